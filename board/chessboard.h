@@ -1,0 +1,124 @@
+#pragma once
+// TChessboard: one position together with the state of the line that led to it.
+//
+// Every search node is a TChessboard. A line of play is a chain of nodes linked by `parent`;
+// a child is a plain copy of its parent in the thread's node stack, changed by a make-move
+// routine. Nothing is ever undone. The record therefore stays trivially copyable: the
+// ownership of `analysisData` lives in explicit operations and in TOwnedChessboard, not in
+// the record's copy constructor or destructor.
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <type_traits>
+
+#include "board/types.h"
+
+class TChessProblem;
+class TThreadAnalysisData;
+
+struct TChessboard {
+    uint8_t squares[64];
+    TChessProblem* problem;
+    uint8_t blockedFigures[8];  // squares of tracked black figures; 255 = empty slot
+    TChessboard* parent;
+    TThreadAnalysisData* analysisData;
+    TMove lastMove;
+    uint16_t halfMovesLeft;     // odd: White to move
+    uint16_t taskHalfMoves;
+    uint32_t heuristics;        // SH_ bits
+    int32_t heuristicsKey;
+    uint32_t stateFlags;        // SF_ bits
+    uint8_t colourMode;         // CM_ bits
+    uint8_t relaxationStage;
+    uint8_t whiteKingFile;
+    uint8_t whiteKingRank;
+    uint8_t blackKingFile;
+    uint8_t blackKingRank;
+    uint8_t whiteKingCheck;     // check code, see IsCheckCode
+    uint8_t blackKingCheck;
+    uint8_t whiteQueenCount;
+    uint8_t blackQueenCount;
+    uint8_t whiteRookCount;
+    uint8_t blackRookCount;
+    uint8_t whiteBishopCount;
+    uint8_t blackBishopCount;
+    uint8_t whiteKnightCount;
+    uint8_t blackKnightCount;
+    uint8_t whitePawnCount;
+    uint8_t blackPawnCount;
+    uint8_t whiteRookSquares[2];
+    uint8_t whiteBishopSquares[2];
+    uint8_t whiteKnightSquares[2];
+    uint8_t whiteQueenSquare;
+    uint8_t officerSquaresKept;  // non-zero: the white officer squares above are valid
+
+    // Leaves every field undefined; node slots are filled by copying.
+    TChessboard() = default;
+    // A fresh board: no kings, empty squares, only SF_WHITEMARKEDLINE set. With `withOwnData`
+    // it gets new analysis data, which the caller must free with ReleaseAnalysisData
+    // (TOwnedChessboard does both).
+    explicit TChessboard(bool withOwnData);
+
+    // Copies every field of `source`, then gives this board a clone of the source's analysis
+    // data made for it. The source must hold analysis data. Free it with ReleaseAnalysisData.
+    void CopyFrom(const TChessboard& source);
+    // Destroys the analysis data this board owns and clears the pointer.
+    void ReleaseAnalysisData();
+
+    Square WhiteKingSquare() const { return MakeSquare(whiteKingFile, whiteKingRank); }
+    Square BlackKingSquare() const { return MakeSquare(blackKingFile, blackKingRank); }
+    bool IsWhiteToMove() const { return (halfMovesLeft & 1) != 0; }
+    uint8_t BlackKingEdgeDistance() const
+    {
+        return static_cast<uint8_t>((stateFlags & SF_BLACKKINGEDGEDISTANCE) >> SF_BLACKKINGEDGEDISTANCE_SHIFT);
+    }
+};
+static_assert(std::is_trivially_copyable_v<TChessboard>);
+static_assert(sizeof(TChessboard) == 144, "the node record is 144 bytes");
+
+// A board that owns its analysis data: the copy gets a clone of its own, destruction frees it.
+// It cannot move, since the analysis data points back at the board as its root node.
+class TOwnedChessboard {
+public:
+    TOwnedChessboard() : m_board(true) {}
+    TOwnedChessboard(const TOwnedChessboard& other) { m_board.CopyFrom(other.m_board); }
+    explicit TOwnedChessboard(const TChessboard& source) { m_board.CopyFrom(source); }
+    TOwnedChessboard& operator=(const TOwnedChessboard&) = delete;
+    ~TOwnedChessboard() { m_board.ReleaseAnalysisData(); }
+
+    TChessboard& operator*() { return m_board; }
+    const TChessboard& operator*() const { return m_board; }
+    TChessboard* operator->() { return &m_board; }
+    const TChessboard* operator->() const { return &m_board; }
+    TChessboard* get() { return &m_board; }
+    const TChessboard* get() const { return &m_board; }
+
+private:
+    TChessboard m_board;
+};
+
+// Stores the code and updates the counts, king coordinates and kept officer squares for it.
+// What stood on the square before is the caller's business.
+void PutPiece(TChessboard& board, Square square, PieceCode code);
+// Recomputes the white officer squares from `squares`; sets officerSquaresKept.
+void RebuildWhitePieceSquares(TChessboard& board);
+// Material key of the position for the global registers; 0 with more than five men besides the kings.
+uint64_t PieceCountKey(const TChessboard& board);
+
+// Letter tables of the text formats, filled once at start-up.
+extern PieceCode PieceCodeOfLetter[256];
+extern char LetterOfPieceCode[256];
+void InitPieceTables();
+
+// The exception of the chess code. Catch sites read Message().
+class ChessException : public std::exception {
+public:
+    explicit ChessException(const char* text) : m_text(text) {}
+    explicit ChessException(std::string text) : m_text(std::move(text)) {}
+    const std::string& Message() const { return m_text; }
+    const char* what() const noexcept override { return m_text.c_str(); }
+
+private:
+    std::string m_text;
+};

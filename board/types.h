@@ -1,0 +1,144 @@
+#pragma once
+// Squares, piece codes, moves and the fixed limits every chess routine shares.
+
+#include <cstdint>
+
+using Square = uint8_t;     // rank * 8 + file; a1 = 0, h8 = 63
+using PieceCode = uint8_t;  // colour bit | kind; 0 = empty
+
+constexpr Square kNoSquare = 255;
+constexpr uint8_t kNoCoordinate = 255;
+
+constexpr uint8_t FileOf(Square s) { return s & 7; }
+constexpr uint8_t RankOf(Square s) { return s >> 3; }
+constexpr Square MakeSquare(int file, int rank) { return static_cast<Square>(rank * 8 + file); }
+constexpr bool IsOnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
+
+// Piece kinds (code & 0x1F) and colours. A queen is the bishop bit and the rook bit together.
+constexpr uint8_t KIND_KING = 1;
+constexpr uint8_t KIND_PAWN = 2;
+constexpr uint8_t KIND_BISHOP = 4;
+constexpr uint8_t KIND_ROOK = 8;
+constexpr uint8_t KIND_QUEEN = 12;
+constexpr uint8_t KIND_KNIGHT = 16;
+constexpr uint8_t KIND_MASK = 0x1F;
+constexpr uint8_t COLOUR_WHITE = 0x40;
+constexpr uint8_t COLOUR_BLACK = 0x80;
+
+constexpr PieceCode WHITE_KING = 0x41;
+constexpr PieceCode WHITE_PAWN = 0x42;
+constexpr PieceCode WHITE_BISHOP = 0x44;
+constexpr PieceCode WHITE_ROOK = 0x48;
+constexpr PieceCode WHITE_QUEEN = 0x4C;
+constexpr PieceCode WHITE_KNIGHT = 0x50;
+constexpr PieceCode BLACK_KING = 0x81;
+constexpr PieceCode BLACK_PAWN = 0x82;
+constexpr PieceCode BLACK_BISHOP = 0x84;
+constexpr PieceCode BLACK_ROOK = 0x88;
+constexpr PieceCode BLACK_QUEEN = 0x8C;
+constexpr PieceCode BLACK_KNIGHT = 0x90;
+// A black pawn that may not advance; drawn as a black pawn, skipped by exact-code tests.
+constexpr PieceCode BLACK_PAWN_FIXED = 0xA2;
+
+// Line-piece masks: a queen passes both tests of its colour.
+constexpr uint8_t WHITE_DIAGONAL_MASK = 0x44;
+constexpr uint8_t WHITE_ORTHOGONAL_MASK = 0x48;
+constexpr uint8_t BLACK_DIAGONAL_MASK = 0x84;
+constexpr uint8_t BLACK_ORTHOGONAL_MASK = 0x88;
+
+constexpr bool IsWhitePiece(PieceCode c) { return (c & COLOUR_WHITE) != 0; }
+constexpr bool IsBlackPiece(PieceCode c) { return (c & COLOUR_BLACK) != 0; }
+constexpr bool IsWhiteDiagonalPiece(PieceCode c) { return (c & WHITE_DIAGONAL_MASK) == WHITE_DIAGONAL_MASK; }
+constexpr bool IsWhiteOrthogonalPiece(PieceCode c) { return (c & WHITE_ORTHOGONAL_MASK) == WHITE_ORTHOGONAL_MASK; }
+constexpr bool IsBlackDiagonalPiece(PieceCode c) { return (c & BLACK_DIAGONAL_MASK) == BLACK_DIAGONAL_MASK; }
+constexpr bool IsBlackOrthogonalPiece(PieceCode c) { return (c & BLACK_ORTHOGONAL_MASK) == BLACK_ORTHOGONAL_MASK; }
+
+// Piece values indexed by code & 0x1F: king 10, pawn 1, bishop 3, rook 5, queen 9, knight 3.
+constexpr uint8_t PieceValue(PieceCode c)
+{
+    switch (c & KIND_MASK) {
+    case KIND_KING: return 10;
+    case KIND_PAWN: return 1;
+    case KIND_BISHOP: return 3;
+    case KIND_ROOK: return 5;
+    case KIND_QUEEN: return 9;
+    case KIND_KNIGHT: return 3;
+    default: return 0;
+    }
+}
+
+// Check codes of a king: 255 none, 0-63 the single checker's square, 64 two or more.
+// Read as a signed byte, negative means "not in check".
+constexpr uint8_t kNoCheck = 255;
+constexpr uint8_t kDoubleCheck = 64;
+constexpr bool IsCheckCode(uint8_t code) { return static_cast<int8_t>(code) >= 0; }
+
+// Make-move results.
+constexpr uint8_t kMoveRefused = 0;
+constexpr uint8_t kMoveMade = 1;
+constexpr uint8_t kMoveRefuted = 255;  // a black move that refutes the white line at once
+
+// Move flags: bits 0-4 the promotion kind; marks set by the search.
+constexpr uint8_t MOVE_PROMOTION_MASK = 0x1F;
+constexpr uint8_t MOVE_BLACK_MARK = 0x20;
+constexpr uint8_t MOVE_WHITE_MARK = 0x80;
+constexpr uint8_t kDroppedMoveScore = 127;
+
+constexpr int kMaxMoves = 248;        // entries of every move list
+constexpr int kNodeStackSize = 600;   // node slots of a thread, one per half-move count
+constexpr int kMaxHalfMoves = 599;
+
+// `stateFlags` bits. The make-move routines treat bits 0-15 and 16-31 as two halves.
+constexpr uint32_t SF_LONGTASKMARGIN = 0x2;
+constexpr uint32_t SF_FEWBLACKNEIGHBOURS = 0x8;
+constexpr uint32_t SF_BAREBLACKKING = 0x400;
+constexpr uint32_t SF_GLOBALREGISTER = 0x800;
+constexpr uint32_t SF_BLACKPROMOTIONS = 0x30000;
+constexpr uint32_t SF_BLACKPROMOTIONS_ONE = 0x10000;
+constexpr uint32_t SF_WHITEMARKEDLINE = 0x40000;
+constexpr uint32_t SF_BLACKKINGEDGEDISTANCE = 0x180000;
+constexpr int SF_BLACKKINGEDGEDISTANCE_SHIFT = 19;
+constexpr uint32_t SF_BLACKSAVEDPIECE_A = 0x200000;
+constexpr uint32_t SF_BLACKSAVEDPIECE_B = 0x400000;
+constexpr uint32_t SF_WHITEQUEENPROMOTED = 0x800000;
+constexpr uint32_t SF_BLACKKINGOUTOFBAND = 0x1000000;
+constexpr uint32_t SF_BAREKINGENDING = 0x4000000;
+constexpr uint32_t SF_WRONGROOKPAWN = 0x8000000;
+constexpr uint32_t SF_SINGLEQUEENDROPPED = 0x10000000;
+// Cleared together with SH_KEYFIELD; the white move ordering also uses it to mark a king march.
+constexpr uint32_t SF_KEYFIELDPIECE = 0x40000000;
+constexpr uint32_t SF_LOWER_HALF = 0xFFFF;
+
+// `colourMode` bits.
+constexpr uint8_t CM_ONECOLOUR_MASK = 0x03;  // 0 off, 1 WhiteFieldsOnly, 2 BlackFieldsOnly, 3 SeparatedBlackBishop
+constexpr uint8_t CM_BLACKCAPTURES_MASK = 0x0C;
+constexpr int CM_BLACKCAPTURES_SHIFT = 2;
+constexpr uint8_t CM_WHITECAPTURES_MASK = 0x30;
+constexpr int CM_WHITECAPTURES_SHIFT = 4;
+constexpr uint8_t CM_WHITEFIELDSONLY = 1;
+constexpr uint8_t CM_BLACKFIELDSONLY = 2;
+constexpr uint8_t CM_SEPARATEDBLACKBISHOP = 3;
+
+// A move: from, to, flags (promotion kind and marks), score.
+// The score is the sort key while the move sits in a list; after a make-move it is 1 for an
+// en-passant capture and 0 otherwise. Moves are copied and stored as one 32-bit unit.
+struct TMove {
+    uint8_t from;
+    uint8_t to;
+    uint8_t flags;
+    uint8_t score;
+
+    uint8_t Promotion() const { return flags & MOVE_PROMOTION_MASK; }
+    // Same move: from, to and promotion kind agree; marks and score do not count.
+    bool Equals(const TMove& other) const
+    {
+        return from == other.from && to == other.to && Promotion() == other.Promotion();
+    }
+    bool Differs(const TMove& other) const { return !Equals(other); }
+};
+static_assert(sizeof(TMove) == 4);
+
+constexpr TMove MakeMove(Square from, Square to, uint8_t flags = 0, uint8_t score = 0)
+{
+    return TMove{from, to, flags, score};
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Millisecond tick clock. Every time-based rule reads it through here, so tests can install
+// a fake clock and get results that do not depend on machine speed.
+
+#include <atomic>
+#include <cstdint>
+
+namespace platform {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds from an arbitrary fixed start; never wraps.
+    virtual uint64_t NowMs() const = 0;
+};
+
+// The clock in force (the steady clock unless a test installed another).
+const Clock& CurrentClock();
+// Installs `clock` (null: back to the steady clock); returns the previous one.
+const Clock* InstallClock(const Clock* clock);
+inline uint64_t TickCount() { return CurrentClock().NowMs(); }
+
+// A clock a test moves by hand.
+class FakeClock : public Clock {
+public:
+    explicit FakeClock(uint64_t start = 0) : m_now(start) {}
+    uint64_t NowMs() const override { return m_now.load(std::memory_order_relaxed); }
+    void Advance(uint64_t ms) { m_now.fetch_add(ms, std::memory_order_relaxed); }
+    void Set(uint64_t ms) { m_now.store(ms, std::memory_order_relaxed); }
+
+private:
+    std::atomic<uint64_t> m_now;
+};
+
+// Installs a clock for the life of a scope.
+class ScopedClock {
+public:
+    explicit ScopedClock(const Clock& clock) : m_previous(InstallClock(&clock)) {}
+    ~ScopedClock() { InstallClock(m_previous); }
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+
+private:
+    const Clock* m_previous;
+};
+
+}  // namespace platform
