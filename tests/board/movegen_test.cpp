@@ -1,0 +1,180 @@
+#include "board/movegen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/board_builder.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+std::string Name(Square s) { return {static_cast<char>('a' + FileOf(s)), static_cast<char>('1' + RankOf(s))}; }
+
+// "a2a1=12" style texts, in generation order.
+std::vector<std::string> Texts(const TMove* moves, uint8_t n)
+{
+    std::vector<std::string> out;
+    for (uint8_t i = 0; i < n; ++i) {
+        std::string t = Name(moves[i].from) + Name(moves[i].to);
+        if (moves[i].flags)
+            t += "=" + std::to_string(moves[i].flags);
+        out.push_back(t);
+    }
+    return out;
+}
+
+using V = std::vector<std::string>;
+
+// A root board with its own data; the kings' check codes are set by hand.
+struct Position {
+    TOwnedChessboard root;
+    explicit Position(std::initializer_list<std::string_view> pieces)
+    {
+        root->officerSquaresKept = 1;
+        PlacePieces(*root, pieces);
+        root->halfMovesLeft = root->taskHalfMoves = 5;
+    }
+    // A child node after a move of the line, built by hand in the thread's node slot.
+    TChessboard& Child(const char* from, const char* to)
+    {
+        TChessboard& child = root->analysisData->m_pNodeStack[root->halfMovesLeft];
+        child = *root;
+        child.parent = root.get();
+        child.squares[Sq(to)] = child.squares[Sq(from)];
+        child.squares[Sq(from)] = 0;
+        child.lastMove = MakeMove(Sq(from), Sq(to));
+        child.halfMovesLeft = static_cast<uint16_t>(root->halfMovesLeft - 1);
+        return child;
+    }
+};
+
+V Moves(const TChessboard& b, const char* square, bool white)
+{
+    TMove moves[kMaxMoves];
+    const uint8_t n = white ? GenerateWhitePieceMoves(b, Sq(square), moves) : GenerateBlackPieceMoves(b, Sq(square), moves);
+    return Texts(moves, n);
+}
+
+}  // namespace
+
+TEST(GenerateBlackPieceMoves, PawnPromotesByPushThenCapture)
+{
+    Position p({"Kh1", "kh8", "pa2", "Rb1"});
+    EXPECT_EQ(Moves(*p.root, "a2", false), (V{"a2a1=12", "a2a1=8", "a2a1=4", "a2a1=16", "a2b1=12", "a2b1=8", "a2b1=4", "a2b1=16"}));
+}
+
+TEST(GenerateBlackPieceMoves, FixedOrdersAndTheMarkedPawn)
+{
+    Position p({"Ka1", "kh8", "bd4", "rd5", "ne5", "qb2"});
+    EXPECT_EQ(Moves(*p.root, "d4", false), (V{"d4c5", "d4b6", "d4a7", "d4e3", "d4f2", "d4g1", "d4c3"}));
+    EXPECT_EQ(Moves(*p.root, "e5", false), (V{"e5d3", "e5d7", "e5c4", "e5c6", "e5f3", "e5f7", "e5g4", "e5g6"}));
+    EXPECT_EQ(Moves(*p.root, "b2", false).front(), "b2b3");  // queen: rook moves first
+    EXPECT_EQ(Moves(*p.root, "b2", false).size(), 14u + 4u);  // rook moves, then one per diagonal
+    PutPiece(*p.root, Sq("c5"), BLACK_PAWN_FIXED);
+    EXPECT_TRUE(Moves(*p.root, "c5", false).empty());
+}
+
+TEST(GenerateWhitePieceMoves, EnPassantNeedsTheDoubleStepOfTheLine)
+{
+    Position p({"Ka1", "kh8", "Pe5", "pd7"});
+    TChessboard& child = p.Child("d7", "d5");
+    EXPECT_EQ(Moves(child, "e5", true), (V{"e5e6", "e5d6"}));
+
+    Position noParent({"Ka1", "kh8", "Pe5", "pd5"});
+    EXPECT_EQ(Moves(*noParent.root, "e5", true), (V{"e5e6"}));
+}
+
+TEST(GenerateWhiteKingMoves, PseudoLegalStepsAndCastling)
+{
+    Position p({"Ke1", "Rh1", "Ra1", "ke8", "bb4"});
+    // e1-d2 is attacked by the bishop but still listed.
+    EXPECT_EQ(Moves(*p.root, "e1", true), (V{"e1e2", "e1d2", "e1f2", "e1d1", "e1f1", "e1g1", "e1c1"}));
+
+    Position attacked({"Ke1", "Rh1", "Ra1", "ke8", "rf8"});
+    EXPECT_EQ(Moves(*attacked.root, "e1", true).back(), "e1c1");
+
+    Position onlyB1({"Ke1", "Ra1", "ke8", "rb8"});
+    EXPECT_EQ(Moves(*onlyB1.root, "e1", true).back(), "e1c1");
+
+    Position check({"Ke1", "Rh1", "ke8", "re7"});
+    check.root->whiteKingCheck = Sq("e7");
+    EXPECT_NE(Moves(*check.root, "e1", true).back(), "e1g1");
+}
+
+TEST(GenerateWhiteKingMoves, CastlingRightsComeFromTheLineAndTheRoot)
+{
+    // The rook left h1 and came back: no castling.
+    Position p({"Ke1", "Rh1", "ke8", "pa7"});
+    TChessboard& away = p.Child("h1", "h2");
+    TChessboard& back = p.root->analysisData->m_pNodeStack[away.halfMovesLeft];
+    back = away;
+    back.parent = &away;
+    back.squares[Sq("h1")] = WHITE_ROOK;
+    back.squares[Sq("h2")] = 0;
+    back.lastMove = MakeMove(Sq("h2"), Sq("h1"));
+    back.halfMovesLeft = static_cast<uint16_t>(away.halfMovesLeft - 1);
+    EXPECT_EQ(Moves(back, "e1", true).back(), "e1f1");
+
+    // No rook on h1 in the root: no castling later either.
+    Position noRoot({"Ke1", "Rh2", "ke8"});
+    TChessboard& later = noRoot.Child("h2", "h1");
+    later.lastMove = MakeMove(Sq("a1"), Sq("a1"));
+    EXPECT_FALSE(HasCastlingRight(later, Sq("e1"), Sq("h1")));
+}
+
+TEST(GenerateBlackKingMoves, CastlesOnTheEighthRank)
+{
+    Position p({"Ka1", "ke8", "rh8", "ra8"});
+    const V moves = Moves(*p.root, "e8", false);
+    ASSERT_GE(moves.size(), 2u);
+    EXPECT_EQ(moves[moves.size() - 2], "e8g8");
+    EXPECT_EQ(moves.back(), "e8c8");
+}
+
+TEST(GenerateWhitePawnMoves, CheckEvasions)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<std::string_view> pieces;
+        const char* checker;  // "" for double check
+        const char* pawn;
+        V moves;
+    };
+    const Case cases[] = {
+        {"KnightCheckCaptureLeft", {"Ke1", "kh8", "nd3", "Pc2"}, "d3", "c2", {"c2d3"}},
+        {"KnightCheckCaptureRight", {"Ke1", "kh8", "nd3", "Pe2"}, "d3", "e2", {"e2d3"}},
+        {"BishopCheckBlockPush", {"Ke1", "kh8", "ba5", "Pc2"}, "a5", "c2", {"c2c3"}},
+        {"BishopCheckBlockDouble", {"Ke1", "kh8", "ba5", "Pb2"}, "a5", "b2", {"b2b4"}},
+        {"BishopCheckNothing", {"Ke1", "kh8", "ba5", "Pf2"}, "a5", "f2", {}},
+        {"DoubleCheck", {"Ke1", "kh8", "nd3", "re8", "Pc2"}, "", "c2", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Position p(c.pieces);
+        p.root->whiteKingCheck = *c.checker ? Sq(c.checker) : kDoubleCheck;
+        EXPECT_EQ(Moves(*p.root, c.pawn, true), c.moves);
+    }
+}
+
+TEST(GenerateWhitePawnCheckEvasions, EnPassantOnTheCheckingPawn)
+{
+    Position p({"Kd4", "kh8", "Pe5", "pd7"});
+    TChessboard& child = p.Child("d7", "d5");
+    child.whiteKingCheck = Sq("d5");
+    EXPECT_EQ(Moves(child, "e5", true), (V{"e5d6"}));
+    TMove moves[8];
+    EXPECT_EQ(Texts(moves, GenerateWhitePawnCapturesInCheck(child, 4, 4, moves)), (V{"e5d6"}));
+}
+
+TEST(GenerateWhitePieceCaptures, CapturesOnlyInFixedOrder)
+{
+    Position p({"Ka1", "kh8", "Pb7", "ra8", "nc8", "Qd4", "pd6", "Pd5", "bf6", "Ng1", "rh3"});
+    TMove moves[kMaxMoves];
+    EXPECT_EQ(Texts(moves, GenerateWhitePieceCaptures(*p.root, Sq("b7"), moves)),
+        (V{"b7a8=12", "b7a8=8", "b7a8=4", "b7a8=16", "b7c8=12", "b7c8=8", "b7c8=4", "b7c8=16"}));
+    EXPECT_EQ(Texts(moves, GenerateWhitePieceCaptures(*p.root, Sq("d4"), moves)), (V{"d4f6"}));
+    EXPECT_EQ(Texts(moves, GenerateWhitePieceCaptures(*p.root, Sq("g1"), moves)), (V{"g1h3"}));
+    EXPECT_EQ(Texts(moves, GenerateWhitePieceCaptures(*p.root, Sq("a1"), moves)), (V{}));
+}
