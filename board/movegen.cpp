@@ -57,20 +57,10 @@ uint8_t KingMoves(const TChessboard& board, int file, int rank, TMove* out)
     const int home = White ? 0 : 7;
     if (file != 4 || rank != home)
         return n;
-    const Square king = MakeSquare(4, home);
-    const PieceCode rook = White ? WHITE_ROOK : BLACK_ROOK;
-    const uint8_t check = White ? board.whiteKingCheck : board.blackKingCheck;
-    auto empty = [&](int f) { return board.squares[MakeSquare(f, home)] == 0; };
-    auto attacked = [&](int f) {
-        return White ? IsSquareAttackedByBlack(board, f, home) : IsSquareAttackedByWhite(board, f, home);
-    };
-    // The attack tests come last, after the cheap square and history tests.
-    if (empty(5) && empty(6) && board.squares[MakeSquare(7, home)] == rook &&
-        HasCastlingRight(board, king, MakeSquare(7, home)) && check == kNoCheck && !attacked(5) && !attacked(6))
-        n = EmitMove(out, n, king, MakeSquare(6, home));
-    if (empty(3) && empty(2) && empty(1) && board.squares[MakeSquare(0, home)] == rook &&
-        HasCastlingRight(board, king, MakeSquare(0, home)) && check == kNoCheck && !attacked(3) && !attacked(2))
-        n = EmitMove(out, n, king, MakeSquare(2, home));
+    if (CanCastle(board, White, true))
+        n = EmitMove(out, n, MakeSquare(4, home), MakeSquare(6, home));
+    if (CanCastle(board, White, false))
+        n = EmitMove(out, n, MakeSquare(4, home), MakeSquare(2, home));
     return n;
 }
 
@@ -159,6 +149,29 @@ bool WasDoubleStepOnto(const TChessboard& board, Square square, bool whitePawn)
         return false;
     const int from = whitePawn ? square - 16 : square + 16;
     return board.lastMove.to == square && board.lastMove.from == from;
+}
+
+bool CanCastle(const TChessboard& board, bool white, bool kingSide)
+{
+    const int home = white ? 0 : 7;
+    const Square king = MakeSquare(4, home);
+    const PieceCode kingCode = white ? WHITE_KING : BLACK_KING;
+    const PieceCode rookCode = white ? WHITE_ROOK : BLACK_ROOK;
+    const Square rook = MakeSquare(kingSide ? 7 : 0, home);
+    if (board.squares[king] != kingCode || board.squares[rook] != rookCode)
+        return false;
+    auto empty = [&](int f) { return board.squares[MakeSquare(f, home)] == 0; };
+    if (kingSide ? !(empty(5) && empty(6)) : !(empty(3) && empty(2) && empty(1)))
+        return false;
+    if (!HasCastlingRight(board, king, rook))
+        return false;
+    if ((white ? board.whiteKingCheck : board.blackKingCheck) != kNoCheck)
+        return false;
+    // The attack tests come last, after the cheap square and history tests.
+    auto attacked = [&](int f) {
+        return white ? IsSquareAttackedByBlack(board, f, home) : IsSquareAttackedByWhite(board, f, home);
+    };
+    return kingSide ? !attacked(5) && !attacked(6) : !attacked(3) && !attacked(2);
 }
 
 bool HasCastlingRight(const TChessboard& board, Square kingHome, Square rookHome)

@@ -37,6 +37,9 @@ uint8_t GenerateWhitePawnCheckEvasions(const TChessboard& board, int file, int r
 // capture of a checking pawn.
 uint8_t GenerateWhitePawnCapturesInCheck(const TChessboard& board, int file, int rank, TMove* out);
 
+// Castling of the side with its king on its home square, under every condition: squares empty,
+// rights, not in check, the king's path not attacked. b1 / b8 may be attacked.
+bool CanCastle(const TChessboard& board, bool white, bool kingSide);
 // Castling rights are derived: king and rook on their home squares here and in the thread's
 // root node, and no move of the line since the root ended on either home square.
 bool HasCastlingRight(const TChessboard& board, Square kingHome, Square rookHome);

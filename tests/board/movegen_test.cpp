@@ -5,56 +5,23 @@
 #include <string>
 #include <vector>
 
-#include "support/board_builder.h"
-#include "threads/thread_analysis_data.h"
+#include "support/line_builder.h"
 
 namespace {
 
-std::string Name(Square s) { return {static_cast<char>('a' + FileOf(s)), static_cast<char>('1' + RankOf(s))}; }
-
-// "a2a1=12" style texts, in generation order.
-std::vector<std::string> Texts(const TMove* moves, uint8_t n)
-{
-    std::vector<std::string> out;
-    for (uint8_t i = 0; i < n; ++i) {
-        std::string t = Name(moves[i].from) + Name(moves[i].to);
-        if (moves[i].flags)
-            t += "=" + std::to_string(moves[i].flags);
-        out.push_back(t);
-    }
-    return out;
-}
-
 using V = std::vector<std::string>;
 
-// A root board with its own data; the kings' check codes are set by hand.
-struct Position {
-    TOwnedChessboard root;
-    explicit Position(std::initializer_list<std::string_view> pieces)
-    {
-        root->officerSquaresKept = 1;
-        PlacePieces(*root, pieces);
-        root->halfMovesLeft = root->taskHalfMoves = 5;
-    }
-    // A child node after a move of the line, built by hand in the thread's node slot.
-    TChessboard& Child(const char* from, const char* to)
-    {
-        TChessboard& child = root->analysisData->m_pNodeStack[root->halfMovesLeft];
-        child = *root;
-        child.parent = root.get();
-        child.squares[Sq(to)] = child.squares[Sq(from)];
-        child.squares[Sq(from)] = 0;
-        child.lastMove = MakeMove(Sq(from), Sq(to));
-        child.halfMovesLeft = static_cast<uint16_t>(root->halfMovesLeft - 1);
-        return child;
-    }
+// The line helper under the name these tests use.
+struct Position : TestLine {
+    using TestLine::TestLine;
+    TChessboard& Child(const char* from, const char* to) { return Play(from, to); }
 };
 
 V Moves(const TChessboard& b, const char* square, bool white)
 {
     TMove moves[kMaxMoves];
     const uint8_t n = white ? GenerateWhitePieceMoves(b, Sq(square), moves) : GenerateBlackPieceMoves(b, Sq(square), moves);
-    return Texts(moves, n);
+    return MoveTexts(moves, n);
 }
 
 }  // namespace
@@ -107,14 +74,8 @@ TEST(GenerateWhiteKingMoves, CastlingRightsComeFromTheLineAndTheRoot)
 {
     // The rook left h1 and came back: no castling.
     Position p({"Ke1", "Rh1", "ke8", "pa7"});
-    TChessboard& away = p.Child("h1", "h2");
-    TChessboard& back = p.root->analysisData->m_pNodeStack[away.halfMovesLeft];
-    back = away;
-    back.parent = &away;
-    back.squares[Sq("h1")] = WHITE_ROOK;
-    back.squares[Sq("h2")] = 0;
-    back.lastMove = MakeMove(Sq("h2"), Sq("h1"));
-    back.halfMovesLeft = static_cast<uint16_t>(away.halfMovesLeft - 1);
+    p.Play("h1", "h2");
+    TChessboard& back = p.Play("h2", "h1");
     EXPECT_EQ(Moves(back, "e1", true).back(), "e1f1");
 
     // No rook on h1 in the root: no castling later either.
@@ -165,16 +126,16 @@ TEST(GenerateWhitePawnCheckEvasions, EnPassantOnTheCheckingPawn)
     child.whiteKingCheck = Sq("d5");
     EXPECT_EQ(Moves(child, "e5", true), (V{"e5d6"}));
     TMove moves[8];
-    EXPECT_EQ(Texts(moves, GenerateWhitePawnCapturesInCheck(child, 4, 4, moves)), (V{"e5d6"}));
+    EXPECT_EQ(MoveTexts(moves, GenerateWhitePawnCapturesInCheck(child, 4, 4, moves)), (V{"e5d6"}));
 }
 
 TEST(GenerateWhitePieceCaptures, CapturesOnlyInFixedOrder)
 {
     Position p({"Ka1", "kh8", "Pb7", "ra8", "nc8", "Qd4", "pd6", "Pd5", "bf6", "Ng1", "rh3"});
     TMove moves[kMaxMoves];
-    EXPECT_EQ(Texts(moves, GenerateWhitePieceCaptures(*p.root, Sq("b7"), moves)),
+    EXPECT_EQ(MoveTexts(moves, GenerateWhitePieceCaptures(*p.root, Sq("b7"), moves)),
         (V{"b7a8=12", "b7a8=8", "b7a8=4", "b7a8=16", "b7c8=12", "b7c8=8", "b7c8=4", "b7c8=16"}));
-    EXPECT_EQ(Texts(moves, GenerateWhitePieceCaptures(*p.root, Sq("d4"), moves)), (V{"d4f6"}));
-    EXPECT_EQ(Texts(moves, GenerateWhitePieceCaptures(*p.root, Sq("g1"), moves)), (V{"g1h3"}));
-    EXPECT_EQ(Texts(moves, GenerateWhitePieceCaptures(*p.root, Sq("a1"), moves)), (V{}));
+    EXPECT_EQ(MoveTexts(moves, GenerateWhitePieceCaptures(*p.root, Sq("d4"), moves)), (V{"d4f6"}));
+    EXPECT_EQ(MoveTexts(moves, GenerateWhitePieceCaptures(*p.root, Sq("g1"), moves)), (V{"g1h3"}));
+    EXPECT_EQ(MoveTexts(moves, GenerateWhitePieceCaptures(*p.root, Sq("a1"), moves)), (V{}));
 }
