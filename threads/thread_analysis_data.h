@@ -39,4 +39,6 @@ public:
     uint8_t m_aucTrackedFigureSquares[8] = {255, 255, 255, 255, 255, 255, 255, 255};
     uint8_t m_aucTrackedFigureInfo[8] = {};
     uint16_t m_ausPlyValue[kNodeStackSize + 1] = {};
+    uint8_t m_aucSingleQueenMateList1[64] = {};
+    uint8_t m_ucSingleQueenMateCount1 = 0;
 };

@@ -42,14 +42,14 @@ TEST(InsertMoveIntoSet, OrdersByFromToPromotion)
 
 TEST(TSquareList, MergeCopiesIntoEmptyAndAppendsOnlyNewSquares)
 {
-    TSquareList a, b;
+    TSquareList a{}, b{};
     b.Add(Sq("a1"));
     b.Add(Sq("b2"));
     a.Merge(b);
     EXPECT_EQ(a.count, 2);
     EXPECT_TRUE(a.SameSquares(b));
 
-    TSquareList c;
+    TSquareList c{};
     c.Add(Sq("b2"));
     c.Add(Sq("c3"));
     a.Merge(c);
@@ -59,7 +59,7 @@ TEST(TSquareList, MergeCopiesIntoEmptyAndAppendsOnlyNewSquares)
 
 TEST(TSquareList, SameSquaresIgnoresOrder)
 {
-    TSquareList empty1, empty2, ab, ba, a;
+    TSquareList empty1{}, empty2{}, ab{}, ba{}, a{};
     EXPECT_TRUE(empty1.SameSquares(empty2));
     ab.Add(Sq("a1"));
     ab.Add(Sq("b2"));
@@ -73,19 +73,19 @@ TEST(TSquareList, SameSquaresIgnoresOrder)
 TEST(TSquareList, AddAndMergeStopAtCapacity)
 {
     // A queen's 27 squares do not fit into 23 entries: the rest is left out, nothing overruns.
-    TSquareList list;
+    TSquareList list{};
     for (int s = 0; s < 27; ++s)
         list.Add(static_cast<uint8_t>(s));
     EXPECT_EQ(list.count, 23);
     EXPECT_EQ(list.Add(40), nullptr);
     EXPECT_NE(list.Add(3), nullptr);  // present squares are still found
 
-    TSquareList64 big;
+    TSquareList64 big{};
     for (int s = 0; s < 70; ++s)
         big.Add(static_cast<uint8_t>(s));
     EXPECT_EQ(big.count, 64);
 
-    TSquareList partial, full;
+    TSquareList partial{}, full{};
     partial.Add(100);
     for (int s = 0; s < 23; ++s)
         full.Add(static_cast<uint8_t>(s));
