@@ -114,23 +114,6 @@ bool BlackAttacks(const TChessboard& board, int file, int rank)
     return board.blackRookCount + board.blackQueenCount > 0 && AnyLineHits(board, file, rank, BLACK_ORTHOGONAL_MASK);
 }
 
-// Empties one square for the length of a test.
-class ScopedEmptySquare {
-public:
-    ScopedEmptySquare(TChessboard& board, Square square) : m_board(board), m_square(square), m_saved(board.squares[square])
-    {
-        board.squares[square] = 0;
-    }
-    ~ScopedEmptySquare() { m_board.squares[m_square] = m_saved; }
-    ScopedEmptySquare(const ScopedEmptySquare&) = delete;
-    ScopedEmptySquare& operator=(const ScopedEmptySquare&) = delete;
-
-private:
-    TChessboard& m_board;
-    Square m_square;
-    PieceCode m_saved;
-};
-
 // The line test towards a king at (kf, kr): open between, and the first piece beyond carries
 // the mask of the line's kind. `guarded` applies the piece-count guards.
 bool LineOpenToKing(const TChessboard& board, int file, int rank, int kf, int kr, uint8_t orthogonalMask,

@@ -38,6 +38,23 @@ constexpr std::array<TKnightJumps, 64> BuildKnightJumpTable()
 }
 inline constexpr std::array<TKnightJumps, 64> KnightJumpTable = BuildKnightJumpTable();
 
+// Empties one square for the length of a scope and writes its old content back on every path.
+class ScopedEmptySquare {
+public:
+    ScopedEmptySquare(TChessboard& board, Square square) : m_board(board), m_square(square), m_saved(board.squares[square])
+    {
+        board.squares[square] = 0;
+    }
+    ~ScopedEmptySquare() { m_board.squares[m_square] = m_saved; }
+    ScopedEmptySquare(const ScopedEmptySquare&) = delete;
+    ScopedEmptySquare& operator=(const ScopedEmptySquare&) = delete;
+
+private:
+    TChessboard& m_board;
+    Square m_square;
+    PieceCode m_saved;
+};
+
 bool IsSquareAttackedByWhite(const TChessboard& board, int file, int rank);
 // The same answer, always by scanning the rays (never through the kept officer squares).
 bool IsSquareAttackedByWhiteScan(const TChessboard& board, int file, int rank);

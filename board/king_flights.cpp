@@ -1,5 +1,7 @@
 #include "board/king_flights.h"
 
+#include <cassert>
+
 #include "board/attacks.h"
 
 namespace {
@@ -23,6 +25,7 @@ inline bool IsEdgeSquare(int file, int rank) { return file == 0 || file == 7 || 
 template <bool White, FlightOrder Order, bool OneEdgeFlight>
 uint8_t CountFlights(const TChessboard& board, int file, int rank, int limit)
 {
+    assert(IsOnBoard(file, rank));
     constexpr uint8_t kOwnColour = White ? COLOUR_WHITE : COLOUR_BLACK;
     uint8_t count = 0;
     bool edgeCounted = false;
@@ -44,73 +47,56 @@ uint8_t CountFlights(const TChessboard& board, int file, int rank, int limit)
     return count;
 }
 
-// Empties one square for the length of a test and writes its old content back.
-class TLiftedSquare {
-public:
-    TLiftedSquare(TChessboard& board, Square square) : m_board(board), m_square(square), m_saved(board.squares[square])
-    {
-        board.squares[square] = 0;
-    }
-    ~TLiftedSquare() { m_board.squares[m_square] = m_saved; }
-    TLiftedSquare(const TLiftedSquare&) = delete;
-    TLiftedSquare& operator=(const TLiftedSquare&) = delete;
-
-private:
-    TChessboard& m_board;
-    Square m_square;
-    PieceCode m_saved;
-};
-
 }  // namespace
 
-uint8_t CountBlackKingFlights(TChessboard& board)
+uint8_t CountBlackKingFlights(const TChessboard& board)
 {
     return CountFlights<false, ByFiles, false>(board, board.blackKingFile, board.blackKingRank, kNoLimit);
 }
 
-uint8_t CountWhiteKingFlights(TChessboard& board)
+uint8_t CountWhiteKingFlights(const TChessboard& board)
 {
     return CountFlights<true, Ring, false>(board, board.whiteKingFile, board.whiteKingRank, kNoLimit);
 }
 
-bool WhiteKingHasFlight(TChessboard& board)
+bool WhiteKingHasFlight(const TChessboard& board)
 {
     return CountFlights<true, Ring, false>(board, board.whiteKingFile, board.whiteKingRank, 0) > 0;
 }
 
 bool WhiteKingHasFlightExact(TChessboard& board)
 {
-    TLiftedSquare lifted(board, board.WhiteKingSquare());
+    ScopedEmptySquare lifted(board, board.WhiteKingSquare());
     return CountFlights<true, Ring, false>(board, board.whiteKingFile, board.whiteKingRank, 0) > 0;
 }
 
 bool WhiteKingHasFlightExactInRows(TChessboard& board)
 {
-    TLiftedSquare lifted(board, board.WhiteKingSquare());
+    ScopedEmptySquare lifted(board, board.WhiteKingSquare());
     return CountFlights<true, ByRows, false>(board, board.whiteKingFile, board.whiteKingRank, 0) > 0;
 }
 
 bool BlackKingHasFlight(TChessboard& board, int file, int rank)
 {
-    TLiftedSquare lifted(board, MakeSquare(file, rank));
+    ScopedEmptySquare lifted(board, MakeSquare(file, rank));
     return CountFlights<false, ByFiles, false>(board, file, rank, 0) > 0;
 }
 
 uint8_t CountBlackKingFlightsAt(TChessboard& board, int file, int rank)
 {
-    TLiftedSquare lifted(board, board.BlackKingSquare());
+    ScopedEmptySquare lifted(board, board.BlackKingSquare());
     return CountFlights<false, ByFiles, false>(board, file, rank, kNoLimit);
 }
 
 bool BlackKingHasMoreFlightsThan(TChessboard& board, uint8_t n)
 {
-    TLiftedSquare lifted(board, board.BlackKingSquare());
+    ScopedEmptySquare lifted(board, board.BlackKingSquare());
     return CountFlights<false, ByFiles, false>(board, board.blackKingFile, board.blackKingRank, n) > n;
 }
 
 bool BlackKingHasMoreInnerFlightsThan(TChessboard& board, uint8_t n)
 {
-    TLiftedSquare lifted(board, board.BlackKingSquare());
+    ScopedEmptySquare lifted(board, board.BlackKingSquare());
     return CountFlights<false, ByFiles, true>(board, board.blackKingFile, board.blackKingRank, n) > n;
 }
 
@@ -118,7 +104,7 @@ bool BlackKingHasCentreFlight(TChessboard& board)
 {
     const int kf = board.blackKingFile, kr = board.blackKingRank;
     // Lifting once for all neighbours answers as lifting around each attack test.
-    TLiftedSquare lifted(board, board.BlackKingSquare());
+    ScopedEmptySquare lifted(board, board.BlackKingSquare());
     for (int df = -1; df <= 1; ++df) {
         const int f = kf + df;
         if (f < 2 || f > 5)

@@ -13,10 +13,10 @@
 
 // Black flights of the black king, the king left standing. Callers that want it lifted empty its
 // square around the call themselves.
-uint8_t CountBlackKingFlights(TChessboard& board);
+uint8_t CountBlackKingFlights(const TChessboard& board);
 // White flights of the white king, the king left standing.
-uint8_t CountWhiteKingFlights(TChessboard& board);
-bool WhiteKingHasFlight(TChessboard& board);
+uint8_t CountWhiteKingFlights(const TChessboard& board);
+bool WhiteKingHasFlight(const TChessboard& board);
 // As WhiteKingHasFlight with the white king lifted.
 bool WhiteKingHasFlightExact(TChessboard& board);
 // The same answer, the neighbours walked row by row: the three below, the three above, then the two beside.

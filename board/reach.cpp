@@ -1,6 +1,7 @@
 #include "board/reach.h"
 
 #include <array>
+#include <cassert>
 #include <cstdlib>
 
 #include "board/attacks.h"
@@ -85,6 +86,7 @@ uint8_t ReachingPieces(const TChessboard& board, int file, int rank, uint8_t* ou
     constexpr bool kKeepPinned = (Options & ReachKeepPinned) != 0;
     constexpr bool kXRay = (Options & ReachWithXRay) != 0;
 
+    assert(IsOnBoard(file, rank));
     const Square target = MakeSquare(file, rank);
     uint8_t count = 0;
 
@@ -176,29 +178,16 @@ uint8_t ReachingPieces(const TChessboard& board, int file, int rank, uint8_t* ou
     return count;
 }
 
-namespace {
-
-template <typename Search>
-bool WithSquareVacated(TChessboard& board, Square vacated, Search search)
-{
-    const PieceCode saved = board.squares[vacated];
-    board.squares[vacated] = 0;
-    const bool found = search();
-    board.squares[vacated] = saved;
-    return found;
-}
-
-}  // namespace
-
 bool FindBlackPieceReachingVacated(TChessboard& board, int file, int rank, uint8_t* out, Square vacated)
 {
-    return WithSquareVacated(board, vacated, [&] { return FindBlackPieceReaching(board, file, rank, out); });
+    ScopedEmptySquare empty(board, vacated);
+    return FindBlackPieceReaching(board, file, rank, out);
 }
 
 bool FindBlackPieceOrKingReachingMarkPinnedVacated(TChessboard& board, int file, int rank, uint8_t* out, Square vacated)
 {
-    return WithSquareVacated(
-        board, vacated, [&] { return FindBlackPieceOrKingReachingMarkPinned(board, file, rank, out); });
+    ScopedEmptySquare empty(board, vacated);
+    return FindBlackPieceOrKingReachingMarkPinned(board, file, rank, out);
 }
 
 // The members of the family.
