@@ -17,7 +17,7 @@ TChessboard Board(std::initializer_list<std::string_view> pieces)
     TChessboard board(false);
     board.officerSquaresKept = 1;
     PlacePieces(board, pieces);
-    SetBlackKingEdgeDistance(board);
+    DeriveState(board);
     return board;
 }
 

@@ -50,7 +50,7 @@ TChessboard Board(std::initializer_list<std::string_view> pieces, bool keep = tr
     TChessboard board(false);
     board.officerSquaresKept = keep ? 1 : 0;
     PlacePieces(board, pieces);
-    SetBlackKingEdgeDistance(board);
+    DeriveState(board);
     return board;
 }
 
