@@ -218,3 +218,5 @@ template uint8_t ReachingPieces<true, ReachKeepPinned>(const TChessboard&, int, 
 template uint8_t ReachingPieces<true, ReachWithKing | ReachKeepPinned>(const TChessboard&, int, int, uint8_t*);
 template uint8_t ReachingPieces<true, ReachWithXRay>(const TChessboard&, int, int, uint8_t*);
 template uint8_t ReachingPieces<true, ReachWithKing | ReachWithXRay>(const TChessboard&, int, int, uint8_t*);
+template uint8_t ReachingPieces<true, ReachWithKing | ReachWithXRay | ReachKeepPinned>(
+    const TChessboard&, int, int, uint8_t*);
