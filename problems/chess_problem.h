@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/chessboard.h"
+#include "registers/chessboard_register.h"
 
 // stand-in: only what the board code uses so far; the full problem object comes with the
 // problem collections.
@@ -20,4 +21,6 @@ public:
     std::string m_wsDescription;
     // Set when the moves played before the task's start position belong to the line.
     uint8_t m_bContinuesPlayedLine = 0;
+    // The solved-positions register of the start position.
+    TChessboardRegister<bool> m_regSolved;
 };

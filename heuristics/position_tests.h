@@ -1,0 +1,25 @@
+#pragma once
+// Board operations shared by the search-time position tests: lifting a piece with its derived
+// fields kept right, and the colour flip of a board.
+
+#include <cstdint>
+
+#include "board/chessboard.h"
+
+// What LiftPieceScoped took off, for putting it back with PutPiece(*board, square, code).
+struct TLiftedPiece {
+    TChessboard* board;
+    PieceCode code;
+    Square square;
+};
+
+// Empties the square and lowers the count of the piece's kind and colour. When a white rook,
+// bishop or knight stood on the first kept square of its kind and two were kept, the second
+// kept square moves into the first. King coordinates are left alone. An empty square changes
+// nothing (the record then holds code 0).
+void LiftPieceScoped(TLiftedPiece& record, TChessboard& board, Square square);
+
+// Mirrors the 64 squares top to bottom (rank r to rank 7 - r) and exchanges every colour:
+// a non-empty code c becomes (c & 0x7F) + 0x40. Nothing else changes; the caller sets the
+// position up again.
+void FlipBoardAndSwapColours(TChessboard& board);

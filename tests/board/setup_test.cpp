@@ -1,0 +1,630 @@
+#include "board/setup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "problems/chess_problem.h"
+#include "support/board_builder.h"
+#include "support/board_compare.h"
+#include "support/line_builder.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+using Pieces = std::initializer_list<std::string_view>;
+
+TChessboard Placed(Pieces pieces)
+{
+    TChessboard board(false);
+    PlacePieces(board, pieces);
+    return board;
+}
+
+TChessboard BoardSetUp(Pieces pieces)
+{
+    TChessboard board = Placed(pieces);
+    SetUpPosition(board, true);
+    return board;
+}
+
+// A line whose nodes are set up as a make-move leaves them: counts and check codes derived.
+struct SetUpLine : TestLine {
+    SetUpLine(Pieces pieces, uint16_t halfMoves) : TestLine(pieces, halfMoves) { SetUpPosition(*root, true); }
+    TChessboard& Play(const char* from, const char* to, PieceCode promoted = 0)
+    {
+        TChessboard& child = TestLine::Play(from, to);
+        if (promoted)
+            child.squares[Sq(to)] = promoted;
+        SetUpPosition(child, false);
+        return child;
+    }
+};
+
+// Every listed piece ("Ka8") stands on its square; "-a1" means the square is empty.
+void ExpectPieces(const TChessboard& board, Pieces pieces)
+{
+    for (std::string_view p : pieces) {
+        SCOPED_TRACE(std::string(p));
+        const PieceCode code = p[0] == '-' ? 0 : PieceCodeOfLetter[static_cast<uint8_t>(p[0])];
+        EXPECT_EQ(board.squares[Sq(p.substr(1))], code);
+    }
+}
+
+}  // namespace
+
+TEST(SetUpPosition, RejectsImpossiblePositionsWithTheirMessages)
+{
+    struct Case {
+        const char* name;
+        Pieces pieces;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"WhitePawnOnTheEighthBeforeKingsAreCounted", {"Ph8"}, "Pawns cannot occupy 1st nor 8th line of the chessboard."},
+        {"BlackPawnOnTheFirst", {"Ke1", "ke8", "pa1"}, "Pawns cannot occupy 1st nor 8th line of the chessboard."},
+        {"TwoWhiteKings", {"Ke1", "Kh1", "ke8"}, "Illegal number of kings."},
+        {"NoBlackKing", {"Ke1"}, "Illegal number of kings."},
+        {"TwoBlackKings", {"Ke1", "ke8", "ka8"}, "Illegal number of kings."},
+        {"BothKingsAttacked", {"Ke1", "ke8", "Ra8", "rh1"}, "Both kings attacked."},
+        {"KingsSideBySide", {"Ke4", "ke5"}, "Both kings attacked."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChessboard board = Placed(c.pieces);
+        EXPECT_FALSE(TrySetUpPosition(board, true));
+        try {
+            SetUpPosition(board, true);
+            ADD_FAILURE() << "no exception";
+        } catch (const ChessException& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+    }
+}
+
+TEST(SetUpPosition, CheckCodes)
+{
+    struct Case {
+        const char* name;
+        Pieces pieces;
+        uint8_t whiteCheck;
+        uint8_t blackCheck;
+    };
+    const Case cases[] = {
+        {"NoCheck", {"Ke1", "ke8"}, kNoCheck, kNoCheck},
+        {"BlackKingByRook", {"Ke1", "ke8", "Re4"}, kNoCheck, Sq("e4")},
+        {"WhiteKingByBishop", {"Ke1", "ke8", "bb4"}, Sq("b4"), kNoCheck},
+        {"DoubleCheck", {"Ka1", "ke8", "Re4", "Nd6"}, kNoCheck, kDoubleCheck},
+        {"BlockedRook", {"Ke1", "ke8", "Re4", "pe6"}, kNoCheck, kNoCheck},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChessboard board = Placed(c.pieces);
+        EXPECT_TRUE(SetUpPosition(board, true));
+        EXPECT_EQ(board.whiteKingCheck, c.whiteCheck);
+        EXPECT_EQ(board.blackKingCheck, c.blackCheck);
+    }
+}
+
+TEST(SetUpPosition, CountsKingsAndOfficerSquares)
+{
+    const TChessboard board = BoardSetUp({"Ke1", "ke8", "Qd1", "Ra1", "Rh1", "Nb1", "Ng1", "Bc1", "Bf1", "Pa2", "Pb2",
+        "qd8", "ra8", "bc8", "nb8", "nb7", "pa7", "pb6", "pc5"});
+    EXPECT_EQ(board.whiteKingFile, 4);
+    EXPECT_EQ(board.whiteKingRank, 0);
+    EXPECT_EQ(board.blackKingFile, 4);
+    EXPECT_EQ(board.blackKingRank, 7);
+    const uint8_t counts[10] = {board.whiteQueenCount, board.blackQueenCount, board.whiteRookCount,
+        board.blackRookCount, board.whiteBishopCount, board.blackBishopCount, board.whiteKnightCount,
+        board.blackKnightCount, board.whitePawnCount, board.blackPawnCount};
+    const uint8_t expected[10] = {1, 1, 2, 1, 2, 1, 2, 2, 2, 3};
+    EXPECT_EQ(std::memcmp(counts, expected, sizeof counts), 0);
+    EXPECT_EQ(board.officerSquaresKept, 1);
+    EXPECT_EQ(board.whiteQueenSquare, Sq("d1"));
+    EXPECT_EQ(board.whiteRookSquares[0], Sq("a1"));
+    EXPECT_EQ(board.whiteRookSquares[1], Sq("h1"));
+    EXPECT_EQ(board.whiteKnightSquares[0], Sq("b1"));
+    EXPECT_EQ(board.whiteKnightSquares[1], Sq("g1"));
+    EXPECT_EQ(board.whiteBishopSquares[0], Sq("c1"));
+    EXPECT_EQ(board.whiteBishopSquares[1], Sq("f1"));
+}
+
+TEST(SetUpPosition, OfficerSquaresKeptOnlyWhileTheSlotsSuffice)
+{
+    struct Case {
+        const char* name;
+        Pieces pieces;
+        uint8_t kept;
+    };
+    const Case cases[] = {
+        {"ThreeRooks", {"Ke1", "ke8", "Ra1", "Rb1", "Rc1"}, 0},
+        {"ThreeKnights", {"Ke1", "ke8", "Na1", "Nb1", "Nc1"}, 0},
+        {"TwoQueens", {"Ke1", "ke8", "Qa1", "Qb1"}, 0},
+        {"BishopsOnBothColours", {"Ke1", "ke5", "Bc1", "Bf1"}, 1},
+        {"BishopsOnOneColour", {"Ke1", "ke5", "Bc1", "Bd2"}, 0},
+        {"ThirdBishop", {"Ke1", "ke5", "Bc1", "Bf1", "Bd2"}, 0},
+        {"BlackOfficersDoNotCount", {"Ke1", "ke8", "ra1", "rb1", "rc1", "qd8", "qd7"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TChessboard board = BoardSetUp(c.pieces);
+        EXPECT_EQ(board.officerSquaresKept, c.kept);
+    }
+    const TChessboard rooks = BoardSetUp({"Ke1", "ke8", "Ra1", "Rb1", "Rc1"});
+    EXPECT_EQ(rooks.whiteRookCount, 3);
+}
+
+TEST(SetUpPosition, PassesOverTheFixedPawnCode)
+{
+    TChessboard board = Placed({"Ke1", "ke8"});
+    board.squares[Sq("d1")] = BLACK_PAWN_FIXED;
+    board.squares[Sq("d6")] = BLACK_PAWN_FIXED;
+    EXPECT_TRUE(SetUpPosition(board, true));
+    EXPECT_EQ(board.blackPawnCount, 0);
+}
+
+TEST(SetUpPosition, EdgeDistanceCaptureCountsAndClearedState)
+{
+    struct Case {
+        const char* blackKing;
+        uint8_t edge;
+    };
+    const Case cases[] = {{"kd4", 3}, {"kb7", 1}, {"ka5", 0}, {"kh8", 0}, {"kc3", 2}, {"kf6", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blackKing);
+        TChessboard board = Placed({"Ke1", c.blackKing});
+        board.stateFlags = 0xFFFFFFFF;
+        board.heuristics = 0x1234;
+        board.colourMode = 0xFF;
+        EXPECT_TRUE(SetUpPosition(board, false));
+        EXPECT_EQ(board.BlackKingEdgeDistance(), c.edge);
+        EXPECT_EQ(board.colourMode, 0xC3);
+        EXPECT_EQ(board.stateFlags & ~SF_BLACKKINGEDGEDISTANCE, 0xFFFFFFFF & ~SF_BLACKKINGEDGEDISTANCE);
+        EXPECT_EQ(board.heuristics, 0x1234u);
+
+        EXPECT_TRUE(SetUpPosition(board, true));
+        EXPECT_EQ(board.stateFlags & SF_LOWER_HALF, 0u);
+        EXPECT_EQ(board.stateFlags & SF_WHITEMARKEDLINE, SF_WHITEMARKEDLINE);
+        EXPECT_EQ(board.BlackKingEdgeDistance(), c.edge);
+        EXPECT_EQ(board.heuristics, 0u);
+    }
+}
+
+TEST(SetUpPosition, FailedSetUpKeepsTheStateWords)
+{
+    TChessboard board = Placed({"Ke1", "ke8", "Ra8", "rh1"});
+    board.stateFlags = 0xFFFF;
+    board.heuristics = 7;
+    EXPECT_FALSE(TrySetUpPosition(board, true));
+    EXPECT_EQ(board.stateFlags & SF_LOWER_HALF, 0xFFFFu);
+    EXPECT_EQ(board.heuristics, 7u);
+}
+
+TEST(MakeWhiteNullMove, PassesAndClearsTheChildsPlyEntry)
+{
+    SetUpLine line({"Ke1", "ke8", "Re4"}, 5);
+    TThreadAnalysisData& data = *line.root->analysisData;
+    data.m_ausPlyValue[4] = 7;
+    data.m_ausPlyValue[5] = 7;
+    TChessboard& node = data.m_pNodeStack[5];
+    node = *line.root;
+    node.parent = line.root.get();
+    node.lastMove = MakeMove(Sq("a2"), Sq("a3"), 0, 9);
+
+    EXPECT_TRUE(MakeWhiteNullMove(node));
+    EXPECT_EQ(node.lastMove.from, Sq("e1"));
+    EXPECT_EQ(node.lastMove.to, Sq("e1"));
+    EXPECT_EQ(node.lastMove.flags, 0);
+    EXPECT_EQ(node.lastMove.score, 9);
+    EXPECT_EQ(node.halfMovesLeft, 4);
+    EXPECT_EQ(node.blackKingCheck, kNoCheck);
+    // A move from level 5 clears entry 5, the child's own; entry 4 belongs to the level below.
+    EXPECT_EQ(data.m_ausPlyValue[5], 0);
+    EXPECT_EQ(data.m_ausPlyValue[4], 7);
+}
+
+TEST(MakeWhiteNullMove, RefusedWhenWhiteIsInCheckInTheParent)
+{
+    SetUpLine line({"Ke1", "ke8", "rh1"}, 5);
+    TChessboard& node = line.root->analysisData->m_pNodeStack[5];
+    node = *line.root;
+    node.parent = line.root.get();
+    const TChessboard before = node;
+    EXPECT_FALSE(MakeWhiteNullMove(node));
+    EXPECT_TRUE(SameBoardFields(node, before));
+}
+
+TEST(AreCastlingAndEnPassantImpossible, CastlingRightsFromTheLine)
+{
+    struct Case {
+        const char* name;
+        Pieces pieces;
+        uint16_t halfMoves;
+        std::vector<std::pair<const char*, const char*>> line;
+        bool impossible;
+    };
+    const Case cases[] = {
+        {"RootWithKingAndRook", {"Ke1", "Rh1", "ke8"}, 5, {}, false},
+        {"RootWithQueenSideRook", {"Ke1", "Ra1", "ke8"}, 5, {}, false},
+        {"RootWithoutRook", {"Ke1", "Rh2", "ke8"}, 5, {}, true},
+        {"RootKingOffHome", {"Kf1", "Rh1", "ke8"}, 5, {}, true},
+        {"BlackRootRight", {"Ke1", "ke8", "ra8"}, 5, {}, false},
+        {"KingWentAndCameBack", {"Ke1", "Ra1", "Rh1", "ke8"}, 5, {{"e1", "f1"}, {"e8", "d8"}, {"f1", "e1"}}, true},
+        {"RookWentAndCameBack", {"Ke1", "Rh1", "ke8"}, 5, {{"h1", "h2"}, {"e8", "d8"}, {"h2", "h1"}}, true},
+        {"OtherRookUntouched", {"Ke1", "Ra1", "Rh1", "ke8"}, 5, {{"h1", "h2"}, {"e8", "d8"}, {"h2", "h1"}}, false},
+        {"RookNotHomeInTheRoot", {"Ke1", "Rh2", "ke8"}, 5, {{"h2", "h1"}, {"e8", "d8"}}, true},
+        {"BlackKingCameBack", {"Ke2", "ke8", "rh8"}, 5, {{"e2", "e3"}, {"e8", "e7"}, {"e3", "e2"}, {"e7", "e8"}}, true},
+        {"BlackKeepsRight", {"Ke2", "ke8", "rh8"}, 5, {{"e2", "e3"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUpLine line(c.pieces, c.halfMoves);
+        for (const auto& [from, to] : c.line)
+            line.Play(from, to);
+        EXPECT_EQ(AreCastlingAndEnPassantImpossible(*line.last), c.impossible);
+    }
+}
+
+TEST(AreCastlingAndEnPassantImpossible, EnPassantAfterADoubleStep)
+{
+    struct Case {
+        const char* name;
+        Pieces pieces;
+        uint16_t halfMoves;
+        const char* from;
+        const char* to;
+        uint8_t whiteCheck;  // forced after the move when not 0
+        bool impossible;
+    };
+    const Case cases[] = {
+        {"BlackDoubleStepBesideWhitePawn", {"Ka1", "kh8", "pd7", "Pe5"}, 4, "d7", "d5", 0, false},
+        {"BlackDoubleStepLeftOfWhitePawn", {"Ka1", "kh8", "ph7", "Pg5"}, 4, "h7", "h5", 0, false},
+        {"NoPawnBeside", {"Ka1", "kh8", "pd7", "Pf5"}, 4, "d7", "d5", 0, true},
+        {"SingleStep", {"Ka1", "kh8", "pd6", "Pe5"}, 4, "d6", "d5", 0, true},
+        {"WhiteInCheckByAnotherPiece", {"Ka1", "kh8", "pd7", "Pe5"}, 4, "d7", "d5", Sq("a8"), true},
+        {"WhiteInCheckByThePawn", {"Ka1", "kh8", "pd7", "Pe5"}, 4, "d7", "d5", Sq("d5"), false},
+        {"WhiteDoubleStepBesideBlackPawn", {"Ka1", "kh8", "Pe2", "pd4"}, 5, "e2", "e4", 0, false},
+        {"WhiteDoubleStepBesideWhitePawn", {"Ka1", "kh8", "Pe2", "Pd4"}, 5, "e2", "e4", 0, true},
+        {"PieceDoubleStep", {"Ka1", "kh8", "rd7", "Pe5"}, 4, "d7", "d5", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUpLine line(c.pieces, c.halfMoves);
+        TChessboard& node = line.Play(c.from, c.to);
+        if (c.whiteCheck)
+            node.whiteKingCheck = c.whiteCheck;
+        EXPECT_EQ(AreCastlingAndEnPassantImpossible(node), c.impossible);
+    }
+}
+
+TEST(TraceSquare, FollowsThePieceThroughTheLine)
+{
+    SetUpLine line({"Ka1", "Nf3", "kh8", "pe5", "pa7"}, 9);
+    line.Play("f3", "g5");
+    line.Play("a7", "a6");
+    TChessboard& n3 = line.Play("g5", "e4");
+    line.Play("a6", "a5");
+    TChessboard& n5 = line.Play("e4", "c5");
+
+    EXPECT_EQ(TraceSquareFromRoot(n5, Sq("f3")), Sq("c5"));
+    EXPECT_EQ(TraceSquareFromRoot(n5, Sq("a7")), Sq("a5"));
+    EXPECT_EQ(TraceSquareFromRoot(n5, Sq("a1")), Sq("a1"));
+    EXPECT_EQ(TraceSquareFromRoot(*line.root, Sq("f3")), Sq("f3"));
+    EXPECT_EQ(TraceSquareToRoot(n5, Sq("c5")), Sq("f3"));
+    EXPECT_EQ(TraceSquareToRoot(n5, Sq("a5")), Sq("a7"));
+    EXPECT_EQ(TraceSquareToRoot(n3, Sq("e4")), Sq("f3"));
+    EXPECT_EQ(TraceSquareToRoot(n5, Sq("h8")), Sq("h8"));
+
+    line.Play("e5", "e4");
+    TChessboard& n7 = line.Play("c5", "e4");  // the knight takes the pawn
+    EXPECT_EQ(TraceSquareFromRoot(n7, Sq("e5")), kNoSquare);
+    EXPECT_EQ(TraceSquareFromRoot(n7, Sq("f3")), Sq("e4"));
+    EXPECT_EQ(TraceSquareToRoot(n7, Sq("e4")), Sq("f3"));
+}
+
+TEST(CameFromBlackPawn, FollowsBlackMovesBackToAPawn)
+{
+    SetUpLine line({"Kg4", "Ra3", "kh8", "pb2", "qd8"}, 7);
+    line.Play("a3", "b3");
+    TChessboard& n2 = line.Play("b2", "b1", BLACK_QUEEN);
+    line.Play("b3", "c3");
+    TChessboard& n4 = line.Play("b1", "b5");
+    line.Play("c3", "d3");
+    TChessboard& n6 = line.Play("d8", "d5");
+
+    EXPECT_TRUE(CameFromBlackPawn(n2, Sq("b1")));
+    EXPECT_TRUE(CameFromBlackPawn(n4, Sq("b5")));
+    EXPECT_TRUE(CameFromBlackPawn(n6, Sq("b5")));
+    EXPECT_FALSE(CameFromBlackPawn(n6, Sq("d5")));
+    EXPECT_FALSE(CameFromBlackPawn(n6, Sq("h8")));
+}
+
+TEST(CameFromBlackPawn, AtTheTaskRootOnlyWithThePlayedLine)
+{
+    TChessProblem problem;
+    SetUpLine played({"Kg4", "Ra3", "kh8", "pb2"}, 7);
+    played.root->problem = &problem;
+    played.Play("a3", "b3");
+    TChessboard& taskRoot = played.Play("b2", "b1", BLACK_QUEEN);
+    taskRoot.taskHalfMoves = taskRoot.halfMovesLeft;
+
+    EXPECT_FALSE(CameFromBlackPawn(taskRoot, Sq("b1")));
+    problem.m_bContinuesPlayedLine = 1;
+    EXPECT_TRUE(CameFromBlackPawn(taskRoot, Sq("b1")));
+    EXPECT_FALSE(CameFromBlackPawn(*played.root, Sq("b2")));
+}
+
+TEST(CameFromBlackPawnUnlessAfterQueenCapture, NeedsACaptureBeforeTheQueenCapture)
+{
+    struct Case {
+        const char* name;
+        const char* blackFrom;  // Black's move before White takes the queen on h4
+        const char* blackTo;
+        bool plain;
+        bool unless;
+    };
+    const Case cases[] = {
+        {"QuietMoveBefore", "a8", "a7", true, false},
+        {"CaptureBefore", "a8", "a3", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUpLine line({"Ke2", "Rh1", "Na3", "kg8", "ra8", "qh4", "pb2"}, 6);
+        line.Play(c.blackFrom, c.blackTo);
+        line.Play("h1", "h4");
+        TChessboard& n3 = line.Play("b2", "b1", BLACK_QUEEN);
+        EXPECT_EQ(CameFromBlackPawn(n3, Sq("b1")), c.plain);
+        EXPECT_EQ(CameFromBlackPawnUnlessAfterQueenCapture(n3, Sq("b1")), c.unless);
+    }
+}
+
+TEST(CameFromBlackPawnUnlessAfterQueenCapture, OtherCapturesDoNotMatter)
+{
+    SetUpLine line({"Ke2", "Rh1", "kg8", "ra8", "rh4", "pb2"}, 6);
+    line.Play("a8", "a7");
+    line.Play("h1", "h4");  // takes a rook
+    TChessboard& n3 = line.Play("b2", "b1", BLACK_QUEEN);
+    EXPECT_TRUE(CameFromBlackPawnUnlessAfterQueenCapture(n3, Sq("b1")));
+}
+
+TEST(IsRepeatedInLine, KnightChecksBackToThePositionBeforeItsCapture)
+{
+    // Nh6xf7+ Kg8, Nf7-h6+ Kh8: the start position again, less the black pawn taken.
+    enum class Edit { None, QuietSecondWhiteMove, BlackCaptureInFirstPair };
+    struct Case {
+        const char* name;
+        Pieces pieces;
+        int pairs;
+        const char* lastBlackTo;
+        Edit edit;
+        bool repeated;
+    };
+    const Case cases[] = {
+        {"Repeats", {"Ka1", "Nh6", "kh8", "pf7"}, 2, "h8", Edit::None, true},
+        {"RepeatsAsksOnePair", {"Ka1", "Nh6", "kh8", "pf7"}, 1, "h8", Edit::None, true},
+        {"TooFewHalfMoves", {"Ka1", "Nh6", "kh8", "pf7"}, 3, "h8", Edit::None, false},
+        {"NoWhiteCapture", {"Ka1", "Nh6", "kh8"}, 2, "h8", Edit::None, false},
+        {"BlackKingElsewhere", {"Ka1", "Nh6", "kh8", "pf7"}, 2, "h7", Edit::None, false},
+        {"WhiteMoveWithoutCheck", {"Ka1", "Nh6", "kh8", "pf7"}, 2, "h8", Edit::QuietSecondWhiteMove, false},
+        {"BlackCapture", {"Ka1", "Nh6", "kh8", "pf7"}, 2, "h8", Edit::BlackCaptureInFirstPair, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUpLine line(c.pieces, 9);
+        TChessboard& n1 = line.Play("h6", "f7");
+        line.Play("h8", "g8");
+        TChessboard& n3 = line.Play("f7", "h6");
+        TChessboard& n4 = line.Play("g8", c.lastBlackTo);
+        // The records of the line say what the moves did; edit them to break one rule.
+        if (c.edit == Edit::QuietSecondWhiteMove)
+            n3.blackKingCheck = kNoCheck;
+        if (c.edit == Edit::BlackCaptureInFirstPair)
+            n1.squares[Sq("g8")] = WHITE_BISHOP;
+        EXPECT_EQ(IsRepeatedInLine(n4, c.pairs), c.repeated);
+    }
+}
+
+TEST(IsRepeatedInLine, NeedsAKnightMove)
+{
+    // Rb7xb8+ Kh7, Rb8-b7+ Kh8 repeats the start less the bishop, but no knight moved.
+    for (bool idleKnight : {false, true}) {
+        SCOPED_TRACE(idleKnight ? "IdleKnight" : "NoKnight");
+        SetUpLine line({"Ka1", "Rb7", "kh8", "bb8"}, 9);
+        if (idleKnight) {
+            PlacePieces(*line.root, {"Nc2"});
+            SetUpPosition(*line.root, true);
+        }
+        line.Play("b7", "b8");
+        line.Play("h8", "h7");
+        line.Play("b8", "b7");
+        TChessboard& n4 = line.Play("h7", "h8");
+        EXPECT_FALSE(IsRepeatedInLine(n4, 1));
+    }
+}
+
+TEST(IsWhitePawnPassedWithoutPiece, FileAheadWithThePieceLifted)
+{
+    struct Case {
+        const char* name;
+        Pieces pieces;
+        const char* pawn;
+        const char* lifted;
+        bool passed;
+    };
+    const Case cases[] = {
+        {"Free", {"Ka1", "kh8", "Pe4"}, "e4", "a1", true},
+        {"BlackPawnOnNeighbourFile", {"Ka1", "kh8", "Pe4", "pd6"}, "e4", "a1", false},
+        {"ThatPawnLifted", {"Ka1", "kh8", "Pe4", "pd6"}, "e4", "d6", true},
+        {"WhitePawnAhead", {"Ka1", "kh8", "Pe4", "Pe6"}, "e4", "a1", false},
+        {"WhitePawnAheadLifted", {"Ka1", "kh8", "Pe4", "Pe6"}, "e4", "e6", true},
+        {"WhitePawnOnNeighbourFile", {"Ka1", "kh8", "Pe4", "Pf6"}, "e4", "a1", true},
+        {"BlackPawnBehind", {"Ka1", "kh8", "Pe4", "pf3"}, "e4", "a1", true},
+        {"SeventhRankCounts", {"Ka1", "kh8", "Pe4", "pf7"}, "e4", "a1", false},
+        {"PiecesDoNotStopIt", {"Ka1", "kh8", "Pe4", "ne5", "re7"}, "e4", "a1", true},
+        {"EdgeFile", {"Ka1", "kh8", "Pa4", "pb5"}, "a4", "h8", false},
+        {"EdgeFileOtherSide", {"Ka1", "kh8", "Ph4", "pg6"}, "h4", "h8", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChessboard board = BoardSetUp(c.pieces);
+        const TChessboard before = board;
+        EXPECT_EQ(IsWhitePawnPassedWithoutPiece(board, Sq(c.pawn), Sq(c.lifted)), c.passed);
+        EXPECT_TRUE(SameBoardFields(board, before));
+    }
+}
+
+TEST(IsWhitePawnPassedWithoutPiece, PutsALiftedOfficerBack)
+{
+    TChessboard board = BoardSetUp({"Ka1", "kh8", "Pe4", "Rb1", "Rc1"});
+    EXPECT_TRUE(IsWhitePawnPassedWithoutPiece(board, Sq("e4"), Sq("b1")));
+    EXPECT_EQ(board.squares[Sq("b1")], WHITE_ROOK);
+    EXPECT_EQ(board.whiteRookCount, 2);
+    EXPECT_EQ(board.officerSquaresKept, 1);
+    // The order of the two kept rook squares may change.
+    EXPECT_EQ(board.whiteRookSquares[0], Sq("c1"));
+    EXPECT_EQ(board.whiteRookSquares[1], Sq("b1"));
+}
+
+TEST(LimitByTaskLength, CapsByTheTaskLength)
+{
+    struct Case {
+        uint16_t task;
+        bool longMargin;
+        int16_t value;
+        int16_t limit;
+    };
+    const Case cases[] = {
+        {21, false, 5, 3}, {21, true, 5, 2}, {15, false, 5, 0}, {16, false, 5, 0}, {17, false, 5, 1},
+        {17, true, 5, 0}, {19, true, 5, 1}, {41, false, 5, 5}, {41, false, 20, 13}, {3, false, -1, -1},
+        {21, false, -1, -1}, {41, true, -1, -1}, {0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.task << (c.longMargin ? " long" : "") << " v=" << c.value);
+        TChessboard board(false);
+        board.taskHalfMoves = c.task;
+        board.stateFlags = c.longMargin ? SF_LONGTASKMARGIN : 0;
+        EXPECT_EQ(LimitByTaskLength(board, c.value), c.limit);
+    }
+}
+
+namespace {
+
+// A problem whose start board is set up from the pieces.
+struct ProblemFixture {
+    explicit ProblemFixture(Pieces pieces, const char* description = "Mate in 3")
+    {
+        board = BoardSetUp(pieces);
+        problem.m_pStartBoard = &board;
+        problem.m_wsDescription = description;
+    }
+    TChessboard board{false};
+    TChessProblem problem;
+};
+
+}  // namespace
+
+TEST(RotatePosition90, FourTurnsGiveThePositionBack)
+{
+    ProblemFixture f({"Ka1", "Rb1", "kh8", "Pc2", "pe7"});
+    const TChessboard start = f.board;
+    const char* descriptions[4] = {
+        "Rotated 90\u00B0: Mate in 3", "Rotated 180\u00B0: Mate in 3", "Rotated 270\u00B0: Mate in 3", "Mate in 3"};
+    for (int turn = 0; turn < 4; ++turn) {
+        SCOPED_TRACE(turn);
+        RotatePosition90(f.problem);
+        EXPECT_EQ(f.problem.m_wsDescription, descriptions[turn]);
+        EXPECT_EQ(std::memcmp(f.problem.m_regSolved.GetStartSquares(), f.board.squares, 64), 0);
+    }
+    EXPECT_EQ(std::memcmp(f.board.squares, start.squares, 64), 0);
+}
+
+TEST(RotatePosition90, TurnsClockwiseAndSetsUpIgnoringErrors)
+{
+    ProblemFixture f({"Ka1", "Rb1", "kh8", "Pc2", "pe7"});
+    f.board.stateFlags = 0xFFFF;
+    RotatePosition90(f.problem);
+    ExpectPieces(f.board, {"Ka8", "Ra7", "kh1", "Pb6", "pg4", "-a1", "-b1", "-h8", "-c2", "-e7"});
+    EXPECT_EQ(f.board.whiteKingFile, 0);
+    EXPECT_EQ(f.board.whiteKingRank, 7);
+    EXPECT_EQ(f.board.whiteRookSquares[0], Sq("a7"));
+    EXPECT_EQ(f.board.stateFlags & SF_LOWER_HALF, 0u);
+
+    // The pawn lands on the eighth rank: the set-up fails and the turned squares stay.
+    ProblemFixture edge({"Ka1", "kh8", "Pa2"});
+    RotatePosition90(edge.problem);
+    ExpectPieces(edge.board, {"Ka8", "Pb8", "kh1"});
+    EXPECT_EQ(edge.problem.m_wsDescription, "Rotated 90\u00B0: Mate in 3");
+    EXPECT_FALSE(TrySetUpPosition(edge.board, true));
+}
+
+TEST(RotatePosition90, DescriptionRule)
+{
+    struct Case {
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"", "Rotated 90\u00B0: "},
+        {"Rotated 90\u00B0: x", "Rotated 180\u00B0: x"},
+        {"Rotated 270\u00B0: x", "x"},
+        {"Rotated 360\u00B0: x", "Rotated 450\u00B0: x"},
+        {"Rotated 45\u00B0: x", "Rotated 90\u00B0: Rotated 45\u00B0: x"},
+        {"Rotated 90\u00B0 x", "Rotated 90\u00B0 x"},
+        {"Rotated ninety\u00B0: x", "Rotated 90\u00B0: Rotated ninety\u00B0: x"},
+        {"Rotated 90: x", "Rotated 90\u00B0: Rotated 90: x"},
+        {"Rotated 180\u00B0: a: b", "Rotated 270\u00B0: a: b"},
+        {"rotated 90\u00B0: x", "Rotated 90\u00B0: rotated 90\u00B0: x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        ProblemFixture f({"Ke4", "kd6"}, c.before);
+        RotatePosition90(f.problem);
+        EXPECT_EQ(f.problem.m_wsDescription, c.after);
+    }
+}
+
+TEST(SwapColours, FlipsExchangesSetsUpAndPrefixes)
+{
+    ProblemFixture f({"Kg1", "Qd1", "Pe2", "kg8", "ph7"}, "Study");
+    f.board.stateFlags |= 0xFF;
+    SwapColours(f.problem);
+    ExpectPieces(f.board, {"kg8", "qd8", "pe7", "Kg1", "Ph2", "-d1", "-e2", "-h7"});
+    EXPECT_EQ(f.board.blackQueenCount, 1);
+    EXPECT_EQ(f.board.whiteQueenCount, 0);
+    EXPECT_EQ(f.board.blackPawnCount, 1);
+    EXPECT_EQ(f.board.whitePawnCount, 1);
+    EXPECT_EQ(f.board.BlackKingEdgeDistance(), 0);
+    EXPECT_EQ(f.board.stateFlags & SF_LOWER_HALF, 0u);
+    EXPECT_EQ(f.problem.m_wsDescription, "B&Wh.swapped: Study");
+    EXPECT_EQ(std::memcmp(f.problem.m_regSolved.GetStartSquares(), f.board.squares, 64), 0);
+}
+
+TEST(ShiftFiles, MovesPiecesAndLosesThoseOverTheEdge)
+{
+    ProblemFixture f({"Kc1", "Rg1", "Ra1", "ke8"});
+    ShiftFiles(f.problem, 2);
+    ExpectPieces(f.board, {"Ke1", "Rc1", "kg8", "-a1", "-b1", "-g1", "-h1", "-e8"});
+    EXPECT_EQ(f.board.whiteRookCount, 1);  // the rook on g1 is lost
+    EXPECT_EQ(f.problem.m_wsDescription, "Mate in 3");
+    EXPECT_EQ(std::memcmp(f.problem.m_regSolved.GetStartSquares(), f.board.squares, 64), 0);
+
+    ShiftFiles(f.problem, -3);
+    ExpectPieces(f.board, {"Kb1", "kd8", "-a1", "-c1", "-e1"});
+    EXPECT_EQ(f.board.whiteRookCount, 0);
+}
+
+TEST(ShiftFiles, KeepsTheSquaresWhenAKingIsLost)
+{
+    ProblemFixture f({"Kh1", "ke8", "Ra1"});
+    ShiftFiles(f.problem, 1);
+    ExpectPieces(f.board, {"kf8", "Rb1", "-a1", "-h1", "-e8"});
+    EXPECT_FALSE(TrySetUpPosition(f.board, true));
+
+    ProblemFixture far({"Ka1", "kh8"});
+    ShiftFiles(far.problem, 100);
+    for (int s = 0; s < 64; ++s)
+        EXPECT_EQ(far.board.squares[s], 0);
+}
