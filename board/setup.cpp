@@ -178,7 +178,8 @@ bool PawnMoveCounts(const TChessboard& after)
     return beforeWhite->parent->squares[beforeWhite->lastMove.to] != 0;
 }
 
-template <bool UnlessAfterQueenCapture>
+// `MaxSteps` bounds the walk to that many earlier black moves (0: the whole line).
+template <bool UnlessAfterQueenCapture, int MaxSteps = 0>
 bool CameFromBlackPawnIn(const TChessboard& node, uint8_t square)
 {
     if (node.halfMovesLeft == node.taskHalfMoves
@@ -198,12 +199,15 @@ bool CameFromBlackPawnIn(const TChessboard& node, uint8_t square)
     if (follow(node))
         return answer;
     // Back over pairs: the node after White's move, then the node after Black's move before it.
+    int steps = 0;
     for (const TChessboard* afterWhite = node.parent; afterWhite;) {
         const TChessboard* afterBlack = afterWhite->parent;
         if (!afterBlack)
             return false;
         if (follow(*afterBlack))
             return answer;
+        if (MaxSteps && ++steps >= MaxSteps)
+            return false;
         afterWhite = afterBlack->parent;
     }
     return false;
@@ -316,6 +320,11 @@ uint8_t TraceSquareToRoot(const TChessboard& node, uint8_t square)
 bool CameFromBlackPawn(const TChessboard& node, uint8_t square)
 {
     return CameFromBlackPawnIn<false>(node, square);
+}
+
+bool CameFromBlackPawnRecently(const TChessboard& node, uint8_t square)
+{
+    return CameFromBlackPawnIn<false, 6>(node, square);
 }
 
 bool CameFromBlackPawnUnlessAfterQueenCapture(const TChessboard& node, uint8_t square)

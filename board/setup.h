@@ -40,6 +40,8 @@ bool CameFromBlackPawn(const TChessboard& node, uint8_t square);
 // The same, except that a pawn move found right after White took a queen counts only when
 // Black's move before that capture was a capture too.
 bool CameFromBlackPawnUnlessAfterQueenCapture(const TChessboard& node, uint8_t square);
+// The same over the last black move and at most six earlier ones: a freshly promoted piece.
+bool CameFromBlackPawnRecently(const TChessboard& node, uint8_t square);
 
 // A node after a black move repeats an older position of a run of at least `pairs` move pairs
 // in which every white move gave check and Black captured nothing, with at least one white

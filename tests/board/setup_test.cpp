@@ -628,3 +628,36 @@ TEST(ShiftFiles, KeepsTheSquaresWhenAKingIsLost)
     for (int s = 0; s < 64; ++s)
         EXPECT_EQ(far.board.squares[s], 0);
 }
+
+TEST(CameFromBlackPawnRecently, LooksBackSixBlackMovesAtMost)
+{
+    // A rook promoted on the first black move, then moved on every black move after it.
+    SetUpLine line({"Kh6", "Ra3", "kh8", "pb2"}, 21);
+    line.Play("a3", "a4");
+    TChessboard* last = &line.Play("b2", "b1", BLACK_ROOK);
+    EXPECT_TRUE(CameFromBlackPawnRecently(*last, Sq("b1")));
+    const char* rookPath[] = {"b1", "c1", "d1", "e1", "f1", "f2", "f3", "e3", "d3"};
+    const char* whitePath[] = {"a4", "a5", "a6", "a7", "b7", "c7", "d7", "e7", "e6"};
+    for (int i = 0; i + 1 < 9; ++i) {
+        line.Play(whitePath[i], whitePath[i + 1]);
+        last = &line.Play(rookPath[i], rookPath[i + 1]);
+        SCOPED_TRACE(i);
+        // The promotion lies i + 1 black moves before the last one.
+        EXPECT_EQ(CameFromBlackPawnRecently(*last, Sq(rookPath[i + 1])), i + 1 <= 6);
+        EXPECT_TRUE(CameFromBlackPawn(*last, Sq(rookPath[i + 1])));
+    }
+}
+
+TEST(CameFromBlackPawnRecently, KnightThatNeverMovedAndTheTaskRoot)
+{
+    SetUpLine line({"Kg4", "Ra3", "kh8", "nc6", "pb2"}, 9);
+    line.Play("a3", "a4");
+    TChessboard& n = line.Play("h8", "g8");
+    EXPECT_FALSE(CameFromBlackPawnRecently(n, Sq("c6")));
+
+    SetUpLine root({"Kg4", "Ra3", "kh8", "pb2"}, 9);
+    root.Play("a3", "a4");
+    TChessboard& promoted = root.Play("b2", "b1", BLACK_QUEEN);
+    promoted.taskHalfMoves = promoted.halfMovesLeft;  // a task starting here, without played history
+    EXPECT_FALSE(CameFromBlackPawnRecently(promoted, Sq("b1")));
+}
