@@ -11,10 +11,6 @@
 #include "board/chessboard.h"
 #include "board/reach.h"
 
-struct TFileRank {
-    uint8_t file;
-    uint8_t rank;
-};
 
 // Appends at pairs[count] and raises `count` per attacker; never resets it. With a null array
 // only the code is computed and `count` is left alone. 15 pairs always suffice.

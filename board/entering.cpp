@@ -30,7 +30,7 @@ bool IsBlackKnightPinned(const TChessboard& board, Square square)
 }
 
 template <bool White, uint8_t Options>
-uint8_t EnteringPieces(const TChessboard& b, int file, int rank, uint8_t* out)
+uint8_t EnteringPieces(const TChessboard& b, int file, int rank, TFileRank* out)
 {
     constexpr bool kFind = (Options & EnteringFind) != 0;
     constexpr bool kIgnorePins = (Options & EnteringIgnorePins) != 0;
@@ -47,8 +47,7 @@ uint8_t EnteringPieces(const TChessboard& b, int file, int rank, uint8_t* out)
     auto offer = [&](Square from) {
         if (!kIgnorePins && (White ? IsWhiteMovePinned(b, from, target) : IsBlackMovePinned(b, from, target)))
             return false;
-        out[2 * n] = FileOf(from);
-        out[2 * n + 1] = RankOf(from);
+        out[n] = TFileRank{FileOf(from), RankOf(from)};
         ++n;
         return kFind;
     };
@@ -120,9 +119,11 @@ uint8_t EnteringPieces(const TChessboard& b, int file, int rank, uint8_t* out)
     return n;
 }
 
-template uint8_t EnteringPieces<false, EnteringFind>(const TChessboard&, int, int, uint8_t*);
-template uint8_t EnteringPieces<false, 0>(const TChessboard&, int, int, uint8_t*);
-template uint8_t EnteringPieces<true, EnteringFind>(const TChessboard&, int, int, uint8_t*);
-template uint8_t EnteringPieces<true, 0>(const TChessboard&, int, int, uint8_t*);
+template uint8_t EnteringPieces<false, EnteringFind>(const TChessboard&, int, int, TFileRank*);
+template uint8_t EnteringPieces<false, 0>(const TChessboard&, int, int, TFileRank*);
+template uint8_t EnteringPieces<true, EnteringFind>(const TChessboard&, int, int, TFileRank*);
+template uint8_t EnteringPieces<true, 0>(const TChessboard&, int, int, TFileRank*);
+template uint8_t EnteringPieces<false, EnteringIgnorePins>(const TChessboard&, int, int, TFileRank*);
+template uint8_t EnteringPieces<true, EnteringIgnorePins>(const TChessboard&, int, int, TFileRank*);
 template uint8_t EnteringPieces<true, EnteringFind | EnteringIgnorePins | EnteringNoPawns>(
-    const TChessboard&, int, int, uint8_t*);
+    const TChessboard&, int, int, TFileRank*);

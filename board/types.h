@@ -138,6 +138,12 @@ struct TMove {
 };
 static_assert(sizeof(TMove) == 4);
 
+// A square as a (file, rank) byte pair, as the attacker, entering and interposer lists give them.
+struct TFileRank {
+    uint8_t file;
+    uint8_t rank;
+};
+
 constexpr TMove MakeMove(Square from, Square to, uint8_t flags = 0, uint8_t score = 0)
 {
     return TMove{from, to, flags, score};

@@ -124,3 +124,22 @@ TEST(GenerateWhitePawnDiscoveryMoves, LeavesTheLineOnly)
     TestLine file({"Ka1", "ke8", "Re1", "Pe2", "nd3", "nf3"});
     EXPECT_EQ(MoveTexts(moves, GenerateWhitePawnDiscoveryMoves(*file.root, 4, 1, moves)), (V{"e2d3", "e2f3"}));
 }
+
+TEST(GenerateWhiteCheckingMoves, StaysWithinTheListForCrowdedBoards)
+{
+    // A .cp file may hold more than 16 men a side; the list must still not overrun.
+    TChessboard b(false);
+    PutPiece(b, Sq("e5"), BLACK_KING);
+    PutPiece(b, Sq("a1"), WHITE_KING);
+    for (int s = 0; s < 64; ++s) {
+        const int df = std::abs(FileOf(s) - 4), dr = std::abs(RankOf(s) - 4);
+        // Queens off every line of the king, so the position is no check yet.
+        if (!b.squares[s] && df != 0 && dr != 0 && df != dr)
+            PutPiece(b, static_cast<Square>(s), WHITE_QUEEN);
+    }
+    ASSERT_GT(b.whiteQueenCount, 16);
+    TMove moves[kMaxMoves];
+    const uint8_t n = GenerateWhiteCheckingMoves(b, moves);
+    EXPECT_GT(n, 100);
+    EXPECT_LE(n, kMaxMoves);
+}

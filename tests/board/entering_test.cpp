@@ -12,11 +12,11 @@ namespace {
 
 using Pairs = std::vector<std::string>;
 
-Pairs AsNames(const uint8_t* out, int n)
+Pairs AsNames(const TFileRank* out, int n)
 {
     Pairs names;
     for (int i = 0; i < n; ++i)
-        names.push_back(SquareName(MakeSquare(out[2 * i], out[2 * i + 1])));
+        names.push_back(SquareName(MakeSquare(out[i].file, out[i].rank)));
     return names;
 }
 
@@ -31,7 +31,7 @@ TChessboard Board(std::initializer_list<std::string_view> pieces, bool keep = tr
 
 Pairs Collect(const TChessboard& b, const char* target, bool white)
 {
-    uint8_t out[2 * kMaxEnteringPieces];
+    TFileRank out[kMaxEnteringPieces];
     const int n = white ? CollectWhitePiecesEntering(b, Sq(target) & 7, Sq(target) >> 3, out)
                         : CollectBlackPiecesEntering(b, Sq(target) & 7, Sq(target) >> 3, out);
     return AsNames(out, n);
@@ -69,10 +69,10 @@ TEST(PiecesEntering, KeptOfficerSquaresAndPins)
     EXPECT_EQ(Collect(blocked, "d2", true), (Pairs{"d1"}));
 
     const TChessboard pinned = Board({"Ke1", "kh8", "Ne4", "re8"});
-    uint8_t out[2];
+    TFileRank out[1];
     EXPECT_EQ(FindWhitePieceEntering(pinned, 3, 5, out), 0);
     ASSERT_EQ(FindWhiteOfficerEnteringIgnoringPins(pinned, 3, 5, out), 1);
-    EXPECT_EQ(SquareName(MakeSquare(out[0], out[1])), "e4");
+    EXPECT_EQ(SquareName(MakeSquare(out[0].file, out[0].rank)), "e4");
 }
 
 TEST(PiecesEntering, AgreesWithPinnedPseudoMovesOnRandomBoards)
@@ -109,7 +109,7 @@ TEST(PiecesEntering, AgreesWithPinnedPseudoMovesOnRandomBoards)
                             expectedIgnoringPins.insert(SquareName(static_cast<Square>(s)));
                     }
                 }
-                uint8_t out[2 * kMaxEnteringPieces];
+                TFileRank out[kMaxEnteringPieces];
                 const int f = target & 7, r = target >> 3;
                 const int n = white ? CollectWhitePiecesEntering(b, f, r, out) : CollectBlackPiecesEntering(b, f, r, out);
                 const Pairs got = AsNames(out, n);
@@ -118,7 +118,7 @@ TEST(PiecesEntering, AgreesWithPinnedPseudoMovesOnRandomBoards)
                 const int first = white ? FindWhitePieceEntering(b, f, r, out) : FindBlackPieceEntering(b, f, r, out);
                 EXPECT_EQ(first, n ? 1 : 0);
                 if (first) {
-                    EXPECT_EQ(SquareName(MakeSquare(out[0], out[1])), got[0]);
+                    EXPECT_EQ(SquareName(MakeSquare(out[0].file, out[0].rank)), got[0]);
                 }
                 if (white) {
                     const int any = FindWhiteOfficerEnteringIgnoringPins(b, f, r, out);
