@@ -25,7 +25,7 @@ bool AttackedByEnemy(const TChessboard& b, int file, int rank)
 }
 
 template <bool White>
-bool EnPassantExposesKing(TChessboard& b, Square from, Square to)
+bool EnPassantExposesKing(const TChessboard& b, Square from, Square to)
 {
     const int captureRank = White ? 4 : 3;
     const int kf = White ? b.whiteKingFile : b.blackKingFile;
@@ -33,30 +33,31 @@ bool EnPassantExposesKing(TChessboard& b, Square from, Square to)
     const int tf = FileOf(to);
     const uint8_t diagonalMask = White ? BLACK_DIAGONAL_MASK : WHITE_DIAGONAL_MASK;
     const uint8_t orthogonalMask = White ? BLACK_ORTHOGONAL_MASK : WHITE_ORTHOGONAL_MASK;
+    // On the rank both pawns leave: the capturing pawn's square counts as empty.
+    const Square vacated = kr == captureRank ? from : kNoSquare;
+    auto occupied = [&](int f, int r) {
+        const Square s = MakeSquare(f, r);
+        return s != vacated && b.squares[s] != 0;
+    };
     auto clearToKing = [&]() {
         const int sf = Sign(kf - tf), sr = Sign(kr - captureRank);
         for (int f = tf + sf, r = captureRank + sr; IsOnBoard(f, r) && !(f == kf && r == kr); f += sf, r += sr)
-            if (b.squares[MakeSquare(f, r)])
+            if (occupied(f, r))
                 return false;
         return true;
     };
     auto firstAwayHas = [&](uint8_t mask) {
         const int sf = Sign(tf - kf), sr = Sign(captureRank - kr);
         for (int f = tf + sf, r = captureRank + sr; IsOnBoard(f, r); f += sf, r += sr)
-            if (const PieceCode c = b.squares[MakeSquare(f, r)])
-                return (c & mask) == mask;
+            if (occupied(f, r))
+                return (b.squares[MakeSquare(f, r)] & mask) == mask;
         return false;
     };
     if (std::abs(tf - kf) == std::abs(captureRank - kr))
         return clearToKing() && firstAwayHas(diagonalMask);
     if (kr != captureRank)
         return false;
-    // Both pawns leave the rank: lift the capturing pawn for the walk.
-    const PieceCode pawn = b.squares[from];
-    b.squares[from] = 0;
-    const bool exposed = clearToKing() && firstAwayHas(orthogonalMask);
-    b.squares[from] = pawn;
-    return exposed;
+    return clearToKing() && firstAwayHas(orthogonalMask);
 }
 
 template <bool White>
@@ -154,12 +155,12 @@ uint8_t FilterWhiteMovesByPin(TChessboard& board, TMove* moves, uint8_t count)
     return Filter<true, true>(board, moves, count);
 }
 
-bool DoesBlackEnPassantExposeKing(TChessboard& board, Square from, Square to)
+bool DoesBlackEnPassantExposeKing(const TChessboard& board, Square from, Square to)
 {
     return EnPassantExposesKing<false>(board, from, to);
 }
 
-bool DoesWhiteEnPassantExposeKing(TChessboard& board, Square from, Square to)
+bool DoesWhiteEnPassantExposeKing(const TChessboard& board, Square from, Square to)
 {
     return EnPassantExposesKing<true>(board, from, to);
 }

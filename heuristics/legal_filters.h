@@ -15,5 +15,5 @@ uint8_t FilterLegalWhiteMoves(TChessboard& board, TMove* moves, uint8_t count);
 uint8_t FilterWhiteMovesByPin(TChessboard& board, TMove* moves, uint8_t count);
 
 // An en-passant capture that removes two pawns from one line at once and so opens it to the king.
-bool DoesBlackEnPassantExposeKing(TChessboard& board, Square from, Square to);
-bool DoesWhiteEnPassantExposeKing(TChessboard& board, Square from, Square to);
+bool DoesBlackEnPassantExposeKing(const TChessboard& board, Square from, Square to);
+bool DoesWhiteEnPassantExposeKing(const TChessboard& board, Square from, Square to);
