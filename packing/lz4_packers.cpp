@@ -188,6 +188,9 @@ bool CompressImage(const uint8_t* source, uint64_t length, HeapBuffer& output, u
                 uint64_t limit = length - p;
                 if (offset < kShortOffsetLimit)
                     limit = std::min(limit, offset);  // the unpacker copies 16 bytes at a time
+                // Only a strictly longer match is taken: one that differs at byte `best` cannot be.
+                if (limit <= best || (best >= kMinMatch && source[q + best] != source[p + best]))
+                    continue;
                 const uint64_t m = kMinMatch + CommonLength(source + q + kMinMatch, source + p + kMinMatch, limit - kMinMatch);
                 if (m <= best)
                     continue;
@@ -291,8 +294,8 @@ bool DecompressLZ4(const uint8_t* image, uint64_t imageLength, HeapBuffer& outpu
         return false;
     };
     // 1. Header.
-    if (imageLength < kLZ4HeaderSize)
-        return fail("LZ4 image shorter than its header");
+    if (imageLength <= kLZ4HeaderSize)
+        return fail("LZ4 image without sequences");
     if (std::memcmp(image, "LZ4", 3) != 0)
         return fail("not an LZ4 image");
     const bool extended = image[3] == 'e';
@@ -376,6 +379,8 @@ bool DecompressLZ4(const uint8_t* image, uint64_t imageLength, HeapBuffer& outpu
             left -= n;
         }
         produced += match;
+        if (in == end)
+            return fail("LZ4 image does not end with a literals-only sequence");
     }
     if (produced != length)
         return fail("LZ4 image unpacks to a length other than its header's");

@@ -19,8 +19,8 @@
 // "LZ4e" offset of 65,536 or more belongs to a match of at least 19 bytes, and the image ends
 // with a literals-only sequence.
 //
-// The unpacker checks all of it against the image and the header's length and refuses a damaged
-// image instead of reading or writing outside its buffers.
+// The unpacker checks all of it against the image and the header's length, so a damaged or
+// truncated image is refused instead of read or written outside its buffers.
 
 #include <cstdint>
 #include <string>

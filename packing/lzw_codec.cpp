@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 #include <map>
+#include <stdexcept>
 
 namespace RandomAccessLZWBuffer {
 
@@ -22,7 +23,8 @@ template <typename T, uint32_t BLOCK>
 void SeedFromStrings(LZWSeededDictionary<T, BLOCK>& dict, const std::vector<std::vector<T>>& strings)
 {
     using P = LZWParameters<T, BLOCK>;
-    assert(strings.size() <= P::kCodeLimit);
+    if (strings.size() > P::kCodeLimit)
+        throw std::logic_error("LZW seed strings exceed the code limit");
 
     size_t poolLength = 0;
     std::map<std::vector<T>, uint32_t, StringLess<T>> codes;
