@@ -6,34 +6,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "packing/lz4_packers.h"
 #include "packing/random_access_lzw_buffer.h"
+#include "tests/packing/packing_test_data.h"
 
 namespace {
 
 using namespace RandomAccessLZWBuffer;
+using packing_test::MateLikeValues;
 
 constexpr size_t kInputBytes = size_t(16) << 20;
 constexpr size_t kGetElements = size_t(64) * 16384;
-
-// Runs of small mate lengths broken by "unknown" all-ones values.
-template <typename T>
-std::vector<T> MateLikeValues(size_t n, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::vector<T> v;
-    v.reserve(n);
-    while (v.size() < n) {
-        const uint32_t kind = rng() % 10;
-        const T value = kind == 0 ? static_cast<T>(~T(0)) : static_cast<T>(rng() % 41);
-        const size_t run = 1 + rng() % (kind < 3 ? 40 : 4);
-        for (size_t i = 0; i < run && v.size() < n; ++i)
-            v.push_back(value);
-    }
-    return v;
-}
 
 std::vector<uint64_t> RandomIndexes(uint64_t count)
 {
