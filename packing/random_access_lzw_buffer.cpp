@@ -535,7 +535,8 @@ bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::PackFileInChunks(const st
     header.m_usFlags = flags;
     if (std::fseek(file.Get(), 0, SEEK_SET) != 0 ||
         std::fwrite(&header, 1, sizeof header, file.Get()) != sizeof header ||
-        std::fwrite(directory.data(), kDirectoryEntrySize, directory.size(), file.Get()) != directory.size())
+        (!directory.empty() &&
+         std::fwrite(directory.data(), kDirectoryEntrySize, directory.size(), file.Get()) != directory.size()))
         return false;
     return file.Commit();
 }

@@ -203,6 +203,25 @@ TEST(CRandomAccessLZWBuffer, WriterPackFileWritesChunksWithTrailingZeros)
     ExpectUnpacksTo(reader, data);
 }
 
+TEST(CRandomAccessLZWBuffer, PackFileOfNoElementsWritesTheHeaderOnly)
+{
+    const std::string source = TempPath("empty.precalc");
+    WriteFileBytes(source, {});
+    const std::string path = TempPath("empty.packed.lzw");
+    Writer16 writer;
+    std::FILE* in = std::fopen(source.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    ASSERT_TRUE(writer.PackFile(path, in, 0, kPackedFlagWideElements));
+    std::fclose(in);
+    const std::vector<uint8_t> file = ReadFileBytes(path);
+    ASSERT_EQ(file.size(), 32u);
+    EXPECT_EQ(U64At(file, 0), 32u | kSimpleDictionaryBit);
+    Reader16x16384 reader(true);
+    ASSERT_TRUE(reader.LoadPackedFile(path, true));
+    EXPECT_TRUE(reader.UnpackAll().m_pData);
+    EXPECT_THROW(reader.Get(0, false), std::runtime_error);
+}
+
 TEST(CRandomAccessLZWBuffer, FailedPackFileLeavesNoFile)
 {
     const std::string path = TempPath("failed.packed.lzw");
