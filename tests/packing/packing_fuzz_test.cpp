@@ -70,7 +70,7 @@ void FuzzPackedFile(const std::vector<T>& data, const char* name, int mutations)
 {
     Buffer packer(false);
     ASSERT_TRUE(packer.PackElements(data.size(), data.data()));
-    const std::string path = (std::filesystem::path(testing::TempDir()) / name).string();
+    const std::string path = packing_test::TempPath(name);
     ASSERT_TRUE(packer.SaveImage(path, false, sizeof(T) == 2 ? kPackedFlagWideElements : 0));
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

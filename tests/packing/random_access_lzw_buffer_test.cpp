@@ -15,6 +15,7 @@
 using namespace RandomAccessLZWBuffer;
 using packing_test::MateLikeValues;
 using packing_test::RandomValues;
+using packing_test::TempPath;
 
 namespace {
 
@@ -24,11 +25,6 @@ using Reader16x8192 = CRandomAccessLZWBuffer<uint16_t, 8192, 8, true>;
 using Reader8x16384 = CRandomAccessLZWBuffer<uint8_t, 16384, 8, true>;
 using Writer8 = CRandomAccessLZWBuffer<uint8_t, 16384, 1, false>;
 using Writer16 = CRandomAccessLZWBuffer<uint16_t, 16384, 1, false>;
-
-std::string TempPath(const std::string& name)
-{
-    return (std::filesystem::path(testing::TempDir()) / ("lzw_" + name)).string();
-}
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path)
 {
@@ -255,7 +251,7 @@ TEST(CRandomAccessLZWBuffer, FailedPackFileLeavesNoFile)
     EXPECT_FALSE(writer.SaveImage(path, true, kPackedFlagWideElements));
     EXPECT_EQ(ReadFileBytes(path), (std::vector<uint8_t>{1, 2, 3}));
     for (const auto& entry : std::filesystem::directory_iterator(testing::TempDir()))
-        EXPECT_EQ(entry.path().string().find("failed.packed.lzw.tmp"), std::string::npos) << entry.path();
+        EXPECT_EQ(entry.path().string().find(path + ".tmp"), std::string::npos) << entry.path();
 }
 
 TEST(CRandomAccessLZWBuffer, PackFileRefusesFlagsOfTheOtherWidth)
