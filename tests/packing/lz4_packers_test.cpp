@@ -26,24 +26,26 @@ std::vector<uint8_t> Pack(Packer packer, const std::vector<uint8_t>& input)
     return std::vector<uint8_t>(out.get(), out.get() + packed);
 }
 
-// The 16-byte header as the packers write it.
-std::vector<uint8_t> Header(char last, uint32_t unpacked, uint32_t packed)
+// An image: the 16-byte header with `unpacked` at offset 4 (offset 12 for "LZ42", whose offset 4
+// holds a decoy), the packed length at offset 8, then `body`.
+std::vector<uint8_t> Image(char last, uint32_t unpacked, const std::vector<uint8_t>& body, uint32_t packed = 0)
 {
-    std::vector<uint8_t> h = {'L', 'Z', '4', static_cast<uint8_t>(last)};
-    h.resize(16, 0);
-    std::memcpy(h.data() + 4, &unpacked, 4);
-    std::memcpy(h.data() + 8, &packed, 4);
-    return h;
-}
-
-// An image built by hand: header with `unpacked` at offset 4 (or 12 for "LZ42"), then `body`.
-std::vector<uint8_t> Image(char last, uint32_t unpacked, const std::vector<uint8_t>& body)
-{
-    std::vector<uint8_t> image = Header(last, last == '2' ? 999 : unpacked, 0);
+    std::vector<uint8_t> image(16 + body.size(), 0);
+    const uint32_t decoy = 999;
+    std::memcpy(image.data(), "LZ4", 3);
+    image[3] = static_cast<uint8_t>(last);
+    std::memcpy(image.data() + 4, last == '2' ? &decoy : &unpacked, 4);
+    std::memcpy(image.data() + 8, &packed, 4);
     if (last == '2')
         std::memcpy(image.data() + 12, &unpacked, 4);
-    image.insert(image.end(), body.begin(), body.end());
+    std::copy(body.begin(), body.end(), image.begin() + 16);
     return image;
+}
+
+// The header as the packers write it.
+std::vector<uint8_t> Header(char last, uint32_t unpacked, uint32_t packed)
+{
+    return Image(last, unpacked, {}, packed);
 }
 
 std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts)
