@@ -1,0 +1,72 @@
+#pragma once
+// Inputs shared by the packing tests: precalculated-data-like arrays and plain random ones.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace packing_test {
+
+// Runs of small values (mate lengths) broken by "unknown" all-ones values, as precalculated
+// data look; `top` is the largest ordinary value.
+template <typename T>
+std::vector<T> MateLikeValues(size_t n, uint32_t seed, uint32_t top = 40)
+{
+    std::mt19937 rng(seed);
+    std::vector<T> v;
+    v.reserve(n);
+    while (v.size() < n) {
+        const uint32_t kind = rng() % 10;
+        const T value = kind == 0 ? static_cast<T>(~T(0)) : static_cast<T>(rng() % (top + 1));
+        const size_t run = 1 + rng() % (kind < 3 ? 40 : 4);
+        for (size_t i = 0; i < run && v.size() < n; ++i)
+            v.push_back(value);
+    }
+    return v;
+}
+
+// Uniform values 0..top.
+template <typename T>
+std::vector<T> RandomValues(size_t n, uint32_t seed, uint32_t top)
+{
+    std::mt19937 rng(seed);
+    std::vector<T> v(n);
+    for (T& x : v)
+        x = static_cast<T>(rng() % (top + 1));
+    return v;
+}
+
+// Scratch files named so far, removed when the test program ends.
+struct TScratchFiles {
+    std::vector<std::string> m_paths;
+    ~TScratchFiles()
+    {
+        std::error_code ignored;
+        for (const std::string& p : m_paths)
+            std::filesystem::remove(p, ignored);
+    }
+};
+
+// A scratch file name of the running test: ctest runs tests in parallel processes.
+inline std::string TempPath(const std::string& name)
+{
+    static TScratchFiles scratch;
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string unique = std::string(test->test_suite_name()) + "_" + test->name() + "_" + name;
+    for (char& c : unique)
+        if (c == '/')
+            c = '_';
+    scratch.m_paths.push_back((std::filesystem::path(testing::TempDir()) / unique).string());
+    return scratch.m_paths.back();
+}
+
+inline std::vector<uint8_t> Bytes(const std::string& s)
+{
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+}  // namespace packing_test
