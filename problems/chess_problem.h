@@ -1,26 +1,261 @@
 #pragma once
-// TChessProblem: one problem of a collection with its settings and solving state.
+// TChessProblem: one problem of a collection through editing, display and solving.
+//
+// The GUI thread owns a problem; a solving thread borrows it for a run, and its search threads
+// read the settings and write the counters. Fields that search threads change while others read
+// them are atomic; m_setHeuristicSets is guarded by m_cs; the search control block by its own
+// spin flag.
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "board/chessboard.h"
+#include "board/moves.h"
+#include "platform/prompt.h"
+#include "problems/move_vector.h"
+#include "problems/problem_texts.h"
+#include "problems/sort_indications.h"
+#include "registers/aggregated_temporary_register.h"
 #include "registers/chessboard_register.h"
+#include "search/heuristics_snapshot.h"
+#include "search/search_control.h"
 
-// stand-in: only what the board code uses so far; the full problem object comes with the
-// problem collections.
+class TRootChessboard;
+
+// Problem types.
+constexpr uint8_t PT_DIRECTMATE = 1;
+constexpr uint8_t PT_SELFMATE = 2;
+constexpr uint8_t PT_NOSTIPULATION = 4;
+
+// Option bits of m_wFlags, set by the keywords of a problem entry.
+constexpr uint16_t PF_NOMIRROR = 0x0001;
+constexpr uint16_t PF_ALLSOLUTIONS = 0x0002;
+constexpr uint16_t PF_ANSWERGIVEN = 0x0004;
+constexpr uint16_t PF_STOPONDUAL = 0x0008;
+constexpr uint16_t PF_STOPON3SOL = 0x0010;
+constexpr uint16_t PF_USEMAINVARIANTASSORTINDICATIONS = 0x0020;
+constexpr uint16_t PF_NOGLOBREG = 0x0040;
+constexpr uint16_t PF_SAFEMODE = 0x0080;
+constexpr uint16_t PF_MIRRORONLY = 0x0100;
+constexpr uint16_t PF_EXPECTEDSORTWHITEMOVES = 0x0200;
+constexpr uint16_t PF_EXPECTEDSORTWHITEMOVESONLY = 0x0400;
+constexpr uint16_t PF_GUICHECKBESTDEFENCE = 0x0800;
+constexpr uint16_t PF_GUICHECK = 0x1000;
+constexpr uint16_t PF_REQUIRESSYZYGY = 0x2000;
+constexpr uint16_t PF_ALLSOLUTIONSREQUIRESSYZYGY = 0x4000;
+
+// Run-mode bits of m_byRunMode.
+constexpr uint8_t RM_FIRSTSOLUTION = 1;
+constexpr uint8_t RM_ALLSOLUTIONS = 2;
+constexpr uint8_t RM_THREADSGIVEN = 4;
+constexpr uint8_t RM_KEEPMODE = 8;
+
+constexpr uint16_t kMinTaskHalfMoves = 1;
+constexpr uint16_t kMaxTaskHalfMoves = kMaxHalfMoves;
+
+using TBoardSquares = std::array<uint8_t, 64>;
+using TBoardPly = std::pair<TBoardSquares, uint16_t>;
+
+// Position keys ordered as the registers order them.
+struct TBoardSquaresLess {
+    bool operator()(const TBoardSquares& a, const TBoardSquares& b) const { return BoardKeyLess(a.data(), b.data()); }
+};
+
+// The position after a root move, with the black pawns that SH_ZUGZWANG keeps track of.
+struct TRootMoveBoard {
+    TBoardSquares squares;
+    TSquareList blackPawns;
+};
+
+// The key-figure bytes that the black-defence analysis takes over from an analysis of a copy.
+struct TKeyFigureRecord {
+    uint8_t keyWhiteFigureSquare = 255;
+    uint8_t keyPinnedSquare = 255;
+    uint8_t keyFigureIsRook = 0;
+};
+
+using TProblemCallback = void (*)(TChessProblem* problem, const void* value);
+
 class TChessProblem {
 public:
-    TChessboard* GetStartBoard() const { return m_pStartBoard; }
-    uint32_t GetId() const { return m_nNumber; }
+    TChessProblem();
+    // A private copy for an analysis: see the assignment.
+    TChessProblem(const TChessProblem& source);
+    // Copies the settings for a private analysis. The copy always gets a plain start board
+    // cloned from the source's; the description, the variants, the header heuristic settings,
+    // the requirement lists, the run mode, the register contents and the per-run containers are
+    // not copied.
+    TChessProblem& operator=(const TChessProblem& source);
+    ~TChessProblem();
 
+    // Frees the start board, closes the moves log and empties every container.
+    void Release();
+
+    // Settles the run mode, the scheduler levels and the start board for a run with `threads`
+    // root threads (0: none given); returns the start board.
+    TChessboard* PrepareRun(uint8_t threads);
+    // Adds `delta` moves to the task, keeping its half-moves within 1 to 599.
+    void ChangeMoveCount(int delta);
+    void SetMateMoves(int moves);
+    void SetSelfmateMoves(int moves);
+    void SetType(uint8_t type);
+    // True to go on. A note on an unusual position is asked as a Yes/No question through
+    // `prompt`, or printed to standard output when there is none.
+    bool ConfirmUnusualPosition(platform::IPrompt* prompt);
+
+    uint8_t GetType() const { return m_byType; }
+    uint32_t GetId() const { return m_nNumber; }
+    uint16_t GetFlags() const { return m_wFlags; }
+    uint8_t GetBoardThreads() const { return m_byBoardThreads; }
+    TChessboard* GetCurrentBoard() const { return m_pCurrentBoard; }
+    TChessboard* GetStartBoard() const { return m_pStartBoard; }
+    // The start board as a root board; null when it is a plain board.
+    TRootChessboard* GetRootBoard() const;
+    void ClearSolutions() { m_vecSolutions.Clear(); }
+    void ClearSubproblemCosts() { m_mapSubproblemCosts.clear(); }
+
+    // Replaces the start board by a new one of the kind `rootThreads` asks for (a root board
+    // for 2 or more, else a plain board), keeping the 64 squares; the old board is destroyed.
+    void RebuildStartBoard(uint8_t rootThreads);
+
+    // Search control (the protocol of TSearchControl).
+    bool SetControlState(uint8_t state, int16_t thread) { return m_ctl.SetState(state, thread); }
+    bool RaiseControlState(uint8_t state, int16_t thread) { return m_ctl.RaiseState(state, thread); }
+
+    // Progress of a solve, shared by the root workers.
+    // Counts one finished root-move analysis and stores the new percentage.
+    void IncrementProgress();
+    // Records a heuristic configuration reached by a relaxation step; a new one adds a pass.
+    void AddHeuristicSet(uint32_t heuristicSet, uint32_t heuristicsKey);
+    void SetNoSchedulerFlag() { m_bNoSchedulerLevels.store(1, std::memory_order_relaxed); }
+    // The refutation move, written whole by the black-reply builders of any thread.
+    std::atomic<TMove>* RefutationMove() { return &m_mvRefutation; }
+
+    uint8_t m_byType = PT_DIRECTMATE;
     uint32_t m_nNumber = 0;
     uint16_t m_shPlies = 3;
-    int16_t m_shOriginalPlies = 3;
+    // The start board; the problem owns the board it built (a root board or a plain board).
     TChessboard* m_pStartBoard = nullptr;
+    TChessboard* m_pCurrentBoard = nullptr;
+    uint8_t m_byThreads = 1;
+    uint8_t m_byLevels = 1;
+    uint8_t m_byBoardThreads = 1;
+    std::atomic<uint8_t> m_byFinishedThreads{0};
+    TMoveVector m_vecAnswer;
+    TMoveVector m_vecExpectedSortWhiteMoves;
+    uint8_t m_bMirrorRun = 0;
+    uint8_t m_bRegressionMirror = 0;
+    uint16_t m_wFlags = 0;
+    int8_t m_chThreadsOption = -1;
+    int8_t m_chLevelsOption = -1;
+    int16_t m_shSchedulerLevels = -1;
+    int16_t m_shLichessLevels = -1;
+    int32_t m_nGlobRegMB = -1;
+    uint8_t m_bStopRelaxOnFirstSolution = 0;
     std::string m_wsDescription;
-    // Set when the moves played before the task's start position belong to the line.
-    uint8_t m_bContinuesPlayedLine = 0;
-    // The solved-positions register of the start position.
+    uint8_t m_byRequestedMode = 0;
+    uint8_t m_byRequestedThreads = 0;
+    uint8_t m_bFirstSolutionFound = 0;
+    std::atomic<TMove> m_mvRefutation{TMove{}};
+    std::map<TMove, uint64_t, TMoveSetLess> m_mapReplyNodeCounts;
+    int16_t m_shGuiCheckDepth = 1;
+    TMoveVector m_vecSolutions;
+    TChessboard* m_pSolutionTree = nullptr;
+    FILE* m_pMovesLog = nullptr;
+    THeuristicsSnapshot m_snapHeuristics;
+    std::set<TBoardPly> m_setBoardPlies;
+    std::map<uint32_t, std::string> m_mapHeuristicSettings;
+    std::set<std::string> m_listRequires;
+    std::set<std::string> m_listAllSolutionsRequires;
+    std::atomic<uint8_t> m_bNoSchedulerLevels{0};
+    void* m_pRunningSlot = nullptr;
+    std::atomic<int16_t> m_shBusyThreads{0};
+    // Progress: finished root-move analyses × 100 / (expected passes × root moves).
+    std::atomic<uint64_t> m_ullProgressCount{0};
+    std::atomic<uint64_t> m_ullProgressTotal{1};
+    std::atomic<uint8_t> m_byProgressFactor{0};
+    std::atomic<float> m_fProgressPercent{0.0f};
+    std::set<std::pair<uint32_t, uint32_t>> m_setHeuristicSets;
+    std::mutex m_cs;  // guards m_setHeuristicSets
+    std::map<std::string, TProblemTexts> m_mapLanguageTexts;
+    TSearchControl m_ctl;
+    std::atomic<uint64_t> m_ullPositionCount{0};
+    std::atomic<uint64_t> m_ullNodeCount{0};
+    uint8_t m_byRunMode = RM_FIRSTSOLUTION;
+    uint8_t m_byKeyLineFile = 255;
+    int16_t m_shKeyDiagonal = -1;
     TChessboardRegister<bool> m_regSolved;
+    TAggregatedTemporaryChessboardRegister m_regTemporary;
+    std::set<TBoardSquares, TBoardSquaresLess> m_setCandidatePositions;
+    int32_t m_nThreadPriority = -1;  // below normal
+    uint32_t m_nRequiredHeuristics = 0;
+    // Material of the start position, set when the task's start position is checked.
+    uint8_t m_byAllPieces = 0;
+    uint8_t m_byAllPawns = 0;
+    uint8_t m_byWhitePieces = 0;
+    uint8_t m_byWhitePawns = 0;
+    uint8_t m_byBlackPieces = 0;
+    uint8_t m_byBlackPawns = 0;
+    uint8_t m_byAllMen = 0;
+    uint8_t m_byWhiteMen = 0;
+    uint8_t m_byBlackMen = 0;
+    uint8_t m_byMenCount = 0;
+    uint8_t m_bQuickModeOff = 0;
+    uint8_t m_bySchedulerLevels = 0;  // scheduler levels + 1; 0 turns them off
+    uint8_t m_bCustomScheduler = 0;
+    uint8_t m_bDefenceAnalysis = 0;
+    // Set while a White-to-move analysis of a position reached by moves runs: the moves played
+    // before the task's start position then belong to the line.
+    uint8_t m_bWhiteAnalysis = 0;
+    uint8_t m_bSnapshotApplied = 0;
+    uint8_t m_bWhiteAnalysisNoProgress = 0;
+    int16_t m_shOriginalPlies = 3;
+    uint8_t m_bDeepenForQuickerMate = 1;
+    uint8_t m_bUseMainVariantAsSortIndications = 0;
+    std::map<TMove, uint32_t, TMoveSetLess> m_mapRunMoves;
+    std::map<uint8_t, uint8_t> m_mapTrackedSquares;
+    TMoveSet m_setSeaSnakeMoves;
+    std::map<uint64_t, uint64_t> m_mapRunData;
+    std::set<std::string> m_setTags;
+    std::unique_ptr<std::map<TMove, TRootMoveBoard, TMoveSetLess>> m_pRootMoveBoards;
+    TSortIndicationMap m_sortIndications;
+    TSortIndicationMap m_sortIndicationsRun;
+    std::array<uint64_t, 16> m_arrRunStats = {};
+    uint8_t m_byRunStatsFlag = 0;
+    uint64_t m_ullRunTick = 0;
+    uint64_t m_ullRelaxBaseTick = 0;
+    // First-reach ticks of the relaxation events, indexed by pass number 0 to 16.
+    std::array<uint64_t, 17> m_arrEventTicks = {};
+    uint64_t m_ullRunStat = 0;
+    TProblemCallback m_pfnProgress = nullptr;
+    TProblemCallback m_pfnReport = nullptr;
+    TProblemCallback m_pfnPassDone = nullptr;
+    std::map<std::pair<int32_t, int32_t>, std::map<TBoardSquares, uint64_t>> m_mapSubproblemCosts;
+
+private:
+    struct EmptyTag {};
+    explicit TChessProblem(EmptyTag);
+    // Takes ownership of a board built by `new` (a plain board with its own data, or a root board).
+    void AdoptStartBoard(TChessboard* board, bool isRoot);
+    void DestroyStartBoard();
+
+    TChessboard* m_pOwnedStartBoard = nullptr;
+    bool m_bStartBoardIsRoot = false;
 };
+
+// The stipulation as text: "#n", "s#n", or empty for a problem without stipulation. Throws
+// std::runtime_error for any other type.
+std::string StipulationText(const TChessProblem& problem);
+
+// Analyses White's moves on a private copy of the problem and answers the start board's
+// heuristic set afterwards; 0 when anything fails. With `record`, the copy's key-figure bytes
+// go into it when the set holds SH_KEYWHITEFIGURE and the record has no key figure yet.
+int32_t AnalyseWhiteMovesOnCopy(const TChessProblem& problem, TKeyFigureRecord* record);

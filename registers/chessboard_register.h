@@ -1,5 +1,6 @@
 #pragma once
-// TChessboardRegister: a problem's register of solved positions, kept per start position.
+// TChessboardRegister: a problem's register of solved positions, kept per start position, and
+// the base of the temporary registers.
 
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,11 @@
 template <typename TResult>
 class TChessboardRegister {
 public:
+    TChessboardRegister() = default;
+    virtual ~TChessboardRegister() = default;
+    TChessboardRegister(const TChessboardRegister&) = delete;
+    TChessboardRegister& operator=(const TChessboardRegister&) = delete;
+
     // Makes `squares` (64 codes) the register's start position. The same position again
     // changes nothing.
     void LoadSolvedProblem(const uint8_t* squares)
@@ -19,6 +25,14 @@ public:
         // stand-in: no stored positions are read for the new start position.
     }
     const uint8_t* GetStartSquares() const { return m_aucStartSquares; }
+
+    // Entries held; stand-in: nothing is stored yet.
+    virtual uint32_t GetElementsIn() const { return 0; }
+    // Entries held in sub-registers; stand-in: nothing is stored yet.
+    virtual uint32_t GetDoubtfulElementsIn() const { return 0; }
+
+    // When set, the solve driver writes no solved-problem record for this register.
+    uint8_t m_bSteered = 0;
 
 private:
     uint8_t m_aucStartSquares[64] = {};

@@ -1,44 +1,319 @@
 #pragma once
-// TThreadAnalysisData: the per-thread node stack and search settings every node points to.
+// TThreadAnalysisData: the node stack and the settings record of one search thread.
+//
+// Every node points at the data of the thread that searches it. The settings are three layers:
+//   TThreadAnalysisBlock     plain bytes, copied whole when a worker's data is cloned;
+//   TThreadAnalysisSettings  the block, the fields other threads touch without a lock
+//                            (atomics, copied one by one), and the owned list, map and lock;
+//   TThreadAnalysisData      the settings with the 600-node stack and the spare nodes.
+// Only the owner thread writes the block. Other threads write the stop state, the cancel count
+// and (under m_csSchedulerLevels) the scheduler-level map; the progress display reads the
+// progress tables and root-move pointers while the owner writes them. Writers on the search
+// path store these with memory_order_relaxed.
 
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <type_traits>
+#include <vector>
 
 #include "board/chessboard.h"
+#include "board/moves.h"
 
-// stand-in: only the fields the board code reads so far; the full settings record comes with
-// the per-thread data of the multithreading levels.
-class TThreadAnalysisData {
+class TSchedulerLevel;
+class TThreadAnalysisSettings;
+
+constexpr uint16_t kNoSpareLevel = 0xFFFF;
+constexpr uint16_t kNoProbePly = 0xFFFF;
+constexpr uint8_t kNoMoveIndex = 255;
+constexpr uint8_t kSingleQueenMateUndecided = 255;
+constexpr uint8_t kSeaSnakeUnmarked = 254;
+constexpr int kRootCandidateSquares = TSquareList::kCapacity;
+
+// The pinned-rook probe's copy of the zugzwang-triangle record: bytes 0-3 the triangle squares
+// (255 = none), bytes 72 and 73 the two flags the probe sets.
+struct TTriangleRecord {
+    static constexpr int kSquares = 4;
+    static constexpr int kFirstFlag = 72;
+    static constexpr int kSecondFlag = 73;
+    uint8_t bytes[74];
+};
+static_assert(sizeof(TTriangleRecord) == 74);
+
+// The two square lists the White make-move routines test their move against.
+struct TWhiteCutLists {
+    TSquareList targets;
+    TSquareList64 path;
+};
+
+// The part of the settings that a clone copies as one block. Every field has its initial value.
+struct TThreadAnalysisBlock {
+    // Thread identity, links and control.
+    TChessboard* m_pOwnerNode = nullptr;
+    TChessboard* m_pRootNode = nullptr;
+    uint16_t m_usSpareLevel = kNoSpareLevel;
+    int16_t m_shThreadNumber = 0;
+    uint8_t m_ucThreadsPerLevel = 1;
+    TMove m_RootMove = {};
+
+    // Probe and nesting state.
+    TTriangleRecord m_TriangleSquares = {{0, 0, 0, 255}};
+    TMove m_LevelMove = {};
+    uint8_t m_bBlackReplyLoopFlag = 0;
+
+    // Heuristic parameters and working data, first part.
+    uint8_t m_bFigureUnblockEff = 0;  // only the relaxation sets it
+    uint8_t m_ucTrackedFigureCount = 0;
+    uint8_t m_ucTrackedFigureAux = 0;
+    uint8_t m_aucTrackedFigureSquares[8] = {255, 255, 255, 255, 255, 255, 255, 255};
+    uint8_t m_aucTrackedFigureInfo[8] = {255, 255, 255, 255, 255, 255, 255, 255};
+    uint8_t m_ucVerdictScratch = 0;
+    uint16_t m_usCompactSearchValue = 0;
+    uint8_t m_bFigureUnblockDynamic = 1;
+    uint8_t m_bFigureUnblockActive = 0;
+    uint8_t m_bBlockedFiguresFound = 0;
+    uint8_t m_bZugzwangFallback = 0;
+    TSquareList m_BlockingSquares = {};
+    uint8_t m_ucRookQueenBlockAux = 0;
+    uint8_t m_bTrackedBlackPawn = 0;
+    uint8_t m_bTrackedAtRoot = 0;
+    uint16_t m_usTrackedListPly = 0;
+    uint8_t m_abRelaxationCandidates[3] = {0, 0, 0};
+    uint8_t m_ucBlockedFigureEvents = 0;
+    uint8_t m_aucBlockedBlackCounts[4] = {255, 255, 255, 255};  // queens, rooks, bishops, knights
+    uint8_t m_ucBlockedBalance = 255;
+    uint8_t m_aucMaterialSums[3] = {0, 0, 0};
+    uint8_t m_ucListedFigureCount = 0;
+    uint8_t m_aucListedFigureSquares[16] = {};
+    uint8_t m_ucListedFigureAux = 0;
+    uint16_t m_ausPreparationValues[3] = {};
+    uint8_t m_bMaterialCase = 0;
+    uint8_t m_ucMaterialCaseSquare = 255;
+    uint8_t m_bKingBandStrict = 1;
+    uint8_t m_bKingBandExceptions = 0;
+    uint8_t m_bKingBandUnlessOnBand = 0;
+    int8_t m_cKingNearCorner = 0;
+    uint8_t m_bRootPreanalysisFlag = 0;
+    uint8_t m_ucBandRelaxCaptures = 0;
+    uint8_t m_bBandSubbandOnly = 1;
+    uint8_t m_bBandRelaxOnPawn = 0;
+    uint8_t m_bSkipDeferCheck = 1;
+    uint8_t m_bAutoRelax = 1;
+    uint8_t m_ucKeyFieldSquare = 255;  // readers take 255 as none
+    uint8_t m_ucKeyWhiteFigureSquare = 255;
+    uint8_t m_ucKeyPinnedSquare = 255;
+    uint8_t m_ucKeyFigureReplySquare = 255;
+    uint8_t m_bKeyFigureIsRook = 0;
+    uint8_t m_bRelaxationDone = 0;
+    uint8_t m_aucBlackKingFlights[8] = {};
+    uint8_t m_ucPreparationTest = 0;
+    uint16_t m_usQuickerMateMoveCap = 1;
+    uint16_t m_usShortMateProbeDepth = 0;
+    uint8_t m_ucPromotionLevel = 0;
+    uint16_t m_ausIterationBounds[2] = {};
+    uint8_t m_bSearchProblemsPass = 0;
+    TSquareList m_SafeMoveSquares = {};
+    uint8_t m_bSafeMoveSquaresFlag = 0;
+    uint8_t m_aucKingRouteAvoid[64] = {};
+    uint8_t m_ucKingRouteAvoidCount = 0;
+    uint8_t m_ucVerdictNesting = 0;
+    uint8_t m_ucQuickerMateNesting = 0;
+    TChessboard* m_pQuickerMateStartNode = nullptr;
+    int16_t m_ashQuickerMateBounds[2] = {0, 0};
+    uint8_t m_bQuickerMateCap = 0;
+    uint8_t m_bQuickerMateAllowed = 0;
+    uint16_t m_usQuickerMateStartPly = 0;
+    uint8_t m_bShortMateProbe = 0;
+    TChessboard* m_pShortMateProbeNode = nullptr;
+
+    uint8_t m_aucCandidateWork[300] = {};
+
+    // Heuristic parameters, second part.
+    uint8_t m_ucTriangleSquareCopy = 255;
+    uint16_t m_usTriangleCopyPly = 0;
+    uint8_t m_bSaveQueenRookFlag = 0;
+    uint16_t m_usDeferCheckBound = 0;
+    uint8_t m_bLastMoverRook = 0;
+    uint16_t m_usDeferCheckMoves = 0;
+    uint16_t m_usDeferCheckLevel = 0;
+    uint8_t m_bBandInclCorner = 0;
+    uint8_t m_ucLoseNoFiguresMode = 0;
+    uint8_t m_bLoseNoFiguresAux = 0;
+    uint8_t m_bCaptureKnightStep = 0;
+    uint8_t m_bCaptureKnightAux = 0;
+    // Pendulum field 2, pendulum field 1, approach field, turn-back field.
+    uint8_t m_aucSeaSnakeSquares[4] = {255, 255, 255, 255};
+    uint8_t m_ucSeaSnakeExtra = 255;
+    uint8_t m_aucSeaSnakeMarks[64];
+    uint8_t m_aucRegionSquares[64] = {};
+    uint8_t m_ucRegionSquareCount = 0;
+    uint8_t m_ucRootCandidateSquareCount = 0;
+    // Room for a whole square list: the root candidate preparation copies one in.
+    uint8_t m_aucRootCandidateSquares[kRootCandidateSquares] = {};
+    TSquareList m_aSeaSnakeLists[7] = {};
+    uint8_t m_bSeaSnakeSelected = 1;
+    uint8_t m_bSeaSnakeNoPendulumList = 0;
+    uint8_t m_bSeaSnakeFound = 0;
+    uint8_t m_bRegionFound = 0;
+    // Entry L + 1 belongs to the node with L half-moves left. The low byte of entry 0 is the
+    // SH_SEASNAKE parameter.
+    uint16_t m_ausPlyValue[kNodeStackSize + 1] = {};
+
+    // Further parameters, flags and links.
+    uint8_t m_bLetRelaxHeuristics = 1;
+    uint8_t m_bHeuristicFallback = 1;
+    uint8_t m_ucKingBandPass = 0;
+    uint8_t m_bRunPass2 = 1;
+    TMove m_RecordedMove = {};
+    uint16_t m_usSlotLevelPly = 0;
+    TThreadAnalysisSettings* m_pParentSettings = nullptr;
+    TChessboard* m_pParentNodeStack = nullptr;
+    uint8_t m_bFirstSlot = 0;
+    uint8_t m_ucRelaxLogValue = 0;
+    uint8_t m_bFiguresBlockedAtStart = 0;
+    uint8_t m_ucEnPriseMark = 0;
+    uint8_t m_uiSingleQueenMateSquares[4] = {255, 0, 0, 0};
+    uint8_t m_ucSingleQueenMateStep = 0;
+    uint8_t m_ucSingleQueenMateState = kSingleQueenMateUndecided;
+    uint8_t m_aucSingleQueenMateList1[64] = {};
+    uint8_t m_ucSingleQueenMateCount1 = 0;
+    uint8_t m_aucSingleQueenMateList2[64] = {};
+    uint8_t m_ucSingleQueenMateCount2 = 0;
+    uint8_t m_ucDiagonalPieceSquare = 255;
+    uint8_t FfmType = 2;
+    uint8_t m_ucFfmBaseType = 0;
+    uint8_t m_ucFfmRelaxCount = 0;
+    TMove m_FfmPresetMove = {};
+    uint8_t m_bFfmAddKingAreaCaptures = 1;
+    int8_t FfmWithOtherHeuristics = -1;
+    uint8_t m_bFfmCustom = 0;
+    uint8_t m_bFfmSurroundedSwitch = 0;
+    uint8_t m_bFfmPreliminaryPass = 0;
+    uint32_t m_uiHeuristicsBeforePass = 0;
+    uint8_t m_bPromotedStrict = 0;
+    uint32_t m_uiRootHeuristics = 0;
+    uint8_t m_bRelaxStep = 0;
+    TWhiteCutLists m_aWhiteCutLists = {};
+    uint8_t m_ucMoveOrderingMark = 0;
+    // Raised by OrderWhiteMoves on entry and lowered on every return; a level is launched
+    // only while it is 0.
+    uint8_t m_ucOrderingNesting = 0;
+    uint8_t m_bInBlackReplyBuilder = 0;
+    TChessboard* m_pBlackReplyBuilderNode = nullptr;
+    uint8_t m_ucHandedMoveCount = 0;
+    TMove* m_pHandedMoves = nullptr;
+    uint8_t m_bRootPassFlag = 0;
+    uint8_t m_aucCaptureSquares[4][4] = {};  // Black, White, Black, White
+    uint8_t m_ucHandOverMode = 0;
+    uint8_t m_bBlackMoveMark = 0;
+    uint8_t m_ucRootOrderingMark = 0;
+    uint64_t m_ullMaterialProbeValue = 0;
+    uint32_t m_uiResponsibleHeuristic = 0;
+    uint8_t m_bMovesLogEnabled = 1;
+    FILE* m_pMovesLog = nullptr;  // owned only by the data that opened it
+    int32_t m_nMovesLogThread = 0;
+    uint64_t m_ullLastProgressTick = 0;
+    uint8_t m_bRelaxTracker = 0;
+    uint8_t m_bOwnStopRaised = 0;
+
+    TThreadAnalysisBlock();
+};
+static_assert(std::is_trivially_copyable_v<TThreadAnalysisBlock>);
+
+// The settings and working record of a search thread.
+class TThreadAnalysisSettings : public TThreadAnalysisBlock {
 public:
+    TThreadAnalysisSettings();
+    // A snapshot of `source` for a re-analysis: the settings copied, lists of its own for the
+    // three root-move tables, no per-ply move lists. It never closes the moves log it copied.
+    TThreadAnalysisSettings(const TThreadAnalysisSettings& source);
+    TThreadAnalysisSettings& operator=(const TThreadAnalysisSettings&) = delete;
+    ~TThreadAnalysisSettings();
+
+    // First moves that the single-queen-mate search found at the analysis root.
+    std::vector<TMove> m_vRootSolutions;
+    uint8_t m_bUniqueRootSolutions = 0;
+    // Scheduler levels opened by this thread's searches, keyed by the opening node's level.
+    // Not owned. Touched only under m_csSchedulerLevels.
+    std::map<uint16_t, TSchedulerLevel*> m_mapSchedulerLevels;
+    mutable std::recursive_mutex m_csSchedulerLevels;
+
+    // Fields other threads touch without a lock.
+    std::atomic<uint16_t> m_usPinnedRookProbePly{kNoProbePly};
+    std::atomic<uint8_t> m_ucStopState{0};    // 0 running, 1 held, 2 or more cancelled
+    std::atomic<uint8_t> m_ucCancelCount{0};  // results are stored only while it is 0
+    // Progress tables, one entry per level; the display reads them while the thread writes.
+    std::atomic<uint8_t> m_aucPlyMoveIndex[kNodeStackSize];
+    std::atomic<uint8_t> m_aucPlyMoveIndexShown[kNodeStackSize];
+    std::atomic<uint8_t> m_aucPlyMoveCount[kNodeStackSize];
+    std::atomic<const TMove*> m_apPlyMoves[kNodeStackSize];
+    std::atomic<std::vector<uint8_t>*> m_pRootMoveStates{nullptr};
+    std::atomic<std::vector<uint8_t>*> m_pRootMoveThreads{nullptr};
+    std::atomic<std::vector<uint8_t>*> m_pRootMovePasses{nullptr};
+
+    // The moves log is this record's own: it opened the file and closes it.
+    bool OwnsMovesLog() const { return m_bOwnsMovesLog; }
+    // Takes a file this record opened; a file it owned before is closed.
+    void AdoptMovesLog(FILE* file);
+
+    // Adds a first move found at the analysis root, unless it is held already while
+    // m_bUniqueRootSolutions is set.
+    void AddRootSolution(const TMove& move);
+
+private:
+    friend class TThreadAnalysisData;
+
+    bool m_bOwnsMovesLog = false;
+    // A snapshot's own copies of the three root-move tables.
+    std::unique_ptr<std::vector<uint8_t>> m_upRootMoveLists[3];
+};
+
+class TThreadAnalysisData : public TThreadAnalysisSettings {
+public:
+    static constexpr int kSpareNodes = 13;
+
     // Builds the data for `owner`, which becomes its owner and root node.
-    // Throws std::runtime_error("Cannot allocate memory") when the node stack cannot be had.
+    // Throws std::runtime_error("Cannot allocate memory") when a node block cannot be had;
+    // nothing stays allocated then.
     explicit TThreadAnalysisData(TChessboard* owner);
     ~TThreadAnalysisData();
     TThreadAnalysisData(const TThreadAnalysisData&) = delete;
     TThreadAnalysisData& operator=(const TThreadAnalysisData&) = delete;
 
-    // A copy of this data for a thread whose own node is `node`.
+    // A copy of this data for a worker whose own node is `node`: the node stack copied with its
+    // entries pointing at the copy, the settings copied, owner and root set to `node`. The spare
+    // nodes are not copied. Throws what the constructor throws, or std::bad_alloc.
     TThreadAnalysisData* Clone(TChessboard* node) const;
+
+    // Makes `destination` equal to `source`, except its lock; returns `destination`.
+    static TThreadAnalysisSettings& CopySettings(TThreadAnalysisSettings& destination,
+        const TThreadAnalysisSettings& source);
+    // Closes the moves log when it is owned (never in a scheduler slot's data) and empties the
+    // map and the solution list.
+    static void DestroyMembers(TThreadAnalysisSettings& settings);
+    // Clears the progress tables and the root-move table pointers.
+    static void ResetPerPlyTables(TThreadAnalysisSettings& settings);
 
     // The slot that receives the child of a node with `halfMovesLeft` half-moves left.
     TChessboard& ChildSlot(uint16_t halfMovesLeft)
     {
-        if (m_usSpareLevel != 0xFFFF && halfMovesLeft <= m_usSpareLevel)
+        if (m_usSpareLevel != kNoSpareLevel && halfMovesLeft <= m_usSpareLevel)
             return m_pSpareNodes[halfMovesLeft % kSpareNodes];
         return m_pNodeStack[halfMovesLeft];
     }
 
-    static constexpr int kSpareNodes = 13;
-
     TChessboard* m_pNodeStack = nullptr;  // kNodeStackSize entries
-    TChessboard* m_pSpareNodes = nullptr;
-    TChessboard* m_pOwnerNode = nullptr;
-    TChessboard* m_pRootNode = nullptr;
-    uint16_t m_usSpareLevel = 0xFFFF;
-    int16_t m_shThreadNumber = 0;
-    uint8_t m_ucTrackedFigureCount = 0;
-    uint8_t m_aucTrackedFigureSquares[8] = {255, 255, 255, 255, 255, 255, 255, 255};
-    uint8_t m_aucTrackedFigureInfo[8] = {};
-    uint16_t m_ausPlyValue[kNodeStackSize + 1] = {};
-    uint8_t m_aucSingleQueenMateList1[64] = {};
-    uint8_t m_ucSingleQueenMateCount1 = 0;
+    TChessboard* m_pSpareNodes = nullptr;  // kSpareNodes entries
 };
+
+// The level registered under the smallest key above `level`, or null. The caller holds
+// settings.m_csSchedulerLevels.
+TSchedulerLevel* FindEnclosingSchedulerLevel(const TThreadAnalysisSettings& settings, uint16_t level);
+
+// Decides whether a node-block allocation may proceed; tests install one that refuses.
+using TNodeAllocationGate = bool (*)(size_t nodeCount);
+// Installs `gate` (null: every allocation proceeds); returns the previous gate.
+TNodeAllocationGate SetNodeAllocationGate(TNodeAllocationGate gate);

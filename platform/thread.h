@@ -1,0 +1,59 @@
+#pragma once
+// Engine threads with a chosen stack size and priority. std::thread cannot set a stack size,
+// and the search recurses deeply, so workers are started here.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// Thread priorities as the engine keeps them (idle -15 … time-critical 15).
+constexpr int kPriorityIdle = -15;
+constexpr int kPriorityLowest = -2;
+constexpr int kPriorityBelowNormal = -1;
+constexpr int kPriorityNormal = 0;
+constexpr int kPriorityAboveNormal = 1;
+constexpr int kPriorityHighest = 2;
+constexpr int kPriorityTimeCritical = 15;
+
+// The nice value a priority is given on this system.
+int NiceValueForPriority(int priority);
+// The system's id of the calling thread.
+uint32_t CurrentThreadId();
+
+class Thread {
+public:
+    // Starts `body` on a new thread with at least `stackBytes` of stack, at `priority`.
+    // Null when the system refuses the thread. `body` must not throw.
+    static std::unique_ptr<Thread> Start(std::function<void()> body, size_t stackBytes, int priority);
+
+    // Joins the thread when that has not happened yet.
+    ~Thread();
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
+
+    void Join();
+    // True once the body has returned; the thread may still be finishing.
+    bool HasEnded() const { return m_state->ended.load(std::memory_order_acquire); }
+    // The system's id of the thread; 0 until it has started running.
+    uint32_t Id() const { return m_state->id.load(std::memory_order_acquire); }
+
+    struct State {
+        std::function<void()> body;
+        int nice = 0;
+        std::atomic<uint32_t> id{0};
+        std::atomic<bool> ended{false};
+    };
+
+private:
+    Thread() = default;
+
+    std::shared_ptr<State> m_state;
+    unsigned long m_handle = 0;
+    bool m_joined = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,8 @@
+#include "problems/program_options.h"
+
+// stand-in: defaults of an empty options file; the options file module will own these.
+uint8_t MultithreadingLevels = 1;
+uint16_t SchedulerLevels = 6;
+uint8_t CustomScheduler = 1;
+uint8_t QuickMode = 1;
+uint8_t UseMainVariantAsSortIndications = 0;

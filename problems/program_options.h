@@ -1,0 +1,12 @@
+#pragma once
+// Program-wide option values that every new problem copies. Read without a lock.
+
+#include <cstdint>
+
+// stand-in: the options file module reads and writes these; until it exists they keep the
+// defaults of an empty options file.
+extern uint8_t MultithreadingLevels;              // default 1
+extern uint16_t SchedulerLevels;                  // held as the file's value plus 1: default 6
+extern uint8_t CustomScheduler;                   // default 1
+extern uint8_t QuickMode;                         // default 1
+extern uint8_t UseMainVariantAsSortIndications;   // default 0

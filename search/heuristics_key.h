@@ -1,0 +1,12 @@
+#pragma once
+// The heuristics key: the parameters a node's heuristic set depends on, condensed into 32 bits,
+// so that two nodes with the same position, set and key are searched under the same rules.
+// Whoever changes a node's set or a parameter the key covers stores a new key at once.
+
+#include <cstdint>
+
+struct TChessboard;
+
+// The key of the node's heuristic set, from the node, its thread's analysis data and its
+// problem; 0 for an empty set. Changes nothing. The node must have analysis data.
+int32_t ComputeHeuristicsKey(const TChessboard& node);

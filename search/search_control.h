@@ -1,0 +1,125 @@
+#pragma once
+// TSearchControl: the block through which the window pauses, resumes, stops and steers a solve,
+// and through which the engine stops its own workers.
+//
+// Every writer holds the one-byte spin flag for a few stores. Move loops read the state, the
+// target, the request level and mode without it between moves, so all of them are atomics.
+// Writers store the target, level and mode before the state, with release, and readers load the
+// state first, with acquire: a reader that sees a state also sees what goes with it.
+// A stop (state 3 or more) is lowered only at the start of a new run (ResetForRun) and by the
+// thread that raised it for itself (WithdrawOwnStop); pause, resume and requests never lower it.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+class TChessProblem;
+class TThreadAnalysisSettings;
+
+// Control states; a higher value takes precedence.
+constexpr uint8_t CS_RUN = 0;
+constexpr uint8_t CS_PAUSE = 1;
+constexpr uint8_t CS_REQUEST = 2;
+constexpr uint8_t CS_STOP = 3;
+constexpr int16_t kAllThreads = -1;
+
+// Request modes.
+constexpr uint8_t RQ_SKIP = 0;
+constexpr uint8_t RQ_SWAP_WITH_NEXT = 1;
+constexpr uint8_t RQ_SHIFT_TO_END = 2;
+// The request level that stands for the first moves of the task.
+constexpr uint16_t kRequestLevelFirstMove = 599;
+
+// A worker's hold/cancel mark (the stop state of its analysis data).
+constexpr uint8_t kHoldMark = 1;
+constexpr uint8_t kCancelMark = 2;
+
+// The fields read together under the spin flag.
+struct TSearchControlState {
+    uint8_t state;
+    int16_t thread;
+    uint8_t savedState;
+    int16_t savedThread;
+    uint16_t requestLevel;
+    uint8_t requestMode;
+};
+
+class TSearchControl {
+public:
+    TSearchControl() = default;
+    TSearchControl(const TSearchControl&) = delete;
+    TSearchControl& operator=(const TSearchControl&) = delete;
+
+    // Under the flag: while no stop is in force, store `thread` then `state` and answer true;
+    // during a stop change nothing and answer false.
+    bool SetState(uint8_t state, int16_t thread);
+    // Under the flag: false and no change when the current state is above `state`, or equal to
+    // it while `thread` is a single thread other than the current target; otherwise store both.
+    bool RaiseState(uint8_t state, int16_t thread);
+    // Under the flag: a stop of every thread, whatever the current state.
+    void StopAll();
+    // Under the flag: save the current pair, then store target, level, mode and state 2.
+    void SendRequest(uint16_t level, int16_t thread, uint8_t mode);
+    // Under the flag: while no stop is in force, put the saved pair back and answer true;
+    // during a stop answer false (the caller releases and tries again, or leaves).
+    bool TryRestoreSavedPair();
+    // Ends a stop that `thread` raised for itself: under the flag, a stop addressed to `thread`
+    // becomes state 0; any other state (a stop of every thread, a pause or a request made
+    // meanwhile) stays.
+    void WithdrawOwnStop(int16_t thread);
+    // A fresh state for a new run: state 0 for every thread, no saved pair.
+    void ResetForRun();
+
+    // The fields read together, under the flag.
+    TSearchControlState Snapshot() const;
+
+    // Lock-free reads for the move loops.
+    uint8_t State() const { return m_byState.load(std::memory_order_acquire); }
+    int16_t Thread() const { return m_shThread.load(std::memory_order_relaxed); }
+    uint16_t RequestLevel() const { return m_shRequestPly.load(std::memory_order_relaxed); }
+    uint8_t RequestMode() const { return m_byRequestMode.load(std::memory_order_relaxed); }
+    // The state concerns `thread`: it is addressed to every thread or to that one.
+    bool IsFor(int16_t thread) const
+    {
+        const int16_t target = Thread();
+        return target == kAllThreads || target == thread;
+    }
+    // A stop is in force for `thread`.
+    bool IsStopFor(int16_t thread) const { return State() >= CS_STOP && IsFor(thread); }
+    // A stop of every thread is in force.
+    bool IsStopAll() const { return State() >= CS_STOP && Thread() == kAllThreads; }
+
+    // Fields in their order. The state, target, saved pair, level and mode change only under
+    // m_bSpin.
+    std::atomic<uint8_t> m_bStopRequested{0};  // set by the window's stop command
+    std::atomic<uint8_t> m_bRenegotiated{0};   // a runner asked for another thread count this run
+    mutable std::atomic<uint8_t> m_bSpin{0};
+    std::atomic<uint8_t> m_byState{CS_RUN};
+    std::atomic<int16_t> m_shThread{kAllThreads};
+    std::atomic<uint8_t> m_bIdle{1};  // no run in progress
+    std::atomic<uint8_t> m_bySavedState{CS_RUN};
+    std::atomic<int16_t> m_shSavedThread{kAllThreads};
+    std::atomic<uint16_t> m_shRequestPly{0};
+    std::atomic<uint8_t> m_byRequestMode{RQ_SKIP};
+};
+
+// Raises a stop for the node's own thread: retries (yielding) while the block refuses, and
+// gives up as soon as a stop for every thread or for this thread is in force, or the thread's
+// stop state is 2 or more. On success the thread's m_bOwnStopRaised is set.
+bool RaiseOwnStop(TChessProblem& problem, TThreadAnalysisSettings& data);
+
+// The window's solving commands.
+// "&Stop solving": stop requested and a stop of every thread; after 50 ms, `waitStep` is called
+// (or 10 ms slept) until the idle flag is set.
+void StopSolving(TChessProblem& problem, const std::function<void()>& waitStep);
+// "&Pause (right click)".
+void PauseSolving(TChessProblem& problem);
+// "&Pause one thread (right click + ctrl)": `thread` is the one chosen in the progress panel,
+// or -1.
+void PauseOneThread(TChessProblem& problem, int16_t thread);
+// "&Resume solving": back to state 0, unless a stop is in force.
+void ResumeSolving(TChessProblem& problem);
+// "Skip analysis of current move and go to the &next one": the first moves of the task.
+void SkipCurrentMove(TChessProblem& problem);
+// Writes a steering request; level 599 stands for (task half-moves + 1) / 2.
+void SendSearchControlRequest(TChessProblem& problem, uint16_t level, int16_t thread, uint8_t mode);
