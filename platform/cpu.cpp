@@ -3,6 +3,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <set>
@@ -50,7 +51,9 @@ size_t PhysicalFromSystem()
 
 ProcessorCounts SystemCounts()
 {
-    return ProcessorCounts{LogicalFromSystem(), PhysicalFromSystem()};
+    // Cores outside the process's affinity are not counted against its processors.
+    const size_t logical = LogicalFromSystem();
+    return ProcessorCounts{logical, std::min(PhysicalFromSystem(), logical)};
 }
 
 std::atomic<ProcessorCountSource> g_source{nullptr};

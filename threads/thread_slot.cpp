@@ -15,10 +15,11 @@ void ThreadSlotDeque::PopBack()
     if (m_slots.empty())
         return;
     ThreadSlot& slot = m_slots.back();
+    // The worker has ended; joining first keeps its node alive for as long as it could run.
+    slot.m_hThread.reset();
     // The clone shares the launching thread's moves log without owning it: nothing is closed.
     slot.m_pOwnedNode.reset();
     slot.m_pNode = nullptr;
-    slot.m_hThread.reset();
     slot.m_dwThreadId = 0;
     slot.m_pMoves = nullptr;
     slot.m_ucMoveCount = 0;
