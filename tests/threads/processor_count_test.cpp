@@ -2,37 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cpu.h"
+#include "support/fake_processors.h"
 
-namespace {
-
-int g_queries = 0;
-platform::ProcessorCounts g_fake{8, 4};
-platform::ProcessorCounts FakeCounts()
-{
-    ++g_queries;
-    return g_fake;
-}
-
-class FakeProcessors {
-public:
-    explicit FakeProcessors(platform::ProcessorCounts counts)
-    {
-        g_fake = counts;
-        g_queries = 0;
-        m_previous = platform::InstallProcessorCountSource(FakeCounts);
-    }
-    ~FakeProcessors()
-    {
-        platform::InstallProcessorCountSource(m_previous);
-        GetLogicalProcessorCount(true, false);
-    }
-
-private:
-    platform::ProcessorCountSource m_previous;
-};
-
-}  // namespace
 
 TEST(GetLogicalProcessorCount, LogicalAndPhysicalCounts)
 {
@@ -59,11 +30,11 @@ TEST(GetLogicalProcessorCount, CacheAnswersUntilACallPassesIt)
 {
     FakeProcessors fake({8, 4});
     GetLogicalProcessorCount(false, false);
-    const int after = g_queries;
+    const int after = FakeProcessors::Queries();
     EXPECT_EQ(GetLogicalProcessorCount(false, true), 4u);
     EXPECT_EQ(GetLogicalProcessorCount(true, true), 8u);
-    EXPECT_EQ(g_queries, after);
-    g_fake = {16, 8};
+    EXPECT_EQ(FakeProcessors::Queries(), after);
+    FakeProcessors::Counts() = {16, 8};
     EXPECT_EQ(GetLogicalProcessorCount(true, true), 8u);
     EXPECT_EQ(GetLogicalProcessorCount(true, false), 16u);
     EXPECT_EQ(GetLogicalProcessorCount(false, true), 8u);

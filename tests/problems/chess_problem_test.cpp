@@ -1,0 +1,330 @@
+#include "problems/chess_problem.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "heuristics/heuristic_flags.h"
+#include "problems/program_options.h"
+#include "support/board_builder.h"
+#include "support/fake_processors.h"
+#include "threads/root_chessboard.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+constexpr platform::ProcessorCounts kSeveral{8, 4};
+constexpr platform::ProcessorCounts kSingle{1, 1};
+
+class ScriptedPrompt : public platform::IPrompt {
+public:
+    explicit ScriptedPrompt(platform::PromptAnswer answer) : m_answer(answer) {}
+    platform::PromptAnswer Ask(const std::string& caption, const std::string& text, platform::PromptIcon,
+        platform::PromptButtons buttons) override
+    {
+        ++asked;
+        lastCaption = caption;
+        lastText = text;
+        lastButtons = buttons;
+        return m_answer;
+    }
+    void Notify(const std::string&, const std::string&, platform::PromptIcon) override {}
+
+    int asked = 0;
+    std::string lastCaption, lastText;
+    platform::PromptButtons lastButtons = platform::PromptButtons::Ok;
+
+private:
+    platform::PromptAnswer m_answer;
+};
+
+}  // namespace
+
+TEST(TChessProblem, NewProblemOnSeveralProcessorsHasARootBoard)
+{
+    FakeProcessors fake(kSeveral);
+    TChessProblem problem;
+    EXPECT_EQ(StipulationText(problem), "#2");
+    EXPECT_EQ(problem.m_byRunMode, 5);
+    EXPECT_EQ(problem.m_byThreads, 8);
+    EXPECT_EQ(problem.m_byBoardThreads, 8);
+    ASSERT_NE(problem.GetRootBoard(), nullptr);
+    EXPECT_EQ(problem.GetRootBoard()->m_shThreadCount, 8);
+    TChessboard* start = problem.GetStartBoard();
+    EXPECT_EQ(start->problem, &problem);
+    EXPECT_EQ(start->halfMovesLeft, 5);
+    EXPECT_EQ(start->taskHalfMoves, 5);
+    EXPECT_EQ(start->analysisData->m_pOwnerNode, start);
+    EXPECT_EQ(problem.GetCurrentBoard(), start);
+    EXPECT_EQ(problem.m_regTemporary.m_pOwner, &problem);
+    EXPECT_EQ(problem.m_regTemporary.m_bAttached, 1);
+    EXPECT_EQ(problem.m_ctl.m_bIdle.load(), 1);
+    EXPECT_EQ(problem.m_ctl.State(), 0);
+    EXPECT_EQ(problem.m_nThreadPriority, -1);
+    EXPECT_EQ(problem.m_byKeyLineFile, 255);
+    EXPECT_EQ(problem.m_shKeyDiagonal, -1);
+    EXPECT_EQ(problem.m_bySchedulerLevels, SchedulerLevels);
+    EXPECT_EQ(problem.m_bQuickModeOff, QuickMode ? 0 : 1);
+    ASSERT_NE(problem.m_pRootMoveBoards, nullptr);
+}
+
+TEST(TChessProblem, NewProblemOnOneProcessorHasAPlainBoard)
+{
+    FakeProcessors fake(kSingle);
+    TChessProblem problem;
+    EXPECT_EQ(problem.m_byRunMode, 1);
+    EXPECT_EQ(problem.m_byThreads, 1);
+    EXPECT_EQ(problem.GetRootBoard(), nullptr);
+    ASSERT_NE(problem.GetStartBoard(), nullptr);
+    EXPECT_NE(problem.GetStartBoard()->analysisData, nullptr);
+}
+
+TEST(TChessProblem, ChangeMoveCountClampsAndTheStartBoardFollows)
+{
+    FakeProcessors fake(kSingle);
+    struct Case {
+        uint16_t plies;
+        int delta;
+        uint16_t expected;
+    };
+    const Case cases[] = {{3, 1, 5}, {5, -1, 3}, {597, 1, 599}, {599, 1, 599}, {3, 400, 599}, {3, -1, 1}, {1, -1, 1},
+        {3, -2, 1}, {3, -300, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.plies << " " << c.delta);
+        TChessProblem problem;
+        problem.m_shPlies = c.plies;
+        problem.ChangeMoveCount(c.delta);
+        EXPECT_EQ(problem.m_shPlies, c.expected);
+        EXPECT_EQ(problem.m_shOriginalPlies, c.expected);
+        EXPECT_EQ(problem.GetStartBoard()->taskHalfMoves, c.expected);
+        EXPECT_EQ(problem.GetStartBoard()->halfMovesLeft, c.expected);
+    }
+}
+
+TEST(TChessProblem, StipulationSetters)
+{
+    FakeProcessors fake(kSingle);
+    TChessProblem problem;
+    problem.SetMateMoves(3);
+    EXPECT_EQ(problem.m_shPlies, 5);
+    EXPECT_EQ(StipulationText(problem), "#3");
+    problem.SetType(PT_SELFMATE);
+    problem.SetSelfmateMoves(4);
+    EXPECT_EQ(problem.m_shPlies, 9);
+    EXPECT_EQ(problem.m_shOriginalPlies, 9);
+    EXPECT_EQ(StipulationText(problem), "s#4");
+    problem.SetType(PT_NOSTIPULATION);
+    EXPECT_EQ(problem.m_shPlies, 255);
+    EXPECT_EQ(StipulationText(problem), "");
+    problem.SetType(3);
+    try {
+        StipulationText(problem);
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Only mate problems (type=1) supported currently.");
+    }
+}
+
+TEST(TChessProblem, PrepareRunSolveModes)
+{
+    struct Case {
+        const char* name;
+        platform::ProcessorCounts processors;
+        uint16_t flags;
+        uint8_t requestedMode, requestedThreads, runMode, threads;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"AllSolutionsSeveral", kSeveral, PF_ALLSOLUTIONS, 0, 0, 5, 0, 6},
+        {"AllSolutionsSingle", kSingle, PF_ALLSOLUTIONS, 0, 0, 1, 0, 2},
+        {"RequestedFirstWithAllSolutions", kSeveral, PF_ALLSOLUTIONS, 1, 0, 5, 0, 2},
+        {"OneSolutionSeveral", kSeveral, 0, 0, 0, 1, 0, 5},
+        {"OneSolutionSingle", kSingle, 0, 0, 0, 5, 0, 1},
+        {"RequestedThreadsOnSingle", kSingle, 0, 0, 2, 1, 0, 5},
+        {"RequestedAll", kSingle, 0, 2, 0, 1, 0, 2},
+        {"KeptModeWins", kSeveral, PF_ALLSOLUTIONS, 1, 0, 8 | 5, 0, 6},
+        {"ThreadsGivenAddsBit4", kSingle, 0, 0, 0, 1, 3, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeProcessors fake(c.processors);
+        TChessProblem problem;
+        problem.m_wFlags = c.flags;
+        problem.m_byRequestedMode = c.requestedMode;
+        problem.m_byRequestedThreads = c.requestedThreads;
+        problem.m_byRunMode = c.runMode;
+        TChessboard* start = problem.PrepareRun(c.threads);
+        EXPECT_EQ(problem.m_byRunMode, c.expected);
+        EXPECT_EQ(start, problem.GetStartBoard());
+    }
+}
+
+TEST(TChessProblem, PrepareRunRebuildsTheStartBoardForTheThreadCount)
+{
+    FakeProcessors fake(kSeveral);
+    TChessProblem problem;
+    PlacePieces(*problem.GetStartBoard(), {"Ke1", "ke8", "Qd1"});
+    problem.m_pSolutionTree = &problem.GetStartBoard()->analysisData->m_pNodeStack[4];
+    problem.m_chThreadsOption = 1;
+    problem.m_chLevelsOption = 3;
+    TChessboard* start = problem.PrepareRun(2);
+    EXPECT_EQ(problem.GetRootBoard(), nullptr);
+    EXPECT_EQ(problem.m_byThreads, 1);
+    EXPECT_EQ(problem.m_byBoardThreads, 1);
+    EXPECT_EQ(start->squares[Sq("d1")], WHITE_QUEEN);
+    EXPECT_EQ(start->squares[Sq("e8")], BLACK_KING);
+    EXPECT_EQ(start->problem, &problem);
+    EXPECT_EQ(problem.GetCurrentBoard(), start);
+    EXPECT_EQ(problem.m_pSolutionTree, nullptr);
+    EXPECT_EQ(problem.m_byLevels, 3);
+
+    problem.m_chThreadsOption = -1;
+    start = problem.PrepareRun(3);
+    ASSERT_NE(problem.GetRootBoard(), nullptr);
+    EXPECT_EQ(problem.GetRootBoard()->m_shThreadCount, 3);
+    EXPECT_EQ(start->squares[Sq("d1")], WHITE_QUEEN);
+    // The same count again keeps the board.
+    EXPECT_EQ(problem.PrepareRun(3), start);
+    // No count anywhere: the physical cores.
+    problem.PrepareRun(0);
+    EXPECT_EQ(problem.m_byThreads, 4);
+}
+
+TEST(TChessProblem, PrepareRunClearsTheStartThreadsStopState)
+{
+    FakeProcessors fake(kSingle);
+    TChessProblem problem;
+    problem.GetStartBoard()->analysisData->m_ucStopState.store(2);
+    problem.PrepareRun(0);
+    EXPECT_EQ(problem.GetStartBoard()->analysisData->m_ucStopState.load(), 0);
+}
+
+TEST(TChessProblem, SchedulerLevelsZeroTurnsThemOffAtEveryRun)
+{
+    FakeProcessors fake(kSingle);
+    TChessProblem problem;
+    problem.m_shSchedulerLevels = 0;
+    for (int run = 0; run < 2; ++run) {
+        problem.m_bCustomScheduler = 1;
+        problem.PrepareRun(0);
+        EXPECT_EQ(problem.m_bySchedulerLevels, 0);
+        EXPECT_EQ(problem.m_bCustomScheduler, 0);
+    }
+    problem.m_shSchedulerLevels = -1;
+    problem.PrepareRun(0);
+    EXPECT_EQ(problem.m_bySchedulerLevels, SchedulerLevels);
+}
+
+TEST(TChessProblem, CopyIsAPrivateProblemWithAPlainBoard)
+{
+    FakeProcessors fake(kSeveral);
+    TChessProblem source;
+    source.m_nNumber = 17;
+    source.m_wsDescription = "Mate in two";
+    source.m_mapLanguageTexts["Main variant"] = TProblemTexts{};
+    source.m_bySchedulerLevels = 3;
+    source.m_shSchedulerLevels = -1;
+    source.m_byRunMode = 6;
+    source.m_vecSolutions.Add(MakeMove(12, 28));
+    source.m_ctl.SetState(CS_PAUSE, 4);
+    source.m_ullPositionCount.store(99);
+    PlacePieces(*source.GetStartBoard(), {"Ke1", "ke8"});
+    source.GetStartBoard()->taskHalfMoves = 17;
+    source.GetStartBoard()->analysisData->m_shThreadNumber = 5;
+
+    TChessProblem copy(source);
+    EXPECT_EQ(copy.m_nNumber, 17u);
+    EXPECT_TRUE(copy.m_wsDescription.empty());
+    EXPECT_TRUE(copy.m_mapLanguageTexts.empty());
+    EXPECT_EQ(copy.GetRootBoard(), nullptr);
+    EXPECT_EQ(copy.m_byBoardThreads, 8);
+    EXPECT_EQ(copy.m_shSchedulerLevels, 3);
+    EXPECT_EQ(copy.m_vecSolutions.Size(), 1u);
+    EXPECT_EQ(copy.m_ctl.State(), CS_PAUSE);
+    EXPECT_EQ(copy.m_ctl.Thread(), 4);
+    EXPECT_EQ(copy.m_ctl.m_bIdle.load(), 1);
+    EXPECT_EQ(copy.m_ullPositionCount.load(), 0u);
+    EXPECT_EQ(copy.m_regTemporary.m_pOwner, &copy);
+    EXPECT_EQ(copy.m_regTemporary.HashTableSize(), 0x80000u);
+    TChessboard* start = copy.GetStartBoard();
+    ASSERT_NE(start, nullptr);
+    EXPECT_NE(start, source.GetStartBoard());
+    EXPECT_EQ(start->problem, &copy);
+    EXPECT_EQ(start->squares[Sq("e8")], BLACK_KING);
+    EXPECT_EQ(start->analysisData->m_pOwnerNode, start);
+    EXPECT_EQ(start->analysisData->m_shThreadNumber, 5);
+    EXPECT_EQ(copy.GetCurrentBoard(), start);
+
+    // A short task gets the small register table.
+    source.GetStartBoard()->taskHalfMoves = 5;
+    copy = source;
+    EXPECT_EQ(copy.m_regTemporary.HashTableSize(), 0x4000u);
+}
+
+TEST(TChessProblem, ReleaseCanBeCalledTwice)
+{
+    FakeProcessors fake(kSeveral);
+    TChessProblem problem;
+    problem.m_pMovesLog = std::tmpfile();
+    problem.Release();
+    EXPECT_EQ(problem.GetStartBoard(), nullptr);
+    EXPECT_EQ(problem.m_pMovesLog, nullptr);
+    problem.Release();
+}
+
+TEST(TChessProblem, ConfirmUnusualPosition)
+{
+    FakeProcessors fake(kSingle);
+    {
+        TChessProblem problem;
+        ScriptedPrompt prompt(platform::PromptAnswer::No);
+        EXPECT_TRUE(problem.ConfirmUnusualPosition(&prompt));
+        EXPECT_EQ(prompt.asked, 0);
+    }
+    {
+        TChessProblem problem;
+        problem.m_byWhiteMen = 17;
+        ScriptedPrompt no(platform::PromptAnswer::No);
+        EXPECT_FALSE(problem.ConfirmUnusualPosition(&no));
+        EXPECT_EQ(no.lastCaption, "Question");
+        EXPECT_EQ(no.lastButtons, platform::PromptButtons::YesNo);
+        EXPECT_EQ(no.lastText.rfind("Note: There are more than 16 pieces", 0), 0u);
+        EXPECT_NE(no.lastText.find("\nDo you want to continue anyway?"), std::string::npos);
+        ScriptedPrompt yes(platform::PromptAnswer::Yes);
+        EXPECT_TRUE(problem.ConfirmUnusualPosition(&yes));
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(problem.ConfirmUnusualPosition(nullptr));
+        EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("\nNote: There are more than 16 pieces", 0), 0u);
+    }
+    {
+        TChessProblem problem;
+        problem.GetStartBoard()->blackQueenCount = 2;
+        problem.GetStartBoard()->blackPawnCount = 8;
+        ScriptedPrompt no(platform::PromptAnswer::No);
+        EXPECT_FALSE(problem.ConfirmUnusualPosition(&no));
+        EXPECT_EQ(no.lastText.rfind("Note: There are more than 9 queens and pawns", 0), 0u);
+    }
+}
+
+TEST(AnalyseWhiteMovesOnCopy, LeavesTheSourceAloneAndTakesTheKeyFigure)
+{
+    FakeProcessors fake(kSingle);
+    TChessProblem problem;
+    TChessboard* start = problem.GetStartBoard();
+    start->heuristics = SH_KEYWHITEFIGURE | SH_DONTLETKINGOUTOFBAND;
+    start->analysisData->m_ucKeyWhiteFigureSquare = 3;
+    start->analysisData->m_ucKeyPinnedSquare = 40;
+    start->analysisData->m_bKeyFigureIsRook = 1;
+    TKeyFigureRecord record;
+    const int32_t set = AnalyseWhiteMovesOnCopy(problem, &record);
+    EXPECT_EQ(static_cast<uint32_t>(set), SH_KEYWHITEFIGURE | SH_DONTLETKINGOUTOFBAND);
+    EXPECT_EQ(record.keyWhiteFigureSquare, 3);
+    EXPECT_EQ(record.keyPinnedSquare, 40);
+    EXPECT_EQ(record.keyFigureIsRook, 1);
+    // A record that has a key figure keeps it.
+    TKeyFigureRecord kept;
+    kept.keyWhiteFigureSquare = 9;
+    AnalyseWhiteMovesOnCopy(problem, &kept);
+    EXPECT_EQ(kept.keyWhiteFigureSquare, 9);
+    EXPECT_EQ(problem.GetStartBoard(), start);
+}
