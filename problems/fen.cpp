@@ -61,24 +61,12 @@ TCastlingRights CastlingRights(const TChessboard& node)
     return rights;
 }
 
+// The shared letter table, except that a pawn without a valid colour is written as a blank.
 char FenLetter(PieceCode code)
 {
-    char upper;
-    switch (code & 0x3F) {
-    case KIND_KING: upper = 'K'; break;
-    case KIND_BISHOP: upper = 'B'; break;
-    case KIND_ROOK: upper = 'R'; break;
-    case KIND_QUEEN: upper = 'Q'; break;
-    case KIND_KNIGHT: upper = 'N'; break;
-    case KIND_PAWN:
-        if (code == WHITE_PAWN)
-            return 'P';
-        if (code == BLACK_PAWN)
-            return 'p';
+    if ((code & 0x3F) == KIND_PAWN && code != WHITE_PAWN && code != BLACK_PAWN)
         return ' ';
-    default: upper = 'E'; break;
-    }
-    return (code & COLOUR_BLACK) ? static_cast<char>(std::tolower(static_cast<unsigned char>(upper))) : upper;
+    return LetterOfPieceCode[code];
 }
 
 // The square a pawn passed over with the node's last move, when that move was a double step
