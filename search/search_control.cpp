@@ -102,6 +102,14 @@ bool RaiseOwnStop(TChessProblem& problem, TThreadAnalysisSettings& data)
     }
 }
 
+void WithdrawOwnStop(TChessProblem& problem, TThreadAnalysisSettings& data)
+{
+    if (!data.m_bOwnStopRaised)
+        return;
+    problem.m_ctl.WithdrawOwnStop(data.m_shThreadNumber);
+    data.m_bOwnStopRaised = 0;
+}
+
 void StopSolving(TChessProblem& problem, const std::function<void()>& waitStep)
 {
     problem.m_ctl.m_bStopRequested.store(1, std::memory_order_relaxed);

@@ -108,6 +108,10 @@ public:
 // stop state is 2 or more. On success the thread's m_bOwnStopRaised is set.
 bool RaiseOwnStop(TChessProblem& problem, TThreadAnalysisSettings& data);
 
+// At the end of a worker: withdraws the stop the thread raised for itself, if it raised one,
+// and clears its mark.
+void WithdrawOwnStop(TChessProblem& problem, TThreadAnalysisSettings& data);
+
 // The window's solving commands.
 // "&Stop solving": stop requested and a stop of every thread; after 50 ms, `waitStep` is called
 // (or 10 ms slept) until the idle flag is set.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "board/chessboard_id.h"
 #include "support/board_builder.h"
 #include "threads/thread_analysis_data.h"
 
@@ -214,6 +215,18 @@ TEST(PieceFromLetter, UnknownLetterThrowsItsMessage)
             EXPECT_EQ(std::string(e.what()), std::string("Unknown figure letter: ") + letter);
         }
     }
+}
+
+TEST(PositionFromIdText, ReadsAnIdentifierBack)
+{
+    TOwnedChessboard board;
+    bool mismatch, ep;
+    ASSERT_TRUE(ParseFEN(*board, kInitialPlacement, mismatch, ep));
+    TChessboardId id;
+    id.Encode(board->squares);
+    uint8_t squares[64] = {};
+    ASSERT_TRUE(PositionFromIdText(squares, ToAlphanum6(id)));
+    EXPECT_EQ(std::memcmp(squares, board->squares, 64), 0);
 }
 
 TEST(PositionFromIdText, RefusesWhatIsNoIdentifier)

@@ -224,6 +224,23 @@ TEST(RaiseOwnStop, RaisesMarksAndGivesUp)
     EXPECT_FALSE(RaiseOwnStop(problem, data));
 }
 
+TEST(WithdrawOwnStop, EndsTheThreadsOwnStopAndClearsTheMark)
+{
+    FakeProcessors fake(kSingle);
+    TChessProblem problem;
+    TOwnedChessboard node;
+    TThreadAnalysisData& data = *node->analysisData;
+    data.m_shThreadNumber = 3;
+    // Without the mark nothing is withdrawn, not even a stop for this thread.
+    ASSERT_TRUE(problem.RaiseControlState(CS_STOP, 3));
+    WithdrawOwnStop(problem, data);
+    EXPECT_TRUE(problem.m_ctl.IsStopFor(3));
+    data.m_bOwnStopRaised = 1;
+    WithdrawOwnStop(problem, data);
+    EXPECT_EQ(problem.m_ctl.State(), CS_RUN);
+    EXPECT_EQ(data.m_bOwnStopRaised, 0);
+}
+
 TEST(RaiseOwnStop, WaitsForAnotherThreadsOwnStopToEnd)
 {
     FakeProcessors fake(kSingle);
