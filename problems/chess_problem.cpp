@@ -368,12 +368,14 @@ bool TChessProblem::ConfirmUnusualPosition(platform::IPrompt* prompt)
 
 std::string StipulationText(const TChessProblem& problem)
 {
+    char text[16] = "";
     switch (problem.m_byType) {
-    case PT_DIRECTMATE: return "#" + std::to_string((problem.m_shPlies + 1) / 2);
-    case PT_SELFMATE: return "s#" + std::to_string(problem.m_shPlies / 2);
-    case PT_NOSTIPULATION: return std::string();
+    case PT_DIRECTMATE: std::snprintf(text, sizeof text, "#%d", (problem.m_shPlies + 1) / 2); break;
+    case PT_SELFMATE: std::snprintf(text, sizeof text, "s#%d", problem.m_shPlies / 2); break;
+    case PT_NOSTIPULATION: break;
     default: throw std::runtime_error("Only mate problems (type=1) supported currently.");
     }
+    return text;
 }
 
 int32_t AnalyseWhiteMovesOnCopy(const TChessProblem& problem, TKeyFigureRecord* record)
