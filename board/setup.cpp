@@ -183,7 +183,7 @@ template <bool UnlessAfterQueenCapture, int MaxSteps = 0>
 bool CameFromBlackPawnIn(const TChessboard& node, uint8_t square)
 {
     if (node.halfMovesLeft == node.taskHalfMoves
-        && (!node.parent || !node.problem || !node.problem->m_bContinuesPlayedLine))
+        && (!node.parent || !node.problem || !node.problem->m_bWhiteAnalysis))
         return false;
     // Follows the move into `n` back when it ended on the square; true once a pawn made it.
     bool answer = false;

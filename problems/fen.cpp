@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "board/chessboard_id.h"
+#include "board/setup.h"
 
 namespace {
 
@@ -151,23 +152,6 @@ std::string TrimBlanks(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-// stand-in: the position set-up (SetUpPosition) derives the whole board state from the squares
-// and refuses impossible positions; until it is linked in, only the counts, the king squares
-// and the white officer squares are derived here, and every placement is accepted.
-void SetUpParsedPosition(TChessboard& board)
-{
-    board.whiteKingFile = board.whiteKingRank = kNoCoordinate;
-    board.blackKingFile = board.blackKingRank = kNoCoordinate;
-    board.whiteQueenCount = board.blackQueenCount = board.whiteRookCount = board.blackRookCount = 0;
-    board.whiteBishopCount = board.blackBishopCount = board.whiteKnightCount = board.blackKnightCount = 0;
-    board.whitePawnCount = board.blackPawnCount = 0;
-    board.officerSquaresKept = 0;
-    for (int s = 0; s < 64; ++s)
-        if (board.squares[s])
-            PutPiece(board, static_cast<Square>(s), board.squares[s]);
-    RebuildWhitePieceSquares(board);
-}
-
 }  // namespace
 
 uint8_t PieceFromLetter(char letter)
@@ -279,7 +263,7 @@ bool ParseFEN(TChessboard& board, const std::string& text, bool& castlingMismatc
     if (!ParseFENPlacement(placement, scratch.squares))
         return false;
     try {
-        SetUpParsedPosition(scratch);
+        SetUpPosition(scratch, false);
     } catch (...) {
         return false;
     }

@@ -352,7 +352,7 @@ TEST(CameFromBlackPawn, AtTheTaskRootOnlyWithThePlayedLine)
     taskRoot.taskHalfMoves = taskRoot.halfMovesLeft;
 
     EXPECT_FALSE(CameFromBlackPawn(taskRoot, Sq("b1")));
-    problem.m_bContinuesPlayedLine = 1;
+    problem.m_bWhiteAnalysis = 1;
     EXPECT_TRUE(CameFromBlackPawn(taskRoot, Sq("b1")));
     EXPECT_FALSE(CameFromBlackPawn(*played.root, Sq("b2")));
 }

@@ -182,12 +182,24 @@ TEST(ParseFENPlacement, EmptyBoardPassesThePlacementRules)
         EXPECT_EQ(s, 0);
 }
 
-// The set-up refuses a board without kings; enable once SetUpPosition is linked into ParseFEN.
-TEST(ParseFEN, DISABLED_EmptyBoardIsRefusedByTheSetUp)
+TEST(ParseFEN, ImpossiblePositionsAreRefusedByTheSetUp)
 {
-    TOwnedChessboard board;
-    bool mismatch, ep;
-    EXPECT_FALSE(ParseFEN(*board, "8/8/8/8/8/8/8/8 w - - 0 1", mismatch, ep));
+    const char* const texts[] = {
+        "8/8/8/8/8/8/8/8 w - - 0 1",
+        "4k3/8/8/8/8/8/8/8 w - - 0 1",
+        "4k3/8/8/8/8/8/8/3KK3 w - - 0 1",
+        "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",
+        "4k3/8/8/8/8/8/8/p3K3 w - - 0 1",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        TOwnedChessboard board;
+        PlacePieces(*board, {"Kh1"});
+        bool mismatch, ep;
+        EXPECT_FALSE(ParseFEN(*board, text, mismatch, ep));
+        EXPECT_EQ(board->squares[Sq("h1")], WHITE_KING);
+        EXPECT_FALSE(IsValidFEN(text));
+    }
 }
 
 TEST(PieceFromLetter, EnglishAndPolishLetters)
