@@ -26,9 +26,9 @@ public:
     }
     const uint8_t* GetStartSquares() const { return m_aucStartSquares; }
 
-    // Entries held; stand-in: nothing is stored yet.
+    // Entries held, and entries held in sub-registers.
+    // stand-in: nothing is stored yet, so both are 0.
     virtual uint32_t GetElementsIn() const { return 0; }
-    // Entries held in sub-registers; stand-in: nothing is stored yet.
     virtual uint32_t GetDoubtfulElementsIn() const { return 0; }
 
     // When set, the solve driver writes no solved-problem record for this register.
