@@ -1,0 +1,218 @@
+#include "board/move_text.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/attacks.h"
+#include "problems/fen.h"
+
+namespace {
+
+// Upper-case letter of a piece kind for both colours; none for a pawn (a blank as a promotion).
+char KindLetter(uint8_t kind)
+{
+    switch (kind & KIND_MASK) {
+    case KIND_KING: return 'K';
+    case KIND_PAWN: return ' ';
+    case KIND_BISHOP: return 'B';
+    case KIND_ROOK: return 'R';
+    case KIND_QUEEN: return 'Q';
+    case KIND_KNIGHT: return 'N';
+    default: return 'E';
+    }
+}
+
+bool IsPawn(PieceCode c) { return (c & KIND_MASK) == KIND_PAWN && c != 0; }
+bool IsKing(PieceCode c) { return (c & KIND_MASK) == KIND_KING && c != 0; }
+
+std::string Core(const TMove& m, char separator)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%c%d%c%c%d", 'a' + FileOf(m.from), RankOf(m.from) + 1, separator,
+        'a' + FileOf(m.to), RankOf(m.to) + 1);
+    return text;
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+}  // namespace
+
+std::string FormatMove(const TMove& move, PieceCode mover, bool capture)
+{
+    if (move.from == move.to)
+        return "-";
+    if (move.from > 63 || move.to > 63)
+        return {};
+    std::string text = Core(move, capture ? ':' : '-');
+    if (move.Promotion())
+        return text + KindLetter(move.Promotion());
+    if (IsKing(mover) && std::abs(FileOf(move.to) - FileOf(move.from)) > 1)
+        return FileOf(move.to) != 6 ? "0-0-0" : "0-0";
+    if (!IsPawn(mover))
+        text.insert(text.begin(), KindLetter(mover));
+    return text;
+}
+
+std::string MoveToText(const TMove& move, const uint8_t* squares)
+{
+    std::string text;
+    if (!squares) {
+        text = Core(move, '-');
+    } else {
+        const PieceCode mover = squares[move.from];
+        if (IsKing(mover) && std::abs(FileOf(move.to) - FileOf(move.from)) > 1)
+            return FileOf(move.to) < FileOf(move.from) ? "0-0-0" : "0-0";
+        const bool capture = squares[move.to] != 0 || (IsPawn(mover) && FileOf(move.to) != FileOf(move.from));
+        text = Core(move, capture ? ':' : '-');
+        if (!IsPawn(mover))
+            text.insert(text.begin(), KindLetter(mover));
+    }
+    if (move.Promotion())
+        text += KindLetter(move.Promotion());
+    return text;
+}
+
+std::string LastMoveText(const TChessboard& node)
+{
+    const TMove& m = node.lastMove;
+    if (m.from > 63 || m.to > 63)
+        return {};
+    const PieceCode mover = node.parent ? node.parent->squares[m.from] : node.squares[m.to];
+    const bool capture = (node.parent && node.parent->squares[m.to] != 0) ||
+        (IsPawn(mover) && FileOf(m.to) != FileOf(m.from));
+    return FormatMove(m, mover, capture);
+}
+
+uint8_t DisambiguateLastMove(const TChessboard& node, TSquareList& rivals)
+{
+    if (!node.parent)
+        return 0;
+    const TChessboard& before = *node.parent;
+    const TMove& m = node.lastMove;
+    const PieceCode mover = before.squares[m.from];
+    if (IsKing(mover))
+        return 0;
+    const int tf = FileOf(m.to), tr = RankOf(m.to);
+    auto clearBetween = [&](int sf, int sr) {
+        const int df = (tf > sf) - (tf < sf), dr = (tr > sr) - (tr < sr);
+        for (int f = sf + df, r = sr + dr; !(f == tf && r == tr); f += df, r += dr)
+            if (node.squares[MakeSquare(f, r)])
+                return false;
+        return true;
+    };
+    uint8_t added = 0;
+    for (int s = 0; s < 64; ++s) {
+        if (s == m.to || node.squares[s] != mover)
+            continue;
+        const int f = FileOf(s), r = RankOf(s);
+        const int adf = std::abs(f - tf), adr = std::abs(r - tr);
+        bool could = false;
+        switch (mover & KIND_MASK) {
+        case KIND_PAWN:
+            could = adf == 1 && r == tr + (IsWhitePiece(mover) ? -1 : 1) && before.squares[m.to] != 0;
+            break;
+        case KIND_KNIGHT: could = adf * adr == 2; break;
+        default:
+            could = (((mover & KIND_BISHOP) && adf == adr && adf != 0) ||
+                        ((mover & KIND_ROOK) && (adf == 0) != (adr == 0))) &&
+                clearBetween(f, r);
+            break;
+        }
+        if (!could)
+            continue;
+        const bool pinned = IsWhitePiece(mover) ? IsWhiteMovePinned(before, static_cast<Square>(s), m.to)
+                                                : IsBlackMovePinned(before, static_cast<Square>(s), m.to);
+        if (!pinned && !rivals.Contains(static_cast<uint8_t>(s)) && rivals.Add(static_cast<uint8_t>(s)))
+            ++added;
+    }
+    return added;
+}
+
+std::string LastMoveToShortText(const TChessboard& node)
+{
+    if (!node.parent)
+        return {};
+    const TMove& m = node.lastMove;
+    const PieceCode mover = node.parent->squares[m.from];
+    TSquareList rivals{};
+    const uint8_t n = DisambiguateLastMove(node, rivals);
+    std::string prefix;
+    const char fromFile = static_cast<char>('a' + FileOf(m.from));
+    const char fromRank = static_cast<char>('1' + RankOf(m.from));
+    if (n == 1)
+        prefix = FileOf(rivals.squares[0]) == FileOf(m.from) ? std::string(1, fromRank) : std::string(1, fromFile);
+    else if (n >= 2)
+        prefix = {fromFile, fromRank};
+    if (IsKing(mover) && std::abs(FileOf(m.to) - FileOf(m.from)) == 2)
+        return FileOf(m.to) > FileOf(m.from) ? "0-0" : "0-0-0";
+    std::string text;
+    if (!IsPawn(mover))
+        text += KindLetter(mover);
+    text += prefix;
+    const bool capture = node.parent->squares[m.to] != 0 || (IsPawn(mover) && FileOf(m.to) != FileOf(m.from));
+    if (capture)
+        text += IsPawn(mover) && prefix.empty() ? std::string(1, fromFile) : std::string(":");
+    else if (prefix.size() == 2)
+        text += '-';
+    text += static_cast<char>('a' + FileOf(m.to));
+    text += static_cast<char>('1' + RankOf(m.to));
+    if (m.Promotion())
+        text += KindLetter(m.Promotion());
+    return text;
+}
+
+std::string PrintMoveList(const TMove* moves, size_t count, bool oneLinePerMove, const uint8_t* squares)
+{
+    std::string text = oneLinePerMove ? "\n" : "";
+    for (size_t i = 0; i < count; ++i) {
+        text += std::to_string(i + 1) + ". " + MoveToText(moves[i], squares);
+        if (oneLinePerMove)
+            text += '\n';
+    }
+    return text;
+}
+
+TMove ParseFullMove(const std::string& input, bool whiteSide)
+{
+    std::string text = Trimmed(input);
+    if (text.empty())
+        throw ChessException("Empty string");
+    const Square king = whiteSide ? 4 : 60;
+    if (text == "0-0")
+        return MakeMove(king, static_cast<Square>(king + 2));
+    if (text == "0-0-0")
+        return MakeMove(king, static_cast<Square>(king - 2));
+    TMove move{};
+    // The five characters of a bare move leave no room for a promotion letter.
+    if (text.size() >= 6 && IsLetter(text.back())) {
+        move.flags = PieceFromLetter(text.back());
+        text.pop_back();
+    }
+    if (text.size() != 5 && text.size() != 6)
+        throw ChessException("Improper string length");
+    const std::string core = text.size() == 6 ? text.substr(1) : text;
+    // Squares must be on the board: a file a-h and a rank 1-8.
+    auto file = [](char c) { return std::toupper(static_cast<unsigned char>(c)) - 'A'; };
+    const int ff = file(core[0]), fr = core[1] - '1', tf = file(core[3]), tr = core[4] - '1';
+    if (!IsLetter(core[0]) || !IsDigit(core[1]) || !IsLetter(core[3]) || !IsDigit(core[4]) || !IsOnBoard(ff, fr) ||
+        !IsOnBoard(tf, tr))
+        throw ChessException("Improper full description of move");
+    move.from = MakeSquare(ff, fr);
+    move.to = MakeSquare(tf, tr);
+    return move;
+}
+
+void ThrowShortNotationNotSupported()
+{
+    throw ChessException("Short notation not supported.");
+}
