@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "board/attacks.h"
-#include "board/reach.h"
+#include "heuristics/king_confinement.h"
 
 namespace {
 
@@ -81,20 +81,8 @@ bool IsRankCoveredByWhiteRookOrQueen(const TChessboard& b, int rank)
 
 bool CanBlackOfficerReachKingBox(const TChessboard& b)
 {
-    const int kf = b.blackKingFile, kr = b.blackKingRank;
-    for (int df = -1; df <= 1; ++df) {
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = kf + df, r = kr + dr;
-            if ((df == 0 && dr == 0) || !IsOnBoard(f, r) || IsBlackPiece(b.squares[MakeSquare(f, r)]))
-                continue;
-            uint8_t pieces[kMaxReachEntries];
-            const uint8_t n = CollectBlackPiecesReaching(b, f, r, pieces);
-            for (uint8_t i = 0; i < n; ++i)
-                if (b.squares[pieces[i] & ReachSquareMask] != BLACK_PAWN)
-                    return true;
-        }
-    }
-    return false;
+    TSquareList guards{};
+    return CollectBlackGuardsOfKingZone(b, guards) > 0;
 }
 
 uint8_t CountFreeSquaresTwoFromBlackKingUpTo3(const TChessboard& b)

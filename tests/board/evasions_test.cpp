@@ -13,14 +13,6 @@ namespace {
 
 using V = std::vector<std::string>;
 
-TChessboard Board(std::initializer_list<std::string_view> pieces)
-{
-    TChessboard b(false);
-    b.officerSquaresKept = 1;
-    PlacePieces(b, pieces);
-    DeriveState(b);
-    return b;
-}
 
 V Evasions(const TChessboard& b, bool white)
 {
@@ -30,27 +22,6 @@ V Evasions(const TChessboard& b, bool white)
 
 bool Contains(const V& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
 
-// Plain legality by making the move on a copy of the squares (promotions as queens).
-bool ReferenceLegal(const TChessboard& b, const TMove& m, bool white)
-{
-    TChessboard copy = b;
-    uint8_t* sq = copy.squares;
-    const PieceCode piece = sq[m.from];
-    if ((piece & KIND_MASK) == KIND_PAWN && FileOf(m.to) != FileOf(m.from) && sq[m.to] == 0)
-        sq[MakeSquare(FileOf(m.to), RankOf(m.from))] = 0;
-    sq[m.to] = piece;
-    sq[m.from] = 0;
-    Square king = kNoSquare, other = kNoSquare;
-    for (int s = 0; s < 64; ++s) {
-        if (sq[s] == (white ? WHITE_KING : BLACK_KING))
-            king = static_cast<Square>(s);
-        if (sq[s] == (white ? BLACK_KING : WHITE_KING))
-            other = static_cast<Square>(s);
-    }
-    if (std::abs(FileOf(king) - FileOf(other)) <= 1 && std::abs(RankOf(king) - RankOf(other)) <= 1)
-        return false;
-    return !IsCheckCode(ReferenceCheckCode(copy, king, white));
-}
 
 // Every legal move of the side, found by trying every pseudo-legal piece move.
 std::set<std::string> ReferenceMoves(const TChessboard& b, bool white)
@@ -74,7 +45,7 @@ std::set<std::string> ReferenceMoves(const TChessboard& b, bool white)
 
 TEST(BlackHasLegalMove, BackRankWithTheKingLifted)
 {
-    TChessboard b = Board({"Kh1", "ke8", "Ra8", "pd7", "pe7", "pf7"});
+    TChessboard b = DerivedBoard({"Kh1", "ke8", "Ra8", "pd7", "pe7", "pf7"});
     ASSERT_EQ(b.blackKingCheck, Sq("a8"));
     EXPECT_FALSE(BlackHasLegalMove(b));
     EXPECT_EQ(b.squares[Sq("e8")], BLACK_KING);
@@ -91,31 +62,31 @@ TEST(BlackHasLegalMove, EnPassantOnTheCheckingPawn)
 
 TEST(GenerateCheckEvasions, Examples)
 {
-    const TChessboard doubleCheck = Board({"Kh1", "ke8", "Re1", "Nd6", "rd8"});
+    const TChessboard doubleCheck = DerivedBoard({"Kh1", "ke8", "Re1", "Nd6", "rd8"});
     ASSERT_EQ(doubleCheck.blackKingCheck, kDoubleCheck);
     for (const std::string& m : Evasions(doubleCheck, false))
         EXPECT_EQ(m.substr(0, 2), "e8");
 
-    const TChessboard attacked = Board({"Ke1", "ka8", "qe8", "Nc2", "Rd4", "bb5"});
+    const TChessboard attacked = DerivedBoard({"Ke1", "ka8", "qe8", "Nc2", "Rd4", "bb5"});
     const V white = Evasions(attacked, true);
     EXPECT_TRUE(Contains(white, "e1e2"));  // onto an attacked square: still listed
     EXPECT_TRUE(Contains(white, "c2e3"));
     EXPECT_TRUE(Contains(white, "d4e4"));
 
-    const TChessboard promotion = Board({"Kh8", "ka1", "ra8", "Pc7"});
+    const TChessboard promotion = DerivedBoard({"Kh8", "ka1", "ra8", "Pc7"});
     const V p = Evasions(promotion, true);
     EXPECT_TRUE(Contains(p, "c7c8=12") && Contains(p, "c7c8=8") && Contains(p, "c7c8=4") && Contains(p, "c7c8=16"));
 
-    const TChessboard pinnedCapture = Board({"Ke1", "ka8", "qe4", "Rd4", "bb4", "Nd2"});
+    const TChessboard pinnedCapture = DerivedBoard({"Ke1", "ka8", "qe4", "Rd4", "bb4", "Nd2"});
     EXPECT_TRUE(Contains(Evasions(pinnedCapture, true), "d4e4"));
 }
 
 TEST(CountBlackPawnMoves, PushesCapturesAndPins)
 {
-    EXPECT_EQ(CountBlackPawnMovesFrom(Board({"Ka1", "kh8", "pe7"}), 4, 6), 2);
-    EXPECT_EQ(CountBlackPawnMovesFrom(Board({"Ka1", "kf8", "pe7", "Ba3"}), 4, 6), 0);
-    EXPECT_EQ(CountBlackPawnMovesFrom(Board({"Ka8", "kh8", "pb2", "Ra1", "Nc1"}), 1, 1), 4 + 4 + 4);
-    TChessboard doubleCheck = Board({"Kh1", "ke8", "Re1", "Nd6", "rd8", "pa7"});
+    EXPECT_EQ(CountBlackPawnMovesFrom(DerivedBoard({"Ka1", "kh8", "pe7"}), 4, 6), 2);
+    EXPECT_EQ(CountBlackPawnMovesFrom(DerivedBoard({"Ka1", "kf8", "pe7", "Ba3"}), 4, 6), 0);
+    EXPECT_EQ(CountBlackPawnMovesFrom(DerivedBoard({"Ka8", "kh8", "pb2", "Ra1", "Nc1"}), 1, 1), 4 + 4 + 4);
+    TChessboard doubleCheck = DerivedBoard({"Kh1", "ke8", "Re1", "Nd6", "rd8", "pa7"});
     EXPECT_EQ(CountBlackPawnMoves(doubleCheck), 0);
 }
 

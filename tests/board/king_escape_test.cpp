@@ -6,23 +6,10 @@
 
 #include "support/random_positions.h"
 
-namespace {
-
-TChessboard Board(std::initializer_list<std::string_view> pieces)
-{
-    TChessboard b(false);
-    b.officerSquaresKept = 1;
-    PlacePieces(b, pieces);
-    DeriveState(b);
-    return b;
-}
-
-}  // namespace
-
 TEST(CountBlackKingEscapes, NoFlightsIsZeroForAnyTolerance)
 {
     // Black king h8 boxed in by its own men.
-    TChessboard b = Board({"Ka1", "kh8", "pg7", "ph7", "ng8"});
+    TChessboard b = DerivedBoard({"Ka1", "kh8", "pg7", "ph7", "ng8"});
     for (uint8_t n : {0, 1, 3})
         for (int8_t mode : {0, 1, -2})
             EXPECT_EQ(CountBlackKingEscapes(b, n, mode), 0);
@@ -30,7 +17,7 @@ TEST(CountBlackKingEscapes, NoFlightsIsZeroForAnyTolerance)
 
 TEST(CountBlackKingEscapes, ModeZeroAndFarOverTheToleranceReturnTheCount)
 {
-    TChessboard b = Board({"Ka1", "ke5", "Rh1"});  // the king in the open: eight flights
+    TChessboard b = DerivedBoard({"Ka1", "ke5", "Rh1"});  // the king in the open: eight flights
     const TChessboard before = b;
     const uint8_t c = CountBlackKingEscapes(b, 0, 0);
     EXPECT_EQ(c, 8);
@@ -43,8 +30,8 @@ TEST(CountBlackKingEscapes, HangingNeighbourIsTakenOffForTheRecount)
 {
     // The knight on d7 is defended only by its king and attacked twice: without it the rook
     // covers d8, the only flight. A knight another black piece defends stays.
-    TChessboard hanging = Board({"Ka1", "ke8", "nd7", "Rd1", "Bb5", "pe7", "pf7", "bf8"});
-    TChessboard defended = Board({"Ka1", "ke8", "nd7", "Rd1", "Bb5", "pe7", "pf7", "bf8", "bc8"});
+    TChessboard hanging = DerivedBoard({"Ka1", "ke8", "nd7", "Rd1", "Bb5", "pe7", "pf7", "bf8"});
+    TChessboard defended = DerivedBoard({"Ka1", "ke8", "nd7", "Rd1", "Bb5", "pe7", "pf7", "bf8", "bc8"});
     EXPECT_EQ(CountBlackKingEscapes(hanging, 0, 0), 0);
     EXPECT_EQ(CountBlackKingEscapes(defended, 0, 0), 1);
     EXPECT_EQ(hanging.squares[Sq("d7")], BLACK_KNIGHT);
@@ -54,7 +41,7 @@ TEST(CountBlackKingEscapes, HangingNeighbourIsTakenOffForTheRecount)
 TEST(CountBlackKingEscapesEdgeHalf, EdgeFlightsCountHalf)
 {
     // King a8, flights a7 and b8 (both on the edge), b7 covered by the knight: 2 - 1 = 1.
-    TChessboard b = Board({"Kh1", "ka8", "Nd6"});
+    TChessboard b = DerivedBoard({"Kh1", "ka8", "Nd6"});
     EXPECT_EQ(CountBlackKingEscapesEdgeHalf(b, 1, 0), 1);
     EXPECT_EQ(CountBlackKingEscapes(b, 1, 0), 2);
 }

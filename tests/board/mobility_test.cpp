@@ -8,14 +8,6 @@
 
 namespace {
 
-TChessboard Board(std::initializer_list<std::string_view> pieces)
-{
-    TChessboard b(false);
-    b.officerSquaresKept = 1;
-    PlacePieces(b, pieces);
-    DeriveState(b);
-    return b;
-}
 
 bool CanMove(TChessboard b, const char* sq) { return CanBlackPieceMove(b, Sq(sq) & 7, Sq(sq) >> 3); }
 bool Room(TChessboard b, const char* sq) { return HasBlackPieceRoomToMove(b, Sq(sq) & 7, Sq(sq) >> 3); }
@@ -24,7 +16,7 @@ bool Room(TChessboard b, const char* sq) { return HasBlackPieceRoomToMove(b, Sq(
 
 TEST(CanBlackPieceMove, Examples)
 {
-    TChessboard marked = Board({"Ka1", "kh8"});
+    TChessboard marked = DerivedBoard({"Ka1", "kh8"});
     PutPiece(marked, Sq("c5"), BLACK_PAWN_FIXED);
     EXPECT_FALSE(CanMove(marked, "c5"));
 
@@ -34,37 +26,37 @@ TEST(CanBlackPieceMove, Examples)
     EXPECT_TRUE(CanMove(afterE4, "d4"));
     EXPECT_FALSE(CanMove(*line.root, "d4"));
 
-    EXPECT_FALSE(CanMove(Board({"Ka1", "kd8", "nd6", "Rd1"}), "d6"));  // pinned knight
-    EXPECT_TRUE(CanMove(Board({"Ka1", "kd8", "nd6", "Bd1"}), "d6"));
+    EXPECT_FALSE(CanMove(DerivedBoard({"Ka1", "kd8", "nd6", "Rd1"}), "d6"));  // pinned knight
+    EXPECT_TRUE(CanMove(DerivedBoard({"Ka1", "kd8", "nd6", "Bd1"}), "d6"));
 }
 
 TEST(HasBlackPieceRoomToMove, CornersAndSingleSteps)
 {
-    EXPECT_TRUE(Room(Board({"Ka1", "kh8", "ra8", "pa7", "nc8"}), "a8"));   // b8, then turning to b7
-    EXPECT_FALSE(Room(Board({"Ka1", "kh8", "ra8", "pa7", "nc8", "pb7"}), "a8"));
-    EXPECT_TRUE(CanMove(Board({"Ka1", "kh8", "ra8", "pa7", "nc8", "pb7"}), "a8"));
+    EXPECT_TRUE(Room(DerivedBoard({"Ka1", "kh8", "ra8", "pa7", "nc8"}), "a8"));   // b8, then turning to b7
+    EXPECT_FALSE(Room(DerivedBoard({"Ka1", "kh8", "ra8", "pa7", "nc8", "pb7"}), "a8"));
+    EXPECT_TRUE(CanMove(DerivedBoard({"Ka1", "kh8", "ra8", "pa7", "nc8", "pb7"}), "a8"));
 
     // One diagonal step to b2; every square around b2 but the way back holds a black piece.
     const TChessboard bishop =
-        Board({"Kh8", "ke8", "ba1", "pa2", "pa3", "pb3", "pc3", "pc2", "pc1", "nb1"});
+        DerivedBoard({"Kh8", "ke8", "ba1", "pa2", "pa3", "pb3", "pc3", "pc2", "pc1", "nb1"});
     EXPECT_TRUE(CanMove(bishop, "a1"));
     EXPECT_FALSE(Room(bishop, "a1"));
 }
 
 TEST(CanBlackQueenStepQuick, IgnoresPins)
 {
-    const TChessboard b = Board({"Ka1", "ke8", "qe7", "Re1"});
+    const TChessboard b = DerivedBoard({"Ka1", "ke8", "qe7", "Re1"});
     EXPECT_TRUE(CanBlackQueenStepQuick(b, 4, 6));
     EXPECT_TRUE(CanBlackPieceMove(const_cast<TChessboard&>(b), 4, 6));  // along the pin line
 }
 
 TEST(CanBlackKnightReach, UnpinnedKnightsOnly)
 {
-    EXPECT_TRUE(CanBlackKnightReach(Board({"Ka1", "kh8", "nf6"}), 4, 3));
-    EXPECT_FALSE(CanBlackKnightReach(Board({"Ka1", "kd8", "nd6", "Rd1"}), 4, 3));
-    EXPECT_FALSE(CanBlackKnightReach(Board({"Ka1", "kh8"}), 4, 3));
-    EXPECT_TRUE(CanWhiteKnightMove(Board({"Ka1", "kh8", "Nb1"}), 1, 0));
-    EXPECT_FALSE(CanWhiteKnightMove(Board({"Ke1", "kh8", "Ne2", "re8"}), 4, 1));
+    EXPECT_TRUE(CanBlackKnightReach(DerivedBoard({"Ka1", "kh8", "nf6"}), 4, 3));
+    EXPECT_FALSE(CanBlackKnightReach(DerivedBoard({"Ka1", "kd8", "nd6", "Rd1"}), 4, 3));
+    EXPECT_FALSE(CanBlackKnightReach(DerivedBoard({"Ka1", "kh8"}), 4, 3));
+    EXPECT_TRUE(CanWhiteKnightMove(DerivedBoard({"Ka1", "kh8", "Nb1"}), 1, 0));
+    EXPECT_FALSE(CanWhiteKnightMove(DerivedBoard({"Ke1", "kh8", "Ne2", "re8"}), 4, 1));
 }
 
 TEST(CanBlackPieceMove, AgreesWithTheLegalFilterWhenNotInCheck)

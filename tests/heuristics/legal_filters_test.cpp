@@ -33,41 +33,6 @@ std::vector<TMove> PseudoMoves(const TChessboard& b, bool white)
     return all;
 }
 
-// Plain legality: make the move on a copy of the squares, then no enemy piece attacks the king.
-bool ReferenceLegal(const TChessboard& b, const TMove& m, bool white)
-{
-    TChessboard copy = b;
-    uint8_t* sq = copy.squares;
-    const PieceCode piece = sq[m.from];
-    if ((piece & KIND_MASK) == KIND_PAWN && FileOf(m.to) != FileOf(m.from) && sq[m.to] == 0)
-        sq[MakeSquare(FileOf(m.to), RankOf(m.from))] = 0;
-    if ((piece & KIND_MASK) == KIND_KING && std::abs(FileOf(m.to) - FileOf(m.from)) == 2) {
-        // The king may not castle out of or through check.
-        if (IsCheckCode(ReferenceCheckCode(b, m.from, white)))
-            return false;
-        TChessboard mid = b;
-        mid.squares[m.from] = 0;
-        const Square through = static_cast<Square>((m.from + m.to) / 2);
-        mid.squares[through] = piece;
-        if (IsCheckCode(ReferenceCheckCode(mid, through, white)))
-            return false;
-        const bool kingSide = FileOf(m.to) == 6;
-        sq[MakeSquare(kingSide ? 5 : 3, RankOf(m.from))] = sq[MakeSquare(kingSide ? 7 : 0, RankOf(m.from))];
-        sq[MakeSquare(kingSide ? 7 : 0, RankOf(m.from))] = 0;
-    }
-    sq[m.to] = m.Promotion() ? static_cast<PieceCode>((white ? COLOUR_WHITE : COLOUR_BLACK) | m.Promotion()) : piece;
-    sq[m.from] = 0;
-    Square king = kNoSquare;
-    for (int s = 0; s < 64; ++s)
-        if (sq[s] == (white ? WHITE_KING : BLACK_KING))
-            king = static_cast<Square>(s);
-    // A king next to the other king is attacked by it.
-    for (int s = 0; s < 64; ++s)
-        if (sq[s] == (white ? BLACK_KING : WHITE_KING) && std::abs(FileOf(s) - FileOf(king)) <= 1 &&
-            std::abs(RankOf(s) - RankOf(king)) <= 1)
-            return false;
-    return !IsCheckCode(ReferenceCheckCode(copy, king, white));
-}
 
 }  // namespace
 
