@@ -1,0 +1,10 @@
+#pragma once
+// The blocked-figure list of SH_DONTLETFIGUREUNBLOCK: the thread's list and its copy on a node.
+
+struct TChessboard;
+
+// Copies the thread's blocked-figure list onto the node (unused entries 255), sets
+// SH_DONTLETFIGUREUNBLOCK, records where and at which half-moves the list was applied, and
+// recomputes the node's heuristics key. At the root it notes whether the list holds a black
+// pawn; elsewhere it traces each listed square back to its square in the root position.
+void ApplyBlockedFigureList(TChessboard& node);
