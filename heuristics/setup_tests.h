@@ -1,0 +1,11 @@
+#pragma once
+// Board questions of the heuristic set-up: material counts and the like.
+
+#include <cstdint>
+
+struct TChessboard;
+
+// Counts the men of both colours: pieces other than pawns (kings included), pawns, White's
+// pieces other than pawns (king included) and White's pawns.
+void CountPiecesAndPawns(const TChessboard& node, uint8_t& pieces, uint8_t& pawns, uint8_t& whitePieces,
+    uint8_t& whitePawns);
