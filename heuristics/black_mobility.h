@@ -1,0 +1,13 @@
+#pragma once
+// Black mobility after a White pass: with White to move, White passes on a copy of the node in
+// the thread's next node slot and Black is asked there; with Black to move, on the node itself.
+// After a pass made while White was in check, the checking black piece always counts.
+
+#include <cstdint>
+
+struct TChessboard;
+
+// 1 when a black bishop, rook, queen or knight has a legal move, else 0.
+uint8_t HasBlackFigureLegalMove(TChessboard& node);
+// True when a black man other than the king (pawns included) has a legal move.
+bool HasBlackNonKingLegalMove(TChessboard& node);

@@ -1,0 +1,10 @@
+#pragma once
+// Counts of men in the zone around the black king.
+
+#include <cstdint>
+
+struct TChessboard;
+
+// Black men of any kind, pawns included, within two files and two ranks of the black king,
+// the king itself not counted.
+uint8_t CountBlackPiecesWithinTwoOfBlackKing(const TChessboard& node);
