@@ -6,19 +6,11 @@
 
 #include "board/setup.h"
 #include "support/board_compare.h"
+#include "heuristics/set_up_line.h"
 #include "support/line_builder.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
-
-struct Position {
-    TestLine line;
-    explicit Position(std::initializer_list<std::string_view> pieces, uint16_t halfMoves = 9) : line(pieces, halfMoves)
-    {
-        SetUpPosition(*line.root, false);
-    }
-    TChessboard& Board() { return *line.root; }
-};
 
 struct BoolCase {
     const char* name;
@@ -38,10 +30,10 @@ TEST(ComputeKeepKingNearCornerLimit, FollowsTheKingsEdgeDistances)
     const Case kCases[] = {{"ka1", 1}, {"kb1", 2}, {"kc1", 3}, {"kd1", 3}, {"kd2", 5}, {"kd3", 6}, {"kd4", 7}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.king);
-        Position p({"Kh1", "Bf1", "Bh3", c.king, "ph5"});
+        SetUpLine p({"Kh1", "Bf1", "Bh3", c.king, "ph5"});
         EXPECT_EQ(ComputeKeepKingNearCornerLimit(p.Board()), c.limit);
     }
-    Position rook({"Kh1", "Rf1", "kd4", "ph5"});
+    SetUpLine rook({"Kh1", "Rf1", "kd4", "ph5"});
     EXPECT_EQ(ComputeKeepKingNearCornerLimit(rook.Board()), 0);
 }
 
@@ -59,7 +51,7 @@ TEST(IsSameColourBishopsVsRookPawns, NeedsOneBishopColourAndOneRookFile)
     };
     for (const BoolCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces);
+        SetUpLine p(c.pieces);
         EXPECT_EQ(IsSameColourBishopsVsRookPawns(p.Board()), c.answer);
     }
 }
@@ -87,19 +79,19 @@ TEST(IsPinningBlackFigure, OnlyFiguresThatCannotMoveAlongThePin)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces);
+        SetUpLine p(c.pieces);
         EXPECT_EQ(IsPinningBlackFigure(p.Board(), Sq(c.piece)), c.pins);
     }
 }
 
 TEST(TakeOffWhiteQueen, RemovesTheFirstQueenOrNothing)
 {
-    Position none({"Ke1", "Rh1", "ke8"});
+    SetUpLine none({"Ke1", "Rh1", "ke8"});
     const TChessboard before = none.Board();
     EXPECT_EQ(TakeOffWhiteQueen(none.Board()), 255);
     EXPECT_TRUE(SameBoardFields(none.Board(), before));
 
-    Position two({"Ke1", "Qh4", "Qc2", "ke8"});
+    SetUpLine two({"Ke1", "Qh4", "Qc2", "ke8"});
     EXPECT_EQ(TakeOffWhiteQueen(two.Board()), Sq("c2"));
     EXPECT_EQ(two.Board().whiteQueenCount, 1);
     EXPECT_EQ(two.Board().squares[Sq("c2")], 0);
@@ -117,7 +109,7 @@ TEST(IsBlackKingOnWhiteDiagonal, KeptAndScannedAgree)
     };
     for (const BoolCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces);
+        SetUpLine p(c.pieces);
         EXPECT_EQ(IsBlackKingOnWhiteDiagonal(p.Board()), c.answer);
         p.Board().officerSquaresKept = 0;
         EXPECT_EQ(IsBlackKingOnWhiteDiagonal(p.Board()), c.answer) << "scanned";
@@ -127,10 +119,10 @@ TEST(IsBlackKingOnWhiteDiagonal, KeptAndScannedAgree)
 TEST(CountWhiteAttackedNeighbours, CountsOnBoardNeighboursOnly)
 {
     // a1 has three neighbours; the king on c2 attacks b1 and b2.
-    Position corner({"Kc2", "kh8"});
+    SetUpLine corner({"Kc2", "kh8"});
     EXPECT_EQ(CountWhiteAttackedNeighbours(corner.Board(), 0, 0), 2);
     // The rook on d1 attacks d4, d5 and d6 around e5, and d2, d3, e1 and f1 around e2.
-    Position rook({"Ka1", "Rd1", "kh8"});
+    SetUpLine rook({"Ka1", "Rd1", "kh8"});
     EXPECT_EQ(CountWhiteAttackedNeighbours(rook.Board(), 4, 4), 3);
     EXPECT_EQ(CountWhiteAttackedNeighbours(rook.Board(), 4, 1), 4);
 }
@@ -148,7 +140,7 @@ TEST(IsRookSweepUnfinished, RookAndKingOnTheFirstRankWithPawnsOnTheirFiles)
     };
     for (const BoolCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces);
+        SetUpLine p(c.pieces);
         EXPECT_EQ(IsRookSweepUnfinished(p.Board()), c.answer);
     }
 }
@@ -171,7 +163,7 @@ TEST(IsSweepingWhiteRookPosition, RefusesShortTasksMobilePawnsAndFreeLinePieces)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces, c.halfMoves);
+        SetUpLine p(c.pieces, c.halfMoves);
         EXPECT_FALSE(IsSweepingWhiteRookPosition(p.Board()));
     }
 }
@@ -195,7 +187,7 @@ TEST(ClassifyReductionToGlobRegPos, LoneQueenAgainstRookAndCover)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces, c.halfMoves);
+        SetUpLine p(c.pieces, c.halfMoves);
         EXPECT_EQ(ClassifyReductionToGlobRegPos(p.Board()), c.answer);
     }
 }
@@ -215,14 +207,14 @@ TEST(IsWhiteAttackForceSmall, ByTheNumberAndKindOfWhiteOfficers)
     };
     for (const BoolCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces);
+        SetUpLine p(c.pieces);
         EXPECT_EQ(IsWhiteAttackForceSmall(p.Board()), c.answer);
     }
 }
 
 TEST(GetOfficerMaterial, WeighsOfficersWithoutPawns)
 {
-    Position p({"Ka1", "Qd1", "Rh1", "Bc1", "Nb1", "Pa2", "kh8", "rg8", "ng7", "ph7"});
+    SetUpLine p({"Ka1", "Qd1", "Rh1", "Bc1", "Nb1", "Pa2", "kh8", "rg8", "ng7", "ph7"});
     EXPECT_EQ(GetWhiteOfficerMaterial(p.Board()), 20);
     EXPECT_EQ(GetBlackOfficerMaterial(p.Board()), 8);
 }
@@ -230,7 +222,7 @@ TEST(GetOfficerMaterial, WeighsOfficersWithoutPawns)
 TEST(MatesInTwoWithoutBlackRunner, LeavesTheNodeUnchanged)
 {
     // Only pawn on the second rank, far from its king.
-    Position p({"Kc3", "Qd4", "kh8", "pa2"}, 15);
+    SetUpLine p({"Kc3", "Qd4", "kh8", "pa2"}, 15);
     p.Board().heuristics = 0x1234;
     const TChessboard before = p.Board();
     EXPECT_FALSE(MatesInTwoWithoutBlackRunner(p.Board()));
@@ -243,10 +235,10 @@ TEST(MatesInTwoWithoutBlackRunner, LeavesTheNodeUnchanged)
     };
     for (const BoolCase& c : kRefused) {
         SCOPED_TRACE(c.name);
-        Position r(c.pieces, 15);
+        SetUpLine r(c.pieces, 15);
         EXPECT_FALSE(MatesInTwoWithoutBlackRunner(r.Board()));
     }
-    Position shortTask({"Kc3", "Qd4", "kh8", "pa2"}, 13);
+    SetUpLine shortTask({"Kc3", "Qd4", "kh8", "pa2"}, 13);
     EXPECT_FALSE(MatesInTwoWithoutBlackRunner(shortTask.Board()));
 }
 
@@ -259,10 +251,10 @@ TEST(AreBlackPawnAdvancesCoveredByBishops, RefusedWhenBlackCanMoveOrHasFewPawns)
     };
     for (const BoolCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces, 21);
+        SetUpLine p(c.pieces, 21);
         EXPECT_EQ(AreBlackPawnAdvancesCoveredByBishops(p.Board()), c.answer);
     }
-    Position shortTask({"Ka1", "Bd1", "kh8", "pa6", "pc6", "pe6"}, 15);
+    SetUpLine shortTask({"Ka1", "Bd1", "kh8", "pa6", "pc6", "pe6"}, 15);
     EXPECT_FALSE(AreBlackPawnAdvancesCoveredByBishops(shortTask.Board()));
 }
 
@@ -284,7 +276,7 @@ TEST(IsLoneQueenPawnWallPattern, WallInFrontOfTheKing)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces);
+        SetUpLine p(c.pieces);
         EXPECT_EQ(IsLoneQueenPawnWallPattern(p.Board()), c.answer);
     }
 }
@@ -302,7 +294,7 @@ TEST(IsInnerCornerSquareFree, EdgeKingNearACorner)
     };
     for (const BoolCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces);
+        SetUpLine p(c.pieces);
         EXPECT_EQ(IsInnerCornerSquareFree(p.Board()), c.answer);
     }
 }
@@ -317,14 +309,14 @@ TEST(IsBlackKingShelteredByOwnPieces, GuardsOnSeveralSidesOrACrowdedZone)
     };
     for (const BoolCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces);
+        SetUpLine p(c.pieces);
         EXPECT_EQ(IsBlackKingShelteredByOwnPieces(p.Board(), 0), c.answer);
     }
 }
 
 TEST(CountTrackedFiguresOfKind, ReadsTheListTheEffFlagNames)
 {
-    Position p({"Ka1", "kh8", "rg8", "rf8", "ng7"});
+    SetUpLine p({"Ka1", "kh8", "rg8", "rf8", "ng7"});
     TChessboard& board = p.Board();
     TThreadAnalysisData& data = *board.analysisData;
     EXPECT_EQ(CountTrackedFiguresOfKind(board, BLACK_ROOK), 0);
@@ -363,7 +355,7 @@ TEST(BlackKingNeighbours, FewMenAndWalledIn)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces);
+        SetUpLine p(c.pieces);
         EXPECT_EQ(CountBlackKingNeighbourMen(p.Board()), c.few);
         EXPECT_EQ(IsBlackKingWalledIn(p.Board()), c.walled);
     }
@@ -381,7 +373,7 @@ TEST(IsBlackKingCaughtNextToEdge, QueenAndFourOfficersAgainstAKingOnTheSecondLin
     };
     for (const BoolCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces);
+        SetUpLine p(c.pieces);
         EXPECT_EQ(IsBlackKingCaughtNextToEdge(p.Board()), c.answer);
     }
 }

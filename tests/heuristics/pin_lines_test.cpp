@@ -8,6 +8,7 @@
 
 #include "board/reach.h"
 #include "board/setup.h"
+#include "heuristics/set_up_line.h"
 #include "support/line_builder.h"
 #include "support/random_positions.h"
 
@@ -16,12 +17,6 @@ namespace {
 using Texts = std::vector<std::string>;
 
 // A set-up root position; White to move.
-struct Position {
-    TestLine line;
-    explicit Position(std::initializer_list<std::string_view> pieces) : line(pieces, 9) { SetUpPosition(*line.root, false); }
-    TChessboard& Board() { return *line.root; }
-};
-
 // Both forms of the pin moves; they must agree whenever the kept officer squares are valid.
 Texts PinMoves(TChessboard& board, const char* x)
 {
@@ -77,7 +72,7 @@ TEST(CollectWhitePinMoves, DiagonalLineAndItsBlockers)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces);
+        SetUpLine p(c.pieces);
         EXPECT_EQ(PinMoves(p.Board(), c.x), c.moves);
     }
 }
@@ -101,7 +96,7 @@ TEST(CollectWhitePinMoves, StraightLineAndItsBlockers)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces);
+        SetUpLine p(c.pieces);
         EXPECT_EQ(PinMoves(p.Board(), c.x), c.moves);
     }
 }
@@ -110,30 +105,30 @@ TEST(CollectWhitePinMoves, UnmaskingMovesLeaveTheLine)
 {
     // The white knight on e3 stands between the black knight and the rook on e1: every knight
     // move leaves the file.
-    Position knight({"Ka1", "Re1", "Ne3", "ke8", "ne5"});
+    SetUpLine knight({"Ka1", "Re1", "Ne3", "ke8", "ne5"});
     EXPECT_EQ(PinMoves(knight.Board(), "e5"), (Texts{"e3d1", "e3d5", "e3c2", "e3c4", "e3f1", "e3f5", "e3g2", "e3g4"}));
 
     // The bishop on f4 first steps onto e5 itself; it masks the queen on h2, and its other moves
     // along the b8-h2 diagonal (e5 again, g3) are left out.
-    Position bishop({"Ka1", "Qh2", "Bf4", "kb8", "nd6"});
+    SetUpLine bishop({"Ka1", "Qh2", "Bf4", "kb8", "nd6"});
     EXPECT_EQ(PinMoves(bishop.Board(), "d6"), (Texts{"f4e5", "f4g5", "f4h6", "f4e3", "f4d2", "f4c1"}));
 
     // Without a line piece behind it the white piece only ends the walk.
-    Position alone({"Ka1", "Bf4", "kb8", "nd6"});
+    SetUpLine alone({"Ka1", "Bf4", "kb8", "nd6"});
     EXPECT_EQ(PinMoves(alone.Board(), "d6"), (Texts{"f4e5"}));
 }
 
 TEST(CollectWhitePinMoves, CastlingBringsTheRookOntoTheLine)
 {
-    Position p({"Ke1", "Ra1", "kd8", "nd5"});
+    SetUpLine p({"Ke1", "Ra1", "kd8", "nd5"});
     EXPECT_EQ(PinMoves(p.Board(), "d5"), (Texts{"a1d1", "e1c1"}));
 
     // With d1 attacked there is no castling.
-    Position attacked({"Ke1", "Ra1", "kd8", "nd5", "bh5"});
+    SetUpLine attacked({"Ke1", "Ra1", "kd8", "nd5", "bh5"});
     EXPECT_EQ(PinMoves(attacked.Board(), "d5"), (Texts{"a1d1"}));
 
     // The king went away and came back: the right is gone.
-    Position line({"Ke1", "Ra1", "kd8", "nd5", "ph7"});
+    SetUpLine line({"Ke1", "Ra1", "kd8", "nd5", "ph7"});
     line.line.Play("e1", "f1");
     line.line.Play("h7", "h6");
     line.line.Play("f1", "e1");
@@ -145,7 +140,7 @@ TEST(CollectWhitePinMoves, CastlingOnTheFirstRank)
 {
     // Black king and pinned piece both on the first rank: the white king on e1 unmasks the h1
     // rook, and castling short is offered as well.
-    Position p({"Ke1", "Rh1", "ka1", "nb1"});
+    SetUpLine p({"Ke1", "Rh1", "ka1", "nb1"});
     EXPECT_EQ(PinMoves(p.Board(), "b1"), (Texts{"e1e2", "e1d2", "e1f2", "e1g1"}));
 }
 
@@ -173,7 +168,7 @@ TEST(CollectWhitePinMoves, BothFormsAgreeOnRandomPositions)
 
 TEST(CollectWhiteCapturers, ListsPawnsKnightsDiagonalsThenLines)
 {
-    Position p({"Kh1", "Pc4", "Bb3", "Pe4", "Nf4", "Qf7", "Bg8", "Bb7", "Rd1", "Ra5", "kh6"});
+    SetUpLine p({"Kh1", "Pc4", "Bb3", "Pe4", "Nf4", "Qf7", "Bg8", "Bb7", "Rd1", "Ra5", "kh6"});
     EXPECT_EQ(Capturers(p.Board(), "d5"),
         (std::vector<std::string>{"c4", "b3+128", "e4", "f4", "f7", "g8+128", "b7", "d1", "a5"}));
     EXPECT_EQ(Capturers(p.Board(), "a8"), (std::vector<std::string>{"b7", "a5"}));
@@ -181,11 +176,11 @@ TEST(CollectWhiteCapturers, ListsPawnsKnightsDiagonalsThenLines)
 
 TEST(CollectWhiteCapturers, PinMarkOnlyWhenTheCaptureLeavesThePinLine)
 {
-    Position pawn({"Ke1", "Pd2", "ba5", "kh8"});
+    SetUpLine pawn({"Ke1", "Pd2", "ba5", "kh8"});
     EXPECT_EQ(Capturers(pawn.Board(), "c3"), (std::vector<std::string>{"d2"}));
     EXPECT_EQ(Capturers(pawn.Board(), "e3"), (std::vector<std::string>{"d2+64"}));
 
-    Position rook({"Ke1", "Re4", "re8", "kh8"});
+    SetUpLine rook({"Ke1", "Re4", "re8", "kh8"});
     EXPECT_EQ(Capturers(rook.Board(), "e6"), (std::vector<std::string>{"e4"}));
     EXPECT_EQ(Capturers(rook.Board(), "a4"), (std::vector<std::string>{"e4+64"}));
 }
@@ -206,7 +201,7 @@ TEST(IsSquareCoveredByWhiteKnight, PinnedKnightsDoNotCover)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces);
+        SetUpLine p(c.pieces);
         EXPECT_EQ(IsSquareCoveredByWhiteKnight(p.Board(), 3, 2), c.covered);  // d3
     }
 }
@@ -227,7 +222,7 @@ TEST(IsSquareDefendedByBlackChain, FollowsPawnsUpToAPiece)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces);
+        SetUpLine p(c.pieces);
         EXPECT_EQ(IsSquareDefendedByBlackChain(p.Board(), 4, 3), c.defended);  // e4
     }
 }
@@ -252,7 +247,7 @@ TEST(EvaluateWhiteAttackOnSquare, JudgesTheCheapestCapturerAgainstTheDefenders)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces);
+        SetUpLine p(c.pieces);
         TSquareList list;
         uint8_t single = 9;
         EXPECT_EQ(EvaluateWhiteAttackOnSquare(p.Board(), 4, 4, Sq(c.reference) & 7, Sq(c.reference) >> 3, single, list),
@@ -285,7 +280,7 @@ TEST(ScanLinesForWhiteSupport, FindsSupportOnTheRankAndFile)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces);
+        SetUpLine p(c.pieces);
         TSquareList list;
         EXPECT_EQ(ScanLinesForWhiteSupport(p.Board(), 0, 0, Sq(c.reference) & 7, Sq(c.reference) >> 3, c.anyOfficer, list),
             c.support);

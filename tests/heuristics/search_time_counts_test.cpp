@@ -12,25 +12,17 @@
 #include "heuristics/king_zone_counts.h"
 #include "heuristics/setup_tests.h"
 #include "search/heuristics_key.h"
+#include "heuristics/set_up_line.h"
 #include "support/line_builder.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
 
-struct Position {
-    TestLine line;
-    explicit Position(std::initializer_list<std::string_view> pieces, uint16_t halfMoves = 9) : line(pieces, halfMoves)
-    {
-        SetUpPosition(*line.root, false);
-    }
-    TChessboard& Board() { return *line.root; }
-};
-
 }  // namespace
 
 TEST(CountPiecesAndPawns, KingsCountAsPieces)
 {
-    Position p({"Ke1", "Qd1", "Pa2", "Pb2", "ke8", "nb8", "ph7"});
+    SetUpLine p({"Ke1", "Qd1", "Pa2", "Pb2", "ke8", "nb8", "ph7"});
     uint8_t pieces = 0, pawns = 0, whitePieces = 0, whitePawns = 0;
     CountPiecesAndPawns(p.Board(), pieces, pawns, whitePieces, whitePawns);
     EXPECT_EQ(pieces, 4);
@@ -41,25 +33,25 @@ TEST(CountPiecesAndPawns, KingsCountAsPieces)
 
 TEST(CountBlackPiecesWithinTwoOfBlackKing, BoxOfRadiusTwoWithoutTheKing)
 {
-    Position lone({"Ke1", "ka8"});
+    SetUpLine lone({"Ke1", "ka8"});
     EXPECT_EQ(CountBlackPiecesWithinTwoOfBlackKing(lone.Board()), 0);
-    Position p({"Ke1", "ke5", "pc3", "pg7", "nh5", "bb5", "Pe6"});
+    SetUpLine p({"Ke1", "ke5", "pc3", "pg7", "nh5", "bb5", "Pe6"});
     EXPECT_EQ(CountBlackPiecesWithinTwoOfBlackKing(p.Board()), 2);  // c3 and g7
 }
 
 TEST(CountWhitePawnsInKingBox, RanksTwoBelowToOneAboveWithinTheSecondToSeventh)
 {
     // King on the eighth rank: ranks 6 and 7 only; files within two.
-    Position top({"Ka1", "ke8", "Pc6", "Pg7", "Pd5", "Ph7"});
+    SetUpLine top({"Ka1", "ke8", "Pc6", "Pg7", "Pd5", "Ph7"});
     EXPECT_EQ(CountWhitePawnsInKingBox(top.Board()), 2);
     // King on the second rank: ranks 2 and 3.
-    Position low({"Ka8", "ke2", "Pd2", "Pf3", "Pe4", "Pb3"});
+    SetUpLine low({"Ka8", "ke2", "Pd2", "Pf3", "Pe4", "Pb3"});
     EXPECT_EQ(CountWhitePawnsInKingBox(low.Board()), 2);
 }
 
 TEST(CountMobileWhitePawns, PawnsWithoutAPawnAheadOrWithACapture)
 {
-    Position p({"Ka1", "kh8", "Pa2", "Pb2", "pb3", "Pc2", "Pc3", "Pd4", "pd5", "pe5", "Pf6", "bf7"});
+    SetUpLine p({"Ka1", "kh8", "Pa2", "Pb2", "pb3", "Pc2", "Pc3", "Pd4", "pd5", "pe5", "Pf6", "bf7"});
     // a2 and c3 have nothing ahead, c2 and d4 can take on b3 and e5; b2 is stuck. Only a pawn
     // ahead stops a pawn here, so f6 counts though the bishop blocks it.
     EXPECT_EQ(CountMobileWhitePawns(p.Board()), 5);
@@ -84,7 +76,7 @@ TEST(HasBlackFigureLegalMove, AfterAWhitePassOnlyFiguresCount)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces, c.halfMoves);
+        SetUpLine p(c.pieces, c.halfMoves);
         EXPECT_EQ(HasBlackFigureLegalMove(p.Board()), c.figure);
         EXPECT_EQ(HasBlackNonKingLegalMove(p.Board()), c.nonKing);
     }
@@ -93,28 +85,28 @@ TEST(HasBlackFigureLegalMove, AfterAWhitePassOnlyFiguresCount)
 TEST(HasBlackFigureLegalMove, TheCheckerCountsAfterAPassInCheck)
 {
     // White, in check from the knight, passes; the knight counts though the rook pins it.
-    Position p({"Ke1", "Rd1", "kd8", "nd3"}, 9);
+    SetUpLine p({"Ke1", "Rd1", "kd8", "nd3"}, 9);
     EXPECT_EQ(HasBlackFigureLegalMove(p.Board()), 1);
-    Position quiet({"Ke2", "Rd1", "kd8", "nd3"}, 9);
+    SetUpLine quiet({"Ke2", "Rd1", "kd8", "nd3"}, 9);
     EXPECT_EQ(HasBlackFigureLegalMove(quiet.Board()), 0);
 }
 
 TEST(IsSquareDefendedByBlackWithoutPiece, LiftsThePieceForTheCall)
 {
-    Position p({"Ka1", "kh8", "re8", "pe6"});
+    SetUpLine p({"Ka1", "kh8", "re8", "pe6"});
     TChessboard& board = p.Board();
     EXPECT_FALSE(IsSquareDefendedByBlackWithoutPiece(board, 4, 4, Sq("a1")));  // e5 behind the pawn
     EXPECT_TRUE(IsSquareDefendedByBlackWithoutPiece(board, 4, 4, Sq("e6")));
     EXPECT_EQ(board.squares[Sq("e6")], BLACK_PAWN);
     // Next to the black king and not attacked by White.
     EXPECT_TRUE(IsSquareDefendedByBlackWithoutPiece(board, 6, 6, Sq("a1")));
-    Position attacked({"Ka1", "Rg1", "kh8"});
+    SetUpLine attacked({"Ka1", "Rg1", "kh8"});
     EXPECT_FALSE(IsSquareDefendedByBlackWithoutPiece(attacked.Board(), 6, 6, Sq("a1")));
 }
 
 TEST(ApplyBlockedFigureList, TracesSquaresBackAwayFromTheRoot)
 {
-    Position p({"Ke1", "ke8", "nb8", "pa7"}, 9);
+    SetUpLine p({"Ke1", "ke8", "nb8", "pa7"}, 9);
     TChessboard& child = p.line.Play("e1", "e2");
     TChessboard& node = p.line.Play("b8", "c6");
     (void)child;

@@ -6,15 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "board/setup.h"
+#include "heuristics/set_up_line.h"
 #include "support/line_builder.h"
 
 namespace {
-
-struct Position {
-    TestLine line;
-    explicit Position(std::initializer_list<std::string_view> pieces) : line(pieces, 15) { SetUpPosition(*line.root, false); }
-    TChessboard& Board() { return *line.root; }
-};
 
 bool MateSquare(TChessboard& board, const char* square)
 {
@@ -50,7 +45,7 @@ TEST(IsSingleQueenMateSquare, CornerBehindTwoPawnsMatesFromF8)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces);
+        SetUpLine p(c.pieces);
         EXPECT_EQ(MateSquare(p.Board(), "h8"), c.mate);
     }
 }
@@ -58,19 +53,19 @@ TEST(IsSingleQueenMateSquare, CornerBehindTwoPawnsMatesFromF8)
 TEST(IsSingleQueenMateSquare, SquaresAttackedOnlyByTheQueenStayOpen)
 {
     // The queen on b8 attacks g8 and h8; both stay open, and f8 is still the queen's square.
-    Position queen({"Kb1", "Qb8", "kd6", "pg7", "ph7"});
+    SetUpLine queen({"Kb1", "Qb8", "kd6", "pg7", "ph7"});
     EXPECT_TRUE(MateSquare(queen.Board(), "h8"));
     // A knight on f7 attacks h8 as well: closed.
-    Position knight({"Kb1", "Qb8", "Nf7", "kd6", "pg7", "ph7"});
+    SetUpLine knight({"Kb1", "Qb8", "Nf7", "kd6", "pg7", "ph7"});
     EXPECT_FALSE(MateSquare(knight.Board(), "h8"));
 }
 
 TEST(FindSingleQueenMateSquares, PacksTheSquaresLowByteLast)
 {
-    Position p({"Kb1", "Qa2", "kh8", "pg7", "ph7"});
+    SetUpLine p({"Kb1", "Qa2", "kh8", "pg7", "ph7"});
     // g8 mates with the queen on e8 (f7 is the queen's); the corner sorts last, into the low byte.
     EXPECT_EQ(FindSingleQueenMateSquares(p.Board()), 0xFF0000u | (Sq("g8") << 8) | Sq("h8"));
-    Position none({"Kb1", "Qa2", "kh8"});
+    SetUpLine none({"Kb1", "Qa2", "kh8"});
     EXPECT_EQ(FindSingleQueenMateSquares(none.Board()), kNoMateSquares);
     EXPECT_FALSE(IsMateSquareFarFromWhiteKing(p.Board(), kNoMateSquares));
 }
@@ -78,7 +73,7 @@ TEST(FindSingleQueenMateSquares, PacksTheSquaresLowByteLast)
 TEST(FindSingleQueenMateSquares, KeepsFourAndDropsTheCornersFirst)
 {
     // Behind a full row of black pawns every square of the eighth rank is a mate square.
-    Position p({"Ka1", "Qa2", "ke8", "pa7", "pb7", "pc7", "pd7", "pe7", "pf7", "pg7", "ph7"});
+    SetUpLine p({"Ka1", "Qa2", "ke8", "pa7", "pb7", "pc7", "pd7", "pe7", "pf7", "pg7", "ph7"});
     EXPECT_EQ(FindSingleQueenMateSquares(p.Board()),
         (uint32_t{Sq("b8")} << 24) | (Sq("c8") << 16) | (Sq("d8") << 8) | Sq("e8"));
 }
@@ -95,7 +90,7 @@ TEST(CompareMateSquaresByCentrality, CornersLastThenFartherFromTheEdge)
 
 TEST(IsMateSquareFarFromWhiteKing, ReadsUpToFourSquaresFromTheLowByte)
 {
-    Position p({"Ke4", "Qa2", "kh8"});
+    SetUpLine p({"Ke4", "Qa2", "kh8"});
     const uint32_t near = 0xFF00 + Sq("e6");
     const uint32_t far = 0xFF00 + Sq("e7");
     EXPECT_FALSE(IsMateSquareFarFromWhiteKing(p.Board(), near));
@@ -112,7 +107,7 @@ TEST(BuildSingleQueenMateLists, ListsFixedMenAndWeakPawns)
 {
     // e4 has an empty e3 below it: not fixed. c4 stands above c3 and c2, both listed: fixed and
     // defended by the b5 pawn, which the bishop on a6 holds. g2 is fixed and undefended.
-    Position p({"Ke1", "Qd1", "Pc3", "Bc2", "pe4", "pc4", "pb5", "ba6", "pg2", "kh8", "rh7"});
+    SetUpLine p({"Ke1", "Qd1", "Pc3", "Bc2", "pe4", "pc4", "pb5", "ba6", "pg2", "kh8", "rh7"});
     uint8_t frame[64], weak[64];
     uint8_t frameCount = 99, weakCount = 99;
     BuildSingleQueenMateLists(p.Board(), frame, frameCount, weak, weakCount);
@@ -122,13 +117,13 @@ TEST(BuildSingleQueenMateLists, ListsFixedMenAndWeakPawns)
 
 TEST(BuildSingleQueenMateLists, PawnAboveAWhitePawnAndAListedSquare)
 {
-    Position open({"Ke1", "Qa1", "pe4", "kh8"});
+    SetUpLine open({"Ke1", "Qa1", "pe4", "kh8"});
     uint8_t frame[64], weak[64];
     uint8_t frameCount = 0, weakCount = 0;
     BuildSingleQueenMateLists(open.Board(), frame, frameCount, weak, weakCount);
     EXPECT_EQ(Names(frame, frameCount), (std::vector<std::string>{"e1"}));
 
-    Position blocked({"Kh1", "Qa1", "Pe3", "Be2", "pe4", "kh8"});
+    SetUpLine blocked({"Kh1", "Qa1", "Pe3", "Be2", "pe4", "kh8"});
     BuildSingleQueenMateLists(blocked.Board(), frame, frameCount, weak, weakCount);
     EXPECT_EQ(Names(frame, frameCount), (std::vector<std::string>{"h1", "e2", "e3", "e4"}));
     EXPECT_EQ(Names(weak, weakCount), (std::vector<std::string>{"e4"}));
