@@ -6,8 +6,8 @@
 
 #include "board/setup.h"
 #include "support/board_compare.h"
-#include "heuristics/set_up_line.h"
 #include "support/line_builder.h"
+#include "support/set_up_line.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

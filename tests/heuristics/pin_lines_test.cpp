@@ -8,8 +8,8 @@
 
 #include "board/reach.h"
 #include "board/setup.h"
-#include "heuristics/set_up_line.h"
 #include "support/line_builder.h"
+#include "support/set_up_line.h"
 #include "support/random_positions.h"
 
 namespace {

@@ -12,13 +12,9 @@
 #include "heuristics/king_zone_counts.h"
 #include "heuristics/setup_tests.h"
 #include "search/heuristics_key.h"
-#include "heuristics/set_up_line.h"
 #include "support/line_builder.h"
+#include "support/set_up_line.h"
 #include "threads/thread_analysis_data.h"
-
-namespace {
-
-}  // namespace
 
 TEST(CountPiecesAndPawns, KingsCountAsPieces)
 {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "board/setup.h"
-#include "heuristics/set_up_line.h"
 #include "support/line_builder.h"
+#include "support/set_up_line.h"
 
 namespace {
 
