@@ -306,25 +306,27 @@ TEST(TChessProblem, ConfirmUnusualPosition)
     }
 }
 
-TEST(AnalyseWhiteMovesOnCopy, LeavesTheSourceAloneAndTakesTheKeyFigure)
+TEST(AnalyseWhiteMovesOnCopy, AnswersTheCopysSetAndLeavesTheSourceAlone)
 {
     FakeProcessors fake(kSingle);
     TChessProblem problem;
     TChessboard* start = problem.GetStartBoard();
     start->heuristics = SH_KEYWHITEFIGURE | SH_DONTLETKINGOUTOFBAND;
     start->analysisData->m_ucKeyWhiteFigureSquare = 3;
-    start->analysisData->m_ucKeyPinnedSquare = 40;
-    start->analysisData->m_bKeyFigureIsRook = 1;
     TKeyFigureRecord record;
-    const int32_t set = AnalyseWhiteMovesOnCopy(problem, &record);
-    EXPECT_EQ(static_cast<uint32_t>(set), SH_KEYWHITEFIGURE | SH_DONTLETKINGOUTOFBAND);
-    EXPECT_EQ(record.keyWhiteFigureSquare, 3);
-    EXPECT_EQ(record.keyPinnedSquare, 40);
-    EXPECT_EQ(record.keyFigureIsRook, 1);
-    // A record that has a key figure keeps it.
-    TKeyFigureRecord kept;
-    kept.keyWhiteFigureSquare = 9;
-    AnalyseWhiteMovesOnCopy(problem, &kept);
-    EXPECT_EQ(kept.keyWhiteFigureSquare, 9);
+    // Without kings the start-position check throws, and any failure answers 0.
+    EXPECT_EQ(AnalyseWhiteMovesOnCopy(problem, &record), 0);
+    EXPECT_EQ(record.keyWhiteFigureSquare, 255);
+
+    // A legal start: the check sets the copy up afresh, which clears its set, and the analysis
+    // sets no heuristic of its own yet, so no key figure is taken.
+    PlacePieces(*start, {"Ke1", "ke8"});
+    start->taskHalfMoves = 3;
+    const uint16_t halfMovesLeft = start->halfMovesLeft;
+    EXPECT_EQ(AnalyseWhiteMovesOnCopy(problem, &record), 0);
+    EXPECT_EQ(record.keyWhiteFigureSquare, 255);
     EXPECT_EQ(problem.GetStartBoard(), start);
+    EXPECT_EQ(start->heuristics, SH_KEYWHITEFIGURE | SH_DONTLETKINGOUTOFBAND);
+    EXPECT_EQ(start->halfMovesLeft, halfMovesLeft);
+    EXPECT_EQ(start->analysisData->m_ucKeyWhiteFigureSquare, 3);
 }
