@@ -413,21 +413,18 @@ bool TChessboardRegister<TResult>::SaveSolvedProblemLocked()
         return false;
     uint32_t written = 0;
     bool complete = true;
-    for (const auto& [d, entries] : m_mapDepths) {
-        for (const auto& [key, info] : entries) {
-            if (written == kMaxSolvedPositionRecords) {
-                complete = false;
-                break;
-            }
+    for (auto depth = m_mapDepths.begin(); complete && depth != m_mapDepths.end(); ++depth) {
+        for (const auto& [key, info] : depth->second) {
             TSolvedPositionRecord record;
             std::memcpy(record.squares, key.squares, sizeof record.squares);
             record.info = info;
             if (std::fwrite(&record, sizeof record, 1, file.Get()) != 1)
                 return false;
-            ++written;
+            if (++written == kMaxSolvedPositionRecords) {
+                complete = false;
+                break;
+            }
         }
-        if (!complete)
-            break;
     }
     // A file cut at the record cap is still closed and kept; the save reports false.
     platform::CreateBackupFile(m_strCspdbPath, true);

@@ -62,9 +62,9 @@ uint64_t TRegisterCombinedMap::FreeAllSlots(bool repaints, std::atomic<int32_t>*
         if (window && s % kSlotsPerClockLook == kSlotsPerClockLook - 1) {
             const uint64_t now = platform::TickCount();
             if (now - lastRepaint >= kRepaintIntervalMs) {
-                window->RequestRepaint();
                 Lower(first, sinceRepaint);
                 Lower(second, sinceRepaint);
+                window->RequestRepaint();
                 sinceRepaint = 0;
                 lastRepaint = now;
             }
