@@ -33,26 +33,28 @@ private:
     std::atomic<uint32_t> m_uiOwner{0};
 };
 
-// Holds a register lock exclusively until released or destroyed. Release() may come early, so
-// that an error path does not release twice.
-class TRegisterWriteGuard {
+// Holds a register lock until released or destroyed: TRegisterWriteGuard exclusively,
+// TRegisterReadGuard shared. Release() may come early, so that an error path does not release
+// twice.
+template <void (TRegisterSpinLock::*Acquire)(), void (TRegisterSpinLock::*Free)()>
+class TRegisterLockGuard {
 public:
-    TRegisterWriteGuard() = default;
-    explicit TRegisterWriteGuard(TRegisterSpinLock& lock) { Lock(lock); }
-    ~TRegisterWriteGuard() { Release(); }
-    TRegisterWriteGuard(const TRegisterWriteGuard&) = delete;
-    TRegisterWriteGuard& operator=(const TRegisterWriteGuard&) = delete;
+    TRegisterLockGuard() = default;
+    explicit TRegisterLockGuard(TRegisterSpinLock& lock) { Lock(lock); }
+    ~TRegisterLockGuard() { Release(); }
+    TRegisterLockGuard(const TRegisterLockGuard&) = delete;
+    TRegisterLockGuard& operator=(const TRegisterLockGuard&) = delete;
 
     void Lock(TRegisterSpinLock& lock)
     {
         Release();
-        lock.LockWrite();
+        (lock.*Acquire)();
         m_pLock = &lock;
     }
     void Release()
     {
         if (m_pLock) {
-            m_pLock->UnlockWrite();
+            (m_pLock->*Free)();
             m_pLock = nullptr;
         }
     }
@@ -61,29 +63,5 @@ private:
     TRegisterSpinLock* m_pLock = nullptr;
 };
 
-// Holds a register lock shared until released or destroyed.
-class TRegisterReadGuard {
-public:
-    TRegisterReadGuard() = default;
-    explicit TRegisterReadGuard(TRegisterSpinLock& lock) { Lock(lock); }
-    ~TRegisterReadGuard() { Release(); }
-    TRegisterReadGuard(const TRegisterReadGuard&) = delete;
-    TRegisterReadGuard& operator=(const TRegisterReadGuard&) = delete;
-
-    void Lock(TRegisterSpinLock& lock)
-    {
-        Release();
-        lock.LockRead();
-        m_pLock = &lock;
-    }
-    void Release()
-    {
-        if (m_pLock) {
-            m_pLock->UnlockRead();
-            m_pLock = nullptr;
-        }
-    }
-
-private:
-    TRegisterSpinLock* m_pLock = nullptr;
-};
+using TRegisterWriteGuard = TRegisterLockGuard<&TRegisterSpinLock::LockWrite, &TRegisterSpinLock::UnlockWrite>;
+using TRegisterReadGuard = TRegisterLockGuard<&TRegisterSpinLock::LockRead, &TRegisterSpinLock::UnlockRead>;

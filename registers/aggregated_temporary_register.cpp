@@ -37,8 +37,7 @@ int8_t TAggregatedTemporaryChessboardRegister::Lookup(uint16_t p, const uint8_t*
     return LookupWithBounds(p, p, squares, heuristicSet, parametersKey);
 }
 
-// With b = p the bounded table lookup answers exactly as LookupMateEntry: a mate longer than p is
-// then also longer than b.
+// Lookup is this with b = p (LookupMateEntry is LookupEntryWithBounds with b = p).
 int8_t TAggregatedTemporaryChessboardRegister::LookupWithBounds(uint16_t p, uint16_t b, const uint8_t* squares,
     uint32_t heuristicSet, int32_t parametersKey)
 {
@@ -186,6 +185,13 @@ void TAggregatedTemporaryChessboardRegister::ExchangeTemporaryData(TAggregatedTe
 
 void TAggregatedTemporaryChessboardRegister::SwapTemporaryData(TAggregatedTemporaryChessboardRegister& other)
 {
+    SwapWith(other, false);
+}
+
+void TAggregatedTemporaryChessboardRegister::Swap(TAggregatedTemporaryChessboardRegister& other) { SwapWith(other, true); }
+
+void TAggregatedTemporaryChessboardRegister::SwapWith(TAggregatedTemporaryChessboardRegister& other, bool whole)
+{
     if (this == &other)
         return;
     // Register locks, then table locks, each pair in address order.
@@ -195,22 +201,12 @@ void TAggregatedTemporaryChessboardRegister::SwapTemporaryData(TAggregatedTempor
     TRegisterWriteGuard highRegister(high.m_lock);
     TRegisterWriteGuard lowTable(low.m_tableLock);
     TRegisterWriteGuard highTable(high.m_tableLock);
+    if (whole)
+        TChessboardRegister<bool>::Swap(other);
     ExchangeTemporaryData(other);
-}
-
-void TAggregatedTemporaryChessboardRegister::Swap(TAggregatedTemporaryChessboardRegister& other)
-{
-    if (this == &other)
-        return;
-    TAggregatedTemporaryChessboardRegister& low = this < &other ? *this : other;
-    TAggregatedTemporaryChessboardRegister& high = this < &other ? other : *this;
-    TRegisterWriteGuard lowRegister(low.m_lock);
-    TRegisterWriteGuard highRegister(high.m_lock);
-    TRegisterWriteGuard lowTable(low.m_tableLock);
-    TRegisterWriteGuard highTable(high.m_tableLock);
-    TChessboardRegister<bool>::Swap(other);
-    ExchangeTemporaryData(other);
-    ExchangeAtomic(m_llLastEvictionTick, other.m_llLastEvictionTick);
-    ExchangeAtomic(m_nSubregisterSlots, other.m_nSubregisterSlots);
-    std::swap(m_pOwner, other.m_pOwner);
+    if (whole) {
+        ExchangeAtomic(m_llLastEvictionTick, other.m_llLastEvictionTick);
+        ExchangeAtomic(m_nSubregisterSlots, other.m_nSubregisterSlots);
+        std::swap(m_pOwner, other.m_pOwner);
+    }
 }

@@ -95,6 +95,8 @@ private:
     void InsertSubregisterEntry(uint16_t p, const uint8_t* squares, int64_t key, bool mate);
     uint32_t RemoveDoubtfulLocked(uint32_t heuristicSet, int32_t parametersKey);
     void ExchangeTemporaryData(TAggregatedTemporaryChessboardRegister& other);
+    // Swap (whole) or SwapTemporaryData, under both registers' locks.
+    void SwapWith(TAggregatedTemporaryChessboardRegister& other, bool whole);
     // The sub-registers point back at the register that holds them.
     void AdoptSubregisters();
     int64_t FreeRoom() const;

@@ -44,6 +44,27 @@ TFileHandle OpenForReading(const std::string& path)
 
 bool IsSquare(uint8_t square) { return square < 64; }
 
+TSolveStamp StampNow(uint32_t milliseconds)
+{
+    const platform::LocalDateTime now = platform::CurrentLocalDateTime();
+    return TSolveStamp{now.date, now.time, static_cast<int32_t>(milliseconds), ProgramVersion};
+}
+
+// Writes a database file under a temporary name, then backs up the old file and puts the new one
+// in its place; on every path the file is closed. False when the file cannot be made or `write`
+// fails (the old file then stays).
+template <typename Write>
+bool ReplaceFile(const std::string& path, Write write)
+{
+    if (path.empty())
+        return false;
+    platform::AtomicFile file(path);
+    if (!file.IsOpen() || !write(file.Get()))
+        return false;
+    platform::CreateBackupFile(path, true);
+    return file.Commit();
+}
+
 bool IsPolish() { return LanguageId == 0; }
 
 const char* ContradictionText(bool defence)
@@ -115,8 +136,8 @@ TChessboardRegister<TResult>::TChessboardRegister()
 {
     std::memset(m_aucStartSquares, 0, sizeof m_aucStartSquares);
     std::memset(&m_header, 0, sizeof m_header);
-    m_header.noSolutionVersion = ProgramVersion;
-    m_header.solutionVersion = ProgramVersion;
+    m_header.noSolution.version = ProgramVersion;
+    m_header.solution.version = ProgramVersion;
     ComputeMemoryLimits();
 }
 
@@ -406,29 +427,29 @@ bool TChessboardRegister<TResult>::ReadSolvedProblemHeader()
 template <typename TResult>
 bool TChessboardRegister<TResult>::SaveSolvedProblemLocked()
 {
-    if (m_bNoFiles || m_strCspdbPath.empty())
+    if (m_bNoFiles)
         return false;
-    platform::AtomicFile file(m_strCspdbPath);
-    if (!file.IsOpen())
-        return false;
-    uint32_t written = 0;
     bool complete = true;
-    for (auto depth = m_mapDepths.begin(); complete && depth != m_mapDepths.end(); ++depth) {
-        for (const auto& [key, info] : depth->second) {
-            TSolvedPositionRecord record;
-            std::memcpy(record.squares, key.squares, sizeof record.squares);
-            record.info = info;
-            if (std::fwrite(&record, sizeof record, 1, file.Get()) != 1)
-                return false;
-            if (++written == kMaxSolvedPositionRecords) {
-                complete = false;
-                break;
+    const bool written = ReplaceFile(m_strCspdbPath, [&](std::FILE* file) {
+        uint32_t records = 0;
+        for (const auto& [d, entries] : m_mapDepths)
+            for (const auto& [key, info] : entries) {
+                if (records == kMaxSolvedPositionRecords) {
+                    complete = false;
+                    return true;
+                }
+                TSolvedPositionRecord record;
+                std::memcpy(record.squares, key.squares, sizeof record.squares);
+                record.info = info;
+                if (std::fwrite(&record, sizeof record, 1, file) != 1)
+                    return false;
+                ++records;
             }
-        }
-    }
-    // A file cut at the record cap is still closed and kept; the save reports false.
-    platform::CreateBackupFile(m_strCspdbPath, true);
-    return file.Commit() && complete;
+        // Exactly the cap counts as cut too.
+        complete = records < kMaxSolvedPositionRecords;
+        return true;
+    });
+    return written && complete;
 }
 
 template <typename TResult>
@@ -441,19 +462,15 @@ bool TChessboardRegister<TResult>::SaveSolvedProblem()
 template <typename TResult>
 bool TChessboardRegister<TResult>::SaveSolvedProblemHeader()
 {
-    if (m_bNoFiles || m_strCpdbPath.empty())
+    if (m_bNoFiles)
         return false;
-    platform::AtomicFile file(m_strCpdbPath);
-    if (!file.IsOpen())
-        return false;
-    if (std::fwrite(&m_header, sizeof m_header, 1, file.Get()) != 1)
-        return false;
-    if (m_header.solutionPresent != 0 && !m_vecSolutionMoves.empty() &&
-        std::fwrite(m_vecSolutionMoves.data(), sizeof(TMove), m_vecSolutionMoves.size(), file.Get()) !=
-            m_vecSolutionMoves.size())
-        return false;
-    platform::CreateBackupFile(m_strCpdbPath, true);
-    return file.Commit();
+    return ReplaceFile(m_strCpdbPath, [this](std::FILE* file) {
+        if (std::fwrite(&m_header, sizeof m_header, 1, file) != 1)
+            return false;
+        return m_header.solutionPresent == 0 || m_vecSolutionMoves.empty() ||
+            std::fwrite(m_vecSolutionMoves.data(), sizeof(TMove), m_vecSolutionMoves.size(), file) ==
+            m_vecSolutionMoves.size();
+    });
 }
 
 template <typename TResult>
@@ -463,13 +480,9 @@ void TChessboardRegister<TResult>::RecordNoSolution(const TMove* move, int16_t p
     if (move && move->from == m_header.moveFrom && move->to == m_header.moveTo &&
         (move->flags & kLowFlags) == (m_header.moveFlags & kLowFlags))
         return;
-    const platform::LocalDateTime now = platform::CurrentLocalDateTime();
     m_header.halfMoves = p;
     m_header.noSolutionPresent = 1;
-    m_header.noSolutionDate = now.date;
-    m_header.noSolutionTime = now.time;
-    m_header.noSolutionMs = static_cast<int32_t>(milliseconds);
-    m_header.noSolutionVersion = ProgramVersion;
+    m_header.noSolution = StampNow(milliseconds);
     m_header.movePresent = move ? 1 : 0;
     m_header.moveFrom = move ? move->from : 0;
     m_header.moveTo = move ? move->to : 0;
@@ -481,13 +494,9 @@ void TChessboardRegister<TResult>::RecordNoSolution(const TMove* move, int16_t p
 template <typename TResult>
 bool TChessboardRegister<TResult>::RecordSolution(const std::vector<TMove>& moves, int16_t p, uint32_t milliseconds)
 {
-    const platform::LocalDateTime now = platform::CurrentLocalDateTime();
     m_header.halfMoves = p;
     m_header.solutionPresent = 1;
-    m_header.solutionDate = now.date;
-    m_header.solutionTime = now.time;
-    m_header.solutionMs = static_cast<int32_t>(milliseconds);
-    m_header.solutionVersion = ProgramVersion;
+    m_header.solution = StampNow(milliseconds);
     m_header.moveCount = static_cast<int32_t>(moves.size());
     m_vecSolutionMoves = moves;
     return SaveSolvedProblemHeader();

@@ -14,6 +14,7 @@
 //           solution flag is set.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -42,24 +43,26 @@ struct TSubproblemRegisterInfo {
 };
 static_assert(sizeof(TSubproblemRegisterInfo<bool>) == 12);
 
+// When and how a solve ended, one for each half of the problem record.
+struct TSolveStamp {
+    int32_t date;     // year × 10000 + month × 100 + day
+    int32_t time;     // hour × 10000 + minute × 100 + second
+    int32_t ms;       // solving time
+    int32_t version;  // ProgramVersion of the solving program
+};
+
 // The record of a problem's last solve, the head of its .cpdb file.
 struct TSolvedProblemHeader {
     int16_t halfMoves;
     uint8_t noSolutionPresent;
     uint8_t solutionPresent;
-    int32_t noSolutionDate;     // year × 10000 + month × 100 + day
-    int32_t noSolutionTime;     // hour × 10000 + minute × 100 + second
-    int32_t noSolutionMs;
-    int32_t noSolutionVersion;
-    int32_t movePresent;
+    TSolveStamp noSolution;
+    int32_t movePresent;        // the no-solution record's key
     uint8_t moveFrom;
     uint8_t moveTo;
     uint8_t moveFlags;          // low 5 bits written, low 6 bits read
     uint8_t moveZero;
-    int32_t solutionDate;
-    int32_t solutionTime;
-    int32_t solutionMs;
-    int32_t solutionVersion;
+    TSolveStamp solution;
     int32_t moveCount;          // N: the solution moves that follow in the file
 
     // With p negative the solution flag alone; else also the stored half-moves equal p.
@@ -70,6 +73,8 @@ struct TSolvedProblemHeader {
     void Swap(TSolvedProblemHeader& other);
 };
 static_assert(sizeof(TSolvedProblemHeader) == 48);
+static_assert(offsetof(TSolvedProblemHeader, noSolution) == 4 && offsetof(TSolvedProblemHeader, movePresent) == 20 &&
+    offsetof(TSolvedProblemHeader, solution) == 28 && offsetof(TSolvedProblemHeader, moveCount) == 44);
 
 // Lookup answers of the per-depth maps.
 constexpr uint8_t kSolvedNo = 0;

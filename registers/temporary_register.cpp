@@ -47,16 +47,11 @@ uint8_t TTemporaryChessboardRegister<N>::LookupWith(const uint8_t* squares, uint
     return value ? answer(*value) : kRegisterUnknown;
 }
 
+// With b = p no mate is longer than p yet within b, so the bounded lookup answers exactly this.
 template <int N>
 uint8_t TTemporaryChessboardRegister<N>::LookupMateEntry(uint16_t p, const uint8_t* squares, uint32_t hash) const
 {
-    return LookupWith(squares, hash, [p](const TRegisterItemValue& v) {
-        if (v.MovesNoMate != 0 && v.MovesNoMate >= p)
-            return kRegisterNoMate;
-        if (v.MovesMate != 0 && v.MovesMate <= p)
-            return kRegisterMate;
-        return kRegisterUnknown;
-    });
+    return LookupEntryWithBounds(p, p, squares, hash);
 }
 
 template <int N>

@@ -6,7 +6,8 @@
 //
 // Locks: the register lock (of the base) before the table lock, always. Lookups hold the table
 // lock shared, inserts, clears and removals exclusively. The table count is atomic, so it can be
-// read without a lock.
+// read without a lock. Callers of the inserts hold no lock of the register: a failed insert
+// evicts, and the eviction takes the register lock exclusively.
 
 #include <atomic>
 #include <cstdint>

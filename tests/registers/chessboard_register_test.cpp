@@ -217,8 +217,8 @@ TEST(TChessboardRegister, PositionsAndRecordRoundTripThroughTheirFiles)
     const TSolvedProblemHeader& h = loaded.GetSolvedProblemHeader();
     EXPECT_TRUE(h.IsSolvedFor(-1));
     EXPECT_FALSE(h.IsSolvedFor(9));  // the half-moves are shared: the later record wrote 11
-    EXPECT_EQ(h.solutionMs, 1234);
-    EXPECT_EQ(h.solutionVersion, ProgramVersion);
+    EXPECT_EQ(h.solution.ms, 1234);
+    EXPECT_EQ(h.solution.version, ProgramVersion);
     EXPECT_EQ(h.moveCount, 3);
     EXPECT_TRUE(h.IsUnsolvedFor(11));
     EXPECT_EQ(h.moveFrom, kMove.from);
@@ -332,7 +332,7 @@ TEST(TChessboardRegister, DamagedProblemRecords)
     TSolvedProblemHeader solved{};
     solved.halfMoves = 9;
     solved.solutionPresent = 1;
-    solved.solutionVersion = ProgramVersion;
+    solved.solution.version = ProgramVersion;
     const std::vector<TMove> two = {MakeMove(7, 15), MakeMove(63, 62)};
     auto withCount = [](TSolvedProblemHeader h, int32_t n) {
         h.moveCount = n;

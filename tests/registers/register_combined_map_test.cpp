@@ -182,15 +182,6 @@ private:
     std::atomic<int32_t>& m_counter;
 };
 
-class WindowScope {
-public:
-    explicit WindowScope(platform::IMainWindowNotify* window) : m_previous(platform::InstallMainWindowNotify(window)) {}
-    ~WindowScope() { platform::InstallMainWindowNotify(m_previous); }
-
-private:
-    platform::IMainWindowNotify* m_previous;
-};
-
 }  // namespace
 
 TEST(TRegisterCombinedMap, ALongClearRepaintsAndLowersTheCountersOnTheWay)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/debug_out.h"
+#include "platform/gui_notify.h"
 #include "problems/fen.h"
 
 // Makes a new empty folder the working directory for the life of a scope, with a
@@ -87,6 +88,18 @@ private:
     }
 
     platform::DebugSink m_previous;
+};
+
+// Makes `window` the main window (null: none) for the life of a scope.
+class WindowScope {
+public:
+    explicit WindowScope(platform::IMainWindowNotify* window) : m_previous(platform::InstallMainWindowNotify(window)) {}
+    ~WindowScope() { platform::InstallMainWindowNotify(m_previous); }
+    WindowScope(const WindowScope&) = delete;
+    WindowScope& operator=(const WindowScope&) = delete;
+
+private:
+    platform::IMainWindowNotify* m_previous;
 };
 
 // Sets a program-wide option for the life of a scope.

@@ -162,15 +162,6 @@ private:
     TAggregatedTemporaryChessboardRegister& m_reg;
 };
 
-class WindowScope {
-public:
-    explicit WindowScope(platform::IMainWindowNotify* window) : m_previous(platform::InstallMainWindowNotify(window)) {}
-    ~WindowScope() { platform::InstallMainWindowNotify(m_previous); }
-
-private:
-    platform::IMainWindowNotify* m_previous;
-};
-
 }  // namespace
 
 TEST(TTemporaryChessboardRegister, ExhaustiveModeReportsAnIncoherentItemOnceWithoutHoldingTheLock)
