@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <chrono>
+#include <ctime>
 
 namespace platform {
 namespace {
@@ -25,6 +26,16 @@ const Clock* InstallClock(const Clock* clock)
 {
     const Clock* previous = g_clock.exchange(clock ? clock : &g_steadyClock, std::memory_order_acq_rel);
     return previous == &g_steadyClock ? nullptr : previous;
+}
+
+LocalDateTime CurrentLocalDateTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr)
+        return LocalDateTime{0, 0};
+    return LocalDateTime{(local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday,
+        local.tm_hour * 10000 + local.tm_min * 100 + local.tm_sec};
 }
 
 }  // namespace platform

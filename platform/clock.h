@@ -20,6 +20,14 @@ const Clock& CurrentClock();
 const Clock* InstallClock(const Clock* clock);
 inline uint64_t TickCount() { return CurrentClock().NowMs(); }
 
+// The local date as year × 10000 + month × 100 + day and the local time as
+// hour × 10000 + minute × 100 + second, both read at one moment.
+struct LocalDateTime {
+    int32_t date;
+    int32_t time;
+};
+LocalDateTime CurrentLocalDateTime();
+
 // A clock a test moves by hand.
 class FakeClock : public Clock {
 public:

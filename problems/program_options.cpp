@@ -6,3 +6,7 @@ uint16_t SchedulerLevels = 6;
 uint8_t CustomScheduler = 1;
 uint8_t QuickMode = 1;
 uint8_t UseMainVariantAsSortIndications = 0;
+uint8_t MaxMemRatioForTempReg = 20;
+uint8_t CheckTempRegCoherency = 1;
+uint8_t RegisterInfoLog = 0;
+int32_t LanguageId = 1;

@@ -10,3 +10,7 @@ extern uint16_t SchedulerLevels;                  // held as the file's value pl
 extern uint8_t CustomScheduler;                   // default 1
 extern uint8_t QuickMode;                         // default 1
 extern uint8_t UseMainVariantAsSortIndications;   // default 0
+extern uint8_t MaxMemRatioForTempReg;             // default 20 (percent of physical memory)
+extern uint8_t CheckTempRegCoherency;             // default 1
+extern uint8_t RegisterInfoLog;                   // default 0
+extern int32_t LanguageId;                        // 0 Polish, 1 English, 2 Ukrainian; default 1
