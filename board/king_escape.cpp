@@ -10,6 +10,7 @@
 #include "heuristics/king_box.h"
 #include "heuristics/king_confinement.h"
 #include "heuristics/king_lines.h"
+#include "heuristics/pin_lines.h"
 
 namespace {
 
@@ -212,4 +213,35 @@ uint8_t CountBlackKingEscapes(TChessboard& board, uint8_t n, int8_t mode) { retu
 uint8_t CountBlackKingEscapesEdgeHalf(TChessboard& board, uint8_t n, int8_t mode)
 {
     return CountEscapes<true>(board, n, mode);
+}
+
+bool HasHangingPieceNextToBlackKing(const TChessboard& b)
+{
+    const int kf = b.blackKingFile, kr = b.blackKingRank;
+    for (int df = -1; df <= 1; ++df) {
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = kf + df, r = kr + dr;
+            if (!(df || dr) || !IsOnBoard(f, r))
+                continue;
+            const PieceCode c = b.squares[MakeSquare(f, r)];
+            if (c < BLACK_PAWN || !IsBlackPiece(c))
+                continue;
+            if (IsSquareAttackedByBlackExceptKing(b, f, r))
+                continue;
+            if (std::max(std::abs(b.whiteKingFile - f), std::abs(b.whiteKingRank - r)) == 1) {
+                uint8_t piece;
+                if (FindWhitePieceReaching(b, f, r, &piece))
+                    return true;
+                continue;
+            }
+            uint8_t capturers[64];
+            const uint8_t n = CollectWhiteCapturers(b, f, r, capturers);
+            if (n < 2)
+                continue;
+            for (uint8_t i = 0; i < n; ++i)
+                if (capturers[i] < 64)
+                    return true;
+        }
+    }
+    return false;
 }

@@ -10,3 +10,5 @@
 uint8_t CountBlackKingEscapes(TChessboard& board, uint8_t n, int8_t mode);
 // The same with edge flights counting half (modes 0 and 1).
 uint8_t CountBlackKingEscapesEdgeHalf(TChessboard& board, uint8_t n, int8_t mode);
+// A black piece next to its king can be won by White.
+bool HasHangingPieceNextToBlackKing(const TChessboard& board);

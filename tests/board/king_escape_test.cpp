@@ -45,3 +45,18 @@ TEST(CountBlackKingEscapesEdgeHalf, EdgeFlightsCountHalf)
     EXPECT_EQ(CountBlackKingEscapesEdgeHalf(b, 1, 0), 1);
     EXPECT_EQ(CountBlackKingEscapes(b, 1, 0), 2);
 }
+
+TEST(HasHangingPieceNextToBlackKing, Examples)
+{
+    // A pawn next to its king that another pawn defends never hangs.
+    EXPECT_FALSE(HasHangingPieceNextToBlackKing(DerivedBoard({"Ka1", "ke7", "pd6", "pc7", "Rd1", "Bb4"})));
+    EXPECT_TRUE(HasHangingPieceNextToBlackKing(DerivedBoard({"Ka1", "ke7", "pd6", "Rd1", "Bb4"})));
+    // Undefended but for the king, attacked twice: White wins it.
+    EXPECT_TRUE(HasHangingPieceNextToBlackKing(DerivedBoard({"Ka1", "ke8", "nd7", "Rd1", "Bb5"})));
+    // Attacked once: not won.
+    EXPECT_FALSE(HasHangingPieceNextToBlackKing(DerivedBoard({"Ka1", "ke8", "nd7", "Rd1"})));
+    // The white king next to the piece: any other white capturer is enough.
+    EXPECT_TRUE(HasHangingPieceNextToBlackKing(DerivedBoard({"Kc6", "ke8", "nd7", "Rd1"})));
+    // Two attackers, both pinned: no unpinned capturer.
+    EXPECT_FALSE(HasHangingPieceNextToBlackKing(DerivedBoard({"Kd2", "ke8", "nd7", "Rd3", "rd5", "Bc6", "bb5"})));
+}
