@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "board/attack_moves.h"
 #include "board/attacks.h"
 #include "board/directions.h"
 
@@ -79,4 +80,12 @@ bool IsSquareAttackedByWhiteXray(const TChessboard& b, int file, int rank)
     if (b.whiteQueenCount + b.whiteBishopCount && RaySees(b, file, rank, kBishopDirections, WHITE_DIAGONAL_MASK))
         return true;
     return b.whiteQueenCount + b.whiteRookCount && RaySees(b, file, rank, kRookDirections, WHITE_ORTHOGONAL_MASK);
+}
+
+bool IsBlackPiecePinned(const TChessboard& board, int file, int rank)
+{
+    if (board.squares[MakeSquare(file, rank)] == BLACK_PAWN && file == board.blackKingFile && rank > 0 &&
+        board.squares[MakeSquare(file, rank - 1)] == 0)
+        return false;
+    return IsPieceOnPinLine<false>(board, file, rank);
 }

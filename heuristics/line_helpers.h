@@ -8,3 +8,14 @@
 bool CanBlackSliderMoveOrthogonally(const TChessboard& board, int file, int rank);
 // The same over the diagonal steps (-1,-1), (-1,+1), (+1,-1), (+1,+1).
 bool CanBlackSliderMoveDiagonally(const TChessboard& board, int file, int rank);
+
+// True when (to) is a knight jump from (from), or shares a rank, file or diagonal with it with
+// every square strictly between empty, the vacated square counting as empty; true for from = to.
+bool IsPathOpenWithSquareVacated(const TChessboard& board, int vacatedFile, int vacatedRank, int fromFile, int fromRank,
+    int toFile, int toRank);
+// The same test for a pawn on the vacated square that promotes on (from) and then attacks (to):
+// writes the promotions that do (from = the vacated square, to = (from); score byte untouched):
+// a knight jump gives the knight (16); an open rank or file the queen (12), then the rook (8);
+// an open diagonal the queen, then the bishop (4). Returns how many were written (0 to 2).
+uint8_t PathMoveWithSquareVacated(const TChessboard& board, int vacatedFile, int vacatedRank, int fromFile, int fromRank,
+    int toFile, int toRank, TMove* out);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "board/attacks.h"
+
 namespace {
 
 // The count that PutPiece raises for `code`; null for kings and unlisted codes.
@@ -58,4 +60,14 @@ void FlipBoardAndSwapColours(TChessboard& board)
         flipped[MakeSquare(FileOf(s), 7 - RankOf(s))] = c == 0 ? 0 : static_cast<PieceCode>((c & 0x7F) + 0x40);
     }
     std::memcpy(board.squares, flipped, sizeof flipped);
+}
+
+bool IsWhitePinnedWithSquareVacated(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank, Square vacated)
+{
+    TLiftedPiece lifted;
+    LiftPieceScoped(lifted, board, vacated);
+    const bool pinned = IsWhiteMovePinned(board, MakeSquare(fromFile, fromRank), MakeSquare(toFile, toRank));
+    if (lifted.code)
+        PutPiece(board, lifted.square, lifted.code);
+    return pinned;
 }

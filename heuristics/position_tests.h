@@ -23,3 +23,8 @@ void LiftPieceScoped(TLiftedPiece& record, TChessboard& board, Square square);
 // a non-empty code c becomes (c & 0x7F) + 0x40. Nothing else changes; the caller sets the
 // position up again.
 void FlipBoardAndSwapColours(TChessboard& board);
+
+// The pin rule for the white move from (fromFile, fromRank) to (toFile, toRank), judged with the
+// piece on `vacated` lifted (LiftPieceScoped) and put back afterwards: true when the move would
+// expose the white king. An empty vacated square changes nothing.
+bool IsWhitePinnedWithSquareVacated(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank, Square vacated);

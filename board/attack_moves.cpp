@@ -1,0 +1,496 @@
+#include "board/attack_moves.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/attacks.h"
+#include "board/directions.h"
+#include "board/movegen.h"
+#include "heuristics/king_lines.h"
+#include "heuristics/king_route_tests.h"
+#include "heuristics/line_helpers.h"
+
+namespace {
+
+constexpr int Sign(int v) { return (v > 0) - (v < 0); }
+
+template <bool White>
+struct Side {
+    static constexpr uint8_t kOwn = White ? COLOUR_WHITE : COLOUR_BLACK;
+    static constexpr uint8_t kEnemy = White ? COLOUR_BLACK : COLOUR_WHITE;
+    static constexpr int kForward = White ? 1 : -1;
+    static constexpr int kHome = White ? 0 : 7;
+    static constexpr int kLastRank = White ? 7 : 0;
+    static constexpr int kPromoteFrom = White ? 6 : 1;
+    static constexpr int kDoubleFrom = White ? 1 : 6;
+    static constexpr PieceCode kKing = White ? WHITE_KING : BLACK_KING;
+    static constexpr PieceCode kPawn = White ? WHITE_PAWN : BLACK_PAWN;
+    static constexpr PieceCode kBishop = White ? WHITE_BISHOP : BLACK_BISHOP;
+    static constexpr PieceCode kRook = White ? WHITE_ROOK : BLACK_ROOK;
+    static constexpr PieceCode kQueen = White ? WHITE_QUEEN : BLACK_QUEEN;
+    static constexpr PieceCode kKnight = White ? WHITE_KNIGHT : BLACK_KNIGHT;
+    static constexpr uint8_t kEnemyOrthogonalMask = White ? BLACK_ORTHOGONAL_MASK : WHITE_ORTHOGONAL_MASK;
+    static constexpr uint8_t kEnemyDiagonalMask = White ? BLACK_DIAGONAL_MASK : WHITE_DIAGONAL_MASK;
+
+    static int KingFile(const TChessboard& b) { return White ? b.whiteKingFile : b.blackKingFile; }
+    static int KingRank(const TChessboard& b) { return White ? b.whiteKingRank : b.blackKingRank; }
+    static uint8_t KingCheck(const TChessboard& b) { return White ? b.whiteKingCheck : b.blackKingCheck; }
+    static int OrthogonalMovers(const TChessboard& b)
+    {
+        return White ? b.whiteRookCount + b.whiteQueenCount : b.blackRookCount + b.blackQueenCount;
+    }
+    static int DiagonalMovers(const TChessboard& b)
+    {
+        return White ? b.whiteBishopCount + b.whiteQueenCount : b.blackBishopCount + b.blackQueenCount;
+    }
+    static bool MovePinned(const TChessboard& b, Square from, Square to)
+    {
+        return White ? IsWhiteMovePinned(b, from, to) : IsBlackMovePinned(b, from, to);
+    }
+    // The king standing where it stands.
+    static bool EnemyAttacks(const TChessboard& b, int f, int r)
+    {
+        return White ? IsSquareAttackedByBlack(b, f, r) : IsSquareAttackedByWhite(b, f, r);
+    }
+    // A discovering king step lands on a square the enemy does not attack with the king lifted.
+    static bool KingStepSafe(TChessboard& b, Square king, Square to)
+    {
+        if (White)
+            return !IsSquareAttackedByBlackIgnoring(b, FileOf(to), RankOf(to), king);
+        ScopedEmptySquare lifted(b, king);
+        return !IsSquareAttackedByWhiteScan(b, FileOf(to), RankOf(to));
+    }
+    static bool PiecePinned(const TChessboard& b, int f, int r)
+    {
+        return White ? IsWhitePiecePinned(b, f, r) : IsBlackPiecePinned(b, f, r);
+    }
+    // The first piece from (f, r) along (df, dr) is an own rook or queen (orthogonal) or an own
+    // bishop or queen.
+    static bool RayHitsOwnLinePiece(const TChessboard& b, int f, int r, int df, int dr, bool orthogonal)
+    {
+        if (orthogonal)
+            return White ? RayHitsWhiteRookOrQueen(b, f, r, df, dr) : RayHitsBlackRookOrQueen(b, f, r, df, dr);
+        return White ? RayHitsWhiteBishopOrQueen(b, f, r, df, dr) : RayHitsBlackBishopOrQueen(b, f, r, df, dr);
+    }
+    static uint8_t Generate(const TChessboard& b, Square s, TMove* out)
+    {
+        return White ? GenerateWhitePieceMoves(b, s, out) : GenerateBlackPieceMoves(b, s, out);
+    }
+};
+
+// Where the qualifying moves go. In the bool form the first one ends the search: Add answers
+// true to tell the caller to stop.
+template <bool List>
+class TMoveSink {
+public:
+    explicit TMoveSink(TMove* out) : m_out(out) {}
+    bool Add(Square from, Square to, uint8_t flags = 0)
+    {
+        if constexpr (List) {
+            if (m_count < kMaxMoves)
+                m_count = EmitMove(m_out, m_count, from, to, flags);
+            return false;
+        }
+        m_count = 1;
+        return true;
+    }
+    bool AddCopy(const TMove& move)
+    {
+        if constexpr (List) {
+            if (m_count < kMaxMoves)
+                m_out[m_count++] = move;
+            return false;
+        }
+        m_count = 1;
+        return true;
+    }
+    uint8_t Count() const { return m_count; }
+
+private:
+    TMove* m_out;
+    uint8_t m_count = 0;
+};
+
+constexpr int kDiagonalOrder[4][2] = {{-1, -1}, {-1, +1}, {+1, -1}, {+1, +1}};
+constexpr int kRookOrder[4][2] = {{-1, 0}, {+1, 0}, {0, -1}, {0, +1}};
+constexpr int kQueenOrder[8][2] = {{-1, -1}, {-1, 0}, {-1, +1}, {0, -1}, {0, +1}, {+1, -1}, {+1, 0}, {+1, +1}};
+
+// The qualifying moves of one piece of the side for one target. Every Try... answers true when
+// the sink asked to stop.
+template <bool White, bool List>
+class TAttackSearch {
+    using S = Side<White>;
+
+public:
+    TAttackSearch(TChessboard& board, int targetFile, int targetRank, TMoveSink<List>& sink)
+        : b(board), tf(targetFile), tr(targetRank), target(MakeSquare(targetFile, targetRank)), sink(sink)
+    {
+    }
+
+    bool TryPiece(Square from)
+    {
+        if (from == target)
+            return false;
+        switch (b.squares[from]) {
+        case S::kKing: return TryKing(from) || TryDiscoveryByStepper(from);
+        case S::kPawn: return TryPawn(from) || TryDiscoveryByStepper(from);
+        case S::kKnight: return TryKnight(from) || TryDiscoveryByStepper(from);
+        case S::kBishop: return TryRays(from, kDiagonalOrder, false, true) || TryDiscoveryByLinePiece(from, true);
+        case S::kRook: return TryRook(from) || TryDiscoveryByLinePiece(from, false);
+        case S::kQueen: return TryRays(from, kQueenOrder, true, true);
+        default: return false;
+        }
+    }
+
+private:
+    bool IsOwn(Square s) const { return (b.squares[s] & S::kOwn) != 0; }
+    bool IsEnemy(Square s) const { return (b.squares[s] & S::kEnemy) != 0; }
+
+    // Every square strictly between two distinct aligned squares is empty.
+    bool ClearBetween(int f1, int r1, int f2, int r2) const
+    {
+        const int sf = Sign(f2 - f1), sr = Sign(r2 - r1);
+        for (int f = f1 + sf, r = r1 + sr; !(f == f2 && r == r2); f += sf, r += sr)
+            if (b.squares[MakeSquare(f, r)])
+                return false;
+        return true;
+    }
+
+    // A piece standing on (f, r) with these lines would attack the target.
+    bool SeesTarget(int f, int r, bool lines, bool diagonals) const
+    {
+        if (f == tf && r == tr)
+            return true;
+        const bool orthogonal = f == tf || r == tr;
+        const bool diagonal = std::abs(f - tf) == std::abs(r - tr);
+        return ((lines && orthogonal) || (diagonals && diagonal)) && ClearBetween(f, r, tf, tr);
+    }
+
+    bool TryKing(Square from)
+    {
+        const int kf = FileOf(from), kr = RankOf(from);
+        if (std::max(std::abs(tf - kf), std::abs(tr - kr)) == 2) {
+            TSquareList common;
+            ListCommonNeighbours(from, target, common);
+            for (int i = 0; i < common.count; ++i) {
+                const Square c = common.squares[i];
+                if (!IsOwn(c) && !S::EnemyAttacks(b, FileOf(c), RankOf(c)) && sink.Add(from, c))
+                    return true;
+            }
+        }
+        constexpr int home = S::kHome;
+        if (from != MakeSquare(4, home) || IsCheckCode(S::KingCheck(b)) || !(tr == home || tf == 3 || tf == 5))
+            return false;
+        auto empty = [&](int f) { return b.squares[MakeSquare(f, home)] == 0; };
+        auto attacked = [&](int f) { return S::EnemyAttacks(b, f, home); };
+        if ((tr == home || tf == 5) && b.squares[MakeSquare(7, home)] == S::kRook && empty(5) && empty(6) &&
+            HasCastlingRight(b, from, MakeSquare(7, home)) && !attacked(5) && !attacked(6) && CastledRookSees(from, 5) &&
+            sink.Add(from, MakeSquare(6, home)))
+            return true;
+        return (tr == home || tf == 3) && b.squares[MakeSquare(0, home)] == S::kRook && empty(1) && empty(2) &&
+            empty(3) && HasCastlingRight(b, from, MakeSquare(0, home)) && !attacked(3) && !attacked(2) &&
+            CastledRookSees(from, 3) && sink.Add(from, MakeSquare(2, home));
+    }
+
+    // The rook, castled onto `rookFile`, sees the target: a straight walk with the king's home
+    // square emptied (along the home rank, or up the file).
+    bool CastledRookSees(Square king, int rookFile)
+    {
+        if (tf == rookFile && tr == S::kHome)
+            return true;
+        ScopedEmptySquare lifted(b, king);
+        const int sf = Sign(tf - rookFile), sr = tr == S::kHome ? 0 : S::kForward;
+        for (int f = rookFile + sf, r = S::kHome + sr; IsOnBoard(f, r); f += sf, r += sr) {
+            if (f == tf && r == tr)
+                return true;
+            if (b.squares[MakeSquare(f, r)])
+                return false;
+        }
+        return false;
+    }
+
+    bool TryPawn(Square from)
+    {
+        constexpr int fwd = S::kForward;
+        const int pf = FileOf(from), pr = RankOf(from);
+        const int files = std::abs(tf - pf), ahead = (tr - pr) * fwd;
+        auto add = [&](int f, int r) {
+            const Square to = MakeSquare(f, r);
+            return !S::MovePinned(b, from, to) && sink.Add(from, to);
+        };
+        if ((White ? tr >= 3 : tr <= 4) && files <= 2) {
+            if (files == 2 && ahead == 2) {
+                const int cf = (tf + pf) / 2;
+                if (IsEnemy(MakeSquare(cf, pr + fwd)) && add(cf, pr + fwd))
+                    return true;
+            } else if (files == 1) {
+                const bool stepFree = b.squares[MakeSquare(pf, pr + fwd)] == 0;
+                if (ahead == 2 && stepFree && add(pf, pr + fwd))
+                    return true;
+                if (pr == S::kDoubleFrom && ahead == 3 && stepFree && b.squares[MakeSquare(pf, pr + 2 * fwd)] == 0 &&
+                    add(pf, pr + 2 * fwd))
+                    return true;
+            } else if (files == 0 && ahead == 2) {
+                for (int cf : {pf - 1, pf + 1})
+                    if (cf >= 0 && cf < 8 && IsEnemy(MakeSquare(cf, pr + fwd)) && add(cf, pr + fwd))
+                        return true;
+            }
+        }
+        if (pr != S::kPromoteFrom)
+            return false;
+        // Promotions, whatever the target: the new piece must attack it from the promotion square.
+        for (int df : {0, -1, +1}) {
+            const int f = pf + df;
+            if (f < 0 || f > 7)
+                continue;
+            const Square to = MakeSquare(f, S::kLastRank);
+            if (to == target || (df == 0 ? b.squares[to] != 0 : !IsEnemy(to)) || S::MovePinned(b, from, to))
+                continue;
+            TMove promotions[2];
+            const uint8_t n = PathMoveWithSquareVacated(b, pf, pr, f, S::kLastRank, tf, tr, promotions);
+            for (int i = 0; i < n; ++i)
+                if (sink.Add(promotions[i].from, promotions[i].to, promotions[i].flags))
+                    return true;
+        }
+        return false;
+    }
+
+    bool TryKnight(Square from)
+    {
+        const TKnightJumps& jumps = KnightJumpTable[from];
+        for (int i = 0; i < jumps.count; ++i) {
+            const Square to = jumps.squares[i];
+            if (IsOwn(to) || std::abs((FileOf(to) - tf) * (RankOf(to) - tr)) != 2 || S::MovePinned(b, from, to))
+                continue;
+            if (sink.Add(from, to))
+                return true;
+        }
+        return false;
+    }
+
+    // Bishop and queen: every square along an allowed direction from which the piece would see
+    // the target, the target itself included.
+    template <size_t N>
+    bool TryRays(Square from, const int (&directions)[N][2], bool lines, bool diagonals)
+    {
+        const int pf = FileOf(from), pr = RankOf(from);
+        for (const auto& d : directions) {
+            if (!IsOnBoard(pf + d[0], pr + d[1]) || S::MovePinned(b, from, MakeSquare(pf + d[0], pr + d[1])))
+                continue;
+            for (int f = pf + d[0], r = pr + d[1]; IsOnBoard(f, r); f += d[0], r += d[1]) {
+                const Square to = MakeSquare(f, r);
+                if (IsOwn(to))
+                    break;
+                if (SeesTarget(f, r, lines, diagonals) && sink.Add(from, to))
+                    return true;
+                if (b.squares[to])
+                    break;
+            }
+        }
+        return false;
+    }
+
+    bool TryRook(Square from)
+    {
+        const int pf = FileOf(from), pr = RankOf(from);
+        if (pf != tf && pr != tr) {
+            for (const auto& corner : {TFileRank{static_cast<uint8_t>(tf), static_cast<uint8_t>(pr)},
+                     TFileRank{static_cast<uint8_t>(pf), static_cast<uint8_t>(tr)}}) {
+                const Square c = MakeSquare(corner.file, corner.rank);
+                if (!S::MovePinned(b, from, c) && ClearBetween(pf, pr, corner.file, corner.rank) &&
+                    ClearBetween(corner.file, corner.rank, tf, tr) && !IsOwn(c) && sink.Add(from, c))
+                    return true;
+            }
+            return false;
+        }
+        // On the target's line: only the capture of a single enemy piece in between opens it.
+        int between = 0;
+        Square blocker = kNoSquare;
+        const int sf = Sign(tf - pf), sr = Sign(tr - pr);
+        for (int f = pf + sf, r = pr + sr; !(f == tf && r == tr); f += sf, r += sr)
+            if (b.squares[MakeSquare(f, r)]) {
+                ++between;
+                blocker = MakeSquare(f, r);
+            }
+        return between == 1 && IsEnemy(blocker) && !S::MovePinned(b, from, blocker) && sink.Add(from, blocker);
+    }
+
+    // The piece stands between the target and an own line piece of the line's kind behind it.
+    bool MasksLine(Square from, bool orthogonal)
+    {
+        const int pf = FileOf(from), pr = RankOf(from);
+        if ((orthogonal ? S::OrthogonalMovers(b) : S::DiagonalMovers(b)) == 0 || !ClearBetween(pf, pr, tf, tr))
+            return false;
+        return S::RayHitsOwnLinePiece(b, pf, pr, Sign(pf - tf), Sign(pr - tr), orthogonal);
+    }
+
+    // King, pawn or knight on a line of the target: its generated moves that leave the line.
+    bool TryDiscoveryByStepper(Square from)
+    {
+        const int pf = FileOf(from), pr = RankOf(from);
+        const bool orthogonal = pf == tf || pr == tr;
+        if (!orthogonal && std::abs(pf - tf) != std::abs(pr - tr))
+            return false;
+        if (!MasksLine(from, orthogonal))
+            return false;
+        TMove moves[16] = {};
+        const uint8_t n = S::Generate(b, from, moves);
+        const bool king = b.squares[from] == S::kKing;
+        for (int i = 0; i < n; ++i) {
+            const Square to = moves[i].to;
+            const bool leaves = !orthogonal ? !IsSquareBetween(to, from, target)
+                : pf == tf                  ? FileOf(to) != pf
+                                            : RankOf(to) != pr;
+            if (!leaves || (king ? !S::KingStepSafe(b, from, to) : S::MovePinned(b, from, to)))
+                continue;
+            if (sink.AddCopy(moves[i]))
+                return true;
+        }
+        return false;
+    }
+
+    // A bishop on a rank or file of the target, or a rook on one of its diagonals: any of its
+    // moves opens the line.
+    bool TryDiscoveryByLinePiece(Square from, bool bishop)
+    {
+        const int pf = FileOf(from), pr = RankOf(from);
+        const bool orthogonal = pf == tf || pr == tr;
+        if (bishop ? !orthogonal : (orthogonal || std::abs(pf - tf) != std::abs(pr - tr)))
+            return false;
+        if (!MasksLine(from, orthogonal))
+            return false;
+        for (const auto& d : bishop ? kDiagonalOrder : kRookOrder) {
+            if (!IsOnBoard(pf + d[0], pr + d[1]) || S::MovePinned(b, from, MakeSquare(pf + d[0], pr + d[1])))
+                continue;
+            for (int f = pf + d[0], r = pr + d[1]; IsOnBoard(f, r); f += d[0], r += d[1]) {
+                const Square to = MakeSquare(f, r);
+                if (IsOwn(to))
+                    break;
+                if (sink.Add(from, to))
+                    return true;
+                if (b.squares[to])
+                    break;
+            }
+        }
+        return false;
+    }
+
+    TChessboard& b;
+    const int tf, tr;
+    const Square target;
+    TMoveSink<List>& sink;
+};
+
+// The candidate screen of the loops: a pawn that may move along its king line is kept without a
+// pin test; every other piece but the king is dropped when pinned.
+template <bool White>
+bool IsScreenedOut(const TChessboard& b, Square s)
+{
+    using S = Side<White>;
+    const PieceCode code = b.squares[s];
+    if (code == S::kKing)
+        return false;
+    const int f = FileOf(s), r = RankOf(s), kf = S::KingFile(b), kr = S::KingRank(b);
+    if (code == S::kPawn) {
+        constexpr int fwd = S::kForward;
+        if (f == kf && b.squares[MakeSquare(f, r + fwd)] == 0)
+            return false;
+        if (r == kr + fwd && f == kf - 1 && (kf == 1 || (b.squares[MakeSquare(f - 1, r + fwd)] & S::kEnemy)))
+            return false;
+        if (r == kr + fwd && f == kf + 1 && (kf == 6 || (b.squares[MakeSquare(f + 1, r + fwd)] & S::kEnemy)))
+            return false;
+    }
+    return S::PiecePinned(b, f, r);
+}
+
+template <bool White, bool List, bool WithoutKing>
+uint8_t ScanSide(TChessboard& board, int targetFile, int targetRank, TMove* out, Square excluded = kNoSquare)
+{
+    using S = Side<White>;
+    TMoveSink<List> sink(out);
+    TAttackSearch<White, List> search(board, targetFile, targetRank, sink);
+    const Square target = MakeSquare(targetFile, targetRank);
+    for (int s = 0; s < 64; ++s) {
+        const PieceCode code = board.squares[s];
+        if (!(code & S::kOwn) || s == target || s == excluded || (WithoutKing && code == S::kKing))
+            continue;
+        if (IsScreenedOut<White>(board, static_cast<Square>(s)))
+            continue;
+        if (search.TryPiece(static_cast<Square>(s)))
+            break;
+    }
+    return sink.Count();
+}
+
+template <bool List>
+uint8_t ScanBlackPiece(TChessboard& board, Square from, Square target, TMove* out)
+{
+    TMoveSink<List> sink(out);
+    TAttackSearch<false, List>(board, FileOf(target), RankOf(target), sink).TryPiece(from);
+    return sink.Count();
+}
+
+}  // namespace
+
+template <bool White>
+bool IsPieceOnPinLine(const TChessboard& board, int file, int rank)
+{
+    using S = Side<White>;
+    const int kf = S::KingFile(board), kr = S::KingRank(board);
+    const int df = file - kf, dr = rank - kr;
+    const bool orthogonal = df == 0 || dr == 0;
+    if ((df == 0 && dr == 0) || !(orthogonal || std::abs(df) == std::abs(dr)))
+        return false;
+    const PieceCode code = board.squares[MakeSquare(file, rank)];
+    if (code & (orthogonal ? KIND_ROOK : KIND_BISHOP))
+        return false;  // it moves along the line
+    const int sf = Sign(df), sr = Sign(dr);
+    for (int f = kf + sf, r = kr + sr; !(f == file && r == rank); f += sf, r += sr)
+        if (board.squares[MakeSquare(f, r)])
+            return false;
+    for (int f = file + sf, r = rank + sr; IsOnBoard(f, r); f += sf, r += sr)
+        if (const PieceCode c = board.squares[MakeSquare(f, r)]) {
+            const uint8_t mask = orthogonal ? S::kEnemyOrthogonalMask : S::kEnemyDiagonalMask;
+            return (c & mask) == mask;
+        }
+    return false;
+}
+
+template bool IsPieceOnPinLine<true>(const TChessboard&, int, int);
+template bool IsPieceOnPinLine<false>(const TChessboard&, int, int);
+
+bool CanWhiteAttackSquareNextMove(TChessboard& board, int targetFile, int targetRank)
+{
+    return ScanSide<true, false, false>(board, targetFile, targetRank, nullptr) != 0;
+}
+
+bool CanWhiteAttackSquareNextMoveWithoutKing(TChessboard& board, int targetFile, int targetRank)
+{
+    return ScanSide<true, false, true>(board, targetFile, targetRank, nullptr) != 0;
+}
+
+uint8_t CollectWhiteMovesAttackingSquare(TChessboard& board, int targetFile, int targetRank, TMove* out)
+{
+    return ScanSide<true, true, false>(board, targetFile, targetRank, out);
+}
+
+bool CanBlackPieceAttackSquareNextMove(TChessboard& board, Square fromSquare, Square targetSquare)
+{
+    return ScanBlackPiece<false>(board, fromSquare, targetSquare, nullptr) != 0;
+}
+
+uint8_t CollectBlackMovesAttackingSquareFrom(TChessboard& board, Square fromSquare, Square targetSquare, TMove* out)
+{
+    return ScanBlackPiece<true>(board, fromSquare, targetSquare, out);
+}
+
+bool CanBlackAttackSquareNextMove(TChessboard& board, int targetFile, int targetRank)
+{
+    return ScanSide<false, false, false>(board, targetFile, targetRank, nullptr) != 0;
+}
+
+uint8_t CollectBlackMovesAttackingSquare(TChessboard& board, int targetFile, int targetRank, TMove* out,
+    Square excludedSquare)
+{
+    return ScanSide<false, true, false>(board, targetFile, targetRank, out, excludedSquare);
+}

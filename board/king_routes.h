@@ -1,0 +1,73 @@
+#pragma once
+// King routes: the shortest white-king route over a square map (branch and bound), the
+// depth-first searches that ask whether, or in how many steps, a king comes next to a target,
+// their candidate order, and the black king's step counts to the centre.
+//
+// The searches poll the problem's search control without its lock: a stop addressed to every
+// thread or to this one ends them at once (FindKingRoute also on a cut request below its ply,
+// and it sleeps 100 ms per look while paused); a request addressed to another thread is ignored.
+// Nodes are read only, apart from a king lifted for single attack tests; the searches write only
+// the paths and caches they are given.
+
+#include <cstdint>
+#include <map>
+
+#include "board/chessboard.h"
+#include "board/moves.h"
+
+// Square-map values of FindKingRoute: 0 the king may not enter; kRouteAfterPawns only once every
+// black pawn guarding the square from diagonally above stands on the route (taken); any other
+// value the king may enter.
+constexpr uint8_t kRouteClosed = 0;
+constexpr uint8_t kRouteAfterPawns = 255;
+// FindKingRoute, FindBlackKingRoute: no route.
+constexpr uint8_t kNoRoute = 255;
+// Cache entries of the depth-first searches not yet known.
+constexpr uint8_t kRouteUnknown = 255;
+// The step counts to the centre: unreachable.
+constexpr uint8_t kCentreUnreachable = 64;
+
+// A route cache: per square, the squares a king route may step to from it (a square without an
+// entry is not restricted). Shared by the search threads of a king-region entry; readers look
+// entries up under the shared side of its lock.
+struct RouteCache {
+    std::map<uint8_t, TSquareList> successors;
+};
+
+// The shortest white-king route from (fromFile, fromRank) to (toFile, toRank) over `map` (64
+// bytes), no longer than halfMovesLeft / 2 + 1 squares (longer inside a quicker-mate probe by its
+// additional moves). path[depth] is the start; the route found is written from there on. Returns
+// the number of squares of the route, start and target included, or `bestLength` when nothing
+// shorter was found (kNoRoute at the top, where depth is 0). The route cache may be null.
+uint8_t FindKingRoute(const TChessboard& node, int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map,
+    uint8_t* path, uint8_t depth, const RouteCache* routes, uint8_t bestLength);
+
+// The white king walks from the current square (path[depth - 1]; depth 1 at the top with path[0]
+// the start) over squares without white pieces that Black does not attack (king lifted) to a
+// square on or next to the target, which ends the route in path. Both caches hold 64 bytes,
+// kRouteUnknown where not yet known; the attack cache 0 for a safe square. The route cache holds
+// 1 where a route exists, 0 where none does. Answers 1 or 0.
+uint8_t SearchWhiteKingRoute(TChessboard& node, uint8_t depth, uint8_t* path, Square current, Square target,
+    uint8_t* attackCache, uint8_t* routeCache);
+// The black twin over squares without black pieces that White does not attack: the number of
+// steps until the king stands on or next to the target, kNoRoute when none. The route cache holds
+// the step counts found per square (0: no route).
+uint8_t SearchBlackKingRoute(TChessboard& node, uint8_t depth, uint8_t* path, Square current, Square target,
+    uint8_t* attackCache, uint8_t* routeCache);
+// SearchBlackKingRoute from `from` with fresh caches: the number of steps, kNoRoute when none.
+// With `route`, the first steps + 1 squares of the path (start first) are copied to it.
+uint8_t FindBlackKingRoute(TChessboard& node, Square from, Square to, uint8_t* route);
+
+// Reorders the list by the key 16 x king distance + (file distance + rank distance) to `square`,
+// keeping the list order among equal keys. The count is not changed.
+void SortSquareListByDistance(TSquareList& list, Square square);
+
+// The black king's steps from `square` to a free centre square (files c-f, ranks 3-6), over
+// empty squares that White does not attack; at depth 1 it may also step onto a white piece (and
+// a centre square holding one counts). The caches hold 64 bytes, 255 where not yet known; the
+// step cache marks the squares of the current path with 254. kCentreUnreachable when none.
+uint8_t CountBlackKingStepsToCentreFrom(const TChessboard& node, Square square, uint8_t* attackCache,
+    uint8_t* stepCache, uint8_t depth);
+// The same over empty squares only.
+uint8_t CountBlackKingStepsToCentreOverEmptyFrom(const TChessboard& node, Square square, uint8_t* attackCache,
+    uint8_t* stepCache, uint8_t depth);
