@@ -338,7 +338,9 @@ private:
         const bool king = b.squares[from] == S::kKing;
         for (int i = 0; i < n; ++i) {
             const Square to = moves[i].to;
-            const bool leaves = !orthogonal ? !IsSquareBetween(to, from, target)
+            // On a diagonal, a step away from the target along it keeps the line masked just as
+            // a step towards it does.
+            const bool leaves = !orthogonal ? !IsSquareBetween(to, from, target) && !IsSquareBetween(from, to, target)
                 : pf == tf                  ? FileOf(to) != pf
                                             : RankOf(to) != pr;
             if (!leaves || (king ? !S::KingStepSafe(b, from, to) : S::MovePinned(b, from, to)))
