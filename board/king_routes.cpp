@@ -168,20 +168,22 @@ uint8_t CountStepsToCentre(const TChessboard& node, Square square, uint8_t* atta
 uint8_t FindKingRoute(const TChessboard& node, int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map,
     uint8_t* path, uint8_t depth, const RouteCache* routes, uint8_t bestLength)
 {
-    // 1. The start goes on the path; standing on the target ends the route.
+    // 1. The start goes on the path.
     const Square from = MakeSquare(fromFile, fromRank), to = MakeSquare(toFile, toRank);
     path[depth] = from;
     const int n = depth + 1;
-    if (from == to)
-        return static_cast<uint8_t>(n);
 
-    // 2. No longer than the moves left allow, more inside a quicker-mate probe.
+    // 2. No more squares than the moves left allow, more inside a quicker-mate probe. The target
+    // square counts too: a route of halfMovesLeft / 2 + 2 squares would need a move too many.
     const int limit = node.halfMovesLeft / 2 + 1;
     if (n > limit) {
         const TThreadAnalysisData* data = node.analysisData;
         if (!data || data->m_ucQuickerMateNesting == 0 || n > limit + data->m_ashQuickerMateBounds[0])
             return kNoRoute;
     }
+    // Standing on the target ends the route.
+    if (from == to)
+        return static_cast<uint8_t>(n);
 
     // 3. Detour cut.
     if (n >= 12 && HasDetour(path, n, routes))
