@@ -268,10 +268,11 @@ private:
         return false;
     }
 
-    // Bishop and queen: every square along an allowed direction from which the piece would see
-    // the target, the target itself included.
+    // Every square along the allowed directions (the pin rule checked on the first square of
+    // each) up to an own piece or onto an enemy one, from which the piece would see the target
+    // (the target itself included); or, with `everySquare`, all of them.
     template <size_t N>
-    bool TryRays(Square from, const int (&directions)[N][2], bool lines, bool diagonals)
+    bool TryRays(Square from, const int (&directions)[N][2], bool lines, bool diagonals, bool everySquare = false)
     {
         const int pf = FileOf(from), pr = RankOf(from);
         for (const auto& d : directions) {
@@ -281,7 +282,7 @@ private:
                 const Square to = MakeSquare(f, r);
                 if (IsOwn(to))
                     break;
-                if (SeesTarget(f, r, lines, diagonals) && sink.Add(from, to))
+                if ((everySquare || SeesTarget(f, r, lines, diagonals)) && sink.Add(from, to))
                     return true;
                 if (b.squares[to])
                     break;
@@ -359,22 +360,7 @@ private:
         const bool orthogonal = pf == tf || pr == tr;
         if (bishop ? !orthogonal : (orthogonal || std::abs(pf - tf) != std::abs(pr - tr)))
             return false;
-        if (!MasksLine(from, orthogonal))
-            return false;
-        for (const auto& d : bishop ? kDiagonalOrder : kRookOrder) {
-            if (!IsOnBoard(pf + d[0], pr + d[1]) || S::MovePinned(b, from, MakeSquare(pf + d[0], pr + d[1])))
-                continue;
-            for (int f = pf + d[0], r = pr + d[1]; IsOnBoard(f, r); f += d[0], r += d[1]) {
-                const Square to = MakeSquare(f, r);
-                if (IsOwn(to))
-                    break;
-                if (sink.Add(from, to))
-                    return true;
-                if (b.squares[to])
-                    break;
-            }
-        }
-        return false;
+        return MasksLine(from, orthogonal) && TryRays(from, bishop ? kDiagonalOrder : kRookOrder, false, false, true);
     }
 
     TChessboard& b;

@@ -129,6 +129,42 @@ void CollectRouteCandidates(TChessboard& node, uint8_t depth, const uint8_t* pat
         }
 }
 
+// The depth-first king route. White answers 1 or 0 and caches 1 or 0 per square; Black answers
+// and caches the number of steps (kNoRoute none; a cached 0 means no route).
+template <bool White>
+uint8_t SearchKingRoute(TChessboard& node, uint8_t depth, uint8_t* path, Square current, Square target,
+    uint8_t* attackCache, uint8_t* routeCache)
+{
+    constexpr uint8_t kNone = White ? 0 : kNoRoute;
+    if (IsStopped(node))
+        return kNone;
+    TSquareList candidates;
+    CollectRouteCandidates<White>(node, depth, path, current, attackCache, candidates);
+    SortSquareListByDistance(candidates, target);
+    for (int i = 0; i < candidates.count; ++i) {
+        const Square c = candidates.squares[i];
+        path[depth] = c;
+        if (KingDistance(c, target) <= 1) {
+            if (c != target)
+                path[depth + 1] = target;
+            return 1;
+        }
+        const uint8_t known = routeCache[c];
+        if (known == kRouteUnknown) {
+            const uint8_t found =
+                SearchKingRoute<White>(node, static_cast<uint8_t>(depth + 1), path, c, target, attackCache, routeCache);
+            if (White ? found != 0 : found < 128) {
+                routeCache[c] = found;
+                return White ? 1 : static_cast<uint8_t>(found + 1);
+            }
+            routeCache[c] = 0;
+        } else if (known != 0 && known < 128) {
+            return White ? 1 : static_cast<uint8_t>(known + 1);
+        }
+    }
+    return kNone;
+}
+
 template <bool WithCaptures>
 uint8_t CountStepsToCentre(const TChessboard& node, Square square, uint8_t* attackCache, uint8_t* stepCache, uint8_t depth)
 {
@@ -236,62 +272,13 @@ uint8_t FindKingRoute(const TChessboard& node, int fromFile, int fromRank, int t
 uint8_t SearchWhiteKingRoute(TChessboard& node, uint8_t depth, uint8_t* path, Square current, Square target,
     uint8_t* attackCache, uint8_t* routeCache)
 {
-    if (IsStopped(node))
-        return 0;
-    TSquareList candidates;
-    CollectRouteCandidates<true>(node, depth, path, current, attackCache, candidates);
-    SortSquareListByDistance(candidates, target);
-    for (int i = 0; i < candidates.count; ++i) {
-        const Square c = candidates.squares[i];
-        path[depth] = c;
-        if (KingDistance(c, target) <= 1) {
-            if (c != target)
-                path[depth + 1] = target;
-            return 1;
-        }
-        if (routeCache[c] == 1)
-            return 1;
-        if (routeCache[c] == kRouteUnknown) {
-            if (SearchWhiteKingRoute(node, static_cast<uint8_t>(depth + 1), path, c, target, attackCache, routeCache)) {
-                routeCache[c] = 1;
-                return 1;
-            }
-            routeCache[c] = 0;
-        }
-    }
-    return 0;
+    return SearchKingRoute<true>(node, depth, path, current, target, attackCache, routeCache);
 }
 
 uint8_t SearchBlackKingRoute(TChessboard& node, uint8_t depth, uint8_t* path, Square current, Square target,
     uint8_t* attackCache, uint8_t* routeCache)
 {
-    if (IsStopped(node))
-        return kNoRoute;
-    TSquareList candidates;
-    CollectRouteCandidates<false>(node, depth, path, current, attackCache, candidates);
-    SortSquareListByDistance(candidates, target);
-    for (int i = 0; i < candidates.count; ++i) {
-        const Square c = candidates.squares[i];
-        path[depth] = c;
-        if (KingDistance(c, target) <= 1) {
-            if (c != target)
-                path[depth + 1] = target;
-            return 1;
-        }
-        const uint8_t known = routeCache[c];
-        if (known == kRouteUnknown) {
-            const uint8_t steps =
-                SearchBlackKingRoute(node, static_cast<uint8_t>(depth + 1), path, c, target, attackCache, routeCache);
-            if (steps < 128) {
-                routeCache[c] = steps;
-                return static_cast<uint8_t>(steps + 1);
-            }
-            routeCache[c] = 0;
-        } else if (known != 0 && known < 128) {
-            return static_cast<uint8_t>(known + 1);
-        }
-    }
-    return kNoRoute;
+    return SearchKingRoute<false>(node, depth, path, current, target, attackCache, routeCache);
 }
 
 uint8_t FindBlackKingRoute(TChessboard& node, Square from, Square to, uint8_t* route)
