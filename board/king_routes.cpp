@@ -58,12 +58,11 @@ bool MustEndRouteSearch(const TChessboard& node)
     }
 }
 
-// The successor list of `square`, copied out; false when the square has no entry.
-// stand-in: the look-up is to hold the shared side of the route cache's TRegisterSpinLock
-// (LockRead before the find, UnlockRead after the copy), which is not built yet; until then the
-// route caches are never written while searches read them.
+// The successor list of `square`, copied out so that no lock is held while the search goes on;
+// false when the square has no entry.
 bool LookUpSuccessors(const RouteCache& routes, Square square, TSquareList& out)
 {
+    TRegisterReadGuard shared(routes.lock);
     const auto it = routes.successors.find(square);
     if (it == routes.successors.end())
         return false;

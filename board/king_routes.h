@@ -14,6 +14,7 @@
 
 #include "board/chessboard.h"
 #include "board/moves.h"
+#include "platform/register_spin_lock.h"
 
 // Square-map values of FindKingRoute: 0 the king may not enter; kRouteAfterPawns only once every
 // black pawn guarding the square from diagonally above stands on the route (taken); any other
@@ -28,10 +29,11 @@ constexpr uint8_t kRouteUnknown = 255;
 constexpr uint8_t kCentreUnreachable = 64;
 
 // A route cache: per square, the squares a king route may step to from it (a square without an
-// entry is not restricted). Shared by the search threads of a king-region entry; readers look
-// entries up under the shared side of its lock.
+// entry is not restricted). Shared by the search threads of a king-region entry: readers hold the
+// shared side of its lock around each look-up, writers the exclusive side.
 struct RouteCache {
     std::map<uint8_t, TSquareList> successors;
+    mutable TRegisterSpinLock lock;
 };
 
 // The shortest white-king route from (fromFile, fromRank) to (toFile, toRank) over `map` (64

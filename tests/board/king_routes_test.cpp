@@ -177,6 +177,33 @@ TEST(FindKingRoute, RouteCacheRestrictsTheFirstStep)
     ASSERT_EQ(Route(b, "d3", "d5", map.squares, path, &routes), 3);
 }
 
+TEST(FindKingRoute, LooksTheRouteCacheUpUnderItsSharedLock)
+{
+    const TChessboard b = Board({"Ka1", "kh8"});
+    const OpenMap map;
+    RouteCache routes;
+    routes.successors[Sq("d4")].Add(Sq("d3"));
+    // A writer holds the cache: the search waits for it.
+    routes.lock.LockWrite();
+    std::atomic<int> length{-1};
+    std::thread reader([&] {
+        uint8_t path[64];
+        length = Route(b, "d4", "d6", map.squares, path, &routes);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(length.load(), -1);
+    routes.lock.UnlockWrite();
+    reader.join();
+    EXPECT_EQ(length.load(), 5);
+    // Other readers do not hold it up, and no hold is left behind.
+    routes.lock.LockRead();
+    uint8_t path[64];
+    EXPECT_EQ(Route(b, "d4", "d6", map.squares, path, &routes), 5);
+    routes.lock.UnlockRead();
+    routes.lock.LockWrite();
+    routes.lock.UnlockWrite();
+}
+
 // The route found is a shortest one over the map within the length limit, on random maps.
 TEST(FindKingRoute, MatchesBreadthFirstSearch)
 {
