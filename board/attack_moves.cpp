@@ -6,6 +6,7 @@
 #include "board/attacks.h"
 #include "board/directions.h"
 #include "board/movegen.h"
+#include "board/side.h"
 #include "heuristics/king_lines.h"
 #include "heuristics/king_route_tests.h"
 #include "heuristics/line_helpers.h"
@@ -15,43 +16,7 @@ namespace {
 constexpr int Sign(int v) { return (v > 0) - (v < 0); }
 
 template <bool White>
-struct Side {
-    static constexpr uint8_t kOwn = White ? COLOUR_WHITE : COLOUR_BLACK;
-    static constexpr uint8_t kEnemy = White ? COLOUR_BLACK : COLOUR_WHITE;
-    static constexpr int kForward = White ? 1 : -1;
-    static constexpr int kHome = White ? 0 : 7;
-    static constexpr int kLastRank = White ? 7 : 0;
-    static constexpr int kPromoteFrom = White ? 6 : 1;
-    static constexpr int kDoubleFrom = White ? 1 : 6;
-    static constexpr PieceCode kKing = White ? WHITE_KING : BLACK_KING;
-    static constexpr PieceCode kPawn = White ? WHITE_PAWN : BLACK_PAWN;
-    static constexpr PieceCode kBishop = White ? WHITE_BISHOP : BLACK_BISHOP;
-    static constexpr PieceCode kRook = White ? WHITE_ROOK : BLACK_ROOK;
-    static constexpr PieceCode kQueen = White ? WHITE_QUEEN : BLACK_QUEEN;
-    static constexpr PieceCode kKnight = White ? WHITE_KNIGHT : BLACK_KNIGHT;
-    static constexpr uint8_t kEnemyOrthogonalMask = White ? BLACK_ORTHOGONAL_MASK : WHITE_ORTHOGONAL_MASK;
-    static constexpr uint8_t kEnemyDiagonalMask = White ? BLACK_DIAGONAL_MASK : WHITE_DIAGONAL_MASK;
-
-    static int KingFile(const TChessboard& b) { return White ? b.whiteKingFile : b.blackKingFile; }
-    static int KingRank(const TChessboard& b) { return White ? b.whiteKingRank : b.blackKingRank; }
-    static uint8_t KingCheck(const TChessboard& b) { return White ? b.whiteKingCheck : b.blackKingCheck; }
-    static int OrthogonalMovers(const TChessboard& b)
-    {
-        return White ? b.whiteRookCount + b.whiteQueenCount : b.blackRookCount + b.blackQueenCount;
-    }
-    static int DiagonalMovers(const TChessboard& b)
-    {
-        return White ? b.whiteBishopCount + b.whiteQueenCount : b.blackBishopCount + b.blackQueenCount;
-    }
-    static bool MovePinned(const TChessboard& b, Square from, Square to)
-    {
-        return White ? IsWhiteMovePinned(b, from, to) : IsBlackMovePinned(b, from, to);
-    }
-    // The king standing where it stands.
-    static bool EnemyAttacks(const TChessboard& b, int f, int r)
-    {
-        return White ? IsSquareAttackedByBlack(b, f, r) : IsSquareAttackedByWhite(b, f, r);
-    }
+struct Side : SideTraits<White> {
     // A discovering king step lands on a square the enemy does not attack with the king lifted.
     static bool KingStepSafe(TChessboard& b, Square king, Square to)
     {
@@ -71,10 +36,6 @@ struct Side {
         if (orthogonal)
             return White ? RayHitsWhiteRookOrQueen(b, f, r, df, dr) : RayHitsBlackRookOrQueen(b, f, r, df, dr);
         return White ? RayHitsWhiteBishopOrQueen(b, f, r, df, dr) : RayHitsBlackBishopOrQueen(b, f, r, df, dr);
-    }
-    static uint8_t Generate(const TChessboard& b, Square s, TMove* out)
-    {
-        return White ? GenerateWhitePieceMoves(b, s, out) : GenerateBlackPieceMoves(b, s, out);
     }
 };
 

@@ -4,34 +4,14 @@
 
 #include "board/directions.h"
 #include "board/movegen.h"
+#include "board/side.h"
 
 namespace {
 
 constexpr int Sign(int v) { return (v > 0) - (v < 0); }
 
 template <bool White>
-struct Side {
-    static constexpr uint8_t kOwn = White ? COLOUR_WHITE : COLOUR_BLACK;
-    static constexpr uint8_t kEnemy = White ? COLOUR_BLACK : COLOUR_WHITE;
-    static constexpr int kForward = White ? 1 : -1;
-    static constexpr int kHome = White ? 0 : 7;
-    static constexpr int kLastRank = White ? 7 : 0;
-    static constexpr int kPromoteFrom = White ? 6 : 1;
-    static constexpr int kDoubleFrom = White ? 1 : 6;
-    static constexpr int kEnPassantRank = White ? 4 : 3;
-    static constexpr PieceCode kKing = White ? WHITE_KING : BLACK_KING;
-    static constexpr PieceCode kPawn = White ? WHITE_PAWN : BLACK_PAWN;
-    static constexpr PieceCode kBishop = White ? WHITE_BISHOP : BLACK_BISHOP;
-    static constexpr PieceCode kRook = White ? WHITE_ROOK : BLACK_ROOK;
-    static constexpr PieceCode kQueen = White ? WHITE_QUEEN : BLACK_QUEEN;
-    static constexpr PieceCode kKnight = White ? WHITE_KNIGHT : BLACK_KNIGHT;
-    static constexpr PieceCode kEnemyPawn = White ? BLACK_PAWN : WHITE_PAWN;
-    static constexpr uint8_t kOrthogonalMask = White ? WHITE_ORTHOGONAL_MASK : BLACK_ORTHOGONAL_MASK;
-    static constexpr uint8_t kDiagonalMask = White ? WHITE_DIAGONAL_MASK : BLACK_DIAGONAL_MASK;
-
-    static int EnemyKingFile(const TChessboard& b) { return White ? b.blackKingFile : b.whiteKingFile; }
-    static int EnemyKingRank(const TChessboard& b) { return White ? b.blackKingRank : b.whiteKingRank; }
-};
+using Side = SideTraits<White>;
 
 inline bool IsEmpty(const TChessboard& b, int f, int r) { return b.squares[MakeSquare(f, r)] == 0; }
 
