@@ -10,3 +10,4 @@ uint8_t MaxMemRatioForTempReg = 20;
 uint8_t CheckTempRegCoherency = 1;
 uint8_t RegisterInfoLog = 0;
 int32_t LanguageId = 1;
+uint8_t MaxMemRatioForPrecalculatedData = 20;

@@ -140,6 +140,13 @@ struct TThreadAnalysisBlock {
     uint16_t m_usDeferCheckMoves = 0;
     uint16_t m_usDeferCheckLevel = 0;
     uint8_t m_bBandInclCorner = 0;
+    // Switches of the band relaxations that the White make-move routines apply after captures
+    // and checking queen promotions; no dialog control sets them.
+    uint8_t m_bRelaxBandWhenBlackBare = 0;
+    uint8_t m_bRelaxBandWhenKingsNear = 0;
+    uint8_t m_bNoQueenPromotionRelax = 0;
+    // Keeps the key-white-figure test of the black make-move routines from running inside itself.
+    uint8_t m_bKeyWhiteFigureBusy = 0;
     uint8_t m_ucLoseNoFiguresMode = 0;
     uint8_t m_bLoseNoFiguresAux = 0;
     uint8_t m_bCaptureKnightStep = 0;

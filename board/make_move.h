@@ -1,0 +1,91 @@
+#pragma once
+// Making White's and Black's moves on a search node.
+//
+// The node passed in is the child: the caller copies the parent into the thread's node slot
+// for the next half-move (TThreadAnalysisData::ChildSlot), sets `parent` and hands the copy
+// over with the move. The routine plays the move, brings every derived field up to date and
+// decides at the same time whether the move may stand:
+//   kMoveRefused  illegal, or cut by a rule or heuristic; the copy is discarded;
+//   kMoveMade     made;
+//   kMoveRefuted  (Black only) made, and White can no longer win the line; the node is valid.
+// Nothing is undone on refusal. The move's score byte is overwritten: 1 for an en-passant
+// capture, else 0. Moves must come from the generators of their side.
+//
+// Each side has one implementation. The variants are that implementation with a fixed set of
+// steps left out (or, for a few steps, changed), chosen by the kind parameter; every variant
+// keeps its own name as a one-line wrapper.
+
+#include <cstdint>
+
+#include "board/chessboard.h"
+
+enum class WhiteMoveKind : uint8_t {
+    Full,          // every rule and heuristic of the search node
+    Quick,         // the mate tests: everything up to the half-move count
+    QuickGui,      // the interactive side's quick moves and the replay of stored variants
+    NoKnightsCut,  // the interactive side's full moves
+    ForRegister,   // the register look-ups: the rules of chess and the knights-only cut
+};
+
+enum class BlackMoveKind : uint8_t {
+    Full,              // every rule, cut-off and heuristic of the search node
+    NoMinorPieceCuts,  // the interactive side's moves
+    Replay,            // the replay of stored variants
+    ForRegister,       // the register look-ups
+};
+
+template <WhiteMoveKind Kind>
+uint8_t MakeWhiteMoveAs(TChessboard& node, TMove& move);
+// `skip` leaves out the own-king tests for moves known to be legal; only Full reads it.
+template <BlackMoveKind Kind>
+uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip);
+
+// White to move (halfMovesLeft odd); never answers kMoveRefuted.
+inline uint8_t MakeWhiteMove(TChessboard& node, TMove& move) { return MakeWhiteMoveAs<WhiteMoveKind::Full>(node, move); }
+inline uint8_t MakeWhiteMoveQuick(TChessboard& node, TMove& move)
+{
+    return MakeWhiteMoveAs<WhiteMoveKind::Quick>(node, move);
+}
+inline uint8_t MakeWhiteMoveQuickGui(TChessboard& node, TMove& move)
+{
+    return MakeWhiteMoveAs<WhiteMoveKind::QuickGui>(node, move);
+}
+inline uint8_t MakeWhiteMoveNoKnightsCut(TChessboard& node, TMove& move)
+{
+    return MakeWhiteMoveAs<WhiteMoveKind::NoKnightsCut>(node, move);
+}
+inline uint8_t MakeWhiteMoveForRegister(TChessboard& node, TMove& move)
+{
+    return MakeWhiteMoveAs<WhiteMoveKind::ForRegister>(node, move);
+}
+
+// Black to move (halfMovesLeft even). A move with from equal to to is Black's null move.
+inline uint8_t MakeBlackMove(TChessboard& node, TMove& move, bool skip = false)
+{
+    return MakeBlackMoveAs<BlackMoveKind::Full>(node, move, skip);
+}
+inline uint8_t MakeBlackMoveNoMinorPieceCuts(TChessboard& node, TMove& move, bool skip = false)
+{
+    return MakeBlackMoveAs<BlackMoveKind::NoMinorPieceCuts>(node, move, skip);
+}
+// Never answers kMoveRefuted.
+inline uint8_t MakeBlackMoveReplay(TChessboard& node, TMove& move, bool skip = false)
+{
+    return MakeBlackMoveAs<BlackMoveKind::Replay>(node, move, skip);
+}
+inline uint8_t MakeBlackMoveForRegister(TChessboard& node, TMove& move, bool skip = false)
+{
+    return MakeBlackMoveAs<BlackMoveKind::ForRegister>(node, move, skip);
+}
+
+// Bookkeeping of a promotion already written to the board: the pawn count less one, the new
+// piece's count plus one; for White the kept officer square of the new piece is recorded while
+// the kept squares stay valid.
+void CountWhitePromotion(TChessboard& node, const TMove& move);
+void CountBlackPromotion(TChessboard& node, const TMove& move);
+
+// On a node after a black king move (White to move): the first white checking move after
+// which every black reply either is refused or is the king's exact return, and that return
+// repeats no earlier position, is written to `out`. Answers 1, or 0 when no checking move
+// qualifies. The two node slots below the node are used and restored.
+uint8_t RemoveMovesAllowingRepetitionInMakeBlackMove(TChessboard& node, TMove* out);

@@ -1,0 +1,27 @@
+#include "board/side_moves.h"
+
+#include <cassert>
+
+#include "board/evasions.h"
+#include "board/movegen.h"
+
+template <bool White>
+int GenerateSideMoves(const TChessboard& board, TMove (&out)[kMaxSideMoves])
+{
+    if (IsCheckCode(White ? board.whiteKingCheck : board.blackKingCheck))
+        return White ? GenerateWhiteCheckEvasions(board, out) : GenerateBlackCheckEvasions(board, out);
+    constexpr int kMostPerMan = 27;  // a queen in the centre
+    int n = 0;
+    for (int s = 0; s < 64; ++s) {
+        const PieceCode c = board.squares[s];
+        if (!(White ? IsWhitePiece(c) : IsBlackPiece(c)))
+            continue;
+        assert(n + kMostPerMan <= kMaxSideMoves);
+        const Square square = static_cast<Square>(s);
+        n += White ? GenerateWhitePieceMoves(board, square, out + n) : GenerateBlackPieceMoves(board, square, out + n);
+    }
+    return n;
+}
+
+template int GenerateSideMoves<true>(const TChessboard&, TMove (&)[kMaxSideMoves]);
+template int GenerateSideMoves<false>(const TChessboard&, TMove (&)[kMaxSideMoves]);

@@ -1,0 +1,21 @@
+#include "globreg/global_register.h"
+
+// stand-in: no register exists, so none is loaded, on disk or packed.
+bool TGlobalRegister::IsLoaded() const { return false; }
+bool TGlobalRegister::IsOnDisk() const { return false; }
+bool TGlobalRegister::IsRandomAccessPacked() const { return false; }
+RandomAccessLZWBuffer::CRandomAccessPackedBufferBase* TGlobalRegister::GetPackedBuffer() const { return nullptr; }
+
+// stand-in: nothing is loaded, so nothing is found and there is no use to release.
+TGlobalRegister* TGlobalRegisterManager::FindLoaded(const TChessboard&) { return nullptr; }
+void TGlobalRegisterManager::StampAccess(TGlobalRegister*, bool) {}
+
+TGlobalRegisterManager& GlobalRegisterManager()
+{
+    static TGlobalRegisterManager manager;
+    return manager;
+}
+
+// stand-in: no precalculated data can be loaded, so there is no register to hand out.
+TGlobalRegister* GetGlobalSubregister(TGlobalRegisterManager&, const TChessboard&) { return nullptr; }
+TGlobalRegister* GetGlobalSubregisterForNode(TGlobalRegisterManager&, const TChessboard&) { return nullptr; }

@@ -1,0 +1,45 @@
+#pragma once
+// The global registers of precalculated mate lengths, one per position type, and the manager
+// that loads them and keeps their memory within the quota.
+//
+// stand-in: no register is ever loaded. The lookups answer "none", so the make-move routines
+// never mark a node as covered by a global register. The manager's loading, use counts and
+// memory quota replace these bodies.
+
+#include <cstdint>
+
+struct TChessboard;
+namespace RandomAccessLZWBuffer {
+class CRandomAccessPackedBufferBase;
+}
+
+class TGlobalRegister {
+public:
+    // Its data were loaded successfully.
+    bool IsLoaded() const;
+    // Its data stay in a file that is read on each look-up.
+    bool IsOnDisk() const;
+    // Its data are held packed (run-length or a packed buffer) rather than plain.
+    bool IsRandomAccessPacked() const;
+    // Its random-access packed buffer, or null.
+    RandomAccessLZWBuffer::CRandomAccessPackedBufferBase* GetPackedBuffer() const;
+};
+
+class TGlobalRegisterManager {
+public:
+    // The loaded register of the board's PieceCountKey, or null; never loads, adds no use.
+    TGlobalRegister* FindLoaded(const TChessboard& board);
+    // Releases one use of the register and stamps the release time; without `force` it does
+    // nothing while the manager is busy.
+    void StampAccess(TGlobalRegister* reg, bool force);
+};
+
+// The program's one manager.
+TGlobalRegisterManager& GlobalRegisterManager();
+
+// The register of the board's position type with one use added, loaded on demand; null when
+// there is none. Release it with TGlobalRegisterManager::StampAccess.
+TGlobalRegister* GetGlobalSubregister(TGlobalRegisterManager& manager, const TChessboard& board);
+// As GetGlobalSubregister, but null at once when the node's half-moves or flags make a
+// look-up useless.
+TGlobalRegister* GetGlobalSubregisterForNode(TGlobalRegisterManager& manager, const TChessboard& board);

@@ -1,0 +1,13 @@
+#pragma once
+// Board patterns of the black king's surroundings that the heuristic set-up and the make-move
+// routines share. They read the board only.
+
+#include <cstdint>
+
+#include "board/chessboard.h"
+
+// White has no rook and no queen, at most one bishop or knight and at least one pawn, and
+// fewer than two black men stand next to the black king; a king in a corner must have none.
+bool HasFewBlackNeighbours(const TChessboard& board);
+// Black pawns in the 5 x 5 box centred on the black king.
+uint8_t CountBlackPawnsNearKing(const TChessboard& board);

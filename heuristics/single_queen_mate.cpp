@@ -1,0 +1,50 @@
+#include "heuristics/single_queen_mate.h"
+
+// stand-in: no position is recognised; the heuristic bit is left as it was.
+bool DetectSingleQueenMate(TChessboard& board)
+{
+    (void)board;
+    return false;
+}
+
+// stand-in: no position is recognised.
+bool IsSingleQueenMatePosition(TChessboard& board, uint8_t variant)
+{
+    (void)board;
+    (void)variant;
+    return false;
+}
+
+// stand-in: no black man is judged immobile.
+bool AreAllBlackPiecesBlocked(TChessboard& board, uint8_t* buffer)
+{
+    (void)board;
+    (void)buffer;
+    return false;
+}
+
+// stand-in: no white man is judged blocked.
+bool AreWhitePiecesBlockedByBlackPawns(const TChessboard& board)
+{
+    (void)board;
+    return false;
+}
+
+// stand-in: declines to lift anything.
+PieceCode LiftLoneWhiteMinorPiece(TChessboard& board, Square& square)
+{
+    (void)board;
+    square = kNoSquare;
+    return 0;
+}
+
+// stand-in: leaves both lists empty; the heuristic set-up's own builder replaces this.
+void BuildSingleQueenMateLists(const TChessboard& board, uint8_t* firstList, uint8_t& firstCount,
+    uint8_t* secondList, uint8_t& secondCount)
+{
+    (void)board;
+    (void)firstList;
+    (void)secondList;
+    firstCount = 0;
+    secondCount = 0;
+}

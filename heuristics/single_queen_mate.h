@@ -1,0 +1,30 @@
+#pragma once
+// The single-queen-mate tests: positions in which the white queen alone gives the final mate,
+// the black king hemmed in by its own men and by white pieces that do not move.
+//
+// stand-in: none of the tests recognises such a position yet. Each answers "no" and changes
+// nothing, so SH_SINGLEQUEENMATE is never switched on by a make-move routine.
+
+#include <cstdint>
+
+#include "board/chessboard.h"
+
+// Sets SH_SINGLEQUEENMATE and the thread's single-queen-mate state when the position
+// qualifies; answers whether the heuristic bit is now set.
+bool DetectSingleQueenMate(TChessboard& board);
+// The position suits the single-queen mate in the given variant (0 or 1); the board is the
+// same afterwards.
+bool IsSingleQueenMatePosition(TChessboard& board, uint8_t variant);
+// Every black man is immobile in the sense of the single-queen mate; `buffer` is working room
+// of 64 bytes.
+bool AreAllBlackPiecesBlocked(TChessboard& board, uint8_t* buffer);
+// Every white man other than the queen stands directly below a black pawn that a black man
+// other than the king defends.
+bool AreWhitePiecesBlockedByBlackPawns(const TChessboard& board);
+// With exactly one white bishop or knight, takes it off the board (counts and kept squares
+// follow) and answers its code, its square through `square`; 0 when nothing was lifted. The
+// caller puts it back with PutPiece.
+PieceCode LiftLoneWhiteMinorPiece(TChessboard& board, Square& square);
+// Fills the two single-queen-mate square lists (64 squares each with a count).
+void BuildSingleQueenMateLists(const TChessboard& board, uint8_t* firstList, uint8_t& firstCount,
+    uint8_t* secondList, uint8_t& secondCount);
