@@ -1,0 +1,937 @@
+#include "board/make_move.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "board/side_moves.h"
+#include "heuristics/heuristic_flags.h"
+#include "problems/chess_problem.h"
+#include "support/random_positions.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+// "e2e4", or "e7e8=12" with the promotion kind.
+TMove Mv(const char* text)
+{
+    const std::string t(text);
+    const uint8_t flags = t.size() > 5 && t[4] == '=' ? static_cast<uint8_t>(std::atoi(t.c_str() + 5)) : 0;
+    return MakeMove(Sq(t.substr(0, 2)), Sq(t.substr(2, 2)), flags);
+}
+
+// A root position with its own analysis data. Pieces are written "Ke1 Bc4 ke8"; check codes
+// and the black king's edge distance are derived from the squares.
+struct Position {
+    TOwnedChessboard root;
+
+    Position(const char* pieces, uint16_t halfMoves)
+    {
+        root->officerSquaresKept = 1;
+        std::istringstream in(pieces);
+        for (std::string p; in >> p;)
+            PutPiece(*root, Sq(p.substr(1)), PieceCodeOfLetter[static_cast<uint8_t>(p[0])]);
+        root->halfMovesLeft = root->taskHalfMoves = halfMoves;
+        DeriveState(*root);
+    }
+    TThreadAnalysisData& Data() { return *root->analysisData; }
+    // The node slot for the move after `parent`, filled as the search fills it.
+    TChessboard& Child(TChessboard& parent)
+    {
+        TChessboard& child = Data().ChildSlot(parent.halfMovesLeft);
+        child = parent;
+        child.parent = &parent;
+        return child;
+    }
+};
+
+uint8_t White(TChessboard& node, const char* move)
+{
+    TMove m = Mv(move);
+    return MakeWhiteMove(node, m);
+}
+
+uint8_t Black(TChessboard& node, const char* move, bool skip = false)
+{
+    TMove m = Mv(move);
+    return MakeBlackMove(node, m, skip);
+}
+
+uint32_t BlackPromotions(const TChessboard& b) { return (b.stateFlags & SF_BLACKPROMOTIONS) / SF_BLACKPROMOTIONS_ONE; }
+
+// --- White's variants -----------------------------------------------------------------------
+
+constexpr WhiteMoveKind kWhiteKinds[5] = {WhiteMoveKind::Full, WhiteMoveKind::Quick, WhiteMoveKind::QuickGui,
+    WhiteMoveKind::NoKnightsCut, WhiteMoveKind::ForRegister};
+
+uint8_t MakeWhiteAs(WhiteMoveKind kind, TChessboard& node, TMove& move)
+{
+    switch (kind) {
+    case WhiteMoveKind::Full: return MakeWhiteMove(node, move);
+    case WhiteMoveKind::Quick: return MakeWhiteMoveQuick(node, move);
+    case WhiteMoveKind::QuickGui: return MakeWhiteMoveQuickGui(node, move);
+    case WhiteMoveKind::NoKnightsCut: return MakeWhiteMoveNoKnightsCut(node, move);
+    case WhiteMoveKind::ForRegister: return MakeWhiteMoveForRegister(node, move);
+    }
+    return 0;
+}
+
+struct WhiteVariantCase {
+    const char* name;
+    const char* pieces;
+    uint16_t halfMoves;
+    void (*prepare)(TChessboard& root);
+    const char* blackFirst;  // a black move made on the root before White's, or null
+    const char* move;
+    uint8_t results[5];  // Full, Quick, QuickGui, NoKnightsCut, ForRegister
+    bool (*property)(const TChessboard& after);
+    bool expected[5];  // the property after each move that was made
+};
+
+const WhiteVariantCase kWhiteVariantCases[] = {
+    {"SeparatedBishopTakenOffAtTheFirstMove", "Ke1 Pa2 ke8 bc8", 9,
+        [](TChessboard& r) { r.colourMode = CM_SEPARATEDBLACKBISHOP; }, nullptr, "a2a3", {1, 1, 1, 1, 1},
+        [](const TChessboard& a) { return a.squares[Sq("c8")] == 0 && a.blackBishopCount == 0; },
+        {true, true, false, false, false}},
+    {"SeparatedBishopTargetSquareRefused", "Ke1 Ra1 ke8", 9,
+        [](TChessboard& r) {
+            r.colourMode = CM_SEPARATEDBLACKBISHOP;
+            r.analysisData->m_aWhiteCutLists.targets.Add(Sq("a4"));
+        },
+        nullptr, "a1a4", {0, 0, 0, 0, 1}, nullptr, {}},
+    {"SeparatedBishopPathSquareRefused", "Ke1 Ra1 ke8", 9,
+        [](TChessboard& r) {
+            r.colourMode = CM_SEPARATEDBLACKBISHOP;
+            r.analysisData->m_aWhiteCutLists.path.Add(Sq("a3"));
+        },
+        nullptr, "a1a6", {0, 0, 0, 0, 1}, nullptr, {}},
+    {"WhiteFieldsOnlyDarkTarget", "Ke1 Ra1 ke8", 9, [](TChessboard& r) { r.colourMode = CM_WHITEFIELDSONLY; },
+        nullptr, "a1a3", {0, 0, 0, 0, 1}, nullptr, {}},
+    {"SingleQueenKingLeavesListedSquare", "Kd1 Qh1 kd8", 9,
+        [](TChessboard& r) {
+            r.heuristics |= SH_SINGLEQUEENMATE;
+            r.analysisData->m_aucSingleQueenMateList1[0] = Sq("d1");
+            r.analysisData->m_ucSingleQueenMateCount1 = 1;
+        },
+        nullptr, "d1d2", {0, 0, 1, 1, 1}, nullptr, {}},
+    {"BishopTakesTheLastRook", "Kg1 Bb3 ke8 rf7", 9, nullptr, nullptr, "b3f7", {0, 0, 1, 1, 1},
+        [](const TChessboard& a) { return (a.stateFlags & SF_BAREBLACKKING) != 0; }, {false, false, true, true, false}},
+    {"LoneKnightTakesTheLastRook", "Kg1 Nc3 ke8 rd5", 9, nullptr, nullptr, "c3d5", {0, 1, 1, 1, 0},
+        [](const TChessboard& a) { return (a.stateFlags & SF_BAREBLACKKING) != 0; }, {false, true, true, true, false}},
+    {"QueenPromotionMark", "Kg1 Pa7 kh7", 9, nullptr, nullptr, "a7a8=12", {1, 1, 1, 1, 1},
+        [](const TChessboard& a) { return (a.stateFlags & SF_WHITEQUEENPROMOTED) != 0; },
+        {true, true, true, true, false}},
+    {"PlyCounterOfTheNewNode", "Ke1 Pa2 ke8", 9,
+        [](TChessboard& r) {
+            for (uint16_t& v : r.analysisData->m_ausPlyValue)
+                v = 7;
+        },
+        nullptr, "a2a3", {1, 1, 1, 1, 1}, [](const TChessboard& a) { return a.analysisData->m_ausPlyValue[9] == 0; },
+        {true, false, false, true, false}},
+    {"CaptureOfAPromotedPiece", "Kg1 Rb7 kh8 pb2", 10, nullptr, "b2b1=12", "b7b1", {1, 1, 1, 1, 1},
+        [](const TChessboard& a) { return BlackPromotions(a) == 0; }, {true, true, true, true, false}},
+};
+
+class WhiteVariantTest : public testing::TestWithParam<WhiteVariantCase> {};
+
+TEST_P(WhiteVariantTest, EachVariantFollowsItsColumn)
+{
+    const WhiteVariantCase& c = GetParam();
+    for (int v = 0; v < 5; ++v) {
+        SCOPED_TRACE(v);
+        Position p(c.pieces, c.halfMoves);
+        if (c.prepare)
+            c.prepare(*p.root);
+        TChessboard* from = p.root.get();
+        if (c.blackFirst) {
+            TChessboard& afterBlack = p.Child(*from);
+            ASSERT_EQ(Black(afterBlack, c.blackFirst), kMoveMade);
+            from = &afterBlack;
+        }
+        TChessboard& child = p.Child(*from);
+        TMove move = Mv(c.move);
+        const uint8_t result = MakeWhiteAs(kWhiteKinds[v], child, move);
+        EXPECT_EQ(result, c.results[v]);
+        if (result != kMoveRefused && c.property) {
+            EXPECT_EQ(c.property(child), c.expected[v]);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, WhiteVariantTest, testing::ValuesIn(kWhiteVariantCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Black's variants -----------------------------------------------------------------------
+
+constexpr BlackMoveKind kBlackKinds[4] = {
+    BlackMoveKind::Full, BlackMoveKind::NoMinorPieceCuts, BlackMoveKind::Replay, BlackMoveKind::ForRegister};
+
+uint8_t MakeBlackAs(BlackMoveKind kind, TChessboard& node, TMove& move, bool skip)
+{
+    switch (kind) {
+    case BlackMoveKind::Full: return MakeBlackMove(node, move, skip);
+    case BlackMoveKind::NoMinorPieceCuts: return MakeBlackMoveNoMinorPieceCuts(node, move, skip);
+    case BlackMoveKind::Replay: return MakeBlackMoveReplay(node, move, skip);
+    case BlackMoveKind::ForRegister: return MakeBlackMoveForRegister(node, move, skip);
+    }
+    return 0;
+}
+
+struct BlackVariantCase {
+    const char* name;
+    const char* pieces;
+    uint16_t halfMoves;
+    void (*prepare)(TChessboard& root);
+    const char* move;
+    bool skip;
+    uint8_t results[4];  // Full, NoMinorPieceCuts, Replay, ForRegister
+    bool (*property)(const TChessboard& after);
+    bool expected[4];
+};
+
+const BlackVariantCase kBlackVariantCases[] = {
+    {"KingIntoAttackWithSkip", "Kh1 Ra7 ke8", 8, nullptr, "e8d7", true, {1, 0, 0, 0}, nullptr, {}},
+    {"FixedPawnPush", "Kh1 ke8", 8, [](TChessboard& r) { r.squares[Sq("e7")] = BLACK_PAWN_FIXED; }, "e7e6", false,
+        {0, 0, 0, 1}, nullptr, {}},
+    {"PromotionCount", "Kh3 ke8 pb2", 8, nullptr, "b2b1=12", false, {1, 1, 1, 1},
+        [](const TChessboard& a) { return BlackPromotions(a) == 1; }, {true, true, true, false}},
+    {"TwoKnightsAgainstRookWithoutMateInOne", "Kf3 Nc3 Nd3 kh8 ra1", 2,
+        [](TChessboard& r) { r.stateFlags |= SF_BAREKINGENDING; }, "a1a2", false, {1, 1, 1, 255}, nullptr, {}},
+    {"TwoKnightsAgainstRookWithMateInOne", "Kg6 Ne5 Nf6 kh8 ra1", 2,
+        [](TChessboard& r) { r.stateFlags |= SF_BAREKINGENDING; }, "a1a2", false, {1, 1, 1, 1}, nullptr, {}},
+    {"LastMinorPieceTakenWithSlowPawns", "Kb1 Bd5 Pa2 kh7 rd8", 6, nullptr, "d8d5", false, {255, 1, 1, 1}, nullptr, {}},
+    {"LastMinorPieceTakenWithoutPawns", "Kb1 Bd5 kh7 rd8", 6, nullptr, "d8d5", false, {255, 1, 1, 255}, nullptr, {}},
+    {"DrawnPawnEnding", "Ke1 Pe4 ke6", 8, [](TChessboard& r) { r.stateFlags |= SF_BAREBLACKKING; }, "e6e5", false,
+        {255, 1, 1, 1}, nullptr, {}},
+    {"WrongRookPawnCapture", "Ke1 Bh3 Pa5 Pa7 kb8", 8, [](TChessboard& r) { r.stateFlags |= SF_WRONGROOKPAWN; },
+        "b8a7", false, {255, 255, 1, 1}, [](const TChessboard& a) { return (a.stateFlags & SF_WRONGROOKPAWN) != 0; },
+        {true, true, true, true}},
+    {"PlyCounterOfTheNewNode", "Kh1 ke8 pa7", 8,
+        [](TChessboard& r) {
+            for (uint16_t& v : r.analysisData->m_ausPlyValue)
+                v = 7;
+        },
+        "a7a6", false, {1, 1, 1, 1}, [](const TChessboard& a) { return a.analysisData->m_ausPlyValue[8] == 0; },
+        {true, false, false, false}},
+    {"NullMovePlyCounter", "Kh1 ke8", 8,
+        [](TChessboard& r) {
+            for (uint16_t& v : r.analysisData->m_ausPlyValue)
+                v = 7;
+        },
+        "e8e8", false, {1, 1, 1, 1}, [](const TChessboard& a) { return a.analysisData->m_ausPlyValue[8] == 0; },
+        {true, true, true, false}},
+};
+
+class BlackVariantTest : public testing::TestWithParam<BlackVariantCase> {};
+
+TEST_P(BlackVariantTest, EachVariantFollowsItsColumn)
+{
+    const BlackVariantCase& c = GetParam();
+    for (int v = 0; v < 4; ++v) {
+        SCOPED_TRACE(v);
+        Position p(c.pieces, c.halfMoves);
+        if (c.prepare)
+            c.prepare(*p.root);
+        TChessboard& child = p.Child(*p.root);
+        TMove move = Mv(c.move);
+        const uint8_t result = MakeBlackAs(kBlackKinds[v], child, move, c.skip);
+        EXPECT_EQ(result, c.results[v]);
+        if (result != kMoveRefused && c.property) {
+            EXPECT_EQ(c.property(child), c.expected[v]);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, BlackVariantTest, testing::ValuesIn(kBlackVariantCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- White's rules --------------------------------------------------------------------------
+
+TEST(MakeWhiteMove, OneColourModesAdmitTheirTargetsAndNoDoubleSteps)
+{
+    for (uint8_t mode : {CM_WHITEFIELDSONLY, CM_BLACKFIELDSONLY}) {
+        SCOPED_TRACE(mode);
+        Position p("Kh1 Qd1 Pe2 Pc2 ka8", 9);
+        p.root->colourMode = mode;
+        const bool light = mode == CM_WHITEFIELDSONLY;
+        EXPECT_EQ(White(p.Child(*p.root), "d1d4") == kMoveMade, !light);  // d4: 3 + 3, dark
+        EXPECT_EQ(White(p.Child(*p.root), "d1d3") == kMoveMade, light);   // d3: 3 + 2, light
+        EXPECT_EQ(White(p.Child(*p.root), "e2e3") == kMoveMade, !light);  // e3: 4 + 2, dark
+        // A double step is refused whatever the colour of its target.
+        EXPECT_EQ(White(p.Child(*p.root), "e2e4"), kMoveRefused);
+        EXPECT_EQ(White(p.Child(*p.root), "c2c4"), kMoveRefused);
+    }
+}
+
+TEST(MakeWhiteMove, WhiteFieldsOnlyAdmitsE4AndRefusesD4)
+{
+    Position p("Kh1 Qe3 Rd2 ka8", 9);
+    p.root->colourMode = CM_WHITEFIELDSONLY;
+    EXPECT_EQ(White(p.Child(*p.root), "e3e4"), kMoveMade);
+    EXPECT_EQ(White(p.Child(*p.root), "d2d4"), kMoveRefused);
+}
+
+TEST(MakeWhiteMove, UpdatesTheNodeForAQuietMove)
+{
+    Position p("Ke1 Rh1 Nb1 ke8 pa7", 9);
+    TChessboard& child = p.Child(*p.root);
+    TMove move = Mv("b1c3");
+    move.score = 99;
+    ASSERT_EQ(MakeWhiteMove(child, move), kMoveMade);
+    EXPECT_EQ(move.score, 0);
+    EXPECT_EQ(child.squares[Sq("c3")], WHITE_KNIGHT);
+    EXPECT_EQ(child.squares[Sq("b1")], 0);
+    EXPECT_EQ(child.whiteKnightSquares[0], Sq("c3"));
+    EXPECT_EQ(child.halfMovesLeft, 8);
+    EXPECT_EQ(child.lastMove.from, Sq("b1"));
+    EXPECT_EQ(child.blackKingCheck, kNoCheck);
+    EXPECT_EQ(child.whiteKingCheck, kNoCheck);
+    // The parent is untouched.
+    EXPECT_EQ(p.root->squares[Sq("b1")], WHITE_KNIGHT);
+}
+
+TEST(MakeWhiteMove, PinnedBishopMayMoveOnlyAlongThePin)
+{
+    Position p("Ke1 Bd2 Pa2 kh8 bb4", 9);
+    EXPECT_EQ(White(p.Child(*p.root), "d2c3"), kMoveMade);
+    EXPECT_EQ(White(p.Child(*p.root), "d2b4"), kMoveMade);
+    EXPECT_EQ(White(p.Child(*p.root), "d2e3"), kMoveRefused);
+    EXPECT_EQ(White(p.Child(*p.root), "d2g5"), kMoveRefused);
+}
+
+TEST(MakeWhiteMove, KingMayNotStepIntoAttack)
+{
+    Position p("Ke1 kh8 rd8", 9);
+    EXPECT_EQ(White(p.Child(*p.root), "e1d1"), kMoveRefused);
+    EXPECT_EQ(White(p.Child(*p.root), "e1f1"), kMoveMade);
+}
+
+TEST(MakeWhiteMove, InCheckOnlyMovesThatEndTheCheckStand)
+{
+    Position p("Ke1 Rh2 Bc1 kh8 re8", 9);
+    ASSERT_TRUE(IsCheckCode(p.root->whiteKingCheck));
+    EXPECT_EQ(White(p.Child(*p.root), "h2e2"), kMoveMade);   // interposes
+    EXPECT_EQ(White(p.Child(*p.root), "h2h7"), kMoveRefused);
+    EXPECT_EQ(White(p.Child(*p.root), "c1e3"), kMoveMade);   // interposes
+    EXPECT_EQ(White(p.Child(*p.root), "c1d2"), kMoveRefused);
+}
+
+TEST(MakeWhiteMove, EnPassantThatOpensTheRankIsRefused)
+{
+    // Black has just played c7-c5; bxc6 would leave both pawns' rank open to the rook.
+    TestLine line({"Ka5", "Pb5", "pc7", "rh5", "kh8"}, 10);
+    DeriveState(*line.root);
+    TChessboard& afterBlack = line.Play("c7", "c5");
+    DeriveState(afterBlack);
+    TChessboard& child = line.root->analysisData->ChildSlot(afterBlack.halfMovesLeft);
+    child = afterBlack;
+    child.parent = &afterBlack;
+    EXPECT_EQ(White(child, "b5c6"), kMoveRefused);
+}
+
+TEST(MakeWhiteMove, EnPassantRemovesThePawnAndRecordsItsSquare)
+{
+    TestLine line({"Ke1", "Pb5", "pc7", "kh8"}, 10);
+    DeriveState(*line.root);
+    TChessboard& afterBlack = line.Play("c7", "c5");
+    DeriveState(afterBlack);
+    TChessboard& child = line.root->analysisData->ChildSlot(afterBlack.halfMovesLeft);
+    child = afterBlack;
+    child.parent = &afterBlack;
+    TMove move = Mv("b5c6");
+    ASSERT_EQ(MakeWhiteMove(child, move), kMoveMade);
+    EXPECT_EQ(move.score, 1);
+    EXPECT_EQ(child.squares[Sq("c5")], 0);
+    EXPECT_EQ(child.blackPawnCount, 0);
+    EXPECT_EQ((child.colourMode & CM_WHITECAPTURES_MASK) >> CM_WHITECAPTURES_SHIFT, 1);
+    EXPECT_EQ(child.analysisData->m_aucCaptureSquares[1][0], Sq("c5"));
+    EXPECT_EQ(child.analysisData->m_aucCaptureSquares[3][0], BLACK_PAWN);
+}
+
+TEST(MakeWhiteMove, EnPassantOpeningADiagonalGivesCheck)
+{
+    // d7-d5 blocked the bishop's check; exd6 e.p. opens the diagonal again.
+    TestLine line({"Kh1", "Pe5", "Bf3", "pd7", "ka8"}, 10);
+    line.root->squares[Sq("d5")] = 0;
+    DeriveState(*line.root);
+    ASSERT_TRUE(IsCheckCode(line.root->blackKingCheck));
+    TChessboard& afterBlack = line.Play("d7", "d5");
+    DeriveState(afterBlack);
+    ASSERT_FALSE(IsCheckCode(afterBlack.blackKingCheck));
+    TChessboard& child = line.root->analysisData->ChildSlot(afterBlack.halfMovesLeft);
+    child = afterBlack;
+    child.parent = &afterBlack;
+    ASSERT_EQ(White(child, "e5d6"), kMoveMade);
+    EXPECT_EQ(child.blackKingCheck, Sq("f3"));
+}
+
+TEST(MakeWhiteMove, CastlingFollowsTheLine)
+{
+    {
+        Position p("Ke1 Rh1 Ra1 ke8 pa7", 9);
+        TChessboard& child = p.Child(*p.root);
+        ASSERT_EQ(White(child, "e1g1"), kMoveMade);
+        EXPECT_EQ(child.squares[Sq("f1")], WHITE_ROOK);
+        EXPECT_EQ(child.squares[Sq("h1")], 0);
+        EXPECT_EQ(child.whiteKingFile, 6);
+        EXPECT_TRUE(child.whiteRookSquares[0] == Sq("f1") || child.whiteRookSquares[1] == Sq("f1"));
+        TChessboard& queenSide = p.Child(*p.root);
+        ASSERT_EQ(White(queenSide, "e1c1"), kMoveMade);
+        EXPECT_EQ(queenSide.squares[Sq("d1")], WHITE_ROOK);
+        EXPECT_EQ(queenSide.squares[Sq("a1")], 0);
+    }
+    {
+        // The h1 rook went away and came back: the right is gone.
+        Position p("Ke1 Rh1 ke8 pa7", 9);
+        TChessboard* n = p.root.get();
+        for (const char* m : {"h1h2", "a7a6", "h2h1", "a6a5"}) {
+            TChessboard& c = p.Child(*n);
+            ASSERT_NE(n->IsWhiteToMove() ? White(c, m) : Black(c, m), kMoveRefused) << m;
+            n = &c;
+        }
+        EXPECT_EQ(White(p.Child(*n), "e1g1"), kMoveRefused);
+    }
+    {
+        // The root had no rook on h1; the rook arrived later.
+        Position p("Ke1 Rh2 ke8 pa7", 9);
+        TChessboard* n = p.root.get();
+        for (const char* m : {"h2h1", "a7a6"}) {
+            TChessboard& c = p.Child(*n);
+            ASSERT_NE(n->IsWhiteToMove() ? White(c, m) : Black(c, m), kMoveRefused) << m;
+            n = &c;
+        }
+        EXPECT_EQ(White(p.Child(*n), "e1g1"), kMoveRefused);
+    }
+}
+
+TEST(MakeWhiteMove, DiscoveredRookCheckWithKnightCheckIsDouble)
+{
+    Position p("Kh1 Rd1 Nd4 kd8", 9);
+    TChessboard& child = p.Child(*p.root);
+    ASSERT_EQ(White(child, "d4e6"), kMoveMade);
+    EXPECT_EQ(child.blackKingCheck, kDoubleCheck);
+}
+
+TEST(MakeWhiteMove, CheckCodes)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* move;
+        const char* checker;  // null: no check; "x": double check
+    };
+    const Case cases[] = {
+        {"RookOnTheFile", "Kh1 Ra1 kd8", "a1d1", "d1"},
+        {"RookBlocked", "Kh1 Ra1 kd8 pd7", "a1d1", nullptr},
+        {"Knight", "Kh1 Nb5 kd8", "b5c6", "c6"},
+        {"Pawn", "Kh1 Pc6 kd8", "c6c7", "c7"},
+        {"DiscoveredByBishopMove", "Kh1 Ra8 Bc8 kh8", "c8d7", "a8"},
+        {"DiscoveredOnDiagonal", "Kh1 Bb2 Pc3 kh8", "c3c4", "b2"},
+        {"MoveAlongTheLineKeepsItShut", "Kh1 Ra8 Qb8 kh8", "b8c8", "c8"},
+        {"CastlingRookChecks", "Ke1 Rh1 kf8", "e1g1", "f1"},
+        {"QueenPromotionAlongTheRank", "Kh1 Pb7 kf8", "b7b8=12", "b8"},
+        {"KnightPromotion", "Kh1 Pe7 kh7", "e7e8=16", nullptr},
+        {"DoubleByPromotion", "Kh1 Rb1 Pb7 kb8 rc8", "b7c8=12", "x"},
+        {"DiscoveredByKnightPromotion", "Kh1 Rb1 Pb7 kb8 rc8", "b7c8=16", "b1"},
+        {"KnightAndDiscoveredBishop", "Kh1 Ba1 Nc3 kh8", "c3e4", "a1"},
+        {"KnightAndDiscoveredBishopBoth", "Kh1 Ba1 Nd4 kh8", "d4f7", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Position p(c.pieces, 9);
+        TChessboard& child = p.Child(*p.root);
+        ASSERT_EQ(White(child, c.move), kMoveMade);
+        const uint8_t expected = !c.checker ? kNoCheck : c.checker[0] == 'x' ? kDoubleCheck : Sq(c.checker);
+        EXPECT_EQ(child.blackKingCheck, expected);
+        EXPECT_EQ(child.blackKingCheck, ReferenceCheckCode(child, child.BlackKingSquare(), false));
+    }
+}
+
+TEST(MakeWhiteMove, BareKingWithOneColouredBishopsIsRefused)
+{
+    Position same("Kg1 Bc1 Be3 ke8 rd2", 9);  // c1 and e3 are both dark
+    EXPECT_EQ(White(same.Child(*same.root), "c1d2"), kMoveRefused);
+    EXPECT_EQ(White(same.Child(*same.root), "e3d2"), kMoveRefused);
+    Position both("Kg1 Bc1 Bf1 ke8 rd2", 9);
+    TChessboard& child = both.Child(*both.root);
+    ASSERT_EQ(White(child, "c1d2"), kMoveMade);
+    EXPECT_TRUE(child.stateFlags & SF_BAREBLACKKING);
+    Position pawn("Kg1 Bc1 Pa2 ke8 rd2", 9);
+    TChessboard& withPawn = pawn.Child(*pawn.root);
+    ASSERT_EQ(White(withPawn, "c1d2"), kMoveMade);
+    EXPECT_TRUE(withPawn.stateFlags & SF_BAREBLACKKING);
+}
+
+TEST(MakeWhiteMove, TwoKnightsAgainstTheBareKing)
+{
+    // The capture leaves the king in the middle: refused.
+    Position centre("Kg1 Nc3 Nf2 ke5 rd5", 9);
+    EXPECT_EQ(White(centre.Child(*centre.root), "c3d5"), kMoveRefused);
+    // On the edge, in check and without a flight: the capture stands.
+    Position mate("Kf7 Ng5 Ne5 kh8 rg6", 9);
+    TChessboard& child = mate.Child(*mate.root);
+    ASSERT_EQ(White(child, "e5g6"), kMoveMade);
+    EXPECT_EQ(child.blackKingCheck, Sq("g6"));
+    EXPECT_TRUE(child.stateFlags & SF_BAREBLACKKING);
+    // The same with h7 free: refused.
+    Position flight("Kf7 Nh3 Ne5 kh8 rg6", 9);
+    EXPECT_EQ(White(flight.Child(*flight.root), "e5g6"), kMoveRefused);
+}
+
+TEST(MakeWhiteMove, CapturesAreRecordedUpToThree)
+{
+    Position p("Kh1 Qd1 ka8 pd2 pd3 pd4 pd5", 9);
+    TChessboard* n = p.root.get();
+    const char* moves[] = {"d1d2", "a8b8", "d2d3", "b8a8", "d3d4", "a8b8", "d4d5"};
+    for (const char* m : moves) {
+        TChessboard& c = p.Child(*n);
+        ASSERT_NE(n->IsWhiteToMove() ? White(c, m) : Black(c, m), kMoveRefused) << m;
+        n = &c;
+    }
+    EXPECT_EQ((n->colourMode & CM_WHITECAPTURES_MASK) >> CM_WHITECAPTURES_SHIFT, 3);
+    EXPECT_EQ(n->blackPawnCount, 0);
+    const uint8_t* squares = p.Data().m_aucCaptureSquares[1];
+    EXPECT_EQ(squares[0], Sq("d2"));
+    EXPECT_EQ(squares[1], Sq("d3"));
+    EXPECT_EQ(squares[2], Sq("d4"));
+}
+
+TEST(MakeWhiteMove, PromotionKeepsTheOfficerSquares)
+{
+    struct Case {
+        const char* pieces;
+        const char* move;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"Kh1 Pb7 kf6", "b7b8=12", true},
+        {"Kh1 Qa1 Pb7 kf6", "b7b8=12", false},  // a second queen
+        {"Kh1 Ra1 Pb7 kf6", "b7b8=8", true},
+        {"Kh1 Ra1 Ra2 Pb7 kf6", "b7b8=8", false},  // a third rook
+        {"Kh1 Bf1 Pb7 kf6", "b7b8=4", true},   // f1 light, b8 dark
+        {"Kh1 Ba1 Pb7 kf6", "b7b8=4", false},  // a1 and b8 both dark
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pieces) + " " + c.move);
+        Position p(c.pieces, 9);
+        TChessboard& child = p.Child(*p.root);
+        ASSERT_EQ(White(child, c.move), kMoveMade);
+        EXPECT_EQ(child.whitePawnCount, 0);
+        if (!c.kept) {
+            EXPECT_EQ(child.officerSquaresKept, 0);
+            continue;
+        }
+        ASSERT_NE(child.officerSquaresKept, 0);
+        const Square b8 = Sq("b8");
+        const bool recorded = child.whiteQueenSquare == b8 || child.whiteRookSquares[0] == b8 ||
+            child.whiteRookSquares[1] == b8 || child.whiteBishopSquares[0] == b8 || child.whiteBishopSquares[1] == b8;
+        EXPECT_TRUE(recorded);
+    }
+}
+
+TEST(MakeWhiteMove, ClearsTheRepetitionEntryOfTheNewNodeOnly)
+{
+    // A move from level 1 clears entry 1; entry 0 holds the SH_SEASNAKE parameter.
+    Position p("Kh1 Qa1 ka8", 1);
+    for (uint16_t& v : p.Data().m_ausPlyValue)
+        v = 0x1234;
+    TChessboard& child = p.Child(*p.root);
+    ASSERT_EQ(White(child, "a1b2"), kMoveMade);
+    EXPECT_EQ(p.Data().m_ausPlyValue[1], 0);
+    EXPECT_EQ(p.Data().m_ausPlyValue[0], 0x1234);
+    EXPECT_EQ(p.Data().m_ausPlyValue[2], 0x1234);
+}
+
+TEST(MakeWhiteMove, MarkedLineClearedByAnUnmarkedMove)
+{
+    Position p("Kh1 Qa1 ka8", 9);
+    p.root->stateFlags |= SF_WHITEMARKEDLINE;
+    TChessboard& marked = p.Child(*p.root);
+    TMove m = Mv("a1b1");
+    m.flags |= MOVE_WHITE_MARK;
+    ASSERT_EQ(MakeWhiteMove(marked, m), kMoveMade);
+    EXPECT_TRUE(marked.stateFlags & SF_WHITEMARKEDLINE);
+    TChessboard& plain = p.Child(*p.root);
+    ASSERT_EQ(White(plain, "a1b1"), kMoveMade);
+    EXPECT_FALSE(plain.stateFlags & SF_WHITEMARKEDLINE);
+}
+
+TEST(MakeWhiteMove, NoRegisterMarkWithoutAGlobalRegister)
+{
+    Position p("Kh1 Qa1 ka8 rb2", 21);
+    p.root->stateFlags |= SF_GLOBALREGISTER;
+    TChessboard& child = p.Child(*p.root);
+    ASSERT_EQ(White(child, "a1b2"), kMoveMade);
+    EXPECT_FALSE(child.stateFlags & SF_GLOBALREGISTER);
+}
+
+TEST(MakeWhiteMove, BlockedFigureTakenLeavesTheList)
+{
+    Position p("Kh1 Qa1 kh8 rb2", 9);
+    p.root->heuristics |= SH_DONTLETFIGUREUNBLOCK | SH_KEYFIELD;
+    p.root->stateFlags |= SF_KEYFIELDPIECE;
+    p.root->blockedFigures[0] = Sq("b2");
+    p.Data().m_ucKeyFieldSquare = Sq("c3");
+    TChessboard& child = p.Child(*p.root);
+    ASSERT_EQ(White(child, "a1b2"), kMoveMade);
+    EXPECT_EQ(child.blockedFigures[0], kNoSquare);
+    EXPECT_FALSE(child.heuristics & SH_KEYFIELD);
+    EXPECT_FALSE(child.stateFlags & SF_KEYFIELDPIECE);
+}
+
+TEST(MakeWhiteMove, BandDroppedAfterTheLastBlackOfficerIsTaken)
+{
+    Position p("Kh1 Qa1 Ra2 kh8 rb2 pg7", 21);
+    p.root->heuristics |= SH_DONTLETKINGOUTOFBAND;
+    p.Data().m_ucBandRelaxCaptures = 1;
+    p.Data().m_bKingBandStrict = 0;
+    p.Data().m_bRelaxBandWhenBlackBare = 1;
+    TChessboard& child = p.Child(*p.root);
+    ASSERT_EQ(White(child, "a2b2"), kMoveMade);
+    EXPECT_FALSE(child.heuristics & SH_DONTLETKINGOUTOFBAND);
+    EXPECT_TRUE(child.heuristics & SH_DONTLETKINGOUTOFBAND_TWO);
+    // Without the switch nothing changes.
+    p.Data().m_bRelaxBandWhenBlackBare = 0;
+    TChessboard& kept = p.Child(*p.root);
+    ASSERT_EQ(White(kept, "a2b2"), kMoveMade);
+    EXPECT_TRUE(kept.heuristics & SH_DONTLETKINGOUTOFBAND);
+}
+
+// --- Black's rules --------------------------------------------------------------------------
+
+TEST(MakeBlackMove, KingOntoAGuardedSquare)
+{
+    Position p("Kh1 Pd4 ke6", 8);
+    EXPECT_EQ(Black(p.Child(*p.root), "e6e5"), kMoveRefused);
+    EXPECT_EQ(Black(p.Child(*p.root), "e6e5", true), kMoveMade);
+    TChessboard& child = p.Child(*p.root);
+    ASSERT_EQ(Black(child, "e6f6"), kMoveMade);
+    EXPECT_EQ(child.blackKingFile, 5);
+    EXPECT_EQ(child.BlackKingEdgeDistance(), 2);
+    EXPECT_EQ(child.blackKingCheck, kNoCheck);
+}
+
+TEST(MakeBlackMove, EnPassantRemovesThePawnAndRecordsItsSquare)
+{
+    TestLine line({"Kh1", "Rh2", "Pd2", "pe4", "ka8"}, 9);
+    DeriveState(*line.root);
+    TChessboard& afterWhite = line.Play("d2", "d4");
+    DeriveState(afterWhite);
+    TChessboard& child = line.root->analysisData->ChildSlot(afterWhite.halfMovesLeft);
+    child = afterWhite;
+    child.parent = &afterWhite;
+    TMove move = Mv("e4d3");
+    ASSERT_EQ(MakeBlackMove(child, move), kMoveMade);
+    EXPECT_EQ(move.score, 1);
+    EXPECT_EQ(child.squares[Sq("d4")], 0);
+    EXPECT_EQ(child.squares[Sq("d3")], BLACK_PAWN);
+    EXPECT_EQ(child.whitePawnCount, 0);
+    EXPECT_EQ(child.analysisData->m_aucCaptureSquares[0][0], Sq("d3") + 8);
+    EXPECT_EQ(child.analysisData->m_aucCaptureSquares[2][0], WHITE_PAWN);
+}
+
+TEST(MakeBlackMove, PinnedPiecesAndChecks)
+{
+    Position pin("Kh1 Re1 ke8 ne6", 8);
+    EXPECT_EQ(Black(pin.Child(*pin.root), "e6c5"), kMoveRefused);
+    Position check("Kh1 Qh2 Ra8 ke8 nb6", 8);
+    ASSERT_TRUE(IsCheckCode(check.root->blackKingCheck));
+    EXPECT_EQ(Black(check.Child(*check.root), "b6a8"), kMoveMade);    // takes the checker
+    EXPECT_EQ(Black(check.Child(*check.root), "b6c8"), kMoveMade);    // interposes
+    EXPECT_EQ(Black(check.Child(*check.root), "b6d7"), kMoveRefused);
+    EXPECT_EQ(Black(check.Child(*check.root), "e8e7"), kMoveMade);
+    EXPECT_EQ(Black(check.Child(*check.root), "e8d8"), kMoveRefused);  // along the checking rank
+}
+
+TEST(MakeBlackMove, GivesWhiteTheCheckCode)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* move;
+        const char* checker;
+    };
+    const Case cases[] = {
+        {"Pawn", "Ke1 ka8 pd3", "d3d2", "d2"},
+        {"Discovered", "Ke1 ka8 re8 be5", "e5b2", "e8"},
+        {"Double", "Ke1 ka8 re8 ne5", "e5d3", "x"},
+        {"CastlingRook", "Kf1 ke8 rh8", "e8g8", "f8"},
+        {"Promotion", "Kh1 ka8 pb2", "b2b1=12", "b1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Position p(c.pieces, 8);
+        TChessboard& child = p.Child(*p.root);
+        ASSERT_EQ(Black(child, c.move), kMoveMade);
+        const uint8_t expected = c.checker[0] == 'x' ? kDoubleCheck : Sq(c.checker);
+        EXPECT_EQ(child.whiteKingCheck, expected);
+        EXPECT_EQ(child.whiteKingCheck, ReferenceCheckCode(child, child.WhiteKingSquare(), true));
+    }
+}
+
+TEST(MakeBlackMove, PromotionCountStopsAtThree)
+{
+    Position p("Kh3 ke8 pb2", 8);
+    p.root->stateFlags |= SF_BLACKPROMOTIONS;
+    TChessboard& child = p.Child(*p.root);
+    ASSERT_EQ(Black(child, "b2b1=8"), kMoveMade);
+    EXPECT_EQ(BlackPromotions(child), 3u);
+    EXPECT_EQ(child.blackRookCount, 1);
+    EXPECT_EQ(child.blackPawnCount, 0);
+    EXPECT_EQ(child.squares[Sq("b1")], BLACK_ROOK);
+}
+
+TEST(MakeBlackMove, NullMoveKeepsBlackCheckCode)
+{
+    Position p("Kh1 Qa1 kh8", 8);
+    p.root->blackKingCheck = Sq("a1");  // as copied; the null move leaves it
+    TChessboard& child = p.Child(*p.root);
+    ASSERT_EQ(Black(child, "h8h8"), kMoveMade);
+    EXPECT_EQ(child.halfMovesLeft, 7);
+    EXPECT_EQ(child.blackKingCheck, Sq("a1"));
+    EXPECT_EQ(child.whiteKingCheck, kNoCheck);
+    EXPECT_EQ(child.lastMove.from, Sq("h8"));
+}
+
+TEST(MakeBlackMove, RookPawnWithTheWrongBishop)
+{
+    // The king steps into the drawing corner; the bishop does not cover h8.
+    Position p("Kc2 Bg6 Ph5 kf8", 8);
+    p.root->stateFlags |= SF_BAREBLACKKING;
+    TChessboard& child = p.Child(*p.root);
+    EXPECT_EQ(Black(child, "f8g8"), kMoveRefuted);
+    // The refuted node is complete.
+    EXPECT_EQ(child.halfMovesLeft, 7);
+    EXPECT_EQ(child.lastMove.to, Sq("g8"));
+    // The right bishop wins: no refutation.
+    Position right("Kc2 Bf4 Ph5 kf8", 8);
+    right.root->stateFlags |= SF_BAREBLACKKING;
+    EXPECT_EQ(Black(right.Child(*right.root), "f8g8"), kMoveMade);
+}
+
+TEST(MakeBlackMove, LoneBishopAgainstAFreeKingRefutes)
+{
+    Position p("Kh1 Bc1 ke5 pd7", 8);
+    p.root->stateFlags |= SF_BAREKINGENDING;  // opens the gate for quiet moves
+    EXPECT_EQ(Black(p.Child(*p.root), "e5e4"), kMoveRefuted);
+    EXPECT_EQ(Black(p.Child(*p.root), "d7d6"), kMoveRefuted);
+}
+
+TEST(MakeBlackMove, TwoKnightsAgainstTheBareKingOnTheEdge)
+{
+    // A quiet black move after a quiet white move: refuted.
+    Position p("Kf6 Nd4 Ng5 kh8", 9);
+    p.root->stateFlags |= SF_BAREKINGENDING;
+    TChessboard& afterWhite = p.Child(*p.root);
+    ASSERT_EQ(White(afterWhite, "d4e6"), kMoveMade);
+    EXPECT_EQ(Black(p.Child(afterWhite), "h8g8"), kMoveRefuted);
+    // Right after a white capture the same move stands and keeps the ending marked. White's
+    // full move maker would refuse a capture that does not mate; the interactive one makes it.
+    Position q("Kf6 Nd4 Ng5 kh8 pe6", 9);
+    q.root->stateFlags |= SF_BAREKINGENDING;
+    TChessboard& capture = q.Child(*q.root);
+    TMove take = Mv("d4e6");
+    ASSERT_EQ(MakeWhiteMoveNoKnightsCut(capture, take), kMoveMade);
+    TChessboard& reply = q.Child(capture);
+    EXPECT_EQ(Black(reply, "h8g8"), kMoveMade);
+    EXPECT_TRUE(reply.stateFlags & SF_BAREKINGENDING);
+}
+
+TEST(MakeBlackMove, SavedPieceMarkOnAFlaggedCapture)
+{
+    Position p("Kh1 Qd5 Ra2 kh8 rd8", 8);
+    p.root->heuristics |= SH_SAVEQUEENROOK;
+    TChessboard& child = p.Child(*p.root);
+    TMove m = Mv("d8d5");
+    m.flags |= MOVE_BLACK_MARK;
+    ASSERT_EQ(MakeBlackMove(child, m), kMoveMade);
+    EXPECT_TRUE(child.stateFlags & SF_BLACKSAVEDPIECE_B);
+    EXPECT_EQ(child.whiteQueenCount, 0);
+}
+
+TEST(MakeBlackMove, CapturedWhiteOfficerLeavesItsKeptSlot)
+{
+    Position q("Kh1 Rd5 Ra7 kh8 rd8", 8);
+    ASSERT_EQ(q.root->whiteRookSquares[0], Sq("d5"));
+    TChessboard& child = q.Child(*q.root);
+    ASSERT_EQ(Black(child, "d8d5"), kMoveMade);
+    EXPECT_EQ(child.whiteRookCount, 1);
+    EXPECT_EQ(child.whiteRookSquares[0], Sq("a7"));
+}
+
+TEST(MakeBlackMove, KingLeavingTheBandIsMarked)
+{
+    Position p("Kh1 Qc1 ka8", 12);
+    p.root->heuristics |= SH_DONTLETKINGOUTOFBAND;
+    p.Data().m_bKingBandStrict = 0;
+    p.Data().m_usDeferCheckMoves = 2;
+    TChessboard& along = p.Child(*p.root);
+    TMove edge = Mv("a8b8");
+    edge.flags |= MOVE_BLACK_MARK;
+    ASSERT_EQ(MakeBlackMove(along, edge), kMoveMade);
+    EXPECT_FALSE(along.stateFlags & SF_BLACKKINGOUTOFBAND);
+    TChessboard& out = p.Child(*p.root);
+    TMove inside = Mv("a8b7");
+    inside.flags |= MOVE_BLACK_MARK;
+    ASSERT_EQ(MakeBlackMove(out, inside), kMoveMade);
+    EXPECT_TRUE(out.stateFlags & SF_BLACKKINGOUTOFBAND);
+    EXPECT_EQ(p.Data().m_usDeferCheckLevel, 12 - 2 * 2);
+}
+
+TEST(MakeBlackMove, KeyWhiteFigureDroppedWithoutARepetitionCheck)
+{
+    TChessProblem problem;
+    Position p("Kh1 Bb2 kd4 pc3", 12);
+    p.root->problem = &problem;
+    p.root->heuristics |= SH_KEYWHITEFIGURE;
+    p.Data().m_ucKeyWhiteFigureSquare = Sq("b2");
+    p.Data().m_bKeyFigureIsRook = 0;
+    // Along the bishop's diagonal the heuristic stays.
+    TChessboard& along = p.Child(*p.root);
+    ASSERT_EQ(Black(along, "d4e5"), kMoveMade);
+    EXPECT_TRUE(along.heuristics & SH_KEYWHITEFIGURE);
+    // Off it, White has no check that drives the king back: the heuristic goes.
+    TChessboard& off = p.Child(*p.root);
+    ASSERT_EQ(Black(off, "d4d5"), kMoveMade);
+    EXPECT_FALSE(off.heuristics & SH_KEYWHITEFIGURE);
+    EXPECT_EQ(off.halfMovesLeft, 11);
+    EXPECT_EQ(p.Data().m_bKeyWhiteFigureBusy, 0);
+}
+
+TEST(MakeBlackMove, ClearsTheRepetitionEntryOfTheNewNodeOnly)
+{
+    Position p("Kh1 Qa1 kh8", 2);
+    for (uint16_t& v : p.Data().m_ausPlyValue)
+        v = 0x1234;
+    TChessboard& child = p.Child(*p.root);
+    ASSERT_EQ(Black(child, "h8g8"), kMoveMade);
+    EXPECT_EQ(p.Data().m_ausPlyValue[2], 0);
+    EXPECT_EQ(p.Data().m_ausPlyValue[1], 0x1234);
+}
+
+// Plays the moves from the root, each with the full move maker of its side.
+TChessboard& PlayLine(Position& p, std::initializer_list<const char*> moves)
+{
+    TChessboard* n = p.root.get();
+    for (const char* m : moves) {
+        TChessboard& c = p.Child(*n);
+        EXPECT_NE(n->IsWhiteToMove() ? White(c, m) : Black(c, m), kMoveRefused) << m;
+        n = &c;
+    }
+    return *n;
+}
+
+TEST(RemoveMovesAllowingRepetitionInMakeBlackMove, KeepsTheCheckThatForcesTheKingBack)
+{
+    TChessProblem problem;
+    problem.m_shOriginalPlies = 13;
+    Position p("Kb1 Ne5 kg8 pg7 ph7", 13);
+    p.root->problem = &problem;
+    // After Kg8-h8, Nf7+ leaves only Kh8-g8; Ng6+ allows hxg6.
+    TChessboard& node = PlayLine(p, {"b1a1", "g8h8"});
+    const TChessboard below = p.Data().ChildSlot(node.halfMovesLeft);
+    TMove out[1];
+    ASSERT_EQ(RemoveMovesAllowingRepetitionInMakeBlackMove(node, out), 1);
+    EXPECT_TRUE(out[0].Equals(Mv("e5f7")));
+    EXPECT_EQ(std::memcmp(&below, &p.Data().ChildSlot(node.halfMovesLeft), sizeof(TChessboard)), 0);
+}
+
+TEST(RemoveMovesAllowingRepetitionInMakeBlackMove, DropsTheCheckWhoseReturnRepeats)
+{
+    TChessProblem problem;
+    problem.m_shOriginalPlies = 13;
+    Position p("Kb1 Nf7 kg8 pg7 ph7", 13);
+    p.root->problem = &problem;
+    // Nf7+ Kg8 would bring back the position after 1. Nf7-e5 ... 2. Ne5-f7+ Kh8-g8.
+    TChessboard& node = PlayLine(p, {"f7e5", "g8h8", "e5f7", "h8g8", "f7e5", "g8h8"});
+    TMove out[1];
+    EXPECT_EQ(RemoveMovesAllowingRepetitionInMakeBlackMove(node, out), 0);
+}
+
+// --- Legality and check codes against a plain reference ------------------------------------
+
+// The move played on the squares alone: castling moves the rook, en passant removes the pawn.
+bool ReferenceLegal(const TChessboard& node, const TMove& m, bool white, TChessboard& after)
+{
+    after = node;
+    uint8_t* sq = after.squares;
+    const PieceCode piece = sq[m.from];
+    if ((piece & KIND_MASK) == KIND_PAWN && FileOf(m.to) != FileOf(m.from) && sq[m.to] == 0)
+        sq[MakeSquare(FileOf(m.to), RankOf(m.from))] = 0;
+    if ((piece & KIND_MASK) == KIND_KING && std::abs(FileOf(m.to) - FileOf(m.from)) == 2) {
+        const Square rookFrom = MakeSquare(FileOf(m.to) == 6 ? 7 : 0, RankOf(m.from));
+        sq[MakeSquare(FileOf(m.to) == 6 ? 5 : 3, RankOf(m.from))] = sq[rookFrom];
+        sq[rookFrom] = 0;
+    }
+    sq[m.to] = m.Promotion() ? static_cast<PieceCode>((white ? COLOUR_WHITE : COLOUR_BLACK) + m.Promotion()) : piece;
+    sq[m.from] = 0;
+    Square king = kNoSquare, other = kNoSquare;
+    for (int s = 0; s < 64; ++s) {
+        if (sq[s] == (white ? WHITE_KING : BLACK_KING))
+            king = static_cast<Square>(s);
+        if (sq[s] == (white ? BLACK_KING : WHITE_KING))
+            other = static_cast<Square>(s);
+    }
+    return KingDistance(king, other) > 1 && !IsCheckCode(ReferenceCheckCode(after, king, white));
+}
+
+TEST(MakeMove, AgreesWithThePlainRulesOnRandomLines)
+{
+    std::mt19937 rng(20240611);
+    int made = 0;
+    for (int trial = 0; trial < 1500; ++trial) {
+        const bool white = trial % 2 == 0;
+        std::unique_ptr<TestLine> line = RandomLine(rng, white, 14);
+        if (!line)
+            continue;
+        TChessboard& node = *line->last;
+        TMove moves[kMaxSideMoves];
+        const int count = white ? GenerateAllWhiteMoves(node, moves) : GenerateAllBlackMoves(node, moves);
+        for (int i = 0; i < count; ++i) {
+            TChessboard reference;
+            const bool legal = ReferenceLegal(node, moves[i], white, reference);
+            TChessboard& child = node.analysisData->ChildSlot(node.halfMovesLeft);
+            child = node;
+            child.parent = &node;
+            TMove move = moves[i];
+            const uint8_t result = white ? MakeWhiteMoveQuickGui(child, move) : MakeBlackMoveReplay(child, move);
+            SCOPED_TRACE(MoveTexts(&moves[i], 1)[0]);
+            ASSERT_EQ(result != kMoveRefused, legal);
+            if (!legal)
+                continue;
+            ++made;
+            ASSERT_EQ(std::memcmp(child.squares, reference.squares, 64), 0);
+            const Square enemyKing = white ? child.BlackKingSquare() : child.WhiteKingSquare();
+            ASSERT_EQ(white ? child.blackKingCheck : child.whiteKingCheck, ReferenceCheckCode(child, enemyKing, !white));
+            // Counts follow the squares.
+            TChessboard recount = child;
+            recount.officerSquaresKept = 0;
+            std::memset(&recount.whiteQueenCount, 0, 10);
+            for (int s = 0; s < 64; ++s)
+                if (child.squares[s] && (child.squares[s] & KIND_MASK) != KIND_KING)
+                    PutPiece(recount, static_cast<Square>(s), child.squares[s]);
+            ASSERT_EQ(std::memcmp(&recount.whiteQueenCount, &child.whiteQueenCount, 10), 0);
+            // Kept officer squares point at the officers.
+            if (child.officerSquaresKept) {
+                auto holds = [&](const uint8_t* slots, int count, PieceCode code) {
+                    for (int k = 0; k < std::min(count, 2); ++k)
+                        if (child.squares[slots[k]] != code)
+                            return false;
+                    return true;
+                };
+                ASSERT_TRUE(holds(child.whiteRookSquares, child.whiteRookCount, WHITE_ROOK));
+                ASSERT_TRUE(holds(child.whiteBishopSquares, child.whiteBishopCount, WHITE_BISHOP));
+                ASSERT_TRUE(holds(child.whiteKnightSquares, child.whiteKnightCount, WHITE_KNIGHT));
+                if (child.whiteQueenCount == 1) {
+                    ASSERT_EQ(child.squares[child.whiteQueenSquare], WHITE_QUEEN);
+                }
+            }
+        }
+    }
+    EXPECT_GT(made, 5000);
+}
+
+}  // namespace
