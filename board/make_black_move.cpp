@@ -2,13 +2,14 @@
 // key-white-figure step. The steps are numbered; a variant leaves out or changes whole steps
 // (BlackStepsOf), never their order.
 
+#include "board/make_move.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
 
 #include "board/attacks.h"
 #include "board/checks.h"
-#include "board/make_move.h"
 #include "board/make_move_steps.h"
 #include "board/repetition.h"
 #include "board/side_moves.h"
@@ -74,18 +75,6 @@ Square FirstOf(const TChessboard& node, PieceCode code)
         if (node.squares[s] == code)
             return static_cast<Square>(s);
     return kNoSquare;
-}
-
-// Black men on the squares next to the black king.
-int CountBlackNeighbours(const TChessboard& node)
-{
-    const int kf = node.blackKingFile, kr = node.blackKingRank;
-    int n = 0;
-    for (int f = std::max(kf - 1, 0); f <= std::min(kf + 1, 7); ++f)
-        for (int r = std::max(kr - 1, 0); r <= std::min(kr + 1, 7); ++r)
-            if ((f != kf || r != kr) && IsBlackPiece(node.squares[MakeSquare(f, r)]))
-                ++n;
-    return n;
 }
 
 // The slot of the blocked-figure list holding `square` takes `replacement`; false when none
@@ -171,7 +160,7 @@ bool MinorPieceEndingRefutes(TChessboard& node, bool captured, bool whiteCapture
         return false;
     if (node.whiteBishopCount == 1) {
         // A lone bishop mates only a king boxed in by its own men.
-        const int neighbours = CountBlackNeighbours(node);
+        const int neighbours = CountBlackKingNeighbours(node);
         if (neighbours == 0)
             return true;
         if (!IsCornerSquare(king) && neighbours < 2 && king != MakeSquare(6, 7) && king != MakeSquare(1, 7))
@@ -184,7 +173,7 @@ bool MinorPieceEndingRefutes(TChessboard& node, bool captured, bool whiteCapture
     if ((!(kf == 0 || kf == 7) || !HasBlackPawnOnFile(node, kf)) && node.blackPawnCount + blackOfficers < 2)
         return true;
     if (node.blackPawnCount == 0) {
-        int n = CountBlackNeighbours(node);
+        int n = CountBlackKingNeighbours(node);
         if (onEdge)
             n += 3;
         if (IsCornerSquare(king))
@@ -222,7 +211,7 @@ bool WrongRookPawnRefutes(TChessboard& node)
         return false;
     // The black king in front of the last pawn, free to shuffle in the corner.
     return node.blackKingRank >= 6 && std::abs(node.blackKingFile - FileOf(last)) <= 1 &&
-        CountBlackNeighbours(node) == 0 && !CanWhitePawnCapture(node);
+        CountBlackKingNeighbours(node) == 0 && !CanWhitePawnCapture(node);
 }
 
 // Step 14: a white man on the square is safe from black pawns: Black has none, the square is
@@ -334,16 +323,15 @@ void CountBlackPromotion(TChessboard& node, const TMove& move)
 
 uint8_t RemoveMovesAllowingRepetitionInMakeBlackMove(TChessboard& node, TMove* out)
 {
+    // The two slots below the node are borrowed and given back as they were.
     TThreadAnalysisData& data = *node.analysisData;
-    TChessboard& afterWhite = data.ChildSlot(node.halfMovesLeft);
-    TChessboard& afterBlack = data.ChildSlot(static_cast<uint16_t>(node.halfMovesLeft - 1));
-    const TChessboard savedWhite = afterWhite, savedBlack = afterBlack;
+    const uint16_t whiteLevel = node.halfMovesLeft, blackLevel = static_cast<uint16_t>(node.halfMovesLeft - 1);
+    const TChessboard savedWhite = data.ChildSlot(whiteLevel), savedBlack = data.ChildSlot(blackLevel);
     TMove checks[kMaxMoves];
     const uint8_t count = GenerateWhiteCheckingMoves(node, checks);
     uint8_t kept = 0;
     for (uint8_t i = 0; i < count && kept == 0; ++i) {
-        afterWhite = node;
-        afterWhite.parent = &node;
+        TChessboard& afterWhite = NextNodeSlot(node);
         TMove check = checks[i];
         if (MakeWhiteMove(afterWhite, check) == kMoveRefused)
             continue;
@@ -351,8 +339,7 @@ uint8_t RemoveMovesAllowingRepetitionInMakeBlackMove(TChessboard& node, TMove* o
         const int replyCount = GenerateAllBlackMoves(afterWhite, replies);
         bool rejected = false;
         for (int j = 0; j < replyCount && !rejected; ++j) {
-            afterBlack = afterWhite;
-            afterBlack.parent = &afterWhite;
+            TChessboard& afterBlack = NextNodeSlot(afterWhite);
             TMove reply = replies[j];
             const uint8_t result = MakeBlackMove(afterBlack, reply, false);
             if (result == kMoveRefused)
@@ -363,8 +350,8 @@ uint8_t RemoveMovesAllowingRepetitionInMakeBlackMove(TChessboard& node, TMove* o
         if (!rejected)
             out[kept++] = checks[i];
     }
-    afterWhite = savedWhite;
-    afterBlack = savedBlack;
+    data.ChildSlot(whiteLevel) = savedWhite;
+    data.ChildSlot(blackLevel) = savedBlack;
     return kept;
 }
 

@@ -78,6 +78,10 @@ inline uint8_t MakeBlackMoveForRegister(TChessboard& node, TMove& move, bool ski
     return MakeBlackMoveAs<BlackMoveKind::ForRegister>(node, move, skip);
 }
 
+// Copies `node` into the thread's node slot for the next half-move, links the copy's parent
+// to it and returns the copy, ready for a make-move routine. The slot's content is lost.
+TChessboard& NextNodeSlot(TChessboard& node);
+
 // Bookkeeping of a promotion already written to the board: the pawn count less one, the new
 // piece's count plus one; for White the kept officer square of the new piece is recorded while
 // the kept squares stay valid.

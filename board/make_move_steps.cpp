@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "board/attacks.h"
+#include "board/make_move.h"
 #include "globreg/global_register.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/position_tests.h"
@@ -245,3 +246,11 @@ template void MarkGlobalRegisterCoverage<true>(TChessboard&, bool, Square);
 template void MarkGlobalRegisterCoverage<false>(TChessboard&, bool, Square);
 
 }  // namespace make_move
+
+TChessboard& NextNodeSlot(TChessboard& node)
+{
+    TChessboard& child = node.analysisData->ChildSlot(node.halfMovesLeft);
+    child = node;
+    child.parent = &node;
+    return child;
+}

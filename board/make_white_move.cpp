@@ -1,12 +1,13 @@
 // White's move on a search node, in all its variants. The steps are numbered; a variant
 // leaves out or changes whole steps (WhiteStepsOf), never their order.
 
+#include "board/make_move.h"
+
 #include <cassert>
 #include <cstdlib>
 
 #include "board/attacks.h"
 #include "board/king_flights.h"
-#include "board/make_move.h"
 #include "board/make_move_steps.h"
 #include "board/reach.h"
 #include "board/setup.h"

@@ -5,7 +5,6 @@
 #include "board/attacks.h"
 #include "board/evasions.h"
 #include "board/make_move.h"
-#include "threads/thread_analysis_data.h"
 
 namespace {
 
@@ -13,9 +12,7 @@ constexpr int Sign(int v) { return (v > 0) - (v < 0); }
 
 bool MatesThroughCopy(TChessboard& board, TMove move)
 {
-    TChessboard& child = board.analysisData->ChildSlot(board.halfMovesLeft);
-    child = board;
-    child.parent = &board;
+    TChessboard& child = NextNodeSlot(board);
     if (MakeWhiteMoveQuick(child, move) == kMoveRefused || !IsCheckCode(child.blackKingCheck))
         return false;
     return !BlackHasLegalMove(child);

@@ -5,12 +5,17 @@
 #include "board/evasions.h"
 #include "board/movegen.h"
 
+namespace {
+
+constexpr int kMostPerMan = 27;  // a queen in the centre
+
+}  // namespace
+
 template <bool White>
 int GenerateSideMoves(const TChessboard& board, TMove (&out)[kMaxSideMoves])
 {
     if (IsCheckCode(White ? board.whiteKingCheck : board.blackKingCheck))
         return White ? GenerateWhiteCheckEvasions(board, out) : GenerateBlackCheckEvasions(board, out);
-    constexpr int kMostPerMan = 27;  // a queen in the centre
     int n = 0;
     for (int s = 0; s < 64; ++s) {
         const PieceCode c = board.squares[s];

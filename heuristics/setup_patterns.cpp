@@ -13,13 +13,19 @@ bool HasFewBlackNeighbours(const TChessboard& board)
     if (board.whiteRookCount != 0 || board.whiteQueenCount != 0 || board.whitePawnCount == 0 ||
         board.whiteBishopCount + board.whiteKnightCount > 1)
         return false;
+    const uint8_t neighbours = CountBlackKingNeighbours(board);
+    return IsCorner(board.blackKingFile, board.blackKingRank) ? neighbours == 0 : neighbours < 2;
+}
+
+uint8_t CountBlackKingNeighbours(const TChessboard& board)
+{
     const int kf = board.blackKingFile, kr = board.blackKingRank;
-    int neighbours = 0;
+    uint8_t neighbours = 0;
     for (int f = std::max(kf - 1, 0); f <= std::min(kf + 1, 7); ++f)
         for (int r = std::max(kr - 1, 0); r <= std::min(kr + 1, 7); ++r)
             if ((f != kf || r != kr) && IsBlackPiece(board.squares[MakeSquare(f, r)]))
                 ++neighbours;
-    return IsCorner(kf, kr) ? neighbours == 0 : neighbours < 2;
+    return neighbours;
 }
 
 uint8_t CountBlackPawnsNearKing(const TChessboard& board)

@@ -9,5 +9,7 @@
 // White has no rook and no queen, at most one bishop or knight and at least one pawn, and
 // fewer than two black men stand next to the black king; a king in a corner must have none.
 bool HasFewBlackNeighbours(const TChessboard& board);
+// Black men on the squares next to the black king.
+uint8_t CountBlackKingNeighbours(const TChessboard& board);
 // Black pawns in the 5 x 5 box centred on the black king.
 uint8_t CountBlackPawnsNearKing(const TChessboard& board);

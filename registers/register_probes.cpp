@@ -4,7 +4,6 @@
 #include "board/make_move.h"
 #include "board/side_moves.h"
 #include "search/mate_in_one.h"
-#include "threads/thread_analysis_data.h"
 
 namespace {
 
@@ -15,11 +14,9 @@ bool EveryReplyAllowsMateInOne(TChessboard& node)
 {
     TMove replies[kMaxSideMoves];
     const int count = GenerateAllBlackMoves(node, replies);
-    TChessboard& child = node.analysisData->ChildSlot(node.halfMovesLeft);
     bool anyReply = false;
     for (int i = 0; i < count; ++i) {
-        child = node;
-        child.parent = &node;
+        TChessboard& child = NextNodeSlot(node);
         const uint8_t result = MakeBlackMove(child, replies[i], false);
         if (result == kMoveRefused)
             continue;
@@ -40,10 +37,8 @@ bool ProbeTemporaryRegister(TChessboard& board)
         return IsMateInOne(board);
     TMove moves[kMaxSideMoves];
     const int count = GenerateAllWhiteMoves(board, moves);
-    TChessboard& child = board.analysisData->ChildSlot(board.halfMovesLeft);
     for (int i = 0; i < count; ++i) {
-        child = board;
-        child.parent = &board;
+        TChessboard& child = NextNodeSlot(board);
         if (MakeWhiteMove(child, moves[i]) == kMoveRefused)
             continue;
         if (EveryReplyAllowsMateInOne(child))

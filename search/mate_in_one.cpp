@@ -3,7 +3,6 @@
 #include "board/evasions.h"
 #include "board/make_move.h"
 #include "board/side_moves.h"
-#include "threads/thread_analysis_data.h"
 
 // stand-in: tries every white move (the evasions when in check) instead of only the checking
 // moves piece kind by piece kind; the answer is the same, found more slowly.
@@ -11,10 +10,8 @@ bool IsMateInOne(TChessboard& board)
 {
     TMove moves[kMaxSideMoves];
     const int count = GenerateAllWhiteMoves(board, moves);
-    TChessboard& child = board.analysisData->ChildSlot(board.halfMovesLeft);
     for (int i = 0; i < count; ++i) {
-        child = board;
-        child.parent = &board;
+        TChessboard& child = NextNodeSlot(board);
         if (MakeWhiteMoveQuick(child, moves[i]) == kMoveRefused || !IsCheckCode(child.blackKingCheck))
             continue;
         if (!BlackHasLegalMove(child))

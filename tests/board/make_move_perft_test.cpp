@@ -8,7 +8,6 @@
 #include "board/make_move.h"
 #include "board/side_moves.h"
 #include "problems/fen.h"
-#include "threads/thread_analysis_data.h"
 
 namespace {
 
@@ -24,11 +23,9 @@ uint64_t Perft(TChessboard& node, int depth)
     const bool white = node.IsWhiteToMove();
     TMove moves[kMaxSideMoves];
     const int count = white ? GenerateAllWhiteMoves(node, moves) : GenerateAllBlackMoves(node, moves);
-    TChessboard& child = node.analysisData->ChildSlot(node.halfMovesLeft);
     uint64_t paths = 0;
     for (int i = 0; i < count; ++i) {
-        child = node;
-        child.parent = &node;
+        TChessboard& child = NextNodeSlot(node);
         TMove move = moves[i];
         uint8_t result;
         if constexpr (M == Makers::Replay)

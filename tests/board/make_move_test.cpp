@@ -10,7 +10,7 @@
 #include "board/side_moves.h"
 #include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
-#include "support/random_positions.h"
+#include "support/position_text.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -23,30 +23,7 @@ TMove Mv(const char* text)
     return MakeMove(Sq(t.substr(0, 2)), Sq(t.substr(2, 2)), flags);
 }
 
-// A root position with its own analysis data. Pieces are written "Ke1 Bc4 ke8"; check codes
-// and the black king's edge distance are derived from the squares.
-struct Position {
-    TOwnedChessboard root;
-
-    Position(const char* pieces, uint16_t halfMoves)
-    {
-        root->officerSquaresKept = 1;
-        std::istringstream in(pieces);
-        for (std::string p; in >> p;)
-            PutPiece(*root, Sq(p.substr(1)), PieceCodeOfLetter[static_cast<uint8_t>(p[0])]);
-        root->halfMovesLeft = root->taskHalfMoves = halfMoves;
-        DeriveState(*root);
-    }
-    TThreadAnalysisData& Data() { return *root->analysisData; }
-    // The node slot for the move after `parent`, filled as the search fills it.
-    TChessboard& Child(TChessboard& parent)
-    {
-        TChessboard& child = Data().ChildSlot(parent.halfMovesLeft);
-        child = parent;
-        child.parent = &parent;
-        return child;
-    }
-};
+using Position = TextPosition;
 
 uint8_t White(TChessboard& node, const char* move)
 {
@@ -62,116 +39,26 @@ uint8_t Black(TChessboard& node, const char* move, bool skip = false)
 
 uint32_t BlackPromotions(const TChessboard& b) { return (b.stateFlags & SF_BLACKPROMOTIONS) / SF_BLACKPROMOTIONS_ONE; }
 
-// --- White's variants -----------------------------------------------------------------------
+// --- The variants ---------------------------------------------------------------------------
 
 constexpr WhiteMoveKind kWhiteKinds[5] = {WhiteMoveKind::Full, WhiteMoveKind::Quick, WhiteMoveKind::QuickGui,
     WhiteMoveKind::NoKnightsCut, WhiteMoveKind::ForRegister};
-
-uint8_t MakeWhiteAs(WhiteMoveKind kind, TChessboard& node, TMove& move)
-{
-    switch (kind) {
-    case WhiteMoveKind::Full: return MakeWhiteMove(node, move);
-    case WhiteMoveKind::Quick: return MakeWhiteMoveQuick(node, move);
-    case WhiteMoveKind::QuickGui: return MakeWhiteMoveQuickGui(node, move);
-    case WhiteMoveKind::NoKnightsCut: return MakeWhiteMoveNoKnightsCut(node, move);
-    case WhiteMoveKind::ForRegister: return MakeWhiteMoveForRegister(node, move);
-    }
-    return 0;
-}
-
-struct WhiteVariantCase {
-    const char* name;
-    const char* pieces;
-    uint16_t halfMoves;
-    void (*prepare)(TChessboard& root);
-    const char* blackFirst;  // a black move made on the root before White's, or null
-    const char* move;
-    uint8_t results[5];  // Full, Quick, QuickGui, NoKnightsCut, ForRegister
-    bool (*property)(const TChessboard& after);
-    bool expected[5];  // the property after each move that was made
-};
-
-const WhiteVariantCase kWhiteVariantCases[] = {
-    {"SeparatedBishopTakenOffAtTheFirstMove", "Ke1 Pa2 ke8 bc8", 9,
-        [](TChessboard& r) { r.colourMode = CM_SEPARATEDBLACKBISHOP; }, nullptr, "a2a3", {1, 1, 1, 1, 1},
-        [](const TChessboard& a) { return a.squares[Sq("c8")] == 0 && a.blackBishopCount == 0; },
-        {true, true, false, false, false}},
-    {"SeparatedBishopTargetSquareRefused", "Ke1 Ra1 ke8", 9,
-        [](TChessboard& r) {
-            r.colourMode = CM_SEPARATEDBLACKBISHOP;
-            r.analysisData->m_aWhiteCutLists.targets.Add(Sq("a4"));
-        },
-        nullptr, "a1a4", {0, 0, 0, 0, 1}, nullptr, {}},
-    {"SeparatedBishopPathSquareRefused", "Ke1 Ra1 ke8", 9,
-        [](TChessboard& r) {
-            r.colourMode = CM_SEPARATEDBLACKBISHOP;
-            r.analysisData->m_aWhiteCutLists.path.Add(Sq("a3"));
-        },
-        nullptr, "a1a6", {0, 0, 0, 0, 1}, nullptr, {}},
-    {"WhiteFieldsOnlyDarkTarget", "Ke1 Ra1 ke8", 9, [](TChessboard& r) { r.colourMode = CM_WHITEFIELDSONLY; },
-        nullptr, "a1a3", {0, 0, 0, 0, 1}, nullptr, {}},
-    {"SingleQueenKingLeavesListedSquare", "Kd1 Qh1 kd8", 9,
-        [](TChessboard& r) {
-            r.heuristics |= SH_SINGLEQUEENMATE;
-            r.analysisData->m_aucSingleQueenMateList1[0] = Sq("d1");
-            r.analysisData->m_ucSingleQueenMateCount1 = 1;
-        },
-        nullptr, "d1d2", {0, 0, 1, 1, 1}, nullptr, {}},
-    {"BishopTakesTheLastRook", "Kg1 Bb3 ke8 rf7", 9, nullptr, nullptr, "b3f7", {0, 0, 1, 1, 1},
-        [](const TChessboard& a) { return (a.stateFlags & SF_BAREBLACKKING) != 0; }, {false, false, true, true, false}},
-    {"LoneKnightTakesTheLastRook", "Kg1 Nc3 ke8 rd5", 9, nullptr, nullptr, "c3d5", {0, 1, 1, 1, 0},
-        [](const TChessboard& a) { return (a.stateFlags & SF_BAREBLACKKING) != 0; }, {false, true, true, true, false}},
-    {"QueenPromotionMark", "Kg1 Pa7 kh7", 9, nullptr, nullptr, "a7a8=12", {1, 1, 1, 1, 1},
-        [](const TChessboard& a) { return (a.stateFlags & SF_WHITEQUEENPROMOTED) != 0; },
-        {true, true, true, true, false}},
-    {"PlyCounterOfTheNewNode", "Ke1 Pa2 ke8", 9,
-        [](TChessboard& r) {
-            for (uint16_t& v : r.analysisData->m_ausPlyValue)
-                v = 7;
-        },
-        nullptr, "a2a3", {1, 1, 1, 1, 1}, [](const TChessboard& a) { return a.analysisData->m_ausPlyValue[9] == 0; },
-        {true, false, false, true, false}},
-    {"CaptureOfAPromotedPiece", "Kg1 Rb7 kh8 pb2", 10, nullptr, "b2b1=12", "b7b1", {1, 1, 1, 1, 1},
-        [](const TChessboard& a) { return BlackPromotions(a) == 0; }, {true, true, true, true, false}},
-};
-
-class WhiteVariantTest : public testing::TestWithParam<WhiteVariantCase> {};
-
-TEST_P(WhiteVariantTest, EachVariantFollowsItsColumn)
-{
-    const WhiteVariantCase& c = GetParam();
-    for (int v = 0; v < 5; ++v) {
-        SCOPED_TRACE(v);
-        Position p(c.pieces, c.halfMoves);
-        if (c.prepare)
-            c.prepare(*p.root);
-        TChessboard* from = p.root.get();
-        if (c.blackFirst) {
-            TChessboard& afterBlack = p.Child(*from);
-            ASSERT_EQ(Black(afterBlack, c.blackFirst), kMoveMade);
-            from = &afterBlack;
-        }
-        TChessboard& child = p.Child(*from);
-        TMove move = Mv(c.move);
-        const uint8_t result = MakeWhiteAs(kWhiteKinds[v], child, move);
-        EXPECT_EQ(result, c.results[v]);
-        if (result != kMoveRefused && c.property) {
-            EXPECT_EQ(c.property(child), c.expected[v]);
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Board, WhiteVariantTest, testing::ValuesIn(kWhiteVariantCases),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// --- Black's variants -----------------------------------------------------------------------
-
 constexpr BlackMoveKind kBlackKinds[4] = {
     BlackMoveKind::Full, BlackMoveKind::NoMinorPieceCuts, BlackMoveKind::Replay, BlackMoveKind::ForRegister};
 
-uint8_t MakeBlackAs(BlackMoveKind kind, TChessboard& node, TMove& move, bool skip)
+// The move made with variant `v` of the move maker of the side to move.
+uint8_t MakeAsVariant(int v, TChessboard& node, TMove& move, bool skip)
 {
-    switch (kind) {
+    if (node.IsWhiteToMove()) {
+        switch (kWhiteKinds[v]) {
+        case WhiteMoveKind::Full: return MakeWhiteMove(node, move);
+        case WhiteMoveKind::Quick: return MakeWhiteMoveQuick(node, move);
+        case WhiteMoveKind::QuickGui: return MakeWhiteMoveQuickGui(node, move);
+        case WhiteMoveKind::NoKnightsCut: return MakeWhiteMoveNoKnightsCut(node, move);
+        case WhiteMoveKind::ForRegister: return MakeWhiteMoveForRegister(node, move);
+        }
+    }
+    switch (kBlackKinds[v]) {
     case BlackMoveKind::Full: return MakeBlackMove(node, move, skip);
     case BlackMoveKind::NoMinorPieceCuts: return MakeBlackMoveNoMinorPieceCuts(node, move, skip);
     case BlackMoveKind::Replay: return MakeBlackMoveReplay(node, move, skip);
@@ -180,64 +67,114 @@ uint8_t MakeBlackAs(BlackMoveKind kind, TChessboard& node, TMove& move, bool ski
     return 0;
 }
 
-struct BlackVariantCase {
+void FillPlyValues(TChessboard& root)
+{
+    for (uint16_t& v : root.analysisData->m_ausPlyValue)
+        v = 7;
+}
+
+void SetBareKingEnding(TChessboard& root) { root.stateFlags |= SF_BAREKINGENDING; }
+
+// One move made by each variant of its side's move maker: White's Full, Quick, QuickGui,
+// NoKnightsCut and ForRegister; Black's Full, NoMinorPieceCuts, Replay and ForRegister.
+struct VariantCase {
     const char* name;
     const char* pieces;
-    uint16_t halfMoves;
+    uint16_t halfMoves;  // odd: White to move at the root
     void (*prepare)(TChessboard& root);
+    const char* before;  // a move made first by the full move maker of the side to move, or null
     const char* move;
-    bool skip;
-    uint8_t results[4];  // Full, NoMinorPieceCuts, Replay, ForRegister
-    bool (*property)(const TChessboard& after);
-    bool expected[4];
+    bool skip;  // Black's skip argument
+    uint8_t results[5];
+    bool (*property)(const TChessboard& after);  // looked at after every move that was made
+    bool expected[5];
 };
 
-const BlackVariantCase kBlackVariantCases[] = {
-    {"KingIntoAttackWithSkip", "Kh1 Ra7 ke8", 8, nullptr, "e8d7", true, {1, 0, 0, 0}, nullptr, {}},
-    {"FixedPawnPush", "Kh1 ke8", 8, [](TChessboard& r) { r.squares[Sq("e7")] = BLACK_PAWN_FIXED; }, "e7e6", false,
-        {0, 0, 0, 1}, nullptr, {}},
-    {"PromotionCount", "Kh3 ke8 pb2", 8, nullptr, "b2b1=12", false, {1, 1, 1, 1},
+const VariantCase kVariantCases[] = {
+    // White.
+    {"SeparatedBishopTakenOffAtTheFirstMove", "Ke1 Pa2 ke8 bc8", 9,
+        [](TChessboard& r) { r.colourMode = CM_SEPARATEDBLACKBISHOP; }, nullptr, "a2a3", false, {1, 1, 1, 1, 1},
+        [](const TChessboard& a) { return a.squares[Sq("c8")] == 0 && a.blackBishopCount == 0; },
+        {true, true, false, false, false}},
+    {"SeparatedBishopTargetSquare", "Ke1 Ra1 ke8", 9,
+        [](TChessboard& r) {
+            r.colourMode = CM_SEPARATEDBLACKBISHOP;
+            r.analysisData->m_aWhiteCutLists.targets.Add(Sq("a4"));
+        },
+        nullptr, "a1a4", false, {0, 0, 0, 0, 1}, nullptr, {}},
+    {"SeparatedBishopPathSquare", "Ke1 Ra1 ke8", 9,
+        [](TChessboard& r) {
+            r.colourMode = CM_SEPARATEDBLACKBISHOP;
+            r.analysisData->m_aWhiteCutLists.path.Add(Sq("a3"));
+        },
+        nullptr, "a1a6", false, {0, 0, 0, 0, 1}, nullptr, {}},
+    {"WhiteFieldsOnlyDarkTarget", "Ke1 Ra1 ke8", 9, [](TChessboard& r) { r.colourMode = CM_WHITEFIELDSONLY; },
+        nullptr, "a1a3", false, {0, 0, 0, 0, 1}, nullptr, {}},
+    {"SingleQueenKingLeavesListedSquare", "Kd1 Qh1 kd8", 9,
+        [](TChessboard& r) {
+            r.heuristics |= SH_SINGLEQUEENMATE;
+            r.analysisData->m_aucSingleQueenMateList1[0] = Sq("d1");
+            r.analysisData->m_ucSingleQueenMateCount1 = 1;
+        },
+        nullptr, "d1d2", false, {0, 0, 1, 1, 1}, nullptr, {}},
+    {"BishopTakesTheLastRook", "Kg1 Bb3 ke8 rf7", 9, nullptr, nullptr, "b3f7", false, {0, 0, 1, 1, 1},
+        [](const TChessboard& a) { return (a.stateFlags & SF_BAREBLACKKING) != 0; }, {false, false, true, true, false}},
+    {"LoneKnightTakesTheLastRook", "Kg1 Nc3 ke8 rd5", 9, nullptr, nullptr, "c3d5", false, {0, 1, 1, 1, 0},
+        [](const TChessboard& a) { return (a.stateFlags & SF_BAREBLACKKING) != 0; }, {false, true, true, true, false}},
+    {"QueenPromotionMark", "Kg1 Pa7 kh7", 9, nullptr, nullptr, "a7a8=12", false, {1, 1, 1, 1, 1},
+        [](const TChessboard& a) { return (a.stateFlags & SF_WHITEQUEENPROMOTED) != 0; },
+        {true, true, true, true, false}},
+    {"WhitePlyCounter", "Ke1 Pa2 ke8", 9, FillPlyValues, nullptr, "a2a3", false, {1, 1, 1, 1, 1},
+        [](const TChessboard& a) { return a.analysisData->m_ausPlyValue[9] == 0; }, {true, false, false, true, false}},
+    {"CaptureOfAPromotedPiece", "Kg1 Rb7 kh8 pb2", 10, nullptr, "b2b1=12", "b7b1", false, {1, 1, 1, 1, 1},
+        [](const TChessboard& a) { return BlackPromotions(a) == 0; }, {true, true, true, true, false}},
+    // Black.
+    {"KingIntoAttackWithSkip", "Kh1 Ra7 ke8", 8, nullptr, nullptr, "e8d7", true, {1, 0, 0, 0}, nullptr, {}},
+    {"FixedPawnPush", "Kh1 ke8", 8, [](TChessboard& r) { r.squares[Sq("e7")] = BLACK_PAWN_FIXED; }, nullptr, "e7e6",
+        false, {0, 0, 0, 1}, nullptr, {}},
+    {"PromotionCount", "Kh3 ke8 pb2", 8, nullptr, nullptr, "b2b1=12", false, {1, 1, 1, 1},
         [](const TChessboard& a) { return BlackPromotions(a) == 1; }, {true, true, true, false}},
-    {"TwoKnightsAgainstRookWithoutMateInOne", "Kf3 Nc3 Nd3 kh8 ra1", 2,
-        [](TChessboard& r) { r.stateFlags |= SF_BAREKINGENDING; }, "a1a2", false, {1, 1, 1, 255}, nullptr, {}},
-    {"TwoKnightsAgainstRookWithMateInOne", "Kg6 Ne5 Nf6 kh8 ra1", 2,
-        [](TChessboard& r) { r.stateFlags |= SF_BAREKINGENDING; }, "a1a2", false, {1, 1, 1, 1}, nullptr, {}},
-    {"LastMinorPieceTakenWithSlowPawns", "Kb1 Bd5 Pa2 kh7 rd8", 6, nullptr, "d8d5", false, {255, 1, 1, 1}, nullptr, {}},
-    {"LastMinorPieceTakenWithoutPawns", "Kb1 Bd5 kh7 rd8", 6, nullptr, "d8d5", false, {255, 1, 1, 255}, nullptr, {}},
-    {"DrawnPawnEnding", "Ke1 Pe4 ke6", 8, [](TChessboard& r) { r.stateFlags |= SF_BAREBLACKKING; }, "e6e5", false,
-        {255, 1, 1, 1}, nullptr, {}},
+    {"TwoKnightsAgainstRookWithoutMateInOne", "Kf3 Nc3 Nd3 kh8 ra1", 2, SetBareKingEnding, nullptr, "a1a2", false,
+        {1, 1, 1, 255}, nullptr, {}},
+    {"TwoKnightsAgainstRookWithMateInOne", "Kg6 Ne5 Nf6 kh8 ra1", 2, SetBareKingEnding, nullptr, "a1a2", false,
+        {1, 1, 1, 1}, nullptr, {}},
+    {"LastMinorPieceTakenWithSlowPawns", "Kb1 Bd5 Pa2 kh7 rd8", 6, nullptr, nullptr, "d8d5", false, {255, 1, 1, 1},
+        nullptr, {}},
+    {"LastMinorPieceTakenWithoutPawns", "Kb1 Bd5 kh7 rd8", 6, nullptr, nullptr, "d8d5", false, {255, 1, 1, 255},
+        nullptr, {}},
+    {"DrawnPawnEnding", "Ke1 Pe4 ke6", 8, [](TChessboard& r) { r.stateFlags |= SF_BAREBLACKKING; }, nullptr, "e6e5",
+        false, {255, 1, 1, 1}, nullptr, {}},
     {"WrongRookPawnCapture", "Ke1 Bh3 Pa5 Pa7 kb8", 8, [](TChessboard& r) { r.stateFlags |= SF_WRONGROOKPAWN; },
-        "b8a7", false, {255, 255, 1, 1}, [](const TChessboard& a) { return (a.stateFlags & SF_WRONGROOKPAWN) != 0; },
-        {true, true, true, true}},
-    {"PlyCounterOfTheNewNode", "Kh1 ke8 pa7", 8,
-        [](TChessboard& r) {
-            for (uint16_t& v : r.analysisData->m_ausPlyValue)
-                v = 7;
-        },
-        "a7a6", false, {1, 1, 1, 1}, [](const TChessboard& a) { return a.analysisData->m_ausPlyValue[8] == 0; },
-        {true, false, false, false}},
-    {"NullMovePlyCounter", "Kh1 ke8", 8,
-        [](TChessboard& r) {
-            for (uint16_t& v : r.analysisData->m_ausPlyValue)
-                v = 7;
-        },
-        "e8e8", false, {1, 1, 1, 1}, [](const TChessboard& a) { return a.analysisData->m_ausPlyValue[8] == 0; },
-        {true, true, true, false}},
+        nullptr, "b8a7", false, {255, 255, 1, 1},
+        [](const TChessboard& a) { return (a.stateFlags & SF_WRONGROOKPAWN) != 0; }, {true, true, true, true}},
+    {"BlackPlyCounter", "Kh1 ke8 pa7", 8, FillPlyValues, nullptr, "a7a6", false, {1, 1, 1, 1},
+        [](const TChessboard& a) { return a.analysisData->m_ausPlyValue[8] == 0; }, {true, false, false, false}},
+    {"NullMovePlyCounter", "Kh1 ke8", 8, FillPlyValues, nullptr, "e8e8", false, {1, 1, 1, 1},
+        [](const TChessboard& a) { return a.analysisData->m_ausPlyValue[8] == 0; }, {true, true, true, false}},
 };
 
-class BlackVariantTest : public testing::TestWithParam<BlackVariantCase> {};
+class MakeMoveVariantTest : public testing::TestWithParam<VariantCase> {};
 
-TEST_P(BlackVariantTest, EachVariantFollowsItsColumn)
+TEST_P(MakeMoveVariantTest, EachVariantFollowsItsColumn)
 {
-    const BlackVariantCase& c = GetParam();
-    for (int v = 0; v < 4; ++v) {
+    const VariantCase& c = GetParam();
+    // The side that makes the tested move: the root's, or the other after `before`.
+    const bool white = (c.halfMoves % 2 == 1) != (c.before != nullptr);
+    for (int v = 0; v < (white ? 5 : 4); ++v) {
         SCOPED_TRACE(v);
         Position p(c.pieces, c.halfMoves);
         if (c.prepare)
             c.prepare(*p.root);
-        TChessboard& child = p.Child(*p.root);
+        TChessboard* from = p.root.get();
+        if (c.before) {
+            TChessboard& first = p.Child(*from);
+            TMove move = Mv(c.before);
+            ASSERT_EQ(MakeAsVariant(0, first, move, false), kMoveMade);
+            from = &first;
+        }
+        TChessboard& child = p.Child(*from);
         TMove move = Mv(c.move);
-        const uint8_t result = MakeBlackAs(kBlackKinds[v], child, move, c.skip);
+        const uint8_t result = MakeAsVariant(v, child, move, c.skip);
         EXPECT_EQ(result, c.results[v]);
         if (result != kMoveRefused && c.property) {
             EXPECT_EQ(c.property(child), c.expected[v]);
@@ -245,7 +182,7 @@ TEST_P(BlackVariantTest, EachVariantFollowsItsColumn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Board, BlackVariantTest, testing::ValuesIn(kBlackVariantCases),
+INSTANTIATE_TEST_SUITE_P(Board, MakeMoveVariantTest, testing::ValuesIn(kVariantCases),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- White's rules --------------------------------------------------------------------------
@@ -326,9 +263,7 @@ TEST(MakeWhiteMove, EnPassantThatOpensTheRankIsRefused)
     DeriveState(*line.root);
     TChessboard& afterBlack = line.Play("c7", "c5");
     DeriveState(afterBlack);
-    TChessboard& child = line.root->analysisData->ChildSlot(afterBlack.halfMovesLeft);
-    child = afterBlack;
-    child.parent = &afterBlack;
+    TChessboard& child = NextNodeSlot(afterBlack);
     EXPECT_EQ(White(child, "b5c6"), kMoveRefused);
 }
 
@@ -338,9 +273,7 @@ TEST(MakeWhiteMove, EnPassantRemovesThePawnAndRecordsItsSquare)
     DeriveState(*line.root);
     TChessboard& afterBlack = line.Play("c7", "c5");
     DeriveState(afterBlack);
-    TChessboard& child = line.root->analysisData->ChildSlot(afterBlack.halfMovesLeft);
-    child = afterBlack;
-    child.parent = &afterBlack;
+    TChessboard& child = NextNodeSlot(afterBlack);
     TMove move = Mv("b5c6");
     ASSERT_EQ(MakeWhiteMove(child, move), kMoveMade);
     EXPECT_EQ(move.score, 1);
@@ -361,9 +294,7 @@ TEST(MakeWhiteMove, EnPassantOpeningADiagonalGivesCheck)
     TChessboard& afterBlack = line.Play("d7", "d5");
     DeriveState(afterBlack);
     ASSERT_FALSE(IsCheckCode(afterBlack.blackKingCheck));
-    TChessboard& child = line.root->analysisData->ChildSlot(afterBlack.halfMovesLeft);
-    child = afterBlack;
-    child.parent = &afterBlack;
+    TChessboard& child = NextNodeSlot(afterBlack);
     ASSERT_EQ(White(child, "e5d6"), kMoveMade);
     EXPECT_EQ(child.blackKingCheck, Sq("f3"));
 }
@@ -415,38 +346,46 @@ TEST(MakeWhiteMove, DiscoveredRookCheckWithKnightCheckIsDouble)
     EXPECT_EQ(child.blackKingCheck, kDoubleCheck);
 }
 
-TEST(MakeWhiteMove, CheckCodes)
+TEST(MakeMove, CheckCodeOfTheEnemyKing)
 {
     struct Case {
         const char* name;
         const char* pieces;
+        uint16_t halfMoves;  // odd: a white move
         const char* move;
         const char* checker;  // null: no check; "x": double check
     };
     const Case cases[] = {
-        {"RookOnTheFile", "Kh1 Ra1 kd8", "a1d1", "d1"},
-        {"RookBlocked", "Kh1 Ra1 kd8 pd7", "a1d1", nullptr},
-        {"Knight", "Kh1 Nb5 kd8", "b5c6", "c6"},
-        {"Pawn", "Kh1 Pc6 kd8", "c6c7", "c7"},
-        {"DiscoveredByBishopMove", "Kh1 Ra8 Bc8 kh8", "c8d7", "a8"},
-        {"DiscoveredOnDiagonal", "Kh1 Bb2 Pc3 kh8", "c3c4", "b2"},
-        {"MoveAlongTheLineKeepsItShut", "Kh1 Ra8 Qb8 kh8", "b8c8", "c8"},
-        {"CastlingRookChecks", "Ke1 Rh1 kf8", "e1g1", "f1"},
-        {"QueenPromotionAlongTheRank", "Kh1 Pb7 kf8", "b7b8=12", "b8"},
-        {"KnightPromotion", "Kh1 Pe7 kh7", "e7e8=16", nullptr},
-        {"DoubleByPromotion", "Kh1 Rb1 Pb7 kb8 rc8", "b7c8=12", "x"},
-        {"DiscoveredByKnightPromotion", "Kh1 Rb1 Pb7 kb8 rc8", "b7c8=16", "b1"},
-        {"KnightAndDiscoveredBishop", "Kh1 Ba1 Nc3 kh8", "c3e4", "a1"},
-        {"KnightAndDiscoveredBishopBoth", "Kh1 Ba1 Nd4 kh8", "d4f7", "x"},
+        {"RookOnTheFile", "Kh1 Ra1 kd8", 9, "a1d1", "d1"},
+        {"RookBlocked", "Kh1 Ra1 kd8 pd7", 9, "a1d1", nullptr},
+        {"Knight", "Kh1 Nb5 kd8", 9, "b5c6", "c6"},
+        {"Pawn", "Kh1 Pc6 kd8", 9, "c6c7", "c7"},
+        {"DiscoveredByBishopMove", "Kh1 Ra8 Bc8 kh8", 9, "c8d7", "a8"},
+        {"DiscoveredOnDiagonal", "Kh1 Bb2 Pc3 kh8", 9, "c3c4", "b2"},
+        {"MoveAlongTheLineKeepsItShut", "Kh1 Ra8 Qb8 kh8", 9, "b8c8", "c8"},
+        {"CastlingRookChecks", "Ke1 Rh1 kf8", 9, "e1g1", "f1"},
+        {"QueenPromotionAlongTheRank", "Kh1 Pb7 kf8", 9, "b7b8=12", "b8"},
+        {"KnightPromotion", "Kh1 Pe7 kh7", 9, "e7e8=16", nullptr},
+        {"DoubleByPromotion", "Kh1 Rb1 Pb7 kb8 rc8", 9, "b7c8=12", "x"},
+        {"DiscoveredByKnightPromotion", "Kh1 Rb1 Pb7 kb8 rc8", 9, "b7c8=16", "b1"},
+        {"KnightAndDiscoveredBishop", "Kh1 Ba1 Nc3 kh8", 9, "c3e4", "a1"},
+        {"KnightAndDiscoveredBishopBoth", "Kh1 Ba1 Nd4 kh8", 9, "d4f7", "x"},
+        {"BlackPawn", "Ke1 ka8 pd3", 8, "d3d2", "d2"},
+        {"BlackDiscovered", "Ke1 ka8 re8 be5", 8, "e5b2", "e8"},
+        {"BlackDouble", "Ke1 ka8 re8 ne5", 8, "e5d3", "x"},
+        {"BlackCastlingRook", "Kf1 ke8 rh8", 8, "e8g8", "f8"},
+        {"BlackPromotion", "Kh1 ka8 pb2", 8, "b2b1=12", "b1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces, 9);
+        Position p(c.pieces, c.halfMoves);
         TChessboard& child = p.Child(*p.root);
-        ASSERT_EQ(White(child, c.move), kMoveMade);
+        const bool white = p.root->IsWhiteToMove();
+        ASSERT_EQ(white ? White(child, c.move) : Black(child, c.move), kMoveMade);
         const uint8_t expected = !c.checker ? kNoCheck : c.checker[0] == 'x' ? kDoubleCheck : Sq(c.checker);
-        EXPECT_EQ(child.blackKingCheck, expected);
-        EXPECT_EQ(child.blackKingCheck, ReferenceCheckCode(child, child.BlackKingSquare(), false));
+        const uint8_t code = white ? child.blackKingCheck : child.whiteKingCheck;
+        EXPECT_EQ(code, expected);
+        EXPECT_EQ(code, ReferenceCheckCode(child, white ? child.BlackKingSquare() : child.WhiteKingSquare(), !white));
     }
 }
 
@@ -620,9 +559,7 @@ TEST(MakeBlackMove, EnPassantRemovesThePawnAndRecordsItsSquare)
     DeriveState(*line.root);
     TChessboard& afterWhite = line.Play("d2", "d4");
     DeriveState(afterWhite);
-    TChessboard& child = line.root->analysisData->ChildSlot(afterWhite.halfMovesLeft);
-    child = afterWhite;
-    child.parent = &afterWhite;
+    TChessboard& child = NextNodeSlot(afterWhite);
     TMove move = Mv("e4d3");
     ASSERT_EQ(MakeBlackMove(child, move), kMoveMade);
     EXPECT_EQ(move.score, 1);
@@ -644,32 +581,6 @@ TEST(MakeBlackMove, PinnedPiecesAndChecks)
     EXPECT_EQ(Black(check.Child(*check.root), "b6d7"), kMoveRefused);
     EXPECT_EQ(Black(check.Child(*check.root), "e8e7"), kMoveMade);
     EXPECT_EQ(Black(check.Child(*check.root), "e8d8"), kMoveRefused);  // along the checking rank
-}
-
-TEST(MakeBlackMove, GivesWhiteTheCheckCode)
-{
-    struct Case {
-        const char* name;
-        const char* pieces;
-        const char* move;
-        const char* checker;
-    };
-    const Case cases[] = {
-        {"Pawn", "Ke1 ka8 pd3", "d3d2", "d2"},
-        {"Discovered", "Ke1 ka8 re8 be5", "e5b2", "e8"},
-        {"Double", "Ke1 ka8 re8 ne5", "e5d3", "x"},
-        {"CastlingRook", "Kf1 ke8 rh8", "e8g8", "f8"},
-        {"Promotion", "Kh1 ka8 pb2", "b2b1=12", "b1"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Position p(c.pieces, 8);
-        TChessboard& child = p.Child(*p.root);
-        ASSERT_EQ(Black(child, c.move), kMoveMade);
-        const uint8_t expected = c.checker[0] == 'x' ? kDoubleCheck : Sq(c.checker);
-        EXPECT_EQ(child.whiteKingCheck, expected);
-        EXPECT_EQ(child.whiteKingCheck, ReferenceCheckCode(child, child.WhiteKingSquare(), true));
-    }
 }
 
 TEST(MakeBlackMove, PromotionCountStopsAtThree)
@@ -893,9 +804,7 @@ TEST(MakeMove, AgreesWithThePlainRulesOnRandomLines)
         for (int i = 0; i < count; ++i) {
             TChessboard reference;
             const bool legal = ReferenceLegal(node, moves[i], white, reference);
-            TChessboard& child = node.analysisData->ChildSlot(node.halfMovesLeft);
-            child = node;
-            child.parent = &node;
+            TChessboard& child = NextNodeSlot(node);
             TMove move = moves[i];
             const uint8_t result = white ? MakeWhiteMoveQuickGui(child, move) : MakeBlackMoveReplay(child, move);
             SCOPED_TRACE(MoveTexts(&moves[i], 1)[0]);

@@ -2,31 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "board/attacks.h"
 #include "board/make_move.h"
 #include "support/board_compare.h"
-#include "support/random_positions.h"
-#include "threads/thread_analysis_data.h"
+#include "support/position_text.h"
 
 namespace {
 
-// A root with White to move and its own analysis data; "Ke1 Re8 kh8" style pieces.
-struct Position {
-    TOwnedChessboard root;
-
-    explicit Position(const char* pieces, uint16_t halfMoves = 9)
-    {
-        root->officerSquaresKept = 1;
-        std::istringstream in(pieces);
-        for (std::string p; in >> p;)
-            PutPiece(*root, Sq(p.substr(1)), PieceCodeOfLetter[static_cast<uint8_t>(p[0])]);
-        root->halfMovesLeft = root->taskHalfMoves = halfMoves;
-        DeriveState(*root);
-    }
-};
+using Position = TextPosition;
 
 enum class Test { Rook, Bishop, Knight, Move };
 
@@ -96,9 +81,7 @@ TEST(IsWhiteKnightMateMove, DoubleCheckLeavesOnlyKingSteps)
     EXPECT_FALSE(IsWhiteKnightMateMove(*single.root, 3, 3, 5, 6));
     Position both("Ka2 Ba1 Nd4 kh8 rg8 ph7 qe8");
     EXPECT_TRUE(IsWhiteKnightMateMove(*both.root, 3, 3, 5, 6));
-    TChessboard& child = both.root->analysisData->ChildSlot(both.root->halfMovesLeft);
-    child = *both.root;
-    child.parent = both.root.get();
+    TChessboard& child = NextNodeSlot(*both.root);
     TMove move = MakeMove(Sq("d4"), Sq("f7"));
     ASSERT_EQ(MakeWhiteMoveQuick(child, move), kMoveMade);
     EXPECT_EQ(child.blackKingCheck, kDoubleCheck);
@@ -131,9 +114,7 @@ TEST(IsWhiteCastlingMate, NeedsTheRight)
     Position p(pieces);
     TChessboard* n = p.root.get();
     for (const char* m : {"h1h2", "g8h8", "h2h1", "h8g8"}) {
-        TChessboard& c = n->analysisData->ChildSlot(n->halfMovesLeft);
-        c = *n;
-        c.parent = n;
+        TChessboard& c = NextNodeSlot(*n);
         TMove move = MakeMove(Sq(std::string(m, 2)), Sq(std::string(m + 2, 2)));
         ASSERT_NE(n->IsWhiteToMove() ? MakeWhiteMove(c, move) : MakeBlackMove(c, move), kMoveRefused) << m;
         n = &c;

@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "heuristics/capture_line_tests.h"
 #include "heuristics/pawn_ending_tests.h"
 #include "heuristics/promotion_tests.h"
 #include "heuristics/setup_patterns.h"
-#include "support/board_builder.h"
+#include "support/position_text.h"
 
 namespace {
 
@@ -19,9 +18,7 @@ TChessboard Board(const char* pieces, uint16_t halfMoves = 9)
 {
     TChessboard board(false);
     board.officerSquaresKept = 1;
-    std::istringstream in(pieces);
-    for (std::string p; in >> p;)
-        PutPiece(board, Sq(p.substr(1)), PieceCodeOfLetter[static_cast<uint8_t>(p[0])]);
+    PlacePieceText(board, pieces);
     board.halfMovesLeft = halfMoves;
     return board;
 }

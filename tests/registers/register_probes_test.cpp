@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "support/board_compare.h"
-#include "support/random_positions.h"
-#include "threads/thread_analysis_data.h"
+#include "support/position_text.h"
 
 namespace {
 
@@ -31,16 +29,11 @@ class ProbeTemporaryRegisterTest : public testing::TestWithParam<ProbeCase> {};
 
 TEST_P(ProbeTemporaryRegisterTest, FindsMatesWithinItsHalfMoves)
 {
-    TOwnedChessboard root;
-    root->officerSquaresKept = 1;
-    std::istringstream in(GetParam().pieces);
-    for (std::string p; in >> p;)
-        PutPiece(*root, Sq(p.substr(1)), PieceCodeOfLetter[static_cast<uint8_t>(p[0])]);
-    root->halfMovesLeft = root->taskHalfMoves = GetParam().halfMoves;
-    DeriveState(*root);
-    const TChessboard before = *root;
-    EXPECT_EQ(ProbeTemporaryRegister(*root), GetParam().mate);
-    EXPECT_TRUE(SameBoardFields(before, *root));
+    TextPosition p(GetParam().pieces, GetParam().halfMoves);
+    TChessboard& root = *p.root;
+    const TChessboard before = root;
+    EXPECT_EQ(ProbeTemporaryRegister(root), GetParam().mate);
+    EXPECT_TRUE(SameBoardFields(before, root));
 }
 
 INSTANTIATE_TEST_SUITE_P(Registers, ProbeTemporaryRegisterTest, testing::ValuesIn(kProbeCases),
