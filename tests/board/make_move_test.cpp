@@ -570,6 +570,20 @@ TEST(MakeBlackMove, EnPassantRemovesThePawnAndRecordsItsSquare)
     EXPECT_EQ(child.analysisData->m_aucCaptureSquares[2][0], WHITE_PAWN);
 }
 
+TEST(MakeBlackMove, EnPassantOpeningADiagonalGivesCheck)
+{
+    // d2-d4 blocked the bishop's check; exd3 e.p. opens the diagonal again.
+    TestLine line({"Ka1", "Rg2", "Pd2", "bf6", "pe4", "kh8"}, 9);
+    DeriveState(*line.root);
+    ASSERT_TRUE(IsCheckCode(line.root->whiteKingCheck));
+    TChessboard& afterWhite = line.Play("d2", "d4");
+    DeriveState(afterWhite);
+    ASSERT_FALSE(IsCheckCode(afterWhite.whiteKingCheck));
+    TChessboard& child = NextNodeSlot(afterWhite);
+    ASSERT_EQ(Black(child, "e4d3"), kMoveMade);
+    EXPECT_EQ(child.whiteKingCheck, Sq("f6"));
+}
+
 TEST(MakeBlackMove, PinnedPiecesAndChecks)
 {
     Position pin("Kh1 Re1 ke8 ne6", 8);
