@@ -18,6 +18,7 @@
 #include "heuristics/promotion_tests.h"
 #include "heuristics/setup_patterns.h"
 #include "heuristics/single_queen_mate.h"
+#include "heuristics/single_queen_preparation.h"
 #include "registers/register_probes.h"
 #include "search/heuristics_key.h"
 #include "search/mate_in_one.h"

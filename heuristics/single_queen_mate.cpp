@@ -37,14 +37,3 @@ PieceCode LiftLoneWhiteMinorPiece(TChessboard& board, Square& square)
     square = kNoSquare;
     return 0;
 }
-
-// stand-in: leaves both lists empty; the heuristic set-up's own builder replaces this.
-void BuildSingleQueenMateLists(const TChessboard& board, uint8_t* firstList, uint8_t& firstCount,
-    uint8_t* secondList, uint8_t& secondCount)
-{
-    (void)board;
-    (void)firstList;
-    (void)secondList;
-    firstCount = 0;
-    secondCount = 0;
-}

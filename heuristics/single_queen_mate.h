@@ -25,6 +25,3 @@ bool AreWhitePiecesBlockedByBlackPawns(const TChessboard& board);
 // follow) and answers its code, its square through `square`; 0 when nothing was lifted. The
 // caller puts it back with PutPiece.
 PieceCode LiftLoneWhiteMinorPiece(TChessboard& board, Square& square);
-// Fills the two single-queen-mate square lists (64 squares each with a count).
-void BuildSingleQueenMateLists(const TChessboard& board, uint8_t* firstList, uint8_t& firstCount,
-    uint8_t* secondList, uint8_t& secondCount);

@@ -14,6 +14,4 @@ extern uint8_t MaxMemRatioForTempReg;             // default 20 (percent of phys
 extern uint8_t CheckTempRegCoherency;             // default 1
 extern uint8_t RegisterInfoLog;                   // default 0
 extern int32_t LanguageId;                        // 0 Polish, 1 English, 2 Ukrainian; default 1
-// Share of physical memory, in per cent, that the global registers may use; 0 means that no
-// global register is ever consulted.
-extern uint8_t MaxMemRatioForPrecalculatedData;  // default 20
+extern uint8_t MaxMemRatioForPrecalculatedData;   // default 20 (percent); 0: no global register

@@ -778,11 +778,11 @@ TEST(RemoveMovesAllowingRepetitionInMakeBlackMove, DropsTheCheckWhoseReturnRepea
 
 // --- Legality and check codes against a plain reference ------------------------------------
 
-// The move played on the squares alone: castling moves the rook, en passant removes the pawn.
-bool ReferenceLegal(const TChessboard& node, const TMove& m, bool white, TChessboard& after)
+// The squares after a legal move, played on the squares alone: castling moves the rook, en
+// passant removes the pawn.
+void PlayOnSquares(const TChessboard& node, const TMove& m, bool white, uint8_t (&sq)[64])
 {
-    after = node;
-    uint8_t* sq = after.squares;
+    std::memcpy(sq, node.squares, 64);
     const PieceCode piece = sq[m.from];
     if ((piece & KIND_MASK) == KIND_PAWN && FileOf(m.to) != FileOf(m.from) && sq[m.to] == 0)
         sq[MakeSquare(FileOf(m.to), RankOf(m.from))] = 0;
@@ -793,14 +793,6 @@ bool ReferenceLegal(const TChessboard& node, const TMove& m, bool white, TChessb
     }
     sq[m.to] = m.Promotion() ? static_cast<PieceCode>((white ? COLOUR_WHITE : COLOUR_BLACK) + m.Promotion()) : piece;
     sq[m.from] = 0;
-    Square king = kNoSquare, other = kNoSquare;
-    for (int s = 0; s < 64; ++s) {
-        if (sq[s] == (white ? WHITE_KING : BLACK_KING))
-            king = static_cast<Square>(s);
-        if (sq[s] == (white ? BLACK_KING : WHITE_KING))
-            other = static_cast<Square>(s);
-    }
-    return KingDistance(king, other) > 1 && !IsCheckCode(ReferenceCheckCode(after, king, white));
 }
 
 TEST(MakeMove, AgreesWithThePlainRulesOnRandomLines)
@@ -816,8 +808,7 @@ TEST(MakeMove, AgreesWithThePlainRulesOnRandomLines)
         TMove moves[kMaxSideMoves];
         const int count = white ? GenerateAllWhiteMoves(node, moves) : GenerateAllBlackMoves(node, moves);
         for (int i = 0; i < count; ++i) {
-            TChessboard reference;
-            const bool legal = ReferenceLegal(node, moves[i], white, reference);
+            const bool legal = ReferenceLegal(node, moves[i], white);
             TChessboard& child = NextNodeSlot(node);
             TMove move = moves[i];
             const uint8_t result = white ? MakeWhiteMoveQuickGui(child, move) : MakeBlackMoveReplay(child, move);
@@ -826,7 +817,9 @@ TEST(MakeMove, AgreesWithThePlainRulesOnRandomLines)
             if (!legal)
                 continue;
             ++made;
-            ASSERT_EQ(std::memcmp(child.squares, reference.squares, 64), 0);
+            uint8_t squares[64];
+            PlayOnSquares(node, moves[i], white, squares);
+            ASSERT_EQ(std::memcmp(child.squares, squares, 64), 0);
             const Square enemyKing = white ? child.BlackKingSquare() : child.WhiteKingSquare();
             ASSERT_EQ(white ? child.blackKingCheck : child.whiteKingCheck, ReferenceCheckCode(child, enemyKing, !white));
             // Counts follow the squares.
