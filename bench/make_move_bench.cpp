@@ -6,29 +6,10 @@
 
 #include <cstdint>
 
-#include "board/make_move.h"
-#include "board/side_moves.h"
 #include "problems/fen.h"
+#include "tests/support/perft.h"
 
 namespace {
-
-uint64_t Perft(TChessboard& node, int depth)
-{
-    if (depth == 0)
-        return 1;
-    const bool white = node.IsWhiteToMove();
-    TMove moves[kMaxSideMoves];
-    const int count = white ? GenerateAllWhiteMoves(node, moves) : GenerateAllBlackMoves(node, moves);
-    uint64_t paths = 0;
-    for (int i = 0; i < count; ++i) {
-        TChessboard& child = NextNodeSlot(node);
-        TMove move = moves[i];
-        // A refuting black move is made all the same: the line goes on.
-        if ((white ? MakeWhiteMove(child, move) : MakeBlackMove(child, move)) != kMoveRefused)
-            paths += Perft(child, depth - 1);
-    }
-    return paths;
-}
 
 struct PerftPosition {
     const char* fen;
@@ -55,7 +36,7 @@ void BM_Perft(benchmark::State& state)
     root->halfMovesLeft = root->taskHalfMoves = static_cast<uint16_t>(position.depth | 1);
     uint64_t paths = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(paths = Perft(*root, position.depth));
+        benchmark::DoNotOptimize(paths = Perft<PerftMakers::Search>(*root, position.depth));
     state.counters["paths"] = static_cast<double>(paths);
     state.counters["paths/s"] = benchmark::Counter(static_cast<double>(paths), benchmark::Counter::kIsIterationInvariantRate);
 }

@@ -1,42 +1,13 @@
-// Move-path counts from published positions: the generators (evasions in check) feed the
-// make-move routines in the thread's node slots, and every move a routine makes is counted.
+// Move-path counts from published positions, with the interactive and the search move makers.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "board/make_move.h"
-#include "board/side_moves.h"
 #include "problems/fen.h"
+#include "support/perft.h"
 
 namespace {
-
-enum class Makers { Replay, Search };
-
-// Leaf paths below `node`. The search makers count a refuting black move as made: the node is
-// valid and the line goes on.
-template <Makers M>
-uint64_t Perft(TChessboard& node, int depth)
-{
-    if (depth == 0)
-        return 1;
-    const bool white = node.IsWhiteToMove();
-    TMove moves[kMaxSideMoves];
-    const int count = white ? GenerateAllWhiteMoves(node, moves) : GenerateAllBlackMoves(node, moves);
-    uint64_t paths = 0;
-    for (int i = 0; i < count; ++i) {
-        TChessboard& child = NextNodeSlot(node);
-        TMove move = moves[i];
-        uint8_t result;
-        if constexpr (M == Makers::Replay)
-            result = white ? MakeWhiteMoveQuickGui(child, move) : MakeBlackMoveReplay(child, move);
-        else
-            result = white ? MakeWhiteMove(child, move) : MakeBlackMove(child, move);
-        if (result != kMoveRefused)
-            paths += Perft<M>(child, depth - 1);
-    }
-    return paths;
-}
 
 struct PerftCase {
     const char* name;
@@ -67,14 +38,14 @@ TEST_P(MakeMovePerftTest, ReplayMakersCountThePublishedPaths)
 {
     TOwnedChessboard root;
     SetUpRoot(*root, GetParam());
-    EXPECT_EQ(Perft<Makers::Replay>(*root, GetParam().depth), GetParam().paths);
+    EXPECT_EQ(Perft<PerftMakers::Replay>(*root, GetParam().depth), GetParam().paths);
 }
 
 TEST_P(MakeMovePerftTest, SearchMakersCountThePublishedPaths)
 {
     TOwnedChessboard root;
     SetUpRoot(*root, GetParam());
-    EXPECT_EQ(Perft<Makers::Search>(*root, GetParam().depth), GetParam().paths);
+    EXPECT_EQ(Perft<PerftMakers::Search>(*root, GetParam().depth), GetParam().paths);
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, MakeMovePerftTest, testing::ValuesIn(kPerftCases),
