@@ -13,13 +13,6 @@ constexpr uint8_t FileOf(Square s) { return s & 7; }
 constexpr uint8_t RankOf(Square s) { return s >> 3; }
 constexpr Square MakeSquare(int file, int rank) { return static_cast<Square>(rank * 8 + file); }
 constexpr bool IsOnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-// King steps between two squares: the larger of the file and rank distances.
-constexpr int KingDistance(Square a, Square b)
-{
-    const int df = FileOf(a) > FileOf(b) ? FileOf(a) - FileOf(b) : FileOf(b) - FileOf(a);
-    const int dr = RankOf(a) > RankOf(b) ? RankOf(a) - RankOf(b) : RankOf(b) - RankOf(a);
-    return df > dr ? df : dr;
-}
 
 // Piece kinds (code & 0x1F) and colours. A queen is the bishop bit and the rook bit together.
 constexpr uint8_t KIND_KING = 1;

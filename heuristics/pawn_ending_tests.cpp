@@ -1,5 +1,6 @@
 #include "heuristics/pawn_ending_tests.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -13,6 +14,11 @@ Square FirstPiece(const TChessboard& board, PieceCode code)
 }
 
 inline int ColourOf(Square s) { return (FileOf(s) + RankOf(s)) & 1; }
+
+inline int KingDistance(Square a, Square b)
+{
+    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
+}
 
 }  // namespace
 
