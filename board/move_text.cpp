@@ -1,10 +1,15 @@
 #include "board/move_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/attackers.h"
 #include "board/attacks.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "board/reach.h"
 #include "problems/fen.h"
 
 namespace {
@@ -215,4 +220,100 @@ TMove ParseFullMove(const std::string& input, bool whiteSide)
 void ThrowShortNotationNotSupported()
 {
     throw ChessException("Short notation not supported.");
+}
+
+TMove ParseMoveText(TChessboard& board, const std::string& input)
+{
+    const std::string text = Trimmed(input);
+    if (text.empty())
+        throw ChessException("Empty string");
+    if (text[0] == ':' || text[0] == 'x')
+        throw ChessException("Improper move description");
+    if (text[0] != '0') {
+        for (size_t i = 1; i < text.size(); ++i)
+            if ((text[i] == ':' || text[i] == 'x') && IsLetter(text[i - 1]))
+                ThrowShortNotationNotSupported();
+        if (text.size() < 5)
+            ThrowShortNotationNotSupported();
+    }
+    const bool white = board.IsWhiteToMove();
+    TMove move = ParseFullMove(text, white);
+    const uint8_t colour = white ? COLOUR_WHITE : COLOUR_BLACK;
+    const bool castling = text[0] == '0';
+    const PieceCode onFrom = board.squares[move.from];
+
+    PieceCode expected;
+    if (castling)
+        expected = white ? WHITE_KING : BLACK_KING;
+    else if (text.size() > 3 && IsLetter(text[0]) && IsLetter(text[1]))
+        expected = static_cast<PieceCode>(colour | PieceFromLetter(text[0]));
+    else
+        expected = white ? WHITE_PAWN : BLACK_PAWN;
+    if (onFrom != expected || (board.squares[move.to] & colour))
+        throw ChessException("Improper move description");
+
+    const bool pawn = (onFrom & KIND_MASK) == KIND_PAWN;
+    const int forward = white ? 8 : -8;
+    if (!castling) {
+        bool reaches = false;
+        if (white) {
+            uint8_t entries[kMaxReachEntries + 1];
+            const uint8_t n = ListWhiteAttackers(board, FileOf(move.to), RankOf(move.to), entries);
+            for (uint8_t i = 0; i < n; ++i)
+                reaches |= entries[i] == move.from;
+        } else {
+            TFileRank pairs[kMaxReachEntries + 2];
+            uint64_t count = 0;
+            const uint8_t code = FindBlackAttackers(board, FileOf(move.to), RankOf(move.to), pairs, count);
+            for (uint64_t i = 0; i < count; ++i)
+                reaches |= MakeSquare(pairs[i].file, pairs[i].rank) == move.from;
+            reaches |= move.from == board.BlackKingSquare() && IsCheckCode(code) &&
+                std::max(std::abs(FileOf(move.from) - FileOf(move.to)), std::abs(RankOf(move.from) - RankOf(move.to))) <= 1;
+        }
+        if (!reaches) {
+            const int startRank = white ? 1 : 6;
+            const bool push = pawn && board.squares[move.to] == 0 &&
+                (move.to == move.from + forward ||
+                    (RankOf(move.from) == startRank && move.to == move.from + 2 * forward &&
+                        board.squares[move.from + forward] == 0));
+            if (!push)
+                throw ChessException("Illegal move");
+        }
+        // A pawn changing file without taking a piece must take en passant.
+        if (pawn && FileOf(move.to) != FileOf(move.from) && !(board.squares[move.to] & (white ? COLOUR_BLACK : COLOUR_WHITE))) {
+            const Square passed = static_cast<Square>(move.to - forward);
+            const bool enPassant = board.parent && board.lastMove.to == passed &&
+                board.squares[passed] == (white ? BLACK_PAWN : WHITE_PAWN) &&
+                board.lastMove.from == passed + 2 * forward;
+            if (!enPassant)
+                throw ChessException("Illegal move");
+        }
+        if (move.Promotion() && !(pawn && RankOf(move.to) == (white ? 7 : 0)))
+            throw ChessException("Illegal move");
+    } else {
+        const int home = white ? 0 : 7;
+        const bool kingSide = FileOf(move.to) == 6;
+        const Square rook = MakeSquare(kingSide ? 7 : 0, home);
+        const PieceCode rookCode = white ? WHITE_ROOK : BLACK_ROOK;
+        auto attacked = [&](int f) {
+            return white ? IsSquareAttackedByBlack(board, f, home) : IsSquareAttackedByWhite(board, f, home);
+        };
+        // The squares between king and rook must be empty too: castling never jumps a piece.
+        bool between = true;
+        for (int f = kingSide ? 5 : 1; f <= (kingSide ? 6 : 3); ++f)
+            between &= board.squares[MakeSquare(f, home)] == 0;
+        if (board.squares[rook] != rookCode || !between || !HasCastlingRight(board, move.from, rook) ||
+            attacked(4) || attacked(kingSide ? 5 : 3))
+            throw ChessException("Illegal move");
+    }
+
+    if (board.halfMovesLeft > 0 && board.analysisData) {
+        TChessboard& child = NextNodeSlot(board);
+        TMove trial = move;
+        const uint8_t made = white ? MakeWhiteMove(child, trial) : MakeBlackMove(child, trial);
+        if (made == kMoveRefused)
+            throw ChessException("Illegal move");
+    }
+    move.score = 0;
+    return move;
 }

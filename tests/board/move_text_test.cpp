@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "board/setup.h"
 #include "support/line_builder.h"
 
 namespace {
@@ -100,4 +101,72 @@ TEST(LastMoveToShortText, DisambiguationAndCaptures)
     EXPECT_EQ(LastMoveToShortText(queens.Play("h4", "e1")), "Qh4:e1");
 
     EXPECT_EQ(LastMoveToShortText(*knights.root), "");
+}
+
+namespace {
+
+// A line whose nodes carry the set-up's derived fields.
+struct ParseLine : TestLine {
+    explicit ParseLine(std::initializer_list<std::string_view> pieces, uint16_t halfMoves = 9) : TestLine(pieces, halfMoves)
+    {
+        SetUpPosition(*root, true);
+    }
+    TChessboard& Step(const char* from, const char* to)
+    {
+        TChessboard& n = Play(from, to);
+        SetUpPosition(n, false);
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST(ParseMoveText, ChecksTheMoveAgainstThePosition)
+{
+    ParseLine start({"Ke1", "Rh1", "Ra1", "Ng1", "Pe2", "ke8", "pd7"});
+    EXPECT_EQ(ParseMoveText(*start.root, " e2-e4 ").to, Sq("e4"));
+    EXPECT_EQ(ParseMoveText(*start.root, "Ng1-f3").from, Sq("g1"));
+    ParseLine castling({"Ke1", "Rh1", "Ra1", "Pe2", "ke8"});
+    const TMove castle = ParseMoveText(*castling.root, "0-0");
+    EXPECT_EQ(castle.from, Sq("e1"));
+    EXPECT_EQ(castle.to, Sq("g1"));
+    EXPECT_EQ(castle.flags, 0);
+
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case errors[] = {
+        {"Nf3", "Short notation not supported."},
+        {"exd5", "Short notation not supported."},
+        {":e2-e4", "Improper move description"},
+        {"Bg1-f3", "Improper move description"},
+        {"e2-e5", "Illegal move"},
+        {"e2-e4Q", "Illegal move"},
+        {"Ng1-e2", "Improper move description"},  // own piece on the target
+    };
+    for (const Case& c : errors) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Thrown([&] { ParseMoveText(*start.root, c.text); }), c.message);
+    }
+    EXPECT_EQ(ParseMoveText(*castling.root, "0-0-0").to, Sq("c1"));
+    EXPECT_EQ(Thrown([&] { ParseMoveText(*start.root, "0-0"); }), "Improper move description");  // knight on g1
+}
+
+TEST(ParseMoveText, EnPassantAndCastlingRights)
+{
+    ParseLine line({"Ke1", "Rh1", "Pe5", "ke8", "pd7", "ph7"});
+    TChessboard& afterD5 = line.Step("d7", "d5");
+    afterD5.halfMovesLeft |= 1;  // White to move in the test line
+    EXPECT_EQ(ParseMoveText(afterD5, "e5:d6").to, Sq("d6"));
+
+    ParseLine rook({"Ke1", "Rh1", "ke8", "ph7"});
+    rook.Step("h1", "h2");
+    rook.Step("h7", "h6");
+    rook.Step("h2", "h1");
+    TChessboard& back = rook.Step("h6", "h5");
+    EXPECT_EQ(Thrown([&] { ParseMoveText(back, "0-0"); }), "Illegal move");
+
+    ParseLine blocked({"Ke1", "Rh1", "Bf1", "ke8"});
+    EXPECT_EQ(Thrown([&] { ParseMoveText(*blocked.root, "0-0"); }), "Illegal move");
 }
