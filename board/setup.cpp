@@ -268,20 +268,29 @@ bool TrySetUpPosition(TChessboard& board, bool clearState)
     return SetUp(board, clearState) == nullptr;
 }
 
-bool MakeWhiteNullMove(TChessboard& node)
+namespace {
+
+// The side to move passes on a node copy whose parent is set; refused when it is in check there.
+template <bool White>
+bool MakeNullMove(TChessboard& node)
 {
     assert(node.parent && node.analysisData && node.halfMovesLeft >= 1);
-    if (IsCheckCode(node.parent->whiteKingCheck))
+    if (IsCheckCode(White ? node.parent->whiteKingCheck : node.parent->blackKingCheck))
         return false;
     const uint16_t level = node.halfMovesLeft;
-    node.lastMove.from = node.lastMove.to = node.WhiteKingSquare();
+    node.lastMove.from = node.lastMove.to = White ? node.WhiteKingSquare() : node.BlackKingSquare();
     node.lastMove.flags = 0;
     node.halfMovesLeft = static_cast<uint16_t>(level - 1);
     // The child's own per-ply entry is the one at the parent's level.
     node.analysisData->m_ausPlyValue[level] = 0;
-    node.blackKingCheck = kNoCheck;
+    (White ? node.blackKingCheck : node.whiteKingCheck) = kNoCheck;
     return true;
 }
+
+}  // namespace
+
+bool MakeWhiteNullMove(TChessboard& node) { return MakeNullMove<true>(node); }
+bool MakeBlackNullMove(TChessboard& node) { return MakeNullMove<false>(node); }
 
 bool AreCastlingAndEnPassantImpossible(const TChessboard& node)
 {

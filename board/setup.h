@@ -24,6 +24,8 @@ bool TrySetUpPosition(TChessboard& board, bool clearState);
 // White passes on a node copied from its parent as for a white move. False, with nothing
 // changed, when White is in check in the parent.
 bool MakeWhiteNullMove(TChessboard& node);
+// Black passes on a node copy whose parent is set; false when Black is in check in the parent.
+bool MakeBlackNullMove(TChessboard& node);
 
 // Neither side can castle any more and no en-passant capture is possible now. The thread's root
 // node gives the home squares of the line's first position.
