@@ -1,5 +1,6 @@
 #include "heuristics/blocked_figure_list.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "board/chessboard.h"
@@ -34,4 +35,24 @@ void ApplyBlockedFigureList(TChessboard& node)
                 data.m_aucTrackedFigureInfo[i] = TraceSquareToRoot(node, data.m_aucTrackedFigureSquares[i]);
     }
     node.heuristicsKey = ComputeHeuristicsKey(node);
+}
+
+bool DoesBlockedFigureTouchSquare(const TChessboard& node, uint8_t square)
+{
+    const TThreadAnalysisData& data = *node.analysisData;
+    for (int i = 0; i < data.m_ucTrackedFigureCount && i < 8; ++i) {
+        const uint8_t entry = data.m_aucTrackedFigureSquares[i];
+        if (entry == square || entry >= 64)
+            continue;
+        const PieceCode piece = node.squares[entry];
+        const int df = std::abs(FileOf(entry) - FileOf(square)), dr = std::abs(RankOf(entry) - RankOf(square));
+        if (piece & KIND_KNIGHT) {
+            if (df * dr == 2)
+                return true;
+        } else if (df <= 1 && dr <= 1) {
+            if ((df && dr) ? (piece & KIND_BISHOP) : (piece & KIND_ROOK))
+                return true;
+        }
+    }
+    return false;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The blocked-figure list of SH_DONTLETFIGUREUNBLOCK: the thread's list and its copy on a node.
 
+#include <cstdint>
+
 struct TChessboard;
 
 // Copies the thread's blocked-figure list onto the node (unused entries 255), sets
@@ -8,3 +10,8 @@ struct TChessboard;
 // recomputes the node's heuristics key. At the root it notes whether the list holds a black
 // pawn; elsewhere it traces each listed square back to its square in the root position.
 void ApplyBlockedFigureList(TChessboard& node);
+
+// A listed figure of the thread's list (other than one on the square itself) touches the
+// square: a knight a knight's move away, a diagonal piece diagonally next to it, a straight
+// piece straight next to it. The colour of the piece is not looked at.
+bool DoesBlockedFigureTouchSquare(const TChessboard& node, uint8_t square);
