@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -117,6 +118,7 @@ public:
     uint8_t GetBoardThreads() const { return m_byBoardThreads; }
     TChessboard* GetCurrentBoard() const { return m_pCurrentBoard; }
     TChessboard* GetStartBoard() const { return m_pStartBoard; }
+    const std::string& GetDescription() const { return m_wsDescription; }
     // The start board as a root board; null when it is a plain board.
     TRootChessboard* GetRootBoard() const;
     void ClearSolutions() { m_vecSolutions.Clear(); }
@@ -125,6 +127,19 @@ public:
     // Replaces the start board by a new one of the kind `rootThreads` asks for (a root board
     // for 2 or more, else a plain board), keeping the 64 squares; the old board is destroyed.
     void RebuildStartBoard(uint8_t rootThreads);
+
+    // Stored variants. The main variant is the one stored under the main-variant name of the
+    // current language; null when there is none.
+    const TProblemTexts* GetLanguageTexts() const;
+    TProblemTexts* GetLanguageTexts();
+    // CountMatchingLineMoves against the main variant; 0 when there is none.
+    uint16_t CountMatchingMovesForLanguage(const TChessboard* node, std::span<const TMove> continuation) const;
+    // The largest count over all stored variants; `matched` receives the variant that gave it
+    // (the first in name order on ties).
+    uint16_t CountMatchingMovesAnyLanguage(const TChessboard* node, std::span<const TMove> continuation,
+        const TProblemTexts** matched = nullptr) const;
+    // The current board ends the main variant played from the start board.
+    bool IsLineMainVariant() const;
 
     // Search control (the protocol of TSearchControl).
     bool SetControlState(uint8_t state, int16_t thread) { return m_ctl.SetState(state, thread); }

@@ -7,6 +7,7 @@
 
 #include "board/chessboard_id.h"
 #include "board/setup.h"
+#include "problems/text_utils.h"
 
 namespace {
 
@@ -141,15 +142,6 @@ std::string FenText(const TChessboard& node, bool placementOnly, uint16_t moveNu
     const unsigned number = moveNumber != 0 ? moveNumber : (node.taskHalfMoves - node.halfMovesLeft) / 2 + 1;
     text += std::to_string(number);
     return text;
-}
-
-std::string TrimBlanks(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return std::string();
-    const size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
 }
 
 }  // namespace

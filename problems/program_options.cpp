@@ -11,3 +11,6 @@ uint8_t CheckTempRegCoherency = 1;
 uint8_t RegisterInfoLog = 0;
 int32_t LanguageId = 1;
 uint8_t MaxMemRatioForPrecalculatedData = 20;
+uint8_t CommentCompatibilityMode = 0;
+
+std::string LegacyCodePage = "CP1250";

@@ -2,6 +2,7 @@
 // Program-wide option values that every new problem copies. Read without a lock.
 
 #include <cstdint>
+#include <string>
 
 // stand-in: the options file module reads and writes these; until it exists they keep the
 // defaults of an empty options file.
@@ -15,3 +16,7 @@ extern uint8_t CheckTempRegCoherency;             // default 1
 extern uint8_t RegisterInfoLog;                   // default 0
 extern int32_t LanguageId;                        // 0 Polish, 1 English, 2 Ukrainian; default 1
 extern uint8_t MaxMemRatioForPrecalculatedData;   // default 20 (percent); 0: no global register
+extern uint8_t CommentCompatibilityMode;          // default 0
+
+// The code page of problem files that carry no "UTF-8" marker (an iconv name).
+extern std::string LegacyCodePage;                // default "CP1250"

@@ -1,20 +1,46 @@
 #pragma once
-// Sort indications of a problem: per move number, the 10-byte items that steer the order of
-// White's moves.
+// Sort indications: short move patterns attached to a problem that steer the order of White's
+// moves, kept per move number.
+//
+// Text form of one indication: [~] [n.] [F] [f1] [- | : | >] f2 [P] [+ | ++], or [~] [n.] 0-0 /
+// 0-0-0 [+ | ++]. A list is separated by ";", or by "," when the text holds any comma.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
-// stand-in: the item's fields come with the sort-indication syntax; only its size and the
-// comparison of its first 8 and last 2 bytes are relied on here.
 struct TSortIndication {
-    uint8_t bytes[10];
+    uint8_t piece = 0;         // white piece code (kind | 0x40); 0 when no piece is named
+    uint8_t from = 255;        // 0-63; 255 when no from-square is named
+    uint8_t to = 0;            // 0-63
+    uint8_t captureMark = 255;  // 1 capture (":"), 0 no capture (">"), 255 either
+    uint8_t checks = 0;        // 0 none, 1 "+", 2 "++"
+    uint8_t promotion = 0;     // promotion kind, 0 none
+    int16_t moveNumber = 0;    // 0 when none is given
+    uint8_t negation = 0;      // 1 when the text starts with "~"
+    uint8_t parsed = 0;        // 1 for every indication read from text
+
+    bool operator==(const TSortIndication&) const = default;
 };
 static_assert(sizeof(TSortIndication) == 10);
+static_assert(offsetof(TSortIndication, moveNumber) == 6 && offsetof(TSortIndication, negation) == 8);
 
-using TSortIndicationMap = std::map<int32_t, std::vector<TSortIndication>>;
+using TSortIndicationMap = std::map<int16_t, std::vector<TSortIndication>>;
 
-// Same number of entries and, entry by entry in key order, the same number of items with equal
-// first 8 and last 2 bytes. The keys themselves are not compared.
+// Same number of entries and, entry by entry in key order, the same number of equal records.
+// The keys themselves are not compared.
 bool SortIndicationsEqual(const TSortIndicationMap& a, const TSortIndicationMap& b);
+
+// Reads one indication. Throws std::runtime_error "Invalid description of SortIndication"
+// (empty text) or "Invalid description of SortIndication: " + text, or the error of
+// PieceFromLetter for an unknown piece letter.
+void ParseSortIndications(TSortIndication& indication, const std::string& text);
+// The text form of one indication.
+std::string SortIndicationsToText(const TSortIndication& indication);
+// Replaces the map's content with the indications of the list `text`; on failure the map keeps
+// its old content and the error is passed on.
+void ParseSortIndicationsText(TSortIndicationMap& map, const std::string& text);
+// Every indication in key order, joined by "; ".
+std::string SortIndicationsMapToText(const TSortIndicationMap& map);

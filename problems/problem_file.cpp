@@ -1,0 +1,696 @@
+#include "problems/problem_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "board/move_text.h"
+#include "board/movegen.h"
+#include "board/setup.h"
+#include "heuristics/heuristic_names.h"
+#include "heuristics/legal_filters.h"
+#include "platform/code_page.h"
+#include "problems/fen.h"
+#include "problems/problem_file_lexer.h"
+#include "problems/problem_file_writer.h"
+#include "problems/program_options.h"
+#include "problems/sort_indications.h"
+#include "problems/text_utils.h"
+#include "problems/variant_sections.h"
+#include "threads/thread_analysis_data.h"
+
+std::set<std::string> AllTagsSet;
+std::recursive_mutex CollectionLock;
+
+namespace {
+
+constexpr uint16_t kNoStipulationHalfMoves = 255;
+constexpr const char* kInitialPlacement = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
+constexpr const char* kSortIndicationsPrefix = "//@SortIndications: ";
+constexpr Square kE1 = 4, kC1 = 2, kG1 = 6, kE8 = 60, kC8 = 58, kG8 = 62;
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The leading decimal digits of the text, held at `limit`; 0 when it starts otherwise.
+uint64_t LeadingNumber(const std::string& text, uint64_t limit)
+{
+    uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            break;
+        value = std::min<uint64_t>(value * 10 + static_cast<uint64_t>(c - '0'), limit);
+    }
+    return value;
+}
+
+// A file letter A-H and a rank digit 1-8 (upper case); 255 otherwise.
+Square SquareOf(char file, char rank)
+{
+    if (file < 'A' || file > 'H' || rank < '1' || rank > '8')
+        return kNoSquare;
+    return MakeSquare(file - 'A', rank - '1');
+}
+
+// Texts kept as such are UTF-8 in memory.
+std::string Decode(const std::string& raw, bool utf8)
+{
+    if (!utf8)
+        return platform::LegacyToUtf8(raw, LegacyCodePage);
+    if (!IsValidUtf8(raw))
+        throw std::runtime_error("Invalid UTF-8 text.");
+    return raw;
+}
+
+// The text as it arrives from a file opened in text mode: CR LF become LF, and it ends at the
+// first NUL byte.
+void ToTextMode(std::string& text)
+{
+    const size_t nul = text.find('\0');
+    if (nul != std::string::npos)
+        text.resize(nul);
+    size_t out = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        text[out++] = text[i];
+    }
+    text.resize(out);
+}
+
+// Reads the whole file; false when it does not open.
+bool ReadFileText(const std::string& path, std::string& text)
+{
+    if (!IsExistingFile(path))
+        return false;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file)
+        return false;
+    text.clear();
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;)
+        text.append(buffer, n);
+    if (std::ferror(file.get()))
+        throw std::runtime_error("Error reading file: " + path);
+    return true;
+}
+
+// Plays a game move on the next node of the line, checked against the generated legal moves
+// of the moving piece. False, with nothing played, when the move is not legal there or the
+// line has no slot left.
+// Replace with MakeWhiteMove / MakeBlackMove once those exist.
+bool PlayGameMove(TChessboard& parent, const TMove& move, bool white, TChessboard*& child)
+{
+    if (parent.halfMovesLeft == 0 || !parent.analysisData || move.from > 63 || move.to > 63)
+        return false;
+    const PieceCode piece = parent.squares[move.from];
+    if (!(white ? IsWhitePiece(piece) : IsBlackPiece(piece)))
+        return false;
+    TMove moves[kMaxMoves];
+    uint8_t count = white ? GenerateWhitePieceMoves(parent, move.from, moves)
+                          : GenerateBlackPieceMoves(parent, move.from, moves);
+    count = white ? FilterLegalWhiteMoves(parent, moves, count) : FilterLegalBlackMoves(parent, moves, count);
+    if (std::none_of(moves, moves + count, [&](const TMove& m) { return m.Equals(move); }))
+        return false;
+
+    TChessboard& next = parent.analysisData->ChildSlot(parent.halfMovesLeft);
+    next = parent;
+    next.parent = &parent;
+    next.halfMovesLeft = static_cast<uint16_t>(parent.halfMovesLeft - 1);
+    const uint8_t kind = piece & KIND_MASK;
+    const int files = FileOf(move.to) - FileOf(move.from);
+    const bool enPassant = kind == KIND_PAWN && files != 0 && parent.squares[move.to] == 0;
+    if (enPassant)
+        next.squares[MakeSquare(FileOf(move.to), RankOf(move.from))] = 0;
+    if (kind == KIND_KING && (files == 2 || files == -2)) {
+        const Square rookFrom = MakeSquare(files > 0 ? 7 : 0, RankOf(move.from));
+        const Square rookTo = MakeSquare(files > 0 ? 5 : 3, RankOf(move.from));
+        next.squares[rookTo] = next.squares[rookFrom];
+        next.squares[rookFrom] = 0;
+    }
+    next.squares[move.to] =
+        move.Promotion() ? static_cast<PieceCode>((piece & (COLOUR_WHITE | COLOUR_BLACK)) | move.Promotion()) : piece;
+    next.squares[move.from] = 0;
+    next.lastMove = MakeMove(move.from, move.to, move.Promotion(), enPassant ? 1 : 0);
+    if (!TrySetUpPosition(next, false))
+        return false;
+    child = &next;
+    return true;
+}
+
+// One entry of a file; the methods follow the steps of the grammar.
+class TEntryReader {
+public:
+    TEntryReader(TChessProblem& problem, const char*& cursor, bool utf8, TDefaultsMap& defaults)
+        : m_problem(problem), m_cursor(cursor), m_utf8(utf8), m_defaults(defaults), m_start(*problem.m_pStartBoard)
+    {
+    }
+
+    void Read()
+    {
+        // 1. Number.
+        m_problem.m_nNumber = static_cast<uint32_t>(LeadingNumber(ReadIdentifier(m_cursor), UINT32_MAX));
+        // 2.-3. Stipulation and header options.
+        std::string lexeme = ReadStipulation();
+        while (lexeme != "{" && lexeme != "//#TAGS" && lexeme != "//!VARIANTS" && !StartsWith(lexeme, "//@")) {
+            ReadHeaderOption(Upper(lexeme));
+            lexeme = Special();
+        }
+        // 4.-6. Sections, each at most once and in this order.
+        if (lexeme == "//#TAGS")
+            lexeme = ReadTags();
+        if (lexeme == "//!VARIANTS")
+            lexeme = ReadVariants();
+        if (StartsWith(lexeme, kSortIndicationsPrefix)) {
+            ParseSortIndicationsText(m_problem.m_sortIndications, lexeme.substr(std::strlen(kSortIndicationsPrefix)));
+            lexeme = Special();
+        }
+        // 7.-13. Body.
+        if (lexeme != "{")
+            throw std::runtime_error("Opening bracket expected.");
+        ReadBody();
+        // 14. The position is set up; a position the rules refuse is kept as it is.
+        TrySetUpPosition(m_start, true);
+        m_problem.m_regSolved.LoadSolvedProblem(m_start.squares);
+    }
+
+private:
+    std::string Special() { return ReadLexem(m_cursor, true, true); }
+    std::string Plain() { return ReadLexem(m_cursor, true, false); }
+
+    void SetTaskHalfMoves(uint16_t halfMoves)
+    {
+        m_problem.m_shPlies = halfMoves;
+        m_problem.m_shOriginalPlies = static_cast<int16_t>(halfMoves);
+        m_start.halfMovesLeft = halfMoves;
+        m_start.taskHalfMoves = halfMoves;
+    }
+
+    std::string ReadStipulation()
+    {
+        std::string lexeme = Special();
+        bool selfmate = false;
+        if (lexeme == "s") {
+            selfmate = true;
+            lexeme = Plain();
+        }
+        if (lexeme != "#") {
+            m_problem.m_byType = PT_NOSTIPULATION;
+            SetTaskHalfMoves(kNoStipulationHalfMoves);
+            return lexeme;
+        }
+        m_problem.m_byType = selfmate ? PT_SELFMATE : PT_DIRECTMATE;
+        const std::string count = ReadIdentifier(m_cursor);
+        // The node stack holds 599 half-moves: a count beyond it, or a mate in 0, is refused.
+        const auto moves = static_cast<int64_t>(LeadingNumber(count, kMaxTaskHalfMoves));
+        const int64_t halfMoves = selfmate ? 2 * moves + 1 : 2 * moves - 1;
+        if (halfMoves < kMinTaskHalfMoves || halfMoves > kMaxTaskHalfMoves)
+            throw std::runtime_error("Number of moves out of range: " + count);
+        SetTaskHalfMoves(static_cast<uint16_t>(halfMoves));
+        for (const std::string& word : m_defaults[static_cast<uint32_t>(moves)]) {
+            if (Upper(word) != "ALLSOLUTIONS")
+                throw std::runtime_error("Unrecognizable option: " + word);
+            m_problem.m_wFlags |= PF_ALLSOLUTIONS;
+        }
+        return Special();
+    }
+
+    // Numbers of the header are held at the largest value of their field, so that whatever was
+    // read is written back as it was read.
+    uint64_t NumberArgument(uint64_t limit) { return LeadingNumber(Plain(), limit); }
+
+    void ReadGuiCheckCount()
+    {
+        const char* before = m_cursor;
+        const uint64_t count = NumberArgument(INT16_MAX);
+        if (count >= 1) {
+            m_problem.m_shGuiCheckDepth = static_cast<int16_t>(count);
+        } else {
+            m_problem.m_shGuiCheckDepth = 1;
+            m_cursor = before;
+        }
+    }
+
+    void ReadHeaderOption(const std::string& keyword)
+    {
+        struct TFlagKeyword {
+            const char* keyword;
+            uint16_t flag;
+        };
+        static constexpr TFlagKeyword kFlags[] = {
+            {"NOMIRROR", PF_NOMIRROR},
+            {"ALLSOLUTIONS", PF_ALLSOLUTIONS},
+            {"STOPONDUAL", PF_STOPONDUAL},
+            {"STOPON3SOL", PF_STOPON3SOL},
+            {"MIRRORONLY", PF_MIRRORONLY},
+            {"NOGLOBREG", PF_NOGLOBREG},
+            {"SAFEMODE", PF_SAFEMODE},
+            {"REQUIRESSYZYGY", PF_REQUIRESSYZYGY},
+            {"ALLSOLUTIONSREQUIRESSYZYGY", PF_ALLSOLUTIONSREQUIRESSYZYGY},
+        };
+        for (const TFlagKeyword& entry : kFlags)
+            if (keyword == entry.keyword) {
+                m_problem.m_wFlags |= entry.flag;
+                return;
+            }
+
+        TChessProblem& p = m_problem;
+        if (keyword == "THREADS") {
+            const std::string argument = Plain();
+            const size_t caret = argument.find('^');
+            p.m_chThreadsOption = static_cast<int8_t>(LeadingNumber(argument, INT8_MAX));
+            if (caret != std::string::npos)
+                p.m_chLevelsOption = static_cast<int8_t>(LeadingNumber(argument.substr(caret + 1), INT8_MAX));
+        } else if (keyword == "USEMAINVARIANTASSORTINDICATIONS") {
+            p.m_wFlags |= PF_USEMAINVARIANTASSORTINDICATIONS;
+            p.m_bUseMainVariantAsSortIndications = 1;
+        } else if (keyword == "SCHEDULERLEVELS") {
+            p.m_shSchedulerLevels = static_cast<int16_t>(NumberArgument(INT16_MAX));
+        } else if (keyword == "GLOBREGMB") {
+            p.m_nGlobRegMB = static_cast<int32_t>(NumberArgument(INT32_MAX));
+        } else if (keyword == "GUICHECK" || keyword == "GUICHECKBESTDEFENCEANDAUX") {
+            p.m_wFlags |= PF_GUICHECK;
+            ReadGuiCheckCount();
+        } else if (keyword == "GUICHECKBESTDEFENCE") {
+            p.m_wFlags |= PF_GUICHECKBESTDEFENCE;
+            ReadGuiCheckCount();
+        } else if (keyword == "ONLYIFAVAIL" || keyword == "REQUIRES") {
+            p.m_listRequires.insert(Plain());
+        } else if (keyword == "ALLSOLUTIONSREQUIRES") {
+            p.m_listAllSolutionsRequires.insert(Plain());
+        } else if (keyword == "STOPRELAXHEURISTICSONFIRSTSOLUTION") {
+            p.m_bStopRelaxOnFirstSolution = 1;
+        } else if (keyword == "LICHESSLEVELS") {
+            p.m_shLichessLevels = static_cast<int16_t>(NumberArgument(INT16_MAX));
+        } else {
+            ReadHeuristicSetting(keyword);
+        }
+    }
+
+    void ReadHeuristicSetting(const std::string& keyword)
+    {
+        const int32_t bit = HeuristicFlagByName(keyword);
+        if (bit == -1)
+            throw std::runtime_error("Opening bracket expected { or unrecognized option encountered: " + keyword);
+        const std::string next = Plain();
+        std::string& setting = m_problem.m_mapHeuristicSettings[static_cast<uint32_t>(bit)];
+        if (next == "(") {
+            // The lexemes up to the matching ")", joined without separators.
+            for (int depth = 1;;) {
+                const std::string item = Plain();
+                depth += item == "(" ? 1 : item == ")" ? -1 : 0;
+                if (depth == 0)
+                    break;
+                setting += item;
+            }
+        } else if (Upper(next) == "OFF") {
+            setting = "OFF";
+        } else {
+            throw std::runtime_error("Unexpected lexem after " + keyword + ": " + next +
+                " (expected opening bracket or OFF)");
+        }
+    }
+
+    std::string ReadTags()
+    {
+        for (;;) {
+            const std::string lexeme = Special();
+            if (lexeme.size() < 3 || !StartsWith(lexeme, "//#"))
+                return lexeme;
+            const std::string tag = Decode(lexeme.substr(3), m_utf8);
+            m_problem.m_setTags.insert(tag);
+            AllTagsSet.insert(tag);
+        }
+    }
+
+    std::string ReadVariants()
+    {
+        std::string lexeme;
+        for (;;) {
+            lexeme = Special();
+            if (lexeme.size() < 3 || !StartsWith(lexeme, "//!") || lexeme == "//!ENDVARIANTS")
+                break;
+            TProblemTexts variant;
+            ParseVariantText(variant, Decode(lexeme.substr(3), m_utf8), true);
+            const std::string name = variant.name;
+            m_problem.m_mapLanguageTexts[name] = std::move(variant);
+        }
+        if (lexeme == "//!ENDVARIANTS")
+            lexeme = Special();
+        return lexeme;
+    }
+
+    void ReadBody()
+    {
+        // 8. Description.
+        std::string identifier = Upper(ReadIdentifier(m_cursor));
+        if (identifier == "D" || identifier == "DESC" || identifier == "DESCRIPTION") {
+            if (Plain() != ":")
+                throw std::runtime_error("Colon ':' expected after description identifier.");
+            const char* lineFeed = std::strchr(m_cursor, '\n');
+            const char* end = lineFeed ? lineFeed : m_cursor + std::strlen(m_cursor);
+            m_problem.m_wsDescription = TrimBlanks(Decode(std::string(m_cursor, end), m_utf8));
+            m_cursor = lineFeed ? lineFeed + 1 : end;
+            identifier = Upper(ReadIdentifier(m_cursor));
+        }
+
+        // 9.-10. Position.
+        std::string lexeme;
+        if (identifier == "W" || identifier == "WH" || identifier == "WHITE") {
+            if (Plain() != ":")
+                throw std::runtime_error("Colon ':' expected after white figures identifier.");
+            lexeme = Upper(ReadPieceList(true));
+            if (lexeme != "B" && lexeme != "BL" && lexeme != "BLACK")
+                throw std::runtime_error("Black figures identifier expected (B, BL or BLACK).");
+            if (Plain() != ":")
+                throw std::runtime_error("Colon expected after black figures identifier.");
+            lexeme = ReadPieceList(false);
+        } else if (identifier == "FEN") {
+            if (Plain() != ":")
+                throw std::runtime_error("Colon ':' expected after FEN identifier.");
+            ReadFenCode();
+            lexeme = Plain();
+        } else {
+            throw std::runtime_error("White figures identifier expected (W, WH or WHITE).");
+        }
+
+        // 11. Game moves.
+        if (Upper(lexeme) == "MOVES") {
+            if (Plain() != ":")
+                throw std::runtime_error("Colon expected after Moves section start.");
+            ReadGameMoves();
+            lexeme = Plain();
+        }
+
+        // 12. Answer or expected order of White's first moves.
+        m_problem.m_wFlags &= static_cast<uint16_t>(~PF_ANSWERGIVEN);
+        m_problem.m_vecAnswer.Clear();
+        const std::string keyword = Upper(lexeme);
+        TMoveVector* list = nullptr;
+        if (keyword == "SOLUTION" || keyword == "ANSWER" || keyword == "A") {
+            m_problem.m_wFlags |= PF_ANSWERGIVEN;
+            list = &m_problem.m_vecAnswer;
+        } else if (keyword == "EXPECTEDSORTWHITEMOVES" || keyword == "SWM") {
+            m_problem.m_wFlags |= PF_EXPECTEDSORTWHITEMOVES;
+            list = &m_problem.m_vecExpectedSortWhiteMoves;
+        } else if (keyword == "EXPECTEDSORTWHITEMOVESONLY") {
+            m_problem.m_wFlags |= PF_EXPECTEDSORTWHITEMOVES | PF_EXPECTEDSORTWHITEMOVESONLY;
+            list = &m_problem.m_vecExpectedSortWhiteMoves;
+        }
+        if (list) {
+            if (Plain() != ":")
+                throw std::runtime_error("Colon expected after correct answer identifier.");
+            ReadAnswerList(*list);
+            lexeme = "}";
+        }
+
+        // 13.
+        if (lexeme != "}")
+            throw std::runtime_error("Closing bracket expected.");
+    }
+
+    // Answers the lexeme after the list.
+    std::string ReadPieceList(bool white)
+    {
+        if (IsClosingBracketNext(m_cursor))
+            return Plain();
+        const char* side = white ? "White" : "Black";
+        const uint8_t colour = white ? COLOUR_WHITE : COLOUR_BLACK;
+        std::string lexeme;
+        do {
+            const std::string item = Upper(ReadIdentifier(m_cursor));
+            uint8_t kind;
+            if (item.size() == 3)
+                kind = PieceFromLetter(item[0]);
+            else if (item.size() == 2)
+                kind = KIND_PAWN;
+            else
+                throw std::runtime_error(std::string(side) + " figure specification is invalid: " + item);
+            const Square square = SquareOf(item[item.size() - 2], item[item.size() - 1]);
+            if (square == kNoSquare)
+                throw std::runtime_error(std::string(side) + " figure position is invalid: " + item);
+            if (m_start.squares[square] != 0)
+                throw std::runtime_error(std::string("Field ") + static_cast<char>('a' + FileOf(square)) +
+                    static_cast<char>('1' + RankOf(square)) + " already occupied.");
+            m_start.squares[square] = static_cast<uint8_t>(kind | colour);
+            lexeme = Plain();
+        } while (lexeme == ",");
+        return lexeme;
+    }
+
+    void ReadFenCode()
+    {
+        const std::string code = ReadToken(m_cursor);
+        if (code.empty())
+            throw std::runtime_error("Improper FEN code");
+        bool castlingMismatch = false, enPassantGiven = false;
+        if (ParseFEN(m_start, code, castlingMismatch, enPassantGiven))
+            return;
+        // The piece lists accept a position the rules refuse, and the writer writes every
+        // position as a FEN placement: such a placement is kept as it is.
+        if (!ParseFENPlacement(code, m_start.squares))
+            throw std::runtime_error("Improper FEN code");
+    }
+
+    void ReadGameMoves()
+    {
+        SetTaskHalfMoves(kNoStipulationHalfMoves);
+        // The moves are played from the position given before them.
+        const bool settled = TrySetUpPosition(m_start, true);
+        TChessboard* node = &m_start;
+        bool refused = !settled;
+        if (refused)
+            std::printf("Problem %u: the position does not set up; its game moves are not played.\n",
+                m_problem.m_nNumber);
+        TMove move{};
+        for (bool white = true; ParseGameMove(*node, m_cursor, move, white); white = !white) {
+            if (refused)
+                continue;
+            TChessboard* child = nullptr;
+            if (PlayGameMove(*node, move, white, child)) {
+                node = child;
+                continue;
+            }
+            refused = true;
+            std::printf("Problem %u: game move %s refused; the moves after it are not played.\n", m_problem.m_nNumber,
+                FormatMove(move, node->squares[move.from < 64 ? move.from : 0], false).c_str());
+        }
+        m_problem.m_pCurrentBoard = node;
+    }
+
+    // One round per move until the "}" of the body.
+    void ReadAnswerList(TMoveVector& list)
+    {
+        std::string lexeme = Plain();
+        while (lexeme != "}") {
+            if (lexeme == ",")
+                lexeme = Plain();
+            TMove move{};
+            const std::string upper = Upper(lexeme);
+            if (upper.size() <= 1) {
+                lexeme = ReadAnswerCastling(lexeme, move);
+                list.moves.push_back(move);
+                if (lexeme != "}" && lexeme != ",")
+                    throw std::runtime_error(
+                        "Comma should separate various solutions of the problem, but encountered: " + lexeme);
+                if (lexeme == ",")
+                    lexeme = Plain();
+                continue;
+            }
+            // Answer squares index the start board: squares off the board are refused.
+            const std::string from = upper.size() > 2 ? upper.substr(1) : upper;
+            move.from = from.size() == 2 ? SquareOf(from[0], from[1]) : kNoSquare;
+            if (move.from == kNoSquare)
+                throw std::runtime_error("Invalid correct answer ('from' element): " + lexeme);
+            const std::string separator = Plain();
+            if (separator != "-" && separator != ":")
+                throw std::runtime_error("Hyphen expected to separate correct answer elements");
+            const std::string to = Upper(ReadIdentifier(m_cursor));
+            move.to = to.size() == 2 || to.size() == 3 ? SquareOf(to[0], to[1]) : kNoSquare;
+            if (move.to == kNoSquare)
+                throw std::runtime_error("Invalid correct answer ('to' element): " + to);
+            if (to.size() == 3)
+                move.flags = PieceFromLetter(to[2]);
+            list.moves.push_back(move);
+            lexeme = Plain();
+        }
+    }
+
+    // "0-0" or "0-0-0", always from e1; answers the lexeme after it.
+    std::string ReadAnswerCastling(const std::string& lexeme, TMove& move)
+    {
+        if (lexeme != "0")
+            throw std::runtime_error("Invalid correct answer ('from' element): " + lexeme);
+        if (Plain() != "-")
+            throw std::runtime_error("Hyphen expected to separate correct answer elements");
+        std::string next = Plain();
+        if (next != "0")
+            throw std::runtime_error("Invalid correct answer: " + next);
+        next = Plain();
+        if (next != "-") {
+            move = MakeMove(kE1, kG1);
+            return next;
+        }
+        next = ReadIdentifier(m_cursor);
+        if (next != "0")
+            throw std::runtime_error("Invalid correct answer: " + next);
+        move = MakeMove(kE1, kC1);
+        return Plain();
+    }
+
+    TChessProblem& m_problem;
+    const char*& m_cursor;
+    bool m_utf8;
+    TDefaultsMap& m_defaults;
+    TChessboard& m_start;
+};
+
+}  // namespace
+
+bool ParseGameMove([[maybe_unused]] const TChessboard& node, const char*& cursor, TMove& move, bool whiteToMove)
+{
+    const char* p = cursor;
+    const std::string lexeme = ReadLexem(p, true, false);
+    if (lexeme != "0" && lexeme.size() != 2 && lexeme.size() != 3)
+        return false;
+
+    move = TMove{};
+    if (lexeme == "0") {
+        if (ReadLexem(p, true, false) != "-")
+            throw std::runtime_error("Hyphen expected.");
+        std::string next = ReadLexem(p, true, false);
+        if (next != "0")
+            throw std::runtime_error("Incorrect castling symbol: " + next);
+        const char* beforeLong = p;
+        if (ReadLexem(p, true, false) == "-") {
+            next = ReadLexem(p, true, false);
+            if (next != "0")
+                throw std::runtime_error("Incorrect castling symbol: " + next);
+            move = whiteToMove ? MakeMove(kE1, kC1) : MakeMove(kE8, kC8);
+        } else {
+            p = beforeLong;
+            move = whiteToMove ? MakeMove(kE1, kG1) : MakeMove(kE8, kG8);
+        }
+        cursor = p;
+        return true;
+    }
+
+    const std::string upper = Upper(lexeme);
+    move.from = SquareOf(upper[upper.size() - 2], upper[upper.size() - 1]);
+    if (move.from == kNoSquare)
+        throw std::runtime_error("Invalid 'from' position: " + lexeme);
+    const std::string separator = ReadLexem(p, true, false);
+    if (separator != "-" && separator != ":")
+        throw std::runtime_error("Invalid lexem encountered: " + separator);
+    const std::string toLexeme = ReadLexem(p, true, false);
+    const std::string to = Upper(toLexeme);
+    move.to = to.size() == 2 || to.size() == 3 ? SquareOf(to[0], to[1]) : kNoSquare;
+    if (move.to == kNoSquare)
+        throw std::runtime_error("Invalid 'to' position: " + toLexeme);
+    if (to.size() == 3)
+        move.flags = PieceFromLetter(to[2]);
+    cursor = p;
+    return true;
+}
+
+bool ParseDefaultClause(const char*& cursor, TDefaultsMap& defaults)
+{
+    const char* p = cursor;
+    const std::string lexeme = ReadLexem(p, true, true);
+    if (!StartsWith(lexeme, "//!default"))
+        return false;
+    const std::vector<std::string> pieces = SplitAtSpaces(lexeme);
+    if (pieces.size() != 3)
+        throw std::runtime_error("Incorrect 'default' clause.");
+    const uint64_t moves = pieces[1].size() > 1 ? LeadingNumber(pieces[1].substr(1), UINT32_MAX) : 0;
+    if (pieces[1][0] != '#' || moves == 0)
+        throw std::runtime_error("Error in 'default' clause.");
+    defaults[static_cast<uint32_t>(moves)].insert(pieces[2]);
+    cursor = p;
+    return true;
+}
+
+const char* ParseProblemFileEntry(TChessProblem& problem, const char* cursor, bool utf8, TDefaultsMap& defaults)
+{
+    auto context = [&problem] { return "Error parsing problem " + IntToString(problem.m_nNumber) + ": "; };
+    try {
+        TEntryReader(problem, cursor, utf8, defaults).Read();
+    } catch (const ChessException& e) {
+        throw std::runtime_error(context() + e.Message());
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(context() + e.what());
+    }
+    return cursor;
+}
+
+void ReadProblemFile(const std::string& givenPath, TProblemMap& problems, bool createIfMissing)
+{
+    // 1.-3. Open and read the whole file.
+    std::string path = givenPath;
+    if (CommentCompatibilityMode && (path.empty() || path.back() != 'x'))
+        path += 'x';
+    std::string text;
+    bool opened = ReadFileText(path, text);
+    if (!opened && createIfMissing) {
+        std::error_code error;
+        if (!std::filesystem::exists(path, error) || std::filesystem::is_directory(path, error)) {
+            CreateNewProblemFile(path, nullptr, 0);
+            opened = ReadFileText(path, text);
+        }
+    }
+    if (!opened)
+        throw std::runtime_error("Error opening file: " + path);
+
+    try {
+        ToTextMode(text);
+        const char* cursor = text.c_str();
+
+        // 4. The encoding marker.
+        const char* marker = cursor;
+        while (*marker == ' ' || *marker == '\t')
+            ++marker;
+        const bool utf8 = std::strncmp(marker, "UTF-8", 5) == 0;
+        if (utf8)
+            cursor = marker + 5;
+
+        // 5. Default clauses.
+        TDefaultsMap defaults;
+        while (ParseDefaultClause(cursor, defaults)) {
+        }
+
+        // 6. Entries up to the end of the text.
+        for (;;) {
+            auto problem = std::make_unique<TChessProblem>();
+            cursor = ParseProblemFileEntry(*problem, cursor, utf8, defaults);
+            {
+                std::lock_guard<std::recursive_mutex> lock(CollectionLock);
+                const uint32_t number = problem->m_nNumber;
+                if (problems.count(number))
+                    std::printf("WARINING: Problem id=%u redefinition - overwriting.\n", number);
+                RenameMainVariantForLanguage(problem->m_mapLanguageTexts, LanguageId);
+                problems[number] = std::move(problem);
+                std::printf("Problem %u read from file.\n", number);
+            }
+            const char* lookAhead = cursor;
+            if (ReadLexem(lookAhead, false, false).empty())
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        throw std::runtime_error("Cannot allocate memory\nwhen loading file " + path);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string(e.what()) + "\nwhen loading file " + path);
+    }
+}

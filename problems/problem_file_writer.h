@@ -1,0 +1,46 @@
+#pragma once
+// Writer of .cp problem collections, the new-file template, backups and the numbered
+// temporary files that hand a problem to a second instance.
+//
+// Files are written with CR LF line ends and the "UTF-8" marker. A save never damages the file
+// on disk: the text goes to a temporary file beside it, and only when every byte is written
+// and flushed is the old file moved to its backup and the new one renamed over it.
+//
+// With the option CommentCompatibilityMode every save and every new file is written twice:
+// first to name.cpx with the comments of variant moves, then to name.cp without them.
+
+#include <string>
+
+#include "platform/prompt.h"
+#include "problems/problem_collection.h"
+
+// Writes the collection to `path` (and its pair). The collection's watch is closed while
+// writing and armed again afterwards. Throws std::runtime_error "Error opening file: " + path
+// when the file cannot be created, "Error writing file: " + path when the write fails; the file
+// on disk is then unchanged.
+void WriteProblemFile(const std::string& path, ProblemCollection& collection = OpenCollection());
+
+// Writes the one-problem template. Mode 0 leaves an existing file alone and answers false;
+// mode 1 asks through `owner` before replacing it (no prompt: false); any other mode replaces
+// it. True when every file was written.
+bool CreateNewProblemFile(const std::string& path, platform::IPrompt* owner, int mode);
+
+// Moves an existing file (not a folder) to path + ".BAK", after removing an old backup when
+// `removeOldBackup` is set; when that name is still taken, to path + ".BAK1", ".BAK2" and so on.
+// Failures are silent. Answers the backup's name, or empty when no backup was made.
+std::string CreateBackupFile(const std::string& path, bool removeOldBackup);
+inline void BackupProblemFile(const std::string& path) { CreateBackupFile(path, true); }
+
+// Writes `text` (with the marker) into the first free "./tmp/<prefix><n>.cp" (".cpx" with
+// `cpxSuffix`), creating the folder when needed. `prefixAndPath` gives the prefix and receives
+// the path. False when the file cannot be opened or written.
+bool AppendProblemToTmpFile(std::string& prefixAndPath, const std::string& text, bool cpxSuffix);
+
+// With `add`: the path with a trailing "x" (unless it has one); without: the path less a
+// trailing "x".
+std::string SetCpxSuffix(const std::string& path, bool add);
+
+// The text of one entry, starting with its empty line.
+std::string ProblemFileEntryText(const TChessProblem& problem, bool withComments);
+// The text of a whole file: the marker, an empty line and every entry.
+std::string ProblemFileText(const TProblemMap& problems, bool withComments);

@@ -1,0 +1,459 @@
+#include "problems/problem_file_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "fake_folder_watch.h"
+#include "heuristics/heuristic_flags.h"
+#include "problems/fen.h"
+#include "problems/problem_file.h"
+#include "problems/program_options.h"
+#include "scratch_dir.h"
+#include "support/board_builder.h"
+#include "value_scope.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A collection with every kind of data the format carries.
+constexpr const char* kRichFile =
+    "UTF-8\n"
+    "//!default #2 AllSolutions\n"
+    "1 #2 THREADS 8^2 GUICHECK 2 GUICHECKBESTDEFENCE NoMirror MirrorOnly StopOnDual StopOn3Sol\n"
+    "  UseMainVariantAsSortIndications SafeMode RequiresSyzygy AllSolutionsRequiresSyzygy Requires KQk\n"
+    "  OnlyIfAvail KRk AllSolutionsRequires KBk NoGlobReg GlobRegMB 512 SchedulerLevels 3 LichessLevels 2\n"
+    "  StopRelaxHeuristicsOnFirstSolution SH_KEYLINE (a1 b2, c3) SH_SEASNAKE OFF SH_ZUGZWANG ( (e4) )\n"
+    "//#TAGS\n"
+    "//#za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85\n"
+    "//#two words \n"
+    "//!VARIANTS\n"
+    "//!{Main variant} Qd1-d8 Ke8-e7[only move] Qd8-d7\n"
+    "//!{Try} Qd1-d5[tempting, but] 0-0\n"
+    "//!ENDVARIANTS\n"
+    "//@SortIndications: 1.Qd1-d8+; 1.Qa1-a8; 2.Qd8:d5; ~3.:e5; pe7-e8Q++\n"
+    "{\n"
+    "  Description: Mate \xE2\x80\x94 two\n"
+    "  W: Ke1, Qd1, Rh1, e7 B: Ke8, pa6\n"
+    "  Answer: Qd1-d8, e7-e8Q, 0-0, Kd4-b4 e2-e2 e2-e2Q e7-e8P\n"
+    "}\n"
+    "4 s#2 { FEN: 4k3/8/8/8/8/8/8/4K3 SWM: Ke1-e2, Ke1-d1 }\n"
+    "5 { FEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR Moves: e2-e4 d7-d5 e4:d5 c7-c5 d5:c6 Qd8-a5\n"
+    "    c6:b7 Ng8-f6 b7:a8N }\n"
+    "6 #3 { W: Kh1 B: }\n"
+    "7 #2 { W: Ke1 B: Ke8 ExpectedSortWhiteMovesOnly: Ke1-e2 }\n"
+    "3000000000 #1 { W: Ke1 B: Ke8 }\n";
+
+void ExpectMovesEqual(const TMoveVector& a, const TMoveVector& b)
+{
+    ASSERT_EQ(a.moves.size(), b.moves.size());
+    for (size_t i = 0; i < a.moves.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a.moves[i].from, b.moves[i].from);
+        EXPECT_EQ(a.moves[i].to, b.moves[i].to);
+        EXPECT_EQ(a.moves[i].flags, b.moves[i].flags);
+    }
+}
+
+std::vector<TMove> GameMoves(const TChessProblem& p)
+{
+    std::vector<TMove> moves;
+    for (const TChessboard* n = p.m_pCurrentBoard; n && n != p.m_pStartBoard; n = n->parent)
+        moves.insert(moves.begin(), n->lastMove);
+    return moves;
+}
+
+// Everything the file format carries, field by field.
+void ExpectSameProblem(const TChessProblem& a, const TChessProblem& b)
+{
+    SCOPED_TRACE(a.m_nNumber);
+    EXPECT_EQ(a.m_nNumber, b.m_nNumber);
+    EXPECT_EQ(a.m_byType, b.m_byType);
+    EXPECT_EQ(a.m_shPlies, b.m_shPlies);
+    EXPECT_EQ(a.m_shOriginalPlies, b.m_shOriginalPlies);
+    EXPECT_EQ(a.m_wFlags, b.m_wFlags);
+    EXPECT_EQ(a.m_chThreadsOption, b.m_chThreadsOption);
+    EXPECT_EQ(a.m_chLevelsOption, b.m_chLevelsOption);
+    EXPECT_EQ(a.m_shSchedulerLevels, b.m_shSchedulerLevels);
+    EXPECT_EQ(a.m_shLichessLevels, b.m_shLichessLevels);
+    EXPECT_EQ(a.m_nGlobRegMB, b.m_nGlobRegMB);
+    EXPECT_EQ(a.m_bStopRelaxOnFirstSolution, b.m_bStopRelaxOnFirstSolution);
+    EXPECT_EQ(a.m_bUseMainVariantAsSortIndications, b.m_bUseMainVariantAsSortIndications);
+    EXPECT_EQ(a.m_shGuiCheckDepth, b.m_shGuiCheckDepth);
+    EXPECT_EQ(a.m_listRequires, b.m_listRequires);
+    EXPECT_EQ(a.m_listAllSolutionsRequires, b.m_listAllSolutionsRequires);
+    EXPECT_EQ(a.m_mapHeuristicSettings, b.m_mapHeuristicSettings);
+    EXPECT_EQ(a.m_wsDescription, b.m_wsDescription);
+    EXPECT_EQ(a.m_setTags, b.m_setTags);
+    EXPECT_EQ(a.m_sortIndications, b.m_sortIndications);
+    EXPECT_EQ(0, std::memcmp(a.m_pStartBoard->squares, b.m_pStartBoard->squares, 64));
+    EXPECT_EQ(a.m_pStartBoard->halfMovesLeft, b.m_pStartBoard->halfMovesLeft);
+    EXPECT_EQ(a.m_pStartBoard->taskHalfMoves, b.m_pStartBoard->taskHalfMoves);
+    ExpectMovesEqual(a.m_vecAnswer, b.m_vecAnswer);
+    ExpectMovesEqual(a.m_vecExpectedSortWhiteMoves, b.m_vecExpectedSortWhiteMoves);
+    TMoveVector gameA, gameB;
+    gameA.moves = GameMoves(a);
+    gameB.moves = GameMoves(b);
+    ExpectMovesEqual(gameA, gameB);
+    ASSERT_EQ(a.m_mapLanguageTexts.size(), b.m_mapLanguageTexts.size());
+    for (auto ia = a.m_mapLanguageTexts.begin(), ib = b.m_mapLanguageTexts.begin(); ia != a.m_mapLanguageTexts.end();
+         ++ia, ++ib) {
+        EXPECT_EQ(ia->first, ib->first);
+        EXPECT_TRUE(ia->second.Equals(ib->second, true)) << ia->first;
+        for (size_t i = 0; i < std::min(ia->second.moves.size(), ib->second.moves.size()); ++i) {
+            EXPECT_EQ(ia->second.moves[i].move.from, ib->second.moves[i].move.from);
+            EXPECT_EQ(ia->second.moves[i].move.to, ib->second.moves[i].move.to);
+        }
+    }
+}
+
+class ProblemFileWriterTest : public testing::Test {
+protected:
+    void TearDown() override { OpenCollection().Clear(); }
+
+    // Reads a file into a fresh map.
+    static TProblemMap ReadBack(const std::string& path)
+    {
+        TProblemMap problems;
+        ReadProblemFile(path, problems, false);
+        return problems;
+    }
+    std::string WriteError(const std::string& path, ProblemCollection& collection)
+    {
+        try {
+            WriteProblemFile(path, collection);
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+        return std::string();
+    }
+    // The names in the scratch folder.
+    std::set<std::string> Names() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.Path()))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    ScratchDir dir;
+};
+
+void ExpectStartsWith(const std::string& text, const std::string& prefix)
+{
+    EXPECT_EQ(text.substr(0, prefix.size()), prefix);
+}
+
+std::unique_ptr<TChessProblem> MateProblem(uint32_t number, int moves)
+{
+    auto problem = std::make_unique<TChessProblem>();
+    problem->m_nNumber = number;
+    problem->m_byType = PT_DIRECTMATE;
+    problem->SetMateMoves(moves);
+    PlacePieces(*problem->m_pStartBoard, {"Ke1", "ke8", "Qd1", "Qa1", "pd5"});
+    return problem;
+}
+
+}  // namespace
+
+TEST_F(ProblemFileWriterTest, HeaderLines)
+{
+    auto mate = MateProblem(12, 3);
+    mate->m_wFlags = PF_ALLSOLUTIONS | PF_GUICHECK;
+    mate->m_shGuiCheckDepth = 2;
+    ExpectStartsWith(ProblemFileEntryText(*mate, true), "\n12 #3 AllSolutions GUICHECK 2\n{\n\tFEN: ");
+
+    auto self = MateProblem(4, 1);
+    self->m_byType = PT_SELFMATE;
+    self->SetSelfmateMoves(2);
+    self->m_chThreadsOption = 8;
+    self->m_chLevelsOption = 2;
+    ExpectStartsWith(ProblemFileEntryText(*self, true), "\n4 s#2 THREADS 8^2\n{\n");
+
+    auto free = MateProblem(9, 1);
+    free->SetType(PT_NOSTIPULATION);
+    ExpectStartsWith(ProblemFileEntryText(*free, true), "\n9 \n{\n");
+    free->m_wFlags = PF_NOMIRROR;
+    free->m_chThreadsOption = 4;
+    ExpectStartsWith(ProblemFileEntryText(*free, true), "\n9  NoMirror THREADS 4\n{\n");
+}
+
+TEST_F(ProblemFileWriterTest, BodyLines)
+{
+    auto p = MateProblem(1, 2);
+    p->m_wsDescription = "two\nlines";
+    p->m_wFlags = PF_ANSWERGIVEN;
+    p->m_vecAnswer.moves = {MakeMove(Sq("d1"), Sq("d5")), MakeMove(Sq("a1"), Sq("a8")), MakeMove(Sq("e1"), Sq("g1"))};
+    EXPECT_EQ(ProblemFileEntryText(*p, true),
+        "\n1 #2\n{\n\tDescription: two lines\n\tFEN: 4k3/8/8/3p4/8/8/8/Q2QK3\n"
+        "\tAnswer:  Qd1:d5,  Qa1-a8,  0-0\n}\n");
+}
+
+TEST_F(ProblemFileWriterTest, EmptyCollectionAndWatch)
+{
+    FakeFolderWatches watches;
+    ProblemCollection collection;
+    const std::string path = dir.File("empty.cp");
+    collection.SetFileName(path);
+    EXPECT_EQ(FakeFolderWatches::Open(), 1);
+    EXPECT_EQ(collection.m_ftLastWrite, 0);
+    WriteProblemFile(path, collection);
+    EXPECT_EQ(ScratchDir::Read(path), "UTF-8\r\n\r\n");
+    // The watch is armed again, and the new file time taken.
+    EXPECT_EQ(FakeFolderWatches::Open(), 1);
+    EXPECT_EQ(FakeFolderWatches::Folders().size(), 2u);
+    EXPECT_NE(collection.m_ftLastWrite, 0);
+}
+
+TEST_F(ProblemFileWriterTest, RichCollectionReadsBackEqual)
+{
+    const std::string source = dir.Write("rich.cp", kRichFile);
+    ProblemCollection& open = OpenCollection();
+    ReadProblemFile(source, open.m_mapProblems, false);
+    ASSERT_EQ(open.m_mapProblems.size(), 6u);
+    ASSERT_EQ(GameMoves(*open.m_mapProblems.at(5)).size(), 9u);
+
+    const std::string written = dir.File("written.cp");
+    WriteProblemFile(written);
+    const TProblemMap back = ReadBack(written);
+    ASSERT_EQ(back.size(), open.m_mapProblems.size());
+    for (auto ia = open.m_mapProblems.cbegin(), ib = back.cbegin(); ia != open.m_mapProblems.cend(); ++ia, ++ib)
+        ExpectSameProblem(*ia->second, *ib->second);
+
+    // Writing what was read back gives the same bytes, with CR LF line ends.
+    const std::string first = ScratchDir::Read(written);
+    ProblemCollection again;
+    ReadProblemFile(written, again.m_mapProblems, false);
+    const std::string second = dir.File("second.cp");
+    WriteProblemFile(second, again);
+    EXPECT_EQ(ScratchDir::Read(second), first);
+    EXPECT_NE(first.find("}\r\n"), std::string::npos);
+    EXPECT_EQ(first.find("\n\n\n"), std::string::npos);
+}
+
+TEST_F(ProblemFileWriterTest, RoundTripInTheLegacyCodePageAndAnotherLanguage)
+{
+    ValueScope<int> english(LanguageId, 1);
+    const std::string source = dir.Write("legacy.cp",
+        "1 #2\r\n//#TAGS\r\n//#\xB3\xF3\x64\x9F\r\n//!VARIANTS\r\n//!{Wariant g\xB3\xF3wny} Ke1-e2[\xB3\xF3\x64\x9F]\r\n"
+        "//!ENDVARIANTS\r\n{ D: g\xEA\x9Cl\r\n W: Ke1 B: Ke8 }\r\n");
+    ProblemCollection& open = OpenCollection();
+    ReadProblemFile(source, open.m_mapProblems, false);
+    const TChessProblem& p = *open.m_mapProblems.at(1);
+    ASSERT_EQ(p.m_mapLanguageTexts.count("Main variant"), 1u);
+    EXPECT_EQ(p.m_mapLanguageTexts.at("Main variant").moves[0].comment, "\xC5\x82\xC3\xB3\x64\xC5\xBA");
+
+    const std::string written = dir.File("written.cp");
+    WriteProblemFile(written);
+    EXPECT_EQ(ScratchDir::Read(written).substr(0, 7), "UTF-8\r\n");
+    const TProblemMap back = ReadBack(written);
+    ExpectSameProblem(p, *back.at(1));
+}
+
+TEST_F(ProblemFileWriterTest, SavingTwiceKeepsOneBackup)
+{
+    ProblemCollection collection;
+    collection.m_mapProblems[1] = MateProblem(1, 2);
+    const std::string path = dir.File("two.cp");
+    WriteProblemFile(path, collection);
+    const std::string firstSave = ScratchDir::Read(path);
+    EXPECT_EQ(Names(), (std::set<std::string>{"two.cp"}));
+
+    collection.m_mapProblems[2] = MateProblem(2, 3);
+    WriteProblemFile(path, collection);
+    EXPECT_EQ(Names(), (std::set<std::string>{"two.cp", "two.cp.BAK"}));
+    EXPECT_EQ(ScratchDir::Read(path + ".BAK"), firstSave);
+    const std::string secondSave = ScratchDir::Read(path);
+
+    WriteProblemFile(path, collection);
+    EXPECT_EQ(Names(), (std::set<std::string>{"two.cp", "two.cp.BAK"}));
+    EXPECT_EQ(ScratchDir::Read(path + ".BAK"), secondSave);
+    EXPECT_EQ(ReadBack(path).size(), 2u);
+}
+
+TEST_F(ProblemFileWriterTest, BackupThatCannotBeRemovedGetsANumber)
+{
+    const std::string path = dir.Write("x.cp", "old");
+    fs::create_directory(path + ".BAK");
+    dir.Write("x.cp.BAK/keep", "");
+    dir.Write("x.cp.BAK1", "");
+    EXPECT_EQ(CreateBackupFile(path, true), path + ".BAK2");
+    EXPECT_EQ(ScratchDir::Read(path + ".BAK2"), "old");
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(CreateBackupFile(path, true), "");
+    EXPECT_EQ(CreateBackupFile(dir.Path(), true), "");
+}
+
+TEST_F(ProblemFileWriterTest, FailedSaveLeavesTheTargetAlone)
+{
+    ProblemCollection collection;
+    collection.m_mapProblems[1] = MateProblem(1, 2);
+
+    // A folder in the file's place: the rename fails, nothing is left behind.
+    const std::string folder = dir.File("folder.cp");
+    fs::create_directory(folder);
+    EXPECT_EQ(WriteError(folder, collection), "Error writing file: " + folder);
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(Names(), (std::set<std::string>{"folder.cp"}));
+
+    EXPECT_EQ(WriteError(dir.File("no/such/dir.cp"), collection), "Error opening file: " + dir.File("no/such/dir.cp"));
+}
+
+TEST_F(ProblemFileWriterTest, FullDiskKeepsTheOldFile)
+{
+    ProblemCollection collection;
+    collection.m_mapProblems[1] = MateProblem(1, 2);
+    const std::string path = dir.Write("full.cp", "the old file");
+    for (uint32_t n = 2; n < 200; ++n)
+        collection.m_mapProblems[n] = MateProblem(n, 2);
+
+    // Files may not grow beyond 1 KiB while the save runs.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const std::string error = WriteError(path, collection);
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_EQ(error, "Error writing file: " + path);
+    EXPECT_EQ(ScratchDir::Read(path), "the old file");
+    EXPECT_EQ(Names(), (std::set<std::string>{"full.cp"}));
+}
+
+TEST_F(ProblemFileWriterTest, CompatibilityModeWritesThePair)
+{
+    ValueScope<uint8_t> compatibility(CommentCompatibilityMode, 1);
+    ValueScope<int> english(LanguageId, 1);
+    ProblemCollection collection;
+    collection.m_mapProblems[1] = MateProblem(1, 2);
+    TProblemTexts& variant = collection.m_mapProblems[1]->m_mapLanguageTexts["Main variant"];
+    variant.name = "Main variant";
+    variant.moves.push_back({MakeMove(Sq("d1"), Sq("d8")), "Qd1-d8", "the key"});
+
+    const std::string path = dir.File("name.cp");
+    WriteProblemFile(path, collection);
+    WriteProblemFile(path, collection);
+    EXPECT_EQ(Names(), (std::set<std::string>{"name.cp", "name.cp.BAK", "name.cpx", "name.cpx.BAK"}));
+    EXPECT_NE(ScratchDir::Read(path + "x").find("//!{Main variant} Qd1-d8[the key]\r\n"), std::string::npos);
+    EXPECT_NE(ScratchDir::Read(path).find("//!{Main variant} Qd1-d8\r\n"), std::string::npos);
+    EXPECT_EQ(SetCpxSuffix("a.cpx", true), "a.cpx");
+    EXPECT_EQ(SetCpxSuffix("a.cp", false), "a.cp");
+    EXPECT_EQ(SetCpxSuffix("a.cpx", false), "a.cp");
+}
+
+TEST_F(ProblemFileWriterTest, NewFileTemplate)
+{
+    class Answer : public platform::IPrompt {
+    public:
+        explicit Answer(platform::PromptAnswer answer) : m_answer(answer) {}
+        platform::PromptAnswer Ask(const std::string&, const std::string& text, platform::PromptIcon,
+            platform::PromptButtons) override
+        {
+            ++asked;
+            question = text;
+            return m_answer;
+        }
+        void Notify(const std::string&, const std::string&, platform::PromptIcon) override {}
+        int asked = 0;
+        std::string question;
+
+    private:
+        platform::PromptAnswer m_answer;
+    };
+
+    const std::string path = dir.File("new.cp");
+    EXPECT_TRUE(CreateNewProblemFile(path, nullptr, 0));
+    const std::string expected = "UTF-8\r\n1 #2\r\n{\r\n\tDesc: Click here to change problem description\r\n"
+                                 "\tWhite: Ke1\r\n\tBlack: Ke8\r\n}\r\n";
+    EXPECT_EQ(ScratchDir::Read(path), expected);
+
+    dir.Write("new.cp", "mine");
+    EXPECT_FALSE(CreateNewProblemFile(path, nullptr, 0));
+    Answer no(platform::PromptAnswer::No);
+    EXPECT_FALSE(CreateNewProblemFile(path, &no, 1));
+    EXPECT_EQ(no.asked, 1);
+    EXPECT_EQ(no.question, "File " + path + " already exists.\nDo you want to replace it with a new file?");
+    EXPECT_EQ(ScratchDir::Read(path), "mine");
+    Answer yes(platform::PromptAnswer::Yes);
+    EXPECT_TRUE(CreateNewProblemFile(path, &yes, 1));
+    EXPECT_EQ(ScratchDir::Read(path), expected);
+    dir.Write("new.cp", "mine");
+    EXPECT_TRUE(CreateNewProblemFile(path, nullptr, 2));
+    EXPECT_EQ(ScratchDir::Read(path), expected);
+    EXPECT_EQ(Names(), (std::set<std::string>{"new.cp"}));
+    EXPECT_FALSE(CreateNewProblemFile(dir.File("no/such/new.cp"), nullptr, 0));
+}
+
+TEST_F(ProblemFileWriterTest, TemporaryProblemFilesAreNumbered)
+{
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir.Path());
+    std::string first = "7_", second = "7_";
+    const bool wroteFirst = AppendProblemToTmpFile(first, "1 #2 { W: Ke1 B: Ke8 }\n", false);
+    const bool wroteSecond = AppendProblemToTmpFile(second, "1 #2 { W: Ke1 B: Ke8 }\n", true);
+    fs::current_path(previous);
+
+    EXPECT_TRUE(wroteFirst);
+    EXPECT_TRUE(wroteSecond);
+    EXPECT_EQ(first, "./tmp/7_1.cp");
+    EXPECT_EQ(second, "./tmp/7_1.cpx");
+    EXPECT_EQ(ScratchDir::Read(dir.File("tmp/7_1.cp")), "UTF-8\r\n\r\n1 #2 { W: Ke1 B: Ke8 }\r\n");
+    std::string third = "7_";
+    fs::current_path(dir.Path());
+    AppendProblemToTmpFile(third, "", false);
+    fs::current_path(previous);
+    EXPECT_EQ(third, "./tmp/7_2.cp");
+    EXPECT_EQ(ReadBack(dir.File("tmp/7_1.cp")).count(1), 1u);
+}
+
+// Cut and changed copies of a rich file: the reader never crashes, fails with its context, and
+// whatever it accepts is written and read back equal.
+TEST_F(ProblemFileWriterTest, DamagedFilesFailCleanlyOrRoundTrip)
+{
+    const std::string rich = kRichFile;
+    std::vector<std::string> inputs;
+    for (size_t cut = 0; cut < rich.size(); cut += 7)
+        inputs.push_back(rich.substr(0, cut));
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    const char kBytes[] = "{}()[]:,-#/*!@^_ \n\r\t0189aeKQxs\xA0\xE9";
+    for (int i = 0; i < 1000; ++i) {
+        std::string text = rich;
+        for (int k = 0; k <= i % 2; ++k)
+            text[next() % text.size()] = kBytes[next() % (sizeof kBytes - 1)];
+        inputs.push_back(text);
+    }
+
+    const std::string path = dir.File("damaged.cp");
+    const std::string written = dir.File("written.cp");
+    int accepted = 0;
+    for (const std::string& text : inputs) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        ProblemCollection collection;
+        try {
+            ReadProblemFile(path, collection.m_mapProblems, false);
+        } catch (const std::runtime_error& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("\nwhen loading file " + path), std::string::npos) << message;
+            continue;
+        }
+        ++accepted;
+        SCOPED_TRACE(text);
+        WriteProblemFile(written, collection);
+        const TProblemMap back = ReadBack(written);
+        ASSERT_EQ(back.size(), collection.m_mapProblems.size());
+        for (auto ia = collection.m_mapProblems.cbegin(), ib = back.cbegin(); ia != collection.m_mapProblems.cend();
+             ++ia, ++ib)
+            ExpectSameProblem(*ia->second, *ib->second);
+    }
+    EXPECT_GT(accepted, 50);
+}

@@ -1,0 +1,72 @@
+#include "problems/text_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/code_page.h"
+#include "scratch_dir.h"
+
+TEST(TextHelpers, NumbersAndTrimming)
+{
+    EXPECT_EQ(IntToZeroPaddedString(7, 3), "007");
+    EXPECT_EQ(IntToZeroPaddedString(1234, 3), "1234");
+    EXPECT_EQ(IntToZeroPaddedString(7, 0), "7");
+    EXPECT_EQ(IntToString(3000000000u), "-1294967296");
+    EXPECT_EQ(PadToTwoDigits("5"), "05");
+    EXPECT_EQ(PadToTwoDigits(""), "00");
+    EXPECT_EQ(PadToTwoDigits("123"), "123");
+    EXPECT_EQ(TrimBlanks("  ab "), "ab");
+    EXPECT_EQ(TrimBlanks("\tab"), "\tab");
+    EXPECT_EQ(TrimBlanks("   "), "");
+    EXPECT_EQ(TrimWideChar("{{x}}", U'{'), "x}}");
+    EXPECT_EQ(TrimWideChar("\xC5\x82" "a\xC5\x82", U'\u0142'), "a");
+}
+
+TEST(IsValidUtf8, AcceptsWellFormedTextOnly)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"Ascii", "Mate in two", true},
+        {"Polish", "za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", true},
+        {"BeyondBmp", "\xF0\x9F\x98\x80", true},
+        {"Cp1250Byte", "za\xBF\xF3", false},
+        {"Truncated", "\xC5", false},
+        {"Overlong", "\xC0\xAF", false},
+        {"Surrogate", "\xED\xA0\x80", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsValidUtf8(c.text), c.valid);
+    }
+}
+
+TEST(LegacyToUtf8, DecodesWindows1250)
+{
+    EXPECT_EQ(platform::LegacyToUtf8("za\xBF\xF3\xB3\xE6 g\xEAsi\xB9 ja\x9C\xF1", "CP1250"),
+        "za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99si\xC4\x85 ja\xC5\x9B\xC5\x84");
+    // 0x81 is undefined in the code page: it keeps its own value, as the Windows conversion does.
+    EXPECT_EQ(platform::LegacyToUtf8("a\x81" "b", "CP1250"), "a\xC2\x81" "b");
+    EXPECT_THROW(platform::LegacyToUtf8("a", "NO-SUCH-PAGE"), std::runtime_error);
+}
+
+TEST(FileHelpers, FoldersAreNoFiles)
+{
+    ScratchDir dir;
+    const std::string file = dir.Write("a.cp", "12345");
+    EXPECT_EQ(GetFileSize64(file), 5);
+    EXPECT_TRUE(IsExistingFile(file));
+    EXPECT_EQ(GetFileSize64(dir.Path()), -1);
+    EXPECT_FALSE(IsExistingFile(dir.Path()));
+    EXPECT_EQ(GetFileSize64(dir.Path() + "/missing"), -1);
+
+    std::string buffer;
+    EXPECT_TRUE(ReadWholeFile(file, buffer));
+    EXPECT_EQ(buffer, "12345");
+    EXPECT_FALSE(ReadWholeFile(dir.Write("empty.cp", ""), buffer));
+}
