@@ -9,7 +9,7 @@ uint8_t UseMainVariantAsSortIndications = 0;
 uint8_t MaxMemRatioForTempReg = 20;
 uint8_t CheckTempRegCoherency = 1;
 uint8_t RegisterInfoLog = 0;
-int32_t LanguageId = 1;
+int32_t LanguageId = 0;
 uint8_t MaxMemRatioForPrecalculatedData = 20;
 uint8_t CommentCompatibilityMode = 0;
 

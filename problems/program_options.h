@@ -14,7 +14,7 @@ extern uint8_t UseMainVariantAsSortIndications;   // default 0
 extern uint8_t MaxMemRatioForTempReg;             // default 20 (percent of physical memory)
 extern uint8_t CheckTempRegCoherency;             // default 1
 extern uint8_t RegisterInfoLog;                   // default 0
-extern int32_t LanguageId;                        // 0 Polish, 1 English, 2 Ukrainian; default 1
+extern int32_t LanguageId;                        // 0 Polish, 1 English, 2 Ukrainian; default 0
 extern uint8_t MaxMemRatioForPrecalculatedData;   // default 20 (percent); 0: no global register
 extern uint8_t CommentCompatibilityMode;          // default 0
 

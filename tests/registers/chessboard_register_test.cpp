@@ -117,8 +117,11 @@ TEST(TChessboardRegister, AContradictionThrowsAndAnEqualResultChangesNothing)
     reg.Insert(5, kA.data(), false, nullptr, false);
     reg.Insert(5, kA.data(), false, nullptr, false);
     EXPECT_EQ(reg.GetElementsIn(), 1);
-    EXPECT_EQ(ExceptionText([](TChessboardRegister<bool>& r) { r.Insert(5, kA.data(), true, nullptr, false); }, reg),
-        "Incoherent information in TChessboardRegister::Insert()");
+    {
+        OptionScope<int32_t> english(LanguageId, 1);
+        EXPECT_EQ(ExceptionText([](TChessboardRegister<bool>& r) { r.Insert(5, kA.data(), true, nullptr, false); }, reg),
+            "Incoherent information in TChessboardRegister::Insert()");
+    }
     {
         OptionScope<int32_t> polish(LanguageId, 0);
         EXPECT_EQ(
@@ -296,6 +299,7 @@ TEST(TChessboardRegister, DamagedPositionsFiles)
             {{5, kSolvedYes}, {7, kSolvedYes}}, "Incoherent information"},
         {"EmptyFile", "", {{5, kSolvedUnknown}}, nullptr},
     };
+    OptionScope<int32_t> english(LanguageId, 1);  // the logged texts are the English ones
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchDirectory scratch;
