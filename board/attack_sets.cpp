@@ -178,16 +178,16 @@ bool IsSquareSeenByWhiteRook(const uint8_t* squares, Square square)
     return false;
 }
 
-Square FindBlackPiecePinnedBy(const TChessboard& board, Square whitePiece)
+Square FindBlackPieceHeldByPin(const TChessboard& board, Square whitePiece)
 {
     const PieceCode code = board.squares[whitePiece];
     const int kf = board.blackKingFile, kr = board.blackKingRank;
     const int df = kf - FileOf(whitePiece), dr = kr - RankOf(whitePiece);
     if (!Aligned(df, dr))
-        return 0;
+        return kNoSquare;
     const bool straight = df == 0 || dr == 0;
     if (straight ? !IsWhiteOrthogonalPiece(code) : !IsWhiteDiagonalPiece(code))
-        return 0;
+        return kNoSquare;
     const int stepF = Sign(df), stepR = Sign(dr);
     for (int f = FileOf(whitePiece) + stepF, r = RankOf(whitePiece) + stepR; f != kf || r != kr; f += stepF, r += stepR) {
         const Square s = MakeSquare(f, r);
@@ -195,12 +195,18 @@ Square FindBlackPiecePinnedBy(const TChessboard& board, Square whitePiece)
         if (piece == 0)
             continue;
         // A pawn or a piece that moves along the line is not held by the pin.
-        if (!IsBlackPiece(piece) || (piece & KIND_MASK) == KIND_PAWN ||
+        if (!IsBlackPiece(piece) || piece == BLACK_PAWN ||
             (straight ? IsBlackOrthogonalPiece(piece) : IsBlackDiagonalPiece(piece)))
-            return 0;
-        return IsBetweenEmpty(board.squares, s, board.BlackKingSquare()) ? s : 0;
+            return kNoSquare;
+        return IsBetweenEmpty(board.squares, s, board.BlackKingSquare()) ? s : kNoSquare;
     }
-    return 0;
+    return kNoSquare;
+}
+
+Square FindBlackPiecePinnedBy(const TChessboard& board, Square whitePiece)
+{
+    const Square held = FindBlackPieceHeldByPin(board, whitePiece);
+    return held == kNoSquare ? 0 : held;
 }
 
 void CollectInnerSquaresOfPiece(const TChessboard& board, TSquareList64& list, PieceCode code)

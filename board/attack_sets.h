@@ -23,7 +23,9 @@ bool DoesWhiteMoveAttackSquare(TChessboard& board, const TMove& move, Square tar
 bool IsSquareSeenByWhiteRook(const uint8_t* squares, Square square);
 
 // The black piece that the white line piece on `whitePiece` pins to the black king, when it cannot
-// move along the pin line; 0 when there is none.
+// move along the pin line (a black pawn, 0x82, never counts); kNoSquare when there is none.
+Square FindBlackPieceHeldByPin(const TChessboard& board, Square whitePiece);
+// The same with 0 for none, as the heuristic set-up reads it.
 Square FindBlackPiecePinnedBy(const TChessboard& board, Square whitePiece);
 
 // Adds, in ascending order, every square of b2..g7 holding exactly `code`.
