@@ -5,6 +5,8 @@
 
 #include "board/attack_sets.h"
 #include "board/attacks.h"
+#include "board/evasions.h"
+#include "board/make_move.h"
 #include "board/reach.h"
 
 template <int FileStep, int RankStep>
@@ -79,4 +81,43 @@ bool DoesBlackMoveAbandonPromotionGuard(TChessboard& node, const TMove& move, Sq
             return true;
     }
     return false;
+}
+
+bool DoesWhiteMoveCoverSquareSafely(TChessboard& node, Square s, const TMove& move)
+{
+    // 1-4. The move itself.
+    TChessboard& child = NextNodeSlot(node);
+    TMove made = move;
+    if (MakeWhiteMove(child, made) == kMoveRefused)
+        return false;
+    const int sf = FileOf(s), sr = RankOf(s);
+    const int tf = FileOf(move.to), tr = RankOf(move.to);
+    if (!IsSquareAttackedByWhite(child, sf, sr) || IsSquareAttackedByBlackExceptKing(child, tf, tr))
+        return false;
+    if (std::max(std::abs(tf - child.blackKingFile), std::abs(tr - child.blackKingRank)) == 1 &&
+        !IsSquareAttackedByWhite(child, tf, tr))
+        return false;
+
+    // 5. Every black reply.
+    TMove replies[kMaxMoves];
+    const uint8_t count = GenerateBlackCheckEvasions(child, replies);
+    for (int i = 0; i < count; ++i) {
+        TChessboard& grandchild = NextNodeSlot(child);
+        const uint8_t answer = MakeBlackMove(grandchild, replies[i]);
+        if (answer == kMoveRefused)
+            continue;
+        if (answer == kMoveRefuted)
+            return false;
+        // (a) read on the node before the reply, as the ordering has it: the moved piece is there.
+        if (IsWhitePiece(child.squares[move.to]))
+            return false;
+        if (move.from == s && IsSquareAttackedByBlack(grandchild, tf, tr))
+            return false;
+        if (IsSquareAttackedByBlackExceptKing(grandchild, sf, sr))
+            return false;
+        if (std::max(std::abs(sf - grandchild.blackKingFile), std::abs(sr - grandchild.blackKingRank)) == 1 &&
+            !IsSquareAttackedByWhite(grandchild, sf, sr))
+            return false;
+    }
+    return true;
 }

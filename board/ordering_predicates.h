@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+#include "board/types.h"
 
 // The `count` squares after (file, rank) in the direction exist and are all empty (count >= 1).
 template <int FileStep, int RankStep>
@@ -33,3 +34,10 @@ bool DoesWhitePieceImmobiliseBlackPiece(const TChessboard& node, Square square);
 // `pawn` (seventh rank): the mover guards b now, no other black piece (nor the king on a square
 // White does not cover) does, and from its new square the mover no longer sees b.
 bool DoesBlackMoveAbandonPromotionGuard(TChessboard& node, const TMove& move, Square pawn);
+
+// After the white move, White attacks s, the moved piece cannot be taken by a black piece other
+// than the king (nor by the king when unguarded next to it), and no black reply undoes that.
+// The per-reply test of the moved piece reads its square on the node after the white move,
+// before the reply, where it always stands: every legal reply therefore answers false, and the
+// test holds only when Black has no legal reply (the move mates). Uses the next two node slots.
+bool DoesWhiteMoveCoverSquareSafely(TChessboard& node, Square s, const TMove& move);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/board_compare.h"
+#include "support/position_text.h"
 #include "support/random_positions.h"
 
 TEST(IsDiagonalEmpty, Cases)
@@ -73,5 +74,33 @@ TEST(DoesBlackMoveAbandonPromotionGuard, Cases)
         const TChessboard before = b;
         EXPECT_EQ(DoesBlackMoveAbandonPromotionGuard(b, TMove{Sq(c.from), Sq(c.to), 0, 0}, Sq("b7")), c.expected);
         EXPECT_TRUE(SameBoardFields(b, before));
+    }
+}
+
+TEST(DoesWhiteMoveCoverSquareSafely, HoldsOnlyWhenTheCheckingCaptureMates)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        TMove move;
+        const char* covered;
+        bool expected;
+    };
+    const Case cases[] = {
+        // Qxg7 mates (the king on f6 guards it): no reply, so the test holds.
+        {"CaptureMates", "Kf6 Qg1 kh8 pg7", {Sq("g1"), Sq("g7"), 0, 0}, "g8", true},
+        // Rxe8+ with a legal reply: the moved rook still stands there, so the test fails.
+        {"LegalReplyFails", "Kh1 Re1 kg8 ne8", {Sq("e1"), Sq("e8"), 0, 0}, "f8", false},
+        // The capture is taken back by a black piece.
+        {"TakenBack", "Kh1 Re1 kg8 ne8 rd8", {Sq("e1"), Sq("e8"), 0, 0}, "f8", false},
+        // The rook is pinned.
+        {"Illegal", "Kh1 Rg2 kg8 ba8 ng7", {Sq("g2"), Sq("g7"), 0, 0}, "g8", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextPosition p(c.pieces, 9);
+        const TChessboard before = *p.root;
+        EXPECT_EQ(DoesWhiteMoveCoverSquareSafely(*p.root, Sq(c.covered), c.move), c.expected);
+        EXPECT_TRUE(SameBoardFields(*p.root, before));
     }
 }
