@@ -1,6 +1,9 @@
 #include "board/black_reply_predicates.h"
 
+#include <algorithm>
+
 #include "board/attacks.h"
+#include "board/checks.h"
 #include "board/evasions.h"
 #include "board/king_flights.h"
 #include "board/make_move.h"
@@ -93,4 +96,31 @@ uint8_t IsBlackNearlyOutOfMoves(TChessboard& node)
             return 2;
     }
     return 0;
+}
+
+bool CanForceMateBySingleAnswerChecks(TChessboard& node, int limit)
+{
+    if (IsMateInOne(node))
+        return true;
+    const int m = std::min<int>(node.halfMovesLeft, limit);
+    if (m <= 1)
+        return false;
+    TMove checks[kMaxMoves];
+    const uint8_t count = GenerateWhiteCheckingMoves(node, checks);
+    for (int i = 0; i < count; ++i) {
+        TChessboard& child = NextNodeSlot(node);
+        if (MakeWhiteMove(child, checks[i]) == kMoveRefused)
+            continue;
+        TMove reply{};
+        const uint8_t code = IsCheckCode(child.blackKingCheck) ? FindSingleBlackEscapeAvoiding(child, reply, kNoSquare)
+                                                               : (FindSingleBlackEscape(child, reply) ? kSingleEscape : kSeveralEscapes);
+        if (code == kSeveralEscapes)
+            continue;
+        if (code != kSingleEscape)
+            return true;
+        TChessboard& grandchild = NextNodeSlot(child);
+        if (MakeBlackMove(grandchild, reply) == kMoveMade && CanForceMateBySingleAnswerChecks(grandchild, m - 2))
+            return true;
+    }
+    return false;
 }

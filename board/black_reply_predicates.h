@@ -20,3 +20,14 @@ uint8_t FindSingleBlackEscapeAvoiding(TChessboard& node, TMove& out, Square avoi
 // Black to move: 1 when Black is mated or has one legal move; 2 when its only two legal moves are
 // pawn moves while the king stands on the edge without a flight; 0 otherwise (stalemate included).
 uint8_t IsBlackNearlyOutOfMoves(TChessboard& node);
+
+// Black's single answer as FindSingleBlackEscapeAvoiding without a square to avoid: true only for
+// exactly one answer.
+inline bool FindSingleBlackEscape(TChessboard& node, TMove& out)
+{
+    return FindSingleBlackEscapeAvoiding(node, out, kNoSquare) == kSingleEscape;
+}
+
+// White to move mates in one, or, within min(halfMovesLeft, limit) half-moves, by a chain of
+// checks each of which leaves Black a single answer (or none).
+bool CanForceMateBySingleAnswerChecks(TChessboard& node, int limit);

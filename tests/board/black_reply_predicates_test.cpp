@@ -48,3 +48,27 @@ TEST(FindSingleBlackEscapeAvoiding, Cases)
     ASSERT_EQ(FindSingleBlackEscapeAvoiding(*single.root, out, kNoSquare), kSingleEscape);
     EXPECT_TRUE(out.Equals(TMove{Sq("a4"), Sq("a3"), 0, 0}));
 }
+
+TEST(CanForceMateBySingleAnswerChecks, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint16_t halfMoves;
+        int limit;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"MateInOne", "Kf6 Re1 kh8 ph7", 1, 5, true},
+        {"NoMateInOneWithOneHalfMove", "Kh1 Rb1 Rc1 kh8 pg7 ph7 rd8", 1, 5, false},
+        {"NoCheckAtAll", "Ka1 Pb2 kh8", 5, 5, false},
+        {"LimitOfOne", "Kh1 Rb1 Rc1 kh8 pg7 ph7 rd8", 5, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextPosition p(c.pieces, c.halfMoves);
+        const TChessboard before = *p.root;
+        EXPECT_EQ(CanForceMateBySingleAnswerChecks(*p.root, c.limit), c.expected);
+        EXPECT_TRUE(SameBoardFields(*p.root, before));
+    }
+}
