@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+#include "board/moves.h"
 
 // The entry of the cheapest usable capturer among `count` marked entries (square + 64 for a
 // piece pinned to its king, + 128 for one standing behind another attacker): battery entries
@@ -11,3 +12,14 @@
 // pawn 1, bishop 3, rook 5, queen 9, knight 3; the first wins ties. The entry is returned as
 // stored; 255 when none is usable.
 uint8_t FindCheapestCapturer(const TChessboard& board, uint8_t count, const uint8_t* entries, Square target);
+
+// Black holds (file, rank) against White's cheapest capture: White has no capturer there that is
+// not pinned and not in `accounted`; or, when that capturer is a pawn standing alone next to the
+// black king, or a piece, Black reaches the square with two pieces, or with one other than the
+// piece on (ownFile, ownRank).
+bool IsSquareHeldByBlack(const TChessboard& board, int file, int rank, int ownFile, int ownRank, const TSquareList& accounted);
+
+// Floods along files and ranks from (file, rank), adding every square Black holds to `region`:
+// false as soon as file walks reach a second file, rank walks a second rank, or one line adds
+// more squares than a narrow cross allows.
+bool FloodLinesFromSquare(const TChessboard& board, int file, int rank, TSquareList& region, const TSquareList& accounted);

@@ -56,3 +56,9 @@ bool DoesBlockedFigureTouchSquare(const TChessboard& node, uint8_t square)
     }
     return false;
 }
+
+// stand-in: counts nothing as blocked until the trapped-piece tests exist.
+uint8_t CountBlockedBlackQueens(const TChessboard&) { return 0; }
+uint8_t CountBlockedBlackRooks(const TChessboard&) { return 0; }
+uint8_t CountBlockedBlackBishops(const TChessboard&) { return 0; }
+uint8_t CountBlockedBlackKnights(const TChessboard&) { return 0; }

@@ -15,3 +15,10 @@ void ApplyBlockedFigureList(TChessboard& node);
 // square: a knight a knight's move away, a diagonal piece diagonally next to it, a straight
 // piece straight next to it. The colour of the piece is not looked at.
 bool DoesBlockedFigureTouchSquare(const TChessboard& node, uint8_t square);
+
+// The black queens, rooks, bishops and knights of the root's blocked-figure list still blocked.
+// stand-in: the trapped-piece tests are not built yet; no piece is counted as still blocked.
+uint8_t CountBlockedBlackQueens(const TChessboard& node);
+uint8_t CountBlockedBlackRooks(const TChessboard& node);
+uint8_t CountBlockedBlackBishops(const TChessboard& node);
+uint8_t CountBlockedBlackKnights(const TChessboard& node);

@@ -72,3 +72,19 @@ uint8_t PathMoveWithSquareVacated(const TChessboard& board, int vacatedFile, int
     default: return 0;
     }
 }
+
+uint8_t CountWeightedBlockers(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
+{
+    const int df = (toFile > fromFile) - (toFile < fromFile), dr = (toRank > fromRank) - (toRank < fromRank);
+    auto blackOn = [&](int f, int r) { return IsOnBoard(f, r) && IsBlackPiece(board.squares[MakeSquare(f, r)]); };
+    int count = 0;
+    for (int f = fromFile + df, r = fromRank + dr; IsOnBoard(f, r) && (f != toFile || r != toRank); f += df, r += dr) {
+        const PieceCode code = board.squares[MakeSquare(f, r)];
+        if (code == 0)
+            continue;
+        const bool defended = IsBlackPiece(code) && IsSquareAttackedByBlack(board, f, r);
+        const bool stuckPawn = code == WHITE_PAWN && blackOn(f, r + 1) && !blackOn(f - 1, r + 1) && !blackOn(f + 1, r + 1);
+        count += defended || stuckPawn ? 8 : 1;
+    }
+    return static_cast<uint8_t>(count);
+}

@@ -19,3 +19,8 @@ bool IsPathOpenWithSquareVacated(const TChessboard& board, int vacatedFile, int 
 // an open diagonal the queen, then the bishop (4). Returns how many were written (0 to 2).
 uint8_t PathMoveWithSquareVacated(const TChessboard& board, int vacatedFile, int vacatedRank, int fromFile, int fromRank,
     int toFile, int toRank, TMove* out);
+
+// Weighted count of the pieces strictly between (fromFile, fromRank) and (toFile, toRank),
+// stepping by the signs of the differences: 8 for a black piece Black defends, 8 for a white pawn
+// with a black piece directly in front and none diagonally in front, 1 for any other piece.
+uint8_t CountWeightedBlockers(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);

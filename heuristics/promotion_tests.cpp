@@ -25,3 +25,32 @@ bool AreWhitePawnsTooSlow(const TChessboard& board)
     }
     return true;
 }
+
+namespace {
+
+bool IsBlackPawnOn(const TChessboard& board, int file, int rank)
+{
+    return file >= 0 && file < 8 && (board.squares[MakeSquare(file, rank)] & 0xDF) == BLACK_PAWN;
+}
+
+}  // namespace
+
+uint8_t CountBlackPawnsAhead(const TChessboard& board, int file, int rank)
+{
+    uint8_t count = 0;
+    for (int r = rank + 1; r <= 6; ++r) {
+        count += IsBlackPawnOn(board, file, r);
+        if (r >= rank + 2)
+            count += IsBlackPawnOn(board, file - 1, r) + IsBlackPawnOn(board, file + 1, r);
+    }
+    return count;
+}
+
+bool IsWhitePawnObstructed(const TChessboard& board, int file, int rank)
+{
+    for (int r = rank + 1; r <= 6; ++r)
+        for (int f = file - 1; f <= file + 1; ++f)
+            if (IsBlackPawnOn(board, f, r))
+                return true;
+    return false;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Questions about Black's replies after a White move. Children are made in the thread's next
+// node slots; the node itself is left as it was.
+
+#include <cstdint>
+
+#include "board/chessboard.h"
+
+// Codes of FindSingleBlackEscapeAvoiding.
+constexpr uint8_t kSeveralEscapes = 0;  // none counted: more than one answer, or a refuting reply
+constexpr uint8_t kSingleEscape = 1;
+constexpr uint8_t kNoEscape = 2;        // in check without an answer
+
+// Black's single real answer (Black to move), written to `out`: in check a reply that takes the
+// checker, moves the king, or leaves White no mate in one; otherwise any legal move. Replies onto
+// `avoid` (kNoSquare: none) are ignored. More than one flight of the lifted king (two with a
+// square to avoid) answers kSeveralEscapes at once.
+uint8_t FindSingleBlackEscapeAvoiding(TChessboard& node, TMove& out, Square avoid);
+
+// Black to move: 1 when Black is mated or has one legal move; 2 when its only two legal moves are
+// pawn moves while the king stands on the edge without a flight; 0 otherwise (stalemate included).
+uint8_t IsBlackNearlyOutOfMoves(TChessboard& node);
+
+// Black's single answer as FindSingleBlackEscapeAvoiding without a square to avoid: true only for
+// exactly one answer.
+inline bool FindSingleBlackEscape(TChessboard& node, TMove& out)
+{
+    return FindSingleBlackEscapeAvoiding(node, out, kNoSquare) == kSingleEscape;
+}
+
+// White to move mates in one, or, within min(halfMovesLeft, limit) half-moves, by a chain of
+// checks each of which leaves Black a single answer (or none).
+bool CanForceMateBySingleAnswerChecks(TChessboard& node, int limit);
