@@ -4,22 +4,9 @@
 #include "board/movegen.h"
 #include "heuristics/last_moved_piece.h"
 #include "search/mate_in_one.h"
-#include "threads/thread_analysis_data.h"
+#include "search/safe_checks.h"
 
 namespace {
-
-// White's pass on a copy in the next-ply slot, made whatever White's check state; the copy keeps
-// White's check state so the pass-in-check rule can read it in the parent.
-TChessboard& MakeWhitePassChild(TChessboard& node)
-{
-    TChessboard& child = NextNodeSlot(node);
-    const Square king = node.WhiteKingSquare();
-    child.lastMove = MakeMove(king, king);
-    --child.halfMovesLeft;
-    child.analysisData->m_ausPlyValue[child.halfMovesLeft + 1] = 0;
-    child.blackKingCheck = kNoCheck;
-    return child;
-}
 
 // The square of the piece that gave check before White's pass; kNoSquare when the last move was
 // no pass, White was not in check or was in double check.
@@ -54,7 +41,7 @@ uint8_t CountBlackPiecesWithSafeMove(TChessboard& node)
         // The pass, a black move and White's mate in one need three half-moves.
         if (node.halfMovesLeft < 3)
             return kSafeMovePieceCap;
-        return CountBlackPiecesWithSafeMove(MakeWhitePassChild(node));
+        return CountBlackPiecesWithSafeMove(MakePassChild(node));
     }
     if (node.halfMovesLeft < 2)
         return kSafeMovePieceCap;

@@ -30,7 +30,7 @@ bool HasSafeCheck(TChessboard& node)
         // A pass is possible only out of check and with a white move still to come.
         if (IsCheckCode(node.blackKingCheck) || node.halfMovesLeft < 2)
             return false;
-        TChessboard& passed = MakeBlackPassChild(node);
+        TChessboard& passed = MakePassChild(node);
         return HasSafeCheck<Source == CheckSource::NoRepetition ? CheckSource::AllChecks : Source>(passed);
     }
     if (node.halfMovesLeft < 1)
@@ -63,14 +63,15 @@ bool HasSafeCheck(TChessboard& node)
 
 }  // namespace
 
-TChessboard& MakeBlackPassChild(TChessboard& node)
+TChessboard& MakePassChild(TChessboard& node)
 {
     TChessboard& child = NextNodeSlot(node);
-    const Square king = node.BlackKingSquare();
+    const bool white = node.IsWhiteToMove();
+    const Square king = white ? node.WhiteKingSquare() : node.BlackKingSquare();
     child.lastMove = MakeMove(king, king);
     --child.halfMovesLeft;
     child.analysisData->m_ausPlyValue[child.halfMovesLeft + 1] = 0;
-    child.whiteKingCheck = kNoCheck;
+    (white ? child.blackKingCheck : child.whiteKingCheck) = kNoCheck;
     return child;
 }
 

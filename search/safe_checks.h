@@ -13,7 +13,7 @@ bool HasWhiteSafeCheckNoRepetition(TChessboard& node);
 // As HasWhiteSafeCheck over the thread's handed-over white moves only.
 bool HasWhiteSafeCheckAmongHandedMoves(TChessboard& node);
 
-// Black's pass on a copy of `node` in its next-ply slot: one half-move less, the move from the
-// black king's square to itself, the child's repetition entry cleared, White out of check.
-// Only for Black to move, not in check, with at least 2 half-moves left.
-TChessboard& MakeBlackPassChild(TChessboard& node);
+// The side to move passes on a copy of `node` in its next-ply slot: one half-move less, the move
+// from its king's square to itself, the child's repetition entry cleared, the other side out of
+// check; the passing side's check state is kept. The caller sees to at least one half-move left.
+TChessboard& MakePassChild(TChessboard& node);

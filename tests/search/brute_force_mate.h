@@ -2,8 +2,11 @@
 // Test helper: an exact mate search by the rules alone. Every move is made with the replay
 // makers, which apply no cut-off, heuristic or register; nothing is pruned or stored.
 
+#include <random>
+
 #include "board/make_move.h"
 #include "board/side_moves.h"
+#include "support/random_positions.h"
 
 bool BruteBlackIsMated(TChessboard& node, int halfMoves);
 
@@ -46,4 +49,22 @@ inline int BruteMateLength(TChessboard& node, int limit)
         if (BruteWhiteMates(node, n))
             return n;
     return 0;
+}
+
+// Calls `test(node, index)` on `count` random small positions with White to move and not in
+// check, White holding a queen or a rook (so no minor-piece cut-off of the search makers applies),
+// drawn with a fixed seed. The node's half-moves left and task are the test's to set.
+template <typename Test>
+void ForRandomMatePositions(unsigned seed, int count, Test test)
+{
+    std::mt19937 rng(seed);
+    for (int tried = 0; tried < count;) {
+        std::unique_ptr<TestLine> line = RandomLine(rng, true, 3);
+        if (!line)
+            continue;
+        TChessboard& node = *line->last;
+        if (node.whiteQueenCount + node.whiteRookCount == 0 || IsCheckCode(node.whiteKingCheck))
+            continue;
+        test(node, ++tried);
+    }
 }

@@ -194,16 +194,8 @@ TEST(FindMateInTwoForOrdering, DoubtfulSubregisterAnswerIsNoMate)
 // short task) and with it, asked twice so the second answer comes from the register.
 TEST(CompactMateSearches, AgreeWithBruteForceSearch)
 {
-    std::mt19937 rng(20261216);
-    int tried = 0, mates = 0;
-    while (tried < 120) {
-        std::unique_ptr<TestLine> line = RandomLine(rng, true, 3);
-        if (!line)
-            continue;
-        TChessboard& node = *line->last;
-        if (node.whiteQueenCount + node.whiteRookCount == 0 || IsCheckCode(node.whiteKingCheck))
-            continue;
-        ++tried;
+    int mates = 0;
+    ForRandomMatePositions(20261216, 120, [&](TChessboard& node, int tried) {
         for (const uint16_t task : {uint16_t{9}, kLongTask}) {
             TChessProblem problem;
             problem.m_regTemporary.SetHashTableSize(1024, false);
@@ -228,7 +220,7 @@ TEST(CompactMateSearches, AgreeWithBruteForceSearch)
             }
             node.problem = nullptr;
         }
-    }
+    });
     EXPECT_GT(mates, 5);
 }
 

@@ -24,16 +24,8 @@ TRegisterItemValue StoredFor(TChessProblem& problem, const TChessboard& node)
 // was needed.
 TEST(ShortMateProbes, AnswerRecordAndStoreAsTheExactSearch)
 {
-    std::mt19937 rng(7031);
-    int tried = 0, deepOnly = 0;
-    while (tried < 150) {
-        std::unique_ptr<TestLine> line = RandomLine(rng, true, 3);
-        if (!line)
-            continue;
-        TChessboard& node = *line->last;
-        if (node.whiteQueenCount + node.whiteRookCount == 0 || IsCheckCode(node.whiteKingCheck))
-            continue;
-        ++tried;
+    int deepOnly = 0;
+    ForRandomMatePositions(7031, 150, [&](TChessboard& node, int tried) {
         for (const bool deep : {false, true}) {
             SCOPED_TRACE(testing::Message() << "position " << tried << " deep " << deep);
             TChessProblem problem;
@@ -68,7 +60,7 @@ TEST(ShortMateProbes, AnswerRecordAndStoreAsTheExactSearch)
             }
             node.problem = nullptr;
         }
-    }
+    });
     EXPECT_GT(deepOnly, 0);
 }
 
