@@ -1,10 +1,14 @@
 #include "registers/register_probes.h"
 
+#include <cstdlib>
+
 #include "board/checks.h"
+#include "board/movegen.h"
 #include "board/evasions.h"
 #include "board/make_move.h"
 #include "board/side_moves.h"
 #include "heuristics/legal_filters.h"
+#include "heuristics/verdict_candidates.h"
 #include "problems/chess_problem.h"
 #include "registers/aggregated_temporary_register.h"
 #include "search/mate_in_one.h"
@@ -14,7 +18,9 @@ namespace {
 
 constexpr uint16_t kShortProbeHalfMoves = 3;
 constexpr uint16_t kDeepProbeHalfMoves = 5;
-constexpr uint16_t kRegisterTaskMinimum = 10;  // tasks of 9 half-moves or fewer stay out
+constexpr uint16_t kRegisterTaskMinimum = 10;
+constexpr int kMaxKingMoves = 10;   // eight steps and two castlings
+constexpr int kMaxPieceMoves = 28;  // a queen's moves, the most of one piece  // tasks of 9 half-moves or fewer stay out
 
 // The opponent's last move was a double step beside a pawn of the side to move, which may take
 // en passant: the side's king is not in check or is checked by that very pawn.
@@ -125,6 +131,20 @@ bool IsAnsweredByCheck(TChessboard& reply)
     return false;
 }
 
+enum class TableAnswer : uint8_t { Mate, NoMate, Unknown };
+
+// What the own table knows of the node for a probe of `depth` half-moves: a mate within it, or
+// no mate for at least as long.
+TableAnswer AskOwnTable(const TChessboard& node, uint16_t depth)
+{
+    TRegisterItemValue value{};
+    if (!ProbeGateOpen(node) || !FindOwnTableEntry(node, value))
+        return TableAnswer::Unknown;
+    if (value.MovesMate >= 1 && value.MovesMate <= depth)
+        return TableAnswer::Mate;
+    return value.MovesNoMate >= depth ? TableAnswer::NoMate : TableAnswer::Unknown;
+}
+
 struct TShortMateResult {
     bool mate;
     bool deep;  // the mate needed a checking second move
@@ -134,10 +154,8 @@ struct TShortMateResult {
 // Steps 1 to 5 of the probe: the first white move after which every legal reply is mated at
 // once (or, with `Deep`, answered by a check), no reply at all counting only with Black in check.
 template <bool Deep>
-TShortMateResult SearchMoves(TChessboard& node)
+TShortMateResult SearchMoves(TChessboard& node, TMove* moves, int count)
 {
-    TMove moves[kMaxSideMoves];
-    const int count = GenerateAllWhiteMoves(node, moves);
     for (int i = 0; i < count; ++i) {
         TChessboard& child = NextNodeSlot(node);
         if (MakeWhiteMove(child, moves[i]) == kMoveRefused)
@@ -217,17 +235,14 @@ bool SearchShortMate(TChessboard& node)
         return IsMateInOne(node);
     if (node.halfMovesLeft < 3)
         return false;
-    if (LookUp && ProbeGateOpen(node)) {
-        TRegisterItemValue value{};
-        const uint16_t depth = Deep ? kDeepProbeHalfMoves : kShortProbeHalfMoves;
-        if (FindOwnTableEntry(node, value)) {
-            if (value.MovesMate >= 1 && value.MovesMate <= depth)
-                return true;
-            if (value.MovesNoMate >= depth)
-                return false;
-        }
+    if (LookUp) {
+        const TableAnswer known = AskOwnTable(node, Deep ? kDeepProbeHalfMoves : kShortProbeHalfMoves);
+        if (known != TableAnswer::Unknown)
+            return known == TableAnswer::Mate;
     }
-    const TShortMateResult result = SearchMoves<Deep>(node);
+    TMove moves[kMaxSideMoves];
+    const int count = GenerateAllWhiteMoves(node, moves);
+    const TShortMateResult result = SearchMoves<Deep>(node, moves, count);
     if (result.mate) {
         if (Record)
             node.analysisData->m_RecordedMove = result.move;
@@ -247,6 +262,36 @@ template bool SearchShortMate<true, false, true>(TChessboard&);
 bool ProbeTemporaryRegister(TChessboard& node) { return SearchShortMate<false, true, false>(node); }
 
 bool ProbeTemporaryRegisterDeep(TChessboard& node) { return SearchShortMate<true, true, false>(node); }
+
+bool ProbeTemporaryRegisterDeepForVerdict(TChessboard& node)
+{
+    if (node.halfMovesLeft < 3)
+        return node.halfMovesLeft == 1 && IsMateInOne(node);
+    const TableAnswer known = AskOwnTable(node, kDeepProbeHalfMoves);
+    if (known != TableAnswer::Unknown)
+        return known == TableAnswer::Mate;
+    // Checks, king steps to distance two from a near black king, captures of the king's guards;
+    // every list is bounded by the buffer left.
+    TMove moves[kMaxSideMoves];
+    int count = GenerateWhiteCheckingMoves(node, moves);
+    const int fileGap = std::abs(node.whiteKingFile - node.blackKingFile);
+    const int rankGap = std::abs(node.whiteKingRank - node.blackKingRank);
+    if (fileGap <= 2 && rankGap <= 2 && count + kMaxKingMoves <= kMaxSideMoves)
+        count += KeepKingMovesAtDistanceTwo(node, moves + count);
+    for (int s = 0; s < 64; ++s) {
+        if (!IsWhitePiece(node.squares[s]) || count + kMaxPieceMoves > kMaxSideMoves)
+            continue;
+        const uint8_t captures = GenerateWhitePieceCaptures(node, static_cast<Square>(s), moves + count);
+        count += KeepCapturesOfKingGuards(node, moves + count, captures);
+    }
+    if (count == 0)
+        return false;
+    const TShortMateResult result = SearchMoves<true>(node, moves, count);
+    // The candidates are not all of White's moves: only a mate is stored.
+    if (result.mate)
+        StoreInOwnTable(node, result.deep ? kDeepProbeHalfMoves : kShortProbeHalfMoves, true);
+    return result.mate;
+}
 
 uint8_t ProbeTemporaryRegisterByPlies(TChessboard& node, uint16_t bound)
 {

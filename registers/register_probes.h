@@ -43,6 +43,9 @@ bool ProbeTemporaryRegister(TChessboard& node);
 // second move that leaves Black at most two legal replies, each mated at once. A mate found
 // that way is stored as within 5 half-moves.
 bool ProbeTemporaryRegisterDeep(TChessboard& node);
+// The deep probe over a few white first moves only: checks, king steps to distance two from a
+// near black king, captures of the black king's guards. Only a mate is stored.
+bool ProbeTemporaryRegisterDeepForVerdict(TChessboard& node);
 // 1 mate, 0 no mate known from the register for the node's own half-moves, else
 // ProbeTemporaryRegister (on a copy with 3 half-moves left) gives 1 or kPlyProbeUnknown. A bound
 // below 6 never searches.
