@@ -1,48 +1,312 @@
 #include "registers/register_probes.h"
 
+#include <cstdlib>
+
+#include "board/checks.h"
+#include "board/movegen.h"
 #include "board/evasions.h"
 #include "board/make_move.h"
 #include "board/side_moves.h"
+#include "heuristics/legal_filters.h"
+#include "heuristics/verdict_candidates.h"
+#include "problems/chess_problem.h"
+#include "registers/aggregated_temporary_register.h"
 #include "search/mate_in_one.h"
+#include "threads/thread_analysis_data.h"
 
 namespace {
 
-// After the white move on `node`, every black reply allows a mate in one. A reply that refutes
-// at once fails the move; without a legal reply the move mates, or stalemates when Black is
-// not in check.
-bool EveryReplyAllowsMateInOne(TChessboard& node)
+constexpr uint16_t kShortProbeHalfMoves = 3;
+constexpr uint16_t kDeepProbeHalfMoves = 5;
+constexpr uint16_t kRegisterTaskMinimum = 10;
+constexpr int kMaxKingMoves = 10;   // eight steps and two castlings
+constexpr int kMaxPieceMoves = 28;  // a queen's moves, the most of one piece  // tasks of 9 half-moves or fewer stay out
+
+// The opponent's last move was a double step beside a pawn of the side to move, which may take
+// en passant: the side's king is not in check or is checked by that very pawn.
+bool IsEnPassantHazard(const TChessboard& node)
 {
-    TMove replies[kMaxSideMoves];
-    const int count = GenerateAllBlackMoves(node, replies);
-    bool anyReply = false;
+    const bool white = node.IsWhiteToMove();
+    const Square to = node.lastMove.to, from = node.lastMove.from;
+    const PieceCode moved = white ? BLACK_PAWN : WHITE_PAWN;
+    const PieceCode taker = white ? WHITE_PAWN : BLACK_PAWN;
+    const int toRank = white ? 4 : 3;
+    if (to >= 64 || RankOf(to) != toRank || node.squares[to] != moved)
+        return false;
+    if (white ? from != to + 16 : to != from + 16)
+        return false;
+    const uint8_t check = white ? node.whiteKingCheck : node.blackKingCheck;
+    if (IsCheckCode(check) && check != to)
+        return false;
+    return (FileOf(to) > 0 && node.squares[to - 1] == taker) || (FileOf(to) < 7 && node.squares[to + 1] == taker);
+}
+
+// The castling code of one side as the board shows it differs from the code its line allows.
+// Only asked with the king on its home square and a rook on a corner.
+template <bool White>
+bool IsCastlingHazard(const TChessboard& node)
+{
+    constexpr Square king = White ? 4 : 60, rookA = White ? 0 : 56, rookH = White ? 7 : 63;
+    constexpr PieceCode kingCode = White ? WHITE_KING : BLACK_KING;
+    constexpr PieceCode rookCode = White ? WHITE_ROOK : BLACK_ROOK;
+    const uint8_t* sq = node.squares;
+    if (sq[king] != kingCode || (sq[rookA] != rookCode && sq[rookH] != rookCode))
+        return false;
+    const int board = (sq[rookA] == rookCode ? 2 : 0) + (sq[rookH] == rookCode ? 1 : 0);
+    const TChessboard* root = node.analysisData ? node.analysisData->m_pRootNode : nullptr;
+    bool kingMoved = !root || root->squares[king] != kingCode;
+    bool aTouched = false, hTouched = false;
+    for (const TChessboard* n = &node; n->parent && n != root; n = n->parent) {
+        kingMoved |= n->lastMove.to == king;
+        aTouched |= n->lastMove.to == rookA;
+        hTouched |= n->lastMove.to == rookH;
+    }
+    int line = 0;
+    if (!kingMoved) {
+        if (sq[rookA] == rookCode && root->squares[rookA] == rookCode && !aTouched)
+            line += 2;
+        if (sq[rookH] == rookCode && root->squares[rookH] == rookCode && !hTouched)
+            line += 1;
+    }
+    return board != line;
+}
+
+bool ColourModeAllowsRegister(const TChessboard& node)
+{
+    const uint8_t mode = node.colourMode & CM_ONECOLOUR_MASK;
+    return mode == 0 || mode == CM_SEPARATEDBLACKBISHOP;
+}
+
+// The gate of the probes: long tasks only, and nodes with more than 2 half-moves left unless a
+// quicker-mate probe with additional moves runs.
+bool ProbeGateOpen(const TChessboard& node)
+{
+    if (node.taskHalfMoves < kRegisterTaskMinimum)
+        return false;
+    if (node.halfMovesLeft > 2)
+        return true;
+    const TThreadAnalysisData* data = node.analysisData;
+    return data && data->m_ucQuickerMateNesting != 0 && data->m_ashQuickerMateBounds[1] > 0;
+}
+
+// The stop, steering and cancel marks that keep an answer out of the register.
+bool IsSearchCutShort(const TChessboard& node)
+{
+    const TThreadAnalysisData* data = node.analysisData;
+    if (!data)
+        return false;
+    const TSearchControl& control = node.problem->m_ctl;
+    if (control.State() >= CS_REQUEST && control.IsFor(data->m_shThreadNumber))
+        return true;
+    return data->m_ucStopState.load(std::memory_order_relaxed) >= kCancelMark ||
+        data->m_ucCancelCount.load(std::memory_order_relaxed) != 0;
+}
+
+// After the reply made on `reply` (White to move), a white check leaves Black at most two
+// legal replies, each mated at once; none at all is mate.
+bool IsAnsweredByCheck(TChessboard& reply)
+{
+    TMove checks[kMaxMoves];
+    const uint8_t count = GenerateWhiteCheckingMoves(reply, checks);
+    for (uint8_t i = 0; i < count; ++i) {
+        TChessboard& checked = NextNodeSlot(reply);
+        if (MakeWhiteMove(checked, checks[i]) == kMoveRefused || !IsCheckCode(checked.blackKingCheck))
+            continue;
+        TMove evasions[kMaxMoves];
+        uint8_t n = GenerateBlackCheckEvasions(checked, evasions);
+        n = FilterLegalBlackMoves(checked, evasions, n);
+        if (n > 2)
+            continue;
+        bool answered = true;
+        for (uint8_t e = 0; e < n && answered; ++e) {
+            TChessboard& evaded = NextNodeSlot(checked);
+            const uint8_t result = MakeBlackMove(evaded, evasions[e], false);
+            if (result == kMoveRefused)
+                continue;
+            answered = result == kMoveMade && IsMateInOne(evaded);
+        }
+        if (answered)
+            return true;
+    }
+    return false;
+}
+
+enum class TableAnswer : uint8_t { Mate, NoMate, Unknown };
+
+// What the own table knows of the node for a probe of `depth` half-moves: a mate within it, or
+// no mate for at least as long.
+TableAnswer AskOwnTable(const TChessboard& node, uint16_t depth)
+{
+    TRegisterItemValue value{};
+    if (!ProbeGateOpen(node) || !FindOwnTableEntry(node, value))
+        return TableAnswer::Unknown;
+    if (value.MovesMate >= 1 && value.MovesMate <= depth)
+        return TableAnswer::Mate;
+    return value.MovesNoMate >= depth ? TableAnswer::NoMate : TableAnswer::Unknown;
+}
+
+struct TShortMateResult {
+    bool mate;
+    bool deep;  // the mate needed a checking second move
+    TMove move;
+};
+
+// Steps 1 to 5 of the probe: the first white move after which every legal reply is mated at
+// once (or, with `Deep`, answered by a check), no reply at all counting only with Black in check.
+template <bool Deep>
+TShortMateResult SearchMoves(TChessboard& node, TMove* moves, int count)
+{
     for (int i = 0; i < count; ++i) {
         TChessboard& child = NextNodeSlot(node);
-        const uint8_t result = MakeBlackMove(child, replies[i], false);
-        if (result == kMoveRefused)
+        if (MakeWhiteMove(child, moves[i]) == kMoveRefused)
             continue;
-        if (result == kMoveRefuted || !IsMateInOne(child))
-            return false;
-        anyReply = true;
+        TMove replies[kMaxSideMoves];
+        const int replyCount = GenerateAllBlackMoves(child, replies);
+        bool anyReply = false, fails = false, deep = false;
+        for (int r = 0; r < replyCount && !fails; ++r) {
+            TChessboard& reply = NextNodeSlot(child);
+            const uint8_t result = MakeBlackMove(reply, replies[r], false);
+            if (result == kMoveRefused)
+                continue;
+            anyReply = true;
+            if (result != kMoveMade)
+                fails = true;
+            else if (!IsMateInOne(reply)) {
+                // The check needs a white move, a black evasion and a mate in one.
+                fails = !Deep || reply.halfMovesLeft < 3 || !IsAnsweredByCheck(reply);
+                deep = true;
+            }
+        }
+        if (!fails && (anyReply || IsCheckCode(child.blackKingCheck)))
+            return {true, deep, moves[i]};
     }
-    return anyReply || IsCheckCode(node.blackKingCheck);
+    return {false, false, {}};
 }
 
 }  // namespace
 
-// stand-in: the register is never consulted and nothing is stored; the probe over the moves
-// answers every time.
-bool ProbeTemporaryRegister(TChessboard& board)
+bool IsRegisterSafe(const TChessboard& node)
 {
-    if (board.halfMovesLeft <= 1)
-        return IsMateInOne(board);
-    TMove moves[kMaxSideMoves];
-    const int count = GenerateAllWhiteMoves(board, moves);
-    for (int i = 0; i < count; ++i) {
-        TChessboard& child = NextNodeSlot(board);
-        if (MakeWhiteMove(child, moves[i]) == kMoveRefused)
-            continue;
-        if (EveryReplyAllowsMateInOne(child))
-            return true;
+    if (!node.parent)
+        return true;
+    return !IsEnPassantHazard(node) && !IsCastlingHazard<true>(node) && !IsCastlingHazard<false>(node);
+}
+
+bool MayUseOwnTable(const TChessboard& node)
+{
+    return node.problem && node.taskHalfMoves >= kRegisterTaskMinimum && ColourModeAllowsRegister(node) &&
+        IsRegisterSafe(node);
+}
+
+bool FindOwnTableEntry(const TChessboard& node, TRegisterItemValue& value)
+{
+    if (!MayUseOwnTable(node))
+        return false;
+    return node.problem->m_regTemporary.FindEntry(node.squares, PositionHash(node.squares), value);
+}
+
+void StoreInOwnTable(TChessboard& node, uint16_t halfMoves, bool mate)
+{
+    if (node.halfMovesLeft < 3 || !MayUseOwnTable(node) || IsSearchCutShort(node))
+        return;
+    TAggregatedTemporaryChessboardRegister& reg = node.problem->m_regTemporary;
+    const uint32_t capacity = reg.GetCapacity();
+    if (capacity != 0 && reg.GetElementsIn() >= capacity) {
+        reg.EmptySomeDataWhenRegisterFull(false);
+        if (reg.GetElementsIn() >= capacity)
+            return;
     }
+    reg.Insert(halfMoves, node.squares, mate);
+}
+
+TChessboard& CutNodeDepth(TChessboard& node, uint16_t halfMoves)
+{
+    TChessboard& copy = NextNodeSlot(node);
+    copy.parent = node.parent;
+    copy.halfMovesLeft = halfMoves;
+    return copy;
+}
+
+template <bool Deep, bool LookUp, bool Record>
+bool SearchShortMate(TChessboard& node)
+{
+    // Too few half-moves for two white moves: no make-move may run at 0 left.
+    if (node.halfMovesLeft == 1)
+        return IsMateInOne(node);
+    if (node.halfMovesLeft < 3)
+        return false;
+    if (LookUp) {
+        const TableAnswer known = AskOwnTable(node, Deep ? kDeepProbeHalfMoves : kShortProbeHalfMoves);
+        if (known != TableAnswer::Unknown)
+            return known == TableAnswer::Mate;
+    }
+    TMove moves[kMaxSideMoves];
+    const int count = GenerateAllWhiteMoves(node, moves);
+    const TShortMateResult result = SearchMoves<Deep>(node, moves, count);
+    if (result.mate) {
+        if (Record)
+            node.analysisData->m_RecordedMove = result.move;
+        StoreInOwnTable(node, result.deep ? kDeepProbeHalfMoves : kShortProbeHalfMoves, true);
+        return true;
+    }
+    // Every white move was refuted within 3 half-moves.
+    StoreInOwnTable(node, kShortProbeHalfMoves, false);
     return false;
+}
+
+template bool SearchShortMate<false, true, false>(TChessboard&);
+template bool SearchShortMate<true, true, false>(TChessboard&);
+template bool SearchShortMate<false, false, true>(TChessboard&);
+template bool SearchShortMate<true, false, true>(TChessboard&);
+
+bool ProbeTemporaryRegister(TChessboard& node) { return SearchShortMate<false, true, false>(node); }
+
+bool ProbeTemporaryRegisterDeep(TChessboard& node) { return SearchShortMate<true, true, false>(node); }
+
+bool ProbeTemporaryRegisterDeepForVerdict(TChessboard& node)
+{
+    if (node.halfMovesLeft < 3)
+        return node.halfMovesLeft == 1 && IsMateInOne(node);
+    const TableAnswer known = AskOwnTable(node, kDeepProbeHalfMoves);
+    if (known != TableAnswer::Unknown)
+        return known == TableAnswer::Mate;
+    // Checks, king steps to distance two from a near black king, captures of the king's guards;
+    // every list is bounded by the buffer left.
+    TMove moves[kMaxSideMoves];
+    int count = GenerateWhiteCheckingMoves(node, moves);
+    const int fileGap = std::abs(node.whiteKingFile - node.blackKingFile);
+    const int rankGap = std::abs(node.whiteKingRank - node.blackKingRank);
+    if (fileGap <= 2 && rankGap <= 2 && count + kMaxKingMoves <= kMaxSideMoves)
+        count += KeepKingMovesAtDistanceTwo(node, moves + count);
+    for (int s = 0; s < 64; ++s) {
+        if (!IsWhitePiece(node.squares[s]) || count + kMaxPieceMoves > kMaxSideMoves)
+            continue;
+        const uint8_t captures = GenerateWhitePieceCaptures(node, static_cast<Square>(s), moves + count);
+        count += KeepCapturesOfKingGuards(node, moves + count, captures);
+    }
+    if (count == 0)
+        return false;
+    const TShortMateResult result = SearchMoves<true>(node, moves, count);
+    // The candidates are not all of White's moves: only a mate is stored.
+    if (result.mate)
+        StoreInOwnTable(node, result.deep ? kDeepProbeHalfMoves : kShortProbeHalfMoves, true);
+    return result.mate;
+}
+
+uint8_t ProbeTemporaryRegisterByPlies(TChessboard& node, uint16_t bound)
+{
+    const uint16_t left = node.halfMovesLeft;
+    TRegisterItemValue value{};
+    if (ProbeGateOpen(node) && FindOwnTableEntry(node, value)) {
+        if (value.MovesMate != 0 && left >= value.MovesMate)
+            return kPlyProbeMate;
+        if (value.MovesNoMate != 0 && value.MovesNoMate >= left)
+            return kPlyProbeNoMate;
+    }
+    if (bound < 6)
+        return kPlyProbeUnknown;
+    if (left == 1)
+        return IsMateInOne(node) ? kPlyProbeMate : kPlyProbeUnknown;
+    TChessboard& probed = left > kShortProbeHalfMoves ? CutNodeDepth(node, kShortProbeHalfMoves) : node;
+    return ProbeTemporaryRegister(probed) ? kPlyProbeMate : kPlyProbeUnknown;
 }

@@ -1,10 +1,62 @@
 #pragma once
-// Probes that answer mate questions through the problem's temporary register.
+// Probes that answer short mate questions through the problem's temporary register, and the
+// rules by which every search routine reads and writes the register's own table.
+//
+// The register keys a position by its squares alone. A stored position stands for the position
+// without an en-passant right and with every castling right its king and rooks still could
+// have; a node whose rights differ from that reading is neither looked up nor stored.
 
-struct TChessboard;
+#include <cstdint>
 
-// White, to move on `board` (a node after a black move), still forces mate within the node's
-// half-moves left, at most three: a register entry decides when it can, otherwise every white
-// move is tried against every black reply with a mate in one to follow. The thread's node slots
-// below the board are used.
-bool ProbeTemporaryRegister(TChessboard& board);
+#include "board/chessboard.h"
+
+struct TRegisterItemValue;
+
+// Answers of ProbeTemporaryRegisterByPlies.
+constexpr uint8_t kPlyProbeNoMate = 0;
+constexpr uint8_t kPlyProbeMate = 1;
+constexpr uint8_t kPlyProbeUnknown = 254;
+
+// The node's castling and en-passant state is the one its squares imply. Always true without a
+// parent.
+bool IsRegisterSafe(const TChessboard& node);
+// The node may be looked up in the own table: it has a problem, its task has more than 9
+// half-moves, it is register-safe and plays without a one-colour restriction (or with the
+// separated black bishop).
+bool MayUseOwnTable(const TChessboard& node);
+// The stored pair of the node's position in the own table; false when absent or when the node
+// may not use the table.
+bool FindOwnTableEntry(const TChessboard& node, TRegisterItemValue& value);
+// Stores mate (or no mate) within `halfMoves` for the node in the own table when the storing
+// rule allows it: task above 9 half-moves, at least 3 left, no stop or steering request for this
+// thread, thread not cancelled, register-safe, colour mode 0 or 3, and room in the register
+// (after one eviction when it is full).
+void StoreInOwnTable(TChessboard& node, uint16_t halfMoves, bool mate);
+
+// White, to move on `node`, mates within three half-moves (two white moves). A register entry
+// decides when it can; otherwise every white move is tried against every black reply with a
+// mate in one to follow, and the answer is stored as within 3 half-moves. With one half-move
+// left the answer is the mate in one; with 0 or 2 it is false. The thread's node slots below
+// the node are used; the node itself is unchanged.
+bool ProbeTemporaryRegister(TChessboard& node);
+// As ProbeTemporaryRegister, and a reply not mated at once is also answered by a checking
+// second move that leaves Black at most two legal replies, each mated at once. A mate found
+// that way is stored as within 5 half-moves.
+bool ProbeTemporaryRegisterDeep(TChessboard& node);
+// The deep probe over a few white first moves only: checks, king steps to distance two from a
+// near black king, captures of the black king's guards. Only a mate is stored.
+bool ProbeTemporaryRegisterDeepForVerdict(TChessboard& node);
+// 1 mate, 0 no mate known from the register for the node's own half-moves, else
+// ProbeTemporaryRegister (on a copy with 3 half-moves left) gives 1 or kPlyProbeUnknown. A bound
+// below 6 never searches.
+uint8_t ProbeTemporaryRegisterByPlies(TChessboard& node, uint16_t bound);
+
+// The search shared by the probes above and their register-free twins: `deep` adds the checking
+// second move, `lookUp` consults the own table first, `record` writes the first move of the mate
+// into the thread's recorded move. Stores its answer as the probes do.
+template <bool Deep, bool LookUp, bool Record>
+bool SearchShortMate(TChessboard& node);
+
+// A copy of `node` in its next-ply slot standing in its place with `halfMoves` left: same
+// parent, shorter horizon.
+TChessboard& CutNodeDepth(TChessboard& node, uint16_t halfMoves);

@@ -1,0 +1,13 @@
+#pragma once
+// White candidate moves of the per-move verdict probes.
+
+#include <cstdint>
+
+#include "board/chessboard.h"
+
+// The white king's moves (castling included) that end at a distance of exactly 2 from the black
+// king, written to `out`; answers their number.
+uint8_t KeepKingMovesAtDistanceTwo(const TChessboard& node, TMove* out);
+// Keeps, at the front of `captures`, the captures of a black bishop, rook, queen or knight that
+// bears on the black king's area; answers their number.
+uint8_t KeepCapturesOfKingGuards(const TChessboard& node, TMove* captures, uint8_t count);

@@ -1,0 +1,80 @@
+#include "search/safe_checks.h"
+
+#include "board/attacks.h"
+#include "board/checks.h"
+#include "board/make_move.h"
+#include "board/reach.h"
+#include "board/repetition.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+enum class CheckSource : uint8_t { AllChecks, NoRepetition, HandedMoves };
+
+// The piece that moved to `to` on `child` gives a check Black cannot simply take off: its square
+// is far from the black king or covered by White, and no black piece but the king reaches it.
+bool IsCheckSafe(const TChessboard& child, Square to)
+{
+    const int file = FileOf(to), rank = RankOf(to);
+    const bool far = std::abs(file - child.blackKingFile) > 1 || std::abs(rank - child.blackKingRank) > 1;
+    if (!far && !IsSquareAttackedByWhite(child, file, rank))
+        return false;
+    uint8_t found = 0;
+    return !FindBlackPieceReaching(child, file, rank, &found);
+}
+
+template <CheckSource Source>
+bool HasSafeCheck(TChessboard& node)
+{
+    if (!node.IsWhiteToMove()) {
+        // A pass is possible only out of check and with a white move still to come.
+        if (IsCheckCode(node.blackKingCheck) || node.halfMovesLeft < 2)
+            return false;
+        TChessboard& passed = MakePassChild(node);
+        return HasSafeCheck<Source == CheckSource::NoRepetition ? CheckSource::AllChecks : Source>(passed);
+    }
+    if (node.halfMovesLeft < 1)
+        return false;
+    TMove checks[kMaxMoves];
+    uint8_t count = 0;
+    const TMove* moves = checks;
+    if constexpr (Source == CheckSource::HandedMoves) {
+        count = node.analysisData->m_ucHandedMoveCount;
+        moves = node.analysisData->m_pHandedMoves;
+        if (!moves)
+            return false;
+    } else {
+        count = GenerateWhiteCheckingMoves(node, checks);
+    }
+    for (uint8_t i = 0; i < count; ++i) {
+        TMove move = moves[i];
+        TChessboard& child = NextNodeSlot(node);
+        if (MakeWhiteMove(child, move) == kMoveRefused)
+            continue;
+        if (Source == CheckSource::HandedMoves && !IsCheckCode(child.blackKingCheck))
+            continue;
+        if (Source == CheckSource::NoRepetition && RepeatsEarlierPosition(child))
+            continue;
+        if (IsCheckSafe(child, move.to))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TChessboard& MakePassChild(TChessboard& node)
+{
+    TChessboard& child = NextNodeSlot(node);
+    const bool white = node.IsWhiteToMove();
+    const Square king = white ? node.WhiteKingSquare() : node.BlackKingSquare();
+    child.lastMove = MakeMove(king, king);
+    --child.halfMovesLeft;
+    child.analysisData->m_ausPlyValue[child.halfMovesLeft + 1] = 0;
+    (white ? child.blackKingCheck : child.whiteKingCheck) = kNoCheck;
+    return child;
+}
+
+bool HasWhiteSafeCheck(TChessboard& node) { return HasSafeCheck<CheckSource::AllChecks>(node); }
+bool HasWhiteSafeCheckNoRepetition(TChessboard& node) { return HasSafeCheck<CheckSource::NoRepetition>(node); }
+bool HasWhiteSafeCheckAmongHandedMoves(TChessboard& node) { return HasSafeCheck<CheckSource::HandedMoves>(node); }

@@ -1,0 +1,19 @@
+#pragma once
+// Safe checks: can White give a check that Black cannot simply answer by taking the checking
+// piece? Stateless predicates; the node is unchanged, children go to the thread's node slots.
+
+#include "board/chessboard.h"
+
+// White (after a black pass when Black is to move) has a check whose piece Black cannot take
+// and whose square, next to the black king, is covered. With Black to move and in check there
+// is no pass: false.
+bool HasWhiteSafeCheck(TChessboard& node);
+// As HasWhiteSafeCheck, skipping checks that repeat an earlier position of the line.
+bool HasWhiteSafeCheckNoRepetition(TChessboard& node);
+// As HasWhiteSafeCheck over the thread's handed-over white moves only.
+bool HasWhiteSafeCheckAmongHandedMoves(TChessboard& node);
+
+// The side to move passes on a copy of `node` in its next-ply slot: one half-move less, the move
+// from its king's square to itself, the child's repetition entry cleared, the other side out of
+// check; the passing side's check state is kept. The caller sees to at least one half-move left.
+TChessboard& MakePassChild(TChessboard& node);
