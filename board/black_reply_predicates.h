@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+#include "search/single_escape.h"
 
-// Codes of FindSingleBlackEscapeAvoiding.
+// Codes of FindSingleBlackEscapeAvoiding (kSingleEscape, 1, is shared with the single-escape finders).
 constexpr uint8_t kSeveralEscapes = 0;  // none counted: more than one answer, or a refuting reply
-constexpr uint8_t kSingleEscape = 1;
 constexpr uint8_t kNoEscape = 2;        // in check without an answer
 
 // Black's single real answer (Black to move), written to `out`: in check a reply that takes the
@@ -20,13 +20,6 @@ uint8_t FindSingleBlackEscapeAvoiding(TChessboard& node, TMove& out, Square avoi
 // Black to move: 1 when Black is mated or has one legal move; 2 when its only two legal moves are
 // pawn moves while the king stands on the edge without a flight; 0 otherwise (stalemate included).
 uint8_t IsBlackNearlyOutOfMoves(TChessboard& node);
-
-// Black's single answer as FindSingleBlackEscapeAvoiding without a square to avoid: true only for
-// exactly one answer.
-inline bool FindSingleBlackEscape(TChessboard& node, TMove& out)
-{
-    return FindSingleBlackEscapeAvoiding(node, out, kNoSquare) == kSingleEscape;
-}
 
 // White to move mates in one, or, within min(halfMovesLeft, limit) half-moves, by a chain of
 // checks each of which leaves Black a single answer (or none).
