@@ -82,10 +82,13 @@ CorpusCounts RunCorpus(unsigned seed, int lines, int maxMen)
         if (answer == expected)
             continue;
         ++counts.mismatches;
-        // The only tolerated disagreement: the flight estimate counts a flight that the mating
-        // move takes away (or a flight that is not one), and the exit answers "no mate". The
-        // estimate lets a black piece's square count as taken and ignores pins and the check
-        // line through the king; White's lone piece or pawn then mates despite it.
+        // The only tolerated disagreement is a quick exit: White has no queen and one rook,
+        // bishop or knight at most, and the flight estimate finds more flights than that piece
+        // can take. A mate the exit gives up for is then one whose moving man takes further
+        // flights itself, e.g. a pawn or king move that discovers the rook's check and guards
+        // flights from its new square; or, with a lone bishop or knight, a check by that piece the
+        // exit left to pawn moves only. None occurs with these seeds; the check below keeps
+        // any that would appear confined to such positions.
         EXPECT_FALSE(answer) << "IsMateInOne claims a mate the brute force does not find, case " << i;
         uint8_t d = 0, r = 0;
         const uint8_t flights = EstimateBlackKingFlights(node, d, r);
