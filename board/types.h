@@ -91,6 +91,8 @@ constexpr int kMaxHalfMoves = 599;
 // `stateFlags` bits. The make-move routines treat bits 0-15 and 16-31 as two halves.
 constexpr uint32_t SF_LONGTASKMARGIN = 0x2;
 constexpr uint32_t SF_FEWBLACKNEIGHBOURS = 0x8;
+// Switches off the mate-in-one test's quick no-mate exits.
+constexpr uint32_t SF_MANYPIECES = 0x20;
 constexpr uint32_t SF_BAREBLACKKING = 0x400;
 constexpr uint32_t SF_GLOBALREGISTER = 0x800;
 constexpr uint32_t SF_BLACKPROMOTIONS = 0x30000;

@@ -1,0 +1,10 @@
+#pragma once
+// Whether every black reply leaves White a mate in one.
+
+#include "board/chessboard.h"
+
+// Black to move. Every black move (the check evasions when in check) is made with MakeBlackMove
+// in the thread's node slot for the next half-move; false as soon as a reply refutes at once or
+// leaves White without a mate in one. True when at least one reply was made and all allow mate.
+// Without a legal reply: true when Black is in check (mate), false otherwise (stalemate).
+bool EveryBlackReplyAllowsMateInOne(TChessboard& board);
