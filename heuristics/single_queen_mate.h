@@ -9,6 +9,8 @@
 
 #include "board/chessboard.h"
 
+struct TSingleQueenPattern;
+
 // Sets SH_SINGLEQUEENMATE and the thread's single-queen-mate state when the position
 // qualifies; answers whether the heuristic bit is now set.
 bool DetectSingleQueenMate(TChessboard& board);
@@ -25,3 +27,7 @@ bool AreWhitePiecesBlockedByBlackPawns(const TChessboard& board);
 // follow) and answers its code, its square through `square`; 0 when nothing was lifted. The
 // caller puts it back with PutPiece.
 PieceCode LiftLoneWhiteMinorPiece(TChessboard& board, Square& square);
+
+// White has one queen, Black a rook, and the board equals the pattern except for black pawns,
+// the white queen on one of the pattern's queen squares and black rooks on its rook squares.
+bool MatchesSingleQueenMatePattern(const TChessboard& board, const TSingleQueenPattern& pattern);

@@ -30,6 +30,13 @@ constexpr uint16_t kNoSpareLevel = 0xFFFF;
 constexpr uint16_t kNoProbePly = 0xFFFF;
 constexpr uint8_t kNoMoveIndex = 255;
 constexpr uint8_t kSingleQueenMateUndecided = 255;
+
+// The stored position of the single queen's triangle manoeuvre: four queen squares (255 none),
+// three rook squares and a spare byte, then the 64 squares of the pattern board.
+struct TSingleQueenPattern {
+    uint8_t squares[8];
+    uint8_t board[64];
+};
 constexpr uint8_t kSeaSnakeUnmarked = 254;
 constexpr int kRootCandidateSquares = TSquareList::kCapacity;
 
@@ -189,6 +196,9 @@ struct TThreadAnalysisBlock {
     uint8_t m_ucSingleQueenMateCount1 = 0;
     uint8_t m_aucSingleQueenMateList2[64] = {};
     uint8_t m_ucSingleQueenMateCount2 = 0;
+    // The triangle pattern of the single-queen mate and whether it is in use.
+    TSingleQueenPattern m_SingleQueenPattern = {};
+    uint8_t m_bSingleQueenPatternActive = 0;
     uint8_t m_ucDiagonalPieceSquare = 255;
     uint8_t FfmType = 2;
     uint8_t m_ucFfmBaseType = 0;
