@@ -11,6 +11,7 @@
 // lock (program-wide) before the register lock.
 
 #include <atomic>
+#include <cstdio>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -81,6 +82,23 @@ public:
     // Appends an event to registerInfo.log when the option RegisterInfoLog is on.
     void WriteRegisterInfoLog(const char* text, uint32_t first, int32_t second);
 
+    // Saved register files (.tmpReg): the image of one level n (the own table, then every
+    // sub-register in key order, each after a 12-byte section header); false when the budget ran
+    // out. The register and table locks are held shared meanwhile.
+    bool SaveExact(std::FILE* file, uint64_t budget, uint64_t& written, uint16_t n) const;
+    // Levels start, start - 2, ... 1; false with the first level that did not fit in `failed`.
+    bool SaveExactAllPlies(std::FILE* file, uint64_t budget, uint64_t& written, uint16_t start, uint16_t& failed) const;
+    // The same image built in `buffer`; nothing is written past `size`.
+    bool SaveExactToBuffer(uint8_t* buffer, uint64_t size, uint64_t& written, uint16_t start, uint16_t& failed) const;
+    // Reads a plain or "LZ4 " packed image into the register (sized to `slots`, keeping what it
+    // holds when the count is unchanged); `length` is the file's length. False when an item held
+    // a piece code the FEN writer does not know (it is loaded all the same). Throws
+    // std::runtime_error on a read error or a damaged packed image; items inserted before stay.
+    bool Load(std::FILE* file, int32_t slots, uint64_t length);
+    // The same, logging every item to TmpRegLoad.log and keeping the unpacked image of a packed
+    // file in UncompressedTmpRegLoadData.tmpReg.
+    bool LoadLogged(std::FILE* file, int32_t slots, uint64_t length);
+
     // For walks from outside (saving) and tests; the register lock held shared meanwhile.
     const std::map<int64_t, std::unique_ptr<TSubregister>>& Subregisters() const { return m_mapSubregisters; }
     int32_t ProtectCount(uint32_t heuristicSet, int32_t parametersKey) const;
@@ -100,6 +118,12 @@ private:
     // The sub-registers point back at the register that holds them.
     void AdoptSubregisters();
     int64_t FreeRoom() const;
+    template <typename Sink>
+    bool SaveLevel(Sink& sink, uint16_t n) const;
+    template <typename Sink>
+    bool SaveLevels(Sink& sink, uint16_t start, uint16_t& failed) const;
+    bool LoadImage(std::FILE* file, int32_t slots, uint64_t length, bool logged);
+    void LoadItem(const uint8_t* record, int64_t key, bool logged, bool& failure);
 
     std::map<int64_t, std::unique_ptr<TSubregister>> m_mapSubregisters;
     std::atomic<int32_t> m_nSubregisterTotal{0};

@@ -11,6 +11,7 @@
 // word, so it stays a pointer for leak checkers and for any address width.
 
 #include <atomic>
+#include <cstdio>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -71,6 +72,11 @@ public:
     uint64_t CountItems() const;
 
     void Swap(TRegisterCombinedMap& other);
+
+    // The items of level n (the larger of their two counts is n) as 68-byte records, counts
+    // first, in file order; false when the budget ran out.
+    bool SaveExact(std::FILE* file, uint64_t budget, uint64_t& written, uint16_t n) const;
+    bool SaveExactToBuffer(uint8_t* buffer, uint64_t size, uint64_t& written, uint16_t n) const;
 
 private:
     static constexpr uint64_t kMapBit = 1;

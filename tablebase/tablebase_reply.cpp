@@ -1,0 +1,24 @@
+#include "tablebase/tablebase_reply.h"
+
+int16_t TablebaseMoveScore(const TTablebaseMove& move, bool whiteToMove)
+{
+    const int d = move.Dtm();
+    const int r = move.result;
+    const bool unknown = d == kTablebaseUnknownDtm;
+    if (unknown && r < -1)
+        return kTablebaseUnknownDtm;
+    if (unknown && r == 0)
+        return 0;
+    if ((unknown || d == 0) && r == -1)
+        return whiteToMove ? 32767 : -32767;
+    if ((unknown || d == 0) && r >= 1)
+        return whiteToMove ? -32767 : 32767;
+    if (d == 0)
+        return 0;
+    if (!whiteToMove)
+        return static_cast<int16_t>(d);
+    int score = -d;
+    if (score % 2 == 0 && score >= 1 && score <= 32766)
+        ++score;
+    return static_cast<int16_t>(score);
+}
