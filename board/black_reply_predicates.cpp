@@ -8,8 +8,12 @@
 #include "board/king_flights.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
+#include "heuristics/check_probes.h"
+#include "heuristics/heuristic_flags.h"
 #include "heuristics/legal_filters.h"
+#include "registers/register_probes.h"
 #include "search/mate_in_one.h"
+#include "threads/thread_analysis_data.h"
 
 uint8_t FindSingleBlackEscapeAvoiding(TChessboard& node, TMove& out, Square avoid)
 {
@@ -123,4 +127,50 @@ bool CanForceMateBySingleAnswerChecks(TChessboard& node, int limit)
             return true;
     }
     return false;
+}
+
+namespace {
+
+// Raises the thread's verdict nesting count for a scope.
+class VerdictNesting {
+public:
+    explicit VerdictNesting(TThreadAnalysisData& data) : m_data(data) { ++m_data.m_ucVerdictNesting; }
+    ~VerdictNesting() { --m_data.m_ucVerdictNesting; }
+    VerdictNesting(const VerdictNesting&) = delete;
+    VerdictNesting& operator=(const VerdictNesting&) = delete;
+
+private:
+    TThreadAnalysisData& m_data;
+};
+
+uint8_t LiftedKingFlights(TChessboard& board)
+{
+    const ScopedEmptySquare lifted(board, board.BlackKingSquare());
+    return CountBlackKingFlights(board);
+}
+
+}  // namespace
+
+bool CheckAssertBlackKingSurroundedWithCause(TChessboard& node)
+{
+    // 1.
+    const VerdictNesting nesting(*node.analysisData);
+    // 2. Only a black king with room on both sides of the reply.
+    if (!(node.heuristics & SH_ASSERTBLACKKINGSURROUNDED) || !node.parent)
+        return false;
+    if (LiftedKingFlights(node) < 5 || LiftedKingFlights(*node.parent) < 5)
+        return false;
+    // 3. A short mate keeps the line.
+    bool mate;
+    if (node.halfMovesLeft <= 1)
+        mate = IsMateInOne(node);
+    else if (node.halfMovesLeft <= 3)
+        mate = ProbeTemporaryRegisterAndStore(node);
+    else
+        mate = ProbeTemporaryRegisterAndStore(CutNodeDepth(node, 3));
+    if (mate)
+        return false;
+    // 4.
+    node.analysisData->m_uiResponsibleHeuristic = SH_ASSERTBLACKKINGSURROUNDED;
+    return true;
 }

@@ -24,3 +24,10 @@ uint8_t IsBlackNearlyOutOfMoves(TChessboard& node);
 // White to move mates in one, or, within min(halfMovesLeft, limit) half-moves, by a chain of
 // checks each of which leaves Black a single answer (or none).
 bool CanForceMateBySingleAnswerChecks(TChessboard& node, int limit);
+
+// The SH_ASSERTBLACKKINGSURROUNDED verdict on a node after a black reply: with the heuristic in
+// the node's set, the lifted black king having five or more flights here and in the parent, and
+// no short mate for White (a mate in one with one half-move left, else the check probe within
+// at most three half-moves), the line is cut: true, with the heuristic recorded as the
+// responsible bit in the thread's data. The thread's verdict nesting count is raised for the call.
+bool CheckAssertBlackKingSurroundedWithCause(TChessboard& node);

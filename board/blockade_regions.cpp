@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/attacks.h"
 #include "board/reach.h"
+#include "heuristics/boxed_in_figures.h"
+#include "heuristics/held_squares.h"
 #include "heuristics/pin_lines.h"
 
 namespace {
@@ -106,4 +109,177 @@ bool FloodLinesFromSquare(const TChessboard& board, int file, int rank, TSquareL
         }
     }
     return true;
+}
+
+bool AreSquareLinesOpenToWhite(const TChessboard& board, int file, int rank, int centreFile, int centreRank,
+    uint8_t& scratch, TSquareList& list)
+{
+    static constexpr int kSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    const Square centre = MakeSquare(centreFile, centreRank);
+    for (const auto& step : kSteps) {
+        for (int f = file + step[0], r = rank + step[1]; IsOnBoard(f, r); f += step[0], r += step[1]) {
+            const Square t = MakeSquare(f, r);
+            const PieceCode c = board.squares[t];
+            if (IsBlackPiece(c))
+                break;
+            if (c == 0 && std::max(std::abs(f - centreFile), std::abs(r - centreRank)) <= 1)
+                continue;
+            if (IsWhiteOrthogonalPiece(c))
+                return true;
+            if (IsSquareHeldAgainstWhiteCapture(board, t, centre, scratch, list))
+                return true;
+            if (c != 0)
+                break;
+        }
+    }
+    return false;
+}
+
+bool ExtendRegionFromSquare(TChessboard& board, int file, int rank, TSquareList& region, const TSquareList& held,
+    TSquareList& whiteOut, const TSquareList& excluded)
+{
+    // 1-2.
+    region.Add(MakeSquare(file, rank));
+    uint8_t scratch = 0;
+    if (AreSquareLinesOpenToWhite(board, file, rank, file, rank, scratch, whiteOut))
+        return false;
+    // 3. The neighbours, down, up, left, right.
+    static constexpr int kSteps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    for (const auto& step : kSteps) {
+        const int f = file + step[0], r = rank + step[1];
+        if (!IsOnBoard(f, r))
+            continue;
+        const PieceCode c = board.squares[MakeSquare(f, r)];
+        if (IsWhitePiece(c)) {
+            if (IsSquareHeldAgainstWhite(board, f, r, held, whiteOut, excluded))
+                return false;
+        } else if (c == 0 && IsSquareHeldByBlack(board, f, r, file, rank, held)) {
+            region.Add(MakeSquare(f, r));
+            if (AreSquareLinesOpenToWhite(board, f, r, file, rank, scratch, whiteOut))
+                return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The white pawn on the side square `side` cannot hold the file: it is pinned for its capture
+// towards (file, rank + 1), already accounted for, or a black pawn above it on its file meets no
+// white man first (scanning up from the first rank past empty squares, the white king and black
+// pawns below it).
+bool DoesSidePawnFail(const TChessboard& board, Square side, int file, int rank, const TSquareList& accounted)
+{
+    if (IsWhiteMovePinned(board, side, MakeSquare(file, rank + 1)) || accounted.Contains(side))
+        return true;
+    const int sideFile = FileOf(side), sideRank = RankOf(side);
+    for (int r = 0; r < 8; ++r) {
+        if (r == sideRank)
+            continue;
+        const PieceCode c = board.squares[MakeSquare(sideFile, r)];
+        if (c == 0 || c == WHITE_KING || (c == BLACK_PAWN && r < sideRank))
+            continue;
+        return c == BLACK_PAWN;
+    }
+    return false;
+}
+
+bool HasBlackPawnOnFileAbove(const TChessboard& board, int file, int rank)
+{
+    for (int r = rank + 1; r <= 6; ++r)
+        if (board.squares[MakeSquare(file, r)] == BLACK_PAWN)
+            return true;
+    return false;
+}
+
+// The black man on `square` is pinned to the black king along a line that does not pass `side`.
+bool IsPinnedAwayFrom(const TChessboard& board, Square square, Square side)
+{
+    if (!IsBlackPiece(board.squares[square]) || board.squares[square] == BLACK_KING)
+        return false;
+    const int df = FileOf(square) - board.blackKingFile, dr = RankOf(square) - board.blackKingRank;
+    if (!(df == 0 || dr == 0 || std::abs(df) == std::abs(dr)))
+        return false;
+    const int sf = FileOf(side) - board.blackKingFile, sr = RankOf(side) - board.blackKingRank;
+    if (sf * dr == sr * df)
+        return false;
+    return IsLineOpenToBlackKing(board, FileOf(square), RankOf(square));
+}
+
+enum class SideAnswer : uint8_t { True, False, NextStep };
+
+// Steps 1 and 2 of the walk for the side square at (file + dir, rank); `right` selects the
+// differences of the right-hand side.
+SideAnswer JudgeSideSquare(TChessboard& board, int file, int rank, int startRank, int dir, const TSquareList& accounted,
+    TSquareList& holding)
+{
+    const bool right = dir > 0;
+    const int sideFile = file + dir;
+    const Square side = MakeSquare(sideFile, rank);
+    const PieceCode c = board.squares[side];
+    if (c == WHITE_PAWN) {
+        // 1.1.1 Another pawn below holds this one.
+        const Square below = FindUnlistedWhitePawnAttacker(board, sideFile, rank, holding);
+        if (below != kNoSquare) {
+            holding.Add(below);
+            return SideAnswer::NextStep;
+        }
+        // 1.1.2 Nothing can dislodge the pawn.
+        if (!HasBlackPawnOnFileAbove(board, sideFile, rank) && !accounted.Contains(side) &&
+            !IsSquareAttackedByBlack(board, file, rank + 1)) {
+            holding.Add(side);
+            return SideAnswer::True;
+        }
+        // 1.1.3
+        TSquareList fresh;
+        const bool supported = IsSquareAttackedByBoxedInWhiteFigure(board, sideFile, rank) ||
+            FindWhitePawnBlockBelow(board, sideFile, rank, accounted, fresh);
+        if (!supported) {
+            if (!DoesSidePawnFail(board, side, file, rank, accounted)) {
+                holding.Add(side);
+                return SideAnswer::True;
+            }
+            if (right)
+                return SideAnswer::False;
+            const int far = file + 1;
+            if (far > 7 || board.squares[MakeSquare(far, rank)] != WHITE_PAWN)
+                return SideAnswer::False;
+        }
+        // 1.1.4 A pawn chain on the side file that Black cannot break.
+        const bool chained = (rank > 0 && board.squares[MakeSquare(sideFile, rank - 1)] == WHITE_PAWN) ||
+            (rank < 7 && board.squares[MakeSquare(sideFile, rank + 1)] == WHITE_PAWN);
+        if (chained && !IsSquareAttackedByBlack(board, sideFile, rank))
+            return SideAnswer::True;
+        return SideAnswer::NextStep;
+    }
+    // 1.2 A white officer beside the file: the walk fails unless the start square's man is pinned
+    // along another line.
+    if (IsWhitePiece(c) && c != WHITE_KING && !IsPinnedAwayFrom(board, MakeSquare(file, startRank), side))
+        return SideAnswer::False;
+    return SideAnswer::NextStep;
+}
+
+}  // namespace
+
+bool FindWhitePawnBlockBelow(TChessboard& board, int file, int rank, const TSquareList& accounted, TSquareList& holding)
+{
+    for (int b = rank - 1; b >= 0; --b) {
+        // 1-2. The side squares, left then right.
+        for (const int dir : {-1, 1}) {
+            if (file + dir < 0 || file + dir > 7)
+                continue;
+            const SideAnswer answer = JudgeSideSquare(board, file, b, rank, dir, accounted, holding);
+            if (answer != SideAnswer::NextStep)
+                return answer == SideAnswer::True;
+        }
+        // 3. The file square itself.
+        const Square s = MakeSquare(file, b);
+        const PieceCode c = board.squares[s];
+        if (c == 0 || c == WHITE_KING)
+            continue;
+        if (c == WHITE_PAWN)
+            holding.Add(s);
+        return true;
+    }
+    return false;
 }

@@ -5,6 +5,7 @@
 
 #include "board/chessboard.h"
 #include "board/types.h"
+#include "board/useful_moves.h"
 
 // The `count` squares after (file, rank) in the direction exist and are all empty (count >= 1).
 template <int FileStep, int RankStep>
@@ -41,3 +42,20 @@ bool DoesBlackMoveAbandonPromotionGuard(TChessboard& node, const TMove& move, Sq
 // before the reply, where it always stands: every legal reply therefore answers false, and the
 // test holds only when Black has no legal reply (the move mates). Uses the next two node slots.
 bool DoesWhiteMoveCoverSquareSafely(TChessboard& node, Square s, const TMove& move);
+
+// The black piece on `square` (Black to move) has a useful move: one that refutes the white line
+// at once, or after which the piece (unless a pawn) cannot be won or taken en prise, the only
+// black queen is not lost on the diagonal the move opened, and White has no mate in one. With
+// `capturesOnly` moves onto empty squares are skipped, except a pawn's en-passant capture.
+inline bool HasBlackPieceSafeMove(TChessboard& node, Square square, bool capturesOnly)
+{
+    return HasBlackPieceMoveWith<kSafeMoveTests>(node, square, capturesOnly);
+}
+
+// HasBlackPieceSafeMove after White's turn: at once with Black to move; after a white pass when
+// White is to move and not in check; in check, after every legal evasion (one that takes the
+// piece fails it; true when White has none).
+inline bool CanBlackPieceMoveSafely(TChessboard& node, Square square)
+{
+    return HasBlackPieceMoveAfterWhite<kSafeMoveTests>(node, square);
+}

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
+#include "heuristics/heuristic_flags.h"
 #include "support/board_compare.h"
 #include "support/position_text.h"
 
@@ -70,5 +73,41 @@ TEST(CanForceMateBySingleAnswerChecks, Cases)
         const TChessboard before = *p.root;
         EXPECT_EQ(CanForceMateBySingleAnswerChecks(*p.root, c.limit), c.expected);
         EXPECT_TRUE(SameBoardFields(*p.root, before));
+    }
+}
+
+TEST(CheckAssertBlackKingSurroundedWithCause, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint16_t halfMoves;  // before the black reply
+        const char* reply;
+        uint32_t heuristics;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"FreeKingNoShortMate", "Ka1 Rb1 ke5", 8, "e5e4", SH_ASSERTBLACKKINGSURROUNDED, true},
+        {"FreeKingNoShortMateThreeLeft", "Ka1 Rb1 ke5", 4, "e5e4", SH_ASSERTBLACKKINGSURROUNDED, true},
+        {"HeuristicOff", "Ka1 Rb1 ke5", 8, "e5e4", 0, false},
+        {"FiveFlightsOnBothSides", "Ka1 Rb1 ke8", 8, "e8d8", SH_ASSERTBLACKKINGSURROUNDED, true},
+        // The king had the room before the reply but not after it, or the other way round.
+        {"RoomLostByTheReply", "Ka1 Rc1 ke8", 8, "e8d8", SH_ASSERTBLACKKINGSURROUNDED, false},
+        {"RoomOnlyAfterTheReply", "Ka1 Rb1 kh8", 8, "h8g7", SH_ASSERTBLACKKINGSURROUNDED, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextPosition p(c.pieces, c.halfMoves);
+        p.root->heuristics = c.heuristics;
+        TChessboard& child = p.Child(*p.root);
+        TMove reply = MakeMove(Sq(std::string_view(c.reply).substr(0, 2)), Sq(std::string_view(c.reply).substr(2, 2)));
+        ASSERT_EQ(MakeBlackMove(child, reply), kMoveMade);
+        p.Data().m_uiResponsibleHeuristic = 0;
+        const uint8_t nesting = p.Data().m_ucVerdictNesting;
+        const TChessboard before = child;
+        EXPECT_EQ(CheckAssertBlackKingSurroundedWithCause(child), c.expected);
+        EXPECT_TRUE(SameBoardFields(child, before));
+        EXPECT_EQ(p.Data().m_ucVerdictNesting, nesting);
+        EXPECT_EQ(p.Data().m_uiResponsibleHeuristic, c.expected ? SH_ASSERTBLACKKINGSURROUNDED : 0u);
     }
 }

@@ -6,6 +6,7 @@
 #include "board/setup.h"
 #include "support/board_builder.h"
 #include "support/board_compare.h"
+#include "support/position_text.h"
 #include "support/random_positions.h"
 
 TEST(FindCheapestCapturer, SkipsBatteriesAndPinsThatForbidTheCapture)
@@ -88,5 +89,88 @@ TEST(FloodLinesFromSquare, Cases)
             for (std::string_view s : c.region)
                 EXPECT_TRUE(region.Contains(Sq(s))) << s;
         }
+    }
+}
+
+TEST(AreSquareLinesOpenToWhite, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* square;
+        const char* centre;
+        bool expected;
+        const char* listed;  // square added to the list, or empty
+    };
+    const Case cases[] = {
+        // Every direction ends at a black man or passes only squares next to the centre.
+        {"ShutByBlackMen", "Kh1 kh8 nd1 pa4", "a1", "b2", false, ""},
+        {"WhiteRookOnTheRank", "Kh1 Rd1 kh8 pa4", "a1", "b2", true, ""},
+        {"BlackManStopsTheRook", "Kh1 Ra5 kh8 nd1 pa4", "a1", "b2", false, ""},
+        // A square beyond the centre's neighbours that no white man can take on counts as open.
+        {"FarSquareWithoutCapturer", "Kh1 kh8 ne1 pa4", "a1", "b2", true, ""},
+        // A white pawn that can take there is listed, and the walk goes on to the black man.
+        {"FarSquareTakenByPawnListed", "Kh1 Pd2 kh8 nd3 pa5 pa2", "a3", "a3", false, "d2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextPosition p(c.pieces, 9);
+        const Square s = Sq(c.square), centre = Sq(c.centre);
+        uint8_t scratch = 0;
+        TSquareList list;
+        EXPECT_EQ(AreSquareLinesOpenToWhite(*p.root, FileOf(s), RankOf(s), FileOf(centre), RankOf(centre), scratch, list),
+            c.expected);
+        EXPECT_EQ(list.count, *c.listed ? 1 : 0);
+    }
+}
+
+TEST(ExtendRegionFromSquare, Cases)
+{
+    // The corner square walled in by black men joins the region and nothing else does.
+    TextPosition shut("Kh1 kh8 pa2 nb1 nd1 pa4", 9);
+    const TChessboard before = *shut.root;
+    TSquareList region, held, out, excluded;
+    EXPECT_TRUE(ExtendRegionFromSquare(*shut.root, 0, 0, region, held, out, excluded));
+    EXPECT_EQ(region.count, 1);
+    EXPECT_TRUE(region.Contains(Sq("a1")));
+    EXPECT_TRUE(SameBoardFields(*shut.root, before));
+    // A white rook on the rank breaks in.
+    TextPosition open("Kh1 Rd1 kh8 pa2", 9);
+    region.Clear();
+    EXPECT_FALSE(ExtendRegionFromSquare(*open.root, 0, 0, region, held, out, excluded));
+    EXPECT_TRUE(region.Contains(Sq("a1")));
+}
+
+TEST(FindWhitePawnBlockBelow, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* start;
+        bool expected;
+        const char* holding;  // the square recorded, or empty
+    };
+    const Case cases[] = {
+        {"WhitePawnBelowOnTheFile", "Kh1 Pd4 kh8", "d6", true, "d4"},
+        {"BlackManBelowOnTheFile", "Kh1 kh8 nd3", "d6", true, ""},
+        {"EmptyFileBelow", "Kh1 kh8", "d6", false, ""},
+        {"WhiteKingPassedOver", "Kd4 Pd2 kh8", "d6", true, "d2"},
+        // A free white pawn beside the file holds it.
+        {"SidePawnHolds", "Kh1 Pc4 kh8", "d6", true, "c4"},
+        // A white officer beside the file lets White through.
+        {"OfficerBeside", "Kh1 Nc4 kh8 pd2", "d6", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextPosition p(c.pieces, 9);
+        const TChessboard before = *p.root;
+        const Square s = Sq(c.start);
+        TSquareList accounted, holding;
+        EXPECT_EQ(FindWhitePawnBlockBelow(*p.root, FileOf(s), RankOf(s), accounted, holding), c.expected);
+        EXPECT_EQ(holding.count, *c.holding ? 1 : 0);
+        if (*c.holding) {
+            EXPECT_TRUE(holding.Contains(Sq(c.holding)));
+        }
+        EXPECT_TRUE(SameBoardFields(*p.root, before));
     }
 }

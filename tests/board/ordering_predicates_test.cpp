@@ -104,3 +104,61 @@ TEST(DoesWhiteMoveCoverSquareSafely, HoldsOnlyWhenTheCheckingCaptureMates)
         EXPECT_TRUE(SameBoardFields(*p.root, before));
     }
 }
+
+TEST(HasBlackPieceSafeMove, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* square;
+        bool capturesOnly;
+        bool expected;
+    };
+    const Case cases[] = {
+        // The rook's only move loses it to the knight.
+        {"RookLost", "Kh1 Nd7 kh8 ra8 pa7 bc8", "a8", false, false},
+        {"BishopFree", "Kh1 Nd7 kh8 ra8 pa7 bc8", "c8", false, true},
+        {"BishopCapturesOnly", "Kh1 Nd7 kh8 ra8 pa7 bc8", "c8", true, true},
+        {"PawnCapturesOnlyHasNone", "Kh1 Nd7 kh8 ra8 pa7 bc8", "a7", true, false},
+        // A pawn is not judged by the material tests: the push onto the knight's square counts.
+        {"PawnPushIntoAttackCounts", "Kh1 Nf3 kh8 pd5", "d5", false, true},
+        {"KnightIntoAttackLost", "Kh1 Pa5 Pd6 kh8 na8", "a8", false, false},
+        // Black in check: the interposition is lost, the king escapes.
+        {"InCheckInterpositionLost", "Ka1 Ra8 kh8 rb7", "b7", false, false},
+        {"InCheckKingEscapes", "Ka1 Ra8 kh8 rb7", "h8", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextPosition p(c.pieces, 8);
+        const TChessboard before = *p.root;
+        EXPECT_EQ(HasBlackPieceSafeMove(*p.root, Sq(c.square), c.capturesOnly), c.expected);
+        EXPECT_TRUE(SameBoardFields(*p.root, before));
+    }
+}
+
+TEST(CanBlackPieceMoveSafely, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint16_t halfMoves;
+        const char* square;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"BlackToMoveRookLost", "Kh1 Nd7 kh8 ra8 pa7 bc8", 8, "a8", false},
+        // White to move and not in check: judged as after a white pass.
+        {"AfterPassRookLost", "Kh1 Nd7 kh8 ra8 pa7 bc8", 9, "a8", false},
+        {"AfterPassBishopFree", "Kh1 Nd7 kh8 ra8 pa7 bc8", 9, "c8", true},
+        // White in check: an evasion that takes the piece fails it.
+        {"EvasionTakesTheChecker", "Ka1 Qe4 kh8 rb1", 9, "b1", false},
+        {"EveryEvasionLeavesAMove", "Kh1 Pa2 kh8 rb1", 9, "b1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextPosition p(c.pieces, c.halfMoves);
+        const TChessboard before = *p.root;
+        EXPECT_EQ(CanBlackPieceMoveSafely(*p.root, Sq(c.square)), c.expected);
+        EXPECT_TRUE(SameBoardFields(*p.root, before));
+    }
+}
