@@ -9,9 +9,9 @@
 
 namespace {
 
-bool IsNextTo(int file, int rank, int otherFile, int otherRank)
+int KingDistance(Square a, Square b)
 {
-    return std::max(std::abs(file - otherFile), std::abs(rank - otherRank)) == 1;
+    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
 }
 
 // The piece the parent held on the last move's target; 0 for a quiet move or a root.
@@ -38,7 +38,7 @@ bool CanWhiteTakeMovedBlackPiece(TChessboard& node, Square t)
     const int f = FileOf(t), r = RankOf(t);
     // 1. Double check: only the king can take, and only next to it.
     if (node.whiteKingCheck == kDoubleCheck)
-        return IsNextTo(f, r, node.whiteKingFile, node.whiteKingRank) && !IsSquareAttackedByBlack(node, f, r);
+        return KingDistance(t, node.WhiteKingSquare()) == 1 && !IsSquareAttackedByBlack(node, f, r);
     uint8_t entries[kMaxReachEntries + 1];
     uint8_t found = 0;
     // 2. A discovered check: the checker is the piece to win.
@@ -65,6 +65,44 @@ bool CanWhiteTakeMovedBlackPiece(TChessboard& node, Square t)
     return d == 1 && defender == node.BlackKingSquare();
 }
 
+// The piece the side `MoverWhite` just moved can be taken with gain: by a cheaper capturer, or
+// where no piece of its own side but the king defends it (against a lone capturer next to the
+// mover's king never). A king move, and a capture worth the piece already (for White: worth
+// more), never lose it.
+template <bool MoverWhite>
+bool CanMovedPieceBeTaken(TChessboard& node)
+{
+    const Square t = node.lastMove.to;
+    const int f = FileOf(t), r = RankOf(t);
+    const PieceCode moved = node.squares[t];
+    if (moved == (MoverWhite ? WHITE_KING : BLACK_KING))
+        return false;
+    const uint8_t value = PieceValue(moved);
+    const PieceCode captured = CapturedPiece(node);
+    if (captured != 0 && (MoverWhite ? PieceValue(captured) > value : PieceValue(captured) >= value))
+        return false;
+    // The other side's capturers, its king first when next to the square.
+    uint8_t attackers[kMaxReachEntries + 1];
+    const uint8_t count = MoverWhite ? CollectBlackPiecesAndKingReaching(node, f, r, attackers)
+                                     : CollectWhitePiecesAndKingReaching(node, f, r, attackers);
+    if (count == 0)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (PieceValue(node.squares[attackers[i] & ReachSquareMask]) < value)
+            return true;
+    // An even trade at best: the piece is lost only when undefended.
+    uint8_t found = 0;
+    if (count == 1) {
+        if (KingDistance(t, MoverWhite ? node.WhiteKingSquare() : node.BlackKingSquare()) == 1)
+            return false;
+        // Against the king a pinned defender still counts.
+        if ((attackers[0] & ReachSquareMask) == (MoverWhite ? node.BlackKingSquare() : node.WhiteKingSquare()))
+            return MoverWhite ? !FindWhitePieceReachingMarkPinned(node, f, r, &found)
+                              : !FindBlackPieceReachingMarkPinned(node, f, r, &found);
+    }
+    return MoverWhite ? !FindWhitePieceReaching(node, f, r, &found) : !FindBlackPieceReaching(node, f, r, &found);
+}
+
 }  // namespace
 
 bool CanLastMovedPieceBeWon(TChessboard& node)
@@ -83,36 +121,7 @@ bool CanLastMovedPieceBeWon(TChessboard& node)
     return CanWhiteTakeMovedBlackPiece(node, t);
 }
 
-bool IsLastMovedPieceEnPrise(TChessboard& node)
-{
-    const Square t = node.lastMove.to;
-    const int f = FileOf(t), r = RankOf(t);
-    const PieceCode moved = node.squares[t];
-    // 1-2. A king move, or a capture that already paid for the piece.
-    if (moved == BLACK_KING)
-        return false;
-    const uint8_t value = PieceValue(moved);
-    const PieceCode captured = CapturedPiece(node);
-    if (captured != 0 && PieceValue(captured) >= value)
-        return false;
-    // 3-4. White's capturers, the king first when next to the square.
-    uint8_t attackers[kMaxReachEntries + 1];
-    const uint8_t count = CollectWhitePiecesAndKingReaching(node, f, r, attackers);
-    if (count == 0)
-        return false;
-    for (int i = 0; i < count; ++i)
-        if (PieceValue(node.squares[attackers[i] & ReachSquareMask]) < value)
-            return true;
-    // 5-6. An even trade at best: won only when no black piece but the king defends.
-    uint8_t found = 0;
-    if (count == 1) {
-        if (IsNextTo(f, r, node.blackKingFile, node.blackKingRank))
-            return false;
-        if ((attackers[0] & ReachSquareMask) == node.WhiteKingSquare())
-            return !FindBlackPieceReachingMarkPinned(node, f, r, &found);
-    }
-    return !FindBlackPieceReaching(node, f, r, &found);
-}
+bool IsLastMovedPieceEnPrise(TChessboard& node) { return CanMovedPieceBeTaken<false>(node); }
 
 bool IsBlackQueenAttackedOnLastMoveDiagonal(TChessboard& node)
 {
@@ -129,31 +138,4 @@ bool IsBlackQueenAttackedOnLastMoveDiagonal(TChessboard& node)
     return CanWhiteOccupySquareSafely(node, FileOf(q), RankOf(q));
 }
 
-bool DoesLastMoveLoseMaterial(TChessboard& node)
-{
-    const Square t = node.lastMove.to;
-    const int f = FileOf(t), r = RankOf(t);
-    const PieceCode moved = node.squares[t];
-    if (moved == WHITE_KING)
-        return false;
-    const uint8_t value = PieceValue(moved);
-    const PieceCode captured = CapturedPiece(node);
-    if (captured != 0 && PieceValue(captured) > value)
-        return false;
-    uint8_t attackers[kMaxReachEntries + 1];
-    const uint8_t count = CollectBlackPiecesAndKingReaching(node, f, r, attackers);
-    if (count == 0)
-        return false;
-    for (int i = 0; i < count; ++i)
-        if (PieceValue(node.squares[attackers[i] & ReachSquareMask]) < value)
-            return true;
-    // An even exchange or worse for Black: the piece is lost only when undefended.
-    uint8_t found = 0;
-    if (count > 1)
-        return !FindWhitePieceReaching(node, f, r, &found);
-    if (IsNextTo(f, r, node.whiteKingFile, node.whiteKingRank))
-        return false;
-    if ((attackers[0] & ReachSquareMask) == node.BlackKingSquare())
-        return !FindWhitePieceReachingMarkPinned(node, f, r, &found);
-    return !FindWhitePieceReaching(node, f, r, &found);
-}
+bool DoesLastMoveLoseMaterial(TChessboard& node) { return CanMovedPieceBeTaken<true>(node); }

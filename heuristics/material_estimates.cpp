@@ -8,16 +8,16 @@
 
 namespace {
 
-bool IsNextTo(int file, int rank, int otherFile, int otherRank)
+int KingDistance(Square a, Square b)
 {
-    return std::max(std::abs(file - otherFile), std::abs(rank - otherRank)) == 1;
+    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
 }
 
 // Black takes the piece on (file, rank): the king where White does not defend, or another piece.
 bool CanBlackTake(const TChessboard& node, int file, int rank)
 {
     uint8_t found = 0;
-    if (IsNextTo(file, rank, node.blackKingFile, node.blackKingRank) && !IsSquareAttackedByWhite(node, file, rank))
+    if (KingDistance(MakeSquare(file, rank), node.BlackKingSquare()) == 1 && !IsSquareAttackedByWhite(node, file, rank))
         return true;
     return FindBlackPieceReaching(node, file, rank, &found);
 }
@@ -69,7 +69,7 @@ void EvaluateBlackPawnMoveSafety(TChessboard& node, uint8_t out[2], int fromFile
     const ScopedEmptySquare lifted(node, from);
     uint8_t capturer = 0;
     const bool w = FindWhitePieceReaching(node, toFile, toRank, &capturer);
-    const bool k = IsNextTo(toFile, toRank, node.whiteKingFile, node.whiteKingRank);
+    const bool k = KingDistance(to, node.WhiteKingSquare()) == 1;
     // 5. Nothing can take it, or only the king and Black defends.
     if (!w && (!k || IsSquareAttackedByBlack(node, toFile, toRank))) {
         out[0] = 1;
@@ -80,7 +80,7 @@ void EvaluateBlackPawnMoveSafety(TChessboard& node, uint8_t out[2], int fromFile
     uint8_t defenders[kMaxReachEntries];
     const uint8_t d = CollectBlackPiecesReaching(node, toFile, toRank, defenders);
     if (w != k) {
-        if (d == 0 && !IsNextTo(toFile, toRank, node.blackKingFile, node.blackKingRank))
+        if (d == 0 && KingDistance(to, node.BlackKingSquare()) != 1)
             return;
         out[0] = 1;
         out[1] = w ? static_cast<uint8_t>(PieceValue(node.squares[capturer & ReachSquareMask]) - 1) : 8;

@@ -143,3 +143,19 @@ TEST(FindMateInThreeAfterBlackPass, Cases)
         EXPECT_TRUE(SameBoardFields(p.Root(), before));
     }
 }
+
+TEST(CanWhiteKeepCheckingSafely, ReplyRepeatingThePositionFails)
+{
+    // Rh1-a1 Kg8-h8, then the only check Ra1-h1+ is met by Kh8-g8, back to the start position.
+    ProblemTextPosition p("Kc3 Rh1 Pa2 kg8", 9);
+    TChessboard* afterWhite = PlayMove(p.Root(), "h1a1");
+    ASSERT_NE(afterWhite, nullptr);
+    TChessboard* line = PlayMove(*afterWhite, "g8h8");
+    ASSERT_NE(line, nullptr);
+    const TChessboard before = *line;
+    EXPECT_FALSE(CanWhiteKeepCheckingSafely(*line, 2));
+    EXPECT_TRUE(SameBoardFields(*line, before));
+    // The same position without that history keeps checking.
+    ProblemTextPosition fresh("Kc3 Ra1 Pa2 kh8", 7);
+    EXPECT_TRUE(CanWhiteKeepCheckingSafely(fresh.Root(), 2));
+}
