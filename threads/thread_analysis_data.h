@@ -235,6 +235,9 @@ struct TThreadAnalysisBlock {
     uint64_t m_ullLastProgressTick = 0;
     uint8_t m_bRelaxTracker = 0;
     uint8_t m_bOwnStopRaised = 0;
+    // Decides whether a material win found by CanWhiteWinMaterialCopy counts; a caller swaps
+    // it in for one search and puts the previous one back. Null accepts every win.
+    bool (*m_pfnMaterialAcceptance)(TChessboard& node) = nullptr;
 
     TThreadAnalysisBlock();
 };

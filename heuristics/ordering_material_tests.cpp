@@ -1,0 +1,52 @@
+#include "heuristics/ordering_material_tests.h"
+
+#include <cstdlib>
+
+#include "board/attacks.h"
+#include "board/reach.h"
+
+namespace {
+
+bool CanBlackTake(const TChessboard& node, Square square)
+{
+    const int file = FileOf(square), rank = RankOf(square);
+    uint8_t found = 0;
+    if (FindBlackPieceReaching(node, file, rank, &found))
+        return true;
+    return std::abs(file - node.blackKingFile) <= 1 && std::abs(rank - node.blackKingRank) <= 1 &&
+        !IsSquareAttackedByWhite(node, file, rank);
+}
+
+}  // namespace
+
+// stand-in: the queens first, then the rooks, each taken by a black piece or the unopposed king.
+uint8_t FindAttackedWhiteQueenOrRook(TChessboard& node)
+{
+    for (const PieceCode wanted : {WHITE_QUEEN, WHITE_ROOK})
+        for (int s = 0; s < 64; ++s)
+            if (node.squares[s] == wanted && CanBlackTake(node, static_cast<Square>(s)))
+                return static_cast<uint8_t>(s);
+    return kNoSquare;
+}
+
+// stand-in: nothing found; the passed-pawn tests of the move ordering replace it.
+bool HasUnstoppablePassedWhitePawn(TChessboard&) { return false; }
+
+// stand-in: nothing found; the material tests of the move ordering replace it.
+bool DoesLastMoveLoseMaterial(TChessboard&) { return false; }
+
+// stand-in: the direct count with the king lifted.
+uint8_t CountWhiteKingFreeSquares(TChessboard& node)
+{
+    const int file = node.whiteKingFile, rank = node.whiteKingRank;
+    ScopedEmptySquare lifted(node, node.WhiteKingSquare());
+    uint8_t count = 0;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = file + df, r = rank + dr;
+            if ((df != 0 || dr != 0) && IsOnBoard(f, r) && !IsWhitePiece(node.squares[MakeSquare(f, r)]) &&
+                !IsSquareAttackedByBlack(node, f, r))
+                ++count;
+        }
+    return count;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Search-time position tests that the threat collectors, the material searches and the
+// promotion-race searches ask about one node. The node is unchanged afterwards; squares lifted
+// for single tests are put back.
+
+#include <cstdint>
+
+#include "board/chessboard.h"
+
+// The white king can step onto (file, rank) unattacked, or another white piece reaches it.
+bool CanWhiteReachSquare(TChessboard& node, int file, int rank);
+// The white piece on the square alone stops a black second-rank pawn from promoting.
+bool IsSoleGuardAgainstBlackPromotion(TChessboard& node, Square square);
+// Black, to move, has exactly one legal move.
+bool HasSingleBlackLegalMove(TChessboard& node);
+// Black, to move, has a legal move.
+bool BlackHasLegalMoveFast(TChessboard& node);
+// The number of Black's legal moves, counted up to `limit`.
+uint8_t CountBlackLegalMoves(TChessboard& node, uint8_t limit);
+// The black piece on the square attacks a white piece other than king and pawn.
+bool DoesBlackPieceAttackWhiteFigure(const TChessboard& node, Square square);
+// A white seventh-rank pawn can move or capture legally onto an eighth-rank square that no
+// black piece can reach.
+bool CanWhitePawnPromoteSafely(TChessboard& node);
+// The promotion tests against the checking piece on `square` (false for a black pawn there).
+bool CanWhitePawnPromoteAgainstChecker(TChessboard& node, Square square);
+bool CanWhitePawnPushToPromotion(TChessboard& node, Square square);
+// A white seventh-rank pawn cannot be stopped.
+bool HasUnstoppableWhitePawnOnSeventh(TChessboard& node);
+// After a white non-capturing move: Black can win the moved piece.
+bool IsLastMovedWhitePieceEnPrise(TChessboard& node);
+// A black bishop stands diagonally next to (file, rank).
+bool IsBlackBishopDiagonallyAdjacent(const TChessboard& node, int file, int rank);
