@@ -4,27 +4,14 @@
 
 #include "board/attacks.h"
 #include "board/reach.h"
-
-namespace {
-
-bool CanBlackTake(const TChessboard& node, Square square)
-{
-    const int file = FileOf(square), rank = RankOf(square);
-    uint8_t found = 0;
-    if (FindBlackPieceReaching(node, file, rank, &found))
-        return true;
-    return std::abs(file - node.blackKingFile) <= 1 && std::abs(rank - node.blackKingRank) <= 1 &&
-        !IsSquareAttackedByWhite(node, file, rank);
-}
-
-}  // namespace
+#include "heuristics/threat_position_tests.h"
 
 // stand-in: the queens first, then the rooks, each taken by a black piece or the unopposed king.
 uint8_t FindAttackedWhiteQueenOrRook(TChessboard& node)
 {
     for (const PieceCode wanted : {WHITE_QUEEN, WHITE_ROOK})
         for (int s = 0; s < 64; ++s)
-            if (node.squares[s] == wanted && CanBlackTake(node, static_cast<Square>(s)))
+            if (node.squares[s] == wanted && CanBlackTakeOnSquare(node, static_cast<Square>(s)))
                 return static_cast<uint8_t>(s);
     return kNoSquare;
 }

@@ -8,6 +8,16 @@
 #include "board/reach.h"
 #include "heuristics/legal_filters.h"
 
+bool CanBlackTakeOnSquare(const TChessboard& node, Square square)
+{
+    const int file = FileOf(square), rank = RankOf(square);
+    uint8_t found = 0;
+    if (FindBlackPieceReaching(node, file, rank, &found))
+        return true;
+    return std::abs(file - node.blackKingFile) <= 1 && std::abs(rank - node.blackKingRank) <= 1 &&
+        !IsSquareAttackedByWhite(node, file, rank);
+}
+
 // stand-in: the king's step judged with the king lifted, other pieces by the reach rule.
 bool CanWhiteReachSquare(TChessboard& node, int file, int rank)
 {

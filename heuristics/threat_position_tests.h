@@ -7,6 +7,9 @@
 
 #include "board/chessboard.h"
 
+// Black can take on the square: with a piece other than the king, or with the king when the
+// square is next to it and White does not cover it.
+bool CanBlackTakeOnSquare(const TChessboard& node, Square square);
 // The white king can step onto (file, rank) unattacked, or another white piece reaches it.
 bool CanWhiteReachSquare(TChessboard& node, int file, int rank);
 // The white piece on the square alone stops a black second-rank pawn from promoting.

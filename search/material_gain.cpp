@@ -6,6 +6,7 @@
 #include "board/make_move.h"
 #include "board/side_moves.h"
 #include "heuristics/threat_position_tests.h"
+#include "search/black_reply_walk.h"
 #include "search/null_move_threats.h"
 #include "threads/thread_analysis_data.h"
 
@@ -99,23 +100,14 @@ bool BlackTurn(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t bala
     assert(!node.IsWhiteToMove() && halfMoves >= 2 && (halfMoves & 1) == 0);
     if (node.halfMovesLeft < 1 || node.halfMovesLeft >= kNodeStackSize)
         return false;
-    TMove moves[kMaxSideMoves];
-    const int count = GenerateAllBlackMoves(node, moves);
     bool replied = false;
-    for (int i = 0; i < count; ++i) {
-        TMove move = moves[i];
-        TChessboard& child = NextNodeSlot(node);
-        const uint8_t made = MakeBlackMove(child, move);
-        if (made == kMoveRefused)
-            continue;
-        if (made == kMoveRefuted)
-            return false;
-        replied = true;
+    const ReplyWalk walk = WalkBlackReplies(node, replied, [&](TChessboard& child, const TMove& move) {
         const int cost = BlackReplyGain(node, move, kRules<Kind>.seventhRankPawn);
-        if (WhiteTurn<Kind>(child, static_cast<uint8_t>(halfMoves - 1), bound, static_cast<int16_t>(balance - cost),
-                nullptr) == 0)
-            return false;
-    }
+        return WhiteTurn<Kind>(child, static_cast<uint8_t>(halfMoves - 1), bound, static_cast<int16_t>(balance - cost),
+                   nullptr) != 0;
+    });
+    if (walk != ReplyWalk::Done)
+        return false;
     // No legal reply: mate wins, stalemate does not.
     return replied || IsCheckCode(node.blackKingCheck);
 }
@@ -151,26 +143,17 @@ bool AreAllBlackRepliesLosing(TChessboard& node, uint8_t halfMoves)
     assert(!node.IsWhiteToMove() && (halfMoves & 1) != 0);
     if (node.halfMovesLeft < 1 || node.halfMovesLeft >= kNodeStackSize)
         return false;
-    TMove moves[kMaxSideMoves];
-    const int count = GenerateAllBlackMoves(node, moves);
     bool replied = false;
-    for (int i = 0; i < count; ++i) {
-        TMove move = moves[i];
-        TChessboard& child = NextNodeSlot(node);
-        const uint8_t made = MakeBlackMove(child, move);
-        if (made == kMoveRefused)
-            continue;
-        if (made == kMoveRefuted)
-            return false;
-        replied = true;
-        const int16_t bound = static_cast<int16_t>(BlackReplyGain(node, move, kRules<MaterialGainKind::Strict>.seventhRankPawn) + 2);
+    const ReplyWalk walk = WalkBlackReplies(node, replied, [&](TChessboard& child, const TMove& move) {
+        const int16_t bound =
+            static_cast<int16_t>(BlackReplyGain(node, move, kRules<MaterialGainKind::Strict>.seventhRankPawn) + 2);
         if (CanWhiteWinMaterialCopy2(child, halfMoves, bound, 0))
-            continue;
-        const bool loses = node.halfMovesLeft > halfMoves + 4 && IsLastMovedPieceEnPrise(child) &&
+            return true;
+        return node.halfMovesLeft > halfMoves + 4 && IsLastMovedPieceEnPrise(child) &&
             (IsCheckCode(child.whiteKingCheck) || DoesBlackPieceAttackWhiteFigure(child, move.to)) &&
             CanWhiteWinMaterialCopy2(child, static_cast<uint8_t>(halfMoves + 2), bound, 0);
-        if (!loses)
-            return false;
-    }
+    });
+    if (walk != ReplyWalk::Done)
+        return false;
     return replied || IsCheckCode(node.blackKingCheck);
 }

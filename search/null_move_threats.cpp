@@ -7,6 +7,7 @@
 #include "board/movegen.h"
 #include "board/reach.h"
 #include "heuristics/legal_filters.h"
+#include "heuristics/threat_position_tests.h"
 #include "registers/register_probes.h"
 #include "search/mate_in_one.h"
 #include "search/safe_checks.h"
@@ -16,15 +17,6 @@ namespace {
 bool IsNextToBlackKing(const TChessboard& node, Square square)
 {
     return std::abs(FileOf(square) - node.blackKingFile) <= 1 && std::abs(RankOf(square) - node.blackKingRank) <= 1;
-}
-
-// The black king or another black piece can take the white piece on the square.
-bool CanBlackTakeOn(const TChessboard& node, Square square)
-{
-    uint8_t found = 0;
-    if (IsNextToBlackKing(node, square) && !IsSquareAttackedByWhite(node, FileOf(square), RankOf(square)))
-        return true;
-    return FindBlackPieceReaching(node, FileOf(square), RankOf(square), &found);
 }
 
 }  // namespace
@@ -117,7 +109,7 @@ uint8_t MaxCapturableWhitePieceValue(TChessboard& node)
             const uint8_t kind = code & KIND_MASK;
             if (!IsWhitePiece(code) || kind == KIND_KING || kind == KIND_PAWN)
                 continue;
-            if (PieceValue(code) > best && CanBlackTakeOn(node, static_cast<Square>(s)))
+            if (PieceValue(code) > best && CanBlackTakeOnSquare(node, static_cast<Square>(s)))
                 best = PieceValue(code);
         }
         return best;
@@ -138,7 +130,7 @@ uint8_t MaxCapturableWhitePieceValue(TChessboard& node)
     const uint8_t checker = node.blackKingCheck;
     if (checker == kDoubleCheck || best >= PieceValue(node.squares[checker]))
         return best;
-    return CanBlackTakeOn(node, checker) ? PieceValue(node.squares[checker]) : best;
+    return CanBlackTakeOnSquare(node, checker) ? PieceValue(node.squares[checker]) : best;
 }
 
 // stand-in: a promotion counts only when White can neither take on the promotion square nor

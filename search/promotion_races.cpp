@@ -14,6 +14,7 @@
 #include "board/side_moves.h"
 #include "heuristics/ordering_material_tests.h"
 #include "heuristics/threat_position_tests.h"
+#include "search/black_reply_walk.h"
 #include "search/mate_in_one.h"
 #include "search/material_gain.h"
 #include "threads/thread_analysis_data.h"
@@ -185,16 +186,8 @@ uint8_t BlackRaceTurn(TChessboard& node, uint8_t halfMoves, int16_t balance)
 {
     if (!CanMakeMoves(node))
         return 0;
-    TMove moves[kMaxSideMoves];
-    const int count = GenerateAllBlackMoves(node, moves);
-    for (int i = 0; i < count; ++i) {
-        TMove move = moves[i];
-        TChessboard& child = NextNodeSlot(node);
-        const uint8_t made = MakeBlackMove(child, move);
-        if (made == kMoveRefused)
-            continue;
-        if (made == kMoveRefuted)
-            return 0;
+    bool replied = false;
+    const ReplyWalk walk = WalkBlackReplies(node, replied, [&](TChessboard& child, const TMove& move) {
         const PieceCode taken = node.squares[move.to];
         const int after = balance - PromotionGain(move) - CapturedValue(node, move);
         const uint8_t kind = taken & KIND_MASK;
@@ -203,28 +196,20 @@ uint8_t BlackRaceTurn(TChessboard& node, uint8_t halfMoves, int16_t balance)
         if (tookOfficer && (after < kRaceWon || BlackOfficers(child) != 0)) {
             const bool regained = halfMoves > 2 && WinsMaterialInThree(child, kRaceWon - after);
             if (!regained && !(CanMakeMoves(child) && IsMateInOne(child)))
-                return 0;
+                return false;
         }
         // Step 4: a quiet check against a roomy king, with no promotion in sight, is not followed.
         const bool skip = IsCheckCode(child.whiteKingCheck) && taken == 0 && move.score != 1 &&
             child.blackQueenCount + child.blackRookCount == 0 && CountWhiteKingFreeSquares(child) >= 4 &&
             !CanWhitePawnPromoteAgainstChecker(child, move.to) && !CanWhitePawnPushToPromotion(child, move.to);
-        if (!skip && WhiteRaceTurn(child, static_cast<uint8_t>(halfMoves - 1), nullptr, static_cast<int16_t>(after)) == 0)
-            return 0;
-    }
-    return 1;
+        return skip || WhiteRaceTurn(child, static_cast<uint8_t>(halfMoves - 1), nullptr, static_cast<int16_t>(after)) != 0;
+    });
+    // Without any legal reply (mate or stalemate) the race is won.
+    return walk == ReplyWalk::Done ? 1 : 0;
 }
 
-// A promotion square is safe: the black king cannot take there, nor any other black piece.
-bool IsSafePromotionSquare(const TChessboard& node, Square square)
-{
-    const int file = FileOf(square), rank = RankOf(square);
-    const bool kingFar = std::abs(file - node.blackKingFile) > 1 || std::abs(rank - node.blackKingRank) > 1;
-    if (!kingFar && !IsSquareAttackedByWhite(node, file, rank))
-        return false;
-    uint8_t found = 0;
-    return !FindBlackPieceReaching(node, file, rank, &found);
-}
+// A promotion square is safe: neither the black king nor another black piece can take there.
+bool IsSafePromotionSquare(const TChessboard& node, Square square) { return !CanBlackTakeOnSquare(node, square); }
 
 // Step 2a: some seventh-rank pawn promotes on the reply node.
 bool CanSeventhRankPawnPromote(TChessboard& node)

@@ -55,11 +55,7 @@ bool ThreatensMate(TChessboard& node, TChessboard& child, const TMove& made, Pie
         for (int s = 0; s < 64; ++s)
             if (node.squares[s] == BLACK_QUEEN && CanWhiteReachSquare(child, FileOf(s), RankOf(s)))
                 return ThreatensMateInOne(child);
-    const int file = FileOf(made.to), rank = RankOf(made.to);
-    const bool kingTakes = std::abs(file - child.blackKingFile) <= 1 && std::abs(rank - child.blackKingRank) <= 1 &&
-        !IsSquareAttackedByWhite(child, file, rank);
-    uint8_t found = 0;
-    if (kingTakes || FindBlackPieceReaching(child, file, rank, &found))
+    if (CanBlackTakeOnSquare(child, made.to))
         return ThreatensMateInOne(child);
     return ThreatensMateInTwo(child);
 }

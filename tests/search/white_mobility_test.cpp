@@ -9,30 +9,39 @@
 
 namespace {
 
+using CountFunction = uint8_t (*)(TChessboard&, TSquareList64*);
+
 struct UsefulCase {
     const char* name;
+    CountFunction count;
     const char* pieces;
     uint16_t halfMovesLeft;
-    uint8_t count;
+    uint8_t expected;
     const char* listed;    // a square the list must hold, or null
     const char* unlisted;  // a square it must not hold, or null
 };
 
 const UsefulCase kUsefulCases[] = {
     // Every move of the bishop on b8 gives the black king a flight; Kc8 keeps it boxed.
-    {"PieceFreeingAFlightNotCounted", "ka8 Kc7 Bb8", 9, 1, "c7", "b8"},
+    {"PieceFreeingAFlightNotCounted", CountWhitePiecesWithUsefulMove, "ka8 Kc7 Bb8", 9, 1, "c7", "b8"},
     // Black to move passes first.
-    {"BlackPassesFirst", "ka8 Kc7 Bb8", 8, 1, "c7", "b8"},
-    // d4-d5 ends below d6, which the unpinned e7 pawn guards: the pawn is not counted.
-    {"PawnBelowGuardedPawn", "Kh1 Nb5 Pd4 kh8 pd6 pe7", 9, 2, "b5", "d4"},
-    // ... unless it could capture from d5.
-    {"PawnBelowGuardedPawnWithCapture", "Kh1 Nb5 Pd4 kh8 pd6 pe7 nc6", 9, 3, "d4", nullptr},
+    {"BlackPassesFirst", CountWhitePiecesWithUsefulMove, "ka8 Kc7 Bb8", 8, 1, "c7", "b8"},
+    // d4-d5 ends below d6, which the unpinned e7 pawn guards: the pawn is not counted ...
+    {"PawnBelowGuardedPawn", CountWhitePiecesWithUsefulMove, "Kh1 Nb5 Pd4 kh8 pd6 pe7", 9, 2, "b5", "d4"},
+    // ... unless it could capture from d5 ...
+    {"PawnBelowGuardedPawnWithCapture", CountWhitePiecesWithUsefulMove, "Kh1 Nb5 Pd4 kh8 pd6 pe7 nc6", 9, 3, "d4",
+        nullptr},
     // ... or the guard is pinned along its file.
-    {"PawnBelowPinnedGuard", "Kh1 Re1 Nb5 Pd4 ke8 pd6 pe7", 9, 4, "d4", nullptr},
+    {"PawnBelowPinnedGuard", CountWhitePiecesWithUsefulMove, "Kh1 Re1 Nb5 Pd4 ke8 pd6 pe7", 9, 4, "d4", nullptr},
     // Black to move in check cannot pass: 0.
-    {"BlackInCheckToMove", "ka8 Kc6 Rh8", 8, 0, nullptr, "c6"},
-    // No half-move for Black's pass.
-    {"NoHalfMoveToPass", "ka8 Kc7 Bb8", 0, 0, nullptr, "c7"},
+    {"BlackInCheckToMove", CountWhitePiecesWithUsefulMove, "ka8 Kc6 Rh8", 8, 0, nullptr, "c6"},
+    {"NoHalfMoveToPass", CountWhitePiecesWithUsefulMove, "ka8 Kc7 Bb8", 0, 0, nullptr, "c7"},
+    {"OfficersLeavePawnsOut", CountWhiteOfficersWithUsefulMove, "Kh1 Nb5 Pd4 Pa2 kh8 pd6 pe7 nc6", 9, 2, "b5", "a2"},
+    // White in check: judged after the first legal king move; the king keeps its square e1.
+    {"WhiteInCheckNamesKingBySquare", CountWhiteOfficersWithUsefulMove, "Ke1 Ra1 ke8 re7", 9, 2, "e1", nullptr},
+    {"OfficersBlackInCheckToMove", CountWhiteOfficersWithUsefulMove, "ka8 Kc6 Rh8", 8, 0, nullptr, "h8"},
+    // A king move out of check, but no half-move for Black's pass after it.
+    {"InCheckWithoutHalfMoves", CountWhiteOfficersWithUsefulMove, "Ke1 Ra1 ke8 re7", 1, 0, nullptr, "e1"},
 };
 
 TEST(CountWhitePiecesWithUsefulMove, CountsAndLists)
@@ -42,8 +51,8 @@ TEST(CountWhitePiecesWithUsefulMove, CountsAndLists)
         TextPosition p(c.pieces, c.halfMovesLeft);
         const TChessboard before = *p.root;
         TSquareList64 list;
-        EXPECT_EQ(CountWhitePiecesWithUsefulMove(*p.root, &list), c.count);
-        EXPECT_EQ(list.count, c.count);
+        EXPECT_EQ(c.count(*p.root, &list), c.expected);
+        EXPECT_EQ(list.count, c.expected);
         if (c.listed) {
             EXPECT_TRUE(list.Contains(Sq(c.listed)));
         }
@@ -51,43 +60,7 @@ TEST(CountWhitePiecesWithUsefulMove, CountsAndLists)
             EXPECT_FALSE(list.Contains(Sq(c.unlisted)));
         }
         EXPECT_TRUE(SameBoardFields(before, *p.root));
-        EXPECT_EQ(CountWhitePiecesWithUsefulMove(*p.root), c.count);
-    }
-}
-
-struct OfficerCase {
-    const char* name;
-    const char* pieces;
-    uint16_t halfMovesLeft;
-    uint8_t count;
-    const char* listed;
-    const char* unlisted;
-};
-
-const OfficerCase kOfficerCases[] = {
-    {"PawnsLeftOut", "Kh1 Nb5 Pd4 Pa2 kh8 pd6 pe7 nc6", 9, 2, "b5", "a2"},
-    // White in check: judged after the first legal king move; the king keeps its square e1.
-    {"WhiteInCheckNamesKingBySquare", "Ke1 Ra1 ke8 re7", 9, 2, "e1", nullptr},
-    {"BlackInCheckToMove", "ka8 Kc6 Rh8", 8, 0, nullptr, "h8"},
-    // In check with a king move but no half-move for Black's pass after it.
-    {"InCheckWithoutHalfMoves", "Ke1 Ra1 ke8 re7", 1, 0, nullptr, "e1"},
-};
-
-TEST(CountWhiteOfficersWithUsefulMove, CountsAndLists)
-{
-    for (const OfficerCase& c : kOfficerCases) {
-        SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, c.halfMovesLeft);
-        const TChessboard before = *p.root;
-        TSquareList64 list;
-        EXPECT_EQ(CountWhiteOfficersWithUsefulMove(*p.root, &list), c.count);
-        if (c.listed) {
-            EXPECT_TRUE(list.Contains(Sq(c.listed)));
-        }
-        if (c.unlisted) {
-            EXPECT_FALSE(list.Contains(Sq(c.unlisted)));
-        }
-        EXPECT_TRUE(SameBoardFields(before, *p.root));
+        EXPECT_EQ(c.count(*p.root, nullptr), c.expected);
     }
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+// The walk over Black's replies that the material and race searches share.
+
+#include <cstdint>
+
+#include "board/chessboard.h"
+#include "board/make_move.h"
+#include "board/side_moves.h"
+
+enum class ReplyWalk : uint8_t {
+    Done,     // every reply visited
+    Refuted,  // a reply refuted White's move at once
+    Stopped,  // the visitor ended the walk
+};
+
+// Black's moves on `node` (check evasions in check), each made in the next-ply slot; refused
+// moves are skipped. `visit(child, move)` sees each made reply and returns false to stop.
+// `replied` tells whether any reply was legal. The caller sees to a half-move for the replies.
+template <typename Visit>
+ReplyWalk WalkBlackReplies(TChessboard& node, bool& replied, Visit&& visit)
+{
+    TMove moves[kMaxSideMoves];
+    const int count = GenerateAllBlackMoves(node, moves);
+    replied = false;
+    for (int i = 0; i < count; ++i) {
+        TMove move = moves[i];
+        TChessboard& child = NextNodeSlot(node);
+        const uint8_t made = MakeBlackMove(child, move);
+        if (made == kMoveRefused)
+            continue;
+        if (made == kMoveRefuted)
+            return ReplyWalk::Refuted;
+        replied = true;
+        if (!visit(child, move))
+            return ReplyWalk::Stopped;
+    }
+    return ReplyWalk::Done;
+}
