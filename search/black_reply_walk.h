@@ -13,16 +13,27 @@ enum class ReplyWalk : uint8_t {
     Stopped,  // the visitor ended the walk
 };
 
-// Black's moves on `node` (check evasions in check), each made in the next-ply slot; refused
+// What a walk does with a reply before it is made.
+enum class ReplyScreen : uint8_t { Make, Skip, Stop };
+
+inline ReplyScreen MakeEveryReply(const TMove&) { return ReplyScreen::Make; }
+
+// Black's moves on `node` (check evasions in check), in order. `screen(move)` decides first:
+// skip the move, or end the walk (Stopped). The others are made in the next-ply slot; refused
 // moves are skipped. `visit(child, move)` sees each made reply and returns false to stop.
 // `replied` tells whether any reply was legal. The caller sees to a half-move for the replies.
-template <typename Visit>
-ReplyWalk WalkBlackReplies(TChessboard& node, bool& replied, Visit&& visit)
+template <typename Visit, typename Screen = ReplyScreen (*)(const TMove&)>
+ReplyWalk WalkBlackReplies(TChessboard& node, bool& replied, Visit&& visit, Screen&& screen = MakeEveryReply)
 {
     TMove moves[kMaxSideMoves];
     const int count = GenerateAllBlackMoves(node, moves);
     replied = false;
     for (int i = 0; i < count; ++i) {
+        const ReplyScreen decision = screen(moves[i]);
+        if (decision == ReplyScreen::Stop)
+            return ReplyWalk::Stopped;
+        if (decision == ReplyScreen::Skip)
+            continue;
         TMove move = moves[i];
         TChessboard& child = NextNodeSlot(node);
         const uint8_t made = MakeBlackMove(child, move);

@@ -351,18 +351,9 @@ bool DoAllBlackMovesToSquareAllowPromotion(TChessboard& node, Square square)
     assert(!node.IsWhiteToMove());
     if (!CanMakeMoves(node))
         return false;
-    TMove moves[kMaxSideMoves];
-    const int count = GenerateAllBlackMoves(node, moves);
-    for (int i = 0; i < count; ++i) {
-        if (moves[i].to != square)
-            continue;
-        TMove move = moves[i];
-        TChessboard& reply = NextNodeSlot(node);
-        const uint8_t made = MakeBlackMove(reply, move);
-        if (made == kMoveRefused)
-            continue;
-        if (made == kMoveRefuted || !IsReplyAnswered(reply))
-            return false;
-    }
-    return true;
+    bool replied = false;
+    const ReplyWalk walk = WalkBlackReplies(
+        node, replied, [](TChessboard& reply, const TMove&) { return IsReplyAnswered(reply); },
+        [square](const TMove& move) { return move.to == square ? ReplyScreen::Make : ReplyScreen::Skip; });
+    return walk == ReplyWalk::Done;
 }

@@ -11,6 +11,7 @@
 #include "board/side_moves.h"
 #include "heuristics/ordering_material_tests.h"
 #include "heuristics/threat_position_tests.h"
+#include "search/black_reply_walk.h"
 #include "search/null_move_threats.h"
 #include "search/safe_checks.h"
 #include "threads/thread_analysis_data.h"
@@ -135,28 +136,20 @@ bool CanBlackReplyCoverSquare(TChessboard& node, Square key, Square stop)
     if (node.halfMovesLeft < 1 || node.halfMovesLeft >= kNodeStackSize)
         return false;
     const int keyFile = FileOf(key), keyRank = RankOf(key);
-    TMove moves[kMaxSideMoves];
-    const int count = GenerateAllBlackMoves(node, moves);
-    for (int i = 0; i < count; ++i) {
-        if (moves[i].to == stop)
-            return false;
-        TMove move = moves[i];
-        TChessboard& child = NextNodeSlot(node);
-        const uint8_t made = MakeBlackMove(child, move);
-        if (made == kMoveRefused)
-            continue;
-        if (made == kMoveRefuted)
-            return true;
-        uint8_t found = 0;
-        if (FindBlackPieceReaching(child, keyFile, keyRank, &found))
-            return true;
-        // The moved piece's next move, White passing in between; no pass without a half-move.
-        if (child.halfMovesLeft < 1)
-            continue;
-        TChessboard& passed = MakePassChild(child);
-        TMove attacking[kMaxMoves];
-        if (CollectBlackMovesAttackingSquareFrom(passed, move.to, key, attacking) != 0)
-            return true;
-    }
-    return false;
+    bool covered = false;
+    bool replied = false;
+    const ReplyWalk walk = WalkBlackReplies(
+        node, replied,
+        [&](TChessboard& child, const TMove& move) {
+            uint8_t found = 0;
+            covered = FindBlackPieceReaching(child, keyFile, keyRank, &found);
+            // The moved piece's next move, White passing in between; no pass without a half-move.
+            if (!covered && child.halfMovesLeft >= 1) {
+                TMove attacking[kMaxMoves];
+                covered = CollectBlackMovesAttackingSquareFrom(MakePassChild(child), move.to, key, attacking) != 0;
+            }
+            return !covered;
+        },
+        [stop](const TMove& move) { return move.to == stop ? ReplyScreen::Stop : ReplyScreen::Make; });
+    return walk == ReplyWalk::Refuted || covered;
 }

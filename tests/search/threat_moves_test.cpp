@@ -96,6 +96,22 @@ TEST(AppendWhiteThreatMoves, NeverRepeatsAListedMove)
     EXPECT_EQ(total, first);
 }
 
+TEST(AppendWhiteThreatMoves, StopsAtTheListsCapacity)
+{
+    TextPosition p("Kg1 Rb2 kh8 pg7 ph7", 9);
+    TMove list[kMaxMoves + 1];
+    const TMove filler = MakeMove(Sq("h8"), Sq("h8"));
+    const TMove sentinel = MakeMove(Sq("a1"), Sq("a1"), 0, 77);
+    std::fill(list, list + kMaxMoves - 1, filler);
+    list[kMaxMoves - 1] = filler;
+    list[kMaxMoves] = sentinel;
+    EXPECT_EQ(AppendWhiteThreatMoves(*p.root, kMaxMoves - 1, list), kMaxMoves);
+    EXPECT_FALSE(list[kMaxMoves - 1].Equals(filler));
+    EXPECT_EQ(list[kMaxMoves].score, 77);
+    EXPECT_EQ(AppendWhiteThreatMoves(*p.root, kMaxMoves, list), kMaxMoves);
+    EXPECT_EQ(list[kMaxMoves].score, 77);
+}
+
 struct CoverCase {
     const char* name;
     const char* pieces;
