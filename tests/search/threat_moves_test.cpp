@@ -57,6 +57,11 @@ const ThreatCase kThreatCases[] = {
     {"CopyKeepsCheckEqualMaterial", "Kg1 Rb2 kh8 pd7 pe7 pf7 pg7 ph7", 9, Collector::WithForcing, "b2b8", true},
     {"AppendKeepsCheck", "Kg1 Rb2 kh8 pg7 ph7", 3, Collector::Append, "b2b8", true},
     {"CopyDropsIdleMove", "Kg1 Rb2 kh8 pg7 ph7", 9, Collector::WithForcing, "b2g2", false},
+    // Bxc3 with the rook kept and no black officers: retaken by d4, only a one-move threat
+    // counts (there is none); not retaken, the two-move threat Kf7 and Rh1 mate counts.
+    {"RetakenCaptureJudgedByOneMove", "Kf6 Ra1 Bb2 kh8 pc3 pd4", 9, Collector::Plain, "b2c3", false},
+    {"SafeCaptureJudgedByTwoMoves", "Kf6 Ra1 Bb2 kh8 pc3", 9, Collector::Plain, "b2c3", true},
+    {"QuietMoveJudgedByOneMove", "Kf6 Ra1 Bb2 kh8 pc3", 9, Collector::Plain, "b2a3", false},
     // After Kf6 Black's only legal move is Kg8: no threat and a flight, yet the forcing
     // collectors keep it.
     {"CopyKeepsSingleReply", "Kf5 Bb1 Ph6 kh8 ph7", 9, Collector::WithForcing, "f5f6", true},
