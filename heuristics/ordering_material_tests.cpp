@@ -19,9 +19,6 @@ uint8_t FindAttackedWhiteQueenOrRook(TChessboard& node)
 // stand-in: nothing found; the passed-pawn tests of the move ordering replace it.
 bool HasUnstoppablePassedWhitePawn(TChessboard&) { return false; }
 
-// stand-in: nothing found; the material tests of the move ordering replace it.
-bool DoesLastMoveLoseMaterial(TChessboard&) { return false; }
-
 // stand-in: the direct count with the king lifted.
 uint8_t CountWhiteKingFreeSquares(TChessboard& node)
 {

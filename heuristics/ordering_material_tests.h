@@ -10,8 +10,6 @@
 uint8_t FindAttackedWhiteQueenOrRook(TChessboard& node);
 // Some passed white pawn outside the black king's square promotes within White's moves left.
 bool HasUnstoppablePassedWhitePawn(TChessboard& node);
-// After a white move: the moved piece (not the king) can be taken with gain.
-bool DoesLastMoveLoseMaterial(TChessboard& node);
 // Squares next to the white king that hold no white piece and that Black does not attack with
 // the king lifted.
 uint8_t CountWhiteKingFreeSquares(TChessboard& node);

@@ -5,6 +5,8 @@
 
 #include "board/make_move.h"
 #include "board/side_moves.h"
+#include "heuristics/last_moved_piece.h"
+#include "heuristics/material_estimates.h"
 #include "heuristics/threat_position_tests.h"
 #include "search/black_reply_walk.h"
 #include "search/null_move_threats.h"
@@ -42,9 +44,7 @@ int CapturedValue(const TChessboard& node, const TMove& made)
 template <MaterialGainKind Kind>
 bool Accepts(TChessboard& child, int netGain)
 {
-    if constexpr (Kind == MaterialGainKind::Plain)
-        return !HasBlackOfficer(child);
-    else if constexpr (Kind == MaterialGainKind::Collect)
+    if constexpr (Kind == MaterialGainKind::Collect)
         return !HasBlackOfficer(child) || netGain >= 11;
     else if constexpr (Kind == MaterialGainKind::Callback) {
         const auto accept = child.analysisData->m_pfnMaterialAcceptance;
@@ -133,7 +133,6 @@ int SearchMaterialGain(TChessboard& node, uint8_t halfMoves, int16_t bound, int1
     return BlackTurn<Kind>(node, halfMoves, bound, balance) ? 1 : 0;
 }
 
-template int SearchMaterialGain<MaterialGainKind::Plain>(TChessboard&, uint8_t, int16_t, int16_t, TMove*);
 template int SearchMaterialGain<MaterialGainKind::Callback>(TChessboard&, uint8_t, int16_t, int16_t, TMove*);
 template int SearchMaterialGain<MaterialGainKind::Strict>(TChessboard&, uint8_t, int16_t, int16_t, TMove*);
 template int SearchMaterialGain<MaterialGainKind::Collect>(TChessboard&, uint8_t, int16_t, int16_t, TMove*);

@@ -9,6 +9,8 @@
 // child; otherwise the search goes on below it. Piece values: pawn 1, knight and bishop 3,
 // rook 5, queen 9. The instances differ in what a White promotion earns (value less a
 // deduction), what a White pawn taken on its seventh rank costs, and when a win is accepted.
+// The plain instance (deduction 1, pawn 1, Black without officers) is CanWhiteWinMaterial of
+// board/forcing_searches.h.
 //
 // A line that would need more half-moves than the node has left is not searched: false. The
 // node is unchanged; the next-ply slots below it are overwritten.
@@ -18,7 +20,6 @@
 #include "board/chessboard.h"
 
 enum class MaterialGainKind : uint8_t {
-    Plain,     // deduction 1, seventh-rank pawn 1; accepted when Black has no officer left
     Callback,  // deduction 2, seventh-rank pawn 2; accepted when the thread's callback agrees
     Strict,    // deduction 3, seventh-rank pawn 3; always accepted
     Collect,   // deduction 1, seventh-rank pawn 1; accepted without black officers or at 11
@@ -29,10 +30,6 @@ enum class MaterialGainKind : uint8_t {
 template <MaterialGainKind Kind>
 int SearchMaterialGain(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t balance, TMove* out);
 
-inline bool CanWhiteWinMaterial(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t balance)
-{
-    return SearchMaterialGain<MaterialGainKind::Plain>(node, halfMoves, bound, balance, nullptr) != 0;
-}
 inline bool CanWhiteWinMaterialCopy(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t balance)
 {
     return SearchMaterialGain<MaterialGainKind::Callback>(node, halfMoves, bound, balance, nullptr) != 0;

@@ -1,6 +1,6 @@
 #pragma once
-// Null-move threat tests and the small material estimates that the threat collectors and the
-// material searches ask about a child node. The node is unchanged; passes and trial moves go
+// Null-move threat tests that the threat collectors and the material searches ask about a
+// child node. The node is unchanged; passes and trial moves go
 // to the thread's node slots below it.
 
 #include <cstdint>
@@ -16,9 +16,3 @@ bool ThreatensMateInTwo(TChessboard& node);
 // Some black piece has a legal move; without `pawnPushesAllowed` a pawn counts only by a capture.
 // With White to move, White passes first. After a pass out of check the checker counts at once.
 bool BlackHasLegalMoveIgnoringPawnPushes(TChessboard& node, bool pawnPushesAllowed);
-// After a black move: White can win the black piece that just moved.
-bool IsLastMovedPieceEnPrise(TChessboard& node);
-// The value (0-9) of the most valuable white piece Black can take at once.
-uint8_t MaxCapturableWhitePieceValue(TChessboard& node);
-// The largest gain (0-17) of a black pawn move from the second rank onto the first.
-uint8_t MaxBlackPromotionGain(TChessboard& node);

@@ -6,6 +6,7 @@
 #include "board/attack_moves.h"
 #include "board/attacks.h"
 #include "board/evasions.h"
+#include "board/forcing_searches.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/moves_onto.h"

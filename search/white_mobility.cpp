@@ -13,6 +13,7 @@
 #include "heuristics/black_mobility_counts.h"
 #include "heuristics/blocked_figure_list.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/last_moved_piece.h"
 #include "heuristics/legal_filters.h"
 #include "heuristics/ordering_material_tests.h"
 #include "heuristics/threat_position_tests.h"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "board/forcing_searches.h"
 #include "support/board_compare.h"
 #include "support/position_text.h"
 
