@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "problems/fen.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
+#include "problems/problem_file_lexer.h"
 #include "search/key_search.h"
 
 namespace {
@@ -29,11 +32,12 @@ constexpr const char* kUsage =
     "any other FILE holds EPD lines: <placement> w <castling> <ep> dm <n>; id \"<name>\";\n"
     "  --first          stop each problem at its first key\n"
     "  --timeout-ms N   give each problem at most N milliseconds (0: no limit)\n"
-    "The exit status is 1 when any problem or file gave an error.\n";
+    "The exit status is 1 when any problem or file gave an error, 2 for a bad command line.\n";
 
 struct Options {
     TKeySearchLimits limits;
     std::vector<std::string> files;
+    bool help = false;
 };
 
 bool EndsWithCp(const std::string& path)
@@ -118,16 +122,44 @@ std::string PositionFields(const TChessboard& board, const TKeySearchPosition& p
     return ToFENString(board, true) + " w " + (castling.empty() ? "-" : castling) + " -";
 }
 
+// Reads a .cp file entry by entry with the collection reader's own entry parser. The whole-file
+// reader is not used: it reports every entry read on standard output, which carries the JSON
+// lines here. Entries read before a faulty one are kept; the reader's message is answered.
+std::string ReadCollection(const std::string& path, TProblemMap& problems)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "Error opening file: " + path;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text.resize(std::min(text.size(), text.find('\0')));
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
+    try {
+        const char* cursor = text.c_str();
+        while (*cursor == ' ' || *cursor == '\t')
+            ++cursor;
+        const bool utf8 = std::strncmp(cursor, "UTF-8", 5) == 0;
+        cursor = utf8 ? cursor + 5 : text.c_str();
+        TDefaultsMap defaults;
+        while (ParseDefaultClause(cursor, defaults)) {
+        }
+        for (const char* ahead = cursor; !ReadLexem(ahead, false, false).empty(); ahead = cursor) {
+            auto problem = std::make_unique<TChessProblem>();
+            cursor = ParseProblemFileEntry(*problem, cursor, utf8, defaults);
+            const uint32_t number = problem->m_nNumber;
+            problems[number] = std::move(problem);
+        }
+    } catch (const std::exception& e) {
+        return std::string(e.what()) + "\nwhen loading file " + path;
+    }
+    return {};
+}
+
 bool RunCollection(const std::string& path, const TKeySearchLimits& limits)
 {
     TProblemMap problems;
-    std::string readError;
-    try {
-        ReadProblemFile(path, problems, false);
-    } catch (const std::exception& e) {
-        // The entries read before a faulty one stay and are solved.
-        readError = e.what();
-    }
+    // The entries read before a faulty one are solved all the same.
+    const std::string readError = ReadCollection(path, problems);
     bool ok = true;
     for (const auto& [number, problem] : problems) {
         if (!problem || problem->GetType() != PT_DIRECTMATE || !problem->GetStartBoard())
@@ -165,7 +197,8 @@ bool ReadOptions(int argc, char** argv, Options& options)
             }
             options.limits.timeoutMs = std::stoull(value);
         } else if (arg == "--help" || arg == "-h") {
-            return false;
+            options.help = true;
+            return true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             std::cerr << "unknown option: " << arg << '\n';
             return false;
@@ -184,6 +217,10 @@ int main(int argc, char** argv)
     if (!ReadOptions(argc, argv, options)) {
         std::cerr << kUsage;
         return 2;
+    }
+    if (options.help) {
+        std::cout << kUsage;
+        return 0;
     }
     bool ok = true;
     for (const std::string& file : options.files)
