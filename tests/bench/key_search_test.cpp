@@ -94,6 +94,10 @@ const KeyCase kKeyCases[] = {
     {"QuickerMateCounts", "6k1/5ppp/8/8/8/8/8/R5K1 w - -", 2, {"a1a8"}},
     {"BlackCastlingDefends", "1K2k2r/8/8/8/N1Q5/8/8/3Q4 w k -", 2, {"d1d6"}},
     {"WithoutBlackCastlingTwoKeys", "1K2k2r/8/8/8/N1Q5/8/8/3Q4 w - -", 2, {"c4c7", "d1d6"}},
+    // Rb3-b2 leaves Black one king move, and long castling mates next: the withheld right
+    // must hold at the second move as well.
+    {"CastlingOnTheSecondMove", "8/8/8/8/8/1R6/8/R3K1k1 w Q -", 2, {"b3b2"}},
+    {"WithheldRightHoldsLater", "8/8/8/8/8/1R6/8/R3K1k1 w - -", 2, {}},
     {"EnPassantInTwo", "8/8/6Q1/1Pp5/7k/1K6/5P2/8 w - c6", 2, {"b3c4", "b5c6"}},
     {"QueenMateInThree", "8/8/8/k7/8/1K6/1Q6/8 w - -", 3, {"b3c4"}},
 };
