@@ -7,5 +7,6 @@ source ./setup.sh
 install_packages
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBRENNACK_BUILD_BENCH=OFF || fail "configure failed"
-cmake --build build/release --target brennack -j "$(jobs)" || fail "build failed"
+# The bench solver (build/release/bench/brennack-bench) is built beside the program.
+cmake --build build/release --target brennack brennack-bench -j "$(jobs)" || fail "build failed"
 exec ./build/release/brennack "$@"

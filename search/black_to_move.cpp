@@ -25,7 +25,8 @@ int8_t AnalyzeBlackToMove(TChessboard& node)
         if (made == kMoveRefuted || AnalyzeWhiteToMove(child, true) != 1)
             return 0;
     }
-    return !any && IsCheckCode(node.blackKingCheck) ? 1 : 0;
+    // Every legal reply is mated in time; without a reply, only checkmate counts.
+    return any || IsCheckCode(node.blackKingCheck) ? 1 : 0;
 }
 
 // stand-in: no moves log or king band yet.

@@ -1,0 +1,57 @@
+// FindKeys over the sample direct mates. The node total is the signature: a change that
+// leaves the search's verdicts and node order alone keeps it.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "problems/epd.h"
+#include "search/key_search.h"
+
+namespace {
+
+std::vector<TKeySearchPosition> SampleTasks()
+{
+    std::vector<TKeySearchPosition> tasks;
+    std::ifstream in(std::string(BRENNACK_SAMPLE_DIR) + "/sample.epd");
+    for (std::string line; std::getline(in, line);) {
+        if (IsEpdSkipLine(line))
+            continue;
+        const TEpdProblem epd = ParseEpdLine(line);
+        TKeySearchPosition task;
+        std::copy(std::begin(epd.squares), std::end(epd.squares), task.squares);
+        std::copy(std::begin(epd.castling), std::end(epd.castling), task.castling);
+        task.enPassant = epd.enPassant;
+        task.mateMoves = epd.mateMoves;
+        tasks.push_back(task);
+    }
+    return tasks;
+}
+
+void BM_FindKeysSample(benchmark::State& state)
+{
+    const std::vector<TKeySearchPosition> tasks = SampleTasks();
+    if (tasks.empty()) {
+        state.SkipWithError("no sample problems");
+        return;
+    }
+    uint64_t nodes = 0, keys = 0;
+    for (auto _ : state) {
+        nodes = keys = 0;
+        for (const TKeySearchPosition& task : tasks) {
+            const TKeySearchResult result = FindKeys(task, {});
+            nodes += result.nodes;
+            keys += result.keys.size();
+        }
+    }
+    state.counters["problems"] = static_cast<double>(tasks.size());
+    state.counters["keys"] = static_cast<double>(keys);
+    state.counters["nodes"] = static_cast<double>(nodes);
+    state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FindKeysSample)->Unit(benchmark::kMillisecond);
+
+}  // namespace

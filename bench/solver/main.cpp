@@ -1,0 +1,229 @@
+// brennack-bench: finds every key of direct-mate problems read from EPD lines or .cp
+// collections and prints one JSON object per problem on its own line.
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/clock.h"
+#include "problems/chess_problem.h"
+#include "problems/epd.h"
+#include "problems/fen.h"
+#include "problems/problem_collection.h"
+#include "problems/problem_file.h"
+#include "problems/problem_file_lexer.h"
+#include "search/key_search.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: brennack-bench [--first] [--timeout-ms N] FILE...\n"
+    "Finds every key of the direct mates in each FILE and prints one JSON object per problem.\n"
+    "A FILE ending in .cp is read as a problem collection (its direct-mate entries, numbered);\n"
+    "any other FILE holds EPD lines: <placement> w <castling> <ep> dm <n>; id \"<name>\";\n"
+    "  --first          stop each problem at its first key\n"
+    "  --timeout-ms N   give each problem at most N milliseconds (0: no limit)\n"
+    "The exit status is 1 when any problem or file gave an error, 2 for a bad command line.\n";
+
+struct Options {
+    TKeySearchLimits limits;
+    std::vector<std::string> files;
+    bool help = false;
+};
+
+bool EndsWithCp(const std::string& path)
+{
+    if (path.size() < 3)
+        return false;
+    std::string tail = path.substr(path.size() - 3);
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+    return tail == ".cp";
+}
+
+void Print(const nlohmann::json& object)
+{
+    std::cout << object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n' << std::flush;
+}
+
+// Solves one task and prints its line; false when the position could not be searched.
+bool SolveAndPrint(nlohmann::json object, const TKeySearchPosition& position, const TKeySearchLimits& limits)
+{
+    object["n"] = position.mateMoves;
+    try {
+        const uint64_t start = platform::TickCount();
+        const TKeySearchResult result = FindKeys(position, limits);
+        nlohmann::json keys = nlohmann::json::array();
+        for (const TMove& key : result.keys)
+            keys.push_back(LongAlgebraicText(key));
+        object["keys"] = keys;
+        object["ms"] = platform::TickCount() - start;
+        object["nodes"] = result.nodes;
+        if (result.timedOut)
+            object["timeout"] = true;
+        Print(object);
+        return true;
+    } catch (const std::exception& e) {
+        object["error"] = e.what();
+        Print(object);
+        return false;
+    }
+}
+
+bool RunEpdFile(const std::string& path, const TKeySearchLimits& limits)
+{
+    std::ifstream in(path);
+    if (!in) {
+        Print({{"file", path}, {"error", "cannot open file"}});
+        return false;
+    }
+    bool ok = true;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (IsEpdSkipLine(line))
+            continue;
+        TEpdProblem epd;
+        try {
+            epd = ParseEpdLine(line);
+        } catch (const std::exception& e) {
+            Print({{"file", path}, {"line", number}, {"error", e.what()}});
+            ok = false;
+            continue;
+        }
+        TKeySearchPosition position;
+        std::copy(std::begin(epd.squares), std::end(epd.squares), position.squares);
+        std::copy(std::begin(epd.castling), std::end(epd.castling), position.castling);
+        position.enPassant = epd.enPassant;
+        position.mateMoves = epd.mateMoves;
+        nlohmann::json object = {{"id", epd.id}, {"fen", epd.position}};
+        if (!SolveAndPrint(object, position, limits)) {
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// The four position fields of a collection entry: White to move, the castling rights its
+// kings and rooks at home allow, no en passant.
+std::string PositionFields(const TChessboard& board, const TKeySearchPosition& position)
+{
+    std::string castling;
+    for (int right = 0; right < kCastlingRights; ++right)
+        if (position.castling[right])
+            castling += "KQkq"[right];
+    return ToFENString(board, true) + " w " + (castling.empty() ? "-" : castling) + " -";
+}
+
+// Reads a .cp file entry by entry with the collection reader's own entry parser. The whole-file
+// reader is not used: it reports every entry read on standard output, which carries the JSON
+// lines here. Entries read before a faulty one are kept; the reader's message is answered.
+std::string ReadCollection(const std::string& path, TProblemMap& problems)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "Error opening file: " + path;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text.resize(std::min(text.size(), text.find('\0')));
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
+    try {
+        const char* cursor = text.c_str();
+        while (*cursor == ' ' || *cursor == '\t')
+            ++cursor;
+        const bool utf8 = std::strncmp(cursor, "UTF-8", 5) == 0;
+        cursor = utf8 ? cursor + 5 : text.c_str();
+        TDefaultsMap defaults;
+        while (ParseDefaultClause(cursor, defaults)) {
+        }
+        for (const char* ahead = cursor; !ReadLexem(ahead, false, false).empty(); ahead = cursor) {
+            auto problem = std::make_unique<TChessProblem>();
+            cursor = ParseProblemFileEntry(*problem, cursor, utf8, defaults);
+            const uint32_t number = problem->m_nNumber;
+            problems[number] = std::move(problem);
+        }
+    } catch (const std::exception& e) {
+        return std::string(e.what()) + "\nwhen loading file " + path;
+    }
+    return {};
+}
+
+bool RunCollection(const std::string& path, const TKeySearchLimits& limits)
+{
+    TProblemMap problems;
+    // The entries read before a faulty one are solved all the same.
+    const std::string readError = ReadCollection(path, problems);
+    bool ok = true;
+    for (const auto& [number, problem] : problems) {
+        if (!problem || problem->GetType() != PT_DIRECTMATE || !problem->GetStartBoard())
+            continue;
+        const TChessboard& start = *problem->GetStartBoard();
+        const int moves = (problem->m_shPlies + 1) / 2;
+        const TKeySearchPosition position = KeySearchPositionFromSquares(start.squares, moves);
+        ok = SolveAndPrint({{"id", std::to_string(number)}, {"fen", PositionFields(start, position)}}, position,
+                 limits) && ok;
+    }
+    if (!readError.empty()) {
+        Print({{"file", path}, {"error", readError}});
+        ok = false;
+    }
+    return ok;
+}
+
+// False after printing the usage: bad options or no file.
+bool ReadOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--first") {
+            options.limits.firstKeyOnly = true;
+        } else if (arg == "--timeout-ms") {
+            if (i + 1 >= argc) {
+                std::cerr << "--timeout-ms needs a number\n";
+                return false;
+            }
+            const std::string value = argv[++i];
+            if (value.empty() || value.size() > 12 ||
+                !std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); })) {
+                std::cerr << "--timeout-ms needs a number of milliseconds, not: " << value << '\n';
+                return false;
+            }
+            options.limits.timeoutMs = std::stoull(value);
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            std::cerr << "unknown option: " << arg << '\n';
+            return false;
+        } else {
+            options.files.push_back(arg);
+        }
+    }
+    return !options.files.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ReadOptions(argc, argv, options)) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    if (options.help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    bool ok = true;
+    for (const std::string& file : options.files)
+        ok = (EndsWithCp(file) ? RunCollection(file, options.limits) : RunEpdFile(file, options.limits)) && ok;
+    return ok ? 0 : 1;
+}

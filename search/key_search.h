@@ -1,0 +1,45 @@
+#pragma once
+// The keys of a direct mate: every first move of White after which White forces mate within
+// the task's moves (a quicker mate counts). Each first move is made with the search's own
+// make-move routine and its position handed to the Black-to-move analysis node, so the answer
+// follows whatever the search does.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/types.h"
+
+// Castling rights, in FEN order.
+enum TCastlingRight : uint8_t { kWhiteKingSide, kWhiteQueenSide, kBlackKingSide, kBlackQueenSide, kCastlingRights };
+
+// A direct-mate task with White to move.
+struct TKeySearchPosition {
+    uint8_t squares[64] = {};
+    bool castling[kCastlingRights] = {};
+    Square enPassant = kNoSquare;  // the square a white pawn may capture onto (sixth rank)
+    int mateMoves = 1;
+};
+
+struct TKeySearchLimits {
+    bool firstKeyOnly = false;  // stop at the first key found, in generation order
+    uint64_t timeoutMs = 0;     // 0: no limit
+};
+
+struct TKeySearchResult {
+    std::vector<TMove> keys;  // ordered by LongAlgebraicText
+    uint64_t nodes = 0;       // the positions the analysis nodes counted
+    bool timedOut = false;    // the limit ended the search; `keys` holds those found before
+};
+
+// A position whose castling rights are every right its kings and rooks on their home squares
+// allow, without an en-passant capture.
+TKeySearchPosition KeySearchPositionFromSquares(const uint8_t (&squares)[64], int mateMoves);
+
+// Finds the keys. Throws std::runtime_error with a text for a position that cannot be a
+// direct-mate task: an illegal placement, Black in check, a castling right without its king
+// and rook at home, an en-passant field that no black double step can explain.
+TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLimits& limits);
+
+// The move as "e2e4", a promotion as "e7e8q", castling as the king's move "e1g1".
+std::string LongAlgebraicText(const TMove& move);

@@ -1,0 +1,215 @@
+// The sample problems: their stored keys against the reference mate search, and brennack-bench
+// run on them as a user runs it.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/reference_mate.h"
+#include "problems/chess_problem.h"
+#include "problems/epd.h"
+#include "problems/problem_collection.h"
+#include "problems/problem_file.h"
+#include "problems/scratch_dir.h"
+#include "search/key_search.h"
+
+namespace {
+
+const std::string kSampleEpd = std::string(BRENNACK_SAMPLE_DIR) + "/sample.epd";
+const std::string kSampleCp = std::string(BRENNACK_SAMPLE_DIR) + "/sample.cp";
+
+std::vector<std::string> Words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+std::vector<TEpdProblem> SampleProblems()
+{
+    std::ifstream in(kSampleEpd);
+    EXPECT_TRUE(in) << kSampleEpd;
+    std::vector<TEpdProblem> problems;
+    for (std::string line; std::getline(in, line);)
+        if (!IsEpdSkipLine(line))
+            problems.push_back(ParseEpdLine(line));
+    return problems;
+}
+
+struct BenchRun {
+    int status = -1;
+    std::vector<nlohmann::json> lines;
+    std::string raw;
+};
+
+// Runs brennack-bench with the arguments; every line it prints must be one JSON object.
+BenchRun RunBench(const std::string& arguments)
+{
+    BenchRun run;
+    const std::string command = std::string(BRENNACK_BENCH_EXE) + " " + arguments + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        ADD_FAILURE() << "cannot run " << command;
+        return run;
+    }
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        run.raw.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream in(run.raw);
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json object = nlohmann::json::parse(line, nullptr, false);
+        EXPECT_TRUE(object.is_object()) << "not a JSON object: " << line;
+        run.lines.push_back(object);
+    }
+    return run;
+}
+
+std::vector<std::string> KeysOf(const nlohmann::json& object)
+{
+    return object.at("keys").get<std::vector<std::string>>();
+}
+
+TEST(SampleProblems, StoredKeysAreThoseOfTheReferenceSearch)
+{
+    const std::vector<TEpdProblem> problems = SampleProblems();
+    EXPECT_GE(problems.size(), 20u);
+    std::map<int, int> byLength;
+    int castling = 0, enPassant = 0, underPromotion = 0, unsolved = 0;
+    for (const TEpdProblem& p : problems) {
+        SCOPED_TRACE(p.id);
+        ASSERT_NE(p.Opcode("keys"), nullptr);
+        const std::vector<std::string> stored = Words(*p.Opcode("keys"));
+        reference::Position position;
+        ASSERT_TRUE(reference::FromFen(p.position, position));
+        EXPECT_EQ(reference::Keys(position, p.mateMoves), stored);
+        ++byLength[p.mateMoves];
+        unsolved += stored.empty();
+        for (const std::string& key : stored) {
+            castling += key == "e1g1" || key == "e1c1";
+            underPromotion += key.size() == 5 && key[4] != 'q';
+            const int from = (key[0] - 'a') + 8 * (key[1] - '1'), to = (key[2] - 'a') + 8 * (key[3] - '1');
+            enPassant += position.board[from] == 'P' && to == position.enPassant;
+        }
+    }
+    for (int moves = 1; moves <= 4; ++moves)
+        EXPECT_GE(byLength[moves], 3) << "mates in " << moves;
+    EXPECT_GE(castling, 2);
+    EXPECT_GE(enPassant, 2);
+    EXPECT_GE(underPromotion, 2);
+    EXPECT_GE(unsolved, 3);
+}
+
+TEST(BrennackBench, PrintsTheStoredKeysOfTheSampleFile)
+{
+    const std::vector<TEpdProblem> problems = SampleProblems();
+    const BenchRun run = RunBench(kSampleEpd);
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), problems.size()) << run.raw;
+    for (size_t i = 0; i < problems.size(); ++i) {
+        const nlohmann::json& line = run.lines[i];
+        SCOPED_TRACE(problems[i].id);
+        EXPECT_EQ(line.value("id", ""), problems[i].id);
+        EXPECT_EQ(line.value("fen", ""), problems[i].position);
+        EXPECT_EQ(line.value("n", 0), problems[i].mateMoves);
+        EXPECT_EQ(KeysOf(line), Words(*problems[i].Opcode("keys")));
+        EXPECT_TRUE(line.at("ms").is_number_unsigned());
+        EXPECT_GT(line.at("nodes").get<uint64_t>(), 0u);
+        EXPECT_FALSE(line.contains("timeout"));
+        EXPECT_FALSE(line.contains("error"));
+    }
+}
+
+// The keys a collection entry's answer gives, as texts.
+std::vector<std::string> AnswerTexts(const TChessProblem& problem)
+{
+    std::vector<std::string> texts;
+    for (const TMove& move : problem.m_vecAnswer.moves)
+        texts.push_back(LongAlgebraicText(move));
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+TEST(BrennackBench, SolvesTheDirectMatesOfACollection)
+{
+    TProblemMap problems;
+    ReadProblemFile(kSampleCp, problems, false);
+    const BenchRun run = RunBench(kSampleCp);
+    EXPECT_EQ(run.status, 0);
+    size_t directMates = 0;
+    for (const auto& [number, problem] : problems) {
+        if (problem->GetType() != PT_DIRECTMATE)
+            continue;
+        SCOPED_TRACE(number);
+        ASSERT_LT(directMates, run.lines.size()) << run.raw;
+        const nlohmann::json& line = run.lines[directMates++];
+        EXPECT_EQ(line.value("id", ""), std::to_string(number));
+        const int moves = (problem->m_shPlies + 1) / 2;
+        EXPECT_EQ(line.value("n", 0), moves);
+        // The answer, or no key where the entry gives none, is also the reference's.
+        const std::vector<std::string> answer = AnswerTexts(*problem);
+        EXPECT_EQ(KeysOf(line), answer);
+        reference::Position position;
+        ASSERT_TRUE(reference::FromFen(line.value("fen", ""), position));
+        EXPECT_EQ(reference::Keys(position, moves), answer);
+    }
+    EXPECT_EQ(run.lines.size(), directMates);
+    EXPECT_GE(directMates, 5u);
+}
+
+TEST(BrennackBench, ReportsABadLineAndGoesOn)
+{
+    ScratchDir dir;
+    const std::string file = dir.Write("mixed.epd",
+        "# two good lines around a bad one\n"
+        "6k1/5ppp/8/8/8/8/8/R5K1 w - - dm 1; id \"good\";\n"
+        "6k1/5ppp/8/8/8/8/8/R5K1 w - - dm x;\n"
+        "\n"
+        "4k3/8/8/8/8/8/8/4K3 w K - dm 1; id \"no rook\";\n"
+        "k7/6P1/K7/3p4/8/8/8/8 w - - dm 1; id \"last\";\n");
+    const BenchRun run = RunBench(file + " " + dir.File("missing.epd"));
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.lines.size(), 5u) << run.raw;
+    EXPECT_EQ(KeysOf(run.lines[0]), std::vector<std::string>{"a1a8"});
+    EXPECT_EQ(run.lines[1].value("error", ""), "bad dm operand: x");
+    EXPECT_EQ(run.lines[1].value("line", 0), 3);
+    EXPECT_EQ(run.lines[1].value("file", ""), file);
+    EXPECT_EQ(run.lines[2].value("id", ""), "no rook");
+    EXPECT_EQ(run.lines[2].value("error", ""), "castling right K given, but king and rook are not on their home squares");
+    EXPECT_EQ(KeysOf(run.lines[3]), (std::vector<std::string>{"g7g8q", "g7g8r"}));
+    EXPECT_EQ(run.lines[4].value("error", ""), "cannot open file");
+}
+
+TEST(BrennackBench, FirstStopsAtOneKey)
+{
+    ScratchDir dir;
+    const std::string file = dir.Write("two.epd", "k7/6P1/K7/3p4/8/8/8/8 w - - dm 1; id \"two keys\";\n");
+    const BenchRun run = RunBench("--first --timeout-ms 600000 " + file);
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 1u) << run.raw;
+    const std::vector<std::string> keys = KeysOf(run.lines[0]);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_TRUE(keys[0] == "g7g8q" || keys[0] == "g7g8r") << keys[0];
+    EXPECT_FALSE(run.lines[0].contains("timeout"));
+}
+
+TEST(BrennackBench, RefusesABadCommandLine)
+{
+    for (const char* arguments : {"", "--timeout-ms", "--timeout-ms soon x.epd", "--fast x.epd"}) {
+        SCOPED_TRACE(arguments);
+        const BenchRun run = RunBench(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.lines.empty());
+    }
+}
+
+}  // namespace
