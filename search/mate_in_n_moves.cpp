@@ -180,16 +180,40 @@ bool SecondChance(const TChessboard& node, const TChessboard& child, TChessboard
     return r > 0;
 }
 
-// The bounded FindForcedMate search of type 3 on G.
+// The node searched without heuristics for the scope's length; its set and key come back on
+// every way out.
+class TWithoutHeuristics {
+public:
+    explicit TWithoutHeuristics(TChessboard& node) : m_node(node), m_set(node.heuristics), m_key(node.heuristicsKey)
+    {
+        node.heuristics = 0;
+        node.heuristicsKey = ComputeHeuristicsKey(node);
+    }
+    ~TWithoutHeuristics()
+    {
+        m_node.heuristics = m_set;
+        m_node.heuristicsKey = m_key;
+    }
+    TWithoutHeuristics(const TWithoutHeuristics&) = delete;
+    TWithoutHeuristics& operator=(const TWithoutHeuristics&) = delete;
+
+private:
+    TChessboard& m_node;
+    const uint32_t m_set;
+    const int32_t m_key;
+};
+
+// The bounded FindForcedMate search of type 3 on G; the thread's type comes back on every way out.
 bool TryBoundedSearch(TChessboard& g, int16_t budget)
 {
-    TThreadAnalysisData& data = *g.analysisData;
-    const uint8_t type = data.FfmType;
-    data.FfmType = kRetryFfmType;
+    struct TTypeGuard {
+        TThreadAnalysisData& data;
+        const uint8_t type;
+        ~TTypeGuard() { data.FfmType = type; }
+    } guard{*g.analysisData, g.analysisData->FfmType};
+    guard.data.FfmType = kRetryFfmType;
     g.heuristicsKey = ComputeHeuristicsKey(g);
-    const bool mate = FfmSearchForMoveLimit(g, budget);
-    data.FfmType = type;
-    return mate;
+    return FfmSearchForMoveLimit(g, budget);
 }
 
 }  // namespace
@@ -239,13 +263,11 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
     bool repeated = false;
     if constexpr (!ChecksOnly) {
         const int probe = std::min({11, d - 2, h});
-        const uint32_t set = node.heuristics;
-        const int32_t key = node.heuristicsKey;
-        node.heuristics = 0;
-        node.heuristicsKey = ComputeHeuristicsKey(node);
-        const bool mate = IsMateWithinPlies(node, static_cast<uint16_t>(probe));
-        node.heuristics = set;
-        node.heuristicsKey = key;
+        bool mate;
+        {
+            TWithoutHeuristics plain(node);
+            mate = IsMateWithinPlies(node, static_cast<uint16_t>(probe));
+        }
         if (mate)
             return StoreMate(node, probe);
     } else {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "board/attacks.h"
+#include "board/evasions.h"
 #include "board/king_flights.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
@@ -47,6 +48,9 @@ bool IsSafeOn(const TChessboard& child, Square square)
 // nor escapes `probe`, and at least one was made; without any reply only a mate counts.
 bool AllRepliesAnswered(TChessboard& child, TMateProbe probe)
 {
+    // Without a half-move left no reply can be made: only a mate counts.
+    if (child.halfMovesLeft < 1)
+        return IsCheckCode(child.blackKingCheck) && !BlackHasLegalMove(child);
     TMove replies[kMaxSideMoves];
     const int n = GenerateAllBlackMoves(child, replies);
     bool made = false;
@@ -66,6 +70,8 @@ bool AllRepliesAnswered(TChessboard& child, TMateProbe probe)
 
 bool ForcesMateWith(TChessboard& node, TMove move, TMateProbe probe)
 {
+    if (node.halfMovesLeft < 1)
+        return false;
     TChessboard& child = NextNodeSlot(node);
     return MakeWhiteMove(child, move) != kMoveRefused && AllRepliesAnswered(child, probe);
 }

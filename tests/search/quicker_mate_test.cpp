@@ -440,10 +440,12 @@ TEST(QuickerMateDifferential, FoundMatesAreRealAndWithinTheLimit)
     };
     const Member members[] = {{LookForQuickerMateDepth1, 1, 7}, {LookForQuickerMateDepth3, 3, 7},
         {LookForQuickerMateDepth19, 19, 3}};
+    TChessProblem problem;
     int found = 0;
     for (const Member& member : members) {
         ForRandomMatePositions(20261217u + member.limit, 25, [&](TChessboard& node, int index) {
             node.halfMovesLeft = node.taskHalfMoves = member.h;
+            node.problem = &problem;
             const TChessboard before = node;
             const Counters counters = Counters::Of(*node.analysisData);
             const bool mate = member.search(node);
