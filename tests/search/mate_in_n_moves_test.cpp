@@ -10,36 +10,11 @@
 #include "registers/register_probes.h"
 #include "search/brute_force_mate.h"
 #include "search/search_control.h"
-#include "support/position_text.h"
+#include "search/search_position.h"
 
 namespace {
 
 constexpr uint16_t kLongTask = 11;
-
-// A problem whose temporary register the searches use.
-struct ProblemPosition {
-    TChessProblem problem;
-    TextPosition position;
-
-    explicit ProblemPosition(const char* pieces, uint16_t halfMoves, uint16_t task = kLongTask)
-        : position(pieces, halfMoves)
-    {
-        problem.m_regTemporary.SetHashTableSize(1024, false);
-        problem.m_regTemporary.SetCapacity(1u << 20);
-        problem.m_shOriginalPlies = static_cast<int16_t>(task);
-        Node().problem = &problem;
-        Node().taskHalfMoves = task;
-    }
-    TChessboard& Node() { return *position.root; }
-    TThreadAnalysisData& Data() { return position.Data(); }
-    // The stored pair of the node's position; {0, 0} when absent.
-    TRegisterItemValue Stored()
-    {
-        TRegisterItemValue value{0, 0};
-        problem.m_regTemporary.FindEntry(Node().squares, PositionHash(Node().squares), value);
-        return value;
-    }
-};
 
 using TSearch = bool (*)(TChessboard&, uint16_t);
 
@@ -75,7 +50,7 @@ class MateInNMoves : public ::testing::TestWithParam<SearchCase> {};
 TEST_P(MateInNMoves, AnswerStoreAndNodeUnchanged)
 {
     const SearchCase& c = GetParam();
-    ProblemPosition p(c.pieces, c.h);
+    SearchPosition p(c.pieces, c.h, kLongTask);
     const TChessboard before = p.Node();
     EXPECT_EQ(c.search(p.Node(), c.n), c.mate);
     EXPECT_EQ(std::memcmp(&before, &p.Node(), sizeof(TChessboard)), 0);
@@ -93,24 +68,24 @@ INSTANTIATE_TEST_SUITE_P(, MateInNMoves, ::testing::ValuesIn(kSearchCases),
 TEST(MateInNMovesControl, RegisterAnswersFirst)
 {
     // A stored mate within 5 decides without a search; a stored "no mate" too.
-    ProblemPosition mate("Kf4 Qa1 kh8", 9);
+    SearchPosition mate("Kf4 Qa1 kh8", 9, kLongTask);
     StoreInOwnTable(mate.Node(), 5, true);
     EXPECT_TRUE(FindMateInNMoves(mate.Node(), 3));
-    ProblemPosition none("Ke5 Ra1 kg8", 9);
+    SearchPosition none("Ke5 Ra1 kg8", 9, kLongTask);
     StoreInOwnTable(none.Node(), 5, false);
     EXPECT_FALSE(FindMateInNMoves(none.Node(), 3));
 }
 
 TEST(MateInNMovesControl, StopForAllThreadsAnswersFalse)
 {
-    ProblemPosition p("Ke5 Ra1 kg8", 9);
+    SearchPosition p("Ke5 Ra1 kg8", 9, kLongTask);
     p.problem.m_ctl.StopAll();
     EXPECT_FALSE(FindMateInNMoves(p.Node(), 3));
 }
 
 TEST(MateInNMovesControl, CancelledThreadAnswersFalse)
 {
-    ProblemPosition p("Ke5 Ra1 kg8", 9);
+    SearchPosition p("Ke5 Ra1 kg8", 9, kLongTask);
     p.Data().m_ucStopState = kCancelMark;
     EXPECT_FALSE(FindMateInNMoves(p.Node(), 3));
 }

@@ -14,7 +14,7 @@
 #include "search/brute_force_mate.h"
 #include "search/position_count.h"
 #include "search/quicker_mate_extensions.h"
-#include "support/position_text.h"
+#include "search/search_position.h"
 
 namespace {
 
@@ -24,21 +24,6 @@ using TSearch = bool (*)(TChessboard&);
 constexpr const char* kWhiteFrozen = "Ka1 Pa2 pa3 kc2";
 // Ra8 mates.
 constexpr const char* kMateInOne = "Kg6 Ra1 kh8";
-
-// A position with a problem, so that the position counter is in play.
-struct Position {
-    TChessProblem problem;
-    TextPosition position;
-
-    explicit Position(const char* pieces, uint16_t halfMoves) : position(pieces, halfMoves)
-    {
-        Node().problem = &problem;
-        // A fresh board marks the line; the limit rules read that bit, so start without it.
-        Node().stateFlags &= ~SF_WHITEMARKEDLINE;
-    }
-    TChessboard& Node() { return *position.root; }
-    TThreadAnalysisData& Data() { return position.Data(); }
-};
 
 // What every member must leave as it found it.
 struct Counters {
@@ -113,7 +98,7 @@ class QuickerMateSchedule : public ::testing::TestWithParam<ScheduleCase> {};
 TEST_P(QuickerMateSchedule, CountersOfEachPass)
 {
     const ScheduleCase& c = GetParam();
-    Position p("Kh1 Rb2 kh8", c.h);
+    SearchPosition p("Kh1 Rb2 kh8", c.h);
     TThreadAnalysisData& d = p.Data();
     d.m_ashQuickerMateBounds[0] = c.first0;
     d.m_ashQuickerMateBounds[1] = c.second0;
@@ -130,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(, QuickerMateSchedule, ::testing::ValuesIn(kScheduleCas
 
 TEST(QuickerMateScheduleRules, SingleOfficerFlagNeedsOneOfficerAgainstNone)
 {
-    Position p("Kh1 Rb2 Bc1 kh8", 27);
+    SearchPosition p("Kh1 Rb2 Bc1 kh8", 27);
     p.Data().m_bQuickerMateAllowed = 1;
     EXPECT_EQ(RunSchedule(p.Node(), 1, 11).second, (std::vector<int16_t>{0, 0, 0, 0, 0, 0}));
 }
@@ -158,7 +143,7 @@ class QuickerMateRun : public ::testing::TestWithParam<RunCase> {};
 TEST_P(QuickerMateRun, FindsNothingAndRestoresEverything)
 {
     const RunCase& c = GetParam();
-    Position p(kWhiteFrozen, c.h);
+    SearchPosition p(kWhiteFrozen, c.h);
     TThreadAnalysisData& d = p.Data();
     d.m_bQuickerMateCap = 1;
     for (auto& v : d.m_ausPlyValue)
@@ -189,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(, QuickerMateRun, ::testing::ValuesIn(kRunCases),
 // A nested search gives the caller's counters back, not zeros.
 TEST(QuickerMateNested, NestedSearchRestoresTheCallersCounters)
 {
-    Position p(kWhiteFrozen, 11);
+    SearchPosition p(kWhiteFrozen, 11);
     TThreadAnalysisData& d = p.Data();
     d.m_ucQuickerMateNesting = 1;
     d.m_ashQuickerMateBounds[0] = 3;
@@ -223,7 +208,7 @@ class QuickerMateFinds : public ::testing::TestWithParam<MateCase> {};
 TEST_P(QuickerMateFinds, AnswerAndRestoration)
 {
     const MateCase& c = GetParam();
-    Position p(c.pieces, c.h);
+    SearchPosition p(c.pieces, c.h);
     TThreadAnalysisData& d = p.Data();
     for (auto& v : d.m_ausPlyValue)
         v = 0;
@@ -249,7 +234,7 @@ TEST(IsMateWithinPlies, PicksTheLargestOddLimitNotAbove)
     // Mate in one on a node with 9 left; 0 and 19 search nothing.
     const Case cases[] = {{0, false}, {1, true}, {2, true}, {3, true}, {18, true}, {19, false}};
     for (const Case& c : cases) {
-        Position p(kMateInOne, 9);
+        SearchPosition p(kMateInOne, 9);
         const Counters counters = Counters::Of(p.Data());
         EXPECT_EQ(IsMateWithinPlies(p.Node(), c.plies), c.mate) << c.plies;
         EXPECT_EQ(Counters::Of(p.Data()), counters);
@@ -259,7 +244,7 @@ TEST(IsMateWithinPlies, PicksTheLargestOddLimitNotAbove)
 // Other threads keep counting while a search runs; the search takes back only its own share.
 TEST(QuickerMatePositionCount, TakesBackOnlyThisThreadsPositions)
 {
-    Position p(kWhiteFrozen, 9);
+    SearchPosition p(kWhiteFrozen, 9);
     p.problem.m_ullPositionCount = 1000;
     const uint64_t counted = p.Data().m_ullCountedPositions;
     CountAnalysedPosition(p.Node());
@@ -272,7 +257,7 @@ TEST(QuickerMatePositionCount, TakesBackOnlyThisThreadsPositions)
 
 TEST(QuickerMatePositionCount, OtherThreadsCountsSurviveTheExit)
 {
-    Position p(kWhiteFrozen, 27);
+    SearchPosition p(kWhiteFrozen, 27);
     std::atomic<bool> stop{false};
     std::atomic<uint64_t> added{0};
     const uint64_t before = p.problem.m_ullPositionCount.load();
@@ -330,7 +315,7 @@ class QuickerMateLimit : public ::testing::TestWithParam<LimitCase> {};
 TEST_P(QuickerMateLimit, Computed)
 {
     const LimitCase& c = GetParam();
-    Position p(c.pieces, c.h);
+    SearchPosition p(c.pieces, c.h);
     p.Node().taskHalfMoves = c.task;
     p.Node().heuristics = c.heuristics;
     p.Node().stateFlags |= c.stateFlags;
@@ -354,7 +339,7 @@ TChessboard& Play(TChessboard& node, const char* from, const char* to, uint8_t f
 // White's last move took the Black queen: under a confinement heuristic the limit grows by six.
 TEST(QuickerMateLimitLine, QueenCaptureDeepens)
 {
-    Position p("Kh1 Qd1 Rb2 kh8 qd6", 29);
+    SearchPosition p("Kh1 Qd1 Rb2 kh8 qd6", 29);
     TChessboard& parent = Play(p.Node(), "d1", "d6");
     TChessboard& node = Play(parent, "h8", "g8");
     ASSERT_EQ(node.blackQueenCount, 0);
@@ -367,7 +352,7 @@ TEST(QuickerMateLimitLine, QueenCaptureDeepens)
 // ... unless the queen was promoted in the line.
 TEST(QuickerMateLimitLine, PromotedQueenCaptureDoesNotDeepen)
 {
-    Position p("Kh1 Qc1 Rb2 kh8 pd2", 31);
+    SearchPosition p("Kh1 Qc1 Rb2 kh8 pd2", 31);
     TChessboard& a = Play(p.Node(), "h1", "g1");
     TChessboard& b = Play(a, "d2", "d1", KIND_QUEEN);
     TChessboard& c = Play(b, "c1", "d1");
@@ -381,7 +366,7 @@ TEST(QuickerMateLimitLine, PromotedQueenCaptureDoesNotDeepen)
 // A new queen, one officer and another pawn on the seventh rank: two half-moves more.
 TEST(QuickerMateLimitLine, PromotionRaceAddsTwo)
 {
-    Position p("Kh1 Pb7 Pc7 kh5 ra2", 13);
+    SearchPosition p("Kh1 Pb7 Pc7 kh5 ra2", 13);
     TChessboard& parent = Play(p.Node(), "b7", "b8", KIND_QUEEN);
     TChessboard& node = Play(parent, "a2", "a3");
     node.taskHalfMoves = node.halfMovesLeft;
@@ -391,7 +376,7 @@ TEST(QuickerMateLimitLine, PromotionRaceAddsTwo)
 
 TEST(LookForQuickerMateAdaptive, InsideShortMateProbeAnswersAtOnce)
 {
-    Position p("Kf6 Rb1 kh8", 9);
+    SearchPosition p("Kf6 Rb1 kh8", 9);
     TChessboard& parent = Play(p.Node(), "b1", "b2");
     TChessboard& node = Play(parent, "h8", "g8");
     p.Data().m_bShortMateProbe = 1;
@@ -405,7 +390,7 @@ TEST(LookForQuickerMateAdaptive, InsideShortMateProbeAnswersAtOnce)
 TEST(LookForQuickerMateAdaptive, FindsAShortMateAndRestores)
 {
     // After Rb1-a1 Kh8-g8, nine half-moves left (limit 8): Ra8 mates.
-    Position p("Kg6 Rb1 kh8", 11);
+    SearchPosition p("Kg6 Rb1 kh8", 11);
     TChessboard& parent = Play(p.Node(), "b1", "a1");
     TChessboard& node = Play(parent, "h8", "g8");
     node.heuristics = kBand;
@@ -470,7 +455,7 @@ TEST(QuickerMateProbe, ShortNodesAnswerFalse)
         bool mate;
     };
     for (const Case c : {Case{10, false}, Case{11, true}}) {
-        Position p("Kg1 Re1 kh8 pg7 ph7 nc6", c.h);
+        SearchPosition p("Kg1 Re1 kh8 pg7 ph7 nc6", c.h);
         const TChessboard before = p.Node();
         EXPECT_EQ(QuickerMateProbe(p.Node()), c.mate) << c.h;
         ExpectSameNode(p.Node(), before);
@@ -482,7 +467,7 @@ TEST(QuickerMateProbe, ShortNodesAnswerFalse)
 TEST(QuickerMateExtensions, CaptureStep)
 {
     {
-        Position p("Kg1 Ra1 kh8 pg7 ph7 rb8", 21);
+        SearchPosition p("Kg1 Ra1 kh8 pg7 ph7 rb8", 21);
         TChessboard& a = Play(p.Node(), "g1", "f1");
         TChessboard& node = Play(a, "b8", "a8");
         const TChessboard before = node;
@@ -492,7 +477,7 @@ TEST(QuickerMateExtensions, CaptureStep)
         EXPECT_FALSE(TryQuickerMateExtensions(node, 15));
     }
     {
-        Position p("Kg1 Ra1 kh8 pg7 ph7 ra8", 19);
+        SearchPosition p("Kg1 Ra1 kh8 pg7 ph7 ra8", 19);
         EXPECT_FALSE(TryQuickerMateExtensions(p.Node(), 13));
     }
 }
@@ -513,7 +498,7 @@ TEST(ForcesQuickerMateByMove, MateStalemateAndIllegal)
         {"Kg6 Ra1 kh8", "g6", "g7", false},  // illegal
     };
     for (const Case& c : cases) {
-        Position p(c.pieces, 3);
+        SearchPosition p(c.pieces, 3);
         EXPECT_EQ(ForcesQuickerMateByMove(p.Node(), MakeMove(Sq(c.from), Sq(c.to))), c.forces) << c.pieces << " " << c.from << c.to;
     }
 }
