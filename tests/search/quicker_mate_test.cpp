@@ -482,6 +482,29 @@ TEST(QuickerMateExtensions, CaptureStep)
     }
 }
 
+// The promotion step: e8=Q mates; it needs 23 half-moves, at most two White officers and more
+// than seven men, and runs whatever the limit up to 13.
+TEST(QuickerMateExtensions, PromotionStep)
+{
+    struct Case {
+        const char* pieces;
+        uint16_t h;
+        int m;
+        bool mate;
+    };
+    const Case cases[] = {
+        {"Kc1 Pe7 Pa2 Pb2 kh8 pg7 ph7 pa7", 23, 11, true},
+        {"Kc1 Pe7 Pa2 Pb2 kh8 pg7 ph7 pa7", 21, 11, false},
+        {"Kc1 Pe7 Pa2 Pb2 kh8 pg7 ph7 pa7", 23, 15, false},
+        {"Kc1 Pe7 Pa2 kh8 pg7 ph7 pa7", 23, 11, false},                // seven men
+        {"Kc1 Pe7 Pa2 Pb2 Na1 Bb1 Ra3 kh8 pg7 ph7 pa7", 23, 11, false},  // three officers
+    };
+    for (const Case& c : cases) {
+        SearchPosition p(c.pieces, c.h);
+        EXPECT_EQ(TryQuickerMateExtensions(p.Node(), c.m), c.mate) << c.pieces << " h " << c.h << " m " << c.m;
+    }
+}
+
 TEST(ForcesQuickerMateByMove, MateStalemateAndIllegal)
 {
     struct Case {
