@@ -133,6 +133,8 @@ struct TThreadAnalysisBlock {
     uint8_t m_bQuickerMateCap = 0;
     uint8_t m_bQuickerMateAllowed = 0;
     uint16_t m_usQuickerMateStartPly = 0;
+    // Positions this thread added to the problem's position counter; only differences count.
+    uint64_t m_ullCountedPositions = 0;
     uint8_t m_bShortMateProbe = 0;
     TChessboard* m_pShortMateProbeNode = nullptr;
 

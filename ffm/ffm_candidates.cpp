@@ -1,0 +1,40 @@
+#include "ffm/ffm_candidates.h"
+
+#include <algorithm>
+
+#include "board/side_moves.h"
+#include "heuristics/legal_filters.h"
+
+namespace {
+
+// Every legal White move, in generated order.
+uint8_t AllLegalWhiteMoves(TChessboard& node, TMove* list)
+{
+    TMove moves[kMaxSideMoves];
+    const int generated = GenerateAllWhiteMoves(node, moves);
+    if (generated > kMaxMoves)
+        throw ChessException("move list overflow");
+    const uint8_t n = FilterLegalWhiteMoves(node, moves, static_cast<uint8_t>(generated));
+    std::copy(moves, moves + n, list);
+    return n;
+}
+
+}  // namespace
+
+// stand-in: the typed generators are not built yet; every legal White move is a candidate.
+uint8_t FfmGeneratorDispatch(TChessboard& node, uint8_t /*type*/, TMove* list, bool /*repeated*/)
+{
+    return AllLegalWhiteMoves(node, list);
+}
+
+// stand-in: see FfmGeneratorDispatch.
+uint8_t GenerateFfmCandidates3(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
+
+// stand-in: see FfmGeneratorDispatch.
+uint8_t GenerateFfmCandidates0(TChessboard& node, TMove* list, bool /*repeated*/)
+{
+    return AllLegalWhiteMoves(node, list);
+}
+
+// stand-in: the bounded FindForcedMate search is not built yet; it finds no mate.
+bool FfmSearchForMoveLimit(TChessboard& /*node*/, int16_t /*budget*/) { return false; }
