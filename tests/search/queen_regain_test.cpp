@@ -162,3 +162,26 @@ TEST(MoveEntries, AppendAndEraseBySquares)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CanRegainPositionByQueen, TreeHoldsTheProvingLine)
+{
+    // The first queen move that works is Qd3: Black has only Kg8, and Qd8+ then leaves only Kh7,
+    // which gives the target. The last White move and its evasion are not entered.
+    RegainPosition p("Kf6 Qd1 kh8", 5);
+    Target target("Kf6 Qd8 kh7");
+    const TChessboard before = *p.root;
+    TMoveEntries tree;
+    ASSERT_TRUE(CanRegainPositionByQueen(*p.root, 3, tree, target.squares, false, TRegainReplies::AnyPiece));
+    EXPECT_TRUE(SameBoardFields(before, *p.root));
+    ASSERT_EQ(tree.size(), 1u);
+    EXPECT_EQ(tree[0].move.from, Sq("d1"));
+    EXPECT_EQ(tree[0].move.to, Sq("d3"));
+    ASSERT_EQ(tree[0].entries.size(), 1u);
+    EXPECT_EQ(tree[0].entries[0].move.from, Sq("h8"));
+    EXPECT_EQ(tree[0].entries[0].move.to, Sq("g8"));
+    EXPECT_TRUE(tree[0].entries[0].entries.empty());
+}
+
+}  // namespace
