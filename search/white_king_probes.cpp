@@ -79,18 +79,8 @@ template <int Rung>
 bool AreRepliesAnsweredWithKingOn(TChessboard& node, Square target, const TSeaSnakeRecord& record,
     TSquareList* kingSquares)
 {
-    // 2-3.
-    TakeOffPiece(node, target);
-    node.squares[node.WhiteKingSquare()] = 0;
-    node.squares[target] = WHITE_KING;
-    node.whiteKingFile = FileOf(target);
-    node.whiteKingRank = RankOf(target);
-
-    // 4. A piece that now reaches the Black king gives check; the mark of a pinned one is dropped
-    // so that the check code stays a square.
-    uint8_t reaching[kMaxReachEntries];
-    if (CollectWhitePiecesAndKingReachingMarkPinned(node, node.blackKingFile, node.blackKingRank, reaching) > 0)
-        node.blackKingCheck = reaching[0] & ReachSquareMask;
+    // 2-4.
+    PutWhiteKingOn(node, target);
 
     // 5.
     const Square snake = (record.squares[0] & 0x80) ? kNoSquare : LocateSeaSnakePiece(node, record);
@@ -123,6 +113,21 @@ bool AreRepliesAnsweredWithKingOn(TChessboard& node, Square target, const TSeaSn
 }
 
 }  // namespace
+
+void PutWhiteKingOn(TChessboard& node, Square target)
+{
+    TakeOffPiece(node, target);
+    node.squares[node.WhiteKingSquare()] = 0;
+    node.squares[target] = WHITE_KING;
+    node.whiteKingFile = FileOf(target);
+    node.whiteKingRank = RankOf(target);
+
+    // A piece that now reaches the Black king gives check; the mark of a pinned one is dropped so
+    // that the check code stays a square.
+    uint8_t reaching[kMaxReachEntries];
+    if (CollectWhitePiecesAndKingReachingMarkPinned(node, node.blackKingFile, node.blackKingRank, reaching) > 0)
+        node.blackKingCheck = reaching[0] & ReachSquareMask;
+}
 
 template <int Rung>
 bool ProbeWithWhiteKingOnAs(TChessboard& node, int file, int rank, const TSeaSnakeRecord& record,

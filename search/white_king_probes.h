@@ -51,6 +51,11 @@ inline bool ProbeWithWhiteKingOnLevel0(TChessboard& node, int file, int rank, co
     return ProbeWithWhiteKingOnAs<4>(node, file, rank, record, kingSquares, mode, outFlag);
 }
 
+// The relocation itself, on the node: a piece on `target` is taken off (its count lowered, the
+// kept officer squares and SH_DONTLETFIGUREUNBLOCK following it), the White king moves there, and
+// a White piece that now reaches the Black king becomes Black's check. The caller restores the node.
+void PutWhiteKingOn(TChessboard& node, Square target);
+
 // True when the white king could take its place on (file, rank) for the configuration and White
 // then forces mate (ProbeWithWhiteKingOn); `reached`, when given, reports the route through a
 // square guarded only by black pawns. The node is the same afterwards.

@@ -138,4 +138,54 @@ TEST(ProbeWithWhiteKingOn, UnblockedFigureHeuristicIsRestored)
     EXPECT_EQ(reply.heuristics & SH_DONTLETFIGUREUNBLOCK, 0u);
 }
 
+TEST(PutWhiteKingOn, PinnedCheckerGivesItsSquare)
+{
+    // The king leaves f4, which blocked the rook's rank; on e1 it pins its own rook to the file.
+    TextPosition p("Kf4 Re4 re8 kh4", 2);
+    ASSERT_FALSE(IsCheckCode(p.root->blackKingCheck));
+    PutWhiteKingOn(*p.root, Sq("e1"));
+    EXPECT_EQ(p.root->blackKingCheck, Sq("e4"));
+    EXPECT_EQ(p.root->squares[Sq("f4")], 0);
+    EXPECT_EQ(p.root->squares[Sq("e1")], WHITE_KING);
+    EXPECT_EQ(p.root->WhiteKingSquare(), Sq("e1"));
+}
+
+TEST(PutWhiteKingOn, TakenPiecesLeaveCountsAndKeptSquaresRight)
+{
+    TextPosition rooks("Kc3 Rg6 Ra1 kh8", 2);
+    PutWhiteKingOn(*rooks.root, Sq("g6"));
+    EXPECT_EQ(rooks.root->whiteRookCount, 1);
+    EXPECT_EQ(rooks.root->whiteRookSquares[0], Sq("a1"));
+    EXPECT_EQ(rooks.root->squares[Sq("c3")], 0);
+
+    TextPosition knight("Kc3 kh8 ng6", 2);
+    PutWhiteKingOn(*knight.root, Sq("g6"));
+    EXPECT_EQ(knight.root->blackKnightCount, 0);
+    EXPECT_FALSE(IsCheckCode(knight.root->blackKingCheck));
+
+    TextPosition own("Kg6 kh8", 2);
+    const TChessboard before = *own.root;
+    PutWhiteKingOn(*own.root, Sq("g6"));
+    EXPECT_TRUE(SameBoardFields(before, *own.root));
+}
+
+TEST(PutWhiteKingOn, BlockedFigureTakenClearsItsHeuristic)
+{
+    TextPosition p("Kc3 Ra1 kh8 ng6 nb8", 2);
+    p.root->heuristics |= SH_DONTLETFIGUREUNBLOCK;
+    p.root->blockedFigures[0] = Sq("b8");
+    p.root->blockedFigures[1] = Sq("g6");
+    p.root->heuristicsKey = ComputeHeuristicsKey(*p.root);
+    PutWhiteKingOn(*p.root, Sq("g6"));
+    EXPECT_EQ(p.root->heuristics & SH_DONTLETFIGUREUNBLOCK, 0u);
+    EXPECT_EQ(p.root->heuristicsKey, ComputeHeuristicsKey(*p.root));
+
+    // A square outside the list keeps the heuristic.
+    TextPosition other("Kc3 Ra1 kh8 ng6 nb8", 2);
+    other.root->heuristics |= SH_DONTLETFIGUREUNBLOCK;
+    other.root->blockedFigures[0] = Sq("b8");
+    PutWhiteKingOn(*other.root, Sq("g6"));
+    EXPECT_NE(other.root->heuristics & SH_DONTLETFIGUREUNBLOCK, 0u);
+}
+
 }  // namespace
