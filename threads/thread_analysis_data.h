@@ -170,6 +170,9 @@ struct TThreadAnalysisBlock {
     // Room for a whole square list: the root candidate preparation copies one in.
     uint8_t m_aucRootCandidateSquares[kRootCandidateSquares] = {};
     TSquareList m_aSeaSnakeLists[7] = {};
+    // Black pieces that can still move besides the sea-snake piece; a relocation probe answers
+    // true as soon as one of their replies comes up.
+    TSquareList m_SeaSnakeSquareList = {};
     uint8_t m_bSeaSnakeSelected = 1;
     uint8_t m_bSeaSnakeNoPendulumList = 0;
     uint8_t m_bSeaSnakeFound = 0;

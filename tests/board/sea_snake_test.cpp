@@ -157,6 +157,10 @@ TEST(FindSeaSnakeKingTarget, FallbackNextToABlackPieceByTheKing)
     EXPECT_EQ(Name(Target(bishop, "f6", nullptr, Record("f6", nullptr, BLACK_BISHOP))), "f8");
     TChessboard knight = Board({"Kf8", "kh8", "pg7", "nf6"});
     EXPECT_EQ(Name(Target(knight, "f6", nullptr, Record("f6", nullptr, BLACK_KNIGHT))), "none");
-    // The search's own probes are wired in by default.
-    EXPECT_EQ(Name(Target(bishop, "f6", nullptr, Record("f6", nullptr, BLACK_BISHOP), kSearchSeaSnakeProbes)), "f8");
+    // The search's own probes are wired in by default; they make moves in the node's analysis data.
+    TOwnedChessboard owned;
+    TThreadAnalysisData* data = owned->analysisData;
+    *owned = bishop;
+    owned->analysisData = data;
+    EXPECT_EQ(Name(Target(*owned, "f6", nullptr, Record("f6", nullptr, BLACK_BISHOP), kSearchSeaSnakeProbes)), "f8");
 }
