@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "heuristics/heuristic_flags.h"
+#include "heuristics/legal_filters.h"
+#include "search/brute_force_mate.h"
 #include "support/board_compare.h"
 #include "support/position_text.h"
 
@@ -43,5 +46,139 @@ TEST_P(AreAllBlackRepliesMatedTest, ProbesEachReply)
 
 INSTANTIATE_TEST_SUITE_P(Search, AreAllBlackRepliesMatedTest, testing::ValuesIn(kReplyCases),
     [](const auto& info) { return std::string(info.param.name); });
+
+constexpr uint16_t kNoExcludedMove = 0xFFFF;
+
+TSeaSnakeRecord PieceRecord(Square first, Square second)
+{
+    return {{first, second, kNoSquare, kNoSquare}, 0};
+}
+
+// "Kg6 Rb1 kh8 na3", Black to move: Kg8 is met by Rb8 mate, every knight move by Rb8 mate but
+// Nxb1, which escapes.
+TEST(AreOtherBlackRepliesMatedQuickly, LeavesOutTheNamedPiece)
+{
+    struct Case {
+        const char* name;
+        uint16_t halfMoves;
+        bool named;
+        Square first, second;
+        uint32_t heuristics;
+        bool mated;
+    };
+    const Case cases[] = {
+        {"NoPieceNamed", 4, false, kNoSquare, kNoSquare, 0, false},
+        {"KnightLeftOut", 4, true, Sq("a3"), kNoSquare, 0, true},
+        {"EmptyFirstSquareNamesTheSecond", 4, true, Sq("c5"), Sq("a3"), 0, true},
+        {"FirstSquareWinsWhenItHoldsABlackPiece", 4, true, Sq("h8"), Sq("a3"), 0, false},
+        {"NoSquareNamed", 4, true, kNoSquare, kNoSquare, 0, false},
+        // Under the sea-snake heuristic the snake piece is left out, not the named one; it is
+        // not found here, so no piece is left out.
+        {"SeaSnakePieceInstead", 4, true, Sq("a3"), kNoSquare, SH_SEASNAKE, false},
+        {"NoHalfMovesLeft", 0, true, Sq("a3"), kNoSquare, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextPosition p("Kg6 Rb1 kh8 na3", c.halfMoves);
+        p.root->heuristics = c.heuristics;
+        const TChessboard before = *p.root;
+        const TSeaSnakeRecord record = PieceRecord(c.first, c.second);
+        EXPECT_EQ(AreOtherBlackRepliesMatedQuickly(*p.root, c.named ? &record : nullptr), c.mated);
+        EXPECT_TRUE(SameBoardFields(before, *p.root));
+    }
+}
+
+// On the positions after each white move of random small positions: without a piece left out
+// the probe agrees with AreAllBlackRepliesMatedQuickly (apart from a position without replies),
+// and when it holds the exact search mates Black within 4 half-moves.
+TEST(AreOtherBlackRepliesMatedQuickly, AgreesWithTheExactSearch)
+{
+    int mated = 0;
+    ForRandomMatePositions(2207, 80, [&](TChessboard& node, int tried) {
+        node.halfMovesLeft = 5;
+        TMove moves[kMaxSideMoves];
+        const int count = GenerateAllWhiteMoves(node, moves);
+        for (int i = 0; i < count; ++i) {
+            TChessboard& child = NextNodeSlot(node);
+            if (MakeWhiteMoveQuickGui(child, moves[i]) == kMoveRefused)
+                continue;
+            SCOPED_TRACE(testing::Message() << "position " << tried << " move " << MoveTexts(&moves[i], 1)[0]);
+            const TChessboard before = child;
+            const bool others = AreOtherBlackRepliesMatedQuickly(child);
+            EXPECT_TRUE(SameBoardFields(before, child));
+            TMove replies[kMaxSideMoves];
+            const int generated = GenerateAllBlackMoves(child, replies);
+            const bool anyReply = FilterLegalBlackMoves(child, replies, static_cast<uint8_t>(generated)) > 0;
+            if (anyReply || IsCheckCode(child.blackKingCheck)) {
+                EXPECT_EQ(others, AreAllBlackRepliesMatedQuickly(child));
+            }
+            if (others && IsCheckCode(child.blackKingCheck)) {
+                ++mated;
+                EXPECT_TRUE(BruteBlackIsMated(child, 4));
+            }
+        }
+    });
+    EXPECT_GT(mated, 0);
+}
+
+// Random small positions, White to move with 5 half-moves: a follow-up found means a mate
+// within 5 half-moves, every mate in two is one, the square list changes nothing in the answer
+// and gets only white king destinations, and the node is left as it was.
+TEST(HasWhiteForcingFollowUp, AgreesWithTheExactSearch)
+{
+    int found = 0;
+    ForRandomMatePositions(6113, 120, [&](TChessboard& node, int tried) {
+        SCOPED_TRACE(testing::Message() << "position " << tried);
+        node.halfMovesLeft = 5;
+        const TChessboard before = node;
+        const bool followUp = HasWhiteForcingFollowUp(node, kNoExcludedMove);
+        EXPECT_TRUE(SameBoardFields(before, node));
+        TSquareList kingSquares;
+        EXPECT_EQ(HasWhiteForcingFollowUp(node, kNoExcludedMove, &kingSquares), followUp);
+        EXPECT_TRUE(SameBoardFields(before, node));
+        for (int k = 0; k < kingSquares.count; ++k) {
+            const Square to = kingSquares.squares[k];
+            EXPECT_LE(std::abs(FileOf(to) - node.whiteKingFile), 2);
+            EXPECT_LE(std::abs(RankOf(to) - node.whiteKingRank), 1);
+        }
+        if (followUp) {
+            ++found;
+            EXPECT_TRUE(BruteWhiteMates(node, 5));
+        } else {
+            EXPECT_FALSE(BruteWhiteMates(node, 3));
+        }
+    });
+    EXPECT_GT(found, 0);
+}
+
+struct FollowUpCase {
+    const char* name;
+    const char* pieces;  // Black to move; the black move below is made first
+    const char* from;
+    const char* to;
+    uint16_t excludedFrom, excludedTo;  // squares of the reply left out, 255 none
+    bool followUp;
+};
+
+const FollowUpCase kFollowUpCases[] = {
+    // After d5-d4 White mates in two (Kf6 Rb1 against kh8).
+    {"QuickMate", "Kf6 Rb1 kh8 pd5", "d5", "d4", 255, 255, true},
+    // Knight takes on a2: no quick mate (it covers b4? no) and a capture ends the search.
+    {"NothingAfterABlackCapture", "Kc3 Rb1 Pa2 kh8 nc1", "c1", "a2", 255, 255, false},
+};
+
+TEST(HasWhiteForcingFollowUp, TableOfCases)
+{
+    for (const FollowUpCase& c : kFollowUpCases) {
+        SCOPED_TRACE(c.name);
+        TextPosition p(c.pieces, 6);
+        TChessboard& node = NextNodeSlot(*p.root);
+        TMove move = MakeMove(Sq(c.from), Sq(c.to));
+        ASSERT_EQ(MakeBlackMove(node, move, false), kMoveMade);
+        const TChessboard before = node;
+        EXPECT_EQ(HasWhiteForcingFollowUp(node, static_cast<uint16_t>((c.excludedFrom << 8) | c.excludedTo)), c.followUp);
+        EXPECT_TRUE(SameBoardFields(before, node));
+    }
+}
 
 }  // namespace
