@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "heuristics/heuristic_flags.h"
@@ -156,15 +157,16 @@ struct FollowUpCase {
     const char* pieces;  // Black to move; the black move below is made first
     const char* from;
     const char* to;
-    uint16_t excludedFrom, excludedTo;  // squares of the reply left out, 255 none
     bool followUp;
 };
 
 const FollowUpCase kFollowUpCases[] = {
     // After d5-d4 White mates in two (Kf6 Rb1 against kh8).
-    {"QuickMate", "Kf6 Rb1 kh8 pd5", "d5", "d4", 255, 255, true},
-    // Knight takes on a2: no quick mate (it covers b4? no) and a capture ends the search.
-    {"NothingAfterABlackCapture", "Kc3 Rb1 Pa2 kh8 nc1", "c1", "a2", 255, 255, false},
+    {"QuickMate", "Kf6 Rb1 kh8 pd5", "d5", "d4", true},
+    // No mate in two, but a forcing follow-up exists in the position after Na3-c2 ...
+    {"FollowUpAfterAQuietMove", "Kf4 Qc8 kf2 na3", "a3", "c2", true},
+    // ... and is not looked for when the knight reached c2 by a capture.
+    {"NothingAfterABlackCapture", "Kf4 Qc8 Pc2 kf2 na3", "a3", "c2", false},
 };
 
 TEST(HasWhiteForcingFollowUp, TableOfCases)
@@ -176,9 +178,33 @@ TEST(HasWhiteForcingFollowUp, TableOfCases)
         TMove move = MakeMove(Sq(c.from), Sq(c.to));
         ASSERT_EQ(MakeBlackMove(node, move, false), kMoveMade);
         const TChessboard before = node;
-        EXPECT_EQ(HasWhiteForcingFollowUp(node, static_cast<uint16_t>((c.excludedFrom << 8) | c.excludedTo)), c.followUp);
+        EXPECT_EQ(HasWhiteForcingFollowUp(node, kNoExcludedMove), c.followUp);
         EXPECT_TRUE(SameBoardFields(before, node));
     }
+}
+
+// "Ka3 Kd4 Rh4" (black king a3), White to move: after Kc3 every black reply but a3-a2 is mated
+// at once. With that reply left out the king move is the follow-up, and the list takes its
+// destination once, however often it is asked, and nothing when it is full.
+TEST(HasWhiteForcingFollowUp, ListsWhiteKingDestinations)
+{
+    TextPosition p("Kd4 Rh4 ka3", 5);
+    const uint16_t excluded = static_cast<uint16_t>((Sq("a3") << 8) | Sq("a2"));
+    EXPECT_FALSE(HasWhiteForcingFollowUp(*p.root, kNoExcludedMove));
+    EXPECT_TRUE(HasWhiteForcingFollowUp(*p.root, excluded));
+    TSquareList list;
+    EXPECT_TRUE(HasWhiteForcingFollowUp(*p.root, excluded, &list));
+    EXPECT_TRUE(HasWhiteForcingFollowUp(*p.root, excluded, &list));
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(list.squares[0], Sq("c3"));
+    // A full list: the answer stands, nothing is written past its end.
+    TSquareList full;
+    for (int i = 0; i < TSquareList::kCapacity; ++i)
+        full.Add(static_cast<uint8_t>(40 + i));
+    const TSquareList copy = full;
+    EXPECT_TRUE(HasWhiteForcingFollowUp(*p.root, excluded, &full));
+    EXPECT_EQ(full.count, TSquareList::kCapacity);
+    EXPECT_EQ(std::memcmp(full.squares, copy.squares, sizeof full.squares), 0);
 }
 
 }  // namespace
