@@ -59,20 +59,11 @@ bool HasSavingMove(TChessboard& node, Square square)
 // one.
 bool HasEscapingMove(TChessboard& node, Square square, bool untried)
 {
+    if (!untried)
+        return BlackPieceAvoidsMateInOne(node, square, false);
     TMove moves[kMaxMoves];
-    uint8_t count = GenerateBlackPieceMoves(node, square, moves);
-    count = FilterLegalBlackMoves(node, moves, count);
-    if (untried)
-        return count > 0;
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard& child = NextNodeSlot(node);
-        const uint8_t result = MakeBlackMove(child, moves[i], false);
-        if (result == kMoveRefused)
-            continue;
-        if (result != kMoveMade || !IsMateInOne(child))
-            return true;
-    }
-    return false;
+    const uint8_t count = GenerateBlackPieceMoves(node, square, moves);
+    return FilterLegalBlackMoves(node, moves, count) > 0;
 }
 
 // Under SH_DONTLETFIGUREUNBLOCK an officer on a blocked-figure square is looked at only when its

@@ -13,6 +13,13 @@
 
 namespace {
 
+// A temporary register with room for every entry of a probe.
+void GiveRegister(TChessProblem& problem)
+{
+    problem.m_regTemporary.SetHashTableSize(256, false);
+    problem.m_regTemporary.SetCapacity(1u << 20);
+}
+
 TRegisterItemValue StoredFor(TChessProblem& problem, const TChessboard& node)
 {
     TRegisterItemValue value{0, 0};
@@ -30,8 +37,7 @@ TEST(ShortMateProbes, AnswerRecordAndStoreAsTheExactSearch)
         for (const bool deep : {false, true}) {
             SCOPED_TRACE(testing::Message() << "position " << tried << " deep " << deep);
             TChessProblem problem;
-            problem.m_regTemporary.SetHashTableSize(256, false);
-            problem.m_regTemporary.SetCapacity(1u << 20);
+            GiveRegister(problem);
             node.problem = &problem;
             node.taskHalfMoves = 11;
             node.halfMovesLeft = deep ? 5 : 3;
@@ -90,8 +96,7 @@ TEST(FindMateInTwoNoLookup, AgreesWithTheExactSearch)
         for (const uint16_t halfMoves : {uint16_t{5}, uint16_t{7}}) {
             SCOPED_TRACE(testing::Message() << "position " << tried << " half-moves " << halfMoves);
             TChessProblem problem;
-            problem.m_regTemporary.SetHashTableSize(256, false);
-            problem.m_regTemporary.SetCapacity(1u << 20);
+            GiveRegister(problem);
             node.problem = &problem;
             node.taskHalfMoves = 11;
             node.halfMovesLeft = halfMoves;
@@ -132,6 +137,7 @@ struct NoLookupCase {
     uint16_t task;
     bool mate;
     TRegisterItemValue stored;
+    bool forcingOnly = false;  // the three-move probe, checks only, finds no mate
 };
 
 // "Kf6 Rb1 kh8" mates in two, "Ke5 Ra1 kg8" in three, "Kc3 Rb1 kh8" not within 9 half-moves.
@@ -146,6 +152,12 @@ const NoLookupCase kNoLookupCases[] = {
     {"ShortTaskStoresNothing", "Kf6 Rb1 kh8", 7, 9, true, {0, 0}},
     {"ShortTaskStoresNoFailure", "Kc3 Rb1 kh8", 7, 9, false, {0, 0}},
     {"OneHalfMoveIsMateInOne", "Kg6 Rb1 kh8", 1, 11, true, {0, 0}},
+    // Mates in three whose second move is a forcing capture or a check with many replies; the
+    // store says 7 half-moves.
+    {"ForcingSecondMoveA", "ka1 nh1 Na2 Kc2 Nf3 Rd4 bc5 Pe5 Bc6", 5, 11, true, {7, 0}, true},
+    {"ForcingSecondMoveB", "Nf3 Ka4 bb4 Re4 Ra7 nd8 kg8", 5, 11, true, {7, 0}, true},
+    {"ForcingSecondMoveC", "Ra1 qe1 Nf1 kf2 Qc3 pd4 Ka5 Rh6", 5, 11, true, {7, 0}, true},
+    {"ForcingSecondMoveD", "Ke1 kc2 Bg2 pc4 Ba6 Rc6 Ra8", 5, 11, true, {7, 0}, true},
 };
 
 TEST(FindMateInTwoNoLookup, SearchesRecordsAndStores)
@@ -153,8 +165,7 @@ TEST(FindMateInTwoNoLookup, SearchesRecordsAndStores)
     for (const NoLookupCase& c : kNoLookupCases) {
         SCOPED_TRACE(c.name);
         TChessProblem problem;
-        problem.m_regTemporary.SetHashTableSize(256, false);
-        problem.m_regTemporary.SetCapacity(1u << 20);
+        GiveRegister(problem);
         TextPosition p(c.pieces, c.halfMoves);
         p.root->problem = &problem;
         p.root->taskHalfMoves = c.task;
@@ -169,7 +180,12 @@ TEST(FindMateInTwoNoLookup, SearchesRecordsAndStores)
             TMove move = p.Data().m_RecordedMove;
             TChessboard& child = NextNodeSlot(*p.root);
             ASSERT_NE(MakeWhiteMoveQuickGui(child, move), kMoveRefused);
-            EXPECT_TRUE(BruteBlackIsMated(child, 2));
+            EXPECT_TRUE(BruteBlackIsMated(child, c.forcingOnly ? 4 : 2));
+        }
+        if (c.forcingOnly) {
+            p.root->problem = nullptr;
+            EXPECT_FALSE(ProbeMateInThreeNoLookup(*p.root));
+            EXPECT_FALSE(BruteWhiteMates(*p.root, 3));
         }
     }
 }
