@@ -91,13 +91,15 @@ bool IsOfficerConsidered(const TChessboard& node, Square square)
 constexpr uint8_t kNoCountCap = 255;
 constexpr uint8_t kEscapingCountCap = 127;
 
-// The answer when no black move can be tried: the cap, or without one every black officer.
+// The answer when no black move can be tried: every candidate counts. The count of pieces
+// answers its cap, king or not, as it always has.
+template <SavingCount Count>
 uint8_t CountWithoutMoves(const TChessboard& node, uint8_t cap)
 {
-    if (cap != kNoCountCap)
+    if (Count == SavingCount::PiecesWithSafeMove)
         return cap;
     uint8_t count = 0;
-    for (int s = 0; s < 64; ++s)
+    for (int s = 0; s < 64 && count < cap; ++s)
         count += IsBlackOfficer(node.squares[s]);
     return count;
 }
@@ -109,11 +111,11 @@ uint8_t CountSavingPieces(TChessboard& node, uint8_t cap)
 {
     if (node.IsWhiteToMove()) {
         if (node.halfMovesLeft < 3)
-            return CountWithoutMoves(node, cap);
+            return CountWithoutMoves<Count>(node, cap);
         return CountSavingPieces<Count>(MakePassChild(node), cap);
     }
     if (node.halfMovesLeft < 2)
-        return CountWithoutMoves(node, cap);
+        return CountWithoutMoves<Count>(node, cap);
     const Square checker = CheckerBeforePass(node);
     const bool untried = Count == SavingCount::OfficersEscapingMate && IsPassOutOfCheck(node);
     uint8_t count = 0;

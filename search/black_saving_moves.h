@@ -2,8 +2,8 @@
 // Black pieces with a saving move: how much room Black has. With White to move White first
 // passes (in check or not) on the next node slot; after a pass made in check the checking piece
 // counts without a move tried (not after a double check). With too few half-moves left for a
-// black move and White's mate in one a count answers its cap (the uncapped count: every black
-// officer), which marks Black as not short of moves. The node is unchanged.
+// black move and White's mate in one every candidate counts (the count of pieces answers its
+// cap), which marks Black as not short of moves. The node is unchanged.
 
 #include <cstdint>
 

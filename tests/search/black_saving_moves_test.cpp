@@ -63,8 +63,10 @@ const OfficerCase kOfficerCases[] = {
     // White passes in check from the knight: it counts at once; the escaping count takes the
     // rook untried, the safe count tries it.
     {"CheckerCountsAfterPassInCheck", "Kb1 Bh2 kh8 nd2 ra7", 5, 2, 2},
-    // No black move can be tried: the uncapped count takes every officer, the capped its cap.
-    {"TooFewHalfMovesCountEveryOfficer", "Kg6 Ra1 kh8 nh1 bb2", 0, 2, 127},
+    // No black move can be tried: every officer counts, though the knight's moves allow mate.
+    {"TooFewHalfMovesCountEveryOfficer", "Kg6 Ra1 kh8 nh1 bb2", 0, 2, 2},
+    {"WhiteWithoutRoomToAnswer", "Kg6 Ra1 kh8 nh1", 1, 1, 1},
+    {"NoOfficerNoCount", "Kg6 Ra1 kh8 pa5", 0, 0, 0},
 };
 
 class BlackOfficerCountsTest : public testing::TestWithParam<OfficerCase> {};
