@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "board/movegen.h"
+#include "board/side_moves.h"
 #include "heuristics/heuristic_flags.h"
+#include "search/brute_force_mate.h"
 #include "support/board_compare.h"
 #include "support/position_text.h"
 
@@ -194,6 +197,51 @@ TEST(CanBlackDefendPiece, TableOfCases)
     EXPECT_FALSE(CanBlackDefendPiece(*white.root, Sq("d4")));
     TextPosition none("Kg1 kh8 nd4 ra5", 0);
     EXPECT_FALSE(CanBlackDefendPiece(*none.root, Sq("d4")));
+}
+
+// The black piece on `square` has a legal move after which the exact search finds no mate in one.
+bool BruteHasMoveAvoidingMate(TChessboard& node, Square square)
+{
+    TMove moves[kMaxMoves];
+    const uint8_t count = GenerateBlackPieceMoves(node, square, moves);
+    for (uint8_t i = 0; i < count; ++i) {
+        TChessboard& child = NextNodeSlot(node);
+        if (MakeBlackMoveReplay(child, moves[i]) != kMoveRefused && !BruteWhiteMates(child, 1))
+            return true;
+    }
+    return false;
+}
+
+// On the positions after each white move of random small positions: a piece the exact search
+// lets escape a mate in one escapes for the probes too (they may count more: a move that refutes
+// at once saves, and the mate-in-one test may miss a mate by a lone piece), and no probe changes
+// the node.
+TEST(BlackSavingMoves, AgreeWithTheExactSearch)
+{
+    ForRandomMatePositions(5309, 60, [&](TChessboard& node, int tried) {
+        node.halfMovesLeft = 5;
+        TMove moves[kMaxSideMoves];
+        const int count = GenerateAllWhiteMoves(node, moves);
+        for (int i = 0; i < count; ++i) {
+            TChessboard& child = NextNodeSlot(node);
+            if (MakeWhiteMoveQuickGui(child, moves[i]) == kMoveRefused)
+                continue;
+            SCOPED_TRACE(testing::Message() << "position " << tried << " move " << MoveTexts(&moves[i], 1)[0]);
+            const TChessboard before = child;
+            int officers = 0;
+            for (int s = 0; s < 64; ++s) {
+                const Square square = static_cast<Square>(s);
+                if (!IsBlackPiece(child.squares[s]))
+                    continue;
+                const bool brute = BruteHasMoveAvoidingMate(child, square);
+                EXPECT_TRUE(HasBlackPieceMoveAvoidingMateInOne(child, square) || !brute);
+                officers += IsBlackOfficer(child.squares[s]) && brute;
+            }
+            EXPECT_GE(CountBlackOfficersEscapingMateInOne(child), officers);
+            EXPECT_EQ(HasBlackOfficerEscapingMateInOne(child) != 0, CountBlackOfficersEscapingMateInOne(child) != 0);
+            EXPECT_TRUE(SameBoardFields(before, child));
+        }
+    });
 }
 
 }  // namespace
