@@ -14,40 +14,7 @@ namespace {
 
 constexpr uint16_t kQuickProbeHalfMoves = 3;
 
-enum class ReplyProbe : uint8_t { Quickly, BySearch };
-
-template <ReplyProbe Probe>
-bool AreAllRepliesMated(TChessboard& node)
-{
-    // A reply needs a half-move, and its answer one more.
-    if (node.halfMovesLeft < 2)
-        return false;
-    TMove replies[kMaxSideMoves];
-    const int count = GenerateAllBlackMoves(node, replies);
-    bool any = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard& reply = NextNodeSlot(node);
-        const uint8_t result = MakeBlackMove(reply, replies[i], false);
-        if (result == kMoveRefused)
-            continue;
-        if (result != kMoveMade)
-            return false;
-        any = true;
-        if constexpr (Probe == ReplyProbe::Quickly) {
-            if (!IsReplyMatedQuickly(reply))
-                return false;
-        } else {
-            if (IsMateInOne(reply) || IsReplyMatedQuickly(reply))
-                continue;
-            if (!FindMateInTwoForOrdering(reply))
-                return false;
-        }
-    }
-    if constexpr (Probe == ReplyProbe::Quickly)
-        return any || IsCheckCode(node.blackKingCheck);
-    else
-        return true;
-}
+enum class ReplyProbe : uint8_t { Quickly, BySearch, Others };
 
 // The square of the black piece whose replies are left out: the sea-snake piece under
 // SH_SEASNAKE, else the named piece's first square when a black piece stands there, else its
@@ -75,6 +42,49 @@ bool IsBlockedQuietPawnPush(const TChessboard& node, const TChessboard& reply, c
     return false;
 }
 
+template <ReplyProbe Probe>
+bool AreAllRepliesMated(TChessboard& node, Square leftOut = kNoSquare)
+{
+    // A reply needs a half-move, and its answer one more.
+    if (node.IsWhiteToMove() || node.halfMovesLeft < 2)
+        return false;
+    TMove replies[kMaxSideMoves];
+    const int count = GenerateAllBlackMoves(node, replies);
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        if (replies[i].from == leftOut)
+            continue;
+        TChessboard& reply = NextNodeSlot(node);
+        const uint8_t result = MakeBlackMove(reply, replies[i], false);
+        if (result == kMoveRefused)
+            continue;
+        if (result != kMoveMade)
+            return false;
+        any = true;
+        if constexpr (Probe == ReplyProbe::BySearch) {
+            if (IsMateInOne(reply) || IsReplyMatedQuickly(reply))
+                continue;
+            if (!FindMateInTwoForOrdering(reply))
+                return false;
+        } else {
+            // A blocked pawn that threatens no white officer is no defence worth a probe.
+            if (Probe == ReplyProbe::Others && IsBlockedQuietPawnPush(node, reply, replies[i]) &&
+                !DoesBlackPawnThreatenWhiteOfficer(reply))
+                continue;
+            if (!IsReplyMatedQuickly(reply))
+                return false;
+        }
+    }
+    if (any || IsCheckCode(node.blackKingCheck))
+        return true;
+    if constexpr (Probe == ReplyProbe::Quickly)
+        return false;
+    else if constexpr (Probe == ReplyProbe::BySearch)
+        return true;
+    else  // Black stalemated is no win, though no reply escaped.
+        return FilterLegalBlackMoves(node, replies, static_cast<uint8_t>(count < 255 ? count : 255)) > 0;
+}
+
 }  // namespace
 
 bool IsReplyMatedQuickly(TChessboard& reply)
@@ -91,31 +101,7 @@ bool AreAllBlackRepliesMatedBySearch(TChessboard& node) { return AreAllRepliesMa
 
 bool AreOtherBlackRepliesMatedQuickly(TChessboard& node, const TSeaSnakeRecord* piece)
 {
-    if (node.IsWhiteToMove() || node.halfMovesLeft < 2)
-        return false;
-    const Square leftOut = LeftOutSquare(node, piece);
-    TMove replies[kMaxSideMoves];
-    const int count = GenerateAllBlackMoves(node, replies);
-    bool anyMade = false;
-    for (int i = 0; i < count; ++i) {
-        if (replies[i].from == leftOut)
-            continue;
-        TChessboard& reply = NextNodeSlot(node);
-        const uint8_t result = MakeBlackMove(reply, replies[i], false);
-        if (result == kMoveRefused)
-            continue;
-        anyMade = true;
-        if (result != kMoveMade)
-            return false;
-        // A blocked pawn that threatens no white officer is no defence worth a probe.
-        if (IsBlockedQuietPawnPush(node, reply, replies[i]) && !DoesBlackPawnThreatenWhiteOfficer(reply))
-            continue;
-        if (!IsReplyMatedQuickly(reply))
-            return false;
-    }
-    // Black stalemated is no win, though no reply escaped.
-    return anyMade || IsCheckCode(node.blackKingCheck) ||
-        FilterLegalBlackMoves(node, replies, static_cast<uint8_t>(count < 255 ? count : 255)) > 0;
+    return AreAllRepliesMated<ReplyProbe::Others>(node, LeftOutSquare(node, piece));
 }
 
 bool HasWhiteForcingFollowUp(TChessboard& node, uint16_t excluded, TSquareList* kingSquares, const TSeaSnakeRecord* piece)
