@@ -7,7 +7,7 @@
 #include "board/movegen.h"
 #include "board/side_moves.h"
 #include "heuristics/heuristic_flags.h"
-#include "search/brute_force_mate.h"
+#include "search/positions_after_white_move.h"
 #include "support/board_compare.h"
 #include "support/position_text.h"
 
@@ -218,29 +218,20 @@ bool BruteHasMoveAvoidingMate(TChessboard& node, Square square)
 // the node.
 TEST(BlackSavingMoves, AgreeWithTheExactSearch)
 {
-    ForRandomMatePositions(5309, 60, [&](TChessboard& node, int tried) {
-        node.halfMovesLeft = 5;
-        TMove moves[kMaxSideMoves];
-        const int count = GenerateAllWhiteMoves(node, moves);
-        for (int i = 0; i < count; ++i) {
-            TChessboard& child = NextNodeSlot(node);
-            if (MakeWhiteMoveQuickGui(child, moves[i]) == kMoveRefused)
+    ForPositionsAfterWhiteMove(5309, 60, 5, [&](TChessboard& child) {
+        const TChessboard before = child;
+        int officers = 0;
+        for (int s = 0; s < 64; ++s) {
+            const Square square = static_cast<Square>(s);
+            if (!IsBlackPiece(child.squares[s]))
                 continue;
-            SCOPED_TRACE(testing::Message() << "position " << tried << " move " << MoveTexts(&moves[i], 1)[0]);
-            const TChessboard before = child;
-            int officers = 0;
-            for (int s = 0; s < 64; ++s) {
-                const Square square = static_cast<Square>(s);
-                if (!IsBlackPiece(child.squares[s]))
-                    continue;
-                const bool brute = BruteHasMoveAvoidingMate(child, square);
-                EXPECT_TRUE(HasBlackPieceMoveAvoidingMateInOne(child, square) || !brute);
-                officers += IsBlackOfficer(child.squares[s]) && brute;
-            }
-            EXPECT_GE(CountBlackOfficersEscapingMateInOne(child), officers);
-            EXPECT_EQ(HasBlackOfficerEscapingMateInOne(child) != 0, CountBlackOfficersEscapingMateInOne(child) != 0);
-            EXPECT_TRUE(SameBoardFields(before, child));
+            const bool brute = BruteHasMoveAvoidingMate(child, square);
+            EXPECT_TRUE(HasBlackPieceMoveAvoidingMateInOne(child, square) || !brute);
+            officers += IsBlackOfficer(child.squares[s]) && brute;
         }
+        EXPECT_GE(CountBlackOfficersEscapingMateInOne(child), officers);
+        EXPECT_EQ(HasBlackOfficerEscapingMateInOne(child) != 0, CountBlackOfficersEscapingMateInOne(child) != 0);
+        EXPECT_TRUE(SameBoardFields(before, child));
     });
 }
 

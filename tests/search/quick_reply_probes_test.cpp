@@ -7,7 +7,7 @@
 
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/legal_filters.h"
-#include "search/brute_force_mate.h"
+#include "search/positions_after_white_move.h"
 #include "support/board_compare.h"
 #include "support/position_text.h"
 
@@ -95,28 +95,19 @@ TEST(AreOtherBlackRepliesMatedQuickly, LeavesOutTheNamedPiece)
 TEST(AreOtherBlackRepliesMatedQuickly, AgreesWithTheExactSearch)
 {
     int mated = 0;
-    ForRandomMatePositions(2207, 80, [&](TChessboard& node, int tried) {
-        node.halfMovesLeft = 5;
-        TMove moves[kMaxSideMoves];
-        const int count = GenerateAllWhiteMoves(node, moves);
-        for (int i = 0; i < count; ++i) {
-            TChessboard& child = NextNodeSlot(node);
-            if (MakeWhiteMoveQuickGui(child, moves[i]) == kMoveRefused)
-                continue;
-            SCOPED_TRACE(testing::Message() << "position " << tried << " move " << MoveTexts(&moves[i], 1)[0]);
-            const TChessboard before = child;
-            const bool others = AreOtherBlackRepliesMatedQuickly(child);
-            EXPECT_TRUE(SameBoardFields(before, child));
-            TMove replies[kMaxSideMoves];
-            const int generated = GenerateAllBlackMoves(child, replies);
-            const bool anyReply = FilterLegalBlackMoves(child, replies, static_cast<uint8_t>(generated)) > 0;
-            if (anyReply || IsCheckCode(child.blackKingCheck)) {
-                EXPECT_EQ(others, AreAllBlackRepliesMatedQuickly(child));
-            }
-            if (others && IsCheckCode(child.blackKingCheck)) {
-                ++mated;
-                EXPECT_TRUE(BruteBlackIsMated(child, 4));
-            }
+    ForPositionsAfterWhiteMove(2207, 80, 5, [&](TChessboard& child) {
+        const TChessboard before = child;
+        const bool others = AreOtherBlackRepliesMatedQuickly(child);
+        EXPECT_TRUE(SameBoardFields(before, child));
+        TMove replies[kMaxSideMoves];
+        const int generated = GenerateAllBlackMoves(child, replies);
+        const bool anyReply = FilterLegalBlackMoves(child, replies, static_cast<uint8_t>(generated)) > 0;
+        if (anyReply || IsCheckCode(child.blackKingCheck)) {
+            EXPECT_EQ(others, AreAllBlackRepliesMatedQuickly(child));
+        }
+        if (others && IsCheckCode(child.blackKingCheck)) {
+            ++mated;
+            EXPECT_TRUE(BruteBlackIsMated(child, 4));
         }
     });
     EXPECT_GT(mated, 0);

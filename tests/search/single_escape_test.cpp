@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "search/brute_force_mate.h"
+#include "search/positions_after_white_move.h"
 #include "support/board_compare.h"
 #include "support/position_text.h"
 
@@ -65,26 +65,19 @@ INSTANTIATE_TEST_SUITE_P(Search, SingleEscapeTest, testing::ValuesIn(kEscapeCase
 TEST(FindSingleBlackEscapeProbedTwice, NoEscapeInCheckIsAMate)
 {
     int noEscape = 0;
-    ForRandomMatePositions(9043, 60, [&](TChessboard& node, int tried) {
-        node.halfMovesLeft = 7;
-        TMove moves[kMaxSideMoves];
-        const int count = GenerateAllWhiteMoves(node, moves);
-        for (int i = 0; i < count; ++i) {
-            TChessboard& child = NextNodeSlot(node);
-            if (MakeWhiteMoveQuickGui(child, moves[i]) == kMoveRefused || !IsCheckCode(child.blackKingCheck))
-                continue;
-            SCOPED_TRACE(testing::Message() << "position " << tried << " move " << MoveTexts(&moves[i], 1)[0]);
-            const TChessboard before = child;
-            TMove escape = MakeMove(kNoSquare, kNoSquare);
-            const uint8_t answer = FindSingleBlackEscapeProbedTwice(child, escape);
-            EXPECT_TRUE(SameBoardFields(before, child));
-            if (answer == kNoEscapeInCheck) {
-                ++noEscape;
-                EXPECT_TRUE(BruteBlackIsMated(child, 6));
-            } else if (answer == kSingleEscape) {
-                TChessboard& reply = NextNodeSlot(child);
-                EXPECT_NE(MakeBlackMoveReplay(reply, escape), kMoveRefused);
-            }
+    ForPositionsAfterWhiteMove(9043, 60, 7, [&](TChessboard& child) {
+        if (!IsCheckCode(child.blackKingCheck))
+            return;
+        const TChessboard before = child;
+        TMove escape = MakeMove(kNoSquare, kNoSquare);
+        const uint8_t answer = FindSingleBlackEscapeProbedTwice(child, escape);
+        EXPECT_TRUE(SameBoardFields(before, child));
+        if (answer == kNoEscapeInCheck) {
+            ++noEscape;
+            EXPECT_TRUE(BruteBlackIsMated(child, 6));
+        } else if (answer == kSingleEscape) {
+            TChessboard& reply = NextNodeSlot(child);
+            EXPECT_NE(MakeBlackMoveReplay(reply, escape), kMoveRefused);
         }
     });
     EXPECT_GT(noEscape, 0);
