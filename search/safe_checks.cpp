@@ -6,7 +6,7 @@
 #include "board/make_move.h"
 #include "board/reach.h"
 #include "board/repetition.h"
-#include "board/short_forcing_searches.h"
+#include "board/forcing_searches.h"
 #include "board/side_moves.h"
 #include "search/mate_in_one.h"
 #include "threads/thread_analysis_data.h"

@@ -135,20 +135,21 @@ struct AfterBlackMoveCase {
     const char* to;
     const char* square;
     bool safeCheck;
+    bool keepChecking;  // CanWhiteKeepCheckingAfterBlackMove
 };
 
 const AfterBlackMoveCase kAfterBlackMoveCases[] = {
     // After b7-b6 the rook on a1 checks safely from a8.
-    {"RookChecksAfterPawnMove", "Kg6 Ra1 kh8 pb7", 4, "b7", "b6", "a1", true},
+    {"RookChecksAfterPawnMove", "Kg6 Ra1 kh8 pb7", 4, "b7", "b6", "a1", true, true},
     // The bishop takes the rook: no white piece is left on a1.
-    {"CheckingPieceTaken", "Kg6 Ra1 kh8 bb2", 4, "b2", "a1", "a1", false},
+    {"CheckingPieceTaken", "Kg6 Ra1 kh8 bb2", 4, "b2", "a1", "a1", false, false},
     // The black rook now covers the eighth rank: Ra8 is taken off, and h7 shuts the h-file.
-    {"ReplyCoversTheCheck", "Kf6 Ra1 kh8 rd7 ph7", 4, "d7", "d8", "a1", false},
-    {"EmptySquare", "Kg6 Ra1 kh8 pb7", 4, "b7", "b6", "a2", false},
-    {"NoHalfMoveForWhite", "Kg6 Ra1 kh8 pb7", 0, "b7", "b6", "a1", false},
+    {"ReplyCoversTheCheck", "Kf6 Ra1 kh8 rd7 ph7", 4, "d7", "d8", "a1", false, false},
+    {"EmptySquare", "Kg6 Ra1 kh8 pb7", 4, "b7", "b6", "a2", false, true},
+    {"NoHalfMoveForWhite", "Kg6 Ra1 kh8 pb7", 0, "b7", "b6", "a1", false, false},
 };
 
-TEST(HasWhitePieceSafeCheckAfterBlackMove, MakesTheMoveThenAsksThePiece)
+TEST(SafeChecksAfterBlackMove, MakeTheMoveThenAsk)
 {
     for (const AfterBlackMoveCase& c : kAfterBlackMoveCases) {
         SCOPED_TRACE(c.name);
@@ -157,8 +158,8 @@ TEST(HasWhitePieceSafeCheckAfterBlackMove, MakesTheMoveThenAsksThePiece)
         const TMove move = MakeMove(Sq(c.from), Sq(c.to));
         EXPECT_EQ(HasWhitePieceSafeCheckAfterBlackMove(*p.root, Sq(c.square), move), c.safeCheck);
         EXPECT_TRUE(SameBoardFields(before, *p.root));
-        // The checking search behind the other wrapper finds nothing yet; it too leaves the node.
-        EXPECT_FALSE(CanWhiteKeepCheckingAfterBlackMove(*p.root, move));
+        // After b6 Ra8 mates; after the captures and the cover no safe check is left.
+        EXPECT_EQ(CanWhiteKeepCheckingAfterBlackMove(*p.root, move), c.keepChecking);
         EXPECT_TRUE(SameBoardFields(before, *p.root));
     }
 }
