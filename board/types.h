@@ -48,6 +48,12 @@ constexpr uint8_t BLACK_ORTHOGONAL_MASK = 0x88;
 
 constexpr bool IsWhitePiece(PieceCode c) { return (c & COLOUR_WHITE) != 0; }
 constexpr bool IsBlackPiece(PieceCode c) { return (c & COLOUR_BLACK) != 0; }
+// A black bishop, rook, queen or knight.
+constexpr bool IsBlackOfficer(PieceCode c)
+{
+    return IsBlackPiece(c) && ((c & KIND_MASK) == KIND_BISHOP || (c & KIND_MASK) == KIND_ROOK ||
+                                  (c & KIND_MASK) == KIND_QUEEN || (c & KIND_MASK) == KIND_KNIGHT);
+}
 constexpr bool IsWhiteDiagonalPiece(PieceCode c) { return (c & WHITE_DIAGONAL_MASK) == WHITE_DIAGONAL_MASK; }
 constexpr bool IsWhiteOrthogonalPiece(PieceCode c) { return (c & WHITE_ORTHOGONAL_MASK) == WHITE_ORTHOGONAL_MASK; }
 constexpr bool IsBlackDiagonalPiece(PieceCode c) { return (c & BLACK_DIAGONAL_MASK) == BLACK_DIAGONAL_MASK; }

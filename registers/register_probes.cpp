@@ -11,6 +11,7 @@
 #include "heuristics/verdict_candidates.h"
 #include "problems/chess_problem.h"
 #include "registers/aggregated_temporary_register.h"
+#include "search/forced_mate_in_one.h"
 #include "search/mate_in_one.h"
 #include "threads/thread_analysis_data.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 constexpr uint16_t kShortProbeHalfMoves = 3;
 constexpr uint16_t kDeepProbeHalfMoves = 5;
+constexpr uint16_t kForcingProbeHalfMoves = 7;
 constexpr uint16_t kRegisterTaskMinimum = 10;
 constexpr int kMaxKingMoves = 10;   // eight steps and two castlings
 constexpr int kMaxPieceMoves = 28;  // a queen's moves, the most of one piece  // tasks of 9 half-moves or fewer stay out
@@ -102,30 +104,87 @@ bool IsSearchCutShort(const TChessboard& node)
         data->m_ucCancelCount.load(std::memory_order_relaxed) != 0;
 }
 
-// After the reply made on `reply` (White to move), a white check leaves Black at most two
-// legal replies, each mated at once; none at all is mate.
-bool IsAnsweredByCheck(TChessboard& reply)
+constexpr int kMaxPieceCaptures = 8;  // one per direction, or two pawn captures of four kinds
+constexpr int kMaxWhiteMen = 16;
+
+// The second white moves of a stage: the checks, and for Forcing the captures of every white
+// piece after them (a checking capture may stand twice).
+template <ShortMateStage Stage>
+int GenerateSecondMoves(const TChessboard& reply, TMove* out)
 {
-    TMove checks[kMaxMoves];
-    const uint8_t count = GenerateWhiteCheckingMoves(reply, checks);
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard& checked = NextNodeSlot(reply);
-        if (MakeWhiteMove(checked, checks[i]) == kMoveRefused || !IsCheckCode(checked.blackKingCheck))
-            continue;
-        TMove evasions[kMaxMoves];
-        uint8_t n = GenerateBlackCheckEvasions(checked, evasions);
-        n = FilterLegalBlackMoves(checked, evasions, n);
-        if (n > 2)
-            continue;
-        bool answered = true;
-        for (uint8_t e = 0; e < n && answered; ++e) {
-            TChessboard& evaded = NextNodeSlot(checked);
-            const uint8_t result = MakeBlackMove(evaded, evasions[e], false);
-            if (result == kMoveRefused)
+    int count = GenerateWhiteCheckingMoves(reply, out);
+    if constexpr (Stage == ShortMateStage::Forcing) {
+        for (int s = 0, men = 0; s < 64 && men < kMaxWhiteMen; ++s) {
+            if (!IsWhitePiece(reply.squares[s]))
                 continue;
-            answered = result == kMoveMade && IsMateInOne(evaded);
+            ++men;
+            count += GenerateWhitePieceCaptures(reply, static_cast<Square>(s), out + count);
         }
-        if (answered)
+    }
+    return count;
+}
+
+constexpr int kFilterLimit = 255;  // the filter counts in a byte
+
+// The reply must be made and leave a mate in one, or with Forcing after many replies and with
+// more than one half-move left a mate forced by capture. A reply refused by the make is skipped.
+template <ShortMateStage Stage>
+bool IsReplyMated(TChessboard& checked, TMove& reply, bool many)
+{
+    TChessboard& evaded = NextNodeSlot(checked);
+    const uint8_t result = MakeBlackMove(evaded, reply, false);
+    if (result == kMoveRefused)
+        return true;
+    if (result != kMoveMade)
+        return false;
+    if (IsMateInOne(evaded))
+        return true;
+    return Stage == ShortMateStage::Forcing && many && evaded.halfMovesLeft > 1 && IsMateInOneOrForcedByCapture(evaded);
+}
+
+// After the reply made on `reply` (White to move), a second white move answers it: a check that
+// mates, or that leaves Black at most two legal replies, each mated at once. With Forcing also a
+// capture onto an open line to the black king or by a line piece that then pins a black man;
+// and a move that leaves Black out of check with more than two replies when every one of them
+// allows a mate in one or a mate forced by capture.
+template <ShortMateStage Stage>
+bool IsAnsweredBySecondMove(TChessboard& reply)
+{
+    static_assert(Stage != ShortMateStage::None);
+    constexpr int kListSize = kMaxMoves + kMaxWhiteMen * kMaxPieceCaptures;
+    TMove moves[kListSize];
+    const int count = GenerateSecondMoves<Stage>(reply, moves);
+    for (int i = 0; i < count; ++i) {
+        const PieceCode moved = reply.squares[moves[i].from];
+        const bool capture = reply.squares[moves[i].to] != 0;
+        TChessboard& checked = NextNodeSlot(reply);
+        if (MakeWhiteMove(checked, moves[i]) == kMoveRefused)
+            continue;
+        const bool check = IsCheckCode(checked.blackKingCheck);
+        if (!check && (Stage != ShortMateStage::Forcing || !capture ||
+                          !IsCaptureOnLineOrPinning(checked, moved, moves[i].to)))
+            continue;
+        // The legal replies stand at the front; a list too long for the filter keeps its tail
+        // unfiltered, and those moves are judged by making them.
+        TMove replies[kMaxSideMoves];
+        const int generated = GenerateAllBlackMoves(checked, replies);
+        const int filtered = generated < kFilterLimit ? generated : kFilterLimit;
+        const int legal = FilterLegalBlackMoves(checked, replies, static_cast<uint8_t>(filtered));
+        const bool many = legal > 2 || generated > kFilterLimit;
+        if (legal == 0 && !many) {
+            if (check)
+                return true;  // mate; a stalemate does not count
+            continue;
+        }
+        // Many replies are allowed only to a forcing move that leaves Black out of check.
+        if (many && (Stage != ShortMateStage::Forcing || check))
+            continue;
+        bool mated = true;
+        for (int e = 0; e < legal && mated; ++e)
+            mated = IsReplyMated<Stage>(checked, replies[e], many);
+        for (int e = kFilterLimit; e < generated && mated; ++e)
+            mated = IsReplyMated<Stage>(checked, replies[e], many);
+        if (mated)
             return true;
     }
     return false;
@@ -147,13 +206,13 @@ TableAnswer AskOwnTable(const TChessboard& node, uint16_t depth)
 
 struct TShortMateResult {
     bool mate;
-    bool deep;  // the mate needed a checking second move
+    bool deep;  // a reply needed the second stage
     TMove move;
 };
 
 // Steps 1 to 5 of the probe: the first white move after which every legal reply is mated at
-// once (or, with `Deep`, answered by a check), no reply at all counting only with Black in check.
-template <bool Deep>
+// once (or answered by the second stage), no reply at all counting only with Black in check.
+template <ShortMateStage Stage>
 TShortMateResult SearchMoves(TChessboard& node, TMove* moves, int count)
 {
     for (int i = 0; i < count; ++i) {
@@ -172,8 +231,11 @@ TShortMateResult SearchMoves(TChessboard& node, TMove* moves, int count)
             if (result != kMoveMade)
                 fails = true;
             else if (!IsMateInOne(reply)) {
-                // The check needs a white move, a black evasion and a mate in one.
-                fails = !Deep || reply.halfMovesLeft < 3 || !IsAnsweredByCheck(reply);
+                // The stage needs a white move, a black reply and a mate in one.
+                if constexpr (Stage == ShortMateStage::None)
+                    fails = true;
+                else
+                    fails = reply.halfMovesLeft < 3 || !IsAnsweredBySecondMove<Stage>(reply);
                 deep = true;
             }
         }
@@ -227,7 +289,15 @@ TChessboard& CutNodeDepth(TChessboard& node, uint16_t halfMoves)
     return copy;
 }
 
-template <bool Deep, bool LookUp, bool Record>
+// The half-moves stored for a mate that needed the stage.
+constexpr uint16_t StageHalfMoves(ShortMateStage stage)
+{
+    return stage == ShortMateStage::Forcing ? kForcingProbeHalfMoves
+        : stage == ShortMateStage::Check    ? kDeepProbeHalfMoves
+                                            : kShortProbeHalfMoves;
+}
+
+template <ShortMateStage Stage, bool LookUp, bool Record>
 bool SearchShortMate(TChessboard& node)
 {
     // Too few half-moves for two white moves: no make-move may run at 0 left.
@@ -235,18 +305,18 @@ bool SearchShortMate(TChessboard& node)
         return IsMateInOne(node);
     if (node.halfMovesLeft < 3)
         return false;
-    if (LookUp) {
-        const TableAnswer known = AskOwnTable(node, Deep ? kDeepProbeHalfMoves : kShortProbeHalfMoves);
+    if constexpr (LookUp) {
+        const TableAnswer known = AskOwnTable(node, StageHalfMoves(Stage));
         if (known != TableAnswer::Unknown)
             return known == TableAnswer::Mate;
     }
     TMove moves[kMaxSideMoves];
     const int count = GenerateAllWhiteMoves(node, moves);
-    const TShortMateResult result = SearchMoves<Deep>(node, moves, count);
+    const TShortMateResult result = SearchMoves<Stage>(node, moves, count);
     if (result.mate) {
         if (Record)
             node.analysisData->m_RecordedMove = result.move;
-        StoreInOwnTable(node, result.deep ? kDeepProbeHalfMoves : kShortProbeHalfMoves, true);
+        StoreInOwnTable(node, result.deep ? StageHalfMoves(Stage) : kShortProbeHalfMoves, true);
         return true;
     }
     // Every white move was refuted within 3 half-moves.
@@ -254,14 +324,18 @@ bool SearchShortMate(TChessboard& node)
     return false;
 }
 
-template bool SearchShortMate<false, true, false>(TChessboard&);
-template bool SearchShortMate<true, true, false>(TChessboard&);
-template bool SearchShortMate<false, false, true>(TChessboard&);
-template bool SearchShortMate<true, false, true>(TChessboard&);
+template bool SearchShortMate<ShortMateStage::None, true, false>(TChessboard&);
+template bool SearchShortMate<ShortMateStage::Check, true, false>(TChessboard&);
+template bool SearchShortMate<ShortMateStage::None, false, true>(TChessboard&);
+template bool SearchShortMate<ShortMateStage::Check, false, true>(TChessboard&);
+template bool SearchShortMate<ShortMateStage::Forcing, false, true>(TChessboard&);
 
-bool ProbeTemporaryRegister(TChessboard& node) { return SearchShortMate<false, true, false>(node); }
+bool ProbeTemporaryRegister(TChessboard& node) { return SearchShortMate<ShortMateStage::None, true, false>(node); }
 
-bool ProbeTemporaryRegisterDeep(TChessboard& node) { return SearchShortMate<true, true, false>(node); }
+bool ProbeTemporaryRegisterDeep(TChessboard& node)
+{
+    return SearchShortMate<ShortMateStage::Check, true, false>(node);
+}
 
 bool ProbeTemporaryRegisterDeepForVerdict(TChessboard& node)
 {
@@ -286,7 +360,7 @@ bool ProbeTemporaryRegisterDeepForVerdict(TChessboard& node)
     }
     if (count == 0)
         return false;
-    const TShortMateResult result = SearchMoves<true>(node, moves, count);
+    const TShortMateResult result = SearchMoves<ShortMateStage::Check>(node, moves, count);
     // The candidates are not all of White's moves: only a mate is stored.
     if (result.mate)
         StoreInOwnTable(node, result.deep ? kDeepProbeHalfMoves : kShortProbeHalfMoves, true);

@@ -51,10 +51,19 @@ bool ProbeTemporaryRegisterDeepForVerdict(TChessboard& node);
 // below 6 never searches.
 uint8_t ProbeTemporaryRegisterByPlies(TChessboard& node, uint16_t bound);
 
-// The search shared by the probes above and their register-free twins: `deep` adds the checking
-// second move, `lookUp` consults the own table first, `record` writes the first move of the mate
-// into the thread's recorded move. Stores its answer as the probes do.
-template <bool Deep, bool LookUp, bool Record>
+// What answers a black reply that White cannot mate at once.
+enum class ShortMateStage : uint8_t {
+    None,     // nothing: the white move fails
+    Check,    // a check leaving at most two legal replies, each mated at once; stored as 5
+    Forcing,  // as Check, or a check or forcing capture whose many replies all allow a mate in
+              // one or a mate forced by capture; stored as 7
+};
+
+// The search shared by the probes above and their register-free twins: `Stage` answers a reply
+// not mated at once, `LookUp` consults the own table first, `Record` writes the first move of the
+// mate into the thread's recorded move. Stores its answer as the probes do: a mate within 3
+// half-moves, or within the stage's depth when a reply needed the stage; no mate as within 3.
+template <ShortMateStage Stage, bool LookUp, bool Record>
 bool SearchShortMate(TChessboard& node);
 
 // A copy of `node` in its next-ply slot standing in its place with `halfMoves` left: same

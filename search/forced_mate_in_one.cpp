@@ -21,11 +21,6 @@ bool IsLinePiece(PieceCode c)
     return kind == KIND_BISHOP || kind == KIND_ROOK || kind == KIND_QUEEN;
 }
 
-bool OnLineOrPinning(const TChessboard& child, PieceCode moved, Square to)
-{
-    return IsOnOpenLineToBlackKing(child, to) || (IsLinePiece(moved) && PinsBlackPiece(child, to));
-}
-
 bool EvasionMatesOrForces(TChessboard& board)
 {
     TMove moves[kMaxMoves];
@@ -47,7 +42,7 @@ bool EvasionMatesOrForces(TChessboard& board)
             continue;
         const bool nextToKing =
             std::abs(FileOf(to) - child.blackKingFile) <= 1 && std::abs(RankOf(to) - child.blackKingRank) <= 1;
-        if ((nextToKing || OnLineOrPinning(child, board.squares[moves[i].from], to)) &&
+        if ((nextToKing || IsCaptureOnLineOrPinning(child, board.squares[moves[i].from], to)) &&
             EveryBlackReplyAllowsMateInOne(child))
             return true;
     }
@@ -87,10 +82,15 @@ bool IsMateInOneOrForcedByCapture(TChessboard& board)
         TChessboard& child = NextNodeSlot(board);
         if (MakeWhiteMove(child, moves[i]) == kMoveRefused)
             continue;
-        if (OnLineOrPinning(child, moved, moves[i].to) && EveryBlackReplyAllowsMateInOne(child))
+        if (IsCaptureOnLineOrPinning(child, moved, moves[i].to) && EveryBlackReplyAllowsMateInOne(child))
             return true;
     }
     return false;
+}
+
+bool IsCaptureOnLineOrPinning(const TChessboard& child, PieceCode moved, Square to)
+{
+    return IsOnOpenLineToBlackKing(child, to) || (IsLinePiece(moved) && PinsBlackPiece(child, to));
 }
 
 bool PinsBlackPiece(const TChessboard& board, Square square)

@@ -19,6 +19,11 @@ bool IsMateInOneOrForcedByCheckRecordingMove(TChessboard& board);
 // next to the black king, onto such a line or with such a pin, and forces mate.
 bool IsMateInOneOrForcedByCapture(TChessboard& board);
 
+// After a white capture by `moved` on `to` (`child` is the node after it): the square lies on an
+// open line to the black king with a white line piece behind it, or the capturer is a line
+// piece that now pins a black man.
+bool IsCaptureOnLineOrPinning(const TChessboard& child, PieceCode moved, Square to);
+
 // The white line piece on `square` bears on the black king through exactly one man: a black man
 // it pins (not a black line piece of that line), or a white man whose move would discover check.
 bool PinsBlackPiece(const TChessboard& board, Square square);

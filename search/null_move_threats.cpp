@@ -1,9 +1,12 @@
 #include "search/null_move_threats.h"
 
 #include "board/movegen.h"
+#include "board/side_moves.h"
+#include "board/make_move.h"
 #include "heuristics/legal_filters.h"
 #include "registers/register_probes.h"
 #include "search/mate_in_one.h"
+#include "search/quick_reply_probes.h"
 #include "search/safe_checks.h"
 
 // stand-in: the pass and mate-in-one test; the null-move threat family replaces it.
@@ -55,3 +58,54 @@ bool BlackHasLegalMoveIgnoringPawnPushes(TChessboard& node, bool pawnPushesAllow
     return false;
 }
 
+// stand-in: the exact answer by trying the piece's moves.
+bool BlackPieceAvoidsMateInOne(TChessboard& node, Square square, bool capturesOnly)
+{
+    if (node.IsWhiteToMove() || node.halfMovesLeft < 2)
+        return false;
+    TMove moves[kMaxMoves];
+    const uint8_t count = GenerateBlackPieceMoves(node, square, moves);
+    const bool pawn = (node.squares[square] & KIND_MASK) == KIND_PAWN;
+    for (uint8_t i = 0; i < count; ++i) {
+        if (capturesOnly && node.squares[moves[i].to] == 0 && !(pawn && FileOf(moves[i].to) != FileOf(square)))
+            continue;
+        TChessboard& child = NextNodeSlot(node);
+        const uint8_t result = MakeBlackMove(child, moves[i], false);
+        if (result == kMoveRefused)
+            continue;
+        if (result != kMoveMade || !IsMateInOne(child))
+            return true;
+    }
+    return false;
+}
+
+// stand-in: every pawn move counts as a threat.
+bool DoesBlackPawnThreatenWhiteOfficer(TChessboard&) { return true; }
+
+// stand-in: the exact answer by trying the replies.
+bool HasBlackReplyEscapingQuickMate(TChessboard& node, uint16_t excluded)
+{
+    if (node.IsWhiteToMove() || node.halfMovesLeft < 2)
+        return true;
+    TMove replies[kMaxSideMoves];
+    const int count = GenerateAllBlackMoves(node, replies);
+    bool excludedLegal = false, anyMade = false;
+    for (int i = 0; i < count; ++i) {
+        TChessboard& child = NextNodeSlot(node);
+        const bool isExcluded = ((replies[i].from << 8) | replies[i].to) == excluded;
+        const uint8_t result = MakeBlackMove(child, replies[i], false);
+        if (result == kMoveRefused)
+            continue;
+        if (isExcluded) {
+            excludedLegal = true;
+            continue;
+        }
+        anyMade = true;
+        if (result != kMoveMade)
+            return true;
+        if (IsCheckCode(child.whiteKingCheck) ? !IsReplyMatedQuickly(child) : !IsMateInOne(child))
+            return true;
+    }
+    // A stalemate is no loss for Black.
+    return !anyMade && !excludedLegal && !IsCheckCode(node.blackKingCheck);
+}

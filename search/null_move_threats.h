@@ -16,3 +16,25 @@ bool ThreatensMateInTwo(TChessboard& node);
 // Some black piece has a legal move; without `pawnPushesAllowed` a pawn counts only by a capture.
 // With White to move, White passes first. After a pass out of check the checker counts at once.
 bool BlackHasLegalMoveIgnoringPawnPushes(TChessboard& node, bool pawnPushesAllowed);
+
+// Black to move: the black piece on `square` has a move that refutes at once or after which
+// White has no mate in one. With `capturesOnly` only its captures are tried (a pawn's diagonal
+// step counts as one). False without two half-moves left for the move and the mate.
+// stand-in: the body follows the routine's contract exactly; it moves with the rest of these
+// tests when they are built.
+bool BlackPieceAvoidsMateInOne(TChessboard& node, Square square, bool capturesOnly);
+
+// White to move after a black pawn move: the pawn attacks a white bishop, rook, queen or knight,
+// now or after one more step.
+// stand-in: the pawn test is not built yet; every pawn move is taken as a threat, so callers
+// probe it as they would an open file.
+bool DoesBlackPawnThreatenWhiteOfficer(TChessboard& node);
+
+// Black to move: a black reply other than `excluded` (from in the high byte, to in the low)
+// refutes at once, or avoids a mate in one while leaving White out of check, or gives check and
+// escapes the quick probe (a mate in one at one half-move, else ProbeTemporaryRegister cut to
+// three). A stalemate counts as an escape, and so does a node without the half-moves for a
+// reply and White's answer.
+// stand-in: the body follows the routine's contract; it moves with the rest of these tests when
+// they are built.
+bool HasBlackReplyEscapingQuickMate(TChessboard& node, uint16_t excluded);

@@ -1,10 +1,14 @@
 #include "search/safe_checks.h"
 
 #include "board/attacks.h"
+#include "board/check_analyses.h"
 #include "board/checks.h"
 #include "board/make_move.h"
 #include "board/reach.h"
 #include "board/repetition.h"
+#include "board/forcing_searches.h"
+#include "board/side_moves.h"
+#include "search/mate_in_one.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -61,6 +65,17 @@ bool HasSafeCheck(TChessboard& node)
     return false;
 }
 
+// The given black move made on a child with the own-king tests left out; its answer is not
+// looked at. Null when no half-move is left for it and White's move after it.
+TChessboard* AfterBlackMove(TChessboard& node, TMove move)
+{
+    if (node.IsWhiteToMove() || node.halfMovesLeft < 2)
+        return nullptr;
+    TChessboard& child = NextNodeSlot(node);
+    MakeBlackMove(child, move, true);
+    return &child;
+}
+
 }  // namespace
 
 TChessboard& MakePassChild(TChessboard& node)
@@ -78,3 +93,36 @@ TChessboard& MakePassChild(TChessboard& node)
 bool HasWhiteSafeCheck(TChessboard& node) { return HasSafeCheck<CheckSource::AllChecks>(node); }
 bool HasWhiteSafeCheckNoRepetition(TChessboard& node) { return HasSafeCheck<CheckSource::NoRepetition>(node); }
 bool HasWhiteSafeCheckAmongHandedMoves(TChessboard& node) { return HasSafeCheck<CheckSource::HandedMoves>(node); }
+
+bool HasWhiteSafeCaptureWithThreat(TChessboard& node)
+{
+    if (!node.IsWhiteToMove() || node.halfMovesLeft < 1)
+        return false;
+    TMove moves[kMaxSideMoves];
+    const int count = GenerateAllWhiteMoves(node, moves);
+    for (int i = 0; i < count; ++i) {
+        if (!IsBlackOfficer(node.squares[moves[i].to]))
+            continue;
+        TChessboard& child = NextNodeSlot(node);
+        if (MakeWhiteMove(child, moves[i]) == kMoveRefused || !IsCheckSafe(child, moves[i].to))
+            continue;
+        // A checking capture, or one after which a black pass allows a mate in one (the pass
+        // and the mate need two more half-moves).
+        if (IsCheckCode(child.blackKingCheck) || (child.halfMovesLeft >= 2 && PassAndTestMateInOne(child)))
+            return true;
+    }
+    return false;
+}
+
+bool HasWhitePieceSafeCheckAfterBlackMove(TChessboard& node, Square square, TMove move)
+{
+    TChessboard* child = AfterBlackMove(node, move);
+    return child && IsWhitePiece(child->squares[square]) && HasWhitePieceSafeCheck(*child, square);
+}
+
+bool CanWhiteKeepCheckingAfterBlackMove(TChessboard& node, TMove move)
+{
+    constexpr uint16_t kCheckingHalfMoves = 3;
+    TChessboard* child = AfterBlackMove(node, move);
+    return child && CanWhiteKeepCheckingSafely(*child, kCheckingHalfMoves);
+}

@@ -13,6 +13,15 @@ bool HasWhiteSafeCheckNoRepetition(TChessboard& node);
 // As HasWhiteSafeCheck over the thread's handed-over white moves only.
 bool HasWhiteSafeCheckAmongHandedMoves(TChessboard& node);
 
+// White, to move, takes a black bishop, rook, queen or knight, and the capture is safe by the
+// rule of HasWhiteSafeCheck and either gives check or, after a black pass, allows a mate in one.
+bool HasWhiteSafeCaptureWithThreat(TChessboard& node);
+// Black to move: after `move` (made without the own-king tests, whatever the make answers) a
+// white piece stands on `square` and has a safe check. False without two half-moves left.
+bool HasWhitePieceSafeCheckAfterBlackMove(TChessboard& node, Square square, TMove move);
+// Black to move: after `move`, made as above, White can keep checking safely for 3 half-moves.
+bool CanWhiteKeepCheckingAfterBlackMove(TChessboard& node, TMove move);
+
 // The side to move passes on a copy of `node` in its next-ply slot: one half-move less, the move
 // from its king's square to itself, the child's repetition entry cleared, the other side out of
 // check; the passing side's check state is kept. The caller sees to at least one half-move left.

@@ -11,3 +11,9 @@ bool ProbeMateInTwoNoLookup(TChessboard& node);
 // The same, or in three with a checking second move that leaves Black at most two replies; the
 // twin of ProbeTemporaryRegisterDeep.
 bool ProbeMateInThreeNoLookup(TChessboard& node);
+// The same, or later with a forcing second move: a check, or a capture onto an open line to the
+// black king or by a line piece that then pins a black man. After such a move Black's one or
+// two legal replies must each allow a mate in one; more replies are allowed only out of check,
+// each then allowing a mate in one or a mate forced by capture. Callers give at most 7
+// half-moves; a mate that needed the second move is stored as within 7.
+bool FindMateInTwoNoLookup(TChessboard& node);

@@ -5,14 +5,17 @@
 #include "board/side_moves.h"
 #include "registers/register_probes.h"
 #include "search/mate_in_one.h"
+#include "search/single_reply_checks.h"
 
 namespace {
 
 constexpr uint16_t kDeepProbeHalfMoves = 5;
+constexpr uint16_t kCheckChainHalfMoves = 7;
 
 enum class EscapeTest : uint8_t {
-    MateInOne,  // FindSingleBlackEscape
-    Probed,     // the screen, then the deep probe
+    MateInOne,    // FindSingleBlackEscape
+    Probed,       // the screen, then the deep probe
+    ProbedTwice,  // as Probed, then the chain of single-reply checks
 };
 
 // White mates quickly after the reply: a mate in one with one half-move left, else the deep
@@ -57,6 +60,8 @@ TEscapeCount CountEscapes(TChessboard& node, TMove& escape)
             if (inCheck && !kingOrCapture && IsMateInOne(reply))
                 continue;
             isEscape = !IsMatedQuickly(reply);
+            if (Test == EscapeTest::ProbedTwice && isEscape)
+                isEscape = !ForcesMateBySingleReplyChecks(reply, kCheckChainHalfMoves);
         }
         if (!isEscape)
             continue;
@@ -65,6 +70,17 @@ TEscapeCount CountEscapes(TChessboard& node, TMove& escape)
             return {2, false};
     }
     return {escapes, false};
+}
+
+template <EscapeTest Test>
+uint8_t FindSingleEscapeProbed(TChessboard& node, TMove& escape)
+{
+    const TEscapeCount c = CountEscapes<Test>(node, escape);
+    if (c.refuted || c.escapes > 1)
+        return kSeveralOrNoEscapes;
+    if (c.escapes == 1)
+        return kSingleEscape;
+    return IsCheckCode(node.blackKingCheck) ? kNoEscapeInCheck : kSeveralOrNoEscapes;
 }
 
 }  // namespace
@@ -89,10 +105,10 @@ bool HasSingleBlackEscapeProbed(TChessboard& node, TMove& escape)
 
 uint8_t FindSingleBlackEscapeProbed(TChessboard& node, TMove& escape)
 {
-    const TEscapeCount c = CountEscapes<EscapeTest::Probed>(node, escape);
-    if (c.refuted || c.escapes > 1)
-        return kSeveralOrNoEscapes;
-    if (c.escapes == 1)
-        return kSingleEscape;
-    return IsCheckCode(node.blackKingCheck) ? kNoEscapeInCheck : kSeveralOrNoEscapes;
+    return FindSingleEscapeProbed<EscapeTest::Probed>(node, escape);
+}
+
+uint8_t FindSingleBlackEscapeProbedTwice(TChessboard& node, TMove& escape)
+{
+    return FindSingleEscapeProbed<EscapeTest::ProbedTwice>(node, escape);
 }

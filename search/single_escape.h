@@ -22,3 +22,6 @@ bool HasSingleBlackEscapeProbed(TChessboard& node, TMove& escape);
 // As HasSingleBlackEscapeProbed: kSingleEscape; kNoEscapeInCheck when no reply escapes and
 // Black is in check (mate included); kSeveralOrNoEscapes otherwise (also after a refuting reply).
 uint8_t FindSingleBlackEscapeProbed(TChessboard& node, TMove& escape);
+// As FindSingleBlackEscapeProbed, but a reply after which no quick mate is found escapes only
+// when White also has no chain of single-reply checks to mate within 7 half-moves.
+uint8_t FindSingleBlackEscapeProbedTwice(TChessboard& node, TMove& escape);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "search/positions_after_white_move.h"
 #include "support/board_compare.h"
 #include "support/position_text.h"
 
@@ -40,17 +41,46 @@ TEST_P(SingleEscapeTest, FindsTheOneEscape)
         TMove escape = MakeMove(kNoSquare, kNoSquare);
         EXPECT_EQ(FindSingleBlackEscape(*p.root, escape), c.single);
         EXPECT_EQ(HasSingleBlackEscapeProbed(*p.root, escape), c.probedSingle);
-        escape = MakeMove(kNoSquare, kNoSquare);
-        EXPECT_EQ(FindSingleBlackEscapeProbed(*p.root, escape), c.probed);
-        if (*c.escape)
-            EXPECT_EQ(MoveTexts(&escape, 1)[0], c.escape);
-        else
-            EXPECT_EQ(escape.from, kNoSquare);
-        EXPECT_TRUE(SameBoardFields(before, *p.root));
+        // The second probe only takes escapes away; where the first finds no quick mate and
+        // White has no check at all it changes nothing.
+        for (const bool twice : {false, true}) {
+            escape = MakeMove(kNoSquare, kNoSquare);
+            EXPECT_EQ(twice ? FindSingleBlackEscapeProbedTwice(*p.root, escape) : FindSingleBlackEscapeProbed(*p.root, escape),
+                c.probed);
+            if (*c.escape)
+                EXPECT_EQ(MoveTexts(&escape, 1)[0], c.escape);
+            else
+                EXPECT_EQ(escape.from, kNoSquare);
+            EXPECT_TRUE(SameBoardFields(before, *p.root));
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, SingleEscapeTest, testing::ValuesIn(kEscapeCases),
     [](const auto& info) { return std::string(info.param.name); });
+
+// On the positions after each white move of random small positions: when the probed finders
+// see no escape with Black in check, every reply is mated within the deep probe's reach, so the
+// exact search mates Black within 6 half-moves; a single escape is a legal reply.
+TEST(FindSingleBlackEscapeProbedTwice, NoEscapeInCheckIsAMate)
+{
+    int noEscape = 0;
+    ForPositionsAfterWhiteMove(9043, 60, 7, [&](TChessboard& child) {
+        if (!IsCheckCode(child.blackKingCheck))
+            return;
+        const TChessboard before = child;
+        TMove escape = MakeMove(kNoSquare, kNoSquare);
+        const uint8_t answer = FindSingleBlackEscapeProbedTwice(child, escape);
+        EXPECT_TRUE(SameBoardFields(before, child));
+        if (answer == kNoEscapeInCheck) {
+            ++noEscape;
+            EXPECT_TRUE(BruteBlackIsMated(child, 6));
+        } else if (answer == kSingleEscape) {
+            TChessboard& reply = NextNodeSlot(child);
+            EXPECT_NE(MakeBlackMoveReplay(reply, escape), kMoveRefused);
+        }
+    });
+    EXPECT_GT(noEscape, 0);
+}
 
 }  // namespace

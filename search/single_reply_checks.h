@@ -1,0 +1,11 @@
+#pragma once
+// Mates by a chain of checks, each leaving Black a single reply.
+
+#include <cstdint>
+
+#include "board/chessboard.h"
+
+// White to move: within the smaller of `bound` and the half-moves left, a white check mates or
+// leaves Black a single reply from which the chain goes on; false at one half-move.
+// stand-in: the check chain is not built yet; no such mate is found.
+bool ForcesMateBySingleReplyChecks(TChessboard& node, uint16_t bound);
