@@ -10,9 +10,9 @@
 #include "heuristics/king_route_probes.h"
 #include "registers/register_probes.h"
 #include "search/compact_mate_searches.h"
-#include "search/forcing_reply_probes.h"
+#include "search/quick_reply_probes.h"
 #include "search/mate_in_one.h"
-#include "search/mate_in_two_no_lookup.h"
+#include "search/short_mate_probes.h"
 #include "search/white_king_probes.h"
 
 namespace {
@@ -31,13 +31,11 @@ TChessboard& CutToMateSearch(TChessboard& node)
     return node.halfMovesLeft > kMateSearchHalfMoves ? CutNodeDepth(node, kMateSearchHalfMoves) : node;
 }
 
-// The sea-snake piece as AreOtherBlackRepliesMatedQuickly names a piece: its two squares as a move.
-const TMove* SnakePieceMove(const TSeaSnakeRecord& record, TMove& move)
+// The sea-snake piece as AreOtherBlackRepliesMatedQuickly names a piece; none when the record
+// holds no piece.
+const TSeaSnakeRecord* SnakePiece(const TSeaSnakeRecord& record)
 {
-    if (record.squares[0] & 0x80)
-        return nullptr;
-    move = MakeMove(record.squares[0], record.squares[1]);
-    return &move;
+    return (record.squares[0] & 0x80) ? nullptr : &record;
 }
 
 // A Black pawn that has just checked the White king from an undefended square: is the White king
@@ -68,8 +66,7 @@ template <int Rung>
 bool AreCaptureRepliesAnswered(TChessboard& capture, bool tookOfficer, TSquareList* kingSquares,
     const TSeaSnakeRecord& record)
 {
-    TMove snake;
-    const TMove* snakeMove = SnakePieceMove(record, snake);
+    const TSeaSnakeRecord* snakePiece = SnakePiece(record);
     TMove replies[kMaxSideMoves];
     const int count = GenerateAllBlackMoves(capture, replies);
     bool tested = false;
@@ -91,7 +88,7 @@ bool AreCaptureRepliesAnswered(TChessboard& capture, bool tookOfficer, TSquareLi
             if (Rung == 1 && FindMateInThreeForOrdering(child))
                 continue;
             // Asked of the position after the capture; it overwrites `child`, which is done with.
-            if (AreOtherBlackRepliesMatedQuickly(capture, snakeMove))
+            if (AreOtherBlackRepliesMatedQuickly(capture, snakePiece))
                 continue;
         }
         return false;
@@ -137,8 +134,7 @@ bool WinsByQuietMove(TChessboard& node, const TMove& blackMove, TSquareList* kin
 {
     if (node.parent && node.parent->squares[node.lastMove.to] != 0)
         return false;
-    TMove snake;
-    const TMove* snakeMove = SnakePieceMove(record, snake);
+    const TSeaSnakeRecord* snakePiece = SnakePiece(record);
     const Square king = node.WhiteKingSquare();
     TMove moves[kMaxSideMoves];
     const int count = GenerateAllWhiteMoves(node, moves);
@@ -149,7 +145,7 @@ bool WinsByQuietMove(TChessboard& node, const TMove& blackMove, TSquareList* kin
         TChessboard& child = ProbeChildSlot(node);
         if (MakeWhiteMove(child, move) == kMoveRefused)
             continue;
-        if (IsBlackOfficer(taken) && AreOtherBlackRepliesMatedQuickly(child, snakeMove))
+        if (IsBlackOfficer(taken) && AreOtherBlackRepliesMatedQuickly(child, snakePiece))
             return true;
         const bool escapes = Rung == 4 ? CanBlackEscapeExceptTakingBackShort(child, blackMove)
                                        : CanBlackEscapeExceptTakingBack(child, blackMove);

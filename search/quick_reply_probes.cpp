@@ -4,7 +4,7 @@
 #include "board/side_moves.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/legal_filters.h"
-#include "heuristics/sea_snake_piece.h"
+#include "heuristics/sea_snake_configuration.h"
 #include "registers/register_probes.h"
 #include "search/compact_mate_searches.h"
 #include "search/mate_in_one.h"

@@ -7,7 +7,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/sea_snake_configuration.h"
 #include "search/bounded_forced_mate.h"
-#include "search/forcing_reply_probes.h"
+#include "search/quick_reply_probes.h"
 #include "search/heuristics_key.h"
 #include "search/mate_in_one.h"
 #include "threads/thread_analysis_data.h"
@@ -21,7 +21,7 @@ template <int Rung>
 bool IsReplyAnswered(TChessboard& reply, const TMove& move, TSquareList* kingSquares, const TSeaSnakeRecord& record)
 {
     if constexpr (Rung == kFollowUpRung)
-        return HasWhiteForcingFollowUp(reply, move, kingSquares, nullptr);
+        return HasWhiteForcingFollowUp(reply, static_cast<uint16_t>(move.from << 8 | move.to), kingSquares, nullptr);
     else
         return ProbeForcedMateBoundedAs<Rung>(reply, move, kingSquares, record);
 }
