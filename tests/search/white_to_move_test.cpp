@@ -190,6 +190,20 @@ TEST(AnalyzeWhiteToMove, DoubtMakesNoMateDoubtful)
     }
 }
 
+// A stale horizon entry left in the child's place by an earlier sibling line is cleared by every
+// White move, so it cannot turn an exact no-mate into a repetition verdict.
+TEST(AnalyzeWhiteToMove, StaleChildHorizonEntryIsCleared)
+{
+    WhiteNode w({"Kc2", "ka1", "pa2"}, 3, kLongTask);
+    w.problem.m_bQuickModeOff = 1;
+    uint16_t* h = w.Node().analysisData->m_ausPlyValue;
+    h[3] = 99;
+    h[4] = 0;
+    EXPECT_EQ(AnalyzeWhiteToMove(w.Node(), true), 0);
+    EXPECT_EQ(h[3], 0);
+    EXPECT_EQ(h[4], 0);
+}
+
 TEST(AnalyzeWhiteToMove, StopAnswersZero)
 {
     WhiteNode w({"Ka1", "Re1", "kh8", "pg7", "ph7"}, 3, kLongTask);
