@@ -27,6 +27,3 @@ void FindKeyWhiteFigureSquare(TChessboard& /*node*/, uint8_t* out)
     out[0] = 255;
     out[1] = 0;
 }
-
-// stand-in: the material test is not built yet; no loss is found.
-bool DoesLastMoveLoseMaterial(TChessboard& /*child*/) { return false; }

@@ -17,6 +17,3 @@ void GenerateWhiteCandidates(TChessboard& node, uint8_t* out, TMove* moves);
 
 // The key white figure's target under SH_KEYWHITEFIGURE: out[1] non-zero when one was found.
 void FindKeyWhiteFigureSquare(TChessboard& node, uint8_t* out);
-
-// On the child after a White move: the moved piece (not the king) can be taken with gain.
-bool DoesLastMoveLoseMaterial(TChessboard& child);

@@ -11,6 +11,7 @@
 #include "board/setup.h"
 #include "heuristics/filter_tests.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/last_moved_piece.h"
 #include "heuristics/white_move_ordering.h"
 #include "problems/chess_problem.h"
 #include "search/mate_in_one.h"
