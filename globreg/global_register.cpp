@@ -5,6 +5,8 @@ bool TGlobalRegister::IsLoaded() const { return false; }
 bool TGlobalRegister::IsOnDisk() const { return false; }
 bool TGlobalRegister::IsRandomAccessPacked() const { return false; }
 RandomAccessLZWBuffer::CRandomAccessPackedBufferBase* TGlobalRegister::GetPackedBuffer() const { return nullptr; }
+// stand-in: no register holds data yet; every position is unknown.
+uint16_t TGlobalRegister::IsMateByIndex(const TChessboard&) const { return 0xFFFF; }
 
 // stand-in: nothing is loaded, so nothing is found and there is no use to release.
 TGlobalRegister* TGlobalRegisterManager::FindLoaded(const TChessboard&) { return nullptr; }

@@ -23,6 +23,8 @@ public:
     bool IsRandomAccessPacked() const;
     // Its random-access packed buffer, or null.
     RandomAccessLZWBuffer::CRandomAccessPackedBufferBase* GetPackedBuffer() const;
+    // Half-moves to mate of the board's position: 0 no mate, 0xFFFF unknown.
+    uint16_t IsMateByIndex(const TChessboard& board) const;
 };
 
 class TGlobalRegisterManager {

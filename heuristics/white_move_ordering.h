@@ -13,3 +13,10 @@
 // when SH_DONTLETFIGUREUNBLOCK was switched on for the node and kept on.
 int OrderWhiteMoves(TChessboard& node, int count, TMove* moves, int& mateProven, uint8_t& forcingMoves,
     uint8_t quickHint, uint8_t* blockedFigureSwitch);
+
+// White's candidate moves under SH_SEASNAKE: out[0] the count written, out[1] non-zero when a
+// mate was found meanwhile.
+void GenerateWhiteCandidates(TChessboard& node, uint8_t* out, TMove* moves);
+
+// The key white figure's target under SH_KEYWHITEFIGURE: out[1] non-zero when one was found.
+void FindKeyWhiteFigureSquare(TChessboard& node, uint8_t* out);

@@ -232,6 +232,11 @@ public:
     uint8_t m_bWhiteAnalysis = 0;
     uint8_t m_bSnapshotApplied = 0;
     uint8_t m_bWhiteAnalysisNoProgress = 0;
+    // Root moves whose analysis stops its thread: the count in byte 1, 4-byte moves from byte 4;
+    // null for none. Not owned.
+    const uint8_t* m_pRootMoveStopList = nullptr;
+    // Under SH_DONTLETPROMOTEDQUEENMOVE: only queens that came from black pawns must be taken.
+    uint8_t m_bPromotedQueen = 0;
     int16_t m_shOriginalPlies = 3;
     uint8_t m_bDeepenForQuickerMate = 1;
     uint8_t m_bUseMainVariantAsSortIndications = 0;

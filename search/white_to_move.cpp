@@ -1,26 +1,684 @@
 #include "search/analysis_nodes.h"
 
-#include "board/make_move.h"
-#include "board/side_moves.h"
-#include "problems/chess_problem.h"
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 
-// stand-in: a plain search by the rules, every White move tried in generated order with the
-// search's make-move routine; no register, heuristic, repetition, level or stop handling.
-int8_t AnalyzeWhiteToMove(TChessboard& node, bool /*useRegister*/)
+#include "board/make_move.h"
+#include "board/repetition.h"
+#include "board/setup.h"
+#include "globreg/global_register.h"
+#include "heuristics/heuristic_flags.h"
+#include "heuristics/one_colour_play.h"
+#include "heuristics/single_queen_mate.h"
+#include "heuristics/white_move_ordering.h"
+#include "heuristics/white_piece_moves.h"
+#include "heuristics/zugzwang_moves.h"
+#include "platform/clock.h"
+#include "problems/chess_problem.h"
+#include "registers/register_probes.h"
+#include "search/heuristics_key.h"
+#include "search/king_band_search.h"
+#include "search/known_moves.h"
+#include "search/mate_in_one.h"
+#include "search/moves_log.h"
+#include "search/subproblem_costs.h"
+#include "search/white_move_filters.h"
+#include "threads/multithreading_level.h"
+#include "threads/search_progress.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+constexpr uint32_t kMoveSourceHeuristics =
+    SH_ZUGZWANG | SH_SEASNAKE | SH_KEYWHITEFIGURE | SH_ZUGZWANGTRIANGLES | SH_ONECOLORPLAYPOSSIBLE;
+constexpr uint32_t kMiddleGroupIncremental =
+    SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETFIGUREUNBLOCK | SH_DONTLETKINGOUTOFBAND_TWO | SH_DONTLETKINGOUTOFBAND;
+constexpr uint16_t kGlobalUnknown = 0xFFFF;
+constexpr int kGlobalLookBack = 13;
+constexpr auto kPauseLook = std::chrono::milliseconds(100);
+constexpr auto kLevelWaitLook = std::chrono::milliseconds(10);
+
+bool IsOfficer(PieceCode code)
 {
-    if (node.halfMovesLeft < 1)
-        return 0;
-    if (node.problem != nullptr)
-        node.problem->m_ullPositionCount.fetch_add(1, std::memory_order_relaxed);
-    TMove moves[kMaxSideMoves];
-    const int count = GenerateAllWhiteMoves(node, moves);
-    for (int i = 0; i < count; ++i) {
-        TChessboard& child = NextNodeSlot(node);
-        if (MakeWhiteMove(child, moves[i]) != kMoveRefused && AnalyzeBlackToMove(child) == 1)
-            return 1;
-    }
-    return 0;
+    const uint8_t kind = code & KIND_MASK;
+    return code != 0 && kind != KIND_PAWN && kind != KIND_KING;
 }
 
-// stand-in: no moves log yet.
-int8_t AnalyzeWhiteToMoveLogged(TChessboard& node, bool useRegister) { return AnalyzeWhiteToMove(node, useRegister); }
+int Chebyshev(Square a, Square b)
+{
+    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
+}
+
+void SetNodeHeuristics(TChessboard& node, uint32_t set)
+{
+    node.heuristics = set;
+    node.heuristicsKey = ComputeHeuristicsKey(node);
+}
+
+// The move into `n` (which has a parent) moved a pawn or took a man.
+bool IsIrreversible(const TChessboard& n)
+{
+    const TChessboard& before = *n.parent;
+    const TMove& m = n.lastMove;
+    return (before.squares[m.from] & KIND_MASK) == KIND_PAWN || before.squares[m.to] != 0;
+}
+
+struct TRepetition {
+    const TChessboard* earlier;  // null: none
+    uint16_t cycle;              // parent links from the position searched from
+};
+
+// An earlier position of the line with the same side to move and the same squares as `from`
+// (and the same Black castling rights), with only reversible moves in between; the first at four
+// half-moves or more above it.
+TRepetition FindEarlierEqualPosition(const TChessboard& from)
+{
+    const TChessboard* k = &from;
+    for (uint16_t links = 2;; links += 2) {
+        if (!k->parent || !k->parent->parent || IsIrreversible(*k) || IsIrreversible(*k->parent))
+            return {nullptr, 0};
+        k = k->parent->parent;
+        if (links < 4 || std::memcmp(from.squares, k->squares, 64) != 0)
+            continue;
+        if (BlackCastlingRights(*k) != BlackCastlingRights(from))
+            continue;
+        return {k, links};
+    }
+}
+
+// The earlier position counts for repetitions: same parity, within the ceiling, not 0.
+bool CountsForRepetition(const TChessboard& earlier, const TChessboard& from)
+{
+    const uint16_t a = earlier.halfMovesLeft;
+    return ((a ^ from.halfMovesLeft) & 1) == 0 && a != 0 &&
+        static_cast<int>(a) <= from.problem->m_shOriginalPlies;
+}
+
+// Step 10d: 0 when the move is analysed, else the half-moves left of the repeated position.
+uint16_t RepetitionHorizon(const TChessboard& node, const TChessboard& child, bool inQuickerMateProbe)
+{
+    const TRepetition found = FindEarlierEqualPosition(child);
+    if (!found.earlier || !CountsForRepetition(*found.earlier, child))
+        return 0;
+    const uint16_t a = found.earlier->halfMovesLeft;
+    if (!node.problem->m_bQuickModeOff)
+        return a;
+    const uint16_t l = node.halfMovesLeft;
+    if (l <= 13)
+        return 0;
+    if (l >= 16)
+        return a;
+    const int cycle = inQuickerMateProbe ? found.cycle : a - child.halfMovesLeft;
+    if (cycle <= 4 && !inQuickerMateProbe)
+        return a;
+    // A longer cycle counts only when the repeated position occurred earlier still.
+    const TRepetition again = FindEarlierEqualPosition(*found.earlier);
+    return again.earlier && CountsForRepetition(*again.earlier, *found.earlier) ? a : 0;
+}
+
+// Within the last 13 half-moves of the line some move promoted or took an officer.
+bool PromotionOrOfficerCaptureLately(const TChessboard& node)
+{
+    const TChessboard* n = &node;
+    for (int k = 0; k < kGlobalLookBack && n->parent; ++k, n = n->parent)
+        if (n->lastMove.Promotion() != 0 || IsOfficer(n->parent->squares[n->lastMove.to]))
+            return true;
+    return false;
+}
+
+int CountOfficers(const TChessboard& node)
+{
+    return node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount +
+        node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
+}
+
+// Step 1: true with `answer` set when the global register decides the node.
+bool AskGlobalRegister(TChessboard& node, TThreadAnalysisData& data, int8_t& answer)
+{
+    if (!(node.stateFlags & SF_GLOBALREGISTER) || node.problem->m_bDefenceAnalysis ||
+        !AreCastlingAndEnPassantImpossible(node))
+        return false;
+    TGlobalRegisterManager& manager = GlobalRegisterManager();
+    TGlobalRegister* reg = GetGlobalSubregisterForNode(manager, node);
+    if (!reg)
+        return false;
+    const bool probe = data.m_ucQuickerMateNesting != 0;
+    const int16_t extra = data.m_ashQuickerMateBounds[1];
+    if (probe && reg->IsRandomAccessPacked() && node.taskHalfMoves - data.m_usQuickerMateStartPly > kGlobalLookBack &&
+        !(extra >= 5 && CountOfficers(node) <= 1 && PromotionOrOfficerCaptureLately(node))) {
+        manager.StampAccess(reg, false);
+        return false;
+    }
+    const uint16_t v = reg->IsMateByIndex(node);
+    manager.StampAccess(reg, false);
+    const int l = node.halfMovesLeft;
+    if (v == kGlobalUnknown)
+        return false;
+    if (v == 0) {
+        answer = 0;
+    } else if (static_cast<int16_t>(v) > l) {
+        answer = 0;
+        if (probe && extra != 0 && v <= l + 2 * extra) {
+            data.m_bQuickerMateCap = 1;
+            answer = 1;
+        }
+    } else {
+        answer = 1;
+    }
+    return true;
+}
+
+// The gate of rule S beyond what StoreInOwnTable tests itself, for the sub-register.
+bool MayStoreVerdict(const TChessboard& node, const TThreadAnalysisData& data)
+{
+    const TSearchControl& control = node.problem->m_ctl;
+    return node.halfMovesLeft >= 3 && MayUseOwnTable(node) &&
+        !(control.State() >= CS_REQUEST && control.IsFor(data.m_shThreadNumber)) &&
+        data.m_ucStopState.load(std::memory_order_relaxed) < kCancelMark &&
+        data.m_ucCancelCount.load(std::memory_order_relaxed) == 0;
+}
+
+void StoreDoubtfulNoMate(TChessboard& node, const TThreadAnalysisData& data)
+{
+    if (MayStoreVerdict(node, data))
+        node.problem->m_regTemporary.InsertIntoSubregister(node.halfMovesLeft, node.squares, node.heuristics,
+            node.heuristicsKey);
+}
+
+bool IsCancelled(const TChessboard& node, const TThreadAnalysisData& data)
+{
+    return data.m_ucStopState.load(std::memory_order_relaxed) >= kCancelMark ||
+        node.problem->m_ctl.IsStopFor(data.m_shThreadNumber);
+}
+
+// Step 5b: false when the node must answer 0.
+bool ServeRootMoveStopList(TChessboard& node, TThreadAnalysisData& data)
+{
+    const uint8_t* list = node.problem->m_pRootMoveStopList;
+    if (!list || list[1] == 0 || !MoveListContains(list, data.m_RootMove))
+        return true;
+    // The retry yields while another thread's own stop stands.
+    return RaiseOwnStop(*node.problem, data);
+}
+
+// Step 7b, the SH_SEASNAKE exception: White's last move took a black pawn that leaves a passed
+// pawn near its file.
+bool SeaSnakeEndsHere(const TChessboard& node)
+{
+    if (node.halfMovesLeft == node.taskHalfMoves || IsCheckCode(node.whiteKingCheck) || !node.parent ||
+        !node.parent->parent)
+        return false;
+    const TMove& white = node.parent->lastMove;
+    if ((node.parent->parent->squares[white.to] & ~0x20) != BLACK_PAWN)
+        return false;
+    for (int rank = RankOf(white.to); rank <= 6; ++rank)
+        if ((node.squares[MakeSquare(FileOf(white.to), rank)] & ~0x20) == BLACK_PAWN)
+            return false;
+    return HasPassedPawnNearFile(node, FileOf(white.to));
+}
+
+bool InMiddleGroup(const TChessboard& node)
+{
+    const uint16_t l = node.halfMovesLeft;
+    if (l == 7 && node.whiteQueenCount >= 3)
+        return true;
+    if (l == 9 || l == 10)
+        return true;
+    if ((l == 11 || l == 12) && !(node.stateFlags & SF_MANYPIECES) &&
+        node.whiteRookCount + node.whiteQueenCount + node.blackBishopCount < 4)
+        return true;
+    return l == 13 && (node.stateFlags & SF_LONGTASKMARGIN);
+}
+
+// The move list of one call and how it is obtained.
+struct TMoveSource {
+    TMove moves[kMaxMoves];
+    uint8_t count = 0;
+    uint8_t cursor = 0;
+    uint8_t orderedCount = 0;
+    uint8_t slotLimit = 0;
+    uint8_t secondPass = 0;
+    uint8_t handed = 0;  // the hand-over mark the list came with
+    bool generate = true;
+    bool incremental = false;
+    int doubts = 0;
+};
+
+enum class ListOutcome : uint8_t { Ready, Mate };
+
+// Step 7c: ordinary generation, the first round.
+ListOutcome GenerateOrdinary(TChessboard& node, TThreadAnalysisData& data, TMoveSource& src)
+{
+    const uint16_t l = node.halfMovesLeft;
+    bool nearLeaf = false;
+    if (l <= 8 && !(l == 7 && node.whiteQueenCount >= 3)) {
+        src.incremental = true;
+    } else if (InMiddleGroup(node)) {
+        src.incremental = (node.heuristics & kMiddleGroupIncremental) != 0;
+        nearLeaf = true;
+    }
+    if (src.incremental) {
+        src.count = 0;
+        src.generate = GenerateNextWhitePieceMoves(node, src.moves, src.count, src.cursor);
+        return ListOutcome::Ready;
+    }
+    src.count = GenerateWhiteMovesBounded(node, src.moves);
+    src.generate = false;
+    if (!(node.heuristics & SH_USEBLOCKBLACKPAWNSLEVEL)) {
+        int mate = 0;
+        src.count = static_cast<uint8_t>(OrderWhiteMoves(node, src.count, src.moves, mate, src.slotLimit,
+            nearLeaf ? 1 : 0, &src.secondPass));
+        if (mate)
+            return ListOutcome::Mate;
+        if (!nearLeaf && data.m_bSingleQueenPatternActive &&
+            MatchesSingleQueenMatePattern(node, data.m_SingleQueenPattern))
+            PromoteZugzwangTriangleMoves(node, src.moves, src.count);
+    }
+    src.orderedCount = src.count;
+    return ListOutcome::Ready;
+}
+
+// Step 7: the first list of the call.
+ListOutcome ObtainFirstList(TChessboard& node, TThreadAnalysisData& data, TMoveSource& src)
+{
+    if (data.m_ucHandOverMode != 0) {
+        src.handed = data.m_ucHandOverMode;
+        data.m_ucHandOverMode = 0;
+        src.count = std::min<uint8_t>(data.m_ucHandedMoveCount, kMaxMoves);
+        std::memcpy(src.moves, data.m_pHandedMoves, sizeof(TMove) * src.count);
+        src.generate = false;
+        return ListOutcome::Ready;
+    }
+    const uint32_t set = node.heuristics;
+    if (!(set & kMoveSourceHeuristics))
+        return GenerateOrdinary(node, data, src);
+    src.generate = false;
+    src.slotLimit = 0;
+    if (set & SH_ZUGZWANGTRIANGLES) {
+        src.count = GetZugzwangTriangleQueenMoves(node, src.moves);
+        if (src.count != 0)
+            ++src.doubts;
+        else
+            src.count = GenerateWhiteMovesBounded(node, src.moves);
+        return ListOutcome::Ready;
+    }
+    if (set & SH_SEASNAKE) {
+        if (SeaSnakeEndsHere(node)) {
+            SetNodeHeuristics(node, node.heuristics & ~SH_SEASNAKE);
+            return GenerateOrdinary(node, data, src);
+        }
+        uint8_t out[2] = {0, 0};
+        GenerateWhiteCandidates(node, out, src.moves);
+        if (out[1] != 0)
+            return ListOutcome::Mate;
+        src.count = out[0];
+        if (node.halfMovesLeft + 2 == node.taskHalfMoves)
+            src.count = PromoteKnownMoves(node, src.moves, src.count);
+        ++src.doubts;
+        return ListOutcome::Ready;
+    }
+    if (set & SH_ZUGZWANG) {
+        src.count = CollectMovesTowardTargetPositions(node, src.moves);
+        if (src.count == 0 && node.halfMovesLeft <= 13) {
+            src.count = GenerateWhiteMovesBounded(node, src.moves);
+            SetNodeHeuristics(node, node.heuristics & ~SH_ZUGZWANG);
+        } else {
+            ++src.doubts;
+        }
+        return ListOutcome::Ready;
+    }
+    if (set & SH_KEYWHITEFIGURE) {
+        ++src.doubts;
+        uint8_t out[2] = {255, 0};
+        if (node.halfMovesLeft > 7) {
+            FindKeyWhiteFigureSquare(node, out);
+            if (out[1] != 0) {
+                src.count = RemoveMovesAllowingRepetition(node, src.moves);
+                return ListOutcome::Ready;
+            }
+        }
+        return GenerateOrdinary(node, data, src);
+    }
+    if (node.colourMode & CM_ONECOLOUR_MASK)
+        ++src.doubts;
+    return GenerateOrdinary(node, data, src);
+}
+
+// Step 9's conditions for a scheduler level.
+bool WantsSchedulerLevel(const TChessboard& node, const TThreadAnalysisData& data, const TMoveSource& src)
+{
+    const TChessProblem& problem = *node.problem;
+    const int s = problem.m_bySchedulerLevels;
+    const int levels = problem.m_byLevels;
+    const int l = node.halfMovesLeft, played = node.taskHalfMoves - node.halfMovesLeft;
+    if (s == 0 || !(l >= 17 || ((l == 15 || l == 16) && !(node.stateFlags & SF_LONGTASKMARGIN))))
+        return false;
+    if (played <= 2 * levels - 2)
+        return false;
+    if (!(played <= 2 * (levels + s) - 2 || (problem.m_bCustomScheduler && src.slotLimit >= 2)))
+        return false;
+    if (data.m_ucQuickerMateNesting != 0 || problem.m_bNoSchedulerLevels.load(std::memory_order_relaxed))
+        return false;
+    return !(node.heuristics & SH_SINGLEQUEENMATE) || problem.m_bQuickModeOff;
+}
+
+// Step 9a and b: false when the node must answer 0.
+bool AwaitSchedulerLevel(const TChessboard& node, const TThreadAnalysisData& data)
+{
+    const TSearchControl& control = node.problem->m_ctl;
+    const int16_t self = data.m_shThreadNumber;
+    while (data.m_ucStopState.load(std::memory_order_relaxed) != 0 ||
+           (control.State() >= CS_PAUSE && control.IsFor(self))) {
+        if (IsCancelled(node, data))
+            return false;
+        if (control.State() == CS_REQUEST && control.IsFor(self) && control.RequestLevel() > node.halfMovesLeft)
+            return false;
+        std::this_thread::sleep_for(kLevelWaitLook);
+    }
+    return !IsCancelled(node, data);
+}
+
+enum class ControlOutcome : uint8_t { Go, AnswerZero, AnswerOne };
+
+// Step 10a, served before move `i`: pause, stop and steering. A request at or above the node's
+// level reorders the list and moves `i` back to the interrupted move.
+ControlOutcome ServeControl(TChessboard& node, TThreadAnalysisData& data, TMove* moves, uint8_t count, int& i)
+{
+    TSearchControl& control = node.problem->m_ctl;
+    const int16_t self = data.m_shThreadNumber;
+    const uint16_t l = node.halfMovesLeft;
+    for (;;) {
+        const uint8_t state = control.State();
+        if (state == CS_RUN || !control.IsFor(self))
+            return ControlOutcome::Go;
+        if (state >= CS_STOP)
+            return ControlOutcome::AnswerZero;
+        if (state == CS_PAUSE) {
+            std::this_thread::sleep_for(kPauseLook);
+            continue;
+        }
+        const uint16_t ply = control.RequestLevel();
+        if (l < ply)
+            return ply - l == 1 ? ControlOutcome::AnswerOne : ControlOutcome::AnswerZero;
+        const uint8_t mode = control.RequestMode();
+        if (mode != RQ_SKIP && i > 0) {
+            const TMove interrupted = moves[i - 1];
+            if (mode == RQ_SWAP_WITH_NEXT) {
+                moves[i - 1] = moves[i];
+                moves[i] = interrupted;
+            } else {
+                std::memmove(moves + i - 1, moves + i, sizeof(TMove) * static_cast<size_t>(count - i));
+                moves[count - 1] = interrupted;
+            }
+            --i;
+            data.m_aucPlyMoveCount[l].store(count, std::memory_order_relaxed);
+            data.m_apPlyMoves[l].store(moves, std::memory_order_relaxed);
+            data.m_aucPlyMoveIndex[l].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
+        }
+        while (!control.TryRestoreSavedPair()) {
+            if (IsCancelled(node, data))
+                return ControlOutcome::AnswerZero;
+            std::this_thread::yield();
+        }
+    }
+}
+
+// Step 10b: a white king move away from the black king onto a square without a black man.
+bool RecedesFromBlackKing(const TChessboard& node, const TMove& move)
+{
+    if (node.squares[move.from] != WHITE_KING || IsBlackPiece(node.squares[move.to]))
+        return false;
+    const Square king = node.BlackKingSquare();
+    return Chebyshev(move.to, king) > Chebyshev(move.from, king);
+}
+
+bool WantsKingBand(const TChessboard& node, const TThreadAnalysisData& data)
+{
+    const int l = node.halfMovesLeft;
+    return l >= 17 && node.taskHalfMoves - l <= 9 &&
+        !((node.heuristics & SH_DONTLETKINGOUTOFBAND) && data.m_ucKingBandPass) && node.BlackKingEdgeDistance() == 0;
+}
+
+template <bool Logged>
+int8_t AnswerBlack(TChessboard& child, bool kingBand)
+{
+    if constexpr (Logged)
+        return kingBand ? AnalyzeBlackToMoveLoggedWithKingBand(child) : AnalyzeBlackToMoveLogged(child);
+    else
+        return kingBand ? AnalyzeBlackToMoveWithKingBand(child) : AnalyzeBlackToMove(child);
+}
+
+template <bool Logged>
+int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
+{
+    TThreadAnalysisData& data = *node.analysisData;
+    TChessProblem& problem = *node.problem;
+    uint16_t* h = data.m_ausPlyValue;
+    const uint16_t l = node.halfMovesLeft;
+    const int16_t self = data.m_shThreadNumber;
+    const bool probe = data.m_ucQuickerMateNesting != 0;
+
+    // 1. Global register.
+    int8_t answer = 0;
+    if (AskGlobalRegister(node, data, answer))
+        return answer;
+
+    // 2. Temporary register.
+    const int16_t extra = data.m_ashQuickerMateBounds[1];
+    if (useRegister && (l >= 3 || (probe && extra > 0)) && MayUseOwnTable(node)) {
+        const uint8_t* sq = node.squares;
+        const int8_t a = probe && extra != 0
+            ? problem.m_regTemporary.LookupWithBounds(l, static_cast<uint16_t>(l + 2 * extra), sq, node.heuristics,
+                  node.heuristicsKey)
+            : problem.m_regTemporary.Lookup(l, sq, node.heuristics, node.heuristicsKey);
+        if (a > TAggregatedTemporaryChessboardRegister::kUnknown &&
+            (!problem.m_bDefenceAnalysis || probe ||
+                LookupSubproblemCost(problem, l, node, node.heuristics, node.heuristicsKey))) {
+            if (a == TAggregatedTemporaryChessboardRegister::kMateWithinBound)
+                data.m_bQuickerMateCap = 1;
+            answer = a == TAggregatedTemporaryChessboardRegister::kMateWithinBound ? 1 : a;
+            if constexpr (Logged) {
+                data.m_uiResponsibleHeuristic = answer != 0 ? ~0u : 0u;
+                LogResult(node, a);
+            }
+            return answer;
+        }
+    }
+
+    // 3. Mate in one.
+    if (l == 1) {
+        problem.m_ullPositionCount.fetch_add(1, std::memory_order_relaxed);
+        return IsMateInOne(node) ? 1 : 0;
+    }
+
+    // 4. King-band retry.
+    if (WantsKingBand(node, data) && CanRetryWithKingBandHeuristic(node)) {
+        const int8_t r = Logged ? SearchWithKingBandHeuristicLogged(node) : SearchWithKingBandHeuristic(node);
+        if (r > 0)
+            return r;
+    }
+
+    // 5. Progress and the root-move stop list.
+    if (l % 16 == 9 && (l == 9 || node.taskHalfMoves - l >= 9)) {
+        if (TSearchProgressCallback progress = g_pfnSearchProgress.load(std::memory_order_relaxed)) {
+            progress(&node, 0);
+            data.m_ullLastProgressTick = platform::TickCount();
+        }
+        if (!ServeRootMoveStopList(node, data))
+            return 0;
+    }
+
+    // 6. Colour-bound black bishop.
+    const uint8_t colourMode = node.colourMode & CM_ONECOLOUR_MASK;
+    if ((colourMode == CM_WHITEFIELDSONLY || colourMode == CM_BLACKFIELDSONLY) && node.whiteKnightCount > 0 &&
+        !AreWhiteKnightsSoleGuardsNearBlackKing(node) &&
+        (Logged ? TestColourBoundBlackBishopLogged(node) : TestColourBoundBlackBishop(node)))
+        return 1;
+
+    // 7. The pass loop: one round per list, then the end of the list.
+    TMoveSource src;
+    if (ObtainFirstList(node, data, src) == ListOutcome::Mate)
+        return 1;
+    int repetitions = 0;
+    bool endOfList = false;
+    for (;;) {
+        if (endOfList) {
+            // 12. End of the list.
+            if ((problem.m_ctl.State() >= CS_REQUEST && problem.m_ctl.IsFor(self)) ||
+                data.m_ucStopState.load(std::memory_order_relaxed) >= kCancelMark)
+                return 0;
+            [[maybe_unused]] int8_t logged = 0;
+            if (problem.m_bQuickModeOff) {
+                if (h[l + 1] > l) {
+                    h[l + 1] = std::max(h[l + 1], h[l]);
+                    answer = -3;
+                } else if (src.doubts == 0 && h[l + 1] == 0) {
+                    if (!src.handed)
+                        StoreInOwnTable(node, l, false);
+                    answer = 0;
+                } else {
+                    if (!src.handed) {
+                        if (node.heuristics != 0)
+                            StoreDoubtfulNoMate(node, data);
+                        else if (src.doubts == 0)
+                            StoreInOwnTable(node, l, false);
+                    }
+                    answer = src.doubts != 0 || node.heuristics != 0 ? -1 : 0;
+                    logged = -1;
+                }
+            } else {
+                if (repetitions != 0) {
+                    answer = -3;
+                    if (node.relaxationStage == 1)
+                        ++src.doubts;
+                    h[l + 1] = std::max(h[l + 1], h[l]);
+                } else {
+                    answer = src.doubts != 0 ? -1 : 0;
+                }
+                if (!src.handed) {
+                    if (src.doubts != 0)
+                        StoreDoubtfulNoMate(node, data);
+                    else
+                        StoreInOwnTable(node, l, false);
+                }
+                if (src.secondPass && (node.heuristics & SH_DONTLETFIGUREUNBLOCK)) {
+                    src.secondPass = 0;
+                    SetNodeHeuristics(node, node.heuristics & ~SH_DONTLETFIGUREUNBLOCK);
+                    src.count = src.orderedCount;
+                    endOfList = false;
+                    continue;
+                }
+            }
+            if constexpr (Logged)
+                LogResult(node, logged != 0 ? logged : answer);
+            return answer;
+        }
+
+        // 8. Multithreading level.
+        const int played = node.taskHalfMoves - l;
+        if (played / 2 <= problem.m_byLevels - 1 && l != node.taskHalfMoves && !probe && !data.m_bShortMateProbe &&
+            data.m_usPinnedRookProbePly.load(std::memory_order_relaxed) == kNoProbePly &&
+            !data.m_bInBlackReplyBuilder && !data.m_ucOrderingNesting && !src.handed && src.count >= 2 &&
+            !src.incremental && !(node.heuristics & SH_ZUGZWANGTRIANGLES) && !problem.m_bDefenceAnalysis &&
+            !problem.m_bWhiteAnalysis && (l >= 13 || (l >= 11 && (node.stateFlags & SF_MANYPIECES)))) {
+            const int8_t r = Logged ? LaunchMultithreadingLevelGenericLogged(node, src.count, src.moves, useRegister)
+                                    : LaunchMultithreadingLevelGeneric(node, src.count, src.moves, useRegister);
+            if (r == -3) {
+                h[l + 1] = h[l];
+                return -3;
+            }
+            if (r != kNoWorkerStarted)
+                return r;
+        }
+
+        // 9. Scheduler level.
+        if (WantsSchedulerLevel(node, data, src)) {
+            if (!AwaitSchedulerLevel(node, data))
+                return 0;
+            const int s = problem.m_bySchedulerLevels;
+            const bool limited = played > 2 * (problem.m_byLevels + s) - 2 && src.slotLimit >= 2;
+            // Without a level the moves are analysed in place below.
+            OpenSchedulerLevel(node, src.slotLimit, limited);
+        }
+
+        // 10. Move loop.
+        data.m_aucPlyMoveCount[l].store(src.count, std::memory_order_relaxed);
+        data.m_apPlyMoves[l].store(src.moves, std::memory_order_relaxed);
+        for (int i = 0; i < src.count; ++i) {
+            // a. Control requests.
+            const ControlOutcome control = ServeControl(node, data, src.moves, src.count, i);
+            if (control != ControlOutcome::Go)
+                return control == ControlOutcome::AnswerOne ? 1 : 0;
+            TMove& move = src.moves[i];
+            // b. Receding king.
+            if (node.relaxationStage == 1 && (node.heuristics & SH_DONTRECEDEBLACKKING) &&
+                RecedesFromBlackKing(node, move)) {
+                ++src.doubts;
+                continue;
+            }
+            // c. Child.
+            TChessboard& child = NextNodeSlot(node);
+            if (MakeWhiteMove(child, move) == kMoveRefused)
+                continue;
+            // d. Repetition.
+            const uint16_t repeated = RepetitionHorizon(node, child, probe);
+            if constexpr (Logged)
+                LogMove(child, move, true);
+            if (repeated != 0) {
+                h[l + 1] = std::max(h[l + 1], repeated);
+                ++repetitions;
+                if constexpr (Logged)
+                    LogResult(child, -3);
+                continue;
+            }
+            // e. Heuristic filters.
+            if (const uint32_t pruned = FilterWhiteMove(node, child)) {
+                ++src.doubts;
+                if constexpr (Logged) {
+                    data.m_uiResponsibleHeuristic = pruned;
+                    LogResult(child, -1);
+                }
+                continue;
+            }
+            // f. Dispatch, in place.
+            data.m_aucPlyMoveIndex[l].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
+            data.m_aucPlyMoveIndexShown[l].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
+            const bool kingBand = WantsKingBand(node, data) && IsKingBandPassWanted(child);
+            const int8_t r = AnswerBlack<Logged>(child, kingBand);
+            // g. The child's answer.
+            if (r == -1) {
+                ++src.doubts;
+            } else if (r <= -3) {
+                h[l + 1] = std::max(h[l + 1], h[l]);
+                ++repetitions;
+            } else if (r >= 1) {
+                // h. Mate.
+                if (node.heuristics & SH_ZUGZWANGTRIANGLES)
+                    data.m_LevelMove = move;
+                if (node.lastMove.Promotion() != 0)
+                    data.m_bPromotedCapture = move.to == node.lastMove.to;
+                const uint16_t length = data.m_bQuickerMateCap ? static_cast<uint16_t>(l + 2 * extra) : l;
+                StoreInOwnTable(node, length, true);
+                if constexpr (Logged)
+                    LogResult(child, 1);
+                return 1;
+            }
+        }
+
+        // 11. Next round: more moves of an incremental generation, or the end of the list.
+        src.count = 0;
+        if (src.generate)
+            src.generate = GenerateNextWhitePieceMoves(node, src.moves, src.count, src.cursor);
+        else
+            endOfList = true;
+    }
+}
+
+}  // namespace
+
+int8_t AnalyzeWhiteToMove(TChessboard& node, bool useRegister) { return AnalyzeWhite<false>(node, useRegister); }
+
+int8_t AnalyzeWhiteToMoveLogged(TChessboard& node, bool useRegister) { return AnalyzeWhite<true>(node, useRegister); }

@@ -1,0 +1,17 @@
+#pragma once
+// The heuristic filters a White move passes before the White-to-move node analyses it. They
+// run in the first pass only, so a later pass without heuristics sees every move.
+
+#include <cstdint>
+
+#include "board/chessboard.h"
+
+// Heuristics whose filters run; a child whose set holds none of them passes at once.
+constexpr uint32_t kFilteredHeuristics = 0x20808A6;
+// Second-state-word bit: Black took a White officer while SH_DONTLOSEANYFIGURES holds.
+constexpr uint32_t SF_OFFICERLOST = 0x20000000;
+
+// `node` is the White-to-move node, `child` the position after its move (Black to move). Answers
+// 0 when the move passes, else the heuristic bit that prunes it. May remove SH_SWEEPINGWHITEROOK
+// from the child's set (its key left as it is) and set SF_OFFICERLOST in the child.
+uint32_t FilterWhiteMove(TChessboard& node, TChessboard& child);

@@ -1,0 +1,3 @@
+#include "threads/search_progress.h"
+
+std::atomic<TSearchProgressCallback> g_pfnSearchProgress{nullptr};
