@@ -4,15 +4,6 @@
 #include "heuristics/legal_filters.h"
 #include "threads/thread_analysis_data.h"
 
-namespace {
-
-bool IsBlackOfficer(PieceCode c)
-{
-    return c == BLACK_QUEEN || c == BLACK_ROOK || c == BLACK_BISHOP || c == BLACK_KNIGHT;
-}
-
-}  // namespace
-
 // stand-in: the start-position test is not built yet; no node counts as the start position.
 bool IsStartPositionLessCapturedBlackPawn(const TChessboard& /*node*/) { return false; }
 
