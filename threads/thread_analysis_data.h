@@ -182,6 +182,9 @@ struct TThreadAnalysisBlock {
     uint8_t m_ucKingBandPass = 0;
     uint8_t m_bRunPass2 = 1;
     TMove m_RecordedMove = {};
+    // Set by the White node when its mate took on the square of Black's last promotion; the
+    // Black node reads and clears it.
+    uint8_t m_bPromotedCapture = 0;
     uint16_t m_usSlotLevelPly = 0;
     TThreadAnalysisSettings* m_pParentSettings = nullptr;
     TChessboard* m_pParentNodeStack = nullptr;
