@@ -1,38 +1,532 @@
 #include "search/analysis_nodes.h"
 
-#include "board/evasions.h"
-#include "board/make_move.h"
-#include "board/side_moves.h"
-#include "problems/chess_problem.h"
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
-// stand-in: a plain search by the rules, every Black reply tried with the search's make-move
-// routine; no reply list, register, quicker-mate probe, repetition or stop handling.
-int8_t AnalyzeBlackToMove(TChessboard& node)
+#include "board/evasions.h"
+#include "board/king_flights.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "board/setup.h"
+#include "globreg/global_register.h"
+#include "heuristics/black_reply_lists.h"
+#include "heuristics/tracked_figures_boxed_in.h"
+#include "heuristics/heuristic_flags.h"
+#include "heuristics/one_colour_conditions.h"
+#include "heuristics/one_colour_play.h"
+#include "heuristics/single_queen_mate.h"
+#include "problems/chess_problem.h"
+#include "registers/aggregated_temporary_register.h"
+#include "registers/register_probes.h"
+#include "search/heuristics_key.h"
+#include "search/moves_log.h"
+#include "search/quicker_mate.h"
+#include "search/subproblem_costs.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+constexpr auto kHoldPoll = std::chrono::milliseconds(10);
+constexpr auto kPausePoll = std::chrono::milliseconds(100);
+// The most moves one black man has: a queen in the centre.
+constexpr int kMostPerMan = 27;
+
+constexpr int8_t kNoMate = 0;
+constexpr int8_t kMate = 1;
+constexpr int8_t kUndecided = -1;
+constexpr int8_t kRefutedByHeuristics = -2;
+constexpr int8_t kRepetition = -3;  // and below
+
+// Answers the node gives when its loop cannot go on.
+enum class Flow { Go, AnswerNoMate };
+
+int16_t ThreadNumber(const TThreadAnalysisData& data) { return data.m_shThreadNumber; }
+
+bool IsCancelled(const TThreadAnalysisData& data)
 {
-    if (node.problem != nullptr)
-        node.problem->m_ullPositionCount.fetch_add(1, std::memory_order_relaxed);
-    if (node.halfMovesLeft == 0)
-        return IsCheckCode(node.blackKingCheck) && !BlackHasLegalMove(node) ? 1 : 0;
-    TMove moves[kMaxSideMoves];
-    const int count = GenerateAllBlackMoves(node, moves);
-    bool any = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard& child = NextNodeSlot(node);
-        const uint8_t made = MakeBlackMove(child, moves[i]);
-        if (made == kMoveRefused)
-            continue;
-        any = true;
-        if (made == kMoveRefuted || AnalyzeWhiteToMove(child, true) != 1)
-            return 0;
-    }
-    // Every legal reply is mated in time; without a reply, only checkmate counts.
-    return any || IsCheckCode(node.blackKingCheck) ? 1 : 0;
+    return data.m_ucStopState.load(std::memory_order_relaxed) >= kCancelMark;
 }
 
-// stand-in: no moves log or king band yet.
-int8_t AnalyzeBlackToMoveLogged(TChessboard& node) { return AnalyzeBlackToMove(node); }
-int8_t AnalyzeBlackToMoveWithKingBand(TChessboard& node) { return AnalyzeBlackToMove(node); }
-int8_t AnalyzeBlackToMoveLoggedWithKingBand(TChessboard& node) { return AnalyzeBlackToMove(node); }
+// Step 1: while the thread is held, wait; a cancel or a stop for this thread ends the node.
+Flow WaitWhileHeld(const TChessboard& node, const TThreadAnalysisData& data)
+{
+    while (data.m_ucStopState.load(std::memory_order_relaxed) != 0) {
+        if (IsCancelled(data) || (node.problem && node.problem->m_ctl.IsStopFor(ThreadNumber(data))))
+            return Flow::AnswerNoMate;
+        std::this_thread::sleep_for(kHoldPoll);
+    }
+    return Flow::Go;
+}
 
-// stand-in: the king-band heuristic is not built yet; no such pass is wanted.
-bool IsKingBandPassWanted(TChessboard& /*node*/) { return false; }
+void ShowList(TThreadAnalysisData& data, uint16_t level, const TMove* list, int count)
+{
+    data.m_aucPlyMoveCount[level].store(static_cast<uint8_t>(count), std::memory_order_relaxed);
+    data.m_apPlyMoves[level].store(list, std::memory_order_relaxed);
+}
+
+void ShowReply(TThreadAnalysisData& data, uint16_t level, int index)
+{
+    data.m_aucPlyMoveIndex[level].store(static_cast<uint8_t>(index), std::memory_order_relaxed);
+    data.m_aucPlyMoveIndexShown[level].store(static_cast<uint8_t>(index), std::memory_order_relaxed);
+}
+
+// Steps 4a and 5: pauses, stops and steering requests addressed to all threads or to this one.
+// A request at or below the node's level reorders the reply whose analysis it cut short (the one
+// at i - 1) and makes the loop take it up again; a request for a node above ends this node.
+Flow ServeControlRequests(TChessboard& node, TThreadAnalysisData& data, TMove* list, int count, int& i)
+{
+    if (!node.problem)
+        return Flow::Go;
+    TSearchControl& control = node.problem->m_ctl;
+    const int16_t thread = ThreadNumber(data);
+    for (;;) {
+        const uint8_t state = control.State();
+        if (state == CS_RUN || !control.IsFor(thread))
+            return Flow::Go;
+        if (state >= CS_STOP)
+            return Flow::AnswerNoMate;
+        if (state == CS_PAUSE) {
+            std::this_thread::sleep_for(kPausePoll);
+            continue;
+        }
+        if (node.halfMovesLeft < control.RequestLevel())
+            return Flow::AnswerNoMate;
+        const uint8_t mode = control.RequestMode();
+        if (mode != RQ_SKIP && i > 0) {
+            if (mode == RQ_SWAP_WITH_NEXT) {
+                // After the last reply there is no next one: the cut reply is simply taken up again.
+                if (i < count)
+                    std::swap(list[i - 1], list[i]);
+            } else {
+                std::rotate(list + i - 1, list + i, list + count);
+            }
+            --i;
+            ShowList(data, node.halfMovesLeft, list, count);
+        }
+        while (!control.TryRestoreSavedPair()) {
+            if (control.IsStopFor(thread) || IsCancelled(data))
+                return Flow::AnswerNoMate;
+            std::this_thread::yield();
+        }
+    }
+}
+
+// Appends the moves of one black man, failing rather than writing past the list: positions from
+// files may hold far more men than a game can.
+int AppendPieceMoves(const TChessboard& node, Square square, TMove* list, int count)
+{
+    TMove moves[kMostPerMan];
+    const int n = GenerateBlackPieceMoves(node, square, moves);
+    if (count + n > kMaxMoves)
+        throw ChessException("move list overflow");
+    std::copy(moves, moves + n, list + count);
+    return count + n;
+}
+
+// Step 3d: Black's pass, from and to the king's square.
+int AppendPassMove(const TChessboard& node, TMove* list, int count)
+{
+    if (count >= kMaxMoves)
+        throw ChessException("move list overflow");
+    const Square king = node.BlackKingSquare();
+    list[count] = MakeMove(king, king);
+    return count + 1;
+}
+
+// Every black reply: the evasions in check (a king's steps, the men that reach the checker or
+// the line to it: far below the list's size), else the moves of each man from a1 upward.
+int GenerateAllReplies(const TChessboard& node, TMove* list)
+{
+    if (IsCheckCode(node.blackKingCheck))
+        return GenerateBlackCheckEvasions(node, list);
+    int count = 0;
+    for (int s = 0; s < 64; ++s)
+        if (IsBlackPiece(node.squares[s]))
+            count = AppendPieceMoves(node, static_cast<Square>(s), list, count);
+    return count;
+}
+
+// Step 3c: the moves of the next black man from `cursor` that has any; the cursor moves behind it.
+int GenerateNextPieceReplies(const TChessboard& node, TMove* list, int& cursor)
+{
+    while (cursor < 64) {
+        const Square s = static_cast<Square>(cursor++);
+        if (IsBlackPiece(node.squares[s])) {
+            const int count = AppendPieceMoves(node, s, list, 0);
+            if (count > 0)
+                return count;
+        }
+    }
+    return 0;
+}
+
+// A -3 verdict is passed on only when the repetition reaches above the node (H[L] > L); the
+// node's own entry then takes it over. Otherwise `fallback` is the answer.
+int8_t PassOnRepetition(TThreadAnalysisData& data, uint16_t level, int8_t verdict, int8_t fallback)
+{
+    if (data.m_ausPlyValue[level] > level) {
+        data.m_ausPlyValue[level + 1] = data.m_ausPlyValue[level];
+        return verdict;
+    }
+    return fallback;
+}
+
+constexpr int SquareColour(Square s) { return (FileOf(s) + RankOf(s)) % 2; }
+
+Square FindPiece(const TChessboard& board, PieceCode code)
+{
+    for (int s = 0; s < 64; ++s)
+        if (board.squares[s] == code)
+            return static_cast<Square>(s);
+    return kNoSquare;
+}
+
+bool IsBlockedFigure(const TChessboard& board, Square square)
+{
+    return std::find(std::begin(board.blockedFigures), std::end(board.blockedFigures), square) !=
+        std::end(board.blockedFigures);
+}
+
+bool AreWhiteKnightsOnColour(const TChessboard& board, int colour)
+{
+    for (int s = 0; s < 64; ++s)
+        if (board.squares[s] == WHITE_KNIGHT && SquareColour(static_cast<Square>(s)) != colour)
+            return false;
+    return true;
+}
+
+// Step 4d: with opposite-coloured bishops alone (plus pawns and white knights) deep in a long
+// line, the child may go over to one-colour play on the white bishop's colour; the black bishop
+// then leaves the child's board.
+void TrySwitchToOneColourPlay(TChessboard& child)
+{
+    if (!(child.heuristics & SH_ONECOLORPLAYPOSSIBLE) || !child.officerSquaresKept ||
+        (child.colourMode & CM_ONECOLOUR_MASK) != 0 || child.halfMovesLeft == child.taskHalfMoves ||
+        child.halfMovesLeft <= 12)
+        return;
+    if (child.whiteQueenCount || child.blackQueenCount || child.whiteRookCount || child.blackRookCount ||
+        child.blackKnightCount || child.whiteBishopCount != 1 || child.blackBishopCount != 1)
+        return;
+    const Square whiteBishop = child.whiteBishopSquares[0];
+    const Square blackBishop = FindPiece(child, BLACK_BISHOP);
+    if (whiteBishop >= 64 || blackBishop == kNoSquare || SquareColour(whiteBishop) == SquareColour(blackBishop))
+        return;
+    const int colour = SquareColour(whiteBishop);
+    if ((child.heuristics & SH_DONTLETFIGUREUNBLOCK) && IsBlockedFigure(child, blackBishop))
+        return;
+    if (child.blackPawnCount > 0) {
+        TMove moves[kMostPerMan];
+        if (GenerateBlackBishopMoves(child, blackBishop, moves) < 5)
+            return;
+    }
+    if (!IsBishopSquareHarmlessForOneColourPlay(child, blackBishop) ||
+        SquareColour(child.WhiteKingSquare()) != colour || !AreKnightTargetSquaresCovered(child) ||
+        !ArePawnsFixedForOneColourPlay(child, static_cast<uint8_t>(colour)) || !AreWhiteKnightsOnColour(child, colour) ||
+        (child.whiteKnightCount > 0 && !AreWhiteKnightsSoleGuardsNearBlackKing(child)))
+        return;
+    // Light squares have odd parity (a1 is dark).
+    child.colourMode = static_cast<uint8_t>((child.colourMode & ~CM_ONECOLOUR_MASK) |
+        (colour == 1 ? CM_WHITEFIELDSONLY : CM_BLACKFIELDSONLY));
+    child.heuristicsKey = ComputeHeuristicsKey(child);
+    child.squares[blackBishop] = 0;
+    --child.blackBishopCount;
+}
+
+// Step 4e, the temporary register: 1 the reply is mated, 0 or -1 the node's answer, -2 no answer.
+template <bool Logged>
+int8_t AskTemporaryRegister(TChessboard& child, const TThreadAnalysisData& data)
+{
+    TChessProblem* problem = child.problem;
+    const bool probeWithBound = data.m_ucQuickerMateNesting != 0 && data.m_ashQuickerMateBounds[1] > 0;
+    const uint8_t mode = child.colourMode & CM_ONECOLOUR_MASK;
+    if (!problem || child.taskHalfMoves <= 9 || !(child.halfMovesLeft >= 3 || probeWithBound) ||
+        !IsRegisterSafe(child) || !(mode == 0 || mode == CM_SEPARATEDBLACKBISHOP))
+        return TAggregatedTemporaryChessboardRegister::kUnknown;
+    const int8_t a = problem->m_regTemporary.Lookup(child.halfMovesLeft, child.squares, child.heuristics,
+        child.heuristicsKey);
+    if (a == kNoMate || a == kUndecided) {
+        if constexpr (Logged) {
+            child.analysisData->m_uiResponsibleHeuristic = a == kUndecided ? ~0u : 0u;
+            LogResult(child, a);
+        }
+        return a;
+    }
+    if (a != kMate)
+        return TAggregatedTemporaryChessboardRegister::kUnknown;
+    // In the defence analysis a register hit stands only when its cost is known and credited.
+    if (problem->m_bDefenceAnalysis && data.m_ucQuickerMateNesting == 0 &&
+        !LookupSubproblemCost(*problem, child.halfMovesLeft, child, child.heuristics, child.heuristicsKey))
+        return TAggregatedTemporaryChessboardRegister::kUnknown;
+    if constexpr (Logged)
+        LogMoveText(child, "Mate found (pos.in temp.reg.)");
+    return kMate;
+}
+
+// Step 4e, the quicker-mate probe: true when it mates the reply. It is skipped where a global
+// register covers the child, which the White node answers from the register anyway.
+template <bool Logged>
+bool ProbeQuickerMate(TChessboard& child)
+{
+    if ((child.heuristics & SH_ZUGZWANGTRIANGLES) || (child.colourMode & CM_ONECOLOUR_MASK) != 0)
+        return false;
+    if ((child.stateFlags & SF_GLOBALREGISTER) && AreCastlingAndEnPassantImpossible(child)) {
+        TGlobalRegisterManager& manager = GlobalRegisterManager();
+        if (TGlobalRegister* reg = GetGlobalSubregisterForNode(manager, child)) {
+            manager.StampAccess(reg, false);
+            return false;
+        }
+    }
+    if (!LookForQuickerMateAdaptive(child))
+        return false;
+    if constexpr (Logged) {
+        if (child.analysisData->m_bQuickerMateCap)
+            LogMoveText(child, "QuickerMate with AdditionalMoves found (with glob.reg./Nalimov lookup)");
+    }
+    return true;
+}
+
+template <bool Logged>
+int8_t AnalyzeWhiteChild(TChessboard& child)
+{
+    return Logged ? AnalyzeWhiteToMoveLogged(child, true) : AnalyzeWhiteToMove(child, true);
+}
+
+// Step 4f: deep in a long line, while the blocked figures stay boxed in, the child is first
+// searched with SH_DONTLETFIGUREUNBLOCK; without a mate there, with its own set. Either way the
+// child keeps its own set and key afterwards.
+template <bool Logged>
+int8_t AnalyzeChild(const TChessboard& node, TChessboard& child, const TThreadAnalysisData& data)
+{
+    const int played = node.taskHalfMoves - node.halfMovesLeft;
+    if (node.halfMovesLeft >= 17 && played < 7 && data.m_bFigureUnblockEff && AreBlockedFiguresStillBoxedIn(child)) {
+        const uint32_t set = child.heuristics;
+        const int32_t key = child.heuristicsKey;
+        child.heuristics |= SH_DONTLETFIGUREUNBLOCK;
+        child.heuristicsKey = ComputeHeuristicsKey(child);
+        int8_t a = AnalyzeWhiteChild<Logged>(child);
+        child.heuristics = set;
+        child.heuristicsKey = key;
+        if (a <= 0) {
+            a = AnalyzeWhiteChild<Logged>(child);
+            child.heuristics = set;
+            child.heuristicsKey = key;
+        }
+        return a;
+    }
+    return AnalyzeWhiteChild<Logged>(child);
+}
+
+// Step 4g: after White's mate of a promotion took the promoted piece, the other promotions of the
+// same pawn move count as mated: those right behind the reply are stepped over, later ones leave
+// the list.
+void MarkSiblingPromotionsMated(TThreadAnalysisData& data, TMove* list, int& count, int& i)
+{
+    const TMove reply = list[i];
+    if (!reply.Promotion() || !data.m_bPromotedCapture)
+        return;
+    data.m_bPromotedCapture = 0;
+    const auto sibling = [&](const TMove& m) { return m.from == reply.from && m.to == reply.to && m.Promotion(); };
+    while (i + 1 < count && sibling(list[i + 1]))
+        ++i;
+    count = static_cast<int>(std::remove_if(list + i + 1, list + count, sibling) - list);
+}
+
+// The Black node; `Logged` adds the moves-log lines and calls the logged callees.
+template <bool Logged>
+int8_t AnalyzeBlackNode(TChessboard& node)
+{
+    assert(node.analysisData && !node.IsWhiteToMove());
+    TThreadAnalysisData& data = *node.analysisData;
+    const uint16_t level = node.halfMovesLeft;
+    const bool inCheck = IsCheckCode(node.blackKingCheck);
+
+    // 1. Hold.
+    if (WaitWhileHeld(node, data) == Flow::AnswerNoMate)
+        return kNoMate;
+    // 2. White's last move must have mated.
+    if (level == 0)
+        return inCheck && !BlackHasLegalMove(node) ? kMate : kNoMate;
+
+    TMove list[kMaxMoves];
+    const bool incremental = level == 2 && !inCheck;
+    const bool oneColour = (node.colourMode & CM_ONECOLOUR_MASK) != 0 && !inCheck;
+    bool morePieces = true;
+    int cursor = 0;
+    bool replyMade = false;
+    while (morePieces) {
+        // 3. Generation: a full list scored by the reply-list builder, or one man at a time.
+        int count;
+        if (level >= 4) {
+            count = GenerateAllReplies(node, list);
+            count = Logged ? BuildBlackReplyListVerifiedLogged(node, count, list)
+                           : BuildBlackReplyListVerified(node, count, list);
+            if (count < 0) {
+                if constexpr (Logged) {
+                    if (count == kUndecided || count == kRefutedByHeuristics)
+                        LogResult(node, count == kUndecided ? kUndecided : kNoMate);
+                }
+                if (count == kRefutedByHeuristics)
+                    return kNoMate;
+                if (count == kUndecided)
+                    return kUndecided;
+                return PassOnRepetition(data, level, static_cast<int8_t>(std::max(count, -128)), kUndecided);
+            }
+            morePieces = false;
+        } else if (incremental) {
+            count = GenerateNextPieceReplies(node, list, cursor);
+            morePieces = cursor < 64;
+        } else {
+            count = GenerateAllReplies(node, list);
+            morePieces = false;
+        }
+        if (oneColour)
+            count = AppendPassMove(node, list, count);
+        ShowList(data, level, list, count);
+
+        // 4. The replies; 5. the requests once more after the last one.
+        for (int i = 0;; ++i) {
+            if (ServeControlRequests(node, data, list, count, i) == Flow::AnswerNoMate)
+                return kNoMate;
+            if (i >= count)
+                break;
+            // 4b. The child.
+            TChessboard& child = NextNodeSlot(node);
+            const uint8_t made = MakeBlackMove(child, list[i], level >= 4);
+            if (made == kMoveRefused)
+                continue;
+            replyMade = true;
+            ShowReply(data, level, i);
+            if constexpr (Logged)
+                LogMove(child, list[i], made != kMoveRefuted);
+            if (made == kMoveRefuted)
+                return kNoMate;
+            // 4c. The triangle manoeuvre holds only while the single-queen pattern stands.
+            if ((node.heuristics & SH_ZUGZWANGTRIANGLES) && !MatchesSingleQueenMatePattern(child, data.m_SingleQueenPattern)) {
+                child.heuristics &= ~SH_ZUGZWANGTRIANGLES;
+                child.heuristicsKey = ComputeHeuristicsKey(child);
+            }
+            // 4d.
+            if (node.relaxationStage == 1)
+                TrySwitchToOneColourPlay(child);
+            // 4e. Register answers.
+            bool mated = false;
+            if (level >= 3) {
+                const int8_t a = AskTemporaryRegister<Logged>(child, data);
+                if (a == kNoMate || a == kUndecided)
+                    return a;
+                if (a == kMate)
+                    continue;
+                mated = ProbeQuickerMate<Logged>(child);
+            }
+            // 4f. Analysis.
+            if (!mated) {
+                const int8_t a = AnalyzeChild<Logged>(node, child, data);
+                if (a <= 0) {
+                    if constexpr (Logged) {
+                        if (a >= kRefutedByHeuristics)
+                            LogResult(child, a);
+                    }
+                    if (a > kRepetition)
+                        return a;
+                    return PassOnRepetition(data, level, a, node.relaxationStage == 1 ? kUndecided : kNoMate);
+                }
+            }
+            // 4g.
+            MarkSiblingPromotionsMated(data, list, count, i);
+        }
+    }
+    if (replyMade)
+        return kMate;
+    return inCheck ? kMate : kNoMate;
+}
+
+// Runs the node with the king-band heuristic added, and without it when that gives no mate. The
+// node's set and key, the band flag and the nesting counter are as before afterwards, also when
+// the search throws.
+template <bool Logged>
+int8_t AnalyzeBlackNodeWithKingBand(TChessboard& node)
+{
+    TThreadAnalysisData& data = *node.analysisData;
+    struct Restore {
+        TChessboard& node;
+        TThreadAnalysisData& data;
+        const uint32_t set;
+        const int32_t key;
+        const uint8_t strict;
+        const uint8_t nesting;
+        void operator()() const
+        {
+            node.heuristics = set;
+            node.heuristicsKey = key;
+            data.m_bKingBandStrict = strict;
+            data.m_ucKingBandPass = nesting;
+        }
+        ~Restore() { (*this)(); }
+    } restore{node, data, node.heuristics, node.heuristicsKey, data.m_bKingBandStrict, data.m_ucKingBandPass};
+
+    ++data.m_ucKingBandPass;
+    node.heuristics |= SH_DONTLETKINGOUTOFBAND;
+    data.m_bKingBandStrict = 1;
+    node.heuristicsKey = ComputeHeuristicsKey(node);
+    int8_t a = AnalyzeBlackNode<Logged>(node);
+    restore();
+    if (a <= 0)
+        a = AnalyzeBlackNode<Logged>(node);
+    return a;
+}
+
+bool IsInnerSquare(Square s) { return FileOf(s) >= 1 && FileOf(s) <= 6 && RankOf(s) >= 1 && RankOf(s) <= 6; }
+bool IsEdgeSquare(Square s) { return !IsInnerSquare(s); }
+
+int KingDistance(Square a, Square b)
+{
+    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
+}
+
+}  // namespace
+
+int8_t AnalyzeBlackToMove(TChessboard& node) { return AnalyzeBlackNode<false>(node); }
+int8_t AnalyzeBlackToMoveLogged(TChessboard& node) { return AnalyzeBlackNode<true>(node); }
+int8_t AnalyzeBlackToMoveWithKingBand(TChessboard& node) { return AnalyzeBlackNodeWithKingBand<false>(node); }
+int8_t AnalyzeBlackToMoveLoggedWithKingBand(TChessboard& node) { return AnalyzeBlackNodeWithKingBand<true>(node); }
+
+bool IsKingBandPassWanted(TChessboard& node)
+{
+    // P, the White-to-move node before White's move, was reached by Black's king move.
+    const TChessboard* p = node.parent;
+    if (!node.analysisData->m_bHeuristicFallback || !p || !p->parent)
+        return false;
+    const TMove blackMove = p->lastMove;
+    const Square blackKing = node.BlackKingSquare();
+    if (blackMove.to != blackKing || !IsInnerSquare(blackMove.from))
+        return false;
+
+    // The white king stepped to the first rank under a black pawn, now in opposition at distance two.
+    const TMove whiteMove = node.lastMove;
+    if (node.squares[whiteMove.to] == WHITE_KING && RankOf(whiteMove.to) == 0 &&
+        node.squares[whiteMove.to + 8] == BLACK_PAWN && KingDistance(whiteMove.to, blackKing) == 2 &&
+        KingDistance(p->WhiteKingSquare(), blackKing) > 2 &&
+        !BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank))
+        return true;
+
+    // A thin ending with the black king just driven to the edge.
+    if (node.whiteQueenCount || node.blackQueenCount || node.whiteRookCount || node.blackRookCount)
+        return false;
+    if (!IsEdgeSquare(blackMove.to))
+        return false;
+    const bool loneBishop = node.blackBishopCount == 1 && node.blackKnightCount == 0;
+    const bool noMinor = node.blackBishopCount == 0 && node.blackKnightCount == 0 &&
+        (node.heuristics & SH_ONECOLORPLAYPOSSIBLE) && (node.colourMode & CM_ONECOLOUR_MASK) != 0;
+    if (!(loneBishop || noMinor) || node.whiteBishopCount > 1 || !node.officerSquaresKept)
+        return false;
+    if (loneBishop && node.whiteBishopCount == 1) {
+        const Square blackBishop = FindPiece(node, BLACK_BISHOP);
+        const Square whiteBishop = node.whiteBishopSquares[0];
+        if (whiteBishop >= 64 || SquareColour(blackBishop) == SquareColour(whiteBishop))
+            return false;
+    }
+    return !BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank);
+}

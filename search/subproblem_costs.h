@@ -1,13 +1,40 @@
 #pragma once
-// The proof costs of subproblems that the Black-defence analysis records beside the register.
+// Subproblem costs: during the defence analysis every searched White-to-move position leaves the
+// number of positions its search counted in the problem's cost map. When the register later
+// settles the same position without a search, a lookup here credits that count again, so that
+// the progress figures and the per-reply costs stay the same whether a position was searched or
+// found in the register. A miss tells the caller to search.
+//
+// The map has no lock: its writers and readers all run in the defence analysis' thread.
 
 #include <cstdint>
+#include <utility>
 
-#include "board/chessboard.h"
-
+struct TChessboard;
 class TChessProblem;
 
-// The cost of the node's position under the subproblem is known; the stored count is added to
-// the problem's position counter.
-bool LookupSubproblemCost(TChessProblem& problem, uint16_t halfMoves, const TChessboard& node, uint32_t heuristicSet,
-    int32_t parametersKey);
+// The outer key of the cost map for a node's heuristic set and parameters key: the parameters
+// key first, as in the packed subproblem key (parameters key in the high half).
+inline std::pair<int32_t, int32_t> SubproblemCostKey(uint32_t heuristicSet, int32_t parametersKey)
+{
+    return {parametersKey, static_cast<int32_t>(heuristicSet)};
+}
+
+// On a hit (the position's 64 squares stored under the set and key) adds the stored count to the
+// position counter and, when `Counted`, then to the cost counter, and answers true. A pair never
+// seen before gets an empty entry. Any exception while searching the map answers false with no
+// counter changed. The half-moves are not used.
+template <bool Counted>
+bool LookupSubproblemCostAs(TChessProblem& problem, uint16_t halfMovesLeft, const TChessboard& position,
+    uint32_t heuristicSet, int32_t parametersKey);
+
+inline bool LookupSubproblemCost(TChessProblem& problem, uint16_t halfMovesLeft, const TChessboard& position,
+    uint32_t heuristicSet, int32_t parametersKey)
+{
+    return LookupSubproblemCostAs<false>(problem, halfMovesLeft, position, heuristicSet, parametersKey);
+}
+inline bool LookupSubproblemCostCounted(TChessProblem& problem, uint16_t halfMovesLeft, const TChessboard& position,
+    uint32_t heuristicSet, int32_t parametersKey)
+{
+    return LookupSubproblemCostAs<true>(problem, halfMovesLeft, position, heuristicSet, parametersKey);
+}
