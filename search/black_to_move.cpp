@@ -1,4 +1,5 @@
 #include "search/analysis_nodes.h"
+#include "threads/shown_moves_scope.h"
 
 #include <algorithm>
 #include <cassert>
@@ -341,6 +342,7 @@ int8_t AnalyzeBlackNode(TChessboard& node)
     assert(node.analysisData && !node.IsWhiteToMove());
     TThreadAnalysisData& data = *node.analysisData;
     const uint16_t level = node.halfMovesLeft;
+    const TShownMovesScope shown(data, level);
     const bool inCheck = IsCheckCode(node.blackKingCheck);
 
     // 1. Hold.

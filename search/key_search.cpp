@@ -1,5 +1,7 @@
 #include "search/key_search.h"
 
+#include "search/position_count.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -15,6 +17,7 @@
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "search/analysis_nodes.h"
+#include "search/position_count.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -203,6 +206,7 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
         TMove move = moves[i];
         if (MakeWhiteMove(child, move) == kMoveRefused)
             continue;
+        CountAnalysedPosition(child);
         const bool mates = AnalyzeBlackToMove(child) == 1;
         // A "no" reached under a stop is no verdict; a mate found is.
         if (!mates && stopped()) {

@@ -1,4 +1,6 @@
 #include "search/analysis_nodes.h"
+#include "search/position_count.h"
+#include "threads/shown_moves_scope.h"
 
 #include <algorithm>
 #include <chrono>
@@ -458,6 +460,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
     TChessProblem& problem = *node.problem;
     uint16_t* h = data.m_ausPlyValue;
     const uint16_t l = node.halfMovesLeft;
+    const TShownMovesScope shown(data, l);
     const int16_t self = data.m_shThreadNumber;
     const bool probe = data.m_ucQuickerMateNesting != 0;
 
@@ -490,7 +493,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
 
     // 3. Mate in one.
     if (l == 1) {
-        problem.m_ullPositionCount.fetch_add(1, std::memory_order_relaxed);
+        CountAnalysedPosition(node);
         return IsMateInOne(node) ? 1 : 0;
     }
 
