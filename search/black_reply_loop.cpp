@@ -1,0 +1,490 @@
+#include "search/black_reply_loop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "board/evasions.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "board/setup.h"
+#include "globreg/global_register.h"
+#include "heuristics/boxed_in_figures.h"
+#include "heuristics/heuristic_flags.h"
+#include "heuristics/one_colour_conditions.h"
+#include "heuristics/one_colour_play.h"
+#include "heuristics/reply_list_refutation.h"
+#include "heuristics/single_queen_mate.h"
+#include "platform/clock.h"
+#include "problems/chess_problem.h"
+#include "registers/register_probes.h"
+#include "search/heuristics_key.h"
+#include "search/level2_nodes.h"
+#include "search/subproblem_costs.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+using TRegister = TAggregatedTemporaryChessboardRegister;
+
+// Replies of one piece: a queen has at most 27 moves.
+constexpr int kPieceMovesRoom = 32;
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+uint64_t CostCounter(const TChessProblem* problem)
+{
+    return problem ? problem->m_ullNodeCount.load(std::memory_order_relaxed) : 0;
+}
+
+bool IsPromotion(const TMove& move) { return move.Promotion() != 0; }
+bool SameSquares(const TMove& a, const TMove& b) { return a.from == b.from && a.to == b.to; }
+int SquareColour(Square s) { return (FileOf(s) + RankOf(s)) & 1; }
+
+Square FindPiece(const TChessboard& node, PieceCode code)
+{
+    for (Square s = 0; s < 64; ++s)
+        if (node.squares[s] == code)
+            return s;
+    return kNoSquare;
+}
+
+// The one-colour switch of a child: with one bishop a side on squares of opposite colours and
+// nothing else that could cross over, play goes on without the black bishop on the White
+// bishop's colour.
+void SwitchToOneColourPlay(TChessboard& child)
+{
+    if ((child.heuristics & SH_ONECOLORPLAYPOSSIBLE) == 0 || !child.officerSquaresKept ||
+        (child.colourMode & CM_ONECOLOUR_MASK) != 0 || child.halfMovesLeft == child.taskHalfMoves ||
+        child.halfMovesLeft < 13)
+        return;
+    if (child.whiteQueenCount || child.blackQueenCount || child.whiteRookCount || child.blackRookCount ||
+        child.blackKnightCount || child.whiteBishopCount != 1 || child.blackBishopCount != 1)
+        return;
+    const int c = SquareColour(child.whiteBishopSquares[0]);
+    const Square blackBishop = FindPiece(child, BLACK_BISHOP);
+    if (blackBishop == kNoSquare || SquareColour(blackBishop) == c)
+        return;
+    if ((child.heuristics & SH_DONTLETFIGUREUNBLOCK) &&
+        std::find(std::begin(child.blockedFigures), std::end(child.blockedFigures), blackBishop) !=
+            std::end(child.blockedFigures))
+        return;
+    if (child.blackPawnCount) {
+        TMove moves[kPieceMovesRoom];
+        if (GenerateBlackPieceMoves(child, blackBishop, moves) < 5)
+            return;
+    }
+    if (!IsBishopSquareHarmlessForOneColourPlay(child, blackBishop) || SquareColour(child.WhiteKingSquare()) != c ||
+        !AreKnightTargetSquaresCovered(child) || !ArePawnsFixedForOneColourPlay(child, static_cast<uint8_t>(c)))
+        return;
+    if (child.whiteKnightCount) {
+        if (SquareColour(child.whiteKnightSquares[0]) != c ||
+            (child.whiteKnightCount >= 2 && SquareColour(child.whiteKnightSquares[1]) != c) ||
+            !AreWhiteKnightsSoleGuardsNearBlackKing(child))
+            return;
+    }
+    child.colourMode = static_cast<uint8_t>((child.colourMode & ~CM_ONECOLOUR_MASK) |
+        (c == 1 ? CM_WHITEFIELDSONLY : CM_BLACKFIELDSONLY));
+    child.heuristicsKey = ComputeHeuristicsKey(child);
+    child.squares[blackBishop] = 0;
+    --child.blackBishopCount;
+}
+
+enum class TControl : uint8_t {
+    Go,
+    Restart,  // the reply before the current one was moved: go on at its index
+    Abandon,  // return 0, statistics as they are
+    Stop,     // return 0, statistics emptied
+};
+
+class TReplyLoop {
+public:
+    explicit TReplyLoop(TChessboard& node)
+        : m_node(node), m_data(*node.analysisData), m_problem(node.problem), m_stats(node.problem),
+          m_h(node.halfMovesLeft)
+    {
+    }
+
+    int8_t Run();
+
+private:
+    int8_t Finish(int8_t result)
+    {
+        PublishReplyStatistics(m_stats);
+        return result;
+    }
+    void Refuted(const TMove& reply)
+    {
+        if (m_problem)
+            m_problem->RefutationMove()->store(reply, std::memory_order_relaxed);
+        m_stats.entries.clear();
+    }
+    void PublishList()
+    {
+        m_data.m_aucPlyMoveCount[m_h].store(static_cast<uint8_t>(m_count), std::memory_order_relaxed);
+        m_data.m_apPlyMoves[m_h].store(m_list, std::memory_order_relaxed);
+    }
+    bool Append(const TMove& move)
+    {
+        if (m_count >= kMaxMoves)
+            return false;
+        m_list[m_count++] = move;
+        return true;
+    }
+    bool AppendPieceMoves(Square s)
+    {
+        TMove moves[kPieceMovesRoom];
+        const uint8_t n = GenerateBlackPieceMoves(m_node, s, moves);
+        for (uint8_t k = 0; k < n; ++k)
+            if (!Append(moves[k]))
+                return false;
+        return true;
+    }
+    // The next batch of replies; false when no batch is left.
+    bool NextBatch(bool& overflow);
+    TControl CheckControl(int i, bool reorder);
+    // A repetition verdict v from below: passed on when it reaches above the node.
+    int8_t RepetitionVerdict(int8_t v, int8_t otherwise)
+    {
+        if (m_data.m_ausPlyValue[m_h] > m_h) {
+            m_data.m_ausPlyValue[m_h + 1] = m_data.m_ausPlyValue[m_h];
+            return v;
+        }
+        return otherwise;
+    }
+    // Settles one made reply; answers kGoOn or the loop's result.
+    static constexpr int kGoOn = 100;
+    int SettleReply(TChessboard& child, MoveStatsScope& scope, const TMove& reply);
+    int8_t AnalyseChild(TChessboard& child);
+
+    TChessboard& m_node;
+    TThreadAnalysisData& m_data;
+    TChessProblem* m_problem;
+    ReplyStatisticsList m_stats;
+    const uint16_t m_h;
+    TMove m_list[kMaxMoves];
+    int m_count = 0;
+    bool m_blackInCheck = false;
+    bool m_onePass = false;     // one-colour mode: a pass ends every list or batch
+    bool m_byPiece = false;     // batches of one piece (fewer than 4 half-moves left)
+    bool m_firstBatch = true;
+    Square m_nextSquare = 0;
+};
+
+bool TReplyLoop::NextBatch(bool& overflow)
+{
+    m_count = 0;
+    if (!m_byPiece || m_blackInCheck) {
+        if (!m_firstBatch)
+            return false;
+        m_firstBatch = false;
+        if (m_blackInCheck) {
+            TMove evasions[kMaxMoves];
+            const uint8_t n = GenerateBlackCheckEvasions(m_node, evasions);
+            for (uint8_t k = 0; k < n; ++k)
+                overflow |= !Append(evasions[k]);
+        } else {
+            for (Square s = 0; s < 64 && !overflow; ++s)
+                if (IsBlackPiece(m_node.squares[s]))
+                    overflow |= !AppendPieceMoves(s);
+        }
+    } else {
+        if (m_nextSquare > 64)
+            return false;
+        m_firstBatch = false;
+        for (Square s = m_nextSquare; s < 64 && m_count == 0; ++s) {
+            m_nextSquare = static_cast<Square>(s + 1);
+            if (IsBlackPiece(m_node.squares[s]))
+                AppendPieceMoves(s);
+        }
+        if (m_count == 0)
+            m_nextSquare = 65;  // the empty batch is the last
+    }
+    if (m_onePass) {
+        const Square king = m_node.BlackKingSquare();
+        overflow |= !Append(TMove{king, king, 0, 0});
+    }
+    return true;
+}
+
+TControl TReplyLoop::CheckControl(int i, bool reorder)
+{
+    if (!m_problem)
+        return TControl::Go;
+    TSearchControl& ctl = m_problem->m_ctl;
+    const int16_t thread = m_data.m_shThreadNumber;
+    for (;;) {
+        const uint8_t state = ctl.State();
+        if (state == CS_RUN || !ctl.IsFor(thread))
+            return TControl::Go;
+        if (state >= CS_STOP)
+            return TControl::Stop;
+        if (state == CS_PAUSE) {
+            SleepMs(100);
+            if (ctl.State() == CS_RUN)
+                return TControl::Go;
+            continue;
+        }
+        // A steering request.
+        if (m_h < ctl.RequestLevel())
+            return TControl::Abandon;
+        bool moved = false;
+        if (reorder && i > 0 && ctl.RequestMode() != RQ_SKIP) {
+            if (ctl.RequestMode() == RQ_SWAP_WITH_NEXT)
+                std::swap(m_list[i - 1], m_list[i]);
+            else
+                std::rotate(m_list + i - 1, m_list + i, m_list + m_count);
+            moved = true;
+            PublishList();
+        }
+        while (!ctl.TryRestoreSavedPair()) {
+            if (ctl.IsStopAll() || ctl.IsStopFor(thread) || m_data.m_ucStopState.load(std::memory_order_relaxed) >= 2)
+                return TControl::Abandon;
+            std::this_thread::yield();
+        }
+        return moved ? TControl::Restart : TControl::Go;
+    }
+}
+
+int8_t TReplyLoop::AnalyseChild(TChessboard& child)
+{
+    const bool twice = m_h >= 17 && m_node.taskHalfMoves - m_h < 7 && m_data.m_bFigureUnblockEff &&
+        AreBlockedFiguresStillBoxedIn(child);
+    if (!twice)
+        return AnalyzeWhiteToMoveLevel2(child, false);
+    const uint32_t set = child.heuristics;
+    const int32_t key = child.heuristicsKey;
+    child.heuristics |= SH_DONTLETFIGUREUNBLOCK;
+    child.heuristicsKey = ComputeHeuristicsKey(child);
+    int8_t w = AnalyzeWhiteToMoveLevel2(child, false);
+    child.heuristics = set;
+    child.heuristicsKey = key;
+    if (w <= 0)
+        w = AnalyzeWhiteToMoveLevel2(child, false);
+    return w;
+}
+
+int TReplyLoop::SettleReply(TChessboard& child, MoveStatsScope& scope, const TMove& reply)
+{
+    const bool special = (child.heuristics & SH_ZUGZWANGTRIANGLES) || (child.colourMode & CM_ONECOLOUR_MASK);
+    bool analyse = m_h == 2;
+    // The temporary register.
+    if (!analyse && child.taskHalfMoves > 9 && IsRegisterSafe(child) &&
+        (child.colourMode & CM_ONECOLOUR_MASK) != CM_WHITEFIELDSONLY &&
+        (child.colourMode & CM_ONECOLOUR_MASK) != CM_BLACKFIELDSONLY && m_problem) {
+        TRegister& reg = m_problem->m_regTemporary;
+        const int8_t r = reg.Lookup(child.halfMovesLeft, child.squares, child.heuristics, child.heuristicsKey);
+        if (r == TRegister::kNoMate || r == TRegister::kDoubtful) {
+            Refuted(reply);
+            scope.Drop();
+            return r;
+        }
+        if (r == TRegister::kMate) {
+            if (!m_problem->m_bDefenceAnalysis) {
+                scope.Close();
+                return kGoOn;
+            }
+            const int8_t s = reg.Lookup(child.halfMovesLeft, child.squares, child.heuristics, child.heuristicsKey);
+            int length = s;
+            if (s > 0) {
+                const int16_t shorter = child.halfMovesLeft >= 2
+                    ? reg.LookupShortestMate(static_cast<uint16_t>(child.halfMovesLeft - 2), child.squares,
+                          child.heuristics, child.heuristicsKey)
+                    : 0;
+                length = shorter > 0 ? shorter : child.halfMovesLeft;
+            }
+            const int limit = (m_node.stateFlags & SF_MANYPIECES) ? 13 : 11;
+            bool recheck = false;
+            if (length <= limit)
+                scope.MarkSettledCheaply();
+            else if (!special && DeepenForQuickerMate(child))
+                recheck = true;
+            if (!recheck && m_data.m_ucQuickerMateNesting == 0 &&
+                !LookupSubproblemCostCounted(*m_problem, child.halfMovesLeft, child, child.heuristics,
+                    child.heuristicsKey))
+                recheck = true;
+            if (!recheck) {
+                scope.Close();
+                return kGoOn;
+            }
+        }
+    }
+    // The global register and the deepening.
+    if (!analyse && !special) {
+        bool deepen = true;
+        if ((child.stateFlags & SF_GLOBALREGISTER) && AreCastlingAndEnPassantImpossible(child)) {
+            TGlobalRegisterManager& manager = GlobalRegisterManager();
+            if (TGlobalRegister* reg = GetGlobalSubregisterForNode(manager, child)) {
+                manager.StampAccess(reg, false);
+                deepen = false;
+            }
+        }
+        if (deepen && DeepenForQuickerMate(child)) {
+            scope.MarkSettledCheaply();
+            scope.Close();
+            return kGoOn;
+        }
+    }
+    const int8_t w = AnalyseChild(child);
+    if (w > 0) {
+        scope.Close();
+        return kGoOn;
+    }
+    Refuted(reply);
+    scope.Drop();
+    if (w == 0 || w == -1 || w == -2)
+        return w;
+    return RepetitionVerdict(w, m_node.relaxationStage == 1 ? -1 : 0);
+}
+
+int8_t TReplyLoop::Run()
+{
+    // 1. Hold.
+    for (;;) {
+        const uint8_t stop = m_data.m_ucStopState.load(std::memory_order_relaxed);
+        if (stop == 0)
+            break;
+        if (stop >= 2 || (m_problem && m_problem->m_ctl.IsStopFor(m_data.m_shThreadNumber)))
+            return 0;
+        SleepMs(10);
+    }
+    // 2. No half-moves left.
+    if (m_h == 0)
+        return IsCheckCode(m_node.blackKingCheck) && !BlackHasLegalMove(m_node) ? 1 : 0;
+
+    // 3.-4. Replies.
+    const bool tested = m_h >= 4;
+    m_blackInCheck = IsCheckCode(m_node.blackKingCheck);
+    m_onePass = (m_node.colourMode & CM_ONECOLOUR_MASK) != 0 && !m_blackInCheck;
+    m_byPiece = m_h < 4;
+    bool anyLegal = false;
+    bool overflow = false;
+    while (NextBatch(overflow)) {
+        if (overflow)
+            return Finish(-1);  // more replies than a list holds: no verdict
+        if (tested) {
+            const int kept = BuildBlackReplyListVerifiedStoreRefutation(m_node, m_count, m_list);
+            if (kept < 0) {
+                if (kept == -2)
+                    return Finish(0);
+                if (kept == -1)
+                    return Finish(-1);
+                return Finish(RepetitionVerdict(static_cast<int8_t>(kept), -1));
+            }
+            m_count = kept;
+        }
+        PublishList();
+
+        // 6. Each reply.
+        for (int i = 0; i < m_count; ++i) {
+            switch (CheckControl(i, true)) {
+            case TControl::Go: break;
+            case TControl::Restart: --i; break;
+            case TControl::Abandon: return Finish(0);
+            case TControl::Stop: m_stats.entries.clear(); return Finish(0);
+            }
+            const TMove reply = m_list[i];
+            TChessboard& child = NextNodeSlot(m_node);
+            TMove move = reply;
+            const uint8_t made = MakeBlackMove(child, move, tested);
+            if (made == kMoveRefused)
+                continue;
+            anyLegal = true;
+            m_data.m_aucPlyMoveIndex[m_h].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
+            m_data.m_aucPlyMoveIndexShown[m_h].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
+            MoveStatsScope scope(reply, m_problem, m_stats);
+            if (made == kMoveRefuted) {
+                Refuted(reply);
+                scope.Drop();
+                return Finish(0);
+            }
+            if ((m_node.heuristics & SH_ZUGZWANGTRIANGLES) &&
+                !MatchesSingleQueenMatePattern(child, m_data.m_SingleQueenPattern)) {
+                child.heuristics &= ~SH_ZUGZWANGTRIANGLES;
+                child.heuristicsKey = ComputeHeuristicsKey(child);
+            }
+            if (m_node.relaxationStage == 1)
+                SwitchToOneColourPlay(child);
+            const int settled = SettleReply(child, scope, reply);
+            if (settled != kGoOn)
+                return Finish(static_cast<int8_t>(settled));
+
+            // 12. A promotion whose piece White captured: its other promotions are passed over.
+            if (IsPromotion(reply) && m_data.m_bPromotedCapture) {
+                m_data.m_bPromotedCapture = 0;
+                int j = i + 1;
+                while (j < m_count && SameSquares(m_list[j], reply))
+                    ++j;
+                if (j < m_count) {
+                    const int end = static_cast<int>(
+                        std::remove_if(m_list + j + 1, m_list + m_count,
+                            [&](const TMove& m) { return SameSquares(m, reply); }) -
+                        m_list);
+                    m_count = end;
+                    i = j - 1;
+                    PublishList();
+                }
+            }
+        }
+        // 7. End of a batch.
+        switch (CheckControl(m_count, false)) {
+        case TControl::Go:
+        case TControl::Restart: break;
+        case TControl::Abandon: return Finish(0);
+        case TControl::Stop: m_stats.entries.clear(); return Finish(0);
+        }
+    }
+    if (anyLegal)
+        return Finish(1);
+    return Finish(m_blackInCheck ? 1 : 0);
+}
+
+}  // namespace
+
+void PublishReplyStatistics(ReplyStatisticsList& list)
+{
+    if (list.entries.empty() || !list.problem)
+        return;
+    TChessProblem& problem = *list.problem;
+    problem.m_mapReplyNodeCounts.clear();
+    for (const ReplyStatisticsEntry& e : list.entries)
+        if (e.positions != 0)
+            problem.m_mapReplyNodeCounts[e.reply] = static_cast<uint64_t>(e.positions);
+    size_t best = 0;
+    bool fullSeen = false;
+    for (size_t k = 1; k < list.entries.size(); ++k) {
+        const ReplyStatisticsEntry& e = list.entries[k];
+        if (!fullSeen && !e.settledCheaply) {
+            fullSeen = true;
+            best = k;
+        } else if (e.positions > list.entries[best].positions) {
+            best = k;
+        }
+    }
+    TMove refutation = problem.RefutationMove()->load(std::memory_order_relaxed);
+    if (list.entries[best].positions > 0) {
+        refutation = list.entries[best].reply;
+    } else {
+        refutation.from = 0;
+        refutation.to = 0;
+    }
+    problem.RefutationMove()->store(refutation, std::memory_order_relaxed);
+    list.entries.clear();
+}
+
+MoveStatsScope::MoveStatsScope(const TMove& reply, TChessProblem* problem, ReplyStatisticsList& list)
+    : m_reply(reply), m_problem(problem), m_list(list), m_costAtStart(CostCounter(problem)),
+      m_tickAtStart(platform::TickCount())
+{
+}
+
+void MoveStatsScope::Close()
+{
+    if (m_closed)
+        return;
+    m_closed = 1;
+    m_list.entries.push_back({m_reply, static_cast<int64_t>(CostCounter(m_problem) - m_costAtStart),
+        static_cast<uint32_t>(platform::TickCount() - m_tickAtStart), m_settledCheaply});
+}
+
+int8_t BlackReplyLoopLevel1(TChessboard& node) { return TReplyLoop(node).Run(); }

@@ -1,0 +1,177 @@
+#include "search/black_reply_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "problems/chess_problem.h"
+#include "registers/aggregated_temporary_register.h"
+#include "support/line_builder.h"
+#include "support/position_text.h"
+
+namespace {
+
+TMove Reply(const char* from, const char* to) { return TMove{Sq(from), Sq(to), 0, 0}; }
+
+// A Black-to-move position of a problem with its temporary register.
+struct LoopPosition {
+    TChessProblem problem;
+    TextPosition position;
+
+    LoopPosition(const char* pieces, uint16_t halfMoves, uint16_t task = 11) : position(pieces, halfMoves)
+    {
+        problem.m_regTemporary.SetHashTableSize(1024, false);
+        problem.m_regTemporary.SetCapacity(1u << 20);
+        Node().problem = &problem;
+        Node().taskHalfMoves = task;
+        problem.RefutationMove()->store(Reply("a1", "a2"));
+    }
+    TChessboard& Node() { return *position.root; }
+    TMove Refutation() { return problem.RefutationMove()->load(); }
+    // The squares after Black's king steps from `from` to `to`.
+    std::vector<uint8_t> After(const char* from, const char* to)
+    {
+        std::vector<uint8_t> squares(Node().squares, Node().squares + 64);
+        squares[Sq(to)] = squares[Sq(from)];
+        squares[Sq(from)] = 0;
+        return squares;
+    }
+};
+
+}  // namespace
+
+TEST(PublishReplyStatistics, ChoosesTheFirstFullyAnalysedReplyThenTheCostliest)
+{
+    struct Entry {
+        bool cheap;
+        int64_t positions;
+    };
+    struct Case {
+        std::vector<Entry> entries;
+        int chosen;  // -1: the refutation's squares are cleared
+    };
+    const Case cases[] = {
+        {{{true, 50}, {false, 10}, {true, 5}}, 1},
+        {{{false, 30}, {true, 40}}, 1},
+        {{{false, 10}, {true, 40}, {false, 5}}, 2},
+        {{{true, 50}, {false, 10}, {true, 40}}, 2},
+        {{{false, 20}, {false, 20}}, 1},
+        {{{false, 20}, {true, 20}, {true, 20}}, 0},
+        {{{false, 0}, {true, 0}}, -1},
+        {{{true, 7}}, 0},
+    };
+    for (const Case& c : cases) {
+        TChessProblem problem;
+        problem.m_mapReplyNodeCounts[Reply("h1", "h2")] = 99;  // stale: cleared by the publish
+        ReplyStatisticsList list(&problem);
+        for (size_t k = 0; k < c.entries.size(); ++k)
+            list.entries.push_back({TMove{static_cast<uint8_t>(k), static_cast<uint8_t>(k + 8), 0, 0},
+                c.entries[k].positions, 1, static_cast<uint8_t>(c.entries[k].cheap)});
+        PublishReplyStatistics(list);
+        const TMove refutation = problem.RefutationMove()->load();
+        if (c.chosen < 0) {
+            EXPECT_EQ(refutation.from, 0);
+            EXPECT_EQ(refutation.to, 0);
+        } else {
+            EXPECT_EQ(refutation.from, c.chosen);
+            EXPECT_EQ(refutation.to, c.chosen + 8);
+        }
+        size_t costed = 0;
+        for (const Entry& e : c.entries)
+            costed += e.positions != 0;
+        EXPECT_EQ(problem.m_mapReplyNodeCounts.size(), costed);
+        EXPECT_TRUE(list.entries.empty());
+    }
+}
+
+TEST(PublishReplyStatistics, AnEmptyListWritesNothing)
+{
+    TChessProblem problem;
+    problem.m_mapReplyNodeCounts[Reply("h1", "h2")] = 99;
+    problem.RefutationMove()->store(Reply("b1", "b2"));
+    ReplyStatisticsList list(&problem);
+    PublishReplyStatistics(list);
+    EXPECT_EQ(problem.m_mapReplyNodeCounts.size(), 1u);
+    EXPECT_EQ(problem.RefutationMove()->load().from, Sq("b1"));
+}
+
+TEST(MoveStatsScope, ClosingAppendsTheCostOnceAndDroppingNothing)
+{
+    TChessProblem problem;
+    ReplyStatisticsList list(&problem);
+    {
+        MoveStatsScope scope(Reply("a7", "a6"), &problem, list);
+        problem.m_ullNodeCount += 12;
+        scope.MarkSettledCheaply();
+        scope.Close();
+        scope.Close();
+    }
+    {
+        MoveStatsScope scope(Reply("b7", "b6"), &problem, list);
+        scope.Drop();
+    }
+    ASSERT_EQ(list.entries.size(), 1u);
+    EXPECT_EQ(list.entries[0].positions, 12);
+    EXPECT_EQ(list.entries[0].settledCheaply, 1);
+}
+
+TEST(BlackReplyLoopLevel1, WithNoHalfMovesLeftOnlyCheckmateCounts)
+{
+    struct Case {
+        const char* pieces;
+        int8_t result;
+    };
+    const Case cases[] = {
+        {"Kg6 Ra8 kh8", 1},  // checkmate
+        {"Kf7 Qg6 kh8", 0},  // stalemate
+        {"Kf6 Ra8 kh7", 0},  // check with a way out
+    };
+    for (const Case& c : cases) {
+        LoopPosition p(c.pieces, 0);
+        EXPECT_EQ(BlackReplyLoopLevel1(p.Node()), c.result) << c.pieces;
+        EXPECT_EQ(p.Refutation().from, Sq("a1"));
+    }
+}
+
+TEST(BlackReplyLoopLevel1, EveryReplyMatedAnswersOne)
+{
+    // Kg8 Rb8#, Kh7 Rh1#.
+    LoopPosition p("Kf6 Rb1 kh8", 2);
+    EXPECT_EQ(BlackReplyLoopLevel1(p.Node()), 1);
+    // Nothing counted on the cost counter: no reply is chosen.
+    EXPECT_EQ(p.Refutation().from, 0);
+    EXPECT_EQ(p.Refutation().to, 0);
+}
+
+TEST(BlackReplyLoopLevel1, AnEscapingReplyIsLeftAsTheRefutation)
+{
+    LoopPosition p("Kc3 Rb1 kh8", 2);
+    EXPECT_EQ(BlackReplyLoopLevel1(p.Node()), 0);
+    const TMove refutation = p.Refutation();
+    EXPECT_EQ(refutation.from, Sq("h8"));
+    EXPECT_TRUE(refutation.to == Sq("g8") || refutation.to == Sq("h7") || refutation.to == Sq("g7"));
+}
+
+TEST(BlackReplyLoopLevel1, ARegisterAnswerOfNoMateOrDoubtEndsTheLoop)
+{
+    for (const bool doubtful : {false, true}) {
+        LoopPosition p("Kf6 Rb1 kh8", 6);
+        const std::vector<uint8_t> afterKh7 = p.After("h8", "h7");
+        if (doubtful)
+            p.problem.m_regTemporary.InsertIntoSubregister(5, afterKh7.data(), p.Node().heuristics,
+                p.Node().heuristicsKey);
+        else
+            p.problem.m_regTemporary.InsertLoaded(5, afterKh7.data(), false);
+        EXPECT_EQ(BlackReplyLoopLevel1(p.Node()), doubtful ? -1 : 0);
+        EXPECT_EQ(p.Refutation().from, Sq("h8"));
+        EXPECT_EQ(p.Refutation().to, Sq("h7"));
+    }
+}
+
+TEST(BlackReplyLoopLevel1, AStopEndsTheLoopWithoutAVerdict)
+{
+    LoopPosition p("Kf6 Rb1 kh8", 2);
+    p.problem.m_ctl.StopAll();
+    EXPECT_EQ(BlackReplyLoopLevel1(p.Node()), 0);
+    EXPECT_EQ(p.Refutation().from, Sq("a1"));
+}
