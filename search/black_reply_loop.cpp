@@ -9,18 +9,19 @@
 #include "board/movegen.h"
 #include "board/setup.h"
 #include "globreg/global_register.h"
-#include "heuristics/boxed_in_figures.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/one_colour_conditions.h"
 #include "heuristics/one_colour_play.h"
 #include "heuristics/reply_list_refutation.h"
 #include "heuristics/single_queen_mate.h"
+#include "heuristics/tracked_figures_boxed_in.h"
 #include "platform/clock.h"
 #include "problems/chess_problem.h"
 #include "registers/register_probes.h"
 #include "search/heuristics_key.h"
 #include "search/level2_nodes.h"
 #include "search/subproblem_costs.h"
+#include "threads/shown_moves_scope.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -353,6 +354,7 @@ int8_t TReplyLoop::Run()
         return IsCheckCode(m_node.blackKingCheck) && !BlackHasLegalMove(m_node) ? 1 : 0;
 
     // 3.-4. Replies.
+    const TShownMovesScope shown(m_data, m_h);
     const bool tested = m_h >= 4;
     m_blackInCheck = IsCheckCode(m_node.blackKingCheck);
     m_onePass = (m_node.colourMode & CM_ONECOLOUR_MASK) != 0 && !m_blackInCheck;
