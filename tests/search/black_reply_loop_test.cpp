@@ -135,8 +135,8 @@ TEST(BlackReplyLoopLevel1, WithNoHalfMovesLeftOnlyCheckmateCounts)
 
 TEST(BlackReplyLoopLevel1, EveryReplyMatedAnswersOne)
 {
-    // Kg8 Rb8#, Kh7 Rh1#.
-    LoopPosition p("Kf6 Rb1 kh8", 2);
+    // Kg8 (the only reply) Rb8#.
+    LoopPosition p("Kg6 Rb1 kh8", 2);
     EXPECT_EQ(BlackReplyLoopLevel1(p.Node()), 1);
     // Nothing counted on the cost counter: no reply is chosen.
     EXPECT_EQ(p.Refutation().from, 0);
@@ -155,16 +155,16 @@ TEST(BlackReplyLoopLevel1, AnEscapingReplyIsLeftAsTheRefutation)
 TEST(BlackReplyLoopLevel1, ARegisterAnswerOfNoMateOrDoubtEndsTheLoop)
 {
     for (const bool doubtful : {false, true}) {
-        LoopPosition p("Kf6 Rb1 kh8", 6);
-        const std::vector<uint8_t> afterKh7 = p.After("h8", "h7");
+        LoopPosition p("Kg6 Rb1 kh8", 6);
+        const std::vector<uint8_t> afterKg8 = p.After("h8", "g8");
         if (doubtful)
-            p.problem.m_regTemporary.InsertIntoSubregister(5, afterKh7.data(), p.Node().heuristics,
+            p.problem.m_regTemporary.InsertIntoSubregister(5, afterKg8.data(), p.Node().heuristics,
                 p.Node().heuristicsKey);
         else
-            p.problem.m_regTemporary.InsertLoaded(5, afterKh7.data(), false);
+            p.problem.m_regTemporary.InsertLoaded(5, afterKg8.data(), false);
         EXPECT_EQ(BlackReplyLoopLevel1(p.Node()), doubtful ? -1 : 0);
         EXPECT_EQ(p.Refutation().from, Sq("h8"));
-        EXPECT_EQ(p.Refutation().to, Sq("h7"));
+        EXPECT_EQ(p.Refutation().to, Sq("g8"));
     }
 }
 
