@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace packing_test {
 
 // Runs of small values (mate lengths) broken by "unknown" all-ones values, as precalculated
@@ -56,7 +58,8 @@ inline std::string TempPath(const std::string& name)
 {
     static TScratchFiles scratch;
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string unique = std::string(test->test_suite_name()) + "_" + test->name() + "_" + name;
+    // The process id keeps two test runs on one machine (two checkouts) apart.
+    std::string unique = std::to_string(getpid()) + "_" + test->test_suite_name() + "_" + test->name() + "_" + name;
     for (char& c : unique)
         if (c == '/')
             c = '_';
