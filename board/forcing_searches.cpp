@@ -38,17 +38,6 @@ bool HasBlackOfficer(const TChessboard& board)
     return board.blackQueenCount + board.blackRookCount + board.blackBishopCount + board.blackKnightCount > 0;
 }
 
-// The checking piece on `to` is safe: covered by White next to the black king, and no black
-// piece other than the king can take it.
-bool IsCheckingPieceSafe(const TChessboard& child, Square to)
-{
-    const int f = FileOf(to), r = RankOf(to);
-    const bool near = std::max(std::abs(f - child.blackKingFile), std::abs(r - child.blackKingRank)) <= 1;
-    if (near && !IsSquareAttackedByWhite(child, f, r))
-        return false;
-    uint8_t found = 0;
-    return !FindBlackPieceReaching(child, f, r, &found);
-}
 
 // Restores the node's heuristic set and key on every way out.
 class HeuristicsRestorer {
@@ -69,6 +58,16 @@ private:
 };
 
 }  // namespace
+
+bool IsCheckingPieceSafe(const TChessboard& child, Square to)
+{
+    const int f = FileOf(to), r = RankOf(to);
+    const bool near = std::max(std::abs(f - child.blackKingFile), std::abs(r - child.blackKingRank)) <= 1;
+    if (near && !IsSquareAttackedByWhite(child, f, r))
+        return false;
+    uint8_t found = 0;
+    return !FindBlackPieceReaching(child, f, r, &found);
+}
 
 bool CanWhiteWinMaterial(TChessboard& board, uint8_t plies, int16_t bound, int16_t gain)
 {

@@ -31,3 +31,7 @@ bool HasBlackReplyEndingLineBody(TChessboard& board);
 
 // White mates in three after a black pass. Black in check cannot pass: false.
 bool FindMateInThreeAfterBlackPass(TChessboard& board);
+
+// The piece that moved to `to` on `child` gives a check Black cannot simply take off: next to the
+// black king it is covered by White, and no black piece other than the king reaches it.
+bool IsCheckingPieceSafe(const TChessboard& child, Square to);

@@ -3,10 +3,10 @@
 #include "board/attacks.h"
 #include "board/check_analyses.h"
 #include "board/checks.h"
+#include "board/forcing_searches.h"
 #include "board/make_move.h"
 #include "board/reach.h"
 #include "board/repetition.h"
-#include "board/forcing_searches.h"
 #include "board/side_moves.h"
 #include "search/mate_in_one.h"
 #include "threads/thread_analysis_data.h"
@@ -14,18 +14,6 @@
 namespace {
 
 enum class CheckSource : uint8_t { AllChecks, NoRepetition, HandedMoves };
-
-// The piece that moved to `to` on `child` gives a check Black cannot simply take off: its square
-// is far from the black king or covered by White, and no black piece but the king reaches it.
-bool IsCheckSafe(const TChessboard& child, Square to)
-{
-    const int file = FileOf(to), rank = RankOf(to);
-    const bool far = std::abs(file - child.blackKingFile) > 1 || std::abs(rank - child.blackKingRank) > 1;
-    if (!far && !IsSquareAttackedByWhite(child, file, rank))
-        return false;
-    uint8_t found = 0;
-    return !FindBlackPieceReaching(child, file, rank, &found);
-}
 
 template <CheckSource Source>
 bool HasSafeCheck(TChessboard& node)
@@ -59,7 +47,7 @@ bool HasSafeCheck(TChessboard& node)
             continue;
         if (Source == CheckSource::NoRepetition && RepeatsEarlierPosition(child))
             continue;
-        if (IsCheckSafe(child, move.to))
+        if (IsCheckingPieceSafe(child, move.to))
             return true;
     }
     return false;
@@ -104,7 +92,7 @@ bool HasWhiteSafeCaptureWithThreat(TChessboard& node)
         if (!IsBlackOfficer(node.squares[moves[i].to]))
             continue;
         TChessboard& child = NextNodeSlot(node);
-        if (MakeWhiteMove(child, moves[i]) == kMoveRefused || !IsCheckSafe(child, moves[i].to))
+        if (MakeWhiteMove(child, moves[i]) == kMoveRefused || !IsCheckingPieceSafe(child, moves[i].to))
             continue;
         // A checking capture, or one after which a black pass allows a mate in one (the pass
         // and the mate need two more half-moves).
