@@ -8,6 +8,7 @@
 #include "board/make_move.h"
 #include "board/side_moves.h"
 #include "problems/chess_problem.h"
+#include "search/brute_force_mate.h"
 #include "support/position_text.h"
 
 // Task lengths: the register is used only above 9 half-moves.
@@ -43,37 +44,9 @@ inline std::vector<TChessboard> BlackReplyChildren(TChessboard& node)
     return children;
 }
 
-bool FullBlackIsMated(TChessboard& node, int halfMoves);
-
 // The exact search of the rules as the search's make-move routines apply them: their refusals
 // drop a move, a refuting black reply escapes.
-inline bool FullWhiteMates(TChessboard& node, int halfMoves)
-{
-    if (halfMoves < 1)
-        return false;
-    TMove moves[kMaxSideMoves];
-    const int count = GenerateAllWhiteMoves(node, moves);
-    for (int i = 0; i < count; ++i) {
-        TChessboard& child = NextNodeSlot(node);
-        if (MakeWhiteMove(child, moves[i]) != kMoveRefused && FullBlackIsMated(child, halfMoves - 1))
-            return true;
-    }
-    return false;
-}
-
 inline bool FullBlackIsMated(TChessboard& node, int halfMoves)
 {
-    TMove moves[kMaxSideMoves];
-    const int count = GenerateAllBlackMoves(node, moves);
-    bool any = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard& child = NextNodeSlot(node);
-        const uint8_t made = MakeBlackMove(child, moves[i]);
-        if (made == kMoveRefused)
-            continue;
-        any = true;
-        if (made == kMoveRefuted || !FullWhiteMates(child, halfMoves - 1))
-            return false;
-    }
-    return any || IsCheckCode(node.blackKingCheck);
+    return BlackIsMatedWith<SearchMakers>(node, halfMoves);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Test helper: an exact mate search by the rules alone. Every move is made with the replay
-// makers, which apply no cut-off, heuristic or register; nothing is pruned or stored.
+// Test helper: exact mate searches by the rules alone, with the replay makers (no cut-off,
+// heuristic or register) or with the search's own make-move routines; nothing is pruned or stored.
 
 #include <random>
 
@@ -8,10 +8,24 @@
 #include "board/side_moves.h"
 #include "support/random_positions.h"
 
-bool BruteBlackIsMated(TChessboard& node, int halfMoves);
+// The make-move routines a search by the rules plays with: the replay makers apply no cut-off,
+// heuristic or register; the search makers apply the search's own refusals, and a refuting
+// black reply escapes.
+struct ReplayMakers {
+    static uint8_t White(TChessboard& child, TMove& move) { return MakeWhiteMoveQuickGui(child, move); }
+    static uint8_t Black(TChessboard& child, TMove& move) { return MakeBlackMoveReplay(child, move); }
+};
+struct SearchMakers {
+    static uint8_t White(TChessboard& child, TMove& move) { return MakeWhiteMove(child, move); }
+    static uint8_t Black(TChessboard& child, TMove& move) { return MakeBlackMove(child, move); }
+};
+
+template <typename Makers>
+bool BlackIsMatedWith(TChessboard& node, int halfMoves);
 
 // White, to move, mates within `halfMoves` (odd) half-moves.
-inline bool BruteWhiteMates(TChessboard& node, int halfMoves)
+template <typename Makers>
+bool WhiteMatesWith(TChessboard& node, int halfMoves)
 {
     if (halfMoves < 1)
         return false;
@@ -19,27 +33,35 @@ inline bool BruteWhiteMates(TChessboard& node, int halfMoves)
     const int count = GenerateAllWhiteMoves(node, moves);
     for (int i = 0; i < count; ++i) {
         TChessboard& child = NextNodeSlot(node);
-        if (MakeWhiteMoveQuickGui(child, moves[i]) != kMoveRefused && BruteBlackIsMated(child, halfMoves - 1))
+        if (Makers::White(child, moves[i]) != kMoveRefused && BlackIsMatedWith<Makers>(child, halfMoves - 1))
             return true;
     }
     return false;
 }
 
 // Black, to move, is mated now or within `halfMoves` whatever it plays.
-inline bool BruteBlackIsMated(TChessboard& node, int halfMoves)
+template <typename Makers>
+bool BlackIsMatedWith(TChessboard& node, int halfMoves)
 {
     TMove moves[kMaxSideMoves];
     const int count = GenerateAllBlackMoves(node, moves);
     bool any = false;
     for (int i = 0; i < count; ++i) {
         TChessboard& child = NextNodeSlot(node);
-        if (MakeBlackMoveReplay(child, moves[i]) == kMoveRefused)
+        const uint8_t made = Makers::Black(child, moves[i]);
+        if (made == kMoveRefused)
             continue;
         any = true;
-        if (!BruteWhiteMates(child, halfMoves - 1))
+        if (made == kMoveRefuted || !WhiteMatesWith<Makers>(child, halfMoves - 1))
             return false;
     }
     return any || IsCheckCode(node.blackKingCheck);
+}
+
+inline bool BruteWhiteMates(TChessboard& node, int halfMoves) { return WhiteMatesWith<ReplayMakers>(node, halfMoves); }
+inline bool BruteBlackIsMated(TChessboard& node, int halfMoves)
+{
+    return BlackIsMatedWith<ReplayMakers>(node, halfMoves);
 }
 
 // The fewest half-moves (odd, up to `limit`) within which White mates; 0 when none.
