@@ -12,12 +12,12 @@ int BuildBlackReplyListBasic(TChessboard& child, int count, TMove* replies)
     return count;
 }
 
-// stand-in: no per-reply verdict is taken; the list stays as generated.
+// stand-in: only the illegal replies are dropped (its callers make the kept ones without the
+// own-king test); no per-reply verdict is taken and the rest keep their generated order.
 int BuildBlackReplyListBasicVerified(TChessboard& child, int count, TMove* replies)
 {
-    (void)child;
-    (void)replies;
-    return count;
+    assert(count >= 0 && count <= kMaxMoves);
+    return FilterLegalBlackMoves(child, replies, static_cast<uint8_t>(count));
 }
 
 // stand-in: only the illegal replies are dropped; the rest keep their generated order, none is

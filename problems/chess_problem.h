@@ -123,6 +123,11 @@ public:
     TRootChessboard* GetRootBoard() const;
     void ClearSolutions() { m_vecSolutions.Clear(); }
     void ClearSubproblemCosts() { m_mapSubproblemCosts.clear(); }
+    // Records the growth of the cost counter since `stamp` as the cost of the position under
+    // (heuristic set, parameters key); nothing when it did not grow. A failed allocation drops
+    // the record and is counted. The half-moves are not used. Defence-analysis thread only.
+    void StoreSubproblemCost(uint16_t halfMovesLeft, const TChessboard& node, uint32_t heuristicSet,
+        int32_t parametersKey, uint64_t stamp);
 
     // Replaces the start board by a new one of the kind `rootThreads` asks for (a root board
     // for 2 or more, else a plain board), keeping the 64 squares; the old board is destroyed.
@@ -259,6 +264,10 @@ public:
     TProblemCallback m_pfnReport = nullptr;
     TProblemCallback m_pfnPassDone = nullptr;
     std::map<std::pair<int32_t, int32_t>, std::map<TBoardSquares, uint64_t>> m_mapSubproblemCosts;
+    // The cost counter when the level-2 node of depth L / 2 began its analysis and its current
+    // White move; written by the defence-analysis thread only.
+    std::array<uint64_t, 300> m_aullNodeStartStamps = {};
+    std::array<uint64_t, 300> m_aullMoveStartStamps = {};
 
 private:
     struct EmptyTag {};

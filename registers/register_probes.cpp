@@ -267,18 +267,24 @@ bool FindOwnTableEntry(const TChessboard& node, TRegisterItemValue& value)
     return node.problem->m_regTemporary.FindEntry(node.squares, PositionHash(node.squares), value);
 }
 
-void StoreInOwnTable(TChessboard& node, uint16_t halfMoves, bool mate)
+bool MayStoreInOwnTable(const TChessboard& node)
 {
-    if (node.halfMovesLeft < 3 || !MayUseOwnTable(node) || IsSearchCutShort(node))
-        return;
+    return node.halfMovesLeft >= 3 && MayUseOwnTable(node) && !IsSearchCutShort(node);
+}
+
+bool StoreInOwnTable(TChessboard& node, uint16_t halfMoves, bool mate)
+{
+    if (!MayStoreInOwnTable(node))
+        return false;
     TAggregatedTemporaryChessboardRegister& reg = node.problem->m_regTemporary;
     const uint32_t capacity = reg.GetCapacity();
     if (capacity != 0 && reg.GetElementsIn() >= capacity) {
         reg.EmptySomeDataWhenRegisterFull(false);
         if (reg.GetElementsIn() >= capacity)
-            return;
+            return true;
     }
     reg.Insert(halfMoves, node.squares, mate);
+    return true;
 }
 
 TChessboard& CutNodeDepth(TChessboard& node, uint16_t halfMoves)

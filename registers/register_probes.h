@@ -30,8 +30,11 @@ bool FindOwnTableEntry(const TChessboard& node, TRegisterItemValue& value);
 // Stores mate (or no mate) within `halfMoves` for the node in the own table when the storing
 // rule allows it: task above 9 half-moves, at least 3 left, no stop or steering request for this
 // thread, thread not cancelled, register-safe, colour mode 0 or 3, and room in the register
-// (after one eviction when it is full).
-void StoreInOwnTable(TChessboard& node, uint16_t halfMoves, bool mate);
+// (after one eviction when it is full). Answers whether the rule allowed the store, also when the
+// register stayed full and nothing was stored.
+bool StoreInOwnTable(TChessboard& node, uint16_t halfMoves, bool mate);
+// The storing rule of StoreInOwnTable without the room test.
+bool MayStoreInOwnTable(const TChessboard& node);
 
 // White, to move on `node`, mates within three half-moves (two white moves). A register entry
 // decides when it can; otherwise every white move is tried against every black reply with a

@@ -18,7 +18,9 @@
 #include "platform/clock.h"
 #include "problems/chess_problem.h"
 #include "registers/register_probes.h"
+#include "heuristics/black_reply_lists.h"
 #include "search/heuristics_key.h"
+#include "search/king_band_pass.h"
 #include "search/level2_nodes.h"
 #include "search/subproblem_costs.h"
 #include "threads/shown_moves_scope.h"
@@ -98,6 +100,9 @@ enum class TControl : uint8_t {
     Stop,     // return 0, statistics emptied
 };
 
+// The loop of level 1 measures each reply and names the refutation; the loop of level 2 does
+// neither.
+template <bool Measured>
 class TReplyLoop {
 public:
     explicit TReplyLoop(TChessboard& node)
@@ -111,15 +116,25 @@ public:
 private:
     int8_t Finish(int8_t result)
     {
-        PublishReplyStatistics(m_stats);
+        if constexpr (Measured)
+            PublishReplyStatistics(m_stats);
         return result;
     }
     void Refuted(const TMove& reply)
     {
-        if (m_problem)
+        if (Measured && m_problem)
             m_problem->RefutationMove()->store(reply, std::memory_order_relaxed);
         m_stats.entries.clear();
     }
+    int BuildReplyList()
+    {
+        if constexpr (Measured)
+            return BuildBlackReplyListVerifiedStoreRefutation(m_node, m_count, m_list);
+        else
+            return BuildBlackReplyListBasicVerified(m_node, m_count, m_list);
+    }
+    // A mate the register knows for the made reply: true when it settles the reply.
+    bool SettlesRegisterMate(TChessboard& child, MoveStatsScope& scope, bool special);
     void PublishList()
     {
         m_data.m_aucPlyMoveCount[m_h].store(static_cast<uint8_t>(m_count), std::memory_order_relaxed);
@@ -172,7 +187,8 @@ private:
     Square m_nextSquare = 0;
 };
 
-bool TReplyLoop::NextBatch(bool& overflow)
+template <bool Measured>
+bool TReplyLoop<Measured>::NextBatch(bool& overflow)
 {
     m_count = 0;
     if (!m_byPiece || m_blackInCheck) {
@@ -208,7 +224,8 @@ bool TReplyLoop::NextBatch(bool& overflow)
     return true;
 }
 
-TControl TReplyLoop::CheckControl(int i, bool reorder)
+template <bool Measured>
+TControl TReplyLoop<Measured>::CheckControl(int i, bool reorder)
 {
     if (!m_problem)
         return TControl::Go;
@@ -247,7 +264,8 @@ TControl TReplyLoop::CheckControl(int i, bool reorder)
     }
 }
 
-int8_t TReplyLoop::AnalyseChild(TChessboard& child)
+template <bool Measured>
+int8_t TReplyLoop<Measured>::AnalyseChild(TChessboard& child)
 {
     const bool twice = m_h >= 17 && m_node.taskHalfMoves - m_h < 7 && m_data.m_bFigureUnblockEff &&
         AreBlockedFiguresStillBoxedIn(child);
@@ -265,7 +283,38 @@ int8_t TReplyLoop::AnalyseChild(TChessboard& child)
     return w;
 }
 
-int TReplyLoop::SettleReply(TChessboard& child, MoveStatsScope& scope, const TMove& reply)
+template <bool Measured>
+bool TReplyLoop<Measured>::SettlesRegisterMate(TChessboard& child, MoveStatsScope& scope, bool special)
+{
+    if (!m_problem->m_bDefenceAnalysis)
+        return true;
+    bool recheck = false;
+    if constexpr (Measured) {
+        TRegister& reg = m_problem->m_regTemporary;
+        const int8_t s = reg.Lookup(child.halfMovesLeft, child.squares, child.heuristics, child.heuristicsKey);
+        int length = s;
+        if (s > 0) {
+            const int16_t shorter = child.halfMovesLeft >= 2
+                ? reg.LookupShortestMate(static_cast<uint16_t>(child.halfMovesLeft - 2), child.squares,
+                      child.heuristics, child.heuristicsKey)
+                : 0;
+            length = shorter > 0 ? shorter : child.halfMovesLeft;
+        }
+        const int limit = (m_node.stateFlags & SF_MANYPIECES) ? 13 : 11;
+        if (length <= limit)
+            scope.MarkSettledCheaply();
+        else if (!special && DeepenForQuickerMate(child))
+            recheck = true;
+    }
+    // A position met again in the defence analysis counts only with its known cost.
+    if (!recheck && m_data.m_ucQuickerMateNesting == 0 &&
+        !LookupSubproblemCostCounted(*m_problem, child.halfMovesLeft, child, child.heuristics, child.heuristicsKey))
+        recheck = true;
+    return !recheck;
+}
+
+template <bool Measured>
+int TReplyLoop<Measured>::SettleReply(TChessboard& child, MoveStatsScope& scope, const TMove& reply)
 {
     const bool special = (child.heuristics & SH_ZUGZWANGTRIANGLES) || (child.colourMode & CM_ONECOLOUR_MASK);
     bool analyse = m_h == 2;
@@ -280,34 +329,9 @@ int TReplyLoop::SettleReply(TChessboard& child, MoveStatsScope& scope, const TMo
             scope.Drop();
             return r;
         }
-        if (r == TRegister::kMate) {
-            if (!m_problem->m_bDefenceAnalysis) {
-                scope.Close();
-                return kGoOn;
-            }
-            const int8_t s = reg.Lookup(child.halfMovesLeft, child.squares, child.heuristics, child.heuristicsKey);
-            int length = s;
-            if (s > 0) {
-                const int16_t shorter = child.halfMovesLeft >= 2
-                    ? reg.LookupShortestMate(static_cast<uint16_t>(child.halfMovesLeft - 2), child.squares,
-                          child.heuristics, child.heuristicsKey)
-                    : 0;
-                length = shorter > 0 ? shorter : child.halfMovesLeft;
-            }
-            const int limit = (m_node.stateFlags & SF_MANYPIECES) ? 13 : 11;
-            bool recheck = false;
-            if (length <= limit)
-                scope.MarkSettledCheaply();
-            else if (!special && DeepenForQuickerMate(child))
-                recheck = true;
-            if (!recheck && m_data.m_ucQuickerMateNesting == 0 &&
-                !LookupSubproblemCostCounted(*m_problem, child.halfMovesLeft, child, child.heuristics,
-                    child.heuristicsKey))
-                recheck = true;
-            if (!recheck) {
-                scope.Close();
-                return kGoOn;
-            }
+        if (r == TRegister::kMate && SettlesRegisterMate(child, scope, special)) {
+            scope.Close();
+            return kGoOn;
         }
     }
     // The global register and the deepening.
@@ -338,7 +362,8 @@ int TReplyLoop::SettleReply(TChessboard& child, MoveStatsScope& scope, const TMo
     return RepetitionVerdict(w, m_node.relaxationStage == 1 ? -1 : 0);
 }
 
-int8_t TReplyLoop::Run()
+template <bool Measured>
+int8_t TReplyLoop<Measured>::Run()
 {
     // 1. Hold.
     for (;;) {
@@ -365,7 +390,7 @@ int8_t TReplyLoop::Run()
         if (overflow)
             return Finish(-1);  // more replies than a list holds: no verdict
         if (tested) {
-            const int kept = BuildBlackReplyListVerifiedStoreRefutation(m_node, m_count, m_list);
+            const int kept = BuildReplyList();
             if (kept < 0) {
                 if (kept == -2)
                     return Finish(0);
@@ -394,7 +419,7 @@ int8_t TReplyLoop::Run()
             anyLegal = true;
             m_data.m_aucPlyMoveIndex[m_h].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
             m_data.m_aucPlyMoveIndexShown[m_h].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
-            MoveStatsScope scope(reply, m_problem, m_stats);
+            MoveStatsScope scope(reply, m_problem, m_stats, Measured);
             if (made == kMoveRefuted) {
                 Refuted(reply);
                 scope.Drop();
@@ -474,9 +499,9 @@ void PublishReplyStatistics(ReplyStatisticsList& list)
     list.entries.clear();
 }
 
-MoveStatsScope::MoveStatsScope(const TMove& reply, TChessProblem* problem, ReplyStatisticsList& list)
-    : m_reply(reply), m_problem(problem), m_list(list), m_costAtStart(CostCounter(problem)),
-      m_tickAtStart(platform::TickCount())
+MoveStatsScope::MoveStatsScope(const TMove& reply, TChessProblem* problem, ReplyStatisticsList& list, bool measure)
+    : m_reply(reply), m_problem(problem), m_list(list), m_costAtStart(measure ? CostCounter(problem) : 0),
+      m_tickAtStart(measure ? platform::TickCount() : 0), m_closed(measure ? 0 : 1)
 {
 }
 
@@ -489,4 +514,11 @@ void MoveStatsScope::Close()
         static_cast<uint32_t>(platform::TickCount() - m_tickAtStart), m_settledCheaply});
 }
 
-int8_t BlackReplyLoopLevel1(TChessboard& node) { return TReplyLoop(node).Run(); }
+int8_t BlackReplyLoopLevel1(TChessboard& node) { return TReplyLoop<true>(node).Run(); }
+
+int8_t BlackReplyLoopLevel2(TChessboard& node) { return TReplyLoop<false>(node).Run(); }
+
+int8_t BlackReplyLoopLevel2WithKingBand(TChessboard& node)
+{
+    return RunWithKingBandFirst(node, BlackReplyLoopLevel2);
+}

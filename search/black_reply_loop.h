@@ -27,10 +27,11 @@ struct ReplyStatisticsList {
 // costliest, and later entries that cost more take over. Empties the list.
 void PublishReplyStatistics(ReplyStatisticsList& list);
 
-// The measurement of one reply from its make to its close; a dropped scope appends nothing.
+// The measurement of one reply from its make to its close; a dropped scope, or one made with
+// `measure` false, appends nothing.
 class MoveStatsScope {
 public:
-    MoveStatsScope(const TMove& reply, TChessProblem* problem, ReplyStatisticsList& list);
+    MoveStatsScope(const TMove& reply, TChessProblem* problem, ReplyStatisticsList& list, bool measure = true);
     ~MoveStatsScope() { Close(); }
     MoveStatsScope(const MoveStatsScope&) = delete;
     MoveStatsScope& operator=(const MoveStatsScope&) = delete;
@@ -60,3 +61,9 @@ private:
 // the White node; -3 or less no mate, depending on a repetition above the node. On 0 after a
 // refutation the problem's refutation move is the refuting reply; on 1 the costliest reply.
 int8_t BlackReplyLoopLevel1(TChessboard& node);
+
+// The same loop under a level-2 White move, without the measurements and the refutation move.
+int8_t BlackReplyLoopLevel2(TChessboard& node);
+// BlackReplyLoopLevel2 first with SH_DONTLETKINGOUTOFBAND added, then, without a mate, with the
+// node's own set.
+int8_t BlackReplyLoopLevel2WithKingBand(TChessboard& node);

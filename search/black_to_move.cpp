@@ -23,6 +23,7 @@
 #include "registers/aggregated_temporary_register.h"
 #include "registers/register_probes.h"
 #include "search/heuristics_key.h"
+#include "search/king_band_pass.h"
 #include "search/moves_log.h"
 #include "search/quicker_mate.h"
 #include "search/subproblem_costs.h"
@@ -445,41 +446,6 @@ int8_t AnalyzeBlackNode(TChessboard& node)
     return inCheck ? kMate : kNoMate;
 }
 
-// Runs the node with the king-band heuristic added, and without it when that gives no mate. The
-// node's set and key, the band flag and the nesting counter are as before afterwards, also when
-// the search throws.
-template <bool Logged>
-int8_t AnalyzeBlackNodeWithKingBand(TChessboard& node)
-{
-    TThreadAnalysisData& data = *node.analysisData;
-    struct Restore {
-        TChessboard& node;
-        TThreadAnalysisData& data;
-        const uint32_t set;
-        const int32_t key;
-        const uint8_t strict;
-        const uint8_t nesting;
-        void operator()() const
-        {
-            node.heuristics = set;
-            node.heuristicsKey = key;
-            data.m_bKingBandStrict = strict;
-            data.m_ucKingBandPass = nesting;
-        }
-        ~Restore() { (*this)(); }
-    } restore{node, data, node.heuristics, node.heuristicsKey, data.m_bKingBandStrict, data.m_ucKingBandPass};
-
-    ++data.m_ucKingBandPass;
-    node.heuristics |= SH_DONTLETKINGOUTOFBAND;
-    data.m_bKingBandStrict = 1;
-    node.heuristicsKey = ComputeHeuristicsKey(node);
-    int8_t a = AnalyzeBlackNode<Logged>(node);
-    restore();
-    if (a <= 0)
-        a = AnalyzeBlackNode<Logged>(node);
-    return a;
-}
-
 bool IsInnerSquare(Square s) { return FileOf(s) >= 1 && FileOf(s) <= 6 && RankOf(s) >= 1 && RankOf(s) <= 6; }
 bool IsEdgeSquare(Square s) { return !IsInnerSquare(s); }
 
@@ -492,8 +458,14 @@ int KingDistance(Square a, Square b)
 
 int8_t AnalyzeBlackToMove(TChessboard& node) { return AnalyzeBlackNode<false>(node); }
 int8_t AnalyzeBlackToMoveLogged(TChessboard& node) { return AnalyzeBlackNode<true>(node); }
-int8_t AnalyzeBlackToMoveWithKingBand(TChessboard& node) { return AnalyzeBlackNodeWithKingBand<false>(node); }
-int8_t AnalyzeBlackToMoveLoggedWithKingBand(TChessboard& node) { return AnalyzeBlackNodeWithKingBand<true>(node); }
+int8_t AnalyzeBlackToMoveWithKingBand(TChessboard& node)
+{
+    return RunWithKingBandFirst(node, AnalyzeBlackNode<false>);
+}
+int8_t AnalyzeBlackToMoveLoggedWithKingBand(TChessboard& node)
+{
+    return RunWithKingBandFirst(node, AnalyzeBlackNode<true>);
+}
 
 bool IsKingBandPassWanted(TChessboard& node)
 {

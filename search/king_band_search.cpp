@@ -6,7 +6,9 @@ bool CanRetryWithKingBandHeuristic(TChessboard& /*node*/) { return false; }
 // stand-in: the king-band rerun is not built yet; it finds nothing.
 int8_t SearchWithKingBandHeuristic(TChessboard& /*node*/) { return 0; }
 int8_t SearchWithKingBandHeuristicLogged(TChessboard& /*node*/) { return 0; }
+int8_t SearchWithKingBandHeuristicLevel2(TChessboard& /*node*/) { return 0; }
 
 // stand-in: the colour-bound bishop test is not built yet; it never holds.
 bool TestColourBoundBlackBishop(TChessboard& /*node*/) { return false; }
 bool TestColourBoundBlackBishopLogged(TChessboard& /*node*/) { return false; }
+bool TestColourBoundBlackBishopLevel2(TChessboard& /*node*/) { return false; }

@@ -1,7 +1,9 @@
 #include "search/subproblem_costs.h"
 
 #include <algorithm>
+#include <new>
 
+#include "platform/failed_allocations.h"
 #include "problems/chess_problem.h"
 
 template <bool Counted>
@@ -29,3 +31,18 @@ bool LookupSubproblemCostAs(TChessProblem& problem, uint16_t /*halfMovesLeft*/, 
 
 template bool LookupSubproblemCostAs<false>(TChessProblem&, uint16_t, const TChessboard&, uint32_t, int32_t);
 template bool LookupSubproblemCostAs<true>(TChessProblem&, uint16_t, const TChessboard&, uint32_t, int32_t);
+
+void TChessProblem::StoreSubproblemCost(uint16_t /*halfMovesLeft*/, const TChessboard& node, uint32_t heuristicSet,
+    int32_t parametersKey, uint64_t stamp)
+{
+    const uint64_t cost = m_ullNodeCount.load(std::memory_order_relaxed) - stamp;
+    if (cost == 0)
+        return;
+    try {
+        TBoardSquares squares;
+        std::copy(std::begin(node.squares), std::end(node.squares), squares.begin());
+        m_mapSubproblemCosts[SubproblemCostKey(heuristicSet, parametersKey)][squares] = cost;
+    } catch (const std::bad_alloc&) {
+        platform::CountFailedAllocation();
+    }
+}

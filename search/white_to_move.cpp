@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <type_traits>
 
 #include "board/make_move.h"
 #include "board/repetition.h"
@@ -22,7 +23,9 @@
 #include "problems/chess_problem.h"
 #include "registers/register_probes.h"
 #include "search/heuristics_key.h"
+#include "search/black_reply_loop.h"
 #include "search/king_band_search.h"
+#include "search/level2_nodes.h"
 #include "search/known_moves.h"
 #include "search/mate_in_one.h"
 #include "search/moves_log.h"
@@ -173,21 +176,15 @@ bool AskGlobalRegister(TChessboard& node, TThreadAnalysisData& data, int8_t& ans
     return true;
 }
 
-// The gate of rule S beyond what StoreInOwnTable tests itself, for the sub-register.
-bool MayStoreVerdict(const TChessboard& node, const TThreadAnalysisData& data)
+// "No mate within L" under the node's set and key, when the storing rule allows; answers whether
+// it did.
+bool StoreDoubtfulNoMate(TChessboard& node)
 {
-    const TSearchControl& control = node.problem->m_ctl;
-    return node.halfMovesLeft >= 3 && MayUseOwnTable(node) &&
-        !(control.State() >= CS_REQUEST && control.IsFor(data.m_shThreadNumber)) &&
-        data.m_ucStopState.load(std::memory_order_relaxed) < kCancelMark &&
-        data.m_ucCancelCount.load(std::memory_order_relaxed) == 0;
-}
-
-void StoreDoubtfulNoMate(TChessboard& node, const TThreadAnalysisData& data)
-{
-    if (MayStoreVerdict(node, data))
-        node.problem->m_regTemporary.InsertIntoSubregister(node.halfMovesLeft, node.squares, node.heuristics,
-            node.heuristicsKey);
+    if (!MayStoreInOwnTable(node))
+        return false;
+    node.problem->m_regTemporary.InsertIntoSubregister(node.halfMovesLeft, node.squares, node.heuristics,
+        node.heuristicsKey);
+    return true;
 }
 
 bool IsCancelled(const TChessboard& node, const TThreadAnalysisData& data)
@@ -444,20 +441,92 @@ bool WantsKingBand(const TChessboard& node, const TThreadAnalysisData& data)
         !((node.heuristics & SH_DONTLETKINGOUTOFBAND) && data.m_ucKingBandPass) && node.BlackKingEdgeDistance() == 0;
 }
 
-template <bool Logged>
+// The node's kinds: the plain node, the one writing the moves log, and the node of the defence
+// analysis, which runs every move in its own thread and measures what each position cost.
+enum class TWhiteNode : uint8_t { Plain, Logged, Level2 };
+
+template <TWhiteNode Kind>
 int8_t AnswerBlack(TChessboard& child, bool kingBand)
 {
-    if constexpr (Logged)
+    if constexpr (Kind == TWhiteNode::Logged)
         return kingBand ? AnalyzeBlackToMoveLoggedWithKingBand(child) : AnalyzeBlackToMoveLogged(child);
+    else if constexpr (Kind == TWhiteNode::Level2)
+        return kingBand ? BlackReplyLoopLevel2WithKingBand(child) : BlackReplyLoopLevel2(child);
     else
         return kingBand ? AnalyzeBlackToMoveWithKingBand(child) : AnalyzeBlackToMove(child);
 }
 
-template <bool Logged>
+template <TWhiteNode Kind>
+int8_t RetryWithKingBand(TChessboard& node)
+{
+    if constexpr (Kind == TWhiteNode::Logged)
+        return SearchWithKingBandHeuristicLogged(node);
+    else if constexpr (Kind == TWhiteNode::Level2)
+        return SearchWithKingBandHeuristicLevel2(node);
+    else
+        return SearchWithKingBandHeuristic(node);
+}
+
+template <TWhiteNode Kind>
+bool MatesWithColourBoundBishop(TChessboard& node)
+{
+    if constexpr (Kind == TWhiteNode::Logged)
+        return TestColourBoundBlackBishopLogged(node);
+    else if constexpr (Kind == TWhiteNode::Level2)
+        return TestColourBoundBlackBishopLevel2(node);
+    else
+        return TestColourBoundBlackBishop(node);
+}
+
+// The cost counter of the defence analysis and the stamps of the level-2 node at one depth.
+class TCostStamps {
+public:
+    TCostStamps(TChessProblem& problem, uint16_t halfMovesLeft)
+        : m_problem(problem), m_index(halfMovesLeft / 2u), m_entry(Counter())
+    {
+    }
+    uint64_t Counter() const { return m_problem.m_ullNodeCount.load(std::memory_order_relaxed); }
+    void StampNodeStart() { m_problem.m_aullNodeStartStamps[m_index] = Counter(); }
+    void StampMoveStart() { m_problem.m_aullMoveStartStamps[m_index] = Counter(); }
+    // A mate: the failed moves before the mating one and the node's preparations are not charged.
+    void DropWorkBeforeMatingMove()
+    {
+        const uint64_t nodeStart = m_problem.m_aullNodeStartStamps[m_index];
+        const uint64_t moveStart = m_problem.m_aullMoveStartStamps[m_index];
+        uint64_t now = Counter();
+        while (!m_problem.m_ullNodeCount.compare_exchange_weak(now, nodeStart + now - moveStart,
+            std::memory_order_relaxed)) {
+        }
+    }
+    // The node's cost since its entry, recorded beside a verdict stored under (set, key).
+    void Record(const TChessboard& node, uint32_t set, int32_t key)
+    {
+        m_problem.StoreSubproblemCost(node.halfMovesLeft, node, set, key, m_entry);
+    }
+
+private:
+    TChessProblem& m_problem;
+    const size_t m_index;
+    const uint64_t m_entry;
+};
+
+// The plain nodes keep no costs.
+struct TNoCostStamps {
+    TNoCostStamps(TChessProblem&, uint16_t) {}
+    void StampNodeStart() {}
+    void StampMoveStart() {}
+    void DropWorkBeforeMatingMove() {}
+    void Record(const TChessboard&, uint32_t, int32_t) {}
+};
+
+template <TWhiteNode Kind>
 int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
 {
+    constexpr bool Logged = Kind == TWhiteNode::Logged;
+    constexpr bool Level2 = Kind == TWhiteNode::Level2;
     TThreadAnalysisData& data = *node.analysisData;
     TChessProblem& problem = *node.problem;
+    std::conditional_t<Level2, TCostStamps, TNoCostStamps> costs(problem, node.halfMovesLeft);
     uint16_t* h = data.m_ausPlyValue;
     const uint16_t l = node.halfMovesLeft;
     const TShownMovesScope shown(data, l);
@@ -479,7 +548,8 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             : problem.m_regTemporary.Lookup(l, sq, node.heuristics, node.heuristicsKey);
         if (a > TAggregatedTemporaryChessboardRegister::kUnknown &&
             (!problem.m_bDefenceAnalysis || probe ||
-                LookupSubproblemCost(problem, l, node, node.heuristics, node.heuristicsKey))) {
+                (Level2 ? LookupSubproblemCostCounted(problem, l, node, node.heuristics, node.heuristicsKey)
+                        : LookupSubproblemCost(problem, l, node, node.heuristics, node.heuristicsKey)))) {
             if (a == TAggregatedTemporaryChessboardRegister::kMateWithinBound)
                 data.m_bQuickerMateCap = 1;
             answer = a == TAggregatedTemporaryChessboardRegister::kMateWithinBound ? 1 : a;
@@ -491,15 +561,19 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
         }
     }
 
+    costs.StampNodeStart();
+
     // 3. Mate in one.
     if (l == 1) {
         CountAnalysedPosition(node);
+        if constexpr (Level2)
+            problem.m_ullNodeCount.fetch_add(1, std::memory_order_relaxed);
         return IsMateInOne(node) ? 1 : 0;
     }
 
     // 4. King-band retry.
     if (WantsKingBand(node, data) && CanRetryWithKingBandHeuristic(node)) {
-        const int8_t r = Logged ? SearchWithKingBandHeuristicLogged(node) : SearchWithKingBandHeuristic(node);
+        const int8_t r = RetryWithKingBand<Kind>(node);
         if (r > 0)
             return r;
     }
@@ -517,8 +591,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
     // 6. Colour-bound black bishop.
     const uint8_t colourMode = node.colourMode & CM_ONECOLOUR_MASK;
     if ((colourMode == CM_WHITEFIELDSONLY || colourMode == CM_BLACKFIELDSONLY) && node.whiteKnightCount > 0 &&
-        !AreWhiteKnightsSoleGuardsNearBlackKing(node) &&
-        (Logged ? TestColourBoundBlackBishopLogged(node) : TestColourBoundBlackBishop(node)))
+        !AreWhiteKnightsSoleGuardsNearBlackKing(node) && MatesWithColourBoundBishop<Kind>(node))
         return 1;
 
     // 7. The pass loop: one round per list, then the end of the list.
@@ -539,15 +612,18 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
                     h[l + 1] = std::max(h[l + 1], h[l]);
                     answer = -3;
                 } else if (src.doubts == 0 && h[l + 1] == 0) {
-                    if (!src.handed)
-                        StoreInOwnTable(node, l, false);
+                    if (!src.handed && StoreInOwnTable(node, l, false))
+                        costs.Record(node, 0, 0);
                     answer = 0;
                 } else {
                     if (!src.handed) {
-                        if (node.heuristics != 0)
-                            StoreDoubtfulNoMate(node, data);
-                        else if (src.doubts == 0)
+                        // A no-mate bounded by a repetition keeps no cost.
+                        if (node.heuristics != 0) {
+                            if (StoreDoubtfulNoMate(node))
+                                costs.Record(node, node.heuristics, node.heuristicsKey);
+                        } else if (src.doubts == 0) {
                             StoreInOwnTable(node, l, false);
+                        }
                     }
                     answer = src.doubts != 0 || node.heuristics != 0 ? -1 : 0;
                     logged = -1;
@@ -562,10 +638,12 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
                     answer = src.doubts != 0 ? -1 : 0;
                 }
                 if (!src.handed) {
-                    if (src.doubts != 0)
-                        StoreDoubtfulNoMate(node, data);
-                    else
-                        StoreInOwnTable(node, l, false);
+                    if (src.doubts != 0) {
+                        if (StoreDoubtfulNoMate(node))
+                            costs.Record(node, node.heuristics, node.heuristicsKey);
+                    } else if (StoreInOwnTable(node, l, false)) {
+                        costs.Record(node, 0, 0);
+                    }
                 }
                 if (src.secondPass && (node.heuristics & SH_DONTLETFIGUREUNBLOCK)) {
                     src.secondPass = 0;
@@ -582,7 +660,8 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
 
         // 8. Multithreading level.
         const int played = node.taskHalfMoves - l;
-        if (played / 2 <= problem.m_byLevels - 1 && l != node.taskHalfMoves && !probe && !data.m_bShortMateProbe &&
+        if (!Level2 && played / 2 <= problem.m_byLevels - 1 && l != node.taskHalfMoves && !probe &&
+            !data.m_bShortMateProbe &&
             data.m_usPinnedRookProbePly.load(std::memory_order_relaxed) == kNoProbePly &&
             !data.m_bInBlackReplyBuilder && !data.m_ucOrderingNesting && !src.handed && src.count >= 2 &&
             !src.incremental && !(node.heuristics & SH_ZUGZWANGTRIANGLES) && !problem.m_bDefenceAnalysis &&
@@ -598,7 +677,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
         }
 
         // 9. Scheduler level.
-        if (WantsSchedulerLevel(node, data, src)) {
+        if (!Level2 && WantsSchedulerLevel(node, data, src)) {
             if (!AwaitSchedulerLevel(node, data))
                 return 0;
             const int s = problem.m_bySchedulerLevels;
@@ -611,6 +690,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
         data.m_aucPlyMoveCount[l].store(src.count, std::memory_order_relaxed);
         data.m_apPlyMoves[l].store(src.moves, std::memory_order_relaxed);
         for (int i = 0; i < src.count; ++i) {
+            costs.StampMoveStart();
             // a. Control requests.
             const ControlOutcome control = ServeControl(node, data, src.moves, src.count, i);
             if (control != ControlOutcome::Go)
@@ -650,7 +730,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             data.m_aucPlyMoveIndex[l].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
             data.m_aucPlyMoveIndexShown[l].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
             const bool kingBand = WantsKingBand(node, data) && IsKingBandPassWanted(child);
-            const int8_t r = AnswerBlack<Logged>(child, kingBand);
+            const int8_t r = AnswerBlack<Kind>(child, kingBand);
             // g. The child's answer.
             if (r == -1) {
                 ++src.doubts;
@@ -659,12 +739,14 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
                 ++repetitions;
             } else if (r >= 1) {
                 // h. Mate.
+                costs.DropWorkBeforeMatingMove();
                 if (node.heuristics & SH_ZUGZWANGTRIANGLES)
                     data.m_LevelMove = move;
                 if (node.lastMove.Promotion() != 0)
                     data.m_bPromotedCapture = move.to == node.lastMove.to;
                 const uint16_t length = data.m_bQuickerMateCap ? static_cast<uint16_t>(l + 2 * extra) : l;
-                StoreInOwnTable(node, length, true);
+                if (StoreInOwnTable(node, length, true))
+                    costs.Record(node, 0, 0);
                 if constexpr (Logged)
                     LogResult(child, 1);
                 return 1;
@@ -682,6 +764,17 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
 
 }  // namespace
 
-int8_t AnalyzeWhiteToMove(TChessboard& node, bool useRegister) { return AnalyzeWhite<false>(node, useRegister); }
+int8_t AnalyzeWhiteToMove(TChessboard& node, bool useRegister)
+{
+    return AnalyzeWhite<TWhiteNode::Plain>(node, useRegister);
+}
 
-int8_t AnalyzeWhiteToMoveLogged(TChessboard& node, bool useRegister) { return AnalyzeWhite<true>(node, useRegister); }
+int8_t AnalyzeWhiteToMoveLogged(TChessboard& node, bool useRegister)
+{
+    return AnalyzeWhite<TWhiteNode::Logged>(node, useRegister);
+}
+
+int8_t AnalyzeWhiteToMoveLevel2(TChessboard& node, bool useRegister)
+{
+    return AnalyzeWhite<TWhiteNode::Level2>(node, useRegister);
+}

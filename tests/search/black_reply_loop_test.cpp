@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
 #include "registers/aggregated_temporary_register.h"
+#include "search/heuristics_key.h"
+#include "search/subproblem_costs.h"
 #include "support/line_builder.h"
 #include "support/position_text.h"
 
@@ -138,9 +142,12 @@ TEST(BlackReplyLoopLevel1, EveryReplyMatedAnswersOne)
     // Kg8 (the only reply) Rb8#.
     LoopPosition p("Kg6 Rb1 kh8", 2);
     EXPECT_EQ(BlackReplyLoopLevel1(p.Node()), 1);
-    // Nothing counted on the cost counter: no reply is chosen.
-    EXPECT_EQ(p.Refutation().from, 0);
-    EXPECT_EQ(p.Refutation().to, 0);
+    // The reply cost one mate-in-one test and is the costliest.
+    EXPECT_EQ(p.Refutation().from, Sq("h8"));
+    EXPECT_EQ(p.Refutation().to, Sq("g8"));
+    ASSERT_EQ(p.problem.m_mapReplyNodeCounts.size(), 1u);
+    EXPECT_EQ(p.problem.m_mapReplyNodeCounts.begin()->second, 1u);
+    EXPECT_EQ(p.problem.m_ullNodeCount.load(), 1u);
 }
 
 TEST(BlackReplyLoopLevel1, AnEscapingReplyIsLeftAsTheRefutation)
@@ -174,4 +181,92 @@ TEST(BlackReplyLoopLevel1, AStopEndsTheLoopWithoutAVerdict)
     p.problem.m_ctl.StopAll();
     EXPECT_EQ(BlackReplyLoopLevel1(p.Node()), 0);
     EXPECT_EQ(p.Refutation().from, Sq("a1"));
+}
+
+// The level-2 loop answers as the level-1 loop but leaves the refutation and the reply costs alone.
+TEST(BlackReplyLoopLevel2, AnswersWithoutTouchingTheRefutation)
+{
+    struct Case {
+        const char* pieces;
+        uint16_t halfMoves;
+        int8_t result;
+    };
+    const Case cases[] = {
+        {"Kg6 Ra8 kh8", 0, 1},  // checkmate
+        {"Kf7 Qg6 kh8", 0, 0},  // stalemate
+        {"Kf6 Ra8 kh7", 0, 0},  // check with a way out
+        {"Kg6 Ra8 kh8", 2, 1},  // checkmate, no reply to try
+        {"Kf7 Qg6 kh8", 2, 0},  // stalemate
+        {"Kg6 Rb1 kh8", 2, 1},  // Kg8 Rb8#
+        {"Kc3 Rb1 kh8", 2, 0},
+        {"Kg6 Rb1 kh8", 4, 1},  // through the list builder
+        {"Kc3 Rb1 kh8", 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pieces << " " << c.halfMoves);
+        LoopPosition p(c.pieces, c.halfMoves);
+        EXPECT_EQ(BlackReplyLoopLevel2(p.Node()), c.result);
+        EXPECT_EQ(p.Refutation().from, Sq("a1"));
+        EXPECT_EQ(p.Refutation().to, Sq("a2"));
+        EXPECT_TRUE(p.problem.m_mapReplyNodeCounts.empty());
+    }
+}
+
+// A reply whose position the register knows as mated: settled at once outside the defence
+// analysis; inside it only with a recorded cost, which is then charged, else searched again.
+TEST(BlackReplyLoopLevel2, RegisterMatesCountInTheDefenceAnalysisOnlyWithTheirCost)
+{
+    struct Case {
+        bool defence;
+        uint64_t plantedCost;  // 0: none
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 0}, Case{true, 5}}) {
+        SCOPED_TRACE(testing::Message() << c.defence << " " << c.plantedCost);
+        LoopPosition p("Kg6 Rb1 kh8", 4);
+        p.problem.m_bDefenceAnalysis = c.defence ? 1 : 0;
+        const std::vector<uint8_t> afterKg8 = p.After("h8", "g8");
+        p.problem.m_regTemporary.Insert(3, afterKg8.data(), true);
+        if (c.plantedCost != 0) {
+            TBoardSquares squares;
+            std::copy(afterKg8.begin(), afterKg8.end(), squares.begin());
+            p.problem.m_mapSubproblemCosts[SubproblemCostKey(0, 0)][squares] = c.plantedCost;
+        }
+        EXPECT_EQ(BlackReplyLoopLevel2(p.Node()), 1);
+        const uint64_t cost = p.problem.m_ullNodeCount.load();
+        const uint64_t positions = p.problem.m_ullPositionCount.load();
+        if (!c.defence) {
+            EXPECT_EQ(positions, 0u);
+        } else if (c.plantedCost != 0) {
+            EXPECT_EQ(cost, c.plantedCost);
+            EXPECT_EQ(positions, c.plantedCost);
+        } else {
+            // Searched again: Rb8# is found after other moves failed, whose positions count.
+            EXPECT_GT(positions, 0u);
+        }
+    }
+}
+
+// The king-band form answers as the plain loop here and leaves set, key and band state as found.
+TEST(BlackReplyLoopLevel2, KingBandFormRestoresTheNode)
+{
+    for (const char* pieces : {"Kg6 Rb1 kh8", "Kc3 Rb1 kh8"}) {
+        SCOPED_TRACE(pieces);
+        LoopPosition plain(pieces, 4);
+        LoopPosition band(pieces, 4);
+        TChessboard& node = band.Node();
+        TThreadAnalysisData& data = *node.analysisData;
+        node.heuristics = SH_KEEPKINGNEARCORNER;
+        node.heuristicsKey = ComputeHeuristicsKey(node);
+        plain.Node().heuristics = node.heuristics;
+        plain.Node().heuristicsKey = node.heuristicsKey;
+        const uint32_t set = node.heuristics;
+        const int32_t key = node.heuristicsKey;
+        data.m_bKingBandStrict = 0;
+        data.m_ucKingBandPass = 0;
+        EXPECT_EQ(BlackReplyLoopLevel2WithKingBand(node), BlackReplyLoopLevel2(plain.Node()));
+        EXPECT_EQ(node.heuristics, set);
+        EXPECT_EQ(node.heuristicsKey, key);
+        EXPECT_EQ(data.m_bKingBandStrict, 0);
+        EXPECT_EQ(data.m_ucKingBandPass, 0);
+    }
 }
