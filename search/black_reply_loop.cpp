@@ -437,11 +437,14 @@ int8_t TReplyLoop<Measured>::Run()
                 return Finish(static_cast<int8_t>(settled));
 
             // 12. A promotion whose piece White captured: its other promotions are passed over.
+            // The level-1 loop analyses them when they end the list.
             if (IsPromotion(reply) && m_data.m_bPromotedCapture) {
                 m_data.m_bPromotedCapture = 0;
                 int j = i + 1;
                 while (j < m_count && SameSquares(m_list[j], reply))
                     ++j;
+                if (!Measured && j == m_count)
+                    i = j - 1;
                 if (j < m_count) {
                     const int end = static_cast<int>(
                         std::remove_if(m_list + j + 1, m_list + m_count,

@@ -9,6 +9,10 @@
 #include "problems/chess_problem.h"
 #include "registers/aggregated_temporary_register.h"
 #include "search/heuristics_key.h"
+#include "search/level2_nodes.h"
+#include "threads/search_progress.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
 #include "search/subproblem_costs.h"
 #include "support/line_builder.h"
 #include "support/position_text.h"
@@ -268,5 +272,105 @@ TEST(BlackReplyLoopLevel2, KingBandFormRestoresTheNode)
         EXPECT_EQ(node.heuristicsKey, key);
         EXPECT_EQ(data.m_bKingBandStrict, 0);
         EXPECT_EQ(data.m_ucKingBandPass, 0);
+    }
+}
+
+// After a promotion whose new piece White's mate took, the pawn's other promotions count as
+// mated unsearched; the level-1 loop still searches them when they end the list.
+TEST(BlackReplyLoop, PromotionsAfterACapturedOneArePassedOver)
+{
+    struct Case {
+        const char* pieces;
+        bool level1;
+        bool passedOver;
+    };
+    // Only the promotions b2-b1 after the king's no-move, then (with the a-pawn) its two steps.
+    const Case cases[] = {
+        {"Kf2 Bg3 Rb8 kh1 pb2", true, false},
+        {"Kf2 Bg3 Rb8 kh1 pb2", false, true},
+        {"Kf2 Bg3 Rb8 kh1 pb2 pa7", true, true},
+        {"Kf2 Bg3 Rb8 kh1 pb2 pa7", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pieces << (c.level1 ? " level 1" : " level 2"));
+        // Each reply searched on its own: White mates after all of them.
+        uint64_t each = 0;
+        int promotions = 0;
+        LoopPosition start(c.pieces, 4);
+        for (Square s = 0; s < 64; ++s) {
+            if (!IsBlackPiece(start.Node().squares[s]))
+                continue;
+            TMove moves[32];
+            const uint8_t n = GenerateBlackPieceMoves(start.Node(), s, moves);
+            for (uint8_t k = 0; k < n; ++k) {
+                LoopPosition alone(c.pieces, 4);
+                TChessboard& child = NextNodeSlot(alone.Node());
+                if (MakeBlackMove(child, moves[k]) == kMoveRefused)
+                    continue;
+                ASSERT_EQ(AnalyzeWhiteToMoveLevel2(child, false), 1);
+                each += alone.problem.m_ullPositionCount.load();
+                promotions += moves[k].Promotion() != 0;
+            }
+        }
+        ASSERT_EQ(promotions, 4);
+        LoopPosition p(c.pieces, 4);
+        EXPECT_EQ(c.level1 ? BlackReplyLoopLevel1(p.Node()) : BlackReplyLoopLevel2(p.Node()), 1);
+        const uint64_t searched = p.problem.m_ullPositionCount.load();
+        if (c.passedOver)
+            EXPECT_LT(searched, each);
+        else
+            EXPECT_EQ(searched, each);
+    }
+}
+
+namespace {
+
+// Records the replies whose White nodes report progress and asks, at each, for the loop's level:
+// the White node then gives its reply up as mated at once, and the loop steers by the mode.
+struct ReplySteering {
+    static inline std::vector<TMove> seen;
+    static inline uint8_t firstMode = RQ_SKIP;
+    static inline TChessProblem* problem = nullptr;
+    static inline uint16_t level = 0;
+    static void OnProgress(TChessboard* node, int)
+    {
+        seen.push_back(node->lastMove);
+        problem->m_ctl.SendRequest(level, kAllThreads, seen.size() == 1 ? firstMode : RQ_SKIP);
+    }
+};
+
+}  // namespace
+
+TEST(BlackReplyLoop, SteeringReordersTheInterruptedReply)
+{
+    struct ModeCase {
+        uint8_t mode;
+        std::vector<int> order;  // indices into the generated replies
+    };
+    const ModeCase cases[] = {
+        {RQ_SKIP, {0, 1, 2}},
+        {RQ_SWAP_WITH_NEXT, {0, 1, 0, 2}},
+        {RQ_SHIFT_TO_END, {0, 1, 2, 0}},
+    };
+    for (const bool level1 : {true, false}) {
+        for (const ModeCase& m : cases) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(m.mode) << (level1 ? " level 1" : " level 2"));
+            // Kg8, Kg7 and Kh7: the White node after each reports progress with 9 half-moves left.
+            LoopPosition p("Kc3 Rb1 kh8", 10);
+            TMove replies[32];
+            ASSERT_EQ(GenerateBlackPieceMoves(p.Node(), Sq("h8"), replies), 3);
+            ReplySteering::seen.clear();
+            ReplySteering::firstMode = m.mode;
+            ReplySteering::problem = &p.problem;
+            ReplySteering::level = 10;
+            g_pfnSearchProgress.store(&ReplySteering::OnProgress);
+            const int8_t answer = level1 ? BlackReplyLoopLevel1(p.Node()) : BlackReplyLoopLevel2(p.Node());
+            g_pfnSearchProgress.store(nullptr);
+            EXPECT_EQ(answer, 1);  // every reply was given up as mated
+            ASSERT_EQ(ReplySteering::seen.size(), m.order.size());
+            for (size_t i = 0; i < m.order.size(); ++i)
+                EXPECT_TRUE(ReplySteering::seen[i].Equals(replies[m.order[i]])) << i;
+            EXPECT_EQ(p.problem.m_ctl.State(), CS_RUN);
+        }
     }
 }
