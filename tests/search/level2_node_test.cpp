@@ -15,29 +15,20 @@
 #include "search/brute_force_mate.h"
 #include "search/heuristics_key.h"
 #include "search/subproblem_costs.h"
-#include "support/position_text.h"
+#include "search/search_position.h"
 
 namespace {
 
 constexpr uint16_t kTask = 11;
 
 // A White-to-move position of the defence analysis, with its problem and temporary register.
-struct DefenceNode {
-    TChessProblem problem;
-    TextPosition position;
-
-    DefenceNode(const char* pieces, uint16_t halfMoves, bool defence = true) : position(pieces, halfMoves)
+struct DefenceNode : SearchPosition {
+    DefenceNode(const char* pieces, uint16_t halfMoves, bool defence = true)
+        : SearchPosition(pieces, halfMoves, kTask)
     {
-        problem.m_regTemporary.SetHashTableSize(1024, false);
-        problem.m_regTemporary.SetCapacity(1u << 20);
-        problem.m_shOriginalPlies = kTask;
         problem.m_bDefenceAnalysis = defence ? 1 : 0;
-        TChessboard& node = Node();
-        node.problem = &problem;
-        node.taskHalfMoves = kTask;
-        node.relaxationStage = 1;
+        Node().relaxationStage = 1;
     }
-    TChessboard& Node() { return *position.root; }
     uint64_t Cost() const { return problem.m_ullNodeCount.load(); }
     uint64_t Positions() const { return problem.m_ullPositionCount.load(); }
     // The recorded cost of the node's position under (set, key); 0 when there is none.
