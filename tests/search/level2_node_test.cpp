@@ -85,16 +85,8 @@ TEST(AnalyzeWhiteToMoveLevel2, AgreesWithBruteForceSearch)
             for (const uint16_t l : {uint16_t{1}, uint16_t{3}}) {
                 SCOPED_TRACE(testing::Message() << "position " << tried << " defence " << defence << " half-moves " << l);
                 TChessProblem problem;
-                problem.m_regTemporary.SetHashTableSize(1024, false);
-                problem.m_regTemporary.SetCapacity(1u << 20);
-                problem.m_shOriginalPlies = kTask;
+                AttachSearchProblem(node, problem, kTask, l);
                 problem.m_bDefenceAnalysis = defence ? 1 : 0;
-                node.problem = &problem;
-                node.taskHalfMoves = kTask;
-                node.halfMovesLeft = l;
-                node.heuristics = 0;
-                node.heuristicsKey = 0;
-                node.relaxationStage = 1;
                 const bool brute = BruteWhiteMates(node, l);
                 mates += brute;
                 EXPECT_EQ(AnalyzeWhiteToMoveLevel2(node, true), brute ? 1 : 0);

@@ -34,3 +34,18 @@ struct SearchPosition {
         return value;
     }
 };
+
+// Puts `node` under `problem` (a small temporary register) as a task of `task` half-moves with
+// `halfMoves` left, without heuristics, in the first pass.
+inline void AttachSearchProblem(TChessboard& node, TChessProblem& problem, uint16_t task, uint16_t halfMoves)
+{
+    problem.m_regTemporary.SetHashTableSize(1024, false);
+    problem.m_regTemporary.SetCapacity(1u << 20);
+    problem.m_shOriginalPlies = static_cast<int16_t>(task);
+    node.problem = &problem;
+    node.taskHalfMoves = task;
+    node.halfMovesLeft = halfMoves;
+    node.heuristics = 0;
+    node.heuristicsKey = 0;
+    node.relaxationStage = 1;
+}

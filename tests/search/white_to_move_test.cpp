@@ -11,6 +11,7 @@
 #include "registers/register_probes.h"
 #include "search/analysis_nodes.h"
 #include "search/mate_in_one.h"
+#include "search/search_position.h"
 #include "support/line_builder.h"
 #include "support/set_up_line.h"
 #include "threads/search_progress.h"
@@ -139,14 +140,8 @@ TEST(AnalyzeWhiteToMove, AgreesWithBruteForceSearch)
                 if (l == 3 && !blackExact)
                     continue;
                 SCOPED_TRACE(testing::Message() << "position " << tried << " task " << task << " half-moves " << l);
-                SmallProblem problem;
-                problem.m_shOriginalPlies = static_cast<int16_t>(task);
-                node.problem = &problem;
-                node.taskHalfMoves = task;
-                node.halfMovesLeft = l;
-                node.heuristics = 0;
-                node.heuristicsKey = 0;
-                node.relaxationStage = 1;
+                TChessProblem problem;
+                AttachSearchProblem(node, problem, task, l);
                 const bool brute = BruteWhiteMates(node, l);
                 mates += brute;
                 // Twice: the second answer may come from the register.
