@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "problems/epd.h"
-#include "search/key_search.h"
+#include "solve/key_search.h"
 
 namespace {
 

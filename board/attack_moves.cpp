@@ -7,9 +7,9 @@
 #include "board/directions.h"
 #include "board/movegen.h"
 #include "board/side.h"
-#include "heuristics/king_lines.h"
-#include "heuristics/king_route_tests.h"
-#include "heuristics/line_helpers.h"
+#include "board/king_lines.h"
+#include "board/king_route_tests.h"
+#include "board/line_helpers.h"
 
 namespace {
 

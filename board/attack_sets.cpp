@@ -5,9 +5,9 @@
 
 #include "board/attack_moves.h"
 #include "board/attacks.h"
-#include "heuristics/blocked_black_officers.h"
-#include "heuristics/king_lines.h"
-#include "heuristics/line_helpers.h"
+#include "board/blocked_black_officers.h"
+#include "board/king_lines.h"
+#include "board/line_helpers.h"
 
 namespace {
 

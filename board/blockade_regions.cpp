@@ -5,9 +5,9 @@
 
 #include "board/attacks.h"
 #include "board/reach.h"
-#include "heuristics/boxed_in_figures.h"
-#include "heuristics/held_squares.h"
-#include "heuristics/pin_lines.h"
+#include "board/boxed_in_figures.h"
+#include "board/held_squares.h"
+#include "board/pin_lines.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "board/reach.h"
 #include "board/repetition.h"
 #include "board/setup.h"
-#include "heuristics/legal_filters.h"
+#include "board/legal_filters.h"
 
 namespace {
 

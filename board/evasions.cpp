@@ -6,7 +6,7 @@
 #include "board/attacks.h"
 #include "board/directions.h"
 #include "board/movegen.h"
-#include "heuristics/legal_filters.h"
+#include "board/legal_filters.h"
 
 namespace {
 

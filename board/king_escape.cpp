@@ -7,10 +7,10 @@
 #include "board/attacks.h"
 #include "board/king_flights.h"
 #include "board/reach.h"
-#include "heuristics/king_box.h"
-#include "heuristics/king_confinement.h"
-#include "heuristics/king_lines.h"
-#include "heuristics/pin_lines.h"
+#include "board/king_box.h"
+#include "board/king_confinement.h"
+#include "board/king_lines.h"
+#include "board/pin_lines.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "board/make_move_steps.h"
 #include "board/reach.h"
 #include "board/setup.h"
-#include "heuristics/capture_line_tests.h"
+#include "board/capture_line_tests.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/pawn_ending_tests.h"
-#include "heuristics/setup_patterns.h"
-#include "search/heuristics_key.h"
+#include "board/pawn_ending_tests.h"
+#include "board/setup_patterns.h"
+#include "board/heuristics_key.h"
 #include "threads/thread_analysis_data.h"
 
 using namespace make_move;

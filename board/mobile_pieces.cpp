@@ -5,9 +5,9 @@
 #include "board/mobility.h"
 #include "board/movegen.h"
 #include "board/setup.h"
-#include "heuristics/blocked_figure_list.h"
+#include "board/blocked_figure_list.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/legal_filters.h"
+#include "board/legal_filters.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "board/attacks.h"
 #include "board/king_flights.h"
-#include "heuristics/legal_filters.h"
-#include "heuristics/line_helpers.h"
+#include "board/legal_filters.h"
+#include "board/line_helpers.h"
 
 namespace {
 

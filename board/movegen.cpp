@@ -4,7 +4,7 @@
 
 #include "board/attacks.h"
 #include "board/directions.h"
-#include "heuristics/white_captures.h"
+#include "board/white_captures.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "board/attacks.h"
 #include "board/directions.h"
 #include "board/movegen.h"
-#include "heuristics/position_tests.h"
+#include "board/position_tests.h"
 
 namespace {
 

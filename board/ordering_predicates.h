@@ -5,7 +5,7 @@
 
 #include "board/chessboard.h"
 #include "board/types.h"
-#include "board/useful_moves.h"
+#include "search/probes/useful_moves.h"
 
 // The `count` squares after (file, rank) in the direction exist and are all empty (count >= 1).
 template <int FileStep, int RankStep>

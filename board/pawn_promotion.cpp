@@ -5,7 +5,7 @@
 #include "board/attack_moves.h"
 #include "board/attacks.h"
 #include "board/reach.h"
-#include "heuristics/forcing_tests.h"
+#include "board/forcing_tests.h"
 #include "heuristics/heuristic_flags.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "board/attacks.h"
 #include "board/reach.h"
-#include "heuristics/blocked_figure_list.h"
-#include "heuristics/promotion_tests.h"
+#include "board/blocked_figure_list.h"
+#include "board/promotion_tests.h"
 
 namespace {
 

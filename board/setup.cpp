@@ -9,7 +9,7 @@
 
 #include "board/attackers.h"
 #include "board/movegen.h"
-#include "heuristics/position_tests.h"
+#include "board/position_tests.h"
 #include "problems/chess_problem.h"
 #include "threads/thread_analysis_data.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "board/side_moves.h"
-#include "heuristics/legal_filters.h"
+#include "board/legal_filters.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <stdexcept>
 
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/task_start_position.h"
+#include "heuristics/setup/task_start_position.h"
 #include "problems/program_options.h"
-#include "search/solve_driver.h"
-#include "search/white_move_analysis.h"
+#include "solve/solve_driver.h"
+#include "solve/white_move_analysis.h"
 #include "threads/processor_count.h"
 #include "threads/root_chessboard.h"
 #include "threads/thread_analysis_data.h"

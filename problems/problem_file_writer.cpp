@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board/move_text.h"
-#include "heuristics/heuristic_names.h"
+#include "heuristics/setup/heuristic_names.h"
 #include "platform/atomic_file.h"
 #include "problems/fen.h"
 #include "problems/problem_file_lexer.h"

@@ -7,12 +7,12 @@
 #include "board/evasions.h"
 #include "board/make_move.h"
 #include "board/side_moves.h"
-#include "heuristics/legal_filters.h"
-#include "heuristics/verdict_candidates.h"
+#include "board/legal_filters.h"
+#include "heuristics/verdicts/verdict_candidates.h"
 #include "problems/chess_problem.h"
 #include "registers/aggregated_temporary_register.h"
-#include "search/forced_mate_in_one.h"
-#include "search/mate_in_one.h"
+#include "search/probes/forced_mate_in_one.h"
+#include "search/probes/mate_in_one.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "board/chessboard.h"
 #include "heuristics/heuristic_flags.h"
-#include "search/heuristics_key.h"
+#include "board/heuristics_key.h"
 #include "threads/thread_analysis_data.h"
 
 // `search(node)` with SH_DONTLETKINGOUTOFBAND added, the band flag set and the nesting counter

@@ -9,12 +9,12 @@
 #include "board/make_move.h"
 #include "board/reach.h"
 #include "board/setup.h"
-#include "heuristics/filter_tests.h"
+#include "heuristics/position/filter_tests.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/last_moved_piece.h"
-#include "heuristics/white_move_ordering.h"
+#include "heuristics/position/last_moved_piece.h"
+#include "heuristics/ordering/white_move_ordering.h"
 #include "problems/chess_problem.h"
-#include "search/mate_in_one.h"
+#include "search/probes/mate_in_one.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

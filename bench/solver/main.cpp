@@ -21,7 +21,7 @@
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 #include "problems/problem_file_lexer.h"
-#include "search/key_search.h"
+#include "solve/key_search.h"
 
 namespace {
 

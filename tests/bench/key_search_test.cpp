@@ -1,6 +1,6 @@
 // FindKeys against the from-scratch mate search on chosen and on random positions.
 
-#include "search/key_search.h"
+#include "solve/key_search.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 #include "problems/scratch_dir.h"
-#include "search/key_search.h"
+#include "solve/key_search.h"
 
 namespace {
 

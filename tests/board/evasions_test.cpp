@@ -6,7 +6,7 @@
 #include <set>
 
 #include "board/movegen.h"
-#include "heuristics/legal_filters.h"
+#include "board/legal_filters.h"
 #include "support/random_positions.h"
 
 namespace {

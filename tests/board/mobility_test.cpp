@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/movegen.h"
-#include "heuristics/legal_filters.h"
+#include "board/legal_filters.h"
 #include "support/random_board.h"
 
 namespace {

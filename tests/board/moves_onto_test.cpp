@@ -10,7 +10,7 @@
 
 #include "board/attacks.h"
 #include "board/movegen.h"
-#include "heuristics/legal_filters.h"
+#include "board/legal_filters.h"
 #include "support/board_compare.h"
 #include "support/line_builder.h"
 #include "support/random_board.h"

@@ -1,5 +1,5 @@
-#include "heuristics/boxed_in_figures.h"
-#include "heuristics/held_squares.h"
+#include "board/boxed_in_figures.h"
+#include "board/held_squares.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "heuristics/capture_line_tests.h"
-#include "heuristics/pawn_ending_tests.h"
-#include "heuristics/promotion_tests.h"
-#include "heuristics/setup_patterns.h"
+#include "board/capture_line_tests.h"
+#include "board/pawn_ending_tests.h"
+#include "board/promotion_tests.h"
+#include "board/setup_patterns.h"
 #include "support/position_text.h"
 
 namespace {

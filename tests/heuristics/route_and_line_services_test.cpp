@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "board/directions.h"
-#include "heuristics/forcing_tests.h"
-#include "heuristics/king_lines.h"
-#include "heuristics/king_route_tests.h"
-#include "heuristics/line_helpers.h"
-#include "heuristics/position_tests.h"
+#include "board/forcing_tests.h"
+#include "board/king_lines.h"
+#include "board/king_route_tests.h"
+#include "board/line_helpers.h"
+#include "board/position_tests.h"
 #include "support/board_compare.h"
 #include "support/line_builder.h"
 #include "support/random_positions.h"

@@ -8,7 +8,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
 #include "registers/aggregated_temporary_register.h"
-#include "search/heuristics_key.h"
+#include "board/heuristics_key.h"
 #include "search/level2_nodes.h"
 #include "threads/search_progress.h"
 #include "board/make_move.h"

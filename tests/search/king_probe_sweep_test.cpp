@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "brute_force_mate.h"
-#include "search/bounded_forced_mate.h"
-#include "search/white_king_probes.h"
+#include "search/probes/bounded_forced_mate.h"
+#include "search/probes/white_king_probes.h"
 #include "support/board_compare.h"
 
 namespace {

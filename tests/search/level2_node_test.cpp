@@ -7,13 +7,13 @@
 
 #include "board/make_move.h"
 #include "board/movegen.h"
-#include "heuristics/white_piece_moves.h"
+#include "heuristics/position/white_piece_moves.h"
 #include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
 #include "registers/register_probes.h"
 #include "search/black_reply_loop.h"
 #include "search/brute_force_mate.h"
-#include "search/heuristics_key.h"
+#include "board/heuristics_key.h"
 #include "search/subproblem_costs.h"
 #include "search/search_position.h"
 

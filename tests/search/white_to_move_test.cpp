@@ -10,7 +10,7 @@
 #include "problems/chess_problem.h"
 #include "registers/register_probes.h"
 #include "search/analysis_nodes.h"
-#include "search/mate_in_one.h"
+#include "search/probes/mate_in_one.h"
 #include "search/search_position.h"
 #include "support/line_builder.h"
 #include "support/set_up_line.h"

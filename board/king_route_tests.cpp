@@ -1,0 +1,71 @@
+#include "board/king_route_tests.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/attacks.h"
+
+namespace {
+
+inline int KingDistance(Square a, Square b)
+{
+    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
+}
+
+}  // namespace
+
+void ListCommonNeighbours(Square a, Square b, TSquareList& list)
+{
+    list.count = 0;
+    const int fa = FileOf(a), ra = RankOf(a), fb = FileOf(b), rb = RankOf(b);
+    auto add = [&](int f, int r) {
+        if (IsOnBoard(f, r))
+            list.Add(MakeSquare(f, r));
+    };
+    const int df = std::abs(fa - fb), dr = std::abs(ra - rb);
+    const int mf = (fa + fb) / 2, mr = (ra + rb) / 2;
+    if (df == 2 && dr == 2) {
+        add(mf, mr);
+    } else if (df == 2 && dr == 1) {
+        add(mf, ra);
+        add(mf, rb);
+    } else if (df == 2) {
+        add(mf, ra + 1);
+        add(mf, ra);
+        add(mf, ra - 1);
+    } else if (df == 1) {
+        add(fa, mr);
+        add(fb, mr);
+    } else {
+        add(fa - 1, mr);
+        add(fa, mr);
+        add(fa + 1, mr);
+    }
+}
+
+template <bool White>
+bool CanKingReachFromSquares(const TChessboard& board, const uint8_t* squares, uint8_t count, Square square)
+{
+    for (int i = 0; i < count; ++i) {
+        const int d = KingDistance(squares[i], square);
+        if (d <= 1)
+            return true;
+        if (d != 2 || i == count - 1)
+            continue;
+        TSquareList common;
+        ListCommonNeighbours(squares[i], square, common);
+        for (int k = 0; k < common.count; ++k) {
+            const Square c = common.squares[k];
+            const PieceCode code = board.squares[c];
+            const bool own = White ? IsWhitePiece(code) : IsBlackPiece(code);
+            const bool attacked = White ? IsSquareAttackedByBlack(board, FileOf(c), RankOf(c))
+                                        : IsSquareAttackedByWhite(board, FileOf(c), RankOf(c));
+            if (!own && !attacked)
+                return true;
+        }
+    }
+    return false;
+}
+
+template bool CanKingReachFromSquares<true>(const TChessboard&, const uint8_t*, uint8_t, Square);
+template bool CanKingReachFromSquares<false>(const TChessboard&, const uint8_t*, uint8_t, Square);

@@ -1,0 +1,90 @@
+#include "board/line_helpers.h"
+
+#include <cstdlib>
+
+#include "board/attacks.h"
+#include "board/directions.h"
+
+namespace {
+
+template <size_t N>
+bool AnyBlackStep(const TChessboard& b, int file, int rank, const int (&steps)[N][2])
+{
+    for (const auto& s : steps) {
+        const int f = file + s[0], r = rank + s[1];
+        if (IsOnBoard(f, r) && !IsBlackPiece(b.squares[MakeSquare(f, r)]) &&
+            !IsBlackMovePinned(b, MakeSquare(file, rank), MakeSquare(f, r)))
+            return true;
+    }
+    return false;
+}
+
+constexpr int kOrthogonalSteps[4][2] = {{-1, 0}, {+1, 0}, {0, -1}, {0, +1}};
+constexpr int kDiagonalSteps[4][2] = {{-1, -1}, {-1, +1}, {+1, -1}, {+1, +1}};
+
+constexpr int Sign(int v) { return (v > 0) - (v < 0); }
+
+enum class PathKind { None, KnightJump, Orthogonal, Diagonal };
+
+// How (to) is reached from (from) by a promoted piece, the vacated square counting as empty.
+PathKind OpenPath(const TChessboard& b, Square vacated, int ff, int fr, int tf, int tr)
+{
+    const int df = tf - ff, dr = tr - fr;
+    if (std::abs(df * dr) == 2)
+        return PathKind::KnightJump;
+    const bool orthogonal = df == 0 || dr == 0;
+    if (!orthogonal && std::abs(df) != std::abs(dr))
+        return PathKind::None;
+    for (int f = ff + Sign(df), r = fr + Sign(dr); !(f == tf && r == tr); f += Sign(df), r += Sign(dr)) {
+        const Square s = MakeSquare(f, r);
+        if (s != vacated && b.squares[s])
+            return PathKind::None;
+    }
+    return orthogonal ? PathKind::Orthogonal : PathKind::Diagonal;
+}
+
+}  // namespace
+
+bool CanBlackSliderMoveOrthogonally(const TChessboard& board, int file, int rank)
+{
+    return AnyBlackStep(board, file, rank, kOrthogonalSteps);
+}
+
+bool CanBlackSliderMoveDiagonally(const TChessboard& board, int file, int rank)
+{
+    return AnyBlackStep(board, file, rank, kDiagonalSteps);
+}
+
+bool IsPathOpenWithSquareVacated(const TChessboard& board, int vacatedFile, int vacatedRank, int fromFile, int fromRank,
+    int toFile, int toRank)
+{
+    return OpenPath(board, MakeSquare(vacatedFile, vacatedRank), fromFile, fromRank, toFile, toRank) != PathKind::None;
+}
+
+uint8_t PathMoveWithSquareVacated(const TChessboard& board, int vacatedFile, int vacatedRank, int fromFile, int fromRank,
+    int toFile, int toRank, TMove* out)
+{
+    const Square pawn = MakeSquare(vacatedFile, vacatedRank), promotion = MakeSquare(fromFile, fromRank);
+    switch (OpenPath(board, pawn, fromFile, fromRank, toFile, toRank)) {
+    case PathKind::KnightJump: return EmitMove(out, 0, pawn, promotion, KIND_KNIGHT);
+    case PathKind::Orthogonal: return EmitMove(out, EmitMove(out, 0, pawn, promotion, KIND_QUEEN), pawn, promotion, KIND_ROOK);
+    case PathKind::Diagonal: return EmitMove(out, EmitMove(out, 0, pawn, promotion, KIND_QUEEN), pawn, promotion, KIND_BISHOP);
+    default: return 0;
+    }
+}
+
+uint8_t CountWeightedBlockers(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
+{
+    const int df = (toFile > fromFile) - (toFile < fromFile), dr = (toRank > fromRank) - (toRank < fromRank);
+    auto blackOn = [&](int f, int r) { return IsOnBoard(f, r) && IsBlackPiece(board.squares[MakeSquare(f, r)]); };
+    int count = 0;
+    for (int f = fromFile + df, r = fromRank + dr; IsOnBoard(f, r) && (f != toFile || r != toRank); f += df, r += dr) {
+        const PieceCode code = board.squares[MakeSquare(f, r)];
+        if (code == 0)
+            continue;
+        const bool defended = IsBlackPiece(code) && IsSquareAttackedByBlack(board, f, r);
+        const bool stuckPawn = code == WHITE_PAWN && blackOn(f, r + 1) && !blackOn(f - 1, r + 1) && !blackOn(f + 1, r + 1);
+        count += defended || stuckPawn ? 8 : 1;
+    }
+    return static_cast<uint8_t>(count);
+}

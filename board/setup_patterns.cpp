@@ -1,0 +1,40 @@
+#include "board/setup_patterns.h"
+
+#include <algorithm>
+
+namespace {
+
+inline bool IsCorner(int file, int rank) { return (file == 0 || file == 7) && (rank == 0 || rank == 7); }
+
+}  // namespace
+
+bool HasFewBlackNeighbours(const TChessboard& board)
+{
+    if (board.whiteRookCount != 0 || board.whiteQueenCount != 0 || board.whitePawnCount == 0 ||
+        board.whiteBishopCount + board.whiteKnightCount > 1)
+        return false;
+    const uint8_t neighbours = CountBlackKingNeighbours(board);
+    return IsCorner(board.blackKingFile, board.blackKingRank) ? neighbours == 0 : neighbours < 2;
+}
+
+uint8_t CountBlackKingNeighbours(const TChessboard& board)
+{
+    const int kf = board.blackKingFile, kr = board.blackKingRank;
+    uint8_t neighbours = 0;
+    for (int f = std::max(kf - 1, 0); f <= std::min(kf + 1, 7); ++f)
+        for (int r = std::max(kr - 1, 0); r <= std::min(kr + 1, 7); ++r)
+            if ((f != kf || r != kr) && IsBlackPiece(board.squares[MakeSquare(f, r)]))
+                ++neighbours;
+    return neighbours;
+}
+
+uint8_t CountBlackPawnsNearKing(const TChessboard& board)
+{
+    const int kf = board.blackKingFile, kr = board.blackKingRank;
+    uint8_t pawns = 0;
+    for (int f = std::max(kf - 2, 0); f <= std::min(kf + 2, 7); ++f)
+        for (int r = std::max(kr - 2, 0); r <= std::min(kr + 2, 7); ++r)
+            if (board.squares[MakeSquare(f, r)] == BLACK_PAWN)
+                ++pawns;
+    return pawns;
+}

@@ -1,0 +1,125 @@
+#include "heuristics/position/material_estimates.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/attacks.h"
+#include "board/reach.h"
+
+namespace {
+
+int KingDistance(Square a, Square b)
+{
+    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
+}
+
+// Black takes the piece on (file, rank): the king where White does not defend, or another piece.
+bool CanBlackTake(const TChessboard& node, int file, int rank)
+{
+    uint8_t found = 0;
+    if (KingDistance(MakeSquare(file, rank), node.BlackKingSquare()) == 1 && !IsSquareAttackedByWhite(node, file, rank))
+        return true;
+    return FindBlackPieceReaching(node, file, rank, &found);
+}
+
+}  // namespace
+
+uint8_t MaxCapturableWhitePieceValue(TChessboard& node)
+{
+    uint8_t best = 0;
+    if (node.IsWhiteToMove() || !IsCheckCode(node.blackKingCheck)) {
+        for (int s = 0; s < 64; ++s) {
+            const PieceCode c = node.squares[s];
+            if (!IsWhitePiece(c) || c == WHITE_KING || c == WHITE_PAWN)
+                continue;
+            if (CanBlackTake(node, FileOf(s), RankOf(s)))
+                best = std::max(best, PieceValue(c));
+        }
+        return best;
+    }
+    // In check: the king's captures of undefended neighbours, then the checker.
+    {
+        const ScopedEmptySquare lifted(node, node.BlackKingSquare());
+        for (int df = -1; df <= 1; ++df)
+            for (int dr = -1; dr <= 1; ++dr) {
+                const int f = node.blackKingFile + df, r = node.blackKingRank + dr;
+                if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
+                    continue;
+                const PieceCode c = node.squares[MakeSquare(f, r)];
+                if (IsWhitePiece(c) && !IsSquareAttackedByWhite(node, f, r))
+                    best = std::max(best, PieceValue(c));
+            }
+    }
+    const uint8_t checker = node.blackKingCheck;
+    if (checker == kDoubleCheck || best >= PieceValue(node.squares[checker]))
+        return best;
+    return CanBlackTake(node, FileOf(checker), RankOf(checker)) ? PieceValue(node.squares[checker]) : best;
+}
+
+void EvaluateBlackPawnMoveSafety(TChessboard& node, uint8_t out[2], int fromFile, int fromRank, int toFile, int toRank)
+{
+    out[0] = out[1] = 0;
+    const Square from = MakeSquare(fromFile, fromRank), to = MakeSquare(toFile, toRank);
+    // 1-2. The move must answer a check and respect a pin.
+    if (IsCheckCode(node.blackKingCheck) && node.blackKingCheck != to)
+        return;
+    if (IsBlackMovePinned(node, from, to))
+        return;
+    // 3-4. White's capturers of the promoted piece.
+    const ScopedEmptySquare lifted(node, from);
+    uint8_t capturer = 0;
+    const bool w = FindWhitePieceReaching(node, toFile, toRank, &capturer);
+    const bool k = KingDistance(to, node.WhiteKingSquare()) == 1;
+    // 5. Nothing can take it, or only the king and Black defends.
+    if (!w && (!k || IsSquareAttackedByBlack(node, toFile, toRank))) {
+        out[0] = 1;
+        out[1] = 8;
+        return;
+    }
+    // 6. Black's recapturers.
+    uint8_t defenders[kMaxReachEntries];
+    const uint8_t d = CollectBlackPiecesReaching(node, toFile, toRank, defenders);
+    if (w != k) {
+        if (d == 0 && KingDistance(to, node.BlackKingSquare()) != 1)
+            return;
+        out[0] = 1;
+        out[1] = w ? static_cast<uint8_t>(PieceValue(node.squares[capturer & ReachSquareMask]) - 1) : 8;
+        return;
+    }
+    if (d == 0)
+        return;
+    uint8_t cheapest = 255;
+    for (int i = 0; i < d; ++i)
+        cheapest = std::min(cheapest, PieceValue(node.squares[defenders[i] & ReachSquareMask]));
+    const uint8_t u = PieceValue(node.squares[capturer & ReachSquareMask]);
+    if (u > cheapest) {
+        out[0] = 1;
+        out[1] = static_cast<uint8_t>(u - cheapest - 1);
+    }
+}
+
+uint8_t MaxBlackPromotionGain(TChessboard& node)
+{
+    uint8_t best = 0;
+    for (int s = 8; s < 16; ++s) {
+        if (node.squares[s] != BLACK_PAWN)
+            continue;
+        const int f = FileOf(s);
+        int c = 0;
+        uint8_t pair[2];
+        for (const int tf : {f - 1, f + 1}) {
+            if (tf < 0 || tf > 7 || !IsWhitePiece(node.squares[tf]))
+                continue;
+            EvaluateBlackPawnMoveSafety(node, pair, f, 1, tf, 0);
+            if (pair[0])
+                c = std::max(c, pair[1] + PieceValue(node.squares[tf]));
+        }
+        if (node.squares[f] == 0 && c < 8) {
+            EvaluateBlackPawnMoveSafety(node, pair, f, 1, f, 0);
+            if (pair[0])
+                c = std::max<int>(c, pair[1]);
+        }
+        best = std::max<uint8_t>(best, static_cast<uint8_t>(c));
+    }
+    return best;
+}

@@ -1,0 +1,114 @@
+#include "heuristics/position/threat_position_tests.h"
+
+#include <cstdlib>
+
+#include "board/attacks.h"
+#include "board/evasions.h"
+#include "board/movegen.h"
+#include "board/reach.h"
+#include "board/legal_filters.h"
+
+bool CanBlackTakeOnSquare(const TChessboard& node, Square square)
+{
+    const int file = FileOf(square), rank = RankOf(square);
+    uint8_t found = 0;
+    if (FindBlackPieceReaching(node, file, rank, &found))
+        return true;
+    return std::abs(file - node.blackKingFile) <= 1 && std::abs(rank - node.blackKingRank) <= 1 &&
+        !IsSquareAttackedByWhite(node, file, rank);
+}
+
+// stand-in: the king's step judged with the king lifted, other pieces by the reach rule.
+bool CanWhiteReachSquare(TChessboard& node, int file, int rank)
+{
+    uint8_t found = 0;
+    if (FindWhitePieceReaching(node, file, rank, &found))
+        return true;
+    if (std::abs(file - node.whiteKingFile) > 1 || std::abs(rank - node.whiteKingRank) > 1)
+        return false;
+    ScopedEmptySquare lifted(node, node.WhiteKingSquare());
+    return !IsSquareAttackedByBlack(node, file, rank);
+}
+
+// stand-in: nothing found; the promotion-guard test replaces it.
+bool IsSoleGuardAgainstBlackPromotion(TChessboard&, Square) { return false; }
+
+uint8_t CountBlackLegalMoves(TChessboard& node, uint8_t limit)
+{
+    TMove moves[kMaxMoves];
+    if (IsCheckCode(node.blackKingCheck)) {
+        const uint8_t count = GenerateBlackCheckEvasions(node, moves);
+        const uint8_t legal = FilterLegalBlackMoves(node, moves, count);
+        return legal < limit ? legal : limit;
+    }
+    uint8_t total = 0;
+    for (int s = 0; s < 64 && total < limit; ++s) {
+        if (!IsBlackPiece(node.squares[s]))
+            continue;
+        const uint8_t count = GenerateBlackPieceMoves(node, static_cast<Square>(s), moves);
+        const int sum = total + FilterLegalBlackMoves(node, moves, count);
+        total = static_cast<uint8_t>(sum < limit ? sum : limit);
+    }
+    return total;
+}
+
+// stand-in: an exact count of the legal moves.
+bool HasSingleBlackLegalMove(TChessboard& node) { return CountBlackLegalMoves(node, 2) == 1; }
+
+// stand-in: an exact legal-move test.
+bool BlackHasLegalMoveFast(TChessboard& node) { return CountBlackLegalMoves(node, 1) != 0; }
+
+// stand-in: the attack pattern of the piece against every white officer.
+bool DoesBlackPieceAttackWhiteFigure(const TChessboard& node, Square square)
+{
+    if (!IsBlackPiece(node.squares[square]))
+        return false;
+    for (int s = 0; s < 64; ++s) {
+        const PieceCode code = node.squares[s];
+        const uint8_t kind = code & KIND_MASK;
+        if (IsWhitePiece(code) && kind != KIND_KING && kind != KIND_PAWN &&
+            DoesPieceAttackSquare(node, static_cast<Square>(s), square))
+            return true;
+    }
+    return false;
+}
+
+// stand-in: a legal pawn move onto the eighth rank whose square Black does not attack once the
+// pawn has left its square.
+bool CanWhitePawnPromoteSafely(TChessboard& node)
+{
+    for (Square from = 48; from < 56; ++from) {
+        if (node.squares[from] != WHITE_PAWN)
+            continue;
+        TMove moves[kMaxMoves];
+        uint8_t count = GenerateWhitePieceMoves(node, from, moves);
+        count = FilterLegalWhiteMoves(node, moves, count);
+        for (uint8_t i = 0; i < count; ++i) {
+            ScopedEmptySquare lifted(node, from);
+            if (!IsSquareAttackedByBlack(node, FileOf(moves[i].to), RankOf(moves[i].to)))
+                return true;
+        }
+    }
+    return false;
+}
+
+// stand-in: nothing found; the white promotion tests replace it.
+bool CanWhitePawnPromoteAgainstChecker(TChessboard&, Square) { return false; }
+
+// stand-in: nothing found; the white promotion tests replace it.
+bool CanWhitePawnPushToPromotion(TChessboard&, Square) { return false; }
+
+// stand-in: nothing found; the white promotion tests replace it.
+bool HasUnstoppableWhitePawnOnSeventh(TChessboard&) { return false; }
+
+// stand-in: nothing found; the last-moved piece capture tests replace it.
+bool IsLastMovedWhitePieceEnPrise(TChessboard&) { return false; }
+
+bool IsBlackBishopDiagonallyAdjacent(const TChessboard& node, int file, int rank)
+{
+    for (int df = -1; df <= 1; df += 2)
+        for (int dr = -1; dr <= 1; dr += 2)
+            if (IsOnBoard(file + df, rank + dr) && node.squares[MakeSquare(file + df, rank + dr)] == BLACK_BISHOP)
+                return true;
+    return false;
+}

@@ -1,0 +1,17 @@
+#include "heuristics/setup/setup_tests.h"
+
+#include "board/chessboard.h"
+
+void CountPiecesAndPawns(const TChessboard& node, uint8_t& pieces, uint8_t& pawns, uint8_t& whitePieces,
+    uint8_t& whitePawns)
+{
+    pieces = pawns = whitePieces = whitePawns = 0;
+    for (PieceCode code : node.squares) {
+        if (code == 0)
+            continue;
+        const bool pawn = (code & KIND_MASK) == KIND_PAWN;
+        ++(pawn ? pawns : pieces);
+        if (IsWhitePiece(code))
+            ++(pawn ? whitePawns : whitePieces);
+    }
+}

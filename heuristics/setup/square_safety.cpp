@@ -1,0 +1,31 @@
+#include "heuristics/setup/square_safety.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/attacks.h"
+#include "board/reach.h"
+
+bool CanWhiteOccupySquareSafely(TChessboard& node, int file, int rank)
+{
+    // 1. The white king takes or occupies an unattacked square within its reach.
+    const int kingDistance = std::max(std::abs(file - node.whiteKingFile), std::abs(rank - node.whiteKingRank));
+    if (kingDistance <= 1 && !IsSquareAttackedByBlack(node, file, rank))
+        return true;
+    // 2. The other white pieces that can capture there.
+    uint8_t capturers[kMaxReachEntries];
+    const uint8_t count = CollectWhitePiecesReaching(node, file, rank, capturers);
+    if (count == 0)
+        return false;
+    // 3-4. A lone capturer leaves its square, which may open a black line onto the target.
+    uint8_t found = 0;
+    if (count == 1) {
+        const ScopedEmptySquare away(node, capturers[0] & ReachSquareMask);
+        if (FindBlackPieceReaching(node, file, rank, &found))
+            return false;
+    } else if (FindBlackPieceReaching(node, file, rank, &found)) {
+        return false;
+    }
+    // 5-6. Next to the black king the square counts as unsafe: no guard count decides it here.
+    return std::max(std::abs(file - node.blackKingFile), std::abs(rank - node.blackKingRank)) != 1;
+}

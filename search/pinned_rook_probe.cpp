@@ -1,4 +1,0 @@
-#include "search/pinned_rook_probe.h"
-
-// stand-in: the pinned-rook probe is not built yet; it proves nothing.
-bool ProbeMateWithPinnedBlackRook(TChessboard& /*node*/, TMove* /*move*/) { return false; }

@@ -1,0 +1,176 @@
+#include "search/probes/black_reply_predicates.h"
+
+#include <algorithm>
+
+#include "board/attacks.h"
+#include "board/checks.h"
+#include "board/evasions.h"
+#include "board/king_flights.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "heuristics/verdicts/check_probes.h"
+#include "heuristics/heuristic_flags.h"
+#include "board/legal_filters.h"
+#include "registers/register_probes.h"
+#include "search/probes/mate_in_one.h"
+#include "threads/thread_analysis_data.h"
+
+uint8_t FindSingleBlackEscapeAvoiding(TChessboard& node, TMove& out, Square avoid)
+{
+    // 1. A king with flights to spare has more than one answer.
+    uint8_t flights;
+    {
+        const ScopedEmptySquare lifted(node, node.BlackKingSquare());
+        flights = CountBlackKingFlights(node);
+    }
+    if (flights > (avoid == kNoSquare ? 1 : 2))
+        return kSeveralEscapes;
+
+    // 2. The replies.
+    const bool inCheck = IsCheckCode(node.blackKingCheck);
+    TMove replies[kMaxMoves];
+    uint8_t count = 0;
+    if (inCheck) {
+        count = GenerateBlackCheckEvasions(node, replies);
+    } else {
+        for (int s = 0; s < 64 && count < kMaxMoves - 32; ++s)
+            if (IsBlackPiece(node.squares[s]))
+                count += GenerateBlackPieceMoves(node, static_cast<Square>(s), replies + count);
+    }
+
+    // 3. Count the answers.
+    const Square king = node.BlackKingSquare();
+    int answers = 0;
+    for (int i = 0; i < count; ++i) {
+        TMove reply = replies[i];
+        if (reply.to == avoid)
+            continue;
+        TChessboard& child = NextNodeSlot(node);
+        const uint8_t made = MakeBlackMove(child, reply);
+        if (made == kMoveRefused)
+            continue;
+        if (made == kMoveRefuted)
+            return kSeveralEscapes;
+        if (!inCheck || reply.to == node.blackKingCheck || reply.from == king || !IsMateInOne(child)) {
+            if (++answers > 1)
+                return kSeveralEscapes;
+            out = replies[i];
+        }
+    }
+    // 4.
+    if (answers == 1)
+        return kSingleEscape;
+    return inCheck ? kNoEscape : kSeveralEscapes;
+}
+
+uint8_t IsBlackNearlyOutOfMoves(TChessboard& node)
+{
+    // 1. Up to three legal moves are counted.
+    const bool inCheck = IsCheckCode(node.blackKingCheck);
+    TMove moves[kMaxMoves];
+    TMove first[2];
+    int n = 0;
+    if (inCheck) {
+        const uint8_t generated = GenerateBlackCheckEvasions(node, moves);
+        n = FilterLegalBlackMoves(node, moves, generated);
+        for (int i = 0; i < n && i < 2; ++i)
+            first[i] = moves[i];
+    } else {
+        for (int s = 0; s < 64; ++s) {
+            if (!IsBlackPiece(node.squares[s]))
+                continue;
+            const uint8_t generated = GenerateBlackPieceMoves(node, static_cast<Square>(s), moves);
+            const uint8_t legal = FilterLegalBlackMoves(node, moves, generated);
+            for (int i = 0; i < legal && n + i < 2; ++i)
+                first[n + i] = moves[i];
+            n += legal;
+            if (n >= 3)
+                return 0;
+        }
+    }
+    // 2-5.
+    if (n == 0)
+        return inCheck ? 1 : 0;
+    if (n == 1)
+        return 1;
+    if (n == 2) {
+        auto isPawn = [&](const TMove& m) { return (node.squares[m.from] & KIND_MASK) == KIND_PAWN; };
+        if (node.BlackKingEdgeDistance() == 0 && isPawn(first[0]) && isPawn(first[1]) &&
+            !BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank))
+            return 2;
+    }
+    return 0;
+}
+
+bool CanForceMateBySingleAnswerChecks(TChessboard& node, int limit)
+{
+    if (IsMateInOne(node))
+        return true;
+    const int m = std::min<int>(node.halfMovesLeft, limit);
+    if (m <= 1)
+        return false;
+    TMove checks[kMaxMoves];
+    const uint8_t count = GenerateWhiteCheckingMoves(node, checks);
+    for (int i = 0; i < count; ++i) {
+        TChessboard& child = NextNodeSlot(node);
+        if (MakeWhiteMove(child, checks[i]) == kMoveRefused)
+            continue;
+        TMove reply{};
+        const uint8_t code = IsCheckCode(child.blackKingCheck) ? FindSingleBlackEscapeAvoiding(child, reply, kNoSquare)
+                                                               : (FindSingleBlackEscape(child, reply) ? kSingleEscape : kSeveralEscapes);
+        if (code == kSeveralEscapes)
+            continue;
+        if (code != kSingleEscape)
+            return true;
+        TChessboard& grandchild = NextNodeSlot(child);
+        if (MakeBlackMove(grandchild, reply) == kMoveMade && CanForceMateBySingleAnswerChecks(grandchild, m - 2))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Raises the thread's verdict nesting count for a scope.
+class VerdictNesting {
+public:
+    explicit VerdictNesting(TThreadAnalysisData& data) : m_data(data) { ++m_data.m_ucVerdictNesting; }
+    ~VerdictNesting() { --m_data.m_ucVerdictNesting; }
+    VerdictNesting(const VerdictNesting&) = delete;
+    VerdictNesting& operator=(const VerdictNesting&) = delete;
+
+private:
+    TThreadAnalysisData& m_data;
+};
+
+uint8_t LiftedKingFlights(TChessboard& board)
+{
+    const ScopedEmptySquare lifted(board, board.BlackKingSquare());
+    return CountBlackKingFlights(board);
+}
+
+}  // namespace
+
+bool CheckAssertBlackKingSurroundedWithCause(TChessboard& node)
+{
+    // 1.
+    const VerdictNesting nesting(*node.analysisData);
+    // 2. Only a black king with room on both sides of the reply.
+    if (!(node.heuristics & SH_ASSERTBLACKKINGSURROUNDED) || !node.parent)
+        return false;
+    if (LiftedKingFlights(node) < 5 || LiftedKingFlights(*node.parent) < 5)
+        return false;
+    // 3. A short mate keeps the line.
+    bool mate;
+    if (node.halfMovesLeft <= 1)
+        mate = IsMateInOne(node);
+    else if (node.halfMovesLeft <= 3)
+        mate = ProbeTemporaryRegisterAndStore(node);
+    else
+        mate = ProbeTemporaryRegisterAndStore(CutNodeDepth(node, 3));
+    if (mate)
+        return false;
+    // 4.
+    node.analysisData->m_uiResponsibleHeuristic = SH_ASSERTBLACKKINGSURROUNDED;
+    return true;
+}

@@ -1,0 +1,361 @@
+#include "search/probes/mate_in_n_moves.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "board/evasions.h"
+#include "board/make_move.h"
+#include "board/repetition.h"
+#include "board/setup.h"
+#include "board/side_moves.h"
+#include "ffm/ffm_candidates.h"
+#include "heuristics/heuristic_flags.h"
+#include "problems/chess_problem.h"
+#include "registers/aggregated_temporary_register.h"
+#include "registers/register_probes.h"
+#include "search/analysis_nodes.h"
+#include "board/heuristics_key.h"
+#include "search/probes/mate_in_n_services.h"
+#include "search/probes/mate_in_one.h"
+#include "search/probes/quicker_mate.h"
+#include "search/search_control.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+constexpr uint32_t kBandHeuristics = SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETKINGOUTOFBAND_TWO | SH_DONTLETKINGOUTOFBAND;
+// The FindForcedMate type of the bounded search tried after a failed checks-only recursion.
+constexpr uint8_t kRetryFfmType = 3;
+
+int WhiteOfficers(const TChessboard& b)
+{
+    return b.whiteQueenCount + b.whiteRookCount + b.whiteBishopCount + b.whiteKnightCount;
+}
+int BlackOfficers(const TChessboard& b)
+{
+    return b.blackQueenCount + b.blackRookCount + b.blackBishopCount + b.blackKnightCount;
+}
+
+// A move list the progress display shows for one half-move count. The list lives in a search
+// frame, so the entry is cleared, count first, before the frame ends.
+class TShownMoves {
+public:
+    TShownMoves(TThreadAnalysisData& data, uint16_t ply) : m_data(data), m_ply(ply) {}
+    ~TShownMoves()
+    {
+        if (!m_shown)
+            return;
+        m_data.m_aucPlyMoveCount[m_ply].store(0, std::memory_order_relaxed);
+        m_data.m_apPlyMoves[m_ply].store(nullptr, std::memory_order_release);
+    }
+    TShownMoves(const TShownMoves&) = delete;
+    TShownMoves& operator=(const TShownMoves&) = delete;
+
+    void Show(const TMove* moves, int count)
+    {
+        m_data.m_aucPlyMoveCount[m_ply].store(0, std::memory_order_relaxed);
+        m_data.m_apPlyMoves[m_ply].store(moves, std::memory_order_release);
+        m_data.m_aucPlyMoveCount[m_ply].store(static_cast<uint8_t>(std::min(count, kMaxMoves)), std::memory_order_release);
+        m_shown = true;
+    }
+    void Index(int i)
+    {
+        m_data.m_aucPlyMoveIndex[m_ply].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
+        m_data.m_aucPlyMoveIndexShown[m_ply].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
+    }
+
+private:
+    TThreadAnalysisData& m_data;
+    const uint16_t m_ply;
+    bool m_shown = false;
+};
+
+enum class ControlAnswer : uint8_t { GoOn, Mate, NoMate };
+
+// Step 8.1: pauses, stops and steering requests before candidate i. A request may move the
+// candidate before i behind it or to the end; i then steps back by one.
+ControlAnswer ServeControlRequests(TChessboard& node, TMove* list, int count, int& i, TShownMoves& shown)
+{
+    TChessProblem& problem = *node.problem;
+    TSearchControl& control = problem.m_ctl;
+    TThreadAnalysisData& data = *node.analysisData;
+    const int16_t thread = data.m_shThreadNumber;
+    for (;;) {
+        const uint8_t state = control.State();
+        const bool addressed = state != CS_RUN && control.IsFor(thread);
+        const uint8_t stop = data.m_ucStopState.load(std::memory_order_relaxed);
+        if (!addressed && stop == 0)
+            return ControlAnswer::GoOn;
+        if ((addressed && state >= CS_STOP) || stop >= kCancelMark)
+            return ControlAnswer::NoMate;
+        // A request addressed to another thread is not served here: wait as for a pause.
+        if (state != CS_REQUEST || !addressed) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        const uint16_t level = control.RequestLevel();
+        if (node.halfMovesLeft < level)
+            return level - node.halfMovesLeft == 1 ? ControlAnswer::Mate : ControlAnswer::NoMate;
+        const uint8_t mode = control.RequestMode();
+        if (mode != RQ_SKIP && i > 0) {
+            if (mode == RQ_SWAP_WITH_NEXT)
+                std::swap(list[i - 1], list[i]);
+            else
+                std::rotate(list + i - 1, list + i, list + count);
+            --i;
+            shown.Show(list, count);
+        }
+        while (!control.TryRestoreSavedPair()) {
+            if (control.IsStopFor(thread) || data.m_ucStopState.load(std::memory_order_relaxed) >= kCancelMark)
+                return ControlAnswer::NoMate;
+            std::this_thread::yield();
+        }
+    }
+}
+
+// After a recursive call: a request served below the node is withdrawn.
+void ResetServedRequest(TChessboard& node)
+{
+    if (node.problem == nullptr)
+        return;
+    TSearchControl& control = node.problem->m_ctl;
+    if (control.State() != CS_REQUEST || control.RequestLevel() >= node.halfMovesLeft)
+        return;
+    const int16_t target = control.Thread();
+    if (target == kAllThreads || target == node.analysisData->m_shThreadNumber || IsThreadInLevelSubtree(node, target))
+        control.TryRestoreSavedPair();  // refused only while a stop is in force, which stays
+}
+
+// The repetition test needs the problem's ceiling.
+bool Repeats(const TChessboard& b) { return b.problem != nullptr && RepeatsEarlierPosition(b); }
+
+// The mate store with probe depth p; answers true.
+bool StoreMate(TChessboard& node, int p)
+{
+    const TThreadAnalysisData& data = *node.analysisData;
+    const int a = data.m_bQuickerMateCap ? 2 * data.m_ashQuickerMateBounds[1] : 0;
+    if (node.problem != nullptr)
+        StoreInOwnTable(node, static_cast<uint16_t>(std::min(node.halfMovesLeft + a, p + a)), true);
+    return true;
+}
+
+// Second chance for a reply G that escaped the recursion after White's capture.
+bool SecondChance(const TChessboard& node, const TChessboard& child, TChessboard& g, const TMove& move)
+{
+    if (g.halfMovesLeft <= 1)
+        return false;
+    const bool tookLastQueen = node.squares[move.to] == BLACK_QUEEN && child.blackQueenCount == 0;
+    if (!tookLastQueen && !LastMoveCapturedBlackOfficer(child))
+        return false;
+    const int kingsNear =
+        std::max(std::abs(g.whiteKingFile - g.blackKingFile), std::abs(g.whiteKingRank - g.blackKingRank)) <= 3;
+    const int blackOfficers = BlackOfficers(g);
+    if (g.whiteRookCount + g.whiteQueenCount == 0 || WhiteOfficers(g) + kingsNear < 3 ||
+        !(blackOfficers == 0 || (blackOfficers == 1 && !BlackOfficerCanMove(g))))
+        return false;
+    g.heuristics &= ~SH_FINDFORCEDMATE;
+    if (g.whiteRookCount + g.whiteQueenCount > 1 && node.halfMovesLeft > 13)
+        g.heuristics |= SH_SKIPWORSTWHITEMOVES;
+    g.heuristicsKey = ComputeHeuristicsKey(g);
+    int8_t r = AnalyzeWhiteToMove(g, true);
+    if (r <= 0 && (g.heuristics & kBandHeuristics)) {
+        g.heuristics = (g.heuristics & ~kBandHeuristics) | SH_DONTLETPROMOTEDFIGUREMOVE | SH_SAVEQUEENROOK;
+        int added = -1;
+        if (blackOfficers > 0) {
+            Square s = 0;
+            while (s < 64 && !(IsBlackPiece(g.squares[s]) && (g.squares[s] & KIND_MASK) != KIND_KING &&
+                                 (g.squares[s] & KIND_MASK) != KIND_PAWN))
+                ++s;
+            if (s < 64)
+                added = AddBlockedFigureSquare(g, s);
+        }
+        g.heuristicsKey = ComputeHeuristicsKey(g);
+        r = AnalyzeWhiteToMove(g, true);
+        if (added >= 0)
+            RemoveBlockedFigure(g, static_cast<uint8_t>(added));
+    }
+    return r > 0;
+}
+
+// The node searched without heuristics for the scope's length; its set and key come back on
+// every way out.
+class TWithoutHeuristics {
+public:
+    explicit TWithoutHeuristics(TChessboard& node) : m_node(node), m_set(node.heuristics), m_key(node.heuristicsKey)
+    {
+        node.heuristics = 0;
+        node.heuristicsKey = ComputeHeuristicsKey(node);
+    }
+    ~TWithoutHeuristics()
+    {
+        m_node.heuristics = m_set;
+        m_node.heuristicsKey = m_key;
+    }
+    TWithoutHeuristics(const TWithoutHeuristics&) = delete;
+    TWithoutHeuristics& operator=(const TWithoutHeuristics&) = delete;
+
+private:
+    TChessboard& m_node;
+    const uint32_t m_set;
+    const int32_t m_key;
+};
+
+// The bounded FindForcedMate search of type 3 on G; the thread's type comes back on every way out.
+bool TryBoundedSearch(TChessboard& g, int16_t budget)
+{
+    struct TTypeGuard {
+        TThreadAnalysisData& data;
+        const uint8_t type;
+        ~TTypeGuard() { data.FfmType = type; }
+    } guard{*g.analysisData, g.analysisData->FfmType};
+    guard.data.FfmType = kRetryFfmType;
+    g.heuristicsKey = ComputeHeuristicsKey(g);
+    return FfmSearchForMoveLimit(g, budget);
+}
+
+}  // namespace
+
+template <bool ChecksOnly>
+bool FindMateWithinMoves(TChessboard& node, uint16_t n)
+{
+    TThreadAnalysisData& data = *node.analysisData;
+    const int h = node.halfMovesLeft;
+    const int d = 2 * n - 1;
+    if (n == 0 || h == 0)
+        return false;
+
+    // 1. Handed-over moves.
+    TMove candidates[kMaxMoves];
+    int count = -1;
+    if (data.m_ucHandOverMode != 0) {
+        data.m_ucHandOverMode = 0;
+        count = data.m_pHandedMoves != nullptr ? std::min<int>(data.m_ucHandedMoveCount, kMaxMoves) : 0;
+        std::copy(data.m_pHandedMoves, data.m_pHandedMoves + count, candidates);
+    }
+
+    // 2. Short searches.
+    if (h <= 3 || d <= 3) {
+        if (std::min(h, d) != 3)
+            return IsMateInOne(node);
+        return IsMateInOne(node) || ProbeTemporaryRegister(h == 3 ? node : CutNodeDepth(node, 3));
+    }
+
+    // 3. Register lookup.
+    if (MayUseOwnTable(node)) {
+        const int8_t r = node.problem->m_regTemporary.Lookup(static_cast<uint16_t>(std::min(h, d)), node.squares,
+            node.heuristics, node.heuristicsKey);
+        const bool decided = r > TAggregatedTemporaryChessboardRegister::kUnknown &&
+                             ((node.heuristics & SH_FINDFORCEDMATE) || r >= 0);
+        if (decided)
+            return r > 0;
+    }
+
+    // 4. Start-position tests.
+    const TChessboard* grandparent = node.parent != nullptr ? node.parent->parent : nullptr;
+    const bool a5 = h >= 13 && IsStartPositionLessCapturedBlackPawn(node);
+    const bool a4 = !a5 && h >= 13 && node.taskHalfMoves - h >= 6 && grandparent != nullptr &&
+                    IsStartPositionLessCapturedBlackPawn(*grandparent);
+
+    // 6. A quicker mate without heuristics.
+    bool repeated = false;
+    if constexpr (!ChecksOnly) {
+        const int probe = std::min({11, d - 2, h});
+        bool mate;
+        {
+            TWithoutHeuristics plain(node);
+            mate = IsMateWithinPlies(node, static_cast<uint16_t>(probe));
+        }
+        if (mate)
+            return StoreMate(node, probe);
+    } else {
+        repeated = IsRepeatedInLine(node, 8);
+    }
+
+    // 7. White's candidates.
+    if (count < 0) {
+        if constexpr (ChecksOnly)
+            count = a5 ? FfmGeneratorDispatch(node, 2, candidates, repeated)
+                  : a4 ? FfmGeneratorDispatch(node, 1, candidates, repeated)
+                       : GenerateFfmCandidates0(node, candidates, repeated);
+        else
+            count = a5 ? FfmGeneratorDispatch(node, 5, candidates, false)
+                  : a4 ? FfmGeneratorDispatch(node, 4, candidates, false)
+                       : GenerateFfmCandidates3(node, candidates);
+    }
+    TShownMoves shown(data, static_cast<uint16_t>(h));
+    shown.Show(candidates, count);
+    if (count == 0)
+        return false;
+
+    // 8. The move loop.
+    for (int i = 0; i < count; ++i) {
+        // 8.1.
+        if (node.problem != nullptr) {
+            const ControlAnswer answer = ServeControlRequests(node, candidates, count, i, shown);
+            if (answer != ControlAnswer::GoOn)
+                return answer == ControlAnswer::Mate;
+        }
+        // 8.2.
+        TChessboard& child = NextNodeSlot(node);
+        TMove move = candidates[i];
+        if (MakeWhiteMove(child, move) == kMoveRefused)
+            continue;
+        if (ChecksOnly && !IsCheckCode(child.blackKingCheck))
+            continue;
+        shown.Index(i);
+        // 8.3.
+        if (Repeats(child))
+            continue;
+        // 8.4.
+        if (IsCheckCode(child.blackKingCheck) && !BlackHasLegalMove(child))
+            return StoreMate(node, d);
+        TMove replies[kMaxSideMoves];
+        int replyCount = ChecksOnly ? GenerateBlackCheckEvasions(child, replies) : GenerateAllBlackMoves(child, replies);
+        if (replyCount >= 2 && h >= 4) {
+            replyCount = BuildBlackReplyList(child, replyCount, replies);
+            if (replyCount < 0)
+                continue;
+        }
+        TShownMoves shownReplies(data, child.halfMovesLeft);
+        shownReplies.Show(replies, replyCount);
+        // 8.5.
+        int16_t budget = static_cast<int16_t>(n - 1);
+        if (ChecksOnly && child.squares[move.to] == WHITE_QUEEN && CountInnerBlackOfficers(node) < 3)
+            budget = std::min<int16_t>(budget, 4);
+        bool made = false, rejected = false;
+        for (int k = 0; k < replyCount && !rejected; ++k) {
+            TChessboard& g = NextNodeSlot(child);
+            const uint8_t r = MakeBlackMove(g, replies[k], false);
+            if (r == kMoveRefused)
+                continue;
+            made = true;
+            shownReplies.Index(k);
+            if (r == kMoveRefuted || Repeats(g)) {
+                rejected = true;
+                break;
+            }
+            bool mated = FindMateWithinMoves<ChecksOnly>(g, static_cast<uint16_t>(budget));
+            ResetServedRequest(node);
+            if (!mated && ChecksOnly && repeated)
+                mated = TryBoundedSearch(g, budget);
+            // The second chance settles this reply only; the others are still examined.
+            if (!mated)
+                mated = SecondChance(node, child, g, move);
+            rejected = !mated;
+        }
+        // 8.6. Stalemate rejects.
+        if (rejected || (!made && !IsCheckCode(child.blackKingCheck)))
+            continue;
+        return StoreMate(node, d);
+    }
+    return false;
+}
+
+template bool FindMateWithinMoves<false>(TChessboard&, uint16_t);
+template bool FindMateWithinMoves<true>(TChessboard&, uint16_t);
+
+bool FindMateInNMoves(TChessboard& node, uint16_t n) { return FindMateWithinMoves<false>(node, n); }
+bool FindMateInNMovesFfm(TChessboard& node, uint16_t n) { return FindMateWithinMoves<true>(node, n); }

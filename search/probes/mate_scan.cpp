@@ -1,0 +1,474 @@
+#include "search/probes/mate_scan.h"
+
+#include <cassert>
+#include <cstdlib>
+
+#include "board/attacks.h"
+#include "board/checks.h"
+#include "board/evasions.h"
+#include "board/make_move.h"
+#include "board/mate_tests.h"
+#include "board/movegen.h"
+#include "board/moves.h"
+#include "heuristics/setup/king_flight_estimate.h"
+#include "search/probes/decisive_checks.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+constexpr int Sign(int v) { return (v > 0) - (v < 0); }
+constexpr Square kE1 = 4;
+
+// Every square strictly between the two (aligned) squares is empty; `vacated` counts as empty.
+bool ClearBetween(const TChessboard& b, int f1, int r1, int f2, int r2, Square vacated = kNoSquare)
+{
+    const int sf = Sign(f2 - f1), sr = Sign(r2 - r1);
+    if (sf == 0 && sr == 0)
+        return true;
+    for (int f = f1 + sf, r = r1 + sr; f != f2 || r != r2; f += sf, r += sr) {
+        const Square s = MakeSquare(f, r);
+        if (s != vacated && b.squares[s] != 0)
+            return false;
+    }
+    return true;
+}
+
+bool ClearBetween(const TChessboard& b, Square a, Square c)
+{
+    return ClearBetween(b, FileOf(a), RankOf(a), FileOf(c), RankOf(c));
+}
+
+// A black man White may take: the black king never counts.
+bool IsCapturableBlack(PieceCode c) { return IsBlackPiece(c) && (c & KIND_MASK) != KIND_KING; }
+
+template <MateScanTest Test, bool Record>
+class Scan {
+public:
+    explicit Scan(TChessboard& board) : b(board), bf(board.blackKingFile), br(board.blackKingRank) {}
+
+    MateScanResult Run()
+    {
+        // Step 1: in check only the evasions count.
+        if (IsCheckCode(b.whiteKingCheck)) {
+            assert(Test != MateScanTest::Capture);
+            TMove moves[kMaxMoves];
+            const uint8_t count = GenerateWhiteCheckEvasions(b, moves);
+            for (int i = 0; i < count; ++i)
+                if (Made(moves[i]))
+                    return MateScanResult::Found;
+            return MateScanResult::NotFound;
+        }
+        // Step 2: the quick no-mate exits.
+        bool pawnsOnly = false;
+        const int officers = b.whiteRookCount + b.whiteBishopCount + b.whiteKnightCount;
+        if (b.whiteQueenCount == 0 && (b.stateFlags & SF_MANYPIECES) == 0 && b.officerSquaresKept && officers <= 1 &&
+            bf != 0 && bf != 7 && br != 0 && br != 7 && !HasWhitePawnOnSeventh()) {
+            uint8_t onOneDiagonal = 0, inOneRank = 0;
+            const uint8_t flights = EstimateBlackKingFlights(b, onOneDiagonal, inOneRank);
+            bool noMate = false;
+            if (officers == 0) {
+                noMate = flights >= 1;
+            } else if (b.whiteRookCount) {
+                noMate = flights >= 3;
+            } else if (b.whiteBishopCount) {
+                noMate = flights >= 3;
+                pawnsOnly = flights == 2 && !onOneDiagonal;
+            } else {
+                noMate = flights >= 4 || (flights == 3 && !inOneRank);
+                pawnsOnly = flights == 3 && inOneRank;
+            }
+            if (noMate)
+                return MateScanResult::TooManyFlights;
+        }
+        // Steps 3 and 4: each man's direct checks, then its discovered checks.
+        for (int s = 0; s < 64; ++s) {
+            const PieceCode code = b.squares[s];
+            if (!IsWhitePiece(code))
+                continue;
+            const Square square = static_cast<Square>(s);
+            if ((!pawnsOnly || code == WHITE_PAWN) && DirectChecks(code, square))
+                return MateScanResult::Found;
+            if (DiscoveredChecks(code, square))
+                return MateScanResult::Found;
+        }
+        return MateScanResult::NotFound;
+    }
+
+private:
+    TChessboard& b;
+    const int bf, br;
+
+    bool Accept(TMove move)
+    {
+        if constexpr (Record) {
+            move.score = 0;
+            b.analysisData->m_RecordedMove = move;
+        }
+        return true;
+    }
+
+    // The candidate tests, one per form in which a move is handed over.
+
+    // A move the scan makes itself: evasions, pawn pushes and captures, queen moves.
+    bool Made(TMove move)
+    {
+        bool accepted;
+        if constexpr (Test == MateScanTest::Mate) {
+            TChessboard& child = NextNodeSlot(b);
+            TMove played = move;
+            accepted = MakeWhiteMoveQuick(child, played) != kMoveRefused && IsCheckCode(child.blackKingCheck) &&
+                !BlackHasLegalMove(child);
+        } else if constexpr (Test == MateScanTest::Decisive) {
+            accepted = IsCheckAccepted<CheckAcceptance::Decisive>(b, move);
+        } else {
+            accepted = IsCheckAccepted<CheckAcceptance::MateOnly>(b, move);
+        }
+        return accepted && Accept(move);
+    }
+
+    // A direct check by a capture or move given by coordinates; `code` picks the in-place
+    // test of a rook, bishop or knight (0: through the node slot).
+    bool At(PieceCode code, int ff, int fr, int tf, int tr)
+    {
+        bool accepted;
+        if constexpr (Test == MateScanTest::Mate) {
+            accepted = code == WHITE_ROOK ? IsWhiteRookMateMove(b, ff, fr, tf, tr)
+                : code == WHITE_BISHOP    ? IsWhiteBishopMateMove(b, ff, fr, tf, tr)
+                : code == WHITE_KNIGHT    ? IsWhiteKnightMateMove(b, ff, fr, tf, tr)
+                                          : IsWhiteMateMoveAt(b, ff, fr, tf, tr);
+        } else if constexpr (Test == MateScanTest::Decisive) {
+            accepted = IsDecisiveCheck(b, ff, fr, tf, tr);
+        } else {
+            accepted = IsMatingMove(b, ff, fr, tf, tr);
+        }
+        return accepted && Accept(MakeMove(MakeSquare(ff, fr), MakeSquare(tf, tr)));
+    }
+
+    bool EnPassant(Square from, Square to)
+    {
+        bool accepted;
+        if constexpr (Test == MateScanTest::Mate)
+            accepted = IsWhiteMateMove(b, from, to);
+        else if constexpr (Test == MateScanTest::Decisive)
+            accepted = IsDecisiveCheckByEnPassant(b, from, to);
+        else
+            accepted = IsCheckMatingOrForcingByEnPassant(b, from, to);
+        return accepted && Accept(MakeMove(from, to));
+    }
+
+    // Promotions and the moves of the discovered checks, recorded as given.
+    bool Promoting(TMove move)
+    {
+        const uint8_t promotion = move.Promotion();
+        bool accepted;
+        if constexpr (Test == MateScanTest::Mate)
+            accepted = IsWhiteMateMovePromoting(b, move.from, move.to, promotion);
+        else if constexpr (Test == MateScanTest::Decisive)
+            accepted = IsDecisiveCheckByPromotion(b, move.from, move.to, promotion);
+        else
+            accepted = IsCheckMatingOrForcing(b, move.from, move.to, promotion);
+        return accepted && Accept(move);
+    }
+
+    bool Castling(Square to)
+    {
+        bool accepted;
+        if constexpr (Test == MateScanTest::Mate)
+            accepted = IsWhiteCastlingMate(b, to);
+        else if constexpr (Test == MateScanTest::Decisive)
+            accepted = IsDecisiveCheckByCastling(b, to);
+        else
+            accepted = IsCheckMatingOrForcingByCastling(b, to);
+        return accepted && Accept(MakeMove(kE1, to));
+    }
+
+    bool HasWhitePawnOnSeventh() const
+    {
+        for (int s = 48; s < 56; ++s)
+            if (b.squares[s] == WHITE_PAWN)
+                return true;
+        return false;
+    }
+
+    bool DirectChecks(PieceCode code, Square s)
+    {
+        switch (code) {
+        case WHITE_KING: return KingChecks(s);
+        case WHITE_PAWN: return PawnChecks(s);
+        case WHITE_BISHOP: return BishopChecks(s);
+        case WHITE_ROOK: return RookChecks(s);
+        case WHITE_QUEEN: return QueenChecks(s);
+        case WHITE_KNIGHT: return KnightChecks(s);
+        default: return false;
+        }
+    }
+
+    // Castling is the only direct check of a king move: the rook checks along the f- or d-file.
+    bool KingChecks(Square s)
+    {
+        if (s != kE1)
+            return false;
+        const uint8_t* sq = b.squares;
+        if (sq[7] == WHITE_ROOK && !sq[5] && !sq[6] && bf == 5 && br > 0 && ClearBetween(b, 5, 0, bf, br) &&
+            HasCastlingRight(b, kE1, 7) && !IsSquareAttackedByBlack(b, 6, 0) && !IsSquareAttackedByBlack(b, 5, 0) &&
+            Castling(6))
+            return true;
+        return sq[0] == WHITE_ROOK && !sq[1] && !sq[2] && !sq[3] && bf == 3 && br > 0 && ClearBetween(b, 3, 0, bf, br) &&
+            HasCastlingRight(b, kE1, 0) && !IsSquareAttackedByBlack(b, 3, 0) && !IsSquareAttackedByBlack(b, 2, 0) &&
+            Castling(2);
+    }
+
+    bool PawnChecks(Square s)
+    {
+        const uint8_t* sq = b.squares;
+        const int f = FileOf(s), r = RankOf(s);
+        const TMove last = b.lastMove;
+        // Black's last move was a double step that ended beside this pawn.
+        const bool doubleStepBeside = r == 4 && b.parent && last.from == last.to + 16 && sq[last.to] == BLACK_PAWN &&
+            std::abs(last.to - s) == 1;
+        // 1. En passant that opens a line through the captured pawn's square.
+        if (doubleStepBeside) {
+            const int cf = FileOf(last.to);
+            if ((std::abs(cf - bf) == std::abs(4 - br) || br == 4) && At(0, f, r, cf, 5))
+                return true;
+        }
+        // 2. The king two ranks above: push, captures, en passant by direct check.
+        if (br - r == 2) {
+            if (std::abs(bf - f) == 1 && !sq[s + 8])
+                return Made(MakeMove(s, static_cast<Square>(s + 8)));
+            if (bf == f) {
+                if (f > 0 && IsCapturableBlack(sq[s + 7]) && Made(MakeMove(s, static_cast<Square>(s + 7))))
+                    return true;
+                if (f < 7 && IsCapturableBlack(sq[s + 9]) && Made(MakeMove(s, static_cast<Square>(s + 9))))
+                    return true;
+            }
+            if (std::abs(bf - f) == 2) {
+                const int mf = (bf + f) / 2;
+                if (IsCapturableBlack(sq[MakeSquare(mf, r + 1)]) && At(0, f, r, mf, r + 1))
+                    return true;
+            }
+            if (doubleStepBeside) {
+                if (last.to == s + 1 && (bf == f || bf == f + 2) && EnPassant(s, static_cast<Square>(s + 9)))
+                    return true;
+                if (last.to == s - 1 && (bf == f || bf == f - 2) && EnPassant(s, static_cast<Square>(s + 7)))
+                    return true;
+            }
+            return false;
+        }
+        // 3. The double step.
+        if (r == 1 && br == 4 && std::abs(bf - f) == 1 && !sq[s + 8] && !sq[s + 16])
+            return Made(MakeMove(s, static_cast<Square>(s + 16)));
+        // 4. Promotions: the push, then the captures to the left and to the right.
+        if (r == 6) {
+            if (!sq[s + 8] && Promotions(s, f))
+                return true;
+            if (f > 0 && IsCapturableBlack(sq[s + 7]) && Promotions(s, f - 1))
+                return true;
+            if (f < 7 && IsCapturableBlack(sq[s + 9]) && Promotions(s, f + 1))
+                return true;
+        }
+        return false;
+    }
+
+    // The promotions of the pawn on `s` onto file `pf` of the eighth rank that can check; a line
+    // through the pawn's own square counts as open.
+    bool Promotions(Square s, int pf)
+    {
+        const Square to = MakeSquare(pf, 7);
+        const bool rookLine = (br == 7 || bf == pf) && ClearBetween(b, pf, 7, bf, br, s);
+        const bool bishopLine = std::abs(bf - pf) == std::abs(br - 7) && ClearBetween(b, pf, 7, bf, br, s);
+        if ((rookLine || bishopLine) && Promoting(MakeMove(s, to, KIND_QUEEN)))
+            return true;
+        if (rookLine && Promoting(MakeMove(s, to, KIND_ROOK)))
+            return true;
+        if (bishopLine && Promoting(MakeMove(s, to, KIND_BISHOP)))
+            return true;
+        return std::abs(bf - pf) * std::abs(br - 7) == 2 && Promoting(MakeMove(s, to, KIND_KNIGHT));
+    }
+
+    bool BishopChecks(Square s)
+    {
+        const int f = FileOf(s), r = RankOf(s);
+        if (((f + r) ^ (bf + br)) & 1)
+            return false;
+        if (std::abs(f - bf) == std::abs(r - br))
+            return CaptureOnLine(WHITE_BISHOP, s);
+        // At most two checking squares, where the bishop's diagonals cross the king's.
+        if (std::abs(f - bf) <= std::abs(r - br)) {
+            const int rs = Sign(br - r);
+            return BishopWalk(f, r, -1, rs) || BishopWalk(f, r, 1, rs);
+        }
+        const int fs = Sign(bf - f);
+        return BishopWalk(f, r, fs, -1) || BishopWalk(f, r, fs, 1);
+    }
+
+    bool BishopWalk(int f, int r, int fs, int rs)
+    {
+        for (int x = f + fs, y = r + rs; IsOnBoard(x, y); x += fs, y += rs) {
+            const PieceCode c = b.squares[MakeSquare(x, y)];
+            if (std::abs(x - bf) == std::abs(y - br))
+                return !IsWhitePiece(c) && ClearBetween(b, x, y, bf, br) && At(WHITE_BISHOP, f, r, x, y);
+            if (c)
+                return false;
+        }
+        return false;
+    }
+
+    // The line piece on `s` stands on a line of the king: its capture of a lone black man in between.
+    bool CaptureOnLine(PieceCode code, Square s)
+    {
+        const int f = FileOf(s), r = RankOf(s);
+        const int fs = Sign(bf - f), rs = Sign(br - r);
+        for (int x = f + fs, y = r + rs; x != bf || y != br; x += fs, y += rs) {
+            const PieceCode c = b.squares[MakeSquare(x, y)];
+            if (!c)
+                continue;
+            return IsCapturableBlack(c) && ClearBetween(b, x, y, bf, br) && At(code, f, r, x, y);
+        }
+        return false;
+    }
+
+    bool RookChecks(Square s)
+    {
+        const int f = FileOf(s), r = RankOf(s);
+        if (f == bf || r == br)
+            return CaptureOnLine(WHITE_ROOK, s);
+        // (f, br) along the rook's file, then (bf, r) along its rank.
+        if (ClearBetween(b, f, r, f, br) && ClearBetween(b, f, br, bf, br) && !IsWhitePiece(b.squares[MakeSquare(f, br)]) &&
+            At(WHITE_ROOK, f, r, f, br))
+            return true;
+        return ClearBetween(b, f, r, bf, r) && ClearBetween(b, bf, r, bf, br) && !IsWhitePiece(b.squares[MakeSquare(bf, r)]) &&
+            At(WHITE_ROOK, f, r, bf, r);
+    }
+
+    bool QueenChecks(Square s)
+    {
+        const Square king = b.BlackKingSquare();
+        const uint16_t entry = QueenLineIndex[king][s];
+        if (entry == kQueenLineNone)
+            return false;
+        if (entry & kQueenLineAligned) {
+            // The queen pins a lone black man against the king: take it.
+            const int fs = Sign(bf - FileOf(s)), rs = Sign(br - RankOf(s));
+            int occupied = 0;
+            Square only = kNoSquare;
+            for (int x = FileOf(s) + fs, y = RankOf(s) + rs; x != bf || y != br; x += fs, y += rs) {
+                if (b.squares[MakeSquare(x, y)]) {
+                    ++occupied;
+                    only = MakeSquare(x, y);
+                }
+            }
+            if (occupied == 1 && IsCapturableBlack(b.squares[only]) && Made(MakeMove(s, only)))
+                return true;
+        }
+        const uint8_t* list = QueenLineSquares + (entry & ~kQueenLineAligned);
+        Square reference = s;
+        bool dropped = false;
+        for (int i = 1; i <= list[0]; ++i) {
+            const Square t = list[i] & 63;
+            if (list[i] & 64) {
+                reference = s;
+                dropped = false;
+            }
+            if (dropped)
+                continue;
+            const PieceCode c = b.squares[t];
+            if (IsWhitePiece(c) || !ClearBetween(b, t, reference)) {
+                dropped = true;
+                continue;
+            }
+            if (ClearBetween(b, t, king) && Made(MakeMove(s, t)))
+                return true;
+            if (c) {
+                dropped = true;
+                continue;
+            }
+            reference = t;
+        }
+        return false;
+    }
+
+    bool KnightChecks(Square s)
+    {
+        const int f = FileOf(s), r = RankOf(s);
+        const int a = std::abs(f - bf), d = std::abs(r - br);
+        const int hs = Sign(bf - f), vs = Sign(br - r);
+        int cand[2][2];
+        int n = 0;
+        auto add = [&](int x, int y) {
+            cand[n][0] = x;
+            cand[n][1] = y;
+            ++n;
+        };
+        if (a == 0 && d == 2) { add(f + 2, r + vs); add(f - 2, r + vs); }
+        else if (a == 2 && d == 0) { add(f + hs, r + 2); add(f + hs, r - 2); }
+        else if (a == 1 && d == 1) { add(f + 2 * hs, r - vs); add(f - hs, r + 2 * vs); }
+        else if (a == 0 && d == 4) { add(f + 1, r + 2 * vs); add(f - 1, r + 2 * vs); }
+        else if (a == 4 && d == 0) { add(f + 2 * hs, r + 1); add(f + 2 * hs, r - 1); }
+        else if (a == 1 && d == 3) { add(f + 2 * hs, r + vs); add(f - hs, r + 2 * vs); }
+        else if (a == 3 && d == 1) { add(f + 2 * hs, r - vs); add(f + hs, r + 2 * vs); }
+        else if (a == 3 && d == 3) { add(f + hs, r + 2 * vs); add(f + 2 * hs, r + vs); }
+        else if (a == 2 && d == 4) { add(f + hs, r + 2 * vs); }
+        else if (a == 4 && d == 2) { add(f + 2 * hs, r + vs); }
+        for (int i = 0; i < n; ++i) {
+            const int x = cand[i][0], y = cand[i][1];
+            if (IsOnBoard(x, y) && !IsWhitePiece(b.squares[MakeSquare(x, y)]) && At(WHITE_KNIGHT, f, r, x, y))
+                return true;
+        }
+        return false;
+    }
+
+    // Step 4: a man between a white line piece and the black king moves off the line.
+    bool DiscoveredChecks(PieceCode code, Square s)
+    {
+        if (code == WHITE_QUEEN)
+            return false;
+        const int f = FileOf(s), r = RankOf(s);
+        const int df = f - bf, dr = r - br;
+        const bool straight = (df == 0) != (dr == 0);
+        const bool diagonal = df != 0 && std::abs(df) == std::abs(dr);
+        if (straight) {
+            if (code == WHITE_ROOK || b.whiteRookCount + b.whiteQueenCount == 0)
+                return false;
+        } else if (!diagonal || code == WHITE_BISHOP || b.whiteBishopCount + b.whiteQueenCount == 0) {
+            return false;
+        }
+        if (!ClearBetween(b, f, r, bf, br))
+            return false;
+        const int fs = Sign(df), rs = Sign(dr);
+        PieceCode behind = 0;
+        for (int x = f + fs, y = r + rs; IsOnBoard(x, y) && !behind; x += fs, y += rs)
+            behind = b.squares[MakeSquare(x, y)];
+        if (!(straight ? IsWhiteOrthogonalPiece(behind) : IsWhiteDiagonalPiece(behind)))
+            return false;
+        TMove moves[kMaxMoves];
+        uint8_t count = 0;
+        switch (code) {
+        case WHITE_KING: count = GenerateWhiteKingMoves(b, f, r, moves); break;
+        case WHITE_PAWN: count = GenerateWhitePawnDiscoveryMoves(b, f, r, moves); break;
+        case WHITE_BISHOP: count = GenerateWhiteBishopMoves(b, s, moves); break;
+        case WHITE_ROOK: count = GenerateWhiteRookMoves(b, s, moves); break;
+        case WHITE_KNIGHT: count = GenerateWhiteKnightMoves(b, f, r, moves); break;
+        default: return false;
+        }
+        for (int i = 0; i < count; ++i)
+            if (Promoting(moves[i]))
+                return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+template <MateScanTest Test, bool Record>
+MateScanResult ScanMateCandidates(TChessboard& board)
+{
+    assert(board.IsWhiteToMove() && board.halfMovesLeft >= 1);
+    return Scan<Test, Record>(board).Run();
+}
+
+template MateScanResult ScanMateCandidates<MateScanTest::Mate, false>(TChessboard&);
+template MateScanResult ScanMateCandidates<MateScanTest::Mate, true>(TChessboard&);
+template MateScanResult ScanMateCandidates<MateScanTest::Decisive, false>(TChessboard&);
+template MateScanResult ScanMateCandidates<MateScanTest::Decisive, true>(TChessboard&);
+template MateScanResult ScanMateCandidates<MateScanTest::Capture, false>(TChessboard&);

@@ -1,0 +1,158 @@
+#include "search/probes/material_gain.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "board/make_move.h"
+#include "board/side_moves.h"
+#include "heuristics/position/last_moved_piece.h"
+#include "heuristics/position/material_estimates.h"
+#include "heuristics/position/threat_position_tests.h"
+#include "search/black_reply_walk.h"
+#include "solve/null_move_threats.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+struct TMaterialRules {
+    int promotionDeduction;
+    int seventhRankPawn;
+};
+
+template <MaterialGainKind Kind>
+constexpr TMaterialRules kRules = Kind == MaterialGainKind::Callback ? TMaterialRules{2, 2}
+    : Kind == MaterialGainKind::Strict                               ? TMaterialRules{3, 3}
+                                                                     : TMaterialRules{1, 1};
+
+constexpr bool IsWhiteSeventhRank(Square square) { return square >= 48 && square < 56; }
+
+bool HasBlackOfficer(const TChessboard& node)
+{
+    return node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount != 0;
+}
+
+// The value of the piece a just-made move took: the piece on its to-square before the move, a
+// pawn for an en-passant capture (the make-move marks it with score 1).
+int CapturedValue(const TChessboard& node, const TMove& made)
+{
+    const PieceCode taken = node.squares[made.to];
+    if (taken == 0)
+        return made.score == 1 ? 1 : 0;
+    return PieceValue(taken);
+}
+
+template <MaterialGainKind Kind>
+bool Accepts(TChessboard& child, int netGain)
+{
+    if constexpr (Kind == MaterialGainKind::Collect)
+        return !HasBlackOfficer(child) || netGain >= 11;
+    else if constexpr (Kind == MaterialGainKind::Callback) {
+        const auto accept = child.analysisData->m_pfnMaterialAcceptance;
+        return accept == nullptr || accept(child);
+    } else
+        return true;
+}
+
+template <MaterialGainKind Kind>
+bool BlackTurn(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t balance);
+
+// White's turn. With `out` every winning move is written; otherwise the first one answers 1.
+template <MaterialGainKind Kind>
+int WhiteTurn(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t balance, TMove* out)
+{
+    assert(node.IsWhiteToMove() && (halfMoves & 1) != 0);
+    // No move is made without a half-move left for it (and a slot below the node).
+    if (node.halfMovesLeft < 1 || node.halfMovesLeft >= kNodeStackSize)
+        return 0;
+    TMove moves[kMaxSideMoves];
+    const int count = GenerateAllWhiteMoves(node, moves);
+    int wins = 0;
+    for (int i = 0; i < count; ++i) {
+        TMove move = moves[i];
+        TChessboard& child = NextNodeSlot(node);
+        if (MakeWhiteMove(child, move) == kMoveRefused)
+            continue;
+        const uint8_t promotion = move.Promotion();
+        const int gain = CapturedValue(node, move) +
+            (promotion ? PieceValue(promotion) - kRules<Kind>.promotionDeduction : 0);
+        const int reached = balance + gain;
+        bool won = false;
+        if (reached >= bound) {
+            const int counter = std::max(MaxBlackPromotionGain(child), MaxCapturableWhitePieceValue(child));
+            won = reached - counter >= bound && Accepts<Kind>(child, reached - counter);
+        }
+        if (!won && halfMoves > 1)
+            won = BlackTurn<Kind>(child, static_cast<uint8_t>(halfMoves - 1), bound, static_cast<int16_t>(reached));
+        if (!won)
+            continue;
+        if (!out)
+            return 1;
+        if (wins < kMaxMoves)
+            out[wins++] = moves[i];
+    }
+    return wins;
+}
+
+// Black's turn: true when every legal reply still lets White reach the bound.
+template <MaterialGainKind Kind>
+bool BlackTurn(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t balance)
+{
+    assert(!node.IsWhiteToMove() && halfMoves >= 2 && (halfMoves & 1) == 0);
+    if (node.halfMovesLeft < 1 || node.halfMovesLeft >= kNodeStackSize)
+        return false;
+    bool replied = false;
+    const ReplyWalk walk = WalkBlackReplies(node, replied, [&](TChessboard& child, const TMove& move) {
+        const int cost = BlackReplyGain(node, move, kRules<Kind>.seventhRankPawn);
+        return WhiteTurn<Kind>(child, static_cast<uint8_t>(halfMoves - 1), bound, static_cast<int16_t>(balance - cost),
+                   nullptr) != 0;
+    });
+    if (walk != ReplyWalk::Done)
+        return false;
+    // No legal reply: mate wins, stalemate does not.
+    return replied || IsCheckCode(node.blackKingCheck);
+}
+
+}  // namespace
+
+int BlackReplyGain(const TChessboard& node, const TMove& move, int seventhRankPawn)
+{
+    int taken = CapturedValue(node, move);
+    if (node.squares[move.to] == WHITE_PAWN && IsWhiteSeventhRank(move.to))
+        taken = seventhRankPawn;
+    const uint8_t promotion = move.Promotion();
+    return taken + (promotion ? PieceValue(promotion) - 1 : 0);
+}
+
+template <MaterialGainKind Kind>
+int SearchMaterialGain(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t balance, TMove* out)
+{
+    if (halfMoves == 0)
+        return 0;
+    if (node.IsWhiteToMove())
+        return WhiteTurn<Kind>(node, halfMoves, bound, balance, Kind == MaterialGainKind::Collect ? out : nullptr);
+    return BlackTurn<Kind>(node, halfMoves, bound, balance) ? 1 : 0;
+}
+
+template int SearchMaterialGain<MaterialGainKind::Callback>(TChessboard&, uint8_t, int16_t, int16_t, TMove*);
+template int SearchMaterialGain<MaterialGainKind::Strict>(TChessboard&, uint8_t, int16_t, int16_t, TMove*);
+template int SearchMaterialGain<MaterialGainKind::Collect>(TChessboard&, uint8_t, int16_t, int16_t, TMove*);
+
+bool AreAllBlackRepliesLosing(TChessboard& node, uint8_t halfMoves)
+{
+    assert(!node.IsWhiteToMove() && (halfMoves & 1) != 0);
+    if (node.halfMovesLeft < 1 || node.halfMovesLeft >= kNodeStackSize)
+        return false;
+    bool replied = false;
+    const ReplyWalk walk = WalkBlackReplies(node, replied, [&](TChessboard& child, const TMove& move) {
+        const int16_t bound =
+            static_cast<int16_t>(BlackReplyGain(node, move, kRules<MaterialGainKind::Strict>.seventhRankPawn) + 2);
+        if (CanWhiteWinMaterialCopy2(child, halfMoves, bound, 0))
+            return true;
+        return node.halfMovesLeft > halfMoves + 4 && IsLastMovedPieceEnPrise(child) &&
+            (IsCheckCode(child.whiteKingCheck) || DoesBlackPieceAttackWhiteFigure(child, move.to)) &&
+            CanWhiteWinMaterialCopy2(child, static_cast<uint8_t>(halfMoves + 2), bound, 0);
+    });
+    if (walk != ReplyWalk::Done)
+        return false;
+    return replied || IsCheckCode(node.blackKingCheck);
+}

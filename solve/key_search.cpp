@@ -1,0 +1,232 @@
+#include "solve/key_search.h"
+
+#include "search/position_count.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include "board/make_move.h"
+#include "board/setup.h"
+#include "board/side_moves.h"
+#include "platform/clock.h"
+#include "platform/thread.h"
+#include "problems/chess_problem.h"
+#include "search/analysis_nodes.h"
+#include "search/position_count.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+constexpr Square kKingHome[kCastlingRights] = {4, 4, 60, 60};
+constexpr Square kRookHome[kCastlingRights] = {7, 0, 63, 56};
+constexpr PieceCode kKingCode[kCastlingRights] = {WHITE_KING, WHITE_KING, BLACK_KING, BLACK_KING};
+constexpr PieceCode kRookCode[kCastlingRights] = {WHITE_ROOK, WHITE_ROOK, BLACK_ROOK, BLACK_ROOK};
+constexpr char kRightLetters[] = "KQkq";
+
+bool KingAndRookAtHome(const uint8_t* squares, int right)
+{
+    return squares[kKingHome[right]] == kKingCode[right] && squares[kRookHome[right]] == kRookCode[right];
+}
+
+std::string SquareText(Square square)
+{
+    return {static_cast<char>('a' + FileOf(square)), static_cast<char>('1' + RankOf(square))};
+}
+
+// Raises the stop of the problem and of its thread when the deadline passes, so that a node
+// that watches the stop unwinds; the key loop also reads the deadline between first moves.
+class TDeadlineWatch {
+public:
+    TDeadlineWatch(uint64_t deadline, TChessProblem& problem, TThreadAnalysisData& data)
+    {
+        m_thread = platform::Thread::Start(
+            [this, deadline, &problem, &data] {
+                std::unique_lock lock(m_mutex);
+                while (!m_finished) {
+                    if (platform::TickCount() >= deadline) {
+                        problem.m_ctl.StopAll();
+                        data.m_ucStopState.store(kCancelMark, std::memory_order_relaxed);
+                        return;
+                    }
+                    m_wake.wait_for(lock, std::chrono::milliseconds(5));
+                }
+            },
+            64 * 1024, platform::kPriorityNormal);
+    }
+    ~TDeadlineWatch()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_wake.notify_all();
+        if (m_thread)
+            m_thread->Join();
+    }
+    TDeadlineWatch(const TDeadlineWatch&) = delete;
+    TDeadlineWatch& operator=(const TDeadlineWatch&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_finished = false;
+    std::unique_ptr<platform::Thread> m_thread;
+};
+
+// Step 1 of FindKeys: the en-passant field stands for Black's double step, which the line
+// plays before the task's position; answers the square the pawn came from.
+Square DoubleStepOrigin(const TKeySearchPosition& position)
+{
+    const Square over = position.enPassant;
+    if (over >= 64 || RankOf(over) != 5)
+        throw std::runtime_error("en-passant square is not on the sixth rank");
+    const Square from = static_cast<Square>(over + 8), to = static_cast<Square>(over - 8);
+    if (position.squares[to] != BLACK_PAWN || position.squares[over] != 0 || position.squares[from] != 0)
+        throw std::runtime_error("en-passant field " + SquareText(over) + " without a black pawn that just moved " +
+            SquareText(from) + "-" + SquareText(to));
+    return from;
+}
+
+}  // namespace
+
+TKeySearchPosition KeySearchPositionFromSquares(const uint8_t (&squares)[64], int mateMoves)
+{
+    TKeySearchPosition position;
+    std::copy(std::begin(squares), std::end(squares), position.squares);
+    for (int right = 0; right < kCastlingRights; ++right)
+        position.castling[right] = KingAndRookAtHome(squares, right);
+    position.mateMoves = mateMoves;
+    return position;
+}
+
+std::string LongAlgebraicText(const TMove& move)
+{
+    std::string text = SquareText(move.from) + SquareText(move.to);
+    switch (move.Promotion()) {
+    case KIND_QUEEN: text += 'q'; break;
+    case KIND_ROOK: text += 'r'; break;
+    case KIND_BISHOP: text += 'b'; break;
+    case KIND_KNIGHT: text += 'n'; break;
+    default: break;
+    }
+    return text;
+}
+
+TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLimits& limits)
+{
+    if (position.mateMoves < 1 || 2 * position.mateMoves > kMaxHalfMoves)
+        throw std::runtime_error("mate length out of range: " + std::to_string(position.mateMoves));
+    for (int right = 0; right < kCastlingRights; ++right)
+        if (position.castling[right] && !KingAndRookAtHome(position.squares, right))
+            throw std::runtime_error(std::string("castling right ") + kRightLetters[right] +
+                " given, but king and rook are not on their home squares");
+    const uint64_t start = platform::TickCount();
+    const uint16_t taskHalfMoves = static_cast<uint16_t>(2 * position.mateMoves - 1);
+
+    // 1. The problem with a plain start board of its own: the line's first node. With an
+    //    en-passant field it is the position before Black's double step.
+    TChessProblem problem;
+    problem.RebuildStartBoard(1);
+    problem.SetMateMoves(position.mateMoves);
+    problem.m_regTemporary.SetHashTableSize(1u << 12, false);
+    problem.m_regTemporary.SetCapacity(1u << 20);
+    TChessboard& first = *problem.m_pStartBoard;
+    std::copy(std::begin(position.squares), std::end(position.squares), first.squares);
+    const bool doubleStep = position.enPassant != kNoSquare;
+    Square origin = kNoSquare;
+    if (doubleStep) {
+        origin = DoubleStepOrigin(position);
+        first.squares[origin] = BLACK_PAWN;
+        first.squares[position.enPassant - 8] = 0;
+    }
+    try {
+        SetUpPosition(first, true);
+    } catch (const ChessException& e) {
+        throw std::runtime_error("illegal position: " + e.Message());
+    }
+    first.problem = &problem;
+    first.parent = nullptr;
+    first.taskHalfMoves = taskHalfMoves;
+    first.halfMovesLeft = static_cast<uint16_t>(taskHalfMoves + (doubleStep ? 1 : 0));
+    TThreadAnalysisData& data = *first.analysisData;
+
+    // 2. The task's root: the first node, or the double step played from it.
+    TChessboard* root = &first;
+    if (doubleStep) {
+        if (IsCheckCode(first.whiteKingCheck))
+            throw std::runtime_error("en-passant field " + SquareText(position.enPassant) +
+                ": White would have been in check before Black's double step");
+        TChessboard& child = NextNodeSlot(first);
+        TMove step = MakeMove(origin, static_cast<Square>(position.enPassant - 8));
+        if (MakeBlackMoveReplay(child, step) == kMoveRefused)
+            throw std::runtime_error("en-passant field " + SquareText(position.enPassant) +
+                ": Black's double step would have been illegal");
+        root = &child;
+    }
+    if (IsCheckCode(root->blackKingCheck))
+        throw std::runtime_error("Black is in check with White to move");
+
+    // 3. Castling rights come from the thread's root node: a right the text leaves out while
+    //    king and rook stand at home is taken away there by emptying the rook's home square.
+    TChessboard rightsReference = first;
+    bool rightsDenied = false;
+    for (int right = 0; right < kCastlingRights; ++right)
+        if (!position.castling[right] && KingAndRookAtHome(position.squares, right)) {
+            rightsReference.squares[kRookHome[right]] = 0;
+            rightsDenied = true;
+        }
+    if (rightsDenied)
+        data.m_pRootNode = &rightsReference;
+
+    // 4. Every legal first move goes to the Black-to-move node with the half-moves left.
+    problem.m_ullPositionCount.store(0, std::memory_order_relaxed);
+    problem.m_ctl.ResetForRun();
+    TKeySearchResult result;
+    std::unique_ptr<TDeadlineWatch> watch;
+    const uint64_t deadline = start + limits.timeoutMs;
+    if (limits.timeoutMs != 0)
+        watch = std::make_unique<TDeadlineWatch>(deadline, problem, data);
+    auto stopped = [&] {
+        return limits.timeoutMs != 0 &&
+            (platform::TickCount() >= deadline || data.m_ucStopState.load(std::memory_order_relaxed) != 0);
+    };
+    TMove moves[kMaxSideMoves];
+    const int count = GenerateAllWhiteMoves(*root, moves);
+    for (int i = 0; i < count; ++i) {
+        if (stopped()) {
+            result.timedOut = true;
+            break;
+        }
+        TChessboard& child = NextNodeSlot(*root);
+        TMove move = moves[i];
+        if (MakeWhiteMove(child, move) == kMoveRefused)
+            continue;
+        CountAnalysedPosition(child);
+        const bool mates = AnalyzeBlackToMove(child) == 1;
+        // A "no" reached under a stop is no verdict; a mate found is.
+        if (!mates && stopped()) {
+            result.timedOut = true;
+            break;
+        }
+        if (!mates)
+            continue;
+        result.keys.push_back(moves[i]);
+        if (limits.firstKeyOnly)
+            break;
+    }
+    watch.reset();
+    data.m_pRootNode = &first;
+    result.nodes = problem.m_ullPositionCount.load(std::memory_order_relaxed);
+
+    std::sort(result.keys.begin(), result.keys.end(),
+        [](const TMove& a, const TMove& b) { return LongAlgebraicText(a) < LongAlgebraicText(b); });
+    result.keys.erase(std::unique(result.keys.begin(), result.keys.end(),
+                          [](const TMove& a, const TMove& b) { return a.Equals(b); }),
+        result.keys.end());
+    return result;
+}

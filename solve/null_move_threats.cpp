@@ -1,0 +1,111 @@
+#include "solve/null_move_threats.h"
+
+#include "board/movegen.h"
+#include "board/side_moves.h"
+#include "board/make_move.h"
+#include "board/legal_filters.h"
+#include "registers/register_probes.h"
+#include "search/probes/mate_in_one.h"
+#include "search/probes/quick_reply_probes.h"
+#include "search/probes/safe_checks.h"
+
+// stand-in: the pass and mate-in-one test; the null-move threat family replaces it.
+bool ThreatensMateInOne(TChessboard& node)
+{
+    if (node.IsWhiteToMove() || node.halfMovesLeft < 2)
+        return false;
+    return PassAndTestMateInOne(node);
+}
+
+// stand-in: the one-move threat, then the three-half-move register probe of the passed position.
+bool ThreatensMateInTwo(TChessboard& node)
+{
+    if (ThreatensMateInOne(node))
+        return true;
+    if (IsCheckCode(node.blackKingCheck) || node.halfMovesLeft < 4)
+        return false;
+    return ProbeTemporaryRegister(MakePassChild(node));
+}
+
+// stand-in: judged by legal moves; the sound-move test of Black's pieces replaces it.
+bool BlackHasLegalMoveIgnoringPawnPushes(TChessboard& node, bool pawnPushesAllowed)
+{
+    if (node.IsWhiteToMove()) {
+        if (node.halfMovesLeft < 1)
+            return false;
+        return BlackHasLegalMoveIgnoringPawnPushes(MakePassChild(node), pawnPushesAllowed);
+    }
+    const bool passedInCheck = node.parent && node.lastMove.from == node.lastMove.to &&
+        IsCheckCode(node.parent->whiteKingCheck) && node.parent->whiteKingCheck != kDoubleCheck;
+    for (int s = 0; s < 64; ++s) {
+        const PieceCode code = node.squares[s];
+        if (!IsBlackPiece(code))
+            continue;
+        if (passedInCheck && s == node.parent->whiteKingCheck)
+            return true;
+        TMove moves[kMaxMoves];
+        uint8_t count = GenerateBlackPieceMoves(node, static_cast<Square>(s), moves);
+        if (!pawnPushesAllowed && (code & KIND_MASK) == KIND_PAWN) {
+            uint8_t kept = 0;
+            for (uint8_t i = 0; i < count; ++i)
+                if (node.squares[moves[i].to] != 0 || FileOf(moves[i].to) != FileOf(moves[i].from))
+                    moves[kept++] = moves[i];
+            count = kept;
+        }
+        if (FilterLegalBlackMoves(node, moves, count) > 0)
+            return true;
+    }
+    return false;
+}
+
+// stand-in: the exact answer by trying the piece's moves.
+bool BlackPieceAvoidsMateInOne(TChessboard& node, Square square, bool capturesOnly)
+{
+    if (node.IsWhiteToMove() || node.halfMovesLeft < 2)
+        return false;
+    TMove moves[kMaxMoves];
+    const uint8_t count = GenerateBlackPieceMoves(node, square, moves);
+    const bool pawn = (node.squares[square] & KIND_MASK) == KIND_PAWN;
+    for (uint8_t i = 0; i < count; ++i) {
+        if (capturesOnly && node.squares[moves[i].to] == 0 && !(pawn && FileOf(moves[i].to) != FileOf(square)))
+            continue;
+        TChessboard& child = NextNodeSlot(node);
+        const uint8_t result = MakeBlackMove(child, moves[i], false);
+        if (result == kMoveRefused)
+            continue;
+        if (result != kMoveMade || !IsMateInOne(child))
+            return true;
+    }
+    return false;
+}
+
+// stand-in: every pawn move counts as a threat.
+bool DoesBlackPawnThreatenWhiteOfficer(TChessboard&) { return true; }
+
+// stand-in: the exact answer by trying the replies.
+bool HasBlackReplyEscapingQuickMate(TChessboard& node, uint16_t excluded)
+{
+    if (node.IsWhiteToMove() || node.halfMovesLeft < 2)
+        return true;
+    TMove replies[kMaxSideMoves];
+    const int count = GenerateAllBlackMoves(node, replies);
+    bool excludedLegal = false, anyMade = false;
+    for (int i = 0; i < count; ++i) {
+        TChessboard& child = NextNodeSlot(node);
+        const bool isExcluded = ((replies[i].from << 8) | replies[i].to) == excluded;
+        const uint8_t result = MakeBlackMove(child, replies[i], false);
+        if (result == kMoveRefused)
+            continue;
+        if (isExcluded) {
+            excludedLegal = true;
+            continue;
+        }
+        anyMade = true;
+        if (result != kMoveMade)
+            return true;
+        if (IsCheckCode(child.whiteKingCheck) ? !IsReplyMatedQuickly(child) : !IsMateInOne(child))
+            return true;
+    }
+    // A stalemate is no loss for Black.
+    return !anyMade && !excludedLegal && !IsCheckCode(node.blackKingCheck);
+}

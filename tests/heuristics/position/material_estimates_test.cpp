@@ -1,0 +1,71 @@
+#include "heuristics/position/material_estimates.h"
+
+#include <gtest/gtest.h>
+
+#include "support/board_compare.h"
+#include "support/position_text.h"
+
+TEST(MaxCapturableWhitePieceValue, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint16_t halfMoves;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"RookTakenByPawn", "Ka1 Rd4 Nb5 kh8 pe5", 8, 5},
+        {"LargestCounts", "Ka1 Rd4 Qb5 kh8 pe5 nc7", 8, 9},
+        {"WhitePawnIgnored", "Ka1 Pd4 kh8 pe5", 8, 0},
+        {"WhiteToMoveAsWell", "Ka1 Rd4 kh8 pe5", 9, 5},
+        {"InCheckUndefendedPawnNextToKing", "Ka1 Rh1 Pg7 kh8", 8, 1},
+        {"InCheckCheckerTaken", "Ka1 Rh4 kh8 ng6", 8, 5},
+        {"DoubleCheckNoCheckerValue", "Ka1 Re1 Nd6 ke8 pc7", 8, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextPosition p(c.pieces, c.halfMoves);
+        const TChessboard before = *p.root;
+        EXPECT_EQ(MaxCapturableWhitePieceValue(*p.root), c.expected);
+        EXPECT_TRUE(SameBoardFields(*p.root, before));
+    }
+}
+
+TEST(MaxBlackPromotionGain, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"NoPawnOnSecondRank", "Kh8 ka8 pb3", 0},
+        {"FreePush", "Kh8 ka8 pb2", 8},
+        {"CaptureOfARook", "Kh8 Rc1 ka8 pb2", 13},
+        {"PushCoveredByRook", "Kh8 Rd1 ka8 pb2", 0},
+        {"PushCoveredButDefended", "Kh8 Rd1 ka8 pb2 nd2", 4},
+        {"PushNextToWhiteKingDefended", "Kc2 ka8 pb2 nd2", 8},
+        {"PushNextToWhiteKingUndefended", "Kc2 ka8 pb2", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextPosition p(c.pieces, 8);
+        const TChessboard before = *p.root;
+        EXPECT_EQ(MaxBlackPromotionGain(*p.root), c.expected);
+        EXPECT_TRUE(SameBoardFields(*p.root, before));
+    }
+}
+
+TEST(EvaluateBlackPawnMoveSafety, PinnedAndCheckCases)
+{
+    uint8_t pair[2] = {9, 9};
+    // In check from elsewhere, a push that does not take the checker is no answer.
+    TextPosition check("Kh8 Re1 ke8 pb2", 8);
+    EvaluateBlackPawnMoveSafety(*check.root, pair, 1, 1, 1, 0);
+    EXPECT_EQ(pair[0], 0);
+    EXPECT_EQ(pair[1], 0);
+    // A pawn pinned along the rank cannot push.
+    TextPosition pinned("Kh8 Rh2 ka2 pb2", 8);
+    EvaluateBlackPawnMoveSafety(*pinned.root, pair, 1, 1, 1, 0);
+    EXPECT_EQ(pair[0], 0);
+}

@@ -1,0 +1,33 @@
+#include "heuristics/position/one_colour_play.h"
+
+#include <gtest/gtest.h>
+
+#include "support/random_positions.h"
+
+namespace {
+
+struct GuardCase {
+    const char* name;
+    std::initializer_list<std::string_view> pieces;
+    bool sole;
+};
+
+const GuardCase kCases[] = {
+    {"NoKnights", {"Ka1", "Qb2", "kh8"}, true},
+    // Knight f6, king h8: guard square g8 (A) is attacked by the knight alone.
+    {"KnightAloneOnGuardSquare", {"Ka1", "Nf6", "kh8"}, true},
+    // A rook on the eighth rank also attacks g8 and h7's twin squares.
+    {"RookSharesTheGuardSquares", {"Ka1", "Nf6", "Rb8", "Rb7", "kh8"}, false},
+    {"KnightTooFar", {"Ka1", "Nb2", "kh8"}, false},
+    {"ThreeFilesAndThreeRanks", {"Ka1", "Ne5", "kh8"}, false},
+};
+
+TEST(AreWhiteKnightsSoleGuardsNearBlackKing, AnswersTheTable)
+{
+    for (const GuardCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AreWhiteKnightsSoleGuardsNearBlackKing(DerivedBoard(c.pieces)), c.sole);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "search/probes/black_reply_predicates.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "heuristics/heuristic_flags.h"
+#include "support/board_compare.h"
+#include "support/position_text.h"
+
+TEST(IsBlackNearlyOutOfMoves, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"Stalemate", "Ka1 Qf7 kh8", 0},
+        {"Mate", "Kf6 Qg7 kh8", 1},
+        {"TwoPawnMovesOnTheEdge", "Ke1 Rg1 Ph6 kh8 ph7 pa4 pc4", 2},
+        {"OnePawnMove", "Ke1 Rg1 Ph6 kh8 ph7 pa4", 1},
+        {"ThreeMoves", "Ke1 Rg1 Ph6 kh8 ph7 pa4 pc4 pe4", 0},
+        {"TwoMovesOneByAKnight", "Ke1 Rg1 Ph6 kh8 ph7 pa4 na1 Pb3 Pc2", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextPosition p(c.pieces, 8);
+        const TChessboard before = *p.root;
+        EXPECT_EQ(IsBlackNearlyOutOfMoves(*p.root), c.expected);
+        EXPECT_TRUE(SameBoardFields(*p.root, before));
+    }
+}
+
+TEST(FindSingleBlackEscapeAvoiding, Cases)
+{
+    TMove out{};
+    // Re8+ can only be met by Bxe8.
+    TextPosition check("Ke1 Qa2 Re8 kh8 pg7 ph7 bd7", 8);
+    const TChessboard before = *check.root;
+    ASSERT_EQ(FindSingleBlackEscapeAvoiding(*check.root, out, kNoSquare), kSingleEscape);
+    EXPECT_TRUE(out.Equals(TMove{Sq("d7"), Sq("e8"), 0, 0}));
+    // The only reply lands on the avoided square: none left.
+    EXPECT_EQ(FindSingleBlackEscapeAvoiding(*check.root, out, Sq("e8")), kNoEscape);
+    EXPECT_TRUE(SameBoardFields(*check.root, before));
+    // A king with two flights answers at once.
+    TextPosition open("Ke1 Ra1 ke8", 8);
+    EXPECT_EQ(FindSingleBlackEscapeAvoiding(*open.root, out, kNoSquare), kSeveralEscapes);
+    // Not in check, a single legal move is the answer.
+    TextPosition single("Ke1 Rg1 Ph6 kh8 ph7 pa4", 8);
+    ASSERT_EQ(FindSingleBlackEscapeAvoiding(*single.root, out, kNoSquare), kSingleEscape);
+    EXPECT_TRUE(out.Equals(TMove{Sq("a4"), Sq("a3"), 0, 0}));
+}
+
+TEST(CanForceMateBySingleAnswerChecks, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint16_t halfMoves;
+        int limit;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"MateInOne", "Kf6 Re1 kh8 ph7", 1, 5, true},
+        {"NoMateInOneWithOneHalfMove", "Kh1 Rb1 Rc1 kh8 pg7 ph7 rd8", 1, 5, false},
+        {"NoCheckAtAll", "Ka1 Pb2 kh8", 5, 5, false},
+        {"LimitOfOne", "Kh1 Rb1 Rc1 kh8 pg7 ph7 rd8", 5, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextPosition p(c.pieces, c.halfMoves);
+        const TChessboard before = *p.root;
+        EXPECT_EQ(CanForceMateBySingleAnswerChecks(*p.root, c.limit), c.expected);
+        EXPECT_TRUE(SameBoardFields(*p.root, before));
+    }
+}
+
+TEST(CheckAssertBlackKingSurroundedWithCause, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint16_t halfMoves;  // before the black reply
+        const char* reply;
+        uint32_t heuristics;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"FreeKingNoShortMate", "Ka1 Rb1 ke5", 8, "e5e4", SH_ASSERTBLACKKINGSURROUNDED, true},
+        {"FreeKingNoShortMateThreeLeft", "Ka1 Rb1 ke5", 4, "e5e4", SH_ASSERTBLACKKINGSURROUNDED, true},
+        {"HeuristicOff", "Ka1 Rb1 ke5", 8, "e5e4", 0, false},
+        {"FiveFlightsOnBothSides", "Ka1 Rb1 ke8", 8, "e8d8", SH_ASSERTBLACKKINGSURROUNDED, true},
+        // The king had the room before the reply but not after it, or the other way round.
+        {"RoomLostByTheReply", "Ka1 Rc1 ke8", 8, "e8d8", SH_ASSERTBLACKKINGSURROUNDED, false},
+        {"RoomOnlyAfterTheReply", "Ka1 Rb1 kh8", 8, "h8g7", SH_ASSERTBLACKKINGSURROUNDED, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextPosition p(c.pieces, c.halfMoves);
+        p.root->heuristics = c.heuristics;
+        TChessboard& child = p.Child(*p.root);
+        TMove reply = MakeMove(Sq(std::string_view(c.reply).substr(0, 2)), Sq(std::string_view(c.reply).substr(2, 2)));
+        ASSERT_EQ(MakeBlackMove(child, reply), kMoveMade);
+        p.Data().m_uiResponsibleHeuristic = 0;
+        const uint8_t nesting = p.Data().m_ucVerdictNesting;
+        const TChessboard before = child;
+        EXPECT_EQ(CheckAssertBlackKingSurroundedWithCause(child), c.expected);
+        EXPECT_TRUE(SameBoardFields(child, before));
+        EXPECT_EQ(p.Data().m_ucVerdictNesting, nesting);
+        EXPECT_EQ(p.Data().m_uiResponsibleHeuristic, c.expected ? SH_ASSERTBLACKKINGSURROUNDED : 0u);
+    }
+}

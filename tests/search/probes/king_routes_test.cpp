@@ -1,0 +1,421 @@
+#include "search/probes/king_routes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "problems/chess_problem.h"
+#include "search/search_control.h"
+#include "support/board_compare.h"
+#include "support/line_builder.h"
+#include "support/random_positions.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+TChessboard Board(std::initializer_list<std::string_view> pieces, uint16_t halfMovesLeft = 20)
+{
+    TChessboard b(false);
+    b.officerSquaresKept = 1;
+    PlacePieces(b, pieces);
+    DeriveState(b);
+    b.halfMovesLeft = halfMovesLeft;
+    return b;
+}
+
+Texts PathTexts(const uint8_t* path, int n)
+{
+    Texts out;
+    for (int i = 0; i < n; ++i)
+        out.push_back(SquareName(path[i]));
+    return out;
+}
+
+struct OpenMap {
+    uint8_t squares[64];
+    OpenMap() { std::memset(squares, 1, sizeof squares); }
+    // Only the listed squares open.
+    explicit OpenMap(std::initializer_list<const char*> open)
+    {
+        std::memset(squares, kRouteClosed, sizeof squares);
+        for (const char* s : open)
+            squares[Sq(s)] = 1;
+    }
+};
+
+uint8_t Route(const TChessboard& b, const char* from, const char* to, const uint8_t* map, uint8_t* path,
+    const RouteCache* routes = nullptr)
+{
+    const Square f = Sq(from), t = Sq(to);
+    return FindKingRoute(b, FileOf(f), RankOf(f), FileOf(t), RankOf(t), map, path, 0, routes, kNoRoute);
+}
+
+// Shortest king distance over the open squares (the start need not be open), or -1.
+int BreadthFirst(const uint8_t* map, Square from, Square to)
+{
+    int dist[64];
+    std::fill(std::begin(dist), std::end(dist), -1);
+    std::deque<Square> queue{from};
+    dist[from] = 0;
+    while (!queue.empty()) {
+        const Square s = queue.front();
+        queue.pop_front();
+        for (int df = -1; df <= 1; ++df)
+            for (int dr = -1; dr <= 1; ++dr) {
+                const int f = FileOf(s) + df, r = RankOf(s) + dr;
+                if (!IsOnBoard(f, r))
+                    continue;
+                const Square n = MakeSquare(f, r);
+                if (dist[n] < 0 && map[n] != kRouteClosed) {
+                    dist[n] = dist[s] + 1;
+                    queue.push_back(n);
+                }
+            }
+    }
+    return dist[to];
+}
+
+}  // namespace
+
+TEST(SortSquareListByDistance, KeysAndStableOrder)
+{
+    TSquareList list;
+    for (const char* s : {"f6", "f4", "e5", "d5", "c3", "b4"})
+        list.Add(Sq(s));
+    SortSquareListByDistance(list, Sq("d4"));
+    // d5 17, e5 18, c3 18, f4 34, b4 34, f6 36.
+    EXPECT_EQ(PathTexts(list.squares, list.count), (Texts{"d5", "e5", "c3", "f4", "b4", "f6"}));
+    EXPECT_EQ(list.count, 6);
+}
+
+TEST(FindKingRoute, StandingOnTheTarget)
+{
+    const TChessboard b = Board({"Ka1", "kh8"});
+    const OpenMap map;
+    uint8_t path[64];
+    EXPECT_EQ(Route(b, "c3", "c3", map.squares, path), 1);
+    EXPECT_EQ(path[0], Sq("c3"));
+    EXPECT_EQ(FindKingRoute(b, 2, 2, 2, 2, map.squares, path, 3, nullptr, kNoRoute), 4);
+    EXPECT_EQ(path[3], Sq("c3"));
+}
+
+TEST(FindKingRoute, TiesKeepTheFirstDirection)
+{
+    const TChessboard b = Board({"Ka1", "kh8"});
+    const OpenMap map;
+    uint8_t path[64];
+    // On the target's file the rank step is the outer loop: e5 comes before d5.
+    ASSERT_EQ(Route(b, "d4", "d6", map.squares, path), 3);
+    EXPECT_EQ(PathTexts(path, 3), (Texts{"d4", "e5", "d6"}));
+    ASSERT_EQ(Route(b, "d4", "f4", map.squares, path), 3);
+    EXPECT_EQ(PathTexts(path, 3), (Texts{"d4", "e5", "f4"}));
+    ASSERT_EQ(Route(b, "d4", "b2", map.squares, path), 3);
+    EXPECT_EQ(PathTexts(path, 3), (Texts{"d4", "c3", "b2"}));
+}
+
+TEST(FindKingRoute, LengthLimitFromTheMovesLeft)
+{
+    TOwnedChessboard owned;
+    PlacePieces(*owned, {"Ka1", "kh8"});
+    const OpenMap map;
+    uint8_t path[64];
+    // a1 to h1 takes 8 squares; 13 half-moves left allow 7, 14 allow 8.
+    owned->halfMovesLeft = 13;
+    EXPECT_EQ(Route(*owned, "a2", "h2", map.squares, path), kNoRoute);
+    owned->halfMovesLeft = 14;
+    EXPECT_EQ(Route(*owned, "a2", "h2", map.squares, path), 8);
+    // Inside a quicker-mate probe the additional moves widen the limit.
+    owned->halfMovesLeft = 13;
+    owned->analysisData->m_ashQuickerMateBounds[0] = 1;
+    EXPECT_EQ(Route(*owned, "a2", "h2", map.squares, path), kNoRoute);
+    owned->analysisData->m_ucQuickerMateNesting = 1;
+    EXPECT_EQ(Route(*owned, "a2", "h2", map.squares, path), 8);
+}
+
+TEST(FindKingRoute, SquareGuardedByPawnsOnlyAfterTakingThem)
+{
+    const TChessboard b = Board({"Ka1", "kh1", "pe6"});
+    uint8_t path[64];
+    // d5 may be entered only once the pawn on e6 stands on the route.
+    OpenMap viaPawn({"e6", "d4", "d3"});
+    viaPawn.squares[Sq("d5")] = kRouteAfterPawns;
+    ASSERT_EQ(Route(b, "d7", "d3", viaPawn.squares, path), 5);
+    EXPECT_EQ(PathTexts(path, 5), (Texts{"d7", "e6", "d5", "d4", "d3"}));
+    OpenMap past({"d6", "d4", "d3"});
+    past.squares[Sq("d5")] = kRouteAfterPawns;
+    EXPECT_EQ(Route(b, "d7", "d3", past.squares, path), kNoRoute);
+    // A pawn that may not advance still guards.
+    TChessboard fixed = b;
+    fixed.squares[Sq("e6")] = BLACK_PAWN_FIXED;
+    EXPECT_EQ(Route(fixed, "d7", "d3", past.squares, path), kNoRoute);
+    OpenMap unguarded({"d6", "d4", "d3"});
+    unguarded.squares[Sq("d5")] = kRouteAfterPawns;
+    const TChessboard noPawn = Board({"Ka1", "kh1"});
+    EXPECT_EQ(Route(noPawn, "d7", "d3", unguarded.squares, path), 5);
+}
+
+TEST(FindKingRoute, RouteCacheRestrictsTheFirstStep)
+{
+    const TChessboard b = Board({"Ka1", "kh8"});
+    const OpenMap map;
+    RouteCache routes;
+    routes.successors[Sq("d4")].Add(Sq("d3"));
+    uint8_t path[64];
+    ASSERT_EQ(Route(b, "d4", "d6", map.squares, path, &routes), 5);
+    EXPECT_EQ(path[1], Sq("d3"));
+    // Squares without an entry are free.
+    ASSERT_EQ(Route(b, "d3", "d5", map.squares, path, &routes), 3);
+}
+
+TEST(FindKingRoute, LooksTheRouteCacheUpUnderItsSharedLock)
+{
+    const TChessboard b = Board({"Ka1", "kh8"});
+    const OpenMap map;
+    RouteCache routes;
+    routes.successors[Sq("d4")].Add(Sq("d3"));
+    // A writer holds the cache: the search waits for it.
+    routes.lock.LockWrite();
+    std::atomic<int> length{-1};
+    std::thread reader([&] {
+        uint8_t path[64];
+        length = Route(b, "d4", "d6", map.squares, path, &routes);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(length.load(), -1);
+    routes.lock.UnlockWrite();
+    reader.join();
+    EXPECT_EQ(length.load(), 5);
+    // Other readers do not hold it up, and no hold is left behind.
+    routes.lock.LockRead();
+    uint8_t path[64];
+    EXPECT_EQ(Route(b, "d4", "d6", map.squares, path, &routes), 5);
+    routes.lock.UnlockRead();
+    routes.lock.LockWrite();
+    routes.lock.UnlockWrite();
+}
+
+// The route found is a shortest one over the map within the length limit, on random maps.
+TEST(FindKingRoute, MatchesBreadthFirstSearch)
+{
+    std::mt19937 rng(2123);
+    TChessboard b = Board({"Ka1", "kh8"});
+    int routes = 0;
+    for (int i = 0; i < 1500; ++i) {
+        uint8_t map[64];
+        for (uint8_t& m : map)
+            m = rng() % 10 < 7 ? 1 : kRouteClosed;
+        const Square from = static_cast<Square>(rng() % 64), to = static_cast<Square>(rng() % 64);
+        b.halfMovesLeft = static_cast<uint16_t>(rng() % 15);
+        const int limit = b.halfMovesLeft / 2 + 1;
+        const int d = from == to ? 0 : BreadthFirst(map, from, to);
+        const int expected = d >= 0 && d + 1 <= limit ? d + 1 : kNoRoute;
+        uint8_t path[64];
+        const uint8_t length = FindKingRoute(b, FileOf(from), RankOf(from), FileOf(to), RankOf(to), map, path, 0, nullptr, kNoRoute);
+        ASSERT_EQ(length, expected) << "case " << i;
+        if (length == kNoRoute)
+            continue;
+        ++routes;
+        ASSERT_EQ(path[0], from);
+        ASSERT_EQ(path[length - 1], to);
+        for (int k = 1; k < length; ++k) {
+            ASSERT_NE(map[path[k]], kRouteClosed);
+            ASSERT_LE(std::max(std::abs(FileOf(path[k]) - FileOf(path[k - 1])), std::abs(RankOf(path[k]) - RankOf(path[k - 1]))), 1);
+        }
+    }
+    EXPECT_GT(routes, 400);
+}
+
+TEST(SearchWhiteKingRoute, AvoidsSquaresAttackedThroughTheKing)
+{
+    // The rook on a1 covers f1 and g1 once the king has left e1.
+    TChessboard b = Board({"Ke1", "kh8", "ra1"});
+    const TChessboard before = b;
+    uint8_t path[64], attack[64], cache[64];
+    std::memset(attack, kRouteUnknown, sizeof attack);
+    std::memset(cache, kRouteUnknown, sizeof cache);
+    path[0] = Sq("e1");
+    ASSERT_EQ(SearchWhiteKingRoute(b, 1, path, Sq("e1"), Sq("h1"), attack, cache), 1);
+    EXPECT_EQ(PathTexts(path, 4), (Texts{"e1", "f2", "g2", "h1"}));
+    EXPECT_EQ(attack[Sq("f1")], 1);
+    EXPECT_EQ(attack[Sq("g1")], 1);
+    EXPECT_EQ(attack[Sq("f2")], 0);
+    EXPECT_TRUE(SameBoardFields(b, before));
+}
+
+TEST(SearchWhiteKingRoute, NoRouteOutOfACage)
+{
+    TChessboard b = Board({"Ka1", "kh8", "rb8", "rh2"});
+    uint8_t path[64], attack[64], cache[64];
+    std::memset(attack, kRouteUnknown, sizeof attack);
+    std::memset(cache, kRouteUnknown, sizeof cache);
+    path[0] = Sq("a1");
+    EXPECT_EQ(SearchWhiteKingRoute(b, 1, path, Sq("a1"), Sq("h8"), attack, cache), 0);
+}
+
+TEST(FindBlackKingRoute, StepsUntilNextToTheTarget)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<std::string_view> pieces;
+        const char *from, *to;
+        uint8_t steps;
+        Texts route;
+    };
+    const Case cases[] = {
+        // Already next to the target: still one step, to the first neighbour next to it.
+        {"AlreadyNext", {"Kh1", "kd4", "pd5"}, "d4", "d5", 1, {"d4", "c5"}},
+        {"AlongTheFile", {"Kh1", "ka1", "pa8"}, "a1", "a8", 6, {"a1", "a2", "a3", "a4", "a5", "a6", "a7"}},
+        // The rooks cover every square around the king.
+        {"Walled", {"Kh1", "ka1", "pa8", "Ra3", "Rb3"}, "a1", "a8", kNoRoute, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChessboard b = Board(c.pieces);
+        const TChessboard before = b;
+        uint8_t route[64];
+        const uint8_t steps = FindBlackKingRoute(b, Sq(c.from), Sq(c.to), route);
+        EXPECT_EQ(steps, c.steps);
+        if (steps != kNoRoute) {
+            EXPECT_EQ(PathTexts(route, steps + 1), c.route);
+        }
+        EXPECT_EQ(FindBlackKingRoute(b, Sq(c.from), Sq(c.to), nullptr), c.steps);
+        EXPECT_TRUE(SameBoardFields(b, before));
+    }
+}
+
+TEST(CountBlackKingStepsToCentre, Cases)
+{
+    auto count = [](TChessboard b, const char* square, uint8_t depth, bool captures) {
+        uint8_t attack[64], steps[64];
+        std::memset(attack, kRouteUnknown, sizeof attack);
+        std::memset(steps, kRouteUnknown, sizeof steps);
+        b.squares[b.BlackKingSquare()] = 0;  // the callers lift the king
+        return captures ? CountBlackKingStepsToCentreFrom(b, Sq(square), attack, steps, depth)
+                        : CountBlackKingStepsToCentreOverEmptyFrom(b, Sq(square), attack, steps, depth);
+    };
+    const TChessboard open = Board({"Ka1", "kh8"});
+    EXPECT_EQ(count(open, "h8", 0, true), 2);
+    EXPECT_EQ(count(open, "h8", 0, false), 2);
+    EXPECT_EQ(count(open, "e5", 0, false), 0);
+    // A white piece on a centre square counts as reached when entered at the first step only.
+    const TChessboard knight = Board({"Ka1", "kh8", "Nf6"});
+    EXPECT_EQ(count(knight, "f6", 1, true), 0);
+    EXPECT_EQ(count(knight, "f6", 1, false), 1);
+    // Every neighbour covered: unreachable.
+    const TChessboard caged = Board({"Ka1", "kh8", "Rg1", "Ra7"});
+    EXPECT_EQ(count(caged, "h8", 0, true), kCentreUnreachable);
+    EXPECT_EQ(count(caged, "h8", 0, false), kCentreUnreachable);
+}
+
+namespace {
+
+// A board of a thread that has a problem with a search control, for the stop and pause rules.
+struct ControlledBoard {
+    TChessProblem problem;
+    TOwnedChessboard board;
+    static constexpr int16_t kThread = 5;
+
+    ControlledBoard()
+    {
+        PlacePieces(*board, {"Ka1", "kh8", "pa8"});
+        DeriveState(*board);
+        board->halfMovesLeft = 20;
+        board->problem = &problem;
+        board->analysisData->m_shThreadNumber = kThread;
+    }
+    uint8_t KingRoute()
+    {
+        const OpenMap map;
+        uint8_t path[64];
+        return FindKingRoute(*board, 0, 0, 7, 0, map.squares, path, 0, nullptr, kNoRoute);
+    }
+    uint8_t BlackRoute() { return FindBlackKingRoute(*board, Sq("h8"), Sq("h1"), nullptr); }
+    uint8_t WhiteRoute()
+    {
+        uint8_t path[64], attack[64], cache[64];
+        std::memset(attack, kRouteUnknown, sizeof attack);
+        std::memset(cache, kRouteUnknown, sizeof cache);
+        path[0] = Sq("a1");
+        return SearchWhiteKingRoute(*board, 1, path, Sq("a1"), Sq("a6"), attack, cache);
+    }
+};
+
+}  // namespace
+
+TEST(KingRoutes, StopAddressedToAllOrThisThreadEndsTheSearch)
+{
+    struct Case {
+        const char* name;
+        int16_t thread;
+        bool stops;
+    };
+    const Case cases[] = {{"AllThreads", kAllThreads, true}, {"ThisThread", ControlledBoard::kThread, true},
+        {"AnotherThread", 6, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControlledBoard b;
+        ASSERT_EQ(b.KingRoute(), 8);
+        ASSERT_EQ(b.BlackRoute(), 6);
+        ASSERT_EQ(b.WhiteRoute(), 1);
+        ASSERT_TRUE(b.problem.m_ctl.RaiseState(CS_STOP, c.thread));
+        EXPECT_EQ(b.KingRoute(), c.stops ? kNoRoute : 8);
+        EXPECT_EQ(b.BlackRoute(), c.stops ? kNoRoute : 6);
+        EXPECT_EQ(b.WhiteRoute(), c.stops ? 0 : 1);
+    }
+}
+
+TEST(FindKingRoute, CutRequestBelowItsPly)
+{
+    ControlledBoard b;
+    // A request at ply 21 concerns nodes with fewer half-moves left than 21: this one (20) stops.
+    b.problem.m_ctl.SendRequest(21, ControlledBoard::kThread, RQ_SKIP);
+    EXPECT_EQ(b.KingRoute(), kNoRoute);
+    b.problem.m_ctl.ResetForRun();
+    b.problem.m_ctl.SendRequest(20, ControlledBoard::kThread, RQ_SKIP);
+    EXPECT_EQ(b.KingRoute(), 8);
+    b.problem.m_ctl.ResetForRun();
+    b.problem.m_ctl.SendRequest(21, 6, RQ_SKIP);
+    EXPECT_EQ(b.KingRoute(), 8);
+    // The depth-first searches react to stops only.
+    b.problem.m_ctl.ResetForRun();
+    b.problem.m_ctl.SendRequest(21, kAllThreads, RQ_SKIP);
+    EXPECT_EQ(b.BlackRoute(), 6);
+    EXPECT_EQ(b.WhiteRoute(), 1);
+}
+
+TEST(FindKingRoute, WaitsWhilePausedAndGoesOnWhenResumed)
+{
+    ControlledBoard b;
+    ASSERT_TRUE(b.problem.m_ctl.SetState(CS_PAUSE, ControlledBoard::kThread));
+    std::atomic<bool> done{false};
+    std::atomic<int> result{-1};
+    const auto start = std::chrono::steady_clock::now();
+    std::thread worker([&] {
+        result = b.KingRoute();
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_FALSE(done.load());
+    ASSERT_TRUE(b.problem.m_ctl.SetState(CS_RUN, kAllThreads));
+    worker.join();
+    EXPECT_EQ(result.load(), 8);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+
+    // A stop during the pause ends it with no route.
+    ASSERT_TRUE(b.problem.m_ctl.SetState(CS_PAUSE, kAllThreads));
+    std::thread stopped([&] { result = b.KingRoute(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    b.problem.m_ctl.StopAll();
+    stopped.join();
+    EXPECT_EQ(result.load(), kNoRoute);
+}

@@ -1,0 +1,119 @@
+#include "search/probes/mate_in_n_moves.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "problems/chess_problem.h"
+#include "registers/aggregated_temporary_register.h"
+#include "registers/register_probes.h"
+#include "search/brute_force_mate.h"
+#include "search/search_control.h"
+#include "search/search_position.h"
+
+namespace {
+
+constexpr uint16_t kLongTask = 11;
+
+using TSearch = bool (*)(TChessboard&, uint16_t);
+
+// Mate lengths by the brute-force search: "Kg6 Ra1 kh8" 1, "Kf6 Rb1 kh8" 3, "Ke5 Ra1 kg8" 5,
+// "Kf4 Qa1 kh8" 7.
+struct SearchCase {
+    const char* name;
+    TSearch search;
+    const char* pieces;
+    uint16_t h;
+    uint16_t n;
+    bool mate;
+    uint16_t stored;  // half-moves of the stored mate, 0 none
+};
+
+const SearchCase kSearchCases[] = {
+    {"OneMoveIsMateInOne", FindMateInNMoves, "Kg6 Ra1 kh8", 9, 1, true, 0},
+    {"OneMoveMissesMateInTwo", FindMateInNMoves, "Kf6 Rb1 kh8", 9, 1, false, 0},
+    // N = 2: the register probe on a three-half-move copy.
+    {"TwoMovesByTheProbe", FindMateInNMoves, "Kf6 Rb1 kh8", 9, 2, true, 3},
+    {"TwoMovesMissMateInThree", FindMateInNMoves, "Ke5 Ra1 kg8", 9, 2, false, 0},
+    // N = 3: the quicker-mate probe (3 half-moves) fails, the move loop finds it; stored as 5.
+    {"ThreeMovesByTheLoop", FindMateInNMoves, "Ke5 Ra1 kg8", 9, 3, true, 5},
+    // The node's own half-moves bound the search too.
+    {"NodeTooShort", FindMateInNMoves, "Ke5 Ra1 kg8", 3, 3, false, 0},
+    {"ThreeMovesMissMateInFour", FindMateInNMoves, "Kf4 Qa1 kh8", 9, 3, false, 0},
+    // Checks only: Ra8 mates at once.
+    {"ChecksOnlyMateInOne", FindMateInNMovesFfm, "Kg6 Ra1 kh8", 9, 3, true, 5},
+};
+
+class MateInNMoves : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(MateInNMoves, AnswerStoreAndNodeUnchanged)
+{
+    const SearchCase& c = GetParam();
+    SearchPosition p(c.pieces, c.h, kLongTask);
+    const TChessboard before = p.Node();
+    EXPECT_EQ(c.search(p.Node(), c.n), c.mate);
+    EXPECT_EQ(std::memcmp(&before, &p.Node(), sizeof(TChessboard)), 0);
+    if (c.stored != 0) {
+        EXPECT_EQ(p.Stored().MovesMate, c.stored);
+    }
+    // The display tables never point into a finished search's frames.
+    for (int ply = 0; ply < kNodeStackSize; ++ply)
+        ASSERT_EQ(p.Data().m_apPlyMoves[ply].load(), nullptr) << ply;
+}
+
+INSTANTIATE_TEST_SUITE_P(, MateInNMoves, ::testing::ValuesIn(kSearchCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MateInNMovesControl, RegisterAnswersFirst)
+{
+    // A stored mate within 5 decides without a search; a stored "no mate" too.
+    SearchPosition mate("Kf4 Qa1 kh8", 9, kLongTask);
+    StoreInOwnTable(mate.Node(), 5, true);
+    EXPECT_TRUE(FindMateInNMoves(mate.Node(), 3));
+    SearchPosition none("Ke5 Ra1 kg8", 9, kLongTask);
+    StoreInOwnTable(none.Node(), 5, false);
+    EXPECT_FALSE(FindMateInNMoves(none.Node(), 3));
+}
+
+TEST(MateInNMovesControl, StopForAllThreadsAnswersFalse)
+{
+    SearchPosition p("Ke5 Ra1 kg8", 9, kLongTask);
+    p.problem.m_ctl.StopAll();
+    EXPECT_FALSE(FindMateInNMoves(p.Node(), 3));
+}
+
+TEST(MateInNMovesControl, CancelledThreadAnswersFalse)
+{
+    SearchPosition p("Ke5 Ra1 kg8", 9, kLongTask);
+    p.Data().m_ucStopState = kCancelMark;
+    EXPECT_FALSE(FindMateInNMoves(p.Node(), 3));
+}
+
+// Random small positions: a mate found is a real mate within min(h, 2N - 1).
+TEST(MateInNMovesDifferential, FoundMatesAreReal)
+{
+    TChessProblem problem;
+    problem.m_regTemporary.SetHashTableSize(1024, false);
+    problem.m_regTemporary.SetCapacity(1u << 20);
+    problem.m_shOriginalPlies = kLongTask;
+    int found = 0;
+    for (const TSearch search : {FindMateInNMoves, FindMateInNMovesFfm}) {
+        ForRandomMatePositions(41u, 30, [&](TChessboard& node, int index) {
+            node.halfMovesLeft = 5;
+            node.taskHalfMoves = kLongTask;
+            node.problem = &problem;
+            problem.m_regTemporary.Clear(1);
+            const bool mate = search(node, 3);
+            if (mate) {
+                EXPECT_TRUE(BruteWhiteMates(node, 5)) << "position " << index;
+            } else if (search == FindMateInNMoves) {
+                EXPECT_FALSE(BruteWhiteMates(node, 1)) << "position " << index;
+            }
+            found += mate;
+        });
+    }
+    EXPECT_GT(found, 0);
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include "search/probes/material_gain.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "search/probes/forcing_searches.h"
+#include "support/board_compare.h"
+#include "support/position_text.h"
+
+namespace {
+
+enum class Instance { Plain, Callback, Strict, Collect };
+
+bool Search(Instance instance, TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t balance)
+{
+    switch (instance) {
+    case Instance::Plain: return CanWhiteWinMaterial(node, halfMoves, bound, balance);
+    case Instance::Callback: return CanWhiteWinMaterialCopy(node, halfMoves, bound, balance);
+    case Instance::Strict: return CanWhiteWinMaterialCopy2(node, halfMoves, bound, balance);
+    case Instance::Collect: return CollectWhiteMovesWinningMaterial(node, halfMoves, bound, balance) != 0;
+    }
+    return false;
+}
+
+struct GainCase {
+    const char* name;
+    const char* pieces;
+    uint16_t halfMovesLeft;
+    uint8_t halfMoves;
+    int16_t bound;
+    int16_t balance;
+    Instance instance;
+    bool won;
+};
+
+const GainCase kGainCases[] = {
+    // a8=Q earns the queen less the instance's promotion deduction: 8, 7, 6.
+    {"QueenPromotionPlainEight", "Kh1 Pa7 kh6", 9, 1, 8, 0, Instance::Plain, true},
+    {"QueenPromotionPlainNotNine", "Kh1 Pa7 kh6", 9, 1, 9, 0, Instance::Plain, false},
+    {"QueenPromotionCollectEight", "Kh1 Pa7 kh6", 9, 1, 8, 0, Instance::Collect, true},
+    {"QueenPromotionCollectNotNine", "Kh1 Pa7 kh6", 9, 1, 9, 0, Instance::Collect, false},
+    {"QueenPromotionCallbackSeven", "Kh1 Pa7 kh6", 9, 1, 7, 0, Instance::Callback, true},
+    {"QueenPromotionCallbackNotEight", "Kh1 Pa7 kh6", 9, 1, 8, 0, Instance::Callback, false},
+    {"QueenPromotionStrictSix", "Kh1 Pa7 kh6", 9, 1, 6, 0, Instance::Strict, true},
+    {"QueenPromotionStrictNotSeven", "Kh1 Pa7 kh6", 9, 1, 7, 0, Instance::Strict, false},
+    // Black, in check from b7, must take the pawn on White's seventh rank: it costs 1, 2, 3.
+    {"SeventhRankPawnPlainCostsOne", "Kh5 Rd1 Na6 Pb7 kc8", 8, 2, -1, 0, Instance::Plain, true},
+    {"SeventhRankPawnPlainNotZero", "Kh5 Rd1 Na6 Pb7 kc8", 8, 2, 0, 0, Instance::Plain, false},
+    {"SeventhRankPawnCollectCostsOne", "Kh5 Rd1 Na6 Pb7 kc8", 8, 2, -1, 0, Instance::Collect, true},
+    {"SeventhRankPawnCollectNotZero", "Kh5 Rd1 Na6 Pb7 kc8", 8, 2, 0, 0, Instance::Collect, false},
+    {"SeventhRankPawnCallbackCostsTwo", "Kh5 Rd1 Na6 Pb7 kc8", 8, 2, -2, 0, Instance::Callback, true},
+    {"SeventhRankPawnCallbackNotOne", "Kh5 Rd1 Na6 Pb7 kc8", 8, 2, -1, 0, Instance::Callback, false},
+    {"SeventhRankPawnStrictCostsThree", "Kh5 Rd1 Na6 Pb7 kc8", 8, 2, -3, 0, Instance::Strict, true},
+    {"SeventhRankPawnStrictNotTwo", "Kh5 Rd1 Na6 Pb7 kc8", 8, 2, -2, 0, Instance::Strict, false},
+    // Below the seventh rank the pawn costs its value in every instance (Kxb6 forced).
+    {"SixthRankPawnStrictCostsOne", "Kh5 Rh8 Nc5 Pb6 ka7", 8, 2, -1, 0, Instance::Strict, true},
+    {"SixthRankPawnStrictNotZero", "Kh5 Rh8 Nc5 Pb6 ka7", 8, 2, 0, 0, Instance::Strict, false},
+    // Qxd5 wins the queen, but the pawn then takes the rook on a3: 9 - 5.
+    {"CounterGainLeavesFour", "Kg1 Qd1 Ra3 kh8 qd5 pb4", 9, 1, 4, 0, Instance::Strict, true},
+    {"CounterGainNotFive", "Kg1 Qd1 Ra3 kh8 qd5 pb4", 9, 1, 5, 0, Instance::Strict, false},
+    {"UnansweredQueenCaptureNine", "Kg1 Qd1 kh8 qd5", 9, 1, 9, 0, Instance::Strict, true},
+    // Rxd5 after 2 already won is a net 11: accepted although Black keeps a knight.
+    {"CollectAcceptsElevenWithOfficers", "Kg1 Rd1 kh8 qd5 na8", 9, 1, 11, 2, Instance::Collect, true},
+    // A net 10 is accepted only when Black has no officer left.
+    {"CollectRefusesTenWithOfficers", "Kg1 Rd1 kh8 qd5 na8", 9, 1, 10, 1, Instance::Collect, false},
+    {"CollectAcceptsTenWithoutOfficers", "Kg1 Rd1 kh8 qd5", 9, 1, 10, 1, Instance::Collect, true},
+    {"PlainRefusesWhileOfficersRemain", "Kg1 Rd1 kh8 qd5 na8", 9, 1, 9, 0, Instance::Plain, false},
+    {"PlainAcceptsWithoutOfficers", "Kg1 Rd1 kh8 qd5", 9, 1, 9, 0, Instance::Plain, true},
+    // Black to move without a half-move left: nothing is searched.
+    {"NoHalfMoveLeft", "Kh5 Rd1 Na6 Pb7 kc8", 0, 2, -5, 0, Instance::Strict, false},
+};
+
+class MaterialGainTest : public testing::TestWithParam<GainCase> {};
+
+TEST_P(MaterialGainTest, ReachesTheBoundOrNot)
+{
+    const GainCase& c = GetParam();
+    TextPosition p(c.pieces, c.halfMovesLeft);
+    const TChessboard before = *p.root;
+    EXPECT_EQ(Search(c.instance, *p.root, c.halfMoves, c.bound, c.balance), c.won);
+    EXPECT_TRUE(SameBoardFields(before, *p.root));
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, MaterialGainTest, testing::ValuesIn(kGainCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct EndCase {
+    const char* name;
+    const char* pieces;
+    bool won;
+};
+
+// Black to move without a legal reply: mate wins, stalemate does not.
+const EndCase kEndCases[] = {
+    {"Mate", "kh8 Kf7 Qg7", true},
+    {"Stalemate", "kh8 Kf7 Qg6", false},
+};
+
+TEST(CanWhiteWinMaterialCopy2, MateWinsStalemateDoesNot)
+{
+    for (const EndCase& c : kEndCases) {
+        SCOPED_TRACE(c.name);
+        TextPosition p(c.pieces, 8);
+        EXPECT_EQ(CanWhiteWinMaterialCopy2(*p.root, 2, 50, 0), c.won);
+        EXPECT_EQ(AreAllBlackRepliesLosing(*p.root, 1), c.won);
+    }
+}
+
+TEST(CollectWhiteMovesWinningMaterial, ListsEveryWinningMoveInOrder)
+{
+    // Both the rook and the bishop take the queen; nothing else wins 9.
+    TextPosition p("Kg1 Rd1 Bb3 kh8 qd5", 9);
+    TMove list[kMaxMoves];
+    ASSERT_EQ(CollectWhiteMovesWinningMaterial(*p.root, 1, 9, 0, list), 2);
+    EXPECT_EQ(list[0].from, Sq("d1"));  // a rook on d1 comes first in square order
+    EXPECT_EQ(list[1].from, Sq("b3"));
+    EXPECT_EQ(list[0].to, Sq("d5"));
+    EXPECT_EQ(list[1].to, Sq("d5"));
+    EXPECT_EQ(CollectWhiteMovesWinningMaterial(*p.root, 1, 9, 0), 1);
+}
+
+bool g_accept = true;
+int g_asked = 0;
+bool TestAcceptance(TChessboard&)
+{
+    ++g_asked;
+    return g_accept;
+}
+
+TEST(CanWhiteWinMaterialCopy, AsksTheThreadsAcceptanceCallback)
+{
+    TextPosition p("Kh1 Pa7 kh6", 9);
+    p.Data().m_pfnMaterialAcceptance = TestAcceptance;
+    g_accept = false;
+    g_asked = 0;
+    EXPECT_FALSE(CanWhiteWinMaterialCopy(*p.root, 1, 7, 0));
+    EXPECT_GT(g_asked, 0);
+    g_accept = true;
+    EXPECT_TRUE(CanWhiteWinMaterialCopy(*p.root, 1, 7, 0));
+    // The other instances never ask it.
+    g_asked = 0;
+    g_accept = false;
+    EXPECT_TRUE(CanWhiteWinMaterialCopy2(*p.root, 1, 6, 0));
+    EXPECT_TRUE(CanWhiteWinMaterial(*p.root, 1, 8, 0));
+    EXPECT_EQ(g_asked, 0);
+}
+
+struct LosingCase {
+    const char* name;
+    const char* pieces;
+    bool losing;
+};
+
+// Black, in check from b7, must take the pawn: on White's seventh rank it costs 3, so White
+// must win 5 at once.
+const LosingCase kLosingCases[] = {
+    {"RookRegainsFive", "Kh5 Rd1 Na6 Pb5 Pb7 kc8 rg1", true},
+    {"KnightRegainsOnlyThree", "Kh5 Rd1 Na6 Pb5 Pb7 kc8 ng1", false},
+};
+
+TEST(AreAllBlackRepliesLosing, SeventhRankPawnCostsThree)
+{
+    for (const LosingCase& c : kLosingCases) {
+        SCOPED_TRACE(c.name);
+        TextPosition p(c.pieces, 8);
+        const TChessboard before = *p.root;
+        EXPECT_EQ(AreAllBlackRepliesLosing(*p.root, 1), c.losing);
+        EXPECT_TRUE(SameBoardFields(before, *p.root));
+    }
+}
+
+}  // namespace

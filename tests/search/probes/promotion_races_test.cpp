@@ -1,0 +1,99 @@
+#include "search/probes/promotion_races.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/board_compare.h"
+#include "support/line_builder.h"
+#include "support/position_text.h"
+
+namespace {
+
+struct RaceCase {
+    const char* name;
+    const char* pieces;
+    uint16_t halfMovesLeft;
+    uint8_t halfMoves;
+    int16_t balance;
+    uint8_t withoutList;
+    uint8_t withList;
+};
+
+const RaceCase kRaceCases[] = {
+    // a8=Q is safe: 1 without a list, 0 with one.
+    {"PromotesAtOnce", "Kh1 Pa7 kh6", 9, 3, 0, 1, 0},
+    // A balance of 4 against a bare king wins at once, but only as an early answer.
+    {"EarlyAnswerOnlyWithoutList", "Kh1 Ph2 kh8", 9, 3, 4, 1, 0},
+    // One half-move left: no early answer, and H = 1 ends White's turn.
+    {"OneHalfMoveWithBalance", "Kh1 Ph2 kh8", 1, 1, 4, 1, 0},
+    // Nothing to race for.
+    {"NothingToDo", "Kh1 Ph2 kh8", 9, 3, 0, 0, 0},
+    // Black to move without a legal reply: won (stalemate as well as mate).
+    {"BlackStalemated", "kh8 Kf7 Qg6", 8, 2, 0, 1, 1},
+    {"BlackMated", "kh8 Kf7 Qg7", 8, 2, 0, 1, 1},
+    // Black's only move Kxg8 takes a rook that White can neither win back nor answer by mate.
+    {"LostOfficerEndsRace", "Kh1 Bd3 Rg8 kh8", 8, 2, 4, 0, 0},
+    {"NoHalfMoveLeft", "kh8 Kf7 Qg6", 0, 2, 0, 0, 0},
+};
+
+TEST(CollectWhiteMovesWinningRace, AnswersWithAndWithoutList)
+{
+    for (const RaceCase& c : kRaceCases) {
+        SCOPED_TRACE(c.name);
+        TextPosition p(c.pieces, c.halfMovesLeft);
+        const TChessboard before = *p.root;
+        EXPECT_EQ(CollectWhiteMovesWinningRace(*p.root, c.halfMoves, nullptr, c.balance), c.withoutList);
+        if (p.root->IsWhiteToMove()) {
+            TMove list[kMaxMoves];
+            EXPECT_EQ(CollectWhiteMovesWinningRace(*p.root, c.halfMoves, list, c.balance), c.withList);
+        }
+        EXPECT_TRUE(SameBoardFields(before, *p.root));
+    }
+}
+
+TEST(CollectWhiteMovesWinningRace, SeventhRankCaptureIsFourPromotions)
+{
+    // b7xa8 is safe with the queen behind the pawn, but neither a8 nor b8 is safe for a
+    // promotion with the black king on a7: the capture enters as four promotions.
+    TextPosition p("Kh1 Qc6 Pb7 ka7 ra8", 9);
+    const TChessboard before = *p.root;
+    TMove list[kMaxMoves];
+    const uint8_t n = CollectWhiteMovesWinningRace(*p.root, 3, list, 0);
+    std::vector<std::string> moves = MoveTexts(list, n);
+    std::sort(moves.begin(), moves.end());
+    EXPECT_EQ(moves, (std::vector<std::string>{"b7a8=12", "b7a8=16", "b7a8=4", "b7a8=8"}));
+    EXPECT_EQ(CollectWhiteMovesWinningRace(*p.root, 3, nullptr, 0), 1);
+    EXPECT_TRUE(SameBoardFields(before, *p.root));
+}
+
+struct PromotionCase {
+    const char* name;
+    const char* pieces;
+    const char* square;
+    bool allowed;
+};
+
+const PromotionCase kPromotionCases[] = {
+    // Kh3-g3 is answered by d7-d8, unless the d7 pawn is pinned by the e8 bishop, whose square
+    // the h8 rook and the f6 knight both guard.
+    {"FreePawnPromotes", "Ka3 Pd7 kh3 be8 rh8 nf6", "g3", true},
+    {"PinnedPawnDoesNotAnswer", "Ka4 Pd7 kh3 be8 rh8 nf6", "g3", false},
+    // No black move lands on a5.
+    {"NoMoveOntoTheSquare", "Ka4 Pd7 kh3 be8 rh8 nf6", "a5", true},
+};
+
+TEST(DoAllBlackMovesToSquareAllowPromotion, AnswersEachMoveOntoTheSquare)
+{
+    for (const PromotionCase& c : kPromotionCases) {
+        SCOPED_TRACE(c.name);
+        TextPosition p(c.pieces, 8);
+        const TChessboard before = *p.root;
+        EXPECT_EQ(DoAllBlackMovesToSquareAllowPromotion(*p.root, Sq(c.square)), c.allowed);
+        EXPECT_TRUE(SameBoardFields(before, *p.root));
+    }
+}
+
+}  // namespace
