@@ -1,6 +1,9 @@
 #include "board/attackers.h"
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "board/attacks.h"
 
 
 namespace {
@@ -86,4 +89,105 @@ uint8_t FindWhiteAttackers(const TChessboard& board, int file, int rank, TFileRa
 uint8_t FindBlackAttackers(const TChessboard& board, int file, int rank, TFileRank* pairs, uint64_t& count)
 {
     return FindAttackers<false>(board, file, rank, pairs, count);
+}
+
+namespace {
+
+// The target lies on the line through the piece and its own king, so the pin allows the move.
+bool CanPinnedPieceMoveTo(const TChessboard& board, Square square, Square target)
+{
+    const bool white = IsWhitePiece(board.squares[square]);
+    const int kf = white ? board.whiteKingFile : board.blackKingFile;
+    const int kr = white ? board.whiteKingRank : board.blackKingRank;
+    const int df = FileOf(square) - kf, dr = RankOf(square) - kr;
+    if (!(df == 0 || dr == 0 || std::abs(df) == std::abs(dr)) || (df == 0 && dr == 0))
+        return false;
+    return (FileOf(target) - kf) * dr == (RankOf(target) - kr) * df;
+}
+
+uint8_t AppendLinePieces(const TChessboard& node, int file, int rank, int df, int dr, uint8_t mask, bool firstMarked,
+    uint8_t* out, uint8_t n)
+{
+    bool marked = firstMarked;
+    for (int f = file + df, r = rank + dr; IsOnBoard(f, r); f += df, r += dr) {
+        const PieceCode c = node.squares[MakeSquare(f, r)];
+        if (c == 0)
+            continue;
+        if (!IsWhitePiece(c) || (c & mask) != mask)
+            break;
+        out[n++] = static_cast<uint8_t>(MakeSquare(f, r) + (marked ? ReachMarkXRay : 0));
+        marked = true;
+    }
+    return n;
+}
+
+}  // namespace
+
+uint8_t FindCheapestCapturer(const TChessboard& board, uint8_t count, const uint8_t* entries, Square target)
+{
+    uint8_t best = 255;
+    uint8_t bestValue = 255;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t entry = entries[i];
+        if (entry & ReachMarkXRay)
+            continue;
+        const Square square = entry & ReachSquareMask;
+        if ((entry & ReachMarkPinned) && !CanPinnedPieceMoveTo(board, square, target))
+            continue;
+        const uint8_t value = PieceValue(board.squares[square]);
+        if (value < bestValue) {
+            bestValue = value;
+            best = entry;
+        }
+    }
+    return best;
+}
+
+uint8_t CollectWhiteCapturers(const TChessboard& node, int file, int rank, uint8_t* out)
+{
+    const Square target = MakeSquare(file, rank);
+    const bool diagonals = node.whiteBishopCount + node.whiteQueenCount > 0;
+    uint8_t n = 0;
+
+    // 1. Pawns, each with the diagonal line pieces behind it.
+    if (node.whitePawnCount > 0 && rank >= 2) {
+        for (int df : {-1, +1}) {
+            const int f = file + df;
+            if (f < 0 || f > 7 || node.squares[MakeSquare(f, rank - 1)] != WHITE_PAWN)
+                continue;
+            out[n++] = MakeSquare(f, rank - 1);
+            if (diagonals)
+                n = AppendLinePieces(node, f, rank - 1, df, -1, WHITE_DIAGONAL_MASK, true, out, n);
+        }
+    }
+
+    // 2. Knights.
+    if (node.officerSquaresKept) {
+        for (int i = 0; i < node.whiteKnightCount && i < 2; ++i) {
+            const Square k = node.whiteKnightSquares[i];
+            const int df = std::abs(FileOf(k) - file), dr = std::abs(RankOf(k) - rank);
+            if (df * dr == 2)
+                out[n++] = k;
+        }
+    } else if (node.whiteKnightCount > 0) {
+        const TKnightJumps& jumps = KnightJumpTable[target];
+        for (int i = 0; i < jumps.count; ++i)
+            if (node.squares[jumps.squares[i]] == WHITE_KNIGHT)
+                out[n++] = jumps.squares[i];
+    }
+
+    // 3. and 4. Line pieces: diagonals up-right, down-right, up-left, down-left; lines down, up,
+    // left, right.
+    if (diagonals)
+        for (const auto& d : kDiagonals)
+            n = AppendLinePieces(node, file, rank, d[0], d[1], WHITE_DIAGONAL_MASK, false, out, n);
+    if (node.whiteRookCount + node.whiteQueenCount > 0)
+        for (const auto& d : kLines)
+            n = AppendLinePieces(node, file, rank, d[0], d[1], WHITE_ORTHOGONAL_MASK, false, out, n);
+
+    // 5. Pin marks.
+    for (int i = 0; i < n; ++i)
+        if (IsWhiteMovePinned(node, out[i] & ReachSquareMask, target))
+            out[i] |= ReachMarkPinned;
+    return n;
 }

@@ -37,3 +37,17 @@ inline uint8_t ListWhiteAttackers(const TChessboard& board, int file, int rank, 
 {
     return ReachingPieces<true, ReachWithKing | ReachWithXRay | ReachKeepPinned>(board, file, rank, entries);
 }
+
+// The entry of the cheapest usable capturer among `count` marked entries (square + 64 for a
+// piece pinned to its king, + 128 for one standing behind another attacker): battery entries
+// are skipped, a pinned entry counts only when `target` lies on its pin line. Values king 10,
+// pawn 1, bishop 3, rook 5, queen 9, knight 3; the first wins ties. The entry is returned as
+// stored; 255 when none is usable.
+uint8_t FindCheapestCapturer(const TChessboard& board, uint8_t count, const uint8_t* entries, Square target);
+
+// The white pieces that can capture on (file, rank), as marked entries: pawns (each followed by
+// the diagonal line pieces behind it, + 128), knights, the diagonal and then the straight line
+// pieces in a row from the square (those behind the first + 128). An entry gets + 64 when the
+// piece is pinned to the white king and the capture would leave the pin line. Returns the number
+// written: at most one entry per white man, so 64 entries always suffice.
+uint8_t CollectWhiteCapturers(const TChessboard& node, int file, int rank, uint8_t* out);

@@ -186,21 +186,6 @@ uint8_t CollectPinMoves(const TChessboard& node, TMove* out, int file, int rank)
 
 // Appends the white line pieces of `mask` met in a row from (file, rank) in one direction,
 // those after the first with the battery mark, unless `firstMarked`; stops at any other piece.
-uint8_t AppendLinePieces(const TChessboard& node, int file, int rank, int df, int dr, uint8_t mask, bool firstMarked,
-    uint8_t* out, uint8_t n)
-{
-    bool marked = firstMarked;
-    for (int f = file + df, r = rank + dr; IsOnBoard(f, r); f += df, r += dr) {
-        const PieceCode c = node.squares[MakeSquare(f, r)];
-        if (c == 0)
-            continue;
-        if (!IsWhitePiece(c) || (c & mask) != mask)
-            break;
-        out[n++] = static_cast<uint8_t>(MakeSquare(f, r) + (marked ? ReachMarkXRay : 0));
-        marked = true;
-    }
-    return n;
-}
 
 }  // namespace
 
@@ -212,57 +197,6 @@ uint8_t CollectWhitePinMovesFromOfficerList(const TChessboard& node, TMove* out,
 uint8_t CollectWhitePinMoves(const TChessboard& node, TMove* out, int file, int rank)
 {
     return CollectPinMoves<false>(node, out, file, rank);
-}
-
-uint8_t CollectWhiteCapturers(const TChessboard& node, int file, int rank, uint8_t* out)
-{
-    const Square target = MakeSquare(file, rank);
-    const bool diagonals = node.whiteBishopCount + node.whiteQueenCount > 0;
-    uint8_t n = 0;
-
-    // 1. Pawns, each with the diagonal line pieces behind it.
-    if (node.whitePawnCount > 0 && rank >= 2) {
-        for (int df : {-1, +1}) {
-            const int f = file + df;
-            if (f < 0 || f > 7 || node.squares[MakeSquare(f, rank - 1)] != WHITE_PAWN)
-                continue;
-            out[n++] = MakeSquare(f, rank - 1);
-            if (diagonals)
-                n = AppendLinePieces(node, f, rank - 1, df, -1, WHITE_DIAGONAL_MASK, true, out, n);
-        }
-    }
-
-    // 2. Knights.
-    if (node.officerSquaresKept) {
-        for (int i = 0; i < node.whiteKnightCount && i < 2; ++i) {
-            const Square k = node.whiteKnightSquares[i];
-            const int df = std::abs(FileOf(k) - file), dr = std::abs(RankOf(k) - rank);
-            if (df * dr == 2)
-                out[n++] = k;
-        }
-    } else if (node.whiteKnightCount > 0) {
-        const TKnightJumps& jumps = KnightJumpTable[target];
-        for (int i = 0; i < jumps.count; ++i)
-            if (node.squares[jumps.squares[i]] == WHITE_KNIGHT)
-                out[n++] = jumps.squares[i];
-    }
-
-    // 3. and 4. Line pieces: diagonals up-right, down-right, up-left, down-left; lines down, up,
-    // left, right.
-    static constexpr int kDiagonals[4][2] = {{+1, +1}, {+1, -1}, {-1, +1}, {-1, -1}};
-    static constexpr int kLines[4][2] = {{0, -1}, {0, +1}, {-1, 0}, {+1, 0}};
-    if (diagonals)
-        for (const auto& d : kDiagonals)
-            n = AppendLinePieces(node, file, rank, d[0], d[1], WHITE_DIAGONAL_MASK, false, out, n);
-    if (node.whiteRookCount + node.whiteQueenCount > 0)
-        for (const auto& d : kLines)
-            n = AppendLinePieces(node, file, rank, d[0], d[1], WHITE_ORTHOGONAL_MASK, false, out, n);
-
-    // 5. Pin marks.
-    for (int i = 0; i < n; ++i)
-        if (IsWhiteMovePinned(node, out[i] & ReachSquareMask, target))
-            out[i] |= ReachMarkPinned;
-    return n;
 }
 
 bool IsSquareCoveredByWhiteKnight(const TChessboard& node, int file, int rank)

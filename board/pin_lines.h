@@ -16,12 +16,6 @@
 uint8_t CollectWhitePinMovesFromOfficerList(const TChessboard& node, TMove* out, int file, int rank);
 uint8_t CollectWhitePinMoves(const TChessboard& node, TMove* out, int file, int rank);
 
-// The white pieces that can capture on (file, rank), as marked entries: pawns (each followed by
-// the diagonal line pieces behind it, + 128), knights, the diagonal and then the straight line
-// pieces in a row from the square (those behind the first + 128). An entry gets + 64 when the
-// piece is pinned to the white king and the capture would leave the pin line. Returns the number
-// written: at most one entry per white man, so 64 entries always suffice.
-uint8_t CollectWhiteCapturers(const TChessboard& node, int file, int rank, uint8_t* out);
 
 // A white knight attacks the square and is not pinned to the white king.
 bool IsSquareCoveredByWhiteKnight(const TChessboard& node, int file, int rank);

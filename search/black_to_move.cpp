@@ -16,7 +16,7 @@
 #include "heuristics/replies/black_reply_lists.h"
 #include "heuristics/position/tracked_figures_boxed_in.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/position/one_colour_conditions.h"
+#include "heuristics/position/one_colour_play.h"
 #include "heuristics/position/one_colour_play.h"
 #include "heuristics/position/single_queen_mate.h"
 #include "problems/chess_problem.h"

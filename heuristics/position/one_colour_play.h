@@ -1,9 +1,21 @@
 #pragma once
 // Tests of positions in which play keeps to the squares of one colour.
 
+#include <cstdint>
+
 #include "board/chessboard.h"
 
 // Each white knight stands within three steps of the black king (not three files and three
 // ranks away) and is the only white piece attacking one of its guard squares toward the king.
 // True with no knights. With kept officer squares only the two kept knights are asked.
 bool AreWhiteKnightsSoleGuardsNearBlackKing(const TChessboard& node);
+
+// The conditions under which the search may switch a line to one-colour play and take the black
+// bishop off the board.
+
+// The black bishop on `square` may be taken off the board for one-colour play.
+bool IsBishopSquareHarmlessForOneColourPlay(const TChessboard& node, Square square);
+// The pawns permit one-colour play on `colour` (square parity (file + rank) mod 2).
+bool ArePawnsFixedForOneColourPlay(const TChessboard& node, uint8_t colour);
+// The white knights' target squares permit one-colour play.
+bool AreKnightTargetSquaresCovered(const TChessboard& node);

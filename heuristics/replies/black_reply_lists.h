@@ -2,6 +2,8 @@
 // Black reply lists: the generated replies scored, pruned by the node's heuristics and sorted in
 // place, or the White move settled at once with a verdict.
 
+#include <cstdint>
+
 #include "board/chessboard.h"
 
 // On the child after a white move: the number of replies kept at the front of `replies`, or a
@@ -17,3 +19,10 @@ int BuildBlackReplyListBasicVerified(TChessboard& child, int count, TMove* repli
 int BuildBlackReplyListVerified(TChessboard& node, int count, TMove* replies);
 // The same, writing the moves log.
 int BuildBlackReplyListVerifiedLogged(TChessboard& node, int count, TMove* replies);
+
+// The reply-list builder form of the defence analysis, which stores the deciding reply.
+
+// Orders and prunes the `count` replies of `list` for the node after a White move; answers the
+// number kept at the front, or -1 doubtful, -2 the White move fails (the deciding reply is the
+// problem's refutation move), -3 or less no mate with a repetition verdict.
+int BuildBlackReplyListVerifiedStoreRefutation(TChessboard& node, int count, TMove* list);

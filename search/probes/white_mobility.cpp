@@ -10,7 +10,7 @@
 #include "board/mobility.h"
 #include "board/movegen.h"
 #include "board/side_moves.h"
-#include "heuristics/position/black_mobility_counts.h"
+#include "heuristics/position/black_mobility.h"
 #include "board/blocked_figure_list.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/position/last_moved_piece.h"

@@ -1,3 +1,4 @@
+#include "board/attackers.h"
 #include "board/blockade_regions.h"
 
 #include <gtest/gtest.h>

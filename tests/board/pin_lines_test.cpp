@@ -1,3 +1,4 @@
+#include "board/attackers.h"
 #include "board/pin_lines.h"
 
 #include <random>

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "problems/chess_problem.h"
+#include "problems/problem_edits.h"
 #include "support/board_builder.h"
 #include "support/board_compare.h"
 #include "support/line_builder.h"
