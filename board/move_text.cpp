@@ -4,13 +4,14 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 #include "board/attackers.h"
 #include "board/attacks.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/reach.h"
-#include "problems/fen.h"
 
 namespace {
 
@@ -316,4 +317,21 @@ TMove ParseMoveText(TChessboard& board, const std::string& input)
     }
     move.score = 0;
     return move;
+}
+
+uint8_t PieceFromLetter(char letter)
+{
+    switch (std::toupper(static_cast<unsigned char>(letter))) {
+    case 'B':
+    case 'G': return KIND_BISHOP;
+    case 'H':
+    case 'Q': return KIND_QUEEN;
+    case 'K': return KIND_KING;
+    case 'N':
+    case 'S': return KIND_KNIGHT;
+    case 'P': return KIND_PAWN;
+    case 'R':
+    case 'W': return KIND_ROOK;
+    default: throw std::runtime_error(std::string("Unknown figure letter: ") + letter);
+    }
 }

@@ -28,3 +28,7 @@ TMove ParseFullMove(const std::string& text, bool whiteSide);
 // Checked parser for the side to move on the board; the move is proved legal on a node copy.
 TMove ParseMoveText(TChessboard& board, const std::string& text);
 [[noreturn]] void ThrowShortNotationNotSupported();
+
+// The piece kind of a letter, without colour, either case. Throws
+// std::runtime_error("Unknown figure letter: " + letter) for any other character.
+uint8_t PieceFromLetter(char letter);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "board/chessboard_id.h"
+#include "board/move_text.h"
 #include "board/setup.h"
 #include "problems/text_utils.h"
 
@@ -145,23 +146,6 @@ std::string FenText(const TChessboard& node, bool placementOnly, uint16_t moveNu
 }
 
 }  // namespace
-
-uint8_t PieceFromLetter(char letter)
-{
-    switch (std::toupper(static_cast<unsigned char>(letter))) {
-    case 'B':
-    case 'G': return KIND_BISHOP;
-    case 'H':
-    case 'Q': return KIND_QUEEN;
-    case 'K': return KIND_KING;
-    case 'N':
-    case 'S': return KIND_KNIGHT;
-    case 'P': return KIND_PAWN;
-    case 'R':
-    case 'W': return KIND_ROOK;
-    default: throw std::runtime_error(std::string("Unknown figure letter: ") + letter);
-    }
-}
 
 char* ToFEN(const TChessboard& node, char* buffer, bool placementOnly, uint16_t moveNumber)
 {

@@ -31,7 +31,3 @@ bool IsValidFEN(const std::string& text);
 // Reads `text` as the alphanumeric identifier of a position into `squares`; false when it is
 // none.
 bool PositionFromIdText(uint8_t (&squares)[64], const std::string& text);
-
-// The piece kind of a letter, without colour, either case. Throws
-// std::runtime_error("Unknown figure letter: " + letter) for any other character.
-uint8_t PieceFromLetter(char letter);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "board/chessboard.h"
+#include "board/move_text.h"
 #include "board/types.h"
 #include "problems/fen.h"
 #include "problems/problem_file_lexer.h"

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "board/chessboard_id.h"
+#include "board/move_text.h"
 #include "support/board_builder.h"
 #include "threads/thread_analysis_data.h"
 

@@ -1,4 +1,4 @@
-#include "board/ordering_predicates.h"
+#include "search/probes/ordering_predicates.h"
 
 #include <algorithm>
 #include <cstdlib>
