@@ -2,7 +2,7 @@
 # Shared set-up of run.sh and test.sh: installs the Debian packages the build needs.
 set -euo pipefail
 
-BRENNACK_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev
+BRENNACK_PACKAGES=(cmake ninja-build g++ pkg-config python3 qt6-base-dev libcurl4-openssl-dev
     nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev)
 
 fail() { echo "error: $*" >&2; exit 1; }

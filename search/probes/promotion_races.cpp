@@ -15,7 +15,7 @@
 #include "board/side_moves.h"
 #include "heuristics/ordering/ordering_material_tests.h"
 #include "heuristics/position/threat_position_tests.h"
-#include "search/black_reply_walk.h"
+#include "search/probes/black_reply_walk.h"
 #include "search/probes/mate_in_one.h"
 #include "search/probes/material_gain.h"
 #include "threads/thread_analysis_data.h"

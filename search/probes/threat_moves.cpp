@@ -11,7 +11,7 @@
 #include "board/side_moves.h"
 #include "heuristics/ordering/ordering_material_tests.h"
 #include "heuristics/position/threat_position_tests.h"
-#include "search/black_reply_walk.h"
+#include "search/probes/black_reply_walk.h"
 #include "solve/null_move_threats.h"
 #include "search/probes/safe_checks.h"
 #include "threads/thread_analysis_data.h"
