@@ -61,7 +61,7 @@ bool IsWhitePieceBoxedIn(TChessboard& node, Square square)
                     return false;
             }
     }
-    // 5.
+    // 5. Every first step is blocked.
     return true;
 }
 

@@ -468,7 +468,7 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
                     RecomputeKey(node);
                 }
             }
-            // 6b.
+            // 6b. Few black neighbours of the king.
             if constexpr (S.fewNeighbours) {
                 if (!(node.stateFlags & SF_FEWBLACKNEIGHBOURS) && HasFewBlackNeighbours(node))
                     node.stateFlags |= SF_FEWBLACKNEIGHBOURS;
@@ -480,10 +480,10 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
         // 7. The king's square and edge distance.
         const uint32_t edge = std::min(kEdgeDistance[FileOf(to)], kEdgeDistance[RankOf(to)]);
         node.stateFlags = (node.stateFlags & ~SF_BLACKKINGEDGEDISTANCE) | (edge << SF_BLACKKINGEDGEDISTANCE_SHIFT);
-        // 7a.
+        // 7a. The king may not step into attack.
         if (!skip && IsSquareAttackedByWhite(node, FileOf(to), RankOf(to)))
             return kMoveRefused;
-        // 7b.
+        // 7b. The key white figure follows the king.
         if constexpr (S.keyWhiteFigure) {
             if ((node.heuristics & SH_KEYWHITEFIGURE) && !data.m_bKeyWhiteFigureBusy)
                 KeyWhiteFigureStep(node, move, castlingRook);
@@ -549,12 +549,12 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
     const bool gate = captured != 0 || (node.stateFlags & (SF_BAREKINGENDING | SF_WRONGROOKPAWN)) ||
         previous.Promotion() == KIND_BISHOP || previous.Promotion() == KIND_KNIGHT;
     if (gate) {
-        // 11.
+        // 11. Minor-piece endings that refute.
         if constexpr (S.minorCut != MinorCut::None) {
             if (MinorPieceEndingRefutes<S.minorCut>(node, captured != 0, whiteCapturedBefore))
                 return kMoveRefuted;
         }
-        // 12.
+        // 12. The wrong rook pawn.
         if constexpr (S.wrongRookPawn) {
             if (WrongRookPawnRefutes(node))
                 return kMoveRefuted;

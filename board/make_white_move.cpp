@@ -428,7 +428,7 @@ uint8_t MakeWhiteMoveAs(TChessboard& node, TMove& move)
     node.lastMove = move;
     if (node.halfMovesLeft >= 1)
         node.blackKingCheck = CheckCodeAfterMove<true>(node, from, to, castlingRook, enPassantSquare);
-    // 15.
+    // 15. One half-move less.
     --node.halfMovesLeft;
 
     if constexpr (S.nodeSteps) {
@@ -450,7 +450,7 @@ uint8_t MakeWhiteMoveAs(TChessboard& node, TMove& move)
                     RecomputeKey(node);
                 }
             }
-            // 17.
+            // 17. Global-register coverage after a capture.
             MarkGlobalRegisterCoverage<true>(node, true, captureSquare);
         }
     }
@@ -463,7 +463,7 @@ uint8_t MakeWhiteMoveAs(TChessboard& node, TMove& move)
         // 19. Relaxations after capturing a black officer.
         if (captured && data.m_ucBandRelaxCaptures != 0 && !IsBlackPawnCode(captured))
             RelaxAfterCapture(node, data, captured);
-        // 20.
+        // 20. An unmarked move ends the marked line.
         if (!(move.flags & MOVE_WHITE_MARK))
             node.stateFlags &= ~SF_WHITEMARKEDLINE;
         // 21. After a promotion.
@@ -477,7 +477,7 @@ uint8_t MakeWhiteMoveAs(TChessboard& node, TMove& move)
         // 22. The child's own repetition-horizon entry: the one at the parent's level.
         data.m_ausPlyValue[node.halfMovesLeft + 1] = 0;
     }
-    // 23.
+    // 23. White is never in check after its own move.
     node.whiteKingCheck = kNoCheck;
     return kMoveMade;
 }

@@ -417,7 +417,7 @@ private:
             lexeme = "}";
         }
 
-        // 13.
+        // 13. The closing bracket.
         if (lexeme != "}")
             throw std::runtime_error("Closing bracket expected.");
     }

@@ -88,7 +88,7 @@ void TAggregatedTemporaryChessboardRegister::EmptySomeDataWhenRegisterFull(bool 
     }
     if (!enough)
         WriteRegisterInfoLog("!!!! EmptySomeDataWhenRegisterFull failed.", 0, 0);
-    // 8.
+    // 8. Log the eviction and its time.
     WriteRegisterInfoLog("EmptySomeDataWhenRegisterFull complete", 0, 0);
     m_llLastEvictionTick.store(static_cast<int64_t>(platform::TickCount()), std::memory_order_relaxed);
 }

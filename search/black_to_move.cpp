@@ -411,7 +411,7 @@ int8_t AnalyzeBlackNode(TChessboard& node)
                 child.heuristics &= ~SH_ZUGZWANGTRIANGLES;
                 child.heuristicsKey = ComputeHeuristicsKey(child);
             }
-            // 4d.
+            // 4d. One-colour play in the relaxation stage.
             if (node.relaxationStage == 1)
                 TrySwitchToOneColourPlay(child);
             // 4e. Register answers.
@@ -437,7 +437,7 @@ int8_t AnalyzeBlackNode(TChessboard& node)
                     return PassOnRepetition(data, level, a, node.relaxationStage == 1 ? kUndecided : kNoMate);
                 }
             }
-            // 4g.
+            // 4g. Sibling promotions of a mated promotion.
             MarkSiblingPromotionsMated(data, list, count, i);
         }
     }

@@ -290,16 +290,16 @@ uint32_t FilterWhiteMove(TChessboard& node, TChessboard& child)
         return 0;
     const TThreadAnalysisData& data = *node.analysisData;
     const bool probe = data.m_ucQuickerMateNesting != 0;
-    // 1.
+    // 1. Sweeping white rook.
     if ((child.heuristics & SH_SWEEPINGWHITEROOK) && (BlackOfficers(child) > 0 || WhiteOfficers(child) == 0) &&
         PrunedBySweepingRook(node, child, probe))
         return SH_SWEEPINGWHITEROOK;
-    // 2.
+    // 2. Black king surrounded.
     if ((child.heuristics & SH_ASSERTBLACKKINGSURROUNDED) &&
         !((child.heuristics & SH_FINDFORCEDMATE) && data.FfmWithOtherHeuristics != 0) &&
         PrunedByKingSurrounded(node, child))
         return SH_ASSERTBLACKKINGSURROUNDED;
-    // 3.
+    // 3. Main diagonal in the king-band pass.
     const uint32_t band = SH_DONTLETKINGOUTOFBAND | SH_DONTLEAVEMAINDIAGONAL;
     if ((child.heuristics & band) == band && data.m_ucKingBandPass && PrunedByMainDiagonal(node, child))
         return SH_DONTLEAVEMAINDIAGONAL;

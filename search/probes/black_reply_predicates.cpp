@@ -57,7 +57,7 @@ uint8_t FindSingleBlackEscapeAvoiding(TChessboard& node, TMove& out, Square avoi
             out = replies[i];
         }
     }
-    // 4.
+    // 4. One, none or several escapes.
     if (answers == 1)
         return kSingleEscape;
     return inCheck ? kNoEscape : kSeveralEscapes;
@@ -153,7 +153,7 @@ uint8_t LiftedKingFlights(TChessboard& board)
 
 bool CheckAssertBlackKingSurroundedWithCause(TChessboard& node)
 {
-    // 1.
+    // 1. Mark the verdict nesting.
     const VerdictNesting nesting(*node.analysisData);
     // 2. Only a black king with room on both sides of the reply.
     if (!(node.heuristics & SH_ASSERTBLACKKINGSURROUNDED) || !node.parent)
@@ -170,7 +170,7 @@ bool CheckAssertBlackKingSurroundedWithCause(TChessboard& node)
         mate = ProbeTemporaryRegisterAndStore(CutNodeDepth(node, 3));
     if (mate)
         return false;
-    // 4.
+    // 4. The heuristic takes the responsibility.
     node.analysisData->m_uiResponsibleHeuristic = SH_ASSERTBLACKKINGSURROUNDED;
     return true;
 }

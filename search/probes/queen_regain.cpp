@@ -74,7 +74,7 @@ bool WhiteTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const ui
         }
     }
 
-    // 4.
+    // 4. The queen's moves, ordered in long tasks.
     TMove moves[kMaxMoves];
     int count = GenerateWhitePieceMoves(node, q, moves);
     if (halfMoves >= kOrderedHalfMoves) {
@@ -85,7 +85,7 @@ bool WhiteTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const ui
             return true;
     }
 
-    // 5.
+    // 5. Try each queen move.
     for (int i = 0; i < count; ++i) {
         TMove move = moves[i];
         const PieceCode taken = node.squares[move.to];
@@ -119,11 +119,11 @@ bool WhiteTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const ui
 bool BlackTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const uint8_t (&target)[64], bool tempo,
     TRegainReplies replies)
 {
-    // 1.
+    // 1. Nothing left to play.
     if (halfMoves == 0)
         return false;
 
-    // 2.
+    // 2. Black's replies.
     TMove moves[kMaxSideMoves];
     int generated = replies == TRegainReplies::KingOnly
         ? GenerateBlackKingMoves(node, node.blackKingFile, node.blackKingRank, moves)

@@ -244,7 +244,7 @@ int ComputeQuickerMateLimit(const TChessboard& node, uint8_t level)
             cap(n, 11);
     }
 
-    // 4.
+    // 4. Second-word cap.
     if (node.stateFlags & kSecondWord0200)
         cap(n, 11);
 

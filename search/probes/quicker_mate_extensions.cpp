@@ -130,7 +130,7 @@ bool TryQuickerMateExtensions(TChessboard& node, int m)
 {
     const int h = node.halfMovesLeft;
     const int whiteOfficers = WhiteOfficers(node);
-    // 1.
+    // 1. Only short remaining tasks.
     if (m > 13)
         return false;
 
@@ -147,7 +147,7 @@ bool TryQuickerMateExtensions(TChessboard& node, int m)
             if (ForcesQuickerMateByMove(node, promotions[i]))
                 return true;
     }
-    // 3.
+    // 3. Only a 13-ply probe in a long task.
     if (m != 13 || h <= 17)
         return false;
 
@@ -249,7 +249,7 @@ bool QuickerMateProbe(TChessboard& node)
             continue;
         if (!IsCheckCode(child.blackKingCheck) && !ThreatensMateInThreeAfterPass(child))
             continue;
-        // 4.
+        // 4. Every reply answered by the deeper probe.
         if (AllRepliesAnswered(child, LookForQuickerMateDepth9))
             return true;
     }

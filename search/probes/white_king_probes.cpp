@@ -82,7 +82,7 @@ bool AreRepliesAnsweredWithKingOn(TChessboard& node, Square target, const TSeaSn
     // 2-4.
     PutWhiteKingOn(node, target);
 
-    // 5.
+    // 5. Where the sea-snake piece stands now.
     const Square snake = (record.squares[0] & 0x80) ? kNoSquare : LocateSeaSnakePiece(node, record);
 
     // 6-8.
