@@ -15,7 +15,7 @@
 #include "board/legal_filters.h"
 #include "heuristics/position/material_estimates.h"
 #include "heuristics/verdicts/move_verdicts.h"
-#include "search/probes/short_mate_probe.h"
+#include "search/probes/short_mate_probes.h"
 #include "search/probes/compact_mate_searches.h"
 #include "board/heuristics_key.h"
 #include "search/probes/mate_in_one.h"

@@ -4,7 +4,9 @@
 // of a mate into the thread's recorded move. Callers hand over a node (or a copy standing in its
 // place) with the half-moves left they want searched.
 
-struct TChessboard;
+#include <cstdint>
+
+#include "board/chessboard.h"
 
 // White mates in at most two moves (3 half-moves); the twin of ProbeTemporaryRegister.
 bool ProbeMateInTwoNoLookup(TChessboard& node);
@@ -17,3 +19,7 @@ bool ProbeMateInThreeNoLookup(TChessboard& node);
 // each then allowing a mate in one or a mate forced by capture. Callers give at most 7
 // half-moves; a mate that needed the second move is stored as within 7.
 bool FindMateInTwoNoLookup(TChessboard& node);
+
+// The iterative short-mate probe of the search-time tests: looks for a White mate from `fromPlies` to `toPlies` half-moves in steps of two; `flag` selects
+// the caller's variant. 0 when nothing is found, else the code of the mate found.
+uint8_t ProbeShortMate(TChessboard& node, uint16_t fromPlies, uint16_t toPlies, uint8_t flag);
