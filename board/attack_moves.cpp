@@ -1,6 +1,5 @@
 #include "board/attack_moves.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "board/attacks.h"
@@ -130,7 +129,7 @@ private:
     bool TryKing(Square from)
     {
         const int kf = FileOf(from), kr = RankOf(from);
-        if (std::max(std::abs(tf - kf), std::abs(tr - kr)) == 2) {
+        if (KingDistance(tf, tr, kf, kr) == 2) {
             TSquareList common;
             ListCommonNeighbours(from, target, common);
             for (int i = 0; i < common.count; ++i) {

@@ -1,6 +1,5 @@
 #include "board/attack_sets.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "board/attack_moves.h"
@@ -145,7 +144,7 @@ bool DoesWhiteMoveAttackSquare(TChessboard& board, const TMove& move, Square tar
     const ScopedEmptySquare lifted(board, from);
     const int tf = FileOf(to), tr = RankOf(to);
     if (mover == WHITE_KING)
-        return std::max(std::abs(tf - sf), std::abs(tr - sr)) <= 1 && !IsSquareAttackedByBlack(board, sf, sr);
+        return KingDistance(tf, tr, sf, sr) <= 1 && !IsSquareAttackedByBlack(board, sf, sr);
     if (mover == WHITE_PAWN) {
         if (tr != 7)
             return (tf > 0 && target == to + 7) || (tf < 7 && target == to + 9);
@@ -262,7 +261,7 @@ bool AreBlackOfficersBoxedIn(const TChessboard& board, TSquareList& visited)
 uint8_t CountBlockersTowardBlackKingBox(const TChessboard& board, int file, int rank)
 {
     const int kf = board.blackKingFile, kr = board.blackKingRank;
-    if (std::max(std::abs(file - kf), std::abs(rank - kr)) <= 2)
+    if (KingDistance(file, rank, kf, kr) <= 2)
         return 0;
     if (std::abs(file - kf) <= 1)
         return CountWeightedBlockers(board, file, kr + 2 * Sign(rank - kr), file, rank);

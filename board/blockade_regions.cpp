@@ -1,7 +1,6 @@
 #include "board/attackers.h"
 #include "board/blockade_regions.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "board/attacks.h"
@@ -27,7 +26,7 @@ bool IsSquareHeldByBlack(const TChessboard& board, int file, int rank, int ownFi
         return true;
     // 3. A pawn capture holds unless it is the only one and the black king stands next to the square.
     if (board.squares[cheapest] == WHITE_PAWN &&
-        (count > 1 || std::max(std::abs(file - board.blackKingFile), std::abs(rank - board.blackKingRank)) != 1))
+        (count > 1 || KingDistance(file, rank, board.blackKingFile, board.blackKingRank) != 1))
         return false;
     // 4. Black's defenders.
     uint8_t defenders[kMaxReachEntries + 1];
@@ -87,7 +86,7 @@ bool AreSquareLinesOpenToWhite(const TChessboard& board, int file, int rank, int
             const PieceCode c = board.squares[t];
             if (IsBlackPiece(c))
                 break;
-            if (c == 0 && std::max(std::abs(f - centreFile), std::abs(r - centreRank)) <= 1)
+            if (c == 0 && KingDistance(f, r, centreFile, centreRank) <= 1)
                 continue;
             if (IsWhiteOrthogonalPiece(c))
                 return true;

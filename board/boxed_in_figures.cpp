@@ -1,8 +1,5 @@
 #include "board/boxed_in_figures.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 #include "board/attackers.h"
 #include "board/attacks.h"
 #include "board/reach.h"
@@ -53,7 +50,7 @@ bool IsWhitePieceBoxedIn(TChessboard& node, Square square)
                 // An edge square next to the black king that White would leave uncovered: the
                 // piece would hang there.
                 const bool edge = nf == 0 || nf == 7 || nr == 0 || nr == 7;
-                const bool nearKing = std::max(std::abs(nf - node.blackKingFile), std::abs(nr - node.blackKingRank)) <= 1;
+                const bool nearKing = KingDistance(nf, nr, node.blackKingFile, node.blackKingRank) <= 1;
                 if (!edge || !nearKing)
                     return false;
                 const ScopedEmptySquare lifted(node, square);

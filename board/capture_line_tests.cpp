@@ -1,19 +1,7 @@
 #include "board/capture_line_tests.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 #include "board/attacks.h"
 #include "board/reach.h"
-
-namespace {
-
-inline int KingDistance(Square a, Square b)
-{
-    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
-}
-
-}  // namespace
 
 bool IsWhiteQueenOrRookEnPrise(const TChessboard& board, Square excluded)
 {

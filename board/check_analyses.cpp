@@ -1,8 +1,5 @@
 #include "board/check_analyses.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 #include "board/attacks.h"
 #include "board/checks.h"
 #include "board/make_move.h"
@@ -19,7 +16,7 @@ enum class Analysis { SafeCheck, CountSafe, SafeNoRepetition, CheckingMove, Piec
 // black piece may reach it.
 bool PassesTestS(const TChessboard& child, Square t)
 {
-    const int d = std::max(std::abs(child.blackKingFile - FileOf(t)), std::abs(child.blackKingRank - RankOf(t)));
+    const int d = KingDistance(child.blackKingFile, child.blackKingRank, FileOf(t), RankOf(t));
     if (d <= 1 && !IsSquareAttackedByWhite(child, FileOf(t), RankOf(t)))
         return false;
     uint8_t capturer;

@@ -1,6 +1,5 @@
 #include "board/king_box.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "board/attacks.h"
@@ -59,7 +58,7 @@ bool IsCornerFlightPattern(const uint8_t* squares, uint8_t count)
     for (uint8_t i = 0; i < count; ++i) {
         const int f = FileOf(squares[i]), r = RankOf(squares[i]);
         if (squares[i] != last && IsEdge(f, r) && !IsCorner(f, r) &&
-            std::max(std::abs(f - FileOf(last)), std::abs(r - RankOf(last))) == 1)
+            KingDistance(f, r, FileOf(last), RankOf(last)) == 1)
             return true;
     }
     return false;

@@ -93,7 +93,7 @@ bool QueenApproaches(const TChessboard& b, Square q)
     const int kf = b.blackKingFile, kr = b.blackKingRank;
     const int qf = FileOf(q), qr = RankOf(q);
     const int df = qf - kf, dr = qr - kr;
-    if (std::max(std::abs(df), std::abs(dr)) <= 2)
+    if (KingDistance(qf, qr, kf, kr) <= 2)
         return true;
     auto clear = [&](int tf, int tr) {
         const int sf = Sign(tf - qf), sr = Sign(tr - qr);
@@ -108,7 +108,7 @@ bool QueenApproaches(const TChessboard& b, Square q)
         return true;
     if (std::abs(std::abs(df) - std::abs(dr)) <= 2) {
         for (int f = qf - Sign(df), r = qr - Sign(dr); IsOnBoard(f, r); f -= Sign(df), r -= Sign(dr)) {
-            if (std::max(std::abs(f - kf), std::abs(r - kr)) <= 1)
+            if (KingDistance(f, r, kf, kr) <= 1)
                 return true;
             if (b.squares[MakeSquare(f, r)])
                 return false;
@@ -228,7 +228,7 @@ bool HasHangingPieceNextToBlackKing(const TChessboard& b)
                 continue;
             if (IsSquareAttackedByBlackExceptKing(b, f, r))
                 continue;
-            if (std::max(std::abs(b.whiteKingFile - f), std::abs(b.whiteKingRank - r)) == 1) {
+            if (KingDistance(b.whiteKingFile, b.whiteKingRank, f, r) == 1) {
                 uint8_t piece;
                 if (FindWhitePieceReaching(b, f, r, &piece))
                     return true;

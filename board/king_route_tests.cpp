@@ -1,18 +1,8 @@
 #include "board/king_route_tests.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "board/attacks.h"
-
-namespace {
-
-inline int KingDistance(Square a, Square b)
-{
-    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
-}
-
-}  // namespace
 
 void ListCommonNeighbours(Square a, Square b, TSquareList& list)
 {

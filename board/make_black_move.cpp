@@ -66,8 +66,6 @@ constexpr TBlackSteps BlackStepsOf(BlackMoveKind kind)
 
 constexpr uint8_t kEdgeDistance[8] = {0, 1, 2, 3, 3, 2, 1, 0};
 
-inline bool IsBlackPawnCode(PieceCode c) { return IsBlackPiece(c) && (c & KIND_MASK) == KIND_PAWN; }
-
 void RecomputeKey(TChessboard& node) { node.heuristicsKey = ComputeHeuristicsKey(node); }
 
 Square FirstOf(const TChessboard& node, PieceCode code)

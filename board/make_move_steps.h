@@ -2,7 +2,6 @@
 // Steps that the white and the black make-move routines share. Internal to the make-move
 // files: the node is one being made, with its board already updated for the move.
 
-#include <algorithm>
 #include <cstdint>
 
 #include "board/chessboard.h"
@@ -15,13 +14,6 @@ constexpr int Sign(int v) { return (v > 0) - (v < 0); }
 constexpr bool IsEdge(int v) { return v == 0 || v == 7; }
 constexpr bool IsCornerSquare(Square s) { return IsEdge(FileOf(s)) && IsEdge(RankOf(s)); }
 constexpr bool IsEdgeSquare(Square s) { return IsEdge(FileOf(s)) || IsEdge(RankOf(s)); }
-constexpr int SquareColour(Square s) { return (FileOf(s) + RankOf(s)) & 1; }
-// King steps between two squares: the larger of the file and rank distances.
-constexpr int KingDistance(Square a, Square b)
-{
-    const int df = FileOf(a) - FileOf(b), dr = RankOf(a) - RankOf(b);
-    return std::max(df < 0 ? -df : df, dr < 0 ? -dr : dr);
-}
 
 // The capture records of the thread: squares and codes of the first three captures per side.
 uint8_t* CaptureSquares(TThreadAnalysisData& data, bool white);

@@ -48,8 +48,6 @@ constexpr TWhiteSteps WhiteStepsOf(WhiteMoveKind kind)
     return {};
 }
 
-inline bool IsBlackPawnCode(PieceCode c) { return IsBlackPiece(c) && (c & KIND_MASK) == KIND_PAWN; }
-
 bool IsListed(const uint8_t* list, uint8_t count, Square square)
 {
     for (int i = 0; i < count && i < 64; ++i)

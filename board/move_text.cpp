@@ -1,6 +1,5 @@
 #include "board/move_text.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -269,7 +268,7 @@ TMove ParseMoveText(TChessboard& board, const std::string& input)
             for (uint64_t i = 0; i < count; ++i)
                 reaches |= MakeSquare(pairs[i].file, pairs[i].rank) == move.from;
             reaches |= move.from == board.BlackKingSquare() && IsCheckCode(code) &&
-                std::max(std::abs(FileOf(move.from) - FileOf(move.to)), std::abs(RankOf(move.from) - RankOf(move.to))) <= 1;
+                KingDistance(move.from, move.to) <= 1;
         }
         if (!reaches) {
             const int startRank = white ? 1 : 6;

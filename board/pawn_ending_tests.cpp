@@ -1,6 +1,5 @@
 #include "board/pawn_ending_tests.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -11,13 +10,6 @@ Square FirstPiece(const TChessboard& board, PieceCode code)
         if (board.squares[s] == code)
             return static_cast<Square>(s);
     return kNoSquare;
-}
-
-inline int ColourOf(Square s) { return (FileOf(s) + RankOf(s)) & 1; }
-
-inline int KingDistance(Square a, Square b)
-{
-    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
 }
 
 }  // namespace
@@ -65,7 +57,7 @@ bool IsRookPawnWithWrongBishopDrawn(const TChessboard& board)
         return false;
     // The first kept bishop square; without kept squares the board is read.
     const Square bishop = board.officerSquaresKept ? board.whiteBishopSquares[0] : FirstPiece(board, WHITE_BISHOP);
-    if (bishop == kNoSquare || ((ColourOf(bishop) ^ (pf - 1)) & 1) == 0)
+    if (bishop == kNoSquare || ((SquareColour(bishop) ^ (pf - 1)) & 1) == 0)
         return false;  // the bishop controls the promotion corner
     const Square king = board.BlackKingSquare();
     if (KingDistance(king, MakeSquare(pf, 7)) <= 1)
@@ -83,9 +75,9 @@ bool AreWhiteBishopsOnBothColours(const TChessboard& board)
         if (board.squares[s] != WHITE_BISHOP)
             continue;
         if (first < 0)
-            first = ColourOf(static_cast<Square>(s));
+            first = SquareColour(static_cast<Square>(s));
         else
-            return ColourOf(static_cast<Square>(s)) != first;
+            return SquareColour(static_cast<Square>(s)) != first;
     }
     return true;
 }

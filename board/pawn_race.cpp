@@ -10,8 +10,6 @@
 
 namespace {
 
-int Distance(int f1, int r1, int f2, int r2) { return std::max(std::abs(f1 - f2), std::abs(r1 - r2)); }
-
 // The seventh-rank pawn steps or captures onto a square of the eighth rank Black does not guard.
 bool CanPromoteOnto(const TChessboard& board, int file, bool byCapture)
 {
@@ -50,7 +48,7 @@ bool CanWhitePawnPromoteInTime(const TChessboard& board, Square square)
             if (7 - r <= whiteMoves)
                 return true;
         } else if (WhiteOfficerCount(board) >= 1 &&
-            Distance(board.whiteKingFile, board.whiteKingRank, f, r) < ((board.halfMovesLeft + 1) & ~1) / 3) {
+            KingDistance(board.whiteKingFile, board.whiteKingRank, f, r) < ((board.halfMovesLeft + 1) & ~1) / 3) {
             const int moves = kingAhead ? (board.halfMovesLeft + 1) / 4 : whiteMoves;
             if (7 - r <= moves)
                 return true;
@@ -107,14 +105,14 @@ bool CanBlackPawnReach(const TChessboard& board, int targetFile, int targetRank,
 bool CanBlackKnightCatchPawn(TChessboard& board, Square knight, int pawnFile, int pawnRank, Square previous)
 {
     const int kf = FileOf(knight), kr = RankOf(knight);
-    const int knightDistance = Distance(kf, kr, pawnFile, pawnRank);
+    const int knightDistance = KingDistance(kf, kr, pawnFile, pawnRank);
     const TKnightJumps& jumps = KnightJumpTable[knight];
     for (int i = 0; i < jumps.count; ++i) {
         const Square j = jumps.squares[i];
         const int jf = FileOf(j), jr = RankOf(j);
         if (IsBlackPiece(board.squares[j]) || j == previous)
             continue;
-        if (Distance(jf, jr, pawnFile, pawnRank) > knightDistance)
+        if (KingDistance(jf, jr, pawnFile, pawnRank) > knightDistance)
             continue;
         if (IsSquareAttackedByWhite(board, jf, jr)) {
             const ScopedEmptySquare lifted(board, knight);
@@ -163,7 +161,7 @@ void EvaluatePawnAdvanceExchange(TChessboard& board, uint8_t out[2], int fromFil
     board.squares[from] = 0;
     uint8_t blackEntry = 0;
     const bool byPiece = FindBlackPieceReaching(board, toFile, toRank, &blackEntry);
-    const bool byKing = Distance(board.blackKingFile, board.blackKingRank, toFile, toRank) == 1;
+    const bool byKing = KingDistance(board.blackKingFile, board.blackKingRank, toFile, toRank) == 1;
     const bool kingCanTake = byKing && !IsSquareAttackedByWhite(board, toFile, toRank);
     if (!byPiece && !kingCanTake) {
         // 4. Nothing can take.
@@ -175,7 +173,7 @@ void EvaluatePawnAdvanceExchange(TChessboard& board, uint8_t out[2], int fromFil
         const uint8_t guardCount = CollectWhitePiecesReaching(board, toFile, toRank, guards);
         const int pieceValue = byPiece ? PieceValue(board.squares[blackEntry & ReachSquareMask]) : 0;
         if (byPiece + byKing == 1) {
-            if (guardCount > 0 || Distance(board.whiteKingFile, board.whiteKingRank, toFile, toRank) == 1) {
+            if (guardCount > 0 || KingDistance(board.whiteKingFile, board.whiteKingRank, toFile, toRank) == 1) {
                 out[0] = 1;
                 out[1] = static_cast<uint8_t>(byPiece ? pieceValue - 1 : 8);
             }

@@ -270,7 +270,7 @@ bool ScanLinesForWhiteSupport(const TChessboard& node, int file, int rank, int r
             const PieceCode c = node.squares[MakeSquare(f, r)];
             if (IsBlackPiece(c))
                 break;
-            if (c == 0 && std::max(std::abs(f - refFile), std::abs(r - refRank)) <= 1)
+            if (c == 0 && KingDistance(f, r, refFile, refRank) <= 1)
                 continue;
             if (IsWhitePiece(c)) {
                 const uint8_t kind = c & KIND_MASK;

@@ -1,14 +1,9 @@
 #include "board/safe_arrivals.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 #include "board/attacks.h"
 #include "board/reach.h"
 
 namespace {
-
-inline int KingDistance(int f1, int r1, int f2, int r2) { return std::max(std::abs(f1 - f2), std::abs(r1 - r2)); }
 
 template <bool FindFirst>
 uint8_t ReachSafely(TChessboard& board, int file, int rank, uint8_t* buffer)

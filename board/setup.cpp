@@ -23,8 +23,6 @@ constexpr uint8_t kEdgeDistance[8] = {0, 1, 2, 3, 3, 2, 1, 0};
 
 constexpr Square A1 = 0, E1 = 4, H1 = 7, A8 = 56, E8 = 60, H8 = 63;
 
-inline bool SquareColour(Square s) { return ((FileOf(s) + RankOf(s)) & 1) != 0; }
-
 // Records a white officer while the kept squares are valid; `count` already includes it.
 void KeepWhiteOfficer(TChessboard& board, PieceCode code, Square square, uint8_t count)
 {
@@ -159,7 +157,6 @@ bool IsEnPassantPossible(const TChessboard& node)
 }
 
 inline bool IsPawnCode(PieceCode c) { return c != 0 && (c & KIND_MASK) == KIND_PAWN; }
-inline bool IsBlackPawnCode(PieceCode c) { return IsBlackPiece(c) && (c & KIND_MASK) == KIND_PAWN; }
 
 // A black pawn move into `after` counts, unless White's move before it took a queen while
 // Black's move before that was no capture.

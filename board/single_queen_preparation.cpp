@@ -1,7 +1,6 @@
 #include "board/single_queen_preparation.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "board/attackers.h"
 #include "board/reach.h"
@@ -170,8 +169,8 @@ bool IsMateSquareFarFromWhiteKing(const TChessboard& node, uint32_t packed)
         const uint32_t s = (packed >> (8 * i)) & 0xFF;
         if (s == 255)
             return false;
-        const int d = std::max(std::abs(static_cast<int>(FileOf(s)) - node.whiteKingFile),
-            std::abs(static_cast<int>(RankOf(s)) - node.whiteKingRank));
+        const int d = KingDistance(FileOf(static_cast<Square>(s)), RankOf(static_cast<Square>(s)), node.whiteKingFile,
+            node.whiteKingRank);
         if (d > 2)
             return true;
     }

@@ -14,6 +14,21 @@ constexpr uint8_t RankOf(Square s) { return s >> 3; }
 constexpr Square MakeSquare(int file, int rank) { return static_cast<Square>(rank * 8 + file); }
 constexpr bool IsOnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
 
+// King steps between two squares (the Chebyshev distance): the larger of the file and the rank
+// distance. The (file, rank) form takes any ints, also coordinates off the board.
+constexpr int KingDistance(int file1, int rank1, int file2, int rank2)
+{
+    const int df = file1 > file2 ? file1 - file2 : file2 - file1;
+    const int dr = rank1 > rank2 ? rank1 - rank2 : rank2 - rank1;
+    return df > dr ? df : dr;
+}
+constexpr int KingDistance(Square a, Square b) { return KingDistance(FileOf(a), RankOf(a), FileOf(b), RankOf(b)); }
+
+// A square's colour, the parity of file + rank: 0 dark (a1), 1 light (h1).
+constexpr int kDarkSquare = 0;
+constexpr int kLightSquare = 1;
+constexpr int SquareColour(Square s) { return (FileOf(s) + RankOf(s)) & 1; }
+
 // Piece kinds (code & 0x1F) and colours. A queen is the bishop bit and the rook bit together.
 constexpr uint8_t KIND_KING = 1;
 constexpr uint8_t KIND_PAWN = 2;
@@ -48,12 +63,18 @@ constexpr uint8_t BLACK_ORTHOGONAL_MASK = 0x88;
 
 constexpr bool IsWhitePiece(PieceCode c) { return (c & COLOUR_WHITE) != 0; }
 constexpr bool IsBlackPiece(PieceCode c) { return (c & COLOUR_BLACK) != 0; }
-// A black bishop, rook, queen or knight.
-constexpr bool IsBlackOfficer(PieceCode c)
+// A bishop, rook, queen or knight of either colour.
+constexpr bool IsOfficer(PieceCode c)
 {
-    return IsBlackPiece(c) && ((c & KIND_MASK) == KIND_BISHOP || (c & KIND_MASK) == KIND_ROOK ||
-                                  (c & KIND_MASK) == KIND_QUEEN || (c & KIND_MASK) == KIND_KNIGHT);
+    const uint8_t kind = c & KIND_MASK;
+    return kind == KIND_BISHOP || kind == KIND_ROOK || kind == KIND_QUEEN || kind == KIND_KNIGHT;
 }
+// A white, respectively black, bishop, rook, queen or knight.
+constexpr bool IsWhiteOfficer(PieceCode c) { return IsWhitePiece(c) && IsOfficer(c); }
+constexpr bool IsBlackOfficer(PieceCode c) { return IsBlackPiece(c) && IsOfficer(c); }
+// A black pawn by mask: BLACK_PAWN and the fixed BLACK_PAWN_FIXED alike. Tests that must skip
+// the fixed pawn compare with BLACK_PAWN exactly.
+constexpr bool IsBlackPawnCode(PieceCode c) { return IsBlackPiece(c) && (c & KIND_MASK) == KIND_PAWN; }
 constexpr bool IsWhiteDiagonalPiece(PieceCode c) { return (c & WHITE_DIAGONAL_MASK) == WHITE_DIAGONAL_MASK; }
 constexpr bool IsWhiteOrthogonalPiece(PieceCode c) { return (c & WHITE_ORTHOGONAL_MASK) == WHITE_ORTHOGONAL_MASK; }
 constexpr bool IsBlackDiagonalPiece(PieceCode c) { return (c & BLACK_DIAGONAL_MASK) == BLACK_DIAGONAL_MASK; }
@@ -78,6 +99,24 @@ constexpr uint8_t PieceValue(PieceCode c)
 constexpr uint8_t kNoCheck = 255;
 constexpr uint8_t kDoubleCheck = 64;
 constexpr bool IsCheckCode(uint8_t code) { return static_cast<int8_t>(code) >= 0; }
+
+// Answers of the analysis nodes (AnalyzeWhiteToMove, AnalyzeBlackToMove, their twins, the level
+// nodes and the Black-reply loops), passed on from node to node. The Black reply-list builders
+// (BuildBlackReplyListVerified and its kin) answer a count of replies, or one of the negative
+// codes below as a verdict on the White move.
+constexpr int8_t kNodeMate = 1;        // mate within the node's half-moves left
+constexpr int8_t kNodeNoMate = 0;      // no mate; also the answer after a stop or a steering request
+constexpr int8_t kNodeUndecided = -1;  // no mate found, but the search was incomplete: a doubt
+// Builder: the heuristics refute the White move; the Black node then answers kNodeNoMate. A Black
+// node passes a child's -2 on, and the White node takes it as a no-mate without a doubt.
+constexpr int8_t kNodeRefutedByHeuristics = -2;
+// This code and every lower one: no mate found, and the verdict depends on a repetition with a
+// position above the node (the thread's repetition-horizon entry tells how far up).
+constexpr int8_t kNodeRepetition = -3;
+constexpr bool IsRepetitionAnswer(int a) { return a <= kNodeRepetition; }
+// A reply-list builder's answer is a verdict on the White move, not a count of replies: one of
+// the negative codes above (the other builders may also give a per-reply test's negated code).
+constexpr bool IsReplyListVerdict(int answer) { return answer < 0; }
 
 // Make-move results.
 constexpr uint8_t kMoveRefused = 0;

@@ -25,10 +25,11 @@ class TAggregatedTemporaryChessboardRegister : public TTemporaryChessboardRegist
 public:
     using TSubregister = TTemporaryChessboardRegister<1>;
 
-    // Answers of Lookup and LookupWithBounds.
-    static constexpr int8_t kMate = 1;
-    static constexpr int8_t kNoMate = 0;
-    static constexpr int8_t kDoubtful = -1;          // no mate found under the node's heuristics
+    // Answers of Lookup and LookupWithBounds. The first three are the node answers of
+    // board/types.h, which the analysis nodes pass on unchanged.
+    static constexpr int8_t kMate = kNodeMate;
+    static constexpr int8_t kNoMate = kNodeNoMate;
+    static constexpr int8_t kDoubtful = kNodeUndecided;  // no mate found under the node's heuristics
     static constexpr int8_t kUnknown = -2;
     static constexpr int8_t kMateWithinBound = 2;    // LookupWithBounds only
 

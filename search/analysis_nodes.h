@@ -6,6 +6,9 @@
 
 #include "board/chessboard.h"
 
+// The nodes answer with the codes of board/types.h: kNodeMate, kNodeNoMate, kNodeUndecided,
+// kNodeRefutedByHeuristics and kNodeRepetition (and below; IsRepetitionAnswer).
+
 // White to move: 1 mate within the node's half-moves left, 0 none (also after a stop), -1 no
 // mate found but the search was incomplete, -3 no mate found and the verdict depends on a
 // repetition above the node. The squares and half-moves left of the node are not changed.

@@ -42,7 +42,6 @@ uint64_t CostCounter(const TChessProblem* problem)
 
 bool IsPromotion(const TMove& move) { return move.Promotion() != 0; }
 bool SameSquares(const TMove& a, const TMove& b) { return a.from == b.from && a.to == b.to; }
-int SquareColour(Square s) { return (FileOf(s) + RankOf(s)) & 1; }
 
 Square FindPiece(const TChessboard& node, PieceCode code)
 {
@@ -96,8 +95,8 @@ void SwitchToOneColourPlay(TChessboard& child)
 enum class TControl : uint8_t {
     Go,
     Restart,  // the reply before the current one was moved: go on at its index
-    Abandon,  // return 0, statistics as they are
-    Stop,     // return 0, statistics emptied
+    Abandon,  // answer kNodeNoMate, statistics as they are
+    Stop,     // answer kNodeNoMate, statistics emptied
 };
 
 // The loop of level 1 measures each reply and names the refutation; the loop of level 2 does
@@ -278,7 +277,7 @@ int8_t TReplyLoop<Measured>::AnalyseChild(TChessboard& child)
     int8_t w = AnalyzeWhiteToMoveLevel2(child, false);
     child.heuristics = set;
     child.heuristicsKey = key;
-    if (w <= 0)
+    if (w <= kNodeNoMate)
         w = AnalyzeWhiteToMoveLevel2(child, false);
     return w;
 }
@@ -351,15 +350,15 @@ int TReplyLoop<Measured>::SettleReply(TChessboard& child, MoveStatsScope& scope,
         }
     }
     const int8_t w = AnalyseChild(child);
-    if (w > 0) {
+    if (w >= kNodeMate) {
         scope.Close();
         return kGoOn;
     }
     Refuted(reply);
     scope.Drop();
-    if (w == 0 || w == -1 || w == -2)
+    if (!IsRepetitionAnswer(w))
         return w;
-    return RepetitionVerdict(w, m_node.relaxationStage == 1 ? -1 : 0);
+    return RepetitionVerdict(w, m_node.relaxationStage == 1 ? kNodeUndecided : kNodeNoMate);
 }
 
 template <bool Measured>
@@ -371,12 +370,12 @@ int8_t TReplyLoop<Measured>::Run()
         if (stop == 0)
             break;
         if (stop >= 2 || (m_problem && m_problem->m_ctl.IsStopFor(m_data.m_shThreadNumber)))
-            return 0;
+            return kNodeNoMate;
         SleepMs(10);
     }
     // 2. No half-moves left.
     if (m_h == 0)
-        return IsCheckCode(m_node.blackKingCheck) && !BlackHasLegalMove(m_node) ? 1 : 0;
+        return IsCheckCode(m_node.blackKingCheck) && !BlackHasLegalMove(m_node) ? kNodeMate : kNodeNoMate;
 
     // 3.-4. Replies.
     const TShownMovesScope shown(m_data, m_h);
@@ -388,15 +387,15 @@ int8_t TReplyLoop<Measured>::Run()
     bool overflow = false;
     while (NextBatch(overflow)) {
         if (overflow)
-            return Finish(-1);  // more replies than a list holds: no verdict
+            return Finish(kNodeUndecided);  // more replies than a list holds: no verdict
         if (tested) {
             const int kept = BuildReplyList();
-            if (kept < 0) {
-                if (kept == -2)
-                    return Finish(0);
-                if (kept == -1)
-                    return Finish(-1);
-                return Finish(RepetitionVerdict(static_cast<int8_t>(kept), -1));
+            if (IsReplyListVerdict(kept)) {
+                if (kept == kNodeRefutedByHeuristics)
+                    return Finish(kNodeNoMate);
+                if (kept == kNodeUndecided)
+                    return Finish(kNodeUndecided);
+                return Finish(RepetitionVerdict(static_cast<int8_t>(kept), kNodeUndecided));
             }
             m_count = kept;
         }
@@ -407,8 +406,8 @@ int8_t TReplyLoop<Measured>::Run()
             switch (CheckControl(i, true)) {
             case TControl::Go: break;
             case TControl::Restart: --i; break;
-            case TControl::Abandon: return Finish(0);
-            case TControl::Stop: m_stats.entries.clear(); return Finish(0);
+            case TControl::Abandon: return Finish(kNodeNoMate);
+            case TControl::Stop: m_stats.entries.clear(); return Finish(kNodeNoMate);
             }
             const TMove reply = m_list[i];
             TChessboard& child = NextNodeSlot(m_node);
@@ -423,7 +422,7 @@ int8_t TReplyLoop<Measured>::Run()
             if (made == kMoveRefuted) {
                 Refuted(reply);
                 scope.Drop();
-                return Finish(0);
+                return Finish(kNodeNoMate);
             }
             if ((m_node.heuristics & SH_ZUGZWANGTRIANGLES) &&
                 !MatchesSingleQueenMatePattern(child, m_data.m_SingleQueenPattern)) {
@@ -460,13 +459,13 @@ int8_t TReplyLoop<Measured>::Run()
         switch (CheckControl(m_count, false)) {
         case TControl::Go:
         case TControl::Restart: break;
-        case TControl::Abandon: return Finish(0);
-        case TControl::Stop: m_stats.entries.clear(); return Finish(0);
+        case TControl::Abandon: return Finish(kNodeNoMate);
+        case TControl::Stop: m_stats.entries.clear(); return Finish(kNodeNoMate);
         }
     }
     if (anyLegal)
-        return Finish(1);
-    return Finish(m_blackInCheck ? 1 : 0);
+        return Finish(kNodeMate);
+    return Finish(m_blackInCheck ? kNodeMate : kNodeNoMate);
 }
 
 }  // namespace

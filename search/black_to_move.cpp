@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include "board/evasions.h"
@@ -35,12 +34,6 @@ constexpr auto kHoldPoll = std::chrono::milliseconds(10);
 constexpr auto kPausePoll = std::chrono::milliseconds(100);
 // The most moves one black man has: a queen in the centre.
 constexpr int kMostPerMan = 27;
-
-constexpr int8_t kNoMate = 0;
-constexpr int8_t kMate = 1;
-constexpr int8_t kUndecided = -1;
-constexpr int8_t kRefutedByHeuristics = -2;
-constexpr int8_t kRepetition = -3;  // and below
 
 // Answers the node gives when its loop cannot go on.
 enum class Flow { Go, AnswerNoMate };
@@ -165,8 +158,8 @@ int GenerateNextPieceReplies(const TChessboard& node, TMove* list, int& cursor)
     return 0;
 }
 
-// A -3 verdict is passed on only when the repetition reaches above the node (H[L] > L); the
-// node's own entry then takes it over. Otherwise `fallback` is the answer.
+// A repetition verdict is passed on only when the repetition reaches above the node (H[L] > L);
+// the node's own entry then takes it over. Otherwise `fallback` is the answer.
 int8_t PassOnRepetition(TThreadAnalysisData& data, uint16_t level, int8_t verdict, int8_t fallback)
 {
     if (data.m_ausPlyValue[level] > level) {
@@ -175,8 +168,6 @@ int8_t PassOnRepetition(TThreadAnalysisData& data, uint16_t level, int8_t verdic
     }
     return fallback;
 }
-
-constexpr int SquareColour(Square s) { return (FileOf(s) + RankOf(s)) % 2; }
 
 Square FindPiece(const TChessboard& board, PieceCode code)
 {
@@ -229,15 +220,15 @@ void TrySwitchToOneColourPlay(TChessboard& child)
         !ArePawnsFixedForOneColourPlay(child, static_cast<uint8_t>(colour)) || !AreWhiteKnightsOnColour(child, colour) ||
         (child.whiteKnightCount > 0 && !AreWhiteKnightsSoleGuardsNearBlackKing(child)))
         return;
-    // Light squares have odd parity (a1 is dark).
     child.colourMode = static_cast<uint8_t>((child.colourMode & ~CM_ONECOLOUR_MASK) |
-        (colour == 1 ? CM_WHITEFIELDSONLY : CM_BLACKFIELDSONLY));
+        (colour == kLightSquare ? CM_WHITEFIELDSONLY : CM_BLACKFIELDSONLY));
     child.heuristicsKey = ComputeHeuristicsKey(child);
     child.squares[blackBishop] = 0;
     --child.blackBishopCount;
 }
 
-// Step 4e, the temporary register: 1 the reply is mated, 0 or -1 the node's answer, -2 no answer.
+// Step 4e, the temporary register: kNodeMate the reply is mated, kNodeNoMate or kNodeUndecided the
+// node's answer, the register's kUnknown no answer.
 template <bool Logged>
 int8_t AskTemporaryRegister(TChessboard& child, const TThreadAnalysisData& data)
 {
@@ -247,24 +238,25 @@ int8_t AskTemporaryRegister(TChessboard& child, const TThreadAnalysisData& data)
     if (!problem || child.taskHalfMoves <= 9 || !(child.halfMovesLeft >= 3 || probeWithBound) ||
         !IsRegisterSafe(child) || !(mode == 0 || mode == CM_SEPARATEDBLACKBISHOP))
         return TAggregatedTemporaryChessboardRegister::kUnknown;
+    using TRegister = TAggregatedTemporaryChessboardRegister;
     const int8_t a = problem->m_regTemporary.Lookup(child.halfMovesLeft, child.squares, child.heuristics,
         child.heuristicsKey);
-    if (a == kNoMate || a == kUndecided) {
+    if (a == TRegister::kNoMate || a == TRegister::kDoubtful) {
         if constexpr (Logged) {
-            child.analysisData->m_uiResponsibleHeuristic = a == kUndecided ? ~0u : 0u;
+            child.analysisData->m_uiResponsibleHeuristic = a == TRegister::kDoubtful ? ~0u : 0u;
             LogResult(child, a);
         }
         return a;
     }
-    if (a != kMate)
-        return TAggregatedTemporaryChessboardRegister::kUnknown;
+    if (a != TRegister::kMate)
+        return TRegister::kUnknown;
     // In the defence analysis a register hit stands only when its cost is known and credited.
     if (problem->m_bDefenceAnalysis && data.m_ucQuickerMateNesting == 0 &&
         !LookupSubproblemCost(*problem, child.halfMovesLeft, child, child.heuristics, child.heuristicsKey))
         return TAggregatedTemporaryChessboardRegister::kUnknown;
     if constexpr (Logged)
         LogMoveText(child, "Mate found (pos.in temp.reg.)");
-    return kMate;
+    return kNodeMate;
 }
 
 // Step 4e, the quicker-mate probe: true when it mates the reply. It is skipped where a global
@@ -311,7 +303,7 @@ int8_t AnalyzeChild(const TChessboard& node, TChessboard& child, const TThreadAn
         int8_t a = AnalyzeWhiteChild<Logged>(child);
         child.heuristics = set;
         child.heuristicsKey = key;
-        if (a <= 0) {
+        if (a <= kNodeNoMate) {
             a = AnalyzeWhiteChild<Logged>(child);
             child.heuristics = set;
             child.heuristicsKey = key;
@@ -348,10 +340,10 @@ int8_t AnalyzeBlackNode(TChessboard& node)
 
     // 1. Hold.
     if (WaitWhileHeld(node, data) == Flow::AnswerNoMate)
-        return kNoMate;
+        return kNodeNoMate;
     // 2. White's last move must have mated.
     if (level == 0)
-        return inCheck && !BlackHasLegalMove(node) ? kMate : kNoMate;
+        return inCheck && !BlackHasLegalMove(node) ? kNodeMate : kNodeNoMate;
 
     TMove list[kMaxMoves];
     const bool incremental = level == 2 && !inCheck;
@@ -366,16 +358,16 @@ int8_t AnalyzeBlackNode(TChessboard& node)
             count = GenerateAllReplies(node, list);
             count = Logged ? BuildBlackReplyListVerifiedLogged(node, count, list)
                            : BuildBlackReplyListVerified(node, count, list);
-            if (count < 0) {
+            if (IsReplyListVerdict(count)) {
                 if constexpr (Logged) {
-                    if (count == kUndecided || count == kRefutedByHeuristics)
-                        LogResult(node, count == kUndecided ? kUndecided : kNoMate);
+                    if (count == kNodeUndecided || count == kNodeRefutedByHeuristics)
+                        LogResult(node, count == kNodeUndecided ? kNodeUndecided : kNodeNoMate);
                 }
-                if (count == kRefutedByHeuristics)
-                    return kNoMate;
-                if (count == kUndecided)
-                    return kUndecided;
-                return PassOnRepetition(data, level, static_cast<int8_t>(std::max(count, -128)), kUndecided);
+                if (count == kNodeRefutedByHeuristics)
+                    return kNodeNoMate;
+                if (count == kNodeUndecided)
+                    return kNodeUndecided;
+                return PassOnRepetition(data, level, static_cast<int8_t>(std::max(count, -128)), kNodeUndecided);
             }
             morePieces = false;
         } else if (incremental) {
@@ -392,7 +384,7 @@ int8_t AnalyzeBlackNode(TChessboard& node)
         // 4. The replies; 5. the requests once more after the last one.
         for (int i = 0;; ++i) {
             if (ServeControlRequests(node, data, list, count, i) == Flow::AnswerNoMate)
-                return kNoMate;
+                return kNodeNoMate;
             if (i >= count)
                 break;
             // 4b. The child.
@@ -405,7 +397,7 @@ int8_t AnalyzeBlackNode(TChessboard& node)
             if constexpr (Logged)
                 LogMove(child, list[i], made != kMoveRefuted);
             if (made == kMoveRefuted)
-                return kNoMate;
+                return kNodeNoMate;
             // 4c. The triangle manoeuvre holds only while the single-queen pattern stands.
             if ((node.heuristics & SH_ZUGZWANGTRIANGLES) && !MatchesSingleQueenMatePattern(child, data.m_SingleQueenPattern)) {
                 child.heuristics &= ~SH_ZUGZWANGTRIANGLES;
@@ -418,23 +410,23 @@ int8_t AnalyzeBlackNode(TChessboard& node)
             bool mated = false;
             if (level >= 3) {
                 const int8_t a = AskTemporaryRegister<Logged>(child, data);
-                if (a == kNoMate || a == kUndecided)
+                if (a == kNodeNoMate || a == kNodeUndecided)
                     return a;
-                if (a == kMate)
+                if (a == kNodeMate)
                     continue;
                 mated = ProbeQuickerMate<Logged>(child);
             }
             // 4f. Analysis.
             if (!mated) {
                 const int8_t a = AnalyzeChild<Logged>(node, child, data);
-                if (a <= 0) {
+                if (a <= kNodeNoMate) {
                     if constexpr (Logged) {
-                        if (a >= kRefutedByHeuristics)
+                        if (a >= kNodeRefutedByHeuristics)
                             LogResult(child, a);
                     }
-                    if (a > kRepetition)
+                    if (!IsRepetitionAnswer(a))
                         return a;
-                    return PassOnRepetition(data, level, a, node.relaxationStage == 1 ? kUndecided : kNoMate);
+                    return PassOnRepetition(data, level, a, node.relaxationStage == 1 ? kNodeUndecided : kNodeNoMate);
                 }
             }
             // 4g. Sibling promotions of a mated promotion.
@@ -442,17 +434,12 @@ int8_t AnalyzeBlackNode(TChessboard& node)
         }
     }
     if (replyMade)
-        return kMate;
-    return inCheck ? kMate : kNoMate;
+        return kNodeMate;
+    return inCheck ? kNodeMate : kNodeNoMate;
 }
 
 bool IsInnerSquare(Square s) { return FileOf(s) >= 1 && FileOf(s) <= 6 && RankOf(s) >= 1 && RankOf(s) <= 6; }
 bool IsEdgeSquare(Square s) { return !IsInnerSquare(s); }
-
-int KingDistance(Square a, Square b)
-{
-    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
-}
 
 }  // namespace
 

@@ -39,7 +39,7 @@ int8_t RunWithKingBandFirst(TChessboard& node, Search search)
     node.heuristicsKey = ComputeHeuristicsKey(node);
     int8_t a = search(node);
     restore();
-    if (a <= 0)
+    if (a <= kNodeNoMate)
         a = search(node);
     return a;
 }

@@ -4,9 +4,9 @@
 bool CanRetryWithKingBandHeuristic(TChessboard& /*node*/) { return false; }
 
 // stand-in: the king-band rerun is not built yet; it finds nothing.
-int8_t SearchWithKingBandHeuristic(TChessboard& /*node*/) { return 0; }
-int8_t SearchWithKingBandHeuristicLogged(TChessboard& /*node*/) { return 0; }
-int8_t SearchWithKingBandHeuristicLevel2(TChessboard& /*node*/) { return 0; }
+int8_t SearchWithKingBandHeuristic(TChessboard& /*node*/) { return kNodeNoMate; }
+int8_t SearchWithKingBandHeuristicLogged(TChessboard& /*node*/) { return kNodeNoMate; }
+int8_t SearchWithKingBandHeuristicLevel2(TChessboard& /*node*/) { return kNodeNoMate; }
 
 // stand-in: the colour-bound bishop test is not built yet; it never holds.
 bool TestColourBoundBlackBishop(TChessboard& /*node*/) { return false; }

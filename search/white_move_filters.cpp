@@ -1,6 +1,5 @@
 #include "search/white_move_filters.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "board/attacks.h"
@@ -23,19 +22,6 @@ namespace {
 constexpr int kReachRoom = 64;
 // CountBlackKingEscapes' mode for a king in check.
 constexpr int8_t kEscapesInCheck = -2;
-
-bool IsOfficer(PieceCode code)
-{
-    const uint8_t kind = code & KIND_MASK;
-    return code != 0 && kind != KIND_PAWN && kind != KIND_KING;
-}
-
-bool IsBlackPawnCode(PieceCode code) { return (code & ~0x20) == BLACK_PAWN; }
-
-int Chebyshev(Square a, Square b)
-{
-    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
-}
 
 bool BlackPieceReaches(const TChessboard& board, Square square)
 {
@@ -121,7 +107,7 @@ bool PrunedBySweepingRook(TChessboard& node, TChessboard& child, bool probe)
                 return true;
             if (BlackPieceReaches(child, to))
                 return true;
-            if (Chebyshev(to, king) == 1 && !IsSquareAttackedByWhite(child, FileOf(to), RankOf(to)))
+            if (KingDistance(to, king) == 1 && !IsSquareAttackedByWhite(child, FileOf(to), RankOf(to)))
                 return true;
             if (IsBlackPawnCode(captured) && pawn != kNoSquare && pawn < 16) {
                 TChessboard& passed = NextNodeSlot(child);
@@ -136,7 +122,7 @@ bool PrunedBySweepingRook(TChessboard& node, TChessboard& child, bool probe)
         (RankOf(to) != 0 ||
             (node.parent && (to != node.lastMove.to || (!data.m_bInBlackReplyBuilder && node.lastMove.Promotion() == 0)))) &&
         BlackKingHasFlight(child, kf, kr) &&
-        (Chebyshev(to, king) > 1 || IsSquareAttackedByWhite(child, FileOf(to), RankOf(to))) && !BlackPieceReaches(child, to))
+        (KingDistance(to, king) > 1 || IsSquareAttackedByWhite(child, FileOf(to), RankOf(to))) && !BlackPieceReaches(child, to))
         child.heuristics &= ~SH_SWEEPINGWHITEROOK;
     return false;
 }
@@ -145,7 +131,7 @@ bool PrunedBySweepingRook(TChessboard& node, TChessboard& child, bool probe)
 bool TooManyFlights(TChessboard& child, int k)
 {
     const int wq = child.whiteQueenCount, wr = child.whiteRookCount;
-    const int near = Chebyshev(child.WhiteKingSquare(), child.BlackKingSquare()) <= 3 ? 1 : 0;
+    const int near = KingDistance(child.WhiteKingSquare(), child.BlackKingSquare()) <= 3 ? 1 : 0;
     if (wr + wq == 0 || WhiteOfficers(child) + near < 3)
         return BlackKingHasMoreFlightsThan(child, static_cast<uint8_t>(k));
     return BlackKingHasMoreInnerFlightsThan(child, static_cast<uint8_t>(k));

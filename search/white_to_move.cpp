@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <type_traits>
 
@@ -45,17 +45,6 @@ constexpr uint16_t kGlobalUnknown = 0xFFFF;
 constexpr int kGlobalLookBack = 13;
 constexpr auto kPauseLook = std::chrono::milliseconds(100);
 constexpr auto kLevelWaitLook = std::chrono::milliseconds(10);
-
-bool IsOfficer(PieceCode code)
-{
-    const uint8_t kind = code & KIND_MASK;
-    return code != 0 && kind != KIND_PAWN && kind != KIND_KING;
-}
-
-int Chebyshev(Square a, Square b)
-{
-    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
-}
 
 void SetNodeHeuristics(TChessboard& node, uint32_t set)
 {
@@ -163,15 +152,15 @@ bool AskGlobalRegister(TChessboard& node, TThreadAnalysisData& data, int8_t& ans
     if (v == kGlobalUnknown)
         return false;
     if (v == 0) {
-        answer = 0;
+        answer = kNodeNoMate;
     } else if (static_cast<int16_t>(v) > l) {
-        answer = 0;
+        answer = kNodeNoMate;
         if (probe && extra != 0 && v <= l + 2 * extra) {
             data.m_bQuickerMateCap = 1;
-            answer = 1;
+            answer = kNodeMate;
         }
     } else {
-        answer = 1;
+        answer = kNodeMate;
     }
     return true;
 }
@@ -211,10 +200,10 @@ bool SeaSnakeEndsHere(const TChessboard& node)
         !node.parent->parent)
         return false;
     const TMove& white = node.parent->lastMove;
-    if ((node.parent->parent->squares[white.to] & ~0x20) != BLACK_PAWN)
+    if (!IsBlackPawnCode(node.parent->parent->squares[white.to]))
         return false;
     for (int rank = RankOf(white.to); rank <= 6; ++rank)
-        if ((node.squares[MakeSquare(FileOf(white.to), rank)] & ~0x20) == BLACK_PAWN)
+        if (IsBlackPawnCode(node.squares[MakeSquare(FileOf(white.to), rank)]))
             return false;
     return HasPassedPawnNearFile(node, FileOf(white.to));
 }
@@ -431,7 +420,7 @@ bool RecedesFromBlackKing(const TChessboard& node, const TMove& move)
     if (node.squares[move.from] != WHITE_KING || IsBlackPiece(node.squares[move.to]))
         return false;
     const Square king = node.BlackKingSquare();
-    return Chebyshev(move.to, king) > Chebyshev(move.from, king);
+    return KingDistance(move.to, king) > KingDistance(move.from, king);
 }
 
 bool WantsKingBand(const TChessboard& node, const TThreadAnalysisData& data)
@@ -534,7 +523,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
     const bool probe = data.m_ucQuickerMateNesting != 0;
 
     // 1. Global register.
-    int8_t answer = 0;
+    int8_t answer = kNodeNoMate;
     if (AskGlobalRegister(node, data, answer))
         return answer;
 
@@ -552,9 +541,9 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
                         : LookupSubproblemCost(problem, l, node, node.heuristics, node.heuristicsKey)))) {
             if (a == TAggregatedTemporaryChessboardRegister::kMateWithinBound)
                 data.m_bQuickerMateCap = 1;
-            answer = a == TAggregatedTemporaryChessboardRegister::kMateWithinBound ? 1 : a;
+            answer = a == TAggregatedTemporaryChessboardRegister::kMateWithinBound ? kNodeMate : a;
             if constexpr (Logged) {
-                data.m_uiResponsibleHeuristic = answer != 0 ? ~0u : 0u;
+                data.m_uiResponsibleHeuristic = answer != kNodeNoMate ? ~0u : 0u;
                 LogResult(node, a);
             }
             return answer;
@@ -568,13 +557,13 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
         CountAnalysedPosition(node);
         if constexpr (Level2)
             problem.m_ullNodeCount.fetch_add(1, std::memory_order_relaxed);
-        return IsMateInOne(node) ? 1 : 0;
+        return IsMateInOne(node) ? kNodeMate : kNodeNoMate;
     }
 
     // 4. King-band retry.
     if (WantsKingBand(node, data) && CanRetryWithKingBandHeuristic(node)) {
         const int8_t r = RetryWithKingBand<Kind>(node);
-        if (r > 0)
+        if (r >= kNodeMate)
             return r;
     }
 
@@ -585,19 +574,19 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             data.m_ullLastProgressTick = platform::TickCount();
         }
         if (!ServeRootMoveStopList(node, data))
-            return 0;
+            return kNodeNoMate;
     }
 
     // 6. Colour-bound black bishop.
     const uint8_t colourMode = node.colourMode & CM_ONECOLOUR_MASK;
     if ((colourMode == CM_WHITEFIELDSONLY || colourMode == CM_BLACKFIELDSONLY) && node.whiteKnightCount > 0 &&
         !AreWhiteKnightsSoleGuardsNearBlackKing(node) && MatesWithColourBoundBishop<Kind>(node))
-        return 1;
+        return kNodeMate;
 
     // 7. The pass loop: one round per list, then the end of the list.
     TMoveSource src;
     if (ObtainFirstList(node, data, src) == ListOutcome::Mate)
-        return 1;
+        return kNodeMate;
     int repetitions = 0;
     bool endOfList = false;
     for (;;) {
@@ -605,16 +594,17 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             // 12. End of the list.
             if ((problem.m_ctl.State() >= CS_REQUEST && problem.m_ctl.IsFor(self)) ||
                 data.m_ucStopState.load(std::memory_order_relaxed) >= kCancelMark)
-                return 0;
-            [[maybe_unused]] int8_t logged = 0;
+                return kNodeNoMate;
+            // The result line, when it differs from the answer.
+            [[maybe_unused]] std::optional<int8_t> logged;
             if (problem.m_bQuickModeOff) {
                 if (h[l + 1] > l) {
                     h[l + 1] = std::max(h[l + 1], h[l]);
-                    answer = -3;
+                    answer = kNodeRepetition;
                 } else if (src.doubts == 0 && h[l + 1] == 0) {
                     if (!src.handed && StoreInOwnTable(node, l, false))
                         costs.Record(node, 0, 0);
-                    answer = 0;
+                    answer = kNodeNoMate;
                 } else {
                     if (!src.handed) {
                         // A no-mate bounded by a repetition keeps no cost.
@@ -625,17 +615,17 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
                             StoreInOwnTable(node, l, false);
                         }
                     }
-                    answer = src.doubts != 0 || node.heuristics != 0 ? -1 : 0;
-                    logged = -1;
+                    answer = src.doubts != 0 || node.heuristics != 0 ? kNodeUndecided : kNodeNoMate;
+                    logged = kNodeUndecided;
                 }
             } else {
                 if (repetitions != 0) {
-                    answer = -3;
+                    answer = kNodeRepetition;
                     if (node.relaxationStage == 1)
                         ++src.doubts;
                     h[l + 1] = std::max(h[l + 1], h[l]);
                 } else {
-                    answer = src.doubts != 0 ? -1 : 0;
+                    answer = src.doubts != 0 ? kNodeUndecided : kNodeNoMate;
                 }
                 if (!src.handed) {
                     if (src.doubts != 0) {
@@ -654,7 +644,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
                 }
             }
             if constexpr (Logged)
-                LogResult(node, logged != 0 ? logged : answer);
+                LogResult(node, logged.value_or(answer));
             return answer;
         }
 
@@ -668,9 +658,9 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             !problem.m_bWhiteAnalysis && (l >= 13 || (l >= 11 && (node.stateFlags & SF_MANYPIECES)))) {
             const int8_t r = Logged ? LaunchMultithreadingLevelGenericLogged(node, src.count, src.moves, useRegister)
                                     : LaunchMultithreadingLevelGeneric(node, src.count, src.moves, useRegister);
-            if (r == -3) {
+            if (r == kNodeRepetition) {
                 h[l + 1] = h[l];
-                return -3;
+                return kNodeRepetition;
             }
             if (r != kNoWorkerStarted)
                 return r;
@@ -679,7 +669,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
         // 9. Scheduler level.
         if (!Level2 && WantsSchedulerLevel(node, data, src)) {
             if (!AwaitSchedulerLevel(node, data))
-                return 0;
+                return kNodeNoMate;
             const int s = problem.m_bySchedulerLevels;
             const bool limited = played > 2 * (problem.m_byLevels + s) - 2 && src.slotLimit >= 2;
             // Without a level the moves are analysed in place below.
@@ -694,7 +684,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             // a. Control requests.
             const ControlOutcome control = ServeControl(node, data, src.moves, src.count, i);
             if (control != ControlOutcome::Go)
-                return control == ControlOutcome::AnswerOne ? 1 : 0;
+                return control == ControlOutcome::AnswerOne ? kNodeMate : kNodeNoMate;
             TMove& move = src.moves[i];
             // b. Receding king.
             if (node.relaxationStage == 1 && (node.heuristics & SH_DONTRECEDEBLACKKING) &&
@@ -714,7 +704,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
                 h[l + 1] = std::max(h[l + 1], repeated);
                 ++repetitions;
                 if constexpr (Logged)
-                    LogResult(child, -3);
+                    LogResult(child, kNodeRepetition);
                 continue;
             }
             // e. Heuristic filters.
@@ -722,7 +712,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
                 ++src.doubts;
                 if constexpr (Logged) {
                     data.m_uiResponsibleHeuristic = pruned;
-                    LogResult(child, -1);
+                    LogResult(child, kNodeUndecided);
                 }
                 continue;
             }
@@ -732,12 +722,12 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             const bool kingBand = WantsKingBand(node, data) && IsKingBandPassWanted(child);
             const int8_t r = AnswerBlack<Kind>(child, kingBand);
             // g. The child's answer.
-            if (r == -1) {
+            if (r == kNodeUndecided) {
                 ++src.doubts;
-            } else if (r <= -3) {
+            } else if (IsRepetitionAnswer(r)) {
                 h[l + 1] = std::max(h[l + 1], h[l]);
                 ++repetitions;
-            } else if (r >= 1) {
+            } else if (r >= kNodeMate) {
                 // h. Mate.
                 costs.DropWorkBeforeMatingMove();
                 if (node.heuristics & SH_ZUGZWANGTRIANGLES)
@@ -748,8 +738,8 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
                 if (StoreInOwnTable(node, length, true))
                     costs.Record(node, 0, 0);
                 if constexpr (Logged)
-                    LogResult(child, 1);
-                return 1;
+                    LogResult(child, kNodeMate);
+                return kNodeMate;
             }
         }
 

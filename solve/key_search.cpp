@@ -207,7 +207,7 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
         if (MakeWhiteMove(child, move) == kMoveRefused)
             continue;
         CountAnalysedPosition(child);
-        const bool mates = AnalyzeBlackToMove(child) == 1;
+        const bool mates = AnalyzeBlackToMove(child) == kNodeMate;
         // A "no" reached under a stop is no verdict; a mate found is.
         if (!mates && stopped()) {
             result.timedOut = true;

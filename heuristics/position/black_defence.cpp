@@ -1,8 +1,5 @@
 #include "heuristics/position/black_defence.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 #include "board/attacks.h"
 #include "board/reach.h"
 
@@ -12,6 +9,6 @@ bool IsSquareDefendedByBlackWithoutPiece(TChessboard& node, int file, int rank, 
     uint8_t found[1];
     if (FindBlackPieceReaching(node, file, rank, found))
         return true;
-    const int distance = std::max(std::abs(file - node.blackKingFile), std::abs(rank - node.blackKingRank));
+    const int distance = KingDistance(file, rank, node.blackKingFile, node.blackKingRank);
     return distance == 1 && !IsSquareAttackedByWhite(node, file, rank);
 }

@@ -1,6 +1,5 @@
 #include "heuristics/position/last_moved_piece.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "board/attacks.h"
@@ -8,11 +7,6 @@
 #include "heuristics/setup/square_safety.h"
 
 namespace {
-
-int KingDistance(Square a, Square b)
-{
-    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
-}
 
 // The piece the parent held on the last move's target; 0 for a quiet move or a root.
 PieceCode CapturedPiece(const TChessboard& node)

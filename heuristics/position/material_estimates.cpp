@@ -1,17 +1,11 @@
 #include "heuristics/position/material_estimates.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "board/attacks.h"
 #include "board/reach.h"
 
 namespace {
-
-int KingDistance(Square a, Square b)
-{
-    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
-}
 
 // Black takes the piece on (file, rank): the king where White does not defend, or another piece.
 bool CanBlackTake(const TChessboard& node, int file, int rank)

@@ -24,8 +24,6 @@ constexpr uint8_t kEdgeDistance[8] = {0, 1, 2, 3, 3, 2, 1, 0};
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
-int KingDistance(int f1, int r1, int f2, int r2) { return std::max(std::abs(f1 - f2), std::abs(r1 - r2)); }
-
 int WhiteOfficers(const TChessboard& n)
 {
     return n.whiteQueenCount + n.whiteRookCount + n.whiteBishopCount + n.whiteKnightCount;
@@ -37,8 +35,6 @@ int BlackOfficers(const TChessboard& n)
 }
 
 bool IsBlackMan(PieceCode c) { return IsBlackPiece(c) && (c & KIND_MASK) != KIND_KING; }
-
-bool IsBlackPawnCode(PieceCode c) { return IsBlackPiece(c) && (c & KIND_MASK) == KIND_PAWN; }
 
 bool IsOnEdge(int file, int rank) { return file == 0 || file == 7 || rank == 0 || rank == 7; }
 

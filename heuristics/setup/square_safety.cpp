@@ -1,15 +1,12 @@
 #include "heuristics/setup/square_safety.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 #include "board/attacks.h"
 #include "board/reach.h"
 
 bool CanWhiteOccupySquareSafely(TChessboard& node, int file, int rank)
 {
     // 1. The white king takes or occupies an unattacked square within its reach.
-    const int kingDistance = std::max(std::abs(file - node.whiteKingFile), std::abs(rank - node.whiteKingRank));
+    const int kingDistance = KingDistance(file, rank, node.whiteKingFile, node.whiteKingRank);
     if (kingDistance <= 1 && !IsSquareAttackedByBlack(node, file, rank))
         return true;
     // 2. The other white pieces that can capture there.
@@ -27,5 +24,5 @@ bool CanWhiteOccupySquareSafely(TChessboard& node, int file, int rank)
         return false;
     }
     // 5-6. Next to the black king the square counts as unsafe: no guard count decides it here.
-    return std::max(std::abs(file - node.blackKingFile), std::abs(rank - node.blackKingRank)) != 1;
+    return KingDistance(file, rank, node.blackKingFile, node.blackKingRank) != 1;
 }

@@ -1,8 +1,5 @@
 #include "search/probes/bounded_forced_mate.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 #include "board/attacks.h"
 #include "board/movegen.h"
 #include "board/reach.h"
@@ -21,10 +18,6 @@ namespace {
 constexpr uint16_t kMateSearchHalfMoves = 7;
 // A White move, a Black reply and White's mate in one.
 constexpr uint16_t kStageHalfMoves = 3;
-
-int KingSteps(Square a, Square b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
-
-bool IsBlackOfficer(PieceCode c) { return IsBlackPiece(c) && (c & KIND_MASK) >= KIND_BISHOP; }
 
 TChessboard& CutToMateSearch(TChessboard& node)
 {
@@ -46,7 +39,7 @@ bool IsCheckingPawnTakenByKing(TChessboard& reply, const TMove& move, TSquareLis
 {
     const Square to = move.to;
     const PieceCode pawn = reply.squares[to];
-    if (reply.whiteKingCheck != to || !IsBlackPiece(pawn) || (pawn & KIND_MASK) != KIND_PAWN)
+    if (reply.whiteKingCheck != to || !IsBlackPawnCode(pawn))
         return false;
     const int file = FileOf(to), rank = RankOf(to);
     if (IsSquareAttackedByBlack(reply, file, rank))
@@ -117,7 +110,7 @@ bool WinsByCapture(TChessboard& node, TSquareList* kingSquares, const TSeaSnakeR
         if (!pursued && tookOfficer) {
             const int file = FileOf(move.to), rank = RankOf(move.to);
             const bool kingCannotRetake =
-                KingSteps(move.to, child.BlackKingSquare()) > 1 || IsSquareAttackedByWhite(child, file, rank);
+                KingDistance(move.to, child.BlackKingSquare()) > 1 || IsSquareAttackedByWhite(child, file, rank);
             uint8_t reacher;
             pursued = kingCannotRetake && !FindBlackPieceReaching(child, file, rank, &reacher);
         }

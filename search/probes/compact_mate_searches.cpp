@@ -88,7 +88,7 @@ bool FindMateWithin(TChessboard& node)
         int t = GenerateAllBlackMoves(child, replies);
         t = ForOrdering ? BuildBlackReplyListBasicVerified(child, t, replies)
                         : BuildBlackReplyListBasic(child, t, replies);
-        if (t < 0) {
+        if (IsReplyListVerdict(t)) {
             verdict = true;
             continue;
         }

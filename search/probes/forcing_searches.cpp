@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdlib>
 
 #include "board/attacks.h"
 #include "board/checks.h"
@@ -38,7 +37,6 @@ bool HasBlackOfficer(const TChessboard& board)
     return board.blackQueenCount + board.blackRookCount + board.blackBishopCount + board.blackKnightCount > 0;
 }
 
-
 // Restores the node's heuristic set and key on every way out.
 class HeuristicsRestorer {
 public:
@@ -62,7 +60,7 @@ private:
 bool IsCheckingPieceSafe(const TChessboard& child, Square to)
 {
     const int f = FileOf(to), r = RankOf(to);
-    const bool near = std::max(std::abs(f - child.blackKingFile), std::abs(r - child.blackKingRank)) <= 1;
+    const bool near = KingDistance(f, r, child.blackKingFile, child.blackKingRank) <= 1;
     if (near && !IsSquareAttackedByWhite(child, f, r))
         return false;
     uint8_t found = 0;

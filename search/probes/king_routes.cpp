@@ -17,11 +17,6 @@ namespace {
 constexpr uint8_t kOnCurrentPath = 254;
 constexpr auto kPausePoll = std::chrono::milliseconds(100);
 
-inline int KingDistance(Square a, Square b)
-{
-    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
-}
-
 inline bool OnPath(const uint8_t* path, int count, Square s)
 {
     return std::find(path, path + count, s) != path + count;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include "board/evasions.h"
@@ -151,7 +150,7 @@ bool SecondChance(const TChessboard& node, const TChessboard& child, TChessboard
     if (!tookLastQueen && !LastMoveCapturedBlackOfficer(child))
         return false;
     const int kingsNear =
-        std::max(std::abs(g.whiteKingFile - g.blackKingFile), std::abs(g.whiteKingRank - g.blackKingRank)) <= 3;
+        KingDistance(g.whiteKingFile, g.whiteKingRank, g.blackKingFile, g.blackKingRank) <= 3;
     const int blackOfficers = BlackOfficers(g);
     if (g.whiteRookCount + g.whiteQueenCount == 0 || WhiteOfficers(g) + kingsNear < 3 ||
         !(blackOfficers == 0 || (blackOfficers == 1 && !BlackOfficerCanMove(g))))
@@ -161,7 +160,7 @@ bool SecondChance(const TChessboard& node, const TChessboard& child, TChessboard
         g.heuristics |= SH_SKIPWORSTWHITEMOVES;
     g.heuristicsKey = ComputeHeuristicsKey(g);
     int8_t r = AnalyzeWhiteToMove(g, true);
-    if (r <= 0 && (g.heuristics & kBandHeuristics)) {
+    if (r <= kNodeNoMate && (g.heuristics & kBandHeuristics)) {
         g.heuristics = (g.heuristics & ~kBandHeuristics) | SH_DONTLETPROMOTEDFIGUREMOVE | SH_SAVEQUEENROOK;
         int added = -1;
         if (blackOfficers > 0) {
@@ -177,7 +176,7 @@ bool SecondChance(const TChessboard& node, const TChessboard& child, TChessboard
         if (added >= 0)
             RemoveBlockedFigure(g, static_cast<uint8_t>(added));
     }
-    return r > 0;
+    return r >= kNodeMate;
 }
 
 // The node searched without heuristics for the scope's length; its set and key come back on
@@ -316,7 +315,7 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
         int replyCount = ChecksOnly ? GenerateBlackCheckEvasions(child, replies) : GenerateAllBlackMoves(child, replies);
         if (replyCount >= 2 && h >= 4) {
             replyCount = BuildBlackReplyList(child, replyCount, replies);
-            if (replyCount < 0)
+            if (IsReplyListVerdict(replyCount))
                 continue;
         }
         TShownMoves shownReplies(data, child.halfMovesLeft);

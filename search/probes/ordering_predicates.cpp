@@ -1,6 +1,5 @@
 #include "search/probes/ordering_predicates.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "board/attack_sets.h"
@@ -47,7 +46,7 @@ bool DoesBlackMoveAbandonPromotionGuard(TChessboard& node, const TMove& move, Sq
         for (int i = 0; i < count; ++i)
             if ((guards[i] & ReachSquareMask) != move.from)
                 return false;
-        const bool kingNext = std::max(std::abs(pf - node.blackKingFile), std::abs(pr - node.blackKingRank)) == 1;
+        const bool kingNext = KingDistance(pf, pr, node.blackKingFile, node.blackKingRank) == 1;
         if (kingNext && !IsSquareAttackedByWhiteScan(node, pf, pr))
             return false;
     }
@@ -94,7 +93,7 @@ bool DoesWhiteMoveCoverSquareSafely(TChessboard& node, Square s, const TMove& mo
     const int tf = FileOf(move.to), tr = RankOf(move.to);
     if (!IsSquareAttackedByWhite(child, sf, sr) || IsSquareAttackedByBlackExceptKing(child, tf, tr))
         return false;
-    if (std::max(std::abs(tf - child.blackKingFile), std::abs(tr - child.blackKingRank)) == 1 &&
+    if (KingDistance(tf, tr, child.blackKingFile, child.blackKingRank) == 1 &&
         !IsSquareAttackedByWhite(child, tf, tr))
         return false;
 
@@ -115,7 +114,7 @@ bool DoesWhiteMoveCoverSquareSafely(TChessboard& node, Square s, const TMove& mo
             return false;
         if (IsSquareAttackedByBlackExceptKing(grandchild, sf, sr))
             return false;
-        if (std::max(std::abs(sf - grandchild.blackKingFile), std::abs(sr - grandchild.blackKingRank)) == 1 &&
+        if (KingDistance(sf, sr, grandchild.blackKingFile, grandchild.blackKingRank) == 1 &&
             !IsSquareAttackedByWhite(grandchild, sf, sr))
             return false;
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdlib>
 #include <cstring>
 
 #include "board/attacks.h"
@@ -26,8 +25,6 @@ constexpr int8_t kOrderedHalfMoves = 11;
 // From this many half-moves allowed on, a reply may also be settled by the quick register probe.
 constexpr int8_t kQuickProbeHalfMoves = 4;
 
-int KingSteps(Square a, Square b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
-
 bool SameSquares(const TChessboard& node, const uint8_t (&target)[64])
 {
     return std::memcmp(node.squares, target, 64) == 0;
@@ -37,7 +34,7 @@ bool SameSquares(const TChessboard& node, const uint8_t (&target)[64])
 // covers the square) and no other Black piece reaches it.
 bool IsQueenSafe(const TChessboard& node, Square q)
 {
-    if (KingSteps(q, node.BlackKingSquare()) <= 1 && !IsSquareAttackedByWhite(node, FileOf(q), RankOf(q)))
+    if (KingDistance(q, node.BlackKingSquare()) <= 1 && !IsSquareAttackedByWhite(node, FileOf(q), RankOf(q)))
         return false;
     uint8_t reacher;
     return !FindBlackPieceReaching(node, FileOf(q), RankOf(q), &reacher);
@@ -144,8 +141,8 @@ bool BlackTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const ui
         if (reply.from >= 56 && node.squares[reply.from - 8] == WHITE_PAWN)
             continue;
         // b. Quiet pawn moves far from the king do not matter here.
-        if ((node.squares[reply.from] & KIND_MASK) == KIND_PAWN && !inCheck && KingSteps(reply.from, king) >= 3 &&
-            KingSteps(reply.to, king) >= 3)
+        if ((node.squares[reply.from] & KIND_MASK) == KIND_PAWN && !inCheck && KingDistance(reply.from, king) >= 3 &&
+            KingDistance(reply.to, king) >= 3)
             continue;
         // c.
         TChessboard& child = NextNodeSlot(node);

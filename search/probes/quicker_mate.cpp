@@ -117,7 +117,7 @@ bool RunQuickerMatePasses(TChessboard& node, uint8_t level, int limit)
         node = saved;
         // 6.7.
         AfterQuickerMatePass(data, level, h, i);
-        if (r > 0)
+        if (r >= kNodeMate)
             return true;
     }
     return false;

@@ -27,12 +27,6 @@ int BlackOfficers(const TChessboard& b)
 {
     return b.blackQueenCount + b.blackRookCount + b.blackBishopCount + b.blackKnightCount;
 }
-bool IsWhiteOfficer(PieceCode c)
-{
-    const uint8_t kind = c & KIND_MASK;
-    return IsWhitePiece(c) && kind != KIND_PAWN && kind != KIND_KING;
-}
-int Distance(int f1, int r1, int f2, int r2) { return std::max(std::abs(f1 - f2), std::abs(r1 - r2)); }
 
 // The piece on `square` of the child cannot be taken there: the Black king is not beside it or
 // White covers it, and no other Black piece reaches it.
@@ -115,7 +109,7 @@ bool WasFreeCaptureSinceRoot(const TChessboard& node, const TMove& move)
     const int f = FileOf(move.to), r = RankOf(move.to);
     uint8_t found;
     const bool byPiece = FindBlackPieceReaching(*root, f, r, &found);
-    const bool byKing = Distance(f, r, root->blackKingFile, root->blackKingRank) == 1 && !IsSquareAttackedByWhite(*root, f, r);
+    const bool byKing = KingDistance(f, r, root->blackKingFile, root->blackKingRank) == 1 && !IsSquareAttackedByWhite(*root, f, r);
     return !byPiece && !byKing;
 }
 
@@ -233,7 +227,7 @@ bool QuickerMateProbe(TChessboard& node)
         count += GenerateWhitePieceMoves(node, s, moves + count);
     }
     const int kf = node.blackKingFile, kr = node.blackKingRank;
-    auto isNear = [&](int f, int r) { return Distance(f, r, kf, kr) <= 3 || LineObstructionToBlackKing(node, f, r) <= 2; };
+    auto isNear = [&](int f, int r) { return KingDistance(f, r, kf, kr) <= 3 || LineObstructionToBlackKing(node, f, r) <= 2; };
     for (int i = 0; i < count; ++i) {
         const int ff = FileOf(moves[i].from), fr = RankOf(moves[i].from);
         const int tf = FileOf(moves[i].to), tr = RankOf(moves[i].to);

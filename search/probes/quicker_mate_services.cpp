@@ -1,7 +1,6 @@
 #include "search/probes/quicker_mate_services.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "board/checks.h"
 #include "board/make_move.h"
@@ -65,7 +64,7 @@ uint8_t AddSafeThreateningCaptures(TChessboard& /*node*/, Square /*square*/, uin
 // obstructed.
 uint8_t LineObstructionToBlackKing(const TChessboard& node, int file, int rank)
 {
-    const int distance = std::max(std::abs(file - node.blackKingFile), std::abs(rank - node.blackKingRank));
+    const int distance = KingDistance(file, rank, node.blackKingFile, node.blackKingRank);
     return distance <= 2 ? 0 : 255;
 }
 

@@ -1,7 +1,6 @@
 #include "search/probes/sea_snake.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "board/attacks.h"
@@ -11,11 +10,6 @@
 #include "search/probes/white_king_probes.h"
 
 namespace {
-
-inline int KingDistance(Square a, Square b)
-{
-    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
-}
 
 bool CanKingTakeSquareBySearch(TChessboard& node, int file, int rank, const TSeaSnakeRecord& record)
 {
