@@ -63,49 +63,10 @@ void SetNodeHeuristics(TChessboard& node, uint32_t set)
     node.heuristicsKey = ComputeHeuristicsKey(node);
 }
 
-// The move into `n` (which has a parent) moved a pawn or took a man.
-bool IsIrreversible(const TChessboard& n)
-{
-    const TChessboard& before = *n.parent;
-    const TMove& m = n.lastMove;
-    return (before.squares[m.from] & KIND_MASK) == KIND_PAWN || before.squares[m.to] != 0;
-}
-
-struct TRepetition {
-    const TChessboard* earlier;  // null: none
-    uint16_t cycle;              // parent links from the position searched from
-};
-
-// An earlier position of the line with the same side to move and the same squares as `from`
-// (and the same Black castling rights), with only reversible moves in between; the first at four
-// half-moves or more above it.
-TRepetition FindEarlierEqualPosition(const TChessboard& from)
-{
-    const TChessboard* k = &from;
-    for (uint16_t links = 2;; links += 2) {
-        if (!k->parent || !k->parent->parent || IsIrreversible(*k) || IsIrreversible(*k->parent))
-            return {nullptr, 0};
-        k = k->parent->parent;
-        if (links < 4 || std::memcmp(from.squares, k->squares, 64) != 0)
-            continue;
-        if (BlackCastlingRights(*k) != BlackCastlingRights(from))
-            continue;
-        return {k, links};
-    }
-}
-
-// The earlier position counts for repetitions: same parity, within the ceiling, not 0.
-bool CountsForRepetition(const TChessboard& earlier, const TChessboard& from)
-{
-    const uint16_t a = earlier.halfMovesLeft;
-    return ((a ^ from.halfMovesLeft) & 1) == 0 && a != 0 &&
-        static_cast<int>(a) <= from.problem->m_shOriginalPlies;
-}
-
 // Step 10d: 0 when the move is analysed, else the half-moves left of the repeated position.
 uint16_t RepetitionHorizon(const TChessboard& node, const TChessboard& child, bool inQuickerMateProbe)
 {
-    const TRepetition found = FindEarlierEqualPosition(child);
+    const TEarlierPosition found = FindEarlierEqualPosition(child);
     if (!found.earlier || !CountsForRepetition(*found.earlier, child))
         return 0;
     const uint16_t a = found.earlier->halfMovesLeft;
@@ -116,11 +77,11 @@ uint16_t RepetitionHorizon(const TChessboard& node, const TChessboard& child, bo
         return 0;
     if (l >= 16)
         return a;
-    const int cycle = inQuickerMateProbe ? found.cycle : a - child.halfMovesLeft;
+    const int cycle = inQuickerMateProbe ? found.links : a - child.halfMovesLeft;
     if (cycle <= 4 && !inQuickerMateProbe)
         return a;
     // A longer cycle counts only when the repeated position occurred earlier still.
-    const TRepetition again = FindEarlierEqualPosition(*found.earlier);
+    const TEarlierPosition again = FindEarlierEqualPosition(*found.earlier);
     return again.earlier && CountsForRepetition(*again.earlier, *found.earlier) ? a : 0;
 }
 
