@@ -44,8 +44,12 @@ void TSearchControl::SendRequest(uint16_t level, int16_t thread, uint8_t mode)
     // A request never replaces a stop: the stop would be lost when the request is served.
     if (current >= CS_STOP)
         return;
-    m_bySavedState.store(current, std::memory_order_relaxed);
-    m_shSavedThread.store(m_shThread.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    // Over a pending request the saved pair is that of the state before it: saving state 2 would
+    // make the withdrawal bring a request back, which the loop would serve again and again.
+    if (current != CS_REQUEST) {
+        m_bySavedState.store(current, std::memory_order_relaxed);
+        m_shSavedThread.store(m_shThread.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    }
     m_shThread.store(thread, std::memory_order_relaxed);
     m_shRequestPly.store(level, std::memory_order_relaxed);
     m_byRequestMode.store(mode, std::memory_order_relaxed);

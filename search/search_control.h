@@ -58,7 +58,9 @@ public:
     bool RaiseState(uint8_t state, int16_t thread);
     // Under the flag: a stop of every thread, whatever the current state.
     void StopAll();
-    // Under the flag: save the current pair, then store target, level, mode and state 2.
+    // Under the flag: save the current pair, then store target, level, mode and state 2. Over a
+    // request not yet served, the pair saved for it stays: a request is always withdrawn to the
+    // state before requests (0 or 1), never to another request.
     void SendRequest(uint16_t level, int16_t thread, uint8_t mode);
     // Under the flag: while no stop is in force, put the saved pair back and answer true;
     // during a stop answer false (the caller releases and tries again, or leaves).

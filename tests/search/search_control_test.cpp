@@ -316,3 +316,20 @@ TEST(TSearchControl, ConcurrentWritersLeaveAConsistentBlock)
     EXPECT_EQ(ctl.m_bSpin.load(), 0);
     EXPECT_TRUE(ctl.IsStopAll());
 }
+
+// A second request before the first was served keeps the pair saved for the first (Part
+// 13.102's transitions: 0 or 1 -> 2 -> the saved state). Saving state 2 would make the
+// withdrawal bring back a request that the loop serves again without end.
+TEST(TSearchControl, SecondRequestKeepsTheFirstSavedPair)
+{
+    TSearchControl ctl;
+    ASSERT_TRUE(ctl.SetState(CS_PAUSE, 6));
+    ctl.SendRequest(7, 2, RQ_SKIP);
+    ctl.SendRequest(9, 3, RQ_SWAP_WITH_NEXT);
+    TSearchControlState s = ctl.Snapshot();
+    EXPECT_EQ(s.state, CS_REQUEST);
+    EXPECT_EQ(s.thread, 3);
+    EXPECT_EQ(s.requestLevel, 9);
+    EXPECT_EQ(s.savedState, CS_PAUSE);
+    EXPECT_EQ(s.savedThread, 6);
+}
