@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
+#include <optional>
 #include <thread>
 #include <type_traits>
 
@@ -29,6 +29,7 @@
 #include "search/known_moves.h"
 #include "search/mate_in_one.h"
 #include "search/moves_log.h"
+#include "search/search_control.h"
 #include "search/subproblem_costs.h"
 #include "search/white_move_filters.h"
 #include "threads/multithreading_level.h"
@@ -43,7 +44,6 @@ constexpr uint32_t kMiddleGroupIncremental =
     SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETFIGUREUNBLOCK | SH_DONTLETKINGOUTOFBAND_TWO | SH_DONTLETKINGOUTOFBAND;
 constexpr uint16_t kGlobalUnknown = 0xFFFF;
 constexpr int kGlobalLookBack = 13;
-constexpr auto kPauseLook = std::chrono::milliseconds(100);
 constexpr auto kLevelWaitLook = std::chrono::milliseconds(10);
 
 bool IsOfficer(PieceCode code)
@@ -341,49 +341,28 @@ bool AwaitSchedulerLevel(const TChessboard& node, const TThreadAnalysisData& dat
     return !IsCancelled(node, data);
 }
 
-enum class ControlOutcome : uint8_t { Go, AnswerZero, AnswerOne };
-
-// Step 10a, served before move `i`: pause, stop and steering. A request at or above the node's
-// level reorders the list and moves `i` back to the interrupted move.
-ControlOutcome ServeControl(TChessboard& node, TThreadAnalysisData& data, TMove* moves, uint8_t count, int& i)
+// Step 10a, served before move `i`: pause, stop and steering (Part 13.102, the generic loops).
+// A request at or below the node's level reorders the list and moves `i` back to the interrupted
+// move. Nothing when the loop goes on; else the node's answer: 1 for a request one level above
+// (the Black loop there counts its reply as answered), 0 for every other way out.
+std::optional<int8_t> ServeControl(TChessboard& node, TThreadAnalysisData& data, TMove* moves, uint8_t count, int& i)
 {
-    TSearchControl& control = node.problem->m_ctl;
-    const int16_t self = data.m_shThreadNumber;
-    const uint16_t l = node.halfMovesLeft;
-    for (;;) {
-        const uint8_t state = control.State();
-        if (state == CS_RUN || !control.IsFor(self))
-            return ControlOutcome::Go;
-        if (state >= CS_STOP)
-            return ControlOutcome::AnswerZero;
-        if (state == CS_PAUSE) {
-            std::this_thread::sleep_for(kPauseLook);
-            continue;
-        }
-        const uint16_t ply = control.RequestLevel();
-        if (l < ply)
-            return ply - l == 1 ? ControlOutcome::AnswerOne : ControlOutcome::AnswerZero;
-        const uint8_t mode = control.RequestMode();
-        if (mode != RQ_SKIP && i > 0) {
-            const TMove interrupted = moves[i - 1];
-            if (mode == RQ_SWAP_WITH_NEXT) {
-                moves[i - 1] = moves[i];
-                moves[i] = interrupted;
-            } else {
-                std::memmove(moves + i - 1, moves + i, sizeof(TMove) * static_cast<size_t>(count - i));
-                moves[count - 1] = interrupted;
-            }
-            --i;
-            data.m_aucPlyMoveCount[l].store(count, std::memory_order_relaxed);
-            data.m_apPlyMoves[l].store(moves, std::memory_order_relaxed);
-            data.m_aucPlyMoveIndex[l].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
-        }
-        while (!control.TryRestoreSavedPair()) {
-            if (IsCancelled(node, data))
-                return ControlOutcome::AnswerZero;
-            std::this_thread::yield();
-        }
+    const TControlReader reader{data.m_shThreadNumber, node.halfMovesLeft, &data.m_ucStopState, kPausePollGeneric};
+    switch (node.problem->m_ctl.CheckMoveLoop(reader, moves, count, i)) {
+    case TControlCheck::Go: return std::nullopt;
+    case TControlCheck::Reordered: {
+        const uint16_t l = node.halfMovesLeft;
+        data.m_aucPlyMoveCount[l].store(count, std::memory_order_relaxed);
+        data.m_apPlyMoves[l].store(moves, std::memory_order_relaxed);
+        data.m_aucPlyMoveIndex[l].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
+        return std::nullopt;
     }
+    case TControlCheck::RequestOneAbove: return 1;
+    case TControlCheck::Stopped:
+    case TControlCheck::RequestFurtherAbove:
+    case TControlCheck::StoppedWhileWithdrawing: return 0;
+    }
+    return 0;
 }
 
 // Step 10b: a white king move away from the black king onto a square without a black man.
@@ -653,9 +632,8 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
         for (int i = 0; i < src.count; ++i) {
             costs.StampMoveStart();
             // a. Control requests.
-            const ControlOutcome control = ServeControl(node, data, src.moves, src.count, i);
-            if (control != ControlOutcome::Go)
-                return control == ControlOutcome::AnswerOne ? 1 : 0;
+            if (const std::optional<int8_t> answer = ServeControl(node, data, src.moves, src.count, i))
+                return *answer;
             TMove& move = src.moves[i];
             // b. Receding king.
             if (node.relaxationStage == 1 && (node.heuristics & SH_DONTRECEDEBLACKKING) &&
