@@ -8,11 +8,21 @@
 namespace {
 
 // The move into `node` (which has a parent) is reversible: no pawn on its destination, and the
-// destination was empty before. Pawn moves, captures and null moves are not.
+// destination was empty before. Pawn moves, captures and null moves are not. (A promotion
+// passes, but no earlier position can equal one with a pawn fewer and nothing taken.)
 bool IsReversible(const TChessboard& node)
 {
     const Square to = node.lastMove.to;
     return (node.squares[to] & 0x3F) != KIND_PAWN && node.parent->squares[to] == 0;
+}
+
+// Every square equal, or empty in the node where the older position held a black piece.
+bool MatchesOlderPosition(const TChessboard& node, const TChessboard& older)
+{
+    for (int s = 0; s < 64; ++s)
+        if (node.squares[s] != older.squares[s] && !(node.squares[s] == 0 && IsBlackPiece(older.squares[s])))
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -33,21 +43,50 @@ uint8_t BlackCastlingRights(const TChessboard& node)
     return rights;
 }
 
+TEarlierPosition FindEarlierEqualPosition(const TChessboard& from)
+{
+    return WalkLineInPairs(
+        from,
+        [](const TChessboard& later, const TChessboard& middle) { return IsReversible(later) && IsReversible(middle); },
+        [&from](const TChessboard& earlier, uint16_t links) {
+            return links >= 4 && std::memcmp(from.squares, earlier.squares, 64) == 0 &&
+                BlackCastlingRights(earlier) == BlackCastlingRights(from);
+        });
+}
+
+bool CountsForRepetition(const TChessboard& earlier, const TChessboard& from)
+{
+    const uint16_t a = earlier.halfMovesLeft;
+    return ((a ^ from.halfMovesLeft) & 1) == 0 && a != 0 && static_cast<int>(a) <= from.problem->m_shOriginalPlies;
+}
+
 bool RepeatsEarlierPosition(const TChessboard& child)
 {
-    const TChessboard* k = &child;
-    for (int steps = 1;; ++steps) {
-        if (!k->parent || !k->parent->parent)
-            return false;
-        if (!IsReversible(*k) || !IsReversible(*k->parent))
-            return false;
-        k = k->parent->parent;
-        if (steps < 2 || std::memcmp(child.squares, k->squares, 64) != 0)
-            continue;
-        if (BlackCastlingRights(*k) != BlackCastlingRights(child))
-            continue;
-        // The earlier position counts only with the same side to move and within this run.
-        return ((k->halfMovesLeft ^ child.halfMovesLeft) & 1) == 0 &&
-            k->halfMovesLeft <= child.problem->m_shOriginalPlies && k->halfMovesLeft != 0;
-    }
+    const TEarlierPosition found = FindEarlierEqualPosition(child);
+    return found.earlier && CountsForRepetition(*found.earlier, child);
+}
+
+bool IsRepeatedInLine(const TChessboard& node, int pairs)
+{
+    if (node.taskHalfMoves - node.halfMovesLeft < 2 * pairs || !node.parent || node.whiteKnightCount == 0)
+        return false;
+    int seen = 0, whiteCaptures = 0, knightMoves = 0;
+    const TEarlierPosition found = WalkLineInPairs(
+        node,
+        [&](const TChessboard& afterBlack, const TChessboard& afterWhite) {
+            // Black captured nothing, and White's move before gave check.
+            if (afterWhite.squares[afterBlack.lastMove.to] != 0 || !IsCheckCode(afterWhite.blackKingCheck))
+                return false;
+            ++seen;
+            const Square whiteTarget = afterWhite.lastMove.to;
+            if (afterWhite.parent->squares[whiteTarget] != 0)
+                ++whiteCaptures;
+            if (afterWhite.squares[whiteTarget] == WHITE_KNIGHT)
+                ++knightMoves;
+            return true;
+        },
+        [&](const TChessboard& pairStart, uint16_t) {
+            return seen >= pairs && whiteCaptures > 0 && knightMoves > 0 && MatchesOlderPosition(node, pairStart);
+        });
+    return found.earlier != nullptr;
 }

@@ -1,13 +1,55 @@
 #pragma once
-// Repetition test after a white move, on the parent chain alone.
+// Repetition tests on the parent chain of a line. They share one walk (WalkLineInPairs): back up
+// the line two half-moves at a time, each step allowed or refused by its two moves, comparing
+// the walk's start with the position at the top of each step.
 
 #include <cstdint>
 
 #include "board/chessboard.h"
 
+// A position found by a walk: the earlier node (null when none) and the number of parent links
+// from the walk's start to it.
+struct TEarlierPosition {
+    const TChessboard* earlier;
+    uint16_t links;
+};
+
+// From `from` back up the line two half-moves at a time. A step needs the node's parent and
+// grandparent and `pairAllowed(later, middle)` for the moves into `later` and into its parent
+// `middle`; a missing node or a refused pair ends the walk with none. `matches(earlier, links)`
+// is asked of the grandparent reached by each step; the first that matches is answered.
+template <typename PairAllowed, typename Matches>
+TEarlierPosition WalkLineInPairs(const TChessboard& from, PairAllowed&& pairAllowed, Matches&& matches)
+{
+    const TChessboard* k = &from;
+    for (uint16_t links = 2;; links += 2) {
+        const TChessboard* middle = k->parent;
+        if (!middle || !middle->parent || !pairAllowed(*k, *middle))
+            return {nullptr, 0};
+        k = middle->parent;
+        if (matches(*k, links))
+            return {k, links};
+    }
+}
+
 // Black's castling rights of a node, derived from the line: 2 for a8, 1 for h8, 0 without the
 // king at home in the node and in the thread's root node.
 uint8_t BlackCastlingRights(const TChessboard& node);
-// The child after a white move repeats an earlier position of the current run (same squares
-// and Black castling rights, same side to move, since the last irreversible move).
+
+// The same position earlier in the line (Part 15.104, Part 3.101 step 10d): the same squares
+// and Black castling rights, the same side to move, four or more half-moves up, with neither a
+// pawn move nor a capture in between. The first such position, whether it counts or not.
+TEarlierPosition FindEarlierEqualPosition(const TChessboard& from);
+// An earlier position found for `from` counts for repetitions: the same parity of half-moves
+// left, not 0, and within the problem's repetition ceiling (m_shOriginalPlies).
+bool CountsForRepetition(const TChessboard& earlier, const TChessboard& from);
+// The position after a move repeats one that counts: FindEarlierEqualPosition and
+// CountsForRepetition together.
 bool RepeatsEarlierPosition(const TChessboard& child);
+
+// A different question (Part 0.1, for the FindForcedMate checks): a node after a Black move
+// repeats an older position of a run of at least `pairs` move pairs in which every White move
+// gave check and Black captured nothing, with at least one White capture and one White knight
+// move. A square emptied by White's captures still matches; castling, parity and the ceiling
+// are not looked at, and the walk starts at the first pair.
+bool IsRepeatedInLine(const TChessboard& node, int pairs);

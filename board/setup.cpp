@@ -208,15 +208,6 @@ bool CameFromBlackPawnIn(const TChessboard& node, uint8_t square)
     return false;
 }
 
-// Every square equal, or empty in the node where the older position held a black piece.
-bool MatchesOlderPosition(const TChessboard& node, const TChessboard& older)
-{
-    for (int s = 0; s < 64; ++s)
-        if (node.squares[s] != older.squares[s] && !(node.squares[s] == 0 && IsBlackPiece(older.squares[s])))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 bool SetUpPosition(TChessboard& board, bool clearState)
@@ -302,30 +293,6 @@ bool CameFromBlackPawnRecently(const TChessboard& node, uint8_t square)
 bool CameFromBlackPawnUnlessAfterQueenCapture(const TChessboard& node, uint8_t square)
 {
     return CameFromBlackPawnIn<true>(node, square);
-}
-
-bool IsRepeatedInLine(const TChessboard& node, int pairs)
-{
-    if (node.taskHalfMoves - node.halfMovesLeft < 2 * pairs || !node.parent || node.whiteKnightCount == 0)
-        return false;
-    int seen = 0, whiteCaptures = 0, knightMoves = 0;
-    for (const TChessboard* afterBlack = &node;;) {
-        const TChessboard* afterWhite = afterBlack->parent;
-        if (!afterWhite || afterWhite->squares[afterBlack->lastMove.to] != 0)
-            return false;  // line start, or Black captured
-        const TChessboard* pairStart = afterWhite->parent;
-        if (!pairStart || !IsCheckCode(afterWhite->blackKingCheck))
-            return false;
-        ++seen;
-        const Square whiteTarget = afterWhite->lastMove.to;
-        if (pairStart->squares[whiteTarget] != 0)
-            ++whiteCaptures;
-        if (afterWhite->squares[whiteTarget] == WHITE_KNIGHT)
-            ++knightMoves;
-        if (seen >= pairs && whiteCaptures > 0 && knightMoves > 0 && MatchesOlderPosition(node, *pairStart))
-            return true;
-        afterBlack = pairStart;
-    }
 }
 
 bool IsWhitePawnPassedWithoutPiece(TChessboard& board, uint8_t pawnSquare, uint8_t liftedSquare)

@@ -45,11 +45,6 @@ bool CameFromBlackPawnUnlessAfterQueenCapture(const TChessboard& node, uint8_t s
 // The same over the last black move and at most six earlier ones: a freshly promoted piece.
 bool CameFromBlackPawnRecently(const TChessboard& node, uint8_t square);
 
-// A node after a black move repeats an older position of a run of at least `pairs` move pairs
-// in which every white move gave check and Black captured nothing, with at least one white
-// capture and one white knight move. A square emptied by White's captures still matches.
-bool IsRepeatedInLine(const TChessboard& node, int pairs);
-
 // With the piece on `liftedSquare` taken off, the white pawn on `pawnSquare` has no pawn ahead
 // on its file and no black pawn ahead on the neighbouring files up to the seventh rank. The
 // piece is put back; the order of its kind's kept officer squares may change.

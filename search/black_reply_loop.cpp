@@ -1,8 +1,6 @@
 #include "search/black_reply_loop.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "board/evasions.h"
 #include "board/make_move.h"
@@ -22,6 +20,7 @@
 #include "board/heuristics_key.h"
 #include "search/king_band_pass.h"
 #include "search/level2_nodes.h"
+#include "search/search_control.h"
 #include "search/subproblem_costs.h"
 #include "threads/shown_moves_scope.h"
 #include "threads/thread_analysis_data.h"
@@ -32,8 +31,6 @@ using TRegister = TAggregatedTemporaryChessboardRegister;
 
 // Replies of one piece: a queen has at most 27 moves.
 constexpr int kPieceMovesRoom = 32;
-
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 uint64_t CostCounter(const TChessProblem* problem)
 {
@@ -94,7 +91,6 @@ void SwitchToOneColourPlay(TChessboard& child)
 
 enum class TControl : uint8_t {
     Go,
-    Restart,  // the reply before the current one was moved: go on at its index
     Abandon,  // answer kNodeNoMate, statistics as they are
     Stop,     // answer kNodeNoMate, statistics emptied
 };
@@ -157,7 +153,7 @@ private:
     }
     // The next batch of replies; false when no batch is left.
     bool NextBatch(bool& overflow);
-    TControl CheckControl(int i, bool reorder);
+    TControl CheckControl(int& i);
     // A repetition verdict v from below: passed on when it reaches above the node.
     int8_t RepetitionVerdict(int8_t v, int8_t otherwise)
     {
@@ -223,44 +219,25 @@ bool TReplyLoop<Measured>::NextBatch(bool& overflow)
     return true;
 }
 
+// Step 8, before the reply at index i (it may step i back to a reordered reply) and after the
+// last one (i = m_count, nothing reordered): Part 13.102 in the generic variant; after a request
+// has been carried out the loop goes on with its reply at once.
 template <bool Measured>
-TControl TReplyLoop<Measured>::CheckControl(int i, bool reorder)
+TControl TReplyLoop<Measured>::CheckControl(int& i)
 {
     if (!m_problem)
         return TControl::Go;
-    TSearchControl& ctl = m_problem->m_ctl;
-    const int16_t thread = m_data.m_shThreadNumber;
-    for (;;) {
-        const uint8_t state = ctl.State();
-        if (state == CS_RUN || !ctl.IsFor(thread))
-            return TControl::Go;
-        if (state >= CS_STOP)
-            return TControl::Stop;
-        if (state == CS_PAUSE) {
-            SleepMs(100);
-            if (ctl.State() == CS_RUN)
-                return TControl::Go;
-            continue;
-        }
-        // A steering request.
-        if (m_h < ctl.RequestLevel())
-            return TControl::Abandon;
-        bool moved = false;
-        if (reorder && i > 0 && ctl.RequestMode() != RQ_SKIP) {
-            if (ctl.RequestMode() == RQ_SWAP_WITH_NEXT)
-                std::swap(m_list[i - 1], m_list[i]);
-            else
-                std::rotate(m_list + i - 1, m_list + i, m_list + m_count);
-            moved = true;
-            PublishList();
-        }
-        while (!ctl.TryRestoreSavedPair()) {
-            if (ctl.IsStopAll() || ctl.IsStopFor(thread) || m_data.m_ucStopState.load(std::memory_order_relaxed) >= 2)
-                return TControl::Abandon;
-            std::this_thread::yield();
-        }
-        return moved ? TControl::Restart : TControl::Go;
+    TControlReader reader{m_data.m_shThreadNumber, m_h, &m_data.m_ucStopState, kPausePollGeneric};
+    reader.recheckAfterRequest = false;
+    switch (m_problem->m_ctl.CheckMoveLoop(reader, m_list, m_count, i)) {
+    case TControlCheck::Go: return TControl::Go;
+    case TControlCheck::Reordered: PublishList(); return TControl::Go;
+    case TControlCheck::Stopped: return TControl::Stop;
+    case TControlCheck::RequestOneAbove:
+    case TControlCheck::RequestFurtherAbove:
+    case TControlCheck::StoppedWhileWithdrawing: return TControl::Abandon;
     }
+    return TControl::Abandon;
 }
 
 template <bool Measured>
@@ -365,14 +342,8 @@ template <bool Measured>
 int8_t TReplyLoop<Measured>::Run()
 {
     // 1. Hold.
-    for (;;) {
-        const uint8_t stop = m_data.m_ucStopState.load(std::memory_order_relaxed);
-        if (stop == 0)
-            break;
-        if (stop >= 2 || (m_problem && m_problem->m_ctl.IsStopFor(m_data.m_shThreadNumber)))
-            return kNodeNoMate;
-        SleepMs(10);
-    }
+    if (!WaitWhileHeld(m_problem, m_data))
+        return kNodeNoMate;
     // 2. No half-moves left.
     if (m_h == 0)
         return IsCheckCode(m_node.blackKingCheck) && !BlackHasLegalMove(m_node) ? kNodeMate : kNodeNoMate;
@@ -403,9 +374,8 @@ int8_t TReplyLoop<Measured>::Run()
 
         // 6. Each reply.
         for (int i = 0; i < m_count; ++i) {
-            switch (CheckControl(i, true)) {
+            switch (CheckControl(i)) {
             case TControl::Go: break;
-            case TControl::Restart: --i; break;
             case TControl::Abandon: return Finish(kNodeNoMate);
             case TControl::Stop: m_stats.entries.clear(); return Finish(kNodeNoMate);
             }
@@ -456,9 +426,9 @@ int8_t TReplyLoop<Measured>::Run()
             }
         }
         // 7. End of a batch.
-        switch (CheckControl(m_count, false)) {
-        case TControl::Go:
-        case TControl::Restart: break;
+        int end = m_count;
+        switch (CheckControl(end)) {
+        case TControl::Go: break;
         case TControl::Abandon: return Finish(kNodeNoMate);
         case TControl::Stop: m_stats.entries.clear(); return Finish(kNodeNoMate);
         }

@@ -3,8 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
-#include <chrono>
-#include <thread>
+#include <cstdlib>
 
 #include "board/evasions.h"
 #include "board/king_flights.h"
@@ -25,36 +24,17 @@
 #include "search/king_band_pass.h"
 #include "search/moves_log.h"
 #include "search/probes/quicker_mate.h"
+#include "search/search_control.h"
 #include "search/subproblem_costs.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
 
-constexpr auto kHoldPoll = std::chrono::milliseconds(10);
-constexpr auto kPausePoll = std::chrono::milliseconds(100);
 // The most moves one black man has: a queen in the centre.
 constexpr int kMostPerMan = 27;
 
 // Answers the node gives when its loop cannot go on.
 enum class Flow { Go, AnswerNoMate };
-
-int16_t ThreadNumber(const TThreadAnalysisData& data) { return data.m_shThreadNumber; }
-
-bool IsCancelled(const TThreadAnalysisData& data)
-{
-    return data.m_ucStopState.load(std::memory_order_relaxed) >= kCancelMark;
-}
-
-// Step 1: while the thread is held, wait; a cancel or a stop for this thread ends the node.
-Flow WaitWhileHeld(const TChessboard& node, const TThreadAnalysisData& data)
-{
-    while (data.m_ucStopState.load(std::memory_order_relaxed) != 0) {
-        if (IsCancelled(data) || (node.problem && node.problem->m_ctl.IsStopFor(ThreadNumber(data))))
-            return Flow::AnswerNoMate;
-        std::this_thread::sleep_for(kHoldPoll);
-    }
-    return Flow::Go;
-}
 
 void ShowList(TThreadAnalysisData& data, uint16_t level, const TMove* list, int count)
 {
@@ -68,45 +48,25 @@ void ShowReply(TThreadAnalysisData& data, uint16_t level, int index)
     data.m_aucPlyMoveIndexShown[level].store(static_cast<uint8_t>(index), std::memory_order_relaxed);
 }
 
-// Steps 4a and 5: pauses, stops and steering requests addressed to all threads or to this one.
-// A request at or below the node's level reorders the reply whose analysis it cut short (the one
-// at i - 1) and makes the loop take it up again; a request for a node above ends this node.
+// Steps 4a and 5: pauses, stops and steering requests addressed to all threads or to this one
+// (Part 13.102, the generic loops). A request at or below the node's level reorders the reply
+// whose analysis it cut short (the one at i - 1) and steps the loop back to index i - 1; after
+// the last reply (i = count) it reorders nothing (rule 4). A stop, or a request for a node above,
+// ends this node with 0.
 Flow ServeControlRequests(TChessboard& node, TThreadAnalysisData& data, TMove* list, int count, int& i)
 {
     if (!node.problem)
         return Flow::Go;
-    TSearchControl& control = node.problem->m_ctl;
-    const int16_t thread = ThreadNumber(data);
-    for (;;) {
-        const uint8_t state = control.State();
-        if (state == CS_RUN || !control.IsFor(thread))
-            return Flow::Go;
-        if (state >= CS_STOP)
-            return Flow::AnswerNoMate;
-        if (state == CS_PAUSE) {
-            std::this_thread::sleep_for(kPausePoll);
-            continue;
-        }
-        if (node.halfMovesLeft < control.RequestLevel())
-            return Flow::AnswerNoMate;
-        const uint8_t mode = control.RequestMode();
-        if (mode != RQ_SKIP && i > 0) {
-            if (mode == RQ_SWAP_WITH_NEXT) {
-                // After the last reply there is no next one: the cut reply is simply taken up again.
-                if (i < count)
-                    std::swap(list[i - 1], list[i]);
-            } else {
-                std::rotate(list + i - 1, list + i, list + count);
-            }
-            --i;
-            ShowList(data, node.halfMovesLeft, list, count);
-        }
-        while (!control.TryRestoreSavedPair()) {
-            if (control.IsStopFor(thread) || IsCancelled(data))
-                return Flow::AnswerNoMate;
-            std::this_thread::yield();
-        }
+    const TControlReader reader{data.m_shThreadNumber, node.halfMovesLeft, &data.m_ucStopState, kPausePollGeneric};
+    switch (node.problem->m_ctl.CheckMoveLoop(reader, list, count, i)) {
+    case TControlCheck::Go: return Flow::Go;
+    case TControlCheck::Reordered: ShowList(data, node.halfMovesLeft, list, count); return Flow::Go;
+    case TControlCheck::Stopped:
+    case TControlCheck::RequestOneAbove:
+    case TControlCheck::RequestFurtherAbove:
+    case TControlCheck::StoppedWhileWithdrawing: return Flow::AnswerNoMate;
     }
+    return Flow::AnswerNoMate;
 }
 
 // Appends the moves of one black man, failing rather than writing past the list: positions from
@@ -339,7 +299,7 @@ int8_t AnalyzeBlackNode(TChessboard& node)
     const bool inCheck = IsCheckCode(node.blackKingCheck);
 
     // 1. Hold.
-    if (WaitWhileHeld(node, data) == Flow::AnswerNoMate)
+    if (!WaitWhileHeld(node.problem, data))
         return kNodeNoMate;
     // 2. White's last move must have mated.
     if (level == 0)

@@ -1,5 +1,6 @@
 #include "search/search_control.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -44,8 +45,12 @@ void TSearchControl::SendRequest(uint16_t level, int16_t thread, uint8_t mode)
     // A request never replaces a stop: the stop would be lost when the request is served.
     if (current >= CS_STOP)
         return;
-    m_bySavedState.store(current, std::memory_order_relaxed);
-    m_shSavedThread.store(m_shThread.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    // Over a pending request the saved pair is that of the state before it: saving state 2 would
+    // make the withdrawal bring a request back, which the loop would serve again and again.
+    if (current != CS_REQUEST) {
+        m_bySavedState.store(current, std::memory_order_relaxed);
+        m_shSavedThread.store(m_shThread.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    }
     m_shThread.store(thread, std::memory_order_relaxed);
     m_shRequestPly.store(level, std::memory_order_relaxed);
     m_byRequestMode.store(mode, std::memory_order_relaxed);
@@ -87,6 +92,86 @@ TSearchControlState TSearchControl::Snapshot() const
         m_shRequestPly.load(std::memory_order_relaxed), m_byRequestMode.load(std::memory_order_relaxed)};
 }
 
+bool TSearchControl::WaitWhileHeld(int16_t thread, const std::atomic<uint8_t>& holdMark) const
+{
+    for (;;) {
+        const uint8_t mark = holdMark.load(std::memory_order_relaxed);
+        if (mark == 0)
+            return true;
+        if (mark >= kCancelMark || IsStopFor(thread))
+            return false;
+        std::this_thread::sleep_for(kHeldWorkerPoll);
+    }
+}
+
+bool TSearchControl::WaitWhilePaused(int16_t thread, std::chrono::milliseconds poll,
+    const std::atomic<uint8_t>* cancelMark) const
+{
+    while (State() == CS_PAUSE && IsFor(thread)) {
+        if (cancelMark && cancelMark->load(std::memory_order_relaxed) >= kCancelMark)
+            return false;
+        std::this_thread::sleep_for(poll);
+    }
+    return true;
+}
+
+bool TSearchControl::CarryOutRequest(TMove* moves, int count, int& i) const
+{
+    const uint8_t mode = RequestMode();
+    if (mode == RQ_SKIP || i <= 0 || i >= count)
+        return false;
+    if (mode == RQ_SWAP_WITH_NEXT)
+        std::swap(moves[i - 1], moves[i]);
+    else
+        std::rotate(moves + i - 1, moves + i, moves + count);
+    --i;
+    return true;
+}
+
+bool TSearchControl::WithdrawRequest(int16_t thread, const std::atomic<uint8_t>& holdMark)
+{
+    while (!TryRestoreSavedPair()) {
+        // A stop for another thread is withdrawn by that thread: wait for it.
+        if (IsStopFor(thread) || holdMark.load(std::memory_order_relaxed) >= kCancelMark)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+TControlCheck TSearchControl::CheckMoveLoop(const TControlReader& reader, TMove* moves, int count, int& i)
+{
+    bool reordered = false;
+    for (;;) {
+        const uint8_t state = State();
+        const bool forMe = state != CS_RUN && IsFor(reader.thread);
+        const uint8_t mark = reader.waitWhileHeld ? reader.holdMark->load(std::memory_order_relaxed) : 0;
+        if (!forMe && mark == 0)
+            return reordered ? TControlCheck::Reordered : TControlCheck::Go;
+        if ((forMe && state >= CS_STOP) || mark >= kCancelMark)
+            return TControlCheck::Stopped;
+        if (forMe && state == CS_PAUSE) {
+            // A cancel mark that ends the wait is answered at the top.
+            WaitWhilePaused(reader.thread, reader.pausePoll, reader.waitWhileHeld ? reader.holdMark : nullptr);
+            continue;
+        }
+        if (!forMe) {
+            // Held (mark 1), with nothing or another thread's state in force.
+            std::this_thread::sleep_for(reader.pausePoll);
+            continue;
+        }
+        // A steering request for this thread.
+        const uint16_t level = RequestLevel();
+        if (reader.level < level)
+            return level - reader.level == 1 ? TControlCheck::RequestOneAbove : TControlCheck::RequestFurtherAbove;
+        reordered |= CarryOutRequest(moves, count, i);
+        if (!WithdrawRequest(reader.thread, *reader.holdMark))
+            return TControlCheck::StoppedWhileWithdrawing;
+        if (!reader.recheckAfterRequest)
+            return reordered ? TControlCheck::Reordered : TControlCheck::Go;
+    }
+}
+
 bool RaiseOwnStop(TChessProblem& problem, TThreadAnalysisSettings& data)
 {
     const int16_t self = data.m_shThreadNumber;
@@ -100,6 +185,18 @@ bool RaiseOwnStop(TChessProblem& problem, TThreadAnalysisSettings& data)
         // Another thread's own stop stands until its worker ends.
         std::this_thread::yield();
     }
+}
+
+bool WaitWhileHeld(const TChessProblem* problem, const TThreadAnalysisSettings& data)
+{
+    if (problem)
+        return problem->m_ctl.WaitWhileHeld(data.m_shThreadNumber, data.m_ucStopState);
+    for (uint8_t mark; (mark = data.m_ucStopState.load(std::memory_order_relaxed)) != 0;) {
+        if (mark >= kCancelMark)
+            return false;
+        std::this_thread::sleep_for(kHeldWorkerPoll);
+    }
+    return true;
 }
 
 void WithdrawOwnStop(TChessProblem& problem, TThreadAnalysisSettings& data)

@@ -10,8 +10,11 @@
 // thread that raised it for itself (WithdrawOwnStop); pause, resume and requests never lower it.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+
+#include "board/types.h"
 
 class TChessProblem;
 class TThreadAnalysisSettings;
@@ -33,6 +36,39 @@ constexpr uint16_t kRequestLevelFirstMove = 599;
 // A worker's hold/cancel mark (the stop state of its analysis data).
 constexpr uint8_t kHoldMark = 1;
 constexpr uint8_t kCancelMark = 2;
+
+// How long a paused (or held) move loop sleeps before it looks again (Part 13.102): the generic
+// search loops (Parts 3.101, 3.102, 3.120), and the FindForcedMate-style searches (Part 3.141).
+constexpr std::chrono::milliseconds kPausePollGeneric{100};
+constexpr std::chrono::milliseconds kPausePollFfm{10};
+// How long a held worker sleeps at a node's entry (Part 13.102, reader rule 1).
+constexpr std::chrono::milliseconds kHeldWorkerPoll{10};
+
+// How a move loop reads the block (Part 13.102, reader rule 2, in the variant of the loop's Part).
+struct TControlReader {
+    int16_t thread;                           // the worker's number
+    uint16_t level;                           // the loop's half-moves left
+    const std::atomic<uint8_t>* holdMark;     // the worker's hold/cancel mark
+    std::chrono::milliseconds pausePoll;      // kPausePollGeneric or kPausePollFfm
+    // Part 3.141: a held worker (mark 1) waits at the check and a cancelled one (2 or more) stops;
+    // the other loops look at the mark only while withdrawing a request.
+    bool waitWhileHeld = false;
+    // Parts 3.101, 3.102, 3.141: after withdrawing a request the check looks at the block again
+    // (a restored pause is waited out at once); Part 3.120 goes on with its reply.
+    bool recheckAfterRequest = true;
+};
+
+// How a move loop's control check ended. Each loop turns the ways out into its own answer.
+enum class TControlCheck : uint8_t {
+    Go,                   // nothing (more) for this thread: go on with the move at index i
+    Reordered,            // a request at this loop moved the interrupted move and stepped i back
+                          // to the move now standing there: republish the list, then go on
+    Stopped,              // a stop for this thread (with waitWhileHeld, also a cancel mark)
+    RequestOneAbove,      // a request for the loop one level above (request level = level + 1)
+    RequestFurtherAbove,  // a request for a loop two or more levels above
+    StoppedWhileWithdrawing,  // the request was carried out here, but a stop for this thread or
+                              // the cancel mark came before it could be withdrawn
+};
 
 // The fields read together under the spin flag.
 struct TSearchControlState {
@@ -58,7 +94,9 @@ public:
     bool RaiseState(uint8_t state, int16_t thread);
     // Under the flag: a stop of every thread, whatever the current state.
     void StopAll();
-    // Under the flag: save the current pair, then store target, level, mode and state 2.
+    // Under the flag: save the current pair, then store target, level, mode and state 2. Over a
+    // request not yet served, the pair saved for it stays: a request is always withdrawn to the
+    // state before requests (0 or 1), never to another request.
     void SendRequest(uint16_t level, int16_t thread, uint8_t mode);
     // Under the flag: while no stop is in force, put the saved pair back and answer true;
     // during a stop answer false (the caller releases and tries again, or leaves).
@@ -72,6 +110,28 @@ public:
 
     // The fields read together, under the flag.
     TSearchControlState Snapshot() const;
+
+    // Reader rules of the move loops (Part 13.102).
+    // Rule 1, on entry to a node: while `holdMark` is not 0, sleeps kHeldWorkerPoll; false (end
+    // the node with no mate) when the mark reaches kCancelMark or a stop for `thread` is in force.
+    bool WaitWhileHeld(int16_t thread, const std::atomic<uint8_t>& holdMark) const;
+    // Sleeps in `poll` steps while a pause for `thread` is in force; with `cancelMark`, ends as
+    // well once that mark reaches kCancelMark. Answers false when the mark ended the wait.
+    bool WaitWhilePaused(int16_t thread, std::chrono::milliseconds poll,
+        const std::atomic<uint8_t>* cancelMark = nullptr) const;
+    // Rule 3, the reordering: carries out the pending request's mode on a list whose next move
+    // has index i (move i - 1 was cut short). Swap (1) exchanges moves i - 1 and i; shift to the
+    // end (2) moves move i - 1 behind the last and the moves after it forward by one; both step i
+    // back to i - 1. Skip (0), i = 0 and i = count (the check after the last move, rule 4)
+    // reorder nothing. Answers whether it reordered.
+    bool CarryOutRequest(TMove* moves, int count, int& i) const;
+    // Rule 3, the withdrawal: puts the saved pair back, yielding and retrying while a stop is in
+    // force; false when that stop is for `thread` or `holdMark` reaches kCancelMark.
+    bool WithdrawRequest(int16_t thread, const std::atomic<uint8_t>& holdMark);
+    // Rule 2: the check before move i of a loop, and once after its last move (i = count).
+    // Waits out pauses, carries out and withdraws a request at or below the reader's level, and
+    // answers how the loop goes on.
+    TControlCheck CheckMoveLoop(const TControlReader& reader, TMove* moves, int count, int& i);
 
     // Lock-free reads for the move loops.
     uint8_t State() const { return m_byState.load(std::memory_order_acquire); }
@@ -107,6 +167,10 @@ public:
 // gives up as soon as a stop for every thread or for this thread is in force, or the thread's
 // stop state is 2 or more. On success the thread's m_bOwnStopRaised is set.
 bool RaiseOwnStop(TChessProblem& problem, TThreadAnalysisSettings& data);
+
+// Reader rule 1 on entry to a node of `data`'s thread: TSearchControl::WaitWhileHeld on the
+// problem's block; without a problem only the hold/cancel mark counts.
+bool WaitWhileHeld(const TChessProblem* problem, const TThreadAnalysisSettings& data);
 
 // At the end of a worker: withdraws the stop the thread raised for itself, if it raised one,
 // and clears its mark.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <cstdlib>
 #include <optional>
 #include <thread>
 #include <type_traits>
@@ -29,6 +30,7 @@
 #include "solve/known_moves.h"
 #include "search/probes/mate_in_one.h"
 #include "search/moves_log.h"
+#include "search/search_control.h"
 #include "search/subproblem_costs.h"
 #include "search/white_move_filters.h"
 #include "threads/multithreading_level.h"
@@ -43,7 +45,6 @@ constexpr uint32_t kMiddleGroupIncremental =
     SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETFIGUREUNBLOCK | SH_DONTLETKINGOUTOFBAND_TWO | SH_DONTLETKINGOUTOFBAND;
 constexpr uint16_t kGlobalUnknown = 0xFFFF;
 constexpr int kGlobalLookBack = 13;
-constexpr auto kPauseLook = std::chrono::milliseconds(100);
 constexpr auto kLevelWaitLook = std::chrono::milliseconds(10);
 
 void SetNodeHeuristics(TChessboard& node, uint32_t set)
@@ -52,49 +53,10 @@ void SetNodeHeuristics(TChessboard& node, uint32_t set)
     node.heuristicsKey = ComputeHeuristicsKey(node);
 }
 
-// The move into `n` (which has a parent) moved a pawn or took a man.
-bool IsIrreversible(const TChessboard& n)
-{
-    const TChessboard& before = *n.parent;
-    const TMove& m = n.lastMove;
-    return (before.squares[m.from] & KIND_MASK) == KIND_PAWN || before.squares[m.to] != 0;
-}
-
-struct TRepetition {
-    const TChessboard* earlier;  // null: none
-    uint16_t cycle;              // parent links from the position searched from
-};
-
-// An earlier position of the line with the same side to move and the same squares as `from`
-// (and the same Black castling rights), with only reversible moves in between; the first at four
-// half-moves or more above it.
-TRepetition FindEarlierEqualPosition(const TChessboard& from)
-{
-    const TChessboard* k = &from;
-    for (uint16_t links = 2;; links += 2) {
-        if (!k->parent || !k->parent->parent || IsIrreversible(*k) || IsIrreversible(*k->parent))
-            return {nullptr, 0};
-        k = k->parent->parent;
-        if (links < 4 || std::memcmp(from.squares, k->squares, 64) != 0)
-            continue;
-        if (BlackCastlingRights(*k) != BlackCastlingRights(from))
-            continue;
-        return {k, links};
-    }
-}
-
-// The earlier position counts for repetitions: same parity, within the ceiling, not 0.
-bool CountsForRepetition(const TChessboard& earlier, const TChessboard& from)
-{
-    const uint16_t a = earlier.halfMovesLeft;
-    return ((a ^ from.halfMovesLeft) & 1) == 0 && a != 0 &&
-        static_cast<int>(a) <= from.problem->m_shOriginalPlies;
-}
-
 // Step 10d: 0 when the move is analysed, else the half-moves left of the repeated position.
 uint16_t RepetitionHorizon(const TChessboard& node, const TChessboard& child, bool inQuickerMateProbe)
 {
-    const TRepetition found = FindEarlierEqualPosition(child);
+    const TEarlierPosition found = FindEarlierEqualPosition(child);
     if (!found.earlier || !CountsForRepetition(*found.earlier, child))
         return 0;
     const uint16_t a = found.earlier->halfMovesLeft;
@@ -105,11 +67,11 @@ uint16_t RepetitionHorizon(const TChessboard& node, const TChessboard& child, bo
         return 0;
     if (l >= 16)
         return a;
-    const int cycle = inQuickerMateProbe ? found.cycle : a - child.halfMovesLeft;
+    const int cycle = inQuickerMateProbe ? found.links : a - child.halfMovesLeft;
     if (cycle <= 4 && !inQuickerMateProbe)
         return a;
     // A longer cycle counts only when the repeated position occurred earlier still.
-    const TRepetition again = FindEarlierEqualPosition(*found.earlier);
+    const TEarlierPosition again = FindEarlierEqualPosition(*found.earlier);
     return again.earlier && CountsForRepetition(*again.earlier, *found.earlier) ? a : 0;
 }
 
@@ -369,49 +331,28 @@ bool AwaitSchedulerLevel(const TChessboard& node, const TThreadAnalysisData& dat
     return !IsCancelled(node, data);
 }
 
-enum class ControlOutcome : uint8_t { Go, AnswerZero, AnswerOne };
-
-// Step 10a, served before move `i`: pause, stop and steering. A request at or above the node's
-// level reorders the list and moves `i` back to the interrupted move.
-ControlOutcome ServeControl(TChessboard& node, TThreadAnalysisData& data, TMove* moves, uint8_t count, int& i)
+// Step 10a, served before move `i`: pause, stop and steering (Part 13.102, the generic loops).
+// A request at or below the node's level reorders the list and moves `i` back to the interrupted
+// move. Nothing when the loop goes on; else the node's answer: 1 for a request one level above
+// (the Black loop there counts its reply as answered), 0 for every other way out.
+std::optional<int8_t> ServeControl(TChessboard& node, TThreadAnalysisData& data, TMove* moves, uint8_t count, int& i)
 {
-    TSearchControl& control = node.problem->m_ctl;
-    const int16_t self = data.m_shThreadNumber;
-    const uint16_t l = node.halfMovesLeft;
-    for (;;) {
-        const uint8_t state = control.State();
-        if (state == CS_RUN || !control.IsFor(self))
-            return ControlOutcome::Go;
-        if (state >= CS_STOP)
-            return ControlOutcome::AnswerZero;
-        if (state == CS_PAUSE) {
-            std::this_thread::sleep_for(kPauseLook);
-            continue;
-        }
-        const uint16_t ply = control.RequestLevel();
-        if (l < ply)
-            return ply - l == 1 ? ControlOutcome::AnswerOne : ControlOutcome::AnswerZero;
-        const uint8_t mode = control.RequestMode();
-        if (mode != RQ_SKIP && i > 0) {
-            const TMove interrupted = moves[i - 1];
-            if (mode == RQ_SWAP_WITH_NEXT) {
-                moves[i - 1] = moves[i];
-                moves[i] = interrupted;
-            } else {
-                std::memmove(moves + i - 1, moves + i, sizeof(TMove) * static_cast<size_t>(count - i));
-                moves[count - 1] = interrupted;
-            }
-            --i;
-            data.m_aucPlyMoveCount[l].store(count, std::memory_order_relaxed);
-            data.m_apPlyMoves[l].store(moves, std::memory_order_relaxed);
-            data.m_aucPlyMoveIndex[l].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
-        }
-        while (!control.TryRestoreSavedPair()) {
-            if (IsCancelled(node, data))
-                return ControlOutcome::AnswerZero;
-            std::this_thread::yield();
-        }
+    const TControlReader reader{data.m_shThreadNumber, node.halfMovesLeft, &data.m_ucStopState, kPausePollGeneric};
+    switch (node.problem->m_ctl.CheckMoveLoop(reader, moves, count, i)) {
+    case TControlCheck::Go: return std::nullopt;
+    case TControlCheck::Reordered: {
+        const uint16_t l = node.halfMovesLeft;
+        data.m_aucPlyMoveCount[l].store(count, std::memory_order_relaxed);
+        data.m_apPlyMoves[l].store(moves, std::memory_order_relaxed);
+        data.m_aucPlyMoveIndex[l].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
+        return std::nullopt;
     }
+    case TControlCheck::RequestOneAbove: return kNodeMate;
+    case TControlCheck::Stopped:
+    case TControlCheck::RequestFurtherAbove:
+    case TControlCheck::StoppedWhileWithdrawing: return kNodeNoMate;
+    }
+    return kNodeNoMate;
 }
 
 // Step 10b: a white king move away from the black king onto a square without a black man.
@@ -682,9 +623,8 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
         for (int i = 0; i < src.count; ++i) {
             costs.StampMoveStart();
             // a. Control requests.
-            const ControlOutcome control = ServeControl(node, data, src.moves, src.count, i);
-            if (control != ControlOutcome::Go)
-                return control == ControlOutcome::AnswerOne ? kNodeMate : kNodeNoMate;
+            if (const std::optional<int8_t> answer = ServeControl(node, data, src.moves, src.count, i))
+                return *answer;
             TMove& move = src.moves[i];
             // b. Receding king.
             if (node.relaxationStage == 1 && (node.heuristics & SH_DONTRECEDEBLACKKING) &&

@@ -14,6 +14,7 @@
 #include "search/probes/mate_in_one.h"
 #include "solve/null_move_threats.h"
 #include "search/probes/safe_checks.h"
+#include "search/probes/black_reply_walk.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -215,24 +216,13 @@ bool CanBlackDefendPiece(TChessboard& node, Square square)
 {
     if (node.IsWhiteToMove() || node.halfMovesLeft < 1)
         return false;
-    TMove replies[kMaxSideMoves];
-    const int count = GenerateAllBlackMoves(node, replies);
-    for (int i = 0; i < count; ++i) {
-        const Square from = replies[i].from, to = replies[i].to;
-        TChessboard& child = NextNodeSlot(node);
-        const uint8_t result = MakeBlackMove(child, replies[i], false);
-        if (result == kMoveRefused)
-            continue;
-        if (result != kMoveMade)
-            return true;
-        if (from == square) {
-            if (KeepsMovedPiece(child, to))
-                return true;
-            continue;
-        }
+    // A reply that refutes at once defends too.
+    bool replied = false, defended = false;
+    const ReplyWalk walk = WalkBlackReplies(node, replied, [&](TChessboard& child, const TMove& move) {
         uint8_t found = 0;
-        if (FindBlackPieceOrKingReaching(child, FileOf(square), RankOf(square), &found))
-            return true;
-    }
-    return false;
+        defended = move.from == square ? KeepsMovedPiece(child, move.to)
+                                       : FindBlackPieceOrKingReaching(child, FileOf(square), RankOf(square), &found);
+        return !defended;
+    });
+    return walk == ReplyWalk::Refuted || defended;
 }

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <thread>
+#include <cstdlib>
 
 #include "board/evasions.h"
 #include "board/make_move.h"
@@ -74,45 +73,24 @@ private:
 
 enum class ControlAnswer : uint8_t { GoOn, Mate, NoMate };
 
-// Step 8.1: pauses, stops and steering requests before candidate i. A request may move the
-// candidate before i behind it or to the end; i then steps back by one.
+// Step 8.1: pauses, holds, stops and steering requests before candidate i (Part 13.102 in the
+// FindForcedMate variant: 10 ms polls, a held thread waits here). A request may move the
+// candidate before i behind it or to the end; i then steps back by one. A request one level
+// above answers a mate, every other way out no mate.
 ControlAnswer ServeControlRequests(TChessboard& node, TMove* list, int count, int& i, TShownMoves& shown)
 {
-    TChessProblem& problem = *node.problem;
-    TSearchControl& control = problem.m_ctl;
     TThreadAnalysisData& data = *node.analysisData;
-    const int16_t thread = data.m_shThreadNumber;
-    for (;;) {
-        const uint8_t state = control.State();
-        const bool addressed = state != CS_RUN && control.IsFor(thread);
-        const uint8_t stop = data.m_ucStopState.load(std::memory_order_relaxed);
-        if (!addressed && stop == 0)
-            return ControlAnswer::GoOn;
-        if ((addressed && state >= CS_STOP) || stop >= kCancelMark)
-            return ControlAnswer::NoMate;
-        // A request addressed to another thread is not served here: wait as for a pause.
-        if (state != CS_REQUEST || !addressed) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            continue;
-        }
-        const uint16_t level = control.RequestLevel();
-        if (node.halfMovesLeft < level)
-            return level - node.halfMovesLeft == 1 ? ControlAnswer::Mate : ControlAnswer::NoMate;
-        const uint8_t mode = control.RequestMode();
-        if (mode != RQ_SKIP && i > 0) {
-            if (mode == RQ_SWAP_WITH_NEXT)
-                std::swap(list[i - 1], list[i]);
-            else
-                std::rotate(list + i - 1, list + i, list + count);
-            --i;
-            shown.Show(list, count);
-        }
-        while (!control.TryRestoreSavedPair()) {
-            if (control.IsStopFor(thread) || data.m_ucStopState.load(std::memory_order_relaxed) >= kCancelMark)
-                return ControlAnswer::NoMate;
-            std::this_thread::yield();
-        }
+    TControlReader reader{data.m_shThreadNumber, node.halfMovesLeft, &data.m_ucStopState, kPausePollFfm};
+    reader.waitWhileHeld = true;
+    switch (node.problem->m_ctl.CheckMoveLoop(reader, list, count, i)) {
+    case TControlCheck::Go: return ControlAnswer::GoOn;
+    case TControlCheck::Reordered: shown.Show(list, count); return ControlAnswer::GoOn;
+    case TControlCheck::RequestOneAbove: return ControlAnswer::Mate;
+    case TControlCheck::Stopped:
+    case TControlCheck::RequestFurtherAbove:
+    case TControlCheck::StoppedWhileWithdrawing: return ControlAnswer::NoMate;
     }
+    return ControlAnswer::NoMate;
 }
 
 // After a recursive call: a request served below the node is withdrawn.

@@ -9,6 +9,7 @@
 #include "search/probes/compact_mate_searches.h"
 #include "search/probes/mate_in_one.h"
 #include "solve/null_move_threats.h"
+#include "search/probes/black_reply_walk.h"
 
 namespace {
 
@@ -48,41 +49,35 @@ bool AreAllRepliesMated(TChessboard& node, Square leftOut = kNoSquare)
     // A reply needs a half-move, and its answer one more.
     if (node.IsWhiteToMove() || node.halfMovesLeft < 2)
         return false;
-    TMove replies[kMaxSideMoves];
-    const int count = GenerateAllBlackMoves(node, replies);
     bool any = false;
-    for (int i = 0; i < count; ++i) {
-        if (replies[i].from == leftOut)
-            continue;
-        TChessboard& reply = NextNodeSlot(node);
-        const uint8_t result = MakeBlackMove(reply, replies[i], false);
-        if (result == kMoveRefused)
-            continue;
-        if (result != kMoveMade)
-            return false;
-        any = true;
-        if constexpr (Probe == ReplyProbe::BySearch) {
-            if (IsMateInOne(reply) || IsReplyMatedQuickly(reply))
-                continue;
-            if (!FindMateInTwoForOrdering(reply))
-                return false;
-        } else {
-            // A blocked pawn that threatens no white officer is no defence worth a probe.
-            if (Probe == ReplyProbe::Others && IsBlockedQuietPawnPush(node, reply, replies[i]) &&
-                !DoesBlackPawnThreatenWhiteOfficer(reply))
-                continue;
-            if (!IsReplyMatedQuickly(reply))
-                return false;
-        }
-    }
+    const ReplyWalk walk = WalkBlackReplies(
+        node, any,
+        [&](TChessboard& reply, const TMove& move) {
+            if constexpr (Probe == ReplyProbe::BySearch) {
+                return IsMateInOne(reply) || IsReplyMatedQuickly(reply) || FindMateInTwoForOrdering(reply);
+            } else {
+                // A blocked pawn that threatens no white officer is no defence worth a probe.
+                if (Probe == ReplyProbe::Others && IsBlockedQuietPawnPush(node, reply, move) &&
+                    !DoesBlackPawnThreatenWhiteOfficer(reply))
+                    return true;
+                return IsReplyMatedQuickly(reply);
+            }
+        },
+        [&](const TMove& move) { return move.from == leftOut ? ReplyScreen::Skip : ReplyScreen::Make; });
+    if (walk != ReplyWalk::Done)
+        return false;
     if (any || IsCheckCode(node.blackKingCheck))
         return true;
-    if constexpr (Probe == ReplyProbe::Quickly)
+    if constexpr (Probe == ReplyProbe::Quickly) {
         return false;
-    else if constexpr (Probe == ReplyProbe::BySearch)
+    } else if constexpr (Probe == ReplyProbe::BySearch) {
         return true;
-    else  // Black stalemated is no win, though no reply escaped.
+    } else {
+        // Black stalemated is no win, though no reply escaped.
+        TMove replies[kMaxSideMoves];
+        const int count = GenerateAllBlackMoves(node, replies);
         return FilterLegalBlackMoves(node, replies, static_cast<uint8_t>(count < 255 ? count : 255)) > 0;
+    }
 }
 
 }  // namespace

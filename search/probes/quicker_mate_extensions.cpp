@@ -13,6 +13,7 @@
 #include "board/legal_filters.h"
 #include "search/probes/quicker_mate.h"
 #include "search/probes/quicker_mate_services.h"
+#include "search/probes/black_reply_walk.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -45,21 +46,10 @@ bool AllRepliesAnswered(TChessboard& child, TMateProbe probe)
     // Without a half-move left no reply can be made: only a mate counts.
     if (child.halfMovesLeft < 1)
         return IsCheckCode(child.blackKingCheck) && !BlackHasLegalMove(child);
-    TMove replies[kMaxSideMoves];
-    const int n = GenerateAllBlackMoves(child, replies);
     bool made = false;
-    for (int k = 0; k < n; ++k) {
-        TChessboard& grandchild = NextNodeSlot(child);
-        const uint8_t r = MakeBlackMove(grandchild, replies[k], false);
-        if (r == kMoveRefused)
-            continue;
-        if (r == kMoveRefuted)
-            return false;
-        made = true;
-        if (!probe(grandchild))
-            return false;
-    }
-    return made || IsCheckCode(child.blackKingCheck);
+    const ReplyWalk walk =
+        WalkBlackReplies(child, made, [&](TChessboard& grandchild, const TMove&) { return probe(grandchild); });
+    return walk == ReplyWalk::Done && (made || IsCheckCode(child.blackKingCheck));
 }
 
 bool ForcesMateWith(TChessboard& node, TMove move, TMateProbe probe)

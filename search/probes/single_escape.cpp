@@ -6,6 +6,7 @@
 #include "registers/register_probes.h"
 #include "search/probes/mate_in_one.h"
 #include "search/probes/single_reply_checks.h"
+#include "search/probes/black_reply_walk.h"
 
 namespace {
 
@@ -41,35 +42,28 @@ TEscapeCount CountEscapes(TChessboard& node, TMove& escape)
         return {0, false};
     const uint8_t checker = node.blackKingCheck;
     const bool inCheck = IsCheckCode(checker);
-    TMove replies[kMaxSideMoves];
-    const int count = GenerateAllBlackMoves(node, replies);
     int escapes = 0;
-    for (int i = 0; i < count; ++i) {
-        TChessboard& reply = NextNodeSlot(node);
-        const uint8_t result = MakeBlackMove(reply, replies[i], false);
-        if (result == kMoveRefused)
-            continue;
-        if (result != kMoveMade)
-            return {escapes, true};
-        const bool kingOrCapture = replies[i].to == checker || reply.squares[replies[i].to] == BLACK_KING;
+    bool replied = false;
+    // The walk stops at the second escape.
+    const ReplyWalk walk = WalkBlackReplies(node, replied, [&](TChessboard& reply, const TMove& move) {
+        const bool kingOrCapture = move.to == checker || reply.squares[move.to] == BLACK_KING;
         bool isEscape;
         if constexpr (Test == EscapeTest::MateInOne) {
             isEscape = !inCheck || kingOrCapture || !IsMateInOne(reply);
         } else {
             // An interposition that allows a mate in one is no escape.
             if (inCheck && !kingOrCapture && IsMateInOne(reply))
-                continue;
+                return true;
             isEscape = !IsMatedQuickly(reply);
             if (Test == EscapeTest::ProbedTwice && isEscape)
                 isEscape = !ForcesMateBySingleReplyChecks(reply, kCheckChainHalfMoves);
         }
         if (!isEscape)
-            continue;
-        escape = replies[i];
-        if (++escapes == 2)
-            return {2, false};
-    }
-    return {escapes, false};
+            return true;
+        escape = move;
+        return ++escapes < 2;
+    });
+    return {escapes, walk == ReplyWalk::Refuted};
 }
 
 template <EscapeTest Test>

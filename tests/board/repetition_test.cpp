@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "board/setup.h"
 #include "problems/chess_problem.h"
+#include "support/board_builder.h"
 #include "support/line_builder.h"
 
 namespace {
+
+using Pieces = std::initializer_list<std::string_view>;
 
 struct RepetitionLine : TestLine {
     TChessProblem problem;
@@ -16,7 +22,77 @@ struct RepetitionLine : TestLine {
     }
 };
 
+// A line whose nodes are set up as a make-move leaves them: counts and check codes derived.
+struct SetUpLine : TestLine {
+    SetUpLine(Pieces pieces, uint16_t halfMoves) : TestLine(pieces, halfMoves) { SetUpPosition(*root, true); }
+    TChessboard& Play(const char* from, const char* to)
+    {
+        TChessboard& child = TestLine::Play(from, to);
+        SetUpPosition(child, false);
+        return child;
+    }
+};
+
 }  // namespace
+
+// The walk of FindEarlierEqualPosition and the rule of CountsForRepetition on lines of queen,
+// king and rook moves: which earlier node is found (counted in moves from the root), how many
+// parent links up, and whether it counts.
+TEST(FindEarlierEqualPosition, Table)
+{
+    enum class Edit { None, CaptureInBetween };
+    struct Case {
+        const char* name;
+        Pieces pieces;
+        int16_t ceiling;
+        std::vector<const char*> moves;  // "d1d5"
+        Edit edit;
+        int earlier;  // node index (moves from the root), -1 none
+        uint16_t links;
+        bool repeats;
+    };
+    const Case cases[] = {
+        {"FourHalfMovesUp", {"Ka1", "kg8", "Qd1"}, 9, {"d1d5", "g8h8", "d5d1", "h8g8", "d1d5"}, Edit::None, 1, 4, true},
+        {"SixHalfMovesUp", {"Ka1", "kg8", "Qd1"}, 9, {"d1d5", "g8h8", "d5d2", "h8h7", "d2d1", "h7g8", "d1d5"},
+            Edit::None, 1, 6, true},
+        {"TheNearestOfTwo", {"Ka1", "kg8", "Qd1"}, 11,
+            {"d1d5", "g8h8", "d5d1", "h8g8", "d1d5", "g8h8", "d5d1", "h8g8", "d1d5"}, Edit::None, 5, 4, true},
+        {"NoEqualPosition", {"Ka1", "kg8", "Qd1"}, 9, {"d1d5", "g8h8", "d5d1", "h8h7", "d1d5"}, Edit::None, -1, 0,
+            false},
+        // Found, but it lies before the run's start: the walk does not go on.
+        {"BeyondTheCeiling", {"Ka1", "kg8", "Qd1"}, 6, {"d1d5", "g8h8", "d5d1", "h8g8", "d1d5"}, Edit::None, 1, 4,
+            false},
+        // Black pawn moves there and back (a line edited by hand): pawn moves end the walk.
+        {"PawnMovesInBetween", {"Ka1", "kg8", "Qd1", "pa7"}, 9, {"d1d5", "a7a6", "d5d1", "a6a7", "d1d5"}, Edit::None,
+            -1, 0, false},
+        // The move d5-d1 is made a capture: it ends the walk.
+        {"CaptureInBetween", {"Ka1", "kg8", "Qd1"}, 9, {"d1d5", "g8h8", "d5d1", "h8g8", "d1d5"},
+            Edit::CaptureInBetween, -1, 0, false},
+        // The black king left e8 and came back: the castling rights differ.
+        {"CastlingRightsDiffer", {"Ka1", "ke8", "ra8", "rh8", "Qd1"}, 9, {"d1d2", "e8e7", "d2d1", "e7e8", "d1d2"},
+            Edit::None, -1, 0, false},
+        // Without rooks at home the rights play no part.
+        {"KingMovesWithoutRooks", {"Ka1", "ke8", "Qd1"}, 9, {"d1d2", "e8e7", "d2d1", "e7e8", "d1d2"}, Edit::None, 1,
+            4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RepetitionLine line(c.pieces, c.ceiling);
+        std::vector<TChessboard*> nodes{line.root.get()};
+        for (const char* m : c.moves)
+            nodes.push_back(&line.Play(std::string(m, 2).c_str(), std::string(m + 2, 2).c_str()));
+        if (c.edit == Edit::CaptureInBetween)
+            nodes[2]->squares[Sq("d1")] = BLACK_KNIGHT;
+        const TChessboard& last = *nodes.back();
+        const TEarlierPosition found = FindEarlierEqualPosition(last);
+        EXPECT_EQ(found.earlier, c.earlier < 0 ? nullptr : nodes[c.earlier]);
+        EXPECT_EQ(found.links, c.links);
+        if (found.earlier) {
+            EXPECT_EQ(CountsForRepetition(*found.earlier, last), c.repeats);
+        }
+        EXPECT_EQ(RepeatsEarlierPosition(last), c.repeats);
+    }
+}
 
 TEST(RepeatsEarlierPosition, QueenCheckCycle)
 {
@@ -92,4 +168,59 @@ TEST(BlackCastlingRights, RookMovesAndRootPosition)
     RepetitionLine away({"Ka1", "kd8", "ra8", "rh8"});
     away.Play("a1", "b1");
     EXPECT_EQ(BlackCastlingRights(away.Play("d8", "e8")), 0);
+}
+
+TEST(IsRepeatedInLine, KnightChecksBackToThePositionBeforeItsCapture)
+{
+    // Nh6xf7+ Kg8, Nf7-h6+ Kh8: the start position again, less the black pawn taken.
+    enum class Edit { None, QuietSecondWhiteMove, BlackCaptureInFirstPair };
+    struct Case {
+        const char* name;
+        Pieces pieces;
+        int pairs;
+        const char* lastBlackTo;
+        Edit edit;
+        bool repeated;
+    };
+    const Case cases[] = {
+        {"Repeats", {"Ka1", "Nh6", "kh8", "pf7"}, 2, "h8", Edit::None, true},
+        {"RepeatsAsksOnePair", {"Ka1", "Nh6", "kh8", "pf7"}, 1, "h8", Edit::None, true},
+        {"TooFewHalfMoves", {"Ka1", "Nh6", "kh8", "pf7"}, 3, "h8", Edit::None, false},
+        {"NoWhiteCapture", {"Ka1", "Nh6", "kh8"}, 2, "h8", Edit::None, false},
+        {"BlackKingElsewhere", {"Ka1", "Nh6", "kh8", "pf7"}, 2, "h7", Edit::None, false},
+        {"WhiteMoveWithoutCheck", {"Ka1", "Nh6", "kh8", "pf7"}, 2, "h8", Edit::QuietSecondWhiteMove, false},
+        {"BlackCapture", {"Ka1", "Nh6", "kh8", "pf7"}, 2, "h8", Edit::BlackCaptureInFirstPair, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUpLine line(c.pieces, 9);
+        TChessboard& n1 = line.Play("h6", "f7");
+        line.Play("h8", "g8");
+        TChessboard& n3 = line.Play("f7", "h6");
+        TChessboard& n4 = line.Play("g8", c.lastBlackTo);
+        // The records of the line say what the moves did; edit them to break one rule.
+        if (c.edit == Edit::QuietSecondWhiteMove)
+            n3.blackKingCheck = kNoCheck;
+        if (c.edit == Edit::BlackCaptureInFirstPair)
+            n1.squares[Sq("g8")] = WHITE_BISHOP;
+        EXPECT_EQ(IsRepeatedInLine(n4, c.pairs), c.repeated);
+    }
+}
+
+TEST(IsRepeatedInLine, NeedsAKnightMove)
+{
+    // Rb7xb8+ Kh7, Rb8-b7+ Kh8 repeats the start less the bishop, but no knight moved.
+    for (bool idleKnight : {false, true}) {
+        SCOPED_TRACE(idleKnight ? "IdleKnight" : "NoKnight");
+        SetUpLine line({"Ka1", "Rb7", "kh8", "bb8"}, 9);
+        if (idleKnight) {
+            PlacePieces(*line.root, {"Nc2"});
+            SetUpPosition(*line.root, true);
+        }
+        line.Play("b7", "b8");
+        line.Play("h8", "h7");
+        line.Play("b8", "b7");
+        TChessboard& n4 = line.Play("h7", "h8");
+        EXPECT_FALSE(IsRepeatedInLine(n4, 1));
+    }
 }

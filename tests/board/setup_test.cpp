@@ -391,61 +391,6 @@ TEST(CameFromBlackPawnUnlessAfterQueenCapture, OtherCapturesDoNotMatter)
     EXPECT_TRUE(CameFromBlackPawnUnlessAfterQueenCapture(n3, Sq("b1")));
 }
 
-TEST(IsRepeatedInLine, KnightChecksBackToThePositionBeforeItsCapture)
-{
-    // Nh6xf7+ Kg8, Nf7-h6+ Kh8: the start position again, less the black pawn taken.
-    enum class Edit { None, QuietSecondWhiteMove, BlackCaptureInFirstPair };
-    struct Case {
-        const char* name;
-        Pieces pieces;
-        int pairs;
-        const char* lastBlackTo;
-        Edit edit;
-        bool repeated;
-    };
-    const Case cases[] = {
-        {"Repeats", {"Ka1", "Nh6", "kh8", "pf7"}, 2, "h8", Edit::None, true},
-        {"RepeatsAsksOnePair", {"Ka1", "Nh6", "kh8", "pf7"}, 1, "h8", Edit::None, true},
-        {"TooFewHalfMoves", {"Ka1", "Nh6", "kh8", "pf7"}, 3, "h8", Edit::None, false},
-        {"NoWhiteCapture", {"Ka1", "Nh6", "kh8"}, 2, "h8", Edit::None, false},
-        {"BlackKingElsewhere", {"Ka1", "Nh6", "kh8", "pf7"}, 2, "h7", Edit::None, false},
-        {"WhiteMoveWithoutCheck", {"Ka1", "Nh6", "kh8", "pf7"}, 2, "h8", Edit::QuietSecondWhiteMove, false},
-        {"BlackCapture", {"Ka1", "Nh6", "kh8", "pf7"}, 2, "h8", Edit::BlackCaptureInFirstPair, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUpLine line(c.pieces, 9);
-        TChessboard& n1 = line.Play("h6", "f7");
-        line.Play("h8", "g8");
-        TChessboard& n3 = line.Play("f7", "h6");
-        TChessboard& n4 = line.Play("g8", c.lastBlackTo);
-        // The records of the line say what the moves did; edit them to break one rule.
-        if (c.edit == Edit::QuietSecondWhiteMove)
-            n3.blackKingCheck = kNoCheck;
-        if (c.edit == Edit::BlackCaptureInFirstPair)
-            n1.squares[Sq("g8")] = WHITE_BISHOP;
-        EXPECT_EQ(IsRepeatedInLine(n4, c.pairs), c.repeated);
-    }
-}
-
-TEST(IsRepeatedInLine, NeedsAKnightMove)
-{
-    // Rb7xb8+ Kh7, Rb8-b7+ Kh8 repeats the start less the bishop, but no knight moved.
-    for (bool idleKnight : {false, true}) {
-        SCOPED_TRACE(idleKnight ? "IdleKnight" : "NoKnight");
-        SetUpLine line({"Ka1", "Rb7", "kh8", "bb8"}, 9);
-        if (idleKnight) {
-            PlacePieces(*line.root, {"Nc2"});
-            SetUpPosition(*line.root, true);
-        }
-        line.Play("b7", "b8");
-        line.Play("h8", "h7");
-        line.Play("b8", "b7");
-        TChessboard& n4 = line.Play("h7", "h8");
-        EXPECT_FALSE(IsRepeatedInLine(n4, 1));
-    }
-}
-
 TEST(IsWhitePawnPassedWithoutPiece, FileAheadWithThePieceLifted)
 {
     struct Case {

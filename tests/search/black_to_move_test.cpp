@@ -12,6 +12,7 @@
 #include "search/brute_force_mate.h"
 #include "search/subproblem_costs.h"
 #include "support/board_compare.h"
+#include "threads/search_progress.h"
 
 namespace {
 
@@ -228,6 +229,48 @@ TEST(AnalyzeBlackToMove, RequestAtTheNodeRestoresTheControlState)
         NodeWithProblem p("Kg6 Rb1 kh8 pa7", 4);
         p.problem.m_ctl.SendRequest(4, kAllThreads, mode);
         EXPECT_EQ(AnalyzeBlackToMove(p.Node()), 1);
+        EXPECT_EQ(p.problem.m_ctl.State(), CS_RUN);
+    }
+}
+
+namespace {
+
+// Records the replies whose White nodes report progress and asks, at each, for the Black node's
+// level: the White node below then gives its reply up as mated at once. The request at the
+// third reply has `lastMode`, the others skip.
+struct LastReplySteering {
+    static inline std::vector<TMove> seen;
+    static inline uint8_t lastMode = RQ_SKIP;
+    static inline TChessProblem* problem = nullptr;
+    static inline uint16_t level = 0;
+    static void OnProgress(TChessboard* node, int)
+    {
+        seen.push_back(node->lastMove);
+        if (seen.size() <= 3)
+            problem->m_ctl.SendRequest(level, kAllThreads, seen.size() == 3 ? lastMode : RQ_SKIP);
+    }
+};
+
+}  // namespace
+
+// Part 13.102, rule 4: a request that arrives while the last reply is analysed is carried out
+// after it without reordering, whatever its mode: the loop ends with every reply given up as
+// mated, and the last reply is not taken up again.
+TEST(AnalyzeBlackToMove, RequestDuringTheLastReplyReordersNothing)
+{
+    for (const uint8_t mode : {RQ_SKIP, RQ_SWAP_WITH_NEXT, RQ_SHIFT_TO_END}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        // Kg8, Kg7 and Kh7: the White node after each reports progress with 9 half-moves left.
+        NodeWithProblem p("Kc3 Rb1 kh8", 10, 10);
+        LastReplySteering::seen.clear();
+        LastReplySteering::lastMode = mode;
+        LastReplySteering::problem = &p.problem;
+        LastReplySteering::level = 10;
+        g_pfnSearchProgress.store(&LastReplySteering::OnProgress);
+        const int8_t answer = AnalyzeBlackToMove(p.Node());
+        g_pfnSearchProgress.store(nullptr);
+        EXPECT_EQ(answer, 1);
+        EXPECT_EQ(LastReplySteering::seen.size(), 3u);
         EXPECT_EQ(p.problem.m_ctl.State(), CS_RUN);
     }
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -14,6 +17,52 @@
 namespace {
 
 constexpr platform::ProcessorCounts kSingle{1, 1};
+
+// A move list whose moves are told apart by their from-squares 1, 2, 3, ...
+std::vector<TMove> Numbered(int count)
+{
+    std::vector<TMove> moves;
+    for (int k = 1; k <= count; ++k)
+        moves.push_back(MakeMove(static_cast<Square>(k), 0));
+    return moves;
+}
+
+std::vector<int> Numbers(const std::vector<TMove>& moves)
+{
+    std::vector<int> out;
+    for (const TMove& m : moves)
+        out.push_back(m.from);
+    return out;
+}
+
+// The reader of a generic search loop of worker 3 at level 7.
+struct Reader {
+    std::atomic<uint8_t> mark{0};
+    TControlReader reader{3, 7, &mark, std::chrono::milliseconds(1)};
+};
+
+// Runs the check on another thread; when it has not come back after `limit`, a stop for every
+// thread lets it out and the check is reported as hung.
+struct CheckResult {
+    TControlCheck check;
+    int i;
+    bool hung;
+};
+CheckResult CheckWithin(TSearchControl& ctl, const TControlReader& reader, std::vector<TMove>& moves, int i,
+    std::chrono::milliseconds limit = std::chrono::seconds(5))
+{
+    auto done = std::async(std::launch::async, [&] {
+        const TControlCheck check = ctl.CheckMoveLoop(reader, moves.data(), static_cast<int>(moves.size()), i);
+        return check;
+    });
+    bool hung = false;
+    if (done.wait_for(limit) != std::future_status::ready) {
+        hung = true;
+        ctl.StopAll();
+    }
+    const TControlCheck check = done.get();
+    return {check, i, hung};
+}
 
 }  // namespace
 
@@ -315,4 +364,331 @@ TEST(TSearchControl, ConcurrentWritersLeaveAConsistentBlock)
     EXPECT_EQ(violations.load(), 0);
     EXPECT_EQ(ctl.m_bSpin.load(), 0);
     EXPECT_TRUE(ctl.IsStopAll());
+}
+
+// Rule 3 of Part 13.102 on a list of five moves: the request's mode at the first move (nothing
+// was cut short), in the middle, at the last move and after it (rule 4: nothing reordered).
+TEST(TSearchControl, CarryOutRequestOnAMoveList)
+{
+    struct Case {
+        const char* name;
+        uint8_t mode;
+        int i;  // the index of the next move; move i - 1 was cut short
+        std::vector<int> order;
+        int iAfter;
+    };
+    const Case cases[] = {
+        {"SkipAtStart", RQ_SKIP, 0, {1, 2, 3, 4, 5}, 0},
+        {"SkipInTheMiddle", RQ_SKIP, 2, {1, 2, 3, 4, 5}, 2},
+        {"SkipAtTheLastMove", RQ_SKIP, 4, {1, 2, 3, 4, 5}, 4},
+        {"SkipAfterTheLast", RQ_SKIP, 5, {1, 2, 3, 4, 5}, 5},
+        {"SwapAtStart", RQ_SWAP_WITH_NEXT, 0, {1, 2, 3, 4, 5}, 0},
+        {"SwapInTheMiddle", RQ_SWAP_WITH_NEXT, 2, {1, 3, 2, 4, 5}, 1},
+        {"SwapAtTheLastMove", RQ_SWAP_WITH_NEXT, 4, {1, 2, 3, 5, 4}, 3},
+        {"SwapAfterTheLast", RQ_SWAP_WITH_NEXT, 5, {1, 2, 3, 4, 5}, 5},
+        {"ShiftAtStart", RQ_SHIFT_TO_END, 0, {1, 2, 3, 4, 5}, 0},
+        {"ShiftInTheMiddle", RQ_SHIFT_TO_END, 2, {1, 3, 4, 5, 2}, 1},
+        {"ShiftAtTheLastMove", RQ_SHIFT_TO_END, 4, {1, 2, 3, 5, 4}, 3},
+        {"ShiftAfterTheLast", RQ_SHIFT_TO_END, 5, {1, 2, 3, 4, 5}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSearchControl ctl;
+        ctl.SendRequest(7, kAllThreads, c.mode);
+        std::vector<TMove> moves = Numbered(5);
+        int i = c.i;
+        EXPECT_EQ(ctl.CarryOutRequest(moves.data(), 5, i), c.iAfter != c.i);
+        EXPECT_EQ(Numbers(moves), c.order);
+        EXPECT_EQ(i, c.iAfter);
+        EXPECT_EQ(ctl.State(), CS_REQUEST);  // carrying out does not withdraw
+    }
+    // Part 13.102's edge case: a shift on the second move of four gives 1, 3, 4, 2, and the loop
+    // goes on with move 3.
+    TSearchControl ctl;
+    ctl.SendRequest(7, kAllThreads, RQ_SHIFT_TO_END);
+    std::vector<TMove> four = Numbered(4);
+    int i = 2;
+    EXPECT_TRUE(ctl.CarryOutRequest(four.data(), 4, i));
+    EXPECT_EQ(Numbers(four), (std::vector<int>{1, 3, 4, 2}));
+    EXPECT_EQ(four[i].from, 3);
+}
+
+// The whole check: what the block holds, and how the loop goes on.
+TEST(TSearchControl, CheckMoveLoopWaysOut)
+{
+    enum class Set { Run, PauseOther, StopMine, StopAll, StopOther, RequestHere, RequestBelow, RequestOneAbove,
+        RequestTwoAbove, RequestOther };
+    struct Case {
+        const char* name;
+        Set set;
+        uint8_t mark;
+        bool waitWhileHeld;
+        TControlCheck check;
+        int iAfter;
+        uint8_t stateAfter;
+    };
+    const Case cases[] = {
+        {"Run", Set::Run, 0, false, TControlCheck::Go, 2, CS_RUN},
+        {"PauseForAnotherThread", Set::PauseOther, 0, false, TControlCheck::Go, 2, CS_PAUSE},
+        {"StopForThisThread", Set::StopMine, 0, false, TControlCheck::Stopped, 2, CS_STOP},
+        {"StopForAll", Set::StopAll, 0, false, TControlCheck::Stopped, 2, CS_STOP},
+        {"StopForAnotherThread", Set::StopOther, 0, false, TControlCheck::Go, 2, CS_STOP},
+        {"RequestAtTheLevel", Set::RequestHere, 0, false, TControlCheck::Reordered, 1, CS_RUN},
+        {"RequestBelowTheLevel", Set::RequestBelow, 0, false, TControlCheck::Reordered, 1, CS_RUN},
+        {"RequestOneAbove", Set::RequestOneAbove, 0, false, TControlCheck::RequestOneAbove, 2, CS_REQUEST},
+        {"RequestTwoAbove", Set::RequestTwoAbove, 0, false, TControlCheck::RequestFurtherAbove, 2, CS_REQUEST},
+        {"RequestForAnotherThread", Set::RequestOther, 0, false, TControlCheck::Go, 2, CS_REQUEST},
+        // The generic loops look at the cancel mark only while withdrawing a request.
+        {"CancelledGeneric", Set::Run, kCancelMark, false, TControlCheck::Go, 2, CS_RUN},
+        {"CancelledHeldReader", Set::Run, kCancelMark, true, TControlCheck::Stopped, 2, CS_RUN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSearchControl ctl;
+        switch (c.set) {
+        case Set::Run: break;
+        case Set::PauseOther: ctl.SetState(CS_PAUSE, 4); break;
+        case Set::StopMine: ctl.RaiseState(CS_STOP, 3); break;
+        case Set::StopAll: ctl.StopAll(); break;
+        case Set::StopOther: ctl.RaiseState(CS_STOP, 4); break;
+        case Set::RequestHere: ctl.SendRequest(7, 3, RQ_SWAP_WITH_NEXT); break;
+        case Set::RequestBelow: ctl.SendRequest(5, kAllThreads, RQ_SWAP_WITH_NEXT); break;
+        case Set::RequestOneAbove: ctl.SendRequest(8, kAllThreads, RQ_SWAP_WITH_NEXT); break;
+        case Set::RequestTwoAbove: ctl.SendRequest(9, 3, RQ_SWAP_WITH_NEXT); break;
+        case Set::RequestOther: ctl.SendRequest(7, 4, RQ_SWAP_WITH_NEXT); break;
+        }
+        Reader r;
+        r.mark.store(c.mark);
+        r.reader.waitWhileHeld = c.waitWhileHeld;
+        std::vector<TMove> moves = Numbered(4);
+        const CheckResult result = CheckWithin(ctl, r.reader, moves, 2);
+        EXPECT_FALSE(result.hung);
+        EXPECT_EQ(result.check, c.check);
+        EXPECT_EQ(result.i, c.iAfter);
+        EXPECT_EQ(ctl.State(), c.stateAfter);
+        EXPECT_EQ(Numbers(moves), c.iAfter == 1 ? (std::vector<int>{1, 3, 2, 4}) : (std::vector<int>{1, 2, 3, 4}));
+    }
+}
+
+// A pause for this thread holds the check until a resume; a stop while paused ends it; a
+// cancel mark ends the wait of a held reader.
+TEST(TSearchControl, CheckMoveLoopWaitsOutAPause)
+{
+    enum class End { Resume, StopAll, StopMine, Cancel };
+    struct Case {
+        const char* name;
+        int16_t pausedThread;
+        End end;
+        bool waitWhileHeld;
+        TControlCheck check;
+    };
+    const Case cases[] = {
+        {"PauseThenResume", kAllThreads, End::Resume, false, TControlCheck::Go},
+        {"PauseOfThisThreadThenResume", 3, End::Resume, false, TControlCheck::Go},
+        {"StopWhilePaused", kAllThreads, End::StopAll, false, TControlCheck::Stopped},
+        {"OwnStopWhilePaused", 3, End::StopMine, false, TControlCheck::Stopped},
+        {"CancelWhilePausedHeldReader", kAllThreads, End::Cancel, true, TControlCheck::Stopped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSearchControl ctl;
+        ASSERT_TRUE(ctl.SetState(CS_PAUSE, c.pausedThread));
+        Reader r;
+        r.reader.waitWhileHeld = c.waitWhileHeld;
+        std::vector<TMove> moves = Numbered(3);
+        std::atomic<bool> returned{false};
+        TControlCheck check = TControlCheck::Go;
+        std::thread loop([&] {
+            int i = 1;
+            check = ctl.CheckMoveLoop(r.reader, moves.data(), 3, i);
+            returned.store(true);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_FALSE(returned.load());
+        switch (c.end) {
+        case End::Resume: ctl.SetState(CS_RUN, kAllThreads); break;
+        case End::StopAll: ctl.StopAll(); break;
+        case End::StopMine: ctl.RaiseState(CS_STOP, 3); break;
+        case End::Cancel: r.mark.store(kCancelMark); break;
+        }
+        loop.join();
+        EXPECT_EQ(check, c.check);
+    }
+}
+
+TEST(TSearchControl, WaitWhilePausedEndsWithTheCancelMarkOnlyWhenGivenOne)
+{
+    TSearchControl ctl;
+    ASSERT_TRUE(ctl.SetState(CS_PAUSE, kAllThreads));
+    std::atomic<uint8_t> mark{kCancelMark};
+    EXPECT_FALSE(ctl.WaitWhilePaused(3, std::chrono::milliseconds(1), &mark));
+    // A pause for another thread does not hold this one.
+    ASSERT_TRUE(ctl.SetState(CS_PAUSE, 4));
+    EXPECT_TRUE(ctl.WaitWhilePaused(3, std::chrono::milliseconds(1)));
+}
+
+// A held reader (Part 3.141) waits while its mark is 1 and goes on when the mark is cleared. It
+// serves a request for its own thread meanwhile, never one for another thread.
+TEST(TSearchControl, HeldReaderWaitsForItsMark)
+{
+    for (const int16_t requested : {int16_t{4}, int16_t{3}}) {
+        SCOPED_TRACE(requested);
+        TSearchControl ctl;
+        ctl.SendRequest(7, requested, RQ_SWAP_WITH_NEXT);
+        Reader r;
+        r.mark.store(kHoldMark);
+        r.reader.waitWhileHeld = true;
+        std::vector<TMove> moves = Numbered(3);
+        std::atomic<bool> returned{false};
+        TControlCheck check = TControlCheck::Stopped;
+        std::thread loop([&] {
+            int i = 1;
+            check = ctl.CheckMoveLoop(r.reader, moves.data(), 3, i);
+            returned.store(true);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_FALSE(returned.load());
+        EXPECT_EQ(ctl.State(), requested == 3 ? CS_RUN : CS_REQUEST);
+        r.mark.store(0);
+        loop.join();
+        EXPECT_EQ(check, requested == 3 ? TControlCheck::Reordered : TControlCheck::Go);
+    }
+}
+
+// After withdrawing a request the generic loops look again, and wait out a pause that the
+// request had saved; the level-1 reply loop goes on with its reply at once.
+TEST(TSearchControl, RestoredPauseIsWaitedOutUnlessTheLoopGoesOnAtOnce)
+{
+    for (const bool recheck : {true, false}) {
+        SCOPED_TRACE(recheck ? "recheck" : "go on");
+        TSearchControl ctl;
+        ASSERT_TRUE(ctl.SetState(CS_PAUSE, 3));
+        ctl.SendRequest(7, kAllThreads, RQ_SHIFT_TO_END);
+        Reader r;
+        r.reader.recheckAfterRequest = recheck;
+        std::vector<TMove> moves = Numbered(3);
+        std::atomic<bool> returned{false};
+        TControlCheck check = TControlCheck::Stopped;
+        int i = 1;
+        std::thread loop([&] {
+            check = ctl.CheckMoveLoop(r.reader, moves.data(), 3, i);
+            returned.store(true);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(returned.load(), !recheck);
+        EXPECT_EQ(ctl.State(), CS_PAUSE);
+        EXPECT_EQ(ctl.Thread(), 3);
+        ctl.SetState(CS_RUN, kAllThreads);
+        loop.join();
+        EXPECT_EQ(check, TControlCheck::Reordered);
+        EXPECT_EQ(i, 0);
+        EXPECT_EQ(Numbers(moves), (std::vector<int>{2, 3, 1}));
+    }
+}
+
+// A second request before the first was served keeps the pair saved for the first (Part
+// 13.102's transitions: 0 or 1 -> 2 -> the saved state). Saving state 2 would make the
+// withdrawal bring back a request that the loop serves again without end.
+TEST(TSearchControl, SecondRequestKeepsTheFirstSavedPair)
+{
+    TSearchControl ctl;
+    ASSERT_TRUE(ctl.SetState(CS_PAUSE, 6));
+    ctl.SendRequest(7, 2, RQ_SKIP);
+    ctl.SendRequest(9, 3, RQ_SWAP_WITH_NEXT);
+    TSearchControlState s = ctl.Snapshot();
+    EXPECT_EQ(s.state, CS_REQUEST);
+    EXPECT_EQ(s.thread, 3);
+    EXPECT_EQ(s.requestLevel, 9);
+    EXPECT_EQ(s.savedState, CS_PAUSE);
+    EXPECT_EQ(s.savedThread, 6);
+}
+
+// Two requests before the loop looks: one withdrawal brings back the state before both, and the
+// check, which looks again after withdrawing, ends.
+TEST(TSearchControl, TwoPendingRequestsAreWithdrawnOnce)
+{
+    TSearchControl twice;
+    twice.SendRequest(7, kAllThreads, RQ_SKIP);
+    twice.SendRequest(7, kAllThreads, RQ_SKIP);
+    Reader r;
+    std::vector<TMove> moves = Numbered(3);
+    const CheckResult result = CheckWithin(twice, r.reader, moves, 1, std::chrono::seconds(2));
+    EXPECT_FALSE(result.hung);
+    EXPECT_EQ(result.check, TControlCheck::Go);
+    EXPECT_EQ(twice.State(), CS_RUN);
+}
+
+// The withdrawal waits while another thread's stop stands and gives up on its own stop or its
+// cancel mark.
+TEST(TSearchControl, WithdrawRequest)
+{
+    {
+        TSearchControl ctl;
+        ctl.SendRequest(7, kAllThreads, RQ_SKIP);
+        std::atomic<uint8_t> mark{0};
+        EXPECT_TRUE(ctl.WithdrawRequest(3, mark));
+        EXPECT_EQ(ctl.State(), CS_RUN);
+    }
+    {
+        TSearchControl ctl;
+        ctl.SendRequest(7, kAllThreads, RQ_SKIP);
+        ASSERT_TRUE(ctl.RaiseState(CS_STOP, 3));
+        std::atomic<uint8_t> mark{0};
+        EXPECT_FALSE(ctl.WithdrawRequest(3, mark));
+        EXPECT_TRUE(ctl.IsStopFor(3));
+    }
+    {
+        TSearchControl ctl;
+        ASSERT_TRUE(ctl.RaiseState(CS_STOP, 4));
+        std::atomic<uint8_t> mark{kCancelMark};
+        EXPECT_FALSE(ctl.WithdrawRequest(3, mark));
+    }
+    {
+        // Another thread's own stop: wait until that thread withdraws it.
+        TSearchControl ctl;
+        ctl.SendRequest(7, kAllThreads, RQ_SKIP);
+        ASSERT_TRUE(ctl.RaiseState(CS_STOP, 4));
+        std::atomic<uint8_t> mark{0};
+        std::atomic<bool> withdrawn{false};
+        std::thread loop([&] { withdrawn.store(ctl.WithdrawRequest(3, mark)); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ctl.WithdrawOwnStop(4);
+        loop.join();
+        EXPECT_TRUE(withdrawn.load());
+    }
+}
+
+TEST(TSearchControl, WaitWhileHeld)
+{
+    struct Case {
+        const char* name;
+        uint8_t mark;
+        int16_t stopFor;  // 0: no stop
+        bool goesOn;
+    };
+    const Case cases[] = {
+        {"NotHeld", 0, 0, true},
+        {"NotHeldUnderAStop", 0, kAllThreads, true},  // rule 1 looks at the state only while held
+        {"Cancelled", kCancelMark, 0, false},
+        {"HeldUnderAStopForAll", kHoldMark, kAllThreads, false},
+        {"HeldUnderAStopForThisThread", kHoldMark, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSearchControl ctl;
+        if (c.stopFor != 0)
+            ctl.RaiseState(CS_STOP, c.stopFor);
+        std::atomic<uint8_t> mark{c.mark};
+        EXPECT_EQ(ctl.WaitWhileHeld(3, mark), c.goesOn);
+    }
+    // Held: wait until the mark is cleared.
+    TSearchControl ctl;
+    std::atomic<uint8_t> mark{kHoldMark};
+    std::atomic<bool> goesOn{false};
+    std::thread node([&] { goesOn.store(ctl.WaitWhileHeld(3, mark)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(goesOn.load());
+    mark.store(0);
+    node.join();
+    EXPECT_TRUE(goesOn.load());
 }
