@@ -70,9 +70,9 @@ struct LZWBlockDictionary {
 // A seeded initial dictionary: the master copy every block starts from.
 template <typename T, uint32_t BLOCK>
 struct LZWSeededDictionary {
-    LZWBlockDictionary<T, BLOCK> m_dict;
-    std::vector<T> m_pool;                // the seeded strings back to back
-    std::vector<uint32_t> m_prefixCodes;  // per seeded code: the code of the string minus its last element
+    LZWBlockDictionary<T, BLOCK> m_dictBlock;
+    std::vector<T> m_vecPool;                // the seeded strings back to back
+    std::vector<uint32_t> m_vecPrefixCodes;  // per seeded code: the code of the string minus its last element
 };
 
 // Simple dictionary: the one-element strings [0] .. [last], code v = [v].
@@ -143,10 +143,10 @@ private:
     uint32_t Find(uint32_t prefix, T element) const;
     void Insert(uint32_t prefix, T element, uint32_t code);
 
-    const LZWSeededDictionary<T, BLOCK>& m_master;
-    std::vector<uint32_t> m_singleCodes;  // code of [v], kNoLZWCode when v is not in the dictionary
-    std::vector<TSeedLink> m_seedLinks;   // seeded strings of two or more elements
-    std::vector<THashSlot> m_table;
+    const LZWSeededDictionary<T, BLOCK>& m_rMaster;
+    std::vector<uint32_t> m_vecSingleCodes;  // code of [v], kNoLZWCode when v is not in the dictionary
+    std::vector<TSeedLink> m_vecSeedLinks;   // seeded strings of two or more elements
+    std::vector<THashSlot> m_vecTable;
     uint32_t m_uStamp = 0;
     uint32_t m_uEntryCount = 0;
     uint32_t m_uCodeWidth = 0;

@@ -71,11 +71,11 @@ template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
 void CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::Seed()
 {
     if (m_bSimpleDictionary)
-        SeedSimpleDictionary(m_master, static_cast<T>(sizeof(T) == 1 ? 255 : 1023));
+        SeedSimpleDictionary(m_dictMaster, static_cast<T>(sizeof(T) == 1 ? 255 : 1023));
     else
-        SeedDictionary(m_master, LZWParameters<T, BLOCK>::kFill);
+        SeedDictionary(m_dictMaster, LZWParameters<T, BLOCK>::kFill);
     for (uint32_t s = 0; s < SLOTS; ++s) {
-        m_apSlots[s] = std::make_unique<LZWDecodeSlot<T, BLOCK>>(m_master);
+        m_apSlots[s] = std::make_unique<LZWDecodeSlot<T, BLOCK>>(m_dictMaster);
         m_auSlotBlock[s].store(kFreeSlot, std::memory_order_relaxed);
     }
 }
@@ -243,7 +243,7 @@ uint32_t CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::AcquireDecodeSlot(uin
         m_auSlotBlock[0].store(block, std::memory_order_relaxed);
         return 0;
     } else {
-        std::lock_guard<std::mutex> lock(m_slotLock);
+        std::lock_guard<std::mutex> lock(m_csSlot);
         for (;;) {
             for (uint32_t s = 0; s < SLOTS; ++s) {
                 // acquire: the previous user's reads of the slot are done
@@ -286,7 +286,7 @@ uint32_t CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::DecodeBlockIntoSlot(u
     } else {
         stream = m_pImage.get() + offset;
     }
-    return LZWDecodeBlock(m_master, *m_apSlots[slot], want, BlockElements(block), stream, stored);
+    return LZWDecodeBlock(m_dictMaster, *m_apSlots[slot], want, BlockElements(block), stream, stored);
 }
 
 template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
@@ -336,7 +336,7 @@ bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::DecodeEveryBlock(Visit vi
 template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
 TUnpackedElements CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::UnpackAll()
 {
-    std::unique_lock<std::mutex> lock(m_bufferLock, std::defer_lock);
+    std::unique_lock<std::mutex> lock(m_csBuffer, std::defer_lock);
     if constexpr (SLOTS > 1)
         lock.lock();
     if (!m_pImage)
@@ -358,7 +358,7 @@ TUnpackedElements CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::UnpackAll()
 template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
 uint32_t CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::FindMaxValue(std::set<uint64_t>& indexes, uint32_t limit)
 {
-    std::unique_lock<std::mutex> lock(m_bufferLock, std::defer_lock);
+    std::unique_lock<std::mutex> lock(m_csBuffer, std::defer_lock);
     if constexpr (SLOTS > 1)
         lock.lock();
     if (!m_pImage)
@@ -399,7 +399,7 @@ bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::PackElements(uint64_t cou
         return false;
     std::unique_ptr<LZWBlockEncoder<T, BLOCK>> encoder;
     try {
-        encoder = std::make_unique<LZWBlockEncoder<T, BLOCK>>(m_master);
+        encoder = std::make_unique<LZWBlockEncoder<T, BLOCK>>(m_dictMaster);
     } catch (const std::bad_alloc&) {
         return false;
     }

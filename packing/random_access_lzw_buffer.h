@@ -164,10 +164,10 @@ private:
     uint64_t m_u64SlotFileBufferSize = 0;
     uint32_t m_uBlockCount = 0;
     std::atomic<uint32_t> m_auSlotBlock[SLOTS];
-    LZWSeededDictionary<T, BLOCK> m_master;
+    LZWSeededDictionary<T, BLOCK> m_dictMaster;
     std::unique_ptr<LZWDecodeSlot<T, BLOCK>> m_apSlots[SLOTS];
-    std::mutex m_bufferLock;
-    std::mutex m_slotLock;
+    std::mutex m_csBuffer;
+    std::mutex m_csSlot;
     bool m_bSimpleDictionary;
 };
 

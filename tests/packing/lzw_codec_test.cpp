@@ -15,8 +15,8 @@ namespace {
 template <typename T, uint32_t BLOCK>
 std::vector<T> StringOf(const LZWSeededDictionary<T, BLOCK>& dict, uint32_t code)
 {
-    const auto& e = dict.m_dict.m_aEntries[code];
-    const T* start = dict.m_pool.data() + dict.m_pool.size() + e.m_iOffset;
+    const auto& e = dict.m_dictBlock.m_aEntries[code];
+    const T* start = dict.m_vecPool.data() + dict.m_vecPool.size() + e.m_iOffset;
     return std::vector<T>(start, start + e.m_uLength);
 }
 
@@ -82,10 +82,12 @@ TEST(SeedDictionary, BuildsTheFourInitialDictionaries)
         uint32_t count, width, threshold;
         if (c.wide) {
             const auto d = Seeded<uint16_t, 16384>(c.simple);
-            count = d.m_dict.m_uEntryCount, width = d.m_dict.m_uCodeWidth, threshold = d.m_dict.m_uWidthThreshold;
+            count = d.m_dictBlock.m_uEntryCount, width = d.m_dictBlock.m_uCodeWidth,
+                threshold = d.m_dictBlock.m_uWidthThreshold;
         } else {
             const auto d = Seeded<uint8_t, 8192>(c.simple);
-            count = d.m_dict.m_uEntryCount, width = d.m_dict.m_uCodeWidth, threshold = d.m_dict.m_uWidthThreshold;
+            count = d.m_dictBlock.m_uEntryCount, width = d.m_dictBlock.m_uCodeWidth,
+                threshold = d.m_dictBlock.m_uWidthThreshold;
         }
         EXPECT_EQ(count, c.count);
         EXPECT_EQ(width, c.width);
