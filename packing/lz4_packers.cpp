@@ -81,7 +81,7 @@ uint8_t* EmitLiterals(uint8_t* out, uint64_t literalCount, uint64_t matchLength,
     return out + literalCount;
 }
 
-// Earlier positions by the hash of their four bytes, oldest first; live entries from m_uHead on.
+// Earlier positions by the hash of their four bytes, oldest first; live entries from m_uiHead on.
 class TBucketTable {
 public:
     TBucketTable() : m_vecBuckets(kBucketCount) {}
@@ -89,9 +89,9 @@ public:
     void Add(uint32_t hash, uint32_t position, uint32_t cap, uint32_t keep)
     {
         TBucket& b = m_vecBuckets[hash];
-        const size_t live = b.m_vecPositions.size() - b.m_uHead;
+        const size_t live = b.m_vecPositions.size() - b.m_uiHead;
         if (live >= cap)
-            b.m_uHead += static_cast<uint32_t>(live - keep);  // keep the newest
+            b.m_uiHead += static_cast<uint32_t>(live - keep);  // keep the newest
         Compact(b);
         b.m_vecPositions.push_back(position);
     }
@@ -100,29 +100,29 @@ public:
     void Prune(uint64_t p, uint64_t window)
     {
         for (TBucket& b : m_vecBuckets) {
-            while (b.m_uHead < b.m_vecPositions.size() && p - b.m_vecPositions[b.m_uHead] >= window)
-                ++b.m_uHead;
+            while (b.m_uiHead < b.m_vecPositions.size() && p - b.m_vecPositions[b.m_uiHead] >= window)
+                ++b.m_uiHead;
             Compact(b);
         }
     }
 
     const std::vector<uint32_t>& Positions(uint32_t hash, uint32_t& head) const
     {
-        head = m_vecBuckets[hash].m_uHead;
+        head = m_vecBuckets[hash].m_uiHead;
         return m_vecBuckets[hash].m_vecPositions;
     }
 
 private:
     struct TBucket {
         std::vector<uint32_t> m_vecPositions;
-        uint32_t m_uHead = 0;
+        uint32_t m_uiHead = 0;
     };
 
     static void Compact(TBucket& b)
     {
-        if (b.m_uHead > 0 && b.m_uHead * 2 >= b.m_vecPositions.size()) {
-            b.m_vecPositions.erase(b.m_vecPositions.begin(), b.m_vecPositions.begin() + b.m_uHead);
-            b.m_uHead = 0;
+        if (b.m_uiHead > 0 && b.m_uiHead * 2 >= b.m_vecPositions.size()) {
+            b.m_vecPositions.erase(b.m_vecPositions.begin(), b.m_vecPositions.begin() + b.m_uiHead);
+            b.m_uiHead = 0;
         }
     }
 
