@@ -328,8 +328,8 @@ void TChessboardRegister<TResult>::LoadSolvedProblem(const uint8_t* squares)
     ClearDepthMaps();
     if (m_bNoFiles)
         return;
-    m_strCspdbPath = m_idStart.CspdbPath();
-    m_strCpdbPath = m_idStart.CpdbPath();
+    m_wsCspdbPath = m_idStart.CspdbPath();
+    m_wsCpdbPath = m_idStart.CpdbPath();
     LoadPositionsFile();
     ReadSolvedProblemHeader();
 }
@@ -337,7 +337,7 @@ void TChessboardRegister<TResult>::LoadSolvedProblem(const uint8_t* squares)
 template <typename TResult>
 void TChessboardRegister<TResult>::LoadPositionsFile()
 {
-    TFileHandle file = OpenForReading(m_strCspdbPath);
+    TFileHandle file = OpenForReading(m_wsCspdbPath);
     if (!file)
         return;
     // The whole file is checked before anything is stored, so a damaged file is skipped whole.
@@ -345,7 +345,7 @@ void TChessboardRegister<TResult>::LoadPositionsFile()
     TSolvedPositionRecord record;
     while (std::fread(&record, sizeof record, 1, file.get()) == 1) {
         if (!IsSquare(record.info.move.from) || !IsSquare(record.info.move.to)) {
-            platform::DebugOut("Solved positions file " + m_strCspdbPath + " skipped: record " +
+            platform::DebugOut("Solved positions file " + m_wsCspdbPath + " skipped: record " +
                 std::to_string(records.size() + 1) + " has a move square out of range");
             return;
         }
@@ -363,10 +363,10 @@ void TChessboardRegister<TResult>::LoadPositionsFile()
             else
                 InsertDefence(r.info.halfMoves, r.squares, result, &r.info.move, false);
         } catch (const std::runtime_error& error) {
-            platform::DebugOut("Solved positions file " + m_strCspdbPath + ": record " + std::to_string(i + 1) +
+            platform::DebugOut("Solved positions file " + m_wsCspdbPath + ": record " + std::to_string(i + 1) +
                 " skipped: " + error.what());
         } catch (const std::bad_alloc&) {
-            platform::DebugOut("Solved positions file " + m_strCspdbPath + ": out of memory after record " +
+            platform::DebugOut("Solved positions file " + m_wsCspdbPath + ": out of memory after record " +
                 std::to_string(i));
             return;
         }
@@ -378,7 +378,7 @@ bool TChessboardRegister<TResult>::ReadSolvedProblemHeader()
 {
     if (m_bNoFiles)
         return false;
-    TFileHandle file = OpenForReading(m_strCpdbPath);
+    TFileHandle file = OpenForReading(m_wsCpdbPath);
     if (!file)
         return false;
     TSolvedProblemHeader header;
@@ -386,7 +386,7 @@ bool TChessboardRegister<TResult>::ReadSolvedProblemHeader()
         return false;
     header.moveFlags &= 63;
     if (header.movePresent != 0 && (!IsSquare(header.moveFrom) || !IsSquare(header.moveTo))) {
-        platform::DebugOut("Problem record " + m_strCpdbPath + " skipped: its move square is out of range");
+        platform::DebugOut("Problem record " + m_wsCpdbPath + " skipped: its move square is out of range");
         return false;
     }
     // The move count is used only with the solution flag set (with it clear a stale count is
@@ -401,7 +401,7 @@ bool TChessboardRegister<TResult>::ReadSolvedProblemHeader()
         }
         if (header.moveCount < 0 || header.moveCount > fileMoves ||
             std::fseek(file.get(), sizeof header, SEEK_SET) != 0) {
-            platform::DebugOut("Problem record " + m_strCpdbPath + ": solution moves dropped, the count " +
+            platform::DebugOut("Problem record " + m_wsCpdbPath + ": solution moves dropped, the count " +
                 std::to_string(header.moveCount) + " does not match the file");
             header.moveCount = 0;
             complete = false;
@@ -413,7 +413,7 @@ bool TChessboardRegister<TResult>::ReadSolvedProblemHeader()
             }
             for (const TMove& m : moves)
                 if (!IsSquare(m.from) || !IsSquare(m.to)) {
-                    platform::DebugOut("Problem record " + m_strCpdbPath +
+                    platform::DebugOut("Problem record " + m_wsCpdbPath +
                         " skipped: a solution move square is out of range");
                     return false;
                 }
@@ -430,7 +430,7 @@ bool TChessboardRegister<TResult>::SaveSolvedProblemLocked()
     if (m_bNoFiles)
         return false;
     bool complete = true;
-    const bool written = ReplaceFile(m_strCspdbPath, [&](std::FILE* file) {
+    const bool written = ReplaceFile(m_wsCspdbPath, [&](std::FILE* file) {
         uint32_t records = 0;
         for (const auto& [d, entries] : m_mapDepths)
             for (const auto& [key, info] : entries) {
@@ -464,7 +464,7 @@ bool TChessboardRegister<TResult>::SaveSolvedProblemHeader()
 {
     if (m_bNoFiles)
         return false;
-    return ReplaceFile(m_strCpdbPath, [this](std::FILE* file) {
+    return ReplaceFile(m_wsCpdbPath, [this](std::FILE* file) {
         if (std::fwrite(&m_hdrSolved, sizeof m_hdrSolved, 1, file) != 1)
             return false;
         return m_hdrSolved.solutionPresent == 0 || m_vecSolutionMoves.empty() ||
@@ -518,8 +518,8 @@ void TChessboardRegister<TResult>::Swap(TChessboardRegister& other)
     std::swap(m_idStart, other.m_idStart);
     m_hdrSolved.Swap(other.m_hdrSolved);
     m_vecSolutionMoves.swap(other.m_vecSolutionMoves);
-    m_strCspdbPath.swap(other.m_strCspdbPath);
-    m_strCpdbPath.swap(other.m_strCpdbPath);
+    m_wsCspdbPath.swap(other.m_wsCspdbPath);
+    m_wsCpdbPath.swap(other.m_wsCpdbPath);
     SwapAtomic(m_nElementsIn, other.m_nElementsIn);
     SwapAtomic(m_nDoubtfulElementsIn, other.m_nDoubtfulElementsIn);
     SwapAtomic(m_ullMemoryLimit, other.m_ullMemoryLimit);

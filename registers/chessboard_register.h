@@ -135,8 +135,8 @@ public:
     bool RecordSolution(const std::vector<TMove>& moves, int16_t p, uint32_t milliseconds);
     const TSolvedProblemHeader& GetSolvedProblemHeader() const { return m_hdrSolved; }
     const std::vector<TMove>& GetSolutionMoves() const { return m_vecSolutionMoves; }
-    const std::string& CspdbPath() const { return m_strCspdbPath; }
-    const std::string& CpdbPath() const { return m_strCpdbPath; }
+    const std::string& CspdbPath() const { return m_wsCspdbPath; }
+    const std::string& CpdbPath() const { return m_wsCpdbPath; }
 
     // Empties the per-depth maps and the problem record; answers the old element count.
     int32_t ClearDepthMaps();
@@ -185,8 +185,8 @@ protected:
     TChessboardId m_idStart;
     TSolvedProblemHeader m_hdrSolved;
     std::vector<TMove> m_vecSolutionMoves;
-    std::string m_strCspdbPath;
-    std::string m_strCpdbPath;
+    std::string m_wsCspdbPath;
+    std::string m_wsCpdbPath;
     std::atomic<int32_t> m_nElementsIn{0};
     std::atomic<int32_t> m_nDoubtfulElementsIn{0};
     mutable TRegisterSpinLock m_csRegister;
