@@ -43,32 +43,32 @@ struct Side : SideTraits<White> {
 template <bool List>
 class TMoveSink {
 public:
-    explicit TMoveSink(TMove* out) : m_out(out) {}
+    explicit TMoveSink(TMove* out) : m_pOut(out) {}
     bool Add(Square from, Square to, uint8_t flags = 0)
     {
         if constexpr (List) {
-            if (m_count < kMaxMoves)
-                m_count = EmitMove(m_out, m_count, from, to, flags);
+            if (m_ucCount < kMaxMoves)
+                m_ucCount = EmitMove(m_pOut, m_ucCount, from, to, flags);
             return false;
         }
-        m_count = 1;
+        m_ucCount = 1;
         return true;
     }
     bool AddCopy(const TMove& move)
     {
         if constexpr (List) {
-            if (m_count < kMaxMoves)
-                m_out[m_count++] = move;
+            if (m_ucCount < kMaxMoves)
+                m_pOut[m_ucCount++] = move;
             return false;
         }
-        m_count = 1;
+        m_ucCount = 1;
         return true;
     }
-    uint8_t Count() const { return m_count; }
+    uint8_t Count() const { return m_ucCount; }
 
 private:
-    TMove* m_out;
-    uint8_t m_count = 0;
+    TMove* m_pOut;
+    uint8_t m_ucCount = 0;
 };
 
 constexpr int kDiagonalOrder[4][2] = {{-1, -1}, {-1, +1}, {+1, -1}, {+1, +1}};
@@ -83,15 +83,16 @@ class TAttackSearch {
 
 public:
     TAttackSearch(TChessboard& board, int targetFile, int targetRank, TMoveSink<List>& sink)
-        : b(board), tf(targetFile), tr(targetRank), target(MakeSquare(targetFile, targetRank)), sink(sink)
+        : m_rBoard(board), m_nTargetFile(targetFile), m_nTargetRank(targetRank),
+          m_ucTarget(MakeSquare(targetFile, targetRank)), m_rSink(sink)
     {
     }
 
     bool TryPiece(Square from)
     {
-        if (from == target)
+        if (from == m_ucTarget)
             return false;
-        switch (b.squares[from]) {
+        switch (m_rBoard.squares[from]) {
         case S::kKing: return TryKing(from) || TryDiscoveryByStepper(from);
         case S::kPawn: return TryPawn(from) || TryDiscoveryByStepper(from);
         case S::kKnight: return TryKnight(from) || TryDiscoveryByStepper(from);
@@ -103,15 +104,15 @@ public:
     }
 
 private:
-    bool IsOwn(Square s) const { return (b.squares[s] & S::kOwn) != 0; }
-    bool IsEnemy(Square s) const { return (b.squares[s] & S::kEnemy) != 0; }
+    bool IsOwn(Square s) const { return (m_rBoard.squares[s] & S::kOwn) != 0; }
+    bool IsEnemy(Square s) const { return (m_rBoard.squares[s] & S::kEnemy) != 0; }
 
     // Every square strictly between two distinct aligned squares is empty.
     bool ClearBetween(int f1, int r1, int f2, int r2) const
     {
         const int sf = Sign(f2 - f1), sr = Sign(r2 - r1);
         for (int f = f1 + sf, r = r1 + sr; !(f == f2 && r == r2); f += sf, r += sr)
-            if (b.squares[MakeSquare(f, r)])
+            if (m_rBoard.squares[MakeSquare(f, r)])
                 return false;
         return true;
     }
@@ -119,51 +120,52 @@ private:
     // A piece standing on (f, r) with these lines would attack the target.
     bool SeesTarget(int f, int r, bool lines, bool diagonals) const
     {
-        if (f == tf && r == tr)
+        if (f == m_nTargetFile && r == m_nTargetRank)
             return true;
-        const bool orthogonal = f == tf || r == tr;
-        const bool diagonal = std::abs(f - tf) == std::abs(r - tr);
-        return ((lines && orthogonal) || (diagonals && diagonal)) && ClearBetween(f, r, tf, tr);
+        const bool orthogonal = f == m_nTargetFile || r == m_nTargetRank;
+        const bool diagonal = std::abs(f - m_nTargetFile) == std::abs(r - m_nTargetRank);
+        return ((lines && orthogonal) || (diagonals && diagonal)) && ClearBetween(f, r, m_nTargetFile, m_nTargetRank);
     }
 
     bool TryKing(Square from)
     {
         const int kf = FileOf(from), kr = RankOf(from);
-        if (KingDistance(tf, tr, kf, kr) == 2) {
+        if (KingDistance(m_nTargetFile, m_nTargetRank, kf, kr) == 2) {
             TSquareList common;
-            ListCommonNeighbours(from, target, common);
+            ListCommonNeighbours(from, m_ucTarget, common);
             for (int i = 0; i < common.count; ++i) {
                 const Square c = common.squares[i];
-                if (!IsOwn(c) && !S::EnemyAttacks(b, FileOf(c), RankOf(c)) && sink.Add(from, c))
+                if (!IsOwn(c) && !S::EnemyAttacks(m_rBoard, FileOf(c), RankOf(c)) && m_rSink.Add(from, c))
                     return true;
             }
         }
         constexpr int home = S::kHome;
-        if (from != MakeSquare(4, home) || IsCheckCode(S::KingCheck(b)) || !(tr == home || tf == 3 || tf == 5))
+        if (from != MakeSquare(4, home) || IsCheckCode(S::KingCheck(m_rBoard)) ||
+            !(m_nTargetRank == home || m_nTargetFile == 3 || m_nTargetFile == 5))
             return false;
-        auto empty = [&](int f) { return b.squares[MakeSquare(f, home)] == 0; };
-        auto attacked = [&](int f) { return S::EnemyAttacks(b, f, home); };
-        if ((tr == home || tf == 5) && b.squares[MakeSquare(7, home)] == S::kRook && empty(5) && empty(6) &&
-            HasCastlingRight(b, from, MakeSquare(7, home)) && !attacked(5) && !attacked(6) && CastledRookSees(from, 5) &&
-            sink.Add(from, MakeSquare(6, home)))
+        auto empty = [&](int f) { return m_rBoard.squares[MakeSquare(f, home)] == 0; };
+        auto attacked = [&](int f) { return S::EnemyAttacks(m_rBoard, f, home); };
+        if ((m_nTargetRank == home || m_nTargetFile == 5) && m_rBoard.squares[MakeSquare(7, home)] == S::kRook &&
+            empty(5) && empty(6) && HasCastlingRight(m_rBoard, from, MakeSquare(7, home)) && !attacked(5) &&
+            !attacked(6) && CastledRookSees(from, 5) && m_rSink.Add(from, MakeSquare(6, home)))
             return true;
-        return (tr == home || tf == 3) && b.squares[MakeSquare(0, home)] == S::kRook && empty(1) && empty(2) &&
-            empty(3) && HasCastlingRight(b, from, MakeSquare(0, home)) && !attacked(3) && !attacked(2) &&
-            CastledRookSees(from, 3) && sink.Add(from, MakeSquare(2, home));
+        return (m_nTargetRank == home || m_nTargetFile == 3) && m_rBoard.squares[MakeSquare(0, home)] == S::kRook &&
+            empty(1) && empty(2) && empty(3) && HasCastlingRight(m_rBoard, from, MakeSquare(0, home)) && !attacked(3) &&
+            !attacked(2) && CastledRookSees(from, 3) && m_rSink.Add(from, MakeSquare(2, home));
     }
 
     // The rook, castled onto `rookFile`, sees the target: a straight walk with the king's home
     // square emptied (along the home rank, or up the file).
     bool CastledRookSees(Square king, int rookFile)
     {
-        if (tf == rookFile && tr == S::kHome)
+        if (m_nTargetFile == rookFile && m_nTargetRank == S::kHome)
             return true;
-        ScopedEmptySquare lifted(b, king);
-        const int sf = Sign(tf - rookFile), sr = tr == S::kHome ? 0 : S::kForward;
+        ScopedEmptySquare lifted(m_rBoard, king);
+        const int sf = Sign(m_nTargetFile - rookFile), sr = m_nTargetRank == S::kHome ? 0 : S::kForward;
         for (int f = rookFile + sf, r = S::kHome + sr; IsOnBoard(f, r); f += sf, r += sr) {
-            if (f == tf && r == tr)
+            if (f == m_nTargetFile && r == m_nTargetRank)
                 return true;
-            if (b.squares[MakeSquare(f, r)])
+            if (m_rBoard.squares[MakeSquare(f, r)])
                 return false;
         }
         return false;
@@ -173,22 +175,22 @@ private:
     {
         constexpr int fwd = S::kForward;
         const int pf = FileOf(from), pr = RankOf(from);
-        const int files = std::abs(tf - pf), ahead = (tr - pr) * fwd;
+        const int files = std::abs(m_nTargetFile - pf), ahead = (m_nTargetRank - pr) * fwd;
         auto add = [&](int f, int r) {
             const Square to = MakeSquare(f, r);
-            return !S::MovePinned(b, from, to) && sink.Add(from, to);
+            return !S::MovePinned(m_rBoard, from, to) && m_rSink.Add(from, to);
         };
-        if ((White ? tr >= 3 : tr <= 4) && files <= 2) {
+        if ((White ? m_nTargetRank >= 3 : m_nTargetRank <= 4) && files <= 2) {
             if (files == 2 && ahead == 2) {
-                const int cf = (tf + pf) / 2;
+                const int cf = (m_nTargetFile + pf) / 2;
                 if (IsEnemy(MakeSquare(cf, pr + fwd)) && add(cf, pr + fwd))
                     return true;
             } else if (files == 1) {
-                const bool stepFree = b.squares[MakeSquare(pf, pr + fwd)] == 0;
+                const bool stepFree = m_rBoard.squares[MakeSquare(pf, pr + fwd)] == 0;
                 if (ahead == 2 && stepFree && add(pf, pr + fwd))
                     return true;
-                if (pr == S::kDoubleFrom && ahead == 3 && stepFree && b.squares[MakeSquare(pf, pr + 2 * fwd)] == 0 &&
-                    add(pf, pr + 2 * fwd))
+                if (pr == S::kDoubleFrom && ahead == 3 && stepFree &&
+                    m_rBoard.squares[MakeSquare(pf, pr + 2 * fwd)] == 0 && add(pf, pr + 2 * fwd))
                     return true;
             } else if (files == 0 && ahead == 2) {
                 for (int cf : {pf - 1, pf + 1})
@@ -204,12 +206,14 @@ private:
             if (f < 0 || f > 7)
                 continue;
             const Square to = MakeSquare(f, S::kLastRank);
-            if (to == target || (df == 0 ? b.squares[to] != 0 : !IsEnemy(to)) || S::MovePinned(b, from, to))
+            if (to == m_ucTarget || (df == 0 ? m_rBoard.squares[to] != 0 : !IsEnemy(to)) ||
+                S::MovePinned(m_rBoard, from, to))
                 continue;
             TMove promotions[2];
-            const uint8_t n = PathMoveWithSquareVacated(b, pf, pr, f, S::kLastRank, tf, tr, promotions);
+            const uint8_t n =
+                PathMoveWithSquareVacated(m_rBoard, pf, pr, f, S::kLastRank, m_nTargetFile, m_nTargetRank, promotions);
             for (int i = 0; i < n; ++i)
-                if (sink.Add(promotions[i].from, promotions[i].to, promotions[i].flags))
+                if (m_rSink.Add(promotions[i].from, promotions[i].to, promotions[i].flags))
                     return true;
         }
         return false;
@@ -220,9 +224,10 @@ private:
         const TKnightJumps& jumps = KnightJumpTable[from];
         for (int i = 0; i < jumps.count; ++i) {
             const Square to = jumps.squares[i];
-            if (IsOwn(to) || std::abs((FileOf(to) - tf) * (RankOf(to) - tr)) != 2 || S::MovePinned(b, from, to))
+            if (IsOwn(to) || std::abs((FileOf(to) - m_nTargetFile) * (RankOf(to) - m_nTargetRank)) != 2 ||
+                S::MovePinned(m_rBoard, from, to))
                 continue;
-            if (sink.Add(from, to))
+            if (m_rSink.Add(from, to))
                 return true;
         }
         return false;
@@ -236,15 +241,15 @@ private:
     {
         const int pf = FileOf(from), pr = RankOf(from);
         for (const auto& d : directions) {
-            if (!IsOnBoard(pf + d[0], pr + d[1]) || S::MovePinned(b, from, MakeSquare(pf + d[0], pr + d[1])))
+            if (!IsOnBoard(pf + d[0], pr + d[1]) || S::MovePinned(m_rBoard, from, MakeSquare(pf + d[0], pr + d[1])))
                 continue;
             for (int f = pf + d[0], r = pr + d[1]; IsOnBoard(f, r); f += d[0], r += d[1]) {
                 const Square to = MakeSquare(f, r);
                 if (IsOwn(to))
                     break;
-                if ((everySquare || SeesTarget(f, r, lines, diagonals)) && sink.Add(from, to))
+                if ((everySquare || SeesTarget(f, r, lines, diagonals)) && m_rSink.Add(from, to))
                     return true;
-                if (b.squares[to])
+                if (m_rBoard.squares[to])
                     break;
             }
         }
@@ -254,12 +259,13 @@ private:
     bool TryRook(Square from)
     {
         const int pf = FileOf(from), pr = RankOf(from);
-        if (pf != tf && pr != tr) {
-            for (const auto& corner : {TFileRank{static_cast<uint8_t>(tf), static_cast<uint8_t>(pr)},
-                     TFileRank{static_cast<uint8_t>(pf), static_cast<uint8_t>(tr)}}) {
+        if (pf != m_nTargetFile && pr != m_nTargetRank) {
+            for (const auto& corner : {TFileRank{static_cast<uint8_t>(m_nTargetFile), static_cast<uint8_t>(pr)},
+                     TFileRank{static_cast<uint8_t>(pf), static_cast<uint8_t>(m_nTargetRank)}}) {
                 const Square c = MakeSquare(corner.file, corner.rank);
-                if (!S::MovePinned(b, from, c) && ClearBetween(pf, pr, corner.file, corner.rank) &&
-                    ClearBetween(corner.file, corner.rank, tf, tr) && !IsOwn(c) && sink.Add(from, c))
+                if (!S::MovePinned(m_rBoard, from, c) && ClearBetween(pf, pr, corner.file, corner.rank) &&
+                    ClearBetween(corner.file, corner.rank, m_nTargetFile, m_nTargetRank) && !IsOwn(c) &&
+                    m_rSink.Add(from, c))
                     return true;
             }
             return false;
@@ -267,46 +273,49 @@ private:
         // On the target's line: only the capture of a single enemy piece in between opens it.
         int between = 0;
         Square blocker = kNoSquare;
-        const int sf = Sign(tf - pf), sr = Sign(tr - pr);
-        for (int f = pf + sf, r = pr + sr; !(f == tf && r == tr); f += sf, r += sr)
-            if (b.squares[MakeSquare(f, r)]) {
+        const int sf = Sign(m_nTargetFile - pf), sr = Sign(m_nTargetRank - pr);
+        for (int f = pf + sf, r = pr + sr; !(f == m_nTargetFile && r == m_nTargetRank); f += sf, r += sr)
+            if (m_rBoard.squares[MakeSquare(f, r)]) {
                 ++between;
                 blocker = MakeSquare(f, r);
             }
-        return between == 1 && IsEnemy(blocker) && !S::MovePinned(b, from, blocker) && sink.Add(from, blocker);
+        return between == 1 && IsEnemy(blocker) && !S::MovePinned(m_rBoard, from, blocker) &&
+            m_rSink.Add(from, blocker);
     }
 
     // The piece stands between the target and an own line piece of the line's kind behind it.
     bool MasksLine(Square from, bool orthogonal)
     {
         const int pf = FileOf(from), pr = RankOf(from);
-        if ((orthogonal ? S::OrthogonalMovers(b) : S::DiagonalMovers(b)) == 0 || !ClearBetween(pf, pr, tf, tr))
+        if ((orthogonal ? S::OrthogonalMovers(m_rBoard) : S::DiagonalMovers(m_rBoard)) == 0 ||
+            !ClearBetween(pf, pr, m_nTargetFile, m_nTargetRank))
             return false;
-        return S::RayHitsOwnLinePiece(b, pf, pr, Sign(pf - tf), Sign(pr - tr), orthogonal);
+        return S::RayHitsOwnLinePiece(m_rBoard, pf, pr, Sign(pf - m_nTargetFile), Sign(pr - m_nTargetRank), orthogonal);
     }
 
     // King, pawn or knight on a line of the target: its generated moves that leave the line.
     bool TryDiscoveryByStepper(Square from)
     {
         const int pf = FileOf(from), pr = RankOf(from);
-        const bool orthogonal = pf == tf || pr == tr;
-        if (!orthogonal && std::abs(pf - tf) != std::abs(pr - tr))
+        const bool orthogonal = pf == m_nTargetFile || pr == m_nTargetRank;
+        if (!orthogonal && std::abs(pf - m_nTargetFile) != std::abs(pr - m_nTargetRank))
             return false;
         if (!MasksLine(from, orthogonal))
             return false;
         TMove moves[16] = {};
-        const uint8_t n = S::Generate(b, from, moves);
-        const bool king = b.squares[from] == S::kKing;
+        const uint8_t n = S::Generate(m_rBoard, from, moves);
+        const bool king = m_rBoard.squares[from] == S::kKing;
         for (int i = 0; i < n; ++i) {
             const Square to = moves[i].to;
             // On a diagonal, a step away from the target along it keeps the line masked just as
             // a step towards it does.
-            const bool leaves = !orthogonal ? !IsSquareBetween(to, from, target) && !IsSquareBetween(from, to, target)
-                : pf == tf                  ? FileOf(to) != pf
-                                            : RankOf(to) != pr;
-            if (!leaves || (king ? !S::KingStepSafe(b, from, to) : S::MovePinned(b, from, to)))
+            const bool leaves = !orthogonal
+                ? !IsSquareBetween(to, from, m_ucTarget) && !IsSquareBetween(from, to, m_ucTarget)
+                : pf == m_nTargetFile ? FileOf(to) != pf
+                                      : RankOf(to) != pr;
+            if (!leaves || (king ? !S::KingStepSafe(m_rBoard, from, to) : S::MovePinned(m_rBoard, from, to)))
                 continue;
-            if (sink.AddCopy(moves[i]))
+            if (m_rSink.AddCopy(moves[i]))
                 return true;
         }
         return false;
@@ -317,16 +326,16 @@ private:
     bool TryDiscoveryByLinePiece(Square from, bool bishop)
     {
         const int pf = FileOf(from), pr = RankOf(from);
-        const bool orthogonal = pf == tf || pr == tr;
-        if (bishop ? !orthogonal : (orthogonal || std::abs(pf - tf) != std::abs(pr - tr)))
+        const bool orthogonal = pf == m_nTargetFile || pr == m_nTargetRank;
+        if (bishop ? !orthogonal : (orthogonal || std::abs(pf - m_nTargetFile) != std::abs(pr - m_nTargetRank)))
             return false;
         return MasksLine(from, orthogonal) && TryRays(from, bishop ? kDiagonalOrder : kRookOrder, false, false, true);
     }
 
-    TChessboard& b;
-    const int tf, tr;
-    const Square target;
-    TMoveSink<List>& sink;
+    TChessboard& m_rBoard;
+    const int m_nTargetFile, m_nTargetRank;
+    const Square m_ucTarget;
+    TMoveSink<List>& m_rSink;
 };
 
 // The candidate screen of the loops: a pawn that may move along its king line is kept without a

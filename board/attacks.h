@@ -41,18 +41,19 @@ inline constexpr std::array<TKnightJumps, 64> KnightJumpTable = BuildKnightJumpT
 // Empties one square for the length of a scope and writes its old content back on every path.
 class ScopedEmptySquare {
 public:
-    ScopedEmptySquare(TChessboard& board, Square square) : m_board(board), m_square(square), m_saved(board.squares[square])
+    ScopedEmptySquare(TChessboard& board, Square square)
+        : m_rBoard(board), m_ucSquare(square), m_ucSaved(board.squares[square])
     {
         board.squares[square] = 0;
     }
-    ~ScopedEmptySquare() { m_board.squares[m_square] = m_saved; }
+    ~ScopedEmptySquare() { m_rBoard.squares[m_ucSquare] = m_ucSaved; }
     ScopedEmptySquare(const ScopedEmptySquare&) = delete;
     ScopedEmptySquare& operator=(const ScopedEmptySquare&) = delete;
 
 private:
-    TChessboard& m_board;
-    Square m_square;
-    PieceCode m_saved;
+    TChessboard& m_rBoard;
+    Square m_ucSquare;
+    PieceCode m_ucSaved;
 };
 
 bool IsSquareAttackedByWhite(const TChessboard& board, int file, int rank);

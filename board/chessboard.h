@@ -81,21 +81,21 @@ static_assert(sizeof(TChessboard) == 144, "the node record is 144 bytes");
 // It cannot move, since the analysis data points back at the board as its root node.
 class TOwnedChessboard {
 public:
-    TOwnedChessboard() : m_board(true) {}
-    TOwnedChessboard(const TOwnedChessboard& other) { m_board.CopyFrom(other.m_board); }
-    explicit TOwnedChessboard(const TChessboard& source) { m_board.CopyFrom(source); }
+    TOwnedChessboard() : m_brdBoard(true) {}
+    TOwnedChessboard(const TOwnedChessboard& other) { m_brdBoard.CopyFrom(other.m_brdBoard); }
+    explicit TOwnedChessboard(const TChessboard& source) { m_brdBoard.CopyFrom(source); }
     TOwnedChessboard& operator=(const TOwnedChessboard&) = delete;
-    ~TOwnedChessboard() { m_board.ReleaseAnalysisData(); }
+    ~TOwnedChessboard() { m_brdBoard.ReleaseAnalysisData(); }
 
-    TChessboard& operator*() { return m_board; }
-    const TChessboard& operator*() const { return m_board; }
-    TChessboard* operator->() { return &m_board; }
-    const TChessboard* operator->() const { return &m_board; }
-    TChessboard* get() { return &m_board; }
-    const TChessboard* get() const { return &m_board; }
+    TChessboard& operator*() { return m_brdBoard; }
+    const TChessboard& operator*() const { return m_brdBoard; }
+    TChessboard* operator->() { return &m_brdBoard; }
+    const TChessboard* operator->() const { return &m_brdBoard; }
+    TChessboard* get() { return &m_brdBoard; }
+    const TChessboard* get() const { return &m_brdBoard; }
 
 private:
-    TChessboard m_board;
+    TChessboard m_brdBoard;
 };
 
 // Stores the code and updates the counts, king coordinates and kept officer squares for it.
@@ -114,11 +114,11 @@ void InitPieceTables();
 // The exception of the chess code. Catch sites read Message().
 class ChessException : public std::exception {
 public:
-    explicit ChessException(const char* text) : m_text(text) {}
-    explicit ChessException(std::string text) : m_text(std::move(text)) {}
-    const std::string& Message() const { return m_text; }
-    const char* what() const noexcept override { return m_text.c_str(); }
+    explicit ChessException(const char* text) : m_wsText(text) {}
+    explicit ChessException(std::string text) : m_wsText(std::move(text)) {}
+    const std::string& Message() const { return m_wsText; }
+    const char* what() const noexcept override { return m_wsText.c_str(); }
 
 private:
-    std::string m_text;
+    std::string m_wsText;
 };

@@ -43,19 +43,19 @@ std::string Groups(const uint8_t* bits, int count, int width, const char* alphab
 
 void TChessboardId::Clear()
 {
-    m_count = 0;
-    std::memset(m_bits, 0, sizeof m_bits);
+    m_shCount = 0;
+    std::memset(m_aucBits, 0, sizeof m_aucBits);
 }
 
 void TChessboardId::AppendBit(bool bit)
 {
-    if (m_count / 8 >= kBytes)
+    if (m_shCount / 8 >= kBytes)
         throw std::string("Exception in TChessboardId");
     if (bit)
-        m_bits[m_count / 8] |= static_cast<uint8_t>(1 << (m_count % 8));
+        m_aucBits[m_shCount / 8] |= static_cast<uint8_t>(1 << (m_shCount % 8));
     else
-        m_bits[m_count / 8] &= static_cast<uint8_t>(~(1 << (m_count % 8)));
-    ++m_count;
+        m_aucBits[m_shCount / 8] &= static_cast<uint8_t>(~(1 << (m_shCount % 8)));
+    ++m_shCount;
 }
 
 void TChessboardId::Encode(const uint8_t* squares)
@@ -63,13 +63,13 @@ void TChessboardId::Encode(const uint8_t* squares)
     Clear();
     for (int s = 0; s < 64; ++s) {
         if (squares[s] == 0) {
-            ++m_count;
+            ++m_shCount;
             continue;
         }
         const int code = ShortCode(squares[s]);
         if (code < 0)
             throw std::string("Unknown figure code");
-        if (m_count / 8 > kBytes - 1)
+        if (m_shCount / 8 > kBytes - 1)
             throw std::string("Exception in TChessboardId");
         AppendBit(true);
         for (int b = 0; b < 4; ++b)
@@ -81,18 +81,18 @@ uint8_t* TChessboardId::Decode(uint8_t* out) const
 {
     int i = 0;
     for (int square = 0; square < 64; ++square) {
-        if (i >= m_count)
+        if (i >= m_shCount)
             throw std::string("Wrong chessboard id");
-        if (!BitAt(m_bits, i)) {
+        if (!BitAt(m_aucBits, i)) {
             out[square] = 0;
             ++i;
             continue;
         }
-        if (i + 4 >= m_count)
+        if (i + 4 >= m_shCount)
             throw std::string("Wrong chessboard id");
         int code = 0;
         for (int b = 0; b < 4; ++b)
-            code |= BitAt(m_bits, i + 1 + b) << b;
+            code |= BitAt(m_aucBits, i + 1 + b) << b;
         if (code >= 12)
             throw std::string("Unknown figure short code");
         out[square] = kShortCodes[code];
@@ -116,7 +116,7 @@ bool TChessboardId::FromAlphanum6(const std::string& text)
         const int value = static_cast<int>(p - kAlphabet6);
         for (int b = 0; b < 6; ++b) {
             const bool bit = (value >> b) & 1;
-            if (m_count / 8 >= kBytes) {
+            if (m_shCount / 8 >= kBytes) {
                 if (bit)
                     return false;
                 continue;

@@ -26,14 +26,14 @@ public:
     // The stem shared by every file of a position: six-bit text, ".", its letter-case code.
     std::string FileStem() const;
 
-    int16_t BitCount() const { return m_count; }
-    const uint8_t* Bits() const { return m_bits; }
+    int16_t BitCount() const { return m_shCount; }
+    const uint8_t* Bits() const { return m_aucBits; }
 
 private:
     void Clear();
 
-    int16_t m_count = 0;
-    uint8_t m_bits[kBytes] = {};
+    int16_t m_shCount = 0;
+    uint8_t m_aucBits[kBytes] = {};
 };
 
 std::string ToAlphanum6(const TChessboardId& id);

@@ -81,52 +81,52 @@ uint8_t* EmitLiterals(uint8_t* out, uint64_t literalCount, uint64_t matchLength,
     return out + literalCount;
 }
 
-// Earlier positions by the hash of their four bytes, oldest first; live entries from m_uHead on.
+// Earlier positions by the hash of their four bytes, oldest first; live entries from m_uiHead on.
 class TBucketTable {
 public:
-    TBucketTable() : m_buckets(kBucketCount) {}
+    TBucketTable() : m_vecBuckets(kBucketCount) {}
 
     void Add(uint32_t hash, uint32_t position, uint32_t cap, uint32_t keep)
     {
-        TBucket& b = m_buckets[hash];
-        const size_t live = b.m_positions.size() - b.m_uHead;
+        TBucket& b = m_vecBuckets[hash];
+        const size_t live = b.m_vecPositions.size() - b.m_uiHead;
         if (live >= cap)
-            b.m_uHead += static_cast<uint32_t>(live - keep);  // keep the newest
+            b.m_uiHead += static_cast<uint32_t>(live - keep);  // keep the newest
         Compact(b);
-        b.m_positions.push_back(position);
+        b.m_vecPositions.push_back(position);
     }
 
     // Drops every position `window` or more bytes before p.
     void Prune(uint64_t p, uint64_t window)
     {
-        for (TBucket& b : m_buckets) {
-            while (b.m_uHead < b.m_positions.size() && p - b.m_positions[b.m_uHead] >= window)
-                ++b.m_uHead;
+        for (TBucket& b : m_vecBuckets) {
+            while (b.m_uiHead < b.m_vecPositions.size() && p - b.m_vecPositions[b.m_uiHead] >= window)
+                ++b.m_uiHead;
             Compact(b);
         }
     }
 
     const std::vector<uint32_t>& Positions(uint32_t hash, uint32_t& head) const
     {
-        head = m_buckets[hash].m_uHead;
-        return m_buckets[hash].m_positions;
+        head = m_vecBuckets[hash].m_uiHead;
+        return m_vecBuckets[hash].m_vecPositions;
     }
 
 private:
     struct TBucket {
-        std::vector<uint32_t> m_positions;
-        uint32_t m_uHead = 0;
+        std::vector<uint32_t> m_vecPositions;
+        uint32_t m_uiHead = 0;
     };
 
     static void Compact(TBucket& b)
     {
-        if (b.m_uHead > 0 && b.m_uHead * 2 >= b.m_positions.size()) {
-            b.m_positions.erase(b.m_positions.begin(), b.m_positions.begin() + b.m_uHead);
-            b.m_uHead = 0;
+        if (b.m_uiHead > 0 && b.m_uiHead * 2 >= b.m_vecPositions.size()) {
+            b.m_vecPositions.erase(b.m_vecPositions.begin(), b.m_vecPositions.begin() + b.m_uiHead);
+            b.m_uiHead = 0;
         }
     }
 
-    std::vector<TBucket> m_buckets;
+    std::vector<TBucket> m_vecBuckets;
 };
 
 // Greedy packer of both formats: at each position the longest match among all remembered

@@ -35,20 +35,20 @@ void SeedFromStrings(LZWSeededDictionary<T, BLOCK>& dict, const std::vector<std:
     }
     assert(codes.size() == strings.size());
 
-    LZWBlockDictionary<T, BLOCK>& d = dict.m_dict;
-    d.m_uEntryCount = 0;
-    d.m_uCodeWidth = 0;
-    d.m_uWidthThreshold = 1;
-    dict.m_pool.clear();
-    dict.m_pool.reserve(poolLength);
-    dict.m_prefixCodes.assign(strings.size(), kNoLZWCode);
+    LZWBlockDictionary<T, BLOCK>& d = dict.m_dictBlock;
+    d.m_uiEntryCount = 0;
+    d.m_uiCodeWidth = 0;
+    d.m_uiWidthThreshold = 1;
+    dict.m_vecPool.clear();
+    dict.m_vecPool.reserve(poolLength);
+    dict.m_vecPrefixCodes.assign(strings.size(), kNoLZWCode);
     for (uint32_t code = 0; code < strings.size(); ++code) {
         const std::vector<T>& s = strings[code];
-        d.m_aEntries[code].m_iOffset = static_cast<int32_t>(dict.m_pool.size()) - static_cast<int32_t>(poolLength);
-        d.m_aEntries[code].m_uLength = static_cast<uint32_t>(s.size());
-        dict.m_pool.insert(dict.m_pool.end(), s.begin(), s.end());
+        d.m_aEntries[code].m_nOffset = static_cast<int32_t>(dict.m_vecPool.size()) - static_cast<int32_t>(poolLength);
+        d.m_aEntries[code].m_uiLength = static_cast<uint32_t>(s.size());
+        dict.m_vecPool.insert(dict.m_vecPool.end(), s.begin(), s.end());
         if (s.size() > 1)
-            dict.m_prefixCodes[code] = codes.at(std::vector<T>(s.begin(), s.end() - 1));
+            dict.m_vecPrefixCodes[code] = codes.at(std::vector<T>(s.begin(), s.end() - 1));
         d.CountEntry();
     }
 }
@@ -101,28 +101,28 @@ void SeedDictionary(LZWSeededDictionary<T, BLOCK>& dict, T fill)
 
 template <typename T, uint32_t BLOCK>
 LZWDecodeSlot<T, BLOCK>::LZWDecodeSlot(const LZWSeededDictionary<T, BLOCK>& master)
-    : m_pDict(std::make_unique<LZWBlockDictionary<T, BLOCK>>(master.m_dict)),
-      m_pArea(std::make_unique<T[]>(master.m_pool.size() + BLOCK)),
-      m_pOutput(m_pArea.get() + master.m_pool.size())
+    : m_pDict(std::make_unique<LZWBlockDictionary<T, BLOCK>>(master.m_dictBlock)),
+      m_pArea(std::make_unique<T[]>(master.m_vecPool.size() + BLOCK)),
+      m_pOutput(m_pArea.get() + master.m_vecPool.size())
 {
-    std::copy(master.m_pool.begin(), master.m_pool.end(), m_pArea.get());
+    std::copy(master.m_vecPool.begin(), master.m_vecPool.end(), m_pArea.get());
 }
 
 template <typename T, uint32_t BLOCK>
 LZWBlockEncoder<T, BLOCK>::LZWBlockEncoder(const LZWSeededDictionary<T, BLOCK>& master)
-    : m_master(master),
-      m_singleCodes(size_t(1) << (8 * sizeof(T)), kNoLZWCode),
-      m_table(size_t(1) << kHashBits, THashSlot{0, 0, 0})
+    : m_rMaster(master),
+      m_vecSingleCodes(size_t(1) << (8 * sizeof(T)), kNoLZWCode),
+      m_vecTable(size_t(1) << kHashBits, THashSlot{0, 0, 0})
 {
-    const LZWBlockDictionary<T, BLOCK>& d = master.m_dict;
-    const T* pool = master.m_pool.data() + master.m_pool.size();  // entry offsets are relative to its end
-    for (uint32_t code = 0; code < d.m_uEntryCount; ++code) {
+    const LZWBlockDictionary<T, BLOCK>& d = master.m_dictBlock;
+    const T* pool = master.m_vecPool.data() + master.m_vecPool.size();  // entry offsets are relative to its end
+    for (uint32_t code = 0; code < d.m_uiEntryCount; ++code) {
         const auto& e = d.m_aEntries[code];
-        const T last = pool[e.m_iOffset + static_cast<int32_t>(e.m_uLength) - 1];
-        if (e.m_uLength == 1)
-            m_singleCodes[last] = code;
+        const T last = pool[e.m_nOffset + static_cast<int32_t>(e.m_uiLength) - 1];
+        if (e.m_uiLength == 1)
+            m_vecSingleCodes[last] = code;
         else
-            m_seedLinks.push_back({master.m_prefixCodes[code], last, code});
+            m_vecSeedLinks.push_back({master.m_vecPrefixCodes[code], last, code});
     }
 }
 
@@ -130,15 +130,15 @@ template <typename T, uint32_t BLOCK>
 void LZWBlockEncoder<T, BLOCK>::Reset()
 {
     // Stamps retire the previous block's strings without clearing the table.
-    if (++m_uStamp == 0) {
-        std::fill(m_table.begin(), m_table.end(), THashSlot{0, 0, 0});
-        m_uStamp = 1;
+    if (++m_uiStamp == 0) {
+        std::fill(m_vecTable.begin(), m_vecTable.end(), THashSlot{0, 0, 0});
+        m_uiStamp = 1;
     }
-    m_uEntryCount = m_master.m_dict.m_uEntryCount;
-    m_uCodeWidth = m_master.m_dict.m_uCodeWidth;
-    m_uWidthThreshold = m_master.m_dict.m_uWidthThreshold;
-    for (const TSeedLink& link : m_seedLinks)
-        Insert(link.m_uPrefix, static_cast<T>(link.m_uElement), link.m_uCode);
+    m_uiEntryCount = m_rMaster.m_dictBlock.m_uiEntryCount;
+    m_uiCodeWidth = m_rMaster.m_dictBlock.m_uiCodeWidth;
+    m_uiWidthThreshold = m_rMaster.m_dictBlock.m_uiWidthThreshold;
+    for (const TSeedLink& link : m_vecSeedLinks)
+        Insert(link.m_uiPrefix, static_cast<T>(link.m_uiElement), link.m_uiCode);
 }
 
 template <typename T, uint32_t BLOCK>
@@ -147,11 +147,11 @@ uint32_t LZWBlockEncoder<T, BLOCK>::Find(uint32_t prefix, T element) const
     const uint32_t key = (prefix << 16) | element;
     const uint32_t mask = (1u << kHashBits) - 1;
     for (uint32_t i = (key * 0x9E3779B1u) >> (32 - kHashBits);; i = (i + 1) & mask) {
-        const THashSlot& slot = m_table[i];
-        if (slot.m_uStamp != m_uStamp)
+        const THashSlot& slot = m_vecTable[i];
+        if (slot.m_uiStamp != m_uiStamp)
             return kNoLZWCode;
-        if (slot.m_uKey == key)
-            return slot.m_uCode;
+        if (slot.m_uiKey == key)
+            return slot.m_uiCode;
     }
 }
 
@@ -161,9 +161,9 @@ void LZWBlockEncoder<T, BLOCK>::Insert(uint32_t prefix, T element, uint32_t code
     const uint32_t key = (prefix << 16) | element;
     const uint32_t mask = (1u << kHashBits) - 1;
     uint32_t i = (key * 0x9E3779B1u) >> (32 - kHashBits);
-    while (m_table[i].m_uStamp == m_uStamp)
+    while (m_vecTable[i].m_uiStamp == m_uiStamp)
         i = (i + 1) & mask;
-    m_table[i] = THashSlot{m_uStamp, key, code};
+    m_vecTable[i] = THashSlot{m_uiStamp, key, code};
 }
 
 template <typename T, uint32_t BLOCK>
@@ -178,18 +178,18 @@ uint32_t LZWBlockEncoder<T, BLOCK>::Encode(uint8_t* output, uint64_t budget, con
     uint32_t pendingBits = 0;
     uint8_t* out = output;
     auto put = [&](uint32_t code) {
-        if (bitPosition + m_uCodeWidth > bitBudget)
+        if (bitPosition + m_uiCodeWidth > bitBudget)
             return false;
         pending |= static_cast<uint64_t>(code) << pendingBits;
-        pendingBits += m_uCodeWidth;
-        bitPosition += m_uCodeWidth;
+        pendingBits += m_uiCodeWidth;
+        bitPosition += m_uiCodeWidth;
         for (; pendingBits >= 8; pendingBits -= 8, pending >>= 8)
             *out++ = static_cast<uint8_t>(pending);
         return true;
     };
 
     // Greedy longest match: extend the current string while the dictionary holds it.
-    uint32_t current = m_singleCodes[source[0]];
+    uint32_t current = m_vecSingleCodes[source[0]];
     uint32_t length = 1;
     if (current == kNoLZWCode)
         return 0;
@@ -203,14 +203,14 @@ uint32_t LZWBlockEncoder<T, BLOCK>::Encode(uint8_t* output, uint64_t budget, con
         }
         if (!put(current))
             return 0;
-        if (m_uEntryCount < P::kCodeLimit && (!P::kLimitedStrings || length < P::kMaxStringLength)) {
-            Insert(current, element, m_uEntryCount);
-            if (++m_uEntryCount == m_uWidthThreshold) {
-                ++m_uCodeWidth;
-                m_uWidthThreshold = 1u << m_uCodeWidth;
+        if (m_uiEntryCount < P::kCodeLimit && (!P::kLimitedStrings || length < P::kMaxStringLength)) {
+            Insert(current, element, m_uiEntryCount);
+            if (++m_uiEntryCount == m_uiWidthThreshold) {
+                ++m_uiCodeWidth;
+                m_uiWidthThreshold = 1u << m_uiCodeWidth;
             }
         }
-        current = m_singleCodes[element];
+        current = m_vecSingleCodes[element];
         length = 1;
         if (current == kNoLZWCode)
             return 0;  // a value the dictionary cannot express
@@ -230,43 +230,43 @@ uint32_t LZWDecodeBlock(const LZWSeededDictionary<T, BLOCK>& master, LZWDecodeSl
     assert(want >= 1 && want <= capacity && capacity <= BLOCK);
     LZWBlockDictionary<T, BLOCK>& d = slot.Dictionary();
     // Reset: entries below the seeded count are never written, so the count and widths suffice.
-    d.m_uEntryCount = master.m_dict.m_uEntryCount;
-    d.m_uCodeWidth = master.m_dict.m_uCodeWidth;
-    d.m_uWidthThreshold = master.m_dict.m_uWidthThreshold;
+    d.m_uiEntryCount = master.m_dictBlock.m_uiEntryCount;
+    d.m_uiCodeWidth = master.m_dictBlock.m_uiCodeWidth;
+    d.m_uiWidthThreshold = master.m_dictBlock.m_uiWidthThreshold;
 
     T* out = slot.Output();
     const uint64_t bitEnd = streamLength * 8;
     uint64_t bit = 0;
 
-    uint32_t width = d.m_uCodeWidth;
+    uint32_t width = d.m_uiCodeWidth;
     if (bit + width > bitEnd)
         return 0;
     uint32_t code = ReadCode(stream, streamLength, bit, width);
     bit += width;
-    if (code >= d.m_uEntryCount || d.m_aEntries[code].m_uLength > capacity)
+    if (code >= d.m_uiEntryCount || d.m_aEntries[code].m_uiLength > capacity)
         return 0;
     uint32_t previousPosition = 0;
-    uint32_t previousLength = d.m_aEntries[code].m_uLength;
-    std::copy_n(out + d.m_aEntries[code].m_iOffset, previousLength, out);
+    uint32_t previousLength = d.m_aEntries[code].m_uiLength;
+    std::copy_n(out + d.m_aEntries[code].m_nOffset, previousLength, out);
     uint32_t produced = previousLength;
 
     while (produced < want) {
         // The encoder held one entry more when it wrote this code.
-        width = d.m_uCodeWidth + (d.m_uEntryCount + 1 == d.m_uWidthThreshold ? 1 : 0);
+        width = d.m_uiCodeWidth + (d.m_uiEntryCount + 1 == d.m_uiWidthThreshold ? 1 : 0);
         if (bit + width > bitEnd)
             return 0;
         code = ReadCode(stream, streamLength, bit, width);
         bit += width;
-        const bool canAdd = d.m_uEntryCount < P::kCodeLimit &&
+        const bool canAdd = d.m_uiEntryCount < P::kCodeLimit &&
                             (!P::kLimitedStrings || previousLength < P::kMaxStringLength);
         uint32_t length;
-        if (code < d.m_uEntryCount) {
-            length = d.m_aEntries[code].m_uLength;
+        if (code < d.m_uiEntryCount) {
+            length = d.m_aEntries[code].m_uiLength;
             if (length > capacity - produced)
                 return 0;
             // The source lies in the seed pool or wholly before `produced`.
-            std::copy_n(out + d.m_aEntries[code].m_iOffset, length, out + produced);
-        } else if (code == d.m_uEntryCount && canAdd) {
+            std::copy_n(out + d.m_aEntries[code].m_nOffset, length, out + produced);
+        } else if (code == d.m_uiEntryCount && canAdd) {
             // The string this very code defines: previous string plus its own first element.
             length = previousLength + 1;
             if (length > capacity - produced)
@@ -278,7 +278,7 @@ uint32_t LZWDecodeBlock(const LZWSeededDictionary<T, BLOCK>& master, LZWDecodeSl
         }
         if (canAdd) {
             // previous string + first element of this one, already back to back in the output
-            d.m_aEntries[d.m_uEntryCount] = {static_cast<int32_t>(previousPosition), previousLength + 1};
+            d.m_aEntries[d.m_uiEntryCount] = {static_cast<int32_t>(previousPosition), previousLength + 1};
             d.CountEntry();
         }
         previousPosition = produced;

@@ -48,21 +48,21 @@ constexpr uint32_t kNoLZWCode = 0xFFFFFFFF;
 template <typename T, uint32_t BLOCK>
 struct LZWBlockDictionary {
     struct TEntry {
-        int32_t m_iOffset;   // into the decode area, relative to the output block
-        uint32_t m_uLength;  // elements
+        int32_t m_nOffset;    // into the decode area, relative to the output block
+        uint32_t m_uiLength;  // elements
     };
 
-    uint32_t m_uEntryCount = 0;
-    uint32_t m_uCodeWidth = 0;
-    uint32_t m_uWidthThreshold = 1;
+    uint32_t m_uiEntryCount = 0;
+    uint32_t m_uiCodeWidth = 0;
+    uint32_t m_uiWidthThreshold = 1;
     TEntry m_aEntries[LZWParameters<T, BLOCK>::kCodeLimit] = {};
 
     // Counts one more entry and widens the codes when the count reaches the threshold.
     void CountEntry()
     {
-        if (++m_uEntryCount == m_uWidthThreshold) {
-            ++m_uCodeWidth;
-            m_uWidthThreshold = 1u << m_uCodeWidth;
+        if (++m_uiEntryCount == m_uiWidthThreshold) {
+            ++m_uiCodeWidth;
+            m_uiWidthThreshold = 1u << m_uiCodeWidth;
         }
     }
 };
@@ -70,9 +70,9 @@ struct LZWBlockDictionary {
 // A seeded initial dictionary: the master copy every block starts from.
 template <typename T, uint32_t BLOCK>
 struct LZWSeededDictionary {
-    LZWBlockDictionary<T, BLOCK> m_dict;
-    std::vector<T> m_pool;                // the seeded strings back to back
-    std::vector<uint32_t> m_prefixCodes;  // per seeded code: the code of the string minus its last element
+    LZWBlockDictionary<T, BLOCK> m_dictBlock;
+    std::vector<T> m_vecPool;                // the seeded strings back to back
+    std::vector<uint32_t> m_vecPrefixCodes;  // per seeded code: the code of the string minus its last element
 };
 
 // Simple dictionary: the one-element strings [0] .. [last], code v = [v].
@@ -128,14 +128,14 @@ public:
 
 private:
     struct TSeedLink {
-        uint32_t m_uPrefix;
-        uint32_t m_uElement;
-        uint32_t m_uCode;
+        uint32_t m_uiPrefix;
+        uint32_t m_uiElement;
+        uint32_t m_uiCode;
     };
     struct THashSlot {
-        uint32_t m_uStamp;
-        uint32_t m_uKey;
-        uint32_t m_uCode;
+        uint32_t m_uiStamp;
+        uint32_t m_uiKey;
+        uint32_t m_uiCode;
     };
     static constexpr uint32_t kHashBits = BLOCK == 8192 ? 12 : 13;  // twice the code limit
 
@@ -143,14 +143,14 @@ private:
     uint32_t Find(uint32_t prefix, T element) const;
     void Insert(uint32_t prefix, T element, uint32_t code);
 
-    const LZWSeededDictionary<T, BLOCK>& m_master;
-    std::vector<uint32_t> m_singleCodes;  // code of [v], kNoLZWCode when v is not in the dictionary
-    std::vector<TSeedLink> m_seedLinks;   // seeded strings of two or more elements
-    std::vector<THashSlot> m_table;
-    uint32_t m_uStamp = 0;
-    uint32_t m_uEntryCount = 0;
-    uint32_t m_uCodeWidth = 0;
-    uint32_t m_uWidthThreshold = 1;
+    const LZWSeededDictionary<T, BLOCK>& m_rMaster;
+    std::vector<uint32_t> m_vecSingleCodes;  // code of [v], kNoLZWCode when v is not in the dictionary
+    std::vector<TSeedLink> m_vecSeedLinks;   // seeded strings of two or more elements
+    std::vector<THashSlot> m_vecTable;
+    uint32_t m_uiStamp = 0;
+    uint32_t m_uiEntryCount = 0;
+    uint32_t m_uiCodeWidth = 0;
+    uint32_t m_uiWidthThreshold = 1;
 };
 
 // Encodes n >= 1 elements into `output`, greedy longest match from the seeded dictionary.

@@ -71,12 +71,12 @@ template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
 void CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::Seed()
 {
     if (m_bSimpleDictionary)
-        SeedSimpleDictionary(m_master, static_cast<T>(sizeof(T) == 1 ? 255 : 1023));
+        SeedSimpleDictionary(m_dictMaster, static_cast<T>(sizeof(T) == 1 ? 255 : 1023));
     else
-        SeedDictionary(m_master, LZWParameters<T, BLOCK>::kFill);
+        SeedDictionary(m_dictMaster, LZWParameters<T, BLOCK>::kFill);
     for (uint32_t s = 0; s < SLOTS; ++s) {
-        m_apSlots[s] = std::make_unique<LZWDecodeSlot<T, BLOCK>>(m_master);
-        m_auSlotBlock[s].store(kFreeSlot, std::memory_order_relaxed);
+        m_apSlots[s] = std::make_unique<LZWDecodeSlot<T, BLOCK>>(m_dictMaster);
+        m_auiSlotBlock[s].store(kFreeSlot, std::memory_order_relaxed);
     }
 }
 
@@ -86,9 +86,9 @@ void CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::Clear()
     m_pImage.reset();
     m_pFile.reset();
     m_pSlotFileBuffers.reset();
-    m_u64SlotFileBufferSize = 0;
-    m_u64ElementCount = 0;
-    m_uBlockCount = 0;
+    m_ullSlotFileBufferSize = 0;
+    m_ullElementCount = 0;
+    m_uiBlockCount = 0;
 }
 
 template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
@@ -106,14 +106,14 @@ uint64_t CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::BlockOffset(uint32_t 
 template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
 uint64_t CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::BlockStoredLength(uint32_t block) const
 {
-    const uint64_t next = block + 1 < m_uBlockCount ? BlockOffset(block + 1) : EndOffset();
+    const uint64_t next = block + 1 < m_uiBlockCount ? BlockOffset(block + 1) : EndOffset();
     return next - BlockOffset(block);
 }
 
 template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
 uint32_t CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::BlockElements(uint32_t block) const
 {
-    const uint64_t rest = m_u64ElementCount - uint64_t(block) * BLOCK;
+    const uint64_t rest = m_ullElementCount - uint64_t(block) * BLOCK;
     return static_cast<uint32_t>(std::min<uint64_t>(rest, BLOCK));
 }
 
@@ -124,14 +124,14 @@ template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
 bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::CheckDirectory(uint64_t fileSize, uint64_t& longestBlock) const
 {
     const uint64_t end = EndOffset();
-    const uint64_t directoryEnd = kPackedHeaderSize + kDirectoryEntrySize * m_uBlockCount;
+    const uint64_t directoryEnd = kPackedHeaderSize + kDirectoryEntrySize * m_uiBlockCount;
     if (end < directoryEnd || end > fileSize)
         return false;
     longestBlock = 0;
     uint64_t earliest = directoryEnd;
-    for (uint32_t b = 0; b < m_uBlockCount; ++b) {
+    for (uint32_t b = 0; b < m_uiBlockCount; ++b) {
         const uint64_t start = BlockOffset(b);
-        const uint64_t next = b + 1 < m_uBlockCount ? BlockOffset(b + 1) : end;
+        const uint64_t next = b + 1 < m_uiBlockCount ? BlockOffset(b + 1) : end;
         if (start < earliest || next <= start)
             return false;
         const uint64_t most = (uint64_t(BlockElements(b)) * LZWParameters<T, BLOCK>::kMaxCodeWidth + 7) / 8 + kChunkTrailer;
@@ -157,25 +157,25 @@ bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::LoadPackedFile(const std:
     TPackedLZWHeader header;
     if (std::fread(&header, 1, sizeof header, file.get()) != sizeof header)
         return false;
-    header.m_u64EndOffset &= ~kSimpleDictionaryBit;
-    if (header.m_uBlockLength != BLOCK)
+    header.m_ullEndOffset &= ~kSimpleDictionaryBit;
+    if (header.m_uiBlockLength != BLOCK)
         return false;
-    const uint64_t blocks = BlocksFor(header.m_u64ElementCount, BLOCK);
+    const uint64_t blocks = BlocksFor(header.m_ullElementCount, BLOCK);
     if (blocks >= kFreeSlot)
         return false;
     const uint64_t directoryEnd = kPackedHeaderSize + kDirectoryEntrySize * blocks;
     std::error_code error;
     const uint64_t fileSize = std::filesystem::file_size(path, error);
-    if (error || header.m_u64EndOffset < directoryEnd || header.m_u64EndOffset > fileSize)
+    if (error || header.m_ullEndOffset < directoryEnd || header.m_ullEndOffset > fileSize)
         return false;
 
     // 2. The whole image, padded for the decoder's word reads, or the directory only.
     bool keepOpen = keepFileOpen;
     HeapBuffer image;
     if (!keepOpen) {
-        image = AllocateHeapBuffer(header.m_u64EndOffset + kStreamPadding);
+        image = AllocateHeapBuffer(header.m_ullEndOffset + kStreamPadding);
         if (image)
-            std::memset(image.get() + header.m_u64EndOffset, 0, kStreamPadding);
+            std::memset(image.get() + header.m_ullEndOffset, 0, kStreamPadding);
         else
             keepOpen = true;  // not enough memory: read blocks from the file instead
     }
@@ -185,13 +185,13 @@ bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::LoadPackedFile(const std:
             return false;
     }
     std::memcpy(image.get(), &header, sizeof header);
-    const uint64_t rest = (keepOpen ? directoryEnd : header.m_u64EndOffset) - kPackedHeaderSize;
+    const uint64_t rest = (keepOpen ? directoryEnd : header.m_ullEndOffset) - kPackedHeaderSize;
     if (std::fread(image.get() + kPackedHeaderSize, 1, rest, file.get()) != rest)
         return false;
 
     m_pImage = std::move(image);
-    m_u64ElementCount = header.m_u64ElementCount;
-    m_uBlockCount = static_cast<uint32_t>(blocks);
+    m_ullElementCount = header.m_ullElementCount;
+    m_uiBlockCount = static_cast<uint32_t>(blocks);
     uint64_t longestBlock = 0;
     if (!CheckDirectory(fileSize, longestBlock)) {
         Clear();
@@ -199,8 +199,8 @@ bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::LoadPackedFile(const std:
     }
     if (keepOpen) {
         // Slot buffers hold the longest block whole, plus padding.
-        m_u64SlotFileBufferSize = longestBlock + kStreamPadding;
-        m_pSlotFileBuffers.reset(new (std::nothrow) uint8_t[SLOTS * m_u64SlotFileBufferSize]);
+        m_ullSlotFileBufferSize = longestBlock + kStreamPadding;
+        m_pSlotFileBuffers.reset(new (std::nothrow) uint8_t[SLOTS * m_ullSlotFileBufferSize]);
         if (!m_pSlotFileBuffers) {
             Clear();
             return false;
@@ -208,7 +208,7 @@ bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::LoadPackedFile(const std:
         m_pFile = std::move(file);
     }
     for (uint32_t s = 0; s < SLOTS; ++s)
-        m_auSlotBlock[s].store(kFreeSlot, std::memory_order_relaxed);
+        m_auiSlotBlock[s].store(kFreeSlot, std::memory_order_relaxed);
     return true;
 }
 
@@ -240,15 +240,15 @@ uint32_t CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::AcquireDecodeSlot(uin
 {
     if constexpr (SLOTS == 1) {
         // Writer classes serve one thread: the slot is free whenever a call starts.
-        m_auSlotBlock[0].store(block, std::memory_order_relaxed);
+        m_auiSlotBlock[0].store(block, std::memory_order_relaxed);
         return 0;
     } else {
-        std::lock_guard<std::mutex> lock(m_slotLock);
+        std::lock_guard<std::mutex> lock(m_csSlot);
         for (;;) {
             for (uint32_t s = 0; s < SLOTS; ++s) {
                 // acquire: the previous user's reads of the slot are done
-                if (m_auSlotBlock[s].load(std::memory_order_acquire) >= m_uBlockCount) {
-                    m_auSlotBlock[s].store(block, std::memory_order_relaxed);
+                if (m_auiSlotBlock[s].load(std::memory_order_acquire) >= m_uiBlockCount) {
+                    m_auiSlotBlock[s].store(block, std::memory_order_relaxed);
                     return s;
                 }
             }
@@ -260,7 +260,7 @@ uint32_t CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::AcquireDecodeSlot(uin
 template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
 void CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::ReleaseDecodeSlot(uint32_t slot)
 {
-    m_auSlotBlock[slot].store(kFreeSlot, std::memory_order_release);
+    m_auiSlotBlock[slot].store(kFreeSlot, std::memory_order_release);
 }
 
 // Decodes `block` in `slot` until `want` elements are there; 0 when the block cannot be read or
@@ -273,7 +273,7 @@ uint32_t CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::DecodeBlockIntoSlot(u
     const uint64_t stored = BlockStoredLength(block);
     const uint8_t* stream;
     if (m_pFile) {
-        uint8_t* buffer = m_pSlotFileBuffers.get() + slot * m_u64SlotFileBufferSize;
+        uint8_t* buffer = m_pSlotFileBuffers.get() + slot * m_ullSlotFileBufferSize;
         {
             // The file handle is shared by all slots; decoding runs outside the lock.
             std::lock_guard<std::mutex> lock(PackedFileReadLock());
@@ -286,14 +286,14 @@ uint32_t CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::DecodeBlockIntoSlot(u
     } else {
         stream = m_pImage.get() + offset;
     }
-    return LZWDecodeBlock(m_master, *m_apSlots[slot], want, BlockElements(block), stream, stored);
+    return LZWDecodeBlock(m_dictMaster, *m_apSlots[slot], want, BlockElements(block), stream, stored);
 }
 
 template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
 uint32_t CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::Get(uint64_t index, bool wholeBlock)
 {
     // The index comes from the caller, the element count from a file: check it against the file.
-    if (!m_pImage || index >= m_u64ElementCount)
+    if (!m_pImage || index >= m_ullElementCount)
         throw std::runtime_error("Index out of range in CRandomAccessLZWBuffer::Get");
     const uint32_t block = static_cast<uint32_t>(index / BLOCK);
     const uint32_t position = static_cast<uint32_t>(index % BLOCK);
@@ -320,7 +320,7 @@ template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
 template <typename Visit>
 bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::DecodeEveryBlock(Visit visit)
 {
-    for (uint32_t b = 0; b < m_uBlockCount; ++b) {
+    for (uint32_t b = 0; b < m_uiBlockCount; ++b) {
         const uint32_t slot = AcquireDecodeSlot(b);
         const uint32_t count = BlockElements(b);
         if (DecodeBlockIntoSlot(b, count, slot) != count) {
@@ -336,12 +336,12 @@ bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::DecodeEveryBlock(Visit vi
 template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
 TUnpackedElements CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::UnpackAll()
 {
-    std::unique_lock<std::mutex> lock(m_bufferLock, std::defer_lock);
+    std::unique_lock<std::mutex> lock(m_csBuffer, std::defer_lock);
     if constexpr (SLOTS > 1)
         lock.lock();
     if (!m_pImage)
         return {};
-    HeapBuffer data = AllocateHeapBuffer(m_u64ElementCount * sizeof(T));
+    HeapBuffer data = AllocateHeapBuffer(m_ullElementCount * sizeof(T));
     if (!data)
         return {};
     uint64_t appended = 0;
@@ -350,15 +350,15 @@ TUnpackedElements CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::UnpackAll()
         appended += count;
     });
     // The unpack error is reported by the caller; there is no prompt here.
-    if (!decoded || appended != m_u64ElementCount)
+    if (!decoded || appended != m_ullElementCount)
         return {};
-    return {std::move(data), m_u64ElementCount};
+    return {std::move(data), m_ullElementCount};
 }
 
 template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
 uint32_t CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::FindMaxValue(std::set<uint64_t>& indexes, uint32_t limit)
 {
-    std::unique_lock<std::mutex> lock(m_bufferLock, std::defer_lock);
+    std::unique_lock<std::mutex> lock(m_csBuffer, std::defer_lock);
     if constexpr (SLOTS > 1)
         lock.lock();
     if (!m_pImage)
@@ -399,15 +399,15 @@ bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::PackElements(uint64_t cou
         return false;
     std::unique_ptr<LZWBlockEncoder<T, BLOCK>> encoder;
     try {
-        encoder = std::make_unique<LZWBlockEncoder<T, BLOCK>>(m_master);
+        encoder = std::make_unique<LZWBlockEncoder<T, BLOCK>>(m_dictMaster);
     } catch (const std::bad_alloc&) {
         return false;
     }
 
     TPackedLZWHeader header = {};
-    header.m_u64EndOffset = directoryEnd;
-    header.m_u64ElementCount = count;
-    header.m_uBlockLength = BLOCK;
+    header.m_ullEndOffset = directoryEnd;
+    header.m_ullElementCount = count;
+    header.m_uiBlockLength = BLOCK;
     std::memcpy(image.get(), &header, sizeof header);
 
     const T* source = static_cast<const T*>(elements);
@@ -424,10 +424,10 @@ bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::PackElements(uint64_t cou
     StoreU64(image.get(), end);
 
     m_pImage = std::move(image);
-    m_u64ElementCount = count;
-    m_uBlockCount = static_cast<uint32_t>(blocks);
+    m_ullElementCount = count;
+    m_uiBlockCount = static_cast<uint32_t>(blocks);
     for (uint32_t s = 0; s < SLOTS; ++s)
-        m_auSlotBlock[s].store(kFreeSlot, std::memory_order_relaxed);
+        m_auiSlotBlock[s].store(kFreeSlot, std::memory_order_relaxed);
     return true;
 }
 
@@ -440,7 +440,7 @@ uint64_t CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::GetMemorySize() const
 template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
 uint64_t CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::GetSizeWithDirectory() const
 {
-    return IsFileBacked() ? uint64_t(m_uBlockCount) * kDirectoryEntrySize + 40 : GetMemorySize();
+    return IsFileBacked() ? uint64_t(m_uiBlockCount) * kDirectoryEntrySize + 40 : GetMemorySize();
 }
 
 template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
@@ -458,7 +458,7 @@ template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
 void CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::SetHeaderField(uint32_t value)
 {
     if (m_pImage)
-        std::memcpy(m_pImage.get() + offsetof(TPackedLZWHeader, m_uUserValue), &value, sizeof value);
+        std::memcpy(m_pImage.get() + offsetof(TPackedLZWHeader, m_uiUserValue), &value, sizeof value);
 }
 
 template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
@@ -466,7 +466,7 @@ uint32_t CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::GetHeaderField() cons
 {
     uint32_t value = 0;
     if (m_pImage)
-        std::memcpy(&value, m_pImage.get() + offsetof(TPackedLZWHeader, m_uUserValue), sizeof value);
+        std::memcpy(&value, m_pImage.get() + offsetof(TPackedLZWHeader, m_uiUserValue), sizeof value);
     return value;
 }
 
@@ -518,20 +518,20 @@ bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::PackFileInChunks(const st
         if (std::fread(chunk.data(), sizeof(T), n, source) != n || !PackElements(n, chunk.data()))
             return false;
         // The chunk's blocks and the 8 zero bytes after them; directory entries become file offsets.
-        const uint64_t chunkDirectoryEnd = kPackedHeaderSize + kDirectoryEntrySize * m_uBlockCount;
+        const uint64_t chunkDirectoryEnd = kPackedHeaderSize + kDirectoryEntrySize * m_uiBlockCount;
         const uint64_t bytes = EndOffset() + kChunkTrailer - chunkDirectoryEnd;
         if (std::fwrite(m_pImage.get() + chunkDirectoryEnd, 1, bytes, file.Get()) != bytes)
             return false;
-        for (uint32_t b = 0; b < m_uBlockCount; ++b)
+        for (uint32_t b = 0; b < m_uiBlockCount; ++b)
             directory.push_back(BlockOffset(b) - chunkDirectoryEnd + directoryEnd + written);
         written += bytes;
         remaining -= n;
     }
 
     TPackedLZWHeader header = {};
-    header.m_u64EndOffset = (directoryEnd + written) | (m_bSimpleDictionary ? kSimpleDictionaryBit : 0);
-    header.m_u64ElementCount = count;
-    header.m_uBlockLength = BLOCK;
+    header.m_ullEndOffset = (directoryEnd + written) | (m_bSimpleDictionary ? kSimpleDictionaryBit : 0);
+    header.m_ullElementCount = count;
+    header.m_uiBlockLength = BLOCK;
     header.m_usFlags = flags;
     if (std::fseek(file.Get(), 0, SEEK_SET) != 0 ||
         std::fwrite(&header, 1, sizeof header, file.Get()) != sizeof header ||

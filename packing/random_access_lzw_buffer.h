@@ -48,10 +48,10 @@ constexpr uint64_t kPackFileChunkElements = uint64_t(1) << 29;
 
 #pragma pack(push, 1)
 struct TPackedLZWHeader {
-    uint64_t m_u64EndOffset;
-    uint64_t m_u64ElementCount;
-    uint32_t m_uBlockLength;
-    uint32_t m_uUserValue;
+    uint64_t m_ullEndOffset;
+    uint64_t m_ullElementCount;
+    uint32_t m_uiBlockLength;
+    uint32_t m_uiUserValue;
     uint16_t m_usFlags;
     uint8_t m_aucZero[6];
 };
@@ -61,7 +61,7 @@ static_assert(sizeof(TPackedLZWHeader) == kPackedHeaderSize);
 // All elements of a buffer in one heap array (count elements of the buffer's width).
 struct TUnpackedElements {
     HeapBuffer m_pData;
-    uint64_t m_u64Count = 0;
+    uint64_t m_ullCount = 0;
 };
 
 // The process-wide lock held while a block of any file-backed buffer is sought and read.
@@ -157,17 +157,17 @@ private:
     template <typename Visit>
     bool DecodeEveryBlock(Visit visit);
 
-    uint64_t m_u64ElementCount = 0;
+    uint64_t m_ullElementCount = 0;
     HeapBuffer m_pImage;
     std::unique_ptr<std::FILE, FileCloser> m_pFile;
-    std::unique_ptr<uint8_t[]> m_pSlotFileBuffers;  // SLOTS buffers of m_u64SlotFileBufferSize bytes
-    uint64_t m_u64SlotFileBufferSize = 0;
-    uint32_t m_uBlockCount = 0;
-    std::atomic<uint32_t> m_auSlotBlock[SLOTS];
-    LZWSeededDictionary<T, BLOCK> m_master;
+    std::unique_ptr<uint8_t[]> m_pSlotFileBuffers;  // SLOTS buffers of m_ullSlotFileBufferSize bytes
+    uint64_t m_ullSlotFileBufferSize = 0;
+    uint32_t m_uiBlockCount = 0;
+    std::atomic<uint32_t> m_auiSlotBlock[SLOTS];
+    LZWSeededDictionary<T, BLOCK> m_dictMaster;
     std::unique_ptr<LZWDecodeSlot<T, BLOCK>> m_apSlots[SLOTS];
-    std::mutex m_bufferLock;
-    std::mutex m_slotLock;
+    std::mutex m_csBuffer;
+    std::mutex m_csSlot;
     bool m_bSimpleDictionary;
 };
 

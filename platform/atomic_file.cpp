@@ -15,7 +15,7 @@ std::atomic<unsigned> g_temporaryCounter{0};
 
 }  // namespace
 
-AtomicFile::AtomicFile(const std::string& targetPath) : m_targetPath(targetPath)
+AtomicFile::AtomicFile(const std::string& targetPath) : m_wsTargetPath(targetPath)
 {
     // open with O_EXCL and mode 0666 so the umask applies as it would to fopen
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -33,7 +33,7 @@ AtomicFile::AtomicFile(const std::string& targetPath) : m_targetPath(targetPath)
             unlink(candidate.c_str());
             return;
         }
-        m_temporaryPath = std::move(candidate);
+        m_wsTemporaryPath = std::move(candidate);
         return;
     }
 }
@@ -49,9 +49,9 @@ void AtomicFile::Discard()
         std::fclose(m_pFile);
         m_pFile = nullptr;
     }
-    if (!m_temporaryPath.empty()) {
-        unlink(m_temporaryPath.c_str());
-        m_temporaryPath.clear();
+    if (!m_wsTemporaryPath.empty()) {
+        unlink(m_wsTemporaryPath.c_str());
+        m_wsTemporaryPath.clear();
     }
 }
 
@@ -62,8 +62,8 @@ bool AtomicFile::Commit()
     bool ok = std::fflush(m_pFile) == 0 && fsync(fileno(m_pFile)) == 0;
     ok = (std::fclose(m_pFile) == 0) && ok;
     m_pFile = nullptr;
-    if (ok && rename(m_temporaryPath.c_str(), m_targetPath.c_str()) == 0) {
-        m_temporaryPath.clear();
+    if (ok && rename(m_wsTemporaryPath.c_str(), m_wsTargetPath.c_str()) == 0) {
+        m_wsTemporaryPath.clear();
         return true;
     }
     Discard();

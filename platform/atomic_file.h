@@ -19,7 +19,7 @@ public:
 
     bool IsOpen() const { return m_pFile != nullptr; }
     std::FILE* Get() const { return m_pFile; }
-    const std::string& TemporaryPath() const { return m_temporaryPath; }
+    const std::string& TemporaryPath() const { return m_wsTemporaryPath; }
 
     // Flushes, syncs and closes the file, then renames it over the target. False on any
     // failure; the temporary file is removed then and the target is left as it was.
@@ -28,8 +28,8 @@ public:
 private:
     void Discard();
 
-    std::string m_targetPath;
-    std::string m_temporaryPath;
+    std::string m_wsTargetPath;
+    std::string m_wsTemporaryPath;
     std::FILE* m_pFile = nullptr;
 };
 

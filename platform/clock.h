@@ -31,25 +31,25 @@ LocalDateTime CurrentLocalDateTime();
 // A clock a test moves by hand.
 class FakeClock : public Clock {
 public:
-    explicit FakeClock(uint64_t start = 0) : m_now(start) {}
-    uint64_t NowMs() const override { return m_now.load(std::memory_order_relaxed); }
-    void Advance(uint64_t ms) { m_now.fetch_add(ms, std::memory_order_relaxed); }
-    void Set(uint64_t ms) { m_now.store(ms, std::memory_order_relaxed); }
+    explicit FakeClock(uint64_t start = 0) : m_ullNow(start) {}
+    uint64_t NowMs() const override { return m_ullNow.load(std::memory_order_relaxed); }
+    void Advance(uint64_t ms) { m_ullNow.fetch_add(ms, std::memory_order_relaxed); }
+    void Set(uint64_t ms) { m_ullNow.store(ms, std::memory_order_relaxed); }
 
 private:
-    std::atomic<uint64_t> m_now;
+    std::atomic<uint64_t> m_ullNow;
 };
 
 // Installs a clock for the life of a scope.
 class ScopedClock {
 public:
-    explicit ScopedClock(const Clock& clock) : m_previous(InstallClock(&clock)) {}
-    ~ScopedClock() { InstallClock(m_previous); }
+    explicit ScopedClock(const Clock& clock) : m_pPrevious(InstallClock(&clock)) {}
+    ~ScopedClock() { InstallClock(m_pPrevious); }
     ScopedClock(const ScopedClock&) = delete;
     ScopedClock& operator=(const ScopedClock&) = delete;
 
 private:
-    const Clock* m_previous;
+    const Clock* m_pPrevious;
 };
 
 }  // namespace platform

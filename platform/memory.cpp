@@ -37,12 +37,12 @@ PhysicalMemorySource InstallPhysicalMemorySource(PhysicalMemorySource source)
 ScopedPhysicalMemory::ScopedPhysicalMemory(uint64_t bytes)
     : m_ullPreviousFigure(g_fixedFigure.exchange(bytes, std::memory_order_relaxed))
 {
-    m_previous = InstallPhysicalMemorySource(&FixedFigure);
+    m_pfnPrevious = InstallPhysicalMemorySource(&FixedFigure);
 }
 
 ScopedPhysicalMemory::~ScopedPhysicalMemory()
 {
-    InstallPhysicalMemorySource(m_previous);
+    InstallPhysicalMemorySource(m_pfnPrevious);
     g_fixedFigure.store(m_ullPreviousFigure, std::memory_order_relaxed);
 }
 

@@ -23,7 +23,7 @@ public:
     ScopedPhysicalMemory& operator=(const ScopedPhysicalMemory&) = delete;
 
 private:
-    PhysicalMemorySource m_previous;
+    PhysicalMemorySource m_pfnPrevious;
     uint64_t m_ullPreviousFigure;
 };
 

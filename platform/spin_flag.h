@@ -27,13 +27,13 @@ inline void ReleaseSpinFlag(std::atomic<uint8_t>& flag) { flag.store(0, std::mem
 // Holds a spin flag for the life of a scope.
 class SpinFlagGuard {
 public:
-    explicit SpinFlagGuard(std::atomic<uint8_t>& flag) : m_flag(flag) { AcquireSpinFlag(m_flag); }
-    ~SpinFlagGuard() { ReleaseSpinFlag(m_flag); }
+    explicit SpinFlagGuard(std::atomic<uint8_t>& flag) : m_rFlag(flag) { AcquireSpinFlag(m_rFlag); }
+    ~SpinFlagGuard() { ReleaseSpinFlag(m_rFlag); }
     SpinFlagGuard(const SpinFlagGuard&) = delete;
     SpinFlagGuard& operator=(const SpinFlagGuard&) = delete;
 
 private:
-    std::atomic<uint8_t>& m_flag;
+    std::atomic<uint8_t>& m_rFlag;
 };
 
 }  // namespace platform

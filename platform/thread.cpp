@@ -54,15 +54,15 @@ uint32_t CurrentThreadId() { return static_cast<uint32_t>(gettid()); }
 std::unique_ptr<Thread> Thread::Start(std::function<void()> body, size_t stackBytes, int priority)
 {
     std::unique_ptr<Thread> thread(new Thread);
-    thread->m_state = std::make_shared<State>();
-    thread->m_state->body = std::move(body);
-    thread->m_state->nice = NiceValueForPriority(priority);
+    thread->m_spState = std::make_shared<State>();
+    thread->m_spState->body = std::move(body);
+    thread->m_spState->nice = NiceValueForPriority(priority);
 
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0)
         return nullptr;
     pthread_attr_setstacksize(&attr, RoundedStackSize(stackBytes));
-    auto* block = new StartBlock{thread->m_state};
+    auto* block = new StartBlock{thread->m_spState};
     pthread_t handle;
     const int rc = pthread_create(&handle, &attr, ThreadEntry, block);
     pthread_attr_destroy(&attr);
@@ -70,7 +70,7 @@ std::unique_ptr<Thread> Thread::Start(std::function<void()> body, size_t stackBy
         delete block;
         return nullptr;
     }
-    thread->m_handle = handle;
+    thread->m_hThread = handle;
     return thread;
 }
 
@@ -78,10 +78,10 @@ Thread::~Thread() { Join(); }
 
 void Thread::Join()
 {
-    if (m_joined)
+    if (m_bJoined)
         return;
-    pthread_join(static_cast<pthread_t>(m_handle), nullptr);
-    m_joined = true;
+    pthread_join(static_cast<pthread_t>(m_hThread), nullptr);
+    m_bJoined = true;
 }
 
 }  // namespace platform

@@ -37,9 +37,9 @@ public:
 
     void Join();
     // True once the body has returned; the thread may still be finishing.
-    bool HasEnded() const { return m_state->ended.load(std::memory_order_acquire); }
+    bool HasEnded() const { return m_spState->ended.load(std::memory_order_acquire); }
     // The system's id of the thread; 0 until it has started running.
-    uint32_t Id() const { return m_state->id.load(std::memory_order_acquire); }
+    uint32_t Id() const { return m_spState->id.load(std::memory_order_acquire); }
 
     struct State {
         std::function<void()> body;
@@ -51,9 +51,9 @@ public:
 private:
     Thread() = default;
 
-    std::shared_ptr<State> m_state;
-    unsigned long m_handle = 0;
-    bool m_joined = false;
+    std::shared_ptr<State> m_spState;
+    unsigned long m_hThread = 0;
+    bool m_bJoined = false;
 };
 
 }  // namespace platform

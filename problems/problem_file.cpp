@@ -155,14 +155,14 @@ bool PlayGameMove(TChessboard& parent, const TMove& move, bool white, TChessboar
 class TEntryReader {
 public:
     TEntryReader(TChessProblem& problem, const char*& cursor, bool utf8, TDefaultsMap& defaults)
-        : m_problem(problem), m_cursor(cursor), m_utf8(utf8), m_defaults(defaults), m_start(*problem.m_pStartBoard)
+        : m_rProblem(problem), m_rCursor(cursor), m_bUtf8(utf8), m_rDefaults(defaults), m_rStart(*problem.m_pStartBoard)
     {
     }
 
     void Read()
     {
         // 1. Number.
-        m_problem.m_nNumber = static_cast<uint32_t>(LeadingNumber(ReadIdentifier(m_cursor), UINT32_MAX));
+        m_rProblem.m_nNumber = static_cast<uint32_t>(LeadingNumber(ReadIdentifier(m_rCursor), UINT32_MAX));
         // 2.-3. Stipulation and header options.
         std::string lexeme = ReadStipulation();
         while (lexeme != "{" && lexeme != "//#TAGS" && lexeme != "//!VARIANTS" && !StartsWith(lexeme, "//@")) {
@@ -175,7 +175,7 @@ public:
         if (lexeme == "//!VARIANTS")
             lexeme = ReadVariants();
         if (StartsWith(lexeme, kSortIndicationsPrefix)) {
-            ParseSortIndicationsText(m_problem.m_sortIndications, lexeme.substr(std::strlen(kSortIndicationsPrefix)));
+            ParseSortIndicationsText(m_rProblem.m_sortIndications, lexeme.substr(std::strlen(kSortIndicationsPrefix)));
             lexeme = Special();
         }
         // 7.-13. Body.
@@ -183,20 +183,20 @@ public:
             throw std::runtime_error("Opening bracket expected.");
         ReadBody();
         // 14. The position is set up; a position the rules refuse is kept as it is.
-        TrySetUpPosition(m_start, true);
-        m_problem.m_regSolved.LoadSolvedProblem(m_start.squares);
+        TrySetUpPosition(m_rStart, true);
+        m_rProblem.m_regSolved.LoadSolvedProblem(m_rStart.squares);
     }
 
 private:
-    std::string Special() { return ReadLexem(m_cursor, true, true); }
-    std::string Plain() { return ReadLexem(m_cursor, true, false); }
+    std::string Special() { return ReadLexem(m_rCursor, true, true); }
+    std::string Plain() { return ReadLexem(m_rCursor, true, false); }
 
     void SetTaskHalfMoves(uint16_t halfMoves)
     {
-        m_problem.m_shPlies = halfMoves;
-        m_problem.m_shOriginalPlies = static_cast<int16_t>(halfMoves);
-        m_start.halfMovesLeft = halfMoves;
-        m_start.taskHalfMoves = halfMoves;
+        m_rProblem.m_shPlies = halfMoves;
+        m_rProblem.m_shOriginalPlies = static_cast<int16_t>(halfMoves);
+        m_rStart.halfMovesLeft = halfMoves;
+        m_rStart.taskHalfMoves = halfMoves;
     }
 
     std::string ReadStipulation()
@@ -208,22 +208,22 @@ private:
             lexeme = Plain();
         }
         if (lexeme != "#") {
-            m_problem.m_byType = PT_NOSTIPULATION;
+            m_rProblem.m_byType = PT_NOSTIPULATION;
             SetTaskHalfMoves(kNoStipulationHalfMoves);
             return lexeme;
         }
-        m_problem.m_byType = selfmate ? PT_SELFMATE : PT_DIRECTMATE;
-        const std::string count = ReadIdentifier(m_cursor);
+        m_rProblem.m_byType = selfmate ? PT_SELFMATE : PT_DIRECTMATE;
+        const std::string count = ReadIdentifier(m_rCursor);
         // The node stack holds 599 half-moves: a count beyond it, or a mate in 0, is refused.
         const auto moves = static_cast<int64_t>(LeadingNumber(count, kMaxTaskHalfMoves));
         const int64_t halfMoves = selfmate ? 2 * moves + 1 : 2 * moves - 1;
         if (halfMoves < kMinTaskHalfMoves || halfMoves > kMaxTaskHalfMoves)
             throw std::runtime_error("Number of moves out of range: " + count);
         SetTaskHalfMoves(static_cast<uint16_t>(halfMoves));
-        for (const std::string& word : m_defaults[static_cast<uint32_t>(moves)]) {
+        for (const std::string& word : m_rDefaults[static_cast<uint32_t>(moves)]) {
             if (Upper(word) != "ALLSOLUTIONS")
                 throw std::runtime_error("Unrecognizable option: " + word);
-            m_problem.m_wFlags |= PF_ALLSOLUTIONS;
+            m_rProblem.m_wFlags |= PF_ALLSOLUTIONS;
         }
         return Special();
     }
@@ -234,13 +234,13 @@ private:
 
     void ReadGuiCheckCount()
     {
-        const char* before = m_cursor;
+        const char* before = m_rCursor;
         const uint64_t count = NumberArgument(INT16_MAX);
         if (count >= 1) {
-            m_problem.m_shGuiCheckDepth = static_cast<int16_t>(count);
+            m_rProblem.m_shGuiCheckDepth = static_cast<int16_t>(count);
         } else {
-            m_problem.m_shGuiCheckDepth = 1;
-            m_cursor = before;
+            m_rProblem.m_shGuiCheckDepth = 1;
+            m_rCursor = before;
         }
     }
 
@@ -263,11 +263,11 @@ private:
         };
         for (const TFlagKeyword& entry : kFlags)
             if (keyword == entry.keyword) {
-                m_problem.m_wFlags |= entry.flag;
+                m_rProblem.m_wFlags |= entry.flag;
                 return;
             }
 
-        TChessProblem& p = m_problem;
+        TChessProblem& p = m_rProblem;
         if (keyword == "THREADS") {
             const std::string argument = Plain();
             const size_t caret = argument.find('^');
@@ -306,7 +306,7 @@ private:
         if (bit == -1)
             throw std::runtime_error("Opening bracket expected { or unrecognized option encountered: " + keyword);
         const std::string next = Plain();
-        std::string& setting = m_problem.m_mapHeuristicSettings[static_cast<uint32_t>(bit)];
+        std::string& setting = m_rProblem.m_mapHeuristicSettings[static_cast<uint32_t>(bit)];
         if (next == "(") {
             // The lexemes up to the matching ")", joined without separators.
             for (int depth = 1;;) {
@@ -330,8 +330,8 @@ private:
             const std::string lexeme = Special();
             if (lexeme.size() < 3 || !StartsWith(lexeme, "//#"))
                 return lexeme;
-            const std::string tag = Decode(lexeme.substr(3), m_utf8);
-            m_problem.m_setTags.insert(tag);
+            const std::string tag = Decode(lexeme.substr(3), m_bUtf8);
+            m_rProblem.m_setTags.insert(tag);
             AllTagsSet.insert(tag);
         }
     }
@@ -344,9 +344,9 @@ private:
             if (lexeme.size() < 3 || !StartsWith(lexeme, "//!") || lexeme == "//!ENDVARIANTS")
                 break;
             TProblemTexts variant;
-            ParseVariantText(variant, Decode(lexeme.substr(3), m_utf8), true);
+            ParseVariantText(variant, Decode(lexeme.substr(3), m_bUtf8), true);
             const std::string name = variant.name;
-            m_problem.m_mapLanguageTexts[name] = std::move(variant);
+            m_rProblem.m_mapLanguageTexts[name] = std::move(variant);
         }
         if (lexeme == "//!ENDVARIANTS")
             lexeme = Special();
@@ -356,15 +356,15 @@ private:
     void ReadBody()
     {
         // 8. Description.
-        std::string identifier = Upper(ReadIdentifier(m_cursor));
+        std::string identifier = Upper(ReadIdentifier(m_rCursor));
         if (identifier == "D" || identifier == "DESC" || identifier == "DESCRIPTION") {
             if (Plain() != ":")
                 throw std::runtime_error("Colon ':' expected after description identifier.");
-            const char* lineFeed = std::strchr(m_cursor, '\n');
-            const char* end = lineFeed ? lineFeed : m_cursor + std::strlen(m_cursor);
-            m_problem.m_wsDescription = TrimBlanks(Decode(std::string(m_cursor, end), m_utf8));
-            m_cursor = lineFeed ? lineFeed + 1 : end;
-            identifier = Upper(ReadIdentifier(m_cursor));
+            const char* lineFeed = std::strchr(m_rCursor, '\n');
+            const char* end = lineFeed ? lineFeed : m_rCursor + std::strlen(m_rCursor);
+            m_rProblem.m_wsDescription = TrimBlanks(Decode(std::string(m_rCursor, end), m_bUtf8));
+            m_rCursor = lineFeed ? lineFeed + 1 : end;
+            identifier = Upper(ReadIdentifier(m_rCursor));
         }
 
         // 9.-10. Position.
@@ -396,19 +396,19 @@ private:
         }
 
         // 12. Answer or expected order of White's first moves.
-        m_problem.m_wFlags &= static_cast<uint16_t>(~PF_ANSWERGIVEN);
-        m_problem.m_vecAnswer.Clear();
+        m_rProblem.m_wFlags &= static_cast<uint16_t>(~PF_ANSWERGIVEN);
+        m_rProblem.m_vecAnswer.Clear();
         const std::string keyword = Upper(lexeme);
         TMoveVector* list = nullptr;
         if (keyword == "SOLUTION" || keyword == "ANSWER" || keyword == "A") {
-            m_problem.m_wFlags |= PF_ANSWERGIVEN;
-            list = &m_problem.m_vecAnswer;
+            m_rProblem.m_wFlags |= PF_ANSWERGIVEN;
+            list = &m_rProblem.m_vecAnswer;
         } else if (keyword == "EXPECTEDSORTWHITEMOVES" || keyword == "SWM") {
-            m_problem.m_wFlags |= PF_EXPECTEDSORTWHITEMOVES;
-            list = &m_problem.m_vecExpectedSortWhiteMoves;
+            m_rProblem.m_wFlags |= PF_EXPECTEDSORTWHITEMOVES;
+            list = &m_rProblem.m_vecExpectedSortWhiteMoves;
         } else if (keyword == "EXPECTEDSORTWHITEMOVESONLY") {
-            m_problem.m_wFlags |= PF_EXPECTEDSORTWHITEMOVES | PF_EXPECTEDSORTWHITEMOVESONLY;
-            list = &m_problem.m_vecExpectedSortWhiteMoves;
+            m_rProblem.m_wFlags |= PF_EXPECTEDSORTWHITEMOVES | PF_EXPECTEDSORTWHITEMOVESONLY;
+            list = &m_rProblem.m_vecExpectedSortWhiteMoves;
         }
         if (list) {
             if (Plain() != ":")
@@ -425,13 +425,13 @@ private:
     // Answers the lexeme after the list.
     std::string ReadPieceList(bool white)
     {
-        if (IsClosingBracketNext(m_cursor))
+        if (IsClosingBracketNext(m_rCursor))
             return Plain();
         const char* side = white ? "White" : "Black";
         const uint8_t colour = white ? COLOUR_WHITE : COLOUR_BLACK;
         std::string lexeme;
         do {
-            const std::string item = Upper(ReadIdentifier(m_cursor));
+            const std::string item = Upper(ReadIdentifier(m_rCursor));
             uint8_t kind;
             if (item.size() == 3)
                 kind = PieceFromLetter(item[0]);
@@ -442,10 +442,10 @@ private:
             const Square square = SquareOf(item[item.size() - 2], item[item.size() - 1]);
             if (square == kNoSquare)
                 throw std::runtime_error(std::string(side) + " figure position is invalid: " + item);
-            if (m_start.squares[square] != 0)
+            if (m_rStart.squares[square] != 0)
                 throw std::runtime_error(std::string("Field ") + static_cast<char>('a' + FileOf(square)) +
                     static_cast<char>('1' + RankOf(square)) + " already occupied.");
-            m_start.squares[square] = static_cast<uint8_t>(kind | colour);
+            m_rStart.squares[square] = static_cast<uint8_t>(kind | colour);
             lexeme = Plain();
         } while (lexeme == ",");
         return lexeme;
@@ -453,15 +453,15 @@ private:
 
     void ReadFenCode()
     {
-        const std::string code = ReadToken(m_cursor);
+        const std::string code = ReadToken(m_rCursor);
         if (code.empty())
             throw std::runtime_error("Improper FEN code");
         bool castlingMismatch = false, enPassantGiven = false;
-        if (ParseFEN(m_start, code, castlingMismatch, enPassantGiven))
+        if (ParseFEN(m_rStart, code, castlingMismatch, enPassantGiven))
             return;
         // The piece lists accept a position the rules refuse, and the writer writes every
         // position as a FEN placement: such a placement is kept as it is.
-        if (!ParseFENPlacement(code, m_start.squares))
+        if (!ParseFENPlacement(code, m_rStart.squares))
             throw std::runtime_error("Improper FEN code");
     }
 
@@ -469,14 +469,14 @@ private:
     {
         SetTaskHalfMoves(kNoStipulationHalfMoves);
         // The moves are played from the position given before them.
-        const bool settled = TrySetUpPosition(m_start, true);
-        TChessboard* node = &m_start;
+        const bool settled = TrySetUpPosition(m_rStart, true);
+        TChessboard* node = &m_rStart;
         bool refused = !settled;
         if (refused)
             std::printf("Problem %u: the position does not set up; its game moves are not played.\n",
-                m_problem.m_nNumber);
+                m_rProblem.m_nNumber);
         TMove move{};
-        for (bool white = true; ParseGameMove(*node, m_cursor, move, white); white = !white) {
+        for (bool white = true; ParseGameMove(*node, m_rCursor, move, white); white = !white) {
             if (refused)
                 continue;
             TChessboard* child = nullptr;
@@ -485,10 +485,10 @@ private:
                 continue;
             }
             refused = true;
-            std::printf("Problem %u: game move %s refused; the moves after it are not played.\n", m_problem.m_nNumber,
+            std::printf("Problem %u: game move %s refused; the moves after it are not played.\n", m_rProblem.m_nNumber,
                 FormatMove(move, node->squares[move.from < 64 ? move.from : 0], false).c_str());
         }
-        m_problem.m_pCurrentBoard = node;
+        m_rProblem.m_pCurrentBoard = node;
     }
 
     // One round per move until the "}" of the body.
@@ -518,7 +518,7 @@ private:
             const std::string separator = Plain();
             if (separator != "-" && separator != ":")
                 throw std::runtime_error("Hyphen expected to separate correct answer elements");
-            const std::string to = Upper(ReadIdentifier(m_cursor));
+            const std::string to = Upper(ReadIdentifier(m_rCursor));
             move.to = to.size() == 2 || to.size() == 3 ? SquareOf(to[0], to[1]) : kNoSquare;
             if (move.to == kNoSquare)
                 throw std::runtime_error("Invalid correct answer ('to' element): " + to);
@@ -544,18 +544,18 @@ private:
             move = MakeMove(kE1, kG1);
             return next;
         }
-        next = ReadIdentifier(m_cursor);
+        next = ReadIdentifier(m_rCursor);
         if (next != "0")
             throw std::runtime_error("Invalid correct answer: " + next);
         move = MakeMove(kE1, kC1);
         return Plain();
     }
 
-    TChessProblem& m_problem;
-    const char*& m_cursor;
-    bool m_utf8;
-    TDefaultsMap& m_defaults;
-    TChessboard& m_start;
+    TChessProblem& m_rProblem;
+    const char*& m_rCursor;
+    bool m_bUtf8;
+    TDefaultsMap& m_rDefaults;
+    TChessboard& m_rStart;
 };
 
 }  // namespace

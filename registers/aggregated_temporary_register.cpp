@@ -41,7 +41,7 @@ int8_t TAggregatedTemporaryChessboardRegister::Lookup(uint16_t p, const uint8_t*
 int8_t TAggregatedTemporaryChessboardRegister::LookupWithBounds(uint16_t p, uint16_t b, const uint8_t* squares,
     uint32_t heuristicSet, int32_t parametersKey)
 {
-    TRegisterReadGuard guard(m_lock);
+    TRegisterReadGuard guard(m_csRegister);
     const uint32_t hash = PositionHash(squares);
     const uint8_t own = LookupEntryWithBounds(p, b, squares, hash);
     if (own != kRegisterUnknown)
@@ -94,7 +94,7 @@ void TAggregatedTemporaryChessboardRegister::InsertSubregisterEntry(uint16_t p, 
     TRegisterInsertOutcome outcome = TRegisterInsertOutcome::Unchanged;
     {
         std::lock_guard<std::mutex> creation(m_csCreate);
-        TRegisterReadGuard shared(m_lock);
+        TRegisterReadGuard shared(m_csRegister);
         const auto it = m_mapSubregisters.find(key);
         if (it != m_mapSubregisters.end()) {
             outcome = it->second->InsertSubregister(p, squares, mate);
@@ -110,7 +110,7 @@ void TAggregatedTemporaryChessboardRegister::InsertSubregisterEntry(uint16_t p, 
                     subregister->ResizeTable(static_cast<uint32_t>(slots), false);
                 outcome = subregister->InsertSubregister(p, squares, mate);
                 if (outcome != TRegisterInsertOutcome::OutOfMemory) {
-                    TRegisterWriteGuard exclusive(m_lock);
+                    TRegisterWriteGuard exclusive(m_csRegister);
                     const int32_t items = subregister->GetTableCount();
                     m_mapSubregisters.emplace(key, std::move(subregister));
                     m_nSubregisterTotal.fetch_add(items, std::memory_order_relaxed);
@@ -130,7 +130,7 @@ void TAggregatedTemporaryChessboardRegister::InsertSubregisterEntry(uint16_t p, 
 void TAggregatedTemporaryChessboardRegister::SetHashTableSize(uint32_t slots, bool keep)
 {
     m_nSubregisterSlots.store(static_cast<int32_t>(slots), std::memory_order_relaxed);
-    TRegisterWriteGuard guard(m_lock);
+    TRegisterWriteGuard guard(m_csRegister);
     ResizeTable(slots, keep);
     for (auto& [key, subregister] : m_mapSubregisters) {
         // Items freed by a new slot count leave the total too, so it keeps matching the tables.
@@ -141,7 +141,7 @@ void TAggregatedTemporaryChessboardRegister::SetHashTableSize(uint32_t slots, bo
 
 void TAggregatedTemporaryChessboardRegister::Clear(int8_t mode, bool quiet)
 {
-    TRegisterWriteGuard guard(m_lock);
+    TRegisterWriteGuard guard(m_csRegister);
     if (mode >= 0)
         ClearOwn(mode != 0, quiet);
     if (mode <= 0) {
@@ -154,13 +154,13 @@ void TAggregatedTemporaryChessboardRegister::Clear(int8_t mode, bool quiet)
 
 void TAggregatedTemporaryChessboardRegister::ProtectSubproblem(uint32_t heuristicSet, int32_t parametersKey)
 {
-    TRegisterWriteGuard guard(m_lock);
+    TRegisterWriteGuard guard(m_csRegister);
     ++m_mapProtect[SubproblemKey(heuristicSet, parametersKey)];
 }
 
 int32_t TAggregatedTemporaryChessboardRegister::ProtectCount(uint32_t heuristicSet, int32_t parametersKey) const
 {
-    TRegisterReadGuard guard(m_lock);
+    TRegisterReadGuard guard(m_csRegister);
     const auto it = m_mapProtect.find(SubproblemKey(heuristicSet, parametersKey));
     return it == m_mapProtect.end() ? 0 : it->second;
 }
@@ -175,7 +175,7 @@ void TAggregatedTemporaryChessboardRegister::ExchangeTemporaryData(TAggregatedTe
 {
     m_mapProtect.swap(other.m_mapProtect);
     m_mapSubregisters.swap(other.m_mapSubregisters);
-    m_table.Swap(other.m_table);
+    m_mapTable.Swap(other.m_mapTable);
     ExchangeAtomic(m_nSubregisterTotal, other.m_nSubregisterTotal);
     ExchangeAtomic(m_nTableCount, other.m_nTableCount);
     // The sub-registers log and evict through the register that now holds them.
@@ -197,10 +197,10 @@ void TAggregatedTemporaryChessboardRegister::SwapWith(TAggregatedTemporaryChessb
     // Register locks, then table locks, each pair in address order.
     TAggregatedTemporaryChessboardRegister& low = this < &other ? *this : other;
     TAggregatedTemporaryChessboardRegister& high = this < &other ? other : *this;
-    TRegisterWriteGuard lowRegister(low.m_lock);
-    TRegisterWriteGuard highRegister(high.m_lock);
-    TRegisterWriteGuard lowTable(low.m_tableLock);
-    TRegisterWriteGuard highTable(high.m_tableLock);
+    TRegisterWriteGuard lowRegister(low.m_csRegister);
+    TRegisterWriteGuard highRegister(high.m_csRegister);
+    TRegisterWriteGuard lowTable(low.m_csTable);
+    TRegisterWriteGuard highTable(high.m_csTable);
     if (whole)
         TChessboardRegister<bool>::Swap(other);
     ExchangeTemporaryData(other);

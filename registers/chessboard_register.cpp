@@ -78,14 +78,14 @@ const char* ContradictionText(bool defence)
 // Restores a byte when the scope ends, on every path.
 class TByteRestorer {
 public:
-    TByteRestorer(uint8_t& byte, uint8_t during) : m_byte(byte), m_value(byte) { byte = during; }
-    ~TByteRestorer() { m_byte = m_value; }
+    TByteRestorer(uint8_t& byte, uint8_t during) : m_rByte(byte), m_ucValue(byte) { byte = during; }
+    ~TByteRestorer() { m_rByte = m_ucValue; }
     TByteRestorer(const TByteRestorer&) = delete;
     TByteRestorer& operator=(const TByteRestorer&) = delete;
 
 private:
-    uint8_t& m_byte;
-    uint8_t m_value;
+    uint8_t& m_rByte;
+    uint8_t m_ucValue;
 };
 
 template <typename T>
@@ -135,9 +135,9 @@ template <typename TResult>
 TChessboardRegister<TResult>::TChessboardRegister()
 {
     std::memset(m_aucStartSquares, 0, sizeof m_aucStartSquares);
-    std::memset(&m_header, 0, sizeof m_header);
-    m_header.noSolution.version = ProgramVersion;
-    m_header.solution.version = ProgramVersion;
+    std::memset(&m_hdrSolved, 0, sizeof m_hdrSolved);
+    m_hdrSolved.noSolution.version = ProgramVersion;
+    m_hdrSolved.solution.version = ProgramVersion;
     ComputeMemoryLimits();
 }
 
@@ -206,14 +206,14 @@ uint8_t TChessboardRegister<TResult>::LookupLocked(uint16_t p, const TChessboard
 template <typename TResult>
 uint8_t TChessboardRegister<TResult>::LookupMate(uint16_t p, const uint8_t* squares, TMove* move) const
 {
-    TRegisterReadGuard guard(m_lock);
+    TRegisterReadGuard guard(m_csRegister);
     return LookupLocked<false>(p, MakeRegisterItem(squares), move);
 }
 
 template <typename TResult>
 uint8_t TChessboardRegister<TResult>::LookupDefence(uint16_t p, const uint8_t* squares, TMove* move) const
 {
-    TRegisterReadGuard guard(m_lock);
+    TRegisterReadGuard guard(m_csRegister);
     return LookupLocked<true>(p, MakeRegisterItem(squares), move);
 }
 
@@ -237,7 +237,7 @@ void TChessboardRegister<TResult>::InsertEntry(uint16_t p, const uint8_t* square
         if (counted->GetElementsIn() >= counted->GetCapacity())
             return;
     }
-    TRegisterWriteGuard guard(m_lock);
+    TRegisterWriteGuard guard(m_csRegister);
     try {
         const TChessboardRegisterItem key = MakeRegisterItem(squares);
         const uint8_t known = LookupLocked<Defence>(p, key, nullptr);
@@ -301,8 +301,8 @@ template <typename TResult>
 int32_t TChessboardRegister<TResult>::ClearDepthMapsLocked()
 {
     m_mapDepths.clear();
-    m_header.noSolutionPresent = 0;
-    m_header.solutionPresent = 0;
+    m_hdrSolved.noSolutionPresent = 0;
+    m_hdrSolved.solutionPresent = 0;
     m_vecSolutionMoves.clear();
     m_nDoubtfulElementsIn.store(0, std::memory_order_relaxed);
     SetShortEntriesAllowed(true);
@@ -312,7 +312,7 @@ int32_t TChessboardRegister<TResult>::ClearDepthMapsLocked()
 template <typename TResult>
 int32_t TChessboardRegister<TResult>::ClearDepthMaps()
 {
-    TRegisterWriteGuard guard(m_lock);
+    TRegisterWriteGuard guard(m_csRegister);
     return ClearDepthMapsLocked();
 }
 
@@ -328,8 +328,8 @@ void TChessboardRegister<TResult>::LoadSolvedProblem(const uint8_t* squares)
     ClearDepthMaps();
     if (m_bNoFiles)
         return;
-    m_strCspdbPath = m_idStart.CspdbPath();
-    m_strCpdbPath = m_idStart.CpdbPath();
+    m_wsCspdbPath = m_idStart.CspdbPath();
+    m_wsCpdbPath = m_idStart.CpdbPath();
     LoadPositionsFile();
     ReadSolvedProblemHeader();
 }
@@ -337,7 +337,7 @@ void TChessboardRegister<TResult>::LoadSolvedProblem(const uint8_t* squares)
 template <typename TResult>
 void TChessboardRegister<TResult>::LoadPositionsFile()
 {
-    TFileHandle file = OpenForReading(m_strCspdbPath);
+    TFileHandle file = OpenForReading(m_wsCspdbPath);
     if (!file)
         return;
     // The whole file is checked before anything is stored, so a damaged file is skipped whole.
@@ -345,7 +345,7 @@ void TChessboardRegister<TResult>::LoadPositionsFile()
     TSolvedPositionRecord record;
     while (std::fread(&record, sizeof record, 1, file.get()) == 1) {
         if (!IsSquare(record.info.move.from) || !IsSquare(record.info.move.to)) {
-            platform::DebugOut("Solved positions file " + m_strCspdbPath + " skipped: record " +
+            platform::DebugOut("Solved positions file " + m_wsCspdbPath + " skipped: record " +
                 std::to_string(records.size() + 1) + " has a move square out of range");
             return;
         }
@@ -363,10 +363,10 @@ void TChessboardRegister<TResult>::LoadPositionsFile()
             else
                 InsertDefence(r.info.halfMoves, r.squares, result, &r.info.move, false);
         } catch (const std::runtime_error& error) {
-            platform::DebugOut("Solved positions file " + m_strCspdbPath + ": record " + std::to_string(i + 1) +
+            platform::DebugOut("Solved positions file " + m_wsCspdbPath + ": record " + std::to_string(i + 1) +
                 " skipped: " + error.what());
         } catch (const std::bad_alloc&) {
-            platform::DebugOut("Solved positions file " + m_strCspdbPath + ": out of memory after record " +
+            platform::DebugOut("Solved positions file " + m_wsCspdbPath + ": out of memory after record " +
                 std::to_string(i));
             return;
         }
@@ -378,7 +378,7 @@ bool TChessboardRegister<TResult>::ReadSolvedProblemHeader()
 {
     if (m_bNoFiles)
         return false;
-    TFileHandle file = OpenForReading(m_strCpdbPath);
+    TFileHandle file = OpenForReading(m_wsCpdbPath);
     if (!file)
         return false;
     TSolvedProblemHeader header;
@@ -386,7 +386,7 @@ bool TChessboardRegister<TResult>::ReadSolvedProblemHeader()
         return false;
     header.moveFlags &= 63;
     if (header.movePresent != 0 && (!IsSquare(header.moveFrom) || !IsSquare(header.moveTo))) {
-        platform::DebugOut("Problem record " + m_strCpdbPath + " skipped: its move square is out of range");
+        platform::DebugOut("Problem record " + m_wsCpdbPath + " skipped: its move square is out of range");
         return false;
     }
     // The move count is used only with the solution flag set (with it clear a stale count is
@@ -401,7 +401,7 @@ bool TChessboardRegister<TResult>::ReadSolvedProblemHeader()
         }
         if (header.moveCount < 0 || header.moveCount > fileMoves ||
             std::fseek(file.get(), sizeof header, SEEK_SET) != 0) {
-            platform::DebugOut("Problem record " + m_strCpdbPath + ": solution moves dropped, the count " +
+            platform::DebugOut("Problem record " + m_wsCpdbPath + ": solution moves dropped, the count " +
                 std::to_string(header.moveCount) + " does not match the file");
             header.moveCount = 0;
             complete = false;
@@ -413,13 +413,13 @@ bool TChessboardRegister<TResult>::ReadSolvedProblemHeader()
             }
             for (const TMove& m : moves)
                 if (!IsSquare(m.from) || !IsSquare(m.to)) {
-                    platform::DebugOut("Problem record " + m_strCpdbPath +
+                    platform::DebugOut("Problem record " + m_wsCpdbPath +
                         " skipped: a solution move square is out of range");
                     return false;
                 }
         }
     }
-    m_header = header;
+    m_hdrSolved = header;
     m_vecSolutionMoves = std::move(moves);
     return complete;
 }
@@ -430,7 +430,7 @@ bool TChessboardRegister<TResult>::SaveSolvedProblemLocked()
     if (m_bNoFiles)
         return false;
     bool complete = true;
-    const bool written = ReplaceFile(m_strCspdbPath, [&](std::FILE* file) {
+    const bool written = ReplaceFile(m_wsCspdbPath, [&](std::FILE* file) {
         uint32_t records = 0;
         for (const auto& [d, entries] : m_mapDepths)
             for (const auto& [key, info] : entries) {
@@ -455,7 +455,7 @@ bool TChessboardRegister<TResult>::SaveSolvedProblemLocked()
 template <typename TResult>
 bool TChessboardRegister<TResult>::SaveSolvedProblem()
 {
-    TRegisterReadGuard guard(m_lock);
+    TRegisterReadGuard guard(m_csRegister);
     return SaveSolvedProblemLocked();
 }
 
@@ -464,10 +464,10 @@ bool TChessboardRegister<TResult>::SaveSolvedProblemHeader()
 {
     if (m_bNoFiles)
         return false;
-    return ReplaceFile(m_strCpdbPath, [this](std::FILE* file) {
-        if (std::fwrite(&m_header, sizeof m_header, 1, file) != 1)
+    return ReplaceFile(m_wsCpdbPath, [this](std::FILE* file) {
+        if (std::fwrite(&m_hdrSolved, sizeof m_hdrSolved, 1, file) != 1)
             return false;
-        return m_header.solutionPresent == 0 || m_vecSolutionMoves.empty() ||
+        return m_hdrSolved.solutionPresent == 0 || m_vecSolutionMoves.empty() ||
             std::fwrite(m_vecSolutionMoves.data(), sizeof(TMove), m_vecSolutionMoves.size(), file) ==
             m_vecSolutionMoves.size();
     });
@@ -477,27 +477,27 @@ template <typename TResult>
 void TChessboardRegister<TResult>::RecordNoSolution(const TMove* move, int16_t p, uint32_t milliseconds)
 {
     constexpr uint8_t kLowFlags = 31;
-    if (move && move->from == m_header.moveFrom && move->to == m_header.moveTo &&
-        (move->flags & kLowFlags) == (m_header.moveFlags & kLowFlags))
+    if (move && move->from == m_hdrSolved.moveFrom && move->to == m_hdrSolved.moveTo &&
+        (move->flags & kLowFlags) == (m_hdrSolved.moveFlags & kLowFlags))
         return;
-    m_header.halfMoves = p;
-    m_header.noSolutionPresent = 1;
-    m_header.noSolution = StampNow(milliseconds);
-    m_header.movePresent = move ? 1 : 0;
-    m_header.moveFrom = move ? move->from : 0;
-    m_header.moveTo = move ? move->to : 0;
-    m_header.moveFlags = move ? static_cast<uint8_t>(move->flags & kLowFlags) : 0;
-    m_header.moveZero = 0;
+    m_hdrSolved.halfMoves = p;
+    m_hdrSolved.noSolutionPresent = 1;
+    m_hdrSolved.noSolution = StampNow(milliseconds);
+    m_hdrSolved.movePresent = move ? 1 : 0;
+    m_hdrSolved.moveFrom = move ? move->from : 0;
+    m_hdrSolved.moveTo = move ? move->to : 0;
+    m_hdrSolved.moveFlags = move ? static_cast<uint8_t>(move->flags & kLowFlags) : 0;
+    m_hdrSolved.moveZero = 0;
     SaveSolvedProblemHeader();
 }
 
 template <typename TResult>
 bool TChessboardRegister<TResult>::RecordSolution(const std::vector<TMove>& moves, int16_t p, uint32_t milliseconds)
 {
-    m_header.halfMoves = p;
-    m_header.solutionPresent = 1;
-    m_header.solution = StampNow(milliseconds);
-    m_header.moveCount = static_cast<int32_t>(moves.size());
+    m_hdrSolved.halfMoves = p;
+    m_hdrSolved.solutionPresent = 1;
+    m_hdrSolved.solution = StampNow(milliseconds);
+    m_hdrSolved.moveCount = static_cast<int32_t>(moves.size());
     m_vecSolutionMoves = moves;
     return SaveSolvedProblemHeader();
 }
@@ -508,18 +508,18 @@ void TChessboardRegister<TResult>::Swap(TChessboardRegister& other)
     if (this == &other)
         return;
     // Both locks, always in address order, so two swaps of the same pair cannot deadlock.
-    TRegisterWriteGuard first(this < &other ? m_lock : other.m_lock);
-    TRegisterWriteGuard second(this < &other ? other.m_lock : m_lock);
+    TRegisterWriteGuard first(this < &other ? m_csRegister : other.m_csRegister);
+    TRegisterWriteGuard second(this < &other ? other.m_csRegister : m_csRegister);
     m_mapDepths.swap(other.m_mapDepths);
     std::swap(m_aucStartSquares, other.m_aucStartSquares);
     std::swap(m_bPruning, other.m_bPruning);
     std::swap(m_bNoFiles, other.m_bNoFiles);
     SwapAtomic(m_bShortEntries, other.m_bShortEntries);
     std::swap(m_idStart, other.m_idStart);
-    m_header.Swap(other.m_header);
+    m_hdrSolved.Swap(other.m_hdrSolved);
     m_vecSolutionMoves.swap(other.m_vecSolutionMoves);
-    m_strCspdbPath.swap(other.m_strCspdbPath);
-    m_strCpdbPath.swap(other.m_strCpdbPath);
+    m_wsCspdbPath.swap(other.m_wsCspdbPath);
+    m_wsCpdbPath.swap(other.m_wsCpdbPath);
     SwapAtomic(m_nElementsIn, other.m_nElementsIn);
     SwapAtomic(m_nDoubtfulElementsIn, other.m_nDoubtfulElementsIn);
     SwapAtomic(m_ullMemoryLimit, other.m_ullMemoryLimit);

@@ -133,10 +133,10 @@ public:
     // Both end by saving the .cpdb file; a key equal to the stored one writes nothing.
     void RecordNoSolution(const TMove* move, int16_t p, uint32_t milliseconds);
     bool RecordSolution(const std::vector<TMove>& moves, int16_t p, uint32_t milliseconds);
-    const TSolvedProblemHeader& GetSolvedProblemHeader() const { return m_header; }
+    const TSolvedProblemHeader& GetSolvedProblemHeader() const { return m_hdrSolved; }
     const std::vector<TMove>& GetSolutionMoves() const { return m_vecSolutionMoves; }
-    const std::string& CspdbPath() const { return m_strCspdbPath; }
-    const std::string& CpdbPath() const { return m_strCpdbPath; }
+    const std::string& CspdbPath() const { return m_wsCspdbPath; }
+    const std::string& CpdbPath() const { return m_wsCpdbPath; }
 
     // Empties the per-depth maps and the problem record; answers the old element count.
     int32_t ClearDepthMaps();
@@ -163,7 +163,7 @@ public:
     TAggregatedTemporaryChessboardRegister* GetOwnerRegister() const { return m_pOwnerRegister; }
     void SetOwnerRegister(TAggregatedTemporaryChessboardRegister* owner) { m_pOwnerRegister = owner; }
     // The register lock, for walks over the register's data from outside (saving).
-    TRegisterSpinLock& RegisterLock() const { return m_lock; }
+    TRegisterSpinLock& RegisterLock() const { return m_csRegister; }
     int32_t DepthEntryCount() const { return m_nElementsIn.load(std::memory_order_relaxed); }
 
     // When set, the solve driver writes no solved-problem record for this register.
@@ -183,13 +183,13 @@ protected:
     uint8_t m_bNoFiles = 0;
     std::atomic<uint8_t> m_bShortEntries{1};
     TChessboardId m_idStart;
-    TSolvedProblemHeader m_header;
+    TSolvedProblemHeader m_hdrSolved;
     std::vector<TMove> m_vecSolutionMoves;
-    std::string m_strCspdbPath;
-    std::string m_strCpdbPath;
+    std::string m_wsCspdbPath;
+    std::string m_wsCpdbPath;
     std::atomic<int32_t> m_nElementsIn{0};
     std::atomic<int32_t> m_nDoubtfulElementsIn{0};
-    mutable TRegisterSpinLock m_lock;
+    mutable TRegisterSpinLock m_csRegister;
     std::atomic<uint64_t> m_ullMemoryLimit{0};
     std::atomic<uint64_t> m_ullUsableMemory{0};
     std::atomic<uint32_t> m_uiCapacity{0};

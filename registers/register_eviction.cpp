@@ -70,7 +70,7 @@ void TAggregatedTemporaryChessboardRegister::EmptySomeDataWhenRegisterFull(bool 
         enough = removed > kEnoughRemoved;
         if (removed < capacity / 3) {
             SetShortEntriesAllowed(false);
-            TRegisterReadGuard guard(m_lock);
+            TRegisterReadGuard guard(m_csRegister);
             for (auto& [key, subregister] : m_mapSubregisters)
                 subregister->SetShortEntriesAllowed(false);
         }
@@ -100,7 +100,7 @@ uint32_t TAggregatedTemporaryChessboardRegister::RemoveNMovers(uint16_t n)
     WriteRegisterInfoLog("TTemporaryChessboardRegister::RemoveNMovers start.", n, 0);
     uint32_t removed = RemoveNMoversFromTable(n, n);
     WriteRegisterInfoLog("TTemporaryChessboardRegister::RemoveNMovers complete.", n, 0);
-    TRegisterWriteGuard guard(m_lock);
+    TRegisterWriteGuard guard(m_csRegister);
     // A sub-register's no-mate count is kept two half-moves longer than the own table's.
     const uint16_t noMateBound = n < 2 ? 0 : static_cast<uint16_t>(n - 2);
     for (auto& [key, subregister] : m_mapSubregisters) {
@@ -117,7 +117,7 @@ uint32_t TAggregatedTemporaryChessboardRegister::RemoveNMovers(uint16_t n)
 uint32_t TAggregatedTemporaryChessboardRegister::RemoveDoubtful(uint32_t heuristicSet, int32_t parametersKey)
 {
     WriteRegisterInfoLog("RemoveDoubtful start.", heuristicSet, parametersKey);
-    TRegisterWriteGuard guard(m_lock);
+    TRegisterWriteGuard guard(m_csRegister);
     const uint32_t removed = RemoveDoubtfulLocked(heuristicSet, parametersKey);
     WriteRegisterInfoLog("RemoveDoubtful complete.", heuristicSet, parametersKey);
     return removed;
@@ -143,7 +143,7 @@ uint32_t TAggregatedTemporaryChessboardRegister::RemoveDoubtfulLocked(uint32_t h
 
 uint32_t TAggregatedTemporaryChessboardRegister::RemoveAllDoubtful()
 {
-    TRegisterWriteGuard guard(m_lock);
+    TRegisterWriteGuard guard(m_csRegister);
     uint32_t removed = 0;
     for (const auto& [key, protect] : m_mapProtect)
         if (protect == 0)

@@ -181,7 +181,7 @@ bool TAggregatedTemporaryChessboardRegister::SaveLevel(Sink& sink, uint16_t n) c
 template <typename Sink>
 bool TAggregatedTemporaryChessboardRegister::SaveLevels(Sink& sink, uint16_t start, uint16_t& failed) const
 {
-    TRegisterReadGuard guard(m_lock);
+    TRegisterReadGuard guard(m_csRegister);
     for (int n = start; n >= 1; n -= 2) {
         if (!SaveLevel(sink, static_cast<uint16_t>(n))) {
             failed = static_cast<uint16_t>(n);
@@ -194,7 +194,7 @@ bool TAggregatedTemporaryChessboardRegister::SaveLevels(Sink& sink, uint16_t sta
 bool TAggregatedTemporaryChessboardRegister::SaveExact(std::FILE* file, uint64_t budget, uint64_t& written,
     uint16_t n) const
 {
-    TRegisterReadGuard guard(m_lock);
+    TRegisterReadGuard guard(m_csRegister);
     TFileSink sink{file, budget, written};
     return SaveLevel(sink, n);
 }

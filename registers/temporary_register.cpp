@@ -40,10 +40,10 @@ template <int N>
 template <typename Answer>
 uint8_t TTemporaryChessboardRegister<N>::LookupWith(const uint8_t* squares, uint32_t hash, Answer answer) const
 {
-    TRegisterReadGuard guard(m_tableLock);
-    if (!m_table.HasArray())
+    TRegisterReadGuard guard(m_csTable);
+    if (!m_mapTable.HasArray())
         return kRegisterUnknown;
-    const TRegisterItemValue* value = m_table.Find(MakeRegisterItem(squares), m_table.SlotOf(hash));
+    const TRegisterItemValue* value = m_mapTable.Find(MakeRegisterItem(squares), m_mapTable.SlotOf(hash));
     return value ? answer(*value) : kRegisterUnknown;
 }
 
@@ -112,10 +112,10 @@ uint8_t TTemporaryChessboardRegister<N>::LookupEntry(uint16_t p, const uint8_t* 
 template <int N>
 bool TTemporaryChessboardRegister<N>::FindEntry(const uint8_t* squares, uint32_t hash, TRegisterItemValue& value) const
 {
-    TRegisterReadGuard guard(m_tableLock);
-    if (!m_table.HasArray())
+    TRegisterReadGuard guard(m_csTable);
+    if (!m_mapTable.HasArray())
         return false;
-    const TRegisterItemValue* found = m_table.Find(MakeRegisterItem(squares), m_table.SlotOf(hash));
+    const TRegisterItemValue* found = m_mapTable.Find(MakeRegisterItem(squares), m_mapTable.SlotOf(hash));
     if (found)
         value = *found;
     return found != nullptr;
@@ -142,14 +142,14 @@ TRegisterInsertOutcome TTemporaryChessboardRegister<N>::InsertItem(uint16_t p, c
     bool report = false;
     TRegisterItemValue reported{};
     {
-        TRegisterWriteGuard guard(m_tableLock);
-        if (!m_table.HasArray())
+        TRegisterWriteGuard guard(m_csTable);
+        if (!m_mapTable.HasArray())
             return Outcome::Unchanged;  // not sized yet: nothing can be stored
-        const uint32_t slot = m_table.SlotOf(hash);
+        const uint32_t slot = m_mapTable.SlotOf(hash);
         try {
-            TRegisterItemValue* value = m_table.Find(key, slot);
+            TRegisterItemValue* value = m_mapTable.Find(key, slot);
             if (!value) {
-                m_table.Insert(key, slot, mate ? TRegisterItemValue{p, 0} : TRegisterItemValue{0, p});
+                m_mapTable.Insert(key, slot, mate ? TRegisterItemValue{p, 0} : TRegisterItemValue{0, p});
                 m_nTableCount.fetch_add(1, std::memory_order_relaxed);
                 return Outcome::Added;
             }
@@ -224,9 +224,9 @@ template <int N>
 void TTemporaryChessboardRegister<N>::Clear(bool keepArray, std::atomic<int32_t>* second, bool quiet)
 {
     // The register lock first, as everywhere; the owner may hold it already.
-    TRegisterWriteGuard registerGuard(m_lock);
-    TRegisterWriteGuard tableGuard(m_tableLock);
-    m_table.Clear(keepArray, &m_nTableCount, second, quiet);
+    TRegisterWriteGuard registerGuard(m_csRegister);
+    TRegisterWriteGuard tableGuard(m_csTable);
+    m_mapTable.Clear(keepArray, &m_nTableCount, second, quiet);
     ClearDepthMapsLocked();
     m_nTableCount.store(0, std::memory_order_relaxed);
     AllowCoherenceReport();
@@ -235,8 +235,8 @@ void TTemporaryChessboardRegister<N>::Clear(bool keepArray, std::atomic<int32_t>
 template <int N>
 uint64_t TTemporaryChessboardRegister<N>::ResizeTable(uint32_t slots, bool keep)
 {
-    TRegisterWriteGuard guard(m_tableLock);
-    const uint64_t freed = m_table.Resize(slots, keep);
+    TRegisterWriteGuard guard(m_csTable);
+    const uint64_t freed = m_mapTable.Resize(slots, keep);
     m_nTableCount.fetch_sub(static_cast<int32_t>(freed), std::memory_order_relaxed);
     return freed;
 }
@@ -244,8 +244,8 @@ uint64_t TTemporaryChessboardRegister<N>::ResizeTable(uint32_t slots, bool keep)
 template <int N>
 uint32_t TTemporaryChessboardRegister<N>::RemoveNMoversFromTable(uint16_t m, uint16_t n)
 {
-    TRegisterWriteGuard guard(m_tableLock);
-    const uint32_t removed = m_table.RemoveNMovers(m, n);
+    TRegisterWriteGuard guard(m_csTable);
+    const uint32_t removed = m_mapTable.RemoveNMovers(m, n);
     m_nTableCount.fetch_sub(static_cast<int32_t>(removed), std::memory_order_relaxed);
     return removed;
 }

@@ -77,8 +77,8 @@ public:
 
     int32_t GetTableCount() const { return m_nTableCount.load(std::memory_order_relaxed); }
     // The table and its lock, for walks from outside (saving); hold the lock shared meanwhile.
-    const TRegisterCombinedMap& Table() const { return m_table; }
-    TRegisterSpinLock& TableLock() const { return m_tableLock; }
+    const TRegisterCombinedMap& Table() const { return m_mapTable; }
+    TRegisterSpinLock& TableLock() const { return m_csTable; }
     // A new solve may report an incoherent insert again (one report per solve).
     void AllowCoherenceReport() { m_bCoherenceReported.store(0, std::memory_order_relaxed); }
 
@@ -93,9 +93,9 @@ protected:
     template <typename Answer>
     uint8_t LookupWith(const uint8_t* squares, uint32_t hash, Answer answer) const;
 
-    TRegisterCombinedMap m_table;
+    TRegisterCombinedMap m_mapTable;
     std::atomic<int32_t> m_nTableCount{0};
-    mutable TRegisterSpinLock m_tableLock;
+    mutable TRegisterSpinLock m_csTable;
     std::atomic<uint8_t> m_bCoherenceReported{0};
 };
 

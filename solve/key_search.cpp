@@ -44,16 +44,16 @@ class TDeadlineWatch {
 public:
     TDeadlineWatch(uint64_t deadline, TChessProblem& problem, TThreadAnalysisData& data)
     {
-        m_thread = platform::Thread::Start(
+        m_hThread = platform::Thread::Start(
             [this, deadline, &problem, &data] {
-                std::unique_lock lock(m_mutex);
-                while (!m_finished) {
+                std::unique_lock lock(m_csFinished);
+                while (!m_bFinished) {
                     if (platform::TickCount() >= deadline) {
                         problem.m_ctl.StopAll();
                         data.m_ucStopState.store(kCancelMark, std::memory_order_relaxed);
                         return;
                     }
-                    m_wake.wait_for(lock, std::chrono::milliseconds(5));
+                    m_cvWake.wait_for(lock, std::chrono::milliseconds(5));
                 }
             },
             64 * 1024, platform::kPriorityNormal);
@@ -61,21 +61,21 @@ public:
     ~TDeadlineWatch()
     {
         {
-            std::lock_guard lock(m_mutex);
-            m_finished = true;
+            std::lock_guard lock(m_csFinished);
+            m_bFinished = true;
         }
-        m_wake.notify_all();
-        if (m_thread)
-            m_thread->Join();
+        m_cvWake.notify_all();
+        if (m_hThread)
+            m_hThread->Join();
     }
     TDeadlineWatch(const TDeadlineWatch&) = delete;
     TDeadlineWatch& operator=(const TDeadlineWatch&) = delete;
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_finished = false;
-    std::unique_ptr<platform::Thread> m_thread;
+    std::mutex m_csFinished;
+    std::condition_variable m_cvWake;
+    bool m_bFinished = false;
+    std::unique_ptr<platform::Thread> m_hThread;
 };
 
 // Step 1 of FindKeys: the en-passant field stands for Black's double step, which the line

@@ -9,16 +9,16 @@
 
 class TShownMovesScope {
 public:
-    TShownMovesScope(TThreadAnalysisData& data, uint16_t level) : m_data(data), m_level(level) {}
+    TShownMovesScope(TThreadAnalysisData& data, uint16_t level) : m_rData(data), m_usLevel(level) {}
     ~TShownMovesScope()
     {
-        m_data.m_aucPlyMoveCount[m_level].store(0, std::memory_order_relaxed);
-        m_data.m_apPlyMoves[m_level].store(nullptr, std::memory_order_release);
+        m_rData.m_aucPlyMoveCount[m_usLevel].store(0, std::memory_order_relaxed);
+        m_rData.m_apPlyMoves[m_usLevel].store(nullptr, std::memory_order_release);
     }
     TShownMovesScope(const TShownMovesScope&) = delete;
     TShownMovesScope& operator=(const TShownMovesScope&) = delete;
 
 private:
-    TThreadAnalysisData& m_data;
-    uint16_t m_level;
+    TThreadAnalysisData& m_rData;
+    uint16_t m_usLevel;
 };

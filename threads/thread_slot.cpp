@@ -2,19 +2,19 @@
 
 void ThreadSlotDeque::Resize(size_t count)
 {
-    while (m_slots.size() < count) {
-        ThreadSlot& slot = m_slots.emplace_back();
+    while (m_deqSlots.size() < count) {
+        ThreadSlot& slot = m_deqSlots.emplace_back();
         slot.m_cState.exchange(kSlotWaiting, std::memory_order_acq_rel);
     }
-    while (m_slots.size() > count)
+    while (m_deqSlots.size() > count)
         PopBack();
 }
 
 void ThreadSlotDeque::PopBack()
 {
-    if (m_slots.empty())
+    if (m_deqSlots.empty())
         return;
-    ThreadSlot& slot = m_slots.back();
+    ThreadSlot& slot = m_deqSlots.back();
     // The worker has ended; joining first keeps its node alive for as long as it could run.
     slot.m_hThread.reset();
     // The clone shares the launching thread's moves log without owning it: nothing is closed.
@@ -23,12 +23,12 @@ void ThreadSlotDeque::PopBack()
     slot.m_dwThreadId = 0;
     slot.m_pMoves = nullptr;
     slot.m_ucMoveCount = 0;
-    m_slots.pop_back();
+    m_deqSlots.pop_back();
 }
 
 void ThreadSlotDeque::Destroy()
 {
-    while (!m_slots.empty())
+    while (!m_deqSlots.empty())
         PopBack();
-    std::deque<ThreadSlot>().swap(m_slots);
+    std::deque<ThreadSlot>().swap(m_deqSlots);
 }

@@ -54,10 +54,10 @@ public:
     // Releases every slot.
     void Destroy();
 
-    size_t Size() const { return m_slots.size(); }
-    ThreadSlot& operator[](size_t i) { return m_slots[i]; }
-    const ThreadSlot& operator[](size_t i) const { return m_slots[i]; }
+    size_t Size() const { return m_deqSlots.size(); }
+    ThreadSlot& operator[](size_t i) { return m_deqSlots[i]; }
+    const ThreadSlot& operator[](size_t i) const { return m_deqSlots[i]; }
 
 private:
-    std::deque<ThreadSlot> m_slots;
+    std::deque<ThreadSlot> m_deqSlots;
 };

@@ -134,13 +134,13 @@ namespace {
 // Raises the thread's verdict nesting count for a scope.
 class VerdictNesting {
 public:
-    explicit VerdictNesting(TThreadAnalysisData& data) : m_data(data) { ++m_data.m_ucVerdictNesting; }
-    ~VerdictNesting() { --m_data.m_ucVerdictNesting; }
+    explicit VerdictNesting(TThreadAnalysisData& data) : m_rData(data) { ++m_rData.m_ucVerdictNesting; }
+    ~VerdictNesting() { --m_rData.m_ucVerdictNesting; }
     VerdictNesting(const VerdictNesting&) = delete;
     VerdictNesting& operator=(const VerdictNesting&) = delete;
 
 private:
-    TThreadAnalysisData& m_data;
+    TThreadAnalysisData& m_rData;
 };
 
 uint8_t LiftedKingFlights(TChessboard& board)

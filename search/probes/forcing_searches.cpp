@@ -40,19 +40,22 @@ bool HasBlackOfficer(const TChessboard& board)
 // Restores the node's heuristic set and key on every way out.
 class HeuristicsRestorer {
 public:
-    explicit HeuristicsRestorer(TChessboard& board) : m_board(board), m_set(board.heuristics), m_key(board.heuristicsKey) {}
+    explicit HeuristicsRestorer(TChessboard& board)
+        : m_rBoard(board), m_uiSet(board.heuristics), m_nKey(board.heuristicsKey)
+    {
+    }
     ~HeuristicsRestorer()
     {
-        m_board.heuristics = m_set;
-        m_board.heuristicsKey = m_key;
+        m_rBoard.heuristics = m_uiSet;
+        m_rBoard.heuristicsKey = m_nKey;
     }
     HeuristicsRestorer(const HeuristicsRestorer&) = delete;
     HeuristicsRestorer& operator=(const HeuristicsRestorer&) = delete;
 
 private:
-    TChessboard& m_board;
-    uint32_t m_set;
-    int32_t m_key;
+    TChessboard& m_rBoard;
+    uint32_t m_uiSet;
+    int32_t m_nKey;
 };
 
 }  // namespace

@@ -44,15 +44,18 @@ bool IsCapturableBlack(PieceCode c) { return IsBlackPiece(c) && (c & KIND_MASK) 
 template <MateScanTest Test, bool Record>
 class Scan {
 public:
-    explicit Scan(TChessboard& board) : b(board), bf(board.blackKingFile), br(board.blackKingRank) {}
+    explicit Scan(TChessboard& board)
+        : m_rBoard(board), m_nBlackKingFile(board.blackKingFile), m_nBlackKingRank(board.blackKingRank)
+    {
+    }
 
     MateScanResult Run()
     {
         // Step 1: in check only the evasions count.
-        if (IsCheckCode(b.whiteKingCheck)) {
+        if (IsCheckCode(m_rBoard.whiteKingCheck)) {
             assert(Test != MateScanTest::Capture);
             TMove moves[kMaxMoves];
-            const uint8_t count = GenerateWhiteCheckEvasions(b, moves);
+            const uint8_t count = GenerateWhiteCheckEvasions(m_rBoard, moves);
             for (int i = 0; i < count; ++i)
                 if (Made(moves[i]))
                     return MateScanResult::Found;
@@ -60,17 +63,18 @@ public:
         }
         // Step 2: the quick no-mate exits.
         bool pawnsOnly = false;
-        const int officers = b.whiteRookCount + b.whiteBishopCount + b.whiteKnightCount;
-        if (b.whiteQueenCount == 0 && (b.stateFlags & SF_MANYPIECES) == 0 && b.officerSquaresKept && officers <= 1 &&
-            bf != 0 && bf != 7 && br != 0 && br != 7 && !HasWhitePawnOnSeventh()) {
+        const int officers = m_rBoard.whiteRookCount + m_rBoard.whiteBishopCount + m_rBoard.whiteKnightCount;
+        if (m_rBoard.whiteQueenCount == 0 && (m_rBoard.stateFlags & SF_MANYPIECES) == 0 &&
+            m_rBoard.officerSquaresKept && officers <= 1 && m_nBlackKingFile != 0 && m_nBlackKingFile != 7 &&
+            m_nBlackKingRank != 0 && m_nBlackKingRank != 7 && !HasWhitePawnOnSeventh()) {
             uint8_t onOneDiagonal = 0, inOneRank = 0;
-            const uint8_t flights = EstimateBlackKingFlights(b, onOneDiagonal, inOneRank);
+            const uint8_t flights = EstimateBlackKingFlights(m_rBoard, onOneDiagonal, inOneRank);
             bool noMate = false;
             if (officers == 0) {
                 noMate = flights >= 1;
-            } else if (b.whiteRookCount) {
+            } else if (m_rBoard.whiteRookCount) {
                 noMate = flights >= 3;
-            } else if (b.whiteBishopCount) {
+            } else if (m_rBoard.whiteBishopCount) {
                 noMate = flights >= 3;
                 pawnsOnly = flights == 2 && !onOneDiagonal;
             } else {
@@ -82,7 +86,7 @@ public:
         }
         // Steps 3 and 4: each man's direct checks, then its discovered checks.
         for (int s = 0; s < 64; ++s) {
-            const PieceCode code = b.squares[s];
+            const PieceCode code = m_rBoard.squares[s];
             if (!IsWhitePiece(code))
                 continue;
             const Square square = static_cast<Square>(s);
@@ -95,14 +99,14 @@ public:
     }
 
 private:
-    TChessboard& b;
-    const int bf, br;
+    TChessboard& m_rBoard;
+    const int m_nBlackKingFile, m_nBlackKingRank;
 
     bool Accept(TMove move)
     {
         if constexpr (Record) {
             move.score = 0;
-            b.analysisData->m_RecordedMove = move;
+            m_rBoard.analysisData->m_RecordedMove = move;
         }
         return true;
     }
@@ -114,14 +118,14 @@ private:
     {
         bool accepted;
         if constexpr (Test == MateScanTest::Mate) {
-            TChessboard& child = NextNodeSlot(b);
+            TChessboard& child = NextNodeSlot(m_rBoard);
             TMove played = move;
             accepted = MakeWhiteMoveQuick(child, played) != kMoveRefused && IsCheckCode(child.blackKingCheck) &&
                 !BlackHasLegalMove(child);
         } else if constexpr (Test == MateScanTest::Decisive) {
-            accepted = IsCheckAccepted<CheckAcceptance::Decisive>(b, move);
+            accepted = IsCheckAccepted<CheckAcceptance::Decisive>(m_rBoard, move);
         } else {
-            accepted = IsCheckAccepted<CheckAcceptance::MateOnly>(b, move);
+            accepted = IsCheckAccepted<CheckAcceptance::MateOnly>(m_rBoard, move);
         }
         return accepted && Accept(move);
     }
@@ -132,14 +136,14 @@ private:
     {
         bool accepted;
         if constexpr (Test == MateScanTest::Mate) {
-            accepted = code == WHITE_ROOK ? IsWhiteRookMateMove(b, ff, fr, tf, tr)
-                : code == WHITE_BISHOP    ? IsWhiteBishopMateMove(b, ff, fr, tf, tr)
-                : code == WHITE_KNIGHT    ? IsWhiteKnightMateMove(b, ff, fr, tf, tr)
-                                          : IsWhiteMateMoveAt(b, ff, fr, tf, tr);
+            accepted = code == WHITE_ROOK ? IsWhiteRookMateMove(m_rBoard, ff, fr, tf, tr)
+                : code == WHITE_BISHOP    ? IsWhiteBishopMateMove(m_rBoard, ff, fr, tf, tr)
+                : code == WHITE_KNIGHT    ? IsWhiteKnightMateMove(m_rBoard, ff, fr, tf, tr)
+                                          : IsWhiteMateMoveAt(m_rBoard, ff, fr, tf, tr);
         } else if constexpr (Test == MateScanTest::Decisive) {
-            accepted = IsDecisiveCheck(b, ff, fr, tf, tr);
+            accepted = IsDecisiveCheck(m_rBoard, ff, fr, tf, tr);
         } else {
-            accepted = IsMatingMove(b, ff, fr, tf, tr);
+            accepted = IsMatingMove(m_rBoard, ff, fr, tf, tr);
         }
         return accepted && Accept(MakeMove(MakeSquare(ff, fr), MakeSquare(tf, tr)));
     }
@@ -148,11 +152,11 @@ private:
     {
         bool accepted;
         if constexpr (Test == MateScanTest::Mate)
-            accepted = IsWhiteMateMove(b, from, to);
+            accepted = IsWhiteMateMove(m_rBoard, from, to);
         else if constexpr (Test == MateScanTest::Decisive)
-            accepted = IsDecisiveCheckByEnPassant(b, from, to);
+            accepted = IsDecisiveCheckByEnPassant(m_rBoard, from, to);
         else
-            accepted = IsCheckMatingOrForcingByEnPassant(b, from, to);
+            accepted = IsCheckMatingOrForcingByEnPassant(m_rBoard, from, to);
         return accepted && Accept(MakeMove(from, to));
     }
 
@@ -162,11 +166,11 @@ private:
         const uint8_t promotion = move.Promotion();
         bool accepted;
         if constexpr (Test == MateScanTest::Mate)
-            accepted = IsWhiteMateMovePromoting(b, move.from, move.to, promotion);
+            accepted = IsWhiteMateMovePromoting(m_rBoard, move.from, move.to, promotion);
         else if constexpr (Test == MateScanTest::Decisive)
-            accepted = IsDecisiveCheckByPromotion(b, move.from, move.to, promotion);
+            accepted = IsDecisiveCheckByPromotion(m_rBoard, move.from, move.to, promotion);
         else
-            accepted = IsCheckMatingOrForcing(b, move.from, move.to, promotion);
+            accepted = IsCheckMatingOrForcing(m_rBoard, move.from, move.to, promotion);
         return accepted && Accept(move);
     }
 
@@ -174,18 +178,18 @@ private:
     {
         bool accepted;
         if constexpr (Test == MateScanTest::Mate)
-            accepted = IsWhiteCastlingMate(b, to);
+            accepted = IsWhiteCastlingMate(m_rBoard, to);
         else if constexpr (Test == MateScanTest::Decisive)
-            accepted = IsDecisiveCheckByCastling(b, to);
+            accepted = IsDecisiveCheckByCastling(m_rBoard, to);
         else
-            accepted = IsCheckMatingOrForcingByCastling(b, to);
+            accepted = IsCheckMatingOrForcingByCastling(m_rBoard, to);
         return accepted && Accept(MakeMove(kE1, to));
     }
 
     bool HasWhitePawnOnSeventh() const
     {
         for (int s = 48; s < 56; ++s)
-            if (b.squares[s] == WHITE_PAWN)
+            if (m_rBoard.squares[s] == WHITE_PAWN)
                 return true;
         return false;
     }
@@ -208,55 +212,58 @@ private:
     {
         if (s != kE1)
             return false;
-        const uint8_t* sq = b.squares;
-        if (sq[7] == WHITE_ROOK && !sq[5] && !sq[6] && bf == 5 && br > 0 && ClearBetween(b, 5, 0, bf, br) &&
-            HasCastlingRight(b, kE1, 7) && !IsSquareAttackedByBlack(b, 6, 0) && !IsSquareAttackedByBlack(b, 5, 0) &&
-            Castling(6))
+        const uint8_t* sq = m_rBoard.squares;
+        if (sq[7] == WHITE_ROOK && !sq[5] && !sq[6] && m_nBlackKingFile == 5 && m_nBlackKingRank > 0 &&
+            ClearBetween(m_rBoard, 5, 0, m_nBlackKingFile, m_nBlackKingRank) && HasCastlingRight(m_rBoard, kE1, 7) &&
+            !IsSquareAttackedByBlack(m_rBoard, 6, 0) && !IsSquareAttackedByBlack(m_rBoard, 5, 0) && Castling(6))
             return true;
-        return sq[0] == WHITE_ROOK && !sq[1] && !sq[2] && !sq[3] && bf == 3 && br > 0 && ClearBetween(b, 3, 0, bf, br) &&
-            HasCastlingRight(b, kE1, 0) && !IsSquareAttackedByBlack(b, 3, 0) && !IsSquareAttackedByBlack(b, 2, 0) &&
-            Castling(2);
+        return sq[0] == WHITE_ROOK && !sq[1] && !sq[2] && !sq[3] && m_nBlackKingFile == 3 && m_nBlackKingRank > 0 &&
+            ClearBetween(m_rBoard, 3, 0, m_nBlackKingFile, m_nBlackKingRank) && HasCastlingRight(m_rBoard, kE1, 0) &&
+            !IsSquareAttackedByBlack(m_rBoard, 3, 0) && !IsSquareAttackedByBlack(m_rBoard, 2, 0) && Castling(2);
     }
 
     bool PawnChecks(Square s)
     {
-        const uint8_t* sq = b.squares;
+        const uint8_t* sq = m_rBoard.squares;
         const int f = FileOf(s), r = RankOf(s);
-        const TMove last = b.lastMove;
+        const TMove last = m_rBoard.lastMove;
         // Black's last move was a double step that ended beside this pawn.
-        const bool doubleStepBeside = r == 4 && b.parent && last.from == last.to + 16 && sq[last.to] == BLACK_PAWN &&
-            std::abs(last.to - s) == 1;
+        const bool doubleStepBeside = r == 4 && m_rBoard.parent && last.from == last.to + 16 &&
+            sq[last.to] == BLACK_PAWN && std::abs(last.to - s) == 1;
         // 1. En passant that opens a line through the captured pawn's square.
         if (doubleStepBeside) {
             const int cf = FileOf(last.to);
-            if ((std::abs(cf - bf) == std::abs(4 - br) || br == 4) && At(0, f, r, cf, 5))
+            if ((std::abs(cf - m_nBlackKingFile) == std::abs(4 - m_nBlackKingRank) || m_nBlackKingRank == 4) &&
+                At(0, f, r, cf, 5))
                 return true;
         }
         // 2. The king two ranks above: push, captures, en passant by direct check.
-        if (br - r == 2) {
-            if (std::abs(bf - f) == 1 && !sq[s + 8])
+        if (m_nBlackKingRank - r == 2) {
+            if (std::abs(m_nBlackKingFile - f) == 1 && !sq[s + 8])
                 return Made(MakeMove(s, static_cast<Square>(s + 8)));
-            if (bf == f) {
+            if (m_nBlackKingFile == f) {
                 if (f > 0 && IsCapturableBlack(sq[s + 7]) && Made(MakeMove(s, static_cast<Square>(s + 7))))
                     return true;
                 if (f < 7 && IsCapturableBlack(sq[s + 9]) && Made(MakeMove(s, static_cast<Square>(s + 9))))
                     return true;
             }
-            if (std::abs(bf - f) == 2) {
-                const int mf = (bf + f) / 2;
+            if (std::abs(m_nBlackKingFile - f) == 2) {
+                const int mf = (m_nBlackKingFile + f) / 2;
                 if (IsCapturableBlack(sq[MakeSquare(mf, r + 1)]) && At(0, f, r, mf, r + 1))
                     return true;
             }
             if (doubleStepBeside) {
-                if (last.to == s + 1 && (bf == f || bf == f + 2) && EnPassant(s, static_cast<Square>(s + 9)))
+                if (last.to == s + 1 && (m_nBlackKingFile == f || m_nBlackKingFile == f + 2) &&
+                    EnPassant(s, static_cast<Square>(s + 9)))
                     return true;
-                if (last.to == s - 1 && (bf == f || bf == f - 2) && EnPassant(s, static_cast<Square>(s + 7)))
+                if (last.to == s - 1 && (m_nBlackKingFile == f || m_nBlackKingFile == f - 2) &&
+                    EnPassant(s, static_cast<Square>(s + 7)))
                     return true;
             }
             return false;
         }
         // 3. The double step.
-        if (r == 1 && br == 4 && std::abs(bf - f) == 1 && !sq[s + 8] && !sq[s + 16])
+        if (r == 1 && m_nBlackKingRank == 4 && std::abs(m_nBlackKingFile - f) == 1 && !sq[s + 8] && !sq[s + 16])
             return Made(MakeMove(s, static_cast<Square>(s + 16)));
         // 4. Promotions: the push, then the captures to the left and to the right.
         if (r == 6) {
@@ -275,39 +282,43 @@ private:
     bool Promotions(Square s, int pf)
     {
         const Square to = MakeSquare(pf, 7);
-        const bool rookLine = (br == 7 || bf == pf) && ClearBetween(b, pf, 7, bf, br, s);
-        const bool bishopLine = std::abs(bf - pf) == std::abs(br - 7) && ClearBetween(b, pf, 7, bf, br, s);
+        const bool rookLine = (m_nBlackKingRank == 7 || m_nBlackKingFile == pf) &&
+            ClearBetween(m_rBoard, pf, 7, m_nBlackKingFile, m_nBlackKingRank, s);
+        const bool bishopLine = std::abs(m_nBlackKingFile - pf) == std::abs(m_nBlackKingRank - 7) &&
+            ClearBetween(m_rBoard, pf, 7, m_nBlackKingFile, m_nBlackKingRank, s);
         if ((rookLine || bishopLine) && Promoting(MakeMove(s, to, KIND_QUEEN)))
             return true;
         if (rookLine && Promoting(MakeMove(s, to, KIND_ROOK)))
             return true;
         if (bishopLine && Promoting(MakeMove(s, to, KIND_BISHOP)))
             return true;
-        return std::abs(bf - pf) * std::abs(br - 7) == 2 && Promoting(MakeMove(s, to, KIND_KNIGHT));
+        return std::abs(m_nBlackKingFile - pf) * std::abs(m_nBlackKingRank - 7) == 2 &&
+            Promoting(MakeMove(s, to, KIND_KNIGHT));
     }
 
     bool BishopChecks(Square s)
     {
         const int f = FileOf(s), r = RankOf(s);
-        if (((f + r) ^ (bf + br)) & 1)
+        if (((f + r) ^ (m_nBlackKingFile + m_nBlackKingRank)) & 1)
             return false;
-        if (std::abs(f - bf) == std::abs(r - br))
+        if (std::abs(f - m_nBlackKingFile) == std::abs(r - m_nBlackKingRank))
             return CaptureOnLine(WHITE_BISHOP, s);
         // At most two checking squares, where the bishop's diagonals cross the king's.
-        if (std::abs(f - bf) <= std::abs(r - br)) {
-            const int rs = Sign(br - r);
+        if (std::abs(f - m_nBlackKingFile) <= std::abs(r - m_nBlackKingRank)) {
+            const int rs = Sign(m_nBlackKingRank - r);
             return BishopWalk(f, r, -1, rs) || BishopWalk(f, r, 1, rs);
         }
-        const int fs = Sign(bf - f);
+        const int fs = Sign(m_nBlackKingFile - f);
         return BishopWalk(f, r, fs, -1) || BishopWalk(f, r, fs, 1);
     }
 
     bool BishopWalk(int f, int r, int fs, int rs)
     {
         for (int x = f + fs, y = r + rs; IsOnBoard(x, y); x += fs, y += rs) {
-            const PieceCode c = b.squares[MakeSquare(x, y)];
-            if (std::abs(x - bf) == std::abs(y - br))
-                return !IsWhitePiece(c) && ClearBetween(b, x, y, bf, br) && At(WHITE_BISHOP, f, r, x, y);
+            const PieceCode c = m_rBoard.squares[MakeSquare(x, y)];
+            if (std::abs(x - m_nBlackKingFile) == std::abs(y - m_nBlackKingRank))
+                return !IsWhitePiece(c) && ClearBetween(m_rBoard, x, y, m_nBlackKingFile, m_nBlackKingRank) &&
+                    At(WHITE_BISHOP, f, r, x, y);
             if (c)
                 return false;
         }
@@ -318,12 +329,13 @@ private:
     bool CaptureOnLine(PieceCode code, Square s)
     {
         const int f = FileOf(s), r = RankOf(s);
-        const int fs = Sign(bf - f), rs = Sign(br - r);
-        for (int x = f + fs, y = r + rs; x != bf || y != br; x += fs, y += rs) {
-            const PieceCode c = b.squares[MakeSquare(x, y)];
+        const int fs = Sign(m_nBlackKingFile - f), rs = Sign(m_nBlackKingRank - r);
+        for (int x = f + fs, y = r + rs; x != m_nBlackKingFile || y != m_nBlackKingRank; x += fs, y += rs) {
+            const PieceCode c = m_rBoard.squares[MakeSquare(x, y)];
             if (!c)
                 continue;
-            return IsCapturableBlack(c) && ClearBetween(b, x, y, bf, br) && At(code, f, r, x, y);
+            return IsCapturableBlack(c) && ClearBetween(m_rBoard, x, y, m_nBlackKingFile, m_nBlackKingRank) &&
+                At(code, f, r, x, y);
         }
         return false;
     }
@@ -331,34 +343,39 @@ private:
     bool RookChecks(Square s)
     {
         const int f = FileOf(s), r = RankOf(s);
-        if (f == bf || r == br)
+        if (f == m_nBlackKingFile || r == m_nBlackKingRank)
             return CaptureOnLine(WHITE_ROOK, s);
-        // (f, br) along the rook's file, then (bf, r) along its rank.
-        if (ClearBetween(b, f, r, f, br) && ClearBetween(b, f, br, bf, br) && !IsWhitePiece(b.squares[MakeSquare(f, br)]) &&
-            At(WHITE_ROOK, f, r, f, br))
+        // (f, the king's rank) along the rook's file, then (the king's file, r) along its rank.
+        if (ClearBetween(m_rBoard, f, r, f, m_nBlackKingRank) &&
+            ClearBetween(m_rBoard, f, m_nBlackKingRank, m_nBlackKingFile, m_nBlackKingRank) &&
+            !IsWhitePiece(m_rBoard.squares[MakeSquare(f, m_nBlackKingRank)]) &&
+            At(WHITE_ROOK, f, r, f, m_nBlackKingRank))
             return true;
-        return ClearBetween(b, f, r, bf, r) && ClearBetween(b, bf, r, bf, br) && !IsWhitePiece(b.squares[MakeSquare(bf, r)]) &&
-            At(WHITE_ROOK, f, r, bf, r);
+        return ClearBetween(m_rBoard, f, r, m_nBlackKingFile, r) &&
+            ClearBetween(m_rBoard, m_nBlackKingFile, r, m_nBlackKingFile, m_nBlackKingRank) &&
+            !IsWhitePiece(m_rBoard.squares[MakeSquare(m_nBlackKingFile, r)]) &&
+            At(WHITE_ROOK, f, r, m_nBlackKingFile, r);
     }
 
     bool QueenChecks(Square s)
     {
-        const Square king = b.BlackKingSquare();
+        const Square king = m_rBoard.BlackKingSquare();
         const uint16_t entry = QueenLineIndex[king][s];
         if (entry == kQueenLineNone)
             return false;
         if (entry & kQueenLineAligned) {
             // The queen pins a lone black man against the king: take it.
-            const int fs = Sign(bf - FileOf(s)), rs = Sign(br - RankOf(s));
+            const int fs = Sign(m_nBlackKingFile - FileOf(s)), rs = Sign(m_nBlackKingRank - RankOf(s));
             int occupied = 0;
             Square only = kNoSquare;
-            for (int x = FileOf(s) + fs, y = RankOf(s) + rs; x != bf || y != br; x += fs, y += rs) {
-                if (b.squares[MakeSquare(x, y)]) {
+            for (int x = FileOf(s) + fs, y = RankOf(s) + rs; x != m_nBlackKingFile || y != m_nBlackKingRank;
+                 x += fs, y += rs) {
+                if (m_rBoard.squares[MakeSquare(x, y)]) {
                     ++occupied;
                     only = MakeSquare(x, y);
                 }
             }
-            if (occupied == 1 && IsCapturableBlack(b.squares[only]) && Made(MakeMove(s, only)))
+            if (occupied == 1 && IsCapturableBlack(m_rBoard.squares[only]) && Made(MakeMove(s, only)))
                 return true;
         }
         const uint8_t* list = QueenLineSquares + (entry & ~kQueenLineAligned);
@@ -372,12 +389,12 @@ private:
             }
             if (dropped)
                 continue;
-            const PieceCode c = b.squares[t];
-            if (IsWhitePiece(c) || !ClearBetween(b, t, reference)) {
+            const PieceCode c = m_rBoard.squares[t];
+            if (IsWhitePiece(c) || !ClearBetween(m_rBoard, t, reference)) {
                 dropped = true;
                 continue;
             }
-            if (ClearBetween(b, t, king) && Made(MakeMove(s, t)))
+            if (ClearBetween(m_rBoard, t, king) && Made(MakeMove(s, t)))
                 return true;
             if (c) {
                 dropped = true;
@@ -391,8 +408,8 @@ private:
     bool KnightChecks(Square s)
     {
         const int f = FileOf(s), r = RankOf(s);
-        const int a = std::abs(f - bf), d = std::abs(r - br);
-        const int hs = Sign(bf - f), vs = Sign(br - r);
+        const int a = std::abs(f - m_nBlackKingFile), d = std::abs(r - m_nBlackKingRank);
+        const int hs = Sign(m_nBlackKingFile - f), vs = Sign(m_nBlackKingRank - r);
         int cand[2][2];
         int n = 0;
         auto add = [&](int x, int y) {
@@ -412,7 +429,7 @@ private:
         else if (a == 4 && d == 2) { add(f + 2 * hs, r + vs); }
         for (int i = 0; i < n; ++i) {
             const int x = cand[i][0], y = cand[i][1];
-            if (IsOnBoard(x, y) && !IsWhitePiece(b.squares[MakeSquare(x, y)]) && At(WHITE_KNIGHT, f, r, x, y))
+            if (IsOnBoard(x, y) && !IsWhitePiece(m_rBoard.squares[MakeSquare(x, y)]) && At(WHITE_KNIGHT, f, r, x, y))
                 return true;
         }
         return false;
@@ -424,31 +441,31 @@ private:
         if (code == WHITE_QUEEN)
             return false;
         const int f = FileOf(s), r = RankOf(s);
-        const int df = f - bf, dr = r - br;
+        const int df = f - m_nBlackKingFile, dr = r - m_nBlackKingRank;
         const bool straight = (df == 0) != (dr == 0);
         const bool diagonal = df != 0 && std::abs(df) == std::abs(dr);
         if (straight) {
-            if (code == WHITE_ROOK || b.whiteRookCount + b.whiteQueenCount == 0)
+            if (code == WHITE_ROOK || m_rBoard.whiteRookCount + m_rBoard.whiteQueenCount == 0)
                 return false;
-        } else if (!diagonal || code == WHITE_BISHOP || b.whiteBishopCount + b.whiteQueenCount == 0) {
+        } else if (!diagonal || code == WHITE_BISHOP || m_rBoard.whiteBishopCount + m_rBoard.whiteQueenCount == 0) {
             return false;
         }
-        if (!ClearBetween(b, f, r, bf, br))
+        if (!ClearBetween(m_rBoard, f, r, m_nBlackKingFile, m_nBlackKingRank))
             return false;
         const int fs = Sign(df), rs = Sign(dr);
         PieceCode behind = 0;
         for (int x = f + fs, y = r + rs; IsOnBoard(x, y) && !behind; x += fs, y += rs)
-            behind = b.squares[MakeSquare(x, y)];
+            behind = m_rBoard.squares[MakeSquare(x, y)];
         if (!(straight ? IsWhiteOrthogonalPiece(behind) : IsWhiteDiagonalPiece(behind)))
             return false;
         TMove moves[kMaxMoves];
         uint8_t count = 0;
         switch (code) {
-        case WHITE_KING: count = GenerateWhiteKingMoves(b, f, r, moves); break;
-        case WHITE_PAWN: count = GenerateWhitePawnDiscoveryMoves(b, f, r, moves); break;
-        case WHITE_BISHOP: count = GenerateWhiteBishopMoves(b, s, moves); break;
-        case WHITE_ROOK: count = GenerateWhiteRookMoves(b, s, moves); break;
-        case WHITE_KNIGHT: count = GenerateWhiteKnightMoves(b, f, r, moves); break;
+        case WHITE_KING: count = GenerateWhiteKingMoves(m_rBoard, f, r, moves); break;
+        case WHITE_PAWN: count = GenerateWhitePawnDiscoveryMoves(m_rBoard, f, r, moves); break;
+        case WHITE_BISHOP: count = GenerateWhiteBishopMoves(m_rBoard, s, moves); break;
+        case WHITE_ROOK: count = GenerateWhiteRookMoves(m_rBoard, s, moves); break;
+        case WHITE_KNIGHT: count = GenerateWhiteKnightMoves(m_rBoard, f, r, moves); break;
         default: return false;
         }
         for (int i = 0; i < count; ++i)

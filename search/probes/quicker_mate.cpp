@@ -43,34 +43,34 @@ int MenOnBoard(const TChessboard& b)
 class TQuickerMateScope {
 public:
     explicit TQuickerMateScope(TChessboard& node)
-        : m_node(node), m_data(*node.analysisData), m_halfMoves(node.halfMovesLeft),
-          m_level(++m_data.m_ucQuickerMateNesting), m_first(m_data.m_ashQuickerMateBounds[0]),
-          m_second(m_data.m_ashQuickerMateBounds[1]), m_counted(m_data.m_ullCountedPositions)
+        : m_rNode(node), m_rData(*node.analysisData), m_usHalfMoves(node.halfMovesLeft),
+          m_ucLevel(++m_rData.m_ucQuickerMateNesting), m_shFirst(m_rData.m_ashQuickerMateBounds[0]),
+          m_shSecond(m_rData.m_ashQuickerMateBounds[1]), m_ullCounted(m_rData.m_ullCountedPositions)
     {
     }
     ~TQuickerMateScope()
     {
-        m_node.halfMovesLeft = m_halfMoves;
+        m_rNode.halfMovesLeft = m_usHalfMoves;
         // Only this thread's own positions are taken back: storing the old value back would also
         // erase what other threads counted meanwhile.
-        UncountPositionsSince(m_node, m_counted);
-        m_data.m_ashQuickerMateBounds[0] = m_level == 1 ? 0 : m_first;
-        m_data.m_ashQuickerMateBounds[1] = m_level == 1 ? 0 : m_second;
-        --m_data.m_ucQuickerMateNesting;
+        UncountPositionsSince(m_rNode, m_ullCounted);
+        m_rData.m_ashQuickerMateBounds[0] = m_ucLevel == 1 ? 0 : m_shFirst;
+        m_rData.m_ashQuickerMateBounds[1] = m_ucLevel == 1 ? 0 : m_shSecond;
+        --m_rData.m_ucQuickerMateNesting;
     }
     TQuickerMateScope(const TQuickerMateScope&) = delete;
     TQuickerMateScope& operator=(const TQuickerMateScope&) = delete;
 
-    uint8_t Level() const { return m_level; }
+    uint8_t Level() const { return m_ucLevel; }
 
 private:
-    TChessboard& m_node;
-    TThreadAnalysisData& m_data;
-    const uint16_t m_halfMoves;
-    const uint8_t m_level;
-    const int16_t m_first;
-    const int16_t m_second;
-    const uint64_t m_counted;
+    TChessboard& m_rNode;
+    TThreadAnalysisData& m_rData;
+    const uint16_t m_usHalfMoves;
+    const uint8_t m_ucLevel;
+    const int16_t m_shFirst;
+    const int16_t m_shSecond;
+    const uint64_t m_ullCounted;
 };
 
 // The pinned-rook line test is ruled out for the whole search.

@@ -38,28 +38,28 @@ int Neighbours(Square s, Square (&out)[8])
 class ScopedSnakeMove {
 public:
     ScopedSnakeMove(TChessboard& board, Square from, Square to, bool trackBlocked)
-        : m_board(board), m_from(from), m_to(to), m_fromCode(board.squares[from]), m_toCode(board.squares[to])
+        : m_rBoard(board), m_ucFrom(from), m_ucTo(to), m_ucFromCode(board.squares[from]), m_ucToCode(board.squares[to])
     {
-        std::memcpy(m_blocked, board.blockedFigures, sizeof m_blocked);
-        board.squares[to] = m_fromCode;
+        std::memcpy(m_aucBlocked, board.blockedFigures, sizeof m_aucBlocked);
+        board.squares[to] = m_ucFromCode;
         board.squares[from] = 0;
         if (trackBlocked)
             std::replace(std::begin(board.blockedFigures), std::end(board.blockedFigures), from, to);
     }
     ~ScopedSnakeMove()
     {
-        m_board.squares[m_from] = m_fromCode;
-        m_board.squares[m_to] = m_toCode;
-        std::memcpy(m_board.blockedFigures, m_blocked, sizeof m_blocked);
+        m_rBoard.squares[m_ucFrom] = m_ucFromCode;
+        m_rBoard.squares[m_ucTo] = m_ucToCode;
+        std::memcpy(m_rBoard.blockedFigures, m_aucBlocked, sizeof m_aucBlocked);
     }
     ScopedSnakeMove(const ScopedSnakeMove&) = delete;
     ScopedSnakeMove& operator=(const ScopedSnakeMove&) = delete;
 
 private:
-    TChessboard& m_board;
-    Square m_from, m_to;
-    PieceCode m_fromCode, m_toCode;
-    uint8_t m_blocked[8];
+    TChessboard& m_rBoard;
+    Square m_ucFrom, m_ucTo;
+    PieceCode m_ucFromCode, m_ucToCode;
+    uint8_t m_aucBlocked[8];
 };
 
 inline bool AttackedByBlack(const TChessboard& board, Square s)

@@ -15,9 +15,9 @@ namespace {
 template <typename T, uint32_t BLOCK>
 std::vector<T> StringOf(const LZWSeededDictionary<T, BLOCK>& dict, uint32_t code)
 {
-    const auto& e = dict.m_dict.m_aEntries[code];
-    const T* start = dict.m_pool.data() + dict.m_pool.size() + e.m_iOffset;
-    return std::vector<T>(start, start + e.m_uLength);
+    const auto& e = dict.m_dictBlock.m_aEntries[code];
+    const T* start = dict.m_vecPool.data() + dict.m_vecPool.size() + e.m_nOffset;
+    return std::vector<T>(start, start + e.m_uiLength);
 }
 
 template <typename T, uint32_t BLOCK>
@@ -82,10 +82,12 @@ TEST(SeedDictionary, BuildsTheFourInitialDictionaries)
         uint32_t count, width, threshold;
         if (c.wide) {
             const auto d = Seeded<uint16_t, 16384>(c.simple);
-            count = d.m_dict.m_uEntryCount, width = d.m_dict.m_uCodeWidth, threshold = d.m_dict.m_uWidthThreshold;
+            count = d.m_dictBlock.m_uiEntryCount, width = d.m_dictBlock.m_uiCodeWidth,
+                threshold = d.m_dictBlock.m_uiWidthThreshold;
         } else {
             const auto d = Seeded<uint8_t, 8192>(c.simple);
-            count = d.m_dict.m_uEntryCount, width = d.m_dict.m_uCodeWidth, threshold = d.m_dict.m_uWidthThreshold;
+            count = d.m_dictBlock.m_uiEntryCount, width = d.m_dictBlock.m_uiCodeWidth,
+                threshold = d.m_dictBlock.m_uiWidthThreshold;
         }
         EXPECT_EQ(count, c.count);
         EXPECT_EQ(width, c.width);
@@ -263,8 +265,8 @@ TYPED_TEST(LZWRoundTrip, KeepsCodesAtTheWidestWidthOnceTheDictionaryIsFull)
     const std::vector<uint8_t> stream = Encode(master, data);
     LZWDecodeSlot<T, BLOCK> slot(master);
     ASSERT_EQ(LZWDecodeBlock(master, slot, BLOCK, BLOCK, stream.data(), stream.size()), BLOCK);
-    EXPECT_EQ(slot.Dictionary().m_uEntryCount, P::kCodeLimit);
-    EXPECT_EQ(slot.Dictionary().m_uCodeWidth, P::kMaxCodeWidth);
+    EXPECT_EQ(slot.Dictionary().m_uiEntryCount, P::kCodeLimit);
+    EXPECT_EQ(slot.Dictionary().m_uiCodeWidth, P::kMaxCodeWidth);
     EXPECT_TRUE(std::equal(data.begin(), data.end(), slot.Output()));
 }
 

@@ -91,7 +91,7 @@ void ExpectUnpacksTo(CRandomAccessPackedBufferBase& buffer, const std::vector<T>
 {
     TUnpackedElements all = buffer.UnpackAll();
     ASSERT_TRUE(all.m_pData);
-    ASSERT_EQ(all.m_u64Count, data.size());
+    ASSERT_EQ(all.m_ullCount, data.size());
     EXPECT_EQ(std::memcmp(all.m_pData.get(), data.data(), data.size() * sizeof(T)), 0);
 }
 
