@@ -101,8 +101,8 @@ template <bool Measured>
 class TReplyLoop {
 public:
     explicit TReplyLoop(TChessboard& node)
-        : m_node(node), m_data(*node.analysisData), m_problem(node.problem), m_stats(node.problem),
-          m_h(node.halfMovesLeft)
+        : m_rNode(node), m_rData(*node.analysisData), m_pProblem(node.problem), m_lstStats(node.problem),
+          m_usHalfMoves(node.halfMovesLeft)
     {
     }
 
@@ -112,40 +112,40 @@ private:
     int8_t Finish(int8_t result)
     {
         if constexpr (Measured)
-            PublishReplyStatistics(m_stats);
+            PublishReplyStatistics(m_lstStats);
         return result;
     }
     void Refuted(const TMove& reply)
     {
-        if (Measured && m_problem)
-            m_problem->RefutationMove()->store(reply, std::memory_order_relaxed);
-        m_stats.entries.clear();
+        if (Measured && m_pProblem)
+            m_pProblem->RefutationMove()->store(reply, std::memory_order_relaxed);
+        m_lstStats.entries.clear();
     }
     int BuildReplyList()
     {
         if constexpr (Measured)
-            return BuildBlackReplyListVerifiedStoreRefutation(m_node, m_count, m_list);
+            return BuildBlackReplyListVerifiedStoreRefutation(m_rNode, m_nCount, m_aList);
         else
-            return BuildBlackReplyListBasicVerified(m_node, m_count, m_list);
+            return BuildBlackReplyListBasicVerified(m_rNode, m_nCount, m_aList);
     }
     // A mate the register knows for the made reply: true when it settles the reply.
     bool SettlesRegisterMate(TChessboard& child, MoveStatsScope& scope, bool special);
     void PublishList()
     {
-        m_data.m_aucPlyMoveCount[m_h].store(static_cast<uint8_t>(m_count), std::memory_order_relaxed);
-        m_data.m_apPlyMoves[m_h].store(m_list, std::memory_order_relaxed);
+        m_rData.m_aucPlyMoveCount[m_usHalfMoves].store(static_cast<uint8_t>(m_nCount), std::memory_order_relaxed);
+        m_rData.m_apPlyMoves[m_usHalfMoves].store(m_aList, std::memory_order_relaxed);
     }
     bool Append(const TMove& move)
     {
-        if (m_count >= kMaxMoves)
+        if (m_nCount >= kMaxMoves)
             return false;
-        m_list[m_count++] = move;
+        m_aList[m_nCount++] = move;
         return true;
     }
     bool AppendPieceMoves(Square s)
     {
         TMove moves[kPieceMovesRoom];
-        const uint8_t n = GenerateBlackPieceMoves(m_node, s, moves);
+        const uint8_t n = GenerateBlackPieceMoves(m_rNode, s, moves);
         for (uint8_t k = 0; k < n; ++k)
             if (!Append(moves[k]))
                 return false;
@@ -157,8 +157,8 @@ private:
     // A repetition verdict v from below: passed on when it reaches above the node.
     int8_t RepetitionVerdict(int8_t v, int8_t otherwise)
     {
-        if (m_data.m_ausPlyValue[m_h] > m_h) {
-            m_data.m_ausPlyValue[m_h + 1] = m_data.m_ausPlyValue[m_h];
+        if (m_rData.m_ausPlyValue[m_usHalfMoves] > m_usHalfMoves) {
+            m_rData.m_ausPlyValue[m_usHalfMoves + 1] = m_rData.m_ausPlyValue[m_usHalfMoves];
             return v;
         }
         return otherwise;
@@ -168,68 +168,68 @@ private:
     int SettleReply(TChessboard& child, MoveStatsScope& scope, const TMove& reply);
     int8_t AnalyseChild(TChessboard& child);
 
-    TChessboard& m_node;
-    TThreadAnalysisData& m_data;
-    TChessProblem* m_problem;
-    ReplyStatisticsList m_stats;
-    const uint16_t m_h;
-    TMove m_list[kMaxMoves];
-    int m_count = 0;
-    bool m_blackInCheck = false;
-    bool m_onePass = false;     // one-colour mode: a pass ends every list or batch
+    TChessboard& m_rNode;
+    TThreadAnalysisData& m_rData;
+    TChessProblem* m_pProblem;
+    ReplyStatisticsList m_lstStats;
+    const uint16_t m_usHalfMoves;
+    TMove m_aList[kMaxMoves];
+    int m_nCount = 0;
+    bool m_bBlackInCheck = false;
+    bool m_bOnePass = false;     // one-colour mode: a pass ends every list or batch
     bool m_byPiece = false;     // batches of one piece (fewer than 4 half-moves left)
-    bool m_firstBatch = true;
-    Square m_nextSquare = 0;
+    bool m_bFirstBatch = true;
+    Square m_ucNextSquare = 0;
 };
 
 template <bool Measured>
 bool TReplyLoop<Measured>::NextBatch(bool& overflow)
 {
-    m_count = 0;
-    if (!m_byPiece || m_blackInCheck) {
-        if (!m_firstBatch)
+    m_nCount = 0;
+    if (!m_byPiece || m_bBlackInCheck) {
+        if (!m_bFirstBatch)
             return false;
-        m_firstBatch = false;
-        if (m_blackInCheck) {
+        m_bFirstBatch = false;
+        if (m_bBlackInCheck) {
             TMove evasions[kMaxMoves];
-            const uint8_t n = GenerateBlackCheckEvasions(m_node, evasions);
+            const uint8_t n = GenerateBlackCheckEvasions(m_rNode, evasions);
             for (uint8_t k = 0; k < n; ++k)
                 overflow |= !Append(evasions[k]);
         } else {
             for (Square s = 0; s < 64 && !overflow; ++s)
-                if (IsBlackPiece(m_node.squares[s]))
+                if (IsBlackPiece(m_rNode.squares[s]))
                     overflow |= !AppendPieceMoves(s);
         }
     } else {
-        if (m_nextSquare > 64)
+        if (m_ucNextSquare > 64)
             return false;
-        m_firstBatch = false;
-        for (Square s = m_nextSquare; s < 64 && m_count == 0; ++s) {
-            m_nextSquare = static_cast<Square>(s + 1);
-            if (IsBlackPiece(m_node.squares[s]))
+        m_bFirstBatch = false;
+        for (Square s = m_ucNextSquare; s < 64 && m_nCount == 0; ++s) {
+            m_ucNextSquare = static_cast<Square>(s + 1);
+            if (IsBlackPiece(m_rNode.squares[s]))
                 AppendPieceMoves(s);
         }
-        if (m_count == 0)
-            m_nextSquare = 65;  // the empty batch is the last
+        if (m_nCount == 0)
+            m_ucNextSquare = 65;  // the empty batch is the last
     }
-    if (m_onePass) {
-        const Square king = m_node.BlackKingSquare();
+    if (m_bOnePass) {
+        const Square king = m_rNode.BlackKingSquare();
         overflow |= !Append(TMove{king, king, 0, 0});
     }
     return true;
 }
 
 // Step 8, before the reply at index i (it may step i back to a reordered reply) and after the
-// last one (i = m_count, nothing reordered): Part 13.102 in the generic variant; after a request
+// last one (i = m_nCount, nothing reordered): Part 13.102 in the generic variant; after a request
 // has been carried out the loop goes on with its reply at once.
 template <bool Measured>
 TControl TReplyLoop<Measured>::CheckControl(int& i)
 {
-    if (!m_problem)
+    if (!m_pProblem)
         return TControl::Go;
-    TControlReader reader{m_data.m_shThreadNumber, m_h, &m_data.m_ucStopState, kPausePollGeneric};
+    TControlReader reader{m_rData.m_shThreadNumber, m_usHalfMoves, &m_rData.m_ucStopState, kPausePollGeneric};
     reader.recheckAfterRequest = false;
-    switch (m_problem->m_ctl.CheckMoveLoop(reader, m_list, m_count, i)) {
+    switch (m_pProblem->m_ctl.CheckMoveLoop(reader, m_aList, m_nCount, i)) {
     case TControlCheck::Go: return TControl::Go;
     case TControlCheck::Reordered: PublishList(); return TControl::Go;
     case TControlCheck::Stopped: return TControl::Stop;
@@ -243,7 +243,7 @@ TControl TReplyLoop<Measured>::CheckControl(int& i)
 template <bool Measured>
 int8_t TReplyLoop<Measured>::AnalyseChild(TChessboard& child)
 {
-    const bool twice = m_h >= 17 && m_node.taskHalfMoves - m_h < 7 && m_data.m_bFigureUnblockEff &&
+    const bool twice = m_usHalfMoves >= 17 && m_rNode.taskHalfMoves - m_usHalfMoves < 7 && m_rData.m_bFigureUnblockEff &&
         AreBlockedFiguresStillBoxedIn(child);
     if (!twice)
         return AnalyzeWhiteToMoveLevel2(child, false);
@@ -262,11 +262,11 @@ int8_t TReplyLoop<Measured>::AnalyseChild(TChessboard& child)
 template <bool Measured>
 bool TReplyLoop<Measured>::SettlesRegisterMate(TChessboard& child, MoveStatsScope& scope, bool special)
 {
-    if (!m_problem->m_bDefenceAnalysis)
+    if (!m_pProblem->m_bDefenceAnalysis)
         return true;
     bool recheck = false;
     if constexpr (Measured) {
-        TRegister& reg = m_problem->m_regTemporary;
+        TRegister& reg = m_pProblem->m_regTemporary;
         const int8_t s = reg.Lookup(child.halfMovesLeft, child.squares, child.heuristics, child.heuristicsKey);
         int length = s;
         if (s > 0) {
@@ -276,15 +276,15 @@ bool TReplyLoop<Measured>::SettlesRegisterMate(TChessboard& child, MoveStatsScop
                 : 0;
             length = shorter > 0 ? shorter : child.halfMovesLeft;
         }
-        const int limit = (m_node.stateFlags & SF_MANYPIECES) ? 13 : 11;
+        const int limit = (m_rNode.stateFlags & SF_MANYPIECES) ? 13 : 11;
         if (length <= limit)
             scope.MarkSettledCheaply();
         else if (!special && DeepenForQuickerMate(child))
             recheck = true;
     }
     // A position met again in the defence analysis counts only with its known cost.
-    if (!recheck && m_data.m_ucQuickerMateNesting == 0 &&
-        !LookupSubproblemCostCounted(*m_problem, child.halfMovesLeft, child, child.heuristics, child.heuristicsKey))
+    if (!recheck && m_rData.m_ucQuickerMateNesting == 0 &&
+        !LookupSubproblemCostCounted(*m_pProblem, child.halfMovesLeft, child, child.heuristics, child.heuristicsKey))
         recheck = true;
     return !recheck;
 }
@@ -293,12 +293,12 @@ template <bool Measured>
 int TReplyLoop<Measured>::SettleReply(TChessboard& child, MoveStatsScope& scope, const TMove& reply)
 {
     const bool special = (child.heuristics & SH_ZUGZWANGTRIANGLES) || (child.colourMode & CM_ONECOLOUR_MASK);
-    bool analyse = m_h == 2;
+    bool analyse = m_usHalfMoves == 2;
     // The temporary register.
     if (!analyse && child.taskHalfMoves > 9 && IsRegisterSafe(child) &&
         (child.colourMode & CM_ONECOLOUR_MASK) != CM_WHITEFIELDSONLY &&
-        (child.colourMode & CM_ONECOLOUR_MASK) != CM_BLACKFIELDSONLY && m_problem) {
-        TRegister& reg = m_problem->m_regTemporary;
+        (child.colourMode & CM_ONECOLOUR_MASK) != CM_BLACKFIELDSONLY && m_pProblem) {
+        TRegister& reg = m_pProblem->m_regTemporary;
         const int8_t r = reg.Lookup(child.halfMovesLeft, child.squares, child.heuristics, child.heuristicsKey);
         if (r == TRegister::kNoMate || r == TRegister::kDoubtful) {
             Refuted(reply);
@@ -335,25 +335,25 @@ int TReplyLoop<Measured>::SettleReply(TChessboard& child, MoveStatsScope& scope,
     scope.Drop();
     if (!IsRepetitionAnswer(w))
         return w;
-    return RepetitionVerdict(w, m_node.relaxationStage == 1 ? kNodeUndecided : kNodeNoMate);
+    return RepetitionVerdict(w, m_rNode.relaxationStage == 1 ? kNodeUndecided : kNodeNoMate);
 }
 
 template <bool Measured>
 int8_t TReplyLoop<Measured>::Run()
 {
     // 1. Hold.
-    if (!WaitWhileHeld(m_problem, m_data))
+    if (!WaitWhileHeld(m_pProblem, m_rData))
         return kNodeNoMate;
     // 2. No half-moves left.
-    if (m_h == 0)
-        return IsCheckCode(m_node.blackKingCheck) && !BlackHasLegalMove(m_node) ? kNodeMate : kNodeNoMate;
+    if (m_usHalfMoves == 0)
+        return IsCheckCode(m_rNode.blackKingCheck) && !BlackHasLegalMove(m_rNode) ? kNodeMate : kNodeNoMate;
 
     // 3.-4. Replies.
-    const TShownMovesScope shown(m_data, m_h);
-    const bool tested = m_h >= 4;
-    m_blackInCheck = IsCheckCode(m_node.blackKingCheck);
-    m_onePass = (m_node.colourMode & CM_ONECOLOUR_MASK) != 0 && !m_blackInCheck;
-    m_byPiece = m_h < 4;
+    const TShownMovesScope shown(m_rData, m_usHalfMoves);
+    const bool tested = m_usHalfMoves >= 4;
+    m_bBlackInCheck = IsCheckCode(m_rNode.blackKingCheck);
+    m_bOnePass = (m_rNode.colourMode & CM_ONECOLOUR_MASK) != 0 && !m_bBlackInCheck;
+    m_byPiece = m_usHalfMoves < 4;
     bool anyLegal = false;
     bool overflow = false;
     while (NextBatch(overflow)) {
@@ -368,38 +368,38 @@ int8_t TReplyLoop<Measured>::Run()
                     return Finish(kNodeUndecided);
                 return Finish(RepetitionVerdict(static_cast<int8_t>(kept), kNodeUndecided));
             }
-            m_count = kept;
+            m_nCount = kept;
         }
         PublishList();
 
         // 6. Each reply.
-        for (int i = 0; i < m_count; ++i) {
+        for (int i = 0; i < m_nCount; ++i) {
             switch (CheckControl(i)) {
             case TControl::Go: break;
             case TControl::Abandon: return Finish(kNodeNoMate);
-            case TControl::Stop: m_stats.entries.clear(); return Finish(kNodeNoMate);
+            case TControl::Stop: m_lstStats.entries.clear(); return Finish(kNodeNoMate);
             }
-            const TMove reply = m_list[i];
-            TChessboard& child = NextNodeSlot(m_node);
+            const TMove reply = m_aList[i];
+            TChessboard& child = NextNodeSlot(m_rNode);
             TMove move = reply;
             const uint8_t made = MakeBlackMove(child, move, tested);
             if (made == kMoveRefused)
                 continue;
             anyLegal = true;
-            m_data.m_aucPlyMoveIndex[m_h].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
-            m_data.m_aucPlyMoveIndexShown[m_h].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
-            MoveStatsScope scope(reply, m_problem, m_stats, Measured);
+            m_rData.m_aucPlyMoveIndex[m_usHalfMoves].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
+            m_rData.m_aucPlyMoveIndexShown[m_usHalfMoves].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
+            MoveStatsScope scope(reply, m_pProblem, m_lstStats, Measured);
             if (made == kMoveRefuted) {
                 Refuted(reply);
                 scope.Drop();
                 return Finish(kNodeNoMate);
             }
-            if ((m_node.heuristics & SH_ZUGZWANGTRIANGLES) &&
-                !MatchesSingleQueenMatePattern(child, m_data.m_SingleQueenPattern)) {
+            if ((m_rNode.heuristics & SH_ZUGZWANGTRIANGLES) &&
+                !MatchesSingleQueenMatePattern(child, m_rData.m_SingleQueenPattern)) {
                 child.heuristics &= ~SH_ZUGZWANGTRIANGLES;
                 child.heuristicsKey = ComputeHeuristicsKey(child);
             }
-            if (m_node.relaxationStage == 1)
+            if (m_rNode.relaxationStage == 1)
                 SwitchToOneColourPlay(child);
             const int settled = SettleReply(child, scope, reply);
             if (settled != kGoOn)
@@ -407,35 +407,35 @@ int8_t TReplyLoop<Measured>::Run()
 
             // 12. A promotion whose piece White captured: its other promotions are passed over.
             // The level-1 loop analyses them when they end the list.
-            if (IsPromotion(reply) && m_data.m_bPromotedCapture) {
-                m_data.m_bPromotedCapture = 0;
+            if (IsPromotion(reply) && m_rData.m_bPromotedCapture) {
+                m_rData.m_bPromotedCapture = 0;
                 int j = i + 1;
-                while (j < m_count && SameSquares(m_list[j], reply))
+                while (j < m_nCount && SameSquares(m_aList[j], reply))
                     ++j;
-                if (!Measured && j == m_count)
+                if (!Measured && j == m_nCount)
                     i = j - 1;
-                if (j < m_count) {
+                if (j < m_nCount) {
                     const int end = static_cast<int>(
-                        std::remove_if(m_list + j + 1, m_list + m_count,
+                        std::remove_if(m_aList + j + 1, m_aList + m_nCount,
                             [&](const TMove& m) { return SameSquares(m, reply); }) -
-                        m_list);
-                    m_count = end;
+                        m_aList);
+                    m_nCount = end;
                     i = j - 1;
                     PublishList();
                 }
             }
         }
         // 7. End of a batch.
-        int end = m_count;
+        int end = m_nCount;
         switch (CheckControl(end)) {
         case TControl::Go: break;
         case TControl::Abandon: return Finish(kNodeNoMate);
-        case TControl::Stop: m_stats.entries.clear(); return Finish(kNodeNoMate);
+        case TControl::Stop: m_lstStats.entries.clear(); return Finish(kNodeNoMate);
         }
     }
     if (anyLegal)
         return Finish(kNodeMate);
-    return Finish(m_blackInCheck ? kNodeMate : kNodeNoMate);
+    return Finish(m_bBlackInCheck ? kNodeMate : kNodeNoMate);
 }
 
 }  // namespace
@@ -472,18 +472,18 @@ void PublishReplyStatistics(ReplyStatisticsList& list)
 }
 
 MoveStatsScope::MoveStatsScope(const TMove& reply, TChessProblem* problem, ReplyStatisticsList& list, bool measure)
-    : m_reply(reply), m_problem(problem), m_list(list), m_costAtStart(measure ? CostCounter(problem) : 0),
-      m_tickAtStart(measure ? platform::TickCount() : 0), m_closed(measure ? 0 : 1)
+    : m_mvReply(reply), m_pProblem(problem), m_rList(list), m_ullCostAtStart(measure ? CostCounter(problem) : 0),
+      m_ullTickAtStart(measure ? platform::TickCount() : 0), m_ucClosed(measure ? 0 : 1)
 {
 }
 
 void MoveStatsScope::Close()
 {
-    if (m_closed)
+    if (m_ucClosed)
         return;
-    m_closed = 1;
-    m_list.entries.push_back({m_reply, static_cast<int64_t>(CostCounter(m_problem) - m_costAtStart),
-        static_cast<uint32_t>(platform::TickCount() - m_tickAtStart), m_settledCheaply});
+    m_ucClosed = 1;
+    m_rList.entries.push_back({m_mvReply, static_cast<int64_t>(CostCounter(m_pProblem) - m_ullCostAtStart),
+        static_cast<uint32_t>(platform::TickCount() - m_ullTickAtStart), m_ucSettledCheaply});
 }
 
 int8_t BlackReplyLoopLevel1(TChessboard& node) { return TReplyLoop<true>(node).Run(); }

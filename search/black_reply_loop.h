@@ -36,24 +36,24 @@ public:
     MoveStatsScope(const MoveStatsScope&) = delete;
     MoveStatsScope& operator=(const MoveStatsScope&) = delete;
 
-    void MarkSettledCheaply() { m_settledCheaply = 1; }
+    void MarkSettledCheaply() { m_ucSettledCheaply = 1; }
     // Appends the reply's entry, once.
     void Close();
     // Closes without appending.
     void Drop()
     {
-        m_closed = 1;
+        m_ucClosed = 1;
         Close();
     }
 
 private:
-    TMove m_reply;
-    TChessProblem* m_problem;
-    ReplyStatisticsList& m_list;
-    uint64_t m_costAtStart;
-    uint64_t m_tickAtStart;
-    uint8_t m_settledCheaply = 0;
-    uint8_t m_closed = 0;
+    TMove m_mvReply;
+    TChessProblem* m_pProblem;
+    ReplyStatisticsList& m_rList;
+    uint64_t m_ullCostAtStart;
+    uint64_t m_ullTickAtStart;
+    uint8_t m_ucSettledCheaply = 0;
+    uint8_t m_ucClosed = 0;
 };
 
 // Black to move after White's move: 1 every legal reply is mated in time; 0 a reply escapes,

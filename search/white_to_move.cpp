@@ -412,32 +412,32 @@ bool MatesWithColourBoundBishop(TChessboard& node)
 class TCostStamps {
 public:
     TCostStamps(TChessProblem& problem, uint16_t halfMovesLeft)
-        : m_problem(problem), m_index(halfMovesLeft / 2u), m_entry(Counter())
+        : m_rProblem(problem), m_ullIndex(halfMovesLeft / 2u), m_ullEntry(Counter())
     {
     }
-    uint64_t Counter() const { return m_problem.m_ullNodeCount.load(std::memory_order_relaxed); }
-    void StampNodeStart() { m_problem.m_aullNodeStartStamps[m_index] = Counter(); }
-    void StampMoveStart() { m_problem.m_aullMoveStartStamps[m_index] = Counter(); }
+    uint64_t Counter() const { return m_rProblem.m_ullNodeCount.load(std::memory_order_relaxed); }
+    void StampNodeStart() { m_rProblem.m_aullNodeStartStamps[m_ullIndex] = Counter(); }
+    void StampMoveStart() { m_rProblem.m_aullMoveStartStamps[m_ullIndex] = Counter(); }
     // A mate: the failed moves before the mating one and the node's preparations are not charged.
     void DropWorkBeforeMatingMove()
     {
-        const uint64_t nodeStart = m_problem.m_aullNodeStartStamps[m_index];
-        const uint64_t moveStart = m_problem.m_aullMoveStartStamps[m_index];
+        const uint64_t nodeStart = m_rProblem.m_aullNodeStartStamps[m_ullIndex];
+        const uint64_t moveStart = m_rProblem.m_aullMoveStartStamps[m_ullIndex];
         uint64_t now = Counter();
-        while (!m_problem.m_ullNodeCount.compare_exchange_weak(now, nodeStart + now - moveStart,
+        while (!m_rProblem.m_ullNodeCount.compare_exchange_weak(now, nodeStart + now - moveStart,
             std::memory_order_relaxed)) {
         }
     }
     // The node's cost since its entry, recorded beside a verdict stored under (set, key).
     void Record(const TChessboard& node, uint32_t set, int32_t key)
     {
-        m_problem.StoreSubproblemCost(node.halfMovesLeft, node, set, key, m_entry);
+        m_rProblem.StoreSubproblemCost(node.halfMovesLeft, node, set, key, m_ullEntry);
     }
 
 private:
-    TChessProblem& m_problem;
-    const size_t m_index;
-    const uint64_t m_entry;
+    TChessProblem& m_rProblem;
+    const size_t m_ullIndex;
+    const uint64_t m_ullEntry;
 };
 
 // The plain nodes keep no costs.

@@ -41,34 +41,34 @@ int BlackOfficers(const TChessboard& b)
 // frame, so the entry is cleared, count first, before the frame ends.
 class TShownMoves {
 public:
-    TShownMoves(TThreadAnalysisData& data, uint16_t ply) : m_data(data), m_ply(ply) {}
+    TShownMoves(TThreadAnalysisData& data, uint16_t ply) : m_rData(data), m_usPly(ply) {}
     ~TShownMoves()
     {
-        if (!m_shown)
+        if (!m_bShown)
             return;
-        m_data.m_aucPlyMoveCount[m_ply].store(0, std::memory_order_relaxed);
-        m_data.m_apPlyMoves[m_ply].store(nullptr, std::memory_order_release);
+        m_rData.m_aucPlyMoveCount[m_usPly].store(0, std::memory_order_relaxed);
+        m_rData.m_apPlyMoves[m_usPly].store(nullptr, std::memory_order_release);
     }
     TShownMoves(const TShownMoves&) = delete;
     TShownMoves& operator=(const TShownMoves&) = delete;
 
     void Show(const TMove* moves, int count)
     {
-        m_data.m_aucPlyMoveCount[m_ply].store(0, std::memory_order_relaxed);
-        m_data.m_apPlyMoves[m_ply].store(moves, std::memory_order_release);
-        m_data.m_aucPlyMoveCount[m_ply].store(static_cast<uint8_t>(std::min(count, kMaxMoves)), std::memory_order_release);
-        m_shown = true;
+        m_rData.m_aucPlyMoveCount[m_usPly].store(0, std::memory_order_relaxed);
+        m_rData.m_apPlyMoves[m_usPly].store(moves, std::memory_order_release);
+        m_rData.m_aucPlyMoveCount[m_usPly].store(static_cast<uint8_t>(std::min(count, kMaxMoves)), std::memory_order_release);
+        m_bShown = true;
     }
     void Index(int i)
     {
-        m_data.m_aucPlyMoveIndex[m_ply].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
-        m_data.m_aucPlyMoveIndexShown[m_ply].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
+        m_rData.m_aucPlyMoveIndex[m_usPly].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
+        m_rData.m_aucPlyMoveIndexShown[m_usPly].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
     }
 
 private:
-    TThreadAnalysisData& m_data;
-    const uint16_t m_ply;
-    bool m_shown = false;
+    TThreadAnalysisData& m_rData;
+    const uint16_t m_usPly;
+    bool m_bShown = false;
 };
 
 enum class ControlAnswer : uint8_t { GoOn, Mate, NoMate };
@@ -161,23 +161,23 @@ bool SecondChance(const TChessboard& node, const TChessboard& child, TChessboard
 // every way out.
 class TWithoutHeuristics {
 public:
-    explicit TWithoutHeuristics(TChessboard& node) : m_node(node), m_set(node.heuristics), m_key(node.heuristicsKey)
+    explicit TWithoutHeuristics(TChessboard& node) : m_rNode(node), m_uiSet(node.heuristics), m_nKey(node.heuristicsKey)
     {
         node.heuristics = 0;
         node.heuristicsKey = ComputeHeuristicsKey(node);
     }
     ~TWithoutHeuristics()
     {
-        m_node.heuristics = m_set;
-        m_node.heuristicsKey = m_key;
+        m_rNode.heuristics = m_uiSet;
+        m_rNode.heuristicsKey = m_nKey;
     }
     TWithoutHeuristics(const TWithoutHeuristics&) = delete;
     TWithoutHeuristics& operator=(const TWithoutHeuristics&) = delete;
 
 private:
-    TChessboard& m_node;
-    const uint32_t m_set;
-    const int32_t m_key;
+    TChessboard& m_rNode;
+    const uint32_t m_uiSet;
+    const int32_t m_nKey;
 };
 
 // The bounded FindForcedMate search of type 3 on G; the thread's type comes back on every way out.
