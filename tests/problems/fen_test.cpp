@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "board/chessboard_id.h"
-#include "support/board_builder.h"
+#include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
