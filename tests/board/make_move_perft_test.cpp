@@ -16,6 +16,9 @@ struct PerftCase {
     uint64_t paths;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const PerftCase& c, std::ostream* os) { *os << c.name << " (" << c.fen << ")"; }
+
 const PerftCase kPerftCases[] = {
     {"Initial", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4, 197281},
     {"Castlings", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", 3, 97862},

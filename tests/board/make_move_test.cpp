@@ -82,6 +82,9 @@ struct VariantCase {
     bool expected[5];
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 const VariantCase kVariantCases[] = {
     // White.
     {"SeparatedBishopTakenOffAtTheFirstMove", "Ke1 Pa2 ke8 bc8", 9,

@@ -35,6 +35,9 @@ struct MateCase {
     bool mate;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const MateCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 const MateCase kMateCases[] = {
     {"BackRank", "Ka1 Re1 kh8 pg7 ph7", Test::Rook, "e1", "e8", true},
     {"BackRankDefended", "Ka1 Re1 kh8 pg7 ph7 rc8", Test::Rook, "e1", "e8", false},

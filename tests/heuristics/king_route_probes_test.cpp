@@ -21,6 +21,9 @@ struct EscapeCase {
     bool escapes;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 const EscapeCase kEscapeCases[] = {
     // Black's only legal reply is Kg8.
     {"OnlyTheTakingBackReply", "Kf6 Ph6 kh8 ph7", 2, "g8", "h8", false},

@@ -18,6 +18,9 @@ struct ProbeCase {
     bool mate;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 const ProbeCase kProbeCases[] = {
     {"MateInOne", "Kg6 Rb1 kh8", 3, true},
     {"MateInTwo", "Kf6 Rb1 kh8", 3, true},  // 1. Kg6 Kg8 2. Rb8

@@ -20,6 +20,9 @@ struct SavingCase {
     uint8_t count;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const SavingCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 const SavingCase kSavingCases[] = {
     {"CappedAtTwo", "Ka1 kh8 rc6 bd6 ne6", 4, 2},
     // The king's only move, Kh7, walks into Rh1 mate; a pawn never counts.
@@ -54,6 +57,9 @@ struct OfficerCase {
     uint8_t safe;        // CountBlackOfficersWithSafeMove
     uint8_t escaping;    // CountBlackOfficersEscapingMateInOne
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const OfficerCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 const OfficerCase kOfficerCases[] = {
     // No cap, and neither the king nor a pawn counts.
@@ -136,6 +142,9 @@ struct AvoidCase {
     const char* square;
     bool avoids;
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const AvoidCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 const AvoidCase kAvoidCases[] = {
     {"EveryMoveAllowsMate", "Kg6 Ra1 kh8 nh1", 4, "h1", false},

@@ -23,6 +23,9 @@ struct ResultCase {
     int8_t answer;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 const ResultCase kResultCases[] = {
     // L = 0: White's last move must have mated.
     {"CheckmateWithNoneLeft", "Kf6 Qg7 kh8", 0, 1},
@@ -76,6 +79,9 @@ struct RegisterCase {
     uint16_t task;
     int8_t answer;
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const RegisterCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 const RegisterCase kRegisterCases[] = {
     {"NoMatePassedOn", "Kf6 Ra1 kh8", Stored::NoMate, kLongTask, 0},
@@ -261,6 +267,9 @@ struct BandCase {
     bool fallback;
     bool wanted;
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const BandCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 const BandCase kBandCases[] = {
     // The black king is driven into the corner, every flight covered; the bishops differ in colour.

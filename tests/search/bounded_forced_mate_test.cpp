@@ -33,6 +33,9 @@ struct BoundedCase {
     bool mate;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const BoundedCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 // In "Ke5 Ph6 kh8 ph7" every White king move leaves Black only Kg8, which is not mated: the probe
 // answers true only when Kg8 is the move by which the king just came to h8.
 const BoundedCase kBoundedCases[] = {

@@ -38,6 +38,9 @@ struct SearchCase {
     TRegisterItemValue stored;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 const SearchCase kSearchCases[] = {
     {"MateInTwoFound", "Kf6 Rb1 kh8", 9, false, true, {5, 0}},
     {"MateInThreeFound", "Ke5 Ra1 kg8", 9, false, true, {5, 0}},

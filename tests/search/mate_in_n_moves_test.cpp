@@ -38,6 +38,9 @@ struct SearchCase {
     uint16_t stored;  // half-moves of the stored mate, 0 none
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 const SearchCase kSearchCases[] = {
     {"OneMoveIsMateInOne", FindMateInNMoves, "Kg6 Ra1 kh8", 9, 1, true, 0},
     {"OneMoveMissesMateInTwo", FindMateInNMoves, "Kf6 Rb1 kh8", 9, 1, false, 0},

@@ -16,6 +16,9 @@ struct MateCase {
     const char* move;  // the first mating move in scan order, "" when none
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const MateCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 const MateCase kMateCases[] = {
     {"BackRank", "Ka1 Re1 kh8 pg7 ph7", true, "e1e8"},
     {"Luft", "Ka1 Re1 kh8 pg6 ph7", false, ""},

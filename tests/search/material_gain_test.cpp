@@ -34,6 +34,9 @@ struct GainCase {
     bool won;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const GainCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 const GainCase kGainCases[] = {
     // a8=Q earns the queen less the instance's promotion deduction: 8, 7, 6.
     {"QueenPromotionPlainEight", "Kh1 Pa7 kh6", 9, 1, 8, 0, Instance::Plain, true},

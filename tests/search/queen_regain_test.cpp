@@ -39,6 +39,9 @@ struct RegainCase {
     bool regained;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const RegainCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 const RegainCase kRegainCases[] = {
     {"AlreadyAtTarget", "Ka1 Qd1 kh8", 3, 1, false, nullptr, true},
     {"SafeQueenCapture", "Ka1 Qd1 kh8 qd7", 3, 1, false, "", true},

@@ -21,6 +21,9 @@ struct ReplyCase {
     bool quickly, bySearch;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 const ReplyCase kReplyCases[] = {
     {"Mate", "Kg6 Ra8 kh8", 4, true, true},
     {"StalemateDiffers", "Kf7 Pg6 kh8", 4, false, true},

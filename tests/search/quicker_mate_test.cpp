@@ -86,6 +86,9 @@ struct ScheduleCase {
     std::vector<int16_t> first, second;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const ScheduleCase& c, std::ostream* os) { *os << c.name; }
+
 const ScheduleCase kScheduleCases[] = {
     // Armed in pass 5 as (27 - 5) / 2, then one less with each pass: i + 2 * second = h.
     {"OutermostArmsSecond", 1, 27, 11, 0, 0, 0, 0, {13, 12, 11, 10, 9, 8}, {0, 0, 11, 10, 9, 8}},
@@ -137,6 +140,9 @@ struct RunCase {
     bool armed;                 // the flag of a mate with additional moves was cleared
     std::vector<int> probed;    // depths whose repetition-horizon entry took the node's
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
 const RunCase kRunCases[] = {
     {"Depth11Arms", LookForQuickerMateDepth11, 27, true, {1, 3, 5, 7, 9, 11}},
@@ -204,6 +210,9 @@ struct MateCase {
     bool mate;
     int passes;  // passes run: the repetition-horizon entries taken over
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const MateCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 const MateCase kMateCases[] = {
     {"MateInOneFirstPassOnly", kMateInOne, 9, LookForQuickerMateDepth9, true, 1},
@@ -295,6 +304,9 @@ struct LimitCase {
     uint8_t level;
     int limit;
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 constexpr uint32_t kBand = SH_DONTLETKINGOUTOFBAND;
 

@@ -16,6 +16,9 @@ struct SafeCheckCase {
     bool safe;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const SafeCheckCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 const SafeCheckCase kSafeCheckCases[] = {
     {"NoCheckingMove", "Ka1 Pa2 kh8", 3, false},
     // Ra8+ is taken by the rook on d8, Rh7+ by the king.
@@ -94,6 +97,9 @@ struct CaptureCase {
     uint16_t halfMoves;
     bool threat;
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 const CaptureCase kCaptureCases[] = {
     {"NoCapture", "Kg1 Rb1 kh8", 5, false},

@@ -19,6 +19,9 @@ struct EscapeCase {
     const char* escape;  // the move written, "" when none
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 const EscapeCase kEscapeCases[] = {
     {"Mate", "Kg6 Ra8 kh8", false, false, kNoEscapeInCheck, ""},
     {"Stalemate", "Kf7 Pg6 kh8", false, false, kSeveralOrNoEscapes, ""},

@@ -27,6 +27,9 @@ struct CostCase {
     bool hit;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const CostCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 constexpr const char* kStored = "Kf6 Ra1 kh8";
 
 const CostCase kCostCases[] = {

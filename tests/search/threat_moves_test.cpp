@@ -39,6 +39,9 @@ struct ThreatCase {
     bool collected;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const ThreatCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 // Back-rank positions: Rb8 mates, any rook move along the b-file or the a-file keeps Rb8 or Ra8
 // as a threat, Rg2 threatens nothing and frees g8.
 const ThreatCase kThreatCases[] = {

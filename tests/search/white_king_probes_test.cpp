@@ -34,6 +34,9 @@ struct RelocationCase {
     bool answered;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const RelocationCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 // With Black to move and two half-moves left a reply not mated in one leaves the reply test a
 // single half-move: only a mate in one answers it.
 const RelocationCase kRelocationCases[] = {
