@@ -36,7 +36,7 @@ TEarlierPosition WalkLineInPairs(const TChessboard& from, PairAllowed&& pairAllo
 // king at home in the node and in the thread's root node.
 uint8_t BlackCastlingRights(const TChessboard& node);
 
-// The same position earlier in the line (Part 15.104, Part 3.101 step 10d): the same squares
+// The same position earlier in the line (as the White node looks for it): the same squares
 // and Black castling rights, the same side to move, four or more half-moves up, with neither a
 // pawn move nor a capture in between. The first such position, whether it counts or not.
 TEarlierPosition FindEarlierEqualPosition(const TChessboard& from);
@@ -47,7 +47,7 @@ bool CountsForRepetition(const TChessboard& earlier, const TChessboard& from);
 // CountsForRepetition together.
 bool RepeatsEarlierPosition(const TChessboard& child);
 
-// A different question (Part 0.1, for the FindForcedMate checks): a node after a Black move
+// A different question (for the FindForcedMate checks): a node after a Black move
 // repeats an older position of a run of at least `pairs` move pairs in which every White move
 // gave check and Black captured nothing, with at least one White capture and one White knight
 // move. A square emptied by White's captures still matches; castling, parity and the ceiling

@@ -220,7 +220,7 @@ bool TReplyLoop<Measured>::NextBatch(bool& overflow)
 }
 
 // Step 8, before the reply at index i (it may step i back to a reordered reply) and after the
-// last one (i = m_nCount, nothing reordered): Part 13.102 in the generic variant; after a request
+// last one (i = m_nCount, nothing reordered): the generic loops' rules; after a request
 // has been carried out the loop goes on with its reply at once.
 template <bool Measured>
 TControl TReplyLoop<Measured>::CheckControl(int& i)

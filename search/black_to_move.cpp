@@ -49,7 +49,7 @@ void ShowReply(TThreadAnalysisData& data, uint16_t level, int index)
 }
 
 // Steps 4a and 5: pauses, stops and steering requests addressed to all threads or to this one
-// (Part 13.102, the generic loops). A request at or below the node's level reorders the reply
+// (the generic loops' rules). A request at or below the node's level reorders the reply
 // whose analysis it cut short (the one at i - 1) and steps the loop back to index i - 1; after
 // the last reply (i = count) it reorders nothing (rule 4). A stop, or a request for a node above,
 // ends this node with 0.

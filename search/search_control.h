@@ -37,24 +37,24 @@ constexpr uint16_t kRequestLevelFirstMove = 599;
 constexpr uint8_t kHoldMark = 1;
 constexpr uint8_t kCancelMark = 2;
 
-// How long a paused (or held) move loop sleeps before it looks again (Part 13.102): the generic
-// search loops (Parts 3.101, 3.102, 3.120), and the FindForcedMate-style searches (Part 3.141).
+// How long a paused (or held) move loop sleeps before it looks again: the generic
+// search loops (the White and Black nodes, the reply loops) and the FindForcedMate-style searches.
 constexpr std::chrono::milliseconds kPausePollGeneric{100};
 constexpr std::chrono::milliseconds kPausePollFfm{10};
-// How long a held worker sleeps at a node's entry (Part 13.102, reader rule 1).
+// How long a held worker sleeps at a node's entry (reader rule 1).
 constexpr std::chrono::milliseconds kHeldWorkerPoll{10};
 
-// How a move loop reads the block (Part 13.102, reader rule 2, in the variant of the loop's Part).
+// How a move loop reads the block (reader rule 2, in the loop's own variant).
 struct TControlReader {
     int16_t thread;                           // the worker's number
     uint16_t level;                           // the loop's half-moves left
     const std::atomic<uint8_t>* holdMark;     // the worker's hold/cancel mark
     std::chrono::milliseconds pausePoll;      // kPausePollGeneric or kPausePollFfm
-    // Part 3.141: a held worker (mark 1) waits at the check and a cancelled one (2 or more) stops;
+    // FindForcedMate-style loops: a held worker (mark 1) waits at the check and a cancelled one (2 or more) stops;
     // the other loops look at the mark only while withdrawing a request.
     bool waitWhileHeld = false;
-    // Parts 3.101, 3.102, 3.141: after withdrawing a request the check looks at the block again
-    // (a restored pause is waited out at once); Part 3.120 goes on with its reply.
+    // White node, Black node, FindForcedMate-style loops: after withdrawing a request the check looks at the block again
+    // (a restored pause is waited out at once); the reply loop goes on with its reply.
     bool recheckAfterRequest = true;
 };
 
@@ -111,7 +111,7 @@ public:
     // The fields read together, under the flag.
     TSearchControlState Snapshot() const;
 
-    // Reader rules of the move loops (Part 13.102).
+    // Reader rules of the move loops.
     // Rule 1, on entry to a node: while `holdMark` is not 0, sleeps kHeldWorkerPoll; false (end
     // the node with no mate) when the mark reaches kCancelMark or a stop for `thread` is in force.
     bool WaitWhileHeld(int16_t thread, const std::atomic<uint8_t>& holdMark) const;

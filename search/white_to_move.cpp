@@ -331,7 +331,7 @@ bool AwaitSchedulerLevel(const TChessboard& node, const TThreadAnalysisData& dat
     return !IsCancelled(node, data);
 }
 
-// Step 10a, served before move `i`: pause, stop and steering (Part 13.102, the generic loops).
+// Step 10a, served before move `i`: pause, stop and steering (the generic loops' rules).
 // A request at or below the node's level reorders the list and moves `i` back to the interrupted
 // move. Nothing when the loop goes on; else the node's answer: 1 for a request one level above
 // (the Black loop there counts its reply as answered), 0 for every other way out.

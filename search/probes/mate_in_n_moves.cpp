@@ -73,7 +73,7 @@ private:
 
 enum class ControlAnswer : uint8_t { GoOn, Mate, NoMate };
 
-// Step 8.1: pauses, holds, stops and steering requests before candidate i (Part 13.102 in the
+// Step 8.1: pauses, holds, stops and steering requests before candidate i (in the
 // FindForcedMate variant: 10 ms polls, a held thread waits here). A request may move the
 // candidate before i behind it or to the end; i then steps back by one. A request one level
 // above answers a mate, every other way out no mate.

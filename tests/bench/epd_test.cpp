@@ -52,6 +52,9 @@ struct BadLine {
     const char* error;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const BadLine& c, std::ostream* os) { *os << c.name << " (" << c.line << ")"; }
+
 const BadLine kBadLines[] = {
     {"TooFewFields", "6k1/5ppp/8/8/8/8/8/R5K1 w -", "fewer than four position fields"},
     {"BadPlacement", "6k1/5ppp/8/8/8/8/8/R5K w - - dm 1;", "bad placement field: 6k1/5ppp/8/8/8/8/8/R5K"},

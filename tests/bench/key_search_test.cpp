@@ -77,6 +77,9 @@ struct KeyCase {
     Keys keys;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name << " (" << c.fen << ")"; }
+
 const KeyCase kKeyCases[] = {
     {"BackRankMate", "6k1/5ppp/8/8/8/8/8/R5K1 w - -", 1, {"a1a8"}},
     {"LuftLeavesNoMate", "6k1/5pp1/7p/8/8/8/8/R5K1 w - -", 1, {}},
@@ -159,6 +162,9 @@ struct BadTaskCase {
     const char* fen;
     const char* error;
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const BadTaskCase& c, std::ostream* os) { *os << c.name << " (" << c.fen << ")"; }
 
 const BadTaskCase kBadTasks[] = {
     {"NoBlackKing", "8/8/8/8/8/8/8/R3K3 w - -", "illegal position: "},

@@ -16,8 +16,8 @@
 #include "problems/epd.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
-#include "problems/scratch_dir.h"
 #include "solve/key_search.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

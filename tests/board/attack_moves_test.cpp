@@ -9,21 +9,12 @@
 
 #include "board/attacks.h"
 #include "support/board_compare.h"
-#include "support/line_builder.h"
 #include "support/random_board.h"
+#include "support/test_position.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
-
-TChessboard Board(std::initializer_list<std::string_view> pieces)
-{
-    TChessboard b(false);
-    b.officerSquaresKept = 1;
-    PlacePieces(b, pieces);
-    DeriveState(b);
-    return b;
-}
 
 Texts WhiteMoves(TChessboard& b, const char* target)
 {
@@ -81,7 +72,7 @@ TEST(IsWhitePiecePinned, Cases)
     };
     for (const PinCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const TChessboard b = Board(c.pieces);
+        const TChessboard b = BoardOf(c.pieces);
         const Square s = Sq(c.square);
         EXPECT_EQ(IsWhitePiecePinned(b, FileOf(s), RankOf(s)), c.pinned);
     }
@@ -138,29 +129,29 @@ TEST(CollectWhiteMovesAttackingSquare, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TChessboard b = Board(c.pieces);
+        TChessboard b = BoardOf(c.pieces);
         EXPECT_EQ(WhiteMoves(b, c.target), c.expected);
     }
 }
 
 TEST(CollectWhiteMovesAttackingSquare, EnPassantNeverCounts)
 {
-    TestLine line({"Kh1", "kh8", "Pe5", "pd7"});
-    line.Play("d7", "d5");
+    TestPosition line({"Kh1", "kh8", "Pe5", "pd7"}, {.derive = Derive::None});
+    line.PlayByHand("d7", "d5");
     EXPECT_TRUE(WhiteMoves(*line.last, "c7").empty());
 }
 
 TEST(CanWhiteAttackSquareNextMoveWithoutKing, LeavesEveryKingMoveOut)
 {
-    TChessboard steps = Board({"Ke3", "kh8"});
+    TChessboard steps = BoardOf({"Ke3", "kh8"});
     EXPECT_TRUE(CanWhiteAttackSquareNextMove(steps, 4, 0));
     EXPECT_FALSE(CanWhiteAttackSquareNextMoveWithoutKing(steps, 4, 0));
     // Only castling attacks c1: the king's steps are covered and the rook's line is blocked by the king.
-    TChessboard castling = Board({"Ke1", "kb8", "Rh1", "rd8"});
+    TChessboard castling = BoardOf({"Ke1", "kb8", "Rh1", "rd8"});
     EXPECT_TRUE(CanWhiteAttackSquareNextMove(castling, 2, 0));
     EXPECT_FALSE(CanWhiteAttackSquareNextMoveWithoutKing(castling, 2, 0));
     // The king's discovered moves too: it masks the rook on the target's file.
-    TChessboard masking = Board({"Ke3", "kh8", "Re1"});
+    TChessboard masking = BoardOf({"Ke3", "kh8", "Re1"});
     EXPECT_TRUE(CanWhiteAttackSquareNextMove(masking, 4, 6));
     EXPECT_FALSE(CanWhiteAttackSquareNextMoveWithoutKing(masking, 4, 6));
 }
@@ -182,14 +173,14 @@ TEST(CollectBlackMovesAttackingSquare, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TChessboard b = Board(c.pieces);
+        TChessboard b = BoardOf(c.pieces);
         EXPECT_EQ(BlackMoves(b, c.target), c.expected);
     }
 }
 
 TEST(CollectBlackMovesAttackingSquare, ExcludedSquare)
 {
-    TChessboard b = Board({"Ka1", "kh8", "bc8", "nc2"});
+    TChessboard b = BoardOf({"Ka1", "kh8", "bc8", "nc2"});
     EXPECT_EQ(BlackMoves(b, "f5"), (Texts{"c2e3", "c2d4", "c8d7", "c8e6", "c8f5", "c8g4", "c8h3"}));
     EXPECT_EQ(BlackMoves(b, "f5", Sq("c8")), (Texts{"c2e3", "c2d4"}));
     EXPECT_EQ(BlackMoves(b, "f5", Sq("c2")), (Texts{"c8d7", "c8e6", "c8f5", "c8g4", "c8h3"}));
@@ -198,18 +189,18 @@ TEST(CollectBlackMovesAttackingSquare, ExcludedSquare)
 TEST(CanBlackPieceAttackSquareNextMove, PerPieceWithoutScreen)
 {
     // A pinned knight: the pin checks of its moves give the screen's answer.
-    TChessboard pinned = Board({"Ka1", "ke8", "ne6", "Re1"});
+    TChessboard pinned = BoardOf({"Ka1", "ke8", "ne6", "Re1"});
     EXPECT_FALSE(CanBlackPieceAttackSquareNextMove(pinned, Sq("e6"), Sq("b3")));
-    TChessboard free = Board({"Ka1", "ke8", "ne6"});
+    TChessboard free = BoardOf({"Ka1", "ke8", "ne6"});
     EXPECT_TRUE(CanBlackPieceAttackSquareNextMove(free, Sq("e6"), Sq("b3")));
     TMove moves[kMaxMoves];
     EXPECT_EQ(MoveTexts(moves, CollectBlackMovesAttackingSquareFrom(free, Sq("e6"), Sq("b3"), moves)),
         (Texts{"e6d4", "e6c5"}));
     // The pawn pinned on a diagonal away from its king takes the pinner when asked directly.
-    TChessboard pawn = Board({"Kh1", "ka8", "pc6", "Bd5"});
+    TChessboard pawn = BoardOf({"Kh1", "ka8", "pc6", "Bd5"});
     EXPECT_TRUE(CanBlackPieceAttackSquareNextMove(pawn, Sq("c6"), Sq("e4")));
     // A black pawn that may not advance yields nothing, a square without a black piece neither.
-    TChessboard fixed = Board({"Ka1", "kh8", "pc7"});
+    TChessboard fixed = BoardOf({"Ka1", "kh8", "pc7"});
     fixed.squares[Sq("c7")] = BLACK_PAWN_FIXED;
     EXPECT_FALSE(CanBlackPieceAttackSquareNextMove(fixed, Sq("c7"), Sq("d5")));
     EXPECT_FALSE(CanBlackAttackSquareNextMove(fixed, 3, 4));

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/board_compare.h"
-#include "support/random_positions.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST(CollectSquaresAttackedByPiece, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TChessboard b = DerivedBoard(c.pieces);
+        const TChessboard b = BoardOf(c.pieces);
         TSquareList list;
         CollectSquaresAttackedByPiece(b, Sq(c.piece), list);
         EXPECT_EQ(Sorted(list), Squares(c.expected));
@@ -61,7 +61,7 @@ TEST(CollectSquaresAttackedByPiece, Cases)
 TEST(CollectSquaresAttackedByPiece, QueenOnOpenBoardStopsAtCapacity)
 {
     // The d4 queen attacks 27 squares; the list keeps the first 23, distinct, and its count.
-    const TChessboard b = DerivedBoard({"Kh2", "kb8", "Qd4"});
+    const TChessboard b = BoardOf({"Kh2", "kb8", "Qd4"});
     struct {
         TSquareList list;
         uint8_t guard[8];
@@ -104,7 +104,7 @@ TEST(DoesWhiteMoveAttackSquare, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TChessboard b = DerivedBoard(c.pieces);
+        TChessboard b = BoardOf(c.pieces);
         const TChessboard before = b;
         EXPECT_EQ(DoesWhiteMoveAttackSquare(b, c.move, Sq(c.target)), c.expected);
         EXPECT_TRUE(SameBoardFields(b, before));
@@ -113,11 +113,11 @@ TEST(DoesWhiteMoveAttackSquare, Cases)
 
 TEST(IsSquareSeenByWhiteRook, OnlyTheFirstPieceAndOnlyARook)
 {
-    EXPECT_TRUE(IsSquareSeenByWhiteRook(DerivedBoard({"Kh3", "kh8", "Rd1"}).squares, Sq("d5")));
-    EXPECT_TRUE(IsSquareSeenByWhiteRook(DerivedBoard({"Kh3", "kh8", "Ra5"}).squares, Sq("d5")));
-    EXPECT_FALSE(IsSquareSeenByWhiteRook(DerivedBoard({"Kh3", "kh8", "Qd1"}).squares, Sq("d5")));
-    EXPECT_FALSE(IsSquareSeenByWhiteRook(DerivedBoard({"Kh3", "kh8", "Rd1", "Nd3"}).squares, Sq("d5")));
-    EXPECT_FALSE(IsSquareSeenByWhiteRook(DerivedBoard({"Kh3", "kh8", "Ra2"}).squares, Sq("d5")));
+    EXPECT_TRUE(IsSquareSeenByWhiteRook(BoardOf({"Kh3", "kh8", "Rd1"}).squares, Sq("d5")));
+    EXPECT_TRUE(IsSquareSeenByWhiteRook(BoardOf({"Kh3", "kh8", "Ra5"}).squares, Sq("d5")));
+    EXPECT_FALSE(IsSquareSeenByWhiteRook(BoardOf({"Kh3", "kh8", "Qd1"}).squares, Sq("d5")));
+    EXPECT_FALSE(IsSquareSeenByWhiteRook(BoardOf({"Kh3", "kh8", "Rd1", "Nd3"}).squares, Sq("d5")));
+    EXPECT_FALSE(IsSquareSeenByWhiteRook(BoardOf({"Kh3", "kh8", "Ra2"}).squares, Sq("d5")));
 }
 
 TEST(FindBlackPiecePinnedBy, Cases)
@@ -141,13 +141,13 @@ TEST(FindBlackPiecePinnedBy, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FindBlackPiecePinnedBy(DerivedBoard(c.pieces), Sq(c.white)), c.expected);
+        EXPECT_EQ(FindBlackPiecePinnedBy(BoardOf(c.pieces), Sq(c.white)), c.expected);
     }
 }
 
 TEST(CollectInnerSquaresOfPiece, InnerSquaresInAscendingOrder)
 {
-    const TChessboard b = DerivedBoard({"Kh1", "ke8", "Pg7", "Pa2", "Pb2", "Ph7", "Pc3", "Pb1"});
+    const TChessboard b = BoardOf({"Kh1", "ke8", "Pg7", "Pa2", "Pb2", "Ph7", "Pc3", "Pb1"});
     TSquareList64 list;
     CollectInnerSquaresOfPiece(b, list, WHITE_PAWN);
     ASSERT_EQ(list.count, 3);
@@ -178,7 +178,7 @@ TEST(AreBlackOfficersBoxedIn, Cases)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TSquareList visited;
-        EXPECT_EQ(AreBlackOfficersBoxedIn(DerivedBoard(c.pieces), visited), c.expected);
+        EXPECT_EQ(AreBlackOfficersBoxedIn(BoardOf(c.pieces), visited), c.expected);
     }
 }
 
@@ -202,6 +202,6 @@ TEST(CountBlockersTowardBlackKingBox, Cases)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Square s = Sq(c.square);
-        EXPECT_EQ(CountBlockersTowardBlackKingBox(DerivedBoard(c.pieces), FileOf(s), RankOf(s)), c.expected);
+        EXPECT_EQ(CountBlockersTowardBlackKingBox(BoardOf(c.pieces), FileOf(s), RankOf(s)), c.expected);
     }
 }

@@ -5,21 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "support/board_builder.h"
-#include "support/line_builder.h"
+#include "support/test_position.h"
 
 namespace {
 
 using Pieces = std::initializer_list<std::string_view>;
-
-// Pieces put down one by one; with `keep` the officer squares are kept as the set-up keeps them.
-TChessboard Board(Pieces pieces, bool keep = true)
-{
-    TChessboard board(false);
-    board.officerSquaresKept = keep ? 1 : 0;
-    PlacePieces(board, pieces);
-    return board;
-}
 
 uint8_t Code(const char* square) { return square ? Sq(square) : kNoCheck; }
 
@@ -58,7 +48,7 @@ void RunFindCases(const std::vector<FindCase>& cases, bool white)
 {
     for (const FindCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const TChessboard board = Board(c.pieces);
+        const TChessboard board = BoardOf(c.pieces, {.derive = Derive::None});
         TFileRank pairs[16];
         uint64_t count = 0;
         const Square t = Sq(c.target);
@@ -109,7 +99,7 @@ TEST(FindBlackAttackers, MirrorsWhiteWithPawnsAbove)
 
 TEST(FindBlackAttackers, DoesNotSeeTheFixedPawn)
 {
-    TChessboard board = Board({"kh8"});
+    TChessboard board = BoardOf({"kh8"}, {.derive = Derive::None});
     board.squares[Sq("d5")] = BLACK_PAWN_FIXED;
     TFileRank pairs[16];
     uint64_t count = 0;
@@ -119,7 +109,7 @@ TEST(FindBlackAttackers, DoesNotSeeTheFixedPawn)
 
 TEST(FindBlackAttackers, WithoutArrayLeavesCountAndGivesCode)
 {
-    const TChessboard board = Board({"kh8", "re1", "pd5"});
+    const TChessboard board = BoardOf({"kh8", "re1", "pd5"}, {.derive = Derive::None});
     uint64_t count = 7;
     EXPECT_EQ(FindBlackAttackers(board, 4, 2, nullptr, count), Sq("e1"));  // e3
     EXPECT_EQ(count, 7u);
@@ -130,7 +120,7 @@ TEST(FindBlackAttackers, WithoutArrayLeavesCountAndGivesCode)
 
 TEST(FindWhiteAttackers, AppendsAfterTheCallersEntries)
 {
-    const TChessboard board = Board({"Ka1", "Rh5", "Bb8"});
+    const TChessboard board = BoardOf({"Ka1", "Rh5", "Bb8"}, {.derive = Derive::None});
     TFileRank pairs[16] = {{0, 0}};
     uint64_t count = 1;
     FindWhiteAttackers(board, 4, 4, pairs, count);
@@ -167,7 +157,7 @@ TEST(ListWhiteAttackers, MarksPinsAndBatteries)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TChessboard board = Board(c.pieces, c.keep);
+        const TChessboard board = BoardOf(c.pieces, {.derive = Derive::None, .keepOfficers = c.keep});
         uint8_t entries[16];
         const Square t = Sq(c.target);
         const uint8_t n = ListWhiteAttackers(board, FileOf(t), RankOf(t), entries);

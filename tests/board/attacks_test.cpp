@@ -5,18 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "support/board_builder.h"
+#include "support/test_position.h"
 
 namespace {
 
-// A board with the pieces put down and the officer squares kept, as the set-up leaves them.
-TChessboard Board(std::initializer_list<std::string_view> pieces, bool keep = true)
-{
-    TChessboard board(false);
-    board.officerSquaresKept = keep ? 1 : 0;
-    PlacePieces(board, pieces);
-    return board;
-}
+// The pieces put down, nothing derived: the attack tests read only what PutPiece writes.
+const PositionOptions kPiecesOnly{.derive = Derive::None};
 
 bool WhiteAttacks(const TChessboard& b, const char* sq) { return IsSquareAttackedByWhite(b, Sq(sq) & 7, Sq(sq) >> 3); }
 bool BlackAttacksSq(const TChessboard& b, const char* sq) { return IsSquareAttackedByBlack(b, Sq(sq) & 7, Sq(sq) >> 3); }
@@ -66,7 +60,7 @@ TEST(IsSquareAttackedByWhite, KingPawnsAndKeptOfficers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TChessboard b = Board(c.pieces, c.keep);
+        TChessboard b = BoardOf(c.pieces, {.derive = Derive::None, .keepOfficers = c.keep});
         EXPECT_EQ(WhiteAttacks(b, c.square), c.attacked);
         EXPECT_EQ(IsSquareAttackedByWhiteScan(b, Sq(c.square) & 7, Sq(c.square) >> 3), c.attacked);
     }
@@ -74,24 +68,24 @@ TEST(IsSquareAttackedByWhite, KingPawnsAndKeptOfficers)
 
 TEST(IsSquareAttackedByWhite, ThirdRookClearsTheKeptSquaresSoEveryRookCounts)
 {
-    TChessboard b = Board({"Ka8", "Ra1", "Rb1", "Rc7"});
+    TChessboard b = BoardOf({"Ka8", "Ra1", "Rb1", "Rc7"}, kPiecesOnly);
     EXPECT_EQ(b.officerSquaresKept, 0);
     EXPECT_TRUE(WhiteAttacks(b, "h7"));
 }
 
 TEST(IsSquareAttackedByBlack, KingPawnKnightAndExceptKing)
 {
-    TChessboard b = Board({"Ka1", "ke8"});
+    TChessboard b = BoardOf({"Ka1", "ke8"}, kPiecesOnly);
     EXPECT_TRUE(BlackAttacksSq(b, "d7"));
     EXPECT_FALSE(IsSquareAttackedByBlackExceptKing(b, 3, 6));
 
-    TChessboard marked = Board({"Ka1", "kh8"});
+    TChessboard marked = BoardOf({"Ka1", "kh8"}, kPiecesOnly);
     PutPiece(marked, Sq("c5"), BLACK_PAWN_FIXED);
     EXPECT_TRUE(BlackAttacksSq(marked, "b4"));
     EXPECT_TRUE(BlackAttacksSq(marked, "d4"));
     EXPECT_FALSE(BlackAttacksSq(marked, "c4"));
 
-    TChessboard lines = Board({"Ka1", "kh8", "rd8", "bb7", "ng5"});
+    TChessboard lines = BoardOf({"Ka1", "kh8", "rd8", "bb7", "ng5"}, kPiecesOnly);
     EXPECT_TRUE(BlackAttacksSq(lines, "d1"));
     EXPECT_TRUE(BlackAttacksSq(lines, "e4"));
     EXPECT_TRUE(BlackAttacksSq(lines, "f3"));
@@ -100,7 +94,7 @@ TEST(IsSquareAttackedByBlack, KingPawnKnightAndExceptKing)
 
 TEST(IsSquareAttackedByBlackIgnoring, EmptiesTheSquareAndPutsItBack)
 {
-    TChessboard b = Board({"Ka1", "kh8", "rd8", "Nd4"});
+    TChessboard b = BoardOf({"Ka1", "kh8", "rd8", "Nd4"}, kPiecesOnly);
     EXPECT_FALSE(BlackAttacksSq(b, "d1"));
     EXPECT_TRUE(IsSquareAttackedByBlackIgnoring(b, 3, 0, Sq("d4")));
     EXPECT_TRUE(IsSquareAttackedByBlackExceptKingIgnoring(b, 3, 0, Sq("d4")));
@@ -131,17 +125,17 @@ TEST(DoesPieceAttackSquare, ByKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TChessboard b = Board(c.pieces);
+        TChessboard b = BoardOf(c.pieces, kPiecesOnly);
         EXPECT_EQ(DoesPieceAttackSquare(b, Sq(c.target), Sq(c.piece)), c.attacks);
     }
-    TChessboard b = Board({"Bc1", "Pe3"});
+    TChessboard b = BoardOf({"Bc1", "Pe3"}, kPiecesOnly);
     EXPECT_TRUE(DoesPieceAttackSquareIgnoring(b, Sq("h6"), Sq("c1"), Sq("e3")));
     EXPECT_EQ(b.squares[Sq("e3")], WHITE_PAWN);
 }
 
 TEST(RayHits, FirstPieceDecides)
 {
-    TChessboard b = Board({"Ka1", "kh8", "Ra4", "qd4", "Bg7"});
+    TChessboard b = BoardOf({"Ka1", "kh8", "Ra4", "qd4", "Bg7"}, kPiecesOnly);
     EXPECT_TRUE(RayHitsWhiteRookOrQueen(b, 2, 3, -1, 0));
     EXPECT_TRUE(RayHitsBlackRookOrQueen(b, 2, 3, +1, 0));
     EXPECT_FALSE(RayHitsBlackBishopOrQueen(b, 1, 6, +1, -1));
@@ -151,23 +145,23 @@ TEST(RayHits, FirstPieceDecides)
 
 TEST(IsLineOpenToBlackKing, PieceBehindMustMatchTheLine)
 {
-    TChessboard rook = Board({"Ka1", "ke8", "Rb8"});
+    TChessboard rook = BoardOf({"Ka1", "ke8", "Rb8"}, kPiecesOnly);
     EXPECT_TRUE(IsLineOpenToBlackKing(rook, 3, 7));
     PutPiece(rook, Sq("d8"), BLACK_KNIGHT);  // whatever stands on d8
     EXPECT_TRUE(IsLineOpenToBlackKing(rook, 3, 7));
 
-    TChessboard bishop = Board({"Ka1", "ke8", "Bb8"});
+    TChessboard bishop = BoardOf({"Ka1", "ke8", "Bb8"}, kPiecesOnly);
     EXPECT_FALSE(IsLineOpenToBlackKing(bishop, 3, 7));
 
-    TChessboard none = Board({"Ka1", "ke8"});
+    TChessboard none = BoardOf({"Ka1", "ke8"}, kPiecesOnly);
     EXPECT_FALSE(IsLineOpenToBlackKing(none, 3, 7));
-    TChessboard edge = Board({"Ka1", "ke8", "Rh1"});
+    TChessboard edge = BoardOf({"Ka1", "ke8", "Rh1"}, kPiecesOnly);
     EXPECT_FALSE(IsLineOpenToBlackKing(edge, 0, 7));  // nothing beyond a8
 
-    TChessboard blocked = Board({"Ka1", "ke8", "Rb8", "Pd8"});
+    TChessboard blocked = BoardOf({"Ka1", "ke8", "Rb8", "Pd8"}, kPiecesOnly);
     EXPECT_FALSE(IsLineOpenToBlackKing(blocked, 2, 7));  // d8 stands between c8 and the king
 
-    TChessboard diagonal = Board({"Ka1", "ke8", "Qa4"});
+    TChessboard diagonal = BoardOf({"Ka1", "ke8", "Qa4"}, kPiecesOnly);
     EXPECT_TRUE(IsLineOpenToBlackKing(diagonal, 3, 6));
     EXPECT_TRUE(IsOnOpenLineToBlackKing(diagonal, Sq("c6")));
     EXPECT_FALSE(IsOnOpenLineToBlackKing(diagonal, Sq("c5")));  // not on a line of the king
@@ -175,7 +169,7 @@ TEST(IsLineOpenToBlackKing, PieceBehindMustMatchTheLine)
 
 TEST(IsLineOpenToWhiteKing, MirrorWithBlackPieces)
 {
-    TChessboard b = Board({"Ke1", "ka8", "qe8", "bh4"});
+    TChessboard b = BoardOf({"Ke1", "ka8", "qe8", "bh4"}, kPiecesOnly);
     EXPECT_TRUE(IsLineOpenToWhiteKing(b, 4, 4));
     EXPECT_TRUE(IsLineOpenToWhiteKing(b, 5, 1));
     EXPECT_FALSE(IsLineOpenToWhiteKing(b, 3, 1));
@@ -183,36 +177,36 @@ TEST(IsLineOpenToWhiteKing, MirrorWithBlackPieces)
 
 TEST(PinRule, EdgeShortcutAndLines)
 {
-    TChessboard b = Board({"Ka1", "kh8", "Ra2", "ra8"});
+    TChessboard b = BoardOf({"Ka1", "kh8", "Ra2", "ra8"}, kPiecesOnly);
     EXPECT_TRUE(IsWhiteMovePinned(b, Sq("a2"), Sq("b2")));
     EXPECT_FALSE(IsWhiteMovePinned(b, Sq("a2"), Sq("a5")));
 
-    TChessboard knight = Board({"Kb1", "kh8", "Na2", "qa3"});
+    TChessboard knight = BoardOf({"Kb1", "kh8", "Na2", "qa3"}, kPiecesOnly);
     EXPECT_FALSE(IsWhiteMovePinned(knight, Sq("a2"), Sq("c3")));
 
-    TChessboard centre = Board({"Ke1", "kh8", "Ne4", "re8"});
+    TChessboard centre = BoardOf({"Ke1", "kh8", "Ne4", "re8"}, kPiecesOnly);
     EXPECT_TRUE(IsWhiteMovePinned(centre, Sq("e4"), Sq("d6")));
 
     // Black: the edge short cut reads the king's edge distance from the state bits.
-    TChessboard black = Board({"Ka1", "ke8", "nd7", "Bb5"});
+    TChessboard black = BoardOf({"Ka1", "ke8", "nd7", "Bb5"}, kPiecesOnly);
     black.stateFlags &= ~SF_BLACKKINGEDGEDISTANCE;
     EXPECT_TRUE(IsBlackMovePinned(black, Sq("d7"), Sq("f6")));
-    TChessboard edgePiece = Board({"Ka1", "ke5", "na5", "Rb5"});
+    TChessboard edgePiece = BoardOf({"Ka1", "ke5", "na5", "Rb5"}, kPiecesOnly);
     edgePiece.stateFlags = (edgePiece.stateFlags & ~SF_BLACKKINGEDGEDISTANCE) | (3u << SF_BLACKKINGEDGEDISTANCE_SHIFT);
     EXPECT_FALSE(IsBlackMovePinned(edgePiece, Sq("a5"), Sq("b7")));
 }
 
 TEST(CanWhitePawnCaptureOn, PinnedPawnsCannotLeaveTheLine)
 {
-    TChessboard file = Board({"Kd1", "kh8", "Pd4", "rd8"});
+    TChessboard file = BoardOf({"Kd1", "kh8", "Pd4", "rd8"}, kPiecesOnly);
     EXPECT_FALSE(CanWhitePawnCaptureOn(file, 2, 4));
     EXPECT_FALSE(CanWhitePawnCaptureOn(file, 4, 4));
 
-    TChessboard diagonal = Board({"Ka1", "kh8", "Pb2", "bc3"});
+    TChessboard diagonal = BoardOf({"Ka1", "kh8", "Pb2", "bc3"}, kPiecesOnly);
     EXPECT_TRUE(CanWhitePawnCaptureOn(diagonal, 2, 2));
     EXPECT_FALSE(CanWhitePawnCaptureOn(diagonal, 0, 2));
 
-    TChessboard low = Board({"Ka1", "kh8", "Pb2"});
+    TChessboard low = BoardOf({"Ka1", "kh8", "Pb2"}, kPiecesOnly);
     EXPECT_FALSE(CanWhitePawnCaptureOn(low, 2, 1));
 }
 
@@ -229,7 +223,7 @@ TEST(IsSquareBetween, Examples)
 
 TEST(IsPathClearWithPieceOn, PlacesThenEmptiesTheSquare)
 {
-    TChessboard b = Board({"Ka1", "kh8"});
+    TChessboard b = BoardOf({"Ka1", "kh8"}, kPiecesOnly);
     EXPECT_FALSE(IsPathClearWithPieceOn(b, 0, 3, 7, 3, WHITE_ROOK, Sq("d4")));
     EXPECT_EQ(b.squares[Sq("d4")], 0);
     EXPECT_TRUE(IsPathClearWithPieceOn(b, 0, 3, 7, 3, WHITE_ROOK, Sq("d5")));

@@ -5,16 +5,12 @@
 
 #include "board/reach.h"
 #include "board/setup.h"
-#include "support/board_builder.h"
 #include "support/board_compare.h"
-#include "support/position_text.h"
-#include "support/random_positions.h"
+#include "support/test_position.h"
 
 TEST(FindCheapestCapturer, SkipsBatteriesAndPinsThatForbidTheCapture)
 {
-    TChessboard board(false);
-    PlacePieces(board, {"Ke1", "Qd2", "Nc3", "Bb4", "Ra1", "ke8", "ba5", "rh4"});
-    SetUpPosition(board, false);
+    TChessboard board = BoardOf({"Ke1", "Qd2", "Nc3", "Bb4", "Ra1", "ke8", "ba5", "rh4"}, {.derive = Derive::SetUp});
     const uint8_t n1 = Sq("a1") | ReachMarkXRay;
     const uint8_t knightPinned = Sq("c3") | ReachMarkPinned;
     const uint8_t queenPinned = Sq("d2") | ReachMarkPinned;
@@ -54,7 +50,7 @@ TEST(IsSquareHeldByBlack, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TChessboard b = DerivedBoard(c.pieces);
+        const TChessboard b = BoardOf(c.pieces);
         const TChessboard before = b;
         TSquareList accounted;
         if (c.accountKnight)
@@ -82,7 +78,7 @@ TEST(FloodLinesFromSquare, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TChessboard b = DerivedBoard(c.pieces);
+        const TChessboard b = BoardOf(c.pieces);
         TSquareList region, accounted;
         ASSERT_EQ(FloodLinesFromSquare(b, 7, 7, region, accounted), c.expected);
         if (c.expected) {
@@ -115,7 +111,7 @@ TEST(AreSquareLinesOpenToWhite, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 9);
+        TestPosition p(c.pieces, {.halfMoves = 9});
         const Square s = Sq(c.square), centre = Sq(c.centre);
         uint8_t scratch = 0;
         TSquareList list;
@@ -128,7 +124,7 @@ TEST(AreSquareLinesOpenToWhite, Cases)
 TEST(ExtendRegionFromSquare, Cases)
 {
     // The corner square walled in by black men joins the region and nothing else does.
-    TextPosition shut("Kh1 kh8 pa2 nb1 nd1 pa4", 9);
+    TestPosition shut("Kh1 kh8 pa2 nb1 nd1 pa4", {.halfMoves = 9});
     const TChessboard before = *shut.root;
     TSquareList region, held, out, excluded;
     EXPECT_TRUE(ExtendRegionFromSquare(*shut.root, 0, 0, region, held, out, excluded));
@@ -136,7 +132,7 @@ TEST(ExtendRegionFromSquare, Cases)
     EXPECT_TRUE(region.Contains(Sq("a1")));
     EXPECT_TRUE(SameBoardFields(*shut.root, before));
     // A white rook on the rank breaks in.
-    TextPosition open("Kh1 Rd1 kh8 pa2", 9);
+    TestPosition open("Kh1 Rd1 kh8 pa2", {.halfMoves = 9});
     region.Clear();
     EXPECT_FALSE(ExtendRegionFromSquare(*open.root, 0, 0, region, held, out, excluded));
     EXPECT_TRUE(region.Contains(Sq("a1")));
@@ -163,7 +159,7 @@ TEST(FindWhitePawnBlockBelow, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 9);
+        TestPosition p(c.pieces, {.halfMoves = 9});
         const TChessboard before = *p.root;
         const Square s = Sq(c.start);
         TSquareList accounted, holding;

@@ -9,7 +9,7 @@
 #include "board/attacks.h"
 #include "board/checks.h"
 #include "board/movegen.h"
-#include "support/line_builder.h"
+#include "support/test_position.h"
 
 namespace {
 

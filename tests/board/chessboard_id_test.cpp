@@ -6,7 +6,7 @@
 #include <random>
 
 #include "board/chessboard.h"
-#include "support/board_builder.h"
+#include "support/test_position.h"
 
 namespace {
 

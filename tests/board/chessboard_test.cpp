@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/board_builder.h"
+#include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
 
 TEST(TChessboard, FreshBoardHasNoKingsAndOnlyTheMarkedLineBit)
@@ -41,9 +41,7 @@ TEST(TChessboard, CopyOwnsItsOwnAnalysisData)
 
 TEST(PutPiece, ThirdRookIsCountedAndClearsTheKeptSquares)
 {
-    TChessboard board(false);
-    board.officerSquaresKept = 1;
-    PlacePieces(board, {"Ra1", "Rh1"});
+    TChessboard board = BoardOf({"Ra1", "Rh1"}, {.derive = Derive::None});
     EXPECT_EQ(board.whiteRookSquares[0], Sq("a1"));
     EXPECT_EQ(board.whiteRookSquares[1], Sq("h1"));
     EXPECT_EQ(board.officerSquaresKept, 1);
@@ -56,9 +54,7 @@ TEST(PutPiece, ThirdRookIsCountedAndClearsTheKeptSquares)
 
 TEST(PutPiece, SecondQueenKeepsTheFirstSquareAndClearsTheKeptSquares)
 {
-    TChessboard board(false);
-    board.officerSquaresKept = 1;
-    PlacePieces(board, {"Qd1"});
+    TChessboard board = BoardOf({"Qd1"}, {.derive = Derive::None});
     EXPECT_EQ(board.whiteQueenSquare, Sq("d1"));
     PlacePieces(board, {"Qd8"});
     EXPECT_EQ(board.whiteQueenCount, 2);
@@ -68,8 +64,7 @@ TEST(PutPiece, SecondQueenKeepsTheFirstSquareAndClearsTheKeptSquares)
 
 TEST(PutPiece, KingsSetCoordinatesAndOtherCodesOnlyTheSquare)
 {
-    TChessboard board(false);
-    PlacePieces(board, {"Ke1", "kg8"});
+    TChessboard board = BoardOf({"Ke1", "kg8"}, {.derive = Derive::None, .keepOfficers = false});
     EXPECT_EQ(board.whiteKingFile, 4);
     EXPECT_EQ(board.whiteKingRank, 0);
     EXPECT_EQ(board.blackKingFile, 6);
@@ -81,8 +76,7 @@ TEST(PutPiece, KingsSetCoordinatesAndOtherCodesOnlyTheSquare)
 
 TEST(RebuildWhitePieceSquares, TakesTheLowestSquaresInOrder)
 {
-    TChessboard board(false);
-    PlacePieces(board, {"Nh8", "Nb1", "Ng1", "Bf1", "Qd1"});
+    TChessboard board = BoardOf({"Nh8", "Nb1", "Ng1", "Bf1", "Qd1"}, {.derive = Derive::None, .keepOfficers = false});
     board.whiteKnightCount = 3;
     RebuildWhitePieceSquares(board);
     EXPECT_EQ(board.whiteKnightSquares[0], Sq("b1"));
@@ -108,8 +102,7 @@ TEST(PieceCountKey, Examples)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TChessboard board(false);
-        PlacePieces(board, c.pieces);
+        TChessboard board = BoardOf(c.pieces, {.derive = Derive::None, .keepOfficers = false});
         EXPECT_EQ(PieceCountKey(board), c.key);
     }
 }

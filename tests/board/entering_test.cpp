@@ -33,34 +33,34 @@ Pairs Collect(const TChessboard& b, const char* target, bool white)
 
 TEST(PiecesEntering, PawnPushes)
 {
-    EXPECT_EQ(Collect(DerivedBoard({"Ka1", "kh8", "pc7"}), "c5", false), (Pairs{"c7"}));
-    EXPECT_EQ(Collect(DerivedBoard({"Ka1", "kh8", "pc7", "Nc6"}), "c5", false), (Pairs{}));
-    EXPECT_EQ(Collect(DerivedBoard({"Ka1", "kh8", "pc2"}), "c1", false), (Pairs{"c2"}));
-    EXPECT_EQ(Collect(DerivedBoard({"Ka1", "ke8", "pe7", "Re1"}), "e6", false), (Pairs{"e7"}));  // pinned along its file
-    EXPECT_EQ(Collect(DerivedBoard({"Ka1", "kh8", "Pe2"}), "e4", true), (Pairs{"e2"}));
-    EXPECT_EQ(Collect(DerivedBoard({"Ka1", "kh8", "Pe2", "be3"}), "e4", true), (Pairs{}));
+    EXPECT_EQ(Collect(BoardOf({"Ka1", "kh8", "pc7"}), "c5", false), (Pairs{"c7"}));
+    EXPECT_EQ(Collect(BoardOf({"Ka1", "kh8", "pc7", "Nc6"}), "c5", false), (Pairs{}));
+    EXPECT_EQ(Collect(BoardOf({"Ka1", "kh8", "pc2"}), "c1", false), (Pairs{"c2"}));
+    EXPECT_EQ(Collect(BoardOf({"Ka1", "ke8", "pe7", "Re1"}), "e6", false), (Pairs{"e7"}));  // pinned along its file
+    EXPECT_EQ(Collect(BoardOf({"Ka1", "kh8", "Pe2"}), "e4", true), (Pairs{"e2"}));
+    EXPECT_EQ(Collect(BoardOf({"Ka1", "kh8", "Pe2", "be3"}), "e4", true), (Pairs{}));
 }
 
 TEST(PiecesEntering, PinnedLinePieces)
 {
-    const TChessboard b = DerivedBoard({"Kh1", "ka8", "bc6", "Qe4"});
+    const TChessboard b = BoardOf({"Kh1", "ka8", "bc6", "Qe4"});
     EXPECT_EQ(Collect(b, "d5", false), (Pairs{"c6"}));
     EXPECT_EQ(Collect(b, "d7", false), (Pairs{}));
 
-    const TChessboard edge = DerivedBoard({"Kh8", "ke1", "ra5", "Qh5"});
+    const TChessboard edge = BoardOf({"Kh8", "ke1", "ra5", "Qh5"});
     EXPECT_EQ(Collect(edge, "a4", false), (Pairs{"a5"}));
-    const TChessboard file = DerivedBoard({"Kh8", "ka1", "ra6", "Ra8"});
+    const TChessboard file = BoardOf({"Kh8", "ka1", "ra6", "Ra8"});
     EXPECT_EQ(Collect(file, "b6", false), (Pairs{}));
     EXPECT_EQ(Collect(file, "a4", false), (Pairs{"a6"}));
 }
 
 TEST(PiecesEntering, KeptOfficerSquaresAndPins)
 {
-    const TChessboard blocked = DerivedBoard({"Ka1", "kh8", "Qd1", "pd3"});
+    const TChessboard blocked = BoardOf({"Ka1", "kh8", "Qd1", "pd3"});
     EXPECT_EQ(Collect(blocked, "d5", true), (Pairs{}));
     EXPECT_EQ(Collect(blocked, "d2", true), (Pairs{"d1"}));
 
-    const TChessboard pinned = DerivedBoard({"Ke1", "kh8", "Ne4", "re8"});
+    const TChessboard pinned = BoardOf({"Ke1", "kh8", "Ne4", "re8"});
     TFileRank out[1];
     EXPECT_EQ(FindWhitePieceEntering(pinned, 3, 5, out), 0);
     ASSERT_EQ(FindWhiteOfficerEnteringIgnoringPins(pinned, 3, 5, out), 1);

@@ -45,7 +45,7 @@ std::set<std::string> ReferenceMoves(const TChessboard& b, bool white)
 
 TEST(BlackHasLegalMove, BackRankWithTheKingLifted)
 {
-    TChessboard b = DerivedBoard({"Kh1", "ke8", "Ra8", "pd7", "pe7", "pf7"});
+    TChessboard b = BoardOf({"Kh1", "ke8", "Ra8", "pd7", "pe7", "pf7"});
     ASSERT_EQ(b.blackKingCheck, Sq("a8"));
     EXPECT_FALSE(BlackHasLegalMove(b));
     EXPECT_EQ(b.squares[Sq("e8")], BLACK_KING);
@@ -53,8 +53,8 @@ TEST(BlackHasLegalMove, BackRankWithTheKingLifted)
 
 TEST(BlackHasLegalMove, EnPassantOnTheCheckingPawn)
 {
-    TestLine line({"Kh1", "kc5", "Pd2", "pe4", "Qa6", "Rb1", "Rh6", "Rh4"});
-    TChessboard& b = line.Play("d2", "d4");
+    TestPosition line({"Kh1", "kc5", "Pd2", "pe4", "Qa6", "Rb1", "Rh6", "Rh4"}, {.derive = Derive::None});
+    TChessboard& b = line.PlayByHand("d2", "d4");
     DeriveState(b);
     ASSERT_EQ(b.blackKingCheck, Sq("d4"));
     EXPECT_TRUE(BlackHasLegalMove(b));
@@ -62,31 +62,31 @@ TEST(BlackHasLegalMove, EnPassantOnTheCheckingPawn)
 
 TEST(GenerateCheckEvasions, Examples)
 {
-    const TChessboard doubleCheck = DerivedBoard({"Kh1", "ke8", "Re1", "Nd6", "rd8"});
+    const TChessboard doubleCheck = BoardOf({"Kh1", "ke8", "Re1", "Nd6", "rd8"});
     ASSERT_EQ(doubleCheck.blackKingCheck, kDoubleCheck);
     for (const std::string& m : Evasions(doubleCheck, false))
         EXPECT_EQ(m.substr(0, 2), "e8");
 
-    const TChessboard attacked = DerivedBoard({"Ke1", "ka8", "qe8", "Nc2", "Rd4", "bb5"});
+    const TChessboard attacked = BoardOf({"Ke1", "ka8", "qe8", "Nc2", "Rd4", "bb5"});
     const V white = Evasions(attacked, true);
     EXPECT_TRUE(Contains(white, "e1e2"));  // onto an attacked square: still listed
     EXPECT_TRUE(Contains(white, "c2e3"));
     EXPECT_TRUE(Contains(white, "d4e4"));
 
-    const TChessboard promotion = DerivedBoard({"Kh8", "ka1", "ra8", "Pc7"});
+    const TChessboard promotion = BoardOf({"Kh8", "ka1", "ra8", "Pc7"});
     const V p = Evasions(promotion, true);
     EXPECT_TRUE(Contains(p, "c7c8=12") && Contains(p, "c7c8=8") && Contains(p, "c7c8=4") && Contains(p, "c7c8=16"));
 
-    const TChessboard pinnedCapture = DerivedBoard({"Ke1", "ka8", "qe4", "Rd4", "bb4", "Nd2"});
+    const TChessboard pinnedCapture = BoardOf({"Ke1", "ka8", "qe4", "Rd4", "bb4", "Nd2"});
     EXPECT_TRUE(Contains(Evasions(pinnedCapture, true), "d4e4"));
 }
 
 TEST(CountBlackPawnMoves, PushesCapturesAndPins)
 {
-    EXPECT_EQ(CountBlackPawnMovesFrom(DerivedBoard({"Ka1", "kh8", "pe7"}), 4, 6), 2);
-    EXPECT_EQ(CountBlackPawnMovesFrom(DerivedBoard({"Ka1", "kf8", "pe7", "Ba3"}), 4, 6), 0);
-    EXPECT_EQ(CountBlackPawnMovesFrom(DerivedBoard({"Ka8", "kh8", "pb2", "Ra1", "Nc1"}), 1, 1), 4 + 4 + 4);
-    TChessboard doubleCheck = DerivedBoard({"Kh1", "ke8", "Re1", "Nd6", "rd8", "pa7"});
+    EXPECT_EQ(CountBlackPawnMovesFrom(BoardOf({"Ka1", "kh8", "pe7"}), 4, 6), 2);
+    EXPECT_EQ(CountBlackPawnMovesFrom(BoardOf({"Ka1", "kf8", "pe7", "Ba3"}), 4, 6), 0);
+    EXPECT_EQ(CountBlackPawnMovesFrom(BoardOf({"Ka8", "kh8", "pb2", "Ra1", "Nc1"}), 1, 1), 4 + 4 + 4);
+    TChessboard doubleCheck = BoardOf({"Kh1", "ke8", "Re1", "Nd6", "rd8", "pa7"});
     EXPECT_EQ(CountBlackPawnMoves(doubleCheck), 0);
 }
 

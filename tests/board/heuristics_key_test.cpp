@@ -6,8 +6,8 @@
 
 #include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
-#include "support/board_builder.h"
 #include "support/fake_processors.h"
+#include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -105,8 +105,7 @@ TEST(ComputeHeuristicsKey, ChainRootFlagChoosesTheReferenceNode)
     PlaceBlackMen(*start.board);
     start.board->problem = &problem;
     // The thread's start node has only the black king; the chain's first node has more men.
-    TChessboard threadStart(false);
-    PlacePieces(threadStart, {"Ke1", "kh8"});
+    TChessboard threadStart = BoardOf({"Ke1", "kh8"}, {.derive = Derive::None, .keepOfficers = false});
     TChessboard& node = start.data().m_pNodeStack[5];
     node = *start.board;
     node.parent = start.board.get();

@@ -7,19 +7,10 @@
 #include <string>
 
 #include "board/attacks.h"
-#include "support/board_builder.h"
 #include "support/random_board.h"
+#include "support/test_position.h"
 
 namespace {
-
-TChessboard Board(std::initializer_list<std::string_view> pieces)
-{
-    TChessboard board(false);
-    board.officerSquaresKept = 1;
-    PlacePieces(board, pieces);
-    DeriveState(board);
-    return board;
-}
 
 bool SameBytes(const TChessboard& a, const TChessboard& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -87,7 +78,7 @@ TEST(KingFlights, Examples)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.test);
-        TChessboard b = Board(c.pieces);
+        TChessboard b = BoardOf(c.pieces);
         const std::string test = c.test;
         const int f = c.square[0] ? Sq(c.square) & 7 : 0, r = c.square[0] ? Sq(c.square) >> 3 : 0;
         const uint8_t n = static_cast<uint8_t>(c.n);

@@ -69,7 +69,7 @@ TEST(FilterLegalMoves, AgreeWithMakeAndTestOnRandomPositions)
 
 TEST(FilterLegalMoves, PinsAndEmptyList)
 {
-    TestLine line({"Ke1", "ke8", "Re4", "re7", "Nd2", "bb4"});
+    TestPosition line({"Ke1", "ke8", "Re4", "re7", "Nd2", "bb4"}, {.derive = Derive::None});
     line.root->whiteKingCheck = kNoCheck;
     std::vector<TMove> moves = {MakeMove(Sq("e4"), Sq("e7")), MakeMove(Sq("e4"), Sq("e2")), MakeMove(Sq("e4"), Sq("d4")),
         MakeMove(Sq("d2"), Sq("f3"))};
@@ -81,7 +81,7 @@ TEST(FilterLegalMoves, PinsAndEmptyList)
 
 TEST(FilterLegalMoves, DoubleCheckLeavesOnlyKingMoves)
 {
-    TestLine line({"Ke1", "kh8", "Rd4", "nd3", "re8"});
+    TestPosition line({"Ke1", "kh8", "Rd4", "nd3", "re8"}, {.derive = Derive::None});
     line.root->whiteKingCheck = kDoubleCheck;
     std::vector<TMove> moves = {MakeMove(Sq("d4"), Sq("d3")), MakeMove(Sq("e1"), Sq("d1")), MakeMove(Sq("e1"), Sq("f1"))};
     EXPECT_EQ(Filtered(*line.root, moves, true), (V{"e1d1", "e1f1"}));
@@ -89,8 +89,8 @@ TEST(FilterLegalMoves, DoubleCheckLeavesOnlyKingMoves)
 
 TEST(FilterLegalMoves, EnPassantAlongTheRankExposesTheKing)
 {
-    TestLine line({"Ka5", "kh8", "Pd5", "pe7", "rh5"});
-    TChessboard& b = line.Play("e7", "e5");
+    TestPosition line({"Ka5", "kh8", "Pd5", "pe7", "rh5"}, {.derive = Derive::None});
+    TChessboard& b = line.PlayByHand("e7", "e5");
     b.whiteKingCheck = kNoCheck;
     EXPECT_TRUE(DoesWhiteEnPassantExposeKing(b, Sq("d5"), Sq("e6")));
     EXPECT_EQ(Filtered(b, {MakeMove(Sq("d5"), Sq("e6")), MakeMove(Sq("d5"), Sq("d6"))}, true), (V{"d5d6"}));
@@ -99,17 +99,17 @@ TEST(FilterLegalMoves, EnPassantAlongTheRankExposesTheKing)
 
 TEST(FilterLegalMoves, BlackCastlingWalksOnlyTheKingsPath)
 {
-    TestLine line({"Kh1", "ke8", "rh8", "ra8", "Rb1"}, 8);
+    TestPosition line({"Kh1", "ke8", "rh8", "ra8", "Rb1"}, {.derive = Derive::None, .halfMoves = 8});
     line.root->blackKingCheck = kNoCheck;
     EXPECT_EQ(Filtered(*line.root, {MakeMove(Sq("e8"), Sq("g8")), MakeMove(Sq("e8"), Sq("c8"))}, false),
         (V{"e8g8", "e8c8"}));
-    TestLine attacked({"Kh1", "ke8", "rh8", "Rf1"}, 8);
+    TestPosition attacked({"Kh1", "ke8", "rh8", "Rf1"}, {.derive = Derive::None, .halfMoves = 8});
     EXPECT_EQ(Filtered(*attacked.root, {MakeMove(Sq("e8"), Sq("g8"))}, false), (V{}));
 }
 
 TEST(FilterLegalMoves, SingleQueenMateKingStepsOnListedSquares)
 {
-    TestLine line({"Ke1", "kh8", "Rh1", "Qd4"});
+    TestPosition line({"Ke1", "kh8", "Rh1", "Qd4"}, {.derive = Derive::None});
     TChessboard& b = *line.root;
     b.heuristics |= SH_SINGLEQUEENMATE;
     b.analysisData->m_aucSingleQueenMateList1[0] = Sq("e1");

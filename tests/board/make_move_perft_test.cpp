@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "problems/fen.h"
 #include "support/perft.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -16,6 +16,9 @@ struct PerftCase {
     uint64_t paths;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const PerftCase& c, std::ostream* os) { *os << c.name << " (" << c.fen << ")"; }
+
 const PerftCase kPerftCases[] = {
     {"Initial", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4, 197281},
     {"Castlings", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", 3, 97862},
@@ -25,27 +28,24 @@ const PerftCase kPerftCases[] = {
 
 class MakeMovePerftTest : public testing::TestWithParam<PerftCase> {
 protected:
-    // The root with White to move and exactly `depth` half-moves' worth of line below it.
-    static void SetUpRoot(TChessboard& root, const PerftCase& c)
+    // The root set up from the FEN, White to move, with exactly `depth` half-moves' worth of line
+    // below it.
+    static PositionOptions RootOptions(const PerftCase& c)
     {
-        bool castlingMismatch = false, enPassantGiven = false;
-        ASSERT_TRUE(ParseFEN(root, c.fen, castlingMismatch, enPassantGiven));
-        root.halfMovesLeft = root.taskHalfMoves = static_cast<uint16_t>(c.depth | 1);
+        return {.derive = Derive::SetUp, .halfMoves = static_cast<uint16_t>(c.depth | 1)};
     }
 };
 
 TEST_P(MakeMovePerftTest, ReplayMakersCountThePublishedPaths)
 {
-    TOwnedChessboard root;
-    SetUpRoot(*root, GetParam());
-    EXPECT_EQ(Perft<PerftMakers::Replay>(*root, GetParam().depth), GetParam().paths);
+    TestPosition root(GetParam().fen, RootOptions(GetParam()));
+    EXPECT_EQ(Perft<MoveMakers::Replay>(root.Node(), GetParam().depth), GetParam().paths);
 }
 
 TEST_P(MakeMovePerftTest, SearchMakersCountThePublishedPaths)
 {
-    TOwnedChessboard root;
-    SetUpRoot(*root, GetParam());
-    EXPECT_EQ(Perft<PerftMakers::Search>(*root, GetParam().depth), GetParam().paths);
+    TestPosition root(GetParam().fen, RootOptions(GetParam()));
+    EXPECT_EQ(Perft<MoveMakers::Search>(root.Node(), GetParam().depth), GetParam().paths);
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, MakeMovePerftTest, testing::ValuesIn(kPerftCases),

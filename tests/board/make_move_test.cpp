@@ -10,30 +10,22 @@
 #include "board/side_moves.h"
 #include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
-#include "support/position_text.h"
+#include "support/play_move.h"
+#include "support/random_positions.h"
+#include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
 
-// "e2e4", or "e7e8=12" with the promotion kind.
-TMove Mv(const char* text)
-{
-    const std::string t(text);
-    const uint8_t flags = t.size() > 5 && t[4] == '=' ? static_cast<uint8_t>(std::atoi(t.c_str() + 5)) : 0;
-    return MakeMove(Sq(t.substr(0, 2)), Sq(t.substr(2, 2)), flags);
-}
-
-using Position = TextPosition;
-
 uint8_t White(TChessboard& node, const char* move)
 {
-    TMove m = Mv(move);
+    TMove m = MoveFromText(move);
     return MakeWhiteMove(node, m);
 }
 
 uint8_t Black(TChessboard& node, const char* move, bool skip = false)
 {
-    TMove m = Mv(move);
+    TMove m = MoveFromText(move);
     return MakeBlackMove(node, m, skip);
 }
 
@@ -89,6 +81,9 @@ struct VariantCase {
     bool (*property)(const TChessboard& after);  // looked at after every move that was made
     bool expected[5];
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 const VariantCase kVariantCases[] = {
     // White.
@@ -162,18 +157,18 @@ TEST_P(MakeMoveVariantTest, EachVariantFollowsItsColumn)
     const bool white = (c.halfMoves % 2 == 1) != (c.before != nullptr);
     for (int v = 0; v < (white ? 5 : 4); ++v) {
         SCOPED_TRACE(v);
-        Position p(c.pieces, c.halfMoves);
+        TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
         if (c.prepare)
             c.prepare(*p.root);
         TChessboard* from = p.root.get();
         if (c.before) {
             TChessboard& first = p.Child(*from);
-            TMove move = Mv(c.before);
+            TMove move = MoveFromText(c.before);
             ASSERT_EQ(MakeAsVariant(0, first, move, false), kMoveMade);
             from = &first;
         }
         TChessboard& child = p.Child(*from);
-        TMove move = Mv(c.move);
+        TMove move = MoveFromText(c.move);
         const uint8_t result = MakeAsVariant(v, child, move, c.skip);
         EXPECT_EQ(result, c.results[v]);
         if (result != kMoveRefused && c.property) {
@@ -191,7 +186,7 @@ TEST(MakeWhiteMove, OneColourModesAdmitTheirTargetsAndNoDoubleSteps)
 {
     for (uint8_t mode : {CM_WHITEFIELDSONLY, CM_BLACKFIELDSONLY}) {
         SCOPED_TRACE(mode);
-        Position p("Kh1 Qd1 Pe2 Pc2 ka8", 9);
+        TestPosition p("Kh1 Qd1 Pe2 Pc2 ka8", {.halfMoves = 9});
         p.root->colourMode = mode;
         const bool light = mode == CM_WHITEFIELDSONLY;
         EXPECT_EQ(White(p.Child(*p.root), "d1d4") == kMoveMade, !light);  // d4: 3 + 3, dark
@@ -205,7 +200,7 @@ TEST(MakeWhiteMove, OneColourModesAdmitTheirTargetsAndNoDoubleSteps)
 
 TEST(MakeWhiteMove, WhiteFieldsOnlyAdmitsE4AndRefusesD4)
 {
-    Position p("Kh1 Qe3 Rd2 ka8", 9);
+    TestPosition p("Kh1 Qe3 Rd2 ka8", {.halfMoves = 9});
     p.root->colourMode = CM_WHITEFIELDSONLY;
     EXPECT_EQ(White(p.Child(*p.root), "e3e4"), kMoveMade);
     EXPECT_EQ(White(p.Child(*p.root), "d2d4"), kMoveRefused);
@@ -213,9 +208,9 @@ TEST(MakeWhiteMove, WhiteFieldsOnlyAdmitsE4AndRefusesD4)
 
 TEST(MakeWhiteMove, UpdatesTheNodeForAQuietMove)
 {
-    Position p("Ke1 Rh1 Nb1 ke8 pa7", 9);
+    TestPosition p("Ke1 Rh1 Nb1 ke8 pa7", {.halfMoves = 9});
     TChessboard& child = p.Child(*p.root);
-    TMove move = Mv("b1c3");
+    TMove move = MoveFromText("b1c3");
     move.score = 99;
     ASSERT_EQ(MakeWhiteMove(child, move), kMoveMade);
     EXPECT_EQ(move.score, 0);
@@ -232,7 +227,7 @@ TEST(MakeWhiteMove, UpdatesTheNodeForAQuietMove)
 
 TEST(MakeWhiteMove, PinnedBishopMayMoveOnlyAlongThePin)
 {
-    Position p("Ke1 Bd2 Pa2 kh8 bb4", 9);
+    TestPosition p("Ke1 Bd2 Pa2 kh8 bb4", {.halfMoves = 9});
     EXPECT_EQ(White(p.Child(*p.root), "d2c3"), kMoveMade);
     EXPECT_EQ(White(p.Child(*p.root), "d2b4"), kMoveMade);
     EXPECT_EQ(White(p.Child(*p.root), "d2e3"), kMoveRefused);
@@ -241,14 +236,14 @@ TEST(MakeWhiteMove, PinnedBishopMayMoveOnlyAlongThePin)
 
 TEST(MakeWhiteMove, KingMayNotStepIntoAttack)
 {
-    Position p("Ke1 kh8 rd8", 9);
+    TestPosition p("Ke1 kh8 rd8", {.halfMoves = 9});
     EXPECT_EQ(White(p.Child(*p.root), "e1d1"), kMoveRefused);
     EXPECT_EQ(White(p.Child(*p.root), "e1f1"), kMoveMade);
 }
 
 TEST(MakeWhiteMove, InCheckOnlyMovesThatEndTheCheckStand)
 {
-    Position p("Ke1 Rh2 Bc1 kh8 re8", 9);
+    TestPosition p("Ke1 Rh2 Bc1 kh8 re8", {.halfMoves = 9});
     ASSERT_TRUE(IsCheckCode(p.root->whiteKingCheck));
     EXPECT_EQ(White(p.Child(*p.root), "h2e2"), kMoveMade);   // interposes
     EXPECT_EQ(White(p.Child(*p.root), "h2h7"), kMoveRefused);
@@ -259,22 +254,18 @@ TEST(MakeWhiteMove, InCheckOnlyMovesThatEndTheCheckStand)
 TEST(MakeWhiteMove, EnPassantThatOpensTheRankIsRefused)
 {
     // Black has just played c7-c5; bxc6 would leave both pawns' rank open to the rook.
-    TestLine line({"Ka5", "Pb5", "pc7", "rh5", "kh8"}, 10);
-    DeriveState(*line.root);
-    TChessboard& afterBlack = line.Play("c7", "c5");
-    DeriveState(afterBlack);
+    TestPosition line({"Ka5", "Pb5", "pc7", "rh5", "kh8"}, {.halfMoves = 10});
+    TChessboard& afterBlack = line.PlayByHand("c7", "c5", Derive::Reference);
     TChessboard& child = NextNodeSlot(afterBlack);
     EXPECT_EQ(White(child, "b5c6"), kMoveRefused);
 }
 
 TEST(MakeWhiteMove, EnPassantRemovesThePawnAndRecordsItsSquare)
 {
-    TestLine line({"Ke1", "Pb5", "pc7", "kh8"}, 10);
-    DeriveState(*line.root);
-    TChessboard& afterBlack = line.Play("c7", "c5");
-    DeriveState(afterBlack);
+    TestPosition line({"Ke1", "Pb5", "pc7", "kh8"}, {.halfMoves = 10});
+    TChessboard& afterBlack = line.PlayByHand("c7", "c5", Derive::Reference);
     TChessboard& child = NextNodeSlot(afterBlack);
-    TMove move = Mv("b5c6");
+    TMove move = MoveFromText("b5c6");
     ASSERT_EQ(MakeWhiteMove(child, move), kMoveMade);
     EXPECT_EQ(move.score, 1);
     EXPECT_EQ(child.squares[Sq("c5")], 0);
@@ -287,12 +278,11 @@ TEST(MakeWhiteMove, EnPassantRemovesThePawnAndRecordsItsSquare)
 TEST(MakeWhiteMove, EnPassantOpeningADiagonalGivesCheck)
 {
     // d7-d5 blocked the bishop's check; exd6 e.p. opens the diagonal again.
-    TestLine line({"Kh1", "Pe5", "Bf3", "pd7", "ka8"}, 10);
+    TestPosition line({"Kh1", "Pe5", "Bf3", "pd7", "ka8"}, {.derive = Derive::None, .halfMoves = 10});
     line.root->squares[Sq("d5")] = 0;
     DeriveState(*line.root);
     ASSERT_TRUE(IsCheckCode(line.root->blackKingCheck));
-    TChessboard& afterBlack = line.Play("d7", "d5");
-    DeriveState(afterBlack);
+    TChessboard& afterBlack = line.PlayByHand("d7", "d5", Derive::Reference);
     ASSERT_FALSE(IsCheckCode(afterBlack.blackKingCheck));
     TChessboard& child = NextNodeSlot(afterBlack);
     ASSERT_EQ(White(child, "e5d6"), kMoveMade);
@@ -302,7 +292,7 @@ TEST(MakeWhiteMove, EnPassantOpeningADiagonalGivesCheck)
 TEST(MakeWhiteMove, CastlingFollowsTheLine)
 {
     {
-        Position p("Ke1 Rh1 Ra1 ke8 pa7", 9);
+        TestPosition p("Ke1 Rh1 Ra1 ke8 pa7", {.halfMoves = 9});
         TChessboard& child = p.Child(*p.root);
         ASSERT_EQ(White(child, "e1g1"), kMoveMade);
         EXPECT_EQ(child.squares[Sq("f1")], WHITE_ROOK);
@@ -316,7 +306,7 @@ TEST(MakeWhiteMove, CastlingFollowsTheLine)
     }
     {
         // The h1 rook went away and came back: the right is gone.
-        Position p("Ke1 Rh1 ke8 pa7", 9);
+        TestPosition p("Ke1 Rh1 ke8 pa7", {.halfMoves = 9});
         TChessboard* n = p.root.get();
         for (const char* m : {"h1h2", "a7a6", "h2h1", "a6a5"}) {
             TChessboard& c = p.Child(*n);
@@ -327,7 +317,7 @@ TEST(MakeWhiteMove, CastlingFollowsTheLine)
     }
     {
         // The root had no rook on h1; the rook arrived later.
-        Position p("Ke1 Rh2 ke8 pa7", 9);
+        TestPosition p("Ke1 Rh2 ke8 pa7", {.halfMoves = 9});
         TChessboard* n = p.root.get();
         for (const char* m : {"h2h1", "a7a6"}) {
             TChessboard& c = p.Child(*n);
@@ -340,7 +330,7 @@ TEST(MakeWhiteMove, CastlingFollowsTheLine)
 
 TEST(MakeWhiteMove, DiscoveredRookCheckWithKnightCheckIsDouble)
 {
-    Position p("Kh1 Rd1 Nd4 kd8", 9);
+    TestPosition p("Kh1 Rd1 Nd4 kd8", {.halfMoves = 9});
     TChessboard& child = p.Child(*p.root);
     ASSERT_EQ(White(child, "d4e6"), kMoveMade);
     EXPECT_EQ(child.blackKingCheck, kDoubleCheck);
@@ -378,7 +368,7 @@ TEST(MakeMove, CheckCodeOfTheEnemyKing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces, c.halfMoves);
+        TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
         TChessboard& child = p.Child(*p.root);
         const bool white = p.root->IsWhiteToMove();
         ASSERT_EQ(white ? White(child, c.move) : Black(child, c.move), kMoveMade);
@@ -391,14 +381,14 @@ TEST(MakeMove, CheckCodeOfTheEnemyKing)
 
 TEST(MakeWhiteMove, BareKingWithOneColouredBishopsIsRefused)
 {
-    Position same("Kg1 Bc1 Be3 ke8 rd2", 9);  // c1 and e3 are both dark
+    TestPosition same("Kg1 Bc1 Be3 ke8 rd2", {.halfMoves = 9});  // c1 and e3 are both dark
     EXPECT_EQ(White(same.Child(*same.root), "c1d2"), kMoveRefused);
     EXPECT_EQ(White(same.Child(*same.root), "e3d2"), kMoveRefused);
-    Position both("Kg1 Bc1 Bf1 ke8 rd2", 9);
+    TestPosition both("Kg1 Bc1 Bf1 ke8 rd2", {.halfMoves = 9});
     TChessboard& child = both.Child(*both.root);
     ASSERT_EQ(White(child, "c1d2"), kMoveMade);
     EXPECT_TRUE(child.stateFlags & SF_BAREBLACKKING);
-    Position pawn("Kg1 Bc1 Pa2 ke8 rd2", 9);
+    TestPosition pawn("Kg1 Bc1 Pa2 ke8 rd2", {.halfMoves = 9});
     TChessboard& withPawn = pawn.Child(*pawn.root);
     ASSERT_EQ(White(withPawn, "c1d2"), kMoveMade);
     EXPECT_TRUE(withPawn.stateFlags & SF_BAREBLACKKING);
@@ -407,22 +397,22 @@ TEST(MakeWhiteMove, BareKingWithOneColouredBishopsIsRefused)
 TEST(MakeWhiteMove, TwoKnightsAgainstTheBareKing)
 {
     // The capture leaves the king in the middle: refused.
-    Position centre("Kg1 Nc3 Nf2 ke5 rd5", 9);
+    TestPosition centre("Kg1 Nc3 Nf2 ke5 rd5", {.halfMoves = 9});
     EXPECT_EQ(White(centre.Child(*centre.root), "c3d5"), kMoveRefused);
     // On the edge, in check and without a flight: the capture stands.
-    Position mate("Kf7 Ng5 Ne5 kh8 rg6", 9);
+    TestPosition mate("Kf7 Ng5 Ne5 kh8 rg6", {.halfMoves = 9});
     TChessboard& child = mate.Child(*mate.root);
     ASSERT_EQ(White(child, "e5g6"), kMoveMade);
     EXPECT_EQ(child.blackKingCheck, Sq("g6"));
     EXPECT_TRUE(child.stateFlags & SF_BAREBLACKKING);
     // The same with h7 free: refused.
-    Position flight("Kf7 Nh3 Ne5 kh8 rg6", 9);
+    TestPosition flight("Kf7 Nh3 Ne5 kh8 rg6", {.halfMoves = 9});
     EXPECT_EQ(White(flight.Child(*flight.root), "e5g6"), kMoveRefused);
 }
 
 TEST(MakeWhiteMove, CapturesAreRecordedUpToThree)
 {
-    Position p("Kh1 Qd1 ka8 pd2 pd3 pd4 pd5", 9);
+    TestPosition p("Kh1 Qd1 ka8 pd2 pd3 pd4 pd5", {.halfMoves = 9});
     TChessboard* n = p.root.get();
     const char* moves[] = {"d1d2", "a8b8", "d2d3", "b8a8", "d3d4", "a8b8", "d4d5"};
     for (const char* m : moves) {
@@ -455,7 +445,7 @@ TEST(MakeWhiteMove, PromotionKeepsTheOfficerSquares)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pieces) + " " + c.move);
-        Position p(c.pieces, 9);
+        TestPosition p(c.pieces, {.halfMoves = 9});
         TChessboard& child = p.Child(*p.root);
         ASSERT_EQ(White(child, c.move), kMoveMade);
         EXPECT_EQ(child.whitePawnCount, 0);
@@ -474,7 +464,7 @@ TEST(MakeWhiteMove, PromotionKeepsTheOfficerSquares)
 TEST(MakeWhiteMove, ClearsTheRepetitionEntryOfTheNewNodeOnly)
 {
     // A move from level 1 clears entry 1; entry 0 holds the SH_SEASNAKE parameter.
-    Position p("Kh1 Qa1 ka8", 1);
+    TestPosition p("Kh1 Qa1 ka8", {.halfMoves = 1});
     for (uint16_t& v : p.Data().m_ausPlyValue)
         v = 0x1234;
     TChessboard& child = p.Child(*p.root);
@@ -486,10 +476,10 @@ TEST(MakeWhiteMove, ClearsTheRepetitionEntryOfTheNewNodeOnly)
 
 TEST(MakeWhiteMove, MarkedLineClearedByAnUnmarkedMove)
 {
-    Position p("Kh1 Qa1 ka8", 9);
+    TestPosition p("Kh1 Qa1 ka8", {.halfMoves = 9});
     p.root->stateFlags |= SF_WHITEMARKEDLINE;
     TChessboard& marked = p.Child(*p.root);
-    TMove m = Mv("a1b1");
+    TMove m = MoveFromText("a1b1");
     m.flags |= MOVE_WHITE_MARK;
     ASSERT_EQ(MakeWhiteMove(marked, m), kMoveMade);
     EXPECT_TRUE(marked.stateFlags & SF_WHITEMARKEDLINE);
@@ -500,7 +490,7 @@ TEST(MakeWhiteMove, MarkedLineClearedByAnUnmarkedMove)
 
 TEST(MakeWhiteMove, NoRegisterMarkWithoutAGlobalRegister)
 {
-    Position p("Kh1 Qa1 ka8 rb2", 21);
+    TestPosition p("Kh1 Qa1 ka8 rb2", {.halfMoves = 21});
     p.root->stateFlags |= SF_GLOBALREGISTER;
     TChessboard& child = p.Child(*p.root);
     ASSERT_EQ(White(child, "a1b2"), kMoveMade);
@@ -509,7 +499,7 @@ TEST(MakeWhiteMove, NoRegisterMarkWithoutAGlobalRegister)
 
 TEST(MakeWhiteMove, BlockedFigureTakenLeavesTheList)
 {
-    Position p("Kh1 Qa1 kh8 rb2", 9);
+    TestPosition p("Kh1 Qa1 kh8 rb2", {.halfMoves = 9});
     p.root->heuristics |= SH_DONTLETFIGUREUNBLOCK | SH_KEYFIELD;
     p.root->stateFlags |= SF_KEYFIELDPIECE;
     p.root->blockedFigures[0] = Sq("b2");
@@ -523,7 +513,7 @@ TEST(MakeWhiteMove, BlockedFigureTakenLeavesTheList)
 
 TEST(MakeWhiteMove, BandDroppedAfterTheLastBlackOfficerIsTaken)
 {
-    Position p("Kh1 Qa1 Ra2 kh8 rb2 pg7", 21);
+    TestPosition p("Kh1 Qa1 Ra2 kh8 rb2 pg7", {.halfMoves = 21});
     p.root->heuristics |= SH_DONTLETKINGOUTOFBAND;
     p.Data().m_ucBandRelaxCaptures = 1;
     p.Data().m_bKingBandStrict = 0;
@@ -543,7 +533,7 @@ TEST(MakeWhiteMove, BandDroppedAfterTheLastBlackOfficerIsTaken)
 
 TEST(MakeBlackMove, KingOntoAGuardedSquare)
 {
-    Position p("Kh1 Pd4 ke6", 8);
+    TestPosition p("Kh1 Pd4 ke6", {.halfMoves = 8});
     EXPECT_EQ(Black(p.Child(*p.root), "e6e5"), kMoveRefused);
     EXPECT_EQ(Black(p.Child(*p.root), "e6e5", true), kMoveMade);
     TChessboard& child = p.Child(*p.root);
@@ -555,12 +545,10 @@ TEST(MakeBlackMove, KingOntoAGuardedSquare)
 
 TEST(MakeBlackMove, EnPassantRemovesThePawnAndRecordsItsSquare)
 {
-    TestLine line({"Kh1", "Rh2", "Pd2", "pe4", "ka8"}, 9);
-    DeriveState(*line.root);
-    TChessboard& afterWhite = line.Play("d2", "d4");
-    DeriveState(afterWhite);
+    TestPosition line({"Kh1", "Rh2", "Pd2", "pe4", "ka8"}, {.halfMoves = 9});
+    TChessboard& afterWhite = line.PlayByHand("d2", "d4", Derive::Reference);
     TChessboard& child = NextNodeSlot(afterWhite);
-    TMove move = Mv("e4d3");
+    TMove move = MoveFromText("e4d3");
     ASSERT_EQ(MakeBlackMove(child, move), kMoveMade);
     EXPECT_EQ(move.score, 1);
     EXPECT_EQ(child.squares[Sq("d4")], 0);
@@ -573,11 +561,9 @@ TEST(MakeBlackMove, EnPassantRemovesThePawnAndRecordsItsSquare)
 TEST(MakeBlackMove, EnPassantOpeningADiagonalGivesCheck)
 {
     // d2-d4 blocked the bishop's check; exd3 e.p. opens the diagonal again.
-    TestLine line({"Ka1", "Rg2", "Pd2", "bf6", "pe4", "kh8"}, 9);
-    DeriveState(*line.root);
+    TestPosition line({"Ka1", "Rg2", "Pd2", "bf6", "pe4", "kh8"}, {.halfMoves = 9});
     ASSERT_TRUE(IsCheckCode(line.root->whiteKingCheck));
-    TChessboard& afterWhite = line.Play("d2", "d4");
-    DeriveState(afterWhite);
+    TChessboard& afterWhite = line.PlayByHand("d2", "d4", Derive::Reference);
     ASSERT_FALSE(IsCheckCode(afterWhite.whiteKingCheck));
     TChessboard& child = NextNodeSlot(afterWhite);
     ASSERT_EQ(Black(child, "e4d3"), kMoveMade);
@@ -586,9 +572,9 @@ TEST(MakeBlackMove, EnPassantOpeningADiagonalGivesCheck)
 
 TEST(MakeBlackMove, PinnedPiecesAndChecks)
 {
-    Position pin("Kh1 Re1 ke8 ne6", 8);
+    TestPosition pin("Kh1 Re1 ke8 ne6", {.halfMoves = 8});
     EXPECT_EQ(Black(pin.Child(*pin.root), "e6c5"), kMoveRefused);
-    Position check("Kh1 Qh2 Ra8 ke8 nb6", 8);
+    TestPosition check("Kh1 Qh2 Ra8 ke8 nb6", {.halfMoves = 8});
     ASSERT_TRUE(IsCheckCode(check.root->blackKingCheck));
     EXPECT_EQ(Black(check.Child(*check.root), "b6a8"), kMoveMade);    // takes the checker
     EXPECT_EQ(Black(check.Child(*check.root), "b6c8"), kMoveMade);    // interposes
@@ -599,7 +585,7 @@ TEST(MakeBlackMove, PinnedPiecesAndChecks)
 
 TEST(MakeBlackMove, PromotionCountStopsAtThree)
 {
-    Position p("Kh3 ke8 pb2", 8);
+    TestPosition p("Kh3 ke8 pb2", {.halfMoves = 8});
     p.root->stateFlags |= SF_BLACKPROMOTIONS;
     TChessboard& child = p.Child(*p.root);
     ASSERT_EQ(Black(child, "b2b1=8"), kMoveMade);
@@ -611,7 +597,7 @@ TEST(MakeBlackMove, PromotionCountStopsAtThree)
 
 TEST(MakeBlackMove, NullMoveKeepsBlackCheckCode)
 {
-    Position p("Kh1 Qa1 kh8", 8);
+    TestPosition p("Kh1 Qa1 kh8", {.halfMoves = 8});
     p.root->blackKingCheck = Sq("a1");  // as copied; the null move leaves it
     TChessboard& child = p.Child(*p.root);
     ASSERT_EQ(Black(child, "h8h8"), kMoveMade);
@@ -624,7 +610,7 @@ TEST(MakeBlackMove, NullMoveKeepsBlackCheckCode)
 TEST(MakeBlackMove, RookPawnWithTheWrongBishop)
 {
     // The king steps into the drawing corner; the bishop does not cover h8.
-    Position p("Kc2 Bg6 Ph5 kf8", 8);
+    TestPosition p("Kc2 Bg6 Ph5 kf8", {.halfMoves = 8});
     p.root->stateFlags |= SF_BAREBLACKKING;
     TChessboard& child = p.Child(*p.root);
     EXPECT_EQ(Black(child, "f8g8"), kMoveRefuted);
@@ -632,14 +618,14 @@ TEST(MakeBlackMove, RookPawnWithTheWrongBishop)
     EXPECT_EQ(child.halfMovesLeft, 7);
     EXPECT_EQ(child.lastMove.to, Sq("g8"));
     // The right bishop wins: no refutation.
-    Position right("Kc2 Bf4 Ph5 kf8", 8);
+    TestPosition right("Kc2 Bf4 Ph5 kf8", {.halfMoves = 8});
     right.root->stateFlags |= SF_BAREBLACKKING;
     EXPECT_EQ(Black(right.Child(*right.root), "f8g8"), kMoveMade);
 }
 
 TEST(MakeBlackMove, LoneBishopAgainstAFreeKingRefutes)
 {
-    Position p("Kh1 Bc1 ke5 pd7", 8);
+    TestPosition p("Kh1 Bc1 ke5 pd7", {.halfMoves = 8});
     p.root->stateFlags |= SF_BAREKINGENDING;  // opens the gate for quiet moves
     EXPECT_EQ(Black(p.Child(*p.root), "e5e4"), kMoveRefuted);
     EXPECT_EQ(Black(p.Child(*p.root), "d7d6"), kMoveRefuted);
@@ -648,17 +634,17 @@ TEST(MakeBlackMove, LoneBishopAgainstAFreeKingRefutes)
 TEST(MakeBlackMove, TwoKnightsAgainstTheBareKingOnTheEdge)
 {
     // A quiet black move after a quiet white move: refuted.
-    Position p("Kf6 Nd4 Ng5 kh8", 9);
+    TestPosition p("Kf6 Nd4 Ng5 kh8", {.halfMoves = 9});
     p.root->stateFlags |= SF_BAREKINGENDING;
     TChessboard& afterWhite = p.Child(*p.root);
     ASSERT_EQ(White(afterWhite, "d4e6"), kMoveMade);
     EXPECT_EQ(Black(p.Child(afterWhite), "h8g8"), kMoveRefuted);
     // Right after a white capture the same move stands and keeps the ending marked. White's
     // full move maker would refuse a capture that does not mate; the interactive one makes it.
-    Position q("Kf6 Nd4 Ng5 kh8 pe6", 9);
+    TestPosition q("Kf6 Nd4 Ng5 kh8 pe6", {.halfMoves = 9});
     q.root->stateFlags |= SF_BAREKINGENDING;
     TChessboard& capture = q.Child(*q.root);
-    TMove take = Mv("d4e6");
+    TMove take = MoveFromText("d4e6");
     ASSERT_EQ(MakeWhiteMoveNoKnightsCut(capture, take), kMoveMade);
     TChessboard& reply = q.Child(capture);
     EXPECT_EQ(Black(reply, "h8g8"), kMoveMade);
@@ -667,10 +653,10 @@ TEST(MakeBlackMove, TwoKnightsAgainstTheBareKingOnTheEdge)
 
 TEST(MakeBlackMove, SavedPieceMarkOnAFlaggedCapture)
 {
-    Position p("Kh1 Qd5 Ra2 kh8 rd8", 8);
+    TestPosition p("Kh1 Qd5 Ra2 kh8 rd8", {.halfMoves = 8});
     p.root->heuristics |= SH_SAVEQUEENROOK;
     TChessboard& child = p.Child(*p.root);
-    TMove m = Mv("d8d5");
+    TMove m = MoveFromText("d8d5");
     m.flags |= MOVE_BLACK_MARK;
     ASSERT_EQ(MakeBlackMove(child, m), kMoveMade);
     EXPECT_TRUE(child.stateFlags & SF_BLACKSAVEDPIECE_B);
@@ -679,7 +665,7 @@ TEST(MakeBlackMove, SavedPieceMarkOnAFlaggedCapture)
 
 TEST(MakeBlackMove, CapturedWhiteOfficerLeavesItsKeptSlot)
 {
-    Position q("Kh1 Rd5 Ra7 kh8 rd8", 8);
+    TestPosition q("Kh1 Rd5 Ra7 kh8 rd8", {.halfMoves = 8});
     ASSERT_EQ(q.root->whiteRookSquares[0], Sq("d5"));
     TChessboard& child = q.Child(*q.root);
     ASSERT_EQ(Black(child, "d8d5"), kMoveMade);
@@ -689,17 +675,17 @@ TEST(MakeBlackMove, CapturedWhiteOfficerLeavesItsKeptSlot)
 
 TEST(MakeBlackMove, KingLeavingTheBandIsMarked)
 {
-    Position p("Kh1 Qc1 ka8", 12);
+    TestPosition p("Kh1 Qc1 ka8", {.halfMoves = 12});
     p.root->heuristics |= SH_DONTLETKINGOUTOFBAND;
     p.Data().m_bKingBandStrict = 0;
     p.Data().m_usDeferCheckMoves = 2;
     TChessboard& along = p.Child(*p.root);
-    TMove edge = Mv("a8b8");
+    TMove edge = MoveFromText("a8b8");
     edge.flags |= MOVE_BLACK_MARK;
     ASSERT_EQ(MakeBlackMove(along, edge), kMoveMade);
     EXPECT_FALSE(along.stateFlags & SF_BLACKKINGOUTOFBAND);
     TChessboard& out = p.Child(*p.root);
-    TMove inside = Mv("a8b7");
+    TMove inside = MoveFromText("a8b7");
     inside.flags |= MOVE_BLACK_MARK;
     ASSERT_EQ(MakeBlackMove(out, inside), kMoveMade);
     EXPECT_TRUE(out.stateFlags & SF_BLACKKINGOUTOFBAND);
@@ -709,7 +695,7 @@ TEST(MakeBlackMove, KingLeavingTheBandIsMarked)
 TEST(MakeBlackMove, KeyWhiteFigureDroppedWithoutARepetitionCheck)
 {
     TChessProblem problem;
-    Position p("Kh1 Bb2 kd4 pc3", 12);
+    TestPosition p("Kh1 Bb2 kd4 pc3", {.halfMoves = 12});
     p.root->problem = &problem;
     p.root->heuristics |= SH_KEYWHITEFIGURE;
     p.Data().m_ucKeyWhiteFigureSquare = Sq("b2");
@@ -728,7 +714,7 @@ TEST(MakeBlackMove, KeyWhiteFigureDroppedWithoutARepetitionCheck)
 
 TEST(MakeBlackMove, ClearsTheRepetitionEntryOfTheNewNodeOnly)
 {
-    Position p("Kh1 Qa1 kh8", 2);
+    TestPosition p("Kh1 Qa1 kh8", {.halfMoves = 2});
     for (uint16_t& v : p.Data().m_ausPlyValue)
         v = 0x1234;
     TChessboard& child = p.Child(*p.root);
@@ -737,43 +723,28 @@ TEST(MakeBlackMove, ClearsTheRepetitionEntryOfTheNewNodeOnly)
     EXPECT_EQ(p.Data().m_ausPlyValue[1], 0x1234);
 }
 
-// Plays the moves from the root, each with the full move maker of its side.
-TChessboard& PlayLine(Position& p, std::initializer_list<const char*> moves)
-{
-    TChessboard* n = p.root.get();
-    for (const char* m : moves) {
-        TChessboard& c = p.Child(*n);
-        EXPECT_NE(n->IsWhiteToMove() ? White(c, m) : Black(c, m), kMoveRefused) << m;
-        n = &c;
-    }
-    return *n;
-}
-
 TEST(RemoveMovesAllowingRepetitionInMakeBlackMove, KeepsTheCheckThatForcesTheKingBack)
 {
-    TChessProblem problem;
-    problem.m_shOriginalPlies = 13;
-    Position p("Kb1 Ne5 kg8 pg7 ph7", 13);
-    p.root->problem = &problem;
+    // A problem of 13 half-moves, for the repetition test.
+    TestPosition p("Kb1 Ne5 kg8 pg7 ph7", {.halfMoves = 13, .problem = true, .registerHashSize = 0});
     // After Kg8-h8, Nf7+ leaves only Kh8-g8; Ng6+ allows hxg6.
-    TChessboard& node = PlayLine(p, {"b1a1", "g8h8"});
-    const TChessboard below = p.Data().ChildSlot(node.halfMovesLeft);
+    TChessboard* node = PlayLine(p.Node(), {"b1a1", "g8h8"});
+    ASSERT_NE(node, nullptr);
+    const TChessboard below = p.Data().ChildSlot(node->halfMovesLeft);
     TMove out[1];
-    ASSERT_EQ(RemoveMovesAllowingRepetitionInMakeBlackMove(node, out), 1);
-    EXPECT_TRUE(out[0].Equals(Mv("e5f7")));
-    EXPECT_EQ(std::memcmp(&below, &p.Data().ChildSlot(node.halfMovesLeft), sizeof(TChessboard)), 0);
+    ASSERT_EQ(RemoveMovesAllowingRepetitionInMakeBlackMove(*node, out), 1);
+    EXPECT_TRUE(out[0].Equals(MoveFromText("e5f7")));
+    EXPECT_EQ(std::memcmp(&below, &p.Data().ChildSlot(node->halfMovesLeft), sizeof(TChessboard)), 0);
 }
 
 TEST(RemoveMovesAllowingRepetitionInMakeBlackMove, DropsTheCheckWhoseReturnRepeats)
 {
-    TChessProblem problem;
-    problem.m_shOriginalPlies = 13;
-    Position p("Kb1 Nf7 kg8 pg7 ph7", 13);
-    p.root->problem = &problem;
+    TestPosition p("Kb1 Nf7 kg8 pg7 ph7", {.halfMoves = 13, .problem = true, .registerHashSize = 0});
     // Nf7+ Kg8 would bring back the position after 1. Nf7-e5 ... 2. Ne5-f7+ Kh8-g8.
-    TChessboard& node = PlayLine(p, {"f7e5", "g8h8", "e5f7", "h8g8", "f7e5", "g8h8"});
+    TChessboard* node = PlayLine(p.Node(), {"f7e5", "g8h8", "e5f7", "h8g8", "f7e5", "g8h8"});
+    ASSERT_NE(node, nullptr);
     TMove out[1];
-    EXPECT_EQ(RemoveMovesAllowingRepetitionInMakeBlackMove(node, out), 0);
+    EXPECT_EQ(RemoveMovesAllowingRepetitionInMakeBlackMove(*node, out), 0);
 }
 
 // --- Legality and check codes against a plain reference ------------------------------------
@@ -801,7 +772,7 @@ TEST(MakeMove, AgreesWithThePlainRulesOnRandomLines)
     int made = 0;
     for (int trial = 0; trial < 1500; ++trial) {
         const bool white = trial % 2 == 0;
-        std::unique_ptr<TestLine> line = RandomLine(rng, white, 14);
+        std::unique_ptr<TestPosition> line = RandomLine(rng, white, 14);
         if (!line)
             continue;
         TChessboard& node = *line->last;

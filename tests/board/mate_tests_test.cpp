@@ -7,11 +7,10 @@
 #include "board/attacks.h"
 #include "board/make_move.h"
 #include "support/board_compare.h"
-#include "support/position_text.h"
+#include "support/play_move.h"
+#include "support/test_position.h"
 
 namespace {
-
-using Position = TextPosition;
 
 enum class Test { Rook, Bishop, Knight, Move };
 
@@ -36,6 +35,9 @@ struct MateCase {
     bool mate;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const MateCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 const MateCase kMateCases[] = {
     {"BackRank", "Ka1 Re1 kh8 pg7 ph7", Test::Rook, "e1", "e8", true},
     {"BackRankDefended", "Ka1 Re1 kh8 pg7 ph7 rc8", Test::Rook, "e1", "e8", false},
@@ -58,7 +60,7 @@ class MateMoveTest : public testing::TestWithParam<MateCase> {};
 TEST_P(MateMoveTest, AnswersAndLeavesTheBoardAsItWas)
 {
     const MateCase& c = GetParam();
-    Position p(c.pieces);
+    TestPosition p(c.pieces);
     ASSERT_FALSE(IsCheckCode(p.root->whiteKingCheck));
     ASSERT_FALSE(IsCheckCode(p.root->blackKingCheck));
     const TChessboard before = *p.root;
@@ -77,9 +79,9 @@ INSTANTIATE_TEST_SUITE_P(Board, MateMoveTest, testing::ValuesIn(kMateCases),
 TEST(IsWhiteKnightMateMove, DoubleCheckLeavesOnlyKingSteps)
 {
     // With only the knight's check the queen would take it; uncovering the bishop mates.
-    Position single("Ka2 Nd4 kh8 rg8 ph7 qe8");
+    TestPosition single("Ka2 Nd4 kh8 rg8 ph7 qe8");
     EXPECT_FALSE(IsWhiteKnightMateMove(*single.root, 3, 3, 5, 6));
-    Position both("Ka2 Ba1 Nd4 kh8 rg8 ph7 qe8");
+    TestPosition both("Ka2 Ba1 Nd4 kh8 rg8 ph7 qe8");
     EXPECT_TRUE(IsWhiteKnightMateMove(*both.root, 3, 3, 5, 6));
     TChessboard& child = NextNodeSlot(*both.root);
     TMove move = MakeMove(Sq("d4"), Sq("f7"));
@@ -89,14 +91,14 @@ TEST(IsWhiteKnightMateMove, DoubleCheckLeavesOnlyKingSteps)
 
 TEST(IsWhiteMateMoveAt, UsesFileAndRank)
 {
-    Position p("Ka1 Re1 kh8 pg7 ph7");
+    TestPosition p("Ka1 Re1 kh8 pg7 ph7");
     EXPECT_TRUE(IsWhiteMateMoveAt(*p.root, 4, 0, 4, 7));
     EXPECT_FALSE(IsWhiteMateMoveAt(*p.root, 4, 0, 4, 6));
 }
 
 TEST(IsWhiteMateMovePromoting, OnlyTheCheckingPieceMates)
 {
-    Position p("Ka1 Pe7 kh8 pg7 ph7");
+    TestPosition p("Ka1 Pe7 kh8 pg7 ph7");
     EXPECT_TRUE(IsWhiteMateMovePromoting(*p.root, Sq("e7"), Sq("e8"), KIND_QUEEN));
     EXPECT_TRUE(IsWhiteMateMovePromoting(*p.root, Sq("e7"), Sq("e8"), KIND_ROOK));
     EXPECT_FALSE(IsWhiteMateMovePromoting(*p.root, Sq("e7"), Sq("e8"), KIND_BISHOP));
@@ -107,18 +109,13 @@ TEST(IsWhiteCastlingMate, NeedsTheRight)
 {
     // O-O puts the rook on f1, mating the king boxed in on f8.
     const char* pieces = "Ke1 Rh1 kf8 re8 rg8 pe7 pg7";
-    Position fresh(pieces);
+    TestPosition fresh(pieces);
     EXPECT_TRUE(IsWhiteCastlingMate(*fresh.root, Sq("g1")));
 
     // The rook left h1 and came back: castling is refused, so there is no mate.
-    Position p(pieces);
-    TChessboard* n = p.root.get();
-    for (const char* m : {"h1h2", "g8h8", "h2h1", "h8g8"}) {
-        TChessboard& c = NextNodeSlot(*n);
-        TMove move = MakeMove(Sq(std::string(m, 2)), Sq(std::string(m + 2, 2)));
-        ASSERT_NE(n->IsWhiteToMove() ? MakeWhiteMove(c, move) : MakeBlackMove(c, move), kMoveRefused) << m;
-        n = &c;
-    }
+    TestPosition p(pieces);
+    TChessboard* n = PlayLine(p.Node(), {"h1h2", "g8h8", "h2h1", "h8g8"});
+    ASSERT_NE(n, nullptr);
     EXPECT_FALSE(IsWhiteCastlingMate(*n, Sq("g1")));
 }
 

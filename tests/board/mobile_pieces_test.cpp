@@ -4,40 +4,29 @@
 
 #include "board/setup.h"
 #include "heuristics/heuristic_flags.h"
-#include "support/line_builder.h"
-
-namespace {
-
-struct Counted : TestLine {
-    explicit Counted(std::initializer_list<std::string_view> pieces, uint16_t halfMoves = 9) : TestLine(pieces, halfMoves)
-    {
-        SetUpPosition(*root, true);
-    }
-};
-
-}  // namespace
+#include "support/test_position.h"
 
 TEST(CountMobileWhitePieces, InCheckOnlyTheKingCounts)
 {
     // The king on h1 is checked by the rook on h8 and has no legal move; the queen could take the rook.
-    Counted stuck({"Kh1", "Pg2", "Bg1", "ka6", "rh8", "Qb8"});
+    TestPosition stuck({"Kh1", "Pg2", "Bg1", "ka6", "rh8", "Qb8"}, {.derive = Derive::SetUpClear});
     ASSERT_TRUE(IsCheckCode(stuck.root->whiteKingCheck));
     EXPECT_EQ(CountMobileWhitePieces(*stuck.root), 0);
 }
 
 TEST(CountMobileWhitePieces, KingAloneAndPins)
 {
-    Counted alone({"Ke1", "ka8"});
+    TestPosition alone({"Ke1", "ka8"}, {.derive = Derive::SetUpClear});
     EXPECT_EQ(CountMobileWhitePieces(*alone.root), 1);
 
     // The rook pinned on the e-file still moves along it; the knight pinned on the diagonal cannot.
-    Counted pins({"Ke1", "Re3", "Nd2", "ka8", "re8", "bb4"});
+    TestPosition pins({"Ke1", "Re3", "Nd2", "ka8", "re8", "bb4"}, {.derive = Derive::SetUpClear});
     EXPECT_EQ(CountWhitePiecesWithLegalMove(*pins.root), 2);  // king and rook
 }
 
 TEST(CountMobileWhitePieces, PawnBlockedByATrackedFigure)
 {
-    Counted line({"Ke1", "Rd4", "ka8", "pd5", "nb6"});
+    TestPosition line({"Ke1", "Rd4", "ka8", "pd5", "nb6"}, {.derive = Derive::SetUpClear});
     TChessboard& b = *line.root;
     b.analysisData->m_ucTrackedFigureCount = 1;
     b.analysisData->m_aucTrackedFigureSquares[0] = Sq("b6");
@@ -48,7 +37,7 @@ TEST(CountMobileWhitePieces, PawnBlockedByATrackedFigure)
 
 TEST(CountMobileWhitePieces, BlackToMoveAndInCheckCountsThePositionAsItStands)
 {
-    Counted line({"Ke1", "Qd1", "Ra1", "ke8"}, 8);
+    TestPosition line({"Ke1", "Qd1", "Ra1", "ke8"}, {.derive = Derive::SetUpClear, .halfMoves = 8});
     line.root->blackKingCheck = Sq("a1");  // as if the rook checked; the count must not recurse
     EXPECT_EQ(CountMobileWhitePieces(*line.root), 3);
 }

@@ -16,47 +16,47 @@ bool Room(TChessboard b, const char* sq) { return HasBlackPieceRoomToMove(b, Sq(
 
 TEST(CanBlackPieceMove, Examples)
 {
-    TChessboard marked = DerivedBoard({"Ka1", "kh8"});
+    TChessboard marked = BoardOf({"Ka1", "kh8"});
     PutPiece(marked, Sq("c5"), BLACK_PAWN_FIXED);
     EXPECT_FALSE(CanMove(marked, "c5"));
 
-    TestLine line({"Ka1", "kh8", "pd4", "Nd3", "Pe2"}, 8);
-    TChessboard& afterE4 = line.Play("e2", "e4");
+    TestPosition line({"Ka1", "kh8", "pd4", "Nd3", "Pe2"}, {.derive = Derive::None, .halfMoves = 8});
+    TChessboard& afterE4 = line.PlayByHand("e2", "e4");
     DeriveState(afterE4);
     EXPECT_TRUE(CanMove(afterE4, "d4"));
     EXPECT_FALSE(CanMove(*line.root, "d4"));
 
-    EXPECT_FALSE(CanMove(DerivedBoard({"Ka1", "kd8", "nd6", "Rd1"}), "d6"));  // pinned knight
-    EXPECT_TRUE(CanMove(DerivedBoard({"Ka1", "kd8", "nd6", "Bd1"}), "d6"));
+    EXPECT_FALSE(CanMove(BoardOf({"Ka1", "kd8", "nd6", "Rd1"}), "d6"));  // pinned knight
+    EXPECT_TRUE(CanMove(BoardOf({"Ka1", "kd8", "nd6", "Bd1"}), "d6"));
 }
 
 TEST(HasBlackPieceRoomToMove, CornersAndSingleSteps)
 {
-    EXPECT_TRUE(Room(DerivedBoard({"Ka1", "kh8", "ra8", "pa7", "nc8"}), "a8"));   // b8, then turning to b7
-    EXPECT_FALSE(Room(DerivedBoard({"Ka1", "kh8", "ra8", "pa7", "nc8", "pb7"}), "a8"));
-    EXPECT_TRUE(CanMove(DerivedBoard({"Ka1", "kh8", "ra8", "pa7", "nc8", "pb7"}), "a8"));
+    EXPECT_TRUE(Room(BoardOf({"Ka1", "kh8", "ra8", "pa7", "nc8"}), "a8"));   // b8, then turning to b7
+    EXPECT_FALSE(Room(BoardOf({"Ka1", "kh8", "ra8", "pa7", "nc8", "pb7"}), "a8"));
+    EXPECT_TRUE(CanMove(BoardOf({"Ka1", "kh8", "ra8", "pa7", "nc8", "pb7"}), "a8"));
 
     // One diagonal step to b2; every square around b2 but the way back holds a black piece.
     const TChessboard bishop =
-        DerivedBoard({"Kh8", "ke8", "ba1", "pa2", "pa3", "pb3", "pc3", "pc2", "pc1", "nb1"});
+        BoardOf({"Kh8", "ke8", "ba1", "pa2", "pa3", "pb3", "pc3", "pc2", "pc1", "nb1"});
     EXPECT_TRUE(CanMove(bishop, "a1"));
     EXPECT_FALSE(Room(bishop, "a1"));
 }
 
 TEST(CanBlackQueenStepQuick, IgnoresPins)
 {
-    const TChessboard b = DerivedBoard({"Ka1", "ke8", "qe7", "Re1"});
+    const TChessboard b = BoardOf({"Ka1", "ke8", "qe7", "Re1"});
     EXPECT_TRUE(CanBlackQueenStepQuick(b, 4, 6));
     EXPECT_TRUE(CanBlackPieceMove(const_cast<TChessboard&>(b), 4, 6));  // along the pin line
 }
 
 TEST(CanBlackKnightReach, UnpinnedKnightsOnly)
 {
-    EXPECT_TRUE(CanBlackKnightReach(DerivedBoard({"Ka1", "kh8", "nf6"}), 4, 3));
-    EXPECT_FALSE(CanBlackKnightReach(DerivedBoard({"Ka1", "kd8", "nd6", "Rd1"}), 4, 3));
-    EXPECT_FALSE(CanBlackKnightReach(DerivedBoard({"Ka1", "kh8"}), 4, 3));
-    EXPECT_TRUE(CanWhiteKnightMove(DerivedBoard({"Ka1", "kh8", "Nb1"}), 1, 0));
-    EXPECT_FALSE(CanWhiteKnightMove(DerivedBoard({"Ke1", "kh8", "Ne2", "re8"}), 4, 1));
+    EXPECT_TRUE(CanBlackKnightReach(BoardOf({"Ka1", "kh8", "nf6"}), 4, 3));
+    EXPECT_FALSE(CanBlackKnightReach(BoardOf({"Ka1", "kd8", "nd6", "Rd1"}), 4, 3));
+    EXPECT_FALSE(CanBlackKnightReach(BoardOf({"Ka1", "kh8"}), 4, 3));
+    EXPECT_TRUE(CanWhiteKnightMove(BoardOf({"Ka1", "kh8", "Nb1"}), 1, 0));
+    EXPECT_FALSE(CanWhiteKnightMove(BoardOf({"Ke1", "kh8", "Ne2", "re8"}), 4, 1));
 }
 
 TEST(CanBlackPieceMove, AgreesWithTheLegalFilterWhenNotInCheck)

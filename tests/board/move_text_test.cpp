@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/setup.h"
-#include "support/line_builder.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -34,8 +34,8 @@ TEST(FormatMove, Examples)
 
 TEST(MoveToText, FactsFromTheSquares)
 {
-    TChessboard b(false);
-    PlacePieces(b, {"Ke1", "Rh1", "ke8", "Pe5", "pd5", "Nb1", "bc3"});
+    TChessboard b = BoardOf({"Ke1", "Rh1", "ke8", "Pe5", "pd5", "Nb1", "bc3"},
+        {.derive = Derive::None, .keepOfficers = false});
     EXPECT_EQ(MoveToText(MakeMove(Sq("e1"), Sq("g1")), b.squares), "0-0");
     EXPECT_EQ(MoveToText(MakeMove(Sq("e5"), Sq("d6")), b.squares), "e5:d6");
     EXPECT_EQ(MoveToText(MakeMove(Sq("b1"), Sq("c3")), b.squares), "Nb1:c3");
@@ -85,48 +85,30 @@ TEST(ParseFullMove, LongNotation)
 
 TEST(LastMoveToShortText, DisambiguationAndCaptures)
 {
-    TestLine knights({"Ke1", "ke8", "Nb1", "Nf1"});
-    EXPECT_EQ(LastMoveToShortText(knights.Play("b1", "d2")), "Nbd2");
+    TestPosition knights({"Ke1", "ke8", "Nb1", "Nf1"}, {.derive = Derive::None});
+    EXPECT_EQ(LastMoveToShortText(knights.PlayByHand("b1", "d2")), "Nbd2");
 
-    TestLine rooks({"Kh1", "kh8", "Re1", "Re3"});
-    EXPECT_EQ(LastMoveToShortText(rooks.Play("e1", "e2")), "R1e2");
+    TestPosition rooks({"Kh1", "kh8", "Re1", "Re3"}, {.derive = Derive::None});
+    EXPECT_EQ(LastMoveToShortText(rooks.PlayByHand("e1", "e2")), "R1e2");
 
-    TestLine pawn({"Kh1", "kh8", "Pe4", "pd5"});
-    EXPECT_EQ(LastMoveToShortText(pawn.Play("e4", "d5")), "ed5");
+    TestPosition pawn({"Kh1", "kh8", "Pe4", "pd5"}, {.derive = Derive::None});
+    EXPECT_EQ(LastMoveToShortText(pawn.PlayByHand("e4", "d5")), "ed5");
 
-    TestLine castle({"Ke1", "Rh1", "kh8"});
-    EXPECT_EQ(LastMoveToShortText(castle.Play("e1", "g1")), "0-0");
+    TestPosition castle({"Ke1", "Rh1", "kh8"}, {.derive = Derive::None});
+    EXPECT_EQ(LastMoveToShortText(castle.PlayByHand("e1", "g1")), "0-0");
 
-    TestLine queens({"Kh1", "kh7", "Qh4", "Qa1", "Qe4", "pe1"});
-    EXPECT_EQ(LastMoveToShortText(queens.Play("h4", "e1")), "Qh4:e1");
+    TestPosition queens({"Kh1", "kh7", "Qh4", "Qa1", "Qe4", "pe1"}, {.derive = Derive::None});
+    EXPECT_EQ(LastMoveToShortText(queens.PlayByHand("h4", "e1")), "Qh4:e1");
 
     EXPECT_EQ(LastMoveToShortText(*knights.root), "");
 }
 
-namespace {
-
-// A line whose nodes carry the set-up's derived fields.
-struct ParseLine : TestLine {
-    explicit ParseLine(std::initializer_list<std::string_view> pieces, uint16_t halfMoves = 9) : TestLine(pieces, halfMoves)
-    {
-        SetUpPosition(*root, true);
-    }
-    TChessboard& Step(const char* from, const char* to)
-    {
-        TChessboard& n = Play(from, to);
-        SetUpPosition(n, false);
-        return n;
-    }
-};
-
-}  // namespace
-
 TEST(ParseMoveText, ChecksTheMoveAgainstThePosition)
 {
-    ParseLine start({"Ke1", "Rh1", "Ra1", "Ng1", "Pe2", "ke8", "pd7"});
+    TestPosition start({"Ke1", "Rh1", "Ra1", "Ng1", "Pe2", "ke8", "pd7"}, {.derive = Derive::SetUpClear});
     EXPECT_EQ(ParseMoveText(*start.root, " e2-e4 ").to, Sq("e4"));
     EXPECT_EQ(ParseMoveText(*start.root, "Ng1-f3").from, Sq("g1"));
-    ParseLine castling({"Ke1", "Rh1", "Ra1", "Pe2", "ke8"});
+    TestPosition castling({"Ke1", "Rh1", "Ra1", "Pe2", "ke8"}, {.derive = Derive::SetUpClear});
     const TMove castle = ParseMoveText(*castling.root, "0-0");
     EXPECT_EQ(castle.from, Sq("e1"));
     EXPECT_EQ(castle.to, Sq("g1"));
@@ -155,18 +137,18 @@ TEST(ParseMoveText, ChecksTheMoveAgainstThePosition)
 
 TEST(ParseMoveText, EnPassantAndCastlingRights)
 {
-    ParseLine line({"Ke1", "Rh1", "Pe5", "ke8", "pd7", "ph7"});
-    TChessboard& afterD5 = line.Step("d7", "d5");
+    TestPosition line({"Ke1", "Rh1", "Pe5", "ke8", "pd7", "ph7"}, {.derive = Derive::SetUpClear});
+    TChessboard& afterD5 = line.PlayByHand("d7", "d5", Derive::SetUp);
     afterD5.halfMovesLeft |= 1;  // White to move in the test line
     EXPECT_EQ(ParseMoveText(afterD5, "e5:d6").to, Sq("d6"));
 
-    ParseLine rook({"Ke1", "Rh1", "ke8", "ph7"});
-    rook.Step("h1", "h2");
-    rook.Step("h7", "h6");
-    rook.Step("h2", "h1");
-    TChessboard& back = rook.Step("h6", "h5");
+    TestPosition rook({"Ke1", "Rh1", "ke8", "ph7"}, {.derive = Derive::SetUpClear});
+    rook.PlayByHand("h1", "h2", Derive::SetUp);
+    rook.PlayByHand("h7", "h6", Derive::SetUp);
+    rook.PlayByHand("h2", "h1", Derive::SetUp);
+    TChessboard& back = rook.PlayByHand("h6", "h5", Derive::SetUp);
     EXPECT_EQ(Thrown([&] { ParseMoveText(back, "0-0"); }), "Illegal move");
 
-    ParseLine blocked({"Ke1", "Rh1", "Bf1", "ke8"});
+    TestPosition blocked({"Ke1", "Rh1", "Bf1", "ke8"}, {.derive = Derive::SetUpClear});
     EXPECT_EQ(Thrown([&] { ParseMoveText(*blocked.root, "0-0"); }), "Illegal move");
 }

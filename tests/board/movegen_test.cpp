@@ -5,17 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "support/line_builder.h"
+#include "support/test_position.h"
 
 namespace {
 
 using V = std::vector<std::string>;
-
-// The line helper under the name these tests use.
-struct Position : TestLine {
-    using TestLine::TestLine;
-    TChessboard& Child(const char* from, const char* to) { return Play(from, to); }
-};
 
 V Moves(const TChessboard& b, const char* square, bool white)
 {
@@ -28,13 +22,13 @@ V Moves(const TChessboard& b, const char* square, bool white)
 
 TEST(GenerateBlackPieceMoves, PawnPromotesByPushThenCapture)
 {
-    Position p({"Kh1", "kh8", "pa2", "Rb1"});
+    TestPosition p({"Kh1", "kh8", "pa2", "Rb1"}, {.derive = Derive::None});
     EXPECT_EQ(Moves(*p.root, "a2", false), (V{"a2a1=12", "a2a1=8", "a2a1=4", "a2a1=16", "a2b1=12", "a2b1=8", "a2b1=4", "a2b1=16"}));
 }
 
 TEST(GenerateBlackPieceMoves, FixedOrdersAndTheMarkedPawn)
 {
-    Position p({"Ka1", "kh8", "bd4", "rd5", "ne5", "qb2"});
+    TestPosition p({"Ka1", "kh8", "bd4", "rd5", "ne5", "qb2"}, {.derive = Derive::None});
     EXPECT_EQ(Moves(*p.root, "d4", false), (V{"d4c5", "d4b6", "d4a7", "d4e3", "d4f2", "d4g1", "d4c3"}));
     EXPECT_EQ(Moves(*p.root, "e5", false), (V{"e5d3", "e5d7", "e5c4", "e5c6", "e5f3", "e5f7", "e5g4", "e5g6"}));
     EXPECT_EQ(Moves(*p.root, "b2", false).front(), "b2b3");  // queen: rook moves first
@@ -45,27 +39,27 @@ TEST(GenerateBlackPieceMoves, FixedOrdersAndTheMarkedPawn)
 
 TEST(GenerateWhitePieceMoves, EnPassantNeedsTheDoubleStepOfTheLine)
 {
-    Position p({"Ka1", "kh8", "Pe5", "pd7"});
-    TChessboard& child = p.Child("d7", "d5");
+    TestPosition p({"Ka1", "kh8", "Pe5", "pd7"}, {.derive = Derive::None});
+    TChessboard& child = p.PlayByHand("d7", "d5");
     EXPECT_EQ(Moves(child, "e5", true), (V{"e5e6", "e5d6"}));
 
-    Position noParent({"Ka1", "kh8", "Pe5", "pd5"});
+    TestPosition noParent({"Ka1", "kh8", "Pe5", "pd5"}, {.derive = Derive::None});
     EXPECT_EQ(Moves(*noParent.root, "e5", true), (V{"e5e6"}));
 }
 
 TEST(GenerateWhiteKingMoves, PseudoLegalStepsAndCastling)
 {
-    Position p({"Ke1", "Rh1", "Ra1", "ke8", "bb4"});
+    TestPosition p({"Ke1", "Rh1", "Ra1", "ke8", "bb4"}, {.derive = Derive::None});
     // e1-d2 is attacked by the bishop but still listed.
     EXPECT_EQ(Moves(*p.root, "e1", true), (V{"e1e2", "e1d2", "e1f2", "e1d1", "e1f1", "e1g1", "e1c1"}));
 
-    Position attacked({"Ke1", "Rh1", "Ra1", "ke8", "rf8"});
+    TestPosition attacked({"Ke1", "Rh1", "Ra1", "ke8", "rf8"}, {.derive = Derive::None});
     EXPECT_EQ(Moves(*attacked.root, "e1", true).back(), "e1c1");
 
-    Position onlyB1({"Ke1", "Ra1", "ke8", "rb8"});
+    TestPosition onlyB1({"Ke1", "Ra1", "ke8", "rb8"}, {.derive = Derive::None});
     EXPECT_EQ(Moves(*onlyB1.root, "e1", true).back(), "e1c1");
 
-    Position check({"Ke1", "Rh1", "ke8", "re7"});
+    TestPosition check({"Ke1", "Rh1", "ke8", "re7"}, {.derive = Derive::None});
     check.root->whiteKingCheck = Sq("e7");
     EXPECT_NE(Moves(*check.root, "e1", true).back(), "e1g1");
 }
@@ -73,21 +67,21 @@ TEST(GenerateWhiteKingMoves, PseudoLegalStepsAndCastling)
 TEST(GenerateWhiteKingMoves, CastlingRightsComeFromTheLineAndTheRoot)
 {
     // The rook left h1 and came back: no castling.
-    Position p({"Ke1", "Rh1", "ke8", "pa7"});
-    p.Play("h1", "h2");
-    TChessboard& back = p.Play("h2", "h1");
+    TestPosition p({"Ke1", "Rh1", "ke8", "pa7"}, {.derive = Derive::None});
+    p.PlayByHand("h1", "h2");
+    TChessboard& back = p.PlayByHand("h2", "h1");
     EXPECT_EQ(Moves(back, "e1", true).back(), "e1f1");
 
     // No rook on h1 in the root: no castling later either.
-    Position noRoot({"Ke1", "Rh2", "ke8"});
-    TChessboard& later = noRoot.Child("h2", "h1");
+    TestPosition noRoot({"Ke1", "Rh2", "ke8"}, {.derive = Derive::None});
+    TChessboard& later = noRoot.PlayByHand("h2", "h1");
     later.lastMove = MakeMove(Sq("a1"), Sq("a1"));
     EXPECT_FALSE(HasCastlingRight(later, Sq("e1"), Sq("h1")));
 }
 
 TEST(GenerateBlackKingMoves, CastlesOnTheEighthRank)
 {
-    Position p({"Ka1", "ke8", "rh8", "ra8"});
+    TestPosition p({"Ka1", "ke8", "rh8", "ra8"}, {.derive = Derive::None});
     const V moves = Moves(*p.root, "e8", false);
     ASSERT_GE(moves.size(), 2u);
     EXPECT_EQ(moves[moves.size() - 2], "e8g8");
@@ -113,7 +107,7 @@ TEST(GenerateWhitePawnMoves, CheckEvasions)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Position p(c.pieces);
+        TestPosition p(c.pieces, {.derive = Derive::None});
         p.root->whiteKingCheck = *c.checker ? Sq(c.checker) : kDoubleCheck;
         EXPECT_EQ(Moves(*p.root, c.pawn, true), c.moves);
     }
@@ -121,8 +115,8 @@ TEST(GenerateWhitePawnMoves, CheckEvasions)
 
 TEST(GenerateWhitePawnCheckEvasions, EnPassantOnTheCheckingPawn)
 {
-    Position p({"Kd4", "kh8", "Pe5", "pd7"});
-    TChessboard& child = p.Child("d7", "d5");
+    TestPosition p({"Kd4", "kh8", "Pe5", "pd7"}, {.derive = Derive::None});
+    TChessboard& child = p.PlayByHand("d7", "d5");
     child.whiteKingCheck = Sq("d5");
     EXPECT_EQ(Moves(child, "e5", true), (V{"e5d6"}));
     TMove moves[8];
@@ -131,7 +125,8 @@ TEST(GenerateWhitePawnCheckEvasions, EnPassantOnTheCheckingPawn)
 
 TEST(GenerateWhitePieceCaptures, CapturesOnlyInFixedOrder)
 {
-    Position p({"Ka1", "kh8", "Pb7", "ra8", "nc8", "Qd4", "pd6", "Pd5", "bf6", "Ng1", "rh3"});
+    TestPosition p({"Ka1", "kh8", "Pb7", "ra8", "nc8", "Qd4", "pd6", "Pd5", "bf6", "Ng1", "rh3"},
+        {.derive = Derive::None});
     TMove moves[kMaxMoves];
     EXPECT_EQ(MoveTexts(moves, GenerateWhitePieceCaptures(*p.root, Sq("b7"), moves)),
         (V{"b7a8=12", "b7a8=8", "b7a8=4", "b7a8=16", "b7c8=12", "b7c8=8", "b7c8=4", "b7c8=16"}));

@@ -12,21 +12,12 @@
 #include "board/movegen.h"
 #include "board/legal_filters.h"
 #include "support/board_compare.h"
-#include "support/line_builder.h"
 #include "support/random_board.h"
+#include "support/test_position.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
-
-TChessboard Board(std::initializer_list<std::string_view> pieces, bool keep = true)
-{
-    TChessboard b(false);
-    b.officerSquaresKept = keep ? 1 : 0;
-    PlacePieces(b, pieces);
-    DeriveState(b);
-    return b;
-}
 
 Texts Captures(const TChessboard& b, const char* target, bool officerList)
 {
@@ -59,7 +50,7 @@ std::set<MoveKey> Keys(const TMove* moves, int n)
 
 TEST(CollectWhiteCapturesOn, PromotionCapturesComeQueenKnightRookBishop)
 {
-    const TChessboard b = Board({"Ke1", "ke8", "Pb7", "ra8"});
+    const TChessboard b = BoardOf({"Ke1", "ke8", "Pb7", "ra8"});
     const Texts expected = {"b7a8=12", "b7a8=16", "b7a8=8", "b7a8=4"};
     EXPECT_EQ(Captures(b, "a8", false), expected);
     EXPECT_EQ(Captures(b, "a8", true), expected);
@@ -67,20 +58,20 @@ TEST(CollectWhiteCapturesOn, PromotionCapturesComeQueenKnightRookBishop)
 
 TEST(CollectWhiteCapturesOn, EnPassantOnlyRightAfterTheDoubleStep)
 {
-    TestLine line({"Ke1", "ke8", "Pd5", "Pf5", "pe7"});
-    line.Play("e7", "e5");
+    TestPosition line({"Ke1", "ke8", "Pd5", "Pf5", "pe7"}, {.derive = Derive::None});
+    line.PlayByHand("e7", "e5");
     EXPECT_EQ(Captures(*line.last, "e5", false), (Texts{"d5e6", "f5e6"}));
     EXPECT_EQ(Captures(*line.last, "e5", true), (Texts{"d5e6", "f5e6"}));
 
-    TestLine single({"Ke1", "ke8", "Pd5", "Pf5", "pe6"});
-    single.Play("e6", "e5");
+    TestPosition single({"Ke1", "ke8", "Pd5", "Pf5", "pe6"}, {.derive = Derive::None});
+    single.PlayByHand("e6", "e5");
     EXPECT_TRUE(Captures(*single.last, "e5", false).empty());
     EXPECT_TRUE(Captures(*single.last, "e5", true).empty());
 }
 
 TEST(CollectWhiteCapturesOn, EachFormInItsOrder)
 {
-    const TChessboard b = Board({"Ke6", "kh8", "Pc4", "Pe4", "Nb6", "Qd1", "Ra5", "Rd8", "Ba8", "pd5"});
+    const TChessboard b = BoardOf({"Ke6", "kh8", "Pc4", "Pe4", "Nb6", "Qd1", "Ra5", "Rd8", "Ba8", "pd5"});
     EXPECT_EQ(Captures(b, "d5", false), (Texts{"c4d5", "e4d5", "b6d5", "a8d5", "a5d5", "d8d5", "d1d5", "e6d5"}));
     EXPECT_EQ(Captures(b, "d5", true), (Texts{"c4d5", "e4d5", "b6d5", "d1d5", "a5d5", "d8d5", "a8d5", "e6d5"}));
 }
@@ -88,14 +79,14 @@ TEST(CollectWhiteCapturesOn, EachFormInItsOrder)
 TEST(CollectWhiteCapturesOn, WalksEndAtTheFirstPiece)
 {
     // The rook stands behind the queen: only the queen takes.
-    const TChessboard b = Board({"Kh1", "kh8", "Qe4", "Re1", "re8"});
+    const TChessboard b = BoardOf({"Kh1", "kh8", "Qe4", "Re1", "re8"});
     EXPECT_EQ(Captures(b, "e8", false), (Texts{"e4e8"}));
     EXPECT_EQ(Captures(b, "e8", true), (Texts{"e4e8"}));
 }
 
 TEST(CollectWhiteCapturesOn, KingLastEvenOnADefendedSquare)
 {
-    const TChessboard b = Board({"Kd4", "kh8", "Nf4", "pd5", "pc6"});
+    const TChessboard b = BoardOf({"Kd4", "kh8", "Nf4", "pd5", "pc6"});
     EXPECT_EQ(Captures(b, "d5", false), (Texts{"f4d5", "d4d5"}));
 }
 
@@ -172,25 +163,25 @@ TEST(CollectWhiteMovesOnto, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TChessboard b = Board(c.pieces, c.keep);
+        TChessboard b = BoardOf(c.pieces, {.keepOfficers = c.keep});
         EXPECT_EQ(Onto(b, c.square), c.expected);
     }
 }
 
 TEST(CollectWhiteMovesOnto, EnPassantJudgedWithTheCapturedPawnLifted)
 {
-    TestLine line({"Ke1", "kh8", "Pd5", "pe7"});
-    line.Play("e7", "e5");
+    TestPosition line({"Ke1", "kh8", "Pd5", "pe7"}, {.derive = Derive::None});
+    line.PlayByHand("e7", "e5");
     EXPECT_EQ(Onto(*line.last, "e6"), (Texts{"d5e6"}));
 
     // King, both pawns and a black rook on the fifth rank: the capture would expose the king.
-    TestLine exposed({"Ka5", "kh8", "Pd5", "pe7", "rh5"});
-    exposed.Play("e7", "e5");
+    TestPosition exposed({"Ka5", "kh8", "Pd5", "pe7", "rh5"}, {.derive = Derive::None});
+    exposed.PlayByHand("e7", "e5");
     EXPECT_TRUE(Onto(*exposed.last, "e6").empty());
 
     // Only right after the double step.
-    TestLine late({"Ke1", "kh8", "Pd5", "pe6"});
-    late.Play("e6", "e5");
+    TestPosition late({"Ke1", "kh8", "Pd5", "pe6"}, {.derive = Derive::None});
+    late.PlayByHand("e6", "e5");
     EXPECT_TRUE(Onto(*late.last, "e6").empty());
 }
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "support/board_builder.h"
+#include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
 
 TEST(TMove, EqualityIgnoresScoreAndMarks)
@@ -96,8 +96,7 @@ TEST(TSquareList, AddAndMergeStopAtCapacity)
 
 TEST(KeepWhiteRookSquares, KeepsOnlyRooksInOrder)
 {
-    TChessboard board(false);
-    PlacePieces(board, {"Ra1", "Bc1", "Rh8"});
+    TChessboard board = BoardOf({"Ra1", "Bc1", "Rh8"}, {.derive = Derive::None, .keepOfficers = false});
     uint8_t entries[] = {Sq("h8"), static_cast<uint8_t>(Sq("c1") + 64), static_cast<uint8_t>(Sq("a1") + 128), Sq("e4")};
     uint8_t count = 4;
     KeepWhiteRookSquares(board, entries, count);
@@ -108,8 +107,7 @@ TEST(KeepWhiteRookSquares, KeepsOnlyRooksInOrder)
 
 TEST(CheapestPieceSquare, FirstOfTheCheapest)
 {
-    TChessboard board(false);
-    PlacePieces(board, {"Qd1", "Nb1", "Bc1"});
+    TChessboard board = BoardOf({"Qd1", "Nb1", "Bc1"}, {.derive = Derive::None, .keepOfficers = false});
     const uint8_t list[] = {Sq("d1"), Sq("b1"), Sq("c1")};
     EXPECT_EQ(CheapestPieceSquare(board, 3, list), Sq("b1"));
     const uint8_t marked[] = {70};

@@ -4,19 +4,9 @@
 
 #include "heuristics/heuristic_flags.h"
 #include "support/board_compare.h"
-#include "support/random_positions.h"
+#include "support/test_position.h"
 
 namespace {
-
-TChessboard Board(std::initializer_list<std::string_view> pieces, bool whiteToMove)
-{
-    TChessboard b(false);
-    b.officerSquaresKept = 1;
-    PlacePieces(b, pieces);
-    DeriveState(b);
-    b.halfMovesLeft = whiteToMove ? 9 : 8;
-    return b;
-}
 
 struct Case {
     const char* name;
@@ -75,7 +65,7 @@ TEST(CanBlackPawnPromote, Cases)
 {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        TChessboard b = Board(c.pieces, c.whiteToMove);
+        TChessboard b = BoardOf(c.pieces, {.halfMoves = c.whiteToMove ? 9 : 8});
         const TChessboard before = b;
         const Square pawn = Sq(c.pawn);
         uint8_t out = 0;
@@ -91,11 +81,11 @@ TEST(CanBlackPawnPromote, BandHeuristicMakesLoneGuardMode)
     // band heuristic, with a black officer and three black pawns on the first three ranks, makes
     // the rook a lone guard and the pawn is marked.
     const std::initializer_list<std::string_view> pieces = {"Kh8", "ka8", "pd4", "Rd2", "Rh2", "pa2", "pb2", "pa3", "nh5"};
-    TChessboard plain = Board(pieces, false);
+    TChessboard plain = BoardOf(pieces, {.halfMoves = 8});
     uint8_t out = 0;
     EXPECT_EQ(CanBlackPawnPromote(plain, 3, 3, &out), kPawnNotFlagged);
     EXPECT_EQ(out, 0);
-    TChessboard band = Board(pieces, false);
+    TChessboard band = BoardOf(pieces, {.halfMoves = 8});
     band.heuristics |= SH_DONTLETKINGOUTOFBAND;
     EXPECT_EQ(CanBlackPawnPromote(band, 3, 3, &out), kPawnNotFlagged);
     EXPECT_EQ(out, 1);

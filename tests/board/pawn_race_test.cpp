@@ -3,16 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "support/board_compare.h"
-#include "support/random_positions.h"
+#include "support/test_position.h"
 
 namespace {
 
-TChessboard Board(std::initializer_list<std::string_view> pieces, int halfMovesLeft = 9)
-{
-    TChessboard b = DerivedBoard(pieces);
-    b.halfMovesLeft = static_cast<uint16_t>(halfMovesLeft);
-    return b;
-}
+// Boards without analysis data with nine half-moves left, White to move.
+const PositionOptions kNineHalfMoves{.halfMoves = 9};
 
 struct PromoteCase {
     const char* name;
@@ -43,7 +39,7 @@ TEST(CanWhitePawnPromoteInTime, Cases)
 {
     for (const PromoteCase& c : kPromoteCases) {
         SCOPED_TRACE(c.name);
-        const TChessboard b = Board(c.pieces, c.halfMovesLeft);
+        const TChessboard b = BoardOf(c.pieces, {.halfMoves = c.halfMovesLeft});
         EXPECT_EQ(CanWhitePawnPromoteInTime(b, Sq(c.pawn)), c.expected);
     }
 }
@@ -66,12 +62,12 @@ TEST(CanBlackPawnReach, WalksDownAndCapturesOnlyWhitePieces)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TChessboard b = Board(c.pieces);
+        const TChessboard b = BoardOf(c.pieces, kNineHalfMoves);
         const Square t = Sq(c.target);
         EXPECT_EQ(CanBlackPawnReach(b, FileOf(t), RankOf(t), Sq(c.pieces.begin()[2].substr(1))), c.expected);
     }
     // A pawn that may not advance stops the walk.
-    TChessboard fixed = Board({"Ka1", "kh8", "pd5"});
+    TChessboard fixed = BoardOf({"Ka1", "kh8", "pd5"}, kNineHalfMoves);
     fixed.squares[Sq("d4")] = BLACK_PAWN_FIXED;
     EXPECT_FALSE(CanBlackPawnReach(fixed, 3, 1, Sq("d5")));
 }
@@ -79,16 +75,16 @@ TEST(CanBlackPawnReach, WalksDownAndCapturesOnlyWhitePieces)
 TEST(CanBlackKnightCatchPawn, Cases)
 {
     // From d8 the knight reaches b7, two files from the d6 pawn and above it.
-    TChessboard b = Board({"Ka1", "kh8", "nd8", "Pd6"});
+    TChessboard b = BoardOf({"Ka1", "kh8", "nd8", "Pd6"}, kNineHalfMoves);
     const TChessboard before = b;
     EXPECT_TRUE(CanBlackKnightCatchPawn(b, Sq("d8"), 3, 5, kNoSquare));
     EXPECT_TRUE(SameBoardFields(b, before));
     // The same jumps, but the knight came from b7, and every other approach is guarded.
-    TChessboard guarded = Board({"Ka1", "kh8", "nd8", "Pd6", "Rf1", "Rc1", "Re1"});
+    TChessboard guarded = BoardOf({"Ka1", "kh8", "nd8", "Pd6", "Rf1", "Rc1", "Re1"}, kNineHalfMoves);
     EXPECT_FALSE(CanBlackKnightCatchPawn(guarded, Sq("d8"), 3, 5, Sq("b7")));
     EXPECT_TRUE(CanBlackKnightCatchPawn(guarded, Sq("d8"), 3, 5, kNoSquare));
     // A knight far away on the other wing never catches a pawn about to promote.
-    TChessboard far = Board({"Ka8", "kh8", "nh1", "Pa6"});
+    TChessboard far = BoardOf({"Ka8", "kh8", "nh1", "Pa6"}, kNineHalfMoves);
     EXPECT_FALSE(CanBlackKnightCatchPawn(far, Sq("h1"), 0, 5, kNoSquare));
 }
 
@@ -116,7 +112,7 @@ TEST(EvaluatePawnAdvanceExchange, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TChessboard b = Board(c.pieces);
+        TChessboard b = BoardOf(c.pieces, kNineHalfMoves);
         const TChessboard before = b;
         uint8_t out[2] = {77, 77};
         const Square from = Sq(c.from), to = Sq(c.to);
@@ -131,20 +127,20 @@ TEST(AddWhitePawnCapturesOfChecker, Cases)
 {
     TMove moves[8];
     // The knight on d3 checks e1; the c2 pawn takes it, the e2 pawn is pinned on the e-file.
-    TChessboard knight = Board({"Ke1", "kh8", "nd3", "Pc2", "Pe2", "re8"});
+    TChessboard knight = BoardOf({"Ke1", "kh8", "nd3", "Pc2", "Pe2", "re8"}, kNineHalfMoves);
     ASSERT_EQ(knight.whiteKingCheck, Sq("d3"));
     EXPECT_EQ(AddWhitePawnCapturesOfChecker(knight, 2, 1, moves), 1);
     EXPECT_TRUE(moves[0].Equals(TMove{Sq("c2"), Sq("d3"), 0, 0}));
     EXPECT_EQ(AddWhitePawnCapturesOfChecker(knight, 4, 1, moves), 0);
     // Taking a checker on the eighth rank promotes four ways.
-    TChessboard promotion = Board({"Kd1", "kh8", "rd8", "Pe7"});
+    TChessboard promotion = BoardOf({"Kd1", "kh8", "rd8", "Pe7"}, kNineHalfMoves);
     ASSERT_EQ(AddWhitePawnCapturesOfChecker(promotion, 4, 6, moves), 4);
     const uint8_t kinds[4] = {KIND_QUEEN, KIND_ROOK, KIND_BISHOP, KIND_KNIGHT};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(moves[i].Promotion(), kinds[i]);
     // En passant only right after the checking pawn's double step.
-    TChessboard parent = Board({"Ke4", "kh8", "pd7", "Pe5"});
-    TChessboard ep = Board({"Ke4", "kh8", "pd5", "Pe5"});
+    TChessboard parent = BoardOf({"Ke4", "kh8", "pd7", "Pe5"}, kNineHalfMoves);
+    TChessboard ep = BoardOf({"Ke4", "kh8", "pd5", "Pe5"}, kNineHalfMoves);
     ASSERT_EQ(ep.whiteKingCheck, Sq("d5"));
     ep.parent = &parent;
     ep.lastMove = TMove{Sq("d7"), Sq("d5"), 0, 0};
@@ -155,7 +151,7 @@ TEST(AddWhitePawnCapturesOfChecker, Cases)
     ep.lastMove = TMove{Sq("d6"), Sq("d5"), 0, 0};
     EXPECT_EQ(AddWhitePawnCapturesOfChecker(ep, 4, 4, moves), 0);
     // Double check: nothing.
-    TChessboard twice = Board({"Ke1", "kh8", "nd3", "re8", "Pc2"});
+    TChessboard twice = BoardOf({"Ke1", "kh8", "nd3", "re8", "Pc2"}, kNineHalfMoves);
     ASSERT_EQ(twice.whiteKingCheck, kDoubleCheck);
     EXPECT_EQ(AddWhitePawnCapturesOfChecker(twice, 2, 1, moves), 0);
 }

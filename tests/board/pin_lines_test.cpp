@@ -9,8 +9,7 @@
 
 #include "board/reach.h"
 #include "board/setup.h"
-#include "support/line_builder.h"
-#include "support/set_up_line.h"
+#include "support/test_position.h"
 #include "support/random_positions.h"
 
 namespace {
@@ -73,8 +72,8 @@ TEST(CollectWhitePinMoves, DiagonalLineAndItsBlockers)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        SetUpLine p(c.pieces);
-        EXPECT_EQ(PinMoves(p.Board(), c.x), c.moves);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp});
+        EXPECT_EQ(PinMoves(p.Node(), c.x), c.moves);
     }
 }
 
@@ -97,8 +96,8 @@ TEST(CollectWhitePinMoves, StraightLineAndItsBlockers)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        SetUpLine p(c.pieces);
-        EXPECT_EQ(PinMoves(p.Board(), c.x), c.moves);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp});
+        EXPECT_EQ(PinMoves(p.Node(), c.x), c.moves);
     }
 }
 
@@ -106,34 +105,34 @@ TEST(CollectWhitePinMoves, UnmaskingMovesLeaveTheLine)
 {
     // The white knight on e3 stands between the black knight and the rook on e1: every knight
     // move leaves the file.
-    SetUpLine knight({"Ka1", "Re1", "Ne3", "ke8", "ne5"});
-    EXPECT_EQ(PinMoves(knight.Board(), "e5"), (Texts{"e3d1", "e3d5", "e3c2", "e3c4", "e3f1", "e3f5", "e3g2", "e3g4"}));
+    TestPosition knight({"Ka1", "Re1", "Ne3", "ke8", "ne5"}, {.derive = Derive::SetUp});
+    EXPECT_EQ(PinMoves(knight.Node(), "e5"), (Texts{"e3d1", "e3d5", "e3c2", "e3c4", "e3f1", "e3f5", "e3g2", "e3g4"}));
 
     // The bishop on f4 first steps onto e5 itself; it masks the queen on h2, and its other moves
     // along the b8-h2 diagonal (e5 again, g3) are left out.
-    SetUpLine bishop({"Ka1", "Qh2", "Bf4", "kb8", "nd6"});
-    EXPECT_EQ(PinMoves(bishop.Board(), "d6"), (Texts{"f4e5", "f4g5", "f4h6", "f4e3", "f4d2", "f4c1"}));
+    TestPosition bishop({"Ka1", "Qh2", "Bf4", "kb8", "nd6"}, {.derive = Derive::SetUp});
+    EXPECT_EQ(PinMoves(bishop.Node(), "d6"), (Texts{"f4e5", "f4g5", "f4h6", "f4e3", "f4d2", "f4c1"}));
 
     // Without a line piece behind it the white piece only ends the walk.
-    SetUpLine alone({"Ka1", "Bf4", "kb8", "nd6"});
-    EXPECT_EQ(PinMoves(alone.Board(), "d6"), (Texts{"f4e5"}));
+    TestPosition alone({"Ka1", "Bf4", "kb8", "nd6"}, {.derive = Derive::SetUp});
+    EXPECT_EQ(PinMoves(alone.Node(), "d6"), (Texts{"f4e5"}));
 }
 
 TEST(CollectWhitePinMoves, CastlingBringsTheRookOntoTheLine)
 {
-    SetUpLine p({"Ke1", "Ra1", "kd8", "nd5"});
-    EXPECT_EQ(PinMoves(p.Board(), "d5"), (Texts{"a1d1", "e1c1"}));
+    TestPosition p({"Ke1", "Ra1", "kd8", "nd5"}, {.derive = Derive::SetUp});
+    EXPECT_EQ(PinMoves(p.Node(), "d5"), (Texts{"a1d1", "e1c1"}));
 
     // With d1 attacked there is no castling.
-    SetUpLine attacked({"Ke1", "Ra1", "kd8", "nd5", "bh5"});
-    EXPECT_EQ(PinMoves(attacked.Board(), "d5"), (Texts{"a1d1"}));
+    TestPosition attacked({"Ke1", "Ra1", "kd8", "nd5", "bh5"}, {.derive = Derive::SetUp});
+    EXPECT_EQ(PinMoves(attacked.Node(), "d5"), (Texts{"a1d1"}));
 
     // The king went away and came back: the right is gone.
-    SetUpLine line({"Ke1", "Ra1", "kd8", "nd5", "ph7"});
-    line.line.Play("e1", "f1");
-    line.line.Play("h7", "h6");
-    line.line.Play("f1", "e1");
-    TChessboard& back = line.line.Play("h6", "h5");
+    TestPosition line({"Ke1", "Ra1", "kd8", "nd5", "ph7"}, {.derive = Derive::SetUp});
+    line.PlayByHand("e1", "f1");
+    line.PlayByHand("h7", "h6");
+    line.PlayByHand("f1", "e1");
+    TChessboard& back = line.PlayByHand("h6", "h5");
     EXPECT_EQ(PinMoves(back, "d5"), (Texts{"a1d1"}));
 }
 
@@ -141,8 +140,8 @@ TEST(CollectWhitePinMoves, CastlingOnTheFirstRank)
 {
     // Black king and pinned piece both on the first rank: the white king on e1 unmasks the h1
     // rook, and castling short is offered as well.
-    SetUpLine p({"Ke1", "Rh1", "ka1", "nb1"});
-    EXPECT_EQ(PinMoves(p.Board(), "b1"), (Texts{"e1e2", "e1d2", "e1f2", "e1g1"}));
+    TestPosition p({"Ke1", "Rh1", "ka1", "nb1"}, {.derive = Derive::SetUp});
+    EXPECT_EQ(PinMoves(p.Node(), "b1"), (Texts{"e1e2", "e1d2", "e1f2", "e1g1"}));
 }
 
 TEST(CollectWhitePinMoves, BothFormsAgreeOnRandomPositions)
@@ -169,21 +168,22 @@ TEST(CollectWhitePinMoves, BothFormsAgreeOnRandomPositions)
 
 TEST(CollectWhiteCapturers, ListsPawnsKnightsDiagonalsThenLines)
 {
-    SetUpLine p({"Kh1", "Pc4", "Bb3", "Pe4", "Nf4", "Qf7", "Bg8", "Bb7", "Rd1", "Ra5", "kh6"});
-    EXPECT_EQ(Capturers(p.Board(), "d5"),
+    TestPosition p({"Kh1", "Pc4", "Bb3", "Pe4", "Nf4", "Qf7", "Bg8", "Bb7", "Rd1", "Ra5", "kh6"},
+        {.derive = Derive::SetUp});
+    EXPECT_EQ(Capturers(p.Node(), "d5"),
         (std::vector<std::string>{"c4", "b3+128", "e4", "f4", "f7", "g8+128", "b7", "d1", "a5"}));
-    EXPECT_EQ(Capturers(p.Board(), "a8"), (std::vector<std::string>{"b7", "a5"}));
+    EXPECT_EQ(Capturers(p.Node(), "a8"), (std::vector<std::string>{"b7", "a5"}));
 }
 
 TEST(CollectWhiteCapturers, PinMarkOnlyWhenTheCaptureLeavesThePinLine)
 {
-    SetUpLine pawn({"Ke1", "Pd2", "ba5", "kh8"});
-    EXPECT_EQ(Capturers(pawn.Board(), "c3"), (std::vector<std::string>{"d2"}));
-    EXPECT_EQ(Capturers(pawn.Board(), "e3"), (std::vector<std::string>{"d2+64"}));
+    TestPosition pawn({"Ke1", "Pd2", "ba5", "kh8"}, {.derive = Derive::SetUp});
+    EXPECT_EQ(Capturers(pawn.Node(), "c3"), (std::vector<std::string>{"d2"}));
+    EXPECT_EQ(Capturers(pawn.Node(), "e3"), (std::vector<std::string>{"d2+64"}));
 
-    SetUpLine rook({"Ke1", "Re4", "re8", "kh8"});
-    EXPECT_EQ(Capturers(rook.Board(), "e6"), (std::vector<std::string>{"e4"}));
-    EXPECT_EQ(Capturers(rook.Board(), "a4"), (std::vector<std::string>{"e4+64"}));
+    TestPosition rook({"Ke1", "Re4", "re8", "kh8"}, {.derive = Derive::SetUp});
+    EXPECT_EQ(Capturers(rook.Node(), "e6"), (std::vector<std::string>{"e4"}));
+    EXPECT_EQ(Capturers(rook.Node(), "a4"), (std::vector<std::string>{"e4+64"}));
 }
 
 TEST(IsSquareCoveredByWhiteKnight, PinnedKnightsDoNotCover)
@@ -202,8 +202,8 @@ TEST(IsSquareCoveredByWhiteKnight, PinnedKnightsDoNotCover)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        SetUpLine p(c.pieces);
-        EXPECT_EQ(IsSquareCoveredByWhiteKnight(p.Board(), 3, 2), c.covered);  // d3
+        TestPosition p(c.pieces, {.derive = Derive::SetUp});
+        EXPECT_EQ(IsSquareCoveredByWhiteKnight(p.Node(), 3, 2), c.covered);  // d3
     }
 }
 
@@ -223,8 +223,8 @@ TEST(IsSquareDefendedByBlackChain, FollowsPawnsUpToAPiece)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        SetUpLine p(c.pieces);
-        EXPECT_EQ(IsSquareDefendedByBlackChain(p.Board(), 4, 3), c.defended);  // e4
+        TestPosition p(c.pieces, {.derive = Derive::SetUp});
+        EXPECT_EQ(IsSquareDefendedByBlackChain(p.Node(), 4, 3), c.defended);  // e4
     }
 }
 
@@ -248,10 +248,10 @@ TEST(EvaluateWhiteAttackOnSquare, JudgesTheCheapestCapturerAgainstTheDefenders)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        SetUpLine p(c.pieces);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp});
         TSquareList list;
         uint8_t single = 9;
-        EXPECT_EQ(EvaluateWhiteAttackOnSquare(p.Board(), 4, 4, Sq(c.reference) & 7, Sq(c.reference) >> 3, single, list),
+        EXPECT_EQ(EvaluateWhiteAttackOnSquare(p.Node(), 4, 4, Sq(c.reference) & 7, Sq(c.reference) >> 3, single, list),
             c.answer);  // e5
         EXPECT_EQ(single, c.single);
         std::vector<std::string> listed;
@@ -281,9 +281,9 @@ TEST(ScanLinesForWhiteSupport, FindsSupportOnTheRankAndFile)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        SetUpLine p(c.pieces);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp});
         TSquareList list;
-        EXPECT_EQ(ScanLinesForWhiteSupport(p.Board(), 0, 0, Sq(c.reference) & 7, Sq(c.reference) >> 3, c.anyOfficer, list),
+        EXPECT_EQ(ScanLinesForWhiteSupport(p.Node(), 0, 0, Sq(c.reference) & 7, Sq(c.reference) >> 3, c.anyOfficer, list),
             c.support);
     }
 }

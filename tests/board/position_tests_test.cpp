@@ -2,24 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "support/board_builder.h"
 #include "support/board_compare.h"
+#include "support/test_position.h"
 
 namespace {
-
-TChessboard KeptBoard(std::initializer_list<std::string_view> pieces)
-{
-    TChessboard board(false);
-    board.officerSquaresKept = 1;
-    PlacePieces(board, pieces);
-    return board;
-}
 
 }  // namespace
 
 TEST(FlipBoardAndSwapColours, MirrorsRanksAndExchangesColours)
 {
-    TChessboard board = KeptBoard({"Ke1", "Qd1", "Pe2", "kg8", "nb8", "ph7"});
+    TChessboard board = BoardOf({"Ke1", "Qd1", "Pe2", "kg8", "nb8", "ph7"}, {.derive = Derive::None});
     const TChessboard before = board;
     FlipBoardAndSwapColours(board);
     EXPECT_EQ(board.squares[Sq("e8")], BLACK_KING);
@@ -40,7 +32,7 @@ TEST(FlipBoardAndSwapColours, MirrorsRanksAndExchangesColours)
 
 TEST(LiftPieceScoped, LowersTheCountAndMovesTheSecondKeptSquareUp)
 {
-    TChessboard board = KeptBoard({"Ke1", "Ra1", "Rh1", "ke8"});
+    TChessboard board = BoardOf({"Ke1", "Ra1", "Rh1", "ke8"}, {.derive = Derive::None});
     TLiftedPiece lifted;
     LiftPieceScoped(lifted, board, Sq("a1"));
     EXPECT_EQ(lifted.board, &board);
@@ -59,7 +51,7 @@ TEST(LiftPieceScoped, LowersTheCountAndMovesTheSecondKeptSquareUp)
 
 TEST(LiftPieceScoped, SecondKeptSquareAndBlackPiecesAndEmptySquares)
 {
-    TChessboard board = KeptBoard({"Ke1", "Nb1", "Ng1", "ke8", "pd7", "qd8"});
+    TChessboard board = BoardOf({"Ke1", "Nb1", "Ng1", "ke8", "pd7", "qd8"}, {.derive = Derive::None});
     TLiftedPiece lifted;
     LiftPieceScoped(lifted, board, Sq("g1"));
     EXPECT_EQ(board.whiteKnightCount, 1);

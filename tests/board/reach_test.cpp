@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "support/board_builder.h"
 #include "support/random_board.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -41,17 +41,6 @@ std::vector<int> Entries(const Member& m, const TChessboard& board, Square targe
     for (int i = n; i < static_cast<int>(sizeof out); ++i)
         EXPECT_EQ(out[i], kUnwritten) << m.name << " wrote past its last entry";
     return std::vector<int>(out, out + n);
-}
-
-// A board with the pieces put down, the officer squares kept as the set-up keeps them, and the
-// black king's edge distance set.
-TChessboard Board(std::initializer_list<std::string_view> pieces, bool keep = true)
-{
-    TChessboard board(false);
-    board.officerSquaresKept = keep ? 1 : 0;
-    PlacePieces(board, pieces);
-    DeriveState(board);
-    return board;
 }
 
 int P(const char* square) { return Sq(square) + ReachMarkPinned; }
@@ -177,7 +166,7 @@ TEST(ReachFamily, Examples)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.member.name);
-        const TChessboard board = Board(c.pieces);
+        const TChessboard board = BoardOf(c.pieces);
         EXPECT_EQ(Entries(c.member, board, Sq(c.target)), c.expected);
     }
 }
@@ -185,9 +174,9 @@ TEST(ReachFamily, Examples)
 TEST(ReachFamily, WhiteKnightsFromKeptSquaresOrFromTheBoard)
 {
     // Kept squares give the knights in the order they were put down; the board in table order.
-    TChessboard kept = Board({"Kh2", "kh8", "Nf6", "Nc3"}, true);
+    TChessboard kept = BoardOf({"Kh2", "kh8", "Nf6", "Nc3"}, {.keepOfficers = true});
     ASSERT_TRUE(kept.officerSquaresKept);
-    const TChessboard scanned = Board({"Kh2", "kh8", "Nf6", "Nc3"}, false);
+    const TChessboard scanned = BoardOf({"Kh2", "kh8", "Nf6", "Nc3"}, {.keepOfficers = false});
     EXPECT_EQ(Entries(COLLECT(CollectWhitePiecesReaching), kept, Sq("d5")), (std::vector<int>{Sq("f6"), Sq("c3")}));
     EXPECT_EQ(Entries(COLLECT(CollectWhitePiecesReaching), scanned, Sq("d5")), (std::vector<int>{Sq("c3"), Sq("f6")}));
     for (const char* target : {"d5", "e4", "g8", "a1", "b1"})
@@ -205,7 +194,7 @@ TEST(ReachFamily, TargetContentIsNotLookedAt)
     const std::initializer_list<std::string_view> pieces = {"kd5", "Kh8", "pc5", "bb6", "qa7", "pe5", "bf6", "nf3", "qe3", "bf2", "rd2", "rd1", "rc4",
         "Ra5", "Bh1", "Qa2", "Nh6", "Pg2"};
     for (const char* target : {"d4", "e4", "g7", "b4", "c3"}) {
-        const TChessboard empty = Board(pieces);
+        const TChessboard empty = BoardOf(pieces);
         ASSERT_EQ(empty.squares[Sq(target)], 0) << target;
         for (const Variant& v : kVariants) {
             for (PieceCode code : {WHITE_KNIGHT, BLACK_QUEEN, BLACK_PAWN}) {
@@ -224,7 +213,7 @@ TEST(ReachFamily, TargetContentIsNotLookedAt)
 
 TEST(ReachFamily, FixedBlackPawnIsNoCandidate)
 {
-    TChessboard board = Board({"kh8", "Ka1", "bf7"});
+    TChessboard board = BoardOf({"kh8", "Ka1", "bf7"});
     PutPiece(board, Sq("e6"), BLACK_PAWN_FIXED);
     PutPiece(board, Sq("c6"), BLACK_PAWN);
     // d5: the fixed pawn on e6 is skipped, and nothing behind it counts as x-ray.
@@ -234,7 +223,7 @@ TEST(ReachFamily, FixedBlackPawnIsNoCandidate)
 
 TEST(ReachFamily, VacatedWrappersEmptyOneSquareAndPutItBack)
 {
-    TChessboard board = Board({"kh8", "Ka1", "rd8", "Nd6"});
+    TChessboard board = BoardOf({"kh8", "Ka1", "rd8", "Nd6"});
     uint8_t out = kUnwritten;
     EXPECT_FALSE(FindBlackPieceReaching(board, 3, 3, &out));
     EXPECT_EQ(out, kUnwritten);
@@ -244,7 +233,7 @@ TEST(ReachFamily, VacatedWrappersEmptyOneSquareAndPutItBack)
     EXPECT_EQ(board.whiteKnightCount, 1);
 
     // Emptying e4 opens the e-file: the knight on e7 becomes pinned.
-    TChessboard pin = Board({"ke8", "Ka1", "ne7", "Pe4", "Re1"});
+    TChessboard pin = BoardOf({"ke8", "Ka1", "ne7", "Pe4", "Re1"});
     EXPECT_TRUE(FindBlackPieceOrKingReachingMarkPinned(pin, 3, 4, &out));
     EXPECT_EQ(out, Sq("e7"));
     EXPECT_TRUE(FindBlackPieceOrKingReachingMarkPinnedVacated(pin, 3, 4, &out, Sq("e4")));

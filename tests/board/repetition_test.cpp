@@ -2,35 +2,42 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <vector>
 
 #include "board/setup.h"
 #include "problems/chess_problem.h"
-#include "support/board_builder.h"
-#include "support/line_builder.h"
+#include "support/test_position.h"
 
 namespace {
 
+// Lines built by hand under a problem (no temporary register) whose run starts at the root's nine
+// half-moves.
+const PositionOptions kRepetitionLine{.derive = Derive::None, .problem = true, .registerHashSize = 0};
+
 using Pieces = std::initializer_list<std::string_view>;
 
-struct RepetitionLine : TestLine {
-    TChessProblem problem;
-    RepetitionLine(std::initializer_list<std::string_view> pieces, int16_t startHalfMoves = 9) : TestLine(pieces, 9)
-    {
-        problem.m_shOriginalPlies = startHalfMoves;
-        root->problem = &problem;
-    }
-};
-
 // A line whose nodes are set up as a make-move leaves them: counts and check codes derived.
-struct SetUpLine : TestLine {
-    SetUpLine(Pieces pieces, uint16_t halfMoves) : TestLine(pieces, halfMoves) { SetUpPosition(*root, true); }
+struct SetUpLine : TestPosition {
+    SetUpLine(Pieces pieces, uint16_t halfMoves)
+        : TestPosition(pieces, {.derive = Derive::SetUpClear, .halfMoves = halfMoves})
+    {
+    }
     TChessboard& Play(const char* from, const char* to)
     {
-        TChessboard& child = TestLine::Play(from, to);
+        TChessboard& child = PlayByHand(from, to);
         SetUpPosition(child, false);
         return child;
     }
+};
+
+// A line built by hand under a problem whose run starts at `ceiling` half-moves.
+struct RepetitionLine : TestPosition {
+    RepetitionLine(Pieces pieces, int ceiling)
+        : TestPosition(pieces, {.derive = Derive::None, .problem = true, .registerHashSize = 0, .originalPlies = ceiling})
+    {
+    }
+    TChessboard& Play(const char* from, const char* to) { return PlayByHand(from, to); }
 };
 
 }  // namespace
@@ -96,78 +103,79 @@ TEST(FindEarlierEqualPosition, Table)
 
 TEST(RepeatsEarlierPosition, QueenCheckCycle)
 {
-    RepetitionLine line({"Ka1", "kg8", "Qd1"});
-    line.Play("d1", "d5");
-    line.Play("g8", "h8");
-    line.Play("d5", "d1");
-    line.Play("h8", "g8");
-    EXPECT_TRUE(RepeatsEarlierPosition(line.Play("d1", "d5")));
+    TestPosition line({"Ka1", "kg8", "Qd1"}, kRepetitionLine);
+    line.PlayByHand("d1", "d5");
+    line.PlayByHand("g8", "h8");
+    line.PlayByHand("d5", "d1");
+    line.PlayByHand("h8", "g8");
+    EXPECT_TRUE(RepeatsEarlierPosition(line.PlayByHand("d1", "d5")));
 }
 
 TEST(RepeatsEarlierPosition, SixHalfMovesUp)
 {
-    RepetitionLine line({"Ka1", "kg8", "Qd1"});
-    line.Play("d1", "d5");
-    line.Play("g8", "h8");
-    line.Play("d5", "d2");
-    line.Play("h8", "h7");
-    line.Play("d2", "d1");
-    line.Play("h7", "g8");
-    EXPECT_TRUE(RepeatsEarlierPosition(line.Play("d1", "d5")));
+    TestPosition line({"Ka1", "kg8", "Qd1"}, kRepetitionLine);
+    line.PlayByHand("d1", "d5");
+    line.PlayByHand("g8", "h8");
+    line.PlayByHand("d5", "d2");
+    line.PlayByHand("h8", "h7");
+    line.PlayByHand("d2", "d1");
+    line.PlayByHand("h7", "g8");
+    EXPECT_TRUE(RepeatsEarlierPosition(line.PlayByHand("d1", "d5")));
 }
 
 TEST(RepeatsEarlierPosition, NotBeforeTheRunStart)
 {
     // The run started two half-moves into the line: the first position lies before it.
-    RepetitionLine line({"Ka1", "kg8", "Qd1"}, 6);
-    line.Play("d1", "d5");
-    line.Play("g8", "h8");
-    line.Play("d5", "d1");
-    line.Play("h8", "g8");
-    EXPECT_FALSE(RepeatsEarlierPosition(line.Play("d1", "d5")));
+    TestPosition line({"Ka1", "kg8", "Qd1"},
+        {.derive = Derive::None, .problem = true, .registerHashSize = 0, .originalPlies = 6});
+    line.PlayByHand("d1", "d5");
+    line.PlayByHand("g8", "h8");
+    line.PlayByHand("d5", "d1");
+    line.PlayByHand("h8", "g8");
+    EXPECT_FALSE(RepeatsEarlierPosition(line.PlayByHand("d1", "d5")));
 }
 
 TEST(RepeatsEarlierPosition, NullMoveBreaksTheChain)
 {
     // A null move leaves the squares alone but is irreversible: nothing before it counts.
-    RepetitionLine line({"Ka1", "kg8", "Qd1"});
+    TestPosition line({"Ka1", "kg8", "Qd1"}, kRepetitionLine);
     auto nullMove = [&]() {
-        TChessboard& node = line.Play("a1", "a1");
+        TChessboard& node = line.PlayByHand("a1", "a1");
         node.squares[Sq("a1")] = 0;
         node.squares[Sq("a1")] = node.parent->squares[Sq("a1")];
         node.lastMove = MakeMove(Sq("g8"), Sq("g8"));
     };
-    line.Play("d1", "d5");
+    line.PlayByHand("d1", "d5");
     nullMove();
-    line.Play("d5", "d1");
+    line.PlayByHand("d5", "d1");
     nullMove();
-    EXPECT_FALSE(RepeatsEarlierPosition(line.Play("d1", "d5")));
+    EXPECT_FALSE(RepeatsEarlierPosition(line.PlayByHand("d1", "d5")));
 }
 
 TEST(RepeatsEarlierPosition, BlackKingThatLeftHomeChangesTheRights)
 {
-    RepetitionLine line({"Ka1", "ke8", "ra8", "rh8", "Qd1"});
-    TChessboard& first = line.Play("d1", "d2");
+    TestPosition line({"Ka1", "ke8", "ra8", "rh8", "Qd1"}, kRepetitionLine);
+    TChessboard& first = line.PlayByHand("d1", "d2");
     EXPECT_EQ(BlackCastlingRights(first), 3);
-    line.Play("e8", "e7");
-    line.Play("d2", "d1");
-    line.Play("e7", "e8");
-    TChessboard& again = line.Play("d1", "d2");
+    line.PlayByHand("e8", "e7");
+    line.PlayByHand("d2", "d1");
+    line.PlayByHand("e7", "e8");
+    TChessboard& again = line.PlayByHand("d1", "d2");
     EXPECT_EQ(BlackCastlingRights(again), 0);
     EXPECT_FALSE(RepeatsEarlierPosition(again));
 }
 
 TEST(BlackCastlingRights, RookMovesAndRootPosition)
 {
-    RepetitionLine line({"Ka1", "ke8", "ra8", "rh8", "Qd1"});
+    TestPosition line({"Ka1", "ke8", "ra8", "rh8", "Qd1"}, kRepetitionLine);
     EXPECT_EQ(BlackCastlingRights(*line.root), 3);
-    line.Play("d1", "d2");
-    TChessboard& rookMoved = line.Play("h8", "h7");
+    line.PlayByHand("d1", "d2");
+    TChessboard& rookMoved = line.PlayByHand("h8", "h7");
     EXPECT_EQ(BlackCastlingRights(rookMoved), 2);
 
-    RepetitionLine away({"Ka1", "kd8", "ra8", "rh8"});
-    away.Play("a1", "b1");
-    EXPECT_EQ(BlackCastlingRights(away.Play("d8", "e8")), 0);
+    TestPosition away({"Ka1", "kd8", "ra8", "rh8"}, kRepetitionLine);
+    away.PlayByHand("a1", "b1");
+    EXPECT_EQ(BlackCastlingRights(away.PlayByHand("d8", "e8")), 0);
 }
 
 TEST(IsRepeatedInLine, KnightChecksBackToThePositionBeforeItsCapture)

@@ -6,19 +6,10 @@
 #include <vector>
 
 #include "support/board_compare.h"
-#include "support/line_builder.h"
 #include "support/random_positions.h"
+#include "support/test_position.h"
 
 namespace {
-
-TChessboard Board(std::initializer_list<std::string_view> pieces)
-{
-    TChessboard b(false);
-    b.officerSquaresKept = 1;
-    PlacePieces(b, pieces);
-    DeriveState(b);
-    return b;
-}
 
 struct Case {
     const char* name;
@@ -59,7 +50,7 @@ TEST(SafeWhiteArrivals, Cases)
 {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        TChessboard b = Board(c.pieces);
+        TChessboard b = BoardOf(c.pieces);
         const TChessboard before = b;
         const Square t = Sq(c.target);
         uint8_t buffer[16];

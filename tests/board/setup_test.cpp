@@ -9,35 +9,29 @@
 
 #include "problems/chess_problem.h"
 #include "problems/problem_edits.h"
-#include "support/board_builder.h"
 #include "support/board_compare.h"
-#include "support/line_builder.h"
+#include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
 
 using Pieces = std::initializer_list<std::string_view>;
 
-TChessboard Placed(Pieces pieces)
-{
-    TChessboard board(false);
-    PlacePieces(board, pieces);
-    return board;
-}
-
-TChessboard BoardSetUp(Pieces pieces)
-{
-    TChessboard board = Placed(pieces);
-    SetUpPosition(board, true);
-    return board;
-}
+// The pieces alone on a fresh board, for the set-up rules to read.
+const PositionOptions kPlaced{.derive = Derive::None, .keepOfficers = false};
+// Set up by the rules, the low state flags and the heuristics cleared.
+const PositionOptions kSetUp{.derive = Derive::SetUpClear};
 
 // A line whose nodes are set up as a make-move leaves them: counts and check codes derived.
-struct SetUpLine : TestLine {
-    SetUpLine(Pieces pieces, uint16_t halfMoves) : TestLine(pieces, halfMoves) { SetUpPosition(*root, true); }
+struct SetUpLine : TestPosition {
+    SetUpLine(Pieces pieces, uint16_t halfMoves)
+        : TestPosition(pieces, {.derive = Derive::SetUpClear, .halfMoves = halfMoves})
+    {
+    }
+    // A move by hand; `promoted` is the piece a pawn becomes.
     TChessboard& Play(const char* from, const char* to, PieceCode promoted = 0)
     {
-        TChessboard& child = TestLine::Play(from, to);
+        TChessboard& child = PlayByHand(from, to);
         if (promoted)
             child.squares[Sq(to)] = promoted;
         SetUpPosition(child, false);
@@ -75,7 +69,7 @@ TEST(SetUpPosition, RejectsImpossiblePositionsWithTheirMessages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TChessboard board = Placed(c.pieces);
+        TChessboard board = BoardOf(c.pieces, kPlaced);
         EXPECT_FALSE(TrySetUpPosition(board, true));
         try {
             SetUpPosition(board, true);
@@ -103,7 +97,7 @@ TEST(SetUpPosition, CheckCodes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TChessboard board = Placed(c.pieces);
+        TChessboard board = BoardOf(c.pieces, kPlaced);
         EXPECT_TRUE(SetUpPosition(board, true));
         EXPECT_EQ(board.whiteKingCheck, c.whiteCheck);
         EXPECT_EQ(board.blackKingCheck, c.blackCheck);
@@ -112,8 +106,8 @@ TEST(SetUpPosition, CheckCodes)
 
 TEST(SetUpPosition, CountsKingsAndOfficerSquares)
 {
-    const TChessboard board = BoardSetUp({"Ke1", "ke8", "Qd1", "Ra1", "Rh1", "Nb1", "Ng1", "Bc1", "Bf1", "Pa2", "Pb2",
-        "qd8", "ra8", "bc8", "nb8", "nb7", "pa7", "pb6", "pc5"});
+    const TChessboard board = BoardOf({"Ke1", "ke8", "Qd1", "Ra1", "Rh1", "Nb1", "Ng1", "Bc1", "Bf1", "Pa2", "Pb2",
+        "qd8", "ra8", "bc8", "nb8", "nb7", "pa7", "pb6", "pc5"}, kSetUp);
     EXPECT_EQ(board.whiteKingFile, 4);
     EXPECT_EQ(board.whiteKingRank, 0);
     EXPECT_EQ(board.blackKingFile, 4);
@@ -151,16 +145,16 @@ TEST(SetUpPosition, OfficerSquaresKeptOnlyWhileTheSlotsSuffice)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TChessboard board = BoardSetUp(c.pieces);
+        const TChessboard board = BoardOf(c.pieces, kSetUp);
         EXPECT_EQ(board.officerSquaresKept, c.kept);
     }
-    const TChessboard rooks = BoardSetUp({"Ke1", "ke8", "Ra1", "Rb1", "Rc1"});
+    const TChessboard rooks = BoardOf({"Ke1", "ke8", "Ra1", "Rb1", "Rc1"}, kSetUp);
     EXPECT_EQ(rooks.whiteRookCount, 3);
 }
 
 TEST(SetUpPosition, PassesOverTheFixedPawnCode)
 {
-    TChessboard board = Placed({"Ke1", "ke8"});
+    TChessboard board = BoardOf({"Ke1", "ke8"}, kPlaced);
     board.squares[Sq("d1")] = BLACK_PAWN_FIXED;
     board.squares[Sq("d6")] = BLACK_PAWN_FIXED;
     EXPECT_TRUE(SetUpPosition(board, true));
@@ -176,7 +170,7 @@ TEST(SetUpPosition, EdgeDistanceCaptureCountsAndClearedState)
     const Case cases[] = {{"kd4", 3}, {"kb7", 1}, {"ka5", 0}, {"kh8", 0}, {"kc3", 2}, {"kf6", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.blackKing);
-        TChessboard board = Placed({"Ke1", c.blackKing});
+        TChessboard board = BoardOf({"Ke1", c.blackKing}, kPlaced);
         board.stateFlags = 0xFFFFFFFF;
         board.heuristics = 0x1234;
         board.colourMode = 0xFF;
@@ -196,7 +190,7 @@ TEST(SetUpPosition, EdgeDistanceCaptureCountsAndClearedState)
 
 TEST(SetUpPosition, FailedSetUpKeepsTheStateWords)
 {
-    TChessboard board = Placed({"Ke1", "ke8", "Ra8", "rh1"});
+    TChessboard board = BoardOf({"Ke1", "ke8", "Ra8", "rh1"}, kPlaced);
     board.stateFlags = 0xFFFF;
     board.heuristics = 7;
     EXPECT_FALSE(TrySetUpPosition(board, true));
@@ -415,7 +409,7 @@ TEST(IsWhitePawnPassedWithoutPiece, FileAheadWithThePieceLifted)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TChessboard board = BoardSetUp(c.pieces);
+        TChessboard board = BoardOf(c.pieces, kSetUp);
         const TChessboard before = board;
         EXPECT_EQ(IsWhitePawnPassedWithoutPiece(board, Sq(c.pawn), Sq(c.lifted)), c.passed);
         EXPECT_TRUE(SameBoardFields(board, before));
@@ -424,7 +418,7 @@ TEST(IsWhitePawnPassedWithoutPiece, FileAheadWithThePieceLifted)
 
 TEST(IsWhitePawnPassedWithoutPiece, PutsALiftedOfficerBack)
 {
-    TChessboard board = BoardSetUp({"Ka1", "kh8", "Pe4", "Rb1", "Rc1"});
+    TChessboard board = BoardOf({"Ka1", "kh8", "Pe4", "Rb1", "Rc1"}, kSetUp);
     EXPECT_TRUE(IsWhitePawnPassedWithoutPiece(board, Sq("e4"), Sq("b1")));
     EXPECT_EQ(board.squares[Sq("b1")], WHITE_ROOK);
     EXPECT_EQ(board.whiteRookCount, 2);
@@ -462,7 +456,7 @@ namespace {
 struct ProblemFixture {
     explicit ProblemFixture(Pieces pieces, const char* description = "Mate in 3")
     {
-        board = BoardSetUp(pieces);
+        board = BoardOf(pieces, kSetUp);
         problem.m_pStartBoard = &board;
         problem.m_wsDescription = description;
     }

@@ -6,8 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "board/setup.h"
-#include "support/line_builder.h"
-#include "support/set_up_line.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -45,36 +44,37 @@ TEST(IsSingleQueenMateSquare, CornerBehindTwoPawnsMatesFromF8)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        SetUpLine p(c.pieces);
-        EXPECT_EQ(MateSquare(p.Board(), "h8"), c.mate);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp});
+        EXPECT_EQ(MateSquare(p.Node(), "h8"), c.mate);
     }
 }
 
 TEST(IsSingleQueenMateSquare, SquaresAttackedOnlyByTheQueenStayOpen)
 {
     // The queen on b8 attacks g8 and h8; both stay open, and f8 is still the queen's square.
-    SetUpLine queen({"Kb1", "Qb8", "kd6", "pg7", "ph7"});
-    EXPECT_TRUE(MateSquare(queen.Board(), "h8"));
+    TestPosition queen({"Kb1", "Qb8", "kd6", "pg7", "ph7"}, {.derive = Derive::SetUp});
+    EXPECT_TRUE(MateSquare(queen.Node(), "h8"));
     // A knight on f7 attacks h8 as well: closed.
-    SetUpLine knight({"Kb1", "Qb8", "Nf7", "kd6", "pg7", "ph7"});
-    EXPECT_FALSE(MateSquare(knight.Board(), "h8"));
+    TestPosition knight({"Kb1", "Qb8", "Nf7", "kd6", "pg7", "ph7"}, {.derive = Derive::SetUp});
+    EXPECT_FALSE(MateSquare(knight.Node(), "h8"));
 }
 
 TEST(FindSingleQueenMateSquares, PacksTheSquaresLowByteLast)
 {
-    SetUpLine p({"Kb1", "Qa2", "kh8", "pg7", "ph7"});
+    TestPosition p({"Kb1", "Qa2", "kh8", "pg7", "ph7"}, {.derive = Derive::SetUp});
     // g8 mates with the queen on e8 (f7 is the queen's); the corner sorts last, into the low byte.
-    EXPECT_EQ(FindSingleQueenMateSquares(p.Board()), 0xFF0000u | (Sq("g8") << 8) | Sq("h8"));
-    SetUpLine none({"Kb1", "Qa2", "kh8"});
-    EXPECT_EQ(FindSingleQueenMateSquares(none.Board()), kNoMateSquares);
-    EXPECT_FALSE(IsMateSquareFarFromWhiteKing(p.Board(), kNoMateSquares));
+    EXPECT_EQ(FindSingleQueenMateSquares(p.Node()), 0xFF0000u | (Sq("g8") << 8) | Sq("h8"));
+    TestPosition none({"Kb1", "Qa2", "kh8"}, {.derive = Derive::SetUp});
+    EXPECT_EQ(FindSingleQueenMateSquares(none.Node()), kNoMateSquares);
+    EXPECT_FALSE(IsMateSquareFarFromWhiteKing(p.Node(), kNoMateSquares));
 }
 
 TEST(FindSingleQueenMateSquares, KeepsFourAndDropsTheCornersFirst)
 {
     // Behind a full row of black pawns every square of the eighth rank is a mate square.
-    SetUpLine p({"Ka1", "Qa2", "ke8", "pa7", "pb7", "pc7", "pd7", "pe7", "pf7", "pg7", "ph7"});
-    EXPECT_EQ(FindSingleQueenMateSquares(p.Board()),
+    TestPosition p({"Ka1", "Qa2", "ke8", "pa7", "pb7", "pc7", "pd7", "pe7", "pf7", "pg7", "ph7"},
+        {.derive = Derive::SetUp});
+    EXPECT_EQ(FindSingleQueenMateSquares(p.Node()),
         (uint32_t{Sq("b8")} << 24) | (Sq("c8") << 16) | (Sq("d8") << 8) | Sq("e8"));
 }
 
@@ -90,41 +90,42 @@ TEST(CompareMateSquaresByCentrality, CornersLastThenFartherFromTheEdge)
 
 TEST(IsMateSquareFarFromWhiteKing, ReadsUpToFourSquaresFromTheLowByte)
 {
-    SetUpLine p({"Ke4", "Qa2", "kh8"});
+    TestPosition p({"Ke4", "Qa2", "kh8"}, {.derive = Derive::SetUp});
     const uint32_t near = 0xFF00 + Sq("e6");
     const uint32_t far = 0xFF00 + Sq("e7");
-    EXPECT_FALSE(IsMateSquareFarFromWhiteKing(p.Board(), near));
-    EXPECT_TRUE(IsMateSquareFarFromWhiteKing(p.Board(), far));
+    EXPECT_FALSE(IsMateSquareFarFromWhiteKing(p.Node(), near));
+    EXPECT_TRUE(IsMateSquareFarFromWhiteKing(p.Node(), far));
     // Two squares: the near one in the low byte, the far one above it.
-    EXPECT_TRUE(IsMateSquareFarFromWhiteKing(p.Board(), 0xFF0000u + (Sq("a8") << 8) + Sq("d4")));
+    EXPECT_TRUE(IsMateSquareFarFromWhiteKing(p.Node(), 0xFF0000u + (Sq("a8") << 8) + Sq("d4")));
     // Four squares fill the word; the 255 above them is shifted out.
     const uint32_t four = (uint32_t{Sq("d3")} << 24) | (Sq("d4") << 16) | (Sq("e5") << 8) | Sq("f5");
-    EXPECT_FALSE(IsMateSquareFarFromWhiteKing(p.Board(), four));
-    EXPECT_TRUE(IsMateSquareFarFromWhiteKing(p.Board(), four - Sq("f5") + Sq("h8")));
+    EXPECT_FALSE(IsMateSquareFarFromWhiteKing(p.Node(), four));
+    EXPECT_TRUE(IsMateSquareFarFromWhiteKing(p.Node(), four - Sq("f5") + Sq("h8")));
 }
 
 TEST(BuildSingleQueenMateLists, ListsFixedMenAndWeakPawns)
 {
     // e4 has an empty e3 below it: not fixed. c4 stands above c3 and c2, both listed: fixed and
     // defended by the b5 pawn, which the bishop on a6 holds. g2 is fixed and undefended.
-    SetUpLine p({"Ke1", "Qd1", "Pc3", "Bc2", "pe4", "pc4", "pb5", "ba6", "pg2", "kh8", "rh7"});
+    TestPosition p({"Ke1", "Qd1", "Pc3", "Bc2", "pe4", "pc4", "pb5", "ba6", "pg2", "kh8", "rh7"},
+        {.derive = Derive::SetUp});
     uint8_t frame[64], weak[64];
     uint8_t frameCount = 99, weakCount = 99;
-    BuildSingleQueenMateLists(p.Board(), frame, frameCount, weak, weakCount);
+    BuildSingleQueenMateLists(p.Node(), frame, frameCount, weak, weakCount);
     EXPECT_EQ(Names(frame, frameCount), (std::vector<std::string>{"e1", "c2", "g2", "c3", "c4", "a6", "h7"}));
     EXPECT_EQ(Names(weak, weakCount), (std::vector<std::string>{"g2"}));
 }
 
 TEST(BuildSingleQueenMateLists, PawnAboveAWhitePawnAndAListedSquare)
 {
-    SetUpLine open({"Ke1", "Qa1", "pe4", "kh8"});
+    TestPosition open({"Ke1", "Qa1", "pe4", "kh8"}, {.derive = Derive::SetUp});
     uint8_t frame[64], weak[64];
     uint8_t frameCount = 0, weakCount = 0;
-    BuildSingleQueenMateLists(open.Board(), frame, frameCount, weak, weakCount);
+    BuildSingleQueenMateLists(open.Node(), frame, frameCount, weak, weakCount);
     EXPECT_EQ(Names(frame, frameCount), (std::vector<std::string>{"e1"}));
 
-    SetUpLine blocked({"Kh1", "Qa1", "Pe3", "Be2", "pe4", "kh8"});
-    BuildSingleQueenMateLists(blocked.Board(), frame, frameCount, weak, weakCount);
+    TestPosition blocked({"Kh1", "Qa1", "Pe3", "Be2", "pe4", "kh8"}, {.derive = Derive::SetUp});
+    BuildSingleQueenMateLists(blocked.Node(), frame, frameCount, weak, weakCount);
     EXPECT_EQ(Names(frame, frameCount), (std::vector<std::string>{"h1", "e2", "e3", "e4"}));
     EXPECT_EQ(Names(weak, weakCount), (std::vector<std::string>{"e4"}));
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/board_compare.h"
-#include "support/position_text.h"
+#include "support/test_position.h"
 
 TEST(IsWhitePieceBoxedIn, Cases)
 {
@@ -30,7 +30,7 @@ TEST(IsWhitePieceBoxedIn, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 9);
+        TestPosition p(c.pieces, {.halfMoves = 9});
         const TChessboard before = *p.root;
         EXPECT_EQ(IsWhitePieceBoxedIn(*p.root, Sq(c.square)), c.expected);
         EXPECT_TRUE(SameBoardFields(*p.root, before));
@@ -39,16 +39,16 @@ TEST(IsWhitePieceBoxedIn, Cases)
 
 TEST(IsSquareAttackedByBoxedInWhiteFigure, Cases)
 {
-    TextPosition boxed("Kh1 Ra1 Pa2 Nb1 kh8", 9);
+    TestPosition boxed("Kh1 Ra1 Pa2 Nb1 kh8", {.halfMoves = 9});
     EXPECT_TRUE(IsSquareAttackedByBoxedInWhiteFigure(*boxed.root, 1, 0));   // b1, by the boxed rook
     EXPECT_FALSE(IsSquareAttackedByBoxedInWhiteFigure(*boxed.root, 2, 2));  // c3, by the knight only
-    TextPosition free("Kh1 Ra1 Nb1 kh8", 9);
+    TestPosition free("Kh1 Ra1 Nb1 kh8", {.halfMoves = 9});
     EXPECT_FALSE(IsSquareAttackedByBoxedInWhiteFigure(*free.root, 1, 0));
 }
 
 TEST(FindUnlistedWhitePawnAttacker, Cases)
 {
-    TextPosition p("Kh1 Pc3 Pe3 kh8", 9);
+    TestPosition p("Kh1 Pc3 Pe3 kh8", {.halfMoves = 9});
     TSquareList listed;
     EXPECT_EQ(FindUnlistedWhitePawnAttacker(*p.root, 3, 3, listed), Sq("c3"));
     listed.Add(Sq("c3"));
@@ -79,7 +79,7 @@ TEST(DoesWhiteLinePiecePinBlackPiece, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 9);
+        TestPosition p(c.pieces, {.halfMoves = 9});
         EXPECT_EQ(DoesWhiteLinePiecePinBlackPiece(*p.root, Sq(c.pinned), Sq(c.piece)), c.expected);
     }
 }
@@ -106,7 +106,7 @@ TEST(AreFlanksOfWhiteLinePieceHeld, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 9);
+        TestPosition p(c.pieces, {.halfMoves = 9});
         EXPECT_EQ(AreFlanksOfWhiteLinePieceHeld(*p.root, Sq(c.piece), Sq(c.target)), c.expected);
     }
 }
@@ -131,7 +131,7 @@ TEST(IsSquareHeldAgainstWhite, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 9);
+        TestPosition p(c.pieces, {.halfMoves = 9});
         TSquareList held, out, excluded;
         if (*c.held)
             held.Add(Sq(c.held));
@@ -166,7 +166,7 @@ TEST(IsSquareHeldAgainstWhiteCapture, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 9);
+        TestPosition p(c.pieces, {.halfMoves = 9});
         TSquareList list;
         uint8_t capturer = 0;
         EXPECT_EQ(IsSquareHeldAgainstWhiteCapture(*p.root, Sq(c.square), Sq(c.target), capturer, list), c.expected);

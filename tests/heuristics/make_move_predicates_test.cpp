@@ -9,19 +9,13 @@
 #include "board/pawn_ending_tests.h"
 #include "board/promotion_tests.h"
 #include "board/setup_patterns.h"
-#include "support/position_text.h"
+#include "support/test_position.h"
 
 namespace {
 
-// "Ke1 Pe4 ke5" style pieces on a board without analysis data, officer squares kept.
-TChessboard Board(const char* pieces, uint16_t halfMoves = 9)
-{
-    TChessboard board(false);
-    board.officerSquaresKept = 1;
-    PlacePieceText(board, pieces);
-    board.halfMovesLeft = halfMoves;
-    return board;
-}
+// Boards without analysis data, nine half-moves left (White to move), nothing derived beyond
+// what PutPiece writes.
+const PositionOptions kWhiteToMove{.derive = Derive::None, .halfMoves = 9};
 
 struct BoardCase {
     const char* pieces;
@@ -46,7 +40,7 @@ TEST(IsLonePawnEndingDrawnForBlack, FollowsTheKingAndPawnRules)
     };
     for (const BoardCase& c : cases) {
         SCOPED_TRACE(c.pieces);
-        EXPECT_EQ(IsLonePawnEndingDrawnForBlack(Board(c.pieces)), c.answer);
+        EXPECT_EQ(IsLonePawnEndingDrawnForBlack(BoardOf(c.pieces, kWhiteToMove)), c.answer);
     }
 }
 
@@ -64,10 +58,10 @@ TEST(IsRookPawnWithWrongBishopDrawn, OnlyTheWrongBishopDraws)
     };
     for (const BoardCase& c : cases) {
         SCOPED_TRACE(c.pieces);
-        EXPECT_EQ(IsRookPawnWithWrongBishopDrawn(Board(c.pieces)), c.answer);
+        EXPECT_EQ(IsRookPawnWithWrongBishopDrawn(BoardOf(c.pieces, kWhiteToMove)), c.answer);
     }
     // Without kept squares the bishop is read from the board.
-    TChessboard b = Board("Kc2 Bg6 Ph5 kg8");
+    TChessboard b = BoardOf("Kc2 Bg6 Ph5 kg8", kWhiteToMove);
     b.officerSquaresKept = 0;
     b.whiteBishopSquares[0] = Sq("h6");
     EXPECT_TRUE(IsRookPawnWithWrongBishopDrawn(b));
@@ -75,19 +69,19 @@ TEST(IsRookPawnWithWrongBishopDrawn, OnlyTheWrongBishopDraws)
 
 TEST(AreWhiteBishopsOnBothColours, ComparesTheFirstTwo)
 {
-    EXPECT_TRUE(AreWhiteBishopsOnBothColours(Board("Ke1 Bc1 Bf1 ke8")));
-    EXPECT_FALSE(AreWhiteBishopsOnBothColours(Board("Ke1 Bc1 Be3 ke8")));
-    EXPECT_TRUE(AreWhiteBishopsOnBothColours(Board("Ke1 Bc1 ke8")));
-    EXPECT_TRUE(AreWhiteBishopsOnBothColours(Board("Ke1 ke8")));
+    EXPECT_TRUE(AreWhiteBishopsOnBothColours(BoardOf("Ke1 Bc1 Bf1 ke8", kWhiteToMove)));
+    EXPECT_FALSE(AreWhiteBishopsOnBothColours(BoardOf("Ke1 Bc1 Be3 ke8", kWhiteToMove)));
+    EXPECT_TRUE(AreWhiteBishopsOnBothColours(BoardOf("Ke1 Bc1 ke8", kWhiteToMove)));
+    EXPECT_TRUE(AreWhiteBishopsOnBothColours(BoardOf("Ke1 ke8", kWhiteToMove)));
 }
 
 TEST(HasBlackPawnOnFile, LooksAtRanksTwoToSeven)
 {
-    const TChessboard b = Board("Ke1 ke8 pa7 pc2");
+    const TChessboard b = BoardOf("Ke1 ke8 pa7 pc2", kWhiteToMove);
     EXPECT_TRUE(HasBlackPawnOnFile(b, 0));
     EXPECT_TRUE(HasBlackPawnOnFile(b, 2));
     EXPECT_FALSE(HasBlackPawnOnFile(b, 1));
-    EXPECT_FALSE(HasBlackPawnOnFile(Board("Ke1 ke8 Pa7"), 0));
+    EXPECT_FALSE(HasBlackPawnOnFile(BoardOf("Ke1 ke8 Pa7", kWhiteToMove), 0));
 }
 
 TEST(CanWhitePawnCapture, LooksDiagonallyAhead)
@@ -104,18 +98,18 @@ TEST(CanWhitePawnCapture, LooksDiagonallyAhead)
     };
     for (const BoardCase& c : cases) {
         SCOPED_TRACE(c.pieces);
-        EXPECT_EQ(CanWhitePawnCapture(Board(c.pieces)), c.answer);
+        EXPECT_EQ(CanWhitePawnCapture(BoardOf(c.pieces, kWhiteToMove)), c.answer);
     }
 }
 
 TEST(AreWhitePawnsOnOneRookFile, NeedsOneRookFileForAll)
 {
-    EXPECT_TRUE(AreWhitePawnsOnOneRookFile(Board("Ke1 Pa2 Pa4 ke8")));
-    EXPECT_TRUE(AreWhitePawnsOnOneRookFile(Board("Ke1 Ph3 ke8")));
-    EXPECT_FALSE(AreWhitePawnsOnOneRookFile(Board("Ke1 Pa2 Ph2 ke8")));
-    EXPECT_FALSE(AreWhitePawnsOnOneRookFile(Board("Ke1 Pa2 Pb3 ke8")));
-    EXPECT_FALSE(AreWhitePawnsOnOneRookFile(Board("Ke1 Pb2 ke8")));
-    EXPECT_TRUE(AreWhitePawnsOnOneRookFile(Board("Ke1 ke8 pa7")));
+    EXPECT_TRUE(AreWhitePawnsOnOneRookFile(BoardOf("Ke1 Pa2 Pa4 ke8", kWhiteToMove)));
+    EXPECT_TRUE(AreWhitePawnsOnOneRookFile(BoardOf("Ke1 Ph3 ke8", kWhiteToMove)));
+    EXPECT_FALSE(AreWhitePawnsOnOneRookFile(BoardOf("Ke1 Pa2 Ph2 ke8", kWhiteToMove)));
+    EXPECT_FALSE(AreWhitePawnsOnOneRookFile(BoardOf("Ke1 Pa2 Pb3 ke8", kWhiteToMove)));
+    EXPECT_FALSE(AreWhitePawnsOnOneRookFile(BoardOf("Ke1 Pb2 ke8", kWhiteToMove)));
+    EXPECT_TRUE(AreWhitePawnsOnOneRookFile(BoardOf("Ke1 ke8 pa7", kWhiteToMove)));
 }
 
 TEST(AreWhitePawnsTooSlow, WeighsPromotionAndTheBlackKing)
@@ -137,7 +131,7 @@ TEST(AreWhitePawnsTooSlow, WeighsPromotionAndTheBlackKing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pieces) + " " + std::to_string(c.halfMoves));
-        EXPECT_EQ(AreWhitePawnsTooSlow(Board(c.pieces, c.halfMoves)), c.slow);
+        EXPECT_EQ(AreWhitePawnsTooSlow(BoardOf(c.pieces, {.derive = Derive::None, .halfMoves = c.halfMoves})), c.slow);
     }
 }
 
@@ -160,7 +154,7 @@ TEST(IsWhiteQueenOrRookEnPrise, LooksAtQueensFirstThenRooks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pieces);
         const Square excluded = c.excluded ? Sq(c.excluded) : kNoSquare;
-        EXPECT_EQ(IsWhiteQueenOrRookEnPrise(Board(c.pieces), excluded), c.enPrise);
+        EXPECT_EQ(IsWhiteQueenOrRookEnPrise(BoardOf(c.pieces, kWhiteToMove), excluded), c.enPrise);
     }
 }
 
@@ -178,14 +172,14 @@ TEST(HasFewBlackNeighbours, CountsTheKingsNeighbours)
     };
     for (const BoardCase& c : cases) {
         SCOPED_TRACE(c.pieces);
-        EXPECT_EQ(HasFewBlackNeighbours(Board(c.pieces)), c.answer);
+        EXPECT_EQ(HasFewBlackNeighbours(BoardOf(c.pieces, kWhiteToMove)), c.answer);
     }
 }
 
 TEST(CountBlackPawnsNearKing, CountsTheFiveByFiveBox)
 {
-    EXPECT_EQ(CountBlackPawnsNearKing(Board("Ke1 ke5 pc3 pg7 ph7 pe7 pd4")), 4);
-    EXPECT_EQ(CountBlackPawnsNearKing(Board("Ke1 ka8 pc6 pd6 pa7")), 2);
+    EXPECT_EQ(CountBlackPawnsNearKing(BoardOf("Ke1 ke5 pc3 pg7 ph7 pe7 pd4", kWhiteToMove)), 4);
+    EXPECT_EQ(CountBlackPawnsNearKing(BoardOf("Ke1 ka8 pc6 pd6 pa7", kWhiteToMove)), 2);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/attacks.h"
 #include "board/directions.h"
 #include "board/forcing_tests.h"
 #include "board/king_lines.h"
@@ -14,19 +15,9 @@
 #include "board/line_helpers.h"
 #include "board/position_tests.h"
 #include "support/board_compare.h"
-#include "support/line_builder.h"
-#include "support/random_positions.h"
+#include "support/test_position.h"
 
 namespace {
-
-TChessboard Board(std::initializer_list<std::string_view> pieces)
-{
-    TChessboard b(false);
-    b.officerSquaresKept = 1;
-    PlacePieces(b, pieces);
-    DeriveState(b);
-    return b;
-}
 
 std::vector<std::string> Names(const TSquareList& list)
 {
@@ -66,7 +57,7 @@ TEST(ListCommonNeighbours, EachShapeInItsOrder)
 
 TEST(CanWhiteKingReachFromSquares, NextToAnyOrTwoStepsFromAllButTheLast)
 {
-    const TChessboard b = Board({"Ka1", "kh8"});
+    const TChessboard b = BoardOf({"Ka1", "kh8"});
     const uint8_t path[] = {Sq("a1"), Sq("a3")};
     // Next to a listed square, the last one included.
     EXPECT_TRUE(CanWhiteKingReachFromSquares(b, path, 2, Sq("b4")));
@@ -76,7 +67,7 @@ TEST(CanWhiteKingReachFromSquares, NextToAnyOrTwoStepsFromAllButTheLast)
     // Two steps from an earlier square with a free common neighbour (b1 or b2).
     EXPECT_TRUE(CanWhiteKingReachFromSquares(b, path, 2, Sq("c1")));
     // Both common neighbours closed: b1 holds a white piece, b2 is guarded by the rook.
-    const TChessboard closed = Board({"Ka1", "kh8", "Pb1", "rh2"});
+    const TChessboard closed = BoardOf({"Ka1", "kh8", "Pb1", "rh2"});
     EXPECT_FALSE(CanWhiteKingReachFromSquares(closed, path, 2, Sq("c1")));
     EXPECT_FALSE(CanWhiteKingReachFromSquares(b, path, 0, Sq("a2")));
 }
@@ -84,14 +75,14 @@ TEST(CanWhiteKingReachFromSquares, NextToAnyOrTwoStepsFromAllButTheLast)
 TEST(CanKingReachFromSquares, BlackTwinUsesBlackPiecesAndWhiteAttacks)
 {
     const uint8_t path[] = {Sq("h8"), Sq("h6")};
-    EXPECT_TRUE(CanKingReachFromSquares<false>(Board({"Ka1", "kh8"}), path, 2, Sq("f8")));
+    EXPECT_TRUE(CanKingReachFromSquares<false>(BoardOf({"Ka1", "kh8"}), path, 2, Sq("f8")));
     // The common neighbours of h8 and f8: g8 holds a black knight, g7 is covered by the rook.
-    EXPECT_FALSE(CanKingReachFromSquares<false>(Board({"Ka1", "kh8", "ng8", "Rg1"}), path, 2, Sq("f8")));
+    EXPECT_FALSE(CanKingReachFromSquares<false>(BoardOf({"Ka1", "kh8", "ng8", "Rg1"}), path, 2, Sq("f8")));
 }
 
 TEST(IsPathOpenWithSquareVacated, KnightJumpsLinesAndTheVacatedBlocker)
 {
-    const TChessboard b = Board({"Ke1", "ka8", "Pd7", "nd6"});
+    const TChessboard b = BoardOf({"Ke1", "ka8", "Pd7", "nd6"});
     // The pawn on d7 promotes on d8; d6 holds a knight.
     EXPECT_TRUE(IsPathOpenWithSquareVacated(b, 3, 6, 3, 7, 3, 7));                // from = to
     EXPECT_TRUE(IsPathOpenWithSquareVacated(b, 3, 6, 3, 7, 2, 5));                // knight jump d8-c6
@@ -103,7 +94,7 @@ TEST(IsPathOpenWithSquareVacated, KnightJumpsLinesAndTheVacatedBlocker)
 
 TEST(PathMoveWithSquareVacated, PromotionsThatAttackTheTarget)
 {
-    const TChessboard b = Board({"Ke1", "ka1", "Pd7", "nd6"});
+    const TChessboard b = BoardOf({"Ke1", "ka1", "Pd7", "nd6"});
     TMove out[2] = {};
     EXPECT_EQ(PathMoveWithSquareVacated(b, 3, 6, 3, 7, 2, 5, out), 1);
     EXPECT_EQ(MoveTexts(out, 1), (Texts{"d7d8=16"}));
@@ -139,7 +130,7 @@ TEST(IsBlackPiecePinned, Examples)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TChessboard b = Board(c.pieces);
+        TChessboard b = BoardOf(c.pieces);
         if (std::string(c.name) == "BlockedFixedPawnIsNotExempt")
             b.squares[Sq("e6")] = BLACK_PAWN_FIXED;
         const Square s = Sq(c.square);
@@ -150,7 +141,7 @@ TEST(IsBlackPiecePinned, Examples)
 TEST(IsWhitePinnedWithSquareVacated, JudgesWithThePieceLiftedAndPutsItBack)
 {
     // The en-passant exposure along the fifth rank: both pawns leave it.
-    TChessboard b = Board({"Ka5", "Pb5", "pc5", "rh5", "kh8"});
+    TChessboard b = BoardOf({"Ka5", "Pb5", "pc5", "rh5", "kh8"});
     const TChessboard before = b;
     EXPECT_FALSE(IsWhiteMovePinned(b, Sq("b5"), Sq("c6")));
     EXPECT_TRUE(IsWhitePinnedWithSquareVacated(b, 1, 4, 2, 5, Sq("c5")));
@@ -158,7 +149,7 @@ TEST(IsWhitePinnedWithSquareVacated, JudgesWithThePieceLiftedAndPutsItBack)
     // An empty vacated square changes nothing.
     EXPECT_FALSE(IsWhitePinnedWithSquareVacated(b, 1, 4, 2, 5, Sq("d4")));
     // The kept officer squares come back when a white officer is lifted (their order may change).
-    TChessboard r = Board({"Ke1", "Ra3", "Rb3", "Bd2", "bb4", "kh8"});
+    TChessboard r = BoardOf({"Ke1", "Ra3", "Rb3", "Bd2", "bb4", "kh8"});
     EXPECT_TRUE(IsWhitePinnedWithSquareVacated(r, 3, 1, 3, 2, Sq("a3")));  // d2 is pinned either way
     EXPECT_EQ(r.whiteRookCount, 2);
     EXPECT_TRUE((r.whiteRookSquares[0] == Sq("a3") && r.whiteRookSquares[1] == Sq("b3")) ||
@@ -186,7 +177,7 @@ TEST(DoesWhiteMoveKeepPromotionGuard, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TChessboard b = Board(c.pieces);
+        TChessboard b = BoardOf(c.pieces);
         const TChessboard before = b;
         EXPECT_EQ(DoesWhiteMoveKeepPromotionGuard(b, Sq(c.from), Sq(c.to)), c.keeps);
         EXPECT_EQ(std::memcmp(b.squares, before.squares, 64), 0);

@@ -12,15 +12,14 @@
 #include "heuristics/position/king_zone_counts.h"
 #include "heuristics/setup/setup_tests.h"
 #include "board/heuristics_key.h"
-#include "support/line_builder.h"
-#include "support/set_up_line.h"
+#include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
 
 TEST(CountPiecesAndPawns, KingsCountAsPieces)
 {
-    SetUpLine p({"Ke1", "Qd1", "Pa2", "Pb2", "ke8", "nb8", "ph7"});
+    TestPosition p({"Ke1", "Qd1", "Pa2", "Pb2", "ke8", "nb8", "ph7"}, {.derive = Derive::SetUp});
     uint8_t pieces = 0, pawns = 0, whitePieces = 0, whitePawns = 0;
-    CountPiecesAndPawns(p.Board(), pieces, pawns, whitePieces, whitePawns);
+    CountPiecesAndPawns(p.Node(), pieces, pawns, whitePieces, whitePawns);
     EXPECT_EQ(pieces, 4);
     EXPECT_EQ(pawns, 3);
     EXPECT_EQ(whitePieces, 2);
@@ -29,28 +28,29 @@ TEST(CountPiecesAndPawns, KingsCountAsPieces)
 
 TEST(CountBlackPiecesWithinTwoOfBlackKing, BoxOfRadiusTwoWithoutTheKing)
 {
-    SetUpLine lone({"Ke1", "ka8"});
-    EXPECT_EQ(CountBlackPiecesWithinTwoOfBlackKing(lone.Board()), 0);
-    SetUpLine p({"Ke1", "ke5", "pc3", "pg7", "nh5", "bb5", "Pe6"});
-    EXPECT_EQ(CountBlackPiecesWithinTwoOfBlackKing(p.Board()), 2);  // c3 and g7
+    TestPosition lone({"Ke1", "ka8"}, {.derive = Derive::SetUp});
+    EXPECT_EQ(CountBlackPiecesWithinTwoOfBlackKing(lone.Node()), 0);
+    TestPosition p({"Ke1", "ke5", "pc3", "pg7", "nh5", "bb5", "Pe6"}, {.derive = Derive::SetUp});
+    EXPECT_EQ(CountBlackPiecesWithinTwoOfBlackKing(p.Node()), 2);  // c3 and g7
 }
 
 TEST(CountWhitePawnsInKingBox, RanksTwoBelowToOneAboveWithinTheSecondToSeventh)
 {
     // King on the eighth rank: ranks 6 and 7 only; files within two.
-    SetUpLine top({"Ka1", "ke8", "Pc6", "Pg7", "Pd5", "Ph7"});
-    EXPECT_EQ(CountWhitePawnsInKingBox(top.Board()), 2);
+    TestPosition top({"Ka1", "ke8", "Pc6", "Pg7", "Pd5", "Ph7"}, {.derive = Derive::SetUp});
+    EXPECT_EQ(CountWhitePawnsInKingBox(top.Node()), 2);
     // King on the second rank: ranks 2 and 3.
-    SetUpLine low({"Ka8", "ke2", "Pd2", "Pf3", "Pe4", "Pb3"});
-    EXPECT_EQ(CountWhitePawnsInKingBox(low.Board()), 2);
+    TestPosition low({"Ka8", "ke2", "Pd2", "Pf3", "Pe4", "Pb3"}, {.derive = Derive::SetUp});
+    EXPECT_EQ(CountWhitePawnsInKingBox(low.Node()), 2);
 }
 
 TEST(CountMobileWhitePawns, PawnsWithoutAPawnAheadOrWithACapture)
 {
-    SetUpLine p({"Ka1", "kh8", "Pa2", "Pb2", "pb3", "Pc2", "Pc3", "Pd4", "pd5", "pe5", "Pf6", "bf7"});
+    TestPosition p({"Ka1", "kh8", "Pa2", "Pb2", "pb3", "Pc2", "Pc3", "Pd4", "pd5", "pe5", "Pf6", "bf7"},
+        {.derive = Derive::SetUp});
     // a2 and c3 have nothing ahead, c2 and d4 can take on b3 and e5; b2 is stuck. Only a pawn
     // ahead stops a pawn here, so f6 counts though the bishop blocks it.
-    EXPECT_EQ(CountMobileWhitePawns(p.Board()), 5);
+    EXPECT_EQ(CountMobileWhitePawns(p.Node()), 5);
 }
 
 TEST(HasBlackFigureLegalMove, AfterAWhitePassOnlyFiguresCount)
@@ -72,39 +72,39 @@ TEST(HasBlackFigureLegalMove, AfterAWhitePassOnlyFiguresCount)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        SetUpLine p(c.pieces, c.halfMoves);
-        EXPECT_EQ(HasBlackFigureLegalMove(p.Board()), c.figure);
-        EXPECT_EQ(HasBlackNonKingLegalMove(p.Board()), c.nonKing);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp, .halfMoves = c.halfMoves});
+        EXPECT_EQ(HasBlackFigureLegalMove(p.Node()), c.figure);
+        EXPECT_EQ(HasBlackNonKingLegalMove(p.Node()), c.nonKing);
     }
 }
 
 TEST(HasBlackFigureLegalMove, TheCheckerCountsAfterAPassInCheck)
 {
     // White, in check from the knight, passes; the knight counts though the rook pins it.
-    SetUpLine p({"Ke1", "Rd1", "kd8", "nd3"}, 9);
-    EXPECT_EQ(HasBlackFigureLegalMove(p.Board()), 1);
-    SetUpLine quiet({"Ke2", "Rd1", "kd8", "nd3"}, 9);
-    EXPECT_EQ(HasBlackFigureLegalMove(quiet.Board()), 0);
+    TestPosition p({"Ke1", "Rd1", "kd8", "nd3"}, {.derive = Derive::SetUp, .halfMoves = 9});
+    EXPECT_EQ(HasBlackFigureLegalMove(p.Node()), 1);
+    TestPosition quiet({"Ke2", "Rd1", "kd8", "nd3"}, {.derive = Derive::SetUp, .halfMoves = 9});
+    EXPECT_EQ(HasBlackFigureLegalMove(quiet.Node()), 0);
 }
 
 TEST(IsSquareDefendedByBlackWithoutPiece, LiftsThePieceForTheCall)
 {
-    SetUpLine p({"Ka1", "kh8", "re8", "pe6"});
-    TChessboard& board = p.Board();
+    TestPosition p({"Ka1", "kh8", "re8", "pe6"}, {.derive = Derive::SetUp});
+    TChessboard& board = p.Node();
     EXPECT_FALSE(IsSquareDefendedByBlackWithoutPiece(board, 4, 4, Sq("a1")));  // e5 behind the pawn
     EXPECT_TRUE(IsSquareDefendedByBlackWithoutPiece(board, 4, 4, Sq("e6")));
     EXPECT_EQ(board.squares[Sq("e6")], BLACK_PAWN);
     // Next to the black king and not attacked by White.
     EXPECT_TRUE(IsSquareDefendedByBlackWithoutPiece(board, 6, 6, Sq("a1")));
-    SetUpLine attacked({"Ka1", "Rg1", "kh8"});
-    EXPECT_FALSE(IsSquareDefendedByBlackWithoutPiece(attacked.Board(), 6, 6, Sq("a1")));
+    TestPosition attacked({"Ka1", "Rg1", "kh8"}, {.derive = Derive::SetUp});
+    EXPECT_FALSE(IsSquareDefendedByBlackWithoutPiece(attacked.Node(), 6, 6, Sq("a1")));
 }
 
 TEST(ApplyBlockedFigureList, TracesSquaresBackAwayFromTheRoot)
 {
-    SetUpLine p({"Ke1", "ke8", "nb8", "pa7"}, 9);
-    TChessboard& child = p.line.Play("e1", "e2");
-    TChessboard& node = p.line.Play("b8", "c6");
+    TestPosition p({"Ke1", "ke8", "nb8", "pa7"}, {.derive = Derive::SetUp, .halfMoves = 9});
+    TChessboard& child = p.PlayByHand("e1", "e2");
+    TChessboard& node = p.PlayByHand("b8", "c6");
     (void)child;
     TThreadAnalysisData& data = *node.analysisData;
     data.m_ucTrackedFigureCount = 2;
@@ -121,7 +121,7 @@ TEST(ApplyBlockedFigureList, TracesSquaresBackAwayFromTheRoot)
     EXPECT_EQ(data.m_usTrackedListPly, 7);
     EXPECT_EQ(node.heuristicsKey, ComputeHeuristicsKey(node));
 
-    ApplyBlockedFigureList(p.Board());
+    ApplyBlockedFigureList(p.Node());
     EXPECT_EQ(data.m_bTrackedAtRoot, 1);
     EXPECT_EQ(data.m_bTrackedBlackPawn, 1);
 }

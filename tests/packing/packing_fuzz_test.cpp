@@ -13,6 +13,7 @@
 #include "packing/lz4_packers.h"
 #include "packing/packing_test_data.h"
 #include "packing/random_access_lzw_buffer.h"
+#include "support/scratch_dir.h"
 
 using namespace RandomAccessLZWBuffer;
 using packing_test::MateLikeValues;
@@ -68,9 +69,10 @@ bool ReadEverything(Buffer& buffer, uint64_t count)
 template <typename Buffer, typename T>
 void FuzzPackedFile(const std::vector<T>& data, const char* name, int mutations)
 {
+    ScratchDir scratch;
     Buffer packer(false);
     ASSERT_TRUE(packer.PackElements(data.size(), data.data()));
-    const std::string path = packing_test::TempPath(name);
+    const std::string path = scratch.File(name);
     ASSERT_TRUE(packer.SaveImage(path, false, sizeof(T) == 2 ? kPackedFlagWideElements : 0));
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

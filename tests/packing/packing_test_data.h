@@ -4,12 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace packing_test {
 
@@ -40,31 +37,6 @@ std::vector<T> RandomValues(size_t n, uint32_t seed, uint32_t top)
     for (T& x : v)
         x = static_cast<T>(rng() % (top + 1));
     return v;
-}
-
-// Scratch files named so far, removed when the test program ends.
-struct TScratchFiles {
-    std::vector<std::string> m_paths;
-    ~TScratchFiles()
-    {
-        std::error_code ignored;
-        for (const std::string& p : m_paths)
-            std::filesystem::remove(p, ignored);
-    }
-};
-
-// A scratch file name of the running test: ctest runs tests in parallel processes.
-inline std::string TempPath(const std::string& name)
-{
-    static TScratchFiles scratch;
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    // The process id keeps two test runs on one machine (two checkouts) apart.
-    std::string unique = std::to_string(getpid()) + "_" + test->test_suite_name() + "_" + test->name() + "_" + name;
-    for (char& c : unique)
-        if (c == '/')
-            c = '_';
-    scratch.m_paths.push_back((std::filesystem::path(testing::TempDir()) / unique).string());
-    return scratch.m_paths.back();
 }
 
 inline std::vector<uint8_t> Bytes(const std::string& s)

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "packing/packing_test_data.h"
+#include "support/scratch_dir.h"
 
 using namespace RandomAccessLZWBuffer;
 using packing_test::MateLikeValues;
 using packing_test::RandomValues;
-using packing_test::TempPath;
 
 namespace {
 
@@ -105,6 +105,7 @@ TYPED_TEST_SUITE(PackedBufferInstance, AllInstances);
 
 TYPED_TEST(PackedBufferInstance, RoundTripsInMemoryAndThroughFiles)
 {
+    ScratchDir scratch;
     using T = typename TypeParam::ElementType;
     for (bool simple : {true, false}) {
         auto packer = Make<TypeParam>(simple);
@@ -119,7 +120,7 @@ TYPED_TEST(PackedBufferInstance, RoundTripsInMemoryAndThroughFiles)
             ExpectSampledValues(*packer, data);
             ExpectUnpacksTo(*packer, data);
             // The saved file records the dictionary in bit 63; a reader built from that bit reads it.
-            const std::string path = TempPath("roundtrip.packed.lzw");
+            const std::string path = scratch.File("roundtrip.packed.lzw");
             ASSERT_TRUE(packer->SaveImage(path, true, sizeof(T) == 2 ? kPackedFlagWideElements : 0));
             const std::vector<uint8_t> file = ReadFileBytes(path);
             ASSERT_EQ(file.size(), packer->GetMemorySize() - 8);
@@ -152,10 +153,11 @@ TYPED_TEST(PackedBufferInstance, UpdateThrowsItsMessage)
 
 TYPED_TEST(PackedBufferInstance, RefusesAFileOfTheOtherBlockLength)
 {
+    ScratchDir scratch;
     auto packer = Make<TypeParam>(true);
     const std::vector<typename TypeParam::ElementType> data(20000, 3);
     ASSERT_TRUE(packer->PackElements(data.size(), data.data()));
-    const std::string path = TempPath("blocklength.packed.lzw");
+    const std::string path = scratch.File("blocklength.packed.lzw");
     ASSERT_TRUE(packer->SaveImage(path, false, 0));
     std::vector<uint8_t> file = ReadFileBytes(path);
     const uint32_t other = packer->GetBlockSize() == 8192 ? 16384 : 8192;
@@ -168,11 +170,12 @@ TYPED_TEST(PackedBufferInstance, RefusesAFileOfTheOtherBlockLength)
 
 TEST(CRandomAccessLZWBuffer, WriterPackFileWritesChunksWithTrailingZeros)
 {
+    ScratchDir scratch;
     // Chunks of one block: every block is followed by the 8 zero bytes of its chunk.
     const std::vector<uint8_t> data = MateLikeValues<uint8_t>(3 * 16384 + 100, 21);
-    const std::string source = TempPath("chunks.precalc");
+    const std::string source = scratch.File("chunks.precalc");
     WriteFileBytes(source, data);
-    const std::string path = TempPath("chunks.packed.lzw");
+    const std::string path = scratch.File("chunks.packed.lzw");
     Writer8 writer;
     std::FILE* in = std::fopen(source.c_str(), "rb");
     ASSERT_NE(in, nullptr);
@@ -201,9 +204,10 @@ TEST(CRandomAccessLZWBuffer, WriterPackFileWritesChunksWithTrailingZeros)
 
 TEST(CRandomAccessLZWBuffer, PackFileOfNoElementsWritesTheHeaderOnly)
 {
-    const std::string source = TempPath("empty.precalc");
+    ScratchDir scratch;
+    const std::string source = scratch.File("empty.precalc");
     WriteFileBytes(source, {});
-    const std::string path = TempPath("empty.packed.lzw");
+    const std::string path = scratch.File("empty.packed.lzw");
     Writer16 writer;
     std::FILE* in = std::fopen(source.c_str(), "rb");
     ASSERT_NE(in, nullptr);
@@ -220,8 +224,9 @@ TEST(CRandomAccessLZWBuffer, PackFileOfNoElementsWritesTheHeaderOnly)
 
 TEST(CRandomAccessLZWBuffer, FailedPackFileLeavesNoFile)
 {
-    const std::string path = TempPath("failed.packed.lzw");
-    const std::string source = TempPath("failed.precalc");
+    ScratchDir scratch;
+    const std::string path = scratch.File("failed.packed.lzw");
+    const std::string source = scratch.File("failed.precalc");
     struct Case {
         const char* name;
         std::vector<uint16_t> data;
@@ -256,23 +261,25 @@ TEST(CRandomAccessLZWBuffer, FailedPackFileLeavesNoFile)
 
 TEST(CRandomAccessLZWBuffer, PackFileRefusesFlagsOfTheOtherWidth)
 {
-    const std::string source = TempPath("width.precalc");
+    ScratchDir scratch;
+    const std::string source = scratch.File("width.precalc");
     WriteFileBytes(source, std::vector<uint8_t>(100, 1));
     Writer8 writer;
     std::FILE* in = std::fopen(source.c_str(), "rb");
     ASSERT_NE(in, nullptr);
-    EXPECT_FALSE(writer.PackFile(TempPath("width.packed.lzw"), in, 50, kPackedFlagWideElements));
+    EXPECT_FALSE(writer.PackFile(scratch.File("width.packed.lzw"), in, 50, kPackedFlagWideElements));
     std::fclose(in);
 }
 
 // A badly compressing block is longer than 1.1 x BLOCK bytes; file-backed reads take it whole.
 TEST(CRandomAccessLZWBuffer, ReadsABlockLongerThanTheNominalFileBuffer)
 {
+    ScratchDir scratch;
     std::vector<uint16_t> data = RandomValues<uint16_t>(8192, 8, 1023);
     data.resize(3 * 8192, 0);
     Reader16x8192 packer(true);
     ASSERT_TRUE(packer.PackElements(data.size(), data.data()));
-    const std::string path = TempPath("longblock.packed.lzw");
+    const std::string path = scratch.File("longblock.packed.lzw");
     ASSERT_TRUE(packer.SaveImage(path, false, kPackedFlagWideElements));
     const std::vector<uint8_t> file = ReadFileBytes(path);
     ASSERT_GT(U64At(file, 40) - U64At(file, 32), 9011u);
@@ -320,11 +327,12 @@ TEST(CRandomAccessLZWBuffer, FindMaxValueSkipsAllOnesAndIndexZero)
 
 TEST(CRandomAccessLZWBuffer, KeepsTheUserValueAndFlagsInTheFile)
 {
+    ScratchDir scratch;
     const std::vector<uint8_t> data(5000, 2);
     Reader8x8192 packer(false);
     ASSERT_TRUE(packer.PackElements(data.size(), data.data()));
     packer.SetHeaderField(0xDEADBEEF);
-    const std::string path = TempPath("header.packed.lzw");
+    const std::string path = scratch.File("header.packed.lzw");
     ASSERT_TRUE(packer.SaveImage(path, true, kPackedFlagCombinationIndex));
     Reader8x8192 reader(false);
     ASSERT_TRUE(reader.LoadPackedFile(path, false));
@@ -334,7 +342,7 @@ TEST(CRandomAccessLZWBuffer, KeepsTheUserValueAndFlagsInTheFile)
     EXPECT_EQ(U64At(file, 0) & kSimpleDictionaryBit, 0u);
     // A file-backed image holds no blocks to save.
     ASSERT_TRUE(reader.LoadPackedFile(path, true));
-    EXPECT_FALSE(reader.SaveImage(TempPath("header2.packed.lzw"), false, 0));
+    EXPECT_FALSE(reader.SaveImage(scratch.File("header2.packed.lzw"), false, 0));
 }
 
 TEST(CRandomAccessLZWBuffer, GetRefusesAnIndexOutsideTheBuffer)
@@ -349,10 +357,11 @@ TEST(CRandomAccessLZWBuffer, GetRefusesAnIndexOutsideTheBuffer)
 
 TEST(CRandomAccessLZWBuffer, ThreadsReadingOneBlockEachGetTheirValues)
 {
+    ScratchDir scratch;
     const std::vector<uint16_t> data = Data<uint16_t>(3 * 16384, false, 77);
     Reader16x16384 packer(false);
     ASSERT_TRUE(packer.PackElements(data.size(), data.data()));
-    const std::string path = TempPath("threads.packed.lzw");
+    const std::string path = scratch.File("threads.packed.lzw");
     ASSERT_TRUE(packer.SaveImage(path, false, kPackedFlagWideElements));
     for (bool keepOpen : {false, true}) {
         SCOPED_TRACE(keepOpen ? "file-backed" : "in memory");
@@ -375,10 +384,11 @@ TEST(CRandomAccessLZWBuffer, ThreadsReadingOneBlockEachGetTheirValues)
 
 TEST(CRandomAccessLZWBuffer, RefusesDamagedFiles)
 {
+    ScratchDir scratch;
     const std::vector<uint8_t> data = MateLikeValues<uint8_t>(3 * 8192 + 5, 4);
     Reader8x8192 packer(false);
     ASSERT_TRUE(packer.PackElements(data.size(), data.data()));
-    const std::string good = TempPath("good.packed.lzw");
+    const std::string good = scratch.File("good.packed.lzw");
     ASSERT_TRUE(packer.SaveImage(good, false, 0));
     const std::vector<uint8_t> file = ReadFileBytes(good);
     const uint64_t d1 = U64At(file, 40);
@@ -408,7 +418,7 @@ TEST(CRandomAccessLZWBuffer, RefusesDamagedFiles)
     });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = TempPath("damaged.packed.lzw");
+        const std::string path = scratch.File("damaged.packed.lzw");
         WriteFileBytes(path, c.bytes);
         for (bool keepOpen : {false, true}) {
             Reader8x8192 reader(false);
@@ -418,15 +428,16 @@ TEST(CRandomAccessLZWBuffer, RefusesDamagedFiles)
         }
     }
     Reader8x8192 reader(false);
-    EXPECT_FALSE(reader.LoadPackedFile(TempPath("missing.packed.lzw"), false));
+    EXPECT_FALSE(reader.LoadPackedFile(scratch.File("missing.packed.lzw"), false));
 }
 
 TEST(CRandomAccessLZWBuffer, ReportsADamagedBlockWhenDecoding)
 {
+    ScratchDir scratch;
     const std::vector<uint8_t> data = MateLikeValues<uint8_t>(2 * 8192, 6);
     Reader8x8192 packer(true);
     ASSERT_TRUE(packer.PackElements(data.size(), data.data()));
-    const std::string path = TempPath("badcode.packed.lzw");
+    const std::string path = scratch.File("badcode.packed.lzw");
     ASSERT_TRUE(packer.SaveImage(path, false, 0));
     std::vector<uint8_t> file = ReadFileBytes(path);
     // The first code of block 1 becomes 511, far above the 256 seeded entries.

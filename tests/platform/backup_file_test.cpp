@@ -4,26 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
+
+#include "support/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class ScratchFolder {
-public:
-    ScratchFolder() : m_path(fs::temp_directory_path() / ("brennack_backup_" + std::to_string(std::random_device{}())))
-    {
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
-    }
-    ~ScratchFolder() { fs::remove_all(m_path); }
-    std::string File(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    fs::path m_path;
-};
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
@@ -37,7 +24,7 @@ std::string Read(const std::string& path)
 
 TEST(CreateBackupFile, RenamesTheFileAndReplacesTheOldBackup)
 {
-    ScratchFolder folder;
+    ScratchDir folder;
     const std::string path = folder.File("a.cspdb");
     Write(path, "new");
     Write(path + ".BAK", "old");
@@ -48,7 +35,7 @@ TEST(CreateBackupFile, RenamesTheFileAndReplacesTheOldBackup)
 
 TEST(CreateBackupFile, KeepsAnOldBackupWithoutTheFlag)
 {
-    ScratchFolder folder;
+    ScratchDir folder;
     const std::string path = folder.File("a.cpdb");
     Write(path, "new");
     Write(path + ".BAK", "old");
@@ -59,7 +46,7 @@ TEST(CreateBackupFile, KeepsAnOldBackupWithoutTheFlag)
 
 TEST(CreateBackupFile, LeavesMissingPathsAndFoldersAlone)
 {
-    ScratchFolder folder;
+    ScratchDir folder;
     platform::CreateBackupFile(folder.File("missing"), true);
     EXPECT_FALSE(fs::exists(folder.File("missing.BAK")));
     fs::create_directory(folder.File("dir"));

@@ -6,8 +6,8 @@
 
 #include "heuristics/heuristic_flags.h"
 #include "problems/program_options.h"
-#include "support/board_builder.h"
 #include "support/fake_processors.h"
+#include "support/test_position.h"
 #include "threads/root_chessboard.h"
 #include "threads/thread_analysis_data.h"
 

@@ -7,7 +7,7 @@
 
 #include "board/chessboard_id.h"
 #include "board/move_text.h"
-#include "support/board_builder.h"
+#include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

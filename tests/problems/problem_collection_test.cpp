@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "fake_folder_watch.h"
-#include "scratch_dir.h"
-#include "support/board_builder.h"
+#include "support/scratch_dir.h"
+#include "support/test_position.h"
 
 namespace {
 

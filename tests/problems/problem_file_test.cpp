@@ -8,8 +8,8 @@
 #include "heuristics/heuristic_flags.h"
 #include "problems/fen.h"
 #include "problems/program_options.h"
-#include "scratch_dir.h"
-#include "support/board_builder.h"
+#include "support/scratch_dir.h"
+#include "support/test_position.h"
 #include "value_scope.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "problems/fen.h"
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
-#include "scratch_dir.h"
-#include "support/board_builder.h"
+#include "support/scratch_dir.h"
+#include "support/test_position.h"
 #include "value_scope.h"
 
 namespace {

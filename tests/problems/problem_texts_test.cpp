@@ -7,7 +7,7 @@
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
 #include "problems/variant_sections.h"
-#include "support/line_builder.h"
+#include "support/test_position.h"
 #include "value_scope.h"
 
 namespace {
@@ -95,9 +95,9 @@ TEST(TProblemTexts, EqualsComparesTextsAndComments)
 
 TEST(CountMatchingLineMoves, LineThenContinuation)
 {
-    TestLine line({"Ke1", "ke8", "Pe2", "pe7", "Ng1"}, 9);
-    line.Play("e2", "e4");
-    TChessboard& node = line.Play("e7", "e5");
+    TestPosition line({"Ke1", "ke8", "Pe2", "pe7", "Ng1"}, {.derive = Derive::None, .halfMoves = 9});
+    line.PlayByHand("e2", "e4");
+    TChessboard& node = line.PlayByHand("e7", "e5");
     const TProblemTexts variant = Variant("{x} e2-e4 e7-e5 Ng1-f3 Ke8-e7");
     // The continuation holds the next move last.
     const std::vector<TMove> continuation = {MakeMove(Sq("e8"), Sq("e7")), MakeMove(Sq("g1"), Sq("f3"))};

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/code_page.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 TEST(TextHelpers, NumbersAndTrimming)
 {

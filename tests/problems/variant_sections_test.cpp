@@ -7,7 +7,7 @@
 #include "error_of.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
-#include "support/board_builder.h"
+#include "support/test_position.h"
 #include "value_scope.h"
 
 namespace {

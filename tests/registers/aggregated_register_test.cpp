@@ -118,7 +118,7 @@ TEST(TAggregatedTemporaryChessboardRegister, ShortEntriesOfThreeHalfMovesAreNotS
 
 TEST(TAggregatedTemporaryChessboardRegister, WithCapacityZeroSubregisterInsertsStoreNothingAndNeverEvict)
 {
-    ScratchDirectory scratch(false);
+    ScratchDir scratch(kWorkingFolder);
     OptionScope<uint8_t> log(RegisterInfoLog, 1);
     Fixture f;
     f.reg.SetCapacity(0);

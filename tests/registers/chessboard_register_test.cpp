@@ -182,7 +182,7 @@ TEST(TSolvedProblemHeader, SolvedAndUnsolvedFor)
 
 TEST(TChessboardRegister, PositionsAndRecordRoundTripThroughTheirFiles)
 {
-    ScratchDirectory scratch;
+    ScratchDir scratch(kWorkingFolderWithDB);
     const std::vector<TMove> solution = {MakeMove(7, 15), MakeMove(63, 62), MakeMove(15, 14, 12)};
     {
         TChessboardRegister<bool> reg;
@@ -233,7 +233,7 @@ TEST(TChessboardRegister, PositionsAndRecordRoundTripThroughTheirFiles)
 
 TEST(TChessboardRegister, TheSameStartPositionIsLoadedOnce)
 {
-    ScratchDirectory scratch;
+    ScratchDir scratch(kWorkingFolderWithDB);
     TChessboardRegister<bool> reg;
     reg.LoadSolvedProblem(kStart.data());
     WriteFile(PathsOf(kStart).cspdb, Record(kA, 5, kMove, 1));
@@ -246,7 +246,7 @@ TEST(TChessboardRegister, TheSameStartPositionIsLoadedOnce)
 
 TEST(TChessboardRegister, AFullRegisterWritesExactlyTheRecordCapAndReportsFalse)
 {
-    ScratchDirectory scratch;
+    ScratchDir scratch(kWorkingFolderWithDB);
     for (const uint32_t entries : {kMaxSolvedPositionRecords - 1, kMaxSolvedPositionRecords, kMaxSolvedPositionRecords + 3}) {
         SCOPED_TRACE(entries);
         TChessboardRegister<bool> reg;
@@ -263,7 +263,7 @@ TEST(TChessboardRegister, AFullRegisterWritesExactlyTheRecordCapAndReportsFalse)
 TEST(TChessboardRegister, NoFilesWithoutTheFolderOrWithTheFileFlag)
 {
     {
-        ScratchDirectory scratch(false);
+        ScratchDir scratch(kWorkingFolder);
         TChessboardRegister<bool> reg;
         reg.LoadSolvedProblem(kStart.data());
         reg.Insert(5, kA.data(), true, nullptr, true);
@@ -271,7 +271,7 @@ TEST(TChessboardRegister, NoFilesWithoutTheFolderOrWithTheFileFlag)
         EXPECT_FALSE(reg.SaveSolvedProblemHeader());
         EXPECT_EQ(reg.LookupMate(5, kA.data(), nullptr), kSolvedYes);
     }
-    ScratchDirectory scratch;
+    ScratchDir scratch(kWorkingFolderWithDB);
     TChessboardRegister<bool> reg;
     reg.SetFileless(true);
     reg.LoadSolvedProblem(kStart.data());
@@ -302,7 +302,7 @@ TEST(TChessboardRegister, DamagedPositionsFiles)
     OptionScope<int32_t> english(LanguageId, 1);  // the logged texts are the English ones
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDirectory scratch;
+        ScratchDir scratch(kWorkingFolderWithDB);
         DebugCapture log;
         WriteFile(PathsOf(kStart).cspdb, c.bytes);
         TChessboardRegister<bool> reg;
@@ -319,7 +319,7 @@ TEST(TChessboardRegister, DamagedPositionsFiles)
 
 TEST(TChessboardRegister, TheLoadLeavesPruningOnAfterASkippedRecord)
 {
-    ScratchDirectory scratch;
+    ScratchDir scratch(kWorkingFolderWithDB);
     DebugCapture log;
     WriteFile(PathsOf(kStart).cspdb, Record(kA, 9, kMove, 1) + Record(kA, 7, kMove, 1) + Record(kA, 11, kMove, 0));
     TChessboardRegister<bool> reg;
@@ -372,7 +372,7 @@ TEST(TChessboardRegister, DamagedProblemRecords)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDirectory scratch;
+        ScratchDir scratch(kWorkingFolderWithDB);
         DebugCapture log;
         WriteFile(PathsOf(kStart).cpdb, c.bytes);
         TChessboardRegister<bool> reg;
@@ -389,7 +389,7 @@ TEST(TChessboardRegister, DamagedProblemRecords)
 
 TEST(TChessboardRegister, ARecordOfTheSameKeyIsNotWrittenAgain)
 {
-    ScratchDirectory scratch;
+    ScratchDir scratch(kWorkingFolderWithDB);
     TChessboardRegister<bool> reg;
     reg.LoadSolvedProblem(kStart.data());
     reg.RecordNoSolution(&kMove, 13, 10);

@@ -128,7 +128,7 @@ TEST(TAggregatedTemporaryChessboardRegister, RemoveAllDoubtfulSparesProtectedAnd
 
 TEST(EmptySomeDataWhenRegisterFull, ASecondEvictionWithin16MsRemovesNothingButLogsItsStart)
 {
-    ScratchDirectory scratch(false);
+    ScratchDir scratch(kWorkingFolder);
     OptionScope<uint8_t> log(RegisterInfoLog, 1);
     Fixture f;
     f.reg.SetCapacity(10);
@@ -211,7 +211,7 @@ TEST(EmptySomeDataWhenRegisterFull, FreeingLittleWithShortEntriesStopsStoringThe
 
 TEST(WriteRegisterInfoLog, WritesTwoLinesPerEventOnlyWhenTheOptionIsOn)
 {
-    ScratchDirectory scratch(false);
+    ScratchDir scratch(kWorkingFolder);
     Fixture f;
     f.reg.InsertIntoSubregister(9, NumberedPosition(1).data(), kSet, kKey);
     f.reg.RemoveDoubtful(0x80000001u, -2);

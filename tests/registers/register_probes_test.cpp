@@ -7,7 +7,7 @@
 #include "support/board_compare.h"
 #include "problems/chess_problem.h"
 #include "registers/aggregated_temporary_register.h"
-#include "support/position_text.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -17,6 +17,9 @@ struct ProbeCase {
     uint16_t halfMoves;
     bool mate;
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 const ProbeCase kProbeCases[] = {
     {"MateInOne", "Kg6 Rb1 kh8", 3, true},
@@ -31,7 +34,7 @@ class ProbeTemporaryRegisterTest : public testing::TestWithParam<ProbeCase> {};
 
 TEST_P(ProbeTemporaryRegisterTest, FindsMatesWithinItsHalfMoves)
 {
-    TextPosition p(GetParam().pieces, GetParam().halfMoves);
+    TestPosition p(GetParam().pieces, {.halfMoves = GetParam().halfMoves});
     TChessboard& root = *p.root;
     const TChessboard before = root;
     EXPECT_EQ(ProbeTemporaryRegister(root), GetParam().mate);
@@ -45,56 +48,43 @@ INSTANTIATE_TEST_SUITE_P(Registers, ProbeTemporaryRegisterTest, testing::ValuesI
 
 namespace {
 
-// A node of an 11-half-move task linked to a problem with a small register.
-struct ProbeProblem {
-    TChessProblem problem;
-    TextPosition position;
-
-    ProbeProblem(const char* pieces, uint16_t halfMoves) : position(pieces, halfMoves)
-    {
-        problem.m_regTemporary.SetHashTableSize(256, false);
-        problem.m_regTemporary.SetCapacity(1u << 20);
-        position.root->problem = &problem;
-        position.root->taskHalfMoves = 11;
-    }
-    TChessboard& Node() { return *position.root; }
-    TRegisterItemValue Stored()
-    {
-        TRegisterItemValue value{0, 0};
-        problem.m_regTemporary.FindEntry(Node().squares, PositionHash(Node().squares), value);
-        return value;
-    }
-};
+// A node of an 11-half-move task under a problem with a small register (256 entries); the
+// problem's original plies are left as a new problem has them.
+PositionOptions ProbeProblem(uint16_t halfMoves)
+{
+    return {.halfMoves = halfMoves, .task = 11, .problem = true, .registerHashSize = 256,
+        .originalPlies = kPliesOfNewProblem};
+}
 
 TEST(ProbeTemporaryRegisterDeepForVerdict, StoresOnlyMates)
 {
     // Kg6, a king step to distance two, mates in two.
-    ProbeProblem mate("Kf6 Rb1 kh8", 3);
+    TestPosition mate("Kf6 Rb1 kh8", ProbeProblem(3));
     EXPECT_TRUE(ProbeTemporaryRegisterDeepForVerdict(mate.Node()));
     EXPECT_EQ(mate.Stored().MovesMate, 3);
-    ProbeProblem none("Kc3 Rb1 kh8", 5);
+    TestPosition none("Kc3 Rb1 kh8", ProbeProblem(5));
     EXPECT_FALSE(ProbeTemporaryRegisterDeepForVerdict(none.Node()));
-    EXPECT_EQ(none.problem.m_regTemporary.GetElementsIn(), 0);
+    EXPECT_EQ(none.Problem().m_regTemporary.GetElementsIn(), 0);
 }
 
 TEST(ProbeTemporaryRegisterByPlies, AnswersFromTheRegisterOrProbesThreeHalfMoves)
 {
-    ProbeProblem p("Kf6 Rb1 kh8", 9);
+    TestPosition p("Kf6 Rb1 kh8", ProbeProblem(9));
     EXPECT_EQ(ProbeTemporaryRegisterByPlies(p.Node(), 5), kPlyProbeUnknown);  // no search below 6
-    EXPECT_EQ(p.problem.m_regTemporary.GetElementsIn(), 0);
+    EXPECT_EQ(p.Problem().m_regTemporary.GetElementsIn(), 0);
     EXPECT_EQ(ProbeTemporaryRegisterByPlies(p.Node(), 6), kPlyProbeMate);
-    ProbeProblem known("Kc3 Rb1 kh8", 9);
-    known.problem.m_regTemporary.Insert(9, known.Node().squares, false);
+    TestPosition known("Kc3 Rb1 kh8", ProbeProblem(9));
+    known.Problem().m_regTemporary.Insert(9, known.Node().squares, false);
     EXPECT_EQ(ProbeTemporaryRegisterByPlies(known.Node(), 5), kPlyProbeNoMate);
-    known.problem.m_regTemporary.Clear(1, true);
+    known.Problem().m_regTemporary.Clear(1, true);
     EXPECT_EQ(ProbeTemporaryRegisterByPlies(known.Node(), 9), kPlyProbeUnknown);
 }
 
 TEST(ProbeTemporaryRegisterDeep, DeepMateIsStoredAsFive)
 {
     // A false entry "mate within 5": the deep probe trusts it, the plain probe searches.
-    ProbeProblem p("Kc3 Rb1 kh8", 5);
-    p.problem.m_regTemporary.Insert(5, p.Node().squares, true);
+    TestPosition p("Kc3 Rb1 kh8", ProbeProblem(5));
+    p.Problem().m_regTemporary.Insert(5, p.Node().squares, true);
     EXPECT_TRUE(ProbeTemporaryRegisterDeep(p.Node()));
     EXPECT_FALSE(ProbeTemporaryRegister(p.Node()));
 }

@@ -1,49 +1,25 @@
 #pragma once
-// Helpers of the register tests: a scratch working folder, captured diagnostic lines, option
+// Helpers of the register tests: scratch working folders, captured diagnostic lines, option
 // values for a scope, positions from FEN placements, and injected allocation failures.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/debug_out.h"
 #include "platform/gui_notify.h"
-#include "problems/fen.h"
+#include "support/scratch_dir.h"
+#include "support/test_position.h"
 
-// Makes a new empty folder the working directory for the life of a scope, with a
-// SolvedProblemsDB folder inside when asked; the old directory comes back and the folder goes.
-class ScratchDirectory {
-public:
-    explicit ScratchDirectory(bool withSolvedProblemsDB = true)
-        : m_previous(std::filesystem::current_path()),
-          m_path(std::filesystem::temp_directory_path() /
-              ("brennack_registers_" + std::to_string(std::random_device{}())))
-    {
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-        if (withSolvedProblemsDB)
-            std::filesystem::create_directory(m_path / "SolvedProblemsDB");
-        std::filesystem::current_path(m_path);
-    }
-    ~ScratchDirectory()
-    {
-        std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_path);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-private:
-    std::filesystem::path m_previous;
-    std::filesystem::path m_path;
-};
+// The registers read and write their files in the working directory: a test works in a scratch
+// folder of its own, with the SolvedProblemsDB folder the saved registers go to when asked.
+const ScratchOptions kWorkingFolder{.workingDirectory = true};
+const ScratchOptions kWorkingFolderWithDB{.workingDirectory = true, .solvedProblemsDB = true};
 
 // Collects the diagnostic lines written while it lives.
 class DebugCapture {
@@ -118,12 +94,12 @@ private:
 
 using TSquares = std::array<uint8_t, 64>;
 
+// The squares of a FEN placement.
 inline TSquares Position(const std::string& placement)
 {
-    uint8_t squares[64];
-    EXPECT_TRUE(ParseFENPlacement(placement, squares)) << placement;
+    const TChessboard board = BoardOf(placement, {.derive = Derive::None});
     TSquares result;
-    std::copy(std::begin(squares), std::end(squares), result.begin());
+    std::copy(std::begin(board.squares), std::end(board.squares), result.begin());
     return result;
 }
 

@@ -164,7 +164,7 @@ TEST(SavedRegisterFiles, SubregisterEntriesFollowABareOwnHeaderPerLevel)
 
 TEST(SavedRegisterFiles, ABudgetEndingInsideLevelThreeReportsLevelThreeAndKeepsTheLevelsAbove)
 {
-    ScratchDirectory scratch(false);
+    ScratchDir scratch(kWorkingFolder);
     Fixture f;
     for (uint32_t i = 0; i < 3; ++i) {
         f.Own(10 + i, 7, 0);
@@ -203,7 +203,7 @@ TEST(SavedRegisterFiles, ABudgetEndingInsideLevelThreeReportsLevelThreeAndKeepsT
 
 TEST(SavedRegisterFiles, PlainAndPackedFilesRoundTrip)
 {
-    ScratchDirectory scratch(false);
+    ScratchDir scratch(kWorkingFolder);
     Fixture f;
     // Mates in 1 to 9 half-moves, a third of them with a shorter no-mate count as well.
     for (uint32_t i = 0; i < 40; ++i)
@@ -234,7 +234,7 @@ TEST(SavedRegisterFiles, PlainAndPackedFilesRoundTrip)
 
 TEST(SavedRegisterFiles, AnImageCutInsideARecordLoadsWhatPrecedesIt)
 {
-    ScratchDirectory scratch(false);
+    ScratchDir scratch(kWorkingFolder);
     const std::vector<TRecord> records = {{true, 0, 0, 0, {}}, {false, 0, 5, 0, NumberedPosition(1)},
         {true, TRegister::SubproblemKey(kSet, kKey), 0, 0, {}}, {false, 0, 0, 3, NumberedPosition(2)}};
     const std::string whole = BytesOf(records);
@@ -254,7 +254,7 @@ TEST(SavedRegisterFiles, AnImageCutInsideARecordLoadsWhatPrecedesIt)
 
 TEST(SavedRegisterFiles, ADamagedPackedFileFailsClearlyAndKeepsWhatWasThere)
 {
-    ScratchDirectory scratch(false);
+    ScratchDir scratch(kWorkingFolder);
     Fixture f;
     f.Own(1, 5, 0);
     uint16_t failed = 0;
@@ -282,7 +282,7 @@ TEST(SavedRegisterFiles, ADamagedPackedFileFailsClearlyAndKeepsWhatWasThere)
 
 TEST(SavedRegisterFiles, AnUnknownPieceCodeLoadsButTheLoadReportsIt)
 {
-    ScratchDirectory scratch(false);
+    ScratchDir scratch(kWorkingFolder);
     TSquares odd = NumberedPosition(1);
     odd[10] = 0xA0;  // a black code of no kind the FEN writer knows
     WriteFile("odd.tmpReg", BytesOf({{true, 0, 0, 0, {}}, {false, 0, 3, 0, odd}}));
@@ -293,7 +293,7 @@ TEST(SavedRegisterFiles, AnUnknownPieceCodeLoadsButTheLoadReportsIt)
 
 TEST(SavedRegisterFiles, TheLoggedLoadWritesTheHeaderOnceAndALinePerItem)
 {
-    ScratchDirectory scratch(false);
+    ScratchDir scratch(kWorkingFolder);
     ResetTmpRegLoadLog();
     TSquares position = Position("6k1/8/6K1/8/8/8/8/R7");
     WriteFile("l.tmpReg", BytesOf({{true, TRegister::SubproblemKey(kSet, kKey), 0, 0, {}},
@@ -311,7 +311,7 @@ TEST(SavedRegisterFiles, TheLoggedLoadWritesTheHeaderOnceAndALinePerItem)
 
 TEST(SavedRegisterFiles, TheLoggedLoadKeepsTheUnpackedImage)
 {
-    ScratchDirectory scratch(false);
+    ScratchDir scratch(kWorkingFolder);
     Fixture f;
     f.Own(1, 3, 0);
     uint16_t failed = 0;
@@ -325,7 +325,7 @@ TEST(SavedRegisterFiles, TheLoggedLoadKeepsTheUnpackedImage)
 
 TEST(SavedRegisterFiles, ASaveReplacesTheFileOnlyWhenWrittenWhole)
 {
-    ScratchDirectory scratch(false);
+    ScratchDir scratch(kWorkingFolder);
     Fixture f;
     f.Own(1, 3, 0);
     WriteFile("keep.tmpReg", "old");

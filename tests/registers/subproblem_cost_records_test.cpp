@@ -7,7 +7,7 @@
 #include "problems/chess_problem.h"
 #include "registers/register_test_support.h"
 #include "search/subproblem_costs.h"
-#include "support/position_text.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ TBoardSquares SquaresOf(const TChessboard& node)
 TEST(StoreSubproblemCost, RecordsTheGrowthSinceTheStamp)
 {
     TChessProblem problem;
-    TextPosition position("Ka1 Re1 kh8", 3);
+    TestPosition position("Ka1 Re1 kh8", {.halfMoves = 3});
     problem.m_ullNodeCount = 40;
     problem.StoreSubproblemCost(3, *position.root, 0, 0, 40);
     EXPECT_TRUE(problem.m_mapSubproblemCosts.empty());
@@ -41,8 +41,8 @@ TEST(StoreSubproblemCost, RecordsTheGrowthSinceTheStamp)
 TEST(StoreSubproblemCost, AFailedAllocationDropsTheRecordAndIsCounted)
 {
     TChessProblem problem;
-    TextPosition kept("Ka1 Re1 kh8", 3);
-    TextPosition dropped("Ka1 Re1 kg8", 3);
+    TestPosition kept("Ka1 Re1 kh8", {.halfMoves = 3});
+    TestPosition dropped("Ka1 Re1 kg8", {.halfMoves = 3});
     problem.m_ullNodeCount = 12;
     problem.StoreSubproblemCost(3, *kept.root, 0, 0, 0);
     const uint64_t failedBefore = platform::g_ullFailedAllocations.load();

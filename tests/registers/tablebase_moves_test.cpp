@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/board_builder.h"
+#include "support/test_position.h"
 #include "tablebase/tablebase_reply.h"
 
 namespace {
@@ -48,9 +48,8 @@ TEST(TablebaseMoveScore, FollowsTheTableForBothSides)
 
 TEST(TablebaseMovesByScoreWithText, GroupsMovesByScoreInReplyOrderWithTheirText)
 {
-    TChessboard board = {};
-    PlacePieces(board, {"Ke1", "Pe5", "Ra1", "ke8", "ra8"});
-    board.halfMovesLeft = 1;
+    TChessboard board = BoardOf({"Ke1", "Pe5", "Ra1", "ke8", "ra8"},
+        {.derive = Derive::None, .keepOfficers = false, .halfMoves = 1});
     TTablebaseReply reply;
     reply.moves = {Move(Sq("e5"), Sq("d6"), -1, -4), Move(Sq("a1"), Sq("a8"), -1, -5),
         Move(Sq("e1"), Sq("f1"), 0, -32768)};

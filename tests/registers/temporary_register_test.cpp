@@ -229,7 +229,7 @@ TEST(TTemporaryChessboardRegister, SubregisterInsertKeepsTheLargerCounts)
 
 TEST(TTemporaryChessboardRegister, AFailedInsertStoresNothingLogsAndEvicts)
 {
-    ScratchDirectory scratch(false);
+    ScratchDir scratch(kWorkingFolder);
     OptionScope<uint8_t> log(RegisterInfoLog, 1);
     RegisterFixture f;
     f.reg.SetCapacity(8);  // full after the eight items: the eviction has to find room

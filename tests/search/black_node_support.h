@@ -1,34 +1,25 @@
 #pragma once
-// Test helpers for the analysis nodes: a Black-to-move position with a problem whose temporary
-// register the node may use, the positions after Black's replies, and an exact search that makes
-// its moves with the search's own make-move routines.
+// Test helpers for the analysis nodes: the options of a Black-to-move position with a problem whose
+// temporary register the node may use, the positions after Black's replies, and an exact search
+// that makes its moves with the search's own make-move routines.
 
 #include <vector>
 
 #include "board/make_move.h"
 #include "board/side_moves.h"
-#include "problems/chess_problem.h"
 #include "search/brute_force_mate.h"
-#include "support/position_text.h"
+#include "support/test_position.h"
 
 // Task lengths: the register is used only above 9 half-moves.
 constexpr uint16_t kShortTask = 9;
 constexpr uint16_t kLongTask = 11;
 
-struct NodeWithProblem {
-    TChessProblem problem;
-    TextPosition position;
-
-    NodeWithProblem(const char* pieces, uint16_t halfMoves, uint16_t task = kShortTask) : position(pieces, halfMoves)
-    {
-        problem.m_regTemporary.SetHashTableSize(1024, false);
-        problem.m_regTemporary.SetCapacity(1u << 20);
-        Node().problem = &problem;
-        Node().taskHalfMoves = task;
-    }
-    TChessboard& Node() { return *position.root; }
-    TThreadAnalysisData& Data() { return position.Data(); }
-};
+// A Black-to-move node under a problem with a small temporary register, which the node may use;
+// the problem's original plies are left as a new problem has them.
+inline PositionOptions BlackNode(uint16_t halfMoves, uint16_t task = kShortTask)
+{
+    return {.halfMoves = halfMoves, .task = task, .problem = true, .originalPlies = kPliesOfNewProblem};
+}
 
 // The positions after Black's replies that the search's make-move routine makes (refuting ones too).
 inline std::vector<TChessboard> BlackReplyChildren(TChessboard& node)

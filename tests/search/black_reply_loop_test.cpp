@@ -14,27 +14,21 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "search/subproblem_costs.h"
-#include "support/line_builder.h"
-#include "support/position_text.h"
+#include "support/test_position.h"
 
 namespace {
 
 TMove Reply(const char* from, const char* to) { return TMove{Sq(from), Sq(to), 0, 0}; }
 
 // A Black-to-move position of a problem with its temporary register.
-struct LoopPosition {
-    TChessProblem problem;
-    TextPosition position;
-
-    LoopPosition(const char* pieces, uint16_t halfMoves, uint16_t task = 11) : position(pieces, halfMoves)
+struct LoopPosition : TestPosition {
+    LoopPosition(const char* pieces, uint16_t halfMoves, uint16_t task = 11)
+        : TestPosition(pieces,
+              {.halfMoves = halfMoves, .task = task, .problem = true, .originalPlies = kPliesOfNewProblem})
     {
-        problem.m_regTemporary.SetHashTableSize(1024, false);
-        problem.m_regTemporary.SetCapacity(1u << 20);
-        Node().problem = &problem;
-        Node().taskHalfMoves = task;
         problem.RefutationMove()->store(Reply("a1", "a2"));
     }
-    TChessboard& Node() { return *position.root; }
+    TChessProblem& problem = Problem();
     TMove Refutation() { return problem.RefutationMove()->load(); }
     // The squares after Black's king steps from `from` to `to`.
     std::vector<uint8_t> After(const char* from, const char* to)

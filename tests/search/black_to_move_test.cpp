@@ -24,6 +24,9 @@ struct ResultCase {
     int8_t answer;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 const ResultCase kResultCases[] = {
     // L = 0: White's last move must have mated.
     {"CheckmateWithNoneLeft", "Kf6 Qg7 kh8", 0, 1},
@@ -53,7 +56,7 @@ TEST_P(AnalyzeBlackToMoveResult, AnswersAsTheExactSearch)
     const ResultCase& c = GetParam();
     for (const uint16_t task : {kShortTask, kLongTask}) {
         SCOPED_TRACE(task);
-        NodeWithProblem p(c.pieces, c.halfMoves, task);
+        TestPosition p(c.pieces, BlackNode(c.halfMoves, task));
         const TChessboard before = p.Node();
         EXPECT_EQ(BruteBlackIsMated(p.Node(), c.halfMoves), c.answer == 1);
         EXPECT_EQ(AnalyzeBlackToMove(p.Node()), c.answer);
@@ -78,6 +81,9 @@ struct RegisterCase {
     int8_t answer;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const RegisterCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 const RegisterCase kRegisterCases[] = {
     {"NoMatePassedOn", "Kf6 Ra1 kh8", Stored::NoMate, kLongTask, 0},
     {"DoubtfulPassedOn", "Kf6 Ra1 kh8", Stored::Doubtful, kLongTask, -1},
@@ -92,15 +98,15 @@ class AnalyzeBlackToMoveRegister : public testing::TestWithParam<RegisterCase> {
 TEST_P(AnalyzeBlackToMoveRegister, PassesOnTheRegistersAnswer)
 {
     const RegisterCase& c = GetParam();
-    NodeWithProblem p(c.pieces, 4, c.task);
+    TestPosition p(c.pieces, BlackNode(4, c.task));
     // A heuristic the make-move routines ignore, so that the doubtful answer has a sub-register.
     p.Node().heuristics = SH_3MOVESTOMATE;
     p.Node().heuristicsKey = 7;
     for (const TChessboard& child : BlackReplyChildren(p.Node())) {
         if (c.stored == Stored::Doubtful)
-            p.problem.m_regTemporary.InsertIntoSubregister(3, child.squares, SH_3MOVESTOMATE, 7);
+            p.Problem().m_regTemporary.InsertIntoSubregister(3, child.squares, SH_3MOVESTOMATE, 7);
         else
-            p.problem.m_regTemporary.Insert(3, child.squares, c.stored == Stored::Mate);
+            p.Problem().m_regTemporary.Insert(3, child.squares, c.stored == Stored::Mate);
     }
     EXPECT_EQ(AnalyzeBlackToMove(p.Node()), c.answer);
     EXPECT_EQ(AnalyzeBlackToMoveLogged(p.Node()), c.answer);
@@ -113,24 +119,24 @@ INSTANTIATE_TEST_SUITE_P(Search, AnalyzeBlackToMoveRegister, testing::ValuesIn(k
 // cost is then credited to the position counter.
 TEST(AnalyzeBlackToMove, DefenceAnalysisTakesRegisterMatesWithKnownCostsOnly)
 {
-    NodeWithProblem p("Ka1 Rb1 ke5", 4, kLongTask);
-    p.problem.m_bDefenceAnalysis = 1;
+    TestPosition p("Ka1 Rb1 ke5", BlackNode(4, kLongTask));
+    p.Problem().m_bDefenceAnalysis = 1;
     const std::vector<TChessboard> children = BlackReplyChildren(p.Node());
     ASSERT_GT(children.size(), 1u);
     for (const TChessboard& child : children)
-        p.problem.m_regTemporary.Insert(3, child.squares, true);
+        p.Problem().m_regTemporary.Insert(3, child.squares, true);
     EXPECT_EQ(AnalyzeBlackToMove(p.Node()), 0);
 
-    auto& costs = p.problem.m_mapSubproblemCosts[SubproblemCostKey(0, 0)];
+    auto& costs = p.Problem().m_mapSubproblemCosts[SubproblemCostKey(0, 0)];
     for (const TChessboard& child : children) {
         TBoardSquares squares;
         std::copy(std::begin(child.squares), std::end(child.squares), squares.begin());
         costs[squares] = 100;
     }
-    const uint64_t positions = p.problem.m_ullPositionCount.load();
+    const uint64_t positions = p.Problem().m_ullPositionCount.load();
     EXPECT_EQ(AnalyzeBlackToMove(p.Node()), 1);
-    EXPECT_EQ(p.problem.m_ullPositionCount.load() - positions, 100 * children.size());
-    EXPECT_EQ(p.problem.m_ullNodeCount.load(), 0u);
+    EXPECT_EQ(p.Problem().m_ullPositionCount.load() - positions, 100 * children.size());
+    EXPECT_EQ(p.Problem().m_ullNodeCount.load(), 0u);
 }
 
 // In one-colour play Black may also pass: the stalemated king passes and is mated on a square of
@@ -140,12 +146,12 @@ TEST(AnalyzeBlackToMove, OneColourPlayAddsThePass)
     const std::pair<uint8_t, int8_t> cases[] = {{0, 0}, {CM_BLACKFIELDSONLY, 1}, {CM_WHITEFIELDSONLY, 0}};
     for (const auto& [mode, answer] : cases) {
         SCOPED_TRACE(static_cast<int>(mode));
-        NodeWithProblem p("Kf6 Qg6 kh8", 2);
+        TestPosition p("Kf6 Qg6 kh8", BlackNode(2));
         p.Node().colourMode = mode;
         EXPECT_EQ(AnalyzeBlackToMove(p.Node()), answer);
     }
     // In check there is no pass.
-    NodeWithProblem p("Kf6 Qh6 pg7 kh8", 2);
+    TestPosition p("Kf6 Qh6 pg7 kh8", BlackNode(2));
     p.Node().colourMode = CM_BLACKFIELDSONLY;
     EXPECT_EQ(AnalyzeBlackToMove(p.Node()), 0);
 }
@@ -154,14 +160,14 @@ TEST(AnalyzeBlackToMove, OneColourPlayAddsThePass)
 // mated: here the knight promotion, which checks the white king and escapes, is not searched.
 TEST(AnalyzeBlackToMove, PromotedCaptureSkipsTheOtherPromotions)
 {
-    NodeWithProblem p("Kd3 Pf7 Ph6 kh8 ph7 pc2", 2);
+    TestPosition p("Kd3 Pf7 Ph6 kh8 ph7 pc2", BlackNode(2));
     ASSERT_FALSE(BruteBlackIsMated(p.Node(), 2));
     EXPECT_EQ(AnalyzeBlackToMove(p.Node()), 0);
     p.Data().m_bPromotedCapture = 1;
     EXPECT_EQ(AnalyzeBlackToMove(p.Node()), 1);
     EXPECT_EQ(p.Data().m_bPromotedCapture, 0);
     // Without a promotion among the mated replies the byte stays.
-    NodeWithProblem q("Kg6 Rb1 kh8", 2);
+    TestPosition q("Kg6 Rb1 kh8", BlackNode(2));
     q.Data().m_bPromotedCapture = 1;
     EXPECT_EQ(AnalyzeBlackToMove(q.Node()), 1);
     EXPECT_EQ(q.Data().m_bPromotedCapture, 1);
@@ -171,8 +177,8 @@ TEST(AnalyzeBlackToMove, PromotedCaptureSkipsTheOtherPromotions)
 // with the engine's error instead of writing past it.
 TEST(AnalyzeBlackToMove, TooManyRepliesFailCleanly)
 {
-    NodeWithProblem p("Kh4 ka8 qa1 qb1 qc1 qd1 qe1 qf1 qg1 qa2 qh2 qa3 qh3 qa4 qa5 qh5 qa6 qh6 qb7 qh7 "
-                      "qb8 qc8 qd8 qe8 qf8 qg8 qh8", 4);
+    TestPosition p("Kh4 ka8 qa1 qb1 qc1 qd1 qe1 qf1 qg1 qa2 qh2 qa3 qh3 qa4 qa5 qh5 qa6 qh6 qb7 qh7 "
+                   "qb8 qc8 qd8 qe8 qf8 qg8 qh8", BlackNode(4));
     int replies = 0;
     for (int s = 0; s < 64; ++s) {
         TMove moves[32];
@@ -210,13 +216,13 @@ TEST(AnalyzeBlackToMove, StopsAndRequestsAnswerNoMate)
     };
     for (const ControlCase& c : cases) {
         SCOPED_TRACE(c.name);
-        NodeWithProblem p("Kf6 Ra1 kh8", 4);
+        TestPosition p("Kf6 Ra1 kh8", BlackNode(4));
         p.Data().m_shThreadNumber = 3;
         p.Data().m_ucStopState = c.stopState;
         if (c.state == CS_REQUEST)
-            p.problem.m_ctl.SendRequest(c.requestLevel, c.thread, RQ_SKIP);
+            p.Problem().m_ctl.SendRequest(c.requestLevel, c.thread, RQ_SKIP);
         else if (c.state != CS_RUN)
-            p.problem.m_ctl.RaiseState(c.state, c.thread);
+            p.Problem().m_ctl.RaiseState(c.state, c.thread);
         EXPECT_EQ(AnalyzeBlackToMove(p.Node()), c.answer);
     }
 }
@@ -226,10 +232,10 @@ TEST(AnalyzeBlackToMove, RequestAtTheNodeRestoresTheControlState)
 {
     for (const uint8_t mode : {RQ_SKIP, RQ_SWAP_WITH_NEXT, RQ_SHIFT_TO_END}) {
         SCOPED_TRACE(static_cast<int>(mode));
-        NodeWithProblem p("Kg6 Rb1 kh8 pa7", 4);
-        p.problem.m_ctl.SendRequest(4, kAllThreads, mode);
+        TestPosition p("Kg6 Rb1 kh8 pa7", BlackNode(4));
+        p.Problem().m_ctl.SendRequest(4, kAllThreads, mode);
         EXPECT_EQ(AnalyzeBlackToMove(p.Node()), 1);
-        EXPECT_EQ(p.problem.m_ctl.State(), CS_RUN);
+        EXPECT_EQ(p.Problem().m_ctl.State(), CS_RUN);
     }
 }
 
@@ -253,25 +259,25 @@ struct LastReplySteering {
 
 }  // namespace
 
-// Part 13.102, rule 4: a request that arrives while the last reply is analysed is carried out
-// after it without reordering, whatever its mode: the loop ends with every reply given up as
+// A request that arrives while the last reply is analysed is carried out after it without
+// reordering, whatever its mode: the loop ends with every reply given up as
 // mated, and the last reply is not taken up again.
 TEST(AnalyzeBlackToMove, RequestDuringTheLastReplyReordersNothing)
 {
     for (const uint8_t mode : {RQ_SKIP, RQ_SWAP_WITH_NEXT, RQ_SHIFT_TO_END}) {
         SCOPED_TRACE(static_cast<int>(mode));
         // Kg8, Kg7 and Kh7: the White node after each reports progress with 9 half-moves left.
-        NodeWithProblem p("Kc3 Rb1 kh8", 10, 10);
+        TestPosition p("Kc3 Rb1 kh8", BlackNode(10, 10));
         LastReplySteering::seen.clear();
         LastReplySteering::lastMode = mode;
-        LastReplySteering::problem = &p.problem;
+        LastReplySteering::problem = &p.Problem();
         LastReplySteering::level = 10;
         g_pfnSearchProgress.store(&LastReplySteering::OnProgress);
         const int8_t answer = AnalyzeBlackToMove(p.Node());
         g_pfnSearchProgress.store(nullptr);
         EXPECT_EQ(answer, 1);
         EXPECT_EQ(LastReplySteering::seen.size(), 3u);
-        EXPECT_EQ(p.problem.m_ctl.State(), CS_RUN);
+        EXPECT_EQ(p.Problem().m_ctl.State(), CS_RUN);
     }
 }
 
@@ -279,7 +285,7 @@ TEST(AnalyzeBlackToMoveWithKingBand, LeavesSetKeyAndBandFlagAsTheyWere)
 {
     for (const char* pieces : {"Kf6 Ra1 kh8", "Ka1 Rb1 ke5"}) {
         SCOPED_TRACE(pieces);
-        NodeWithProblem p(pieces, 4);
+        TestPosition p(pieces, BlackNode(4));
         p.Node().heuristics = SH_3MOVESTOMATE;
         p.Node().heuristicsKey = 7;
         p.Data().m_bKingBandStrict = 0;
@@ -305,6 +311,9 @@ struct BandCase {
     bool wanted;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const BandCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 const BandCase kBandCases[] = {
     // The black king is driven into the corner, every flight covered; the bishops differ in colour.
     {"LoneBishopsOfOppositeColours", "Kf5 Bc4 Ng5 kg7 bb8", "g7h8", "f5f6", true, true},
@@ -324,18 +333,16 @@ class IsKingBandPassWantedTest : public testing::TestWithParam<BandCase> {};
 TEST_P(IsKingBandPassWantedTest, Decides)
 {
     const BandCase& c = GetParam();
-    TestLine line({}, 10);
-    PlacePieceText(*line.root, c.pieces);
-    line.root->halfMovesLeft = line.root->taskHalfMoves = 10;
+    TestPosition line(c.pieces, {.derive = Derive::None, .halfMoves = 10});
     RebuildWhitePieceSquares(*line.root);
     DeriveState(*line.root);
     line.root->analysisData->m_bHeuristicFallback = c.fallback;
     const std::string b = c.blackMove, w = c.whiteMove;
-    TChessboard& afterBlack = line.Play(b.substr(0, 2).c_str(), b.substr(2, 2).c_str());
+    TChessboard& afterBlack = line.PlayByHand(b.substr(0, 2).c_str(), b.substr(2, 2).c_str());
     afterBlack.blackKingFile = FileOf(Sq(b.substr(2, 2)));
     afterBlack.blackKingRank = RankOf(Sq(b.substr(2, 2)));
     DeriveState(afterBlack);
-    TChessboard& afterWhite = line.Play(w.substr(0, 2).c_str(), w.substr(2, 2).c_str());
+    TChessboard& afterWhite = line.PlayByHand(w.substr(0, 2).c_str(), w.substr(2, 2).c_str());
     if (afterWhite.squares[Sq(w.substr(2, 2))] == WHITE_KING) {
         afterWhite.whiteKingFile = FileOf(Sq(w.substr(2, 2)));
         afterWhite.whiteKingRank = RankOf(Sq(w.substr(2, 2)));

@@ -81,7 +81,7 @@ void ForRandomMatePositions(unsigned seed, int count, Test test)
 {
     std::mt19937 rng(seed);
     for (int tried = 0; tried < count;) {
-        std::unique_ptr<TestLine> line = RandomLine(rng, true, 3);
+        std::unique_ptr<TestPosition> line = RandomLine(rng, true, 3);
         if (!line)
             continue;
         TChessboard& node = *line->last;

@@ -15,20 +15,22 @@
 #include "search/brute_force_mate.h"
 #include "board/heuristics_key.h"
 #include "search/subproblem_costs.h"
-#include "search/search_position.h"
+#include "support/test_position.h"
 
 namespace {
 
 constexpr uint16_t kTask = 11;
 
 // A White-to-move position of the defence analysis, with its problem and temporary register.
-struct DefenceNode : SearchPosition {
+// The line starts without the White mark, as the quicker-mate limits expect.
+struct DefenceNode : TestPosition {
     DefenceNode(const char* pieces, uint16_t halfMoves, bool defence = true)
-        : SearchPosition(pieces, halfMoves, kTask)
+        : TestPosition(pieces, {.halfMoves = halfMoves, .task = kTask, .markedLine = false, .problem = true})
     {
         problem.m_bDefenceAnalysis = defence ? 1 : 0;
         Node().relaxationStage = 1;
     }
+    TChessProblem& problem = Problem();
     uint64_t Cost() const { return problem.m_ullNodeCount.load(); }
     uint64_t Positions() const { return problem.m_ullPositionCount.load(); }
     // The recorded cost of the node's position under (set, key); 0 when there is none.
@@ -85,7 +87,7 @@ TEST(AnalyzeWhiteToMoveLevel2, AgreesWithBruteForceSearch)
             for (const uint16_t l : {uint16_t{1}, uint16_t{3}}) {
                 SCOPED_TRACE(testing::Message() << "position " << tried << " defence " << defence << " half-moves " << l);
                 TChessProblem problem;
-                AttachSearchProblem(node, problem, kTask, l);
+                AttachProblem(node, problem, kTask, l);
                 problem.m_bDefenceAnalysis = defence ? 1 : 0;
                 const bool brute = BruteWhiteMates(node, l);
                 mates += brute;

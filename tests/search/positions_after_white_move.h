@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "search/brute_force_mate.h"
-#include "support/line_builder.h"
+#include "support/test_position.h"
 
 // Calls `test(child)` on the node after every legal white move of `count` random positions, each
 // given `halfMoves` (odd) half-moves first; a trace names the position and the move.

@@ -366,7 +366,7 @@ TEST(TSearchControl, ConcurrentWritersLeaveAConsistentBlock)
     EXPECT_TRUE(ctl.IsStopAll());
 }
 
-// Rule 3 of Part 13.102 on a list of five moves: the request's mode at the first move (nothing
+// Rule 3 of the move loops on a list of five moves: the request's mode at the first move (nothing
 // was cut short), in the middle, at the last move and after it (rule 4: nothing reordered).
 TEST(TSearchControl, CarryOutRequestOnAMoveList)
 {
@@ -402,7 +402,7 @@ TEST(TSearchControl, CarryOutRequestOnAMoveList)
         EXPECT_EQ(i, c.iAfter);
         EXPECT_EQ(ctl.State(), CS_REQUEST);  // carrying out does not withdraw
     }
-    // Part 13.102's edge case: a shift on the second move of four gives 1, 3, 4, 2, and the loop
+    // The edge case: a shift on the second move of four gives 1, 3, 4, 2, and the loop
     // goes on with move 3.
     TSearchControl ctl;
     ctl.SendRequest(7, kAllThreads, RQ_SHIFT_TO_END);
@@ -527,7 +527,7 @@ TEST(TSearchControl, WaitWhilePausedEndsWithTheCancelMarkOnlyWhenGivenOne)
     EXPECT_TRUE(ctl.WaitWhilePaused(3, std::chrono::milliseconds(1)));
 }
 
-// A held reader (Part 3.141) waits while its mark is 1 and goes on when the mark is cleared. It
+// A held reader (FindForcedMate-style) waits while its mark is 1 and goes on when the mark is cleared. It
 // serves a request for its own thread meanwhile, never one for another thread.
 TEST(TSearchControl, HeldReaderWaitsForItsMark)
 {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "problems/chess_problem.h"
-#include "support/position_text.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -27,6 +27,9 @@ struct CostCase {
     bool hit;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const CostCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 constexpr const char* kStored = "Kf6 Ra1 kh8";
 
 const CostCase kCostCases[] = {
@@ -45,7 +48,7 @@ TEST_P(LookupSubproblemCostTest, CreditsTheStoredCountOnAHit)
 {
     const CostCase& c = GetParam();
     TChessProblem problem;
-    TextPosition stored(kStored, 5), asked(c.pieces, 5);
+    TestPosition stored(kStored, {.halfMoves = 5}), asked(c.pieces, {.halfMoves = 5});
     problem.m_mapSubproblemCosts[SubproblemCostKey(0x4, -3)][SquaresOf(*stored.root)] = 40;
     problem.m_ullPositionCount = 1000;
     problem.m_ullNodeCount = 2000;
@@ -66,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Search, LookupSubproblemCostTest, testing::ValuesIn(kCo
 TEST(LookupSubproblemCost, MissLeavesAnEmptyEntryForANewPair)
 {
     TChessProblem problem;
-    TextPosition position(kStored, 5);
+    TestPosition position(kStored, {.halfMoves = 5});
     EXPECT_FALSE(LookupSubproblemCost(problem, 5, *position.root, 0x10, 9));
     ASSERT_EQ(problem.m_mapSubproblemCosts.size(), 1u);
     const auto it = problem.m_mapSubproblemCosts.find(SubproblemCostKey(0x10, 9));

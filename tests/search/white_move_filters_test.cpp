@@ -2,33 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "board/make_move.h"
 #include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
-#include "support/set_up_line.h"
+#include "support/play_move.h"
+#include "support/test_position.h"
 
 namespace {
 
 // A White-to-move node set up from pieces, in pass `pass`, with heuristic set `set`.
-struct FilterNode {
-    SetUpLine line;
-    TChessProblem problem;
+// Moves are made without cut-offs (MoveMakers::Replay).
+struct FilterNode : TestPosition {
     FilterNode(std::initializer_list<std::string_view> pieces, uint32_t set, uint8_t pass = 1, uint16_t halfMoves = 9)
-        : line(pieces, halfMoves)
+        : TestPosition(pieces, {.derive = Derive::SetUp, .halfMoves = halfMoves, .problem = true,
+              .registerHashSize = 0, .originalPlies = kPliesOfNewProblem})
     {
-        TChessboard& b = line.Board();
-        b.problem = &problem;
-        b.heuristics = set;
-        b.heuristicsKey = 4711;
-        b.relaxationStage = pass;
-    }
-    // The child after the move from `from` to `to`, made without cut-offs.
-    TChessboard& Child(TChessboard& node, const char* from, const char* to)
-    {
-        TChessboard& child = NextNodeSlot(node);
-        TMove move = MakeMove(Sq(from), Sq(to));
-        EXPECT_NE(MakeWhiteMoveQuickGui(child, move), kMoveRefused);
-        return child;
+        Node().heuristics = set;
+        Node().heuristicsKey = 4711;
+        Node().relaxationStage = pass;
     }
 };
 
@@ -68,10 +61,11 @@ TEST(FilterWhiteMove, AnswersTheTable)
     for (const FilterCase& c : kCases) {
         SCOPED_TRACE(c.name);
         FilterNode f(c.pieces, c.set, c.pass);
-        TChessboard& node = f.line.Board();
+        TChessboard& node = f.Node();
         node.analysisData->m_ucKingBandPass = 1;
-        TChessboard& child = f.Child(node, c.from, c.to);
-        EXPECT_EQ(FilterWhiteMove(node, child), c.pruned);
+        TChessboard* child = PlayMove(node, std::string(c.from) + c.to, MoveMakers::Replay);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(FilterWhiteMove(node, *child), c.pruned);
     }
 }
 
@@ -80,11 +74,12 @@ TEST(FilterWhiteMove, AnswersTheTable)
 TEST(FilterWhiteMove, OfficerCaptureEndsTheRookSweep)
 {
     FilterNode f({"Ka1", "Qd1", "kh8", "nd5", "ba6"}, SH_SWEEPINGWHITEROOK);
-    TChessboard& node = f.line.Board();
-    TChessboard& child = f.Child(node, "d1", "d5");
-    EXPECT_EQ(FilterWhiteMove(node, child), 0u);
-    EXPECT_EQ(child.heuristics & SH_SWEEPINGWHITEROOK, 0u);
-    EXPECT_EQ(child.heuristicsKey, 4711);
+    TChessboard& node = f.Node();
+    TChessboard* child = PlayMove(node, "d1d5", MoveMakers::Replay);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(FilterWhiteMove(node, *child), 0u);
+    EXPECT_EQ(child->heuristics & SH_SWEEPINGWHITEROOK, 0u);
+    EXPECT_EQ(child->heuristicsKey, 4711);
 }
 
 // After a marked black move that took a White officer, SH_DONTLOSEANYFIGURES marks the child;
@@ -94,16 +89,16 @@ TEST(FilterWhiteMove, LostOfficerNeedsTheMarkedBlackMove)
     for (const bool marked : {false, true}) {
         SCOPED_TRACE(marked);
         FilterNode f({"Ka1", "Nd4", "kh8", "rd8"}, SH_DONTLETFIGUREUNBLOCK | SH_DONTLOSEANYFIGURES, 1, 10);
-        TChessboard& root = f.line.Board();
+        TChessboard& root = f.Node();
         root.analysisData->m_bFigureUnblockEff = 1;
-        TChessboard& node = NextNodeSlot(root);
-        TMove capture = MakeMove(Sq("d8"), Sq("d4"));
-        ASSERT_NE(MakeBlackMoveReplay(node, capture), kMoveRefused);
+        TChessboard* node = PlayMove(root, "d8d4", MoveMakers::Replay);
+        ASSERT_NE(node, nullptr);
         if (marked)
-            node.lastMove.flags |= MOVE_WHITE_MARK;
-        TChessboard& child = f.Child(node, "a1", "a2");
-        EXPECT_EQ(FilterWhiteMove(node, child), 0u);
-        EXPECT_EQ((child.stateFlags & SF_OFFICERLOST) != 0, marked);
+            node->lastMove.flags |= MOVE_WHITE_MARK;
+        TChessboard* child = PlayMove(*node, "a1a2", MoveMakers::Replay);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(FilterWhiteMove(*node, *child), 0u);
+        EXPECT_EQ((child->stateFlags & SF_OFFICERLOST) != 0, marked);
     }
 }
 

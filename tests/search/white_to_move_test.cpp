@@ -11,9 +11,8 @@
 #include "registers/register_probes.h"
 #include "search/analysis_nodes.h"
 #include "search/probes/mate_in_one.h"
-#include "search/search_position.h"
-#include "support/line_builder.h"
-#include "support/set_up_line.h"
+#include "support/play_move.h"
+#include "support/test_position.h"
 #include "threads/search_progress.h"
 
 namespace {
@@ -21,31 +20,12 @@ namespace {
 constexpr uint16_t kShortTask = 9;
 constexpr uint16_t kLongTask = 11;
 
-// A problem with a small temporary register.
-struct SmallProblem : TChessProblem {
-    SmallProblem()
-    {
-        m_regTemporary.SetHashTableSize(1024, false);
-        m_regTemporary.SetCapacity(1u << 20);
-    }
-};
-
-// A set-up line with White to move, `halfMoves` left in a task of `task` half-moves.
-struct WhiteNode {
-    SetUpLine line;
-    SmallProblem problem;
-    WhiteNode(std::initializer_list<std::string_view> pieces, uint16_t halfMoves, uint16_t task)
-        : line(pieces, task)
-    {
-        TChessboard& b = line.Board();
-        b.problem = &problem;
-        b.halfMovesLeft = halfMoves;
-        b.taskHalfMoves = task;
-        b.relaxationStage = 1;
-        problem.m_shOriginalPlies = static_cast<int16_t>(task);
-    }
-    TChessboard& Node() { return line.Board(); }
-};
+// A White-to-move node set up by the rules, `halfMoves` left in a task of `task` half-moves, under
+// a problem with a small temporary register.
+PositionOptions WhiteNode(uint16_t halfMoves, uint16_t task)
+{
+    return {.derive = Derive::SetUp, .halfMoves = halfMoves, .task = task, .problem = true};
+}
 
 struct MateCase {
     const char* name;
@@ -68,7 +48,7 @@ TEST(AnalyzeWhiteToMove, AnswersTheTableOfPositions)
     for (const MateCase& c : kCases) {
         for (const uint16_t task : {kShortTask, kLongTask}) {
             SCOPED_TRACE(testing::Message() << c.name << " task " << task);
-            WhiteNode w(c.pieces, c.halfMoves, task);
+            TestPosition w(c.pieces, WhiteNode(c.halfMoves, task));
             EXPECT_EQ(AnalyzeWhiteToMove(w.Node(), true), c.answer);
             EXPECT_EQ(AnalyzeWhiteToMoveLogged(w.Node(), true), c.answer);
         }
@@ -82,10 +62,10 @@ TEST(AnalyzeWhiteToMove, OneHalfMoveCountsOnceAndAnswersMateInOne)
         if (c.halfMoves != 1)
             continue;
         SCOPED_TRACE(c.name);
-        WhiteNode w(c.pieces, 1, kLongTask);
-        const uint64_t before = w.problem.m_ullPositionCount.load();
+        TestPosition w(c.pieces, WhiteNode(1, kLongTask));
+        const uint64_t before = w.Problem().m_ullPositionCount.load();
         const int8_t answer = AnalyzeWhiteToMove(w.Node(), true);
-        EXPECT_EQ(w.problem.m_ullPositionCount.load(), before + 1);
+        EXPECT_EQ(w.Problem().m_ullPositionCount.load(), before + 1);
         EXPECT_EQ(answer, IsMateInOne(w.Node()) ? 1 : 0);
     }
 }
@@ -96,19 +76,19 @@ TEST(AnalyzeWhiteToMove, ShortTasksNeverTouchTheRegister)
 {
     const std::initializer_list<std::string_view> luft = {"Ka1", "Re1", "kh8", "pg6", "ph7"};
     {
-        WhiteNode w(luft, 3, kShortTask);
+        TestPosition w(luft, WhiteNode(3, kShortTask));
         // A planted mate entry would change the answer if it were read.
-        w.problem.m_regTemporary.Insert(3, w.Node().squares, true);
-        const int64_t planted = w.problem.m_regTemporary.GetElementsIn();
+        w.Problem().m_regTemporary.Insert(3, w.Node().squares, true);
+        const int64_t planted = w.Problem().m_regTemporary.GetElementsIn();
         EXPECT_EQ(AnalyzeWhiteToMove(w.Node(), true), BruteWhiteMates(w.Node(), 3) ? 1 : 0);
-        EXPECT_EQ(w.problem.m_regTemporary.GetElementsIn(), planted);
+        EXPECT_EQ(w.Problem().m_regTemporary.GetElementsIn(), planted);
     }
     {
-        WhiteNode w(luft, 3, kLongTask);
-        w.problem.m_regTemporary.Insert(3, w.Node().squares, true);
+        TestPosition w(luft, WhiteNode(3, kLongTask));
+        w.Problem().m_regTemporary.Insert(3, w.Node().squares, true);
         EXPECT_EQ(AnalyzeWhiteToMove(w.Node(), true), 1);
         // Without the look-up the node searches and stores its own verdict.
-        WhiteNode fresh(luft, 3, kLongTask);
+        TestPosition fresh(luft, WhiteNode(3, kLongTask));
         const int8_t answer = AnalyzeWhiteToMove(fresh.Node(), false);
         EXPECT_EQ(answer, BruteWhiteMates(fresh.Node(), 3) ? 1 : 0);
         TRegisterItemValue stored{};
@@ -122,10 +102,9 @@ TEST(AnalyzeWhiteToMove, ShortTasksNeverTouchTheRegister)
 // of the comparison below cannot hold.
 bool BlackNodeAnswersAllRepliesMated()
 {
-    WhiteNode w({"ka1", "Bh4", "Kd5", "Qf5", "pd7"}, 3, kShortTask);
-    TChessboard& child = NextNodeSlot(w.Node());
-    TMove move = MakeMove(Sq("f5"), Sq("c2"));
-    return MakeWhiteMove(child, move) != kMoveRefused && AnalyzeBlackToMove(child) == 1;
+    TestPosition w({"ka1", "Bh4", "Kd5", "Qf5", "pd7"}, WhiteNode(3, kShortTask));
+    TChessboard* child = PlayMove(w.Node(), "f5c2");
+    return child && AnalyzeBlackToMove(*child) == 1;
 }
 
 // Random small positions: with no heuristics the node agrees with the exact search. The make-
@@ -141,7 +120,7 @@ TEST(AnalyzeWhiteToMove, AgreesWithBruteForceSearch)
                     continue;
                 SCOPED_TRACE(testing::Message() << "position " << tried << " task " << task << " half-moves " << l);
                 TChessProblem problem;
-                AttachSearchProblem(node, problem, task, l);
+                AttachProblem(node, problem, task, l);
                 const bool brute = BruteWhiteMates(node, l);
                 mates += brute;
                 // Twice: the second answer may come from the register.
@@ -160,8 +139,8 @@ TEST(AnalyzeWhiteToMove, AgreesWithBruteForceSearch)
 // there is no mate when nothing was in doubt.
 TEST(AnalyzeWhiteToMove, ExhaustiveModeStoresAnExactNoMate)
 {
-    WhiteNode w({"Kc2", "ka1", "pa2"}, 3, kLongTask);
-    w.problem.m_bQuickModeOff = 1;
+    TestPosition w({"Kc2", "ka1", "pa2"}, WhiteNode(3, kLongTask));
+    w.Problem().m_bQuickModeOff = 1;
     EXPECT_EQ(AnalyzeWhiteToMove(w.Node(), true), 0);
     TRegisterItemValue stored{};
     ASSERT_TRUE(FindOwnTableEntry(w.Node(), stored));
@@ -174,13 +153,13 @@ TEST(AnalyzeWhiteToMove, DoubtMakesNoMateDoubtful)
 {
     for (const bool doubt : {false, true}) {
         SCOPED_TRACE(doubt);
-        WhiteNode w({"Kc2", "ka1", "pa2"}, 3, kLongTask);
-        w.problem.m_bQuickModeOff = 1;
+        TestPosition w({"Kc2", "ka1", "pa2"}, WhiteNode(3, kLongTask));
+        w.Problem().m_bQuickModeOff = 1;
         TChessboard& node = w.Node();
         node.heuristics = doubt ? SH_ONECOLORPLAYPOSSIBLE : SH_KEEPKINGNEARCORNER;
         node.colourMode = doubt ? CM_SEPARATEDBLACKBISHOP : 0;
         EXPECT_EQ(AnalyzeWhiteToMove(node, true), doubt ? -1 : 0);
-        EXPECT_EQ(w.problem.m_regTemporary.Lookup(3, node.squares, node.heuristics, node.heuristicsKey),
+        EXPECT_EQ(w.Problem().m_regTemporary.Lookup(3, node.squares, node.heuristics, node.heuristicsKey),
             doubt ? TAggregatedTemporaryChessboardRegister::kDoubtful : TAggregatedTemporaryChessboardRegister::kNoMate);
     }
 }
@@ -189,8 +168,8 @@ TEST(AnalyzeWhiteToMove, DoubtMakesNoMateDoubtful)
 // White move, so it cannot turn an exact no-mate into a repetition verdict.
 TEST(AnalyzeWhiteToMove, StaleChildHorizonEntryIsCleared)
 {
-    WhiteNode w({"Kc2", "ka1", "pa2"}, 3, kLongTask);
-    w.problem.m_bQuickModeOff = 1;
+    TestPosition w({"Kc2", "ka1", "pa2"}, WhiteNode(3, kLongTask));
+    w.Problem().m_bQuickModeOff = 1;
     uint16_t* h = w.Node().analysisData->m_ausPlyValue;
     h[3] = 99;
     h[4] = 0;
@@ -201,8 +180,8 @@ TEST(AnalyzeWhiteToMove, StaleChildHorizonEntryIsCleared)
 
 TEST(AnalyzeWhiteToMove, StopAnswersZero)
 {
-    WhiteNode w({"Ka1", "Re1", "kh8", "pg7", "ph7"}, 3, kLongTask);
-    w.problem.m_ctl.StopAll();
+    TestPosition w({"Ka1", "Re1", "kh8", "pg7", "ph7"}, WhiteNode(3, kLongTask));
+    w.Problem().m_ctl.StopAll();
     EXPECT_EQ(AnalyzeWhiteToMove(w.Node(), false), 0);
 }
 
@@ -237,7 +216,7 @@ TEST(AnalyzeWhiteToMove, SteeringReordersTheInterruptedMove)
     };
     for (const ModeCase& m : cases) {
         SCOPED_TRACE(static_cast<int>(m.mode));
-        WhiteNode w({"Ka1", "Rd4", "kh8", "ph7", "pg7", "ph6"}, kLongTask, kLongTask);
+        TestPosition w({"Ka1", "Rd4", "kh8", "ph7", "pg7", "ph6"}, WhiteNode(kLongTask, kLongTask));
         TMove handed[3] = {a, b, c};
         TThreadAnalysisData& data = *w.Node().analysisData;
         data.m_ucHandOverMode = 2;
@@ -245,7 +224,7 @@ TEST(AnalyzeWhiteToMove, SteeringReordersTheInterruptedMove)
         data.m_pHandedMoves = handed;
         SteeringRecorder::seen.clear();
         SteeringRecorder::firstMode = m.mode;
-        SteeringRecorder::problem = &w.problem;
+        SteeringRecorder::problem = &w.Problem();
         g_pfnSearchProgress.store(&SteeringRecorder::OnProgress);
         AnalyzeWhiteToMove(w.Node(), true);
         g_pfnSearchProgress.store(nullptr);
@@ -264,22 +243,22 @@ TEST(AnalyzeWhiteToMove, RootMoveStopListStopsOwnThread)
     const TMove listed = MakeMove(Sq("e2"), Sq("e4"));
     std::memcpy(list + 4, &listed, sizeof listed);
     {
-        WhiteNode w({"Ka1", "Re1", "kh8", "pg7", "ph7"}, 9, kLongTask);
-        w.problem.m_pRootMoveStopList = list;
+        TestPosition w({"Ka1", "Re1", "kh8", "pg7", "ph7"}, WhiteNode(9, kLongTask));
+        w.Problem().m_pRootMoveStopList = list;
         w.Node().analysisData->m_RootMove = listed;
         w.Node().analysisData->m_shThreadNumber = 3;
         EXPECT_EQ(AnalyzeWhiteToMove(w.Node(), true), 0);
-        EXPECT_TRUE(w.problem.m_ctl.IsStopFor(3));
+        EXPECT_TRUE(w.Problem().m_ctl.IsStopFor(3));
         EXPECT_EQ(w.Node().analysisData->m_bOwnStopRaised, 1);
     }
     {
-        WhiteNode w({"Ka1", "Re1", "kh8", "pg7", "ph7"}, 9, kLongTask);
-        w.problem.m_pRootMoveStopList = list;
+        TestPosition w({"Ka1", "Re1", "kh8", "pg7", "ph7"}, WhiteNode(9, kLongTask));
+        w.Problem().m_pRootMoveStopList = list;
         TThreadAnalysisData& data = *w.Node().analysisData;
         data.m_RootMove = listed;
         data.m_shThreadNumber = 3;
         // Thread 5 holds its own stop; thread 3 must wait and then leave by its stop byte.
-        ASSERT_TRUE(w.problem.RaiseControlState(CS_STOP, 5));
+        ASSERT_TRUE(w.Problem().RaiseControlState(CS_STOP, 5));
         std::atomic<int> answer{99};
         std::thread worker([&] { answer.store(AnalyzeWhiteToMove(w.Node(), true)); });
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -295,15 +274,9 @@ TEST(AnalyzeWhiteToMove, RootMoveStopListStopsOwnThread)
 // node answers -3 and raises its horizon entry to the earlier position's half-moves.
 TEST(AnalyzeWhiteToMove, RepetitionIsSkippedInQuickMode)
 {
-    WhiteNode w({"Kc2", "Rd4", "kh8", "ph7", "pg7", "ph6"}, kLongTask, kLongTask);
-    TChessboard* node = &w.Node();
-    for (const char* m : {"d4d5", "h8g8", "d5d4", "g8h8"}) {
-        TChessboard& child = NextNodeSlot(*node);
-        TMove move = MakeMove(Sq(std::string_view(m, 2)), Sq(std::string_view(m + 2, 2)));
-        ASSERT_NE(node->IsWhiteToMove() ? MakeWhiteMoveQuickGui(child, move) : MakeBlackMoveReplay(child, move),
-            kMoveRefused);
-        node = &child;
-    }
+    TestPosition w({"Kc2", "Rd4", "kh8", "ph7", "pg7", "ph6"}, WhiteNode(kLongTask, kLongTask));
+    TChessboard* node = PlayLine(w.Node(), {"d4d5", "h8g8", "d5d4", "g8h8"}, MoveMakers::Replay);
+    ASSERT_NE(node, nullptr);
     // After Rd5 the position two White moves before (after Rd5, with Black to move) repeats.
     TMove handed[1] = {MakeMove(Sq("d4"), Sq("d5"))};
     node->analysisData->m_ucHandOverMode = 2;

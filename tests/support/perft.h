@@ -4,17 +4,12 @@
 
 #include <cstdint>
 
-#include "board/make_move.h"
 #include "board/side_moves.h"
-
-enum class PerftMakers {
-    Replay,  // MakeWhiteMoveQuickGui and MakeBlackMoveReplay
-    Search,  // MakeWhiteMove and MakeBlackMove
-};
+#include "support/play_move.h"
 
 // Leaf paths `depth` half-moves below `node`. The search makers count a refuting black move as
 // made: the node is valid and the line goes on.
-template <PerftMakers M>
+template <MoveMakers M>
 uint64_t Perft(TChessboard& node, int depth)
 {
     if (depth == 0)
@@ -26,12 +21,7 @@ uint64_t Perft(TChessboard& node, int depth)
     for (int i = 0; i < count; ++i) {
         TChessboard& child = NextNodeSlot(node);
         TMove move = moves[i];
-        uint8_t result;
-        if constexpr (M == PerftMakers::Replay)
-            result = white ? MakeWhiteMoveQuickGui(child, move) : MakeBlackMoveReplay(child, move);
-        else
-            result = white ? MakeWhiteMove(child, move) : MakeBlackMove(child, move);
-        if (result != kMoveRefused)
+        if (MakeMoveWith(M, child, move) != kMoveRefused)
             paths += Perft<M>(child, depth - 1);
     }
     return paths;

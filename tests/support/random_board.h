@@ -10,7 +10,7 @@
 // (not counted among the black pawns, as the set-up keeps it).
 inline TChessboard RandomBoard(std::mt19937& rng, int maxMen = 16)
 {
-    std::unique_ptr<TestLine> line;
+    std::unique_ptr<TestPosition> line;
     while (!line)
         line = RandomLine(rng, rng() % 2 == 0, maxMen);
     TChessboard board = *line->last;

@@ -6,7 +6,7 @@
 
 #include "heuristics/position/sea_snake_configuration.h"
 #include "support/board_compare.h"
-#include "support/position_text.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -20,6 +20,9 @@ struct EscapeCase {
     const char* to;
     bool escapes;
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 const EscapeCase kEscapeCases[] = {
     // Black's only legal reply is Kg8.
@@ -35,7 +38,7 @@ class CanBlackEscapeExceptTakingBackTest : public testing::TestWithParam<EscapeC
 TEST_P(CanBlackEscapeExceptTakingBackTest, DeepAndShortAgree)
 {
     const EscapeCase& c = GetParam();
-    TextPosition p(c.pieces, c.halfMoves);
+    TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
     const TChessboard before = *p.root;
     EXPECT_EQ(CanBlackEscapeExceptTakingBack(*p.root, Move(c.from, c.to)), c.escapes);
     EXPECT_EQ(CanBlackEscapeExceptTakingBackShort(*p.root, Move(c.from, c.to)), c.escapes);
@@ -68,7 +71,7 @@ TEST(LocateSeaSnakePiece, FindsThePieceNearItsSquares)
 {
     for (const LocateCase& c : kLocateCases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 2);
+        TestPosition p(c.pieces, {.halfMoves = 2});
         const TSeaSnakeRecord record = {{Sq(c.a), Sq(c.b), 255, 255}, c.code};
         EXPECT_EQ(LocateSeaSnakePiece(*p.root, record), c.found ? Sq(c.found) : kNoSquare);
     }

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "board/probe_helpers.h"
 #include "heuristics/setup/square_safety.h"
 #include "support/board_compare.h"
+#include "support/play_move.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(LastMovedPieceTests, Cases)
 {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, c.halfMoves);
+        TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
         TChessboard* child = PlayMove(*p.root, c.move);
         ASSERT_NE(child, nullptr);
         const TChessboard before = *child;
@@ -101,7 +102,7 @@ TEST(CanWhiteOccupySquareSafely, Cases)
     };
     for (const OccupyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 9);
+        TestPosition p(c.pieces, {.halfMoves = 9});
         const TChessboard before = *p.root;
         const Square s = Sq(c.square);
         EXPECT_EQ(CanWhiteOccupySquareSafely(*p.root, FileOf(s), RankOf(s)), c.expected);

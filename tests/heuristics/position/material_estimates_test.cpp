@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/board_compare.h"
-#include "support/position_text.h"
+#include "support/test_position.h"
 
 TEST(MaxCapturableWhitePieceValue, Cases)
 {
@@ -24,7 +24,7 @@ TEST(MaxCapturableWhitePieceValue, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, c.halfMoves);
+        TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
         const TChessboard before = *p.root;
         EXPECT_EQ(MaxCapturableWhitePieceValue(*p.root), c.expected);
         EXPECT_TRUE(SameBoardFields(*p.root, before));
@@ -49,7 +49,7 @@ TEST(MaxBlackPromotionGain, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 8);
+        TestPosition p(c.pieces, {.halfMoves = 8});
         const TChessboard before = *p.root;
         EXPECT_EQ(MaxBlackPromotionGain(*p.root), c.expected);
         EXPECT_TRUE(SameBoardFields(*p.root, before));
@@ -60,12 +60,12 @@ TEST(EvaluateBlackPawnMoveSafety, PinnedAndCheckCases)
 {
     uint8_t pair[2] = {9, 9};
     // In check from elsewhere, a push that does not take the checker is no answer.
-    TextPosition check("Kh8 Re1 ke8 pb2", 8);
+    TestPosition check("Kh8 Re1 ke8 pb2", {.halfMoves = 8});
     EvaluateBlackPawnMoveSafety(*check.root, pair, 1, 1, 1, 0);
     EXPECT_EQ(pair[0], 0);
     EXPECT_EQ(pair[1], 0);
     // A pawn pinned along the rank cannot push.
-    TextPosition pinned("Kh8 Rh2 ka2 pb2", 8);
+    TestPosition pinned("Kh8 Rh2 ka2 pb2", {.halfMoves = 8});
     EvaluateBlackPawnMoveSafety(*pinned.root, pair, 1, 1, 1, 0);
     EXPECT_EQ(pair[0], 0);
 }

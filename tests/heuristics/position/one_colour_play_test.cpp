@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/random_positions.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST(AreWhiteKnightsSoleGuardsNearBlackKing, AnswersTheTable)
 {
     for (const GuardCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(AreWhiteKnightsSoleGuardsNearBlackKing(DerivedBoard(c.pieces)), c.sole);
+        EXPECT_EQ(AreWhiteKnightsSoleGuardsNearBlackKing(BoardOf(c.pieces)), c.sole);
     }
 }
 

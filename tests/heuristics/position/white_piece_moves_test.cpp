@@ -6,9 +6,8 @@
 
 #include "board/movegen.h"
 #include "board/side_moves.h"
-#include "support/line_builder.h"
 #include "support/random_positions.h"
-#include "support/set_up_line.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -34,10 +33,10 @@ std::vector<std::string> AllPieceByPiece(const TChessboard& board, int& rounds)
 TEST(GenerateNextWhitePieceMoves, SkipsAPieceWithoutMoves)
 {
     // The bishop on a1 is shut in by its own pawn; the first round brings the pawn's moves.
-    SetUpLine line({"Ba1", "Pb2", "Kh3", "ke8"});
+    TestPosition line({"Ba1", "Pb2", "Kh3", "ke8"}, {.derive = Derive::SetUp});
     TMove moves[kMaxMoves];
     uint8_t count = 0, cursor = 0;
-    ASSERT_TRUE(GenerateNextWhitePieceMoves(line.Board(), moves, count, cursor));
+    ASSERT_TRUE(GenerateNextWhitePieceMoves(line.Node(), moves, count, cursor));
     EXPECT_EQ(MoveTexts(moves, count), (std::vector<std::string>{"b2b3", "b2b4"}));
     EXPECT_EQ(cursor, Sq("b2") + 1);
 }
@@ -46,7 +45,7 @@ TEST(GenerateNextWhitePieceMoves, GivesEveryMoveOnceInSquareOrder)
 {
     std::mt19937 rng(1217);
     for (int tried = 0; tried < 200;) {
-        std::unique_ptr<TestLine> line = RandomLine(rng, true, 10);
+        std::unique_ptr<TestPosition> line = RandomLine(rng, true, 10);
         if (!line)
             continue;
         ++tried;
@@ -65,12 +64,12 @@ TEST(GenerateNextWhitePieceMoves, GivesEveryMoveOnceInSquareOrder)
 
 TEST(GenerateNextWhitePieceMoves, InCheckDeliversAllEvasionsAtOnce)
 {
-    SetUpLine line({"Ke1", "Rd2", "Nf2", "ke8", "qe4"});
+    TestPosition line({"Ke1", "Rd2", "Nf2", "ke8", "qe4"}, {.derive = Derive::SetUp});
     TMove moves[kMaxMoves];
     uint8_t count = 0, cursor = 0;
-    EXPECT_FALSE(GenerateNextWhitePieceMoves(line.Board(), moves, count, cursor));
+    EXPECT_FALSE(GenerateNextWhitePieceMoves(line.Node(), moves, count, cursor));
     TMove all[kMaxSideMoves];
-    EXPECT_EQ(MoveTexts(moves, count), MoveTexts(all, GenerateAllWhiteMoves(line.Board(), all)));
+    EXPECT_EQ(MoveTexts(moves, count), MoveTexts(all, GenerateAllWhiteMoves(line.Node(), all)));
     EXPECT_GT(count, 0);
 }
 
@@ -81,23 +80,22 @@ TEST(GenerateWhiteMovesBounded, ThrowsOnOverflow)
     constexpr int kRoom = 4;
     for (const bool check : {false, true}) {
         SCOPED_TRACE(check);
-        SetUpLine line(check ? std::initializer_list<std::string_view>{"Ke1", "Qd2", "Rf2", "Nc3", "ke8", "qe4"}
-                             : std::initializer_list<std::string_view>{"Ke1", "Qd2", "Rf2", "ke8"});
+        TestPosition line(check ? "Ke1 Qd2 Rf2 Nc3 ke8 qe4" : "Ke1 Qd2 Rf2 ke8", {.derive = Derive::SetUp});
         TMove moves[kMaxMoves];
-        const uint8_t all = GenerateWhiteMovesBounded(line.Board(), moves);
+        const uint8_t all = GenerateWhiteMovesBounded(line.Node(), moves);
         ASSERT_GT(all, kRoom);
-        EXPECT_THROW(GenerateWhiteMovesBounded(line.Board(), moves, kRoom), ChessException);
-        EXPECT_EQ(GenerateWhiteMovesBounded(line.Board(), moves, all), all);
+        EXPECT_THROW(GenerateWhiteMovesBounded(line.Node(), moves, kRoom), ChessException);
+        EXPECT_EQ(GenerateWhiteMovesBounded(line.Node(), moves, all), all);
     }
 }
 
 // In check the evasions are added to the count given; past the list's room they are refused.
 TEST(GenerateNextWhitePieceMoves, EvasionsBeyondTheListThrow)
 {
-    SetUpLine line({"Ke1", "Rd2", "Nf2", "ke8", "qe4"});
+    TestPosition line({"Ke1", "Rd2", "Nf2", "ke8", "qe4"}, {.derive = Derive::SetUp});
     TMove moves[kMaxMoves];
     uint8_t count = kMaxMoves - 1, cursor = 0;
-    EXPECT_THROW(GenerateNextWhitePieceMoves(line.Board(), moves, count, cursor), ChessException);
+    EXPECT_THROW(GenerateNextWhitePieceMoves(line.Node(), moves, count, cursor), ChessException);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
 #include "board/heuristics_key.h"
-#include "support/line_builder.h"
+#include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -19,10 +19,9 @@ std::vector<uint8_t> Squares(const TSquareList64& set) { return {set.squares, se
 
 // A set-up board with its own analysis data for the parameter texts.
 struct ParamsBoard {
-    TestLine line = TestLine({"Ke1", "ke8"});
-    TChessboard& node = *line.root;
-    TThreadAnalysisData& data = *node.analysisData;
-    ParamsBoard() { SetUpPosition(node, false); }
+    TestPosition position{{"Ke1", "ke8"}, {.derive = Derive::SetUp}};
+    TChessboard& node = position.Node();
+    TThreadAnalysisData& data = position.Data();
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/position_text.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST(EstimateBlackKingFlights, CountsTheFreeNeighbours)
 {
     for (const EstimateCase& c : kEstimateCases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces);
+        TestPosition p(c.pieces);
         uint8_t d = 7, r = 7;
         EXPECT_EQ(EstimateBlackKingFlights(*p.root, d, r), c.flights);
         EXPECT_EQ(d, c.onOneDiagonal < 0 ? 7 : c.onOneDiagonal);

@@ -6,8 +6,7 @@
 
 #include "board/setup.h"
 #include "support/board_compare.h"
-#include "support/line_builder.h"
-#include "support/set_up_line.h"
+#include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -30,11 +29,11 @@ TEST(ComputeKeepKingNearCornerLimit, FollowsTheKingsEdgeDistances)
     const Case kCases[] = {{"ka1", 1}, {"kb1", 2}, {"kc1", 3}, {"kd1", 3}, {"kd2", 5}, {"kd3", 6}, {"kd4", 7}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.king);
-        SetUpLine p({"Kh1", "Bf1", "Bh3", c.king, "ph5"});
-        EXPECT_EQ(ComputeKeepKingNearCornerLimit(p.Board()), c.limit);
+        TestPosition p({"Kh1", "Bf1", "Bh3", c.king, "ph5"}, {.derive = Derive::SetUp});
+        EXPECT_EQ(ComputeKeepKingNearCornerLimit(p.Node()), c.limit);
     }
-    SetUpLine rook({"Kh1", "Rf1", "kd4", "ph5"});
-    EXPECT_EQ(ComputeKeepKingNearCornerLimit(rook.Board()), 0);
+    TestPosition rook({"Kh1", "Rf1", "kd4", "ph5"}, {.derive = Derive::SetUp});
+    EXPECT_EQ(ComputeKeepKingNearCornerLimit(rook.Node()), 0);
 }
 
 TEST(IsSameColourBishopsVsRookPawns, NeedsOneBishopColourAndOneRookFile)
@@ -51,8 +50,8 @@ TEST(IsSameColourBishopsVsRookPawns, NeedsOneBishopColourAndOneRookFile)
     };
     for (const BoolCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        SetUpLine p(c.pieces);
-        EXPECT_EQ(IsSameColourBishopsVsRookPawns(p.Board()), c.answer);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp});
+        EXPECT_EQ(IsSameColourBishopsVsRookPawns(p.Node()), c.answer);
     }
 }
 
@@ -79,23 +78,23 @@ TEST(IsPinningBlackFigure, OnlyFiguresThatCannotMoveAlongThePin)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        SetUpLine p(c.pieces);
-        EXPECT_EQ(IsPinningBlackFigure(p.Board(), Sq(c.piece)), c.pins);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp});
+        EXPECT_EQ(IsPinningBlackFigure(p.Node(), Sq(c.piece)), c.pins);
     }
 }
 
 TEST(TakeOffWhiteQueen, RemovesTheFirstQueenOrNothing)
 {
-    SetUpLine none({"Ke1", "Rh1", "ke8"});
-    const TChessboard before = none.Board();
-    EXPECT_EQ(TakeOffWhiteQueen(none.Board()), 255);
-    EXPECT_TRUE(SameBoardFields(none.Board(), before));
+    TestPosition none({"Ke1", "Rh1", "ke8"}, {.derive = Derive::SetUp});
+    const TChessboard before = none.Node();
+    EXPECT_EQ(TakeOffWhiteQueen(none.Node()), 255);
+    EXPECT_TRUE(SameBoardFields(none.Node(), before));
 
-    SetUpLine two({"Ke1", "Qh4", "Qc2", "ke8"});
-    EXPECT_EQ(TakeOffWhiteQueen(two.Board()), Sq("c2"));
-    EXPECT_EQ(two.Board().whiteQueenCount, 1);
-    EXPECT_EQ(two.Board().squares[Sq("c2")], 0);
-    EXPECT_EQ(two.Board().squares[Sq("h4")], WHITE_QUEEN);
+    TestPosition two({"Ke1", "Qh4", "Qc2", "ke8"}, {.derive = Derive::SetUp});
+    EXPECT_EQ(TakeOffWhiteQueen(two.Node()), Sq("c2"));
+    EXPECT_EQ(two.Node().whiteQueenCount, 1);
+    EXPECT_EQ(two.Node().squares[Sq("c2")], 0);
+    EXPECT_EQ(two.Node().squares[Sq("h4")], WHITE_QUEEN);
 }
 
 TEST(IsBlackKingOnWhiteDiagonal, KeptAndScannedAgree)
@@ -109,22 +108,22 @@ TEST(IsBlackKingOnWhiteDiagonal, KeptAndScannedAgree)
     };
     for (const BoolCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        SetUpLine p(c.pieces);
-        EXPECT_EQ(IsBlackKingOnWhiteDiagonal(p.Board()), c.answer);
-        p.Board().officerSquaresKept = 0;
-        EXPECT_EQ(IsBlackKingOnWhiteDiagonal(p.Board()), c.answer) << "scanned";
+        TestPosition p(c.pieces, {.derive = Derive::SetUp});
+        EXPECT_EQ(IsBlackKingOnWhiteDiagonal(p.Node()), c.answer);
+        p.Node().officerSquaresKept = 0;
+        EXPECT_EQ(IsBlackKingOnWhiteDiagonal(p.Node()), c.answer) << "scanned";
     }
 }
 
 TEST(CountWhiteAttackedNeighbours, CountsOnBoardNeighboursOnly)
 {
     // a1 has three neighbours; the king on c2 attacks b1 and b2.
-    SetUpLine corner({"Kc2", "kh8"});
-    EXPECT_EQ(CountWhiteAttackedNeighbours(corner.Board(), 0, 0), 2);
+    TestPosition corner({"Kc2", "kh8"}, {.derive = Derive::SetUp});
+    EXPECT_EQ(CountWhiteAttackedNeighbours(corner.Node(), 0, 0), 2);
     // The rook on d1 attacks d4, d5 and d6 around e5, and d2, d3, e1 and f1 around e2.
-    SetUpLine rook({"Ka1", "Rd1", "kh8"});
-    EXPECT_EQ(CountWhiteAttackedNeighbours(rook.Board(), 4, 4), 3);
-    EXPECT_EQ(CountWhiteAttackedNeighbours(rook.Board(), 4, 1), 4);
+    TestPosition rook({"Ka1", "Rd1", "kh8"}, {.derive = Derive::SetUp});
+    EXPECT_EQ(CountWhiteAttackedNeighbours(rook.Node(), 4, 4), 3);
+    EXPECT_EQ(CountWhiteAttackedNeighbours(rook.Node(), 4, 1), 4);
 }
 
 TEST(IsRookSweepUnfinished, RookAndKingOnTheFirstRankWithPawnsOnTheirFiles)
@@ -140,8 +139,8 @@ TEST(IsRookSweepUnfinished, RookAndKingOnTheFirstRankWithPawnsOnTheirFiles)
     };
     for (const BoolCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        SetUpLine p(c.pieces);
-        EXPECT_EQ(IsRookSweepUnfinished(p.Board()), c.answer);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp});
+        EXPECT_EQ(IsRookSweepUnfinished(p.Node()), c.answer);
     }
 }
 
@@ -163,8 +162,8 @@ TEST(IsSweepingWhiteRookPosition, RefusesShortTasksMobilePawnsAndFreeLinePieces)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        SetUpLine p(c.pieces, c.halfMoves);
-        EXPECT_FALSE(IsSweepingWhiteRookPosition(p.Board()));
+        TestPosition p(c.pieces, {.derive = Derive::SetUp, .halfMoves = c.halfMoves});
+        EXPECT_FALSE(IsSweepingWhiteRookPosition(p.Node()));
     }
 }
 
@@ -187,8 +186,8 @@ TEST(ClassifyReductionToGlobRegPos, LoneQueenAgainstRookAndCover)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        SetUpLine p(c.pieces, c.halfMoves);
-        EXPECT_EQ(ClassifyReductionToGlobRegPos(p.Board()), c.answer);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp, .halfMoves = c.halfMoves});
+        EXPECT_EQ(ClassifyReductionToGlobRegPos(p.Node()), c.answer);
     }
 }
 
@@ -207,26 +206,26 @@ TEST(IsWhiteAttackForceSmall, ByTheNumberAndKindOfWhiteOfficers)
     };
     for (const BoolCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        SetUpLine p(c.pieces);
-        EXPECT_EQ(IsWhiteAttackForceSmall(p.Board()), c.answer);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp});
+        EXPECT_EQ(IsWhiteAttackForceSmall(p.Node()), c.answer);
     }
 }
 
 TEST(GetOfficerMaterial, WeighsOfficersWithoutPawns)
 {
-    SetUpLine p({"Ka1", "Qd1", "Rh1", "Bc1", "Nb1", "Pa2", "kh8", "rg8", "ng7", "ph7"});
-    EXPECT_EQ(GetWhiteOfficerMaterial(p.Board()), 20);
-    EXPECT_EQ(GetBlackOfficerMaterial(p.Board()), 8);
+    TestPosition p({"Ka1", "Qd1", "Rh1", "Bc1", "Nb1", "Pa2", "kh8", "rg8", "ng7", "ph7"}, {.derive = Derive::SetUp});
+    EXPECT_EQ(GetWhiteOfficerMaterial(p.Node()), 20);
+    EXPECT_EQ(GetBlackOfficerMaterial(p.Node()), 8);
 }
 
 TEST(MatesInTwoWithoutBlackRunner, LeavesTheNodeUnchanged)
 {
     // Only pawn on the second rank, far from its king.
-    SetUpLine p({"Kc3", "Qd4", "kh8", "pa2"}, 15);
-    p.Board().heuristics = 0x1234;
-    const TChessboard before = p.Board();
-    EXPECT_FALSE(MatesInTwoWithoutBlackRunner(p.Board()));
-    EXPECT_TRUE(SameBoardFields(p.Board(), before));
+    TestPosition p({"Kc3", "Qd4", "kh8", "pa2"}, {.derive = Derive::SetUp, .halfMoves = 15});
+    p.Node().heuristics = 0x1234;
+    const TChessboard before = p.Node();
+    EXPECT_FALSE(MatesInTwoWithoutBlackRunner(p.Node()));
+    EXPECT_TRUE(SameBoardFields(p.Node(), before));
 
     const BoolCase kRefused[] = {
         {"PawnNotOnTheSecondRank", {"Kc3", "Qd4", "kh8", "pa3"}, false},
@@ -235,11 +234,11 @@ TEST(MatesInTwoWithoutBlackRunner, LeavesTheNodeUnchanged)
     };
     for (const BoolCase& c : kRefused) {
         SCOPED_TRACE(c.name);
-        SetUpLine r(c.pieces, 15);
-        EXPECT_FALSE(MatesInTwoWithoutBlackRunner(r.Board()));
+        TestPosition r(c.pieces, {.derive = Derive::SetUp, .halfMoves = 15});
+        EXPECT_FALSE(MatesInTwoWithoutBlackRunner(r.Node()));
     }
-    SetUpLine shortTask({"Kc3", "Qd4", "kh8", "pa2"}, 13);
-    EXPECT_FALSE(MatesInTwoWithoutBlackRunner(shortTask.Board()));
+    TestPosition shortTask({"Kc3", "Qd4", "kh8", "pa2"}, {.derive = Derive::SetUp, .halfMoves = 13});
+    EXPECT_FALSE(MatesInTwoWithoutBlackRunner(shortTask.Node()));
 }
 
 TEST(AreBlackPawnAdvancesCoveredByBishops, RefusedWhenBlackCanMoveOrHasFewPawns)
@@ -251,11 +250,11 @@ TEST(AreBlackPawnAdvancesCoveredByBishops, RefusedWhenBlackCanMoveOrHasFewPawns)
     };
     for (const BoolCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        SetUpLine p(c.pieces, 21);
-        EXPECT_EQ(AreBlackPawnAdvancesCoveredByBishops(p.Board()), c.answer);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp, .halfMoves = 21});
+        EXPECT_EQ(AreBlackPawnAdvancesCoveredByBishops(p.Node()), c.answer);
     }
-    SetUpLine shortTask({"Ka1", "Bd1", "kh8", "pa6", "pc6", "pe6"}, 15);
-    EXPECT_FALSE(AreBlackPawnAdvancesCoveredByBishops(shortTask.Board()));
+    TestPosition shortTask({"Ka1", "Bd1", "kh8", "pa6", "pc6", "pe6"}, {.derive = Derive::SetUp, .halfMoves = 15});
+    EXPECT_FALSE(AreBlackPawnAdvancesCoveredByBishops(shortTask.Node()));
 }
 
 TEST(IsLoneQueenPawnWallPattern, WallInFrontOfTheKing)
@@ -276,8 +275,8 @@ TEST(IsLoneQueenPawnWallPattern, WallInFrontOfTheKing)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        SetUpLine p(c.pieces);
-        EXPECT_EQ(IsLoneQueenPawnWallPattern(p.Board()), c.answer);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp});
+        EXPECT_EQ(IsLoneQueenPawnWallPattern(p.Node()), c.answer);
     }
 }
 
@@ -294,8 +293,8 @@ TEST(IsInnerCornerSquareFree, EdgeKingNearACorner)
     };
     for (const BoolCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        SetUpLine p(c.pieces);
-        EXPECT_EQ(IsInnerCornerSquareFree(p.Board()), c.answer);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp});
+        EXPECT_EQ(IsInnerCornerSquareFree(p.Node()), c.answer);
     }
 }
 
@@ -309,15 +308,15 @@ TEST(IsBlackKingShelteredByOwnPieces, GuardsOnSeveralSidesOrACrowdedZone)
     };
     for (const BoolCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        SetUpLine p(c.pieces);
-        EXPECT_EQ(IsBlackKingShelteredByOwnPieces(p.Board(), 0), c.answer);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp});
+        EXPECT_EQ(IsBlackKingShelteredByOwnPieces(p.Node(), 0), c.answer);
     }
 }
 
 TEST(CountTrackedFiguresOfKind, ReadsTheListTheEffFlagNames)
 {
-    SetUpLine p({"Ka1", "kh8", "rg8", "rf8", "ng7"});
-    TChessboard& board = p.Board();
+    TestPosition p({"Ka1", "kh8", "rg8", "rf8", "ng7"}, {.derive = Derive::SetUp});
+    TChessboard& board = p.Node();
     TThreadAnalysisData& data = *board.analysisData;
     EXPECT_EQ(CountTrackedFiguresOfKind(board, BLACK_ROOK), 0);
     data.m_ucTrackedFigureCount = 3;
@@ -355,9 +354,9 @@ TEST(BlackKingNeighbours, FewMenAndWalledIn)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        SetUpLine p(c.pieces);
-        EXPECT_EQ(CountBlackKingNeighbourMen(p.Board()), c.few);
-        EXPECT_EQ(IsBlackKingWalledIn(p.Board()), c.walled);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp});
+        EXPECT_EQ(CountBlackKingNeighbourMen(p.Node()), c.few);
+        EXPECT_EQ(IsBlackKingWalledIn(p.Node()), c.walled);
     }
 }
 
@@ -373,7 +372,7 @@ TEST(IsBlackKingCaughtNextToEdge, QueenAndFourOfficersAgainstAKingOnTheSecondLin
     };
     for (const BoolCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        SetUpLine p(c.pieces);
-        EXPECT_EQ(IsBlackKingCaughtNextToEdge(p.Board()), c.answer);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp});
+        EXPECT_EQ(IsBlackKingCaughtNextToEdge(p.Node()), c.answer);
     }
 }

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "problems/chess_problem.h"
-#include "support/line_builder.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -20,12 +20,14 @@ TMaterial StartMaterial(const TChessProblem& p)
 
 // A board of the problem with progress values that the check must reset.
 struct StartFixture {
-    TChessProblem problem;
-    TestLine line;
+    TestPosition line;
+    TChessProblem& problem;
 
-    explicit StartFixture(std::initializer_list<std::string_view> pieces) : line(pieces, 0)
+    explicit StartFixture(std::initializer_list<std::string_view> pieces)
+        : line(pieces, {.derive = Derive::None, .halfMoves = 0, .problem = true, .registerHashSize = 0,
+              .originalPlies = kPliesOfNewProblem}),
+          problem(line.Problem())
     {
-        line.root->problem = &problem;
         problem.m_fProgressPercent = 42.0f;
         problem.m_ullPositionCount = 7;
         problem.m_ullNodeCount = 9;
@@ -112,7 +114,7 @@ TEST(CheckTaskStartPosition, PassesSetUpFailuresOn)
 
 TEST(CheckTaskStartPosition, WorksWithoutAProblem)
 {
-    TestLine line({"Ke1", "ke8"}, 0);
+    TestPosition line({"Ke1", "ke8"}, {.derive = Derive::None, .halfMoves = 0});
     CheckTaskStartPosition(*line.root, 7, false);
     EXPECT_EQ(line.root->halfMovesLeft, 7);
     EXPECT_EQ(line.root->blackKingFile, 4);

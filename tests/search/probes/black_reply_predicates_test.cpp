@@ -6,7 +6,8 @@
 
 #include "heuristics/heuristic_flags.h"
 #include "support/board_compare.h"
-#include "support/position_text.h"
+#include "support/play_move.h"
+#include "support/test_position.h"
 
 TEST(IsBlackNearlyOutOfMoves, Cases)
 {
@@ -25,7 +26,7 @@ TEST(IsBlackNearlyOutOfMoves, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 8);
+        TestPosition p(c.pieces, {.halfMoves = 8});
         const TChessboard before = *p.root;
         EXPECT_EQ(IsBlackNearlyOutOfMoves(*p.root), c.expected);
         EXPECT_TRUE(SameBoardFields(*p.root, before));
@@ -36,7 +37,7 @@ TEST(FindSingleBlackEscapeAvoiding, Cases)
 {
     TMove out{};
     // Re8+ can only be met by Bxe8.
-    TextPosition check("Ke1 Qa2 Re8 kh8 pg7 ph7 bd7", 8);
+    TestPosition check("Ke1 Qa2 Re8 kh8 pg7 ph7 bd7", {.halfMoves = 8});
     const TChessboard before = *check.root;
     ASSERT_EQ(FindSingleBlackEscapeAvoiding(*check.root, out, kNoSquare), kSingleEscape);
     EXPECT_TRUE(out.Equals(TMove{Sq("d7"), Sq("e8"), 0, 0}));
@@ -44,10 +45,10 @@ TEST(FindSingleBlackEscapeAvoiding, Cases)
     EXPECT_EQ(FindSingleBlackEscapeAvoiding(*check.root, out, Sq("e8")), kNoEscape);
     EXPECT_TRUE(SameBoardFields(*check.root, before));
     // A king with two flights answers at once.
-    TextPosition open("Ke1 Ra1 ke8", 8);
+    TestPosition open("Ke1 Ra1 ke8", {.halfMoves = 8});
     EXPECT_EQ(FindSingleBlackEscapeAvoiding(*open.root, out, kNoSquare), kSeveralEscapes);
     // Not in check, a single legal move is the answer.
-    TextPosition single("Ke1 Rg1 Ph6 kh8 ph7 pa4", 8);
+    TestPosition single("Ke1 Rg1 Ph6 kh8 ph7 pa4", {.halfMoves = 8});
     ASSERT_EQ(FindSingleBlackEscapeAvoiding(*single.root, out, kNoSquare), kSingleEscape);
     EXPECT_TRUE(out.Equals(TMove{Sq("a4"), Sq("a3"), 0, 0}));
 }
@@ -69,7 +70,7 @@ TEST(CanForceMateBySingleAnswerChecks, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, c.halfMoves);
+        TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
         const TChessboard before = *p.root;
         EXPECT_EQ(CanForceMateBySingleAnswerChecks(*p.root, c.limit), c.expected);
         EXPECT_TRUE(SameBoardFields(*p.root, before));
@@ -97,11 +98,11 @@ TEST(CheckAssertBlackKingSurroundedWithCause, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, c.halfMoves);
+        TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
         p.root->heuristics = c.heuristics;
-        TChessboard& child = p.Child(*p.root);
-        TMove reply = MakeMove(Sq(std::string_view(c.reply).substr(0, 2)), Sq(std::string_view(c.reply).substr(2, 2)));
-        ASSERT_EQ(MakeBlackMove(child, reply), kMoveMade);
+        TChessboard* played = PlayMove(p.Node(), c.reply);
+        ASSERT_NE(played, nullptr);
+        TChessboard& child = *played;
         p.Data().m_uiResponsibleHeuristic = 0;
         const uint8_t nesting = p.Data().m_ucVerdictNesting;
         const TChessboard before = child;

@@ -9,7 +9,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "search/positions_after_white_move.h"
 #include "support/board_compare.h"
-#include "support/position_text.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -19,6 +19,9 @@ struct SavingCase {
     uint16_t halfMoves;  // odd: White passes first
     uint8_t count;
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const SavingCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 const SavingCase kSavingCases[] = {
     {"CappedAtTwo", "Ka1 kh8 rc6 bd6 ne6", 4, 2},
@@ -38,7 +41,7 @@ class CountBlackPiecesWithSafeMoveTest : public testing::TestWithParam<SavingCas
 TEST_P(CountBlackPiecesWithSafeMoveTest, CountsPiecesWithASavingMove)
 {
     const SavingCase& c = GetParam();
-    TextPosition p(c.pieces, c.halfMoves);
+    TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
     const TChessboard before = *p.root;
     EXPECT_EQ(CountBlackPiecesWithSafeMove(*p.root), c.count);
     EXPECT_TRUE(SameBoardFields(before, *p.root));
@@ -54,6 +57,9 @@ struct OfficerCase {
     uint8_t safe;        // CountBlackOfficersWithSafeMove
     uint8_t escaping;    // CountBlackOfficersEscapingMateInOne
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const OfficerCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 const OfficerCase kOfficerCases[] = {
     // No cap, and neither the king nor a pawn counts.
@@ -77,7 +83,7 @@ class BlackOfficerCountsTest : public testing::TestWithParam<OfficerCase> {};
 TEST_P(BlackOfficerCountsTest, CountOfficersWithASavingMove)
 {
     const OfficerCase& c = GetParam();
-    TextPosition p(c.pieces, c.halfMoves);
+    TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
     const TChessboard before = *p.root;
     EXPECT_EQ(CountBlackOfficersWithSafeMove(*p.root), c.safe);
     EXPECT_EQ(CountBlackOfficersEscapingMateInOne(*p.root), c.escaping);
@@ -92,10 +98,10 @@ INSTANTIATE_TEST_SUITE_P(Search, BlackOfficerCountsTest, testing::ValuesIn(kOffi
 // legal move counts for the escaping count without a move tried.
 TEST(CountBlackOfficersEscapingMateInOne, DoubleCheckCountsNoCheckerAtOnce)
 {
-    TextPosition p("Ka1 kh8 nb3 rh1", 5);
+    TestPosition p("Ka1 kh8 nb3 rh1", {.halfMoves = 5});
     ASSERT_EQ(p.root->whiteKingCheck, kDoubleCheck);
     EXPECT_EQ(CountBlackOfficersEscapingMateInOne(*p.root), 2);
-    TextPosition single("Kf7 Nb1 kh8", 5);
+    TestPosition single("Kf7 Nb1 kh8", {.halfMoves = 5});
     EXPECT_EQ(CountBlackPiecesWithSafeMove(*single.root), 1);
 }
 
@@ -116,7 +122,7 @@ TEST(CountBlackOfficersWithSafeMove, BlockedFigureNeedsItsRootSquareListed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPosition p("Ka1 kh8 rc6 bd6 ne6", 4);
+        TestPosition p("Ka1 kh8 rc6 bd6 ne6", {.halfMoves = 4});
         p.root->heuristics |= SH_DONTLETFIGUREUNBLOCK;
         p.root->blockedFigures[0] = Sq("c6");
         TThreadAnalysisData& data = p.Data();
@@ -137,6 +143,9 @@ struct AvoidCase {
     bool avoids;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const AvoidCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 const AvoidCase kAvoidCases[] = {
     {"EveryMoveAllowsMate", "Kg6 Ra1 kh8 nh1", 4, "h1", false},
     {"BlockingMoveAvoids", "Kg6 Ra1 kh8 nd6", 4, "d6", true},
@@ -156,7 +165,7 @@ class HasBlackPieceMoveAvoidingMateInOneTest : public testing::TestWithParam<Avo
 TEST_P(HasBlackPieceMoveAvoidingMateInOneTest, TriesThePiecesMoves)
 {
     const AvoidCase& c = GetParam();
-    TextPosition p(c.pieces, c.halfMoves);
+    TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
     const TChessboard before = *p.root;
     EXPECT_EQ(HasBlackPieceMoveAvoidingMateInOne(*p.root, Sq(c.square)), c.avoids);
     EXPECT_TRUE(SameBoardFields(before, *p.root));
@@ -188,14 +197,14 @@ TEST(CanBlackDefendPiece, TableOfCases)
 {
     for (const DefendCase& c : kDefendCases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 4);
+        TestPosition p(c.pieces, {.halfMoves = 4});
         const TChessboard before = *p.root;
         EXPECT_EQ(CanBlackDefendPiece(*p.root, Sq(c.square)), c.defends);
         EXPECT_TRUE(SameBoardFields(before, *p.root));
     }
-    TextPosition white("Kg1 kh8 nd4 ra5", 5);
+    TestPosition white("Kg1 kh8 nd4 ra5", {.halfMoves = 5});
     EXPECT_FALSE(CanBlackDefendPiece(*white.root, Sq("d4")));
-    TextPosition none("Kg1 kh8 nd4 ra5", 0);
+    TestPosition none("Kg1 kh8 nd4 ra5", {.halfMoves = 0});
     EXPECT_FALSE(CanBlackDefendPiece(*none.root, Sq("d4")));
 }
 

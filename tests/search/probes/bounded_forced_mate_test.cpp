@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "search/probe_line.h"
 #include "support/board_compare.h"
-#include "support/position_text.h"
+#include "support/play_move.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -33,6 +33,9 @@ struct BoundedCase {
     bool mate;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const BoundedCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 // In "Ke5 Ph6 kh8 ph7" every White king move leaves Black only Kg8, which is not mated: the probe
 // answers true only when Kg8 is the move by which the king just came to h8.
 const BoundedCase kBoundedCases[] = {
@@ -52,9 +55,9 @@ TEST_P(ProbeForcedMateBoundedTest, AnswersOnEveryRung)
     const BoundedCase& c = GetParam();
     for (const Rung& rung : kRungs) {
         SCOPED_TRACE(rung.name);
-        TextPosition p(c.pieces, c.halfMoves);
+        TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
         const TChessboard before = *p.root;
-        EXPECT_EQ(rung.probe(*p.root, MoveOf(c.blackMove), nullptr, kNoSnake), c.mate);
+        EXPECT_EQ(rung.probe(*p.root, MoveFromText(c.blackMove), nullptr, kNoSnake), c.mate);
         EXPECT_TRUE(SameBoardFields(before, *p.root));
     }
 }
@@ -66,11 +69,11 @@ TEST(ProbeForcedMateBounded, CollectsEveryKingDestinationOnce)
 {
     for (const Rung& rung : kRungs) {
         SCOPED_TRACE(rung.name);
-        TextPosition p("Ke5 Ph6 kh8 ph7", 3);
+        TestPosition p("Ke5 Ph6 kh8 ph7", {.halfMoves = 3});
         const TChessboard before = *p.root;
         TSquareList squares;
         squares.Add(Sq("f6"));  // already listed: not added again
-        EXPECT_TRUE(rung.probe(*p.root, MoveOf("g8h8"), &squares, kNoSnake));
+        EXPECT_TRUE(rung.probe(*p.root, MoveFromText("g8h8"), &squares, kNoSnake));
         EXPECT_EQ(squares.count, 8);
         for (const char* s : {"d4", "e4", "f4", "d5", "f5", "d6", "e6", "f6"})
             EXPECT_TRUE(squares.Contains(Sq(s))) << s;
@@ -80,25 +83,29 @@ TEST(ProbeForcedMateBounded, CollectsEveryKingDestinationOnce)
 
 TEST(ProbeForcedMateBounded, ListStaysEmptyWithoutAWin)
 {
-    TextPosition p("Ke5 Ph6 kh8 ph7", 3);
+    TestPosition p("Ke5 Ph6 kh8 ph7", {.halfMoves = 3});
     TSquareList squares;
-    EXPECT_FALSE(ProbeForcedMateBounded(*p.root, MoveOf("g7h8"), &squares, kNoSnake));
+    EXPECT_FALSE(ProbeForcedMateBounded(*p.root, MoveFromText("g7h8"), &squares, kNoSnake));
     EXPECT_EQ(squares.count, 0);
 }
 
 TEST(ProbeForcedMateBounded, NoQuietStageAfterABlackCapture)
 {
     // The same position, reached once by a quiet king move and once by Kxh8.
-    TextPosition quiet("Ke5 Ph6 kg8 ph7", 4);
-    TChessboard& afterStep = PlayMove(*quiet.root, "g8h8");
-    EXPECT_TRUE(ProbeForcedMateBounded(afterStep, MoveOf("g8h8"), nullptr, kNoSnake));
+    TestPosition quiet("Ke5 Ph6 kg8 ph7", {.halfMoves = 4});
+    TChessboard* stepped = PlayMove(quiet.Node(), "g8h8");
+    ASSERT_NE(stepped, nullptr);
+    TChessboard& afterStep = *stepped;
+    EXPECT_TRUE(ProbeForcedMateBounded(afterStep, MoveFromText("g8h8"), nullptr, kNoSnake));
 
-    TextPosition capture("Ke5 Ph6 Nh8 kg8 ph7", 4);
-    TChessboard& afterCapture = PlayMove(*capture.root, "g8h8");
+    TestPosition capture("Ke5 Ph6 Nh8 kg8 ph7", {.halfMoves = 4});
+    TChessboard* captured = PlayMove(capture.Node(), "g8h8");
+    ASSERT_NE(captured, nullptr);
+    TChessboard& afterCapture = *captured;
     const TChessboard before = afterCapture;
     for (const Rung& rung : kRungs) {
         SCOPED_TRACE(rung.name);
-        EXPECT_FALSE(rung.probe(afterCapture, MoveOf("g8h8"), nullptr, kNoSnake));
+        EXPECT_FALSE(rung.probe(afterCapture, MoveFromText("g8h8"), nullptr, kNoSnake));
         EXPECT_TRUE(SameBoardFields(before, afterCapture));
     }
 }

@@ -10,34 +10,21 @@
 #include "registers/register_probes.h"
 #include "search/brute_force_mate.h"
 #include "support/board_compare.h"
-#include "support/position_text.h"
+#include "support/test_position.h"
 
 namespace {
 
 constexpr uint16_t kLongTask = 11;
 
 // A problem whose temporary register the node uses.
-struct ProblemPosition {
-    TChessProblem problem;
-    TextPosition position;
-
+struct ProblemPosition : TestPosition {
     explicit ProblemPosition(const char* pieces, uint16_t halfMoves, uint16_t task = kLongTask)
-        : position(pieces, halfMoves)
+        : TestPosition(pieces,
+              {.halfMoves = halfMoves, .task = task, .problem = true, .originalPlies = kPliesOfNewProblem})
     {
-        problem.m_regTemporary.SetHashTableSize(1024, false);
-        problem.m_regTemporary.SetCapacity(1u << 20);
-        Node().problem = &problem;
-        Node().taskHalfMoves = task;
     }
-    TChessboard& Node() { return *position.root; }
+    TChessProblem& problem = Problem();
     TAggregatedTemporaryChessboardRegister& Register() { return problem.m_regTemporary; }
-    // The stored pair of the node's position; {0, 0} when absent.
-    TRegisterItemValue Stored()
-    {
-        TRegisterItemValue value{0, 0};
-        Register().FindEntry(Node().squares, PositionHash(Node().squares), value);
-        return value;
-    }
 };
 
 // Mate lengths by the brute-force search: "Kf6 Rb1 kh8" 3, "Ke5 Ra1 kg8" 5, "Kf4 Qa1 kh8" 7,
@@ -50,6 +37,9 @@ struct SearchCase {
     bool mate;
     TRegisterItemValue stored;
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 const SearchCase kSearchCases[] = {
     {"MateInTwoFound", "Kf6 Rb1 kh8", 9, false, true, {5, 0}},
@@ -114,7 +104,7 @@ TEST(FindMateInTwo, ShortTasksNeitherLookUpNorStore)
     p.Register().Insert(5, p.Node().squares, false);
     const int64_t count = p.Register().GetElementsIn();
     EXPECT_TRUE(FindMateInTwo(p.Node()));
-    EXPECT_FALSE(FindMateInTwo(*ProblemPosition("Kc3 Rb1 kh8", 9, 9).position.root));
+    EXPECT_FALSE(FindMateInTwo(ProblemPosition("Kc3 Rb1 kh8", 9, 9).Node()));
     EXPECT_EQ(p.Register().GetElementsIn(), count);
 }
 
@@ -124,7 +114,7 @@ TEST(FindMateInTwo, CutShortSearchesAnswerButStoreNothing)
     for (Mark mark : {RequestForAll, RequestForThread, StopByte, CancelCount}) {
         SCOPED_TRACE(mark);
         ProblemPosition p("Ke5 Ra1 kg8", 9);
-        TThreadAnalysisData& data = p.position.Data();
+        TThreadAnalysisData& data = p.Data();
         data.m_shThreadNumber = 3;
         switch (mark) {
         case RequestForAll: p.problem.m_ctl.SendRequest(5, kAllThreads, RQ_SKIP); break;
@@ -137,7 +127,7 @@ TEST(FindMateInTwo, CutShortSearchesAnswerButStoreNothing)
     }
     // A request for another thread does not keep the answer out.
     ProblemPosition p("Ke5 Ra1 kg8", 9);
-    p.position.Data().m_shThreadNumber = 3;
+    p.Data().m_shThreadNumber = 3;
     p.problem.m_ctl.SendRequest(5, 4, RQ_SKIP);
     EXPECT_TRUE(FindMateInTwo(p.Node()));
     EXPECT_EQ(p.Stored().MovesMate, 5);
@@ -149,14 +139,15 @@ TEST(FindMateInTwo, EnPassantPositionsStayOutOfTheRegister)
 {
     for (const bool beside : {true, false}) {
         SCOPED_TRACE(beside);
-        TestLine line({"Kc3", beside ? "Pe5" : "Pe4", "Rb1", "kh8", "pd7"}, 10);
+        TestPosition line({"Kc3", beside ? "Pe5" : "Pe4", "Rb1", "kh8", "pd7"},
+            {.derive = Derive::None, .halfMoves = 10});
         TChessProblem problem;
         problem.m_regTemporary.SetHashTableSize(1024, false);
         problem.m_regTemporary.SetCapacity(1u << 20);
         line.root->problem = &problem;
         line.root->taskHalfMoves = kLongTask;
         DeriveState(*line.root);
-        TChessboard& node = line.Play("d7", "d5");
+        TChessboard& node = line.PlayByHand("d7", "d5");
         DeriveState(node);
         EXPECT_EQ(IsRegisterSafe(node), !beside);
         // A false mate entry: used only when the position may be looked up.

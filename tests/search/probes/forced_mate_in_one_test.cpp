@@ -11,7 +11,8 @@
 #include "search/probes/mate_in_one.h"
 #include "search/probes/mate_scan.h"
 #include "support/board_compare.h"
-#include "support/position_text.h"
+#include "support/random_positions.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST(PinsBlackPiece, BearsOnTheKingThroughExactlyOneMan)
 {
     for (const PinCase& c : kPinCases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces);
+        TestPosition p(c.pieces);
         EXPECT_EQ(PinsBlackPiece(*p.root, Sq(c.square)), c.pins);
     }
 }
@@ -63,7 +64,7 @@ TEST(CanBlackCaptureOn, KingOnUnguardedSquaresOtherMenWhenUnpinned)
 {
     for (const CaptureOnCase& c : kCaptureOnCases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces);
+        TestPosition p(c.pieces);
         EXPECT_EQ(CanBlackCaptureOn(*p.root, 6, 6), c.capture);
     }
 }
@@ -89,7 +90,7 @@ TEST(IsMateInOneOrForced, AcceptMatesAndRefuseQuietPositions)
 {
     for (const ForcedCase& c : kForcedCases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, c.halfMoves);
+        TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
         const TChessboard before = *p.root;
         EXPECT_EQ(IsMateInOneOrForcedByCheck(*p.root), c.byCheck);
         EXPECT_EQ(IsMateInOneOrForcedByCheckRecordingMove(*p.root), c.byCheck);

@@ -6,10 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "board/probe_helpers.h"
 #include "heuristics/heuristic_flags.h"
+#include "problems/chess_problem.h"
 #include "support/board_compare.h"
-#include "support/line_builder.h"
+#include "support/play_move.h"
+#include "support/test_position.h"
+
+namespace {
+
+// Under a problem with a small temporary register, in a task of 11 half-moves whose run starts at
+// the position: the probes read the problem (repetitions, register look-ups and stores).
+PositionOptions ProbeOptions(uint16_t halfMoves)
+{
+    return {.halfMoves = halfMoves, .task = 11, .problem = true, .originalPlies = halfMoves};
+}
+
+}  // namespace
 
 TEST(CanWhiteWinMaterial, Cases)
 {
@@ -37,10 +49,10 @@ TEST(CanWhiteWinMaterial, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProblemTextPosition p(c.pieces, c.halfMoves);
-        const TChessboard before = p.Root();
-        EXPECT_EQ(CanWhiteWinMaterial(p.Root(), c.plies, c.bound, 0), c.expected);
-        EXPECT_TRUE(SameBoardFields(p.Root(), before));
+        TestPosition p(c.pieces, ProbeOptions(c.halfMoves));
+        const TChessboard before = p.Node();
+        EXPECT_EQ(CanWhiteWinMaterial(p.Node(), c.plies, c.bound, 0), c.expected);
+        EXPECT_TRUE(SameBoardFields(p.Node(), before));
     }
 }
 
@@ -58,14 +70,14 @@ TEST(CollectWhiteSafeChecksNoRepetition, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProblemTextPosition p(c.pieces, 9);
-        const TChessboard before = p.Root();
+        TestPosition p(c.pieces, ProbeOptions(9));
+        const TChessboard before = p.Node();
         TMove moves[kMaxMoves];
-        const uint8_t count = CollectWhiteSafeChecksNoRepetition(p.Root(), moves);
+        const uint8_t count = CollectWhiteSafeChecksNoRepetition(p.Node(), moves);
         std::vector<std::string> texts = MoveTexts(moves, count);
         std::sort(texts.begin(), texts.end());
         EXPECT_EQ(texts, c.moves);
-        EXPECT_TRUE(SameBoardFields(p.Root(), before));
+        EXPECT_TRUE(SameBoardFields(p.Node(), before));
     }
 }
 
@@ -86,10 +98,10 @@ TEST(CanWhiteKeepCheckingSafely, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProblemTextPosition p(c.pieces, 9);
-        const TChessboard before = p.Root();
-        EXPECT_EQ(CanWhiteKeepCheckingSafely(p.Root(), c.n), c.expected);
-        EXPECT_TRUE(SameBoardFields(p.Root(), before));
+        TestPosition p(c.pieces, ProbeOptions(9));
+        const TChessboard before = p.Node();
+        EXPECT_EQ(CanWhiteKeepCheckingSafely(p.Node(), c.n), c.expected);
+        EXPECT_TRUE(SameBoardFields(p.Node(), before));
     }
 }
 
@@ -110,15 +122,15 @@ TEST(HasBlackReplyEndingLine, RefutingReplyAndRestoredSet)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProblemTextPosition p(c.pieces, 8);
-        p.Root().stateFlags |= c.stateFlags;
-        p.Root().heuristics = c.heuristics;
-        p.Root().heuristicsKey = 12345;
-        const TChessboard before = p.Root();
-        EXPECT_EQ(HasBlackReplyEndingLine(p.Root()), c.expected);
-        EXPECT_TRUE(SameBoardFields(p.Root(), before));
-        EXPECT_EQ(p.Root().heuristics, c.heuristics);
-        EXPECT_EQ(p.Root().heuristicsKey, 12345);
+        TestPosition p(c.pieces, ProbeOptions(8));
+        p.Node().stateFlags |= c.stateFlags;
+        p.Node().heuristics = c.heuristics;
+        p.Node().heuristicsKey = 12345;
+        const TChessboard before = p.Node();
+        EXPECT_EQ(HasBlackReplyEndingLine(p.Node()), c.expected);
+        EXPECT_TRUE(SameBoardFields(p.Node(), before));
+        EXPECT_EQ(p.Node().heuristics, c.heuristics);
+        EXPECT_EQ(p.Node().heuristicsKey, 12345);
     }
 }
 
@@ -137,18 +149,18 @@ TEST(FindMateInThreeAfterBlackPass, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProblemTextPosition p(c.pieces, 8);
-        const TChessboard before = p.Root();
-        EXPECT_EQ(FindMateInThreeAfterBlackPass(p.Root()), c.expected);
-        EXPECT_TRUE(SameBoardFields(p.Root(), before));
+        TestPosition p(c.pieces, ProbeOptions(8));
+        const TChessboard before = p.Node();
+        EXPECT_EQ(FindMateInThreeAfterBlackPass(p.Node()), c.expected);
+        EXPECT_TRUE(SameBoardFields(p.Node(), before));
     }
 }
 
 TEST(CanWhiteKeepCheckingSafely, ReplyRepeatingThePositionFails)
 {
     // Rh1-a1 Kg8-h8, then the only check Ra1-h1+ is met by Kh8-g8, back to the start position.
-    ProblemTextPosition p("Kc3 Rh1 Pa2 kg8", 9);
-    TChessboard* afterWhite = PlayMove(p.Root(), "h1a1");
+    TestPosition p("Kc3 Rh1 Pa2 kg8", ProbeOptions(9));
+    TChessboard* afterWhite = PlayMove(p.Node(), "h1a1");
     ASSERT_NE(afterWhite, nullptr);
     TChessboard* line = PlayMove(*afterWhite, "g8h8");
     ASSERT_NE(line, nullptr);
@@ -156,6 +168,6 @@ TEST(CanWhiteKeepCheckingSafely, ReplyRepeatingThePositionFails)
     EXPECT_FALSE(CanWhiteKeepCheckingSafely(*line, 2));
     EXPECT_TRUE(SameBoardFields(*line, before));
     // The same position without that history keeps checking.
-    ProblemTextPosition fresh("Kc3 Ra1 Pa2 kh8", 7);
-    EXPECT_TRUE(CanWhiteKeepCheckingSafely(fresh.Root(), 2));
+    TestPosition fresh("Kc3 Ra1 Pa2 kh8", ProbeOptions(7));
+    EXPECT_TRUE(CanWhiteKeepCheckingSafely(fresh.Node(), 2));
 }

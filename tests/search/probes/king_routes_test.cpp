@@ -15,23 +15,15 @@
 #include "problems/chess_problem.h"
 #include "search/search_control.h"
 #include "support/board_compare.h"
-#include "support/line_builder.h"
-#include "support/random_positions.h"
+#include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
 
-TChessboard Board(std::initializer_list<std::string_view> pieces, uint16_t halfMovesLeft = 20)
-{
-    TChessboard b(false);
-    b.officerSquaresKept = 1;
-    PlacePieces(b, pieces);
-    DeriveState(b);
-    b.halfMovesLeft = halfMovesLeft;
-    return b;
-}
+// Boards without analysis data with twenty half-moves left: no route is cut by the moves left.
+const PositionOptions kTwentyHalfMoves{.halfMoves = 20};
 
 Texts PathTexts(const uint8_t* path, int n)
 {
@@ -100,7 +92,7 @@ TEST(SortSquareListByDistance, KeysAndStableOrder)
 
 TEST(FindKingRoute, StandingOnTheTarget)
 {
-    const TChessboard b = Board({"Ka1", "kh8"});
+    const TChessboard b = BoardOf({"Ka1", "kh8"}, kTwentyHalfMoves);
     const OpenMap map;
     uint8_t path[64];
     EXPECT_EQ(Route(b, "c3", "c3", map.squares, path), 1);
@@ -111,7 +103,7 @@ TEST(FindKingRoute, StandingOnTheTarget)
 
 TEST(FindKingRoute, TiesKeepTheFirstDirection)
 {
-    const TChessboard b = Board({"Ka1", "kh8"});
+    const TChessboard b = BoardOf({"Ka1", "kh8"}, kTwentyHalfMoves);
     const OpenMap map;
     uint8_t path[64];
     // On the target's file the rank step is the outer loop: e5 comes before d5.
@@ -125,26 +117,26 @@ TEST(FindKingRoute, TiesKeepTheFirstDirection)
 
 TEST(FindKingRoute, LengthLimitFromTheMovesLeft)
 {
-    TOwnedChessboard owned;
-    PlacePieces(*owned, {"Ka1", "kh8"});
+    TestPosition p({"Ka1", "kh8"}, {.derive = Derive::None, .keepOfficers = false});
+    TChessboard* node = p.root.get();
     const OpenMap map;
     uint8_t path[64];
     // a1 to h1 takes 8 squares; 13 half-moves left allow 7, 14 allow 8.
-    owned->halfMovesLeft = 13;
-    EXPECT_EQ(Route(*owned, "a2", "h2", map.squares, path), kNoRoute);
-    owned->halfMovesLeft = 14;
-    EXPECT_EQ(Route(*owned, "a2", "h2", map.squares, path), 8);
+    node->halfMovesLeft = 13;
+    EXPECT_EQ(Route(*node, "a2", "h2", map.squares, path), kNoRoute);
+    node->halfMovesLeft = 14;
+    EXPECT_EQ(Route(*node, "a2", "h2", map.squares, path), 8);
     // Inside a quicker-mate probe the additional moves widen the limit.
-    owned->halfMovesLeft = 13;
-    owned->analysisData->m_ashQuickerMateBounds[0] = 1;
-    EXPECT_EQ(Route(*owned, "a2", "h2", map.squares, path), kNoRoute);
-    owned->analysisData->m_ucQuickerMateNesting = 1;
-    EXPECT_EQ(Route(*owned, "a2", "h2", map.squares, path), 8);
+    node->halfMovesLeft = 13;
+    node->analysisData->m_ashQuickerMateBounds[0] = 1;
+    EXPECT_EQ(Route(*node, "a2", "h2", map.squares, path), kNoRoute);
+    node->analysisData->m_ucQuickerMateNesting = 1;
+    EXPECT_EQ(Route(*node, "a2", "h2", map.squares, path), 8);
 }
 
 TEST(FindKingRoute, SquareGuardedByPawnsOnlyAfterTakingThem)
 {
-    const TChessboard b = Board({"Ka1", "kh1", "pe6"});
+    const TChessboard b = BoardOf({"Ka1", "kh1", "pe6"}, kTwentyHalfMoves);
     uint8_t path[64];
     // d5 may be entered only once the pawn on e6 stands on the route.
     OpenMap viaPawn({"e6", "d4", "d3"});
@@ -160,13 +152,13 @@ TEST(FindKingRoute, SquareGuardedByPawnsOnlyAfterTakingThem)
     EXPECT_EQ(Route(fixed, "d7", "d3", past.squares, path), kNoRoute);
     OpenMap unguarded({"d6", "d4", "d3"});
     unguarded.squares[Sq("d5")] = kRouteAfterPawns;
-    const TChessboard noPawn = Board({"Ka1", "kh1"});
+    const TChessboard noPawn = BoardOf({"Ka1", "kh1"}, kTwentyHalfMoves);
     EXPECT_EQ(Route(noPawn, "d7", "d3", unguarded.squares, path), 5);
 }
 
 TEST(FindKingRoute, RouteCacheRestrictsTheFirstStep)
 {
-    const TChessboard b = Board({"Ka1", "kh8"});
+    const TChessboard b = BoardOf({"Ka1", "kh8"}, kTwentyHalfMoves);
     const OpenMap map;
     RouteCache routes;
     routes.successors[Sq("d4")].Add(Sq("d3"));
@@ -179,7 +171,7 @@ TEST(FindKingRoute, RouteCacheRestrictsTheFirstStep)
 
 TEST(FindKingRoute, LooksTheRouteCacheUpUnderItsSharedLock)
 {
-    const TChessboard b = Board({"Ka1", "kh8"});
+    const TChessboard b = BoardOf({"Ka1", "kh8"}, kTwentyHalfMoves);
     const OpenMap map;
     RouteCache routes;
     routes.successors[Sq("d4")].Add(Sq("d3"));
@@ -208,7 +200,7 @@ TEST(FindKingRoute, LooksTheRouteCacheUpUnderItsSharedLock)
 TEST(FindKingRoute, MatchesBreadthFirstSearch)
 {
     std::mt19937 rng(2123);
-    TChessboard b = Board({"Ka1", "kh8"});
+    TChessboard b = BoardOf({"Ka1", "kh8"}, kTwentyHalfMoves);
     int routes = 0;
     for (int i = 0; i < 1500; ++i) {
         uint8_t map[64];
@@ -238,7 +230,7 @@ TEST(FindKingRoute, MatchesBreadthFirstSearch)
 TEST(SearchWhiteKingRoute, AvoidsSquaresAttackedThroughTheKing)
 {
     // The rook on a1 covers f1 and g1 once the king has left e1.
-    TChessboard b = Board({"Ke1", "kh8", "ra1"});
+    TChessboard b = BoardOf({"Ke1", "kh8", "ra1"}, kTwentyHalfMoves);
     const TChessboard before = b;
     uint8_t path[64], attack[64], cache[64];
     std::memset(attack, kRouteUnknown, sizeof attack);
@@ -254,7 +246,7 @@ TEST(SearchWhiteKingRoute, AvoidsSquaresAttackedThroughTheKing)
 
 TEST(SearchWhiteKingRoute, NoRouteOutOfACage)
 {
-    TChessboard b = Board({"Ka1", "kh8", "rb8", "rh2"});
+    TChessboard b = BoardOf({"Ka1", "kh8", "rb8", "rh2"}, kTwentyHalfMoves);
     uint8_t path[64], attack[64], cache[64];
     std::memset(attack, kRouteUnknown, sizeof attack);
     std::memset(cache, kRouteUnknown, sizeof cache);
@@ -280,7 +272,7 @@ TEST(FindBlackKingRoute, StepsUntilNextToTheTarget)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TChessboard b = Board(c.pieces);
+        TChessboard b = BoardOf(c.pieces, kTwentyHalfMoves);
         const TChessboard before = b;
         uint8_t route[64];
         const uint8_t steps = FindBlackKingRoute(b, Sq(c.from), Sq(c.to), route);
@@ -303,16 +295,16 @@ TEST(CountBlackKingStepsToCentre, Cases)
         return captures ? CountBlackKingStepsToCentreFrom(b, Sq(square), attack, steps, depth)
                         : CountBlackKingStepsToCentreOverEmptyFrom(b, Sq(square), attack, steps, depth);
     };
-    const TChessboard open = Board({"Ka1", "kh8"});
+    const TChessboard open = BoardOf({"Ka1", "kh8"}, kTwentyHalfMoves);
     EXPECT_EQ(count(open, "h8", 0, true), 2);
     EXPECT_EQ(count(open, "h8", 0, false), 2);
     EXPECT_EQ(count(open, "e5", 0, false), 0);
     // A white piece on a centre square counts as reached when entered at the first step only.
-    const TChessboard knight = Board({"Ka1", "kh8", "Nf6"});
+    const TChessboard knight = BoardOf({"Ka1", "kh8", "Nf6"}, kTwentyHalfMoves);
     EXPECT_EQ(count(knight, "f6", 1, true), 0);
     EXPECT_EQ(count(knight, "f6", 1, false), 1);
     // Every neighbour covered: unreachable.
-    const TChessboard caged = Board({"Ka1", "kh8", "Rg1", "Ra7"});
+    const TChessboard caged = BoardOf({"Ka1", "kh8", "Rg1", "Ra7"}, kTwentyHalfMoves);
     EXPECT_EQ(count(caged, "h8", 0, true), kCentreUnreachable);
     EXPECT_EQ(count(caged, "h8", 0, false), kCentreUnreachable);
 }
@@ -321,18 +313,13 @@ namespace {
 
 // A board of a thread that has a problem with a search control, for the stop and pause rules.
 struct ControlledBoard {
-    TChessProblem problem;
-    TOwnedChessboard board;
+    TestPosition position{{"Ka1", "kh8", "pa8"}, {.keepOfficers = false, .halfMoves = 20, .problem = true,
+        .registerHashSize = 0, .originalPlies = kPliesOfNewProblem}};
+    TChessProblem& problem = position.Problem();
+    TChessboard* board = position.root.get();
     static constexpr int16_t kThread = 5;
 
-    ControlledBoard()
-    {
-        PlacePieces(*board, {"Ka1", "kh8", "pa8"});
-        DeriveState(*board);
-        board->halfMovesLeft = 20;
-        board->problem = &problem;
-        board->analysisData->m_shThreadNumber = kThread;
-    }
+    ControlledBoard() { board->analysisData->m_shThreadNumber = kThread; }
     uint8_t KingRoute()
     {
         const OpenMap map;

@@ -10,11 +10,19 @@
 #include "registers/register_probes.h"
 #include "search/brute_force_mate.h"
 #include "search/search_control.h"
-#include "search/search_position.h"
+#include "support/test_position.h"
 
 namespace {
 
 constexpr uint16_t kLongTask = 11;
+
+// A position of a long task (the register is used), searched under a problem of its own with a
+// small temporary register. A fresh board marks the line; the limit rules of the quicker-mate
+// search read that bit, so the position starts without it.
+PositionOptions LongTask(uint16_t halfMoves)
+{
+    return {.halfMoves = halfMoves, .task = kLongTask, .markedLine = false, .problem = true};
+}
 
 using TSearch = bool (*)(TChessboard&, uint16_t);
 
@@ -29,6 +37,9 @@ struct SearchCase {
     bool mate;
     uint16_t stored;  // half-moves of the stored mate, 0 none
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 const SearchCase kSearchCases[] = {
     {"OneMoveIsMateInOne", FindMateInNMoves, "Kg6 Ra1 kh8", 9, 1, true, 0},
@@ -50,7 +61,7 @@ class MateInNMoves : public ::testing::TestWithParam<SearchCase> {};
 TEST_P(MateInNMoves, AnswerStoreAndNodeUnchanged)
 {
     const SearchCase& c = GetParam();
-    SearchPosition p(c.pieces, c.h, kLongTask);
+    TestPosition p(c.pieces, LongTask(c.h));
     const TChessboard before = p.Node();
     EXPECT_EQ(c.search(p.Node(), c.n), c.mate);
     EXPECT_EQ(std::memcmp(&before, &p.Node(), sizeof(TChessboard)), 0);
@@ -68,24 +79,24 @@ INSTANTIATE_TEST_SUITE_P(, MateInNMoves, ::testing::ValuesIn(kSearchCases),
 TEST(MateInNMovesControl, RegisterAnswersFirst)
 {
     // A stored mate within 5 decides without a search; a stored "no mate" too.
-    SearchPosition mate("Kf4 Qa1 kh8", 9, kLongTask);
+    TestPosition mate("Kf4 Qa1 kh8", LongTask(9));
     StoreInOwnTable(mate.Node(), 5, true);
     EXPECT_TRUE(FindMateInNMoves(mate.Node(), 3));
-    SearchPosition none("Ke5 Ra1 kg8", 9, kLongTask);
+    TestPosition none("Ke5 Ra1 kg8", LongTask(9));
     StoreInOwnTable(none.Node(), 5, false);
     EXPECT_FALSE(FindMateInNMoves(none.Node(), 3));
 }
 
 TEST(MateInNMovesControl, StopForAllThreadsAnswersFalse)
 {
-    SearchPosition p("Ke5 Ra1 kg8", 9, kLongTask);
-    p.problem.m_ctl.StopAll();
+    TestPosition p("Ke5 Ra1 kg8", LongTask(9));
+    p.Problem().m_ctl.StopAll();
     EXPECT_FALSE(FindMateInNMoves(p.Node(), 3));
 }
 
 TEST(MateInNMovesControl, CancelledThreadAnswersFalse)
 {
-    SearchPosition p("Ke5 Ra1 kg8", 9, kLongTask);
+    TestPosition p("Ke5 Ra1 kg8", LongTask(9));
     p.Data().m_ucStopState = kCancelMark;
     EXPECT_FALSE(FindMateInNMoves(p.Node(), 3));
 }

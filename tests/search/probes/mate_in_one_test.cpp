@@ -5,8 +5,7 @@
 #include <string>
 
 #include "support/board_compare.h"
-#include "support/line_builder.h"
-#include "support/position_text.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -16,6 +15,9 @@ struct MateCase {
     bool mate;
     const char* move;  // the first mating move in scan order, "" when none
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const MateCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 const MateCase kMateCases[] = {
     {"BackRank", "Ka1 Re1 kh8 pg7 ph7", true, "e1e8"},
@@ -49,7 +51,7 @@ class IsMateInOneTest : public testing::TestWithParam<MateCase> {};
 
 TEST_P(IsMateInOneTest, AnswersRecordsAndLeavesTheBoardAsItWas)
 {
-    TextPosition p(GetParam().pieces, 1);
+    TestPosition p(GetParam().pieces, {.halfMoves = 1});
     TChessboard& root = *p.root;
     const TChessboard before = root;
     EXPECT_EQ(IsMateInOne(root), GetParam().mate);
@@ -74,13 +76,11 @@ INSTANTIATE_TEST_SUITE_P(Search, IsMateInOneTest, testing::ValuesIn(kMateCases),
 TEST(IsMateInOne, CastlingNeedsAnUntouchedLine)
 {
     // The rook went h1-h2-h1 in the line: no castling, and the rook's own mate is found instead.
-    TestLine line({"Ke1", "Rh1", "kf8", "re8", "rg8", "pe7", "pg7", "pa6"}, 9);
-    DeriveState(*line.root);
-    line.Play("h1", "h2");
-    line.Play("a6", "a5");
-    line.Play("h2", "h1");
-    TChessboard& node = line.Play("a5", "a4");
-    DeriveState(node);
+    TestPosition line({"Ke1", "Rh1", "kf8", "re8", "rg8", "pe7", "pg7", "pa6"}, {.halfMoves = 9});
+    line.PlayByHand("h1", "h2");
+    line.PlayByHand("a6", "a5");
+    line.PlayByHand("h2", "h1");
+    TChessboard& node = line.PlayByHand("a5", "a4", Derive::Reference);
     ASSERT_TRUE(IsMateInOneRecordingMove(node));
     const TMove recorded = node.analysisData->m_RecordedMove;
     EXPECT_EQ(MoveTexts(&recorded, 1)[0], "h1f1");
@@ -106,7 +106,7 @@ TEST(MateMoveRecordingTests, RecordOnlyOnTrueAfterTheBoardIsRestored)
 {
     for (const RecordingTestCase& c : kRecordingTests) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 1);
+        TestPosition p(c.pieces, {.halfMoves = 1});
         const TChessboard before = *p.root;
         p.Data().m_RecordedMove = MakeMove(63, 63);
         const std::string m = c.move;
@@ -137,7 +137,7 @@ TEST(PassAndTestMateInOne, TestsTheThreatBehindABlackPass)
 {
     for (const PassCase& c : kPassCases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 8);
+        TestPosition p(c.pieces, {.halfMoves = 8});
         TChessboard& root = *p.root;
         const TChessboard before = root;
         p.Data().m_ausPlyValue[8] = 5;

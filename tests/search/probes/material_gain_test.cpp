@@ -6,7 +6,7 @@
 
 #include "search/probes/forcing_searches.h"
 #include "support/board_compare.h"
-#include "support/position_text.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -33,6 +33,9 @@ struct GainCase {
     Instance instance;
     bool won;
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const GainCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 const GainCase kGainCases[] = {
     // a8=Q earns the queen less the instance's promotion deduction: 8, 7, 6.
@@ -76,7 +79,7 @@ class MaterialGainTest : public testing::TestWithParam<GainCase> {};
 TEST_P(MaterialGainTest, ReachesTheBoundOrNot)
 {
     const GainCase& c = GetParam();
-    TextPosition p(c.pieces, c.halfMovesLeft);
+    TestPosition p(c.pieces, {.halfMoves = c.halfMovesLeft});
     const TChessboard before = *p.root;
     EXPECT_EQ(Search(c.instance, *p.root, c.halfMoves, c.bound, c.balance), c.won);
     EXPECT_TRUE(SameBoardFields(before, *p.root));
@@ -101,7 +104,7 @@ TEST(CanWhiteWinMaterialCopy2, MateWinsStalemateDoesNot)
 {
     for (const EndCase& c : kEndCases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 8);
+        TestPosition p(c.pieces, {.halfMoves = 8});
         EXPECT_EQ(CanWhiteWinMaterialCopy2(*p.root, 2, 50, 0), c.won);
         EXPECT_EQ(AreAllBlackRepliesLosing(*p.root, 1), c.won);
     }
@@ -110,7 +113,7 @@ TEST(CanWhiteWinMaterialCopy2, MateWinsStalemateDoesNot)
 TEST(CollectWhiteMovesWinningMaterial, ListsEveryWinningMoveInOrder)
 {
     // Both the rook and the bishop take the queen; nothing else wins 9.
-    TextPosition p("Kg1 Rd1 Bb3 kh8 qd5", 9);
+    TestPosition p("Kg1 Rd1 Bb3 kh8 qd5", {.halfMoves = 9});
     TMove list[kMaxMoves];
     ASSERT_EQ(CollectWhiteMovesWinningMaterial(*p.root, 1, 9, 0, list), 2);
     EXPECT_EQ(list[0].from, Sq("d1"));  // a rook on d1 comes first in square order
@@ -130,7 +133,7 @@ bool TestAcceptance(TChessboard&)
 
 TEST(CanWhiteWinMaterialCopy, AsksTheThreadsAcceptanceCallback)
 {
-    TextPosition p("Kh1 Pa7 kh6", 9);
+    TestPosition p("Kh1 Pa7 kh6", {.halfMoves = 9});
     p.Data().m_pfnMaterialAcceptance = TestAcceptance;
     g_accept = false;
     g_asked = 0;
@@ -163,7 +166,7 @@ TEST(AreAllBlackRepliesLosing, SeventhRankPawnCostsThree)
 {
     for (const LosingCase& c : kLosingCases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 8);
+        TestPosition p(c.pieces, {.halfMoves = 8});
         const TChessboard before = *p.root;
         EXPECT_EQ(AreAllBlackRepliesLosing(*p.root, 1), c.losing);
         EXPECT_TRUE(SameBoardFields(before, *p.root));

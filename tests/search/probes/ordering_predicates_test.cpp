@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "support/board_compare.h"
-#include "support/position_text.h"
-#include "support/random_positions.h"
+#include "support/test_position.h"
 
 TEST(IsDiagonalEmpty, Cases)
 {
-    const TChessboard b = DerivedBoard({"Ka1", "kh8", "Pe5"});
+    const TChessboard b = BoardOf({"Ka1", "kh8", "Pe5"});
     EXPECT_FALSE(IsDiagonalEmptyUpRight(b.squares, 7, 2, 1));  // off the board from h3
     EXPECT_TRUE(IsDiagonalEmptyUpRight(b.squares, 1, 1, 2));    // c3, d4
     EXPECT_FALSE(IsDiagonalEmptyUpRight(b.squares, 1, 1, 3));   // e5 is occupied
@@ -39,7 +38,7 @@ TEST(DoesWhitePieceImmobiliseBlackPiece, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TChessboard b = DerivedBoard(c.pieces);
+        const TChessboard b = BoardOf(c.pieces);
         const Square white = b.squares[Sq("e1")] != 0 ? Sq("e1") : b.squares[Sq("a4")] != 0 ? Sq("a4") : Sq("a1");
         EXPECT_EQ(DoesWhitePieceImmobiliseBlackPiece(b, white), c.expected);
     }
@@ -70,7 +69,7 @@ TEST(DoesBlackMoveAbandonPromotionGuard, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TChessboard b = DerivedBoard(c.pieces);
+        TChessboard b = BoardOf(c.pieces);
         const TChessboard before = b;
         EXPECT_EQ(DoesBlackMoveAbandonPromotionGuard(b, TMove{Sq(c.from), Sq(c.to), 0, 0}, Sq("b7")), c.expected);
         EXPECT_TRUE(SameBoardFields(b, before));
@@ -98,7 +97,7 @@ TEST(DoesWhiteMoveCoverSquareSafely, HoldsOnlyWhenTheCheckingCaptureMates)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 9);
+        TestPosition p(c.pieces, {.halfMoves = 9});
         const TChessboard before = *p.root;
         EXPECT_EQ(DoesWhiteMoveCoverSquareSafely(*p.root, Sq(c.covered), c.move), c.expected);
         EXPECT_TRUE(SameBoardFields(*p.root, before));
@@ -129,7 +128,7 @@ TEST(HasBlackPieceSafeMove, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 8);
+        TestPosition p(c.pieces, {.halfMoves = 8});
         const TChessboard before = *p.root;
         EXPECT_EQ(HasBlackPieceSafeMove(*p.root, Sq(c.square), c.capturesOnly), c.expected);
         EXPECT_TRUE(SameBoardFields(*p.root, before));
@@ -156,7 +155,7 @@ TEST(CanBlackPieceMoveSafely, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, c.halfMoves);
+        TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
         const TChessboard before = *p.root;
         EXPECT_EQ(CanBlackPieceMoveSafely(*p.root, Sq(c.square)), c.expected);
         EXPECT_TRUE(SameBoardFields(*p.root, before));

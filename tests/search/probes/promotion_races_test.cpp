@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "support/board_compare.h"
-#include "support/line_builder.h"
-#include "support/position_text.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -43,7 +42,7 @@ TEST(CollectWhiteMovesWinningRace, AnswersWithAndWithoutList)
 {
     for (const RaceCase& c : kRaceCases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, c.halfMovesLeft);
+        TestPosition p(c.pieces, {.halfMoves = c.halfMovesLeft});
         const TChessboard before = *p.root;
         EXPECT_EQ(CollectWhiteMovesWinningRace(*p.root, c.halfMoves, nullptr, c.balance), c.withoutList);
         if (p.root->IsWhiteToMove()) {
@@ -58,7 +57,7 @@ TEST(CollectWhiteMovesWinningRace, SeventhRankCaptureIsFourPromotions)
 {
     // b7xa8 is safe with the queen behind the pawn, but neither a8 nor b8 is safe for a
     // promotion with the black king on a7: the capture enters as four promotions.
-    TextPosition p("Kh1 Qc6 Pb7 ka7 ra8", 9);
+    TestPosition p("Kh1 Qc6 Pb7 ka7 ra8", {.halfMoves = 9});
     const TChessboard before = *p.root;
     TMove list[kMaxMoves];
     const uint8_t n = CollectWhiteMovesWinningRace(*p.root, 3, list, 0);
@@ -89,7 +88,7 @@ TEST(DoAllBlackMovesToSquareAllowPromotion, AnswersEachMoveOntoTheSquare)
 {
     for (const PromotionCase& c : kPromotionCases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 8);
+        TestPosition p(c.pieces, {.halfMoves = 8});
         const TChessboard before = *p.root;
         EXPECT_EQ(DoAllBlackMovesToSquareAllowPromotion(*p.root, Sq(c.square)), c.allowed);
         EXPECT_TRUE(SameBoardFields(before, *p.root));

@@ -6,29 +6,25 @@
 #include <string>
 
 #include "problems/chess_problem.h"
-#include "search/probe_line.h"
 #include "support/board_compare.h"
-#include "support/position_text.h"
+#include "support/play_move.h"
+#include "support/test_position.h"
 
 namespace {
 
-// A text position whose line belongs to a problem, as the repetition test needs.
-struct RegainPosition : TextPosition {
-    TChessProblem problem;
-    RegainPosition(const char* pieces, uint16_t halfMoves) : TextPosition(pieces, halfMoves)
-    {
-        problem.m_shOriginalPlies = static_cast<int16_t>(halfMoves);
-        root->problem = &problem;
-    }
-};
+// A position whose line belongs to a problem (no temporary register) whose run starts at the
+// position, as the repetition test needs.
+PositionOptions Regain(uint16_t halfMoves)
+{
+    return {.halfMoves = halfMoves, .problem = true, .registerHashSize = 0};
+}
 
 struct Target {
     uint8_t squares[64] = {};
     // An empty text gives the empty board, which no position equals.
     explicit Target(const char* pieces)
     {
-        TChessboard board(false);
-        PlacePieceText(board, pieces);
+        const TChessboard board = BoardOf(pieces, {.derive = Derive::None, .keepOfficers = false});
         std::memcpy(squares, board.squares, 64);
     }
 };
@@ -42,6 +38,9 @@ struct RegainCase {
     const char* target;  // null: the position itself
     bool regained;
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const RegainCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 const RegainCase kRegainCases[] = {
     {"AlreadyAtTarget", "Ka1 Qd1 kh8", 3, 1, false, nullptr, true},
@@ -64,7 +63,7 @@ class CanRegainPositionByQueenTest : public testing::TestWithParam<RegainCase> {
 TEST_P(CanRegainPositionByQueenTest, Answers)
 {
     const RegainCase& c = GetParam();
-    RegainPosition p(c.pieces, c.halfMovesLeft);
+    TestPosition p(c.pieces, Regain(c.halfMovesLeft));
     Target target(c.target ? c.target : "");
     if (!c.target)
         std::memcpy(target.squares, p.root->squares, 64);
@@ -84,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Search, CanRegainPositionByQueenTest, testing::ValuesIn
 TEST(CanRegainPositionByQueen, PassIsTriedFirstAndEntered)
 {
     // After the pass the Black king has no move: the king-only turn is answered at once.
-    RegainPosition p("Kf7 Qg6 kh8 pa7", 3);
+    TestPosition p("Kf7 Qg6 kh8 pa7", Regain(3));
     Target nowhere("");
     TMoveEntries tree;
     ASSERT_TRUE(CanRegainPositionByQueen(*p.root, 3, tree, nowhere.squares, true, TRegainReplies::AnyPiece));
@@ -96,7 +95,7 @@ TEST(CanRegainPositionByQueen, PassIsTriedFirstAndEntered)
 
 TEST(CanRegainPositionByQueen, WithoutTempoOnlyQueenMovesAreEntered)
 {
-    RegainPosition p("Kf7 Qg6 kh8 pa7", 3);
+    TestPosition p("Kf7 Qg6 kh8 pa7", Regain(3));
     Target nowhere("");
     TMoveEntries tree;
     ASSERT_TRUE(CanRegainPositionByQueen(*p.root, 3, tree, nowhere.squares, false, TRegainReplies::AnyPiece));
@@ -107,7 +106,7 @@ TEST(CanRegainPositionByQueen, WithoutTempoOnlyQueenMovesAreEntered)
 TEST(CanRegainPositionByQueen, KingOnlyTurnIgnoresOtherMen)
 {
     // Black to move: the king is stuck, the pawn could move. Only the king's moves count.
-    RegainPosition p("Kf7 Qg6 kh8 pa7", 2);
+    TestPosition p("Kf7 Qg6 kh8 pa7", Regain(2));
     Target nowhere("");
     TMoveEntries tree;
     EXPECT_TRUE(CanRegainPositionByQueen(*p.root, 2, tree, nowhere.squares, false, TRegainReplies::KingOnly));
@@ -117,10 +116,10 @@ TEST(CanRegainPositionByQueen, KingOnlyTurnIgnoresOtherMen)
 TEST(CanRegainPositionByQueen, BlackRepetitionFailsTheLine)
 {
     // The line Qd4 Kh8 Qe4 leaves Black only Kg8, which brings back the first position.
-    RegainPosition p("Kf6 Qe4 kg8", 9);
-    TChessboard& n1 = PlayMove(*p.root, "e4d4");
-    TChessboard& n2 = PlayMove(n1, "g8h8");
-    TChessboard& n3 = PlayMove(n2, "d4e4");
+    TestPosition p("Kf6 Qe4 kg8", Regain(9));
+    TChessboard* played = PlayLine(p.Node(), {"e4d4", "g8h8", "d4e4"});
+    ASSERT_NE(played, nullptr);
+    TChessboard& n3 = *played;
     uint8_t target[64];
     std::memcpy(target, p.root->squares, 64);
     const TChessboard before = n3;
@@ -130,16 +129,16 @@ TEST(CanRegainPositionByQueen, BlackRepetitionFailsTheLine)
     EXPECT_TRUE(SameBoardFields(before, n3));
 
     // The same reply without the earlier positions regains the target.
-    RegainPosition fresh("Kf6 Qe4 kh8", 6);
+    TestPosition fresh("Kf6 Qe4 kh8", Regain(6));
     EXPECT_TRUE(CanRegainPositionByQueen(*fresh.root, 2, tree, target, false, TRegainReplies::AnyPiece));
 }
 
 TEST(CanRegainPositionByQueen, FailedSearchLeavesTheTree)
 {
-    RegainPosition p("Ka1 Qd1 kh8 qd7 rd8", 5);
+    TestPosition p("Ka1 Qd1 kh8 qd7 rd8", Regain(5));
     Target nowhere("");
     TMoveEntries tree;
-    AppendMoveEntry(tree, MoveOf("a2a3"));
+    AppendMoveEntry(tree, MoveFromText("a2a3"));
     EXPECT_FALSE(CanRegainPositionByQueen(*p.root, 3, tree, nowhere.squares, true, TRegainReplies::AnyPiece));
     ASSERT_EQ(tree.size(), 1u);
     EXPECT_EQ(tree[0].move.from, Sq("a2"));
@@ -149,10 +148,10 @@ TEST(CanRegainPositionByQueen, FailedSearchLeavesTheTree)
 TEST(MoveEntries, AppendAndEraseBySquares)
 {
     TMoveEntries tree;
-    AppendMoveEntry(tree, MoveOf("d1d5")).push_back(TMoveEntry{MoveOf("g8h8"), {}});
+    AppendMoveEntry(tree, MoveFromText("d1d5")).push_back(TMoveEntry{MoveFromText("g8h8"), {}});
     AppendMoveEntry(tree, TMove{});
-    AppendMoveEntry(tree, MoveOf("d1h5"));
-    EraseMoveEntry(tree, MoveOf("e2e4"));  // absent: nothing happens
+    AppendMoveEntry(tree, MoveFromText("d1h5"));
+    EraseMoveEntry(tree, MoveFromText("e2e4"));  // absent: nothing happens
     ASSERT_EQ(tree.size(), 3u);
     EraseMoveEntry(tree, TMove{});
     ASSERT_EQ(tree.size(), 2u);
@@ -169,7 +168,7 @@ TEST(CanRegainPositionByQueen, TreeHoldsTheProvingLine)
 {
     // The first queen move that works is Qd3: Black has only Kg8, and Qd8+ then leaves only Kh7,
     // which gives the target. The last White move and its evasion are not entered.
-    RegainPosition p("Kf6 Qd1 kh8", 5);
+    TestPosition p("Kf6 Qd1 kh8", Regain(5));
     Target target("Kf6 Qd8 kh7");
     const TChessboard before = *p.root;
     TMoveEntries tree;

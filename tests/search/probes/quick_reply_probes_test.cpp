@@ -9,7 +9,8 @@
 #include "board/legal_filters.h"
 #include "search/positions_after_white_move.h"
 #include "support/board_compare.h"
-#include "support/position_text.h"
+#include "support/play_move.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -19,6 +20,9 @@ struct ReplyCase {
     uint16_t halfMoves;
     bool quickly, bySearch;
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 const ReplyCase kReplyCases[] = {
     {"Mate", "Kg6 Ra8 kh8", 4, true, true},
@@ -38,7 +42,7 @@ class AreAllBlackRepliesMatedTest : public testing::TestWithParam<ReplyCase> {};
 TEST_P(AreAllBlackRepliesMatedTest, ProbesEachReply)
 {
     const ReplyCase& c = GetParam();
-    TextPosition p(c.pieces, c.halfMoves);
+    TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
     const TChessboard before = *p.root;
     EXPECT_EQ(AreAllBlackRepliesMatedQuickly(*p.root), c.quickly);
     EXPECT_EQ(AreAllBlackRepliesMatedBySearch(*p.root), c.bySearch);
@@ -80,7 +84,7 @@ TEST(AreOtherBlackRepliesMatedQuickly, LeavesOutTheNamedPiece)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPosition p("Kg6 Rb1 kh8 na3", c.halfMoves);
+        TestPosition p("Kg6 Rb1 kh8 na3", {.halfMoves = c.halfMoves});
         p.root->heuristics = c.heuristics;
         const TChessboard before = *p.root;
         const TSeaSnakeRecord record = PieceRecord(c.first, c.second);
@@ -164,10 +168,10 @@ TEST(HasWhiteForcingFollowUp, TableOfCases)
 {
     for (const FollowUpCase& c : kFollowUpCases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 6);
-        TChessboard& node = NextNodeSlot(*p.root);
-        TMove move = MakeMove(Sq(c.from), Sq(c.to));
-        ASSERT_EQ(MakeBlackMove(node, move, false), kMoveMade);
+        TestPosition p(c.pieces, {.halfMoves = 6});
+        TChessboard* played = PlayMove(p.Node(), std::string(c.from) + c.to);
+        ASSERT_NE(played, nullptr);
+        TChessboard& node = *played;
         const TChessboard before = node;
         EXPECT_EQ(HasWhiteForcingFollowUp(node, kNoExcludedMove), c.followUp);
         EXPECT_TRUE(SameBoardFields(before, node));
@@ -179,7 +183,7 @@ TEST(HasWhiteForcingFollowUp, TableOfCases)
 // destination once, however often it is asked, and nothing when it is full.
 TEST(HasWhiteForcingFollowUp, ListsWhiteKingDestinations)
 {
-    TextPosition p("Kd4 Rh4 ka3", 5);
+    TestPosition p("Kd4 Rh4 ka3", {.halfMoves = 5});
     const uint16_t excluded = static_cast<uint16_t>((Sq("a3") << 8) | Sq("a2"));
     EXPECT_FALSE(HasWhiteForcingFollowUp(*p.root, kNoExcludedMove));
     EXPECT_TRUE(HasWhiteForcingFollowUp(*p.root, excluded));

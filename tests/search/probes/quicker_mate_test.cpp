@@ -14,11 +14,20 @@
 #include "search/brute_force_mate.h"
 #include "search/position_count.h"
 #include "search/probes/quicker_mate_extensions.h"
-#include "search/search_position.h"
+#include "support/play_move.h"
+#include "support/test_position.h"
 
 namespace {
 
 using TSearch = bool (*)(TChessboard&);
+
+// A position searched under a problem of its own, with a small temporary register, in a task of
+// its half-moves. A fresh board marks the line; the limit rules of the quicker-mate search read
+// that bit, so the position starts without it.
+PositionOptions Searched(uint16_t halfMoves)
+{
+    return {.halfMoves = halfMoves, .markedLine = false, .problem = true};
+}
 
 // White to move has no legal move at all: every pass is answered at once.
 constexpr const char* kWhiteFrozen = "Ka1 Pa2 pa3 kc2";
@@ -77,6 +86,9 @@ struct ScheduleCase {
     std::vector<int16_t> first, second;
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const ScheduleCase& c, std::ostream* os) { *os << c.name; }
+
 const ScheduleCase kScheduleCases[] = {
     // Armed in pass 5 as (27 - 5) / 2, then one less with each pass: i + 2 * second = h.
     {"OutermostArmsSecond", 1, 27, 11, 0, 0, 0, 0, {13, 12, 11, 10, 9, 8}, {0, 0, 11, 10, 9, 8}},
@@ -98,7 +110,7 @@ class QuickerMateSchedule : public ::testing::TestWithParam<ScheduleCase> {};
 TEST_P(QuickerMateSchedule, CountersOfEachPass)
 {
     const ScheduleCase& c = GetParam();
-    SearchPosition p("Kh1 Rb2 kh8", c.h);
+    TestPosition p("Kh1 Rb2 kh8", Searched(c.h));
     TThreadAnalysisData& d = p.Data();
     d.m_ashQuickerMateBounds[0] = c.first0;
     d.m_ashQuickerMateBounds[1] = c.second0;
@@ -115,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(, QuickerMateSchedule, ::testing::ValuesIn(kScheduleCas
 
 TEST(QuickerMateScheduleRules, SingleOfficerFlagNeedsOneOfficerAgainstNone)
 {
-    SearchPosition p("Kh1 Rb2 Bc1 kh8", 27);
+    TestPosition p("Kh1 Rb2 Bc1 kh8", Searched(27));
     p.Data().m_bQuickerMateAllowed = 1;
     EXPECT_EQ(RunSchedule(p.Node(), 1, 11).second, (std::vector<int16_t>{0, 0, 0, 0, 0, 0}));
 }
@@ -128,6 +140,9 @@ struct RunCase {
     bool armed;                 // the flag of a mate with additional moves was cleared
     std::vector<int> probed;    // depths whose repetition-horizon entry took the node's
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
 const RunCase kRunCases[] = {
     {"Depth11Arms", LookForQuickerMateDepth11, 27, true, {1, 3, 5, 7, 9, 11}},
@@ -143,7 +158,7 @@ class QuickerMateRun : public ::testing::TestWithParam<RunCase> {};
 TEST_P(QuickerMateRun, FindsNothingAndRestoresEverything)
 {
     const RunCase& c = GetParam();
-    SearchPosition p(kWhiteFrozen, c.h);
+    TestPosition p(kWhiteFrozen, Searched(c.h));
     TThreadAnalysisData& d = p.Data();
     d.m_bQuickerMateCap = 1;
     for (auto& v : d.m_ausPlyValue)
@@ -151,13 +166,13 @@ TEST_P(QuickerMateRun, FindsNothingAndRestoresEverything)
     d.m_ausPlyValue[c.h + 1] = 77;
     const TChessboard before = p.Node();
     const Counters counters = Counters::Of(d);
-    const uint64_t positions = p.problem.m_ullPositionCount.load();
+    const uint64_t positions = p.Problem().m_ullPositionCount.load();
 
     EXPECT_FALSE(c.search(p.Node()));
 
     ExpectSameNode(p.Node(), before);
     EXPECT_EQ(Counters::Of(d), counters);
-    EXPECT_GE(p.problem.m_ullPositionCount.load(), positions);
+    EXPECT_GE(p.Problem().m_ullPositionCount.load(), positions);
     EXPECT_EQ(d.m_bQuickerMateCap, c.armed ? 0 : 1);
     for (int i = 1; i < c.h; i += 2)
         EXPECT_EQ(d.m_ausPlyValue[i + 1], std::find(c.probed.begin(), c.probed.end(), i) != c.probed.end() ? 77 : 0)
@@ -174,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(, QuickerMateRun, ::testing::ValuesIn(kRunCases),
 // A nested search gives the caller's counters back, not zeros.
 TEST(QuickerMateNested, NestedSearchRestoresTheCallersCounters)
 {
-    SearchPosition p(kWhiteFrozen, 11);
+    TestPosition p(kWhiteFrozen, Searched(11));
     TThreadAnalysisData& d = p.Data();
     d.m_ucQuickerMateNesting = 1;
     d.m_ashQuickerMateBounds[0] = 3;
@@ -196,6 +211,9 @@ struct MateCase {
     int passes;  // passes run: the repetition-horizon entries taken over
 };
 
+// How gtest shows the case in failure messages.
+void PrintTo(const MateCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
+
 const MateCase kMateCases[] = {
     {"MateInOneFirstPassOnly", kMateInOne, 9, LookForQuickerMateDepth9, true, 1},
     {"MateInOneLimitOne", kMateInOne, 9, LookForQuickerMateDepth1, true, 1},
@@ -208,7 +226,7 @@ class QuickerMateFinds : public ::testing::TestWithParam<MateCase> {};
 TEST_P(QuickerMateFinds, AnswerAndRestoration)
 {
     const MateCase& c = GetParam();
-    SearchPosition p(c.pieces, c.h);
+    TestPosition p(c.pieces, Searched(c.h));
     TThreadAnalysisData& d = p.Data();
     for (auto& v : d.m_ausPlyValue)
         v = 0;
@@ -234,7 +252,7 @@ TEST(IsMateWithinPlies, PicksTheLargestOddLimitNotAbove)
     // Mate in one on a node with 9 left; 0 and 19 search nothing.
     const Case cases[] = {{0, false}, {1, true}, {2, true}, {3, true}, {18, true}, {19, false}};
     for (const Case& c : cases) {
-        SearchPosition p(kMateInOne, 9);
+        TestPosition p(kMateInOne, Searched(9));
         const Counters counters = Counters::Of(p.Data());
         EXPECT_EQ(IsMateWithinPlies(p.Node(), c.plies), c.mate) << c.plies;
         EXPECT_EQ(Counters::Of(p.Data()), counters);
@@ -244,26 +262,26 @@ TEST(IsMateWithinPlies, PicksTheLargestOddLimitNotAbove)
 // Other threads keep counting while a search runs; the search takes back only its own share.
 TEST(QuickerMatePositionCount, TakesBackOnlyThisThreadsPositions)
 {
-    SearchPosition p(kWhiteFrozen, 9);
-    p.problem.m_ullPositionCount = 1000;
+    TestPosition p(kWhiteFrozen, Searched(9));
+    p.Problem().m_ullPositionCount = 1000;
     const uint64_t counted = p.Data().m_ullCountedPositions;
     CountAnalysedPosition(p.Node());
     CountAnalysedPosition(p.Node());
-    p.problem.m_ullPositionCount.fetch_add(5);  // another thread
+    p.Problem().m_ullPositionCount.fetch_add(5);  // another thread
     UncountPositionsSince(p.Node(), counted);
-    EXPECT_EQ(p.problem.m_ullPositionCount.load(), 1005u);
+    EXPECT_EQ(p.Problem().m_ullPositionCount.load(), 1005u);
     EXPECT_EQ(p.Data().m_ullCountedPositions, counted);
 }
 
 TEST(QuickerMatePositionCount, OtherThreadsCountsSurviveTheExit)
 {
-    SearchPosition p(kWhiteFrozen, 27);
+    TestPosition p(kWhiteFrozen, Searched(27));
     std::atomic<bool> stop{false};
     std::atomic<uint64_t> added{0};
-    const uint64_t before = p.problem.m_ullPositionCount.load();
+    const uint64_t before = p.Problem().m_ullPositionCount.load();
     std::thread other([&] {
         while (!stop.load()) {
-            p.problem.m_ullPositionCount.fetch_add(1);
+            p.Problem().m_ullPositionCount.fetch_add(1);
             added.fetch_add(1);
         }
     });
@@ -273,7 +291,7 @@ TEST(QuickerMatePositionCount, OtherThreadsCountsSurviveTheExit)
         LookForQuickerMateDepth19(p.Node());
     stop = true;
     other.join();
-    EXPECT_GE(p.problem.m_ullPositionCount.load(), before + added.load());
+    EXPECT_GE(p.Problem().m_ullPositionCount.load(), before + added.load());
 }
 
 // The limit of the adaptive member.
@@ -286,6 +304,9 @@ struct LimitCase {
     uint8_t level;
     int limit;
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 constexpr uint32_t kBand = SH_DONTLETKINGOUTOFBAND;
 
@@ -315,7 +336,7 @@ class QuickerMateLimit : public ::testing::TestWithParam<LimitCase> {};
 TEST_P(QuickerMateLimit, Computed)
 {
     const LimitCase& c = GetParam();
-    SearchPosition p(c.pieces, c.h);
+    TestPosition p(c.pieces, Searched(c.h));
     p.Node().taskHalfMoves = c.task;
     p.Node().heuristics = c.heuristics;
     p.Node().stateFlags |= c.stateFlags;
@@ -326,22 +347,13 @@ TEST_P(QuickerMateLimit, Computed)
 INSTANTIATE_TEST_SUITE_P(, QuickerMateLimit, ::testing::ValuesIn(kLimitCases),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Plays `from`-`to` on the next node slot with the search's make-move routine.
-TChessboard& Play(TChessboard& node, const char* from, const char* to, uint8_t flags = 0)
-{
-    TChessboard& child = NextNodeSlot(node);
-    TMove move = MakeMove(Sq(from), Sq(to), flags);
-    const uint8_t made = node.IsWhiteToMove() ? MakeWhiteMove(child, move) : MakeBlackMove(child, move);
-    EXPECT_EQ(made, kMoveMade) << from << to;
-    return child;
-}
-
 // White's last move took the Black queen: under a confinement heuristic the limit grows by six.
 TEST(QuickerMateLimitLine, QueenCaptureDeepens)
 {
-    SearchPosition p("Kh1 Qd1 Rb2 kh8 qd6", 29);
-    TChessboard& parent = Play(p.Node(), "d1", "d6");
-    TChessboard& node = Play(parent, "h8", "g8");
+    TestPosition p("Kh1 Qd1 Rb2 kh8 qd6", Searched(29));
+    TChessboard* played = PlayLine(p.Node(), {"d1d6", "h8g8"});
+    ASSERT_NE(played, nullptr);
+    TChessboard& node = *played;
     ASSERT_EQ(node.blackQueenCount, 0);
     node.heuristics = kBand;
     EXPECT_EQ(ComputeQuickerMateLimit(node, 1), 19);
@@ -352,11 +364,10 @@ TEST(QuickerMateLimitLine, QueenCaptureDeepens)
 // ... unless the queen was promoted in the line.
 TEST(QuickerMateLimitLine, PromotedQueenCaptureDoesNotDeepen)
 {
-    SearchPosition p("Kh1 Qc1 Rb2 kh8 pd2", 31);
-    TChessboard& a = Play(p.Node(), "h1", "g1");
-    TChessboard& b = Play(a, "d2", "d1", KIND_QUEEN);
-    TChessboard& c = Play(b, "c1", "d1");
-    TChessboard& node = Play(c, "h8", "g8");
+    TestPosition p("Kh1 Qc1 Rb2 kh8 pd2", Searched(31));
+    TChessboard* played = PlayLine(p.Node(), {"h1g1", "d2d1=12", "c1d1", "h8g8"});
+    ASSERT_NE(played, nullptr);
+    TChessboard& node = *played;
     ASSERT_EQ(node.blackQueenCount, 0);
     ASSERT_EQ(node.halfMovesLeft, 27);
     node.heuristics = kBand;
@@ -366,9 +377,10 @@ TEST(QuickerMateLimitLine, PromotedQueenCaptureDoesNotDeepen)
 // A new queen, one officer and another pawn on the seventh rank: two half-moves more.
 TEST(QuickerMateLimitLine, PromotionRaceAddsTwo)
 {
-    SearchPosition p("Kh1 Pb7 Pc7 kh5 ra2", 13);
-    TChessboard& parent = Play(p.Node(), "b7", "b8", KIND_QUEEN);
-    TChessboard& node = Play(parent, "a2", "a3");
+    TestPosition p("Kh1 Pb7 Pc7 kh5 ra2", Searched(13));
+    TChessboard* played = PlayLine(p.Node(), {"b7b8=12", "a2a3"});
+    ASSERT_NE(played, nullptr);
+    TChessboard& node = *played;
     node.taskHalfMoves = node.halfMovesLeft;
     node.heuristics = kBand;
     EXPECT_EQ(ComputeQuickerMateLimit(node, 1), 10 + 2);
@@ -376,9 +388,10 @@ TEST(QuickerMateLimitLine, PromotionRaceAddsTwo)
 
 TEST(LookForQuickerMateAdaptive, InsideShortMateProbeAnswersAtOnce)
 {
-    SearchPosition p("Kf6 Rb1 kh8", 9);
-    TChessboard& parent = Play(p.Node(), "b1", "b2");
-    TChessboard& node = Play(parent, "h8", "g8");
+    TestPosition p("Kf6 Rb1 kh8", Searched(9));
+    TChessboard* played = PlayLine(p.Node(), {"b1b2", "h8g8"});
+    ASSERT_NE(played, nullptr);
+    TChessboard& node = *played;
     p.Data().m_bShortMateProbe = 1;
     p.Data().m_bQuickerMateCap = 1;
     const Counters counters = Counters::Of(p.Data());
@@ -390,9 +403,10 @@ TEST(LookForQuickerMateAdaptive, InsideShortMateProbeAnswersAtOnce)
 TEST(LookForQuickerMateAdaptive, FindsAShortMateAndRestores)
 {
     // After Rb1-a1 Kh8-g8, nine half-moves left (limit 8): Ra8 mates.
-    SearchPosition p("Kg6 Rb1 kh8", 11);
-    TChessboard& parent = Play(p.Node(), "b1", "a1");
-    TChessboard& node = Play(parent, "h8", "g8");
+    TestPosition p("Kg6 Rb1 kh8", Searched(11));
+    TChessboard* played = PlayLine(p.Node(), {"b1a1", "h8g8"});
+    ASSERT_NE(played, nullptr);
+    TChessboard& node = *played;
     node.heuristics = kBand;
     ASSERT_EQ(ComputeQuickerMateLimit(node, 1), 8);
     const TChessboard before = node;
@@ -455,7 +469,7 @@ TEST(QuickerMateProbe, ShortNodesAnswerFalse)
         bool mate;
     };
     for (const Case c : {Case{10, false}, Case{11, true}}) {
-        SearchPosition p("Kg1 Re1 kh8 pg7 ph7 nc6", c.h);
+        TestPosition p("Kg1 Re1 kh8 pg7 ph7 nc6", Searched(c.h));
         const TChessboard before = p.Node();
         EXPECT_EQ(QuickerMateProbe(p.Node()), c.mate) << c.h;
         ExpectSameNode(p.Node(), before);
@@ -467,9 +481,10 @@ TEST(QuickerMateProbe, ShortNodesAnswerFalse)
 TEST(QuickerMateExtensions, CaptureStep)
 {
     {
-        SearchPosition p("Kg1 Ra1 kh8 pg7 ph7 rb8", 21);
-        TChessboard& a = Play(p.Node(), "g1", "f1");
-        TChessboard& node = Play(a, "b8", "a8");
+        TestPosition p("Kg1 Ra1 kh8 pg7 ph7 rb8", Searched(21));
+        TChessboard* played = PlayLine(p.Node(), {"g1f1", "b8a8"});
+        ASSERT_NE(played, nullptr);
+        TChessboard& node = *played;
         const TChessboard before = node;
         EXPECT_TRUE(TryQuickerMateExtensions(node, 13));
         ExpectSameNode(node, before);
@@ -477,7 +492,7 @@ TEST(QuickerMateExtensions, CaptureStep)
         EXPECT_FALSE(TryQuickerMateExtensions(node, 15));
     }
     {
-        SearchPosition p("Kg1 Ra1 kh8 pg7 ph7 ra8", 19);
+        TestPosition p("Kg1 Ra1 kh8 pg7 ph7 ra8", Searched(19));
         EXPECT_FALSE(TryQuickerMateExtensions(p.Node(), 13));
     }
 }
@@ -500,7 +515,7 @@ TEST(QuickerMateExtensions, PromotionStep)
         {"Kc1 Pe7 Pa2 Pb2 Na1 Bb1 Ra3 kh8 pg7 ph7 pa7", 23, 11, false},  // three officers
     };
     for (const Case& c : cases) {
-        SearchPosition p(c.pieces, c.h);
+        TestPosition p(c.pieces, Searched(c.h));
         EXPECT_EQ(TryQuickerMateExtensions(p.Node(), c.m), c.mate) << c.pieces << " h " << c.h << " m " << c.m;
     }
 }
@@ -521,7 +536,7 @@ TEST(ForcesQuickerMateByMove, MateStalemateAndIllegal)
         {"Kg6 Ra1 kh8", "g6", "g7", false},  // illegal
     };
     for (const Case& c : cases) {
-        SearchPosition p(c.pieces, 3);
+        TestPosition p(c.pieces, Searched(3));
         EXPECT_EQ(ForcesQuickerMateByMove(p.Node(), MakeMove(Sq(c.from), Sq(c.to))), c.forces) << c.pieces << " " << c.from << c.to;
     }
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "support/board_compare.h"
-#include "support/position_text.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -15,6 +15,9 @@ struct SafeCheckCase {
     uint16_t halfMoves;  // even: Black to move, which first passes
     bool safe;
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const SafeCheckCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 const SafeCheckCase kSafeCheckCases[] = {
     {"NoCheckingMove", "Ka1 Pa2 kh8", 3, false},
@@ -35,7 +38,7 @@ class HasWhiteSafeCheckTest : public testing::TestWithParam<SafeCheckCase> {};
 TEST_P(HasWhiteSafeCheckTest, JudgesTheCheckingPiece)
 {
     const SafeCheckCase& c = GetParam();
-    TextPosition p(c.pieces, c.halfMoves);
+    TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
     const TChessboard before = *p.root;
     EXPECT_EQ(HasWhiteSafeCheck(*p.root), c.safe);
     EXPECT_EQ(HasWhiteSafeCheckNoRepetition(*p.root), c.safe);
@@ -47,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Search, HasWhiteSafeCheckTest, testing::ValuesIn(kSafeC
 
 TEST(HasWhiteSafeCheckAmongHandedMoves, JudgesOnlyHandedChecks)
 {
-    TextPosition p("Kg6 Ra7 kh8 rd8", 3);
+    TestPosition p("Kg6 Ra7 kh8 rd8", {.halfMoves = 3});
     TMove handed[2] = {MakeMove(Sq("a7"), Sq("a8")), MakeMove(Sq("a7"), Sq("b7"))};
     p.Data().m_pHandedMoves = handed;
     p.Data().m_ucHandedMoveCount = 2;
@@ -56,7 +59,7 @@ TEST(HasWhiteSafeCheckAmongHandedMoves, JudgesOnlyHandedChecks)
     EXPECT_TRUE(HasWhiteSafeCheckAmongHandedMoves(*p.root));
     p.Data().m_pHandedMoves = nullptr;
     p.Data().m_ucHandedMoveCount = 0;
-    TextPosition inCheck("Kg6 Ra8 kh8", 4);
+    TestPosition inCheck("Kg6 Ra8 kh8", {.halfMoves = 4});
     EXPECT_FALSE(HasWhiteSafeCheckAmongHandedMoves(*inCheck.root));
 }
 
@@ -76,7 +79,7 @@ TEST(SafeCheckPassAdapters, AnswerFalseWithBlackInCheck)
     for (const auto& a : adapters) {
         SCOPED_TRACE(a.name);
         // Rh7 would be a safe check if Black could pass.
-        TextPosition p("Kg6 Ra8 Rb7 kh8", 4);
+        TestPosition p("Kg6 Ra8 Rb7 kh8", {.halfMoves = 4});
         TMove handed[1] = {MakeMove(Sq("b7"), Sq("h7"))};
         p.Data().m_pHandedMoves = handed;
         p.Data().m_ucHandedMoveCount = 1;
@@ -94,6 +97,9 @@ struct CaptureCase {
     uint16_t halfMoves;
     bool threat;
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 const CaptureCase kCaptureCases[] = {
     {"NoCapture", "Kg1 Rb1 kh8", 5, false},
@@ -118,7 +124,7 @@ class HasWhiteSafeCaptureWithThreatTest : public testing::TestWithParam<CaptureC
 TEST_P(HasWhiteSafeCaptureWithThreatTest, JudgesOfficerCaptures)
 {
     const CaptureCase& c = GetParam();
-    TextPosition p(c.pieces, c.halfMoves);
+    TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
     const TChessboard before = *p.root;
     EXPECT_EQ(HasWhiteSafeCaptureWithThreat(*p.root), c.threat);
     EXPECT_TRUE(SameBoardFields(before, *p.root));
@@ -153,7 +159,7 @@ TEST(SafeChecksAfterBlackMove, MakeTheMoveThenAsk)
 {
     for (const AfterBlackMoveCase& c : kAfterBlackMoveCases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, c.halfMoves);
+        TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
         const TChessboard before = *p.root;
         const TMove move = MakeMove(Sq(c.from), Sq(c.to));
         EXPECT_EQ(HasWhitePieceSafeCheckAfterBlackMove(*p.root, Sq(c.square), move), c.safeCheck);

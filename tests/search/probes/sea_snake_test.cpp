@@ -8,8 +8,7 @@
 
 #include "heuristics/heuristic_flags.h"
 #include "support/board_compare.h"
-#include "support/line_builder.h"
-#include "support/random_positions.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -36,15 +35,8 @@ bool Placement(TChessboard& node, int file, int rank, const TSeaSnakeRecord& rec
 
 const TSeaSnakeProbes kTestProbes = {&TakeSquare, &Placement};
 
-TChessboard Board(std::initializer_list<std::string_view> pieces)
-{
-    TChessboard b(false);
-    b.officerSquaresKept = 1;
-    PlacePieces(b, pieces);
-    DeriveState(b);
-    b.halfMovesLeft = 12;  // routes of up to seven squares
-    return b;
-}
+// Boards without analysis data with twelve half-moves left: routes of up to seven squares.
+const PositionOptions kSnakeBoard{.halfMoves = 12};
 
 TSeaSnakeRecord Record(const char* c0, const char* c1, PieceCode code)
 {
@@ -82,7 +74,7 @@ TEST(FindSeaSnakeKingTarget, NearestQualifyingNeighbourWins)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_log = TProbeLog{};
-        TChessboard b = Board({std::string("K") + c.whiteKing, "kh8", "re5"});
+        TChessboard b = BoardOf({std::string("K") + c.whiteKing, "kh8", "re5"}, kSnakeBoard);
         EXPECT_EQ(Name(Target(b, "e5", "e6", Record("e5", "e6", BLACK_ROOK))), c.expected);
     }
 }
@@ -90,7 +82,7 @@ TEST(FindSeaSnakeKingTarget, NearestQualifyingNeighbourWins)
 TEST(FindSeaSnakeKingTarget, ProbesOnlySquaresAttackedBecauseOfTheSnakePiece)
 {
     g_log = TProbeLog{};
-    TChessboard b = Board({"Ka1", "kh8", "re5"});
+    TChessboard b = BoardOf({"Ka1", "kh8", "re5"}, kSnakeBoard);
     Target(b, "e5", "e6", Record("e5", "e6", BLACK_ROOK));
     // d5 and f5 are attacked only from e5. e4 and e7 stay attacked with the rook on e6, and e6
     // is the square it would go to.
@@ -100,7 +92,7 @@ TEST(FindSeaSnakeKingTarget, ProbesOnlySquaresAttackedBecauseOfTheSnakePiece)
 TEST(FindSeaSnakeKingTarget, ProbeSeesThePieceOnItsSecondSquare)
 {
     g_log = TProbeLog{};
-    TChessboard b = Board({"Ka1", "kh8", "re5"});
+    TChessboard b = BoardOf({"Ka1", "kh8", "re5"}, kSnakeBoard);
     b.heuristics |= SH_DONTLETFIGUREUNBLOCK;
     b.blockedFigures[0] = Sq("e5");
     Target(b, "e5", "e6", Record("e5", "e6", BLACK_ROOK));
@@ -113,7 +105,7 @@ TEST(FindSeaSnakeKingTarget, ProbeSeesThePieceOnItsSecondSquare)
     EXPECT_EQ(b.squares[Sq("e6")], 0);
 
     // Without the heuristic the blocked-figure list is left alone.
-    TChessboard plain = Board({"Ka1", "kh8", "re5"});
+    TChessboard plain = BoardOf({"Ka1", "kh8", "re5"}, kSnakeBoard);
     plain.blockedFigures[0] = Sq("e5");
     Target(plain, "e5", "e6", Record("e5", "e6", BLACK_ROOK));
     for (const std::string& seen : g_log.boardsSeen)
@@ -125,10 +117,10 @@ TEST(FindSeaSnakeKingTarget, ProbeDecidesSquaresAttackedBecauseOfTheSnakePiece)
     // White pawns fill every neighbour but d5 and f5, which the rook attacks from e5.
     const std::initializer_list<std::string_view> pieces = {"Ka1", "kh8", "re5", "Pd4", "Pd6", "Pf4", "Pf6", "Pd7", "Pf7"};
     g_log = TProbeLog{};
-    TChessboard won = Board(pieces);
+    TChessboard won = BoardOf(pieces, kSnakeBoard);
     EXPECT_EQ(Name(Target(won, "e5", "e6", Record("e5", "e6", BLACK_ROOK))), "d5");
     g_log.placement = false;
-    TChessboard lost = Board(pieces);
+    TChessboard lost = BoardOf(pieces, kSnakeBoard);
     EXPECT_EQ(Name(Target(lost, "e5", "e6", Record("e5", "e6", BLACK_ROOK))), "none");
 }
 
@@ -137,7 +129,7 @@ TEST(FindSeaSnakeKingTarget, ProbeDecidesSquaresAttackedBecauseOfTheSnakePiece)
 TEST(FindSeaSnakeKingTarget, MissingSecondSquare)
 {
     g_log = TProbeLog{};
-    TChessboard b = Board({"Ka1", "kh8", "re5"});
+    TChessboard b = BoardOf({"Ka1", "kh8", "re5"}, kSnakeBoard);
     EXPECT_EQ(Name(Target(b, "e5", nullptr, Record("e5", nullptr, BLACK_ROOK))), "d4");
     // The attacked neighbours are probed with the rook where it stands.
     EXPECT_EQ(g_log.probed, (std::vector<std::string>{"d5", "e4", "e6", "f5"}));
@@ -153,9 +145,9 @@ TEST(FindSeaSnakeKingTarget, FallbackNextToABlackPieceByTheKing)
     g_log = TProbeLog{};
     g_log.take = false;
     g_log.placement = false;
-    TChessboard bishop = Board({"Kf8", "kh8", "pg7", "bf6"});
+    TChessboard bishop = BoardOf({"Kf8", "kh8", "pg7", "bf6"}, kSnakeBoard);
     EXPECT_EQ(Name(Target(bishop, "f6", nullptr, Record("f6", nullptr, BLACK_BISHOP))), "f8");
-    TChessboard knight = Board({"Kf8", "kh8", "pg7", "nf6"});
+    TChessboard knight = BoardOf({"Kf8", "kh8", "pg7", "nf6"}, kSnakeBoard);
     EXPECT_EQ(Name(Target(knight, "f6", nullptr, Record("f6", nullptr, BLACK_KNIGHT))), "none");
     // The search's own probes are wired in by default; they make moves in the node's analysis data.
     TOwnedChessboard owned;

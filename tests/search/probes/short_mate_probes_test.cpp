@@ -9,7 +9,7 @@
 #include "registers/register_probes.h"
 #include "search/brute_force_mate.h"
 #include "support/board_compare.h"
-#include "support/position_text.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST(ShortMateProbes, ShortTasksStoreNothingButRecordTheMove)
 {
     TChessProblem problem;
     problem.m_regTemporary.SetHashTableSize(256, false);
-    TextPosition p("Kf6 Rb1 kh8", 3);
+    TestPosition p("Kf6 Rb1 kh8", {.halfMoves = 3});
     p.root->problem = &problem;
     EXPECT_TRUE(ProbeMateInTwoNoLookup(*p.root));
     TMove move = p.Data().m_RecordedMove;
@@ -164,16 +164,13 @@ TEST(FindMateInTwoNoLookup, SearchesRecordsAndStores)
 {
     for (const NoLookupCase& c : kNoLookupCases) {
         SCOPED_TRACE(c.name);
-        TChessProblem problem;
-        GiveRegister(problem);
-        TextPosition p(c.pieces, c.halfMoves);
-        p.root->problem = &problem;
-        p.root->taskHalfMoves = c.task;
+        TestPosition p(c.pieces, {.halfMoves = c.halfMoves, .task = c.task, .problem = true, .registerHashSize = 256,
+                                     .originalPlies = kPliesOfNewProblem});
         p.Data().m_RecordedMove = MakeMove(kNoSquare, kNoSquare);
         const TChessboard before = *p.root;
         EXPECT_EQ(FindMateInTwoNoLookup(*p.root), c.mate);
         EXPECT_TRUE(SameBoardFields(before, *p.root));
-        const TRegisterItemValue stored = StoredFor(problem, *p.root);
+        const TRegisterItemValue stored = p.Stored();
         EXPECT_EQ(stored.MovesMate, c.stored.MovesMate);
         EXPECT_EQ(stored.MovesNoMate, c.stored.MovesNoMate);
         if (c.mate && c.halfMoves > 1) {

@@ -6,7 +6,7 @@
 
 #include "search/positions_after_white_move.h"
 #include "support/board_compare.h"
-#include "support/position_text.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -18,6 +18,9 @@ struct EscapeCase {
     uint8_t probed;      // FindSingleBlackEscapeProbed
     const char* escape;  // the move written, "" when none
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 const EscapeCase kEscapeCases[] = {
     {"Mate", "Kg6 Ra8 kh8", false, false, kNoEscapeInCheck, ""},
@@ -36,7 +39,7 @@ TEST_P(SingleEscapeTest, FindsTheOneEscape)
     const EscapeCase& c = GetParam();
     for (const uint16_t halfMoves : {uint16_t{4}, uint16_t{10}}) {
         SCOPED_TRACE(halfMoves);
-        TextPosition p(c.pieces, halfMoves);
+        TestPosition p(c.pieces, {.halfMoves = halfMoves});
         const TChessboard before = *p.root;
         TMove escape = MakeMove(kNoSquare, kNoSquare);
         EXPECT_EQ(FindSingleBlackEscape(*p.root, escape), c.single);

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "support/board_compare.h"
-#include "support/line_builder.h"
-#include "support/position_text.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -39,6 +38,9 @@ struct ThreatCase {
     const char* move;
     bool collected;
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const ThreatCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 // Back-rank positions: Rb8 mates, any rook move along the b-file or the a-file keeps Rb8 or Ra8
 // as a threat, Rg2 threatens nothing and frees g8.
@@ -74,7 +76,7 @@ class CollectWhiteThreatMovesTest : public testing::TestWithParam<ThreatCase> {}
 TEST_P(CollectWhiteThreatMovesTest, CollectsOrNot)
 {
     const ThreatCase& c = GetParam();
-    TextPosition p(c.pieces, c.halfMovesLeft);
+    TestPosition p(c.pieces, {.halfMoves = c.halfMovesLeft});
     const TChessboard before = *p.root;
     EXPECT_EQ(Holds(Collect(c.collector, *p.root), c.move), c.collected);
     EXPECT_TRUE(SameBoardFields(before, *p.root));
@@ -85,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Search, CollectWhiteThreatMovesTest, testing::ValuesIn(
 
 TEST(AppendWhiteThreatMoves, NeverRepeatsAListedMove)
 {
-    TextPosition p("Kg1 Rb2 kh8 pg7 ph7", 9);
+    TestPosition p("Kg1 Rb2 kh8 pg7 ph7", {.halfMoves = 9});
     TMove list[kMaxMoves];
     const uint8_t first = CollectWhiteThreatMovesCopy(*p.root, list);
     ASSERT_GT(first, 1);
@@ -103,7 +105,7 @@ TEST(AppendWhiteThreatMoves, NeverRepeatsAListedMove)
 
 TEST(AppendWhiteThreatMoves, StopsAtTheListsCapacity)
 {
-    TextPosition p("Kg1 Rb2 kh8 pg7 ph7", 9);
+    TestPosition p("Kg1 Rb2 kh8 pg7 ph7", {.halfMoves = 9});
     TMove list[kMaxMoves + 1];
     const TMove filler = MakeMove(Sq("h8"), Sq("h8"));
     const TMove sentinel = MakeMove(Sq("a1"), Sq("a1"), 0, 77);
@@ -139,7 +141,7 @@ TEST(CanBlackReplyCoverSquare, AnswersInReplyOrder)
 {
     for (const CoverCase& c : kCoverCases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 8);
+        TestPosition p(c.pieces, {.halfMoves = 8});
         const TChessboard before = *p.root;
         EXPECT_EQ(CanBlackReplyCoverSquare(*p.root, Sq(c.key), c.stop), c.covered);
         EXPECT_TRUE(SameBoardFields(before, *p.root));
@@ -148,7 +150,7 @@ TEST(CanBlackReplyCoverSquare, AnswersInReplyOrder)
 
 TEST(CanBlackReplyCoverSquare, NoReplyWithoutAHalfMove)
 {
-    TextPosition p("Ke1 Ne5 ka1 rh7", 0);
+    TestPosition p("Ke1 Ne5 ka1 rh7", {.halfMoves = 0});
     EXPECT_FALSE(CanBlackReplyCoverSquare(*p.root, Sq("e5"), kNoSquare));
 }
 

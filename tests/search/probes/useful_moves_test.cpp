@@ -4,8 +4,9 @@
 
 #include <vector>
 
-#include "board/probe_helpers.h"
 #include "support/board_compare.h"
+#include "support/play_move.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST(HasBlackPieceUsefulMove, Family)
 {
     for (const FamilyCase& c : kFamilyCases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 8);
+        TestPosition p(c.pieces, {.halfMoves = 8});
         p.root->stateFlags |= c.stateFlags;
         const TChessboard before = *p.root;
         EXPECT_EQ(Ask(c.member, *p.root, Sq(c.square), c.capturesOnly), c.expected);
@@ -99,7 +100,7 @@ TEST(HasBlackPieceUsefulMove, CapturesOnlyTriesEnPassant)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 9);
+        TestPosition p(c.pieces, {.halfMoves = 9});
         TChessboard* child = PlayMove(*p.root, c.whiteMove);
         ASSERT_NE(child, nullptr);
         const TChessboard before = *child;
@@ -127,7 +128,7 @@ TEST(HasBlackPieceMoveAvoidingMateInOne, AfterWhitesTurn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 9);
+        TestPosition p(c.pieces, {.halfMoves = 9});
         const TChessboard before = *p.root;
         EXPECT_EQ(HasBlackPieceMoveAvoidingMateInOne(*p.root, Sq(c.square)), c.expected);
         EXPECT_TRUE(SameBoardFields(*p.root, before));
@@ -149,7 +150,7 @@ TEST(NoSafeWhiteMoveConfinesBlackKing, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 9);
+        TestPosition p(c.pieces, {.halfMoves = 9});
         const TChessboard before = *p.root;
         EXPECT_EQ(NoSafeWhiteMoveConfinesBlackKing(*p.root), c.expected);
         EXPECT_TRUE(SameBoardFields(*p.root, before));
@@ -173,7 +174,7 @@ TEST(CountUsefullyMobileBlackPieces, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, c.halfMoves);
+        TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
         const TChessboard before = *p.root;
         EXPECT_EQ(CountUsefullyMobileBlackPieces(*p.root), c.expected);
         EXPECT_TRUE(SameBoardFields(*p.root, before));
@@ -184,7 +185,7 @@ TEST(CountUsefullyMobileBlackPieces, PassInCheckCountsTheChecker)
 {
     // White in check passes: the checking rook counts untried, the king by a legal move, the
     // pawn only by a capture (it has none).
-    TextPosition p("Kh1 kh8 rb1 pa7", 9);
+    TestPosition p("Kh1 kh8 rb1 pa7", {.halfMoves = 9});
     ASSERT_TRUE(IsCheckCode(p.root->whiteKingCheck));
     const TChessboard before = *p.root;
     EXPECT_EQ(CountUsefullyMobileBlackPieces(*p.root), 2);
@@ -211,7 +212,7 @@ TEST(CountMobileWhiteOfficers, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, c.halfMoves);
+        TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
         const TChessboard before = *p.root;
         TSquareList64 list;
         EXPECT_EQ(CountMobileWhiteOfficers(*p.root, &list), c.expected);
@@ -230,7 +231,7 @@ TEST(CountMobileWhiteOfficers, AfterBlackPassOutOfCheck)
 {
     // The black null move is made on a node whose parent shows Black in check: the checking rook
     // counts without a move tried.
-    TextPosition p("Kc1 Nb1 Rh2 kh8", 8);
+    TestPosition p("Kc1 Nb1 Rh2 kh8", {.halfMoves = 8});
     ASSERT_TRUE(IsCheckCode(p.root->blackKingCheck));
     TChessboard* passed = PlayMove(*p.root, "h8h8");
     ASSERT_NE(passed, nullptr);

@@ -5,10 +5,9 @@
 #include <string>
 
 #include "heuristics/heuristic_flags.h"
-#include "search/probe_line.h"
 #include "board/heuristics_key.h"
 #include "support/board_compare.h"
-#include "support/position_text.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -34,6 +33,9 @@ struct RelocationCase {
     const char* square;  // where the White king is put
     bool answered;
 };
+
+// How gtest shows the case in failure messages.
+void PrintTo(const RelocationCase& c, std::ostream* os) { *os << c.name << " (" << c.pieces << ")"; }
 
 // With Black to move and two half-moves left a reply not mated in one leaves the reply test a
 // single half-move: only a mate in one answers it.
@@ -61,7 +63,7 @@ TEST_P(ProbeWithWhiteKingOnTest, AnswersOnEveryLevel)
     const Square square = Sq(c.square);
     for (const Level& level : kLevels) {
         SCOPED_TRACE(level.name);
-        TextPosition p(c.pieces, c.halfMoves);
+        TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
         const TChessboard before = *p.root;
         EXPECT_EQ(level.probe(*p.root, FileOf(square), RankOf(square), kNoSnake, nullptr, 0, nullptr), c.answered);
         EXPECT_TRUE(SameBoardFields(before, *p.root));
@@ -79,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Search, ProbeWithWhiteKingOnTest, testing::ValuesIn(kRe
 
 TEST(ProbeWithWhiteKingOn, OutFlagIsLeftAloneOnFailure)
 {
-    TextPosition p("Kc3 Ra1 kh8", 2);
+    TestPosition p("Kc3 Ra1 kh8", {.halfMoves = 2});
     uint8_t flag = 7;
     EXPECT_FALSE(ProbeWithWhiteKingOn(*p.root, FileOf(Sq("f6")), RankOf(Sq("f6")), kNoSnake, nullptr, 1, &flag));
     EXPECT_EQ(flag, 7);
@@ -89,7 +91,7 @@ TEST(ProbeWithWhiteKingOn, SeaSnakeListPieceEndsWithTrue)
 {
     for (const Level& level : kLevels) {
         SCOPED_TRACE(level.name);
-        TextPosition p("Kc3 Ra1 kh8 nb8", 2);
+        TestPosition p("Kc3 Ra1 kh8 nb8", {.halfMoves = 2});
         p.Data().m_SeaSnakeSquareList.Add(Sq("b8"));
         const TChessboard before = *p.root;
         EXPECT_TRUE(level.probe(*p.root, FileOf(Sq("g6")), RankOf(Sq("g6")), kNoSnake, nullptr, 0, nullptr));
@@ -104,7 +106,7 @@ TEST(ProbeWithWhiteKingOn, SeaSnakePieceRepliesAreSkipped)
     const TSeaSnakeRecord snake = {{Sq("d4"), Sq("e6"), 255, 255}, BLACK_KNIGHT};
     for (const Level& level : kLevels) {
         SCOPED_TRACE(level.name);
-        TextPosition p("Kc3 Rb1 kh8 nd4", 2);
+        TestPosition p("Kc3 Rb1 kh8 nd4", {.halfMoves = 2});
         EXPECT_FALSE(level.probe(*p.root, FileOf(Sq("g6")), RankOf(Sq("g6")), kNoSnake, nullptr, 0, nullptr));
         EXPECT_TRUE(level.probe(*p.root, FileOf(Sq("g6")), RankOf(Sq("g6")), snake, nullptr, 0, nullptr));
     }
@@ -114,7 +116,7 @@ TEST(ProbeWithWhiteKingOn, TakenOfficerLeavesTheOtherNamedFirst)
 {
     // The rook on g6 is named first; the king takes its place. The last reply made (Kg8) shows the
     // relocated position in the node slot below the node.
-    TextPosition p("Kc3 Rg6 Ra1 kh8", 2);
+    TestPosition p("Kc3 Rg6 Ra1 kh8", {.halfMoves = 2});
     ASSERT_EQ(p.root->whiteRookSquares[0], Sq("g6"));
     const TChessboard before = *p.root;
     EXPECT_TRUE(ProbeWithWhiteKingOn(*p.root, FileOf(Sq("g6")), RankOf(Sq("g6")), kNoSnake, nullptr, 0, nullptr));
@@ -127,7 +129,7 @@ TEST(ProbeWithWhiteKingOn, TakenOfficerLeavesTheOtherNamedFirst)
 
 TEST(ProbeWithWhiteKingOn, UnblockedFigureHeuristicIsRestored)
 {
-    TextPosition p("Kc3 Ra1 kh8 ng6", 2);
+    TestPosition p("Kc3 Ra1 kh8 ng6", {.halfMoves = 2});
     p.root->heuristics |= SH_DONTLETFIGUREUNBLOCK;
     p.root->blockedFigures[0] = Sq("g6");
     p.root->heuristicsKey = ComputeHeuristicsKey(*p.root);
@@ -141,7 +143,7 @@ TEST(ProbeWithWhiteKingOn, UnblockedFigureHeuristicIsRestored)
 TEST(PutWhiteKingOn, PinnedCheckerGivesItsSquare)
 {
     // The king leaves f4, which blocked the rook's rank; on e1 it pins its own rook to the file.
-    TextPosition p("Kf4 Re4 re8 kh4", 2);
+    TestPosition p("Kf4 Re4 re8 kh4", {.halfMoves = 2});
     ASSERT_FALSE(IsCheckCode(p.root->blackKingCheck));
     PutWhiteKingOn(*p.root, Sq("e1"));
     EXPECT_EQ(p.root->blackKingCheck, Sq("e4"));
@@ -152,18 +154,18 @@ TEST(PutWhiteKingOn, PinnedCheckerGivesItsSquare)
 
 TEST(PutWhiteKingOn, TakenPiecesLeaveCountsAndKeptSquaresRight)
 {
-    TextPosition rooks("Kc3 Rg6 Ra1 kh8", 2);
+    TestPosition rooks("Kc3 Rg6 Ra1 kh8", {.halfMoves = 2});
     PutWhiteKingOn(*rooks.root, Sq("g6"));
     EXPECT_EQ(rooks.root->whiteRookCount, 1);
     EXPECT_EQ(rooks.root->whiteRookSquares[0], Sq("a1"));
     EXPECT_EQ(rooks.root->squares[Sq("c3")], 0);
 
-    TextPosition knight("Kc3 kh8 ng6", 2);
+    TestPosition knight("Kc3 kh8 ng6", {.halfMoves = 2});
     PutWhiteKingOn(*knight.root, Sq("g6"));
     EXPECT_EQ(knight.root->blackKnightCount, 0);
     EXPECT_FALSE(IsCheckCode(knight.root->blackKingCheck));
 
-    TextPosition own("Kg6 kh8", 2);
+    TestPosition own("Kg6 kh8", {.halfMoves = 2});
     const TChessboard before = *own.root;
     PutWhiteKingOn(*own.root, Sq("g6"));
     EXPECT_TRUE(SameBoardFields(before, *own.root));
@@ -171,7 +173,7 @@ TEST(PutWhiteKingOn, TakenPiecesLeaveCountsAndKeptSquaresRight)
 
 TEST(PutWhiteKingOn, BlockedFigureTakenClearsItsHeuristic)
 {
-    TextPosition p("Kc3 Ra1 kh8 ng6 nb8", 2);
+    TestPosition p("Kc3 Ra1 kh8 ng6 nb8", {.halfMoves = 2});
     p.root->heuristics |= SH_DONTLETFIGUREUNBLOCK;
     p.root->blockedFigures[0] = Sq("b8");
     p.root->blockedFigures[1] = Sq("g6");
@@ -181,7 +183,7 @@ TEST(PutWhiteKingOn, BlockedFigureTakenClearsItsHeuristic)
     EXPECT_EQ(p.root->heuristicsKey, ComputeHeuristicsKey(*p.root));
 
     // A square outside the list keeps the heuristic.
-    TextPosition other("Kc3 Ra1 kh8 ng6 nb8", 2);
+    TestPosition other("Kc3 Ra1 kh8 ng6 nb8", {.halfMoves = 2});
     other.root->heuristics |= SH_DONTLETFIGUREUNBLOCK;
     other.root->blockedFigures[0] = Sq("b8");
     PutWhiteKingOn(*other.root, Sq("g6"));

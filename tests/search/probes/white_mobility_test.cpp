@@ -5,7 +5,7 @@
 #include <string>
 
 #include "support/board_compare.h"
-#include "support/position_text.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST(CountWhitePiecesWithUsefulMove, CountsAndLists)
 {
     for (const UsefulCase& c : kUsefulCases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, c.halfMovesLeft);
+        TestPosition p(c.pieces, {.halfMoves = c.halfMovesLeft});
         const TChessboard before = *p.root;
         TSquareList64 list;
         EXPECT_EQ(c.count(*p.root, &list), c.expected);
@@ -66,7 +66,7 @@ TEST(CountWhitePiecesWithUsefulMove, CountsAndLists)
 
 TEST(CountWhiteOfficersWithUsefulMove, ListHoldsNoSquareTheKingMovedTo)
 {
-    TextPosition p("Ke1 Ra1 ke8 re7", 9);
+    TestPosition p("Ke1 Ra1 ke8 re7", {.halfMoves = 9});
     TSquareList64 list;
     CountWhiteOfficersWithUsefulMove(*p.root, &list);
     for (const char* square : {"d1", "d2", "f1", "f2"})
@@ -92,7 +92,7 @@ TEST(MinBlackMobilityAfterWhiteMove, CountsLeastMobility)
 {
     for (const MobilityCase& c : kMobilityCases) {
         SCOPED_TRACE(c.name);
-        TextPosition p(c.pieces, 9);
+        TestPosition p(c.pieces, {.halfMoves = 9});
         const TChessboard before = *p.root;
         EXPECT_EQ(MinBlackMobilityAfterWhiteMove(*p.root), c.least);
         EXPECT_TRUE(SameBoardFields(before, *p.root));
