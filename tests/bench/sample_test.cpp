@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +26,7 @@ namespace {
 
 const std::string kSampleEpd = std::string(BRENNACK_SAMPLE_DIR) + "/sample.epd";
 const std::string kSampleCp = std::string(BRENNACK_SAMPLE_DIR) + "/sample.cp";
+const std::string kSampleSignature = std::string(BRENNACK_SAMPLE_DIR) + "/sample.signature";
 
 std::vector<std::string> Words(const std::string& text)
 {
@@ -127,6 +131,46 @@ TEST(BrennackBench, PrintsTheStoredKeysOfTheSampleFile)
         EXPECT_FALSE(line.contains("timeout"));
         EXPECT_FALSE(line.contains("error"));
     }
+}
+
+// The one number sample.signature holds beside its comment lines (starting with '#'); nothing
+// when the file is missing or holds no number, or more than one, or other text.
+std::optional<uint64_t> StoredSignature()
+{
+    std::ifstream in(kSampleSignature);
+    if (!in)
+        return std::nullopt;
+    std::optional<uint64_t> number;
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (number || line.size() > 19 ||
+            !std::all_of(line.begin(), line.end(), [](unsigned char c) { return std::isdigit(c); }))
+            return std::nullopt;
+        number = std::stoull(line);
+    }
+    return number;
+}
+
+// The search runs on one thread without a time limit, so the positions it counts on the sample
+// are the same in every build and every run: their total is the search's signature. A change
+// that only makes the search faster or slower keeps it.
+TEST(BrennackBench, NodeTotalOfTheSampleIsTheStoredSignature)
+{
+    const std::optional<uint64_t> stored = StoredSignature();
+    ASSERT_TRUE(stored) << kSampleSignature << " must hold one number beside its # comment lines";
+    const BenchRun run = RunBench(kSampleEpd);
+    EXPECT_EQ(run.status, 0);
+    ASSERT_FALSE(run.lines.empty()) << run.raw;
+    uint64_t total = 0;
+    for (const nlohmann::json& line : run.lines) {
+        ASSERT_TRUE(line.contains("nodes")) << line.dump();
+        total += line.at("nodes").get<uint64_t>();
+    }
+    EXPECT_EQ(total, *stored) << "the search counts other positions on the sample. If that is meant, write "
+                              << total << " into " << kSampleSignature << " and give the reason in the commit.";
 }
 
 // The keys a collection entry's answer gives, as texts.
