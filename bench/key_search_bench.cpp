@@ -50,7 +50,8 @@ void BM_FindKeysSample(benchmark::State& state)
     state.counters["problems"] = static_cast<double>(tasks.size());
     state.counters["keys"] = static_cast<double>(keys);
     state.counters["nodes"] = static_cast<double>(nodes);
-    state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["nodes/s"] =
+        benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_FindKeysSample)->Unit(benchmark::kMillisecond);
 

@@ -38,7 +38,8 @@ void BM_Perft(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(paths = Perft<PerftMakers::Search>(*root, position.depth));
     state.counters["paths"] = static_cast<double>(paths);
-    state.counters["paths/s"] = benchmark::Counter(static_cast<double>(paths), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["paths/s"] =
+        benchmark::Counter(static_cast<double>(paths), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Perft)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 

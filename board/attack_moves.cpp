@@ -4,11 +4,11 @@
 
 #include "board/attacks.h"
 #include "board/directions.h"
-#include "board/movegen.h"
-#include "board/side.h"
 #include "board/king_lines.h"
 #include "board/king_route_tests.h"
 #include "board/line_helpers.h"
+#include "board/movegen.h"
+#include "board/side.h"
 
 namespace {
 
@@ -85,8 +85,7 @@ public:
     TAttackSearch(TChessboard& board, int targetFile, int targetRank, TMoveSink<List>& sink)
         : m_rBoard(board), m_nTargetFile(targetFile), m_nTargetRank(targetRank),
           m_ucTarget(MakeSquare(targetFile, targetRank)), m_rSink(sink)
-    {
-    }
+    {}
 
     bool TryPiece(Square from)
     {

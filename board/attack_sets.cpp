@@ -34,10 +34,7 @@ TDirection PinDirection(const TChessboard& board, Square square)
 }
 
 // A step along (df, dr) keeps the piece on its pin line, or the piece is not pinned.
-bool AllowedByPin(TDirection pin, int df, int dr)
-{
-    return (pin.df == 0 && pin.dr == 0) || pin.df * dr == pin.dr * df;
-}
+bool AllowedByPin(TDirection pin, int df, int dr) { return (pin.df == 0 && pin.dr == 0) || pin.df * dr == pin.dr * df; }
 
 void AddRay(const TChessboard& board, Square square, int df, int dr, TSquareList& list)
 {
@@ -188,7 +185,8 @@ Square FindBlackPieceHeldByPin(const TChessboard& board, Square whitePiece)
     if (straight ? !IsWhiteOrthogonalPiece(code) : !IsWhiteDiagonalPiece(code))
         return kNoSquare;
     const int stepF = Sign(df), stepR = Sign(dr);
-    for (int f = FileOf(whitePiece) + stepF, r = RankOf(whitePiece) + stepR; f != kf || r != kr; f += stepF, r += stepR) {
+    for (int f = FileOf(whitePiece) + stepF, r = RankOf(whitePiece) + stepR; f != kf || r != kr;
+         f += stepF, r += stepR) {
         const Square s = MakeSquare(f, r);
         const PieceCode piece = board.squares[s];
         if (piece == 0)
@@ -248,9 +246,7 @@ bool AreBlackOfficersBoxedIn(const TChessboard& board, TSquareList& visited)
             lineOfficer = false;
             break;
         }
-        default:
-            lineOfficer = false;
-            break;
+        default: lineOfficer = false; break;
         }
         if (lineOfficer && CanBoxedBlackPieceBeFreed(board, static_cast<Square>(s)))
             return false;

@@ -5,7 +5,6 @@
 
 #include "board/attacks.h"
 
-
 namespace {
 
 // Diagonals up-right, down-right, up-left, down-left; lines down, up, left, right. Callers
@@ -60,7 +59,7 @@ uint8_t FindAttackers(const TChessboard& board, int file, int rank, TFileRank* p
                 hit(f, r);
         }
     }
-    auto scan = [&](const int (&directions)[4][2], uint8_t mask) {
+    auto scan = [&](const int(&directions)[4][2], uint8_t mask) {
         for (const auto& d : directions) {
             for (int f = file + d[0], r = rank + d[1]; IsOnBoard(f, r); f += d[0], r += d[1]) {
                 const PieceCode c = board.squares[MakeSquare(f, r)];

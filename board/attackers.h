@@ -11,7 +11,6 @@
 #include "board/chessboard.h"
 #include "board/reach.h"
 
-
 // Appends at pairs[count] and raises `count` per attacker; never resets it. With a null array
 // only the code is computed and `count` is left alone. 15 pairs always suffice.
 uint8_t FindWhiteAttackers(const TChessboard& board, int file, int rank, TFileRank* pairs, uint64_t& count);

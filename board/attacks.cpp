@@ -178,7 +178,8 @@ bool IsSquareAttackedByWhite(const TChessboard& board, int file, int rank)
     if (board.whiteBishopCount > 0) {
         if (KeptOfficerAttacks(board, file, rank, board.whiteBishopSquares[0], false, true))
             return true;
-        if (board.whiteBishopCount == 2 && KeptOfficerAttacks(board, file, rank, board.whiteBishopSquares[1], false, true))
+        if (board.whiteBishopCount == 2 &&
+            KeptOfficerAttacks(board, file, rank, board.whiteBishopSquares[1], false, true))
             return true;
     }
     return false;
@@ -217,8 +218,8 @@ bool DoesPieceAttackSquare(const TChessboard& board, Square target, Square piece
     const int df = FileOf(target) - FileOf(pieceSquare), dr = RankOf(target) - RankOf(pieceSquare);
     auto clearBetween = [&]() {
         const int sf = Sign(df), sr = Sign(dr);
-        for (int f = FileOf(pieceSquare) + sf, r = RankOf(pieceSquare) + sr; !(f == FileOf(target) && r == RankOf(target));
-             f += sf, r += sr)
+        for (int f = FileOf(pieceSquare) + sf, r = RankOf(pieceSquare) + sr;
+             !(f == FileOf(target) && r == RankOf(target)); f += sf, r += sr)
             if (board.squares[MakeSquare(f, r)])
                 return false;
         return true;
@@ -286,15 +287,9 @@ bool IsOnOpenLineToBlackKing(const TChessboard& board, Square square)
         WHITE_DIAGONAL_MASK, true, true);
 }
 
-bool IsWhiteMovePinned(const TChessboard& board, Square from, Square to)
-{
-    return MovePinned<true>(board, from, to);
-}
+bool IsWhiteMovePinned(const TChessboard& board, Square from, Square to) { return MovePinned<true>(board, from, to); }
 
-bool IsBlackMovePinned(const TChessboard& board, Square from, Square to)
-{
-    return MovePinned<false>(board, from, to);
-}
+bool IsBlackMovePinned(const TChessboard& board, Square from, Square to) { return MovePinned<false>(board, from, to); }
 
 bool CanWhitePawnCaptureOn(const TChessboard& board, int file, int rank)
 {
@@ -322,7 +317,8 @@ bool IsSquareBetween(Square square, Square end1, Square end2)
     if (bf == cf)
         return af == bf && strictlyBetween(ar, br, cr);
     auto diagonal = [](int f1, int r1, int f2, int r2) { return std::abs(f1 - f2) == std::abs(r1 - r2); };
-    return diagonal(af, ar, bf, br) && diagonal(af, ar, cf, cr) && diagonal(bf, br, cf, cr) && strictlyBetween(af, bf, cf);
+    return diagonal(af, ar, bf, br) && diagonal(af, ar, cf, cr) && diagonal(bf, br, cf, cr) &&
+        strictlyBetween(af, bf, cf);
 }
 
 bool IsPathClearWithPieceOn(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank, PieceCode code,

@@ -93,5 +93,5 @@ bool CanWhitePawnCaptureOn(const TChessboard& board, int file, int rank);
 bool IsSquareBetween(Square square, Square end1, Square end2);
 // With `code` placed on `square`, every square strictly between (from) and (to) is empty.
 // The square is emptied afterwards. The end squares must be aligned and distinct.
-bool IsPathClearWithPieceOn(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank,
-    PieceCode code, Square square);
+bool IsPathClearWithPieceOn(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank, PieceCode code,
+    Square square);

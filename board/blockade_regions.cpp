@@ -1,15 +1,16 @@
-#include "board/attackers.h"
 #include "board/blockade_regions.h"
+#include "board/attackers.h"
 
 #include <cstdlib>
 
 #include "board/attacks.h"
-#include "board/reach.h"
 #include "board/boxed_in_figures.h"
 #include "board/held_squares.h"
 #include "board/pin_lines.h"
+#include "board/reach.h"
 
-bool IsSquareHeldByBlack(const TChessboard& board, int file, int rank, int ownFile, int ownRank, const TSquareList& accounted)
+bool IsSquareHeldByBlack(const TChessboard& board, int file, int rank, int ownFile, int ownRank,
+    const TSquareList& accounted)
 {
     // 1-2. White's cheapest unlisted, unmarked capturer.
     uint8_t capturers[64];
@@ -36,7 +37,8 @@ bool IsSquareHeldByBlack(const TChessboard& board, int file, int rank, int ownFi
     return defenderCount >= 2 || (defenders[0] & ReachSquareMask) != MakeSquare(ownFile, ownRank);
 }
 
-bool FloodLinesFromSquare(const TChessboard& board, int file, int rank, TSquareList& region, const TSquareList& accounted)
+bool FloodLinesFromSquare(const TChessboard& board, int file, int rank, TSquareList& region,
+    const TSquareList& accounted)
 {
     const int own0 = IsSquareHeldByBlack(board, file, rank, file, rank, accounted) ? 1 : 0;
     TSquareList64 queue;

@@ -1,6 +1,7 @@
 #include "board/blocked_black_officers.h"
 
-bool IsBlackQueenBlocked(const TChessboard& board, int file, int rank, TSquareList& visited, TSquareList&, bool kingCounts, bool)
+bool IsBlackQueenBlocked(const TChessboard& board, int file, int rank, TSquareList& visited, TSquareList&,
+    bool kingCounts, bool)
 {
     visited.Add(MakeSquare(file, rank));
     for (int df = -1; df <= 1; ++df)

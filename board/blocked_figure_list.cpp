@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "board/chessboard.h"
+#include "board/heuristics_key.h"
 #include "board/setup.h"
 #include "heuristics/heuristic_flags.h"
-#include "board/heuristics_key.h"
 #include "threads/thread_analysis_data.h"
 
 void ApplyBlockedFigureList(TChessboard& node)

@@ -2,11 +2,11 @@
 
 #include "board/attacks.h"
 #include "board/checks.h"
+#include "board/legal_filters.h"
 #include "board/make_move.h"
 #include "board/reach.h"
 #include "board/repetition.h"
 #include "board/setup.h"
-#include "board/legal_filters.h"
 
 namespace {
 
@@ -82,7 +82,10 @@ bool HasSafeCheckFromNoRepetition(TChessboard& board, Square square)
 {
     return Analyse<Analysis::SafeNoRepetition>(board, square) != 0;
 }
-bool HasCheckingMoveFrom(TChessboard& board, Square square) { return Analyse<Analysis::CheckingMove>(board, square) != 0; }
+bool HasCheckingMoveFrom(TChessboard& board, Square square)
+{
+    return Analyse<Analysis::CheckingMove>(board, square) != 0;
+}
 bool HasWhitePieceSafeCheck(TChessboard& board, Square square)
 {
     return Analyse<Analysis::PieceSafeCheck>(board, square) != 0;

@@ -166,7 +166,7 @@ uint8_t PawnDirectChecks(const TChessboard& b, int f, int r, TMove* out)
                 n = EmitMove(out, n, from, MakeSquare(f - 1, ahead));
         }
     } else if (r == S::kDoubleFrom && kr == r + 3 * fwd && std::abs(kf - f) == 1 && IsEmpty(b, f, ahead) &&
-               IsEmpty(b, f, ahead + fwd)) {
+        IsEmpty(b, f, ahead + fwd)) {
         n = EmitMove(out, n, from, MakeSquare(f, ahead + fwd));
     } else if (r == S::kPromoteFrom) {
         const int last = S::kLastRank;

@@ -147,10 +147,12 @@ uint64_t PieceCountKey(const TChessboard& board)
 void InitPieceTables()
 {
     std::memset(PieceCodeOfLetter, 0, sizeof PieceCodeOfLetter);
-    const struct { char letter; PieceCode code; } letters[] = {
-        {'K', WHITE_KING}, {'Q', WHITE_QUEEN}, {'R', WHITE_ROOK}, {'B', WHITE_BISHOP},
-        {'N', WHITE_KNIGHT}, {'P', WHITE_PAWN}, {'k', BLACK_KING}, {'q', BLACK_QUEEN},
-        {'r', BLACK_ROOK}, {'b', BLACK_BISHOP}, {'n', BLACK_KNIGHT}, {'p', BLACK_PAWN}};
+    const struct {
+        char letter;
+        PieceCode code;
+    } letters[] = {{'K', WHITE_KING}, {'Q', WHITE_QUEEN}, {'R', WHITE_ROOK}, {'B', WHITE_BISHOP}, {'N', WHITE_KNIGHT},
+        {'P', WHITE_PAWN}, {'k', BLACK_KING}, {'q', BLACK_QUEEN}, {'r', BLACK_ROOK}, {'b', BLACK_BISHOP},
+        {'n', BLACK_KNIGHT}, {'p', BLACK_PAWN}};
     for (const auto& l : letters)
         PieceCodeOfLetter[static_cast<uint8_t>(l.letter)] = l.code;
 

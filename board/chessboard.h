@@ -24,18 +24,18 @@ struct TChessboard {
     TChessboard* parent;
     TThreadAnalysisData* analysisData;
     TMove lastMove;
-    uint16_t halfMovesLeft;     // odd: White to move
+    uint16_t halfMovesLeft;  // odd: White to move
     uint16_t taskHalfMoves;
-    uint32_t heuristics;        // SH_ bits
+    uint32_t heuristics;  // SH_ bits
     int32_t heuristicsKey;
-    uint32_t stateFlags;        // SF_ bits
-    uint8_t colourMode;         // CM_ bits
+    uint32_t stateFlags;  // SF_ bits
+    uint8_t colourMode;   // CM_ bits
     uint8_t relaxationStage;
     uint8_t whiteKingFile;
     uint8_t whiteKingRank;
     uint8_t blackKingFile;
     uint8_t blackKingRank;
-    uint8_t whiteKingCheck;     // check code, see IsCheckCode
+    uint8_t whiteKingCheck;  // check code, see IsCheckCode
     uint8_t blackKingCheck;
     uint8_t whiteQueenCount;
     uint8_t blackQueenCount;

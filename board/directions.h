@@ -8,7 +8,8 @@
 inline constexpr int kBishopDirections[4][2] = {{+1, +1}, {-1, +1}, {+1, -1}, {-1, -1}};
 inline constexpr int kRookDirections[4][2] = {{0, +1}, {0, -1}, {+1, 0}, {-1, 0}};
 // Knights by (file, rank): (-1,-2), (-1,+2), (-2,-1), (-2,+1), (+1,-2), (+1,+2), (+2,-1), (+2,+1).
-inline constexpr int kKnightSteps[8][2] = {{-1, -2}, {-1, +2}, {-2, -1}, {-2, +1}, {+1, -2}, {+1, +2}, {+2, -1}, {+2, +1}};
+inline constexpr int kKnightSteps[8][2] = {{-1, -2}, {-1, +2}, {-2, -1}, {-2, +1}, {+1, -2}, {+1, +2}, {+2, -1},
+    {+2, +1}};
 inline constexpr int kKingSteps[8][2] = {{0, -1}, {-1, -1}, {+1, -1}, {0, +1}, {-1, +1}, {+1, +1}, {-1, 0}, {+1, 0}};
 // Promotions are written as four moves in this order.
 inline constexpr uint8_t kPromotionOrder[4] = {KIND_QUEEN, KIND_ROOK, KIND_BISHOP, KIND_KNIGHT};

@@ -24,10 +24,7 @@ bool PathEmpty(const TChessboard& b, Square from, int file, int rank)
 
 }  // namespace
 
-bool IsBlackKnightPinned(const TChessboard& board, Square square)
-{
-    return IsOnOpenLineToBlackKing(board, square);
-}
+bool IsBlackKnightPinned(const TChessboard& board, Square square) { return IsOnOpenLineToBlackKing(board, square); }
 
 template <bool White, uint8_t Options>
 uint8_t EnteringPieces(const TChessboard& b, int file, int rank, TFileRank* out)
@@ -59,14 +56,15 @@ uint8_t EnteringPieces(const TChessboard& b, int file, int rank, TFileRank* out)
             if (offer(MakeSquare(file, behind)))
                 return n;
         } else if (rank == (White ? 3 : 4) && b.squares[MakeSquare(file, behind)] == 0 &&
-                   b.squares[MakeSquare(file, behind + kBehind)] == kPawn) {
+            b.squares[MakeSquare(file, behind + kBehind)] == kPawn) {
             if (offer(MakeSquare(file, behind + kBehind)))
                 return n;
         }
     }
 
     const uint8_t knightCount = White ? b.whiteKnightCount : b.blackKnightCount;
-    const uint8_t diagonalCount = White ? b.whiteBishopCount + b.whiteQueenCount : b.blackBishopCount + b.blackQueenCount;
+    const uint8_t diagonalCount =
+        White ? b.whiteBishopCount + b.whiteQueenCount : b.blackBishopCount + b.blackQueenCount;
     const uint8_t orthogonalCount = White ? b.whiteRookCount + b.whiteQueenCount : b.blackRookCount + b.blackQueenCount;
 
     if (White && b.officerSquaresKept) {
@@ -99,7 +97,7 @@ uint8_t EnteringPieces(const TChessboard& b, int file, int rank, TFileRank* out)
             if (b.squares[jumps.squares[i]] == kKnight && offer(jumps.squares[i]))
                 return n;
     }
-    auto walk = [&](const int (&dirs)[4][2], uint8_t mask) {
+    auto walk = [&](const int(&dirs)[4][2], uint8_t mask) {
         for (const auto& d : dirs) {
             for (int f = file + d[0], r = rank + d[1]; IsOnBoard(f, r); f += d[0], r += d[1]) {
                 const PieceCode c = b.squares[MakeSquare(f, r)];
@@ -125,5 +123,5 @@ template uint8_t EnteringPieces<true, EnteringFind>(const TChessboard&, int, int
 template uint8_t EnteringPieces<true, 0>(const TChessboard&, int, int, TFileRank*);
 template uint8_t EnteringPieces<false, EnteringIgnorePins>(const TChessboard&, int, int, TFileRank*);
 template uint8_t EnteringPieces<true, EnteringIgnorePins>(const TChessboard&, int, int, TFileRank*);
-template uint8_t EnteringPieces<true, EnteringFind | EnteringIgnorePins | EnteringNoPawns>(
-    const TChessboard&, int, int, TFileRank*);
+template uint8_t EnteringPieces<true, EnteringFind | EnteringIgnorePins | EnteringNoPawns>(const TChessboard&, int, int,
+    TFileRank*);

@@ -5,8 +5,8 @@
 #include "board/attackers.h"
 #include "board/attacks.h"
 #include "board/directions.h"
-#include "board/movegen.h"
 #include "board/legal_filters.h"
+#include "board/movegen.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ uint8_t CheckEvasions(const TChessboard& b, TMove* out)
         for (uint8_t i = 0; i < k; ++i) {
             const Square from = MakeSquare(pieces[i].file, pieces[i].rank);
             const Square to = MakeSquare(f, r);
-            n = b.squares[from] == pawn && r == lastRank ? EmitPromotions(out, n, from, to) : EmitMove(out, n, from, to);
+            n = b.squares[from] == pawn && r == lastRank ? EmitPromotions(out, n, from, to)
+                                                         : EmitMove(out, n, from, to);
         }
         return false;
     });
@@ -122,9 +123,11 @@ bool BlackHasLegalMove(TChessboard& b)
         FileOf(b.lastMove.from) == FileOf(checker)) {
         const Square passed = static_cast<Square>(checker - 8);
         const int cf = FileOf(checker);
-        if (cf > 0 && b.squares[checker - 1] == BLACK_PAWN && !IsBlackMovePinned(b, static_cast<Square>(checker - 1), passed))
+        if (cf > 0 && b.squares[checker - 1] == BLACK_PAWN &&
+            !IsBlackMovePinned(b, static_cast<Square>(checker - 1), passed))
             return true;
-        if (cf < 7 && b.squares[checker + 1] == BLACK_PAWN && !IsBlackMovePinned(b, static_cast<Square>(checker + 1), passed))
+        if (cf < 7 && b.squares[checker + 1] == BLACK_PAWN &&
+            !IsBlackMovePinned(b, static_cast<Square>(checker + 1), passed))
             return true;
     }
     return false;
@@ -134,7 +137,8 @@ uint8_t CountBlackPawnMovesFrom(const TChessboard& b, int file, int rank)
 {
     const Square from = MakeSquare(file, rank);
     uint8_t n = 0;
-    if (rank > 0 && b.squares[MakeSquare(file, rank - 1)] == 0 && !IsBlackMovePinned(b, from, MakeSquare(file, rank - 1))) {
+    if (rank > 0 && b.squares[MakeSquare(file, rank - 1)] == 0 &&
+        !IsBlackMovePinned(b, from, MakeSquare(file, rank - 1))) {
         if (rank == 1)
             n += 4;
         else if (rank == 6 && b.squares[MakeSquare(file, 4)] == 0)

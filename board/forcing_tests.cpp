@@ -1,8 +1,8 @@
 #include "board/forcing_tests.h"
 
 #include "board/attacks.h"
-#include "board/reach.h"
 #include "board/position_tests.h"
+#include "board/reach.h"
 
 bool DoesWhiteMoveKeepPromotionGuard(TChessboard& board, Square from, Square to)
 {

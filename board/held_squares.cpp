@@ -5,8 +5,8 @@
 #include "board/attackers.h"
 #include "board/attacks.h"
 #include "board/blockade_regions.h"
-#include "board/reach.h"
 #include "board/pin_lines.h"
+#include "board/reach.h"
 
 namespace {
 
@@ -26,8 +26,9 @@ Flank JudgeFlank(const TChessboard& node, int file, int rank, Square piece)
         return Flank::Covered;
     if (c == 0)
         return Flank::Open;
-    return IsSquareAttackedByBlack(node, file, rank) && !DoesWhiteLinePiecePinBlackPiece(node, s, piece) ? Flank::Covered
-                                                                                                       : Flank::Open;
+    return IsSquareAttackedByBlack(node, file, rank) && !DoesWhiteLinePiecePinBlackPiece(node, s, piece)
+        ? Flank::Covered
+        : Flank::Open;
 }
 
 // A black pawn on `square` cannot move at all: the square below is taken and no white man
@@ -130,8 +131,8 @@ bool AreFlanksOfWhiteLinePieceHeld(const TChessboard& node, Square piece, Square
     return false;
 }
 
-bool IsSquareHeldAgainstWhite(const TChessboard& node, int file, int rank, const TSquareList& held, TSquareList& whiteOut,
-    const TSquareList& excluded)
+bool IsSquareHeldAgainstWhite(const TChessboard& node, int file, int rank, const TSquareList& held,
+    TSquareList& whiteOut, const TSquareList& excluded)
 {
     // 1. Two unlisted black defenders hold the square.
     uint8_t entries[kMaxReachEntries + 1];
@@ -172,7 +173,8 @@ bool IsSquareHeldAgainstWhiteCapture(const TChessboard& node, Square square, Squ
         return true;
     const Square from = capturer & ReachSquareMask;
     uint8_t defenders[kMaxReachEntries + 1];
-    const uint8_t d = CollectBlackPiecesAndKingReachingWithXRayMarkPinned(node, FileOf(square), RankOf(square), defenders);
+    const uint8_t d =
+        CollectBlackPiecesAndKingReachingWithXRayMarkPinned(node, FileOf(square), RankOf(square), defenders);
     if (node.squares[from] == WHITE_PAWN || d == 0) {
         list.Add(from);
         return false;

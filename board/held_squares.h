@@ -10,8 +10,8 @@
 // reach it; or no white attacker other than the king can come there (an attacker in `held`
 // stays out only when its flanks are not held). A white attacker that can come there is added
 // to `whiteOut` and the answer is false.
-bool IsSquareHeldAgainstWhite(const TChessboard& node, int file, int rank, const TSquareList& held, TSquareList& whiteOut,
-    const TSquareList& excluded);
+bool IsSquareHeldAgainstWhite(const TChessboard& node, int file, int rank, const TSquareList& held,
+    TSquareList& whiteOut, const TSquareList& excluded);
 
 // The squares beside the white line piece on `piece`, across its line of movement to `target`,
 // are covered for it: for a rook moving along a rank the squares below and above, along a file

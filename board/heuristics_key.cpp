@@ -90,8 +90,8 @@ int32_t ComputeHeuristicsKey(const TChessboard& node)
     // 5. The parameters of the other heuristics, lowest bit first.
     const uint32_t state = node.stateFlags;
     if (h & SH_DONTLETKINGOUTOFBAND)
-        k = 16 * k + 8 * Flag(data.m_bKingBandStrict && (state & kBandResetMark) == 0)
-            + 4 * Flag(data.m_bKingBandExceptions) + 2 * Flag(state & kKingBandRetryMark) + Flag(data.m_bBandInclCorner);
+        k = 16 * k + 8 * Flag(data.m_bKingBandStrict && (state & kBandResetMark) == 0) +
+            4 * Flag(data.m_bKingBandExceptions) + 2 * Flag(state & kKingBandRetryMark) + Flag(data.m_bBandInclCorner);
     if (h & SH_ONECOLORPLAYPOSSIBLE)
         k = 4 * k + (node.colourMode & CM_ONECOLOUR_MASK);
     if (h & SH_ZUGZWANGTRIANGLES) {
@@ -100,8 +100,8 @@ int32_t ComputeHeuristicsKey(const TChessboard& node)
         k = 64 * (64 * k + first) + second;
     }
     if (h & SH_DONTLETKINGOUTOFBAND_TWO)
-        k = 8 * k + 4 * Flag(data.m_bBandInclCorner) + 2 * Flag(data.m_bKingBandUnlessOnBand)
-            + Flag(state & kKingBandRetryMark);
+        k = 8 * k + 4 * Flag(data.m_bBandInclCorner) + 2 * Flag(data.m_bKingBandUnlessOnBand) +
+            Flag(state & kKingBandRetryMark);
     if (h & SH_SAVEQUEENROOK)
         k = 4 * k + 2 * Flag(data.m_bSaveQueenRookFlag) + Flag(state & kSaveQueenRookMark);
     if (h & SH_DONTLOSEANYFIGURES)

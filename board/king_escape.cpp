@@ -5,12 +5,12 @@
 
 #include "board/attackers.h"
 #include "board/attacks.h"
-#include "board/king_flights.h"
-#include "board/reach.h"
 #include "board/king_box.h"
 #include "board/king_confinement.h"
+#include "board/king_flights.h"
 #include "board/king_lines.h"
 #include "board/pin_lines.h"
+#include "board/reach.h"
 
 namespace {
 
@@ -82,7 +82,8 @@ bool WallHolds(TChessboard& b, const Flights& l)
     const Square m = static_cast<Square>(MakeSquare(kf, kr) + d);
     if (IsEdgeSquare(m) && EdgeCount(l, 4) == 4)
         return true;
-    if (fileLine ? IsFileCoveredByWhiteRookOrQueen(b, kf + 2 * d) : IsRankCoveredByWhiteRookOrQueen(b, kr + 2 * Sign(d)))
+    if (fileLine ? IsFileCoveredByWhiteRookOrQueen(b, kf + 2 * d)
+                 : IsRankCoveredByWhiteRookOrQueen(b, kr + 2 * Sign(d)))
         return true;
     return b.whiteQueenCount && WhiteHeavy(b) >= 2 && !CanBlackOfficerReachKingBox(b);
 }
@@ -208,7 +209,10 @@ uint8_t CountEscapes(TChessboard& b, uint8_t n, int8_t mode)
 
 }  // namespace
 
-uint8_t CountBlackKingEscapes(TChessboard& board, uint8_t n, int8_t mode) { return CountEscapes<false>(board, n, mode); }
+uint8_t CountBlackKingEscapes(TChessboard& board, uint8_t n, int8_t mode)
+{
+    return CountEscapes<false>(board, n, mode);
+}
 
 uint8_t CountBlackKingEscapesEdgeHalf(TChessboard& board, uint8_t n, int8_t mode)
 {

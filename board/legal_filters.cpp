@@ -116,8 +116,8 @@ bool IsLegal(TChessboard& b, const TMove& m)
     const int forward = White ? 8 : -8;
     const PieceCode enemyPawn = White ? BLACK_PAWN : WHITE_PAWN;
     return m.to == checker + forward && RankOf(checker) == (White ? 4 : 3) && b.squares[checker] == enemyPawn &&
-        piece == pawn && b.squares[m.to] == 0 && b.lastMove.to == checker &&
-        b.lastMove.from == checker + 2 * forward && !EnPassantExposesKing<White>(b, m.from, m.to);
+        piece == pawn && b.squares[m.to] == 0 && b.lastMove.to == checker && b.lastMove.from == checker + 2 * forward &&
+        !EnPassantExposesKing<White>(b, m.from, m.to);
 }
 
 template <bool White, bool PinOnly = false>

@@ -61,14 +61,16 @@ bool IsPathOpenWithSquareVacated(const TChessboard& board, int vacatedFile, int 
     return OpenPath(board, MakeSquare(vacatedFile, vacatedRank), fromFile, fromRank, toFile, toRank) != PathKind::None;
 }
 
-uint8_t PathMoveWithSquareVacated(const TChessboard& board, int vacatedFile, int vacatedRank, int fromFile, int fromRank,
-    int toFile, int toRank, TMove* out)
+uint8_t PathMoveWithSquareVacated(const TChessboard& board, int vacatedFile, int vacatedRank, int fromFile,
+    int fromRank, int toFile, int toRank, TMove* out)
 {
     const Square pawn = MakeSquare(vacatedFile, vacatedRank), promotion = MakeSquare(fromFile, fromRank);
     switch (OpenPath(board, pawn, fromFile, fromRank, toFile, toRank)) {
     case PathKind::KnightJump: return EmitMove(out, 0, pawn, promotion, KIND_KNIGHT);
-    case PathKind::Orthogonal: return EmitMove(out, EmitMove(out, 0, pawn, promotion, KIND_QUEEN), pawn, promotion, KIND_ROOK);
-    case PathKind::Diagonal: return EmitMove(out, EmitMove(out, 0, pawn, promotion, KIND_QUEEN), pawn, promotion, KIND_BISHOP);
+    case PathKind::Orthogonal:
+        return EmitMove(out, EmitMove(out, 0, pawn, promotion, KIND_QUEEN), pawn, promotion, KIND_ROOK);
+    case PathKind::Diagonal:
+        return EmitMove(out, EmitMove(out, 0, pawn, promotion, KIND_QUEEN), pawn, promotion, KIND_BISHOP);
     default: return 0;
     }
 }
@@ -83,7 +85,8 @@ uint8_t CountWeightedBlockers(const TChessboard& board, int fromFile, int fromRa
         if (code == 0)
             continue;
         const bool defended = IsBlackPiece(code) && IsSquareAttackedByBlack(board, f, r);
-        const bool stuckPawn = code == WHITE_PAWN && blackOn(f, r + 1) && !blackOn(f - 1, r + 1) && !blackOn(f + 1, r + 1);
+        const bool stuckPawn =
+            code == WHITE_PAWN && blackOn(f, r + 1) && !blackOn(f - 1, r + 1) && !blackOn(f + 1, r + 1);
         count += defended || stuckPawn ? 8 : 1;
     }
     return static_cast<uint8_t>(count);

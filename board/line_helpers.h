@@ -17,8 +17,8 @@ bool IsPathOpenWithSquareVacated(const TChessboard& board, int vacatedFile, int 
 // writes the promotions that do (from = the vacated square, to = (from); score byte untouched):
 // a knight jump gives the knight (16); an open rank or file the queen (12), then the rook (8);
 // an open diagonal the queen, then the bishop (4). Returns how many were written (0 to 2).
-uint8_t PathMoveWithSquareVacated(const TChessboard& board, int vacatedFile, int vacatedRank, int fromFile, int fromRank,
-    int toFile, int toRank, TMove* out);
+uint8_t PathMoveWithSquareVacated(const TChessboard& board, int vacatedFile, int vacatedRank, int fromFile,
+    int fromRank, int toFile, int toRank, TMove* out);
 
 // Weighted count of the pieces strictly between (fromFile, fromRank) and (toFile, toRank),
 // stepping by the signs of the differences: 8 for a black piece Black defends, 8 for a white pawn

@@ -10,17 +10,17 @@
 
 #include "board/attacks.h"
 #include "board/checks.h"
+#include "board/heuristics_key.h"
 #include "board/make_move_steps.h"
-#include "board/repetition.h"
-#include "board/side_moves.h"
-#include "heuristics/heuristic_flags.h"
 #include "board/pawn_ending_tests.h"
 #include "board/promotion_tests.h"
+#include "board/repetition.h"
 #include "board/setup_patterns.h"
-#include "heuristics/position/single_queen_mate.h"
+#include "board/side_moves.h"
 #include "board/single_queen_preparation.h"
+#include "heuristics/heuristic_flags.h"
+#include "heuristics/position/single_queen_mate.h"
 #include "registers/register_probes.h"
-#include "board/heuristics_key.h"
 #include "search/probes/mate_in_one.h"
 #include "threads/thread_analysis_data.h"
 
@@ -56,7 +56,8 @@ constexpr TBlackSteps BlackStepsOf(BlackMoveKind kind)
     case BlackMoveKind::NoMinorPieceCuts:
         return {true, true, true, true, true, false, true, true, false, true, MinorCut::None, true, true, true, false};
     case BlackMoveKind::Replay:
-        return {true, true, true, true, true, false, true, true, false, true, MinorCut::None, false, false, true, false};
+        return {true, true, true, true, true, false, true, true, false, true, MinorCut::None, false, false, true,
+            false};
     case BlackMoveKind::ForRegister:
         return {false, false, false, false, false, false, false, false, false, false, MinorCut::ForRegister, false,
             false, false, false};
@@ -505,7 +506,8 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
         if constexpr (S.pawnEndings) {
             if ((node.stateFlags & SF_BAREBLACKKING) && node.whitePawnCount == 1 && node.whiteKnightCount == 0 &&
                 node.whiteRookCount == 0 && node.whiteQueenCount == 0 && node.whiteBishopCount <= 1 &&
-                (node.whiteBishopCount == 0 ? IsLonePawnEndingDrawnForBlack(node) : IsRookPawnWithWrongBishopDrawn(node))) {
+                (node.whiteBishopCount == 0 ? IsLonePawnEndingDrawnForBlack(node)
+                                            : IsRookPawnWithWrongBishopDrawn(node))) {
                 // The refuted node is left complete for callers that read it.
                 FinishMove(node, move, castlingRook, enPassantSquare);
                 node.blackKingCheck = kNoCheck;
@@ -540,8 +542,8 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
 
     // White's previous move: did it capture or promote?
     const TChessboard* beforeWhite = node.parent ? node.parent->parent : nullptr;
-    const bool whiteCapturedBefore = beforeWhite && previous.from != previous.to &&
-        (beforeWhite->squares[previous.to] != 0 || previous.score == 1);
+    const bool whiteCapturedBefore =
+        beforeWhite && previous.from != previous.to && (beforeWhite->squares[previous.to] != 0 || previous.score == 1);
     const bool capturedOrPromoted = captured != 0 || promotion != 0;
     const Square registerSquare = captured ? captureSquare : kNoSquare;
     const bool gate = captured != 0 || (node.stateFlags & (SF_BAREKINGENDING | SF_WRONGROOKPAWN)) ||

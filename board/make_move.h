@@ -41,7 +41,10 @@ template <BlackMoveKind Kind>
 uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip);
 
 // White to move (halfMovesLeft odd); never answers kMoveRefuted.
-inline uint8_t MakeWhiteMove(TChessboard& node, TMove& move) { return MakeWhiteMoveAs<WhiteMoveKind::Full>(node, move); }
+inline uint8_t MakeWhiteMove(TChessboard& node, TMove& move)
+{
+    return MakeWhiteMoveAs<WhiteMoveKind::Full>(node, move);
+}
 inline uint8_t MakeWhiteMoveQuick(TChessboard& node, TMove& move)
 {
     return MakeWhiteMoveAs<WhiteMoveKind::Quick>(node, move);

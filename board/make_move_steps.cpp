@@ -4,9 +4,9 @@
 
 #include "board/attacks.h"
 #include "board/make_move.h"
+#include "board/position_tests.h"
 #include "globreg/global_register.h"
 #include "heuristics/heuristic_flags.h"
-#include "board/position_tests.h"
 #include "heuristics/position/single_queen_mate.h"
 #include "packing/random_access_lzw_buffer.h"
 #include "problems/program_options.h"

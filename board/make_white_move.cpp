@@ -7,15 +7,15 @@
 #include <cstdlib>
 
 #include "board/attacks.h"
+#include "board/capture_line_tests.h"
+#include "board/heuristics_key.h"
 #include "board/king_flights.h"
 #include "board/make_move_steps.h"
+#include "board/pawn_ending_tests.h"
 #include "board/reach.h"
 #include "board/setup.h"
-#include "board/capture_line_tests.h"
-#include "heuristics/heuristic_flags.h"
-#include "board/pawn_ending_tests.h"
 #include "board/setup_patterns.h"
-#include "board/heuristics_key.h"
+#include "heuristics/heuristic_flags.h"
 #include "threads/thread_analysis_data.h"
 
 using namespace make_move;
@@ -43,7 +43,8 @@ constexpr TWhiteSteps WhiteStepsOf(WhiteMoveKind kind)
     case WhiteMoveKind::Quick: return {true, true, true, true, true, true, true, true, true, false, false};
     case WhiteMoveKind::QuickGui: return {true, false, true, true, false, true, true, false, true, false, false};
     case WhiteMoveKind::NoKnightsCut: return {true, false, true, true, false, true, true, false, true, true, false};
-    case WhiteMoveKind::ForRegister: return {false, false, false, false, false, false, false, false, false, false, true};
+    case WhiteMoveKind::ForRegister:
+        return {false, false, false, false, false, false, false, false, false, false, true};
     }
     return {};
 }
@@ -81,7 +82,8 @@ void MoveOfficerSquare(TChessboard& node, PieceCode piece, Square from, Square t
 }
 
 // Step 3: the move avoids the squares that SeparatedBlackBishop reserves.
-bool RestrictedSquaresAllow(const TChessboard& node, const TWhiteCutLists& lists, PieceCode piece, Square from, Square to)
+bool RestrictedSquaresAllow(const TChessboard& node, const TWhiteCutLists& lists, PieceCode piece, Square from,
+    Square to)
 {
     if (lists.targets.Contains(to) || lists.path.Contains(to))
         return false;
@@ -118,7 +120,8 @@ void UpdateWrongRookPawn(TChessboard& node, bool pawnCapture, Square to)
         node.stateFlags &= ~SF_WRONGROOKPAWN;
         return;
     }
-    if (node.whiteBishopCount != 1 || node.whiteRookCount != 0 || node.whiteKnightCount != 0 || node.whiteQueenCount != 0)
+    if (node.whiteBishopCount != 1 || node.whiteRookCount != 0 || node.whiteKnightCount != 0 ||
+        node.whiteQueenCount != 0)
         return;
     const Square bishop = FirstOf(node, WHITE_BISHOP);
     if (bishop == kNoSquare)
@@ -142,7 +145,8 @@ bool CanCheckerBeTaken(const TChessboard& node, uint8_t checker)
 {
     if (checker == kDoubleCheck)
         return false;  // only king steps answer a double check; the flight test covers them
-    if (KingDistance(node.BlackKingSquare(), checker) <= 1 && !IsSquareAttackedByWhite(node, FileOf(checker), RankOf(checker)))
+    if (KingDistance(node.BlackKingSquare(), checker) <= 1 &&
+        !IsSquareAttackedByWhite(node, FileOf(checker), RankOf(checker)))
         return true;
     uint8_t entry;
     return FindBlackPieceReaching(node, FileOf(checker), RankOf(checker), &entry);
@@ -202,7 +206,8 @@ void RelaxAfterCapture(TChessboard& node, const TThreadAnalysisData& data, Piece
     }
     const int blackMinors = node.blackBishopCount + node.blackKnightCount;
     const int blackOfficers = blackMinors + node.blackRookCount + node.blackQueenCount;
-    const int whiteOfficers = node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount;
+    const int whiteOfficers =
+        node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount;
     if (node.halfMovesLeft <= 9 || ((h & SH_DONTLETKINGOUTOFBAND) && data.m_bKingBandStrict) ||
         node.whiteQueenCount + node.whiteRookCount == 0 ||
         !(blackOfficers == 0 || (blackOfficers == 1 && blackMinors == 1 && node.whiteQueenCount > 0)) ||
@@ -408,7 +413,8 @@ uint8_t MakeWhiteMoveAs(TChessboard& node, TMove& move)
         // 12. Black left with the bare king.
         if constexpr (S.bareKingMark) {
             if (node.blackPawnCount + node.blackKnightCount + node.blackBishopCount + node.blackRookCount +
-                    node.blackQueenCount == 0) {
+                    node.blackQueenCount ==
+                0) {
                 // Bishops of one colour (or nothing) cannot mate.
                 if (S.bareKingRefusal &&
                     node.whiteQueenCount + node.whiteRookCount + node.whiteKnightCount + node.whitePawnCount == 0 &&

@@ -36,8 +36,8 @@ bool MatesInPlace(TChessboard& board, PieceCode code, Square from, Square to)
     if (IsWhiteMovePinned(board, from, to))
         return false;
     uint8_t* slots = code == WHITE_ROOK ? board.whiteRookSquares
-        : code == WHITE_BISHOP           ? board.whiteBishopSquares
-                                         : board.whiteKnightSquares;
+        : code == WHITE_BISHOP          ? board.whiteBishopSquares
+                                        : board.whiteKnightSquares;
     uint8_t& slot = slots[0] == from ? slots[0] : slots[1];
     const uint8_t savedSlot = slot;
     board.squares[from] = 0;
@@ -85,7 +85,10 @@ bool IsWhiteMateMovePromoting(TChessboard& board, Square from, Square to, uint8_
     return MatesThroughCopy(board, MakeMove(from, to, promotion));
 }
 
-bool IsWhiteCastlingMate(TChessboard& board, Square to) { return MatesThroughCopy(board, MakeMove(MakeSquare(4, 0), to)); }
+bool IsWhiteCastlingMate(TChessboard& board, Square to)
+{
+    return MatesThroughCopy(board, MakeMove(MakeSquare(4, 0), to));
+}
 
 bool IsWhiteRookMateMove(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
 {

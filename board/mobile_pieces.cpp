@@ -1,13 +1,13 @@
 #include "board/mobile_pieces.h"
 
 #include "board/attacks.h"
+#include "board/blocked_figure_list.h"
+#include "board/legal_filters.h"
 #include "board/make_move.h"
 #include "board/mobility.h"
 #include "board/movegen.h"
 #include "board/setup.h"
-#include "board/blocked_figure_list.h"
 #include "heuristics/heuristic_flags.h"
-#include "board/legal_filters.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -15,7 +15,8 @@ namespace {
 uint8_t CountingStep(TChessboard& b)
 {
     // After a black null move out of check, the piece that gave that check counts unseen.
-    const bool afterNullFromCheck = b.parent && b.lastMove.from == b.lastMove.to && IsCheckCode(b.parent->blackKingCheck);
+    const bool afterNullFromCheck =
+        b.parent && b.lastMove.from == b.lastMove.to && IsCheckCode(b.parent->blackKingCheck);
     const bool trackedList = b.analysisData && b.analysisData->m_ucTrackedFigureCount > 0;
     uint8_t counted = 0;
     for (int i = 0; i < 64; ++i) {

@@ -20,7 +20,8 @@ constexpr bool Moves(Slider kind, int i, int j)
 // A black piece on `from` may step onto (f, r): on the board, no black piece, pin allows.
 bool OpenBlackStep(const TChessboard& b, Square from, int f, int r)
 {
-    return IsOnBoard(f, r) && !IsBlackPiece(b.squares[MakeSquare(f, r)]) && !IsBlackMovePinned(b, from, MakeSquare(f, r));
+    return IsOnBoard(f, r) && !IsBlackPiece(b.squares[MakeSquare(f, r)]) &&
+        !IsBlackMovePinned(b, from, MakeSquare(f, r));
 }
 
 bool SecondSquare(const TChessboard& b, Slider kind, int of, int orank, int sf, int sr)
@@ -44,7 +45,8 @@ bool RoomAlongFirstSteps(const TChessboard& b, Slider kind, int file, int rank, 
 {
     const Square from = MakeSquare(file, rank);
     for (const auto& s : steps)
-        if (OpenBlackStep(b, from, file + s[0], rank + s[1]) && SecondSquare(b, kind, file, rank, file + s[0], rank + s[1]))
+        if (OpenBlackStep(b, from, file + s[0], rank + s[1]) &&
+            SecondSquare(b, kind, file, rank, file + s[0], rank + s[1]))
             return true;
     return false;
 }
@@ -52,7 +54,8 @@ bool RoomAlongFirstSteps(const TChessboard& b, Slider kind, int file, int rank, 
 bool CanBlackPawnMove(const TChessboard& b, int file, int rank)
 {
     const Square from = MakeSquare(file, rank);
-    if (rank > 0 && b.squares[MakeSquare(file, rank - 1)] == 0 && !IsBlackMovePinned(b, from, MakeSquare(file, rank - 1)))
+    if (rank > 0 && b.squares[MakeSquare(file, rank - 1)] == 0 &&
+        !IsBlackMovePinned(b, from, MakeSquare(file, rank - 1)))
         return true;
     for (int f : {file - 1, file + 1})
         if (f >= 0 && f <= 7 && rank > 0 && IsWhitePiece(b.squares[MakeSquare(f, rank - 1)]) &&
@@ -95,8 +98,10 @@ bool BlackPieceMoves(TChessboard& b, int file, int rank)
     case BLACK_KING: return BlackKingHasFlight(b, file, rank);
     case BLACK_PAWN: return CanBlackPawnMove(b, file, rank);
     case BLACK_KNIGHT: return CanBlackKnightMove(b, file, rank);
-    case BLACK_ROOK: return Room ? HasBlackRookRoomToMove(b, file, rank) : CanBlackSliderMoveOrthogonally(b, file, rank);
-    case BLACK_BISHOP: return Room ? HasBlackBishopRoomToMove(b, file, rank) : CanBlackSliderMoveDiagonally(b, file, rank);
+    case BLACK_ROOK:
+        return Room ? HasBlackRookRoomToMove(b, file, rank) : CanBlackSliderMoveOrthogonally(b, file, rank);
+    case BLACK_BISHOP:
+        return Room ? HasBlackBishopRoomToMove(b, file, rank) : CanBlackSliderMoveDiagonally(b, file, rank);
     case BLACK_QUEEN:
         return Room ? HasBlackQueenRoomToMove(b, file, rank)
                     : CanBlackSliderMoveOrthogonally(b, file, rank) || CanBlackSliderMoveDiagonally(b, file, rank);
@@ -107,7 +112,10 @@ bool BlackPieceMoves(TChessboard& b, int file, int rank)
 }  // namespace
 
 bool CanBlackPieceMove(TChessboard& board, int file, int rank) { return BlackPieceMoves<false>(board, file, rank); }
-bool HasBlackPieceRoomToMove(TChessboard& board, int file, int rank) { return BlackPieceMoves<true>(board, file, rank); }
+bool HasBlackPieceRoomToMove(TChessboard& board, int file, int rank)
+{
+    return BlackPieceMoves<true>(board, file, rank);
+}
 bool CanBlackKnightMove(const TChessboard& board, int file, int rank) { return KnightMoves<false>(board, file, rank); }
 bool CanWhiteKnightMove(const TChessboard& board, int file, int rank) { return KnightMoves<true>(board, file, rank); }
 

@@ -93,8 +93,8 @@ std::string LastMoveText(const TChessboard& node)
     if (m.from > 63 || m.to > 63)
         return {};
     const PieceCode mover = node.parent ? node.parent->squares[m.from] : node.squares[m.to];
-    const bool capture = (node.parent && node.parent->squares[m.to] != 0) ||
-        (IsPawn(mover) && FileOf(m.to) != FileOf(m.from));
+    const bool capture =
+        (node.parent && node.parent->squares[m.to] != 0) || (IsPawn(mover) && FileOf(m.to) != FileOf(m.from));
     return FormatMove(m, mover, capture);
 }
 
@@ -217,10 +217,7 @@ TMove ParseFullMove(const std::string& input, bool whiteSide)
     return move;
 }
 
-void ThrowShortNotationNotSupported()
-{
-    throw ChessException("Short notation not supported.");
-}
+void ThrowShortNotationNotSupported() { throw ChessException("Short notation not supported."); }
 
 TMove ParseMoveText(TChessboard& board, const std::string& input)
 {
@@ -267,8 +264,8 @@ TMove ParseMoveText(TChessboard& board, const std::string& input)
             const uint8_t code = FindBlackAttackers(board, FileOf(move.to), RankOf(move.to), pairs, count);
             for (uint64_t i = 0; i < count; ++i)
                 reaches |= MakeSquare(pairs[i].file, pairs[i].rank) == move.from;
-            reaches |= move.from == board.BlackKingSquare() && IsCheckCode(code) &&
-                KingDistance(move.from, move.to) <= 1;
+            reaches |=
+                move.from == board.BlackKingSquare() && IsCheckCode(code) && KingDistance(move.from, move.to) <= 1;
         }
         if (!reaches) {
             const int startRank = white ? 1 : 6;
@@ -280,7 +277,8 @@ TMove ParseMoveText(TChessboard& board, const std::string& input)
                 throw ChessException("Illegal move");
         }
         // A pawn changing file without taking a piece must take en passant.
-        if (pawn && FileOf(move.to) != FileOf(move.from) && !(board.squares[move.to] & (white ? COLOUR_BLACK : COLOUR_WHITE))) {
+        if (pawn && FileOf(move.to) != FileOf(move.from) &&
+            !(board.squares[move.to] & (white ? COLOUR_BLACK : COLOUR_WHITE))) {
             const Square passed = static_cast<Square>(move.to - forward);
             const bool enPassant = board.parent && board.lastMove.to == passed &&
                 board.squares[passed] == (white ? BLACK_PAWN : WHITE_PAWN) &&
@@ -302,8 +300,8 @@ TMove ParseMoveText(TChessboard& board, const std::string& input)
         bool between = true;
         for (int f = kingSide ? 5 : 1; f <= (kingSide ? 6 : 3); ++f)
             between &= board.squares[MakeSquare(f, home)] == 0;
-        if (board.squares[rook] != rookCode || !between || !HasCastlingRight(board, move.from, rook) ||
-            attacked(4) || attacked(kingSide ? 5 : 3))
+        if (board.squares[rook] != rookCode || !between || !HasCastlingRight(board, move.from, rook) || attacked(4) ||
+            attacked(kingSide ? 5 : 3))
             throw ChessException("Illegal move");
     }
 

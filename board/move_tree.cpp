@@ -9,10 +9,7 @@ bool IsRegisterMarker(const TMove& m) { return m.from == kRegisterMarkerSquare &
 
 }  // namespace
 
-void TMoveTreeNode::AddRegisterMarker()
-{
-    AddChild(MakeMove(kRegisterMarkerSquare, kRegisterMarkerSquare));
-}
+void TMoveTreeNode::AddRegisterMarker() { AddChild(MakeMove(kRegisterMarkerSquare, kRegisterMarkerSquare)); }
 
 TMoveTreeNode* TMoveTreeNode::AddChild(const TMove& m)
 {

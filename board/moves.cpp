@@ -16,10 +16,7 @@ void AddMoveIfAbsent(std::vector<TMove>& moves, bool distinctMoves, const TMove&
     moves.push_back(move);
 }
 
-std::pair<TMoveSet::iterator, bool> InsertMoveIntoSet(TMoveSet& set, const TMove& move)
-{
-    return set.insert(move);
-}
+std::pair<TMoveSet::iterator, bool> InsertMoveIntoSet(TMoveSet& set, const TMove& move) { return set.insert(move); }
 
 void KeepWhiteRookSquares(const TChessboard& board, uint8_t* entries, uint8_t& count)
 {

@@ -180,7 +180,7 @@ uint8_t CollectWhiteMovesOnto(TChessboard& board, Square square, TMove* out)
     } else {
         constexpr int diagonals[4][2] = {{-1, -1}, {-1, +1}, {+1, -1}, {+1, +1}};
         constexpr int lines[4][2] = {{-1, 0}, {+1, 0}, {0, -1}, {0, +1}};
-        auto scan = [&](const int (&dirs)[4][2], uint8_t mask) {
+        auto scan = [&](const int(&dirs)[4][2], uint8_t mask) {
             for (const auto& d : dirs)
                 if (const Square s = FirstOnRay(board, square, d[0], d[1], mask); s != kNoSquare && !pinned(s))
                     n = EmitMove(out, n, s, square);
@@ -205,7 +205,7 @@ uint8_t CollectWhiteMovesOnto(TChessboard& board, Square square, TMove* out)
                 if (!pinned(static_cast<Square>(square - 16)))
                     n = EmitMove(out, n, static_cast<Square>(square - 16), square);
             } else if (sr == 5 && board.lastMove.from == square + 8 && board.lastMove.to == below &&
-                       board.squares[below] == BLACK_PAWN) {
+                board.squares[below] == BLACK_PAWN) {
                 // The pin is judged with the captured pawn lifted: both pawns may leave one line.
                 for (int pf : {sf - 1, sf + 1}) {
                     if (pf < 0 || pf > 7 || board.squares[MakeSquare(pf, 4)] != WHITE_PAWN)

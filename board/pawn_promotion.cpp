@@ -4,15 +4,21 @@
 
 #include "board/attack_moves.h"
 #include "board/attacks.h"
-#include "board/reach.h"
 #include "board/forcing_tests.h"
+#include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
 
 namespace {
 
 inline bool IsNextTo(int f1, int r1, int f2, int r2) { return std::abs(f1 - f2) <= 1 && std::abs(r1 - r2) <= 1; }
-inline bool WhiteKingNextTo(const TChessboard& b, int f, int r) { return IsNextTo(b.whiteKingFile, b.whiteKingRank, f, r); }
-inline bool BlackKingNextTo(const TChessboard& b, int f, int r) { return IsNextTo(b.blackKingFile, b.blackKingRank, f, r); }
+inline bool WhiteKingNextTo(const TChessboard& b, int f, int r)
+{
+    return IsNextTo(b.whiteKingFile, b.whiteKingRank, f, r);
+}
+inline bool BlackKingNextTo(const TChessboard& b, int f, int r)
+{
+    return IsNextTo(b.blackKingFile, b.blackKingRank, f, r);
+}
 
 int WhiteOfficers(const TChessboard& b)
 {
@@ -77,7 +83,8 @@ uint8_t JudgeWhiteCapture(TChessboard& b, int file, int rank)
     }
     if (BlackKingNextTo(b, file, rank))
         return kPawnPromotesAgainstLoneGuard;
-    return DoesWhiteMoveKeepPromotionGuard(b, capturer, pawn) ? kPawnPromotesWhiteCanTake : kPawnPromotesAgainstLoneGuard;
+    return DoesWhiteMoveKeepPromotionGuard(b, capturer, pawn) ? kPawnPromotesWhiteCanTake
+                                                              : kPawnPromotesAgainstLoneGuard;
 }
 
 // A white piece on (file, qRank) blocks the path.
@@ -87,7 +94,8 @@ uint8_t JudgeBlockedPath(TChessboard& b, int file, int rank, int qRank, bool lon
     if (qRank == 0 && rank == 1 && lone) {
         // Black may win the blocker on the promotion square.
         const bool whiteDefends = IsSquareAttackedByWhite(b, file, 0);
-        const bool blackWins = (BlackKingNextTo(b, file, 0) && !whiteDefends) || IsSquareAttackedByBlackExceptKing(b, file, 0);
+        const bool blackWins =
+            (BlackKingNextTo(b, file, 0) && !whiteDefends) || IsSquareAttackedByBlackExceptKing(b, file, 0);
         const bool pawnSafe = BlackKingNextTo(b, file, rank) || IsSquareAttackedByBlackExceptKing(b, file, rank) ||
             !IsSquareAttackedByWhite(b, file, rank);
         if (blackWins && pawnSafe && !whiteDefends) {

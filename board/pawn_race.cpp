@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "board/attacks.h"
-#include "board/reach.h"
 #include "board/blocked_figure_list.h"
 #include "board/promotion_tests.h"
+#include "board/reach.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ bool CanWhitePawnPromoteInTime(const TChessboard& board, Square square)
     const bool kingAhead = kr > r && std::abs(kf - f) <= 1;
 
     // 1. Direct promotion from the seventh rank.
-    if (r == 6 && (CanPromoteOnto(board, f, false) || CanPromoteOnto(board, f - 1, true) || CanPromoteOnto(board, f + 1, true)))
+    if (r == 6 &&
+        (CanPromoteOnto(board, f, false) || CanPromoteOnto(board, f - 1, true) || CanPromoteOnto(board, f + 1, true)))
         return true;
 
     // 2. A race against the bare king.
@@ -153,7 +154,8 @@ void EvaluatePawnAdvanceExchange(TChessboard& board, uint8_t out[2], int fromFil
     // 2. A pawn pinned on a line the advance leaves.
     const int kdf = fromFile - board.whiteKingFile, kdr = fromRank - board.whiteKingRank;
     const bool aligned = (kdf == 0 || kdr == 0 || std::abs(kdf) == std::abs(kdr)) && (kdf != 0 || kdr != 0);
-    if (aligned && (fromFile - toFile) * kdr != (fromRank - toRank) * kdf && IsLineOpenToWhiteKing(board, fromFile, fromRank))
+    if (aligned && (fromFile - toFile) * kdr != (fromRank - toRank) * kdf &&
+        IsLineOpenToWhiteKing(board, fromFile, fromRank))
         return;
 
     // 3. The capturers with the pawn lifted.

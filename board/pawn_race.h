@@ -23,7 +23,8 @@ bool CanBlackKnightCatchPawn(TChessboard& board, Square knight, int pawnFile, in
 // What the advance of the white pawn from (fromFile, fromRank) to (toFile, toRank) brings:
 // out[0] = 1 when it is safe, out[1] the margin (8 when Black cannot take at all). The pawn is
 // written back as a plain white pawn.
-void EvaluatePawnAdvanceExchange(TChessboard& board, uint8_t out[2], int fromFile, int fromRank, int toFile, int toRank);
+void EvaluatePawnAdvanceExchange(TChessboard& board, uint8_t out[2], int fromFile, int fromRank, int toFile,
+    int toRank);
 
 // The captures by the white pawn on (file, rank) of the single piece giving check, en passant
 // included; a promotion gives four moves (queen, rook, bishop, knight). Returns the number written.

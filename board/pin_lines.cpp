@@ -130,8 +130,8 @@ uint8_t WalkPinLine(const TChessboard& node, const TLinePieces& pieces, TMove* o
                 n = Push(out, n, pieces.squares[i], s);
         const PieceCode kind = diagonalCase ? WHITE_BISHOP : WHITE_ROOK;
         for (int i = 0; i < pieces.count; ++i)
-            if (node.squares[pieces.squares[i]] == kind
-                && ReachesAlong(node, pieces.squares[i], s, !diagonalCase, diagonalCase))
+            if (node.squares[pieces.squares[i]] == kind &&
+                ReachesAlong(node, pieces.squares[i], s, !diagonalCase, diagonalCase))
                 n = Push(out, n, pieces.squares[i], s);
         if (code != 0)
             return n;
@@ -157,11 +157,11 @@ uint8_t AddCastlingOntoLine(const TChessboard& node, TMove* out, uint8_t n, int 
         return n;
     // The rook lands on d1 or f1; the file above it up to X must be open.
     auto fileOpenTo = [&](int rookFile) { return rank == 0 || IsBetweenEmpty(node, rookFile, 0, file, rank); };
-    if ((firstRank || dFile) && rookA1 && HasCastlingRight(node, E1, A1) && fileOpenTo(3)
-        && !IsSquareAttackedByBlack(node, 3, 0) && !IsSquareAttackedByBlack(node, 2, 0))
+    if ((firstRank || dFile) && rookA1 && HasCastlingRight(node, E1, A1) && fileOpenTo(3) &&
+        !IsSquareAttackedByBlack(node, 3, 0) && !IsSquareAttackedByBlack(node, 2, 0))
         n = Push(out, n, E1, C1);
-    if ((firstRank || fFile) && rookH1 && HasCastlingRight(node, E1, H1) && fileOpenTo(5)
-        && !IsSquareAttackedByBlack(node, 5, 0) && !IsSquareAttackedByBlack(node, 6, 0))
+    if ((firstRank || fFile) && rookH1 && HasCastlingRight(node, E1, H1) && fileOpenTo(5) &&
+        !IsSquareAttackedByBlack(node, 5, 0) && !IsSquareAttackedByBlack(node, 6, 0))
         n = Push(out, n, E1, G1);
     return n;
 }
@@ -174,12 +174,12 @@ uint8_t CollectPinMoves(const TChessboard& node, TMove* out, int file, int rank)
     const int kf = node.blackKingFile, kr = node.blackKingRank;
     const PieceCode piece = node.squares[MakeSquare(file, rank)];
     uint8_t n = 0;
-    if (file != kf && rank != kr && OnDiagonal(file, rank, kf, kr) && !IsBlackDiagonalPiece(piece)
-        && node.whiteBishopCount + node.whiteQueenCount > 0 && IsBetweenEmpty(node, file, rank, kf, kr))
+    if (file != kf && rank != kr && OnDiagonal(file, rank, kf, kr) && !IsBlackDiagonalPiece(piece) &&
+        node.whiteBishopCount + node.whiteQueenCount > 0 && IsBetweenEmpty(node, file, rank, kf, kr))
         n = WalkPinLine(node, pieces, out, n, file, rank, true);
-    if ((file == kf) != (rank == kr) && !IsBlackOrthogonalPiece(piece) && node.whiteRookCount + node.whiteQueenCount > 0
-        && IsBetweenEmpty(node, file, rank, kf, kr)
-        && !(piece == BLACK_PAWN && file == kf && !IsBlackPawnBlockedWithCapture(node, file, rank)))
+    if ((file == kf) != (rank == kr) && !IsBlackOrthogonalPiece(piece) &&
+        node.whiteRookCount + node.whiteQueenCount > 0 && IsBetweenEmpty(node, file, rank, kf, kr) &&
+        !(piece == BLACK_PAWN && file == kf && !IsBlackPawnBlockedWithCapture(node, file, rank)))
         n = WalkPinLine(node, pieces, out, n, file, rank, false);
     return AddCastlingOntoLine(node, out, n, file, rank);
 }
@@ -208,8 +208,8 @@ bool IsSquareCoveredByWhiteKnight(const TChessboard& node, int file, int rank)
         const Square k = jumps.squares[i];
         if (node.squares[k] != WHITE_KNIGHT)
             continue;
-        if (!Aligned(FileOf(k), RankOf(k), node.whiteKingFile, node.whiteKingRank)
-            || !IsLineOpenToWhiteKing(node, FileOf(k), RankOf(k)))
+        if (!Aligned(FileOf(k), RankOf(k), node.whiteKingFile, node.whiteKingRank) ||
+            !IsLineOpenToWhiteKing(node, FileOf(k), RankOf(k)))
             return true;
     }
     return false;

@@ -16,7 +16,6 @@
 uint8_t CollectWhitePinMovesFromOfficerList(const TChessboard& node, TMove* out, int file, int rank);
 uint8_t CollectWhitePinMoves(const TChessboard& node, TMove* out, int file, int rank);
 
-
 // A white knight attacks the square and is not pinned to the white king.
 bool IsSquareCoveredByWhiteKnight(const TChessboard& node, int file, int rank);
 

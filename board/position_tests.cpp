@@ -62,7 +62,8 @@ void FlipBoardAndSwapColours(TChessboard& board)
     std::memcpy(board.squares, flipped, sizeof flipped);
 }
 
-bool IsWhitePinnedWithSquareVacated(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank, Square vacated)
+bool IsWhitePinnedWithSquareVacated(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank,
+    Square vacated)
 {
     TLiftedPiece lifted;
     LiftPieceScoped(lifted, board, vacated);

@@ -27,4 +27,5 @@ void FlipBoardAndSwapColours(TChessboard& board);
 // The pin rule for the white move from (fromFile, fromRank) to (toFile, toRank), judged with the
 // piece on `vacated` lifted (LiftPieceScoped) and put back afterwards: true when the move would
 // expose the white king. An empty vacated square changes nothing.
-bool IsWhitePinnedWithSquareVacated(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank, Square vacated);
+bool IsWhitePinnedWithSquareVacated(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank,
+    Square vacated);

@@ -194,8 +194,8 @@ bool FindBlackPieceOrKingReachingMarkPinnedVacated(TChessboard& board, int file,
 template uint8_t ReachingPieces<false, ReachFind>(const TChessboard&, int, int, uint8_t*);
 template uint8_t ReachingPieces<false, ReachFind | ReachWithKing>(const TChessboard&, int, int, uint8_t*);
 template uint8_t ReachingPieces<false, ReachFind | ReachKeepPinned>(const TChessboard&, int, int, uint8_t*);
-template uint8_t ReachingPieces<false, ReachFind | ReachWithKing | ReachKeepPinned>(
-    const TChessboard&, int, int, uint8_t*);
+template uint8_t ReachingPieces<false, ReachFind | ReachWithKing | ReachKeepPinned>(const TChessboard&, int, int,
+    uint8_t*);
 template uint8_t ReachingPieces<false, 0>(const TChessboard&, int, int, uint8_t*);
 template uint8_t ReachingPieces<false, ReachWithKing>(const TChessboard&, int, int, uint8_t*);
 template uint8_t ReachingPieces<false, ReachKeepPinned>(const TChessboard&, int, int, uint8_t*);
@@ -203,20 +203,20 @@ template uint8_t ReachingPieces<false, ReachWithKing | ReachKeepPinned>(const TC
 template uint8_t ReachingPieces<false, ReachWithXRay>(const TChessboard&, int, int, uint8_t*);
 template uint8_t ReachingPieces<false, ReachWithKing | ReachWithXRay>(const TChessboard&, int, int, uint8_t*);
 template uint8_t ReachingPieces<false, ReachWithXRay | ReachKeepPinned>(const TChessboard&, int, int, uint8_t*);
-template uint8_t ReachingPieces<false, ReachWithKing | ReachWithXRay | ReachKeepPinned>(
-    const TChessboard&, int, int, uint8_t*);
+template uint8_t ReachingPieces<false, ReachWithKing | ReachWithXRay | ReachKeepPinned>(const TChessboard&, int, int,
+    uint8_t*);
 template uint8_t ReachingPieces<true, ReachFind>(const TChessboard&, int, int, uint8_t*);
 template uint8_t ReachingPieces<true, ReachFind | ReachWithKing>(const TChessboard&, int, int, uint8_t*);
 template uint8_t ReachingPieces<true, ReachFind | ReachKeepPinned>(const TChessboard&, int, int, uint8_t*);
-template uint8_t ReachingPieces<true, ReachFind | ReachWithKing | ReachKeepPinned>(
-    const TChessboard&, int, int, uint8_t*);
-template uint8_t ReachingPieces<true, ReachFind | ReachWithKing | ReachWithXRay>(
-    const TChessboard&, int, int, uint8_t*);
+template uint8_t ReachingPieces<true, ReachFind | ReachWithKing | ReachKeepPinned>(const TChessboard&, int, int,
+    uint8_t*);
+template uint8_t ReachingPieces<true, ReachFind | ReachWithKing | ReachWithXRay>(const TChessboard&, int, int,
+    uint8_t*);
 template uint8_t ReachingPieces<true, 0>(const TChessboard&, int, int, uint8_t*);
 template uint8_t ReachingPieces<true, ReachWithKing>(const TChessboard&, int, int, uint8_t*);
 template uint8_t ReachingPieces<true, ReachKeepPinned>(const TChessboard&, int, int, uint8_t*);
 template uint8_t ReachingPieces<true, ReachWithKing | ReachKeepPinned>(const TChessboard&, int, int, uint8_t*);
 template uint8_t ReachingPieces<true, ReachWithXRay>(const TChessboard&, int, int, uint8_t*);
 template uint8_t ReachingPieces<true, ReachWithKing | ReachWithXRay>(const TChessboard&, int, int, uint8_t*);
-template uint8_t ReachingPieces<true, ReachWithKing | ReachWithXRay | ReachKeepPinned>(
-    const TChessboard&, int, int, uint8_t*);
+template uint8_t ReachingPieces<true, ReachWithKing | ReachWithXRay | ReachKeepPinned>(const TChessboard&, int, int,
+    uint8_t*);

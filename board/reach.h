@@ -93,8 +93,8 @@ inline uint8_t CollectBlackPiecesReachingWithXRayMarkPinned(const TChessboard& b
 {
     return ReachingPieces<false, ReachWithXRay | ReachKeepPinned>(board, file, rank, out);
 }
-inline uint8_t CollectBlackPiecesAndKingReachingWithXRayMarkPinned(
-    const TChessboard& board, int file, int rank, uint8_t* out)
+inline uint8_t CollectBlackPiecesAndKingReachingWithXRayMarkPinned(const TChessboard& board, int file, int rank,
+    uint8_t* out)
 {
     return ReachingPieces<false, ReachWithKing | ReachWithXRay | ReachKeepPinned>(board, file, rank, out);
 }
@@ -103,7 +103,8 @@ inline uint8_t CollectBlackPiecesAndKingReachingWithXRayMarkPinned(
 // that byte of `squares` changes, and it is written back before the return.
 bool FindBlackPieceReachingVacated(TChessboard& board, int file, int rank, uint8_t* out, Square vacated);
 // The same around FindBlackPieceOrKingReachingMarkPinned.
-bool FindBlackPieceOrKingReachingMarkPinnedVacated(TChessboard& board, int file, int rank, uint8_t* out, Square vacated);
+bool FindBlackPieceOrKingReachingMarkPinnedVacated(TChessboard& board, int file, int rank, uint8_t* out,
+    Square vacated);
 
 // White members.
 

@@ -146,8 +146,8 @@ bool IsEnPassantPossible(const TChessboard& node)
     constexpr PieceCode capturer = WhiteToMove ? WHITE_PAWN : BLACK_PAWN;
     constexpr int arrivalRank = WhiteToMove ? 4 : 3;
     const TMove m = node.lastMove;
-    if (m.to >= 64 || RankOf(m.to) != arrivalRank || !WasDoubleStepOnto(node, m.to, !WhiteToMove)
-        || node.squares[m.to] != stepped)
+    if (m.to >= 64 || RankOf(m.to) != arrivalRank || !WasDoubleStepOnto(node, m.to, !WhiteToMove) ||
+        node.squares[m.to] != stepped)
         return false;
     const uint8_t check = WhiteToMove ? node.whiteKingCheck : node.blackKingCheck;
     if (check != kNoCheck && check != m.to)
@@ -167,8 +167,8 @@ bool PawnMoveCounts(const TChessboard& after)
         return true;
     const TChessboard* afterWhite = after.parent;
     const TChessboard* beforeWhite = afterWhite->parent;
-    if (!beforeWhite || (beforeWhite->squares[afterWhite->lastMove.to] & KIND_QUEEN) != KIND_QUEEN
-        || !beforeWhite->parent)
+    if (!beforeWhite || (beforeWhite->squares[afterWhite->lastMove.to] & KIND_QUEEN) != KIND_QUEEN ||
+        !beforeWhite->parent)
         return true;
     return beforeWhite->parent->squares[beforeWhite->lastMove.to] != 0;
 }
@@ -177,8 +177,7 @@ bool PawnMoveCounts(const TChessboard& after)
 template <bool UnlessAfterQueenCapture, int MaxSteps = 0>
 bool CameFromBlackPawnIn(const TChessboard& node, uint8_t square)
 {
-    if (node.halfMovesLeft == node.taskHalfMoves
-        && (!node.parent || !node.problem || !node.problem->m_bWhiteAnalysis))
+    if (node.halfMovesLeft == node.taskHalfMoves && (!node.parent || !node.problem || !node.problem->m_bWhiteAnalysis))
         return false;
     // Follows the move into `n` back when it ended on the square; true once a pawn made it.
     bool answer = false;
@@ -217,10 +216,7 @@ bool SetUpPosition(TChessboard& board, bool clearState)
     return true;
 }
 
-bool TrySetUpPosition(TChessboard& board, bool clearState)
-{
-    return SetUp(board, clearState) == nullptr;
-}
+bool TrySetUpPosition(TChessboard& board, bool clearState) { return SetUp(board, clearState) == nullptr; }
 
 namespace {
 
@@ -280,10 +276,7 @@ uint8_t TraceSquareToRoot(const TChessboard& node, uint8_t square)
     return square;
 }
 
-bool CameFromBlackPawn(const TChessboard& node, uint8_t square)
-{
-    return CameFromBlackPawnIn<false>(node, square);
-}
+bool CameFromBlackPawn(const TChessboard& node, uint8_t square) { return CameFromBlackPawnIn<false>(node, square); }
 
 bool CameFromBlackPawnRecently(const TChessboard& node, uint8_t square)
 {

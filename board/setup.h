@@ -53,4 +53,3 @@ bool IsWhitePawnPassedWithoutPiece(TChessboard& board, uint8_t pawnSquare, uint8
 // `value` capped by what the task's length allows: (taskHalfMoves - 15) / 2, or - 17 with
 // SF_LONGTASKMARGIN; a task not above that margin caps at 0.
 int16_t LimitByTaskLength(const TChessboard& board, int16_t value);
-

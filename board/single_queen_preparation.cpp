@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "board/attackers.h"
-#include "board/reach.h"
 #include "board/pin_lines.h"
+#include "board/reach.h"
 
 namespace {
 

@@ -129,8 +129,8 @@ constexpr uint8_t MOVE_BLACK_MARK = 0x20;
 constexpr uint8_t MOVE_WHITE_MARK = 0x80;
 constexpr uint8_t kDroppedMoveScore = 127;
 
-constexpr int kMaxMoves = 248;        // entries of every move list
-constexpr int kNodeStackSize = 600;   // node slots of a thread, one per half-move count
+constexpr int kMaxMoves = 248;       // entries of every move list
+constexpr int kNodeStackSize = 600;  // node slots of a thread, one per half-move count
 constexpr int kMaxHalfMoves = 599;
 
 // `stateFlags` bits. The make-move routines treat bits 0-15 and 16-31 as two halves.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "board/side_moves.h"
 #include "board/legal_filters.h"
+#include "board/side_moves.h"
 
 namespace {
 

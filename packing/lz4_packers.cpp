@@ -14,7 +14,7 @@ namespace {
 constexpr uint32_t kBucketCount = 65536;
 constexpr uint32_t kMinMatch = 4;
 constexpr uint32_t kNibbleMax = 15;
-constexpr uint64_t kExtendedMatch = 19;    // matches from here on carry extension or a long-match byte
+constexpr uint64_t kExtendedMatch = 19;     // matches from here on carry extension or a long-match byte
 constexpr uint32_t kShortOffsetLimit = 16;  // below it a match may not outrun its offset
 constexpr uint64_t kNearWindow = 65536;     // 16-bit offsets
 constexpr uint32_t kLongMatchMax = 127;
@@ -39,10 +39,7 @@ uint32_t Load32(const uint8_t* p)
     return v;
 }
 
-uint32_t HashOf(uint32_t fourBytes)
-{
-    return (fourBytes ^ (fourBytes >> 15)) & 0xFFFF;
-}
+uint32_t HashOf(uint32_t fourBytes) { return (fourBytes ^ (fourBytes >> 15)) & 0xFFFF; }
 
 // Length of the common prefix of a and b, at most `limit` bytes; 8 bytes at a time.
 uint64_t CommonLength(const uint8_t* a, const uint8_t* b, uint64_t limit)
@@ -165,7 +162,7 @@ bool CompressImage(const uint8_t* source, uint64_t length, HeapBuffer& output, u
         for (; entered < p; ++entered)
             if (entered <= lastEnterable && length >= kMinMatch)
                 buckets.Add(HashOf(Load32(source + entered)), static_cast<uint32_t>(entered), F::kBucketCap,
-                            F::kBucketKeep);
+                    F::kBucketKeep);
         if (p - lastPrune >= F::kWindow) {
             buckets.Prune(p, F::kWindow);
             lastPrune = p;
@@ -191,7 +188,8 @@ bool CompressImage(const uint8_t* source, uint64_t length, HeapBuffer& output, u
                 // Only a strictly longer match is taken: one that differs at byte `best` cannot be.
                 if (limit <= best || (best >= kMinMatch && source[q + best] != source[p + best]))
                     continue;
-                const uint64_t m = kMinMatch + CommonLength(source + q + kMinMatch, source + p + kMinMatch, limit - kMinMatch);
+                const uint64_t m =
+                    kMinMatch + CommonLength(source + q + kMinMatch, source + p + kMinMatch, limit - kMinMatch);
                 if (m <= best)
                     continue;
                 if (Extended && offset >= kNearWindow && m < kExtendedMatch)
@@ -241,7 +239,7 @@ uint64_t LZ4PackedCapacity(uint64_t length)
 }
 
 uint64_t EmitLZ4Sequence(uint8_t* output, uint64_t literalCount, uint64_t matchLength, const uint8_t* literals,
-                         uint32_t offset)
+    uint32_t offset)
 {
     uint8_t* out = EmitLiterals(output, literalCount, matchLength, literals);
     if (matchLength > 0) {
@@ -255,7 +253,7 @@ uint64_t EmitLZ4Sequence(uint8_t* output, uint64_t literalCount, uint64_t matchL
 }
 
 uint64_t EmitLZ4eSequence(uint8_t* output, uint64_t literalCount, uint64_t matchLength, const uint8_t* literals,
-                          uint32_t offset)
+    uint32_t offset)
 {
     uint8_t* out = EmitLiterals(output, literalCount, matchLength, literals);
     if (matchLength > 0) {
@@ -286,7 +284,7 @@ bool CompressLZ4e(const uint8_t* source, uint64_t length, HeapBuffer& output, ui
 }
 
 bool DecompressLZ4(const uint8_t* image, uint64_t imageLength, HeapBuffer& output, uint64_t& unpackedLength,
-                   std::string* error)
+    std::string* error)
 {
     auto fail = [error](const char* reason) {
         if (error != nullptr)

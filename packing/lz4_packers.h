@@ -50,10 +50,10 @@ bool CompressLZ4e(const uint8_t* source, uint64_t length, HeapBuffer& output, ui
 // whose header length it cannot hold (more than 255 bytes per image byte), or when the
 // allocation fails.
 bool DecompressLZ4(const uint8_t* image, uint64_t imageLength, HeapBuffer& output, uint64_t& unpackedLength,
-                   std::string* error = nullptr);
+    std::string* error = nullptr);
 
 // Write one sequence (a match length of 0: literals only) and return the bytes written.
 uint64_t EmitLZ4Sequence(uint8_t* output, uint64_t literalCount, uint64_t matchLength, const uint8_t* literals,
-                         uint32_t offset);
+    uint32_t offset);
 uint64_t EmitLZ4eSequence(uint8_t* output, uint64_t literalCount, uint64_t matchLength, const uint8_t* literals,
-                          uint32_t offset);
+    uint32_t offset);

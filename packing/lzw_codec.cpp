@@ -110,8 +110,7 @@ LZWDecodeSlot<T, BLOCK>::LZWDecodeSlot(const LZWSeededDictionary<T, BLOCK>& mast
 
 template <typename T, uint32_t BLOCK>
 LZWBlockEncoder<T, BLOCK>::LZWBlockEncoder(const LZWSeededDictionary<T, BLOCK>& master)
-    : m_rMaster(master),
-      m_vecSingleCodes(size_t(1) << (8 * sizeof(T)), kNoLZWCode),
+    : m_rMaster(master), m_vecSingleCodes(size_t(1) << (8 * sizeof(T)), kNoLZWCode),
       m_vecTable(size_t(1) << kHashBits, THashSlot{0, 0, 0})
 {
     const LZWBlockDictionary<T, BLOCK>& d = master.m_dictBlock;
@@ -223,8 +222,8 @@ uint32_t LZWBlockEncoder<T, BLOCK>::Encode(uint8_t* output, uint64_t budget, con
 }
 
 template <typename T, uint32_t BLOCK>
-uint32_t LZWDecodeBlock(const LZWSeededDictionary<T, BLOCK>& master, LZWDecodeSlot<T, BLOCK>& slot,
-                        uint32_t want, uint32_t capacity, const uint8_t* stream, uint64_t streamLength)
+uint32_t LZWDecodeBlock(const LZWSeededDictionary<T, BLOCK>& master, LZWDecodeSlot<T, BLOCK>& slot, uint32_t want,
+    uint32_t capacity, const uint8_t* stream, uint64_t streamLength)
 {
     using P = LZWParameters<T, BLOCK>;
     assert(want >= 1 && want <= capacity && capacity <= BLOCK);
@@ -257,8 +256,8 @@ uint32_t LZWDecodeBlock(const LZWSeededDictionary<T, BLOCK>& master, LZWDecodeSl
             return 0;
         code = ReadCode(stream, streamLength, bit, width);
         bit += width;
-        const bool canAdd = d.m_uiEntryCount < P::kCodeLimit &&
-                            (!P::kLimitedStrings || previousLength < P::kMaxStringLength);
+        const bool canAdd =
+            d.m_uiEntryCount < P::kCodeLimit && (!P::kLimitedStrings || previousLength < P::kMaxStringLength);
         uint32_t length;
         if (code < d.m_uiEntryCount) {
             length = d.m_aEntries[code].m_uiLength;
@@ -288,13 +287,13 @@ uint32_t LZWDecodeBlock(const LZWSeededDictionary<T, BLOCK>& master, LZWDecodeSl
     return produced;
 }
 
-#define BRENNACK_LZW_INSTANCES(T, BLOCK)                                                                   \
-    template void SeedSimpleDictionary<T, BLOCK>(LZWSeededDictionary<T, BLOCK>&, T);                      \
-    template void SeedDictionary<T, BLOCK>(LZWSeededDictionary<T, BLOCK>&, T);                            \
-    template class LZWDecodeSlot<T, BLOCK>;                                                                \
-    template class LZWBlockEncoder<T, BLOCK>;                                                              \
-    template uint32_t LZWDecodeBlock<T, BLOCK>(const LZWSeededDictionary<T, BLOCK>&, LZWDecodeSlot<T, BLOCK>&, \
-                                               uint32_t, uint32_t, const uint8_t*, uint64_t);
+#define BRENNACK_LZW_INSTANCES(T, BLOCK)                                                                               \
+    template void SeedSimpleDictionary<T, BLOCK>(LZWSeededDictionary<T, BLOCK>&, T);                                   \
+    template void SeedDictionary<T, BLOCK>(LZWSeededDictionary<T, BLOCK>&, T);                                         \
+    template class LZWDecodeSlot<T, BLOCK>;                                                                            \
+    template class LZWBlockEncoder<T, BLOCK>;                                                                          \
+    template uint32_t LZWDecodeBlock<T, BLOCK>(const LZWSeededDictionary<T, BLOCK>&, LZWDecodeSlot<T, BLOCK>&,         \
+        uint32_t, uint32_t, const uint8_t*, uint64_t);
 
 BRENNACK_LZW_INSTANCES(uint8_t, 8192)
 BRENNACK_LZW_INSTANCES(uint8_t, 16384)

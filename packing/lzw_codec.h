@@ -158,8 +158,8 @@ private:
 // element's one-element string is not in the dictionary (16-bit values above 1023, except
 // 0xFFFF with the extended dictionary): such data cannot be expressed in this format.
 template <typename T, uint32_t BLOCK>
-inline uint32_t LZWEncodeBlock(LZWBlockEncoder<T, BLOCK>& encoder, uint8_t* output, uint64_t budget,
-                               const T* source, uint32_t n)
+inline uint32_t LZWEncodeBlock(LZWBlockEncoder<T, BLOCK>& encoder, uint8_t* output, uint64_t budget, const T* source,
+    uint32_t n)
 {
     return encoder.Encode(output, budget, source, n);
 }
@@ -170,7 +170,7 @@ inline uint32_t LZWEncodeBlock(LZWBlockEncoder<T, BLOCK>& encoder, uint8_t* outp
 // covers element want - 1), or 0 when the stream is damaged: a code past the stream's end, a
 // code above the entry count, or a string past `capacity`.
 template <typename T, uint32_t BLOCK>
-uint32_t LZWDecodeBlock(const LZWSeededDictionary<T, BLOCK>& master, LZWDecodeSlot<T, BLOCK>& slot,
-                        uint32_t want, uint32_t capacity, const uint8_t* stream, uint64_t streamLength);
+uint32_t LZWDecodeBlock(const LZWSeededDictionary<T, BLOCK>& master, LZWDecodeSlot<T, BLOCK>& slot, uint32_t want,
+    uint32_t capacity, const uint8_t* stream, uint64_t streamLength);
 
 }  // namespace RandomAccessLZWBuffer

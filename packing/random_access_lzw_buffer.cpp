@@ -30,15 +30,9 @@ uint64_t LoadU64(const uint8_t* p)
     return v;
 }
 
-void StoreU64(uint8_t* p, uint64_t v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
+void StoreU64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, sizeof v); }
 
-uint64_t BlocksFor(uint64_t count, uint32_t block)
-{
-    return count / block + (count % block != 0 ? 1 : 0);
-}
+uint64_t BlocksFor(uint64_t count, uint32_t block) { return count / block + (count % block != 0 ? 1 : 0); }
 
 }  // namespace
 
@@ -49,16 +43,14 @@ std::mutex& PackedFileReadLock()
 }
 
 template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
-CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::CRandomAccessLZWBuffer()
-    requires(!EXTDICT)
+CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::CRandomAccessLZWBuffer() requires(!EXTDICT)
     : m_bSimpleDictionary(true)
 {
     Seed();
 }
 
 template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
-CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::CRandomAccessLZWBuffer(bool simpleDictionary)
-    requires(EXTDICT)
+CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::CRandomAccessLZWBuffer(bool simpleDictionary) requires(EXTDICT)
     : m_bSimpleDictionary(simpleDictionary)
 {
     Seed();
@@ -134,7 +126,8 @@ bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::CheckDirectory(uint64_t f
         const uint64_t next = b + 1 < m_uiBlockCount ? BlockOffset(b + 1) : end;
         if (start < earliest || next <= start)
             return false;
-        const uint64_t most = (uint64_t(BlockElements(b)) * LZWParameters<T, BLOCK>::kMaxCodeWidth + 7) / 8 + kChunkTrailer;
+        const uint64_t most =
+            (uint64_t(BlockElements(b)) * LZWParameters<T, BLOCK>::kMaxCodeWidth + 7) / 8 + kChunkTrailer;
         if (next - start > most)
             return false;
         longestBlock = std::max(longestBlock, next - start);
@@ -214,7 +207,7 @@ bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::LoadPackedFile(const std:
 
 template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
 bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::SaveImage(const std::string& path, bool callBeforeSave,
-                                                                 uint16_t flags)
+    uint16_t flags)
 {
     if (callBeforeSave)
         BeforeSave(path, callBeforeSave, flags);
@@ -231,7 +224,7 @@ bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::SaveImage(const std::stri
     uint8_t firstWord[8];
     StoreU64(firstWord, end | (m_bSimpleDictionary ? kSimpleDictionaryBit : 0));
     const bool written = std::fwrite(firstWord, 1, sizeof firstWord, file.Get()) == sizeof firstWord &&
-                         std::fwrite(m_pImage.get() + 8, 1, end - 8, file.Get()) == end - 8;
+        std::fwrite(m_pImage.get() + 8, 1, end - 8, file.Get()) == end - 8;
     return written && file.Commit();
 }
 
@@ -267,7 +260,7 @@ void CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::ReleaseDecodeSlot(uint32_
 // is damaged.
 template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
 uint32_t CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::DecodeBlockIntoSlot(uint32_t block, uint32_t want,
-                                                                              uint32_t slot)
+    uint32_t slot)
 {
     const uint64_t offset = BlockOffset(block);
     const uint64_t stored = BlockStoredLength(block);
@@ -415,8 +408,8 @@ bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::PackElements(uint64_t cou
     for (uint64_t b = 0; b < blocks; ++b) {
         StoreU64(image.get() + kPackedHeaderSize + kDirectoryEntrySize * b, end);
         const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(count - b * BLOCK, BLOCK));
-        const uint32_t bytes = LZWEncodeBlock(*encoder, image.get() + end, budget - (end - directoryEnd),
-                                              source + b * BLOCK, n);
+        const uint32_t bytes =
+            LZWEncodeBlock(*encoder, image.get() + end, budget - (end - directoryEnd), source + b * BLOCK, n);
         if (bytes == 0)
             return false;  // does not fit the budget, or a value outside the dictionary
         end += bytes;
@@ -445,8 +438,7 @@ uint64_t CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::GetSizeWithDirectory(
 
 template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
 void CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::BeforeSave(const std::string&, bool, uint16_t)
-{
-}
+{}
 
 template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
 void CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::ReleaseDecodeCaches()
@@ -472,15 +464,14 @@ uint32_t CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::GetHeaderField() cons
 
 template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
 bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::PackFile(const std::string& path, std::FILE* source,
-                                                                uint64_t count, uint16_t flags)
+    uint64_t count, uint16_t flags)
 {
     return PackFileInChunks(path, source, count, flags, kPackFileChunkElements);
 }
 
 template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
 bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::PackFileInChunks(const std::string& path, std::FILE* source,
-                                                                        uint64_t count, uint16_t flags,
-                                                                        uint64_t chunkElements)
+    uint64_t count, uint16_t flags, uint64_t chunkElements)
 {
     // The flags' width must be this class's: elements are read straight into T.
     const uint32_t width = (flags & kPackedFlagWideElements) != 0 ? 2 : 1;
@@ -536,7 +527,7 @@ bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::PackFileInChunks(const st
     if (std::fseek(file.Get(), 0, SEEK_SET) != 0 ||
         std::fwrite(&header, 1, sizeof header, file.Get()) != sizeof header ||
         (!directory.empty() &&
-         std::fwrite(directory.data(), kDirectoryEntrySize, directory.size(), file.Get()) != directory.size()))
+            std::fwrite(directory.data(), kDirectoryEntrySize, directory.size(), file.Get()) != directory.size()))
         return false;
     return file.Commit();
 }

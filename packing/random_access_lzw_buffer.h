@@ -107,10 +107,8 @@ class CRandomAccessLZWBuffer final : public CRandomAccessPackedBufferBase {
 public:
     using ElementType = T;
 
-    CRandomAccessLZWBuffer()
-        requires(!EXTDICT);
-    explicit CRandomAccessLZWBuffer(bool simpleDictionary)
-        requires(EXTDICT);
+    CRandomAccessLZWBuffer() requires(!EXTDICT);
+    explicit CRandomAccessLZWBuffer(bool simpleDictionary) requires(EXTDICT);
     ~CRandomAccessLZWBuffer() override;
     CRandomAccessLZWBuffer(const CRandomAccessLZWBuffer&) = delete;
     CRandomAccessLZWBuffer& operator=(const CRandomAccessLZWBuffer&) = delete;
@@ -135,7 +133,7 @@ public:
 
     // PackFile with a chosen chunk size (a multiple of BLOCK); PackFile uses kPackFileChunkElements.
     bool PackFileInChunks(const std::string& path, std::FILE* source, uint64_t count, uint16_t flags,
-                          uint64_t chunkElements);
+        uint64_t chunkElements);
     bool UsesSimpleDictionary() const { return m_bSimpleDictionary; }
 
 private:

@@ -38,10 +38,7 @@ AtomicFile::AtomicFile(const std::string& targetPath) : m_wsTargetPath(targetPat
     }
 }
 
-AtomicFile::~AtomicFile()
-{
-    Discard();
-}
+AtomicFile::~AtomicFile() { Discard(); }
 
 void AtomicFile::Discard()
 {

@@ -283,8 +283,9 @@ TChessboard* TChessProblem::PrepareRun(uint8_t threads)
     else if (m_byRequestedMode != 0)
         mode = m_byRequestedMode;
     else
-        mode = (m_byRequestedThreads > 1 || GetLogicalProcessorCount(true, true) > 1) ? RM_FIRSTSOLUTION | RM_THREADSGIVEN
-                                                                                     : RM_FIRSTSOLUTION;
+        mode = (m_byRequestedThreads > 1 || GetLogicalProcessorCount(true, true) > 1)
+            ? RM_FIRSTSOLUTION | RM_THREADSGIVEN
+            : RM_FIRSTSOLUTION;
     if (m_wFlags & PF_ALLSOLUTIONS) {
         if (mode == (RM_FIRSTSOLUTION | RM_THREADSGIVEN))
             mode = RM_ALLSOLUTIONS | RM_THREADSGIVEN;
@@ -348,9 +349,9 @@ bool TChessProblem::ConfirmUnusualPosition(platform::IPrompt* prompt)
         note = "Note: There are more than 16 pieces with the same color on chessboard. Program is able to properly "
                "handle positions, in which single field is attacked by max.16 pieces of a color; otherwise its "
                "behaviour may be unpredictable.";
-    } else if (m_pStartBoard
-        && (m_pStartBoard->whiteQueenCount + m_pStartBoard->whitePawnCount > 9
-            || m_pStartBoard->blackQueenCount + m_pStartBoard->blackPawnCount > 9)) {
+    } else if (m_pStartBoard &&
+        (m_pStartBoard->whiteQueenCount + m_pStartBoard->whitePawnCount > 9 ||
+            m_pStartBoard->blackQueenCount + m_pStartBoard->blackPawnCount > 9)) {
         note = "Note: There are more than 9 queens and pawns of the same color. Program is able to properly handle "
                "only legal positions (in which no more than 228 moves are possible); otherwise its behaviour may be "
                "unpredictable.";
@@ -362,8 +363,8 @@ bool TChessProblem::ConfirmUnusualPosition(platform::IPrompt* prompt)
         return true;
     }
     const std::string text = std::string(note) + "\nDo you want to continue anyway?";
-    return prompt->Ask("Question", text, platform::PromptIcon::Question, platform::PromptButtons::YesNo)
-        == platform::PromptAnswer::Yes;
+    return prompt->Ask("Question", text, platform::PromptIcon::Question, platform::PromptButtons::YesNo) ==
+        platform::PromptAnswer::Yes;
 }
 
 std::string StipulationText(const TChessProblem& problem)

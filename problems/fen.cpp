@@ -246,8 +246,8 @@ bool ParseFEN(TChessboard& board, const std::string& text, bool& castlingMismatc
     board = scratch;
 
     const TCastlingRights rights = CastlingRights(board);
-    castlingMismatch = (rights.whiteKing && !givenK) || (rights.whiteQueen && !givenQ) || (rights.blackKing && !givenk)
-        || (rights.blackQueen && !givenq);
+    castlingMismatch = (rights.whiteKing && !givenK) || (rights.whiteQueen && !givenQ) ||
+        (rights.blackKing && !givenk) || (rights.blackQueen && !givenq);
     return true;
 }
 

@@ -16,12 +16,9 @@ ProblemCollection::~ProblemCollection()
 }
 
 ProblemCollection::ProblemCollection(ProblemCollection&& source) noexcept
-    : m_mapProblems(std::move(source.m_mapProblems)),
-      m_wsPath(std::move(source.m_wsPath)),
-      m_ftLastWrite(source.m_ftLastWrite),
-      m_wsFolder(std::move(source.m_wsFolder)),
-      m_wsFileName(std::move(source.m_wsFileName)),
-      m_hChange(std::move(source.m_hChange))
+    : m_mapProblems(std::move(source.m_mapProblems)), m_wsPath(std::move(source.m_wsPath)),
+      m_ftLastWrite(source.m_ftLastWrite), m_wsFolder(std::move(source.m_wsFolder)),
+      m_wsFileName(std::move(source.m_wsFileName)), m_hChange(std::move(source.m_hChange))
 {
     source.m_mapProblems.clear();
     source.m_wsPath.clear();

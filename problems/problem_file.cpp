@@ -10,11 +10,11 @@
 #include <system_error>
 #include <vector>
 
+#include "board/legal_filters.h"
 #include "board/move_text.h"
 #include "board/movegen.h"
 #include "board/setup.h"
 #include "heuristics/setup/heuristic_names.h"
-#include "board/legal_filters.h"
 #include "platform/code_page.h"
 #include "problems/fen.h"
 #include "problems/problem_file_lexer.h"
@@ -120,8 +120,8 @@ bool PlayGameMove(TChessboard& parent, const TMove& move, bool white, TChessboar
     if (!(white ? IsWhitePiece(piece) : IsBlackPiece(piece)))
         return false;
     TMove moves[kMaxMoves];
-    uint8_t count = white ? GenerateWhitePieceMoves(parent, move.from, moves)
-                          : GenerateBlackPieceMoves(parent, move.from, moves);
+    uint8_t count =
+        white ? GenerateWhitePieceMoves(parent, move.from, moves) : GenerateBlackPieceMoves(parent, move.from, moves);
     count = white ? FilterLegalWhiteMoves(parent, moves, count) : FilterLegalBlackMoves(parent, moves, count);
     if (std::none_of(moves, moves + count, [&](const TMove& m) { return m.Equals(move); }))
         return false;
@@ -156,8 +156,7 @@ class TEntryReader {
 public:
     TEntryReader(TChessProblem& problem, const char*& cursor, bool utf8, TDefaultsMap& defaults)
         : m_rProblem(problem), m_rCursor(cursor), m_bUtf8(utf8), m_rDefaults(defaults), m_rStart(*problem.m_pStartBoard)
-    {
-    }
+    {}
 
     void Read()
     {
@@ -319,8 +318,8 @@ private:
         } else if (Upper(next) == "OFF") {
             setting = "OFF";
         } else {
-            throw std::runtime_error("Unexpected lexem after " + keyword + ": " + next +
-                " (expected opening bracket or OFF)");
+            throw std::runtime_error(
+                "Unexpected lexem after " + keyword + ": " + next + " (expected opening bracket or OFF)");
         }
     }
 

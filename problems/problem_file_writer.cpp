@@ -296,13 +296,14 @@ bool CreateNewProblemFile(const std::string& path, platform::IPrompt* owner, int
         if (mode == 1) {
             const std::string question =
                 "File " + path + " already exists.\nDo you want to replace it with a new file?";
-            if (!owner || owner->Ask("Question", question, platform::PromptIcon::Question,
-                              platform::PromptButtons::YesNo) != platform::PromptAnswer::Yes)
+            if (!owner ||
+                owner->Ask("Question", question, platform::PromptIcon::Question, platform::PromptButtons::YesNo) !=
+                    platform::PromptAnswer::Yes)
                 return false;
         }
     }
-    const std::string text = std::string("UTF-8\n1 #2\n{\n\tDesc: ") + kTemplateDescription +
-        "\n\tWhite: Ke1\n\tBlack: Ke8\n}\n";
+    const std::string text =
+        std::string("UTF-8\n1 #2\n{\n\tDesc: ") + kTemplateDescription + "\n\tWhite: Ke1\n\tBlack: Ke8\n}\n";
     bool written = true;
     for (const TTargetFile& target : TargetFiles(path)) {
         try {

@@ -7,7 +7,8 @@
 #include "problems/program_options.h"
 
 const char* const MainVariantNames[3] = {"Wariant g\xC5\x82\xC3\xB3wny", "Main variant",
-    "\xD0\x9E\xD1\x81\xD0\xBD\xD0\xBE\xD0\xB2\xD0\xBD\xD0\xB8\xD0\xB9 \xD0\xB2\xD0\xB0\xD1\x80\xD1\x96\xD0\xB0\xD0\xBD\xD1\x82"};
+    "\xD0\x9E\xD1\x81\xD0\xBD\xD0\xBE\xD0\xB2\xD0\xBD\xD0\xB8\xD0\xB9 "
+    "\xD0\xB2\xD0\xB0\xD1\x80\xD1\x96\xD0\xB0\xD0\xBD\xD1\x82"};
 
 namespace {
 
@@ -173,7 +174,8 @@ TProblemTexts* TChessProblem::GetLanguageTexts()
     return found == m_mapLanguageTexts.end() ? nullptr : &found->second;
 }
 
-uint16_t TChessProblem::CountMatchingMovesForLanguage(const TChessboard* node, std::span<const TMove> continuation) const
+uint16_t TChessProblem::CountMatchingMovesForLanguage(const TChessboard* node,
+    std::span<const TMove> continuation) const
 {
     const TProblemTexts* main = GetLanguageTexts();
     return main ? CountMatchingLineMoves(node, continuation, *main) : 0;

@@ -13,8 +13,8 @@
 namespace {
 
 constexpr const char* kInvalid = "Invalid description of SortIndication";
-constexpr uint8_t kCastlingFrom = 4;   // e1
-constexpr uint8_t kLongCastlingTo = 2;  // c1
+constexpr uint8_t kCastlingFrom = 4;     // e1
+constexpr uint8_t kLongCastlingTo = 2;   // c1
 constexpr uint8_t kShortCastlingTo = 6;  // g1
 constexpr int16_t kMaxMoveNumber = INT16_MAX;
 

@@ -12,15 +12,15 @@
 #include <vector>
 
 struct TSortIndication {
-    uint8_t piece = 0;         // white piece code (kind | 0x40); 0 when no piece is named
-    uint8_t from = 255;        // 0-63; 255 when no from-square is named
-    uint8_t to = 0;            // 0-63
+    uint8_t piece = 0;          // white piece code (kind | 0x40); 0 when no piece is named
+    uint8_t from = 255;         // 0-63; 255 when no from-square is named
+    uint8_t to = 0;             // 0-63
     uint8_t captureMark = 255;  // 1 capture (":"), 0 no capture (">"), 255 either
-    uint8_t checks = 0;        // 0 none, 1 "+", 2 "++"
-    uint8_t promotion = 0;     // promotion kind, 0 none
-    int16_t moveNumber = 0;    // 0 when none is given
-    uint8_t negation = 0;      // 1 when the text starts with "~"
-    uint8_t parsed = 0;        // 1 for every indication read from text
+    uint8_t checks = 0;         // 0 none, 1 "+", 2 "++"
+    uint8_t promotion = 0;      // promotion kind, 0 none
+    int16_t moveNumber = 0;     // 0 when none is given
+    uint8_t negation = 0;       // 1 when the text starts with "~"
+    uint8_t parsed = 0;         // 1 for every indication read from text
 
     bool operator==(const TSortIndication&) const = default;
 };

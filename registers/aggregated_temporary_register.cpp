@@ -20,8 +20,7 @@ void ExchangeAtomic(std::atomic<T>& a, std::atomic<T>& b)
 
 TAggregatedTemporaryChessboardRegister::TAggregatedTemporaryChessboardRegister()
     : m_llLastEvictionTick(static_cast<int64_t>(platform::TickCount()) - kInitialEvictionAgeMs)
-{
-}
+{}
 
 TAggregatedTemporaryChessboardRegister::~TAggregatedTemporaryChessboardRegister() { Clear(0, true); }
 
@@ -188,7 +187,10 @@ void TAggregatedTemporaryChessboardRegister::SwapTemporaryData(TAggregatedTempor
     SwapWith(other, false);
 }
 
-void TAggregatedTemporaryChessboardRegister::Swap(TAggregatedTemporaryChessboardRegister& other) { SwapWith(other, true); }
+void TAggregatedTemporaryChessboardRegister::Swap(TAggregatedTemporaryChessboardRegister& other)
+{
+    SwapWith(other, true);
+}
 
 void TAggregatedTemporaryChessboardRegister::SwapWith(TAggregatedTemporaryChessboardRegister& other, bool whole)
 {

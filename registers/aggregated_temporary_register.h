@@ -11,8 +11,8 @@
 // lock (program-wide) before the register lock.
 
 #include <atomic>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,7 +31,7 @@ public:
     static constexpr int8_t kNoMate = kNodeNoMate;
     static constexpr int8_t kDoubtful = kNodeUndecided;  // no mate found under the node's heuristics
     static constexpr int8_t kUnknown = -2;
-    static constexpr int8_t kMateWithinBound = 2;    // LookupWithBounds only
+    static constexpr int8_t kMateWithinBound = 2;  // LookupWithBounds only
 
     TAggregatedTemporaryChessboardRegister();
     ~TAggregatedTemporaryChessboardRegister() override;
@@ -66,7 +66,10 @@ public:
     // The slot count of the own table, of every sub-register and of those created later. Items
     // freed by a new slot count are taken off the counters.
     void SetHashTableSize(uint32_t slots, bool keep);
-    uint32_t HashTableSize() const { return static_cast<uint32_t>(m_nSubregisterSlots.load(std::memory_order_relaxed)); }
+    uint32_t HashTableSize() const
+    {
+        return static_cast<uint32_t>(m_nSubregisterSlots.load(std::memory_order_relaxed));
+    }
     // Mode 1: the own table, keeping its array; 0: everything, freeing the own array; negative:
     // only the sub-registers.
     void Clear(int8_t mode, bool quiet = false);

@@ -259,8 +259,8 @@ void TChessboardRegister<TResult>::InsertEntry(uint16_t p, const uint8_t* square
             // a shorter hold of the defence, a longer failure.
             for (auto it = m_mapDepths.begin(); it != m_mapDepths.end();) {
                 const uint16_t d = it->first;
-                const bool superseded = (d & 1) == (Defence ? 0 : 1) &&
-                    (Defence ? (result ? d < p : d > p) : (result ? d > p : d < p));
+                const bool superseded =
+                    (d & 1) == (Defence ? 0 : 1) && (Defence ? (result ? d < p : d > p) : (result ? d > p : d < p));
                 if (superseded) {
                     const auto found = it->second.find(key);
                     if (found != it->second.end() && found->second.result == (result ? 1 : 0)) {
@@ -366,8 +366,8 @@ void TChessboardRegister<TResult>::LoadPositionsFile()
             platform::DebugOut("Solved positions file " + m_wsCspdbPath + ": record " + std::to_string(i + 1) +
                 " skipped: " + error.what());
         } catch (const std::bad_alloc&) {
-            platform::DebugOut("Solved positions file " + m_wsCspdbPath + ": out of memory after record " +
-                std::to_string(i));
+            platform::DebugOut(
+                "Solved positions file " + m_wsCspdbPath + ": out of memory after record " + std::to_string(i));
             return;
         }
     }
@@ -413,8 +413,8 @@ bool TChessboardRegister<TResult>::ReadSolvedProblemHeader()
             }
             for (const TMove& m : moves)
                 if (!IsSquare(m.from) || !IsSquare(m.to)) {
-                    platform::DebugOut("Problem record " + m_wsCpdbPath +
-                        " skipped: a solution move square is out of range");
+                    platform::DebugOut(
+                        "Problem record " + m_wsCpdbPath + " skipped: a solution move square is out of range");
                     return false;
                 }
         }

@@ -37,8 +37,8 @@ template <typename TResult>
 struct TSubproblemRegisterInfo {
     uint16_t halfMoves;  // equal to the key of the per-depth map that holds it
     uint16_t version;
-    TMove move;          // the proving move; all 0 when none was given
-    uint8_t result;      // 1 mate / the defence holds; 0 no mate / the defence fails
+    TMove move;      // the proving move; all 0 when none was given
+    uint8_t result;  // 1 mate / the defence holds; 0 no mate / the defence fails
     uint8_t padding[3];
 };
 static_assert(sizeof(TSubproblemRegisterInfo<bool>) == 12);
@@ -57,13 +57,13 @@ struct TSolvedProblemHeader {
     uint8_t noSolutionPresent;
     uint8_t solutionPresent;
     TSolveStamp noSolution;
-    int32_t movePresent;        // the no-solution record's key
+    int32_t movePresent;  // the no-solution record's key
     uint8_t moveFrom;
     uint8_t moveTo;
-    uint8_t moveFlags;          // low 5 bits written, low 6 bits read
+    uint8_t moveFlags;  // low 5 bits written, low 6 bits read
     uint8_t moveZero;
     TSolveStamp solution;
-    int32_t moveCount;          // N: the solution moves that follow in the file
+    int32_t moveCount;  // N: the solution moves that follow in the file
 
     // With p negative the solution flag alone; else also the stored half-moves equal p.
     bool IsSolvedFor(int16_t p) const;
@@ -179,7 +179,7 @@ protected:
 
     TDepthMaps m_mapDepths;
     uint8_t m_aucStartSquares[64];
-    uint8_t m_bPruning = 1;       // 0 only while a file is loaded: superseded entries stay
+    uint8_t m_bPruning = 1;  // 0 only while a file is loaded: superseded entries stay
     uint8_t m_bNoFiles = 0;
     std::atomic<uint8_t> m_bShortEntries{1};
     TChessboardId m_idStart;

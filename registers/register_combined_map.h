@@ -11,8 +11,8 @@
 // word, so it stays a pointer for leak checkers and for any address width.
 
 #include <atomic>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <vector>
 

@@ -3,11 +3,11 @@
 #include <cstdlib>
 
 #include "board/checks.h"
-#include "board/movegen.h"
 #include "board/evasions.h"
-#include "board/make_move.h"
-#include "board/side_moves.h"
 #include "board/legal_filters.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "board/side_moves.h"
 #include "heuristics/verdicts/verdict_candidates.h"
 #include "problems/chess_problem.h"
 #include "registers/aggregated_temporary_register.h"
@@ -21,8 +21,9 @@ constexpr uint16_t kShortProbeHalfMoves = 3;
 constexpr uint16_t kDeepProbeHalfMoves = 5;
 constexpr uint16_t kForcingProbeHalfMoves = 7;
 constexpr uint16_t kRegisterTaskMinimum = 10;
-constexpr int kMaxKingMoves = 10;   // eight steps and two castlings
-constexpr int kMaxPieceMoves = 28;  // a queen's moves, the most of one piece  // tasks of 9 half-moves or fewer stay out
+constexpr int kMaxKingMoves = 10;  // eight steps and two castlings
+constexpr int kMaxPieceMoves =
+    28;  // a queen's moves, the most of one piece  // tasks of 9 half-moves or fewer stay out
 
 // The opponent's last move was a double step beside a pawn of the side to move, which may take
 // en passant: the side's king is not in check or is checked by that very pawn.
@@ -161,8 +162,8 @@ bool IsAnsweredBySecondMove(TChessboard& reply)
         if (MakeWhiteMove(checked, moves[i]) == kMoveRefused)
             continue;
         const bool check = IsCheckCode(checked.blackKingCheck);
-        if (!check && (Stage != ShortMateStage::Forcing || !capture ||
-                          !IsCaptureOnLineOrPinning(checked, moved, moves[i].to)))
+        if (!check &&
+            (Stage != ShortMateStage::Forcing || !capture || !IsCaptureOnLineOrPinning(checked, moved, moves[i].to)))
             continue;
         // The legal replies stand at the front; a list too long for the filter keeps its tail
         // unfiltered, and those moves are judged by making them.
@@ -338,10 +339,7 @@ template bool SearchShortMate<ShortMateStage::Forcing, false, true>(TChessboard&
 
 bool ProbeTemporaryRegister(TChessboard& node) { return SearchShortMate<ShortMateStage::None, true, false>(node); }
 
-bool ProbeTemporaryRegisterDeep(TChessboard& node)
-{
-    return SearchShortMate<ShortMateStage::Check, true, false>(node);
-}
+bool ProbeTemporaryRegisterDeep(TChessboard& node) { return SearchShortMate<ShortMateStage::Check, true, false>(node); }
 
 bool ProbeTemporaryRegisterDeepForVerdict(TChessboard& node)
 {

@@ -3,21 +3,19 @@
 #include <algorithm>
 
 #include "board/evasions.h"
+#include "board/heuristics_key.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/setup.h"
 #include "globreg/global_register.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/position/one_colour_play.h"
-#include "heuristics/position/one_colour_play.h"
-#include "heuristics/replies/black_reply_lists.h"
 #include "heuristics/position/single_queen_mate.h"
 #include "heuristics/position/tracked_figures_boxed_in.h"
+#include "heuristics/replies/black_reply_lists.h"
 #include "platform/clock.h"
 #include "problems/chess_problem.h"
 #include "registers/register_probes.h"
-#include "heuristics/replies/black_reply_lists.h"
-#include "board/heuristics_key.h"
 #include "search/king_band_pass.h"
 #include "search/level2_nodes.h"
 #include "search/search_control.h"
@@ -82,8 +80,8 @@ void SwitchToOneColourPlay(TChessboard& child)
             !AreWhiteKnightsSoleGuardsNearBlackKing(child))
             return;
     }
-    child.colourMode = static_cast<uint8_t>((child.colourMode & ~CM_ONECOLOUR_MASK) |
-        (c == 1 ? CM_WHITEFIELDSONLY : CM_BLACKFIELDSONLY));
+    child.colourMode = static_cast<uint8_t>(
+        (child.colourMode & ~CM_ONECOLOUR_MASK) | (c == 1 ? CM_WHITEFIELDSONLY : CM_BLACKFIELDSONLY));
     child.heuristicsKey = ComputeHeuristicsKey(child);
     child.squares[blackBishop] = 0;
     --child.blackBishopCount;
@@ -103,8 +101,7 @@ public:
     explicit TReplyLoop(TChessboard& node)
         : m_rNode(node), m_rData(*node.analysisData), m_pProblem(node.problem), m_lstStats(node.problem),
           m_usHalfMoves(node.halfMovesLeft)
-    {
-    }
+    {}
 
     int8_t Run();
 
@@ -176,8 +173,8 @@ private:
     TMove m_aList[kMaxMoves];
     int m_nCount = 0;
     bool m_bBlackInCheck = false;
-    bool m_bOnePass = false;     // one-colour mode: a pass ends every list or batch
-    bool m_byPiece = false;     // batches of one piece (fewer than 4 half-moves left)
+    bool m_bOnePass = false;  // one-colour mode: a pass ends every list or batch
+    bool m_byPiece = false;   // batches of one piece (fewer than 4 half-moves left)
     bool m_bFirstBatch = true;
     Square m_ucNextSquare = 0;
 };
@@ -243,8 +240,8 @@ TControl TReplyLoop<Measured>::CheckControl(int& i)
 template <bool Measured>
 int8_t TReplyLoop<Measured>::AnalyseChild(TChessboard& child)
 {
-    const bool twice = m_usHalfMoves >= 17 && m_rNode.taskHalfMoves - m_usHalfMoves < 7 && m_rData.m_bFigureUnblockEff &&
-        AreBlockedFiguresStillBoxedIn(child);
+    const bool twice = m_usHalfMoves >= 17 && m_rNode.taskHalfMoves - m_usHalfMoves < 7 &&
+        m_rData.m_bFigureUnblockEff && AreBlockedFiguresStillBoxedIn(child);
     if (!twice)
         return AnalyzeWhiteToMoveLevel2(child, false);
     const uint32_t set = child.heuristics;
@@ -415,10 +412,10 @@ int8_t TReplyLoop<Measured>::Run()
                 if (!Measured && j == m_nCount)
                     i = j - 1;
                 if (j < m_nCount) {
-                    const int end = static_cast<int>(
-                        std::remove_if(m_aList + j + 1, m_aList + m_nCount,
-                            [&](const TMove& m) { return SameSquares(m, reply); }) -
-                        m_aList);
+                    const int end =
+                        static_cast<int>(std::remove_if(m_aList + j + 1, m_aList + m_nCount, [&](const TMove& m) {
+                            return SameSquares(m, reply);
+                        }) - m_aList);
                     m_nCount = end;
                     i = j - 1;
                     PublishList();
@@ -474,8 +471,7 @@ void PublishReplyStatistics(ReplyStatisticsList& list)
 MoveStatsScope::MoveStatsScope(const TMove& reply, TChessProblem* problem, ReplyStatisticsList& list, bool measure)
     : m_mvReply(reply), m_pProblem(problem), m_rList(list), m_ullCostAtStart(measure ? CostCounter(problem) : 0),
       m_ullTickAtStart(measure ? platform::TickCount() : 0), m_ucClosed(measure ? 0 : 1)
-{
-}
+{}
 
 void MoveStatsScope::Close()
 {
@@ -490,7 +486,4 @@ int8_t BlackReplyLoopLevel1(TChessboard& node) { return TReplyLoop<true>(node).R
 
 int8_t BlackReplyLoopLevel2(TChessboard& node) { return TReplyLoop<false>(node).Run(); }
 
-int8_t BlackReplyLoopLevel2WithKingBand(TChessboard& node)
-{
-    return RunWithKingBandFirst(node, BlackReplyLoopLevel2);
-}
+int8_t BlackReplyLoopLevel2WithKingBand(TChessboard& node) { return RunWithKingBandFirst(node, BlackReplyLoopLevel2); }

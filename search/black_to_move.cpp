@@ -6,21 +6,20 @@
 #include <cstdlib>
 
 #include "board/evasions.h"
+#include "board/heuristics_key.h"
 #include "board/king_flights.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/setup.h"
 #include "globreg/global_register.h"
-#include "heuristics/replies/black_reply_lists.h"
-#include "heuristics/position/tracked_figures_boxed_in.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/position/one_colour_play.h"
-#include "heuristics/position/one_colour_play.h"
 #include "heuristics/position/single_queen_mate.h"
+#include "heuristics/position/tracked_figures_boxed_in.h"
+#include "heuristics/replies/black_reply_lists.h"
 #include "problems/chess_problem.h"
 #include "registers/aggregated_temporary_register.h"
 #include "registers/register_probes.h"
-#include "board/heuristics_key.h"
 #include "search/king_band_pass.h"
 #include "search/moves_log.h"
 #include "search/probes/quicker_mate.h"
@@ -177,11 +176,12 @@ void TrySwitchToOneColourPlay(TChessboard& child)
     }
     if (!IsBishopSquareHarmlessForOneColourPlay(child, blackBishop) ||
         SquareColour(child.WhiteKingSquare()) != colour || !AreKnightTargetSquaresCovered(child) ||
-        !ArePawnsFixedForOneColourPlay(child, static_cast<uint8_t>(colour)) || !AreWhiteKnightsOnColour(child, colour) ||
+        !ArePawnsFixedForOneColourPlay(child, static_cast<uint8_t>(colour)) ||
+        !AreWhiteKnightsOnColour(child, colour) ||
         (child.whiteKnightCount > 0 && !AreWhiteKnightsSoleGuardsNearBlackKing(child)))
         return;
-    child.colourMode = static_cast<uint8_t>((child.colourMode & ~CM_ONECOLOUR_MASK) |
-        (colour == kLightSquare ? CM_WHITEFIELDSONLY : CM_BLACKFIELDSONLY));
+    child.colourMode = static_cast<uint8_t>(
+        (child.colourMode & ~CM_ONECOLOUR_MASK) | (colour == kLightSquare ? CM_WHITEFIELDSONLY : CM_BLACKFIELDSONLY));
     child.heuristicsKey = ComputeHeuristicsKey(child);
     child.squares[blackBishop] = 0;
     --child.blackBishopCount;
@@ -199,8 +199,8 @@ int8_t AskTemporaryRegister(TChessboard& child, const TThreadAnalysisData& data)
         !IsRegisterSafe(child) || !(mode == 0 || mode == CM_SEPARATEDBLACKBISHOP))
         return TAggregatedTemporaryChessboardRegister::kUnknown;
     using TRegister = TAggregatedTemporaryChessboardRegister;
-    const int8_t a = problem->m_regTemporary.Lookup(child.halfMovesLeft, child.squares, child.heuristics,
-        child.heuristicsKey);
+    const int8_t a =
+        problem->m_regTemporary.Lookup(child.halfMovesLeft, child.squares, child.heuristics, child.heuristicsKey);
     if (a == TRegister::kNoMate || a == TRegister::kDoubtful) {
         if constexpr (Logged) {
             child.analysisData->m_uiResponsibleHeuristic = a == TRegister::kDoubtful ? ~0u : 0u;
@@ -359,7 +359,8 @@ int8_t AnalyzeBlackNode(TChessboard& node)
             if (made == kMoveRefuted)
                 return kNodeNoMate;
             // 4c. The triangle manoeuvre holds only while the single-queen pattern stands.
-            if ((node.heuristics & SH_ZUGZWANGTRIANGLES) && !MatchesSingleQueenMatePattern(child, data.m_SingleQueenPattern)) {
+            if ((node.heuristics & SH_ZUGZWANGTRIANGLES) &&
+                !MatchesSingleQueenMatePattern(child, data.m_SingleQueenPattern)) {
                 child.heuristics &= ~SH_ZUGZWANGTRIANGLES;
                 child.heuristicsKey = ComputeHeuristicsKey(child);
             }
@@ -405,10 +406,7 @@ bool IsEdgeSquare(Square s) { return !IsInnerSquare(s); }
 
 int8_t AnalyzeBlackToMove(TChessboard& node) { return AnalyzeBlackNode<false>(node); }
 int8_t AnalyzeBlackToMoveLogged(TChessboard& node) { return AnalyzeBlackNode<true>(node); }
-int8_t AnalyzeBlackToMoveWithKingBand(TChessboard& node)
-{
-    return RunWithKingBandFirst(node, AnalyzeBlackNode<false>);
-}
+int8_t AnalyzeBlackToMoveWithKingBand(TChessboard& node) { return RunWithKingBandFirst(node, AnalyzeBlackNode<false>); }
 int8_t AnalyzeBlackToMoveLoggedWithKingBand(TChessboard& node)
 {
     return RunWithKingBandFirst(node, AnalyzeBlackNode<true>);

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
-#include "heuristics/heuristic_flags.h"
 #include "board/heuristics_key.h"
+#include "heuristics/heuristic_flags.h"
 #include "threads/thread_analysis_data.h"
 
 // `search(node)` with SH_DONTLETKINGOUTOFBAND added, the band flag set and the nesting counter

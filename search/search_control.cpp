@@ -70,8 +70,8 @@ bool TSearchControl::TryRestoreSavedPair()
 void TSearchControl::WithdrawOwnStop(int16_t thread)
 {
     platform::SpinFlagGuard guard(m_bSpin);
-    if (m_byState.load(std::memory_order_relaxed) >= CS_STOP && m_shThread.load(std::memory_order_relaxed) == thread
-        && thread != kAllThreads)
+    if (m_byState.load(std::memory_order_relaxed) >= CS_STOP && m_shThread.load(std::memory_order_relaxed) == thread &&
+        thread != kAllThreads)
         m_byState.store(CS_RUN, std::memory_order_release);
 }
 

@@ -46,10 +46,10 @@ constexpr std::chrono::milliseconds kHeldWorkerPoll{10};
 
 // How a move loop reads the block (reader rule 2, in the loop's own variant).
 struct TControlReader {
-    int16_t thread;                           // the worker's number
-    uint16_t level;                           // the loop's half-moves left
-    const std::atomic<uint8_t>* holdMark;     // the worker's hold/cancel mark
-    std::chrono::milliseconds pausePoll;      // kPausePollGeneric or kPausePollFfm
+    int16_t thread;                        // the worker's number
+    uint16_t level;                        // the loop's half-moves left
+    const std::atomic<uint8_t>* holdMark;  // the worker's hold/cancel mark
+    std::chrono::milliseconds pausePoll;   // kPausePollGeneric or kPausePollFfm
     // FindForcedMate-style loops: a held worker (mark 1) waits at the check and a cancelled one (2 or more) stops;
     // the other loops look at the mark only while withdrawing a request.
     bool waitWhileHeld = false;
@@ -60,12 +60,12 @@ struct TControlReader {
 
 // How a move loop's control check ended. Each loop turns the ways out into its own answer.
 enum class TControlCheck : uint8_t {
-    Go,                   // nothing (more) for this thread: go on with the move at index i
-    Reordered,            // a request at this loop moved the interrupted move and stepped i back
-                          // to the move now standing there: republish the list, then go on
-    Stopped,              // a stop for this thread (with waitWhileHeld, also a cancel mark)
-    RequestOneAbove,      // a request for the loop one level above (request level = level + 1)
-    RequestFurtherAbove,  // a request for a loop two or more levels above
+    Go,                       // nothing (more) for this thread: go on with the move at index i
+    Reordered,                // a request at this loop moved the interrupted move and stepped i back
+                              // to the move now standing there: republish the list, then go on
+    Stopped,                  // a stop for this thread (with waitWhileHeld, also a cancel mark)
+    RequestOneAbove,          // a request for the loop one level above (request level = level + 1)
+    RequestFurtherAbove,      // a request for a loop two or more levels above
     StoppedWhileWithdrawing,  // the request was carried out here, but a stop for this thread or
                               // the cancel mark came before it could be withdrawn
 };

@@ -8,10 +8,10 @@
 #include "board/make_move.h"
 #include "board/reach.h"
 #include "board/setup.h"
-#include "heuristics/position/filter_tests.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/position/last_moved_piece.h"
 #include "heuristics/ordering/white_move_ordering.h"
+#include "heuristics/position/filter_tests.h"
+#include "heuristics/position/last_moved_piece.h"
 #include "problems/chess_problem.h"
 #include "search/probes/mate_in_one.h"
 #include "threads/thread_analysis_data.h"
@@ -98,7 +98,8 @@ bool PrunedBySweepingRook(TChessboard& node, TChessboard& child, bool probe)
     const int kf = child.blackKingFile, kr = child.blackKingRank;
     const bool blackInCheck = IsCheckCode(child.blackKingCheck);
     if (node.squares[from] == WHITE_ROOK && RankOf(to) != 0 && (!probe || OnEdgeLineOfBlackKing(child, from))) {
-        const bool ontoEdgeLine = RankOf(from) != 0 && !OnEdgeLineOfBlackKing(child, from) && OnEdgeLineOfBlackKing(child, to);
+        const bool ontoEdgeLine =
+            RankOf(from) != 0 && !OnEdgeLineOfBlackKing(child, from) && OnEdgeLineOfBlackKing(child, to);
         if (!ontoEdgeLine && !blackInCheck && !FindPinnedBlackPieceAlongRank(child, to)) {
             const Square pawn = FirstBlackPawn(child);
             if (captured == 0 &&
@@ -120,9 +121,11 @@ bool PrunedBySweepingRook(TChessboard& node, TChessboard& child, bool probe)
     const TThreadAnalysisData& data = *node.analysisData;
     if (IsOfficer(captured) &&
         (RankOf(to) != 0 ||
-            (node.parent && (to != node.lastMove.to || (!data.m_bInBlackReplyBuilder && node.lastMove.Promotion() == 0)))) &&
+            (node.parent &&
+                (to != node.lastMove.to || (!data.m_bInBlackReplyBuilder && node.lastMove.Promotion() == 0)))) &&
         BlackKingHasFlight(child, kf, kr) &&
-        (KingDistance(to, king) > 1 || IsSquareAttackedByWhite(child, FileOf(to), RankOf(to))) && !BlackPieceReaches(child, to))
+        (KingDistance(to, king) > 1 || IsSquareAttackedByWhite(child, FileOf(to), RankOf(to))) &&
+        !BlackPieceReaches(child, to))
         child.heuristics &= ~SH_SWEEPINGWHITEROOK;
     return false;
 }
@@ -153,7 +156,8 @@ bool RookCanCloseKingLine(TChessboard& child)
     const Square king = child.BlackKingSquare();
     for (int r = 0; r < n; ++r) {
         const Square rook = rooks[r];
-        const Square tries[2] = {MakeSquare(FileOf(rook), child.blackKingRank), MakeSquare(child.blackKingFile, RankOf(rook))};
+        const Square tries[2] = {MakeSquare(FileOf(rook), child.blackKingRank),
+            MakeSquare(child.blackKingFile, RankOf(rook))};
         for (const Square s : tries) {
             if (s == rook || s == king || IsWhitePiece(child.squares[s]))
                 continue;
@@ -179,10 +183,10 @@ bool PrunedByKingSurrounded(TChessboard& node, TChessboard& child)
     const int officers = WhiteOfficers(child);
     const uint8_t edge = child.BlackKingEdgeDistance();
     const bool longMargin = (child.stateFlags & SF_LONGTASKMARGIN) != 0;
-    const bool stronger = (child.stateFlags & SF_BAREBLACKKING) ||
-        (wr > 0 && edge == 0 && (wq == 1 || WhitePawnOnSeventh(child)));
-    const bool queenTaken = (captured & ~0x20) == BLACK_QUEEN ||
-        (IsCheckCode(node.whiteKingCheck) && PreviousWhiteMoveTookQueen(node));
+    const bool stronger =
+        (child.stateFlags & SF_BAREBLACKKING) || (wr > 0 && edge == 0 && (wq == 1 || WhitePawnOnSeventh(child)));
+    const bool queenTaken =
+        (captured & ~0x20) == BLACK_QUEEN || (IsCheckCode(node.whiteKingCheck) && PreviousWhiteMoveTookQueen(node));
     const int bonus = (child.lastMove.Promotion() == KIND_QUEEN) + IsOfficer(captured);
     if (!IsCheckCode(check)) {
         int k = (child.heuristics & SH_SAVEQUEENROOK) && officers == 1 ? 3 : 2;
@@ -206,7 +210,8 @@ bool PrunedByKingSurrounded(TChessboard& node, TChessboard& child)
             return false;
         if (wq > 0 && bq == 0 && queenTaken)
             return false;
-        if (k < 3 && e - k <= 1 && wr > 0 && edge == 1 && RookCanCloseKingLine(child) && !BlackKingHasCentreFlight(child))
+        if (k < 3 && e - k <= 1 && wr > 0 && edge == 1 && RookCanCloseKingLine(child) &&
+            !BlackKingHasCentreFlight(child))
             return false;
         TChessboard lifted = node;
         lifted.squares[node.BlackKingSquare()] = 0;

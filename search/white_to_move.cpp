@@ -4,35 +4,35 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <thread>
 #include <type_traits>
 
+#include "board/heuristics_key.h"
 #include "board/make_move.h"
 #include "board/repetition.h"
 #include "board/setup.h"
 #include "globreg/global_register.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/white_move_ordering.h"
+#include "heuristics/ordering/zugzwang_moves.h"
 #include "heuristics/position/one_colour_play.h"
 #include "heuristics/position/single_queen_mate.h"
-#include "heuristics/ordering/white_move_ordering.h"
 #include "heuristics/position/white_piece_moves.h"
-#include "heuristics/ordering/zugzwang_moves.h"
 #include "platform/clock.h"
 #include "problems/chess_problem.h"
 #include "registers/register_probes.h"
-#include "board/heuristics_key.h"
 #include "search/black_reply_loop.h"
 #include "search/king_band_search.h"
 #include "search/level2_nodes.h"
-#include "solve/known_moves.h"
-#include "search/probes/mate_in_one.h"
 #include "search/moves_log.h"
+#include "search/probes/mate_in_one.h"
 #include "search/search_control.h"
 #include "search/subproblem_costs.h"
 #include "search/white_move_filters.h"
+#include "solve/known_moves.h"
 #include "threads/multithreading_level.h"
 #include "threads/search_progress.h"
 #include "threads/thread_analysis_data.h"
@@ -219,8 +219,8 @@ ListOutcome GenerateOrdinary(TChessboard& node, TThreadAnalysisData& data, TMove
     src.generate = false;
     if (!(node.heuristics & SH_USEBLOCKBLACKPAWNSLEVEL)) {
         int mate = 0;
-        src.count = static_cast<uint8_t>(OrderWhiteMoves(node, src.count, src.moves, mate, src.slotLimit,
-            nearLeaf ? 1 : 0, &src.secondPass));
+        src.count = static_cast<uint8_t>(
+            OrderWhiteMoves(node, src.count, src.moves, mate, src.slotLimit, nearLeaf ? 1 : 0, &src.secondPass));
         if (mate)
             return ListOutcome::Mate;
         if (!nearLeaf && data.m_bSingleQueenPatternActive &&
@@ -321,7 +321,7 @@ bool AwaitSchedulerLevel(const TChessboard& node, const TThreadAnalysisData& dat
     const TSearchControl& control = node.problem->m_ctl;
     const int16_t self = data.m_shThreadNumber;
     while (data.m_ucStopState.load(std::memory_order_relaxed) != 0 ||
-           (control.State() >= CS_PAUSE && control.IsFor(self))) {
+        (control.State() >= CS_PAUSE && control.IsFor(self))) {
         if (IsCancelled(node, data))
             return false;
         if (control.State() == CS_REQUEST && control.IsFor(self) && control.RequestLevel() > node.halfMovesLeft)
@@ -413,8 +413,7 @@ class TCostStamps {
 public:
     TCostStamps(TChessProblem& problem, uint16_t halfMovesLeft)
         : m_rProblem(problem), m_ullIndex(halfMovesLeft / 2u), m_ullEntry(Counter())
-    {
-    }
+    {}
     uint64_t Counter() const { return m_rProblem.m_ullNodeCount.load(std::memory_order_relaxed); }
     void StampNodeStart() { m_rProblem.m_aullNodeStartStamps[m_ullIndex] = Counter(); }
     void StampMoveStart() { m_rProblem.m_aullMoveStartStamps[m_ullIndex] = Counter(); }
@@ -592,8 +591,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
         // 8. Multithreading level.
         const int played = node.taskHalfMoves - l;
         if (!Level2 && played / 2 <= problem.m_byLevels - 1 && l != node.taskHalfMoves && !probe &&
-            !data.m_bShortMateProbe &&
-            data.m_usPinnedRookProbePly.load(std::memory_order_relaxed) == kNoProbePly &&
+            !data.m_bShortMateProbe && data.m_usPinnedRookProbePly.load(std::memory_order_relaxed) == kNoProbePly &&
             !data.m_bInBlackReplyBuilder && !data.m_ucOrderingNesting && !src.handed && src.count >= 2 &&
             !src.incremental && !(node.heuristics & SH_ZUGZWANGTRIANGLES) && !problem.m_bDefenceAnalysis &&
             !problem.m_bWhiteAnalysis && (l >= 13 || (l >= 11 && (node.stateFlags & SF_MANYPIECES)))) {

@@ -164,8 +164,8 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
         TChessboard& child = NextNodeSlot(first);
         TMove step = MakeMove(origin, static_cast<Square>(position.enPassant - 8));
         if (MakeBlackMoveReplay(child, step) == kMoveRefused)
-            throw std::runtime_error("en-passant field " + SquareText(position.enPassant) +
-                ": Black's double step would have been illegal");
+            throw std::runtime_error(
+                "en-passant field " + SquareText(position.enPassant) + ": Black's double step would have been illegal");
         root = &child;
     }
     if (IsCheckCode(root->blackKingCheck))

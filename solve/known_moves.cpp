@@ -8,7 +8,10 @@
 uint8_t PromoteKnownMoves(TChessboard& /*node*/, TMove* /*moves*/, uint8_t count) { return count; }
 
 // stand-in: the repetition filter is not built yet; every White move is given.
-uint8_t RemoveMovesAllowingRepetition(TChessboard& node, TMove* moves) { return GenerateWhiteMovesBounded(node, moves); }
+uint8_t RemoveMovesAllowingRepetition(TChessboard& node, TMove* moves)
+{
+    return GenerateWhiteMovesBounded(node, moves);
+}
 
 bool MoveListContains(const uint8_t* list, const TMove& move)
 {

@@ -1,9 +1,9 @@
 #include "solve/null_move_threats.h"
 
+#include "board/legal_filters.h"
+#include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/side_moves.h"
-#include "board/make_move.h"
-#include "board/legal_filters.h"
 #include "registers/register_probes.h"
 #include "search/probes/mate_in_one.h"
 #include "search/probes/quick_reply_probes.h"

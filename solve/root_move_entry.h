@@ -11,7 +11,9 @@ class TRootChessboard;
 
 struct TRootMoveEntry {
     // The worker's own node: a copy of `board` with a clone of its analysis data.
-    explicit TRootMoveEntry(const TChessboard& board) : m_upNode(std::make_unique<TOwnedChessboard>(board)), m_pNode(m_upNode->get()) {}
+    explicit TRootMoveEntry(const TChessboard& board)
+        : m_upNode(std::make_unique<TOwnedChessboard>(board)), m_pNode(m_upNode->get())
+    {}
 
     std::unique_ptr<TOwnedChessboard> m_upNode;
     TChessboard* m_pNode;

@@ -13,8 +13,8 @@ void SetProblemThreadCount(TChessProblem& problem, uint8_t threads)
         count = std::min<size_t>(GetLogicalProcessorCount(false, true), 255);
     const uint8_t d = static_cast<uint8_t>(count);
     const TRootChessboard* root = problem.GetRootBoard();
-    const bool fits = problem.GetStartBoard()
-        && (d < 2 ? root == nullptr : root != nullptr && root->m_shThreadCount == d);
+    const bool fits =
+        problem.GetStartBoard() && (d < 2 ? root == nullptr : root != nullptr && root->m_shThreadCount == d);
     if (d == problem.m_byThreads && d == problem.m_byBoardThreads && fits)
         return;
     problem.m_byThreads = d;

@@ -11,7 +11,7 @@ struct TTablebaseMove {
     uint8_t to;
     uint8_t promotion;  // piece kind: 0 none, 4 bishop, 8 rook, 12 queen, 16 knight
     uint8_t reserved;
-    int8_t result;      // for the side to move after the move: 1 win, 0 draw, -1 loss, below -1 unknown
+    int8_t result;        // for the side to move after the move: 1 win, 0 draw, -1 loss, below -1 unknown
     uint8_t dtmBytes[2];  // i16 little-endian: half-moves to mate, -32768 unknown
     uint8_t dtz;          // 255 unknown
 

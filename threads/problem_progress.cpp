@@ -14,8 +14,8 @@ void TChessProblem::IncrementProgress()
     m_ullProgressCount.fetch_add(1, std::memory_order_relaxed);
     // Read again: the value may already hold other workers' increments.
     const uint64_t count = m_ullProgressCount.load(std::memory_order_relaxed);
-    const uint64_t divisor = static_cast<uint64_t>(m_byProgressFactor.load(std::memory_order_relaxed))
-        * m_ullProgressTotal.load(std::memory_order_relaxed);
+    const uint64_t divisor = static_cast<uint64_t>(m_byProgressFactor.load(std::memory_order_relaxed)) *
+        m_ullProgressTotal.load(std::memory_order_relaxed);
     // No pass or no root move expected: show 0 rather than an infinite percentage.
     const double percent = divisor == 0 ? 0.0 : static_cast<double>(count) * 100.0 / static_cast<double>(divisor);
     m_fProgressPercent.exchange(static_cast<float>(percent), std::memory_order_relaxed);

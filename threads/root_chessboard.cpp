@@ -2,8 +2,7 @@
 
 TRootChessboard::TRootChessboard(uint16_t threadCount, uint16_t processorCount)
     : TChessboard(true), m_shThreadCount(static_cast<int16_t>(threadCount)), m_usProcessorCount(processorCount)
-{
-}
+{}
 
 TRootChessboard::~TRootChessboard() { ReleaseAnalysisData(); }
 

@@ -37,13 +37,12 @@ TThreadAnalysisBlock::TThreadAnalysisBlock()
 
 TThreadAnalysisSettings::TThreadAnalysisSettings() { TThreadAnalysisData::ResetPerPlyTables(*this); }
 
-TThreadAnalysisSettings::TThreadAnalysisSettings(const TThreadAnalysisSettings& source)
-    : TThreadAnalysisSettings()
+TThreadAnalysisSettings::TThreadAnalysisSettings(const TThreadAnalysisSettings& source) : TThreadAnalysisSettings()
 {
     TThreadAnalysisData::CopySettings(*this, source);
     std::atomic<std::vector<uint8_t>*>* const own[3] = {&m_pRootMoveStates, &m_pRootMoveThreads, &m_pRootMovePasses};
-    const std::atomic<std::vector<uint8_t>*>* const theirs[3] = {
-        &source.m_pRootMoveStates, &source.m_pRootMoveThreads, &source.m_pRootMovePasses};
+    const std::atomic<std::vector<uint8_t>*>* const theirs[3] = {&source.m_pRootMoveStates, &source.m_pRootMoveThreads,
+        &source.m_pRootMovePasses};
     for (int i = 0; i < 3; ++i) {
         const std::vector<uint8_t>* list = theirs[i]->load(std::memory_order_relaxed);
         if (list) {
@@ -137,14 +136,16 @@ TThreadAnalysisSettings& TThreadAnalysisData::CopySettings(TThreadAnalysisSettin
     destination.m_usPinnedRookProbePly.store(source.m_usPinnedRookProbePly.load(std::memory_order_relaxed),
         std::memory_order_relaxed);
     destination.m_ucStopState.store(source.m_ucStopState.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    destination.m_ucCancelCount.store(source.m_ucCancelCount.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    destination.m_ucCancelCount.store(source.m_ucCancelCount.load(std::memory_order_relaxed),
+        std::memory_order_relaxed);
     CopyAtomicTable(destination.m_aucPlyMoveIndex, source.m_aucPlyMoveIndex, kNodeStackSize);
     CopyAtomicTable(destination.m_aucPlyMoveIndexShown, source.m_aucPlyMoveIndexShown, kNodeStackSize);
     CopyAtomicTable(destination.m_aucPlyMoveCount, source.m_aucPlyMoveCount, kNodeStackSize);
     CopyAtomicTable(destination.m_apPlyMoves, source.m_apPlyMoves, kNodeStackSize);
     // A snapshot's root-move tables are its own copies; putting it back must not leave the live
     // record pointing at them, so the live record keeps the root board's tables.
-    const bool sourceHasOwnLists = source.m_upRootMoveLists[0] || source.m_upRootMoveLists[1] || source.m_upRootMoveLists[2];
+    const bool sourceHasOwnLists =
+        source.m_upRootMoveLists[0] || source.m_upRootMoveLists[1] || source.m_upRootMoveLists[2];
     if (!sourceHasOwnLists) {
         CopyAtomicTable(&destination.m_pRootMoveStates, &source.m_pRootMoveStates, 1);
         CopyAtomicTable(&destination.m_pRootMoveThreads, &source.m_pRootMoveThreads, 1);

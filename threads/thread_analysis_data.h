@@ -333,7 +333,7 @@ public:
         return m_pNodeStack[halfMovesLeft];
     }
 
-    TChessboard* m_pNodeStack = nullptr;  // kNodeStackSize entries
+    TChessboard* m_pNodeStack = nullptr;   // kNodeStackSize entries
     TChessboard* m_pSpareNodes = nullptr;  // kSpareNodes entries
 };
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <memory>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -168,7 +168,8 @@ bool RunCollection(const std::string& path, const TKeySearchLimits& limits)
         const int moves = (problem->m_shPlies + 1) / 2;
         const TKeySearchPosition position = KeySearchPositionFromSquares(start.squares, moves);
         ok = SolveAndPrint({{"id", std::to_string(number)}, {"fen", PositionFields(start, position)}}, position,
-                 limits) && ok;
+                 limits) &&
+            ok;
     }
     if (!readError.empty()) {
         Print({{"file", path}, {"error", readError}});

@@ -10,7 +10,10 @@ uint8_t GetZugzwangTriangleQueenMoves(TChessboard& /*node*/, TMove* /*moves*/) {
 void PromoteZugzwangTriangleMoves(TChessboard& /*node*/, TMove* /*moves*/, uint8_t /*count*/) {}
 
 // stand-in: the target positions are not built yet; every White move is given.
-uint8_t CollectMovesTowardTargetPositions(TChessboard& node, TMove* moves) { return GenerateWhiteMovesBounded(node, moves); }
+uint8_t CollectMovesTowardTargetPositions(TChessboard& node, TMove* moves)
+{
+    return GenerateWhiteMovesBounded(node, moves);
+}
 
 // stand-in: the passed-pawn test is not built yet; none is found.
 bool HasPassedPawnNearFile(const TChessboard& /*node*/, uint8_t /*file*/) { return false; }

@@ -58,10 +58,13 @@ bool AnyBlackManMoves(TChessboard& node, Examined examined)
 
 uint8_t HasBlackFigureLegalMove(TChessboard& node)
 {
-    return AnyBlackManMoves(node, [](PieceCode c) {
-        const uint8_t kind = c & KIND_MASK;
-        return kind != KIND_KING && kind != KIND_PAWN;
-    }) ? 1 : 0;
+    return AnyBlackManMoves(node,
+               [](PieceCode c) {
+                   const uint8_t kind = c & KIND_MASK;
+                   return kind != KIND_KING && kind != KIND_PAWN;
+               })
+        ? 1
+        : 0;
 }
 
 bool HasBlackNonKingLegalMove(TChessboard& node)

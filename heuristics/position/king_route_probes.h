@@ -11,8 +11,8 @@
 // True when the White king can be put on (file, rank) and White then forces mate; with
 // `reached` given, the route through a square guarded only by Black pawns answers there and the
 // result is false. The node is the same afterwards.
-bool ProbeWhiteKingRoute(TChessboard& node, int file, int rank, const TSeaSnakeRecord& record,
-    TSquareList* kingSquares, uint8_t* reached);
+bool ProbeWhiteKingRoute(TChessboard& node, int file, int rank, const TSeaSnakeRecord& record, TSquareList* kingSquares,
+    uint8_t* reached);
 
 // Black to move after a White move; `blackMove` is the Black move before that White move. True
 // when some Black reply other than the one that takes `blackMove` back refutes at once, or is

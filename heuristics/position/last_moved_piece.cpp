@@ -9,10 +9,7 @@
 namespace {
 
 // The piece the parent held on the last move's target; 0 for a quiet move or a root.
-PieceCode CapturedPiece(const TChessboard& node)
-{
-    return node.parent ? node.parent->squares[node.lastMove.to] : 0;
-}
+PieceCode CapturedPiece(const TChessboard& node) { return node.parent ? node.parent->squares[node.lastMove.to] : 0; }
 
 // Entries without the pinned and behind-another marks.
 int CountActive(const uint8_t* entries, int count, uint8_t* firstActive)

@@ -4,9 +4,9 @@
 
 #include "board/attacks.h"
 #include "board/evasions.h"
+#include "board/legal_filters.h"
 #include "board/movegen.h"
 #include "board/reach.h"
-#include "board/legal_filters.h"
 
 bool CanBlackTakeOnSquare(const TChessboard& node, Square square)
 {

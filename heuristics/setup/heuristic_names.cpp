@@ -3,11 +3,11 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "board/chessboard.h"
 #include "board/blocked_figure_list.h"
+#include "board/chessboard.h"
+#include "board/heuristics_key.h"
 #include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
-#include "board/heuristics_key.h"
 #include "tablebase/tablebase_client.h"
 #include "threads/thread_analysis_data.h"
 
@@ -15,14 +15,38 @@ namespace {
 
 // Indexed by bit number; null for the bits without a name.
 constexpr const char* kNames[32] = {
-    "SH_AREKINGSNEAR", "SH_SWEEPINGWHITEROOK", "SH_DONTLETKINGOUTOFBAND", "SH_ONECOLORPLAYPOSSIBLE",
-    "SH_ZUGZWANGTRIANGLES", "SH_DONTLEAVEMAINDIAGONAL", "SH_DONTLETKINGOUTOFBAND_TWO", "SH_DONTLETFIGUREUNBLOCK",
-    nullptr, "SH_FINDFORCEDMATE", "SH_DONTRECEDEBLACKKING", "SH_DONTLETPROMOTEDQUEENMOVE",
-    "SH_KEYLINE", "SH_KEYDIAGONAL", "SH_SAVEQUEEN/ROOK", "SH_DONTLOSEANYFIGURES",
-    "SH_DONTLETBLACKQUEENCHECKTWICE", "SH_USEBLOCKBLACKPAWNSLEVEL", "SH_KEYFIELD", "SH_ASSERTBLACKKINGSURROUNDED",
-    "SH_SINGLEQUEENMATE", "SH_3MOVESTOMATE", "SH_KEYWHITEFIGURE", "SH_CAPTUREKNIGHT",
-    "SH_SKIPWORSTWHITEMOVES", "SH_DONTLETPROMOTEDFIGUREMOVE", "SH_KEEPKINGNEARCORNER", "SH_SEASNAKE",
-    nullptr, nullptr, "SH_REDUCTIONTOGLOBREGPOS", "SH_ZUGZWANG",
+    "SH_AREKINGSNEAR",
+    "SH_SWEEPINGWHITEROOK",
+    "SH_DONTLETKINGOUTOFBAND",
+    "SH_ONECOLORPLAYPOSSIBLE",
+    "SH_ZUGZWANGTRIANGLES",
+    "SH_DONTLEAVEMAINDIAGONAL",
+    "SH_DONTLETKINGOUTOFBAND_TWO",
+    "SH_DONTLETFIGUREUNBLOCK",
+    nullptr,
+    "SH_FINDFORCEDMATE",
+    "SH_DONTRECEDEBLACKKING",
+    "SH_DONTLETPROMOTEDQUEENMOVE",
+    "SH_KEYLINE",
+    "SH_KEYDIAGONAL",
+    "SH_SAVEQUEEN/ROOK",
+    "SH_DONTLOSEANYFIGURES",
+    "SH_DONTLETBLACKQUEENCHECKTWICE",
+    "SH_USEBLOCKBLACKPAWNSLEVEL",
+    "SH_KEYFIELD",
+    "SH_ASSERTBLACKKINGSURROUNDED",
+    "SH_SINGLEQUEENMATE",
+    "SH_3MOVESTOMATE",
+    "SH_KEYWHITEFIGURE",
+    "SH_CAPTUREKNIGHT",
+    "SH_SKIPWORSTWHITEMOVES",
+    "SH_DONTLETPROMOTEDFIGUREMOVE",
+    "SH_KEEPKINGNEARCORNER",
+    "SH_SEASNAKE",
+    nullptr,
+    nullptr,
+    "SH_REDUCTIONTOGLOBREGPOS",
+    "SH_ZUGZWANG",
 };
 
 constexpr const char* kNoName = "...";
@@ -88,7 +112,8 @@ bool HasValidSettingsParameter(uint32_t bit, const TChessProblem& problem, const
     case SH_KEYWHITEFIGURE: return d.m_ucKeyWhiteFigureSquare < 64;
     case SH_DONTLEAVEMAINDIAGONAL: return d.m_ucDiagonalPieceSquare < 64;
     // Pendulum squares and approach square; the turn-back square may be missing.
-    case SH_SEASNAKE: return d.m_aucSeaSnakeSquares[0] < 64 && d.m_aucSeaSnakeSquares[1] < 64 && d.m_aucSeaSnakeSquares[2] < 64;
+    case SH_SEASNAKE:
+        return d.m_aucSeaSnakeSquares[0] < 64 && d.m_aucSeaSnakeSquares[1] < 64 && d.m_aucSeaSnakeSquares[2] < 64;
     default: return true;
     }
 }
@@ -220,7 +245,8 @@ std::string HeuristicParamsText(uint32_t bit, const TChessboard* node)
     case SH_KEYDIAGONAL:
         if (node->problem) {
             const uint16_t diagonal = static_cast<uint16_t>(node->problem->m_shKeyDiagonal);
-            text = SquareToText(static_cast<uint8_t>(diagonal & 0xFF)) + "-" + SquareToText(static_cast<uint8_t>(diagonal >> 8));
+            text = SquareToText(static_cast<uint8_t>(diagonal & 0xFF)) + "-" +
+                SquareToText(static_cast<uint8_t>(diagonal >> 8));
         }
         break;
     case SH_DONTLOSEANYFIGURES:

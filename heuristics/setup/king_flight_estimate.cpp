@@ -35,7 +35,8 @@ uint8_t EstimateBlackKingFlights(const TChessboard& board, uint8_t& onOneDiagona
         for (int dy = -1; dy <= 1; ++dy) {
             const int f = bf + dx, r = br + dy;
             // Off the board counts as taken, so that no square off it is read later.
-            cell[CellOf(dx, dy)] = IsOnBoard(f, r) && ((dx == 0 && dy == 0) || !IsBlackPiece(board.squares[MakeSquare(f, r)]));
+            cell[CellOf(dx, dy)] =
+                IsOnBoard(f, r) && ((dx == 0 && dy == 0) || !IsBlackPiece(board.squares[MakeSquare(f, r)]));
         }
     }
     auto clearAt = [&](int f, int r) {

@@ -9,11 +9,11 @@
 #include "board/pawn_race.h"
 #include "board/reach.h"
 #include "board/setup.h"
+#include "heuristics/ordering/king_box_counts.h"
 #include "heuristics/position/black_defence.h"
 #include "heuristics/position/black_mobility.h"
-#include "heuristics/setup/ffm_parameter_choice.h"
-#include "heuristics/ordering/king_box_counts.h"
 #include "heuristics/position/king_zone_counts.h"
+#include "heuristics/setup/ffm_parameter_choice.h"
 #include "search/probes/black_saving_moves.h"
 #include "search/probes/compact_mate_searches.h"
 #include "threads/thread_analysis_data.h"
@@ -199,13 +199,15 @@ bool IsSweepingWhiteRookPosition(TChessboard& node)
     // 2.-3. One free white line piece at most, and that a rook with its way down open.
     if (node.whiteRookCount == 0)
         return false;
-    const bool loneRook = node.whiteRookCount == 1 && node.whiteQueenCount + node.whiteBishopCount + node.whiteKnightCount == 0;
+    const bool loneRook =
+        node.whiteRookCount == 1 && node.whiteQueenCount + node.whiteBishopCount + node.whiteKnightCount == 0;
     if (!loneRook) {
         int freePieces = 0;
         Square last = kNoSquare;
         for (int s = 0; s < 64; ++s) {
             const PieceCode c = node.squares[s];
-            if ((c == WHITE_BISHOP || c == WHITE_ROOK || c == WHITE_QUEEN) && !IsPinningBlackFigure(node, static_cast<Square>(s))) {
+            if ((c == WHITE_BISHOP || c == WHITE_ROOK || c == WHITE_QUEEN) &&
+                !IsPinningBlackFigure(node, static_cast<Square>(s))) {
                 ++freePieces;
                 last = static_cast<Square>(s);
             }
@@ -253,7 +255,8 @@ bool IsRookSweepUnfinished(TChessboard& node)
 
 bool IsSameColourBishopsVsRookPawns(const TChessboard& node)
 {
-    if (BlackOfficers(node) != 0 || node.whiteQueenCount + node.whiteRookCount + node.whiteKnightCount + node.whitePawnCount != 0)
+    if (BlackOfficers(node) != 0 ||
+        node.whiteQueenCount + node.whiteRookCount + node.whiteKnightCount + node.whitePawnCount != 0)
         return false;
     int bishopColour = -1, pawnFile = -1;
     for (int s = 0; s < 64; ++s) {
@@ -290,10 +293,11 @@ bool IsBlackKingCaughtNextToEdge(TChessboard& node)
 
 uint8_t ClassifyReductionToGlobRegPos(const TChessboard& node)
 {
-    const bool loneQueen = node.whitePawnCount == 0 && node.whiteQueenCount == 1
-        && node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount == 0;
+    const bool loneQueen = node.whitePawnCount == 0 && node.whiteQueenCount == 1 &&
+        node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount == 0;
     const bool blackCover = node.blackBishopCount > 0 || (node.blackKnightCount >= 2 && node.halfMovesLeft >= 51);
-    return node.blackPawnCount > 0 && loneQueen && node.blackRookCount > 0 && node.BlackKingEdgeDistance() == 0 && blackCover
+    return node.blackPawnCount > 0 && loneQueen && node.blackRookCount > 0 && node.BlackKingEdgeDistance() == 0 &&
+            blackCover
         ? 1
         : 0;
 }
@@ -308,22 +312,22 @@ bool IsWhiteAttackForceSmall(const TChessboard& node)
     if (officers == 2 && (node.whiteBishopCount == 2 || noPawns))
         return true;
     const bool noHeavy = node.whiteQueenCount == 0 && node.whiteRookCount == 0;
-    if (noHeavy && BlackOfficers(node) >= 3 && CountBlackPiecesWithinTwoOfBlackKing(node) <= 3
-        && CountWhitePawnsInKingBox(node) <= 2)
+    if (noHeavy && BlackOfficers(node) >= 3 && CountBlackPiecesWithinTwoOfBlackKing(node) <= 3 &&
+        CountWhitePawnsInKingBox(node) <= 2)
         return true;
     return noPawns && node.blackBishopCount + node.blackKnightCount == 0 && noHeavy && minor <= 3;
 }
 
 int16_t GetWhiteOfficerMaterial(const TChessboard& node)
 {
-    return static_cast<int16_t>(9 * node.whiteQueenCount + 5 * node.whiteRookCount + 3 * node.whiteBishopCount
-        + 3 * node.whiteKnightCount);
+    return static_cast<int16_t>(
+        9 * node.whiteQueenCount + 5 * node.whiteRookCount + 3 * node.whiteBishopCount + 3 * node.whiteKnightCount);
 }
 
 int16_t GetBlackOfficerMaterial(const TChessboard& node)
 {
-    return static_cast<int16_t>(9 * node.blackQueenCount + 5 * node.blackRookCount + 3 * node.blackBishopCount
-        + 3 * node.blackKnightCount);
+    return static_cast<int16_t>(
+        9 * node.blackQueenCount + 5 * node.blackRookCount + 3 * node.blackBishopCount + 3 * node.blackKnightCount);
 }
 
 bool MatesInTwoWithoutBlackRunner(TChessboard& node)
@@ -334,9 +338,9 @@ bool MatesInTwoWithoutBlackRunner(TChessboard& node)
     for (int s = 0; s < 64 && next < 0; ++s)
         if (IsBlackPawnCode(node.squares[s]))
             (first < 0 ? first : next) = s;
-    if (first < 0 || RankOf(first) != 1
-        || KingDistance(FileOf(first), RankOf(first), node.blackKingFile, node.blackKingRank) <= 2
-        || (next >= 0 && RankOf(next) == 1))
+    if (first < 0 || RankOf(first) != 1 ||
+        KingDistance(FileOf(first), RankOf(first), node.blackKingFile, node.blackKingRank) <= 2 ||
+        (next >= 0 && RankOf(next) == 1))
         return false;
     // The probe runs on the node itself; the whole record is put back afterwards.
     const TChessboard saved = node;
@@ -350,7 +354,8 @@ bool MatesInTwoWithoutBlackRunner(TChessboard& node)
 
 bool AreBlackPawnAdvancesCoveredByBishops(TChessboard& node)
 {
-    if (node.halfMovesLeft <= 15 || node.whiteBishopCount == 0 || node.blackPawnCount < 3 || HasBlackNonKingLegalMove(node))
+    if (node.halfMovesLeft <= 15 || node.whiteBishopCount == 0 || node.blackPawnCount < 3 ||
+        HasBlackNonKingLegalMove(node))
         return false;
     int counted = 0;
     for (int s = 0; s < 64; ++s) {
@@ -364,8 +369,8 @@ bool AreBlackPawnAdvancesCoveredByBishops(TChessboard& node)
             if (r <= 6)
                 for (int side : {-1, +1}) {
                     const int nf = f + side;
-                    if (nf >= 0 && nf < 8 && IsBlackPawnCode(node.squares[MakeSquare(nf, r)])
-                        && !IsNeighbourPawnHeld(node, nf, r, side))
+                    if (nf >= 0 && nf < 8 && IsBlackPawnCode(node.squares[MakeSquare(nf, r)]) &&
+                        !IsNeighbourPawnHeld(node, nf, r, side))
                         return false;
                 }
             if (IsSquareDefendedByBlackWithoutPiece(node, f, r - 1, static_cast<Square>(s)))
@@ -407,7 +412,8 @@ int8_t IsLoneQueenPawnWallPattern(TChessboard& node)
             return 0;
     // 3. The white king on the first rank behind a black pawn that Black guards.
     const int wf = node.whiteKingFile;
-    if (node.whiteKingRank != 0 || !IsBlackPawnCode(node.squares[MakeSquare(wf, 1)]) || !IsSquareAttackedByBlack(node, wf, 1))
+    if (node.whiteKingRank != 0 || !IsBlackPawnCode(node.squares[MakeSquare(wf, 1)]) ||
+        !IsSquareAttackedByBlack(node, wf, 1))
         return 0;
     // 4. No black figure can move and no white pawn gets through.
     if (HasBlackFigureLegalMove(node) != 0 || AnyWhitePawnPromotesInTime(node))
@@ -451,7 +457,8 @@ bool IsBlackKingShelteredByOwnPieces(const TChessboard& node, uint8_t unused)
             if (near) {
                 uint8_t attackers[kMaxReachEntries], defenders[kMaxReachEntries];
                 const uint8_t white = ListWhiteAttackers(node, f, r, attackers);
-                guard = white <= 1 || CollectBlackPiecesAndKingReachingWithXRayMarkPinned(node, f, r, defenders) >= white;
+                guard =
+                    white <= 1 || CollectBlackPiecesAndKingReachingWithXRayMarkPinned(node, f, r, defenders) >= white;
                 if (guard)
                     ++guardsNear;
             } else {

@@ -6,11 +6,11 @@
 #include "board/checks.h"
 #include "board/evasions.h"
 #include "board/king_flights.h"
+#include "board/legal_filters.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
-#include "heuristics/verdicts/check_probes.h"
 #include "heuristics/heuristic_flags.h"
-#include "board/legal_filters.h"
+#include "heuristics/verdicts/check_probes.h"
 #include "registers/register_probes.h"
 #include "search/probes/mate_in_one.h"
 #include "threads/thread_analysis_data.h"
@@ -116,8 +116,9 @@ bool CanForceMateBySingleAnswerChecks(TChessboard& node, int limit)
         if (MakeWhiteMove(child, checks[i]) == kMoveRefused)
             continue;
         TMove reply{};
-        const uint8_t code = IsCheckCode(child.blackKingCheck) ? FindSingleBlackEscapeAvoiding(child, reply, kNoSquare)
-                                                               : (FindSingleBlackEscape(child, reply) ? kSingleEscape : kSeveralEscapes);
+        const uint8_t code = IsCheckCode(child.blackKingCheck)
+            ? FindSingleBlackEscapeAvoiding(child, reply, kNoSquare)
+            : (FindSingleBlackEscape(child, reply) ? kSingleEscape : kSeveralEscapes);
         if (code == kSeveralEscapes)
             continue;
         if (code != kSingleEscape)

@@ -4,25 +4,25 @@
 
 #include "board/attacks.h"
 #include "board/evasions.h"
+#include "board/legal_filters.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/reach.h"
 #include "board/side_moves.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/position/last_moved_piece.h"
-#include "board/legal_filters.h"
-#include "search/probes/mate_in_one.h"
-#include "solve/null_move_threats.h"
-#include "search/probes/safe_checks.h"
 #include "search/probes/black_reply_walk.h"
+#include "search/probes/mate_in_one.h"
+#include "search/probes/safe_checks.h"
+#include "solve/null_move_threats.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
 
 enum class SavingCount : uint8_t {
-    PiecesWithSafeMove,     // king and officers; a move that neither allows mate nor loses the piece
-    OfficersWithSafeMove,   // officers, the blocked-figure rule; the same move test
-    OfficersEscapingMate,   // officers; a legal move that allows no mate in one
+    PiecesWithSafeMove,    // king and officers; a move that neither allows mate nor loses the piece
+    OfficersWithSafeMove,  // officers, the blocked-figure rule; the same move test
+    OfficersEscapingMate,  // officers; a legal move that allows no mate in one
 };
 
 // The last move was White's pass and White was in check before it.

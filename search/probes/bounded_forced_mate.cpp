@@ -7,8 +7,8 @@
 #include "heuristics/position/king_route_probes.h"
 #include "registers/register_probes.h"
 #include "search/probes/compact_mate_searches.h"
-#include "search/probes/quick_reply_probes.h"
 #include "search/probes/mate_in_one.h"
+#include "search/probes/quick_reply_probes.h"
 #include "search/probes/short_mate_probes.h"
 #include "search/probes/white_king_probes.h"
 
@@ -74,7 +74,8 @@ bool AreCaptureRepliesAnswered(TChessboard& capture, bool tookOfficer, TSquareLi
         if (IsCheckingPawnTakenByKing<Rung>(child, reply, kingSquares, record))
             continue;
         tested = true;
-        const bool mated = child.halfMovesLeft == 1 ? IsMateInOne(child) : FindMateInTwoNoLookup(CutToMateSearch(child));
+        const bool mated =
+            child.halfMovesLeft == 1 ? IsMateInOne(child) : FindMateInTwoNoLookup(CutToMateSearch(child));
         if (mated)
             continue;
         if (tookOfficer) {
@@ -122,8 +123,7 @@ bool WinsByCapture(TChessboard& node, TSquareList* kingSquares, const TSeaSnakeR
 
 // Stage 3: a White move after which Black has no escape.
 template <int Rung>
-bool WinsByQuietMove(TChessboard& node, const TMove& blackMove, TSquareList* kingSquares,
-    const TSeaSnakeRecord& record)
+bool WinsByQuietMove(TChessboard& node, const TMove& blackMove, TSquareList* kingSquares, const TSeaSnakeRecord& record)
 {
     if (node.parent && node.parent->squares[node.lastMove.to] != 0)
         return false;

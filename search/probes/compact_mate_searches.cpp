@@ -21,8 +21,7 @@ RegisterAnswer AskRegister(const TChessboard& node)
     if (!MayUseOwnTable(node))
         return RegisterAnswer::Search;
     if constexpr (ForOrdering) {
-        const int8_t r =
-            node.problem->m_regTemporary.Lookup(Depth, node.squares, node.heuristics, node.heuristicsKey);
+        const int8_t r = node.problem->m_regTemporary.Lookup(Depth, node.squares, node.heuristics, node.heuristicsKey);
         if (r == TAggregatedTemporaryChessboardRegister::kMate)
             return RegisterAnswer::Mate;
         if (r <= TAggregatedTemporaryChessboardRegister::kUnknown)

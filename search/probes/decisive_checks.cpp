@@ -54,7 +54,8 @@ template bool IsCheckAccepted<CheckAcceptance::Decisive>(TChessboard&, TMove);
 
 bool IsDecisiveCheck(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
 {
-    return IsCheckAccepted<CheckAcceptance::Decisive>(board, MakeMove(MakeSquare(fromFile, fromRank), MakeSquare(toFile, toRank)));
+    return IsCheckAccepted<CheckAcceptance::Decisive>(board,
+        MakeMove(MakeSquare(fromFile, fromRank), MakeSquare(toFile, toRank)));
 }
 
 bool IsDecisiveCheckStoreMove(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
@@ -83,7 +84,8 @@ bool IsDecisiveCheckByCastling(TChessboard& board, Square to)
 
 bool IsMatingMove(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
 {
-    return IsCheckAccepted<CheckAcceptance::MateOnly>(board, MakeMove(MakeSquare(fromFile, fromRank), MakeSquare(toFile, toRank)));
+    return IsCheckAccepted<CheckAcceptance::MateOnly>(board,
+        MakeMove(MakeSquare(fromFile, fromRank), MakeSquare(toFile, toRank)));
 }
 
 bool IsCheckMatingOrForcing(TChessboard& board, Square from, Square to, uint8_t promotion)

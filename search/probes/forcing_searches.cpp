@@ -5,20 +5,20 @@
 
 #include "board/attacks.h"
 #include "board/checks.h"
+#include "board/heuristics_key.h"
+#include "board/legal_filters.h"
 #include "board/make_move.h"
 #include "board/reach.h"
 #include "board/repetition.h"
 #include "board/setup.h"
 #include "board/side_moves.h"
 #include "heuristics/heuristic_flags.h"
-#include "board/legal_filters.h"
 #include "heuristics/position/material_estimates.h"
 #include "heuristics/verdicts/move_verdicts.h"
-#include "search/probes/short_mate_probes.h"
 #include "search/probes/compact_mate_searches.h"
-#include "board/heuristics_key.h"
 #include "search/probes/mate_in_one.h"
 #include "search/probes/safe_checks.h"
+#include "search/probes/short_mate_probes.h"
 
 namespace {
 
@@ -42,8 +42,7 @@ class HeuristicsRestorer {
 public:
     explicit HeuristicsRestorer(TChessboard& board)
         : m_rBoard(board), m_uiSet(board.heuristics), m_nKey(board.heuristicsKey)
-    {
-    }
+    {}
     ~HeuristicsRestorer()
     {
         m_rBoard.heuristics = m_uiSet;
@@ -184,7 +183,8 @@ bool HasBlackReplyEndingLineBody(TChessboard& board)
         const uint8_t made = MakeBlackMove(child, replies[i]);
         if (made == kMoveRefused)
             continue;
-        if (made == kMoveRefuted || GetMoveHeuristicVerdict(child, &replies[i]) != 0 || ProbeShortMate(child, 2, 2, 1) != 0)
+        if (made == kMoveRefuted || GetMoveHeuristicVerdict(child, &replies[i]) != 0 ||
+            ProbeShortMate(child, 2, 2, 1) != 0)
             return true;
     }
     return false;

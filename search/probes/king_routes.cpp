@@ -28,10 +28,7 @@ inline int16_t ThreadNumber(const TChessboard& node)
 }
 
 // A stop (state 3 or more) addressed to every thread or to the node's thread is in force.
-bool IsStopped(const TChessboard& node)
-{
-    return node.problem && node.problem->m_ctl.IsStopFor(ThreadNumber(node));
-}
+bool IsStopped(const TChessboard& node) { return node.problem && node.problem->m_ctl.IsStopFor(ThreadNumber(node)); }
 
 // The route search must end: a stop, or a cut request whose ply lies above the node. While a
 // pause addressed to this thread lasts it sleeps and looks again.
@@ -114,7 +111,8 @@ void CollectRouteCandidates(TChessboard& node, uint8_t depth, const uint8_t* pat
                 continue;
             if (attackCache[c] == kRouteUnknown) {
                 ScopedEmptySquare lifted(node, king);
-                attackCache[c] = (White ? IsSquareAttackedByBlack(node, f, r) : IsSquareAttackedByWhiteScan(node, f, r)) ? 1 : 0;
+                attackCache[c] =
+                    (White ? IsSquareAttackedByBlack(node, f, r) : IsSquareAttackedByWhiteScan(node, f, r)) ? 1 : 0;
             }
             if (attackCache[c] != 0 || OnPath(path, depth, c) ||
                 CanKingReachFromSquares<White>(node, path, static_cast<uint8_t>(depth - 1), c))
@@ -160,7 +158,8 @@ uint8_t SearchKingRoute(TChessboard& node, uint8_t depth, uint8_t* path, Square 
 }
 
 template <bool WithCaptures>
-uint8_t CountStepsToCentre(const TChessboard& node, Square square, uint8_t* attackCache, uint8_t* stepCache, uint8_t depth)
+uint8_t CountStepsToCentre(const TChessboard& node, Square square, uint8_t* attackCache, uint8_t* stepCache,
+    uint8_t depth)
 {
     if (stepCache[square] < 128)
         return stepCache[square];
@@ -186,8 +185,8 @@ uint8_t CountStepsToCentre(const TChessboard& node, Square square, uint8_t* atta
             const Square s = MakeSquare(f, r);
             if (stepCache[s] == kOnCurrentPath || !enterable(s, depth))
                 continue;
-            best = std::min(best, 1 + CountStepsToCentre<WithCaptures>(node, s, attackCache, stepCache,
-                                      static_cast<uint8_t>(depth + 1)));
+            best = std::min(best,
+                1 + CountStepsToCentre<WithCaptures>(node, s, attackCache, stepCache, static_cast<uint8_t>(depth + 1)));
         }
     stepCache[square] = static_cast<uint8_t>(std::min<int>(best, kCentreUnreachable));
     return stepCache[square];
@@ -249,7 +248,8 @@ uint8_t FindKingRoute(const TChessboard& node, int fromFile, int fromRank, int t
             if ((restricted && !successors.Contains(c)) || map[c] == kRouteClosed ||
                 (map[c] == kRouteAfterPawns && IsGuardedByPawnOffPath(node, c, path, n)) || OnPath(path, n, c))
                 continue;
-            const uint8_t length = FindKingRoute(node, f, r, toFile, toRank, map, path, static_cast<uint8_t>(n), routes, best);
+            const uint8_t length =
+                FindKingRoute(node, f, r, toFile, toRank, map, path, static_cast<uint8_t>(n), routes, best);
             if (length < 128 && length < best) {
                 best = length;
                 std::memcpy(bestPath, path, length);

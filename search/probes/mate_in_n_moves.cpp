@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "board/evasions.h"
+#include "board/heuristics_key.h"
 #include "board/make_move.h"
 #include "board/repetition.h"
 #include "board/setup.h"
@@ -15,7 +16,6 @@
 #include "registers/aggregated_temporary_register.h"
 #include "registers/register_probes.h"
 #include "search/analysis_nodes.h"
-#include "board/heuristics_key.h"
 #include "search/probes/mate_in_n_services.h"
 #include "search/probes/mate_in_one.h"
 #include "search/probes/quicker_mate.h"
@@ -24,7 +24,8 @@
 
 namespace {
 
-constexpr uint32_t kBandHeuristics = SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETKINGOUTOFBAND_TWO | SH_DONTLETKINGOUTOFBAND;
+constexpr uint32_t kBandHeuristics =
+    SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETKINGOUTOFBAND_TWO | SH_DONTLETKINGOUTOFBAND;
 // The FindForcedMate type of the bounded search tried after a failed checks-only recursion.
 constexpr uint8_t kRetryFfmType = 3;
 
@@ -56,7 +57,8 @@ public:
     {
         m_rData.m_aucPlyMoveCount[m_usPly].store(0, std::memory_order_relaxed);
         m_rData.m_apPlyMoves[m_usPly].store(moves, std::memory_order_release);
-        m_rData.m_aucPlyMoveCount[m_usPly].store(static_cast<uint8_t>(std::min(count, kMaxMoves)), std::memory_order_release);
+        m_rData.m_aucPlyMoveCount[m_usPly].store(static_cast<uint8_t>(std::min(count, kMaxMoves)),
+            std::memory_order_release);
         m_bShown = true;
     }
     void Index(int i)
@@ -127,8 +129,7 @@ bool SecondChance(const TChessboard& node, const TChessboard& child, TChessboard
     const bool tookLastQueen = node.squares[move.to] == BLACK_QUEEN && child.blackQueenCount == 0;
     if (!tookLastQueen && !LastMoveCapturedBlackOfficer(child))
         return false;
-    const int kingsNear =
-        KingDistance(g.whiteKingFile, g.whiteKingRank, g.blackKingFile, g.blackKingRank) <= 3;
+    const int kingsNear = KingDistance(g.whiteKingFile, g.whiteKingRank, g.blackKingFile, g.blackKingRank) <= 3;
     const int blackOfficers = BlackOfficers(g);
     if (g.whiteRookCount + g.whiteQueenCount == 0 || WhiteOfficers(g) + kingsNear < 3 ||
         !(blackOfficers == 0 || (blackOfficers == 1 && !BlackOfficerCanMove(g))))
@@ -143,8 +144,9 @@ bool SecondChance(const TChessboard& node, const TChessboard& child, TChessboard
         int added = -1;
         if (blackOfficers > 0) {
             Square s = 0;
-            while (s < 64 && !(IsBlackPiece(g.squares[s]) && (g.squares[s] & KIND_MASK) != KIND_KING &&
-                                 (g.squares[s] & KIND_MASK) != KIND_PAWN))
+            while (s < 64 &&
+                !(IsBlackPiece(g.squares[s]) && (g.squares[s] & KIND_MASK) != KIND_KING &&
+                    (g.squares[s] & KIND_MASK) != KIND_PAWN))
                 ++s;
             if (s < 64)
                 added = AddBlockedFigureSquare(g, s);
@@ -224,8 +226,8 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
     if (MayUseOwnTable(node)) {
         const int8_t r = node.problem->m_regTemporary.Lookup(static_cast<uint16_t>(std::min(h, d)), node.squares,
             node.heuristics, node.heuristicsKey);
-        const bool decided = r > TAggregatedTemporaryChessboardRegister::kUnknown &&
-                             ((node.heuristics & SH_FINDFORCEDMATE) || r >= 0);
+        const bool decided =
+            r > TAggregatedTemporaryChessboardRegister::kUnknown && ((node.heuristics & SH_FINDFORCEDMATE) || r >= 0);
         if (decided)
             return r > 0;
     }
@@ -234,7 +236,7 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
     const TChessboard* grandparent = node.parent != nullptr ? node.parent->parent : nullptr;
     const bool a5 = h >= 13 && IsStartPositionLessCapturedBlackPawn(node);
     const bool a4 = !a5 && h >= 13 && node.taskHalfMoves - h >= 6 && grandparent != nullptr &&
-                    IsStartPositionLessCapturedBlackPawn(*grandparent);
+        IsStartPositionLessCapturedBlackPawn(*grandparent);
 
     // 6. A quicker mate without heuristics.
     bool repeated = false;
@@ -255,11 +257,11 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
     if (count < 0) {
         if constexpr (ChecksOnly)
             count = a5 ? FfmGeneratorDispatch(node, 2, candidates, repeated)
-                  : a4 ? FfmGeneratorDispatch(node, 1, candidates, repeated)
+                : a4   ? FfmGeneratorDispatch(node, 1, candidates, repeated)
                        : GenerateFfmCandidates0(node, candidates, repeated);
         else
             count = a5 ? FfmGeneratorDispatch(node, 5, candidates, false)
-                  : a4 ? FfmGeneratorDispatch(node, 4, candidates, false)
+                : a4   ? FfmGeneratorDispatch(node, 4, candidates, false)
                        : GenerateFfmCandidates3(node, candidates);
     }
     TShownMoves shown(data, static_cast<uint16_t>(h));
@@ -290,7 +292,8 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
         if (IsCheckCode(child.blackKingCheck) && !BlackHasLegalMove(child))
             return StoreMate(node, d);
         TMove replies[kMaxSideMoves];
-        int replyCount = ChecksOnly ? GenerateBlackCheckEvasions(child, replies) : GenerateAllBlackMoves(child, replies);
+        int replyCount =
+            ChecksOnly ? GenerateBlackCheckEvasions(child, replies) : GenerateAllBlackMoves(child, replies);
         if (replyCount >= 2 && h >= 4) {
             replyCount = BuildBlackReplyList(child, replyCount, replies);
             if (IsReplyListVerdict(replyCount))

@@ -1,7 +1,7 @@
 #include "search/probes/mate_in_n_services.h"
 
-#include "board/movegen.h"
 #include "board/legal_filters.h"
+#include "board/movegen.h"
 #include "threads/thread_analysis_data.h"
 
 // stand-in: the start-position test is not built yet; no node counts as the start position.
@@ -13,7 +13,7 @@ bool LastMoveCapturedBlackOfficer(const TChessboard& node)
 {
     const TChessboard* before = node.parent;
     return before != nullptr && IsBlackOfficer(before->squares[node.lastMove.to]) &&
-           node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount == 0;
+        node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount == 0;
 }
 
 // stand-in: read as "has a legal move"; the mobility rules of the search are not built yet.

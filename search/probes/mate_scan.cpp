@@ -46,8 +46,7 @@ class Scan {
 public:
     explicit Scan(TChessboard& board)
         : m_rBoard(board), m_nBlackKingFile(board.blackKingFile), m_nBlackKingRank(board.blackKingRank)
-    {
-    }
+    {}
 
     MateScanResult Run()
     {
@@ -417,16 +416,35 @@ private:
             cand[n][1] = y;
             ++n;
         };
-        if (a == 0 && d == 2) { add(f + 2, r + vs); add(f - 2, r + vs); }
-        else if (a == 2 && d == 0) { add(f + hs, r + 2); add(f + hs, r - 2); }
-        else if (a == 1 && d == 1) { add(f + 2 * hs, r - vs); add(f - hs, r + 2 * vs); }
-        else if (a == 0 && d == 4) { add(f + 1, r + 2 * vs); add(f - 1, r + 2 * vs); }
-        else if (a == 4 && d == 0) { add(f + 2 * hs, r + 1); add(f + 2 * hs, r - 1); }
-        else if (a == 1 && d == 3) { add(f + 2 * hs, r + vs); add(f - hs, r + 2 * vs); }
-        else if (a == 3 && d == 1) { add(f + 2 * hs, r - vs); add(f + hs, r + 2 * vs); }
-        else if (a == 3 && d == 3) { add(f + hs, r + 2 * vs); add(f + 2 * hs, r + vs); }
-        else if (a == 2 && d == 4) { add(f + hs, r + 2 * vs); }
-        else if (a == 4 && d == 2) { add(f + 2 * hs, r + vs); }
+        if (a == 0 && d == 2) {
+            add(f + 2, r + vs);
+            add(f - 2, r + vs);
+        } else if (a == 2 && d == 0) {
+            add(f + hs, r + 2);
+            add(f + hs, r - 2);
+        } else if (a == 1 && d == 1) {
+            add(f + 2 * hs, r - vs);
+            add(f - hs, r + 2 * vs);
+        } else if (a == 0 && d == 4) {
+            add(f + 1, r + 2 * vs);
+            add(f - 1, r + 2 * vs);
+        } else if (a == 4 && d == 0) {
+            add(f + 2 * hs, r + 1);
+            add(f + 2 * hs, r - 1);
+        } else if (a == 1 && d == 3) {
+            add(f + 2 * hs, r + vs);
+            add(f - hs, r + 2 * vs);
+        } else if (a == 3 && d == 1) {
+            add(f + 2 * hs, r - vs);
+            add(f + hs, r + 2 * vs);
+        } else if (a == 3 && d == 3) {
+            add(f + hs, r + 2 * vs);
+            add(f + 2 * hs, r + vs);
+        } else if (a == 2 && d == 4) {
+            add(f + hs, r + 2 * vs);
+        } else if (a == 4 && d == 2) {
+            add(f + 2 * hs, r + vs);
+        }
         for (int i = 0; i < n; ++i) {
             const int x = cand[i][0], y = cand[i][1];
             if (IsOnBoard(x, y) && !IsWhitePiece(m_rBoard.squares[MakeSquare(x, y)]) && At(WHITE_KNIGHT, f, r, x, y))

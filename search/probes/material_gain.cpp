@@ -73,8 +73,8 @@ int WhiteTurn(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t balan
         if (MakeWhiteMove(child, move) == kMoveRefused)
             continue;
         const uint8_t promotion = move.Promotion();
-        const int gain = CapturedValue(node, move) +
-            (promotion ? PieceValue(promotion) - kRules<Kind>.promotionDeduction : 0);
+        const int gain =
+            CapturedValue(node, move) + (promotion ? PieceValue(promotion) - kRules<Kind>.promotionDeduction : 0);
         const int reached = balance + gain;
         bool won = false;
         if (reached >= bound) {

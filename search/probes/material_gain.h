@@ -40,8 +40,8 @@ inline bool CanWhiteWinMaterialCopy2(TChessboard& node, uint8_t halfMoves, int16
 }
 // With `out` (room for kMaxMoves moves): the number of winning White moves, written in move
 // order. Without: 1 at the first winning move, else 0.
-inline uint8_t CollectWhiteMovesWinningMaterial(
-    TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t balance, TMove* out = nullptr)
+inline uint8_t CollectWhiteMovesWinningMaterial(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t balance,
+    TMove* out = nullptr)
 {
     return static_cast<uint8_t>(SearchMaterialGain<MaterialGainKind::Collect>(node, halfMoves, bound, balance, out));
 }

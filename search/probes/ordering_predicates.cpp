@@ -93,8 +93,7 @@ bool DoesWhiteMoveCoverSquareSafely(TChessboard& node, Square s, const TMove& mo
     const int tf = FileOf(move.to), tr = RankOf(move.to);
     if (!IsSquareAttackedByWhite(child, sf, sr) || IsSquareAttackedByBlackExceptKing(child, tf, tr))
         return false;
-    if (KingDistance(tf, tr, child.blackKingFile, child.blackKingRank) == 1 &&
-        !IsSquareAttackedByWhite(child, tf, tr))
+    if (KingDistance(tf, tr, child.blackKingFile, child.blackKingRank) == 1 && !IsSquareAttackedByWhite(child, tf, tr))
         return false;
 
     // 5. Every black reply.

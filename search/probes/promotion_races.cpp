@@ -6,7 +6,6 @@
 #include "board/attack_moves.h"
 #include "board/attacks.h"
 #include "board/evasions.h"
-#include "search/probes/forcing_searches.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/moves_onto.h"
@@ -16,6 +15,7 @@
 #include "heuristics/ordering/ordering_material_tests.h"
 #include "heuristics/position/threat_position_tests.h"
 #include "search/probes/black_reply_walk.h"
+#include "search/probes/forcing_searches.h"
 #include "search/probes/mate_in_one.h"
 #include "search/probes/material_gain.h"
 #include "threads/thread_analysis_data.h"
@@ -203,7 +203,8 @@ uint8_t BlackRaceTurn(TChessboard& node, uint8_t halfMoves, int16_t balance)
         const bool skip = IsCheckCode(child.whiteKingCheck) && taken == 0 && move.score != 1 &&
             child.blackQueenCount + child.blackRookCount == 0 && CountWhiteKingFreeSquares(child) >= 4 &&
             !CanWhitePawnPromoteAgainstChecker(child, move.to) && !CanWhitePawnPushToPromotion(child, move.to);
-        return skip || WhiteRaceTurn(child, static_cast<uint8_t>(halfMoves - 1), nullptr, static_cast<int16_t>(after)) != 0;
+        return skip ||
+            WhiteRaceTurn(child, static_cast<uint8_t>(halfMoves - 1), nullptr, static_cast<int16_t>(after)) != 0;
     });
     // Without any legal reply (mate or stalemate) the race is won.
     return walk == ReplyWalk::Done ? 1 : 0;

@@ -6,15 +6,15 @@
 
 #include "board/attacks.h"
 #include "board/evasions.h"
+#include "board/legal_filters.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/reach.h"
 #include "board/repetition.h"
 #include "board/setup.h"
 #include "board/side_moves.h"
-#include "board/legal_filters.h"
-#include "heuristics/verdicts/move_verdicts.h"
 #include "heuristics/ordering/white_move_ordering.h"
+#include "heuristics/verdicts/move_verdicts.h"
 #include "search/probes/mate_in_one.h"
 #include "search/probes/quick_reply_probes.h"
 
@@ -208,8 +208,8 @@ bool CanRegainPositionByQueen(TChessboard& node, int8_t halfMoves, TMoveEntries&
     return SearchRegain(node, halfMoves, tree, target, tempo, replies);
 }
 
-bool CanRegainPositionByQueenCopy(TChessboard& node, int8_t halfMoves, TMoveEntries& tree,
-    const uint8_t (&target)[64], bool tempo, TRegainReplies replies)
+bool CanRegainPositionByQueenCopy(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const uint8_t (&target)[64],
+    bool tempo, TRegainReplies replies)
 {
     return SearchRegain(node, halfMoves, tree, target, tempo, replies);
 }

@@ -44,5 +44,5 @@ enum class TRegainReplies : uint8_t {
 bool CanRegainPositionByQueen(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const uint8_t (&target)[64],
     bool tempo, TRegainReplies replies);
 // The same search, entered for the nodes after a White queen move or a Black reply.
-bool CanRegainPositionByQueenCopy(TChessboard& node, int8_t halfMoves, TMoveEntries& tree,
-    const uint8_t (&target)[64], bool tempo, TRegainReplies replies);
+bool CanRegainPositionByQueenCopy(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const uint8_t (&target)[64],
+    bool tempo, TRegainReplies replies);

@@ -1,15 +1,15 @@
 #include "search/probes/quick_reply_probes.h"
 
+#include "board/legal_filters.h"
 #include "board/make_move.h"
 #include "board/side_moves.h"
 #include "heuristics/heuristic_flags.h"
-#include "board/legal_filters.h"
 #include "heuristics/position/sea_snake_configuration.h"
 #include "registers/register_probes.h"
+#include "search/probes/black_reply_walk.h"
 #include "search/probes/compact_mate_searches.h"
 #include "search/probes/mate_in_one.h"
 #include "solve/null_move_threats.h"
-#include "search/probes/black_reply_walk.h"
 
 namespace {
 
@@ -99,7 +99,8 @@ bool AreOtherBlackRepliesMatedQuickly(TChessboard& node, const TSeaSnakeRecord* 
     return AreAllRepliesMated<ReplyProbe::Others>(node, LeftOutSquare(node, piece));
 }
 
-bool HasWhiteForcingFollowUp(TChessboard& node, uint16_t excluded, TSquareList* kingSquares, const TSeaSnakeRecord* piece)
+bool HasWhiteForcingFollowUp(TChessboard& node, uint16_t excluded, TSquareList* kingSquares,
+    const TSeaSnakeRecord* piece)
 {
     if (!node.IsWhiteToMove())
         return false;

@@ -6,8 +6,8 @@
 #include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
 #include "search/analysis_nodes.h"
-#include "search/probes/pinned_rook_probe.h"
 #include "search/position_count.h"
+#include "search/probes/pinned_rook_probe.h"
 #include "search/probes/quicker_mate_extensions.h"
 #include "search/probes/quicker_mate_services.h"
 #include "threads/thread_analysis_data.h"
@@ -15,14 +15,15 @@
 namespace {
 
 // State-word bits read here: the low half is the first state word, the high half the second.
-constexpr uint32_t kLongTaskMargin = SF_LONGTASKMARGIN;           // first word 0x0002
-constexpr uint32_t kManyPieces = SF_MANYPIECES;                   // first word 0x0020
+constexpr uint32_t kLongTaskMargin = SF_LONGTASKMARGIN;  // first word 0x0002
+constexpr uint32_t kManyPieces = SF_MANYPIECES;          // first word 0x0020
 constexpr uint32_t kFirstWord0080 = 0x0080;
-constexpr uint32_t kGlobalRegister = SF_GLOBALREGISTER;           // first word 0x0800
-constexpr uint32_t kWhiteMarkedLine = SF_WHITEMARKEDLINE;         // second word 0x0004
+constexpr uint32_t kGlobalRegister = SF_GLOBALREGISTER;    // first word 0x0800
+constexpr uint32_t kWhiteMarkedLine = SF_WHITEMARKEDLINE;  // second word 0x0004
 constexpr uint32_t kSecondWord0200 = 0x0200u << 16;
 
-constexpr uint32_t kBandHeuristics = SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETKINGOUTOFBAND_TWO | SH_DONTLETKINGOUTOFBAND;
+constexpr uint32_t kBandHeuristics =
+    SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETKINGOUTOFBAND_TWO | SH_DONTLETKINGOUTOFBAND;
 constexpr uint32_t kConfinementHeuristics = kBandHeuristics | SH_DONTLETFIGUREUNBLOCK;
 
 int WhiteOfficers(const TChessboard& b)
@@ -46,8 +47,7 @@ public:
         : m_rNode(node), m_rData(*node.analysisData), m_usHalfMoves(node.halfMovesLeft),
           m_ucLevel(++m_rData.m_ucQuickerMateNesting), m_shFirst(m_rData.m_ashQuickerMateBounds[0]),
           m_shSecond(m_rData.m_ashQuickerMateBounds[1]), m_ullCounted(m_rData.m_ullCountedPositions)
-    {
-    }
+    {}
     ~TQuickerMateScope()
     {
         m_rNode.halfMovesLeft = m_usHalfMoves;
@@ -78,8 +78,8 @@ bool IsLineTestRuledOut(const TChessboard& node, const TThreadAnalysisData& data
 {
     const uint16_t h = node.halfMovesLeft;
     return node.relaxationStage > 1 || node.whiteKingCheck != kNoCheck ||
-           data.m_usPinnedRookProbePly.load(std::memory_order_relaxed) != kNoProbePly ||
-           h <= ((node.stateFlags & kLongTaskMargin) ? 13 : 11) || (node.heuristics & SH_SWEEPINGWHITEROOK) != 0;
+        data.m_usPinnedRookProbePly.load(std::memory_order_relaxed) != kNoProbePly ||
+        h <= ((node.stateFlags & kLongTaskMargin) ? 13 : 11) || (node.heuristics & SH_SWEEPINGWHITEROOK) != 0;
 }
 
 // Steps 3 to 7 of the search, inside its scope: the passes i = 1, 3, 5 ... up to min(h, limit).
@@ -163,7 +163,8 @@ namespace {
 bool QuickerMateSearch(TChessboard& node, int limit)
 {
     // Even counts only come as 0: a node with no half-move left runs no pass.
-    assert(node.analysisData && (node.IsWhiteToMove() || node.halfMovesLeft == 0) && node.halfMovesLeft <= kMaxHalfMoves);
+    assert(
+        node.analysisData && (node.IsWhiteToMove() || node.halfMovesLeft == 0) && node.halfMovesLeft <= kMaxHalfMoves);
     TQuickerMateScope scope(node);
     return RunQuickerMatePasses(node, scope.Level(), limit);
 }
@@ -263,9 +264,10 @@ int ComputeQuickerMateLimit(const TChessboard& node, uint8_t level)
     // 7. White's last move captured the Black queen.
     const TChessboard* parent = node.parent;
     const TChessboard* grandparent = parent != nullptr ? parent->parent : nullptr;
-    if (grandparent != nullptr && node.blackQueenCount == 0 && grandparent->squares[parent->lastMove.to] == BLACK_QUEEN &&
-        h + 1 >= 2 * n && !IsCapturedQueenPromoted(node, *grandparent, parent->lastMove.to) &&
-        (set & kConfinementHeuristics) && (whiteOfficers == 2 || whiteOfficers == 3) && node.whiteQueenCount >= 1)
+    if (grandparent != nullptr && node.blackQueenCount == 0 &&
+        grandparent->squares[parent->lastMove.to] == BLACK_QUEEN && h + 1 >= 2 * n &&
+        !IsCapturedQueenPromoted(node, *grandparent, parent->lastMove.to) && (set & kConfinementHeuristics) &&
+        (whiteOfficers == 2 || whiteOfficers == 3) && node.whiteQueenCount >= 1)
         n = CapWithParity(n + 6, h);
 
     // 8. Promotion race: a new queen and another pawn about to promote.

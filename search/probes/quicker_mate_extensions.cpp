@@ -6,14 +6,14 @@
 #include "board/attacks.h"
 #include "board/evasions.h"
 #include "board/king_flights.h"
+#include "board/legal_filters.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/reach.h"
 #include "board/side_moves.h"
-#include "board/legal_filters.h"
+#include "search/probes/black_reply_walk.h"
 #include "search/probes/quicker_mate.h"
 #include "search/probes/quicker_mate_services.h"
-#include "search/probes/black_reply_walk.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -91,7 +91,8 @@ bool ForcesSingleReplyMate(TChessboard& node, TMove move)
 bool WasFreeCaptureSinceRoot(const TChessboard& node, const TMove& move)
 {
     const TChessboard* root = node.analysisData->m_pRootNode;
-    if (root == nullptr || root->squares[move.to] != node.squares[move.to] || root->squares[move.from] != node.squares[move.from])
+    if (root == nullptr || root->squares[move.to] != node.squares[move.to] ||
+        root->squares[move.from] != node.squares[move.from])
         return false;
     for (const TChessboard* x = &node; x != nullptr && x != root; x = x->parent)
         if (x->lastMove.to == move.to || x->lastMove.to == move.from)
@@ -99,7 +100,8 @@ bool WasFreeCaptureSinceRoot(const TChessboard& node, const TMove& move)
     const int f = FileOf(move.to), r = RankOf(move.to);
     uint8_t found;
     const bool byPiece = FindBlackPieceReaching(*root, f, r, &found);
-    const bool byKing = KingDistance(f, r, root->blackKingFile, root->blackKingRank) == 1 && !IsSquareAttackedByWhite(*root, f, r);
+    const bool byKing =
+        KingDistance(f, r, root->blackKingFile, root->blackKingRank) == 1 && !IsSquareAttackedByWhite(*root, f, r);
     return !byPiece && !byKing;
 }
 
@@ -141,7 +143,8 @@ bool TryQuickerMateExtensions(TChessboard& node, int m)
     const bool blackPromoted = node.parent != nullptr && node.lastMove.Promotion() != 0;
     if (h > 21) {
         if (node.blackQueenCount == 1) {
-            const Square queen = static_cast<Square>(std::find(node.squares, node.squares + 64, BLACK_QUEEN) - node.squares);
+            const Square queen =
+                static_cast<Square>(std::find(node.squares, node.squares + 64, BLACK_QUEEN) - node.squares);
             if (queen < 64)
                 count = AddSafeThreateningCaptures(node, queen, count, candidates);
         } else if (node.blackQueenCount == 0 && blackPromoted) {
@@ -156,12 +159,12 @@ bool TryQuickerMateExtensions(TChessboard& node, int m)
         bool immobile = false;
         for (Square s = 0; s < 64 && !immobile; ++s)
             immobile = IsWhiteOfficer(node.squares[s]) && IsWhiteOfficerImmobile(node, s);
-        singleReply = whiteOfficers <= 2 ||
-                      (whiteOfficers == 3 && (immobile || IsSupportedBlackPawnBlockedOnSecondRank(node)));
+        singleReply =
+            whiteOfficers <= 2 || (whiteOfficers == 3 && (immobile || IsSupportedBlackPawnBlockedOnSecondRank(node)));
     }
     const bool bareKingInCorner = BlackOfficers(node) == 0 && (node.blackKingFile == 0 || node.blackKingFile == 7) &&
-                                  (node.blackKingRank == 0 || node.blackKingRank == 7) &&
-                                  !BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank);
+        (node.blackKingRank == 0 || node.blackKingRank == 7) &&
+        !BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank);
 
     // 6, 7.
     for (uint8_t i = 0; i < count; ++i) {
@@ -217,7 +220,9 @@ bool QuickerMateProbe(TChessboard& node)
         count += GenerateWhitePieceMoves(node, s, moves + count);
     }
     const int kf = node.blackKingFile, kr = node.blackKingRank;
-    auto isNear = [&](int f, int r) { return KingDistance(f, r, kf, kr) <= 3 || LineObstructionToBlackKing(node, f, r) <= 2; };
+    auto isNear = [&](int f, int r) {
+        return KingDistance(f, r, kf, kr) <= 3 || LineObstructionToBlackKing(node, f, r) <= 2;
+    };
     for (int i = 0; i < count; ++i) {
         const int ff = FileOf(moves[i].from), fr = RankOf(moves[i].from);
         const int tf = FileOf(moves[i].to), tr = RankOf(moves[i].to);

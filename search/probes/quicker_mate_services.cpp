@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "board/checks.h"
+#include "board/legal_filters.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/setup.h"
-#include "board/legal_filters.h"
 #include "search/probes/compact_mate_searches.h"
 
 // stand-in: the target-position records are not built yet; no move pair matches.

@@ -3,11 +3,11 @@
 #include "board/attacks.h"
 #include "board/check_analyses.h"
 #include "board/checks.h"
-#include "search/probes/forcing_searches.h"
 #include "board/make_move.h"
 #include "board/reach.h"
 #include "board/repetition.h"
 #include "board/side_moves.h"
+#include "search/probes/forcing_searches.h"
 #include "search/probes/mate_in_one.h"
 #include "threads/thread_analysis_data.h"
 
@@ -23,7 +23,7 @@ bool HasSafeCheck(TChessboard& node)
         if (IsCheckCode(node.blackKingCheck) || node.halfMovesLeft < 2)
             return false;
         TChessboard& passed = MakePassChild(node);
-        return HasSafeCheck<Source == CheckSource::NoRepetition ? CheckSource::AllChecks : Source>(passed);
+        return HasSafeCheck < Source == CheckSource::NoRepetition ? CheckSource::AllChecks : Source > (passed);
     }
     if (node.halfMovesLeft < 1)
         return false;

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "board/attacks.h"
-#include "search/probes/king_routes.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
+#include "search/probes/king_routes.h"
 #include "search/probes/white_king_probes.h"
 
 namespace {
@@ -86,7 +86,8 @@ Square FindSeaSnakeKingTarget(TChessboard& node, Square s1, Square s2, const TSe
     uint8_t map[64];
     for (int f = 0; f < 8; ++f)
         for (int r = 0; r < 8; ++r)
-            map[MakeSquare(f, r)] = !IsSquareAttackedByBlack(node, f, r) && probes.canKingTakeSquare(node, f, r, record);
+            map[MakeSquare(f, r)] =
+                !IsSquareAttackedByBlack(node, f, r) && probes.canKingTakeSquare(node, f, r, record);
     map[s1] = 0;
     if (haveSecond)
         map[s2] = 0;

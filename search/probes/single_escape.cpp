@@ -4,9 +4,9 @@
 #include "board/make_move.h"
 #include "board/side_moves.h"
 #include "registers/register_probes.h"
+#include "search/probes/black_reply_walk.h"
 #include "search/probes/mate_in_one.h"
 #include "search/probes/single_reply_checks.h"
-#include "search/probes/black_reply_walk.h"
 
 namespace {
 

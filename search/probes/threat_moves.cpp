@@ -12,8 +12,8 @@
 #include "heuristics/ordering/ordering_material_tests.h"
 #include "heuristics/position/threat_position_tests.h"
 #include "search/probes/black_reply_walk.h"
-#include "solve/null_move_threats.h"
 #include "search/probes/safe_checks.h"
+#include "solve/null_move_threats.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "board/chessboard.h"
 
 enum class ThreatCollectorKind : uint8_t {
-    Plain,           // threat, then squeeze
-    WithForcing,     // also every check and every move that leaves Black one legal move
-    Append,          // as WithForcing, plus captures that open a line to the black king
+    Plain,        // threat, then squeeze
+    WithForcing,  // also every check and every move that leaves Black one legal move
+    Append,       // as WithForcing, plus captures that open a line to the black king
 };
 
 // The one body: candidates equal to one of list[0..count-1] are skipped (Append only); new

@@ -5,14 +5,14 @@
 #include "board/attacks.h"
 #include "board/evasions.h"
 #include "board/king_flights.h"
+#include "board/legal_filters.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/reach.h"
 #include "board/setup.h"
 #include "board/side_moves.h"
-#include "heuristics/position/last_moved_piece.h"
-#include "board/legal_filters.h"
 #include "heuristics/ordering/material_risk.h"
+#include "heuristics/position/last_moved_piece.h"
 #include "search/probes/mate_in_one.h"
 #include "search/probes/safe_checks.h"
 
@@ -144,8 +144,8 @@ uint8_t CountUsefullyMobileBlackPieces(TChessboard& board)
     if (board.IsWhiteToMove())
         return CountUsefullyMobileBlackPieces(MakePassChild(board));
     // 2. After a pass out of check, the checker counts untried and a legal move is enough.
-    const bool passedInCheck = board.parent && board.lastMove.from == board.lastMove.to &&
-        IsCheckCode(board.parent->whiteKingCheck);
+    const bool passedInCheck =
+        board.parent && board.lastMove.from == board.lastMove.to && IsCheckCode(board.parent->whiteKingCheck);
     uint8_t counted = 0;
     for (int s = 0; s < 64; ++s) {
         const PieceCode c = board.squares[s];
@@ -198,8 +198,8 @@ uint8_t CountMobileWhiteOfficers(TChessboard& board, TSquareList64* list)
         return counted;
     }
     // 2. After a black pass out of check the checker counts untried.
-    const bool passedInCheck = board.parent && board.lastMove.from == board.lastMove.to &&
-        IsCheckCode(board.parent->blackKingCheck);
+    const bool passedInCheck =
+        board.parent && board.lastMove.from == board.lastMove.to && IsCheckCode(board.parent->blackKingCheck);
     const bool hadFlight = BlackKingHasFlight(board, board.blackKingFile, board.blackKingRank);
     uint8_t counted = 0;
     for (int s = 0; s < 64; ++s) {
@@ -225,15 +225,15 @@ uint8_t CountMobileWhiteOfficers(TChessboard& board, TSquareList64* list)
     return counted;
 }
 
-template bool HasBlackPieceMoveWith<kTestPieceWon | kTestQueenDiagonal | kTestEnPrise | kTestMateInOne>(
-    TChessboard&, Square, bool);
+template bool HasBlackPieceMoveWith<kTestPieceWon | kTestQueenDiagonal | kTestEnPrise | kTestMateInOne>(TChessboard&,
+    Square, bool);
 template bool HasBlackPieceMoveWith<kTestPieceWon | kTestQueenDiagonal | kTestMateInOne>(TChessboard&, Square, bool);
 template bool HasBlackPieceMoveWith<kTestPieceWon | kTestQueenDiagonal | kTestEnPrise | kTestMateInOne |
     kPawnPushRule>(TChessboard&, Square, bool);
-template bool HasBlackPieceMoveWith<kTestPieceWon | kTestQueenDiagonal | kTestMateInOne | kPawnPushRule>(
-    TChessboard&, Square, bool);
-template bool HasBlackPieceMoveWith<kTestPieceWon | kTestQueenDiagonal | kTestEnPrise | kTestMateInOne |
-    kPawnPushRule | kConfinableOverrule>(TChessboard&, Square, bool);
+template bool HasBlackPieceMoveWith<kTestPieceWon | kTestQueenDiagonal | kTestMateInOne | kPawnPushRule>(TChessboard&,
+    Square, bool);
+template bool HasBlackPieceMoveWith<kTestPieceWon | kTestQueenDiagonal | kTestEnPrise | kTestMateInOne | kPawnPushRule |
+    kConfinableOverrule>(TChessboard&, Square, bool);
 template bool HasBlackPieceMoveWith<kTestMateInOne>(TChessboard&, Square, bool);
 template bool HasBlackPieceMoveAfterWhite<kTestMateInOne>(TChessboard&, Square);
 template bool HasBlackPieceMoveWith<kSafeMoveTests>(TChessboard&, Square, bool);

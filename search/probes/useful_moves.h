@@ -11,17 +11,18 @@
 // The tests a black piece's made move must pass to count (bits of the template parameter of
 // HasBlackPieceMoveWith). A move that refutes the white line at once always counts.
 enum BlackMoveTest : unsigned {
-    kTestPieceWon = 1,        // CanLastMovedPieceBeWon must be false
-    kTestQueenDiagonal = 2,   // IsBlackQueenAttackedOnLastMoveDiagonal must be false
-    kTestEnPrise = 4,         // IsLastMovedPieceEnPrise must be false
-    kTestMateInOne = 8,       // IsMateInOne must be false
-    kPawnSkipsMaterial = 16,  // a pawn skips the piece-won and en-prise tests
-    kPawnPushRule = 32,       // a pawn's push must also be safe from White's pawns or defended
-    kConfinableOverrule = 64, // the material tests yield when no safe white move confines the king
+    kTestPieceWon = 1,         // CanLastMovedPieceBeWon must be false
+    kTestQueenDiagonal = 2,    // IsBlackQueenAttackedOnLastMoveDiagonal must be false
+    kTestEnPrise = 4,          // IsLastMovedPieceEnPrise must be false
+    kTestMateInOne = 8,        // IsMateInOne must be false
+    kPawnSkipsMaterial = 16,   // a pawn skips the piece-won and en-prise tests
+    kPawnPushRule = 32,        // a pawn's push must also be safe from White's pawns or defended
+    kConfinableOverrule = 64,  // the material tests yield when no safe white move confines the king
 };
 
 // The tests of the white move ordering's safe move: pawns are not judged by the material tests.
-constexpr unsigned kSafeMoveTests = kTestPieceWon | kTestQueenDiagonal | kTestEnPrise | kTestMateInOne | kPawnSkipsMaterial;
+constexpr unsigned kSafeMoveTests =
+    kTestPieceWon | kTestQueenDiagonal | kTestEnPrise | kTestMateInOne | kPawnSkipsMaterial;
 
 // The black piece on `square` (Black to move) has a move passing the tests. With `capturesOnly`
 // moves onto empty squares are skipped, except a black pawn's en-passant capture.
@@ -30,8 +31,8 @@ bool HasBlackPieceMoveWith(TChessboard& board, Square square, bool capturesOnly)
 
 inline bool HasBlackPieceUsefulMove(TChessboard& board, Square square, bool capturesOnly)
 {
-    return HasBlackPieceMoveWith<kTestPieceWon | kTestQueenDiagonal | kTestEnPrise | kTestMateInOne>(
-        board, square, capturesOnly);
+    return HasBlackPieceMoveWith<kTestPieceWon | kTestQueenDiagonal | kTestEnPrise | kTestMateInOne>(board, square,
+        capturesOnly);
 }
 inline bool HasBlackPieceUsefulMoveNoEnPriseTest(TChessboard& board, Square square, bool capturesOnly)
 {
@@ -39,13 +40,13 @@ inline bool HasBlackPieceUsefulMoveNoEnPriseTest(TChessboard& board, Square squa
 }
 inline bool HasBlackPieceUsefulMoveOrPush(TChessboard& board, Square square, bool capturesOnly)
 {
-    return HasBlackPieceMoveWith<kTestPieceWon | kTestQueenDiagonal | kTestEnPrise | kTestMateInOne | kPawnPushRule>(
-        board, square, capturesOnly);
+    return HasBlackPieceMoveWith<kTestPieceWon | kTestQueenDiagonal | kTestEnPrise | kTestMateInOne |
+        kPawnPushRule>(board, square, capturesOnly);
 }
 inline bool HasBlackPieceUsefulMoveOrPushNoEnPriseTest(TChessboard& board, Square square, bool capturesOnly)
 {
-    return HasBlackPieceMoveWith<kTestPieceWon | kTestQueenDiagonal | kTestMateInOne | kPawnPushRule>(
-        board, square, capturesOnly);
+    return HasBlackPieceMoveWith<kTestPieceWon | kTestQueenDiagonal | kTestMateInOne | kPawnPushRule>(board, square,
+        capturesOnly);
 }
 inline bool HasBlackPieceUsefulMoveUnlessConfinable(TChessboard& board, Square square, bool capturesOnly)
 {

@@ -2,14 +2,14 @@
 
 #include <cassert>
 
+#include "board/heuristics_key.h"
 #include "board/reach.h"
 #include "board/side_moves.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/position/sea_snake_configuration.h"
 #include "search/probes/bounded_forced_mate.h"
-#include "search/probes/quick_reply_probes.h"
-#include "board/heuristics_key.h"
 #include "search/probes/mate_in_one.h"
+#include "search/probes/quick_reply_probes.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -162,10 +162,14 @@ bool ProbeWithWhiteKingOnAs(TChessboard& node, int file, int rank, const TSeaSna
     return false;
 }
 
-template bool ProbeWithWhiteKingOnAs<1>(TChessboard&, int, int, const TSeaSnakeRecord&, TSquareList*, uint8_t, uint8_t*);
-template bool ProbeWithWhiteKingOnAs<2>(TChessboard&, int, int, const TSeaSnakeRecord&, TSquareList*, uint8_t, uint8_t*);
-template bool ProbeWithWhiteKingOnAs<3>(TChessboard&, int, int, const TSeaSnakeRecord&, TSquareList*, uint8_t, uint8_t*);
-template bool ProbeWithWhiteKingOnAs<4>(TChessboard&, int, int, const TSeaSnakeRecord&, TSquareList*, uint8_t, uint8_t*);
+template bool ProbeWithWhiteKingOnAs<1>(TChessboard&, int, int, const TSeaSnakeRecord&, TSquareList*, uint8_t,
+    uint8_t*);
+template bool ProbeWithWhiteKingOnAs<2>(TChessboard&, int, int, const TSeaSnakeRecord&, TSquareList*, uint8_t,
+    uint8_t*);
+template bool ProbeWithWhiteKingOnAs<3>(TChessboard&, int, int, const TSeaSnakeRecord&, TSquareList*, uint8_t,
+    uint8_t*);
+template bool ProbeWithWhiteKingOnAs<4>(TChessboard&, int, int, const TSeaSnakeRecord&, TSquareList*, uint8_t,
+    uint8_t*);
 
 bool ProbeWhiteKingRouteRung2(TChessboard&, int, int, const TSeaSnakeRecord&, TSquareList*, uint8_t* reached)
 {

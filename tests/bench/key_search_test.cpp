@@ -170,15 +170,22 @@ const BadTaskCase kBadTasks[] = {
     {"NoBlackKing", "8/8/8/8/8/8/8/R3K3 w - -", "illegal position: "},
     {"BlackInCheck", "4k3/8/8/8/8/8/8/4R1K1 w - -", "Black is in check with White to move"},
     {"PawnOnTheEighthRank", "3Pk3/8/8/8/8/8/8/4K3 w - -", "illegal position: "},
-    {"RightWithoutRook", "4k3/8/8/8/8/8/8/4K3 w K -", "castling right K given, but king and rook are not on their home squares"},
-    {"RightWithoutKingAtHome", "4k3/8/8/8/8/8/8/R2K4 w Q -", "castling right Q given, but king and rook are not on their home squares"},
-    {"BlackRightWithoutRook", "4k3/8/8/8/8/8/8/4K3 w q -", "castling right q given, but king and rook are not on their home squares"},
-    {"EnPassantWithoutPawn", "4k3/8/8/8/8/8/8/4K3 w - d6", "en-passant field d6 without a black pawn that just moved d7-d5"},
-    {"EnPassantSquareTaken", "4k3/8/3n4/3p4/8/8/8/4K3 w - d6", "en-passant field d6 without a black pawn that just moved d7-d5"},
+    {"RightWithoutRook", "4k3/8/8/8/8/8/8/4K3 w K -",
+        "castling right K given, but king and rook are not on their home squares"},
+    {"RightWithoutKingAtHome", "4k3/8/8/8/8/8/8/R2K4 w Q -",
+        "castling right Q given, but king and rook are not on their home squares"},
+    {"BlackRightWithoutRook", "4k3/8/8/8/8/8/8/4K3 w q -",
+        "castling right q given, but king and rook are not on their home squares"},
+    {"EnPassantWithoutPawn", "4k3/8/8/8/8/8/8/4K3 w - d6",
+        "en-passant field d6 without a black pawn that just moved d7-d5"},
+    {"EnPassantSquareTaken", "4k3/8/3n4/3p4/8/8/8/4K3 w - d6",
+        "en-passant field d6 without a black pawn that just moved d7-d5"},
     // Before d7-d5 the pawn checked the white king on e6.
-    {"EnPassantAfterCheck", "k7/8/4K3/3p4/8/8/8/8 w - d6", "en-passant field d6: White would have been in check before Black's double step"},
+    {"EnPassantAfterCheck", "k7/8/4K3/3p4/8/8/8/8 w - d6",
+        "en-passant field d6: White would have been in check before Black's double step"},
     // The pawn was pinned to its king on c8 by the bishop on e6.
-    {"EnPassantByPinnedPawn", "2k5/8/4B3/3p4/8/8/8/4K3 w - d6", "en-passant field d6: Black's double step would have been illegal"},
+    {"EnPassantByPinnedPawn", "2k5/8/4B3/3p4/8/8/8/4K3 w - d6",
+        "en-passant field d6: Black's double step would have been illegal"},
 };
 
 class FindKeysBadTask : public testing::TestWithParam<BadTaskCase> {};
@@ -281,7 +288,8 @@ TEST(FindKeys, AgreesWithTheReferenceOnRandomTasks)
         if (found == expected)
             continue;
         for (const std::string& key : found)
-            EXPECT_NE(std::find(expected.begin(), expected.end(), key), expected.end()) << "a key the rules refute: " << key;
+            EXPECT_NE(std::find(expected.begin(), expected.end(), key), expected.end())
+                << "a key the rules refute: " << key;
         const char* rule = DroppingCutOff(p, moves);
         if (!rule) {
             ADD_FAILURE() << "keys differ: " << testing::PrintToString(found) << " instead of "

@@ -63,7 +63,9 @@ inline bool DrawTask(std::mt19937& rng, int maxMen, Position& p)
     // Mates come more often with the black king on an edge.
     static const int kEdges[4][2] = {{0, 8}, {56, 1}, {0, 1}, {7, 8}};  // first square, step
     const int* edge = kEdges[rng() % 4];
-    const int bk = blackHome ? 60 : rng() % 3 ? edge[0] + edge[1] * static_cast<int>(rng() % 8) : static_cast<int>(rng() % 64);
+    const int bk = blackHome ? 60
+        : rng() % 3          ? edge[0] + edge[1] * static_cast<int>(rng() % 8)
+                             : static_cast<int>(rng() % 64);
     if (wk == bk || (std::abs(File(wk) - File(bk)) <= 1 && std::abs(Rank(wk) - Rank(bk)) <= 1))
         return false;
     p.board[wk] = 'K';

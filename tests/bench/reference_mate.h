@@ -66,7 +66,9 @@ inline bool Attacked(const Position& p, int s, bool byWhite)
 {
     const int f = File(s), r = Rank(s);
     auto at = [&](int ff, int rr) { return On(ff, rr) ? p.board[rr * 8 + ff] : '\0'; };
-    auto is = [&](char c, char whitePiece) { return c == (byWhite ? whitePiece : static_cast<char>(std::tolower(whitePiece))); };
+    auto is = [&](char c, char whitePiece) {
+        return c == (byWhite ? whitePiece : static_cast<char>(std::tolower(whitePiece)));
+    };
     const int pawnRank = byWhite ? r - 1 : r + 1;
     if (is(at(f - 1, pawnRank), 'P') || is(at(f + 1, pawnRank), 'P'))
         return true;
@@ -204,7 +206,8 @@ inline MoveList LegalMoves(const Position& p)
             static const int kLines[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
             const char kind = static_cast<char>(std::toupper(c));
             for (int i = kind == 'B' ? 4 : 0; i < (kind == 'R' ? 4 : 8); ++i)
-                for (int ff = f + kLines[i][0], rr = r + kLines[i][1]; On(ff, rr); ff += kLines[i][0], rr += kLines[i][1]) {
+                for (int ff = f + kLines[i][0], rr = r + kLines[i][1]; On(ff, rr);
+                     ff += kLines[i][0], rr += kLines[i][1]) {
                     const int to = rr * 8 + ff;
                     if (Own(p.board[to], white))
                         break;

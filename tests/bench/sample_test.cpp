@@ -169,8 +169,8 @@ TEST(BrennackBench, NodeTotalOfTheSampleIsTheStoredSignature)
         ASSERT_TRUE(line.contains("nodes")) << line.dump();
         total += line.at("nodes").get<uint64_t>();
     }
-    EXPECT_EQ(total, *stored) << "the search counts other positions on the sample. If that is meant, write "
-                              << total << " into " << kSampleSignature << " and give the reason in the commit.";
+    EXPECT_EQ(total, *stored) << "the search counts other positions on the sample. If that is meant, write " << total
+                              << " into " << kSampleSignature << " and give the reason in the commit.";
 }
 
 // The keys a collection entry's answer gives, as texts.
@@ -228,7 +228,8 @@ TEST(BrennackBench, ReportsABadLineAndGoesOn)
     EXPECT_EQ(run.lines[1].value("line", 0), 3);
     EXPECT_EQ(run.lines[1].value("file", ""), file);
     EXPECT_EQ(run.lines[2].value("id", ""), "no rook");
-    EXPECT_EQ(run.lines[2].value("error", ""), "castling right K given, but king and rook are not on their home squares");
+    EXPECT_EQ(run.lines[2].value("error", ""),
+        "castling right K given, but king and rook are not on their home squares");
     EXPECT_EQ(KeysOf(run.lines[3]), (std::vector<std::string>{"g7g8q", "g7g8r"}));
     EXPECT_EQ(run.lines[4].value("error", ""), "cannot open file");
 }

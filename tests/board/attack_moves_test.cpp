@@ -88,7 +88,8 @@ TEST(CollectWhiteMovesAttackingSquare, Cases)
         {"RookRoutesRankFirst", {"Kh1", "kh8", "Ra1"}, "f5", {"a1f1", "a1a5"}},
         {"RookTakesTheOnlyBlocker", {"Kh1", "kh8", "Rf1", "nf3"}, "f5", {"f1f3"}},
         {"RookBehindTwoBlockers", {"Kh1", "kh8", "Rf1", "nf3", "nf4"}, "f6", {}},
-        {"QueenDirectionsInOrder", {"Kh1", "kh8", "Qa1"}, "c4", {"a1a2", "a1a4", "a1a6", "a1c1", "a1f1", "a1c3", "a1d4"}},
+        {"QueenDirectionsInOrder", {"Kh1", "kh8", "Qa1"}, "c4",
+            {"a1a2", "a1a4", "a1a6", "a1c1", "a1f1", "a1c3", "a1d4"}},
         {"Knight", {"Kh1", "kh8", "Nb1"}, "e4", {"b1d2", "b1c3"}},
         // The jump onto the target square does not attack it.
         {"KnightOntoTheTarget", {"Ka8", "kh8", "Nd2"}, "f3", {}},

@@ -73,9 +73,8 @@ TEST(FindWhiteAttackers, CodesAndPairsInScanOrder)
             {"PawnOnTheSecondRankReachesRankThree", {"Ka8", "Pb2"}, "a3", "b2", false, {"b2"}},
             {"PawnDoesNotAttackBackwards", {"Ka8", "Pd6"}, "e5", nullptr, false, {}},
             {"KnightsInOffsetOrder", {"Ka1", "Nf7", "Nc4"}, "e5", nullptr, true, {"c4", "f7"}},
-            {"DiagonalsThenLines",
-                {"Ka1", "Rh5", "Re8", "Bb8", "Bg3", "Qh8", "Qb2"},
-                "e5", nullptr, true, {"h8", "g3", "b8", "b2", "e8", "h5"}},
+            {"DiagonalsThenLines", {"Ka1", "Rh5", "Re8", "Bb8", "Bg3", "Qh8", "Qb2"}, "e5", nullptr, true,
+                {"h8", "g3", "b8", "b2", "e8", "h5"}},
             {"BlockedRayListsNothing", {"Ka1", "Bh8", "ng7"}, "e5", nullptr, false, {}},
             {"BlackPieceIsNoAttacker", {"Ka1", "qh8"}, "e5", nullptr, false, {}},
             {"PawnBeforeKnightBeforeLine", {"Ka1", "Rh5", "Nc6", "Pd4"}, "e5", nullptr, true, {"d4", "c6", "h5"}},
@@ -113,7 +112,7 @@ TEST(FindBlackAttackers, WithoutArrayLeavesCountAndGivesCode)
     uint64_t count = 7;
     EXPECT_EQ(FindBlackAttackers(board, 4, 2, nullptr, count), Sq("e1"));  // e3
     EXPECT_EQ(count, 7u);
-    EXPECT_EQ(FindBlackAttackers(board, 2, 3, nullptr, count), Sq("d5"));  // c4
+    EXPECT_EQ(FindBlackAttackers(board, 2, 3, nullptr, count), Sq("d5"));      // c4
     EXPECT_EQ(FindBlackAttackers(board, 4, 3, nullptr, count), kDoubleCheck);  // e4: pawn and rook
     EXPECT_EQ(count, 7u);
 }

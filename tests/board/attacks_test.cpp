@@ -13,7 +13,10 @@ namespace {
 const PositionOptions kPiecesOnly{.derive = Derive::None};
 
 bool WhiteAttacks(const TChessboard& b, const char* sq) { return IsSquareAttackedByWhite(b, Sq(sq) & 7, Sq(sq) >> 3); }
-bool BlackAttacksSq(const TChessboard& b, const char* sq) { return IsSquareAttackedByBlack(b, Sq(sq) & 7, Sq(sq) >> 3); }
+bool BlackAttacksSq(const TChessboard& b, const char* sq)
+{
+    return IsSquareAttackedByBlack(b, Sq(sq) & 7, Sq(sq) >> 3);
+}
 
 std::vector<Square> Jumps(Square s)
 {

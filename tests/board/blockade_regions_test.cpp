@@ -115,7 +115,8 @@ TEST(AreSquareLinesOpenToWhite, Cases)
         const Square s = Sq(c.square), centre = Sq(c.centre);
         uint8_t scratch = 0;
         TSquareList list;
-        EXPECT_EQ(AreSquareLinesOpenToWhite(*p.root, FileOf(s), RankOf(s), FileOf(centre), RankOf(centre), scratch, list),
+        EXPECT_EQ(AreSquareLinesOpenToWhite(*p.root, FileOf(s), RankOf(s), FileOf(centre), RankOf(centre), scratch,
+                      list),
             c.expected);
         EXPECT_EQ(list.count, *c.listed ? 1 : 0);
     }

@@ -36,7 +36,8 @@ bool KingAttackedBy(const TChessboard& b, Square king, bool white)
 {
     for (int s = 0; s < 64; ++s) {
         const PieceCode c = b.squares[s];
-        if (c && (c & KIND_MASK) != KIND_KING && IsWhitePiece(c) == white && DoesPieceAttackSquare(b, king, static_cast<Square>(s)))
+        if (c && (c & KIND_MASK) != KIND_KING && IsWhitePiece(c) == white &&
+            DoesPieceAttackSquare(b, king, static_cast<Square>(s)))
             return true;
     }
     return false;

@@ -46,7 +46,7 @@ TEST(GenerateWhiteCheckingMoves, PawnChecks)
 TEST(GenerateWhiteCheckingMoves, EnPassantDiscoveryIsListedOnce)
 {
     for (auto pieces : {std::initializer_list<std::string_view>{"Kh1", "ka5", "Pe5", "Rh5", "pd7"},
-                        std::initializer_list<std::string_view>{"Kh1", "ka5", "Pe5", "Rg5", "Qh5", "pd7"}}) {
+             std::initializer_list<std::string_view>{"Kh1", "ka5", "Pe5", "Rg5", "Qh5", "pd7"}}) {
         TestPosition line(pieces, {.derive = Derive::None});
         TChessboard& b = line.PlayByHand("d7", "d5");
         EXPECT_EQ(FromSquare(b, "e5", true), (V{"e5d6"}));
@@ -61,7 +61,8 @@ TEST(GenerateWhiteCheckingMoves, RookCandidatesAndKnightDiscoveries)
     EXPECT_TRUE(FromSquare(*blocked.root, "a1", true).empty());
 
     TestPosition knight({"Kh1", "kd8", "Rd1", "Nd4"}, {.derive = Derive::None});
-    EXPECT_EQ(FromSquare(*knight.root, "d4", true), (V{"d4e6", "d4c6", "d4c2", "d4b3", "d4b5", "d4e2", "d4f3", "d4f5"}));
+    EXPECT_EQ(FromSquare(*knight.root, "d4", true),
+        (V{"d4e6", "d4c6", "d4c2", "d4b3", "d4b5", "d4e2", "d4f3", "d4f5"}));
 }
 
 TEST(GenerateBlackCheckingMoves, MirrorListsDoubleChecksTwice)

@@ -97,7 +97,8 @@ TEST(PieceCountKey, Examples)
         {"QueenAgainstRook", {"Ke1", "ke8", "Qd1", "rd8"}, 46},
         {"QueenAgainstBareKing", {"Ke1", "ke8", "Qd1"}, 2},
         {"BareKings", {"Ke1", "ke8"}, 0},
-        {"FiveMen", {"Ke1", "ke8", "Qd1", "Ra1", "Bc1", "Nb1", "pa7"}, ((((1ull * 16 + 2) * 16 + 3) * 16 + 4) * 16 + 10) * 2},
+        {"FiveMen", {"Ke1", "ke8", "Qd1", "Ra1", "Bc1", "Nb1", "pa7"},
+            ((((1ull * 16 + 2) * 16 + 3) * 16 + 4) * 16 + 10) * 2},
         {"SixMen", {"Ke1", "ke8", "Qd1", "Ra1", "Bc1", "Nb1", "Pa2", "pa7"}, 0},
     };
     for (const Case& c : cases) {

@@ -20,7 +20,6 @@ Pairs AsNames(const TFileRank* out, int n)
     return names;
 }
 
-
 Pairs Collect(const TChessboard& b, const char* target, bool white)
 {
     TFileRank out[kMaxEnteringPieces];
@@ -103,7 +102,8 @@ TEST(PiecesEntering, AgreesWithPinnedPseudoMovesOnRandomBoards)
                 }
                 TFileRank out[kMaxEnteringPieces];
                 const int f = target & 7, r = target >> 3;
-                const int n = white ? CollectWhitePiecesEntering(b, f, r, out) : CollectBlackPiecesEntering(b, f, r, out);
+                const int n =
+                    white ? CollectWhitePiecesEntering(b, f, r, out) : CollectBlackPiecesEntering(b, f, r, out);
                 const Pairs got = AsNames(out, n);
                 EXPECT_EQ(std::multiset<std::string>(got.begin(), got.end()), expected)
                     << (white ? "white" : "black") << " onto " << SquareName(static_cast<Square>(target));

@@ -5,14 +5,13 @@
 #include <cstring>
 #include <set>
 
-#include "board/movegen.h"
 #include "board/legal_filters.h"
+#include "board/movegen.h"
 #include "support/random_positions.h"
 
 namespace {
 
 using V = std::vector<std::string>;
-
 
 V Evasions(const TChessboard& b, bool white)
 {
@@ -21,7 +20,6 @@ V Evasions(const TChessboard& b, bool white)
 }
 
 bool Contains(const V& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
-
 
 // Every legal move of the side, found by trying every pseudo-legal piece move.
 std::set<std::string> ReferenceMoves(const TChessboard& b, bool white)

@@ -4,11 +4,10 @@
 
 #include "board/king_confinement.h"
 #include "board/king_lines.h"
-#include "support/test_position.h"
 #include "support/random_positions.h"
+#include "support/test_position.h"
 
 namespace {
-
 
 bool Corner(std::initializer_list<const char*> names)
 {

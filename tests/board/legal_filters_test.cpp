@@ -33,7 +33,6 @@ std::vector<TMove> PseudoMoves(const TChessboard& b, bool white)
     return all;
 }
 
-
 }  // namespace
 
 TEST(FilterLegalMoves, AgreeWithMakeAndTestOnRandomPositions)
@@ -71,8 +70,8 @@ TEST(FilterLegalMoves, PinsAndEmptyList)
 {
     TestPosition line({"Ke1", "ke8", "Re4", "re7", "Nd2", "bb4"}, {.derive = Derive::None});
     line.root->whiteKingCheck = kNoCheck;
-    std::vector<TMove> moves = {MakeMove(Sq("e4"), Sq("e7")), MakeMove(Sq("e4"), Sq("e2")), MakeMove(Sq("e4"), Sq("d4")),
-        MakeMove(Sq("d2"), Sq("f3"))};
+    std::vector<TMove> moves = {MakeMove(Sq("e4"), Sq("e7")), MakeMove(Sq("e4"), Sq("e2")),
+        MakeMove(Sq("e4"), Sq("d4")), MakeMove(Sq("d2"), Sq("f3"))};
     EXPECT_EQ(Filtered(*line.root, moves, true), (V{"e4e7", "e4e2"}));
     TMove untouched[1] = {MakeMove(1, 2, 0, 9)};
     EXPECT_EQ(FilterLegalWhiteMoves(*line.root, untouched, 0), 0);
@@ -83,7 +82,8 @@ TEST(FilterLegalMoves, DoubleCheckLeavesOnlyKingMoves)
 {
     TestPosition line({"Ke1", "kh8", "Rd4", "nd3", "re8"}, {.derive = Derive::None});
     line.root->whiteKingCheck = kDoubleCheck;
-    std::vector<TMove> moves = {MakeMove(Sq("d4"), Sq("d3")), MakeMove(Sq("e1"), Sq("d1")), MakeMove(Sq("e1"), Sq("f1"))};
+    std::vector<TMove> moves = {MakeMove(Sq("d4"), Sq("d3")), MakeMove(Sq("e1"), Sq("d1")),
+        MakeMove(Sq("e1"), Sq("f1"))};
     EXPECT_EQ(Filtered(*line.root, moves, true), (V{"e1d1", "e1f1"}));
 }
 

@@ -35,8 +35,8 @@ uint32_t BlackPromotions(const TChessboard& b) { return (b.stateFlags & SF_BLACK
 
 constexpr WhiteMoveKind kWhiteKinds[5] = {WhiteMoveKind::Full, WhiteMoveKind::Quick, WhiteMoveKind::QuickGui,
     WhiteMoveKind::NoKnightsCut, WhiteMoveKind::ForRegister};
-constexpr BlackMoveKind kBlackKinds[4] = {
-    BlackMoveKind::Full, BlackMoveKind::NoMinorPieceCuts, BlackMoveKind::Replay, BlackMoveKind::ForRegister};
+constexpr BlackMoveKind kBlackKinds[4] = {BlackMoveKind::Full, BlackMoveKind::NoMinorPieceCuts, BlackMoveKind::Replay,
+    BlackMoveKind::ForRegister};
 
 // The move made with variant `v` of the move maker of the side to move.
 uint8_t MakeAsVariant(int v, TChessboard& node, TMove& move, bool skip)
@@ -103,8 +103,8 @@ const VariantCase kVariantCases[] = {
             r.analysisData->m_aWhiteCutLists.path.Add(Sq("a3"));
         },
         nullptr, "a1a6", false, {0, 0, 0, 0, 1}, nullptr, {}},
-    {"WhiteFieldsOnlyDarkTarget", "Ke1 Ra1 ke8", 9, [](TChessboard& r) { r.colourMode = CM_WHITEFIELDSONLY; },
-        nullptr, "a1a3", false, {0, 0, 0, 0, 1}, nullptr, {}},
+    {"WhiteFieldsOnlyDarkTarget", "Ke1 Ra1 ke8", 9, [](TChessboard& r) { r.colourMode = CM_WHITEFIELDSONLY; }, nullptr,
+        "a1a3", false, {0, 0, 0, 0, 1}, nullptr, {}},
     {"SingleQueenKingLeavesListedSquare", "Kd1 Qh1 kd8", 9,
         [](TChessboard& r) {
             r.heuristics |= SH_SINGLEQUEENMATE;
@@ -245,9 +245,9 @@ TEST(MakeWhiteMove, InCheckOnlyMovesThatEndTheCheckStand)
 {
     TestPosition p("Ke1 Rh2 Bc1 kh8 re8", {.halfMoves = 9});
     ASSERT_TRUE(IsCheckCode(p.root->whiteKingCheck));
-    EXPECT_EQ(White(p.Child(*p.root), "h2e2"), kMoveMade);   // interposes
+    EXPECT_EQ(White(p.Child(*p.root), "h2e2"), kMoveMade);  // interposes
     EXPECT_EQ(White(p.Child(*p.root), "h2h7"), kMoveRefused);
-    EXPECT_EQ(White(p.Child(*p.root), "c1e3"), kMoveMade);   // interposes
+    EXPECT_EQ(White(p.Child(*p.root), "c1e3"), kMoveMade);  // interposes
     EXPECT_EQ(White(p.Child(*p.root), "c1d2"), kMoveRefused);
 }
 
@@ -436,12 +436,10 @@ TEST(MakeWhiteMove, PromotionKeepsTheOfficerSquares)
         bool kept;
     };
     const Case cases[] = {
-        {"Kh1 Pb7 kf6", "b7b8=12", true},
-        {"Kh1 Qa1 Pb7 kf6", "b7b8=12", false},  // a second queen
-        {"Kh1 Ra1 Pb7 kf6", "b7b8=8", true},
-        {"Kh1 Ra1 Ra2 Pb7 kf6", "b7b8=8", false},  // a third rook
-        {"Kh1 Bf1 Pb7 kf6", "b7b8=4", true},   // f1 light, b8 dark
-        {"Kh1 Ba1 Pb7 kf6", "b7b8=4", false},  // a1 and b8 both dark
+        {"Kh1 Pb7 kf6", "b7b8=12", true}, {"Kh1 Qa1 Pb7 kf6", "b7b8=12", false},        // a second queen
+        {"Kh1 Ra1 Pb7 kf6", "b7b8=8", true}, {"Kh1 Ra1 Ra2 Pb7 kf6", "b7b8=8", false},  // a third rook
+        {"Kh1 Bf1 Pb7 kf6", "b7b8=4", true},                                            // f1 light, b8 dark
+        {"Kh1 Ba1 Pb7 kf6", "b7b8=4", false},                                           // a1 and b8 both dark
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pieces) + " " + c.move);
@@ -576,8 +574,8 @@ TEST(MakeBlackMove, PinnedPiecesAndChecks)
     EXPECT_EQ(Black(pin.Child(*pin.root), "e6c5"), kMoveRefused);
     TestPosition check("Kh1 Qh2 Ra8 ke8 nb6", {.halfMoves = 8});
     ASSERT_TRUE(IsCheckCode(check.root->blackKingCheck));
-    EXPECT_EQ(Black(check.Child(*check.root), "b6a8"), kMoveMade);    // takes the checker
-    EXPECT_EQ(Black(check.Child(*check.root), "b6c8"), kMoveMade);    // interposes
+    EXPECT_EQ(Black(check.Child(*check.root), "b6a8"), kMoveMade);  // takes the checker
+    EXPECT_EQ(Black(check.Child(*check.root), "b6c8"), kMoveMade);  // interposes
     EXPECT_EQ(Black(check.Child(*check.root), "b6d7"), kMoveRefused);
     EXPECT_EQ(Black(check.Child(*check.root), "e8e7"), kMoveMade);
     EXPECT_EQ(Black(check.Child(*check.root), "e8d8"), kMoveRefused);  // along the checking rank
@@ -792,7 +790,8 @@ TEST(MakeMove, AgreesWithThePlainRulesOnRandomLines)
             PlayOnSquares(node, moves[i], white, squares);
             ASSERT_EQ(std::memcmp(child.squares, squares, 64), 0);
             const Square enemyKing = white ? child.BlackKingSquare() : child.WhiteKingSquare();
-            ASSERT_EQ(white ? child.blackKingCheck : child.whiteKingCheck, ReferenceCheckCode(child, enemyKing, !white));
+            ASSERT_EQ(white ? child.blackKingCheck : child.whiteKingCheck,
+                ReferenceCheckCode(child, enemyKing, !white));
             // Counts follow the squares.
             TChessboard recount = child;
             recount.officerSquaresKept = 0;

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "board/movegen.h"
 #include "board/legal_filters.h"
+#include "board/movegen.h"
 #include "support/random_board.h"
 
 namespace {
-
 
 bool CanMove(TChessboard b, const char* sq) { return CanBlackPieceMove(b, Sq(sq) & 7, Sq(sq) >> 3); }
 bool Room(TChessboard b, const char* sq) { return HasBlackPieceRoomToMove(b, Sq(sq) & 7, Sq(sq) >> 3); }
@@ -32,13 +31,12 @@ TEST(CanBlackPieceMove, Examples)
 
 TEST(HasBlackPieceRoomToMove, CornersAndSingleSteps)
 {
-    EXPECT_TRUE(Room(BoardOf({"Ka1", "kh8", "ra8", "pa7", "nc8"}), "a8"));   // b8, then turning to b7
+    EXPECT_TRUE(Room(BoardOf({"Ka1", "kh8", "ra8", "pa7", "nc8"}), "a8"));  // b8, then turning to b7
     EXPECT_FALSE(Room(BoardOf({"Ka1", "kh8", "ra8", "pa7", "nc8", "pb7"}), "a8"));
     EXPECT_TRUE(CanMove(BoardOf({"Ka1", "kh8", "ra8", "pa7", "nc8", "pb7"}), "a8"));
 
     // One diagonal step to b2; every square around b2 but the way back holds a black piece.
-    const TChessboard bishop =
-        BoardOf({"Kh8", "ke8", "ba1", "pa2", "pa3", "pb3", "pc3", "pc2", "pc1", "nb1"});
+    const TChessboard bishop = BoardOf({"Kh8", "ke8", "ba1", "pa2", "pa3", "pb3", "pc3", "pc2", "pc1", "nb1"});
     EXPECT_TRUE(CanMove(bishop, "a1"));
     EXPECT_FALSE(Room(bishop, "a1"));
 }

@@ -34,8 +34,8 @@ TEST(FormatMove, Examples)
 
 TEST(MoveToText, FactsFromTheSquares)
 {
-    TChessboard b = BoardOf({"Ke1", "Rh1", "ke8", "Pe5", "pd5", "Nb1", "bc3"},
-        {.derive = Derive::None, .keepOfficers = false});
+    TChessboard b =
+        BoardOf({"Ke1", "Rh1", "ke8", "Pe5", "pd5", "Nb1", "bc3"}, {.derive = Derive::None, .keepOfficers = false});
     EXPECT_EQ(MoveToText(MakeMove(Sq("e1"), Sq("g1")), b.squares), "0-0");
     EXPECT_EQ(MoveToText(MakeMove(Sq("e5"), Sq("d6")), b.squares), "e5:d6");
     EXPECT_EQ(MoveToText(MakeMove(Sq("b1"), Sq("c3")), b.squares), "Nb1:c3");
@@ -71,8 +71,8 @@ TEST(ParseFullMove, LongNotation)
         {"   ", "Empty string"},
         {"e2e4", "Improper string length"},
         {"e2-4e", "Improper full description of move"},
-        {"i2-e4", "Improper full description of move"},   // file off the board
-        {"e9-e4", "Improper full description of move"},   // rank off the board
+        {"i2-e4", "Improper full description of move"},  // file off the board
+        {"e9-e4", "Improper full description of move"},  // rank off the board
         {"e2-e0", "Improper full description of move"},
         {"e7-e8X", "Unknown figure letter: X"},
     };
@@ -119,13 +119,9 @@ TEST(ParseMoveText, ChecksTheMoveAgainstThePosition)
         const char* message;
     };
     const Case errors[] = {
-        {"Nf3", "Short notation not supported."},
-        {"exd5", "Short notation not supported."},
-        {":e2-e4", "Improper move description"},
-        {"Bg1-f3", "Improper move description"},
-        {"e2-e5", "Illegal move"},
-        {"e2-e4Q", "Illegal move"},
-        {"Ng1-e2", "Improper move description"},  // own piece on the target
+        {"Nf3", "Short notation not supported."}, {"exd5", "Short notation not supported."},
+        {":e2-e4", "Improper move description"}, {"Bg1-f3", "Improper move description"}, {"e2-e5", "Illegal move"},
+        {"e2-e4Q", "Illegal move"}, {"Ng1-e2", "Improper move description"},  // own piece on the target
     };
     for (const Case& c : errors) {
         SCOPED_TRACE(c.text);

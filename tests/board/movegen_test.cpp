@@ -14,7 +14,8 @@ using V = std::vector<std::string>;
 V Moves(const TChessboard& b, const char* square, bool white)
 {
     TMove moves[kMaxMoves];
-    const uint8_t n = white ? GenerateWhitePieceMoves(b, Sq(square), moves) : GenerateBlackPieceMoves(b, Sq(square), moves);
+    const uint8_t n =
+        white ? GenerateWhitePieceMoves(b, Sq(square), moves) : GenerateBlackPieceMoves(b, Sq(square), moves);
     return MoveTexts(moves, n);
 }
 
@@ -23,7 +24,8 @@ V Moves(const TChessboard& b, const char* square, bool white)
 TEST(GenerateBlackPieceMoves, PawnPromotesByPushThenCapture)
 {
     TestPosition p({"Kh1", "kh8", "pa2", "Rb1"}, {.derive = Derive::None});
-    EXPECT_EQ(Moves(*p.root, "a2", false), (V{"a2a1=12", "a2a1=8", "a2a1=4", "a2a1=16", "a2b1=12", "a2b1=8", "a2b1=4", "a2b1=16"}));
+    EXPECT_EQ(Moves(*p.root, "a2", false),
+        (V{"a2a1=12", "a2a1=8", "a2a1=4", "a2a1=16", "a2b1=12", "a2b1=8", "a2b1=4", "a2b1=16"}));
 }
 
 TEST(GenerateBlackPieceMoves, FixedOrdersAndTheMarkedPawn)
@@ -31,7 +33,7 @@ TEST(GenerateBlackPieceMoves, FixedOrdersAndTheMarkedPawn)
     TestPosition p({"Ka1", "kh8", "bd4", "rd5", "ne5", "qb2"}, {.derive = Derive::None});
     EXPECT_EQ(Moves(*p.root, "d4", false), (V{"d4c5", "d4b6", "d4a7", "d4e3", "d4f2", "d4g1", "d4c3"}));
     EXPECT_EQ(Moves(*p.root, "e5", false), (V{"e5d3", "e5d7", "e5c4", "e5c6", "e5f3", "e5f7", "e5g4", "e5g6"}));
-    EXPECT_EQ(Moves(*p.root, "b2", false).front(), "b2b3");  // queen: rook moves first
+    EXPECT_EQ(Moves(*p.root, "b2", false).front(), "b2b3");   // queen: rook moves first
     EXPECT_EQ(Moves(*p.root, "b2", false).size(), 14u + 4u);  // rook moves, then one per diagonal
     PutPiece(*p.root, Sq("c5"), BLACK_PAWN_FIXED);
     EXPECT_TRUE(Moves(*p.root, "c5", false).empty());

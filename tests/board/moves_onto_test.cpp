@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "board/attacks.h"
-#include "board/movegen.h"
 #include "board/legal_filters.h"
+#include "board/movegen.h"
 #include "support/board_compare.h"
 #include "support/random_board.h"
 #include "support/test_position.h"
@@ -113,7 +113,8 @@ TEST(CollectWhiteCapturesOn, MatchesTheCapturePatterns)
                 if (scan[k].to == t)
                     from.insert(scan[k].from);
             for (int s = 0; s < 64; ++s)
-                if (IsWhitePiece(b.squares[s]) && DoesPieceAttackSquare(b, static_cast<Square>(t), static_cast<Square>(s)))
+                if (IsWhitePiece(b.squares[s]) &&
+                    DoesPieceAttackSquare(b, static_cast<Square>(t), static_cast<Square>(s)))
                     expected.insert(s);
             ASSERT_EQ(from, expected) << "target " << t;
             ++compared;
@@ -206,7 +207,8 @@ TEST(CollectWhiteMovesOnto, MatchesTheLegalMoves)
             for (int k = 0; k < legal; ++k) {
                 const TMove& m = all[k];
                 const bool castling = b.squares[m.from] == WHITE_KING && std::abs(FileOf(m.from) - FileOf(m.to)) == 2;
-                const bool enPassant = b.squares[m.from] == WHITE_PAWN && FileOf(m.from) != FileOf(m.to) && !b.squares[m.to];
+                const bool enPassant =
+                    b.squares[m.from] == WHITE_PAWN && FileOf(m.from) != FileOf(m.to) && !b.squares[m.to];
                 if (m.to == t && !castling && !enPassant)
                     expected.insert({m.from, m.to, m.Promotion()});
             }

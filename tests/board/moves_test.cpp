@@ -178,7 +178,8 @@ TEST(QueenLineTable, ListsCheckingSquaresByDirection)
 {
     using V = std::vector<std::pair<Square, bool>>;
     EXPECT_EQ(QueenLine(Sq("e8"), Sq("d1")),
-        (V{{Sq("a4"), true}, {Sq("d7"), true}, {Sq("d8"), false}, {Sq("e1"), true}, {Sq("e2"), true}, {Sq("h5"), false}}));
+        (V{{Sq("a4"), true}, {Sq("d7"), true}, {Sq("d8"), false}, {Sq("e1"), true}, {Sq("e2"), true},
+            {Sq("h5"), false}}));
     EXPECT_EQ(QueenLine(Sq("h8"), Sq("a1")), (V{{Sq("a8"), true}, {Sq("h1"), true}}));
     EXPECT_EQ(QueenLineIndex[Sq("h8")][Sq("a1")] & kQueenLineAligned, kQueenLineAligned);
     EXPECT_EQ(QueenLineIndex[Sq("e8")][Sq("d1")] & kQueenLineAligned, 0);

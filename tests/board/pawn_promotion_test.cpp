@@ -80,7 +80,8 @@ TEST(CanBlackPawnPromote, BandHeuristicMakesLoneGuardMode)
     // Two white rooks, one guarding d3: without lone-guard mode the pawn is simply stopped. The
     // band heuristic, with a black officer and three black pawns on the first three ranks, makes
     // the rook a lone guard and the pawn is marked.
-    const std::initializer_list<std::string_view> pieces = {"Kh8", "ka8", "pd4", "Rd2", "Rh2", "pa2", "pb2", "pa3", "nh5"};
+    const std::initializer_list<std::string_view> pieces = {"Kh8", "ka8", "pd4", "Rd2", "Rh2", "pa2", "pb2", "pa3",
+        "nh5"};
     TChessboard plain = BoardOf(pieces, {.halfMoves = 8});
     uint8_t out = 0;
     EXPECT_EQ(CanBlackPawnPromote(plain, 3, 3, &out), kPawnNotFlagged);

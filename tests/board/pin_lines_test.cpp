@@ -9,8 +9,8 @@
 
 #include "board/reach.h"
 #include "board/setup.h"
-#include "support/test_position.h"
 #include "support/random_positions.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -283,7 +283,8 @@ TEST(ScanLinesForWhiteSupport, FindsSupportOnTheRankAndFile)
         SCOPED_TRACE(c.name);
         TestPosition p(c.pieces, {.derive = Derive::SetUp});
         TSquareList list;
-        EXPECT_EQ(ScanLinesForWhiteSupport(p.Node(), 0, 0, Sq(c.reference) & 7, Sq(c.reference) >> 3, c.anyOfficer, list),
+        EXPECT_EQ(ScanLinesForWhiteSupport(p.Node(), 0, 0, Sq(c.reference) & 7, Sq(c.reference) >> 3, c.anyOfficer,
+                      list),
             c.support);
     }
 }

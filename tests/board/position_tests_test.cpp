@@ -5,9 +5,7 @@
 #include "support/board_compare.h"
 #include "support/test_position.h"
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(FlipBoardAndSwapColours, MirrorsRanksAndExchangesColours)
 {

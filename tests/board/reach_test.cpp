@@ -22,8 +22,10 @@ struct Member {
     FindFn find;
     CollectFn collect;
 };
-#define FIND(fn) Member{#fn, &fn, nullptr}
-#define COLLECT(fn) Member{#fn, nullptr, &fn}
+#define FIND(fn)                                                                                                       \
+    Member { #fn, &fn, nullptr }
+#define COLLECT(fn)                                                                                                    \
+    Member { #fn, nullptr, &fn }
 
 constexpr uint8_t kUnwritten = 0xEE;
 
@@ -85,13 +87,15 @@ TEST(ReachFamily, Examples)
         std::vector<int> expected;
     };
     // The full search orders around one target: pawns, knights, diagonals, lines.
-    const std::initializer_list<std::string_view> blackOrder = {"kh8", "Ka6", "pd5", "ng3", "nc5", "bh7", "qh1", "bb1", "re1", "re7", "qa4", "rh4"};
-    const std::initializer_list<std::string_view> whiteOrder = {"Kh2", "kh8", "Pc4", "Pe4", "Nf6", "Nc3", "Bg8", "Qa8", "Rd1", "Rd8"};
+    const std::initializer_list<std::string_view> blackOrder = {"kh8", "Ka6", "pd5", "ng3", "nc5", "bh7", "qh1", "bb1",
+        "re1", "re7", "qa4", "rh4"};
+    const std::initializer_list<std::string_view> whiteOrder = {"Kh2", "kh8", "Pc4", "Pe4", "Nf6", "Nc3", "Bg8", "Qa8",
+        "Rd1", "Rd8"};
     // With x-ray and marks: king, left pawn (pinned), the pieces behind it, right pawn, the piece
     // behind it, the pinned knight, a diagonal with a piece behind, a file with a piece behind,
     // the pinned rook.
-    const std::initializer_list<std::string_view> xrayOrder = {"kd5", "Kh8", "pc5", "bb6", "qa7", "pe5", "bf6", "nf3", "qe3", "bf2", "rd2", "rd1", "rc4",
-        "Ra5", "Bh1", "Qa2"};
+    const std::initializer_list<std::string_view> xrayOrder = {"kd5", "Kh8", "pc5", "bb6", "qa7", "pe5", "bf6", "nf3",
+        "qe3", "bf2", "rd2", "rd1", "rc4", "Ra5", "Bh1", "Qa2"};
     const Case cases[] = {
         {"PawnCapturesAlongItsPinLine", {"kb7", "Kh1", "pd5", "Bf3"}, "e4", FIND(FindBlackPieceReaching), {Sq("d5")}},
         {"PinnedPawnCannotLeaveTheLine", {"kb7", "Kh1", "pd5", "Bf3"}, "c4", FIND(FindBlackPieceReaching), {}},
@@ -125,15 +129,15 @@ TEST(ReachFamily, Examples)
         {"PinnedWhiteRookNotListed", {"Ke1", "kh8", "ba5", "Rd2", "Rd1"}, "d5", COLLECT(CollectWhitePiecesReaching),
             {}},
         {"PinnedWhiteRookNotFound", {"Ke1", "kh8", "ba5", "Rd2", "Rd1"}, "d5", FIND(FindWhitePieceReaching), {}},
-        {"RookBehindPinnedRook", {"Ke1", "kh8", "ba5", "Rd2", "Rd1"}, "d5",
-            COLLECT(CollectWhitePiecesReachingWithXRay), {X("d1")}},
+        {"RookBehindPinnedRook", {"Ke1", "kh8", "ba5", "Rd2", "Rd1"}, "d5", COLLECT(CollectWhitePiecesReachingWithXRay),
+            {X("d1")}},
         {"PinnedWhiteRookMarked", {"Ke1", "kh8", "ba5", "Rd2", "Rd1"}, "d5",
             COLLECT(CollectWhitePiecesReachingMarkPinned), {P("d2")}},
-        {"FindBehindPinnedRook", {"Ke1", "kh8", "ba5", "Rd2", "Rd1"}, "d5",
-            FIND(FindWhitePieceOrKingReachingWithXRay), {X("d1")}},
+        {"FindBehindPinnedRook", {"Ke1", "kh8", "ba5", "Rd2", "Rd1"}, "d5", FIND(FindWhitePieceOrKingReachingWithXRay),
+            {X("d1")}},
         {"PinnedWhitePawnDropped", {"Kd1", "kh8", "rd8", "Pd4", "Bc3"}, "e5", FIND(FindWhitePieceReaching), {}},
-        {"FindBehindPinnedPawn", {"Kd1", "kh8", "rd8", "Pd4", "Bc3"}, "e5",
-            FIND(FindWhitePieceOrKingReachingWithXRay), {X("c3")}},
+        {"FindBehindPinnedPawn", {"Kd1", "kh8", "rd8", "Pd4", "Bc3"}, "e5", FIND(FindWhitePieceOrKingReachingWithXRay),
+            {X("c3")}},
         {"BishopBehindPinnedPawn", {"Kd1", "kh8", "rd8", "Pd4", "Bc3"}, "e5",
             COLLECT(CollectWhitePiecesReachingWithXRay), {X("c3")}},
         {"PinnedPawnMarked", {"Kd1", "kh8", "rd8", "Pd4", "Bc3"}, "e5", FIND(FindWhitePieceOrKingReachingMarkPinned),
@@ -191,8 +195,8 @@ TEST(ReachFamily, WhiteKnightsFromKeptSquaresOrFromTheBoard)
 
 TEST(ReachFamily, TargetContentIsNotLookedAt)
 {
-    const std::initializer_list<std::string_view> pieces = {"kd5", "Kh8", "pc5", "bb6", "qa7", "pe5", "bf6", "nf3", "qe3", "bf2", "rd2", "rd1", "rc4",
-        "Ra5", "Bh1", "Qa2", "Nh6", "Pg2"};
+    const std::initializer_list<std::string_view> pieces = {"kd5", "Kh8", "pc5", "bb6", "qa7", "pe5", "bf6", "nf3",
+        "qe3", "bf2", "rd2", "rd1", "rc4", "Ra5", "Bh1", "Qa2", "Nh6", "Pg2"};
     for (const char* target : {"d4", "e4", "g7", "b4", "c3"}) {
         const TChessboard empty = BoardOf(pieces);
         ASSERT_EQ(empty.squares[Sq(target)], 0) << target;
@@ -370,7 +374,8 @@ TEST(ReachFamily, AgreesWithTheDefinitionOnRandomPositions)
             ASSERT_EQ(FindBlackPieceReachingVacated(board, FileOf(target), RankOf(target), &out, vacated),
                 FindBlackPieceReaching(emptied, FileOf(target), RankOf(target), &expected));
             ASSERT_EQ(out, expected);
-            ASSERT_EQ(FindBlackPieceOrKingReachingMarkPinnedVacated(board, FileOf(target), RankOf(target), &out, vacated),
+            ASSERT_EQ(FindBlackPieceOrKingReachingMarkPinnedVacated(board, FileOf(target), RankOf(target), &out,
+                          vacated),
                 FindBlackPieceOrKingReachingMarkPinned(emptied, FileOf(target), RankOf(target), &expected));
             ASSERT_EQ(out, expected);
             ASSERT_EQ(std::memcmp(&board, &before, sizeof board), 0);

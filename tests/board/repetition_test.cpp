@@ -21,8 +21,7 @@ using Pieces = std::initializer_list<std::string_view>;
 struct SetUpLine : TestPosition {
     SetUpLine(Pieces pieces, uint16_t halfMoves)
         : TestPosition(pieces, {.derive = Derive::SetUpClear, .halfMoves = halfMoves})
-    {
-    }
+    {}
     TChessboard& Play(const char* from, const char* to)
     {
         TChessboard& child = PlayByHand(from, to);
@@ -34,9 +33,9 @@ struct SetUpLine : TestPosition {
 // A line built by hand under a problem whose run starts at `ceiling` half-moves.
 struct RepetitionLine : TestPosition {
     RepetitionLine(Pieces pieces, int ceiling)
-        : TestPosition(pieces, {.derive = Derive::None, .problem = true, .registerHashSize = 0, .originalPlies = ceiling})
-    {
-    }
+        : TestPosition(pieces,
+              {.derive = Derive::None, .problem = true, .registerHashSize = 0, .originalPlies = ceiling})
+    {}
     TChessboard& Play(const char* from, const char* to) { return PlayByHand(from, to); }
 };
 
@@ -73,14 +72,14 @@ TEST(FindEarlierEqualPosition, Table)
         {"PawnMovesInBetween", {"Ka1", "kg8", "Qd1", "pa7"}, 9, {"d1d5", "a7a6", "d5d1", "a6a7", "d1d5"}, Edit::None,
             -1, 0, false},
         // The move d5-d1 is made a capture: it ends the walk.
-        {"CaptureInBetween", {"Ka1", "kg8", "Qd1"}, 9, {"d1d5", "g8h8", "d5d1", "h8g8", "d1d5"},
-            Edit::CaptureInBetween, -1, 0, false},
+        {"CaptureInBetween", {"Ka1", "kg8", "Qd1"}, 9, {"d1d5", "g8h8", "d5d1", "h8g8", "d1d5"}, Edit::CaptureInBetween,
+            -1, 0, false},
         // The black king left e8 and came back: the castling rights differ.
         {"CastlingRightsDiffer", {"Ka1", "ke8", "ra8", "rh8", "Qd1"}, 9, {"d1d2", "e8e7", "d2d1", "e7e8", "d1d2"},
             Edit::None, -1, 0, false},
         // Without rooks at home the rights play no part.
-        {"KingMovesWithoutRooks", {"Ka1", "ke8", "Qd1"}, 9, {"d1d2", "e8e7", "d2d1", "e7e8", "d1d2"}, Edit::None, 1,
-            4, true},
+        {"KingMovesWithoutRooks", {"Ka1", "ke8", "Qd1"}, 9, {"d1d2", "e8e7", "d2d1", "e7e8", "d1d2"}, Edit::None, 1, 4,
+            true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -25,8 +25,7 @@ const PositionOptions kSetUp{.derive = Derive::SetUpClear};
 struct SetUpLine : TestPosition {
     SetUpLine(Pieces pieces, uint16_t halfMoves)
         : TestPosition(pieces, {.derive = Derive::SetUpClear, .halfMoves = halfMoves})
-    {
-    }
+    {}
     // A move by hand; `promoted` is the piece a pawn becomes.
     TChessboard& Play(const char* from, const char* to, PieceCode promoted = 0)
     {
@@ -48,7 +47,8 @@ TEST(SetUpPosition, RejectsImpossiblePositionsWithTheirMessages)
         const char* message;
     };
     const Case cases[] = {
-        {"WhitePawnOnTheEighthBeforeKingsAreCounted", {"Ph8"}, "Pawns cannot occupy 1st nor 8th line of the chessboard."},
+        {"WhitePawnOnTheEighthBeforeKingsAreCounted", {"Ph8"},
+            "Pawns cannot occupy 1st nor 8th line of the chessboard."},
         {"BlackPawnOnTheFirst", {"Ke1", "ke8", "pa1"}, "Pawns cannot occupy 1st nor 8th line of the chessboard."},
         {"TwoWhiteKings", {"Ke1", "Kh1", "ke8"}, "Illegal number of kings."},
         {"NoBlackKing", {"Ke1"}, "Illegal number of kings."},
@@ -96,7 +96,8 @@ TEST(SetUpPosition, CheckCodes)
 TEST(SetUpPosition, CountsKingsAndOfficerSquares)
 {
     const TChessboard board = BoardOf({"Ke1", "ke8", "Qd1", "Ra1", "Rh1", "Nb1", "Ng1", "Bc1", "Bf1", "Pa2", "Pb2",
-        "qd8", "ra8", "bc8", "nb8", "nb7", "pa7", "pb6", "pc5"}, kSetUp);
+                                          "qd8", "ra8", "bc8", "nb8", "nb7", "pa7", "pb6", "pc5"},
+        kSetUp);
     EXPECT_EQ(board.whiteKingFile, 4);
     EXPECT_EQ(board.whiteKingRank, 0);
     EXPECT_EQ(board.blackKingFile, 4);
@@ -426,9 +427,19 @@ TEST(LimitByTaskLength, CapsByTheTaskLength)
         int16_t limit;
     };
     const Case cases[] = {
-        {21, false, 5, 3}, {21, true, 5, 2}, {15, false, 5, 0}, {16, false, 5, 0}, {17, false, 5, 1},
-        {17, true, 5, 0}, {19, true, 5, 1}, {41, false, 5, 5}, {41, false, 20, 13}, {3, false, -1, -1},
-        {21, false, -1, -1}, {41, true, -1, -1}, {0, false, 0, 0},
+        {21, false, 5, 3},
+        {21, true, 5, 2},
+        {15, false, 5, 0},
+        {16, false, 5, 0},
+        {17, false, 5, 1},
+        {17, true, 5, 0},
+        {19, true, 5, 1},
+        {41, false, 5, 5},
+        {41, false, 20, 13},
+        {3, false, -1, -1},
+        {21, false, -1, -1},
+        {41, true, -1, -1},
+        {0, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.task << (c.longMargin ? " long" : "") << " v=" << c.value);

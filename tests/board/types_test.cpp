@@ -25,8 +25,16 @@ TEST(KingDistance, Corners)
         int distance;
     };
     const Case cases[] = {
-        {"a1", "a1", 0}, {"a1", "h1", 7}, {"a1", "a8", 7}, {"a1", "h8", 7}, {"h1", "a8", 7},
-        {"a1", "b2", 1}, {"a1", "c2", 2}, {"h8", "g6", 2}, {"e4", "d5", 1}, {"e1", "e8", 7},
+        {"a1", "a1", 0},
+        {"a1", "h1", 7},
+        {"a1", "a8", 7},
+        {"a1", "h8", 7},
+        {"h1", "a8", 7},
+        {"a1", "b2", 1},
+        {"a1", "c2", 2},
+        {"h8", "g6", 2},
+        {"e4", "d5", 1},
+        {"e1", "e8", 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + "-" + c.b);
@@ -62,8 +70,14 @@ TEST(SquareColour, ParityOfFileAndRank)
         int colour;
     };
     const Case cases[] = {
-        {"a1", kDarkSquare}, {"h1", kLightSquare}, {"a8", kLightSquare}, {"h8", kDarkSquare},
-        {"d4", kDarkSquare}, {"e4", kLightSquare}, {"d5", kLightSquare}, {"e5", kDarkSquare},
+        {"a1", kDarkSquare},
+        {"h1", kLightSquare},
+        {"a8", kLightSquare},
+        {"h8", kDarkSquare},
+        {"d4", kDarkSquare},
+        {"e4", kLightSquare},
+        {"d5", kLightSquare},
+        {"e5", kDarkSquare},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SquareColour(Sq(c.square)), c.colour) << c.square;
@@ -143,8 +157,13 @@ TEST(NodeAnswers, RepetitionIsMinusThreeAndBelow)
         bool repetition;
     };
     const Case cases[] = {
-        {kNodeMate, false}, {kNodeNoMate, false}, {kNodeUndecided, false}, {kNodeRefutedByHeuristics, false},
-        {kNodeRepetition, true}, {-4, true}, {-128, true},
+        {kNodeMate, false},
+        {kNodeNoMate, false},
+        {kNodeUndecided, false},
+        {kNodeRefutedByHeuristics, false},
+        {kNodeRepetition, true},
+        {-4, true},
+        {-128, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsRepetitionAnswer(c.answer), c.repetition) << c.answer;

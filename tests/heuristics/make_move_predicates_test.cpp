@@ -25,18 +25,17 @@ struct BoardCase {
 TEST(IsLonePawnEndingDrawnForBlack, FollowsTheKingAndPawnRules)
 {
     const BoardCase cases[] = {
-        {"Ke1 Pe4 ke5", true},   // the king straight in front
-        {"Ke1 Pe4 ke6", true},   // two squares in front
-        {"Kh1 Pe2 ke3", false},  // a pawn on its second rank wins
-        {"Kh1 Pa5 kb6", true},   // a rook pawn with the king in front
-        {"Kh1 Pa5 kc6", false},  // two files away
-        {"Kh1 Pa5 kb4", false},  // beside, not in front
-        {"Kh1 Pe6 ke8", false},  // the king on the last rank, the pawn on the sixth
-        {"Ke1 Pe4 kd5", true},   // next to the square in front, the white king far
-        {"Kf6 Pe4 kd5", false},  // the white king two ranks ahead of the pawn
-        {"Kb1 Pe4 kd5", true},
-        {"Kf4 Pe4 kd5", false},  // the white king supports from beside
-        {"Ke1 kd5", false},      // no pawn
+        {"Ke1 Pe4 ke5", true},                          // the king straight in front
+        {"Ke1 Pe4 ke6", true},                          // two squares in front
+        {"Kh1 Pe2 ke3", false},                         // a pawn on its second rank wins
+        {"Kh1 Pa5 kb6", true},                          // a rook pawn with the king in front
+        {"Kh1 Pa5 kc6", false},                         // two files away
+        {"Kh1 Pa5 kb4", false},                         // beside, not in front
+        {"Kh1 Pe6 ke8", false},                         // the king on the last rank, the pawn on the sixth
+        {"Ke1 Pe4 kd5", true},                          // next to the square in front, the white king far
+        {"Kf6 Pe4 kd5", false},                         // the white king two ranks ahead of the pawn
+        {"Kb1 Pe4 kd5", true}, {"Kf4 Pe4 kd5", false},  // the white king supports from beside
+        {"Ke1 kd5", false},                             // no pawn
     };
     for (const BoardCase& c : cases) {
         SCOPED_TRACE(c.pieces);
@@ -120,14 +119,13 @@ TEST(AreWhitePawnsTooSlow, WeighsPromotionAndTheBlackKing)
         bool slow;
     };
     const Case cases[] = {
-        {"Ke1 Pb2 kh8", 9, false},  // five white moves bring it home
-        {"Ke1 Pa2 kh8", 7, true},   // too slow, and the king is seven files away
-        {"Ke1 kh8", 3, true},       // no pawn
-        {"Ke1 Pa6 kh1", 3, false},  // two moves to promote
-        {"Ke1 Pa5 kh1", 3, true},
-        {"Ke1 Pe3 ke5", 3, false},  // the king in front is within reach
-        {"Ke1 Pe5 ke3", 3, true},   // the king behind the pawn
-        {"Ke1 Pe5 ke3", 1, false},  // one half-move: every pawn near the king matters
+        {"Ke1 Pb2 kh8", 9, false},                            // five white moves bring it home
+        {"Ke1 Pa2 kh8", 7, true},                             // too slow, and the king is seven files away
+        {"Ke1 kh8", 3, true},                                 // no pawn
+        {"Ke1 Pa6 kh1", 3, false},                            // two moves to promote
+        {"Ke1 Pa5 kh1", 3, true}, {"Ke1 Pe3 ke5", 3, false},  // the king in front is within reach
+        {"Ke1 Pe5 ke3", 3, true},                             // the king behind the pawn
+        {"Ke1 Pe5 ke3", 1, false},                            // one half-move: every pawn near the king matters
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pieces) + " " + std::to_string(c.halfMoves));
@@ -143,13 +141,11 @@ TEST(IsWhiteQueenOrRookEnPrise, LooksAtQueensFirstThenRooks)
         bool enPrise;
     };
     const Case cases[] = {
-        {"Ka1 Qd4 ke8 rd8", nullptr, true},
-        {"Ka1 Qd4 ke8 rd8", "d4", false},         // the only queen is left out
-        {"Ka1 Qd7 ke8", nullptr, true},           // next to the king, undefended
-        {"Ka1 Qd7 Pc6 ke8", nullptr, false},      // defended
-        {"Ka1 Qh1 Rd4 ke8 rd8", nullptr, false},  // with a queen the rooks do not count
-        {"Ka1 Rd4 ke8 rd8", nullptr, true},
-        {"Ka1 Rd4 Re1 ke8 ne6", nullptr, false},  // the knight is pinned
+        {"Ka1 Qd4 ke8 rd8", nullptr, true}, {"Ka1 Qd4 ke8 rd8", "d4", false},  // the only queen is left out
+        {"Ka1 Qd7 ke8", nullptr, true},                                        // next to the king, undefended
+        {"Ka1 Qd7 Pc6 ke8", nullptr, false},                                   // defended
+        {"Ka1 Qh1 Rd4 ke8 rd8", nullptr, false},                               // with a queen the rooks do not count
+        {"Ka1 Rd4 ke8 rd8", nullptr, true}, {"Ka1 Rd4 Re1 ke8 ne6", nullptr, false},  // the knight is pinned
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pieces);
@@ -161,14 +157,10 @@ TEST(IsWhiteQueenOrRookEnPrise, LooksAtQueensFirstThenRooks)
 TEST(HasFewBlackNeighbours, CountsTheKingsNeighbours)
 {
     const BoardCase cases[] = {
-        {"Ke1 Pa2 kh5 pg5", true},
-        {"Ke1 Pa2 kh5 pg5 pg4", false},
-        {"Ke1 Pa2 kh8", true},
+        {"Ke1 Pa2 kh5 pg5", true}, {"Ke1 Pa2 kh5 pg5 pg4", false}, {"Ke1 Pa2 kh8", true},
         {"Ke1 Pa2 kh8 pg7", false},  // a corner king with any neighbour
         {"Ke1 Ra1 Pa2 kh5", false},  // White has a rook
-        {"Ke1 Bb1 Nc1 Pa2 kh5", false},
-        {"Ke1 Nc1 Pa2 kh5", true},
-        {"Ke1 kh5", false},  // no white pawn
+        {"Ke1 Bb1 Nc1 Pa2 kh5", false}, {"Ke1 Nc1 Pa2 kh5", true}, {"Ke1 kh5", false},  // no white pawn
     };
     for (const BoardCase& c : cases) {
         SCOPED_TRACE(c.pieces);

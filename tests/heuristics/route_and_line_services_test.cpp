@@ -84,12 +84,12 @@ TEST(IsPathOpenWithSquareVacated, KnightJumpsLinesAndTheVacatedBlocker)
 {
     const TChessboard b = BoardOf({"Ke1", "ka8", "Pd7", "nd6"});
     // The pawn on d7 promotes on d8; d6 holds a knight.
-    EXPECT_TRUE(IsPathOpenWithSquareVacated(b, 3, 6, 3, 7, 3, 7));                // from = to
-    EXPECT_TRUE(IsPathOpenWithSquareVacated(b, 3, 6, 3, 7, 2, 5));                // knight jump d8-c6
-    EXPECT_TRUE(IsPathOpenWithSquareVacated(b, 3, 6, 3, 7, 3, 5));                // d7 counts as empty
-    EXPECT_FALSE(IsPathOpenWithSquareVacated(b, 3, 6, 3, 7, 3, 4));               // d6 blocks
-    EXPECT_TRUE(IsPathOpenWithSquareVacated(b, 3, 6, 3, 7, 6, 4));                // diagonal d8-g5
-    EXPECT_FALSE(IsPathOpenWithSquareVacated(b, 3, 6, 3, 7, 4, 4));               // no line
+    EXPECT_TRUE(IsPathOpenWithSquareVacated(b, 3, 6, 3, 7, 3, 7));   // from = to
+    EXPECT_TRUE(IsPathOpenWithSquareVacated(b, 3, 6, 3, 7, 2, 5));   // knight jump d8-c6
+    EXPECT_TRUE(IsPathOpenWithSquareVacated(b, 3, 6, 3, 7, 3, 5));   // d7 counts as empty
+    EXPECT_FALSE(IsPathOpenWithSquareVacated(b, 3, 6, 3, 7, 3, 4));  // d6 blocks
+    EXPECT_TRUE(IsPathOpenWithSquareVacated(b, 3, 6, 3, 7, 6, 4));   // diagonal d8-g5
+    EXPECT_FALSE(IsPathOpenWithSquareVacated(b, 3, 6, 3, 7, 4, 4));  // no line
 }
 
 TEST(PathMoveWithSquareVacated, PromotionsThatAttackTheTarget)

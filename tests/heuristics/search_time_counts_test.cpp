@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "board/setup.h"
-#include "heuristics/position/black_defence.h"
-#include "heuristics/position/black_mobility.h"
 #include "board/blocked_figure_list.h"
-#include "heuristics/setup/ffm_parameter_choice.h"
+#include "board/heuristics_key.h"
+#include "board/setup.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/king_box_counts.h"
+#include "heuristics/position/black_defence.h"
+#include "heuristics/position/black_mobility.h"
 #include "heuristics/position/king_zone_counts.h"
+#include "heuristics/setup/ffm_parameter_choice.h"
 #include "heuristics/setup/setup_tests.h"
-#include "board/heuristics_key.h"
 #include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
 

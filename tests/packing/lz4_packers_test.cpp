@@ -43,10 +43,7 @@ std::vector<uint8_t> Image(char last, uint32_t unpacked, const std::vector<uint8
 }
 
 // The header as the packers write it.
-std::vector<uint8_t> Header(char last, uint32_t unpacked, uint32_t packed)
-{
-    return Image(last, unpacked, {}, packed);
-}
+std::vector<uint8_t> Header(char last, uint32_t unpacked, uint32_t packed) { return Image(last, unpacked, {}, packed); }
 
 std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts)
 {
@@ -87,11 +84,10 @@ TEST(CompressLZ4, CutsShortOffsetMatchesInARunOfEqualBytes)
 {
     const std::vector<uint8_t> zeros(100, 0);
     const std::vector<uint8_t> sequences = {0x40, 0, 0, 0, 0, 0x04, 0x00,  // 4 literals, match 4 at 4
-                                            0x04, 0x08, 0x00};             // match 8 at 8
+        0x04, 0x08, 0x00};                                                 // match 8 at 8
     EXPECT_EQ(Pack(CompressLZ4, zeros),
-              Concat({Header(' ', 100, 31), sequences, {0x0F, 0x10, 0x00, 65, 0x00}}));  // 84 at 16
-    EXPECT_EQ(Pack(CompressLZ4e, zeros),
-              Concat({Header('e', 100, 31), sequences, {0x0F, 65, 0x10, 0x00, 0x00}}));
+        Concat({Header(' ', 100, 31), sequences, {0x0F, 0x10, 0x00, 65, 0x00}}));  // 84 at 16
+    EXPECT_EQ(Pack(CompressLZ4e, zeros), Concat({Header('e', 100, 31), sequences, {0x0F, 65, 0x10, 0x00, 0x00}}));
 }
 
 // 146 = 19 + 127: "LZ4 " ends the match with extension byte 127; "LZ4e" writes the long-match
@@ -102,9 +98,9 @@ TEST(CompressLZ4, WritesA146ByteMatchInEachFormat)
     const std::vector<uint8_t> input = Concat({b, {200, 201, 202, 203}, b});
     const std::vector<uint8_t> literals = Concat({b, {200, 201, 202, 203}});
     EXPECT_EQ(Pack(CompressLZ4, input),
-              Concat({Header(' ', 296, 172), {0xFF, 135}, literals, {150, 0x00, 127}, {0x00}}));
+        Concat({Header(' ', 296, 172), {0xFF, 135}, literals, {150, 0x00, 127}, {0x00}}));
     EXPECT_EQ(Pack(CompressLZ4e, input),
-              Concat({Header('e', 296, 173), {0xFF, 135}, literals, {127, 0}, {150, 0x00}, {0x00}}));
+        Concat({Header('e', 296, 173), {0xFF, 135}, literals, {127, 0}, {150, 0x00}, {0x00}}));
 }
 
 // A match 65,536 bytes back needs a 3-byte offset: "LZ4e" takes it from 19 bytes on, with the
@@ -199,9 +195,8 @@ TEST(DecompressLZ4, ReadsHandBuiltImages)
         {"LZ42 length from offset 12", Image('2', 5, Concat({{0x50}, Bytes("hello")})), "hello"},
         {"match at offset 4", Image(' ', 8, Concat({{0x40}, abcd, {0x04, 0x00, 0x00}})), "abcdabcd"},
         {"LZ42 with a match", Image('2', 9, Concat({{0x40}, abcd, {0x04, 0x00, 0x10}, Bytes("!")})), "abcdabcd!"},
-        {"LZ4e long match", Image('e', 16 + 19,
-                                  Concat({{0xFF, 1}, Sequence('a', 16), {0, 0x10, 0x00, 0x00}})),
-         "abcdefghijklmnop" + std::string("abcdefghijklmnopabc")},
+        {"LZ4e long match", Image('e', 16 + 19, Concat({{0xFF, 1}, Sequence('a', 16), {0, 0x10, 0x00, 0x00}})),
+            "abcdefghijklmnop" + std::string("abcdefghijklmnopabc")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,20 +233,21 @@ TEST(DecompressLZ4, RefusesDamagedImages)
         {"offset 0", Image(' ', 8, Concat({{0x40}, abcd, {0x00, 0x00, 0x00}})), "offset below 4"},
         {"offset before the start", Image(' ', 9, Concat({{0x40}, abcd, {0x05, 0x00, 0x00}})), "before the start"},
         {"short offset, longer match", Image(' ', 11, Concat({{0x52}, Bytes("abcde"), {0x05, 0x00, 0x00}})),
-         "longer than its short offset"},
+            "longer than its short offset"},
         {"literals past the image", Image(' ', 5, Concat({{0x50}, Bytes("abc")})), "past the end of the image"},
         {"literals past the length", Image(' ', 3, Concat({{0x50}, Bytes("hello")})), "past the unpacked length"},
         {"truncated offset", Image(' ', 8, Concat({{0x40}, abcd, {0x04}})), "truncated in a match offset"},
         {"match past the length", Image(' ', 7, Concat({{0x40}, abcd, {0x04, 0x00, 0x00}})),
-         "match runs past the unpacked length"},
+            "match runs past the unpacked length"},
         {"length other than the header's", Image(' ', 6, Concat({{0x50}, Bytes("hello")})), "other than its header"},
         {"no final literals", Image(' ', 8, Concat({{0x40}, abcd, {0x04, 0x00}})), "literals-only"},
         {"truncated literal length", Image(' ', 20, {0xF0}), "truncated in a literal length"},
-        {"LZ4e truncated match extension", Image('e', 300, Concat({{0x4F}, abcd, {0x7F}})), "truncated in a match length"},
+        {"LZ4e truncated match extension", Image('e', 300, Concat({{0x4F}, abcd, {0x7F}})),
+            "truncated in a match length"},
         {"LZ4e far offset before the start", Image('e', 30, Concat({{0x4F}, abcd, {0x80, 0, 0, 1}, {0x00}})),
-         "before the start"},
+            "before the start"},
         {"LZ4 match extension truncated", Image(' ', 40, Concat({{0x4F}, abcd, {0x04, 0x00}})),
-         "truncated in a match length"},
+            "truncated in a match length"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

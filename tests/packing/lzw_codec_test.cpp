@@ -47,7 +47,7 @@ std::vector<uint32_t> ReadCodes(const std::vector<uint8_t>& stream, const std::v
 
 template <typename T, uint32_t BLOCK>
 std::vector<uint8_t> Encode(const LZWSeededDictionary<T, BLOCK>& master, const std::vector<T>& data,
-                            uint64_t budget = 1 << 20)
+    uint64_t budget = 1 << 20)
 {
     LZWBlockEncoder<T, BLOCK> encoder(master);
     std::vector<uint8_t> out(budget + 8, 0);
@@ -83,11 +83,11 @@ TEST(SeedDictionary, BuildsTheFourInitialDictionaries)
         if (c.wide) {
             const auto d = Seeded<uint16_t, 16384>(c.simple);
             count = d.m_dictBlock.m_uiEntryCount, width = d.m_dictBlock.m_uiCodeWidth,
-                threshold = d.m_dictBlock.m_uiWidthThreshold;
+            threshold = d.m_dictBlock.m_uiWidthThreshold;
         } else {
             const auto d = Seeded<uint8_t, 8192>(c.simple);
             count = d.m_dictBlock.m_uiEntryCount, width = d.m_dictBlock.m_uiCodeWidth,
-                threshold = d.m_dictBlock.m_uiWidthThreshold;
+            threshold = d.m_dictBlock.m_uiWidthThreshold;
         }
         EXPECT_EQ(count, c.count);
         EXPECT_EQ(width, c.width);
@@ -103,8 +103,14 @@ TEST(SeedDictionary, NumbersEightBitStringsInInsertionOrder)
         std::vector<uint8_t> string;
     };
     const Case cases[] = {
-        {0, {0}},        {1, {1}},     {2, {1, kFill8}},      {39, {20}},
-        {40, {20, kFill8}}, {41, {21}}, {275, {255}},          {276, {kFill8, kFill8}},
+        {0, {0}},
+        {1, {1}},
+        {2, {1, kFill8}},
+        {39, {20}},
+        {40, {20, kFill8}},
+        {41, {21}},
+        {275, {255}},
+        {276, {kFill8, kFill8}},
         {402, std::vector<uint8_t>(128, kFill8)},
     };
     for (const Case& c : cases) {
@@ -124,9 +130,15 @@ TEST(SeedDictionary, NumbersSixteenBitStringsInStringOrder)
         std::vector<uint16_t> string;
     };
     const Case cases[] = {
-        {0, {kFill16}},         {1, {kFill16, kFill16}}, {127, std::vector<uint16_t>(128, kFill16)},
-        {128, {0}},             {129, {1}},              {130, {1, kFill16}},
-        {167, {20}},            {168, {20, kFill16}},    {169, {21}},
+        {0, {kFill16}},
+        {1, {kFill16, kFill16}},
+        {127, std::vector<uint16_t>(128, kFill16)},
+        {128, {0}},
+        {129, {1}},
+        {130, {1, kFill16}},
+        {167, {20}},
+        {168, {20, kFill16}},
+        {169, {21}},
         {1171, {1023}},
     };
     for (const Case& c : cases) {
@@ -204,9 +216,8 @@ struct CodecParams {
 };
 
 using CodecKinds = testing::Types<CodecParams<uint8_t, 8192, true>, CodecParams<uint8_t, 8192, false>,
-                                  CodecParams<uint8_t, 16384, true>, CodecParams<uint8_t, 16384, false>,
-                                  CodecParams<uint16_t, 8192, true>, CodecParams<uint16_t, 8192, false>,
-                                  CodecParams<uint16_t, 16384, true>, CodecParams<uint16_t, 16384, false>>;
+    CodecParams<uint8_t, 16384, true>, CodecParams<uint8_t, 16384, false>, CodecParams<uint16_t, 8192, true>,
+    CodecParams<uint16_t, 8192, false>, CodecParams<uint16_t, 16384, true>, CodecParams<uint16_t, 16384, false>>;
 TYPED_TEST_SUITE(LZWRoundTrip, CodecKinds);
 
 TYPED_TEST(LZWRoundTrip, RestoresEveryBlockAndStopsEarlyWhenAsked)
@@ -227,12 +238,13 @@ TYPED_TEST(LZWRoundTrip, RestoresEveryBlockAndStopsEarlyWhenAsked)
     const Case cases[] = {
         {"mate-like", mateLike},
         {"random fills the dictionary", RandomValues<T>(BLOCK, 5, top)},
-        {"repeated pattern", [] {
-             std::vector<T> v(BLOCK - 5);
-             for (size_t i = 0; i < v.size(); ++i)
-                 v[i] = static_cast<T>((i % 37) * 3);
-             return v;
-         }()},
+        {"repeated pattern",
+            [] {
+                std::vector<T> v(BLOCK - 5);
+                for (size_t i = 0; i < v.size(); ++i)
+                    v[i] = static_cast<T>((i % 37) * 3);
+                return v;
+            }()},
         {"one value", std::vector<T>(1000, static_cast<T>(9))},
         {"one element", std::vector<T>{static_cast<T>(top)}},
     };
@@ -300,10 +312,9 @@ TEST(LZWDecodeBlock, RefusesDamagedStreams)
         uint32_t capacity;
     };
     const Case cases[] = {
-        {"first code above the entry count", {0x2C, 0x01}, 1, 10},             // 300
-        {"later code above the entry count", {0x05, 0x02, 0x02}, 2, 10},       // 5, 257
-        {"stream ends before the wanted element", {0x05, 0x00}, 3, 10},
-        {"empty stream", {}, 1, 10},
+        {"first code above the entry count", {0x2C, 0x01}, 1, 10},        // 300
+        {"later code above the entry count", {0x05, 0x02, 0x02}, 2, 10},  // 5, 257
+        {"stream ends before the wanted element", {0x05, 0x00}, 3, 10}, {"empty stream", {}, 1, 10},
         {"string past the block's element count", {0x05, 0x00, 0x02}, 2, 2},  // 5, then [5, 5]
     };
     for (const Case& c : cases) {

@@ -119,8 +119,8 @@ TEST(PackingFuzz, DecompressLZ4RefusesTruncationsAndSurvivesBitFlips)
     std::vector<uint8_t> text = RandomValues<uint8_t>(600, 3, 3);
     for (size_t i = 0; i < text.size(); ++i)
         text[i] = static_cast<uint8_t>('a' + text[i] + (i % 50 == 0 ? 10 : 0));
-    const std::vector<std::vector<uint8_t>> inputs = {
-        MateLikeValues<uint8_t>(3000, 1), text, std::vector<uint8_t>(400, 7), RandomValues<uint8_t>(300, 4, 255)};
+    const std::vector<std::vector<uint8_t>> inputs = {MateLikeValues<uint8_t>(3000, 1), text,
+        std::vector<uint8_t>(400, 7), RandomValues<uint8_t>(300, 4, 255)};
     std::mt19937 rng(kSeed);
     int accepted = 0;
     int refused = 0;
@@ -144,7 +144,7 @@ TEST(PackingFuzz, DecompressLZ4RefusesTruncationsAndSurvivesBitFlips)
 TEST(PackingFuzz, DamagedPackedFilesFailToLoadOrDecodeCleanly)
 {
     FuzzPackedFile<CRandomAccessLZWBuffer<uint8_t, 8192, 8, true>>(MateLikeValues<uint8_t>(3 * 8192 + 77, 5),
-                                                                   "fuzz8.packed.lzw", 120);
+        "fuzz8.packed.lzw", 120);
     FuzzPackedFile<CRandomAccessLZWBuffer<uint16_t, 8192, 8, true>>(MateLikeValues<uint16_t>(2 * 8192 + 9, 6),
-                                                                    "fuzz16.packed.lzw", 120);
+        "fuzz16.packed.lzw", 120);
 }

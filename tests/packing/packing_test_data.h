@@ -39,9 +39,6 @@ std::vector<T> RandomValues(size_t n, uint32_t seed, uint32_t top)
     return v;
 }
 
-inline std::vector<uint8_t> Bytes(const std::string& s)
-{
-    return std::vector<uint8_t>(s.begin(), s.end());
-}
+inline std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
 }  // namespace packing_test

@@ -45,10 +45,7 @@ uint64_t U64At(const std::vector<uint8_t>& bytes, size_t at)
     return v;
 }
 
-void PutU64(std::vector<uint8_t>& bytes, size_t at, uint64_t v)
-{
-    std::memcpy(bytes.data() + at, &v, 8);
-}
+void PutU64(std::vector<uint8_t>& bytes, size_t at, uint64_t v) { std::memcpy(bytes.data() + at, &v, 8); }
 
 // A buffer of the class under test; readers get the dictionary kind, writers always the simple one.
 template <typename Buffer>
@@ -239,8 +236,9 @@ TEST(CRandomAccessLZWBuffer, FailedPackFileLeavesNoFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(path);
-        WriteFileBytes(source, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(c.data.data()),
-                                                    reinterpret_cast<const uint8_t*>(c.data.data() + c.data.size())));
+        WriteFileBytes(source,
+            std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(c.data.data()),
+                reinterpret_cast<const uint8_t*>(c.data.data() + c.data.size())));
         Writer16 writer;
         std::FILE* in = std::fopen(source.c_str(), "rb");
         ASSERT_NE(in, nullptr);

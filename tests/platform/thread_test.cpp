@@ -10,16 +10,18 @@ TEST(PlatformThread, RunsTheBodyWithTheRequestedStack)
     constexpr size_t kStack = 3 << 20;
     std::atomic<size_t> stack{0};
     std::atomic<uint32_t> id{0};
-    auto thread = platform::Thread::Start([&] {
-        pthread_attr_t attr;
-        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-            size_t size = 0;
-            pthread_attr_getstacksize(&attr, &size);
-            stack.store(size);
-            pthread_attr_destroy(&attr);
-        }
-        id.store(platform::CurrentThreadId());
-    }, kStack, platform::kPriorityBelowNormal);
+    auto thread = platform::Thread::Start(
+        [&] {
+            pthread_attr_t attr;
+            if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+                size_t size = 0;
+                pthread_attr_getstacksize(&attr, &size);
+                stack.store(size);
+                pthread_attr_destroy(&attr);
+            }
+            id.store(platform::CurrentThreadId());
+        },
+        kStack, platform::kPriorityBelowNormal);
     ASSERT_NE(thread, nullptr);
     thread->Join();
     EXPECT_TRUE(thread->HasEnded());

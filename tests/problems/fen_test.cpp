@@ -210,8 +210,8 @@ TEST(PieceFromLetter, EnglishAndPolishLetters)
         uint8_t kind;
     };
     const Case cases[] = {{'B', KIND_BISHOP}, {'g', KIND_BISHOP}, {'H', KIND_QUEEN}, {'q', KIND_QUEEN},
-        {'K', KIND_KING}, {'k', KIND_KING}, {'N', KIND_KNIGHT}, {'s', KIND_KNIGHT}, {'p', KIND_PAWN},
-        {'R', KIND_ROOK}, {'w', KIND_ROOK}};
+        {'K', KIND_KING}, {'k', KIND_KING}, {'N', KIND_KNIGHT}, {'s', KIND_KNIGHT}, {'p', KIND_PAWN}, {'R', KIND_ROOK},
+        {'w', KIND_ROOK}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.letter);
         EXPECT_EQ(PieceFromLetter(c.letter), c.kind);

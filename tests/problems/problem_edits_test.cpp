@@ -46,8 +46,8 @@ TEST(RotatePosition90, FourTurnsGiveThePositionBack)
 {
     ProblemFixture f({"Ka1", "Rb1", "kh8", "Pc2", "pe7"});
     const TChessboard start = f.board;
-    const char* descriptions[4] = {
-        "Rotated 90\u00B0: Mate in 3", "Rotated 180\u00B0: Mate in 3", "Rotated 270\u00B0: Mate in 3", "Mate in 3"};
+    const char* descriptions[4] = {"Rotated 90\u00B0: Mate in 3", "Rotated 180\u00B0: Mate in 3",
+        "Rotated 270\u00B0: Mate in 3", "Mate in 3"};
     for (int turn = 0; turn < 4; ++turn) {
         SCOPED_TRACE(turn);
         RotatePosition90(f.problem);

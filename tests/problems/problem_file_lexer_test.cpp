@@ -16,9 +16,9 @@ struct LexCase {
     const char* text;
     bool throwAtEnd;
     bool specialLines;
-    const char* lexeme;    // expected lexeme, or null when an error is expected
-    const char* error;     // expected message
-    size_t cursorAfter;    // bytes consumed
+    const char* lexeme;  // expected lexeme, or null when an error is expected
+    const char* error;   // expected message
+    size_t cursorAfter;  // bytes consumed
 };
 
 }  // namespace
@@ -29,7 +29,8 @@ TEST(NextLexem, ScansIdentifiersCommentsAndSpecialLines)
         {"CommentsThenIdentifier", "/* c */ // line\n  Ke1 rest", true, false, "Ke1", nullptr, 21},
         {"SlashStarSlashIsAComment", "/*/ Ke1", true, false, "Ke1", nullptr, 7},
         {"UnclosedBlockTolerated", "  /* open", false, false, "", nullptr, 0},
-        {"UnclosedBlockRequired", "  /* open", true, false, nullptr, "Unexpected end of file before comment closed.", 0},
+        {"UnclosedBlockRequired", "  /* open", true, false, nullptr, "Unexpected end of file before comment closed.",
+            0},
         {"LastLineCommentRequired", "// no line feed", true, false, nullptr,
             "Unexpected end of file before comment closed.", 0},
         {"LastLineCommentTolerated", "// no line feed", false, false, "", nullptr, 0},

@@ -72,7 +72,8 @@ TEST_F(ProblemFileTest, HeaderErrorsCarryTheProblemAndTheFile)
     const std::string error = Read(std::string("7 S#3 ") + kKings);
     EXPECT_EQ(error,
         "Error parsing problem 7: Opening bracket expected { or unrecognized option encountered: S\n"
-        "when loading file " + path);
+        "when loading file " +
+            path);
     EXPECT_EQ(Read(""), "Unexpected end of file.\nwhen loading file " + path);
     EXPECT_EQ(Read("  UTF-8"), "Unexpected end of file.\nwhen loading file " + path);
     const std::string bom = Read(std::string("\xEF\xBB\xBF") + "1 #2 " + kKings);
@@ -125,7 +126,7 @@ TEST_F(ProblemFileTest, HeaderOptions)
                    "  StopRelaxHeuristicsOnFirstSolution NoGlobReg RequiresSyzygy UseMainVariantAsSortIndications\n"
                    "  SH_KEYLINE ( a1 b2, c3 ) sh_seasnake off SH_ZUGZWANG (e4) SH_ZUGZWANG ((f5))\n"
                    "  GUICHECKBESTDEFENCE GUICHECKBESTDEFENCEANDAUX 4 ALLSOLUTIONSREQUIRESSYZYGY\n" +
-                   std::string(kKings)),
+                  std::string(kKings)),
         "");
     const TChessProblem& p = Problem(1);
     EXPECT_EQ(p.m_chThreadsOption, 8);
@@ -257,7 +258,8 @@ TEST_F(ProblemFileTest, BodyForms)
         {"5 #2 { W: Xe1 B: Ke8 }", "Error parsing problem 5: Unknown figure letter: X"},
         {"5 #2 { X: Ke1 }", "Error parsing problem 5: White figures identifier expected (W, WH or WHITE)."},
         {"5 #2 { Desc Ke1 }", "Error parsing problem 5: Colon ':' expected after description identifier."},
-        {"5 #2 W: Ke1 B: Ke8 }", "Error parsing problem 5: Opening bracket expected { or unrecognized option encountered: W"},
+        {"5 #2 W: Ke1 B: Ke8 }",
+            "Error parsing problem 5: Opening bracket expected { or unrecognized option encountered: W"},
     });
 }
 
@@ -286,7 +288,8 @@ TEST_F(ProblemFileTest, AnswerLists)
     ExpectErrors({
         {"5 #2 { W: Ke1 B: Ke8 A: 0-0 e2-e4 }",
             "Error parsing problem 5: Comma should separate various solutions of the problem, but encountered: e2"},
-        {"5 #2 { W: Ke1 B: Ke8 A: e2 e4 }", "Error parsing problem 5: Hyphen expected to separate correct answer elements"},
+        {"5 #2 { W: Ke1 B: Ke8 A: e2 e4 }",
+            "Error parsing problem 5: Hyphen expected to separate correct answer elements"},
         {"5 #2 { W: Ke1 B: Ke8 A: e2-e }", "Error parsing problem 5: Invalid correct answer ('to' element): E"},
         {"5 #2 { W: Ke1 B: Ke8 A: i9-e4 }", "Error parsing problem 5: Invalid correct answer ('from' element): i9"},
         {"5 #2 { W: Ke1 B: Ke8 A: e2-e0 }", "Error parsing problem 5: Invalid correct answer ('to' element): E0"},
@@ -350,8 +353,7 @@ TEST_F(ProblemFileTest, WindowsLineEndsAndCodePages)
     EXPECT_EQ(Problem(2).m_setTags, std::set<std::string>{"\xC5\x82\xC3\xB3\x64\xC5\xBA"});
 
     // A file marked UTF-8 must hold UTF-8.
-    EXPECT_EQ(ErrorOf("UTF-8\n1 #2 { D: g\xEA\x9Cl\n W: Ke1 B: Ke8 }"),
-        "Error parsing problem 1: Invalid UTF-8 text.");
+    EXPECT_EQ(ErrorOf("UTF-8\n1 #2 { D: g\xEA\x9Cl\n W: Ke1 B: Ke8 }"), "Error parsing problem 1: Invalid UTF-8 text.");
 }
 
 TEST_F(ProblemFileTest, OpeningAndCreating)

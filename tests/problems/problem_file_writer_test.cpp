@@ -242,7 +242,8 @@ TEST_F(ProblemFileWriterTest, RoundTripInTheLegacyCodePageAndAnotherLanguage)
 {
     ValueScope<int> english(LanguageId, 1);
     const std::string source = dir.Write("legacy.cp",
-        "1 #2\r\n//#TAGS\r\n//#\xB3\xF3\x64\x9F\r\n//!VARIANTS\r\n//!{Wariant g\xB3\xF3wny} Ke1-e2[\xB3\xF3\x64\x9F]\r\n"
+        "1 #2\r\n//#TAGS\r\n//#\xB3\xF3\x64\x9F\r\n//!VARIANTS\r\n//!{Wariant g\xB3\xF3wny} "
+        "Ke1-e2[\xB3\xF3\x64\x9F]\r\n"
         "//!ENDVARIANTS\r\n{ D: g\xEA\x9Cl\r\n W: Ke1 B: Ke8 }\r\n");
     ProblemCollection& open = OpenCollection();
     ReadProblemFile(source, open.m_mapProblems, false);

@@ -113,8 +113,7 @@ TEST(ParseSortIndicationsText, GroupsByMoveNumberInTextOrder)
     ParseSortIndicationsText(map, "1.e2-e4,2.d2-d4");
     EXPECT_EQ(SortIndicationsMapToText(map), "1.e2-e4; 2.d2-d4");
     const TSortIndicationMap before = map;
-    EXPECT_EQ(ErrorOf([&] { ParseSortIndicationsText(map, "1.e2-e4,2.d2-d4;3.c2-c4"); }),
-        "Unknown figure letter: ;");
+    EXPECT_EQ(ErrorOf([&] { ParseSortIndicationsText(map, "1.e2-e4,2.d2-d4;3.c2-c4"); }), "Unknown figure letter: ;");
     EXPECT_EQ(map, before);
 
     // An empty piece fails and the old indications stay; an empty text clears them.

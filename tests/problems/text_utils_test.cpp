@@ -21,7 +21,10 @@ TEST(TextHelpers, NumbersAndTrimming)
     EXPECT_EQ(TrimBlanks("\tab"), "\tab");
     EXPECT_EQ(TrimBlanks("   "), "");
     EXPECT_EQ(TrimWideChar("{{x}}", U'{'), "x}}");
-    EXPECT_EQ(TrimWideChar("\xC5\x82" "a\xC5\x82", U'\u0142'), "a");
+    EXPECT_EQ(TrimWideChar("\xC5\x82"
+                           "a\xC5\x82",
+                  U'\u0142'),
+        "a");
 }
 
 TEST(IsValidUtf8, AcceptsWellFormedTextOnly)
@@ -51,7 +54,11 @@ TEST(LegacyToUtf8, DecodesWindows1250)
     EXPECT_EQ(platform::LegacyToUtf8("za\xBF\xF3\xB3\xE6 g\xEAsi\xB9 ja\x9C\xF1", "CP1250"),
         "za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99si\xC4\x85 ja\xC5\x9B\xC5\x84");
     // 0x81 is undefined in the code page: it keeps its own value, as the Windows conversion does.
-    EXPECT_EQ(platform::LegacyToUtf8("a\x81" "b", "CP1250"), "a\xC2\x81" "b");
+    EXPECT_EQ(platform::LegacyToUtf8("a\x81"
+                                     "b",
+                  "CP1250"),
+        "a\xC2\x81"
+        "b");
     EXPECT_THROW(platform::LegacyToUtf8("a", "NO-SUCH-PAGE"), std::runtime_error);
 }
 

@@ -109,5 +109,6 @@ TEST(SectionTexts, TagsAndVariants)
     problem.m_setTags = {"b", "a"};
     EXPECT_EQ(TagsSectionText(problem), "//#TAGS\n//#a\n//#b\n");
     ParseVariantText(problem.m_mapLanguageTexts["Try"], "{Try} d2-d4[c]", false);
-    EXPECT_EQ(VariantsSectionText(problem.m_mapLanguageTexts, true), "//!VARIANTS\n//!{Try} d2-d4[c]\n//!ENDVARIANTS\n");
+    EXPECT_EQ(VariantsSectionText(problem.m_mapLanguageTexts, true),
+        "//!VARIANTS\n//!{Try} d2-d4[c]\n//!ENDVARIANTS\n");
 }

@@ -96,9 +96,9 @@ TEST(TAggregatedTemporaryChessboardRegister, SubregisterInsertsKeepTheTotal)
 {
     Fixture f;
     f.reg.InsertIntoSubregister(5, kA.data(), kSet, kKey);
-    f.reg.InsertIntoSubregister(7, kA.data(), kSet, kKey);          // same item, larger count
+    f.reg.InsertIntoSubregister(7, kA.data(), kSet, kKey);           // same item, larger count
     f.reg.InsertIntoSubregisterEx(3, kB.data(), kSet, kKey, false);  // a mate entry
-    f.reg.InsertIntoSubregister(5, kA.data(), 1, 1);                // another sub-register
+    f.reg.InsertIntoSubregister(5, kA.data(), 1, 1);                 // another sub-register
     EXPECT_EQ(f.reg.Subregisters().size(), 2u);
     EXPECT_EQ(f.reg.GetDoubtfulElementsIn(), 3);
     EXPECT_EQ(f.SubregisterItems(), 3);

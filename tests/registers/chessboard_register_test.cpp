@@ -119,17 +119,19 @@ TEST(TChessboardRegister, AContradictionThrowsAndAnEqualResultChangesNothing)
     EXPECT_EQ(reg.GetElementsIn(), 1);
     {
         OptionScope<int32_t> english(LanguageId, 1);
-        EXPECT_EQ(ExceptionText([](TChessboardRegister<bool>& r) { r.Insert(5, kA.data(), true, nullptr, false); }, reg),
+        EXPECT_EQ(ExceptionText([](TChessboardRegister<bool>& r) { r.Insert(5, kA.data(), true, nullptr, false); },
+                      reg),
             "Incoherent information in TChessboardRegister::Insert()");
     }
     {
         OptionScope<int32_t> polish(LanguageId, 0);
-        EXPECT_EQ(
-            ExceptionText([](TChessboardRegister<bool>& r) { r.Insert(3, kA.data(), true, nullptr, false); }, reg),
+        EXPECT_EQ(ExceptionText([](TChessboardRegister<bool>& r) { r.Insert(3, kA.data(), true, nullptr, false); },
+                      reg),
             "Sprzeczna informacja w TChessboardRegister::Insert()");
         reg.InsertDefence(4, kB.data(), true, nullptr, false);
-        EXPECT_EQ(ExceptionText(
-                      [](TChessboardRegister<bool>& r) { r.InsertDefence(4, kB.data(), false, nullptr, false); }, reg),
+        EXPECT_EQ(ExceptionText([](TChessboardRegister<bool>&
+                                        r) { r.InsertDefence(4, kB.data(), false, nullptr, false); },
+                      reg),
             "Sprzeczna informacja w TChessboardRegister::InsertDefence()");
     }
     EXPECT_EQ(reg.LookupMate(5, kA.data(), nullptr), kSolvedNo);
@@ -247,7 +249,8 @@ TEST(TChessboardRegister, TheSameStartPositionIsLoadedOnce)
 TEST(TChessboardRegister, AFullRegisterWritesExactlyTheRecordCapAndReportsFalse)
 {
     ScratchDir scratch(kWorkingFolderWithDB);
-    for (const uint32_t entries : {kMaxSolvedPositionRecords - 1, kMaxSolvedPositionRecords, kMaxSolvedPositionRecords + 3}) {
+    for (const uint32_t entries :
+        {kMaxSolvedPositionRecords - 1, kMaxSolvedPositionRecords, kMaxSolvedPositionRecords + 3}) {
         SCOPED_TRACE(entries);
         TChessboardRegister<bool> reg;
         reg.LoadSolvedProblem(kStart.data());

@@ -83,11 +83,11 @@ TEST(TAggregatedTemporaryChessboardRegister, RemoveNMoversKeepsSubregisterNoMate
 {
     Fixture f;
     const TSquares own[] = {NumberedPosition(1), NumberedPosition(2), NumberedPosition(3)};
-    f.reg.Insert(5, own[0].data(), true);   // (5, 0): removed
-    f.reg.Insert(5, own[1].data(), false);  // (0, 5): removed
-    f.reg.Insert(7, own[2].data(), false);  // (0, 7): kept
-    f.reg.InsertIntoSubregister(3, NumberedPosition(4).data(), kSet, kKey);        // (0, 3): removed
-    f.reg.InsertIntoSubregister(5, NumberedPosition(5).data(), kSet, kKey);        // (0, 5): kept
+    f.reg.Insert(5, own[0].data(), true);                                             // (5, 0): removed
+    f.reg.Insert(5, own[1].data(), false);                                            // (0, 5): removed
+    f.reg.Insert(7, own[2].data(), false);                                            // (0, 7): kept
+    f.reg.InsertIntoSubregister(3, NumberedPosition(4).data(), kSet, kKey);           // (0, 3): removed
+    f.reg.InsertIntoSubregister(5, NumberedPosition(5).data(), kSet, kKey);           // (0, 5): kept
     f.reg.InsertIntoSubregisterEx(5, NumberedPosition(6).data(), kSet, kKey, false);  // (5, 0): removed
     EXPECT_EQ(f.reg.RemoveNMovers(5), 4u);
     EXPECT_EQ(f.reg.GetTableCount(), 1);

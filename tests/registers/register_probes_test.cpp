@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "support/board_compare.h"
 #include "problems/chess_problem.h"
 #include "registers/aggregated_temporary_register.h"
+#include "support/board_compare.h"
 #include "support/test_position.h"
 
 namespace {
@@ -52,7 +52,10 @@ namespace {
 // problem's original plies are left as a new problem has them.
 PositionOptions ProbeProblem(uint16_t halfMoves)
 {
-    return {.halfMoves = halfMoves, .task = 11, .problem = true, .registerHashSize = 256,
+    return {.halfMoves = halfMoves,
+        .task = 11,
+        .problem = true,
+        .registerHashSize = 256,
         .originalPlies = kPliesOfNewProblem};
 }
 

@@ -261,9 +261,9 @@ TEST(SavedRegisterFiles, ADamagedPackedFileFailsClearlyAndKeepsWhatWasThere)
     ASSERT_TRUE(SaveTemporaryRegisterFile(f.reg, "p.tmpReg", 0, 1 << 16, 5, failed));
     std::string bytes = ReadFile("p.tmpReg");
     const std::vector<std::string> damaged = {
-        bytes.substr(0, bytes.size() - 3),                                // cut short
+        bytes.substr(0, bytes.size() - 3),                                          // cut short
         bytes.substr(0, 4) + std::string("\xFF\xFF\xFF\x7F", 4) + bytes.substr(8),  // huge length
-        std::string("LZ4 "),                                              // header only
+        std::string("LZ4 "),                                                        // header only
     };
     for (const std::string& image : damaged) {
         WriteFile("bad.tmpReg", image);
@@ -296,8 +296,8 @@ TEST(SavedRegisterFiles, TheLoggedLoadWritesTheHeaderOnceAndALinePerItem)
     ScratchDir scratch(kWorkingFolder);
     ResetTmpRegLoadLog();
     TSquares position = Position("6k1/8/6K1/8/8/8/8/R7");
-    WriteFile("l.tmpReg", BytesOf({{true, TRegister::SubproblemKey(kSet, kKey), 0, 0, {}},
-                              {false, 0, 0, 5, position}}));
+    WriteFile("l.tmpReg",
+        BytesOf({{true, TRegister::SubproblemKey(kSet, kKey), 0, 0, {}}, {false, 0, 0, 5, position}}));
     for (int run = 0; run < 2; ++run) {
         Fixture f;
         EXPECT_TRUE(LoadTemporaryRegisterFile(f.reg, "l.tmpReg", 64, true));

@@ -48,8 +48,8 @@ TEST(TablebaseMoveScore, FollowsTheTableForBothSides)
 
 TEST(TablebaseMovesByScoreWithText, GroupsMovesByScoreInReplyOrderWithTheirText)
 {
-    TChessboard board = BoardOf({"Ke1", "Pe5", "Ra1", "ke8", "ra8"},
-        {.derive = Derive::None, .keepOfficers = false, .halfMoves = 1});
+    TChessboard board =
+        BoardOf({"Ke1", "Pe5", "Ra1", "ke8", "ra8"}, {.derive = Derive::None, .keepOfficers = false, .halfMoves = 1});
     TTablebaseReply reply;
     reply.moves = {Move(Sq("e5"), Sq("d6"), -1, -4), Move(Sq("a1"), Sq("a8"), -1, -5),
         Move(Sq("e1"), Sq("f1"), 0, -32768)};

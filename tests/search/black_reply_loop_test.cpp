@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "board/heuristics_key.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
 #include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
 #include "registers/aggregated_temporary_register.h"
-#include "board/heuristics_key.h"
 #include "search/level2_nodes.h"
-#include "threads/search_progress.h"
-#include "board/make_move.h"
-#include "board/movegen.h"
 #include "search/subproblem_costs.h"
 #include "support/test_position.h"
+#include "threads/search_progress.h"
 
 namespace {
 

@@ -178,7 +178,8 @@ TEST(AnalyzeBlackToMove, PromotedCaptureSkipsTheOtherPromotions)
 TEST(AnalyzeBlackToMove, TooManyRepliesFailCleanly)
 {
     TestPosition p("Kh4 ka8 qa1 qb1 qc1 qd1 qe1 qf1 qg1 qa2 qh2 qa3 qh3 qa4 qa5 qh5 qa6 qh6 qb7 qh7 "
-                   "qb8 qc8 qd8 qe8 qf8 qg8 qh8", BlackNode(4));
+                   "qb8 qc8 qd8 qe8 qf8 qg8 qh8",
+        BlackNode(4));
     int replies = 0;
     for (int s = 0; s < 64; ++s) {
         TMove moves[32];
@@ -304,8 +305,8 @@ TEST(AnalyzeBlackToMoveWithKingBand, LeavesSetKeyAndBandFlagAsTheyWere)
 // king stepped under a black pawn into opposition), White's move followed.
 struct BandCase {
     const char* name;
-    const char* pieces;       // the position before Black's king move
-    const char* blackMove;    // the king move, from and to
+    const char* pieces;     // the position before Black's king move
+    const char* blackMove;  // the king move, from and to
     const char* whiteMove;
     bool fallback;
     bool wanted;
@@ -374,7 +375,8 @@ TEST(AnalyzeBlackToMove, AgreesWithBruteForceSearch)
                 TChessboard& node = NextNodeSlot(root);
                 if (MakeWhiteMove(node, moves[i]) == kMoveRefused)
                     continue;
-                SCOPED_TRACE(testing::Message() << "position " << tried << " move " << i << " L " << node.halfMovesLeft);
+                SCOPED_TRACE(
+                    testing::Message() << "position " << tried << " move " << i << " L " << node.halfMovesLeft);
                 const int8_t answer = AnalyzeBlackToMove(node);
                 const bool rules = BruteBlackIsMated(node, node.halfMovesLeft);
                 ++compared;

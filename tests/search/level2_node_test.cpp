@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "board/heuristics_key.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
-#include "heuristics/position/white_piece_moves.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/position/white_piece_moves.h"
 #include "problems/chess_problem.h"
 #include "registers/register_probes.h"
 #include "search/black_reply_loop.h"
 #include "search/brute_force_mate.h"
-#include "board/heuristics_key.h"
 #include "search/subproblem_costs.h"
 #include "support/test_position.h"
 
@@ -85,7 +85,8 @@ TEST(AnalyzeWhiteToMoveLevel2, AgreesWithBruteForceSearch)
     ForRandomMatePositions(20261217, 40, [&](TChessboard& node, int tried) {
         for (const bool defence : {false, true}) {
             for (const uint16_t l : {uint16_t{1}, uint16_t{3}}) {
-                SCOPED_TRACE(testing::Message() << "position " << tried << " defence " << defence << " half-moves " << l);
+                SCOPED_TRACE(
+                    testing::Message() << "position " << tried << " defence " << defence << " half-moves " << l);
                 TChessProblem problem;
                 AttachProblem(node, problem, kTask, l);
                 problem.m_bDefenceAnalysis = defence ? 1 : 0;

@@ -92,7 +92,8 @@ CorpusCounts RunCorpus(unsigned seed, int lines, int maxMen)
         EXPECT_FALSE(answer) << "IsMateInOne claims a mate the brute force does not find, case " << i;
         uint8_t d = 0, r = 0;
         const uint8_t flights = EstimateBlackKingFlights(node, d, r);
-        EXPECT_TRUE(exited || (node.whiteQueenCount == 0 && node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount == 1))
+        EXPECT_TRUE(exited ||
+            (node.whiteQueenCount == 0 && node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount == 1))
             << "a mate is missed outside the quick exits, case " << i << " flights " << int(flights) << " mate "
             << int(reference.from) << "-" << int(reference.to);
     }

@@ -416,8 +416,18 @@ TEST(TSearchControl, CarryOutRequestOnAMoveList)
 // The whole check: what the block holds, and how the loop goes on.
 TEST(TSearchControl, CheckMoveLoopWaysOut)
 {
-    enum class Set { Run, PauseOther, StopMine, StopAll, StopOther, RequestHere, RequestBelow, RequestOneAbove,
-        RequestTwoAbove, RequestOther };
+    enum class Set {
+        Run,
+        PauseOther,
+        StopMine,
+        StopAll,
+        StopOther,
+        RequestHere,
+        RequestBelow,
+        RequestOneAbove,
+        RequestTwoAbove,
+        RequestOther
+    };
     struct Case {
         const char* name;
         Set set;

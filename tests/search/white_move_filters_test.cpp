@@ -16,8 +16,12 @@ namespace {
 // Moves are made without cut-offs (MoveMakers::Replay).
 struct FilterNode : TestPosition {
     FilterNode(std::initializer_list<std::string_view> pieces, uint32_t set, uint8_t pass = 1, uint16_t halfMoves = 9)
-        : TestPosition(pieces, {.derive = Derive::SetUp, .halfMoves = halfMoves, .problem = true,
-              .registerHashSize = 0, .originalPlies = kPliesOfNewProblem})
+        : TestPosition(pieces,
+              {.derive = Derive::SetUp,
+                  .halfMoves = halfMoves,
+                  .problem = true,
+                  .registerHashSize = 0,
+                  .originalPlies = kPliesOfNewProblem})
     {
         Node().heuristics = set;
         Node().heuristicsKey = 4711;
@@ -50,10 +54,10 @@ const FilterCase kCases[] = {
     {"QuietMoveLeavesFlights", {"Ka1", "Rh1", "ke5"}, SH_ASSERTBLACKKINGSURROUNDED, 1, "a1", "b1",
         SH_ASSERTBLACKKINGSURROUNDED},
     // A bishop leaving the king's diagonal under the king-band pass.
-    {"BishopLeavesDiagonal", {"Ka1", "Bc3", "kh8"}, SH_DONTLETKINGOUTOFBAND | SH_DONTLEAVEMAINDIAGONAL, 1, "c3",
-        "d2", SH_DONTLEAVEMAINDIAGONAL},
-    {"BishopStaysOnDiagonal", {"Ka1", "Bc3", "kh8"}, SH_DONTLETKINGOUTOFBAND | SH_DONTLEAVEMAINDIAGONAL, 1, "c3",
-        "d4", 0},
+    {"BishopLeavesDiagonal", {"Ka1", "Bc3", "kh8"}, SH_DONTLETKINGOUTOFBAND | SH_DONTLEAVEMAINDIAGONAL, 1, "c3", "d2",
+        SH_DONTLEAVEMAINDIAGONAL},
+    {"BishopStaysOnDiagonal", {"Ka1", "Bc3", "kh8"}, SH_DONTLETKINGOUTOFBAND | SH_DONTLEAVEMAINDIAGONAL, 1, "c3", "d4",
+        0},
 };
 
 TEST(FilterWhiteMove, AnswersTheTable)

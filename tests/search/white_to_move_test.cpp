@@ -5,11 +5,11 @@
 #include <thread>
 #include <vector>
 
-#include "search/brute_force_mate.h"
 #include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
 #include "registers/register_probes.h"
 #include "search/analysis_nodes.h"
+#include "search/brute_force_mate.h"
 #include "search/probes/mate_in_one.h"
 #include "support/play_move.h"
 #include "support/test_position.h"
@@ -160,7 +160,8 @@ TEST(AnalyzeWhiteToMove, DoubtMakesNoMateDoubtful)
         node.colourMode = doubt ? CM_SEPARATEDBLACKBISHOP : 0;
         EXPECT_EQ(AnalyzeWhiteToMove(node, true), doubt ? -1 : 0);
         EXPECT_EQ(w.Problem().m_regTemporary.Lookup(3, node.squares, node.heuristics, node.heuristicsKey),
-            doubt ? TAggregatedTemporaryChessboardRegister::kDoubtful : TAggregatedTemporaryChessboardRegister::kNoMate);
+            doubt ? TAggregatedTemporaryChessboardRegister::kDoubtful
+                  : TAggregatedTemporaryChessboardRegister::kNoMate);
     }
 }
 

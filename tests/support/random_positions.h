@@ -17,8 +17,8 @@ inline std::unique_ptr<TestPosition> RandomLine(std::mt19937& rng, bool whiteToM
     if (std::abs(FileOf(wk) - FileOf(bk)) <= 1 && std::abs(RankOf(wk) - RankOf(bk)) <= 1)
         return nullptr;
     const uint16_t halfMoves = whiteToMove ? 9 : 8;
-    auto line = std::make_unique<TestPosition>(
-        PositionText(), PositionOptions{.derive = Derive::None, .halfMoves = static_cast<uint16_t>(halfMoves + 1)});
+    auto line = std::make_unique<TestPosition>(PositionText(),
+        PositionOptions{.derive = Derive::None, .halfMoves = static_cast<uint16_t>(halfMoves + 1)});
     TChessboard& r = *line->root;
     PutPiece(r, wk, WHITE_KING);
     PutPiece(r, bk, BLACK_KING);
@@ -32,12 +32,16 @@ inline std::unique_ptr<TestPosition> RandomLine(std::mt19937& rng, bool whiteToM
         PutPiece(r, s, PieceCodeOfLetter[static_cast<uint8_t>(letter)]);
     }
     if (rng() % 3 == 0 && r.squares[4] == WHITE_KING) {
-        if (!r.squares[7]) PutPiece(r, 7, WHITE_ROOK);
-        if (!r.squares[0]) PutPiece(r, 0, WHITE_ROOK);
+        if (!r.squares[7])
+            PutPiece(r, 7, WHITE_ROOK);
+        if (!r.squares[0])
+            PutPiece(r, 0, WHITE_ROOK);
     }
     if (rng() % 3 == 0 && r.squares[60] == BLACK_KING) {
-        if (!r.squares[63]) PutPiece(r, 63, BLACK_ROOK);
-        if (!r.squares[56]) PutPiece(r, 56, BLACK_ROOK);
+        if (!r.squares[63])
+            PutPiece(r, 63, BLACK_ROOK);
+        if (!r.squares[56])
+            PutPiece(r, 56, BLACK_ROOK);
     }
     // The opponent's last move: a double step beside a pawn of the side to move, when one fits.
     const int fromRank = whiteToMove ? 6 : 1, toRank = whiteToMove ? 4 : 3;

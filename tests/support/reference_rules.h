@@ -29,7 +29,8 @@ inline void DeriveState(TChessboard& b)
     b.blackKingCheck = ReferenceCheckCode(b, b.BlackKingSquare(), false);
     constexpr int edge[8] = {0, 1, 2, 3, 3, 2, 1, 0};
     const int d = std::min(edge[b.blackKingFile], edge[b.blackKingRank]);
-    b.stateFlags = (b.stateFlags & ~SF_BLACKKINGEDGEDISTANCE) | (static_cast<uint32_t>(d) << SF_BLACKKINGEDGEDISTANCE_SHIFT);
+    b.stateFlags =
+        (b.stateFlags & ~SF_BLACKKINGEDGEDISTANCE) | (static_cast<uint32_t>(d) << SF_BLACKKINGEDGEDISTANCE_SHIFT);
 }
 
 // Plain legality of a pseudo-legal move: made on a copy of the squares (castling moves the rook and

@@ -137,9 +137,9 @@ TEST(RefutationMove, WritesTheWholeMove)
 TEST(IsValidPieceCode, AcceptsThePaintedCodesOnly)
 {
     for (int code = 0; code < 256; ++code) {
-        const bool expected = code == 0x00 || code == 0x41 || code == 0x42 || code == 0x44 || code == 0x48
-            || code == 0x4C || code == 0x50 || code == 0x81 || code == 0x82 || code == 0x84 || code == 0x88
-            || code == 0x8C || code == 0x90 || code == 0xA2;
+        const bool expected = code == 0x00 || code == 0x41 || code == 0x42 || code == 0x44 || code == 0x48 ||
+            code == 0x4C || code == 0x50 || code == 0x81 || code == 0x82 || code == 0x84 || code == 0x88 ||
+            code == 0x8C || code == 0x90 || code == 0xA2;
         EXPECT_EQ(IsValidPieceCode(static_cast<uint8_t>(code)), expected) << std::hex << code;
     }
     for (uint8_t rejected : {0x40, 0x80, 0xC1, 0x20, 0x4D, 0x62, 0x92})

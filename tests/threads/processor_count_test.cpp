@@ -4,7 +4,6 @@
 
 #include "support/fake_processors.h"
 
-
 TEST(GetLogicalProcessorCount, LogicalAndPhysicalCounts)
 {
     struct Case {

@@ -18,10 +18,7 @@ TThreadAnalysisData& Data(TOwnedChessboard& board) { return *board->analysisData
 // Refuses the allocation with the given ordinal (1 = node stack, 2 = spare nodes).
 int g_refuseAt = 0;
 int g_allocations = 0;
-bool RefuseNth(size_t)
-{
-    return ++g_allocations != g_refuseAt;
-}
+bool RefuseNth(size_t) { return ++g_allocations != g_refuseAt; }
 
 class ScopedAllocationFailure {
 public:

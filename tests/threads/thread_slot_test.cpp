@@ -64,10 +64,12 @@ TEST(ThreadSlotDeque, ReleasingASlotJoinsItsThread)
     slots.Resize(1);
     std::atomic<int> ran{0};
     ThreadSlot& slot = slots[0];
-    slot.m_hThread = platform::Thread::Start([&] {
-        ran.store(1);
-        slot.m_cState.exchange(kSlotDone);
-    }, 1 << 20, platform::kPriorityNormal);
+    slot.m_hThread = platform::Thread::Start(
+        [&] {
+            ran.store(1);
+            slot.m_cState.exchange(kSlotDone);
+        },
+        1 << 20, platform::kPriorityNormal);
     ASSERT_NE(slot.m_hThread, nullptr);
     slots.Destroy();
     EXPECT_EQ(ran.load(), 1);

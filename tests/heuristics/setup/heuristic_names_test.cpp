@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "board/heuristics_key.h"
 #include "board/setup.h"
 #include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
-#include "board/heuristics_key.h"
 #include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
 
@@ -49,20 +49,35 @@ TEST(HeuristicName, NamedBitsRoundTripAndOthersPrintDots)
 TEST(HeuristicName, EveryConstantHasItsName)
 {
     const std::pair<uint32_t, const char*> kConstants[] = {
-        {SH_AREKINGSNEAR, "SH_AREKINGSNEAR"}, {SH_SWEEPINGWHITEROOK, "SH_SWEEPINGWHITEROOK"},
-        {SH_DONTLETKINGOUTOFBAND, "SH_DONTLETKINGOUTOFBAND"}, {SH_ONECOLORPLAYPOSSIBLE, "SH_ONECOLORPLAYPOSSIBLE"},
-        {SH_ZUGZWANGTRIANGLES, "SH_ZUGZWANGTRIANGLES"}, {SH_DONTLEAVEMAINDIAGONAL, "SH_DONTLEAVEMAINDIAGONAL"},
-        {SH_DONTLETKINGOUTOFBAND_TWO, "SH_DONTLETKINGOUTOFBAND_TWO"}, {SH_DONTLETFIGUREUNBLOCK, "SH_DONTLETFIGUREUNBLOCK"},
-        {SH_FINDFORCEDMATE, "SH_FINDFORCEDMATE"}, {SH_DONTRECEDEBLACKKING, "SH_DONTRECEDEBLACKKING"},
-        {SH_DONTLETPROMOTEDQUEENMOVE, "SH_DONTLETPROMOTEDQUEENMOVE"}, {SH_KEYLINE, "SH_KEYLINE"},
-        {SH_KEYDIAGONAL, "SH_KEYDIAGONAL"}, {SH_SAVEQUEENROOK, "SH_SAVEQUEEN/ROOK"},
-        {SH_DONTLOSEANYFIGURES, "SH_DONTLOSEANYFIGURES"}, {SH_DONTLETBLACKQUEENCHECKTWICE, "SH_DONTLETBLACKQUEENCHECKTWICE"},
-        {SH_USEBLOCKBLACKPAWNSLEVEL, "SH_USEBLOCKBLACKPAWNSLEVEL"}, {SH_KEYFIELD, "SH_KEYFIELD"},
-        {SH_ASSERTBLACKKINGSURROUNDED, "SH_ASSERTBLACKKINGSURROUNDED"}, {SH_SINGLEQUEENMATE, "SH_SINGLEQUEENMATE"},
-        {SH_3MOVESTOMATE, "SH_3MOVESTOMATE"}, {SH_KEYWHITEFIGURE, "SH_KEYWHITEFIGURE"},
-        {SH_CAPTUREKNIGHT, "SH_CAPTUREKNIGHT"}, {SH_SKIPWORSTWHITEMOVES, "SH_SKIPWORSTWHITEMOVES"},
-        {SH_DONTLETPROMOTEDFIGUREMOVE, "SH_DONTLETPROMOTEDFIGUREMOVE"}, {SH_KEEPKINGNEARCORNER, "SH_KEEPKINGNEARCORNER"},
-        {SH_SEASNAKE, "SH_SEASNAKE"}, {SH_REDUCTIONTOGLOBREGPOS, "SH_REDUCTIONTOGLOBREGPOS"}, {SH_ZUGZWANG, "SH_ZUGZWANG"},
+        {SH_AREKINGSNEAR, "SH_AREKINGSNEAR"},
+        {SH_SWEEPINGWHITEROOK, "SH_SWEEPINGWHITEROOK"},
+        {SH_DONTLETKINGOUTOFBAND, "SH_DONTLETKINGOUTOFBAND"},
+        {SH_ONECOLORPLAYPOSSIBLE, "SH_ONECOLORPLAYPOSSIBLE"},
+        {SH_ZUGZWANGTRIANGLES, "SH_ZUGZWANGTRIANGLES"},
+        {SH_DONTLEAVEMAINDIAGONAL, "SH_DONTLEAVEMAINDIAGONAL"},
+        {SH_DONTLETKINGOUTOFBAND_TWO, "SH_DONTLETKINGOUTOFBAND_TWO"},
+        {SH_DONTLETFIGUREUNBLOCK, "SH_DONTLETFIGUREUNBLOCK"},
+        {SH_FINDFORCEDMATE, "SH_FINDFORCEDMATE"},
+        {SH_DONTRECEDEBLACKKING, "SH_DONTRECEDEBLACKKING"},
+        {SH_DONTLETPROMOTEDQUEENMOVE, "SH_DONTLETPROMOTEDQUEENMOVE"},
+        {SH_KEYLINE, "SH_KEYLINE"},
+        {SH_KEYDIAGONAL, "SH_KEYDIAGONAL"},
+        {SH_SAVEQUEENROOK, "SH_SAVEQUEEN/ROOK"},
+        {SH_DONTLOSEANYFIGURES, "SH_DONTLOSEANYFIGURES"},
+        {SH_DONTLETBLACKQUEENCHECKTWICE, "SH_DONTLETBLACKQUEENCHECKTWICE"},
+        {SH_USEBLOCKBLACKPAWNSLEVEL, "SH_USEBLOCKBLACKPAWNSLEVEL"},
+        {SH_KEYFIELD, "SH_KEYFIELD"},
+        {SH_ASSERTBLACKKINGSURROUNDED, "SH_ASSERTBLACKKINGSURROUNDED"},
+        {SH_SINGLEQUEENMATE, "SH_SINGLEQUEENMATE"},
+        {SH_3MOVESTOMATE, "SH_3MOVESTOMATE"},
+        {SH_KEYWHITEFIGURE, "SH_KEYWHITEFIGURE"},
+        {SH_CAPTUREKNIGHT, "SH_CAPTUREKNIGHT"},
+        {SH_SKIPWORSTWHITEMOVES, "SH_SKIPWORSTWHITEMOVES"},
+        {SH_DONTLETPROMOTEDFIGUREMOVE, "SH_DONTLETPROMOTEDFIGUREMOVE"},
+        {SH_KEEPKINGNEARCORNER, "SH_KEEPKINGNEARCORNER"},
+        {SH_SEASNAKE, "SH_SEASNAKE"},
+        {SH_REDUCTIONTOGLOBREGPOS, "SH_REDUCTIONTOGLOBREGPOS"},
+        {SH_ZUGZWANG, "SH_ZUGZWANG"},
     };
     for (const auto& [bit, name] : kConstants)
         EXPECT_STREQ(HeuristicName(bit), name);
@@ -111,7 +126,8 @@ TEST(HeuristicParamsText, PrintsEachParameterForm)
                 d.m_usDeferCheckLevel = 9;
             },
             "STRICT,C2A,D3,M9"},
-        {"BandRelaxationForSubbandOnly", SH_DONTLETKINGOUTOFBAND, [](B, D d, P) { d.m_ucBandRelaxCaptures = 2; }, "STRICT"},
+        {"BandRelaxationForSubbandOnly", SH_DONTLETKINGOUTOFBAND, [](B, D d, P) { d.m_ucBandRelaxCaptures = 2; },
+            "STRICT"},
         {"BandNotStrictDeferredOnly", SH_DONTLETKINGOUTOFBAND,
             [](B, D d, P) {
                 d.m_bKingBandStrict = 0;
@@ -133,7 +149,8 @@ TEST(HeuristicParamsText, PrintsEachParameterForm)
             },
             "incl.corner,strict"},
         {"SubbandEmpty", SH_DONTLETKINGOUTOFBAND_TWO, [](B, D, P) {}, ""},
-        {"OneColour", SH_ONECOLORPLAYPOSSIBLE, [](B b, D, P) { b.colourMode = CM_SEPARATEDBLACKBISHOP; }, "SeparatedBlackBishop"},
+        {"OneColour", SH_ONECOLORPLAYPOSSIBLE, [](B b, D, P) { b.colourMode = CM_SEPARATEDBLACKBISHOP; },
+            "SeparatedBlackBishop"},
         {"OneColourOff", SH_ONECOLORPLAYPOSSIBLE, [](B, D, P) {}, ""},
         {"MainDiagonal", SH_DONTLEAVEMAINDIAGONAL, [](B, D d, P) { d.m_ucDiagonalPieceSquare = Sq("b7"); }, "B7"},
         {"MainDiagonalOffBoard", SH_DONTLEAVEMAINDIAGONAL, [](B, D d, P) { d.m_ucDiagonalPieceSquare = 70; }, ""},
@@ -167,10 +184,11 @@ TEST(HeuristicParamsText, PrintsEachParameterForm)
         {"KeyLine", SH_KEYLINE, [](B, D, P p) { p.m_byKeyLineFile = 2; }, "C"},
         {"KeyLineNone", SH_KEYLINE, [](B, D, P) {}, ""},
         {"KeyDiagonal", SH_KEYDIAGONAL, [](B, D, P p) { p.m_shKeyDiagonal = static_cast<int16_t>(63 << 8); }, "A1-H8"},
-        {"KeyDiagonalNoFirst", SH_KEYDIAGONAL, [](B, D, P p) { p.m_shKeyDiagonal = static_cast<int16_t>((63 << 8) | 255); },
-            "-H8"},
+        {"KeyDiagonalNoFirst", SH_KEYDIAGONAL,
+            [](B, D, P p) { p.m_shKeyDiagonal = static_cast<int16_t>((63 << 8) | 255); }, "-H8"},
         {"KeepPawns", SH_DONTLOSEANYFIGURES, [](B, D d, P) { d.m_ucLoseNoFiguresMode = 1; }, "incl.pawns"},
-        {"KeepPawnsBeforePromo", SH_DONTLOSEANYFIGURES, [](B, D d, P) { d.m_ucLoseNoFiguresMode = 3; }, "incl.pawnsBeforePromo"},
+        {"KeepPawnsBeforePromo", SH_DONTLOSEANYFIGURES, [](B, D d, P) { d.m_ucLoseNoFiguresMode = 3; },
+            "incl.pawnsBeforePromo"},
         {"KeyField", SH_KEYFIELD, [](B, D d, P) { d.m_ucKeyFieldSquare = Sq("e4"); }, "E4"},
         {"KeyWhiteFigure", SH_KEYWHITEFIGURE, [](B, D d, P) { d.m_ucKeyWhiteFigureSquare = Sq("h1"); }, "H1"},
         {"CornerSquares", SH_KEEPKINGNEARCORNER, [](B, D d, P) { d.m_cKingNearCorner = 2; }, "2S"},
@@ -240,8 +258,12 @@ TEST(ParseSetOfFields, ReadsSquaresInFirstMetOrder)
         {"", {}},
         {"a1b2", {Sq("a1"), Sq("b2")}},
         {"\th8\r\n,c3", {Sq("h8"), Sq("c3")}},
-        {"a1\xA0" "b2", {Sq("a1"), Sq("b2")}},
-        {"a1\xC2\xA0" "b2", {Sq("a1"), Sq("b2")}},
+        {"a1\xA0"
+         "b2",
+            {Sq("a1"), Sq("b2")}},
+        {"a1\xC2\xA0"
+         "b2",
+            {Sq("a1"), Sq("b2")}},
         {"a1 b1 c1 d1 e1 f1 g1 h1 A1", {0, 1, 2, 3, 4, 5, 6, 7}},
     };
     for (const Case& c : kCases) {
@@ -383,7 +405,9 @@ TEST_F(ApplyHeuristicSettingsTest, ParameterHeuristicsNeedAValidParameter)
     const Case kCases[] = {
         {"KeyLine", SH_KEYLINE, [](TChessProblem& p, TThreadAnalysisData&) { p.m_byKeyLineFile = 7; }},
         {"KeyDiagonal", SH_KEYDIAGONAL,
-            [](TChessProblem& p, TThreadAnalysisData&) { p.m_shKeyDiagonal = static_cast<int16_t>((Sq("h8") << 8) | Sq("a1")); }},
+            [](TChessProblem& p, TThreadAnalysisData&) {
+                p.m_shKeyDiagonal = static_cast<int16_t>((Sq("h8") << 8) | Sq("a1"));
+            }},
         {"KeyWhiteFigure", SH_KEYWHITEFIGURE,
             [](TChessProblem&, TThreadAnalysisData& d) { d.m_ucKeyWhiteFigureSquare = Sq("d4"); }},
         {"MainDiagonal", SH_DONTLEAVEMAINDIAGONAL,

@@ -14,8 +14,8 @@ using TMaterial = std::array<uint8_t, 10>;
 
 TMaterial StartMaterial(const TChessProblem& p)
 {
-    return {p.m_byAllPieces, p.m_byAllPawns, p.m_byWhitePieces, p.m_byWhitePawns, p.m_byBlackPieces,
-        p.m_byBlackPawns, p.m_byAllMen, p.m_byWhiteMen, p.m_byBlackMen, p.m_byMenCount};
+    return {p.m_byAllPieces, p.m_byAllPawns, p.m_byWhitePieces, p.m_byWhitePawns, p.m_byBlackPieces, p.m_byBlackPawns,
+        p.m_byAllMen, p.m_byWhiteMen, p.m_byBlackMen, p.m_byMenCount};
 }
 
 // A board of the problem with progress values that the check must reset.
@@ -24,8 +24,12 @@ struct StartFixture {
     TChessProblem& problem;
 
     explicit StartFixture(std::initializer_list<std::string_view> pieces)
-        : line(pieces, {.derive = Derive::None, .halfMoves = 0, .problem = true, .registerHashSize = 0,
-              .originalPlies = kPliesOfNewProblem}),
+        : line(pieces,
+              {.derive = Derive::None,
+                  .halfMoves = 0,
+                  .problem = true,
+                  .registerHashSize = 0,
+                  .originalPlies = kPliesOfNewProblem}),
           problem(line.Problem())
     {
         problem.m_fProgressPercent = 42.0f;

@@ -21,8 +21,7 @@ struct ProblemPosition : TestPosition {
     explicit ProblemPosition(const char* pieces, uint16_t halfMoves, uint16_t task = kLongTask)
         : TestPosition(pieces,
               {.halfMoves = halfMoves, .task = task, .problem = true, .originalPlies = kPliesOfNewProblem})
-    {
-    }
+    {}
     TChessProblem& problem = Problem();
     TAggregatedTemporaryChessboardRegister& Register() { return problem.m_regTemporary; }
 };

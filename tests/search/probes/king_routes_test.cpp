@@ -212,7 +212,8 @@ TEST(FindKingRoute, MatchesBreadthFirstSearch)
         const int d = from == to ? 0 : BreadthFirst(map, from, to);
         const int expected = d >= 0 && d + 1 <= limit ? d + 1 : kNoRoute;
         uint8_t path[64];
-        const uint8_t length = FindKingRoute(b, FileOf(from), RankOf(from), FileOf(to), RankOf(to), map, path, 0, nullptr, kNoRoute);
+        const uint8_t length =
+            FindKingRoute(b, FileOf(from), RankOf(from), FileOf(to), RankOf(to), map, path, 0, nullptr, kNoRoute);
         ASSERT_EQ(length, expected) << "case " << i;
         if (length == kNoRoute)
             continue;
@@ -221,7 +222,9 @@ TEST(FindKingRoute, MatchesBreadthFirstSearch)
         ASSERT_EQ(path[length - 1], to);
         for (int k = 1; k < length; ++k) {
             ASSERT_NE(map[path[k]], kRouteClosed);
-            ASSERT_LE(std::max(std::abs(FileOf(path[k]) - FileOf(path[k - 1])), std::abs(RankOf(path[k]) - RankOf(path[k - 1]))), 1);
+            ASSERT_LE(std::max(std::abs(FileOf(path[k]) - FileOf(path[k - 1])),
+                          std::abs(RankOf(path[k]) - RankOf(path[k - 1]))),
+                1);
         }
     }
     EXPECT_GT(routes, 400);
@@ -313,8 +316,12 @@ namespace {
 
 // A board of a thread that has a problem with a search control, for the stop and pause rules.
 struct ControlledBoard {
-    TestPosition position{{"Ka1", "kh8", "pa8"}, {.keepOfficers = false, .halfMoves = 20, .problem = true,
-        .registerHashSize = 0, .originalPlies = kPliesOfNewProblem}};
+    TestPosition position{{"Ka1", "kh8", "pa8"},
+        {.keepOfficers = false,
+            .halfMoves = 20,
+            .problem = true,
+            .registerHashSize = 0,
+            .originalPlies = kPliesOfNewProblem}};
     TChessProblem& problem = position.Problem();
     TChessboard* board = position.root.get();
     static constexpr int16_t kThread = 5;

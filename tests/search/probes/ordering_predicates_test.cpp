@@ -8,14 +8,14 @@
 TEST(IsDiagonalEmpty, Cases)
 {
     const TChessboard b = BoardOf({"Ka1", "kh8", "Pe5"});
-    EXPECT_FALSE(IsDiagonalEmptyUpRight(b.squares, 7, 2, 1));  // off the board from h3
-    EXPECT_TRUE(IsDiagonalEmptyUpRight(b.squares, 1, 1, 2));    // c3, d4
-    EXPECT_FALSE(IsDiagonalEmptyUpRight(b.squares, 1, 1, 3));   // e5 is occupied
-    EXPECT_TRUE(IsDiagonalEmptyDownRight(b.squares, 0, 7, 6));  // b7..g2
-    EXPECT_TRUE(IsDiagonalEmptyDownRight(b.squares, 0, 7, 7));  // down to h1
-    EXPECT_FALSE(IsDiagonalEmptyDownRight(b.squares, 0, 7, 8)); // past h1
-    EXPECT_TRUE(IsDiagonalEmptyUpLeft(b.squares, 7, 0, 6));     // g2..b7
-    EXPECT_FALSE(IsDiagonalEmptyDownLeft(b.squares, 2, 2, 2));  // b2, then a1 holds the king
+    EXPECT_FALSE(IsDiagonalEmptyUpRight(b.squares, 7, 2, 1));    // off the board from h3
+    EXPECT_TRUE(IsDiagonalEmptyUpRight(b.squares, 1, 1, 2));     // c3, d4
+    EXPECT_FALSE(IsDiagonalEmptyUpRight(b.squares, 1, 1, 3));    // e5 is occupied
+    EXPECT_TRUE(IsDiagonalEmptyDownRight(b.squares, 0, 7, 6));   // b7..g2
+    EXPECT_TRUE(IsDiagonalEmptyDownRight(b.squares, 0, 7, 7));   // down to h1
+    EXPECT_FALSE(IsDiagonalEmptyDownRight(b.squares, 0, 7, 8));  // past h1
+    EXPECT_TRUE(IsDiagonalEmptyUpLeft(b.squares, 7, 0, 6));      // g2..b7
+    EXPECT_FALSE(IsDiagonalEmptyDownLeft(b.squares, 2, 2, 2));   // b2, then a1 holds the king
     EXPECT_TRUE(IsDiagonalEmptyDownLeft(b.squares, 2, 2, 1));
 }
 

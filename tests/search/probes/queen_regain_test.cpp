@@ -14,10 +14,7 @@ namespace {
 
 // A position whose line belongs to a problem (no temporary register) whose run starts at the
 // position, as the repetition test needs.
-PositionOptions Regain(uint16_t halfMoves)
-{
-    return {.halfMoves = halfMoves, .problem = true, .registerHashSize = 0};
-}
+PositionOptions Regain(uint16_t halfMoves) { return {.halfMoves = halfMoves, .problem = true, .registerHashSize = 0}; }
 
 struct Target {
     uint8_t squares[64] = {};

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "heuristics/heuristic_flags.h"
 #include "board/legal_filters.h"
+#include "heuristics/heuristic_flags.h"
 #include "search/positions_after_white_move.h"
 #include "support/board_compare.h"
 #include "support/play_move.h"
@@ -54,10 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Search, AreAllBlackRepliesMatedTest, testing::ValuesIn(
 
 constexpr uint16_t kNoExcludedMove = 0xFFFF;
 
-TSeaSnakeRecord PieceRecord(Square first, Square second)
-{
-    return {{first, second, kNoSquare, kNoSquare}, 0};
-}
+TSeaSnakeRecord PieceRecord(Square first, Square second) { return {{first, second, kNoSquare, kNoSquare}, 0}; }
 
 // "Kg6 Rb1 kh8 na3", Black to move: Kg8 is met by Rb8 mate, every knight move by Rb8 mate but
 // Nxb1, which escapes.

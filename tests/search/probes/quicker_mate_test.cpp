@@ -24,10 +24,7 @@ using TSearch = bool (*)(TChessboard&);
 // A position searched under a problem of its own, with a small temporary register, in a task of
 // its half-moves. A fresh board marks the line; the limit rules of the quicker-mate search read
 // that bit, so the position starts without it.
-PositionOptions Searched(uint16_t halfMoves)
-{
-    return {.halfMoves = halfMoves, .markedLine = false, .problem = true};
-}
+PositionOptions Searched(uint16_t halfMoves) { return {.halfMoves = halfMoves, .markedLine = false, .problem = true}; }
 
 // White to move has no legal move at all: every pass is answered at once.
 constexpr const char* kWhiteFrozen = "Ka1 Pa2 pa3 kc2";
@@ -92,7 +89,8 @@ void PrintTo(const ScheduleCase& c, std::ostream* os) { *os << c.name; }
 const ScheduleCase kScheduleCases[] = {
     // Armed in pass 5 as (27 - 5) / 2, then one less with each pass: i + 2 * second = h.
     {"OutermostArmsSecond", 1, 27, 11, 0, 0, 0, 0, {13, 12, 11, 10, 9, 8}, {0, 0, 11, 10, 9, 8}},
-    {"GlobalRegisterPositionNotArmed", 1, 27, 11, 0, 0, 0, SF_GLOBALREGISTER, {13, 12, 11, 10, 9, 8}, {0, 0, 0, 0, 0, 0}},
+    {"GlobalRegisterPositionNotArmed", 1, 27, 11, 0, 0, 0, SF_GLOBALREGISTER, {13, 12, 11, 10, 9, 8},
+        {0, 0, 0, 0, 0, 0}},
     // White has a rook and a king only: one officer, Black none, so the flag does not stop it.
     {"SingleOfficerFits", 1, 27, 11, 0, 0, 1, 0, {13, 12, 11, 10, 9, 8}, {0, 0, 11, 10, 9, 8}},
     // h - i = 14 in pass 5: too short to arm.
@@ -137,8 +135,8 @@ struct RunCase {
     const char* name;
     TSearch search;
     uint16_t h;
-    bool armed;                 // the flag of a mate with additional moves was cleared
-    std::vector<int> probed;    // depths whose repetition-horizon entry took the node's
+    bool armed;               // the flag of a mate with additional moves was cleared
+    std::vector<int> probed;  // depths whose repetition-horizon entry took the node's
 };
 
 // How gtest shows the case in failure messages.
@@ -508,10 +506,9 @@ TEST(QuickerMateExtensions, PromotionStep)
         bool mate;
     };
     const Case cases[] = {
-        {"Kc1 Pe7 Pa2 Pb2 kh8 pg7 ph7 pa7", 23, 11, true},
-        {"Kc1 Pe7 Pa2 Pb2 kh8 pg7 ph7 pa7", 21, 11, false},
+        {"Kc1 Pe7 Pa2 Pb2 kh8 pg7 ph7 pa7", 23, 11, true}, {"Kc1 Pe7 Pa2 Pb2 kh8 pg7 ph7 pa7", 21, 11, false},
         {"Kc1 Pe7 Pa2 Pb2 kh8 pg7 ph7 pa7", 23, 15, false},
-        {"Kc1 Pe7 Pa2 kh8 pg7 ph7 pa7", 23, 11, false},                // seven men
+        {"Kc1 Pe7 Pa2 kh8 pg7 ph7 pa7", 23, 11, false},                  // seven men
         {"Kc1 Pe7 Pa2 Pb2 Na1 Bb1 Ra3 kh8 pg7 ph7 pa7", 23, 11, false},  // three officers
     };
     for (const Case& c : cases) {
@@ -537,7 +534,8 @@ TEST(ForcesQuickerMateByMove, MateStalemateAndIllegal)
     };
     for (const Case& c : cases) {
         TestPosition p(c.pieces, Searched(3));
-        EXPECT_EQ(ForcesQuickerMateByMove(p.Node(), MakeMove(Sq(c.from), Sq(c.to))), c.forces) << c.pieces << " " << c.from << c.to;
+        EXPECT_EQ(ForcesQuickerMateByMove(p.Node(), MakeMove(Sq(c.from), Sq(c.to))), c.forces)
+            << c.pieces << " " << c.from << c.to;
     }
 }
 

@@ -115,7 +115,8 @@ TEST(FindSeaSnakeKingTarget, ProbeSeesThePieceOnItsSecondSquare)
 TEST(FindSeaSnakeKingTarget, ProbeDecidesSquaresAttackedBecauseOfTheSnakePiece)
 {
     // White pawns fill every neighbour but d5 and f5, which the rook attacks from e5.
-    const std::initializer_list<std::string_view> pieces = {"Ka1", "kh8", "re5", "Pd4", "Pd6", "Pf4", "Pf6", "Pd7", "Pf7"};
+    const std::initializer_list<std::string_view> pieces = {"Ka1", "kh8", "re5", "Pd4", "Pd6", "Pf4", "Pf6", "Pd7",
+        "Pf7"};
     g_log = TProbeLog{};
     TChessboard won = BoardOf(pieces, kSnakeBoard);
     EXPECT_EQ(Name(Target(won, "e5", "e6", Record("e5", "e6", BLACK_ROOK))), "d5");

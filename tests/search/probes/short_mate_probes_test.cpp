@@ -46,7 +46,8 @@ TEST(ShortMateProbes, AnswerRecordAndStoreAsTheExactSearch)
             node.halfMovesLeft = 3;
             const bool two = BruteWhiteMates(node, 3);
             node.halfMovesLeft = deep ? 5 : 3;
-            const TRegisterItemValue stored = IsRegisterSafe(node) ? StoredFor(problem, node) : TRegisterItemValue{0, 0};
+            const TRegisterItemValue stored =
+                IsRegisterSafe(node) ? StoredFor(problem, node) : TRegisterItemValue{0, 0};
             if (!deep)
                 EXPECT_EQ(mate, two);
             else
@@ -110,7 +111,8 @@ TEST(FindMateInTwoNoLookup, AgreesWithTheExactSearch)
             node.problem = &problem;
             const bool two = BruteWhiteMates(node, 3);
             EXPECT_TRUE(mate || !two);
-            const TRegisterItemValue stored = IsRegisterSafe(node) ? StoredFor(problem, node) : TRegisterItemValue{0, 0};
+            const TRegisterItemValue stored =
+                IsRegisterSafe(node) ? StoredFor(problem, node) : TRegisterItemValue{0, 0};
             if (mate) {
                 TChessboard& child = NextNodeSlot(node);
                 TMove move = node.analysisData->m_RecordedMove;
@@ -164,8 +166,12 @@ TEST(FindMateInTwoNoLookup, SearchesRecordsAndStores)
 {
     for (const NoLookupCase& c : kNoLookupCases) {
         SCOPED_TRACE(c.name);
-        TestPosition p(c.pieces, {.halfMoves = c.halfMoves, .task = c.task, .problem = true, .registerHashSize = 256,
-                                     .originalPlies = kPliesOfNewProblem});
+        TestPosition p(c.pieces,
+            {.halfMoves = c.halfMoves,
+                .task = c.task,
+                .problem = true,
+                .registerHashSize = 256,
+                .originalPlies = kPliesOfNewProblem});
         p.Data().m_RecordedMove = MakeMove(kNoSquare, kNoSquare);
         const TChessboard before = *p.root;
         EXPECT_EQ(FindMateInTwoNoLookup(*p.root), c.mate);

@@ -48,7 +48,8 @@ TEST_P(SingleEscapeTest, FindsTheOneEscape)
         // White has no check at all it changes nothing.
         for (const bool twice : {false, true}) {
             escape = MakeMove(kNoSquare, kNoSquare);
-            EXPECT_EQ(twice ? FindSingleBlackEscapeProbedTwice(*p.root, escape) : FindSingleBlackEscapeProbed(*p.root, escape),
+            EXPECT_EQ(twice ? FindSingleBlackEscapeProbedTwice(*p.root, escape)
+                            : FindSingleBlackEscapeProbed(*p.root, escape),
                 c.probed);
             if (*c.escape)
                 EXPECT_EQ(MoveTexts(&escape, 1)[0], c.escape);

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "heuristics/heuristic_flags.h"
 #include "board/heuristics_key.h"
+#include "heuristics/heuristic_flags.h"
 #include "support/board_compare.h"
 #include "support/test_position.h"
 
