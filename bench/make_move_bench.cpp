@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "problems/fen.h"
-#include "tests/support/perft.h"
+#include "support/perft.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void BM_Perft(benchmark::State& state)
     root->halfMovesLeft = root->taskHalfMoves = static_cast<uint16_t>(position.depth | 1);
     uint64_t paths = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(paths = Perft<PerftMakers::Search>(*root, position.depth));
+        benchmark::DoNotOptimize(paths = Perft<MoveMakers::Search>(*root, position.depth));
     state.counters["paths"] = static_cast<double>(paths);
     state.counters["paths/s"] =
         benchmark::Counter(static_cast<double>(paths), benchmark::Counter::kIsIterationInvariantRate);
