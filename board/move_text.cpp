@@ -33,7 +33,7 @@ bool IsKing(PieceCode c) { return (c & KIND_MASK) == KIND_KING && c != 0; }
 
 std::string Core(const TMove& m, char separator)
 {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%c%d%c%c%d", 'a' + FileOf(m.from), RankOf(m.from) + 1, separator,
         'a' + FileOf(m.to), RankOf(m.to) + 1);
     return text;

@@ -139,7 +139,7 @@ std::string AnswerMoveText(const TMove& move, const TChessboard* start)
     const bool fromE1 = move.from == kE1 && (move.to == kC1 || move.to == kG1);
     if (move.from != move.to && (!castlingText || fromE1) && move.Promotion() != KIND_PAWN)
         return text;
-    char squares[8];
+    char squares[16];
     std::snprintf(squares, sizeof squares, "%c%d%c%c%d", 'a' + FileOf(move.from), RankOf(move.from) + 1,
         capture ? ':' : '-', 'a' + FileOf(move.to), RankOf(move.to) + 1);
     std::string written = squares;

@@ -621,8 +621,8 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
         for (int i = 0; i < src.count; ++i) {
             costs.StampMoveStart();
             // a. Control requests.
-            if (const std::optional<int8_t> answer = ServeControl(node, data, src.moves, src.count, i))
-                return *answer;
+            if (const std::optional<int8_t> control = ServeControl(node, data, src.moves, src.count, i))
+                return *control;
             TMove& move = src.moves[i];
             // b. Receding king.
             if (node.relaxationStage == 1 && (node.heuristics & SH_DONTRECEDEBLACKKING) &&

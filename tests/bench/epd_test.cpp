@@ -89,7 +89,7 @@ TEST_P(ParseEpdLineBad, ThrowsItsText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bench, ParseEpdLineBad, testing::ValuesIn(kBadLines),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(IsEpdSkipLine, SkipsBlankAndCommentLines)
 {

@@ -118,7 +118,7 @@ TEST_P(FindKeysCase, FindsTheKeysTheReferenceFinds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bench, FindKeysCase, testing::ValuesIn(kKeyCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FindKeys, FirstKeyOnlyStopsAtOneOfTheKeys)
 {
@@ -202,7 +202,7 @@ TEST_P(FindKeysBadTask, ThrowsWithAText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bench, FindKeysBadTask, testing::ValuesIn(kBadTasks),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FindKeys, MateLengthOutOfRangeThrows)
 {

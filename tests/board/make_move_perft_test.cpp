@@ -49,6 +49,6 @@ TEST_P(MakeMovePerftTest, SearchMakersCountThePublishedPaths)
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, MakeMovePerftTest, testing::ValuesIn(kPerftCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

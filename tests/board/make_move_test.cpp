@@ -178,7 +178,7 @@ TEST_P(MakeMoveVariantTest, EachVariantFollowsItsColumn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, MakeMoveVariantTest, testing::ValuesIn(kVariantCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // --- White's rules --------------------------------------------------------------------------
 
@@ -802,8 +802,8 @@ TEST(MakeMove, AgreesWithThePlainRulesOnRandomLines)
             ASSERT_EQ(std::memcmp(&recount.whiteQueenCount, &child.whiteQueenCount, 10), 0);
             // Kept officer squares point at the officers.
             if (child.officerSquaresKept) {
-                auto holds = [&](const uint8_t* slots, int count, PieceCode code) {
-                    for (int k = 0; k < std::min(count, 2); ++k)
+                auto holds = [&](const uint8_t* slots, int kept, PieceCode code) {
+                    for (int k = 0; k < std::min(kept, 2); ++k)
                         if (child.squares[slots[k]] != code)
                             return false;
                     return true;

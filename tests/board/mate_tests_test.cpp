@@ -74,7 +74,7 @@ TEST_P(MateMoveTest, AnswersAndLeavesTheBoardAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, MateMoveTest, testing::ValuesIn(kMateCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(IsWhiteKnightMateMove, DoubleCheckLeavesOnlyKingSteps)
 {

@@ -42,7 +42,7 @@ TEST_P(ProbeTemporaryRegisterTest, FindsMatesWithinItsHalfMoves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Registers, ProbeTemporaryRegisterTest, testing::ValuesIn(kProbeCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 

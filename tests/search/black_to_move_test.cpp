@@ -67,7 +67,7 @@ TEST_P(AnalyzeBlackToMoveResult, AnswersAsTheExactSearch)
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, AnalyzeBlackToMoveResult, testing::ValuesIn(kResultCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Register answers for the positions after Black's replies, in a long task, where the exact answer
 // differs from what the register says.
@@ -113,7 +113,7 @@ TEST_P(AnalyzeBlackToMoveRegister, PassesOnTheRegistersAnswer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, AnalyzeBlackToMoveRegister, testing::ValuesIn(kRegisterCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // In the defence analysis a register mate stands only when the cost map knows the position; its
 // cost is then credited to the position counter.
@@ -354,7 +354,7 @@ TEST_P(IsKingBandPassWantedTest, Decides)
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, IsKingBandPassWantedTest, testing::ValuesIn(kBandCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Random small positions: after each White move the node agrees with the exact search by the
 // rules, except where the search's make-move routines cut a line that the rules allow (a black

@@ -96,8 +96,9 @@ TEST(AnalyzeWhiteToMoveLevel2, AgreesWithBruteForceSearch)
                 const uint64_t cost = problem.m_ullNodeCount.load();
                 EXPECT_EQ(AnalyzeWhiteToMoveLevel2(node, true), brute ? 1 : 0);
                 // A repeated question costs what the first one cost.
-                if (defence)
+                if (defence) {
                     EXPECT_EQ(problem.m_ullNodeCount.load(), 2 * cost);
+                }
                 node.problem = nullptr;
             }
         }

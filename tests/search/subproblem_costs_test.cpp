@@ -64,7 +64,7 @@ TEST_P(LookupSubproblemCostTest, CreditsTheStoredCountOnAHit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, LookupSubproblemCostTest, testing::ValuesIn(kCostCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LookupSubproblemCost, MissLeavesAnEmptyEntryForANewPair)
 {

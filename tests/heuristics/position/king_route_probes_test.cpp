@@ -46,7 +46,7 @@ TEST_P(CanBlackEscapeExceptTakingBackTest, DeepAndShortAgree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Heuristics, CanBlackEscapeExceptTakingBackTest, testing::ValuesIn(kEscapeCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct LocateCase {
     const char* name;

@@ -48,7 +48,7 @@ TEST_P(CountBlackPiecesWithSafeMoveTest, CountsPiecesWithASavingMove)
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, CountBlackPiecesWithSafeMoveTest, testing::ValuesIn(kSavingCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct OfficerCase {
     const char* name;
@@ -92,7 +92,7 @@ TEST_P(BlackOfficerCountsTest, CountOfficersWithASavingMove)
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, BlackOfficerCountsTest, testing::ValuesIn(kOfficerCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A double check leaves no single checker to count at once; after the pass every officer with a
 // legal move counts for the escaping count without a move tried.
@@ -172,7 +172,7 @@ TEST_P(HasBlackPieceMoveAvoidingMateInOneTest, TriesThePiecesMoves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, HasBlackPieceMoveAvoidingMateInOneTest, testing::ValuesIn(kAvoidCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct DefendCase {
     const char* name;

@@ -63,7 +63,7 @@ TEST_P(ProbeForcedMateBoundedTest, AnswersOnEveryRung)
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, ProbeForcedMateBoundedTest, testing::ValuesIn(kBoundedCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ProbeForcedMateBounded, CollectsEveryKingDestinationOnce)
 {

@@ -69,7 +69,7 @@ TEST_P(FindMateWithinTest, SearchesItsDepthAndStoresIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, FindMateWithinTest, testing::ValuesIn(kSearchCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FindMateInTwo, AnswersFromStoredCountsWithinItsDepth)
 {

@@ -74,7 +74,7 @@ TEST_P(MateInNMoves, AnswerStoreAndNodeUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(, MateInNMoves, ::testing::ValuesIn(kSearchCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(MateInNMovesControl, RegisterAnswersFirst)
 {

@@ -71,7 +71,7 @@ TEST_P(IsMateInOneTest, AnswersRecordsAndLeavesTheBoardAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, IsMateInOneTest, testing::ValuesIn(kMateCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(IsMateInOne, CastlingNeedsAnUntouchedLine)
 {

@@ -86,7 +86,7 @@ TEST_P(MaterialGainTest, ReachesTheBoundOrNot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, MaterialGainTest, testing::ValuesIn(kGainCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct EndCase {
     const char* name;

@@ -75,7 +75,7 @@ TEST_P(CanRegainPositionByQueenTest, Answers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, CanRegainPositionByQueenTest, testing::ValuesIn(kRegainCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CanRegainPositionByQueen, PassIsTriedFirstAndEntered)
 {

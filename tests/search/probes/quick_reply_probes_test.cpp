@@ -50,7 +50,7 @@ TEST_P(AreAllBlackRepliesMatedTest, ProbesEachReply)
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, AreAllBlackRepliesMatedTest, testing::ValuesIn(kReplyCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 constexpr uint16_t kNoExcludedMove = 0xFFFF;
 

@@ -121,7 +121,7 @@ TEST_P(QuickerMateSchedule, CountersOfEachPass)
 }
 
 INSTANTIATE_TEST_SUITE_P(, QuickerMateSchedule, ::testing::ValuesIn(kScheduleCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(QuickerMateScheduleRules, SingleOfficerFlagNeedsOneOfficerAgainstNone)
 {
@@ -182,7 +182,7 @@ TEST_P(QuickerMateRun, FindsNothingAndRestoresEverything)
 }
 
 INSTANTIATE_TEST_SUITE_P(, QuickerMateRun, ::testing::ValuesIn(kRunCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A nested search gives the caller's counters back, not zeros.
 TEST(QuickerMateNested, NestedSearchRestoresTheCallersCounters)
@@ -239,7 +239,7 @@ TEST_P(QuickerMateFinds, AnswerAndRestoration)
 }
 
 INSTANTIATE_TEST_SUITE_P(, QuickerMateFinds, ::testing::ValuesIn(kMateCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(IsMateWithinPlies, PicksTheLargestOddLimitNotAbove)
 {
@@ -343,7 +343,7 @@ TEST_P(QuickerMateLimit, Computed)
 }
 
 INSTANTIATE_TEST_SUITE_P(, QuickerMateLimit, ::testing::ValuesIn(kLimitCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // White's last move took the Black queen: under a confinement heuristic the limit grows by six.
 TEST(QuickerMateLimitLine, QueenCaptureDeepens)

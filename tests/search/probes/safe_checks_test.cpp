@@ -46,7 +46,7 @@ TEST_P(HasWhiteSafeCheckTest, JudgesTheCheckingPiece)
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, HasWhiteSafeCheckTest, testing::ValuesIn(kSafeCheckCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(HasWhiteSafeCheckAmongHandedMoves, JudgesOnlyHandedChecks)
 {
@@ -67,10 +67,10 @@ TEST(HasWhiteSafeCheckAmongHandedMoves, JudgesOnlyHandedChecks)
 // passing on an unchanged copy for ever.
 TEST(SafeCheckPassAdapters, AnswerFalseWithBlackInCheck)
 {
-    using Test = bool (*)(TChessboard&);
+    using PassTest = bool (*)(TChessboard&);
     const struct {
         const char* name;
-        Test test;
+        PassTest test;
     } adapters[] = {
         {"HasWhiteSafeCheck", HasWhiteSafeCheck},
         {"HasWhiteSafeCheckNoRepetition", HasWhiteSafeCheckNoRepetition},
@@ -131,7 +131,7 @@ TEST_P(HasWhiteSafeCaptureWithThreatTest, JudgesOfficerCaptures)
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, HasWhiteSafeCaptureWithThreatTest, testing::ValuesIn(kCaptureCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct AfterBlackMoveCase {
     const char* name;

@@ -61,7 +61,7 @@ TEST_P(SingleEscapeTest, FindsTheOneEscape)
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, SingleEscapeTest, testing::ValuesIn(kEscapeCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // On the positions after each white move of random small positions: when the probed finders
 // see no escape with Black in check, every reply is mated within the deep probe's reach, so the

@@ -83,7 +83,7 @@ TEST_P(CollectWhiteThreatMovesTest, CollectsOrNot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, CollectWhiteThreatMovesTest, testing::ValuesIn(kThreatCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(AppendWhiteThreatMoves, NeverRepeatsAListedMove)
 {

@@ -77,7 +77,7 @@ TEST_P(ProbeWithWhiteKingOnTest, AnswersOnEveryLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, ProbeWithWhiteKingOnTest, testing::ValuesIn(kRelocationCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ProbeWithWhiteKingOn, OutFlagIsLeftAloneOnFailure)
 {
