@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with assertions, AddressSanitizer and UBSan, runs every test;
 # then builds the test programs that start threads with ThreadSanitizer and runs them again.
+# Warnings are errors in both builds.
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./setup.sh
@@ -18,7 +19,7 @@ TSAN_EXCLUDE='AgreesWith|AgreeWith|Corpus'
 
 install_packages
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DBRENNACK_SANITIZE=ON || fail "configure failed"
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DBRENNACK_SANITIZE=ON -DBRENNACK_WERROR=ON || fail "configure failed"
 cmake --build build/test -j "$(jobs)" || fail "build failed"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -27,7 +28,7 @@ ctest --test-dir build/test --output-on-failure -j "$(jobs)" || fail "tests fail
 
 # Line tables (-g1) are all a ThreadSanitizer report needs, and they build faster than -g.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-    -DBRENNACK_TSAN=ON -DBRENNACK_BUILD_GUI=OFF -DBRENNACK_BUILD_BENCH=OFF \
+    -DBRENNACK_TSAN=ON -DBRENNACK_WERROR=ON -DBRENNACK_BUILD_GUI=OFF -DBRENNACK_BUILD_BENCH=OFF \
     || fail "ThreadSanitizer configure failed"
 known_targets=$(ninja -C build/tsan -t targets all) || fail "ThreadSanitizer configure failed"
 tsan_targets=()
