@@ -23,6 +23,7 @@
 #include "platform/prompt.h"
 #include "problems/move_vector.h"
 #include "problems/problem_texts.h"
+#include "problems/solve_slot.h"
 #include "problems/sort_indications.h"
 #include "registers/aggregated_temporary_register.h"
 #include "registers/chessboard_register.h"
@@ -196,7 +197,8 @@ public:
     std::set<std::string> m_listRequires;
     std::set<std::string> m_listAllSolutionsRequires;
     std::atomic<uint8_t> m_bNoSchedulerLevels{0};
-    void* m_pRunningSlot = nullptr;
+    // The solve slot of a running all-solutions solve; null for none. Not owned.
+    TSolveSlot* m_pRunningSlot = nullptr;
     std::atomic<int16_t> m_shBusyThreads{0};
     // Progress: finished root-move analyses × 100 / (expected passes × root moves).
     std::atomic<uint64_t> m_ullProgressCount{0};
@@ -237,9 +239,6 @@ public:
     uint8_t m_bWhiteAnalysis = 0;
     uint8_t m_bSnapshotApplied = 0;
     uint8_t m_bWhiteAnalysisNoProgress = 0;
-    // Root moves whose analysis stops its thread: the count in byte 1, 4-byte moves from byte 4;
-    // null for none. Not owned.
-    const uint8_t* m_pRootMoveStopList = nullptr;
     // Under SH_DONTLETPROMOTEDQUEENMOVE: only queens that came from black pawns must be taken.
     uint8_t m_bPromotedQueen = 0;
     int16_t m_shOriginalPlies = 3;

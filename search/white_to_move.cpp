@@ -147,8 +147,8 @@ bool IsCancelled(const TChessboard& node, const TThreadAnalysisData& data)
 // Step 5b: false when the node must answer 0.
 bool ServeRootMoveStopList(TChessboard& node, TThreadAnalysisData& data)
 {
-    const uint8_t* list = node.problem->m_pRootMoveStopList;
-    if (!list || list[1] == 0 || !MoveListContains(list, data.m_RootMove))
+    const TSolveSlot* slot = node.problem->m_pRunningSlot;
+    if (!slot || !slot->Contains(data.m_RootMove))
         return true;
     // The retry yields while another thread's own stop stands.
     return RaiseOwnStop(*node.problem, data);

@@ -1,6 +1,6 @@
 #pragma once
 // Move-list services of the White-to-move node: known moves, the repetition filter of the key
-// figure, and the root-move stop list.
+// figure.
 
 #include <cstdint>
 
@@ -12,6 +12,3 @@ uint8_t PromoteKnownMoves(TChessboard& node, TMove* moves, uint8_t count);
 // The checking moves after which no black reply returns to the position four half-moves
 // earlier; answers their number.
 uint8_t RemoveMovesAllowingRepetition(TChessboard& node, TMove* moves);
-// A list with its count in byte 1 and 4-byte moves from byte 4 holds a move with the same
-// from, to and promotion kind.
-bool MoveListContains(const uint8_t* list, const TMove& move);

@@ -326,7 +326,7 @@ struct ReplySteering {
     static inline uint8_t firstMode = RQ_SKIP;
     static inline TChessProblem* problem = nullptr;
     static inline uint16_t level = 0;
-    static void OnProgress(TChessboard* node, int)
+    static void OnProgress(TChessboard* node, uint64_t)
     {
         seen.push_back(node->lastMove);
         problem->m_ctl.SendRequest(level, kAllThreads, seen.size() == 1 ? firstMode : RQ_SKIP);

@@ -250,7 +250,7 @@ struct LastReplySteering {
     static inline uint8_t lastMode = RQ_SKIP;
     static inline TChessProblem* problem = nullptr;
     static inline uint16_t level = 0;
-    static void OnProgress(TChessboard* node, int)
+    static void OnProgress(TChessboard* node, uint64_t)
     {
         seen.push_back(node->lastMove);
         if (seen.size() <= 3)

@@ -193,7 +193,7 @@ struct SteeringRecorder {
     static inline std::vector<TMove> seen;
     static inline uint8_t firstMode = RQ_SKIP;
     static inline TChessProblem* problem = nullptr;
-    static void OnProgress(TChessboard* node, int)
+    static void OnProgress(TChessboard* node, uint64_t)
     {
         const TMove root = node->parent->lastMove;
         if (!seen.empty() && seen.back().Equals(root))
@@ -240,12 +240,12 @@ TEST(AnalyzeWhiteToMove, SteeringReordersTheInterruptedMove)
 // leaves when its stop byte is raised.
 TEST(AnalyzeWhiteToMove, RootMoveStopListStopsOwnThread)
 {
-    uint8_t list[8] = {0, 1, 0, 0};
+    TSolveSlot slot;
     const TMove listed = MakeMove(Sq("e2"), Sq("e4"));
-    std::memcpy(list + 4, &listed, sizeof listed);
+    ASSERT_TRUE(slot.Publish(listed));
     {
         TestPosition w({"Ka1", "Re1", "kh8", "pg7", "ph7"}, WhiteNode(9, kLongTask));
-        w.Problem().m_pRootMoveStopList = list;
+        w.Problem().m_pRunningSlot = &slot;
         w.Node().analysisData->m_RootMove = listed;
         w.Node().analysisData->m_shThreadNumber = 3;
         EXPECT_EQ(AnalyzeWhiteToMove(w.Node(), true), 0);
@@ -254,7 +254,7 @@ TEST(AnalyzeWhiteToMove, RootMoveStopListStopsOwnThread)
     }
     {
         TestPosition w({"Ka1", "Re1", "kh8", "pg7", "ph7"}, WhiteNode(9, kLongTask));
-        w.Problem().m_pRootMoveStopList = list;
+        w.Problem().m_pRunningSlot = &slot;
         TThreadAnalysisData& data = *w.Node().analysisData;
         data.m_RootMove = listed;
         data.m_shThreadNumber = 3;

@@ -1,0 +1,11 @@
+#pragma once
+// The result of one solve: the first moves of the solutions found, with the flag that keeps
+// them distinct. Empty when nothing was found, or the run was skipped or declined.
+
+#include "problems/move_vector.h"
+
+using TSolveResult = TMoveVector;
+
+// What a caller of the solve learns of the regression test that runs it: given the problem's
+// number, whether the test still runs (false: the result line is not logged).
+using TRegressionStillRunning = bool (*)(uint32_t problemNumber);
