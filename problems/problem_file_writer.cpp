@@ -191,7 +191,7 @@ void SaveText(const std::string& path, const std::string& text, bool backup)
     const auto status = std::filesystem::status(path, error);
     if (!error && std::filesystem::is_regular_file(status))
         std::filesystem::permissions(file.TemporaryPath(), status.permissions(), error);
-    const std::string backupPath = backup ? CreateBackupFile(path, true) : std::string();
+    const std::string backupPath = backup ? BackupProblemFile(path) : std::string();
     if (!file.Commit()) {
         if (!backupPath.empty() && !std::filesystem::exists(path, error))
             std::filesystem::rename(backupPath, path, error);
@@ -313,20 +313,6 @@ bool CreateNewProblemFile(const std::string& path, platform::IPrompt* owner, int
         }
     }
     return written;
-}
-
-std::string CreateBackupFile(const std::string& path, bool removeOldBackup)
-{
-    if (!IsExistingFile(path))
-        return std::string();
-    std::error_code error;
-    std::string backup = path + ".BAK";
-    if (removeOldBackup)
-        std::filesystem::remove(backup, error);
-    for (unsigned n = 1; std::filesystem::exists(std::filesystem::symlink_status(backup, error)); ++n)
-        backup = path + ".BAK" + std::to_string(n);
-    std::filesystem::rename(path, backup, error);
-    return error ? std::string() : backup;
 }
 
 bool AppendProblemToTmpFile(std::string& prefixAndPath, const std::string& text, bool cpxSuffix)

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "platform/backup_file.h"
 #include "platform/prompt.h"
 #include "problems/problem_collection.h"
 
@@ -25,11 +26,9 @@ void WriteProblemFile(const std::string& path, ProblemCollection& collection = O
 // it. True when every file was written.
 bool CreateNewProblemFile(const std::string& path, platform::IPrompt* owner, int mode);
 
-// Moves an existing file (not a folder) to path + ".BAK", after removing an old backup when
-// `removeOldBackup` is set; when that name is still taken, to path + ".BAK1", ".BAK2" and so on.
-// Failures are silent. Answers the backup's name, or empty when no backup was made.
-std::string CreateBackupFile(const std::string& path, bool removeOldBackup);
-inline void BackupProblemFile(const std::string& path) { CreateBackupFile(path, true); }
+// Moves an existing file to its backup name, replacing an old backup (platform::CreateBackupFile),
+// and answers that name; empty when no backup was made.
+inline std::string BackupProblemFile(const std::string& path) { return platform::CreateBackupFile(path, true); }
 
 // Writes `text` (with the marker) into the first free "./tmp/<prefix><n>.cp" (".cpx" with
 // `cpxSuffix`), creating the folder when needed. `prefixAndPath` gives the prefix and receives

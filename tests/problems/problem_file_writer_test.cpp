@@ -285,11 +285,11 @@ TEST_F(ProblemFileWriterTest, BackupThatCannotBeRemovedGetsANumber)
     fs::create_directory(path + ".BAK");
     dir.Write("x.cp.BAK/keep", "");
     dir.Write("x.cp.BAK1", "");
-    EXPECT_EQ(CreateBackupFile(path, true), path + ".BAK2");
+    EXPECT_EQ(BackupProblemFile(path), path + ".BAK2");
     EXPECT_EQ(ScratchDir::Read(path + ".BAK2"), "old");
     EXPECT_FALSE(fs::exists(path));
-    EXPECT_EQ(CreateBackupFile(path, true), "");
-    EXPECT_EQ(CreateBackupFile(dir.Path(), true), "");
+    EXPECT_EQ(BackupProblemFile(path), "");
+    EXPECT_EQ(BackupProblemFile(dir.Path()), "");
 }
 
 TEST_F(ProblemFileWriterTest, FailedSaveLeavesTheTargetAlone)
