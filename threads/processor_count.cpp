@@ -11,6 +11,9 @@ std::atomic<size_t> g_cachedPhysical{0};  // 0: the cache is empty
 
 }  // namespace
 
+size_t ProcessorCount = 1;
+size_t ThreadsPerLevel = 1;
+
 size_t GetLogicalProcessorCount(bool bLogical, bool bUseCache)
 {
     if (bUseCache) {

@@ -7,3 +7,6 @@
 // cache answers; otherwise the system is asked and the cache refreshed. Never fails: when the
 // cores cannot be told, the logical count stands for them.
 size_t GetLogicalProcessorCount(bool bLogical, bool bUseCache);
+
+extern size_t ProcessorCount;
+extern size_t ThreadsPerLevel;
