@@ -494,8 +494,8 @@ void BoardView::PaintFrame(QPainter& painter)
         DrawBitmap(painter, kPositionSettingButton,
             frame.moveMode ? kBitmapPositionSettingGreyed : kBitmapPositionSetting);
 
-        // 18. stand-in: #28 the temporary register's position count (FormatElementCount) is drawn
-        // in (1,492)-(100,507) once that text exists.
+        // 18. The temporary register's position count.
+        // stand-in: #28 the count is drawn in (1,492)-(100,507) once FormatElementCount writes it.
     } catch (const std::exception&) {
         painter.fillRect(rect(), kWhite);
         painter.setPen(Qt::black);
