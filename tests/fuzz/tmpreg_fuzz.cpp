@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int32_t kSlots = 64;
-constexpr uint32_t kCapacity = 16;
+constexpr uint32_t kCapacity = 4;
 
 int64_t ItemsIn(const TRegisterCombinedMap& table)
 {

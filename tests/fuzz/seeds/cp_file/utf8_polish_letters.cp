@@ -1,6 +1,6 @@
 UTF-8
 //!default #3 AllSolutions
-4 #3 EXPECTEDSORTWHITEMOVESONLY
+4 #3 STOPONDUAL
 //#TAGS
 //#zażółć
 { D: gęśl
