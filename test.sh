@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with assertions, AddressSanitizer and UBSan, runs every test;
 # then builds the test programs that start threads with ThreadSanitizer and runs them again.
-# Warnings are errors in both builds.
+# Warnings are errors in both builds. Last, when clang is there, every fuzz harness runs for a
+# few seconds (tools/run_fuzz.sh, build/fuzz).
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./setup.sh
@@ -16,6 +17,8 @@ TSAN_TEST_DIRS=(threads registers search platform packing bench solve)
 # expression: the long random and differential suites, which run on one thread, so ThreadSanitizer
 # finds nothing there, and which the ASan run already covers. Empty: run them all.
 TSAN_EXCLUDE='AgreesWith|AgreeWith|Corpus'
+# Seconds each fuzz harness runs.
+FUZZ_SECONDS=10
 
 install_packages
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
@@ -47,4 +50,10 @@ if [ ${#tsan_targets[@]} -gt 0 ]; then
     label_regex="^($(IFS='|'; echo "${tsan_labels[*]}"))\$"
     ctest --test-dir build/tsan --output-on-failure -j "$(jobs)" -L "$label_regex" \
         ${TSAN_EXCLUDE:+-E "$TSAN_EXCLUDE"} || fail "ThreadSanitizer tests failed"
+fi
+
+if command -v clang++ >/dev/null; then
+    tools/run_fuzz.sh "$FUZZ_SECONDS" || fail "fuzz harnesses failed"
+else
+    echo "Fuzz harnesses: clang++ not found, skipped"
 fi
