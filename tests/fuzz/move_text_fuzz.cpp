@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -54,11 +53,6 @@ void Parse(Parse parse)
     try {
         fuzz::Expect(OnBoard(parse()), "a parsed move lies off the board");
     } catch (const ChessException&) {
-    } catch (const std::runtime_error& e) {
-        // PieceFromLetter still throws std::runtime_error for a letter that names no piece, and
-        // the parsers pass it on: accepted here until they throw ChessException for it too.
-        if (std::strncmp(e.what(), "Unknown figure letter: ", 23) != 0)
-            throw;
     }
 }
 
