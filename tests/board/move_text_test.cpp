@@ -180,6 +180,9 @@ TEST(ParseMoveText, PromotionAndPieceLetters)
         {"g2-g1X", false, "Unknown figure letter: X"},
         {"Xe8-d8", false, "Unknown figure letter: X"},
         {"Ke8-d8", false, "e8-d8"},
+        // A text starting with "0" is castling only as "0-0" or "0-0-0".
+        {"0e1-a8", true, "Unknown figure letter: 0"},
+        {"0e1a8", true, "Improper full description of move"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
