@@ -256,6 +256,10 @@ public:
     uint8_t m_byRunStatsFlag = 0;
     uint64_t m_ullRunTick = 0;
     uint64_t m_ullRelaxBaseTick = 0;
+    // The paused time of the running solve, owned by the caller of the solve driver; may be null.
+    uint64_t* m_pPauseMs = nullptr;
+    // Set when the user starts a solve asking for heuristics; the root pre-analysis consumes it.
+    uint8_t m_bAskHeuristicsOnce = 0;
     // First-reach ticks of the relaxation events, indexed by pass number 0 to 16.
     std::array<uint64_t, 17> m_arrEventTicks = {};
     uint64_t m_ullRunStat = 0;

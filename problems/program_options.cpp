@@ -12,5 +12,10 @@ uint8_t RegisterInfoLog = 0;
 int32_t LanguageId = 0;
 uint8_t MaxMemRatioForPrecalculatedData = 20;
 uint8_t CommentCompatibilityMode = 0;
+uint8_t ClearRegisterOnStartSolving = 1;
+uint8_t LogMoves = 0;
+int16_t LichessLevels = 1;
+uint8_t PromptHeuristics = 0;
+uint8_t LetAnalyzeTheSameMoveInTwoThreads = 1;
 
 std::string LegacyCodePage = "CP1250";
