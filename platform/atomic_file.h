@@ -21,8 +21,9 @@ public:
     std::FILE* Get() const { return m_pFile; }
     const std::string& TemporaryPath() const { return m_wsTemporaryPath; }
 
-    // Flushes, syncs and closes the file, then renames it over the target. False on any
-    // failure; the temporary file is removed then and the target is left as it was.
+    // Flushes, syncs and closes the file, then renames it over the target and syncs the folder.
+    // False on any failure, a write error seen earlier on the stream included; the temporary
+    // file is removed then and the target is left as it was.
     bool Commit();
 
 private:
@@ -32,5 +33,11 @@ private:
     std::string m_wsTemporaryPath;
     std::FILE* m_pFile = nullptr;
 };
+
+// For tests only: a function that every Commit calls first with the open stream, so that a test
+// can make the commit's writes fail (for instance by pointing the stream's descriptor at one that
+// refuses them). Null: none. Answers the hook it replaces.
+using AtomicFileCommitHook = void (*)(std::FILE* file);
+AtomicFileCommitHook InstallAtomicFileCommitHook(AtomicFileCommitHook hook);
 
 }  // namespace platform

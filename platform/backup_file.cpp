@@ -5,18 +5,24 @@
 
 namespace platform {
 
-void CreateBackupFile(const std::string& path, bool removeOldBackup)
+std::string CreateBackupFile(const std::string& path, bool removeOldBackup)
 {
     namespace fs = std::filesystem;
     std::error_code error;
-    if (!fs::is_regular_file(path, error))
-        return;
+    const fs::file_status status = fs::status(path, error);
+    if (error || !fs::exists(status) || fs::is_directory(status))
+        return std::string();
     std::string backup = path + ".BAK";
-    if (removeOldBackup)
+    // Only a file is deleted; a folder of that name stays and a numbered name is taken.
+    if (removeOldBackup && !fs::is_directory(fs::symlink_status(backup, error)))
         fs::remove(backup, error);
-    for (unsigned n = 1; fs::exists(backup, error) && n < 100000; ++n)
+    // A name counts as taken by anything under it, a dangling link included, so that the
+    // rename never replaces an entry.
+    for (unsigned n = 1; fs::exists(fs::symlink_status(backup, error)); ++n)
         backup = path + ".BAK" + std::to_string(n);
+    error.clear();
     fs::rename(path, backup, error);
+    return error ? std::string() : backup;
 }
 
 }  // namespace platform

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "board/legal_filters.h"
+#include "board/make_move.h"
 #include "board/move_text.h"
 #include "board/movegen.h"
 #include "board/setup.h"
@@ -108,46 +108,22 @@ bool ReadFileText(const std::string& path, std::string& text)
     return true;
 }
 
-// Plays a game move on the next node of the line, checked against the generated legal moves
-// of the moving piece. False, with nothing played, when the move is not legal there or the
-// line has no slot left.
-// Replace with MakeWhiteMove / MakeBlackMove once those exist.
-bool PlayGameMove(TChessboard& parent, const TMove& move, bool white, TChessboard*& child)
+// The generator's move that `move` names for the side's man on its from-square: the make-move
+// routines take only generated moves. False when there is none.
+bool FindGeneratedMove(const TChessboard& node, bool white, TMove& move)
 {
-    if (parent.halfMovesLeft == 0 || !parent.analysisData || move.from > 63 || move.to > 63)
+    if (move.from > 63 || move.to > 63)
         return false;
-    const PieceCode piece = parent.squares[move.from];
+    const PieceCode piece = node.squares[move.from];
     if (!(white ? IsWhitePiece(piece) : IsBlackPiece(piece)))
         return false;
     TMove moves[kMaxMoves];
-    uint8_t count =
-        white ? GenerateWhitePieceMoves(parent, move.from, moves) : GenerateBlackPieceMoves(parent, move.from, moves);
-    count = white ? FilterLegalWhiteMoves(parent, moves, count) : FilterLegalBlackMoves(parent, moves, count);
-    if (std::none_of(moves, moves + count, [&](const TMove& m) { return m.Equals(move); }))
+    const uint8_t count =
+        white ? GenerateWhitePieceMoves(node, move.from, moves) : GenerateBlackPieceMoves(node, move.from, moves);
+    const TMove* found = std::find_if(moves, moves + count, [&](const TMove& m) { return m.Equals(move); });
+    if (found == moves + count)
         return false;
-
-    TChessboard& next = parent.analysisData->ChildSlot(parent.halfMovesLeft);
-    next = parent;
-    next.parent = &parent;
-    next.halfMovesLeft = static_cast<uint16_t>(parent.halfMovesLeft - 1);
-    const uint8_t kind = piece & KIND_MASK;
-    const int files = FileOf(move.to) - FileOf(move.from);
-    const bool enPassant = kind == KIND_PAWN && files != 0 && parent.squares[move.to] == 0;
-    if (enPassant)
-        next.squares[MakeSquare(FileOf(move.to), RankOf(move.from))] = 0;
-    if (kind == KIND_KING && (files == 2 || files == -2)) {
-        const Square rookFrom = MakeSquare(files > 0 ? 7 : 0, RankOf(move.from));
-        const Square rookTo = MakeSquare(files > 0 ? 5 : 3, RankOf(move.from));
-        next.squares[rookTo] = next.squares[rookFrom];
-        next.squares[rookFrom] = 0;
-    }
-    next.squares[move.to] =
-        move.Promotion() ? static_cast<PieceCode>((piece & (COLOUR_WHITE | COLOUR_BLACK)) | move.Promotion()) : piece;
-    next.squares[move.from] = 0;
-    next.lastMove = MakeMove(move.from, move.to, move.Promotion(), enPassant ? 1 : 0);
-    if (!TrySetUpPosition(next, false))
-        return false;
-    child = &next;
+    move = *found;
     return true;
 }
 
@@ -478,10 +454,15 @@ private:
         for (bool white = true; ParseGameMove(*node, m_rCursor, move, white); white = !white) {
             if (refused)
                 continue;
-            TChessboard* child = nullptr;
-            if (PlayGameMove(*node, move, white, child)) {
-                node = child;
-                continue;
+            // Each move goes to the node slot below its parent, as in a search; the line has a
+            // slot for each of the start board's half-moves.
+            if (node->halfMovesLeft > 0 && node->analysisData && FindGeneratedMove(*node, white, move)) {
+                TChessboard& child = NextNodeSlot(*node);
+                const uint8_t result = white ? MakeWhiteMoveQuickGui(child, move) : MakeBlackMoveReplay(child, move);
+                if (result == kMoveMade) {
+                    node = &child;
+                    continue;
+                }
             }
             refused = true;
             std::printf("Problem %u: game move %s refused; the moves after it are not played.\n", m_rProblem.m_nNumber,

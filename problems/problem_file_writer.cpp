@@ -1,16 +1,20 @@
 #include "problems/problem_file_writer.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "board/move_text.h"
 #include "heuristics/setup/heuristic_names.h"
 #include "platform/atomic_file.h"
 #include "problems/fen.h"
+#include "problems/problem_file.h"
 #include "problems/problem_file_lexer.h"
 #include "problems/program_options.h"
 #include "problems/sort_indications.h"
@@ -21,21 +25,17 @@ namespace {
 
 constexpr Square kE1 = 4, kC1 = 2, kG1 = 6;
 constexpr const char* kTemplateDescription = "Click here to change problem description";
+// The reader sets these half-moves for a problem without stipulation and for every game line.
+constexpr uint16_t kGameHalfMoves = 255;
+constexpr uint16_t kKnownFlags = PF_NOMIRROR | PF_ALLSOLUTIONS | PF_ANSWERGIVEN | PF_STOPONDUAL | PF_STOPON3SOL |
+    PF_USEMAINVARIANTASSORTINDICATIONS | PF_NOGLOBREG | PF_SAFEMODE | PF_MIRRORONLY | PF_EXPECTEDSORTWHITEMOVES |
+    PF_EXPECTEDSORTWHITEMOVESONLY | PF_GUICHECKBESTDEFENCE | PF_GUICHECK | PF_REQUIRESSYZYGY |
+    PF_ALLSOLUTIONSREQUIRESSYZYGY;
 
 std::string Format(const char* format, long long value)
 {
     char text[32];
     std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-// A text that must stay on its line: line feeds become blanks, and so do carriage returns,
-// which end a special line's text, unless `keepReturns` (the description is read raw).
-std::string OneLine(std::string text, bool keepReturns = false)
-{
-    for (char& c : text)
-        if (c == '\n' || (c == '\r' && !keepReturns))
-            c = ' ';
     return text;
 }
 
@@ -49,17 +49,6 @@ std::string WithCrLf(const std::string& text)
         out += c;
     }
     return out;
-}
-
-// A heuristic name the reader takes back as one keyword.
-bool IsReadableKeyword(const char* name)
-{
-    if (!IsLexAlnum(name[0]))
-        return false;
-    for (const char* p = name; *p; ++p)
-        if (!IsLexAlnum(*p) && *p != '_' && *p != '^')
-            return false;
-    return true;
 }
 
 std::string HeaderLine(const TChessProblem& p)
@@ -103,11 +92,11 @@ std::string HeaderLine(const TChessProblem& p)
     if (p.m_wFlags & PF_ALLSOLUTIONSREQUIRESSYZYGY)
         line += " AllSolutionsRequiresSyzygy";
     for (const std::string& word : p.m_listRequires)
-        line += " Requires " + OneLine(word);
+        line += " Requires " + word;
 
     // The reader's other settings, in forms it reads back.
     for (const std::string& word : p.m_listAllSolutionsRequires)
-        line += " AllSolutionsRequires " + OneLine(word);
+        line += " AllSolutionsRequires " + word;
     if (p.m_wFlags & PF_NOGLOBREG)
         line += " NoGlobReg";
     if (p.m_nGlobRegMB >= 0)
@@ -118,12 +107,8 @@ std::string HeaderLine(const TChessProblem& p)
         line += Format(" LichessLevels %lld", p.m_shLichessLevels);
     if (p.m_bStopRelaxOnFirstSolution)
         line += " StopRelaxHeuristicsOnFirstSolution";
-    for (const auto& [bit, setting] : p.m_mapHeuristicSettings) {
-        const char* name = HeuristicName(bit);
-        if (!IsReadableKeyword(name))
-            continue;
-        line += std::string(" ") + name + (setting == "OFF" ? " OFF" : " (" + OneLine(setting) + ")");
-    }
+    for (const auto& [bit, setting] : p.m_mapHeuristicSettings)
+        line += std::string(" ") + HeuristicName(bit) + (setting == "OFF" ? " OFF" : " (" + setting + ")");
     return line;
 }
 
@@ -153,9 +138,6 @@ std::string AnswerLine(const char* keyword, const TMoveVector& moves, const TChe
     std::string line = std::string("\t") + keyword + ": ";
     bool first = true;
     for (const TMove& move : moves.moves) {
-        // A square off the board cannot be written in a form the reader takes back.
-        if (move.from > 63 || move.to > 63)
-            continue;
         if (!first)
             line += ", ";
         first = false;
@@ -177,6 +159,281 @@ std::vector<const TChessboard*> GameLine(const TChessProblem& p)
     return {nodes.rbegin(), nodes.rend()};
 }
 
+// The refusals: a value the file cannot carry would read back otherwise, so the writer stops
+// with the problem's number and the value instead of writing it.
+[[noreturn]] void Refuse(const TChessProblem& p, const std::string& why)
+{
+    throw std::runtime_error("Problem " + std::to_string(p.m_nNumber) + " cannot be written: " + why);
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string Hex(unsigned long long value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llx", value);
+    return text;
+}
+
+// What keeps a text off its line or the reader's decoding; null when nothing. The description
+// is read raw up to the line feed, so it may keep carriage returns; a special line ends at one.
+const char* LineFault(const std::string& text, bool returnsKept)
+{
+    if (text.find('\n') != std::string::npos || (!returnsKept && text.find('\r') != std::string::npos))
+        return "a line break";
+    if (text.find('\0') != std::string::npos)
+        return "a NUL byte";
+    if (!IsValidUtf8(text))
+        return "bytes that are not UTF-8";
+    return nullptr;
+}
+
+// The text is read back as one lexeme of a header line.
+bool IsOneLexeme(const std::string& text)
+{
+    const char* cursor = text.c_str();
+    try {
+        return !text.empty() && ReadLexem(cursor, false, false) == text && *cursor == 0;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+// A heuristic setting written inside "(" and ")" gives the same text back: the reader joins
+// the lexemes up to the matching ")" and drops blanks and comments.
+bool ReadsBackAsSetting(const std::string& setting)
+{
+    const std::string text = setting + ")";
+    const char* cursor = text.c_str();
+    std::string joined;
+    try {
+        for (int depth = 1;;) {
+            const std::string item = ReadLexem(cursor, true, false);
+            depth += item == "(" ? 1 : item == ")" ? -1 : 0;
+            if (depth == 0)
+                break;
+            joined += item;
+        }
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+    return joined == setting && *cursor == 0;
+}
+
+// A variant move written with its comment is read back as the same token, comment and move.
+bool ReadsBackAsVariantMove(const TVariantMove& move, bool white)
+{
+    const std::string written = move.comment.empty() ? move.text : move.text + "[" + move.comment + "]";
+    const char* cursor = written.c_str();
+    std::string token, comment;
+    if (!ReadVariantMoveToken(cursor, token, comment) || token != move.text || comment != move.comment || *cursor)
+        return false;
+    try {
+        return ParseFullMove(token, white).Equals(move.move);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool IsMainVariantName(const std::string& name)
+{
+    for (const char* main : MainVariantNames)
+        if (name == main)
+            return true;
+    return false;
+}
+
+void CheckHeader(const TChessProblem& p, bool gameLine)
+{
+    // 1. The stipulation gives the half-moves back; a game line sets them to 255.
+    const int plies = p.m_shPlies;
+    if (p.m_byType == PT_DIRECTMATE || p.m_byType == PT_SELFMATE) {
+        if (plies % 2 == 0 || plies < kMinTaskHalfMoves || plies > kMaxTaskHalfMoves)
+            Refuse(p, "its stipulation cannot give " + std::to_string(plies) + " half-moves");
+    } else if (p.m_byType != PT_NOSTIPULATION) {
+        Refuse(p, "its type " + std::to_string(p.m_byType) + " has no stipulation");
+    }
+    if (p.m_byType == PT_NOSTIPULATION && plies != kGameHalfMoves)
+        Refuse(p, "a problem without stipulation is read back with 255 half-moves, not " + std::to_string(plies));
+    if (gameLine && plies != kGameHalfMoves)
+        Refuse(p, "a problem with game moves is read back with 255 half-moves, not " + std::to_string(plies));
+
+    // 2. Option bits and the answer sections: one keyword each, and one answer section.
+    if (p.m_wFlags & ~kKnownFlags)
+        Refuse(p, "the option bits " + Hex(p.m_wFlags & ~kKnownFlags) + " have no keyword");
+    const bool answer = (p.m_wFlags & PF_ANSWERGIVEN) != 0;
+    const bool expected = (p.m_wFlags & PF_EXPECTEDSORTWHITEMOVES) != 0;
+    if (answer && expected)
+        Refuse(p, "an entry holds an answer or an expected order of White's first moves, not both");
+    if ((p.m_wFlags & PF_EXPECTEDSORTWHITEMOVESONLY) && !expected)
+        Refuse(p, "ExpectedSortWhiteMovesOnly is set without an expected order of White's first moves");
+    if (!answer && !p.m_vecAnswer.moves.empty())
+        Refuse(p, "its answer moves are not marked as given");
+    if (!expected && !p.m_vecExpectedSortWhiteMoves.moves.empty())
+        Refuse(p, "its expected order of White's first moves is not marked as given");
+    if (p.m_bUseMainVariantAsSortIndications != ((p.m_wFlags & PF_USEMAINVARIANTASSORTINDICATIONS) ? 1 : 0))
+        Refuse(p, "UseMainVariantAsSortIndications sets its option bit and its switch together, and they differ");
+    if (p.m_bStopRelaxOnFirstSolution > 1)
+        Refuse(p,
+            "StopRelaxHeuristicsOnFirstSolution is read back as 1, not " +
+                std::to_string(p.m_bStopRelaxOnFirstSolution));
+
+    // 3. Numbers: the reader takes no sign, and -1 stands for an option left out.
+    const std::pair<const char*, long long> numbers[] = {{"THREADS", p.m_chThreadsOption},
+        {"THREADS levels", p.m_chLevelsOption}, {"GlobRegMB", p.m_nGlobRegMB},
+        {"SchedulerLevels", p.m_shSchedulerLevels}, {"LichessLevels", p.m_shLichessLevels}};
+    for (const auto& [keyword, value] : numbers)
+        if (value < -1)
+            Refuse(p, std::string(keyword) + " " + std::to_string(value) + " is negative");
+    if (p.m_chLevelsOption >= 0 && p.m_chThreadsOption < 0)
+        Refuse(p, "THREADS levels are written only with a thread count");
+    const bool guiCheck = (p.m_wFlags & (PF_GUICHECK | PF_GUICHECKBESTDEFENCE)) != 0;
+    if (guiCheck ? p.m_shGuiCheckDepth < 1 : p.m_shGuiCheckDepth != 1)
+        Refuse(p, "a GUICHECK count of " + std::to_string(p.m_shGuiCheckDepth) + " is read back as 1");
+
+    // 4. Words and settings are read back as lexemes.
+    for (const std::set<std::string>* words : {&p.m_listRequires, &p.m_listAllSolutionsRequires})
+        for (const std::string& word : *words)
+            if (!IsOneLexeme(word))
+                Refuse(p, "the Requires word " + Quoted(word) + " is not one word");
+    for (const auto& [bit, setting] : p.m_mapHeuristicSettings) {
+        const char* name = HeuristicName(bit);
+        if (!IsOneLexeme(name) || HeuristicFlagByName(name) != static_cast<int32_t>(bit))
+            Refuse(p, "the heuristic " + Hex(bit) + " (" + name + ") has no keyword the reader takes back");
+        if (setting != "OFF" && !ReadsBackAsSetting(setting))
+            Refuse(p, "the setting " + Quoted(setting) + " of " + name + " does not read back as it is");
+    }
+}
+
+void CheckSections(const TChessProblem& p)
+{
+    for (const std::string& tag : p.m_setTags)
+        if (const char* fault = LineFault(tag, false))
+            Refuse(p, "the tag " + Quoted(tag) + " holds " + fault);
+
+    std::set<std::string> namesReadBack;
+    for (const auto& [key, variant] : p.m_mapLanguageTexts) {
+        const std::string what = "the variant " + Quoted(variant.name);
+        if (key != variant.name)
+            Refuse(p, "the variant kept as " + Quoted(key) + " is named " + Quoted(variant.name));
+        if (const char* fault = LineFault(VariantToText(variant, true, true), false))
+            Refuse(p, what + " holds " + fault);
+        if (variant.name.find('}') != std::string::npos)
+            Refuse(p, what + " has a '}' in its name");
+        // The reader gives every main-variant name the one of the current language.
+        const std::string readBack = IsMainVariantName(variant.name) ? MainVariantName(LanguageId) : variant.name;
+        if (!namesReadBack.insert(readBack).second)
+            Refuse(p, "two variants are read back under the one name " + Quoted(readBack));
+        bool white = true;
+        for (const TVariantMove& move : variant.moves) {
+            if (move.comment.find(']') != std::string::npos)
+                Refuse(p, "the comment " + Quoted(move.comment) + " in " + what + " holds a ']'");
+            if (!ReadsBackAsVariantMove(move, white))
+                Refuse(p, "the move " + Quoted(move.text) + " of " + what + " does not read back as it is");
+            white = !white;
+        }
+    }
+
+    if (!p.m_sortIndications.empty()) {
+        const std::string text = SortIndicationsMapToText(p.m_sortIndications);
+        TSortIndicationMap back;
+        try {
+            ParseSortIndicationsText(back, text);
+        } catch (const std::exception&) {
+            back.clear();
+        }
+        if (back != p.m_sortIndications)
+            Refuse(p, "the sort indications " + Quoted(text) + " do not read back as they are");
+    }
+}
+
+// The start board's squares come back from its FEN placement.
+void CheckPosition(const TChessProblem& p)
+{
+    if (!p.m_pStartBoard)
+        return;
+    auto readsBack = [](const TChessboard& board) {
+        uint8_t squares[64];
+        return ParseFENPlacement(ToFENString(board, true), squares) &&
+            std::memcmp(squares, board.squares, sizeof squares) == 0;
+    };
+    if (readsBack(*p.m_pStartBoard))
+        return;
+    // Find the square: each man alone on a copy of the board.
+    TChessboard single = *p.m_pStartBoard;
+    std::memset(single.squares, 0, sizeof single.squares);
+    for (int s = 0; s < 64; ++s) {
+        single.squares[s] = p.m_pStartBoard->squares[s];
+        if (!readsBack(single))
+            Refuse(p,
+                "the code " + Hex(single.squares[s]) + " on " +
+                    std::string{static_cast<char>('a' + s % 8), static_cast<char>('1' + s / 8)} +
+                    " has no letter in a FEN placement");
+        single.squares[s] = 0;
+    }
+    Refuse(p, "its position does not read back from its FEN placement");
+}
+
+void CheckAnswerMoves(const TChessProblem& p, const char* what, const TMoveVector& moves)
+{
+    for (size_t i = 0; i < moves.moves.size(); ++i) {
+        const TMove& move = moves.moves[i];
+        const std::string which = std::string(what) + " move " + std::to_string(i + 1);
+        if (move.from > 63 || move.to > 63)
+            Refuse(p, which + " has a square off the board");
+        // The kinds with a letter of their own.
+        switch (move.Promotion()) {
+        case 0:
+        case KIND_KING:
+        case KIND_PAWN:
+        case KIND_BISHOP:
+        case KIND_ROOK:
+        case KIND_QUEEN:
+        case KIND_KNIGHT: break;
+        default: Refuse(p, which + " promotes to the kind " + Hex(move.Promotion()) + ", which has no letter");
+        }
+    }
+}
+
+// Each game move's text is read back as the same move, after the move before it.
+void CheckGameLine(const TChessProblem& p, const std::vector<const TChessboard*>& line)
+{
+    if (line.size() > kGameHalfMoves)
+        Refuse(p, "its " + std::to_string(line.size()) + " game moves are more than the 255 the reader plays");
+    bool white = true;
+    for (size_t i = 0; i < line.size(); ++i, white = !white) {
+        const TChessboard& node = *line[i];
+        const std::string text = LastMoveText(node);
+        // The list is followed by more text in a file: castling looks one lexeme ahead.
+        const std::string written = text + " }";
+        const char* cursor = written.c_str();
+        TMove read{};
+        bool same = false;
+        try {
+            same = ParseGameMove(*node.parent, cursor, read, white) && ReadLexem(cursor, false, false) == "}" &&
+                read.Equals(node.lastMove);
+        } catch (const std::exception&) {
+            same = false;
+        }
+        if (!same)
+            Refuse(p, "game move " + std::to_string(i + 1) + " " + Quoted(text) + " does not read back as it is");
+    }
+}
+
+void CheckWritable(const TChessProblem& p, const std::vector<const TChessboard*>& line)
+{
+    CheckHeader(p, !line.empty());
+    CheckSections(p);
+    if (const char* fault = LineFault(p.m_wsDescription, true))
+        Refuse(p, std::string("the description holds ") + fault);
+    if (TrimBlanks(p.m_wsDescription) != p.m_wsDescription)
+        Refuse(p, "the description begins or ends with a blank, which the reader drops");
+    CheckPosition(p);
+    CheckGameLine(p, line);
+    CheckAnswerMoves(p, "answer", p.m_vecAnswer);
+    CheckAnswerMoves(p, "expected", p.m_vecExpectedSortWhiteMoves);
+}
+
 // Writes the text with CR LF to a temporary file beside `path` and puts it in place, after
 // moving the old file to its backup when `backup` is set.
 void SaveText(const std::string& path, const std::string& text, bool backup)
@@ -191,7 +448,7 @@ void SaveText(const std::string& path, const std::string& text, bool backup)
     const auto status = std::filesystem::status(path, error);
     if (!error && std::filesystem::is_regular_file(status))
         std::filesystem::permissions(file.TemporaryPath(), status.permissions(), error);
-    const std::string backupPath = backup ? CreateBackupFile(path, true) : std::string();
+    const std::string backupPath = backup ? BackupProblemFile(path) : std::string();
     if (!file.Commit()) {
         if (!backupPath.empty() && !std::filesystem::exists(path, error))
             std::filesystem::rename(backupPath, path, error);
@@ -224,6 +481,9 @@ std::string SetCpxSuffix(const std::string& path, bool add)
 
 std::string ProblemFileEntryText(const TChessProblem& p, bool withComments)
 {
+    const std::vector<const TChessboard*> line = GameLine(p);
+    CheckWritable(p, line);
+
     // 1.-4. Header line.
     std::string text = "\n" + HeaderLine(p) + "\n";
 
@@ -231,31 +491,29 @@ std::string ProblemFileEntryText(const TChessProblem& p, bool withComments)
     if (!p.m_setTags.empty()) {
         text += "//#TAGS\n";
         for (const std::string& tag : p.m_setTags)
-            text += "//#" + OneLine(tag) + "\n";
+            text += "//#" + tag + "\n";
     }
     if (!p.m_mapLanguageTexts.empty()) {
         text += "//!VARIANTS\n";
         for (const auto& [name, variant] : p.m_mapLanguageTexts)
-            text += "//!" + OneLine(VariantToText(variant, withComments, true)) + "\n";
+            text += "//!" + VariantToText(variant, withComments, true) + "\n";
         text += "//!ENDVARIANTS\n";
     }
     if (!p.m_sortIndications.empty())
         text += "//@SortIndications: " + SortIndicationsMapToText(p.m_sortIndications) + "\n";
 
-    // 8.-13. Body; game moves come before the answer, as the reader expects them.
+    // 8.-13. Body. The game moves of every entry, with or without stipulation, come before the
+    // answer, as the reader expects them.
     text += "{\n";
     if (!p.m_wsDescription.empty())
-        text += "\tDescription: " + OneLine(p.m_wsDescription, true) + "\n";
+        text += "\tDescription: " + p.m_wsDescription + "\n";
     const TChessboard* start = p.m_pStartBoard;
     text += "\tFEN: " + (start ? ToFENString(*start, true) : std::string("8/8/8/8/8/8/8/8")) + "\n";
-    if (p.m_byType == PT_NOSTIPULATION && p.m_pCurrentBoard != start) {
-        const std::vector<const TChessboard*> line = GameLine(p);
-        if (!line.empty()) {
-            text += "   Moves:    ";
-            for (const TChessboard* node : line)
-                text += " " + LastMoveText(*node);
-            text += "\n";
-        }
+    if (!line.empty()) {
+        text += "   Moves:    ";
+        for (const TChessboard* node : line)
+            text += " " + LastMoveText(*node);
+        text += "\n";
     }
     if (p.m_wFlags & PF_ANSWERGIVEN)
         text += AnswerLine("Answer", p.m_vecAnswer, start);
@@ -269,14 +527,25 @@ std::string ProblemFileEntryText(const TChessProblem& p, bool withComments)
 std::string ProblemFileText(const TProblemMap& problems, bool withComments)
 {
     std::string text = "UTF-8\n\n";
-    for (const auto& [number, problem] : problems)
-        if (problem)
-            text += ProblemFileEntryText(*problem, withComments);
+    for (const auto& [number, problem] : problems) {
+        if (!problem)
+            continue;
+        // The reader keys each problem by its number: another key would be lost or replaced.
+        if (problem->m_nNumber != number)
+            Refuse(*problem, "it is kept under the number " + std::to_string(number));
+        text += ProblemFileEntryText(*problem, withComments);
+    }
     return text;
 }
 
 void WriteProblemFile(const std::string& path, ProblemCollection& collection)
 {
+    // Every text is made before a file is touched: a problem the format cannot carry leaves
+    // the files as they are.
+    std::vector<std::pair<TTargetFile, std::string>> files;
+    for (const TTargetFile& target : TargetFiles(path))
+        files.emplace_back(target, ProblemFileText(collection.m_mapProblems, target.withComments));
+
     // The watch is closed so that the program's own write is not taken for an outside change,
     // and armed again whatever happens.
     collection.CloseWatch();
@@ -284,8 +553,8 @@ void WriteProblemFile(const std::string& path, ProblemCollection& collection)
         ProblemCollection& collection;
         ~TRearm() { collection.WatchFile(); }
     } rearm{collection};
-    for (const TTargetFile& target : TargetFiles(path))
-        SaveText(target.path, ProblemFileText(collection.m_mapProblems, target.withComments), true);
+    for (const auto& [target, text] : files)
+        SaveText(target.path, text, true);
 }
 
 bool CreateNewProblemFile(const std::string& path, platform::IPrompt* owner, int mode)
@@ -313,20 +582,6 @@ bool CreateNewProblemFile(const std::string& path, platform::IPrompt* owner, int
         }
     }
     return written;
-}
-
-std::string CreateBackupFile(const std::string& path, bool removeOldBackup)
-{
-    if (!IsExistingFile(path))
-        return std::string();
-    std::error_code error;
-    std::string backup = path + ".BAK";
-    if (removeOldBackup)
-        std::filesystem::remove(backup, error);
-    for (unsigned n = 1; std::filesystem::exists(std::filesystem::symlink_status(backup, error)); ++n)
-        backup = path + ".BAK" + std::to_string(n);
-    std::filesystem::rename(path, backup, error);
-    return error ? std::string() : backup;
 }
 
 bool AppendProblemToTmpFile(std::string& prefixAndPath, const std::string& text, bool cpxSuffix)

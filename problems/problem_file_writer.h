@@ -11,13 +11,15 @@
 
 #include <string>
 
+#include "platform/backup_file.h"
 #include "platform/prompt.h"
 #include "problems/problem_collection.h"
 
 // Writes the collection to `path` (and its pair). The collection's watch is closed while
 // writing and armed again afterwards. Throws std::runtime_error "Error opening file: " + path
-// when the file cannot be created, "Error writing file: " + path when the write fails; the file
-// on disk is then unchanged.
+// when the file cannot be created, "Error writing file: " + path when the write fails, and
+// "Problem N cannot be written: " + the reason when a problem holds a value that the file cannot
+// carry (see ProblemFileEntryText); the files on disk are then unchanged.
 void WriteProblemFile(const std::string& path, ProblemCollection& collection = OpenCollection());
 
 // Writes the one-problem template. Mode 0 leaves an existing file alone and answers false;
@@ -25,11 +27,9 @@ void WriteProblemFile(const std::string& path, ProblemCollection& collection = O
 // it. True when every file was written.
 bool CreateNewProblemFile(const std::string& path, platform::IPrompt* owner, int mode);
 
-// Moves an existing file (not a folder) to path + ".BAK", after removing an old backup when
-// `removeOldBackup` is set; when that name is still taken, to path + ".BAK1", ".BAK2" and so on.
-// Failures are silent. Answers the backup's name, or empty when no backup was made.
-std::string CreateBackupFile(const std::string& path, bool removeOldBackup);
-inline void BackupProblemFile(const std::string& path) { CreateBackupFile(path, true); }
+// Moves an existing file to its backup name, replacing an old backup (platform::CreateBackupFile),
+// and answers that name; empty when no backup was made.
+inline std::string BackupProblemFile(const std::string& path) { return platform::CreateBackupFile(path, true); }
 
 // Writes `text` (with the marker) into the first free "./tmp/<prefix><n>.cp" (".cpx" with
 // `cpxSuffix`), creating the folder when needed. `prefixAndPath` gives the prefix and receives
@@ -40,7 +40,12 @@ bool AppendProblemToTmpFile(std::string& prefixAndPath, const std::string& text,
 // trailing "x".
 std::string SetCpxSuffix(const std::string& path, bool add);
 
-// The text of one entry, starting with its empty line.
+// The text of one entry, starting with its empty line. Everything the reader takes from an
+// entry is written, game moves included, so that the entry reads back equal. A value that the
+// format cannot carry (a line break in a text, a '}' in a variant name, a ']' in a comment, a
+// setting or word that is not read back as written, a piece without a FEN letter, ...) throws
+// std::runtime_error "Problem N cannot be written: " + the reason.
 std::string ProblemFileEntryText(const TChessProblem& problem, bool withComments);
-// The text of a whole file: the marker, an empty line and every entry.
+// The text of a whole file: the marker, an empty line and every entry. A problem kept under
+// another number than its own is refused like a value the format cannot carry.
 std::string ProblemFileText(const TProblemMap& problems, bool withComments);

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/atomic_file.h"
-#include "platform/backup_file.h"
+#include "platform/backup_copy.h"
 #include "platform/clock.h"
 #include "platform/debug_out.h"
 #include "platform/memory.h"
@@ -51,8 +51,9 @@ TSolveStamp StampNow(uint32_t milliseconds)
 }
 
 // Writes a database file under a temporary name, then backs up the old file and puts the new one
-// in its place; on every path the file is closed. False when the file cannot be made or `write`
-// fails (the old file then stays).
+// in its place; on every path the file is closed. The backup leaves the old file under its name
+// until the commit replaces it, since the loader reads only that name. False when the file cannot
+// be made, `write` fails or the commit fails (the old file then stays).
 template <typename Write>
 bool ReplaceFile(const std::string& path, Write write)
 {
@@ -61,7 +62,7 @@ bool ReplaceFile(const std::string& path, Write write)
     platform::AtomicFile file(path);
     if (!file.IsOpen() || !write(file.Get()))
         return false;
-    platform::CreateBackupFile(path, true);
+    platform::CopyToBackupFile(path);
     return file.Commit();
 }
 

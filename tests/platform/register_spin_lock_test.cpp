@@ -107,22 +107,45 @@ TEST(TRegisterSpinLock, ReaderArrivingWhileAWriterWaitsEntersAfterTheWriter)
     EXPECT_EQ(order, "WwR");
 }
 
+// A guard released early, then again and then destroyed gives up its one hold once: each further
+// release would drop a hold that belongs to someone else, and a writer would get in too early.
 TEST(TRegisterSpinLock, EarlyReleaseOfAGuardReleasesOnce)
 {
     TRegisterSpinLock lock;
+    // Starts a writer, checks that it waits while the remaining hold lasts, then ends that hold.
+    auto writerWaitsFor = [&](auto endHold) {
+        std::atomic<bool> entered{false};
+        std::thread writer([&] {
+            TRegisterWriteGuard guard(lock);
+            entered = true;
+        });
+        std::this_thread::sleep_for(kSettle);
+        EXPECT_FALSE(entered);
+        endHold();
+        writer.join();
+        EXPECT_TRUE(entered);
+    };
     {
-        TRegisterWriteGuard guard(lock);
-        guard.Release();
-        guard.Release();
+        SCOPED_TRACE("write guard inside an exclusive hold");
+        lock.LockWrite();
+        {
+            TRegisterWriteGuard guard(lock);
+            guard.Release();
+            guard.Release();
+        }
+        EXPECT_TRUE(lock.IsWriteLockedByCurrentThread());
+        writerWaitsFor([&] { lock.UnlockWrite(); });
     }
     {
-        TRegisterReadGuard guard(lock);
-        guard.Release();
+        SCOPED_TRACE("read guard beside a shared hold");
+        lock.LockRead();
+        {
+            TRegisterReadGuard guard(lock);
+            guard.Release();
+            guard.Release();
+        }
+        writerWaitsFor([&] { lock.UnlockRead(); });
     }
-    // A double release would leave the reader count negative or the flag cleared twice; either
-    // shows as a writer that never gets in or a reader that gets in beside a writer.
-    TRegisterWriteGuard write(lock);
-    EXPECT_TRUE(lock.IsWriteLockedByCurrentThread());
 }
 
 // Writers keep two fields equal and re-enter; readers (some of them writers reading under their

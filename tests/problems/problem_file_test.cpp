@@ -10,6 +10,7 @@
 #include "problems/program_options.h"
 #include "support/scratch_dir.h"
 #include "support/test_position.h"
+#include "threads/thread_analysis_data.h"
 #include "value_scope.h"
 
 namespace {
@@ -335,6 +336,53 @@ TEST_F(ProblemFileTest, GameMovesArePlayedFromTheGivenPosition)
         {"5 { W: Ke1 B: Ke8 MOVES: e2+e4 }", "Error parsing problem 5: Invalid lexem encountered: +"},
         {"5 { W: Ke1 B: Ke8 MOVES: e2-e9 }", "Error parsing problem 5: Invalid 'to' position: e9"},
     });
+}
+
+TEST_F(ProblemFileTest, GameMovesKeepTheRecordsOfTheMakeMoveRoutines)
+{
+    // White takes on a8 and promotes, Black takes on h1 and promotes.
+    ASSERT_EQ(Read("1 { FEN: n3k3/1P6/8/8/8/8/6p1/4K2R MOVES: b7:a8Q Ke8-e7 Ke1-d2 g2:h1Q }"), "");
+    const TChessProblem& p = Problem(1);
+    const TChessboard& node = *p.m_pCurrentBoard;
+    ASSERT_EQ(node.halfMovesLeft, 255 - 4);
+    EXPECT_EQ(ToFENString(node, true), "Q7/4k3/8/8/8/8/3K4/7q");
+    EXPECT_EQ((node.colourMode & CM_WHITECAPTURES_MASK) >> CM_WHITECAPTURES_SHIFT, 1);
+    EXPECT_EQ((node.colourMode & CM_BLACKCAPTURES_MASK) >> CM_BLACKCAPTURES_SHIFT, 1);
+    const auto& captures = node.analysisData->m_aucCaptureSquares;  // Black, White: squares, then codes
+    EXPECT_EQ(captures[1][0], Sq("a8"));
+    EXPECT_EQ(captures[3][0], BLACK_KNIGHT);
+    EXPECT_EQ(captures[0][0], Sq("h1"));
+    EXPECT_EQ(captures[2][0], WHITE_ROOK);
+    EXPECT_TRUE(node.stateFlags & SF_WHITEQUEENPROMOTED);
+    EXPECT_EQ(node.stateFlags & SF_BLACKPROMOTIONS, SF_BLACKPROMOTIONS_ONE);
+    EXPECT_EQ(node.whiteQueenCount, 1);
+    EXPECT_EQ(node.whitePawnCount, 0);
+    EXPECT_EQ(node.whiteRookCount, 0);
+    EXPECT_EQ(node.blackQueenCount, 1);
+    EXPECT_EQ(node.blackKnightCount, 0);
+    EXPECT_EQ(node.blackPawnCount, 0);
+}
+
+TEST_F(ProblemFileTest, GameLineStopsAtTheLastNodeSlot)
+{
+    // 256 knight moves: the start board's 255 half-moves give a slot to the first 255 only.
+    std::string moves;
+    for (int i = 0; i < 64; ++i)
+        moves += "Ng1-f3 Ng8-f6 Nf3-g1 Nf6-g8 ";
+    testing::internal::CaptureStdout();
+    const std::string error = Read("1 { FEN: 4k1n1/8/8/8/8/8/8/4K1N1 MOVES: " + moves + "A: e1-e2 }");
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(error, "");
+    const TChessProblem& p = Problem(1);
+    EXPECT_EQ(p.m_pCurrentBoard->halfMovesLeft, 0);
+    int count = 0;
+    for (const TChessboard* node = p.m_pCurrentBoard; node != p.m_pStartBoard; node = node->parent)
+        ++count;
+    EXPECT_EQ(count, 255);
+    EXPECT_EQ(p.m_pCurrentBoard->squares[Sq("g1")], WHITE_KNIGHT);
+    EXPECT_EQ(p.m_pCurrentBoard->squares[Sq("f6")], BLACK_KNIGHT);
+    EXPECT_NE(out.find("Problem 1: game move Nf6-g8 refused"), std::string::npos) << out;
+    EXPECT_EQ(p.m_vecAnswer.moves.size(), 1u);
 }
 
 TEST_F(ProblemFileTest, WindowsLineEndsAndCodePages)

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "board/make_move.h"
 #include "fake_folder_watch.h"
 #include "heuristics/heuristic_flags.h"
 #include "problems/fen.h"
@@ -49,6 +50,13 @@ constexpr const char* kRichFile =
     "    c6:b7 Ng8-f6 b7:a8N }\n"
     "6 #3 { W: Kh1 B: }\n"
     "7 #2 { W: Ke1 B: Ke8 ExpectedSortWhiteMovesOnly: Ke1-e2 }\n"
+    "8 #2 StopOnDual\n"
+    "//#TAGS\n"
+    "//#1st prize\n"
+    "//#Die Schwalbe 1990, 2nd-4th Prize\n"
+    "{ Desc: P1234567, YACPDB=12345 https://example.org/p?id=7 /* kept */ // kept too\n"
+    "  FEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR Moves: e2-e4 e7-e5 Ng1-f3 A: Bf1-c4 }\n"
+    "9 s#3 { W: Ke1, Rh1 B: Ke8, Ra8 MOVES: 0-0 0-0-0 }\n"
     "3000000000 #1 { W: Ke1 B: Ke8 }\n";
 
 void ExpectMovesEqual(const TMoveVector& a, const TMoveVector& b)
@@ -188,12 +196,188 @@ TEST_F(ProblemFileWriterTest, HeaderLines)
 TEST_F(ProblemFileWriterTest, BodyLines)
 {
     auto p = MateProblem(1, 2);
-    p->m_wsDescription = "two\nlines";
+    p->m_wsDescription = "two lines";
     p->m_wFlags = PF_ANSWERGIVEN;
     p->m_vecAnswer.moves = {MakeMove(Sq("d1"), Sq("d5")), MakeMove(Sq("a1"), Sq("a8")), MakeMove(Sq("e1"), Sq("g1"))};
     EXPECT_EQ(ProblemFileEntryText(*p, true),
         "\n1 #2\n{\n\tDescription: two lines\n\tFEN: 4k3/8/8/3p4/8/8/8/Q2QK3\n"
         "\tAnswer:  Qd1:d5,  Qa1-a8,  0-0\n}\n");
+}
+
+namespace {
+
+// A hand-made node after the current one, made the current one.
+TChessboard& AddGameMove(TChessProblem& p, const char* from, const char* to)
+{
+    TChessboard& child = NextNodeSlot(*p.m_pCurrentBoard);
+    child.lastMove = MakeMove(Sq(from), Sq(to));
+    child.squares[Sq(to)] = child.squares[Sq(from)];
+    child.squares[Sq(from)] = 0;
+    --child.halfMovesLeft;
+    p.m_pCurrentBoard = &child;
+    return child;
+}
+
+TProblemTexts& AddVariant(TChessProblem& p, const std::string& name, const char* text, const char* comment)
+{
+    TProblemTexts& variant = p.m_mapLanguageTexts[name];
+    variant.name = name;
+    variant.moves.push_back({MakeMove(Sq("d1"), Sq("d8")), text, comment});
+    return variant;
+}
+
+struct RefusalCase {
+    const char* name;
+    void (*change)(TChessProblem& p);
+    const char* why;
+};
+
+// Each change gives a mate in two a value that the file cannot carry.
+const RefusalCase kRefusalCases[] = {
+    {"DescriptionLineFeed", [](TChessProblem& p) { p.m_wsDescription = "two\nlines"; },
+        "the description holds a line break"},
+    {"DescriptionNul", [](TChessProblem& p) { p.m_wsDescription = std::string("a\0b", 3); },
+        "the description holds a NUL byte"},
+    {"DescriptionNotUtf8", [](TChessProblem& p) { p.m_wsDescription = "g\xEA\x9Cl"; },
+        "the description holds bytes that are not UTF-8"},
+    {"DescriptionEdgeBlank", [](TChessProblem& p) { p.m_wsDescription = "Mate "; },
+        "the description begins or ends with a blank, which the reader drops"},
+    {"TagReturn", [](TChessProblem& p) { p.m_setTags.insert("a\rb"); }, "the tag \"a\rb\" holds a line break"},
+    {"VariantNameBrace", [](TChessProblem& p) { AddVariant(p, "a}b", "Qd1-d8", ""); },
+        "the variant \"a}b\" has a '}' in its name"},
+    {"VariantNameLineFeed", [](TChessProblem& p) { AddVariant(p, "a\nb", "Qd1-d8", ""); },
+        "the variant \"a\nb\" holds a line break"},
+    {"VariantCommentBracket", [](TChessProblem& p) { AddVariant(p, "Try", "Qd1-d8", "see [1]"); },
+        "the comment \"see [1]\" in the variant \"Try\" holds a ']'"},
+    {"VariantMoveBlank", [](TChessProblem& p) { AddVariant(p, "Try", "Qd1 d8", ""); },
+        "the move \"Qd1 d8\" of the variant \"Try\" does not read back as it is"},
+    {"VariantMoveOtherThanItsText", [](TChessProblem& p) { AddVariant(p, "Try", "Qd1-d7", ""); },
+        "the move \"Qd1-d7\" of the variant \"Try\" does not read back as it is"},
+    {"VariantNamesMeet",
+        [](TChessProblem& p) {
+            AddVariant(p, "Main variant", "Qd1-d8", "");
+            AddVariant(p, "Wariant g\xC5\x82\xC3\xB3wny", "Qd1-d8", "");
+        },
+        "two variants are read back under the one name \"Main variant\""},
+    {"VariantKeptUnderAnotherName", [](TChessProblem& p) { AddVariant(p, "Try", "Qd1-d8", "").name = "Other"; },
+        "the variant kept as \"Try\" is named \"Other\""},
+    {"SortIndicationOffTheBoard",
+        [](TChessProblem& p) {
+            TSortIndication indication;
+            indication.from = Sq("e2");
+            indication.to = 64;
+            indication.parsed = 1;
+            p.m_sortIndications[0].push_back(indication);
+        },
+        "the sort indications \"e2-\" do not read back as they are"},
+    {"RequiresWordWithBlank", [](TChessProblem& p) { p.m_listRequires.insert("K Q"); },
+        "the Requires word \"K Q\" is not one word"},
+    {"AllSolutionsRequiresWordEmpty", [](TChessProblem& p) { p.m_listAllSolutionsRequires.insert(""); },
+        "the Requires word \"\" is not one word"},
+    {"HeuristicWithoutAKeyword", [](TChessProblem& p) { p.m_mapHeuristicSettings[SH_SAVEQUEENROOK] = "OFF"; },
+        "the heuristic 0x4000 (SH_SAVEQUEEN/ROOK) has no keyword the reader takes back"},
+    {"HeuristicSettingBlank", [](TChessProblem& p) { p.m_mapHeuristicSettings[SH_KEYLINE] = "a1 b2"; },
+        "the setting \"a1 b2\" of SH_KEYLINE does not read back as it is"},
+    {"HeuristicSettingClosingBracket", [](TChessProblem& p) { p.m_mapHeuristicSettings[SH_KEYLINE] = "a1)"; },
+        "the setting \"a1)\" of SH_KEYLINE does not read back as it is"},
+    {"HeuristicSettingComment", [](TChessProblem& p) { p.m_mapHeuristicSettings[SH_KEYLINE] = "a1//b2"; },
+        "the setting \"a1//b2\" of SH_KEYLINE does not read back as it is"},
+    {"ThreadsNegative", [](TChessProblem& p) { p.m_chThreadsOption = -5; }, "THREADS -5 is negative"},
+    {"GlobRegMBNegative", [](TChessProblem& p) { p.m_nGlobRegMB = -2; }, "GlobRegMB -2 is negative"},
+    {"LevelsWithoutThreads", [](TChessProblem& p) { p.m_chLevelsOption = 2; },
+        "THREADS levels are written only with a thread count"},
+    {"GuiCheckCountWithoutGuiCheck", [](TChessProblem& p) { p.m_shGuiCheckDepth = 3; },
+        "a GUICHECK count of 3 is read back as 1"},
+    {"GuiCheckCountZero",
+        [](TChessProblem& p) {
+            p.m_wFlags |= PF_GUICHECK;
+            p.m_shGuiCheckDepth = 0;
+        },
+        "a GUICHECK count of 0 is read back as 1"},
+    {"UnknownOptionBit", [](TChessProblem& p) { p.m_wFlags |= 0x8000; }, "the option bits 0x8000 have no keyword"},
+    {"MainVariantSwitchWithoutItsBit", [](TChessProblem& p) { p.m_bUseMainVariantAsSortIndications = 1; },
+        "UseMainVariantAsSortIndications sets its option bit and its switch together, and they differ"},
+    {"AnswerAndExpectedOrder", [](TChessProblem& p) { p.m_wFlags |= PF_ANSWERGIVEN | PF_EXPECTEDSORTWHITEMOVES; },
+        "an entry holds an answer or an expected order of White's first moves, not both"},
+    {"ExpectedOrderOnlyWithoutOrder", [](TChessProblem& p) { p.m_wFlags |= PF_EXPECTEDSORTWHITEMOVESONLY; },
+        "ExpectedSortWhiteMovesOnly is set without an expected order of White's first moves"},
+    {"AnswerWithoutItsMark", [](TChessProblem& p) { p.m_vecAnswer.moves.push_back(MakeMove(Sq("d1"), Sq("d8"))); },
+        "its answer moves are not marked as given"},
+    {"AnswerSquareOffTheBoard",
+        [](TChessProblem& p) {
+            p.m_wFlags |= PF_ANSWERGIVEN;
+            p.m_vecAnswer.moves.push_back(MakeMove(Sq("d1"), 64));
+        },
+        "answer move 1 has a square off the board"},
+    {"ExpectedPromotionWithoutALetter",
+        [](TChessProblem& p) {
+            p.m_wFlags |= PF_EXPECTEDSORTWHITEMOVES;
+            p.m_vecExpectedSortWhiteMoves.moves.push_back(MakeMove(Sq("d1"), Sq("d8"), 3));
+        },
+        "expected move 1 promotes to the kind 0x3, which has no letter"},
+    {"UnknownType", [](TChessProblem& p) { p.m_byType = 3; }, "its type 3 has no stipulation"},
+    {"EvenMateHalfMoves", [](TChessProblem& p) { p.m_shPlies = 4; }, "its stipulation cannot give 4 half-moves"},
+    {"NoStipulationHalfMoves",
+        [](TChessProblem& p) {
+            p.m_byType = PT_NOSTIPULATION;
+            p.m_shPlies = 7;
+        },
+        "a problem without stipulation is read back with 255 half-moves, not 7"},
+    {"GameMovesUnderAShortStipulation", [](TChessProblem& p) { AddGameMove(p, "e1", "e2"); },
+        "a problem with game moves is read back with 255 half-moves, not 3"},
+    {"GameMoveWithoutAText",
+        [](TChessProblem& p) {
+            p.SetType(PT_NOSTIPULATION);
+            AddGameMove(p, "e1", "e1");
+        },
+        "game move 1 \"-\" does not read back as it is"},
+    {"GameMoveCastlingTextFromAnotherSquare",
+        [](TChessProblem& p) {
+            p.SetType(PT_NOSTIPULATION);
+            AddGameMove(p, "e1", "f1");
+            AddGameMove(p, "e8", "e7");
+            AddGameMove(p, "f1", "d1");
+        },
+        "game move 3 \"0-0-0\" does not read back as it is"},
+    {"PieceWithoutAFenLetter", [](TChessProblem& p) { p.m_pStartBoard->squares[Sq("e4")] = BLACK_PAWN_FIXED; },
+        "the code 0xa2 on e4 has no letter in a FEN placement"},
+};
+
+}  // namespace
+
+TEST_F(ProblemFileWriterTest, RefusesValuesTheFileCannotCarry)
+{
+    ValueScope<int> english(LanguageId, 1);
+    for (const RefusalCase& c : kRefusalCases) {
+        SCOPED_TRACE(c.name);
+        auto p = MateProblem(1, 2);
+        c.change(*p);
+        try {
+            ProblemFileEntryText(*p, true);
+            ADD_FAILURE() << "written";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), "Problem 1 cannot be written: " + std::string(c.why));
+        }
+    }
+}
+
+TEST_F(ProblemFileWriterTest, RefusedSaveTouchesNoFile)
+{
+    ValueScope<uint8_t> compatibility(CommentCompatibilityMode, 1);
+    ProblemCollection collection;
+    collection.m_mapProblems[1] = MateProblem(1, 2);
+    collection.m_mapProblems[2] = MateProblem(2, 2);
+    collection.m_mapProblems[2]->m_setTags.insert("two\nlines");
+    const std::string path = dir.Write("kept.cp", "the old file");
+    dir.Write("kept.cpx", "the old pair");
+    EXPECT_EQ(WriteError(path, collection), "Problem 2 cannot be written: the tag \"two\nlines\" holds a line break");
+
+    // A problem kept under another number would be read back under its own.
+    collection.m_mapProblems[2] = MateProblem(7, 2);
+    EXPECT_EQ(WriteError(path, collection), "Problem 7 cannot be written: it is kept under the number 2");
+    EXPECT_EQ(ScratchDir::Read(path), "the old file");
+    EXPECT_EQ(ScratchDir::Read(path + "x"), "the old pair");
+    EXPECT_EQ(Names(), (std::set<std::string>{"kept.cp", "kept.cpx"}));
 }
 
 TEST_F(ProblemFileWriterTest, EmptyCollectionAndWatch)
@@ -217,8 +401,11 @@ TEST_F(ProblemFileWriterTest, RichCollectionReadsBackEqual)
     const std::string source = dir.Write("rich.cp", kRichFile);
     ProblemCollection& open = OpenCollection();
     ReadProblemFile(source, open.m_mapProblems, false);
-    ASSERT_EQ(open.m_mapProblems.size(), 6u);
+    ASSERT_EQ(open.m_mapProblems.size(), 8u);
     ASSERT_EQ(GameMoves(*open.m_mapProblems.at(5)).size(), 9u);
+    // Entries with a stipulation keep their game moves too.
+    ASSERT_EQ(GameMoves(*open.m_mapProblems.at(8)).size(), 3u);
+    ASSERT_EQ(GameMoves(*open.m_mapProblems.at(9)).size(), 2u);
 
     const std::string written = dir.File("written.cp");
     WriteProblemFile(written);
@@ -235,6 +422,8 @@ TEST_F(ProblemFileWriterTest, RichCollectionReadsBackEqual)
     WriteProblemFile(second, again);
     EXPECT_EQ(ScratchDir::Read(second), first);
     EXPECT_NE(first.find("}\r\n"), std::string::npos);
+    EXPECT_NE(first.find("\r\n8 #128 AllSolutions StopOnDual\r\n"), std::string::npos);
+    EXPECT_NE(first.find("Moves:     e2-e4 e7-e5 Ng1-f3\r\n\tAnswer:  Bf1-c4\r\n"), std::string::npos);
     EXPECT_EQ(first.find("\n\n\n"), std::string::npos);
 }
 
@@ -285,11 +474,11 @@ TEST_F(ProblemFileWriterTest, BackupThatCannotBeRemovedGetsANumber)
     fs::create_directory(path + ".BAK");
     dir.Write("x.cp.BAK/keep", "");
     dir.Write("x.cp.BAK1", "");
-    EXPECT_EQ(CreateBackupFile(path, true), path + ".BAK2");
+    EXPECT_EQ(BackupProblemFile(path), path + ".BAK2");
     EXPECT_EQ(ScratchDir::Read(path + ".BAK2"), "old");
     EXPECT_FALSE(fs::exists(path));
-    EXPECT_EQ(CreateBackupFile(path, true), "");
-    EXPECT_EQ(CreateBackupFile(dir.Path(), true), "");
+    EXPECT_EQ(BackupProblemFile(path), "");
+    EXPECT_EQ(BackupProblemFile(dir.Path()), "");
 }
 
 TEST_F(ProblemFileWriterTest, FailedSaveLeavesTheTargetAlone)

@@ -10,6 +10,7 @@
 
 #include "problems/program_options.h"
 #include "registers/register_test_support.h"
+#include "support/refused_writes.h"
 
 namespace {
 
@@ -231,6 +232,39 @@ TEST(TChessboardRegister, PositionsAndRecordRoundTripThroughTheirFiles)
     ASSERT_EQ(loaded.GetSolutionMoves().size(), 3u);
     for (size_t i = 0; i < 3; ++i)
         EXPECT_TRUE(loaded.GetSolutionMoves()[i].Equals(solution[i])) << i;
+}
+
+// A save whose commit fails (a full disk at the final flush) leaves both files under their names,
+// where the loader looks; the next save that works keeps the previous file as the backup.
+TEST(TChessboardRegister, AFailedSaveKeepsTheSavedFilesInPlace)
+{
+    ScratchDir scratch(kWorkingFolderWithDB);
+    const Paths paths = PathsOf(kStart);
+    TChessboardRegister<bool> reg;
+    reg.LoadSolvedProblem(kStart.data());
+    reg.Insert(7, kA.data(), true, &kMove, true);
+    ASSERT_TRUE(reg.RecordSolution({kMove}, 7, 10));
+    const std::string positions = ReadFile(paths.cspdb);
+    const std::string record = ReadFile(paths.cpdb);
+    ASSERT_EQ(positions.size(), 76u);
+    {
+        FailingCommits failing;
+        reg.Insert(5, kB.data(), true, &kMove, false);
+        EXPECT_FALSE(reg.SaveSolvedProblem());
+        EXPECT_FALSE(reg.RecordSolution({kMove, kMove}, 9, 20));
+    }
+    EXPECT_EQ(ReadFile(paths.cspdb), positions);
+    EXPECT_EQ(ReadFile(paths.cpdb), record);
+    for (const auto& entry : std::filesystem::directory_iterator("SolvedProblemsDB"))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+    TChessboardRegister<bool> loaded;
+    loaded.LoadSolvedProblem(kStart.data());
+    EXPECT_EQ(loaded.LookupMate(7, kA.data(), nullptr), kSolvedYes);
+    EXPECT_TRUE(loaded.GetSolvedProblemHeader().IsSolvedFor(7));
+
+    EXPECT_TRUE(reg.SaveSolvedProblem());
+    EXPECT_EQ(ReadFile(paths.cspdb).size(), 2u * 76);
+    EXPECT_EQ(ReadFile(paths.cspdb + ".BAK"), positions);
 }
 
 TEST(TChessboardRegister, TheSameStartPositionIsLoadedOnce)

@@ -342,24 +342,70 @@ TEST(SavedRegisterFiles, ASaveReplacesTheFileOnlyWhenWrittenWhole)
 }
 
 // Saving holds the register's locks: sub-registers created and filled meanwhile are never
-// walked half-built.
+// walked half-built, and every saved item is whole: an image or a file saved while a search
+// inserts and clears holds only items that were inserted, each with its own sub-register and
+// count, and the file loads.
 TEST(SavedRegisterFiles, SavingWhileASearchInsertsIsSafe)
 {
+    ScratchDir scratch;
     Fixture f;
+    constexpr uint16_t kLevel = 3;
+    constexpr uint32_t kSets = 50;
     std::atomic<bool> stop{false};
     std::thread inserter([&] {
         for (uint32_t i = 0; !stop.load(); ++i) {
-            f.reg.InsertIntoSubregisterEx(3, NumberedPosition(i).data(), i % 50, 0, true);
-            if (i % 50 == 49)
+            f.reg.InsertIntoSubregisterEx(kLevel, NumberedPosition(i).data(), i % kSets, 0, true);
+            if (i % kSets == kSets - 1)
                 f.reg.Clear(-1, true);
         }
     });
+    // Stops the inserter also when a failed assertion or an exception ends the test early.
+    struct StopAndJoin {
+        std::atomic<bool>& flag;
+        std::thread& thread;
+        ~StopAndJoin()
+        {
+            flag = true;
+            thread.join();
+        }
+    } stopAndJoin{stop, inserter};
+    // Position n went into the sub-register of heuristic set n % 50 as a no-mate entry at level 3.
+    auto isInserted = [&](int64_t key, uint16_t mate, uint16_t noMate, const TSquares& squares) {
+        const uint32_t n = static_cast<uint32_t>(squares[0] | squares[1] << 8 | squares[2] << 16) |
+            static_cast<uint32_t>(squares[3]) << 24;
+        return squares == NumberedPosition(n) && key == TRegister::SubproblemKey(n % kSets, 0) && mate == 0 &&
+            noMate == kLevel;
+    };
+    size_t items = 0, bad = 0;
     std::vector<uint8_t> buffer(1 << 20);
     for (int i = 0; i < 2000; ++i) {
         uint64_t written = 0;
         uint16_t failed = 0;
-        f.reg.SaveExactToBuffer(buffer.data(), buffer.size(), written, 3, failed);
+        f.reg.SaveExactToBuffer(buffer.data(), buffer.size(), written, kLevel, failed);
+        int64_t key = 0;
+        for (const TRecord& r : ParseImage(buffer.data(), written)) {
+            if (r.header) {
+                key = r.key;
+                continue;
+            }
+            ++items;
+            if (!isInserted(key, r.mate, r.noMate, r.squares))
+                ++bad;
+        }
+        // Every 20th round through a file as well, plain and packed in turn, loaded into a new register.
+        if (i % 20 == 0) {
+            const std::string path = scratch.File("run.tmpReg");
+            ASSERT_TRUE(SaveTemporaryRegisterFile(f.reg, path, 1 << 20, i % 40 == 0 ? 0 : 1 << 20, kLevel, failed));
+            Fixture loaded;
+            // It answers false: the numbered positions hold codes of no piece.
+            EXPECT_NO_THROW(LoadTemporaryRegisterFile(loaded.reg, path, 64, false));
+            for (const auto& [itemKey, mate, noMate, squares] : ContentOf(loaded.reg)) {
+                ++items;
+                if (!isInserted(itemKey, mate, noMate, squares))
+                    ++bad;
+            }
+        }
     }
-    stop = true;
-    inserter.join();
+    EXPECT_EQ(bad, 0u) << "of " << items << " saved items";
+    EXPECT_GT(items, 0u);
 }
