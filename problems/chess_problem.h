@@ -172,6 +172,9 @@ public:
     std::atomic<uint8_t> m_byFinishedThreads{0};
     TMoveVector m_vecAnswer;
     TMoveVector m_vecExpectedSortWhiteMoves;
+    // Where the run's first-move order first left m_vecExpectedSortWhiteMoves: the entry's
+    // 1-based position, 0 while it agrees. Set by the root pre-analysis, cleared by PrepareRun.
+    uint8_t m_byExpectedSortMismatch = 0;
     uint8_t m_bMirrorRun = 0;
     uint8_t m_bRegressionMirror = 0;
     uint16_t m_wFlags = 0;

@@ -11,6 +11,9 @@ std::atomic<size_t> g_cachedPhysical{0};  // 0: the cache is empty
 
 }  // namespace
 
+size_t ProcessorCount = 1;
+size_t ThreadsPerLevel = 1;
+
 size_t GetLogicalProcessorCount(bool bLogical, bool bUseCache)
 {
     if (bUseCache) {
@@ -26,4 +29,10 @@ size_t GetLogicalProcessorCount(bool bLogical, bool bUseCache)
         physical = counts.physical;
     g_cachedPhysical.store(physical, std::memory_order_release);
     return bLogical ? logical : physical;
+}
+
+void InitProcessorValues()
+{
+    ProcessorCount = GetLogicalProcessorCount(false, true);
+    ThreadsPerLevel = GetLogicalProcessorCount(false, true);
 }
