@@ -51,6 +51,41 @@ std::string Trimmed(const std::string& text)
 bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
+// The piece kind of a letter; 0 for a letter that names no piece.
+uint8_t KindOfLetter(char letter)
+{
+    switch (std::toupper(static_cast<unsigned char>(letter))) {
+    case 'B':
+    case 'G': return KIND_BISHOP;
+    case 'H':
+    case 'Q': return KIND_QUEEN;
+    case 'K': return KIND_KING;
+    case 'N':
+    case 'S': return KIND_KNIGHT;
+    case 'P': return KIND_PAWN;
+    case 'R':
+    case 'W': return KIND_ROOK;
+    default: return 0;
+    }
+}
+
+std::string UnknownLetterText(char letter) { return std::string("Unknown figure letter: ") + letter; }
+
+// A piece or promotion letter of a move text: the parsers throw only ChessException.
+uint8_t MoveTextPieceKind(char letter)
+{
+    const uint8_t kind = KindOfLetter(letter);
+    if (kind == 0)
+        throw ChessException(UnknownLetterText(letter));
+    return kind;
+}
+
+// A pawn reaching the last rank becomes a queen, rook, bishop or knight.
+bool IsPromotionKind(uint8_t kind)
+{
+    return kind == KIND_QUEEN || kind == KIND_ROOK || kind == KIND_BISHOP || kind == KIND_KNIGHT;
+}
+
 }  // namespace
 
 size_t FormatMoveInto(char* out, size_t size, const TMove& move, PieceCode mover, bool capture)
@@ -214,11 +249,14 @@ TMove ParseFullMove(const std::string& input, bool whiteSide)
     TMove move{};
     // The five characters of a bare move leave no room for a promotion letter.
     if (text.size() >= 6 && IsLetter(text.back())) {
-        move.flags = PieceFromLetter(text.back());
+        move.flags = MoveTextPieceKind(text.back());
         text.pop_back();
     }
     if (text.size() != 5 && text.size() != 6)
         throw ChessException("Improper string length");
+    // A leading character names the moving piece.
+    if (text.size() == 6)
+        MoveTextPieceKind(text[0]);
     const std::string core = text.size() == 6 ? text.substr(1) : text;
     // Squares must be on the board: a file a-h and a rank 1-8.
     auto file = [](char c) { return std::toupper(static_cast<unsigned char>(c)) - 'A'; };
@@ -257,7 +295,7 @@ TMove ParseMoveText(TChessboard& board, const std::string& input)
     if (castling)
         expected = white ? WHITE_KING : BLACK_KING;
     else if (text.size() > 3 && IsLetter(text[0]) && IsLetter(text[1]))
-        expected = static_cast<PieceCode>(colour | PieceFromLetter(text[0]));
+        expected = static_cast<PieceCode>(colour | MoveTextPieceKind(text[0]));
     else
         expected = white ? WHITE_PAWN : BLACK_PAWN;
     if (onFrom != expected || (board.squares[move.to] & colour))
@@ -300,7 +338,9 @@ TMove ParseMoveText(TChessboard& board, const std::string& input)
             if (!enPassant)
                 throw ChessException("Illegal move");
         }
-        if (move.Promotion() && !(pawn && RankOf(move.to) == (white ? 7 : 0)))
+        // A promotion letter only for a pawn reaching the last rank, and there one it may become.
+        const bool lastRank = pawn && RankOf(move.to) == (white ? 7 : 0);
+        if (lastRank != (move.Promotion() != 0) || (lastRank && !IsPromotionKind(move.Promotion())))
             throw ChessException("Illegal move");
     } else {
         const int home = white ? 0 : 7;
@@ -332,17 +372,8 @@ TMove ParseMoveText(TChessboard& board, const std::string& input)
 
 uint8_t PieceFromLetter(char letter)
 {
-    switch (std::toupper(static_cast<unsigned char>(letter))) {
-    case 'B':
-    case 'G': return KIND_BISHOP;
-    case 'H':
-    case 'Q': return KIND_QUEEN;
-    case 'K': return KIND_KING;
-    case 'N':
-    case 'S': return KIND_KNIGHT;
-    case 'P': return KIND_PAWN;
-    case 'R':
-    case 'W': return KIND_ROOK;
-    default: throw std::runtime_error(std::string("Unknown figure letter: ") + letter);
-    }
+    const uint8_t kind = KindOfLetter(letter);
+    if (kind == 0)
+        throw std::runtime_error(UnknownLetterText(letter));
+    return kind;
 }

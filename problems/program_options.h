@@ -1,13 +1,17 @@
 #pragma once
-// Program-wide option values that every new problem copies. Read without a lock.
+// Program-wide option values, one per key of section [chess] of options.ini in the current
+// directory. LoadOptions reads them once at start-up, before other threads run; afterwards they
+// are read without a lock. A flag holds 0 or 1.
 
 #include <cstdint>
 #include <string>
 
-// stand-in: the options file module reads and writes these; until it exists they keep the
-// defaults of an empty options file.
+namespace platform {
+class IPrompt;
+}
+
 extern uint8_t MultithreadingLevels;             // default 1
-extern uint16_t SchedulerLevels;                 // held as the file's value plus 1: default 6
+extern int16_t SchedulerLevels;                  // held as the file's value plus 1: default 6
 extern uint8_t CustomScheduler;                  // default 1
 extern uint8_t QuickMode;                        // default 1
 extern uint8_t UseMainVariantAsSortIndications;  // default 0
@@ -25,3 +29,43 @@ extern uint8_t LetAnalyzeTheSameMoveInTwoThreads;  // default 1
 
 // The code page of problem files that carry no "UTF-8" marker (an iconv name).
 extern std::string LegacyCodePage;  // default "CP1250"
+
+extern uint8_t WarningOnLichessDataRepetition;     // default 0
+extern int16_t ObserverLevels;                     // default 0; shown by the options dialog only
+extern uint8_t WarnAboutSecondInstanceOfProgram;   // 0 none, 1 status line, 2 and above a box; default 2
+extern uint8_t ShowMainVariant;                    // default 1
+extern uint8_t TryRelaxSpecialHeuristicsLog;       // default 0
+extern uint8_t MinimizeToTray;                     // 0 never, 1 always, other: with Ctrl; default 2
+extern uint8_t AskForGlobalRegisterRecompression;  // default 0; never above the next
+extern uint8_t UseDataPackedForRandomAccess;       // default 2
+extern uint8_t GlobalRegisterForceDiskAccess;      // default 1
+extern std::string PrecalcPath;                    // default empty; at most 254 characters
+extern uint8_t AskIfSaveAfterDecompressAllToMem;   // default 0
+extern uint8_t LogToFileTmpRegLoad;                // default 1
+extern uint8_t EnableManualEngineControl;          // default 0
+extern uint8_t ScalingWarningDismissed;            // default 0
+
+// Limits derived from the physical memory when the options are loaded (the temporary-register
+// limit is kept by the registers: SetTempRegisterLimitMB).
+extern uint32_t SchedulerMemoryShareMB;  // 20 per cent of physical memory, in MiB
+extern uint64_t PrecalcMemoryQuota;      // MaxMemRatioForPrecalculatedData per cent, in bytes
+
+// The file LoadOptions, SaveOptions and WriteOption use; "options.ini" (the current directory)
+// unless set.
+void SetOptionsFilePath(const std::string& path);
+const std::string& OptionsFilePath();
+
+// Reads every key; a missing file or key gives the default. A file that cannot be read gives
+// one note and every default. A value that is no number, or lies outside the limits of the
+// options dialog, takes the default or the nearest limit; one note after loading lists each
+// such key with the value used, and the GUI log gets the same lines. The two warnings of a
+// recompression setting above the packing setting and of full move logging come as read. Notes
+// go through `prompt`; none is shown when it is null.
+void LoadOptions(platform::IPrompt* prompt);
+
+// Writes the keys the options dialog edits, keeping every other line of the file. False when
+// the file could not be written (or is there but cannot be read); it is then left as it was.
+bool SaveOptions();
+
+// Writes one key (LanguageId, ScalingWarningDismissed) the same way.
+bool WriteOption(const char* key, const std::string& value);

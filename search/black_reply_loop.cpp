@@ -160,8 +160,11 @@ private:
         }
         return otherwise;
     }
-    // Settles one made reply; answers kGoOn or the loop's result.
-    static constexpr int kGoOn = 100;
+    // Settles one made reply: kMated, kKnownMated or the loop's result. A mate the temporary
+    // register knew ran no White node here, so the promoted-capture byte is not this reply's and
+    // its promotions are not passed over.
+    static constexpr int kMated = 100;
+    static constexpr int kKnownMated = 101;
     int SettleReply(TChessboard& child, MoveStatsScope& scope, const TMove& reply);
     int8_t AnalyseChild(TChessboard& child);
 
@@ -304,7 +307,7 @@ int TReplyLoop<Measured>::SettleReply(TChessboard& child, MoveStatsScope& scope,
         }
         if (r == TRegister::kMate && SettlesRegisterMate(child, scope, special)) {
             scope.Close();
-            return kGoOn;
+            return kKnownMated;
         }
     }
     // The global register and the deepening.
@@ -320,13 +323,13 @@ int TReplyLoop<Measured>::SettleReply(TChessboard& child, MoveStatsScope& scope,
         if (deepen && DeepenForQuickerMate(child)) {
             scope.MarkSettledCheaply();
             scope.Close();
-            return kGoOn;
+            return kMated;
         }
     }
     const int8_t w = AnalyseChild(child);
     if (w >= kNodeMate) {
         scope.Close();
-        return kGoOn;
+        return kMated;
     }
     Refuted(reply);
     scope.Drop();
@@ -399,7 +402,9 @@ int8_t TReplyLoop<Measured>::Run()
             if (m_rNode.relaxationStage == 1)
                 SwitchToOneColourPlay(child);
             const int settled = SettleReply(child, scope, reply);
-            if (settled != kGoOn)
+            if (settled == kKnownMated)
+                continue;
+            if (settled != kMated)
                 return Finish(static_cast<int8_t>(settled));
 
             // 12. A promotion whose piece White captured: its other promotions are passed over.

@@ -611,7 +611,8 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
                 return kNodeNoMate;
             const int s = problem.m_bySchedulerLevels;
             const bool limited = played > 2 * (problem.m_byLevels + s) - 2 && src.slotLimit >= 2;
-            // Without a level the moves are analysed in place below.
+            // stand-in: #31 the scheduler level is opened but its slots are not used yet: its answer
+            // is dropped and the moves are analysed in place below.
             OpenSchedulerLevel(node, src.slotLimit, limited);
         }
 

@@ -7,6 +7,7 @@
 
 namespace {
 
+// The message of the ChessException `f` throws; the parsers throw no other type.
 std::string Thrown(const std::function<void()>& f)
 {
     try {
@@ -14,7 +15,7 @@ std::string Thrown(const std::function<void()>& f)
     } catch (const ChessException& e) {
         return e.Message();
     } catch (const std::exception& e) {
-        return e.what();
+        return std::string("not a ChessException: ") + e.what();
     }
     return "";
 }
@@ -87,6 +88,8 @@ TEST(ParseFullMove, LongNotation)
         {"e9-e4", "Improper full description of move"},  // rank off the board
         {"e2-e0", "Improper full description of move"},
         {"e7-e8X", "Unknown figure letter: X"},
+        {"Xe1-e2", "Unknown figure letter: X"},  // a leading letter names a piece too
+        {"1e2-e4", "Unknown figure letter: 1"},
     };
     for (const Case& c : errors) {
         SCOPED_TRACE(c.text);
@@ -159,4 +162,43 @@ TEST(ParseMoveText, EnPassantAndCastlingRights)
 
     TestPosition blocked({"Ke1", "Rh1", "Bf1", "ke8"}, {.derive = Derive::SetUpClear});
     EXPECT_EQ(Thrown([&] { ParseMoveText(*blocked.root, "0-0"); }), "Illegal move");
+}
+
+// A pawn reaching the last rank must become a queen, rook, bishop or knight; a letter that names
+// no piece is refused by the parser's own exception.
+TEST(ParseMoveText, PromotionAndPieceLetters)
+{
+    struct Case {
+        const char* text;
+        bool white;
+        const char* outcome;  // the parsed move, or the message
+    };
+    const Case cases[] = {
+        {"b7-b8Q", true, "b7-b8Q"},
+        {"b7-b8N", true, "b7-b8N"},
+        {"b7-b8S", true, "b7-b8N"},
+        {"b7-b8K", true, "Illegal move"},
+        {"b7-b8P", true, "Illegal move"},
+        {"b7-b8", true, "Illegal move"},
+        {"b7-b8X", true, "Unknown figure letter: X"},
+        {"Xe1-e2", true, "Unknown figure letter: X"},
+        {"Ke1-e2", true, "e1-e2"},
+        {"Ke1-e2Q", true, "Illegal move"},
+        {"g2-g1R", false, "g2-g1R"},
+        {"g2-g1B", false, "g2-g1B"},
+        {"g2-g1K", false, "Illegal move"},
+        {"g2-g1P", false, "Illegal move"},
+        {"g2-g1", false, "Illegal move"},
+        {"g2-g1X", false, "Unknown figure letter: X"},
+        {"Xe8-d8", false, "Unknown figure letter: X"},
+        {"Ke8-d8", false, "e8-d8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TestPosition p("4k3/1P6/8/8/8/8/6p1/4K3 w - -",
+            {.derive = Derive::SetUpClear, .halfMoves = static_cast<uint16_t>(c.white ? 9 : 8)});
+        std::string outcome;
+        const std::string thrown = Thrown([&] { outcome = MoveToText(ParseMoveText(*p.root, c.text)); });
+        EXPECT_EQ(thrown.empty() ? outcome : thrown, c.outcome);
+    }
 }

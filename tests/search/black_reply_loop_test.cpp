@@ -7,6 +7,7 @@
 
 #include "board/heuristics_key.h"
 #include "board/make_move.h"
+#include "board/move_text.h"
 #include "board/movegen.h"
 #include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
@@ -314,6 +315,33 @@ TEST(BlackReplyLoop, PromotionsAfterACapturedOneArePassedOver)
             EXPECT_LT(searched, each);
         else
             EXPECT_EQ(searched, each);
+    }
+}
+
+// A promotion the temporary register knows as mated ran no White node, so a promoted-capture
+// byte left set by an earlier line is not its own: the pawn's other promotions are still searched,
+// and each search stores its mate.
+TEST(BlackReplyLoop, PromotionsAfterARegisterMateAreSearched)
+{
+    // After any promotion on b1 White mates with Rh8 (the queen or bishop can only block on h7),
+    // never taking the new piece; a7-a6 and a7-a5 follow the promotions in the list.
+    for (const bool level1 : {true, false}) {
+        SCOPED_TRACE(level1 ? "level 1" : "level 2");
+        LoopPosition p("Kf2 Bg3 Ra8 kh1 pb2 pa7", 4);
+        TMove promotions[32];
+        ASSERT_EQ(GenerateBlackPieceMoves(p.Node(), Sq("b2"), promotions), 4);
+        auto after = [&](const TMove& promotion) {
+            std::vector<uint8_t> squares = p.After("b2", "b1");
+            squares[Sq("b1")] = static_cast<uint8_t>(COLOUR_BLACK | promotion.Promotion());
+            return squares;
+        };
+        p.problem.m_regTemporary.Insert(3, after(promotions[0]).data(), true);
+        p.Node().analysisData->m_bPromotedCapture = 1;
+        EXPECT_EQ(level1 ? BlackReplyLoopLevel1(p.Node()) : BlackReplyLoopLevel2(p.Node()), 1);
+        for (int k = 1; k < 4; ++k)
+            EXPECT_EQ(static_cast<int>(p.problem.m_regTemporary.Lookup(3, after(promotions[k]).data(), 0, 0)),
+                TAggregatedTemporaryChessboardRegister::kMate)
+                << MoveToText(promotions[k]);
     }
 }
 

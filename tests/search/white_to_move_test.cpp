@@ -97,27 +97,15 @@ TEST(AnalyzeWhiteToMove, ShortTasksNeverTouchTheRegister)
     }
 }
 
-// The Black node answers 1 after a White move all of whose replies are mated at once: after Qc2
-// Black has only d7-d6, and White mates next. Until the Black node is exact, the two-move half
-// of the comparison below cannot hold.
-bool BlackNodeAnswersAllRepliesMated()
-{
-    TestPosition w({"ka1", "Bh4", "Kd5", "Qf5", "pd7"}, WhiteNode(3, kShortTask));
-    TChessboard* child = PlayMove(w.Node(), "f5c2");
-    return child && AnalyzeBlackToMove(*child) == 1;
-}
-
-// Random small positions: with no heuristics the node agrees with the exact search. The make-
-// move routines of the search cut no line here, since White always holds a queen or a rook.
+// Random small positions: with no heuristics the node agrees with the exact search, at one and at
+// three half-moves. The make-move routines of the search cut no line here, since White always
+// holds a queen or a rook.
 TEST(AnalyzeWhiteToMove, AgreesWithBruteForceSearch)
 {
-    const bool blackExact = BlackNodeAnswersAllRepliesMated();
     int mates = 0;
     ForRandomMatePositions(20261217, 60, [&](TChessboard& node, int tried) {
         for (const uint16_t task : {kShortTask, kLongTask}) {
             for (const uint16_t l : {uint16_t{1}, uint16_t{3}}) {
-                if (l == 3 && !blackExact)
-                    continue;
                 SCOPED_TRACE(testing::Message() << "position " << tried << " task " << task << " half-moves " << l);
                 TChessProblem problem;
                 AttachProblem(node, problem, task, l);
@@ -131,8 +119,6 @@ TEST(AnalyzeWhiteToMove, AgreesWithBruteForceSearch)
         }
     });
     EXPECT_GT(mates, 3);
-    if (!blackExact)
-        GTEST_SKIP() << "the Black node misses mates after every reply; compared at one half-move only";
 }
 
 // Quick and exhaustive modes agree on positions without heuristics; the exact mode stores that

@@ -144,26 +144,33 @@ TEST(IsRookSweepUnfinished, RookAndKingOnTheFirstRankWithPawnsOnTheirFiles)
     }
 }
 
-TEST(IsSweepingWhiteRookPosition, RefusesShortTasksMobilePawnsAndFreeLinePieces)
+TEST(IsSweepingWhiteRookPosition, RookAgainstPawnsOfABlackSideThatCanHardlyMove)
 {
     struct Case {
         const char* name;
         std::initializer_list<std::string_view> pieces;
         uint16_t halfMoves;
+        bool answer;
     };
     const Case kCases[] = {
-        {"ShortTask", {"Kh3", "Rh1", "ka1", "pa2", "pb3"}, 13},
-        {"MobileWhitePawn", {"Kh3", "Rh1", "Pe4", "ka1", "pa2", "pb3"}, 21},
-        {"NoRook", {"Kh3", "Bh1", "ka1", "pa2", "pb3"}, 21},
-        {"TwoFreeRooks", {"Kh3", "Rh1", "Rg1", "Nf3", "ka1", "pa2", "pb3"}, 21},
-        {"FreeBishop", {"Kh3", "Rh1", "Bg1", "Nf3", "ka1", "pa2", "pb3"}, 21},
-        {"NoBlackPawn", {"Kh3", "Rh1", "ka1"}, 21},
-        {"FirstRankNotClear", {"Kh3", "Rh1", "Nc1", "ka3", "pa2", "pb3"}, 21},
+        // The king in the corner behind its pawn, its bishop pinned on the first rank: nothing moves.
+        {"LoneRook", {"Kc3", "Rh1", "ka1", "bb1", "pa2"}, 21, true},
+        // The rook and a bishop both pin, so neither is a free line piece.
+        {"PinningRookAndBishop", {"Kd3", "Rh1", "Be5", "ka1", "bb1", "rb2", "pa2"}, 21, true},
+        {"TwoKnightsMoveSafely", {"Kc3", "Rh1", "ka1", "bb1", "pa2", "nd6", "nf6"}, 21, false},
+        {"ShortTask", {"Kh3", "Rh1", "ka1", "pa2", "pb3"}, 13, false},
+        {"ShortTaskOtherwiseSweeping", {"Kc3", "Rh1", "ka1", "bb1", "pa2"}, 13, false},
+        {"MobileWhitePawn", {"Kh3", "Rh1", "Pe4", "ka1", "pa2", "pb3"}, 21, false},
+        {"NoRook", {"Kh3", "Bh1", "ka1", "pa2", "pb3"}, 21, false},
+        {"TwoFreeRooks", {"Kh3", "Rh1", "Rg1", "Nf3", "ka1", "pa2", "pb3"}, 21, false},
+        {"FreeBishop", {"Kh3", "Rh1", "Bg1", "Nf3", "ka1", "pa2", "pb3"}, 21, false},
+        {"NoBlackPawn", {"Kh3", "Rh1", "ka1"}, 21, false},
+        {"FirstRankNotClear", {"Kh3", "Rh1", "Nc1", "ka3", "pa2", "pb3"}, 21, false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         TestPosition p(c.pieces, {.derive = Derive::SetUp, .halfMoves = c.halfMoves});
-        EXPECT_FALSE(IsSweepingWhiteRookPosition(p.Node()));
+        EXPECT_EQ(IsSweepingWhiteRookPosition(p.Node()), c.answer);
     }
 }
 
@@ -218,14 +225,22 @@ TEST(GetOfficerMaterial, WeighsOfficersWithoutPawns)
     EXPECT_EQ(GetBlackOfficerMaterial(p.Node()), 8);
 }
 
-TEST(MatesInTwoWithoutBlackRunner, LeavesTheNodeUnchanged)
+TEST(MatesInTwoWithoutBlackRunner, MatesWithTheRunnerLiftedAndLeavesTheNodeUnchanged)
 {
-    // Only pawn on the second rank, far from its king.
-    TestPosition p({"Kc3", "Qd4", "kh8", "pa2"}, {.derive = Derive::SetUp, .halfMoves = 15});
-    p.Node().heuristics = 0x1234;
-    const TChessboard before = p.Node();
-    EXPECT_FALSE(MatesInTwoWithoutBlackRunner(p.Node()));
-    EXPECT_TRUE(SameBoardFields(p.Node(), before));
+    // The only pawn on the second rank, far from its king. Without it 1. Kg6 Kg8 2. Rb8# (or
+    // 1. ... Kh7 2. Rh1#) mates in two; the queen and king alone cannot mate so soon.
+    const BoolCase kUnchanged[] = {
+        {"MateInTwo", {"Kf6", "Rb1", "kh8", "pa2"}, true},
+        {"NoMateInTwo", {"Kc3", "Qd4", "kh8", "pa2"}, false},
+    };
+    for (const BoolCase& c : kUnchanged) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp, .halfMoves = 15});
+        p.Node().heuristics = 0x1234;
+        const TChessboard before = p.Node();
+        EXPECT_EQ(MatesInTwoWithoutBlackRunner(p.Node()), c.answer);
+        EXPECT_TRUE(SameBoardFields(p.Node(), before));
+    }
 
     const BoolCase kRefused[] = {
         {"PawnNotOnTheSecondRank", {"Kc3", "Qd4", "kh8", "pa3"}, false},
@@ -237,24 +252,41 @@ TEST(MatesInTwoWithoutBlackRunner, LeavesTheNodeUnchanged)
         TestPosition r(c.pieces, {.derive = Derive::SetUp, .halfMoves = 15});
         EXPECT_FALSE(MatesInTwoWithoutBlackRunner(r.Node()));
     }
-    TestPosition shortTask({"Kc3", "Qd4", "kh8", "pa2"}, {.derive = Derive::SetUp, .halfMoves = 13});
-    EXPECT_FALSE(MatesInTwoWithoutBlackRunner(shortTask.Node()));
+    for (const char* pieces : {"Kc3 Qd4 kh8 pa2", "Kf6 Rb1 kh8 pa2"}) {
+        TestPosition shortTask(pieces, {.derive = Derive::SetUp, .halfMoves = 13});
+        EXPECT_FALSE(MatesInTwoWithoutBlackRunner(shortTask.Node())) << pieces;
+    }
 }
 
-TEST(AreBlackPawnAdvancesCoveredByBishops, RefusedWhenBlackCanMoveOrHasFewPawns)
+// A pawn that counts can step forward unless Black is in check, and a black man with a legal move
+// refuses the whole test: only a Black-to-move node in check can answer true.
+TEST(AreBlackPawnAdvancesCoveredByBishops, BishopsReachTheSquaresInFrontOfThreePawns)
 {
-    const BoolCase kCases[] = {
-        {"FewPawns", {"Ka1", "Bd1", "kh8", "pa6", "pb6"}, false},
-        {"NoBishop", {"Ka1", "Nd1", "kh8", "pa6", "pb6", "pc6"}, false},
-        {"BlackPawnsCanPush", {"Ka1", "Bd1", "kh8", "pa6", "pc6", "pe6"}, false},
+    struct Case {
+        const char* name;
+        std::initializer_list<std::string_view> pieces;
+        uint16_t halfMoves;
+        bool answer;
     };
-    for (const BoolCase& c : kCases) {
+    // The knight on b6 checks the king on a8; the bishops on d3 and e2 reach c4, e4 and g4.
+    const Case kCases[] = {
+        {"CoveredInCheck", {"Kh1", "Bd3", "Be2", "Nb6", "ka8", "pc5", "pe5", "pg5"}, 16, true},
+        {"NotInCheck", {"Kh1", "Bd3", "Be2", "ka8", "pc5", "pe5", "pg5"}, 16, false},
+        {"WhiteToMove", {"Kh1", "Bd3", "Be2", "ka8", "pc5", "pe5", "pg5"}, 17, false},
+        {"BlackPawnsCanPush", {"Ka1", "Bd1", "kh8", "pa6", "pc6", "pe6"}, 21, false},
+        {"G4Unreached", {"Kh1", "Bd3", "Nb6", "ka8", "pc5", "pe5", "pg5"}, 16, false},
+        {"E4DefendedByBlack", {"Kh1", "Bd3", "Be2", "Nb6", "ka8", "pc5", "pe5", "pg5", "nf6"}, 16, false},
+        {"WhiteManBeforeAPawn", {"Kh1", "Bd3", "Be2", "Nb6", "Pd4", "ka8", "pc5", "pe5", "pg5"}, 16, false},
+        {"ShortTask", {"Ka1", "Bd1", "kh8", "pa6", "pc6", "pe6"}, 15, false},
+        {"ShortTaskInCheck", {"Kh1", "Bd3", "Be2", "Nb6", "ka8", "pc5", "pe5", "pg5"}, 14, false},
+        {"FewPawns", {"Ka1", "Bd1", "kh8", "pa6", "pb6"}, 21, false},
+        {"NoBishop", {"Ka1", "Nd1", "kh8", "pa6", "pb6", "pc6"}, 21, false},
+    };
+    for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        TestPosition p(c.pieces, {.derive = Derive::SetUp, .halfMoves = 21});
+        TestPosition p(c.pieces, {.derive = Derive::SetUp, .halfMoves = c.halfMoves});
         EXPECT_EQ(AreBlackPawnAdvancesCoveredByBishops(p.Node()), c.answer);
     }
-    TestPosition shortTask({"Ka1", "Bd1", "kh8", "pa6", "pc6", "pe6"}, {.derive = Derive::SetUp, .halfMoves = 15});
-    EXPECT_FALSE(AreBlackPawnAdvancesCoveredByBishops(shortTask.Node()));
 }
 
 TEST(IsLoneQueenPawnWallPattern, WallInFrontOfTheKing)

@@ -1,0 +1,453 @@
+#include "gui/view_state.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <cstring>
+
+#include "board/setup.h"
+#include "gui/board_view.h"
+#include "gui/gui_thread.h"
+#include "gui/menu_state.h"
+#include "gui/prompt.h"
+#include "gui/running_problems.h"
+#include "gui/window_state.h"
+#include "heuristics/setup/task_start_position.h"
+#include "problems/fen.h"
+#include "problems/problem_file.h"
+#include "problems/program_options.h"
+#include "problems/redo_moves_hook.h"
+#include "tablebase/tablebase_queries.h"
+
+TProblemMap::iterator CurrentProblem = OpenCollection().m_mapProblems.end();
+TChessboard* DisplayedBoard = nullptr;
+TViewSnapshot ViewSnapshot;
+std::map<uint32_t, std::vector<TRedoEntry>> RedoList;
+std::vector<uint32_t> ViewHistory;
+int32_t ViewHistoryPos = -1;
+const TChessProblem* TablebaseDataProblem = nullptr;
+std::atomic<int32_t> VariantPresentationsRunning{0};
+std::atomic<bool> ProblemListBoxOpen{false};
+std::atomic<bool> StartBoardPending{false};
+TInPlaceEditor DescriptionEditor;
+TInPlaceEditor CommentEditor;
+TInPlaceEditor ProblemListBox;
+TInPlaceEditor TagEditor;
+QPointer<QWidget> MainView;
+
+namespace {
+
+// Saved tablebase answers are loaded only for start positions of at most this many men.
+constexpr int kMaxTablebaseMen = 7;
+// The stipulation half-moves a problem without stipulation keeps.
+constexpr uint16_t kMoveListHalfMoves = 255;
+
+int CountMen(const uint8_t* squares)
+{
+    int men = 0;
+    for (int s = 0; s < 64; ++s)
+        men += (IsWhitePiece(squares[s]) || IsBlackPiece(squares[s])) ? 1 : 0;
+    return men;
+}
+
+TBoardSquares SquaresOf(const TChessboard& board)
+{
+    TBoardSquares squares;
+    std::memcpy(squares.data(), board.squares, squares.size());
+    return squares;
+}
+
+uint16_t MovesOf(const TChessProblem& problem) { return static_cast<uint16_t>((problem.m_shPlies + 1) / 2); }
+
+bool VariantsEqual(const TVariantMap& a, const TVariantMap& b)
+{
+    auto left = a.begin();
+    for (auto right = b.begin(); right != b.end(); ++left, ++right) {
+        if (left->first != right->first || !left->second.Equals(right->second, true))
+            return false;
+        const auto& movesA = left->second.moves;
+        const auto& movesB = right->second.moves;
+        for (size_t i = 0; i < movesA.size(); ++i) {
+            if (movesA[i].move.Differs(movesB[i].move))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Shows the problem's current board, or its start board checked for its task.
+void ShowProblemBoard(TChessProblem& problem)
+{
+    TChessboard* board = problem.m_pCurrentBoard;
+    if (!board || board == problem.m_pStartBoard) {
+        board = problem.m_pStartBoard;
+        if (board) {
+            try {
+                CheckTaskStartPosition(*board, board->taskHalfMoves, true);
+            } catch (const std::exception&) {
+                // A position the set-up refuses is still shown, as it stands.
+            }
+        }
+    }
+    if (board)
+        ShowBoardNode(board, false);
+}
+
+void DropFromHistory(uint32_t number)
+{
+    int32_t removedAtOrBefore = 0;
+    std::vector<uint32_t> kept;
+    kept.reserve(ViewHistory.size());
+    for (size_t i = 0; i < ViewHistory.size(); ++i) {
+        if (ViewHistory[i] == number) {
+            if (static_cast<int32_t>(i) <= ViewHistoryPos)
+                ++removedAtOrBefore;
+        } else {
+            kept.push_back(ViewHistory[i]);
+        }
+    }
+    ViewHistory = std::move(kept);
+    ViewHistoryPos -= removedAtOrBefore;
+}
+
+void CloseEditorWidget(TInPlaceEditor& editor)
+{
+    if (QWidget* widget = editor.widget.data()) {
+        widget->hide();
+        widget->deleteLater();
+    }
+    editor.widget.clear();
+}
+
+}  // namespace
+
+TChessProblem* CurrentProblemPtr()
+{
+    ProblemCollection& collection = OpenCollection();
+    if (CurrentProblem == collection.m_mapProblems.end())
+        return nullptr;
+    return CurrentProblem->second.get();
+}
+
+void SetCurrentProblem(TProblemMap::iterator entry)
+{
+    std::lock_guard guard(DisplayLock);
+    CurrentProblem = entry;
+}
+
+bool IsMoveMode()
+{
+    const TChessProblem* problem = CurrentProblemPtr();
+    return !(PositionSettingMode && problem && DisplayedBoard && DisplayedBoard == problem->m_pStartBoard);
+}
+
+void ShowBoardNode(TChessboard* node, bool clearStartBoardPending)
+{
+    if (!IsGuiThread()) {
+        // A solving thread: the call runs on the GUI thread, once the problem is known to be
+        // still in the collection.
+        TChessProblem* problem = node ? node->problem : nullptr;
+        const uint32_t number = problem ? problem->m_nNumber : 0;
+        PostToGuiThread([node, problem, number, clearStartBoardPending] {
+            const TProblemMap& problems = OpenCollection().m_mapProblems;
+            const auto found = problems.find(number);
+            if (problem && found != problems.end() && found->second.get() == problem) {
+                ShowBoardNode(node, clearStartBoardPending);
+            } else if (clearStartBoardPending) {
+                StartBoardPending.store(false, std::memory_order_release);
+                RepaintWindow();
+            }
+        });
+        return;
+    }
+
+    TChessProblem* nodeProblem = node ? node->problem : nullptr;
+    // 1. The saved tablebase answers are looked at when the problem changes, unless variants are
+    // presented or the problem list is open.
+    const bool tablebaseWorkAllowed =
+        VariantPresentationsRunning.load(std::memory_order_relaxed) == 0 && !ProblemListBoxOpen.load();
+    const bool newTablebaseProblem = nodeProblem != TablebaseDataProblem && tablebaseWorkAllowed;
+
+    // 2. The node becomes the shown board.
+    {
+        std::lock_guard guard(DisplayLock);
+        DisplayedBoard = node;
+        if (TChessProblem* current = CurrentProblemPtr()) {
+            // A node of another problem (a private copy of an analysis) never becomes the
+            // current problem's board: that copy may be gone long before the problem.
+            if (nodeProblem == current)
+                current->m_pCurrentBoard = node;
+            current->m_pfnPassDone = &OnProblemPassDone;
+        }
+        CurrentProblemSolving.store(IsCurrentProblemRunning() ? 1 : 0, std::memory_order_relaxed);
+    }
+
+    // 3. Saved answers: cleared when nothing is solved, loaded for small start positions.
+    if (newTablebaseProblem) {
+        TablebaseDataProblem = nodeProblem;
+        if (nodeProblem && !IsProblemRunning(nodeProblem->m_nNumber, false)) {
+            if (!IsAnyProblemRunning())
+                ClearSavedTablebaseData();
+            const TChessboard* start = nodeProblem->m_pStartBoard;
+            if (LichessLevels >= 0 && start && CountMen(start->squares) <= kMaxTablebaseMen)
+                LoadTablebaseData(*start, true);
+        }
+    }
+
+    // 4. The solving thread's first board ends the wait of the painting.
+    if (clearStartBoardPending) {
+        StartBoardPending.store(false, std::memory_order_release);
+        RepaintWindow();
+    }
+
+    // 5. The menus follow the shown board.
+    RefreshMenuState();
+
+    // 6. The tablebase is asked about the node itself.
+    if (node && tablebaseWorkAllowed)
+        StartTablebaseQueryThread(*node, &OnTablebaseAnswer);
+}
+
+void ResetProblemView(bool newProblem)
+{
+    if (newProblem) {
+        ViewSnapshot.type = -1;
+        ViewSnapshot.moves = 0;
+        ViewSnapshot.description = "New Problem";
+        ViewSnapshot.newProblem = 1;
+        ViewSnapshot.tags.clear();
+        ViewSnapshot.variants.clear();
+        ViewSnapshot.sortIndications.clear();
+        return;
+    }
+    const TChessProblem* problem = CurrentProblemPtr();
+    if (!problem)
+        return;
+    ViewSnapshot.newProblem = 0;
+    ViewSnapshot.type = static_cast<int8_t>(problem->m_byType);
+    ViewSnapshot.moves = MovesOf(*problem);
+    ViewSnapshot.description = problem->m_wsDescription;
+    if (problem->m_pStartBoard)
+        ViewSnapshot.startSquares = SquaresOf(*problem->m_pStartBoard);
+    ViewSnapshot.tags = problem->m_setTags;
+    ViewSnapshot.variants = problem->m_mapLanguageTexts;
+    ViewSnapshot.sortIndications = problem->m_sortIndications;
+    if (problem->m_byType == PT_NOSTIPULATION && problem->m_pCurrentBoard)
+        ViewSnapshot.currentSquares = SquaresOf(*problem->m_pCurrentBoard);
+}
+
+bool IsProblemModified()
+{
+    const TChessProblem* problem = CurrentProblemPtr();
+    if (!problem)
+        return false;
+    const TViewSnapshot& snap = ViewSnapshot;
+    if (MovesOf(*problem) != snap.moves)
+        return true;
+    if (static_cast<int>(problem->m_byType) != snap.type)
+        return true;
+    if (problem->m_wsDescription != snap.description)
+        return true;
+    if (problem->m_pStartBoard && SquaresOf(*problem->m_pStartBoard) != snap.startSquares)
+        return true;
+    if (problem->m_byType == PT_NOSTIPULATION && problem->m_pCurrentBoard &&
+        SquaresOf(*problem->m_pCurrentBoard) != snap.currentSquares)
+        return true;
+    if (problem->m_mapLanguageTexts.size() != snap.variants.size() ||
+        !SortIndicationsEqual(problem->m_sortIndications, snap.sortIndications))
+        return true;
+    if (!VariantsEqual(problem->m_mapLanguageTexts, snap.variants))
+        return true;
+    return problem->m_setTags != snap.tags;
+}
+
+bool DiscardProblemChanges()
+{
+    TChessProblem* problem = CurrentProblemPtr();
+    if (!problem)
+        return false;
+
+    if (ViewSnapshot.newProblem) {
+        CloseDescriptionEditor(false);
+        const uint32_t number = problem->m_nNumber;
+        DropFromHistory(number);
+        // stand-in: #27 a solve of the problem still running is stopped here, and its thread
+        // waited for, before the problem is freed; no solve can run before the dispatcher exists.
+        {
+            std::lock_guard collectionGuard(CollectionLock);
+            std::lock_guard displayGuard(DisplayLock);
+            if (TablebaseDataProblem == problem)
+                TablebaseDataProblem = nullptr;
+            DisplayedBoard = nullptr;
+            ProblemCollection& collection = OpenCollection();
+            collection.m_mapProblems.erase(CurrentProblem);
+            CurrentProblem = collection.m_mapProblems.begin();
+        }
+        RedoList.erase(number);
+        if (TChessProblem* first = CurrentProblemPtr()) {
+            ShowProblemBoard(*first);
+            ResetProblemView(false);
+            PushViewedProblem(first->m_nNumber);
+            RefitProgressPanel();
+        }
+        RepaintWindow();
+        return true;
+    }
+
+    const TViewSnapshot& snap = ViewSnapshot;
+    const int16_t plies = snap.type == PT_NOSTIPULATION ? static_cast<int16_t>(kMoveListHalfMoves)
+                                                        : static_cast<int16_t>(snap.moves * 2 - 1);
+    problem->m_shPlies = static_cast<uint16_t>(plies);
+    problem->m_shOriginalPlies = plies;
+    problem->m_byType = static_cast<uint8_t>(snap.type);
+    problem->m_wsDescription = snap.description;
+    problem->m_setTags = snap.tags;
+    problem->m_mapLanguageTexts = snap.variants;
+    problem->m_sortIndications = snap.sortIndications;
+    TChessboard* start = problem->m_pStartBoard;
+    if (start) {
+        std::memcpy(start->squares, snap.startSquares.data(), snap.startSquares.size());
+        if (DisplayedBoard != start)
+            ShowBoardNode(start, false);
+        start->halfMovesLeft = static_cast<uint16_t>(plies);
+        start->taskHalfMoves = static_cast<uint16_t>(plies);
+        TrySetUpPosition(*start, true);
+    }
+    RepaintWindow();
+    return false;
+}
+
+void UpdateRedoMoves(const TMove& move, int64_t problemNumber)
+{
+    if (!IsGuiThread()) {
+        PostToGuiThread([move, problemNumber] { UpdateRedoMoves(move, problemNumber); });
+        return;
+    }
+    if (problemNumber < 0) {
+        const TChessProblem* problem = CurrentProblemPtr();
+        if (!problem)
+            return;
+        problemNumber = problem->m_nNumber;
+    }
+    const auto found = RedoList.find(static_cast<uint32_t>(problemNumber));
+    if (found == RedoList.end() || found->second.empty())
+        return;
+    std::vector<TRedoEntry>& redo = found->second;
+    if (redo.back().move.Equals(move))
+        redo.pop_back();
+    else
+        redo.clear();
+}
+
+int32_t PushViewedProblem(uint32_t number)
+{
+    // Entries after the position go; a position past the end pads the history with zeros.
+    ViewHistory.resize(static_cast<size_t>(ViewHistoryPos + 1), 0);
+    ViewHistory.push_back(number);
+    ViewHistoryPos = static_cast<int32_t>(ViewHistory.size() - 1);
+    return ViewHistoryPos;
+}
+
+uint32_t HighestProblemNumber()
+{
+    const TProblemMap& problems = OpenCollection().m_mapProblems;
+    return problems.empty() ? UINT32_MAX : problems.rbegin()->first;
+}
+
+void ShowErrorText(platform::IPrompt* prompt, const std::string& text)
+{
+    if (!prompt)
+        prompt = WindowPrompt();
+    if (!prompt)
+        return;
+    // stand-in: #29 the caption in the user's language comes with the language texts.
+    prompt->Ask("Error", text, platform::PromptIcon::Warning, platform::PromptButtons::Ok);
+}
+
+void OnProblemPassDone(TChessProblem* problem, const void* /*value*/)
+{
+    {
+        std::lock_guard guard(DisplayLock);
+        if (!problem || problem != CurrentProblemPtr())
+            return;
+        DisplayedBoard = problem->m_pStartBoard;
+        // stand-in: #27 the progress panel's callback is installed as the search's progress
+        // callback here; until the panel exists the search reports to nobody.
+    }
+    RepaintWindow();
+}
+
+void OnTablebaseAnswer(const std::string& key, int8_t result)
+{
+    if (result != 1)
+        return;
+    std::string shown;
+    {
+        std::lock_guard guard(DisplayLock);
+        if (!DisplayedBoard)
+            return;
+        shown = ToFENString(*DisplayedBoard, false);
+    }
+    std::replace(shown.begin(), shown.end(), ' ', '_');
+    const size_t last = key.rfind('_');
+    const std::string prefix = last == std::string::npos ? key : key.substr(0, last);
+    if (shown.compare(0, prefix.size(), prefix) == 0)
+        RepaintWindow();
+}
+
+void CloseDescriptionEditor(bool cancel)
+{
+    if (!DescriptionEditor.widget)
+        return;
+    if (cancel && DescriptionEditor.target)
+        *DescriptionEditor.target = DescriptionEditor.original;
+    CloseEditorWidget(DescriptionEditor);
+    DescriptionEditor.target = nullptr;
+    RepaintWindow();
+}
+
+void CloseCommentEditor(bool cancel)
+{
+    if (!CommentEditor.widget)
+        return;
+    if (cancel && CommentEditor.target)
+        *CommentEditor.target = CommentEditor.original;
+    const bool bracket = CommentEditor.target && CommentEditor.target->find(']') != std::string::npos;
+    CloseEditorWidget(CommentEditor);
+    CommentEditor.target = nullptr;
+    if (bracket) {
+        if (platform::IPrompt* prompt = WindowPrompt())
+            prompt->Ask("Information", "Komentarze nie mogą zawierać znaku ']'", platform::PromptIcon::Information,
+                platform::PromptButtons::Ok);
+    }
+    RepaintWindow();
+}
+
+void CloseProblemListBox()
+{
+    if (!ProblemListBox.widget)
+        return;
+    CloseEditorWidget(ProblemListBox);
+    ProblemListBoxOpen.store(false);
+    ShowBoardNode(DisplayedBoard, false);
+    RepaintWindow();
+}
+
+void CloseTagEditor()
+{
+    if (!TagEditor.widget)
+        return;
+    CloseEditorWidget(TagEditor);
+    RepaintWindow();
+}
+
+void RepaintWindow()
+{
+    // QPointer and update() are for the GUI thread: other threads queue the call.
+    RunOnGuiThread([] {
+        if (QWidget* view = MainView.data())
+            view->update();
+    });
+}
+
+void InstallViewStateHooks() { g_pfnUpdateRedoMoves.store(&UpdateRedoMoves, std::memory_order_release); }

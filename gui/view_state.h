@@ -1,0 +1,128 @@
+#pragma once
+// The view of the current problem: which problem of the open collection is shown and which of
+// its board nodes, a snapshot of the problem taken when it was shown or saved (to tell unsaved
+// changes and to restore them), the moves that can be redone, the history of viewed problems,
+// and the closing of the in-place editors.
+//
+// Everything runs on the GUI thread, except ShowBoardNode, which solving threads call (it then
+// queues itself for the GUI thread), and the pass-done and tablebase callbacks, which run on
+// engine threads, only read the shown problem and board under DisplayLock, and ask for a
+// repaint. CurrentProblem and DisplayedBoard change only under DisplayLock.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/prompt.h"
+#include "problems/problem_collection.h"
+#include "problems/problem_texts.h"
+#include "problems/sort_indications.h"
+
+// The shown problem: an entry of the open collection's map, or its end while it is empty.
+extern TProblemMap::iterator CurrentProblem;
+// The shown board node: the current problem's start board or a node of its line; null before
+// the first problem is shown.
+extern TChessboard* DisplayedBoard;
+
+// The current problem as it was last shown or saved.
+struct TViewSnapshot {
+    int8_t type = -1;  // -1 for a new problem
+    uint16_t moves = 0;
+    std::string description = "New Problem";
+    TBoardSquares startSquares = {};
+    TBoardSquares currentSquares = {};  // problems without stipulation only
+    std::set<std::string> tags;
+    TVariantMap variants;
+    TSortIndicationMap sortIndications;
+    uint8_t newProblem = 0;
+};
+extern TViewSnapshot ViewSnapshot;
+
+// A move taken back, with its text, that can be made again.
+struct TRedoEntry {
+    TMove move;
+    std::string text;
+};
+// Per problem number: the moves taken back, the next one to redo last.
+extern std::map<uint32_t, std::vector<TRedoEntry>> RedoList;
+
+// The problems viewed, by number, and the position in that list (-1 while empty).
+extern std::vector<uint32_t> ViewHistory;
+extern int32_t ViewHistoryPos;
+
+// The problem whose saved tablebase answers were last loaded.
+extern const TChessProblem* TablebaseDataProblem;
+// While variants are presented or the problem list is open, no tablebase work starts.
+extern std::atomic<int32_t> VariantPresentationsRunning;
+extern std::atomic<bool> ProblemListBoxOpen;
+// Set by the solve dispatcher before a solving thread starts, cleared when that thread shows
+// its first board; the painting leaves the board out meanwhile.
+extern std::atomic<bool> StartBoardPending;
+
+// The current problem; null when the collection is empty.
+TChessProblem* CurrentProblemPtr();
+// Makes `entry` the current problem (under DisplayLock).
+void SetCurrentProblem(TProblemMap::iterator entry);
+// False exactly while position setting is on and the shown board is the current problem's
+// start board.
+bool IsMoveMode();
+
+// Makes `node` the shown board and the current problem's current board, and starts the
+// tablebase work for it. From a thread other than the GUI thread the call is queued, and it is
+// dropped when the node's problem has left the collection by then.
+void ShowBoardNode(TChessboard* node, bool clearStartBoardPending);
+// Takes the snapshot of the current problem, or that of a new problem.
+void ResetProblemView(bool newProblem);
+// Whether the current problem differs from its snapshot; false without a current problem.
+bool IsProblemModified();
+// Restores the current problem from its snapshot and answers false; a new problem is deleted
+// instead, the first problem shown, and the answer is true.
+bool DiscardProblemChanges();
+// A move was made on problem `problemNumber` (-1: the current problem): a redone move leaves
+// the redo list, any other move empties it.
+void UpdateRedoMoves(const TMove& move, int64_t problemNumber);
+// Records a view of problem `number` after the current history position; answers the new
+// position.
+int32_t PushViewedProblem(uint32_t number);
+// The largest problem number of the open collection; all bits set when it is empty.
+uint32_t HighestProblemNumber();
+// A warning box with the caption "Error" through `prompt` (none: the window's prompt).
+void ShowErrorText(platform::IPrompt* prompt, const std::string& text);
+
+// The problem's pass-done callback: a new pass shows the problem's start board again.
+void OnProblemPassDone(TChessProblem* problem, const void* value);
+// The completion callback of tablebase queries: an answer for the shown position repaints.
+void OnTablebaseAnswer(const std::string& key, int8_t result);
+
+// The in-place editors over the window. Each closer does nothing when its editor is not open
+// and repaints the window. An editor writes its text into `target` as it is typed; `original` is
+// the text when editing began.
+struct TInPlaceEditor {
+    QPointer<QWidget> widget;
+    std::string* target = nullptr;
+    std::string original;
+};
+extern TInPlaceEditor DescriptionEditor;
+extern TInPlaceEditor CommentEditor;
+extern TInPlaceEditor ProblemListBox;
+extern TInPlaceEditor TagEditor;
+void CloseDescriptionEditor(bool cancel);
+// A comment may not hold ']': closing tells the user so.
+void CloseCommentEditor(bool cancel);
+// Shows the displayed board again.
+void CloseProblemListBox();
+void CloseTagEditor();
+
+// The widget that shows the view; painting and repaints go to it.
+extern QPointer<QWidget> MainView;
+// Repaints the main view; from any thread.
+void RepaintWindow();
+
+// Installs UpdateRedoMoves as the core's redo hook.
+void InstallViewStateHooks();

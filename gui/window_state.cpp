@@ -1,0 +1,29 @@
+#include "gui/window_state.h"
+
+std::recursive_mutex DisplayLock;
+
+bool BoardFlipped = false;
+bool PositionSettingMode = false;
+int8_t DragSourceSquare = -1;
+std::atomic<int8_t> HighlightedSquare{-1};
+int8_t DragTargetSquare = -1;
+bool DragTargetIllegal = false;
+bool DragTargetIsPromotion = false;
+uint8_t SelectedPalettePiece = 0;
+
+int16_t PanelHoverIndex = -1;
+TBoardSquares PanelHoverSquares = {};
+bool PositionDetailsTab = false;
+bool LargeProgressPanel = false;
+int16_t PeekedThread = -1;
+
+std::atomic<uint8_t> MainVariantShowState{0};
+std::atomic<uint8_t> VariantAnimationState{0};
+std::atomic<bool> RegressionTestRunning{false};
+std::atomic<bool> MoveAnimationActive{false};
+
+std::atomic<bool> PaintInProgress{false};
+bool WindowPaintedOnce = false;
+bool NonStandardScalingDetected = false;
+std::atomic<bool> WindowMenusAttached{false};
+std::atomic<uint32_t> LoadedProblemCount{0};

@@ -1,0 +1,48 @@
+#pragma once
+// The window's state that the painting reads: the board's orientation and marks, the modes of
+// the panels and buttons, and the flags of a paint. The GUI thread owns these; fields that other
+// threads write (animations, solving threads, the loader) are atomic.
+//
+// DisplayLock guards the displayed board, the current problem and the panel maps while they
+// are painted, hit-tested or changed by a solving thread. It is recursive: a holder may call a
+// routine that takes it again.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "problems/chess_problem.h"
+
+extern std::recursive_mutex DisplayLock;
+
+// Board.
+extern bool BoardFlipped;                      // drawn from Black's side
+extern bool PositionSettingMode;               // the hand tool is on
+extern int8_t DragSourceSquare;                // -1 none
+extern std::atomic<int8_t> HighlightedSquare;  // -1 none; animations write it
+extern int8_t DragTargetSquare;                // -1 none
+extern bool DragTargetIllegal;
+extern bool DragTargetIsPromotion;
+extern uint8_t SelectedPalettePiece;  // piece code chosen in the palette, 0 none
+
+// Panels.
+extern int16_t PanelHoverIndex;  // hovered entry of the progress line, -1 none
+extern TBoardSquares PanelHoverSquares;
+extern bool PositionDetailsTab;
+extern bool LargeProgressPanel;
+extern int16_t PeekedThread;  // -1: all threads ("A")
+
+// Presentations and tests that keep the Start/stop button busy.
+extern std::atomic<uint8_t> MainVariantShowState;
+extern std::atomic<uint8_t> VariantAnimationState;
+extern std::atomic<bool> RegressionTestRunning;
+extern std::atomic<bool> MoveAnimationActive;
+
+// Painting.
+extern std::atomic<bool> PaintInProgress;
+extern bool WindowPaintedOnce;
+extern bool NonStandardScalingDetected;  // the title text is taller than at standard scaling
+// Until the start-up loader has attached the menus, painting shows only how many problems it
+// has read so far.
+extern std::atomic<bool> WindowMenusAttached;
+extern std::atomic<uint32_t> LoadedProblemCount;

@@ -1,0 +1,3 @@
+#include "problems/redo_moves_hook.h"
+
+std::atomic<TRedoMovesHook> g_pfnUpdateRedoMoves{nullptr};

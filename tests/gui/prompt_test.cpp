@@ -1,0 +1,128 @@
+#include "gui/prompt.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+struct SeenBox {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool onGuiThread = false;
+    int boxes = 0;
+};
+
+QMessageBox* FindBox(const char* name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box && box->objectName() == name && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+// Waits on the GUI thread for the prompt's box, notes what it shows and clicks `button`.
+void AnswerBox(SeenBox& seen, QMessageBox::StandardButton button)
+{
+    QTimer* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen, button] {
+        QMessageBox* box = FindBox("promptBox");
+        if (!box)
+            return;
+        seen.caption = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        seen.onGuiThread = box->thread() == QApplication::instance()->thread() &&
+            QThread::currentThread() == QApplication::instance()->thread();
+        ++seen.boxes;
+        QTest::mouseClick(box->button(button), Qt::LeftButton);
+        poll->deleteLater();
+    });
+    poll->start(5);
+}
+
+}  // namespace
+
+TEST(GuiPrompt, OnTheGuiThreadTheBoxRunsAtOnce)
+{
+    GuiPrompt prompt;
+    struct Case {
+        const char* name;
+        platform::PromptIcon icon;
+        platform::PromptButtons buttons;
+        QMessageBox::StandardButton click;
+        QMessageBox::Icon shownIcon;
+        platform::PromptAnswer answer;
+    };
+    const Case cases[] = {
+        {"Yes", platform::PromptIcon::Question, platform::PromptButtons::YesNo, QMessageBox::Yes, QMessageBox::Question,
+            platform::PromptAnswer::Yes},
+        {"No", platform::PromptIcon::Warning, platform::PromptButtons::YesNoCancel, QMessageBox::No,
+            QMessageBox::Warning, platform::PromptAnswer::No},
+        {"Cancel", platform::PromptIcon::Information, platform::PromptButtons::OkCancel, QMessageBox::Cancel,
+            QMessageBox::Information, platform::PromptAnswer::Cancel},
+        {"Ok", platform::PromptIcon::Error, platform::PromptButtons::Ok, QMessageBox::Ok, QMessageBox::Critical,
+            platform::PromptAnswer::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeenBox seen;
+        AnswerBox(seen, c.click);
+        EXPECT_EQ(prompt.Ask("Question", "Do you want to reload the file?", c.icon, c.buttons), c.answer);
+        EXPECT_EQ(seen.boxes, 1);
+        EXPECT_EQ(seen.caption, "Question");
+        EXPECT_EQ(seen.text, "Do you want to reload the file?");
+        EXPECT_EQ(seen.icon, c.shownIcon);
+        EXPECT_TRUE(seen.onGuiThread);
+    }
+}
+
+TEST(GuiPrompt, AnotherThreadWaitsForTheBoxOnTheGuiThread)
+{
+    GuiPrompt prompt;
+    SeenBox seen;
+    AnswerBox(seen, QMessageBox::No);
+    std::atomic<bool> done{false};
+    platform::PromptAnswer answer = platform::PromptAnswer::Ok;
+    std::thread worker([&] {
+        answer =
+            prompt.Ask("Information", "Out of memory.", platform::PromptIcon::Warning, platform::PromptButtons::YesNo);
+        done = true;
+    });
+    // The worker's question needs the GUI thread's event loop.
+    for (int i = 0; i < 1000 && !done; ++i)
+        QTest::qWait(5);
+    worker.join();
+    EXPECT_EQ(answer, platform::PromptAnswer::No);
+    EXPECT_EQ(seen.boxes, 1);
+    EXPECT_EQ(seen.text, "Out of memory.");
+    EXPECT_TRUE(seen.onGuiThread);
+}
+
+TEST(GuiPrompt, ANoteReturnsAtOnceAndShowsItsBoxLater)
+{
+    GuiPrompt prompt;
+    std::thread([&] { prompt.Notify("Information", "Saved.", platform::PromptIcon::Information); }).join();
+    EXPECT_EQ(FindBox("noteBox"), nullptr);
+    QMessageBox* box = nullptr;
+    for (int i = 0; i < 100 && !box; ++i) {
+        QTest::qWait(5);
+        box = FindBox("noteBox");
+    }
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Saved.");
+    EXPECT_FALSE(box->isModal());
+    box->close();
+    QTest::qWait(5);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Test helper: a prompt that records every box it is asked to show and gives scripted answers
+// (Ok, or Yes for a question, once the script is used up). Installed as the window's prompt
+// for the life of the object.
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "gui/prompt.h"
+
+class ScriptedPrompt : public platform::IPrompt {
+public:
+    struct Box {
+        std::string caption;
+        std::string text;
+        platform::PromptIcon icon;
+        bool asked;  // false: a note that was not waited for
+    };
+
+    explicit ScriptedPrompt(std::deque<platform::PromptAnswer> answers = {}) : m_answers(std::move(answers))
+    {
+        m_previous = InstallWindowPrompt(this);
+    }
+    ~ScriptedPrompt() override { InstallWindowPrompt(m_previous); }
+    ScriptedPrompt(const ScriptedPrompt&) = delete;
+    ScriptedPrompt& operator=(const ScriptedPrompt&) = delete;
+
+    platform::PromptAnswer Ask(const std::string& caption, const std::string& text, platform::PromptIcon icon,
+        platform::PromptButtons buttons) override
+    {
+        std::lock_guard guard(m_mutex);
+        m_boxes.push_back({caption, text, icon, true});
+        if (!m_answers.empty()) {
+            const platform::PromptAnswer answer = m_answers.front();
+            m_answers.pop_front();
+            return answer;
+        }
+        return buttons == platform::PromptButtons::Ok || buttons == platform::PromptButtons::OkCancel
+            ? platform::PromptAnswer::Ok
+            : platform::PromptAnswer::Yes;
+    }
+    void Notify(const std::string& caption, const std::string& text, platform::PromptIcon icon) override
+    {
+        std::lock_guard guard(m_mutex);
+        m_boxes.push_back({caption, text, icon, false});
+    }
+
+    std::vector<Box> Boxes() const
+    {
+        std::lock_guard guard(m_mutex);
+        return m_boxes;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::deque<platform::PromptAnswer> m_answers;
+    std::vector<Box> m_boxes;
+    platform::IPrompt* m_previous = nullptr;
+};

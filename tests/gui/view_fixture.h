@@ -1,0 +1,84 @@
+#pragma once
+// Test helper: the view of an open collection built by the test. The collection, the view state
+// and the window's marks start empty and are emptied again after each test.
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "board/setup.h"
+#include "gui/running_problems.h"
+#include "gui/view_state.h"
+#include "gui/window_state.h"
+#include "problems/problem_collection.h"
+#include "support/test_position.h"
+
+class ViewFixture : public testing::Test {
+protected:
+    void SetUp() override { ResetView(); }
+    void TearDown() override { ResetView(); }
+
+    static void ResetView()
+    {
+        QCoreApplication::processEvents();
+        std::lock_guard guard(DisplayLock);
+        DisplayedBoard = nullptr;
+        OpenCollection().m_mapProblems.clear();
+        CurrentProblem = OpenCollection().m_mapProblems.end();
+        ViewSnapshot = TViewSnapshot{};
+        RedoList.clear();
+        ViewHistory.clear();
+        ViewHistoryPos = -1;
+        TablebaseDataProblem = nullptr;
+        StartBoardPending = false;
+        BoardFlipped = false;
+        PositionSettingMode = false;
+        DragSourceSquare = -1;
+        HighlightedSquare = -1;
+        DragTargetSquare = -1;
+        DragTargetIllegal = false;
+        DragTargetIsPromotion = false;
+        SelectedPalettePiece = 0;
+        PanelHoverIndex = -1;
+        LargeProgressPanel = false;
+        MainVariantShowState = 0;
+        VariantAnimationState = 0;
+        RegressionTestRunning = false;
+        WindowMenusAttached = true;
+        RunningProblems.numbers.clear();
+        StoppingProblems.numbers.clear();
+        MainView.clear();
+    }
+
+    // Adds problem `number` with `pieces` set up as a task of `moves` moves (White to move).
+    static TChessProblem& AddProblem(uint32_t number, const PositionText& pieces, int moves = 2,
+        uint8_t type = PT_DIRECTMATE)
+    {
+        auto problem = std::make_unique<TChessProblem>();
+        problem->m_nNumber = number;
+        problem->m_byType = type;
+        problem->m_shPlies = static_cast<uint16_t>(2 * moves - 1);
+        problem->m_shOriginalPlies = static_cast<int16_t>(2 * moves - 1);
+        TChessboard& start = *problem->m_pStartBoard;
+        PlacePieces(start, pieces);
+        start.halfMovesLeft = problem->m_shPlies;
+        start.taskHalfMoves = problem->m_shPlies;
+        TrySetUpPosition(start, true);
+        TChessProblem& added = *problem;
+        std::lock_guard guard(DisplayLock);
+        OpenCollection().m_mapProblems[number] = std::move(problem);
+        return added;
+    }
+
+    // Makes problem `number` current, shows its start board and takes its snapshot.
+    static TChessProblem& Show(uint32_t number)
+    {
+        SetCurrentProblem(OpenCollection().m_mapProblems.find(number));
+        TChessProblem& problem = *CurrentProblemPtr();
+        ShowBoardNode(problem.m_pStartBoard, false);
+        ResetProblemView(false);
+        return problem;
+    }
+};
