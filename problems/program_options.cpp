@@ -12,5 +12,6 @@ uint8_t RegisterInfoLog = 0;
 int32_t LanguageId = 0;
 uint8_t MaxMemRatioForPrecalculatedData = 20;
 uint8_t CommentCompatibilityMode = 0;
+uint8_t ClearRegisterOnStartSolving = 1;
 
 std::string LegacyCodePage = "CP1250";

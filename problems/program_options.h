@@ -17,6 +17,7 @@ extern uint8_t RegisterInfoLog;                  // default 0
 extern int32_t LanguageId;                       // 0 Polish, 1 English, 2 Ukrainian; default 0
 extern uint8_t MaxMemRatioForPrecalculatedData;  // default 20 (percent); 0: no global register
 extern uint8_t CommentCompatibilityMode;         // default 0
+extern uint8_t ClearRegisterOnStartSolving;      // default 1: a solve starts on an empty temporary register
 
 // The code page of problem files that carry no "UTF-8" marker (an iconv name).
 extern std::string LegacyCodePage;  // default "CP1250"
