@@ -519,7 +519,8 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
                 break;
             TMove& move = moves[k];
             auto analyse = [&]() -> TMoveOutcome {
-                // 3. Only open moves are analysed.
+                // 3. Only open moves are analysed, here first: a move settled in an earlier pass
+                // does not go to the forced-mate root again either.
                 if (status[k] >= 0)
                     return TMoveOutcome::Skipped;
                 // 2. FindForcedMate root, or the zugzwang returns.
