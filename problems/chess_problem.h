@@ -86,6 +86,16 @@ struct TKeyFigureRecord {
 
 using TProblemCallback = void (*)(TChessProblem* problem, const void* value);
 
+// What the solution-found callback (m_pfnProgress) receives as its value: a first move recorded
+// as a solution, its text, the problem's number and display text (null when none is passed). A
+// null move text asks the consumer to empty its list of solutions for the problem.
+struct TSolutionReport {
+    uint32_t move;  // the TMove's four bytes
+    const char* moveText;
+    uint32_t problemNumber;
+    const char* displayText;
+};
+
 class TChessProblem {
 public:
     TChessProblem();
@@ -156,6 +166,14 @@ public:
     void IncrementProgress();
     // Records a heuristic configuration reached by a relaxation step; a new one adds a pass.
     void AddHeuristicSet(uint32_t heuristicSet, uint32_t heuristicsKey);
+
+    // Solutions of a run.
+    // Records a first move found to mate in m_vecSolutions and, while a solve slot is held, in the
+    // slot; nothing when m_vecSolutions holds it already. Under STOPONDUAL (second solution) and
+    // STOPON3SOL (third) it stops every thread. Serialised for all problems by one lock.
+    void AddSolutionMove(const TMove& move);
+    // Keeps the heuristics under which the node's first move was found to mate.
+    void RememberSolvingHeuristics(const TChessboard& node);
     void SetNoSchedulerFlag() { m_bNoSchedulerLevels.store(1, std::memory_order_relaxed); }
     // The refutation move, written whole by the black-reply builders of any thread.
     std::atomic<TMove>* RefutationMove() { return &m_mvRefutation; }
