@@ -100,8 +100,10 @@ TEST(SolveProblem, MateInTwoInOneThreadPrintsItsResultLine)
     Solve(*problem, result);
     ASSERT_EQ(result.Size(), 1u);
     const std::string& line = ConsoleCapture::Text();
-    EXPECT_EQ(line.rfind("[SnglSolution, 1thrd(s)] Prob.#17 M0 ", 0), 0u) << line;
-    EXPECT_NE(line.find(" msec).\n"), std::string::npos) << line;
+    // Progress lines ending in "\r" come first.
+    const size_t at = line.find("[SnglSolution, 1thrd(s)] Prob.#17 M0 Ra1-a7 (");
+    ASSERT_NE(at, std::string::npos) << line;
+    EXPECT_NE(line.find(" msec).\n", at), std::string::npos) << line;
     EXPECT_EQ(Texts(problem->m_vecSolutions), Texts(result));
     // The position after the key is kept as the problem's solution node.
     ASSERT_NE(problem->m_pSolutionTree, nullptr);
