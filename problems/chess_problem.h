@@ -96,6 +96,12 @@ struct TSolutionReport {
     const char* displayText;
 };
 
+// What the run-start callback (m_pfnPassDone) receives as its value: the thread count the run
+// was prepared for (0: the problem's own).
+struct TRunStartReport {
+    uint8_t requestedThreads;
+};
+
 class TChessProblem {
 public:
     TChessProblem();

@@ -426,8 +426,10 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
         if (!window || requestedThreads != 0 || regressionRunning) {
             problem.PrepareRun(requestedThreads);
             g_pfnSearchProgress.store(&PrintProgressCallback, std::memory_order_release);
-            if (window && problem.m_pfnPassDone)
-                problem.m_pfnPassDone(&problem, &requestedThreads);
+            if (window && problem.m_pfnPassDone) {
+                const TRunStartReport report{requestedThreads};
+                problem.m_pfnPassDone(&problem, &report);
+            }
         }
         g_nConsoleProblemNumber.store(problem.m_nNumber, std::memory_order_relaxed);
         g_nConsoleSeconds.store(0, std::memory_order_relaxed);
