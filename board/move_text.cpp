@@ -1,5 +1,6 @@
 #include "board/move_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -87,20 +88,33 @@ bool IsPromotionKind(uint8_t kind)
 
 }  // namespace
 
+size_t FormatMoveInto(char* out, size_t size, const TMove& move, PieceCode mover, bool capture)
+{
+    if (size == 0)
+        return 0;
+    int length = 0;
+    if (move.from == move.to) {
+        length = std::snprintf(out, size, "-");
+    } else if (move.from > 63 || move.to > 63) {
+        out[0] = 0;
+    } else if (!move.Promotion() && IsKing(mover) && std::abs(FileOf(move.to) - FileOf(move.from)) > 1) {
+        length = std::snprintf(out, size, "%s", FileOf(move.to) != 6 ? "0-0-0" : "0-0");
+    } else {
+        // The mover's letter, except for a pawn and for a promotion, which names its new piece last.
+        const char letter = move.Promotion() || IsPawn(mover) ? 0 : KindLetter(mover);
+        const char promotion = move.Promotion() ? KindLetter(move.Promotion()) : 0;
+        length = std::snprintf(out, size, "%.*s%c%d%c%c%d%.*s", letter ? 1 : 0, &letter, 'a' + FileOf(move.from),
+            RankOf(move.from) + 1, capture ? ':' : '-', 'a' + FileOf(move.to), RankOf(move.to) + 1, promotion ? 1 : 0,
+            &promotion);
+    }
+    return std::min(static_cast<size_t>(length), size - 1);
+}
+
 std::string FormatMove(const TMove& move, PieceCode mover, bool capture)
 {
-    if (move.from == move.to)
-        return "-";
-    if (move.from > 63 || move.to > 63)
-        return {};
-    std::string text = Core(move, capture ? ':' : '-');
-    if (move.Promotion())
-        return text + KindLetter(move.Promotion());
-    if (IsKing(mover) && std::abs(FileOf(move.to) - FileOf(move.from)) > 1)
-        return FileOf(move.to) != 6 ? "0-0-0" : "0-0";
-    if (!IsPawn(mover))
-        text.insert(text.begin(), KindLetter(mover));
-    return text;
+    char text[16];
+    const size_t length = FormatMoveInto(text, sizeof text, move, mover, capture);
+    return std::string(text, length);
 }
 
 std::string MoveToText(const TMove& move, const uint8_t* squares)

@@ -11,6 +11,9 @@
 
 // Long notation of a move whose mover and capture state the caller supplies.
 std::string FormatMove(const TMove& move, PieceCode mover, bool capture);
+// The same text written into `out` (zero-terminated, cut to `size`) without allocating, for
+// callers inside the search; answers its length.
+size_t FormatMoveInto(char* out, size_t size, const TMove& move, PieceCode mover, bool capture);
 // The same with the facts taken from the squares before the move; without squares no piece
 // letter and "-" as separator.
 std::string MoveToText(const TMove& move, const uint8_t* squares = nullptr);

@@ -11,6 +11,8 @@ uint16_t TGlobalRegister::IsMateByIndex(const TChessboard&) const { return 0xFFF
 // stand-in: nothing is loaded, so nothing is found and there is no use to release.
 TGlobalRegister* TGlobalRegisterManager::FindLoaded(const TChessboard&) { return nullptr; }
 void TGlobalRegisterManager::StampAccess(TGlobalRegister*, bool) {}
+// stand-in: #34 nothing is ever loaded, so there is nothing to unload.
+void TGlobalRegisterManager::UnloadAll() {}
 
 TGlobalRegisterManager& GlobalRegisterManager()
 {

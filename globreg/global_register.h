@@ -6,6 +6,7 @@
 // never mark a node as covered by a global register. The manager's loading, use counts and
 // memory quota replace these bodies.
 
+#include <atomic>
 #include <cstdint>
 
 struct TChessboard;
@@ -34,6 +35,14 @@ public:
     // Releases one use of the register and stamps the release time; without `force` it does
     // nothing while the manager is busy.
     void StampAccess(TGlobalRegister* reg, bool force);
+    // Unloads every register once pending loads have finished.
+    void UnloadAll();
+    // The memory quota of all loaded registers, in bytes; the solve driver sets it per problem.
+    void SetMemoryQuota(uint64_t bytes) { m_ullQuota.store(bytes, std::memory_order_relaxed); }
+    uint64_t GetMemoryQuota() const { return m_ullQuota.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<uint64_t> m_ullQuota{0};
 };
 
 // The program's one manager.

@@ -263,7 +263,8 @@ void TChessProblem::RebuildStartBoard(uint8_t rootThreads)
 
 TChessboard* TChessProblem::PrepareRun(uint8_t threads)
 {
-    // 1. Per-run containers.
+    // 1. Per-run containers and marks.
+    m_byExpectedSortMismatch = 0;
     m_mapRunMoves.clear();
     m_mapTrackedSquares.clear();
     m_setSeaSnakeMoves.clear();

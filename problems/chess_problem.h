@@ -86,6 +86,22 @@ struct TKeyFigureRecord {
 
 using TProblemCallback = void (*)(TChessProblem* problem, const void* value);
 
+// What the solution-found callback (m_pfnProgress) receives as its value: a first move recorded
+// as a solution, its text, the problem's number and display text (null when none is passed). A
+// null move text asks the consumer to empty its list of solutions for the problem.
+struct TSolutionReport {
+    uint32_t move;  // the TMove's four bytes
+    const char* moveText;
+    uint32_t problemNumber;
+    const char* displayText;
+};
+
+// What the run-start callback (m_pfnPassDone) receives as its value: the thread count the run
+// was prepared for (0: the problem's own).
+struct TRunStartReport {
+    uint8_t requestedThreads;
+};
+
 class TChessProblem {
 public:
     TChessProblem();
@@ -156,6 +172,14 @@ public:
     void IncrementProgress();
     // Records a heuristic configuration reached by a relaxation step; a new one adds a pass.
     void AddHeuristicSet(uint32_t heuristicSet, uint32_t heuristicsKey);
+
+    // Solutions of a run.
+    // Records a first move found to mate in m_vecSolutions and, while a solve slot is held, in the
+    // slot; nothing when m_vecSolutions holds it already. Under STOPONDUAL (second solution) and
+    // STOPON3SOL (third) it stops every thread. Serialised for all problems by one lock.
+    void AddSolutionMove(const TMove& move);
+    // Keeps the heuristics under which the node's first move was found to mate.
+    void RememberSolvingHeuristics(const TChessboard& node);
     void SetNoSchedulerFlag() { m_bNoSchedulerLevels.store(1, std::memory_order_relaxed); }
     // The refutation move, written whole by the black-reply builders of any thread.
     std::atomic<TMove>* RefutationMove() { return &m_mvRefutation; }
@@ -172,6 +196,9 @@ public:
     std::atomic<uint8_t> m_byFinishedThreads{0};
     TMoveVector m_vecAnswer;
     TMoveVector m_vecExpectedSortWhiteMoves;
+    // Where the run's first-move order first left m_vecExpectedSortWhiteMoves: the entry's
+    // 1-based position, 0 while it agrees. Set by the root pre-analysis, cleared by PrepareRun.
+    uint8_t m_byExpectedSortMismatch = 0;
     uint8_t m_bMirrorRun = 0;
     uint8_t m_bRegressionMirror = 0;
     uint16_t m_wFlags = 0;
@@ -256,6 +283,10 @@ public:
     uint8_t m_byRunStatsFlag = 0;
     uint64_t m_ullRunTick = 0;
     uint64_t m_ullRelaxBaseTick = 0;
+    // The paused time of the running solve, owned by the caller of the solve driver; may be null.
+    uint64_t* m_pPauseMs = nullptr;
+    // Set when the user starts a solve asking for heuristics; the root pre-analysis consumes it.
+    uint8_t m_bAskHeuristicsOnce = 0;
     // First-reach ticks of the relaxation events, indexed by pass number 0 to 16.
     std::array<uint64_t, 17> m_arrEventTicks = {};
     uint64_t m_ullRunStat = 0;

@@ -2,6 +2,7 @@
 // A growable list of moves with a flag byte that asks for distinct moves: the answer lists of a
 // problem, the solutions found and the first moves of a multithreaded solve.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -475,11 +475,14 @@ bool TChessboardRegister<TResult>::SaveSolvedProblemHeader()
 }
 
 template <typename TResult>
-void TChessboardRegister<TResult>::RecordNoSolution(const TMove* move, int16_t p, uint32_t milliseconds)
+void TChessboardRegister<TResult>::RecordNoSolution(const TMove* move, int16_t p, uint32_t milliseconds,
+    bool exhaustive)
 {
     constexpr uint8_t kLowFlags = 31;
     if (move && move->from == m_hdrSolved.moveFrom && move->to == m_hdrSolved.moveTo &&
         (move->flags & kLowFlags) == (m_hdrSolved.moveFlags & kLowFlags))
+        return;
+    if (!move && !exhaustive && m_hdrSolved.noSolutionPresent != 0 && m_hdrSolved.movePresent != 0)
         return;
     m_hdrSolved.halfMoves = p;
     m_hdrSolved.noSolutionPresent = 1;

@@ -130,8 +130,10 @@ public:
     bool ReadSolvedProblemHeader();
     bool SaveSolvedProblemHeader();
     // The problem record of a solve: no solution (with the key tried, or none), or the solution.
-    // Both end by saving the .cpdb file; a key equal to the stored one writes nothing.
-    void RecordNoSolution(const TMove* move, int16_t p, uint32_t milliseconds);
+    // Both end by saving the .cpdb file; a key equal to the stored one writes nothing. A run
+    // without a key that was not `exhaustive` (heuristics may have hidden the key) leaves a
+    // stored key in place.
+    void RecordNoSolution(const TMove* move, int16_t p, uint32_t milliseconds, bool exhaustive = true);
     bool RecordSolution(const std::vector<TMove>& moves, int16_t p, uint32_t milliseconds);
     const TSolvedProblemHeader& GetSolvedProblemHeader() const { return m_hdrSolved; }
     const std::vector<TMove>& GetSolutionMoves() const { return m_vecSolutionMoves; }

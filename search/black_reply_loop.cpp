@@ -66,12 +66,8 @@ void SwitchToOneColourPlay(TChessboard& child)
         std::find(std::begin(child.blockedFigures), std::end(child.blockedFigures), blackBishop) !=
             std::end(child.blockedFigures))
         return;
-    if (child.blackPawnCount) {
-        TMove moves[kPieceMovesRoom];
-        if (GenerateBlackPieceMoves(child, blackBishop, moves) < 5)
-            return;
-    }
-    if (!IsBishopSquareHarmlessForOneColourPlay(child, blackBishop) || SquareColour(child.WhiteKingSquare()) != c ||
+    if (!HasNoBlackPawnsOrBlackPieceMobile(child, blackBishop) ||
+        !IsBishopSquareHarmlessForOneColourPlay(child, blackBishop) || SquareColour(child.WhiteKingSquare()) != c ||
         !AreKnightTargetSquaresCovered(child) || !ArePawnsFixedForOneColourPlay(child, static_cast<uint8_t>(c)))
         return;
     if (child.whiteKnightCount) {

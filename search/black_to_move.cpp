@@ -169,12 +169,8 @@ void TrySwitchToOneColourPlay(TChessboard& child)
     const int colour = SquareColour(whiteBishop);
     if ((child.heuristics & SH_DONTLETFIGUREUNBLOCK) && IsBlockedFigure(child, blackBishop))
         return;
-    if (child.blackPawnCount > 0) {
-        TMove moves[kMostPerMan];
-        if (GenerateBlackBishopMoves(child, blackBishop, moves) < 5)
-            return;
-    }
-    if (!IsBishopSquareHarmlessForOneColourPlay(child, blackBishop) ||
+    if (!HasNoBlackPawnsOrBlackPieceMobile(child, blackBishop) ||
+        !IsBishopSquareHarmlessForOneColourPlay(child, blackBishop) ||
         SquareColour(child.WhiteKingSquare()) != colour || !AreKnightTargetSquaresCovered(child) ||
         !ArePawnsFixedForOneColourPlay(child, static_cast<uint8_t>(colour)) ||
         !AreWhiteKnightsOnColour(child, colour) ||

@@ -1,11 +1,10 @@
 #include "solve/key_search.h"
 
-#include "search/position_count.h"
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -16,7 +15,7 @@
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
-#include "search/analysis_nodes.h"
+#include "solve/solve_driver.h"
 #include "search/position_count.h"
 #include "threads/thread_analysis_data.h"
 
@@ -38,43 +37,51 @@ std::string SquareText(Square square)
     return {static_cast<char>('a' + FileOf(square)), static_cast<char>('1' + RankOf(square))};
 }
 
-// Raises the stop of the problem and of its thread when the deadline passes, so that a node
-// that watches the stop unwinds; the key loop also reads the deadline between first moves.
+// Raises the stop of the problem and of its thread once the deadline has passed, and again
+// every few milliseconds until the solve ends, since a new run starts from a cleared state.
 class TDeadlineWatch {
 public:
-    TDeadlineWatch(uint64_t deadline, TChessProblem& problem, TThreadAnalysisData& data)
+    TDeadlineWatch(uint64_t deadline, TChessProblem& problem)
     {
         m_hThread = platform::Thread::Start(
-            [this, deadline, &problem, &data] {
+            [this, deadline, &problem] {
                 std::unique_lock lock(m_csFinished);
                 while (!m_bFinished) {
                     if (platform::TickCount() >= deadline) {
+                        m_bFired.store(true, std::memory_order_relaxed);
                         problem.m_ctl.StopAll();
-                        data.m_ucStopState.store(kCancelMark, std::memory_order_relaxed);
-                        return;
+                        if (TChessboard* start = problem.GetStartBoard())
+                            start->analysisData->m_ucStopState.store(kCancelMark, std::memory_order_relaxed);
                     }
                     m_cvWake.wait_for(lock, std::chrono::milliseconds(5));
                 }
             },
             64 * 1024, platform::kPriorityNormal);
     }
-    ~TDeadlineWatch()
+    ~TDeadlineWatch() { Finish(); }
+    TDeadlineWatch(const TDeadlineWatch&) = delete;
+    TDeadlineWatch& operator=(const TDeadlineWatch&) = delete;
+
+    // Ends the watch; answers whether the deadline passed while it ran.
+    bool Finish()
     {
         {
             std::lock_guard lock(m_csFinished);
             m_bFinished = true;
         }
         m_cvWake.notify_all();
-        if (m_hThread)
+        if (m_hThread) {
             m_hThread->Join();
+            m_hThread.reset();
+        }
+        return m_bFired.load(std::memory_order_relaxed);
     }
-    TDeadlineWatch(const TDeadlineWatch&) = delete;
-    TDeadlineWatch& operator=(const TDeadlineWatch&) = delete;
 
 private:
     std::mutex m_csFinished;
     std::condition_variable m_cvWake;
     bool m_bFinished = false;
+    std::atomic<bool> m_bFired{false};
     std::unique_ptr<platform::Thread> m_hThread;
 };
 
@@ -126,14 +133,16 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
             throw std::runtime_error(std::string("castling right ") + kRightLetters[right] +
                 " given, but king and rook are not on their home squares");
     const uint64_t start = platform::TickCount();
-    const uint16_t taskHalfMoves = static_cast<uint16_t>(2 * position.mateMoves - 1);
+    const auto taskHalfMoves = static_cast<uint16_t>(2 * position.mateMoves - 1);
 
-    // 1. The problem with a plain start board of its own: the line's first node. With an
-    //    en-passant field it is the position before Black's double step.
+    // 1. A problem of one thread with a plain start board of its own: the line's first node.
+    //    With an en-passant field it is the position before Black's double step.
     TChessProblem problem;
+    problem.m_chThreadsOption = 1;
+    problem.m_byRequestedMode = limits.firstKeyOnly ? RM_FIRSTSOLUTION : RM_ALLSOLUTIONS;
     problem.RebuildStartBoard(1);
     problem.SetMateMoves(position.mateMoves);
-    problem.m_regTemporary.SetHashTableSize(1u << 12, false);
+    problem.m_regSolved.SetFileless(true);
     problem.m_regTemporary.SetCapacity(1u << 20);
     TChessboard& first = *problem.m_pStartBoard;
     std::copy(std::begin(position.squares), std::end(position.squares), first.squares);
@@ -153,7 +162,6 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
     first.parent = nullptr;
     first.taskHalfMoves = taskHalfMoves;
     first.halfMovesLeft = static_cast<uint16_t>(taskHalfMoves + (doubleStep ? 1 : 0));
-    TThreadAnalysisData& data = *first.analysisData;
 
     // 2. The task's root: the first node, or the double step played from it.
     TChessboard* root = &first;
@@ -167,61 +175,38 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
             throw std::runtime_error(
                 "en-passant field " + SquareText(position.enPassant) + ": Black's double step would have been illegal");
         root = &child;
+        problem.m_pStartBoard = root;
     }
     if (IsCheckCode(root->blackKingCheck))
         throw std::runtime_error("Black is in check with White to move");
 
-    // 3. Castling rights come from the thread's root node: a right the text leaves out while
-    //    king and rook stand at home is taken away there by emptying the rook's home square.
-    TChessboard rightsReference = first;
-    bool rightsDenied = false;
-    for (int right = 0; right < kCastlingRights; ++right)
-        if (!position.castling[right] && KingAndRookAtHome(position.squares, right)) {
-            rightsReference.squares[kRookHome[right]] = 0;
-            rightsDenied = true;
-        }
-    if (rightsDenied)
-        data.m_pRootNode = &rightsReference;
-
-    // 4. Every legal first move goes to the Black-to-move node with the half-moves left.
-    problem.m_ullPositionCount.store(0, std::memory_order_relaxed);
-    problem.m_ctl.ResetForRun();
-    TKeySearchResult result;
-    std::unique_ptr<TDeadlineWatch> watch;
-    const uint64_t deadline = start + limits.timeoutMs;
-    if (limits.timeoutMs != 0)
-        watch = std::make_unique<TDeadlineWatch>(deadline, problem, data);
-    auto stopped = [&] {
-        return limits.timeoutMs != 0 &&
-            (platform::TickCount() >= deadline || data.m_ucStopState.load(std::memory_order_relaxed) != 0);
-    };
-    TMove moves[kMaxSideMoves];
-    const int count = GenerateAllWhiteMoves(*root, moves);
-    for (int i = 0; i < count; ++i) {
-        if (stopped()) {
-            result.timedOut = true;
-            break;
-        }
-        TChessboard& child = NextNodeSlot(*root);
-        TMove move = moves[i];
-        if (MakeWhiteMove(child, move) == kMoveRefused)
+    // 3. A castling right the text leaves out while king and rook stand at home is taken away
+    //    by a move onto the rook's home square before the line's first node: each such move is
+    //    a node of its own above it, with the same position.
+    std::deque<TChessboard> before;
+    TChessboard* top = &first;
+    for (int right = 0; right < kCastlingRights; ++right) {
+        if (position.castling[right] || !KingAndRookAtHome(position.squares, right))
             continue;
-        CountAnalysedPosition(child);
-        const bool mates = AnalyzeBlackToMove(child) == kNodeMate;
-        // A "no" reached under a stop is no verdict; a mate found is.
-        if (!mates && stopped()) {
-            result.timedOut = true;
-            break;
-        }
-        if (!mates)
-            continue;
-        result.keys.push_back(moves[i]);
-        if (limits.firstKeyOnly)
-            break;
+        TChessboard& above = before.emplace_back(first);
+        above.parent = nullptr;
+        above.halfMovesLeft = static_cast<uint16_t>(top->halfMovesLeft + 1);
+        top->parent = &above;
+        top->lastMove = MakeMove(kRookHome[right], kRookHome[right]);
+        top = &above;
     }
-    watch.reset();
-    data.m_pRootNode = &first;
+
+    // 4. The solve, in one thread, without a window.
+    std::unique_ptr<TDeadlineWatch> watch;
+    if (limits.timeoutMs != 0)
+        watch = std::make_unique<TDeadlineWatch>(start + limits.timeoutMs, problem);
+    TSolveResult solutions;
+    SolveProblem(problem, solutions, nullptr, nullptr, false, nullptr, nullptr, 0, false, nullptr);
+    TKeySearchResult result;
+    result.timedOut = watch && watch->Finish();
+    result.keys = solutions.moves;
     result.nodes = problem.m_ullPositionCount.load(std::memory_order_relaxed);
+    problem.m_pStartBoard = &first;
 
     std::sort(result.keys.begin(), result.keys.end(),
         [](const TMove& a, const TMove& b) { return LongAlgebraicText(a) < LongAlgebraicText(b); });

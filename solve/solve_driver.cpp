@@ -1,17 +1,324 @@
 #include "solve/solve_driver.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
+#include "board/make_move.h"
+#include "board/move_text.h"
+#include "board/setup.h"
+#include "globreg/global_register.h"
+#include "heuristics/setup/task_start_position.h"
+#include "platform/clock.h"
+#include "platform/memory.h"
+#include "platform/prompt.h"
 #include "problems/chess_problem.h"
+#include "problems/fen.h"
+#include "problems/program_options.h"
+#include "problems/sort_indications.h"
+#include "solve/first_move_runners.h"
+#include "solve/global_register_bit.h"
+#include "solve/solve_records.h"
+#include "solve/white_move_analysis.h"
+#include "tablebase/tablebase_queries.h"
 #include "threads/processor_count.h"
+#include "threads/progress_line.h"
 #include "threads/root_chessboard.h"
+#include "threads/search_progress.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+constexpr uint16_t kLongTaskHalfMoves = 15;
+constexpr uint32_t kShortTaskSlots = 0x4000;
+constexpr uint32_t kLongTaskSlots = 0x80000;
+constexpr uint8_t kMaxRootThreads = 64;
+// Men (kings included) up to which a long task's root is asked of the tablebase.
+constexpr int kTablebaseMen = 7;
+// How long the root query of the tablebase may keep a solve waiting.
+constexpr uint64_t kTablebaseWaitMs = 60000;
+constexpr std::chrono::milliseconds kThreadWaitPoll{50};
+
+int LanguageIndex() { return LanguageId >= 0 && LanguageId <= 2 ? LanguageId : 1; }
+
+const char* WarningCaption()
+{
+    static const char* const captions[] = {"Ostrzeżenie", "Warning", "Увага"};
+    return captions[LanguageIndex()];
+}
+
+const char* QuestionCaption()
+{
+    static const char* const captions[] = {"Pytanie", "Question", "Питання"};
+    return captions[LanguageIndex()];
+}
+
+std::string RenegotiationQuestion(int threads)
+{
+    const std::string n = std::to_string(threads);
+    switch (LanguageIndex()) {
+    case 0: return "Silnik chce wymusić inną liczbę wątków (" + n + "). Czy akceptujesz?";
+    case 2: return "Двигун хоче форсувати різну кількість потоків (" + n + "). Ви приймаєте? ";
+    default: return "Engine wants to force a different number of threads (" + n + "). Do you accept it?";
+    }
+}
+
+bool IsAllSolutionsMode(const TChessProblem& problem) { return (problem.m_byRunMode & RM_ALLSOLUTIONS) != 0; }
+
+// The memory quota of the global register for the problem, in 64 bits.
+uint64_t GlobalRegisterQuota(const TChessProblem& problem)
+{
+    if (problem.m_wFlags & PF_NOGLOBREG)
+        return 0;
+    if (problem.m_nGlobRegMB < 0)
+        return platform::TotalPhysicalMemory() * MaxMemRatioForPrecalculatedData / 100;
+    return static_cast<uint64_t>(problem.m_nGlobRegMB) * 1048576;
+}
+
+int CountMen(const TChessboard& board)
+{
+    return static_cast<int>(std::count_if(std::begin(board.squares), std::end(board.squares),
+        [](uint8_t code) { return code != 0; }));
+}
+
+bool IsTablebaseUseOn(const TChessProblem& problem) { return LichessLevels >= 0 || problem.m_shLichessLevels >= 1; }
+
+TMove StoredKey(const TSolvedProblemHeader& header)
+{
+    TMove key = MakeMove(header.moveFrom, header.moveTo);
+    key.flags = static_cast<uint8_t>(header.moveFlags & 0x1F);
+    return key;
+}
+
+TStoredSolutionInfo InfoOf(const TSolveStamp& stamp)
+{
+    return TStoredSolutionInfo{stamp.date, stamp.time, stamp.version, stamp.ms};
+}
+
+// Step 7: the stored result when it is valid for the task.
+bool TakeStoredResult(TChessProblem& problem, uint16_t halfMoves, TSolveResult& result, TStoredSolutionInfo* info)
+{
+    const TSolvedProblemHeader& header = problem.m_regSolved.GetSolvedProblemHeader();
+    const auto p = static_cast<int16_t>(halfMoves);
+    if (header.IsSolvedFor(p)) {
+        result.moves = problem.m_regSolved.GetSolutionMoves();
+        if (info)
+            *info = InfoOf(header.solution);
+        return true;
+    }
+    if (header.IsUnsolvedFor(p)) {
+        result.Clear();
+        if (header.movePresent)
+            result.Add(StoredKey(header));
+        if (info)
+            *info = InfoOf(header.noSolution);
+        return true;
+    }
+    return false;
+}
+
+// Everything the call changes for its duration, put back on every exit.
+class TCallSaves {
+public:
+    TCallSaves(TChessProblem& problem, uint32_t requiredHeuristics)
+        : m_rProblem(problem), m_nRequiredHeuristics(problem.m_nRequiredHeuristics)
+    {
+        problem.m_nRequiredHeuristics = requiredHeuristics;
+    }
+    ~TCallSaves()
+    {
+        if (m_bIdleSaved)
+            m_rProblem.m_ctl.m_bIdle.store(m_byIdle, std::memory_order_release);
+        ReleaseSolveSlot(SolveSlotPool(), m_rProblem);
+        m_rProblem.m_nRequiredHeuristics = m_nRequiredHeuristics;
+    }
+    TCallSaves(const TCallSaves&) = delete;
+    TCallSaves& operator=(const TCallSaves&) = delete;
+
+    // The idle byte becomes 0 for the run; the value it had before comes back at the end.
+    void MarkBusy()
+    {
+        if (!m_bIdleSaved) {
+            m_byIdle = m_rProblem.m_ctl.m_bIdle.load(std::memory_order_acquire);
+            m_bIdleSaved = true;
+        }
+        m_rProblem.m_ctl.m_bIdle.store(0, std::memory_order_release);
+    }
+
+private:
+    TChessProblem& m_rProblem;
+    uint32_t m_nRequiredHeuristics;
+    uint8_t m_byIdle = 1;
+    bool m_bIdleSaved = false;
+};
+
+// Step 5, the root service of long tasks with few men: the global register, else the online
+// tablebase, whose answer is waited for. Answers the time spent waiting.
+uint64_t ServeLongTaskRoot(TChessProblem& problem, TChessboard& root, uint16_t halfMoves)
+{
+    if (halfMoves < kLongTaskHalfMoves || CountMen(root) > kTablebaseMen)
+        return 0;
+    SettleGlobalRegisterBit(root);
+    if ((root.stateFlags & SF_GLOBALREGISTER) || !IsTablebaseUseOn(problem))
+        return 0;
+    const uint64_t before = platform::TickCount();
+    LoadTablebaseData(root, true);
+    {
+        TTablebaseWaitList& list = TablebaseWaitList();
+        std::lock_guard lock(list.cs);
+        list.problems.push_back(&problem);
+        problem.m_shBusyThreads.fetch_add(1, std::memory_order_acq_rel);
+    }
+    if (StartTablebaseQueryThread(root, &OnRootTablebaseAnswer))
+        WaitForProblemThreads(problem, true, kTablebaseWaitMs);
+    // An answer that never came (no query, a time-out, a stop) must not touch a later run.
+    WithdrawFromTablebaseWait(problem);
+    return platform::TickCount() - before;
+}
+
+// Step 5, the sort indications in use.
+void SetRunSortIndications(TChessProblem& problem, TChessboard& root)
+{
+    const TProblemTexts* texts = problem.GetLanguageTexts();
+    if (problem.m_bUseMainVariantAsSortIndications && texts && !texts->GetMainVariantMoves().empty()) {
+        try {
+            ParseSortIndicationsText(problem.m_sortIndicationsRun, BuildSortIndicationsFromMainVariant(*texts, root));
+            return;
+        } catch (const std::runtime_error&) {
+            // A main variant that gives no readable indications leaves the problem's own.
+        }
+    }
+    problem.m_sortIndicationsRun = problem.m_sortIndications;
+}
+
+using TRunner = int8_t (*)(TChessboard&, uint16_t, TSolveResult*, bool);
+
+TRunner PickRunner(bool window)
+{
+    if (window)
+        return LogMoves ? &RunFirstMoveThreadsLogged : &RunFirstMoveThreads;
+    return LogMoves ? &RunFirstMoveThreadsNoWindowLogged : &RunFirstMoveThreadsNoWindow;
+}
+
+int8_t RunSingleThread(
+    TChessboard& root, uint16_t halfMoves, TSolveResult& result, bool allowEarlyVerdicts, bool clearRegister)
+{
+    if (LogMoves)
+        return AnalyseWhiteMovesLogged(root, halfMoves, &result, false, allowEarlyVerdicts, clearRegister, false, true);
+    return AnalyseWhiteMoves(root, halfMoves, &result, false, allowEarlyVerdicts, clearRegister, false, true);
+}
+
+// The four relaxation permissions the heuristic set-up leaves in the root thread's data.
+void ClearRelaxationPermissions(TChessboard& root)
+{
+    if (TThreadAnalysisData* data = root.analysisData)
+        std::fill(std::begin(data->m_abRelaxationCandidates), std::end(data->m_abRelaxationCandidates), 0);
+}
+
+uint64_t ElapsedWithoutPause(uint64_t start, uint64_t end, const uint64_t* pauseMs)
+{
+    const uint64_t paused = pauseMs ? *pauseMs : 0;
+    return end > start + paused ? end - start - paused : 0;
+}
+
+}  // namespace
+
+TSolveSlot* TSolveSlotPool::Acquire()
+{
+    while (m_ullTaken.load(std::memory_order_acquire) < kSlots) {
+        for (TSolveSlot& slot : m_aSlots) {
+            if (slot.taken.exchange(1, std::memory_order_acq_rel) == 0) {
+                slot.reserved.store(0, std::memory_order_relaxed);
+                slot.published.store(0, std::memory_order_release);
+                m_ullTaken.fetch_add(1, std::memory_order_acq_rel);
+                return &slot;
+            }
+        }
+        std::this_thread::yield();
+    }
+    return nullptr;
+}
+
+void TSolveSlotPool::Release(TSolveSlot* slot)
+{
+    if (!slot)
+        return;
+    slot->taken.store(0, std::memory_order_release);
+    m_ullTaken.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+TSolveSlotPool& SolveSlotPool()
+{
+    static TSolveSlotPool pool;
+    return pool;
+}
+
+TSolveSlot* AcquireSolveSlot(TSolveSlotPool& pool, TChessProblem& problem)
+{
+    problem.m_pRunningSlot = pool.Acquire();
+    return problem.m_pRunningSlot;
+}
+
+void ReleaseSolveSlot(TSolveSlotPool& pool, TChessProblem& problem)
+{
+    TSolveSlot* slot = problem.m_pRunningSlot;
+    problem.m_pRunningSlot = nullptr;
+    pool.Release(slot);
+}
+
+TTablebaseWaitList& TablebaseWaitList()
+{
+    static TTablebaseWaitList list;
+    return list;
+}
+
+void OnRootTablebaseAnswer(const std::string& key, int8_t /*result*/)
+{
+    const std::string placement = key.substr(0, key.find('_'));
+    TTablebaseWaitList& list = TablebaseWaitList();
+    std::lock_guard lock(list.cs);
+    for (auto it = list.problems.begin(); it != list.problems.end(); ++it) {
+        TChessProblem* problem = *it;
+        const TChessboard* root = problem->GetStartBoard();
+        if (root && ToFENString(*root, true).starts_with(placement)) {
+            problem->m_shBusyThreads.fetch_sub(1, std::memory_order_acq_rel);
+            list.problems.erase(it);
+            return;
+        }
+    }
+}
+
+bool WithdrawFromTablebaseWait(TChessProblem& problem)
+{
+    TTablebaseWaitList& list = TablebaseWaitList();
+    std::lock_guard lock(list.cs);
+    const auto it = std::find(list.problems.begin(), list.problems.end(), &problem);
+    if (it == list.problems.end())
+        return false;
+    list.problems.erase(it);
+    problem.m_shBusyThreads.fetch_sub(1, std::memory_order_acq_rel);
+    return true;
+}
+
+bool WaitForProblemThreads(TChessProblem& problem, bool wait, uint64_t timeoutMs)
+{
+    const auto start = std::chrono::steady_clock::now();
+    while (wait && problem.m_shBusyThreads.load(std::memory_order_acquire) > 0) {
+        if (problem.m_ctl.IsStopAll() ||
+            std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(timeoutMs))
+            break;
+        std::this_thread::sleep_for(kThreadWaitPoll);
+    }
+    return problem.m_shBusyThreads.load(std::memory_order_acquire) == 0;
+}
 
 void SetProblemThreadCount(TChessProblem& problem, uint8_t threads)
 {
     size_t count = problem.m_chThreadsOption >= 0 ? static_cast<size_t>(problem.m_chThreadsOption) : threads;
     if (count == 0)
-        count = std::min<size_t>(GetLogicalProcessorCount(false, true), 255);
-    const uint8_t d = static_cast<uint8_t>(count);
+        count = GetLogicalProcessorCount(false, true);
+    // Each root thread clones a whole node stack: keep the count within 1 to 64.
+    const auto d = static_cast<uint8_t>(std::clamp<size_t>(count, 1, kMaxRootThreads));
     const TRootChessboard* root = problem.GetRootBoard();
     const bool fits =
         problem.GetStartBoard() && (d < 2 ? root == nullptr : root != nullptr && root->m_shThreadCount == d);
@@ -21,4 +328,213 @@ void SetProblemThreadCount(TChessProblem& problem, uint8_t threads)
     problem.m_byBoardThreads = d;
     if (!fits)
         problem.RebuildStartBoard(d);
+}
+
+void SetRootThreadCount(TChessboard& root, int16_t count)
+{
+    const TChessProblem* problem = root.problem;
+    if (problem && problem->GetRootBoard() == &root)
+        problem->GetRootBoard()->SetThreadCount(count);
+}
+
+uint32_t GetPreviousRootThreadCount(const TChessProblem& problem)
+{
+    const TRootChessboard* root = problem.GetRootBoard();
+    return problem.m_byBoardThreads > 1 && root ? root->m_uiPreviousThreadCount : 0;
+}
+
+std::string BuildSortIndicationsFromMainVariant(const TProblemTexts& texts, TChessboard& root)
+{
+    std::string text;
+    TChessboard* node = &root;
+    const std::vector<TVariantMove>& moves = texts.GetMainVariantMoves();
+    for (size_t i = 0; i < moves.size() && node->halfMovesLeft > 0; ++i) {
+        const bool white = i % 2 == 0;
+        TChessboard& child = NextNodeSlot(*node);
+        TMove move = moves[i].move;
+        const PieceCode mover = node->squares[move.from];
+        const bool capture =
+            node->squares[move.to] != 0 || ((mover & 0x3F) == KIND_PAWN && FileOf(move.from) != FileOf(move.to));
+        const uint8_t made = white ? MakeWhiteMoveNoKnightsCut(child, move) : MakeBlackMoveNoMinorPieceCuts(child, move);
+        if (made == kMoveRefused)
+            break;
+        if (white) {
+            if (!text.empty())
+                text += "; ";
+            text += std::to_string(i / 2 + 1) + "." + FormatMove(move, mover, capture);
+            if (IsCheckCode(child.blackKingCheck))
+                text += "+";
+        }
+        node = &child;
+    }
+    return text;
+}
+
+uint64_t IntegerPower(uint64_t a, unsigned n)
+{
+    uint64_t power = 1;
+    for (unsigned i = 0; i < n; ++i)
+        power *= a;
+    return power;
+}
+
+const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, platform::IPrompt* window,
+    uint64_t* elapsedMs, bool useStoredSolution, TStoredSolutionInfo* storedInfo, uint64_t* pauseMs,
+    uint32_t requiredHeuristics, bool regressionRunning, TRegressionStillRunning regressionStillRunning)
+{
+    // 1. Call set-up.
+    TCallSaves saves(problem, requiredHeuristics);
+    problem.m_ctl.m_bStopRequested.store(0, std::memory_order_relaxed);
+    problem.m_ctl.m_bRenegotiated.store(0, std::memory_order_relaxed);
+    problem.m_arrRunStats.fill(0);
+    problem.m_byRunStatsFlag = 0;
+    problem.m_ullRunStat = 0;
+    problem.m_mapRunData.clear();
+    problem.ClearSubproblemCosts();
+    const uint16_t halfMoves = problem.m_shPlies;
+    // The deepest node-stack slot a task uses is its own half-move count.
+    if (halfMoves < 1 || halfMoves > kMaxHalfMoves)
+        throw ChessException("The task is too long: at most " + std::to_string(kMaxHalfMoves) + " half-moves.");
+    problem.m_regTemporary.SetHashTableSize(halfMoves < kLongTaskHalfMoves ? kShortTaskSlots : kLongTaskSlots, false);
+
+    // 2. The memory quota of the global register.
+    GlobalRegisterManager().SetMemoryQuota(GlobalRegisterQuota(problem));
+
+    // 3. A problem solved only mirrored is not searched here.
+    result.Clear();
+    if ((problem.m_wFlags & PF_MIRRORONLY) && !regressionRunning)
+        return result;
+
+    // 4. Run set-up.
+    if (IsAllSolutionsMode(problem) && !AcquireSolveSlot(SolveSlotPool(), problem) && window) {
+        window->Ask(WarningCaption(), "Too many problems being solved at the same time.",
+            platform::PromptIcon::Information, platform::PromptButtons::Ok);
+    }
+    problem.m_bQuickModeOff = (!QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
+    problem.m_ctl.m_bStopRequested.store(0, std::memory_order_relaxed);
+    problem.m_ctl.m_bRenegotiated.store(0, std::memory_order_relaxed);
+    uint8_t requestedThreads = 0;
+    const uint8_t mirrored = problem.m_bMirrorRun;
+    problem.m_bMirrorRun = 0;
+    uint64_t start = platform::TickCount();
+
+    bool storedUsed = false;
+    int8_t code = 0;
+    TChessboard* root = nullptr;
+    for (;;) {
+        // 5. Preparation, again after a renegotiation in one thread.
+        if (!window || requestedThreads != 0 || regressionRunning) {
+            problem.PrepareRun(requestedThreads);
+            g_pfnSearchProgress.store(&PrintProgressCallback, std::memory_order_release);
+            if (window && problem.m_pfnPassDone) {
+                const TRunStartReport report{requestedThreads};
+                problem.m_pfnPassDone(&problem, &report);
+            }
+        }
+        g_nConsoleProblemNumber.store(problem.m_nNumber, std::memory_order_relaxed);
+        g_nConsoleSeconds.store(0, std::memory_order_relaxed);
+        saves.MarkBusy();
+        problem.m_byFinishedThreads.store(0, std::memory_order_relaxed);
+        root = problem.GetStartBoard();
+        root->analysisData->m_pRootNode = root;
+        CheckTaskStartPosition(*root, halfMoves, true);
+        start += ServeLongTaskRoot(problem, *root, halfMoves);
+        const int16_t levels = problem.m_shSchedulerLevels >= 0 ? problem.m_shSchedulerLevels
+                                                                  : static_cast<int16_t>(SchedulerLevels);
+        problem.m_bySchedulerLevels = static_cast<uint8_t>(LimitByTaskLength(*root, levels));
+        if (problem.m_bySchedulerLevels == 0)
+            problem.m_bCustomScheduler = 0;
+        problem.m_bUseMainVariantAsSortIndications =
+            (UseMainVariantAsSortIndications || (problem.m_wFlags & PF_USEMAINVARIANTASSORTINDICATIONS)) ? 1 : 0;
+        result.Clear();
+        if (!regressionRunning && !problem.ConfirmUnusualPosition(window))
+            return result;
+
+        // 6. Sort indications in use.
+        SetRunSortIndications(problem, *root);
+
+        // 7. A stored result valid for the task.
+        if (useStoredSolution && TakeStoredResult(problem, root->taskHalfMoves, result, storedInfo)) {
+            storedUsed = true;
+            break;
+        }
+
+        // 8. The root's global-register bit.
+        SettleGlobalRegisterBit(*root);
+
+        // 9. The search, with renegotiations of the thread count.
+        bool renegotiate = problem.m_chThreadsOption < 0;
+        bool again = false;
+        for (;;) {
+            const uint8_t askOnce = problem.m_bAskHeuristicsOnce;
+            problem.m_ullRunTick = start;
+            problem.m_ullRelaxBaseTick = start;
+            problem.m_pPauseMs = pauseMs;
+            const bool single = problem.m_byThreads < 2;
+            code = single ? RunSingleThread(*root, halfMoves, result, renegotiate, ClearRegisterOnStartSolving != 0)
+                          : PickRunner(window != nullptr)(*root, halfMoves, &result, renegotiate);
+            if (code >= 0 || code == -1 || problem.m_ctl.IsStopAll())
+                break;
+            const int n = -code;
+            problem.m_bAskHeuristicsOnce = askOnce;
+            const uint64_t asked = platform::TickCount();
+            bool accepted = true;
+            if (window && !regressionRunning)
+                accepted = window->Ask(QuestionCaption(), RenegotiationQuestion(n), platform::PromptIcon::Question,
+                               platform::PromptButtons::YesNo) == platform::PromptAnswer::Yes;
+            if (!accepted) {
+                ClearRelaxationPermissions(*root);
+                start = platform::TickCount();
+                if (pauseMs)
+                    *pauseMs = 0;
+                result.Clear();
+                code = single ? RunSingleThread(*root, halfMoves, result, false, true)
+                              : PickRunner(window != nullptr)(*root, halfMoves, &result, false);
+                break;
+            }
+            if (pauseMs)
+                *pauseMs += platform::TickCount() - asked;
+            requestedThreads = static_cast<uint8_t>(n);
+            result.Clear();
+            if (!single) {
+                SetRootThreadCount(*root, static_cast<int16_t>(n));
+                problem.m_byBoardThreads = static_cast<uint8_t>(n);
+                renegotiate = false;
+                continue;
+            }
+            if (pauseMs)
+                *pauseMs = 0;
+            again = true;
+            break;
+        }
+        if (!again)
+            break;
+    }
+
+    // 10. End and elapsed time.
+    const uint64_t elapsed = ElapsedWithoutPause(start, platform::TickCount(), pauseMs);
+    problem.m_vecSolutions = result;
+
+    // 11. The solved-problem record.
+    RecordSolvedProblem(problem, result, code, storedUsed, elapsed);
+
+    // 12. The position after the key, and the report.
+    if (!result.Empty()) {
+        TChessboard& afterKey = NextNodeSlot(*root);
+        problem.m_pSolutionTree = &afterKey;
+        TMove key = result.moves.front();
+        MakeWhiteMove(afterKey, key);
+    }
+    if (elapsedMs)
+        *elapsedMs = elapsed;
+    if (window && !regressionRunning)
+        return result;
+    ClearSavedTablebaseData();
+    WriteSolveResultLine(problem, result, elapsed, regressionRunning, regressionStillRunning, mirrored);
+    if (!window && !storedUsed) {
+        problem.m_regTemporary.Clear(0, false);
+        GlobalRegisterManager().UnloadAll();
+    }
+    // 13. The saves go back as `saves` ends.
+    return result;
 }

@@ -1,11 +1,95 @@
 #pragma once
-// The per-problem solve driver.
+// The per-problem solve driver: one call solves one problem from its start position.
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+
+#include "problems/solve_slot.h"
+#include "solve/solve_result.h"
 
 class TChessProblem;
+struct TChessboard;
+struct TProblemTexts;
+namespace platform {
+class IPrompt;
+}
+
+// What a stored result tells of the run that stored it.
+struct TStoredSolutionInfo {
+    int32_t date = 0;       // yyyymmdd
+    int32_t time = 0;       // hhmmss
+    int32_t version = 0;    // of the program that stored it
+    int32_t elapsedMs = 0;  // of the stored run
+};
+
+// Solves `problem` and fills `result` with the first moves of the solutions found; answers
+// `result`. `window` asks the user (null: a console solve, nothing is asked). `elapsedMs`
+// receives the run's time without paused time; with `useStoredSolution` a stored result valid
+// for the task answers instead of a search, and `storedInfo` tells of it. `pauseMs` counts the
+// paused time of the search. For the call the problem's required heuristic set is
+// `requiredHeuristics`. With `regressionRunning` nothing is asked and the result line goes to
+// the regression log; `regressionStillRunning` says whether the test still runs.
+//
+// Throws ChessException for an illegal start position or a task too long for the node stack;
+// every value saved for the call is restored on every exit.
+const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, platform::IPrompt* window,
+    uint64_t* elapsedMs, bool useStoredSolution, TStoredSolutionInfo* storedInfo, uint64_t* pauseMs,
+    uint32_t requiredHeuristics, bool regressionRunning, TRegressionStillRunning regressionStillRunning);
 
 // Settles the problem's root thread count: its THREADS value when given, else `threads`, and 0
-// means the physical cores (at most 255). Rebuilds the start board when it does not fit the
-// count (a root board for 2 or more threads, else a plain board), keeping its squares.
+// means the physical cores; the result is kept within 1 to 64. Rebuilds the start board when it
+// does not fit the count (a root board for 2 or more, else a plain board), keeping its squares.
 void SetProblemThreadCount(TChessProblem& problem, uint8_t threads);
+
+// The root board keeps its present root-thread count as the previous one and takes `count`.
+void SetRootThreadCount(TChessboard& root, int16_t count);
+// The previous root-thread count while the problem runs with several threads, else 0.
+uint32_t GetPreviousRootThreadCount(const TChessProblem& problem);
+
+// The program-wide pool of solve slots for all-solutions runs.
+class TSolveSlotPool {
+public:
+    static constexpr int kSlots = 4;
+
+    // Claims a free slot with empty counts; null when all four are taken.
+    TSolveSlot* Acquire();
+    void Release(TSolveSlot* slot);
+    uint64_t TakenCount() const { return m_ullTaken.load(std::memory_order_acquire); }
+
+private:
+    TSolveSlot m_aSlots[kSlots];
+    std::atomic<uint64_t> m_ullTaken{0};
+};
+
+TSolveSlotPool& SolveSlotPool();
+// Gives the problem a slot of `pool` (or none) and answers it.
+TSolveSlot* AcquireSolveSlot(TSolveSlotPool& pool, TChessProblem& problem);
+// Gives the problem's slot back, if it holds one.
+void ReleaseSolveSlot(TSolveSlotPool& pool, TChessProblem& problem);
+
+// The problems that wait for the answer of a root query of the online tablebase.
+struct TTablebaseWaitList {
+    std::mutex cs;
+    std::deque<TChessProblem*> problems;
+};
+TTablebaseWaitList& TablebaseWaitList();
+// The completion of a root query: the first listed problem whose root position's placement
+// begins the key has its running-thread count lowered and leaves the list.
+void OnRootTablebaseAnswer(const std::string& key, int8_t result);
+// Takes the problem out of the wait list; true when it was still listed (its count was then
+// lowered here).
+bool WithdrawFromTablebaseWait(TChessProblem& problem);
+
+// While the problem's running-thread count is above 0 and `wait` is set, sleeps 50 ms; also
+// ends at a stop of every thread and after `timeoutMs`. Answers whether the count is 0.
+bool WaitForProblemThreads(TChessProblem& problem, bool wait, uint64_t timeoutMs);
+
+// The sort indications of the main variant: "1.Qd1-h5+; 2.…" for White's moves up to the
+// first move that cannot be made from `root`.
+std::string BuildSortIndicationsFromMainVariant(const TProblemTexts& texts, TChessboard& root);
+
+// a to the n-th power in integers; 1 for n = 0.
+uint64_t IntegerPower(uint64_t a, unsigned n);

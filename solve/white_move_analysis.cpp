@@ -1,13 +1,704 @@
 #include "solve/white_move_analysis.h"
 
-#include "board/chessboard.h"
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "board/checks.h"
+#include "board/evasions.h"
+#include "board/heuristics_key.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "board/side_moves.h"
+#include "ffm/ffm_root_analysis.h"
+#include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/board_predicates.h"
+#include "heuristics/ordering/zugzwang_moves.h"
+#include "heuristics/position/loop_node_tests.h"
+#include "heuristics/position/one_colour_play.h"
+#include "heuristics/position/single_queen_mate.h"
+#include "heuristics/position/white_piece_moves.h"
+#include "heuristics/setup/ffm_parameter_choice.h"
+#include "heuristics/setup/heuristic_relaxation.h"
+#include "platform/clock.h"
+#include "problems/chess_problem.h"
 #include "problems/move_vector.h"
+#include "problems/program_options.h"
+#include "registers/register_item.h"
+#include "registers/register_probes.h"
+#include "registers/temporary_register.h"
+#include "search/analysis_nodes.h"
+#include "search/moves_log.h"
+#include "search/probes/compact_mate_searches.h"
+#include "search/probes/mate_in_one.h"
+#include "search/probes/pinned_rook_probe.h"
+#include "search/search_control.h"
+#include "search/white_move_filters.h"
+#include "solve/engine_context.h"
+#include "solve/global_register_bit.h"
+#include "solve/root_preanalysis.h"
+#include "solve/solution_moves.h"
+#include "threads/search_progress.h"
+#include "threads/shown_moves_scope.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+// Slots of the temporary register's hash table: long tasks get 32 times those of short ones.
+constexpr uint16_t kLongTaskHalfMoves = 15;
+constexpr uint32_t kShortTaskSlots = 16384;
+constexpr uint32_t kLongTaskSlots = 524288;
+// The first-move flag that the root pre-analysis sets on interference moves.
+constexpr uint8_t kInterferenceMark = 0x40;
+constexpr int kMostPerPiece = 32;  // a queen's 27, a pawn's 12 promotions, a king's 10
+constexpr int kMostThreadsAsked = 127;
+constexpr uint8_t kMaxSingleQueenTargets = 4;
+constexpr uint8_t kNoTarget = 255;
+
+// The heuristics whose White-move screen runs in the first heuristic pass.
+constexpr uint32_t kScreenedHeuristics = SH_SWEEPINGWHITEROOK | SH_DONTLETKINGOUTOFBAND | SH_DONTLEAVEMAINDIAGONAL |
+    SH_DONTLETFIGUREUNBLOCK | SH_DONTLETPROMOTEDQUEENMOVE | SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETPROMOTEDFIGUREMOVE;
+constexpr uint32_t kBandHeuristics = SH_DONTLETKINGOUTOFBAND | SH_ASSERTBLACKKINGSURROUNDED;
+
+std::atomic<TOneColourTests> g_pfnOneColourTests{nullptr};
+
+void SetHeuristics(TChessboard& node, uint32_t set)
+{
+    node.heuristics = set;
+    node.heuristicsKey = ComputeHeuristicsKey(node);
+}
+
+bool IsRoot(const TChessboard& node) { return node.halfMovesLeft == node.taskHalfMoves; }
+bool StopsAtFirstSolution(const TChessProblem& problem) { return (problem.m_byRunMode & RM_FIRSTSOLUTION) != 0; }
+bool SearchesAllSolutions(const TChessProblem& problem) { return (problem.m_byRunMode & RM_ALLSOLUTIONS) != 0; }
+
+// STOPONDUAL with two solutions, STOPON3SOL with three.
+bool IsSolutionCountFinal(const TChessProblem& problem, const TMoveVector* solutions)
+{
+    const size_t found = solutions ? solutions->Size() : 0;
+    return ((problem.GetFlags() & PF_STOPONDUAL) && found >= 2) || ((problem.GetFlags() & PF_STOPON3SOL) && found >= 3);
+}
+
+uint32_t RegisterSlots(const TChessProblem& problem, const TChessboard& node)
+{
+    const TChessboard* root = problem.GetStartBoard();
+    const uint16_t task = root ? root->taskHalfMoves : node.taskHalfMoves;
+    return task < kLongTaskHalfMoves ? kShortTaskSlots : kLongTaskSlots;
+}
+
+// The whole node as it was before the one-colour simplification, written back when the
+// simplification ends: at the pass without heuristics, or on any exit of the call (an
+// exception's too), so that the caller never gets its board without the black bishop.
+class TSavedRoot {
+public:
+    explicit TSavedRoot(TChessboard& node) : m_rNode(node), m_brdSaved(node) {}
+    ~TSavedRoot() { WriteBack(); }
+    TSavedRoot(const TSavedRoot&) = delete;
+    TSavedRoot& operator=(const TSavedRoot&) = delete;
+
+    void Activate() { m_bActive = true; }
+    bool IsActive() const { return m_bActive; }
+    void WriteBack()
+    {
+        if (!m_bActive)
+            return;
+        m_rNode = m_brdSaved;
+        m_bActive = false;
+    }
+
+private:
+    TChessboard& m_rNode;
+    const TChessboard m_brdSaved;
+    bool m_bActive = false;
+};
+
+// The node's heuristic set and key, put back when the scope ends.
+class THeuristicsScope {
+public:
+    explicit THeuristicsScope(TChessboard& node) : m_rNode(node), m_uiSet(node.heuristics), m_nKey(node.heuristicsKey)
+    {}
+    ~THeuristicsScope()
+    {
+        m_rNode.heuristics = m_uiSet;
+        m_rNode.heuristicsKey = m_nKey;
+    }
+    THeuristicsScope(const THeuristicsScope&) = delete;
+    THeuristicsScope& operator=(const THeuristicsScope&) = delete;
+
+private:
+    TChessboard& m_rNode;
+    const uint32_t m_uiSet;
+    const int32_t m_nKey;
+};
+
+// The logged analysis holds the thread's moves log for the call and closes it at the end.
+template <bool Logged>
+class TMovesLogScope {
+public:
+    explicit TMovesLogScope(TThreadAnalysisData&) {}
+};
+
+template <>
+class TMovesLogScope<true> {
+public:
+    explicit TMovesLogScope(TThreadAnalysisData& data) : m_rData(data) {}
+    ~TMovesLogScope()
+    {
+        if (m_rData.OwnsMovesLog())
+            m_rData.AdoptMovesLog(nullptr);
+    }
+    TMovesLogScope(const TMovesLogScope&) = delete;
+    TMovesLogScope& operator=(const TMovesLogScope&) = delete;
+
+private:
+    TThreadAnalysisData& m_rData;
+};
+
+[[noreturn]] void ThrowOverflow() { throw ChessException("move list overflow"); }
+
+// Black's replies into a list of kMaxMoves: the evasions in check, else the moves of each black
+// man from a1 upward. Positions from files may hold more men than a game can: a list that would
+// not fit throws rather than overrun.
+[[gnu::noinline]] uint8_t GenerateBlackRepliesBounded(const TChessboard& node, TMove* list)
+{
+    if (IsCheckCode(node.blackKingCheck)) {
+        TMove all[kMaxSideMoves];
+        const int n = GenerateBlackCheckEvasions(node, all);
+        if (n > kMaxMoves)
+            ThrowOverflow();
+        std::memcpy(list, all, sizeof(TMove) * static_cast<size_t>(n));
+        return static_cast<uint8_t>(n);
+    }
+    int n = 0;
+    for (int s = 0; s < 64; ++s) {
+        if (!IsBlackPiece(node.squares[s]))
+            continue;
+        TMove piece[kMostPerPiece];
+        const uint8_t k = GenerateBlackPieceMoves(node, static_cast<Square>(s), piece);
+        if (n + k > kMaxMoves)
+            ThrowOverflow();
+        std::memcpy(list + n, piece, sizeof(TMove) * k);
+        n += k;
+    }
+    return static_cast<uint8_t>(n);
+}
+
+// The quick pass: after a Black reply (White to move in `reply`), White is known to mate quickly.
+bool IsReplyKnownLost(TChessboard& reply)
+{
+    const TThreadAnalysisData& data = *reply.analysisData;
+    const uint16_t left = reply.halfMovesLeft;
+    const bool probeWithBound = data.m_ucQuickerMateNesting != 0 && data.m_ashQuickerMateBounds[1] > 0;
+    // Only a position its squares alone can key is looked up in the register's own table.
+    if ((left > 2 || probeWithBound) && MayUseOwnTable(reply) &&
+        reply.problem->m_regTemporary.LookupMateEntry(left, reply.squares, PositionHash(reply.squares)) ==
+            kRegisterMate)
+        return true;
+    if (IsMateInOne(reply))
+        return true;
+    if (left < 2)
+        return false;
+    const bool probed = left > 3 ? ProbeTemporaryRegister(CutNodeDepth(reply, 3)) : ProbeTemporaryRegister(reply);
+    return probed || (left >= 4 && FindMateInTwo(reply));
+}
+
+// The quick pass on the position after a White first move (Black to move): every legal Black
+// reply is known to lose quickly. Without a legal reply, mate counts and stalemate does not.
+bool QuickTestMates(TChessboard& child)
+{
+    TMove replies[kMaxMoves];
+    const uint8_t count = GenerateBlackRepliesBounded(child, replies);
+    bool legal = false;
+    for (int i = 0; i < count; ++i) {
+        TChessboard& reply = NextNodeSlot(child);
+        const uint8_t made = MakeBlackMove(reply, replies[i]);
+        if (made == kMoveRefused)
+            continue;
+        if (made == kMoveRefuted || !IsReplyKnownLost(reply))
+            return false;
+        legal = true;
+    }
+    return legal || IsCheckCode(child.blackKingCheck);
+}
+
+// The position tests of the one-colour simplification, in the order of the tests of one-colour play.
+bool PassesOneColourTests(const TChessboard& node, Square blackBishop, int colour)
+{
+    if (const TOneColourTests tests = g_pfnOneColourTests.load(std::memory_order_relaxed))
+        return tests(node, blackBishop, colour);
+    if (!HasNoBlackPawnsOrBlackPieceMobile(node, blackBishop) ||
+        !IsBishopSquareHarmlessForOneColourPlay(node, blackBishop) || SquareColour(node.WhiteKingSquare()) != colour ||
+        !AreKnightTargetSquaresCovered(node) || !ArePawnsFixedForOneColourPlay(node, static_cast<uint8_t>(colour)))
+        return false;
+    if (node.whiteKnightCount == 0)
+        return true;
+    if (node.whiteKnightCount > 2)
+        return false;
+    for (int k = 0; k < node.whiteKnightCount; ++k)
+        if (SquareColour(node.whiteKnightSquares[k]) != colour)
+            return false;
+    return AreWhiteKnightsSoleGuardsNearBlackKing(node);
+}
+
+// Step 14: with one bishop a side on squares of opposite colours and nothing else that could cross
+// over, a long line below the root goes on in one-colour play on the white bishop's colour,
+// without the black bishop. Answers whether it did.
+bool SimplifyToOneColour(TChessboard& node)
+{
+    if (IsRoot(node) || node.halfMovesLeft <= 12 || !(node.heuristics & SH_ONECOLORPLAYPOSSIBLE) ||
+        !node.officerSquaresKept || (node.colourMode & CM_ONECOLOUR_MASK) != 0)
+        return false;
+    if (node.whiteQueenCount || node.blackQueenCount || node.whiteRookCount || node.blackRookCount ||
+        node.blackKnightCount || node.whiteBishopCount != 1 || node.blackBishopCount != 1)
+        return false;
+    const Square whiteBishop = node.whiteBishopSquares[0];
+    const Square* found = std::find(node.squares, node.squares + 64, BLACK_BISHOP);
+    if (whiteBishop >= 64 || found == node.squares + 64)
+        return false;
+    const Square blackBishop = static_cast<Square>(found - node.squares);
+    const int colour = SquareColour(whiteBishop);
+    if (SquareColour(blackBishop) == colour)
+        return false;
+    if ((node.heuristics & SH_DONTLETFIGUREUNBLOCK) &&
+        std::find(std::begin(node.blockedFigures), std::end(node.blockedFigures), blackBishop) !=
+            std::end(node.blockedFigures))
+        return false;
+    if (!PassesOneColourTests(node, blackBishop, colour))
+        return false;
+    node.colourMode = static_cast<uint8_t>(
+        (node.colourMode & ~CM_ONECOLOUR_MASK) | (colour == kLightSquare ? CM_WHITEFIELDSONLY : CM_BLACKFIELDSONLY));
+    node.heuristicsKey = ComputeHeuristicsKey(node);
+    node.squares[blackBishop] = 0;
+    --node.blackBishopCount;
+    return true;
+}
+
+// The first move under analysis, for the forced-mate roots and the nodes' solution-slot check,
+// and its index for the progress display.
+void RecordRootMove(TThreadAnalysisData& data, const TMove& move, int k, uint16_t plies)
+{
+    data.m_RootMove = move;
+    data.m_FfmPresetMove = move;
+    data.m_aucPlyMoveIndex[plies].store(static_cast<uint8_t>(k), std::memory_order_relaxed);
+    data.m_aucPlyMoveIndexShown[plies].store(static_cast<uint8_t>(k), std::memory_order_relaxed);
+}
+
+void PublishFirstMoves(TThreadAnalysisData& data, uint16_t plies, const TMove* moves, uint8_t count)
+{
+    data.m_aucPlyMoveCount[plies].store(count, std::memory_order_relaxed);
+    data.m_apPlyMoves[plies].store(moves, std::memory_order_release);
+}
+
+// A steering request carried out on the first-move list before move k (move k - 1 was cut short):
+// swap exchanges moves k - 1 and k, any other mode but skip moves move k - 1 behind the last; the
+// statuses go with their moves. The moved move's answer was cut short by the request, so it is
+// open again (a solution stays one), and k steps back to the move now standing at k - 1.
+bool ReorderFirstMoves(uint8_t mode, TMove* moves, int8_t* status, uint8_t count, int& k)
+{
+    if (mode == RQ_SKIP || k <= 0 || k >= count)
+        return false;
+    const int interrupted = k - 1;
+    int moved = k;
+    if (mode == RQ_SWAP_WITH_NEXT) {
+        std::swap(moves[interrupted], moves[k]);
+        std::swap(status[interrupted], status[k]);
+    } else {
+        std::rotate(moves + interrupted, moves + k, moves + count);
+        std::rotate(status + interrupted, status + k, status + count);
+        moved = count - 1;
+    }
+    if (status[moved] == kFirstMoveRefuted)
+        status[moved] = kFirstMoveOpen;
+    --k;
+    return true;
+}
+
+enum class TRootControl : uint8_t { Go, Stop };
+
+// The control block before first move k: a pause is waited out in 100 ms looks, a steering
+// request is carried out on the list and the state set back to 0 (never over a stop that came
+// meanwhile), a stop ends the pass's moves.
+TRootControl ServeRootControl(TChessProblem& problem, TThreadAnalysisData& data, TMove* moves, int8_t* status,
+    uint8_t count, int& k, uint16_t plies)
+{
+    TSearchControl& control = problem.m_ctl;
+    const int16_t self = data.m_shThreadNumber;
+    for (;;) {
+        const uint8_t state = control.State();
+        if (state == CS_RUN || !control.IsFor(self))
+            return TRootControl::Go;
+        if (state >= CS_STOP)
+            return TRootControl::Stop;
+        if (state == CS_PAUSE) {
+            control.WaitWhilePaused(self, kPausePollGeneric);
+            continue;
+        }
+        if (ReorderFirstMoves(control.RequestMode(), moves, status, count, k)) {
+            PublishFirstMoves(data, plies, moves, count);
+            data.m_aucPlyMoveIndex[plies].store(static_cast<uint8_t>(k), std::memory_order_relaxed);
+        }
+        problem.SetControlState(CS_RUN, kAllThreads);
+    }
+}
+
+// How the analysis of one first move ended.
+enum class TMoveOutcome : uint8_t {
+    Skipped,   // not analysed in this pass
+    Analysed,  // analysed, no mate
+    Mates,
+};
+
+template <bool Logged>
+int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool noUnheuristicPassWithoutBand,
+    bool allowEarlyVerdicts, bool clearRegister, bool preAnalysisOnly, bool reportEnd)
+{
+    TThreadAnalysisData& data = *node.analysisData;
+    TChessProblem& problem = *node.problem;
+    TAggregatedTemporaryChessboardRegister& reg = problem.m_regTemporary;
+    const TMovesLogScope<Logged> movesLog(data);
+
+    // 1. Root node, temporary register, found moves.
+    if (IsRoot(node))
+        data.m_pRootNode = &node;
+    const bool clearEverything = ClearRegisterOnStartSolving != 0 && clearRegister;
+    if (clearEverything)
+        reg.Clear(0);
+    const uint32_t slots = RegisterSlots(problem, node);
+    reg.SetHashTableSize(slots, true);
+    problem.ClearSolutions();
+
+    // 2. Reset.
+    data.m_bRootPassFlag = 0;
+    data.m_shThreadNumber = 0;
+    data.m_bRootPreanalysisFlag = 1;
+    node.halfMovesLeft = plies;
+    node.relaxationStage = 1;
+    problem.m_ctl.ResetForRun();
+    problem.m_byFinishedThreads.store(0, std::memory_order_relaxed);
+
+    // 3. Global register.
+    SettleGlobalRegisterBit(node);
+
+    // 4. First moves.
+    TMove moves[kMaxMoves];
+    uint8_t count = plies == 1 ? GenerateWhiteCheckingMoves(node, moves) : GenerateWhiteMovesBounded(node, moves);
+
+    // 5. Early verdict: many pieces, a long line and more than three solutions known already.
+    if (allowEarlyVerdicts && node.halfMovesLeft > 12 && (node.stateFlags & SF_MANYPIECES) && solutions &&
+        solutions->Size() > 3 && !(solutions->moves[0].flags & kInterferenceMark))
+        return -4;
+
+    // 6 to 12. The root's pre-analysis and the searches that precede the passes.
+    const bool laterPosition = problem.m_bWhiteAnalysis != 0;
+    if (plies > 3 && IsRoot(node)) {
+        // 6.
+        uint8_t mates = 0;
+        count = PreAnalyseRootMoves(node, count, moves, mates);
+        if (!laterPosition) {
+            const TRelaxationSteps steps = SetUpEngineContext(node, noUnheuristicPassWithoutBand);
+            problem.m_ullProgressTotal.store(steps.steps + (data.m_bRunPass2 ? 1 : 0) + (node.heuristics != 0 ? 1 : 0) -
+                    steps.timeDependent,
+                std::memory_order_relaxed);
+        }
+        // 7. The moves the pre-analysis found to mate.
+        if (mates != 0) {
+            if (solutions)
+                for (int i = 0; i < mates; ++i)
+                    solutions->Add(moves[i]);
+            if (StopsAtFirstSolution(problem) || IsSolutionCountFinal(problem, solutions))
+                return kNodeMate;
+            if (problem.m_pfnProgress && solutions)
+                for (const TMove& found : solutions->moves) {
+                    problem.AddSolutionMove(found);
+                    ReportSolutionFound(problem, found, node.squares, nullptr);
+                }
+            count = RemoveFoundSolutions(count, moves, solutions);
+        }
+        // 8.
+        if (preAnalysisOnly)
+            return -1;
+        // 9.
+        if (TrySingleQueenMateAtRoot(node, solutions) && StopsAtFirstSolution(problem))
+            return kNodeMate;
+        // 10. Renegotiation, once per run.
+        if (allowEarlyVerdicts && node.halfMovesLeft > 13) {
+            const uint8_t marked = CountMarkedFirstMoves(count, moves);
+            if (marked > 1 && !data.m_bNoEarlyVerdicts &&
+                !problem.m_ctl.m_bRenegotiated.load(std::memory_order_relaxed)) {
+                problem.m_ctl.m_bRenegotiated.store(1, std::memory_order_relaxed);
+                return static_cast<int8_t>(-std::min<int>(marked, kMostThreadsAsked));
+            }
+        }
+        // 11.
+        problem.m_ullRelaxBaseTick = platform::TickCount();
+        if (data.m_bSingleQueenPatternActive && MatchesSingleQueenMatePattern(node, data.m_SingleQueenPattern))
+            PromoteZugzwangTriangleMoves(node, moves, count);
+        data.m_uiRootHeuristics = node.heuristics;
+        ApplyPreliminaryFfmSet(node);
+        data.m_TriangleSquares.bytes[TTriangleRecord::kFirstFlag] = 0;
+        data.m_TriangleSquares.bytes[TTriangleRecord::kSecondFlag] = 0;
+        // 12. A white queen pinning a black rook.
+        TMove pinnedRookMate{};
+        if (node.halfMovesLeft > 20 && ProbeMateWithPinnedBlackRook(node, &pinnedRookMate)) {
+            if (solutions)
+                solutions->Add(data.m_bPinnedRookMoveStored ? data.m_LevelMove : pinnedRookMate);
+            if (StopsAtFirstSolution(problem))
+                return kNodeMate;
+            if (problem.m_bStopRelaxOnFirstSolution)
+                problem.m_bFirstSolutionFound = 1;
+            if (solutions && !solutions->Empty())
+                ReportSolutionFound(problem, solutions->moves.back(), node.squares, SolutionDisplayText(problem));
+            if (IsSolutionCountFinal(problem, solutions))
+                return kNodeMate;
+            count = RemoveFoundSolutions(count, moves, solutions);
+        }
+    }
+
+    // 13. Every move open; the root saved.
+    int8_t status[kMaxMoves];
+    std::fill(status, status + count, kFirstMoveOpen);
+    TSavedRoot saved(node);
+
+    // 14. One-colour simplification.
+    if (SimplifyToOneColour(node))
+        saved.Activate();
+
+    // 15. A solve that starts here sees only the kept positions in the register.
+    if (clearRegister) {
+        reg.Clear(0);
+        reg.SetHashTableSize(slots, true);
+        ReinsertKeptPositions(problem);
+    }
+
+    // 16. The list for the progress display; the quick pass only on a register that was kept.
+    const TShownMovesScope shown(data, plies);
+    PublishFirstMoves(data, plies, moves, count);
+    if (!laterPosition)
+        problem.m_byProgressFactor.store(count, std::memory_order_relaxed);
+    node.relaxationStage = clearEverything ? 1 : 0;
+
+    // 17. Passes.
+    int8_t result = kNodeNoMate;
+    while (node.relaxationStage <= 2) {
+        // 1. The pass without heuristics ends the simplification.
+        if (node.relaxationStage == 2) {
+            if (noUnheuristicPassWithoutBand && !(node.heuristics & kBandHeuristics))
+                break;
+            saved.WriteBack();
+        }
+        // 2. Relax the heuristics, or drop them.
+        if (node.relaxationStage == 2 && node.heuristics != 0) {
+            reg.RemoveDoubtful(node.heuristics, node.heuristicsKey);
+            if (plies > 1 && (SearchesAllSolutions(problem) || (solutions && solutions->Empty()))) {
+                const int8_t relaxed = TryRelaxSpecialHeuristics(node);
+                if (relaxed != 0) {
+                    if (relaxed < 0)
+                        problem.m_ullProgressTotal.fetch_add(1, std::memory_order_relaxed);
+                    data.m_uiRootHeuristics = node.heuristics;
+                    node.relaxationStage = 1;
+                }
+            } else {
+                node.heuristics = 0;
+                node.heuristicsKey = 0;
+            }
+        }
+        // 3.
+        if (node.relaxationStage == 2 && !data.m_bRunPass2)
+            break;
+        // 4.
+        if (node.heuristics != 0)
+            reg.ProtectSubproblem(node.heuristics, node.heuristicsKey);
+        if (count == 0)
+            break;
+        const uint8_t pass = node.relaxationStage;
+
+        // 5. The open moves in list order.
+        for (int k = 0; k < count; ++k) {
+            // 1. Control.
+            if (ServeRootControl(problem, data, moves, status, count, k, plies) == TRootControl::Stop)
+                break;
+            TMove& move = moves[k];
+            auto analyse = [&]() -> TMoveOutcome {
+                // 3. Only open moves are analysed, here first: a move settled in an earlier pass
+                // does not go to the forced-mate root again either.
+                if (status[k] >= 0)
+                    return TMoveOutcome::Skipped;
+                // 2. FindForcedMate root, or the zugzwang returns.
+                if (pass >= 1 && (node.heuristics & SH_FINDFORCEDMATE) && node.halfMovesLeft > 3) {
+                    RecordRootMove(data, move, k, plies);
+                    const THeuristicsScope keep(node);
+                    SwitchBandToSurrounded(node);
+                    const int8_t r = Logged ? FfmRootDispatchLogged(node) : FfmRootDispatch(node);
+                    return r == kNodeMate ? TMoveOutcome::Mates : TMoveOutcome::Skipped;
+                }
+                if (pass >= 1 && (node.heuristics & SH_ZUGZWANG) && !IsZugzwangReturnMove(problem, move) &&
+                    !HasZugzwangReturnWildcard(problem))
+                    return TMoveOutcome::Skipped;
+                // 4. The child.
+                TChessboard& child = NextNodeSlot(node);
+                if (MakeWhiteMove(child, move) == kMoveRefused) {
+                    status[k] = kFirstMoveIllegal;
+                    return TMoveOutcome::Skipped;
+                }
+                RecordRootMove(data, move, k, plies);
+                if constexpr (Logged)
+                    LogMove(child, move, true);
+                // 5. The quick pass.
+                if (pass == 0 && plies > 1)
+                    return QuickTestMates(child) ? TMoveOutcome::Mates : TMoveOutcome::Analysed;
+                // 6. Screen, then Black's replies.
+                if (pass == 1 && (node.heuristics & kScreenedHeuristics))
+                    if (const uint32_t pruned = FilterWhiteMove(node, child)) {
+                        if constexpr (Logged) {
+                            data.m_uiResponsibleHeuristic = pruned;
+                            LogResult(child, kNodeUndecided);
+                        }
+                        return TMoveOutcome::Skipped;
+                    }
+                if (child.heuristics & SH_SEASNAKE) {
+                    ClearKeyFigureAndFfmHeuristics(child);
+                    if (!IsMoveInAllowedMoveSet(child, move))
+                        return TMoveOutcome::Skipped;
+                }
+                status[k] = Logged ? AnalyzeBlackToMoveLogged(child) : AnalyzeBlackToMove(child);
+                return status[k] == kNodeMate ? TMoveOutcome::Mates : TMoveOutcome::Analysed;
+            };
+            const TMoveOutcome outcome = analyse();
+
+            // 7. A solution.
+            if (outcome == TMoveOutcome::Mates) {
+                status[k] = kFirstMoveMates;
+                result = kNodeMate;
+                if (pass >= 1 && IsRoot(node))
+                    problem.RememberSolvingHeuristics(node);
+                if (solutions) {
+                    solutions->Add(move);
+                    if (StopsAtFirstSolution(problem))
+                        return kNodeMate;
+                    if (problem.m_bStopRelaxOnFirstSolution)
+                        problem.m_bFirstSolutionFound = 1;
+                    ReportSolutionFound(problem, move, node.squares, SolutionDisplayText(problem));
+                    if (IsSolutionCountFinal(problem, solutions))
+                        return kNodeMate;
+                }
+            }
+            // 8. Progress.
+            if (outcome != TMoveOutcome::Skipped && solutions)
+                if (const TSearchProgressCallback progress = g_pfnSearchProgress.load(std::memory_order_relaxed)) {
+                    progress(&node, 0);
+                    data.m_ullLastProgressTick = platform::TickCount();
+                }
+            if (pass >= 1)
+                problem.IncrementProgress();
+        }
+
+        // 6. A request that came with the last move is served without reordering.
+        if (problem.m_ctl.State() == CS_REQUEST && problem.m_ctl.IsFor(data.m_shThreadNumber))
+            problem.SetControlState(CS_RUN, kAllThreads);
+        ++node.relaxationStage;
+    }
+
+    // 18.
+    node.relaxationStage = std::min<uint8_t>(node.relaxationStage, 2);
+    if (reportEnd)
+        ReportSolutionsEnd(problem, count != 0 ? moves[0] : TMove{});
+    return result;
+}
+
+}  // namespace
 
 int8_t AnalyseWhiteMoves(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool noUnheuristicPassWithoutBand,
     bool allowEarlyVerdicts, bool clearRegister, bool preAnalysisOnly, bool reportEnd)
 {
-    // stand-in: no search yet, so no mate is found.
-    (void)node, (void)plies, (void)solutions, (void)noUnheuristicPassWithoutBand, (void)allowEarlyVerdicts;
-    (void)clearRegister, (void)preAnalysisOnly, (void)reportEnd;
-    return 0;
+    return Analyse<false>(node, plies, solutions, noUnheuristicPassWithoutBand, allowEarlyVerdicts, clearRegister,
+        preAnalysisOnly, reportEnd);
 }
+
+int8_t AnalyseWhiteMovesLogged(TChessboard& node, uint16_t plies, TMoveVector* solutions,
+    bool noUnheuristicPassWithoutBand, bool allowEarlyVerdicts, bool clearRegister, bool preAnalysisOnly,
+    bool reportEnd)
+{
+    return Analyse<true>(node, plies, solutions, noUnheuristicPassWithoutBand, allowEarlyVerdicts, clearRegister,
+        preAnalysisOnly, reportEnd);
+}
+
+uint8_t RemoveFoundSolutions(uint8_t count, TMove* moves, const TMoveVector* solutions)
+{
+    if (!solutions)
+        return count;
+    uint8_t kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const TMove move = moves[i];
+        const bool found = std::any_of(solutions->moves.begin(), solutions->moves.end(),
+            [&move](const TMove& solution) { return solution.Equals(move); });
+        if (!found)
+            moves[kept++] = move;
+    }
+    return kept;
+}
+
+uint8_t CountMarkedFirstMoves(uint8_t count, const TMove* moves)
+{
+    return static_cast<uint8_t>(std::count_if(moves, moves + count,
+        [](const TMove& move) { return (move.flags & MOVE_WHITE_MARK) != 0 && move.score != 0; }));
+}
+
+bool ApplyPreliminaryFfmSet(TChessboard& node)
+{
+    TThreadAnalysisData& data = *node.analysisData;
+    if (!data.m_bFfmPreliminaryPass || !(node.heuristics & SH_FINDFORCEDMATE))
+        return false;
+    data.m_uiHeuristicsBeforePass = node.heuristics;
+    SetHeuristics(node, (node.heuristics & ~kBandHeuristics) | SH_DONTLETKINGOUTOFBAND_TWO);
+    return true;
+}
+
+bool TrySingleQueenMateAtRoot(TChessboard& node, TMoveVector* solutions)
+{
+    if (!(node.heuristics & SH_SINGLEQUEENMATE) || (node.stateFlags & SF_GLOBALREGISTER))
+        return false;
+    TThreadAnalysisData& data = *node.analysisData;
+    TChessProblem& problem = *node.problem;
+    const uint32_t before = node.heuristics;
+    node.heuristics = SH_SINGLEQUEENMATE;
+    for (uint8_t i = 0; i < kMaxSingleQueenTargets; ++i) {
+        if (data.m_uiSingleQueenMateSquares[i] == kNoTarget && !data.m_bSingleQueenMoreTargets)
+            break;
+        data.m_ucSingleQueenMateStep = i;
+        node.heuristicsKey = ComputeHeuristicsKey(node);
+        if (TrySingleQueenMate(node) == kNodeMate) {
+            if (solutions)
+                for (const TMove& found : data.m_vRootSolutions)
+                    solutions->Add(found);
+            if (SearchesAllSolutions(problem)) {
+                if (problem.m_bStopRelaxOnFirstSolution)
+                    problem.m_bFirstSolutionFound = 1;
+                if (solutions)
+                    for (const TMove& found : solutions->moves)
+                        ReportSolutionFound(problem, found, node.squares, SolutionDisplayText(problem));
+            }
+            return true;
+        }
+        // The search chose its targets itself: one call covered them all.
+        if (data.m_bSingleQueenMoreTargets)
+            break;
+    }
+    SetHeuristics(node, before & ~SH_SINGLEQUEENMATE);
+    return false;
+}
+
+void ReinsertKeptPositions(TChessProblem& problem)
+{
+    TAggregatedTemporaryChessboardRegister& reg = problem.m_regTemporary;
+    for (const TBoardPly& kept : problem.m_setBoardPlies) {
+        const uint32_t capacity = reg.GetCapacity();
+        if (capacity != 0 && reg.GetElementsIn() >= capacity) {
+            reg.EmptySomeDataWhenRegisterFull(false);
+            if (reg.GetElementsIn() >= capacity)
+                continue;
+        }
+        reg.Insert(kept.second, kept.first.data(), true);
+    }
+}
+
+TOneColourTests SetOneColourTests(TOneColourTests tests) { return g_pfnOneColourTests.exchange(tests); }

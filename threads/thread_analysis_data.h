@@ -207,6 +207,13 @@ struct TThreadAnalysisBlock {
     // The triangle pattern of the single-queen mate and whether it is in use.
     TSingleQueenPattern m_SingleQueenPattern = {};
     uint8_t m_bSingleQueenPatternActive = 0;
+    // Bytes of the single-thread root analysis that no other record holds: the single-queen
+    // search chooses further targets itself (one root call then covers them all); the pinned-rook
+    // probe left its mating move in m_LevelMove; the early verdicts of the root analysis (a
+    // request for another thread count) are suppressed.
+    uint8_t m_bSingleQueenMoreTargets = 0;
+    uint8_t m_bPinnedRookMoveStored = 0;
+    uint8_t m_bNoEarlyVerdicts = 0;
     uint8_t m_ucDiagonalPieceSquare = 255;
     uint8_t FfmType = 2;
     uint8_t m_ucFfmBaseType = 0;

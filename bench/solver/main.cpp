@@ -22,6 +22,7 @@
 #include "problems/problem_file.h"
 #include "problems/problem_file_lexer.h"
 #include "solve/key_search.h"
+#include "threads/console_output.h"
 
 namespace {
 
@@ -223,6 +224,8 @@ int main(int argc, char** argv)
         std::cout << kUsage;
         return 0;
     }
+    // Standard output holds one JSON object per problem: the solve's console lines go nowhere.
+    SetConsoleWriter(&DiscardConsoleText);
     bool ok = true;
     for (const std::string& file : options.files)
         ok = (EndsWithCp(file) ? RunCollection(file, options.limits) : RunEpdFile(file, options.limits)) && ok;

@@ -4,11 +4,15 @@
 #include <cstdlib>
 
 #include "board/attackers.h"
+#include "board/movegen.h"
 
 namespace {
 
 constexpr uint8_t kSquareBits = 0x3F;
 constexpr int kAttackerRoom = 32;
+constexpr int kPieceMovesRoom = 32;  // a queen's 27
+// A piece with this many moves counts as mobile.
+constexpr int kFewestMobileMoves = 5;
 
 int Sign(int x) { return (x > 0) - (x < 0); }
 
@@ -68,6 +72,14 @@ bool AreWhiteKnightsSoleGuardsNearBlackKing(const TChessboard& node)
         if (!GuardsAlone(node, knights[k]))
             return false;
     return true;
+}
+
+bool HasNoBlackPawnsOrBlackPieceMobile(const TChessboard& node, Square square)
+{
+    if (node.blackPawnCount == 0)
+        return true;
+    TMove moves[kPieceMovesRoom];
+    return GenerateBlackPieceMoves(node, square, moves) >= kFewestMobileMoves;
 }
 
 // stand-in: the one-colour tests are not built yet. Each refuses, so no line is switched to

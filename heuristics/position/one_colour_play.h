@@ -13,6 +13,8 @@ bool AreWhiteKnightsSoleGuardsNearBlackKing(const TChessboard& node);
 // The conditions under which the search may switch a line to one-colour play and take the black
 // bishop off the board.
 
+// Black has no pawns, or the black piece on `square` has more than four moves.
+bool HasNoBlackPawnsOrBlackPieceMobile(const TChessboard& node, Square square);
 // The black bishop on `square` may be taken off the board for one-colour play.
 bool IsBishopSquareHarmlessForOneColourPlay(const TChessboard& node, Square square);
 // The pawns permit one-colour play on `colour` (square parity (file + rank) mod 2).

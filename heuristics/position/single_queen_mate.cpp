@@ -67,3 +67,10 @@ bool MatchesSingleQueenMatePattern(const TChessboard& board, const TSingleQueenP
     }
     return true;
 }
+
+int8_t TrySingleQueenMate(TChessboard& node)
+{
+    // stand-in: #76 the single-queen search is not built; it finds no mate.
+    (void)node;
+    return 0;
+}

@@ -31,3 +31,8 @@ PieceCode LiftLoneWhiteMinorPiece(TChessboard& board, Square& square);
 // White has one queen, Black a rook, and the board equals the pattern except for black pawns,
 // the white queen on one of the pattern's queen squares and black rooks on its rook squares.
 bool MatchesSingleQueenMatePattern(const TChessboard& board, const TSingleQueenPattern& pattern);
+
+// The single-queen mate's own search from a White-to-move node whose set holds
+// SH_SINGLEQUEENMATE, toward the thread's current target square: 1 mate, 0 no mate, -1 doubtful.
+// At the task's root the mating first moves go to the thread's m_vRootSolutions.
+int8_t TrySingleQueenMate(TChessboard& node);

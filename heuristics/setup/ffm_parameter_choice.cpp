@@ -19,3 +19,9 @@ uint8_t CountMobileWhitePawns(const TChessboard& node)
     }
     return count;
 }
+
+bool SwitchBandToSurrounded(TChessboard& /*node*/)
+{
+    // stand-in: #42 the switch is not built; the set stays as it is.
+    return false;
+}

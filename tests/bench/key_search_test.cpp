@@ -114,7 +114,12 @@ TEST_P(FindKeysCase, FindsTheKeysTheReferenceFinds)
     const TKeySearchResult result = FindKeys(EngineTask(c.fen, c.moves), {});
     EXPECT_EQ(Texts(result.keys), c.keys);
     EXPECT_FALSE(result.timedOut);
-    EXPECT_GT(result.nodes, 0u);
+    // A White node counts its position; in a mate in one the root settles every first move
+    // itself, so nothing is counted.
+    if (c.moves > 1)
+        EXPECT_GT(result.nodes, 0u);
+    else
+        EXPECT_EQ(result.nodes, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bench, FindKeysCase, testing::ValuesIn(kKeyCases),

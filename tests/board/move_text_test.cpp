@@ -33,6 +33,18 @@ TEST(FormatMove, Examples)
     EXPECT_EQ(FormatMove(MakeMove(Sq("b2"), Sq("c3")), 0x4D, true), "Eb2:c3");
 }
 
+TEST(FormatMoveInto, WritesTheTextCutToTheBuffer)
+{
+    char text[16];
+    EXPECT_EQ(FormatMoveInto(text, sizeof text, MakeMove(Sq("g1"), Sq("f3")), WHITE_KNIGHT, true), 6u);
+    EXPECT_STREQ(text, "Ng1:f3");
+    EXPECT_EQ(FormatMoveInto(text, 4, MakeMove(Sq("g1"), Sq("f3")), WHITE_KNIGHT, true), 3u);
+    EXPECT_STREQ(text, "Ng1");
+    EXPECT_EQ(FormatMoveInto(text, sizeof text, MakeMove(Sq("h8"), 64), WHITE_ROOK, false), 0u);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(FormatMoveInto(text, 0, MakeMove(Sq("g1"), Sq("f3")), WHITE_KNIGHT, false), 0u);
+}
+
 TEST(MoveToText, FactsFromTheSquares)
 {
     TChessboard b =

@@ -31,3 +31,23 @@ TEST(AreWhiteKnightsSoleGuardsNearBlackKing, AnswersTheTable)
 }
 
 }  // namespace
+
+// With black pawns the piece must have more than four moves; without them it need not move.
+TEST(HasNoBlackPawnsOrBlackPieceMobile, AnswersTheTable)
+{
+    struct MobileCase {
+        const char* name;
+        std::initializer_list<std::string_view> pieces;
+        bool answer;
+    };
+    const MobileCase cases[] = {
+        {"FourMovesWithPawns", {"Ka1", "kh8", "bh1", "pc6"}, false},
+        {"FiveMovesWithPawns", {"Ka1", "kh8", "bh1", "pb7"}, true},
+        {"NoPawnsOneMove", {"Ka1", "kh8", "bh1", "Pg2"}, true},
+    };
+    for (const MobileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TChessboard node = BoardOf(c.pieces, {.derive = Derive::SetUp});
+        EXPECT_EQ(HasNoBlackPawnsOrBlackPieceMobile(node, Sq("h1")), c.answer);
+    }
+}

@@ -1,0 +1,110 @@
+#include "solve/global_register_bit.h"
+
+#include "board/chessboard.h"
+#include "globreg/global_register.h"
+#include "heuristics/heuristic_flags.h"
+#include "heuristics/position/single_queen_mate.h"
+#include "packing/random_access_lzw_buffer.h"
+#include "problems/program_options.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+// Below these half-moves left a register is not consulted, or only a plain one in memory.
+constexpr int kLongLine = 11;
+constexpr int kFileRegisterLine = 13;
+constexpr int kShortestLine = 3;
+constexpr int kShortestLineWithoutQueen = 5;
+constexpr int kFewMen = 5;
+
+int CountMen(const TChessboard& node)
+{
+    return node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount +
+        node.whitePawnCount + node.blackQueenCount + node.blackRookCount + node.blackBishopCount +
+        node.blackKnightCount + node.blackPawnCount;
+}
+
+// The square of the man the node's last move took; kNoSquare when it took nothing.
+Square CaptureSquare(const TChessboard& node)
+{
+    if (!node.parent)
+        return kNoSquare;
+    const TMove& last = node.lastMove;
+    if (node.parent->squares[last.to] != 0)
+        return last.to;
+    // After a make-move the score byte marks an en-passant capture.
+    if (last.score != 1 || (node.squares[last.to] & KIND_MASK) != KIND_PAWN)
+        return kNoSquare;
+    return static_cast<Square>(IsWhitePiece(node.squares[last.to]) ? last.to - 8 : last.to + 8);
+}
+
+bool IsListed(const uint8_t* list, uint8_t count, Square square)
+{
+    for (int i = 0; i < count && i < 64; ++i)
+        if (list[i] == square)
+            return true;
+    return false;
+}
+
+void MarkGlobalRegister(TChessboard& node, bool on)
+{
+    if (on)
+        node.stateFlags |= SF_GLOBALREGISTER;
+    else
+        node.stateFlags &= ~SF_GLOBALREGISTER;
+}
+
+}  // namespace
+
+void SettleGlobalRegisterBit(TChessboard& node)
+{
+    TThreadAnalysisData& data = *node.analysisData;
+    TGlobalRegisterManager& manager = GlobalRegisterManager();
+    const int left = node.halfMovesLeft;
+    const bool root = node.halfMovesLeft == node.taskHalfMoves;
+    auto lookUp = [&]() {
+        return data.m_ucQuickerMateNesting != 0 ? GetGlobalSubregister(manager, node)
+                                                : GetGlobalSubregisterForNode(manager, node);
+    };
+
+    if (left >= kLongLine && MaxMemRatioForPrecalculatedData > 0) {
+        TGlobalRegister* reg = nullptr;
+        if (CountMen(node) <= kFewMen) {
+            reg = lookUp();
+        } else {
+            const Square captured = CaptureSquare(node);
+            const bool promoted = node.parent && node.lastMove.Promotion() != 0;
+            const bool singleQueen = (node.heuristics & SH_SINGLEQUEENMATE) ||
+                ((root || captured != kNoSquare || promoted) &&
+                    (IsSingleQueenMatePosition(node, 0) || IsSingleQueenMatePosition(node, 1)));
+            if (singleQueen) {
+                // Without a queen, or with a capture that breaks the single-queen frame, the
+                // position type cannot hold.
+                if (!root &&
+                    (node.whiteQueenCount == 0 ||
+                        (captured != kNoSquare &&
+                            IsListed(data.m_aucSingleQueenMateList1, data.m_ucSingleQueenMateCount1, captured) &&
+                            !IsListed(data.m_aucSingleQueenMateList2, data.m_ucSingleQueenMateCount2, captured)))) {
+                    MarkGlobalRegister(node, false);
+                    return;
+                }
+                reg = lookUp();
+            }
+        }
+        if (reg) {
+            const RandomAccessLZWBuffer::CRandomAccessPackedBufferBase* packed = reg->GetPackedBuffer();
+            const bool fromFile = reg->IsOnDisk() || (packed && packed->IsFileBacked());
+            manager.StampAccess(reg, false);
+            // Near the end of a line a register read from its file costs more than it saves.
+            MarkGlobalRegister(node, !(fromFile && left < kFileRegisterLine));
+            return;
+        }
+    }
+
+    if (left < kShortestLine || (left < kShortestLineWithoutQueen && node.whiteQueenCount == 0)) {
+        MarkGlobalRegister(node, false);
+        return;
+    }
+    const TGlobalRegister* loaded = manager.FindLoaded(node);
+    MarkGlobalRegister(node, loaded && loaded->IsLoaded() && !loaded->IsOnDisk() && !loaded->IsRandomAccessPacked());
+}

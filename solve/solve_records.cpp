@@ -1,0 +1,178 @@
+#include "solve/solve_records.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "board/move_text.h"
+#include "problems/chess_problem.h"
+#include "threads/console_output.h"
+#include "threads/progress_line.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+constexpr const char* kRegressionLog = "RegressionTest.log";
+constexpr const char* kRegressionLogBackup = "RegressionTest.log.BAK";
+
+uint8_t SolveMode(const TChessProblem& problem) { return static_cast<uint8_t>(problem.m_byRunMode & ~RM_KEEPMODE); }
+
+bool IsOneSolutionMode(uint8_t mode)
+{
+    return mode == RM_FIRSTSOLUTION || mode == (RM_FIRSTSOLUTION | RM_THREADSGIVEN);
+}
+
+bool IsAllSolutionsMode(uint8_t mode) { return mode == RM_ALLSOLUTIONS || mode == (RM_ALLSOLUTIONS | RM_THREADSGIVEN); }
+
+int16_t TaskHalfMoves(const TChessProblem& problem)
+{
+    const TChessboard* root = problem.GetStartBoard();
+    return static_cast<int16_t>(root ? root->taskHalfMoves : problem.m_shPlies);
+}
+
+// A solution move as the "Prob.#" line shows it, with the facts of the root position.
+std::string SolutionMoveText(const TMove& move, const uint8_t* squares)
+{
+    if (!squares || move.from > 63 || move.to > 63)
+        return FormatMove(move, 0, false);
+    const PieceCode mover = squares[move.from];
+    const bool whitePawn = IsWhitePiece(mover) && (mover & KIND_MASK) == KIND_PAWN;
+    const bool capture = IsBlackPiece(squares[move.to]) || (whitePawn && FileOf(move.from) != FileOf(move.to));
+    return FormatMove(move, mover, capture);
+}
+
+}  // namespace
+
+bool IsExhaustiveRun(const TChessProblem& problem)
+{
+    const TChessboard* root = problem.GetStartBoard();
+    if (!root)
+        return false;
+    const bool passWithoutHeuristicsAllowed = !root->analysisData || root->analysisData->m_bRunPass2 != 0;
+    return root->heuristics == 0 && root->relaxationStage >= 1 && passWithoutHeuristicsAllowed;
+}
+
+void RecordSolvedProblem(TChessProblem& problem, const TSolveResult& result, int8_t runnerCode, bool storedResultUsed,
+    uint64_t elapsedMs)
+{
+    if (runnerCode == kRunRefused || storedResultUsed)
+        return;
+    const uint8_t mode = SolveMode(problem);
+    // A stop leaves the run unfinished, except the stop the root runner raises itself when a
+    // worker of a one-solution run has found the key.
+    if (problem.m_ctl.State() >= CS_STOP &&
+        !(problem.m_byBoardThreads > 1 && !result.Empty() && IsOneSolutionMode(mode)))
+        return;
+    const int16_t halfMoves = TaskHalfMoves(problem);
+    if (halfMoves < kMinRecordedHalfMoves)
+        return;
+    const uint32_t milliseconds = static_cast<uint32_t>(std::min<uint64_t>(elapsedMs, INT32_MAX));
+    if (IsOneSolutionMode(mode)) {
+        problem.m_regSolved.RecordNoSolution(result.Empty() ? nullptr : &result.moves.front(), halfMoves, milliseconds,
+            IsExhaustiveRun(problem));
+    } else if (IsAllSolutionsMode(mode)) {
+        problem.m_regSolved.RecordSolution(result.moves, halfMoves, milliseconds);
+    }
+}
+
+void WriteSolveResultLine(TChessProblem& problem, const TSolveResult& result, uint64_t elapsedMs,
+    bool regressionRunning, TRegressionStillRunning regressionStillRunning, uint8_t mirrored)
+{
+    const uint16_t flags = problem.GetFlags();
+    // 1. The mirror marker shows the mirrored run of a regression test only.
+    const std::string marker = " M" + std::to_string(regressionRunning ? mirrored : 0);
+    // 2.
+    const std::string error = (flags & PF_EXPECTEDSORTWHITEMOVES) != 0 ? CheckExpectedSortWhiteMoves(problem) : "";
+    // 3. A regression test that has ended meanwhile takes no more lines.
+    bool write = true;
+    if (regressionRunning && regressionStillRunning)
+        write = regressionStillRunning(problem.GetId());
+    // 4.
+    const std::string threads = "[" + ThreadCountText(SolveMode(problem), problem.m_byBoardThreads) + "]";
+    const std::string test = threads + " Test #" + std::to_string(problem.GetId()) + marker;
+    const std::string msec = std::to_string(static_cast<long long>(elapsedMs));
+    const TChessboard* root = problem.GetStartBoard();
+    const uint8_t* squares = root ? root->squares : nullptr;
+
+    // 5. The line.
+    std::string line;
+    const bool answerGiven = (flags & PF_ANSWERGIVEN) != 0;
+    const TProblemTexts* texts = problem.GetLanguageTexts();
+    if (!error.empty()) {
+        line = test + " failed: " + error + "\n";
+    } else if ((flags & PF_EXPECTEDSORTWHITEMOVESONLY) != 0) {
+        line = test + " ok (" + msec + " msec) - ExpectedSortWhiteMovesOnly.\n";
+    } else if (answerGiven || texts) {
+        // Without an answer the main variant's first move is the one expected.
+        TMoveVector expected;
+        bool ok;
+        if (answerGiven) {
+            expected = problem.m_vecAnswer;
+            ok = SameMoveSet(result, expected);
+        } else {
+            const bool mainVariant = !texts->moves.empty();
+            if (mainVariant)
+                expected.moves.push_back(texts->moves.front().move);
+            ok = !mainVariant || (result.Size() == 1 && result.moves[0].Equals(expected.moves[0]));
+        }
+        if (ok)
+            line = test + " ok (" + msec + " msec).\n";
+        else
+            line = test + " failed:\n\tfound:\n" + PrintMoveList(result.moves.data(), result.Size(), true, squares) +
+                "\tshould be:\n" + PrintMoveList(expected.moves.data(), expected.Size(), true, squares);
+    } else {
+        // 6.
+        std::string moves;
+        for (const TMove& move : result.moves)
+            moves += (moves.empty() ? "" : ", ") + SolutionMoveText(move, squares);
+        if (result.Empty())
+            moves = "No solution";
+        line = threads + " Prob.#" + std::to_string(problem.GetId()) + marker + " " + moves + " (" + msec + " msec).\n";
+    }
+
+    // 7.
+    if (!regressionRunning)
+        WriteConsoleText(line.c_str());
+    else if (write)
+        AppendRegressionLog(line);
+}
+
+std::string CheckExpectedSortWhiteMoves(const TChessProblem& problem)
+{
+    if (problem.m_byExpectedSortMismatch == 0)
+        return {};
+    return "ExpectedSortWhiteMoves failed: move " + std::to_string(problem.m_byExpectedSortMismatch);
+}
+
+bool SameMoveSet(const TMoveVector& found, const TMoveVector& expected)
+{
+    if (found.Size() != expected.Size())
+        return false;
+    return std::all_of(found.moves.begin(), found.moves.end(), [&](const TMove& move) {
+        return std::any_of(expected.moves.begin(), expected.moves.end(),
+            [&](const TMove& other) { return move.Equals(other); });
+    });
+}
+
+void AppendRegressionLog(const std::string& line)
+{
+    std::FILE* file = std::fopen(kRegressionLog, "a");
+    if (!file)
+        return;
+    std::fputs(line.c_str(), file);
+    std::fclose(file);
+}
+
+void RotateRegressionLog()
+{
+    // Before the second, third and fourth attempt.
+    constexpr int kWaitsMs[] = {0, 100, 200};
+    if (std::rename(kRegressionLog, kRegressionLogBackup) == 0)
+        return;
+    for (int waitMs : kWaitsMs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+        if (std::rename(kRegressionLog, kRegressionLogBackup) == 0)
+            return;
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+// What the solve driver does after each run: it stores the run in the problem's solved-problem
+// record (the .cpdb file of its solved-positions register), so that a later solve of the same
+// task can take the result from there, and, outside the interactive case, writes one result
+// line: to the console without a regression test, else appended to RegressionTest.log.
+//
+// RegressionTest.log lives in the current directory. Every line is appended by opening the file,
+// writing the line whole and closing it again, here as in the shell's regression test, so no
+// handle is shared between threads. Both operations run on the thread that ran the solve, after
+// its workers have stopped.
+
+#include <cstdint>
+#include <string>
+
+#include "solve/solve_result.h"
+
+class TChessProblem;
+
+// The runner code of a run that was refused at once.
+constexpr int8_t kRunRefused = 127;
+// Shorter tasks are solved again rather than recorded.
+constexpr int16_t kMinRecordedHalfMoves = 13;
+
+// Stores the run in the problem's solved-problem record: in a one-solution mode the key (or
+// none), in an all-solutions mode every solution. Nothing is stored for a refused run, a result
+// taken from the record itself, a task below kMinRecordedHalfMoves, or a stopped run; the one
+// stop that is recorded is the root runner's own after a worker of a one-solution run with
+// several threads found the key. A run that found no key replaces a stored key only when it was
+// exhaustive: it ended in the pass without heuristics (see IsExhaustiveRun).
+void RecordSolvedProblem(TChessProblem& problem, const TSolveResult& result, int8_t runnerCode, bool storedResultUsed,
+    uint64_t elapsedMs);
+
+// Whether a run of the problem that found no key proves there is none: its root ended past the
+// quick pass with an empty heuristic set, and its thread was allowed the pass without
+// heuristics.
+bool IsExhaustiveRun(const TChessProblem& problem);
+
+// Builds the run's result line and writes it: to the console without a regression test,
+// else appended to RegressionTest.log unless `regressionStillRunning` answers false for the
+// problem's number. `mirrored` is the problem's mirrored flag as it was when the run began;
+// the line shows it only during a regression test.
+void WriteSolveResultLine(TChessProblem& problem, const TSolveResult& result, uint64_t elapsedMs,
+    bool regressionRunning, TRegressionStillRunning regressionStillRunning, uint8_t mirrored);
+
+// "ExpectedSortWhiteMoves failed: move " and the 1-based position at which the run's first-move
+// order left the expected order; empty while it agreed. The expected list is not changed.
+std::string CheckExpectedSortWhiteMoves(const TChessProblem& problem);
+
+// Both lists have the same length and every found move is among the expected ones (from, to
+// and promotion kind). A move found twice needs to be expected only once.
+bool SameMoveSet(const TMoveVector& found, const TMoveVector& expected);
+
+// Appends `line` to RegressionTest.log; a log that cannot be opened loses the line.
+void AppendRegressionLog(const std::string& line);
+
+// Renames RegressionTest.log to RegressionTest.log.BAK, so that a regression test starts a
+// fresh log. Tries up to four times, waiting 0, 100 and 200 ms before the second, third and fourth
+// attempt, then leaves the log in place.
+void RotateRegressionLog();

@@ -1,0 +1,343 @@
+#include "solve/solve_records.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "problems/chess_problem.h"
+#include "problems/program_options.h"
+#include "support/notation.h"
+#include "support/scratch_dir.h"
+#include "support/test_position.h"
+#include "threads/console_output.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+const ScratchOptions kWorkingFolderWithDB{.workingDirectory = true, .solvedProblemsDB = true};
+
+// Collects what is written to the console while it lives.
+class ConsoleCapture {
+public:
+    ConsoleCapture()
+    {
+        Text().clear();
+        m_previous = SetConsoleWriter(&ConsoleCapture::Write);
+    }
+    ~ConsoleCapture() { SetConsoleWriter(m_previous); }
+    ConsoleCapture(const ConsoleCapture&) = delete;
+    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+
+    static std::string& Text()
+    {
+        static std::string text;
+        return text;
+    }
+
+private:
+    static void Write(const char* text) { Text() += text; }
+    TConsoleWriter m_previous;
+};
+
+TMoveVector Moves(std::initializer_list<const char*> texts)
+{
+    TMoveVector moves;
+    for (const char* text : texts)
+        moves.moves.push_back(MoveFromText(text));
+    return moves;
+}
+
+std::string FileBytes(const std::string& path)
+{
+    return std::filesystem::exists(path) ? ScratchDir::Read(path) : std::string();
+}
+
+// A problem in a scratch working folder whose solved-problem record is ready to be written.
+struct Solve {
+    ScratchDir scratch{kWorkingFolderWithDB};
+    TChessProblem problem;
+
+    explicit Solve(uint16_t halfMoves = 13, uint8_t mode = RM_FIRSTSOLUTION, uint8_t threads = 1)
+    {
+        TChessboard& root = *problem.GetStartBoard();
+        PlacePieces(root, "Kc1 Qd1 Pe5 ke8 rd8 pd5");
+        root.taskHalfMoves = root.halfMovesLeft = halfMoves;
+        root.heuristics = 0;
+        root.relaxationStage = 2;
+        problem.m_shPlies = halfMoves;
+        problem.m_nNumber = 7;
+        problem.m_byRunMode = mode;
+        problem.m_byBoardThreads = threads;
+        problem.m_regSolved.LoadSolvedProblem(root.squares);
+    }
+    const std::string& Cpdb() const { return problem.m_regSolved.CpdbPath(); }
+    void Record(const TMoveVector& result, int8_t code = 1, bool stored = false)
+    {
+        RecordSolvedProblem(problem, result, code, stored, 1234);
+    }
+    std::string Line(const TMoveVector& result, bool regression = false, uint8_t mirrored = 0,
+        TRegressionStillRunning stillRunning = nullptr)
+    {
+        ConsoleCapture console;
+        WriteSolveResultLine(problem, result, 1234, regression, stillRunning, mirrored);
+        return ConsoleCapture::Text();
+    }
+};
+
+bool StillRunning(uint32_t /*problemNumber*/) { return true; }
+bool Ended(uint32_t /*problemNumber*/) { return false; }
+
+}  // namespace
+
+TEST(RecordSolvedProblem, OnlyTasksOfThirteenHalfMovesAndMoreAreRecorded)
+{
+    for (uint16_t halfMoves : {11, 12, 13}) {
+        SCOPED_TRACE(halfMoves);
+        Solve solve(halfMoves);
+        solve.Record(Moves({"d1h5"}));
+        EXPECT_EQ(std::filesystem::exists(solve.Cpdb()), halfMoves >= 13);
+    }
+}
+
+TEST(RecordSolvedProblem, RefusedStoredAndStoppedRunsLeaveNoRecord)
+{
+    struct Case {
+        const char* name;
+        uint8_t mode, threads;
+        bool stop, key;
+        int8_t code;
+        bool stored, recorded;
+    };
+    const Case cases[] = {
+        {"Finished", 1, 1, false, false, 0, false, true},
+        {"Refused", 1, 1, false, true, kRunRefused, false, false},
+        {"StoredResult", 1, 1, false, true, 1, true, false},
+        {"StoppedSingleThread", 1, 1, true, true, 1, false, false},
+        {"StoppedAllSolutions", 6, 4, true, true, 1, false, false},
+        {"StoppedWithoutKey", 5, 4, true, false, 0, false, false},
+        {"RunnerStopAfterTheKey", 5, 4, true, true, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Solve solve(13, c.mode, c.threads);
+        if (c.stop)
+            solve.problem.m_ctl.StopAll();
+        solve.Record(c.key ? Moves({"d1h5"}) : TMoveVector{}, c.code, c.stored);
+        EXPECT_EQ(std::filesystem::exists(solve.Cpdb()), c.recorded);
+    }
+}
+
+TEST(RecordSolvedProblem, AllSolutionsRecordHoldsTheMovesBehindTheHeader)
+{
+    Solve solve(13, RM_ALLSOLUTIONS);
+    solve.Record({});
+    EXPECT_EQ(FileBytes(solve.Cpdb()).size(), 48u);
+    const TMoveVector three = Moves({"d1h5", "d1d5", "c1b1"});
+    solve.Record(three);
+    const std::string bytes = FileBytes(solve.Cpdb());
+    ASSERT_EQ(bytes.size(), 60u);
+    EXPECT_EQ(std::memcmp(bytes.data() + 48, three.moves.data(), 12), 0);
+    EXPECT_EQ(solve.problem.m_regSolved.GetSolvedProblemHeader().moveCount, 3);
+    EXPECT_EQ(solve.problem.m_regSolved.GetSolvedProblemHeader().halfMoves, 13);
+}
+
+TEST(RecordSolvedProblem, TheSameKeyIsWrittenOnce)
+{
+    Solve solve;
+    solve.Record(Moves({"d1h5"}));
+    ASSERT_TRUE(std::filesystem::exists(solve.Cpdb()));
+    solve.Record(Moves({"d1h5"}));
+    EXPECT_FALSE(std::filesystem::exists(solve.Cpdb() + ".BAK"));
+    const TSolvedProblemHeader& header = solve.problem.m_regSolved.GetSolvedProblemHeader();
+    EXPECT_EQ(header.movePresent, 1);
+    EXPECT_EQ(header.moveTo, Sq("h5"));
+    EXPECT_EQ(header.noSolution.ms, 1234);
+}
+
+TEST(RecordSolvedProblem, AStoredKeyGivesWayOnlyToAnExhaustiveRun)
+{
+    Solve solve;
+    solve.Record(Moves({"d1h5"}));
+    // A run that still had heuristics when it ended may have missed the key.
+    solve.problem.GetStartBoard()->heuristics = 0x200;
+    solve.Record({});
+    EXPECT_EQ(solve.problem.m_regSolved.GetSolvedProblemHeader().movePresent, 1);
+    EXPECT_FALSE(std::filesystem::exists(solve.Cpdb() + ".BAK"));
+    // A run that ended in the pass without heuristics did not.
+    solve.problem.GetStartBoard()->heuristics = 0;
+    solve.Record({});
+    EXPECT_EQ(solve.problem.m_regSolved.GetSolvedProblemHeader().movePresent, 0);
+    EXPECT_TRUE(std::filesystem::exists(solve.Cpdb() + ".BAK"));
+    // Without a stored key any run's answer is stored.
+    solve.problem.GetStartBoard()->heuristics = 0x200;
+    std::filesystem::remove(solve.Cpdb() + ".BAK");
+    solve.Record({});
+    EXPECT_TRUE(std::filesystem::exists(solve.Cpdb() + ".BAK"));
+}
+
+TEST(IsExhaustiveRun, ThePassWithoutHeuristicsRanToItsEnd)
+{
+    struct Case {
+        const char* name;
+        uint32_t heuristics;
+        uint8_t stage, runPass2;
+        bool exhaustive;
+    };
+    const Case cases[] = {
+        {"PassWithoutHeuristics", 0, 2, 1, true},
+        {"HeuristicPassWithoutHeuristics", 0, 1, 1, true},
+        {"HeuristicsLeft", 0x200, 2, 1, false},
+        {"QuickPassOnly", 0, 0, 1, false},
+        {"PassWithoutHeuristicsNotAllowed", 0, 2, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChessProblem problem;
+        TChessboard& root = *problem.GetStartBoard();
+        root.heuristics = c.heuristics;
+        root.relaxationStage = c.stage;
+        root.analysisData->m_bRunPass2 = c.runPass2;
+        EXPECT_EQ(IsExhaustiveRun(problem), c.exhaustive);
+    }
+}
+
+TEST(WriteSolveResultLine, ProblemLineNamesTheMovesFromTheRoot)
+{
+    Solve solve;
+    // A capture of a black piece, an en-passant capture, a plain move.
+    EXPECT_EQ(solve.Line(Moves({"d1d8", "e5d6", "d1h5"})),
+        "[SnglSolution, 1thrd(s)] Prob.#7 M0 Qd1:d8, e5:d6, Qd1-h5 (1234 msec).\n");
+    EXPECT_EQ(solve.Line({}), "[SnglSolution, 1thrd(s)] Prob.#7 M0 No solution (1234 msec).\n");
+    solve.problem.m_byRunMode = RM_ALLSOLUTIONS | RM_THREADSGIVEN;
+    solve.problem.m_byBoardThreads = 16;
+    // The mirror marker shows only during a regression test.
+    EXPECT_EQ(solve.Line({}, false, 1), "[AllSolutions,16thrd(s)] Prob.#7 M0 No solution (1234 msec).\n");
+}
+
+TEST(WriteSolveResultLine, ExpectedAnswerInAnyOrderIsOk)
+{
+    Solve solve;
+    solve.problem.m_wFlags = PF_ANSWERGIVEN;
+    solve.problem.m_vecAnswer = Moves({"d1h5", "d1d5"});
+    EXPECT_EQ(solve.Line(Moves({"d1d5", "d1h5"})), "[SnglSolution, 1thrd(s)] Test #7 M0 ok (1234 msec).\n");
+    EXPECT_EQ(solve.Line(Moves({"d1d5", "d1h5", "c1b1"})),
+        "[SnglSolution, 1thrd(s)] Test #7 M0 failed:\n\tfound:\n\n1. Qd1:d5\n2. Qd1-h5\n3. Kc1-b1\n"
+        "\tshould be:\n\n1. Qd1-h5\n2. Qd1:d5\n");
+}
+
+TEST(WriteSolveResultLine, MainVariantFirstMoveIsTheExpectedKey)
+{
+    Solve solve;
+    TProblemTexts& texts = solve.problem.m_mapLanguageTexts[MainVariantName(LanguageId)];
+    // Texts without a main-variant move accept any result.
+    EXPECT_EQ(solve.Line(Moves({"c1b1"})), "[SnglSolution, 1thrd(s)] Test #7 M0 ok (1234 msec).\n");
+    texts.moves.push_back(TVariantMove{MoveFromText("d1h5"), "Qd1-h5", ""});
+    EXPECT_EQ(solve.Line(Moves({"d1h5"})), "[SnglSolution, 1thrd(s)] Test #7 M0 ok (1234 msec).\n");
+    EXPECT_EQ(solve.Line(Moves({"d1h5", "c1b1"})),
+        "[SnglSolution, 1thrd(s)] Test #7 M0 failed:\n\tfound:\n\n1. Qd1-h5\n2. Kc1-b1\n"
+        "\tshould be:\n\n1. Qd1-h5\n");
+}
+
+TEST(WriteSolveResultLine, ExpectedSortWhiteMovesMismatchFailsTheTest)
+{
+    Solve solve;
+    solve.problem.m_wFlags = PF_EXPECTEDSORTWHITEMOVES | PF_ANSWERGIVEN;
+    solve.problem.m_vecAnswer = Moves({"d1h5"});
+    const TMoveVector expected = Moves({"d1h5", "d1d5", "c1b1", "c1d2"});
+    solve.problem.m_vecExpectedSortWhiteMoves = expected;
+    EXPECT_EQ(solve.Line(Moves({"d1h5"})), "[SnglSolution, 1thrd(s)] Test #7 M0 ok (1234 msec).\n");
+
+    solve.problem.m_byExpectedSortMismatch = 3;
+    const std::string failed = "[SnglSolution, 1thrd(s)] Test #7 M0 failed: ExpectedSortWhiteMoves failed: move 3\n";
+    EXPECT_EQ(solve.Line(Moves({"d1h5"})), failed);
+    EXPECT_EQ(solve.Line(Moves({"d1h5"})), failed);
+    // The expected list keeps its squares.
+    ASSERT_EQ(solve.problem.m_vecExpectedSortWhiteMoves.Size(), expected.Size());
+    for (size_t i = 0; i < expected.Size(); ++i) {
+        EXPECT_EQ(solve.problem.m_vecExpectedSortWhiteMoves.moves[i].from, expected.moves[i].from) << i;
+        EXPECT_EQ(solve.problem.m_vecExpectedSortWhiteMoves.moves[i].to, expected.moves[i].to) << i;
+    }
+    // Without the keyword the mark is not looked at; the next run starts without it.
+    solve.problem.m_wFlags = PF_ANSWERGIVEN;
+    EXPECT_EQ(solve.Line(Moves({"d1h5"})), "[SnglSolution, 1thrd(s)] Test #7 M0 ok (1234 msec).\n");
+    solve.problem.PrepareRun(1);
+    EXPECT_EQ(solve.problem.m_byExpectedSortMismatch, 0);
+    EXPECT_EQ(CheckExpectedSortWhiteMoves(solve.problem), "");
+}
+
+TEST(WriteSolveResultLine, ExpectedSortWhiteMovesOnlyLine)
+{
+    Solve solve;
+    solve.problem.m_wFlags = PF_EXPECTEDSORTWHITEMOVESONLY | PF_ANSWERGIVEN;
+    EXPECT_EQ(solve.Line({}), "[SnglSolution, 1thrd(s)] Test #7 M0 ok (1234 msec) - ExpectedSortWhiteMovesOnly.\n");
+}
+
+TEST(WriteSolveResultLine, RegressionLinesGoToTheLogWhileTheTestRuns)
+{
+    Solve solve;
+    EXPECT_EQ(solve.Line({}, true, 1, &StillRunning), "");
+    EXPECT_EQ(solve.Line(Moves({"d1h5"}), true, 0), "");
+    EXPECT_EQ(solve.Line(Moves({"c1b1"}), true, 1, &Ended), "");
+    EXPECT_EQ(FileBytes("RegressionTest.log"),
+        "[SnglSolution, 1thrd(s)] Prob.#7 M1 No solution (1234 msec).\n"
+        "[SnglSolution, 1thrd(s)] Prob.#7 M0 Qd1-h5 (1234 msec).\n");
+}
+
+TEST(SameMoveSet, SameMovesInAnyOrder)
+{
+    struct Case {
+        const char* name;
+        TMoveVector found, expected;
+        bool same;
+    };
+    TMoveVector marked = Moves({"d1h5"});
+    marked.moves[0].flags |= MOVE_WHITE_MARK;
+    marked.moves[0].score = 9;
+    const Case cases[] = {
+        {"BothEmpty", {}, {}, true},
+        {"OtherOrder", Moves({"d1h5", "c1b1"}), Moves({"c1b1", "d1h5"}), true},
+        {"OneMore", Moves({"d1h5", "c1b1"}), Moves({"d1h5"}), false},
+        {"OneOther", Moves({"d1h5", "c1b1"}), Moves({"d1h5", "c1d1"}), false},
+        {"RepeatCountsOnce", Moves({"d1h5", "d1h5"}), Moves({"d1h5", "c1b1"}), true},
+        {"MarksAndScoreIgnored", marked, Moves({"d1h5"}), true},
+        {"PromotionCounts", Moves({"e7e8=12"}), Moves({"e7e8=16"}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SameMoveSet(c.found, c.expected), c.same);
+    }
+}
+
+TEST(RegressionLog, AppendsLinesAndRotatesToTheBackup)
+{
+    ScratchDir scratch(ScratchOptions{.workingDirectory = true});
+    RotateRegressionLog();  // no log yet: nothing happens
+    EXPECT_FALSE(std::filesystem::exists("RegressionTest.log.BAK"));
+    AppendRegressionLog("first\n");
+    AppendRegressionLog("Requires clause not satisfied\n");
+    EXPECT_EQ(FileBytes("RegressionTest.log"), "first\nRequires clause not satisfied\n");
+    RotateRegressionLog();
+    EXPECT_FALSE(std::filesystem::exists("RegressionTest.log"));
+    EXPECT_EQ(FileBytes("RegressionTest.log.BAK"), "first\nRequires clause not satisfied\n");
+    AppendRegressionLog("second\n");
+    EXPECT_EQ(FileBytes("RegressionTest.log"), "second\n");
+}
+
+TEST(RegressionLog, RotationGivesUpAfterFourAttempts)
+{
+    ScratchDir scratch(ScratchOptions{.workingDirectory = true});
+    // A backup name that cannot be replaced: a folder with something in it.
+    std::filesystem::create_directory("RegressionTest.log.BAK");
+    scratch.Write("RegressionTest.log.BAK/kept", "x");
+    AppendRegressionLog("old\n");
+    const auto start = std::chrono::steady_clock::now();
+    RotateRegressionLog();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(300));
+    AppendRegressionLog("new\n");
+    EXPECT_EQ(FileBytes("RegressionTest.log"), "old\nnew\n");
+}
