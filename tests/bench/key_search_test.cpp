@@ -116,10 +116,7 @@ TEST_P(FindKeysCase, FindsTheKeysTheReferenceFinds)
     EXPECT_FALSE(result.timedOut);
     // A White node counts its position; in a mate in one the root settles every first move
     // itself, so nothing is counted.
-    if (c.moves > 1)
-        EXPECT_GT(result.nodes, 0u);
-    else
-        EXPECT_EQ(result.nodes, 0u);
+    EXPECT_EQ(result.nodes > 0, c.moves > 1) << result.nodes;
 }
 
 INSTANTIATE_TEST_SUITE_P(Bench, FindKeysCase, testing::ValuesIn(kKeyCases),

@@ -128,8 +128,9 @@ TEST(BrennackBench, PrintsTheStoredKeysOfTheSampleFile)
         EXPECT_EQ(KeysOf(line), Words(*problems[i].Opcode("keys")));
         EXPECT_TRUE(line.at("ms").is_number_unsigned());
         // The root of a mate in one settles its first moves without a White node to count them.
-        if (problems[i].mateMoves > 1)
+        if (problems[i].mateMoves > 1) {
             EXPECT_GT(line.at("nodes").get<uint64_t>(), 0u);
+        }
         EXPECT_FALSE(line.contains("timeout"));
         EXPECT_FALSE(line.contains("error"));
     }
