@@ -34,8 +34,8 @@ int8_t RunFirstMoveThreadsNoWindow(TChessboard& root, uint16_t plies, TSolveResu
     return AnalyseInThisThread<false>(root, plies, solutions, allowRenegotiation);
 }
 
-int8_t RunFirstMoveThreadsNoWindowLogged(
-    TChessboard& root, uint16_t plies, TSolveResult* solutions, bool allowRenegotiation)
+int8_t RunFirstMoveThreadsNoWindowLogged(TChessboard& root, uint16_t plies, TSolveResult* solutions,
+    bool allowRenegotiation)
 {
     return AnalyseInThisThread<true>(root, plies, solutions, allowRenegotiation);
 }

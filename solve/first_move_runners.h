@@ -15,8 +15,8 @@ struct TChessboard;
 int8_t RunFirstMoveThreads(TChessboard& root, uint16_t plies, TSolveResult* solutions, bool allowRenegotiation);
 int8_t RunFirstMoveThreadsLogged(TChessboard& root, uint16_t plies, TSolveResult* solutions, bool allowRenegotiation);
 int8_t RunFirstMoveThreadsNoWindow(TChessboard& root, uint16_t plies, TSolveResult* solutions, bool allowRenegotiation);
-int8_t RunFirstMoveThreadsNoWindowLogged(
-    TChessboard& root, uint16_t plies, TSolveResult* solutions, bool allowRenegotiation);
+int8_t RunFirstMoveThreadsNoWindowLogged(TChessboard& root, uint16_t plies, TSolveResult* solutions,
+    bool allowRenegotiation);
 
 // The console progress line's problem number and seconds counter, program-wide; the solve
 // driver sets them at each run.

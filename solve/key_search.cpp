@@ -15,8 +15,8 @@
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
-#include "solve/solve_driver.h"
 #include "search/position_count.h"
+#include "solve/solve_driver.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

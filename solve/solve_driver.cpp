@@ -77,8 +77,8 @@ uint64_t GlobalRegisterQuota(const TChessProblem& problem)
 
 int CountMen(const TChessboard& board)
 {
-    return static_cast<int>(std::count_if(std::begin(board.squares), std::end(board.squares),
-        [](uint8_t code) { return code != 0; }));
+    return static_cast<int>(
+        std::count_if(std::begin(board.squares), std::end(board.squares), [](uint8_t code) { return code != 0; }));
 }
 
 bool IsTablebaseUseOn(const TChessProblem& problem) { return LichessLevels >= 0 || problem.m_shLichessLevels >= 1; }
@@ -200,8 +200,8 @@ TRunner PickRunner(bool window)
     return LogMoves ? &RunFirstMoveThreadsNoWindowLogged : &RunFirstMoveThreadsNoWindow;
 }
 
-int8_t RunSingleThread(
-    TChessboard& root, uint16_t halfMoves, TSolveResult& result, bool allowEarlyVerdicts, bool clearRegister)
+int8_t RunSingleThread(TChessboard& root, uint16_t halfMoves, TSolveResult& result, bool allowEarlyVerdicts,
+    bool clearRegister)
 {
     if (LogMoves)
         return AnalyseWhiteMovesLogged(root, halfMoves, &result, false, allowEarlyVerdicts, clearRegister, false, true);
@@ -355,7 +355,8 @@ std::string BuildSortIndicationsFromMainVariant(const TProblemTexts& texts, TChe
         const PieceCode mover = node->squares[move.from];
         const bool capture =
             node->squares[move.to] != 0 || ((mover & 0x3F) == KIND_PAWN && FileOf(move.from) != FileOf(move.to));
-        const uint8_t made = white ? MakeWhiteMoveNoKnightsCut(child, move) : MakeBlackMoveNoMinorPieceCuts(child, move);
+        const uint8_t made =
+            white ? MakeWhiteMoveNoKnightsCut(child, move) : MakeBlackMoveNoMinorPieceCuts(child, move);
         if (made == kMoveRefused)
             break;
         if (white) {
@@ -439,8 +440,8 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
         root->analysisData->m_pRootNode = root;
         CheckTaskStartPosition(*root, halfMoves, true);
         start += ServeLongTaskRoot(problem, *root, halfMoves);
-        const int16_t levels = problem.m_shSchedulerLevels >= 0 ? problem.m_shSchedulerLevels
-                                                                  : static_cast<int16_t>(SchedulerLevels);
+        const int16_t levels =
+            problem.m_shSchedulerLevels >= 0 ? problem.m_shSchedulerLevels : static_cast<int16_t>(SchedulerLevels);
         problem.m_bySchedulerLevels = static_cast<uint8_t>(LimitByTaskLength(*root, levels));
         if (problem.m_bySchedulerLevels == 0)
             problem.m_bCustomScheduler = 0;

@@ -13,9 +13,9 @@
 #include "platform/prompt.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
+#include "support/console_capture.h"
 #include "support/notation.h"
 #include "support/test_position.h"
-#include "threads/console_output.h"
 
 namespace {
 
@@ -38,24 +38,6 @@ public:
     }
     std::vector<Shown> shown;
     platform::PromptAnswer answer = platform::PromptAnswer::Yes;
-};
-
-// Collects the console lines of the solves of one test.
-class ConsoleCapture {
-public:
-    ConsoleCapture() : m_pfnPrevious(SetConsoleWriter(&Collect)) { Text().clear(); }
-    ~ConsoleCapture() { SetConsoleWriter(m_pfnPrevious); }
-    ConsoleCapture(const ConsoleCapture&) = delete;
-    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
-    static std::string& Text()
-    {
-        static std::string text;
-        return text;
-    }
-
-private:
-    static void Collect(const char* text) { Text() += text; }
-    TConsoleWriter m_pfnPrevious;
 };
 
 // A direct mate in `moves` of the position, solved in one thread without any files.

@@ -10,6 +10,7 @@
 
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
+#include "support/console_capture.h"
 #include "support/notation.h"
 #include "support/scratch_dir.h"
 #include "support/test_position.h"
@@ -19,29 +20,6 @@
 namespace {
 
 const ScratchOptions kWorkingFolderWithDB{.workingDirectory = true, .solvedProblemsDB = true};
-
-// Collects what is written to the console while it lives.
-class ConsoleCapture {
-public:
-    ConsoleCapture()
-    {
-        Text().clear();
-        m_previous = SetConsoleWriter(&ConsoleCapture::Write);
-    }
-    ~ConsoleCapture() { SetConsoleWriter(m_previous); }
-    ConsoleCapture(const ConsoleCapture&) = delete;
-    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
-
-    static std::string& Text()
-    {
-        static std::string text;
-        return text;
-    }
-
-private:
-    static void Write(const char* text) { Text() += text; }
-    TConsoleWriter m_previous;
-};
 
 TMoveVector Moves(std::initializer_list<const char*> texts)
 {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "heuristics/heuristic_flags.h"
+#include "support/console_capture.h"
 #include "support/fake_processors.h"
 #include "support/test_position.h"
 #include "threads/console_output.h"
@@ -14,29 +15,6 @@
 #include "threads/root_chessboard.h"
 
 namespace {
-
-// Collects what is written to the console while it lives.
-class ConsoleCapture {
-public:
-    ConsoleCapture()
-    {
-        Text().clear();
-        m_previous = SetConsoleWriter(&ConsoleCapture::Write);
-    }
-    ~ConsoleCapture() { SetConsoleWriter(m_previous); }
-    ConsoleCapture(const ConsoleCapture&) = delete;
-    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
-
-    static std::string& Text()
-    {
-        static std::string text;
-        return text;
-    }
-
-private:
-    static void Write(const char* text) { Text() += text; }
-    TConsoleWriter m_previous;
-};
 
 const std::string kBlanks(13, ' ');
 
