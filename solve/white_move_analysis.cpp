@@ -7,6 +7,7 @@
 #include "board/checks.h"
 #include "board/evasions.h"
 #include "board/heuristics_key.h"
+#include "board/heuristics_scope.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/side_moves.h"
@@ -110,25 +111,6 @@ private:
     TChessboard& m_rNode;
     const TChessboard m_brdSaved;
     bool m_bActive = false;
-};
-
-// The node's heuristic set and key, put back when the scope ends.
-class THeuristicsScope {
-public:
-    explicit THeuristicsScope(TChessboard& node) : m_rNode(node), m_uiSet(node.heuristics), m_nKey(node.heuristicsKey)
-    {}
-    ~THeuristicsScope()
-    {
-        m_rNode.heuristics = m_uiSet;
-        m_rNode.heuristicsKey = m_nKey;
-    }
-    THeuristicsScope(const THeuristicsScope&) = delete;
-    THeuristicsScope& operator=(const THeuristicsScope&) = delete;
-
-private:
-    TChessboard& m_rNode;
-    const uint32_t m_uiSet;
-    const int32_t m_nKey;
 };
 
 // The logged analysis holds the thread's moves log for the call and closes it at the end.

@@ -6,6 +6,7 @@
 #include "board/attacks.h"
 #include "board/checks.h"
 #include "board/heuristics_key.h"
+#include "board/heuristics_scope.h"
 #include "board/legal_filters.h"
 #include "board/make_move.h"
 #include "board/reach.h"
@@ -36,26 +37,6 @@ bool HasBlackOfficer(const TChessboard& board)
 {
     return board.blackQueenCount + board.blackRookCount + board.blackBishopCount + board.blackKnightCount > 0;
 }
-
-// Restores the node's heuristic set and key on every way out.
-class HeuristicsRestorer {
-public:
-    explicit HeuristicsRestorer(TChessboard& board)
-        : m_rBoard(board), m_uiSet(board.heuristics), m_nKey(board.heuristicsKey)
-    {}
-    ~HeuristicsRestorer()
-    {
-        m_rBoard.heuristics = m_uiSet;
-        m_rBoard.heuristicsKey = m_nKey;
-    }
-    HeuristicsRestorer(const HeuristicsRestorer&) = delete;
-    HeuristicsRestorer& operator=(const HeuristicsRestorer&) = delete;
-
-private:
-    TChessboard& m_rBoard;
-    uint32_t m_uiSet;
-    int32_t m_nKey;
-};
 
 }  // namespace
 
@@ -194,7 +175,7 @@ bool HasBlackReplyEndingLine(TChessboard& board)
 {
     if (!(board.heuristics & SH_FINDFORCEDMATE))
         return HasBlackReplyEndingLineBody(board);
-    const HeuristicsRestorer restore(board);
+    const THeuristicsScope restore(board);
     board.heuristics &= ~SH_FINDFORCEDMATE;
     board.heuristicsKey = ComputeHeuristicsKey(board);
     return HasBlackReplyEndingLineBody(board);

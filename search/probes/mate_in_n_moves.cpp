@@ -6,6 +6,7 @@
 
 #include "board/evasions.h"
 #include "board/heuristics_key.h"
+#include "board/heuristics_scope.h"
 #include "board/make_move.h"
 #include "board/repetition.h"
 #include "board/setup.h"
@@ -161,25 +162,13 @@ bool SecondChance(const TChessboard& node, const TChessboard& child, TChessboard
 
 // The node searched without heuristics for the scope's length; its set and key come back on
 // every way out.
-class TWithoutHeuristics {
+class TWithoutHeuristics : public THeuristicsScope {
 public:
-    explicit TWithoutHeuristics(TChessboard& node) : m_rNode(node), m_uiSet(node.heuristics), m_nKey(node.heuristicsKey)
+    explicit TWithoutHeuristics(TChessboard& node) : THeuristicsScope(node)
     {
         node.heuristics = 0;
         node.heuristicsKey = ComputeHeuristicsKey(node);
     }
-    ~TWithoutHeuristics()
-    {
-        m_rNode.heuristics = m_uiSet;
-        m_rNode.heuristicsKey = m_nKey;
-    }
-    TWithoutHeuristics(const TWithoutHeuristics&) = delete;
-    TWithoutHeuristics& operator=(const TWithoutHeuristics&) = delete;
-
-private:
-    TChessboard& m_rNode;
-    const uint32_t m_uiSet;
-    const int32_t m_nKey;
 };
 
 // The bounded FindForcedMate search of type 3 on G; the thread's type comes back on every way out.
