@@ -135,6 +135,15 @@ TEST_F(StartProgramTest, GuiLogGetsTheOpenAndCloseLines)
     EXPECT_TRUE(lines.peek() == EOF) << log;
 }
 
+TEST_F(StartProgramTest, LogThatCannotBeOpenedLosesItsLinesSilently)
+{
+    std::filesystem::create_directory(scratch->File("zeduzEDI.log"));
+    Start();
+    ShutDownProgram();
+    EXPECT_TRUE(std::filesystem::is_directory(scratch->File("zeduzEDI.log")));
+    EXPECT_TRUE(prompt->Boxes().empty());
+}
+
 TEST_F(StartProgramTest, EveryThreadRunsBelowNormal)
 {
     // A thread that runs before the start-up is lowered too.
