@@ -288,6 +288,8 @@ void ShutDownProgram()
         }
         g_loaderThread->Join();
         g_loaderThread.reset();
+        // Its last calls for the window run while the window is still there.
+        QCoreApplication::sendPostedEvents();
     }
     g_filePollTimer = nullptr;
     MainView.clear();
