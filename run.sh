@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds a release build and starts the program.
+# Installs what is missing, builds a release build in the repository and starts the program in
+# the folder run.sh was called from: the program keeps its files (options.ini, zeduzEDI.log,
+# myChessProblems.cp, its data folders) in its current folder.
 set -euo pipefail
-cd "$(dirname "$0")"
+caller_dir="$(pwd)"
+repo_dir="$(cd "$(dirname "$0")" && pwd)"
+cd "$repo_dir"
 source ./setup.sh
 
 install_packages
@@ -9,4 +13,5 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBRENNACK_BUILD_BENCH=OFF || fail "configure failed"
 # The bench solver (build/release/bench/brennack-bench) is built beside the program.
 cmake --build build/release --target brennack brennack-bench -j "$(jobs)" || fail "build failed"
-exec ./build/release/brennack "$@"
+cd "$caller_dir"
+exec "$repo_dir/build/release/brennack" "$@"

@@ -1,13 +1,11 @@
-// Entry point of the program. Until the main window exists it prints the product name and
-// the version line.
+// Entry point of the program: the start-up, the event loop and the shut-down.
 
-#include <cstdio>
+#include <QApplication>
 
-#include "app/version.h"
+#include "gui/startup.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    std::printf("%s\nVer. %s rev. %d %dbit for (at least) %s (%s %s)\n", app::kProductName, app::kVersion,
-        app::kRevision, app::kBitness, app::kMinimumSystem, __DATE__, __TIME__);
-    return 0;
+    QApplication app(argc, argv);
+    return RunProgram(app);
 }

@@ -20,10 +20,18 @@ int16_t PeekedThread = -1;
 std::atomic<uint8_t> MainVariantShowState{0};
 std::atomic<uint8_t> VariantAnimationState{0};
 std::atomic<bool> RegressionTestRunning{false};
+std::atomic<bool> RegressionThreadAlive{false};
 std::atomic<bool> MoveAnimationActive{false};
 
 std::atomic<bool> PaintInProgress{false};
 bool WindowPaintedOnce = false;
 bool NonStandardScalingDetected = false;
+bool ScalingWarningShown = false;
+
+std::array<QRect, 5> DescriptionLinks{};
+bool CursorOverLink = false;
+bool MouseMoveInProgress = false;
+
+bool ShowRemainingMoveCount = false;
 std::atomic<bool> WindowMenusAttached{false};
 std::atomic<uint32_t> LoadedProblemCount{0};

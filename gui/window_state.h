@@ -7,6 +7,9 @@
 // are painted, hit-tested or changed by a solving thread. It is recursive: a holder may call a
 // routine that takes it again.
 
+#include <QRect>
+
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -36,12 +39,26 @@ extern int16_t PeekedThread;  // -1: all threads ("A")
 extern std::atomic<uint8_t> MainVariantShowState;
 extern std::atomic<uint8_t> VariantAnimationState;
 extern std::atomic<bool> RegressionTestRunning;
+// The regression test's thread is still inside its body; closing the window waits for it.
+// stand-in: the regression test's thread sets it once that test exists.
+extern std::atomic<bool> RegressionThreadAlive;
 extern std::atomic<bool> MoveAnimationActive;
 
 // Painting.
 extern std::atomic<bool> PaintInProgress;
 extern bool WindowPaintedOnce;
 extern bool NonStandardScalingDetected;  // the title text is taller than at standard scaling
+extern bool ScalingWarningShown;         // the scaling warning was shown in this run
+
+// Mouse.
+// The links of the description as the last paint drew them; an empty rectangle is no link.
+// stand-in: #86 the painting records the links once descriptions show them.
+extern std::array<QRect, 5> DescriptionLinks;
+extern bool CursorOverLink;
+extern bool MouseMoveInProgress;  // the mouse-move handler runs
+
+// The check box under the progress panel: the panel shows how many moves are left.
+extern bool ShowRemainingMoveCount;
 // Until the start-up loader has attached the menus, painting shows only how many problems it
 // has read so far.
 extern std::atomic<bool> WindowMenusAttached;

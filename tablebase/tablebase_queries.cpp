@@ -1,5 +1,8 @@
 #include "tablebase/tablebase_queries.h"
 
+// stand-in: #85 no query is started yet, so nothing raises the count.
+std::atomic<uint32_t> TablebaseQueriesInFlight{0};
+
 // stand-in: #85 nothing is saved or asked yet; the callers see a tablebase that is switched off.
 void ClearSavedTablebaseData() {}
 

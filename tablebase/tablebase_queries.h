@@ -1,6 +1,7 @@
 #pragma once
 // Queries of the online tablebase on a thread of their own, and the saved answers.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -9,6 +10,10 @@ struct TChessboard;
 // Called on the querying thread when a query ends: the key (the position's FEN with '_' for
 // blanks) and the result byte.
 using TTablebaseReport = void (*)(const std::string& key, int8_t result);
+
+// Queries started and not yet ended, process-wide. Whoever frees problems that a query may still
+// name (a reload, an open, the exit) waits until it reads 0.
+extern std::atomic<uint32_t> TablebaseQueriesInFlight;
 
 // Empties the saved answers held in memory.
 void ClearSavedTablebaseData();

@@ -1,0 +1,255 @@
+#include "gui/main_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QSystemTrayIcon>
+#include <QThread>
+#include <QTimer>
+#include <QToolTip>
+#include <QWindowStateChangeEvent>
+
+#include "gui/board_bitmaps.h"
+#include "gui/board_view.h"
+#include "gui/gui_thread.h"
+#include "gui/menu_state.h"
+#include "gui/prompt.h"
+#include "gui/tooltips.h"
+#include "gui/view_layout.h"
+#include "gui/view_state.h"
+#include "gui/window_state.h"
+#include "problems/problem_file.h"
+#include "problems/program_options.h"
+
+namespace {
+
+// The repaint period of the loading window.
+constexpr int kLoadingRepaintMs = 250;
+
+constexpr const char* kScalingWarningText =
+    "It looks like non-standard display scaling is on (it is a non-standard enlargement of displayed elements on "
+    "relatively small monitors with high resolution to make them more visible).\n\nNon-standard scaling can "
+    "occassionally cause display problems in this program. If you experience such problems, it is recommended to "
+    "switch to standard scaling or set scaling off (reduce to 100%) in display settings.\n\nSelect 'No' to prevent "
+    "displaying this message again.";
+
+// The notification-area icon, while it is shown.
+QPointer<QSystemTrayIcon> TrayIcon;
+
+void RemoveTrayIcon()
+{
+    if (QSystemTrayIcon* icon = TrayIcon.data()) {
+        icon->hide();
+        icon->deleteLater();
+    }
+    TrayIcon.clear();
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent,
+          Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_pView(new BoardView(this)), m_pLoadingTimer(new QTimer(this))
+{
+    setObjectName("mainWindow");
+    setWindowTitle("Brennack");
+    setWindowIcon(ProgramIcon(300));
+    setCentralWidget(m_pView);
+    // The window takes the view's size and cannot be resized by hand.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    m_pView->setMouseTracking(true);
+    m_pView->installEventFilter(this);
+    m_pLoadingTimer->setObjectName("loadingRepaintTimer");
+    m_pLoadingTimer->setInterval(kLoadingRepaintMs);
+    connect(m_pLoadingTimer, &QTimer::timeout, m_pView, [this] {
+        {
+            std::lock_guard guard(CollectionLock);
+            LoadedProblemCount.store(static_cast<uint32_t>(OpenCollection().m_mapProblems.size()));
+        }
+        m_pView->update();
+    });
+}
+
+MainWindow::~MainWindow() { RemoveTrayIcon(); }
+
+void MainWindow::CreateChildControls()
+{
+    if (!m_pRemainingMovesBox) {
+        auto* box = new QCheckBox(m_pView);
+        box->setObjectName("c502");
+        box->setGeometry(kShowRemainingMovesBox);
+        box->installEventFilter(this);
+        connect(box, &QCheckBox::toggled, this, [](bool checked) { ShowRemainingMoveCount = checked; });
+        box->show();
+        m_pRemainingMovesBox = box;
+    }
+    CreateToolTips(m_pView->HitAreas());
+    RefreshMenuState();
+}
+
+void MainWindow::StartLoadingRepaints() { m_pLoadingTimer->start(); }
+
+void MainWindow::StopLoadingRepaints() { m_pLoadingTimer->stop(); }
+
+bool MainWindow::event(QEvent* event)
+{
+    CheckScalingWarning();
+    return QMainWindow::event(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pView)
+        CheckScalingWarning();
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        // The check box's own events come in its coordinates.
+        QPoint point = help->pos();
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget != m_pView)
+            point = widget->mapTo(m_pView, point);
+        ShowToolTipAt(point, help->globalPos());
+        return true;
+    }
+    if (watched == m_pView && event->type() == QEvent::MouseMove)
+        OnViewMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if (!isMinimized() || (change->oldState() & Qt::WindowMinimized))
+        return;
+    const bool ctrlDown = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+    if (ShouldMinimizeToTray(MinimizeToTray, ctrlDown)) {
+        // Hidden after the state change has run its course.
+        QTimer::singleShot(0, this, [this] { MinimizeWindowToTray(this); });
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // stand-in: #87 AskToSaveChanges and #27 ConfirmQuit ask here first, and either may keep the
+    // window open; until they exist closing asks nothing.
+    RegressionTestRunning.store(false);
+    // stand-in: #27 StopAllThreads stops every solve here.
+    while (RegressionThreadAlive.load(std::memory_order_acquire)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    // stand-in: the regression test's thread is joined here once that test exists.
+    RemoveTrayIcon();
+    event->accept();
+    emit Closed();
+}
+
+void MainWindow::OnViewMouseMove(const QPoint& point)
+{
+    std::lock_guard guard(DisplayLock);
+    // stand-in: #27 a point over the progress panel goes to the panel's hover test and ends here.
+    if (MouseMoveInProgress)
+        return;
+    MouseMoveInProgress = true;
+
+    bool overLink = false;
+    for (const QRect& link : DescriptionLinks)
+        overLink = overLink || link.contains(point);
+    if (overLink != CursorOverLink) {
+        CursorOverLink = overLink;
+        m_pView->setCursor(overLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
+    // stand-in: #86 the feedback of a dragged piece (target square, legality, promotion) follows
+    // here once pieces can be dragged.
+
+    MouseMoveInProgress = false;
+}
+
+void MainWindow::ShowToolTipAt(const QPoint& point, const QPoint& globalPoint)
+{
+    UpdatePaintedToolTipAreas(m_pView->HitAreas());
+    const TToolTipRecord* record = ToolTipAt(point);
+    const QString text = record ? ToolTipText(*record) : QString();
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(globalPoint, text, m_pView, record->rect, 32000);
+}
+
+void CheckScalingWarning()
+{
+    if (!NonStandardScalingDetected || ScalingWarningShown || ScalingWarningDismissed != 0)
+        return;
+    ScalingWarningShown = true;
+    // The box waits for its answer in an event loop of its own: not inside the event that found
+    // the scaling (a paint, for one).
+    PostToGuiThread([] {
+        platform::IPrompt* prompt = WindowPrompt();
+        if (!prompt)
+            return;
+        const platform::PromptAnswer answer = prompt->Ask("Information", kScalingWarningText,
+            platform::PromptIcon::Information, platform::PromptButtons::YesNo);
+        if (answer == platform::PromptAnswer::No) {
+            ScalingWarningDismissed = 1;
+            WriteOption("ScalingWarningDismissed", "1");
+        }
+    });
+}
+
+bool ShouldMinimizeToTray(uint8_t setting, bool ctrlDown)
+{
+    if (setting == 0)
+        return false;
+    return setting == 1 || ctrlDown;
+}
+
+void MinimizeWindowToTray(QWidget* window)
+{
+    if (!window)
+        return;
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        window->showMinimized();
+        return;
+    }
+    // stand-in: #29 a missing tray menu is reported here ("Unable to Load menu") once the menus
+    // exist.
+    if (!TrayIcon) {
+        auto* icon = new QSystemTrayIcon(ProgramIcon(301), window);
+        icon->setObjectName("trayIcon");
+        // stand-in: #29 the icon's menu comes with the menus; until then a click brings the
+        // window back.
+        QObject::connect(icon, &QSystemTrayIcon::activated, window, [window] { RestoreWindowFromTray(window); });
+        icon->show();
+        if (!icon->isVisible()) {
+            delete icon;
+            if (platform::IPrompt* prompt = WindowPrompt())
+                prompt->Ask("", "Unable to Set Tray Icon", platform::PromptIcon::Information,
+                    platform::PromptButtons::Ok);
+            return;
+        }
+        TrayIcon = icon;
+    }
+    window->showMinimized();
+    window->hide();
+}
+
+void RestoreWindowFromTray(QWidget* window)
+{
+    if (window) {
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+    }
+    RemoveTrayIcon();
+}
+
+bool TrayIconShown() { return TrayIcon != nullptr; }

@@ -1,0 +1,177 @@
+#include "gui/problem_reload.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <cctype>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "board/chessboard.h"
+#include "gui/program_globals.h"
+#include "gui/prompt.h"
+#include "gui/status_line.h"
+#include "gui/view_state.h"
+#include "gui/window_state.h"
+#include "problems/problem_file.h"
+#include "tablebase/tablebase_queries.h"
+
+namespace {
+
+constexpr const char* kChangedWithEditsText =
+    "The opened file has been changed by an external application.\n\nIt is strongly recommended to reopen it (close "
+    "and open it again)\n\nAny unsaved changes will be lost.\nIf you want to save them, it is recommended to save to "
+    "another file (File... Save As).";
+constexpr const char* kReloadQuestionText =
+    "The opened file has been changed by an external application.\n\nIt is strongly recommended to reopen it (close "
+    "and open it again)\n\nDo you want to reload the file?";
+
+// A file that is there and holds nothing but blanks.
+bool IsBlankFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    for (std::istreambuf_iterator<char> it(file), end; it != end; ++it) {
+        if (!std::isspace(static_cast<unsigned char>(*it)))
+            return false;
+    }
+    return true;
+}
+
+// Queries that are still running may name a problem of the old collection: wait for their end,
+// keeping the window's events going.
+void WaitForTablebaseQueries()
+{
+    while (TablebaseQueriesInFlight.load(std::memory_order_acquire) != 0) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
+platform::PromptAnswer Ask(const char* caption, const std::string& text, platform::PromptIcon icon,
+    platform::PromptButtons buttons)
+{
+    platform::IPrompt* prompt = WindowPrompt();
+    return prompt ? prompt->Ask(caption, text, icon, buttons) : platform::PromptAnswer::Cancel;
+}
+
+void RepaintNow()
+{
+    if (QWidget* view = MainView.data())
+        view->repaint();
+}
+
+}  // namespace
+
+bool ReloadProblemFile()
+{
+    // 1.
+    SetStatusText("Opening file...");
+    RepaintNow();
+
+    // 2.-3. The whole collection goes aside; the view shows nothing meanwhile.
+    ProblemCollection& open = OpenCollection();
+    const std::string path = open.m_wsPath;
+    const TChessProblem* current = CurrentProblemPtr();
+    const bool hadCurrent = current != nullptr;
+    const uint32_t currentNumber = hadCurrent ? current->m_nNumber : 0;
+    TChessboard* shownBoard = DisplayedBoard;
+    std::unique_ptr<ProblemCollection> backup;
+    {
+        std::lock_guard collectionGuard(CollectionLock);
+        std::lock_guard displayGuard(DisplayLock);
+        backup = std::make_unique<ProblemCollection>(std::move(open));
+        CurrentProblem = open.m_mapProblems.end();
+        DisplayedBoard = nullptr;
+    }
+
+    // 4.
+    ViewHistory.clear();
+    ViewHistoryPos = -1;
+    RedoList.clear();
+    // stand-in: the results of the last problem search are dropped here once the search dialog
+    // keeps them.
+
+    // 5.
+    std::string error;
+    try {
+        // An emptied file is told as such, not by the reader's complaint about its end.
+        if (IsBlankFile(path))
+            throw std::runtime_error("File cannot be empty.");
+        ReadProblemFile(path, open.m_mapProblems, false);
+        if (open.m_mapProblems.empty())
+            throw std::runtime_error("File cannot be empty.");
+    } catch (const ChessException& e) {
+        error = e.Message();
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+
+    if (error.empty()) {
+        // 6.
+        open.SetFileName(path);
+        TablebaseDataProblem = nullptr;
+        SetCurrentProblem(open.m_mapProblems.begin());
+        TChessProblem& first = *CurrentProblemPtr();
+        PushViewedProblem(first.m_nNumber);
+        ResetProblemView(false);
+        ShowBoardNode(first.m_pStartBoard, false);
+        SetStatusText("The opened file contains " + std::to_string(open.m_mapProblems.size()) + " chess problem(s)");
+    } else {
+        // 7. The old collection comes back as it was, and is watched again.
+        {
+            std::lock_guard collectionGuard(CollectionLock);
+            std::lock_guard displayGuard(DisplayLock);
+            ProblemCollection::MoveToGlobal(*backup);
+            open.WatchFile();
+            CurrentProblem = hadCurrent ? open.m_mapProblems.find(currentNumber) : open.m_mapProblems.end();
+            DisplayedBoard = shownBoard;
+        }
+        // Closing or leaving the problem then offers to save it.
+        ViewSnapshot.description += ' ';
+        Ask("An error occurred", error, platform::PromptIcon::Warning, platform::PromptButtons::Ok);
+        SetStatusText("");
+    }
+    RepaintWindow();
+
+    // 8. After a reload these are the old problems; after a failure nothing is left.
+    WaitForTablebaseQueries();
+    backup.reset();
+    return error.empty();
+}
+
+void PollOpenFileChange()
+{
+    // The boxes below wait in an event loop of their own, in which the poll runs again.
+    static bool polling = false;
+    if (polling)
+        return;
+    if (MainSolveRunning.load(std::memory_order_relaxed) ||
+        WhiteAnalysisThreadCount.load(std::memory_order_relaxed) != 0 ||
+        BlackDefenceThreadCount.load(std::memory_order_relaxed) != 0 ||
+        AnimationCount.load(std::memory_order_relaxed) != 0 || RegressionTestRunning.load(std::memory_order_relaxed) ||
+        RegressionThreadAlive.load(std::memory_order_relaxed))
+        return;
+    ProblemCollection& open = OpenCollection();
+    if (!open.m_hChange || !open.m_hChange->HasChanged())
+        return;
+    // Re-armed before the time is read, so that a change that comes meanwhile is seen next time.
+    open.m_hChange->Rearm();
+    const int64_t time = FileLastWriteTime(open.m_wsPath);
+    const bool changed = time != open.m_ftLastWrite;
+    open.m_ftLastWrite = time;
+    if (!changed)
+        return;
+
+    polling = true;
+    if (IsProblemModified()) {
+        Ask("Information", kChangedWithEditsText, platform::PromptIcon::Warning, platform::PromptButtons::Ok);
+    } else if (Ask("Question", kReloadQuestionText, platform::PromptIcon::Question, platform::PromptButtons::YesNo) ==
+        platform::PromptAnswer::Yes) {
+        ReloadProblemFile();
+    }
+    polling = false;
+}

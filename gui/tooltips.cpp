@@ -1,0 +1,55 @@
+#include "gui/tooltips.h"
+
+#include "gui/board_view.h"
+#include "gui/view_layout.h"
+
+std::array<TToolTipRecord, kMoveCellToolTips> MoveCellToolTips;
+std::array<TToolTipRecord, kControlToolTips> ControlToolTips;
+
+void CreateToolTips(const TViewHitAreas& hitAreas)
+{
+    ControlToolTips[TT_MOVEBACK].rect = kHitMoveBack;
+    ControlToolTips[TT_REDO].rect = kHitRedo;
+    ControlToolTips[TT_SAVE].rect = kHitSave;
+    ControlToolTips[TT_POSITIONSETTING].rect = kHitPositionSetting;
+    ControlToolTips[TT_THREADCOUNT].rect = kHitThreadCount;
+    ControlToolTips[TT_OPTIONS].rect = kHitOptions;
+    ControlToolTips[TT_ADDTAG].rect = kHitTag;
+    ControlToolTips[TT_STARTSTOP].rect = kHitStartStop;
+    ControlToolTips[TT_PREVIOUSPROBLEM].rect = kHitPreviousProblem;
+    ControlToolTips[TT_NEXTPROBLEM].rect = kHitNextProblem;
+    ControlToolTips[TT_REMAININGMOVESBOX].rect = kShowRemainingMovesBox;
+    UpdatePaintedToolTipAreas(hitAreas);
+    // stand-in: #86 the position-setting move count, the panel-size control and the main
+    // variant's mark get their rectangles when they are drawn; #28 the register count's.
+    // stand-in: #29 the texts (a Polish body, a title in the chosen language) come with the
+    // menu texts; until then every tooltip is empty and shows nothing.
+}
+
+void UpdatePaintedToolTipAreas(const TViewHitAreas& hitAreas)
+{
+    ControlToolTips[TT_DESCRIPTION].rect = hitAreas.description;
+    ControlToolTips[TT_PROBLEMSELECTOR].rect = hitAreas.number;
+}
+
+const TToolTipRecord* ToolTipAt(const QPoint& point)
+{
+    for (const TToolTipRecord& record : MoveCellToolTips) {
+        if (record.rect.contains(point))
+            return &record;
+    }
+    for (const TToolTipRecord& record : ControlToolTips) {
+        if (record.rect.contains(point))
+            return &record;
+    }
+    return nullptr;
+}
+
+QString ToolTipText(const TToolTipRecord& record)
+{
+    if (record.title.isEmpty())
+        return record.body;
+    if (record.body.isEmpty())
+        return record.title;
+    return record.title + "\n\n" + record.body;
+}

@@ -1,0 +1,34 @@
+#include "platform/process_priority.h"
+
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace platform {
+
+bool SetProcessNiceValue(int nice)
+{
+    // Every task of the process is listed under /proc/self/task by its thread id.
+    std::error_code error;
+    std::filesystem::directory_iterator tasks("/proc/self/task", error);
+    if (error)
+        return setpriority(PRIO_PROCESS, 0, nice) == 0;
+    bool all = true;
+    for (const auto& entry : tasks) {
+        char* end = nullptr;
+        const std::string name = entry.path().filename().string();
+        const unsigned long id = std::strtoul(name.c_str(), &end, 10);
+        if (end == name.c_str() || *end != '\0')
+            continue;
+        // A thread that ended since the listing has no priority to set.
+        if (setpriority(PRIO_PROCESS, static_cast<id_t>(id), nice) != 0 && errno != ESRCH)
+            all = false;
+    }
+    return all;
+}
+
+}  // namespace platform
