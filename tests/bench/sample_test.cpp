@@ -136,6 +136,19 @@ TEST(BrennackBench, PrintsTheStoredKeysOfTheSampleFile)
     }
 }
 
+TEST(BrennackBench, RootThreadsPrintTheStoredKeysOfTheSampleFile)
+{
+    const std::vector<TEpdProblem> problems = SampleProblems();
+    const BenchRun run = RunBench("--threads 4 " + kSampleEpd);
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), problems.size()) << run.raw;
+    for (size_t i = 0; i < problems.size(); ++i) {
+        SCOPED_TRACE(problems[i].id);
+        EXPECT_EQ(KeysOf(run.lines[i]), Words(*problems[i].Opcode("keys")));
+        EXPECT_FALSE(run.lines[i].contains("error"));
+    }
+}
+
 // The one number sample.signature holds beside its comment lines (starting with '#'); nothing
 // when the file is missing or holds no number, or more than one, or other text.
 std::optional<uint64_t> StoredSignature()
@@ -252,7 +265,8 @@ TEST(BrennackBench, FirstStopsAtOneKey)
 
 TEST(BrennackBench, RefusesABadCommandLine)
 {
-    for (const char* arguments : {"", "--timeout-ms", "--timeout-ms soon x.epd", "--fast x.epd"}) {
+    for (const char* arguments : {"", "--timeout-ms", "--timeout-ms soon x.epd", "--fast x.epd", "--threads",
+             "--threads 0 x.epd", "--threads 65 x.epd", "--threads x.epd", "--threads 4x x.epd"}) {
         SCOPED_TRACE(arguments);
         const BenchRun run = RunBench(arguments);
         EXPECT_EQ(run.status, 2);
