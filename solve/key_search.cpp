@@ -201,7 +201,7 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
         top = &above;
     }
 
-    // 4. The solve, in one thread, without a window.
+    // 4. The solve, with the problem's root threads, without a window.
     std::unique_ptr<TDeadlineWatch> watch;
     if (limits.timeoutMs != 0)
         watch = std::make_unique<TDeadlineWatch>(start + limits.timeoutMs, problem);

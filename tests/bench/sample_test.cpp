@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,7 @@ namespace {
 const std::string kSampleEpd = std::string(BRENNACK_SAMPLE_DIR) + "/sample.epd";
 const std::string kSampleCp = std::string(BRENNACK_SAMPLE_DIR) + "/sample.cp";
 const std::string kSampleSignature = std::string(BRENNACK_SAMPLE_DIR) + "/sample.signature";
+const std::string kThreadsEpd = std::string(BRENNACK_SAMPLE_DIR) + "/threads.epd";
 
 std::vector<std::string> Words(const std::string& text)
 {
@@ -37,10 +39,10 @@ std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
-std::vector<TEpdProblem> SampleProblems()
+std::vector<TEpdProblem> SampleProblems(const std::string& file = kSampleEpd)
 {
-    std::ifstream in(kSampleEpd);
-    EXPECT_TRUE(in) << kSampleEpd;
+    std::ifstream in(file);
+    EXPECT_TRUE(in) << file;
     std::vector<TEpdProblem> problems;
     for (std::string line; std::getline(in, line);)
         if (!IsEpdSkipLine(line))
@@ -111,6 +113,23 @@ TEST(SampleProblems, StoredKeysAreThoseOfTheReferenceSearch)
     EXPECT_GE(enPassant, 2);
     EXPECT_GE(underPromotion, 2);
     EXPECT_GE(unsolved, 3);
+}
+
+// The thread benchmark's problems: their keys take the reference search minutes, so they were
+// checked once; here only what the timing script relies on.
+TEST(ThreadProblems, AreDirectMatesInThreeToFiveMovesWithKeys)
+{
+    const std::vector<TEpdProblem> problems = SampleProblems(kThreadsEpd);
+    EXPECT_GE(problems.size(), 10u);
+    std::set<std::string> ids;
+    for (const TEpdProblem& p : problems) {
+        SCOPED_TRACE(p.id);
+        EXPECT_TRUE(ids.insert(p.id).second);
+        EXPECT_GE(p.mateMoves, 3);
+        EXPECT_LE(p.mateMoves, 5);
+        ASSERT_NE(p.Opcode("keys"), nullptr);
+        EXPECT_FALSE(Words(*p.Opcode("keys")).empty());
+    }
 }
 
 TEST(BrennackBench, PrintsTheStoredKeysOfTheSampleFile)
