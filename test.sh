@@ -14,8 +14,9 @@ source ./setup.sh
 # tests run that lock and that control, and its program costs as much to build as the library.
 TSAN_TEST_DIRS=(threads registers search platform packing bench solve)
 # The tests (ctest names: Suite.Test) left out of the ThreadSanitizer run, as a regular
-# expression: the long random and differential suites, which run on one thread, so ThreadSanitizer
-# finds nothing there, and which the ASan run already covers. Empty: run them all.
+# expression: the long random and differential suites, which the ASan run already covers. Most
+# run on one thread, so ThreadSanitizer finds nothing there; the random tasks of the threaded
+# solve take the paths of its sample suite, which stays in. Empty: run them all.
 TSAN_EXCLUDE='AgreesWith|AgreeWith|Corpus'
 # Seconds each fuzz harness runs.
 FUZZ_SECONDS=10

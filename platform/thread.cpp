@@ -5,16 +5,40 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <mutex>
 
 namespace platform {
 namespace {
 
 static_assert(sizeof(pthread_t) == sizeof(unsigned long), "the handle is kept as unsigned long");
 
+// Sanitizers grow every frame (red zones, shadow bookkeeping): their builds give each thread
+// this many times the stack asked for.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr size_t kStackFactor = 4;
+#else
+constexpr size_t kStackFactor = 1;
+#endif
+
 struct StartBlock {
     std::shared_ptr<Thread::State> state;
 };
+
+// The lock and condition variable of every thread's end; never destroyed, so a thread that ends
+// while the program exits still finds them.
+struct EndSignal {
+    std::mutex lock;
+    std::condition_variable ended;
+};
+
+EndSignal& Ends()
+{
+    static EndSignal* const signal = new EndSignal;
+    return *signal;
+}
 
 void* ThreadEntry(void* arg)
 {
@@ -26,7 +50,13 @@ void* ThreadEntry(void* arg)
     if (state.nice != 0)
         setpriority(PRIO_PROCESS, static_cast<id_t>(id), state.nice);
     state.body();
-    state.ended.store(true, std::memory_order_release);
+    EndSignal& ends = Ends();
+    {
+        // Set under the lock: a waiter that has just looked cannot miss the wake.
+        std::lock_guard<std::mutex> lock(ends.lock);
+        state.ended.store(true, std::memory_order_release);
+    }
+    ends.ended.notify_all();
     return nullptr;
 }
 
@@ -34,7 +64,7 @@ size_t RoundedStackSize(size_t bytes)
 {
     const long page = sysconf(_SC_PAGESIZE);
     const size_t pageSize = page > 0 ? static_cast<size_t>(page) : 4096;
-    bytes = std::max<size_t>(bytes, PTHREAD_STACK_MIN);
+    bytes = std::max<size_t>(bytes, PTHREAD_STACK_MIN) * kStackFactor;
     return (bytes + pageSize - 1) / pageSize * pageSize;
 }
 
@@ -82,6 +112,41 @@ void Thread::Join()
         return;
     pthread_join(static_cast<pthread_t>(m_hThread), nullptr);
     m_bJoined = true;
+}
+
+int WaitForThreads(std::span<const Thread* const> threads, bool all, int64_t timeoutMs)
+{
+    if (threads.empty() || threads.size() > kMaxWaitThreads ||
+        std::any_of(threads.begin(), threads.end(), [](const Thread* t) { return t == nullptr; }))
+        return kWaitFailed;
+    // The answer once the threads have ended as asked: 0 for all, else the lowest ended index.
+    auto answer = [&]() -> int {
+        if (all)
+            return std::all_of(threads.begin(), threads.end(), [](const Thread* t) { return t->HasEnded(); })
+                ? 0
+                : kWaitTimedOut;
+        for (size_t i = 0; i < threads.size(); ++i)
+            if (threads[i]->HasEnded())
+                return static_cast<int>(i);
+        return kWaitTimedOut;
+    };
+    EndSignal& ends = Ends();
+    std::unique_lock<std::mutex> lock(ends.lock);
+    int result = answer();
+    if (result != kWaitTimedOut || timeoutMs == 0)
+        return result;
+    auto ready = [&] { return (result = answer()) != kWaitTimedOut; };
+    if (timeoutMs < 0)
+        ends.ended.wait(lock, ready);
+    else
+        ends.ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+    return result;
+}
+
+bool WaitForThread(const Thread& thread, int64_t timeoutMs)
+{
+    const Thread* const one[1] = {&thread};
+    return WaitForThreads(one, true, timeoutMs) == 0;
 }
 
 }  // namespace platform

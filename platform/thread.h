@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 namespace platform {
 
@@ -36,7 +37,7 @@ public:
     Thread& operator=(const Thread&) = delete;
 
     void Join();
-    // True once the body has returned; the thread may still be finishing.
+    // True once the body has returned; the thread may still be finishing. Join after seeing it.
     bool HasEnded() const { return m_spState->ended.load(std::memory_order_acquire); }
     // The system's id of the thread; 0 until it has started running.
     uint32_t Id() const { return m_spState->id.load(std::memory_order_acquire); }
@@ -55,5 +56,21 @@ private:
     unsigned long m_hThread = 0;
     bool m_bJoined = false;
 };
+
+// Waits on the ends of threads. A thread's end is its "ended" flag, set as its last act under
+// one program-wide lock whose condition variable wakes every waiter; a waiter looks at the
+// threads it waits for, so a wake for another thread only costs it a look.
+constexpr size_t kMaxWaitThreads = 64;
+constexpr int64_t kWaitForever = -1;
+constexpr int kWaitTimedOut = -1;
+constexpr int kWaitFailed = -2;
+
+// Waits until every thread of `threads` has ended (`all`) or until any has, for at most
+// `timeoutMs` milliseconds (0: look once; kWaitForever: no limit). Answers 0 when all have
+// ended, the lowest index of an ended thread when any has, kWaitTimedOut when the time ran out
+// first, and kWaitFailed for an empty list, more than kMaxWaitThreads threads or a null entry.
+int WaitForThreads(std::span<const Thread* const> threads, bool all, int64_t timeoutMs);
+// Waits for one thread as WaitForThreads does; true once it has ended.
+bool WaitForThread(const Thread& thread, int64_t timeoutMs);
 
 }  // namespace platform

@@ -158,7 +158,8 @@ TChessProblem& TChessProblem::operator=(const TChessProblem& source)
     m_arrEventTicks = source.m_arrEventTicks;
     m_ullRunStat = source.m_ullRunStat;
     m_nRequiredHeuristics = source.m_nRequiredHeuristics;
-    m_bFirstSolutionFound = source.m_bFirstSolutionFound;
+    m_bFirstSolutionFound.store(source.m_bFirstSolutionFound.load(std::memory_order_relaxed),
+        std::memory_order_relaxed);
 
     // 7. Search control: the source's state and request, a fresh flag and idle byte.
     const TSearchControlState control = source.m_ctl.Snapshot();

@@ -3,8 +3,8 @@
 //
 // The GUI thread owns a problem; a solving thread borrows it for a run, and its search threads
 // read the settings and write the counters. Fields that search threads change while others read
-// them are atomic; m_setHeuristicSets is guarded by m_cs; the search control block by its own
-// spin flag.
+// them are atomic; m_setHeuristicSets and m_mapRunData are guarded by m_cs; the search control
+// block by its own spin flag.
 
 #include <array>
 #include <atomic>
@@ -59,6 +59,9 @@ constexpr uint8_t RM_FIRSTSOLUTION = 1;
 constexpr uint8_t RM_ALLSOLUTIONS = 2;
 constexpr uint8_t RM_THREADSGIVEN = 4;
 constexpr uint8_t RM_KEEPMODE = 8;
+
+// The cache line of the processors the program runs on.
+constexpr size_t kCacheLineSize = 64;
 
 constexpr uint16_t kMinTaskHalfMoves = 1;
 constexpr uint16_t kMaxTaskHalfMoves = kMaxHalfMoves;
@@ -211,7 +214,9 @@ public:
     std::string m_wsDescription;
     uint8_t m_byRequestedMode = 0;
     uint8_t m_byRequestedThreads = 0;
-    uint8_t m_bFirstSolutionFound = 0;
+    // The stop-relaxing flag: set on the first solution under STOPRELAXHEURISTICSONFIRSTSOLUTION;
+    // the root workers read it while others may set it.
+    std::atomic<uint8_t> m_bFirstSolutionFound{0};
     std::atomic<TMove> m_mvRefutation{TMove{}};
     std::map<TMove, uint64_t, TMoveSetLess> m_mapReplyNodeCounts;
     int16_t m_shGuiCheckDepth = 1;
@@ -233,12 +238,15 @@ public:
     std::atomic<uint8_t> m_byProgressFactor{0};
     std::atomic<float> m_fProgressPercent{0.0f};
     std::set<std::pair<uint32_t, uint32_t>> m_setHeuristicSets;
-    std::mutex m_cs;  // guards m_setHeuristicSets
+    std::mutex m_cs;  // guards m_setHeuristicSets and m_mapRunData
     std::map<std::string, TProblemTexts> m_mapLanguageTexts;
     TSearchControl m_ctl;
-    std::atomic<uint64_t> m_ullPositionCount{0};
-    std::atomic<uint64_t> m_ullNodeCount{0};
-    uint8_t m_byRunMode = RM_FIRSTSOLUTION;
+    // The position and cost counters go up at every node of every search thread of the problem:
+    // each has a cache line of its own, so that their writes do not slow the readers of the
+    // fields around them (the control block above all).
+    alignas(kCacheLineSize) std::atomic<uint64_t> m_ullPositionCount{0};
+    alignas(kCacheLineSize) std::atomic<uint64_t> m_ullNodeCount{0};
+    alignas(kCacheLineSize) uint8_t m_byRunMode = RM_FIRSTSOLUTION;
     uint8_t m_byKeyLineFile = 255;
     int16_t m_shKeyDiagonal = -1;
     TChessboardRegister<bool> m_regSolved;
@@ -274,6 +282,8 @@ public:
     std::map<TMove, uint32_t, TMoveSetLess> m_mapRunMoves;
     std::map<uint8_t, uint8_t> m_mapTrackedSquares;
     TMoveSet m_setSeaSnakeMoves;
+    // How often the root workers started a first move under a (heuristics key, heuristic set)
+    // pair, keyed by key × 2^32 + set; changed under m_cs.
     std::map<uint64_t, uint64_t> m_mapRunData;
     std::set<std::string> m_setTags;
     std::unique_ptr<std::map<TMove, TRootMoveBoard, TMoveSetLess>> m_pRootMoveBoards;

@@ -26,6 +26,7 @@ constexpr Square kRookHome[kCastlingRights] = {7, 0, 63, 56};
 constexpr PieceCode kKingCode[kCastlingRights] = {WHITE_KING, WHITE_KING, BLACK_KING, BLACK_KING};
 constexpr PieceCode kRookCode[kCastlingRights] = {WHITE_ROOK, WHITE_ROOK, BLACK_ROOK, BLACK_ROOK};
 constexpr char kRightLetters[] = "KQkq";
+constexpr int kMaxKeySearchThreads = 64;
 
 bool KingAndRookAtHome(const uint8_t* squares, int right)
 {
@@ -135,12 +136,14 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
     const uint64_t start = platform::TickCount();
     const auto taskHalfMoves = static_cast<uint16_t>(2 * position.mateMoves - 1);
 
-    // 1. A problem of one thread with a plain start board of its own: the line's first node.
-    //    With an en-passant field it is the position before Black's double step.
+    // 1. A problem with a start board of its own for its threads (a root board for two or more):
+    //    the line's first node. With an en-passant field it is the position before Black's double
+    //    step.
+    const auto threads = static_cast<uint8_t>(std::clamp<int>(limits.threads, 1, kMaxKeySearchThreads));
     TChessProblem problem;
-    problem.m_chThreadsOption = 1;
+    problem.m_chThreadsOption = static_cast<int8_t>(threads);
     problem.m_byRequestedMode = limits.firstKeyOnly ? RM_FIRSTSOLUTION : RM_ALLSOLUTIONS;
-    problem.RebuildStartBoard(1);
+    problem.RebuildStartBoard(threads);
     problem.SetMateMoves(position.mateMoves);
     problem.m_regSolved.SetFileless(true);
     problem.m_regTemporary.SetCapacity(1u << 20);
@@ -163,8 +166,10 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
     first.taskHalfMoves = taskHalfMoves;
     first.halfMovesLeft = static_cast<uint16_t>(taskHalfMoves + (doubleStep ? 1 : 0));
 
-    // 2. The task's root: the first node, or the double step played from it.
-    TChessboard* root = &first;
+    // 2. The task's root: the start board. With the double step, the start board takes the
+    //    position after it, and the first node becomes a node of its own above the start board.
+    std::deque<TChessboard> before;
+    TChessboard* top = &first;
     if (doubleStep) {
         if (IsCheckCode(first.whiteKingCheck))
             throw std::runtime_error("en-passant field " + SquareText(position.enPassant) +
@@ -174,21 +179,21 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
         if (MakeBlackMoveReplay(child, step) == kMoveRefused)
             throw std::runtime_error(
                 "en-passant field " + SquareText(position.enPassant) + ": Black's double step would have been illegal");
-        root = &child;
-        problem.m_pStartBoard = root;
+        top = &before.emplace_back(first);
+        first = child;
+        first.parent = top;
     }
-    if (IsCheckCode(root->blackKingCheck))
+    if (IsCheckCode(first.blackKingCheck))
         throw std::runtime_error("Black is in check with White to move");
 
     // 3. A castling right the text leaves out while king and rook stand at home is taken away
     //    by a move onto the rook's home square before the line's first node: each such move is
     //    a node of its own above it, with the same position.
-    std::deque<TChessboard> before;
-    TChessboard* top = &first;
+    const TChessboard lineStart = *top;
     for (int right = 0; right < kCastlingRights; ++right) {
         if (position.castling[right] || !KingAndRookAtHome(position.squares, right))
             continue;
-        TChessboard& above = before.emplace_back(first);
+        TChessboard& above = before.emplace_back(lineStart);
         above.parent = nullptr;
         above.halfMovesLeft = static_cast<uint16_t>(top->halfMovesLeft + 1);
         top->parent = &above;
@@ -196,7 +201,7 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
         top = &above;
     }
 
-    // 4. The solve, in one thread, without a window.
+    // 4. The solve, with the problem's root threads, without a window.
     std::unique_ptr<TDeadlineWatch> watch;
     if (limits.timeoutMs != 0)
         watch = std::make_unique<TDeadlineWatch>(start + limits.timeoutMs, problem);
@@ -206,7 +211,6 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
     result.timedOut = watch && watch->Finish();
     result.keys = solutions.moves;
     result.nodes = problem.m_ullPositionCount.load(std::memory_order_relaxed);
-    problem.m_pStartBoard = &first;
 
     std::sort(result.keys.begin(), result.keys.end(),
         [](const TMove& a, const TMove& b) { return LongAlgebraicText(a) < LongAlgebraicText(b); });

@@ -24,6 +24,7 @@ struct TKeySearchPosition {
 struct TKeySearchLimits {
     bool firstKeyOnly = false;  // stop at the first key found, in generation order
     uint64_t timeoutMs = 0;     // 0: no limit
+    uint8_t threads = 1;        // root threads of the solve (the problem's THREADS), 1 to 64
 };
 
 struct TKeySearchResult {

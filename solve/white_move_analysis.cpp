@@ -56,9 +56,6 @@ constexpr int kMostThreadsAsked = 127;
 constexpr uint8_t kMaxSingleQueenTargets = 4;
 constexpr uint8_t kNoTarget = 255;
 
-// The heuristics whose White-move screen runs in the first heuristic pass.
-constexpr uint32_t kScreenedHeuristics = SH_SWEEPINGWHITEROOK | SH_DONTLETKINGOUTOFBAND | SH_DONTLEAVEMAINDIAGONAL |
-    SH_DONTLETFIGUREUNBLOCK | SH_DONTLETPROMOTEDQUEENMOVE | SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETPROMOTEDFIGUREMOVE;
 constexpr uint32_t kBandHeuristics = SH_DONTLETKINGOUTOFBAND | SH_ASSERTBLACKKINGSURROUNDED;
 
 std::atomic<TOneColourTests> g_pfnOneColourTests{nullptr};
@@ -222,9 +219,8 @@ bool PassesOneColourTests(const TChessboard& node, Square blackBishop, int colou
     return AreWhiteKnightsSoleGuardsNearBlackKing(node);
 }
 
-// Step 14: with one bishop a side on squares of opposite colours and nothing else that could cross
-// over, a long line below the root goes on in one-colour play on the white bishop's colour,
-// without the black bishop. Answers whether it did.
+}  // namespace
+
 bool SimplifyToOneColour(TChessboard& node)
 {
     if (IsRoot(node) || node.halfMovesLeft <= 12 || !(node.heuristics & SH_ONECOLORPLAYPOSSIBLE) ||
@@ -254,6 +250,8 @@ bool SimplifyToOneColour(TChessboard& node)
     --node.blackBishopCount;
     return true;
 }
+
+namespace {
 
 // The first move under analysis, for the forced-mate roots and the nodes' solution-slot check,
 // and its index for the progress display.
@@ -529,7 +527,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
                 if (pass == 0 && plies > 1)
                     return QuickTestMates(child) ? TMoveOutcome::Mates : TMoveOutcome::Analysed;
                 // 6. Screen, then Black's replies.
-                if (pass == 1 && (node.heuristics & kScreenedHeuristics))
+                if (pass == 1 && (node.heuristics & kRootScreenedHeuristics))
                     if (const uint32_t pruned = FilterWhiteMove(node, child)) {
                         if constexpr (Logged) {
                             data.m_uiResponsibleHeuristic = pruned;
@@ -635,7 +633,7 @@ bool ApplyPreliminaryFfmSet(TChessboard& node)
     return true;
 }
 
-bool TrySingleQueenMateAtRoot(TChessboard& node, TMoveVector* solutions)
+bool TrySingleQueenMateAtRoot(TChessboard& node, TMoveVector* solutions, bool removeDoubtfulAfterEachTarget)
 {
     if (!(node.heuristics & SH_SINGLEQUEENMATE) || (node.stateFlags & SF_GLOBALREGISTER))
         return false;
@@ -661,6 +659,8 @@ bool TrySingleQueenMateAtRoot(TChessboard& node, TMoveVector* solutions)
             }
             return true;
         }
+        if (removeDoubtfulAfterEachTarget)
+            problem.m_regTemporary.RemoveDoubtful(node.heuristics, node.heuristicsKey);
         // The search chose its targets itself: one call covered them all.
         if (data.m_bSingleQueenMoreTargets)
             break;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+#include "heuristics/heuristic_flags.h"
 
 struct TMoveVector;
 class TChessProblem;
@@ -18,6 +19,10 @@ constexpr int8_t kFirstMoveMates = 1;
 constexpr int8_t kFirstMoveRefuted = 0;
 constexpr int8_t kFirstMoveOpen = -1;
 constexpr int8_t kFirstMoveIllegal = -2;
+
+// The heuristics whose White-move screen runs on a first move in a heuristic pass.
+constexpr uint32_t kRootScreenedHeuristics = SH_SWEEPINGWHITEROOK | SH_DONTLETKINGOUTOFBAND | SH_DONTLEAVEMAINDIAGONAL |
+    SH_DONTLETFIGUREUNBLOCK | SH_DONTLETPROMOTEDQUEENMOVE | SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETPROMOTEDFIGUREMOVE;
 
 // Whether White, to move in `node`, mates within `plies` half-moves (odd); the first moves that
 // do go to `solutions` (null switches off everything that reports solutions).
@@ -48,10 +53,17 @@ uint8_t CountMarkedFirstMoves(uint8_t count, const TMove* moves);
 // and answers true. Otherwise changes nothing and answers false.
 bool ApplyPreliminaryFfmSet(TChessboard& node);
 // The single-queen search at a root whose set holds SH_SINGLEQUEENMATE and which no global
-// register covers, target by target. On a mate the mating first moves go to `solutions` and the
-// answer is true (the node keeps the set SH_SINGLEQUEENMATE alone); otherwise the set held before,
-// without SH_SINGLEQUEENMATE, comes back and the answer is false.
-bool TrySingleQueenMateAtRoot(TChessboard& node, TMoveVector* solutions);
+// register covers, target by target; with `removeDoubtfulAfterEachTarget` (the root workers) the
+// register's doubtful entries of the set are removed after each target tried. On a mate the
+// mating first moves go to `solutions` and the answer is true (the node keeps the set
+// SH_SINGLEQUEENMATE alone); otherwise the set held before, without SH_SINGLEQUEENMATE, comes
+// back and the answer is false.
+bool TrySingleQueenMateAtRoot(TChessboard& node, TMoveVector* solutions, bool removeDoubtfulAfterEachTarget = false);
+// The one-colour simplification: with one bishop a side on squares of opposite colours and
+// nothing else that could cross over, a long line below the task's start goes on in one-colour
+// play on the white bishop's colour, without the black bishop (mode bits, key, bishop and its
+// count). Answers whether it did; a root at the task's start is never simplified.
+bool SimplifyToOneColour(TChessboard& node);
 // Inserts each of the problem's kept positions into its temporary register as a mate within its
 // half-moves, making room first when the register is full; a position that finds no room is left out.
 void ReinsertKeptPositions(TChessProblem& problem);

@@ -7,18 +7,22 @@ namespace {
 
 std::atomic<TConsoleWriter> g_pfnConsoleWriter{nullptr};
 
-}  // namespace
-
-TConsoleWriter SetConsoleWriter(TConsoleWriter writer) { return g_pfnConsoleWriter.exchange(writer); }
-
-void WriteConsoleText(const char* text)
+void WriteTo(std::FILE* stream, const char* text)
 {
     if (const TConsoleWriter writer = g_pfnConsoleWriter.load(std::memory_order_acquire)) {
         writer(text);
         return;
     }
-    std::fputs(text, stdout);
-    std::fflush(stdout);
+    std::fputs(text, stream);
+    std::fflush(stream);
 }
+
+}  // namespace
+
+TConsoleWriter SetConsoleWriter(TConsoleWriter writer) { return g_pfnConsoleWriter.exchange(writer); }
+
+void WriteConsoleText(const char* text) { WriteTo(stdout, text); }
+
+void WriteConsoleErrorText(const char* text) { WriteTo(stderr, text); }
 
 void DiscardConsoleText(const char* /*text*/) {}

@@ -1,7 +1,8 @@
 #pragma once
 // Where the console lines of a windowless solve go: the progress line, the pass line and the
-// result line. Standard output unless a writer is installed (the bench solver keeps standard
-// output for its own records). Each call writes one whole text.
+// result line on standard output, the first-move threads' seconds line on standard error, unless
+// a writer is installed, which then takes them all (the bench solver keeps standard output for
+// its own records). Each call writes one whole text.
 
 using TConsoleWriter = void (*)(const char* text);
 
@@ -9,5 +10,7 @@ using TConsoleWriter = void (*)(const char* text);
 TConsoleWriter SetConsoleWriter(TConsoleWriter writer);
 // Writes `text` as it is, never as a format.
 void WriteConsoleText(const char* text);
+// The same for a line meant for standard error.
+void WriteConsoleErrorText(const char* text);
 // Drops every line: a writer for callers that want no console output.
 void DiscardConsoleText(const char* text);

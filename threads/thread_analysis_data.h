@@ -177,6 +177,9 @@ struct TThreadAnalysisBlock {
     uint8_t m_bSeaSnakeNoPendulumList = 0;
     uint8_t m_bSeaSnakeFound = 0;
     uint8_t m_bRegionFound = 0;
+    // The sea-snake synchronisation of the root workers: before a further pass on a first move a
+    // worker waits while an open first move has had fewer passes. Set by the heuristic set-up.
+    uint8_t m_bSeaSnakeSync = 0;
     // Entry L + 1 belongs to the node with L half-moves left. The low byte of entry 0 is the
     // SH_SEASNAKE parameter.
     uint16_t m_ausPlyValue[kNodeStackSize + 1] = {};

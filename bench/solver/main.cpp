@@ -27,13 +27,16 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: brennack-bench [--first] [--timeout-ms N] FILE...\n"
+    "usage: brennack-bench [--first] [--timeout-ms N] [--threads N] FILE...\n"
     "Finds every key of the direct mates in each FILE and prints one JSON object per problem.\n"
     "A FILE ending in .cp is read as a problem collection (its direct-mate entries, numbered);\n"
     "any other FILE holds EPD lines: <placement> w <castling> <ep> dm <n>; id \"<name>\";\n"
     "  --first          stop each problem at its first key\n"
     "  --timeout-ms N   give each problem at most N milliseconds (0: no limit)\n"
+    "  --threads N      solve with N root threads, 1 to 64 (the problems' THREADS; default 1)\n"
     "The exit status is 1 when any problem or file gave an error, 2 for a bad command line.\n";
+
+constexpr int kMaxThreads = 64;
 
 struct Options {
     TKeySearchLimits limits;
@@ -198,6 +201,15 @@ bool ReadOptions(int argc, char** argv, Options& options)
                 return false;
             }
             options.limits.timeoutMs = std::stoull(value);
+        } else if (arg == "--threads") {
+            const std::string value = i + 1 < argc ? argv[++i] : "";
+            if (value.empty() || value.size() > 2 ||
+                !std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); }) ||
+                std::stoi(value) < 1 || std::stoi(value) > kMaxThreads) {
+                std::cerr << "--threads needs a number from 1 to " << kMaxThreads << ", not: " << value << '\n';
+                return false;
+            }
+            options.limits.threads = static_cast<uint8_t>(std::stoi(value));
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
             return true;

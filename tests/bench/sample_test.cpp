@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,7 @@ namespace {
 const std::string kSampleEpd = std::string(BRENNACK_SAMPLE_DIR) + "/sample.epd";
 const std::string kSampleCp = std::string(BRENNACK_SAMPLE_DIR) + "/sample.cp";
 const std::string kSampleSignature = std::string(BRENNACK_SAMPLE_DIR) + "/sample.signature";
+const std::string kThreadsEpd = std::string(BRENNACK_SAMPLE_DIR) + "/threads.epd";
 
 std::vector<std::string> Words(const std::string& text)
 {
@@ -37,10 +39,10 @@ std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
-std::vector<TEpdProblem> SampleProblems()
+std::vector<TEpdProblem> SampleProblems(const std::string& file = kSampleEpd)
 {
-    std::ifstream in(kSampleEpd);
-    EXPECT_TRUE(in) << kSampleEpd;
+    std::ifstream in(file);
+    EXPECT_TRUE(in) << file;
     std::vector<TEpdProblem> problems;
     for (std::string line; std::getline(in, line);)
         if (!IsEpdSkipLine(line))
@@ -113,6 +115,23 @@ TEST(SampleProblems, StoredKeysAreThoseOfTheReferenceSearch)
     EXPECT_GE(unsolved, 3);
 }
 
+// The thread benchmark's problems: their keys take the reference search minutes, so they were
+// checked once; here only what the timing script relies on.
+TEST(ThreadProblems, AreDirectMatesInThreeToFiveMovesWithKeys)
+{
+    const std::vector<TEpdProblem> problems = SampleProblems(kThreadsEpd);
+    EXPECT_GE(problems.size(), 10u);
+    std::set<std::string> ids;
+    for (const TEpdProblem& p : problems) {
+        SCOPED_TRACE(p.id);
+        EXPECT_TRUE(ids.insert(p.id).second);
+        EXPECT_GE(p.mateMoves, 3);
+        EXPECT_LE(p.mateMoves, 5);
+        ASSERT_NE(p.Opcode("keys"), nullptr);
+        EXPECT_FALSE(Words(*p.Opcode("keys")).empty());
+    }
+}
+
 TEST(BrennackBench, PrintsTheStoredKeysOfTheSampleFile)
 {
     const std::vector<TEpdProblem> problems = SampleProblems();
@@ -133,6 +152,19 @@ TEST(BrennackBench, PrintsTheStoredKeysOfTheSampleFile)
         }
         EXPECT_FALSE(line.contains("timeout"));
         EXPECT_FALSE(line.contains("error"));
+    }
+}
+
+TEST(BrennackBench, RootThreadsPrintTheStoredKeysOfTheSampleFile)
+{
+    const std::vector<TEpdProblem> problems = SampleProblems();
+    const BenchRun run = RunBench("--threads 4 " + kSampleEpd);
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), problems.size()) << run.raw;
+    for (size_t i = 0; i < problems.size(); ++i) {
+        SCOPED_TRACE(problems[i].id);
+        EXPECT_EQ(KeysOf(run.lines[i]), Words(*problems[i].Opcode("keys")));
+        EXPECT_FALSE(run.lines[i].contains("error"));
     }
 }
 
@@ -252,7 +284,8 @@ TEST(BrennackBench, FirstStopsAtOneKey)
 
 TEST(BrennackBench, RefusesABadCommandLine)
 {
-    for (const char* arguments : {"", "--timeout-ms", "--timeout-ms soon x.epd", "--fast x.epd"}) {
+    for (const char* arguments : {"", "--timeout-ms", "--timeout-ms soon x.epd", "--fast x.epd", "--threads",
+             "--threads 0 x.epd", "--threads 65 x.epd", "--threads x.epd", "--threads 4x x.epd"}) {
         SCOPED_TRACE(arguments);
         const BenchRun run = RunBench(arguments);
         EXPECT_EQ(run.status, 2);

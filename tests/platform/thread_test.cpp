@@ -4,6 +4,10 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
 
 TEST(PlatformThread, RunsTheBodyWithTheRequestedStack)
 {
@@ -51,4 +55,106 @@ TEST(PlatformThread, PrioritiesMapToNiceValues)
         {platform::kPriorityHighest, -10}, {platform::kPriorityTimeCritical, -20}};
     for (const Case& c : cases)
         EXPECT_EQ(platform::NiceValueForPriority(c.priority), c.nice) << c.priority;
+}
+
+namespace {
+
+// Threads that each run until the test lets them end.
+class HeldThreads {
+public:
+    explicit HeldThreads(int count) : m_release(static_cast<size_t>(count))
+    {
+        for (int i = 0; i < count; ++i) {
+            std::atomic<bool>* release = &m_release[static_cast<size_t>(i)];
+            m_threads.push_back(platform::Thread::Start(
+                [release] {
+                    while (!release->load())
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
+                },
+                1 << 16, platform::kPriorityNormal));
+            m_list.push_back(m_threads.back().get());
+        }
+    }
+    ~HeldThreads()
+    {
+        for (auto& release : m_release)
+            release.store(true);
+    }
+    HeldThreads(const HeldThreads&) = delete;
+    HeldThreads& operator=(const HeldThreads&) = delete;
+
+    // Lets thread i end and waits until it has.
+    void End(int i)
+    {
+        m_release[static_cast<size_t>(i)].store(true);
+        while (!m_threads[static_cast<size_t>(i)]->HasEnded())
+            std::this_thread::yield();
+    }
+    void Release(int i) { m_release[static_cast<size_t>(i)].store(true); }
+    const std::vector<const platform::Thread*>& List() const { return m_list; }
+    const platform::Thread& operator[](int i) const { return *m_threads[static_cast<size_t>(i)]; }
+
+private:
+    std::vector<std::atomic<bool>> m_release;
+    std::vector<std::unique_ptr<platform::Thread>> m_threads;
+    std::vector<const platform::Thread*> m_list;
+};
+
+}  // namespace
+
+TEST(WaitForThreads, AnyAnswersTheLowestEndedIndex)
+{
+    HeldThreads threads(4);
+    EXPECT_EQ(platform::WaitForThreads(threads.List(), false, 0), platform::kWaitTimedOut);
+    threads.End(2);
+    EXPECT_EQ(platform::WaitForThreads(threads.List(), false, 0), 2);
+    threads.End(1);
+    // Both ended: the lower index comes first, as often as it is asked.
+    EXPECT_EQ(platform::WaitForThreads(threads.List(), false, platform::kWaitForever), 1);
+    EXPECT_EQ(platform::WaitForThreads(threads.List(), false, 1000), 1);
+}
+
+TEST(WaitForThreads, AllWaitsForTheLastOne)
+{
+    HeldThreads threads(3);
+    threads.End(0);
+    threads.End(2);
+    EXPECT_EQ(platform::WaitForThreads(threads.List(), true, 0), platform::kWaitTimedOut);
+    EXPECT_EQ(platform::WaitForThreads(threads.List(), true, 1), platform::kWaitTimedOut);
+    // A thread that ends while the waiter sleeps wakes it long before the time-out.
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        threads.Release(1);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(platform::WaitForThreads(threads.List(), true, 60000), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    late.join();
+    EXPECT_EQ(platform::WaitForThreads(threads.List(), true, platform::kWaitForever), 0);
+}
+
+TEST(WaitForThreads, TimeOutsAreKept)
+{
+    HeldThreads threads(1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(platform::WaitForThreads(threads.List(), false, 50), platform::kWaitTimedOut);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_FALSE(platform::WaitForThread(threads[0], 0));
+    EXPECT_FALSE(platform::WaitForThread(threads[0], 1));
+    threads.Release(0);
+    EXPECT_TRUE(platform::WaitForThread(threads[0], platform::kWaitForever));
+    EXPECT_TRUE(platform::WaitForThread(threads[0], 0));
+}
+
+TEST(WaitForThreads, RefusesListsItCannotWaitFor)
+{
+    HeldThreads threads(1);
+    std::vector<const platform::Thread*> list;
+    EXPECT_EQ(platform::WaitForThreads(list, true, 0), platform::kWaitFailed);
+    list.assign(platform::kMaxWaitThreads + 1, &threads[0]);
+    EXPECT_EQ(platform::WaitForThreads(list, false, 0), platform::kWaitFailed);
+    list.assign(platform::kMaxWaitThreads, &threads[0]);
+    EXPECT_EQ(platform::WaitForThreads(list, false, 0), platform::kWaitTimedOut);
+    list.back() = nullptr;
+    EXPECT_EQ(platform::WaitForThreads(list, true, platform::kWaitForever), platform::kWaitFailed);
 }

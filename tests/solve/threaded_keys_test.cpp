@@ -1,0 +1,166 @@
+// Root threads do not change the keys: the keys of sample and random tasks solved with 2, 4 and 8
+// root threads against those of one thread, in exact mode; in one-solution mode the key found is
+// one of them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/random_tasks.h"
+#include "problems/epd.h"
+#include "problems/program_options.h"
+#include "solve/key_search.h"
+#include "threads/console_output.h"
+
+namespace {
+
+const std::string kSampleEpd = std::string(BRENNACK_SAMPLE_DIR) + "/sample.epd";
+constexpr uint8_t kThreadCounts[] = {2, 4, 8};
+
+// Quick mode off: the nodes work in exact mode. Quick mode may miss a key now and then, and
+// which one may depend on the order in which the threads fill the register.
+class QuickModeScope {
+public:
+    explicit QuickModeScope(uint8_t quick) : m_byPrevious(QuickMode) { QuickMode = quick; }
+    ~QuickModeScope() { QuickMode = m_byPrevious; }
+    QuickModeScope(const QuickModeScope&) = delete;
+    QuickModeScope& operator=(const QuickModeScope&) = delete;
+
+private:
+    uint8_t m_byPrevious;
+};
+
+// The solves' console lines go nowhere while a test runs.
+class QuietConsole {
+public:
+    QuietConsole() : m_pfnPrevious(SetConsoleWriter(&DiscardConsoleText)) {}
+    ~QuietConsole() { SetConsoleWriter(m_pfnPrevious); }
+    QuietConsole(const QuietConsole&) = delete;
+    QuietConsole& operator=(const QuietConsole&) = delete;
+
+private:
+    TConsoleWriter m_pfnPrevious;
+};
+
+std::vector<std::string> Keys(const TKeySearchPosition& task, uint8_t threads, bool firstKeyOnly = false)
+{
+    TKeySearchLimits limits;
+    limits.threads = threads;
+    limits.firstKeyOnly = firstKeyOnly;
+    std::vector<std::string> keys;
+    for (const TMove& key : FindKeys(task, limits).keys)
+        keys.push_back(LongAlgebraicText(key));
+    return keys;
+}
+
+TKeySearchPosition TaskOf(const TEpdProblem& epd)
+{
+    TKeySearchPosition task;
+    std::copy(std::begin(epd.squares), std::end(epd.squares), task.squares);
+    std::copy(std::begin(epd.castling), std::end(epd.castling), task.castling);
+    task.enPassant = epd.enPassant;
+    task.mateMoves = epd.mateMoves;
+    return task;
+}
+
+std::vector<TEpdProblem> SampleProblems()
+{
+    std::ifstream in(kSampleEpd);
+    EXPECT_TRUE(in) << kSampleEpd;
+    std::vector<TEpdProblem> problems;
+    for (std::string line; std::getline(in, line);)
+        if (!IsEpdSkipLine(line))
+            problems.push_back(ParseEpdLine(line));
+    return problems;
+}
+
+// The keys with each thread count against one thread's, and the one-solution key among them.
+void ExpectSameKeys(const TKeySearchPosition& task)
+{
+    const std::vector<std::string> one = Keys(task, 1);
+    for (uint8_t threads : kThreadCounts) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(threads) << " threads");
+        EXPECT_EQ(Keys(task, threads), one);
+        const std::vector<std::string> first = Keys(task, threads, true);
+        if (one.empty()) {
+            EXPECT_TRUE(first.empty());
+            continue;
+        }
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_NE(std::find(one.begin(), one.end(), first[0]), one.end()) << first[0];
+    }
+}
+
+TEST(ThreadedSolve, SampleKeysAreThoseOfOneThread)
+{
+    const QuietConsole quiet;
+    const QuickModeScope exact(0);
+    for (const TEpdProblem& epd : SampleProblems()) {
+        SCOPED_TRACE(epd.id);
+        ExpectSameKeys(TaskOf(epd));
+    }
+}
+
+// 100 seeded random tasks of up to seven men, mate in two or three.
+TEST(ThreadedSolve, RandomTaskKeysAgreeWithOneThread)
+{
+    const QuietConsole quiet;
+    const QuickModeScope exact(0);
+    std::mt19937 rng(20260730);
+    int tasks = 0, withKeys = 0;
+    while (tasks < 100) {
+        const int moves = tasks % 2 == 0 ? 2 : 3;
+        reference::Position p;
+        if (!reference::DrawTask(rng, 7, p))
+            continue;
+        TKeySearchPosition task;
+        try {
+            task = TaskOf(ParseEpdLine(reference::ToFen(p) + " dm " + std::to_string(moves) + ";"));
+        } catch (const std::exception&) {
+            continue;  // a castling right or en-passant field the position cannot have
+        }
+        std::vector<std::string> keys;
+        try {
+            keys = Keys(task, 1);
+        } catch (const std::exception&) {
+            continue;  // not a position a direct-mate task may start from
+        }
+        // Most tasks without a key are drawn again, so that many have keys.
+        if (keys.empty() && rng() % 8 != 0)
+            continue;
+        ++tasks;
+        SCOPED_TRACE(testing::Message() << "task " << tasks << ": " << reference::ToFen(p) << " dm " << moves);
+        withKeys += !keys.empty();
+        ExpectSameKeys(task);
+    }
+    EXPECT_GT(withKeys, 50);
+}
+
+// Quick mode is left out of the equality: any difference is printed.
+TEST(ThreadedSolve, QuickModeDifferencesArePrinted)
+{
+    const QuietConsole quiet;
+    const QuickModeScope quick(1);
+    int differences = 0;
+    for (const TEpdProblem& epd : SampleProblems()) {
+        const TKeySearchPosition task = TaskOf(epd);
+        const std::vector<std::string> one = Keys(task, 1);
+        for (uint8_t threads : kThreadCounts) {
+            const std::vector<std::string> keys = Keys(task, threads);
+            if (keys == one)
+                continue;
+            ++differences;
+            std::cout << "quick mode, " << epd.id << ", " << static_cast<int>(threads)
+                      << " threads: " << testing::PrintToString(keys) << " instead of " << testing::PrintToString(one)
+                      << "\n";
+        }
+    }
+    std::cout << "quick mode differences: " << differences << "\n";
+}
+
+}  // namespace
