@@ -147,6 +147,7 @@ public:
     {
         m_index = PositionIndexNoPawns(m_reg, BoardOf(kProbe));
         const uint64_t count = m_reg.GetPositionCount();
+        m_reg.SetLoaded(true);
         if (form == Form::Summary) {
             HeapBuffer data = AllocateHeapBuffer(count / 4);
             std::memset(data.get(), 0x55, count / 4);
@@ -246,6 +247,7 @@ TEST(TGlobalRegister, IsMateByIndexAnswersHalfMovesInEveryForm)
         const TGlobalRegister& reg = stored.Reg();
         EXPECT_EQ(reg.IsMateByIndex(BoardOf(kProbe)), c.answer);
         EXPECT_EQ(reg.IsMateAtIndex(stored.Index()), c.answer);
+        EXPECT_TRUE(reg.IsLoaded());
         EXPECT_EQ(reg.IsOnDisk(), c.form == Form::Disk);
         EXPECT_EQ(reg.IsRandomAccessPacked(), c.form == Form::Packed);
         EXPECT_EQ(reg.GetPackedBuffer() != nullptr, c.form == Form::Packed);

@@ -134,16 +134,16 @@ TEST(PositionIndex, MappedPawnRunIsOneComponent)
     ASSERT_TRUE(reg.BuildCombinationMappings());
     const CMappingCombinationIndexIntoSetBase* run = SharedCombinationMapping(true, 3);
     ASSERT_NE(run, nullptr);
-    // g1 -> b1 (class 1), d1 -> e1; a2, c4, h7 -> h2, f4, a7; b8 -> g8.
-    const unsigned char pawns[3] = {15, 29, 48};
+    // g1 -> b1 (class 1), d1 -> e1; a2, c2, h7 -> h2, f2, a7, numbered as f2, h2, a7; b8 -> g8.
+    const unsigned char pawns[3] = {13, 15, 48};
     const uint64_t expected = ((4 * run->GetCombinationCount() + run->SetToIndex(pawns)) * 64 + 62) * 32 + 1;
-    const uint64_t index = PositionIndexWithPawns(reg, BoardOf("Kg1 Qd1 Pa2 Pc4 Ph7 kb8"));
+    const uint64_t index = PositionIndexWithPawns(reg, BoardOf("Kg1 Qd1 Pa2 Pc2 Ph7 kb8"));
     EXPECT_EQ(index, expected);
     ASSERT_LT(index, reg.GetPositionCount());
 
     TChessboard board(false);
     ASSERT_TRUE(IndexToPositionWithPawns(reg, index, board));
-    for (const Square s : {15, 29, 48})
+    for (const Square s : {13, 15, 48})
         EXPECT_EQ(board.squares[s], WHITE_PAWN) << int(s);
     EXPECT_EQ(board.squares[4], WHITE_QUEEN);
     EXPECT_EQ(board.squares[1], WHITE_KING);
