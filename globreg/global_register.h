@@ -2,30 +2,225 @@
 // The global registers of precalculated mate lengths, one per position type, and the manager
 // that loads them and keeps their memory within the quota.
 //
-// stand-in: no register is ever loaded. The lookups answer "none", so the make-move routines
-// never mark a node as covered by a global register. The manager's loading, use counts and
-// memory quota replace these bodies.
+// A TGlobalRegister holds one type's data in one of four forms, asked in this order: read from
+// the open data file per probe, a 2-bit summary in memory (the values in the ".details" file),
+// plain one- or two-byte entries in memory, or a random-access packed buffer. It owns its data,
+// files and packed buffer; its combination mappings are the process's shared ones.
+//
+// Threads: IsMateByIndex runs on every search thread at once. Memory reads take no lock; all
+// disk reads of all registers share one lock (the files' positions move), and summary writes
+// another. Plain and summary entries are read and written with relaxed atomic accesses, since
+// the verification rewrites entries while the search reads them.
+//
+// stand-in: #34 the manager loads no register yet. Its look-ups answer "none", so the make-move
+// routines never mark a node as covered by a global register.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/types.h"
+#include "packing/heap_buffer.h"
 
 struct TChessboard;
+class CMappingCombinationIndexIntoSetBase;
 namespace RandomAccessLZWBuffer {
 class CRandomAccessPackedBufferBase;
 }
 
+// IsMateByIndex's answer for a position whose value is not known.
+constexpr uint16_t kUnknownMate = 0xFFFF;
+// One-byte data: the entry of a position that was never generated.
+constexpr uint8_t kUnknownStoredValue = 255;
+// Two-byte data: every stored value above this one is unknown.
+constexpr uint16_t kLargestStoredMate = 0x7FFF;
+// The index operations' answer for a board that does not fit the type.
+constexpr uint64_t kNoPositionIndex = UINT64_MAX;
+
+// Storage kinds.
+constexpr uint8_t kStoragePlain = 0;
+constexpr uint8_t kStoragePacked = 2;
+
+// Bits of a data file's first byte (index 0 never stands for a position).
+constexpr uint8_t kPrecalcFlagPawnsOn48Squares = 1;
+constexpr uint8_t kPrecalcFlagMappings = 2;
+constexpr uint8_t kPrecalcFlagWideEntries = 4;
+
+// Half-moves to mate of a stored mate length v in moves: 0 no mate, 2v - 1, or kUnknownMate
+// for the unknown entry of one-byte data and for every two-byte value above kLargestStoredMate.
+constexpr uint16_t HalfMovesOfStoredMate(uint32_t v, uint32_t width)
+{
+    if ((width == 1 && v == kUnknownStoredValue) || v > kLargestStoredMate)
+        return kUnknownMate;
+    return v == 0 ? 0 : static_cast<uint16_t>(2 * v - 1);
+}
+
+// The lock of every disk read of precalculated data, and the lock of summary writes.
+std::mutex& PrecalcDiskReadLock();
+std::mutex& PrecalcSummaryWriteLock();
+
+// One letter of a plain type name, as the index operations read it.
+struct TTypeLetter {
+    PieceCode code;     // 0 for X and x
+    uint8_t pawn;       // P or p
+    uint8_t runLength;  // K at the start of a mapped run, 0 inside one, 1 for a letter of its own
+    uint8_t ordinal;    // the place of the letter among the equal letters before it
+    const CMappingCombinationIndexIntoSetBase* mapping;  // at the start of a mapped run
+    uint64_t radix;                                      // of the index component that starts here: 48, 64 or C(N, K)
+};
+
+// One letter before the first "+" of a custom name: an unfixed man.
+struct TCustomLetter {
+    PieceCode code;
+    Square top;       // a Black pawn's segment top (the square in brackets), else kNoSquare
+    uint8_t ordinal;  // the place of the man among the unfixed men of its kind
+    uint8_t radix;    // 64 less the fixed squares, or the length of the pawn's segment
+};
+
+// A man of a custom name's "+" groups.
+struct TFixedMan {
+    PieceCode code;
+    Square square;
+};
+
 class TGlobalRegister {
 public:
-    // Its data were loaded successfully.
-    bool IsLoaded() const;
-    // Its data stay in a file that is read on each look-up.
-    bool IsOnDisk() const;
-    // Its data are held packed (run-length or a packed buffer) rather than plain.
-    bool IsRandomAccessPacked() const;
-    // Its random-access packed buffer, or null.
-    RandomAccessLZWBuffer::CRandomAccessPackedBufferBase* GetPackedBuffer() const;
-    // Half-moves to mate of the board's position: 0 no mate, 0xFFFF unknown.
+    // A plain type from its (even) key: no data, one-byte entries, pawns counted on 48 squares,
+    // the summary form for types of at least six men.
+    explicit TGlobalRegister(uint64_t key);
+    // A custom type from its (odd) key, named after the board and its fixed squares.
+    TGlobalRegister(uint64_t key, const TChessboard& board, const std::set<uint8_t>& fixedSquares);
+    ~TGlobalRegister();
+    TGlobalRegister(const TGlobalRegister&) = delete;
+    TGlobalRegister& operator=(const TGlobalRegister&) = delete;
+
+    const std::string& TypeName() const { return m_wsTypeName; }
+    uint64_t Key() const { return m_ullKey; }
+    bool HasPawns() const { return m_bHasPawns != 0; }
+    bool HasX() const { return m_bHasX != 0; }
+    bool IsCustom() const { return m_ullFixedCount != 0; }
+    // Men of the type, kings included.
+    unsigned CountMen() const;
+    // Number of indexes: the element count of the type's data.
+    uint64_t GetPositionCount() const { return m_ullPositionCount; }
+    // Recomputes the place value of each index component (plain types).
+    void ComputePlaceValues();
+    // The factor by which a change of one in letter i's component changes the index.
+    uint64_t PlaceValue(size_t letter) const { return m_aullPlaceValues[letter]; }
+    // Some piece letter occurs twice (before the first "+" and outside brackets in a custom name).
+    bool HasRepeatedPieceLetter() const;
+    // Takes the process's mappings for the name's runs of two to five like letters and indexes
+    // by them from now on (place values and position count follow). False for a type of fewer
+    // than six men, or when a mapping cannot be built; the register is then unchanged.
+    bool BuildCombinationMappings();
+    bool UsesMappings() const { return m_bMappings != 0; }
+
+    // Bytes the data take in memory; 0 when they are read from disk.
+    uint64_t GetMemorySize() const;
+    // Half-moves to mate of the board's position (a position of this type): 0 no mate,
+    // kUnknownMate unknown. A summary register answers the raw 2-bit code.
     uint16_t IsMateByIndex(const TChessboard& board) const;
+    // The same for an index: kUnknownMate outside the position count.
+    uint16_t IsMateAtIndex(uint64_t index) const;
+    // Stores a value: the summary form ORs in its low two bits, a packed buffer is asked to
+    // update (which throws for the read-only buffers), plain data take it as an entry of their
+    // width. Data read from disk are not written; nor is an index outside the position count.
+    void SetMateByIndex(uint64_t index, uint16_t value);
+
+    bool IsLoaded() const { return m_bLoaded != 0; }
+    bool IsOnDisk() const { return m_pDataFile != nullptr; }
+    bool IsRandomAccessPacked() const { return m_ucStorageKind != kStoragePlain; }
+    RandomAccessLZWBuffer::CRandomAccessPackedBufferBase* GetPackedBuffer() const { return m_pPackedBuffer.get(); }
+    // A damaged block was met in the packed buffer; the register answers unknown from then on
+    // for that block's positions.
+    bool IsDamaged() const { return m_bDamaged.load(std::memory_order_relaxed); }
+
+    // What the loader fills in.
+    const std::string& ExplicitFileName() const { return m_wsExplicitFileName; }
+    void SetExplicitFileName(std::string name) { m_wsExplicitFileName = std::move(name); }
+    void SetLoaded(bool loaded) { m_bLoaded = loaded ? 1 : 0; }
+    bool PawnsOn48Squares() const { return m_bPawnsOn48Squares != 0; }
+    void SetPawnsOn48Squares(bool on);
+    bool IsSummaryMode() const { return m_bSummaryMode != 0; }
+    void SetSummaryMode(bool on) { m_bSummaryMode = on ? 1 : 0; }
+    uint8_t ElementWidth() const { return m_ucElementWidth; }
+    void SetElementWidth(uint8_t width) { m_ucElementWidth = width == 2 ? 2 : 1; }
+    uint8_t StorageKind() const { return m_ucStorageKind; }
+    // Plain entries, or the 2-bit summary in the summary form; `bytes` is their length. Plain
+    // storage from now on.
+    void AttachData(HeapBuffer data, uint64_t bytes);
+    // The open data file, read per probe from now on; the register closes it.
+    void AttachDataFile(std::FILE* file);
+    // The open ".details" file of the summary form; the register closes it.
+    void AttachDetailsFile(std::FILE* file);
+    std::FILE* DetailsFile() const { return m_pDetailsFile.get(); }
+    // The packed buffer and the file it came from (named in a damage report): packed storage,
+    // the summary form off.
+    void AttachPackedBuffer(std::unique_ptr<RandomAccessLZWBuffer::CRandomAccessPackedBufferBase> buffer,
+        std::string path);
+
+    // What the index operations read.
+    size_t LetterCount() const { return m_vecLetters.size(); }
+    const TTypeLetter* Letters() const { return m_vecLetters.data(); }
+    const std::vector<TCustomLetter>& CustomLetters() const { return m_vecCustomLetters; }
+    const std::vector<TFixedMan>& FixedMen() const { return m_vecFixedMen; }
+    const std::set<uint8_t>& FixedSquares() const { return m_setFixedSquares; }
+    uint64_t FixedCount() const { return m_ullFixedCount; }
+    // Compressed number of each square (fixed squares 255), and the square of each number.
+    const std::array<uint8_t, 64>& SquareNumbers() const { return m_aucSquareNumbers; }
+    const std::array<uint8_t, 64>& NumberedSquares() const { return m_aucNumberedSquares; }
+
+private:
+    struct FileCloser {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    using TFilePointer = std::unique_ptr<std::FILE, FileCloser>;
+
+    void DeriveFromName();
+    void RefreshLayout();
+    uint64_t ComputePositionCount() const;
+    uint16_t ReadFromDisk(uint64_t index) const;
+    uint16_t ReadFromPackedBuffer(uint64_t index) const;
+
+    std::string m_wsExplicitFileName;
+    std::string m_wsTypeName;
+    uint64_t m_ullKey = 0;
+    uint8_t m_aucPawnLetters[8] = {};
+    uint64_t m_aullPlaceValues[8] = {};
+    uint8_t m_bLoaded = 0;
+    uint8_t m_bHasPawns = 0;
+    uint8_t m_bPawnsOn48Squares = 1;
+    uint8_t m_bHasX = 0;
+    uint8_t m_bMappings = 0;
+    std::vector<const CMappingCombinationIndexIntoSetBase*> m_vecMappings;
+    std::vector<uint8_t> m_vecRunLengths;
+    std::vector<uint64_t> m_vecCombinationCounts;
+    TFilePointer m_pDataFile;
+    uint8_t m_bSummaryMode = 0;
+    TFilePointer m_pDetailsFile;
+    uint8_t m_ucElementWidth = 1;
+    uint8_t m_ucStorageKind = kStoragePlain;
+    std::unique_ptr<RandomAccessLZWBuffer::CRandomAccessPackedBufferBase> m_pPackedBuffer;
+    HeapBuffer m_pData;
+    std::set<uint8_t> m_setFixedSquares;
+    uint64_t m_ullFixedCount = 0;
+    std::array<uint8_t, 64> m_aucSquareNumbers{};
+
+    // Derived once per change of the type's layout, so that a probe only reads.
+    uint64_t m_ullDataBytes = 0;
+    uint64_t m_ullPositionCount = 0;
+    std::vector<TTypeLetter> m_vecLetters;
+    std::vector<TCustomLetter> m_vecCustomLetters;
+    std::vector<TFixedMan> m_vecFixedMen;
+    std::array<uint8_t, 64> m_aucNumberedSquares{};
+    std::string m_wsPackedFileName;
+    mutable std::atomic<bool> m_bDamaged{false};
 };
 
 class TGlobalRegisterManager {

@@ -27,6 +27,13 @@ bool AreAllBlackPiecesBlocked(TChessboard& board, uint8_t* buffer)
     return false;
 }
 
+// stand-in: #76 no black man is judged immobile, whether or not its pawns may advance.
+bool AreAllBlackPiecesBlockedPawnsMayAdvance(TChessboard& board)
+{
+    (void)board;
+    return false;
+}
+
 // stand-in: no white man is judged blocked.
 bool AreWhitePiecesBlockedByBlackPawns(const TChessboard& board)
 {

@@ -20,6 +20,9 @@ bool IsSingleQueenMatePosition(TChessboard& board, uint8_t variant);
 // Every black man is immobile in the sense of the single-queen mate; `buffer` is working room
 // of 64 bytes.
 bool AreAllBlackPiecesBlocked(TChessboard& board, uint8_t* buffer);
+// As AreAllBlackPiecesBlocked, but a black pawn counts as blocked when its way down ends on a
+// black man or the white king before it could promote.
+bool AreAllBlackPiecesBlockedPawnsMayAdvance(TChessboard& board);
 // Every white man other than the queen stands directly below a black pawn that a black man
 // other than the king defends.
 bool AreWhitePiecesBlockedByBlackPawns(const TChessboard& board);
