@@ -270,8 +270,8 @@ TViewFrame TakeViewFrame()
     frame.threadControlActive = !frame.solving && atStart && board && board->IsWhiteToMove();
     frame.showPeek = frame.solving && (problem->m_byBoardThreads > 1 || problem->m_byLevels > 1);
     frame.showTabs = frame.moveMode && board && !frame.solving && HasPrecalculatedData(*board);
-    // stand-in: #27 the count is also shown while ClearingRegister says the register is being
-    // cleared at the start of a solve.
+    // stand-in: #27 leaves the count out for the whole solve, also while ClearingRegister says that
+    // the register is being cleared at its start, when the count is shown.
     frame.showRegisterCount = !frame.solving;
     if (frame.showRegisterCount)
         frame.registerCount = QString::fromStdString(FormatElementCount(*problem));

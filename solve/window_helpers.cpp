@@ -98,9 +98,9 @@ bool AreRequiredRegistersPresent(const std::set<std::string>& names)
             board.squares[kFirstManSquare + i] = TypeLetterCode(name[i]);
         if (!TrySetUpPosition(board, false))
             return false;
-        // stand-in: #34 GetGlobalSubregister answers for GetGlobalSubregisterForTest and StampAccess
-        // gives the use back for StampAccessOnRelease; no register loads yet, so a named type is
-        // never present.
+        // stand-in: #34 asks GetGlobalSubregister and gives the use back with StampAccess, in place of
+        // GetGlobalSubregisterForTest and StampAccessOnRelease; no register loads yet, so every
+        // named type is missing.
         TGlobalRegister* reg = GetGlobalSubregister(manager, board);
         if (!reg)
             return false;
@@ -160,9 +160,8 @@ std::string FormatElementCount(const TChessProblem& problem)
 
 uint64_t GlobalRegisterMemoryInUse()
 {
-    // stand-in: #34 the sizes of the loaded registers (under the manager's lock) plus the bytes
-    // reserved by pending loads (under the pending-load lock, taken after the first is released);
-    // no register loads yet.
+    // stand-in: #34 answers 0, as no register loads yet; the manager's locked reads give the sizes
+    // of the loaded registers, then, after that lock is left, the bytes reserved by pending loads.
     return 0;
 }
 

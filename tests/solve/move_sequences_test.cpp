@@ -252,6 +252,8 @@ TEST(FindPosFrom, TheOnlySquareAManOfTheKindComesFrom)
         {"RookAndBishopOfTheQueensLines", "Ke1 Qa4 ka8", kWhiteToMove, KIND_QUEEN, "d7", "a4"},
         {"QueenOnAFile", "Ke1 Qd1 ka8", kWhiteToMove, KIND_QUEEN, "d7", "d1"},
         {"KnightNone", "Ke1 Nb1 ka8", kWhiteToMove, KIND_KNIGHT, "d4", nullptr},
+        {"TwoKnightsReachTheTarget", "Ke2 Ng1 Ne1 ka8", kWhiteToMove, KIND_KNIGHT, "f3", nullptr},
+        {"OneKnightReachesTheTarget", "Ke2 Ng1 Nb1 ka8", kWhiteToMove, KIND_KNIGHT, "f3", "g1"},
         {"TheOtherColour", "Ke1 Ng1 ka8 nb1", kWhiteToMove, BLACK_KNIGHT, "c3", "b1"},
         {"NoKind", "Ke1 ka8", kWhiteToMove, 0, "e4", nullptr},
     };
