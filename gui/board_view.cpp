@@ -16,6 +16,7 @@
 #include "gui/window_state.h"
 #include "problems/program_options.h"
 #include "search/search_control.h"
+#include "solve/window_helpers.h"
 #include "threads/processor_count.h"
 
 namespace {
@@ -45,6 +46,10 @@ constexpr QPoint kStartStopButton(0, 463);
 constexpr QPoint kPeekedThreadIcon(610, 480);
 constexpr QRect kPeekedThreadLabel(620, 477, 25, 20);
 constexpr QRect kInitialisationText(5, 5, 635, 25);
+// The temporary register's count: its text box, and the top-left corner and least size of its
+// tooltip rectangle.
+constexpr QRect kRegisterCountText(1, 492, 99, 15);
+constexpr int kRegisterCountMinWidth = 2;
 
 // Descriptions: the hit area stays within these bounds; without a description it is fixed.
 constexpr int kDescriptionMinLeft = 100;
@@ -67,6 +72,7 @@ const QColor kPositionSettingFrame(128, 128, 255);
 const QColor kThreadsAbove(255, 0, 0);
 const QColor kThreadsEqual(219, 109, 34);
 const QColor kThreadsBelow(0, 255, 0);
+const QColor kRegisterCount(0, 128, 0);
 
 // Palette columns by piece kind; 255: none.
 uint8_t PaletteColumn(uint8_t pieceCode)
@@ -154,6 +160,8 @@ struct TViewFrame {
     bool dragPromotion = false;
     uint8_t selectedPalettePiece = 0;
     bool showTabs = false;
+    bool showRegisterCount = false;
+    QString registerCount;  // empty for none
 };
 
 // Whether the shown position has precalculated data to detail; the register taken for the
@@ -262,6 +270,11 @@ TViewFrame TakeViewFrame()
     frame.threadControlActive = !frame.solving && atStart && board && board->IsWhiteToMove();
     frame.showPeek = frame.solving && (problem->m_byBoardThreads > 1 || problem->m_byLevels > 1);
     frame.showTabs = frame.moveMode && board && !frame.solving && HasPrecalculatedData(*board);
+    // stand-in: #27 leaves the count out for the whole solve, also while ClearingRegister says that
+    // the register is being cleared at its start, when the count is shown.
+    frame.showRegisterCount = !frame.solving;
+    if (frame.showRegisterCount)
+        frame.registerCount = QString::fromStdString(FormatElementCount(*problem));
     // stand-in: #85 a saved tablebase answer for the position shows the tabs too; none is kept yet.
     return frame;
 }
@@ -494,8 +507,21 @@ void BoardView::PaintFrame(QPainter& painter)
         DrawBitmap(painter, kPositionSettingButton,
             frame.moveMode ? kBitmapPositionSettingGreyed : kBitmapPositionSetting);
 
-        // 18. The temporary register's position count.
-        // stand-in: #28 the count is drawn in (1,492)-(100,507) once FormatElementCount writes it.
+        // 18. The temporary register's position count, over the bottom of the Start/stop button.
+        if (frame.hasProblem && frame.showRegisterCount) {
+            const QFont small = Unsmoothed(m_fntSmall);
+            painter.setFont(small);
+            painter.setPen(kRegisterCount);
+            painter.drawText(kRegisterCountText, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                frame.registerCount);
+            const QFontMetrics smallMetrics(small);
+            const int width = std::max(kRegisterCountMinWidth, smallMetrics.horizontalAdvance(frame.registerCount));
+            const int bottom = std::max(kRegisterCountText.top(), kRegisterCountText.top() - 1 + smallMetrics.height());
+            m_hitAreas.registerCount =
+                QRect(kRegisterCountText.topLeft(), QSize(width, bottom - kRegisterCountText.top()));
+            painter.setFont(font());
+            painter.setPen(Qt::black);
+        }
     } catch (const std::exception&) {
         painter.fillRect(rect(), kWhite);
         painter.setPen(Qt::black);

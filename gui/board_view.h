@@ -32,6 +32,7 @@ struct TViewHitAreas {
     QRect stipulationArrows;  // 22 x 30 right of the number and stipulation
     QRect description;        // the description, for editing
     QRect peekedThreadLabel;  // while a solve with several threads runs
+    QRect registerCount;      // the temporary register's count, for its tooltip
 };
 
 // What decides the Start/stop button's picture.

@@ -10,6 +10,9 @@ bool IsMateInOne(TChessboard& board);
 // The same answer; on true the first mating move found is in the thread's recorded move, on
 // false the recorded move is left alone.
 bool IsMateInOneRecordingMove(TChessboard& board);
+// The recording scan with its recording switched off, which is IsMateInOne: the thread's data
+// stay untouched.
+inline bool IsMateInOneWithoutRecord(TChessboard& board) { return IsMateInOne(board); }
 
 // The mate tests of one white move (board/mate_tests.h) that also write the move, promotion 0,
 // to the thread's recorded move when they answer true.

@@ -299,6 +299,37 @@ TEST_F(BoardViewTest, DescriptionHitArea)
     EXPECT_EQ(view->HitAreas().number.topLeft(), QPoint(31, 0));
 }
 
+TEST_F(BoardViewTest, TheTemporaryRegistersCountIsDrawnInGreenWhileNotSolving)
+{
+    TChessProblem& problem = AddProblem(1, kKings);
+    problem.m_regTemporary.SetHashTableSize(1024, false);
+    problem.m_regTemporary.SetCapacity(1u << 20);
+    Show(1);
+    const QRect box(1, 492, 99, 15);
+    const QColor green(0, 128, 0);
+    // No element: no text, and the tooltip keeps its least width.
+    const int idleEmpty = CountColour(Shot(), box, green);
+    EXPECT_EQ(view->HitAreas().registerCount.topLeft(), QPoint(1, 492));
+    EXPECT_EQ(view->HitAreas().registerCount.width(), 2);
+    EXPECT_GE(view->HitAreas().registerCount.bottom(), 491);
+
+    TChessboard board = *problem.m_pStartBoard;
+    for (int file = 0; file < 3; ++file) {
+        board.squares[MakeSquare(file, 1)] = WHITE_PAWN;
+        problem.m_regTemporary.Insert(3, board.squares, true);
+    }
+    ASSERT_EQ(problem.m_regTemporary.GetElementsIn(), 3);
+    EXPECT_GT(CountColour(Shot(), box, green), idleEmpty);
+    EXPECT_GT(view->HitAreas().registerCount.width(), 2);
+
+    // While the problem is solved the count is left out.
+    SetCurrentProblemRunning(true);
+    const int solving = CountColour(Shot(), box, green);
+    problem.m_regTemporary.Clear(0, true);
+    EXPECT_EQ(CountColour(Shot(), box, green), solving);
+    SetCurrentProblemRunning(false);
+}
+
 TEST_F(BoardViewTest, BeforeTheMenusOnlyTheLoadersCount)
 {
     AddProblem(1, kKings);
