@@ -1,4 +1,5 @@
 #include "solve/root_move_workers.h"
+#include "solve/moves_log_scope.h"
 
 #include <atomic>
 #include <chrono>
@@ -6,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "board/heuristics_scope.h"
 #include "board/make_move.h"
 #include "ffm/ffm_root_analysis.h"
 #include "heuristics/heuristic_flags.h"
@@ -86,48 +88,6 @@ void RecordRootMove(TThreadAnalysisData& data, const TMove& move, int index, uin
     data.m_aucPlyMoveIndex[level].store(static_cast<uint8_t>(index), std::memory_order_relaxed);
     data.m_aucPlyMoveIndexShown[level].store(static_cast<uint8_t>(index), std::memory_order_relaxed);
 }
-
-// The node's heuristic set and key, put back when the scope ends.
-class THeuristicsScope {
-public:
-    explicit THeuristicsScope(TChessboard& node) : m_rNode(node), m_uiSet(node.heuristics), m_nKey(node.heuristicsKey)
-    {}
-    ~THeuristicsScope()
-    {
-        m_rNode.heuristics = m_uiSet;
-        m_rNode.heuristicsKey = m_nKey;
-    }
-    THeuristicsScope(const THeuristicsScope&) = delete;
-    THeuristicsScope& operator=(const THeuristicsScope&) = delete;
-
-private:
-    TChessboard& m_rNode;
-    const uint32_t m_uiSet;
-    const int32_t m_nKey;
-};
-
-// The logged loop holds the thread's moves log for the call and closes it at the end.
-template <bool Logged>
-class TMovesLogScope {
-public:
-    explicit TMovesLogScope(TThreadAnalysisData&) {}
-};
-
-template <>
-class TMovesLogScope<true> {
-public:
-    explicit TMovesLogScope(TThreadAnalysisData& data) : m_rData(data) {}
-    ~TMovesLogScope()
-    {
-        if (m_rData.OwnsMovesLog())
-            m_rData.AdoptMovesLog(nullptr);
-    }
-    TMovesLogScope(const TMovesLogScope&) = delete;
-    TMovesLogScope& operator=(const TMovesLogScope&) = delete;
-
-private:
-    TThreadAnalysisData& m_rData;
-};
 
 // The sea-snake synchronisation: waits while an open first move has had fewer passes, unless a
 // stop concerns the worker, or a steering request concerns it that aims above the task.

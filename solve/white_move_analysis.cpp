@@ -1,4 +1,5 @@
 #include "solve/white_move_analysis.h"
+#include "solve/moves_log_scope.h"
 
 #include <algorithm>
 #include <atomic>
@@ -108,29 +109,6 @@ private:
     TChessboard& m_rNode;
     const TChessboard m_brdSaved;
     bool m_bActive = false;
-};
-
-// The logged analysis holds the thread's moves log for the call and closes it at the end.
-template <bool Logged>
-class TMovesLogScope {
-public:
-    explicit TMovesLogScope(TThreadAnalysisData&) {}
-};
-
-template <>
-class TMovesLogScope<true> {
-public:
-    explicit TMovesLogScope(TThreadAnalysisData& data) : m_rData(data) {}
-    ~TMovesLogScope()
-    {
-        if (m_rData.OwnsMovesLog())
-            m_rData.AdoptMovesLog(nullptr);
-    }
-    TMovesLogScope(const TMovesLogScope&) = delete;
-    TMovesLogScope& operator=(const TMovesLogScope&) = delete;
-
-private:
-    TThreadAnalysisData& m_rData;
 };
 
 [[noreturn]] void ThrowOverflow() { throw ChessException("move list overflow"); }
