@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QLayout>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSystemTrayIcon>
 #include <QThread>
@@ -15,8 +16,10 @@
 
 #include "gui/board_bitmaps.h"
 #include "gui/board_view.h"
+#include "gui/commands.h"
 #include "gui/gui_thread.h"
 #include "gui/menu_state.h"
+#include "gui/menus.h"
 #include "gui/prompt.h"
 #include "gui/tooltips.h"
 #include "gui/view_layout.h"
@@ -26,6 +29,9 @@
 #include "problems/program_options.h"
 
 namespace {
+
+// The command id of the check box under the progress panel.
+constexpr uint16_t kRemainingMovesBoxId = 502;
 
 // The repaint period of the loading window.
 constexpr int kLoadingRepaintMs = 250;
@@ -85,7 +91,7 @@ void MainWindow::CreateChildControls()
         box->setObjectName("c502");
         box->setGeometry(kShowRemainingMovesBox);
         box->installEventFilter(this);
-        connect(box, &QCheckBox::toggled, this, [](bool checked) { ShowRemainingMoveCount = checked; });
+        connect(box, &QCheckBox::toggled, this, [box] { ExecuteCommand(kRemainingMovesBoxId, 0, box); });
         box->show();
         m_pRemainingMovesBox = box;
     }
@@ -220,14 +226,20 @@ void MinimizeWindowToTray(QWidget* window)
         window->showMinimized();
         return;
     }
-    // stand-in: #29 a missing tray menu is reported here ("Unable to Load menu") once the menus
-    // exist.
+    QMenu* trayMenu = ProgramMenus().tray.data();
+    if (!trayMenu) {
+        if (platform::IPrompt* prompt = WindowPrompt())
+            prompt->Ask("", "Unable to Load menu", platform::PromptIcon::Information, platform::PromptButtons::Ok);
+    }
     if (!TrayIcon) {
         auto* icon = new QSystemTrayIcon(ProgramIcon(301), window);
         icon->setObjectName("trayIcon");
-        // stand-in: #29 the icon's menu comes with the menus; until then a click brings the
-        // window back.
-        QObject::connect(icon, &QSystemTrayIcon::activated, window, [window] { RestoreWindowFromTray(window); });
+        // The right button opens the menu; a click brings the window back.
+        icon->setContextMenu(trayMenu);
+        QObject::connect(icon, &QSystemTrayIcon::activated, window, [window](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+                RestoreWindowFromTray(window);
+        });
         icon->show();
         if (!icon->isVisible()) {
             delete icon;

@@ -14,8 +14,10 @@
 #include "globreg/global_register.h"
 #include "gui/board_bitmaps.h"
 #include "gui/board_view.h"
+#include "gui/commands.h"
 #include "gui/gui_thread.h"
 #include "gui/main_window.h"
+#include "gui/menus.h"
 #include "gui/problem_reload.h"
 #include "gui/program_globals.h"
 #include "gui/prompt.h"
@@ -121,8 +123,9 @@ void FinishLoading(const std::string& status, bool kingsProblem)
         }
     }
 
-    // 6.-10. stand-in: #29 the accelerators, the menus with the affinity submenu and the menu
-    // bitmaps are made and attached here.
+    // 6.-10. Menus are made on the GUI thread, here rather than on the loader.
+    AttachAccelerators(window);
+    BuildProgramMenus(window);
 
     // 11.-12. The first full paint records the areas the tooltips take.
     WindowMenusAttached.store(true, std::memory_order_release);

@@ -1,6 +1,7 @@
 #include "gui/tooltips.h"
 
 #include "gui/board_view.h"
+#include "gui/language_texts.h"
 #include "gui/view_layout.h"
 
 std::array<TToolTipRecord, kMoveCellToolTips> MoveCellToolTips;
@@ -22,8 +23,9 @@ void CreateToolTips(const TViewHitAreas& hitAreas)
     UpdatePaintedToolTipAreas(hitAreas);
     // stand-in: #86 the position-setting move count, the panel-size control and the main
     // variant's mark get their rectangles when they are drawn; #28 the register count's.
-    // stand-in: #29 the texts (a Polish body, a title in the chosen language) come with the
-    // menu texts; until then every tooltip is empty and shows nothing.
+    // The bodies are Polish; the menu state hides some of them and the menu texts set the titles.
+    for (int toolTip = 0; toolTip < kControlToolTips; ++toolTip)
+        ControlToolTips[toolTip].body = QString::fromUtf8(ToolTipBody(toolTip));
 }
 
 void UpdatePaintedToolTipAreas(const TViewHitAreas& hitAreas)

@@ -33,6 +33,7 @@ enum TControlToolTip : int {
     TT_NEXTPROBLEM,
     TT_REMAININGMOVESBOX,  // the check box under the progress panel
     TT_MAINVARIANT,        // the main variant's mark
+    TT_PEEKEDTHREAD,       // the progress panel's choice of the thread it shows
     kControlToolTips
 };
 

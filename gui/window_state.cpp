@@ -12,6 +12,8 @@ bool DragTargetIsPromotion = false;
 uint8_t SelectedPalettePiece = 0;
 
 int16_t PanelHoverIndex = -1;
+int16_t PanelHoverThread = -1;
+int16_t PanelHoverPly = 0;
 TBoardSquares PanelHoverSquares = {};
 bool PositionDetailsTab = false;
 bool LargeProgressPanel = false;
@@ -29,6 +31,7 @@ bool NonStandardScalingDetected = false;
 bool ScalingWarningShown = false;
 
 std::array<QRect, 5> DescriptionLinks{};
+std::array<std::string, 5> DescriptionLinkTargets{};
 bool CursorOverLink = false;
 bool MouseMoveInProgress = false;
 

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "problems/chess_problem.h"
 
@@ -29,7 +30,9 @@ extern bool DragTargetIsPromotion;
 extern uint8_t SelectedPalettePiece;  // piece code chosen in the palette, 0 none
 
 // Panels.
-extern int16_t PanelHoverIndex;  // hovered entry of the progress line, -1 none
+extern int16_t PanelHoverIndex;   // hovered entry of the progress line, -1 none
+extern int16_t PanelHoverThread;  // the worker thread of the hovered entry
+extern int16_t PanelHoverPly;     // the half-move the hovered entry shows
 extern TBoardSquares PanelHoverSquares;
 extern bool PositionDetailsTab;
 extern bool LargeProgressPanel;
@@ -54,6 +57,8 @@ extern bool ScalingWarningShown;         // the scaling warning was shown in thi
 // The links of the description as the last paint drew them; an empty rectangle is no link.
 // stand-in: #86 the painting records the links once descriptions show them.
 extern std::array<QRect, 5> DescriptionLinks;
+// The addresses of those links, in the same order.
+extern std::array<std::string, 5> DescriptionLinkTargets;
 extern bool CursorOverLink;
 extern bool MouseMoveInProgress;  // the mouse-move handler runs
 

@@ -31,4 +31,14 @@ bool SetProcessNiceValue(int nice)
     return all;
 }
 
+std::optional<int> GetProcessNiceValue()
+{
+    // -1 is a valid nice value: only errno tells a failure.
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, 0);
+    if (nice == -1 && errno != 0)
+        return std::nullopt;
+    return nice;
+}
+
 }  // namespace platform

@@ -245,7 +245,8 @@ TEST_F(WindowToolTipTest, ShowsTheTextOfTheRectangleUnderThePoint)
     EXPECT_TRUE(ToolTipHidden());
     AskForToolTip(window->View(), QPoint(622, 125));
     EXPECT_TRUE(QToolTip::isVisible());
-    AskForToolTip(window->View(), QPoint(540, 100));  // the Options button
+    ControlToolTips[TT_OPTIONS].body.clear();
+    AskForToolTip(window->View(), QPoint(540, 100));  // the Options button, without text
     EXPECT_TRUE(ToolTipHidden());
 }
 

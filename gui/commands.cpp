@@ -1,0 +1,419 @@
+#include "gui/commands.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QUrl>
+#include <QWidget>
+
+#include <atomic>
+#include <string>
+#include <utility>
+
+#include "globreg/global_register.h"
+#include "gui/about.h"
+#include "gui/board_view.h"
+#include "gui/language_texts.h"
+#include "gui/main_window.h"
+#include "gui/menu_state.h"
+#include "gui/navigation.h"
+#include "gui/program_globals.h"
+#include "gui/prompt.h"
+#include "gui/running_problems.h"
+#include "gui/solving.h"
+#include "gui/startup.h"
+#include "gui/status_line.h"
+#include "gui/view_state.h"
+#include "gui/window_state.h"
+#include "platform/debug_out.h"
+#include "platform/process_priority.h"
+#include "problems/program_options.h"
+#include "search/search_control.h"
+
+bool PromptHeuristicsOnce = false;
+uint32_t LinkMenuIndex = 0;
+
+namespace {
+
+constexpr TAccelerator kAccelerators[] = {
+    {637, Qt::CTRL | Qt::Key_O},
+    {638, Qt::CTRL | Qt::Key_S},
+    {612, Qt::CTRL | Qt::SHIFT | Qt::Key_C},
+    {610, Qt::CTRL | Qt::Key_C},
+    {620, Qt::CTRL | Qt::Key_V},
+    {295, Qt::CTRL | Qt::Key_L},
+    {296, Qt::CTRL | Qt::Key_R},
+    {655, QKeyCombination(Qt::Key_F5)},
+    {677, Qt::CTRL | Qt::Key_F5},
+    {675, Qt::SHIFT | Qt::Key_F5},
+    {679, Qt::CTRL | Qt::SHIFT | Qt::Key_F5},
+    {680, Qt::ALT | Qt::Key_F5},
+    {145, Qt::CTRL | Qt::SHIFT | Qt::Key_Right},
+    {146, Qt::CTRL | Qt::SHIFT | Qt::Key_Left},
+    {688, QKeyCombination(Qt::Key_Right)},
+    {689, QKeyCombination(Qt::Key_Left)},
+    {636, Qt::CTRL | Qt::Key_N},
+    {685, Qt::CTRL | Qt::Key_Home},
+    {686, Qt::CTRL | Qt::Key_End},
+    {167, Qt::CTRL | Qt::Key_Minus},
+    // The plus key is the one that carries "=" on most keyboards.
+    {168, Qt::CTRL | Qt::Key_Plus},
+    {168, Qt::CTRL | Qt::Key_Equal},
+    {161, Qt::CTRL | Qt::Key_T},
+    {162, Qt::CTRL | Qt::SHIFT | Qt::Key_T},
+    {630, Qt::CTRL | Qt::Key_F},
+    {653, QKeyCombination(Qt::Key_F3)},
+    {673, Qt::SHIFT | Qt::Key_F3},
+    {634, Qt::CTRL | Qt::Key_G},
+    {640, Qt::CTRL | Qt::SHIFT | Qt::Key_G},
+    {639, Qt::CTRL | Qt::Key_Z},
+    {171, Qt::CTRL | Qt::Key_W},
+    {173, Qt::CTRL | Qt::Key_M},
+    {174, Qt::CTRL | Qt::SHIFT | Qt::Key_M},
+    {175, Qt::CTRL | Qt::Key_I},
+    {182, Qt::CTRL | Qt::SHIFT | Qt::Key_P},
+    {181, Qt::CTRL | Qt::SHIFT | Qt::Key_N},
+    {695, Qt::CTRL | Qt::SHIFT | Qt::Key_D},
+};
+
+struct TPriorityItem {
+    uint16_t id;
+    int nice;
+    uint32_t priorityClass;
+};
+constexpr TPriorityItem kPriorityItems[] = {
+    {200, platform::kHighNiceValue, 0x80},
+    {201, platform::kAboveNormalNiceValue, 0x8000},
+    {202, platform::kNormalNiceValue, 0x20},
+    {203, platform::kBelowNormalNiceValue, kBelowNormalPriorityClass},
+    {204, platform::kIdleNiceValue, 0x40},
+};
+
+QList<QAction*> g_accelerators;
+TNavigationHook g_navigationHook = nullptr;
+// A command is running; one that arrives from its event loop is dropped.
+bool g_commandRunning = false;
+
+void GoTo(int64_t target, bool absolute, bool record, uint8_t show)
+{
+    if (g_navigationHook)
+        g_navigationHook(target, absolute, record, show);
+    else
+        GoToProblem(target, absolute, record, show);
+}
+
+bool InPlaceBoxOpen()
+{
+    return DescriptionEditor.widget || CommentEditor.widget || TagEditor.widget || ProblemListBox.widget;
+}
+
+// stand-in: the commands whose actions come with later issues end here:
+//   #86 position setting (137);
+//   #87 the file commands (120-126, 128, 637, 638), tags (161-163), the problem selectors (154,
+//       155, 634, 640), the move comment (176, 290), the threads help (165), the variants
+//       (270-280, 1900-1999), the description (325) and the boxes' typed text (500, 501, 505);
+//   #88 copying and pasting (131-136, 250, 251, 298, 299, 321, 610, 612, 620);
+//   #89 the options and sort-indications dialogs (170, 171);
+//   #91 position transforms (138, 139, 295, 296), temporary-register files (177-179, 193, 194),
+//       the tools (173, 174, 183, 184, 188, 189, 199, 206, 215, 695), the outside programs (187,
+//       198, 252) and the processor affinity (2000-2063);
+//   #93 finding problems (156-158, 630, 653, 673);
+//   #37 the board-view commands (150, 151, 166, 175, 180-182, 205).
+constexpr std::pair<uint16_t, uint16_t> kLaterCommands[] = {{120, 126}, {128, 128}, {131, 139}, {150, 151}, {154, 158},
+    {161, 163}, {165, 166}, {170, 171}, {173, 184}, {187, 189}, {193, 194}, {198, 199}, {205, 206}, {215, 215},
+    {250, 252}, {270, 271}, {274, 278}, {280, 280}, {290, 290}, {295, 296}, {298, 299}, {321, 321}, {325, 325},
+    {610, 610}, {612, 612}, {620, 620}, {630, 630}, {634, 634}, {637, 638}, {640, 640}, {653, 653}, {673, 673},
+    {695, 695}, {1900, 1999}, {2000, 2063}};
+void CommandNotBuiltYet(uint16_t id) { platform::DebugOut("command " + std::to_string(id) + " not built yet"); }
+
+// stand-in: #37 TakeBackAllMoves takes the moves back one at a time once it exists; meanwhile the
+// start board is shown and the redo list emptied, which is where it ends.
+void TakeBackAllMoves(TChessProblem& problem)
+{
+    if (DisplayedBoard != problem.m_pStartBoard)
+        ShowBoardNode(problem.m_pStartBoard, false);
+    RedoList.erase(problem.m_nNumber);
+}
+
+// 195 (direct mate) and 196 (selfmate): the problem keeps its number of moves.
+void ChangeProblemType(uint16_t id)
+{
+    TChessProblem* problem = CurrentProblemPtr();
+    if (!problem)
+        return;
+    const bool toDirectMate = id == 195;
+    // 1.
+    TakeBackAllMoves(*problem);
+    // 2.
+    const uint8_t from = toDirectMate ? PT_SELFMATE : PT_DIRECTMATE;
+    if (problem->m_byType == from) {
+        problem->m_shPlies = static_cast<uint16_t>(toDirectMate ? problem->m_shPlies - 2 : problem->m_shPlies + 2);
+        // A solve of this problem still uses its register, and other solves use the global
+        // registers.
+        if (!IsCurrentProblemRunning())
+            problem->m_regTemporary.Clear(0);
+        // stand-in: #34 the manager unloads only the registers no search holds once it counts
+        // their uses; until then nothing is unloaded while any solve runs.
+        if (!IsAnyProblemRunning())
+            GlobalRegisterManager().UnloadAll();
+    }
+    // 3.
+    problem->m_byType = toDirectMate ? PT_DIRECTMATE : PT_SELFMATE;
+    // 4. The count made odd: White moves first in both types.
+    const uint16_t plies = problem->m_shPlies;
+    const auto odd = static_cast<uint16_t>(toDirectMate ? (plies + 1) / 2 * 2 - 1 : (plies & ~1u) + 1);
+    if (DisplayedBoard) {
+        std::lock_guard guard(DisplayLock);
+        DisplayedBoard->taskHalfMoves = odd;
+        DisplayedBoard->halfMovesLeft = odd;
+    }
+    // 5.
+    RepaintWindow();
+    RefreshMenuState();
+}
+
+void SetPriority(uint16_t id)
+{
+    if (!platform::SetProcessNiceValue(NiceValueForPriorityItem(id))) {
+        SetStatusText(TextForLanguage(kPriorityRefusedText));
+        RepaintWindow();
+    }
+    RefreshMenuState();
+}
+
+void SetLanguage(int32_t language)
+{
+    LanguageId = language;
+    RepaintWindow();
+    RefreshMenuState();
+}
+
+void ShowAbout()
+{
+    if (platform::IPrompt* prompt = WindowPrompt())
+        prompt->Ask(TextForLanguage(kAboutCaption), BuildAboutText(), platform::PromptIcon::Information,
+            platform::PromptButtons::Ok);
+}
+
+// Only web pages are opened: a description may name any kind of target.
+void OpenLink()
+{
+    if (LinkMenuIndex >= DescriptionLinkTargets.size())
+        return;
+    const QUrl url(QString::fromStdString(DescriptionLinkTargets[LinkMenuIndex]), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && !url.host().isEmpty() && (scheme == "http" || scheme == "https"))
+        QDesktopServices::openUrl(url);
+}
+
+void GoToHistoryEntry(int32_t step)
+{
+    const int32_t position = ViewHistoryPos + step;
+    if (ViewHistoryPos < 0 || position < 0 || position >= static_cast<int32_t>(ViewHistory.size()))
+        return;
+    ViewHistoryPos = position;
+    GoTo(ViewHistory[static_cast<size_t>(position)], true, false, 1);
+}
+
+void GoToEnd(bool last)
+{
+    uint32_t number = 0;
+    {
+        std::lock_guard guard(DisplayLock);
+        const TProblemMap& problems = OpenCollection().m_mapProblems;
+        if (problems.empty())
+            return;
+        number = last ? problems.rbegin()->first : problems.begin()->first;
+    }
+    GoTo(number, true, true, 1);
+}
+
+void Dispatch(uint16_t id, uint16_t notification, QObject* control)
+{
+    switch (id) {
+    case 129:
+    case 310:
+        // The window's close asks to save and to stop the solves, as the close button does.
+        if (MainWindow* window = ProgramMainWindow())
+            window->close();
+        return;
+    case 300: RestoreWindowFromTray(ProgramMainWindow()); return;
+    case 190:
+        BoardFlipped = !BoardFlipped;
+        RepaintWindow();
+        return;
+    case 192:
+    case 639: ResizeForProgressPanel(true); return;
+    case 195:
+    case 196: ChangeProblemType(id); return;
+    case 197: return;
+    case 677: PromptHeuristicsOnce = true; [[fallthrough]];
+    case 140:
+    case 152:
+    case 655: StartSolving(false); return;
+    case 679: PromptHeuristicsOnce = true; [[fallthrough]];
+    case 141:
+    case 153:
+    case 675: StartSolving(true); return;
+    case 164:
+    case 680:
+        if (!IsCurrentProblemRunning()) {
+            MainVariantShowState = 1;
+            StartSolving(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
+        }
+        return;
+    case 142:
+        RegressionTestRunning = false;
+        StopSolving();
+        return;
+    case 143: PauseSolving(false); return;
+    case 169: PauseSolving(true); return;
+    case 144: ResumeSolving(); return;
+    case 149: SendSearchControlRequest(kRequestLevelFirstMove, kAllThreads, RQ_SKIP); return;
+    case 255:
+    case 256:
+    case 257:
+        SendSearchControlRequest(static_cast<uint16_t>(PanelHoverPly), PanelHoverThread,
+            static_cast<uint8_t>(id - 255));
+        return;
+    case 145:
+    case 688: GoTo(1, false, true, 1); return;
+    case 146:
+    case 689: GoTo(-1, false, true, 1); return;
+    case 147:
+    case 636: NewProblem(); return;
+    case 159:
+    case 685: GoToEnd(false); return;
+    case 160:
+    case 686: GoToEnd(true); return;
+    case 167: GoToHistoryEntry(-1); return;
+    case 168: GoToHistoryEntry(+1); return;
+    case 200:
+    case 201:
+    case 202:
+    case 203:
+    case 204: SetPriority(id); return;
+    case 185: ShowAbout(); return;
+    case 285:
+    case 286:
+    case 287: SetLanguage(id - 285); return;
+    case 320: OpenLink(); return;
+    case 500:
+        if (notification == kFocusLost)
+            CloseDescriptionEditor(false);
+        else if (notification == kTextChanged)
+            CommandNotBuiltYet(id);
+        return;
+    case 501:
+        if (notification == kSelectionChanged || notification == kSelectionEndedOk)
+            CommandNotBuiltYet(id);
+        else if (notification == kFocusLostCombo || notification == kSelectionCancelled || notification == kFocusLost)
+            CloseProblemListBox();
+        return;
+    case 502:
+        if (auto* box = qobject_cast<QCheckBox*>(control))
+            ShowRemainingMoveCount = box->isChecked();
+        return;
+    case 503:
+        if (notification == kFocusLostCombo || notification == kSelectionCancelled || notification == kFocusLost)
+            CloseTagEditor();
+        return;
+    case 505:
+        if (notification == kFocusLost)
+            CloseCommentEditor(false);
+        else if (notification == kTextChanged)
+            CommandNotBuiltYet(id);
+        return;
+    default: break;
+    }
+    for (const auto& [first, last] : kLaterCommands) {
+        if (id >= first && id <= last) {
+            CommandNotBuiltYet(id);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void ExecuteCommand(uint16_t id, uint16_t notification, QObject* control)
+{
+    if (g_commandRunning)
+        return;
+    g_commandRunning = true;
+    struct TRunningMark {
+        ~TRunningMark() { g_commandRunning = false; }
+    } mark;
+    Dispatch(id, notification, control);
+}
+
+std::span<const TAccelerator> AcceleratorTable() { return kAccelerators; }
+
+void AttachAccelerators(QWidget* window)
+{
+    for (QAction* action : g_accelerators)
+        delete action;
+    g_accelerators.clear();
+    for (const TAccelerator& accelerator : kAccelerators) {
+        auto* action = new QAction(window);
+        action->setObjectName(QString("a%1").arg(accelerator.id));
+        action->setData(static_cast<int>(accelerator.id));
+        action->setShortcut(QKeySequence(accelerator.keys));
+        action->setShortcutContext(Qt::WindowShortcut);
+        const uint16_t id = accelerator.id;
+        QObject::connect(action, &QAction::triggered, action, [id] {
+            if (!InPlaceBoxOpen())
+                ExecuteCommand(id);
+        });
+        // Gone with the window.
+        QObject::connect(action, &QObject::destroyed, [action] { g_accelerators.removeAll(action); });
+        window->addAction(action);
+        g_accelerators.append(action);
+    }
+}
+
+void UpdateAcceleratorState()
+{
+    const bool on = !InPlaceBoxOpen();
+    for (QAction* action : g_accelerators)
+        action->setEnabled(on);
+}
+
+uint16_t PriorityItemForNiceValue(int nice)
+{
+    if (nice <= platform::kHighNiceValue)
+        return 200;
+    if (nice < platform::kNormalNiceValue)
+        return 201;
+    if (nice == platform::kNormalNiceValue)
+        return 202;
+    // Half-way between below normal and idle.
+    constexpr int kIdleFrom = 15;
+    return nice < kIdleFrom ? 203 : 204;
+}
+
+int NiceValueForPriorityItem(uint16_t id)
+{
+    for (const TPriorityItem& item : kPriorityItems) {
+        if (item.id == id)
+            return item.nice;
+    }
+    return platform::kNormalNiceValue;
+}
+
+uint32_t PriorityClassForItem(uint16_t id)
+{
+    for (const TPriorityItem& item : kPriorityItems) {
+        if (item.id == id)
+            return item.priorityClass;
+    }
+    return 0;
+}
+
+TNavigationHook InstallNavigationHook(TNavigationHook hook)
+{
+    const TNavigationHook previous = g_navigationHook;
+    g_navigationHook = hook;
+    return previous;
+}
