@@ -292,6 +292,7 @@ const LinkCase kLinkCases[] = {
     {"Http", "http://example.org/p?id=7", true},
     {"UpperCaseScheme", "HTTPS://EXAMPLE.ORG/", true},
     {"File", "file:///etc/passwd", false},
+    {"FileOnAHost", "file://server/etc/passwd", false},
     {"Ftp", "ftp://example.org/x", false},
     {"Script", "javascript:alert(1)", false},
     {"NoScheme", "www.example.org", false},

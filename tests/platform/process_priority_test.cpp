@@ -36,3 +36,9 @@ TEST(SetProcessNiceValue, ReachesRunningThreadsAndThoseMadeLater)
     release = true;
     running.join();
 }
+
+TEST(GetProcessNiceValue, ReadsWhatWasSet)
+{
+    ASSERT_TRUE(platform::SetProcessNiceValue(platform::kBelowNormalNiceValue));
+    EXPECT_EQ(platform::GetProcessNiceValue(), platform::kBelowNormalNiceValue);
+}
