@@ -8,6 +8,7 @@
 #include "board/setup.h"
 #include "gui/board_view.h"
 #include "gui/gui_thread.h"
+#include "gui/language_texts.h"
 #include "gui/menu_state.h"
 #include "gui/prompt.h"
 #include "gui/running_problems.h"
@@ -360,8 +361,8 @@ void ShowErrorText(platform::IPrompt* prompt, const std::string& text)
         prompt = WindowPrompt();
     if (!prompt)
         return;
-    // stand-in: #29 the caption in the user's language comes with the language texts.
-    prompt->Ask("Error", text, platform::PromptIcon::Warning, platform::PromptButtons::Ok);
+    prompt->Ask(TextForLanguage("Błąd", "Error", "Помилка"), text, platform::PromptIcon::Warning,
+        platform::PromptButtons::Ok);
 }
 
 void OnProblemPassDone(TChessProblem* problem, const void* /*value*/)

@@ -1,4 +1,5 @@
 #include "gui/view_state.h"
+#include "problems/program_options.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -340,10 +341,14 @@ TEST_F(ViewCallbacksTest, ATablebaseAnswerForTheShownPositionRepaints)
 TEST_F(ViewCallbacksTest, ShowErrorTextWarnsWithTheErrorCaption)
 {
     ScriptedPrompt prompt;
+    LanguageId = 1;
+    ShowErrorText(nullptr, "Improper FEN code");
+    LanguageId = 0;
     ShowErrorText(nullptr, "Improper FEN code");
     const auto boxes = prompt.Boxes();
-    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_EQ(boxes[1].caption, "Błąd");
     EXPECT_EQ(boxes[0].text, "Improper FEN code");
     EXPECT_EQ(boxes[0].icon, platform::PromptIcon::Warning);
 }
