@@ -50,10 +50,7 @@ std::atomic<TSlotThreadWait> g_pfnSlotThreadWait{&DefaultSlotThreadWait};
 
 TThreadAnalysisData& DataOf(const TChessboard& node) { return *node.analysisData; }
 
-uint8_t StopByte(const TChessboard& node)
-{
-    return DataOf(node).m_ucStopState.load(std::memory_order_relaxed);
-}
+uint8_t StopByte(const TChessboard& node) { return DataOf(node).m_ucStopState.load(std::memory_order_relaxed); }
 
 // Tests 2 and 3 of a stop request for the thread of `node`.
 bool IsStopRequestedFor(const TChessboard& node, uint16_t plies)
@@ -65,10 +62,6 @@ bool IsStopRequestedFor(const TChessboard& node, uint16_t plies)
     return state >= CS_REQUEST && control.IsFor(DataOf(node).m_shThreadNumber) &&
         (state > CS_REQUEST || plies < control.RequestLevel());
 }
-
-// The milliseconds a slice value stands for, and what a used-up slice charges.
-uint32_t SliceMs(int32_t v) { return v > 0 ? static_cast<uint32_t>(v) * 1000 : v == 0 ? 300 : 100; }
-uint32_t SliceCharge(int32_t v) { return v > 0 ? static_cast<uint32_t>(v) * 10 : v == 0 ? 3 : 1; }
 
 void PushStamp(std::array<int64_t, kPauseHistory>& stamps, int64_t now)
 {
@@ -119,6 +112,9 @@ int LowerThreadPriority(int priority)
     default: return priority;
     }
 }
+
+uint32_t SlotSliceMs(int32_t v) { return v > 0 ? static_cast<uint32_t>(v) * 1000 : v == 0 ? 300 : 100; }
+uint32_t SlotSliceCharge(int32_t v) { return v > 0 ? static_cast<uint32_t>(v) * 10 : v == 0 ? 3 : 1; }
 
 size_t SlotThreadStackBytes(uint16_t plies) { return std::max(kStackBytesPerPly * plies, kSlotStackFloor); }
 
@@ -387,8 +383,8 @@ platform::Thread* TSchedulerLevel::StartSlotThread(TChessboard& callerNode, uint
     if (slot == m_ucCheckRun) {
         const uint8_t check = callerNode.IsWhiteToMove() ? callerNode.whiteKingCheck : callerNode.blackKingCheck;
         if (IsCheckCode(check)) {
-            const Square king = callerNode.IsWhiteToMove() ? callerNode.WhiteKingSquare()
-                                                           : callerNode.BlackKingSquare();
+            const Square king =
+                callerNode.IsWhiteToMove() ? callerNode.WhiteKingSquare() : callerNode.BlackKingSquare();
             if (check == kDoubleCheck || !DoesPieceAttackSquare(callerNode, king, callerNode.lastMove.to))
                 m_ucCheckRun = static_cast<uint8_t>(slot + 1);
         }
@@ -453,9 +449,10 @@ void SchedulerLevelThreadProc(TSchedulerSlotStart* start)
     std::lock_guard<std::mutex> lock(level.m_csLevel);
     level.m_ausSlotPlyValue[slot].store(clone.m_ausPlyValue[n.halfMovesLeft + 1], std::memory_order_relaxed);
     level.m_abFinished[slot].store(true, std::memory_order_release);
-    if (result == 1)
+    // A slot the owner ended by a steering request keeps its -1.
+    int8_t none = kSlotNoResult;
+    if (level.m_acResult[slot].compare_exchange_strong(none, result, std::memory_order_acq_rel) && result == 1)
         level.m_ucMateSlot.store(static_cast<uint8_t>(slot + 1), std::memory_order_release);
-    level.m_acResult[slot].store(result, std::memory_order_release);
     if (const TProgressWatchHandOver handOver = g_pfnProgressWatchHandOver.load(std::memory_order_acquire))
         handOver(&clone, callerIsSlot ? nullptr : &DataOf(*level.m_apCallerNode[slot]));
     TThreadAnalysisData::ResetPerPlyTables(clone);
@@ -776,7 +773,7 @@ int8_t TSchedulerLevel::WaitForSlotResult(uint8_t slot)
         break;
     }
     // 6-7. Wait for the slice; time while the level is paused does not count.
-    uint32_t ms = SliceMs(v);
+    uint32_t ms = SlotSliceMs(v);
     int64_t t0 = Now();
     bool ended = !thread || wait(*thread, ms);
     while (!ended) {
@@ -788,7 +785,7 @@ int8_t TSchedulerLevel::WaitForSlotResult(uint8_t slot)
         if (e + kSliceSlackMs >= ms) {
             // The slice is used up.
             SetSlotHeld(slot, true, false);
-            m_adwCharge[slot] += SliceCharge(v);
+            m_adwCharge[slot] += SlotSliceCharge(v);
             if (m_acResult[slot].load(std::memory_order_acquire) != kSlotNoResult)
                 break;
             if (AnyOtherSlotRunsUnheld(-1))

@@ -53,6 +53,10 @@ void ResetSchedulerThreadLimit();
 
 // The priority one step below `priority` (15 → 2 → 1 → 0 → -1 → -2 → -15 → -15; others stay).
 int LowerThreadPriority(int priority);
+// The milliseconds a slice value stands for, and the charge (tenths of a second) of a used-up
+// slice.
+uint32_t SlotSliceMs(int32_t v);
+uint32_t SlotSliceCharge(int32_t v);
 // The stack of a slot thread of a task with `plies` half-moves: 2048 bytes a ply, at least 1 MiB.
 size_t SlotThreadStackBytes(uint16_t plies);
 
