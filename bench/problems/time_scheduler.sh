@@ -11,7 +11,7 @@ source ./setup.sh
 install_packages
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRENNACK_BUILD_GUI=OFF \
     -DBRENNACK_BUILD_BENCH=OFF >/dev/null || fail "configure failed"
-cmake --build build/release --target brennack-bench -j "$(jobs)" >/dev/null || fail "build failed"
+cmake --build build/release --target brennack-bench -j 2 >/dev/null || fail "build failed"
 
 problems="${1:-bench/problems/scheduler.epd}"
 threads="${2:-4}"
