@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <type_traits>
@@ -23,6 +24,7 @@
 #include "heuristics/position/white_piece_moves.h"
 #include "platform/clock.h"
 #include "problems/chess_problem.h"
+#include "problems/program_options.h"
 #include "registers/register_probes.h"
 #include "search/black_reply_loop.h"
 #include "search/king_band_search.h"
@@ -34,6 +36,7 @@
 #include "search/white_move_filters.h"
 #include "solve/known_moves.h"
 #include "threads/multithreading_level.h"
+#include "threads/scheduler_level.h"
 #include "threads/search_progress.h"
 #include "threads/thread_analysis_data.h"
 
@@ -371,6 +374,19 @@ bool WantsKingBand(const TChessboard& node, const TThreadAnalysisData& data)
         !((node.heuristics & SH_DONTLETKINGOUTOFBAND) && data.m_ucKingBandPass) && node.BlackKingEdgeDistance() == 0;
 }
 
+// What a slot thread of a scheduler level runs on its Black-to-move node.
+int8_t AnalyzeSchedulerSlot(TChessboard& n)
+{
+    const TThreadAnalysisData& data = *n.analysisData;
+    const int l = n.halfMovesLeft;
+    const bool kingBand = l >= 17 && n.taskHalfMoves - l <= 9 &&
+        !((n.heuristics & SH_DONTLETKINGOUTOFBAND) && data.m_ucKingBandPass) && n.BlackKingEdgeDistance() == 0 &&
+        IsKingBandPassWanted(n);
+    if (LogMoves)
+        return kingBand ? AnalyzeBlackToMoveLoggedWithKingBand(n) : AnalyzeBlackToMoveLogged(n);
+    return kingBand ? AnalyzeBlackToMoveWithKingBand(n) : AnalyzeBlackToMove(n);
+}
+
 // The node's kinds: the plain node, the one writing the moves log, and the node of the defence
 // analysis, which runs every move in its own thread and measures what each position cost.
 enum class TWhiteNode : uint8_t { Plain, Logged, Level2 };
@@ -606,15 +622,74 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
         }
 
         // 9. Scheduler level.
+        std::unique_ptr<TSchedulerLevel> level;
         if (!Level2 && WantsSchedulerLevel(node, data, src)) {
             if (!AwaitSchedulerLevel(node, data))
                 return kNodeNoMate;
             const int s = problem.m_bySchedulerLevels;
             const bool limited = played > 2 * (problem.m_byLevels + s) - 2 && src.slotLimit >= 2;
-            // stand-in: #31 the scheduler level is opened but its slots are not used yet: its answer
-            // is dropped and the moves are analysed in place below.
-            OpenSchedulerLevel(node, src.slotLimit, limited);
+            bool cancelled = false;
+            level = OpenSchedulerLevel(node, src.slotLimit, limited, &AnalyzeSchedulerSlot, cancelled);
+            if (cancelled)
+                return kNodeNoMate;
         }
+        // The first move's level was given up: its slot alone is awaited, later moves run here.
+        bool levelForFirstMoveOnly = false;
+        bool startFailed = false;
+
+        // h. Mate with `move`: the node's answer.
+        auto mate = [&](const TMove& move, TChessboard& child) {
+            costs.DropWorkBeforeMatingMove();
+            if (node.heuristics & SH_ZUGZWANGTRIANGLES)
+                data.m_LevelMove = move;
+            if (node.lastMove.Promotion() != 0)
+                data.m_bPromotedCapture = move.to == node.lastMove.to;
+            const uint16_t length = data.m_bQuickerMateCap ? static_cast<uint16_t>(l + 2 * extra) : l;
+            if (StoreInOwnTable(node, length, true))
+                costs.Record(node, 0, 0);
+            if constexpr (Logged)
+                LogResult(child, kNodeMate);
+            level.reset();
+            return kNodeMate;
+        };
+        // f. A slot's answer, awaited: true when it (or the level's mate mark) mates.
+        auto slotAnswer = [&](int8_t r, uint16_t slot, TMove*& mating) {
+            const uint8_t m = level->MateSlot();
+            if (m != 0 && r != kNodeMate) {
+                mating = &src.moves[m - 1];
+                return true;
+            }
+            if (IsRepetitionAnswer(r)) {
+                if (m == 0)
+                    h[l] = std::max(h[l], level->SlotPlyValue(static_cast<uint8_t>(slot)));
+                h[l + 1] = std::max(h[l + 1], h[l]);
+                ++repetitions;
+            } else if (r == kNodeUndecided) {
+                ++src.doubts;
+            } else if (r >= kNodeMate) {
+                mating = &src.moves[slot];
+                return true;
+            }
+            return false;
+        };
+        // Waits on the slots NextSlotToAwait names until it names none; false, with `out` set,
+        // when the node answers.
+        auto awaitSlots = [&](bool checkBudget, TChessboard& child, int8_t& out) {
+            for (;;) {
+                if (IsCancelled(node, data)) {
+                    out = kNodeNoMate;
+                    return false;
+                }
+                const uint16_t s = level->NextSlotToAwait(checkBudget);
+                if (s == kNoSlotToAwait)
+                    return true;
+                TMove* mating = nullptr;
+                if (slotAnswer(level->WaitForSlotResult(static_cast<uint8_t>(s)), s, mating)) {
+                    out = mate(*mating, child);
+                    return false;
+                }
+            }
+        };
 
         // 10. Move loop.
         data.m_aucPlyMoveCount[l].store(src.count, std::memory_order_relaxed);
@@ -655,9 +730,63 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
                 }
                 continue;
             }
-            // f. Dispatch, in place.
-            data.m_aucPlyMoveIndex[l].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
-            data.m_aucPlyMoveIndexShown[l].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
+            // f. Dispatch: to a slot thread of the level, else in place.
+            const auto index = static_cast<uint8_t>(i);
+            if (level && !levelForFirstMoveOnly) {
+                const int32_t running = level->FindLowestRunningSlot();
+                data.m_aucPlyMoveIndex[l].store(index, std::memory_order_relaxed);
+                data.m_aucPlyMoveIndexShown[l].store(running >= 0 ? static_cast<uint8_t>(running) : index,
+                    std::memory_order_relaxed);
+                bool started = false;
+                for (int failures = 0; !started;) {
+                    started = level->StartSlotThread(child, index, src.count) != nullptr;
+                    if (started)
+                        break;
+                    if (level->CheckStopRequest())
+                        return kNodeNoMate;
+                    if (++failures > 3)
+                        break;
+                    problem.m_regTemporary.EmptySomeDataWhenRegisterFull(true);
+                }
+                if (started || level->IsBusy()) {
+                    int8_t r = kSlotNoResult;
+                    if (started) {
+                        r = level->WaitForSlotResult(index);
+                        if (i == 0 && problem.m_bNoSchedulerLevels.load(std::memory_order_relaxed))
+                            levelForFirstMoveOnly = true;
+                    } else {
+                        // No thread now: await running slots, then come back to this move.
+                        startFailed = true;
+                        --i;
+                    }
+                    if (r != kSlotNoResult) {
+                        if (IsRepetitionAnswer(r))
+                            h[l] = std::max(h[l], level->SlotPlyValue(index));
+                        TMove* mating = nullptr;
+                        if (slotAnswer(r, index, mating))
+                            return mate(*mating, child);
+                        continue;
+                    }
+                    if (levelForFirstMoveOnly) {
+                        while (r == kSlotNoResult) {
+                            if (IsCancelled(node, data))
+                                return kNodeNoMate;
+                            r = level->WaitForSlotResult(index);
+                        }
+                        TMove* mating = nullptr;
+                        if (slotAnswer(r, index, mating))
+                            return mate(*mating, child);
+                        continue;
+                    }
+                    int8_t out = kNodeNoMate;
+                    if (!awaitSlots(i + 1 < src.count && !startFailed, child, out))
+                        return out;
+                    continue;
+                }
+                // The fourth start failed while the level is not busy: this move runs here.
+            }
+            data.m_aucPlyMoveIndex[l].store(index, std::memory_order_relaxed);
+            data.m_aucPlyMoveIndexShown[l].store(index, std::memory_order_relaxed);
             const bool kingBand = WantsKingBand(node, data) && IsKingBandPassWanted(child);
             const int8_t r = AnswerBlack<Kind>(child, kingBand);
             // g. The child's answer.
@@ -667,19 +796,16 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
                 h[l + 1] = std::max(h[l + 1], h[l]);
                 ++repetitions;
             } else if (r >= kNodeMate) {
-                // h. Mate.
-                costs.DropWorkBeforeMatingMove();
-                if (node.heuristics & SH_ZUGZWANGTRIANGLES)
-                    data.m_LevelMove = move;
-                if (node.lastMove.Promotion() != 0)
-                    data.m_bPromotedCapture = move.to == node.lastMove.to;
-                const uint16_t length = data.m_bQuickerMateCap ? static_cast<uint16_t>(l + 2 * extra) : l;
-                if (StoreInOwnTable(node, length, true))
-                    costs.Record(node, 0, 0);
-                if constexpr (Logged)
-                    LogResult(child, kNodeMate);
-                return kNodeMate;
+                return mate(move, child);
             }
+        }
+
+        // 11. Pending slots, then the level goes.
+        if (level) {
+            int8_t out = kNodeNoMate;
+            if (!awaitSlots(false, data.ChildSlot(l), out))
+                return out;
+            level.reset();
         }
 
         // 11. Next round: more moves of an incremental generation, or the end of the list.

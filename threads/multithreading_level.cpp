@@ -13,6 +13,3 @@ int8_t LaunchMultithreadingLevelGenericLogged(TChessboard& /*node*/, uint8_t /*c
 {
     return kNoWorkerStarted;
 }
-
-// stand-in: there are no scheduler levels yet; every node analyses its moves in place.
-TSchedulerLevel* OpenSchedulerLevel(TChessboard& /*node*/, uint8_t /*slotLimit*/, bool /*limited*/) { return nullptr; }

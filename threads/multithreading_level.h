@@ -6,8 +6,6 @@
 
 #include "board/chessboard.h"
 
-class TSchedulerLevel;
-
 // The answer of a launcher that started no worker thread; the node then analyses its moves.
 constexpr int8_t kNoWorkerStarted = -128;
 
@@ -16,8 +14,3 @@ constexpr int8_t kNoWorkerStarted = -128;
 int8_t LaunchMultithreadingLevelGeneric(TChessboard& node, uint8_t count, TMove* moves, bool useRegister);
 // The same with the moves log.
 int8_t LaunchMultithreadingLevelGenericLogged(TChessboard& node, uint8_t count, TMove* moves, bool useRegister);
-
-// A scheduler level for the node's moves, registered under the node's half-moves left, or null
-// when none can be had; the node then analyses its moves itself. `limited` takes `slotLimit` as
-// an explicit limit.
-TSchedulerLevel* OpenSchedulerLevel(TChessboard& node, uint8_t slotLimit, bool limited);

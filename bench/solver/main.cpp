@@ -18,6 +18,7 @@
 #include "problems/chess_problem.h"
 #include "problems/epd.h"
 #include "problems/fen.h"
+#include "problems/program_options.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 #include "problems/problem_file_lexer.h"
@@ -27,13 +28,14 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: brennack-bench [--first] [--timeout-ms N] [--threads N] FILE...\n"
+    "usage: brennack-bench [--first] [--timeout-ms N] [--threads N] [--scheduler-levels N] FILE...\n"
     "Finds every key of the direct mates in each FILE and prints one JSON object per problem.\n"
     "A FILE ending in .cp is read as a problem collection (its direct-mate entries, numbered);\n"
     "any other FILE holds EPD lines: <placement> w <castling> <ep> dm <n>; id \"<name>\";\n"
     "  --first          stop each problem at its first key\n"
     "  --timeout-ms N   give each problem at most N milliseconds (0: no limit)\n"
     "  --threads N      solve with N root threads, 1 to 64 (the problems' THREADS; default 1)\n"
+    "  --scheduler-levels N  the option SchedulerLevels, -1 (none) to 8 (default 5)\n"
     "The exit status is 1 when any problem or file gave an error, 2 for a bad command line.\n";
 
 constexpr int kMaxThreads = 64;
@@ -210,6 +212,18 @@ bool ReadOptions(int argc, char** argv, Options& options)
                 return false;
             }
             options.limits.threads = static_cast<uint8_t>(std::stoi(value));
+        } else if (arg == "--scheduler-levels") {
+            const std::string value = i + 1 < argc ? argv[++i] : "";
+            int levels = -2;
+            try {
+                levels = std::stoi(value);
+            } catch (const std::exception&) {
+            }
+            if (levels < -1 || levels > 8) {
+                std::cerr << "--scheduler-levels needs a number from -1 to 8, not: " << value << '\n';
+                return false;
+            }
+            SchedulerLevels = static_cast<int16_t>(levels + 1);
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
             return true;

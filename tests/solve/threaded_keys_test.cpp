@@ -141,6 +141,40 @@ TEST(ThreadedSolve, RandomTaskKeysAgreeWithOneThread)
     EXPECT_GT(withKeys, 50);
 }
 
+// The scheduler levels option for a scope (held as the file's value plus one; 0 turns them off).
+class SchedulerLevelsScope {
+public:
+    explicit SchedulerLevelsScope(int16_t held) : m_shPrevious(SchedulerLevels) { SchedulerLevels = held; }
+    ~SchedulerLevelsScope() { SchedulerLevels = m_shPrevious; }
+    SchedulerLevelsScope(const SchedulerLevelsScope&) = delete;
+    SchedulerLevelsScope& operator=(const SchedulerLevelsScope&) = delete;
+
+private:
+    int16_t m_shPrevious;
+};
+
+// Scheduler levels (open at nodes with 15 or more half-moves left) do not change the keys of a
+// long direct mate: the default levels against none, with one and four root threads. One case
+// stays here, where it costs seconds; bench/problems/time_scheduler.sh times longer ones.
+TEST(ThreadedSolve, SchedulerLevelsKeepTheKeysOfALongMate)
+{
+    const QuietConsole quiet;
+    const QuickModeScope exact(0);
+    const TKeySearchPosition task =
+        TaskOf(ParseEpdLine("k7/8/8/8/8/8/8/KQ6 w - - 0 1 dm 9; id \"queen-corner\";"));
+    std::vector<std::string> off;
+    {
+        const SchedulerLevelsScope none(0);
+        off = Keys(task, 1);
+    }
+    ASSERT_FALSE(off.empty());
+    const SchedulerLevelsScope standard(6);
+    for (uint8_t threads : {1, 4}) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(threads) << " threads");
+        EXPECT_EQ(Keys(task, threads), off);
+    }
+}
+
 // Quick mode is left out of the equality: any difference is printed.
 TEST(ThreadedSolve, QuickModeDifferencesArePrinted)
 {
