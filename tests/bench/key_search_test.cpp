@@ -145,9 +145,12 @@ TEST(FindKeys, TimeoutEndsTheSearchAndSaysSo)
 {
     RushingClock clock;
     platform::ScopedClock scoped(clock);
-    const TKeySearchResult result = FindKeys(EngineTask("8/8/8/k7/8/1K6/1Q6/8 w - -", 3), {.timeoutMs = 1500});
+    // The watch's first reading is already past the deadline, so the stop is raised as the
+    // search starts and again every few milliseconds; a mate in five takes far longer than that
+    // to find its first key.
+    const TKeySearchResult result = FindKeys(EngineTask("8/8/8/k7/8/1K6/1Q6/8 w - -", 5), {.timeoutMs = 500});
     EXPECT_TRUE(result.timedOut);
-    EXPECT_TRUE(result.keys.empty());  // the key b3-c4 comes late in the move order
+    EXPECT_TRUE(result.keys.empty());
 }
 
 TEST(FindKeys, NoTimeoutWithoutLimit)
