@@ -25,6 +25,7 @@
 #include "problems/chess_problem.h"
 #include "registers/register_probes.h"
 #include "search/black_reply_loop.h"
+#include "search/generic_levels.h"
 #include "search/king_band_search.h"
 #include "search/level2_nodes.h"
 #include "search/moves_log.h"

@@ -11,12 +11,6 @@ class TSchedulerLevel;
 // The answer of a launcher that started no worker thread; the node then analyses its moves.
 constexpr int8_t kNoWorkerStarted = -128;
 
-// Shares the node's `count` moves among worker threads and combines their answers: 1 mate, 0 no
-// mate, -1 undecided, -3 a verdict that depends on a repetition, or kNoWorkerStarted.
-int8_t LaunchMultithreadingLevelGeneric(TChessboard& node, uint8_t count, TMove* moves, bool useRegister);
-// The same with the moves log.
-int8_t LaunchMultithreadingLevelGenericLogged(TChessboard& node, uint8_t count, TMove* moves, bool useRegister);
-
 // A scheduler level for the node's moves, registered under the node's half-moves left, or null
 // when none can be had; the node then analyses its moves itself. `limited` takes `slotLimit` as
 // an explicit limit.
