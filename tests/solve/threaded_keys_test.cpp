@@ -156,7 +156,7 @@ bool CountLevelWorker(uint8_t /*index*/)
 // Long enough that the White nodes one full move below the root hand their moves to level
 // workers, with little enough material to stay quick.
 const char* const kLevelTasks[] = {
-    "8/8/8/4k3/8/8/8/K6Q w - - dm 8;",
+    "8/8/8/8/8/2k5/8/K6Q w - - dm 8;",
 };
 
 TEST(ThreadedSolve, TwoLevelKeysAreThoseOfOneThread)

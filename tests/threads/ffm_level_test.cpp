@@ -199,6 +199,41 @@ TEST_F(FfmLevelTest, EveryLauncherSlotHoldsItsInstancesTuple)
     }
 }
 
+TEST_F(FfmLevelTest, ANodeWithoutParentIsItsOwnRoot)
+{
+    m_caller.node->parent = nullptr;
+    RunSlot({0, 9, 1, 0, 1, 0});
+    EXPECT_EQ(m_caller.Data().m_pRootNode, m_caller.node);
+}
+
+// The worker withdraws only the stop its own thread raised for itself; whatever else stands in
+// the control block stays.
+TEST_F(FfmLevelTest, TheWorkerWithdrawsOnlyItsOwnStop)
+{
+    const struct {
+        const char* name;
+        uint8_t state;
+        int16_t thread;
+        uint8_t stateAfter;
+    } cases[] = {
+        {"OwnStop", CS_STOP, 0, CS_RUN},
+        {"StopOfEveryThread", CS_STOP, kAllThreads, CS_STOP},
+        {"StopOfAnotherThread", CS_STOP, 5, CS_STOP},
+        {"Pause", CS_PAUSE, kAllThreads, CS_PAUSE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSearchControl& ctl = m_caller.Control();
+        ctl.ResetForRun();
+        ASSERT_TRUE(ctl.RaiseState(c.state, c.thread));
+        m_caller.Data().m_bOwnStopRaised = 1;
+        RunSlot({0, 9, 1, 0, 1, 0});
+        EXPECT_EQ(ctl.State(), c.stateAfter);
+        EXPECT_EQ(ctl.Thread(), c.thread);
+        EXPECT_EQ(m_caller.Data().m_bOwnStopRaised, 0);
+    }
+}
+
 TEST(FfmLevelAnswer, KeepsTheLauncherAnswersAndTakesOthersAsNoMate)
 {
     const struct {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "level_support.h"
+#include "search/generic_levels.h"
 #include "threads/root_chessboard.h"
 #include "threads/search_progress.h"
 
@@ -338,6 +339,27 @@ TEST_F(LaunchLevelTest, LaterClonesGetTheAncestorsProgressEntriesCleared)
     EXPECT_EQ(Launch(caller, 2), 0);
     EXPECT_EQ(caller.Data().m_aucPlyMoveCount[20].load(), 0);
     EXPECT_EQ(caller.Data().m_apPlyMoves[20].load(), nullptr);
+}
+
+TEST_F(LaunchLevelTest, KindsWithoutANodeRoutineAnswerNoMate)
+{
+    const TGenericNodeKind kinds[] = {{kGenericNodeKind1, 0}, {kGenericNodeKind1, 1}, {kGenericNodeKind2, 1}, {7, 0}};
+    for (const TGenericNodeKind& kind : kinds) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind.m_nLevel << ", log " << static_cast<int>(kind.bLogMoves));
+        LevelCaller caller(1);
+        caller.Data().m_ausPlyValue[20] = 17;
+        SearchThreadSlotDeque slots;
+        slots.Resize(1);
+        SearchThreadSlot& slot = slots[0];
+        slot.SetParameters(kind);
+        slot.m_pNode = caller.node;
+        slot.m_cState.exchange(kSlotRunning);
+        EXPECT_EQ(SearchLevelThreadProc(&slot), 1u);
+        EXPECT_EQ(slot.m_cState.load(), kSlotDone);
+        EXPECT_EQ(slot.m_cResult, 0);
+        EXPECT_EQ(slot.m_usPlyValue, 17);
+        EXPECT_EQ(caller.problem.m_bWorkerError.load(), 0);
+    }
 }
 
 // ---- A stop from the level above while a worker's own level stops its workers ----
