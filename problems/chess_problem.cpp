@@ -305,9 +305,14 @@ TChessboard* TChessProblem::PrepareRun(uint8_t threads)
     if (m_byRunMode & RM_THREADSGIVEN)
         m_byLevels = m_chLevelsOption >= 0 ? static_cast<uint8_t>(m_chLevelsOption) : MultithreadingLevels;
 
-    // 8. A fresh start for the start board's thread.
+    // 8. A fresh start for the start board's thread, without the last run's worker error.
     if (m_pStartBoard && m_pStartBoard->analysisData)
         m_pStartBoard->analysisData->m_ucStopState.store(0, std::memory_order_relaxed);
+    {
+        std::lock_guard<std::mutex> lock(m_cs);
+        m_wsWorkerError.clear();
+        m_bWorkerError.store(0, std::memory_order_relaxed);
+    }
     return m_pStartBoard;
 }
 

@@ -238,7 +238,10 @@ public:
     std::atomic<uint8_t> m_byProgressFactor{0};
     std::atomic<float> m_fProgressPercent{0.0f};
     std::set<std::pair<uint32_t, uint32_t>> m_setHeuristicSets;
-    std::mutex m_cs;  // guards m_setHeuristicSets and m_mapRunData
+    std::mutex m_cs;  // guards m_setHeuristicSets, m_mapRunData and m_wsWorkerError
+    // Raised when a level worker's search ended in an exception; the first message is kept.
+    std::atomic<uint8_t> m_bWorkerError{0};
+    std::string m_wsWorkerError;
     std::map<std::string, TProblemTexts> m_mapLanguageTexts;
     TSearchControl m_ctl;
     // The position and cost counters go up at every node of every search thread of the problem:

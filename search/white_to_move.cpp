@@ -27,6 +27,7 @@
 #include "problems/program_options.h"
 #include "registers/register_probes.h"
 #include "search/black_reply_loop.h"
+#include "search/generic_levels.h"
 #include "search/king_band_search.h"
 #include "search/level2_nodes.h"
 #include "search/moves_log.h"

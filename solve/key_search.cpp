@@ -142,6 +142,7 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
     const auto threads = static_cast<uint8_t>(std::clamp<int>(limits.threads, 1, kMaxKeySearchThreads));
     TChessProblem problem;
     problem.m_chThreadsOption = static_cast<int8_t>(threads);
+    problem.m_byLevels = std::max<uint8_t>(limits.levels, 1);
     problem.m_byRequestedMode = limits.firstKeyOnly ? RM_FIRSTSOLUTION : RM_ALLSOLUTIONS;
     problem.RebuildStartBoard(threads);
     problem.SetMateMoves(position.mateMoves);

@@ -25,6 +25,7 @@ struct TKeySearchLimits {
     bool firstKeyOnly = false;  // stop at the first key found, in generation order
     uint64_t timeoutMs = 0;     // 0: no limit
     uint8_t threads = 1;        // root threads of the solve (the problem's THREADS), 1 to 64
+    uint8_t levels = 1;         // multithreading levels (THREADS n^levels); with one thread always 1
 };
 
 struct TKeySearchResult {

@@ -1,20 +1,22 @@
 #include "threads/thread_slot.h"
 
-void ThreadSlotDeque::Resize(size_t count)
+template <class TSlot>
+void TLevelSlotDeque<TSlot>::Resize(size_t count)
 {
     while (m_deqSlots.size() < count) {
-        ThreadSlot& slot = m_deqSlots.emplace_back();
+        TSlot& slot = m_deqSlots.emplace_back();
         slot.m_cState.exchange(kSlotWaiting, std::memory_order_acq_rel);
     }
     while (m_deqSlots.size() > count)
         PopBack();
 }
 
-void ThreadSlotDeque::PopBack()
+template <class TSlot>
+void TLevelSlotDeque<TSlot>::PopBack()
 {
     if (m_deqSlots.empty())
         return;
-    ThreadSlot& slot = m_deqSlots.back();
+    TSlot& slot = m_deqSlots.back();
     // The worker has ended; joining first keeps its node alive for as long as it could run.
     slot.m_hThread.reset();
     // The clone shares the launching thread's moves log without owning it: nothing is closed.
@@ -26,9 +28,13 @@ void ThreadSlotDeque::PopBack()
     m_deqSlots.pop_back();
 }
 
-void ThreadSlotDeque::Destroy()
+template <class TSlot>
+void TLevelSlotDeque<TSlot>::Destroy()
 {
     while (!m_deqSlots.empty())
         PopBack();
-    std::deque<ThreadSlot>().swap(m_deqSlots);
+    std::deque<TSlot>().swap(m_deqSlots);
 }
+
+template class TLevelSlotDeque<ThreadSlot>;
+template class TLevelSlotDeque<SearchThreadSlot>;

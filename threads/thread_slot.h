@@ -1,8 +1,12 @@
 #pragma once
-// ThreadSlot: where a FindForcedMate level launcher and one of its workers meet. The launcher
-// fills the slot and releases the worker through m_cState; the worker writes its result and
-// value, then stores 0 into m_cState. Slots live in a ThreadSlotDeque, whose records never move
-// while they exist, because every worker holds the address of its slot.
+// The slots where a level launcher and its workers meet. The launcher fills a slot and releases
+// the worker through m_cState; the worker writes its value and result, then stores 0 into
+// m_cState (release), and the launcher reads them after it has seen that state (acquire).
+// Slots live in a TLevelSlotDeque, whose records never move while they exist, because every
+// worker holds the address of its slot.
+//
+// ThreadSlot carries the six search parameters of a FindForcedMate node search; SearchThreadSlot
+// the node kind and log flag of a generic analysis node.
 
 #include <atomic>
 #include <cstdint>
@@ -18,7 +22,8 @@ constexpr int8_t kSlotCancelled = -2;  // cancelled before it ran (byte 254)
 constexpr int8_t kSlotRunning = 1;
 constexpr int8_t kSlotDone = 0;
 
-struct ThreadSlot {
+// The fields every level slot has.
+struct TLevelSlot {
     // The worker's own node, owning the worker's clone of the launcher's analysis data.
     std::unique_ptr<TOwnedChessboard> m_pOwnedNode;
     // The node the worker searches: the clone's copy of the calling node in its node stack.
@@ -31,7 +36,10 @@ struct ThreadSlot {
     int16_t m_shThreadNumber = -1;
     uint8_t m_ucMoveCount = 0;
     TMove* m_pMoves = nullptr;  // the worker's share, inside the launcher's share table
-    // The six search parameters of the worker's node search.
+};
+
+// The six search parameters of a FindForcedMate node search, as a slot stores them.
+struct TFfmSearchTuple {
     uint8_t bLogMoves = 0;
     int16_t m_shLookForQuickerMateDepth = -9;
     uint8_t bUseTemporaryRegister = 1;
@@ -40,12 +48,57 @@ struct ThreadSlot {
     uint8_t bQueenMoveDepthCap = 0;
 };
 
-class ThreadSlotDeque {
+struct ThreadSlot : TLevelSlot {
+    using TParameters = TFfmSearchTuple;
+    // The six search parameters of the worker's node search.
+    uint8_t bLogMoves = 0;
+    int16_t m_shLookForQuickerMateDepth = -9;
+    uint8_t bUseTemporaryRegister = 1;
+    uint8_t FfmType = 0;
+    int8_t VerifyHeuristics = -1;
+    uint8_t bQueenMoveDepthCap = 0;
+
+    void SetParameters(const TParameters& p)
+    {
+        bLogMoves = p.bLogMoves;
+        m_shLookForQuickerMateDepth = p.m_shLookForQuickerMateDepth;
+        bUseTemporaryRegister = p.bUseTemporaryRegister;
+        FfmType = p.FfmType;
+        VerifyHeuristics = p.VerifyHeuristics;
+        bQueenMoveDepthCap = p.bQueenMoveDepthCap;
+    }
+};
+
+// Node kinds of the generic analysis: AnalyzeWhiteToMove, AnalyzeWhiteToMoveLevel1,
+// AnalyzeWhiteToMoveLevel2.
+constexpr int32_t kGenericNodeKind0 = 0;
+constexpr int32_t kGenericNodeKind1 = 1;
+constexpr int32_t kGenericNodeKind2 = 2;
+
+struct TGenericNodeKind {
+    int32_t m_nLevel = kGenericNodeKind0;
+    uint8_t bLogMoves = 0;
+};
+
+struct SearchThreadSlot : TLevelSlot {
+    using TParameters = TGenericNodeKind;
+    uint8_t bLogMoves = 0;  // nonzero: the moves-log twin of the node routine
+    int32_t m_nLevel = kGenericNodeKind0;
+
+    void SetParameters(const TParameters& p)
+    {
+        bLogMoves = p.bLogMoves;
+        m_nLevel = p.m_nLevel;
+    }
+};
+
+template <class TSlot>
+class TLevelSlotDeque {
 public:
-    ThreadSlotDeque() = default;
-    ~ThreadSlotDeque() { Destroy(); }
-    ThreadSlotDeque(const ThreadSlotDeque&) = delete;
-    ThreadSlotDeque& operator=(const ThreadSlotDeque&) = delete;
+    TLevelSlotDeque() = default;
+    ~TLevelSlotDeque() { Destroy(); }
+    TLevelSlotDeque(const TLevelSlotDeque&) = delete;
+    TLevelSlotDeque& operator=(const TLevelSlotDeque&) = delete;
 
     // Appends fresh slots, or releases slots from the back, until there are `count`.
     void Resize(size_t count);
@@ -55,9 +108,15 @@ public:
     void Destroy();
 
     size_t Size() const { return m_deqSlots.size(); }
-    ThreadSlot& operator[](size_t i) { return m_deqSlots[i]; }
-    const ThreadSlot& operator[](size_t i) const { return m_deqSlots[i]; }
+    TSlot& operator[](size_t i) { return m_deqSlots[i]; }
+    const TSlot& operator[](size_t i) const { return m_deqSlots[i]; }
 
 private:
-    std::deque<ThreadSlot> m_deqSlots;
+    std::deque<TSlot> m_deqSlots;
 };
+
+using ThreadSlotDeque = TLevelSlotDeque<ThreadSlot>;
+using SearchThreadSlotDeque = TLevelSlotDeque<SearchThreadSlot>;
+
+extern template class TLevelSlotDeque<ThreadSlot>;
+extern template class TLevelSlotDeque<SearchThreadSlot>;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -16,6 +17,7 @@
 #include "problems/program_options.h"
 #include "solve/key_search.h"
 #include "threads/console_output.h"
+#include "threads/level_launcher.h"
 
 namespace {
 
@@ -47,10 +49,12 @@ private:
     TConsoleWriter m_pfnPrevious;
 };
 
-std::vector<std::string> Keys(const TKeySearchPosition& task, uint8_t threads, bool firstKeyOnly = false)
+std::vector<std::string> Keys(const TKeySearchPosition& task, uint8_t threads, bool firstKeyOnly = false,
+    uint8_t levels = 1)
 {
     TKeySearchLimits limits;
     limits.threads = threads;
+    limits.levels = levels;
     limits.firstKeyOnly = firstKeyOnly;
     std::vector<std::string> keys;
     for (const TMove& key : FindKeys(task, limits).keys)
@@ -173,6 +177,39 @@ TEST(ThreadedSolve, SchedulerLevelsKeepTheKeysOfALongMate)
         SCOPED_TRACE(testing::Message() << static_cast<int>(threads) << " threads");
         EXPECT_EQ(Keys(task, threads), off);
     }
+}
+
+// Counts the level workers that start.
+std::atomic<int> g_nLevelWorkers{0};
+bool CountLevelWorker(uint8_t /*index*/)
+{
+    ++g_nLevelWorkers;
+    return true;
+}
+
+// Long enough that the White nodes one full move below the root hand their moves to level
+// workers, with little enough material to stay quick.
+const char* const kLevelTasks[] = {
+    "8/8/8/8/8/2k5/8/K6Q w - - dm 8;",
+};
+
+TEST(ThreadedSolve, TwoLevelKeysAreThoseOfOneThread)
+{
+    const QuietConsole quiet;
+    const QuickModeScope exact(0);
+    const TLevelWorkerStartGate previous = SetLevelWorkerStartGate(&CountLevelWorker);
+    for (const char* text : kLevelTasks) {
+        SCOPED_TRACE(text);
+        const TKeySearchPosition task = TaskOf(ParseEpdLine(text));
+        const std::vector<std::string> one = Keys(task, 1);
+        for (uint8_t threads : {2, 4}) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(threads) << " threads per level");
+            g_nLevelWorkers = 0;
+            EXPECT_EQ(Keys(task, threads, false, 2), one);
+            EXPECT_GT(g_nLevelWorkers.load(), 0);
+        }
+    }
+    SetLevelWorkerStartGate(previous);
 }
 
 // Quick mode is left out of the equality: any difference is printed.
