@@ -202,7 +202,13 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         }
         // 14. The first key is played on the board; the solve-and-show mode goes on from there.
         if (!result.Empty()) {
-            TChessboard* from = problem.m_pCurrentBoard ? problem.m_pCurrentBoard : &start;
+            TChessboard* from = &start;
+            {
+                // The GUI thread changes the current board under this lock.
+                std::lock_guard guard(DisplayLock);
+                if (problem.m_pCurrentBoard)
+                    from = problem.m_pCurrentBoard;
+            }
             TChessboard* after = AnimateMoveFrom(*from, result.moves.front(), KeyAnimationMs());
             if (showMode && MainVariantShowState.load() == 1 && IsShown(problem)) {
                 if (after && after->halfMovesLeft != 0) {
