@@ -11,7 +11,9 @@
 
 #include "globreg/global_register.h"
 #include "gui/board_bitmaps.h"
+#include "gui/progress_panel.h"
 #include "gui/running_problems.h"
+#include "gui/solving.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "problems/program_options.h"
@@ -162,6 +164,7 @@ struct TViewFrame {
     bool showTabs = false;
     bool showRegisterCount = false;
     QString registerCount;  // empty for none
+    int64_t elapsedSeconds = 0;
 };
 
 // Whether the shown position has precalculated data to detail; the register taken for the
@@ -249,6 +252,7 @@ TViewFrame TakeViewFrame()
             std::memcpy(frame.squares.data(), board->squares, frame.squares.size());
     }
 
+    frame.elapsedSeconds = ProblemElapsedSeconds(problem->m_nNumber);
     frame.numberText = QString::number(problem->m_nNumber);
     try {
         frame.titleText = frame.numberText + ". " + QString::fromStdString(StipulationText(*problem));
@@ -270,9 +274,7 @@ TViewFrame TakeViewFrame()
     frame.threadControlActive = !frame.solving && atStart && board && board->IsWhiteToMove();
     frame.showPeek = frame.solving && (problem->m_byBoardThreads > 1 || problem->m_byLevels > 1);
     frame.showTabs = frame.moveMode && board && !frame.solving && HasPrecalculatedData(*board);
-    // stand-in: #27 leaves the count out for the whole solve, also while ClearingRegister says that
-    // the register is being cleared at its start, when the count is shown.
-    frame.showRegisterCount = !frame.solving;
+    frame.showRegisterCount = !frame.solving || ClearingRegister.load();
     if (frame.showRegisterCount)
         frame.registerCount = QString::fromStdString(FormatElementCount(*problem));
     // stand-in: #85 a saved tablebase answer for the position shows the tabs too; none is kept yet.
@@ -437,8 +439,12 @@ void BoardView::PaintFrame(QPainter& painter)
         if (frame.hasProblem)
             DrawBitmap(painter, kStartStopButton, frame.startStopBitmap);
 
-        // 11. The right panel and the progress strip stay white.
-        // stand-in: #27 the progress panel draws its strip and the lines of the running solve here.
+        // 11. The progress strip.
+        if (frame.hasProblem) {
+            const QRect strip = ProgressStripRect(ProgressPanelExtraHeight());
+            painter.fillRect(strip, kWhite);
+            DrawProgressPanel(painter, strip, kProgressPanelOrigin);
+        }
 
         // 12. Palette, or the tabs of the position details.
         if (frame.showTabs) {
@@ -460,7 +466,9 @@ void BoardView::PaintFrame(QPainter& painter)
             // 13. Move back and redo, or the elapsed time of a running solve.
             painter.fillRect(kMoveButtonsArea, kWhite);
             if (frame.solving) {
-                // stand-in: #27 the elapsed time of the solve is drawn here.
+                painter.setPen(Qt::black);
+                painter.drawText(kElapsedTimeRect, Qt::AlignCenter | Qt::TextSingleLine,
+                    QString::fromStdString(FormatElapsedTime(frame.elapsedSeconds)));
             } else {
                 if (frame.showMoveBack)
                     DrawBitmap(painter, kMoveBack, kBitmapMoveBack);

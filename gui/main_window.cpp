@@ -20,6 +20,8 @@
 #include "gui/gui_thread.h"
 #include "gui/menu_state.h"
 #include "gui/menus.h"
+#include "gui/navigation.h"
+#include "gui/progress_panel.h"
 #include "gui/prompt.h"
 #include "gui/tooltips.h"
 #include "gui/view_layout.h"
@@ -144,10 +146,13 @@ void MainWindow::changeEvent(QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // stand-in: #87 AskToSaveChanges and #27 ConfirmQuit ask here first, and either may keep the
-    // window open; until they exist closing asks nothing.
+    if (!ConfirmClose()) {
+        event->ignore();
+        return;
+    }
     RegressionTestRunning.store(false);
-    // stand-in: #27 StopAllThreads stops every solve here.
+    // Every solve ends, and its thread with it, before the window and the problems go.
+    StopAllThreads();
     while (RegressionThreadAlive.load(std::memory_order_acquire)) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
@@ -160,8 +165,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::OnViewMouseMove(const QPoint& point)
 {
+    if (TrackProgressHover(point))
+        return;
     std::lock_guard guard(DisplayLock);
-    // stand-in: #27 a point over the progress panel goes to the panel's hover test and ends here.
     if (MouseMoveInProgress)
         return;
     MouseMoveInProgress = true;
@@ -265,3 +271,9 @@ void RestoreWindowFromTray(QWidget* window)
 }
 
 bool TrayIconShown() { return TrayIcon != nullptr; }
+
+void SetTrayIconPicture(const QIcon& icon)
+{
+    if (QSystemTrayIcon* tray = TrayIcon.data())
+        tray->setIcon(icon);
+}

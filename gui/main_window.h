@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+class QIcon;
+
 class BoardView;
 class QTimer;
 
@@ -67,3 +69,5 @@ void MinimizeWindowToTray(QWidget* window);
 void RestoreWindowFromTray(QWidget* window);
 // Whether the notification-area icon is there.
 bool TrayIconShown();
+// Gives the notification-area icon, when it is there, the picture `icon`.
+void SetTrayIconPicture(const QIcon& icon);

@@ -1,8 +1,269 @@
 #include "gui/navigation.h"
 
-// stand-in: #27 there is no navigation between problems yet; the window always may close.
-void GoToProblem(int64_t, bool, bool, uint8_t) {}
-void NewProblem() {}
-bool ConfirmQuit() { return true; }
-bool ConfirmClose() { return true; }
-void StopAllThreads() {}
+#include <QCoreApplication>
+#include <QThread>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "board/chessboard.h"
+#include "board/setup.h"
+#include "gui/board_view.h"
+#include "gui/menu_state.h"
+#include "gui/progress_panel.h"
+#include "gui/prompt.h"
+#include "gui/running_problems.h"
+#include "gui/solving.h"
+#include "gui/status_line.h"
+#include "gui/view_state.h"
+#include "gui/window_state.h"
+#include "problems/problem_collection.h"
+#include "problems/problem_file.h"
+#include "search/search_control.h"
+
+namespace {
+
+std::mutex NavigationLock;
+bool NavigationInProgress = false;
+
+// Marks a navigation for its whole length; a second one that starts meanwhile does nothing.
+class TNavigationScope {
+public:
+    TNavigationScope()
+    {
+        std::lock_guard guard(NavigationLock);
+        m_bOwner = !NavigationInProgress;
+        NavigationInProgress = true;
+    }
+    ~TNavigationScope()
+    {
+        if (!m_bOwner)
+            return;
+        std::lock_guard guard(NavigationLock);
+        NavigationInProgress = false;
+    }
+    TNavigationScope(const TNavigationScope&) = delete;
+    TNavigationScope& operator=(const TNavigationScope&) = delete;
+    bool Owner() const { return m_bOwner; }
+
+private:
+    bool m_bOwner;
+};
+
+// stand-in: #87 the save prompt asks about unsaved changes here; until it exists it lets the
+// command go on (0), never cancels (2).
+int AskToSaveChanges(bool /*solveContinues*/) { return 0; }
+constexpr int kSaveCancelled = 2;
+
+// Steps 2 to 4 of leaving the current problem; false when the user cancels.
+bool LeaveCurrentProblem(bool& solveContinues)
+{
+    CloseDescriptionEditor(false);
+    CloseCommentEditor(false);
+    PositionDetailsTab = false;
+
+    TChessProblem* problem = CurrentProblemPtr();
+    solveContinues = false;
+    if (problem && IsCurrentProblemRunning()) {
+        platform::PromptAnswer answer = platform::PromptAnswer::No;
+        if (platform::IPrompt* prompt = WindowPrompt())
+            answer =
+                prompt->Ask("Navigation between problems", "Search for mate pending. Do you want to stop this task?",
+                    platform::PromptIcon::Question, platform::PromptButtons::YesNoCancel);
+        if (answer == platform::PromptAnswer::Cancel)
+            return false;
+        if (answer == platform::PromptAnswer::Yes)
+            StopSolving();
+        else
+            solveContinues = true;
+    }
+    if (problem && !solveContinues) {
+        // The problem's analysis data goes.
+        SetStatusText("Removing temporary data from memory...");
+        RepaintWindow();
+        problem->m_regTemporary.Clear(0);
+        problem->ClearSubproblemCosts();
+        // stand-in: #85 the loaded global registers are unloaded here when no problem is solved.
+        SetStatusText("");
+    }
+    return true;
+}
+
+void WaitForAnimation()
+{
+    while (MoveAnimationActive.load()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QThread::msleep(1);
+    }
+    MainVariantShowState.store(0);
+}
+
+// Makes `entry` current and resets the view; records it in the history when asked.
+void MakeCurrent(TProblemMap::iterator entry, bool record)
+{
+    SetCurrentProblem(entry);
+    if (record)
+        PushViewedProblem(entry->first);
+    ResetProblemView(false);
+}
+
+// Steps 3 to 6 of a new problem: built, added at the end and shown, position setting on.
+void CreateAndShowNewProblem()
+{
+    // 3.
+    auto problem = std::make_unique<TChessProblem>();
+    TChessboard& start = *problem->m_pStartBoard;
+    PutPiece(start, MakeSquare(4, 0), WHITE_KING);
+    PutPiece(start, MakeSquare(4, 7), BLACK_KING);
+    start.halfMovesLeft = problem->m_shPlies;
+    start.taskHalfMoves = problem->m_shPlies;
+    TrySetUpPosition(start, true);
+    // 4.
+    MainVariantShowState.store(0);
+    WaitForAnimation();
+    // 5.
+    TProblemMap::iterator entry;
+    {
+        std::lock_guard collectionGuard(CollectionLock);
+        std::lock_guard displayGuard(DisplayLock);
+        TProblemMap& problems = OpenCollection().m_mapProblems;
+        const uint32_t number = problems.empty() ? 1 : problems.rbegin()->first + 1;
+        problem->m_nNumber = number;
+        entry = problems.emplace(number, std::move(problem)).first;
+        CurrentProblem = entry;
+    }
+    PushViewedProblem(entry->first);
+    ShowBoardNode(entry->second->m_pStartBoard, false);
+    // 6.
+    PositionSettingMode = true;
+    ResetProblemView(true);
+    RefitProgressPanel();
+    RepaintWindow();
+}
+
+}  // namespace
+
+void GoToProblem(int64_t target, bool absolute, bool record, uint8_t /*show*/)
+{
+    if (SolveWaitInProgress())
+        return;
+    TNavigationScope scope;
+    if (!scope.Owner())
+        return;
+    TChessProblem* problem = CurrentProblemPtr();
+    if (!problem)
+        return;
+    TProblemMap& problems = OpenCollection().m_mapProblems;
+    // A number no problem has changes nothing.
+    if (absolute && (target < 0 || problems.find(static_cast<uint32_t>(target)) == problems.end()))
+        return;
+
+    bool solveContinues = false;
+    if (!LeaveCurrentProblem(solveContinues))
+        return;
+    // 5.
+    PositionSettingMode = false;
+    if (AskToSaveChanges(solveContinues) == kSaveCancelled)
+        return;
+    // 6.
+    WaitForAnimation();
+    // The save prompt may have deleted a new problem and shown the first one.
+    problem = CurrentProblemPtr();
+    if (!problem)
+        return;
+    auto current = problems.find(problem->m_nNumber);
+
+    if (absolute) {
+        // 7.
+        if (static_cast<uint32_t>(target) != problem->m_nNumber) {
+            const auto found = problems.find(static_cast<uint32_t>(target));
+            if (found == problems.end())
+                return;
+            MakeCurrent(found, record);
+        }
+    } else if (target == -1) {
+        // 8. Previous: the list wraps.
+        const auto previous = current == problems.begin() ? std::prev(problems.end()) : std::prev(current);
+        MakeCurrent(previous, record);
+    } else {
+        const auto next = std::next(current);
+        if (next == problems.end()) {
+            platform::PromptAnswer answer = platform::PromptAnswer::No;
+            if (platform::IPrompt* prompt = WindowPrompt())
+                answer = prompt->Ask("Question", "This is the last problem.\nDo you want to create a new one?",
+                    platform::PromptIcon::Question, platform::PromptButtons::YesNo);
+            if (answer == platform::PromptAnswer::Yes)
+                CreateAndShowNewProblem();
+            RepaintWindow();
+            return;
+        }
+        MakeCurrent(next, record);
+    }
+    // 9.
+    if (TChessProblem* shown = CurrentProblemPtr())
+        ShowProblemCurrentBoard(*shown);
+    RefitProgressPanel();
+    RepaintWindow();
+    // 10. stand-in: #86 the clicked-variant state is cleared here.
+}
+
+void NewProblem()
+{
+    TNavigationScope scope;
+    if (!scope.Owner() || SolveWaitInProgress())
+        return;
+    // 1.
+    bool solveContinues = false;
+    if (CurrentProblemPtr() && !LeaveCurrentProblem(solveContinues))
+        return;
+    // 2.
+    if (AskToSaveChanges(solveContinues) == kSaveCancelled)
+        return;
+    CreateAndShowNewProblem();
+}
+
+bool ConfirmQuit()
+{
+    size_t running = 0;
+    {
+        std::lock_guard guard(RunningProblemsLock);
+        TRegisterReadGuard read(RunningProblems.lock);
+        running = RunningProblems.numbers.size();
+    }
+    if (running == 0 && !RegressionTestRunning.load() && !RegressionThreadAlive.load())
+        return true;
+    platform::IPrompt* prompt = WindowPrompt();
+    if (!prompt)
+        return true;
+    return prompt->Ask("Question",
+               "Search for solution is pending for " + std::to_string(running) +
+                   " problem(s).\nAre you sure you want to quit?",
+               platform::PromptIcon::Question, platform::PromptButtons::YesNo) == platform::PromptAnswer::Yes;
+}
+
+bool ConfirmClose()
+{
+    if (AskToSaveChanges(false) == kSaveCancelled)
+        return false;
+    return ConfirmQuit();
+}
+
+void StopAllThreads()
+{
+    bool anyRunning = false;
+    for (auto& [number, problem] : OpenCollection().m_mapProblems) {
+        if (IsProblemRunning(number, true))
+            anyRunning = true;
+        problem->m_ctl.m_bStopRequested.store(1);
+        problem->m_ctl.StopAll();
+    }
+    if (anyRunning)
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The threads really end before anything they use is freed.
+    WaitForSolvingThreads();
+    std::lock_guard guard(RunningProblemsLock);
+    TRegisterWriteGuard write(RunningProblems.lock);
+    RunningProblems.numbers.clear();
+}

@@ -29,7 +29,6 @@ extern std::atomic<uint32_t> ProcessPriorityClass;
 
 // What the file-change poll waits for: it acts only while no main solve, no analysis of either
 // side and no animation runs (and no regression test, gui/window_state.h).
-// stand-in: #27 the main solve sets it once the solving threads exist.
 extern std::atomic<bool> MainSolveRunning;
 // stand-in: #90 the analysis threads of White and Black count themselves here once they exist.
 extern std::atomic<int32_t> WhiteAnalysisThreadCount;

@@ -1,5 +1,6 @@
 #include "gui/running_problems.h"
 
+#include "gui/gui_thread.h"
 #include "gui/menu_state.h"
 #include "gui/view_state.h"
 
@@ -31,6 +32,23 @@ void SetCurrentProblemRunning(bool running)
         }
     }
     RefreshMenuState();
+}
+
+void MarkProblemRunning(bool running, uint32_t number)
+{
+    {
+        std::lock_guard guard(RunningProblemsLock);
+        CurrentProblemSolving.store(running ? 1 : 0, std::memory_order_relaxed);
+        if (running) {
+            TRegisterWriteGuard write(RunningProblems.lock);
+            RunningProblems.numbers.insert(number);
+        } else {
+            RunningProblems.EraseAll(number);
+            StoppingProblems.EraseAll(number);
+        }
+    }
+    // Solving threads unmark their problems too: the menus are the GUI thread's.
+    RunOnGuiThread([] { RefreshMenuState(); });
 }
 
 bool IsProblemRunning(uint32_t number, bool markStopping)

@@ -27,6 +27,8 @@ extern std::atomic<uint8_t> CurrentProblemSolving;
 // Under RunningProblemsLock: marks the current problem running (true) or ends its entries in
 // both sets (false), then refreshes the menus.
 void SetCurrentProblemRunning(bool running);
+// The same for problem `number`.
+void MarkProblemRunning(bool running, uint32_t number);
 // Whether `number` runs; when it does and `markStopping` is set, it is noted as stopping.
 bool IsProblemRunning(uint32_t number, bool markStopping);
 // Whether the current problem runs; false without a current problem.

@@ -1,8 +1,376 @@
 #include "gui/solving.h"
 
-// stand-in: #27 no solving thread is started, stopped or steered yet.
-void StartSolving(bool) {}
-void StopSolving() {}
-void PauseSolving(bool) {}
-void ResumeSolving() {}
-void SendSearchControlRequest(uint16_t, int16_t, uint8_t) {}
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "gui/busy_indicator.h"
+#include "gui/gui_thread.h"
+#include "gui/main_solve_thread.h"
+#include "gui/menu_state.h"
+#include "gui/progress_panel.h"
+#include "gui/prompt.h"
+#include "gui/running_problems.h"
+#include "gui/status_line.h"
+#include "gui/view_state.h"
+#include "gui/window_state.h"
+#include "platform/thread.h"
+#include "problems/chess_problem.h"
+#include "problems/program_options.h"
+#include "search/search_control.h"
+#include "threads/processor_count.h"
+
+std::atomic<bool> StartButtonCornerFlag{false};
+std::atomic<bool> ClearingRegister{false};
+
+namespace {
+
+constexpr size_t kMinSolveStack = 1048576;
+constexpr size_t kStackPerHalfMove = 2048;
+
+// The solving threads started here, with the problem each one solves; joined on the GUI thread
+// once they have ended.
+struct TSolvingThread {
+    TChessProblem* problem;
+    std::unique_ptr<platform::Thread> thread;
+};
+std::mutex SolvingThreadsLock;
+std::vector<TSolvingThread> SolvingThreads;
+
+// A stop waits for the search in a local event loop; commands that arrive meanwhile are
+// ignored.
+bool StopWaitRunning = false;
+
+// Joins the threads that have ended.
+void ReapSolvingThreads()
+{
+    std::vector<std::unique_ptr<platform::Thread>> ended;
+    {
+        std::lock_guard guard(SolvingThreadsLock);
+        for (auto it = SolvingThreads.begin(); it != SolvingThreads.end();) {
+            if (it->thread->HasEnded()) {
+                ended.push_back(std::move(it->thread));
+                it = SolvingThreads.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // The destructors join.
+}
+
+// Runs the window's events until `done` holds.
+template <typename Done>
+void PumpUntil(Done done)
+{
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
+bool HasLiveThreadFor(const TChessProblem* problem)
+{
+    std::lock_guard guard(SolvingThreadsLock);
+    return std::any_of(SolvingThreads.begin(), SolvingThreads.end(),
+        [problem](const TSolvingThread& t) { return (!problem || t.problem == problem) && !t.thread->HasEnded(); });
+}
+
+// Starts `body` for `problem`; false when the system refuses the thread.
+bool StartSolvingThread(TChessProblem& problem, size_t stackBytes, std::function<void()> body)
+{
+    ReapSolvingThreads();
+    auto thread = platform::Thread::Start(
+        [body = std::move(body)] {
+            body();
+            // The GUI thread joins the thread once it has ended.
+            PostToGuiThread([] { ReapSolvingThreads(); });
+        },
+        stackBytes, problem.m_nThreadPriority);
+    if (!thread)
+        return false;
+    std::lock_guard guard(SolvingThreadsLock);
+    SolvingThreads.push_back({&problem, std::move(thread)});
+    return true;
+}
+
+void ReportThreadStartFailure(uint32_t number)
+{
+    MarkProblemRunning(false, number);
+    RepaintWindow();
+    if (platform::IPrompt* prompt = WindowPrompt())
+        prompt->Ask("An error occurred", "The solving thread could not be started.", platform::PromptIcon::Warning,
+            platform::PromptButtons::Ok);
+}
+
+}  // namespace
+
+size_t SolveStackBytes(uint16_t halfMoves, bool roundToOdd)
+{
+    size_t plies = halfMoves;
+    if (roundToOdd)
+        plies = ((plies + 1) & ~static_cast<size_t>(1)) - 1;
+    return std::max(kMinSolveStack, plies * kStackPerHalfMove);
+}
+
+void StartSolving(bool allSolutions)
+{
+    if (StopWaitRunning)
+        return;
+    TChessProblem* problem = CurrentProblemPtr();
+    if (!problem)
+        return;
+    // 1. A stop of this problem is still in progress.
+    {
+        std::lock_guard guard(RunningProblemsLock);
+        TRegisterReadGuard read(StoppingProblems.lock);
+        if (StoppingProblems.numbers.count(problem->m_nNumber) != 0)
+            return;
+    }
+    // 2. Paused presentations resume.
+    TChessboard* shown = DisplayedBoard;
+    if (MainVariantShowState.load() == 2) {
+        MainVariantShowState.store(1);
+        if (!shown || shown->halfMovesLeft == 0) {
+            MainVariantShowState.store(0);
+            uint8_t paused = 2;
+            VariantAnimationState.compare_exchange_strong(paused, 1);
+            RefreshMenuState();
+            RepaintWindow();
+            return;
+        }
+        RepaintWindow();
+    } else if (VariantAnimationState.load() == 2) {
+        VariantAnimationState.store(1);
+        RefreshMenuState();
+        RepaintWindow();
+        return;
+    }
+    // 3.
+    if (IsCurrentProblemRunning()) {
+        if (platform::IPrompt* prompt = WindowPrompt())
+            prompt->Ask("Information", "Search for solution of the current problem is pending",
+                platform::PromptIcon::Information, platform::PromptButtons::Ok);
+        return;
+    }
+    // 4. stand-in: #86 position setting is switched off here (TogglePositionSetting) before a
+    // solve of the start board; until then a solve waits for position setting to end.
+    if (PositionSettingMode && shown == problem->m_pStartBoard)
+        return;
+    if (!shown)
+        return;
+    // 5. The thread.
+    if (problem->m_byType == PT_NOSTIPULATION) {
+        // stand-in: #90 the engine-move thread starts here.
+        return;
+    }
+    if (shown == problem->m_pStartBoard) {
+        SetCurrentProblemRunning(true);
+        RepaintWindow();
+        problem->m_byRequestedMode = allSolutions ? RM_ALLSOLUTIONS : RM_FIRSTSOLUTION;
+        problem->m_byRequestedThreads = static_cast<uint8_t>(std::min<size_t>(ThreadsPerLevel, 255));
+        if (ClearRegisterOnStartSolving) {
+            ClearingRegister.store(true);
+            SetStatusText("Removing temporary data from memory...\n(the option to clear this data on start solving "
+                          "is on)");
+            if (QWidget* view = MainView.data())
+                view->repaint(ProgressStripRect(0));
+            problem->m_regTemporary.Clear(0);
+            ClearingRegister.store(false);
+        }
+        // Busy from here on, so that a stop asked before the search begins waits for it.
+        problem->m_ctl.m_bStopRequested.store(0);
+        problem->m_ctl.m_bIdle.store(0, std::memory_order_release);
+        StartBoardPending.store(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const bool showMode = MainVariantShowState.load() == 1;
+        TChessProblem& solved = *problem;
+        if (!StartSolvingThread(solved, SolveStackBytes(solved.m_shPlies, true),
+                [&solved, showMode] { MainSolveThread(solved, showMode); })) {
+            StartBoardPending.store(false);
+            solved.m_ctl.m_bIdle.store(1, std::memory_order_release);
+            ReportThreadStartFailure(solved.m_nNumber);
+        }
+        return;
+    }
+    if (shown->halfMovesLeft == 0)
+        return;
+    // stand-in: #90 the White-move analysis (White to move) and the Black-defence thread (Black
+    // to move) start here.
+}
+
+void StopSolving()
+{
+    if (StopWaitRunning)
+        return;
+    // 1. A presentation ends.
+    if (MainVariantShowState.load() != 0 || VariantAnimationState.load() != 0) {
+        MainVariantShowState.store(0);
+        // stand-in: #88 a running or paused variant animation gets its stop request here.
+        VariantAnimationState.store(0);
+        SetStatusText("");
+        RefreshMenuState();
+        RepaintWindow();
+    }
+    TChessProblem* problem = CurrentProblemPtr();
+    // 2.
+    if (!problem || !IsProblemRunning(problem->m_nNumber, true)) {
+        MainVariantShowState.store(0);
+        return;
+    }
+    const uint32_t number = problem->m_nNumber;
+    // 3.
+    const TSearchControlState state = problem->m_ctl.Snapshot();
+    if (state.state == CS_PAUSE && state.thread == kAllThreads)
+        SetBusyIndicator(kBusySolveResumes);
+    // 4.-6. The stop, then the wait for the search to leave the engine, keeping the window alive.
+    StopWaitRunning = true;
+    ::StopSolving(*problem, [] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    });
+    StopWaitRunning = false;
+    RepaintWindow();
+    // 7.
+    {
+        std::lock_guard guard(RunningProblemsLock);
+        CurrentProblemSolving.store(0);
+        RunningProblems.EraseAll(number);
+    }
+    // 8.
+    MainVariantShowState.store(0);
+    bool stopping = false;
+    {
+        std::lock_guard guard(RunningProblemsLock);
+        TRegisterReadGuard read(StoppingProblems.lock);
+        stopping = StoppingProblems.numbers.count(number) != 0;
+    }
+    if (stopping)
+        SetStatusText("Stop pending...");
+    RepaintWindow();
+}
+
+void PauseSolving(bool oneThread)
+{
+    if (StopWaitRunning)
+        return;
+    // 1.
+    if (MainVariantShowState.load() != 0) {
+        MainVariantShowState.store(2);
+        RefreshMenuState();
+        oneThread = false;
+    } else if (VariantAnimationState.load() != 0) {
+        VariantAnimationState.store(2);
+        RefreshMenuState();
+        return;
+    }
+    // 2.
+    TChessProblem* problem = CurrentProblemPtr();
+    if (!problem || !IsCurrentProblemRunning())
+        return;
+    // 3.-5.
+    const TSearchControlState before = problem->m_ctl.Snapshot();
+    const bool pausedAsWhole = before.state == CS_PAUSE && before.thread == kAllThreads;
+    const int16_t peeked = PeekedThread;
+    if (oneThread && peeked != -1) {
+        ::PauseOneThread(*problem, peeked);
+    } else {
+        ::PauseSolving(*problem);
+        if (!pausedAsWhole) {
+            SetProblemTimer(problem->m_nNumber, false);
+            SetBusyIndicator(kBusySolvePaused);
+        }
+    }
+    // 6.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    RepaintWindow();
+    RefreshMenuState();
+}
+
+void ResumeSolving()
+{
+    if (StopWaitRunning)
+        return;
+    // 1.
+    if (MainVariantShowState.load() == 2) {
+        MainVariantShowState.store(1);
+        const TChessboard* shown = DisplayedBoard;
+        if (shown && shown->halfMovesLeft != 0) {
+            RepaintWindow();
+            StartSolving(false);
+            return;
+        }
+        MainVariantShowState.store(0);
+    }
+    if (MainVariantShowState.load() != 0 || VariantAnimationState.load() != 0) {
+        uint8_t paused = 2;
+        VariantAnimationState.compare_exchange_strong(paused, 1);
+        RefreshMenuState();
+        RepaintWindow();
+        return;
+    }
+    // 2.
+    TChessProblem* problem = CurrentProblemPtr();
+    if (!problem || !IsCurrentProblemRunning())
+        return;
+    // 3.-4.
+    const TSearchControlState before = problem->m_ctl.Snapshot();
+    const bool onlyOneThread = before.state == CS_PAUSE && before.thread != kAllThreads;
+    ::ResumeSolving(*problem);
+    if (!onlyOneThread) {
+        SetProblemTimer(problem->m_nNumber, true);
+        SetBusyIndicator(kBusySolveResumes);
+    }
+    // 5.
+    RepaintWindow();
+    RefreshMenuState();
+}
+
+void SendSearchControlRequest(uint16_t ply, int16_t thread, uint8_t mode)
+{
+    if (StopWaitRunning)
+        return;
+    TChessProblem* problem = CurrentProblemPtr();
+    // 1.
+    if (!problem || !IsProblemRunning(problem->m_nNumber, false))
+        return;
+    // 2. A steered all-solutions run is not stored as the problem's solution.
+    if (problem->m_byRunMode & RM_ALLSOLUTIONS)
+        problem->m_regSolved.m_bSteered = 1;
+    // 3.
+    ::SendSearchControlRequest(*problem, ply, thread, mode);
+    // 4.
+    SetStatusText("");
+    RepaintWindow();
+}
+
+void StopProblemAndWait(TChessProblem& problem)
+{
+    if (IsProblemRunning(problem.m_nNumber, true)) {
+        problem.m_ctl.m_bStopRequested.store(1);
+        problem.m_ctl.StopAll();
+    }
+    PumpUntil([&problem] { return !HasLiveThreadFor(&problem) && problem.m_ctl.m_bIdle.load() != 0; });
+    ReapSolvingThreads();
+}
+
+void WaitForSolvingThreads()
+{
+    PumpUntil([] { return !HasLiveThreadFor(nullptr); });
+    ReapSolvingThreads();
+}
+
+size_t SolvingThreadCount()
+{
+    std::lock_guard guard(SolvingThreadsLock);
+    return SolvingThreads.size();
+}
+
+bool SolveWaitInProgress() { return StopWaitRunning; }

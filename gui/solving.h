@@ -2,7 +2,11 @@
 // The solve commands of the window: which solving thread a request starts, and the stop,
 // pause, resume and steering of the current problem's solve. GUI thread only.
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+
+class TChessProblem;
 
 // Starts the solve of the current problem (or the analysis of the shown board) for the first
 // solution, or for all solutions.
@@ -15,3 +19,24 @@ void ResumeSolving();
 // Steers the analysis at `ply` (599: the first move) of `thread` (-1 all): 0 skips the move
 // under analysis, 1 swaps it with the next one, 2 moves it to the end of the list.
 void SendSearchControlRequest(uint16_t ply, int16_t thread, uint8_t mode);
+
+// The stack of a solving thread for `halfMoves`: 2048 bytes a half-move, at least 1 MiB; with
+// `roundToOdd` the half-moves are first rounded down to an odd number.
+size_t SolveStackBytes(uint16_t halfMoves, bool roundToOdd);
+
+// The corner of the Start button was clicked: a stored result may answer.
+// stand-in: #86 the button's corner click sets it once the button's handler exists.
+extern std::atomic<bool> StartButtonCornerFlag;
+// Set while the temporary register is cleared before a main solve.
+extern std::atomic<bool> ClearingRegister;
+
+// Stops the solve of `problem` when it runs and waits, keeping the window alive, until its
+// solving threads have ended (a problem about to be deleted).
+void StopProblemAndWait(TChessProblem& problem);
+// Waits, keeping the window alive, until every solving thread has ended, and joins them.
+void WaitForSolvingThreads();
+// Solving threads that have not been joined yet.
+size_t SolvingThreadCount();
+// Whether a command that waits for a solve (a stop) is in progress; other commands are ignored
+// meanwhile.
+bool SolveWaitInProgress();

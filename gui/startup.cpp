@@ -18,6 +18,7 @@
 #include "gui/gui_thread.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
+#include "gui/navigation.h"
 #include "gui/problem_reload.h"
 #include "gui/program_globals.h"
 #include "gui/prompt.h"
@@ -294,6 +295,8 @@ void ShutDownProgram()
         // Its last calls for the window run while the window is still there.
         QCoreApplication::sendPostedEvents();
     }
+    // Solving threads end before the window and the problems they use go.
+    StopAllThreads();
     g_filePollTimer = nullptr;
     MainView.clear();
     if (auto* prompt = dynamic_cast<GuiPrompt*>(WindowPrompt()))

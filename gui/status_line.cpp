@@ -1,6 +1,18 @@
 #include "gui/status_line.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <chrono>
+#include <thread>
+
+#include "board/make_move.h"
+#include "gui/gui_thread.h"
+#include "gui/menu_state.h"
+#include "gui/progress_panel.h"
+#include "gui/view_state.h"
 #include "gui/window_state.h"
+#include "threads/root_chessboard.h"
 
 std::string StatusMessage;
 uint8_t StatusMessageMode = 1;
@@ -11,7 +23,8 @@ void SetStatusText(const std::string& text)
     std::lock_guard guard(DisplayLock);
     StatusMessageMode = 1;
     PanelHoverIndex = -1;
-    // stand-in: #27 the strip's line entries are emptied here once the progress panel keeps them.
+    PassLineHover = false;
+    CurrentLine.clear();
     StatusMessage = text;
 }
 
@@ -19,4 +32,81 @@ std::string StatusText()
 {
     std::lock_guard guard(DisplayLock);
     return StatusMessage;
+}
+
+namespace {
+
+// Runs `call` on the GUI thread and waits for it; at once on the GUI thread itself.
+void RunOnGuiThreadAndWait(const std::function<void()>& call)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || IsGuiThread()) {
+        call();
+        return;
+    }
+    QMetaObject::invokeMethod(app, call, Qt::BlockingQueuedConnection);
+}
+
+// Counts an animation for its whole life, also when it ends by an exception.
+class TAnimationScope {
+public:
+    TAnimationScope() { AnimationCount.fetch_add(1); }
+    ~TAnimationScope()
+    {
+        MoveAnimationActive.store(false);
+        AnimationCount.fetch_sub(1);
+    }
+    TAnimationScope(const TAnimationScope&) = delete;
+    TAnimationScope& operator=(const TAnimationScope&) = delete;
+};
+
+}  // namespace
+
+TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms)
+{
+    TAnimationScope scope;
+    TChessboard* shown = nullptr;
+    try {
+        MoveAnimationActive.store(true);
+        HighlightedSquare.store(static_cast<int8_t>(move.from));
+        RepaintWindow();
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        HighlightedSquare.store(static_cast<int8_t>(move.to));
+
+        TChessboard& child = NextNodeSlot(board);
+        bool made = true;
+        if (board.IsWhiteToMove())
+            MakeWhiteMoveNoKnightsCut(child, move);
+        else
+            made = MakeBlackMoveNoMinorPieceCuts(child, move) == kMoveMade;
+        if (made) {
+            shown = &child;
+            RunOnGuiThreadAndWait([&child, move] {
+                ShowBoardNode(&child, false);
+                UpdateRedoMoves(move, -1);
+            });
+        }
+        RepaintWindow();
+        RunOnGuiThread([] { RefreshMenuState(); });
+        MoveAnimationActive.store(false);
+
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        int8_t to = static_cast<int8_t>(move.to);
+        HighlightedSquare.compare_exchange_strong(to, -1);
+        RepaintWindow();
+    } catch (...) {
+        // An animation that fails leaves the board as it is.
+    }
+    return shown;
+}
+
+void AnimateMove(TMove move, uint32_t ms)
+{
+    TChessboard* shown = nullptr;
+    {
+        std::lock_guard guard(DisplayLock);
+        shown = DisplayedBoard;
+    }
+    if (shown)
+        AnimateMoveFrom(*shown, move, ms);
 }

@@ -1,23 +1,41 @@
 #pragma once
 // The status line: the message that the progress strip under the board shows while no analysis
-// reports its progress there. Any thread may set it; the message and its mode are read and
-// written under DisplayLock.
+// reports its progress there, and the animation of a move on the shown board. Any thread may
+// set the message; the message, its mode and the strip's line entries are read and written
+// under DisplayLock.
 
 #include <atomic>
 #include <cstdint>
 #include <string>
 
+#include "board/moves.h"
+
+struct TChessboard;
+
 extern std::string StatusMessage;
 // 1 while the strip shows StatusMessage, 0 while it shows the progress of the running analysis.
 extern uint8_t StatusMessageMode;
 
-// Moves being animated on the shown board; the file-change poll and the regression test wait
-// until none is.
-// stand-in: #27 no move is animated yet, so nothing raises the count.
+// Moves being animated on the shown board; the file-change poll, the regression test and the
+// navigation wait until none is.
 extern std::atomic<uint64_t> AnimationCount;
 
-// From any thread: the strip shows `text` from now on (an empty text shows an empty message).
-// It does not repaint; the caller asks for that.
+// From any thread: the strip shows `text` from now on (an empty text shows an empty message)
+// and forgets the line of the last progress report. It does not repaint; the caller asks for
+// that.
 void SetStatusText(const std::string& text);
 // The message, copied under DisplayLock.
 std::string StatusText();
+
+// The pace of an animated move: normal, and while the regression test runs.
+constexpr uint32_t kAnimationMs = 800;
+constexpr uint32_t kRegressionAnimationMs = 100;
+
+// From a solving thread: shows `move` on the shown board, its from-square highlighted, then
+// the position after it with its to-square highlighted, `ms` milliseconds each. The calling
+// thread builds the new node; the GUI thread shows it. A Black move that the make-move routine
+// refuses leaves the board as it was.
+void AnimateMove(TMove move, uint32_t ms);
+// The same on `board` (a node of the shown problem) instead of the shown board; answers the
+// node shown after the move, or null when the move was refused.
+TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms);

@@ -10,8 +10,10 @@
 #include "gui/gui_thread.h"
 #include "gui/language_texts.h"
 #include "gui/menu_state.h"
+#include "gui/progress_panel.h"
 #include "gui/prompt.h"
 #include "gui/running_problems.h"
+#include "gui/solving.h"
 #include "gui/window_state.h"
 #include "heuristics/setup/task_start_position.h"
 #include "problems/fen.h"
@@ -129,6 +131,8 @@ TChessProblem* CurrentProblemPtr()
         return nullptr;
     return CurrentProblem->second.get();
 }
+
+void ShowProblemCurrentBoard(TChessProblem& problem) { ShowProblemBoard(problem); }
 
 void SetCurrentProblem(TProblemMap::iterator entry)
 {
@@ -272,8 +276,9 @@ bool DiscardProblemChanges()
         CloseDescriptionEditor(false);
         const uint32_t number = problem->m_nNumber;
         DropFromHistory(number);
-        // stand-in: #27 a solve of the problem still running is stopped here, and its thread
-        // waited for, before the problem is freed; no solve can run before the dispatcher exists.
+        // A solve of the problem still running is stopped, and its thread waited for, before the
+        // problem is freed.
+        StopProblemAndWait(*problem);
         {
             std::lock_guard collectionGuard(CollectionLock);
             std::lock_guard displayGuard(DisplayLock);
@@ -372,8 +377,7 @@ void OnProblemPassDone(TChessProblem* problem, const void* /*value*/)
         if (!problem || problem != CurrentProblemPtr())
             return;
         DisplayedBoard = problem->m_pStartBoard;
-        // stand-in: #27 the progress panel's callback is installed as the search's progress
-        // callback here; until the panel exists the search reports to nobody.
+        InstallProgressCallback();
     }
     RepaintWindow();
 }

@@ -67,6 +67,8 @@ extern std::atomic<bool> StartBoardPending;
 
 // The current problem; null when the collection is empty.
 TChessProblem* CurrentProblemPtr();
+// Shows the problem's current board, or its start board checked for its task.
+void ShowProblemCurrentBoard(TChessProblem& problem);
 // Makes `entry` the current problem (under DisplayLock).
 void SetCurrentProblem(TProblemMap::iterator entry);
 // False exactly while position setting is on and the shown board is the current problem's

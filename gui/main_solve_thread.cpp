@@ -1,0 +1,244 @@
+#include "gui/main_solve_thread.h"
+
+#include <chrono>
+#include <exception>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/chessboard.h"
+#include "board/make_move.h"
+#include "gui/busy_indicator.h"
+#include "gui/gui_thread.h"
+#include "gui/menu_state.h"
+#include "gui/program_globals.h"
+#include "gui/progress_panel.h"
+#include "gui/prompt.h"
+#include "gui/running_problems.h"
+#include "gui/solve_reports.h"
+#include "gui/solving.h"
+#include "gui/status_line.h"
+#include "gui/view_state.h"
+#include "gui/window_state.h"
+#include "problems/chess_problem.h"
+#include "problems/problem_log.h"
+#include "problems/program_options.h"
+#include "solve/solve_driver.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+// The scheduler levels a main solve may use for a start board of `total` half-moves.
+uint8_t SchedulerLevelLimit(const TChessboard& start)
+{
+    const auto total = static_cast<int16_t>(start.taskHalfMoves);
+    const int16_t threshold = (start.stateFlags & 0x2) ? 17 : 15;
+    return total <= threshold ? 0 : static_cast<uint8_t>((total - threshold) / 2);
+}
+
+bool IsShown(const TChessProblem& problem)
+{
+    std::lock_guard guard(DisplayLock);
+    return CurrentProblemPtr() == &problem;
+}
+
+void ShowInfoBox(const std::string& caption, const std::string& text)
+{
+    if (platform::IPrompt* prompt = WindowPrompt())
+        prompt->Ask(caption, text, platform::PromptIcon::Information, platform::PromptButtons::Ok);
+}
+
+std::string NotFoundText(const TChessProblem& problem)
+{
+    const TChessboard& start = *problem.m_pStartBoard;
+    std::string text = "Not found any solutions for #" + std::to_string(start.halfMovesLeft / 2 + 1);
+    std::string notes;
+    const TThreadAnalysisData* data = start.analysisData;
+    if (data && !data->m_bLetRelaxHeuristics)
+        notes += "\t* there was only one pass with heuristcs (relaxation of heuristics was switched off by user's "
+                 "request)\n";
+    // stand-in: #87 the note on a skipped pass without heuristics follows once the heuristics
+    // dialog keeps that choice in the run settings.
+    if (problem.m_bQuickModeOff == 0 && start.taskHalfMoves > 1)
+        notes += "\t* in Quick Mode (see menu Advanced->Options) there exists a small probability (~0.3%) of false "
+                 "negatives\n";
+    if (!notes.empty())
+        text += "\n\nNote:\n" + notes;
+    return text;
+}
+
+// Erases the problem from both running sets and refreshes the menus.
+void UnmarkProblem(uint32_t number) { MarkProblemRunning(false, number); }
+
+}  // namespace
+
+uint32_t KeyAnimationMs() { return RegressionTestRunning.load() ? kRegressionAnimationMs : kAnimationMs; }
+
+void MainSolveThread(TChessProblem& problem, bool showMode)
+{
+    // 1.
+    const bool savedRunning = MainSolveRunning.exchange(true);
+    const uint32_t number = problem.m_nNumber;
+    {
+        std::lock_guard guard(DisplayLock);
+        PeekedThread = -1;
+    }
+    TSolveResult result;
+    uint64_t elapsedMs = 0;
+    uint64_t pauseMs = 0;
+    TStoredSolutionInfo stored;
+    bool timerRunning = false;
+    try {
+        // 2.-3. The run's settings and the start board, shown again.
+        TChessboard* start = nullptr;
+        {
+            // A new thread count may rebuild the start board: the shown board follows it
+            // under the lock the painting takes.
+            std::lock_guard guard(DisplayLock);
+            TChessboard* before = problem.m_pStartBoard;
+            problem.m_bQuickModeOff = (!QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
+            problem.m_bySchedulerLevels =
+                static_cast<uint8_t>(std::min<int>(SchedulerLevels + 1, SchedulerLevelLimit(*problem.m_pStartBoard)));
+            problem.m_bCustomScheduler = CustomScheduler;
+            problem.m_byLevels = MultithreadingLevels;
+            start = problem.PrepareRun(problem.m_byRequestedThreads);
+            if (start != before) {
+                if (DisplayedBoard == before)
+                    DisplayedBoard = start;
+                if (problem.m_pCurrentBoard == before)
+                    problem.m_pCurrentBoard = start;
+            }
+            PeekedThread = -1;
+        }
+        ShowBoardNode(start, true);
+        // 4. The callbacks.
+        InstallProgressCallback();
+        problem.m_pfnProgress = &ReportSolutionFound;
+        RecordSolutionFound(TMove{}, nullptr, number);
+        // stand-in: #87 the heuristics prompt is installed as m_pfnReport once it exists.
+
+        // 6.
+        SetStatusText("Initial position type check...");
+        RedrawProgressStrip(nullptr);
+        SetBusyIndicator(kBusySolveStarts);
+        IsRegressionTestRunning(number);
+        SetProblemTimer(number, true);
+        timerRunning = true;
+
+        // 7. A stop that came before the search began is not lost to the driver's fresh start.
+        if (problem.m_ctl.m_bStopRequested.load() == 0)
+            SolveProblem(problem, result, WindowPrompt(), &elapsedMs, StartButtonCornerFlag.load(), &stored, &pauseMs,
+                0, RegressionTestRunning.load(), &IsRegressionTestRunning);
+        // The dispatcher marked the problem busy before the thread began; it is idle again only here.
+        problem.m_ctl.m_bIdle.store(1, std::memory_order_release);
+    } catch (...) {
+        problem.m_ctl.m_bIdle.store(1, std::memory_order_release);
+        if (timerRunning) {
+            SetProblemTimer(number, false);
+            SetBusyIndicator(kBusySolveEnds);
+            timerRunning = false;
+        }
+        std::string message;
+        try {
+            throw;
+        } catch (const ChessException& e) {
+            message = e.Message();
+        } catch (const std::exception& e) {
+            message = e.what();
+        } catch (const char* text) {
+            message = text;
+        } catch (...) {
+            message = "Unknown error";
+        }
+        SetStatusText("");
+        UnmarkProblem(number);
+        if (IsShown(problem)) {
+            RepaintWindow();
+            if (platform::IPrompt* prompt = WindowPrompt())
+                prompt->Ask("An error occurred", message, platform::PromptIcon::Warning, platform::PromptButtons::Ok);
+        } else {
+            ReportSolveError(problem, message);
+        }
+        MainSolveRunning.store(savedRunning);
+        return;
+    }
+
+    // 8.
+    SetProblemTimer(number, false);
+    SetBusyIndicator(kBusySolveEnds);
+    const bool stopped = problem.m_ctl.m_bStopRequested.load() != 0;
+    const bool regression = RegressionTestRunning.load();
+    TChessboard& start = *problem.m_pStartBoard;
+
+    if (IsShown(problem)) {
+        // 10. stand-in: #80 the threats after the first key join the text once they can be found.
+        const std::string threat;
+        // 11.
+        const bool allSolutions = (problem.m_byRunMode & RM_ALLSOLUTIONS) != 0;
+        if (StartButtonCornerFlag.load() && stored.date != 0) {
+            ReportStoredResult(result, stored, threat, stopped, start, allSolutions);
+        } else {
+            std::vector<uint8_t> marks;
+            for (const TMove& key : result.moves)
+                marks.push_back(SolutionMateMark(start, key));
+            std::string text =
+                FormatSolutionList(result.moves, &marks, &start) + " (" + FormatSolveSeconds(elapsedMs) + ")" + threat;
+            if (!stopped || !result.Empty())
+                WriteProblemLogLine(start, stopped ? "Engine stopped: %s" : "Engine has completed: %s", text.c_str(),
+                    allSolutions);
+            SetStatusText(text);
+        }
+        // 12.
+        UnmarkProblem(number);
+        RepaintWindow();
+        // 13.
+        if (result.Size() >= 2 && !regression) {
+            if (problem.m_wFlags & PF_STOPONDUAL)
+                ShowInfoBox("Mate search result", "Search for solutions has been stopped after detection of dual.");
+            else if (problem.m_wFlags & PF_STOPON3SOL)
+                ShowInfoBox("Mate search result", "Search for solutions has been stopped after finding 3 solutions");
+            else
+                ShowInfoBox("Mate search result", "More than one solution found: " + std::to_string(result.Size()));
+        }
+        // 14. The first key is played on the board; the solve-and-show mode goes on from there.
+        if (!result.Empty()) {
+            TChessboard* from = &start;
+            {
+                // The GUI thread changes the current board under this lock.
+                std::lock_guard guard(DisplayLock);
+                if (problem.m_pCurrentBoard)
+                    from = problem.m_pCurrentBoard;
+            }
+            TChessboard* after = AnimateMoveFrom(*from, result.moves.front(), KeyAnimationMs());
+            if (showMode && MainVariantShowState.load() == 1 && IsShown(problem)) {
+                if (after && after->halfMovesLeft != 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    PostToGuiThread([] { StartSolving(false); });
+                } else {
+                    MainVariantShowState.store(0);
+                    RepaintWindow();
+                }
+            }
+        } else if (!stopped && !regression) {
+            // 15.
+            ShowInfoBox("Mate search result", NotFoundText(problem));
+        }
+    } else {
+        // 16. Another problem is shown: the key goes to the problem's own line, and a box says so.
+        UnmarkProblem(number);
+        TChessboard* child = nullptr;
+        if (!result.Empty()) {
+            TMove key = result.moves.front();
+            TChessboard& node = NextNodeSlot(start);
+            if (MakeWhiteMoveNoKnightsCut(node, key) != kMoveRefused) {
+                child = &node;
+                UpdateRedoMoves(key, number);
+                std::lock_guard guard(DisplayLock);
+                problem.m_pCurrentBoard = child;
+            }
+        }
+        ReportSolveCompleted(problem, result, child);
+    }
+    // 17.
+    MainSolveRunning.store(savedRunning);
+}

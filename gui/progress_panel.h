@@ -1,0 +1,77 @@
+#pragma once
+// The progress panel: the strip under the board that shows what the running solve does (its
+// solutions so far, the pass and heuristic set, the memory and thread figures, the line of
+// moves a search thread analyses, the share done and the positions examined), the candidate
+// moves of a hovered ply, and the elapsed seconds of each running solve.
+//
+// The search reports through OnSearchProgress on its own threads. The report takes DisplayLock,
+// is dropped within 500 ms of the last one, copies what the strip shows, and asks the GUI thread
+// to repaint the strip. The painting copies the state under DisplayLock and then the panel's own
+// lock, always in that order.
+
+#include <QPoint>
+#include <QRect>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/moves.h"
+
+class QPainter;
+struct TChessboard;
+class TThreadAnalysisData;
+
+// Reports closer together than this are dropped.
+constexpr uint64_t kProgressThrottleMs = 500;
+// The strip in client pixels without the enlarged panel, and the right panel's origin.
+constexpr QRect kProgressStrip(QPoint(55, 470), QPoint(610, 502));
+constexpr QPoint kProgressPanelOrigin(435, 130);
+
+// The pass line is hovered (under DisplayLock).
+extern bool PassLineHover;
+
+// The search's progress callback (threads/search_progress.h): a node of a running search, or
+// none with a worker's identity when that worker ends.
+void OnSearchProgress(TChessboard* node, uint64_t worker);
+// Installs OnSearchProgress as the search's progress callback.
+void InstallProgressCallback();
+// Forgets the report times, thread numbers and figures (a new program, a test).
+void ResetProgressPanel();
+
+// Draws the strip in `strip` and the candidate list at `panel`. Takes DisplayLock (again when
+// the caller holds it) and then the panel lock.
+void DrawProgressPanel(QPainter& painter, const QRect& strip, const QPoint& panel);
+// The strip's rectangle for the enlarged panel's extra height.
+QRect ProgressStripRect(int extraHeight);
+// From any thread: repaints only the strip; a node's thread data becomes the source of the
+// candidate lists.
+void RedrawProgressStrip(TChessboard* node);
+// When the candidate lists come from `data`, they come from `replacement` from now on; answers
+// the source before the call.
+TThreadAnalysisData* ForgetProgressSource(TThreadAnalysisData* data, TThreadAnalysisData* replacement);
+// The mouse is at `point` of the view: updates the hover of the line and the pass line and
+// repaints as needed; true when the point is in the strip outside the pass line.
+bool TrackProgressHover(const QPoint& point);
+
+// The cell of candidate `index` of a list drawn at `origin`: 20 moves a column, 50 pixels apart.
+QRect CandidateCell(int index, const QPoint& origin);
+// One candidate's text, "e2-e4", with "K", "B", "R", "Q" or "N" after a move of those kinds;
+// empty for a move the list skips.
+std::string CandidateText(const TMove& move);
+
+// The elapsed seconds of a solve: "0:59", "1:00", "1:00:00".
+std::string FormatElapsedTime(int64_t seconds);
+// Starts (on) or stops the one-second timer of problem `number`; from any thread.
+void SetProblemTimer(uint32_t number, bool on);
+// Whether the timer of problem `number` runs (GUI thread).
+bool ProblemTimerRunning(uint32_t number);
+// The seconds counted for problem `number`.
+int64_t ProblemElapsedSeconds(uint32_t number);
+// Repaints the elapsed time of problem `number` when it is the current problem.
+void ShowProblemElapsedTime(uint32_t number);
+// The solve driver's question: resets the problem's count and answers whether the regression
+// test runs.
+bool IsRegressionTestRunning(uint32_t number);
+// Where the elapsed time is drawn, in place of the Move back and Redo buttons.
+constexpr QRect kElapsedTimeRect(QPoint(432, 103), QPoint(495, 120));

@@ -1,0 +1,64 @@
+#pragma once
+// What the solving threads tell the user: the solutions found so far (shown by the progress
+// panel), the solution text with its mate marks and time, the threat text, the boxes of a
+// solve that ended while another problem was shown or that failed, and the text of a result
+// taken from the solved-problems database.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board/moves.h"
+#include "solve/solve_result.h"
+
+class TChessProblem;
+struct TChessboard;
+struct TStoredSolutionInfo;
+
+// The program's own version, as stored results record it.
+constexpr int32_t kProgramVersion = 948;
+
+// The problem's solution-found callback (a TSolutionReport value): records the key move, or
+// empties the problem's list when the report has no text.
+void ReportSolutionFound(TChessProblem* problem, const void* value);
+// The same for one move; a null text empties the list of problem `number`.
+void RecordSolutionFound(const TMove& move, const char* text, uint32_t number);
+// "Solutions found so far: a, b" for problem `number`; empty when none.
+std::string SolutionsSoFarText(uint32_t number);
+
+// 0 when the White move does not mate on `board`, else 1 plus the mate's pattern: 1 plain,
+// 2 model, 3 ideal mate.
+uint8_t SolutionMateMark(TChessboard& board, TMove move);
+// The moves joined by ", ", their pieces and captures taken from `board` (none: no text); a
+// non-zero mark appends "x", and " model mate" or "  ideal mate" after it.
+std::string FormatSolutionList(const std::vector<TMove>& moves, const std::vector<uint8_t>* marks,
+    const TChessboard* board);
+
+// Threat moves with their texts by mate length in half-moves.
+using TThreatMap = std::map<uint16_t, std::vector<std::pair<TMove, std::string>>>;
+// Appends "threat: a, b (#2)" per entry; with `separator` "; " comes first.
+void AppendThreatText(std::string& text, const TThreatMap& threats, bool separator);
+
+// The time of a solve: "0.012 sec.", "1.50 sec.", "61.2 sec.", "600 sec.".
+std::string FormatSolveSeconds(uint64_t elapsedMs);
+
+// The box of a solve that ended while another problem was shown; `child` is the node after the
+// first key, or none.
+void ReportSolveCompleted(TChessProblem& problem, const TSolveResult& result, const TChessboard* child);
+// The box of a solve that failed while another problem was shown.
+void ReportSolveError(TChessProblem& problem, const std::string& message);
+// The status text and log line of a result taken from the solved-problems database.
+void ReportStoredResult(const TSolveResult& result, const TStoredSolutionInfo& info, const std::string& threat,
+    bool stopped, const TChessboard& startBoard, bool allSolutions);
+
+// A reply of the black-defence search: its move, text and value byte.
+struct TDefenceCandidate {
+    TMove move;
+    std::string text;
+    uint8_t value = 0;
+};
+// The reply to report: a queen promotion of the same squares and value in place of a first
+// reply that promotes to another piece.
+std::pair<TMove, std::string> PreferQueenPromotion(std::vector<TDefenceCandidate>& candidates);

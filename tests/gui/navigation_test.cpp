@@ -1,0 +1,196 @@
+// Moving between problems and closing the window: the wrap of the previous problem, the offer
+// of a new problem after the last, a solve left running in the background, a number that no
+// problem has, and closing while a solve runs.
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <string>
+#include <thread>
+
+#include "gui/commands.h"
+#include "gui/main_window.h"
+#include "gui/navigation.h"
+#include "gui/running_problems.h"
+#include "gui/solving.h"
+#include "gui/status_line.h"
+#include "gui/view_state.h"
+#include "program_fixture.h"
+#include "search/search_control.h"
+
+namespace {
+
+using platform::PromptAnswer;
+
+// A mate in five that keeps the search busy for a while.
+constexpr const char* kLongSolve = "1K6/8/3k4/1PN5/2pp4/8/2Q5/8";
+
+class NavigationTest : public ProgramFixture {
+protected:
+    // Starts the program on `count` problems, problem 1 with `firstFen` as a #`firstMoves`;
+    // the window's questions get `answers` in turn.
+    MainWindow* StartOn(int count, std::deque<PromptAnswer> answers = {}, const char* firstFen = nullptr,
+        int firstMoves = 2)
+    {
+        prompt.reset();
+        prompt = std::make_unique<ScriptedPrompt>(std::move(answers));
+        std::string text = "UTF-8\n";
+        for (int i = 1; i <= count; ++i) {
+            const bool first = i == 1 && firstFen;
+            text += std::to_string(i) + " #" + std::to_string(first ? firstMoves : 2) + "\n{\n\tDescription: problem " +
+                std::to_string(i) + "\n\tFEN: " + (first ? firstFen : "6k1/5ppp/8/8/8/8/8/R5K1") + "\n}\n";
+        }
+        MainWindow* window = Start(scratch->Write("problems.cp", text));
+        RunEvents(50);
+        return window;
+    }
+    static uint32_t Shown() { return CurrentProblemPtr() ? CurrentProblemPtr()->m_nNumber : 0; }
+    bool HasBox(const std::string& caption, const std::string& text) const
+    {
+        for (const ScriptedPrompt::Box& box : prompt->Boxes())
+            if (box.caption == caption && box.text.rfind(text, 0) == 0)
+                return true;
+        return false;
+    }
+    static bool NoThreads() { return SolvingThreadCount() == 0 && !IsAnyProblemRunning(); }
+};
+
+TEST_F(NavigationTest, PreviousFromTheFirstShowsTheLast)
+{
+    MainWindow* window = StartOn(3);
+    ASSERT_EQ(Shown(), 1u);
+    ExecuteCommand(146);
+    EXPECT_EQ(Shown(), 3u);
+    EXPECT_EQ(DisplayedBoard, CurrentProblemPtr()->m_pStartBoard);
+    ExecuteCommand(146);
+    EXPECT_EQ(Shown(), 2u);
+    ExecuteCommand(159);
+    EXPECT_EQ(Shown(), 1u);
+    ExecuteCommand(160);
+    EXPECT_EQ(Shown(), 3u);
+    EXPECT_TRUE(prompt->Boxes().empty());
+}
+
+TEST_F(NavigationTest, NextFromTheLastOffersANewProblem)
+{
+    MainWindow* window = StartOn(2, {PromptAnswer::No, PromptAnswer::Yes});
+    ExecuteCommand(145);
+    ASSERT_EQ(Shown(), 2u);
+    ExecuteCommand(145);
+    EXPECT_TRUE(HasBox("Question", "This is the last problem.\nDo you want to create a new one?"));
+    EXPECT_EQ(Shown(), 2u);
+    EXPECT_EQ(OpenCollection().m_mapProblems.size(), 2u);
+    // Yes makes problem 3 with the two kings, in position setting.
+    ExecuteCommand(145);
+    ASSERT_EQ(Shown(), 3u);
+    const TChessboard& start = *CurrentProblemPtr()->m_pStartBoard;
+    EXPECT_EQ(start.squares[MakeSquare(4, 0)], WHITE_KING);
+    EXPECT_EQ(start.squares[MakeSquare(4, 7)], BLACK_KING);
+    EXPECT_TRUE(PositionSettingMode);
+}
+
+TEST_F(NavigationTest, ANumberNoProblemHasChangesNothing)
+{
+    StartOn(3);
+    ExecuteCommand(146);
+    ASSERT_EQ(Shown(), 3u);
+    for (const int64_t target : {0, 4, 99, -5}) {
+        SCOPED_TRACE(target);
+        GoToProblem(target, true, true, 1);
+        EXPECT_EQ(Shown(), 3u);
+        EXPECT_NE(CurrentProblem, OpenCollection().m_mapProblems.end());
+    }
+    GoToProblem(2, true, true, 1);
+    EXPECT_EQ(Shown(), 2u);
+}
+
+TEST_F(NavigationTest, LeavingARunningSolveWithNoLetsItEndInTheBackground)
+{
+    MainWindow* window = StartOn(2, {PromptAnswer::No}, kLongSolve, 5);
+    TChessProblem& solved = *CurrentProblemPtr();
+    ExecuteCommand(140);
+    ASSERT_TRUE(IsCurrentProblemRunning());
+    ExecuteCommand(145);
+    EXPECT_TRUE(HasBox("Navigation between problems", "Search for mate pending. Do you want to stop this task?"));
+    EXPECT_EQ(Shown(), 2u);
+    EXPECT_TRUE(IsProblemRunning(1, false));
+    // The solve ends on its own: here a stop shortens the wait.
+    solved.m_ctl.m_bStopRequested.store(1);
+    solved.m_ctl.StopAll();
+    ASSERT_TRUE(WaitFor(NoThreads, 120000));
+    EXPECT_TRUE(HasBox("Thread solving problem 1 completed successfully.", ""));
+    EXPECT_EQ(Shown(), 2u);
+}
+
+TEST_F(NavigationTest, LeavingARunningSolveWithYesStopsIt)
+{
+    MainWindow* window = StartOn(2, {PromptAnswer::Yes}, kLongSolve, 5);
+    TChessProblem& solved = *CurrentProblemPtr();
+    ExecuteCommand(145);
+    ASSERT_EQ(Shown(), 2u);
+    ExecuteCommand(146);
+    ExecuteCommand(140);
+    ExecuteCommand(145);
+    EXPECT_EQ(Shown(), 2u);
+    EXPECT_EQ(solved.m_ctl.m_bIdle.load(), 1);
+    EXPECT_FALSE(IsProblemRunning(1, false));
+    ASSERT_TRUE(WaitFor(NoThreads, 120000));
+}
+
+TEST_F(NavigationTest, ClosingWaitsForTheRunningSolve)
+{
+    MainWindow* window = StartOn(1, {PromptAnswer::No, PromptAnswer::Yes}, kLongSolve, 5);
+    ExecuteCommand(140);
+    ASSERT_TRUE(IsCurrentProblemRunning());
+    // No keeps the window.
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(HasBox("Question", "Search for solution is pending for 1 problem(s).\nAre you sure you want to quit?"));
+    EXPECT_TRUE(IsCurrentProblemRunning());
+    // Yes: the window goes only once the solving thread has ended.
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(SolvingThreadCount(), 0u);
+    EXPECT_FALSE(IsAnyProblemRunning());
+}
+
+TEST_F(NavigationTest, QuittingWithoutASolveAsksNothing)
+{
+    MainWindow* window = StartOn(1);
+    EXPECT_TRUE(ConfirmQuit());
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(prompt->Boxes().empty());
+}
+
+TEST_F(NavigationTest, ANewProblemDiscardedWhileSolvedIsStoppedFirst)
+{
+    MainWindow* window = StartOn(1, {PromptAnswer::No});
+    ExecuteCommand(147);
+    ASSERT_EQ(Shown(), 2u);
+    TChessProblem& fresh = *CurrentProblemPtr();
+    // The solve of a new problem runs (set up by hand: a long task in the two kings' position).
+    SetCurrentProblemRunning(true);
+    fresh.m_ctl.m_bIdle.store(0);
+    std::atomic<bool> stopSeen{false};
+    std::atomic<bool> searchLeft{false};
+    TSearchControl& control = fresh.m_ctl;
+    std::thread worker([&control, &stopSeen, &searchLeft] {
+        for (int i = 0; i < 1000 && !control.IsStopAll(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        stopSeen = control.IsStopAll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        searchLeft = true;
+        control.m_bIdle.store(1);
+    });
+    EXPECT_TRUE(DiscardProblemChanges());
+    // The problem went only after its search had been stopped and had left.
+    EXPECT_TRUE(searchLeft.load());
+    worker.join();
+    EXPECT_TRUE(stopSeen.load());
+    EXPECT_EQ(OpenCollection().m_mapProblems.count(2), 0u);
+    SetCurrentProblemRunning(false);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The texts of the solve reports: the time of a solve, the elapsed-time display, the cells of the
+// candidate list, the list of solutions found so far and the threat text.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gui/progress_panel.h"
+#include "gui/solve_reports.h"
+
+namespace {
+
+TEST(FormatSolveSeconds, DigitsShrinkWithTheSeconds)
+{
+    const struct {
+        uint64_t ms;
+        const char* text;
+    } cases[] = {
+        {12, "0.012 sec."},
+        {999, "0.999 sec."},
+        {1500, "1.50 sec."},
+        {59990, "59.99 sec."},
+        {61250, "61.2 sec."},
+        {61050, "61 sec."},
+        {600000, "600 sec."},
+        {600999, "600 sec."},
+        {0, "0 sec."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatSolveSeconds(c.ms), c.text) << c.ms;
+}
+
+TEST(FormatElapsedTime, MinutesThenHours)
+{
+    const struct {
+        int64_t seconds;
+        const char* text;
+    } cases[] = {{0, "0:00"}, {59, "0:59"}, {60, "1:00"}, {3599, "59:59"}, {3600, "1:00:00"}, {-1, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatElapsedTime(c.seconds), c.text) << c.seconds;
+}
+
+TEST(CandidateCell, FortyFiveMovesFillColumnsOfTwentyTwentyAndFive)
+{
+    const QPoint origin(435, 130);
+    int perColumn[3] = {0, 0, 0};
+    for (int j = 0; j < 45; ++j) {
+        const QRect cell = CandidateCell(j, origin);
+        const int column = (cell.left() - origin.x()) / 50;
+        ASSERT_LT(column, 3);
+        ++perColumn[column];
+        EXPECT_EQ(cell.size(), QSize(49, 14));
+    }
+    EXPECT_EQ(perColumn[0], 20);
+    EXPECT_EQ(perColumn[1], 20);
+    EXPECT_EQ(perColumn[2], 5);
+    EXPECT_EQ(CandidateCell(20, origin).topLeft(), QPoint(485, 130));
+    EXPECT_EQ(CandidateCell(44, origin).topLeft(), QPoint(535, 190));
+}
+
+TEST(CandidateText, KindsAndSkippedMoves)
+{
+    EXPECT_EQ(CandidateText(MakeMove(MakeSquare(4, 1), MakeSquare(4, 3))), "e2-e4 ");
+    EXPECT_EQ(CandidateText(MakeMove(MakeSquare(0, 6), MakeSquare(0, 7), 12)), "a7-a8Q");
+    EXPECT_EQ(CandidateText(MakeMove(MakeSquare(0, 6), MakeSquare(0, 7), 16)), "a7-a8N");
+    EXPECT_EQ(CandidateText(MakeMove(MakeSquare(0, 6), MakeSquare(0, 6))), "");
+    EXPECT_EQ(CandidateText(TMove{64, 3, 0, 0}), "");
+}
+
+TEST(RecordSolutionFound, EachKeyOnceThenEmptied)
+{
+    const uint32_t number = 7001;
+    const TMove key = MakeMove(MakeSquare(3, 0), MakeSquare(3, 5));
+    const TMove other = MakeMove(MakeSquare(2, 3), MakeSquare(2, 7));
+    RecordSolutionFound(key, "Qd1-d6", number);
+    // The same key from a second worker is listed once.
+    RecordSolutionFound(key, "Qd1-d6", number);
+    RecordSolutionFound(other, "Qc4-c8", number);
+    EXPECT_EQ(SolutionsSoFarText(number), "Solutions found so far: Qd1-d6, Qc4-c8");
+    EXPECT_EQ(SolutionsSoFarText(number + 1), "");
+    RecordSolutionFound(TMove{}, nullptr, number);
+    EXPECT_EQ(SolutionsSoFarText(number), "");
+}
+
+TEST(AppendThreatText, EntriesByLengthWithTheSeparatorFirst)
+{
+    TThreatMap threats;
+    threats[3] = {{TMove{}, "Qd1-d8"}, {TMove{}, "Qd1-h5"}};
+    threats[1] = {{TMove{}, "Ra1-a8"}};
+    std::string text;
+    AppendThreatText(text, threats, true);
+    EXPECT_EQ(text, "; threat: Ra1-a8 (#1)Qd1-d8, Qd1-h5 (#2)");
+    std::string plain;
+    AppendThreatText(plain, threats, false);
+    EXPECT_EQ(plain.rfind("threat: Ra1-a8", 0), 0u);
+}
+
+TEST(PreferQueenPromotion, AQueenOfTheSameSquaresComesFirst)
+{
+    const TMove knight = MakeMove(MakeSquare(0, 1), MakeSquare(0, 0), 16);
+    const TMove queen = MakeMove(MakeSquare(0, 1), MakeSquare(0, 0), 12);
+    std::vector<TDefenceCandidate> same = {{knight, "a2-a1N", 0}, {queen, "a2-a1Q", 0}};
+    EXPECT_EQ(PreferQueenPromotion(same).second, "a2-a1Q");
+    // With a value byte of 0 the queen must have the same value.
+    std::vector<TDefenceCandidate> worse = {{knight, "a2-a1N", 0}, {queen, "a2-a1Q", 3}};
+    EXPECT_EQ(PreferQueenPromotion(worse).second, "a2-a1N");
+    std::vector<TDefenceCandidate> anyValue = {{knight, "a2-a1N", 2}, {queen, "a2-a1Q", 5}};
+    EXPECT_EQ(PreferQueenPromotion(anyValue).second, "a2-a1Q");
+}
+
+}  // namespace

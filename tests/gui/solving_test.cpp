@@ -1,0 +1,249 @@
+// The window's solve commands on a worker thread: F5 and Shift+F5, the reports of a finished
+// solve, the refusal of a second solve, stop, pause and the busy indicator, the stack sizes and
+// the steering of the first move.
+
+#include <QAction>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "board/make_move.h"
+#include "gui/busy_indicator.h"
+#include "gui/commands.h"
+#include "gui/main_window.h"
+#include "gui/progress_panel.h"
+#include "gui/running_problems.h"
+#include "gui/solve_reports.h"
+#include "gui/solving.h"
+#include "gui/status_line.h"
+#include "gui/view_state.h"
+#include "program_fixture.h"
+#include "search/search_control.h"
+#include "threads/root_chessboard.h"
+
+namespace {
+
+// A mate in two with the one key Qd1-d6.
+constexpr const char* kMateInTwo = "1K2k2r/8/8/8/N1Q5/8/8/3Q4";
+// A mate in two with two keys.
+constexpr const char* kTwoKeys = "8/6P1/1K2Q3/8/k7/B7/8/8";
+// No mate in two: the queen needs three moves.
+constexpr const char* kNoKey = "8/8/8/k7/8/1K6/1Q6/8";
+
+std::string ProblemEntry(int number, const char* fen, const char* keywords = "")
+{
+    return std::to_string(number) + " #2" + keywords + "\n{\n\tDescription: problem " + std::to_string(number) +
+        "\n\tFEN: " + fen + "\n}\n";
+}
+
+class SolveCommandTest : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        ResetBusyIndicator();
+        ResetProgressPanel();
+    }
+    void TearDown() override
+    {
+        ProgramFixture::TearDown();
+        ResetBusyIndicator();
+    }
+
+    MainWindow* StartWith(const std::string& entries)
+    {
+        MainWindow* window = Start(scratch->Write("problems.cp", "UTF-8\n" + entries));
+        RunEvents(50);
+        return window;
+    }
+    static bool NoSolveRuns()
+    {
+        return !IsAnyProblemRunning() && SolvingThreadCount() == 0 && AnimationCount.load() == 0;
+    }
+    std::string Log() const { return ScratchDir::Read(scratch->File("zeduzEDI.log")); }
+    bool HasBox(const std::string& caption, const std::string& textStart) const
+    {
+        for (const ScriptedPrompt::Box& box : prompt->Boxes())
+            if (box.caption == caption && box.text.rfind(textStart, 0) == 0)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(SolveCommandTest, F5SolvesOnAWorkerAndReportsTheKey)
+{
+    MainWindow* window = StartWith(ProblemEntry(1, kMateInTwo));
+    TChessProblem& problem = *CurrentProblemPtr();
+
+    QTest::keyClick(window, Qt::Key_F5);
+    // The command returns at once: the solve runs on its own thread.
+    EXPECT_TRUE(IsCurrentProblemRunning());
+    EXPECT_EQ(SolvingThreadCount(), 1u);
+    // A second F5 meanwhile is refused.
+    QTest::keyClick(window, Qt::Key_F5);
+    EXPECT_TRUE(HasBox("Information", "Search for solution of the current problem is pending"));
+
+    ASSERT_TRUE(WaitFor(NoSolveRuns));
+    const std::string status = StatusText();
+    EXPECT_EQ(status.rfind("Qd1-d6 (", 0), 0u) << status;
+    EXPECT_NE(status.find(" sec.)"), std::string::npos) << status;
+    EXPECT_NE(Log().find(" #2: Engine has completed: Qd1-d6 ("), std::string::npos) << Log();
+    // The board shows the position after the key.
+    ASSERT_NE(DisplayedBoard, nullptr);
+    EXPECT_NE(DisplayedBoard, problem.m_pStartBoard);
+    EXPECT_EQ(DisplayedBoard->squares[MakeSquare(3, 5)], WHITE_QUEEN);
+    EXPECT_EQ(HighlightedSquare.load(), -1);
+    EXPECT_EQ(problem.m_ctl.m_bIdle.load(), 1);
+}
+
+TEST_F(SolveCommandTest, StopReturnsAfterTheSearchLeftAndF5StartsAgain)
+{
+    MainWindow* window = StartWith(ProblemEntry(1, kMateInTwo));
+    TChessProblem& problem = *CurrentProblemPtr();
+    ExecuteCommand(140);
+    ExecuteCommand(142);
+    // Stop waits for the search to leave the engine.
+    EXPECT_EQ(problem.m_ctl.m_bIdle.load(), 1);
+    EXPECT_FALSE(IsCurrentProblemRunning());
+    ASSERT_TRUE(WaitFor(NoSolveRuns));
+    // A stopped solve without a key logs nothing and shows no box.
+    EXPECT_FALSE(HasBox("Mate search result", ""));
+
+    ShowBoardNode(problem.m_pStartBoard, false);
+    ExecuteCommand(140);
+    EXPECT_TRUE(IsCurrentProblemRunning());
+    ASSERT_TRUE(WaitFor(NoSolveRuns));
+    EXPECT_EQ(StatusText().rfind("Qd1-d6 (", 0), 0u) << StatusText();
+}
+
+struct BoxCase {
+    const char* name;
+    const char* fen;
+    const char* keywords;
+    bool allSolutions;
+    const char* text;
+};
+const BoxCase kBoxCases[] = {
+    {"DualStopped", kTwoKeys, " STOPONDUAL", true, "Search for solutions has been stopped after detection of dual."},
+    {"TwoKeysCounted", kTwoKeys, "", true, "More than one solution found: 2"},
+    {"NoKey", kNoKey, "", false, "Not found any solutions for #2"},
+};
+
+class SolveResultBoxTest : public SolveCommandTest, public testing::WithParamInterface<BoxCase> {};
+
+TEST_P(SolveResultBoxTest, ShowsTheBoxOfTheResult)
+{
+    const BoxCase& c = GetParam();
+    MainWindow* window = StartWith(ProblemEntry(1, c.fen, c.keywords));
+    ExecuteCommand(c.allSolutions ? 141 : 140);
+    ASSERT_TRUE(WaitFor(NoSolveRuns));
+    std::string shown;
+    for (const ScriptedPrompt::Box& box : prompt->Boxes())
+        shown += box.caption + ": " + box.text + "\n";
+    EXPECT_TRUE(HasBox("Mate search result", c.text)) << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gui, SolveResultBoxTest, testing::ValuesIn(kBoxCases),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(SolveCommandTest, ShiftF5IsTheAllSolutionsCommand)
+{
+    MainWindow* window = StartWith(ProblemEntry(1, kMateInTwo));
+    QTest::keyClick(window, Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(CurrentProblemPtr()->m_byRequestedMode, RM_ALLSOLUTIONS);
+    ASSERT_TRUE(WaitFor(NoSolveRuns));
+}
+
+TEST(SolveStackBytes, TwoKilobytesAHalfMoveAndAtLeastOneMebibyte)
+{
+    EXPECT_EQ(SolveStackBytes(4, true), 1048576u);
+    EXPECT_EQ(SolveStackBytes(599, true), 1226752u);
+    EXPECT_EQ(SolveStackBytes(600, true), 1226752u);  // rounded down to 599
+    EXPECT_EQ(SolveStackBytes(600, false), 1228800u);
+}
+
+TEST_F(SolveCommandTest, SteeringTheFirstMoveAddressesTheWhiteMoveCount)
+{
+    AddProblem(1, "Ke1 Qd1 ke8", 3);
+    TChessProblem& problem = Show(1);
+    SetCurrentProblemRunning(true);
+    SendSearchControlRequest(kRequestLevelFirstMove, -1, RQ_SKIP);
+    const TSearchControlState state = problem.m_ctl.Snapshot();
+    EXPECT_EQ(state.requestLevel, 3);
+    EXPECT_EQ(state.state, CS_REQUEST);
+    SetCurrentProblemRunning(false);
+}
+
+TEST_F(SolveCommandTest, BusyIconsFollowTheSolvesAndPauses)
+{
+    SetBusyIndicator(kBusySolveStarts);
+    SetBusyIndicator(kBusySolveStarts);
+    TBusyIcons icons = ShownBusyIcons();
+    EXPECT_EQ(icons.large, kIconBusyLarge);
+    EXPECT_EQ(icons.busySets, 1u);
+    EXPECT_TRUE(icons.animating);
+    RunEvents(250);
+    EXPECT_GE(ShownBusyIcons().small, kIconFirstFrame);
+    SetBusyIndicator(kBusySolveEnds);
+    EXPECT_EQ(ShownBusyIcons().large, kIconBusyLarge);
+    SetBusyIndicator(kBusySolveEnds);
+    icons = ShownBusyIcons();
+    EXPECT_EQ(icons.large, kIconNormalLarge);
+    EXPECT_EQ(icons.small, kIconNormalSmall);
+    EXPECT_FALSE(icons.animating);
+
+    // The only solve paused: the paused icons.
+    SetBusyIndicator(kBusySolveStarts);
+    SetBusyIndicator(kBusySolvePaused);
+    icons = ShownBusyIcons();
+    EXPECT_EQ(icons.small, kIconPausedSmall);
+    EXPECT_EQ(icons.large, kIconPausedLarge);
+    SetBusyIndicator(kBusySolveResumes);
+    EXPECT_TRUE(ShownBusyIcons().animating);
+    EXPECT_EQ(PausedCount.load(), 0);
+    SetBusyIndicator(kBusySolveEnds);
+}
+
+TEST_F(SolveCommandTest, BusyIconsFromWorkerThreadsArriveInOrder)
+{
+    std::thread worker([] {
+        SetBusyIndicator(kBusySolveStarts);
+        SetBusyIndicator(kBusySolveEnds);
+        SetBusyIndicator(kBusySolveStarts);
+    });
+    worker.join();
+    RunEvents(20);
+    EXPECT_EQ(ShownBusyIcons().large, kIconBusyLarge);
+    EXPECT_TRUE(ShownBusyIcons().animating);
+    SetBusyIndicator(kBusySolveEnds);
+    EXPECT_EQ(ShownBusyIcons().large, kIconNormalLarge);
+}
+
+TEST_F(SolveCommandTest, EmptyStatusTextStaysUntilTheNextReport)
+{
+    AddProblem(1, "Ke1 Qd1 ke8", 2);
+    TChessProblem& problem = Show(1);
+    TChessboard& start = *problem.m_pStartBoard;
+    start.problem = &problem;
+    // A node below the root: its report starts the throttle.
+    TChessboard& node = NextNodeSlot(start);
+    OnSearchProgress(&node, 0);
+    EXPECT_EQ(StatusMessageMode, 0);
+    SetStatusText("");
+    EXPECT_EQ(StatusMessageMode, 1);
+    EXPECT_EQ(StatusText(), "");
+    EXPECT_TRUE(CurrentLine.empty());
+    // Within the throttle a report changes nothing; after it the progress shows again.
+    OnSearchProgress(&node, 0);
+    EXPECT_EQ(StatusMessageMode, 1);
+    ResetProgressPanel();
+    OnSearchProgress(&node, 0);
+    EXPECT_EQ(StatusMessageMode, 0);
+}
+
+}  // namespace
