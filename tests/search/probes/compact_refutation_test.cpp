@@ -1,0 +1,225 @@
+#include "search/probes/compact_refutation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "globreg/global_register.h"
+#include "globreg/globreg_test_support.h"
+#include "heuristics/heuristic_flags.h"
+#include "packing/heap_buffer.h"
+#include "problems/chess_problem.h"
+#include "registers/aggregated_temporary_register.h"
+#include "registers/register_item.h"
+#include "search/search_control.h"
+#include "support/test_position.h"
+
+namespace {
+
+using TRegister = TAggregatedTemporaryChessboardRegister;
+
+// A task long enough for the register rules (task and half-moves left both count).
+constexpr uint16_t kLongTask = 11;
+
+// The mate entry the sub-register of the node's heuristics holds for its position within
+// `halfMoves`.
+bool SubregisterHoldsMateWithin(TChessboard& node, uint16_t halfMoves)
+{
+    const auto& subregisters = node.problem->m_regTemporary.Subregisters();
+    const auto it = subregisters.find(TRegister::SubproblemKey(node.heuristics, node.heuristicsKey));
+    return it != subregisters.end() &&
+        it->second->LookupMateEntry(halfMoves, node.squares, PositionHash(node.squares)) == kRegisterMate;
+}
+
+PositionOptions ProblemOptions(uint16_t halfMoves, uint16_t task)
+{
+    return {.derive = Derive::SetUpClear, .halfMoves = halfMoves, .task = task, .problem = true};
+}
+
+}  // namespace
+
+// The node answers of the search's own rules, each on a position that shows one of them.
+TEST(AnalyzeCompact, NodeAnswers)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint16_t halfMoves;  // odd: the White node, even: the Black node
+        uint16_t budget;
+        uint8_t answer;
+    };
+    const Case cases[] = {
+        // White is mated: the evasions leave no move at all.
+        {"WhiteWithoutAnyMove", "Ka1 qb2 kc3", 5, 2, kCompactRefuted},
+        // The king's three steps are generated, and each is refused as illegal.
+        {"EveryWhiteMoveIllegal", "Ka1 nc3 rh2 kh8", 5, 2, kCompactRefuted},
+        {"BlackStalemated", "Kf7 Qg6 kh8", 4, 1, kCompactRefuted},
+        {"BlackStalematedWithTheReplyList", "Kf7 Qg6 kh8", 4, 3, kCompactRefuted},
+        {"BlackMated", "Kf7 Qg7 kh8", 4, 1, kCompactNotRefuted},
+        // At the last Black ply a reply without a mate in one and without a verdict is passed
+        // over: White is not refuted.
+        {"LastPlyPassesRepliesOver", "Kc1 Rb1 kh8", 4, 1, kCompactNotRefuted},
+        {"WhiteWithBudgetTwo", "Kc1 Rb1 kh8", 5, 2, kCompactNotRefuted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, ProblemOptions(c.halfMoves, kLongTask));
+        TChessboard& node = p.Node();
+        const uint8_t answer = node.IsWhiteToMove() ? AnalyzeWhiteToMoveCompact(node, c.budget)
+                                                    : AnalyzeBlackRepliesCompact(node, c.budget);
+        EXPECT_EQ(answer, c.answer);
+    }
+}
+
+// A White node whose every move is passed over at the last Black ply answers 0 and stores its
+// position as a mate within budget + 1 half-moves, but only where the insert guards let it.
+TEST(AnalyzeWhiteToMoveCompact, StoresTheUnrefutedPositionUnderTheInsertGuards)
+{
+    struct Case {
+        const char* name;
+        uint16_t task;
+        bool stopState;  // a stop for another thread: no guard fails
+        bool cancelled;  // the thread's cancel counter blocks register writes
+        bool stored;
+    };
+    const Case cases[] = {
+        {"Stored", kLongTask, false, false, true},
+        {"TaskTooShort", 9, false, false, false},
+        {"WritesBlocked", kLongTask, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p("Kc1 Rb1 kh8", ProblemOptions(5, c.task));
+        if (c.cancelled)
+            p.Data().m_ucCancelCount.store(1);
+        EXPECT_EQ(AnalyzeWhiteToMoveCompact(p.Node(), 2), kCompactNotRefuted);
+        EXPECT_EQ(SubregisterHoldsMateWithin(p.Node(), 3), c.stored);
+        EXPECT_FALSE(SubregisterHoldsMateWithin(p.Node(), 1));
+    }
+}
+
+// The global register's value against the node's half-moves left: equal is a mate in time (0),
+// longer or none a refutation (2), unknown no answer, so that the temporary register decides.
+TEST(CompactAnswerFromGlobalRegister, ComparesTheStoredMateWithTheHalfMovesLeft)
+{
+    struct Case {
+        const char* name;
+        uint8_t storedMoves;  // one-byte data: mate in moves, 0 none, 255 unknown
+        uint16_t halfMoves;
+        uint8_t answer;
+    };
+    const Case cases[] = {
+        {"EqualToTheHalfMovesLeft", 3, 5, kCompactNotRefuted},
+        {"Shorter", 2, 5, kCompactNotRefuted},
+        {"Longer", 4, 5, kCompactRefuted},
+        {"NoMate", 0, 5, kCompactRefuted},
+        {"Unknown", 255, 5, kCompactNoRegisterAnswer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGlobalRegister reg(KeyOfName("Q"));
+        const uint64_t count = reg.GetPositionCount();
+        HeapBuffer data = AllocateHeapBuffer(count + 64);
+        std::memset(data.get(), c.storedMoves, count + 64);
+        reg.AttachData(std::move(data), count + 64);
+        TChessboard board = BoardOf("Ka1 Qb3 kh8", {.halfMoves = c.halfMoves, .task = kLongTask});
+        EXPECT_EQ(CompactAnswerFromGlobalRegister(reg, board), c.answer);
+    }
+}
+
+// With no register of the node's type the lookup falls through to the temporary register.
+TEST(AnalyzeWhiteToMoveCompact, WithoutGlobalAnswerTheTemporaryRegisterDecides)
+{
+    struct Case {
+        const char* name;
+        bool mate;
+        uint8_t answer;
+    };
+    const Case cases[] = {
+        {"StoredMate", true, kCompactNotRefuted},
+        {"StoredNoMate", false, kCompactRefutedPartly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p("Ka1 Qb3 kh8", ProblemOptions(5, kLongTask));
+        TChessboard& node = p.Node();
+        node.stateFlags |= SF_GLOBALREGISTER;
+        p.Problem().m_regTemporary.Insert(5, node.squares, c.mate);
+        EXPECT_EQ(AnalyzeWhiteToMoveCompact(node, 2), c.answer);
+    }
+}
+
+namespace {
+
+// Ka1-b1 kh8-g8 Kb1-a1 kg8-h8: White to move again as at the root, with Ka1-b1 its only legal
+// move, which repeats the position four half-moves back.
+struct RepeatingLine : TestPosition {
+    explicit RepeatingLine(uint32_t heuristics = 0)
+        : TestPosition("Ka1 rh2 kh8",
+              {.derive = Derive::SetUpClear, .halfMoves = 9, .task = kLongTask, .problem = true})
+    {
+        root->heuristics = heuristics;
+        PlayByHand("a1", "b1", Derive::SetUp);
+        PlayByHand("h8", "g8", Derive::SetUp);
+        PlayByHand("b1", "a1", Derive::SetUp);
+        PlayByHand("g8", "h8", Derive::SetUp);
+    }
+};
+
+}  // namespace
+
+// Without safe mode the repeating move is simply refuted; with it the refutation rests on the
+// repeated position, whose half-moves left the node passes up.
+TEST(AnalyzeWhiteToMoveCompact, RepetitionOfThePositionFourHalfMovesBack)
+{
+    for (const bool safe : {false, true}) {
+        SCOPED_TRACE(safe ? "SafeMode" : "QuickMode");
+        RepeatingLine line;
+        line.Problem().m_bQuickModeOff = safe ? 1 : 0;
+        TChessboard& node = *line.last;
+        ASSERT_EQ(node.halfMovesLeft, 5);
+        const uint8_t answer = AnalyzeWhiteToMoveCompact(node, 2);
+        if (safe) {
+            EXPECT_EQ(answer, kCompactStopOrCycle);
+            // The position after Ka1-b1 had 8 half-moves left.
+            EXPECT_EQ(line.Data().m_ausPlyValue[6], 8);
+        } else {
+            EXPECT_EQ(answer, kCompactRefuted);
+        }
+    }
+}
+
+// The FindForcedMate candidates leave moves out from the start: a list with a legal move is
+// never refuted exhaustively.
+TEST(AnalyzeWhiteToMoveCompact, CandidatePathNeverAnswersExhaustive)
+{
+    struct Case {
+        const char* name;
+        uint32_t heuristics;
+        uint8_t answer;
+    };
+    const Case cases[] = {
+        {"AllMoves", 0, kCompactRefuted},
+        {"Candidates", SH_FINDFORCEDMATE, kCompactRefutedPartly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RepeatingLine line(c.heuristics);
+        EXPECT_EQ(AnalyzeWhiteToMoveCompact(*line.last, 2), c.answer);
+    }
+}
+
+// A stop for this thread ends the White node at its next move and the Black node in its loop.
+TEST(AnalyzeCompact, StopRequestForThisThread)
+{
+    for (const uint16_t halfMoves : {5, 4}) {
+        SCOPED_TRACE(halfMoves);
+        TestPosition p("Kc1 Rb1 kh8", ProblemOptions(halfMoves, kLongTask));
+        p.Problem().m_ctl.StopAll();
+        TChessboard& node = p.Node();
+        const uint8_t answer =
+            node.IsWhiteToMove() ? AnalyzeWhiteToMoveCompact(node, 2) : AnalyzeBlackRepliesCompact(node, 1);
+        EXPECT_EQ(answer, kCompactStopOrCycle);
+    }
+}
