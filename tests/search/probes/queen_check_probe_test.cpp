@@ -84,22 +84,26 @@ TEST(AssessBlackQueenChecks, ProbeLeavesTheProblemsRegisterAndThreadAsTheyWere)
     EXPECT_EQ(data.m_bKingBandStrict, 0);
 }
 
-// A Black node without a legal reply is White's success, in check or not.
+// A Black node without a legal reply is White's success, in check or not, with the reply list
+// built (4 half-moves or more) or not.
 TEST(ProbeMateWithQueenCheckRule, BlackNodes)
 {
     struct Case {
         const char* name;
         const char* pieces;
+        uint16_t halfMoves;
         bool mate;
     };
     const Case cases[] = {
-        {"Stalemated", "Kf7 Pg6 kh8", true},
-        {"Mated", "Kf7 Qg7 kh8", true},
-        {"KingEscapes", "Kf6 Rb1 kh8", false},
+        {"Stalemated", "Kf7 Pg6 kh8", 2, true},
+        {"StalematedWithTheReplyList", "Kf7 Pg6 kh8", 4, true},
+        {"Mated", "Kf7 Qg7 kh8", 2, true},
+        {"MatedWithTheReplyList", "Kf7 Qg7 kh8", 4, true},
+        {"KingEscapes", "Kf6 Rb1 kh8", 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestPosition p(c.pieces, {.derive = Derive::SetUpClear, .halfMoves = 2, .task = 11, .problem = true});
+        TestPosition p(c.pieces, {.derive = Derive::SetUpClear, .halfMoves = c.halfMoves, .task = 11, .problem = true});
         EXPECT_EQ(ProbeMateWithQueenCheckRule(p.Node()), c.mate);
     }
 }
