@@ -27,6 +27,7 @@
 #include "registers/register_item.h"
 #include "registers/register_probes.h"
 #include "search/probes/bounded_forced_mate.h"
+#include "search/position_count.h"
 #include "search/probes/mate_in_one.h"
 #include "search/search_control.h"
 #include "threads/thread_analysis_data.h"
@@ -451,6 +452,7 @@ uint8_t AnalyzeWhiteToMoveCompact(TChessboard& node, uint16_t budget)
     if (h == 0)
         return kCompactNotRefuted;
     const uint16_t a = CutBudget(budget, h);
+    CountAnalysedPosition(node);
 
     // 1 and 2. The registers.
     if (const uint8_t answer = AskGlobalRegister(node); answer != kCompactNoRegisterAnswer)
@@ -550,6 +552,7 @@ uint8_t AnalyzeBlackRepliesCompact(TChessboard& node, uint16_t budget)
     if (h == 0)
         return kCompactNotRefuted;
     const uint16_t a = CutBudget(budget, h);
+    CountAnalysedPosition(node);
 
     // 1. A held thread waits here; a cancelled or stopped one answers no refutation.
     if (!WaitWhileHeld(&problem, data))

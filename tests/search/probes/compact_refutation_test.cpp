@@ -61,6 +61,11 @@ TEST(AnalyzeCompact, NodeAnswers)
         // over: White is not refuted.
         {"LastPlyPassesRepliesOver", "Kc1 Rb1 kh8", 4, 1, kCompactNotRefuted},
         {"WhiteWithBudgetTwo", "Kc1 Rb1 kh8", 5, 2, kCompactNotRefuted},
+        // A budget beyond the half-moves left is cut to them: no move is made below 1.
+        {"WhiteBudgetAboveTheHalfMovesLeft", "Kc1 Rb1 kh8", 3, 600, kCompactNotRefuted},
+        {"BlackBudgetAboveTheHalfMovesLeft", "Kf7 Qg6 kh8", 2, 600, kCompactRefuted},
+        // Without half-moves left Black makes no move, stalemated or not.
+        {"BlackWithoutHalfMovesLeft", "Kf7 Qg6 kh8", 0, 1, kCompactNotRefuted},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,16 +215,40 @@ TEST(AnalyzeWhiteToMoveCompact, CandidatePathNeverAnswersExhaustive)
     }
 }
 
-// A stop for this thread ends the White node at its next move and the Black node in its loop.
-TEST(AnalyzeCompact, StopRequestForThisThread)
+// The control block: a stop for this thread ends the White node at its next move and the Black
+// node in its loop; a steering request for a loop above ends both; one for the Black node's own
+// level is withdrawn there, and the node goes on.
+TEST(AnalyzeCompact, ControlRequests)
 {
-    for (const uint16_t halfMoves : {5, 4}) {
-        SCOPED_TRACE(halfMoves);
-        TestPosition p("Kc1 Rb1 kh8", ProblemOptions(halfMoves, kLongTask));
-        p.Problem().m_ctl.StopAll();
+    enum class Control { Stop, RequestAbove, RequestHere };
+    struct Case {
+        const char* name;
+        Control control;
+        uint16_t halfMoves;
+        uint8_t answer;
+    };
+    const Case cases[] = {
+        {"StopWhite", Control::Stop, 5, kCompactStopOrCycle},
+        {"StopBlack", Control::Stop, 4, kCompactStopOrCycle},
+        {"RequestAboveWhite", Control::RequestAbove, 5, kCompactStopOrCycle},
+        {"RequestAboveBlack", Control::RequestAbove, 4, kCompactStopOrCycle},
+        {"RequestAtTheBlackNode", Control::RequestHere, 4, kCompactNotRefuted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p("Kc1 Rb1 kh8", ProblemOptions(c.halfMoves, kLongTask));
+        TSearchControl& control = p.Problem().m_ctl;
+        switch (c.control) {
+        case Control::Stop: control.StopAll(); break;
+        case Control::RequestAbove: control.SendRequest(c.halfMoves + 1, kAllThreads, RQ_SKIP); break;
+        case Control::RequestHere: control.SendRequest(c.halfMoves, kAllThreads, RQ_SKIP); break;
+        }
         TChessboard& node = p.Node();
         const uint8_t answer =
             node.IsWhiteToMove() ? AnalyzeWhiteToMoveCompact(node, 2) : AnalyzeBlackRepliesCompact(node, 1);
-        EXPECT_EQ(answer, kCompactStopOrCycle);
+        EXPECT_EQ(answer, c.answer);
+        if (c.control == Control::RequestHere) {
+            EXPECT_EQ(control.State(), CS_RUN);
+        }
     }
 }
