@@ -13,6 +13,7 @@
 #include "registers/aggregated_temporary_register.h"
 #include "registers/register_item.h"
 #include "search/search_control.h"
+#include "support/play_move.h"
 #include "support/test_position.h"
 
 namespace {
@@ -250,5 +251,92 @@ TEST(AnalyzeCompact, ControlRequests)
         if (c.control == Control::RequestHere) {
             EXPECT_EQ(control.State(), CS_RUN);
         }
+    }
+}
+
+namespace {
+
+// A White-to-move node with heuristic set `set`; moves are made without cut-offs.
+struct FilterNode : TestPosition {
+    FilterNode(const char* pieces, uint32_t set, uint16_t halfMoves = 9)
+        : TestPosition(pieces, {.derive = Derive::SetUp, .halfMoves = halfMoves, .problem = true})
+    {
+        Node().heuristics = set;
+        Node().heuristicsKey = 4711;
+    }
+};
+
+}  // namespace
+
+// The four filters on single moves. Unlike the search's screen they run in every pass; the main
+// diagonal follows the band's strictness, and the surround filter stays off for the custom
+// FindForcedMate pass.
+TEST(ApplyWhiteMoveFilters, Table)
+{
+    constexpr uint32_t kBand = SH_DONTLETKINGOUTOFBAND | SH_DONTLEAVEMAINDIAGONAL;
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint32_t set;
+        bool strictBand;
+        bool ffmCustom;
+        const char* move;
+        bool passes;
+    };
+    const Case cases[] = {
+        // A rook move onto a square a black rook covers.
+        {"RookOntoCoveredSquare", "Ka1 Rd1 kh8 rb5", SH_SWEEPINGWHITEROOK, true, false, "d1d5", false},
+        // From off the first rank and off the king's edge lines onto its h-file: no rook test.
+        {"RookOntoKingsEdgeFile", "Ka1 Rd4 kh8 ph7 ng6", SH_SWEEPINGWHITEROOK, true, false, "d4h4", true},
+        // The same move with the king off the h-file: the knight takes on h4.
+        {"RookOntoOrdinaryFile", "Ka1 Rd4 kg8 ph7 ng6", SH_SWEEPINGWHITEROOK, true, false, "d4h4", false},
+        {"DoubleCheck", "Ka1 Re1 Ne4 ke8", SH_ASSERTBLACKKINGSURROUNDED, true, false, "e4d6", true},
+        // A quiet move leaves a central king all its flights.
+        {"QuietMoveLeavesFlights", "Ka1 Rh1 ke5", SH_ASSERTBLACKKINGSURROUNDED, true, false, "a1b1", false},
+        {"SurroundOffForCustomCandidates", "Ka1 Rh1 ke5", SH_ASSERTBLACKKINGSURROUNDED | SH_FINDFORCEDMATE, true, true,
+            "a1b1", true},
+        {"BishopLeavesDiagonal", "Ka1 Bc3 kh8", kBand, true, false, "c3d2", false},
+        {"BishopLeavesDiagonalBandNotStrict", "Ka1 Bc3 kh8", kBand, false, false, "c3d2", true},
+        {"BishopStaysOnDiagonal", "Ka1 Bc3 kh8", kBand, true, false, "c3d4", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilterNode f(c.pieces, c.set);
+        TChessboard& node = f.Node();
+        node.analysisData->m_bKingBandStrict = c.strictBand ? 1 : 0;
+        node.analysisData->m_bFfmCustom = c.ffmCustom ? 1 : 0;
+        TChessboard* child = PlayMove(node, c.move, MoveMakers::Replay);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(ApplyWhiteMoveFilters(node, *child), c.passes);
+    }
+}
+
+// Taking an officer while the black king can still run ends the rook sweep in the child; the
+// child's parameters key is left as it was.
+TEST(ApplyWhiteMoveFilters, OfficerCaptureEndsTheRookSweep)
+{
+    FilterNode f("Ka1 Qd1 kh8 nd5 ba6", SH_SWEEPINGWHITEROOK);
+    TChessboard& node = f.Node();
+    TChessboard* child = PlayMove(node, "d1d5", MoveMakers::Replay);
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(ApplyWhiteMoveFilters(node, *child));
+    EXPECT_EQ(child->heuristics & SH_SWEEPINGWHITEROOK, 0u);
+    EXPECT_EQ(child->heuristicsKey, 4711);
+}
+
+// After a marked black move that took a White officer, SH_DONTLOSEANYFIGURES marks the child.
+TEST(ApplyWhiteMoveFilters, LostOfficerNeedsTheMarkedBlackMove)
+{
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked);
+        FilterNode f("Ka1 Nd4 kh8 rd8", SH_DONTLOSEANYFIGURES, 10);
+        TChessboard* node = PlayMove(f.Node(), "d8d4", MoveMakers::Replay);
+        ASSERT_NE(node, nullptr);
+        if (marked)
+            node->lastMove.flags |= MOVE_WHITE_MARK;
+        TChessboard* child = PlayMove(*node, "a1a2", MoveMakers::Replay);
+        ASSERT_NE(child, nullptr);
+        EXPECT_TRUE(ApplyWhiteMoveFilters(*node, *child));
+        EXPECT_EQ((child->stateFlags & SF_OFFICERLOST) != 0, marked);
     }
 }
