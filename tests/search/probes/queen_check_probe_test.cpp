@@ -107,3 +107,23 @@ TEST(ProbeMateWithQueenCheckRule, BlackNodes)
         EXPECT_EQ(ProbeMateWithQueenCheckRule(p.Node()), c.mate);
     }
 }
+
+// Kf2-g1 Qh6-g7+ Kg1-f1: the pinned queen's only move, Qxf6+, is a second consecutive queen
+// check. White cannot win the queen, so the reply is passed over and the node counts as mated;
+// without the first check (or out of the rule) White has no mate in one after it.
+TEST(ProbeMateWithQueenCheckRule, PassesOverASecondQueenCheck)
+{
+    for (const bool firstCheck : {true, false}) {
+        SCOPED_TRACE(firstCheck ? "SecondCheck" : "FirstCheck");
+        TestPosition p("Kf2 Bf6 Ne7 Nf8 kh8 qh6",
+            {.derive = Derive::SetUpClear, .halfMoves = 5, .task = 11, .problem = true});
+        p.PlayByHand("f2", "g1", Derive::SetUp);
+        TChessboard& checked = p.PlayByHand("h6", "g7", Derive::SetUp);
+        ASSERT_EQ(checked.whiteKingCheck, Sq("g7"));
+        if (!firstCheck)
+            checked.whiteKingCheck = kNoCheck;
+        TChessboard& node = p.PlayByHand("g1", "f1", Derive::SetUp);
+        ASSERT_EQ(node.halfMovesLeft, 2);
+        EXPECT_EQ(ProbeMateWithQueenCheckRule(node), firstCheck);
+    }
+}
