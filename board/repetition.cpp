@@ -62,8 +62,17 @@ bool CountsForRepetition(const TChessboard& earlier, const TChessboard& from)
 
 bool RepeatsEarlierPosition(const TChessboard& child)
 {
+    uint16_t earlierHalfMovesLeft = 0;
+    return RepeatsEarlierPosition(child, earlierHalfMovesLeft);
+}
+
+bool RepeatsEarlierPosition(const TChessboard& child, uint16_t& earlierHalfMovesLeft)
+{
     const TEarlierPosition found = FindEarlierEqualPosition(child);
-    return found.earlier && CountsForRepetition(*found.earlier, child);
+    if (!found.earlier || !CountsForRepetition(*found.earlier, child))
+        return false;
+    earlierHalfMovesLeft = found.earlier->halfMovesLeft;
+    return true;
 }
 
 bool IsRepeatedInLine(const TChessboard& node, int pairs)

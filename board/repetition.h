@@ -46,6 +46,8 @@ bool CountsForRepetition(const TChessboard& earlier, const TChessboard& from);
 // The position after a move repeats one that counts: FindEarlierEqualPosition and
 // CountsForRepetition together.
 bool RepeatsEarlierPosition(const TChessboard& child);
+// The same, handing back the repeated position's half-moves left when it answers true.
+bool RepeatsEarlierPosition(const TChessboard& child, uint16_t& earlierHalfMovesLeft);
 
 // A different question (for the FindForcedMate checks): a node after a Black move
 // repeats an older position of a run of at least `pairs` move pairs in which every White move

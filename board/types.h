@@ -152,6 +152,8 @@ constexpr uint32_t SF_BLACKKINGOUTOFBAND = 0x1000000;
 constexpr uint32_t SF_BAREKINGENDING = 0x4000000;
 constexpr uint32_t SF_WRONGROOKPAWN = 0x8000000;
 constexpr uint32_t SF_SINGLEQUEENDROPPED = 0x10000000;
+// Black took a White officer while SH_DONTLOSEANYFIGURES holds (set by the White-move filters).
+constexpr uint32_t SF_OFFICERLOST = 0x20000000;
 // Cleared together with SH_KEYFIELD; the white move ordering also uses it to mark a king march.
 constexpr uint32_t SF_KEYFIELDPIECE = 0x40000000;
 constexpr uint32_t SF_LOWER_HALF = 0xFFFF;

@@ -4,6 +4,7 @@
 
 #include "board/legal_filters.h"
 #include "board/side_moves.h"
+#include "threads/thread_analysis_data.h"
 
 namespace {
 
@@ -25,6 +26,15 @@ uint8_t AllLegalWhiteMoves(TChessboard& node, TMove* list)
 uint8_t FfmGeneratorDispatch(TChessboard& node, uint8_t /*type*/, TMove* list, bool /*repeated*/)
 {
     return AllLegalWhiteMoves(node, list);
+}
+
+uint8_t FfmCandidateDispatch(TChessboard& node, TMove* list, bool repeated)
+{
+    constexpr uint8_t kLastType = 9;
+    const uint8_t type = node.analysisData->FfmType;
+    if (type > kLastType)
+        return 0;
+    return FfmGeneratorDispatch(node, type, list, repeated);
 }
 
 // stand-in: see FfmGeneratorDispatch.

@@ -30,5 +30,8 @@ constexpr uint32_t SH_SKIPWORSTWHITEMOVES = 0x1000000;
 constexpr uint32_t SH_DONTLETPROMOTEDFIGUREMOVE = 0x2000000;
 constexpr uint32_t SH_KEEPKINGNEARCORNER = 0x4000000;
 constexpr uint32_t SH_SEASNAKE = 0x8000000;
+// No heuristic of its own: the queen-check-twice probe sets it in its node's set, so that the
+// probe's register entries and key stay apart from the search's.
+constexpr uint32_t SH_UNNAMED_0x20000000 = 0x20000000;
 constexpr uint32_t SH_REDUCTIONTOGLOBREGPOS = 0x40000000;
 constexpr uint32_t SH_ZUGZWANG = 0x80000000;

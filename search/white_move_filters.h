@@ -8,8 +8,6 @@
 
 // Heuristics whose filters run; a child whose set holds none of them passes at once.
 constexpr uint32_t kFilteredHeuristics = 0x20808A6;
-// Second-state-word bit: Black took a White officer while SH_DONTLOSEANYFIGURES holds.
-constexpr uint32_t SF_OFFICERLOST = 0x20000000;
 
 // `node` is the White-to-move node, `child` the position after its move (Black to move). Answers
 // 0 when the move passes, else the heuristic bit that prunes it. May remove SH_SWEEPINGWHITEROOK

@@ -28,3 +28,6 @@ void FindKeyWhiteFigureSquare(TChessboard& /*node*/, uint8_t* out)
     out[0] = 255;
     out[1] = 0;
 }
+
+// stand-in: see the header.
+bool HasWhiteBatteryOnKingLine(TChessboard& /*node*/, int /*dx*/, int /*dy*/) { return true; }

@@ -20,3 +20,8 @@ void GenerateWhiteCandidates(TChessboard& node, uint8_t* out, TMove* moves);
 
 // The key white figure's target under SH_KEYWHITEFIGURE: out[1] non-zero when one was found.
 void FindKeyWhiteFigureSquare(TChessboard& node, uint8_t* out);
+// Along the direction (dx, dy) from the black king stand at least two white pieces that move
+// along that line.
+// stand-in: the battery test is not built yet; every line counts as backed by a battery, so no
+// move is refused for leaving it.
+bool HasWhiteBatteryOnKingLine(TChessboard& node, int dx, int dy);

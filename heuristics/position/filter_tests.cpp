@@ -5,3 +5,6 @@ bool FindPinnedBlackPieceAlongRank(const TChessboard& /*child*/, Square /*square
 
 // stand-in: the promotion test is not built yet; no such pawn is found.
 bool CanWhitePawnPromoteOnUnguardedSquare(TChessboard& /*node*/) { return false; }
+
+// stand-in: see the header.
+bool IsCornerQueenPawnPattern(TChessboard& /*node*/) { return false; }

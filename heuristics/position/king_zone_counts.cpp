@@ -11,3 +11,15 @@ uint8_t CountBlackPiecesWithinTwoOfBlackKing(const TChessboard& node)
                 ++count;
     return static_cast<uint8_t>(count - 1);
 }
+
+uint8_t CountWhitePiecesWithinTwoOfBlackKing(const TChessboard& node)
+{
+    int count = 0;
+    for (int f = node.blackKingFile - 2; f <= node.blackKingFile + 2; ++f)
+        for (int r = node.blackKingRank - 2; r <= node.blackKingRank + 2; ++r) {
+            const PieceCode code = IsOnBoard(f, r) ? node.squares[MakeSquare(f, r)] : 0;
+            if (IsWhitePiece(code) && (code & KIND_MASK) != KIND_PAWN)
+                ++count;
+        }
+    return static_cast<uint8_t>(count);
+}

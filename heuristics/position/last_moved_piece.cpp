@@ -130,3 +130,6 @@ bool IsBlackQueenAttackedOnLastMoveDiagonal(TChessboard& node)
 }
 
 bool DoesLastMoveLoseMaterial(TChessboard& node) { return CanMovedPieceBeTaken<true>(node); }
+
+// stand-in: see the header.
+bool CanWhiteCaptureLastMovedPiece(TChessboard& /*node*/) { return false; }

@@ -23,3 +23,7 @@ bool IsBlackQueenAttackedOnLastMoveDiagonal(TChessboard& node);
 // After a white move: the white piece that moved (not the king) can be taken with gain, by a
 // cheaper black attacker or by an attacker on a square White does not defend.
 bool DoesLastMoveLoseMaterial(TChessboard& node);
+
+// After a black move: White can take the piece on the last move's target with gain.
+// stand-in: the capture test is not built yet; it never finds such a capture.
+bool CanWhiteCaptureLastMovedPiece(TChessboard& node);

@@ -77,6 +77,9 @@ TEST(FindEarlierEqualPosition, Table)
         // The black king left e8 and came back: the castling rights differ.
         {"CastlingRightsDiffer", {"Ka1", "ke8", "ra8", "rh8", "Qd1"}, 9, {"d1d2", "e8e7", "d2d1", "e7e8", "d1d2"},
             Edit::None, -1, 0, false},
+        // The rook left a8 and came back: the squares agree, Black's castling count does not.
+        {"RookLeftAndCameBack", {"Ka1", "ke8", "ra8", "Qd1"}, 9, {"d1d2", "a8a7", "d2d1", "a7a8", "d1d2"}, Edit::None,
+            -1, 0, false},
         // Without rooks at home the rights play no part.
         {"KingMovesWithoutRooks", {"Ka1", "ke8", "Qd1"}, 9, {"d1d2", "e8e7", "d2d1", "e7e8", "d1d2"}, Edit::None, 1, 4,
             true},
@@ -97,6 +100,10 @@ TEST(FindEarlierEqualPosition, Table)
             EXPECT_EQ(CountsForRepetition(*found.earlier, last), c.repeats);
         }
         EXPECT_EQ(RepeatsEarlierPosition(last), c.repeats);
+        // The hand-back names the repeated position's half-moves left, and only on a repetition.
+        uint16_t earlierHalfMovesLeft = 0xBEEF;
+        EXPECT_EQ(RepeatsEarlierPosition(last, earlierHalfMovesLeft), c.repeats);
+        EXPECT_EQ(earlierHalfMovesLeft, c.repeats ? found.earlier->halfMovesLeft : 0xBEEF);
     }
 }
 
