@@ -297,12 +297,16 @@ bool LoadGlobalSubregister(TGlobalRegisterManager& manager, TGlobalRegister& reg
     // The plain files in the order of step 3: the ".lz4" images, then the data file.
     enum class Plain { Loaded, DataFile, None };
     fs::path dataFile;
+    // An image that failed once is not read again in step 4.
+    bool imageFailed[2] = {false, false};
     auto tryPlainFiles = [&]() {
-        for (const fs::path* image : {&lz4, &lz4Alt}) {
-            if (!Present(*image))
+        const fs::path* images[2] = {&lz4, &lz4Alt};
+        for (int i = 0; i < 2; ++i) {
+            if (imageFailed[i] || !Present(*images[i]))
                 continue;
-            if (LoadLZ4DataFile(manager, reg, image->string()))
+            if (LoadLZ4DataFile(manager, reg, images[i]->string()))
                 return Plain::Loaded;
+            imageFailed[i] = true;
             keepOnDisk = true;
         }
         if (Present(plainAlt)) {
@@ -351,11 +355,15 @@ bool CreatePackedBuffer(TGlobalRegisterManager& manager, TGlobalRegister& reg, c
 {
     // 1. The header.
     TPackedLZWHeader header;
+    // The first block starts right after the directory.
+    uint64_t firstBlock = 0;
     {
         FilePointer file(std::fopen(path.c_str(), "rb"));
         if (!file)
             return false;
-        if (std::fread(&header, 1, sizeof header, file.get()) != sizeof header) {
+        if (std::fread(&header, 1, sizeof header, file.get()) != sizeof header ||
+            (header.m_ullElementCount != 0 &&
+                std::fread(&firstBlock, 1, sizeof firstBlock, file.get()) != sizeof firstBlock)) {
             ReportDamaged(path, "Its header is incomplete.");
             return false;
         }
@@ -371,6 +379,11 @@ bool CreatePackedBuffer(TGlobalRegisterManager& manager, TGlobalRegister& reg, c
         (mappings && (reg.IsCustom() || reg.CountMen() < kMinMappedMen)) ||
         (header.m_uiBlockLength != 8192 && header.m_uiBlockLength != 16384)) {
         ReportDamaged(path, "Its header does not fit the position type " + reg.TypeName() + ".");
+        return false;
+    }
+    const uint64_t blocks = (header.m_ullElementCount + header.m_uiBlockLength - 1) / header.m_uiBlockLength;
+    if (header.m_ullElementCount != 0 && firstBlock != kPackedHeaderSize + 8 * blocks) {
+        ReportDamaged(path, "Its block directory is damaged.");
         return false;
     }
     // 3.
