@@ -39,8 +39,8 @@ std::vector<TChessboard> Positions(const TGlobalRegister& reg)
     TChessboard board(false);
     while (boards.size() < kBoards) {
         const uint64_t index = rng() % reg.GetPositionCount();
-        const bool ok = reg.HasPawns() ? IndexToPositionWithPawns(reg, index, board)
-                                       : IndexToPositionNoPawns(reg, index, board);
+        const bool ok =
+            reg.HasPawns() ? IndexToPositionWithPawns(reg, index, board) : IndexToPositionNoPawns(reg, index, board);
         if (ok)
             boards.push_back(board);
     }
@@ -93,5 +93,41 @@ void BM_PackedTwoByte16384(benchmark::State& state)
     RunProbes(state, reg);
 }
 BENCHMARK(BM_PackedTwoByte16384);
+
+// A register hit, as every probe of every thread takes it: the node look-up of a loaded type
+// and the release of its use. One map search under the register lock, one under the use lock;
+// nothing is allocated.
+TGlobalRegisterManager& HitManager()
+{
+    static TGlobalRegisterManager manager;
+    static const bool loaded = [] {
+        manager.SetLoader([](TGlobalRegisterManager&, TGlobalRegister& reg, bool, bool) {
+            const uint64_t bytes = reg.GetPositionCount();
+            reg.AttachData(AllocateZeroedHeapBuffer(bytes), bytes);
+            return true;
+        });
+        return true;
+    }();
+    (void)loaded;
+    return manager;
+}
+
+void BM_RegisterHit(benchmark::State& state)
+{
+    TGlobalRegisterManager& manager = HitManager();
+    const TGlobalRegister reg(KeyOf("Q"));
+    const std::vector<TChessboard> boards = Positions(reg);
+    // The first look-up loads the type; every later one hits.
+    manager.StampAccess(GetGlobalSubregister(manager, boards[0]), false);
+    size_t k = static_cast<size_t>(state.thread_index()) * 97;
+    for (auto _ : state) {
+        TGlobalRegister* hit = GetGlobalSubregisterForNode(manager, boards[k]);
+        benchmark::DoNotOptimize(hit);
+        manager.StampAccess(hit, false);
+        k = (k + 1) & (kBoards - 1);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RegisterHit)->Threads(1)->Threads(16)->UseRealTime();
 
 }  // namespace

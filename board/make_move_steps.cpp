@@ -194,8 +194,8 @@ void MarkGlobalRegisterCoverage(TChessboard& node, bool capturedOrPromoted, Squa
             mark(false);
             return;
         }
-        const TGlobalRegister* reg = manager.FindLoaded(node);
-        mark(reg && reg->IsLoaded() && !reg->IsOnDisk() && !reg->IsRandomAccessPacked());
+        // Answered under the manager's lock: another thread may evict the register at any time.
+        mark(manager.IsLoadedPlainInMemory(node));
     };
 
     // Step 1: a quicker-mate probe counting additional moves ignores the depth thresholds.

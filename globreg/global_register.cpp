@@ -369,7 +369,34 @@ void TGlobalRegister::AttachData(HeapBuffer data, uint64_t bytes)
 
 void TGlobalRegister::AttachDataFile(std::FILE* file) { m_pDataFile.reset(file); }
 
-void TGlobalRegister::AttachDetailsFile(std::FILE* file) { m_pDetailsFile.reset(file); }
+void TGlobalRegister::AttachDetailsFile(std::FILE* file)
+{
+    m_pDetailsFile.reset(file);
+    if (!file) {
+        for (auto& buffer : m_vecSummaryWork64)
+            std::vector<uint64_t>().swap(buffer);
+        for (auto& buffer : m_vecSummaryWork16)
+            std::vector<uint16_t>().swap(buffer);
+    }
+}
+
+bool TGlobalRegister::ReserveSummaryWorkBuffers()
+{
+    constexpr size_t kEntries = 0x4000;
+    try {
+        for (auto& buffer : m_vecSummaryWork64)
+            buffer.assign(kEntries, 0);
+        for (auto& buffer : m_vecSummaryWork16)
+            buffer.assign(kEntries, 0);
+    } catch (const std::bad_alloc&) {
+        for (auto& buffer : m_vecSummaryWork64)
+            std::vector<uint64_t>().swap(buffer);
+        for (auto& buffer : m_vecSummaryWork16)
+            std::vector<uint16_t>().swap(buffer);
+        return false;
+    }
+    return true;
+}
 
 void TGlobalRegister::AttachPackedBuffer(std::unique_ptr<RandomAccessLZWBuffer::CRandomAccessPackedBufferBase> buffer,
     std::string path)
@@ -381,19 +408,3 @@ void TGlobalRegister::AttachPackedBuffer(std::unique_ptr<RandomAccessLZWBuffer::
     if (m_pPackedBuffer)
         m_ucElementWidth = static_cast<uint8_t>(m_pPackedBuffer->GetElementWidth());
 }
-
-// stand-in: #34 nothing is loaded, so nothing is found and there is no use to release.
-TGlobalRegister* TGlobalRegisterManager::FindLoaded(const TChessboard&) { return nullptr; }
-void TGlobalRegisterManager::StampAccess(TGlobalRegister*, bool) {}
-// stand-in: #34 nothing is ever loaded, so there is nothing to unload.
-void TGlobalRegisterManager::UnloadAll() {}
-
-TGlobalRegisterManager& GlobalRegisterManager()
-{
-    static TGlobalRegisterManager manager;
-    return manager;
-}
-
-// stand-in: #34 no precalculated data can be loaded, so there is no register to hand out.
-TGlobalRegister* GetGlobalSubregister(TGlobalRegisterManager&, const TChessboard&) { return nullptr; }
-TGlobalRegister* GetGlobalSubregisterForNode(TGlobalRegisterManager&, const TChessboard&) { return nullptr; }

@@ -12,13 +12,19 @@
 // another. Plain and summary entries are read and written with relaxed atomic accesses, since
 // the verification rewrites entries while the search reads them.
 //
-// stand-in: #34 the manager loads no register yet. Its look-ups answer "none", so the make-move
-// routines never mark a node as covered by a global register.
+// The manager hands out registers with a use each: the first thread that asks for a type loads
+// it (register_loader.h) while later askers wait, a failed type is remembered as null, and
+// registers without uses are evicted, the longest released first, to keep the memory of all
+// registers within the quota. Lock order: load lock before pending lock; register lock before
+// pending lock and before use lock. The register lock is recursive: the reservation holds it
+// while it evicts, and eviction takes it again.
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -155,11 +161,17 @@ public:
     // Plain entries, or the 2-bit summary in the summary form; `bytes` is their length. Plain
     // storage from now on.
     void AttachData(HeapBuffer data, uint64_t bytes);
+    // The plain or summary bytes in memory (null when none).
+    const uint8_t* Data() const { return m_pData.get(); }
     // The open data file, read per probe from now on; the register closes it.
     void AttachDataFile(std::FILE* file);
     // The open ".details" file of the summary form; the register closes it.
     void AttachDetailsFile(std::FILE* file);
     std::FILE* DetailsFile() const { return m_pDetailsFile.get(); }
+    // The four working buffers kept while the ".details" file is open (0x4000 entries each, two
+    // of u64 and two of u16); false when they cannot be had. Closing the details file releases them.
+    bool ReserveSummaryWorkBuffers();
+    bool HasSummaryWorkBuffers() const { return !m_vecSummaryWork64[0].empty(); }
     // The packed buffer and the file it came from (named in a damage report): packed storage,
     // the summary form off.
     void AttachPackedBuffer(std::unique_ptr<RandomAccessLZWBuffer::CRandomAccessPackedBufferBase> buffer,
@@ -221,31 +233,178 @@ private:
     std::array<uint8_t, 64> m_aucNumberedSquares{};
     std::string m_wsPackedFileName;
     mutable std::atomic<bool> m_bDamaged{false};
+    std::vector<uint64_t> m_vecSummaryWork64[2];
+    std::vector<uint16_t> m_vecSummaryWork16[2];
 };
+
+// Use count and last release of a loaded register.
+struct RegisterUseInfo {
+    int32_t m_nUseCount = 0;
+    uint64_t m_ullLastRelease = 0;  // tick of the last release; 0 until the first
+};
+
+// A row of the register lists. A failed type has size and tick all ones and no register.
+struct RegisterLoadedInfo {
+    uint64_t m_ullMemorySize = 0;
+    int32_t m_nUseCount = 0;
+    uint64_t m_ullLastRelease = 0;
+    TGlobalRegister* m_pRegister = nullptr;
+};
+
+// What a node look-up reads besides the board: the limit flags of the thread and the mode bit
+// of the problem (its lowered half-move thresholds).
+struct TNodeLookupFlags {
+    bool sweepKeepOnRecapture = false;
+    bool secondLookupLimit = false;
+    bool lowerThresholds = false;
+};
+
+// The four look-ups differ only in their key, their refusals before loading and the probe flag.
+enum class RegisterLookup : uint8_t {
+    Register,   // PositionTypeKey; at most seven men unless fixed squares
+    Node,       // the same, and the node rules
+    Unchecked,  // PieceCountKey; at most seven men
+    Test,       // the same, loading without the probe flag
+};
+
+class TGlobalRegisterManager;
+// Fills a new register from its files; the manager's loader unless a test installs another.
+using GlobalRegisterLoader =
+    std::function<bool(TGlobalRegisterManager& manager, TGlobalRegister& reg, bool busy, bool probe)>;
 
 class TGlobalRegisterManager {
 public:
-    // The loaded register of the board's PieceCountKey, or null; never loads, adds no use.
+    TGlobalRegisterManager();
+    // Deletes every register; no thread may use one any more.
+    ~TGlobalRegisterManager();
+    TGlobalRegisterManager(const TGlobalRegisterManager&) = delete;
+    TGlobalRegisterManager& operator=(const TGlobalRegisterManager&) = delete;
+
+    // The one look-up body: the register of the board's type with one use added, loaded on
+    // demand; null when the type has none or is refused. `flags` matter to node look-ups only.
+    TGlobalRegister* Lookup(const TChessboard& board, RegisterLookup kind, const TNodeLookupFlags& flags = {});
+
+    // The loaded register of the board's PieceCountKey, or null; never loads, adds no use. The
+    // pointer may be evicted at once: read it only under a use of one's own.
     TGlobalRegister* FindLoaded(const TChessboard& board);
-    // Releases one use of the register and stamps the release time; without `force` it does
-    // nothing while the manager is busy.
+    // Whether the board's plain type is loaded with its data plainly in memory; answered under
+    // the register lock, so no register pointer leaves the manager.
+    bool IsLoadedPlainInMemory(const TChessboard& board);
+    // One more use of a register of the map; false for a register without a use entry. The
+    // caller holds the register lock, so that eviction cannot run in between.
+    bool AddUse(TGlobalRegister* reg);
+    // Releases one use of the register and stamps the release time. `force` is kept for the
+    // callers' sake: uses are counted whether or not the manager is busy.
     void StampAccess(TGlobalRegister* reg, bool force);
-    // Unloads every register once pending loads have finished.
-    void UnloadAll();
+    // The same for a held pointer, which becomes null; nothing for null.
+    void StampAccessOnRelease(TGlobalRegister*& held);
+    // Drops the board's type: a failed entry goes (the type is tried again), a register is
+    // unloaded once its uses end.
+    void ReleaseGlobalSubregister(const TChessboard& board);
+    // Waits until the register has no use, then deletes it and its map entry.
+    void RemoveWhenUnused(TGlobalRegister* reg, bool forced);
+    // Unloads every register once no load is pending. Without `keepUsed` it refuses (false, and
+    // a debug line) while any register has a use; with it, registers in use and failed entries stay.
+    bool UnloadAll(bool keepUsed = false);
+    // Adds or removes one busy mark of a type being generated.
+    void MarkTypeBusy(const std::string& typeName, bool add);
+    bool IsBusy() const { return m_ucBusyCount.load(std::memory_order_relaxed) != 0; }
+
+    // Whether `bytes` more may be used for the key's type, evicting unused registers when needed.
+    bool ReserveGlobalRegisterMemory(uint64_t bytes, uint64_t key);
+    // The loader's quota check: records `bytes` as the pending key's reservation and answers
+    // the memory used without it (GetGlobalRegisterMemoryUsed), under the manager's locks.
+    uint64_t RecordReservationAndMeasure(uint64_t bytes, uint64_t key);
+    // Bytes of the loaded registers and of the other keys' pending reservations.
+    uint64_t MeasureMemoryUsed(uint64_t key);
+    // The loaded registers in eviction order: oldest release first (failed types last).
+    void ListLoadedRegistersByUse(std::vector<RegisterLoadedInfo>& out);
+    void ListLoadedRegistersByName(std::map<std::string, RegisterLoadedInfo>& out);
+    // Loads under way.
+    size_t CountPendingLoads();
+    // Bytes the loaded registers take in memory.
+    uint64_t GlobalRegisterMemoryInUse();
+    // The use count of a register (-1 without a use entry); for the status display and tests.
+    int32_t UseCountOf(const TGlobalRegister* reg);
+
     // The memory quota of all loaded registers, in bytes; the solve driver sets it per problem.
     void SetMemoryQuota(uint64_t bytes) { m_ullQuota.store(bytes, std::memory_order_relaxed); }
     uint64_t GetMemoryQuota() const { return m_ullQuota.load(std::memory_order_relaxed); }
+    // Replaces the loader (null: the files' loader); for tests.
+    void SetLoader(GlobalRegisterLoader loader);
 
 private:
+    uint64_t MemoryUsedLocked(uint64_t key) const;
+    bool IsPending(uint64_t key);
+    void DropDamaged(TGlobalRegister* reg);
+    bool AnyUseLocked() const;
+
+    std::map<uint64_t, TGlobalRegister*> m_mapRegisters;
+    std::atomic<uint8_t> m_ucBusyCount{0};
+    std::map<std::string, int64_t> m_mapBusyNames;
+    std::map<TGlobalRegister*, RegisterUseInfo> m_mapUses;
+    std::mutex m_csUse;
+    std::recursive_mutex m_csRegister;
+    std::mutex m_csLoad;
+    std::map<uint64_t, uint64_t> m_mapPending;
+    std::mutex m_csPending;
+    std::mutex m_csBusyNames;
     std::atomic<uint64_t> m_ullQuota{0};
+    GlobalRegisterLoader m_fnLoader;
 };
 
 // The program's one manager.
 TGlobalRegisterManager& GlobalRegisterManager();
 
-// The register of the board's position type with one use added, loaded on demand; null when
-// there is none. Release it with TGlobalRegisterManager::StampAccess.
-TGlobalRegister* GetGlobalSubregister(TGlobalRegisterManager& manager, const TChessboard& board);
-// As GetGlobalSubregister, but null at once when the node's half-moves or flags make a
-// look-up useless.
-TGlobalRegister* GetGlobalSubregisterForNode(TGlobalRegisterManager& manager, const TChessboard& board);
+// The default memory quota: MaxMemRatioForPrecalculatedData per cent of physical memory,
+// truncated.
+uint64_t DefaultGlobalRegisterQuota();
+// A problem's quota: 0 when its flags forbid the global register (PF_NOGLOBREG), its megabyte
+// setting when that is not negative, else the default.
+uint64_t GlobalRegisterQuotaForProblem(uint16_t problemFlags, int32_t megabytes);
+
+// Whether a node look-up may load a type not yet in the map: h half-moves left, m men besides
+// the kings, `bandHeuristics` when the node's set holds one of the band and surround heuristics.
+bool NodeLookupMayLoad(unsigned h, unsigned m, bool bandHeuristics, bool whiteQueen, bool lowerThresholds);
+
+// The look-ups by name. Release each register returned with TGlobalRegisterManager::StampAccess.
+inline TGlobalRegister* GetGlobalSubregister(TGlobalRegisterManager& manager, const TChessboard& board)
+{
+    return manager.Lookup(board, RegisterLookup::Register);
+}
+// As GetGlobalSubregister, but null at once when the node's half-moves or flags make a load
+// not worth it.
+inline TGlobalRegister* GetGlobalSubregisterForNode(TGlobalRegisterManager& manager, const TChessboard& board,
+    const TNodeLookupFlags& flags = {})
+{
+    return manager.Lookup(board, RegisterLookup::Node, flags);
+}
+inline TGlobalRegister* GetGlobalSubregisterUnchecked(TGlobalRegisterManager& manager, const TChessboard& board)
+{
+    return manager.Lookup(board, RegisterLookup::Unchecked);
+}
+inline TGlobalRegister* GetGlobalSubregisterForTest(TGlobalRegisterManager& manager, const TChessboard& board)
+{
+    return manager.Lookup(board, RegisterLookup::Test);
+}
+// Stores GetGlobalSubregisterForNode through `out` and returns `out`.
+inline TGlobalRegister** GetGlobalSubregisterInto(TGlobalRegisterManager& manager, const TChessboard& board,
+    TGlobalRegister** out)
+{
+    *out = GetGlobalSubregisterForNode(manager, board);
+    return out;
+}
+
+// Releases its register's use when it goes out of scope (the unwind paths' release).
+class TGlobalRegisterUse {
+public:
+    TGlobalRegisterUse(TGlobalRegisterManager& manager, TGlobalRegister* reg) : m_rManager(manager), m_pRegister(reg) {}
+    ~TGlobalRegisterUse() { m_rManager.StampAccessOnRelease(m_pRegister); }
+    TGlobalRegisterUse(const TGlobalRegisterUse&) = delete;
+    TGlobalRegisterUse& operator=(const TGlobalRegisterUse&) = delete;
+    TGlobalRegister* Get() const { return m_pRegister; }
+
+private:
+    TGlobalRegisterManager& m_rManager;
+    TGlobalRegister* m_pRegister;
+};

@@ -14,6 +14,14 @@ uint64_t TotalPhysicalMemory();
 // Installs `source` (null: back to the system); returns the previous one (null for the system).
 PhysicalMemorySource InstallPhysicalMemorySource(PhysicalMemorySource source);
 
+using WorkingSetSource = uint64_t (*)();
+
+// The process's working set in bytes: its resident pages times the page size (0 when the system
+// does not say), from the source in force.
+uint64_t ProcessWorkingSetBytes();
+// Installs `source` (null: back to the system); returns the previous one (null for the system).
+WorkingSetSource InstallWorkingSetSource(WorkingSetSource source);
+
 // Makes the physical memory a fixed figure for the life of a scope.
 class ScopedPhysicalMemory {
 public:

@@ -213,7 +213,7 @@ void LoadOptions(platform::IPrompt* prompt)
     TryRelaxSpecialHeuristicsLog = reader.Flag("TryRelaxSpecialHeuristicsLog", 0);
     MinimizeToTray = reader.Byte("MinimizeToTray", 2);
     AskForGlobalRegisterRecompression = reader.Byte("AskForGlobalRegisterRecompression", 0);
-    UseDataPackedForRandomAccess = reader.Byte("UseDataPackedForRandomAccess", 2);
+    UseDataPackedForRandomAccess = static_cast<uint8_t>(reader.Ranged("UseDataPackedForRandomAccess", 2, 0, 3));
     GlobalRegisterForceDiskAccess = reader.Flag("GlobalRegisterForceDiskAccess", 1);
 
     // 3. The precalculated-data folder.

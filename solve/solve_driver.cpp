@@ -10,7 +10,6 @@
 #include "globreg/global_register.h"
 #include "heuristics/setup/task_start_position.h"
 #include "platform/clock.h"
-#include "platform/memory.h"
 #include "platform/prompt.h"
 #include "problems/chess_problem.h"
 #include "problems/fen.h"
@@ -64,16 +63,6 @@ std::string RenegotiationQuestion(int threads)
 }
 
 bool IsAllSolutionsMode(const TChessProblem& problem) { return (problem.m_byRunMode & RM_ALLSOLUTIONS) != 0; }
-
-// The memory quota of the global register for the problem, in 64 bits.
-uint64_t GlobalRegisterQuota(const TChessProblem& problem)
-{
-    if (problem.m_wFlags & PF_NOGLOBREG)
-        return 0;
-    if (problem.m_nGlobRegMB < 0)
-        return platform::TotalPhysicalMemory() * MaxMemRatioForPrecalculatedData / 100;
-    return static_cast<uint64_t>(problem.m_nGlobRegMB) * 1048576;
-}
 
 int CountMen(const TChessboard& board)
 {
@@ -399,7 +388,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     problem.m_regTemporary.SetHashTableSize(halfMoves < kLongTaskHalfMoves ? kShortTaskSlots : kLongTaskSlots, false);
 
     // 2. The memory quota of the global register.
-    GlobalRegisterManager().SetMemoryQuota(GlobalRegisterQuota(problem));
+    GlobalRegisterManager().SetMemoryQuota(GlobalRegisterQuotaForProblem(problem.m_wFlags, problem.m_nGlobRegMB));
 
     // 3. A problem solved only mirrored is not searched here.
     result.Clear();

@@ -18,3 +18,18 @@ TEST(TotalPhysicalMemory, AScopedFigureHoldsForItsScopeAndNests)
     }
     EXPECT_EQ(platform::TotalPhysicalMemory(), system);
 }
+
+namespace {
+uint64_t FixedWorkingSet() { return 12345; }
+}  // namespace
+
+TEST(ProcessWorkingSetBytes, ReadsTheResidentPagesOrTheInstalledSource)
+{
+    // This process has touched some pages, and not more than the machine has.
+    const uint64_t resident = platform::ProcessWorkingSetBytes();
+    EXPECT_GT(resident, 0u);
+    EXPECT_LT(resident, platform::TotalPhysicalMemory());
+    const platform::WorkingSetSource previous = platform::InstallWorkingSetSource(&FixedWorkingSet);
+    EXPECT_EQ(platform::ProcessWorkingSetBytes(), 12345u);
+    platform::InstallWorkingSetSource(previous);
+}

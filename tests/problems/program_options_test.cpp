@@ -185,6 +185,28 @@ TEST_P(OptionRowTest, IsHeldAndWrittenInItsForms)
 INSTANTIATE_TEST_SUITE_P(Options, OptionRowTest, testing::ValuesIn(kRowCases),
     [](const auto& param) { return std::string(param.param.name); });
 
+TEST_F(ProgramOptionsTest, PackingLevelIsKeptWithinItsRange)
+{
+    const struct {
+        const char* line;
+        uint8_t held;
+        size_t notes;
+    } cases[] = {
+        {"UseDataPackedForRandomAccess=3", 3, 0},
+        {"UseDataPackedForRandomAccess=7", 3, 1},
+        {"UseDataPackedForRandomAccess=259", 3, 1},
+        {"UseDataPackedForRandomAccess=-1", 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        m_prompt.boxes.clear();
+        WriteFile(std::string("[chess]\n") + c.line + "\n");
+        LoadOptions(&m_prompt);
+        EXPECT_EQ(UseDataPackedForRandomAccess, c.held);
+        EXPECT_EQ(m_prompt.boxes.size(), c.notes);
+    }
+}
+
 TEST_F(ProgramOptionsTest, OneNoteListsEveryReplacedValueAndTheLogGetsTheSameLines)
 {
     WriteFile("[chess]\n"
