@@ -141,19 +141,6 @@ bool SubregisterHoldsMate(const TRegister& reg, const TChessboard& node, uint16_
         it->second->LookupMateEntryBounded(a, b, node.squares, PositionHash(node.squares)) == kRegisterMate;
 }
 
-// Gives the global register's use back on every way out.
-class TGlobalRegisterUse {
-public:
-    TGlobalRegisterUse(TGlobalRegisterManager& manager, TGlobalRegister* reg) : m_rManager(manager), m_pReg(reg) {}
-    ~TGlobalRegisterUse() { m_rManager.StampAccess(m_pReg, false); }
-    TGlobalRegisterUse(const TGlobalRegisterUse&) = delete;
-    TGlobalRegisterUse& operator=(const TGlobalRegisterUse&) = delete;
-
-private:
-    TGlobalRegisterManager& m_rManager;
-    TGlobalRegister* m_pReg;
-};
-
 // Step 1 of the White node: the answer of the global register of the node's position type, or
 // kCompactNoRegisterAnswer.
 uint8_t AskGlobalRegister(TChessboard& node)
