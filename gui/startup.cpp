@@ -16,6 +16,7 @@
 #include "gui/board_view.h"
 #include "gui/commands.h"
 #include "gui/gui_thread.h"
+#include "gui/key_state.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
 #include "gui/navigation.h"
@@ -317,6 +318,9 @@ int RunProgram(QApplication& app)
     app.setQuitOnLastWindowClosed(false);
     GuiPrompt prompt;
     InstallWindowPrompt(&prompt);
+    // Questions and notes of the engine's threads (register loads) go to the window too.
+    platform::InstallProgramPrompt(&prompt);
+    InstallKeyStateWatch(app);
 
     TStartupSettings settings;
     const QStringList arguments = QCoreApplication::arguments();
@@ -328,6 +332,8 @@ int RunProgram(QApplication& app)
     QObject::connect(window, &MainWindow::Closed, &app, [] { QCoreApplication::exit(0); });
     const int code = QApplication::exec();
     ShutDownProgram();
+    RemoveKeyStateWatch();
+    platform::InstallProgramPrompt(nullptr);
     InstallWindowPrompt(nullptr);
     return code;
 }

@@ -1,0 +1,38 @@
+// The engine's threads see Ctrl+Shift from the application's key events.
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "gui/key_state.h"
+#include "platform/prompt.h"
+
+namespace {
+
+bool HeldOnAnotherThread()
+{
+    return std::async(std::launch::async, [] { return platform::IsCtrlShiftDown(); }).get();
+}
+
+TEST(KeyState, AnEngineThreadSeesCtrlShiftWhileTheyAreHeld)
+{
+    EXPECT_FALSE(HeldOnAnotherThread());  // nothing installed: headless
+    InstallKeyStateWatch(*qApp);
+    QWidget widget;
+    widget.show();
+
+    QTest::keyPress(&widget, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(HeldOnAnotherThread());
+    QTest::keyRelease(&widget, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(HeldOnAnotherThread());  // Shift let go
+    QTest::keyPress(&widget, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+
+    RemoveKeyStateWatch();
+    EXPECT_FALSE(HeldOnAnotherThread());
+}
+
+}  // namespace
