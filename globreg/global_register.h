@@ -375,9 +375,15 @@ inline TGlobalRegister* GetGlobalSubregister(TGlobalRegisterManager& manager, co
 // As GetGlobalSubregister, but null at once when the node's half-moves or flags make a load
 // not worth it.
 inline TGlobalRegister* GetGlobalSubregisterForNode(TGlobalRegisterManager& manager, const TChessboard& board,
-    const TNodeLookupFlags& flags = {})
+    const TNodeLookupFlags& flags)
 {
     return manager.Lookup(board, RegisterLookup::Node, flags);
+}
+// The flags of the node's thread and problem (none for a board without them).
+TNodeLookupFlags NodeLookupFlagsOf(const TChessboard& board);
+inline TGlobalRegister* GetGlobalSubregisterForNode(TGlobalRegisterManager& manager, const TChessboard& board)
+{
+    return manager.Lookup(board, RegisterLookup::Node, NodeLookupFlagsOf(board));
 }
 inline TGlobalRegister* GetGlobalSubregisterUnchecked(TGlobalRegisterManager& manager, const TChessboard& board)
 {

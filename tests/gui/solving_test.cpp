@@ -103,7 +103,7 @@ TEST_F(SolveCommandTest, F5SolvesOnAWorkerAndReportsTheKey)
 
 TEST_F(SolveCommandTest, StopReturnsAfterTheSearchLeftAndF5StartsAgain)
 {
-    MainWindow* window = StartWith(ProblemEntry(1, kMateInTwo));
+    StartWith(ProblemEntry(1, kMateInTwo));
     TChessProblem& problem = *CurrentProblemPtr();
     ExecuteCommand(140);
     ExecuteCommand(142);
@@ -139,7 +139,7 @@ class SolveResultBoxTest : public SolveCommandTest, public testing::WithParamInt
 TEST_P(SolveResultBoxTest, ShowsTheBoxOfTheResult)
 {
     const BoxCase& c = GetParam();
-    MainWindow* window = StartWith(ProblemEntry(1, c.fen, c.keywords));
+    StartWith(ProblemEntry(1, c.fen, c.keywords));
     ExecuteCommand(c.allSolutions ? 141 : 140);
     ASSERT_TRUE(WaitFor(NoSolveRuns));
     std::string shown;
