@@ -73,8 +73,7 @@ public:
     MaxMateCollector(const TGlobalRegister& reg, std::set<uint64_t>& out, uint32_t limit)
         : m_rRegister(reg), m_rOut(out), m_uiLimit(limit),
           m_bFilter(reg.HasRepeatedPieceLetter() && !reg.UsesMappings()), m_board(false)
-    {
-    }
+    {}
     bool Filters() const { return m_bFilter; }
     bool IsFull() const { return m_rOut.size() >= m_uiLimit; }
     // Offers one candidate; false once the set is full.

@@ -86,7 +86,8 @@ void OfferLZW(const TGlobalRegister& reg, const std::string& path)
     try {
         const uint16_t flags = HeaderFlags(reg);
         written = GetPackedFileName(path, out, true) &&
-            (reg.ElementWidth() == 2 ? WriteLZWFile<uint16_t>(reg, out, flags) : WriteLZWFile<uint8_t>(reg, out, flags));
+            (reg.ElementWidth() == 2 ? WriteLZWFile<uint16_t>(reg, out, flags)
+                                     : WriteLZWFile<uint8_t>(reg, out, flags));
     } catch (const std::bad_alloc&) {
         written = false;
     }
@@ -118,8 +119,8 @@ bool MoveDataIntoMemory(TGlobalRegister& reg)
         return false;
     }
     if (std::fseek(reg.DataFile(), 0, SEEK_SET) != 0 || std::fread(data.get(), 1, n, reg.DataFile()) != n) {
-        platform::TellProgram(ErrorCaption(), ByLanguage("Błąd odczytu danych", "Error reading data from disk",
-                                                  "Error reading data from disk"),
+        platform::TellProgram(ErrorCaption(),
+            ByLanguage("Błąd odczytu danych", "Error reading data from disk", "Error reading data from disk"),
             platform::PromptIcon::Error);
         return false;
     }
@@ -258,8 +259,7 @@ bool PackLZ4eFile(const std::string& path, std::FILE* source, uint64_t size, uin
         done += length;
         if (FilePointer log{std::fopen((path + ".log").c_str(), "wt")})
             std::fprintf(log.get(),
-                "Compressed bucket %zu. Packed %" PRIu64 " of %" PRIu64 " (%" PRIu64
-                "%%). Compression ratio %0.1f%%\n",
+                "Compressed bucket %zu. Packed %" PRIu64 " of %" PRIu64 " (%" PRIu64 "%%). Compression ratio %0.1f%%\n",
                 bucket, done, size, done * 100 / size,
                 100.0 * static_cast<double>(kBucketHeaderBytes + streams) / static_cast<double>(done));
         if (!ok)
@@ -271,7 +271,8 @@ bool PackLZ4eFile(const std::string& path, std::FILE* source, uint64_t size, uin
     std::memcpy(header, fields, sizeof fields);
     std::memcpy(header + 24, &flags, sizeof flags);
     std::memcpy(header + 28, "LZ4e", 4);
-    if (std::fseek(file.Get(), 0, SEEK_SET) != 0 || std::fwrite(header, 1, sizeof header, file.Get()) != sizeof header ||
+    if (std::fseek(file.Get(), 0, SEEK_SET) != 0 ||
+        std::fwrite(header, 1, sizeof header, file.Get()) != sizeof header ||
         std::fwrite(offsets.data(), sizeof(uint64_t), offsets.size(), file.Get()) != offsets.size())
         return false;
     return file.Commit();

@@ -230,8 +230,8 @@ TEST(MaxMateDuplicates, TwoEqualLettersGiveEachPositionOnce)
         ASSERT_LT(index, n);
         const uint64_t a = index / reg.PlaceValue(0) % 64;
         const uint64_t b = index / reg.PlaceValue(1) % 64;
-        const uint64_t swapped = index - a * reg.PlaceValue(0) - b * reg.PlaceValue(1) + b * reg.PlaceValue(0) +
-            a * reg.PlaceValue(1);
+        const uint64_t swapped =
+            index - a * reg.PlaceValue(0) - b * reg.PlaceValue(1) + b * reg.PlaceValue(0) + a * reg.PlaceValue(1);
         ASSERT_NE(swapped, index);
         data[index] = data[swapped] = 8;
         expected.insert(std::min(index, swapped));

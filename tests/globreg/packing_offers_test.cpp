@@ -137,8 +137,7 @@ TEST(EncodeRunLengthImage, RunsStopAtTheBlockEndAndLiteralsStayAlone)
     EXPECT_EQ(image[streams + 30], 0xFF);
     EXPECT_EQ(image[streams + 31], 0xFD);
     EXPECT_EQ(image[streams + 32], 7);
-    EXPECT_EQ(std::vector<uint8_t>(image.begin() + streams + 33, image.end()),
-        (std::vector<uint8_t>{7, 0x80, 1, 2}));
+    EXPECT_EQ(std::vector<uint8_t>(image.begin() + streams + 33, image.end()), (std::vector<uint8_t>{7, 0x80, 1, 2}));
 }
 
 TEST(EncodeRunLengthImage, RefusesAValueFromTheRunCodes)
@@ -285,15 +284,17 @@ TEST_P(PackLZ4eFileTest, WritesOneStreamPerBucket)
         const uint64_t start = U64At(packed, 32 + 8 * b);
         const uint64_t end = b + 1 < buckets ? U64At(packed, 32 + 8 * (b + 1)) : packed.size();
         const uint64_t length = std::min(kLZ4eBucketBytes, size - b * kLZ4eBucketBytes);
-        if (b == 0)
+        if (b == 0) {
             EXPECT_EQ(start, streamsStart);
+        }
         // The block header the file leaves out.
         std::string block("LZ4e", 4);
         const uint32_t fields[3] = {static_cast<uint32_t>(length), static_cast<uint32_t>(16 + end - start), 0};
         block += std::string(reinterpret_cast<const char*>(fields), sizeof fields) + packed.substr(start, end - start);
         const std::vector<uint8_t> bytes = Unpack(block);
-        EXPECT_TRUE(bytes == std::vector<uint8_t>(source.begin() + static_cast<ptrdiff_t>(b * kLZ4eBucketBytes),
-                                 source.begin() + static_cast<ptrdiff_t>(b * kLZ4eBucketBytes + length)));
+        EXPECT_TRUE(bytes ==
+            std::vector<uint8_t>(source.begin() + static_cast<ptrdiff_t>(b * kLZ4eBucketBytes),
+                source.begin() + static_cast<ptrdiff_t>(b * kLZ4eBucketBytes + length)));
     }
     const std::string log = ScratchDir::Read(path + ".log");
     EXPECT_EQ(log.rfind("Compressed bucket " + std::to_string(buckets - 1) + ". Packed " + std::to_string(size) +
