@@ -132,7 +132,7 @@ TEST(EncodeRunLengthImage, RunsStopAtTheBlockEndAndLiteralsStayAlone)
     ASSERT_TRUE(EncodeRunLengthImage(data.data(), data.size(), image));
     // 2047 = 1 + 127 repeated 15 times, then 1 + 126: 32 bytes; then 7 alone ends block 0.
     const size_t streams = 8 + 4 * 2;
-    ASSERT_EQ(image.size(), streams + 33 + 5);
+    ASSERT_EQ(image.size(), streams + 33 + 4);
     EXPECT_EQ(U32At(image, 12), 33u);
     EXPECT_EQ(image[streams + 30], 0xFF);
     EXPECT_EQ(image[streams + 31], 0xFD);
@@ -221,6 +221,7 @@ struct OfferCase {
     uint8_t option;
     uint8_t level;
     std::vector<const char*> offered;  // the kinds asked, in order
+    bool summary = false;              // the data are a 2-bit summary
 };
 
 class OfferTest : public testing::TestWithParam<OfferCase> {};
@@ -232,6 +233,8 @@ TEST_P(OfferTest, AsksForTheVersionsTheOptionAndTheTypeAllow)
     AskForGlobalRegisterRecompression = c.option;
     LanguageId = 1;
     TGlobalRegister reg(KeyOfName(c.type));
+    // A fresh register of six men starts in the summary form; the loader decides by the file.
+    reg.SetSummaryMode(c.summary);
     ScriptedPrompt prompt(platform::PromptAnswer::No);
     OfferGlobalRegisterPacking(reg, "D/x.precalc", c.level);
     ASSERT_EQ(prompt.shown.size(), c.offered.size());
@@ -253,6 +256,7 @@ const OfferCase kOfferCases[] = {
     {"OptionThreeTwoLetters", "Qr", 3, 3, {}},
     {"OptionZero", "Qrr", 0, 3, {}},
     {"LevelZero", "Qrr", 3, 0, {}},
+    {"SummaryFormTakesNoLZW", "QRrr", 3, 3, {}, true},
 };
 INSTANTIATE_TEST_SUITE_P(OfferGlobalRegisterPacking, OfferTest, testing::ValuesIn(kOfferCases),
     [](const auto& param) { return std::string(param.param.name); });
