@@ -141,6 +141,8 @@ public:
 
     bool IsLoaded() const { return m_bLoaded != 0; }
     bool IsOnDisk() const { return m_pDataFile != nullptr; }
+    // The open data file of the disk form (null otherwise); reads of it hold PrecalcDiskReadLock.
+    std::FILE* DataFile() const { return m_pDataFile.get(); }
     bool IsRandomAccessPacked() const { return m_ucStorageKind != kStoragePlain; }
     RandomAccessLZWBuffer::CRandomAccessPackedBufferBase* GetPackedBuffer() const { return m_pPackedBuffer.get(); }
     // A damaged block was met in the packed buffer; the register answers unknown from then on
