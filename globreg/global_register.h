@@ -259,6 +259,7 @@ struct TNodeLookupFlags {
     bool sweepKeepOnRecapture = false;
     bool secondLookupLimit = false;
     bool lowerThresholds = false;
+    bool operator==(const TNodeLookupFlags&) const = default;
 };
 
 // The four look-ups differ only in their key, their refusals before loading and the probe flag.

@@ -338,3 +338,30 @@ TEST(TGlobalRegisterManager, UsesAreCountedWhileBusy)
 }
 
 }  // namespace
+
+// A node look-up without explicit flags takes them from the node's thread and problem.
+TEST(TGlobalRegisterManager, NodeLookupFlagsComeFromTheThreadAndTheProblem)
+{
+    PositionOptions options;
+    options.halfMoves = 31;
+    options.problem = true;
+    TestPosition position("Ka1 Qb3 Rc3 Nd3 Ne3 kh8", options);
+    TChessboard& node = position.Node();
+    EXPECT_EQ(NodeLookupFlagsOf(node), (TNodeLookupFlags{}));
+
+    position.Data().m_bSecondLookupLimitFlag = 1;
+    position.Problem().m_bySearchModeFlags = 2;
+    EXPECT_EQ(NodeLookupFlagsOf(node), (TNodeLookupFlags{false, true, true}));
+
+    // Six men under the limit: refused before any load.
+    TGlobalRegisterManager manager;
+    CountingLoader loader;
+    manager.SetLoader(loader.Loader());
+    EXPECT_EQ(GetGlobalSubregisterForNode(manager, node), nullptr);
+    EXPECT_EQ(loader.calls.load(), 0);
+    position.Data().m_bSecondLookupLimitFlag = 0;
+    TGlobalRegister* reg = GetGlobalSubregisterForNode(manager, node);
+    EXPECT_NE(reg, nullptr);
+    EXPECT_EQ(loader.calls.load(), 1);
+    manager.StampAccess(reg, false);
+}
