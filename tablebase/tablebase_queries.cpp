@@ -115,7 +115,7 @@ uint8_t QueryTablebase(std::string key, const std::string& lichessPath, TTableba
 
 void QueryTablebaseForNode(const TChessboard& node)
 {
-    if (!IsTablebaseUseOn(node) || TablebaseMenCount(node) > kMaxTablebaseMen)
+    if (!IsTablebaseUseOn(node) || TablebaseMenCount(node) > kMaxTablebaseQueryMen)
         return;
     EnterTablebaseQueryGate();
     std::string key, path;
@@ -132,7 +132,7 @@ void QueryTablebaseForNode(const TChessboard& node)
 bool StartTablebaseQueryThread(const TChessboard& board, TTablebaseReport report)
 {
     // A switched-off tablebase would end the query at once without a report.
-    if (LichessLevels < 0 || TablebaseMenCount(board) > kMaxTablebaseMen)
+    if (LichessLevels < 0 || TablebaseMenCount(board) > kMaxTablebaseQueryMen)
         return false;
     EnterTablebaseQueryGate();
     try {

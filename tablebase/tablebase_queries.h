@@ -26,8 +26,8 @@ constexpr uint8_t kTablebaseQueryKnown = 2;     // the position was in the store
 // name (a reload, an open, the exit) waits until it reads 0.
 extern std::atomic<uint32_t> TablebaseQueriesInFlight;
 
-// Men of a node, both kings included; only positions of at most kMaxTablebaseMen are asked.
-constexpr int kMaxTablebaseMen = 7;
+// Men of a node, both kings included; only positions of at most kMaxTablebaseQueryMen are asked.
+constexpr int kMaxTablebaseQueryMen = 7;
 int TablebaseMenCount(const TChessboard& node);
 
 // Takes the one-query gate: raises the in-flight count from 0 to 1, yielding between tries.
@@ -41,7 +41,7 @@ void WaitForTablebaseQueriesToEnd();
 uint8_t QueryTablebase(std::string key, const std::string& lichessPath, TTablebaseReport report);
 
 // A query for a search node on the calling thread (fullmove number 64 in the key); nothing when
-// the tablebase is off for the node's problem or the node has more than kMaxTablebaseMen men.
+// the tablebase is off for the node's problem or the node has more than kMaxTablebaseQueryMen men.
 void QueryTablebaseForNode(const TChessboard& node);
 
 // The same query on a detached thread that calls `report` once when done. The key and the file

@@ -1,5 +1,7 @@
 #include "tablebase/tablebase_reply.h"
 
+#include <cstddef>
+
 int16_t TablebaseMoveScore(const TTablebaseMove& move, bool whiteToMove)
 {
     const int d = move.Dtm();
