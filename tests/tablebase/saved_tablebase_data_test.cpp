@@ -122,11 +122,12 @@ TEST_F(SavedTablebaseDataTest, SavedRecordsLoadBackAndTheLaterWins)
     EXPECT_TRUE(FindSavedTablebaseReply(kKeyB).has_value());
     ASSERT_EQ(prompt.texts.size(), 1u);
     EXPECT_EQ(prompt.texts[0], "Warning|Duplicate entry " + kKeyA + "\nwhile reading file " + path + "\n\nEntries differ");
-    // A second load finds each key stored already: the same answers.
+    // A second load meets every key again: B agrees with itself, each A differs from the other A.
     prompt.texts.clear();
     EXPECT_TRUE(LoadTablebaseData(path, &prompt));
-    EXPECT_EQ(prompt.texts.size(), 3u);
-    EXPECT_NE(prompt.texts.back().find("Both entries are the same"), std::string::npos);
+    ASSERT_EQ(prompt.texts.size(), 3u);
+    EXPECT_NE(prompt.texts[0].find("Entries differ"), std::string::npos);
+    EXPECT_NE(prompt.texts[1].find("Both entries are the same"), std::string::npos);
 }
 
 TEST_F(SavedTablebaseDataTest, DamagedRecordStopsTheLoadAndKeepsWhatCameBefore)

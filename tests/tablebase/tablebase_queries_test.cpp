@@ -130,7 +130,7 @@ TEST_F(TablebaseQueriesTest, NodeQueriesAskAtMostSevenMen)
         EXPECT_EQ(g_requests.load(), c.requests);
         EXPECT_EQ(TablebaseQueriesInFlight.load(), 0u);
     }
-    EXPECT_NE(g_lastUrl.find("_w_-_-_0_64"), std::string::npos) << g_lastUrl;
+    EXPECT_TRUE(g_lastUrl.ends_with("_w_KQ_-_0_64")) << g_lastUrl;
 }
 
 TEST_F(TablebaseQueriesTest, SwitchedOffNodeQueryCountsItselfInAndOut)
