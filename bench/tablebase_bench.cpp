@@ -16,10 +16,7 @@
 
 namespace {
 
-std::string KeyOf(int i)
-{
-    return "4k3/8/8/8/8/8/8/3QK3_w_-_-_" + std::to_string(i) + "_64";
-}
+std::string KeyOf(int i) { return "4k3/8/8/8/8/8/8/3QK3_w_-_-_" + std::to_string(i) + "_64"; }
 
 TTablebaseReply TenMoveReply()
 {

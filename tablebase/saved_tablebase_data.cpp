@@ -159,8 +159,8 @@ std::vector<uint8_t> TablebaseRecordBytes(const std::string& key, const TTableba
     record.insert(record.end(), key.begin(), key.end());
     const auto dtm = static_cast<uint16_t>(reply.dtm);
     const auto count = static_cast<uint16_t>(reply.moveCount);
-    const uint8_t head[6] = {static_cast<uint8_t>(reply.result), static_cast<uint8_t>(dtm), static_cast<uint8_t>(dtm >> 8),
-        reply.dtz, static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8)};
+    const uint8_t head[6] = {static_cast<uint8_t>(reply.result), static_cast<uint8_t>(dtm),
+        static_cast<uint8_t>(dtm >> 8), reply.dtz, static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8)};
     record.insert(record.end(), head, head + 6);
     for (const TTablebaseMove& m : reply.moves) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(&m);
@@ -197,8 +197,9 @@ bool SaveTablebaseData(const std::string& key, const TTablebaseReply& reply, con
             return false;
         g_wsLastFailingPath = path;
     }
-    Show(prompt, {"", "Error writing do file " + path + "\n\nCurrent directory = " + CurrentDirectory(),
-                     platform::PromptIcon::Information});
+    Show(prompt,
+        {"", "Error writing do file " + path + "\n\nCurrent directory = " + CurrentDirectory(),
+            platform::PromptIcon::Information});
     return false;
 }
 
@@ -279,7 +280,8 @@ bool LoadTablebaseData(const std::string& path, platform::IPrompt* prompt)
                 if (WarningOnLichessDataRepetition && existing != SavedTablebaseData.end()) {
                     messages.push_back({"Warning",
                         "Duplicate entry " + key + "\nwhile reading file " + path +
-                            (SameReplies(existing->second, reply) ? "\n\nBoth entries are the same" : "\n\nEntries differ"),
+                            (SameReplies(existing->second, reply) ? "\n\nBoth entries are the same"
+                                                                  : "\n\nEntries differ"),
                         platform::PromptIcon::Information});
                 }
                 SavedTablebaseData[key] = std::move(reply);

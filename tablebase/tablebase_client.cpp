@@ -58,10 +58,7 @@ size_t AppendChunk(char* data, size_t size, size_t count, void* user)
 }
 
 // A reply whose body could not be read at all.
-TTablebaseReply FailedReply()
-{
-    return TTablebaseReply{};
-}
+TTablebaseReply FailedReply() { return TTablebaseReply{}; }
 
 // The sign of a "wdl" value, null unknown; false for a value of another type.
 bool ReadWdl(const json& value, int8_t& result)
@@ -230,7 +227,8 @@ TTablebaseFetch CurlTablebaseTransport(const std::string& url, long connectTimeo
         fetch.reason = "body too large (over " + std::to_string(maxBodyBytes) + " bytes)";
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
         fetch.reason = "time-out";
-    } else if (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY) {
+    } else if (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST ||
+        code == CURLE_COULDNT_RESOLVE_PROXY) {
         fetch.body = kNoInternetConnection;
         fetch.reason = std::string("no connection: ") + (error[0] ? error : curl_easy_strerror(code));
     } else if (code != CURLE_OK) {

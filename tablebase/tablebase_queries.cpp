@@ -82,8 +82,8 @@ uint8_t QueryTablebase(std::string key, const std::string& lichessPath, TTableba
             std::string reason;
             TTablebaseReply reply = ParseTablebaseReply(key, nullptr, &reason);
             if (!IsValidTablebaseReply(reply, false)) {
-                platform::DebugOut("Tablebase answer for " + key + " refused: " +
-                    (reason.empty() ? std::string("values out of range") : reason));
+                platform::DebugOut("Tablebase answer for " + key +
+                    " refused: " + (reason.empty() ? std::string("values out of range") : reason));
                 std::this_thread::yield();
             } else {
                 // 7. Stored, then appended to the file without the store lock.

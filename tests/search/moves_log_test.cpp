@@ -36,8 +36,8 @@ protected:
     std::string Log(uint32_t problem = 12, int thread = 3)
     {
         std::fflush(p.Data().m_pMovesLog);
-        return ScratchDir::Read(dir.File("MovesLogger_problem" + std::to_string(problem) + "_thread" +
-            std::to_string(thread) + ".log"));
+        return ScratchDir::Read(
+            dir.File("MovesLogger_problem" + std::to_string(problem) + "_thread" + std::to_string(thread) + ".log"));
     }
     ScratchDir dir{ScratchOptions{.workingDirectory = true}};
     TestPosition p{"Ke1 Qd1 ke8 pa7", {.halfMoves = 5, .task = 5, .problem = true}};
@@ -83,15 +83,16 @@ TEST_F(MovesLogTest, BlackReplyAndVerdictsAreIndentedByPly)
     const std::string log = Log();
     const std::string afterFirst = log.substr(log.find('\n', kSeparator.size()) + 1);
     EXPECT_EQ(afterFirst,
-        "\t\t1 ... Ke8-f8 " + IdOf(*black) + "\n"
-        "\t\t\t2.d7-d8\n"
-        "\t\tnote\n"
-        "\t\t1 ...mate\n"
-        "\t1.no mate\n"
-        "\t\t1 ...doubtful (SH_DONTLETKINGOUTOFBAND)\n"
-        "\t\t1 ...doubtful (-1 (temp.reg.))\n"
-        "\t\t1 ...position repetition\n"
-        "\t\t1 ...result error\n");
+        "\t\t1 ... Ke8-f8 " + IdOf(*black) +
+            "\n"
+            "\t\t\t2.d7-d8\n"
+            "\t\tnote\n"
+            "\t\t1 ...mate\n"
+            "\t1.no mate\n"
+            "\t\t1 ...doubtful (SH_DONTLETKINGOUTOFBAND)\n"
+            "\t\t1 ...doubtful (-1 (temp.reg.))\n"
+            "\t\t1 ...position repetition\n"
+            "\t\t1 ...result error\n");
 }
 
 TEST_F(MovesLogTest, WritesNothingDeeperThan600OrWhileSwitchedOff)

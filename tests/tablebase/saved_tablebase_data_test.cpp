@@ -121,7 +121,8 @@ TEST_F(SavedTablebaseDataTest, SavedRecordsLoadBackAndTheLaterWins)
     EXPECT_EQ(a->moves[0].Dtm(), -4);
     EXPECT_TRUE(FindSavedTablebaseReply(kKeyB).has_value());
     ASSERT_EQ(prompt.texts.size(), 1u);
-    EXPECT_EQ(prompt.texts[0], "Warning|Duplicate entry " + kKeyA + "\nwhile reading file " + path + "\n\nEntries differ");
+    EXPECT_EQ(prompt.texts[0],
+        "Warning|Duplicate entry " + kKeyA + "\nwhile reading file " + path + "\n\nEntries differ");
     // A second load meets every key again: B agrees with itself, each A differs from the other A.
     prompt.texts.clear();
     EXPECT_TRUE(LoadTablebaseData(path, &prompt));

@@ -41,8 +41,8 @@ TEST(CategoryToResult, ReadsTheWholeWord)
     const struct {
         const char* text;
         int8_t result;
-    } cases[] = {{"win", 1}, {"cursed-win", 1}, {"loss", -1}, {"blessed-loss", -1}, {"draw", 0},
-        {"maybe-win", -2}, {"unknown", -2}, {"winning", -2}, {"", -2}};
+    } cases[] = {{"win", 1}, {"cursed-win", 1}, {"loss", -1}, {"blessed-loss", -1}, {"draw", 0}, {"maybe-win", -2},
+        {"unknown", -2}, {"winning", -2}, {"", -2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(CategoryToResult(c.text), c.result);

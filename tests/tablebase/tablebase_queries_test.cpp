@@ -81,7 +81,8 @@ TEST_F(TablebaseQueriesTest, AsksOncePerPositionAndSavesTheAnswer)
     const std::string path = dir.File("q.lichess");
     TablebaseQueriesInFlight = 1;
     EXPECT_EQ(QueryTablebase("4k3/8/8/8/8/8/8/3QK3 w - - 0 64", path, &CountReport), kTablebaseQueryAnswered);
-    EXPECT_EQ(g_lastUrl, kDefaultTablebaseBaseUrl + std::string("standard?fen=4k3%2F8%2F8%2F8%2F8%2F8%2F8%2F3QK3_w_-_-_0_64"));
+    EXPECT_EQ(g_lastUrl,
+        kDefaultTablebaseBaseUrl + std::string("standard?fen=4k3%2F8%2F8%2F8%2F8%2F8%2F8%2F3QK3_w_-_-_0_64"));
     TablebaseQueriesInFlight = 1;
     EXPECT_EQ(QueryTablebase("4k3/8/8/8/8/8/8/3QK3_w_-_-_0_12", path, &CountReport), kTablebaseQueryKnown);
     EXPECT_EQ(TablebaseQueriesInFlight.load(), 0u);
@@ -170,7 +171,8 @@ TEST_F(TablebaseQueriesTest, ConcurrentQueriesRunOneAtATime)
     const char* positions[] = {"Ke1 Qd1 ke8", "Ke1 Rd1 ke8", "Ke1 Qd2 ke8", "Ke1 Qd3 ke8"};
     std::vector<std::unique_ptr<TestPosition>> nodes;
     for (const char* text : positions)
-        nodes.push_back(std::make_unique<TestPosition>(text, PositionOptions{.halfMoves = 5, .task = 5, .problem = true}));
+        nodes.push_back(
+            std::make_unique<TestPosition>(text, PositionOptions{.halfMoves = 5, .task = 5, .problem = true}));
     std::vector<std::thread> threads;
     for (int round = 0; round < 3; ++round) {
         for (auto& node : nodes)
@@ -211,8 +213,8 @@ TEST(FilterMovesByTablebase, KeepsMovesThatMateInTime)
     TChessboard node = BoardOf("Ke1 Qd1 ke8", {.halfMoves = 5, .task = 5});
     TMove moves[] = {MoveFromText("d1d7"), MoveFromText("d1d6"), MoveFromText("d1h5"), MoveFromText("e1e2")};
     // dtm -4 after White's move: score 5, kept; dtm -6: score 7, too slow; unknown: kept.
-    const TTablebaseReply reply = MovesReply({{"d1d7", -1, -4}, {"d1d6", -1, -6}, {"d1h5", -2, kTablebaseUnknownDtm},
-        {"e1e2", 0, 0}});
+    const TTablebaseReply reply =
+        MovesReply({{"d1d7", -1, -4}, {"d1d6", -1, -6}, {"d1h5", -2, kTablebaseUnknownDtm}, {"e1e2", 0, 0}});
     TTablebaseScoreMap scores;
     ASSERT_TRUE(TablebaseMovesByScore(&reply, scores, node));
     EXPECT_TRUE(scores.count(5) && scores.count(7) && scores.count(-32768) && scores.count(0));
