@@ -12,7 +12,7 @@ source ./setup.sh
 # folder may be named before it exists. tests/board is left out although two of its tests start
 # threads (the king-route cache's lock and the pause of a route search): the platform and search
 # tests run that lock and that control, and its program costs as much to build as the library.
-TSAN_TEST_DIRS=(threads registers search platform packing bench solve globreg)
+TSAN_TEST_DIRS=(threads registers search platform packing bench solve globreg tablebase)
 # The tests (ctest names: Suite.Test) left out of the ThreadSanitizer run, as a regular
 # expression: the long random and differential suites, which the ASan run already covers. Most
 # run on one thread, so ThreadSanitizer finds nothing there; the random tasks of the threaded

@@ -1,13 +1,193 @@
 #include "tablebase/tablebase_queries.h"
 
-// stand-in: #85 no query is started yet, so nothing raises the count.
+#include <algorithm>
+#include <system_error>
+#include <thread>
+
+#include "board/chessboard.h"
+#include "platform/debug_out.h"
+#include "problems/chess_problem.h"
+#include "problems/program_options.h"
+#include "tablebase/tablebase_client.h"
+
 std::atomic<uint32_t> TablebaseQueriesInFlight{0};
 
-// stand-in: #85 nothing is saved or asked yet; the callers see a tablebase that is switched off.
-void ClearSavedTablebaseData() {}
+namespace {
 
-// stand-in: #85 there are no saved answers to read.
-void LoadTablebaseData(const TChessboard& /*board*/, bool /*flag*/) {}
+// The fullmove number written into the keys of queried positions.
+constexpr uint16_t kQueryMoveNumber = 64;
 
-// stand-in: #85 no query is started, so no answer ever comes.
-bool StartTablebaseQueryThread(const TChessboard& /*board*/, TTablebaseReport /*report*/) { return false; }
+bool IsTablebaseUseOn(const TChessboard& node)
+{
+    return LichessLevels >= 0 || (node.problem && node.problem->m_shLichessLevels > 0);
+}
+
+void ReleaseQueryCount() { TablebaseQueriesInFlight.fetch_sub(1, std::memory_order_acq_rel); }
+
+std::string StartPathOf(const TChessboard& node)
+{
+    const TChessboard* start = node.problem ? node.problem->GetStartBoard() : nullptr;
+    return start ? LichessPathOf(*start) : std::string();
+}
+
+}  // namespace
+
+int TablebaseMenCount(const TChessboard& node)
+{
+    return 2 + node.whiteQueenCount + node.blackQueenCount + node.whiteRookCount + node.blackRookCount +
+        node.whiteBishopCount + node.blackBishopCount + node.whiteKnightCount + node.blackKnightCount +
+        node.whitePawnCount + node.blackPawnCount;
+}
+
+void EnterTablebaseQueryGate()
+{
+    // One compare-and-exchange: a read followed by an increment would let two queries in.
+    uint32_t expected = 0;
+    while (!TablebaseQueriesInFlight.compare_exchange_weak(expected, 1, std::memory_order_acq_rel)) {
+        expected = 0;
+        std::this_thread::yield();
+    }
+}
+
+void WaitForTablebaseQueriesToEnd()
+{
+    while (TablebaseQueriesInFlight.load(std::memory_order_acquire) != 0)
+        std::this_thread::yield();
+}
+
+uint8_t QueryTablebase(std::string key, const std::string& lichessPath, TTablebaseReport report)
+{
+    // 1. Switched off: no report.
+    if (LichessLevels < 0) {
+        ReleaseQueryCount();
+        return kTablebaseQueryNoAnswer;
+    }
+    uint8_t result = kTablebaseQueryNoAnswer;
+    try {
+        // 2. The key has '_' for blanks.
+        std::replace(key.begin(), key.end(), ' ', '_');
+        // 3-4. A known or asked position ends here; otherwise a placeholder marks it as asked.
+        bool known = false;
+        {
+            std::lock_guard lock(SavedTablebaseDataLock);
+            if (FindSavedTablebaseEntry(key, SavedTablebaseData) != SavedTablebaseData.end())
+                known = true;
+            else
+                SavedTablebaseData[key] = TTablebaseReply{};
+        }
+        if (known) {
+            result = kTablebaseQueryKnown;
+        } else {
+            // 5-6. The request; a refused answer leaves the placeholder.
+            std::string reason;
+            TTablebaseReply reply = ParseTablebaseReply(key, nullptr, &reason);
+            if (!IsValidTablebaseReply(reply, false)) {
+                platform::DebugOut("Tablebase answer for " + key +
+                    " refused: " + (reason.empty() ? std::string("values out of range") : reason));
+                std::this_thread::yield();
+            } else {
+                // 7. Stored, then appended to the file without the store lock.
+                {
+                    std::lock_guard lock(SavedTablebaseDataLock);
+                    SavedTablebaseData[key] = reply;
+                }
+                if (!lichessPath.empty())
+                    SaveTablebaseData(key, reply, lichessPath);
+                result = kTablebaseQueryAnswered;
+            }
+        }
+    } catch (const std::exception& e) {
+        // 9. An allocation failure or the like ends the query without an answer.
+        platform::DebugOut("Tablebase query for " + key + " failed: " + e.what());
+        result = kTablebaseQueryNoAnswer;
+    }
+    // 8. The report, then the count.
+    if (report) {
+        try {
+            report(key, static_cast<int8_t>(result));
+        } catch (...) {
+            platform::DebugOut("Tablebase report for " + key + " failed");
+        }
+    }
+    ReleaseQueryCount();
+    return result;
+}
+
+void QueryTablebaseForNode(const TChessboard& node)
+{
+    if (!IsTablebaseUseOn(node) || TablebaseMenCount(node) > kMaxTablebaseQueryMen)
+        return;
+    EnterTablebaseQueryGate();
+    std::string key, path;
+    try {
+        key = TablebaseKey(node, kQueryMoveNumber);
+        path = StartPathOf(node);
+    } catch (...) {
+        ReleaseQueryCount();
+        return;
+    }
+    QueryTablebase(std::move(key), path, nullptr);
+}
+
+bool StartTablebaseQueryThread(const TChessboard& board, TTablebaseReport report)
+{
+    // A switched-off tablebase would end the query at once without a report.
+    if (LichessLevels < 0 || TablebaseMenCount(board) > kMaxTablebaseQueryMen)
+        return false;
+    EnterTablebaseQueryGate();
+    try {
+        std::string key = TablebaseKey(board, kQueryMoveNumber);
+        std::string path = StartPathOf(board);
+        std::thread([key = std::move(key), path = std::move(path), report]() mutable {
+            QueryTablebase(std::move(key), path, report);
+        }).detach();
+        return true;
+    } catch (const std::exception& e) {
+        // No thread: the count goes back and the caller hears of it by the answer.
+        platform::DebugOut(std::string("Tablebase query thread not started: ") + e.what());
+        ReleaseQueryCount();
+        return false;
+    }
+}
+
+bool TablebaseMovesByScore(const TTablebaseReply* reply, TTablebaseScoreMap& scores, const TChessboard& node)
+{
+    if (!reply || reply->moveCount < 0)
+        return false;
+    const bool whiteToMove = node.IsWhiteToMove();
+    for (const TTablebaseMove& m : reply->moves)
+        scores[TablebaseMoveScore(m, whiteToMove)].insert({m.from, m.to, m.promotion, m.dtz});
+    return true;
+}
+
+int FilterMovesByTablebase(const TChessboard& node, TMove* moves, int count, const TTablebaseScoreMap& scores)
+{
+    std::set<TTablebaseScoredMove> collected;
+    for (const auto& [score, set] : scores) {
+        if ((score > 0 && (score == kTablebaseWinUnknownDistance || score <= node.halfMovesLeft)) ||
+            score == kTablebaseUnknownDtm)
+            collected.insert(set.begin(), set.end());
+    }
+    if (collected.empty())
+        return count;
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const TMove& m = moves[i];
+        const auto it = collected.find({m.from, m.to, m.Promotion(), 0});
+        if (it == collected.end())
+            continue;
+        moves[kept] = m;
+        moves[kept].score = it->dtz;
+        ++kept;
+    }
+    return kept;
+}
+
+bool HasTablebaseDistance(const TTablebaseScoreMap& scores)
+{
+    for (const auto& [score, set] : scores) {
+        if (score != 0 && score != kTablebaseWinUnknownDistance && score != kTablebaseUnknownDtm && score != -32767)
+            return true;
+    }
+    return false;
+}

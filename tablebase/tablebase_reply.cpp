@@ -1,5 +1,7 @@
 #include "tablebase/tablebase_reply.h"
 
+#include <cstddef>
+
 int16_t TablebaseMoveScore(const TTablebaseMove& move, bool whiteToMove)
 {
     const int d = move.Dtm();
@@ -21,4 +23,19 @@ int16_t TablebaseMoveScore(const TTablebaseMove& move, bool whiteToMove)
     if (score % 2 == 0 && score >= 1 && score <= 32766)
         ++score;
     return static_cast<int16_t>(score);
+}
+
+bool IsValidTablebaseReply(const TTablebaseReply& reply, bool fromFile)
+{
+    if (!fromFile && reply.result == kTablebaseUnknownResult && reply.dtm == kTablebaseUnknownDtm)
+        return false;
+    if (reply.result < -2 || reply.result > 1 || reply.moveCount < 0 || reply.moveCount > 255)
+        return false;
+    if (reply.moves.size() != static_cast<size_t>(reply.moveCount))
+        return false;
+    for (const TTablebaseMove& m : reply.moves) {
+        if (m.result < -2 || m.result > 1 || m.from == m.to || m.from >= 64 || m.to >= 64)
+            return false;
+    }
+    return true;
 }

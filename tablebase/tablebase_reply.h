@@ -25,14 +25,23 @@ struct TTablebaseMove {
 static_assert(sizeof(TTablebaseMove) == 8);
 
 constexpr int16_t kTablebaseUnknownDtm = -32768;
+constexpr int8_t kTablebaseUnknownResult = -2;
+constexpr uint8_t kTablebaseUnknownDtz = 255;
+// The most moves one answer may carry; more make the answer unreadable.
+constexpr int kMaxTablebaseMoves = 248;
 
 struct TTablebaseReply {
-    int8_t result = -2;
+    int8_t result = kTablebaseUnknownResult;
     int16_t dtm = kTablebaseUnknownDtm;
-    uint8_t dtz = 255;
+    uint8_t dtz = kTablebaseUnknownDtz;
     int16_t moveCount = -1;  // negative: the query failed
     std::vector<TTablebaseMove> moves;
 };
+
+// Whether an answer may be stored: a result of -2 to 1, a count of 0 to 255 with that many
+// moves, each with a result of -2 to 1 and two different squares below 64. A fresh answer must
+// also know its result or its dtm; `fromFile` drops that test for saved records.
+bool IsValidTablebaseReply(const TTablebaseReply& reply, bool fromFile);
 
 // One comparable score per move: larger is better for the side to move in the position the
 // answer is about.

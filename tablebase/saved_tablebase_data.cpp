@@ -1,0 +1,305 @@
+#include "tablebase/saved_tablebase_data.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "board/chessboard.h"
+#include "board/chessboard_id.h"
+#include "platform/atomic_file.h"
+#include "platform/instance_lock.h"
+#include "platform/prompt.h"
+#include "problems/fen.h"
+#include "problems/program_options.h"
+
+TSavedTablebaseMap SavedTablebaseData;
+std::mutex SavedTablebaseDataLock;
+std::atomic<int32_t> LichessFileLock{0};
+
+namespace {
+
+// The load reads the file in windows of this size; the slack behind it holds the longest record.
+constexpr size_t kLoadWindow = 16384;
+constexpr size_t kLongestRecord = 8 + 255 + 8 * 255;
+constexpr size_t kLoadSlack = 4096;
+static_assert(kLoadSlack >= kLongestRecord);
+constexpr size_t kRecordHead = 8;
+
+// The path whose write failed last: its message is not repeated while it keeps failing.
+std::mutex g_csLastFailingPath;
+std::string g_wsLastFailingPath;
+
+struct TPendingMessage {
+    std::string caption;
+    std::string text;
+    platform::PromptIcon icon;
+};
+
+void Show(platform::IPrompt* prompt, const TPendingMessage& m)
+{
+    if (prompt)
+        prompt->Ask(m.caption, m.text, m.icon, platform::PromptButtons::Ok);
+    else
+        platform::TellProgram(m.caption, m.text, m.icon);
+}
+
+bool SameMoves(const TTablebaseMove& a, const TTablebaseMove& b)
+{
+    return a.from == b.from && a.to == b.to && (a.promotion & 0x1F) == (b.promotion & 0x1F) && a.result == b.result &&
+        a.Dtm() == b.Dtm() && a.dtz == b.dtz;
+}
+
+bool SameReplies(const TTablebaseReply& a, const TTablebaseReply& b)
+{
+    return a.result == b.result && a.dtm == b.dtm && a.dtz == b.dtz && a.moveCount == b.moveCount &&
+        std::equal(a.moves.begin(), a.moves.end(), b.moves.begin(), b.moves.end(), &SameMoves);
+}
+
+std::string CurrentDirectory()
+{
+    std::error_code error;
+    return std::filesystem::current_path(error).string();
+}
+
+// The whole content of an existing file; false when it is there but cannot be read.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return errno == ENOENT;
+    uint8_t chunk[16384];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
+}  // namespace
+
+TLichessFileGuard::TLichessFileGuard()
+{
+    for (;;) {
+        int spins = 0;
+        while (LichessFileLock.load(std::memory_order_relaxed) > 0) {
+            if (++spins > 4000)
+                std::this_thread::yield();
+        }
+        if (LichessFileLock.fetch_add(1, std::memory_order_acquire) + 1 == 1)
+            return;
+        LichessFileLock.fetch_sub(1, std::memory_order_release);
+    }
+}
+
+TLichessFileGuard::~TLichessFileGuard() { LichessFileLock.fetch_sub(1, std::memory_order_release); }
+
+std::string TablebaseKey(const TChessboard& node, uint16_t moveNumber)
+{
+    char buffer[kFenBufferSize];
+    std::string key = ToFEN(node, buffer, false, moveNumber);
+    while (!key.empty() && key.back() == ' ')
+        key.pop_back();
+    std::replace(key.begin(), key.end(), ' ', '_');
+    return key;
+}
+
+std::string LichessPathOf(const TChessboard& startBoard)
+{
+    TChessboardId id;
+    id.Encode(startBoard.squares);
+    return id.LichessPath();
+}
+
+TSavedTablebaseMap::iterator FindSavedTablebaseEntry(const std::string& key, TSavedTablebaseMap& map)
+{
+    const size_t cut = key.rfind('_');
+    if (cut == std::string::npos)
+        return map.end();
+    const std::string position = key.substr(0, cut);
+    const auto it = map.lower_bound(position);
+    if (it != map.end() && it->first.starts_with(position))
+        return it;
+    return map.end();
+}
+
+std::optional<TTablebaseReply> FindSavedTablebaseReply(const std::string& key)
+{
+    std::lock_guard lock(SavedTablebaseDataLock);
+    const auto it = FindSavedTablebaseEntry(key, SavedTablebaseData);
+    if (it == SavedTablebaseData.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::optional<TTablebaseReply> FindSavedTablebaseReply(const TChessboard& node)
+{
+    return FindSavedTablebaseReply(TablebaseKey(node, 0));
+}
+
+void ClearSavedTablebaseData()
+{
+    std::lock_guard lock(SavedTablebaseDataLock);
+    SavedTablebaseData.clear();
+}
+
+std::vector<uint8_t> TablebaseRecordBytes(const std::string& key, const TTablebaseReply& reply)
+{
+    if (key.empty() || key.size() > 255 || reply.moveCount < 0 || reply.moveCount > 255 ||
+        reply.moves.size() != static_cast<size_t>(reply.moveCount))
+        return {};
+    std::vector<uint8_t> record;
+    record.reserve(kRecordHead + key.size() + 8 * reply.moves.size());
+    record.push_back(static_cast<uint8_t>(key.size()));
+    record.push_back(static_cast<uint8_t>(reply.moveCount));
+    record.insert(record.end(), key.begin(), key.end());
+    const auto dtm = static_cast<uint16_t>(reply.dtm);
+    const auto count = static_cast<uint16_t>(reply.moveCount);
+    const uint8_t head[6] = {static_cast<uint8_t>(reply.result), static_cast<uint8_t>(dtm),
+        static_cast<uint8_t>(dtm >> 8), reply.dtz, static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8)};
+    record.insert(record.end(), head, head + 6);
+    for (const TTablebaseMove& m : reply.moves) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&m);
+        record.insert(record.end(), bytes, bytes + sizeof(m));
+    }
+    return record;
+}
+
+bool SaveTablebaseData(const std::string& key, const TTablebaseReply& reply, const std::string& path,
+    platform::IPrompt* prompt)
+{
+    if (g_bSecondInstance.load(std::memory_order_relaxed))
+        return false;
+    const std::vector<uint8_t> record = TablebaseRecordBytes(key, reply);
+    if (record.empty())
+        return false;
+    bool opened = false;
+    bool written = false;
+    {
+        TLichessFileGuard fileLock;
+        std::vector<uint8_t> bytes;
+        platform::AtomicFile file(path);
+        if (file.IsOpen() && ReadWholeFile(path, bytes)) {
+            opened = true;
+            bytes.insert(bytes.end(), record.begin(), record.end());
+            written = std::fwrite(bytes.data(), 1, bytes.size(), file.Get()) == bytes.size() && file.Commit();
+        }
+    }
+    if (opened)
+        return written;
+    {
+        std::lock_guard lock(g_csLastFailingPath);
+        if (g_wsLastFailingPath == path)
+            return false;
+        g_wsLastFailingPath = path;
+    }
+    Show(prompt,
+        {"", "Error writing do file " + path + "\n\nCurrent directory = " + CurrentDirectory(),
+            platform::PromptIcon::Information});
+    return false;
+}
+
+bool SaveTablebaseData(const std::string& key, const TTablebaseReply& reply, const TChessboard& startBoard)
+{
+    return SaveTablebaseData(key, reply, LichessPathOf(startBoard));
+}
+
+bool LoadTablebaseData(const std::string& path, platform::IPrompt* prompt)
+{
+    std::vector<TPendingMessage> messages;
+    bool readToEnd = false;
+    bool opened = false;
+    {
+        TLichessFileGuard fileLock;
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (file) {
+            opened = true;
+            TOwnedChessboard scratch;
+            std::vector<uint8_t> buffer(kLoadWindow + kLoadSlack);
+            size_t end = std::fread(buffer.data(), 1, kLoadWindow, file);
+            bool atEof = end < kLoadWindow;
+            size_t pos = 0;
+            bool damaged = false;
+            std::unique_lock storeLock(SavedTablebaseDataLock);
+            while (!damaged) {
+                // Refill in place while the longest record might not fit in what is left.
+                if (!atEof && end - pos < kLongestRecord) {
+                    std::memmove(buffer.data(), buffer.data() + pos, end - pos);
+                    end -= pos;
+                    pos = 0;
+                    storeLock.unlock();
+                    const size_t got = std::fread(buffer.data() + end, 1, buffer.size() - end, file);
+                    storeLock.lock();
+                    end += got;
+                    atEof = got == 0 || std::feof(file);
+                }
+                if (pos >= end) {
+                    readToEnd = !std::ferror(file);
+                    damaged = !readToEnd;
+                    break;
+                }
+                const size_t available = end - pos;
+                const uint8_t* record = buffer.data() + pos;
+                const size_t keyLength = available >= 2 ? record[0] : 0;
+                const size_t count = available >= 2 ? record[1] : 0;
+                const size_t size = kRecordHead + keyLength + 8 * count;
+                if (available < 2 || keyLength == 0 || size > available) {
+                    damaged = true;
+                    break;
+                }
+                std::string key(reinterpret_cast<const char*>(record + 2), keyLength);
+                std::string fen = key;
+                std::replace(fen.begin(), fen.end(), '_', ' ');
+                bool castlingMismatch = false, enPassantGiven = false;
+                bool parsed = false;
+                try {
+                    parsed = ParseFEN(*scratch, fen, castlingMismatch, enPassantGiven);
+                } catch (...) {
+                    parsed = false;
+                }
+                const uint8_t* head = record + 2 + keyLength;
+                TTablebaseReply reply;
+                reply.result = static_cast<int8_t>(head[0]);
+                reply.dtm = static_cast<int16_t>(head[1] | head[2] << 8);
+                reply.dtz = head[3];
+                reply.moveCount = static_cast<int16_t>(head[4] | head[5] << 8);
+                if (reply.moveCount == static_cast<int16_t>(count)) {
+                    reply.moves.resize(count);
+                    if (count > 0)
+                        std::memcpy(reply.moves.data(), head + 6, 8 * count);
+                }
+                if (!parsed || !IsValidTablebaseReply(reply, true)) {
+                    damaged = true;
+                    break;
+                }
+                const auto existing = SavedTablebaseData.find(key);
+                if (WarningOnLichessDataRepetition && existing != SavedTablebaseData.end()) {
+                    messages.push_back({"Warning",
+                        "Duplicate entry " + key + "\nwhile reading file " + path +
+                            (SameReplies(existing->second, reply) ? "\n\nBoth entries are the same"
+                                                                  : "\n\nEntries differ"),
+                        platform::PromptIcon::Information});
+                }
+                SavedTablebaseData[key] = std::move(reply);
+                pos += size;
+            }
+            storeLock.unlock();
+            std::fclose(file);
+            if (damaged)
+                messages.push_back({"Error", "Error reading file " + path, platform::PromptIcon::Information});
+        }
+    }
+    // Both locks are released: a box may wait for the user.
+    for (const TPendingMessage& m : messages)
+        Show(prompt, m);
+    return opened && readToEnd;
+}
+
+bool LoadTablebaseData(const TChessboard& startBoard, bool /*check*/, platform::IPrompt* prompt)
+{
+    return LoadTablebaseData(LichessPathOf(startBoard), prompt);
+}

@@ -1,0 +1,211 @@
+#include "tablebase/saved_tablebase_data.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/instance_lock.h"
+#include "platform/prompt.h"
+#include "problems/program_options.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+const std::string kKeyA = "4k3/8/8/8/8/8/4P3/4K3_w_-_-_0_64";
+const std::string kKeyB = "4k3/8/8/8/8/8/8/3QK3_b_-_-_0_64";
+const std::string kKeyC = "8/8/8/8/8/8/8/K1k5_w_-_-_0_1";
+
+// Answers every box with Ok and keeps the texts.
+class RecordingPrompt : public platform::IPrompt {
+public:
+    platform::PromptAnswer Ask(const std::string& caption, const std::string& text, platform::PromptIcon,
+        platform::PromptButtons) override
+    {
+        texts.push_back(caption + "|" + text);
+        return platform::PromptAnswer::Ok;
+    }
+    void Notify(const std::string& caption, const std::string& text, platform::PromptIcon) override
+    {
+        texts.push_back(caption + "|" + text);
+    }
+    std::vector<std::string> texts;
+};
+
+TTablebaseReply ReplyWithMoves(int8_t result, int16_t dtm, std::vector<std::pair<uint8_t, uint8_t>> squares)
+{
+    TTablebaseReply r;
+    r.result = result;
+    r.dtm = dtm;
+    r.dtz = 3;
+    for (const auto& [from, to] : squares) {
+        TTablebaseMove m{};
+        m.from = from;
+        m.to = to;
+        m.result = -1;
+        m.SetDtm(-4);
+        m.dtz = 2;
+        r.moves.push_back(m);
+    }
+    r.moveCount = static_cast<int16_t>(r.moves.size());
+    return r;
+}
+
+class SavedTablebaseDataTest : public testing::Test {
+protected:
+    void SetUp() override { ClearSavedTablebaseData(); }
+    void TearDown() override
+    {
+        ClearSavedTablebaseData();
+        g_bSecondInstance = false;
+        WarningOnLichessDataRepetition = 0;
+    }
+    ScratchDir dir;
+    RecordingPrompt prompt;
+};
+
+}  // namespace
+
+TEST_F(SavedTablebaseDataTest, KeysDifferingInTheMoveNumberAreOnePosition)
+{
+    {
+        std::lock_guard lock(SavedTablebaseDataLock);
+        SavedTablebaseData["4k3/8/8/8/8/8/8/3QK3_w_-_-_0_7"] = ReplyWithMoves(1, 5, {});
+        SavedTablebaseData["4k3/8/8/8/8/8/8/3QK3_w_-_-_0_64"] = ReplyWithMoves(1, 9, {});
+    }
+    const auto found = FindSavedTablebaseReply("4k3/8/8/8/8/8/8/3QK3_w_-_-_0_1");
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->dtm, 9);  // "..._64" sorts before "..._7"
+    EXPECT_FALSE(FindSavedTablebaseReply("4k3/8/8/8/8/8/8/3QK3_b_-_-_0_1").has_value());
+    EXPECT_FALSE(FindSavedTablebaseReply("nounderscore").has_value());
+}
+
+TEST_F(SavedTablebaseDataTest, LookupReturnsACopyThatOutlivesAClear)
+{
+    {
+        std::lock_guard lock(SavedTablebaseDataLock);
+        SavedTablebaseData[kKeyA] = ReplyWithMoves(1, 5, {{12, 20}});
+    }
+    const auto found = FindSavedTablebaseReply(kKeyA);
+    ClearSavedTablebaseData();
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->moves.at(0).to, 20);
+}
+
+TEST_F(SavedTablebaseDataTest, RecordWithoutMovesIsKeyPlusEightBytes)
+{
+    const std::vector<uint8_t> bytes = TablebaseRecordBytes(kKeyA, ReplyWithMoves(-1, -300, {}));
+    ASSERT_EQ(bytes.size(), kKeyA.size() + 8);
+    EXPECT_EQ(bytes[0], kKeyA.size());
+    EXPECT_EQ(bytes[1], 0);
+    const size_t h = 2 + kKeyA.size();
+    EXPECT_EQ(std::string(bytes.begin() + 2, bytes.begin() + static_cast<long>(h)), kKeyA);
+    const std::vector<uint8_t> head(bytes.begin() + static_cast<long>(h), bytes.end());
+    EXPECT_EQ(head, (std::vector<uint8_t>{0xFF, 0xD4, 0xFE, 3, 0, 0}));
+    EXPECT_EQ(TablebaseRecordBytes(kKeyA, ReplyWithMoves(1, 5, {{12, 20}})).size(), kKeyA.size() + 16);
+}
+
+TEST_F(SavedTablebaseDataTest, SavedRecordsLoadBackAndTheLaterWins)
+{
+    const std::string path = dir.File("a.lichess");
+    ASSERT_TRUE(SaveTablebaseData(kKeyA, ReplyWithMoves(1, 5, {{12, 20}, {4, 3}}), path, &prompt));
+    ASSERT_TRUE(SaveTablebaseData(kKeyB, ReplyWithMoves(0, 0, {}), path, &prompt));
+    ASSERT_TRUE(SaveTablebaseData(kKeyA, ReplyWithMoves(1, 7, {{12, 28}}), path, &prompt));
+    WarningOnLichessDataRepetition = 1;
+    EXPECT_TRUE(LoadTablebaseData(path, &prompt));
+    const auto a = FindSavedTablebaseReply(kKeyA);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(a->dtm, 7);
+    ASSERT_EQ(a->moveCount, 1);
+    EXPECT_EQ(a->moves[0].to, 28);
+    EXPECT_EQ(a->moves[0].Dtm(), -4);
+    EXPECT_TRUE(FindSavedTablebaseReply(kKeyB).has_value());
+    ASSERT_EQ(prompt.texts.size(), 1u);
+    EXPECT_EQ(prompt.texts[0],
+        "Warning|Duplicate entry " + kKeyA + "\nwhile reading file " + path + "\n\nEntries differ");
+    // A second load meets every key again: B agrees with itself, each A differs from the other A.
+    prompt.texts.clear();
+    EXPECT_TRUE(LoadTablebaseData(path, &prompt));
+    ASSERT_EQ(prompt.texts.size(), 3u);
+    EXPECT_NE(prompt.texts[0].find("Entries differ"), std::string::npos);
+    EXPECT_NE(prompt.texts[1].find("Both entries are the same"), std::string::npos);
+}
+
+TEST_F(SavedTablebaseDataTest, DamagedRecordStopsTheLoadAndKeepsWhatCameBefore)
+{
+    const auto record = [](const std::string& key, int8_t result) {
+        std::vector<uint8_t> r = TablebaseRecordBytes(key, ReplyWithMoves(1, 5, {{12, 20}}));
+        r[2 + key.size()] = static_cast<uint8_t>(result);
+        return std::string(r.begin(), r.end());
+    };
+    const std::string whole = record(kKeyA, 1);
+    const std::string tail = record(kKeyC, 1);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool cLoaded;
+    } cases[] = {
+        {"ResultFive", whole + record(kKeyB, 5) + tail, false},
+        {"BadKey", whole + record("not_a_fen_at_all", 1) + tail, false},
+        {"HalfRecord", whole + tail.substr(0, tail.size() / 2), false},
+        {"OneByte", whole + std::string(1, '\x05'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearSavedTablebaseData();
+        prompt.texts.clear();
+        const std::string path = dir.Write(std::string(c.name) + ".lichess", c.bytes);
+        EXPECT_FALSE(LoadTablebaseData(path, &prompt));
+        EXPECT_TRUE(FindSavedTablebaseReply(kKeyA).has_value());
+        EXPECT_FALSE(FindSavedTablebaseReply(kKeyB).has_value());
+        EXPECT_FALSE(FindSavedTablebaseReply(kKeyC).has_value());
+        EXPECT_EQ(prompt.texts, std::vector<std::string>{"Error|Error reading file " + path});
+    }
+}
+
+TEST_F(SavedTablebaseDataTest, LoadsManyRecordsAcrossReadWindows)
+{
+    // Records of 20 moves, 200 of them: the file spans several read windows and records straddle
+    // their edges.
+    std::vector<std::pair<uint8_t, uint8_t>> squares;
+    for (uint8_t i = 0; i < 20; ++i)
+        squares.emplace_back(i, static_cast<uint8_t>(i + 8));
+    std::string bytes;
+    for (int i = 1; i <= 200; ++i) {
+        const std::string key = "4k3/8/8/8/8/8/8/3QK3_w_-_-_" + std::to_string(i) + "_1";
+        const std::vector<uint8_t> r = TablebaseRecordBytes(key, ReplyWithMoves(1, static_cast<int16_t>(i), squares));
+        bytes.append(r.begin(), r.end());
+    }
+    ASSERT_GT(bytes.size(), 2u * 16384);
+    const std::string path = dir.Write("many.lichess", bytes);
+    EXPECT_TRUE(LoadTablebaseData(path, &prompt));
+    EXPECT_TRUE(prompt.texts.empty());
+    std::lock_guard lock(SavedTablebaseDataLock);
+    EXPECT_EQ(SavedTablebaseData.size(), 200u);
+    EXPECT_EQ(SavedTablebaseData.at("4k3/8/8/8/8/8/8/3QK3_w_-_-_200_1").dtm, 200);
+}
+
+TEST_F(SavedTablebaseDataTest, MissingFileLoadsNothingQuietly)
+{
+    EXPECT_FALSE(LoadTablebaseData(dir.File("none.lichess"), &prompt));
+    EXPECT_TRUE(prompt.texts.empty());
+    EXPECT_TRUE(LoadTablebaseData(dir.Write("empty.lichess", ""), &prompt));
+}
+
+TEST_F(SavedTablebaseDataTest, SecondInstanceWritesNothing)
+{
+    g_bSecondInstance = true;
+    const std::string path = dir.File("b.lichess");
+    EXPECT_FALSE(SaveTablebaseData(kKeyA, ReplyWithMoves(1, 5, {}), path, &prompt));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(prompt.texts.empty());
+}
+
+TEST_F(SavedTablebaseDataTest, UnwritableFolderIsReportedOncePerPath)
+{
+    const std::string path = dir.Path() + "/SavedTmpSyzygyData/x.lichess";  // folder not there
+    EXPECT_FALSE(SaveTablebaseData(kKeyA, ReplyWithMoves(1, 5, {}), path, &prompt));
+    EXPECT_FALSE(SaveTablebaseData(kKeyB, ReplyWithMoves(1, 5, {}), path, &prompt));
+    ASSERT_EQ(prompt.texts.size(), 1u);
+    EXPECT_EQ(prompt.texts[0].rfind("|Error writing do file " + path + "\n\nCurrent directory = ", 0), 0u);
+}
