@@ -8,9 +8,10 @@
 #include "board/king_flights.h"
 #include "board/make_move.h"
 #include "board/mobility.h"
+#include "board/movegen.h"
 #include "board/moves.h"
+#include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/setup/pending_services.h"
 #include "search/probes/black_saving_moves.h"
 #include "search/probes/king_routes.h"
 #include "search/probes/quicker_mate_services.h"
@@ -24,6 +25,50 @@ namespace {
 
 constexpr int kDirections[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 constexpr uint8_t kConfinedFlights = 3;
+
+// stand-in: #48 builds the promotion-square test; this file-local body follows its one-line summary
+// and gives way to it when it lands.
+bool IsPromotionSquareContested(TChessboard& node, Square square)
+{
+    if (RankOf(square) != 7 || node.squares[square] != 0 || node.squares[square - 8] != WHITE_PAWN)
+        return false;
+    const ScopedEmptySquare lifted(node, static_cast<Square>(square - 8));
+    uint8_t entry[kMaxReachEntries];
+    return !IsSquareAttackedByWhite(node, FileOf(square), RankOf(square)) &&
+        FindBlackPieceOrKingReaching(node, FileOf(square), RankOf(square), entry);
+}
+
+// stand-in: #75 builds the boxed-in figure count; this body counts the bishops, rooks and knights
+// without a generated move that have a white pawn on a square next to them.
+uint8_t CountWhiteFiguresBlockedByOwnPawns(const TChessboard& node)
+{
+    uint8_t blocked = 0;
+    for (int s = 0; s < 64; ++s) {
+        const PieceCode c = node.squares[s];
+        if (c != WHITE_BISHOP && c != WHITE_ROOK && c != WHITE_KNIGHT)
+            continue;
+        TMove moves[32];
+        if (GenerateWhitePieceMoves(node, static_cast<Square>(s), moves) != 0)
+            continue;
+        bool pawnNext = false;
+        for (int df = -1; df <= 1; ++df)
+            for (int dr = -1; dr <= 1; ++dr) {
+                const int f = FileOf(s) + df, r = RankOf(s) + dr;
+                pawnNext = pawnNext || (IsOnBoard(f, r) && node.squares[MakeSquare(f, r)] == WHITE_PAWN);
+            }
+        if (pawnNext)
+            ++blocked;
+    }
+    return blocked;
+}
+
+// stand-in: #55 builds the fast checking-move test; this body asks the checking-move generator,
+// which does not judge legality, so a true answer may be wrong and a false one is certain.
+bool BlackHasCheckingMoveFast(TChessboard& node)
+{
+    TMove moves[kMaxMoves];
+    return GenerateBlackCheckingMoves(node, moves) != 0;
+}
 
 // A piece alone between a white line piece and the black king.
 struct Blocker {
