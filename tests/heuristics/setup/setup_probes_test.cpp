@@ -7,6 +7,7 @@
 #include "heuristics/setup/black_mobility_probes.h"
 #include "heuristics/setup/board_patterns.h"
 #include "heuristics/setup/king_confinement.h"
+#include "search/probes/short_white_mate.h"
 #include "support/board_compare.h"
 #include "support/notation.h"
 #include "support/test_position.h"
@@ -64,14 +65,16 @@ TEST(HasConfiningDoubleCheck, Cases)
         bool expected;
     };
     const Case cases[] = {
-        // Na5-b6 checks with the rook behind; the king keeps b7 and b8, and from b8 two flights.
-        {"KnightUncoversRook", "Kh1 Ra1 Na5 ka8", true, true},
+        // Na4-b6 checks with the rook behind; the king keeps b7 and b8, and from either two flights.
+        {"KnightUncoversRook", "Kc5 Ra1 Na4 ka8", true, true},
+        // The same jump without the white king near: from b7 the king has four flights.
+        {"KingStepsToFourFlights", "Kh1 Ra1 Na4 ka8", true, false},
         // Na6-c7 checks, but the king then walks to b7, which has more than two flights.
         {"KingWalksToOpenSquare", "Kh1 Ra1 Na6 ka8", true, false},
         {"BishopOnKingsColourBlocksRank", "Kh1 Ra8 Bd8 kh8", true, true},
         {"BishopOnOtherColourNoBlocker", "Kh1 Ra8 Be8 kh8", true, false},
-        {"QueenOnFileIgnoredWithOfficerList", "Kh1 Qa1 Na5 ka8", true, false},
-        {"QueenOnFileCountsWhenScanned", "Kh1 Qa1 Na5 ka8", false, true},
+        {"QueenOnFileIgnoredWithOfficerList", "Kc5 Qa1 Na4 ka8", true, false},
+        {"QueenOnFileCountsWhenScanned", "Kc5 Qa1 Na4 ka8", false, true},
         {"WhiteInDoubleCheck", "Ke1 Ra1 Na5 re8 nd3 ka8", true, false},
     };
     for (const Case& c : cases) {
@@ -85,24 +88,31 @@ TEST(HasConfiningDoubleCheck, Cases)
     }
 }
 
-TEST(CanWhiteKingMarchToBlackKing, Refusals)
+TEST(CanWhiteKingMarchToBlackKing, Steps)
 {
     struct Case {
         const char* name;
         const char* pieces;
+        uint8_t figureUnblock;
         bool expected;
     };
+    // The march position: the rook a8 is shut in by its pawns, Rh8 or Re1 checks safely, and the
+    // route runs by c7 to d8, which Black attacks but which the pawn d7 makes contested.
     const Case cases[] = {
-        {"KingsThreeApart", "Kd1 Pa2 kd4 ra8", false},
-        {"BlackKingWithoutFlight", "Kh1 Qf7 kh8 ph7 ra1", false},
-        {"RookCanCheck", "Ka1 Pb2 kh8 rg7", false},
+        {"FourApartCanMarch", "Ke4 Rh1 Pd7 ke8 ra8 pa7 pb7", 0, true},
+        {"KingsThreeApart", "Ke5 Rh1 Pd7 ke8 ra8 pa7 pb7", 0, false},
+        {"KingsThreeApartOnTheFile", "Kd1 Pa2 kd4 ra8", 0, false},
+        {"UnblockAskedWithoutTheSetBit", "Ke4 Rh1 Pd7 ke8 ra8 pa7 pb7", 1, false},
+        {"BlackKingWithoutFlight", "Kh1 Qf7 kh8 ph7 ra1", 0, false},
+        // Without the pawn a7 the rook checks on a4.
+        {"RookCanCheck", "Ke4 Rh1 Pd7 ke8 ra8 pb7", 0, false},
+        {"RookCanCheckNoSafeWhiteCheck", "Ka1 Pb2 kh8 rg7", 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestPosition p(c.pieces, {.halfMoves = 9});
-        p.root->heuristics |= SH_DONTLETFIGUREUNBLOCK;
+        TestPosition p(c.pieces, {.halfMoves = 15});
         const TChessboard before = *p.root;
-        EXPECT_EQ(CanWhiteKingMarchToBlackKing(*p.root, 0), c.expected);
+        EXPECT_EQ(CanWhiteKingMarchToBlackKing(*p.root, c.figureUnblock), c.expected);
         EXPECT_TRUE(SameBoardFields(*p.root, before));
     }
 }
@@ -128,14 +138,45 @@ TEST(CountBlackPiecesWith, WhitePassAndCheck)
         {"CheckerCountsOfficers", "Ka1 Nc2 kh8 ra8", CountMovableBlackOfficers, 1},
         {"CheckerCountsWithoutLossTest", "Ka1 Qb7 kh8 ra8", CanBlackOfficerMoveWithoutLoss, 1},
         {"CheckerAndKingAvoidMate", "Ka1 Qb7 kh8 ra8", CountBlackPiecesAvoidingMateInOne, 2},
-        // Out of check the rook's every move loses it to the queen or allows mate.
-        {"NoCheckRookLost", "Ka1 Qg6 kh8 rb7 Rc1", CanBlackOfficerMoveWithoutLoss, 0},
-        {"ListNoPieceWithoutMove", "Ka1 Qg6 Rf1 kh8",
-            [](TChessboard& n) { return int(ListBlackPiecesAvoidingMateInOne(n)); }, 1},
+        // White passes in check; the checker a8 and the king h8 are listed.
+        {"ListAfterPassInCheck", "Ka1 Qb7 kh8 ra8",
+            [](TChessboard& n) {
+                TSquareList list;
+                const int count = ListBlackPiecesAvoidingMateInOne(n, &list);
+                return list.Contains(Sq("a8")) && list.Contains(Sq("h8")) && list.count == 2 ? count : -1;
+            },
+            2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition p(c.pieces, {.halfMoves = 9});
+        const TChessboard before = *p.root;
+        EXPECT_EQ(c.probe(*p.root), c.expected);
+        EXPECT_TRUE(SameBoardFields(*p.root, before));
+    }
+}
+
+TEST(CountBlackPiecesWith, SecondSpoiledPieceEndsTheWalk)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        std::function<int(TChessboard&)> probe;
+        int expected;
+    };
+    // The knights a1 and h1 lose themselves on every square (b3, g3 to the pawns, c2, f2 to the
+    // queen); the bishop and the king have safe moves.
+    const Case cases[] = {
+        // a1 spoiled, f1 counted, h1 spoiled: the king h8 is never reached.
+        {"SafeMovesStopAtSecondSpoiled", "Ke5 Qd2 Pa2 Ph2 kh8 na1 bf1 nh1", CountBlackPiecesWithSafeMoves, 1},
+        {"SafeMovesOneSpoiledCountsOn", "Ke5 Qd2 Pa2 Ph2 kh8 na1 bf1", CountBlackPiecesWithSafeMoves, 2},
+        // Both knights before the bishop a6: nothing counted.
+        {"WithoutLossStopsAtSecondSpoiled", "Ke5 Qd2 Pa2 Ph2 kh8 na1 nh1 ba6", CanBlackOfficerMoveWithoutLoss, 0},
+        {"WithoutLossOneSpoiledCountsOn", "Ke5 Qd2 Pa2 Ph2 kh8 na1 ba6", CanBlackOfficerMoveWithoutLoss, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 8});
         const TChessboard before = *p.root;
         EXPECT_EQ(c.probe(*p.root), c.expected);
         EXPECT_TRUE(SameBoardFields(*p.root, before));
@@ -154,6 +195,15 @@ TEST(ClassifyBlackPieceMoves, Cases)
         EXPECT_EQ(level, 1);
         ASSERT_EQ(a.count, 1);
         EXPECT_EQ(a.squares[0], Sq("e1"));
+        EXPECT_TRUE(SameBoardFields(*p.root, before));
+    }
+    // Nb7 is the knight's only move; White's only mate is Kxb7, uncovering the rook a8.
+    {
+        TestPosition p("Kb8 Ra8 Pa7 Bc7 kh8 pg7 ph7 na5 pc6 pc4 pb3", {.halfMoves = 8});
+        const TChessboard before = *p.root;
+        TSquareList a, b, c;
+        uint8_t level = 0;
+        EXPECT_FALSE(ClassifyBlackPieceMoves(*p.root, Sq("a5"), a, b, c, level));
         EXPECT_TRUE(SameBoardFields(*p.root, before));
     }
     // White to move in check makes no pass: the piece counts as escaping.
@@ -201,4 +251,101 @@ TEST(FindSingleSafeBlackReply, RefutingReplyGivesFalse)
     TMove reply{};
     EXPECT_FALSE(FindSingleSafeBlackReply(*p.root, reply));
     EXPECT_TRUE(SameBoardFields(*p.root, before));
+}
+
+TEST(FindSingleSafeBlackReply, OnlyKingStepIsSafe)
+{
+    // Kh7 is the king's one move; Nb3 and Nc2 leave the knight en prise.
+    TestPosition p("Kf7 Pa2 Bd1 kh8 na1", {.halfMoves = 8});
+    const TChessboard before = *p.root;
+    TMove reply{};
+    EXPECT_TRUE(FindSingleSafeBlackReply(*p.root, reply));
+    EXPECT_TRUE(reply.Equals(MakeMove(Sq("h8"), Sq("h7"))));
+    EXPECT_TRUE(SameBoardFields(*p.root, before));
+}
+
+TEST(SetUpProbes, LeaveTheNodeAsItWas)
+{
+    struct Probe {
+        const char* name;
+        bool whiteToMove;
+        std::function<void(TChessboard&)> run;
+    };
+    const Probe probes[] = {
+        {"CountAvoidingMateInOne", true, [](TChessboard& n) { CountBlackPiecesAvoidingMateInOne(n); }},
+        {"CountMovableOfficers", false, [](TChessboard& n) { CountMovableBlackOfficers(n); }},
+        {"ListAvoidingMateInOne", true,
+            [](TChessboard& n) {
+                TSquareList list;
+                ListBlackPiecesAvoidingMateInOne(n, &list);
+            }},
+        {"OfficerAvoidsMateInThree", false, [](TChessboard& n) { CanBlackOfficerAvoidMateInThree(n); }},
+        {"SafeMoves", true, [](TChessboard& n) { CountBlackPiecesWithSafeMoves(n); }},
+        {"SingleSafeReply", false,
+            [](TChessboard& n) {
+                TMove reply{};
+                FindSingleSafeBlackReply(n, reply);
+            }},
+        {"SingleEscapeDeep", false,
+            [](TChessboard& n) {
+                TMove escape{};
+                FindSingleBlackEscapeDeep(n, escape);
+            }},
+        {"Classify", true,
+            [](TChessboard& n) {
+                TSquareList a, b, c;
+                uint8_t level = 0;
+                for (int s = 0; s < 64; ++s)
+                    if (IsBlackPiece(n.squares[s]))
+                        ClassifyBlackPieceMoves(n, static_cast<Square>(s), a, b, c, level);
+            }},
+        {"SafeCaptureForcingMate", true, [](TChessboard& n) { FindSafeCaptureForcingMate(n); }},
+        {"QuietThreat", true, [](TChessboard& n) { HasQuietWhiteMateThreatTakingFlights(n); }},
+        {"ShortWhiteMate", true, [](TChessboard& n) { ProbeShortWhiteMate(n); }},
+        {"ConfiningDoubleCheck", true, [](TChessboard& n) { HasConfiningDoubleCheck(n); }},
+        {"KingMarch", true, [](TChessboard& n) { CanWhiteKingMarchToBlackKing(n, 0); }},
+        {"ForceKingMarch", true, [](TChessboard& n) { CanForceWhiteKingMarch(n, 1); }},
+        {"UsefulOfficerMove", true, [](TChessboard& n) { HasUsefulWhiteOfficerMove(n); }},
+        {"SoleGuard", true,
+            [](TChessboard& n) {
+                TSquareList list;
+                FindCapturableSoleGuard(n, list);
+            }},
+    };
+    const char* const positions[] = {
+        "Kc5 Ra1 Na4 ka8",
+        "Ke4 Rh1 Pd7 ke8 ra8 pa7 pb7",
+        "Kc7 Rh2 Pa6 ka8 pa7 nh1 pg5",
+        "Ke5 Qd2 Pa2 Ph2 kh8 na1 bf1 nh1",
+        "Kb8 Ra8 Pa7 Bc7 kh8 pg7 ph7 na5 pc6 pc4 pb3",
+    };
+    for (const char* pieces : positions)
+        for (const Probe& probe : probes) {
+            SCOPED_TRACE(std::string(pieces) + " " + probe.name);
+            TestPosition p(pieces, {.halfMoves = probe.whiteToMove ? 5 : 6});
+            const TChessboard before = *p.root;
+            probe.run(*p.root);
+            EXPECT_TRUE(SameBoardFields(*p.root, before));
+        }
+}
+
+TEST(ProbeShortWhiteMate, FindsTheMateWithinItsHalfMoves)
+{
+    struct Case {
+        const char* name;
+        uint16_t halfMoves;
+        bool expected;
+    };
+    // Kb6 leaves the king only b8, then Rh8 mates; there is no mate in one.
+    const Case cases[] = {
+        {"MateInTwo", 3, true},
+        {"NoMateInOne", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p("Kc6 Rh1 ka8", {.halfMoves = c.halfMoves});
+        const TChessboard before = *p.root;
+        EXPECT_EQ(ProbeShortWhiteMate(*p.root), c.expected);
+        EXPECT_TRUE(SameBoardFields(*p.root, before));
+    }
 }
