@@ -38,6 +38,13 @@ const CountCase kCountCases[] = {
     {"SeventhRankAPawnStuck", "Ka1 Pa7 Na8 ke5", CountMovableWhitePawnsOnSeventhRank, 0},
     {"SoleGuardRookTakenByRook", "Kh1 Rb6 ka8 rb2", Guards, Sq("b6")},
     {"SoleGuardQueenWithSafeCheckNotPicked", "Kh1 Qb6 ka8 rb2", Guards, -1},
+    {"SeventhRankPawns", "Kh1 Pb7 Pc7 Pd6 ke5", CountWhitePawnsOnSeventhRank, 2},
+    // d4, e4 and f4 look along the fourth rank to the rook; a knight on c4 stands first.
+    {"RookLinedSquares", "Kh8 Ra4 ke5", CountRookLinedSquaresNextToBlackKing, 3},
+    {"RookLinedSquaresKnightFirst", "Kh8 Ra4 Nc4 ke5", CountRookLinedSquaresNextToBlackKing, 0},
+    // a6, b6, c6, c7 and c8 are two from a8; the rook c1 covers the c-file.
+    {"OpenSquaresTwoFromCornerKing", "Kh1 ka8", CountOpenSquaresTwoFromBlackKing, 5},
+    {"OpenSquaresTwoRookCoversFile", "Kh1 Rc1 ka8", CountOpenSquaresTwoFromBlackKing, 2},
     {"HeavyRookOpenFile", "Kh1 Ra1 kb8", CanWhiteHeavyPieceReachBlackKingLines, 1},
     {"HeavyRookPawnNextToItNotExamined", "Kh1 Ra1 Pa2 kb8", CanWhiteHeavyPieceReachBlackKingLines, 1},
     {"HeavyRookBlockedOnA4", "Kh1 Ra1 Na4 kb8", CanWhiteHeavyPieceReachBlackKingLines, 0},
