@@ -356,3 +356,26 @@ TEST(ProbeShortWhiteMate, FindsTheMateWithinItsHalfMoves)
         EXPECT_TRUE(SameBoardFields(*p.root, before));
     }
 }
+
+TEST(HasQuietWhiteMateThreatTakingFlights, KnightTakesTheLastFlight)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        bool expected;
+    };
+    // Ne7 takes g8 from the king and threatens Rd8 mate; without the rook nothing is threatened.
+    const Case cases[] = {
+        {"RookThreatensMate", "Ka1 Rd1 Nc6 kh8 pg7 ph7", true},
+        {"NoRookNoThreat", "Ka1 Nc6 kh8 pg7 ph7", false},
+        // Rd8 mates after any quiet rook move, but no move takes g8.
+        {"KingKeepsItsFlight", "Ka1 Rd1 Nb1 kh8 pg7 ph7", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 5});
+        const TChessboard before = *p.root;
+        EXPECT_EQ(HasQuietWhiteMateThreatTakingFlights(*p.root), c.expected);
+        EXPECT_TRUE(SameBoardFields(*p.root, before));
+    }
+}
