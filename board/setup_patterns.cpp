@@ -28,13 +28,18 @@ uint8_t CountBlackKingNeighbours(const TChessboard& board)
     return neighbours;
 }
 
-uint8_t CountBlackPawnsNearKing(const TChessboard& board)
+template <int Radius>
+uint8_t CountBlackPawnsInKingBox(const TChessboard& board)
 {
+    static_assert(Radius >= 1 && Radius <= 7);
     const int kf = board.blackKingFile, kr = board.blackKingRank;
     uint8_t pawns = 0;
-    for (int f = std::max(kf - 2, 0); f <= std::min(kf + 2, 7); ++f)
-        for (int r = std::max(kr - 2, 0); r <= std::min(kr + 2, 7); ++r)
+    for (int f = std::max(kf - Radius, 0); f <= std::min(kf + Radius, 7); ++f)
+        for (int r = std::max(kr - Radius, 0); r <= std::min(kr + Radius, 7); ++r)
             if (board.squares[MakeSquare(f, r)] == BLACK_PAWN)
                 ++pawns;
     return pawns;
 }
+
+template uint8_t CountBlackPawnsInKingBox<1>(const TChessboard&);
+template uint8_t CountBlackPawnsInKingBox<2>(const TChessboard&);
