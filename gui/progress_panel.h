@@ -54,6 +54,12 @@ TThreadAnalysisData* ForgetProgressSource(TThreadAnalysisData* data, TThreadAnal
 // repaints as needed; true when the point is in the strip outside the pass line.
 bool TrackProgressHover(const QPoint& point);
 
+// The most candidate moves the list of a hovered ply shows.
+constexpr int kCandidateListRoom = 248;
+// The candidates copied for the hovered line entry by the last report; empty while no entry is
+// hovered or no report has come since the hover began.
+std::vector<TMove> HoveredCandidates();
+
 // The cell of candidate `index` of a list drawn at `origin`: 20 moves a column, 50 pixels apart.
 QRect CandidateCell(int index, const QPoint& origin);
 // One candidate's text, "e2-e4", with "K", "B", "R", "Q" or "N" after a move of those kinds;

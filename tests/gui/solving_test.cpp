@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,9 +23,13 @@
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
+#include "platform/thread.h"
 #include "program_fixture.h"
 #include "search/search_control.h"
+#include "threads/level_launcher.h"
 #include "threads/root_chessboard.h"
+#include "threads/shown_moves_scope.h"
+#include "threads/thread_analysis_data.h"
 
 namespace {
 
@@ -103,7 +108,7 @@ TEST_F(SolveCommandTest, F5SolvesOnAWorkerAndReportsTheKey)
 
 TEST_F(SolveCommandTest, StopReturnsAfterTheSearchLeftAndF5StartsAgain)
 {
-    MainWindow* window = StartWith(ProblemEntry(1, kMateInTwo));
+    StartWith(ProblemEntry(1, kMateInTwo));
     TChessProblem& problem = *CurrentProblemPtr();
     ExecuteCommand(140);
     ExecuteCommand(142);
@@ -139,7 +144,7 @@ class SolveResultBoxTest : public SolveCommandTest, public testing::WithParamInt
 TEST_P(SolveResultBoxTest, ShowsTheBoxOfTheResult)
 {
     const BoxCase& c = GetParam();
-    MainWindow* window = StartWith(ProblemEntry(1, c.fen, c.keywords));
+    StartWith(ProblemEntry(1, c.fen, c.keywords));
     ExecuteCommand(c.allSolutions ? 141 : 140);
     ASSERT_TRUE(WaitFor(NoSolveRuns));
     std::string shown;
@@ -247,3 +252,81 @@ TEST_F(SolveCommandTest, EmptyStatusTextStaysUntilTheNextReport)
 }
 
 }  // namespace
+
+// The candidates of a hovered ply are copied by the report of the thread that holds them; once
+// the node that chose among them has returned (its list withdrawn and freed), no report reads it.
+TEST_F(SolveCommandTest, HoveredPlyShowsTheCandidatesOfALiveNodeOnly)
+{
+    AddProblem(1, "Ke1 Qd1 ke8", 2);
+    TChessProblem& problem = Show(1);
+    TChessboard& start = *problem.m_pStartBoard;
+    start.problem = &problem;
+    ASSERT_NE(start.analysisData, nullptr);
+    TThreadAnalysisData& data = *start.analysisData;
+    const uint16_t level = start.halfMovesLeft;
+    auto moves = std::make_unique<TMove[]>(45);
+    for (int i = 0; i < 45; ++i)
+        moves[i] = TMove{static_cast<uint8_t>(i), static_cast<uint8_t>(i + 8)};
+    TChessboard& node = NextNodeSlot(start);
+    {
+        const TShownMovesScope shown(data, level);
+        data.m_aucPlyMoveCount[level].store(45);
+        data.m_apPlyMoves[level].store(moves.get());
+        OnSearchProgress(&node, 0);
+        ASSERT_FALSE(CurrentLine.empty());
+        {
+            std::lock_guard guard(DisplayLock);
+            PanelHoverIndex = 0;
+        }
+        EXPECT_TRUE(HoveredCandidates().empty());  // nothing until a report copies them
+        ResetProgressPanel();
+        OnSearchProgress(&node, 0);
+        const std::vector<TMove> shown45 = HoveredCandidates();
+        ASSERT_EQ(shown45.size(), 45u);
+        EXPECT_EQ(shown45[44].to, 52);
+    }
+    moves.reset();  // the frame is gone: AddressSanitizer catches any later read
+    ResetProgressPanel();
+    {
+        std::lock_guard guard(DisplayLock);
+        PanelHoverIndex = 0;
+    }
+    OnSearchProgress(&node, 0);
+    EXPECT_TRUE(HoveredCandidates().empty());
+    std::lock_guard guard(DisplayLock);
+    PanelHoverIndex = -1;
+}
+
+// A failed level worker turns the completion report into the error report with its message.
+TEST_F(SolveCommandTest, AFailedWorkerIsReportedAsAnError)
+{
+    AddProblem(3, "Ke1 Qd1 ke8", 2);
+    TChessProblem& problem = Show(3);
+    problem.m_wsDescription = "scripted";
+    TSolveResult result;
+    ReportSolveCompleted(problem, result, nullptr);
+    EXPECT_TRUE(HasBox("Thread solving problem 3 completed successfully.", "No solution found of the problem 3."));
+    RaiseWorkerError(&problem, "worker failed");
+    ReportSolveCompleted(problem, result, nullptr);
+    EXPECT_TRUE(HasBox("Thread solving problem 3 completed with error.",
+        "Thread solving problem 3. \"scripted\" completed with error:\n\nworker failed"));
+}
+
+// A solving thread the system refuses leaves the problem unmarked and idle, with the error box;
+// the next start works.
+TEST_F(SolveCommandTest, AThreadThatCannotStartUnmarksTheProblem)
+{
+    StartWith(ProblemEntry(1, kMateInTwo));
+    TChessProblem& problem = *CurrentProblemPtr();
+    const platform::TThreadStartGate previous = platform::SetThreadStartGate([](size_t) { return false; });
+    ExecuteCommand(140);
+    platform::SetThreadStartGate(previous);
+    EXPECT_FALSE(IsCurrentProblemRunning());
+    EXPECT_EQ(SolvingThreadCount(), 0u);
+    EXPECT_EQ(problem.m_ctl.m_bIdle.load(), 1);
+    EXPECT_TRUE(HasBox("An error occurred", ""));
+    ExecuteCommand(140);
+    EXPECT_TRUE(IsCurrentProblemRunning());
+    ASSERT_TRUE(WaitFor(NoSolveRuns));
+    EXPECT_EQ(StatusText().rfind("Qd1-d6 (", 0), 0u) << StatusText();
+}
