@@ -4,14 +4,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <set>
 #include <string_view>
 #include <vector>
 
 #include "board/chessboard.h"
 #include "globreg/global_register.h"
+#include "globreg/max_mate_indexes.h"
 #include "globreg/position_index.h"
 #include "globreg/position_type.h"
 #include "packing/random_access_lzw_buffer.h"
@@ -129,5 +132,34 @@ void BM_RegisterHit(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RegisterHit)->Threads(1)->Threads(16)->UseRealTime();
+
+// The disk scan of the longest mates over a 64 MiB data file (the type QRr has more positions:
+// the scan ends at the file's end). The disk lock is held throughout, so this is how long every
+// search thread reading from disk waits.
+void BM_MaxMateDiskScan64MiB(benchmark::State& state)
+{
+    constexpr size_t kBytes = size_t(64) << 20;
+    TGlobalRegister reg(KeyOf("QRr"));
+    std::FILE* file = std::tmpfile();
+    if (!file) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
+    std::vector<uint8_t> piece(size_t(1) << 20);
+    std::mt19937 rng(5);
+    for (size_t done = 0; done < kBytes; done += piece.size()) {
+        for (uint8_t& b : piece)
+            b = static_cast<uint8_t>(rng() % 40);
+        std::fwrite(piece.data(), 1, piece.size(), file);
+    }
+    std::fflush(file);
+    reg.AttachDataFile(file);
+    for (auto _ : state) {
+        std::set<uint64_t> indexes;
+        benchmark::DoNotOptimize(FindMaxMateIndexes(reg, indexes, 2048, false));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
+}
+BENCHMARK(BM_MaxMateDiskScan64MiB)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -141,6 +141,8 @@ public:
 
     bool IsLoaded() const { return m_bLoaded != 0; }
     bool IsOnDisk() const { return m_pDataFile != nullptr; }
+    // The open data file of the disk form (null otherwise); reads of it hold PrecalcDiskReadLock.
+    std::FILE* DataFile() const { return m_pDataFile.get(); }
     bool IsRandomAccessPacked() const { return m_ucStorageKind != kStoragePlain; }
     RandomAccessLZWBuffer::CRandomAccessPackedBufferBase* GetPackedBuffer() const { return m_pPackedBuffer.get(); }
     // A damaged block was met in the packed buffer; the register answers unknown from then on
@@ -375,9 +377,15 @@ inline TGlobalRegister* GetGlobalSubregister(TGlobalRegisterManager& manager, co
 // As GetGlobalSubregister, but null at once when the node's half-moves or flags make a load
 // not worth it.
 inline TGlobalRegister* GetGlobalSubregisterForNode(TGlobalRegisterManager& manager, const TChessboard& board,
-    const TNodeLookupFlags& flags = {})
+    const TNodeLookupFlags& flags)
 {
     return manager.Lookup(board, RegisterLookup::Node, flags);
+}
+// The flags of the node's thread and problem (none for a board without them).
+TNodeLookupFlags NodeLookupFlagsOf(const TChessboard& board);
+inline TGlobalRegister* GetGlobalSubregisterForNode(TGlobalRegisterManager& manager, const TChessboard& board)
+{
+    return manager.Lookup(board, RegisterLookup::Node, NodeLookupFlagsOf(board));
 }
 inline TGlobalRegister* GetGlobalSubregisterUnchecked(TGlobalRegisterManager& manager, const TChessboard& board)
 {

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "globreg/global_register.h"
+#include "globreg/packing_offers.h"
 #include "globreg/precalc_file_name.h"
 #include "packing/lz4_packers.h"
 #include "packing/random_access_lzw_buffer.h"
@@ -471,6 +472,3 @@ bool LoadLZ4DataFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, cons
     }
     return true;
 }
-
-// stand-in: #35 no packed version is offered, as the default AskForGlobalRegisterRecompression 0 asks.
-void OfferGlobalRegisterPacking(TGlobalRegister&, const std::string&, uint8_t) {}

@@ -28,10 +28,6 @@ bool CreatePackedBuffer(TGlobalRegisterManager& manager, TGlobalRegister& reg, c
 // register's data length.
 bool LoadLZ4DataFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, const std::string& path);
 
-// Offers to write packed versions of a data file just loaded (level 0) or opened for disk
-// access (level 3).
-void OfferGlobalRegisterPacking(TGlobalRegister& reg, const std::string& path, uint8_t level);
-
 // The room left under a quota, in signed 64 bits (saturated): negative when more is used.
 inline int64_t MemoryRoom(uint64_t quota, uint64_t used)
 {

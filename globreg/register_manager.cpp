@@ -99,6 +99,18 @@ TGlobalRegisterManager::~TGlobalRegisterManager()
 
 void TGlobalRegisterManager::SetLoader(GlobalRegisterLoader loader) { m_fnLoader = std::move(loader); }
 
+TNodeLookupFlags NodeLookupFlagsOf(const TChessboard& board)
+{
+    TNodeLookupFlags flags;
+    if (const TThreadAnalysisData* data = board.analysisData) {
+        flags.sweepKeepOnRecapture = data->m_bSweepKeepOnRecapture != 0;
+        flags.secondLookupLimit = data->m_bSecondLookupLimitFlag != 0;
+    }
+    if (const TChessProblem* problem = board.problem)
+        flags.lowerThresholds = (problem->m_bySearchModeFlags & 2) != 0;
+    return flags;
+}
+
 TGlobalRegister* TGlobalRegisterManager::Lookup(const TChessboard& board, RegisterLookup kind,
     const TNodeLookupFlags& flags)
 {

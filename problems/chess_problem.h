@@ -272,6 +272,8 @@ public:
     uint8_t m_bySchedulerLevels = 0;  // scheduler levels + 1; 0 turns them off
     uint8_t m_bCustomScheduler = 0;
     uint8_t m_bDefenceAnalysis = 0;
+    // Bit 2 lowers the half-move thresholds of the node look-ups of the global register.
+    uint8_t m_bySearchModeFlags = 0;
     // Set while a White-to-move analysis of a position reached by moves runs: the moves played
     // before the task's start position then belong to the line.
     uint8_t m_bWhiteAnalysis = 0;

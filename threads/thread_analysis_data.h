@@ -237,6 +237,9 @@ struct TThreadAnalysisBlock {
     // only while it is 0.
     uint8_t m_ucOrderingNesting = 0;
     uint8_t m_bInBlackReplyBuilder = 0;
+    // Either keeps the node look-ups of the global register to at most five men.
+    uint8_t m_bSweepKeepOnRecapture = 0;
+    uint8_t m_bSecondLookupLimitFlag = 0;
     TChessboard* m_pBlackReplyBuilderNode = nullptr;
     uint8_t m_ucHandedMoveCount = 0;
     TMove* m_pHandedMoves = nullptr;

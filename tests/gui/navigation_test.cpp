@@ -61,7 +61,7 @@ protected:
 
 TEST_F(NavigationTest, PreviousFromTheFirstShowsTheLast)
 {
-    MainWindow* window = StartOn(3);
+    StartOn(3);
     ASSERT_EQ(Shown(), 1u);
     ExecuteCommand(146);
     EXPECT_EQ(Shown(), 3u);
@@ -77,7 +77,7 @@ TEST_F(NavigationTest, PreviousFromTheFirstShowsTheLast)
 
 TEST_F(NavigationTest, NextFromTheLastOffersANewProblem)
 {
-    MainWindow* window = StartOn(2, {PromptAnswer::No, PromptAnswer::Yes});
+    StartOn(2, {PromptAnswer::No, PromptAnswer::Yes});
     ExecuteCommand(145);
     ASSERT_EQ(Shown(), 2u);
     ExecuteCommand(145);
@@ -110,7 +110,7 @@ TEST_F(NavigationTest, ANumberNoProblemHasChangesNothing)
 
 TEST_F(NavigationTest, LeavingARunningSolveWithNoLetsItEndInTheBackground)
 {
-    MainWindow* window = StartOn(2, {PromptAnswer::No}, kLongSolve, 5);
+    StartOn(2, {PromptAnswer::No}, kLongSolve, 5);
     TChessProblem& solved = *CurrentProblemPtr();
     ExecuteCommand(140);
     ASSERT_TRUE(IsCurrentProblemRunning());
@@ -128,7 +128,7 @@ TEST_F(NavigationTest, LeavingARunningSolveWithNoLetsItEndInTheBackground)
 
 TEST_F(NavigationTest, LeavingARunningSolveWithYesStopsIt)
 {
-    MainWindow* window = StartOn(2, {PromptAnswer::Yes}, kLongSolve, 5);
+    StartOn(2, {PromptAnswer::Yes}, kLongSolve, 5);
     TChessProblem& solved = *CurrentProblemPtr();
     ExecuteCommand(145);
     ASSERT_EQ(Shown(), 2u);
@@ -166,7 +166,7 @@ TEST_F(NavigationTest, QuittingWithoutASolveAsksNothing)
 
 TEST_F(NavigationTest, ANewProblemDiscardedWhileSolvedIsStoppedFirst)
 {
-    MainWindow* window = StartOn(1, {PromptAnswer::No});
+    StartOn(1, {PromptAnswer::No});
     ExecuteCommand(147);
     ASSERT_EQ(Shown(), 2u);
     TChessProblem& fresh = *CurrentProblemPtr();
