@@ -103,21 +103,6 @@ std::string MemoryText(uint64_t elements)
     return MebibytesText(static_cast<double>(elements) * 96.0 * 1.36986301369863 / (1024.0 * 1024.0));
 }
 
-// The running threads: the first level's less those finished, then per further level "*" and
-// its thread count. Empty when the problem runs without scheduler levels or runs an analysis.
-std::string ThreadsText(const TChessProblem& problem)
-{
-    if (problem.m_bySchedulerLevels == 0 || problem.m_bDefenceAnalysis || problem.m_bWhiteAnalysis)
-        return {};
-    const int board = problem.m_byBoardThreads;
-    std::string text = std::to_string(board - problem.m_byFinishedThreads.load(std::memory_order_relaxed));
-    const int deeper = problem.m_byThreads == 0 || problem.m_byThreads >= board ? board : problem.m_byThreads;
-    for (int level = 1; level < problem.m_byLevels; ++level)
-        text += "*" + std::to_string(deeper);
-    // stand-in: no record counts extra threads yet, so no "+" part is shown.
-    return text;
-}
-
 // The pass line's hover items for the node's set, with their colours.
 std::vector<std::pair<std::string, QColor>> HeuristicItems(const TChessboard& node, uint32_t set)
 {
@@ -243,6 +228,37 @@ void RepaintStrip()
 
 }  // namespace
 
+// The running threads: the first level's less those finished, then per further level "*" and
+// its thread count. Empty when the problem runs without scheduler levels or runs an analysis.
+std::string RunningThreadsText(const TChessProblem& problem)
+{
+    if (problem.m_bySchedulerLevels == 0 || problem.m_bDefenceAnalysis || problem.m_bWhiteAnalysis)
+        return {};
+    const int board = problem.m_byBoardThreads;
+    std::string text = std::to_string(board - problem.m_byFinishedThreads.load(std::memory_order_relaxed));
+    const int deeper = problem.m_byThreads == 0 || problem.m_byThreads >= board ? board : problem.m_byThreads;
+    for (int level = 1; level < problem.m_byLevels; ++level)
+        text += "*" + std::to_string(deeper);
+    // stand-in: no record counts extra threads yet, so no "+" part is shown.
+    return text;
+}
+
+std::string FiguresLineText(uint64_t registerElements, uint64_t globalRegisterBytes, const std::string& threads)
+{
+    std::string figures = "TR=" + MemoryText(registerElements);
+    if (globalRegisterBytes != 0)
+        figures += " GR=" + MebibytesText(static_cast<double>(globalRegisterBytes) / (1024.0 * 1024.0));
+    if (!threads.empty())
+        figures += " Thrds=" + threads;
+    return figures;
+}
+
+std::string ProgressFiguresText()
+{
+    std::lock_guard guard(DisplayLock);
+    return FiguresLineText(Figures.registerElements, Figures.globalRegisterBytes, Figures.threads);
+}
+
 void OnSearchProgress(TChessboard* node, uint64_t worker)
 {
     std::unique_lock guard(DisplayLock);
@@ -294,7 +310,7 @@ void OnSearchProgress(TChessboard* node, uint64_t worker)
     Figures.safeMode = QuickMode != 0 && problem->m_bQuickModeOff != 0;
     Figures.defenceAnalysis = problem->m_bDefenceAnalysis != 0;
     Figures.globalRegisterBytes = GlobalRegisterMemoryInUse();
-    Figures.threads = ThreadsText(*problem);
+    Figures.threads = RunningThreadsText(*problem);
     Figures.heuristicItems = HeuristicItems(*node, Figures.heuristics);
 
     // 8. A hovered entry that moved or went repaints the board too.
@@ -392,11 +408,8 @@ void DrawProgressPanel(QPainter& painter, const QRect& strip, const QPoint& pane
             flow.Item(QString::fromStdString(pass), Qt::black, PassLineHover ? &kHoverYellow : nullptr);
         PassLineRect = passRect.translated(-strip.topLeft());
         // 5. The figures line.
-        std::string figures = "TR=" + MemoryText(Figures.registerElements);
-        if (Figures.globalRegisterBytes != 0)
-            figures += " GR=" + MebibytesText(static_cast<double>(Figures.globalRegisterBytes) / (1024.0 * 1024.0));
-        if (!Figures.threads.empty())
-            figures += " Thrds=" + Figures.threads;
+        const std::string figures =
+            FiguresLineText(Figures.registerElements, Figures.globalRegisterBytes, Figures.threads);
         flow.Item(QString::fromStdString(figures), kFiguresGrey);
         // 6. The heuristics of the set, while the pass line is hovered.
         if (PassLineHover)

@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "board/make_move.h"
 #include "gui/busy_indicator.h"
@@ -26,6 +29,7 @@
 #include "platform/thread.h"
 #include "program_fixture.h"
 #include "search/search_control.h"
+#include "solve/first_move_runners.h"
 #include "threads/level_launcher.h"
 #include "threads/root_chessboard.h"
 #include "threads/shown_moves_scope.h"
@@ -267,7 +271,11 @@ TEST_F(SolveCommandTest, HoveredPlyShowsTheCandidatesOfALiveNodeOnly)
     auto moves = std::make_unique<TMove[]>(45);
     for (int i = 0; i < 45; ++i)
         moves[i] = TMove{static_cast<uint8_t>(i), static_cast<uint8_t>(i + 8)};
-    TChessboard& node = NextNodeSlot(start);
+    // A node two plies down: its line holds the ply chosen at the start.
+    TChessboard& ply = NextNodeSlot(start);
+    ply.halfMovesLeft = static_cast<uint16_t>(level - 1);
+    TChessboard& node = NextNodeSlot(ply);
+    node.halfMovesLeft = static_cast<uint16_t>(level - 2);
     {
         const TShownMovesScope shown(data, level);
         data.m_aucPlyMoveCount[level].store(45);
@@ -327,6 +335,82 @@ TEST_F(SolveCommandTest, AThreadThatCannotStartUnmarksTheProblem)
     EXPECT_TRUE(HasBox("An error occurred", ""));
     ExecuteCommand(140);
     EXPECT_TRUE(IsCurrentProblemRunning());
+    ASSERT_TRUE(WaitFor(NoSolveRuns));
+    EXPECT_EQ(StatusText().rfind("Qd1-d6 (", 0), 0u) << StatusText();
+}
+
+// A #7 that keeps the search busy: Black's queen checks and guards, so no key ends it early and
+// the nodes report their line every half second until the solve is stopped.
+constexpr const char* kLongSearch = "8/8/8/k7/8/1K6/1Q6/7q";
+
+// The mouse held over the first ply of a running solve's line: a report copies White's candidate
+// moves of the start position, read from the live search.
+TEST_F(SolveCommandTest, HoveredPlyOfARunningSolveShowsItsCandidates)
+{
+    StartWith(std::string("1 #7\n{\n\tDescription: problem 1\n\tFEN: ") + kLongSearch + "\n}\n");
+    TChessProblem& problem = *CurrentProblemPtr();
+    ExecuteCommand(140);
+    // A status text drops the hover, so it is taken again while the line shows.
+    const bool copied = WaitFor([] {
+        {
+            std::lock_guard guard(DisplayLock);
+            if (PanelHoverIndex == -1 && !CurrentLine.empty())
+                PanelHoverIndex = 0;
+        }
+        return !HoveredCandidates().empty();
+    });
+    const std::vector<TMove> candidates = HoveredCandidates();
+    ExecuteCommand(142);
+    ASSERT_TRUE(WaitFor(NoSolveRuns));
+    {
+        std::lock_guard guard(DisplayLock);
+        PanelHoverIndex = -1;
+    }
+    ASSERT_TRUE(copied) << "no report copied the hovered ply's candidates; " << StatusText();
+    const TChessboard& start = *problem.m_pStartBoard;
+    for (const TMove& move : candidates) {
+        ASSERT_LT(move.from, 64);
+        const PieceCode man = start.squares[move.from];
+        EXPECT_TRUE(man == WHITE_KING || man == WHITE_QUEEN) << int(move.from) << "-" << int(move.to);
+    }
+}
+
+namespace {
+
+std::atomic<TChessProblem*> FailingProblem{nullptr};
+
+// Lets every root worker start; the first one's start raises the problem's worker error, as a
+// worker that failed would.
+bool FailFirstWorker(uint8_t index)
+{
+    if (TChessProblem* problem = FailingProblem.load(); problem && index == 0)
+        RaiseWorkerError(problem, "scripted worker failure");
+    return true;
+}
+
+}  // namespace
+
+// A solve whose worker failed ends with the error box and its message, not with a result.
+TEST_F(SolveCommandTest, AWorkerFailureEndsTheSolveWithTheErrorBox)
+{
+    StartWith(ProblemEntry(1, kMateInTwo, " THREADS 2"));
+    TChessProblem& problem = *CurrentProblemPtr();
+    FailingProblem.store(&problem);
+    const TRootWorkerStartGate previous = SetRootWorkerStartGate(&FailFirstWorker);
+    ExecuteCommand(140);
+    const bool ended = WaitFor(NoSolveRuns);
+    SetRootWorkerStartGate(previous);
+    FailingProblem.store(nullptr);
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(problem.m_bWorkerError.load(), 1) << "the solve started no root worker";
+    EXPECT_TRUE(HasBox("Thread solving problem 1 completed with error.",
+        "Thread solving problem 1. \"problem 1\" completed with error:\n\nscripted worker failure"));
+    EXPECT_EQ(StatusText(), "");
+    EXPECT_EQ(Log().find("Engine has completed"), std::string::npos) << Log();
+    EXPECT_FALSE(IsCurrentProblemRunning());
+    EXPECT_EQ(problem.m_ctl.m_bIdle.load(), 1);
+    // The next run starts without the last run's error.
+    ExecuteCommand(140);
     ASSERT_TRUE(WaitFor(NoSolveRuns));
     EXPECT_EQ(StatusText().rfind("Qd1-d6 (", 0), 0u) << StatusText();
 }
