@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -120,6 +121,8 @@ void Thread::Join()
 {
     if (m_bJoined)
         return;
+    // Only a started thread is left to join; a refused start marks itself joined.
+    assert(m_hThread != 0);
     pthread_join(static_cast<pthread_t>(m_hThread), nullptr);
     m_bJoined = true;
 }
