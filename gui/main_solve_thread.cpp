@@ -170,6 +170,16 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
     const bool regression = RegressionTestRunning.load();
     TChessboard& start = *problem.m_pStartBoard;
 
+    // A failed level worker makes the result unreliable: the error is reported instead of it.
+    if (std::string failure; WorkerFailed(problem, failure)) {
+        SetStatusText("");
+        UnmarkProblem(number);
+        RepaintWindow();
+        ReportSolveError(problem, failure);
+        MainSolveRunning.store(savedRunning);
+        return;
+    }
+
     if (IsShown(problem)) {
         // 10. stand-in: #80 the threats after the first key join the text once they can be found.
         const std::string threat;

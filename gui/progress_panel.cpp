@@ -13,17 +13,22 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "gui/gui_thread.h"
 #include "gui/solve_reports.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
+#include "heuristics/heuristic_flags.h"
+#include "heuristics/setup/heuristic_names.h"
 #include "platform/clock.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
+#include "solve/window_helpers.h"
 #include "threads/root_chessboard.h"
 #include "threads/search_progress.h"
+#include "threads/thread_analysis_data.h"
 
 bool PassLineHover = false;
 
@@ -39,7 +44,23 @@ struct TProgressFigures {
     uint64_t positions = 0;
     bool safeMode = false;
     bool defenceAnalysis = false;
+    uint64_t globalRegisterBytes = 0;
+    std::string threads;  // "8*4+2" style; empty when not shown
+    // The items shown while the pass line is hovered: identifier with parameters, and colour.
+    std::vector<std::pair<std::string, QColor>> heuristicItems;
 };
+
+// The candidate moves of the hovered entry's ply. The report copies them on the search thread,
+// whose node chain is live while it reports: the per-ply lists point into node frames that a
+// returned node no longer owns, so the painting never reads them itself.
+struct TCandidateCopy {
+    int16_t entry = -1;  // the line entry they belong to; -1 none
+    uint8_t count = 0;
+    uint8_t current = kNoMoveIndex;
+    uint8_t done = 0;
+    TMove moves[kCandidateListRoom] = {};
+};
+TCandidateCopy Candidates;
 TProgressFigures Figures;
 uint64_t LastReportMs = 0;
 bool LastReportSet = false;
@@ -62,16 +83,99 @@ const QColor kPercentGreen(0, 128, 0);
 const QColor kHoverYellow(255, 255, 0);
 const QColor kNotSearched(128, 0, 0);
 const QColor kCurrentBehind(255, 128, 0);
+const QColor kHeuristicBlue(0, 0, 255);
+const QColor kHeuristicFfmStage(255, 69, 0);
+const QColor kHeuristicIdle(200, 200, 200);
+const QColor kCandidateDone(128, 128, 128);
 
-std::string MemoryText(uint64_t elements)
+std::string MebibytesText(double mebibytes)
 {
-    const double mebibytes = static_cast<double>(elements) * 96.0 * 1.36986301369863 / (1024.0 * 1024.0);
     char text[32];
     if (mebibytes < 1000.0)
         std::snprintf(text, sizeof text, "%dMB", static_cast<int>(mebibytes));
     else
         std::snprintf(text, sizeof text, "%0.1fGB", mebibytes / 1024.0);
     return text;
+}
+
+std::string MemoryText(uint64_t elements)
+{
+    return MebibytesText(static_cast<double>(elements) * 96.0 * 1.36986301369863 / (1024.0 * 1024.0));
+}
+
+// The pass line's hover items for the node's set, with their colours.
+std::vector<std::pair<std::string, QColor>> HeuristicItems(const TChessboard& node, uint32_t set)
+{
+    std::vector<std::pair<std::string, QColor>> items;
+    std::set<uint32_t> bits;
+    SplitHeuristicBits(set, bits);
+    const TThreadAnalysisData* data = node.analysisData;
+    const bool ffm = (set & SH_FINDFORCEDMATE) != 0;
+    const bool withOthers = data && data->FfmWithOtherHeuristics > 0;
+    for (const uint32_t bit : bits) {
+        std::string text = HeuristicName(bit);
+        const std::string params = HeuristicParamsText(bit, &node);
+        if (!params.empty())
+            text += "(" + params + ")";
+        QColor colour = kHeuristicBlue;
+        // stand-in: no thread record marks its FindForcedMate stage yet, so the stage colours
+        // (orange-red for the two stage heuristics) are never chosen.
+        if (ffm && !withOthers && bit != SH_FINDFORCEDMATE)
+            colour = kHeuristicIdle;
+        items.emplace_back(std::move(text), colour);
+    }
+    return items;
+}
+
+// Copies the candidate list of line entry `entry` from the nearest node of the reporting node's
+// chain that chose among them. Runs on the reporting thread under DisplayLock.
+void CopyCandidates(const TChessboard& node, int16_t entry)
+{
+    Candidates.entry = entry;
+    Candidates.count = 0;
+    Candidates.current = kNoMoveIndex;
+    Candidates.done = 0;
+    const uint16_t level = CurrentLine[entry].m_usMoveNumber;
+    if (level >= kNodeStackSize)
+        return;
+    const TChessboard* chooser = &node;
+    while (chooser && chooser->halfMovesLeft != level)
+        chooser = chooser->parent;
+    if (!chooser || !chooser->analysisData)
+        return;
+    const TThreadAnalysisData& data = *chooser->analysisData;
+    // Published count first, then the list; cleared count first: a list seen goes with a count
+    // no larger than its own.
+    const TMove* moves = data.m_apPlyMoves[level].load(std::memory_order_acquire);
+    const uint8_t count = data.m_aucPlyMoveCount[level].load(std::memory_order_relaxed);
+    if (!moves || count == 0)
+        return;
+    Candidates.count = static_cast<uint8_t>(std::min<int>(count, kCandidateListRoom));
+    std::copy_n(moves, Candidates.count, Candidates.moves);
+    Candidates.current = data.m_aucPlyMoveIndexShown[level].load(std::memory_order_relaxed);
+    Candidates.done = data.m_aucPlyMoveIndex[level].load(std::memory_order_relaxed);
+}
+
+// Step 9 of the drawing: the candidate list at the right panel's origin. The caller holds
+// DisplayLock.
+void DrawCandidates(QPainter& painter, const QPoint& panel)
+{
+    if (PanelHoverIndex == -1 || Candidates.entry != PanelHoverIndex)
+        return;
+    painter.fillRect(QRect(QPoint(panel.x() - 15, panel.y()), QPoint(panel.x() + 170, panel.y() + 333)), Qt::white);
+    for (int j = 0; j < Candidates.count; ++j) {
+        const std::string text = CandidateText(Candidates.moves[j]);
+        if (text.empty())
+            continue;
+        QColor colour = Qt::black;
+        if (j == Candidates.current)
+            colour = Candidates.done < Candidates.current ? kCurrentBehind : kPercentGreen;
+        else if (j < Candidates.done)
+            colour = kCandidateDone;
+        painter.setPen(colour);
+        painter.drawText(CandidateCell(j, panel), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            QString::fromStdString(text));
+    }
 }
 
 // Places items left to right in the strip, starting a new line where one does not fit.
@@ -124,6 +228,37 @@ void RepaintStrip()
 
 }  // namespace
 
+// The running threads: the first level's less those finished, then per further level "*" and
+// its thread count. Empty when the problem runs without scheduler levels or runs an analysis.
+std::string RunningThreadsText(const TChessProblem& problem)
+{
+    if (problem.m_bySchedulerLevels == 0 || problem.m_bDefenceAnalysis || problem.m_bWhiteAnalysis)
+        return {};
+    const int board = problem.m_byBoardThreads;
+    std::string text = std::to_string(board - problem.m_byFinishedThreads.load(std::memory_order_relaxed));
+    const int deeper = problem.m_byThreads == 0 || problem.m_byThreads >= board ? board : problem.m_byThreads;
+    for (int level = 1; level < problem.m_byLevels; ++level)
+        text += "*" + std::to_string(deeper);
+    // stand-in: no record counts extra threads yet, so no "+" part is shown.
+    return text;
+}
+
+std::string FiguresLineText(uint64_t registerElements, uint64_t globalRegisterBytes, const std::string& threads)
+{
+    std::string figures = "TR=" + MemoryText(registerElements);
+    if (globalRegisterBytes != 0)
+        figures += " GR=" + MebibytesText(static_cast<double>(globalRegisterBytes) / (1024.0 * 1024.0));
+    if (!threads.empty())
+        figures += " Thrds=" + threads;
+    return figures;
+}
+
+std::string ProgressFiguresText()
+{
+    std::lock_guard guard(DisplayLock);
+    return FiguresLineText(Figures.registerElements, Figures.globalRegisterBytes, Figures.threads);
+}
+
 void OnSearchProgress(TChessboard* node, uint64_t worker)
 {
     std::unique_lock guard(DisplayLock);
@@ -174,6 +309,9 @@ void OnSearchProgress(TChessboard* node, uint64_t worker)
     Figures.positions = problem->m_ullPositionCount.load(std::memory_order_relaxed);
     Figures.safeMode = QuickMode != 0 && problem->m_bQuickModeOff != 0;
     Figures.defenceAnalysis = problem->m_bDefenceAnalysis != 0;
+    Figures.globalRegisterBytes = GlobalRegisterMemoryInUse();
+    Figures.threads = RunningThreadsText(*problem);
+    Figures.heuristicItems = HeuristicItems(*node, Figures.heuristics);
 
     // 8. A hovered entry that moved or went repaints the board too.
     bool repaintWindow = firstThread;
@@ -186,6 +324,9 @@ void OnSearchProgress(TChessboard* node, uint64_t worker)
             repaintWindow = true;
         }
     }
+    // 9. The hovered ply's candidates, while the frames that hold them are live.
+    if (PanelHoverIndex != -1)
+        CopyCandidates(*node, PanelHoverIndex);
     guard.unlock();
     if (repaintWindow)
         RepaintWindow();
@@ -206,6 +347,7 @@ void ResetProgressPanel()
     PassLineHover = false;
     PassLineRect = QRect();
     CurrentLine.clear();
+    Candidates.entry = -1;
     ProgressSource.store(nullptr);
 }
 
@@ -226,7 +368,7 @@ TThreadAnalysisData* ForgetProgressSource(TThreadAnalysisData* data, TThreadAnal
     return expected;
 }
 
-void DrawProgressPanel(QPainter& painter, const QRect& strip, const QPoint& /*panel*/)
+void DrawProgressPanel(QPainter& painter, const QRect& strip, const QPoint& panel)
 {
     std::lock_guard displayGuard(DisplayLock);
     std::lock_guard panelGuard(PanelLock);
@@ -266,7 +408,13 @@ void DrawProgressPanel(QPainter& painter, const QRect& strip, const QPoint& /*pa
             flow.Item(QString::fromStdString(pass), Qt::black, PassLineHover ? &kHoverYellow : nullptr);
         PassLineRect = passRect.translated(-strip.topLeft());
         // 5. The figures line.
-        flow.Item(QString::fromStdString("TR=" + MemoryText(Figures.registerElements)), kFiguresGrey);
+        const std::string figures =
+            FiguresLineText(Figures.registerElements, Figures.globalRegisterBytes, Figures.threads);
+        flow.Item(QString::fromStdString(figures), kFiguresGrey);
+        // 6. The heuristics of the set, while the pass line is hovered.
+        if (PassLineHover)
+            for (const auto& [text, colour] : Figures.heuristicItems)
+                flow.Item(QString::fromStdString(text), colour);
         // 7. The line of moves.
         for (size_t i = 0; i < CurrentLine.size(); ++i) {
             CurrentLineEntry& entry = CurrentLine[i];
@@ -287,6 +435,8 @@ void DrawProgressPanel(QPainter& painter, const QRect& strip, const QPoint& /*pa
             flow.Item(percent, kPercentGreen);
             flow.Item(QString::number(Figures.positions), Qt::black);
         }
+        // 9.
+        DrawCandidates(painter, panel);
         painter.restore();
     } catch (...) {
         // A failed drawing ends silently, the locks released.
@@ -331,6 +481,8 @@ bool TrackProgressHover(const QPoint& point)
                     std::memcpy(PanelHoverSquares.data(), CurrentLine[index].m_aucSquares, 64);
                     squaresChanged = true;
                 }
+                if (index != oldIndex)
+                    Candidates.entry = -1;  // the next report copies the new ply's list
                 PanelHoverIndex = index;
                 repaint = index != oldIndex || oldPass || squaresChanged;
             }
@@ -434,4 +586,12 @@ bool IsRegressionTestRunning(uint32_t number)
     std::lock_guard guard(ElapsedLock);
     ElapsedSeconds[number] = 0;
     return RegressionTestRunning.load();
+}
+
+std::vector<TMove> HoveredCandidates()
+{
+    std::lock_guard guard(DisplayLock);
+    if (PanelHoverIndex == -1 || Candidates.entry != PanelHoverIndex)
+        return {};
+    return std::vector<TMove>(Candidates.moves, Candidates.moves + Candidates.count);
 }

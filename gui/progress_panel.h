@@ -20,6 +20,7 @@
 
 class QPainter;
 struct TChessboard;
+class TChessProblem;
 class TThreadAnalysisData;
 
 // Reports closer together than this are dropped.
@@ -53,6 +54,22 @@ TThreadAnalysisData* ForgetProgressSource(TThreadAnalysisData* data, TThreadAnal
 // The mouse is at `point` of the view: updates the hover of the line and the pass line and
 // repaints as needed; true when the point is in the strip outside the pass line.
 bool TrackProgressHover(const QPoint& point);
+
+// The running threads after "Thrds=": the first level's less those finished, then "*" and the
+// thread count of each further level ("8*8"); empty without scheduler levels or in an analysis.
+std::string RunningThreadsText(const TChessProblem& problem);
+// The figures line: "TR=" and the temporary register's memory, " GR=" and the global
+// register's when it holds data, " Thrds=" and `threads` when not empty; memory as "%dMB" below
+// 1000 MiB, else "%0.1fGB".
+std::string FiguresLineText(uint64_t registerElements, uint64_t globalRegisterBytes, const std::string& threads);
+// The figures line of the last report.
+std::string ProgressFiguresText();
+
+// The most candidate moves the list of a hovered ply shows.
+constexpr int kCandidateListRoom = 248;
+// The candidates copied for the hovered line entry by the last report; empty while no entry is
+// hovered or no report has come since the hover began.
+std::vector<TMove> HoveredCandidates();
 
 // The cell of candidate `index` of a list drawn at `origin`: 20 moves a column, 50 pixels apart.
 QRect CandidateCell(int index, const QPoint& origin);

@@ -137,6 +137,11 @@ std::string FormatSolveSeconds(uint64_t elapsedMs)
 void ReportSolveCompleted(TChessProblem& problem, const TSolveResult& result, const TChessboard* child)
 {
     const std::string number = std::to_string(problem.m_nNumber);
+    // A run whose worker failed did not complete: its keys may be missing.
+    if (std::string failure; WorkerFailed(problem, failure)) {
+        ReportSolveError(problem, failure);
+        return;
+    }
     const std::string caption = "Thread solving problem " + number + " completed successfully.";
     std::string text;
     if (!result.Empty()) {
@@ -150,6 +155,16 @@ void ReportSolveCompleted(TChessProblem& problem, const TSolveResult& result, co
         WriteProblemLogLine(*problem.m_pStartBoard, "Engine has completed: %s\n", text.c_str(), true);
     if (platform::IPrompt* prompt = WindowPrompt())
         prompt->Ask(caption, text, platform::PromptIcon::Information, platform::PromptButtons::Ok);
+}
+
+bool WorkerFailed(TChessProblem& problem, std::string& message)
+{
+    // The flag is raised after the text is written, both under the problem's lock.
+    if (problem.m_bWorkerError.load(std::memory_order_acquire) == 0)
+        return false;
+    std::lock_guard guard(problem.m_cs);
+    message = problem.m_wsWorkerError;
+    return true;
 }
 
 void ReportSolveError(TChessProblem& problem, const std::string& message)

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -68,6 +70,8 @@ size_t RoundedStackSize(size_t bytes)
     return (bytes + pageSize - 1) / pageSize * pageSize;
 }
 
+std::atomic<TThreadStartGate> StartGate{nullptr};
+
 }  // namespace
 
 int NiceValueForPriority(int priority)
@@ -81,6 +85,8 @@ int NiceValueForPriority(int priority)
 
 uint32_t CurrentThreadId() { return static_cast<uint32_t>(gettid()); }
 
+TThreadStartGate SetThreadStartGate(TThreadStartGate gate) { return StartGate.exchange(gate); }
+
 std::unique_ptr<Thread> Thread::Start(std::function<void()> body, size_t stackBytes, int priority)
 {
     std::unique_ptr<Thread> thread(new Thread);
@@ -89,15 +95,20 @@ std::unique_ptr<Thread> Thread::Start(std::function<void()> body, size_t stackBy
     thread->m_spState->nice = NiceValueForPriority(priority);
 
     pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0)
+    if (pthread_attr_init(&attr) != 0) {
+        thread->m_bJoined = true;
         return nullptr;
+    }
     pthread_attr_setstacksize(&attr, RoundedStackSize(stackBytes));
     auto* block = new StartBlock{thread->m_spState};
     pthread_t handle;
-    const int rc = pthread_create(&handle, &attr, ThreadEntry, block);
+    const TThreadStartGate gate = StartGate.load(std::memory_order_acquire);
+    const int rc = gate && !gate(stackBytes) ? EAGAIN : pthread_create(&handle, &attr, ThreadEntry, block);
     pthread_attr_destroy(&attr);
     if (rc != 0) {
         delete block;
+        // Nothing to join: the handle was never set.
+        thread->m_bJoined = true;
         return nullptr;
     }
     thread->m_hThread = handle;
@@ -110,6 +121,8 @@ void Thread::Join()
 {
     if (m_bJoined)
         return;
+    // Only a started thread is left to join; a refused start marks itself joined.
+    assert(m_hThread != 0);
     pthread_join(static_cast<pthread_t>(m_hThread), nullptr);
     m_bJoined = true;
 }

@@ -57,6 +57,12 @@ private:
     bool m_bJoined = false;
 };
 
+// Decides whether the system is asked for a thread; tests install one that refuses, and Start
+// then fails as when the system refuses.
+using TThreadStartGate = bool (*)(size_t stackBytes);
+// Installs `gate` (null: every thread is asked for); returns the previous gate.
+TThreadStartGate SetThreadStartGate(TThreadStartGate gate);
+
 // Waits on the ends of threads. A thread's end is its "ended" flag, set as its last act under
 // one program-wide lock whose condition variable wakes every waiter; a waiter looks at the
 // threads it waits for, so a wake for another thread only costs it a look.

@@ -1,5 +1,5 @@
 // The texts of the solve reports: the time of a solve, the elapsed-time display, the cells of the
-// candidate list, the list of solutions found so far and the threat text.
+// candidate list, the figures line, the list of solutions found so far and the threat text.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 
 #include "gui/progress_panel.h"
 #include "gui/solve_reports.h"
+#include "problems/chess_problem.h"
 
 namespace {
 
@@ -106,6 +107,66 @@ TEST(PreferQueenPromotion, AQueenOfTheSameSquaresComesFirst)
     EXPECT_EQ(PreferQueenPromotion(worse).second, "a2-a1N");
     std::vector<TDefenceCandidate> anyValue = {{knight, "a2-a1N", 2}, {queen, "a2-a1Q", 5}};
     EXPECT_EQ(PreferQueenPromotion(anyValue).second, "a2-a1Q");
+}
+
+TEST(FiguresLineText, MemoryFormsAndTheOptionalItems)
+{
+    constexpr uint64_t kMiB = 1024 * 1024;
+    const struct {
+        uint64_t elements;
+        uint64_t globalBytes;
+        const char* threads;
+        const char* text;
+    } cases[] = {
+        {0, 0, "", "TR=0MB"},
+        {1000000, 0, "", "TR=125MB"},
+        {7970000, 0, "", "TR=999MB"},  // 999.6 MiB: still whole mebibytes
+        {8000000, 0, "", "TR=1.0GB"},  // 1003 MiB
+        {20000000, 0, "", "TR=2.4GB"},
+        {0, 512 * kMiB, "", "TR=0MB GR=512MB"},
+        {0, 1000 * kMiB, "", "TR=0MB GR=1.0GB"},
+        {0, 3072 * kMiB, "8*4", "TR=0MB GR=3.0GB Thrds=8*4"},
+        {1000000, 0, "6", "TR=125MB Thrds=6"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FiguresLineText(c.elements, c.globalBytes, c.threads), c.text) << c.text;
+}
+
+TEST(RunningThreadsText, FirstLevelLessFinishedThenEachDeeperLevel)
+{
+    const struct {
+        const char* name;
+        uint8_t schedulerLevels;
+        uint8_t defence;
+        uint8_t white;
+        uint8_t boardThreads;
+        uint8_t finished;
+        uint8_t threads;
+        uint8_t levels;
+        const char* text;
+    } cases[] = {
+        {"NoSchedulerLevels", 0, 0, 0, 8, 0, 8, 2, ""},
+        {"DefenceAnalysis", 2, 1, 0, 8, 0, 8, 2, ""},
+        {"WhiteAnalysis", 2, 0, 1, 8, 0, 8, 2, ""},
+        {"OneLevel", 2, 0, 0, 8, 0, 8, 1, "8"},
+        {"FinishedLeaveTheFirstLevel", 2, 0, 0, 8, 3, 8, 1, "5"},
+        {"TwoLevels", 2, 0, 0, 8, 2, 8, 2, "6*8"},
+        {"FewerDeeperThreads", 2, 0, 0, 8, 0, 4, 3, "8*4*4"},
+        {"NoDeeperCountTakesTheBoard", 2, 0, 0, 8, 0, 0, 2, "8*8"},
+        {"MoreDeeperThanBoardTakesTheBoard", 2, 0, 0, 4, 0, 8, 2, "4*4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChessProblem problem;
+        problem.m_bySchedulerLevels = c.schedulerLevels;
+        problem.m_bDefenceAnalysis = c.defence;
+        problem.m_bWhiteAnalysis = c.white;
+        problem.m_byBoardThreads = c.boardThreads;
+        problem.m_byFinishedThreads.store(c.finished);
+        problem.m_byThreads = c.threads;
+        problem.m_byLevels = c.levels;
+        EXPECT_EQ(RunningThreadsText(problem), c.text);
+    }
 }
 
 }  // namespace

@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "board/make_move.h"
 #include "gui/busy_indicator.h"
@@ -22,9 +26,14 @@
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
+#include "platform/thread.h"
 #include "program_fixture.h"
 #include "search/search_control.h"
+#include "solve/first_move_runners.h"
+#include "threads/level_launcher.h"
 #include "threads/root_chessboard.h"
+#include "threads/shown_moves_scope.h"
+#include "threads/thread_analysis_data.h"
 
 namespace {
 
@@ -247,3 +256,161 @@ TEST_F(SolveCommandTest, EmptyStatusTextStaysUntilTheNextReport)
 }
 
 }  // namespace
+
+// The candidates of a hovered ply are copied by the report of the thread that holds them; once
+// the node that chose among them has returned (its list withdrawn and freed), no report reads it.
+TEST_F(SolveCommandTest, HoveredPlyShowsTheCandidatesOfALiveNodeOnly)
+{
+    AddProblem(1, "Ke1 Qd1 ke8", 2);
+    TChessProblem& problem = Show(1);
+    TChessboard& start = *problem.m_pStartBoard;
+    start.problem = &problem;
+    ASSERT_NE(start.analysisData, nullptr);
+    TThreadAnalysisData& data = *start.analysisData;
+    const uint16_t level = start.halfMovesLeft;
+    auto moves = std::make_unique<TMove[]>(45);
+    for (int i = 0; i < 45; ++i)
+        moves[i] = TMove{static_cast<uint8_t>(i), static_cast<uint8_t>(i + 8)};
+    // A node two plies down: its line holds the ply chosen at the start.
+    TChessboard& ply = NextNodeSlot(start);
+    ply.halfMovesLeft = static_cast<uint16_t>(level - 1);
+    TChessboard& node = NextNodeSlot(ply);
+    node.halfMovesLeft = static_cast<uint16_t>(level - 2);
+    {
+        const TShownMovesScope shown(data, level);
+        data.m_aucPlyMoveCount[level].store(45);
+        data.m_apPlyMoves[level].store(moves.get());
+        OnSearchProgress(&node, 0);
+        ASSERT_FALSE(CurrentLine.empty());
+        {
+            std::lock_guard guard(DisplayLock);
+            PanelHoverIndex = 0;
+        }
+        EXPECT_TRUE(HoveredCandidates().empty());  // nothing until a report copies them
+        ResetProgressPanel();
+        OnSearchProgress(&node, 0);
+        const std::vector<TMove> shown45 = HoveredCandidates();
+        ASSERT_EQ(shown45.size(), 45u);
+        EXPECT_EQ(shown45[44].to, 52);
+    }
+    moves.reset();  // the frame is gone: AddressSanitizer catches any later read
+    ResetProgressPanel();
+    {
+        std::lock_guard guard(DisplayLock);
+        PanelHoverIndex = 0;
+    }
+    OnSearchProgress(&node, 0);
+    EXPECT_TRUE(HoveredCandidates().empty());
+    std::lock_guard guard(DisplayLock);
+    PanelHoverIndex = -1;
+}
+
+// A failed level worker turns the completion report into the error report with its message.
+TEST_F(SolveCommandTest, AFailedWorkerIsReportedAsAnError)
+{
+    AddProblem(3, "Ke1 Qd1 ke8", 2);
+    TChessProblem& problem = Show(3);
+    problem.m_wsDescription = "scripted";
+    TSolveResult result;
+    ReportSolveCompleted(problem, result, nullptr);
+    EXPECT_TRUE(HasBox("Thread solving problem 3 completed successfully.", "No solution found of the problem 3."));
+    RaiseWorkerError(&problem, "worker failed");
+    ReportSolveCompleted(problem, result, nullptr);
+    EXPECT_TRUE(HasBox("Thread solving problem 3 completed with error.",
+        "Thread solving problem 3. \"scripted\" completed with error:\n\nworker failed"));
+}
+
+// A solving thread the system refuses leaves the problem unmarked and idle, with the error box;
+// the next start works.
+TEST_F(SolveCommandTest, AThreadThatCannotStartUnmarksTheProblem)
+{
+    StartWith(ProblemEntry(1, kMateInTwo));
+    TChessProblem& problem = *CurrentProblemPtr();
+    const platform::TThreadStartGate previous = platform::SetThreadStartGate([](size_t) { return false; });
+    ExecuteCommand(140);
+    platform::SetThreadStartGate(previous);
+    EXPECT_FALSE(IsCurrentProblemRunning());
+    EXPECT_EQ(SolvingThreadCount(), 0u);
+    EXPECT_EQ(problem.m_ctl.m_bIdle.load(), 1);
+    EXPECT_TRUE(HasBox("An error occurred", ""));
+    ExecuteCommand(140);
+    EXPECT_TRUE(IsCurrentProblemRunning());
+    ASSERT_TRUE(WaitFor(NoSolveRuns));
+    EXPECT_EQ(StatusText().rfind("Qd1-d6 (", 0), 0u) << StatusText();
+}
+
+// A #7 that keeps the search busy: Black's queen checks and guards, so no key ends it early and
+// the nodes report their line every half second until the solve is stopped.
+constexpr const char* kLongSearch = "8/8/8/k7/8/1K6/1Q6/7q";
+
+// The mouse held over the first ply of a running solve's line: a report copies White's candidate
+// moves of the start position, read from the live search.
+TEST_F(SolveCommandTest, HoveredPlyOfARunningSolveShowsItsCandidates)
+{
+    StartWith(std::string("1 #7\n{\n\tDescription: problem 1\n\tFEN: ") + kLongSearch + "\n}\n");
+    TChessProblem& problem = *CurrentProblemPtr();
+    ExecuteCommand(140);
+    // A status text drops the hover, so it is taken again while the line shows.
+    const bool copied = WaitFor([] {
+        {
+            std::lock_guard guard(DisplayLock);
+            if (PanelHoverIndex == -1 && !CurrentLine.empty())
+                PanelHoverIndex = 0;
+        }
+        return !HoveredCandidates().empty();
+    });
+    const std::vector<TMove> candidates = HoveredCandidates();
+    ExecuteCommand(142);
+    ASSERT_TRUE(WaitFor(NoSolveRuns));
+    {
+        std::lock_guard guard(DisplayLock);
+        PanelHoverIndex = -1;
+    }
+    ASSERT_TRUE(copied) << "no report copied the hovered ply's candidates; " << StatusText();
+    const TChessboard& start = *problem.m_pStartBoard;
+    for (const TMove& move : candidates) {
+        ASSERT_LT(move.from, 64);
+        const PieceCode man = start.squares[move.from];
+        EXPECT_TRUE(man == WHITE_KING || man == WHITE_QUEEN) << int(move.from) << "-" << int(move.to);
+    }
+}
+
+namespace {
+
+std::atomic<TChessProblem*> FailingProblem{nullptr};
+
+// Lets every root worker start; the first one's start raises the problem's worker error, as a
+// worker that failed would.
+bool FailFirstWorker(uint8_t index)
+{
+    if (TChessProblem* problem = FailingProblem.load(); problem && index == 0)
+        RaiseWorkerError(problem, "scripted worker failure");
+    return true;
+}
+
+}  // namespace
+
+// A solve whose worker failed ends with the error box and its message, not with a result.
+TEST_F(SolveCommandTest, AWorkerFailureEndsTheSolveWithTheErrorBox)
+{
+    StartWith(ProblemEntry(1, kMateInTwo, " THREADS 2"));
+    TChessProblem& problem = *CurrentProblemPtr();
+    FailingProblem.store(&problem);
+    const TRootWorkerStartGate previous = SetRootWorkerStartGate(&FailFirstWorker);
+    ExecuteCommand(140);
+    const bool ended = WaitFor(NoSolveRuns);
+    SetRootWorkerStartGate(previous);
+    FailingProblem.store(nullptr);
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(problem.m_bWorkerError.load(), 1) << "the solve started no root worker";
+    EXPECT_TRUE(HasBox("Thread solving problem 1 completed with error.",
+        "Thread solving problem 1. \"problem 1\" completed with error:\n\nscripted worker failure"));
+    EXPECT_EQ(StatusText(), "");
+    EXPECT_EQ(Log().find("Engine has completed"), std::string::npos) << Log();
+    EXPECT_FALSE(IsCurrentProblemRunning());
+    EXPECT_EQ(problem.m_ctl.m_bIdle.load(), 1);
+    // The next run starts without the last run's error.
+    ExecuteCommand(140);
+    ASSERT_TRUE(WaitFor(NoSolveRuns));
+    EXPECT_EQ(StatusText().rfind("Qd1-d6 (", 0), 0u) << StatusText();
+}

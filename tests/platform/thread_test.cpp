@@ -45,6 +45,25 @@ TEST(PlatformThread, TinyStackRequestsAreRaisedToTheMinimum)
     EXPECT_TRUE(ran.load());
 }
 
+// A refused thread gives null without running the body, and its half-built object goes away
+// without a join of a handle that was never set; the next start is asked for again.
+TEST(PlatformThread, ARefusedStartGivesNullAndRunsNothing)
+{
+    static std::atomic<size_t> asked{0};
+    asked.store(0);
+    const platform::TThreadStartGate previous =
+        platform::SetThreadStartGate([](size_t stackBytes) { return asked.exchange(stackBytes) != 0; });
+    std::atomic<bool> ran{false};
+    auto refused = platform::Thread::Start([&] { ran.store(true); }, 1 << 20, platform::kPriorityNormal);
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(asked.load(), size_t{1} << 20);
+    auto started = platform::Thread::Start([&] { ran.store(true); }, 1 << 20, platform::kPriorityNormal);
+    platform::SetThreadStartGate(previous);
+    ASSERT_NE(started, nullptr);
+    started->Join();
+    EXPECT_TRUE(ran.load());
+}
+
 TEST(PlatformThread, PrioritiesMapToNiceValues)
 {
     struct Case {
