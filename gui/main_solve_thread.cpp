@@ -70,6 +70,21 @@ std::string NotFoundText(const TChessProblem& problem)
 // Erases the problem from both running sets and refreshes the menus.
 void UnmarkProblem(uint32_t number) { MarkProblemRunning(false, number); }
 
+// A solve that failed, by an exception or a failed worker: "An error occurred" while the problem
+// is shown, else the box naming the problem.
+void EndWithError(TChessProblem& problem, const std::string& message)
+{
+    SetStatusText("");
+    UnmarkProblem(problem.m_nNumber);
+    if (IsShown(problem)) {
+        RepaintWindow();
+        if (platform::IPrompt* prompt = WindowPrompt())
+            prompt->Ask("An error occurred", message, platform::PromptIcon::Warning, platform::PromptButtons::Ok);
+    } else {
+        ReportSolveError(problem, message);
+    }
+}
+
 }  // namespace
 
 uint32_t KeyAnimationMs() { return RegressionTestRunning.load() ? kRegressionAnimationMs : kAnimationMs; }
@@ -150,15 +165,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         } catch (...) {
             message = "Unknown error";
         }
-        SetStatusText("");
-        UnmarkProblem(number);
-        if (IsShown(problem)) {
-            RepaintWindow();
-            if (platform::IPrompt* prompt = WindowPrompt())
-                prompt->Ask("An error occurred", message, platform::PromptIcon::Warning, platform::PromptButtons::Ok);
-        } else {
-            ReportSolveError(problem, message);
-        }
+        EndWithError(problem, message);
         MainSolveRunning.store(savedRunning);
         return;
     }
@@ -172,10 +179,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
 
     // A failed level worker makes the result unreliable: the error is reported instead of it.
     if (std::string failure; WorkerFailed(problem, failure)) {
-        SetStatusText("");
-        UnmarkProblem(number);
-        RepaintWindow();
-        ReportSolveError(problem, failure);
+        EndWithError(problem, failure);
         MainSolveRunning.store(savedRunning);
         return;
     }

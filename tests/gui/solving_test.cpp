@@ -390,7 +390,8 @@ bool FailFirstWorker(uint8_t index)
 
 }  // namespace
 
-// A solve whose worker failed ends with the error box and its message, not with a result.
+// A solve whose worker failed ends as a failed solve does, with the error and its message (the
+// problem is still shown: "An error occurred"), not with a result.
 TEST_F(SolveCommandTest, AWorkerFailureEndsTheSolveWithTheErrorBox)
 {
     StartWith(ProblemEntry(1, kMateInTwo, " THREADS 2"));
@@ -403,8 +404,8 @@ TEST_F(SolveCommandTest, AWorkerFailureEndsTheSolveWithTheErrorBox)
     FailingProblem.store(nullptr);
     ASSERT_TRUE(ended);
     ASSERT_EQ(problem.m_bWorkerError.load(), 1) << "the solve started no root worker";
-    EXPECT_TRUE(HasBox("Thread solving problem 1 completed with error.",
-        "Thread solving problem 1. \"problem 1\" completed with error:\n\nscripted worker failure"));
+    EXPECT_TRUE(HasBox("An error occurred", "scripted worker failure"));
+    EXPECT_FALSE(HasBox("Mate search result", ""));
     EXPECT_EQ(StatusText(), "");
     EXPECT_EQ(Log().find("Engine has completed"), std::string::npos) << Log();
     EXPECT_FALSE(IsCurrentProblemRunning());
