@@ -1,0 +1,116 @@
+#pragma once
+// Small questions the white move ordering asks about the black king's surroundings: counts in
+// boxes around it, lines and batteries through it, checkers, and short king routes. Each reads
+// one node and leaves it as it was found; none allocates.
+//
+// Distance key of two squares: 16 x the king distance + the file difference + the rank
+// difference (at most 126), which orders squares by king distance first. The pin screen is the
+// pin rule of IsWhiteMovePinned / IsBlackMovePinned.
+
+#include <cstdint>
+
+#include "board/chessboard.h"
+#include "board/moves.h"
+
+// Answer of the tests that say "none" with a byte: 255.
+constexpr uint8_t kNoAnswer = 255;
+// Distance keys of an empty list.
+constexpr uint8_t kEmptyListMinKey = 127;
+constexpr uint8_t kEmptyListMaxKey = 255;
+
+// Which edge the black king stands on: 0 first rank, 1 a-file, 2 eighth rank, 3 h-file,
+// kNoAnswer in a corner or away from the edges.
+uint8_t GetBlackKingEdgeSide(const TChessboard& node);
+
+uint8_t KingDistanceKey(int file1, int rank1, int file2, int rank2);
+
+// Counts in the 5x5 (near) and 3x3 (next to) boxes around the black king; the king never counts.
+uint8_t CountBlackNonPawnsNearKing(const TChessboard& node);
+uint8_t CountBlackNonPawnsNextToKing(const TChessboard& node);
+uint8_t CountBlackPiecesAroundKing(const TChessboard& node);
+uint8_t IsBlackPieceNextToBlackKing(const TChessboard& node);
+uint8_t CountBlackPawnsNearSquare(const TChessboard& node, Square square);
+uint8_t CountBlackPiecesAroundSquare(const TChessboard& node, int file, int rank);
+// 1 when a black bishop, rook, queen or knight stands next to (file, rank), else kNoAnswer.
+uint8_t IsBlackOfficerNextToSquare(const TChessboard& node, int file, int rank);
+// A square next to the black king on the inner board (files b-g, ranks 2-7), respectively in the
+// central box (files c-f, ranks 3-6), that White does not attack; occupancy is not looked at.
+uint8_t HasBlackKingUnattackedInnerNeighbour(const TChessboard& node);
+uint8_t HasBlackKingUnattackedCentralNeighbour(const TChessboard& node);
+uint8_t HasWhitePawnOnSeventhNearBlackKingFile(const TChessboard& node);
+// Along the edge the black king stands on, the square lies at least 2 (Far: 3) squares off the
+// king: 1 or 0; kNoAnswer when the king stands on no edge or in a corner.
+uint8_t IsSquareOffBlackKingAlongEdge(const TChessboard& node, Square square);
+uint8_t IsSquareFarOffBlackKingAlongEdge(const TChessboard& node, Square square);
+// With `emptied` cleared for the test, White attacks a square of files first..last and ranks
+// 0..last (the first rank argument is not read). The emptied square is restored on every exit.
+uint8_t IsRectangleAttackedByWhite(TChessboard& node, int firstFile, int firstRank, int lastFile, int lastRank,
+    Square emptied);
+// The same rectangle: some square White attacks and Black does not.
+uint8_t HasRectangleSquareHeldByWhite(TChessboard& node, int firstFile, int firstRank, int lastFile, int lastRank,
+    Square emptied);
+// White's attackers of `square`: 0 none, 1 two or more, and with one, 1 when it is not on `other`.
+uint8_t IsSquareAttackedByOtherWhitePiece(const TChessboard& node, Square square, Square other);
+uint8_t MinKingDistanceKeyToList(int file, int rank, const TSquareList64& list);
+uint8_t MaxKingDistanceKeyToList(int file, int rank, const TSquareList64& list);
+// Appends the white pieces (not the king, not pawns) that reach a square next to the black king,
+// each once and in first-found order; returns the list's count. The caller clears the list.
+uint8_t CollectWhitePiecesReachingKingBox(const TChessboard& node, TSquareList& list);
+
+// Lines, batteries and the key figure.
+uint8_t IsBlackLinePieceBehindSquare(const TChessboard& node, const TMove& move, Square square);
+uint8_t CountEmptySquaresOnKingwardLine(const TChessboard& node, Square square);
+uint8_t AreOnlyRookMoversBetween(const TChessboard& node, int file1, int rank1, int file2, int rank2);
+// White's last two moves switched two rooks across: G.to x 256 + P.to, else 0. Needs three
+// ancestors.
+uint16_t FindWhiteRookSwitch(const TChessboard& node);
+uint8_t CanWhiteRookCheckOnKingFile(const TChessboard& node);
+uint8_t FindLastMovedBlackOfficer(const TChessboard& node);
+uint8_t IsStoredWhiteMovePlayable(const TChessboard& node, const TMove& move);
+uint8_t FindWhiteBishopSquare(const TChessboard& node);
+uint8_t FindFirstBlackOfficerSquare(const TChessboard& node);
+
+// Checkers and piece lookups.
+uint8_t FindCheckerOfBlackKing(const TChessboard& node);
+uint8_t FindCheckerOfWhiteKing(const TChessboard& node);
+uint8_t GetCheckerOfBlackKing(const TChessboard& node);
+// Only while White is in check: the checker's code, its file and rank written out.
+PieceCode GetCheckerOfWhiteKing(const TChessboard& node, uint8_t& file, uint8_t& rank);
+uint8_t FindFirstWhiteOfficer(const TChessboard& node);
+uint8_t FindMostValuableTrackedBlackFigure(const TChessboard& node);
+
+// Square and file predicates.
+uint8_t IsFileEmptyBelow(const TChessboard& node, Square square);
+uint8_t IsFileBelowAttackedByWhite(TChessboard& node, Square square);
+uint8_t CanBlackKingApproachSquare(TChessboard& node, Square square);
+uint8_t CanBlackKingLeaveBand(TChessboard& node);
+// The empty promotion square in front of a white pawn that no other white piece guards is
+// reached by exactly one black piece or the king.
+uint8_t IsPromotionSquareContested(TChessboard& node, Square square);
+// Removes the moves from `from` whose target lies within one king step of `near`; the new count.
+int RemoveMovesNearSquare(TMove* moves, int count, Square from, Square near);
+
+// King routes.
+uint8_t DoesPieceBearOnBlackKing(const TChessboard& node, int file, int rank);
+void CountBlockedTwoStepKingPath(const TChessboard& node, uint8_t& counter, int file1, int rank1, int file2, int rank2);
+// 0, 1 or 255 by the black king's routes to the listed black pawns; `path` (64 bytes) gets each
+// route found when given.
+uint8_t RateBlackKingPawnRoutesWithPath(TChessboard& node, const TSquareList& list, uint8_t* path);
+inline uint8_t RateBlackKingPawnRoutes(TChessboard& node, const TSquareList& list)
+{
+    return RateBlackKingPawnRoutesWithPath(node, list, nullptr);
+}
+// The white king's first step and number of steps on a route to the black king, both 0xFF when
+// none; written to out, which is returned.
+uint8_t* FindWhiteKingApproachRoute(TChessboard& node, uint8_t* out);
+uint8_t WhiteKingApproachDistance(TChessboard& node);
+
+// Board predicates of the ordering stage.
+uint8_t SumWhiteReachAroundBlackKing(const TChessboard& node);
+uint8_t SumWhiteAttackersAroundBlackKing(const TChessboard& node);
+bool CanWhiteWinBlackOfficer(const TChessboard& node);
+bool CanBlackPieceMoveQuick(TChessboard& node, int file, int rank);
+void SwapMoves(TMove* a, TMove* b);
+uint8_t CountWeakSquaresOnRay(const TChessboard& node, int file, int rank, int fileStep, int rankStep);
+uint8_t AssessLinesThroughSquare(TChessboard& node, int file, int rank);
+bool CanBlackPieceStepNextToKing(const TChessboard& node, int file, int rank);
