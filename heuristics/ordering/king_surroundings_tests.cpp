@@ -2,15 +2,22 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include "board/attackers.h"
 #include "board/attacks.h"
+#include "board/checks.h"
 #include "board/king_flights.h"
 #include "board/king_route_tests.h"
+#include "board/legal_filters.h"
+#include "board/movegen.h"
+#include "board/position_tests.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
 #include "search/probes/king_routes.h"
+#include "search/probes/ordering_predicates.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -57,16 +64,21 @@ uint8_t IsSquareOffAlongEdge(const TChessboard& node, Square square, int thresho
 }
 
 // The rectangle of files first..last and ranks 0..last with `emptied` cleared: the first square
-// that passes answers 1.
+// that passes answers 1. An emptied square off the board (kNoSquare) clears nothing.
 template <typename Pred>
 uint8_t ScanRectangle(TChessboard& node, int firstFile, int lastFile, int lastRank, Square emptied, Pred pred)
 {
+    const auto scan = [&] {
+        for (int f = firstFile; f <= lastFile; ++f)
+            for (int r = 0; r <= lastRank; ++r)
+                if (pred(f, r))
+                    return uint8_t{1};
+        return uint8_t{0};
+    };
+    if (emptied >= 64)
+        return scan();
     ScopedEmptySquare cleared(node, emptied);
-    for (int f = firstFile; f <= lastFile; ++f)
-        for (int r = 0; r <= lastRank; ++r)
-            if (pred(f, r))
-                return 1;
-    return 0;
+    return scan();
 }
 
 uint8_t DistanceKeyToList(int file, int rank, const TSquareList64& list, bool largest)
@@ -146,29 +158,36 @@ uint8_t FindChecker(const TChessboard& node)
     return kNoSquare;
 }
 
-// Lifts a piece for a test (counts and officer squares follow, as PutPiece keeps them) and puts
-// it back on every exit.
+// Lifts a piece for a test (LiftPieceScoped: its count follows) and on every exit puts the
+// square, the counts and the kept officer squares back byte for byte.
 class ScopedLiftedPiece {
 public:
     ScopedLiftedPiece(TChessboard& node, Square square) : m_rNode(node), m_ucSquare(square), m_ucCode(0)
     {
+        std::memcpy(m_aucCounts, &node.whiteQueenCount, kCountBytes);
         if (square < 64) {
             m_ucCode = node.squares[square];
-            PutPiece(node, square, 0);
+            TLiftedPiece record;
+            LiftPieceScoped(record, node, square);
         }
     }
     ~ScopedLiftedPiece()
     {
         if (m_ucSquare < 64)
-            PutPiece(m_rNode, m_ucSquare, m_ucCode);
+            m_rNode.squares[m_ucSquare] = m_ucCode;
+        std::memcpy(&m_rNode.whiteQueenCount, m_aucCounts, kCountBytes);
     }
     ScopedLiftedPiece(const ScopedLiftedPiece&) = delete;
     ScopedLiftedPiece& operator=(const ScopedLiftedPiece&) = delete;
 
 private:
+    // The piece counts through the kept-officer flag.
+    static constexpr size_t kCountBytes =
+        offsetof(TChessboard, officerSquaresKept) + 1 - offsetof(TChessboard, whiteQueenCount);
     TChessboard& m_rNode;
     Square m_ucSquare;
     PieceCode m_ucCode;
+    uint8_t m_aucCounts[kCountBytes];
 };
 
 bool IsOpenForBlack(const TChessboard& node, int f, int r) { return !IsBlackPiece(node.squares[MakeSquare(f, r)]); }
@@ -1065,6 +1084,286 @@ bool CanBlackPieceStepNextToKing(const TChessboard& node, int file, int rank)
             return true;
         if (node.squares[MakeSquare(f, r)] != 0)
             return false;
+    }
+    return false;
+}
+
+uint8_t CanDiagonalMoverReachCrossSquare(const TChessboard& node, Square cross, Square from)
+{
+    const int bf = node.blackKingFile, br = node.blackKingRank;
+    const int xf = FileOf(cross), xr = RankOf(cross);
+    const int yf = FileOf(from), yr = RankOf(from);
+    auto emptyBetween = [&node](int f1, int r1, int f2, int r2) {
+        const int sf = Sign(f2 - f1), sr = Sign(r2 - r1);
+        for (int f = f1 + sf, r = r1 + sr; f != f2 || r != r2; f += sf, r += sr)
+            if (node.squares[MakeSquare(f, r)] != 0)
+                return false;
+        return true;
+    };
+    auto qualifies = [&](int zf, int zr) {
+        if (std::abs(yf - zf) != std::abs(yr - zr))
+            return false;
+        return emptyBetween(zf, zr, xf, xr) && emptyBetween(yf, yr, zf, zr);
+    };
+    if (xf == bf) {
+        const int d = std::abs(br - xr);
+        for (int i = 0; i < 8; ++i)
+            if (std::abs(i - bf) == d && qualifies(i, xr))
+                return 1;
+        return 0;
+    }
+    if (xr == br) {
+        const int d = std::abs(bf - xf);
+        for (int j = 0; j < 8; ++j)
+            if (std::abs(j - br) == d && qualifies(xf, j))
+                return 1;
+    }
+    return 0;
+}
+
+bool HasSafeCapturingCheck(TChessboard& node, Square square)
+{
+    TMove moves[kMaxMoves];
+    const uint8_t count = FilterLegalWhiteMoves(node, moves, GenerateWhiteCheckingMoves(node, moves));
+    for (uint8_t i = 0; i < count; ++i) {
+        const TMove& m = moves[i];
+        if (!IsBlackPiece(node.squares[m.to]))
+            continue;
+        const int tf = FileOf(m.to), tr = RankOf(m.to);
+        if (node.squares[m.from] == WHITE_KING) {
+            if (IsSquareAttackedByBlackIgnoring(node, tf, tr, m.from))
+                continue;
+        } else {
+            if (IsWhiteMovePinned(node, m.from, m.to) ||
+                IsSquareAttackedByBlackExceptKingIgnoring(node, tf, tr, m.from))
+                continue;
+            if (std::abs(tf - node.blackKingFile) <= 1 && std::abs(tr - node.blackKingRank) <= 1) {
+                uint8_t entries[kMaxReachEntries];
+                if (ListWhiteAttackers(node, tf, tr, entries) < 2)
+                    continue;
+            }
+        }
+        if (square == kNoSquare || m.to == square || DoesWhiteMoveCoverSquareSafely(node, square, m))
+            return true;
+    }
+    return false;
+}
+
+bool HasBlackPawnNextToKingWithSafeMove(TChessboard& node)
+{
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = node.blackKingFile + df, r = node.blackKingRank + dr;
+            if (IsOnBoard(f, r) && IsBlackPawnCode(node.squares[MakeSquare(f, r)]) &&
+                HasBlackPieceSafeMove(node, MakeSquare(f, r), false))
+                return true;
+        }
+    return false;
+}
+
+uint8_t CollectBlackGuardMovesForSquare(TChessboard& node, int file, int rank, TMove* moves)
+{
+    const Square target = MakeSquare(file, rank);
+    uint8_t count = 0;
+    TMove own[kMaxMoves];
+    for (Square from = 0; from < 64; ++from) {
+        const PieceCode code = node.squares[from];
+        if (!IsBlackPiece(code) || from == target || DoesPieceAttackSquare(node, target, from))
+            continue;
+        const uint8_t n = GenerateBlackPieceMoves(node, from, own);
+        for (uint8_t i = 0; i < n && count < kMaxMoves; ++i) {
+            const Square to = own[i].to;
+            const PieceCode taken = node.squares[to];
+            node.squares[from] = 0;
+            node.squares[to] = code;
+            const bool guards = to != target && DoesPieceAttackSquare(node, target, to);
+            node.squares[to] = taken;
+            node.squares[from] = code;
+            if (guards)
+                moves[count++] = own[i];
+        }
+    }
+    return count;
+}
+
+namespace {
+
+// Open for the white king's route to the black king. `releases` also opens a square whose every
+// guard move gives up the guard of a seventh-rank pawn's promotion square.
+bool IsKingRouteSquareOpen(TChessboard& node, Square s, bool releases)
+{
+    const PieceCode code = node.squares[s];
+    if (IsWhitePiece(code) && code != WHITE_KING)
+        return false;
+    if (s == node.BlackKingSquare())
+        return true;
+    if (const TThreadAnalysisData* data = node.analysisData) {
+        const int n = std::min<int>(data->m_ucKingRouteAvoidCount, 64);
+        for (int i = 0; i < n; ++i)
+            if (data->m_aucKingRouteAvoid[i] == s)
+                return false;
+    }
+    const int f = FileOf(s), r = RankOf(s);
+    if (IsSquareAttackedByBlackExceptKing(node, f, r))
+        return IsPromotionSquareContested(node, s) != 0;
+    TMove guards[kMaxMoves];
+    int count = CollectBlackGuardMovesForSquare(node, f, r, guards);
+    count = RemoveMovesNearSquare(guards, count, node.BlackKingSquare(), s);
+    if (count == 0)
+        return true;
+    if (!releases)
+        return false;
+    bool anyPawn = false;
+    for (int i = 0; i < count; ++i) {
+        bool released = false;
+        for (Square pawn = 48; pawn < 56 && !released; ++pawn)
+            if (node.squares[pawn] == WHITE_PAWN) {
+                anyPawn = true;
+                released = DoesBlackMoveAbandonPromotionGuard(node, guards[i], pawn);
+            }
+        if (!released)
+            return false;
+    }
+    return anyPawn;
+}
+
+uint8_t FindWhiteKingFirstStep(TChessboard& node, bool releases)
+{
+    uint8_t map[64];
+    for (Square s = 0; s < 64; ++s)
+        map[s] = IsKingRouteSquareOpen(node, s, releases) ? 1 : kRouteClosed;
+    uint8_t path[64];
+    const uint8_t length = FindKingRoute(node, node.whiteKingFile, node.whiteKingRank, node.blackKingFile,
+        node.blackKingRank, map, path, 0, nullptr, kNoRoute);
+    return length == 0 || length == kNoRoute || length < 2 ? kNoSquare : path[1];
+}
+
+}  // namespace
+
+uint8_t FindPlainWhiteKingRouteToBlackKing(TChessboard& node) { return FindWhiteKingFirstStep(node, false); }
+
+uint8_t FindWhiteKingRouteToBlackKing(TChessboard& node)
+{
+    const uint8_t plain = FindPlainWhiteKingRouteToBlackKing(node);
+    return plain < 128 ? plain : FindWhiteKingFirstStep(node, true);
+}
+
+uint8_t DoesKingRouteStartOnSquare(TChessboard& node, Square square)
+{
+    ScopedLiftedPiece lifted(node, square);
+    return FindWhiteKingRouteToBlackKing(node) == square ? 1 : 0;
+}
+
+uint8_t FindWhiteKingRouteAvoiding(TChessboard& node, Square from, Square to, uint8_t* path,
+    const TSquareList64* avoided)
+{
+    uint8_t attackCache[64], routeCache[64], walk[64];
+    std::memset(attackCache, kRouteUnknown, sizeof attackCache);
+    std::memset(routeCache, kRouteUnknown, sizeof routeCache);
+    if (avoided)
+        for (int i = 0; i < avoided->count; ++i) {
+            const Square s = avoided->squares[i] & ReachSquareMask;
+            attackCache[s] = 1;
+            routeCache[s] = 0;
+        }
+    walk[0] = from;
+    if (!SearchWhiteKingRoute(node, 1, walk, from, to, attackCache, routeCache))
+        return 0;
+    if (path)
+        std::memcpy(path, walk, sizeof walk);
+    return 1;
+}
+
+void AppendListedAndPassedBlackPawns(const TChessboard& node, const TSquareList& source, TSquareList& target)
+{
+    for (int i = 0; i < source.count; ++i)
+        if (IsBlackPawnCode(node.squares[source.squares[i]]))
+            target.Add(source.squares[i]);
+    for (Square s = 0; s < 64; ++s) {
+        if (!IsBlackPawnCode(node.squares[s]) || source.Contains(s))
+            continue;
+        bool stopped = false;
+        for (int f = std::max(FileOf(s) - 1, 0); f <= std::min(FileOf(s) + 1, 7) && !stopped; ++f)
+            for (int r = 0; r < RankOf(s) && !stopped; ++r)
+                stopped = node.squares[MakeSquare(f, r)] == WHITE_PAWN;
+        if (!stopped)
+            target.Add(s);
+    }
+}
+
+uint8_t DidLastMoveClearWhitePawnPath(const TChessboard& node)
+{
+    if (!node.parent || node.lastMove.to >= 64)
+        return 0;
+    const TChessboard& before = *node.parent;
+    const Square moved = node.lastMove.to;
+    auto isBlackPawnAt = [](const TChessboard& board, int f, int r) {
+        return f >= 0 && f < 8 && IsBlackPawnCode(board.squares[MakeSquare(f, r)]);
+    };
+    for (Square pawn = 0; pawn < 64; ++pawn) {
+        if (node.squares[pawn] != WHITE_PAWN)
+            continue;
+        const Square start = pawn == moved ? node.lastMove.from : pawn;
+        const int f = FileOf(start);
+        bool helped = false, givenUp = false;
+        auto require = [&](Square s) {
+            if (s == moved)
+                helped = true;
+            else
+                givenUp = true;
+        };
+        for (int r = RankOf(start) + 1; r <= 7 && !givenUp; ++r) {
+            const Square t = MakeSquare(f, r);
+            if (IsBlackPiece(before.squares[t]) || before.squares[t] == WHITE_PAWN)
+                require(t);
+            for (int side = -1; side <= 1; side += 2)
+                if (isBlackPawnAt(before, f + side, r))
+                    require(MakeSquare(f + side, r));
+            uint8_t entries[kMaxReachEntries];
+            const uint8_t guards = CollectBlackPiecesAndKingReaching(before, f, r, entries);
+            if (guards > 1)
+                givenUp = true;
+            else if (guards == 1)
+                require(entries[0] & ReachSquareMask);
+        }
+        if (givenUp || !helped)
+            continue;
+        if (pawn != moved)
+            return 1;
+        bool free = true;
+        for (int r = RankOf(moved) + 1; r <= 7 && free; ++r) {
+            const int mf = FileOf(moved);
+            const PieceCode code = node.squares[MakeSquare(mf, r)];
+            free = !IsBlackPiece(code) && code != WHITE_PAWN && !isBlackPawnAt(node, mf - 1, r) &&
+                !isBlackPawnAt(node, mf + 1, r) && !IsSquareAttackedByBlack(node, mf, r);
+        }
+        if (free)
+            return 1;
+    }
+    return 0;
+}
+
+bool HasFileApproachToBlackOfficerNearKing(const TChessboard& node, Square square)
+{
+    const int f = FileOf(square), r = RankOf(square);
+    const int bf = node.blackKingFile, br = node.blackKingRank;
+    const int d = Sign(br - r), e = Sign(bf - f);
+    if (std::abs(f - bf) <= 1 || d == 0)
+        return false;
+    for (int t = r + d; t >= 0 && t < 8; t += d) {
+        const PieceCode code = node.squares[MakeSquare(f, t)];
+        uint8_t found[1];
+        if (std::abs(t - br) <= 1 && !IsWhitePiece(code) && !FindBlackPieceReaching(node, f, t, found)) {
+            for (int g = f + e; g >= 0 && g < 8; g += e) {
+                const PieceCode seen = node.squares[MakeSquare(g, t)];
+                if (std::abs(g - bf) <= 1 && IsBlackOfficer(seen))
+                    return true;
+                if (seen != 0)
+                    break;
+            }
+        }
+        if (code != 0)
+            break;
     }
     return false;
 }

@@ -59,6 +59,10 @@ uint8_t CollectWhitePiecesReachingKingBox(const TChessboard& node, TSquareList& 
 
 // Lines, batteries and the key figure.
 uint8_t IsBlackLinePieceBehindSquare(const TChessboard& node, const TMove& move, Square square);
+// `cross` lies on the black king's file (or rank): a square Z of its rank (file) as far from the
+// king's file (rank) as `cross` is from the king lies on a diagonal with `from`, with the squares
+// between Z and `cross` and between `from` and Z empty (Z itself may be taken; from = Z counts).
+uint8_t CanDiagonalMoverReachCrossSquare(const TChessboard& node, Square cross, Square from);
 uint8_t CountEmptySquaresOnKingwardLine(const TChessboard& node, Square square);
 uint8_t AreOnlyRookMoversBetween(const TChessboard& node, int file1, int rank1, int file2, int rank2);
 // White's last two moves switched two rooks across: G.to x 256 + P.to, else 0. Needs three
@@ -82,16 +86,42 @@ uint8_t FindMostValuableTrackedBlackFigure(const TChessboard& node);
 // Square and file predicates.
 uint8_t IsFileEmptyBelow(const TChessboard& node, Square square);
 uint8_t IsFileBelowAttackedByWhite(TChessboard& node, Square square);
+// Appends to `target` the squares of `source` that hold a black pawn (in source order), then the
+// other black pawns (square order) without a white pawn below them on their own or a neighbouring
+// file; squares already in `target` are not added again, nor any once it is full.
+void AppendListedAndPassedBlackPawns(const TChessboard& node, const TSquareList& source, TSquareList& target);
 uint8_t CanBlackKingApproachSquare(TChessboard& node, Square square);
 uint8_t CanBlackKingLeaveBand(TChessboard& node);
 // The empty promotion square in front of a white pawn that no other white piece guards is
 // reached by exactly one black piece or the king.
 uint8_t IsPromotionSquareContested(TChessboard& node, Square square);
+// White's last move took away what stopped a white pawn: on the pawn's way up in the parent every
+// black piece, white pawn, black pawn beside the way and single black guard stood on the move's
+// target square (and some did), no square had two black guards, and a pawn that moved itself
+// has a free, unguarded way now. Needs a parent; 0 at the root.
+uint8_t DidLastMoveClearWhitePawnPath(const TChessboard& node);
 // Removes the moves from `from` whose target lies within one king step of `near`; the new count.
 int RemoveMovesNearSquare(TMove* moves, int count, Square from, Square near);
 
 // King routes.
 uint8_t DoesPieceBearOnBlackKing(const TChessboard& node, int file, int rank);
+// The black pieces' moves (none of a piece standing on the square, already attacking it or
+// unable to move) after which the moved piece attacks (file, rank); `moves` holds kMaxMoves.
+uint8_t CollectBlackGuardMovesForSquare(TChessboard& node, int file, int rank, TMove* moves);
+// The white king's first step on a route to the black king over squares without white pieces
+// that no black piece but the king attacks (unless the promotion square is contested), that are
+// not among the thread's queen-cycle forbidden squares and that no black guard move can cover,
+// the black king's own moves next to the square left out; kNoSquare when there is none.
+uint8_t FindPlainWhiteKingRouteToBlackKing(TChessboard& node);
+// As the plain route; when that finds none, a square whose every guard move gives up the guard
+// of a white pawn's promotion square on the seventh rank is open as well.
+uint8_t FindWhiteKingRouteToBlackKing(TChessboard& node);
+// With the piece on `square` lifted: the white king's route to the black king starts there.
+uint8_t DoesKingRouteStartOnSquare(TChessboard& node, Square square);
+// SearchWhiteKingRoute from `from` to `to` with `avoided` squares closed: 1 when there is a route,
+// copied to `path` (64 bytes) when given.
+uint8_t FindWhiteKingRouteAvoiding(TChessboard& node, Square from, Square to, uint8_t* path,
+    const TSquareList64* avoided);
 void CountBlockedTwoStepKingPath(const TChessboard& node, uint8_t& counter, int file1, int rank1, int file2, int rank2);
 // 0, 1 or 255 by the black king's routes to the listed black pawns; `path` (64 bytes) gets each
 // route found when given.
@@ -110,7 +140,18 @@ uint8_t SumWhiteReachAroundBlackKing(const TChessboard& node);
 uint8_t SumWhiteAttackersAroundBlackKing(const TChessboard& node);
 bool CanWhiteWinBlackOfficer(const TChessboard& node);
 bool CanBlackPieceMoveQuick(TChessboard& node, int file, int rank);
+// A legal white capture that checks and cannot be taken back (with the black king next to the
+// square, White attacks it twice): with `square` kNoSquare any, else one onto `square` or one
+// after which DoesWhiteMoveCoverSquareSafely holds for `square`.
+bool HasSafeCapturingCheck(TChessboard& node, Square square);
+// A black pawn next to the black king has a safe move (HasBlackPieceSafeMove); Black to move.
+bool HasBlackPawnNextToKingWithSafeMove(TChessboard& node);
 void SwapMoves(TMove* a, TMove* b);
 uint8_t CountWeakSquaresOnRay(const TChessboard& node, int file, int rank, int fileStep, int rankStep);
 uint8_t AssessLinesThroughSquare(TChessboard& node, int file, int rank);
 bool CanBlackPieceStepNextToKing(const TChessboard& node, int file, int rank);
+// Along the file of `square` (two or more files off the black king) toward the king's rank: a
+// square within one rank of the king, free of white pieces and out of every black piece's reach,
+// from which the rank toward the king, up to its first occupied square, shows a black officer
+// within one file of the king. The file walk ends after its first occupied square.
+bool HasFileApproachToBlackOfficerNearKing(const TChessboard& node, Square square);

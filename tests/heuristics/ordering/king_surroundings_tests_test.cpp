@@ -34,7 +34,7 @@ TEST(IsBlackOfficerNextToSquare, AnswersOneOr255)
 
 TEST(KingDistanceKeyToList, EmptyListsAndTheKeyOfOneSquare)
 {
-    TSquareList64 list;
+    TSquareList64 list{};
     EXPECT_EQ(MinKingDistanceKeyToList(0, 0, list), 127);
     EXPECT_EQ(MaxKingDistanceKeyToList(0, 0, list), 255);
     list.Add(Sq("c2"));  // two files and one rank from a1
@@ -95,7 +95,7 @@ TEST(IsSquareAttackedByOtherWhitePiece, OneAttackerOnTheOtherSquare)
 
 TEST(CollectWhitePiecesReachingKingBox, AppendsEachPieceOnceWithoutKingOrPawns)
 {
-    TSquareList list;
+    TSquareList list{};
     list.Add(Sq("d4"));  // appended squares come after what the caller kept
     const TChessboard node = BoardOf("Kf6 ke8 Pd6 Ra7 Nc6 Bh5");
     EXPECT_EQ(CollectWhitePiecesReachingKingBox(node, list), 4);
@@ -229,7 +229,7 @@ TEST(IsPromotionSquareContested, OneReacherContestsTwoDoNot)
 
 TEST(ListCommonNeighbours, EdgeSquares)
 {
-    TSquareList list;
+    TSquareList list{};
     ListCommonNeighbours(Sq("a1"), Sq("c1"), list);
     ASSERT_EQ(list.count, 2);
     EXPECT_TRUE(list.Contains(Sq("b1")));
@@ -256,7 +256,7 @@ TEST(RateBlackKingPawnRoutes, AverageAndLongestRoute)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition pos(c.pieces);
-        TSquareList list;
+        TSquareList list{};
         for (Square s = 0; s < 64; ++s)
             if (IsBlackPawnCode(pos.Node().squares[s]))
                 list.Add(s);
@@ -270,8 +270,10 @@ TEST(DoesPieceBearOnBlackKing, RookKnightBishop)
 {
     EXPECT_EQ(DoesPieceBearOnBlackKing(BoardOf("Kh1 Ra1 kb8"), 0, 0), 1);
     EXPECT_EQ(DoesPieceBearOnBlackKing(BoardOf("Kh1 Ra1 Na4 kb8"), 0, 0), 0);
-    EXPECT_EQ(DoesPieceBearOnBlackKing(BoardOf("Kh1 Na1 kd4"), 0, 0), 1);
-    EXPECT_EQ(DoesPieceBearOnBlackKing(BoardOf("Kh1 Na1 ke5"), 0, 0), 0);
+    // A knight: at most three files or ranks off and five in sum.
+    EXPECT_EQ(DoesPieceBearOnBlackKing(BoardOf("Kh1 Na1 kd3"), 0, 0), 1);
+    EXPECT_EQ(DoesPieceBearOnBlackKing(BoardOf("Kh1 Na1 kd4"), 0, 0), 0);
+    EXPECT_EQ(DoesPieceBearOnBlackKing(BoardOf("Kh1 Na1 ke2"), 0, 0), 0);
     EXPECT_EQ(DoesPieceBearOnBlackKing(BoardOf("Kh1 Ba1 kh8"), 0, 0), 1);
     EXPECT_EQ(DoesPieceBearOnBlackKing(BoardOf("Kh1 Ba1 Pd4 kh8"), 0, 0), 0);
 }
@@ -327,6 +329,214 @@ TEST(CanBlackPieceStepNextToKing, KnightFarAwayAndRook)
     EXPECT_TRUE(CanBlackPieceStepNextToKing(BoardOf("Kh8 ke2 nc1"), 2, 0));
     EXPECT_TRUE(CanBlackPieceStepNextToKing(BoardOf("Kh8 ke2 rd8"), 3, 7));
     EXPECT_FALSE(CanBlackPieceStepNextToKing(BoardOf("Kh8 ke2 rd8 pd4"), 3, 7));
+}
+
+TEST(CanDiagonalMoverReachCrossSquare, CrossSquaresOnTheKingsFileAndRank)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* cross;
+        const char* from;
+        uint8_t expected;
+    };
+    // Black king e8: e5 is met from b5 or h5, b8 from b5.
+    const Case cases[] = {
+        {"FileThroughB5", "Ka1 ke8", "e5", "d7", 1},
+        {"DiagonalShut", "Ka1 ke8 Pc6", "e5", "d7", 0},
+        {"RankShut", "Ka1 ke8 pd5", "e5", "d7", 0},
+        {"CrossSquareItselfTaken", "Ka1 ke8 Pb5", "e5", "d7", 1},
+        {"FromOnTheCrossSquare", "Ka1 ke8 Nc6", "e5", "b5", 1},
+        {"OtherSideThroughH5", "Ka1 ke8 Pc6", "e5", "g6", 1},
+        {"RankOfTheKing", "Ka1 ke8", "b8", "d7", 1},
+        {"RankFileShut", "Ka1 ke8 pb6", "b8", "d7", 0},
+        {"OffBothLines", "Ka1 ke8", "d5", "b7", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CanDiagonalMoverReachCrossSquare(BoardOf(c.pieces), Sq(c.cross), Sq(c.from)), c.expected);
+    }
+}
+
+TEST(HasSafeCapturingCheck, TakeBackAndSecondAttacker)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* square;  // nullptr: any
+        bool expected;
+    };
+    const Case cases[] = {
+        {"UndefendedKnight", "Kh1 Ra1 ke8 na8", nullptr, true},
+        {"OnTheSquare", "Kh1 Ra1 ke8 na8", "a8", true},
+        {"DefendedByBishop", "Kh1 Ra1 ke8 na8 bc6", nullptr, false},
+        {"KingTakesBack", "Kh1 Ra1 kb8 na8", nullptr, false},
+        {"SecondAttackerHolds", "Kh2 Ra1 Bg2 kb8 na8", nullptr, true},
+        {"QuietCheckOnly", "Kh1 Ra1 ke8", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChessboard node = BoardOf(c.pieces);
+        const TChessboard before = node;
+        EXPECT_EQ(HasSafeCapturingCheck(node, c.square ? Sq(c.square) : kNoSquare), c.expected);
+        EXPECT_TRUE(SameBoardFields(node, before));
+    }
+}
+
+TEST(HasBlackPawnNextToKingWithSafeMove, PawnsAroundTheKing)
+{
+    const ByteCase cases[] = {
+        {"FreePawn", "Ka1 ke8 pe7", 1},
+        {"BlockedPawn", "Ka1 ke8 pe7 Pe6", 0},
+        {"PawnTooFar", "Ka1 ke8 pe5", 0},
+        {"BlockedButCaptures", "Ka1 ke8 pe7 Pe6 Nd6", 1},
+    };
+    for (const ByteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition pos(c.pieces, {.halfMoves = 8});
+        EXPECT_EQ(HasBlackPawnNextToKingWithSafeMove(pos.Node()), c.expected != 0);
+    }
+}
+
+TEST(CollectBlackGuardMovesForSquare, MovesThatStartToGuard)
+{
+    TMove moves[kMaxMoves];
+    // The rook guards a5 from a8 or b5; one already on a7 is skipped and shuts the a-file.
+    TChessboard node = BoardOf("Ka1 kh8 rb8");
+    ASSERT_EQ(CollectBlackGuardMovesForSquare(node, 0, 4, moves), 2);
+    EXPECT_EQ(moves[0].from, Sq("b8"));
+    EXPECT_NE(moves[0].to, moves[1].to);
+    node = BoardOf("Ka1 kh8 rb8 ra7");
+    ASSERT_EQ(CollectBlackGuardMovesForSquare(node, 0, 4, moves), 1);
+    EXPECT_EQ(moves[0].to, Sq("b5"));
+}
+
+TEST(FindWhiteKingRouteToBlackKing, FirstStepOrNone)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"OnlyTheDiagonal", "Ka1 kh8", Sq("b2")},
+        {"ShutInByOwnPieces", "Kh1 Bg1 Pg2 Ph2 kh4", 255},
+        {"RookGuardsTheWayOut", "Ka1 kh8 rb8", 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition pos(c.pieces, {.halfMoves = 21});
+        EXPECT_EQ(FindWhiteKingRouteToBlackKing(pos.Node()), c.expected);
+    }
+}
+
+TEST(FindWhiteKingRouteToBlackKing, KeepsOffTheForbiddenSquares)
+{
+    TestPosition pos("Ka1 kh8", {.halfMoves = 21});
+    pos.Data().m_aucKingRouteAvoid[0] = Sq("b2");
+    pos.Data().m_ucKingRouteAvoidCount = 1;
+    const uint8_t step = FindWhiteKingRouteToBlackKing(pos.Node());
+    EXPECT_TRUE(step == Sq("a2") || step == Sq("b1")) << int(step);
+}
+
+TEST(DoesKingRouteStartOnSquare, LiftedPieceOpensTheWay)
+{
+    struct Case {
+        const char* name;
+        const char* square;
+        uint8_t expected;
+    };
+    const Case cases[] = {{"Pawn", "h2", 1}, {"OtherPawn", "g2", 1}, {"FarSquare", "a1", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition pos("Kh1 Bg1 Pg2 Ph2 kh4");
+        const TChessboard before = pos.Node();
+        EXPECT_EQ(DoesKingRouteStartOnSquare(pos.Node(), Sq(c.square)), c.expected);
+        EXPECT_TRUE(SameBoardFields(pos.Node(), before));
+    }
+}
+
+TEST(FindWhiteKingRouteAvoiding, AvoidedSquaresClose)
+{
+    TestPosition pos("Ka1 kh8", {.halfMoves = 21});
+    uint8_t path[64];
+    ASSERT_EQ(FindWhiteKingRouteAvoiding(pos.Node(), Sq("a1"), Sq("e4"), path, nullptr), 1);
+    EXPECT_EQ(path[0], Sq("a1"));
+    TSquareList64 avoided{};
+    avoided.Add(Sq("a2"));
+    avoided.Add(Sq("b2"));
+    avoided.Add(Sq("b1"));
+    EXPECT_EQ(FindWhiteKingRouteAvoiding(pos.Node(), Sq("a1"), Sq("e4"), nullptr, &avoided), 0);
+}
+
+TEST(AppendListedAndPassedBlackPawns, ListedFirstThenPassedOnes)
+{
+    // a6 is listed; c5 is passed (b7 stands above it); e5 is stopped by the pawn on f2; h4 is
+    // passed but already in the target; g7 is listed though no pawn stands there.
+    const TChessboard node = BoardOf("Kh1 kh8 pa6 pc5 pe5 ph4 Pf2 Pb7");
+    TSquareList source{};
+    source.Add(Sq("g7"));
+    source.Add(Sq("a6"));
+    TSquareList target{};
+    target.Add(Sq("h4"));
+    AppendListedAndPassedBlackPawns(node, source, target);
+    ASSERT_EQ(target.count, 3);
+    EXPECT_EQ(target.squares[0], Sq("h4"));
+    EXPECT_EQ(target.squares[1], Sq("a6"));
+    EXPECT_EQ(target.squares[2], Sq("c5"));
+}
+
+TEST(AppendListedAndPassedBlackPawns, StopsAtAFullList)
+{
+    const TChessboard node = BoardOf("Kh1 kh8 pa6 pc5");
+    TSquareList source{};
+    TSquareList target{};
+    for (Square s = 0; s < TSquareList::kCapacity; ++s)
+        target.Add(s);
+    const TSquareList before = target;
+    AppendListedAndPassedBlackPawns(node, source, target);
+    EXPECT_EQ(std::memcmp(&target, &before, sizeof target), 0);
+}
+
+TEST(DidLastMoveClearWhitePawnPath, CaptureOfTheBlocker)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* from;
+        const char* to;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"BishopTakesTheBlocker", "Kh1 Bc4 Pe5 pe6 ka8", "c4", "e6", 1},
+        {"QuietMoveLeavesIt", "Kh1 Bc4 Pe5 pe6 ka8", "c4", "d3", 0},
+        {"SecondBlockerStays", "Kh1 Bc4 Pe5 pe6 pe7 ka8", "c4", "e6", 0},
+        {"GuardOfTheWayStays", "Kh1 Bc4 Pe5 pe6 rh8 ka8", "c4", "e6", 0},
+        {"PawnTakesBesideItself", "Kh1 Pd5 pe6 ka8", "d5", "e6", 1},
+        {"PawnTakesIntoAGuardedWay", "Kh1 Pd5 pe6 ka8 bc6", "d5", "e6", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition line(c.pieces);
+        EXPECT_EQ(DidLastMoveClearWhitePawnPath(line.Node()), 0);  // the root has no parent
+        EXPECT_EQ(DidLastMoveClearWhitePawnPath(line.PlayByHand(c.from, c.to)), c.expected);
+    }
+}
+
+TEST(HasFileApproachToBlackOfficerNearKing, FileThenRankTowardTheKing)
+{
+    const ByteCase cases[] = {
+        {"KnightSeenFromA7", "Kh1 Ra1 ke8 nd7", 1},
+        {"FileShutByOwnPawn", "Kh1 Ra1 ke8 nd7 Pa4", 0},
+        {"EntryGuardedByBishop", "Kh1 Ra1 ke8 nd7 bc5", 0},
+        {"RankShutBeforeTheKnight", "Kh1 Ra1 ke8 nd7 pb7", 0},
+        {"PawnIsNoOfficer", "Kh1 Ra1 ke8 pd7", 0},
+    };
+    for (const ByteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HasFileApproachToBlackOfficerNearKing(BoardOf(c.pieces), Sq("a1")), c.expected != 0);
+    }
+    EXPECT_FALSE(HasFileApproachToBlackOfficerNearKing(BoardOf("Kh1 Rd1 ke8 nd7"), Sq("d1")));  // next file
 }
 
 }  // namespace
