@@ -190,6 +190,19 @@ private:
     uint8_t m_aucCounts[kCountBytes];
 };
 
+// Keeps a copy of the whole node and writes it back on every exit.
+class ScopedNodeRestore {
+public:
+    explicit ScopedNodeRestore(TChessboard& node) : m_rNode(node), m_brdSaved(node) {}
+    ~ScopedNodeRestore() { m_rNode = m_brdSaved; }
+    ScopedNodeRestore(const ScopedNodeRestore&) = delete;
+    ScopedNodeRestore& operator=(const ScopedNodeRestore&) = delete;
+
+private:
+    TChessboard& m_rNode;
+    TChessboard m_brdSaved;
+};
+
 bool IsOpenForBlack(const TChessboard& node, int f, int r) { return !IsBlackPiece(node.squares[MakeSquare(f, r)]); }
 
 }  // namespace
@@ -1366,4 +1379,38 @@ bool HasFileApproachToBlackOfficerNearKing(const TChessboard& node, Square squar
             break;
     }
     return false;
+}
+
+uint8_t DoesWhiteKingStepSpoilBlackRoute(TChessboard& node, const TSquareList& list, const uint8_t* path)
+{
+    const Square whiteKing = node.WhiteKingSquare();
+    if (KingDistance(whiteKing, path[1]) != 2)
+        return 0;
+    TSquareList common{};
+    ListCommonNeighbours(whiteKing, path[1], common);
+    for (int i = 0; i < common.count; ++i) {
+        const Square step = common.squares[i];
+        if (IsSquareAttackedByBlack(node, FileOf(step), RankOf(step)))
+            continue;
+        uint8_t rating;
+        {
+            ScopedNodeRestore restore(node);
+            node.squares[node.BlackKingSquare()] = 0;
+            node.squares[path[0]] = BLACK_KING;
+            node.blackKingFile = static_cast<uint8_t>(FileOf(path[0]));
+            node.blackKingRank = static_cast<uint8_t>(RankOf(path[0]));
+            if (node.squares[step] != 0) {
+                TLiftedPiece taken;
+                LiftPieceScoped(taken, node, step);
+            }
+            node.squares[whiteKing] = 0;
+            node.squares[step] = WHITE_KING;
+            node.whiteKingFile = static_cast<uint8_t>(FileOf(step));
+            node.whiteKingRank = static_cast<uint8_t>(RankOf(step));
+            rating = RateBlackKingPawnRoutes(node, list);
+        }
+        if (rating != 0)
+            return 1;
+    }
+    return 0;
 }

@@ -130,6 +130,10 @@ inline uint8_t RateBlackKingPawnRoutes(TChessboard& node, const TSquareList& lis
 {
     return RateBlackKingPawnRoutesWithPath(node, list, nullptr);
 }
+// The white king, two king steps from the black king's next square path[1], steps to a common
+// neighbour of the two that Black does not attack (the black king standing on path[0]), after which
+// RateBlackKingPawnRoutes of `list` is not 0. The node is put back as it was.
+uint8_t DoesWhiteKingStepSpoilBlackRoute(TChessboard& node, const TSquareList& list, const uint8_t* path);
 // The white king's first step and number of steps on a route to the black king, both 0xFF when
 // none; written to out, which is returned.
 uint8_t* FindWhiteKingApproachRoute(TChessboard& node, uint8_t* out);

@@ -539,4 +539,32 @@ TEST(HasFileApproachToBlackOfficerNearKing, FileThenRankTowardTheKing)
     EXPECT_FALSE(HasFileApproachToBlackOfficerNearKing(BoardOf("Kh1 Rd1 ke8 nd7"), Sq("d1")));  // next file
 }
 
+TEST(DoesWhiteKingStepSpoilBlackRoute, StepNextToTheBlackKingsWay)
+{
+    // The black king's way starts h8-g7; the white king two steps from g7 may go to f6.
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"PawnStaysNear", "Ke5 kh8 ph5", 0},
+        {"PawnFarAway", "Ke5 kh8 pa2", 1},
+        {"WhiteKingThreeStepsOff", "Ke4 kh8 pa2", 0},
+        {"StepSquareAttacked", "Ke5 kh8 pa2 pe7", 0},
+    };
+    const uint8_t path[2] = {Sq("h8"), Sq("g7")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition pos(c.pieces);
+        TSquareList list{};
+        for (Square s = 0; s < 64; ++s)
+            if (IsBlackPawnCode(pos.Node().squares[s]))
+                list.Add(s);
+        const TChessboard before = pos.Node();
+        EXPECT_EQ(DoesWhiteKingStepSpoilBlackRoute(pos.Node(), list, path), c.expected);
+        EXPECT_TRUE(SameBoardFields(pos.Node(), before));
+    }
+}
+
 }  // namespace
