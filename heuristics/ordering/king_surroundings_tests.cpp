@@ -12,6 +12,7 @@
 #include "board/king_flights.h"
 #include "board/king_route_tests.h"
 #include "board/legal_filters.h"
+#include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/position_tests.h"
 #include "board/reach.h"
@@ -1411,6 +1412,25 @@ uint8_t DoesWhiteKingStepSpoilBlackRoute(TChessboard& node, const TSquareList& l
         }
         if (rating != 0)
             return 1;
+    }
+    return 0;
+}
+
+uint8_t FindMoveOpeningKingRoute(TChessboard& node, Square square, TMove& out)
+{
+    if (!node.analysisData || node.halfMovesLeft < 1 || node.halfMovesLeft >= kNodeStackSize)
+        return 0;
+    TMove moves[kMaxMoves];
+    const uint8_t count = GenerateWhitePieceMoves(node, square, moves);
+    for (uint8_t i = 0; i < count; ++i) {
+        TMove move = moves[i];
+        TChessboard& child = NextNodeSlot(node);
+        if (MakeWhiteMoveQuick(child, move) == kMoveRefused)
+            continue;
+        if (FindWhiteKingRouteToBlackKing(child) < 128) {
+            out = moves[i];
+            return 1;
+        }
     }
     return 0;
 }

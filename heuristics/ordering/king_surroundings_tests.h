@@ -116,6 +116,10 @@ uint8_t FindPlainWhiteKingRouteToBlackKing(TChessboard& node);
 // As the plain route; when that finds none, a square whose every guard move gives up the guard
 // of a white pawn's promotion square on the seventh rank is open as well.
 uint8_t FindWhiteKingRouteToBlackKing(TChessboard& node);
+// The first legal move of the white piece on `square` (generator order, made on the next node
+// slot) after which the white king has a route to the black king, written to `out`: 1, else 0.
+// Only with a half-move left and a slot below the node stack's end.
+uint8_t FindMoveOpeningKingRoute(TChessboard& node, Square square, TMove& out);
 // With the piece on `square` lifted: the white king's route to the black king starts there.
 uint8_t DoesKingRouteStartOnSquare(TChessboard& node, Square square);
 // SearchWhiteKingRoute from `from` to `to` with `avoided` squares closed: 1 when there is a route,

@@ -567,4 +567,27 @@ TEST(DoesWhiteKingStepSpoilBlackRoute, StepNextToTheBlackKingsWay)
     }
 }
 
+TEST(FindMoveOpeningKingRoute, MoveOfAPieceInTheWay)
+{
+    struct Case {
+        const char* name;
+        const char* square;
+        uint8_t expected;
+    };
+    // The white king is shut in by its own pieces; moving the bishop or the g-pawn opens a way.
+    const Case cases[] = {{"Bishop", "g1", 1}, {"Pawn", "g2", 1}, {"EmptySquare", "a1", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition pos("Kh1 Bg1 Pg2 Ph2 kh4", {.halfMoves = 21, .problem = true});
+        TMove out{};
+        EXPECT_EQ(FindMoveOpeningKingRoute(pos.Node(), Sq(c.square), out), c.expected);
+        if (c.expected != 0) {
+            EXPECT_EQ(out.from, Sq(c.square));
+        }
+    }
+    TestPosition last("Kh1 Bg1 Pg2 Ph2 kh4", {.halfMoves = 0, .task = 9});
+    TMove out{};
+    EXPECT_EQ(FindMoveOpeningKingRoute(last.Node(), Sq("g1"), out), 0);  // no half-move left
+}
+
 }  // namespace
