@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/attack_moves.h"
 #include "board/attackers.h"
 #include "board/attacks.h"
 #include "board/checks.h"
@@ -1433,4 +1434,36 @@ uint8_t FindMoveOpeningKingRoute(TChessboard& node, Square square, TMove& out)
         }
     }
     return 0;
+}
+
+bool CanWhitePawnPromoteAfterKingMove(TChessboard& node)
+{
+    if (node.whiteKingRank < 6)
+        return false;
+    const int wf = node.whiteKingFile;
+    for (int f = wf - 1; f <= wf + 1; f += 2) {
+        if (f < 0 || f > 7 || node.squares[MakeSquare(f, 6)] != WHITE_PAWN)
+            continue;
+        const Square promotion = MakeSquare(f, 7);
+        const PieceCode top = node.squares[promotion];
+        if (IsWhitePiece(top) || (f > 0 && IsBlackPiece(node.squares[MakeSquare(f - 1, 7)])) ||
+            (f < 7 && IsBlackPiece(node.squares[MakeSquare(f + 1, 7)])))
+            continue;
+        if (node.parent && KingDistance(node.parent->WhiteKingSquare(), promotion) <= 1)
+            continue;
+        if (IsBlackPiece(top)) {
+            if (IsSquareAttackedByBlack(node, f, 7))
+                continue;
+            if (!CanBlackAttackSquareNextMove(node, f, 7))
+                return true;
+            continue;
+        }
+        uint8_t entries[kMaxReachEntries];
+        if (CollectBlackPiecesAndKingReachingWithXRay(node, f, 7, entries) != 1)
+            continue;
+        TMove moves[kMaxMoves];
+        if (CollectBlackMovesAttackingSquare(node, f, 7, moves, entries[0] & ReachSquareMask) == 0)
+            return true;
+    }
+    return false;
 }

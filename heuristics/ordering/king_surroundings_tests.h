@@ -158,6 +158,12 @@ void SwapMoves(TMove* a, TMove* b);
 uint8_t CountWeakSquaresOnRay(const TChessboard& node, int file, int rank, int fileStep, int rankStep);
 uint8_t AssessLinesThroughSquare(TChessboard& node, int file, int rank);
 bool CanBlackPieceStepNextToKing(const TChessboard& node, int file, int rank);
+// After a white king move to the seventh or eighth rank: a white pawn on the seventh rank on a file
+// next to the king's, its promotion square free of white pieces and with no black piece beside
+// it, whose promotion Black cannot stop: a black piece on the square undefended and no black move
+// attacking it, or an empty square reached by exactly one black piece (or the king) and no other
+// black move attacking it. Pawns whose square the king stood next to already do not count.
+bool CanWhitePawnPromoteAfterKingMove(TChessboard& node);
 // Along the file of `square` (two or more files off the black king) toward the king's rank: a
 // square within one rank of the king, free of white pieces and out of every black piece's reach,
 // from which the rank toward the king, up to its first occupied square, shows a black officer

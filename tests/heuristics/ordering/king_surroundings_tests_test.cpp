@@ -590,4 +590,31 @@ TEST(FindMoveOpeningKingRoute, MoveOfAPieceInTheWay)
     EXPECT_EQ(FindMoveOpeningKingRoute(last.Node(), Sq("g1"), out), 0);  // no half-move left
 }
 
+TEST(CanWhitePawnPromoteAfterKingMove, OneBlackGuardThatCannotBeHelped)
+{
+    // The white king steps to c7 beside the d7 pawn; the bishop on h4 alone reaches d8.
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* from;
+        const char* to;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"OneGuard", "Kb8 Pd7 bh4 kh1", "b8", "c7", true},
+        {"KingWasNextToTheSquare", "Kc8 Pd7 bh4 kh1", "c8", "c7", false},
+        {"KingBelowTheSeventh", "Kb5 Pd7 bh4 kh1", "b5", "c6", false},
+        {"TwoGuards", "Kb8 Pd7 bh4 ra8 kh1", "b8", "c7", false},
+        {"KnightComesToGuard", "Kb8 Pd7 bh4 nh6 kh1", "b8", "c7", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition line(c.pieces, {.halfMoves = 21});
+        TChessboard& node = line.PlayByHand(c.from, c.to);
+        node.whiteKingFile = static_cast<uint8_t>(FileOf(Sq(c.to)));  // a move by hand leaves the king's fields
+        node.whiteKingRank = static_cast<uint8_t>(RankOf(Sq(c.to)));
+        EXPECT_EQ(CanWhitePawnPromoteAfterKingMove(node), c.expected);
+    }
+}
+
 }  // namespace
