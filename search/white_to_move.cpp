@@ -288,8 +288,7 @@ ListOutcome ObtainFirstList(TChessboard& node, TThreadAnalysisData& data, TMoveS
         ++src.doubts;
         uint8_t out[2] = {255, 0};
         if (node.halfMovesLeft > 7) {
-            FindKeyWhiteFigureSquare(node, out);
-            if (out[1] != 0) {
+            if (FindKeyWhiteFigureSquare(node, out)[0] != kNoSquare) {
                 src.count = RemoveMovesAllowingRepetition(node, src.moves);
                 return ListOutcome::Ready;
             }

@@ -1,6 +1,9 @@
 #include "heuristics/ordering/white_move_ordering.h"
 
+#include <cstdlib>
+
 #include "heuristics/position/white_piece_moves.h"
+#include "threads/thread_analysis_data.h"
 
 int OrderWhiteMoves(TChessboard&, int count, TMove*, int& mateProven, uint8_t& forcingMoves, uint8_t,
     uint8_t* blockedFigureSwitch)
@@ -22,12 +25,79 @@ void GenerateWhiteCandidates(TChessboard& node, uint8_t* out, TMove* moves)
     out[1] = 0;
 }
 
-// stand-in: the key-figure search is not built yet; no target is found.
-void FindKeyWhiteFigureSquare(TChessboard& /*node*/, uint8_t* out)
+namespace {
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+// Walks from the black king by (df, dr) to the edge: before the blocker, empty squares and white
+// pieces are passed and a black piece of `blocker`'s kinds becomes the blocker (any other black
+// piece ends the walk); after it, the first `sought` piece answers.
+uint8_t FindLinePieceBehindBlocker(const TChessboard& node, int df, int dr, PieceCode blocker1, PieceCode blocker2,
+    PieceCode sought)
 {
-    out[0] = 255;
-    out[1] = 0;
+    bool blocked = false;
+    for (int f = node.blackKingFile + df, r = node.blackKingRank + dr; IsOnBoard(f, r); f += df, r += dr) {
+        const PieceCode c = node.squares[MakeSquare(f, r)];
+        if (!blocked) {
+            if (c == blocker1 || c == blocker2)
+                blocked = true;
+            else if (IsBlackPiece(c))
+                return kNoSquare;
+        } else if (c == sought) {
+            return MakeSquare(f, r);
+        }
+    }
+    return kNoSquare;
 }
 
-// stand-in: see the header.
-bool HasWhiteBatteryOnKingLine(TChessboard& /*node*/, int /*dx*/, int /*dy*/) { return true; }
+}  // namespace
+
+// stand-in: the repetition-free check test of the search-time position tests is not built yet;
+// no such check is found, so a rook on the key square is never the key figure.
+bool HasWhiteCheckAvoidingRepetition(TChessboard& /*node*/) { return false; }
+
+uint8_t* FindKeyWhiteFigureSquare(TChessboard& node, uint8_t* out)
+{
+    out[0] = kNoSquare;
+    out[1] = 0;
+    const TThreadAnalysisData* data = node.analysisData;
+    if (!data || data->m_ucKeyWhiteFigureSquare >= 64)
+        return out;
+    const Square key = data->m_ucKeyWhiteFigureSquare;
+    const bool rookKind = data->m_bKeyFigureIsRook != 0;
+    const int df = FileOf(key) - node.blackKingFile, dr = RankOf(key) - node.blackKingRank;
+    if (df == 0 && dr == 0)
+        return out;
+    if (df == 0 || dr == 0) {
+        if (rookKind)
+            out[0] = FindLinePieceBehindBlocker(node, Sign(df), Sign(dr), BLACK_KNIGHT, BLACK_BISHOP, WHITE_ROOK);
+        return out;
+    }
+    if (std::abs(df) == std::abs(dr)) {
+        if (!rookKind)
+            out[0] = FindLinePieceBehindBlocker(node, Sign(df), Sign(dr), BLACK_ROOK, BLACK_KNIGHT, WHITE_BISHOP);
+        return out;
+    }
+    // Off every line: the rook on the key square itself, when the black king has just stepped off
+    // its rank or file and White has a check that does not repeat.
+    if (!rookKind || node.squares[key] != WHITE_ROOK || !node.parent || node.lastMove.to >= 64 ||
+        node.squares[node.lastMove.to] != BLACK_KING)
+        return out;
+    const TChessboard& before = *node.parent;
+    if ((before.blackKingRank == RankOf(key) || before.blackKingFile == FileOf(key)) &&
+        HasWhiteCheckAvoidingRepetition(node)) {
+        out[0] = key;
+        out[1] = 1;
+    }
+    return out;
+}
+
+bool HasWhiteBatteryOnKingLine(TChessboard& node, int dx, int dy)
+{
+    const uint8_t mask = (dx != 0 && dy != 0) ? WHITE_DIAGONAL_MASK : WHITE_ORTHOGONAL_MASK;
+    int movers = 0;
+    for (int f = node.blackKingFile + dx, r = node.blackKingRank + dy; IsOnBoard(f, r); f += dx, r += dy)
+        if ((node.squares[MakeSquare(f, r)] & mask) == mask && ++movers >= 2)
+            return true;
+    return false;
+}

@@ -18,10 +18,12 @@ int OrderWhiteMoves(TChessboard& node, int count, TMove* moves, int& mateProven,
 // mate was found meanwhile.
 void GenerateWhiteCandidates(TChessboard& node, uint8_t* out, TMove* moves);
 
-// The key white figure's target under SH_KEYWHITEFIGURE: out[1] non-zero when one was found.
-void FindKeyWhiteFigureSquare(TChessboard& node, uint8_t* out);
+// The SH_KEYWHITEFIGURE line piece: out[0] its square (255 none), out[1] 0 for the white rook or
+// bishop behind one black blocker on the line from the black king toward the key square, 1 for the
+// rook on the key square itself, whose line the black king has just left. Returns out.
+uint8_t* FindKeyWhiteFigureSquare(TChessboard& node, uint8_t* out);
+// White has a check that does not repeat a position of the line.
+bool HasWhiteCheckAvoidingRepetition(TChessboard& node);
 // Along the direction (dx, dy) from the black king stand at least two white pieces that move
-// along that line.
-// stand-in: the battery test is not built yet; every line counts as backed by a battery, so no
-// move is refused for leaving it.
+// along that line; pieces between them do not matter.
 bool HasWhiteBatteryOnKingLine(TChessboard& node, int dx, int dy);

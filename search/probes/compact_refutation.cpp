@@ -469,7 +469,7 @@ uint8_t AnalyzeWhiteToMoveCompact(TChessboard& node, uint16_t budget)
     if (node.heuristics & SH_KEYWHITEFIGURE) {
         uint8_t found[2];
         FindKeyWhiteFigureSquare(node, found);
-        key = found[1] ? found[0] : kNoSquare;
+        key = found[0];
     }
     if (static_cast<int8_t>(data.m_ucKeyWhiteFigureSquare) >= 0)
         data.m_ucKeyFigureReplySquare = key;
