@@ -1,0 +1,588 @@
+#include "heuristics/ordering/pawn_material_tests.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+
+#include "board/attack_moves.h"
+#include "board/attackers.h"
+#include "board/attacks.h"
+#include "board/evasions.h"
+#include "board/king_flights.h"
+#include "board/legal_filters.h"
+#include "board/make_move.h"
+#include "board/mobility.h"
+#include "board/moves_onto.h"
+#include "board/movegen.h"
+#include "board/pawn_race.h"
+#include "board/position_tests.h"
+#include "board/reach.h"
+#include "heuristics/heuristic_flags.h"
+#include "search/probes/quicker_mate_services.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+// Puts the whole node record back when the test that moved or lifted pieces ends, on every path.
+class NodeRestore {
+public:
+    explicit NodeRestore(TChessboard& node) : m_rNode(node), m_brdSaved(node) {}
+    ~NodeRestore() { m_rNode = m_brdSaved; }
+    NodeRestore(const NodeRestore&) = delete;
+    NodeRestore& operator=(const NodeRestore&) = delete;
+
+private:
+    TChessboard& m_rNode;
+    TChessboard m_brdSaved;
+};
+
+int Distance(int f1, int r1, int f2, int r2) { return std::max(std::abs(f1 - f2), std::abs(r1 - r2)); }
+
+int BlackKingDistance(const TChessboard& node, int file, int rank)
+{
+    return Distance(node.blackKingFile, node.blackKingRank, file, rank);
+}
+
+bool IsInnerSquare(int file, int rank) { return file >= 1 && file <= 6 && rank >= 1 && rank <= 6; }
+
+bool InCheck(uint8_t code) { return IsCheckCode(code); }
+
+// True when the squares strictly between a and b on their common line are empty; false when
+// they share no rank, file or diagonal.
+bool IsLineBetweenEmpty(const TChessboard& node, Square a, Square b)
+{
+    const int df = FileOf(b) - FileOf(a), dr = RankOf(b) - RankOf(a);
+    if (a == b || (df != 0 && dr != 0 && std::abs(df) != std::abs(dr)))
+        return false;
+    const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
+    for (int f = FileOf(a) + sf, r = RankOf(a) + sr; f != FileOf(b) || r != RankOf(b); f += sf, r += sr)
+        if (node.squares[MakeSquare(f, r)] != 0)
+            return false;
+    return true;
+}
+
+bool IsFileAheadClear(const TChessboard& node, int file, int rank)
+{
+    for (int r = rank + 1; r <= 7; ++r) {
+        const PieceCode on = node.squares[MakeSquare(file, r)];
+        if (IsBlackPiece(on) || on == WHITE_PAWN)
+            return false;
+        for (int f : {file - 1, file + 1})
+            if (f >= 0 && f <= 7 && IsBlackPawnCode(node.squares[MakeSquare(f, r)]))
+                return false;
+    }
+    return true;
+}
+
+bool IsTrappedOfficer(TChessboard& node, Square square)
+{
+    switch (node.squares[square]) {
+    case WHITE_BISHOP: return IsWhiteBishopTrapped(node, square);
+    case WHITE_ROOK: return IsWhiteRookTrapped(node, square);
+    case WHITE_QUEEN: return IsWhiteQueenTrapped(node, square);
+    case WHITE_KNIGHT: return IsWhiteKnightTrapped(node, square);
+    default: return false;
+    }
+}
+
+uint8_t GenerateAllBlackMoves(TChessboard& node, TMove* out)
+{
+    if (InCheck(node.blackKingCheck))
+        return GenerateBlackCheckEvasions(node, out);
+    uint8_t n = 0;
+    for (int s = 0; s < 64; ++s)
+        if (IsBlackPiece(node.squares[s]))
+            n = static_cast<uint8_t>(n + GenerateBlackPieceMoves(node, static_cast<Square>(s), out + n));
+    return n;
+}
+
+uint8_t GenerateAllWhiteMoves(TChessboard& node, TMove* out)
+{
+    if (InCheck(node.whiteKingCheck))
+        return GenerateWhiteCheckEvasions(node, out);
+    uint8_t n = 0;
+    for (int s = 0; s < 64; ++s)
+        if (IsWhitePiece(node.squares[s]))
+            n = static_cast<uint8_t>(n + GenerateWhitePieceMoves(node, static_cast<Square>(s), out + n));
+    return n;
+}
+
+constexpr int kMaxWinDepth = 15;  // half-moves CanBlackWinPieceWithin is ever asked for
+
+bool CanBlackWinPieceWithinAt(TChessboard& node, Square s, int n)
+{
+    assert(n >= 1 && n <= kMaxWinDepth && (n & 1) == 1);
+    const int file = FileOf(s), rank = RankOf(s);
+    // Without two half-moves left no move pair can be played: only the immediate capture counts.
+    if (n == 1 || node.halfMovesLeft < 2) {
+        uint8_t found[1];
+        if (BlackKingDistance(node, file, rank) == 1 && !IsSquareAttackedByWhite(node, file, rank))
+            return true;
+        return !InCheck(node.blackKingCheck) && FindBlackPieceReaching(node, file, rank, found);
+    }
+    TMove moves[kMaxMoves];
+    const uint8_t count = GenerateAllBlackMoves(node, moves);
+    if (count == 0)
+        return false;
+    TMove legal[kMaxMoves];
+    std::copy(moves, moves + count, legal);
+    const uint8_t legalCount = FilterLegalBlackMoves(node, legal, count);
+    if (std::any_of(legal, legal + legalCount, [&](const TMove& m) { return m.to == s; }))
+        return true;
+    for (uint8_t i = 0; i < count; ++i) {
+        TChessboard& child = NextNodeSlot(node);
+        const uint8_t made = MakeBlackMove(child, moves[i]);
+        if (made == kMoveRefused)
+            continue;
+        if (made == kMoveRefuted)
+            return true;
+        TMove replies[kMaxMoves];
+        const uint8_t replyCount = GenerateAllWhiteMoves(child, replies);
+        bool wins = true;
+        for (uint8_t j = 0; j < replyCount && wins; ++j) {
+            TChessboard& grandChild = NextNodeSlot(child);
+            if (MakeWhiteMove(grandChild, replies[j]) == kMoveRefused)
+                continue;
+            const Square target = replies[j].from == s ? replies[j].to : s;
+            wins = CanBlackWinPieceWithinAt(grandChild, target, n - 2);
+        }
+        if (wins)
+            return true;
+    }
+    return false;
+}
+
+bool IsWhiteBishopTrappedAt(TChessboard& node, Square s, int depth)
+{
+    // The bishop moves along the edge at most twice before an inner square decides.
+    assert(depth <= 4);
+    const int x = FileOf(s), y = RankOf(s);
+    for (int df : {-1, 1})
+        for (int dr : {-1, 1}) {
+            const int nf = x + df, nr = y + dr;
+            if (!IsOnBoard(nf, nr))
+                continue;
+            if (IsSquareClosedForWhitePiece(node, nf, nr)) {
+                int cf = nf, cr = nr;
+                while (node.squares[MakeSquare(cf, cr)] == 0) {
+                    const int tf = cf + df, tr = cr + dr;
+                    if (!IsOnBoard(tf, tr))
+                        break;
+                    const PieceCode next = node.squares[MakeSquare(tf, tr)];
+                    const bool blocked = IsSquareClosedForWhitePiece(node, tf, tr) ||
+                                         (IsWhitePiece(next) && !CanWhitePieceGetFree(node, tf, tr));
+                    if (!blocked)
+                        return false;
+                    cf = tf;
+                    cr = tr;
+                }
+                continue;
+            }
+            if (IsInnerSquare(nf, nr))
+                return false;
+            const bool corner = (nf == 0 || nf == 7) && (nr == 0 || nr == 7);
+            if (corner)
+                continue;
+            // The other diagonal through an edge square leaves the board on one side.
+            int ef = nf + df, er = nr - dr;
+            if (!IsOnBoard(ef, er)) {
+                ef = nf - df;
+                er = nr + dr;
+            }
+            if (!IsOnBoard(ef, er) || IsSquareClosedForWhitePiece(node, ef, er))
+                continue;
+            if (IsInnerSquare(ef, er))
+                return false;
+            bool freeThere;
+            {
+                NodeRestore restore(node);
+                TLiftedPiece bishop{}, taken{};
+                const Square n = MakeSquare(nf, nr);
+                LiftPieceScoped(taken, node, n);
+                LiftPieceScoped(bishop, node, s);
+                PutPiece(node, n, WHITE_BISHOP);
+                freeThere = !IsWhiteBishopTrappedAt(node, n, depth + 1);
+            }
+            if (freeThere)
+                return false;
+        }
+    return true;
+}
+
+bool HasBlackMobilePiece(TChessboard& node, Square square, bool pawnPushes)
+{
+    TMove moves[kMaxMoves];
+    uint8_t n = GenerateBlackPieceMoves(node, square, moves);
+    if (!pawnPushes && IsBlackPawnCode(node.squares[square])) {
+        uint8_t kept = 0;
+        for (uint8_t i = 0; i < n; ++i)
+            if (node.squares[moves[i].to] != 0 || FileOf(moves[i].to) != FileOf(moves[i].from))
+                moves[kept++] = moves[i];
+        n = kept;
+    }
+    return n != 0 && FilterLegalBlackMoves(node, moves, n) != 0;
+}
+
+uint8_t CountMobileBlackPieces(TChessboard& node, bool pawnPushes)
+{
+    Square checker = kNoSquare;
+    const TChessboard* parent = node.parent;
+    if (parent && node.lastMove.from == node.lastMove.to && InCheck(parent->whiteKingCheck) &&
+        parent->whiteKingCheck < kDoubleCheck)
+        checker = parent->whiteKingCheck;
+    uint8_t count = 0;
+    for (int s = 0; s < 64; ++s) {
+        if (!IsBlackPiece(node.squares[s]))
+            continue;
+        if (s == checker || HasBlackMobilePiece(node, static_cast<Square>(s), pawnPushes))
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+bool IsPawnPathAttackedByBlack(const TChessboard& node, int file, int rank)
+{
+    for (int r = 6; r > rank; --r)
+        if (IsSquareAttackedByBlack(node, file, r))
+            return true;
+    return false;
+}
+
+bool HasWhitePawnBelow(const TChessboard& node, int file, int rank)
+{
+    for (int r = 0; r < rank; ++r)
+        if (node.squares[MakeSquare(file, r)] == WHITE_PAWN)
+            return true;
+    return false;
+}
+
+uint8_t HasBlackPawnAbove(const TChessboard& node, int file, int rank)
+{
+    for (int r = rank + 1; r <= 6; ++r)
+        if (IsBlackPawnCode(node.squares[MakeSquare(file, r)]))
+            return 1;
+    return 0;
+}
+
+uint8_t FindUnattackedSquareInBox(const TChessboard& node, Square a, Square b)
+{
+    // Equal coordinates widen to one line on each side, clipped at the edge.
+    const auto span = [](int u, int v, int& low, int& high) {
+        low = std::min(u, v);
+        high = std::max(u, v);
+        if (low == high) {
+            low = std::max(low - 1, 0);
+            high = std::min(high + 1, 7);
+        }
+    };
+    int f0, f1, r0, r1;
+    span(FileOf(a), FileOf(b), f0, f1);
+    span(RankOf(a), RankOf(b), r0, r1);
+    for (int f = f0; f <= f1; ++f)
+        for (int r = r0; r <= r1; ++r) {
+            const Square s = MakeSquare(f, r);
+            if (s != a && s != b && !IsSquareAttackedByBlack(node, f, r))
+                return s;
+        }
+    return kNoSquare;
+}
+
+bool AreWhitePiecesBelowMobile(TChessboard& node, int file, int rank)
+{
+    if (rank == 0)
+        return Distance(node.whiteKingFile, node.whiteKingRank, file, 0) > 1;
+    for (int r = rank - 1; r >= 0; --r)
+        for (int f = file - 1; f <= file + 1; ++f) {
+            if (f < 0 || f > 7)
+                continue;
+            const Square s = MakeSquare(f, r);
+            const PieceCode on = node.squares[s];
+            if (on == WHITE_KING || on == WHITE_PAWN)
+                return false;
+            if (!IsWhiteOfficer(on))
+                continue;
+            bool bearsOnFile = f == file;
+            for (int below = 0; below < rank && !bearsOnFile; ++below)
+                bearsOnFile = DoesPieceAttackSquare(node, MakeSquare(file, below), s);
+            if (bearsOnFile && IsTrappedOfficer(node, s))
+                return false;
+        }
+    return true;
+}
+
+bool CanBlackBishopStopPawn(TChessboard& node, Square bishop, int file, int rank)
+{
+    const Square pawn = MakeSquare(file, rank);
+    // 1. The pawn may take its way out onto a square Black does not hold.
+    for (int f : {file - 1, file + 1}) {
+        if (f < 0 || f > 7 || rank >= 7)
+            continue;
+        const Square ahead = MakeSquare(f, rank + 1);
+        if (IsBlackPiece(node.squares[ahead]) && !IsWhiteMovePinned(node, pawn, ahead) &&
+            !IsSquareAttackedByBlack(node, f, rank + 1))
+            return false;
+    }
+    // 2. Far from promotion, or held up on its file.
+    if (rank < 5)
+        return true;
+    if (rank == 5) {
+        if (node.squares[MakeSquare(file, 6)] != 0 || node.squares[MakeSquare(file, 7)] != 0)
+            return true;
+        // 3. Two free squares ahead.
+        if (node.BlackKingSquare() == MakeSquare(file, 7) || IsSquareAttackedByBlackExceptKing(node, file, 7))
+            return true;
+        if (BlackKingDistance(node, file, 7) > 1 || IsSquareAttackedByWhite(node, file, 7))
+            return CanBlackAttackSquareNextMove(node, file, 7);
+        return true;
+    }
+    // 4. On the seventh rank.
+    const Square promotion = MakeSquare(file, 7);
+    if (node.squares[promotion] != 0 || IsSquareAttackedByBlack(node, file, 7))
+        return true;
+    if (!IsLineBetweenEmpty(node, bishop, promotion) || FileOf(bishop) == file || RankOf(bishop) == 7)
+        return false;
+    return !IsBlackMovePinned(node, bishop, promotion);
+}
+
+bool IsPassedWhitePawnOutOfReach(TChessboard& node, int file, int rank)
+{
+    if (node.blackQueenCount != 0 || node.blackRookCount != 0 || node.blackKnightCount != 0 ||
+        node.blackBishopCount > 1)
+        return false;
+    if (node.blackBishopCount == 1) {
+        int b = 0;
+        while (b < 64 && node.squares[b] != BLACK_BISHOP)
+            ++b;
+        if (b < 64 && CanBlackBishopStopPawn(node, static_cast<Square>(b), file, rank))
+            return false;
+    }
+    if (7 - rank >= BlackKingDistance(node, file, 7))
+        return false;
+    return IsFileAheadClear(node, file, rank);
+}
+
+bool HasUnstoppablePassedWhitePawn(TChessboard& node)
+{
+    for (int s = 0; s < 64; ++s) {
+        if (node.squares[s] != WHITE_PAWN)
+            continue;
+        const int rank = RankOf(static_cast<Square>(s));
+        if (IsPassedWhitePawnOutOfReach(node, FileOf(static_cast<Square>(s)), rank) &&
+            node.halfMovesLeft / 2 + 1 >= 7 - rank)
+            return true;
+    }
+    return false;
+}
+
+bool CanWhitePawnPromoteUnchallenged(TChessboard& node)
+{
+    for (int f = 0; f < 8; ++f) {
+        if (node.squares[MakeSquare(f, 6)] != WHITE_PAWN)
+            continue;
+        if (!IsSquareAttackedByBlack(node, f, 6) && node.squares[MakeSquare(f, 7)] == 0 &&
+            !IsSquareAttackedByBlack(node, f, 7) && !CanBlackAttackSquareNextMove(node, f, 7))
+            return true;
+    }
+    return false;
+}
+
+bool HasPromotingWhitePawn(TChessboard& node, uint8_t* outOfReach)
+{
+    if (node.whitePawnCount == 0)
+        return false;
+    if (outOfReach)
+        *outOfReach = 1;
+    bool found = false;
+    for (int s = 0; s < 64; ++s) {
+        if (node.squares[s] != WHITE_PAWN || !CanWhitePawnPromoteInTime(node, static_cast<Square>(s)))
+            continue;
+        if (!outOfReach)
+            return true;
+        const int f = FileOf(static_cast<Square>(s)), r = RankOf(static_cast<Square>(s));
+        const int e = std::abs(f - node.blackKingFile);
+        bool away = e > 2 || r > node.blackKingRank;
+        if (!away && r == node.blackKingRank && e == 2) {
+            uint8_t entries[kMaxReachEntries];
+            const int mid = (f + node.blackKingFile) / 2;
+            away = r == 6 || (r < 7 && ListWhiteAttackers(node, mid, r + 1, entries) >= 2);
+        }
+        if (away) {
+            *outOfReach = 0;
+            return true;
+        }
+        found = true;
+    }
+    return found;
+}
+
+bool HasWhitePawnPromotingInTime(TChessboard& node, TChessboard& record)
+{
+    record = node;
+    bool found = false;
+    for (int s = 0; s < 64 && !found; ++s)
+        found = node.squares[s] == WHITE_PAWN && CanWhitePawnPromoteInTime(node, static_cast<Square>(s));
+    node = record;
+    return found;
+}
+
+bool IsWhiteQueenLost(TChessboard& node, uint8_t& mustTakeChecker)
+{
+    mustTakeChecker = 0;
+    if (node.whiteQueenCount == 0)
+        return false;
+    Square q = kNoSquare;
+    if (node.officerSquaresKept && node.whiteQueenSquare < 64 && node.squares[node.whiteQueenSquare] == WHITE_QUEEN)
+        q = node.whiteQueenSquare;
+    else if (node.whiteQueenCount > 1)
+        return false;
+    else
+        for (int s = 0; s < 64 && q == kNoSquare; ++s)
+            if (node.squares[s] == WHITE_QUEEN)
+                q = static_cast<Square>(s);
+    if (q == kNoSquare)
+        return false;
+    uint8_t attackers[kMaxReachEntries];
+    const uint8_t a = CollectBlackPiecesAndKingReachingWithXRayMarkPinned(node, FileOf(q), RankOf(q), attackers);
+    if (a == 0)
+        return false;
+    if (node.whiteKingCheck == kDoubleCheck)
+        return true;
+    if (!InCheck(node.whiteKingCheck)) {
+        TMove moves[kMaxMoves];
+        uint8_t n = GenerateWhitePieceMoves(node, q, moves);
+        n = FilterWhiteMovesByPin(node, moves, n);
+        NodeRestore restore(node);
+        TLiftedPiece queen{};
+        LiftPieceScoped(queen, node, q);
+        for (uint8_t i = 0; i < n; ++i) {
+            const int f = FileOf(moves[i].to), r = RankOf(moves[i].to);
+            uint8_t found[1];
+            if (!FindBlackPieceReaching(node, f, r, found) &&
+                (BlackKingDistance(node, f, r) > 1 || IsSquareAttackedByWhite(node, f, r)))
+                return false;
+        }
+        return true;
+    }
+    const Square c = node.whiteKingCheck;
+    const bool k = std::any_of(attackers, attackers + a, [&](uint8_t e) { return (e & ReachSquareMask) == c; });
+    if (!IsLineBetweenEmpty(node, q, c))
+        return true;
+    uint8_t defenders[kMaxReachEntries], whites[kMaxReachEntries];
+    const uint8_t d = CollectBlackPiecesAndKingReachingWithXRayMarkPinned(node, FileOf(c), RankOf(c), defenders);
+    const uint8_t w = ListWhiteAttackers(node, FileOf(c), RankOf(c), whites);
+    if (d == 0)
+        return false;
+    if (a == 1 && k) {
+        if (w > 1)
+            return false;
+        mustTakeChecker = 1;
+        return true;
+    }
+    if (w <= d)
+        return true;
+    return a != 1;
+}
+
+uint8_t FindAttackedWhiteQueenOrRook(TChessboard& node)
+{
+    const bool minors = node.whiteBishopCount != 0 || node.whiteKnightCount != 0;
+    for (const PieceCode wanted : {WHITE_QUEEN, WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT}) {
+        if (!minors && (wanted == WHITE_BISHOP || wanted == WHITE_KNIGHT))
+            break;
+        for (int s = 0; s < 64; ++s) {
+            uint8_t entries[kMaxReachEntries];
+            if (node.squares[s] == wanted &&
+                CollectBlackPiecesAndKingReaching(node, FileOf(static_cast<Square>(s)),
+                    RankOf(static_cast<Square>(s)), entries) != 0)
+                return static_cast<uint8_t>(s);
+        }
+    }
+    return kNoSquare;
+}
+
+bool IsEdgeSquareHitOnlyByKnight(TChessboard& node, Square square)
+{
+    const int f = FileOf(square), r = RankOf(square);
+    if (IsInnerSquare(f, r))
+        return false;
+    uint8_t entries[kMaxReachEntries];
+    const uint8_t n = CollectBlackPiecesAndKingReaching(node, f, r, entries);
+    bool knight = false;
+    for (uint8_t i = 0; i < n; ++i) {
+        const PieceCode on = node.squares[entries[i] & ReachSquareMask];
+        if (on != BLACK_KNIGHT && on != BLACK_KING)
+            return false;
+        knight = knight || on == BLACK_KNIGHT;
+    }
+    if (!knight)
+        return false;
+    return BlackKingDistance(node, f, r) > 1 || IsSquareAttackedByWhite(node, f, r);
+}
+
+bool CanBlackWinPieceWithin(TChessboard& node, Square square, int halfMoves)
+{
+    return CanBlackWinPieceWithinAt(node, square, halfMoves);
+}
+
+bool IsWhiteBishopTrapped(TChessboard& node, Square square) { return IsWhiteBishopTrappedAt(node, square, 0); }
+
+uint8_t CountBlackPiecesWithLegalMoves(TChessboard& node, bool pawnPushes)
+{
+    if (!node.IsWhiteToMove())
+        return CountMobileBlackPieces(node, pawnPushes);
+    // White passes, in check or not: a checker then counts as mobile on the child.
+    TChessboard& child = NextNodeSlot(node);
+    const uint16_t level = child.halfMovesLeft;
+    child.lastMove.from = child.lastMove.to = child.WhiteKingSquare();
+    child.lastMove.flags = 0;
+    child.halfMovesLeft = static_cast<uint16_t>(level - 1);
+    child.analysisData->m_ausPlyValue[level] = 0;
+    child.whiteKingCheck = kNoCheck;
+    return CountMobileBlackPieces(child, pawnPushes);
+}
+
+bool DoAllMovesToSquareFreezeBlack(TChessboard& node, Square square)
+{
+    TMove moves[kMaxMoves];
+    const uint8_t n = CollectWhiteMovesOnto(node, square, moves);
+    for (uint8_t i = 0; i < n; ++i) {
+        TChessboard& child = NextNodeSlot(node);
+        if (MakeWhiteMove(child, moves[i]) == kMoveRefused)
+            continue;
+        if (InCheck(child.blackKingCheck) || BlackKingHasFlight(child, child.blackKingFile, child.blackKingRank))
+            return false;
+        for (int s = 0; s < 64; ++s) {
+            const PieceCode on = child.squares[s];
+            if (IsBlackPiece(on) && on != BLACK_KING &&
+                CanBlackPieceMove(child, FileOf(static_cast<Square>(s)), RankOf(static_cast<Square>(s))))
+                return false;
+        }
+    }
+    return true;
+}
+
+uint8_t CountBlackPawnsOnTrackedSquares(const TChessboard& node)
+{
+    const TThreadAnalysisData& data = *node.analysisData;
+    const TChessboard& read = node.parent == nullptr || data.m_pRootNode == nullptr ? node : *data.m_pRootNode;
+    uint8_t count = 0;
+    for (int i = 0; i < std::min<int>(data.m_ucTrackedFigureCount, 8); ++i) {
+        const uint8_t s = data.m_aucTrackedFigureSquares[i];
+        if (s < 64 && IsBlackPawnCode(read.squares[s]))
+            ++count;
+    }
+    return count;
+}
+
+bool IsTrackedFigureSquareUnchanged(const TChessboard& node, Square square)
+{
+    if ((node.heuristics & SH_DONTLETFIGUREUNBLOCK) == 0)
+        return false;
+    const TThreadAnalysisData& data = *node.analysisData;
+    for (int i = 0; i < std::min<int>(data.m_ucTrackedFigureCount, 8); ++i)
+        if (node.blockedFigures[i] == square && data.m_aucTrackedFigureSquares[i] == square)
+            return true;
+    return false;
+}

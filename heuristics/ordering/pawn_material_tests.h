@@ -1,0 +1,65 @@
+#pragma once
+// The move ordering's board tests about pawns, promotions, material and mobility.
+//
+// Every routine leaves the node as it found it: a piece lifted or moved for a test is put back
+// on every path, and moves are played only on the thread's child slots.
+
+#include <cstdint>
+
+#include "board/chessboard.h"
+
+// Answer of FindRookFileBetweenSplitPawns and the other square finders when nothing is found.
+constexpr uint8_t kNothingFound = 255;
+
+// True when Black attacks a square of file `file` from the seventh rank down to rank + 1.
+bool IsPawnPathAttackedByBlack(const TChessboard& node, int file, int rank);
+// True when a white pawn stands on the file below the rank.
+bool HasWhitePawnBelow(const TChessboard& node, int file, int rank);
+// 1 when a black pawn stands on the file from rank + 1 up to the seventh rank.
+uint8_t HasBlackPawnAbove(const TChessboard& node, int file, int rank);
+// The first square of the box spanned by a and b (widened by a file or rank where they agree),
+// other than a and b, that Black does not attack; files outer, ranks inner. 255 when none.
+uint8_t FindUnattackedSquareInBox(const TChessboard& node, Square a, Square b);
+// True when no white king, pawn or trapped officer stands below (file, rank) on the file or
+// beside it; on the first rank only the white king is looked at.
+bool AreWhitePiecesBelowMobile(TChessboard& node, int file, int rank);
+
+// 1 when some passed white pawn is out of the black king's reach and promotes within the
+// half-moves left.
+bool HasUnstoppablePassedWhitePawn(TChessboard& node);
+// The passed pawn on (file, rank) outruns the black king and Black's lone bishop.
+bool IsPassedWhitePawnOutOfReach(TChessboard& node, int file, int rank);
+// Whether the black bishop on `bishop` (or Black) stops the white pawn on (file, rank).
+bool CanBlackBishopStopPawn(TChessboard& node, Square bishop, int file, int rank);
+// Some white pawn on the seventh rank promotes on an empty square that Black neither attacks
+// now nor can attack with the next move, the pawn itself unattacked.
+bool CanWhitePawnPromoteUnchallenged(TChessboard& node);
+// Some white pawn promotes in time. With `outOfReach`, it is set to 0 when such a pawn also
+// stands out of the black king's reach, else left at 1.
+bool HasPromotingWhitePawn(TChessboard& node, uint8_t* outOfReach = nullptr);
+// Some white pawn promotes in time; `record` takes a copy of the node for the scan and the node
+// is written back from it afterwards.
+bool HasWhitePawnPromotingInTime(TChessboard& node, TChessboard& record);
+
+// The white queen is lost: attacked and without a safe square. `mustTakeChecker` is set to 1
+// when the only way to keep it is to take the lone attacker that also checks.
+bool IsWhiteQueenLost(TChessboard& node, uint8_t& mustTakeChecker);
+// The first attacked white queen, else rook, else bishop, else knight; 255 when none.
+uint8_t FindAttackedWhiteQueenOrRook(TChessboard& node);
+// An edge square that only black knights (and perhaps the king, when it may take) attack.
+bool IsEdgeSquareHitOnlyByKnight(TChessboard& node, Square square);
+// Black wins the piece on `square` within `halfMoves` (odd) half-moves of its own.
+bool CanBlackWinPieceWithin(TChessboard& node, Square square, int halfMoves);
+
+// 1 when the white bishop on `square` has no way out.
+bool IsWhiteBishopTrapped(TChessboard& node, Square square);
+// The black pieces that have a legal move; with `pawnPushes` 0 a pawn's plain pushes do not
+// count. With White to move the count is taken after a White pass.
+uint8_t CountBlackPiecesWithLegalMoves(TChessboard& node, bool pawnPushes);
+// Every legal White move onto the square leaves Black without a move (true when there is none).
+bool DoAllMovesToSquareFreezeBlack(TChessboard& node, Square square);
+// The tracked-figure squares that hold a black pawn, read at the root of the search.
+uint8_t CountBlackPawnsOnTrackedSquares(const TChessboard& node);
+// Under SH_DONTLETFIGUREUNBLOCK: the square is still both a blocked figure's square of the node
+// and the tracked square of the same index.
+bool IsTrackedFigureSquareUnchanged(const TChessboard& node, Square square);
