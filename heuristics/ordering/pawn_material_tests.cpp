@@ -12,8 +12,8 @@
 #include "board/legal_filters.h"
 #include "board/make_move.h"
 #include "board/mobility.h"
-#include "board/moves_onto.h"
 #include "board/movegen.h"
+#include "board/moves_onto.h"
 #include "board/pawn_race.h"
 #include "board/position_tests.h"
 #include "board/reach.h"
@@ -170,7 +170,7 @@ bool IsWhiteBishopTrappedAt(TChessboard& node, Square s, int depth)
                         break;
                     const PieceCode next = node.squares[MakeSquare(tf, tr)];
                     const bool blocked = IsSquareClosedForWhitePiece(node, tf, tr) ||
-                                         (IsWhitePiece(next) && !CanWhitePieceGetFree(node, tf, tr));
+                        (IsWhitePiece(next) && !CanWhitePieceGetFree(node, tf, tr));
                     if (!blocked)
                         return false;
                     cf = tf;
@@ -494,8 +494,8 @@ uint8_t FindAttackedWhiteQueenOrRook(TChessboard& node)
         for (int s = 0; s < 64; ++s) {
             uint8_t entries[kMaxReachEntries];
             if (node.squares[s] == wanted &&
-                CollectBlackPiecesAndKingReaching(node, FileOf(static_cast<Square>(s)),
-                    RankOf(static_cast<Square>(s)), entries) != 0)
+                CollectBlackPiecesAndKingReaching(node, FileOf(static_cast<Square>(s)), RankOf(static_cast<Square>(s)),
+                    entries) != 0)
                 return static_cast<uint8_t>(s);
         }
     }

@@ -8,9 +8,6 @@
 
 #include "board/chessboard.h"
 
-// Answer of FindRookFileBetweenSplitPawns and the other square finders when nothing is found.
-constexpr uint8_t kNothingFound = 255;
-
 // True when Black attacks a square of file `file` from the seventh rank down to rank + 1.
 bool IsPawnPathAttackedByBlack(const TChessboard& node, int file, int rank);
 // True when a white pawn stands on the file below the rank.

@@ -24,14 +24,14 @@ bool IsSquareClosedForWhitePiece(const TChessboard& node, int file, int rank)
     const PieceCode on = node.squares[MakeSquare(file, rank)];
     if (on == WHITE_PAWN && rank < 7 && IsBlackPiece(node.squares[MakeSquare(file, rank + 1)])) {
         const bool takes = (file > 0 && IsBlackPiece(node.squares[MakeSquare(file - 1, rank + 1)])) ||
-                           (file < 7 && IsBlackPiece(node.squares[MakeSquare(file + 1, rank + 1)]));
+            (file < 7 && IsBlackPiece(node.squares[MakeSquare(file + 1, rank + 1)]));
         if (!takes)
             return true;
     }
     if (IsBlackOfficer(on) || rank >= 6 || node.blackPawnCount == 0)
         return false;
     return (file > 0 && IsBlackPawnCode(node.squares[MakeSquare(file - 1, rank + 1)])) ||
-           (file < 7 && IsBlackPawnCode(node.squares[MakeSquare(file + 1, rank + 1)]));
+        (file < 7 && IsBlackPawnCode(node.squares[MakeSquare(file + 1, rank + 1)]));
 }
 // stand-in: every white piece counts as able to get free.
 bool CanWhitePieceGetFree(TChessboard& /*node*/, int /*file*/, int /*rank*/) { return true; }

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "board/heuristics_key.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/board_predicates.h"
-#include "board/heuristics_key.h"
 #include "support/board_compare.h"
 #include "support/notation.h"
 #include "support/test_position.h"
@@ -69,7 +69,7 @@ TEST(BoardPredicates, PawnFileTests)
     EXPECT_FALSE(HasWhitePawnBelow(node, 4, 1));
     EXPECT_EQ(HasBlackPawnAbove(node, 4, 3), 1);
     EXPECT_EQ(HasBlackPawnAbove(node, 4, 6), 0);
-    // The knight on d6 covers e4 only.
+    // The black king covers e7.
     EXPECT_TRUE(IsPawnPathAttackedByBlack(node, 4, 3));
     EXPECT_FALSE(IsPawnPathAttackedByBlack(BoardOf("Kh1 Pe2 ka1"), 4, 3));
 }
@@ -100,11 +100,11 @@ TEST(HasUnstoppablePassedWhitePawn, Cases)
         {"KingInTheSquare", "Ka1 Pa5 kd8", 9, false},
         {"KingJustOutside", "Ka1 Pa5 ke8", 9, true},
         {"BlackPawnBeside", "Ka1 Pa5 kh1 pb7", 9, false},
-        {"BlockedByWhitePawn", "Ka1 Pa5 Pa6 kh1", 9, false},
+        {"BlackPawnAhead", "Ka1 Pa5 kh1 pa7", 9, false},
         {"BlackRookOnBoard", "Ka1 Pa5 kh1 rh8", 9, false},
         // A lone black bishop that reaches the promotion square.
         {"BishopGuardsPromotion", "Ka1 Pa5 kh1 bf3", 9, false},
-        {"BishopOnTheOtherColour", "Ka1 Pa6 Pb7 kh1 bh5", 9, true},
+        {"BishopCannotCoverPromotion", "Ka1 Pa6 Pb7 kh1 bh5", 9, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,7 +172,7 @@ TEST(IsEdgeSquareHitOnlyByKnight, Cases)
     TChessboard node = BoardOf("Kh1 Ra1 kh8 nb3");
     EXPECT_TRUE(IsEdgeSquareHitOnlyByKnight(node, Sq("a1")));
     EXPECT_FALSE(IsEdgeSquareHitOnlyByKnight(node, Sq("d4")));  // inner board
-    TChessboard bishopToo = BoardOf("Kh1 Ra1 kh8 nb3 bh8");
+    TChessboard bishopToo = BoardOf("Kh1 Ra1 kh8 nb3 ra8");
     EXPECT_FALSE(IsEdgeSquareHitOnlyByKnight(bishopToo, Sq("a1")));
 }
 
@@ -226,9 +226,9 @@ TEST(DoAllMovesToSquareFreezeBlack, Cases)
     // Nothing of White's reaches h5.
     TestPosition none("Ka1 kh8 pe5", {.halfMoves = 9});
     EXPECT_TRUE(DoAllMovesToSquareFreezeBlack(*none.root, Sq("h5")));
-    // Rg1-g7 leaves the king h7 and h8 free moves aside: Black is not frozen.
-    TestPosition free("Ka1 Rg1 kh8", {.halfMoves = 9});
-    EXPECT_FALSE(DoAllMovesToSquareFreezeBlack(*free.root, Sq("g2")));
+    // After Rg1-g2 the black king still has h7.
+    TestPosition flight("Ka1 Rg1 kh8", {.halfMoves = 9});
+    EXPECT_FALSE(DoAllMovesToSquareFreezeBlack(*flight.root, Sq("g2")));
 }
 
 TEST(IsTrackedFigureSquareUnchanged, NeedsTheTrackingHeuristic)
