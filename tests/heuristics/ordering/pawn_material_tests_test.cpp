@@ -76,7 +76,8 @@ TEST(BoardPredicates, PawnFileTests)
 
 TEST(ClearKeyFigureAndFfmHeuristics, DropsBothFlagsAndRekeys)
 {
-    TChessboard node = BoardOf("Kh1 ka8");
+    TestPosition p("Kh1 ka8");
+    TChessboard& node = *p.root;
     node.heuristics = SH_KEYWHITEFIGURE | SH_FINDFORCEDMATE | SH_DONTLETFIGUREUNBLOCK;
     node.heuristicsKey = ComputeHeuristicsKey(node);
     ClearKeyFigureAndFfmHeuristics(node);
