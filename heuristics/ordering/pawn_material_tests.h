@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+#include "board/moves.h"
 
 // True when Black attacks a square of file `file` from the seventh rank down to rank + 1.
 bool IsPawnPathAttackedByBlack(const TChessboard& node, int file, int rank);
@@ -60,3 +61,28 @@ uint8_t CountBlackPawnsOnTrackedSquares(const TChessboard& node);
 // Under SH_DONTLETFIGUREUNBLOCK: the square is still both a blocked figure's square of the node
 // and the tracked square of the same index.
 bool IsTrackedFigureSquareUnchanged(const TChessboard& node, Square square);
+
+// A black pawn on the lower half that may run to promotion, 255 when one surely runs or none is
+// found. A black pawn with the white queen directly below it answers 255 at once.
+uint8_t FindRunawayBlackPawn(const TChessboard& node);
+// Every square below the square on its file is empty and not attacked by White (true on the
+// first rank).
+bool IsFileBelowOpenAndUnguarded(const TChessboard& node, Square square);
+// Sorts the black pawns that no black piece defends: into `obstructed` when something stops
+// their file below them, into `clear` when it is open to the first rank. The lists are only
+// added to.
+void ClassifyUndefendedBlackPawns(const TChessboard& node, TSquareList& obstructed, TSquareList& clear);
+// The squares above the black pawn up to the seventh rank hold black pawns, and one of them is
+// guarded by a black officer.
+bool IsBlackPawnChainAboveGuarded(const TChessboard& node, Square square);
+// The lowest black pawn not on `file` stands below the fourth rank and a black officer can take
+// on a first-rank square beside a black pawn of the third rank.
+bool HasBlackPieceOnFirstRankBesidePawns(const TChessboard& node, int file);
+// A black pawn on the file stands on an occupied square with no white piece on its capture
+// squares.
+bool IsBlackPawnBlockedOnFile(const TChessboard& node, int file);
+// The rank of the first pawn of either colour below (file, rank), 0 when none; `passedPiece` is
+// set to 1 when a piece other than a pawn stands on the way.
+uint8_t FindPawnBelowOnFile(const TChessboard& node, int file, int rank, uint8_t& passedPiece);
+// The black king sits in a cage of pawns in front of the white king.
+bool IsBlackKingInPawnCage(const TChessboard& node);

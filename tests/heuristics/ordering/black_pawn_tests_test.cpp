@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "heuristics/ordering/pawn_material_tests.h"
+#include "support/notation.h"
+#include "support/test_position.h"
+
+namespace {
+
+struct SquareCase {
+    const char* name;
+    const char* pieces;
+    const char* expected;  // nullptr: 255
+};
+
+TEST(FindRunawayBlackPawn, Cases)
+{
+    const SquareCase cases[] = {
+        {"FarKingLeavesARunner", "Kh8 kb8 pa3", "a3"},
+        {"RunnerWithBlackSupportRunsSurely", "Kh8 kb8 pa3 nc3", nullptr},
+        {"NearWhiteKingCatchesIt", "Kb1 kh8 pa3", nullptr},
+        {"WhitePawnOnACaptureSquare", "Kh8 kb8 pd3 Pe2", nullptr},
+        // The knight on a2 blocks a3; the scan goes on to e3.
+        {"OtherWhitePieceBelowPassesOn", "Kh8 kb8 Na2 pa3 pe3", "e3"},
+        // The white queen below d4 answers at once, also after a3 was found and b4 ended the search.
+        {"QueenBelowAnswersAtOnce", "Kh8 kb8 Qd3 pa3 pd4", nullptr},
+        {"QueenBelowAfterAHigherPawn", "Kh8 kb8 Qd3 pa3 pb4 pd4", nullptr},
+        {"HigherPawnEndsTheSearch", "Kh8 kb8 pa3 pd4 Pe3", "a3"},
+    };
+    for (const SquareCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FindRunawayBlackPawn(BoardOf(c.pieces)), c.expected ? Sq(c.expected) : kNoSquare);
+    }
+}
+
+struct FileCase {
+    const char* name;
+    const char* pieces;
+    const char* square;
+    bool expected;
+};
+
+TEST(IsFileBelowOpenAndUnguarded, Cases)
+{
+    const FileCase cases[] = {
+        {"FirstRankHasNothingBelow", "Ka8 kh8 Rh1", "e1", true},
+        {"OpenFile", "Ka8 kh8", "e4", true},
+        {"GuardedSquare", "Ka8 kh8 Rh2", "e4", false},
+        {"OccupiedSquare", "Ka8 kh8 ne2", "e4", false},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsFileBelowOpenAndUnguarded(BoardOf(c.pieces), Sq(c.square)), c.expected);
+    }
+}
+
+TEST(ClassifyUndefendedBlackPawns, SortsByTheFileBelow)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        std::vector<const char*> obstructed;
+        std::vector<const char*> clear;
+    };
+    const Case cases[] = {
+        {"OpenFile", "Ka1 kh8 pc5", {}, {"c5"}},
+        {"PieceOnTheFile", "Ka1 kh8 pc5 Rc2", {"c5"}, {}},
+        {"WhitePawnBesideTheFile", "Ka1 kh8 pc5 Pb3", {"c5"}, {}},
+        {"WhitePieceCapturesOnTheFile", "Ka1 kh8 pc5 Bf1", {"c5"}, {}},
+        {"PassesBlackPawnAndWhiteKing", "Kc2 kh8 pc5 pc3", {}, {"c3", "c5"}},
+        {"DefendedPawnEntersNeither", "Ka1 kh8 pc5 pd6", {}, {"d6"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSquareList obstructed, clear;
+        ClassifyUndefendedBlackPawns(BoardOf(c.pieces), obstructed, clear);
+        ASSERT_EQ(obstructed.count, c.obstructed.size());
+        for (size_t i = 0; i < c.obstructed.size(); ++i)
+            EXPECT_EQ(obstructed.squares[i], Sq(c.obstructed[i]));
+        ASSERT_EQ(clear.count, c.clear.size());
+        for (size_t i = 0; i < c.clear.size(); ++i)
+            EXPECT_EQ(clear.squares[i], Sq(c.clear[i]));
+    }
+}
+
+TEST(ClassifyUndefendedBlackPawns, AddsToTheListsWithoutRepeats)
+{
+    const TChessboard node = BoardOf("Ka1 kh8 pc5 pf4 Ng1");
+    TSquareList obstructed, clear;
+    clear.Add(Sq("c5"));
+    obstructed.Add(Sq("h1"));
+    ClassifyUndefendedBlackPawns(node, obstructed, clear);
+    ASSERT_EQ(clear.count, 1);
+    ASSERT_EQ(obstructed.count, 2);
+    EXPECT_EQ(obstructed.squares[0], Sq("h1"));
+    EXPECT_EQ(obstructed.squares[1], Sq("f4"));
+}
+
+TEST(IsBlackPawnChainAboveGuarded, Cases)
+{
+    const FileCase cases[] = {
+        {"BishopBesideTheChain", "Ka1 kh8 pc6 bd7", "c5", true},
+        {"RookBesideTheSecondLink", "Ka1 kh8 pc6 pc7 rd7", "c5", true},
+        {"KnightGuardsTheChain", "Ka1 kh8 pc6 na5", "c5", true},
+        {"GapInTheChain", "Ka1 kh8 pc7 bd8", "c5", false},
+        {"UnguardedChain", "Ka1 kh8 pc6 pc7", "c5", false},
+        {"WhiteBishopDoesNotGuard", "Ka1 kh8 pc6 Bd7", "c5", false},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsBlackPawnChainAboveGuarded(BoardOf(c.pieces), Sq(c.square)), c.expected);
+    }
+}
+
+TEST(HasBlackPieceOnFirstRankBesidePawns, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        int file;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"RookTakesBesideThePawn", "Kh8 ka8 pd3 rh1", 0, true},
+        {"PawnOnTheFileIsSkipped", "Kh8 ka8 pd3 rh1", 3, false},
+        {"LowestPawnTooHigh", "Kh8 ka8 pd4 rh1", 0, false},
+        {"NoBlackPieceReaches", "Kh8 ka8 pd3", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HasBlackPieceOnFirstRankBesidePawns(BoardOf(c.pieces), c.file), c.expected);
+    }
+}
+
+TEST(IsBlackPawnBlockedOnFile, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        int file;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Blocked", "Ka1 kh8 pe5 Pe4", 4, true},
+        {"WhitePieceOnACaptureSquare", "Ka1 kh8 pe5 Pe4 Nd4", 4, false},
+        {"BlackPieceOnACaptureSquareIsNoMove", "Ka1 kh8 pe5 Pe4 nd4", 4, true},
+        {"FreeToPush", "Ka1 kh8 pe5", 4, false},
+        {"EdgeFile", "Kh1 kh8 pa5 pa4", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsBlackPawnBlockedOnFile(BoardOf(c.pieces), c.file), c.expected);
+    }
+}
+
+TEST(FindPawnBelowOnFile, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* from;
+        int expectedRank;
+        int expectedPassed;
+    };
+    const Case cases[] = {
+        {"WhitePawnPastAKnight", "Ka1 kh8 Pe2 Ne4", "e6", 1, 1},
+        {"BlackPawn", "Ka1 kh8 pe3", "e6", 2, 0},
+        {"NoPawn", "Ka1 kh8 Ne4", "e6", 0, 1},
+        {"FirstRankLooksAtNothing", "Ka1 kh8 Pe2", "e1", 0, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint8_t passed = c.expectedPassed == 7 ? 7 : 0;
+        EXPECT_EQ(FindPawnBelowOnFile(BoardOf(c.pieces), FileOf(Sq(c.from)), RankOf(Sq(c.from)), passed),
+            c.expectedRank);
+        EXPECT_EQ(passed, c.expectedPassed);
+    }
+}
+
+TEST(IsBlackKingInPawnCage, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Caged", "Kd3 Pd4 Pc5 Pe5 pc6 pe6 kd5", true},
+        {"BlackPawnAboveTheKing", "Kd3 Pd4 Pc5 Pe5 pc6 pe6 pd7 kd5", false},
+        {"WhiteKingAway", "Ke1 Pd4 Pc5 Pe5 pc6 pe6 kd5", false},
+        {"CagedOnTheSixthRank", "Kd4 Pd5 Pc6 Pe6 pc7 pe7 kd6", true},
+        // Next to the edge the file beyond lies off the board and counts as empty.
+        {"CagedOnTheBFile", "Kb3 Pb4 Pa5 Pc5 pa6 pc6 kb5", true},
+        {"CagedOnTheGFile", "Kg3 Pg4 Pf5 Ph5 pf6 ph6 kg5", true},
+        {"EdgeFileIsNoCage", "Ka3 Pa4 Pb5 pb6 ka5", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsBlackKingInPawnCage(BoardOf(c.pieces)), c.expected);
+    }
+}
+
+}  // namespace
