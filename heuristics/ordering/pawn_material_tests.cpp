@@ -753,3 +753,113 @@ bool IsBlackKingInPawnCage(const TChessboard& node)
     // On the b- and g-files the file two further out lies off the board and counts as empty.
     return true;
 }
+
+bool HasOtherWhitePawnMove(const TChessboard& node, Square square)
+{
+    for (Square s = MakeSquare(0, RankOf(square)); s < 64; ++s) {
+        if (s == square || node.squares[s] != WHITE_PAWN || RankOf(s) == 7)
+            continue;
+        const int f = FileOf(s), r = RankOf(s) + 1;
+        if (node.squares[MakeSquare(f, r)] == 0 && !IsSquareAttackedByBlack(node, f, r))
+            return true;
+        for (const int side : {f - 1, f + 1})
+            if (IsBlackPiece(CodeAt(node, side, r)) && !IsSquareAttackedByBlack(node, side, r))
+                return true;
+    }
+    return false;
+}
+
+bool HasWinningWhitePawnOnSeventh(const TChessboard& node)
+{
+    for (int f = 0; f < 8; ++f) {
+        if (node.squares[MakeSquare(f, 6)] != WHITE_PAWN || node.squares[MakeSquare(f, 7)] != 0)
+            continue;
+        const int d = BlackKingDistance(node, f, 7);
+        if (d > 2)
+            return true;
+        const bool pawnGuarded = IsSquareAttackedByWhite(node, f, 6);
+        if (d == 2 && (BlackKingDistance(node, f, 6) > 1 || pawnGuarded))
+            return true;
+        if (d == 1 && pawnGuarded) {
+            uint8_t reaching[kMaxReachEntries];
+            const uint8_t n = CollectWhitePiecesAndKingReachingMarkPinned(node, f, 7, reaching);
+            if (n >= 2)
+                return true;
+            if (n == 1) {
+                const Square piece = reaching[0] & 0x3F;
+                if (IsSquareAttackedByWhite(node, FileOf(piece), RankOf(piece)))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// The black rook's neighbour on (file, rank) is walled in and guarded by another black man; the
+// rook on `rook` is lifted for the guard test so that it does not count as the guard.
+bool IsRookNeighbourStuck(TChessboard& node, Square rook, int file, int rank)
+{
+    const PieceCode code = node.squares[MakeSquare(file, rank)];
+    if (IsBlackPawnCode(code)) {
+        if (rank == 0 || node.squares[MakeSquare(file, rank - 1)] == 0)
+            return false;
+        if (IsWhitePiece(CodeAt(node, file - 1, rank - 1)) || IsWhitePiece(CodeAt(node, file + 1, rank - 1)))
+            return false;
+    } else if (code == BLACK_BISHOP) {
+        for (const int df : {-1, 1})
+            for (const int dr : {-1, 1})
+                if (IsOnBoard(file + df, rank + dr) && !IsBlackPawnCode(CodeAt(node, file + df, rank + dr)))
+                    return false;
+    } else {
+        return false;
+    }
+    const PieceCode rookCode = node.squares[rook];
+    node.squares[rook] = 0;
+    const bool guarded = IsSquareAttackedByBlack(node, file, rank);
+    node.squares[rook] = rookCode;
+    return guarded;
+}
+
+}  // namespace
+
+uint8_t IsBlackPieceBuried(TChessboard& node, Square square)
+{
+    const int f = FileOf(square), r = RankOf(square);
+    const PieceCode code = node.squares[square];
+    if (code == BLACK_BISHOP) {
+        if (node.blackRookCount + node.blackQueenCount == 0)
+            return 0;
+        uint8_t result = 0;
+        if (f == 0 || f == 7 || r == 0 || r == 7) {
+            result = 1;
+            for (const int df : {-1, 1})
+                for (const int dr : {-1, 1})
+                    if (IsOnBoard(f + df, r + dr) && (CodeAt(node, f + df, r + dr) & KIND_MASK) != KIND_PAWN)
+                        result = 0;
+        }
+        if (r == 0 && node.whiteKingRank == 0) {
+            const auto holdsPawn = [&](int file) {
+                return !IsOnBoard(file, 1) || (CodeAt(node, file, 1) & KIND_MASK) == KIND_PAWN;
+            };
+            if (holdsPawn(f - 1) && holdsPawn(f + 1)) {
+                const int step = node.whiteKingFile < f ? 1 : -1;
+                for (int file = f + step; file >= 0 && file <= 7; file += step)
+                    if (IsBlackPawnCode(node.squares[MakeSquare(file, 1)]))
+                        return 2;
+            }
+        }
+        return result;
+    }
+    if (code != BLACK_ROOK)
+        return 0;
+    static constexpr int kSides[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (const auto& side : kSides)
+        if (IsOnBoard(f + side[0], r + side[1]) && !IsBlackPiece(CodeAt(node, f + side[0], r + side[1])))
+            return 0;
+    for (const auto& side : kSides)
+        if (IsOnBoard(f + side[0], r + side[1]) && !IsRookNeighbourStuck(node, square, f + side[0], r + side[1]))
+            return 0;
+    return 1;
+}

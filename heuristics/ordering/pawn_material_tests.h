@@ -86,3 +86,12 @@ bool IsBlackPawnBlockedOnFile(const TChessboard& node, int file);
 uint8_t FindPawnBelowOnFile(const TChessboard& node, int file, int rank, uint8_t& passedPiece);
 // The black king sits in a cage of pawns in front of the white king.
 bool IsBlackKingInPawnCage(const TChessboard& node);
+
+// A white pawn other than the one on `square`, from the first square of its rank upward, can
+// push or take onto a square Black does not attack.
+bool HasOtherWhitePawnMove(const TChessboard& node, Square square);
+// A white pawn on the seventh rank promotes on an empty square the black king cannot stop.
+bool HasWinningWhitePawnOnSeventh(const TChessboard& node);
+// 1 when the black piece on `square` is buried behind its own men, 2 for a bishop on the first
+// rank whose pawns wall it in away from the white king, else 0.
+uint8_t IsBlackPieceBuried(TChessboard& node, Square square);

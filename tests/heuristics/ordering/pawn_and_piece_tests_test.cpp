@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "heuristics/ordering/pawn_material_tests.h"
@@ -198,6 +199,79 @@ TEST(IsBlackKingInPawnCage, Cases)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IsBlackKingInPawnCage(BoardOf(c.pieces)), c.expected);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HasOtherWhitePawnMove, Cases)
+{
+    const FileCase cases[] = {
+        {"SeventhRankLooksOnlyThere", "Ka1 kh8 Pc7 Pe2", "c7", false},
+        {"FreePush", "Ka1 kh8 Pc7 Pe2", "e2", true},
+        {"BlockedPawn", "Ka1 kh8 Pe2 Pd4 pd5", "e2", false},
+        {"CaptureOfAnUndefendedPiece", "Ka1 kh8 Pe2 Pd4 pd5 pe5", "e2", true},
+        {"CaptureOfADefendedPiece", "Ka1 kh8 Pe2 Pd4 pd5 pe5 pf6", "e2", false},
+        {"PushOntoAnAttackedSquare", "Ka1 kh8 Pe2 Pb4 pc6", "e2", false},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HasOtherWhitePawnMove(BoardOf(c.pieces), Sq(c.square)), c.expected);
+    }
+}
+
+TEST(HasWinningWhitePawnOnSeventh, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"FarKingWhateverDefends", "Ka1 kh8 Pc7 rd8 nb6", true},
+        {"PromotionSquareTaken", "Ka1 kh8 Pc7 nc8", false},
+        {"KingTwoAwayNotBesideThePawn", "Ka1 ke6 Pc7", true},
+        {"KingBesideAnUnguardedPawn", "Ka1 kd6 Pc7", false},
+        {"KingBesideAGuardedPawn", "Ka1 kd6 Pc7 Nb5", true},
+        {"KingNextToPromotionOneUnguardedHelper", "Kh1 kd7 Pc7 Bb6 Ra8", false},
+        {"KingNextToPromotionOneGuardedHelper", "Kh1 kd7 Pc7 Bb6 Ra8 Qa2", true},
+        {"KingNextToPromotionTwoHelpers", "Kh1 kd7 Pc7 Bb6 Ra8 Nd6", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HasWinningWhitePawnOnSeventh(BoardOf(c.pieces)), c.expected);
+    }
+}
+
+TEST(IsBlackPieceBuried, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* square;
+        int expected;
+    };
+    const Case cases[] = {
+        {"RookBesideAKnight", "Kh1 kh8 ra1 nb1 pa2", "a1", 0},
+        {"RookWalledInByGuardedMen", "Kh1 kh8 ra1 bb1 pa2 pc2", "a1", 1},
+        {"RookBesideAnEmptySquare", "Kh1 kh8 ra1 bb1 pc2", "a1", 0},
+        // The rook itself does not count as the bishop's guard; the king on c8 does.
+        {"OnlyTheRookGuardsItsNeighbour", "Kh1 kh6 ra8 bb8 pa7 pc7 pa6", "a8", 0},
+        {"KingGuardsTheNeighbour", "Kh1 kc8 ra8 bb8 pa7 pc7 pa6", "a8", 1},
+        {"BishopInTheCorner", "Kh1 kh8 ba1 pb2 rd8", "a1", 1},
+        {"BishopWithoutHeavyPieces", "Kh1 kh8 ba1 pb2", "a1", 0},
+        {"BishopWalledAwayFromTheWhiteKing", "Ka1 kh8 bd1 Pc2 Pe2 pf2 rd8", "d1", 2},
+        {"BishopWalledTowardTheWhiteKing", "Kh1 kh8 bd1 Pc2 Pe2 pf2 rd8", "d1", 1},
+        {"Knight", "Kh1 kh8 na1 pa2 pb2 rd8", "a1", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChessboard node = BoardOf(c.pieces);
+        const TChessboard before = node;
+        EXPECT_EQ(IsBlackPieceBuried(node, Sq(c.square)), c.expected);
+        EXPECT_EQ(std::memcmp(&node, &before, sizeof node), 0);
     }
 }
 
