@@ -863,3 +863,113 @@ uint8_t IsBlackPieceBuried(TChessboard& node, Square square)
             return 0;
     return 1;
 }
+
+namespace {
+
+// The squares strictly between a and b on their common line are empty (also when there are
+// none).
+bool IsOpenBetween(const TChessboard& node, Square a, Square b)
+{
+    return KingDistance(a, b) <= 1 || IsLineBetweenEmpty(node, a, b);
+}
+
+// stand-in: only an open line counts as one that can be cleared; a single removable piece on
+// the way is not yet looked at.
+bool CanLineBeCleared(const TChessboard& node, Square a, Square b) { return IsOpenBetween(node, a, b); }
+
+bool ShareLine(Square a, Square b) { return FileOf(a) == FileOf(b) || RankOf(a) == RankOf(b); }
+
+bool ShareDiagonal(Square a, Square b)
+{
+    return a != b && std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b));
+}
+
+bool IsKnightJump(Square a, Square b)
+{
+    const int df = std::abs(FileOf(a) - FileOf(b)), dr = std::abs(RankOf(a) - RankOf(b));
+    return (df == 1 && dr == 2) || (df == 2 && dr == 1);
+}
+
+// The corner square lets the rook go from `from` to `to` in two straight moves.
+bool IsSafeCorner(const TChessboard& node, Square from, Square corner, Square to)
+{
+    return IsOpenBetween(node, from, corner) && IsOpenBetween(node, corner, to) &&
+        !IsSquareAttackedByBlack(node, FileOf(corner), RankOf(corner));
+}
+
+}  // namespace
+
+bool CanWhiteRookReachSquare(const TChessboard& node, Square rook, int file, int rank, int mode)
+{
+    const Square target = MakeSquare(file, rank);
+    if (rook == target || (ShareLine(rook, target) && CanLineBeCleared(node, rook, target)))
+        return true;
+    if (mode == 1)
+        return false;
+    if (RankOf(rook) != rank && IsSafeCorner(node, rook, MakeSquare(FileOf(rook), rank), target))
+        return true;
+    return FileOf(rook) != file && IsSafeCorner(node, rook, MakeSquare(file, RankOf(rook)), target);
+}
+
+bool CanWhiteBishopReachSquare(const TChessboard& node, Square bishop, int file, int rank, int mode)
+{
+    const Square target = MakeSquare(file, rank);
+    if (bishop == target || (ShareDiagonal(bishop, target) && CanLineBeCleared(node, bishop, target)))
+        return true;
+    if (mode == 1)
+        return false;
+    for (const int df : {-1, 1})
+        for (const int dr : {-1, 1})
+            for (int f = FileOf(bishop) + df, r = RankOf(bishop) + dr; IsOnBoard(f, r); f += df, r += dr) {
+                const Square w = MakeSquare(f, r);
+                const PieceCode code = node.squares[w];
+                if (IsWhitePiece(code))
+                    break;
+                if (ShareDiagonal(w, target) && IsOpenBetween(node, w, target) && !IsSquareAttackedByBlack(node, f, r))
+                    return true;
+                if (code != 0)
+                    break;
+            }
+    return false;
+}
+
+bool CanWhiteOfficerReachFileBelow(const TChessboard& node, Square target)
+{
+    if (node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount == 0)
+        return false;
+    const int tf = FileOf(target), tr = RankOf(target);
+    for (Square p = 0; p < 64; ++p) {
+        const PieceCode code = node.squares[p];
+        if (!IsWhiteOfficer(code))
+            continue;
+        for (int j = 0; j <= tr; ++j) {
+            const Square s = MakeSquare(tf, tr - j);
+            switch (code) {
+            case WHITE_BISHOP:
+                if (CanWhiteBishopReachSquare(node, p, tf, tr - j, j + 1))
+                    return true;
+                break;
+            case WHITE_ROOK:
+                if (CanWhiteRookReachSquare(node, p, tf, tr - j, j + 1))
+                    return true;
+                break;
+            case WHITE_QUEEN:
+                if (!IsSquareAttackedByBlack(node, tf, tr - j) &&
+                    (j >= 1 || p == target ||
+                        ((ShareLine(p, target) || ShareDiagonal(p, target)) && CanLineBeCleared(node, p, target))))
+                    return true;
+                break;
+            default:  // knight
+                if (p == s || IsKnightJump(p, s))
+                    return true;
+                if (j >= 1)
+                    for (Square m = 0; m < 64; ++m)
+                        if (IsKnightJump(p, m) && !IsWhitePiece(node.squares[m]) &&
+                            !IsSquareAttackedByBlack(node, FileOf(m), RankOf(m)) && IsKnightJump(m, s))
+                            return true;
+                break;
+            }
+        }
+    }
+    return false;
+}

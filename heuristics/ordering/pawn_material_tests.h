@@ -95,3 +95,12 @@ bool HasWinningWhitePawnOnSeventh(const TChessboard& node);
 // 1 when the black piece on `square` is buried behind its own men, 2 for a bishop on the first
 // rank whose pawns wall it in away from the white king, else 0.
 uint8_t IsBlackPieceBuried(TChessboard& node, Square square);
+
+// The white rook on `rook` reaches (file, rank) in one move; with any mode other than 1 also in
+// two moves through a corner square Black does not attack (the corner may hold a piece).
+bool CanWhiteRookReachSquare(const TChessboard& node, Square rook, int file, int rank, int mode);
+// The same for the white bishop on `bishop`, the second move from a square of its diagonals.
+bool CanWhiteBishopReachSquare(const TChessboard& node, Square bishop, int file, int rank, int mode);
+// Some white officer reaches the target square in one move, or a square below it on its file in
+// one or two.
+bool CanWhiteOfficerReachFileBelow(const TChessboard& node, Square target);

@@ -276,3 +276,75 @@ TEST(IsBlackPieceBuried, Cases)
 }
 
 }  // namespace
+
+namespace {
+
+struct ReachCase {
+    const char* name;
+    const char* pieces;
+    const char* from;
+    const char* to;
+    int mode;
+    bool expected;
+};
+
+TEST(CanWhiteRookReachSquare, Cases)
+{
+    const ReachCase cases[] = {
+        {"OnTheSquare", "Kh8 kh6 Ra1", "a1", "a1", 1, true},
+        {"OpenFile", "Kh8 kh6 Ra1", "a1", "a5", 1, true},
+        {"TwoPiecesOnTheFile", "Kh8 kh6 Ra1 Na2 Na3", "a1", "a5", 1, false},
+        {"ModeOneIgnoresTwoMoves", "Kh8 kh6 Ra1", "a1", "c5", 1, false},
+        {"ModeTwoThroughACorner", "Kh8 kh6 Ra1", "a1", "c5", 2, true},
+        {"CornerMayHoldAPiece", "Kh8 kh6 Ra1 Na5 Nc1", "a1", "c5", 2, true},
+        {"BothCornersAttacked", "Kh8 kh6 Ra1 nb3", "a1", "c5", 2, false},
+        {"FileLegBlockedRankLegOpen", "Kh8 kh6 Ra1 Pa3", "a1", "c5", 2, true},
+        {"BothFirstLegsBlocked", "Kh8 kh6 Ra1 Pa3 Pb1", "a1", "c5", 2, false},
+        {"SecondLegBlocked", "Kh8 kh6 Ra1 Pb5 Pc3", "a1", "c5", 2, false},
+    };
+    for (const ReachCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TChessboard node = BoardOf(c.pieces);
+        EXPECT_EQ(CanWhiteRookReachSquare(node, Sq(c.from), FileOf(Sq(c.to)), RankOf(Sq(c.to)), c.mode), c.expected);
+    }
+}
+
+TEST(CanWhiteBishopReachSquare, Cases)
+{
+    const ReachCase cases[] = {
+        {"OpenDiagonal", "Kh8 kh6 Bc1", "c1", "f4", 1, true},
+        {"ModeOneIgnoresTwoMoves", "Kh8 kh6 Bc1", "c1", "c3", 1, false},
+        {"ModeTwoThroughAStep", "Kh8 kh6 Bc1", "c1", "c3", 2, true},
+        {"StepSquaresAttacked", "Kh8 kh6 Bc1 rh2", "c1", "c3", 2, false},
+        {"OneWayBlockedByOwnPawn", "Kh8 kh6 Bc1 Pb2", "c1", "c3", 2, true},
+        {"BothWaysBlockedByOwnPawns", "Kh8 kh6 Bc1 Pb2 Pd2", "c1", "c3", 2, false},
+        {"TakesABlackPieceOnTheWay", "Kh8 kh6 Bc1 Pb2 nd2", "c1", "c3", 2, true},
+        {"BlackPieceEndsTheWalk", "Kh8 kh6 Bc1 nd2", "c1", "g3", 2, false},
+    };
+    for (const ReachCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TChessboard node = BoardOf(c.pieces);
+        EXPECT_EQ(CanWhiteBishopReachSquare(node, Sq(c.from), FileOf(Sq(c.to)), RankOf(Sq(c.to)), c.mode), c.expected);
+    }
+}
+
+TEST(CanWhiteOfficerReachFileBelow, Cases)
+{
+    const FileCase cases[] = {
+        {"NoOfficer", "Kh1 kh8 Pa2", "d5", false},
+        {"QueenAndAnUnattackedSquareBelow", "Kh1 kh8 Qa1 rd8 Pd3", "d5", true},
+        {"QueenAndTheWholeFileAttacked", "Kh1 kh8 Qa1 rd8", "d5", false},
+        {"KnightInTwoJumps", "Kh1 kh8 Nb1", "e5", true},
+        {"KnightJumpsCutOff", "Kh1 kh8 Nb1 Pd2 pb4", "e5", false},
+        {"RookInTwoMovesBelowTheTarget", "Kh1 kh8 Ra1 rc8 Pb5", "c5", true},
+        // d1 lies two bishop moves away (through g4), and nothing lies below it.
+        {"BishopNeedsOneMoveToTheTarget", "Kh1 kh8 Bh3", "d1", false},
+        {"BishopInTwoMovesBelowTheTarget", "Kh1 kh8 Bh3", "d2", true},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CanWhiteOfficerReachFileBelow(BoardOf(c.pieces), Sq(c.square)), c.expected);
+    }
+}
+
+}  // namespace
