@@ -19,6 +19,7 @@
 #include "board/position_tests.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
+#include "search/probes/ordering_predicates.h"
 #include "search/probes/quicker_mate_services.h"
 #include "threads/thread_analysis_data.h"
 
@@ -972,4 +973,45 @@ bool CanWhiteOfficerReachFileBelow(const TChessboard& node, Square target)
         }
     }
     return false;
+}
+
+bool CanBishopReachKingZone(const TChessboard& node, Square square, Square blackKing)
+{
+    const int x = FileOf(square), y = RankOf(square);
+    const int lf = std::max(FileOf(blackKing) - 3, 0), hf = std::min(FileOf(blackKing) + 3, 7);
+    const int lr = std::max(RankOf(blackKing) - 3, 0), hr = std::min(RankOf(blackKing) + 3, 7);
+    const auto gap = [](int v, int low, int high) { return v < low ? low - v : (v > high ? v - high : 0); };
+    const int run = std::max(gap(x, lf, hf), gap(y, lr, hr));
+    if (run <= 1)
+        return true;
+    enum Direction { UpRight, DownRight, UpLeft, DownLeft };
+    // A run of run - 1 empty squares toward the corner, tried only when the corner lies near the
+    // run's diagonal.
+    const auto tryRun = [&](Direction direction, int cornerFile, int cornerRank) {
+        if (std::abs(std::abs(x - cornerFile) - std::abs(y - cornerRank)) > 3)
+            return false;
+        switch (direction) {
+        case UpRight: return IsDiagonalEmptyUpRight(node.squares, x, y, run - 1);
+        case DownRight: return IsDiagonalEmptyDownRight(node.squares, x, y, run - 1);
+        case UpLeft: return IsDiagonalEmptyUpLeft(node.squares, x, y, run - 1);
+        default: return IsDiagonalEmptyDownLeft(node.squares, x, y, run - 1);
+        }
+    };
+    if (x <= lf + 1) {
+        if (y <= lr + 1)
+            return tryRun(UpRight, lf, lr);
+        if (y >= hr - 1)
+            return tryRun(DownRight, lf, hr);
+        return tryRun(UpRight, lf, hr) || tryRun(DownRight, lf, lr);
+    }
+    if (x >= hf - 1) {
+        if (y <= lr + 1)
+            return tryRun(UpLeft, hf, lr);
+        if (y >= hr - 1)
+            return tryRun(DownLeft, hf, hr);
+        return tryRun(UpLeft, hf, hr) || tryRun(DownLeft, hf, lr);
+    }
+    if (y >= hr - 1)
+        return tryRun(DownRight, hf, hr) || tryRun(DownLeft, lf, hr);
+    return tryRun(UpRight, hf, lr) || tryRun(UpLeft, lf, lr);
 }

@@ -104,3 +104,7 @@ bool CanWhiteBishopReachSquare(const TChessboard& node, Square bishop, int file,
 // Some white officer reaches the target square in one move, or a square below it on its file in
 // one or two.
 bool CanWhiteOfficerReachFileBelow(const TChessboard& node, Square target);
+
+// The piece on `square` stands in the black king's zone (the 7 x 7 box around `blackKing`), next
+// to it, or has an empty diagonal run toward one of its corners.
+bool CanBishopReachKingZone(const TChessboard& node, Square square, Square blackKing);

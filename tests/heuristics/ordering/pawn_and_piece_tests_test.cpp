@@ -348,3 +348,27 @@ TEST(CanWhiteOfficerReachFileBelow, Cases)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CanBishopReachKingZone, Cases)
+{
+    const FileCase cases[] = {
+        {"InsideTheZone", "Kh1 ke5 Bc3", "c3", true},
+        {"NextToTheZoneAcrossPieces", "Ka1 kh8 Bd4 Pe5 Pd5 Pe4", "d4", true},
+        {"TwoOutsideNeedsOneEmptySquare", "Ka1 kh8 Bc3", "c3", true},
+        {"TwoOutsideBlocked", "Ka1 kh8 Bc3 Pd4", "c3", false},
+        // h1's run up-left is empty, but the corner e5 lies too far off its diagonal.
+        {"CornerOffTheDiagonal", "Ka1 kh8 Bh1", "h1", false},
+        {"BelowTheZoneFirstTry", "Ka1 ke8 Be2", "e2", true},
+        {"BelowTheZoneSecondTry", "Ka1 ke8 Be2 Pf3", "e2", true},
+        {"BelowTheZoneBothBlocked", "Ka1 ke8 Be2 Pf3 Pd3", "e2", false},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TChessboard node = BoardOf(c.pieces);
+        EXPECT_EQ(CanBishopReachKingZone(node, Sq(c.square), node.BlackKingSquare()), c.expected);
+    }
+}
+
+}  // namespace
