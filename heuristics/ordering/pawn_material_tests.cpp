@@ -1015,3 +1015,42 @@ bool CanBishopReachKingZone(const TChessboard& node, Square square, Square black
         return tryRun(DownRight, hf, hr) || tryRun(DownLeft, lf, hr);
     return tryRun(UpRight, hf, lr) || tryRun(UpLeft, lf, lr);
 }
+
+namespace {
+
+// The diagonal steps of the piece on `square`, files outer and ranks inner: one next to the black
+// king when `nearKing`, else one into the box from `low` to `high` on both axes that holds no
+// piece of its colour and that its pins allow.
+bool HasDiagonalStepInto(const TChessboard& node, Square square, bool nearKing, int low, int high)
+{
+    const bool white = node.squares[square] == WHITE_BISHOP;
+    for (const int df : {-1, 1})
+        for (const int dr : {-1, 1}) {
+            const int f = FileOf(square) + df, r = RankOf(square) + dr;
+            if (!IsOnBoard(f, r))
+                continue;
+            if (nearKing && BlackKingDistance(node, f, r) == 1)
+                return true;
+            if (f < low || f > high || r < low || r > high)
+                continue;
+            const PieceCode code = node.squares[MakeSquare(f, r)];
+            if (white ? IsWhitePiece(code) : IsBlackPiece(code))
+                continue;
+            const Square to = MakeSquare(f, r);
+            if (!(white ? IsWhiteMovePinned(node, square, to) : IsBlackMovePinned(node, square, to)))
+                return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+bool HasBishopStepNearBlackKing(const TChessboard& node, Square square)
+{
+    return HasDiagonalStepInto(node, square, true, 2, 5);
+}
+
+bool HasOpenInnerDiagonalStep(const TChessboard& node, Square square)
+{
+    return HasDiagonalStepInto(node, square, false, 1, 6);
+}

@@ -108,3 +108,9 @@ bool CanWhiteOfficerReachFileBelow(const TChessboard& node, Square target);
 // The piece on `square` stands in the black king's zone (the 7 x 7 box around `blackKing`), next
 // to it, or has an empty diagonal run toward one of its corners.
 bool CanBishopReachKingZone(const TChessboard& node, Square square, Square blackKing);
+// The bishop (or, for any other piece, a black piece) on `square` has a diagonal step next to the
+// black king, or a step into the central box (files c-f, ranks 3-6) allowed by its pins.
+bool HasBishopStepNearBlackKing(const TChessboard& node, Square square);
+// A diagonal step of the piece on `square` into the inner board (files b-g, ranks 2-7) allowed
+// by its pins.
+bool HasOpenInnerDiagonalStep(const TChessboard& node, Square square);

@@ -372,3 +372,35 @@ TEST(CanBishopReachKingZone, Cases)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BishopDiagonalSteps, NearTheKingAndIntoTheBoxes)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* square;
+        bool nearKing;
+        bool inner;
+    };
+    const Case cases[] = {
+        // Beside the black king the step counts at once, pinned or onto an own piece.
+        {"PinnedStepBesideTheKing", "Ka1 kc6 ra8 Ba4", "a4", true, false},
+        {"OwnPieceBesideTheKing", "Ka1 ke8 Bg8 Pf7", "g8", true, false},
+        {"StepIntoTheCentralBox", "Ka1 kh8 Bb2", "b2", true, true},
+        {"OwnPieceOnTheStep", "Ka1 kh8 Bb2 Pc3", "b2", false, false},
+        {"BlackPieceOnTheStep", "Ka1 kh8 Bb2 nc3", "b2", true, true},
+        // b6 is on the inner board but outside the central box; b8 is on the edge.
+        {"InnerButNotCentral", "Ka1 kh8 Ba7", "a7", false, true},
+        {"OnlyEdgeSteps", "Ka1 kh8 Ba7 Pb6", "a7", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TChessboard node = BoardOf(c.pieces);
+        EXPECT_EQ(HasBishopStepNearBlackKing(node, Sq(c.square)), c.nearKing);
+        EXPECT_EQ(HasOpenInnerDiagonalStep(node, Sq(c.square)), c.inner);
+    }
+}
+
+}  // namespace
