@@ -1054,3 +1054,64 @@ bool HasOpenInnerDiagonalStep(const TChessboard& node, Square square)
 {
     return HasDiagonalStepInto(node, square, false, 1, 6);
 }
+
+namespace {
+
+// The rook drop on one axis: `byRank` looks for an edge rank, otherwise for an edge file. A
+// square's line is its rank (file) and its place along the line its file (rank).
+uint8_t FindRookDropBesideBlackKing(const TChessboard& node, uint8_t& rookRecord, bool byRank)
+{
+    const auto line = [byRank](Square s) { return byRank ? RankOf(s) : FileOf(s); };
+    const auto along = [byRank](Square s) { return byRank ? FileOf(s) : RankOf(s); };
+    const auto at = [byRank](int lineIndex, int place) {
+        return byRank ? MakeSquare(place, lineIndex) : MakeSquare(lineIndex, place);
+    };
+    const Square king = node.BlackKingSquare();
+    const PieceCode minor = node.blackBishopCount > 0 ? BLACK_BISHOP : BLACK_KNIGHT;
+    for (Square s = 0; s < 64; ++s)
+        if (node.squares[s] == minor) {
+            if (line(s) == line(king))
+                return line(king);
+            break;
+        }
+    uint8_t rooks[64];
+    int rookCount = 0;
+    if (node.officerSquaresKept)
+        for (int i = 0; i < std::min<int>(node.whiteRookCount, 2); ++i)
+            rooks[rookCount++] = node.whiteRookSquares[i];
+    else
+        for (Square s = 0; s < 64; ++s)
+            if (node.squares[s] == WHITE_ROOK)
+                rooks[rookCount++] = s;
+    for (int i = 0; i < rookCount; ++i) {
+        const Square rook = rooks[i];
+        if (std::abs(line(rook) - line(king)) > 1)
+            continue;
+        if (line(rook) == 0 || line(rook) == 7)
+            return line(rook);
+        if (rook == rookRecord)
+            continue;
+        const int edge = line(king) <= 1 ? 0 : (line(king) >= 6 ? 7 : -1);
+        if (edge < 0)
+            continue;
+        const Square drop = at(edge, along(rook));
+        if (IsOpenBetween(node, rook, drop) && IsOpenBetween(node, at(edge, along(king)), drop) &&
+            !IsSquareAttackedByBlackExceptKing(node, FileOf(drop), RankOf(drop))) {
+            rookRecord = rook;
+            return static_cast<uint8_t>(edge);
+        }
+    }
+    return kNoSquare;
+}
+
+}  // namespace
+
+uint8_t FindRookDropRankBesideBlackKing(const TChessboard& node, uint8_t& rookRecord)
+{
+    return FindRookDropBesideBlackKing(node, rookRecord, true);
+}
+
+uint8_t FindRookDropFileBesideBlackKing(const TChessboard& node, uint8_t& rookRecord)
+{
+    return FindRookDropBesideBlackKing(node, rookRecord, false);
+}

@@ -114,3 +114,10 @@ bool HasBishopStepNearBlackKing(const TChessboard& node, Square square);
 // A diagonal step of the piece on `square` into the inner board (files b-g, ranks 2-7) allowed
 // by its pins.
 bool HasOpenInnerDiagonalStep(const TChessboard& node, Square square);
+
+// The edge rank (0 or 7) onto which a white rook beside the black king can drop to close the net,
+// writing the rook's square into `rookRecord`; the black king's rank when Black's minor piece
+// shares it; 255 when none. A rook already in the record is passed over.
+uint8_t FindRookDropRankBesideBlackKing(const TChessboard& node, uint8_t& rookRecord);
+// The same with files for ranks; it shares the record with the rank test.
+uint8_t FindRookDropFileBesideBlackKing(const TChessboard& node, uint8_t& rookRecord);

@@ -404,3 +404,47 @@ TEST(BishopDiagonalSteps, NearTheKingAndIntoTheBoxes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FindRookDropBesideBlackKing, RanksAndFiles)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint8_t recordIn;
+        int rank;  // answers: 255 none
+        int recordAfterRank;
+        int file;
+    };
+    const uint8_t none = kNoSquare;
+    const Case cases[] = {
+        // The black bishop on the king's rank answers that rank without any rook.
+        {"BishopSharesTheRank", "Ka1 kh3 bc3", none, 2, none, none},
+        {"RookDropsToTheFirstRank", "Kd5 kh1 Rc2", none, 0, Sq("c2"), none},
+        {"RookOnTheEdgeRank", "Kd5 kh2 Ra1", none, 0, none, none},
+        {"RookInTheRecordIsSkipped", "Kd5 kh1 Rc2", Sq("c2"), none, Sq("c2"), none},
+        {"DropSquareAttacked", "Kd5 kh1 Rc2 nb3", none, none, none, none},
+        {"KingAloneGuardsTheDropSquare", "Kd5 kb1 Rc2", none, 0, Sq("c2"), none},
+        {"EdgeRankBlocked", "Kd5 kh1 Rc2 Ne1", none, none, none, none},
+        {"RookDropsToTheAFile", "Kd5 ka8 Rb3", none, none, none, 0},
+        // The rank test takes g2 into the record, so the file test passes it over.
+        {"SharedRecord", "Kd5 kh1 Rg2 Rc5", none, 0, Sq("g2"), none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool kept : {true, false}) {
+            TChessboard node = BoardOf(c.pieces);
+            if (!kept)
+                node.officerSquaresKept = 0;
+            uint8_t record = c.recordIn;
+            EXPECT_EQ(FindRookDropRankBesideBlackKing(node, record), c.rank);
+            EXPECT_EQ(record, c.recordAfterRank);
+            EXPECT_EQ(FindRookDropFileBesideBlackKing(node, record), c.file);
+        }
+    }
+    uint8_t record = kNoSquare;
+    EXPECT_EQ(FindRookDropFileBesideBlackKing(BoardOf("Kd5 kh1 Rg2 Rc5"), record), 7);
+}
+
+}  // namespace
