@@ -1115,3 +1115,48 @@ uint8_t FindRookDropFileBesideBlackKing(const TChessboard& node, uint8_t& rookRe
 {
     return FindRookDropBesideBlackKing(node, rookRecord, false);
 }
+
+namespace {
+
+// The first white piece of the code: the kept officer square when valid, else by scanning.
+Square FindFirstWhiteMinor(const TChessboard& node, PieceCode code)
+{
+    const bool bishop = code == WHITE_BISHOP;
+    if (node.officerSquaresKept) {
+        if ((bishop ? node.whiteBishopCount : node.whiteKnightCount) == 0)
+            return kNoSquare;
+        return bishop ? node.whiteBishopSquares[0] : node.whiteKnightSquares[0];
+    }
+    for (Square s = 0; s < 64; ++s)
+        if (node.squares[s] == code)
+            return s;
+    return kNoSquare;
+}
+
+// (file, rank) is an empty square reached from the bishop over empty diagonal squares.
+bool IsOpenDiagonalLanding(const TChessboard& node, Square bishop, int file, int rank)
+{
+    return IsOnBoard(file, rank) && node.squares[MakeSquare(file, rank)] == 0 &&
+        IsOpenBetween(node, bishop, MakeSquare(file, rank));
+}
+
+}  // namespace
+
+uint8_t CountMinorPieceReachOfLines(const TChessboard& node, int file, int rank)
+{
+    const Square bishop = FindFirstWhiteMinor(node, WHITE_BISHOP);
+    if (bishop != kNoSquare) {
+        const int bf = FileOf(bishop), br = RankOf(bishop);
+        const int df = std::abs(file - bf), dr = std::abs(rank - br);
+        const uint8_t fileReach = bf == file || IsOpenDiagonalLanding(node, bishop, file, br - df) ||
+            IsOpenDiagonalLanding(node, bishop, file, br + df);
+        const bool rankReach = br == rank || IsOpenDiagonalLanding(node, bishop, bf - dr, rank) ||
+            IsOpenDiagonalLanding(node, bishop, bf + dr, rank);
+        return static_cast<uint8_t>(fileReach + (rankReach ? 1 : 0));
+    }
+    const Square knight = FindFirstWhiteMinor(node, WHITE_KNIGHT);
+    if (knight == kNoSquare)
+        return 0;
+    return static_cast<uint8_t>(
+        (std::abs(FileOf(knight) - file) < 3 ? 1 : 0) + (std::abs(RankOf(knight) - rank) <= 2 ? 1 : 0));
+}

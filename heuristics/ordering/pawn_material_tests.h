@@ -121,3 +121,7 @@ bool HasOpenInnerDiagonalStep(const TChessboard& node, Square square);
 uint8_t FindRookDropRankBesideBlackKing(const TChessboard& node, uint8_t& rookRecord);
 // The same with files for ranks; it shares the record with the rank test.
 uint8_t FindRookDropFileBesideBlackKing(const TChessboard& node, uint8_t& rookRecord);
+// How many of the edge lines `file` and `rank` White's bishop (else its knight) reaches: the
+// bishop standing on the line or one open diagonal step onto an empty square of it; the knight
+// within two files or ranks.
+uint8_t CountMinorPieceReachOfLines(const TChessboard& node, int file, int rank);

@@ -448,3 +448,37 @@ TEST(FindRookDropBesideBlackKing, RanksAndFiles)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CountMinorPieceReachOfLines, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        int expected;  // lines h and 8
+    };
+    const Case cases[] = {
+        {"BishopReachesBoth", "Ka1 kh8 Be4", 2},
+        {"OneFileLandingBlocked", "Ka1 kh8 Be4 Pf3", 2},
+        {"FileCutOff", "Ka1 kh8 Be4 Pf3 Pf5", 1},
+        {"BothCutOff", "Ka1 kh8 Be4 Pf3 Pf5 Pb7", 0},
+        {"LandingSquareTaken", "Ka1 kh8 Be4 Pf5 ph1", 1},
+        {"BishopOnTheLine", "Ka1 kh8 Bh3 Pg4 Pg2", 1},
+        {"KnightNearBoth", "Ka1 kh8 Nf6", 2},
+        {"KnightNearTheRank", "Ka1 kh8 Nd6", 1},
+        {"KnightFar", "Ka1 kh8 Nc3", 0},
+        {"NoMinorPiece", "Ka1 kh8 Rc3", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool kept : {true, false}) {
+            TChessboard node = BoardOf(c.pieces);
+            if (!kept)
+                node.officerSquaresKept = 0;
+            EXPECT_EQ(CountMinorPieceReachOfLines(node, 7, 7), c.expected);
+        }
+    }
+}
+
+}  // namespace
