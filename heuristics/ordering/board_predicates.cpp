@@ -1,6 +1,17 @@
 #include "heuristics/ordering/board_predicates.h"
 
-void ClearKeyFigureAndFfmHeuristics(TChessboard& /*node*/)
+#include "board/chessboard.h"
+#include "board/heuristics_key.h"
+#include "heuristics/heuristic_flags.h"
+
+void ClearKeyFigureAndFfmHeuristics(TChessboard& node)
 {
-    // stand-in: #49 not built; the node's set stays as it is.
+    if (node.heuristics & SH_KEYWHITEFIGURE) {
+        node.heuristics &= ~SH_KEYWHITEFIGURE;
+        node.heuristicsKey = ComputeHeuristicsKey(node);
+    }
+    if (node.heuristics & SH_FINDFORCEDMATE) {
+        node.heuristics &= ~SH_FINDFORCEDMATE;
+        node.heuristicsKey = ComputeHeuristicsKey(node);
+    }
 }

@@ -13,6 +13,7 @@
 #include "board/safe_arrivals.h"
 #include "board/side_moves.h"
 #include "heuristics/ordering/ordering_material_tests.h"
+#include "heuristics/ordering/pawn_material_tests.h"
 #include "heuristics/position/threat_position_tests.h"
 #include "search/probes/black_reply_walk.h"
 #include "search/probes/forcing_searches.h"

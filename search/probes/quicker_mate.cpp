@@ -10,6 +10,7 @@
 #include "search/probes/pinned_rook_probe.h"
 #include "search/probes/quicker_mate_extensions.h"
 #include "search/probes/quicker_mate_services.h"
+#include "heuristics/ordering/pawn_material_tests.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -274,10 +275,11 @@ int ComputeQuickerMateLimit(const TChessboard& node, uint8_t level)
     if (n <= 13 && parent != nullptr && parent->lastMove.Promotion() == KIND_QUEEN && node.whitePawnCount > 0 &&
         std::any_of(node.squares + 48, node.squares + 56, [](uint8_t c) { return c == WHITE_PAWN; })) {
         int trapped = 0;
+        TChessboard scratch = node;  // the bishop test moves the bishop for a look along the edge
         for (int s = 0; s < 64; ++s) {
             const Square sq = static_cast<Square>(s);
             switch (node.squares[s]) {
-            case WHITE_BISHOP: trapped += IsWhiteBishopTrapped(node, sq); break;
+            case WHITE_BISHOP: trapped += IsWhiteBishopTrapped(scratch, sq); break;
             case WHITE_ROOK: trapped += IsWhiteRookTrapped(node, sq); break;
             case WHITE_QUEEN: trapped += IsWhiteQueenTrapped(node, sq); break;
             case WHITE_KNIGHT: trapped += IsWhiteKnightTrapped(node, sq); break;
