@@ -26,8 +26,9 @@ namespace {
 constexpr int kDirections[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 constexpr uint8_t kConfinedFlights = 3;
 
-// stand-in: #48 builds the promotion-square test; this file-local body follows its one-line summary
-// and gives way to it when it lands.
+// stand-in: #48 the real promotion-square test (heuristics/ordering/king_surroundings_tests.h)
+// counts exactly one reacher; this file-local body takes any, and the march tests' positions are
+// built on it (the rook a8 and the king both reach d8): they need new positions before the switch.
 bool IsPromotionSquareContested(TChessboard& node, Square square)
 {
     if (RankOf(square) != 7 || node.squares[square] != 0 || node.squares[square - 8] != WHITE_PAWN)
