@@ -169,12 +169,20 @@ TEST(UrlEncode, EscapesSlashesAndBlanks)
 // Requests through libcurl to a server of the test's own on the loopback interface.
 class TablebaseHttp : public testing::Test {
 protected:
-    void SetUp() override { SetTablebaseTimeouts(2000, 2000); }
+    void SetUp() override
+    {
+        m_previous = InstallTablebaseTransport(&CurlTablebaseTransport);
+        SetTablebaseTimeouts(2000, 2000);
+    }
     void TearDown() override
     {
         SetTablebaseBaseUrl(kDefaultTablebaseBaseUrl);
         SetTablebaseTimeouts(5000, 15000);
+        InstallTablebaseTransport(m_previous);
     }
+
+private:
+    TTablebaseTransport m_previous = nullptr;
 };
 
 TEST_F(TablebaseHttp, JoinsABodySplitOverSeveralReads)
