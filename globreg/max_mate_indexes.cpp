@@ -16,6 +16,7 @@
 #include "globreg/position_index.h"
 #include "globreg/position_type.h"
 #include "globreg/precalc_file_name.h"
+#include "globreg/register_file_support.h"
 #include "packing/heap_buffer.h"
 #include "packing/random_access_lzw_buffer.h"
 #include "platform/atomic_file.h"
@@ -30,10 +31,7 @@ constexpr size_t kScanPieceBytes = 0x40000;
 // Above this limit eight times the limit no longer fits the candidate cap.
 constexpr uint32_t kLargestEightfoldLimit = 0x1FFFFFFF;
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
+using globreg::FilePointer;
 
 using BoardSquares = std::array<uint8_t, 64>;
 struct BoardSquaresLess {

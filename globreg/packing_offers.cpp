@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "globreg/global_register.h"
+#include "globreg/register_file_support.h"
 #include "packing/heap_buffer.h"
 #include "packing/lz4_packers.h"
 #include "packing/random_access_lzw_buffer.h"
@@ -26,17 +27,11 @@ constexpr uint8_t kLastRunCode = 0xFE;
 constexpr uint32_t kLongestRun = kLastRunCode - (kFirstRunCode - 1);
 constexpr uint32_t kLZWWriterBlock = 16384;
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
+using globreg::ByLanguage;
+using globreg::FilePointer;
+using globreg::InformationCaption;
+using globreg::QuestionCaption;
 
-const char* ByLanguage(const char* polish, const char* english, const char* ukrainian)
-{
-    return LanguageId == 0 ? polish : LanguageId == 2 ? ukrainian : english;
-}
-const char* QuestionCaption() { return ByLanguage("Pytanie", "Question", "Питання"); }
-const char* InformationCaption() { return ByLanguage("Informacja", "Information", "Інформація"); }
 const char* ErrorCaption() { return ByLanguage("Błąd", "Error", "Помилка"); }
 
 bool AskYes(const std::string& text)

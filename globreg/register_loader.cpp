@@ -12,6 +12,7 @@
 #include "globreg/global_register.h"
 #include "globreg/packing_offers.h"
 #include "globreg/precalc_file_name.h"
+#include "globreg/register_file_support.h"
 #include "packing/lz4_packers.h"
 #include "packing/random_access_lzw_buffer.h"
 #include "platform/atomic_file.h"
@@ -37,18 +38,12 @@ constexpr uint8_t kUnfinishedEntry = 0xFF;
 enum : uint8_t { kNotAsked = 0, kAnsweredYes = 1, kAnsweredNo = 2 };
 std::atomic<uint8_t> g_decompressAnswer{kNotAsked};
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
+using globreg::ByLanguage;
+using globreg::FilePointer;
+using globreg::InformationCaption;
+using globreg::QuestionCaption;
 
-const char* ByLanguage(const char* polish, const char* english, const char* ukrainian)
-{
-    return LanguageId == 0 ? polish : LanguageId == 2 ? ukrainian : english;
-}
 const char* WarningCaption() { return ByLanguage("Ostrzeżenie", "Warning", "Увага"); }
-const char* InformationCaption() { return ByLanguage("Informacja", "Information", "Інформація"); }
-const char* QuestionCaption() { return ByLanguage("Pytanie", "Question", "Питання"); }
 
 // A damaged file is named and not used.
 void ReportDamaged(const std::string& path, const std::string& reason)

@@ -70,6 +70,45 @@ std::string PassText(const TChessboard& node)
     return head + HeuristicsText(node);
 }
 
+// Writes the result line of `node` at `ply` into the open log; the caller holds the log lock.
+void WriteResult(std::FILE* file, uint16_t ply, const TChessboard& node, int8_t result)
+{
+    const int number = ply / 2 + 1;
+    const char* separator = ply % 2 == 0 ? "." : " ...";
+    switch (result) {
+    case kVerdictNoMate: std::fprintf(file, "%d%sno mate\n", number, separator); return;
+    case kVerdictMate: std::fprintf(file, "%d%smate\n", number, separator); return;
+    case kVerdictDepthEnd: std::fprintf(file, "%d%send of FindForcedMate depth\n", number, separator); return;
+    case kVerdictRepetition: std::fprintf(file, "%d%sposition repetition\n", number, separator); return;
+    case kVerdictDoubtful: break;
+    default: std::fprintf(file, "%d%sresult error\n", number, separator); return;
+    }
+    const auto reason = static_cast<int32_t>(node.analysisData->m_uiResponsibleHeuristic);
+    std::fprintf(file, "%d%sdoubtful", number, separator);
+    if (reason == 0 || reason == -1)
+        std::fprintf(file, " (%d (temp.reg.))\n", reason);
+    else if (reason >= -32 && reason <= -2)
+        std::fprintf(file, "/impossible (%d)\n", reason);
+    else
+        std::fprintf(file, " (%s)\n", HeuristicName(static_cast<uint32_t>(reason)));
+}
+
+// Runs write(file, ply) under the log lock once the node's line is indented; nothing when logging is off,
+// the line is too deep or the thread has no log open.
+template <class TWrite>
+void WriteNodeLine(const TChessboard& node, TWrite write)
+{
+    if (!IsLogging(node))
+        return;
+    std::lock_guard lock(MovesLogLock);
+    const auto ply = static_cast<uint16_t>(node.taskHalfMoves - node.halfMovesLeft - 1);
+    std::FILE* file = node.analysisData->m_pMovesLog;
+    if (ply > kDeepestLoggedPly || !file)
+        return;
+    WriteTabs(file, ply);
+    write(file, ply);
+}
+
 }  // namespace
 
 std::string MovesLogFileName(uint32_t problemNumber, int32_t threadNumber)
@@ -133,43 +172,10 @@ void LogMove(const TChessboard& child, const TMove& move, bool made)
 
 void LogMoveText(const TChessboard& node, const char* text)
 {
-    if (!IsLogging(node))
-        return;
-    std::lock_guard lock(MovesLogLock);
-    const auto ply = static_cast<uint16_t>(node.taskHalfMoves - node.halfMovesLeft - 1);
-    std::FILE* file = node.analysisData->m_pMovesLog;
-    if (ply > kDeepestLoggedPly || !file)
-        return;
-    WriteTabs(file, ply);
-    std::fprintf(file, "%s\n", text);
+    WriteNodeLine(node, [text](std::FILE* file, uint16_t) { std::fprintf(file, "%s\n", text); });
 }
 
 void LogResult(const TChessboard& node, int8_t result)
 {
-    if (!IsLogging(node))
-        return;
-    std::lock_guard lock(MovesLogLock);
-    const auto ply = static_cast<uint16_t>(node.taskHalfMoves - node.halfMovesLeft - 1);
-    std::FILE* file = node.analysisData->m_pMovesLog;
-    if (ply > kDeepestLoggedPly || !file)
-        return;
-    WriteTabs(file, ply);
-    const int number = ply / 2 + 1;
-    const char* separator = ply % 2 == 0 ? "." : " ...";
-    switch (result) {
-    case kVerdictNoMate: std::fprintf(file, "%d%sno mate\n", number, separator); return;
-    case kVerdictMate: std::fprintf(file, "%d%smate\n", number, separator); return;
-    case kVerdictDepthEnd: std::fprintf(file, "%d%send of FindForcedMate depth\n", number, separator); return;
-    case kVerdictRepetition: std::fprintf(file, "%d%sposition repetition\n", number, separator); return;
-    case kVerdictDoubtful: break;
-    default: std::fprintf(file, "%d%sresult error\n", number, separator); return;
-    }
-    const auto reason = static_cast<int32_t>(node.analysisData->m_uiResponsibleHeuristic);
-    std::fprintf(file, "%d%sdoubtful", number, separator);
-    if (reason == 0 || reason == -1)
-        std::fprintf(file, " (%d (temp.reg.))\n", reason);
-    else if (reason >= -32 && reason <= -2)
-        std::fprintf(file, "/impossible (%d)\n", reason);
-    else
-        std::fprintf(file, " (%s)\n", HeuristicName(static_cast<uint32_t>(reason)));
+    WriteNodeLine(node, [&node, result](std::FILE* file, uint16_t ply) { WriteResult(file, ply, node, result); });
 }

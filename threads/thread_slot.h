@@ -48,25 +48,11 @@ struct TFfmSearchTuple {
     uint8_t bQueenMoveDepthCap = 0;
 };
 
-struct ThreadSlot : TLevelSlot {
+// The six search parameters of the worker's node search are the tuple's own fields.
+struct ThreadSlot : TLevelSlot, TFfmSearchTuple {
     using TParameters = TFfmSearchTuple;
-    // The six search parameters of the worker's node search.
-    uint8_t bLogMoves = 0;
-    int16_t m_shLookForQuickerMateDepth = -9;
-    uint8_t bUseTemporaryRegister = 1;
-    uint8_t FfmType = 0;
-    int8_t VerifyHeuristics = -1;
-    uint8_t bQueenMoveDepthCap = 0;
 
-    void SetParameters(const TParameters& p)
-    {
-        bLogMoves = p.bLogMoves;
-        m_shLookForQuickerMateDepth = p.m_shLookForQuickerMateDepth;
-        bUseTemporaryRegister = p.bUseTemporaryRegister;
-        FfmType = p.FfmType;
-        VerifyHeuristics = p.VerifyHeuristics;
-        bQueenMoveDepthCap = p.bQueenMoveDepthCap;
-    }
+    void SetParameters(const TParameters& p) { static_cast<TFfmSearchTuple&>(*this) = p; }
 };
 
 // Node kinds of the generic analysis: AnalyzeWhiteToMove, AnalyzeWhiteToMoveLevel1,

@@ -5,10 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source ./setup.sh
 
-install_packages
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRENNACK_BUILD_GUI=OFF \
-    -DBRENNACK_BUILD_BENCH=OFF >/dev/null || fail "configure failed"
-cmake --build build/release --target brennack-bench -j "$(jobs)" >/dev/null || fail "build failed"
+source ./bench/problems/release_bench.sh
+build_release_bench
 
 sample="${1:-bench/problems/sample.epd}"
 out=$(mktemp)

@@ -14,37 +14,12 @@
 #include "packing/lz4_packers.h"
 #include "platform/prompt.h"
 #include "problems/program_options.h"
+#include "support/recording_prompt.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Answers every question with a fixed answer and keeps what was shown.
-class ScriptedPrompt : public platform::IPrompt {
-public:
-    explicit ScriptedPrompt(platform::PromptAnswer answer) : m_answer(answer)
-    {
-        m_previous = platform::InstallProgramPrompt(this);
-    }
-    ~ScriptedPrompt() override { platform::InstallProgramPrompt(m_previous); }
-    platform::PromptAnswer Ask(const std::string& caption, const std::string& text, platform::PromptIcon,
-        platform::PromptButtons) override
-    {
-        shown.push_back(caption + "|" + text);
-        return m_answer;
-    }
-    void Notify(const std::string& caption, const std::string& text, platform::PromptIcon) override
-    {
-        shown.push_back(caption + "|" + text);
-    }
-
-    std::vector<std::string> shown;
-
-private:
-    platform::PromptAnswer m_answer;
-    platform::IPrompt* m_previous;
-};
 
 // Keeps the options the offers read.
 class OptionsGuard {
@@ -169,7 +144,7 @@ protected:
 TEST_F(PackingOffersTest, TheRunLengthImageIsWrittenAsOneLZ4eBlockAndTheDataMoveIntoMemory)
 {
     const std::string path = WriteData(std::vector<uint8_t>(m_reg.GetPositionCount(), 5));
-    ScriptedPrompt prompt(platform::PromptAnswer::Yes);
+    RecordingPrompt prompt(platform::PromptAnswer::Yes);
     ASSERT_TRUE(BuildRunLengthImage(m_reg, path));
     EXPECT_FALSE(m_reg.IsOnDisk());
     ASSERT_NE(m_reg.Data(), nullptr);
@@ -190,7 +165,7 @@ TEST_F(PackingOffersTest, ARunCodeValueInTheDataFailsWithoutAMessage)
     std::vector<uint8_t> data(m_reg.GetPositionCount(), 2);
     data[31000] = 0x90;
     const std::string path = WriteData(data);
-    ScriptedPrompt prompt(platform::PromptAnswer::Yes);
+    RecordingPrompt prompt(platform::PromptAnswer::Yes);
     EXPECT_FALSE(BuildRunLengthImage(m_reg, path));
     EXPECT_TRUE(prompt.shown.empty());
     EXPECT_FALSE(fs::exists(path + ".packed.lz4"));
@@ -199,7 +174,7 @@ TEST_F(PackingOffersTest, ARunCodeValueInTheDataFailsWithoutAMessage)
 TEST_F(PackingOffersTest, ADeclinedImageIsNotWritten)
 {
     const std::string path = WriteData(std::vector<uint8_t>(m_reg.GetPositionCount(), 1));
-    ScriptedPrompt prompt(platform::PromptAnswer::No);
+    RecordingPrompt prompt(platform::PromptAnswer::No);
     EXPECT_FALSE(BuildRunLengthImage(m_reg, path));
     EXPECT_EQ(prompt.shown.size(), 1u);
     EXPECT_FALSE(fs::exists(path + ".packed.lz4"));
@@ -208,7 +183,7 @@ TEST_F(PackingOffersTest, ADeclinedImageIsNotWritten)
 TEST_F(PackingOffersTest, AShortDataFileIsAReadError)
 {
     const std::string path = WriteData(std::vector<uint8_t>(100, 1));
-    ScriptedPrompt prompt(platform::PromptAnswer::Yes);
+    RecordingPrompt prompt(platform::PromptAnswer::Yes);
     LanguageId = 1;
     EXPECT_FALSE(BuildRunLengthImage(m_reg, path));
     EXPECT_EQ(prompt.shown, std::vector<std::string>{"Error|Error reading data from disk"});
@@ -235,7 +210,7 @@ TEST_P(OfferTest, AsksForTheVersionsTheOptionAndTheTypeAllow)
     TGlobalRegister reg(KeyOfName(c.type));
     // A fresh register of six men starts in the summary form; the loader decides by the file.
     reg.SetSummaryMode(c.summary);
-    ScriptedPrompt prompt(platform::PromptAnswer::No);
+    RecordingPrompt prompt(platform::PromptAnswer::No);
     OfferGlobalRegisterPacking(reg, "D/x.precalc", c.level);
     ASSERT_EQ(prompt.shown.size(), c.offered.size());
     for (size_t i = 0; i < c.offered.size(); ++i) {

@@ -15,6 +15,7 @@
 #include "packing/random_access_lzw_buffer.h"
 #include "platform/prompt.h"
 #include "problems/program_options.h"
+#include "support/recording_prompt.h"
 #include "support/scratch_dir.h"
 #include "support/test_position.h"
 
@@ -25,32 +26,6 @@ using namespace RandomAccessLZWBuffer;
 // The three-man type Q: 40,960 positions.
 constexpr uint64_t kPositions = 40960;
 constexpr const char* kProbe = "Ka1 Qb3 kh8";
-
-// Answers every question with a fixed answer and keeps what was shown.
-class RecordingPrompt : public platform::IPrompt {
-public:
-    explicit RecordingPrompt(platform::PromptAnswer answer = platform::PromptAnswer::No) : m_answer(answer)
-    {
-        m_previous = platform::InstallProgramPrompt(this);
-    }
-    ~RecordingPrompt() override { platform::InstallProgramPrompt(m_previous); }
-    platform::PromptAnswer Ask(const std::string& caption, const std::string& text, platform::PromptIcon,
-        platform::PromptButtons) override
-    {
-        shown.push_back(caption + "|" + text);
-        return m_answer;
-    }
-    void Notify(const std::string& caption, const std::string& text, platform::PromptIcon) override
-    {
-        shown.push_back(caption + "|" + text);
-    }
-
-    std::vector<std::string> shown;
-
-private:
-    platform::PromptAnswer m_answer;
-    platform::IPrompt* m_previous;
-};
 
 // One byte per position: the flags byte 0, then mate lengths 1 to 6.
 std::vector<uint8_t> TypeData()
