@@ -173,7 +173,7 @@ void TSchedulerLevel::Init(TChessboard& node, TSchedulerLevel* parent, uint8_t p
         m_abFinished[i].store(false, std::memory_order_relaxed);
         m_abHeldBeforePause[i] = false;
         m_apAnalysedNode[i] = nullptr;
-        m_apCallerNode[i] = nullptr;
+        m_apCallerData[i] = nullptr;
         m_acResult[i].store(kSlotNoResult, std::memory_order_relaxed);
         m_adwCharge[i] = 0;
         m_ausSlotPlyValue[i].store(0, std::memory_order_relaxed);
@@ -250,8 +250,8 @@ TSchedulerLevel::~TSchedulerLevel()
     for (int i = 0; i < kSchedulerSlots; ++i) {
         m_ahThread[i].reset();
         if (m_apSlotNode[i]) {
-            if (handOver && m_apCallerNode[i])
-                handOver(m_apSlotNode[i]->analysisData, m_apCallerNode[i]->analysisData);
+            if (handOver && m_apCallerData[i])
+                handOver(m_apSlotNode[i]->analysisData, m_apCallerData[i]);
             m_apSlotNode[i].reset();
         }
     }
@@ -397,7 +397,7 @@ platform::Thread* TSchedulerLevel::StartSlotThread(TChessboard& callerNode, uint
     TThreadAnalysisData& clone = DataOf(*m_apSlotNode[slot]);
     clone.m_usSlotLevelPly = m_usHalfMovesLeft;
     m_apAnalysedNode[slot] = &clone.m_pNodeStack[callerNode.halfMovesLeft + 1];
-    m_apCallerNode[slot] = &callerNode;
+    m_apCallerData[slot] = callerNode.analysisData;
     // 6.
     if (m_bClosing.load(std::memory_order_acquire))
         return nullptr;
@@ -434,7 +434,7 @@ void SchedulerLevelThreadProc(TSchedulerSlotStart* start)
     level.m_ucMoveCount.store(start->m_ucMoveCount, std::memory_order_release);
     delete start;
     // 2-3. The analysed node's line starts at its topmost ancestor.
-    const bool callerIsSlot = DataOf(*level.m_apCallerNode[slot]).m_usSlotLevelPly != 0;
+    const bool callerIsSlot = level.m_apCallerData[slot]->m_usSlotLevelPly != 0;
     TChessboard& n = *level.m_apAnalysedNode[slot];
     TThreadAnalysisData& clone = DataOf(n);
     TChessboard* root = &n;
@@ -454,7 +454,7 @@ void SchedulerLevelThreadProc(TSchedulerSlotStart* start)
     if (level.m_acResult[slot].compare_exchange_strong(none, result, std::memory_order_acq_rel) && result == 1)
         level.m_ucMateSlot.store(static_cast<uint8_t>(slot + 1), std::memory_order_release);
     if (const TProgressWatchHandOver handOver = g_pfnProgressWatchHandOver.load(std::memory_order_acquire))
-        handOver(&clone, callerIsSlot ? nullptr : &DataOf(*level.m_apCallerNode[slot]));
+        handOver(&clone, callerIsSlot ? nullptr : level.m_apCallerData[slot]);
     TThreadAnalysisData::ResetPerPlyTables(clone);
     std::this_thread::yield();
     level.m_ucRunning.fetch_sub(1, std::memory_order_acq_rel);

@@ -196,7 +196,9 @@ private:
     std::atomic<bool> m_abFinished[kSchedulerSlots];
     bool m_abHeldBeforePause[kSchedulerSlots];
     TChessboard* m_apAnalysedNode[kSchedulerSlots];
-    TChessboard* m_apCallerNode[kSchedulerSlots];
+    // The analysis data of the node each slot's move was made from: a slot thread reads it, never
+    // the node itself, whose slot the owner fills again for its next move.
+    TThreadAnalysisData* m_apCallerData[kSchedulerSlots];
     std::atomic<int8_t> m_acResult[kSchedulerSlots];
     uint32_t m_adwCharge[kSchedulerSlots];
     std::atomic<uint16_t> m_ausSlotPlyValue[kSchedulerSlots];
