@@ -174,15 +174,17 @@ INSTANTIATE_TEST_SUITE_P(ReloadPoll, ReloadWhileBusyTest, testing::ValuesIn(kBus
 TEST_F(ReloadTest, OldProblemsOutliveTheTablebaseQueries)
 {
     Rewrite(Collection(4));
-    // A query still names the old second problem; it reads it as it ends.
-    TablebaseQueriesInFlight = 1;
+    // A query still names the old second problem; it reads it as it ends. The window's own
+    // queries of the shown board end first, so that only this one is counted.
+    WaitForTablebaseQueriesToEnd();
+    TablebaseQueriesInFlight.fetch_add(1);
     std::atomic<bool> ended{false};
     std::atomic<uint32_t> seen{0};
     std::thread query([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         seen = oldSecond->m_nNumber;
         ended = true;
-        TablebaseQueriesInFlight = 0;
+        TablebaseQueriesInFlight.fetch_sub(1);
     });
     EXPECT_TRUE(ReloadProblemFile());
     EXPECT_TRUE(ended.load());
