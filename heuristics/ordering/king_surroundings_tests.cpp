@@ -209,7 +209,7 @@ bool IsOpenForBlack(const TChessboard& node, int f, int r) { return !IsBlackPiec
 
 }  // namespace
 
-// stand-in: the edge classes of the set-up are not read yet; the plain edges of the board only.
+// stand-in: #48 the edge classes of the set-up are not read yet; the plain edges of the board only.
 uint8_t GetBlackKingEdgeSide(const TChessboard& node)
 {
     const int f = node.blackKingFile, r = node.blackKingRank;

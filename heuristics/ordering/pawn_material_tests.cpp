@@ -874,7 +874,7 @@ bool IsOpenBetween(const TChessboard& node, Square a, Square b)
     return KingDistance(a, b) <= 1 || IsLineBetweenEmpty(node, a, b);
 }
 
-// stand-in: only an open line counts as one that can be cleared; a single removable piece on
+// stand-in: #73 only an open line counts as one that can be cleared; a single removable piece on
 // the way is not yet looked at.
 bool CanLineBeCleared(const TChessboard& node, Square a, Square b) { return IsOpenBetween(node, a, b); }
 

@@ -52,7 +52,7 @@ uint8_t FindLinePieceBehindBlocker(const TChessboard& node, int df, int dr, Piec
 
 }  // namespace
 
-// stand-in: the repetition-free check test of the search-time position tests is not built yet;
+// stand-in: #74 the repetition-free check test of the search-time position tests is not built yet;
 // no such check is found, so a rook on the key square is never the key figure.
 bool HasWhiteCheckAvoidingRepetition(TChessboard& /*node*/) { return false; }
 

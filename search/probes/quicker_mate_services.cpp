@@ -18,7 +18,7 @@ bool IsWhiteRookTrapped(const TChessboard& /*node*/, Square /*square*/) { return
 bool IsWhiteQueenTrapped(const TChessboard& /*node*/, Square /*square*/) { return false; }
 // stand-in: see IsWhiteRookTrapped.
 bool IsWhiteKnightTrapped(const TChessboard& /*node*/, Square /*square*/) { return false; }
-// stand-in: a blocked white pawn, a square a black pawn stands guard on below the seventh rank.
+// stand-in: #75 a blocked white pawn, a square a black pawn stands guard on below the seventh rank.
 bool IsSquareClosedForWhitePiece(const TChessboard& node, int file, int rank)
 {
     const PieceCode on = node.squares[MakeSquare(file, rank)];
@@ -33,7 +33,7 @@ bool IsSquareClosedForWhitePiece(const TChessboard& node, int file, int rank)
     return (file > 0 && IsBlackPawnCode(node.squares[MakeSquare(file - 1, rank + 1)])) ||
         (file < 7 && IsBlackPawnCode(node.squares[MakeSquare(file + 1, rank + 1)]));
 }
-// stand-in: every white piece counts as able to get free.
+// stand-in: #75 every white piece counts as able to get free.
 bool CanWhitePieceGetFree(TChessboard& /*node*/, int /*file*/, int /*rank*/) { return true; }
 // stand-in: the boxed-in figure tests are not built yet; every officer counts as mobile.
 bool IsWhiteOfficerImmobile(const TChessboard& /*node*/, Square /*square*/) { return false; }
