@@ -35,6 +35,7 @@
 #include "platform/thread.h"
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
+#include "tablebase/tablebase_queries.h"
 #include "threads/processor_count.h"
 #include "threads/processor_rule.h"
 
@@ -298,6 +299,8 @@ void ShutDownProgram()
     }
     // Solving threads end before the window and the problems they use go.
     StopAllThreads();
+    // A tablebase query's answer reads the shown problem: the queries end before it goes.
+    WaitForTablebaseQueriesToEnd();
     g_filePollTimer = nullptr;
     MainView.clear();
     if (auto* prompt = dynamic_cast<GuiPrompt*>(WindowPrompt()))

@@ -14,6 +14,7 @@
 #include "gui/window_state.h"
 #include "problems/problem_collection.h"
 #include "support/test_position.h"
+#include "tablebase/tablebase_queries.h"
 
 class ViewFixture : public testing::Test {
 protected:
@@ -22,6 +23,8 @@ protected:
 
     static void ResetView()
     {
+        // The shown boards' tablebase queries run on threads of their own: they end first.
+        WaitForTablebaseQueriesToEnd();
         QCoreApplication::processEvents();
         std::lock_guard guard(DisplayLock);
         DisplayedBoard = nullptr;
