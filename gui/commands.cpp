@@ -153,10 +153,8 @@ void ChangeProblemType(uint16_t id)
         // registers.
         if (!IsCurrentProblemRunning())
             problem->m_regTemporary.Clear(0);
-        // stand-in: #34 the manager unloads only the registers no search holds once it counts
-        // their uses; until then nothing is unloaded while any solve runs.
-        if (!IsAnyProblemRunning())
-            GlobalRegisterManager().UnloadAll();
+        // Registers a running search holds stay loaded.
+        GlobalRegisterManager().UnloadAll(true);
     }
     // 3.
     problem->m_byType = toDirectMate ? PT_DIRECTMATE : PT_SELFMATE;

@@ -98,13 +98,10 @@ bool AreRequiredRegistersPresent(const std::set<std::string>& names)
             board.squares[kFirstManSquare + i] = TypeLetterCode(name[i]);
         if (!TrySetUpPosition(board, false))
             return false;
-        // stand-in: #34 asks GetGlobalSubregister and gives the use back with StampAccess, in place of
-        // GetGlobalSubregisterForTest and StampAccessOnRelease; no register loads yet, so every
-        // named type is missing.
-        TGlobalRegister* reg = GetGlobalSubregister(manager, board);
+        TGlobalRegister* reg = GetGlobalSubregisterForTest(manager, board);
         if (!reg)
             return false;
-        manager.StampAccess(reg, false);
+        manager.StampAccessOnRelease(reg);
     }
     return true;
 }
@@ -160,9 +157,8 @@ std::string FormatElementCount(const TChessProblem& problem)
 
 uint64_t GlobalRegisterMemoryInUse()
 {
-    // stand-in: #34 answers 0, as no register loads yet; the manager's locked reads give the sizes
-    // of the loaded registers, then, after that lock is left, the bytes reserved by pending loads.
-    return 0;
+    // The loaded registers and every pending load's reservation (no load has the key 0).
+    return GlobalRegisterManager().MeasureMemoryUsed(0);
 }
 
 uint32_t OuterHeuristicSet(const TChessboard& node)
