@@ -19,6 +19,7 @@
 #include "problems/program_options.h"
 #include "search/search_control.h"
 #include "solve/window_helpers.h"
+#include "tablebase/saved_tablebase_data.h"
 #include "threads/processor_count.h"
 
 namespace {
@@ -273,11 +274,11 @@ TViewFrame TakeViewFrame()
     frame.modified = IsProblemModified();
     frame.threadControlActive = !frame.solving && atStart && board && board->IsWhiteToMove();
     frame.showPeek = frame.solving && (problem->m_byBoardThreads > 1 || problem->m_byLevels > 1);
-    frame.showTabs = frame.moveMode && board && !frame.solving && HasPrecalculatedData(*board);
+    frame.showTabs = frame.moveMode && board && !frame.solving &&
+                     (HasPrecalculatedData(*board) || FindSavedTablebaseReply(*board).has_value());
     frame.showRegisterCount = !frame.solving || ClearingRegister.load();
     if (frame.showRegisterCount)
         frame.registerCount = QString::fromStdString(FormatElementCount(*problem));
-    // stand-in: #85 a saved tablebase answer for the position shows the tabs too; none is kept yet.
     return frame;
 }
 

@@ -10,6 +10,7 @@
 
 #include "board/chessboard.h"
 #include "board/setup.h"
+#include "globreg/global_register.h"
 #include "gui/board_view.h"
 #include "gui/menu_state.h"
 #include "gui/progress_panel.h"
@@ -85,7 +86,9 @@ bool LeaveCurrentProblem(bool& solveContinues)
         RepaintWindow();
         problem->m_regTemporary.Clear(0);
         problem->ClearSubproblemCosts();
-        // stand-in: #85 the loaded global registers are unloaded here when no problem is solved.
+        // Other solves still read the global registers.
+        if (!IsAnyProblemRunning())
+            GlobalRegisterManager().UnloadAll(true);
         SetStatusText("");
     }
     return true;

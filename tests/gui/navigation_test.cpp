@@ -9,9 +9,11 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <map>
 #include <string>
 #include <thread>
 
+#include "globreg/global_register.h"
 #include "gui/commands.h"
 #include "gui/main_window.h"
 #include "gui/navigation.h"
@@ -21,6 +23,7 @@
 #include "gui/view_state.h"
 #include "program_fixture.h"
 #include "search/search_control.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -191,6 +194,34 @@ TEST_F(NavigationTest, ANewProblemDiscardedWhileSolvedIsStoppedFirst)
     EXPECT_TRUE(stopSeen.load());
     EXPECT_EQ(OpenCollection().m_mapProblems.count(2), 0u);
     SetCurrentProblemRunning(false);
+}
+
+TEST_F(NavigationTest, LeavingAProblemUnloadsTheGlobalRegistersOnlyWhenNothingIsSolved)
+{
+    StartOn(3);
+    TGlobalRegisterManager& manager = GlobalRegisterManager();
+    manager.SetLoader([](TGlobalRegisterManager&, TGlobalRegister&, bool, bool) { return true; });
+    // The painting looks up the shown positions' types too: count only the queen's.
+    const auto loaded = [&manager] {
+        std::map<std::string, RegisterLoadedInfo> rows;
+        manager.ListLoadedRegistersByName(rows);
+        return rows.count("Q");
+    };
+    TGlobalRegister* reg = GetGlobalSubregister(manager, BoardOf("Ka1 Qb3 kh8"));
+    ASSERT_NE(reg, nullptr);
+    manager.StampAccess(reg, false);
+    ASSERT_EQ(loaded(), 1u);
+
+    // Another problem's solve still reads the registers.
+    MarkProblemRunning(true, 3);
+    ExecuteCommand(145);
+    ASSERT_EQ(Shown(), 2u);
+    EXPECT_EQ(loaded(), 1u);
+    MarkProblemRunning(false, 3);
+    ExecuteCommand(145);
+    ASSERT_EQ(Shown(), 3u);
+    EXPECT_EQ(loaded(), 0u);
+    manager.SetLoader(nullptr);
 }
 
 }  // namespace
