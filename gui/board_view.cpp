@@ -275,7 +275,7 @@ TViewFrame TakeViewFrame()
     frame.threadControlActive = !frame.solving && atStart && board && board->IsWhiteToMove();
     frame.showPeek = frame.solving && (problem->m_byBoardThreads > 1 || problem->m_byLevels > 1);
     frame.showTabs = frame.moveMode && board && !frame.solving &&
-                     (HasPrecalculatedData(*board) || FindSavedTablebaseReply(*board).has_value());
+        (HasPrecalculatedData(*board) || FindSavedTablebaseReply(*board).has_value());
     frame.showRegisterCount = !frame.solving || ClearingRegister.load();
     if (frame.showRegisterCount)
         frame.registerCount = QString::fromStdString(FormatElementCount(*problem));
