@@ -629,6 +629,22 @@ TEST_F(OptionsDialogTest, ARefusedSaveWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(folder.File("options.ini")));
 }
 
+TEST_F(OptionsDialogTest, CommandOpensTheDialogModally)
+{
+    bool options = false;
+    const bool driven = DriveModal([] { ExecuteCommand(170); },
+        [&options](QWidget* dialog) {
+            options = qobject_cast<OptionsDialog*>(dialog) != nullptr;
+            if (auto* threads = dialog->findChild<QLineEdit*>(ControlName(OC_THREADS)))
+                threads->setText("3");
+            if (auto* ok = dialog->findChild<QAbstractButton*>(ControlName(1)))
+                ok->click();
+        });
+    EXPECT_TRUE(driven);
+    EXPECT_TRUE(options);
+    EXPECT_EQ(ThreadsPerLevel, 3u);
+}
+
 TEST_F(OptionsDialogTest, RendersEveryRow)
 {
     OptionsDialog dialog;

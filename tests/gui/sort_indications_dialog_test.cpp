@@ -159,6 +159,25 @@ TEST_F(SortIndicationsDialogTest, AProblemThatLeftTheCollectionIsNotWritten)
     EXPECT_TRUE(m_prompt.Boxes().empty());
 }
 
+TEST_F(SortIndicationsDialogTest, CommandEditsTheShownProblem)
+{
+    AddProblem(1, {"Kg1", "Ra1", "kg8"});
+    TChessProblem& shown = Show(1);
+    bool english = false;
+    const bool driven = DriveModal([] { ExecuteCommand(171); },
+        [&english](QWidget* dialog) {
+            english = dialog->windowTitle() == "Sort indications" &&
+                dialog->findChild<QWidget*>(ControlName(1800)) != nullptr;
+            if (auto* field = Field(dialog))
+                field->setText("1.Ra1-a8+");
+            if (auto* ok = dialog->findChild<QAbstractButton*>(ControlName(1)))
+                ok->click();
+        });
+    EXPECT_TRUE(driven);
+    EXPECT_TRUE(english);
+    EXPECT_EQ(SortIndicationsMapToText(shown.m_sortIndications), "1.Ra1-a8+");
+}
+
 TEST_F(SortIndicationsDialogTest, AnotherThreadWaitsForTheDialogOnTheGuiThread)
 {
     TChessProblem& problem = AddProblem(1, {"Kg1", "Ra1", "kg8"});
