@@ -18,10 +18,12 @@
 #include "gui/main_window.h"
 #include "gui/menu_state.h"
 #include "gui/navigation.h"
+#include "gui/options_dialog.h"
 #include "gui/program_globals.h"
 #include "gui/prompt.h"
 #include "gui/running_problems.h"
 #include "gui/solving.h"
+#include "gui/sort_indications_dialog.h"
 #include "gui/startup.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
@@ -114,14 +116,13 @@ bool InPlaceBoxOpen()
 //       155, 634, 640), the move comment (176, 290), the threads help (165), the variants
 //       (270-280, 1900-1999), the description (325) and the boxes' typed text (500, 501, 505);
 //   #88 copying and pasting (131-136, 250, 251, 298, 299, 321, 610, 612, 620);
-//   #89 the options and sort-indications dialogs (170, 171);
 //   #91 position transforms (138, 139, 295, 296), temporary-register files (177-179, 193, 194),
 //       the tools (173, 174, 183, 184, 188, 189, 199, 206, 215, 695), the outside programs (187,
 //       198, 252) and the processor affinity (2000-2063);
 //   #93 finding problems (156-158, 630, 653, 673);
 //   #37 the board-view commands (150, 151, 166, 175, 180-182, 205).
 constexpr std::pair<uint16_t, uint16_t> kLaterCommands[] = {{120, 126}, {128, 128}, {131, 139}, {150, 151}, {154, 158},
-    {161, 163}, {165, 166}, {170, 171}, {173, 184}, {187, 189}, {193, 194}, {198, 199}, {205, 206}, {215, 215},
+    {161, 163}, {165, 166}, {173, 184}, {187, 189}, {193, 194}, {198, 199}, {205, 206}, {215, 215},
     {250, 252}, {270, 271}, {274, 278}, {280, 280}, {290, 290}, {295, 296}, {298, 299}, {321, 321}, {325, 325},
     {610, 610}, {612, 612}, {620, 620}, {630, 630}, {634, 634}, {637, 638}, {640, 640}, {653, 653}, {673, 673},
     {695, 695}, {1900, 1999}, {2000, 2063}};
@@ -185,6 +186,16 @@ void SetLanguage(int32_t language)
     LanguageId = language;
     RepaintWindow();
     RefreshMenuState();
+}
+
+// For the problem of the shown board; the menus and the window show the result.
+void ShowSortIndications()
+{
+    if (!DisplayedBoard)
+        return;
+    ShowSortIndicationsDialog(*DisplayedBoard);
+    RefreshMenuState();
+    RepaintWindow();
 }
 
 void ShowAbout()
@@ -292,6 +303,8 @@ void Dispatch(uint16_t id, uint16_t notification, QObject* control)
     case 202:
     case 203:
     case 204: SetPriority(id); return;
+    case 170: ShowOptionsDialog(); return;
+    case 171: ShowSortIndications(); return;
     case 185: ShowAbout(); return;
     case 285:
     case 286:
