@@ -224,9 +224,9 @@ bool IndexToBoard(const TGlobalRegister& reg, uint64_t index, TChessboard& board
 {
     if (!IndexToPosition<Pawns>(reg, index, board))
         return false;
-    uint8_t* counts[] = {&board.whiteQueenCount, &board.blackQueenCount, &board.whiteRookCount,
-        &board.blackRookCount, &board.whiteBishopCount, &board.blackBishopCount, &board.whiteKnightCount,
-        &board.blackKnightCount, &board.whitePawnCount, &board.blackPawnCount};
+    uint8_t* counts[] = {&board.whiteQueenCount, &board.blackQueenCount, &board.whiteRookCount, &board.blackRookCount,
+        &board.whiteBishopCount, &board.blackBishopCount, &board.whiteKnightCount, &board.blackKnightCount,
+        &board.whitePawnCount, &board.blackPawnCount};
     for (uint8_t* count : counts)
         *count = 0;
     for (const uint8_t code : board.squares) {

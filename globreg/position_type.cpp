@@ -101,12 +101,12 @@ bool NextPositionTypeName(std::string& name, bool pawnsAllowed)
 
 bool IsPositionTypeExempt(const std::string& name)
 {
-    static constexpr std::string_view kExempt[] = {"B", "N", "NN", "Nq", "Nr", "Nb", "Nn", "Bq", "Br", "Bb",
-        "Bn", "Bp", "NNq", "NNr", "Bqp", "Brp"};
+    static constexpr std::string_view kExempt[] = {"B", "N", "NN", "Nq", "Nr", "Nb", "Nn", "Bq", "Br", "Bb", "Bn", "Bp",
+        "NNq", "NNr", "Bqp", "Brp"};
     for (const std::string_view exempt : kExempt)
         if (name == exempt)
             return true;
     // A lone minor piece against any Black piece and one more man.
-    return name.size() == 3 && (name[0] == 'N' || name[0] == 'B') && std::string_view("qrbn").find(name[1]) !=
-        std::string_view::npos;
+    return name.size() == 3 && (name[0] == 'N' || name[0] == 'B') &&
+        std::string_view("qrbn").find(name[1]) != std::string_view::npos;
 }

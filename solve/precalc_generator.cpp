@@ -80,7 +80,10 @@ uint16_t LongestMate(const std::vector<uint8_t>& data)
 // Removes the type's busy mark on every way out.
 class TBusyMark {
 public:
-    explicit TBusyMark(std::string name) : m_wsName(std::move(name)) { GlobalRegisterManager().MarkTypeBusy(m_wsName, true); }
+    explicit TBusyMark(std::string name) : m_wsName(std::move(name))
+    {
+        GlobalRegisterManager().MarkTypeBusy(m_wsName, true);
+    }
     ~TBusyMark() { GlobalRegisterManager().MarkTypeBusy(m_wsName, false); }
     TBusyMark(const TBusyMark&) = delete;
     TBusyMark& operator=(const TBusyMark&) = delete;
@@ -250,7 +253,8 @@ TPrecalcCheckResult CheckPrecalculatedData(const std::string& typeName, const TP
     TChessboard& board = *setup.board;
     // The index's position when it is one with White to move; false otherwise.
     auto place = [&](uint64_t index) {
-        const bool placed = reg.HasPawns() ? reg.IndexToBoardWithPawns(index, board) : reg.IndexToBoardNoPawns(index, board);
+        const bool placed =
+            reg.HasPawns() ? reg.IndexToBoardWithPawns(index, board) : reg.IndexToBoardNoPawns(index, board);
         return placed && UpdateCheckSquares(board) && !IsCheckCode(board.blackKingCheck);
     };
     auto hasKey = [&](int moves) {
@@ -274,8 +278,8 @@ TPrecalcCheckResult CheckPrecalculatedData(const std::string& typeName, const TP
             answer = "search: mate within " + std::to_string(v - 1);
         }
         if (!answer.empty())
-            result.mismatches.push_back(std::to_string(index) + " " + ToFENString(board, false) + " stored: " +
-                std::to_string(v) + ", " + answer);
+            result.mismatches.push_back(std::to_string(index) + " " + ToFENString(board, false) +
+                " stored: " + std::to_string(v) + ", " + answer);
     };
 
     std::mt19937_64 random(request.seed);

@@ -15,12 +15,12 @@ constexpr size_t kMostGeneratedLetters = 3;
 
 struct TPrecalcGenerateResult {
     bool ok = false;
-    std::string error;           // why the run ended without data
-    std::string typeName;        // as the register names it
+    std::string error;     // why the run ended without data
+    std::string typeName;  // as the register names it
     uint64_t positions = 0;
-    unsigned passes = 0;         // repairing passes, the last of which repaired nothing
-    uint16_t longestMate = 0;    // in moves
-    uint64_t faults = 0;         // of the final ordinary pass: 0 when the data are complete
+    unsigned passes = 0;       // repairing passes, the last of which repaired nothing
+    uint16_t longestMate = 0;  // in moves
+    uint64_t faults = 0;       // of the final ordinary pass: 0 when the data are complete
     double seconds = 0;
 };
 

@@ -77,17 +77,12 @@ void Repaint()
 // The options and memory limits a run changes, put back on every way out.
 class TRunSettings {
 public:
-    explicit TRunSettings(TChessProblem& problem, TGlobalRegisterManager& manager) :
-        m_rProblem(problem),
-        m_rManager(manager),
-        m_ullQuota(manager.GetMemoryQuota()),
-        m_ullPrecalcQuota(PrecalcMemoryQuota),
-        m_ucTempRatio(MaxMemRatioForTempReg),
-        m_uiTempLimitMB(GetTempRegisterLimitMB()),
-        m_ucUsePacked(UseDataPackedForRandomAccess),
-        m_ucForceDisk(GlobalRegisterForceDiskAccess)
-    {
-    }
+    explicit TRunSettings(TChessProblem& problem, TGlobalRegisterManager& manager)
+        : m_rProblem(problem), m_rManager(manager), m_ullQuota(manager.GetMemoryQuota()),
+          m_ullPrecalcQuota(PrecalcMemoryQuota), m_ucTempRatio(MaxMemRatioForTempReg),
+          m_uiTempLimitMB(GetTempRegisterLimitMB()), m_ucUsePacked(UseDataPackedForRandomAccess),
+          m_ucForceDisk(GlobalRegisterForceDiskAccess)
+    {}
     ~TRunSettings()
     {
         m_rManager.SetMemoryQuota(m_ullQuota);
@@ -135,8 +130,9 @@ bool AcceptSlowOption(uint8_t& option, bool quiet, const char* polish, const cha
     if (option == 0)
         return true;
     if (!quiet) {
-        const platform::PromptAnswer answer = platform::AskProgram(QuestionCaption(),
-            ByLanguage(polish, english, ukrainian), platform::PromptIcon::Question, platform::PromptButtons::YesNoCancel);
+        const platform::PromptAnswer answer =
+            platform::AskProgram(QuestionCaption(), ByLanguage(polish, english, ukrainian),
+                platform::PromptIcon::Question, platform::PromptButtons::YesNoCancel);
         if (answer == platform::PromptAnswer::Yes)
             return true;
         if (answer != platform::PromptAnswer::Cancel)
@@ -357,7 +353,8 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
     TRunSettings settings(problem, manager);
     // Steps 3 and 4.
     if (!AcceptSlowOption(UseDataPackedForRandomAccess, quiet,
-            "Włączona jest opcja korzystania z danych spakowanych \"random access\" (ini: UseDataPackedForRandomAccess), "
+            "Włączona jest opcja korzystania z danych spakowanych \"random access\" (ini: "
+            "UseDataPackedForRandomAccess), "
             "która spowalnia proces generowania danych.\nCzy chcesz kontynuować?\n\nUWAGA: Wybierz CANCEL, aby "
             "kontynuować ze zmienionym ustawieniem wymuszającym rozpakowanie plików do pamięci",
             "Option to use compressed data \"random access\" (ini: UseDataPackedForRandomAccess) is on - it slows down "
@@ -415,8 +412,8 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
     TGlobalRegisterUse held(manager, GetGlobalSubregisterUnchecked(manager, displayed));
     if (!held.Get()) {
         result.noData = true;
-        result.message = ByLanguage("Brak informacji o pozycjach tego typu", "No information about positions of this type",
-            "Інформації про цей вид позиції немає");
+        result.message = ByLanguage("Brak informacji o pozycjach tego typu",
+            "No information about positions of this type", "Інформації про цей вид позиції немає");
         Tell(quiet, InformationCaption(), result.message, platform::PromptIcon::Information);
         result.status = result.message;
         return result;
@@ -510,7 +507,8 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
     std::exception_ptr failure;
     std::mutex failureLock;
     {
-        TSlotBoards slots(std::max(slotCount, threadCount), displayed, problem);
+        // One slot board per worker: the pool is bounded by the slot count above.
+        TSlotBoards slots(threadCount, displayed, problem);
         auto work = [&](size_t worker) {
             try {
                 if (worker >= slots.Count())
@@ -685,13 +683,11 @@ TPrecalcWalkResult VerifyAllPrecalculatedData(const TPrecalcWalkRequest& request
             for (const std::string& missing : group.names)
                 list += (list.empty() ? "" : "; ") + missing;
             const std::string count = std::to_string(men);
-            std::string text = LanguageId == 0
-                ? "Lista brakujących danych dla pozycji " + count + "-bierkowych " +
+            std::string text = LanguageId == 0 ? "Lista brakujących danych dla pozycji " + count + "-bierkowych " +
                     (pawns ? "z pionkami" : "bez pionków") + ":\n" + list
-                : LanguageId == 2
-                ? "Список відсутніх попередньо розрахованих даних для посад с " + count + " шахових фігур(и) " +
-                    (pawns ? "з пішаками" : "без пішаків") + ":\n" + list
-                : "List of missing precalculated data for positions with " + count + " pieces " +
+                : LanguageId == 2 ? "Список відсутніх попередньо розрахованих даних для посад с " + count +
+                    " шахових фігур(и) " + (pawns ? "з пішаками" : "без пішаків") + ":\n" + list
+                                  : "List of missing precalculated data for positions with " + count + " pieces " +
                     (pawns ? "with pawns" : "without pawns") + ":\n" + list;
             const bool last = pawns == 1 && men == 7;
             if (last) {

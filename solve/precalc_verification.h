@@ -58,17 +58,17 @@ struct TPrecalcVerifyRequest {
 };
 
 struct TPrecalcVerifyResult {
-    bool refused = false;         // not run: a solve or a register in use (the message says which)
-    bool noData = false;          // the type has no data ("No information about positions of this type")
-    bool checked = false;         // the parallel part ran
-    bool cancelled = false;       // the control state was 3 at the end
-    uint64_t positions = 0;       // the type's position count
-    uint64_t processed = 0;       // indexes looked at
-    uint64_t faults = 0;          // faults found
-    uint64_t fixable = 0;         // of which fixable
-    uint64_t fixed = 0;           // entries repaired in the data file
-    std::string message;          // the box that ended the run, or the refusal
-    std::string status;           // the final status text
+    bool refused = false;    // not run: a solve or a register in use (the message says which)
+    bool noData = false;     // the type has no data ("No information about positions of this type")
+    bool checked = false;    // the parallel part ran
+    bool cancelled = false;  // the control state was 3 at the end
+    uint64_t positions = 0;  // the type's position count
+    uint64_t processed = 0;  // indexes looked at
+    uint64_t faults = 0;     // faults found
+    uint64_t fixable = 0;    // of which fixable
+    uint64_t fixed = 0;      // entries repaired in the data file
+    std::string message;     // the box that ended the run, or the refusal
+    std::string status;      // the final status text
 };
 
 // The record every worker call receives, by reference to the run's state.

@@ -89,8 +89,8 @@ uint16_t SuccessorMateLength(TChessboard& board, TGlobalRegister& reg, TGlobalRe
         TChessboard& child = NextNodeSlot(board);
         if (MakeWhiteMoveForRegister(child, move) == kMoveRefused)
             continue;
-        TGlobalRegisterUse ownType(manager, LeavesType(board, move) ? GetGlobalSubregisterUnchecked(manager, child)
-                                                                     : nullptr);
+        TGlobalRegisterUse ownType(manager,
+            LeavesType(board, move) ? GetGlobalSubregisterUnchecked(manager, child) : nullptr);
         TGlobalRegister* childReg = LeavesType(board, move) ? ownType.Get() : &reg;
 
         // Step 3. e: the longest mate over the replies, -1 while none was made.

@@ -104,9 +104,9 @@ int main(int argc, char** argv)
                 ok = false;
                 continue;
             }
-            std::printf("%s: %llu positions, 1 pass, longest mate %u, %llu fault(s), %.2f s: %s\n",
-                r.typeName.c_str(), static_cast<unsigned long long>(r.positions), r.longestMate,
-                static_cast<unsigned long long>(r.faults), r.seconds, r.status.c_str());
+            std::printf("%s: %llu positions, 1 pass, longest mate %u, %llu fault(s), %.2f s: %s\n", r.typeName.c_str(),
+                static_cast<unsigned long long>(r.positions), r.longestMate, static_cast<unsigned long long>(r.faults),
+                r.seconds, r.status.c_str());
             ok = ok && r.faults == 0;
         } else {
             const TPrecalcCheckResult r = CheckPrecalculatedData(type, TPrecalcCheckRequest{});

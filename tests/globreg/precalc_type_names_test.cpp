@@ -66,9 +66,27 @@ TEST(IsPositionTypeExempt, HoldsForTheFixedListOnly)
         bool exempt;
     };
     const Case cases[] = {
-        {"B", true}, {"N", true}, {"Q", false}, {"R", false}, {"P", false}, {"NN", true}, {"Bp", true},
-        {"Bq", true}, {"Np", false}, {"QR", false}, {"NNq", true}, {"NNr", true}, {"NNb", false}, {"Bqp", true},
-        {"Brp", true}, {"Bbp", true}, {"Nqr", true}, {"Bnn", true}, {"Npq", false}, {"NBq", false}, {"NNqq", false},
+        {"B", true},
+        {"N", true},
+        {"Q", false},
+        {"R", false},
+        {"P", false},
+        {"NN", true},
+        {"Bp", true},
+        {"Bq", true},
+        {"Np", false},
+        {"QR", false},
+        {"NNq", true},
+        {"NNr", true},
+        {"NNb", false},
+        {"Bqp", true},
+        {"Brp", true},
+        {"Bbp", true},
+        {"Nqr", true},
+        {"Bnn", true},
+        {"Npq", false},
+        {"NBq", false},
+        {"NNqq", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsPositionTypeExempt(c.name), c.exempt) << c.name;

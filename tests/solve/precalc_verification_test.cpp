@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -53,8 +54,8 @@ protected:
     VerificationContext Context(bool quiet = true)
     {
         return VerificationContext{m_processed, m_slot.Problem(), m_reg, m_manager, false, m_noBits, false, 0,
-            m_decision, quiet, m_reg.TypeName(), m_log, m_logLock, m_faults, m_fixable, m_fixed, m_update.get(),
-            false, m_lastReported, m_progressLock, m_reg.GetPositionCount()};
+            m_decision, quiet, m_reg.TypeName(), m_log, m_logLock, m_faults, m_fixable, m_fixed, m_update.get(), false,
+            m_lastReported, m_progressLock, m_reg.GetPositionCount()};
     }
     void Verify(uint64_t index, bool quiet = true)
     {
@@ -150,6 +151,35 @@ TEST_F(VerifyPrecalculatedPositionTest, ThrowsBreakLoopOnStop)
     EXPECT_THROW(Verify(IndexOf("Kg6 Qb1 kh8")), std::runtime_error);
 }
 
+TEST_F(VerifyPrecalculatedPositionTest, MateTooLongForOneByteIsNotFixable)
+{
+    // Every successor stored as a mate in 254 moves: Qd1 and any other move mate in 255, which
+    // one-byte data cannot hold (255 is the unknown entry).
+    const uint64_t n = m_reg.GetPositionCount();
+    for (uint64_t i = 0; i < n; ++i)
+        m_reg.SetMateByIndex(i, 254);
+    const uint64_t index = IndexOf("Ke1 Qd1 ke8");
+    m_reg.SetMateByIndex(index, 0);
+    Verify(index);
+    EXPECT_EQ(m_faults, 1u);
+    EXPECT_EQ(m_fixable, 0u);
+    EXPECT_EQ(m_reg.IsMateAtIndex(index), 0);
+    EXPECT_NE(Log().find(",0,509\n"), std::string::npos) << Log();
+}
+
+TEST_F(VerifyPrecalculatedPositionTest, SummaryRegisterIsNeverRepaired)
+{
+    const uint64_t n = m_reg.GetPositionCount();
+    m_reg.AttachData(AllocateZeroedHeapBuffer(n / 4), n / 4);
+    m_reg.SetSummaryMode(true);
+    const uint64_t index = IndexOf("Kg6 Qb1 kh8");
+    Verify(index);
+    EXPECT_EQ(m_faults, 1u);
+    EXPECT_EQ(m_fixable, 0u);
+    for (uint64_t i = 0; i < n / 4; ++i)
+        ASSERT_EQ(m_reg.Data()[i], 0) << i;
+}
+
 // Whole runs on data files in a scratch folder.
 class VerifyPrecalculatedDataTest : public testing::Test {
 protected:
@@ -223,7 +253,8 @@ TEST_F(VerifyPrecalculatedDataTest, RefusedWhileASolveRunsOrARegisterIsUsed)
     request.solveRunning = true;
     EXPECT_TRUE(VerifyPrecalculatedData(request).refused);
 
-    TGlobalRegisterUse used(GlobalRegisterManager(), GetGlobalSubregisterUnchecked(GlobalRegisterManager(), m_board.Node()));
+    TGlobalRegisterUse used(GlobalRegisterManager(),
+        GetGlobalSubregisterUnchecked(GlobalRegisterManager(), m_board.Node()));
     ASSERT_NE(used.Get(), nullptr);
     request.solveRunning = false;
     const TPrecalcVerifyResult result = VerifyPrecalculatedData(request);
@@ -272,6 +303,32 @@ TEST_F(VerifyPrecalculatedDataTest, SecondPassChecksTheLoggedIndexesAndThoseStor
     EXPECT_NE(pass2.find(std::to_string(logged) + ","), std::string::npos);
     EXPECT_EQ(result.status, "Complete (2 fault(s) found, 2 fixable, 2 fixed)");
     ExpectOptionsRestored();
+}
+
+TEST(VerifyAllPrecalculatedData, ListsMissingTypesButNotExemptOnes)
+{
+    ScratchDir scratch;
+    const std::filesystem::path previous = PrecalcStartupDirectory();
+    SetPrecalcStartupDirectory(scratch.Path());
+    std::filesystem::create_directory(scratch.File("Precalc"));
+    scratch.Write("Precalc/Q.precalc", std::string(kKqkPositions, '\0'));
+    GlobalRegisterManager().UnloadAll(false);
+    TPrecalcWalkRequest request;
+    request.askAfterGroups = false;
+    const TPrecalcWalkResult walk = VerifyAllPrecalculatedData(request);
+    GlobalRegisterManager().UnloadAll(false);
+    SetPrecalcStartupDirectory(previous);
+
+    ASSERT_EQ(walk.missing.size(), 10u);
+    EXPECT_EQ(walk.missing[0].men, 3);
+    EXPECT_FALSE(walk.missing[0].pawns);
+    // Q has data; B and N are never listed.
+    EXPECT_EQ(walk.missing[0].names, (std::vector<std::string>{"R"}));
+    EXPECT_EQ(walk.missing[5].names, (std::vector<std::string>{"P"}));
+    const std::vector<std::string>& four = walk.missing[1].names;
+    EXPECT_NE(std::find(four.begin(), four.end(), "QR"), four.end());
+    EXPECT_EQ(std::find(four.begin(), four.end(), "NN"), four.end());
+    EXPECT_EQ(std::find(four.begin(), four.end(), "Bq"), four.end());
 }
 
 }  // namespace

@@ -31,7 +31,10 @@ std::unique_ptr<TGlobalRegister> RegisterWithData(const char* name, uint8_t fill
     return reg;
 }
 
-TestPosition WhiteToMove(const PositionText& text) { return TestPosition(text, {.halfMoves = kHalfMoves, .task = kHalfMoves}); }
+TestPosition WhiteToMove(const PositionText& text)
+{
+    return TestPosition(text, {.halfMoves = kHalfMoves, .task = kHalfMoves});
+}
 
 // The positions after White's move from-to and each Black reply, by their index in `reg`, in
 // reply order; the reply moves in `replies` when asked.
@@ -53,7 +56,8 @@ std::vector<uint64_t> ReplyIndexes(TChessboard& board, const char* from, const c
             TMove reply = answers[j];
             if (MakeBlackMoveForRegister(position, reply, false) == kMoveRefused)
                 continue;
-            indexes.push_back(reg.HasPawns() ? PositionIndexWithPawns(reg, position) : PositionIndexNoPawns(reg, position));
+            indexes.push_back(
+                reg.HasPawns() ? PositionIndexWithPawns(reg, position) : PositionIndexNoPawns(reg, position));
             if (replies)
                 replies->push_back(answers[j]);
         }
