@@ -205,6 +205,8 @@ public:
             slot.problem = &problem;
             slot.parent = nullptr;  // no double step before it: no en passant
             slot.lastMove = MakeMove(0, 0);
+            // The data stand for positions without a history: no captures counted before them.
+            slot.colourMode &= static_cast<uint8_t>(~(CM_BLACKCAPTURES_MASK | CM_WHITECAPTURES_MASK));
             slot.halfMovesLeft = kSlotHalfMoves;
             slot.taskHalfMoves = kSlotHalfMoves;
             m_vecRoots.push_back(std::move(root));

@@ -131,6 +131,9 @@ uint16_t SuccessorMateLength(TChessboard& board, TGlobalRegister& reg, TGlobalRe
                 mates = false;
             else
                 e = std::max(e, value + 2);
+            // A move that can no longer beat the best one found is not looked at further.
+            if (result != 0 && e >= result)
+                mates = false;
         }
         if (!mates)
             continue;
@@ -142,6 +145,8 @@ uint16_t SuccessorMateLength(TChessboard& board, TGlobalRegister& reg, TGlobalRe
         }
         if (result == 0 || e < result)
             result = static_cast<uint16_t>(e);
+        if (result == 1)
+            break;  // nothing mates sooner
     }
     return result;
 }
