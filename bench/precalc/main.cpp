@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "globreg/global_register.h"
 #include "globreg/precalc_file_name.h"
 #include "platform/gui_log.h"
 #include "solve/precalc_generator.h"
@@ -72,6 +73,8 @@ int main(int argc, char** argv)
         SetPrecalcStartupDirectory(std::filesystem::absolute(options.directory, error));
     }
     SetGuiLogPath((PrecalcStartupDirectory() / kGuiLogFileName).string());
+    // The program's quota, as at start-up: the look-ups of the listing load within it.
+    GlobalRegisterManager().SetMemoryQuota(DefaultGlobalRegisterQuota());
     bool ok = true;
 
     if (options.command == "missing") {
