@@ -42,7 +42,10 @@ protected:
     std::array<uint8_t, 2> m_options{};
 };
 
-TEST_F(PrecalcGenerationTest, KqkIsGeneratedExactAndPackedAlike)
+// KQK takes some seconds under the sanitizers: the test runs in the "long" set (ctest -L long).
+class LongRunPrecalcGeneration : public PrecalcGenerationTest {};
+
+TEST_F(LongRunPrecalcGeneration, KqkIsGeneratedExactAndPackedAlike)
 {
     // A stale packed file of the type is replaced.
     std::filesystem::create_directory(m_scratch.File("Precalc"));
