@@ -12,6 +12,7 @@
 #include "globreg/global_register.h"
 #include "globreg/max_mate_indexes.h"
 #include "globreg/precalc_file_name.h"
+#include "globreg/register_loader.h"
 #include "packing/random_access_lzw_buffer.h"
 #include "platform/atomic_file.h"
 #include "problems/fen.h"
@@ -241,6 +242,27 @@ TPrecalcCheckResult CheckPrecalculatedData(const std::string& typeName, const TP
     }
     if (reg.HasPawns())
         reg.SetPawnsOn48Squares((data[0] & kPrecalcFlagPawnsOn48Squares) != 0);
+
+    // The packed version answers as the plain file does, at every index.
+    const std::filesystem::path packedPath = GetPrecalcFileName(reg, PrecalcFileKind::PackedLzw, false, false);
+    if (std::filesystem::exists(packedPath)) {
+        TGlobalRegisterManager manager;
+        manager.SetMemoryQuota(uint64_t(1) << 32);
+        TGlobalRegister packed(reg.Key());
+        packed.SetPawnsOn48Squares(reg.PawnsOn48Squares());
+        if (!CreatePackedBuffer(manager, packed, packedPath.string(), false, true)) {
+            result.mismatches.push_back("packed file " + packedPath.string() + " cannot be read");
+        } else {
+            for (uint64_t index = 0; index < data.size(); ++index) {
+                if (packed.IsMateAtIndex(index) != HalfMovesOfStoredMate(data[index], 1)) {
+                    result.mismatches.push_back(std::to_string(index) + " packed: " +
+                        std::to_string(packed.IsMateAtIndex(index)) + ", plain: " + std::to_string(data[index]));
+                    break;
+                }
+            }
+            result.packedCompared = true;
+        }
+    }
 
     // The reference search does without the global register.
     const uint8_t ratio = MaxMemRatioForPrecalculatedData;

@@ -43,7 +43,8 @@ struct TPrecalcVerifySummary {
 };
 TPrecalcVerifySummary VerifyPrecalculatedType(const std::string& typeName, unsigned threads = 0);
 
-// The comparison with the exact search: each index is put on a board (no castling, no en
+// The comparison with the exact search, after the ".packed.lzw" file (when present) was
+// compared with the plain one at every index: each index is put on a board (no castling, no en
 // passant) and the key finder, with the global register off, must find a key within v moves and
 // none within v - 1 (v >= 2) for a stored mate in v, and none within three moves for "no mate".
 struct TPrecalcCheckRequest {
@@ -60,6 +61,7 @@ struct TPrecalcCheckResult {
     std::string typeName;
     uint64_t checked = 0;
     std::vector<std::string> mismatches;  // index, FEN and both answers, one line each
+    bool packedCompared = false;          // the ".packed.lzw" file was compared at every index
     double seconds = 0;
 };
 TPrecalcCheckResult CheckPrecalculatedData(const std::string& typeName, const TPrecalcCheckRequest& request);

@@ -120,8 +120,9 @@ int main(int argc, char** argv)
             }
             for (const std::string& line : r.mismatches)
                 std::printf("%s: mismatch %s\n", r.typeName.c_str(), line.c_str());
-            std::printf("%s: %llu positions compared with the search, %zu mismatch(es), %.2f s\n", r.typeName.c_str(),
-                static_cast<unsigned long long>(r.checked), r.mismatches.size(), r.seconds);
+            std::printf("%s: %llu positions compared with the search%s, %zu mismatch(es), %.2f s\n", r.typeName.c_str(),
+                static_cast<unsigned long long>(r.checked),
+                r.packedCompared ? ", packed file equal to the plain one" : "", r.mismatches.size(), r.seconds);
             ok = ok && r.mismatches.empty();
         }
         std::fflush(stdout);
