@@ -1,0 +1,17 @@
+#pragma once
+// The window's side of the commands on the displayed board (solve/precalc_commands.h): the view
+// they work on is the window's view state. GUI thread only.
+
+#include "solve/precalc_commands.h"
+
+// Set when a take-back returned to the start board: the window then treats the start board as a
+// position of a line. A new problem from the initial position clears it.
+extern bool StartBoardShownInLine;
+
+// The view over the window's state.
+IBoardView& WindowBoardView();
+
+// A turn of the mouse wheel over the board: `delta` toward the user redoes ten moves while there
+// are moves to redo, away from the user takes ten moves back. Nothing while the current problem
+// is being solved.
+void TurnMouseWheelOverBoard(int delta);
