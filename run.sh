@@ -11,7 +11,8 @@ source ./setup.sh
 install_packages
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBRENNACK_BUILD_BENCH=OFF || fail "configure failed"
-# The bench solver (build/release/bench/brennack-bench) is built beside the program.
-cmake --build build/release --target brennack brennack-bench -j "$(jobs)" || fail "build failed"
+# The bench solver and the precalculated-data command (build/release/bench/brennack-bench,
+# brennack-precalc) are built beside the program.
+cmake --build build/release --target brennack brennack-bench brennack-precalc -j "$(jobs)" || fail "build failed"
 cd "$caller_dir"
 exec "$repo_dir/build/release/brennack" "$@"

@@ -149,6 +149,13 @@ public:
     // for that block's positions.
     bool IsDamaged() const { return m_bDamaged.load(std::memory_order_relaxed); }
 
+    // Puts the position of a plain type's index on the board: the men and kings as the index
+    // operations place them, the piece counts, and each White officer in the kept officer squares
+    // (rooks, bishops, knights two slots each, the queen one; a third man of a kind takes its second
+    // slot). Nothing else of the board changes. False when the index stands for no position.
+    bool IndexToBoardNoPawns(uint64_t index, TChessboard& board) const;
+    bool IndexToBoardWithPawns(uint64_t index, TChessboard& board) const;
+
     // What the loader fills in.
     const std::string& ExplicitFileName() const { return m_wsExplicitFileName; }
     void SetExplicitFileName(std::string name) { m_wsExplicitFileName = std::move(name); }

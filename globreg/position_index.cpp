@@ -196,6 +196,101 @@ bool IndexToPosition(const TGlobalRegister& reg, uint64_t index, TChessboard& bo
     return rest == 0;
 }
 
+namespace {
+
+// Enters a White officer into the board's kept squares: rooks into the first two slots, bishops
+// into the next two, knights into the two after them, the queen into the last; a third man of a
+// kind overwrites the second slot of its kind.
+void KeepOfficerSquare(TChessboard& board, PieceCode code, unsigned square, uint8_t (&seen)[4])
+{
+    const auto s = static_cast<uint8_t>(square);
+    auto keep = [&](uint8_t* slots, uint8_t& count) { slots[count < 2 ? count++ : 1] = s; };
+    switch (code) {
+    case WHITE_ROOK: keep(board.whiteRookSquares, seen[0]); break;
+    case WHITE_BISHOP: keep(board.whiteBishopSquares, seen[1]); break;
+    case WHITE_KNIGHT: keep(board.whiteKnightSquares, seen[2]); break;
+    case WHITE_QUEEN:
+        board.whiteQueenSquare = s;
+        ++seen[3];
+        break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+template <bool Pawns>
+bool IndexToBoard(const TGlobalRegister& reg, uint64_t index, TChessboard& board)
+{
+    if (!IndexToPosition<Pawns>(reg, index, board))
+        return false;
+    uint8_t* counts[] = {&board.whiteQueenCount, &board.blackQueenCount, &board.whiteRookCount, &board.blackRookCount,
+        &board.whiteBishopCount, &board.blackBishopCount, &board.whiteKnightCount, &board.blackKnightCount,
+        &board.whitePawnCount, &board.blackPawnCount};
+    for (uint8_t* count : counts)
+        *count = 0;
+    for (const uint8_t code : board.squares) {
+        switch (code) {
+        case WHITE_QUEEN: ++board.whiteQueenCount; break;
+        case BLACK_QUEEN: ++board.blackQueenCount; break;
+        case WHITE_ROOK: ++board.whiteRookCount; break;
+        case BLACK_ROOK: ++board.blackRookCount; break;
+        case WHITE_BISHOP: ++board.whiteBishopCount; break;
+        case BLACK_BISHOP: ++board.blackBishopCount; break;
+        case WHITE_KNIGHT: ++board.whiteKnightCount; break;
+        case BLACK_KNIGHT: ++board.blackKnightCount; break;
+        case WHITE_PAWN: ++board.whitePawnCount; break;
+        case BLACK_PAWN: ++board.blackPawnCount; break;
+        default: break;
+        }
+    }
+    uint8_t seen[4] = {};
+    if (reg.IsCustom()) {
+        for (unsigned s = 0; s < 64; ++s)
+            KeepOfficerSquare(board, board.squares[s], s, seen);
+    } else {
+        // The men's squares once more, in the order the decode put them down: the last letter first.
+        const size_t n = reg.LetterCount();
+        const TTypeLetter* letters = reg.Letters();
+        uint64_t rest = index / (Pawns ? kClassesWithPawns : kClassesNoPawns) / 64;
+        for (size_t end = n; end > 0;) {
+            size_t start = end - 1;
+            while (start > 0 && letters[start].runLength == 0)
+                --start;
+            const TTypeLetter& letter = letters[start];
+            const uint64_t digit = rest % letter.radix;
+            rest /= letter.radix;
+            if (letter.runLength >= 2) {
+                const unsigned char* set = letter.mapping->IndexToSet(digit);
+                const unsigned offset = letter.pawn ? kFirstPawnSquare : 0;
+                for (unsigned j = 0; j < letter.runLength; ++j)
+                    KeepOfficerSquare(board, letter.code, set[j] + offset, seen);
+            } else {
+                const auto s = static_cast<unsigned>(Pawns && letter.pawn ? digit + kFirstPawnSquare : digit);
+                KeepOfficerSquare(board, letter.code, s, seen);
+            }
+            end = start;
+        }
+    }
+    // The kept squares stand for every officer only while no kind has more men than slots.
+    board.officerSquaresKept = seen[0] <= 2 && seen[1] <= 2 && seen[2] <= 2 && seen[3] <= 1 &&
+            board.whiteRookCount <= 2 && board.whiteBishopCount <= 2 && board.whiteKnightCount <= 2 &&
+            board.whiteQueenCount <= 1
+        ? 1
+        : 0;
+    return true;
+}
+
+bool TGlobalRegister::IndexToBoardNoPawns(uint64_t index, TChessboard& board) const
+{
+    return IndexToBoard<false>(*this, index, board);
+}
+
+bool TGlobalRegister::IndexToBoardWithPawns(uint64_t index, TChessboard& board) const
+{
+    return IndexToBoard<true>(*this, index, board);
+}
+
 template uint64_t PositionIndex<false>(const TGlobalRegister&, const TChessboard&);
 template uint64_t PositionIndex<true>(const TGlobalRegister&, const TChessboard&);
 template bool IndexToPosition<false>(const TGlobalRegister&, uint64_t, TChessboard&);

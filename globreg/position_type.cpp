@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <stdexcept>
+#include <string_view>
 
 #include "board/chessboard.h"
 
@@ -71,4 +72,41 @@ int GetIndexToRemoveToObtainOtherPosType(const std::string& name, const std::str
         if (name.compare(0, i, other, 0, i) == 0 && name.compare(i + 1, std::string::npos, other, i) == 0)
             return static_cast<int>(i);
     return -1;
+}
+
+namespace {
+
+constexpr char kOrderWithPawns[] = "QRBNPqrbnp";
+constexpr char kOrderNoPawns[] = "QRBNqrbn";
+
+}  // namespace
+
+bool NextPositionTypeName(std::string& name, bool pawnsAllowed)
+{
+    const std::string_view order = pawnsAllowed ? kOrderWithPawns : kOrderNoPawns;
+    const size_t whiteLetters = pawnsAllowed ? 5 : 4;
+    for (size_t i = name.size(); i-- > 0;) {
+        const size_t place = order.find(name[i]);
+        if (place == std::string_view::npos || place + 1 >= order.size())
+            continue;
+        // The first letter stays White's: past N (or P) there is no next name.
+        if (i == 0 && place + 1 >= whiteLetters)
+            return false;
+        for (size_t j = i; j < name.size(); ++j)
+            name[j] = order[place + 1];
+        return true;
+    }
+    return false;
+}
+
+bool IsPositionTypeExempt(const std::string& name)
+{
+    static constexpr std::string_view kExempt[] = {"B", "N", "NN", "Nq", "Nr", "Nb", "Nn", "Bq", "Br", "Bb", "Bn", "Bp",
+        "NNq", "NNr", "Bqp", "Brp"};
+    for (const std::string_view exempt : kExempt)
+        if (name == exempt)
+            return true;
+    // A lone minor piece against any Black piece and one more man.
+    return name.size() == 3 && (name[0] == 'N' || name[0] == 'B') &&
+        std::string_view("qrbn").find(name[1]) != std::string_view::npos;
 }

@@ -34,3 +34,14 @@ std::string RemoveFromPosType(const std::string& name, char letter);
 // The smallest index whose letter, removed from `name`, leaves `other`; -1 when none does.
 // Throws std::runtime_error unless `other` is exactly one letter shorter.
 int GetIndexToRemoveToObtainOtherPosType(const std::string& name, const std::string& other);
+
+// Advances `name` to the next plain type name of its length: letters ordered Q R B N P q r b n p
+// (P and p only with `pawnsAllowed`), the last letter that can still advance goes one step and
+// every letter after it takes its new value; the first letter stays one of White's. False, with
+// the name unchanged, when there is no next name. From n times "Q" the names of one length thus
+// run through every non-decreasing letter string that starts with a White letter.
+bool NextPositionTypeName(std::string& name, bool pawnsAllowed);
+
+// The types that are never reported as missing precalculated data: those where White's material
+// cannot force mate against most defences (a lone minor piece, two knights, and the like).
+bool IsPositionTypeExempt(const std::string& name);

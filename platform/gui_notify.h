@@ -14,6 +14,11 @@ public:
     virtual void RequestRepaint() = 0;
     // Shows a note; returns at once.
     virtual void Notify(const std::string& caption, const std::string& text, PromptIcon icon) = 0;
+    // Shows a text in the status line; returns at once. Called from worker threads too (the
+    // verification's progress). A window without one ignores it.
+    virtual void SetStatusText(const std::string& /*text*/) {}
+    // Puts a text on the clipboard; returns at once, from any thread. A window without one ignores it.
+    virtual void CopyTextToClipboard(const std::string& /*text*/) {}
 };
 
 // The main window, or null while none exists.

@@ -1,0 +1,312 @@
+#include "solve/precalc_generator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <stdexcept>
+
+#include "board/position_state.h"
+#include "globreg/global_register.h"
+#include "globreg/max_mate_indexes.h"
+#include "globreg/precalc_file_name.h"
+#include "packing/random_access_lzw_buffer.h"
+#include "platform/atomic_file.h"
+#include "problems/fen.h"
+#include "problems/program_options.h"
+#include "solve/key_search.h"
+#include "solve/precalc_verification.h"
+
+namespace {
+
+// Passes after which a generation that still repairs something is taken for a fault.
+constexpr unsigned kMostPasses = 1000;
+constexpr uint32_t kLZWBlock = 16384;
+// The longest mate the check compares with the search.
+constexpr int kLongestCheckedMate = 3;
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A board of the type's men and the register of its plain type (without data): what the file
+// names and the index operations need.
+struct TTypeSetup {
+    TOwnedChessboard board;
+    std::unique_ptr<TGlobalRegister> reg;
+};
+
+bool SetUpType(const std::string& name, TTypeSetup& setup, std::string& error)
+{
+    if (name.empty() || name.size() > kMostGeneratedLetters ||
+        name.find_first_not_of("QRBNPqrbnp") != std::string::npos) {
+        error = "not a plain type of three to five men: \"" + name + "\"";
+        return false;
+    }
+    if (!BuildTypeScratchBoard(name, *setup.board)) {
+        error = "no position of type " + name + " can be set up";
+        return false;
+    }
+    setup.reg = std::make_unique<TGlobalRegister>(PieceCountKey(*setup.board));
+    return true;
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& data)
+{
+    std::FILE* file = std::fopen(path.string().c_str(), "rb");
+    if (!file)
+        return false;
+    std::error_code error;
+    const uint64_t size = std::filesystem::file_size(path, error);
+    data.resize(error ? 0 : size);
+    const bool read = !error && std::fread(data.data(), 1, data.size(), file) == data.size();
+    std::fclose(file);
+    return read;
+}
+
+// The longest stored mate of one-byte data, in moves (index 0 is the flags byte).
+uint16_t LongestMate(const std::vector<uint8_t>& data)
+{
+    uint16_t longest = 0;
+    for (size_t i = 1; i < data.size(); ++i)
+        if (data[i] != kUnknownStoredValue)
+            longest = std::max<uint16_t>(longest, data[i]);
+    return longest;
+}
+
+// Removes the type's busy mark on every way out.
+class TBusyMark {
+public:
+    explicit TBusyMark(std::string name) : m_wsName(std::move(name))
+    {
+        GlobalRegisterManager().MarkTypeBusy(m_wsName, true);
+    }
+    ~TBusyMark() { GlobalRegisterManager().MarkTypeBusy(m_wsName, false); }
+    TBusyMark(const TBusyMark&) = delete;
+    TBusyMark& operator=(const TBusyMark&) = delete;
+
+private:
+    std::string m_wsName;
+};
+
+TPrecalcVerifyRequest QuietRequest(const TChessboard& board, unsigned threads)
+{
+    TPrecalcVerifyRequest request;
+    request.board = &board;
+    request.quiet = true;
+    request.threads = threads;
+    request.logDirectory = PrecalcStartupDirectory();
+    return request;
+}
+
+std::string RunError(const TPrecalcVerifyResult& run)
+{
+    if (!run.message.empty())
+        return run.message;
+    return run.noData ? "No information about positions of this type" : "verification did not run";
+}
+
+}  // namespace
+
+TPrecalcGenerateResult GeneratePrecalculatedData(const std::string& typeName, unsigned threads)
+{
+    const auto start = std::chrono::steady_clock::now();
+    TPrecalcGenerateResult result;
+    TTypeSetup setup;
+    if (!SetUpType(typeName, setup, result.error))
+        return result;
+    TGlobalRegister& probe = *setup.reg;
+    result.typeName = probe.TypeName();
+    result.positions = probe.GetPositionCount();
+
+    // 1. "No mate" at every index; byte 0 holds the flags.
+    const std::filesystem::path dataPath = GetPrecalcFileName(probe, PrecalcFileKind::Plain, false, false);
+    std::error_code ignored;
+    std::filesystem::create_directories(dataPath.parent_path(), ignored);
+    {
+        std::vector<uint8_t> zeros(result.positions, 0);
+        if (!zeros.empty())
+            zeros[0] = probe.HasPawns() ? kPrecalcFlagPawnsOn48Squares : 0;
+        platform::AtomicFile file(dataPath.string());
+        if (!file.IsOpen() || std::fwrite(zeros.data(), 1, zeros.size(), file.Get()) != zeros.size() ||
+            !file.Commit()) {
+            result.error = "cannot write " + dataPath.string();
+            return result;
+        }
+    }
+    const std::filesystem::path packedPath = GetPrecalcFileName(probe, PrecalcFileKind::PackedLzw, false, false);
+    std::filesystem::remove(packedPath, ignored);
+    std::filesystem::remove(GetPrecalcFileName(probe, PrecalcFileKind::PackedLz4, false, false), ignored);
+    std::filesystem::remove(GetMaxMateIndexesFileName(probe), ignored);
+
+    // 2. Passes of verify-and-repair until one repairs nothing.
+    {
+        TBusyMark busy(result.typeName);
+        for (;;) {
+            if (result.passes == kMostPasses) {
+                result.error = "still repairing after " + std::to_string(kMostPasses) + " passes";
+                return result;
+            }
+            TPrecalcVerifyRequest request = QuietRequest(*setup.board, threads);
+            request.fixDecision = kFixYes;
+            request.writeFailureLog = false;
+            const TPrecalcVerifyResult run = VerifyPrecalculatedData(request);
+            ++result.passes;
+            if (!run.checked || run.cancelled || !run.message.empty()) {
+                result.error = RunError(run);
+                return result;
+            }
+            if (run.fixed != run.fixable) {
+                result.error = std::to_string(run.fixable - run.fixed) + " fixable fault(s) could not be repaired";
+                return result;
+            }
+            if (run.fixed == 0)
+                break;
+        }
+
+        // 3. An ordinary pass, logged, must find nothing.
+        const TPrecalcVerifyResult final = VerifyPrecalculatedData(QuietRequest(*setup.board, threads));
+        if (!final.checked || final.cancelled || !final.message.empty()) {
+            result.error = RunError(final);
+            return result;
+        }
+        result.faults = final.faults;
+        GlobalRegisterManager().UnloadAll(false);
+    }
+    if (result.faults != 0) {
+        result.error = std::to_string(result.faults) + " fault(s) left after generation";
+        return result;
+    }
+
+    // 4. The packed version.
+    std::vector<uint8_t> data;
+    if (!ReadWholeFile(dataPath, data) || data.size() != result.positions) {
+        result.error = "cannot read back " + dataPath.string();
+        return result;
+    }
+    result.longestMate = LongestMate(data);
+    auto writer = std::make_unique<RandomAccessLZWBuffer::CRandomAccessLZWBuffer<uint8_t, kLZWBlock, 1, false>>();
+    if (!writer->PackElements(data.size(), data.data()) || !writer->SaveImage(packedPath.string(), true, 0)) {
+        result.error = "cannot write " + packedPath.string();
+        return result;
+    }
+    result.ok = true;
+    result.seconds = SecondsSince(start);
+    return result;
+}
+
+TPrecalcVerifySummary VerifyPrecalculatedType(const std::string& typeName, unsigned threads)
+{
+    const auto start = std::chrono::steady_clock::now();
+    TPrecalcVerifySummary summary;
+    TTypeSetup setup;
+    if (!SetUpType(typeName, setup, summary.error))
+        return summary;
+    summary.typeName = setup.reg->TypeName();
+    TPrecalcVerifyRequest request = QuietRequest(*setup.board, threads);
+    request.fixDecision = kFixNo;
+    const TPrecalcVerifyResult run = VerifyPrecalculatedData(request);
+    summary.positions = run.positions;
+    summary.faults = run.faults;
+    summary.status = run.status;
+    if (!run.checked || run.cancelled || !run.message.empty())
+        summary.error = RunError(run);
+    else
+        summary.ok = true;
+    GlobalRegisterManager().UnloadAll(false);
+    std::vector<uint8_t> data;
+    if (ReadWholeFile(GetPrecalcFileName(*setup.reg, PrecalcFileKind::Plain, false, false), data))
+        summary.longestMate = LongestMate(data);
+    summary.seconds = SecondsSince(start);
+    return summary;
+}
+
+TPrecalcCheckResult CheckPrecalculatedData(const std::string& typeName, const TPrecalcCheckRequest& request)
+{
+    const auto start = std::chrono::steady_clock::now();
+    TPrecalcCheckResult result;
+    TTypeSetup setup;
+    if (!SetUpType(typeName, setup, result.error))
+        return result;
+    TGlobalRegister& reg = *setup.reg;
+    result.typeName = reg.TypeName();
+    const std::filesystem::path dataPath = GetPrecalcFileName(reg, PrecalcFileKind::Plain, false, false);
+    std::vector<uint8_t> data;
+    if (!ReadWholeFile(dataPath, data) || data.size() != reg.GetPositionCount()) {
+        result.error = "cannot read " + dataPath.string();
+        return result;
+    }
+    if (reg.HasPawns())
+        reg.SetPawnsOn48Squares((data[0] & kPrecalcFlagPawnsOn48Squares) != 0);
+
+    // The reference search does without the global register.
+    const uint8_t ratio = MaxMemRatioForPrecalculatedData;
+    MaxMemRatioForPrecalculatedData = 0;
+    struct TRestore {
+        uint8_t ratio;
+        ~TRestore() { MaxMemRatioForPrecalculatedData = ratio; }
+    } restore{ratio};
+
+    TChessboard& board = *setup.board;
+    // The index's position when it is one with White to move; false otherwise.
+    auto place = [&](uint64_t index) {
+        const bool placed =
+            reg.HasPawns() ? reg.IndexToBoardWithPawns(index, board) : reg.IndexToBoardNoPawns(index, board);
+        return placed && UpdateCheckSquares(board) && !IsCheckCode(board.blackKingCheck);
+    };
+    auto hasKey = [&](int moves) {
+        TKeySearchPosition position;
+        std::copy(std::begin(board.squares), std::end(board.squares), position.squares);
+        position.mateMoves = moves;
+        TKeySearchLimits limits;
+        limits.firstKeyOnly = true;
+        return !FindKeys(position, limits).keys.empty();
+    };
+    auto compare = [&](uint64_t index) {
+        const int v = data[index];
+        ++result.checked;
+        std::string answer;
+        if (v == 0) {
+            if (hasKey(kLongestCheckedMate))
+                answer = "search: mate within 3";
+        } else if (!hasKey(v)) {
+            answer = "search: no mate within " + std::to_string(v);
+        } else if (v >= 2 && hasKey(v - 1)) {
+            answer = "search: mate within " + std::to_string(v - 1);
+        }
+        if (!answer.empty())
+            result.mismatches.push_back(std::to_string(index) + " " + ToFENString(board, false) +
+                " stored: " + std::to_string(v) + ", " + answer);
+    };
+
+    std::mt19937_64 random(request.seed);
+    const uint64_t n = data.size();
+    if (request.sample == 0) {
+        for (uint64_t index = 1; index < n; ++index)
+            if (data[index] >= 1 && data[index] <= kLongestCheckedMate && place(index))
+                compare(index);
+        uint64_t found = 0;
+        for (uint64_t tries = 0; found < request.noMateSample && tries < 1000 * request.noMateSample + 1000; ++tries) {
+            const uint64_t index = random() % n;
+            if (index == 0 || data[index] != 0 || !place(index))
+                continue;
+            compare(index);
+            ++found;
+        }
+    } else {
+        uint64_t found = 0;
+        for (uint64_t tries = 0; found < request.sample && tries < 1000 * request.sample; ++tries) {
+            const uint64_t index = random() % n;
+            if (index == 0 || data[index] > kLongestCheckedMate || !place(index))
+                continue;
+            compare(index);
+            ++found;
+        }
+    }
+    result.ok = true;
+    result.seconds = SecondsSince(start);
+    return result;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The value of a position with White to move recomputed from the precalculated values of the
+// positions two half-moves later: White's shortest forced mate, in half-moves, when every Black
+// reply leads into known data. The verification of precalculated data runs it for every index
+// of a type, on the calling worker's node slots.
+//
+// A reply into a type without data, or into an unknown stored value, is settled by the material
+// when MaterialMateVerdict can; otherwise the data set is incomplete, and the position's
+// placement goes to the clipboard, a box shows it and the same text is thrown.
+
+#include <cstdint>
+#include <string>
+
+struct TChessboard;
+class TGlobalRegister;
+class TGlobalRegisterManager;
+
+// White's shortest mate in half-moves (1, 3, 5, ...), 0 when no White move mates. `reg` is the
+// register of the board's type. Castling of either side is not tried: the data stand for
+// positions without castling. Throws std::runtime_error when data are missing.
+uint16_t MateLengthFromSuccessors(TChessboard& board, TGlobalRegister& reg, TGlobalRegisterManager& manager);
+uint16_t MateLengthFromSuccessors(TChessboard& board, TGlobalRegister& reg);
+
+// The same over White's en-passant captures only: the stored value of a position right after a
+// Black double step does not see them.
+uint16_t EnPassantMateLength(TChessboard& board, TGlobalRegister& reg, TGlobalRegisterManager& manager);
+uint16_t EnPassantMateLength(TChessboard& board, TGlobalRegister& reg);
+
+// The text of the missing-data error for a placement.
+std::string MissingRegisterText(const char* placement);
