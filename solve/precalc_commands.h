@@ -63,6 +63,13 @@ public:
     // The registers and the longest-mates browse the commands use: the program's.
     virtual TGlobalRegisterManager& Registers();
     virtual MaxMateBrowseState& BrowseState();
+
+    // The window's marks of work in progress, around a verification; none by default.
+    // Whether any problem is being solved.
+    virtual bool AnySolveRunning() { return false; }
+    // Counts the current problem as running, or ends its running entries.
+    virtual void SetProblemRunning(bool running) { (void)running; }
+    virtual void SetBusyIndicator(bool on) { (void)on; }
 };
 
 // An information box with the memory of the loaded registers, the loads under way and a line
