@@ -34,6 +34,7 @@
 #include "platform/process_priority.h"
 #include "problems/program_options.h"
 #include "search/search_control.h"
+#include "solve/verification_command.h"
 
 bool PromptHeuristicsOnce = false;
 uint32_t LinkMenuIndex = 0;
@@ -123,12 +124,11 @@ bool InPlaceBoxOpen()
 //       the tools (183, 184, 215, 695), the outside programs (187, 198, 252) and the processor
 //       affinity (2000-2063);
 //   #93 finding problems (156-158, 630, 653, 673).
-// stand-in: #36 the verification of precalculated data (188, 189, 199, 206).
 constexpr std::pair<uint16_t, uint16_t> kLaterCommands[] = {{120, 126}, {128, 128}, {131, 139}, {154, 158}, {161, 163},
-    {165, 165}, {170, 171}, {176, 179}, {183, 184}, {187, 189}, {193, 194}, {198, 199}, {206, 206}, {215, 215},
-    {250, 252}, {270, 271}, {274, 278}, {280, 280}, {290, 290}, {295, 296}, {298, 299}, {321, 321}, {325, 325},
-    {610, 610}, {612, 612}, {620, 620}, {630, 630}, {634, 634}, {637, 638}, {640, 640}, {653, 653}, {673, 673},
-    {695, 695}, {1900, 1999}, {2000, 2063}};
+    {165, 165}, {170, 171}, {176, 179}, {183, 184}, {187, 187}, {193, 194}, {198, 198}, {215, 215}, {250, 252},
+    {270, 271}, {274, 278}, {280, 280}, {290, 290}, {295, 296}, {298, 299}, {321, 321}, {325, 325}, {610, 610},
+    {612, 612}, {620, 620}, {630, 630}, {634, 634}, {637, 638}, {640, 640}, {653, 653}, {673, 673}, {695, 695},
+    {1900, 1999}, {2000, 2063}};
 void CommandNotBuiltYet(uint16_t id) { platform::DebugOut("command " + std::to_string(id) + " not built yet"); }
 
 // 195 (direct mate) and 196 (selfmate): the problem keeps its number of moves.
@@ -225,7 +225,7 @@ void GoToEnd(bool last)
 // The commands on the displayed board and its precalculated data; false for any other id.
 bool RunBoardCommand(uint16_t id)
 {
-    constexpr uint16_t kBoardCommands[] = {150, 151, 166, 173, 174, 175, 180, 181, 182, 205};
+    constexpr uint16_t kBoardCommands[] = {150, 151, 166, 173, 174, 175, 180, 181, 182, 188, 189, 199, 205, 206};
     if (std::find(std::begin(kBoardCommands), std::end(kBoardCommands), id) == std::end(kBoardCommands))
         return false;
     IBoardView& view = WindowBoardView();
@@ -249,6 +249,10 @@ bool RunBoardCommand(uint16_t id)
             ShowPositionIndexInfo(view);
         }
         break;
+    case 188:
+    case 206: VerifyDisplayedType(view, id == 206, &VerifyOnWorker); break;
+    case 189:
+    case 199: VerifyAllTypes(view, id == 189, &WalkOnWorker); break;
     case 205:
         if (const QClipboard* clipboard = QGuiApplication::clipboard())
             PastePositionByIndex(view, clipboard->text().toStdString());

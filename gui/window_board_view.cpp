@@ -1,8 +1,15 @@
 #include "gui/window_board_view.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
+#include <exception>
 #include <mutex>
+#include <thread>
 #include <utility>
 
+#include "gui/busy_indicator.h"
 #include "gui/menu_state.h"
 #include "gui/navigation.h"
 #include "gui/prompt.h"
@@ -83,6 +90,10 @@ public:
     }
     void ResetProblemView() override { ::ResetProblemView(false); }
 
+    bool AnySolveRunning() override { return IsAnyProblemRunning(); }
+    void SetProblemRunning(bool running) override { SetCurrentProblemRunning(running); }
+    void SetBusyIndicator(bool on) override { ::SetBusyIndicator(on ? kBusySolveStarts : kBusySolveEnds); }
+
 private:
     std::vector<TRedoEntry>* Redo()
     {
@@ -96,7 +107,45 @@ private:
     TMoveText m_next;
 };
 
+// Runs `body` on a worker and handles the window's events until it ends. A long verification
+// would otherwise freeze the window, and its questions come back to this thread.
+template <class TResult, class TRequest>
+TResult RunOnWorker(TResult (*body)(const TRequest&), const TRequest& request)
+{
+    TResult result{};
+    std::string failure;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        try {
+            result = body(request);
+        } catch (const std::exception& error) {
+            failure = error.what();
+        } catch (...) {
+            failure = "Unknown error";
+        }
+        done.store(true, std::memory_order_release);
+    });
+    while (!done.load(std::memory_order_acquire)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    worker.join();
+    if (!failure.empty())
+        ShowErrorText(nullptr, failure);
+    return result;
+}
+
 }  // namespace
+
+TPrecalcVerifyResult VerifyOnWorker(const TPrecalcVerifyRequest& request)
+{
+    return RunOnWorker(&VerifyPrecalculatedData, request);
+}
+
+TPrecalcWalkResult WalkOnWorker(const TPrecalcWalkRequest& request)
+{
+    return RunOnWorker(&VerifyAllPrecalculatedData, request);
+}
 
 IBoardView& WindowBoardView()
 {

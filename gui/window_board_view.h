@@ -3,6 +3,7 @@
 // they work on is the window's view state. GUI thread only.
 
 #include "solve/precalc_commands.h"
+#include "solve/precalc_verification.h"
 
 // Set when a take-back returned to the start board: the window then treats the start board as a
 // position of a line. A new problem from the initial position clears it.
@@ -15,3 +16,8 @@ IBoardView& WindowBoardView();
 // are moves to redo, away from the user takes ten moves back. Nothing while the current problem
 // is being solved.
 void TurnMouseWheelOverBoard(int delta);
+
+// The verification of precalculated data run on a worker thread while the window keeps handling
+// its events; what the run throws is shown as an error.
+TPrecalcVerifyResult VerifyOnWorker(const TPrecalcVerifyRequest& request);
+TPrecalcWalkResult WalkOnWorker(const TPrecalcWalkRequest& request);

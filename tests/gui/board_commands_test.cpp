@@ -6,13 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
+#include <vector>
 
 #include "board/make_move.h"
 #include "gui/board_view.h"
+#include "gui/busy_indicator.h"
 #include "gui/commands.h"
+#include "gui/running_problems.h"
 #include "menu_fixture.h"
 #include "support/notation.h"
+#include "support/recording_prompt.h"
 
 namespace {
 
@@ -113,6 +118,32 @@ TEST_F(BoardCommandsTest, DataCommandsAnswerInBoxes)
     EXPECT_EQ(boxes[0].text.rfind("Bieżący rozmiar globalnego rejestru w pamięci: ", 0), 0u) << boxes[0].text;
     EXPECT_EQ(boxes[1].text, "Oczekiwana liczba całkowita");
     EXPECT_EQ(boxes[1].caption, "Informacja");
+}
+
+TEST_F(BoardCommandsTest, VerificationIsRefusedWhileTheShownProblemIsSolved)
+{
+    const RecordingPrompt engineBoxes;
+    RunningProblems.numbers.insert(1);
+    const int32_t busy = BusyCount.load();
+    ExecuteCommand(188);
+    ExecuteCommand(206);
+    EXPECT_EQ(engineBoxes.shown,
+        std::vector<std::string>(2, "Informacja|Weryfikacja niemożliwa w trakcie rozwiązywania."));
+    EXPECT_EQ(RunningProblems.numbers.count(1), 1u) << "the solve's own entry stays";
+    EXPECT_EQ(BusyCount.load(), busy);
+    RunningProblems.numbers.clear();
+}
+
+TEST_F(BoardCommandsTest, VerifyingEveryTypeAsksWhetherToVerify)
+{
+    // The old prompt goes first: it puts back the prompt it replaced.
+    prompt.reset();
+    prompt = std::make_unique<ScriptedPrompt>(std::deque<platform::PromptAnswer>{platform::PromptAnswer::No});
+    ExecuteCommand(189);
+    const auto boxes = prompt->Boxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].caption, "Pytanie");
+    EXPECT_EQ(boxes[0].text.rfind("Sprawdzić poprawność danych?", 0), 0u) << boxes[0].text;
 }
 
 }  // namespace
