@@ -24,8 +24,9 @@ bool StartBoardShownInLine = false;
 
 namespace {
 
-// Wheel turns step this many moves.
+// A turn of the wheel steps this many moves; a notch is this many eighths of a degree.
 constexpr int kWheelMoves = 10;
+constexpr int kWheelNotch = 120;
 
 class TWindowBoardView : public IBoardView {
 public:
@@ -155,16 +156,25 @@ IBoardView& WindowBoardView()
 
 void TurnMouseWheelOverBoard(int delta)
 {
-    if (delta == 0 || IsCurrentProblemRunning())
+    // Fine-grained wheels and touch pads report parts of a notch: a turn is a whole notch.
+    static int pending = 0;
+    if (IsCurrentProblemRunning()) {
+        pending = 0;
         return;
+    }
+    pending += delta;
     IBoardView& view = WindowBoardView();
-    for (int i = 0; i < kWheelMoves; ++i) {
-        if (delta < 0) {
-            if (view.RedoCount() == 0)
-                break;
-            RedoMove(view);
-        } else {
-            TakeBackMove(view, true);
+    while (pending >= kWheelNotch || pending <= -kWheelNotch) {
+        const bool back = pending > 0;
+        pending += back ? -kWheelNotch : kWheelNotch;
+        for (int i = 0; i < kWheelMoves; ++i) {
+            if (back) {
+                TakeBackMove(view, true);
+            } else {
+                if (view.RedoCount() == 0)
+                    break;
+                RedoMove(view);
+            }
         }
     }
 }

@@ -12,9 +12,9 @@ extern bool StartBoardShownInLine;
 // The view over the window's state.
 IBoardView& WindowBoardView();
 
-// A turn of the mouse wheel over the board: `delta` toward the user redoes ten moves while there
-// are moves to redo, away from the user takes ten moves back. Nothing while the current problem
-// is being solved.
+// The mouse wheel turned over the board by `delta` eighths of a degree: each notch toward the user
+// redoes ten moves while there are moves to redo, each notch away from the user takes ten moves
+// back; parts of a notch add up. Nothing while the current problem is being solved.
 void TurnMouseWheelOverBoard(int delta);
 
 // The verification of precalculated data run on a worker thread while the window keeps handling

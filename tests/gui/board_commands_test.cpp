@@ -90,7 +90,10 @@ TEST_F(BoardCommandsTest, TheWheelTakesBackAwayFromTheUserAndRedoesTowardIt)
     TurnWheel(120);
     EXPECT_EQ(DisplayedBoard, start);
     EXPECT_EQ(RedoCount(), 2u);
-    TurnWheel(-120);
+    // Half a notch does nothing yet; the other half redoes.
+    TurnWheel(-60);
+    EXPECT_EQ(DisplayedBoard, start);
+    TurnWheel(-60);
     EXPECT_EQ(DisplayedBoard->halfMovesLeft, start->halfMovesLeft - 2);
     EXPECT_EQ(DisplayedBoard->squares[Sq("h8")], BLACK_KING);
     EXPECT_EQ(RedoCount(), 0u);
