@@ -1,5 +1,6 @@
 #include "solve/precalc_commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
@@ -209,7 +210,8 @@ void ShowGlobalRegisterStatus(IBoardView& view)
         if (info.m_nUseCount != 0)
             text += " AllocCount=" + std::to_string(info.m_nUseCount);
         else
-            text += " LastAccess " + std::to_string((now - info.m_ullLastRelease + 500) / 1000) + " sec(s). ago";
+            text += " LastAccess " + std::to_string((now - std::min(now, info.m_ullLastRelease) + 500) / 1000) +
+                " sec(s). ago";
         text += "\n";
     }
     if (!unavailable.empty())
