@@ -2,12 +2,15 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -27,11 +30,13 @@
 #include "gui/startup.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
+#include "gui/window_board_view.h"
 #include "gui/window_state.h"
 #include "platform/debug_out.h"
 #include "platform/process_priority.h"
 #include "problems/program_options.h"
 #include "search/search_control.h"
+#include "solve/verification_command.h"
 
 bool PromptHeuristicsOnce = false;
 uint32_t LinkMenuIndex = 0;
@@ -117,25 +122,15 @@ bool InPlaceBoxOpen()
 //       (270-280, 1900-1999), the description (325) and the boxes' typed text (500, 501, 505);
 //   #88 copying and pasting (131-136, 250, 251, 298, 299, 321, 610, 612, 620);
 //   #91 position transforms (138, 139, 295, 296), temporary-register files (177-179, 193, 194),
-//       the tools (173, 174, 183, 184, 188, 189, 199, 206, 215, 695), the outside programs (187,
-//       198, 252) and the processor affinity (2000-2063);
-//   #93 finding problems (156-158, 630, 653, 673);
-//   #37 the board-view commands (150, 151, 166, 175, 180-182, 205).
-constexpr std::pair<uint16_t, uint16_t> kLaterCommands[] = {{120, 126}, {128, 128}, {131, 139}, {150, 151}, {154, 158},
-    {161, 163}, {165, 166}, {173, 184}, {187, 189}, {193, 194}, {198, 199}, {205, 206}, {215, 215},
-    {250, 252}, {270, 271}, {274, 278}, {280, 280}, {290, 290}, {295, 296}, {298, 299}, {321, 321}, {325, 325},
-    {610, 610}, {612, 612}, {620, 620}, {630, 630}, {634, 634}, {637, 638}, {640, 640}, {653, 653}, {673, 673},
-    {695, 695}, {1900, 1999}, {2000, 2063}};
+//       the tools (183, 184, 215, 695), the outside programs (187, 198, 252) and the processor
+//       affinity (2000-2063);
+//   #93 finding problems (156-158, 630, 653, 673).
+constexpr std::pair<uint16_t, uint16_t> kLaterCommands[] = {{120, 126}, {128, 128}, {131, 139}, {154, 158}, {161, 163},
+    {165, 165}, {176, 179}, {183, 184}, {187, 187}, {193, 194}, {198, 198}, {215, 215}, {250, 252}, {270, 271},
+    {274, 278}, {280, 280}, {290, 290}, {295, 296}, {298, 299}, {321, 321}, {325, 325}, {610, 610}, {612, 612},
+    {620, 620}, {630, 630}, {634, 634}, {637, 638}, {640, 640}, {653, 653}, {673, 673}, {695, 695}, {1900, 1999},
+    {2000, 2063}};
 void CommandNotBuiltYet(uint16_t id) { platform::DebugOut("command " + std::to_string(id) + " not built yet"); }
-
-// stand-in: #37 TakeBackAllMoves takes the moves back one at a time once it exists; meanwhile the
-// start board is shown and the redo list emptied, which is where it ends.
-void TakeBackAllMoves(TChessProblem& problem)
-{
-    if (DisplayedBoard != problem.m_pStartBoard)
-        ShowBoardNode(problem.m_pStartBoard, false);
-    RedoList.erase(problem.m_nNumber);
-}
 
 // 195 (direct mate) and 196 (selfmate): the problem keeps its number of moves.
 void ChangeProblemType(uint16_t id)
@@ -145,7 +140,7 @@ void ChangeProblemType(uint16_t id)
         return;
     const bool toDirectMate = id == 195;
     // 1.
-    TakeBackAllMoves(*problem);
+    TakeBackAllMoves(WindowBoardView(), false, true);
     // 2.
     const uint8_t from = toDirectMate ? PT_SELFMATE : PT_DIRECTMATE;
     if (problem->m_byType == from) {
@@ -238,8 +233,50 @@ void GoToEnd(bool last)
     GoTo(number, true, true, 1);
 }
 
+// The commands on the displayed board and its precalculated data; false for any other id.
+bool RunBoardCommand(uint16_t id)
+{
+    constexpr uint16_t kBoardCommands[] = {150, 151, 166, 173, 174, 175, 180, 181, 182, 188, 189, 199, 205, 206};
+    if (std::find(std::begin(kBoardCommands), std::end(kBoardCommands), id) == std::end(kBoardCommands))
+        return false;
+    IBoardView& view = WindowBoardView();
+    // A new problem closes every box itself; the others close the comment and tag boxes first.
+    if (id != 166) {
+        CloseCommentEditor(false);
+        CloseTagEditor();
+    }
+    switch (id) {
+    case 150: TakeBackMove(view, true); break;
+    case 151: RedoMove(view); break;
+    case 166: AppendInitialPositionProblem(view); break;
+    case 173:
+    case 174: BrowseMaxMatePositions(view, id == 174); break;
+    case 175: ShowPositionIndexInfo(view); break;
+    case 180: ShowGlobalRegisterStatus(view); break;
+    case 181:
+    case 182:
+        if (StepPositionOfType(view, id == 181 ? +1 : -1)) {
+            RepaintWindow();
+            ShowPositionIndexInfo(view);
+        }
+        break;
+    case 188:
+    case 206: VerifyDisplayedType(view, id == 206, &VerifyOnWorker); break;
+    case 189:
+    case 199: VerifyAllTypes(view, id == 189, &WalkOnWorker); break;
+    case 205:
+        if (const QClipboard* clipboard = QGuiApplication::clipboard())
+            PastePositionByIndex(view, clipboard->text().toStdString());
+        break;
+    default: break;
+    }
+    return true;
+}
+
 void Dispatch(uint16_t id, uint16_t notification, QObject* control)
 {
+    if (RunBoardCommand(id))
+        return;
     switch (id) {
     case 129:
     case 310:

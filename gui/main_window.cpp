@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QWindowStateChangeEvent>
 
 #include "gui/board_bitmaps.h"
@@ -26,6 +27,7 @@
 #include "gui/tooltips.h"
 #include "gui/view_layout.h"
 #include "gui/view_state.h"
+#include "gui/window_board_view.h"
 #include "gui/window_state.h"
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
@@ -126,6 +128,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_pView && event->type() == QEvent::MouseMove)
         OnViewMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (watched == m_pView && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        if (kHitBoard.contains(wheel->position().toPoint())) {
+            TurnMouseWheelOverBoard(wheel->angleDelta().y());
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

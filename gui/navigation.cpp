@@ -53,11 +53,6 @@ private:
     bool m_bOwner;
 };
 
-// stand-in: #87 the save prompt asks about unsaved changes here; until it exists it lets the
-// command go on (0), never cancels (2).
-int AskToSaveChanges(bool /*solveContinues*/) { return 0; }
-constexpr int kSaveCancelled = 2;
-
 // Steps 2 to 4 of leaving the current problem; false when the user cancels.
 bool LeaveCurrentProblem(bool& solveContinues)
 {
@@ -147,6 +142,10 @@ void CreateAndShowNewProblem()
 }
 
 }  // namespace
+
+// stand-in: #87 the save prompt asks about unsaved changes here; until it exists it lets the
+// command go on (0), never cancels (kSaveCancelled).
+int AskToSaveChanges(bool /*solveContinues*/) { return 0; }
 
 void GoToProblem(int64_t target, bool absolute, bool record, uint8_t /*show*/)
 {

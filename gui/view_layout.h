@@ -14,6 +14,8 @@ constexpr QRect kHitOptions(QPoint(532, 95), QPoint(557, 122));
 constexpr QRect kHitThreadCount(QPoint(562, 93), QPoint(589, 125));
 constexpr QRect kHitSave(QPoint(590, 90), QPoint(622, 125));
 constexpr QRect kHitStartStop(0, 463, 51, 31);
+// The 8 x 8 squares, for the mouse wheel.
+constexpr QRect kHitBoard(0, 30, 400, 400);
 
 // The check box under the progress panel (a child control, not drawn by the view).
 constexpr QRect kShowRemainingMovesBox(610, 494, 9, 10);
