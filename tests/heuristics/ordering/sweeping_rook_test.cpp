@@ -51,6 +51,9 @@ TEST(FindPawnWinForSweepingRook, Cases)
         {"TwoPawnsOnTheSecondRank", "Kc7 Ra1 ka8 pa2 pg2", 0},
         // d5 on the rook's file, not the lowest pawn, open rank to the king's file.
         {"PawnOnTheRooksFile", "Ka1 Rd1 kh8 pa4 pd5", -Sq("d5")},
+        // b3, defended by c4, would run once the rook has gone: Ra1xa6 must prove itself, and
+        // does by checking the boxed-in king.
+        {"ProofByCheckOnTheRooksFile", "Kc7 Ra1 ka8 pa6 pb3 pc4", -Sq("a6")},
         // The rook reaches e5 over e1.
         {"AlongTheRankThenUp", "Ka8 Ra1 kh8 pe5", Sq("e5")},
         // e1 is attacked by the bishop: skipped.
