@@ -71,6 +71,21 @@ TEST(FindPawnWinForSweepingRook, Cases)
     }
 }
 
+TEST(FindPawnWinForSweepingRook, TrackedFiguresPlayTheCaptureForTheReplyLists)
+{
+    // With SH_DONTLETFIGUREUNBLOCK the capture is made on the child slot and the reply lists are
+    // built for it; they accept it, and the node stays as it was.
+    TestPosition p("Ka1 Rd1 kh8 pa4 pd5");
+    p.root->heuristics = SH_DONTLETFIGUREUNBLOCK;
+    const TChessboard before = *p.root;
+    EXPECT_EQ(FindPawnWinForSweepingRook(*p.root), -Sq("d5"));
+    EXPECT_TRUE(SameBoardFields(before, *p.root));
+    // A rook whose way up the file is blocked does not take.
+    TestPosition blocked("Ka1 Rd1 Nd3 kh8 pa4 pd5");
+    blocked.root->heuristics = SH_DONTLETFIGUREUNBLOCK;
+    EXPECT_NE(FindPawnWinForSweepingRook(*blocked.root), -Sq("d5"));
+}
+
 TEST(FindPawnWinForSweepingRook, WritesTheFirstRookSquareWhenNotKept)
 {
     TestPosition p("Ka8 Rc1 Rb2 kh8 pe5");
