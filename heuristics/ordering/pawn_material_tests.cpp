@@ -19,6 +19,12 @@
 #include "board/position_tests.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/king_surroundings_tests.h"
+#include "heuristics/position/filter_tests.h"
+#include "heuristics/position/last_moved_piece.h"
+#include "heuristics/position/single_queen_mate.h"
+#include "heuristics/position/threat_position_tests.h"
+#include "search/probes/forced_mate_in_one.h"
 #include "search/probes/ordering_predicates.h"
 #include "search/probes/quicker_mate_services.h"
 #include "threads/thread_analysis_data.h"
@@ -61,6 +67,17 @@ bool IsLineBetweenEmpty(const TChessboard& node, Square a, Square b)
         if (node.squares[MakeSquare(f, r)] != 0)
             return false;
     return true;
+}
+
+PieceCode CodeAt(const TChessboard& node, int file, int rank)
+{
+    return IsOnBoard(file, rank) ? node.squares[MakeSquare(file, rank)] : PieceCode{0};
+}
+
+bool IsKnightJump(Square a, Square b)
+{
+    const int df = std::abs(FileOf(a) - FileOf(b)), dr = std::abs(RankOf(a) - RankOf(b));
+    return (df == 1 && dr == 2) || (df == 2 && dr == 1);
 }
 
 bool IsFileAheadClear(const TChessboard& node, int file, int rank)
@@ -429,6 +446,156 @@ bool HasWhitePawnPromotingInTime(TChessboard& node, TChessboard& record)
     return found;
 }
 
+namespace {
+
+// The white man arriving on the square keeps it: no black piece but the king takes there, and
+// the king is not next to it or White covers it.
+bool IsSafeForWhiteArrival(const TChessboard& node, int file, int rank)
+{
+    uint8_t found[1];
+    return (BlackKingDistance(node, file, rank) > 1 || IsSquareAttackedByWhite(node, file, rank)) &&
+        !FindBlackPieceReaching(node, file, rank, found);
+}
+
+// The seventh-rank pawn on `file` pushes or takes onto the eighth rank safely, White not in
+// check. Safety is judged with the pawn lifted.
+bool CanSeventhRankPawnPromote(TChessboard& node, int file)
+{
+    const Square pawn = MakeSquare(file, 6);
+    NodeRestore restore(node);
+    TLiftedPiece lifted{};
+    LiftPieceScoped(lifted, node, pawn);
+    // The pin screen lets a pawn push along a file it shares with its king.
+    const Square ahead = MakeSquare(file, 7);
+    if (node.squares[ahead] == 0 && IsSafeForWhiteArrival(node, file, 7) && !IsWhiteMovePinned(node, pawn, ahead))
+        return true;
+    for (const int side : {file - 1, file + 1}) {
+        if (side < 0 || side > 7)
+            continue;
+        const Square target = MakeSquare(side, 7);
+        if (!IsBlackPiece(node.squares[target]))
+            continue;
+        if (IsSafeForWhiteArrival(node, side, 7)) {
+            if (!IsWhiteMovePinned(node, pawn, target))
+                return true;
+            continue;
+        }
+        // A second pawn that can take there as well: fewer than two black defenders lose the square.
+        const int other = 2 * side - file;
+        if (other < 0 || other > 7 || node.squares[MakeSquare(other, 6)] != WHITE_PAWN ||
+            !CanWhitePawnCaptureOn(node, side, 7))
+            continue;
+        NodeRestore keepSecond(node);
+        TLiftedPiece second{};
+        LiftPieceScoped(second, node, MakeSquare(other, 6));
+        uint8_t reaching[kMaxReachEntries];
+        if (CollectBlackPiecesAndKingReachingWithXRay(node, side, 7, reaching) < 2)
+            return true;
+    }
+    return false;
+}
+
+// White in single check from the eighth rank: the seventh-rank pawn on `file` takes the checker.
+bool CanSeventhRankPawnTakeChecker(TChessboard& node, int file, Square checker)
+{
+    if (RankOf(checker) != 7 || std::abs(FileOf(checker) - file) != 1)
+        return false;
+    const Square pawn = MakeSquare(file, 6);
+    NodeRestore restore(node);
+    TLiftedPiece lifted{};
+    LiftPieceScoped(lifted, node, pawn);
+    return IsSafeForWhiteArrival(node, FileOf(checker), 7) && !IsWhiteMovePinned(node, pawn, checker);
+}
+
+// The sixth-rank pawn on `file` reaches the seventh rank and then promotes: next to the black king
+// on the eighth rank with both squares ahead held by White, or by a step Black cannot answer.
+template <bool BlackFrozen>
+bool CanSixthRankPawnPromote(TChessboard& node, int file)
+{
+    const Square pawn = MakeSquare(file, 5);
+    // 1. The black king beside the promotion square, both squares ahead covered and unreachable.
+    if (node.blackKingRank == 7 && std::abs(node.blackKingFile - file) == 1) {
+        NodeRestore restore(node);
+        TLiftedPiece lifted{};
+        LiftPieceScoped(lifted, node, pawn);
+        uint8_t found[1];
+        if (IsSquareAttackedByWhite(node, file, 6) && IsSquareAttackedByWhite(node, file, 7) &&
+            !IsWhiteMovePinned(node, pawn, MakeSquare(file, 6)) &&
+            !FindBlackPieceReachingMarkPinned(node, file, 6, found) &&
+            !FindBlackPieceReachingMarkPinned(node, file, 7, found))
+            return true;
+    }
+    // 2. The advances: captures to the left and right under an empty eighth-rank square, then the push.
+    Square targets[3];
+    int count = 0;
+    for (const int side : {file - 1, file + 1})
+        if (side >= 0 && side <= 7 && IsBlackPiece(node.squares[MakeSquare(side, 6)]) &&
+            node.squares[MakeSquare(side, 7)] == 0)
+            targets[count++] = MakeSquare(side, 6);
+    if (node.squares[MakeSquare(file, 6)] == 0 && node.squares[MakeSquare(file, 7)] == 0)
+        targets[count++] = MakeSquare(file, 6);
+    // 3. Each advance onto a square Black does not hold, played on the child slot.
+    for (int i = 0; i < count; ++i) {
+        const Square target = targets[i];
+        const int pf = FileOf(target);
+        if (IsSquareAttackedByBlack(node, pf, 6))
+            continue;
+        TChessboard& child = NextNodeSlot(node);
+        TMove move = MakeMove(pawn, target);
+        if (MakeWhiteMove(child, move) == kMoveRefused)
+            continue;
+        if (!IsSquareAttackedByBlack(child, pf, 7) && !CanBlackAttackSquareNextMove(child, pf, 7) &&
+            !(BlackFrozen && BlackHasCheckingMoveFast(child)))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+template <bool BlackFrozen>
+bool CanWhitePromoteSafelyAs(TChessboard& node)
+{
+    if (!node.IsWhiteToMove()) {
+        // Every legal Black move must leave the promotion; none at all is no answer.
+        if (node.whitePawnCount == 0 || node.halfMovesLeft == 0)
+            return false;
+        TMove moves[kMaxMoves];
+        const uint8_t count = GenerateAllBlackMoves(node, moves);
+        bool tried = false;
+        for (uint8_t i = 0; i < count; ++i) {
+            TChessboard& child = NextNodeSlot(node);
+            const uint8_t made = MakeBlackMove(child, moves[i]);
+            if (made == kMoveRefused)
+                continue;
+            if (made == kMoveRefuted || !CanWhitePromoteSafelyAs<BlackFrozen>(child))
+                return false;
+            tried = true;
+        }
+        return tried;
+    }
+    const uint8_t check = node.whiteKingCheck;
+    // Phase 1: the seventh-rank pawns, a7 to h7.
+    for (int f = 0; f < 8; ++f) {
+        if (node.squares[MakeSquare(f, 6)] != WHITE_PAWN)
+            continue;
+        if (!InCheck(check) ? CanSeventhRankPawnPromote(node, f)
+                            : check != kDoubleCheck && CanSeventhRankPawnTakeChecker(node, f, check))
+            return true;
+    }
+    if (InCheck(check))
+        return HasUnstoppableWhitePawnOnSeventh(node);
+    // Phase 2: the sixth-rank pawns, a6 to h6; a step needs a half-move beyond White's own.
+    if (node.halfMovesLeft <= 1)
+        return false;
+    for (int f = 0; f < 8; ++f)
+        if (node.squares[MakeSquare(f, 5)] == WHITE_PAWN && CanSixthRankPawnPromote<BlackFrozen>(node, f))
+            return true;
+    return false;
+}
+
+template bool CanWhitePromoteSafelyAs<true>(TChessboard&);
+
 bool IsWhiteQueenLost(TChessboard& node, uint8_t& mustTakeChecker)
 {
     mustTakeChecker = 0;
@@ -523,6 +690,88 @@ bool IsEdgeSquareHitOnlyByKnight(TChessboard& node, Square square)
     return BlackKingDistance(node, f, r) > 1 || IsSquareAttackedByWhite(node, f, r);
 }
 
+namespace {
+
+// The black piece of `code` standing on `at` bears on `target` along its lines, the squares
+// between empty but for `vacated`.
+bool DoesLinePieceBearOn(const TChessboard& node, PieceCode code, Square at, Square target, Square vacated)
+{
+    const int df = FileOf(target) - FileOf(at), dr = RankOf(target) - RankOf(at);
+    if (at == target)
+        return false;
+    const bool straight = df == 0 || dr == 0, diagonal = std::abs(df) == std::abs(dr);
+    if (!((straight && IsBlackOrthogonalPiece(code)) || (diagonal && IsBlackDiagonalPiece(code))))
+        return false;
+    const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
+    for (int f = FileOf(at) + sf, r = RankOf(at) + sr; MakeSquare(f, r) != target; f += sf, r += sr)
+        if (MakeSquare(f, r) != vacated && node.squares[MakeSquare(f, r)] != 0)
+            return false;
+    return true;
+}
+
+// Moving the piece off `from` uncovers a black line piece of the line's kind behind it toward
+// `target`.
+bool DoesMoveUncoverLineOn(const TChessboard& node, Square from, Square target)
+{
+    const int df = FileOf(from) - FileOf(target), dr = RankOf(from) - RankOf(target);
+    const bool straight = df == 0 || dr == 0;
+    if (from == target || (!straight && std::abs(df) != std::abs(dr)))
+        return false;
+    if (!IsLineBetweenEmpty(node, target, from))
+        return false;
+    const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
+    for (int f = FileOf(from) + sf, r = RankOf(from) + sr; IsOnBoard(f, r); f += sf, r += sr) {
+        const PieceCode code = node.squares[MakeSquare(f, r)];
+        if (code == 0)
+            continue;
+        return straight ? IsBlackOrthogonalPiece(code) : IsBlackDiagonalPiece(code);
+    }
+    return false;
+}
+
+// The black move attacks `target` afterwards, by the moved piece or by a line it opens.
+bool IsAttackingCandidate(const TChessboard& node, const TMove& move, Square target)
+{
+    const PieceCode code = node.squares[move.from];
+    const Square to = move.to;
+    bool direct;
+    switch (code & KIND_MASK) {
+    case KIND_KING: direct = KingDistance(to, target) == 1; break;
+    case KIND_PAWN: direct = RankOf(to) == RankOf(target) + 1 && std::abs(FileOf(to) - FileOf(target)) == 1; break;
+    case KIND_KNIGHT: direct = IsKnightJump(to, target); break;
+    default: direct = DoesLinePieceBearOn(node, code, to, target, move.from); break;
+    }
+    return direct || ((code & KIND_MASK) != KIND_QUEEN && DoesMoveUncoverLineOn(node, move.from, target));
+}
+
+}  // namespace
+
+bool CanBlackAttackSquareSafely(TChessboard& node, Square square)
+{
+    if (node.halfMovesLeft == 0)
+        return false;
+    for (Square c = 0; c < 64; ++c) {
+        if (c == square || !IsBlackPiece(node.squares[c]))
+            continue;
+        TMove moves[kMaxMoves];
+        const uint8_t count = GenerateBlackPieceMoves(node, c, moves);
+        for (uint8_t i = 0; i < count; ++i) {
+            if (!IsAttackingCandidate(node, moves[i], square))
+                continue;
+            TChessboard& child = NextNodeSlot(node);
+            const uint8_t made = MakeBlackMove(child, moves[i]);
+            if (made == kMoveRefuted)
+                return true;
+            if (made == kMoveRefused)
+                continue;
+            if (IsSquareAttackedByBlack(child, FileOf(square), RankOf(square)) && !CanLastMovedPieceBeWon(child) &&
+                !IsMateInOneOrForcedByCheck(child))
+                return true;
+        }
+    }
+    return false;
+}
+
 bool CanBlackWinPieceWithin(TChessboard& node, Square square, int halfMoves)
 {
     return CanBlackWinPieceWithinAt(node, square, halfMoves);
@@ -591,6 +840,117 @@ bool IsTrackedFigureSquareUnchanged(const TChessboard& node, Square square)
 
 namespace {
 
+// Above (file, rank) on its file, past empty squares and the white king, stands a black pawn.
+bool HasBlackPawnAboveOnFile(const TChessboard& node, int file, int rank)
+{
+    for (int r = rank + 1; r <= 7; ++r) {
+        const PieceCode code = node.squares[MakeSquare(file, r)];
+        if (code != 0 && code != WHITE_KING)
+            return IsBlackPawnCode(code);
+    }
+    return false;
+}
+
+// Every square of the pattern around (file, rank) that lies on the board holds a code `holds`
+// accepts.
+template <typename Holds>
+bool AllAroundHold(const TChessboard& node, int file, int rank, bool knightPattern, Holds holds)
+{
+    static constexpr int kDiagonal[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    static constexpr int kKnight[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+    const auto check = [&](const auto& steps) {
+        for (const auto& step : steps)
+            if (IsOnBoard(file + step[0], rank + step[1]) &&
+                !holds(node.squares[MakeSquare(file + step[0], rank + step[1])]))
+                return false;
+        return true;
+    };
+    return knightPattern ? check(kKnight) : check(kDiagonal);
+}
+
+// The square holds a black piece or White attacks it.
+bool IsBlackHeldOrWhiteAttacked(const TChessboard& node, int file, int rank)
+{
+    return IsBlackPiece(node.squares[MakeSquare(file, rank)]) || IsSquareAttackedByWhite(node, file, rank);
+}
+
+}  // namespace
+
+bool IsLockedPositionWithSingleBlackFlight(TChessboard& node)
+{
+    // 1. Pawns for Black, no rook or queen on either side.
+    if (node.blackPawnCount == 0 ||
+        node.whiteRookCount + node.whiteQueenCount + node.blackRookCount + node.blackQueenCount != 0)
+        return false;
+    const auto whitePawn = [](PieceCode c) { return c == WHITE_PAWN; };
+    const auto blackMan = [](PieceCode c) { return IsBlackPiece(c) && c != BLACK_KING; };
+    for (Square s = 0; s < 64; ++s) {
+        const int f = FileOf(s), r = RankOf(s);
+        switch (node.squares[s]) {
+        case WHITE_PAWN: {
+            // 2. Blocked from above and nothing to take.
+            const PieceCode above = CodeAt(node, f, r + 1);
+            if (above == 0 || above == WHITE_KING || IsBlackPiece(CodeAt(node, f - 1, r + 1)) ||
+                IsBlackPiece(CodeAt(node, f + 1, r + 1)))
+                return false;
+            break;
+        }
+        case WHITE_KNIGHT:  // 3.
+            if (!HasBlackPawnAboveOnFile(node, f, r) && !AllAroundHold(node, f, r, true, whitePawn))
+                return false;
+            break;
+        case WHITE_BISHOP:  // 4.
+            if (!HasBlackPawnAboveOnFile(node, f, r) && !AllAroundHold(node, f, r, false, whitePawn))
+                return false;
+            break;
+        case BLACK_KNIGHT:  // 5.
+            if (!IsBlackKnightBoxedIn(node, f, r))
+                return false;
+            break;
+        case BLACK_BISHOP:
+            if (!AllAroundHold(node, f, r, false, blackMan))
+                return false;
+            break;
+        default: break;
+        }
+    }
+    // 6. Kings two steps apart: their common neighbours are Black's or covered by White.
+    const Square wk = node.WhiteKingSquare(), bk = node.BlackKingSquare();
+    if (KingDistance(wk, bk) == 2)
+        for (Square s = 0; s < 64; ++s)
+            if (KingDistance(s, wk) == 1 && KingDistance(s, bk) == 1) {
+                uint8_t found[1];
+                if (!IsBlackPiece(node.squares[s]) &&
+                    !FindWhitePieceReachingMarkPinned(node, FileOf(s), RankOf(s), found))
+                    return false;
+            }
+    // 7. One flight for the black king, and every square around it closed.
+    Square flight = kNoSquare;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = node.blackKingFile + df, r = node.blackKingRank + dr;
+            if ((df == 0 && dr == 0) || !IsOnBoard(f, r) || IsBlackHeldOrWhiteAttacked(node, f, r))
+                continue;
+            if (flight != kNoSquare)
+                return false;
+            flight = MakeSquare(f, r);
+        }
+    if (flight == kNoSquare)
+        return false;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = FileOf(flight) + df, r = RankOf(flight) + dr;
+            if ((df == 0 && dr == 0) || !IsOnBoard(f, r) || MakeSquare(f, r) == bk)
+                continue;
+            if (!IsBlackHeldOrWhiteAttacked(node, f, r))
+                return false;
+        }
+    // 8. White keeps a spare king move.
+    return WhiteKingHasFlight(node);
+}
+
+namespace {
+
 // A white pawn on the files and ranks of the box, both ends included.
 bool IsWhitePawnInBox(const TChessboard& node, int firstFile, int firstRank, int lastFile, int lastRank)
 {
@@ -601,11 +961,6 @@ bool IsWhitePawnInBox(const TChessboard& node, int firstFile, int firstRank, int
             if (node.squares[MakeSquare(f, r)] == WHITE_PAWN)
                 return true;
     return false;
-}
-
-PieceCode CodeAt(const TChessboard& node, int file, int rank)
-{
-    return IsOnBoard(file, rank) ? node.squares[MakeSquare(file, rank)] : PieceCode{0};
 }
 
 }  // namespace
@@ -755,6 +1110,177 @@ bool IsBlackKingInPawnCage(const TChessboard& node)
     return true;
 }
 
+bool IsAdvancedWhitePawnOutOfReach(TChessboard& node, uint8_t /*unread*/, int rankBefore, int file, int rank)
+{
+    // 1. Black's officers: only knights may be about, and none of them may catch the pawn.
+    if (node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount != 0) {
+        if (node.blackQueenCount + node.blackRookCount + node.blackBishopCount != 0)
+            return false;
+        if (rank >= 7 || node.squares[MakeSquare(file, rank + 1)] != 0)
+            return false;
+        for (Square s = 0; s < 64; ++s)
+            if (node.squares[s] == BLACK_KNIGHT && CanBlackKnightStopWhitePawn(node, s, file, rank + 1))
+                return false;
+    }
+    // 2. The pawn's moves counted from before its move against the black king's distance.
+    const int moves = rank - rankBefore >= 2 ? 6 - rankBefore : 7 - rankBefore;
+    const int d = BlackKingDistance(node, file, 7);
+    if (d <= moves) {
+        const int kf = node.blackKingFile, kr = node.blackKingRank;
+        if (d > 0 && std::abs(kf - file) == 7 - kr) {
+            // The king's diagonal to the promotion square: black men on it slow the king down.
+            const int sf = file > kf ? 1 : -1;
+            int between = 0;
+            for (int f = kf + sf, r = kr + 1; r < 7; f += sf, ++r)
+                if (IsBlackPiece(node.squares[MakeSquare(f, r)]))
+                    ++between;
+            if (d + between < moves)
+                return false;
+            if (between == 1 && d + between == moves) {
+                for (int f = kf + sf, r = kr + 1; r < 7; f += sf, ++r) {
+                    if (!IsBlackPawnCode(node.squares[MakeSquare(f, r)]))
+                        continue;
+                    // The pawn in the king's way may step aside only when nothing stands below it.
+                    if (!IsBlackPiece(node.squares[MakeSquare(f, r - 1)])) {
+                        if (r != 5 || !CanWhitePawnCaptureOn(node, f, 4))
+                            return false;
+                        if (!IsBlackPawnCode(node.squares[MakeSquare(f, 6)]) && !IsSquareAttackedByWhite(node, f, 5))
+                            return false;
+                    }
+                    break;
+                }
+            }
+        } else {
+            const bool near = std::abs(kf - file) < 3;
+            if (node.whiteQueenCount == 0 && (near || node.whiteRookCount == 0))
+                return false;
+        }
+    }
+    // 3. The path to the promotion square.
+    return IsFileAheadClear(node, file, rank);
+}
+
+uint8_t FindNearestLooseBlackPawn(const TChessboard& node, TSquareList64& list, uint8_t* blackKingKey)
+{
+    uint8_t best = kNoLoosePawnKey;
+    for (Square s = 8; s < 56; ++s) {
+        if (!IsBlackPawnCode(node.squares[s]))
+            continue;
+        const int f = FileOf(s), r = RankOf(s);
+        // 1. A black pawn diagonally above that may take back protects it.
+        bool protectedPawn = false;
+        if (r < 6)
+            for (const int side : {f - 1, f + 1})
+                protectedPawn = protectedPawn ||
+                    (IsBlackPawnCode(CodeAt(node, side, r + 1)) &&
+                        !IsBlackMovePinned(node, MakeSquare(side, r + 1), s));
+        // 2. The black king next to it protects it too.
+        if (protectedPawn || BlackKingDistance(node, f, r) == 1)
+            continue;
+        list.Add(s);
+        const uint8_t key = KingDistanceKey(node.whiteKingFile, node.whiteKingRank, f, r);
+        if (key < best) {
+            best = key;
+            if (blackKingKey)
+                *blackKingKey = KingDistanceKey(node.blackKingFile, node.blackKingRank, f, r);
+        }
+    }
+    return best;
+}
+
+bool HasBlackPawnMove(TChessboard& node)
+{
+    for (Square s = 8; s < 64; ++s) {
+        if (!IsBlackPawnCode(node.squares[s]))
+            continue;
+        const int f = FileOf(s), r = RankOf(s);
+        const Square below = MakeSquare(f, r - 1);
+        // 1. A push onto a square White does not hold, or one Black holds as well.
+        if (node.squares[below] == 0 && !IsBlackMovePinned(node, s, below)) {
+            ScopedEmptySquare lifted(node, s);
+            if (!IsSquareAttackedByWhiteScan(node, f, r - 1) || IsSquareAttackedByBlack(node, f, r - 1))
+                return true;
+        }
+        // 2. A capture of a white piece.
+        for (const int side : {f - 1, f + 1})
+            if (IsWhitePiece(CodeAt(node, side, r - 1)) && !IsBlackMovePinned(node, s, MakeSquare(side, r - 1)))
+                return true;
+    }
+    return false;
+}
+
+uint8_t FindBlackPawnMoveBelowRegion(TChessboard& node)
+{
+    for (Square s = 8; s < 32; ++s) {
+        if (!IsBlackPawnCode(node.squares[s]))
+            continue;
+        const int f = FileOf(s), r = RankOf(s);
+        if (IsBlackMovePinned(node, s, MakeSquare(f, r - 1)))
+            continue;
+        if (node.squares[MakeSquare(f, r - 1)] == 0 && AreWhitePiecesBelowMobile(node, f, r - 1))
+            return s;
+        for (const int side : {f - 1, f + 1})
+            if (CodeAt(node, side, r - 1) == WHITE_PAWN && AreWhitePiecesBelowMobile(node, side, r - 1) &&
+                !IsSquareAttackedByWhite(node, side, r - 1))
+                return s;
+    }
+    return kNoSquare;
+}
+
+bool DoesBlockLeaveBlackWithoutMoves(TChessboard& node, int file, int rank, const uint8_t* squares, int count)
+{
+    assert(count >= 1 && rank >= 1);
+    const Square pawn = MakeSquare(file, rank), below = MakeSquare(file, rank - 1);
+    // 1. Pawns only, and the pawn's square below empty.
+    if (node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount != 0 ||
+        node.squares[below] != 0)
+        return false;
+    // 2. Every other black pawn is stuck.
+    if (node.blackPawnCount > 1)
+        for (Square q = 8; q < 64; ++q) {
+            if (q == pawn || !IsBlackPawnCode(node.squares[q]))
+                continue;
+            if (node.squares[q - 8] == 0 || q == squares[0] + 8)
+                return false;
+            for (const int side : {FileOf(q) - 1, FileOf(q) + 1})
+                if (IsWhitePiece(CodeAt(node, side, RankOf(q) - 1)) &&
+                    !(count == 1 && MakeSquare(side, RankOf(q) - 1) == squares[0]))
+                    return false;
+        }
+    // 3. Each listed piece in turn steps onto the square below the lifted pawn: does the king get a
+    // flight? The kept officer squares are stale meanwhile, so they are switched off.
+    NodeRestore restore(node);
+    node.squares[pawn] = 0;
+    node.officerSquaresKept = 0;
+    for (int i = 0; i < count; ++i) {
+        const Square from = squares[i];
+        const PieceCode code = node.squares[from];
+        node.squares[from] = 0;
+        node.squares[below] = code;
+        if (code == WHITE_KING) {
+            node.whiteKingFile = static_cast<uint8_t>(file);
+            node.whiteKingRank = static_cast<uint8_t>(rank - 1);
+        }
+        const bool flight = BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank);
+        node.squares[below] = 0;
+        node.squares[from] = code;
+        if (code == WHITE_KING) {
+            node.whiteKingFile = static_cast<uint8_t>(FileOf(from));
+            node.whiteKingRank = static_cast<uint8_t>(RankOf(from));
+        }
+        if (flight)
+            return false;
+    }
+    // 4. The restore puts the pawn back and the flag on.
+    return true;
+}
+
+bool DoesSingleBlockLeaveBlackWithoutMoves(TChessboard& node, int file, int rank, Square square)
+{
+    const uint8_t list[1] = {square};
+    return DoesBlockLeaveBlackWithoutMoves(node, file, rank, list, 1);
+}
+
 bool HasOtherWhitePawnMove(const TChessboard& node, Square square)
 {
     for (Square s = MakeSquare(0, RankOf(square)); s < 64; ++s) {
@@ -794,6 +1320,20 @@ bool HasWinningWhitePawnOnSeventh(const TChessboard& node)
         }
     }
     return false;
+}
+
+uint8_t FindFarthestLooseWhitePawn(const TChessboard& node, TSquareList64& list)
+{
+    uint8_t farthest = kNoSquare;
+    for (Square s = 8; s < 56; ++s) {
+        if (node.squares[s] != WHITE_PAWN || CanWhitePawnCaptureOn(node, FileOf(s), RankOf(s)))
+            continue;
+        list.Add(s);
+        const uint8_t key = KingDistanceKey(node.whiteKingFile, node.whiteKingRank, FileOf(s), RankOf(s));
+        if (farthest == kNoSquare || key > farthest)
+            farthest = key;
+    }
+    return farthest;
 }
 
 namespace {
@@ -874,7 +1414,7 @@ bool IsOpenBetween(const TChessboard& node, Square a, Square b)
     return KingDistance(a, b) <= 1 || IsLineBetweenEmpty(node, a, b);
 }
 
-// stand-in: #73 only an open line counts as one that can be cleared; a single removable piece on
+// stand-in: #77 only an open line counts as one that can be cleared; a single removable piece on
 // the way is not yet looked at.
 bool CanLineBeCleared(const TChessboard& node, Square a, Square b) { return IsOpenBetween(node, a, b); }
 
@@ -883,12 +1423,6 @@ bool ShareLine(Square a, Square b) { return FileOf(a) == FileOf(b) || RankOf(a) 
 bool ShareDiagonal(Square a, Square b)
 {
     return a != b && std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b));
-}
-
-bool IsKnightJump(Square a, Square b)
-{
-    const int df = std::abs(FileOf(a) - FileOf(b)), dr = std::abs(RankOf(a) - RankOf(b));
-    return (df == 1 && dr == 2) || (df == 2 && dr == 1);
 }
 
 // The corner square lets the rook go from `from` to `to` in two straight moves.
@@ -1159,4 +1693,14 @@ uint8_t CountMinorPieceReachOfLines(const TChessboard& node, int file, int rank)
         return 0;
     return static_cast<uint8_t>(
         (std::abs(FileOf(knight) - file) < 3 ? 1 : 0) + (std::abs(RankOf(knight) - rank) <= 2 ? 1 : 0));
+}
+
+bool IsTwoRooksVsMinorPieceNet(const TChessboard& node)
+{
+    const auto edge = [](int v) { return std::min(v, 7 - v); };
+    return !InCheck(node.whiteKingCheck) && !InCheck(node.blackKingCheck) && node.BlackKingEdgeDistance() == 0 &&
+        edge(node.blackKingFile) <= 1 && edge(node.blackKingRank) <= 1 && node.whiteRookCount == 2 &&
+        node.whiteQueenCount == 0 && node.whiteBishopCount + node.whiteKnightCount == 1 &&
+        node.blackBishopCount + node.blackKnightCount == 1 && node.blackRookCount + node.blackQueenCount == 0 &&
+        TestTwoRooksAgainstMinorPiece(node) != 0;
 }

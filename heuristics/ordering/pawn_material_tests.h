@@ -22,11 +22,23 @@ uint8_t FindUnattackedSquareInBox(const TChessboard& node, Square a, Square b);
 // beside it; on the first rank only the white king is looked at.
 bool AreWhitePiecesBelowMobile(TChessboard& node, int file, int rank);
 
+// White promotes safely: with White to move, a seventh-rank pawn pushes or takes onto a safe
+// square, or (not in check) a sixth-rank pawn steps to the seventh rank where Black can neither
+// hold nor attack the promotion square; with Black to move, every legal Black move leaves such a
+// promotion (false when Black has none). `BlackFrozen` adds to the sixth-rank step that Black then
+// has no checking move. Moves are played on the thread's child slots only.
+template <bool BlackFrozen>
+bool CanWhitePromoteSafelyAs(TChessboard& node);
+inline bool CanWhitePromoteSafely(TChessboard& node) { return CanWhitePromoteSafelyAs<true>(node); }
+
 // 1 when some passed white pawn is out of the black king's reach and promotes within the
 // half-moves left.
 bool HasUnstoppablePassedWhitePawn(TChessboard& node);
 // The passed pawn on (file, rank) outruns the black king and Black's lone bishop.
 bool IsPassedWhitePawnOutOfReach(TChessboard& node, int file, int rank);
+// The white pawn that moved from `rankBefore` to (file, rank) outruns the black king and Black's
+// knights; the byte argument is not read.
+bool IsAdvancedWhitePawnOutOfReach(TChessboard& node, uint8_t unread, int rankBefore, int file, int rank);
 // Whether the black bishop on `bishop` (or Black) stops the white pawn on (file, rank).
 bool CanBlackBishopStopPawn(TChessboard& node, Square bishop, int file, int rank);
 // Some white pawn on the seventh rank promotes on an empty square that Black neither attacks
@@ -46,6 +58,10 @@ bool IsWhiteQueenLost(TChessboard& node, uint8_t& mustTakeChecker);
 uint8_t FindAttackedWhiteQueenOrRook(TChessboard& node);
 // An edge square that only black knights (and perhaps the king, when it may take) attack.
 bool IsEdgeSquareHitOnlyByKnight(TChessboard& node, Square square);
+// Black, to move, has a move after which its moved piece, or a line it uncovers, attacks the square
+// and that either refutes at once or leaves the square attacked with the mover safe and no mate in
+// one or forcing check for White. The piece on the square itself does not move.
+bool CanBlackAttackSquareSafely(TChessboard& node, Square square);
 // Black wins the piece on `square` within `halfMoves` (odd) half-moves of its own.
 bool CanBlackWinPieceWithin(TChessboard& node, Square square, int halfMoves);
 
@@ -56,11 +72,18 @@ bool IsWhiteBishopTrapped(TChessboard& node, Square square);
 uint8_t CountBlackPiecesWithLegalMoves(TChessboard& node, bool pawnPushes);
 // Every legal White move onto the square leaves Black without a move (true when there is none).
 bool DoAllMovesToSquareFreezeBlack(TChessboard& node, Square square);
+// A locked position: Black has pawns, nobody has a rook or queen, every white man is stuck (or
+// stands under a black pawn), Black's minor pieces are walled in, the black king has exactly one
+// flight walled in all round, and the white king has a spare move.
+bool IsLockedPositionWithSingleBlackFlight(TChessboard& node);
 // The tracked-figure squares that hold a black pawn, read at the root of the search.
 uint8_t CountBlackPawnsOnTrackedSquares(const TChessboard& node);
 // Under SH_DONTLETFIGUREUNBLOCK: the square is still both a blocked figure's square of the node
 // and the tracked square of the same index.
 bool IsTrackedFigureSquareUnchanged(const TChessboard& node, Square square);
+
+// The distance key FindNearestLooseBlackPawn answers when no black pawn is loose.
+constexpr uint8_t kNoLoosePawnKey = 127;
 
 // A black pawn on the lower half that may run to promotion, 255 when one surely runs or none is
 // found. A black pawn with the white queen directly below it answers 255 at once.
@@ -78,6 +101,21 @@ bool IsBlackPawnChainAboveGuarded(const TChessboard& node, Square square);
 // The lowest black pawn not on `file` stands below the fourth rank and a black officer can take
 // on a first-rank square beside a black pawn of the third rank.
 bool HasBlackPieceOnFirstRankBesidePawns(const TChessboard& node, int file);
+// The smallest distance key from the white king to a black pawn that neither a black pawn (able
+// to take back) nor the black king protects; each such pawn is added to `list`. With
+// `blackKingKey`, the black king's distance key to the nearest one is written there. 127 when none.
+uint8_t FindNearestLooseBlackPawn(const TChessboard& node, TSquareList64& list, uint8_t* blackKingKey = nullptr);
+// Some black pawn can push onto a square White does not hold (or Black holds as well), or take a
+// white piece, its pins allowing.
+bool HasBlackPawnMove(TChessboard& node);
+// The first black pawn of the lower half that can push, with the white men below its square
+// mobile, or take an unguarded white pawn with the men below it mobile; 255 when none.
+uint8_t FindBlackPawnMoveBelowRegion(TChessboard& node);
+// With only pawns left to Black and every other black pawn stuck: no piece of the list, stepping
+// in turn onto the square below the black pawn on (file, rank), gives the black king a flight.
+bool DoesBlockLeaveBlackWithoutMoves(TChessboard& node, int file, int rank, const uint8_t* squares, int count);
+// The same with the one square.
+bool DoesSingleBlockLeaveBlackWithoutMoves(TChessboard& node, int file, int rank, Square square);
 // A black pawn on the file stands on an occupied square with no white piece on its capture
 // squares.
 bool IsBlackPawnBlockedOnFile(const TChessboard& node, int file);
@@ -92,6 +130,9 @@ bool IsBlackKingInPawnCage(const TChessboard& node);
 bool HasOtherWhitePawnMove(const TChessboard& node, Square square);
 // A white pawn on the seventh rank promotes on an empty square the black king cannot stop.
 bool HasWinningWhitePawnOnSeventh(const TChessboard& node);
+// The largest distance key from the white king to a white pawn no white pawn protects, each such
+// pawn added to `list`; 255 when there is none.
+uint8_t FindFarthestLooseWhitePawn(const TChessboard& node, TSquareList64& list);
 // 1 when the black piece on `square` is buried behind its own men, 2 for a bishop on the first
 // rank whose pawns wall it in away from the white king, else 0.
 uint8_t IsBlackPieceBuried(TChessboard& node, Square square);
@@ -115,6 +156,9 @@ bool HasBishopStepNearBlackKing(const TChessboard& node, Square square);
 // by its pins.
 bool HasOpenInnerDiagonalStep(const TChessboard& node, Square square);
 
+// White's two rooks and one minor piece against the black king in a corner region and Black's one
+// minor piece, nobody in check, and the pattern test holds.
+bool IsTwoRooksVsMinorPieceNet(const TChessboard& node);
 // The edge rank (0 or 7) onto which a white rook beside the black king can drop to close the net,
 // writing the rook's square into `rookRecord`; the black king's rank when Black's minor piece
 // shares it; 255 when none. A rook already in the record is passed over.

@@ -72,6 +72,13 @@ bool HasBlackNonKingLegalMove(TChessboard& node)
     return AnyBlackManMoves(node, [](PieceCode c) { return (c & KIND_MASK) != KIND_KING; });
 }
 
+// stand-in: #77 builds the mobility family; this body is the family's rule as its description
+// gives it.
+bool HasBlackNonPawnLegalMove(TChessboard& node)
+{
+    return AnyBlackManMoves(node, [](PieceCode c) { return (c & KIND_MASK) != KIND_PAWN; });
+}
+
 // stand-in: the most used member of the black mobility family, as its description gives it;
 // the family replaces it.
 uint8_t CountMobileBlackPieces(TChessboard& node, TSquareList64* list)

@@ -21,3 +21,6 @@ bool HasBlackNonKingLegalMove(TChessboard& node);
 // pieces with a legal move are counted; after a pass made while White was in check the checking
 // piece counts at once. Squares of counted pieces are appended to `list` when given.
 uint8_t CountMobileBlackPieces(TChessboard& node, TSquareList64* list = nullptr);
+// With White to move after a White pass: some black piece other than a pawn (the king included)
+// has a legal move.
+bool HasBlackNonPawnLegalMove(TChessboard& node);

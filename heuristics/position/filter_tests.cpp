@@ -8,3 +8,6 @@ bool CanWhitePawnPromoteOnUnguardedSquare(TChessboard& /*node*/) { return false;
 
 // stand-in: see the header.
 bool IsCornerQueenPawnPattern(TChessboard& /*node*/) { return false; }
+
+// stand-in: see the header.
+uint8_t TestTwoRooksAgainstMinorPiece(const TChessboard& /*node*/) { return 0; }

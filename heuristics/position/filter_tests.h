@@ -14,3 +14,6 @@ bool CanWhitePawnPromoteOnUnguardedSquare(TChessboard& node);
 // white king near g6 (b6), g8 (b8) empty, the two squares not attacked by Black.
 // stand-in: the pattern test is not built yet; it never holds.
 bool IsCornerQueenPawnPattern(TChessboard& node);
+// White's two rooks against the black king and Black's minor piece; non-zero answers yes.
+// stand-in: the pattern's rule is not settled yet; no net is found.
+uint8_t TestTwoRooksAgainstMinorPiece(const TChessboard& node);

@@ -81,3 +81,6 @@ int8_t TrySingleQueenMate(TChessboard& node)
     (void)node;
     return 0;
 }
+
+// stand-in: #78 builds the knight's race against the pawn; no knight is found to stop it.
+bool CanBlackKnightStopWhitePawn(const TChessboard&, Square, int, int) { return false; }
