@@ -75,7 +75,6 @@ bool DoAllRepliesLose(TChessboard& child, int16_t depth)
 // Steps 2 to 5 of the probe on a node whose set is already the probe's.
 bool SearchShortMate(TChessboard& node, int16_t depth)
 {
-    assert(node.halfMovesLeft >= 1 && node.halfMovesLeft < kNodeStackSize);
     // 2.
     TMove moves[kMaxSideMoves];
     const int count = std::min(GenerateAllWhiteMoves(node, moves), kMaxMoves);
@@ -85,8 +84,8 @@ bool SearchShortMate(TChessboard& node, int16_t depth)
     // 3.
     if (node.heuristics & SH_KEYFIELD)
         return true;
-    // 4.
-    if (depth <= 0)
+    // 4. A White move needs a half-move left and a node slot below the stack's end.
+    if (depth <= 0 || node.halfMovesLeft < 1 || node.halfMovesLeft >= kNodeStackSize)
         return false;
     for (int i = 0; i < toTry; ++i) {
         TChessboard& child = NextNodeSlot(node);

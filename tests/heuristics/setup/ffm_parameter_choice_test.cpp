@@ -1,5 +1,6 @@
 #include "heuristics/setup/ffm_parameter_choice.h"
 
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "heuristics/setup/ffm_choice_stages.h"
 #include "heuristics/setup/ffm_setup_probes.h"
 #include "support/notation.h"
+#include "support/play_move.h"
 #include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
 
@@ -161,6 +163,45 @@ TEST(ChooseFfmParameters, FirstStageAnswersAreShifted)
     EXPECT_EQ(ChooseFfmParameters(p.Node(), 10, 8, 0), 3);
 }
 
+TEST(ChooseFfmParameters, OfficersBelowTheRootsBlockedCountWrapRound)
+{
+    // Four black officers. With wm 10 against bm 22 the choice goes on to the bishop's second
+    // stage (1 + 2) unless the free officers, taken as a byte, number fewer than three.
+    const char* pieces = "Kg1 Qd1 Bf1 Pa2 Pb2 Pc2 Pf2 Pg2 Ph2 ke8 ra8 rh8 bc8 ng8 pa7 pb7 pc7 pf7 pg7 ph7";
+    struct Case {
+        uint8_t blockedAtRoot;
+        uint16_t code;
+    };
+    const Case kCases[] = {{0, 3}, {2, 0}, {4, 0}, {5, 3}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(static_cast<int>(c.blockedAtRoot));
+        TestPosition p(pieces, RootOptions());
+        p.Data().m_ucListedFigureCount = c.blockedAtRoot;
+        EXPECT_EQ(ChooseFfmParameters(p.Node(), 10, 22, 1), c.code);
+    }
+}
+
+TEST(ChooseFfmParameters, TurnedBoardTestsLeaveTheNodeAlone)
+{
+    // White ahead with a lone queen: the choice turns the board over to ask whether Black could
+    // mate (step 8), then finds no reason for FindForcedMate.
+    TestPosition p("Kg1 Qd1 Pa2 Pb2 Pc2 Pf2 Pg2 Ph2 ke8 ra8 rh8 bc8 ng8 pa7 pb7 pc7 pf7 pg7 ph7", RootOptions());
+    TChessboard& node = p.Node();
+    node.heuristics = SH_FINDFORCEDMATE;
+    node.heuristicsKey = ComputeHeuristicsKey(node);
+    const TChessboard before = node;
+    EXPECT_EQ(ChooseFfmParameters(node, 20, 22, 2), 0);
+    EXPECT_TRUE(std::equal(std::begin(before.squares), std::end(before.squares), std::begin(node.squares)));
+    EXPECT_EQ(node.heuristics, before.heuristics);
+    EXPECT_EQ(node.heuristicsKey, before.heuristicsKey);
+    EXPECT_EQ(node.stateFlags, before.stateFlags);
+    EXPECT_EQ(node.halfMovesLeft, before.halfMovesLeft);
+    EXPECT_EQ(node.whiteQueenCount, 1);
+    EXPECT_EQ(node.blackRookCount, 2);
+    EXPECT_EQ(node.whiteKingFile, before.whiteKingFile);
+    EXPECT_EQ(node.blackKingRank, before.blackKingRank);
+}
+
 TEST(ChooseFfmCodeWithMinorPieces, ThreeWithoutQueenAgainstMuchMaterial)
 {
     struct Case {
@@ -198,6 +239,7 @@ TEST(ChooseFfmCodeWithMinorPieces, SumAroundTheKingFromThirtyFiveToThirtySix)
         {"Ka1 Qb1 kh8", 36, 1},
         {"Ka1 Qb1 kh8", 37, 1},
         {"Ka1 Qh6 Ra7 ke8", 36, 0},
+        {"Ka1 Qh6 Ra7 ke8", 37, 1},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.pieces) + " w=" + std::to_string(c.w));
@@ -345,6 +387,19 @@ TEST(ProbeFfmShortMate, NoReplyIsMadeWithoutHalfMovesLeft)
     EXPECT_FALSE(ProbeFfmShortMate(twoMoves.Node(), 3, false));
     TestPosition oneMove("Kg6 Ra1 kh8", RootOptions(1));
     EXPECT_TRUE(ProbeFfmShortMate(oneMove.Node(), 3, false));
+}
+
+TEST(ProbeFfmShortMate, ReplyRepeatingThePositionFailsTheWhiteMove)
+{
+    // Kf7 leaves Black only Kh7, and Rh1 mates: White's one way to mate in two.
+    TestPosition alone("Kf6 Rg1 kh8", RootOptions(3));
+    EXPECT_TRUE(ProbeFfmShortMate(alone.Node(), 1, true));
+    // Reached by Kf7-f6 Kh7-h8, the same Kf7 Kh7 repeats the position two moves back: the reply
+    // that is mated next fails the White move all the same.
+    TestPosition line("Kf7 Rg1 kh7", RootOptions(5));
+    TChessboard* node = PlayLine(line.Node(), {"f7f6", "h7h8"});
+    ASSERT_NE(node, nullptr);
+    EXPECT_FALSE(ProbeFfmShortMate(*node, 1, true));
 }
 
 TEST(SwitchBandToSurrounded, OnlyAStrictBandWithQueenAndBishop)
