@@ -110,8 +110,6 @@ bool HasBlackUnanswerableCheck(TChessboard&) { return false; }
 
 bool CanQueenReachGuardedSquareNextToBlackKing(TChessboard&, Square) { return false; }
 
-int16_t ScoreWhitePressureOnBlackKing(TChessboard&) { return 0; }
-
 bool HasWhiteQueenSafeCheck(TChessboard&) { return false; }
 
 }  // namespace stand_in

@@ -50,8 +50,6 @@ bool HasBlackUnanswerableCheck(TChessboard& node);
 // stand-in: #68 the white queen on `square` can go next to the black king, supported and safe;
 // it is never found to.
 bool CanQueenReachGuardedSquareNextToBlackKing(TChessboard& node, Square square);
-// stand-in: #40 White's pressure on the black king; none is scored (0).
-int16_t ScoreWhitePressureOnBlackKing(TChessboard& node);
 // stand-in: #64 the white queen has a safe check; none is found.
 bool HasWhiteQueenSafeCheck(TChessboard& node);
 

@@ -11,6 +11,7 @@
 #include "heuristics/ordering/pawn_material_tests.h"
 #include "heuristics/setup/ffm_choice_neighbours.h"
 #include "heuristics/setup/ffm_choice_terms.h"
+#include "heuristics/setup/key_white_figure.h"
 #include "heuristics/setup/relaxation_tests.h"
 #include "heuristics/setup/square_safety.h"
 #include "search/probes/quicker_mate_services.h"
@@ -211,7 +212,7 @@ uint16_t ChooseFfmCodeWithMajorPieces(TChessboard& node, int16_t wm, int16_t bm,
     const auto blackPawn = [](PieceCode c) { return IsBlackPawnCode(c); };
     const int officers = w + BlackOfficersOf(node);
     const int heavy = node.whiteQueenCount + node.whiteRookCount + node.blackQueenCount + node.blackRookCount;
-    if (stand_in::ScoreWhitePressureOnBlackKing(node) >= 5 && CountInBlackKingBox(node, 1, blackPawn) >= 1 &&
+    if (ScoreWhitePressureOnBlackKing(node) >= 5 && CountInBlackKingBox(node, 1, blackPawn) >= 1 &&
         CountInBlackKingBox(node, 2, blackPawn) > 1 && officers >= 9 && heavy >= 5 &&
         stand_in::CollectWhiteGuardsOfBlackKingZoneNoPawns(node) >= 3) {
         TSquareList reaching;
