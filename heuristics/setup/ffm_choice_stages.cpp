@@ -20,8 +20,6 @@ namespace {
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
-bool IsOnBoardSquare(int file, int rank) { return IsOnBoard(file, rank); }
-
 Square SquareOrNone(int file, int rank) { return IsOnBoard(file, rank) ? MakeSquare(file, rank) : kNoSquare; }
 
 // Officers of White that their kind's trapped test judges trapped; queens only with `queens`.
@@ -62,16 +60,14 @@ int ChooseByDefendedBlackMen(TChessboard& node)
     int pawns = 0;
     for (int f = node.blackKingFile - 2; f <= node.blackKingFile + 2; ++f)
         for (int r = node.blackKingRank - 1; r <= node.blackKingRank + 2; ++r)
-            if (IsOnBoardSquare(f, r) && IsBlackPawnCode(node.squares[MakeSquare(f, r)]) &&
-                IsDefendedByBlack(node, f, r))
+            if (IsOnBoard(f, r) && IsBlackPawnCode(node.squares[MakeSquare(f, r)]) && IsDefendedByBlack(node, f, r))
                 ++pawns;
     if (pawns <= 2)
         return 0;
     int officers = 0;
     for (int f = node.blackKingFile - 1; f <= node.blackKingFile + 1; ++f)
         for (int r = node.blackKingRank - 1; r <= node.blackKingRank + 1; ++r)
-            if (IsOnBoardSquare(f, r) && IsBlackOfficer(node.squares[MakeSquare(f, r)]) &&
-                IsDefendedByBlack(node, f, r))
+            if (IsOnBoard(f, r) && IsBlackOfficer(node.squares[MakeSquare(f, r)]) && IsDefendedByBlack(node, f, r))
                 ++officers;
     if (officers == 0)
         return 0;

@@ -20,10 +20,12 @@ bool HasNearlyStuckBlackHeavyPiece(TChessboard& node);
 // The black rook on `square` has a black officer beside it and one free direction, and Black has
 // little else to free it with.
 bool IsBlackRookNearlyStuck(TChessboard& node, Square square);
-// White to move: a forced mate within `depth` further White moves, each Black reply met again by
-// this probe without surround (which first asks the quicker-mate search), a reply that repeats an
-// earlier position of the line failing the White move. With `surround` the node first gets
-// SH_ASSERTBLACKKINGSURROUNDED for the search of its own moves. The node (its set and key
-// included) and the thread's m_bFigureUnblockActive are as they were on every exit; trial
-// positions go to the node slots below the node.
+// White to move: a short forced mate. Without `surround` the quicker-mate search is asked
+// first; with it the mate in one, after which the node gets SH_ASSERTBLACKKINGSURROUNDED for the
+// rest. White's moves are then ordered; a key field the ordering sets answers true. With `depth`
+// above 0 a White move succeeds when every legal Black reply (there is one, or Black is mated)
+// neither refutes at once nor repeats an earlier position of the line, and the probe without
+// surround at depth - 1 holds after it. The node (its set and key included) and the thread's
+// m_bFigureUnblockActive are as they were on every exit; trial positions go to the node slots
+// below the node, and no move is made without a half-move for it.
 bool ProbeFfmShortMate(TChessboard& node, int16_t depth, bool surround);

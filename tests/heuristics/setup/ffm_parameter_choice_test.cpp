@@ -304,6 +304,45 @@ TEST(CanRookReachBlackKingLine, EmptyWayToTheKingsRankOrFile)
     }
 }
 
+TEST(CanBlackRookDefendCorner, RookOnTheWayAndAPawnOnTheKingsWing)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        bool answer;
+    };
+    // The rook b5 reaches the eighth rank's b-file; d6 (or c6) holds the a-file king's wing.
+    const Case kCases[] = {
+        {"PawnOnD6", "Kh1 Rc1 ka8 rb5 nb8 pd6", true},
+        {"PawnOnTheOtherWing", "Kh1 Rc1 ka8 rb5 nb8 pe6", false},
+        // The rook c5: c7 bars its file, b5 its rank.
+        {"RookWaysBlocked", "Kh1 Rc1 ka8 rc5 nb8 pc7 pb5 pd6", false},
+        {"KingOffTheCorner", "Kh1 Rc1 kb8 rb5 nc8 pd6", false},
+        {"KingsNear", "Kc6 Rc1 ka8 rb5 nb8 pd6", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, RootOptions());
+        EXPECT_EQ(CanBlackRookDefendCorner(p.Node()), c.answer);
+    }
+    TestPosition h8("Ka1 kh8 pe6", RootOptions());
+    EXPECT_TRUE(TestBlackCentralPawns(h8.Node()));
+}
+
+TEST(CanWhitePawnsStopApproach, PawnBelowASquareOnTheWay)
+{
+    // The rook a5 goes for e5: on c5 the pawn c4 blocks, as d4 could take there.
+    TestPosition p("Kh1 Pc4 Pd4 ke8 ra5", RootOptions());
+    EXPECT_TRUE(CanWhitePawnsStopApproach(p.Node(), Sq("a5"), Sq("e5")));
+    // With the c4 pawn pinned to its king on c1 by the rook c8 the way stays open.
+    TestPosition pinned("Kc1 Pc4 Pd4 ke8 ra5 rc8", RootOptions());
+    EXPECT_FALSE(CanWhitePawnsStopApproach(pinned.Node(), Sq("a5"), Sq("e5")));
+    // A knight is no line piece: only its own square counts.
+    TestPosition knight("Kh1 Pc4 Pd4 ke8 na5", RootOptions());
+    EXPECT_FALSE(CanWhitePawnsStopApproach(knight.Node(), Sq("a5"), Sq("e5")));
+    EXPECT_FALSE(CanWhitePawnsStopApproach(p.Node(), kNoSquare, Sq("e5")));
+}
+
 TEST(WantsFfmWithOtherHeuristics, EdgeMaterialAndFreeOfficers)
 {
     struct Case {
