@@ -114,6 +114,12 @@ struct TThreadAnalysisBlock {
     uint8_t m_ucKeyPinnedSquare = 255;
     uint8_t m_ucKeyFigureReplySquare = 255;
     uint8_t m_bKeyFigureIsRook = 0;
+    // The depth of the set-up's last trial probe; the band heuristics' figure squares, which the
+    // set-up collects and its trials and safe-mode decision read; the sea-snake detection's loose
+    // black men, whose presence rules the sea snake out of forcing safe mode.
+    uint8_t m_ucTrialDepth = 0;
+    TSquareList m_BandFigureSquares = {};
+    TSquareList m_SeaSnakeLooseMen = {};
     uint8_t m_bRelaxationDone = 0;
     uint8_t m_aucBlackKingFlights[8] = {};
     uint8_t m_ucPreparationTest = 0;
