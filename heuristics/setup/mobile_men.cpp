@@ -4,20 +4,26 @@
 #include "board/make_move.h"
 #include "board/mobility.h"
 #include "board/movegen.h"
-#include "board/setup.h"
+#include "search/probes/white_mobility.h"
+#include "threads/thread_analysis_data.h"
 
 namespace {
 
-// The node itself when `White` is to move there, else a pass of the other side on the child
-// slot; null when that side is in check and cannot pass.
+// The node itself when `White` is to move there, else the other side's pass on the child slot,
+// made inline as the set-up passes: also in check.
 template <bool White>
-TChessboard* SideToMove(TChessboard& node)
+TChessboard& SideToMove(TChessboard& node)
 {
     if (node.IsWhiteToMove() == White)
-        return &node;
+        return node;
     TChessboard& passed = NextNodeSlot(node);
-    const bool made = White ? MakeBlackNullMove(passed) : MakeWhiteNullMove(passed);
-    return made ? &passed : nullptr;
+    const Square king = White ? node.BlackKingSquare() : node.WhiteKingSquare();
+    passed.lastMove = MakeMove(king, king);
+    passed.halfMovesLeft = static_cast<uint16_t>(node.halfMovesLeft - 1);
+    // The copy's per-ply entry is the one at the node's level.
+    node.analysisData->m_ausPlyValue[node.halfMovesLeft] = 0;
+    (White ? passed.whiteKingCheck : passed.blackKingCheck) = kNoCheck;
+    return passed;
 }
 
 // The black man on the square has a legal move; a pawn only a capture.
@@ -33,13 +39,6 @@ bool HasLegalBlackMove(TChessboard& node, Square s, bool pawnCapturesOnly)
         count = kept;
     }
     return FilterLegalBlackMoves(node, moves, count) > 0;
-}
-
-bool HasLegalWhiteMove(TChessboard& node, Square s)
-{
-    TMove moves[kMaxMoves];
-    const uint8_t count = GenerateWhitePieceMoves(node, s, moves);
-    return FilterLegalWhiteMoves(node, moves, count) > 0;
 }
 
 uint8_t ListBlackMen(TChessboard& node, TSquareList& list, bool pieceByMobility)
@@ -63,51 +62,17 @@ uint8_t ListBlackMen(TChessboard& node, TSquareList& list, bool pieceByMobility)
     return count;
 }
 
-uint8_t ListWhiteMen(TChessboard& node, TSquareList64& list, bool kingFirst)
-{
-    list.Clear();
-    TChessboard* board = SideToMove<true>(node);
-    if (!board)
-        return 0;
-    uint8_t count = 0;
-    const Square king = board->WhiteKingSquare();
-    if (kingFirst && HasLegalWhiteMove(*board, king)) {
-        ++count;
-        list.Add(king);
-    }
-    for (int s = 0; s < 64; ++s) {
-        const auto square = static_cast<Square>(s);
-        if (!IsWhitePiece(board->squares[square]) || (kingFirst && square == king))
-            continue;
-        if (HasLegalWhiteMove(*board, square)) {
-            ++count;
-            list.Add(square);
-        }
-    }
-    return count;
-}
-
 }  // namespace
 
 uint8_t ListMobileBlackMen(TChessboard& node, uint8_t flag, TSquareList& list)
 {
     (void)flag;
-    TChessboard* board = SideToMove<false>(node);
-    if (!board) {
-        list.Clear();
-        return 0;
-    }
-    return ListBlackMen(*board, list, false);
+    return ListBlackMen(SideToMove<false>(node), list, false);
 }
 
 uint8_t ListMobileBlackMenOnCaptures(TChessboard& node, TSquareList& list)
 {
-    TChessboard* board = SideToMove<false>(node);
-    if (!board) {
-        list.Clear();
-        return 0;
-    }
-    return ListBlackMen(*board, list, true);
+    return ListBlackMen(SideToMove<false>(node), list, true);
 }
 
 uint8_t CountBlackMenMovableOnCaptures(TChessboard& node, TSquareList& list) { return ListBlackMen(node, list, false); }
@@ -121,11 +86,22 @@ uint8_t CountBlackMenWithLegalMove(TChessboard& node)
 uint8_t ListMobileWhiteMen(TChessboard& node, uint8_t flag, TSquareList64& list)
 {
     (void)flag;
-    return ListWhiteMen(node, list, false);
+    list.Clear();
+    return CountWhitePiecesWithUsefulMove(node, &list);
 }
 
 uint8_t ListMobileWhiteMenKingFirst(TChessboard& node, uint8_t flag, TSquareList64& list)
 {
-    (void)flag;
-    return ListWhiteMen(node, list, true);
+    const uint8_t count = ListMobileWhiteMen(node, flag, list);
+    // The king's square moves to the front; the others keep their order.
+    const Square king = node.WhiteKingSquare();
+    for (int i = 0; i < list.count; ++i) {
+        if (list.squares[i] != king)
+            continue;
+        for (int j = i; j > 0; --j)
+            list.squares[j] = list.squares[j - 1];
+        list.squares[0] = king;
+        break;
+    }
+    return count;
 }

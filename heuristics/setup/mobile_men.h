@@ -18,8 +18,8 @@ uint8_t ListMobileBlackMenOnCaptures(TChessboard& node, TSquareList& list);
 uint8_t CountBlackMenMovableOnCaptures(TChessboard& node, TSquareList& list);
 // As CountBlackMenMovableOnCaptures, after a White pass when White is to move.
 uint8_t CountBlackMenWithLegalMove(TChessboard& node);
-// White men with a legal move, scanning from a1; Black passes first when it is to move. `flag`
-// is not read.
+// White men with a useful move (CountWhitePiecesWithUsefulMove), scanning from a1; Black passes
+// first when it is to move. `flag` is not read.
 uint8_t ListMobileWhiteMen(TChessboard& node, uint8_t flag, TSquareList64& list);
-// The same count, the white king tried and listed first.
+// The same count, the white king listed first.
 uint8_t ListMobileWhiteMenKingFirst(TChessboard& node, uint8_t flag, TSquareList64& list);

@@ -428,3 +428,35 @@ TEST(PruneTrackedFigures, DropsAPassingLoneBandRookTheBandHoldsAnyway)
     EXPECT_EQ(PruneTrackedFigures(held.Node(), kAllTrackedFigures, nullptr), 1);
     EXPECT_EQ(SquareName(held.Node().blockedFigures[0]), "b8");
 }
+
+TEST(PruneTrackedFigures, EightFiguresMoveDownWithinTheList)
+{
+    TestPosition p("Kh1 Rh2 ka8 na1 nb1 nc1 nd1 be1 bf1 rg1 rc3", {.halfMoves = 25});
+    Track(p, {"a1", "b1", "c1", "d1", "e1", "f1", "g1", "c3"});
+    const TChessboard* parent = p.Node().parent;
+    const uint8_t auxBefore = p.Data().m_ucTrackedFigureAux;
+    // Every second figure fails: a1, c1, e1, g1 go, the rest close up in order.
+    static const std::vector<Square> failing = {Sq("a1"), Sq("c1"), Sq("e1"), Sq("g1")};
+    auto rule = [](const TChessboard& node) -> uint8_t {
+        for (Square s : failing)
+            if (node.blockedFigures[0] == s)
+                return 1;
+        return 0;
+    };
+    ScriptedProbe probe(rule);
+    EXPECT_EQ(PruneTrackedFigures(p.Node(), kAllTrackedFigures, nullptr), 4);
+    EXPECT_EQ(p.Data().m_ucTrackedFigureCount, 4);
+    const char* kept[] = {"b1", "d1", "f1", "c3"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(SquareName(p.Node().blockedFigures[i]), kept[i]);
+        EXPECT_EQ(SquareName(p.Data().m_aucTrackedFigureSquares[i]), kept[i]);
+    }
+    for (int i = 4; i < 8; ++i) {
+        EXPECT_EQ(p.Node().blockedFigures[i], kNoSquare);
+        EXPECT_EQ(p.Data().m_aucTrackedFigureSquares[i], kNoSquare);
+    }
+    // Nothing beyond the eight entries is touched.
+    EXPECT_EQ(p.Node().parent, parent);
+    EXPECT_EQ(p.Data().m_ucTrackedFigureAux, auxBefore);
+    EXPECT_EQ(SquareName(p.Data().m_aucTrackedFigureInfo[7]), "c3");
+}
