@@ -250,6 +250,8 @@ TEST(RateBlackKingPawnRoutes, AverageAndLongestRoute)
     const Case cases[] = {
         {"FiveAndSix", "Ka1 kh8 pb2 pa2", 0},
         {"SixAndSix", "Ka1 kh8 pa2 pb1", 255},
+        // The white pawns shut the fifth rank from c to h: b6 is 5 away, a2 8 (average 6).
+        {"FiveAndEight", "Ka1 Pd4 Pe4 Pf4 Pg4 kh8 pb6 pa2", 255},
         {"NoPawnListed", "Ka1 kh8", 1},
         {"BlackOfficer", "Ka1 kh8 pa2 pb1 nb8", 0},
     };
