@@ -1,11 +1,13 @@
 #include "board/king_route_tests.h"
 
+#include <cassert>
 #include <cstdlib>
 
 #include "board/attacks.h"
 
 void ListCommonNeighbours(Square a, Square b, TSquareList& list)
 {
+    assert(KingDistance(a, b) == 2);
     list.count = 0;
     const int fa = FileOf(a), ra = RankOf(a), fb = FileOf(b), rb = RankOf(b);
     auto add = [&](int f, int r) {

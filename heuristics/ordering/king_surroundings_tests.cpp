@@ -44,6 +44,20 @@ uint8_t CountInBox(const TChessboard& node, int file, int rank, int n, Pred pred
 // Neighbour order of the unattacked-neighbour tests.
 constexpr int kNeighbourSteps[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}};
 
+// Visits the on-board squares next to the black king, file offset outer and rank offset inner,
+// until `visit` answers true; answers whether it did.
+template <typename Visit>
+bool AnyBlackKingNeighbour(const TChessboard& node, Visit visit)
+{
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = node.blackKingFile + df, r = node.blackKingRank + dr;
+            if ((df != 0 || dr != 0) && IsOnBoard(f, r) && visit(f, r))
+                return true;
+        }
+    return false;
+}
+
 template <typename Inside>
 uint8_t HasUnattackedNeighbour(const TChessboard& node, Inside inside)
 {
@@ -209,16 +223,19 @@ bool IsOpenForBlack(const TChessboard& node, int f, int r) { return !IsBlackPiec
 
 }  // namespace
 
-// stand-in: #48 the edge classes of the set-up are not read yet; the plain edges of the board only.
 uint8_t GetBlackKingEdgeSide(const TChessboard& node)
 {
+    // The edge and the ring inside it are read alike, the ring's lines standing in for the edges.
+    const int ring = node.BlackKingEdgeDistance();
+    if (ring > 1)
+        return kNoAnswer;
     const int f = node.blackKingFile, r = node.blackKingRank;
-    const bool fileEdge = f == 0 || f == 7, rankEdge = r == 0 || r == 7;
+    const bool fileEdge = f == ring || f == 7 - ring, rankEdge = r == ring || r == 7 - ring;
     if (fileEdge == rankEdge)
         return kNoAnswer;
     if (rankEdge)
-        return r == 0 ? 0 : 2;
-    return f == 0 ? 1 : 3;
+        return r == ring ? 0 : 2;
+    return f == ring ? 1 : 3;
 }
 
 uint8_t KingDistanceKey(int file1, int rank1, int file2, int rank2)
@@ -334,20 +351,17 @@ uint8_t MaxKingDistanceKeyToList(int file, int rank, const TSquareList64& list)
 
 uint8_t CollectWhitePiecesReachingKingBox(const TChessboard& node, TSquareList& list)
 {
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = node.blackKingFile + df, r = node.blackKingRank + dr;
-            if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
-                continue;
-            uint8_t entries[kMaxReachEntries];
-            const uint8_t n = CollectWhitePiecesReaching(node, f, r, entries);
-            for (int i = 0; i < n; ++i) {
-                const Square s = entries[i] & ReachSquareMask;
-                const PieceCode c = node.squares[s];
-                if (c != WHITE_KING && c != WHITE_PAWN)
-                    list.Add(s);  // a full list takes no more
-            }
+    AnyBlackKingNeighbour(node, [&](int f, int r) {
+        uint8_t entries[kMaxReachEntries];
+        const uint8_t n = CollectWhitePiecesReaching(node, f, r, entries);
+        for (int i = 0; i < n; ++i) {
+            const Square s = entries[i] & ReachSquareMask;
+            const PieceCode c = node.squares[s];
+            if (c != WHITE_KING && c != WHITE_PAWN)
+                list.Add(s);  // a full list takes no more
         }
+        return false;
+    });
     return list.count;
 }
 
@@ -780,26 +794,22 @@ uint8_t WhiteKingApproachDistance(TChessboard& node)
 uint8_t SumWhiteReachAroundBlackKing(const TChessboard& node)
 {
     uint8_t sum = 0;
-    uint8_t entries[kMaxReachEntries];
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = node.blackKingFile + df, r = node.blackKingRank + dr;
-            if ((df != 0 || dr != 0) && IsOnBoard(f, r))
-                sum += CollectWhitePiecesAndKingReachingWithXRay(node, f, r, entries);
-        }
+    AnyBlackKingNeighbour(node, [&](int f, int r) {
+        uint8_t entries[kMaxReachEntries];
+        sum += CollectWhitePiecesAndKingReachingWithXRay(node, f, r, entries);
+        return false;
+    });
     return sum;
 }
 
 uint8_t SumWhiteAttackersAroundBlackKing(const TChessboard& node)
 {
     uint8_t sum = 0;
-    uint8_t entries[kMaxReachEntries];
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = node.blackKingFile + df, r = node.blackKingRank + dr;
-            if ((df != 0 || dr != 0) && IsOnBoard(f, r))
-                sum += ListWhiteAttackers(node, f, r, entries);
-        }
+    AnyBlackKingNeighbour(node, [&](int f, int r) {
+        uint8_t entries[kMaxReachEntries];
+        sum += ListWhiteAttackers(node, f, r, entries);
+        return false;
+    });
     return sum;
 }
 
@@ -1166,14 +1176,9 @@ bool HasSafeCapturingCheck(TChessboard& node, Square square)
 
 bool HasBlackPawnNextToKingWithSafeMove(TChessboard& node)
 {
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = node.blackKingFile + df, r = node.blackKingRank + dr;
-            if (IsOnBoard(f, r) && IsBlackPawnCode(node.squares[MakeSquare(f, r)]) &&
-                HasBlackPieceSafeMove(node, MakeSquare(f, r), false))
-                return true;
-        }
-    return false;
+    return AnyBlackKingNeighbour(node, [&node](int f, int r) {
+        return IsBlackPawnCode(node.squares[MakeSquare(f, r)]) && HasBlackPieceSafeMove(node, MakeSquare(f, r), false);
+    });
 }
 
 uint8_t CollectBlackGuardMovesForSquare(TChessboard& node, int file, int rank, TMove* moves)
@@ -1463,6 +1468,112 @@ bool CanWhitePawnPromoteAfterKingMove(TChessboard& node)
             continue;
         TMove moves[kMaxMoves];
         if (CollectBlackMovesAttackingSquare(node, f, 7, moves, entries[0] & ReachSquareMask) == 0)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// A black pawn diagonally above `square` that may capture onto it by the pin rule; looked for
+// below the seventh rank and only while Black has pawns.
+bool HasGuardingBlackPawn(const TChessboard& node, Square square)
+{
+    const int f = FileOf(square), r = RankOf(square);
+    if (r >= 6 || node.blackPawnCount == 0)
+        return false;
+    for (int df = -1; df <= 1; df += 2) {
+        const int pf = f + df;
+        if (pf < 0 || pf > 7)
+            continue;
+        const Square pawn = MakeSquare(pf, r + 1);
+        if (IsBlackPawnCode(node.squares[pawn]) && !IsBlackMovePinned(node, pawn, square))
+            return true;
+    }
+    return false;
+}
+
+// The target list entries of the blocked figures: the origin of figure i is in the set-up's
+// target-square list.
+bool HasTargetOrigin(const TThreadAnalysisData& data, int i)
+{
+    return data.m_BlockingSquares.Contains(data.m_aucTrackedFigureSquares[i]);
+}
+
+int BlockedFigureCount(const TChessboard& node)
+{
+    return node.analysisData ? std::min<int>(node.analysisData->m_ucTrackedFigureCount, 8) : 0;
+}
+
+}  // namespace
+
+uint8_t CanWhiteWinLoneOfficerFirst(TChessboard& node, const TMove& move)
+{
+    const Square a = move.to;
+    const int f = FileOf(a), r = RankOf(a);
+    // 1.
+    if (KingDistance(node.BlackKingSquare(), a) <= 2 ||
+        node.blackBishopCount + node.blackRookCount + node.blackQueenCount + node.blackKnightCount != 1)
+        return 0;
+    // 2. A white piece below the target on a diagonal stays where it is only when it is the mover.
+    if (r > 0)
+        for (int df = -1; df <= 1; df += 2) {
+            const int bf = f + df;
+            if (bf >= 0 && bf <= 7 && IsWhitePiece(node.squares[MakeSquare(bf, r - 1)]) &&
+                move.from != MakeSquare(bf, r - 1))
+                return 0;
+        }
+    // 3.
+    Square o = kNoSquare;
+    for (Square s = 0; s < 64 && o == kNoSquare; ++s)
+        if (IsBlackOfficer(node.squares[s]))
+            o = s;
+    if (o == kNoSquare || HasGuardingBlackPawn(node, o))
+        return 0;
+    // 4.
+    uint8_t attackers[kMaxReachEntries];
+    const uint8_t n = ListWhiteAttackers(node, FileOf(o), RankOf(o), attackers);
+    // The captures are tried on the next node slot: a half-move must be left for them.
+    if (n == 0 || node.halfMovesLeft < 1 || node.halfMovesLeft >= kNodeStackSize || !node.analysisData)
+        return 0;
+    const bool kingNear = KingDistance(node.BlackKingSquare(), o) <= 1;
+    // 5.
+    for (uint8_t i = 0; i < n; ++i) {
+        if (attackers[i] >= ReachMarkPinned)
+            continue;
+        const Square c = attackers[i];
+        if (kingNear && (c == node.WhiteKingSquare() || n == 1))
+            continue;
+        TMove capture{c, o, 0, 0};
+        if (node.squares[c] == WHITE_PAWN && RankOf(o) == 7)
+            capture.flags = KIND_QUEEN;
+        TChessboard& child = NextNodeSlot(node);
+        if (MakeWhiteMove(child, capture) != kMoveMade)
+            continue;
+        uint8_t found[1];
+        if ((KingDistance(child.BlackKingSquare(), a) > 3 || FindWhitePieceOrKingReaching(child, f, r, found)) &&
+            !HasBlackPieceSafeMove(child, a, false))
+            return 1;
+    }
+    return 0;
+}
+
+bool IsBlockedFigureOnTargetList(const TChessboard& node, Square square)
+{
+    const int n = BlockedFigureCount(node);
+    for (int i = 0; i < n; ++i)
+        if (node.blockedFigures[i] == square && HasTargetOrigin(*node.analysisData, i))
+            return true;
+    return false;
+}
+
+bool IsUndefendedTargetFigureNear(const TChessboard& node, Square square)
+{
+    const int n = BlockedFigureCount(node);
+    for (int i = 0; i < n; ++i) {
+        const Square c = node.blockedFigures[i];
+        if (c < 64 && KingDistance(c, square) <= 1 && HasTargetOrigin(*node.analysisData, i) &&
+            !IsSquareAttackedByBlack(node, FileOf(c), RankOf(c)))
             return true;
     }
     return false;

@@ -18,8 +18,10 @@ constexpr uint8_t kNoAnswer = 255;
 constexpr uint8_t kEmptyListMinKey = 127;
 constexpr uint8_t kEmptyListMaxKey = 255;
 
-// Which edge the black king stands on: 0 first rank, 1 a-file, 2 eighth rank, 3 h-file,
-// kNoAnswer in a corner or away from the edges.
+// Which edge the black king stands on by its edge class (the node's SF_BLACKKINGEDGEDISTANCE):
+// 0 first rank, 1 a-file, 2 eighth rank, 3 h-file; on the ring inside the edge the same by the
+// second and seventh ranks and the b- and g-files. kNoAnswer in a corner of the edge or of the
+// ring, and further in.
 uint8_t GetBlackKingEdgeSide(const TChessboard& node);
 
 uint8_t KingDistanceKey(int file1, int rank1, int file2, int rank2);
@@ -102,6 +104,12 @@ uint8_t IsPromotionSquareContested(TChessboard& node, Square square);
 uint8_t DidLastMoveClearWhitePawnPath(const TChessboard& node);
 // Removes the moves from `from` whose target lies within one king step of `near`; the new count.
 int RemoveMovesNearSquare(TMove* moves, int count, Square from, Square near);
+// Before White's `move` (whose target is usually a trapped black piece): far enough from the black
+// king, Black's lone officer, not guarded by a black pawn, can be taken first by an attacker
+// (not a pinned one, and not the king nor the only attacker when the black king stands by it),
+// after which the target is out of the black king's reach or covered by White and the piece on
+// it has no safe move. The captures are made on the next node slot; needs a half-move left.
+uint8_t CanWhiteWinLoneOfficerFirst(TChessboard& node, const TMove& move);
 
 // King routes.
 uint8_t DoesPieceBearOnBlackKing(const TChessboard& node, int file, int rank);
@@ -152,6 +160,11 @@ bool CanBlackPieceMoveQuick(TChessboard& node, int file, int rank);
 // square, White attacks it twice): with `square` kNoSquare any, else one onto `square` or one
 // after which DoesWhiteMoveCoverSquareSafely holds for `square`.
 bool HasSafeCapturingCheck(TChessboard& node, Square square);
+// The blocked figures (the node's blockedFigures, as many as the thread tracks) whose origin square
+// (m_aucTrackedFigureSquares) is on the set-up's target-square list (m_BlockingSquares): one
+// stands on `square`; respectively one stands on or next to it where no black piece defends it.
+bool IsBlockedFigureOnTargetList(const TChessboard& node, Square square);
+bool IsUndefendedTargetFigureNear(const TChessboard& node, Square square);
 // A black pawn next to the black king has a safe move (HasBlackPieceSafeMove); Black to move.
 bool HasBlackPawnNextToKingWithSafeMove(TChessboard& node);
 void SwapMoves(TMove* a, TMove* b);

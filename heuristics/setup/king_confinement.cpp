@@ -12,6 +12,7 @@
 #include "board/moves.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/king_surroundings_tests.h"
 #include "search/probes/black_saving_moves.h"
 #include "search/probes/king_routes.h"
 #include "search/probes/quicker_mate_services.h"
@@ -25,19 +26,6 @@ namespace {
 
 constexpr int kDirections[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 constexpr uint8_t kConfinedFlights = 3;
-
-// stand-in: #48 the real promotion-square test (heuristics/ordering/king_surroundings_tests.h)
-// counts exactly one reacher; this file-local body takes any, and the march tests' positions are
-// built on it (the rook a8 and the king both reach d8): they need new positions before the switch.
-bool IsPromotionSquareContested(TChessboard& node, Square square)
-{
-    if (RankOf(square) != 7 || node.squares[square] != 0 || node.squares[square - 8] != WHITE_PAWN)
-        return false;
-    const ScopedEmptySquare lifted(node, static_cast<Square>(square - 8));
-    uint8_t entry[kMaxReachEntries];
-    return !IsSquareAttackedByWhite(node, FileOf(square), RankOf(square)) &&
-        FindBlackPieceOrKingReaching(node, FileOf(square), RankOf(square), entry);
-}
 
 // stand-in: #75 builds the boxed-in figure count; this body counts the bishops, rooks and knights
 // without a generated move that have a white pawn on a square next to them.
@@ -264,7 +252,7 @@ bool CanWhiteKingMarchToBlackKing(TChessboard& node, uint8_t figureUnblock)
             forbidden = data.m_aucKingRouteAvoid[i] == s;
         const bool open = !forbidden &&
             (!IsSquareAttackedByBlack(node, FileOf(s), RankOf(s)) ||
-                IsPromotionSquareContested(node, static_cast<Square>(s)));
+                IsPromotionSquareContested(node, static_cast<Square>(s)) != 0);
         mask[s] = open ? 1 : kRouteClosed;
     }
     // 7.

@@ -250,6 +250,8 @@ TEST(RateBlackKingPawnRoutes, AverageAndLongestRoute)
     const Case cases[] = {
         {"FiveAndSix", "Ka1 kh8 pb2 pa2", 0},
         {"SixAndSix", "Ka1 kh8 pa2 pb1", 255},
+        // The white pawns shut the fifth rank from c to h: b6 is 5 away, a2 8 (average 6).
+        {"FiveAndEight", "Ka1 Pd4 Pe4 Pf4 Pg4 kh8 pb6 pa2", 255},
         {"NoPawnListed", "Ka1 kh8", 1},
         {"BlackOfficer", "Ka1 kh8 pa2 pb1 nb8", 0},
     };
@@ -615,6 +617,113 @@ TEST(CanWhitePawnPromoteAfterKingMove, OneBlackGuardThatCannotBeHelped)
         node.whiteKingRank = static_cast<uint8_t>(RankOf(Sq(c.to)));
         EXPECT_EQ(CanWhitePawnPromoteAfterKingMove(node), c.expected);
     }
+}
+
+TEST(GetBlackKingEdgeSide, EdgeAndTheRingInsideIt)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"FirstRank", "Ka8 ke1", 0},
+        {"AFile", "Kh1 ka4", 1},
+        {"EighthRank", "Ka1 kd8", 2},
+        {"HFile", "Ka1 kh5", 3},
+        {"Corner", "Ka8 kh1", 255},
+        {"SecondRank", "Ka8 kd2", 0},
+        {"BFile", "Kh1 kb4", 1},
+        {"SeventhRank", "Ka1 ke7", 2},
+        {"GFile", "Ka1 kg5", 3},
+        {"RingCornerB2", "Kh8 kb2", 255},
+        {"RingCornerG7", "Ka1 kg7", 255},
+        {"ThirdRing", "Ka1 kc3", 255},
+        {"Centre", "Ka1 kd4", 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GetBlackKingEdgeSide(BoardOf(c.pieces)), c.expected);
+    }
+    // The ring's side decides which difference counts: along the b-file the ranks.
+    EXPECT_EQ(IsSquareOffBlackKingAlongEdge(BoardOf("Kh1 kb4"), Sq("b6")), 1);
+    EXPECT_EQ(IsSquareOffBlackKingAlongEdge(BoardOf("Kh1 kb4"), Sq("h5")), 0);
+    EXPECT_EQ(IsSquareOffBlackKingAlongEdge(BoardOf("Kh8 kb2"), Sq("b6")), 255);
+}
+
+TEST(CanWhiteWinLoneOfficerFirst, TakesTheOfficerBeforeTheTrappedPiece)
+{
+    // White's move is Bb8xa7 onto the pawn that the a6 pawn holds; first Rd1xd5 may take the knight.
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* from;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"RookTakesTheKnight", "Kc1 Rd1 Bb8 Pa6 kh8 pa7 nd5", "b8", 1},
+        {"BlackKingNearTheTarget", "Kc1 Rd1 Bb8 Pa6 kc8 pa7 nd5", "b8", 0},
+        {"TwoBlackOfficers", "Kc1 Rd1 Bb8 Pa6 kh8 pa7 nd5 bh3", "b8", 0},
+        {"WhitePieceBelowTheTarget", "Kc1 Rd1 Bb8 Pa6 Pb6 kh8 pa7 nd5", "b8", 0},
+        {"KnightGuardedByAPawn", "Kc1 Rd1 Bb8 Pa6 kh8 pa7 nd5 pe6", "b8", 0},
+        {"KnightNotAttacked", "Kc1 Re1 Bb8 Pa6 kh8 pa7 nd5", "b8", 0},
+        {"OnlyAttackerBesideTheBlackKing", "Kc1 Rd1 Bb8 Pa6 ke6 pa7 nd5", "b8", 0},
+        {"SecondAttackerBesideTheBlackKing", "Kc1 Rd1 Bf3 Bb8 Pa6 ke6 pa7 nd5", "b8", 1},
+        {"TrappedPawnCanStillMove", "Kc1 Rd1 Bb8 kh8 pa7 nd5", "b8", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition pos(c.pieces, {.halfMoves = 9});
+        const TChessboard before = pos.Node();
+        EXPECT_EQ(CanWhiteWinLoneOfficerFirst(pos.Node(), TMove{Sq(c.from), Sq("a7"), 0, 0}), c.expected);
+        EXPECT_TRUE(SameBoardFields(pos.Node(), before));
+    }
+    TestPosition last("Kc1 Rd1 Bb8 Pa6 kh8 pa7 nd5", {.halfMoves = 0, .task = 9});
+    EXPECT_EQ(CanWhiteWinLoneOfficerFirst(last.Node(), TMove{Sq("b8"), Sq("a7"), 0, 0}), 0);  // no half-move left
+}
+
+// Two tracked figures: the knight that stood on b8 from the start and the rook from a2, now on b2;
+// only b8 is on the set-up's target list unless a case adds a2.
+struct BlockedFigureCase {
+    const char* name;
+    const char* pieces;
+    uint8_t tracked;
+    bool rookOriginListed;
+    const char* square;
+    bool onList;
+    bool undefendedNear;
+};
+
+TEST(BlockedFigureTargets, OnTheListAndUndefendedNearASquare)
+{
+    const BlockedFigureCase cases[] = {
+        {"KnightOnItsSquare", "Kh1 kh8 nb8 rb2 Pb5", 2, false, "b8", true, true},
+        {"RookOriginNotListed", "Kh1 kh8 nb8 rb2 Pb5", 2, false, "b2", false, false},
+        {"RookOriginListed", "Kh1 kh8 nb8 rb2 Pb5", 2, true, "b2", true, true},
+        {"RookBeyondTheCount", "Kh1 kh8 nb8 rb2 Pb5", 1, true, "b2", false, false},
+        {"KnightNextToTheSquare", "Kh1 kh8 nb8 rb2 Pb5", 2, false, "a7", false, true},
+        {"KnightDefendedByTheRook", "Kh1 kh8 nb8 rb2", 2, false, "a7", false, false},
+        {"FarSquare", "Kh1 kh8 nb8 rb2 Pb5", 2, false, "d6", false, false},
+    };
+    for (const BlockedFigureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition pos(c.pieces);
+        TThreadAnalysisData& data = pos.Data();
+        data.m_ucTrackedFigureCount = c.tracked;
+        data.m_aucTrackedFigureSquares[0] = Sq("b8");
+        data.m_aucTrackedFigureSquares[1] = Sq("a2");
+        data.m_BlockingSquares.Add(Sq("b8"));
+        if (c.rookOriginListed)
+            data.m_BlockingSquares.Add(Sq("a2"));
+        std::memset(pos.Node().blockedFigures, 255, sizeof pos.Node().blockedFigures);
+        pos.Node().blockedFigures[0] = Sq("b8");
+        pos.Node().blockedFigures[1] = Sq("b2");
+        EXPECT_EQ(IsBlockedFigureOnTargetList(pos.Node(), Sq(c.square)), c.onList);
+        EXPECT_EQ(IsUndefendedTargetFigureNear(pos.Node(), Sq(c.square)), c.undefendedNear);
+    }
+    // A board without analysis data tracks nothing.
+    EXPECT_FALSE(IsBlockedFigureOnTargetList(BoardOf("Kh1 kh8 nb8"), Sq("b8")));
+    EXPECT_FALSE(IsUndefendedTargetFigureNear(BoardOf("Kh1 kh8 nb8"), Sq("b8")));
 }
 
 }  // namespace

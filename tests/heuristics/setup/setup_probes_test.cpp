@@ -104,9 +104,11 @@ TEST(CanWhiteKingMarchToBlackKing, Steps)
         bool expected;
     };
     // The march position: the rook a8 is shut in by its pawns, Rh8 or Re1 checks safely, and the
-    // route runs by c7 to d8, which Black attacks but which the pawn d7 makes contested.
+    // route runs by c7 to d8, which the black king alone attacks (the bishop c8 shuts the rook
+    // out) and which the pawn d7 makes contested.
     const Case cases[] = {
-        {"FourApartCanMarch", "Ke4 Rh1 Pd7 ke8 ra8 pa7 pb7", 0, true},
+        {"FourApartCanMarch", "Ke4 Rh1 Bc8 Pd7 ke8 ra8 pa7 pb7", 0, true},
+        {"PromotionSquareHeldTwice", "Ke4 Rh1 Pd7 ke8 ra8 pa7 pb7", 0, false},
         {"KingsThreeApart", "Ke5 Rh1 Pd7 ke8 ra8 pa7 pb7", 0, false},
         {"KingsThreeApartOnTheFile", "Kd1 Pa2 kd4 ra8", 0, false},
         {"UnblockAskedWithoutTheSetBit", "Ke4 Rh1 Pd7 ke8 ra8 pa7 pb7", 1, false},
