@@ -562,7 +562,7 @@ TEST(ListAlternativeFirstSteps, NextToStartAndThirdSquareWithSmallMapValues)
     map.squares[Sq("c3")] = 0;
     map.squares[Sq("c5")] = 130;
     const uint8_t route[3] = {Sq("d4"), Sq("d5"), Sq("d6")};
-    TSquareList out;
+    TSquareList out{};
     out.Add(Sq("h8"));
     ListAlternativeFirstSteps(out, route, map.squares);
     std::vector<std::string> names;
