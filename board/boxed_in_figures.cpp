@@ -6,15 +6,15 @@
 
 namespace {
 
-bool IsBlocker(const TChessboard& node, int file, int rank)
+bool IsBlocker(const TChessboard& node, int file, int rank, bool kingBlocks)
 {
     const PieceCode c = node.squares[MakeSquare(file, rank)];
-    return IsWhitePiece(c) && c != WHITE_KING;
+    return IsWhitePiece(c) && (kingBlocks || c != WHITE_KING);
 }
 
 }  // namespace
 
-bool IsWhitePieceBoxedIn(TChessboard& node, Square square)
+bool IsWhitePieceConfined(TChessboard& node, Square square, bool kingBlocks)
 {
     const PieceCode piece = node.squares[square];
     const int f = FileOf(square), r = RankOf(square);
@@ -22,19 +22,19 @@ bool IsWhitePieceBoxedIn(TChessboard& node, Square square)
     if ((piece & KIND_MASK) == KIND_KNIGHT) {
         const TKnightJumps& jumps = KnightJumpTable[square];
         for (int i = 0; i < jumps.count; ++i)
-            if (!IsBlocker(node, FileOf(jumps.squares[i]), RankOf(jumps.squares[i])))
+            if (!IsBlocker(node, FileOf(jumps.squares[i]), RankOf(jumps.squares[i]), kingBlocks))
                 return false;
         return true;
     }
     // 2-3. Rook or queen: beside, below (or above on the first rank) and above.
     if (piece & KIND_ROOK) {
         for (const int df : {-1, 1})
-            if (IsOnBoard(f + df, r) && !IsBlocker(node, f + df, r))
+            if (IsOnBoard(f + df, r) && !IsBlocker(node, f + df, r, kingBlocks))
                 return false;
         if (r == 0) {
-            if (!IsBlocker(node, f, 1))
+            if (!IsBlocker(node, f, 1, kingBlocks))
                 return false;
-        } else if (!IsBlocker(node, f, r - 1) || (r < 7 && !IsBlocker(node, f, r + 1))) {
+        } else if (!IsBlocker(node, f, r - 1, kingBlocks) || (r < 7 && !IsBlocker(node, f, r + 1, kingBlocks))) {
             return false;
         }
         if (!(piece & KIND_BISHOP))
@@ -45,7 +45,7 @@ bool IsWhitePieceBoxedIn(TChessboard& node, Square square)
         for (const int df : {-1, 1})
             for (const int dr : {-1, 1}) {
                 const int nf = f + df, nr = r + dr;
-                if (!IsOnBoard(nf, nr) || IsBlocker(node, nf, nr))
+                if (!IsOnBoard(nf, nr) || IsBlocker(node, nf, nr, kingBlocks))
                     continue;
                 // An edge square next to the black king that White would leave uncovered: the
                 // piece would hang there.

@@ -210,6 +210,7 @@ void TChessProblem::Release()
     m_mapRunMoves.clear();
     m_mapTrackedSquares.clear();
     m_setSeaSnakeMoves.clear();
+    m_pRegionCache.reset();
     m_mapRunData.clear();
     m_setTags.clear();
     m_pRootMoveBoards.reset();
@@ -269,6 +270,7 @@ TChessboard* TChessProblem::PrepareRun(uint8_t threads)
     m_mapRunMoves.clear();
     m_mapTrackedSquares.clear();
     m_setSeaSnakeMoves.clear();
+    m_pRegionCache.reset();
     if (m_pRootMoveBoards)
         m_pRootMoveBoards->clear();
 

@@ -31,6 +31,12 @@
 #include "search/search_control.h"
 
 class TRootChessboard;
+class KingRegionCache;
+
+// A guard map: per square of a piece, the squares it guards (the set-up's sole-guard analysis).
+using TGuardMap = std::map<int8_t, TSquareList>;
+// The sea-snake square map: per white piece's square, that piece's guard map.
+using TSeaSnakeSquareMap = std::map<int8_t, TGuardMap>;
 
 // Problem types.
 constexpr uint8_t PT_DIRECTMATE = 1;
@@ -285,8 +291,13 @@ public:
     uint8_t m_bDeepenForQuickerMate = 1;
     uint8_t m_bUseMainVariantAsSortIndications = 0;
     std::map<TMove, uint32_t, TMoveSetLess> m_mapRunMoves;
-    std::map<uint8_t, uint8_t> m_mapTrackedSquares;
+    // The sea-snake square map: the guard maps of the white pieces that the sea snake leaves free.
+    TSeaSnakeSquareMap m_mapTrackedSquares;
+    // The white moves that set up the sea snake.
     TMoveSet m_setSeaSnakeMoves;
+    // The king-region cache of the sea snake; made by the first insert of a run, emptied with the
+    // other per-run containers.
+    std::shared_ptr<KingRegionCache> m_pRegionCache;
     // How often the root workers started a first move under a (heuristics key, heuristic set)
     // pair, keyed by key × 2^32 + set; changed under m_cs.
     std::map<uint64_t, uint64_t> m_mapRunData;

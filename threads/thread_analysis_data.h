@@ -38,6 +38,22 @@ struct TSingleQueenPattern {
     uint8_t board[64];
 };
 constexpr uint8_t kSeaSnakeUnmarked = 254;
+
+// The sea snake's king region: the square map of the white king's region (as the region-table
+// builder leaves it), the route from the turn-back square to the approach square at the start of
+// a path buffer, the route's length (kNoRegionRoute when none) and a list of squares stored with
+// the region.
+constexpr uint8_t kNoRegionRoute = 255;
+struct TSnakeRegionRecord {
+    uint8_t squareMap[64];
+    uint8_t route[64];
+    uint8_t routeLength;
+    TSquareList squares;
+};
+// Entries of m_aSeaSnakeLists: the four lists the sea-snake detection keeps (its harmless, held,
+// further and pawn-path lists, in that order), then the black pawns beside an entombed bishop.
+constexpr int kSeaSnakeKeptLists = 4;
+constexpr int kSeaSnakeBishopPawns = 4;
 constexpr int kRootCandidateSquares = TSquareList::kCapacity;
 
 // The pinned-rook probe's copy of the zugzwang-triangle record: bytes 0-3 the triangle squares
@@ -183,6 +199,9 @@ struct TThreadAnalysisBlock {
     uint8_t m_bSeaSnakeNoPendulumList = 0;
     uint8_t m_bSeaSnakeFound = 0;
     uint8_t m_bRegionFound = 0;
+    // Set when the region step of the sea-snake detection rejected a snake it had found.
+    uint8_t m_bSeaSnakeRejected = 0;
+    TSnakeRegionRecord m_SeaSnakeRegion = {};
     // The sea-snake synchronisation of the root workers: before a further pass on a first move a
     // worker waits while an open first move has had fewer passes. Set by the heuristic set-up.
     uint8_t m_bSeaSnakeSync = 0;

@@ -1,5 +1,11 @@
 #include "heuristics/position/sea_snake_configuration.h"
 
+// stand-in: #76 builds the sea-snake classification; the pattern never applies.
+void FindSeaSnakeSquares(TChessboard&, TSeaSnakeRecord& record, TSquareList (&)[kSeaSnakeLists], uint8_t&)
+{
+    record = TSeaSnakeRecord{{kNoSquare, kNoSquare, kNoSquare, kNoSquare}, kNoSquare};
+}
+
 Square LocateSeaSnakePiece(const TChessboard& node, const TSeaSnakeRecord& record)
 {
     const Square a = record.squares[0], b = record.squares[1];

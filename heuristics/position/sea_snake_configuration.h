@@ -4,7 +4,25 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+#include "board/moves.h"
 #include "search/probes/sea_snake.h"
+
+// The lists FindSeaSnakeSquares fills, in the order of its parameters: held, harmless,
+// white-attacker, skip, others, further and pawn-path lists.
+constexpr int kSeaSnakeLists = 7;
+constexpr int kSnakeHeld = 0;
+constexpr int kSnakeHarmless = 1;
+constexpr int kSnakeWhiteAttackers = 2;
+constexpr int kSnakeSkip = 3;
+constexpr int kSnakeOthers = 4;
+constexpr int kSnakeFurther = 5;
+constexpr int kSnakePawnPath = 6;
+
+// The sea snake of the node (White to move): the record (squares[0] kNoSquare when the pattern
+// does not apply), the seven lists and the counter; the others list also goes to the thread's
+// list of pieces whose replies the probes leave out.
+void FindSeaSnakeSquares(TChessboard& node, TSeaSnakeRecord& record, TSquareList (&lists)[kSeaSnakeLists],
+    uint8_t& counter);
 
 // The present square of the snake piece of `record` (squares[0] its square A, squares[1] its
 // second square B, pieceCode its code C): A or B when it holds C; otherwise a neighbour of B

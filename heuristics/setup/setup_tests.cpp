@@ -15,3 +15,6 @@ void CountPiecesAndPawns(const TChessboard& node, uint8_t& pieces, uint8_t& pawn
             ++(pawn ? whitePawns : whitePieces);
     }
 }
+
+// stand-in: #64 builds the black pawn mobility test; no black pawn is found mobile.
+bool HasMobileBlackPawn(const TChessboard&) { return false; }

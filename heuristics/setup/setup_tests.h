@@ -9,3 +9,7 @@ struct TChessboard;
 // pieces other than pawns (king included) and White's pawns.
 void CountPiecesAndPawns(const TChessboard& node, uint8_t& pieces, uint8_t& pawns, uint8_t& whitePieces,
     uint8_t& whitePawns);
+
+// Some black pawn can move: the square below it is empty, or a white piece stands diagonally
+// below it.
+bool HasMobileBlackPawn(const TChessboard& node);

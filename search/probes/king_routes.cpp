@@ -8,7 +8,10 @@
 
 #include "board/attacks.h"
 #include "board/king_route_tests.h"
+#include "board/make_move.h"
+#include "heuristics/position/threat_position_tests.h"
 #include "problems/chess_problem.h"
+#include "search/probes/safe_checks.h"
 #include "search/search_control.h"
 #include "threads/thread_analysis_data.h"
 
@@ -157,6 +160,41 @@ uint8_t SearchKingRoute(TChessboard& node, uint8_t depth, uint8_t* path, Square 
     return kNone;
 }
 
+// Step 6 of FindKingRouteCached: with the white king on the start square, the first alternative
+// first step that is a legal king move after which Black has no checking move becomes the second
+// square of the route. The king goes back where it stood.
+void ReconsiderFirstStep(TChessboard& node, uint8_t* path, const uint8_t* map)
+{
+    const Square start = path[0], king = node.WhiteKingSquare();
+    if (!node.analysisData || (node.squares[start] != 0 && start != king))
+        return;
+    // Black to move passes first, which he cannot do in check.
+    if (!node.IsWhiteToMove() && IsCheckCode(node.blackKingCheck))
+        return;
+    TSquareList steps;
+    ListAlternativeFirstSteps(steps, path, map);
+    if (steps.count < 2)
+        return;
+    const uint8_t kingFile = node.whiteKingFile, kingRank = node.whiteKingRank;
+    node.squares[king] = 0;
+    node.squares[start] = WHITE_KING;
+    node.whiteKingFile = FileOf(start);
+    node.whiteKingRank = RankOf(start);
+    TChessboard& mover = node.IsWhiteToMove() ? node : MakePassChild(node);
+    for (int i = 0; i < steps.count; ++i) {
+        TMove move = MakeMove(start, steps.squares[i]);
+        TChessboard& child = NextNodeSlot(mover);
+        if (MakeWhiteMove(child, move) != kMoveRefused && !BlackHasCheckingMoveFast(child)) {
+            path[1] = steps.squares[i];
+            break;
+        }
+    }
+    node.squares[start] = 0;
+    node.squares[king] = WHITE_KING;
+    node.whiteKingFile = kingFile;
+    node.whiteKingRank = kingRank;
+}
+
 template <bool WithCaptures>
 uint8_t CountStepsToCentre(const TChessboard& node, Square square, uint8_t* attackCache, uint8_t* stepCache,
     uint8_t depth)
@@ -261,6 +299,77 @@ uint8_t FindKingRoute(const TChessboard& node, int fromFile, int fromRank, int t
     if (improved)
         std::memcpy(path, bestPath, best);
     return best;
+}
+
+uint8_t FindKingRouteCached(TChessboard& node, int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map,
+    uint8_t* path, const RouteCache* routes)
+{
+    // 1. The start goes on the path; standing on the target ends the route.
+    const Square from = MakeSquare(fromFile, fromRank), to = MakeSquare(toFile, toRank);
+    path[0] = from;
+    if (from == to)
+        return 1;
+
+    // 2. The start square's cache entry, copied out under the shared lock.
+    TSquareList successors;
+    const bool restricted = routes && LookUpSuccessors(*routes, from, successors);
+
+    // 3. Stop and pause.
+    if (MustEndRouteSearch(node))
+        return kNoRoute;
+
+    // 4. Neighbours toward the target first; a zero sign counts as +1.
+    const int sf = toFile < fromFile ? -1 : 1, sr = toRank < fromRank ? -1 : 1;
+    const int fileOffsets[3] = {sf, 0, -sf}, rankOffsets[3] = {sr, 0, -sr};
+    const bool fileOuter = toFile != fromFile;
+
+    // 5. The first steps.
+    uint8_t best = kNoRoute;
+    uint8_t bestPath[64];
+    for (int outer = 0; outer < 3; ++outer)
+        for (int inner = 0; inner < 3; ++inner) {
+            const int df = fileOuter ? fileOffsets[outer] : fileOffsets[inner];
+            const int dr = fileOuter ? rankOffsets[inner] : rankOffsets[outer];
+            const int f = fromFile + df, r = fromRank + dr;
+            if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
+                continue;
+            const Square c = MakeSquare(f, r);
+            if (best != kNoRoute && KingDistance(c, to) >= best)
+                continue;
+            if ((restricted && !successors.Contains(c)) || map[c] == kRouteClosed ||
+                (map[c] == kRouteAfterPawns && IsGuardedByPawnOffPath(node, c, path, 1)))
+                continue;
+            const uint8_t length = FindKingRoute(node, f, r, toFile, toRank, map, path, 1, routes, best);
+            if (length < 128 && length < best) {
+                best = length;
+                std::memcpy(bestPath, path, length);
+            }
+        }
+    if (best == kNoRoute)
+        return kNoRoute;
+
+    // 6. The route goes back into the path; a longer one may take another first step.
+    std::memcpy(path, bestPath, best);
+    if (best > 2)
+        ReconsiderFirstStep(node, path, map);
+
+    // 7.
+    return best;
+}
+
+void ListAlternativeFirstSteps(TSquareList& out, const uint8_t* route, const uint8_t* map)
+{
+    out.Clear();
+    const Square start = route[0], third = route[2];
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = FileOf(start) + df, r = RankOf(start) + dr;
+            if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
+                continue;
+            const Square s = MakeSquare(f, r);
+            if (map[s] >= 1 && map[s] <= 127 && KingDistance(s, third) == 1)
+                out.Add(s);
+        }
 }
 
 uint8_t SearchWhiteKingRoute(TChessboard& node, uint8_t depth, uint8_t* path, Square current, Square target,

@@ -44,6 +44,22 @@ struct RouteCache {
 uint8_t FindKingRoute(const TChessboard& node, int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map,
     uint8_t* path, uint8_t depth, const RouteCache* routes, uint8_t bestLength);
 
+// The top of the route search from (fromFile, fromRank) to (toFile, toRank) over `map` (64 bytes;
+// only values 1..127 make a square an alternative first step). path[0] is the start; the route
+// found is written from there on. With a cache entry for the start square only the squares it
+// lists are tried as first steps; the cache is read under the shared side of its lock and
+// released before the search goes on. A route of more than two squares may get another second
+// square: the first alternative first step that is a legal king move after which Black has no
+// checking move (the white king put on the start square for the trial, then back). The node is
+// the same afterwards; the thread's node slots are written. Returns the number of squares of the
+// route (1 when start and target agree), kNoRoute when none or when the search is stopped.
+uint8_t FindKingRouteCached(TChessboard& node, int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map,
+    uint8_t* path, const RouteCache* routes);
+
+// The squares next to route[0] with a map value from 1 to 127 that are next to route[2], written
+// to `out` (cleared first). The route must hold at least three squares.
+void ListAlternativeFirstSteps(TSquareList& out, const uint8_t* route, const uint8_t* map);
+
 // The white king walks from the current square (path[depth - 1]; depth 1 at the top with path[0]
 // the start) over squares without white pieces that Black does not attack (king lifted) to a
 // square on or next to the target, which ends the route in path. Both caches hold 64 bytes,

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <future>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -333,6 +335,12 @@ struct ControlledBoard {
         uint8_t path[64];
         return FindKingRoute(*board, 0, 0, 7, 0, map.squares, path, 0, nullptr, kNoRoute);
     }
+    uint8_t CachedRoute(const RouteCache* routes = nullptr)
+    {
+        const OpenMap map;
+        uint8_t path[64];
+        return FindKingRouteCached(*board, 0, 0, 7, 0, map.squares, path, routes);
+    }
     uint8_t BlackRoute() { return FindBlackKingRoute(*board, Sq("h8"), Sq("h1"), nullptr); }
     uint8_t WhiteRoute()
     {
@@ -412,4 +420,190 @@ TEST(FindKingRoute, WaitsWhilePausedAndGoesOnWhenResumed)
     b.problem.m_ctl.StopAll();
     stopped.join();
     EXPECT_EQ(result.load(), kNoRoute);
+}
+
+namespace {
+
+uint8_t CachedRoute(TChessboard& b, const char* from, const char* to, const uint8_t* map, uint8_t* path,
+    const RouteCache* routes = nullptr)
+{
+    const Square f = Sq(from), t = Sq(to);
+    return FindKingRouteCached(b, FileOf(f), RankOf(f), FileOf(t), RankOf(t), map, path, routes);
+}
+
+}  // namespace
+
+TEST(FindKingRouteCached, StartOnTheTarget)
+{
+    TestPosition p({"Ka1", "kh8"}, {.halfMoves = 21});
+    const OpenMap map;
+    uint8_t path[64] = {};
+    EXPECT_EQ(CachedRoute(*p.root, "d4", "d4", map.squares, path), 1);
+    EXPECT_EQ(path[0], Sq("d4"));
+}
+
+TEST(FindKingRouteCached, StopForAllThreadsAnswersNoRouteAtOnce)
+{
+    ControlledBoard b;
+    ASSERT_EQ(b.CachedRoute(), 8);
+    b.problem.m_ctl.StopAll();
+    EXPECT_EQ(b.CachedRoute(), kNoRoute);
+}
+
+TEST(FindKingRouteCached, PauseForAnotherThreadDoesNotHoldTheSearch)
+{
+    ControlledBoard b;
+    ASSERT_TRUE(b.problem.m_ctl.SetState(CS_PAUSE, 6));
+    auto result = std::async(std::launch::async, [&] { return b.CachedRoute(); });
+    const bool finished = result.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    // Let a wrongly held search end before the verdict.
+    b.problem.m_ctl.SetState(CS_RUN, kAllThreads);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(result.get(), 8);
+
+    // A pause for this thread holds it until the resume.
+    ASSERT_TRUE(b.problem.m_ctl.SetState(CS_PAUSE, ControlledBoard::kThread));
+    auto held = std::async(std::launch::async, [&] { return b.CachedRoute(); });
+    EXPECT_EQ(held.wait_for(std::chrono::milliseconds(250)), std::future_status::timeout);
+    ASSERT_TRUE(b.problem.m_ctl.SetState(CS_RUN, kAllThreads));
+    EXPECT_EQ(held.get(), 8);
+}
+
+TEST(FindKingRouteCached, CacheEntryOfTheStartRestrictsTheFirstStep)
+{
+    TestPosition p({"Ka1", "kh8"}, {.halfMoves = 21});
+    const OpenMap map;
+    uint8_t path[64];
+    RouteCache routes;
+    routes.successors[Sq("d4")];  // an entry that lists no square
+    EXPECT_EQ(CachedRoute(*p.root, "d4", "d6", map.squares, path, &routes), kNoRoute);
+    routes.successors[Sq("d4")].Add(Sq("c4"));
+    ASSERT_EQ(CachedRoute(*p.root, "d4", "d6", map.squares, path, &routes), 4);
+    EXPECT_EQ(path[1], Sq("c4"));
+}
+
+TEST(FindKingRouteCached, PawnGuardedSquareOfValue255)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* from;
+        const char* to;
+        uint8_t length;
+    };
+    // d5 has the map value 255; the black pawn on c6 guards it from its upper left.
+    const Case cases[] = {
+        {"NotEntered", "Ka1 kh8 pc6", "d4", "d6", kNoRoute},
+        {"EnteredWithoutThePawn", "Ka1 kh8", "d4", "d6", 3},
+        {"PawnOnTheStartSquare", "Ka1 kh8 pc6", "c6", "e4", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 21});
+        OpenMap map({"d6", "e4"});
+        map.squares[Sq("d5")] = kRouteAfterPawns;
+        uint8_t path[64];
+        EXPECT_EQ(CachedRoute(*p.root, c.from, c.to, map.squares, path), c.length);
+    }
+}
+
+TEST(FindKingRouteCached, DirectionOrderPicksTheFirstShortestFirstStep)
+{
+    // Files differ: file step toward the target outer, rank step inner; equal files: the rank
+    // step outer and the file step +1, 0, -1 inner.
+    TestPosition p({"Kh1", "kh8"}, {.halfMoves = 21});
+    // Values of 128 and more allow a square but offer no alternative first step.
+    OpenMap map;
+    std::memset(map.squares, 200, sizeof map.squares);
+    uint8_t path[64];
+    ASSERT_EQ(CachedRoute(*p.root, "d4", "f4", map.squares, path), 3);
+    EXPECT_EQ(path[1], Sq("e5"));
+    ASSERT_EQ(CachedRoute(*p.root, "d4", "d2", map.squares, path), 3);
+    EXPECT_EQ(path[1], Sq("e3"));
+}
+
+TEST(FindKingRouteCached, ReconsidersTheFirstStep)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* second;
+    };
+    // The search takes b2 first; a2 is the first alternative tried.
+    const Case cases[] = {
+        {"QuietAlternativeTaken", "Ka1 kh8", "a2"},
+        {"AlternativeAllowingACheckSkipped", "Ka1 kh8 nd5", "b2"},
+        {"IllegalAlternativeSkipped", "Ka1 kh8 be6", "b2"},
+        // The king is put on the start square for the trials and goes back afterwards.
+        {"KingBroughtToTheStart", "Kh1 kh8", "a2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 21});
+        const TChessboard before = *p.root;
+        const OpenMap map;
+        uint8_t path[64];
+        ASSERT_EQ(CachedRoute(*p.root, "a1", "a3", map.squares, path), 3);
+        EXPECT_EQ(SquareName(path[1]), c.second);
+        EXPECT_TRUE(SameBoardFields(*p.root, before));
+    }
+    // Map values of 128 and more do not make a square an alternative.
+    TestPosition p({"Ka1", "kh8"}, {.halfMoves = 21});
+    OpenMap map;
+    map.squares[Sq("a2")] = 200;
+    uint8_t path[64];
+    ASSERT_EQ(CachedRoute(*p.root, "a1", "a3", map.squares, path), 3);
+    EXPECT_EQ(path[1], Sq("b2"));
+}
+
+TEST(ListAlternativeFirstSteps, NextToStartAndThirdSquareWithSmallMapValues)
+{
+    OpenMap map;
+    map.squares[Sq("c3")] = 0;
+    map.squares[Sq("c5")] = 130;
+    const uint8_t route[3] = {Sq("d4"), Sq("d5"), Sq("d6")};
+    TSquareList out{};
+    out.Add(Sq("h8"));
+    ListAlternativeFirstSteps(out, route, map.squares);
+    std::vector<std::string> names;
+    for (int i = 0; i < out.count; ++i)
+        names.push_back(SquareName(out.squares[i]));
+    EXPECT_EQ(names, (std::vector<std::string>{"d5", "e5"}));
+}
+
+// Readers of one route cache run while a writer replaces its entries; under ThreadSanitizer this
+// shows that every read is made under the shared lock and none is held across the search.
+TEST(FindKingRouteCached, ReadersShareTheCacheWithAWriter)
+{
+    RouteCache routes;
+    routes.successors[Sq("d4")].Add(Sq("d5"));
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int i = 0; !stop.load(); ++i) {
+            TRegisterWriteGuard exclusive(routes.lock);
+            TSquareList& entry = routes.successors[Sq("d4")];
+            entry.Clear();
+            entry.Add(i % 2 ? Sq("d5") : Sq("c5"));
+        }
+    });
+    std::vector<std::unique_ptr<TestPosition>> positions;
+    for (int t = 0; t < 3; ++t)
+        positions.push_back(
+            std::make_unique<TestPosition>(PositionText{"Ka1", "kh8"}, PositionOptions{.halfMoves = 21}));
+    std::vector<std::thread> readers;
+    std::atomic<int> bad{0};
+    for (int t = 0; t < 3; ++t)
+        readers.emplace_back([&, t] {
+            const OpenMap map;
+            for (int i = 0; i < 50; ++i) {
+                uint8_t path[64];
+                if (CachedRoute(*positions[t]->root, "d4", "d6", map.squares, path, &routes) != 3)
+                    ++bad;
+            }
+        });
+    for (std::thread& r : readers)
+        r.join();
+    stop = true;
+    writer.join();
+    EXPECT_EQ(bad.load(), 0);
 }
