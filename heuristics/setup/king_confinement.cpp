@@ -13,6 +13,7 @@
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
+#include "heuristics/position/threat_position_tests.h"
 #include "search/probes/black_saving_moves.h"
 #include "search/probes/king_routes.h"
 #include "search/probes/quicker_mate_services.h"
@@ -49,14 +50,6 @@ uint8_t CountWhiteFiguresBlockedByOwnPawns(const TChessboard& node)
             ++blocked;
     }
     return blocked;
-}
-
-// stand-in: #55 builds the fast checking-move test; this body asks the checking-move generator,
-// which does not judge legality, so a true answer may be wrong and a false one is certain.
-bool BlackHasCheckingMoveFast(TChessboard& node)
-{
-    TMove moves[kMaxMoves];
-    return GenerateBlackCheckingMoves(node, moves) != 0;
 }
 
 // A piece alone between a white line piece and the black king.
