@@ -69,12 +69,19 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 // The band relaxation text shared by both band heuristics; appends to `text`.
 void AppendBandRelaxationText(std::string& text, const TThreadAnalysisData& d)
 {
-    if (d.m_ucBandRelaxCaptures != 0)
-        text += "C" + std::to_string(d.m_ucBandRelaxCaptures);
+    // Appended piece by piece: GCC 12 at -O2 warns (-Wrestrict) about "C" + std::string.
+    if (d.m_ucBandRelaxCaptures != 0) {
+        text += 'C';
+        text += std::to_string(d.m_ucBandRelaxCaptures);
+    }
     if (d.m_bBandRelaxOnPawn)
         text += "A";
-    if (d.m_usDeferCheckMoves != 0)
-        text += ",D" + std::to_string(d.m_usDeferCheckMoves) + ",M" + std::to_string(d.m_usDeferCheckLevel);
+    if (d.m_usDeferCheckMoves != 0) {
+        text += ",D";
+        text += std::to_string(d.m_usDeferCheckMoves);
+        text += ",M";
+        text += std::to_string(d.m_usDeferCheckLevel);
+    }
     if (d.m_bBandInclCorner)
         text += text.empty() ? "incl.corner" : ",incl.corner";
     if (d.m_bKingBandUnlessOnBand)
