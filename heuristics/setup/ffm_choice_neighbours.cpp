@@ -40,8 +40,6 @@ uint8_t CountFreeDirections(TChessboard& node, Square square, bool diagonals)
 
 namespace stand_in {
 
-bool CanWhitePromoteSafely(TChessboard&) { return false; }
-
 uint8_t CollectBlackPiecesReachingKingBox(const TChessboard&, TSquareList& list) { return list.count; }
 
 void ListPinnedWhiteFigures(const TChessboard&, TSquareList&) {}
