@@ -15,6 +15,7 @@
 #include "board/legal_filters.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
+#include "board/node_restore.h"
 #include "board/position_tests.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
@@ -204,19 +205,6 @@ private:
     Square m_ucSquare;
     PieceCode m_ucCode;
     uint8_t m_aucCounts[kCountBytes];
-};
-
-// Keeps a copy of the whole node and writes it back on every exit.
-class ScopedNodeRestore {
-public:
-    explicit ScopedNodeRestore(TChessboard& node) : m_rNode(node), m_brdSaved(node) {}
-    ~ScopedNodeRestore() { m_rNode = m_brdSaved; }
-    ScopedNodeRestore(const ScopedNodeRestore&) = delete;
-    ScopedNodeRestore& operator=(const ScopedNodeRestore&) = delete;
-
-private:
-    TChessboard& m_rNode;
-    TChessboard m_brdSaved;
 };
 
 bool IsOpenForBlack(const TChessboard& node, int f, int r) { return !IsBlackPiece(node.squares[MakeSquare(f, r)]); }
@@ -1401,7 +1389,7 @@ uint8_t DoesWhiteKingStepSpoilBlackRoute(TChessboard& node, const TSquareList& l
             continue;
         uint8_t rating;
         {
-            ScopedNodeRestore restore(node);
+            TNodeRestore restore(node);
             node.squares[node.BlackKingSquare()] = 0;
             node.squares[path[0]] = BLACK_KING;
             node.blackKingFile = static_cast<uint8_t>(FileOf(path[0]));

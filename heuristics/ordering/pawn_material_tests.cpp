@@ -15,6 +15,7 @@
 #include "board/mobility.h"
 #include "board/movegen.h"
 #include "board/moves_onto.h"
+#include "board/node_restore.h"
 #include "board/pawn_race.h"
 #include "board/position_tests.h"
 #include "board/reach.h"
@@ -30,19 +31,6 @@
 #include "threads/thread_analysis_data.h"
 
 namespace {
-
-// Puts the whole node record back when the test that moved or lifted pieces ends, on every path.
-class NodeRestore {
-public:
-    explicit NodeRestore(TChessboard& node) : m_rNode(node), m_brdSaved(node) {}
-    ~NodeRestore() { m_rNode = m_brdSaved; }
-    NodeRestore(const NodeRestore&) = delete;
-    NodeRestore& operator=(const NodeRestore&) = delete;
-
-private:
-    TChessboard& m_rNode;
-    TChessboard m_brdSaved;
-};
 
 int Distance(int f1, int r1, int f2, int r2) { return std::max(std::abs(f1 - f2), std::abs(r1 - r2)); }
 
@@ -214,7 +202,7 @@ bool IsWhiteBishopTrappedAt(TChessboard& node, Square s, int depth)
                 return false;
             bool freeThere;
             {
-                NodeRestore restore(node);
+                TNodeRestore restore(node);
                 TLiftedPiece bishop{}, taken{};
                 const Square n = MakeSquare(nf, nr);
                 LiftPieceScoped(taken, node, n);
@@ -462,7 +450,7 @@ bool IsSafeForWhiteArrival(const TChessboard& node, int file, int rank)
 bool CanSeventhRankPawnPromote(TChessboard& node, int file)
 {
     const Square pawn = MakeSquare(file, 6);
-    NodeRestore restore(node);
+    TNodeRestore restore(node);
     TLiftedPiece lifted{};
     LiftPieceScoped(lifted, node, pawn);
     // The pin screen lets a pawn push along a file it shares with its king.
@@ -485,7 +473,7 @@ bool CanSeventhRankPawnPromote(TChessboard& node, int file)
         if (other < 0 || other > 7 || node.squares[MakeSquare(other, 6)] != WHITE_PAWN ||
             !CanWhitePawnCaptureOn(node, side, 7))
             continue;
-        NodeRestore keepSecond(node);
+        TNodeRestore keepSecond(node);
         TLiftedPiece second{};
         LiftPieceScoped(second, node, MakeSquare(other, 6));
         uint8_t reaching[kMaxReachEntries];
@@ -501,7 +489,7 @@ bool CanSeventhRankPawnTakeChecker(TChessboard& node, int file, Square checker)
     if (RankOf(checker) != 7 || std::abs(FileOf(checker) - file) != 1)
         return false;
     const Square pawn = MakeSquare(file, 6);
-    NodeRestore restore(node);
+    TNodeRestore restore(node);
     TLiftedPiece lifted{};
     LiftPieceScoped(lifted, node, pawn);
     return IsSafeForWhiteArrival(node, FileOf(checker), 7) && !IsWhiteMovePinned(node, pawn, checker);
@@ -515,7 +503,7 @@ bool CanSixthRankPawnPromote(TChessboard& node, int file)
     const Square pawn = MakeSquare(file, 5);
     // 1. The black king beside the promotion square, both squares ahead covered and unreachable.
     if (node.blackKingRank == 7 && std::abs(node.blackKingFile - file) == 1) {
-        NodeRestore restore(node);
+        TNodeRestore restore(node);
         TLiftedPiece lifted{};
         LiftPieceScoped(lifted, node, pawn);
         uint8_t found[1];
@@ -622,7 +610,7 @@ bool IsWhiteQueenLost(TChessboard& node, uint8_t& mustTakeChecker)
         TMove moves[kMaxMoves];
         uint8_t n = GenerateWhitePieceMoves(node, q, moves);
         n = FilterWhiteMovesByPin(node, moves, n);
-        NodeRestore restore(node);
+        TNodeRestore restore(node);
         TLiftedPiece queen{};
         LiftPieceScoped(queen, node, q);
         for (uint8_t i = 0; i < n; ++i) {
@@ -1249,7 +1237,7 @@ bool DoesBlockLeaveBlackWithoutMoves(TChessboard& node, int file, int rank, cons
         }
     // 3. Each listed piece in turn steps onto the square below the lifted pawn: does the king get a
     // flight? The kept officer squares are stale meanwhile, so they are switched off.
-    NodeRestore restore(node);
+    TNodeRestore restore(node);
     node.squares[pawn] = 0;
     node.officerSquaresKept = 0;
     for (int i = 0; i < count; ++i) {

@@ -8,6 +8,7 @@
 #include "board/evasions.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
+#include "board/node_restore.h"
 #include "board/position_tests.h"
 #include "board/setup.h"
 #include "heuristics/heuristic_flags.h"
@@ -20,19 +21,6 @@
 #include "threads/thread_analysis_data.h"
 
 namespace {
-
-// Puts the whole node record back when the scope ends, also when a callee throws.
-class NodeRestore {
-public:
-    explicit NodeRestore(TChessboard& node) : m_rNode(node), m_brdSaved(node) {}
-    ~NodeRestore() { m_rNode = m_brdSaved; }
-    NodeRestore(const NodeRestore&) = delete;
-    NodeRestore& operator=(const NodeRestore&) = delete;
-
-private:
-    TChessboard& m_rNode;
-    TChessboard m_brdSaved;
-};
 
 // The square of the first white rook: the kept square when valid, else the first from a1.
 Square FirstWhiteRook(const TChessboard& node)
@@ -118,7 +106,7 @@ bool ProveRookCaptureByForce(TChessboard& node, Square rook, Square pawn)
     // 1. White in check cannot spend a move on the pawn.
     if (IsCheckCode(node.whiteKingCheck) || rook == kNoSquare)
         return false;
-    NodeRestore restore(node);
+    TNodeRestore restore(node);
     // 2. The rook on the pawn's square, its own square empty, the pawn's square its first square.
     TLiftedPiece taken{}, lifted{};
     LiftPieceScoped(taken, node, pawn);

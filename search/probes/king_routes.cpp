@@ -304,55 +304,13 @@ uint8_t FindKingRoute(const TChessboard& node, int fromFile, int fromRank, int t
 uint8_t FindKingRouteCached(TChessboard& node, int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map,
     uint8_t* path, const RouteCache* routes)
 {
-    // 1. The start goes on the path; standing on the target ends the route.
-    const Square from = MakeSquare(fromFile, fromRank), to = MakeSquare(toFile, toRank);
-    path[0] = from;
-    if (from == to)
-        return 1;
-
-    // 2. The start square's cache entry, copied out under the shared lock.
-    TSquareList successors;
-    const bool restricted = routes && LookUpSuccessors(*routes, from, successors);
-
-    // 3. Stop and pause.
-    if (MustEndRouteSearch(node))
+    // 1. to 5. The search from the start: the first step is the plain search's first level.
+    const uint8_t best = FindKingRoute(node, fromFile, fromRank, toFile, toRank, map, path, 0, routes, kNoRoute);
+    if (best >= 128)
         return kNoRoute;
-
-    // 4. Neighbours toward the target first; a zero sign counts as +1.
-    const int sf = toFile < fromFile ? -1 : 1, sr = toRank < fromRank ? -1 : 1;
-    const int fileOffsets[3] = {sf, 0, -sf}, rankOffsets[3] = {sr, 0, -sr};
-    const bool fileOuter = toFile != fromFile;
-
-    // 5. The first steps.
-    uint8_t best = kNoRoute;
-    uint8_t bestPath[64];
-    for (int outer = 0; outer < 3; ++outer)
-        for (int inner = 0; inner < 3; ++inner) {
-            const int df = fileOuter ? fileOffsets[outer] : fileOffsets[inner];
-            const int dr = fileOuter ? rankOffsets[inner] : rankOffsets[outer];
-            const int f = fromFile + df, r = fromRank + dr;
-            if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
-                continue;
-            const Square c = MakeSquare(f, r);
-            if (best != kNoRoute && KingDistance(c, to) >= best)
-                continue;
-            if ((restricted && !successors.Contains(c)) || map[c] == kRouteClosed ||
-                (map[c] == kRouteAfterPawns && IsGuardedByPawnOffPath(node, c, path, 1)))
-                continue;
-            const uint8_t length = FindKingRoute(node, f, r, toFile, toRank, map, path, 1, routes, best);
-            if (length < 128 && length < best) {
-                best = length;
-                std::memcpy(bestPath, path, length);
-            }
-        }
-    if (best == kNoRoute)
-        return kNoRoute;
-
-    // 6. The route goes back into the path; a longer one may take another first step.
-    std::memcpy(path, bestPath, best);
+    // 6. A longer route may take another first step.
     if (best > 2)
         ReconsiderFirstStep(node, path, map);
-
     // 7.
     return best;
 }
