@@ -135,6 +135,39 @@ uint64_t PositionIndex(const TGlobalRegister& reg, const TChessboard& board)
     return (h * 64 + k) * (Pawns ? kClassesWithPawns : kClassesNoPawns) + kingClass;
 }
 
+namespace {
+
+// Walks the men of an index's remainder `rest` (the part above the kings), the components from
+// the least significant, a mapped run at once; `visit(square, code)` answers false to stop.
+// Answers false when a visit did; `rest` keeps what is left over.
+template <bool Pawns, class Visit>
+bool ForEachDecodedMan(const TTypeLetter* letters, size_t n, uint64_t& rest, Visit&& visit)
+{
+    for (size_t end = n; end > 0;) {
+        size_t start = end - 1;
+        while (start > 0 && letters[start].runLength == 0)
+            --start;
+        const TTypeLetter& letter = letters[start];
+        const uint64_t digit = rest % letter.radix;
+        rest /= letter.radix;
+        if (letter.runLength >= 2) {
+            const unsigned char* set = letter.mapping->IndexToSet(digit);
+            const unsigned offset = letter.pawn ? kFirstPawnSquare : 0;
+            for (unsigned j = 0; j < letter.runLength; ++j)
+                if (!visit(set[j] + offset, letter.code))
+                    return false;
+        } else {
+            const auto s = static_cast<unsigned>(Pawns && letter.pawn ? digit + kFirstPawnSquare : digit);
+            if (!visit(s, letter.code))
+                return false;
+        }
+        end = start;
+    }
+    return true;
+}
+
+}  // namespace
+
 template <bool Pawns>
 bool IndexToPosition(const TGlobalRegister& reg, uint64_t index, TChessboard& board)
 {
@@ -171,27 +204,9 @@ bool IndexToPosition(const TGlobalRegister& reg, uint64_t index, TChessboard& bo
         return true;
     };
 
-    // Steps 4 and 5: the components from the least significant, a mapped run at once.
-    for (size_t end = n; end > 0;) {
-        size_t start = end - 1;
-        while (start > 0 && letters[start].runLength == 0)
-            --start;
-        const TTypeLetter& letter = letters[start];
-        const uint64_t digit = rest % letter.radix;
-        rest /= letter.radix;
-        if (letter.runLength >= 2) {
-            const unsigned char* set = letter.mapping->IndexToSet(digit);
-            const unsigned offset = letter.pawn ? kFirstPawnSquare : 0;
-            for (unsigned j = 0; j < letter.runLength; ++j)
-                if (!place(set[j] + offset, letter.code))
-                    return false;
-        } else {
-            const unsigned s = static_cast<unsigned>(Pawns && letter.pawn ? digit + kFirstPawnSquare : digit);
-            if (!place(s, letter.code))
-                return false;
-        }
-        end = start;
-    }
+    // Steps 4 and 5.
+    if (!ForEachDecodedMan<Pawns>(letters, n, rest, place))
+        return false;
     // What is left over lies beyond the type.
     return rest == 0;
 }
@@ -250,27 +265,11 @@ bool IndexToBoard(const TGlobalRegister& reg, uint64_t index, TChessboard& board
             KeepOfficerSquare(board, board.squares[s], s, seen);
     } else {
         // The men's squares once more, in the order the decode put them down: the last letter first.
-        const size_t n = reg.LetterCount();
-        const TTypeLetter* letters = reg.Letters();
         uint64_t rest = index / (Pawns ? kClassesWithPawns : kClassesNoPawns) / 64;
-        for (size_t end = n; end > 0;) {
-            size_t start = end - 1;
-            while (start > 0 && letters[start].runLength == 0)
-                --start;
-            const TTypeLetter& letter = letters[start];
-            const uint64_t digit = rest % letter.radix;
-            rest /= letter.radix;
-            if (letter.runLength >= 2) {
-                const unsigned char* set = letter.mapping->IndexToSet(digit);
-                const unsigned offset = letter.pawn ? kFirstPawnSquare : 0;
-                for (unsigned j = 0; j < letter.runLength; ++j)
-                    KeepOfficerSquare(board, letter.code, set[j] + offset, seen);
-            } else {
-                const auto s = static_cast<unsigned>(Pawns && letter.pawn ? digit + kFirstPawnSquare : digit);
-                KeepOfficerSquare(board, letter.code, s, seen);
-            }
-            end = start;
-        }
+        ForEachDecodedMan<Pawns>(reg.Letters(), reg.LetterCount(), rest, [&](unsigned s, PieceCode code) {
+            KeepOfficerSquare(board, code, s, seen);
+            return true;
+        });
     }
     // The kept squares stand for every officer only while no kind has more men than slots.
     board.officerSquaresKept = seen[0] <= 2 && seen[1] <= 2 && seen[2] <= 2 && seen[3] <= 1 &&
