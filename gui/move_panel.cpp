@@ -14,6 +14,7 @@
 #include "gui/board_bitmaps.h"
 #include "gui/running_problems.h"
 #include "gui/status_line.h"
+#include "gui/tooltips.h"
 #include "gui/view_state.h"
 #include "gui/window_board_view.h"
 #include "gui/window_state.h"
@@ -62,6 +63,9 @@ constexpr int kStartBoardMark = 359;
 constexpr int kMainVariantMark = 357;
 constexpr int kOtherLineMark = 358;
 const QRect kLastMoveNote(440, 130, 192, 32);
+const char* const kMoveCellHint =
+    "Press the right mouse button to add a comment to the move (available only if the move is already a part of a "
+    "variant). Press the left mouse button to make this move on the chessboard.";
 const QRect kTabsArea(QPoint(429, 30), QPoint(623, 85));
 
 bool BlackHasMenBesideKing(const TChessboard& board)
@@ -201,6 +205,8 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
     if (!solving && HasDetails(board)) {
         frame.tabs = true;
         MovePanelFigures.tabs = true;
+        for (int i = 0; i < kMoveCellToolTips; ++i)
+            ClearToolTipText(i);
         if (PositionDetailsTab) {
             frame.details = true;
             frame.detailCells = CollectDetails(board);
@@ -290,6 +296,16 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
         lastRow = row;
         lastColumn = column;
     }
+    // The cells' tooltips; those past the list say nothing.
+    for (size_t i = 0; i < static_cast<size_t>(kMoveCellToolTips); ++i) {
+        if (i < frame.moves.size()) {
+            MoveCellToolTips[i].rect = frame.moves[i].rect;
+            MoveCellToolTips[i].body = kMoveCellHint;
+        } else {
+            ClearToolTipText(static_cast<int>(i));
+            MoveCellToolTips[i].rect = QRect();
+        }
+    }
     MovePanelFigures.rowHeight = rowHeight;
     MovePanelFigures.lastRow = lastRow;
     MovePanelFigures.lastColumn = lastColumn;
@@ -302,6 +318,15 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
     else
         frame.mainVariantMark = problem.IsLineMainVariant() ? kMainVariantMark : kOtherLineMark;
     return frame;
+}
+
+void ClearToolTipText(int index)
+{
+    if (index < 0 || index >= kMoveCellToolTips)
+        return;
+    TToolTipRecord& record = MoveCellToolTips[static_cast<size_t>(index)];
+    if (!record.body.isEmpty())
+        record.body.clear();
 }
 
 void DrawTabFrame(QPainter& painter, const QRect& rect, const QColor& colour)

@@ -88,6 +88,9 @@ void DrawMovePanelTabs(QPainter& painter, bool detailsChosen);
 // The top, left and right edges of `rect` in `colour`.
 void DrawTabFrame(QPainter& painter, const QRect& rect, const QColor& colour);
 
+// Empties the body of move-cell tooltip `index` when it has one.
+void ClearToolTipText(int index);
+
 // Clicks: true when the click was the panel's.
 bool ClickMovePanelTabs(const QPoint& point);
 // A click on the legal-moves list or the move list; true when it applied.

@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "gui/tooltips.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "support/test_position.h"
@@ -132,7 +133,12 @@ TEST_F(MovePanelTest, RowsShrinkFromTwentyFiveHalfMoves)
         // Redo moves outside any variant are light grey.
         EXPECT_EQ(frame.moves[0].colour, QColor(186, 186, 186));
         EXPECT_EQ(frame.mainVariantMark, 359);
+        // Each listed cell has its tooltip; none beyond the list.
+        EXPECT_EQ(MoveCellToolTips[0].rect, frame.moves[0].rect);
+        EXPECT_FALSE(MoveCellToolTips[static_cast<size_t>(count) - 1].body.isEmpty());
+        EXPECT_TRUE(MoveCellToolTips[static_cast<size_t>(count)].body.isEmpty());
     }
+    MoveCellToolTips = {};
 }
 
 TEST_F(MovePanelTest, ASavedTablebaseAnswerGivesTheDetails)
