@@ -13,7 +13,9 @@
 #include "gui/board_bitmaps.h"
 #include "gui/board_view.h"
 #include "gui/main_window.h"
+#include "gui/move_panel.h"
 #include "gui/solving.h"
+#include "gui/status_line.h"
 #include "gui/view_layout.h"
 #include "gui/window_state.h"
 #include "problems/program_options.h"
@@ -208,6 +210,25 @@ TEST_F(BoardMouseTest, OnlyTheSideToMoveIsPickedUpAndIllegalMovesAreDropped)
     EXPECT_EQ(DragSourceSquare, -1);
 }
 
+TEST_F(BoardMouseTest, AMoveToAMateInOneSaysSoAndFillsTheLine)
+{
+    Open("Kf6 Qb1 kh8 pa5", 3);
+    TChessProblem& problem = *CurrentProblemPtr();
+    Drag(CellCentre(MakeSquare(5, 5), false), CellCentre(MakeSquare(6, 5), false));  // Kf6-g6
+    ASSERT_NE(DisplayedBoard, problem.m_pStartBoard);
+    EXPECT_EQ(problem.m_pSolutionTree, DisplayedBoard);
+    Drag(CellCentre(MakeSquare(0, 4), false), CellCentre(MakeSquare(0, 3), false));  // a5-a4
+    EXPECT_EQ(DisplayedBoard->halfMovesLeft, 3);
+    EXPECT_EQ(StatusText(), "#1 in current position");
+    // The move list shows both moves, Black's with no mark.
+    QCoreApplication::processEvents();
+    std::lock_guard guard(DisplayLock);
+    const TMovePanelFrame frame = TakeMovePanelFrame(problem, *DisplayedBoard, true, false);
+    ASSERT_EQ(frame.moves.size(), 2u);
+    EXPECT_EQ(MovePanelFigures.lastRow, 0);
+    EXPECT_EQ(MovePanelFigures.lastColumn, 1);
+}
+
 TEST_F(BoardMouseTest, AnInvalidStartPositionRefusesTheFirstMove)
 {
     // The Black king stands in check with White to move.
@@ -215,6 +236,7 @@ TEST_F(BoardMouseTest, AnInvalidStartPositionRefusesTheFirstMove)
     TChessboard* start = DisplayedBoard;
     Drag(CellCentre(MakeSquare(0, 0), false), CellCentre(MakeSquare(0, 1), false));
     EXPECT_EQ(DisplayedBoard, start);
+    EXPECT_EQ(StatusText().rfind("Invalid position", 0), 0u) << StatusText();
 }
 
 TEST_F(BoardMouseTest, TheDragShowsItsTargetOnTheScreen)
