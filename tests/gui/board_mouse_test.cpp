@@ -229,6 +229,32 @@ TEST_F(BoardMouseTest, AMoveToAMateInOneSaysSoAndFillsTheLine)
     EXPECT_EQ(MovePanelFigures.lastColumn, 1);
 }
 
+TEST_F(BoardMouseTest, ClicksOnTheMoveListTakeBackAndRedo)
+{
+    Open("Kf6 Qb1 kh8 pa5", 3);
+    Drag(CellCentre(MakeSquare(5, 5), false), CellCentre(MakeSquare(6, 5), false));
+    Drag(CellCentre(MakeSquare(0, 4), false), CellCentre(MakeSquare(0, 3), false));
+    const auto paint = [] {
+        std::lock_guard guard(DisplayLock);
+        TakeMovePanelFrame(*CurrentProblemPtr(), *DisplayedBoard, true, false);
+    };
+    paint();
+    // White's first move: one move back.
+    Release(QPoint(480, 140));
+    EXPECT_EQ(DisplayedBoard->halfMovesLeft, 4);
+    EXPECT_EQ(RedoList[1].size(), 1u);
+    paint();
+    EXPECT_EQ(MovePanelFigures.redoShown, 1);
+    // The move taken back, shown after it: redone.
+    Release(QPoint(560, 140));
+    EXPECT_EQ(DisplayedBoard->halfMovesLeft, 3);
+    EXPECT_TRUE(RedoList[1].empty());
+    paint();
+    // Below the last cell nothing happens.
+    Release(QPoint(480, 170));
+    EXPECT_EQ(DisplayedBoard->halfMovesLeft, 3);
+}
+
 TEST_F(BoardMouseTest, AnInvalidStartPositionRefusesTheFirstMove)
 {
     // The Black king stands in check with White to move.
