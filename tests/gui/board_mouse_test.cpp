@@ -462,6 +462,27 @@ TEST_F(BoardMouseTest, ANestedReleaseDoesNothing)
     ButtonUpDepth = 0;
 }
 
+TEST_F(BoardMouseTest, TheDescriptionsLinksAreDrawnInBlueAndRecorded)
+{
+    Open("Ka1 kh3");
+    CurrentProblemPtr()->m_wsDescription = "Source: P1097852";
+    const QImage shot = Shot();
+    ASSERT_FALSE(DescriptionLinks[0].isEmpty());
+    EXPECT_TRUE(DescriptionLinks[1].isEmpty());
+    EXPECT_NE(DescriptionLinkTargets[0].find("PROBID='P1097852'"), std::string::npos);
+    // The underline runs the link's width in blue.
+    const QRect link = DescriptionLinks[0];
+    int blue = 0;
+    for (int y = link.top(); y <= link.bottom(); ++y)
+        blue += shot.pixelColor(link.center().x(), y) == QColor(0, 0, 255) ? 1 : 0;
+    EXPECT_GE(blue, 1);
+    // Plain text before the link is not blue.
+    int plainBlue = 0;
+    for (int y = link.top(); y <= link.bottom(); ++y)
+        plainBlue += shot.pixelColor(link.left() - 3, y) == QColor(0, 0, 255) ? 1 : 0;
+    EXPECT_EQ(plainBlue, 0);
+}
+
 TEST(OpenDescriptionLink, OnlyWebAddressesAreOpened)
 {
     for (const char* target : {"file:///etc/passwd", "javascript:alert(1)", "mailto:a@b.c", "", "ftp://x.org"}) {
