@@ -8,18 +8,20 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <vector>
 
 #include "globreg/global_register.h"
 #include "gui/board_bitmaps.h"
+#include "gui/move_panel.h"
 #include "gui/progress_panel.h"
 #include "gui/running_problems.h"
 #include "gui/solving.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
+#include "problems/description_links.h"
 #include "problems/program_options.h"
 #include "search/search_control.h"
 #include "solve/window_helpers.h"
-#include "tablebase/saved_tablebase_data.h"
 #include "threads/processor_count.h"
 
 namespace {
@@ -72,6 +74,9 @@ const QColor kWhite(255, 255, 255);
 const QColor kLegalTarget(34, 204, 34);
 const QColor kIllegalTarget(255, 0, 0);
 const QColor kPositionSettingFrame(128, 128, 255);
+const QColor kLinkColour(0, 0, 255);
+// Link hit areas end at least this many pixels before the description's right end.
+constexpr int kLinkRightMargin = 41;
 const QColor kThreadsAbove(255, 0, 0);
 const QColor kThreadsEqual(219, 109, 34);
 const QColor kThreadsBelow(0, 255, 0);
@@ -147,6 +152,7 @@ struct TViewFrame {
     QString numberText;
     QString titleText;  // number, ". " and stipulation
     QString description;
+    std::vector<TLinkSegment> links;  // the description's segments up to its last link; empty: none
     int startStopBitmap = kBitmapStart;
     bool showMoveBack = false;
     bool showRedo = false;
@@ -163,6 +169,7 @@ struct TViewFrame {
     bool dragPromotion = false;
     uint8_t selectedPalettePiece = 0;
     bool showTabs = false;
+    TMovePanelFrame panel;
     bool showRegisterCount = false;
     QString registerCount;  // empty for none
     int64_t elapsedSeconds = 0;
@@ -170,21 +177,6 @@ struct TViewFrame {
 
 // Whether the shown position has precalculated data to detail; the register taken for the
 // look-up is released at once.
-bool HasPrecalculatedData(const TChessboard& board)
-{
-    int men = 0;
-    for (const uint8_t code : board.squares)
-        men += (IsWhitePiece(code) || IsBlackPiece(code)) ? 1 : 0;
-    if (men > 7)
-        return false;
-    TGlobalRegisterManager& manager = GlobalRegisterManager();
-    TGlobalRegister* reg = GetGlobalSubregister(manager, board);
-    if (!reg)
-        return false;
-    manager.StampAccess(reg, false);
-    return true;
-}
-
 TStartStopInputs StartStopInputsOf(const TChessProblem& problem, const TChessboard* board, bool solving, bool moveMode)
 {
     TStartStopInputs in;
@@ -213,6 +205,28 @@ TStartStopInputs StartStopInputsOf(const TChessProblem& problem, const TChessboa
     if (in.moveMode && !in.startBoard && in.directMate)
         in.mateKnown = problem.m_regSolved.LookupMate(board->halfMovesLeft, board->squares, &move) != kSolvedUnknown;
     return in;
+}
+
+// Draws each laid-out link over its place in blue, underlined.
+void DrawDescriptionLinks(QPainter& painter, const QFontMetrics& metrics, const std::vector<TLinkSegment>& links)
+{
+    painter.save();
+    painter.setPen(kLinkColour);
+    size_t link = 0;
+    for (const TLinkSegment& segment : links) {
+        if (segment.m_sUrl.empty())
+            continue;
+        if (link >= DescriptionLinks.size())
+            break;
+        const QRect area = DescriptionLinks[link++];
+        if (area.isEmpty())
+            continue;
+        painter.fillRect(area, Qt::white);
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(segment.m_wsText));
+        const int underline = area.top() + metrics.ascent() + 1;
+        painter.drawLine(area.left(), underline, area.right(), underline);
+    }
+    painter.restore();
 }
 
 // Under DisplayLock: everything the paint needs, so that no live state is read while drawing.
@@ -262,6 +276,8 @@ TViewFrame TakeViewFrame()
         frame.titleText = frame.numberText + ". ";
     }
     frame.description = QString::fromStdString(problem->m_wsDescription);
+    if (!SplitDescriptionLinks(problem->m_wsDescription, frame.links))
+        ExtractHttpLinks(problem->m_wsDescription, frame.links);
 
     frame.startStopBitmap = StartStopBitmap(StartStopInputsOf(*problem, board, frame.solving, frame.moveMode));
 
@@ -274,8 +290,9 @@ TViewFrame TakeViewFrame()
     frame.modified = IsProblemModified();
     frame.threadControlActive = !frame.solving && atStart && board && board->IsWhiteToMove();
     frame.showPeek = frame.solving && (problem->m_byBoardThreads > 1 || problem->m_byLevels > 1);
-    frame.showTabs = frame.moveMode && board && !frame.solving &&
-        (HasPrecalculatedData(*board) || FindSavedTablebaseReply(*board).has_value());
+    if (DisplayedBoard && frame.showBoard)
+        frame.panel = TakeMovePanelFrame(*CurrentProblemPtr(), *DisplayedBoard, frame.moveMode, frame.solving);
+    frame.showTabs = frame.panel.tabs;
     frame.showRegisterCount = !frame.solving || ClearingRegister.load();
     if (frame.showRegisterCount)
         frame.registerCount = QString::fromStdString(FormatElementCount(*problem));
@@ -387,12 +404,21 @@ void BoardView::PaintFrame(QPainter& painter)
             const int roomLeft = arrowsLeft + kArrowsWidth;
             const QRect room(roomLeft, 0, std::max(0, kNextButtonLeft - roomLeft), kTopStripHeight);
             const QString shown = EllipsizeText(metrics, frame.description, room.width());
+            DescriptionLinks = {};
+            DescriptionLinkTargets = {};
             if (shown.isEmpty()) {
                 m_hitAreas.description = kEmptyDescriptionArea;
             } else {
-                painter.drawText(room, Qt::AlignCenter, shown);
+                const bool withLinks = !frame.links.empty();
+                painter.drawText(room, (withLinks ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter, shown);
                 const int shownWidth = metrics.horizontalAdvance(shown);
-                const int textLeft = room.left() + (room.width() - shownWidth) / 2;
+                const int textLeft = withLinks ? room.left() : room.left() + (room.width() - shownWidth) / 2;
+                if (withLinks) {
+                    const QRect textArea(QPoint(room.left(), textTop),
+                        QPoint(room.right(), textTop + metrics.height() - 1));
+                    LayOutDescriptionLinks(metrics, frame.links, textArea);
+                    DrawDescriptionLinks(painter, metrics, frame.links);
+                }
                 const int left = std::max({textLeft - 5, kDescriptionMinLeft, m_hitAreas.stipulationArrows.right()});
                 const int right = std::min(textLeft + shownWidth + 5, kDescriptionMaxRight);
                 m_hitAreas.description = QRect(QPoint(left, textTop), QPoint(right, textTop + metrics.height() - 1));
@@ -450,7 +476,7 @@ void BoardView::PaintFrame(QPainter& painter)
         // 12. Palette, or the tabs of the position details.
         if (frame.showTabs) {
             painter.fillRect(kPaletteArea, kWhite);
-            // stand-in: #86 the two tabs of the move list and the position details.
+            DrawMovePanelTabs(painter, frame.panel.details);
         } else {
             DrawBitmap(painter, kPalette, frame.moveMode ? kBitmapPaletteGreyed : kBitmapPalette);
             const uint8_t column = PaletteColumn(frame.selectedPalettePiece);
@@ -511,8 +537,12 @@ void BoardView::PaintFrame(QPainter& painter)
             }
         }
 
-        // 17. The move list stays white.
-        // stand-in: #86 the move list or the position details are drawn in the right panel.
+        // 17. The move list or the position details.
+        PaintMovePanel(painter, frame.panel);
+        m_hitAreas.mainVariantMark = frame.panel.mainVariantMark != 0 && frame.panel.moveList
+            ? QRect(QPoint(kMainVariantMarkLeft, frame.panel.mainVariantY),
+                  BoardBitmap(frame.panel.mainVariantMark).size())
+            : QRect();
         DrawBitmap(painter, kPositionSettingButton,
             frame.moveMode ? kBitmapPositionSettingGreyed : kBitmapPositionSetting);
 
@@ -539,6 +569,29 @@ void BoardView::PaintFrame(QPainter& painter)
     // 19.
     WindowPaintedOnce = true;
     PaintInProgress.store(false, std::memory_order_relaxed);
+}
+
+void LayOutDescriptionLinks(const QFontMetrics& metrics, const std::vector<TLinkSegment>& segments, const QRect& area)
+{
+    DescriptionLinks = {};
+    DescriptionLinkTargets = {};
+    // Links keep clear of the text's last pixels, where a shortened text shows "...".
+    const int rightLimit = area.right() - kLinkRightMargin;
+    int left = area.left();
+    size_t link = 0;
+    for (const TLinkSegment& segment : segments) {
+        if (link >= DescriptionLinks.size())
+            break;
+        const int width = metrics.horizontalAdvance(QString::fromStdString(segment.m_wsText));
+        if (!segment.m_sUrl.empty()) {
+            const int right = std::min(left + width - 1, rightLimit);
+            if (right >= left)
+                DescriptionLinks[link] = QRect(QPoint(left, area.top()), QPoint(right, area.bottom()));
+            DescriptionLinkTargets[link] = segment.m_sUrl;
+            ++link;
+        }
+        left += width;
+    }
 }
 
 int ProgressPanelExtraHeight()

@@ -17,8 +17,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "problems/chess_problem.h"
+#include "problems/description_links.h"
 
 class QPainter;
 
@@ -33,6 +35,7 @@ struct TViewHitAreas {
     QRect description;        // the description, for editing
     QRect peekedThreadLabel;  // while a solve with several threads runs
     QRect registerCount;      // the temporary register's count, for its tooltip
+    QRect mainVariantMark;    // the move list's main-variant mark
 };
 
 // What decides the Start/stop button's picture.
@@ -78,6 +81,11 @@ private:
     TViewHitAreas m_hitAreas;
     QFont m_fntSmall;  // the small numbers: exponents, thread labels
 };
+
+// Places the links among `segments` (at most five) on `area`, the description's text, each as
+// wide as its text and ending at least 41 pixels before the area's right end, into
+// DescriptionLinks and DescriptionLinkTargets; plain segments only advance the position.
+void LayOutDescriptionLinks(const QFontMetrics& metrics, const std::vector<TLinkSegment>& segments, const QRect& area);
 
 // The height the enlarged progress panel adds (0 while it is off).
 int ProgressPanelExtraHeight();

@@ -16,6 +16,7 @@
 
 #include "globreg/global_register.h"
 #include "gui/about.h"
+#include "gui/board_mouse.h"
 #include "gui/board_view.h"
 #include "gui/language_texts.h"
 #include "gui/main_window.h"
@@ -116,7 +117,6 @@ bool InPlaceBoxOpen()
 }
 
 // stand-in: the commands whose actions come with later issues end here:
-//   #86 position setting (137);
 //   #87 the file commands (120-126, 128, 637, 638), tags (161-163), the problem selectors (154,
 //       155, 634, 640), the move comment (176, 290), the threads help (165), the variants
 //       (270-280, 1900-1999), the description (325) and the boxes' typed text (500, 501, 505);
@@ -125,11 +125,11 @@ bool InPlaceBoxOpen()
 //       the tools (183, 184, 215, 695), the outside programs (187, 198, 252) and the processor
 //       affinity (2000-2063);
 //   #93 finding problems (156-158, 630, 653, 673).
-constexpr std::pair<uint16_t, uint16_t> kLaterCommands[] = {{120, 126}, {128, 128}, {131, 139}, {154, 158}, {161, 163},
-    {165, 165}, {176, 179}, {183, 184}, {187, 187}, {193, 194}, {198, 198}, {215, 215}, {250, 252}, {270, 271},
-    {274, 278}, {280, 280}, {290, 290}, {295, 296}, {298, 299}, {321, 321}, {325, 325}, {610, 610}, {612, 612},
-    {620, 620}, {630, 630}, {634, 634}, {637, 638}, {640, 640}, {653, 653}, {673, 673}, {695, 695}, {1900, 1999},
-    {2000, 2063}};
+constexpr std::pair<uint16_t, uint16_t> kLaterCommands[] = {{120, 126}, {128, 128}, {131, 136}, {138, 139}, {154, 158},
+    {161, 163}, {165, 165}, {176, 179}, {183, 184}, {187, 187}, {193, 194}, {198, 198}, {215, 215}, {250, 252},
+    {270, 271}, {274, 278}, {280, 280}, {290, 290}, {295, 296}, {298, 299}, {321, 321}, {325, 325}, {610, 610},
+    {612, 612}, {620, 620}, {630, 630}, {634, 634}, {637, 638}, {640, 640}, {653, 653}, {673, 673}, {695, 695},
+    {1900, 1999}, {2000, 2063}};
 void CommandNotBuiltYet(uint16_t id) { platform::DebugOut("command " + std::to_string(id) + " not built yet"); }
 
 // 195 (direct mate) and 196 (selfmate): the problem keeps its number of moves.
@@ -342,6 +342,7 @@ void Dispatch(uint16_t id, uint16_t notification, QObject* control)
     case 204: SetPriority(id); return;
     case 170: ShowOptionsDialog(); return;
     case 171: ShowSortIndications(); return;
+    case 137: TogglePositionSetting(); return;
     case 185: ShowAbout(); return;
     case 285:
     case 286:

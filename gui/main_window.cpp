@@ -16,6 +16,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "gui/board_bitmaps.h"
+#include "gui/board_mouse.h"
 #include "gui/board_view.h"
 #include "gui/commands.h"
 #include "gui/gui_thread.h"
@@ -128,6 +129,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_pView && event->type() == QEvent::MouseMove)
         OnViewMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (watched == m_pView && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton)
+            OnBoardButtonDown(mouse->position().toPoint());
+    }
+    if (watched == m_pView && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        OnBoardButtonUp(mouse->position().toPoint(), static_cast<int>(mouse->button()));
+    }
     if (watched == m_pView && event->type() == QEvent::Wheel) {
         const auto* wheel = static_cast<QWheelEvent*>(event);
         if (kHitBoard.contains(wheel->position().toPoint())) {
@@ -188,8 +198,7 @@ void MainWindow::OnViewMouseMove(const QPoint& point)
         CursorOverLink = overLink;
         m_pView->setCursor(overLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
-    // stand-in: #86 the feedback of a dragged piece (target square, legality, promotion) follows
-    // here once pieces can be dragged.
+    TrackBoardDrag(point);
 
     MouseMoveInProgress = false;
 }

@@ -18,6 +18,7 @@
 #include "gui/running_problems.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
+#include "gui/variant_clicks.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "problems/problem_collection.h"
@@ -208,7 +209,8 @@ void GoToProblem(int64_t target, bool absolute, bool record, uint8_t /*show*/)
         ShowProblemCurrentBoard(*shown);
     RefitProgressPanel();
     RepaintWindow();
-    // 10. stand-in: #86 the clicked-variant state is cleared here.
+    // 10.
+    ClearClickedVariantState();
 }
 
 void NewProblem()

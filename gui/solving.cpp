@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "gui/board_mouse.h"
 #include "gui/busy_indicator.h"
 #include "gui/gui_thread.h"
 #include "gui/main_solve_thread.h"
@@ -160,9 +161,8 @@ void StartSolving(bool allSolutions)
                 platform::PromptIcon::Information, platform::PromptButtons::Ok);
         return;
     }
-    // 4. stand-in: #86 position setting is switched off here (TogglePositionSetting) before a
-    // solve of the start board; until then a solve waits for position setting to end.
-    if (PositionSettingMode && shown == problem->m_pStartBoard)
+    // 4. Position setting ends first; a position it refuses starts nothing.
+    if (PositionSettingMode && shown == problem->m_pStartBoard && !TogglePositionSetting())
         return;
     if (!shown)
         return;

@@ -25,7 +25,6 @@ void SendSearchControlRequest(uint16_t ply, int16_t thread, uint8_t mode);
 size_t SolveStackBytes(uint16_t halfMoves, bool roundToOdd);
 
 // The corner of the Start button was clicked: a stored result may answer.
-// stand-in: #86 the button's corner click sets it once the button's handler exists.
 extern std::atomic<bool> StartButtonCornerFlag;
 // Set while the temporary register is cleared before a main solve.
 extern std::atomic<bool> ClearingRegister;

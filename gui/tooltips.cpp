@@ -21,8 +21,8 @@ void CreateToolTips(const TViewHitAreas& hitAreas)
     ControlToolTips[TT_NEXTPROBLEM].rect = kHitNextProblem;
     ControlToolTips[TT_REMAININGMOVESBOX].rect = kShowRemainingMovesBox;
     UpdatePaintedToolTipAreas(hitAreas);
-    // stand-in: #86 the position-setting move count, the panel-size control and the main
-    // variant's mark get their rectangles when they are drawn; #28 the register count's.
+    // stand-in: #86 the panel-size control gets its rectangle when it is drawn; #28 the register
+    // count's.
     // The bodies are Polish; the menu state hides some of them and the menu texts set the titles.
     for (int toolTip = 0; toolTip < kControlToolTips; ++toolTip)
         ControlToolTips[toolTip].body = QString::fromUtf8(ToolTipBody(toolTip));
@@ -32,6 +32,8 @@ void UpdatePaintedToolTipAreas(const TViewHitAreas& hitAreas)
 {
     ControlToolTips[TT_DESCRIPTION].rect = hitAreas.description;
     ControlToolTips[TT_PROBLEMSELECTOR].rect = hitAreas.number;
+    ControlToolTips[TT_POSITIONMOVECOUNT].rect = hitAreas.stipulationArrows;
+    ControlToolTips[TT_MAINVARIANT].rect = hitAreas.mainVariantMark;
 }
 
 const TToolTipRecord* ToolTipAt(const QPoint& point)

@@ -55,7 +55,6 @@ extern bool ScalingWarningShown;         // the scaling warning was shown in thi
 
 // Mouse.
 // The links of the description as the last paint drew them; an empty rectangle is no link.
-// stand-in: #86 the painting records the links once descriptions show them.
 extern std::array<QRect, 5> DescriptionLinks;
 // The addresses of those links, in the same order.
 extern std::array<std::string, 5> DescriptionLinkTargets;

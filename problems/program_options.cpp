@@ -11,6 +11,7 @@
 #include "platform/ini_file.h"
 #include "platform/memory.h"
 #include "platform/prompt.h"
+#include "problems/description_links.h"
 #include "registers/chessboard_register.h"
 #include "threads/processor_count.h"
 #include "threads/processor_rule.h"
@@ -218,6 +219,13 @@ void LoadOptions(platform::IPrompt* prompt)
 
     // 3. The precalculated-data folder.
     PrecalcPath = CutCharacters(reader.String("PrecalcPath").value_or(std::string()), kMaxPrecalcPathCharacters);
+    // The hosts of the problem databases that description codes link to.
+    static const char* const kHostKeys[] = {"SourceLinkHostP", "SourceLinkHostA", "SourceLinkHostM", "SourceLinkHostY",
+        "SourceLinkHostG", "SourceLinkHostS"};
+    for (size_t i = 0; i < SourceLinkHosts.size(); ++i) {
+        const std::string host = reader.String(kHostKeys[i]).value_or(std::string());
+        SourceLinkHosts[i] = host.empty() ? kDefaultSourceLinkHosts[i] : host;
+    }
 
     // 4. The recompression question never asks beyond the packing in use.
     if (AskForGlobalRegisterRecompression > UseDataPackedForRandomAccess) {

@@ -8,3 +8,9 @@ bool ThreatensMateWithinPlies(TChessboard& node, uint16_t plies, TThreatMap& thr
     (void)threats;
     return false;
 }
+
+// stand-in: #80 no move is classified until the classification by precalculated data exists.
+uint8_t ClassifyMovesByGlobalRegister(TChessboard& /*board*/, TGlobalRegister* /*reg*/, TOutcomeMap& /*outcomes*/)
+{
+    return 0;
+}

@@ -28,3 +28,11 @@ using TThreatMap = std::map<uint16_t, TMoveTextList>;
 // half-moves (at most 7); `threats` receives the mating moves of the shortest length found.
 // False when Black is in check or no half-move is left.
 bool ThreatensMateWithinPlies(TChessboard& node, uint16_t plies, TThreatMap& threats);
+
+class TGlobalRegister;
+// Every move of the side to move by its outcome as the precalculated data knows it, keyed from
+// White's side: n White mates in n moves, -n Black mates in n, 0x7FFF no mate, -32768 not
+// available. `reg` is the register of the board's position type (null: looked up). Answers 1
+// when every outcome came from full data.
+using TOutcomeMap = std::map<int16_t, TMoveTextList>;
+uint8_t ClassifyMovesByGlobalRegister(TChessboard& board, TGlobalRegister* reg, TOutcomeMap& outcomes);

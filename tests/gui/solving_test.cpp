@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "board/make_move.h"
+#include "gui/board_view.h"
 #include "gui/busy_indicator.h"
 #include "gui/commands.h"
 #include "gui/main_window.h"
@@ -26,6 +27,7 @@
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
+#include "gui/window_state.h"
 #include "platform/thread.h"
 #include "program_fixture.h"
 #include "search/search_control.h"
@@ -414,4 +416,18 @@ TEST_F(SolveCommandTest, AWorkerFailureEndsTheSolveWithTheErrorBox)
     ExecuteCommand(140);
     ASSERT_TRUE(WaitFor(NoSolveRuns));
     EXPECT_EQ(StatusText().rfind("Qd1-d6 (", 0), 0u) << StatusText();
+}
+
+TEST_F(SolveCommandTest, AMiddleClickOnStartSolvesAndShowsTheMainVariant)
+{
+    MainWindow* window = StartWith(ProblemEntry(1, kMateInTwo));
+    QWidget* view = window->View();
+    // A middle click elsewhere does nothing.
+    QTest::mouseRelease(view, Qt::MiddleButton, Qt::NoModifier, QPoint(300, 200));
+    EXPECT_FALSE(IsCurrentProblemRunning());
+    QTest::mouseRelease(view, Qt::MiddleButton, Qt::NoModifier, QPoint(30, 480));
+    EXPECT_TRUE(IsCurrentProblemRunning());
+    EXPECT_EQ(MainVariantShowState.load(), 1);
+    ASSERT_TRUE(WaitFor(NoSolveRuns));
+    MainVariantShowState = 0;
 }

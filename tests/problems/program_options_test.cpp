@@ -11,6 +11,7 @@
 #include "platform/ini_file.h"
 #include "platform/memory.h"
 #include "platform/prompt.h"
+#include "problems/description_links.h"
 #include "registers/chessboard_register.h"
 #include "support/scratch_dir.h"
 #include "threads/processor_count.h"
@@ -454,3 +455,14 @@ TEST_F(ProgramOptionsTest, MemoryLimitsFollowTheRatiosAndTheMachine)
 }
 
 }  // namespace
+
+TEST_F(ProgramOptionsTest, DatabaseHostsComeFromTheFileOrTheirDefaults)
+{
+    WriteFile("[chess]\nSourceLinkHostP=pdb.test\nSourceLinkHostS=\n");
+    SourceLinkHosts[5] = "left.over";
+    LoadOptions(&m_prompt);
+    EXPECT_EQ(SourceLinkHosts[0], "pdb.test");
+    EXPECT_EQ(SourceLinkHosts[1], kDefaultSourceLinkHosts[1]);
+    EXPECT_EQ(SourceLinkHosts[5], kDefaultSourceLinkHosts[5]);
+    SourceLinkHosts[0] = kDefaultSourceLinkHosts[0];
+}

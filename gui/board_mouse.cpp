@@ -1,0 +1,730 @@
+#include "gui/board_mouse.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+#include "board/attacks.h"
+#include "board/heuristics_key.h"
+#include "board/make_move.h"
+#include "board/position_state.h"
+#include "board/setup.h"
+#include "globreg/global_register.h"
+#include "gui/board_view.h"
+#include "gui/commands.h"
+#include "gui/menu_state.h"
+#include "gui/move_panel.h"
+#include "gui/navigation.h"
+#include "gui/prompt.h"
+#include "gui/running_problems.h"
+#include "gui/solving.h"
+#include "gui/status_line.h"
+#include "gui/variant_clicks.h"
+#include "gui/view_layout.h"
+#include "gui/view_state.h"
+#include "gui/window_board_view.h"
+#include "gui/window_state.h"
+#include "heuristics/setup/task_start_position.h"
+#include "problems/chess_problem.h"
+#include "problems/program_options.h"
+#include "search/probes/mate_in_one.h"
+#include "search/search_control.h"
+#include "solve/checkmate.h"
+#include "solve/precalc_commands.h"
+#include "solve/window_analysis.h"
+#include "threads/processor_count.h"
+#include "threads/thread_analysis_data.h"
+
+uint8_t ButtonUpDepth = 0;
+
+namespace {
+
+constexpr int kSquarePixels = 50;
+constexpr int kBoardBottom = 430;
+constexpr int kQuarterPixels = 25;
+constexpr int kPaletteLeft = 430;
+constexpr int kPaletteColumnWidth = 32;
+constexpr uint16_t kThreatPlies = 7;
+// Positions with at most this many men are looked up in the precalculated data after a move.
+constexpr int kLookUpMen = 7;
+// The engine answers a move of a problem without stipulation after this pause.
+constexpr int kEngineAnswerDelayMs = 200;
+constexpr uint32_t kClearedAfterWindowMove = 0x4;
+// The Start/stop button and its top-left corner.
+constexpr QRect kStartStopClickArea(QPoint(0, 462), QPoint(51, 501));
+constexpr int kCornerRight = 15;
+constexpr int kCornerBottom = 477;
+// A click on the Start/stop button left of this x stops instead of resuming.
+constexpr int kStopClickRight = 17;
+constexpr int kProblemArrowsBottom = 30;
+constexpr int kPreviousArrowRight = 30;
+constexpr int kNextArrowLeft = 598;
+constexpr int kMaxThreadsPerLevel = 32;
+constexpr int64_t kThreadTreeLimit = 32767;
+constexpr int kMinPlies = 1;
+constexpr int kMaxPlies = 599;
+// The peek button's icon; its label lies right of it.
+constexpr QRect kPeekIconArea(610, 480, 10, 11);
+
+QCursor g_savedCursor;
+bool g_cursorSaved = false;
+
+void SetDragCursor()
+{
+    if (QWidget* view = MainView.data()) {
+        if (!g_cursorSaved)
+            g_savedCursor = view->cursor();
+        g_cursorSaved = true;
+        view->setCursor(Qt::ClosedHandCursor);
+    }
+}
+
+void RestoreCursor()
+{
+    if (QWidget* view = MainView.data(); view && g_cursorSaved)
+        view->setCursor(g_savedCursor);
+    g_cursorSaved = false;
+}
+
+void ClearSquareMarks()
+{
+    DragSourceSquare = -1;
+    HighlightedSquare.store(-1);
+    DragTargetSquare = -1;
+    DragTargetIllegal = false;
+    DragTargetIsPromotion = false;
+}
+
+bool OnPositionSettingBoard()
+{
+    const TChessProblem* problem = CurrentProblemPtr();
+    return PositionSettingMode && problem && DisplayedBoard && DisplayedBoard == problem->m_pStartBoard;
+}
+
+// The piece chosen in the palette at `point`, with its colour.
+void ChoosePalettePiece(const QPoint& point)
+{
+    const int column = (point.x() - kPaletteLeft) / kPaletteColumnWidth;
+    try {
+        SelectedPalettePiece = static_cast<uint8_t>(
+            ColumnToPiece(column) | (point.y() <= kPaletteWhiteBottom ? COLOUR_WHITE : COLOUR_BLACK));
+    } catch (const std::exception&) {
+        // The palette's last pixels lie past its seven columns.
+        return;
+    }
+    RepaintWindow();
+}
+
+void RefreshPositionInfo()
+{
+    if (TChessboard* board = DisplayedBoard)
+        ShowPrecalculatedDataInfo(WindowBoardView(), *board);
+}
+
+// The move dragged from `source` to `target` and released at `point`.
+TMove DraggedMove(const TChessboard& board, int source, int target, const QPoint& point)
+{
+    uint8_t promotion = 0;
+    const uint8_t code = board.squares[source];
+    const int rank = RankOf(static_cast<Square>(target));
+    if ((code & KIND_MASK) == KIND_PAWN && (rank == 0 || rank == 7))
+        promotion = PromotionAt(point);
+    return MakeMove(static_cast<Square>(source), static_cast<Square>(target), promotion);
+}
+
+// Step 3 of a dragged move: the start position must stand before the first move.
+bool StartPositionAccepted(TChessboard& board)
+{
+    try {
+        if (!SetUpPosition(board, true))
+            return false;
+    } catch (const ChessException& e) {
+        SetStatusText("Invalid position: " + e.Message());
+        return false;
+    } catch (const std::exception&) {
+        SetStatusText("Invalid position");
+        return false;
+    }
+    if (IsSquareAttackedByWhite(board, board.blackKingFile, board.blackKingRank)) {
+        SetStatusText("Invalid position: Black king cannot be checked in starting position.");
+        return false;
+    }
+    return true;
+}
+
+int CountBoardMen(const TChessboard& board)
+{
+    int men = 0;
+    for (const uint8_t code : board.squares)
+        men += (IsWhitePiece(code) || IsBlackPiece(code)) ? 1 : 0;
+    return men;
+}
+
+// Step 7: what is known of the new position with White to move.
+std::string WhiteToMoveStatus(TChessboard& node, const std::string& moveText)
+{
+    if (CountBoardMen(node) <= kLookUpMen && AreCastlingAndEnPassantImpossible(node)) {
+        TGlobalRegisterManager& manager = WindowBoardView().Registers();
+        TGlobalRegisterUse use(manager, GetGlobalSubregister(manager, node));
+        if (use.Get()) {
+            const uint16_t halfMoves = use.Get()->IsMateByIndex(node);
+            if (halfMoves == 0)
+                return "No mate in this position";
+            if (halfMoves != kUnknownMate) {
+                char text[64];
+                std::snprintf(text, sizeof text, "#%d in current position", halfMoves / 2 + 1);
+                return text;
+            }
+            return std::string();
+        }
+    }
+    if (IsMateInOne(node))
+        return "#1 in current position";
+    return moveText;
+}
+
+// The board move of a drag released at `point` (moves mode, a drag source).
+void MakeDraggedMove(const QPoint& point)
+{
+    TChessProblem* problem = CurrentProblemPtr();
+    TChessboard* board = DisplayedBoard;
+    const int source = DragSourceSquare;
+    const int target = BoardSquareAt(point, BoardFlipped);
+    // 1. Off the board or back on the source: only the marks go.
+    if (!problem || !board || target < 0 || target == source || board->halfMovesLeft == 0) {
+        ClearSquareMarks();
+        RepaintWindow();
+        return;
+    }
+    // 2.
+    TMove move = DraggedMove(*board, source, target, point);
+    // 3. 4.
+    const bool firstMove = board->halfMovesLeft == problem->m_shPlies && board == problem->m_pStartBoard;
+    if ((firstMove && !StartPositionAccepted(*board)) || !IsLegalMove(*board, move)) {
+        ClearSquareMarks();
+        RepaintWindow();
+        return;
+    }
+    // 5.
+    TChessboard& child = NextNodeSlot(*board);
+    std::string text;
+    uint8_t result = kMoveRefused;
+    const bool whiteMoved = board->IsWhiteToMove();
+    if (whiteMoved) {
+        result = MakeWhiteMoveNoKnightsCut(child, move);
+        if (result != kMoveRefused && problem->m_byType == PT_DIRECTMATE) {
+            TThreatMap threats;
+            if (ThreatensMateWithinPlies(child, kThreatPlies, threats))
+                text = FormatThreatText(threats);
+            if (text.empty()) {
+                const uint8_t mate = IsCheckmate(child, true);
+                if (mate == kCheckmate + kModelMate)
+                    text = " ideal mate";
+                else if (mate > kCheckmate)
+                    text = " model mate";
+            }
+        }
+    } else {
+        result = MakeBlackMoveNoMinorPieceCuts(child, move, false);
+    }
+    child.stateFlags &= ~kClearedAfterWindowMove;
+    // 6.
+    if (result == kMoveRefuted) {
+        if (platform::IPrompt* prompt = WindowPrompt())
+            prompt->Ask("Information", "Engine refuses to make this move.\nIt makes mating black king impossible...",
+                platform::PromptIcon::Information, platform::PromptButtons::Ok);
+        ClearSquareMarks();
+        RepaintWindow();
+        return;
+    }
+    if (result != kMoveRefused) {
+        // 7.
+        SetStatusText(child.IsWhiteToMove() ? WhiteToMoveStatus(child, text) : text);
+        // 8.
+        UpdateRedoMoves(move, problem->m_nNumber);
+        ShowBoardNode(&child, false);
+        if (!problem->m_pSolutionTree)
+            problem->m_pSolutionTree = &child;
+        if (problem->m_byType == PT_NOSTIPULATION)
+            QTimer::singleShot(kEngineAnswerDelayMs, [] { StartSolving(false); });
+    }
+    // 9.
+    ClearSquareMarks();
+    RepaintWindow();
+}
+
+// The position-setting steps of a release at `point` on the board, off it or on the palette.
+void FinishPositionSettingRelease(const QPoint& point)
+{
+    TChessboard* board = DisplayedBoard;
+    if (!board)
+        return;
+    const int source = DragSourceSquare;
+    const int target = BoardSquareAt(point, BoardFlipped);
+    const bool solving = IsCurrentProblemRunning();
+    if (target >= 0 && !solving) {
+        // 1. A piece moved.
+        if (source >= 0 && target != source) {
+            board->squares[target] = board->squares[source];
+            board->squares[source] = 0;
+            ClearSquareMarks();
+            RestoreCursor();
+            RefreshPositionInfo();
+            RepaintWindow();
+            RefreshMenuState();
+            return;
+        }
+        // 2. A click: pick the piece up into the palette, or place the palette's piece.
+        ClearSquareMarks();
+        RestoreCursor();
+        if (board->squares[target] != 0) {
+            if (SelectedPalettePiece == 0)
+                SelectedPalettePiece = board->squares[target];
+        } else if (SelectedPalettePiece != 0) {
+            board->squares[target] = SelectedPalettePiece;
+            RefreshPositionInfo();
+        }
+        RepaintWindow();
+        return;
+    }
+    // 3. Dragged off the board: the piece goes.
+    if (source >= 0) {
+        if (!solving) {
+            board->squares[source] = 0;
+            RefreshPositionInfo();
+        }
+        ClearSquareMarks();
+        RestoreCursor();
+        RepaintWindow();
+    }
+    // 4.
+    if (kPaletteArea.contains(point) && !solving)
+        ChoosePalettePiece(point);
+}
+
+// Raises (or lowers) the threads per level by one within 1..32; a rise is refused when the
+// thread tree t + t^2 + ... + t^L would reach 32767.
+void StepThreadsPerLevel(bool up)
+{
+    int64_t threads = static_cast<int64_t>(ThreadsPerLevel);
+    if (up) {
+        const int64_t t = threads + 1;
+        int64_t power = 1;
+        int64_t sum = 0;
+        bool fits = true;
+        for (int level = 0; level < MultithreadingLevels && fits; ++level) {
+            power *= t;
+            sum += power;
+            fits = power < kThreadTreeLimit && sum < kThreadTreeLimit;
+        }
+        if (fits)
+            threads = t;
+    } else {
+        --threads;
+    }
+    ThreadsPerLevel = static_cast<size_t>(std::clamp<int64_t>(threads, 1, kMaxThreadsPerLevel));
+    RepaintWindow();
+}
+
+// The stipulation arrows: two half-moves up or down within 1..599, only in position setting.
+bool StepStipulation(const QRect& arrows, const QPoint& point)
+{
+    TChessProblem* problem = CurrentProblemPtr();
+    if (!problem)
+        return false;
+    if (IsCurrentProblemRunning() || !OnPositionSettingBoard()) {
+        if (platform::IPrompt* prompt = WindowPrompt())
+            prompt->Ask("Information",
+                "Tool to change stipulation (length of analysis) is currently unavailable.\n\nSwitch to position "
+                "setting mode (tool 'hand' in right bottom of chessboard - it is available when position analysis "
+                "is not pending)",
+                platform::PromptIcon::Information, platform::PromptButtons::Ok);
+        return false;
+    }
+    const bool lower = point.y() - arrows.top() > arrows.height() / 2;
+    const int plies = std::clamp(static_cast<int>(problem->m_shPlies) + (lower ? -2 : 2), kMinPlies, kMaxPlies);
+    problem->m_shPlies = static_cast<uint16_t>(plies);
+    problem->m_shOriginalPlies = static_cast<int16_t>(plies);
+    problem->m_pStartBoard->taskHalfMoves = static_cast<uint16_t>(plies);
+    problem->m_pStartBoard->halfMovesLeft = static_cast<uint16_t>(plies);
+    if (LargeProgressPanel)
+        ResizeForProgressPanel(false);
+    RepaintWindow();
+    return true;
+}
+
+// Start/stop (step 9 of the button-up handler).
+void ClickStartStop(const QPoint& point, bool middle)
+{
+    TChessProblem* problem = CurrentProblemPtr();
+    const bool running = IsCurrentProblemRunning();
+    const uint8_t showState = MainVariantShowState.load();
+    const uint8_t animationState = VariantAnimationState.load();
+    if (!running && showState == 0 && animationState == 0) {
+        if (RegressionTestRunning.load()) {
+            RegressionTestRunning.store(false);
+            return;
+        }
+        MainVariantShowState.store(middle ? 1 : 0);
+        StartSolving((QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
+        return;
+    }
+    const bool paused = problem && problem->m_ctl.Snapshot().state == CS_PAUSE;
+    if (running && paused) {
+        if (point.x() <= kStopClickRight) {
+            RegressionTestRunning.store(false);
+            StopSolving();
+        } else {
+            ResumeSolving();
+        }
+        return;
+    }
+    RegressionTestRunning.store(false);
+    if ((showState > 1 || animationState > 1) && point.x() > kStopClickRight)
+        StartSolving(false);
+    else
+        StopSolving();
+}
+
+// The peek button while several threads solve: steps the peeked thread; the tests go on.
+void ClickPeekButton(const QPoint& point)
+{
+    const QWidget* view = MainView.data();
+    const auto* boardView = view ? qobject_cast<const BoardView*>(view) : nullptr;
+    TChessProblem* problem = CurrentProblemPtr();
+    if (!boardView || !problem)
+        return;
+    const QRect label = boardView->HitAreas().peekedThreadLabel;
+    if (label.isEmpty())
+        return;
+    const QRect button = label.united(kPeekIconArea);
+    if (!button.contains(point))
+        return;
+    uint16_t threads = 1;
+    for (int level = 0; level < problem->m_byLevels; ++level)
+        threads = static_cast<uint16_t>(threads * problem->m_byBoardThreads);
+    const bool forward = point.y() < button.top() + (button.bottom() - button.top()) / 2;
+    PeekedThread = NextPeekedThread(PeekedThread, threads, forward);
+    SetStatusText("");
+    RefreshMenuState();
+    RepaintWindow();
+}
+
+// A click on a rectangle of stored variants: the next of its variants is chosen.
+bool ClickVariantRegion(const QPoint& point)
+{
+    std::lock_guard guard(DisplayLock);
+    TVariantHit hit;
+    if (!HitTestVariantRegion(point, hit))
+        return false;
+    const std::string name = ChooseClickedVariant(hit);
+    // stand-in: #87 the chosen variant is presented on the board here.
+    SetStatusText(name);
+    RepaintWindow();
+    return true;
+}
+
+}  // namespace
+
+int16_t NextPeekedThread(int16_t current, int threads, bool forward)
+{
+    if (forward) {
+        if (current == -1)
+            return 1;
+        return current >= threads ? -1 : static_cast<int16_t>(current + 1);
+    }
+    if (current == -1)
+        return static_cast<int16_t>(threads);
+    return current <= 1 ? -1 : static_cast<int16_t>(current - 1);
+}
+
+int BoardSquareAt(const QPoint& point, bool flipped)
+{
+    if (!kBoardClickArea.contains(point))
+        return -1;
+    int file = std::min(point.x() / kSquarePixels, 7);
+    int rank = std::min((kBoardBottom - point.y()) / kSquarePixels, 7);
+    if (flipped) {
+        file = 7 - file;
+        rank = 7 - rank;
+    }
+    return rank * 8 + file;
+}
+
+uint8_t PromotionAt(const QPoint& point)
+{
+    const bool right = ((point.x() / kQuarterPixels) & 1) != 0;
+    const bool upper = (((kBoardBottom - point.y()) / kQuarterPixels) & 1) != 0;
+    if (right)
+        return upper ? KIND_ROOK : KIND_KNIGHT;
+    return upper ? KIND_QUEEN : KIND_BISHOP;
+}
+
+uint8_t ColumnToPiece(int column)
+{
+    switch (column) {
+    case 0: return KIND_KING;
+    case 1: return KIND_QUEEN;
+    case 2: return KIND_ROOK;
+    case 3: return KIND_BISHOP;
+    case 4: return KIND_KNIGHT;
+    case 5:
+    case 6: return KIND_PAWN;
+    default: throw std::runtime_error("Cannot convert column to piece.");
+    }
+}
+
+uint8_t PieceToColumn()
+{
+    switch (SelectedPalettePiece & MOVE_PROMOTION_MASK) {
+    case 0: return kNoPaletteColumn;
+    case KIND_KING: return 0;
+    case KIND_QUEEN: return 1;
+    case KIND_ROOK: return 2;
+    case KIND_BISHOP: return 3;
+    case KIND_KNIGHT: return 4;
+    case KIND_PAWN: return 5;
+    default: throw std::runtime_error("Unknown figure code passed to PieceToColumn.");
+    }
+}
+
+void OnBoardButtonDown(const QPoint& point)
+{
+    // 1.
+    if (MoveAnimationActive.load())
+        return;
+    std::lock_guard guard(DisplayLock);
+    TChessboard* board = DisplayedBoard;
+    if (!board || !CurrentProblemPtr())
+        return;
+    const bool solving = IsCurrentProblemRunning();
+    const int square = BoardSquareAt(point, BoardFlipped);
+    if (OnPositionSettingBoard()) {
+        // 2.
+        if (square >= 0 && !solving && board->squares[square] != 0) {
+            DragSourceSquare = static_cast<int8_t>(square);
+            HighlightedSquare.store(static_cast<int8_t>(square));
+            SetDragCursor();
+            RepaintWindow();
+        }
+        if (kPaletteArea.contains(point) && !solving)
+            ChoosePalettePiece(point);
+        return;
+    }
+    // 3.
+    if (square < 0 || solving || board->halfMovesLeft == 0)
+        return;
+    const uint8_t code = board->squares[square];
+    if (!(board->IsWhiteToMove() ? IsWhitePiece(code) : IsBlackPiece(code)))
+        return;
+    DragSourceSquare = static_cast<int8_t>(square);
+    HighlightedSquare.store(static_cast<int8_t>(square));
+    SetDragCursor();
+    RepaintWindow();
+}
+
+bool TrackBoardDrag(const QPoint& point)
+{
+    std::lock_guard guard(DisplayLock);
+    if (DragSourceSquare < 0 || !DisplayedBoard)
+        return false;
+    const int8_t oldTarget = DragTargetSquare;
+    const bool oldIllegal = DragTargetIllegal;
+    const bool oldPromotion = DragTargetIsPromotion;
+    const int target = BoardSquareAt(point, BoardFlipped);
+    DragTargetSquare = static_cast<int8_t>(target == DragSourceSquare ? -1 : target);
+    DragTargetIllegal = false;
+    DragTargetIsPromotion = false;
+    if (DragTargetSquare >= 0 && IsMoveMode()) {
+        TChessboard& board = *DisplayedBoard;
+        const TMove move = DraggedMove(board, DragSourceSquare, target, point);
+        DragTargetIllegal = !IsLegalMove(board, move);
+        DragTargetIsPromotion = !DragTargetIllegal && move.Promotion() != 0;
+    }
+    const bool changed =
+        oldTarget != DragTargetSquare || oldIllegal != DragTargetIllegal || oldPromotion != DragTargetIsPromotion;
+    if (changed)
+        RepaintWindow();
+    return changed;
+}
+
+void OnBoardButtonUp(const QPoint& point, int button)
+{
+    // 1. A release from the event loop of a box opened below does nothing.
+    if (ButtonUpDepth > 0 && ButtonUpDepth != 255)
+        return;
+    const uint8_t depth = ButtonUpDepth;
+    ++ButtonUpDepth;
+    struct Restore {
+        uint8_t depth;
+        ~Restore() { ButtonUpDepth = depth; }
+    } restore{depth};
+
+    // 2.
+    const bool onStartStop = kStartStopClickArea.contains(point);
+    StartButtonCornerFlag.store(onStartStop && point.x() < kCornerRight && point.y() < kCornerBottom);
+    const bool middle = button == Qt::MiddleButton;
+    // 3.
+    if (MoveAnimationActive.load()) {
+        if (onStartStop && (MainVariantShowState.load() != 0 || VariantAnimationState.load() != 0))
+            ClickStartStop(point, middle);
+        return;
+    }
+    // 4.
+    if (middle) {
+        if (onStartStop)
+            ClickStartStop(point, true);
+        return;
+    }
+    if (button != Qt::LeftButton)
+        return;
+
+    // 5.
+    ClickPeekButton(point);
+    if (kHitThreadCount.contains(point)) {
+        if (!IsCurrentProblemRunning())
+            StepThreadsPerLevel(
+                point.y() < kHitThreadCount.top() + (kHitThreadCount.bottom() - kHitThreadCount.top()) / 2);
+        return;
+    }
+    for (size_t i = 0; i < DescriptionLinks.size(); ++i) {
+        if (DescriptionLinks[i].isEmpty() || !DescriptionLinks[i].contains(point))
+            continue;
+        OpenDescriptionLink(DescriptionLinkTargets[i]);
+        return;
+    }
+    if (kHitOptions.contains(point)) {
+        ExecuteCommand(170);
+        return;
+    }
+    if (!PositionDetailsTab && ClickVariantRegion(point))
+        return;
+    if (ClickMoveLists(point))
+        return;
+    {
+        std::unique_lock guard(DisplayLock);
+        if (IsMoveMode() && DragSourceSquare >= 0) {
+            guard.unlock();
+            MakeDraggedMove(point);
+            return;
+        }
+    }
+
+    // 7.
+    ClickMovePanelTabs(point);
+    // 8.
+    if (kHitPositionSetting.contains(point) && DragSourceSquare < 0) {
+        TogglePositionSetting();
+        return;
+    }
+    const bool idle =
+        !IsCurrentProblemRunning() && MainVariantShowState.load() == 0 && VariantAnimationState.load() == 0;
+    if (kHitRedo.contains(point)) {
+        if (idle && WindowBoardView().RedoCount() != 0)
+            RedoMove(WindowBoardView());
+        return;
+    }
+    if (kHitMoveBack.contains(point)) {
+        if (idle)
+            TakeBackMove(WindowBoardView(), true);
+        return;
+    }
+    if (const QWidget* view = MainView.data()) {
+        if (const auto* boardView = qobject_cast<const BoardView*>(view)) {
+            const QRect arrows = boardView->HitAreas().stipulationArrows;
+            if (!arrows.isEmpty() && arrows.contains(point) && StepStipulation(arrows, point))
+                return;
+        }
+    }
+    // The position-setting steps.
+    if (OnPositionSettingBoard()) {
+        FinishPositionSettingRelease(point);
+        return;
+    }
+    if (DragSourceSquare >= 0) {
+        ClearSquareMarks();
+        RestoreCursor();
+        RepaintWindow();
+    }
+    // 9. 10.
+    if (onStartStop) {
+        ClickStartStop(point, false);
+        return;
+    }
+    if (point.y() <= kProblemArrowsBottom && (point.x() <= kPreviousArrowRight || point.x() >= kNextArrowLeft))
+        GoToProblem(point.x() <= kPreviousArrowRight ? -1 : 1, false, true, 1);
+}
+
+bool OpenDescriptionLink(const std::string& target)
+{
+    const QUrl url(QString::fromStdString(target));
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != "http" && scheme != "https"))
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+bool TogglePositionSetting()
+{
+    TChessProblem* problem = CurrentProblemPtr();
+    if (!problem)
+        return false;
+    // 1.
+    if (IsCurrentProblemRunning()) {
+        if (platform::IPrompt* prompt = WindowPrompt())
+            prompt->Ask("Information", "The tool is unavailable when engine is analysing a position",
+                platform::PromptIcon::Information, platform::PromptButtons::Ok);
+        return IsMoveMode();
+    }
+    // 2. Leaving.
+    if (OnPositionSettingBoard()) {
+        PositionSettingMode = false;
+        ClearSquareMarks();
+        RestoreCursor();
+        const int32_t halfMoves = (problem->m_shPlies & 1) != 0 ? problem->m_shPlies : problem->m_shPlies - 1;
+        bool accepted = false;
+        try {
+            CheckTaskStartPosition(*problem->m_pStartBoard, halfMoves, true);
+            accepted = true;
+        } catch (const std::exception& e) {
+            ShowErrorText(nullptr, e.what());
+        }
+        problem->m_regSolved.LoadSolvedProblem(problem->m_pStartBoard->squares);
+        SetStatusText("");
+        ShowBoardNode(problem->m_pStartBoard, false);
+        RepaintWindow();
+        return accepted;
+    }
+    // 3. Entering.
+    PositionSettingMode = true;
+    RedoList[problem->m_nNumber].clear();
+    if (problem->m_byType == PT_NOSTIPULATION) {
+        platform::IPrompt* prompt = WindowPrompt();
+        const bool ok = prompt &&
+            prompt->Ask("Question",
+                "Do you really want to start editting current position?\n(all the moves made so far will be lost in "
+                "such case)",
+                platform::PromptIcon::Question, platform::PromptButtons::OkCancel) == platform::PromptAnswer::Ok;
+        if (ok && problem->m_pCurrentBoard) {
+            std::memcpy(problem->m_pStartBoard->squares, problem->m_pCurrentBoard->squares, 64);
+            TrySetUpPosition(*problem->m_pStartBoard, true);
+            ShowBoardNode(problem->m_pStartBoard, false);
+        }
+    } else {
+        ShowBoardNode(problem->m_pStartBoard, false);
+    }
+    RefreshPositionInfo();
+    RepaintWindow();
+    RefreshMenuState();
+    return false;
+}

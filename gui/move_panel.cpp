@@ -1,0 +1,460 @@
+#include "gui/move_panel.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "board/make_move.h"
+#include "board/move_text.h"
+#include "board/position_state.h"
+#include "globreg/global_register.h"
+#include "gui/board_bitmaps.h"
+#include "gui/running_problems.h"
+#include "gui/status_line.h"
+#include "gui/tooltips.h"
+#include "gui/view_state.h"
+#include "gui/window_board_view.h"
+#include "gui/window_state.h"
+#include "problems/chess_problem.h"
+#include "registers/tablebase_moves.h"
+#include "solve/checkmate.h"
+#include "solve/precalc_commands.h"
+#include "solve/window_analysis.h"
+#include "tablebase/saved_tablebase_data.h"
+#include "tablebase/tablebase_reply.h"
+
+TMovePanelFigures MovePanelFigures;
+
+namespace {
+
+const QColor kMateInTime(42, 171, 10);
+const QColor kMateTooLate(51, 63, 138);
+const QColor kLoses(250, 5, 46);
+const QColor kDrawColour(252, 173, 3);
+const QColor kWins(0, 64, 0);
+const QColor kChosenTab(62, 175, 247);
+const QColor kOtherTab(160, 173, 184);
+const QColor kChosenTabText(247, 176, 62);
+const QColor kOtherTabText(184, 174, 160);
+const QColor kMainVariantMove(0, 64, 0);
+const QColor kOtherVariantMove(0, 0, 64);
+const QColor kMainVariantRedo(166, 240, 166);
+const QColor kOtherVariantRedo(166, 166, 240);
+const QColor kPlainRedo(186, 186, 186);
+
+constexpr int kNoValue = -32768;
+constexpr int kMostPrecalculatedMen = 7;
+constexpr int kNoMate = 32767;
+constexpr int kTablebaseLoses = -32767;
+constexpr int kShortRows = 25;
+constexpr int kTallRow = 25;
+constexpr int kShortRow = 16;
+constexpr int kNumberWidth = 30;
+constexpr int kMoveTextLeft = 475;
+constexpr int kMoveColumnWidth = 80;
+constexpr int kMoveTextWidth = 75;
+constexpr int kDetailColumnWidth = 96;
+constexpr int kDetailCellWidth = 96;
+constexpr int kDetailRowHeight = 16;
+constexpr int kStartBoardMark = 359;
+constexpr int kMainVariantMark = 357;
+constexpr int kOtherLineMark = 358;
+const QRect kLastMoveNote(440, 130, 192, 32);
+const char* const kMoveCellHint =
+    "Press the right mouse button to add a comment to the move (available only if the move is already a part of a "
+    "variant). Press the left mouse button to make this move on the chessboard.";
+const QRect kTabsArea(QPoint(429, 30), QPoint(623, 85));
+
+bool BlackHasMenBesideKing(const TChessboard& board)
+{
+    for (const uint8_t code : board.squares) {
+        if (IsBlackPiece(code) && (code & KIND_MASK) != KIND_KING)
+            return true;
+    }
+    return false;
+}
+
+// The register of the position's type; positions of more men have none.
+TGlobalRegister* DetailsRegister(TGlobalRegisterManager& manager, const TChessboard& board)
+{
+    int men = 0;
+    for (const uint8_t code : board.squares)
+        men += (IsWhitePiece(code) || IsBlackPiece(code)) ? 1 : 0;
+    return men <= kMostPrecalculatedMen ? GetGlobalSubregister(manager, board) : nullptr;
+}
+
+// The legal moves of `board` with their value texts, in the order they are listed.
+std::vector<TPanelCell> CollectDetails(TChessboard& board)
+{
+    std::vector<TPanelCell> cells;
+    const bool whiteToMove = board.IsWhiteToMove();
+    const auto add = [&cells](const TMove& move, const std::string& text, const TValueText& value) {
+        const int k = static_cast<int>(cells.size());
+        cells.push_back({DetailCellRect(k), QString::fromStdString(text + " " + value.text), value.colour, move});
+    };
+    TGlobalRegisterManager& manager = GlobalRegisterManager();
+    TGlobalRegisterUse use(manager, DetailsRegister(manager, board));
+    if (use.Get()) {
+        TOutcomeMap outcomes;
+        const bool special = ClassifyMovesByGlobalRegister(board, use.Get(), outcomes) == 0;
+        const bool blackMen = BlackHasMenBesideKing(board);
+        const auto list = [&](const std::pair<const int16_t, TMoveTextList>& group) {
+            for (const TMoveText& entry : group.second.m_vecMoves)
+                add(entry.move, entry.text, PrecalcValueText(group.first, board.halfMovesLeft, blackMen, special));
+        };
+        if (whiteToMove)
+            std::for_each(outcomes.begin(), outcomes.end(), list);
+        else
+            std::for_each(outcomes.rbegin(), outcomes.rend(), list);
+        return cells;
+    }
+    const std::optional<TTablebaseReply> reply = FindSavedTablebaseReply(board);
+    if (!reply)
+        return cells;
+    TTablebaseMovesByScore groups;
+    if (!TablebaseMovesByScoreWithText(&*reply, groups, board))
+        return cells;
+    const auto list = [&](const std::pair<const int16_t, std::vector<TTablebaseMoveText>>& group) {
+        for (const TTablebaseMoveText& entry : group.second)
+            add(MakeMove(entry.move[0], entry.move[1], entry.move[2]), entry.text,
+                TablebaseValueText(group.first, board.halfMovesLeft));
+    };
+    if (whiteToMove)
+        std::for_each(groups.begin(), groups.end(), list);
+    else
+        std::for_each(groups.rbegin(), groups.rend(), list);
+    return cells;
+}
+
+// Whether the position has details to show.
+bool HasDetails(TChessboard& board)
+{
+    TGlobalRegisterManager& manager = GlobalRegisterManager();
+    TGlobalRegisterUse use(manager, DetailsRegister(manager, board));
+    if (use.Get())
+        return true;
+    // A placeholder (a failed query, or one still asked) holds no answer.
+    const std::optional<TTablebaseReply> reply = FindSavedTablebaseReply(board);
+    return reply && reply->moveCount >= 0;
+}
+
+struct TListedMove {
+    TMove move;
+    std::string text;
+    TChessboard* node = nullptr;  // made moves: the position after it
+};
+
+}  // namespace
+
+TValueText TablebaseValueText(int h, uint16_t halfMovesLeft)
+{
+    if (h == kNoValue)
+        return {"n.a.", Qt::black};
+    if (h == kTablebaseLoses)
+        return {"Lose", kLoses};
+    if (h == kNoMate)
+        return {"Win", kWins};
+    if (h > 0)
+        return {"#" + std::to_string(h / 2 + 1), halfMovesLeft >= h ? kMateInTime : kMateTooLate};
+    if (h < 0)
+        return {"L#" + std::to_string(-h / 2 + 1), kLoses};
+    return {"Draw", kDrawColour};
+}
+
+TValueText PrecalcValueText(int n, uint16_t halfMovesLeft, bool blackHasMen, bool special)
+{
+    if (n == kNoValue)
+        return {"n.a.", Qt::black};
+    if (n == 0 || n == kNoMate)
+        return {blackHasMen && !special ? "No #" : "Draw", kDrawColour};
+    if (n > 0)
+        return {"#" + std::to_string(n), halfMovesLeft >= 2 * n - 1 ? kMateInTime : kMateTooLate};
+    return {"L#" + std::to_string(-n), kLoses};
+}
+
+QRect DetailCellRect(int k)
+{
+    const int column = k / kDetailRows;
+    const int row = k % kDetailRows;
+    return QRect(QPoint(kMoveListLeft + kDetailColumnWidth * column, kMoveListTop + kDetailRowHeight * row),
+        QSize(kDetailCellWidth, kDetailRowHeight));
+}
+
+int MoveListRowHeight(size_t halfMoves) { return halfMoves < kShortRows ? kTallRow : kShortRow; }
+
+std::string MoveMark(TChessboard& node, bool lastListed, bool solving)
+{
+    if (lastListed && !solving && IsCheckmate(node, false) != kNotCheckmate)
+        return "x";
+    const uint8_t check = CheckKind(node);
+    if (check == kInDoubleCheck)
+        return "++";
+    return check == kInCheck ? "+" : "";
+}
+
+TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, bool moveMode, bool solving)
+{
+    TMovePanelFrame frame;
+    MovePanelFigures = TMovePanelFigures{};
+    if (!moveMode)
+        return frame;
+    // 1. Details and tabs.
+    if (!solving && HasDetails(board)) {
+        frame.tabs = true;
+        MovePanelFigures.tabs = true;
+        for (int i = 0; i < kMoveCellToolTips; ++i)
+            ClearToolTipText(i);
+        if (PositionDetailsTab) {
+            frame.details = true;
+            frame.detailCells = CollectDetails(board);
+            frame.lastMoveNote = frame.detailCells.empty() && board.halfMovesLeft < 2;
+            MovePanelFigures.detailCells = frame.detailCells;
+            return frame;
+        }
+    }
+    // 2. The line from the start board, then the moves to redo (the next one last in the list).
+    std::vector<TListedMove> made;
+    for (TChessboard* node = &board; node && node != problem.m_pStartBoard && node->parent; node = node->parent)
+        made.push_back({node->lastMove, MoveToText(node->lastMove, node->parent->squares), node});
+    std::reverse(made.begin(), made.end());
+    std::vector<TListedMove> redo;
+    std::vector<TMove> continuation;
+    if (const auto found = RedoList.find(problem.m_nNumber); found != RedoList.end()) {
+        continuation.reserve(found->second.size());
+        for (const TRedoEntry& entry : found->second)
+            continuation.push_back(entry.move);
+        for (auto entry = found->second.rbegin(); entry != found->second.rend(); ++entry)
+            redo.push_back({entry->move, entry->text, nullptr});
+    }
+    if (made.empty() && redo.empty())
+        return frame;
+    frame.moveList = true;
+    uint16_t matchLanguage = 0;
+    uint16_t matchAny = 0;
+    try {
+        matchLanguage = problem.CountMatchingMovesForLanguage(&board, continuation);
+        matchAny = problem.CountMatchingMovesAnyLanguage(&board, continuation);
+    } catch (const std::exception&) {
+        matchLanguage = matchAny = 0;
+    }
+
+    // 3. The room: far redo moves go first, then the earliest made moves.
+    const size_t total = made.size() + redo.size();
+    const int whiteFirst = (problem.m_pStartBoard->halfMovesLeft & 1) != 0 ? 0 : 1;
+    const size_t room = (total + whiteFirst) % 2 == 1 ? kMoveListRoom - 1 : kMoveListRoom;
+    size_t redoShown = redo.size();
+    bool redoCut = false;
+    while (made.size() + redoShown > room && redoShown > room - 20) {
+        const size_t cut = std::min<size_t>(room == kMoveListRoom ? 2 : 1, redoShown - (room - 20));
+        redoShown -= std::max<size_t>(cut, 1);
+        redoCut = true;
+    }
+    size_t firstMade = 0;
+    if (made.size() + redoShown > room)
+        firstMade = made.size() + redoShown - room;
+    const size_t listed = made.size() - firstMade + redoShown;
+    const int rowHeight = MoveListRowHeight(total);
+
+    // 4. The cells; rows follow the half-move index from the start.
+    const size_t firstIndex = firstMade;
+    int firstRowIndex = static_cast<int>((firstIndex + whiteFirst) / 2);
+    int lastRow = -1;
+    int lastColumn = 0;
+    int firstMadeRowTop = -1;
+    for (size_t i = 0; i < listed; ++i) {
+        const size_t index = firstIndex + i;
+        const bool isMade = index < made.size();
+        const TListedMove& entry = isMade ? made[index] : redo[index - made.size()];
+        const int slot = static_cast<int>(index) + whiteFirst;
+        const int row = slot / 2 - firstRowIndex;
+        const int column = slot % 2;
+        const int top = kMoveListTop + rowHeight * row;
+        if (column == 0 || i == 0) {
+            const int number = slot / 2 + 1;
+            frame.numbers.push_back(
+                {QRect(kMoveListLeft, top, kNumberWidth, rowHeight), QString::number(number) + ".", Qt::black, {}});
+        }
+        std::string text = entry.text;
+        if (isMade)
+            text += MoveMark(*entry.node, index + 1 == made.size() && redoShown == 0, solving);
+        if (redoCut && i + 1 == listed)
+            text += "...";
+        QColor colour;
+        if (index < matchLanguage)
+            colour = isMade ? kMainVariantMove : kMainVariantRedo;
+        else if (index < matchAny)
+            colour = isMade ? kOtherVariantMove : kOtherVariantRedo;
+        else
+            colour = isMade ? QColor(Qt::black) : kPlainRedo;
+        frame.moves.push_back({QRect(kMoveTextLeft + kMoveColumnWidth * column, top, kMoveTextWidth, rowHeight),
+            QString::fromStdString(text), colour, entry.move});
+        if (isMade && firstMadeRowTop < 0)
+            firstMadeRowTop = top;
+        lastRow = row;
+        lastColumn = column;
+    }
+    // The cells' tooltips; those past the list say nothing.
+    for (size_t i = 0; i < static_cast<size_t>(kMoveCellToolTips); ++i) {
+        if (i < frame.moves.size()) {
+            MoveCellToolTips[i].rect = frame.moves[i].rect;
+            MoveCellToolTips[i].body = kMoveCellHint;
+        } else {
+            ClearToolTipText(static_cast<int>(i));
+            MoveCellToolTips[i].rect = QRect();
+        }
+    }
+    MovePanelFigures.rowHeight = rowHeight;
+    MovePanelFigures.lastRow = lastRow;
+    MovePanelFigures.lastColumn = lastColumn;
+    MovePanelFigures.redoShown = static_cast<int>(redoShown);
+
+    // 5. The main-variant mark.
+    frame.mainVariantY = firstMadeRowTop < 0 ? kMoveListTop + 1 : firstMadeRowTop + 1;
+    if (problem.m_pCurrentBoard == problem.m_pStartBoard)
+        frame.mainVariantMark = kStartBoardMark;
+    else
+        frame.mainVariantMark = problem.IsLineMainVariant() ? kMainVariantMark : kOtherLineMark;
+    return frame;
+}
+
+void ClearToolTipText(int index)
+{
+    if (index < 0 || index >= kMoveCellToolTips)
+        return;
+    TToolTipRecord& record = MoveCellToolTips[static_cast<size_t>(index)];
+    if (!record.body.isEmpty())
+        record.body.clear();
+}
+
+void DrawTabFrame(QPainter& painter, const QRect& rect, const QColor& colour)
+{
+    painter.setPen(colour);
+    painter.drawLine(rect.topLeft(), rect.topRight());
+    painter.drawLine(rect.topLeft(), rect.bottomLeft());
+    painter.drawLine(rect.topRight(), rect.bottomRight());
+}
+
+void DrawMovePanelTabs(QPainter& painter, bool detailsChosen)
+{
+    painter.save();
+    painter.fillRect(kTabsArea, Qt::white);
+    const QRect tabs[2] = {kMovesTab, kDetailsTab};
+    const char* const texts[2] = {"Moves made so far", "Position details"};
+    for (int i = 0; i < 2; ++i) {
+        const bool chosen = (i == 1) == detailsChosen;
+        if (chosen) {
+            DrawTabFrame(painter, tabs[i], kChosenTab);
+        } else {
+            painter.setPen(kOtherTab);
+            painter.drawRect(tabs[i].adjusted(0, 0, -1, -1));
+        }
+        painter.setPen(chosen ? kChosenTabText : kOtherTabText);
+        painter.drawText(tabs[i].adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, texts[i]);
+    }
+    painter.restore();
+}
+
+void PaintMovePanel(QPainter& painter, const TMovePanelFrame& frame)
+{
+    painter.save();
+    if (frame.details) {
+        for (const TPanelCell& cell : frame.detailCells) {
+            painter.setPen(cell.colour);
+            painter.drawText(cell.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, cell.text);
+        }
+        if (frame.lastMoveNote) {
+            painter.setPen(Qt::black);
+            painter.drawText(kLastMoveNote, Qt::TextWordWrap, "Last move - details unavailable");
+        }
+    } else if (frame.moveList) {
+        painter.setPen(Qt::black);
+        for (const TPanelCell& cell : frame.numbers)
+            painter.drawText(cell.rect, Qt::AlignLeft | Qt::AlignVCenter, cell.text);
+        for (const TPanelCell& cell : frame.moves) {
+            painter.setPen(cell.colour);
+            painter.drawText(cell.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, cell.text);
+        }
+        if (frame.mainVariantMark != 0)
+            painter.drawPixmap(QPoint(kMainVariantMarkLeft, frame.mainVariantY), BoardBitmap(frame.mainVariantMark));
+    }
+    painter.restore();
+}
+
+bool ClickMovePanelTabs(const QPoint& point)
+{
+    if (!MovePanelFigures.tabs)
+        return false;
+    if (kMovesTab.contains(point)) {
+        PositionDetailsTab = false;
+        RepaintWindow();
+        return true;
+    }
+    if (kDetailsTab.contains(point)) {
+        PositionDetailsTab = true;
+        RepaintWindow();
+        return true;
+    }
+    return false;
+}
+
+bool ClickMoveLists(const QPoint& point)
+{
+    TChessProblem* problem = CurrentProblemPtr();
+    TChessboard* board = DisplayedBoard;
+    if (!problem || !board || DragSourceSquare >= 0 || IsCurrentProblemRunning() || VariantAnimationState.load() != 0)
+        return false;
+    if (PositionDetailsTab) {
+        for (const TPanelCell& cell : MovePanelFigures.detailCells) {
+            if (!cell.rect.contains(point))
+                continue;
+            if (board->halfMovesLeft == 0) {
+                SetStatusText("No more moves can be made because of stipulation #" +
+                    std::to_string(board->taskHalfMoves / 2 + 1));
+                return true;
+            }
+            TMove move = cell.move;
+            if (!IsLegalMove(*board, move))
+                return true;
+            TChessboard& child = NextNodeSlot(*board);
+            std::string text;
+            const bool white = board->IsWhiteToMove();
+            const uint8_t made =
+                white ? MakeWhiteMoveNoKnightsCut(child, move) : MakeBlackMoveNoMinorPieceCuts(child, move, false);
+            if (made == kMoveRefused)
+                return true;
+            if (white && problem->m_byType == PT_DIRECTMATE) {
+                TThreatMap threats;
+                if (ThreatensMateWithinPlies(child, 7, threats))
+                    text = FormatThreatText(threats);
+            }
+            UpdateRedoMoves(move, problem->m_nNumber);
+            ShowBoardNode(&child, false);
+            SetStatusText(text);
+            RepaintWindow();
+            return true;
+        }
+        return false;
+    }
+    if (MainVariantShowState.load() != 0 || MovePanelFigures.lastRow < 0)
+        return false;
+    const int height = MovePanelFigures.rowHeight;
+    if (point.x() < kMoveListLeft || point.x() > 600 || point.y() < kMoveListTop ||
+        point.y() > kMoveListTop + kDetailRows * height)
+        return false;
+    const int row = (point.y() - kMoveListTop) / height;
+    const int column = (point.x() - kMoveListLeft) / kMoveColumnWidth;
+    const int cell = 2 * row + column;
+    const int last = 2 * MovePanelFigures.lastRow + MovePanelFigures.lastColumn;
+    if (cell > last)
+        return true;
+    const int d = cell - last + MovePanelFigures.redoShown;
+    IBoardView& view = WindowBoardView();
+    for (int i = 0; i < d; ++i)
+        RedoMove(view);
+    for (int i = 0; i > d; --i)
+        TakeBackMove(view, true);
+    return true;
+}
