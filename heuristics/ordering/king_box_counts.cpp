@@ -14,3 +14,5 @@ uint8_t CountWhitePawnsInKingBox(const TChessboard& node)
                 ++count;
     return count;
 }
+
+uint8_t CollectBlackPiecesReachingKingBox(const TChessboard&, TSquareList& list) { return list.count; }

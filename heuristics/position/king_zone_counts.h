@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "board/types.h"
+
 struct TChessboard;
 
 // Black men of any kind, pawns included, within two files and two ranks of the black king,
@@ -17,3 +19,23 @@ uint8_t CountBlackKingFlightsUpToTwo(const TChessboard& node);
 // Distinct white pieces other than pawns and the king that can move onto a square next to the
 // black king.
 uint8_t CountWhitePieceGuardsOfBlackKingZone(const TChessboard& node);
+// stand-in: #77 white men that take part in an attack on the squares next to the black king
+// (with or without the pawns); none (0).
+uint8_t CollectWhiteGuardsOfBlackKingZone(const TChessboard& node);
+uint8_t CollectWhiteGuardsOfBlackKingZoneNoPawns(const TChessboard& node);
+// stand-in: #77 white pieces other than pawns (the white king included) within one, respectively
+// three, files and ranks of the black king. The bodies follow the routines' rule.
+uint8_t CountWhitePiecesNextToBlackKing(const TChessboard& node);
+uint8_t CountWhitePiecesWithinThreeOfBlackKing(const TChessboard& node);
+// stand-in: #77 black pawns on the first two ranks. The body follows the routine's rule.
+uint8_t CountBlackPawnsOnSecondRank(const TChessboard& node);
+// stand-in: #77 White has a checking move to a square Black does not attack; none is found.
+bool HasWhiteMoveToUnattackedSquare(TChessboard& node);
+// stand-in: #77 2 when the square lies on the black king's rank or file next to it, 1 when the
+// line from it reaches the ranks (files) next to the king, else 0. The body follows the
+// routine's rule.
+uint8_t DoesRookLineReachBlackKingZone(const TChessboard& node, Square square);
+// The black piece on (file, rank) stands close enough to act near the black king.
+bool IsBlackPieceInRangeOfBlackKing(TChessboard& node, int file, int rank);
+// The white piece on (file, rank) stands close enough to act near the black king.
+bool IsWhitePieceInRangeOfBlackKing(TChessboard& node, int file, int rank);

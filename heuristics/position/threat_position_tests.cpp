@@ -121,3 +121,5 @@ bool IsBlackBishopDiagonallyAdjacent(const TChessboard& node, int file, int rank
                 return true;
     return false;
 }
+
+bool HasBlackUnanswerableCheck(TChessboard&) { return false; }

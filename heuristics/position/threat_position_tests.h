@@ -36,3 +36,5 @@ bool HasUnstoppableWhitePawnOnSeventh(TChessboard& node);
 bool IsLastMovedWhitePieceEnPrise(TChessboard& node);
 // A black bishop stands diagonally next to (file, rank).
 bool IsBlackBishopDiagonallyAdjacent(const TChessboard& node, int file, int rank);
+// stand-in: #71 Black has a check whose checker White cannot take; none is found.
+bool HasBlackUnanswerableCheck(TChessboard& node);

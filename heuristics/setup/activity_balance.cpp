@@ -12,7 +12,8 @@
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/king_box_counts.h"
-#include "heuristics/setup/set_up_neighbours.h"
+#include "heuristics/position/king_zone_counts.h"
+#include "heuristics/position/trapped_white_figures.h"
 #include "search/probes/safe_checks.h"
 #include "threads/thread_analysis_data.h"
 

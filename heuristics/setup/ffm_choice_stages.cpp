@@ -7,9 +7,13 @@
 #include "board/king_flights.h"
 #include "board/moves.h"
 #include "board/reach.h"
+#include "heuristics/ordering/king_box_counts.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/pawn_material_tests.h"
-#include "heuristics/setup/ffm_choice_neighbours.h"
+#include "heuristics/position/black_king_confinement.h"
+#include "heuristics/position/blocked_black_figures.h"
+#include "heuristics/position/king_zone_counts.h"
+#include "heuristics/position/threat_position_tests.h"
 #include "heuristics/setup/ffm_choice_terms.h"
 #include "heuristics/setup/key_white_figure.h"
 #include "heuristics/setup/relaxation_tests.h"
@@ -74,10 +78,9 @@ int ChooseByDefendedBlackMen(TChessboard& node)
     if (node.whiteQueenCount == 0)
         return 2;
     if (node.officerSquaresKept)
-        return stand_in::CanQueenReachGuardedSquareNextToBlackKing(node, node.whiteQueenSquare) ? 1 : 2;
+        return CanQueenReachGuardedSquareNextToBlackKing(node, node.whiteQueenSquare) ? 1 : 2;
     for (int s = 0; s < 64; ++s)
-        if (node.squares[s] == WHITE_QUEEN &&
-            stand_in::CanQueenReachGuardedSquareNextToBlackKing(node, static_cast<Square>(s)))
+        if (node.squares[s] == WHITE_QUEEN && CanQueenReachGuardedSquareNextToBlackKing(node, static_cast<Square>(s)))
             return 1;
     return 2;
 }
@@ -165,7 +168,7 @@ uint16_t ChooseFfmCodeWithMajorPieces(TChessboard& node, int16_t wm, int16_t bm,
         if (node.whiteRookCount != 2)
             return 0;
         const int minors = node.whiteBishopCount + node.whiteKnightCount;
-        if (minors >= 3 && stand_in::CountWhitePiecesNextToBlackKing(node) < 3)
+        if (minors >= 3 && CountWhitePiecesNextToBlackKing(node) < 3)
             return 1;
         if (minors >= 2 && IsBlackKingCutOffByRook(node))
             return bm < 2 * wm - 2 ? 1 : 2;
@@ -189,7 +192,7 @@ uint16_t ChooseFfmCodeWithMajorPieces(TChessboard& node, int16_t wm, int16_t bm,
     } else if (flights >= 2) {
         const int heavy = node.whiteQueenCount + node.whiteRookCount - CountTrappedWhiteRooks(node);
         const int whiteMen = 1 + w + node.whitePawnCount;
-        if (heavy == 1 && stand_in::CountWhitePiecesWithinThreeOfBlackKing(node) < 3 && whiteMen > 3 &&
+        if (heavy == 1 && CountWhitePiecesWithinThreeOfBlackKing(node) < 3 && whiteMen > 3 &&
             w - CountTrappedWhiteOfficers(node, true) > 1)
             return 1;
     }
@@ -210,16 +213,15 @@ uint16_t ChooseFfmCodeWithMajorPieces(TChessboard& node, int16_t wm, int16_t bm,
     const int heavy = node.whiteQueenCount + node.whiteRookCount + node.blackQueenCount + node.blackRookCount;
     if (ScoreWhitePressureOnBlackKing(node) >= 5 && CountInBlackKingBox(node, 1, blackPawn) >= 1 &&
         CountInBlackKingBox(node, 2, blackPawn) > 1 && officers >= 9 && heavy >= 5 &&
-        stand_in::CollectWhiteGuardsOfBlackKingZoneNoPawns(node) >= 3) {
+        CollectWhiteGuardsOfBlackKingZoneNoPawns(node) >= 3) {
         TSquareList reaching;
-        if (stand_in::CollectBlackPiecesReachingKingBox(node, reaching) >= 3 &&
-            !stand_in::HasWhiteMoveToUnattackedSquare(node))
+        if (CollectBlackPiecesReachingKingBox(node, reaching) >= 3 && !HasWhiteMoveToUnattackedSquare(node))
             return 3;
     }
     // 10.
     if (node.whiteKingFile <= 5 && node.whiteKingRank <= 5 && node.blackQueenCount > 0 && BlackOfficersOf(node) >= 5 &&
-        w <= 3 && stand_in::CountBlackPawnsOnSecondRank(node) >= 2 && HasWhitePawnFromB6(node) &&
-        stand_in::HasBlackUnanswerableCheck(node) && !stand_in::HasWhiteMoveToUnattackedSquare(node))
+        w <= 3 && CountBlackPawnsOnSecondRank(node) >= 2 && HasWhitePawnFromB6(node) &&
+        HasBlackUnanswerableCheck(node) && !HasWhiteMoveToUnattackedSquare(node))
         return kFfmCodeDeepMate;
     return 0;
 }
@@ -242,7 +244,7 @@ uint8_t ChooseFfmCodeWithMinorPieces(TChessboard& node, int16_t v, int16_t w, bo
         return queen ? 2 : 3;
     // 4.
     const Square king = node.BlackKingSquare();
-    const int8_t s = stand_in::SumBlockedFiguresAttackingSquare(node, king);
+    const int8_t s = SumBlockedFiguresAttackingSquare(node, king);
     if (s == 0 || v < w - s) {
         const int d = KingDistance(node.WhiteKingSquare(), king);
         if (node.whiteRookCount <= 2 && !queen && minors + (d == 2 ? 1 : 0) >= 3) {
@@ -339,7 +341,7 @@ bool CanBlackRookDefendCorner(TChessboard& node)
         return false;
     for (int s = 0; s < 64; ++s)
         if (node.squares[s] == BLACK_ROOK && CanRookReachBlackKingLine(node, static_cast<Square>(s)))
-            return TestBlackCentralPawns(node) && stand_in::CollectWhiteGuardsOfBlackKingZone(node) < 2;
+            return TestBlackCentralPawns(node) && CollectWhiteGuardsOfBlackKingZone(node) < 2;
     return false;
 }
 

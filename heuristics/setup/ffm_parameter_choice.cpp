@@ -15,12 +15,15 @@
 #include "board/reach.h"
 #include "board/setup.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/king_box_counts.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/position/blocked_black_figures.h"
 #include "heuristics/position/king_zone_counts.h"
-#include "heuristics/setup/ffm_choice_neighbours.h"
+#include "heuristics/position/piece_lists.h"
 #include "heuristics/setup/ffm_choice_stages.h"
 #include "heuristics/setup/ffm_choice_terms.h"
+#include "heuristics/setup/setup_tests.h"
 #include "search/probes/forced_mate_in_one.h"
 #include "threads/thread_analysis_data.h"
 
@@ -151,7 +154,7 @@ uint16_t ChooseFfmParameters(TChessboard& node, int16_t wm, int16_t bm, uint8_t 
     // 3. Minor pieces against a king without flights.
     if (flights == 0 &&
         ((node.whiteQueenCount == 0 && node.whiteRookCount == 0) ||
-            (ineffective && bm - stand_in::SumBlockedFiguresAttackingSquare(node, king) >= wm)) &&
+            (ineffective && bm - SumBlockedFiguresAttackingSquare(node, king) >= wm)) &&
         node.whiteBishopCount + node.whiteKnightCount + (ineffective ? 1 : 0) >= 3 && men > 9)
         return static_cast<uint16_t>(
             1 + ChooseFfmCodeWithMinorPieces(node, wm, AdjustedBlackMaterial(node, bm), ineffective));
@@ -160,12 +163,12 @@ uint16_t ChooseFfmParameters(TChessboard& node, int16_t wm, int16_t bm, uint8_t 
         // 4.1
         TSquareList reaching;
         if (node.whiteRookCount + node.whiteKnightCount + node.whitePawnCount == 0 && node.blackBishopCount > 0 &&
-            w == 2 && bm >= (3 * wm) / 2 && stand_in::CollectBlackPiecesReachingKingBox(node, reaching) == 0 &&
+            w == 2 && bm >= (3 * wm) / 2 && CollectBlackPiecesReachingKingBox(node, reaching) == 0 &&
             CountBlackNonPawnsNearKing(node) == 0)
             return 3;
         // 4.2
         if (CountBlackMenNearBlackKing(node, 1) >= 5 && w <= 3 && node.whiteQueenCount + node.whiteRookCount == 1 &&
-            !stand_in::HasWhiteQueenSafeCheck(node)) {
+            !HasWhiteQueenSafeCheck(node)) {
             TSquareList guards;
             if (CollectBlackGuardsOfKingZone(node, guards) >= 3) {
                 TSquareList64 region;
@@ -187,8 +190,7 @@ uint16_t ChooseFfmParameters(TChessboard& node, int16_t wm, int16_t bm, uint8_t 
         // 4.6
         if (CountBlackMenNearBlackKing(node, 1) > 3 && wm < (4 * bm) / 3 && FlightsOfLiftedKing(node) <= 1) {
             TSquareList blackReach;
-            if (stand_in::CollectBlackPiecesReachingKingBox(node, blackReach) >
-                stand_in::CollectWhiteGuardsOfBlackKingZone(node))
+            if (CollectBlackPiecesReachingKingBox(node, blackReach) > CollectWhiteGuardsOfBlackKingZone(node))
                 return 2;
         }
     }
@@ -200,7 +202,7 @@ uint16_t ChooseFfmParameters(TChessboard& node, int16_t wm, int16_t bm, uint8_t 
     // 6. Pinned figures count as a pawn each; missing rooks count against White.
     if (!minorStage) {
         TSquareList pinned;
-        stand_in::ListPinnedWhiteFigures(node, pinned);
+        ListPinnedWhiteFigures(node, pinned);
         for (int i = 0; i < pinned.count; ++i)
             whiteValue = static_cast<int16_t>(whiteValue + 1 - PieceValue(node.squares[pinned.squares[i] & 63]));
         if (node.whiteQueenCount == 0) {
@@ -323,7 +325,7 @@ int16_t AdjustedWhiteMaterial(TChessboard& node, int16_t wm)
 bool IsRookOutOfPlay(TChessboard& node, Square square)
 {
     // 1.
-    if (stand_in::DoesRookLineReachBlackKingZone(node, square) != 0)
+    if (DoesRookLineReachBlackKingZone(node, square) != 0)
         return false;
     // 2. The lifted rook's squares: the kept officer squares still name it, so White's
     // defence is asked by scanning.
@@ -340,7 +342,7 @@ bool IsRookOutOfPlay(TChessboard& node, Square square)
             const Square t = MakeSquare(f, r);
             if (!FindBlackPieceReaching(node, f, r, capturer) &&
                 (KingDistance(t, king) > 1 || IsSquareAttackedByWhiteScan(node, f, r)) &&
-                stand_in::DoesRookLineReachBlackKingZone(node, t) != 0)
+                DoesRookLineReachBlackKingZone(node, t) != 0)
                 return false;
             if (IsBlackPiece(c))
                 break;

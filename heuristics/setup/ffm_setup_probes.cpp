@@ -13,7 +13,8 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/pawn_material_tests.h"
 #include "heuristics/ordering/white_move_ordering.h"
-#include "heuristics/setup/ffm_choice_neighbours.h"
+#include "heuristics/position/blocked_black_figures.h"
+#include "heuristics/position/boxed_in_white_figures.h"
 #include "heuristics/setup/ffm_choice_terms.h"
 #include "search/probes/mate_in_one.h"
 #include "search/probes/quicker_mate.h"
@@ -105,8 +106,7 @@ bool WantsFfmWithOtherHeuristics(TChessboard& node, int16_t wm, int16_t bm, uint
 {
     const int w = WhiteOfficersOf(node);
     // 1.
-    if (node.BlackKingEdgeDistance() == 0 || flights > 3 || wm > bm ||
-        w - stand_in::CountWhiteFiguresBlockedByOwnPawns(node) > 2)
+    if (node.BlackKingEdgeDistance() == 0 || flights > 3 || wm > bm || w - CountWhiteFiguresBlockedByOwnPawns(node) > 2)
         return false;
     // 2.
     if (flights <= 1)
@@ -133,8 +133,7 @@ bool HasNearlyStuckBlackHeavyPiece(TChessboard& node)
         return false;
     // 2.
     for (int s = 0; s < 64; ++s) {
-        if (node.squares[s] != BLACK_QUEEN ||
-            stand_in::CountFreeBlackQueenDirections(node, static_cast<Square>(s)) != 1)
+        if (node.squares[s] != BLACK_QUEEN || CountFreeBlackQueenDirections(node, static_cast<Square>(s)) != 1)
             continue;
         Square whiteQueen = kNoSquare;
         for (int df = -1; df <= 1 && whiteQueen == kNoSquare; ++df)
@@ -172,7 +171,7 @@ bool IsBlackRookNearlyStuck(TChessboard& node, Square square)
             heavyBeside = heavyBeside || IsBlackRookOrQueen(c);
         }
     // 1. and 2.
-    if (!officerBeside || stand_in::CountFreeBlackRookDirections(node, square) != 1)
+    if (!officerBeside || CountFreeBlackRookDirections(node, square) != 1)
         return false;
     // 3. and 4.
     if (node.blackRookCount + node.blackQueenCount < 3 || heavyBeside)
@@ -181,9 +180,9 @@ bool IsBlackRookNearlyStuck(TChessboard& node, Square square)
     int free = 0;
     for (int s = 0; s < 64; ++s) {
         const Square other = static_cast<Square>(s);
-        if (node.squares[s] == BLACK_ROOK && stand_in::CountFreeBlackRookDirections(node, other) >= 2)
+        if (node.squares[s] == BLACK_ROOK && CountFreeBlackRookDirections(node, other) >= 2)
             ++free;
-        else if (node.squares[s] == BLACK_QUEEN && stand_in::CountFreeBlackQueenDirections(node, other) >= 2)
+        else if (node.squares[s] == BLACK_QUEEN && CountFreeBlackQueenDirections(node, other) >= 2)
             ++free;
     }
     return free < 2;

@@ -10,8 +10,9 @@
 #include "board/reach.h"
 #include "board/setup.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/replies/safe_white_checks.h"
 #include "heuristics/setup/material_tests.h"
-#include "heuristics/setup/set_up_neighbours.h"
+#include "heuristics/setup/setup_tests.h"
 #include "search/probes/mate_in_one.h"
 #include "threads/thread_analysis_data.h"
 

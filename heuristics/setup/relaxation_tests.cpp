@@ -10,7 +10,7 @@
 #include "board/reach.h"
 #include "board/side_moves.h"
 #include "heuristics/ordering/pawn_material_tests.h"
-#include "heuristics/setup/ffm_choice_neighbours.h"
+#include "heuristics/position/king_zone_counts.h"
 #include "heuristics/setup/ffm_choice_terms.h"
 #include "heuristics/setup/setup_tests.h"
 #include "problems/chess_problem.h"
@@ -133,7 +133,7 @@ bool IsKingBandTwoWanted(TChessboard& node)
     CountPiecesAndPawns(node, pieces, pawns, whitePieces, whitePawns);
     bool boxTest = pieces + pawns > 12 && whitePieces + whitePawns > 5;
     // 2.
-    if (!boxTest && stand_in::CountWhitePiecesWithinThreeOfBlackKing(node) > 2)
+    if (!boxTest && CountWhitePiecesWithinThreeOfBlackKing(node) > 2)
         boxTest = true;
     if (!boxTest && noHeavyPiece && !CanWhitePromoteSafely(node))
         boxTest = true;

@@ -18,3 +18,12 @@ void CountPiecesAndPawns(const TChessboard& node, uint8_t& pieces, uint8_t& pawn
 
 // stand-in: #64 builds the black pawn mobility test; no black pawn is found mobile.
 bool HasMobileBlackPawn(const TChessboard&) { return false; }
+
+bool HasWhiteQueenSafeCheck(TChessboard&) { return false; }
+
+// stand-in: #64 the king's pawn support is not judged yet; no pawn counts as supported.
+bool IsBlackPawnSupportedByKing(const TChessboard& node)
+{
+    (void)node;
+    return false;
+}

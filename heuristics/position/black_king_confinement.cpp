@@ -1,0 +1,3 @@
+#include "heuristics/position/black_king_confinement.h"
+
+bool CanQueenReachGuardedSquareNextToBlackKing(TChessboard&, Square) { return false; }

@@ -1,0 +1,3 @@
+#include "heuristics/position/boxed_in_white_figures.h"
+
+uint8_t CountWhiteFiguresBlockedByOwnPawns(const TChessboard&) { return 0; }

@@ -1,0 +1,9 @@
+#pragma once
+// White figures boxed in by their own men.
+
+#include <cstdint>
+
+struct TChessboard;
+
+// stand-in: #75 white bishops, rooks and knights blocked by their own stuck pawns; none (0).
+uint8_t CountWhiteFiguresBlockedByOwnPawns(const TChessboard& node);

@@ -1,0 +1,3 @@
+#include "heuristics/position/piece_lists.h"
+
+void ListPinnedWhiteFigures(const TChessboard&, TSquareList&) {}
