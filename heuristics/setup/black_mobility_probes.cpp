@@ -254,26 +254,11 @@ bool FindSingleSafeBlackReply(TChessboard& node, TMove& reply)
     const bool inCheck = IsCheckCode(node.blackKingCheck);
     TMove replies[kMaxSideMoves];
     const int count = GenerateBlackReplies(node, replies);
-    bool found = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard& child = NextNodeSlot(node);
-        const uint8_t made = MakeBlackMove(child, replies[i]);
-        if (made == kMoveRefused)
-            continue;
-        if (made == kMoveRefuted)
-            return false;
-        const bool interposes =
-            inCheck && replies[i].to != node.blackKingCheck && replies[i].from != node.BlackKingSquare();
-        if (interposes && IsMateInOne(child))
-            continue;
-        if (IsShortMateAfterBlackMove(node, child) || IsLastMovedPieceEnPrise(child))
-            continue;
-        if (found)
-            return false;
-        found = true;
-        reply = replies[i];
-    }
-    return found;
+    return FindSingleUnansweredBlackReply(node, replies, count, reply, [&](const TMove& move, TChessboard& child) {
+        const bool interposes = inCheck && move.to != node.blackKingCheck && move.from != node.BlackKingSquare();
+        return (interposes && IsMateInOne(child)) || IsShortMateAfterBlackMove(node, child) ||
+            IsLastMovedPieceEnPrise(child);
+    });
 }
 
 bool ClassifyBlackPieceMoves(TChessboard& node, Square square, TSquareList& listA, TSquareList& listB,

@@ -101,20 +101,6 @@ bool FindSingleBlackEscapeDeep(TChessboard& node, TMove& escape)
     assert(!node.IsWhiteToMove());
     TMove replies[kMaxSideMoves];
     const int count = GenerateRepliesOf(node, replies);
-    bool found = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard& child = NextNodeSlot(node);
-        const uint8_t made = MakeBlackMove(child, replies[i]);
-        if (made == kMoveRefused)
-            continue;
-        if (made == kMoveRefuted)
-            return false;
-        if (IsShortMateAfterBlackMove(node, child))
-            continue;
-        if (found)
-            return false;
-        found = true;
-        escape = replies[i];
-    }
-    return found;
+    return FindSingleUnansweredBlackReply(node, replies, count, escape,
+        [&node](const TMove&, TChessboard& child) { return IsShortMateAfterBlackMove(node, child); });
 }
