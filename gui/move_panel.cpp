@@ -15,16 +15,19 @@
 #include "gui/running_problems.h"
 #include "gui/status_line.h"
 #include "gui/tooltips.h"
+#include "gui/variant_clicks.h"
 #include "gui/view_state.h"
 #include "gui/window_board_view.h"
 #include "gui/window_state.h"
 #include "problems/chess_problem.h"
+#include "problems/problem_texts.h"
 #include "registers/tablebase_moves.h"
 #include "solve/checkmate.h"
 #include "solve/precalc_commands.h"
 #include "solve/window_analysis.h"
 #include "tablebase/saved_tablebase_data.h"
 #include "tablebase/tablebase_reply.h"
+#include "threads/thread_analysis_data.h"
 
 TMovePanelFigures MovePanelFigures;
 
@@ -62,6 +65,10 @@ constexpr int kDetailRowHeight = 16;
 constexpr int kStartBoardMark = 359;
 constexpr int kMainVariantMark = 357;
 constexpr int kOtherLineMark = 358;
+// The comment mark stands just left of the move text, the variant mark 14 pixels left and 2 down.
+constexpr QSize kCommentMarkSize(18, 15);
+constexpr int kVariantMarkLeft = 14;
+constexpr int kVariantMarkDown = 2;
 const QRect kLastMoveNote(440, 130, 192, 32);
 const char* const kMoveCellHint =
     "Press the right mouse button to add a comment to the move (available only if the move is already a part of a "
@@ -77,13 +84,10 @@ bool BlackHasMenBesideKing(const TChessboard& board)
     return false;
 }
 
-// The register of the position's type; positions of more men have none.
+// The register of the position's type; positions the data cannot cover have none.
 TGlobalRegister* DetailsRegister(TGlobalRegisterManager& manager, const TChessboard& board)
 {
-    int men = 0;
-    for (const uint8_t code : board.squares)
-        men += (IsWhitePiece(code) || IsBlackPiece(code)) ? 1 : 0;
-    return men <= kMostPrecalculatedMen ? GetGlobalSubregister(manager, board) : nullptr;
+    return PrecalculatedDataMayCover(board) ? GetGlobalSubregister(manager, board) : nullptr;
 }
 
 // The legal moves of `board` with their value texts, in the order they are listed.
@@ -147,7 +151,66 @@ struct TListedMove {
     TChessboard* node = nullptr;  // made moves: the position after it
 };
 
+// The names of `variants`.
+TVariantNames NamesOf(const TVariantRefs& variants)
+{
+    TVariantNames names;
+    for (const TProblemTexts* variant : variants)
+        names.insert(variant->name);
+    return names;
+}
+
+// What the problem's stored variants say about the listed line.
+struct TLineVariants {
+    uint16_t matchLanguage = 0;  // moves that follow the current language's main variant
+    uint16_t matchAny = 0;       // ... the best-matching variant
+    const TProblemTexts* main = nullptr;
+    const TProblemTexts* best = nullptr;
+    std::map<const TChessboard*, TVariantRefs> branchOut;
+    std::map<const TChessboard*, TVariantRefs> keepOut;
+
+    // The comment of half-move `index` of the line: the main variant's, else the best match's.
+    std::string Comment(size_t index) const
+    {
+        std::string comment;
+        const auto at = static_cast<uint16_t>(index);
+        if (main && index < matchLanguage)
+            VariantMoveComment(*main, at, 0, comment);
+        if (comment.empty() && best && index < matchAny)
+            VariantMoveComment(*best, at, 0, comment);
+        return comment;
+    }
+};
+
+TLineVariants CollectVariantsOfLine(const TChessProblem& problem, const TChessboard& board,
+    const std::vector<TMove>& continuation)
+{
+    TLineVariants line;
+    try {
+        line.main = problem.GetLanguageTexts();
+        line.matchLanguage = problem.CountMatchingMovesForLanguage(&board, continuation);
+        line.matchAny = problem.CountMatchingMovesAnyLanguage(&board, continuation, &line.best);
+        std::map<std::string, TVariantRefs> nextOut;
+        CollectLineVariants(problem, &board, line.branchOut, line.keepOut, nextOut);
+    } catch (const std::exception&) {
+        // A failure leaves the collections empty.
+        line = TLineVariants{};
+    }
+    return line;
+}
+
 }  // namespace
+
+bool PrecalculatedDataMayCover(const TChessboard& board)
+{
+    int men = 0;
+    for (const uint8_t code : board.squares)
+        men += (IsWhitePiece(code) || IsBlackPiece(code)) ? 1 : 0;
+    if (men <= kMostPrecalculatedMen)
+        return true;
+    // The byte is signed in use: its undecided value reads as negative.
+    return board.analysisData && static_cast<int8_t>(board.analysisData->m_ucSingleQueenMateState) >= 0;
+}
 
 TValueText TablebaseValueText(int h, uint16_t halfMovesLeft)
 {
@@ -199,6 +262,7 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
 {
     TMovePanelFrame frame;
     MovePanelFigures = TMovePanelFigures{};
+    VariantRegions.clear();
     if (!moveMode)
         return frame;
     // 1. Details and tabs.
@@ -232,14 +296,7 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
     if (made.empty() && redo.empty())
         return frame;
     frame.moveList = true;
-    uint16_t matchLanguage = 0;
-    uint16_t matchAny = 0;
-    try {
-        matchLanguage = problem.CountMatchingMovesForLanguage(&board, continuation);
-        matchAny = problem.CountMatchingMovesAnyLanguage(&board, continuation);
-    } catch (const std::exception&) {
-        matchLanguage = matchAny = 0;
-    }
+    const TLineVariants variants = CollectVariantsOfLine(problem, board, continuation);
 
     // 3. The room: far redo moves go first, then the earliest made moves.
     const size_t total = made.size() + redo.size();
@@ -264,6 +321,7 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
     int lastRow = -1;
     int lastColumn = 0;
     int firstMadeRowTop = -1;
+    std::vector<QString> toolTips;
     for (size_t i = 0; i < listed; ++i) {
         const size_t index = firstIndex + i;
         const bool isMade = index < made.size();
@@ -283,14 +341,30 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
         if (redoCut && i + 1 == listed)
             text += "...";
         QColor colour;
-        if (index < matchLanguage)
+        if (index < variants.matchLanguage)
             colour = isMade ? kMainVariantMove : kMainVariantRedo;
-        else if (index < matchAny)
+        else if (index < variants.matchAny)
             colour = isMade ? kOtherVariantMove : kOtherVariantRedo;
         else
             colour = isMade ? QColor(Qt::black) : kPlainRedo;
-        frame.moves.push_back({QRect(kMoveTextLeft + kMoveColumnWidth * column, top, kMoveTextWidth, rowHeight),
-            QString::fromStdString(text), colour, entry.move});
+        const QRect cell(kMoveTextLeft + kMoveColumnWidth * column, top, kMoveTextWidth, rowHeight);
+        frame.moves.push_back({cell, QString::fromStdString(text), colour, entry.move});
+        const std::string comment = variants.Comment(index);
+        if (!comment.empty())
+            frame.marks.push_back(
+                {QPoint(cell.left() - kCommentMarkSize.width(), top + (rowHeight - kCommentMarkSize.height()) / 2),
+                    kCommentMark});
+        toolTips.push_back(comment.empty() ? QString(kMoveCellHint) : QString::fromStdString(comment));
+        // The variants that leave the line at this move make it clickable.
+        if (isMade && entry.node->parent) {
+            const auto branch = variants.branchOut.find(entry.node->parent);
+            if (branch != variants.branchOut.end() && !branch->second.empty()) {
+                frame.marks.push_back({QPoint(cell.left() - kVariantMarkLeft, top + kVariantMarkDown), kVariantMark});
+                const auto kept = variants.keepOut.find(entry.node->parent);
+                VariantRegions.push_back({cell, {NamesOf(branch->second)},
+                    kept != variants.keepOut.end() ? NamesOf(kept->second) : TVariantNames{}});
+            }
+        }
         if (isMade && firstMadeRowTop < 0)
             firstMadeRowTop = top;
         lastRow = row;
@@ -300,7 +374,7 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
     for (size_t i = 0; i < static_cast<size_t>(kMoveCellToolTips); ++i) {
         if (i < frame.moves.size()) {
             MoveCellToolTips[i].rect = frame.moves[i].rect;
-            MoveCellToolTips[i].body = kMoveCellHint;
+            MoveCellToolTips[i].body = toolTips[i];
         } else {
             ClearToolTipText(static_cast<int>(i));
             MoveCellToolTips[i].rect = QRect();
@@ -377,6 +451,8 @@ void PaintMovePanel(QPainter& painter, const TMovePanelFrame& frame)
             painter.setPen(cell.colour);
             painter.drawText(cell.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, cell.text);
         }
+        for (const TPanelMark& mark : frame.marks)
+            painter.drawPixmap(mark.at, BoardBitmap(mark.bitmap));
         if (frame.mainVariantMark != 0)
             painter.drawPixmap(QPoint(kMainVariantMarkLeft, frame.mainVariantY), BoardBitmap(frame.mainVariantMark));
     }

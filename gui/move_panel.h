@@ -29,6 +29,9 @@ constexpr int kMoveListRoom = 42;
 constexpr int kDetailRows = 21;
 // The main-variant mark's left edge.
 constexpr int kMainVariantMarkLeft = 607;
+// The marks before a move's text: its comment and the variants branching off there.
+constexpr int kCommentMark = 398;
+constexpr int kVariantMark = 356;
 
 // A value text with its colour.
 struct TValueText {
@@ -40,6 +43,9 @@ TValueText TablebaseValueText(int h, uint16_t halfMovesLeft);
 // The value text of a precalculated value `n` (moves), with `blackHasMen` (Black has a man
 // besides the king) and `special` (the collection reported something special).
 TValueText PrecalcValueText(int n, uint16_t halfMovesLeft, bool blackHasMen, bool special);
+// Whether the precalculated data may know `board`: at most 7 men, or its analysis data treat it
+// as a single-queen-mate position of a custom type (the setting byte is not negative).
+bool PrecalculatedDataMayCover(const TChessboard& board);
 // The rectangle of details cell `k`.
 QRect DetailCellRect(int k);
 // The row height of a move list of `halfMoves` half-moves.
@@ -56,6 +62,12 @@ struct TPanelCell {
     TMove move{};
 };
 
+// A bitmap drawn at a place of the panel.
+struct TPanelMark {
+    QPoint at;
+    int bitmap = 0;
+};
+
 // What the panel shows, taken under DisplayLock.
 struct TMovePanelFrame {
     bool tabs = false;     // the position has details: the tabs replace the palette
@@ -65,7 +77,8 @@ struct TMovePanelFrame {
     bool moveList = false;
     std::vector<TPanelCell> numbers;
     std::vector<TPanelCell> moves;
-    int mainVariantMark = 0;  // bitmap, 0 none
+    std::vector<TPanelMark> marks;  // comment and variant marks of the moves
+    int mainVariantMark = 0;        // bitmap, 0 none
     int mainVariantY = kMoveListTop + 1;
 };
 
@@ -80,7 +93,8 @@ struct TMovePanelFigures {
 };
 extern TMovePanelFigures MovePanelFigures;
 
-// Under DisplayLock: the panel of `board` of `problem`; records MovePanelFigures.
+// Under DisplayLock: the panel of `board` of `problem`; records MovePanelFigures and, for the
+// moves where stored variants branch off, VariantRegions.
 TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, bool moveMode, bool solving);
 // Draws the move list or the details (the tabs are drawn by DrawMovePanelTabs).
 void PaintMovePanel(QPainter& painter, const TMovePanelFrame& frame);

@@ -1,12 +1,22 @@
 #include "gui/move_panel.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <mutex>
 
+#include "gui/board_bitmaps.h"
 #include "gui/tooltips.h"
+#include "gui/variant_clicks.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
+#include "precalc_data.h"
+#include "problems/problem_texts.h"
+#include "problems/program_options.h"
+#include "support/notation.h"
+#include "support/play_move.h"
 #include "support/test_position.h"
 #include "tablebase/saved_tablebase_data.h"
 #include "view_fixture.h"
@@ -198,6 +208,86 @@ TEST_F(MovePanelTest, NothingListedNearTheEndSaysSo)
     EXPECT_TRUE(frame.detailCells.empty());
     EXPECT_TRUE(frame.lastMoveNote);
     ClearSavedTablebaseData();
+}
+
+TEST_F(MovePanelTest, CommentsAndBranchingVariantsMarkTheirMoves)
+{
+    AddProblem(1, "Ka1 Rb2 kh5", 3);
+    TChessProblem& problem = Show(1);
+    const std::string main = MainVariantName(LanguageId);
+    problem.m_mapLanguageTexts[main] = {main,
+        {{MoveFromText("a1a2"), "Ka2", "Quiet"}, {MoveFromText("h5h6"), "Kh6", ""}}};
+    problem.m_mapLanguageTexts["Side"] = {"Side", {{MoveFromText("a1b1"), "Kb1", "Elsewhere"}}};
+    TChessboard* reached = PlayLine(*problem.m_pStartBoard, {"a1a2", "h5h6"}, MoveMakers::Replay);
+    ASSERT_NE(reached, nullptr);
+    ShowBoardNode(reached, false);
+    std::lock_guard guard(DisplayLock);
+    const TMovePanelFrame frame = TakeMovePanelFrame(problem, *DisplayedBoard, true, false);
+    ASSERT_EQ(frame.moves.size(), 2u);
+    EXPECT_EQ(frame.moves[0].colour, QColor(0, 64, 0));
+    // Ka2: its comment's mark just left of the text, the mark of the variant leaving there.
+    const QRect cell = frame.moves[0].rect;
+    ASSERT_EQ(frame.marks.size(), 2u);
+    EXPECT_EQ(frame.marks[0].bitmap, kCommentMark);
+    EXPECT_EQ(frame.marks[0].at, QPoint(cell.left() - 18, cell.top() + 5));
+    EXPECT_EQ(frame.marks[1].bitmap, kVariantMark);
+    EXPECT_EQ(frame.marks[1].at, QPoint(cell.left() - 14, cell.top() + 2));
+    EXPECT_EQ(MoveCellToolTips[0].body, "Quiet");
+    EXPECT_NE(MoveCellToolTips[1].body, "Quiet");
+    EXPECT_FALSE(MoveCellToolTips[1].body.isEmpty());
+    // The cell presents the variant that leaves; the group is every variant that got there.
+    ASSERT_EQ(VariantRegions.size(), 1u);
+    EXPECT_EQ(VariantRegions[0].rect, cell);
+    EXPECT_EQ(VariantRegions[0].entries, std::vector<TVariantNames>{TVariantNames{"Side"}});
+    EXPECT_EQ(VariantRegions[0].second, (TVariantNames{main, "Side"}));
+    // The marks are drawn.
+    QImage image(640, 510, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        PaintMovePanel(painter, frame);
+    }
+    // Its first columns, left of the variant mark, show the comment mark on white.
+    QImage comment(BoardBitmap(kCommentMark).size(), QImage::Format_RGB32);
+    comment.fill(Qt::white);
+    {
+        QPainter painter(&comment);
+        painter.drawPixmap(0, 0, BoardBitmap(kCommentMark));
+    }
+    ASSERT_EQ(comment.size(), QSize(18, 15));
+    EXPECT_EQ(image.copy(QRect(frame.marks[0].at, QSize(4, 15))), comment.copy(0, 0, 4, 15));
+    MoveCellToolTips = {};
+    VariantRegions.clear();
+}
+
+TEST_F(MovePanelTest, PrecalculatedDataOfThePositionBringTheTabs)
+{
+    PrecalcData data;
+    struct Case {
+        const char* name;
+        const char* pieces;
+        bool tabs;
+    };
+    const Case cases[] = {
+        {"ItsType", "Ka1 Rb2 kh5", true},
+        {"NoData", "Ka1 Qb2 kh5", false},
+        {"EightMen", "Ka1 Rb2 Pc2 Pd2 Pe2 kh5 pa7 pb7", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetView();
+        AddProblem(1, c.pieces, 3);
+        TChessProblem& problem = Show(1);
+        PositionDetailsTab = true;
+        std::lock_guard guard(DisplayLock);
+        const TMovePanelFrame frame = TakeMovePanelFrame(problem, *DisplayedBoard, true, false);
+        PositionDetailsTab = false;
+        EXPECT_EQ(frame.tabs, c.tabs);
+        EXPECT_EQ(frame.details, c.tabs);
+        EXPECT_EQ(MovePanelFigures.tabs, c.tabs);
+        // In position setting the palette stays.
+        EXPECT_FALSE(TakeMovePanelFrame(problem, *DisplayedBoard, false, false).tabs);
+    }
 }
 
 }  // namespace
