@@ -37,6 +37,7 @@
 #include "heuristics/setup/task_start_position.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
+#include "registers/aggregated_temporary_register.h"
 #include "search/probes/mate_in_one.h"
 #include "search/search_control.h"
 #include "solve/checkmate.h"
@@ -55,8 +56,13 @@ constexpr int kQuarterPixels = 25;
 constexpr int kPaletteLeft = 430;
 constexpr int kPaletteColumnWidth = 32;
 constexpr uint16_t kThreatPlies = 7;
-// Positions with at most this many men are looked up in the precalculated data after a move.
-constexpr int kLookUpMen = 7;
+// The temporary register's size for the look-up after a move, by the task's half-moves.
+constexpr uint16_t kLongTaskHalfMoves = 15;
+constexpr uint32_t kShortTaskSlots = 16384;
+constexpr uint32_t kLongTaskSlots = 524288;
+// The temporary register is asked for a mate within this many half-moves, then for the shortest.
+constexpr uint16_t kAnyMateHalfMoves = 601;
+constexpr uint16_t kShortestMateFrom = 599;
 // The engine answers a move of a problem without stipulation after this pause.
 constexpr int kEngineAnswerDelayMs = 200;
 constexpr uint32_t kClearedAfterWindowMove = 0x4;
@@ -75,6 +81,13 @@ constexpr int kMinPlies = 1;
 constexpr int kMaxPlies = 599;
 // The peek button's icon; its label lies right of it.
 constexpr QRect kPeekIconArea(610, 480, 10, 11);
+// The commands the painted buttons stand for, where a button does what a command does.
+constexpr uint16_t kCommandSave = 123;
+constexpr uint16_t kCommandSelectProblem = 154;
+constexpr uint16_t kCommandAddTag = 161;
+constexpr uint16_t kCommandOptions = 170;
+constexpr uint16_t kCommandMarkMainVariant = 270;
+constexpr uint16_t kCommandEditDescription = 325;
 
 QCursor g_savedCursor;
 bool g_cursorSaved = false;
@@ -162,18 +175,27 @@ bool StartPositionAccepted(TChessboard& board)
     return true;
 }
 
-int CountBoardMen(const TChessboard& board)
+// The mate the problem's temporary register knows for `node`, in half-moves; 0 when none. Its
+// own locks guard the register: lookups hold it shared, the sizing exclusively.
+int TemporaryRegisterMate(TChessProblem& problem, const TChessboard& node)
 {
-    int men = 0;
-    for (const uint8_t code : board.squares)
-        men += (IsWhitePiece(code) || IsBlackPiece(code)) ? 1 : 0;
-    return men;
+    TAggregatedTemporaryChessboardRegister& reg = problem.m_regTemporary;
+    const uint16_t taskHalfMoves = problem.m_pStartBoard ? problem.m_pStartBoard->taskHalfMoves : 0;
+    const uint32_t tableSlots = taskHalfMoves < kLongTaskHalfMoves ? kShortTaskSlots : kLongTaskSlots;
+    if (reg.HashTableSize() != tableSlots)
+        reg.SetHashTableSize(tableSlots, true);
+    if (reg.Lookup(kAnyMateHalfMoves, node.squares, node.heuristics, node.heuristicsKey) !=
+        TAggregatedTemporaryChessboardRegister::kMate)
+        return 0;
+    const int16_t shortest =
+        reg.LookupShortestMate(kShortestMateFrom, node.squares, node.heuristics, node.heuristicsKey);
+    return shortest < 1 ? kAnyMateHalfMoves : shortest;
 }
 
 // Step 7: what is known of the new position with White to move.
-std::string WhiteToMoveStatus(TChessboard& node, const std::string& moveText)
+std::string WhiteToMoveStatus(TChessProblem& problem, TChessboard& node, const std::string& moveText)
 {
-    if (CountBoardMen(node) <= kLookUpMen && AreCastlingAndEnPassantImpossible(node)) {
+    if (PrecalculatedDataMayCover(node) && AreCastlingAndEnPassantImpossible(node)) {
         TGlobalRegisterManager& manager = WindowBoardView().Registers();
         TGlobalRegisterUse use(manager, GetGlobalSubregister(manager, node));
         if (use.Get()) {
@@ -190,6 +212,11 @@ std::string WhiteToMoveStatus(TChessboard& node, const std::string& moveText)
     }
     if (IsMateInOne(node))
         return "#1 in current position";
+    if (const int mate = TemporaryRegisterMate(problem, node); mate > 0) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Temp.reg.: #%d (or less) in current position", mate / 2 + 1);
+        return text;
+    }
     return moveText;
 }
 
@@ -223,6 +250,9 @@ void MakeDraggedMove(const QPoint& point)
     if (whiteMoved) {
         result = MakeWhiteMoveNoKnightsCut(child, move);
         if (result != kMoveRefused && problem->m_byType == PT_DIRECTMATE) {
+            // The threat search and the temporary register see the node without heuristics.
+            child.heuristics = 0;
+            child.heuristicsKey = ComputeHeuristicsKey(child);
             TThreatMap threats;
             if (ThreatensMateWithinPlies(child, kThreatPlies, threats))
                 text = FormatThreatText(threats);
@@ -249,7 +279,7 @@ void MakeDraggedMove(const QPoint& point)
     }
     if (result != kMoveRefused) {
         // 7.
-        SetStatusText(child.IsWhiteToMove() ? WhiteToMoveStatus(child, text) : text);
+        SetStatusText(child.IsWhiteToMove() ? WhiteToMoveStatus(*problem, child, text) : text);
         // 8.
         UpdateRedoMoves(move, problem->m_nNumber);
         ShowBoardNode(&child, false);
@@ -410,15 +440,24 @@ void ClickPeekButton(const QPoint& point)
     const QRect button = label.united(kPeekIconArea);
     if (!button.contains(point))
         return;
-    uint16_t threads = 1;
-    for (int level = 0; level < problem->m_byLevels; ++level)
-        threads = static_cast<uint16_t>(threads * problem->m_byBoardThreads);
+    const int threads = PeekableThreads(*problem);
     const bool forward = point.y() < button.top() + (button.bottom() - button.top()) / 2;
     PeekedThread = NextPeekedThread(PeekedThread, threads, forward);
     SetStatusText("");
     RefreshMenuState();
     RepaintWindow();
 }
+
+// The rectangles the last paint recorded; empty ones without a view.
+TViewHitAreas PaintedHitAreas()
+{
+    const QWidget* view = MainView.data();
+    if (const auto* boardView = view ? qobject_cast<const BoardView*>(view) : nullptr)
+        return boardView->HitAreas();
+    return TViewHitAreas{};
+}
+
+bool InPaintedArea(const QRect& area, const QPoint& point) { return !area.isEmpty() && area.contains(point); }
 
 // A click on a rectangle of stored variants: the next of its variants is chosen.
 bool ClickVariantRegion(const QPoint& point)
@@ -435,6 +474,18 @@ bool ClickVariantRegion(const QPoint& point)
 }
 
 }  // namespace
+
+uint16_t PeekableThreads(const TChessProblem& problem)
+{
+    uint16_t threads = 1;
+    for (int level = 0; level < problem.m_byLevels; ++level)
+        threads = static_cast<uint16_t>(threads * problem.m_byBoardThreads);
+    // Once the root has counted its first moves, their count replaces one factor.
+    const uint8_t firstMoves = problem.m_byProgressFactor.load(std::memory_order_relaxed);
+    if (problem.m_byBoardThreads > 1 && firstMoves != 0)
+        threads = static_cast<uint16_t>(threads / problem.m_byBoardThreads * firstMoves);
+    return threads;
+}
 
 int16_t NextPeekedThread(int16_t current, int threads, bool forward)
 {
@@ -590,21 +641,47 @@ void OnBoardButtonUp(const QPoint& point, int button)
         return;
 
     // 5.
+    const TViewHitAreas painted = PaintedHitAreas();
+    if (kHitPanelSize.contains(point)) {
+        ResizeForProgressPanel(true);
+        return;
+    }
     ClickPeekButton(point);
+    if (kHitRotate.contains(point)) {
+        BoardFlipped = !BoardFlipped;
+        RepaintWindow();
+        return;
+    }
+    if (kHitTag.contains(point)) {
+        ExecuteCommand(kCommandAddTag);
+        return;
+    }
+    if (InPaintedArea(painted.mainVariantMark, point)) {
+        ExecuteCommand(kCommandMarkMainVariant);
+        return;
+    }
     if (kHitThreadCount.contains(point)) {
         if (!IsCurrentProblemRunning())
             StepThreadsPerLevel(
                 point.y() < kHitThreadCount.top() + (kHitThreadCount.bottom() - kHitThreadCount.top()) / 2);
         return;
     }
+    if (InPaintedArea(painted.number, point)) {
+        ExecuteCommand(kCommandSelectProblem);
+        return;
+    }
     for (size_t i = 0; i < DescriptionLinks.size(); ++i) {
-        if (DescriptionLinks[i].isEmpty() || !DescriptionLinks[i].contains(point))
+        if (!InPaintedArea(DescriptionLinks[i], point))
             continue;
         OpenDescriptionLink(DescriptionLinkTargets[i]);
         return;
     }
+    if (InPaintedArea(painted.description, point)) {
+        ExecuteCommand(kCommandEditDescription);
+        return;
+    }
     if (kHitOptions.contains(point)) {
-        ExecuteCommand(170);
+        ExecuteCommand(kCommandOptions);
         return;
     }
     if (!PositionDetailsTab && ClickVariantRegion(point))
@@ -639,13 +716,12 @@ void OnBoardButtonUp(const QPoint& point, int button)
             TakeBackMove(WindowBoardView(), true);
         return;
     }
-    if (const QWidget* view = MainView.data()) {
-        if (const auto* boardView = qobject_cast<const BoardView*>(view)) {
-            const QRect arrows = boardView->HitAreas().stipulationArrows;
-            if (!arrows.isEmpty() && arrows.contains(point) && StepStipulation(arrows, point))
-                return;
-        }
+    if (kHitSave.contains(point) && IsProblemModified()) {
+        ExecuteCommand(kCommandSave);
+        return;
     }
+    if (InPaintedArea(painted.stipulationArrows, point) && StepStipulation(painted.stipulationArrows, point))
+        return;
     // The position-setting steps.
     if (OnPositionSettingBoard()) {
         FinishPositionSettingRelease(point);

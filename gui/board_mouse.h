@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+class TChessProblem;
+
 // Clicks on the board and on the palette; all edges inclusive.
 constexpr QRect kBoardClickArea(QPoint(0, 31), QPoint(400, 430));
 constexpr QRect kPaletteArea(QPoint(430, 30), QPoint(623, 95));
@@ -30,6 +32,9 @@ uint8_t ColumnToPiece(int column);
 // std::runtime_error for an unknown kind.
 uint8_t PieceToColumn();
 
+// The threads of `problem` the peek button steps through: the board threads to the power of the
+// levels (in 16 bits); once the root has counted its first moves, that count replaces one factor.
+uint16_t PeekableThreads(const TChessProblem& problem);
 // The thread the progress panel peeks at after a click on the peek button: forward (upper half)
 // A, 1 ... `threads`, A; backward A, `threads` ... 1, A. -1 stands for A (all threads).
 int16_t NextPeekedThread(int16_t current, int threads, bool forward);

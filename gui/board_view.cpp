@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPolygon>
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "gui/progress_panel.h"
 #include "gui/running_problems.h"
 #include "gui/solving.h"
+#include "gui/view_layout.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "problems/description_links.h"
@@ -81,6 +83,7 @@ const QColor kThreadsAbove(255, 0, 0);
 const QColor kThreadsEqual(219, 109, 34);
 const QColor kThreadsBelow(0, 255, 0);
 const QColor kRegisterCount(0, 128, 0);
+const QColor kSmallButtonFrame(160, 173, 184);
 
 // Palette columns by piece kind; 255: none.
 uint8_t PaletteColumn(uint8_t pieceCode)
@@ -132,6 +135,40 @@ void FrameRect(QPainter& painter, const QRect& rect, const QColor& colour)
 
 void DrawBitmap(QPainter& painter, const QPoint& at, int number) { painter.drawPixmap(at, BoardBitmap(number)); }
 
+// The rotate button: a framed circular arrow.
+void DrawRotateButton(QPainter& painter, const QRect& area)
+{
+    painter.save();
+    FrameRect(painter, area, kSmallButtonFrame);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::black);
+    const QRect circle = area.adjusted(4, 4, -4, -4);
+    // Qt counts arc angles in sixteenths of a degree, anticlockwise from three o'clock.
+    painter.drawArc(circle, 60 * 16, 270 * 16);
+    const QPoint tip(circle.right() + 1, circle.top() + 3);
+    painter.drawPolygon(QPolygon({tip, tip + QPoint(-3, -3), tip + QPoint(3, -3)}));
+    painter.restore();
+}
+
+// The progress panel's size button: a framed triangle, down to enlarge the panel, up to shrink it.
+void DrawPanelSizeButton(QPainter& painter, const QRect& area, bool large)
+{
+    painter.save();
+    FrameRect(painter, area, kSmallButtonFrame);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::black);
+    const int left = area.left() + 4;
+    const int right = area.right() - 4;
+    const int middle = (left + right) / 2;
+    const int top = area.top() + 5;
+    const int bottom = area.bottom() - 5;
+    if (large)
+        painter.drawPolygon(QPolygon({QPoint(left, bottom), QPoint(right, bottom), QPoint(middle, top)}));
+    else
+        painter.drawPolygon(QPolygon({QPoint(left, top), QPoint(right, top), QPoint(middle, bottom)}));
+    painter.restore();
+}
+
 // Texts of the small numbers are drawn without smoothing, in their one colour.
 QFont Unsmoothed(QFont font)
 {
@@ -162,6 +199,7 @@ struct TViewFrame {
     size_t levels = 1;
     size_t processors = 1;
     bool showPeek = false;
+    bool largePanel = false;
     int16_t peekedThread = -1;
     int dragTarget = -1;
     int highlighted = -1;
@@ -242,6 +280,7 @@ TViewFrame TakeViewFrame()
     frame.flipped = BoardFlipped;
     frame.moveMode = IsMoveMode();
     frame.threadsPerLevel = ThreadsPerLevel;
+    frame.largePanel = LargeProgressPanel;
     frame.levels = MultithreadingLevels;
     frame.processors = ProcessorCount;
     frame.peekedThread = PeekedThread;
@@ -524,9 +563,12 @@ void BoardView::PaintFrame(QPainter& painter)
                 painter.setPen(Qt::black);
             }
 
-            // 16. Tag and Options; the peeked thread while several threads solve.
+            // 16. Tag and Options, the rotate and panel-size buttons; the peeked thread while several
+            // threads solve.
             DrawBitmap(painter, kTagButton, kBitmapTag);
             DrawBitmap(painter, kOptionsButton, kBitmapOptions);
+            DrawRotateButton(painter, kHitRotate);
+            DrawPanelSizeButton(painter, kHitPanelSize, frame.largePanel);
             if (frame.showPeek) {
                 DrawBitmap(painter, kPeekedThreadIcon, kBitmapPeekedThread);
                 const QString label = frame.peekedThread == -1 ? QString("A") : QString::number(frame.peekedThread);

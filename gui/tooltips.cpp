@@ -20,9 +20,8 @@ void CreateToolTips(const TViewHitAreas& hitAreas)
     ControlToolTips[TT_PREVIOUSPROBLEM].rect = kHitPreviousProblem;
     ControlToolTips[TT_NEXTPROBLEM].rect = kHitNextProblem;
     ControlToolTips[TT_REMAININGMOVESBOX].rect = kShowRemainingMovesBox;
+    ControlToolTips[TT_PANELSIZE].rect = kHitPanelSize;
     UpdatePaintedToolTipAreas(hitAreas);
-    // stand-in: #86 the panel-size control gets its rectangle when it is drawn; #28 the register
-    // count's.
     // The bodies are Polish; the menu state hides some of them and the menu texts set the titles.
     for (int toolTip = 0; toolTip < kControlToolTips; ++toolTip)
         ControlToolTips[toolTip].body = QString::fromUtf8(ToolTipBody(toolTip));
@@ -34,6 +33,7 @@ void UpdatePaintedToolTipAreas(const TViewHitAreas& hitAreas)
     ControlToolTips[TT_PROBLEMSELECTOR].rect = hitAreas.number;
     ControlToolTips[TT_POSITIONMOVECOUNT].rect = hitAreas.stipulationArrows;
     ControlToolTips[TT_MAINVARIANT].rect = hitAreas.mainVariantMark;
+    ControlToolTips[TT_TEMPREGCOUNT].rect = hitAreas.registerCount;
 }
 
 const TToolTipRecord* ToolTipAt(const QPoint& point)

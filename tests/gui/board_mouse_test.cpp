@@ -1,9 +1,11 @@
 #include "gui/board_mouse.h"
 
+#include <QDesktopServices>
 #include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -18,11 +20,35 @@
 #include "gui/status_line.h"
 #include "gui/view_layout.h"
 #include "gui/window_state.h"
+#include "precalc_data.h"
+#include "problems/chess_problem.h"
 #include "problems/program_options.h"
 #include "problems/value_scope.h"
 #include "scripted_prompt.h"
+#include "support/test_position.h"
 #include "threads/processor_count.h"
 #include "view_fixture.h"
+
+// Takes the web addresses the program hands to the system instead of the system's browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    UrlCatcher()
+    {
+        QDesktopServices::setUrlHandler("http", this, "Open");
+        QDesktopServices::setUrlHandler("https", this, "Open");
+    }
+    ~UrlCatcher() override
+    {
+        QDesktopServices::unsetUrlHandler("http");
+        QDesktopServices::unsetUrlHandler("https");
+    }
+    std::vector<QUrl> opened;
+
+public slots:
+    void Open(const QUrl& url) { opened.push_back(url); }
+};
 
 namespace {
 
@@ -516,4 +542,141 @@ TEST(LayOutDescriptionLinks, LinksSitAfterTheTextInFrontOfThem)
     DescriptionLinkTargets = {};
 }
 
+TEST_F(BoardMouseTest, AClickOnADescriptionLinkOpensItsAddress)
+{
+    Open("Ka1 kh3");
+    CurrentProblemPtr()->m_wsDescription = "Source: P1097852";
+    Shot();
+    ASSERT_FALSE(DescriptionLinks[0].isEmpty());
+    UrlCatcher catcher;
+    // The plain text before the link opens nothing.
+    Release(QPoint(DescriptionLinks[0].left() - 3, DescriptionLinks[0].center().y()));
+    EXPECT_TRUE(catcher.opened.empty());
+    Release(DescriptionLinks[0].center());
+    ASSERT_EQ(catcher.opened.size(), 1u);
+    EXPECT_EQ(catcher.opened[0].scheme(), "https");
+    EXPECT_TRUE(catcher.opened[0].query(QUrl::FullyDecoded).endsWith("PROBID='P1097852'"))
+        << catcher.opened[0].toString().toStdString();
+}
+
+TEST_F(BoardMouseTest, AfterBlacksReplyThePrecalculatedDataGiveTheStatus)
+{
+    PrecalcData data;
+    struct Case {
+        const char* name;
+        uint8_t stored;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"Mate", 3, "#3 in current position"},
+        {"NoMate", 0, "No mate in this position"},
+        {"Unknown", 255, ""},
+    };
+    const TChessboard reached = BoardOf("Ka2 Rb2 kh6", {.derive = Derive::SetUp});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.Store(reached, c.stored);
+        Open("Ka1 Rb2 kh5", 3);
+        Drag(CellCentre(MakeSquare(0, 0), false), CellCentre(MakeSquare(0, 1), false));  // Ka1-a2
+        Drag(CellCentre(MakeSquare(7, 4), false), CellCentre(MakeSquare(7, 5), false));  // kh5-h6
+        ASSERT_EQ(DisplayedBoard->halfMovesLeft, 3);
+        EXPECT_EQ(StatusText(), c.status);
+        MainView.clear();
+        window.reset();
+        ResetView();
+    }
+}
+
+TEST_F(BoardMouseTest, WithoutPrecalculatedDataTheTemporaryRegisterGivesTheStatus)
+{
+    // Eight men: no precalculated data can cover the position.
+    const char* const pieces = "Ka1 Rb2 Pc2 Pd2 Pe2 kh5 pa7 pb7";
+    const TChessboard reached = BoardOf("Ka2 Rb2 Pc2 Pd2 Pe2 kh6 pa7 pb7", {.derive = Derive::SetUp});
+    struct Case {
+        const char* name;
+        uint16_t mate;  // half-moves stored as a mate; 0 none
+        const char* status;
+    };
+    const Case cases[] = {
+        {"Stored", 5, "Temp.reg.: #3 (or less) in current position"},
+        {"Absent", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(pieces, 3);
+        TChessProblem& problem = *CurrentProblemPtr();
+        problem.m_regTemporary.SetHashTableSize(16384, false);
+        problem.m_regTemporary.SetCapacity(1u << 20);
+        if (c.mate != 0)
+            problem.m_regTemporary.Insert(c.mate, reached.squares, true);
+        Drag(CellCentre(MakeSquare(0, 0), false), CellCentre(MakeSquare(0, 1), false));  // Ka1-a2
+        Drag(CellCentre(MakeSquare(7, 4), false), CellCentre(MakeSquare(7, 5), false));  // kh5-h6
+        ASSERT_EQ(DisplayedBoard->halfMovesLeft, 3);
+        EXPECT_EQ(StatusText(), c.status);
+        // The look-up kept the register's size for a short task, and what it held.
+        EXPECT_EQ(problem.m_regTemporary.HashTableSize(), 16384u);
+        MainView.clear();
+        window.reset();
+        ResetView();
+    }
+}
+
+TEST(PrecalculatedDataMayCover, SevenMenOrASingleQueenMateType)
+{
+    EXPECT_TRUE(PrecalculatedDataMayCover(BoardOf("Ka1 Qb2 Rc3 Bd4 Ne5 kh8 ph7")));
+    TestPosition eight("Ka1 Qb2 Rc3 Bd4 Ne5 kh8 ph7 pg7");
+    EXPECT_FALSE(PrecalculatedDataMayCover(eight.Node()));
+    // The analysis data decided the single-queen mate: the custom type may have data.
+    eight.Node().analysisData->m_ucSingleQueenMateState = 0;
+    EXPECT_TRUE(PrecalculatedDataMayCover(eight.Node()));
+    eight.Node().analysisData->m_ucSingleQueenMateState = kSingleQueenMateUndecided;
+}
+
+TEST(PeekableThreads, BoardThreadsToTheLevelsWithTheFirstMovesForOneFactor)
+{
+    struct Case {
+        uint8_t boardThreads;
+        uint8_t levels;
+        uint8_t firstMoves;
+        uint16_t threads;
+    };
+    const Case cases[] = {
+        {2, 2, 0, 4},                // the first moves are not counted yet
+        {2, 2, 5, 10},               // 2 x 2 with one 2 replaced by the 5 first moves
+        {4, 1, 3, 3}, {1, 3, 5, 1},  // one thread per level: no factor to replace
+        {32, 4, 0, 0},               // 32^4 in 16 bits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.boardThreads) << "^" << int(c.levels) << " " << int(c.firstMoves));
+        TChessProblem problem;
+        problem.m_byBoardThreads = c.boardThreads;
+        problem.m_byLevels = c.levels;
+        problem.m_byProgressFactor = c.firstMoves;
+        EXPECT_EQ(PeekableThreads(problem), c.threads);
+    }
+}
+
+TEST_F(BoardMouseTest, TheRotateAndPanelSizeButtons)
+{
+    Open("Ka1 kh3");
+    Release(kHitRotate.center());
+    EXPECT_TRUE(BoardFlipped);
+    // Drawn from Black's side: a1 sits at the top right.
+    EXPECT_EQ(BoardSquareAt(QPoint(375, 55), BoardFlipped), MakeSquare(0, 0));
+    Release(kHitRotate.center());
+    EXPECT_FALSE(BoardFlipped);
+    const int height = View()->height();
+    Release(kHitPanelSize.center());
+    EXPECT_TRUE(LargeProgressPanel);
+    EXPECT_GT(View()->height(), height);
+    Release(kHitPanelSize.center());
+    EXPECT_FALSE(LargeProgressPanel);
+    EXPECT_EQ(View()->height(), height);
+    // Their tooltip and their neighbours keep apart.
+    EXPECT_FALSE(kHitRotate.intersects(kHitSave));
+    EXPECT_FALSE(kHitPanelSize.intersects(kHitRotate));
+}
+
 }  // namespace
+
+#include "board_mouse_test.moc"
