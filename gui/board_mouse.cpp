@@ -245,29 +245,7 @@ void MakeDraggedMove(const QPoint& point)
     // 5.
     TChessboard& child = NextNodeSlot(*board);
     std::string text;
-    uint8_t result = kMoveRefused;
-    const bool whiteMoved = board->IsWhiteToMove();
-    if (whiteMoved) {
-        result = MakeWhiteMoveNoKnightsCut(child, move);
-        if (result != kMoveRefused && problem->m_byType == PT_DIRECTMATE) {
-            // The threat search and the temporary register see the node without heuristics.
-            child.heuristics = 0;
-            child.heuristicsKey = ComputeHeuristicsKey(child);
-            TThreatMap threats;
-            if (ThreatensMateWithinPlies(child, kThreatPlies, threats))
-                text = FormatThreatText(threats);
-            if (text.empty()) {
-                const uint8_t mate = IsCheckmate(child, true);
-                if (mate == kCheckmate + kModelMate)
-                    text = " ideal mate";
-                else if (mate > kCheckmate)
-                    text = " model mate";
-            }
-        }
-    } else {
-        result = MakeBlackMoveNoMinorPieceCuts(child, move, false);
-    }
-    child.stateFlags &= ~kClearedAfterWindowMove;
+    const uint8_t result = MakeWindowMove(*problem, child, move, true, text);
     // 6.
     if (result == kMoveRefuted) {
         if (platform::IPrompt* prompt = WindowPrompt())
@@ -474,6 +452,35 @@ bool ClickVariantRegion(const QPoint& point)
 }
 
 }  // namespace
+
+uint8_t MakeWindowMove(const TChessProblem& problem, TChessboard& child, TMove& move, bool matePattern,
+    std::string& text)
+{
+    text.clear();
+    if (!child.IsWhiteToMove()) {
+        const uint8_t result = MakeBlackMoveNoMinorPieceCuts(child, move, false);
+        child.stateFlags &= ~kClearedAfterWindowMove;
+        return result;
+    }
+    const uint8_t result = MakeWhiteMoveNoKnightsCut(child, move);
+    if (result != kMoveRefused && problem.m_byType == PT_DIRECTMATE) {
+        // The threat search and the temporary register see the node without heuristics.
+        child.heuristics = 0;
+        child.heuristicsKey = ComputeHeuristicsKey(child);
+        TThreatMap threats;
+        if (ThreatensMateWithinPlies(child, kThreatPlies, threats))
+            text = FormatThreatText(threats);
+        if (text.empty() && matePattern) {
+            const uint8_t mate = IsCheckmate(child, true);
+            if (mate == kCheckmate + kModelMate)
+                text = " ideal mate";
+            else if (mate > kCheckmate)
+                text = " model mate";
+        }
+    }
+    child.stateFlags &= ~kClearedAfterWindowMove;
+    return result;
+}
 
 uint16_t PeekableThreads(const TChessProblem& problem)
 {

@@ -11,6 +11,8 @@
 #include <string>
 
 class TChessProblem;
+struct TChessboard;
+struct TMove;
 
 // Clicks on the board and on the palette; all edges inclusive.
 constexpr QRect kBoardClickArea(QPoint(0, 31), QPoint(400, 430));
@@ -38,6 +40,13 @@ uint16_t PeekableThreads(const TChessProblem& problem);
 // The thread the progress panel peeks at after a click on the peek button: forward (upper half)
 // A, 1 ... `threads`, A; backward A, `threads` ... 1, A. -1 stands for A (all threads).
 int16_t NextPeekedThread(int16_t current, int threads, bool forward);
+
+// Makes the legal `move` on `child` (NextNodeSlot of the shown board) as the window does: a White
+// move of a direct-mate problem gets its mating threats as `text`, without threats and with
+// `matePattern` " ideal mate" or " model mate" after a mate of that pattern. Answers the result
+// of the make.
+uint8_t MakeWindowMove(const TChessProblem& problem, TChessboard& child, TMove& move, bool matePattern,
+    std::string& text);
 
 // Left button pressed at `point`.
 void OnBoardButtonDown(const QPoint& point);

@@ -12,6 +12,8 @@
 #include "board/position_state.h"
 #include "globreg/global_register.h"
 #include "gui/board_bitmaps.h"
+#include "gui/board_mouse.h"
+#include "gui/menu_state.h"
 #include "gui/running_problems.h"
 #include "gui/status_line.h"
 #include "gui/tooltips.h"
@@ -496,20 +498,13 @@ bool ClickMoveLists(const QPoint& point)
                 return true;
             TChessboard& child = NextNodeSlot(*board);
             std::string text;
-            const bool white = board->IsWhiteToMove();
-            const uint8_t made =
-                white ? MakeWhiteMoveNoKnightsCut(child, move) : MakeBlackMoveNoMinorPieceCuts(child, move, false);
-            if (made == kMoveRefused)
+            if (MakeWindowMove(*problem, child, move, false, text) == kMoveRefused)
                 return true;
-            if (white && problem->m_byType == PT_DIRECTMATE) {
-                TThreatMap threats;
-                if (ThreatensMateWithinPlies(child, 7, threats))
-                    text = FormatThreatText(threats);
-            }
             UpdateRedoMoves(move, problem->m_nNumber);
             ShowBoardNode(&child, false);
             SetStatusText(text);
             RepaintWindow();
+            RefreshMenuState();
             return true;
         }
         return false;

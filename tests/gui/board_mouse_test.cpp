@@ -26,6 +26,7 @@
 #include "problems/value_scope.h"
 #include "scripted_prompt.h"
 #include "support/test_position.h"
+#include "tablebase/saved_tablebase_data.h"
 #include "threads/processor_count.h"
 #include "view_fixture.h"
 
@@ -675,6 +676,53 @@ TEST_F(BoardMouseTest, TheRotateAndPanelSizeButtons)
     // Their tooltip and their neighbours keep apart.
     EXPECT_FALSE(kHitRotate.intersects(kHitSave));
     EXPECT_FALSE(kHitPanelSize.intersects(kHitRotate));
+}
+
+// A saved tablebase answer for `board` listing `moves`, each a draw.
+void SaveTablebaseAnswer(const TChessboard& board, std::initializer_list<std::pair<int, int>> moves)
+{
+    TTablebaseReply reply;
+    reply.result = 0;
+    for (const auto& [from, to] : moves) {
+        TTablebaseMove m{};
+        m.from = static_cast<uint8_t>(from);
+        m.to = static_cast<uint8_t>(to);
+        m.SetDtm(kTablebaseUnknownDtm);
+        m.dtz = 255;
+        reply.moves.push_back(m);
+    }
+    reply.moveCount = static_cast<int16_t>(reply.moves.size());
+    std::lock_guard lock(SavedTablebaseDataLock);
+    SavedTablebaseData[TablebaseKey(board, 0)] = reply;
+}
+
+TEST_F(BoardMouseTest, AClickOnALegalMoveOfTheDetailsMakesIt)
+{
+    Open("Ka1 Qb2 kh8", 1);
+    TChessProblem& problem = *CurrentProblemPtr();
+    SaveTablebaseAnswer(*problem.m_pStartBoard, {{MakeSquare(0, 0), MakeSquare(0, 1)}});
+    PositionDetailsTab = true;
+    const auto paint = [] {
+        std::lock_guard guard(DisplayLock);
+        return TakeMovePanelFrame(*CurrentProblemPtr(), *DisplayedBoard, true, false);
+    };
+    const TMovePanelFrame frame = paint();
+    ASSERT_EQ(frame.detailCells.size(), 1u);
+    Release(frame.detailCells[0].rect.center());
+    ASSERT_NE(DisplayedBoard, problem.m_pStartBoard);
+    EXPECT_EQ(DisplayedBoard->lastMove.from, MakeSquare(0, 0));
+    EXPECT_EQ(DisplayedBoard->lastMove.to, MakeSquare(0, 1));
+    EXPECT_EQ(DisplayedBoard->halfMovesLeft, 0);
+    // Past the stipulation a listed move is refused with a note.
+    SaveTablebaseAnswer(*DisplayedBoard, {{MakeSquare(7, 7), MakeSquare(6, 7)}});
+    const TMovePanelFrame last = paint();
+    ASSERT_EQ(last.detailCells.size(), 1u);
+    TChessboard* shown = DisplayedBoard;
+    Release(last.detailCells[0].rect.center());
+    EXPECT_EQ(DisplayedBoard, shown);
+    EXPECT_EQ(StatusText(), "No more moves can be made because of stipulation #1");
+    PositionDetailsTab = false;
+    ClearSavedTablebaseData();
 }
 
 }  // namespace
