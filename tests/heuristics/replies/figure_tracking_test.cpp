@@ -205,12 +205,14 @@ TEST(CheckListedFigureMobility, Cases)
 
 TEST(CheckListedFigureMobility, ReadsAtMostSixteenListed)
 {
-    // A count above the list's room reads only its sixteen squares.
+    // A count above the list's room reads only its sixteen squares: the last one decides, and
+    // with none deciding the walk ends there (the sanitizers see a read past the list).
     TestPosition p("Kh3 kh5 ra8 nb8 pa7", {.halfMoves = 8});
     Track(p, {}, false);
     TThreadAnalysisData& data = p.Data();
     data.m_ucListedFigureCount = 200;
     std::fill(std::begin(data.m_aucListedFigureSquares), std::end(data.m_aucListedFigureSquares), Sq("h8"));
+    EXPECT_EQ(CheckListedFigureMobility(p.Node(), Sq("b8"), Sq("c6")), 0);
     data.m_aucListedFigureSquares[15] = Sq("a8");
     EXPECT_EQ(CheckListedFigureMobility(p.Node(), Sq("b8"), Sq("c6")), 2);
 }
