@@ -144,8 +144,13 @@ bool UnblockTest(std::conditional_t<Track, TChessboard&, const TChessboard&> nod
 // The listed square still holds the piece that stood there at the root, untouched by the line.
 bool IsUntouchedSinceRoot(const TChessboard& node, Square square)
 {
+    // The thread's root, or the top of the line when the thread has none recorded.
     const TChessboard* root = node.analysisData->m_pRootNode;
-    assert(root);
+    if (!root) {
+        root = &node;
+        while (root->parent)
+            root = root->parent;
+    }
     const PieceCode piece = node.squares[square];
     if (!IsBlackPiece(piece) || piece != root->squares[square])
         return false;

@@ -7,6 +7,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "support/board_compare.h"
 #include "support/notation.h"
+#include "support/play_move.h"
 #include "support/test_position.h"
 
 namespace {
@@ -215,4 +216,28 @@ TEST(CheckListedFigureMobility, ReadsAtMostSixteenListed)
     EXPECT_EQ(CheckListedFigureMobility(p.Node(), Sq("b8"), Sq("c6")), 0);
     data.m_aucListedFigureSquares[15] = Sq("a8");
     EXPECT_EQ(CheckListedFigureMobility(p.Node(), Sq("b8"), Sq("c6")), 2);
+}
+
+TEST(CheckListedFigureMobility, WithTheTrackedListFlag)
+{
+    // With the flag a listed officer counts only while it stands untouched on its root square;
+    // then a reply two squares out on its file frees it too.
+    TestPosition p("Kh3 kh5 bh1 pg2 ra8 nb8 pa6", {.halfMoves = 8});
+    Track(p, {"h1"}, true);
+    TThreadAnalysisData& data = p.Data();
+    data.m_ucListedFigureCount = 2;
+    data.m_aucListedFigureSquares[0] = Sq("h1");
+    data.m_aucListedFigureSquares[1] = Sq("a8");
+    EXPECT_EQ(CheckListedFigureMobility(p.Node(), Sq("a6"), Sq("a5")), 2);
+    EXPECT_EQ(CheckListedFigureMobility(p.Node(), Sq("a6"), Sq("a7")), 0);
+
+    // A rook that came to a8 during the line is not the listed one.
+    TestPosition q("Kh3 kh5 bh1 pg2 rb8 nc8 pa6", {.halfMoves = 8});
+    Track(q, {"h1"}, true);
+    q.Data().m_ucListedFigureCount = 2;
+    q.Data().m_aucListedFigureSquares[0] = Sq("h1");
+    q.Data().m_aucListedFigureSquares[1] = Sq("a8");
+    TChessboard* child = PlayMove(q.Node(), "b8a8");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(CheckListedFigureMobility(*child, Sq("a6"), Sq("a5")), 0);
 }
