@@ -18,6 +18,33 @@ uint8_t FfmCandidateDispatch(TChessboard& node, TMove* list, bool repeated);
 uint8_t GenerateFfmCandidates3(TChessboard& node, TMove* list);
 uint8_t GenerateFfmCandidates0(TChessboard& node, TMove* list, bool repeated);
 
+// The candidate finders of the reply lists, one per FindForcedMate type, each with its verified
+// twin (FfmWithOtherHeuristics 1, or the custom flag): White's candidates written from list[0]
+// (room for kMaxMoves), their number returned, 0 when there is none. Types 1 and 2 also take the
+// repetition answer of the line.
+uint8_t FindFfmCandidates1(TChessboard& node, TMove* list, uint8_t repeated);
+uint8_t FindFfmCandidates1Verified(TChessboard& node, TMove* list, uint8_t repeated);
+uint8_t FindFfmCandidates2(TChessboard& node, TMove* list, uint8_t repeated);
+uint8_t FindFfmCandidates2Verified(TChessboard& node, TMove* list, uint8_t repeated);
+uint8_t FindFfmCandidates3(TChessboard& node, TMove* list);
+uint8_t FindFfmCandidates3Verified(TChessboard& node, TMove* list);
+uint8_t FindFfmCandidates4(TChessboard& node, TMove* list);
+uint8_t FindFfmCandidates4Verified(TChessboard& node, TMove* list);
+uint8_t FindFfmCandidates5(TChessboard& node, TMove* list);
+uint8_t FindFfmCandidates5Verified(TChessboard& node, TMove* list);
+uint8_t FindFfmCandidates6(TChessboard& node, TMove* list);
+uint8_t FindFfmCandidates6Verified(TChessboard& node, TMove* list);
+uint8_t FindFfmCandidates7(TChessboard& node, TMove* list);
+uint8_t FindFfmCandidates7Verified(TChessboard& node, TMove* list);
+uint8_t FindFfmCandidates8(TChessboard& node, TMove* list);
+uint8_t FindFfmCandidates8Verified(TChessboard& node, TMove* list);
+uint8_t FindFfmCandidates9(TChessboard& node, TMove* list);
+uint8_t FindFfmCandidates9Verified(TChessboard& node, TMove* list);
+// Appends at list[count] the first legal White capture of the black queen, or of the piece
+// checking the white king, that is not among the first `count` entries and leaves Black out of
+// check; answers count + 1 when it appended one, else count.
+uint8_t AddQueenAndCheckerCapturesFind(TChessboard& node, uint8_t count, TMove* list);
+
 // The FindForcedMate node search within `budget` White moves, with the thread's type; true when
 // it finds the mate.
 bool FfmSearchForMoveLimit(TChessboard& node, int16_t budget);

@@ -5,7 +5,3 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
-
-// Squares next to the white king that hold no white piece and that Black does not attack with
-// the king lifted.
-uint8_t CountWhiteKingFreeSquares(TChessboard& node);

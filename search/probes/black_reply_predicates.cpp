@@ -150,9 +150,9 @@ uint8_t LiftedKingFlights(TChessboard& board)
     return CountBlackKingFlights(board);
 }
 
-}  // namespace
-
-bool CheckAssertBlackKingSurroundedWithCause(TChessboard& node)
+// The assertion's one body; the logged form records the heuristic as the responsible one.
+template <bool Logged>
+bool AssertBlackKingSurrounded(TChessboard& node)
 {
     // 1. Mark the verdict nesting.
     const VerdictNesting nesting(*node.analysisData);
@@ -172,6 +172,13 @@ bool CheckAssertBlackKingSurroundedWithCause(TChessboard& node)
     if (mate)
         return false;
     // 4. The heuristic takes the responsibility.
-    node.analysisData->m_uiResponsibleHeuristic = SH_ASSERTBLACKKINGSURROUNDED;
+    if constexpr (Logged)
+        node.analysisData->m_uiResponsibleHeuristic = SH_ASSERTBLACKKINGSURROUNDED;
     return true;
 }
+
+}  // namespace
+
+bool CheckAssertBlackKingSurrounded(TChessboard& node) { return AssertBlackKingSurrounded<false>(node); }
+
+bool CheckAssertBlackKingSurroundedLogged(TChessboard& node) { return AssertBlackKingSurrounded<true>(node); }

@@ -28,6 +28,13 @@ bool CanForceMateBySingleAnswerChecks(TChessboard& node, int limit);
 // The SH_ASSERTBLACKKINGSURROUNDED verdict on a node after a black reply: with the heuristic in
 // the node's set, the lifted black king having five or more flights here and in the parent, and
 // no short mate for White (a mate in one with one half-move left, else the check probe within
-// at most three half-moves), the line is cut: true, with the heuristic recorded as the
-// responsible bit in the thread's data. The thread's verdict nesting count is raised for the call.
-bool CheckAssertBlackKingSurroundedWithCause(TChessboard& node);
+// at most three half-moves), the line is cut: true. The thread's verdict nesting count is raised
+// for the call and lowered on every exit.
+bool CheckAssertBlackKingSurrounded(TChessboard& node);
+// The same for the call trees that write the moves log: a cut also records the heuristic as the
+// responsible bit in the thread's data.
+bool CheckAssertBlackKingSurroundedLogged(TChessboard& node);
+inline bool CheckAssertBlackKingSurroundedWithCause(TChessboard& node)
+{
+    return CheckAssertBlackKingSurroundedLogged(node);
+}

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint8_t kOnCurrentPath = 254;
 constexpr auto kPausePoll = std::chrono::milliseconds(100);
 
 inline bool OnPath(const uint8_t* path, int count, Square s)
@@ -195,41 +194,6 @@ void ReconsiderFirstStep(TChessboard& node, uint8_t* path, const uint8_t* map)
     node.whiteKingRank = kingRank;
 }
 
-template <bool WithCaptures>
-uint8_t CountStepsToCentre(const TChessboard& node, Square square, uint8_t* attackCache, uint8_t* stepCache,
-    uint8_t depth)
-{
-    if (stepCache[square] < 128)
-        return stepCache[square];
-    const int file = FileOf(square), rank = RankOf(square);
-    if (attackCache[square] == kRouteUnknown)
-        attackCache[square] = IsSquareAttackedByWhite(node, file, rank) ? 1 : 0;
-    if (depth > 0 && attackCache[square] != 0)
-        return kCentreUnreachable;
-    // A white piece may be entered (taken) at the first step only.
-    auto enterable = [&](Square s, uint8_t atDepth) {
-        const PieceCode c = node.squares[s];
-        return c == 0 || (WithCaptures && atDepth == 1 && IsWhitePiece(c));
-    };
-    if (file >= 2 && file <= 5 && rank >= 2 && rank <= 5 && enterable(square, depth))
-        return 0;
-    stepCache[square] = kOnCurrentPath;
-    int best = kCentreUnreachable;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = file + df, r = rank + dr;
-            if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
-                continue;
-            const Square s = MakeSquare(f, r);
-            if (stepCache[s] == kOnCurrentPath || !enterable(s, depth))
-                continue;
-            best = std::min(best,
-                1 + CountStepsToCentre<WithCaptures>(node, s, attackCache, stepCache, static_cast<uint8_t>(depth + 1)));
-        }
-    stepCache[square] = static_cast<uint8_t>(std::min<int>(best, kCentreUnreachable));
-    return stepCache[square];
-}
-
 }  // namespace
 
 uint8_t FindKingRoute(const TChessboard& node, int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map,
@@ -371,16 +335,4 @@ void SortSquareListByDistance(TSquareList& list, Square square)
             list.squares[j] = list.squares[j - 1];
         list.squares[j] = e;
     }
-}
-
-uint8_t CountBlackKingStepsToCentreFrom(const TChessboard& node, Square square, uint8_t* attackCache,
-    uint8_t* stepCache, uint8_t depth)
-{
-    return CountStepsToCentre<true>(node, square, attackCache, stepCache, depth);
-}
-
-uint8_t CountBlackKingStepsToCentreOverEmptyFrom(const TChessboard& node, Square square, uint8_t* attackCache,
-    uint8_t* stepCache, uint8_t depth)
-{
-    return CountStepsToCentre<false>(node, square, attackCache, stepCache, depth);
 }

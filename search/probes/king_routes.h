@@ -25,8 +25,6 @@ constexpr uint8_t kRouteAfterPawns = 255;
 constexpr uint8_t kNoRoute = 255;
 // Cache entries of the depth-first searches not yet known.
 constexpr uint8_t kRouteUnknown = 255;
-// The step counts to the centre: unreachable.
-constexpr uint8_t kCentreUnreachable = 64;
 
 // A route cache: per square, the squares a king route may step to from it (a square without an
 // entry is not restricted). Shared by the search threads of a king-region entry: readers hold the
@@ -79,13 +77,3 @@ uint8_t FindBlackKingRoute(TChessboard& node, Square from, Square to, uint8_t* r
 // Reorders the list by the key 16 x king distance + (file distance + rank distance) to `square`,
 // keeping the list order among equal keys. The count is not changed.
 void SortSquareListByDistance(TSquareList& list, Square square);
-
-// The black king's steps from `square` to a free centre square (files c-f, ranks 3-6), over
-// empty squares that White does not attack; at depth 1 it may also step onto a white piece (and
-// a centre square holding one counts). The caches hold 64 bytes, 255 where not yet known; the
-// step cache marks the squares of the current path with 254. kCentreUnreachable when none.
-uint8_t CountBlackKingStepsToCentreFrom(const TChessboard& node, Square square, uint8_t* attackCache,
-    uint8_t* stepCache, uint8_t depth);
-// The same over empty squares only.
-uint8_t CountBlackKingStepsToCentreOverEmptyFrom(const TChessboard& node, Square square, uint8_t* attackCache,
-    uint8_t* stepCache, uint8_t depth);

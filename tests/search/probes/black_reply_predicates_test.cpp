@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 
 #include "heuristics/heuristic_flags.h"
@@ -77,7 +78,7 @@ TEST(CanForceMateBySingleAnswerChecks, Cases)
     }
 }
 
-TEST(CheckAssertBlackKingSurroundedWithCause, Cases)
+TEST(CheckAssertBlackKingSurrounded, BothForms)
 {
     struct Case {
         const char* name;
@@ -96,19 +97,32 @@ TEST(CheckAssertBlackKingSurroundedWithCause, Cases)
         {"RoomLostByTheReply", "Ka1 Rc1 ke8", 8, "e8d8", SH_ASSERTBLACKKINGSURROUNDED, false},
         {"RoomOnlyAfterTheReply", "Ka1 Rb1 kh8", 8, "h8g7", SH_ASSERTBLACKKINGSURROUNDED, false},
     };
+    // Only the logged forms (WithCause is the logged one) record the responsible heuristic.
+    struct Form {
+        const char* name;
+        bool (*check)(TChessboard&);
+        bool logged;
+    };
+    const Form forms[] = {
+        {"Plain", CheckAssertBlackKingSurrounded, false},
+        {"Logged", CheckAssertBlackKingSurroundedLogged, true},
+        {"WithCause", CheckAssertBlackKingSurroundedWithCause, true},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
-        p.root->heuristics = c.heuristics;
-        TChessboard* played = PlayMove(p.Node(), c.reply);
-        ASSERT_NE(played, nullptr);
-        TChessboard& child = *played;
-        p.Data().m_uiResponsibleHeuristic = 0;
-        const uint8_t nesting = p.Data().m_ucVerdictNesting;
-        const TChessboard before = child;
-        EXPECT_EQ(CheckAssertBlackKingSurroundedWithCause(child), c.expected);
-        EXPECT_TRUE(SameBoardFields(child, before));
-        EXPECT_EQ(p.Data().m_ucVerdictNesting, nesting);
-        EXPECT_EQ(p.Data().m_uiResponsibleHeuristic, c.expected ? SH_ASSERTBLACKKINGSURROUNDED : 0u);
+        for (const Form& form : forms) {
+            SCOPED_TRACE(std::string(c.name) + "/" + form.name);
+            TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
+            p.root->heuristics = c.heuristics;
+            TChessboard* played = PlayMove(p.Node(), c.reply);
+            ASSERT_NE(played, nullptr);
+            TChessboard& child = *played;
+            p.Data().m_uiResponsibleHeuristic = 0;
+            const uint8_t nesting = p.Data().m_ucVerdictNesting;
+            const TChessboard before = child;
+            EXPECT_EQ(form.check(child), c.expected);
+            EXPECT_TRUE(SameBoardFields(child, before));
+            EXPECT_EQ(p.Data().m_ucVerdictNesting, nesting);
+            EXPECT_EQ(p.Data().m_uiResponsibleHeuristic, c.expected && form.logged ? SH_ASSERTBLACKKINGSURROUNDED : 0u);
+        }
     }
 }

@@ -290,30 +290,6 @@ TEST(FindBlackKingRoute, StepsUntilNextToTheTarget)
     }
 }
 
-TEST(CountBlackKingStepsToCentre, Cases)
-{
-    auto count = [](TChessboard b, const char* square, uint8_t depth, bool captures) {
-        uint8_t attack[64], steps[64];
-        std::memset(attack, kRouteUnknown, sizeof attack);
-        std::memset(steps, kRouteUnknown, sizeof steps);
-        b.squares[b.BlackKingSquare()] = 0;  // the callers lift the king
-        return captures ? CountBlackKingStepsToCentreFrom(b, Sq(square), attack, steps, depth)
-                        : CountBlackKingStepsToCentreOverEmptyFrom(b, Sq(square), attack, steps, depth);
-    };
-    const TChessboard open = BoardOf({"Ka1", "kh8"}, kTwentyHalfMoves);
-    EXPECT_EQ(count(open, "h8", 0, true), 2);
-    EXPECT_EQ(count(open, "h8", 0, false), 2);
-    EXPECT_EQ(count(open, "e5", 0, false), 0);
-    // A white piece on a centre square counts as reached when entered at the first step only.
-    const TChessboard knight = BoardOf({"Ka1", "kh8", "Nf6"}, kTwentyHalfMoves);
-    EXPECT_EQ(count(knight, "f6", 1, true), 0);
-    EXPECT_EQ(count(knight, "f6", 1, false), 1);
-    // Every neighbour covered: unreachable.
-    const TChessboard caged = BoardOf({"Ka1", "kh8", "Rg1", "Ra7"}, kTwentyHalfMoves);
-    EXPECT_EQ(count(caged, "h8", 0, true), kCentreUnreachable);
-    EXPECT_EQ(count(caged, "h8", 0, false), kCentreUnreachable);
-}
-
 namespace {
 
 // A board of a thread that has a problem with a search control, for the stop and pause rules.

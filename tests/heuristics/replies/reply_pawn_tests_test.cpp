@@ -1,0 +1,131 @@
+#include "heuristics/replies/reply_pawn_tests.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "support/board_compare.h"
+#include "support/notation.h"
+#include "support/test_position.h"
+
+TEST(TestBlackPawnPromotion, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint16_t halfMoves;  // odd: White to move
+        const char* pawn;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        // White to move: the king takes an unguarded pawn.
+        {"WhiteKingTakes", "Kd2 ka8 pe3", 9, "e3", kPawnStopped},
+        // The king is next to a guarded pawn whose path Black covers.
+        {"WhiteKingNextToAGuardedPawn", "Kd2 ka8 pe3 pd4 nc3 rh1", 9, "e3", kPawnRuns},
+        // A white piece takes it, but White has two officers.
+        {"TwoOfficersTake", "Kh1 Re8 Na1 ka8 pe4", 9, "e4", kPawnStopped},
+        // The lone queen takes it; the protector on d5 may take back unless it is pinned.
+        {"ProtectorTakesBack", "Kh1 Qd4 ka8 pe4 pd5 nc4", 9, "e4", kPawnRunsContested},
+        {"ProtectorPinned", "Kh1 Qd4 kd8 pe4 pd5 nc4", 9, "e4", kPawnStopped},
+        {"NoProtector", "Kh1 Qd4 ka8 pe4 nc4", 9, "e4", kPawnStopped},
+        // Black to move: the pawn on the second rank takes a white piece White does not guard.
+        {"TakesAndPromotes", "Kh5 Nb1 Bc1 ka8 pc2", 8, "c2", kPawnRuns},
+        {"BlockedWithoutTheCapture", "Kh5 Bc1 ka8 pc2", 8, "c2", kPawnStopped},
+        {"CaptureSquareGuarded", "Kh5 Nb1 Bc1 Ra1 ka8 pc2", 8, "c2", kPawnStopped},
+        // The path walk.
+        {"BlackPawnInFront", "Kh1 ka8 pe5 pe4", 9, "e5", kPawnStopped},
+        {"FreePath", "Kh1 ka8 pe5", 9, "e5", kPawnRuns},
+        {"WhitePieceOnThePath", "Kh1 ka8 pe5 Ne3", 8, "e5", kPawnStopped},
+        {"PathSquareReached", "Kh1 Ra2 Rb8 ka8 pe5", 8, "e5", kPawnStopped},
+        {"WhiteKingBesideThePath", "Kf3 ka8 pe5", 8, "e5", kPawnStopped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
+        const TChessboard before = p.Node();
+        const Square pawn = Sq(c.pawn);
+        EXPECT_EQ(TestBlackPawnPromotion(p.Node(), FileOf(pawn), RankOf(pawn)), c.expected);
+        EXPECT_TRUE(SameBoardFields(p.Node(), before));
+    }
+}
+
+TEST(CollectPromotingBlackPawns, SortsThePawns)
+{
+    // The a2 pawn runs and nothing of White comes near it.
+    TestPosition p("Kh1 ka8 pa2", {.halfMoves = 9});
+    TSquareList promoting{}, stopped{};
+    uint8_t codes[TSquareList::kCapacity] = {};
+    std::fill(std::begin(codes), std::end(codes), 0xEE);
+    CollectPromotingBlackPawns(p.Node(), promoting, codes, stopped);
+    ASSERT_EQ(promoting.count, 1);
+    EXPECT_EQ(promoting.squares[0], Sq("a2"));
+    EXPECT_EQ(codes[0], 0);
+    EXPECT_EQ(stopped.count, 0);
+
+    TSquareList split{}, splitStopped{};
+    SplitBlackPawnsByPromotion(p.Node(), split, splitStopped);
+    EXPECT_TRUE(split.SameSquares(promoting));
+    EXPECT_TRUE(splitStopped.SameSquares(stopped));
+}
+
+TEST(CollectPromotingBlackPawns, StoresNoCodeForASquareNotAppended)
+{
+    // A full list takes no square, and no code may be written past its room.
+    TestPosition p("Kh1 ka8 pa2", {.halfMoves = 9});
+    TSquareList promoting{}, stopped{};
+    for (Square s = 24; promoting.count < TSquareList::kCapacity; ++s)
+        promoting.Add(s);
+    uint8_t codes[TSquareList::kCapacity];
+    std::fill(std::begin(codes), std::end(codes), 0xEE);
+    CollectPromotingBlackPawns(p.Node(), promoting, codes, stopped);
+    EXPECT_EQ(promoting.count, TSquareList::kCapacity);
+    EXPECT_FALSE(promoting.Contains(Sq("a2")));
+    EXPECT_TRUE(std::all_of(std::begin(codes), std::end(codes), [](uint8_t c) { return c == 0xEE; }));
+}
+
+TEST(FindFreestAdvancedWhitePawn, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* expected;  // "" for none
+    };
+    const Case cases[] = {
+        {"NoPawn", "Kh1 ka1", ""},
+        {"SinglePawn", "Kh1 ka1 Pc3", "c3"},
+        {"HighestRankOnly", "Kh1 ka1 Pa6 Pb7 Ph5", "b7"},
+        {"EqualScoresNearerTheHFile", "Kh1 ka1 Pa7 Pc7", "c7"},
+        {"PromotionSquareHeld", "Kh1 ka1 Pa7 Pc7 bc8", "a7"},
+        {"PathNextToTheBlackKing", "Kh1 kg8 Pc7 Pf7", "c7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FindFreestAdvancedWhitePawn(BoardOf(c.pieces)), *c.expected ? Sq(c.expected) : kNoSquare);
+    }
+}
+
+TEST(IsPawnOrWhiteKingAhead, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* square;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"WhitePawnOnANeighbourFile", "Kh1 ka8 Pd5", "e3", true},
+        {"BlackPawnOnTheFile", "Kh1 ka8 pe6", "e3", true},
+        {"WhiteKingAhead", "Kf4 ka8", "e3", true},
+        {"BlackKingIgnored", "Kh1 kf4", "e3", false},
+        {"EighthRankNeverExamined", "Kh1 ka1 Pe8", "e3", false},
+        {"TwoFilesAway", "Kh1 ka8 Pc5", "e3", false},
+        {"BelowDoesNotCount", "Kh1 ka8 Pd2", "e3", false},
+        {"SeventhRankSquare", "Kh1 ka8 Pe8", "e7", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Square s = Sq(c.square);
+        EXPECT_EQ(IsPawnOrWhiteKingAhead(BoardOf(c.pieces), FileOf(s), RankOf(s)), c.expected);
+    }
+}
