@@ -22,7 +22,7 @@ uint8_t AllLegalWhiteMoves(TChessboard& node, TMove* list)
 
 }  // namespace
 
-// stand-in: the typed generators are not built yet; every legal White move is a candidate.
+// stand-in: #96 the typed generators are not built yet; every legal White move is a candidate.
 uint8_t FfmGeneratorDispatch(TChessboard& node, uint8_t /*type*/, TMove* list, bool /*repeated*/)
 {
     return AllLegalWhiteMoves(node, list);
@@ -37,66 +37,66 @@ uint8_t FfmCandidateDispatch(TChessboard& node, TMove* list, bool repeated)
     return FfmGeneratorDispatch(node, type, list, repeated);
 }
 
-// stand-in: see FfmGeneratorDispatch.
+// stand-in: #96 see FfmGeneratorDispatch.
 uint8_t GenerateFfmCandidates3(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
 
-// stand-in: see FfmGeneratorDispatch.
+// stand-in: #96 see FfmGeneratorDispatch.
 uint8_t GenerateFfmCandidates0(TChessboard& node, TMove* list, bool /*repeated*/)
 {
     return AllLegalWhiteMoves(node, list);
 }
 
-// stand-in: the typed finders are not built yet; every legal White move is a candidate.
+// stand-in: #96 the typed finders are not built yet; every legal White move is a candidate.
 uint8_t FindFfmCandidates1(TChessboard& node, TMove* list, uint8_t /*repeated*/)
 {
     return AllLegalWhiteMoves(node, list);
 }
-// stand-in: see FindFfmCandidates1.
+// stand-in: #96 see FindFfmCandidates1.
 uint8_t FindFfmCandidates1Verified(TChessboard& node, TMove* list, uint8_t /*repeated*/)
 {
     return AllLegalWhiteMoves(node, list);
 }
-// stand-in: see FindFfmCandidates1.
+// stand-in: #96 see FindFfmCandidates1.
 uint8_t FindFfmCandidates2(TChessboard& node, TMove* list, uint8_t /*repeated*/)
 {
     return AllLegalWhiteMoves(node, list);
 }
-// stand-in: see FindFfmCandidates1.
+// stand-in: #96 see FindFfmCandidates1.
 uint8_t FindFfmCandidates2Verified(TChessboard& node, TMove* list, uint8_t /*repeated*/)
 {
     return AllLegalWhiteMoves(node, list);
 }
-// stand-in: see FindFfmCandidates1.
+// stand-in: #96 see FindFfmCandidates1.
 uint8_t FindFfmCandidates3(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: see FindFfmCandidates1.
+// stand-in: #96 see FindFfmCandidates1.
 uint8_t FindFfmCandidates3Verified(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: see FindFfmCandidates1.
+// stand-in: #96 see FindFfmCandidates1.
 uint8_t FindFfmCandidates4(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: see FindFfmCandidates1.
+// stand-in: #96 see FindFfmCandidates1.
 uint8_t FindFfmCandidates4Verified(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: see FindFfmCandidates1.
+// stand-in: #96 see FindFfmCandidates1.
 uint8_t FindFfmCandidates5(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: see FindFfmCandidates1.
+// stand-in: #96 see FindFfmCandidates1.
 uint8_t FindFfmCandidates5Verified(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: see FindFfmCandidates1.
+// stand-in: #96 see FindFfmCandidates1.
 uint8_t FindFfmCandidates6(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: see FindFfmCandidates1.
+// stand-in: #96 see FindFfmCandidates1.
 uint8_t FindFfmCandidates6Verified(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: see FindFfmCandidates1.
+// stand-in: #96 see FindFfmCandidates1.
 uint8_t FindFfmCandidates7(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: see FindFfmCandidates1.
+// stand-in: #96 see FindFfmCandidates1.
 uint8_t FindFfmCandidates7Verified(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: see FindFfmCandidates1.
+// stand-in: #96 see FindFfmCandidates1.
 uint8_t FindFfmCandidates8(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: see FindFfmCandidates1.
+// stand-in: #96 see FindFfmCandidates1.
 uint8_t FindFfmCandidates8Verified(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: see FindFfmCandidates1.
+// stand-in: #96 see FindFfmCandidates1.
 uint8_t FindFfmCandidates9(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: see FindFfmCandidates1.
+// stand-in: #96 see FindFfmCandidates1.
 uint8_t FindFfmCandidates9Verified(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
 
-// stand-in: the capture finder is not built yet; nothing is appended.
+// stand-in: #95 the capture finder is not built yet; nothing is appended.
 uint8_t AddQueenAndCheckerCapturesFind(TChessboard& /*node*/, uint8_t count, TMove* /*list*/) { return count; }
 
-// stand-in: the bounded FindForcedMate search is not built yet; it finds no mate.
+// stand-in: #94 the bounded FindForcedMate search is not built yet; it finds no mate.
 bool FfmSearchForMoveLimit(TChessboard& /*node*/, int16_t /*budget*/) { return false; }

@@ -11,7 +11,7 @@
 uint8_t FfmGeneratorDispatch(TChessboard& node, uint8_t type, TMove* list, bool repeated);
 // White's candidates of the node by the thread's FfmType into `list` (room for kMaxMoves); 0 for
 // a type above 9.
-// stand-in: the verified generators (FfmWithOtherHeuristics 1, or the custom flag) are not
+// stand-in: #96 the verified generators (FfmWithOtherHeuristics 1, or the custom flag) are not
 // built yet; every type goes to FfmGeneratorDispatch.
 uint8_t FfmCandidateDispatch(TChessboard& node, TMove* list, bool repeated);
 // The candidates of type 3 and of type 0.
