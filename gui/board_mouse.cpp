@@ -30,6 +30,7 @@
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/variant_clicks.h"
+#include "gui/variants.h"
 #include "gui/view_layout.h"
 #include "gui/view_state.h"
 #include "gui/window_board_view.h"
@@ -445,8 +446,10 @@ bool ClickVariantRegion(const QPoint& point)
     if (!HitTestVariantRegion(point, hit))
         return false;
     const std::string name = ChooseClickedVariant(hit);
-    // stand-in: #87 the chosen variant is presented on the board here.
-    SetStatusText(name);
+    // Presented in the status line; the board keeps its line.
+    const TChessProblem* problem = CurrentProblemPtr();
+    const auto found = problem ? problem->m_mapLanguageTexts.find(name) : TVariantMap::const_iterator();
+    SetStatusText(problem && found != problem->m_mapLanguageTexts.end() ? VariantStatusText(found->second) : name);
     RepaintWindow();
     return true;
 }

@@ -18,18 +18,24 @@
 #include "gui/about.h"
 #include "gui/board_mouse.h"
 #include "gui/board_view.h"
+#include "gui/collection_files.h"
+#include "gui/edit_boxes.h"
+#include "gui/file_dialogs.h"
 #include "gui/language_texts.h"
 #include "gui/main_window.h"
 #include "gui/menu_state.h"
+#include "gui/menus.h"
 #include "gui/navigation.h"
 #include "gui/options_dialog.h"
 #include "gui/program_globals.h"
 #include "gui/prompt.h"
+#include "gui/right_button.h"
 #include "gui/running_problems.h"
 #include "gui/solving.h"
 #include "gui/sort_indications_dialog.h"
 #include "gui/startup.h"
 #include "gui/status_line.h"
+#include "gui/variants.h"
 #include "gui/view_state.h"
 #include "gui/window_board_view.h"
 #include "gui/window_state.h"
@@ -111,25 +117,80 @@ void GoTo(int64_t target, bool absolute, bool record, uint8_t show)
         GoToProblem(target, absolute, record, show);
 }
 
-bool InPlaceBoxOpen()
-{
-    return DescriptionEditor.widget || CommentEditor.widget || TagEditor.widget || ProblemListBox.widget;
-}
+// The description, comment, tag and variant-name boxes take the keys (the problem list does not).
+bool InPlaceBoxOpen() { return AcceleratorsBlockedByBoxes(); }
 
 // stand-in: the commands whose actions come with later issues end here:
-//   #87 the file commands (120-126, 128, 637, 638), tags (161-163), the problem selectors (154,
-//       155, 634, 640), the move comment (176, 290), the threads help (165), the variants
-//       (270-280, 1900-1999), the description (325) and the boxes' typed text (500, 501, 505);
 //   #88 copying and pasting (131-136, 250, 251, 298, 299, 321, 610, 612, 620);
 //   #91 position transforms (138, 139, 295, 296), temporary-register files (177-179, 193, 194),
 //       the tools (183, 184, 215, 695), the outside programs (187, 198, 252) and the processor
 //       affinity (2000-2063);
 //   #93 finding problems (156-158, 630, 653, 673).
-constexpr std::pair<uint16_t, uint16_t> kLaterCommands[] = {{120, 126}, {128, 128}, {131, 136}, {138, 139}, {154, 158},
-    {161, 163}, {165, 165}, {176, 179}, {183, 184}, {187, 187}, {193, 194}, {198, 198}, {215, 215}, {250, 252},
-    {270, 271}, {274, 278}, {280, 280}, {290, 290}, {295, 296}, {298, 299}, {321, 321}, {325, 325}, {610, 610},
-    {612, 612}, {620, 620}, {630, 630}, {634, 634}, {637, 638}, {640, 640}, {653, 653}, {673, 673}, {695, 695},
-    {1900, 1999}, {2000, 2063}};
+constexpr std::pair<uint16_t, uint16_t> kLaterCommands[] = {{131, 136}, {138, 139}, {156, 158}, {177, 179}, {183, 184},
+    {187, 187}, {193, 194}, {198, 198}, {215, 215}, {250, 252}, {295, 296}, {298, 299}, {321, 321}, {610, 610},
+    {612, 612}, {620, 620}, {630, 630}, {653, 653}, {673, 673}, {695, 695}, {2000, 2063}};
+
+// The File menu's commands on the collection; false for any other id.
+bool RunFileCommand(uint16_t id)
+{
+    switch (id) {
+    case 120: OpenProblemFile(DefaultProblemFilePath(), false); return true;
+    case 121: OpenProblemFile(SampleProblemFilePath(), false); return true;
+    case 122:
+    case 637: OpenProblemFile(std::string(), false); return true;
+    case 123:
+    case 638: SaveProblemFile(); return true;
+    case 124: SaveProblemFileAs(); return true;
+    case 125: NewProblemFile(); return true;
+    case 126: AppendProblemsFromFile(); return true;
+    case 128: RemoveProblemsFoundInFile(); return true;
+    case 163: ImportTagsFromFile(); return true;
+    default: return false;
+    }
+}
+
+void OpenVariantBox(uint8_t mode)
+{
+    VariantDialogMode = mode;
+    OpenVariantNameCombo();
+}
+
+// The boxes, tags, comments and stored variants; false for any other id.
+bool RunEditCommand(uint16_t id)
+{
+    switch (id) {
+    case 154:
+    case 634:
+    case 155:
+    case 640:
+        CloseProblemListBox();
+        OpenProblemCombo(id == 155 || id == 640);
+        return true;
+    case 161:
+    case 162: OpenTagCombo(id == 162); return true;
+    case 165: ShowThreadsHelp(); return true;
+    case 176: EditMoveComment(); return true;
+    case 290: OpenCommentEdit(); return true;
+    case 325: OpenDescriptionEdit(); return true;
+    case 270: SaveMovesAsMainVariant(); return true;
+    case 271: OpenVariantBox(0); return true;
+    case 276: OpenVariantBox(1); return true;
+    case 277: OpenVariantBox(2); return true;
+    case 280: OpenVariantBox(3); return true;
+    case 274: ShowStoredMainVariant(true, true, false, true); return true;
+    case 275:
+        VariantStopRequested.store(0);
+        ShowStoredMainVariant(true, false, true, true);
+        return true;
+    case 278: StopVariantAnimation(); return true;
+    default: break;
+    }
+    if (id >= kVariantListFirstItem && id <= kVariantListFirstItem + 99) {
+        RunVariantListCommand(id);
+        return true;
+    }
+    return false;
+}
 void CommandNotBuiltYet(uint16_t id) { platform::DebugOut("command " + std::to_string(id) + " not built yet"); }
 
 // 195 (direct mate) and 196 (selfmate): the problem keeps its number of moves.
@@ -275,7 +336,7 @@ bool RunBoardCommand(uint16_t id)
 
 void Dispatch(uint16_t id, uint16_t notification, QObject* control)
 {
-    if (RunBoardCommand(id))
+    if (RunBoardCommand(id) || RunFileCommand(id) || RunEditCommand(id))
         return;
     switch (id) {
     case 129:
@@ -352,11 +413,11 @@ void Dispatch(uint16_t id, uint16_t notification, QObject* control)
         if (notification == kFocusLost)
             CloseDescriptionEditor(false);
         else if (notification == kTextChanged)
-            CommandNotBuiltYet(id);
+            CommitDescriptionEdit();
         return;
     case 501:
         if (notification == kSelectionChanged || notification == kSelectionEndedOk)
-            CommandNotBuiltYet(id);
+            OnProblemComboSelect(notification, control);
         else if (notification == kFocusLostCombo || notification == kSelectionCancelled || notification == kFocusLost)
             CloseProblemListBox();
         return;
@@ -372,7 +433,7 @@ void Dispatch(uint16_t id, uint16_t notification, QObject* control)
         if (notification == kFocusLost)
             CloseCommentEditor(false);
         else if (notification == kTextChanged)
-            CommandNotBuiltYet(id);
+            CommitCommentEdit();
         return;
     default: break;
     }

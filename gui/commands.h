@@ -36,7 +36,7 @@ struct TAccelerator {
 std::span<const TAccelerator> AcceleratorTable();
 // Gives `window` the accelerators as window-wide shortcuts.
 void AttachAccelerators(QWidget* window);
-// The accelerators are off while an in-place box (description, comment, tag, problem list) is
+// The accelerators are off while an in-place box (description, comment, tag, variant name) is
 // open, so that its keys reach the box; the boxes call this when they open and close.
 void UpdateAcceleratorState();
 

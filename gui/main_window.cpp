@@ -25,7 +25,9 @@
 #include "gui/navigation.h"
 #include "gui/progress_panel.h"
 #include "gui/prompt.h"
+#include "gui/right_button.h"
 #include "gui/tooltips.h"
+#include "gui/variants.h"
 #include "gui/view_layout.h"
 #include "gui/view_state.h"
 #include "gui/window_board_view.h"
@@ -133,6 +135,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton)
             OnBoardButtonDown(mouse->position().toPoint());
+        else if (mouse->button() == Qt::RightButton)
+            OnRightButtonDown(mouse->position().toPoint());
     }
     if (watched == m_pView && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -170,7 +174,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     RegressionTestRunning.store(false);
-    // Every solve ends, and its thread with it, before the window and the problems go.
+    // Every solve and animation ends, and its thread with it, before the window and the problems go.
+    StopVariantAnimationAndWait();
     StopAllThreads();
     while (RegressionThreadAlive.load(std::memory_order_acquire)) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

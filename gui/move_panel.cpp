@@ -386,6 +386,8 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
     MovePanelFigures.lastRow = lastRow;
     MovePanelFigures.lastColumn = lastColumn;
     MovePanelFigures.redoShown = static_cast<int>(redoShown);
+    MovePanelFigures.firstRow = firstRowIndex;
+    MovePanelFigures.whiteFirst = whiteFirst;
 
     // 5. The main-variant mark.
     frame.mainVariantY = firstMadeRowTop < 0 ? kMoveListTop + 1 : firstMadeRowTop + 1;

@@ -89,6 +89,8 @@ struct TMovePanelFigures {
     int lastRow = -1;  // -1: no cell
     int lastColumn = 0;
     int redoShown = 0;
+    int firstRow = 0;                     // the row of the first listed half-move, counted from the start
+    int whiteFirst = 0;                   // 1 when the line starts with Black's move (its row's first cell is empty)
     std::vector<TPanelCell> detailCells;  // the clickable legal moves
 };
 extern TMovePanelFigures MovePanelFigures;

@@ -12,6 +12,7 @@
 #include "board/setup.h"
 #include "globreg/global_register.h"
 #include "gui/board_view.h"
+#include "gui/collection_files.h"
 #include "gui/menu_state.h"
 #include "gui/progress_panel.h"
 #include "gui/prompt.h"
@@ -19,10 +20,12 @@
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/variant_clicks.h"
+#include "gui/variants.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
+#include "problems/program_options.h"
 #include "search/search_control.h"
 
 namespace {
@@ -144,11 +147,7 @@ void CreateAndShowNewProblem()
 
 }  // namespace
 
-// stand-in: #87 the save prompt asks about unsaved changes here; until it exists it lets the
-// command go on (0), never cancels (kSaveCancelled).
-int AskToSaveChanges(bool /*solveContinues*/) { return 0; }
-
-void GoToProblem(int64_t target, bool absolute, bool record, uint8_t /*show*/)
+void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
 {
     if (SolveWaitInProgress())
         return;
@@ -168,7 +167,8 @@ void GoToProblem(int64_t target, bool absolute, bool record, uint8_t /*show*/)
         return;
     // 5.
     PositionSettingMode = false;
-    if (AskToSaveChanges(solveContinues) == kSaveCancelled)
+    // A discarded new problem changed the current problem: the navigation ends there too.
+    if (AskToSaveChanges() != kSaveGoOn)
         return;
     // 6.
     WaitForAnimation();
@@ -205,8 +205,11 @@ void GoToProblem(int64_t target, bool absolute, bool record, uint8_t /*show*/)
         MakeCurrent(next, record);
     }
     // 9.
-    if (TChessProblem* shown = CurrentProblemPtr())
+    if (TChessProblem* shown = CurrentProblemPtr()) {
         ShowProblemCurrentBoard(*shown);
+        if (ShowMainVariant != 0)
+            ShowStoredMainVariant(false, show != 0, false, true);
+    }
     RefitProgressPanel();
     RepaintWindow();
     // 10.
@@ -223,7 +226,7 @@ void NewProblem()
     if (CurrentProblemPtr() && !LeaveCurrentProblem(solveContinues))
         return;
     // 2.
-    if (AskToSaveChanges(solveContinues) == kSaveCancelled)
+    if (AskToSaveChanges() != kSaveGoOn)
         return;
     CreateAndShowNewProblem();
 }
@@ -249,7 +252,7 @@ bool ConfirmQuit()
 
 bool ConfirmClose()
 {
-    if (AskToSaveChanges(false) == kSaveCancelled)
+    if (AskToSaveChanges() == kSaveStop)
         return false;
     return ConfirmQuit();
 }

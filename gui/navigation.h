@@ -14,9 +14,5 @@ void NewProblem();
 bool ConfirmQuit();
 // The save prompt for a closing program, then ConfirmQuit.
 bool ConfirmClose();
-// Asks whether to save the current problem's changes; kSaveCancelled when the user cancels or
-// saving fails. `solveContinues`: the problem's solve goes on after the question.
-constexpr int kSaveCancelled = 2;
-int AskToSaveChanges(bool solveContinues);
 // Stops every solve and waits for their threads.
 void StopAllThreads();

@@ -20,6 +20,7 @@
 #include "gui/prompt.h"
 #include "gui/running_problems.h"
 #include "gui/status_line.h"
+#include "gui/variants.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "platform/thread.h"
@@ -213,7 +214,7 @@ void StopSolving()
     // 1. A presentation ends.
     if (MainVariantShowState.load() != 0 || VariantAnimationState.load() != 0) {
         MainVariantShowState.store(0);
-        // stand-in: #88 a running or paused variant animation gets its stop request here.
+        VariantStopRequested.store(1);
         VariantAnimationState.store(0);
         SetStatusText("");
         RefreshMenuState();

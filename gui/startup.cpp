@@ -25,6 +25,7 @@
 #include "gui/prompt.h"
 #include "gui/qt_folder_watch.h"
 #include "gui/status_line.h"
+#include "gui/variants.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "heuristics/setup/task_start_position.h"
@@ -136,7 +137,9 @@ void FinishLoading(const std::string& status, bool kingsProblem)
     window->View()->repaint();
     // 13.
     window->CreateChildControls();
-    // 14. stand-in: #87 the main variant is shown here when ShowMainVariant is on.
+    // 14.
+    if (ShowMainVariant != 0)
+        ShowStoredMainVariant(false, true, false, true);
     // 15.
     if (!LargeProgressPanel)
         ResizeForProgressPanel(true);

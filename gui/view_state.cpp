@@ -7,6 +7,7 @@
 
 #include "board/setup.h"
 #include "gui/board_view.h"
+#include "gui/commands.h"
 #include "gui/gui_thread.h"
 #include "gui/language_texts.h"
 #include "gui/menu_state.h"
@@ -36,6 +37,7 @@ TInPlaceEditor DescriptionEditor;
 TInPlaceEditor CommentEditor;
 TInPlaceEditor ProblemListBox;
 TInPlaceEditor TagEditor;
+bool CommentRefused = false;
 QPointer<QWidget> MainView;
 
 namespace {
@@ -113,13 +115,16 @@ void DropFromHistory(uint32_t number)
     ViewHistoryPos -= removedAtOrBefore;
 }
 
+// The box counts as closed before it goes: hiding it moves the focus, whose loss closes it too.
 void CloseEditorWidget(TInPlaceEditor& editor)
 {
-    if (QWidget* widget = editor.widget.data()) {
+    QWidget* widget = editor.widget.data();
+    editor.widget.clear();
+    if (widget) {
         widget->hide();
         widget->deleteLater();
     }
-    editor.widget.clear();
+    UpdateAcceleratorState();
 }
 
 }  // namespace
@@ -417,7 +422,8 @@ void CloseCommentEditor(bool cancel)
         return;
     if (cancel && CommentEditor.target)
         *CommentEditor.target = CommentEditor.original;
-    const bool bracket = CommentEditor.target && CommentEditor.target->find(']') != std::string::npos;
+    const bool bracket = CommentRefused;
+    CommentRefused = false;
     CloseEditorWidget(CommentEditor);
     CommentEditor.target = nullptr;
     if (bracket) {

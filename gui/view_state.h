@@ -115,7 +115,9 @@ extern TInPlaceEditor CommentEditor;
 extern TInPlaceEditor ProblemListBox;
 extern TInPlaceEditor TagEditor;
 void CloseDescriptionEditor(bool cancel);
-// A comment may not hold ']': closing tells the user so.
+// Set when a typed comment held ']', which the comment then lost; closing the comment editor
+// tells the user so and clears it.
+extern bool CommentRefused;
 void CloseCommentEditor(bool cancel);
 // Shows the displayed board again.
 void CloseProblemListBox();

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "gui/busy_indicator.h"
+#include "gui/collection_files.h"
 #include "gui/menu_state.h"
 #include "gui/navigation.h"
 #include "gui/prompt.h"
@@ -77,7 +78,7 @@ public:
         CloseCommentEditor(false);
         CloseTagEditor();
     }
-    bool AskToSaveChanges() override { return ::AskToSaveChanges(false) != kSaveCancelled; }
+    bool AskToSaveChanges() override { return ::AskToSaveChanges() == kSaveGoOn; }
     uint32_t HighestProblemNumber() override { return ::HighestProblemNumber(); }
     bool InsertProblem(std::unique_ptr<TChessProblem> problem) override
     {

@@ -371,7 +371,9 @@ TEST_F(InPlaceEditorsTest, CancelRestoresTheTextCloseKeepsIt)
 TEST_F(InPlaceEditorsTest, ACommentWithABracketIsNoted)
 {
     ScriptedPrompt prompt;
-    std::string comment = "see [1]";
+    // The commit took the bracket out and noted it.
+    std::string comment = "see [1";
+    CommentRefused = true;
     CommentEditor.widget = new QLineEdit;
     CommentEditor.target = &comment;
     CommentEditor.original = "";

@@ -1,0 +1,491 @@
+#include "gui/collection_files.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "board/chessboard.h"
+#include "board/setup.h"
+#include "gui/edit_boxes.h"
+#include "gui/file_dialogs.h"
+#include "gui/main_window.h"
+#include "gui/menu_state.h"
+#include "gui/navigation.h"
+#include "gui/program_globals.h"
+#include "gui/prompt.h"
+#include "gui/running_problems.h"
+#include "gui/solving.h"
+#include "gui/startup.h"
+#include "gui/status_line.h"
+#include "gui/variants.h"
+#include "gui/view_state.h"
+#include "gui/window_state.h"
+#include "heuristics/setup/task_start_position.h"
+#include "problems/collection_merge.h"
+#include "problems/problem_file.h"
+#include "problems/problem_file_writer.h"
+#include "problems/program_options.h"
+#include "tablebase/tablebase_queries.h"
+
+namespace {
+
+constexpr const char* kProgramTitle = "Brennack";
+constexpr const char* kStopThreadsQuestion =
+    "All pending threads of mate search will be stopped.\nDo you want to continue?";
+constexpr int kStopPollMs = 100;
+
+platform::PromptAnswer Ask(const std::string& caption, const std::string& text, platform::PromptIcon icon,
+    platform::PromptButtons buttons)
+{
+    platform::IPrompt* prompt = WindowPrompt();
+    return prompt ? prompt->Ask(caption, text, icon, buttons) : platform::PromptAnswer::Cancel;
+}
+
+void ShowWarning(const std::string& caption, const std::string& text)
+{
+    Ask(caption, text, platform::PromptIcon::Warning, platform::PromptButtons::Ok);
+}
+
+void PumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); }
+
+void RepaintNow()
+{
+    if (QWidget* view = MainView.data())
+        view->repaint();
+}
+
+size_t RunningProblemCount()
+{
+    std::lock_guard guard(RunningProblemsLock);
+    TRegisterReadGuard read(RunningProblems.lock);
+    return RunningProblems.numbers.size();
+}
+
+// The message of an error caught while reading a file.
+std::string ErrorText(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ChessException& e) {
+        return e.Message();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown error";
+    }
+}
+
+// The boxes edit texts of the shown problem: they close before problems move or go.
+void CloseEveryBox()
+{
+    CloseDescriptionEditor(false);
+    CloseCommentEditor(false);
+    CloseProblemListBox();
+    CloseTagEditor();
+    CloseVariantNameBox();
+}
+
+// Empties the open collection and the view of it.
+void ClearOpenCollection()
+{
+    CloseEveryBox();
+    std::lock_guard collectionGuard(CollectionLock);
+    std::lock_guard displayGuard(DisplayLock);
+    ProblemCollection& open = OpenCollection();
+    DisplayedBoard = nullptr;
+    TablebaseDataProblem = nullptr;
+    open.Clear();
+    CurrentProblem = open.m_mapProblems.end();
+}
+
+// Step 5.5 of opening: the first problem is shown.
+void ShowFirstProblem()
+{
+    ProblemCollection& open = OpenCollection();
+    SetCurrentProblem(open.m_mapProblems.begin());
+    TChessProblem* problem = CurrentProblemPtr();
+    if (!problem) {
+        std::lock_guard guard(DisplayLock);
+        DisplayedBoard = nullptr;
+        return;
+    }
+    PushViewedProblem(problem->m_nNumber);
+    ResetProblemView(false);
+    TChessboard* board = problem->m_pCurrentBoard ? problem->m_pCurrentBoard : problem->m_pStartBoard;
+    ShowBoardNode(board, false);
+    try {
+        if (DisplayedBoard) {
+            if (problem->m_byType == PT_NOSTIPULATION)
+                SetUpPosition(*DisplayedBoard, true);
+            else
+                CheckTaskStartPosition(*DisplayedBoard, problem->m_shPlies, true);
+        }
+    } catch (const std::exception&) {
+        // A position the set-up refuses is still shown, as it stands.
+    }
+    if (ShowMainVariant != 0)
+        ShowStoredMainVariant(false, true, false, true);
+}
+
+// Step 6 of opening: one problem with the two kings and no file.
+void AddKingsProblem()
+{
+    auto problem = std::make_unique<TChessProblem>();
+    problem->m_nNumber = 1;
+    TChessboard& start = *problem->m_pStartBoard;
+    PutPiece(start, MakeSquare(4, 0), WHITE_KING);
+    PutPiece(start, MakeSquare(4, 7), BLACK_KING);
+    start.halfMovesLeft = problem->m_shPlies;
+    start.taskHalfMoves = problem->m_shPlies;
+    TrySetUpPosition(start, true);
+    ProblemCollection& open = OpenCollection();
+    {
+        std::lock_guard collectionGuard(CollectionLock);
+        std::lock_guard displayGuard(DisplayLock);
+        open.m_mapProblems[1] = std::move(problem);
+    }
+    open.SetFileName(std::string());
+    SetCurrentProblem(open.m_mapProblems.begin());
+    PushViewedProblem(1);
+    ShowBoardNode(CurrentProblemPtr()->m_pStartBoard, false);
+    ResetProblemView(false);
+    PositionSettingMode = false;
+    RepaintWindow();
+}
+
+// Steps 1-3 of the merge commands; the other file's problems, or none.
+std::unique_ptr<ProblemCollection> ReadOtherFile()
+{
+    // 1.
+    if (RunningProblemCount() != 0) {
+        if (Ask("Question", kStopThreadsQuestion, platform::PromptIcon::Question, platform::PromptButtons::YesNo) !=
+            platform::PromptAnswer::Yes)
+            return nullptr;
+        RegressionTestRunning.store(false);
+    }
+    // The problems about to move are used by no thread any more.
+    WaitForProblemUsersToEnd();
+    // 2.
+    if (AskToSaveChanges() != kSaveGoOn)
+        return nullptr;
+    const std::string path = AskOpenFileName("cp");
+    if (path.empty())
+        return nullptr;
+    // 3.
+    RedoList.clear();
+    ViewHistory.clear();
+    ViewHistoryPos = -1;
+    auto other = std::make_unique<ProblemCollection>();
+    try {
+        ReadProblemFile(path, other->m_mapProblems, false);
+    } catch (...) {
+        ShowWarning("An error occurred", ErrorText(std::current_exception()));
+        return nullptr;
+    }
+    return other;
+}
+
+// Step 7 of the merge commands.
+void ShowRememberedProblem(std::optional<uint32_t> number)
+{
+    ProblemCollection& open = OpenCollection();
+    if (number) {
+        const auto found = open.m_mapProblems.find(*number);
+        if (found != open.m_mapProblems.end())
+            SetCurrentProblem(found);
+    }
+    if (TChessProblem* problem = CurrentProblemPtr())
+        PushViewedProblem(problem->m_nNumber);
+    RefreshMenuState();
+    RepaintWindow();
+}
+
+std::optional<uint32_t> CurrentNumber()
+{
+    const TChessProblem* problem = CurrentProblemPtr();
+    return problem ? std::optional<uint32_t>(problem->m_nNumber) : std::nullopt;
+}
+
+// Steps 2 to 4 of saving, without the question about a repeated position.
+bool WriteOpenCollection();
+
+bool SaveAs(bool positionAsked)
+{
+    // 1.
+    const std::string path = AskSaveFileName("cp");
+    if (path.empty())
+        return false;
+    // 2.
+    OpenCollection().SetFileName(path);
+    // 3.
+    try {
+        if (!(positionAsked ? WriteOpenCollection() : SaveProblemFile()))
+            return false;
+        SetWindowTitleForFile(path);
+        RepaintWindow();
+        return true;
+    } catch (const std::exception&) {
+        ShowWarning("Error", "Error writing to file");
+        return false;
+    }
+}
+
+bool WriteOpenCollection()
+{
+    ProblemCollection& open = OpenCollection();
+    // 2.
+    if (open.m_wsPath.empty())
+        return SaveAs(true);
+    // 3.
+    try {
+        WriteProblemFile(open.m_wsPath, open);
+    } catch (const std::exception&) {
+        // 4. The writer leaves the file on disk as it was.
+        ShowWarning("Error", "Error writing to file");
+        return false;
+    }
+    ResetProblemView(false);
+    RepaintWindow();
+    CloseDescriptionEditor(false);
+    CloseCommentEditor(false);
+    RefreshMenuState();
+    return true;
+}
+
+}  // namespace
+
+int8_t AskToSaveChanges()
+{
+    // 1.
+    if (!IsProblemModified())
+        return kSaveGoOn;
+    bool save = false;
+    if (ProblemListBox.widget) {
+        // 2.
+        save = true;
+    } else if (!RegressionTestRunning.load()) {
+        // 4.
+        const platform::PromptAnswer answer =
+            Ask("Question", "There are changes in the current problem.\nDo you want to save them?",
+                platform::PromptIcon::Question, platform::PromptButtons::YesNoCancel);
+        if (answer == platform::PromptAnswer::Cancel)
+            return kSaveStop;
+        if (answer != platform::PromptAnswer::Yes && answer != platform::PromptAnswer::No)
+            return kSaveGoOn;
+        save = answer == platform::PromptAnswer::Yes;
+    }
+    if (save) {
+        // 5.
+        if (SaveProblemFile())
+            return kSaveGoOn;
+        ShowWarning("Error", "Error saving to file");
+        return kSaveStop;
+    }
+    // 6.
+    if (const TChessProblem* problem = CurrentProblemPtr())
+        RedoList[problem->m_nNumber].clear();
+    const bool dropped = DiscardProblemChanges();
+    RepaintWindow();
+    RefreshMenuState();
+    return dropped ? kSaveDropped : kSaveGoOn;
+}
+
+bool SaveProblemFile()
+{
+    try {
+        // 1.
+        if (const TChessProblem* problem = CurrentProblemPtr()) {
+            const std::string entry = ProblemListEntryText(problem->m_nNumber);
+            if (!entry.empty() &&
+                Ask("Question",
+                    "The same position already exists in this file as the following problem:\n" + entry +
+                        "\n\nDo you want to save changes anyway?",
+                    platform::PromptIcon::Question, platform::PromptButtons::YesNo) == platform::PromptAnswer::No)
+                return true;
+        }
+        return WriteOpenCollection();
+    } catch (const std::exception&) {
+        ShowWarning("Error", "Error writing to file");
+        return false;
+    }
+}
+
+bool SaveProblemFileAs() { return SaveAs(false); }
+
+void OpenProblemFile(const std::string& givenPath, bool newFile)
+{
+    // 1.
+    if (RunningProblemCount() != 0 || RegressionTestRunning.load() || RegressionThreadAlive.load()) {
+        if (Ask("Question", kStopThreadsQuestion, platform::PromptIcon::Question, platform::PromptButtons::YesNo) !=
+            platform::PromptAnswer::Yes)
+            return;
+        RegressionTestRunning.store(false);
+        while (RegressionThreadAlive.load(std::memory_order_acquire)) {
+            PumpEvents();
+            QThread::msleep(kStopPollMs);
+        }
+    }
+    WaitForProblemUsersToEnd();
+    // 2.
+    if (AskToSaveChanges() != kSaveGoOn)
+        return;
+    // 3.
+    std::string path = givenPath;
+    if (path.empty())
+        path = newFile ? AskSaveFileName("cp") : AskOpenFileName("cp");
+    if (path.empty())
+        return;
+    // 4.
+    RedoList.clear();
+    ViewHistory.clear();
+    ViewHistoryPos = -1;
+
+    // 5.
+    ProblemCollection& open = OpenCollection();
+    try {
+        // 5.1
+        if (newFile)
+            CreateNewProblemFile(path, WindowPrompt(), 1);
+        // 5.2
+        SetWindowTitleForFile(std::string());
+        SetStatusText("Opening file...");
+        RepaintNow();
+        PumpEvents();
+        // 5.3 Anything the pump started has ended before the problems go.
+        WaitForProblemUsersToEnd();
+        ClearOpenCollection();
+        ProblemSearchMatches.clear();
+        // 5.4
+        ReadProblemFile(path, open.m_mapProblems, false);
+        open.SetFileName(path);
+        // 5.5
+        ShowFirstProblem();
+        // 5.6
+        SetWindowTitleForFile(path);
+        SetStatusText("The opened file contains " + std::to_string(open.m_mapProblems.size()) + " chess problem(s)");
+        RepaintWindow();
+    } catch (...) {
+        const std::string error = ErrorText(std::current_exception());
+        ClearOpenCollection();
+        ShowWarning("An error occurred", error);
+        SetStatusText("Error opening file");
+    }
+    // 6.
+    if (open.m_mapProblems.empty())
+        AddKingsProblem();
+    RefreshMenuState();
+}
+
+void NewProblemFile() { OpenProblemFile(std::string(), true); }
+
+void RemoveProblemsFoundInFile()
+{
+    // 1.
+    const std::optional<uint32_t> remembered = CurrentNumber();
+    // 2.-3.
+    const std::unique_ptr<ProblemCollection> other = ReadOtherFile();
+    if (!other)
+        return;
+    // 4.
+    ProblemCollection& open = OpenCollection();
+    TRemoveResult result;
+    {
+        std::lock_guard collectionGuard(CollectionLock);
+        std::lock_guard displayGuard(DisplayLock);
+        result = TakeOutProblemsFoundIn(open.m_mapProblems, other->m_mapProblems, CurrentNumber());
+        for (const auto& [number, problem] : result.removed) {
+            if (TablebaseDataProblem == problem.get())
+                TablebaseDataProblem = nullptr;
+        }
+    }
+    // 5.
+    const std::string text = RemoveResultText(result);
+    bool save = false;
+    if (result.removed.empty())
+        Ask("Information", text, platform::PromptIcon::Information, platform::PromptButtons::Ok);
+    else
+        save = Ask("Question", text, platform::PromptIcon::Question, platform::PromptButtons::YesNo) ==
+            platform::PromptAnswer::Yes;
+    // 6.
+    if (save) {
+        SaveProblemFile();
+    } else {
+        std::lock_guard collectionGuard(CollectionLock);
+        std::lock_guard displayGuard(DisplayLock);
+        for (auto& [number, problem] : result.removed)
+            open.m_mapProblems[number] = std::move(problem);
+    }
+    result.removed.clear();
+    // 7.
+    ShowRememberedProblem(remembered);
+}
+
+void AppendProblemsFromFile()
+{
+    // 1.
+    const std::optional<uint32_t> remembered = CurrentNumber();
+    // 2.-3.
+    const std::unique_ptr<ProblemCollection> other = ReadOtherFile();
+    if (!other)
+        return;
+    // 4.
+    ProblemCollection& open = OpenCollection();
+    TAppendResult result;
+    {
+        std::lock_guard collectionGuard(CollectionLock);
+        std::lock_guard displayGuard(DisplayLock);
+        result = MoveInNewProblems(open.m_mapProblems, other->m_mapProblems);
+    }
+    // 5.
+    const std::string text = AppendResultText(result);
+    bool save = false;
+    if (result.appended.empty())
+        Ask("Information", text, platform::PromptIcon::Information, platform::PromptButtons::Ok);
+    else
+        save = Ask("Question", text, platform::PromptIcon::Question, platform::PromptButtons::YesNo) ==
+            platform::PromptAnswer::Yes;
+    // 6.
+    if (save) {
+        SaveProblemFile();
+    } else if (!result.appended.empty()) {
+        std::lock_guard collectionGuard(CollectionLock);
+        std::lock_guard displayGuard(DisplayLock);
+        for (const uint32_t number : result.appended)
+            open.m_mapProblems.erase(number);
+    }
+    // 7.
+    ShowRememberedProblem(remembered);
+}
+
+std::string DefaultProblemFilePath() { return (std::filesystem::current_path() / "myChessProblems.cp").string(); }
+
+std::string SampleProblemFilePath() { return (std::filesystem::current_path() / "sample_problems.cp").string(); }
+
+void SetWindowTitleForFile(const std::string& path)
+{
+    MainWindow* window = ProgramMainWindow();
+    if (!window)
+        return;
+    const QString title =
+        path.empty() ? QString(kProgramTitle) : QString(kProgramTitle) + " - " + QString::fromStdString(path);
+    window->setWindowTitle(title);
+}
+
+void WaitForProblemUsersToEnd()
+{
+    StopVariantAnimationAndWait();
+    // Every solve is stopped and its thread joined.
+    if (RunningProblemCount() != 0 || SolvingThreadCount() != 0)
+        StopAllThreads();
+    while (RegressionThreadAlive.load(std::memory_order_acquire) ||
+        WhiteAnalysisThreadCount.load(std::memory_order_acquire) != 0 ||
+        BlackDefenceThreadCount.load(std::memory_order_acquire) != 0 || MoveAnimationActive.load() ||
+        TablebaseQueriesInFlight.load(std::memory_order_acquire) != 0) {
+        PumpEvents();
+        QThread::msleep(1);
+    }
+}

@@ -1,0 +1,356 @@
+#include "gui/collection_files.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "gui/file_dialogs.h"
+#include "gui/window_state.h"
+#include "problems/problem_file.h"
+#include "program_fixture.h"
+
+namespace {
+
+// A chooser that answers from a script (an empty path once the script is used up) and keeps the
+// filters it was asked with.
+class ScriptedChooser : public IFileChooser {
+public:
+    explicit ScriptedChooser(std::deque<std::string> answers) : m_answers(std::move(answers))
+    {
+        m_previous = InstallFileChooser(this);
+    }
+    ~ScriptedChooser() override { InstallFileChooser(m_previous); }
+    ScriptedChooser(const ScriptedChooser&) = delete;
+    ScriptedChooser& operator=(const ScriptedChooser&) = delete;
+
+    std::string OpenFileName(const QString& filter) override
+    {
+        filters.push_back(filter);
+        return Next();
+    }
+    std::string SaveFileName(const QString& filter, const QString& defaultSuffix) override
+    {
+        filters.push_back(filter);
+        suffixes.push_back(defaultSuffix);
+        return Next();
+    }
+
+    std::vector<QString> filters;
+    std::vector<QString> suffixes;
+
+private:
+    std::string Next()
+    {
+        if (m_answers.empty())
+            return std::string();
+        std::string answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    }
+    std::deque<std::string> m_answers;
+    IFileChooser* m_previous = nullptr;
+};
+
+// The FEN of a position with the white king on a1 and the black king on square `i` of ranks 3 to 8.
+std::string KingsFen(int i)
+{
+    const int file = i % 8;
+    const int rank = 3 + i / 8;  // 3..8
+    std::string fen;
+    for (int r = 8; r >= 1; --r) {
+        std::string row;
+        if (r == rank) {
+            row = (file > 0 ? std::to_string(file) : "") + "k" + (file < 7 ? std::to_string(7 - file) : "");
+        } else if (r == 1) {
+            row = "K7";
+        } else {
+            row = "8";
+        }
+        fen += row + (r > 1 ? "/" : "");
+    }
+    return fen;
+}
+
+struct TEntry {
+    uint32_t number;
+    int fenIndex;
+    int moves;
+};
+std::string FileText(const std::vector<TEntry>& entries)
+{
+    std::string text = "UTF-8\n";
+    for (const TEntry& e : entries) {
+        text += std::to_string(e.number) + " #" + std::to_string(e.moves) + "\n{\n\tDescription: problem " +
+            std::to_string(e.number) + "\n\tFEN: " + KingsFen(e.fenIndex) + "\n}\n";
+    }
+    return text;
+}
+std::vector<TEntry> Distinct(uint32_t count, int firstFen = 0)
+{
+    std::vector<TEntry> entries;
+    for (uint32_t n = 1; n <= count; ++n)
+        entries.push_back({n, firstFen + static_cast<int>(n), 2});
+    return entries;
+}
+
+class CollectionFilesTest : public ProgramFixture {
+protected:
+    // Starts on `entries` and shows problem `current`.
+    void StartOn(const std::vector<TEntry>& entries, uint32_t current)
+    {
+        file = scratch->Write("open.cp", FileText(entries));
+        Start(file);
+        SetCurrentProblem(OpenCollection().m_mapProblems.find(current));
+        ShowBoardNode(CurrentProblemPtr()->m_pStartBoard, false);
+        ResetProblemView(false);
+    }
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& box : prompt->Boxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+    std::string file;
+};
+
+}  // namespace
+
+TEST(FileDialogFilter, TakesTheExtensionWithOrWithoutItsDot)
+{
+    EXPECT_EQ(FileDialogFilter("cp"), "CP Files (*.cp)");
+    EXPECT_EQ(FileDialogFilter(".cp"), "CP Files (*.cp)");
+    EXPECT_EQ(FileDialogFilter("tmpReg"), "TMPREG Files (*.tmpReg)");
+}
+
+TEST_F(CollectionFilesTest, RepeatedPositionAsksAndNoCountsAsSaved)
+{
+    std::vector<TEntry> entries = Distinct(18);
+    entries[17].fenIndex = entries[16].fenIndex;  // problem 18 has problem 17's position
+    StartOn(entries, 18);
+    const std::string before = ScratchDir::Read(file);
+    CurrentProblemPtr()->m_wsDescription = "edited";
+    prompt.reset();
+    prompt = std::make_unique<ScriptedPrompt>(
+        std::deque<platform::PromptAnswer>{platform::PromptAnswer::Yes, platform::PromptAnswer::No});
+    EXPECT_EQ(AskToSaveChanges(), kSaveGoOn);
+    const auto texts = Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "There are changes in the current problem.\nDo you want to save them?");
+    EXPECT_EQ(texts[1],
+        "The same position already exists in this file as the following problem:\n" + ProblemListEntryText(18) +
+            "\n\nDo you want to save changes anyway?");
+    EXPECT_EQ(ProblemListEntryText(18).rfind("17.", 0), 0u);
+    EXPECT_EQ(ScratchDir::Read(file), before);
+}
+
+TEST_F(CollectionFilesTest, SaveWritesTheFileAndTakesANewSnapshot)
+{
+    StartOn(Distinct(3), 2);
+    CurrentProblemPtr()->m_wsDescription = "edited";
+    ASSERT_TRUE(IsProblemModified());
+    EXPECT_TRUE(SaveProblemFile());
+    EXPECT_FALSE(IsProblemModified());
+    TProblemMap reread;
+    ReadProblemFile(file, reread, false);
+    EXPECT_EQ(reread.at(2)->m_wsDescription, "edited");
+}
+
+TEST_F(CollectionFilesTest, FailedSaveShowsAnErrorAndKeepsTheFile)
+{
+    const std::filesystem::path folder = std::filesystem::path(scratch->Path()) / "locked";
+    std::filesystem::create_directory(folder);
+    file = (folder / "open.cp").string();
+    {
+        std::ofstream(file) << FileText(Distinct(2));
+    }
+    Start(file);
+    const std::string before = ScratchDir::Read(file);
+    CurrentProblemPtr()->m_wsDescription = "edited";
+    chmod(folder.c_str(), 0555);
+    if (access(folder.c_str(), W_OK) == 0) {
+        // The folder stays writable (run as root): the write fails for a path that cannot exist.
+        chmod(folder.c_str(), 0755);
+        OpenCollection().SetFileName(scratch->Write("plain", "") + "/open.cp");
+    }
+    prompt.reset();
+    prompt = std::make_unique<ScriptedPrompt>(std::deque<platform::PromptAnswer>{platform::PromptAnswer::Yes});
+    EXPECT_EQ(AskToSaveChanges(), kSaveStop);
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(Texts(),
+        (std::vector<std::string>{"There are changes in the current problem.\nDo you want to save them?",
+            "Error writing to file", "Error saving to file"}));
+    EXPECT_EQ(ScratchDir::Read(file), before);
+    EXPECT_TRUE(IsProblemModified());
+}
+
+TEST_F(CollectionFilesTest, UnnamedCollectionAsksForANameAndCancelStopsThePrompt)
+{
+    StartOn(Distinct(2), 1);
+    OpenCollection().SetFileName(std::string());
+    CurrentProblemPtr()->m_wsDescription = "edited";
+    ScriptedChooser chooser({});
+    EXPECT_EQ(AskToSaveChanges(), kSaveStop);
+    EXPECT_EQ(chooser.filters, std::vector<QString>{"CP Files (*.cp)"});
+    EXPECT_EQ(chooser.suffixes, std::vector<QString>{"cp"});
+    EXPECT_EQ(Texts().back(), "Error saving to file");
+}
+
+TEST_F(CollectionFilesTest, SaveAsNamesTheFileAndTheTitle)
+{
+    StartOn(Distinct(2), 1);
+    const std::string target = scratch->File("other.cp");
+    ScriptedChooser chooser({target});
+    EXPECT_TRUE(SaveProblemFileAs());
+    EXPECT_EQ(OpenCollection().m_wsPath, target);
+    EXPECT_EQ(ProgramMainWindow()->windowTitle().toStdString(), "Brennack - " + target);
+    TProblemMap reread;
+    ReadProblemFile(target, reread, false);
+    EXPECT_EQ(reread.size(), 2u);
+}
+
+TEST_F(CollectionFilesTest, AppendListsProblemsThatDifferOnlyByStipulation)
+{
+    std::vector<TEntry> open = Distinct(13);
+    open[11].moves = 3;  // problem 12: #3
+    StartOn(open, 1);
+    std::vector<TEntry> other = Distinct(6, 30);
+    other[4].fenIndex = open[11].fenIndex;  // problem 5 has problem 12's position, as #4
+    other[4].moves = 4;
+    const std::string otherFile = scratch->Write("other.cp", FileText(other));
+    ScriptedChooser chooser({otherFile});
+    prompt.reset();
+    prompt = std::make_unique<ScriptedPrompt>(std::deque<platform::PromptAnswer>{platform::PromptAnswer::No});
+    AppendProblemsFromFile();
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0],
+        "Appended problems: 5\nMoreover some problems differ only by stipulation (#n): \n12 #3 vs. #4"
+        "\n\nDo you want to save changes? (select 'No' to reject them)");
+    // No: the appended problems go again.
+    EXPECT_EQ(OpenCollection().m_mapProblems.size(), 13u);
+    EXPECT_EQ(CurrentProblemPtr()->m_nNumber, 1u);
+}
+
+TEST_F(CollectionFilesTest, AppendAndSaveWritesTheNewProblems)
+{
+    StartOn(Distinct(3), 2);
+    const std::string otherFile = scratch->Write("other.cp", FileText(Distinct(2, 30)));
+    ScriptedChooser chooser({otherFile});
+    AppendProblemsFromFile();
+    TProblemMap reread;
+    ReadProblemFile(file, reread, false);
+    EXPECT_EQ(reread.size(), 5u);
+    EXPECT_EQ(CurrentProblemPtr()->m_nNumber, 2u);
+}
+
+TEST_F(CollectionFilesTest, RemoveKeepsTheCurrentProblemAndWarns)
+{
+    StartOn(Distinct(4), 2);
+    // The other file holds problem 2's and problem 3's positions.
+    const std::string otherFile = scratch->Write("other.cp", FileText({{1, 2, 2}, {2, 3, 2}}));
+    ScriptedChooser chooser({otherFile});
+    prompt.reset();
+    prompt = std::make_unique<ScriptedPrompt>(std::deque<platform::PromptAnswer>{platform::PromptAnswer::No});
+    RemoveProblemsFoundInFile();
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0],
+        "Removed problems: 1\nWarning: the current problem cannot be removed."
+        "\n\nDo you want to save changes? (select 'No' to reject them)");
+    EXPECT_EQ(OpenCollection().m_mapProblems.size(), 4u);  // No puts problem 3 back
+    EXPECT_EQ(CurrentProblemPtr()->m_nNumber, 2u);
+
+    ScriptedChooser again({otherFile});
+    prompt.reset();
+    prompt = std::make_unique<ScriptedPrompt>(std::deque<platform::PromptAnswer>{platform::PromptAnswer::Yes});
+    RemoveProblemsFoundInFile();
+    EXPECT_FALSE(OpenCollection().m_mapProblems.contains(3));
+    TProblemMap reread;
+    ReadProblemFile(file, reread, false);
+    EXPECT_EQ(reread.size(), 3u);
+}
+
+TEST_F(CollectionFilesTest, OpenWaitsForTheThreadsThatStillUseProblems)
+{
+    StartOn(Distinct(2), 1);
+    const std::string next = scratch->Write("next.cp", FileText(Distinct(5, 20)));
+    // A thread that still runs: the file is read only after it has ended.
+    RegressionThreadAlive = true;
+    std::atomic<bool> ended{false};
+    std::thread worker([&ended] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ended = true;
+        RegressionThreadAlive = false;
+    });
+    const TChessProblem* old = CurrentProblemPtr();
+    bool endedWhenRead = false;
+    // The question comes first; the check runs in the wait's event loop once the file is read.
+    OpenProblemFile(next, false);
+    endedWhenRead = ended.load();
+    worker.join();
+    ASSERT_FALSE(Texts().empty());
+    EXPECT_EQ(Texts()[0], "All pending threads of mate search will be stopped.\nDo you want to continue?");
+    EXPECT_TRUE(endedWhenRead);
+    EXPECT_EQ(OpenCollection().m_mapProblems.size(), 5u);
+    EXPECT_NE(CurrentProblemPtr(), old);
+    EXPECT_EQ(ProgramMainWindow()->windowTitle().toStdString(), "Brennack - " + next);
+}
+
+TEST_F(CollectionFilesTest, NoToTheStopQuestionKeepsEverything)
+{
+    StartOn(Distinct(2), 1);
+    const std::string next = scratch->Write("next.cp", FileText(Distinct(5, 20)));
+    RunningProblems.numbers.insert(1);
+    prompt.reset();
+    prompt = std::make_unique<ScriptedPrompt>(std::deque<platform::PromptAnswer>{platform::PromptAnswer::No});
+    OpenProblemFile(next, false);
+    RunningProblems.numbers.clear();
+    EXPECT_EQ(OpenCollection().m_mapProblems.size(), 2u);
+    EXPECT_EQ(OpenCollection().m_wsPath, file);
+}
+
+TEST_F(CollectionFilesTest, FileWithoutProblemsLeavesOneNewProblemWithoutPath)
+{
+    StartOn(Distinct(2), 1);
+    const std::string empty = scratch->Write("empty.cp", "UTF-8\n");
+    OpenProblemFile(empty, false);
+    for (const std::string& text : Texts())
+        EXPECT_EQ(text.find("rror"), std::string::npos) << text;
+    ASSERT_EQ(OpenCollection().m_mapProblems.size(), 1u);
+    EXPECT_TRUE(OpenCollection().m_wsPath.empty());
+    const TChessProblem* problem = CurrentProblemPtr();
+    ASSERT_NE(problem, nullptr);
+    EXPECT_EQ(problem->m_nNumber, 1u);
+    EXPECT_EQ(problem->m_pStartBoard->squares[MakeSquare(4, 0)], WHITE_KING);
+    EXPECT_EQ(problem->m_pStartBoard->squares[MakeSquare(4, 7)], BLACK_KING);
+}
+
+TEST_F(CollectionFilesTest, UnreadableFileShowsItsErrorAndLeavesOneProblem)
+{
+    StartOn(Distinct(2), 1);
+    OpenProblemFile(scratch->File("missing.cp"), false);
+    ASSERT_FALSE(prompt->Boxes().empty());
+    EXPECT_EQ(prompt->Boxes().back().caption, "An error occurred");
+    EXPECT_EQ(StatusText(), "Error opening file");
+    EXPECT_EQ(OpenCollection().m_mapProblems.size(), 1u);
+    EXPECT_TRUE(OpenCollection().m_wsPath.empty());
+}
+
+TEST_F(CollectionFilesTest, TagImportTellsAboutAFileThatCannotBeRead)
+{
+    StartOn(Distinct(1), 1);
+    const std::string tags = scratch->Write("tags.cp", "UTF-8\n//#TAGS\n//#imported\n");
+    ScriptedChooser chooser({tags, scratch->File("missing.cp")});
+    ImportTagsFromFile();
+    EXPECT_TRUE(AllTagsSet.contains("imported"));
+    ImportTagsFromFile();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Error reading file."});
+    AllTagsSet.erase("imported");
+}
