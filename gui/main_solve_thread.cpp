@@ -57,8 +57,8 @@ std::string NotFoundText(const TChessProblem& problem)
     if (data && !data->m_bLetRelaxHeuristics)
         notes += "\t* there was only one pass with heuristcs (relaxation of heuristics was switched off by user's "
                  "request)\n";
-    // stand-in: the note on a skipped pass without heuristics follows once the heuristics
-    // dialog keeps that choice in the run settings (no issue builds that dialog yet).
+    // stand-in: #92 the note on a skipped pass without heuristics follows once the heuristics
+    // dialog keeps that choice in the run settings.
     if (problem.m_bQuickModeOff == 0 && start.taskHalfMoves > 1)
         notes += "\t* in Quick Mode (see menu Advanced->Options) there exists a small probability (~0.3%) of false "
                  "negatives\n";
@@ -130,8 +130,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         InstallProgressCallback();
         problem.m_pfnProgress = &ReportSolutionFound;
         RecordSolutionFound(TMove{}, nullptr, number);
-        // stand-in: the heuristics prompt is installed as m_pfnReport once it exists (no issue
-        // builds that dialog yet).
+        // stand-in: #92 the heuristics prompt is installed as m_pfnReport once it exists.
 
         // 6.
         SetStatusText("Initial position type check...");
