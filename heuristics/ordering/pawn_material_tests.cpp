@@ -24,6 +24,7 @@
 #include "heuristics/position/filter_tests.h"
 #include "heuristics/position/last_moved_piece.h"
 #include "heuristics/position/single_queen_mate.h"
+#include "heuristics/position/checking_moves.h"
 #include "heuristics/position/threat_position_tests.h"
 #include "search/probes/forced_mate_in_one.h"
 #include "search/probes/ordering_predicates.h"
