@@ -9,6 +9,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "board/heuristics_key.h"
 #include "board/make_move.h"
 #include "board/setup.h"
 #include "board/side_moves.h"
@@ -164,6 +165,9 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
     }
     first.problem = &problem;
     first.parent = nullptr;
+    first.heuristics = limits.heuristics;
+    first.heuristicsKey = ComputeHeuristicsKey(first);
+    problem.m_bNoMoveVerdicts = limits.moveVerdicts ? 0 : 1;
     first.taskHalfMoves = taskHalfMoves;
     first.halfMovesLeft = static_cast<uint16_t>(taskHalfMoves + (doubleStep ? 1 : 0));
 
