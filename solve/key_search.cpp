@@ -9,7 +9,6 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "board/heuristics_key.h"
 #include "board/make_move.h"
 #include "board/setup.h"
 #include "board/side_moves.h"
@@ -165,8 +164,6 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
     }
     first.problem = &problem;
     first.parent = nullptr;
-    first.heuristics = limits.heuristics;
-    first.heuristicsKey = ComputeHeuristicsKey(first);
     problem.m_bNoMoveVerdicts = limits.moveVerdicts ? 0 : 1;
     first.taskHalfMoves = taskHalfMoves;
     first.halfMovesLeft = static_cast<uint16_t>(taskHalfMoves + (doubleStep ? 1 : 0));
@@ -211,7 +208,8 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
     if (limits.timeoutMs != 0)
         watch = std::make_unique<TDeadlineWatch>(start + limits.timeoutMs, problem);
     TSolveResult solutions;
-    SolveProblem(problem, solutions, nullptr, nullptr, false, nullptr, nullptr, 0, false, nullptr);
+    // The root takes the caller's heuristic set once the solve has checked the start position.
+    SolveProblem(problem, solutions, nullptr, nullptr, false, nullptr, nullptr, 0, false, nullptr, limits.heuristics);
     TKeySearchResult result;
     result.timedOut = watch && watch->Finish();
     result.keys = solutions.moves;
