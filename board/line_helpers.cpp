@@ -4,6 +4,8 @@
 
 #include "board/attacks.h"
 #include "board/directions.h"
+#include "board/mobility.h"
+#include "board/side.h"
 
 namespace {
 
@@ -91,3 +93,71 @@ uint8_t CountWeightedBlockers(const TChessboard& board, int fromFile, int fromRa
     }
     return static_cast<uint8_t>(count);
 }
+
+namespace {
+
+// The step (df, dr) runs along the line of (stepFile, stepRank), either way.
+bool AlongLine(int df, int dr, int stepFile, int stepRank)
+{
+    return (df == stepFile && dr == stepRank) || (df == -stepFile && dr == -stepRank);
+}
+
+}  // namespace
+
+template <bool White>
+bool CanPieceMoveOffLine(TChessboard& board, int file, int rank, int stepFile, int stepRank)
+{
+    using S = SideTraits<White>;
+    const Square from = MakeSquare(file, rank);
+    const PieceCode code = board.squares[from];
+    if ((code & S::kOwn) == 0)
+        return false;
+    auto ownOn = [&](int f, int r) { return (board.squares[MakeSquare(f, r)] & S::kOwn) != 0; };
+    const uint8_t kind = code & KIND_MASK;
+    switch (kind) {
+    case KIND_KING: {
+        ScopedEmptySquare lifted(board, from);
+        for (const auto& s : kKingSteps) {
+            const int f = file + s[0], r = rank + s[1];
+            if (!AlongLine(s[0], s[1], stepFile, stepRank) && IsOnBoard(f, r) && !ownOn(f, r) &&
+                !S::EnemyAttacks(board, f, r))
+                return true;
+        }
+        return false;
+    }
+    case KIND_PAWN: {
+        const int r = rank + S::kForward;
+        if (r < 0 || r > 7)
+            return false;
+        if (stepFile != 0 && board.squares[MakeSquare(file, r)] == 0 &&
+            !S::MovePinned(board, from, MakeSquare(file, r)))
+            return true;
+        for (int df : {-1, +1}) {
+            const int f = file + df;
+            if (f < 0 || f > 7 || AlongLine(df, S::kForward, stepFile, stepRank))
+                continue;
+            const PieceCode target = board.squares[MakeSquare(f, r)];
+            if ((target & S::kEnemy) && !S::MovePinned(board, from, MakeSquare(f, r)))
+                return true;
+        }
+        return false;
+    }
+    case KIND_KNIGHT: return White ? CanWhiteKnightMove(board, file, rank) : CanBlackKnightMove(board, file, rank);
+    case KIND_BISHOP:
+    case KIND_ROOK:
+    case KIND_QUEEN:
+        for (const auto& s : kKingSteps) {
+            const bool diagonal = s[0] != 0 && s[1] != 0;
+            if (!(kind & (diagonal ? KIND_BISHOP : KIND_ROOK)) || AlongLine(s[0], s[1], stepFile, stepRank))
+                continue;
+            const int f = file + s[0], r = rank + s[1];
+            if (IsOnBoard(f, r) && !ownOn(f, r) && !S::MovePinned(board, from, MakeSquare(f, r)))
+                return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+template bool CanPieceMoveOffLine<false>(TChessboard&, int, int, int, int);
+template bool CanPieceMoveOffLine<true>(TChessboard&, int, int, int, int);

@@ -24,3 +24,21 @@ uint8_t PathMoveWithSquareVacated(const TChessboard& board, int vacatedFile, int
 // stepping by the signs of the differences: 8 for a black piece Black defends, 8 for a white pawn
 // with a black piece directly in front and none diagonally in front, 1 for any other piece.
 uint8_t CountWeightedBlockers(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
+
+// The piece of the side on (file, rank) has a legal move in a direction other than (stepFile,
+// stepRank) and its opposite, so that it leaves that line: a king step onto a square without a
+// piece of its side that the enemy does not attack with the king lifted; a pawn's push (only when
+// the line is not its file) and its captures off the line; the first square of each other
+// direction of a bishop, rook or queen; any knight move. Pawns and line pieces honour the pin
+// rule. The king square is emptied during the call and written back.
+template <bool White>
+bool CanPieceMoveOffLine(TChessboard& board, int file, int rank, int stepFile, int stepRank);
+
+inline bool CanBlackPieceMoveOffLine(TChessboard& board, int file, int rank, int stepFile, int stepRank)
+{
+    return CanPieceMoveOffLine<false>(board, file, rank, stepFile, stepRank);
+}
+inline bool CanWhitePieceMoveOffLine(TChessboard& board, int file, int rank, int stepFile, int stepRank)
+{
+    return CanPieceMoveOffLine<true>(board, file, rank, stepFile, stepRank);
+}

@@ -72,3 +72,6 @@ bool IsWhitePinnedWithSquareVacated(TChessboard& board, int fromFile, int fromRa
         PutPiece(board, lifted.square, lifted.code);
     return pinned;
 }
+
+// stand-in: #75 never pinned.
+bool IsBlackPinnedWithSquareVacated(TChessboard&, int, int, int, int, Square) { return false; }

@@ -29,3 +29,8 @@ void FlipBoardAndSwapColours(TChessboard& board);
 // expose the white king. An empty vacated square changes nothing.
 bool IsWhitePinnedWithSquareVacated(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank,
     Square vacated);
+// The black twin.
+// stand-in: #75 finds every such move legal (never pinned), which keeps the fast checking-move
+// tests' answer false certain.
+bool IsBlackPinnedWithSquareVacated(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank,
+    Square vacated);

@@ -289,6 +289,9 @@ public:
     uint8_t m_bPromotedQueen = 0;
     int16_t m_shOriginalPlies = 3;
     uint8_t m_bDeepenForQuickerMate = 1;
+    // Set for a run without the per-reply move verdicts of the reply-list builders (a comparison
+    // run of the same build); the verdict's other callers still ask it.
+    uint8_t m_bNoMoveVerdicts = 0;
     uint8_t m_bUseMainVariantAsSortIndications = 0;
     std::map<TMove, uint32_t, TMoveSetLess> m_mapRunMoves;
     // The sea-snake square map: the guard maps of the white pieces that the sea snake leaves free.

@@ -164,6 +164,7 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
     }
     first.problem = &problem;
     first.parent = nullptr;
+    problem.m_bNoMoveVerdicts = limits.moveVerdicts ? 0 : 1;
     first.taskHalfMoves = taskHalfMoves;
     first.halfMovesLeft = static_cast<uint16_t>(taskHalfMoves + (doubleStep ? 1 : 0));
 
@@ -207,7 +208,8 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
     if (limits.timeoutMs != 0)
         watch = std::make_unique<TDeadlineWatch>(start + limits.timeoutMs, problem);
     TSolveResult solutions;
-    SolveProblem(problem, solutions, nullptr, nullptr, false, nullptr, nullptr, 0, false, nullptr);
+    // The root takes the caller's heuristic set once the solve has checked the start position.
+    SolveProblem(problem, solutions, nullptr, nullptr, false, nullptr, nullptr, 0, false, nullptr, limits.heuristics);
     TKeySearchResult result;
     result.timedOut = watch && watch->Finish();
     result.keys = solutions.moves;

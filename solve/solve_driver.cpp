@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "board/heuristics_key.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
 #include "board/setup.h"
@@ -370,7 +371,8 @@ uint64_t IntegerPower(uint64_t a, unsigned n)
 
 const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, platform::IPrompt* window,
     uint64_t* elapsedMs, bool useStoredSolution, TStoredSolutionInfo* storedInfo, uint64_t* pauseMs,
-    uint32_t requiredHeuristics, bool regressionRunning, TRegressionStillRunning regressionStillRunning)
+    uint32_t requiredHeuristics, bool regressionRunning, TRegressionStillRunning regressionStillRunning,
+    uint32_t rootHeuristics)
 {
     // 1. Call set-up.
     TCallSaves saves(problem, requiredHeuristics);
@@ -428,6 +430,11 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
         root = problem.GetStartBoard();
         root->analysisData->m_pRootNode = root;
         CheckTaskStartPosition(*root, halfMoves, true);
+        // The check cleared the set; a caller's own set replaces it.
+        if (rootHeuristics != 0) {
+            root->heuristics = rootHeuristics;
+            root->heuristicsKey = ComputeHeuristicsKey(*root);
+        }
         start += ServeLongTaskRoot(problem, *root, halfMoves);
         const int16_t levels =
             problem.m_shSchedulerLevels >= 0 ? problem.m_shSchedulerLevels : static_cast<int16_t>(SchedulerLevels);

@@ -31,13 +31,16 @@ struct TStoredSolutionInfo {
 // for the task answers instead of a search, and `storedInfo` tells of it. `pauseMs` counts the
 // paused time of the search. For the call the problem's required heuristic set is
 // `requiredHeuristics`. With `regressionRunning` nothing is asked and the result line goes to
-// the regression log; `regressionStillRunning` says whether the test still runs.
+// the regression log; `regressionStillRunning` says whether the test still runs. A non-zero
+// `rootHeuristics` is the root's heuristic set, stored with its key once the start position is
+// checked; the parameters of its heuristics keep their values.
 //
 // Throws ChessException for an illegal start position or a task too long for the node stack;
 // every value saved for the call is restored on every exit.
 const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, platform::IPrompt* window,
     uint64_t* elapsedMs, bool useStoredSolution, TStoredSolutionInfo* storedInfo, uint64_t* pauseMs,
-    uint32_t requiredHeuristics, bool regressionRunning, TRegressionStillRunning regressionStillRunning);
+    uint32_t requiredHeuristics, bool regressionRunning, TRegressionStillRunning regressionStillRunning,
+    uint32_t rootHeuristics = 0);
 
 // Settles the problem's root thread count: its THREADS value when given, else `threads`, and 0
 // means the physical cores; the result is kept within 1 to 64. Rebuilds the start board when it

@@ -149,6 +149,8 @@ struct TThreadAnalysisBlock {
     uint8_t m_aucKingRouteAvoid[64] = {};
     uint8_t m_ucKingRouteAvoidCount = 0;
     uint8_t m_ucVerdictNesting = 0;
+    // When set, IsBlackMoveToKingLineUncapturable answers true without looking (no setter yet).
+    uint8_t m_bKingLineMoveUncapturable = 0;
     uint8_t m_ucQuickerMateNesting = 0;
     TChessboard* m_pQuickerMateStartNode = nullptr;
     int16_t m_ashQuickerMateBounds[2] = {0, 0};

@@ -14,28 +14,34 @@
 
 #include <nlohmann/json.hpp>
 
+#include "heuristics/setup/heuristic_names.h"
 #include "platform/clock.h"
 #include "problems/chess_problem.h"
 #include "problems/epd.h"
 #include "problems/fen.h"
-#include "problems/program_options.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 #include "problems/problem_file_lexer.h"
+#include "problems/program_options.h"
 #include "solve/key_search.h"
 #include "threads/console_output.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: brennack-bench [--first] [--timeout-ms N] [--threads N] [--scheduler-levels N] FILE...\n"
+    "usage: brennack-bench [--first] [--timeout-ms N] [--threads N] [--scheduler-levels N] [--no-verdict]\n"
+    "                      [--heuristics NAMES] FILE...\n"
     "Finds every key of the direct mates in each FILE and prints one JSON object per problem.\n"
     "A FILE ending in .cp is read as a problem collection (its direct-mate entries, numbered);\n"
     "any other FILE holds EPD lines: <placement> w <castling> <ep> dm <n>; id \"<name>\";\n"
+    "  and optionally sh \"NAMES\"; with the problem's own root heuristic set\n"
     "  --first          stop each problem at its first key\n"
     "  --timeout-ms N   give each problem at most N milliseconds (0: no limit)\n"
     "  --threads N      solve with N root threads, 1 to 64 (the problems' THREADS; default 1)\n"
     "  --scheduler-levels N  the option SchedulerLevels, -1 (none) to 8 (default 5)\n"
+    "  --no-verdict     the reply lists ask no move verdict (a comparison run of the same build)\n"
+    "  --heuristics NAMES  the root's heuristic set: names such as SH_KEYLINE, separated by commas\n"
+    "                   or blanks; their parameters keep their initial values\n"
     "The exit status is 1 when any problem or file gave an error, 2 for a bad command line.\n";
 
 constexpr int kMaxThreads = 64;
@@ -45,6 +51,31 @@ struct Options {
     std::vector<std::string> files;
     bool help = false;
 };
+
+// The bits of the heuristic names in `text` (separated by commas or blanks); false, with the
+// unknown name in `bad`, when one is not a heuristic's name.
+bool ParseHeuristicNames(const std::string& text, uint32_t& set, std::string& bad)
+{
+    set = 0;
+    std::string name;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : ' ';
+        if (c != ',' && !std::isspace(static_cast<unsigned char>(c))) {
+            name += c;
+            continue;
+        }
+        if (name.empty())
+            continue;
+        const int32_t bit = HeuristicFlagByName(name);
+        if (bit == -1) {
+            bad = name;
+            return false;
+        }
+        set |= static_cast<uint32_t>(bit);
+        name.clear();
+    }
+    return true;
+}
 
 bool EndsWithCp(const std::string& path)
 {
@@ -110,7 +141,16 @@ bool RunEpdFile(const std::string& path, const TKeySearchLimits& limits)
         position.enPassant = epd.enPassant;
         position.mateMoves = epd.mateMoves;
         nlohmann::json object = {{"id", epd.id}, {"fen", epd.position}};
-        if (!SolveAndPrint(object, position, limits)) {
+        TKeySearchLimits own = limits;
+        if (const std::string* names = epd.Opcode("sh")) {
+            std::string bad;
+            if (!ParseHeuristicNames(*names, own.heuristics, bad)) {
+                Print({{"file", path}, {"line", number}, {"error", "unknown heuristic: " + bad}});
+                ok = false;
+                continue;
+            }
+        }
+        if (!SolveAndPrint(object, position, own)) {
             ok = false;
         }
     }
@@ -224,6 +264,15 @@ bool ReadOptions(int argc, char** argv, Options& options)
                 return false;
             }
             SchedulerLevels = static_cast<int16_t>(levels + 1);
+        } else if (arg == "--no-verdict") {
+            options.limits.moveVerdicts = false;
+        } else if (arg == "--heuristics") {
+            const std::string value = i + 1 < argc ? argv[++i] : "";
+            std::string bad;
+            if (value.empty() || !ParseHeuristicNames(value, options.limits.heuristics, bad)) {
+                std::cerr << "--heuristics needs heuristic names, not: " << (bad.empty() ? value : bad) << '\n';
+                return false;
+            }
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
             return true;

@@ -21,6 +21,7 @@
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
+#include "heuristics/position/checking_moves.h"
 #include "heuristics/position/filter_tests.h"
 #include "heuristics/position/last_moved_piece.h"
 #include "heuristics/position/single_queen_mate.h"

@@ -56,17 +56,6 @@ uint8_t CountBlackLegalMoves(TChessboard& node, uint8_t limit)
 // stand-in: an exact count of the legal moves.
 bool HasSingleBlackLegalMove(TChessboard& node) { return CountBlackLegalMoves(node, 2) == 1; }
 
-// stand-in: an exact legal-move test.
-bool BlackHasLegalMoveFast(TChessboard& node) { return CountBlackLegalMoves(node, 1) != 0; }
-
-// stand-in: #55 builds the fast checking-move test; this body asks the checking-move generator,
-// which does not judge legality, so a true answer may be wrong and a false one is certain.
-bool BlackHasCheckingMoveFast(TChessboard& node)
-{
-    TMove moves[kMaxMoves];
-    return GenerateBlackCheckingMoves(node, moves) != 0;
-}
-
 // stand-in: the attack pattern of the piece against every white officer.
 bool DoesBlackPieceAttackWhiteFigure(const TChessboard& node, Square square)
 {

@@ -16,10 +16,6 @@ bool CanWhiteReachSquare(TChessboard& node, int file, int rank);
 bool IsSoleGuardAgainstBlackPromotion(TChessboard& node, Square square);
 // Black, to move, has exactly one legal move.
 bool HasSingleBlackLegalMove(TChessboard& node);
-// Black, to move, has a legal move.
-bool BlackHasLegalMoveFast(TChessboard& node);
-// Black, to move, may have a checking move: only a false answer is certain.
-bool BlackHasCheckingMoveFast(TChessboard& node);
 // The number of Black's legal moves, counted up to `limit`.
 uint8_t CountBlackLegalMoves(TChessboard& node, uint8_t limit);
 // The black piece on the square attacks a white piece other than king and pawn.

@@ -9,6 +9,7 @@
 #include "board/attacks.h"
 #include "board/king_route_tests.h"
 #include "board/make_move.h"
+#include "heuristics/position/checking_moves.h"
 #include "heuristics/position/threat_position_tests.h"
 #include "problems/chess_problem.h"
 #include "search/probes/safe_checks.h"

@@ -13,6 +13,7 @@
 #include "board/safe_arrivals.h"
 #include "board/side_moves.h"
 #include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/position/checking_moves.h"
 #include "heuristics/position/threat_position_tests.h"
 #include "heuristics/replies/reply_check_tests.h"
 #include "search/probes/black_reply_walk.h"
@@ -315,7 +316,7 @@ bool CanSixthRankPawnRun(TChessboard& node)
                 continue;
             const int tf = FileOf(targets[i]), tr = RankOf(targets[i]);
             if (!IsSquareAttackedByBlack(child, tf, tr) && !CanBlackAttackSquareNextMove(child, tf, tr) &&
-                !BlackHasLegalMoveFast(child))
+                !BlackHasCheckingMoveFast(child))
                 return true;
         }
     }

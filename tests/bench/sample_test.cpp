@@ -29,6 +29,7 @@ const std::string kSampleEpd = std::string(BRENNACK_SAMPLE_DIR) + "/sample.epd";
 const std::string kSampleCp = std::string(BRENNACK_SAMPLE_DIR) + "/sample.cp";
 const std::string kSampleSignature = std::string(BRENNACK_SAMPLE_DIR) + "/sample.signature";
 const std::string kThreadsEpd = std::string(BRENNACK_SAMPLE_DIR) + "/threads.epd";
+const std::string kVerdictEpd = std::string(BRENNACK_SAMPLE_DIR) + "/verdict.epd";
 
 std::vector<std::string> Words(const std::string& text)
 {
@@ -113,6 +114,27 @@ TEST(SampleProblems, StoredKeysAreThoseOfTheReferenceSearch)
     EXPECT_GE(enPassant, 2);
     EXPECT_GE(underPromotion, 2);
     EXPECT_GE(unsolved, 3);
+}
+
+// The verdict benchmark's problems: mates in three to five moves, endings with little White
+// material among them, each with its keys as the reference search finds them.
+TEST(VerdictProblems, StoredKeysAreThoseOfTheReferenceSearch)
+{
+    const std::vector<TEpdProblem> problems = SampleProblems(kVerdictEpd);
+    EXPECT_GE(problems.size(), 12u);
+    std::set<std::string> ids;
+    for (const TEpdProblem& p : problems) {
+        SCOPED_TRACE(p.id);
+        EXPECT_TRUE(ids.insert(p.id).second);
+        EXPECT_GE(p.mateMoves, 3);
+        EXPECT_LE(p.mateMoves, 5);
+        ASSERT_NE(p.Opcode("keys"), nullptr);
+        const std::vector<std::string> stored = Words(*p.Opcode("keys"));
+        EXPECT_FALSE(stored.empty());
+        reference::Position position;
+        ASSERT_TRUE(reference::FromFen(p.position, position));
+        EXPECT_EQ(reference::Keys(position, p.mateMoves), stored);
+    }
 }
 
 // The thread benchmark's problems: their keys take the reference search minutes, so they were
@@ -282,10 +304,50 @@ TEST(BrennackBench, FirstStopsAtOneKey)
     EXPECT_FALSE(run.lines[0].contains("timeout"));
 }
 
+// While every section of the move verdict passes, the verdict changes nothing: the same keys and
+// the same positions counted with it and without it, problem by problem.
+TEST(BrennackBench, NoVerdictRunFindsTheSameKeysAndNodes)
+{
+    for (const std::string& file : {kSampleEpd, kVerdictEpd}) {
+        SCOPED_TRACE(file);
+        const BenchRun on = RunBench(file);
+        const BenchRun off = RunBench("--no-verdict " + file);
+        EXPECT_EQ(on.status, 0);
+        EXPECT_EQ(off.status, 0);
+        ASSERT_EQ(on.lines.size(), off.lines.size()) << off.raw;
+        for (size_t i = 0; i < on.lines.size(); ++i) {
+            SCOPED_TRACE(on.lines[i].value("id", ""));
+            EXPECT_EQ(KeysOf(on.lines[i]), KeysOf(off.lines[i]));
+            EXPECT_EQ(on.lines[i].at("nodes"), off.lines[i].at("nodes"));
+        }
+    }
+}
+
+// A root heuristic set, from the command line or a problem's sh opcode, keeps the keys exact.
+TEST(BrennackBench, RootHeuristicsKeepTheKeys)
+{
+    ScratchDir dir;
+    const std::string file = dir.Write("sets.epd",
+        "6k1/5ppp/8/8/8/8/8/R5K1 w - - dm 1; id \"plain\"; keys \"a1a8\";\n"
+        "7k/8/5K2/8/8/8/8/6R1 w - - dm 2; id \"own set\"; sh \"SH_AREKINGSNEAR, SH_KEEPKINGNEARCORNER\";\n"
+        "7k/8/5K2/8/8/8/8/6R1 w - - dm 2; id \"bad set\"; sh \"SH_NOSUCHTHING\";\n");
+    const BenchRun plain = RunBench(file);
+    const BenchRun withSet = RunBench("--heuristics SH_KEYLINE,SH_SAVEQUEEN/ROOK " + file);
+    for (const BenchRun* run : {&plain, &withSet}) {
+        EXPECT_EQ(run->status, 1);
+        ASSERT_EQ(run->lines.size(), 3u) << run->raw;
+        EXPECT_EQ(KeysOf(run->lines[0]), std::vector<std::string>{"a1a8"});
+        EXPECT_EQ(KeysOf(run->lines[1]), KeysOf(plain.lines[1]));
+        EXPECT_FALSE(KeysOf(run->lines[1]).empty());
+        EXPECT_EQ(run->lines[2].value("error", ""), "unknown heuristic: SH_NOSUCHTHING");
+    }
+}
+
 TEST(BrennackBench, RefusesABadCommandLine)
 {
     for (const char* arguments : {"", "--timeout-ms", "--timeout-ms soon x.epd", "--fast x.epd", "--threads",
-             "--threads 0 x.epd", "--threads 65 x.epd", "--threads x.epd", "--threads 4x x.epd"}) {
+             "--threads 0 x.epd", "--threads 65 x.epd", "--threads x.epd", "--threads 4x x.epd", "--heuristics",
+             "--heuristics SH_NOSUCHTHING x.epd"}) {
         SCOPED_TRACE(arguments);
         const BenchRun run = RunBench(arguments);
         EXPECT_EQ(run.status, 2);

@@ -1,0 +1,68 @@
+// FindKeys over the verdict problems with the per-reply move verdict on and off. Each line
+// reports the keys, the positions counted and the milliseconds of one pass over the file; every
+// change to the verdict reruns it and quotes both lines.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "problems/epd.h"
+#include "solve/key_search.h"
+#include "threads/console_output.h"
+
+namespace {
+
+std::vector<TKeySearchPosition> VerdictTasks()
+{
+    std::vector<TKeySearchPosition> tasks;
+    std::ifstream in(std::string(BRENNACK_SAMPLE_DIR) + "/verdict.epd");
+    for (std::string line; std::getline(in, line);) {
+        if (IsEpdSkipLine(line))
+            continue;
+        const TEpdProblem epd = ParseEpdLine(line);
+        TKeySearchPosition task;
+        std::copy(std::begin(epd.squares), std::end(epd.squares), task.squares);
+        std::copy(std::begin(epd.castling), std::end(epd.castling), task.castling);
+        task.enPassant = epd.enPassant;
+        task.mateMoves = epd.mateMoves;
+        tasks.push_back(task);
+    }
+    return tasks;
+}
+
+void BM_FindKeysVerdict(benchmark::State& state, bool verdict)
+{
+    const std::vector<TKeySearchPosition> tasks = VerdictTasks();
+    if (tasks.empty()) {
+        state.SkipWithError("no verdict problems");
+        return;
+    }
+    TKeySearchLimits limits;
+    limits.moveVerdicts = verdict;
+    // The solve's console lines would bury the report.
+    const TConsoleWriter previous = SetConsoleWriter(&DiscardConsoleText);
+    uint64_t nodes = 0, keys = 0, ms = 0;
+    for (auto _ : state) {
+        nodes = keys = 0;
+        const uint64_t start = platform::TickCount();
+        for (const TKeySearchPosition& task : tasks) {
+            const TKeySearchResult result = FindKeys(task, limits);
+            nodes += result.nodes;
+            keys += result.keys.size();
+        }
+        ms = platform::TickCount() - start;
+    }
+    SetConsoleWriter(previous);
+    state.counters["problems"] = static_cast<double>(tasks.size());
+    state.counters["keys"] = static_cast<double>(keys);
+    state.counters["nodes"] = static_cast<double>(nodes);
+    state.counters["ms"] = static_cast<double>(ms);
+}
+BENCHMARK_CAPTURE(BM_FindKeysVerdict, on, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindKeysVerdict, off, false)->Unit(benchmark::kMillisecond);
+
+}  // namespace
