@@ -1,0 +1,13 @@
+#pragma once
+// Promotion questions of the search-time position tests that the heuristic set-up asks.
+
+#include <cstdint>
+
+#include "board/chessboard.h"
+
+// stand-in: #63 a white pawn gets through (a safe promotion or an unstoppable pawn, every Black
+// reply keeping the threat); none is found (false).
+bool WillWhitePawnPromote(TChessboard& node);
+// stand-in: #63 the square of the white pawn with the highest square number, 255 without white
+// pawns. The body follows the routine's rule.
+uint8_t FindMostAdvancedWhitePawn(const TChessboard& node);
