@@ -11,3 +11,6 @@ bool WillWhitePawnPromote(TChessboard& node);
 // stand-in: #63 the square of the white pawn with the highest square number, 255 without white
 // pawns. The body follows the routine's rule.
 uint8_t FindMostAdvancedWhitePawn(const TChessboard& node);
+// stand-in: #71 black pawns on the second rank, with `flag` on the second and third ranks. The
+// body follows the routine's rule.
+uint8_t CountAdvancedBlackPawns(const TChessboard& node, uint8_t flag);

@@ -15,29 +15,15 @@
 #include "heuristics/setup/king_confinement.h"
 #include "heuristics/setup/material_tests.h"
 #include "heuristics/setup/mobile_men.h"
+#include "heuristics/setup/other_heuristics_setup.h"
 #include "heuristics/setup/reduced_setup.h"
 #include "heuristics/setup/safe_white_moves.h"
+#include "heuristics/setup/setup_run.h"
 #include "problems/chess_problem.h"
 #include "search/probes/queen_check_probe.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
-
-// What the steps hand on to each other during one set-up.
-struct TSetupRun {
-    TChessboard& node;
-    TRootMoveTable& rootMoves;
-    HeuristicTrialCache cache;  // the trial probes' results, for this set-up only
-    TSetupCounts counts{};
-    uint8_t entryGlobalRegister = 0;  // SF_GLOBALREGISTER as it stood on entry
-    uint16_t word = 0;
-    bool promotes = false;     // step 2: a white pawn gets through
-    bool few = false;          // step 12: few black men next to the black king
-    bool singleQueen = false;  // step 8: the single-queen mate applies
-    bool finished = false;     // an early end: the word is the answer
-};
-
-using TSetupStep = void (*)(TSetupRun& run);
 
 TThreadAnalysisData& Data(TSetupRun& run) { return *run.node.analysisData; }
 void Rekey(TChessboard& node) { node.heuristicsKey = ComputeHeuristicsKey(node); }
@@ -276,69 +262,70 @@ void FinalStep(TSetupRun& run)
 
 // stand-in: #44 builds the band, figure and surround steps; nothing changes.
 void BandStepStandIn(TSetupRun& /*run*/) {}
-// stand-in: #44 builds the other heuristics and the blocked-figure lists; nothing changes.
+// stand-in: #44 builds the rest of the other heuristics (main diagonal, single-queen mate, sea
+// snake on request, key-figure and blocked-figure lists, zugzwang, markers); nothing changes.
 void OtherStepStandIn(TSetupRun& /*run*/) {}
 
 // The steps in their order, one entry per step number.
 constexpr std::array<TSetupStep, 58> kSteps = {
-    ResetStep,          // 1
-    PromotionStep,      // 2
-    CountStep,          // 3
-    FreshSetStep,       // 4
-    MobilityStep,       // 5
-    OtherStepStandIn,   // 6 main diagonal
-    OtherStepStandIn,   // 7 sea snake
-    OtherStepStandIn,   // 8 single-queen mate
-    MaterialStep,       // 9
-    LoneBishopStep,     // 10
-    SmallPositionStep,  // 11
-    LargePositionStep,  // 12
-    BlockedListStep,    // 13
-    OtherStepStandIn,   // 14 FindForcedMate
-    OtherStepStandIn,   // 15 save queen or rook
-    OtherStepStandIn,   // 16 promoted pieces
-    OtherStepStandIn,   // 17 black king recede
-    OtherStepStandIn,   // 18 queen checks
-    BandStepStandIn,    // 19 band
-    BandStepStandIn,    // 20 figures
-    BandStepStandIn,    // 21 surround candidates
-    BandStepStandIn,    // 22
-    BandStepStandIn,    // 23 key figure, second round
-    BandStepStandIn,    // 24
-    BandStepStandIn,    // 25
-    BandStepStandIn,    // 26
-    OtherStepStandIn,   // 27 key-figure blocked list
-    EmptyTableStep,     // 28
-    EarlyMovesStep,     // 29
-    OtherStepStandIn,   // 30 single-queen mate and kings near
-    BandStepStandIn,    // 31 surround
-    BandStepStandIn,    // 32 band two
-    BandStepStandIn,    // 33 relaxation on the black queen
-    BandStepStandIn,    // 34 strictness
-    BandStepStandIn,    // 35
-    OtherStepStandIn,   // 36 sea snake on request
-    OtherStepStandIn,   // 37 tracked figures
-    OtherStepStandIn,   // 38 exclusions
-    OtherStepStandIn,   // 39 promoted-piece trials
-    OtherStepStandIn,   // 40
-    OtherStepStandIn,   // 41 zugzwang
-    OtherStepStandIn,   // 42 markers
-    OtherStepStandIn,   // 43
-    OtherStepStandIn,   // 44 exclusions
-    ImmobileBlackStep,  // 45
-    BandStepStandIn,    // 46 surround next to a black rook
-    KingMarchStep,      // 47
-    OtherStepStandIn,   // 48 sweeping rook
-    FfmRelaxationStep,  // 49
-    OtherStepStandIn,   // 50 safe mode
-    BandStepStandIn,    // 51 strict band two
-    BandStepStandIn,    // 52 king near the corner
-    RegisterStep,       // 53
-    OtherStepStandIn,   // 54 blocked-figure lists
-    OtherStepStandIn,   // 55
-    OtherStepStandIn,   // 56
-    OtherStepStandIn,   // 57
-    FinalStep,          // 58
+    ResetStep,                  // 1
+    PromotionStep,              // 2
+    CountStep,                  // 3
+    FreshSetStep,               // 4
+    MobilityStep,               // 5
+    OtherStepStandIn,           // 6 main diagonal
+    SeaSnakeStep,               // 7
+    OtherStepStandIn,           // 8 single-queen mate
+    MaterialStep,               // 9
+    LoneBishopStep,             // 10
+    SmallPositionStep,          // 11
+    LargePositionStep,          // 12
+    BlockedListStep,            // 13
+    FindForcedMateStep,         // 14
+    SaveQueenRookStep,          // 15
+    PromotedPiecesStep,         // 16
+    BlackKingRecedeStep,        // 17
+    QueenChecksStep,            // 18
+    BandStepStandIn,            // 19 band
+    BandStepStandIn,            // 20 figures
+    BandStepStandIn,            // 21 surround candidates
+    BandStepStandIn,            // 22
+    BandStepStandIn,            // 23 key figure, second round
+    BandStepStandIn,            // 24
+    BandStepStandIn,            // 25
+    BandStepStandIn,            // 26
+    OtherStepStandIn,           // 27 key-figure blocked list
+    EmptyTableStep,             // 28
+    EarlyMovesStep,             // 29
+    SingleQueenKingsNearStep,   // 30
+    BandStepStandIn,            // 31 surround
+    BandStepStandIn,            // 32 band two
+    BandStepStandIn,            // 33 relaxation on the black queen
+    BandStepStandIn,            // 34 strictness
+    BandStepStandIn,            // 35
+    OtherStepStandIn,           // 36 sea snake on request
+    PruneTrackedStep,           // 37
+    SeaSnakeConsequencesStep,   // 38
+    ExclusionStep,              // 39
+    PromotedPieceTrialStep,     // 40
+    OtherStepStandIn,           // 41 zugzwang
+    OtherStepStandIn,           // 42 markers
+    OtherStepStandIn,           // 43
+    MainDiagonalExclusionStep,  // 44
+    ImmobileBlackStep,          // 45
+    BandStepStandIn,            // 46 surround next to a black rook
+    KingMarchStep,              // 47
+    SweepingRookStep,           // 48
+    FfmRelaxationStep,          // 49
+    SafeModeStep,               // 50
+    BandStepStandIn,            // 51 strict band two
+    BandStepStandIn,            // 52 king near the corner
+    RegisterStep,               // 53
+    OtherStepStandIn,           // 54 blocked-figure lists
+    TrackedListMarkersStep,     // 55
+    OtherStepStandIn,           // 56
+    OtherStepStandIn,           // 57
+    FinalStep,                  // 58
 };
 
 }  // namespace
