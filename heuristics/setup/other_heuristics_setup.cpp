@@ -260,6 +260,24 @@ void PromotedPieceTrialStep(TSetupRun& run)
     }
 }
 
+// A lone knight guards no promoted figure; many advanced black pawns against a queen, or a
+// promotion of White's own, call for the queen checks instead.
+void PromotedPieceQueenChecksStep(TSetupRun& run)
+{
+    TChessboard& node = run.node;
+    const TSetupCounts& c = run.counts;
+    if (Has(node, SH_DONTLETPROMOTEDFIGUREMOVE) && c.whiteOfficers == 1 && c.whiteKnights == 1 && c.whitePawns == 0) {
+        node.heuristics &= ~SH_DONTLETPROMOTEDFIGUREMOVE;
+        node.heuristics |= SH_DONTLETPROMOTEDQUEENMOVE;
+    }
+    if (Has(node, SH_DONTLETPROMOTEDQUEENMOVE) && CountAdvancedBlackPawns(node, 0) >= 5 &&
+        (c.whiteQueens > 0 || WillWhitePawnPromote(node))) {
+        node.heuristics &= ~SH_DONTLETPROMOTEDQUEENMOVE;
+        node.heuristics |= SH_DONTLETBLACKQUEENCHECKTWICE;
+    }
+    Rekey(node);
+}
+
 void MainDiagonalExclusionStep(TSetupRun& run)
 {
     TChessboard& node = run.node;

@@ -268,64 +268,64 @@ void OtherStepStandIn(TSetupRun& /*run*/) {}
 
 // The steps in their order, one entry per step number.
 constexpr std::array<TSetupStep, 58> kSteps = {
-    ResetStep,                  // 1
-    PromotionStep,              // 2
-    CountStep,                  // 3
-    FreshSetStep,               // 4
-    MobilityStep,               // 5
-    OtherStepStandIn,           // 6 main diagonal
-    SeaSnakeStep,               // 7
-    OtherStepStandIn,           // 8 single-queen mate
-    MaterialStep,               // 9
-    LoneBishopStep,             // 10
-    SmallPositionStep,          // 11
-    LargePositionStep,          // 12
-    BlockedListStep,            // 13
-    FindForcedMateStep,         // 14
-    SaveQueenRookStep,          // 15
-    PromotedPiecesStep,         // 16
-    BlackKingRecedeStep,        // 17
-    QueenChecksStep,            // 18
-    BandStepStandIn,            // 19 band
-    BandStepStandIn,            // 20 figures
-    BandStepStandIn,            // 21 surround candidates
-    BandStepStandIn,            // 22
-    BandStepStandIn,            // 23 key figure, second round
-    BandStepStandIn,            // 24
-    BandStepStandIn,            // 25
-    BandStepStandIn,            // 26
-    OtherStepStandIn,           // 27 key-figure blocked list
-    EmptyTableStep,             // 28
-    EarlyMovesStep,             // 29
-    SingleQueenKingsNearStep,   // 30
-    BandStepStandIn,            // 31 surround
-    BandStepStandIn,            // 32 band two
-    BandStepStandIn,            // 33 relaxation on the black queen
-    BandStepStandIn,            // 34 strictness
-    BandStepStandIn,            // 35
-    OtherStepStandIn,           // 36 sea snake on request
-    PruneTrackedStep,           // 37
-    SeaSnakeConsequencesStep,   // 38
-    ExclusionStep,              // 39
-    PromotedPieceTrialStep,     // 40
-    OtherStepStandIn,           // 41 zugzwang
-    OtherStepStandIn,           // 42 markers
-    OtherStepStandIn,           // 43
-    MainDiagonalExclusionStep,  // 44
-    ImmobileBlackStep,          // 45
-    BandStepStandIn,            // 46 surround next to a black rook
-    KingMarchStep,              // 47
-    SweepingRookStep,           // 48
-    FfmRelaxationStep,          // 49
-    SafeModeStep,               // 50
-    BandStepStandIn,            // 51 strict band two
-    BandStepStandIn,            // 52 king near the corner
-    RegisterStep,               // 53
-    OtherStepStandIn,           // 54 blocked-figure lists
-    TrackedListMarkersStep,     // 55
-    OtherStepStandIn,           // 56
-    OtherStepStandIn,           // 57
-    FinalStep,                  // 58
+    ResetStep,                     // 1
+    PromotionStep,                 // 2
+    CountStep,                     // 3
+    FreshSetStep,                  // 4
+    MobilityStep,                  // 5
+    OtherStepStandIn,              // 6 main diagonal
+    SeaSnakeStep,                  // 7
+    OtherStepStandIn,              // 8 single-queen mate
+    MaterialStep,                  // 9
+    LoneBishopStep,                // 10
+    SmallPositionStep,             // 11
+    LargePositionStep,             // 12
+    BlockedListStep,               // 13
+    FindForcedMateStep,            // 14
+    SaveQueenRookStep,             // 15
+    PromotedPiecesStep,            // 16
+    BlackKingRecedeStep,           // 17
+    QueenChecksStep,               // 18
+    BandStepStandIn,               // 19 band
+    BandStepStandIn,               // 20 figures
+    BandStepStandIn,               // 21 surround candidates
+    BandStepStandIn,               // 22
+    BandStepStandIn,               // 23 key figure, second round
+    BandStepStandIn,               // 24
+    BandStepStandIn,               // 25
+    BandStepStandIn,               // 26
+    OtherStepStandIn,              // 27 key-figure blocked list
+    EmptyTableStep,                // 28
+    EarlyMovesStep,                // 29
+    SingleQueenKingsNearStep,      // 30
+    BandStepStandIn,               // 31 surround
+    BandStepStandIn,               // 32 band two
+    BandStepStandIn,               // 33 relaxation on the black queen
+    BandStepStandIn,               // 34 strictness
+    BandStepStandIn,               // 35
+    OtherStepStandIn,              // 36 sea snake on request
+    PruneTrackedStep,              // 37
+    SeaSnakeConsequencesStep,      // 38
+    ExclusionStep,                 // 39
+    PromotedPieceTrialStep,        // 40
+    OtherStepStandIn,              // 41 zugzwang
+    OtherStepStandIn,              // 42 markers
+    PromotedPieceQueenChecksStep,  // 43
+    MainDiagonalExclusionStep,     // 44
+    ImmobileBlackStep,             // 45
+    BandStepStandIn,               // 46 surround next to a black rook
+    KingMarchStep,                 // 47
+    SweepingRookStep,              // 48
+    FfmRelaxationStep,             // 49
+    SafeModeStep,                  // 50
+    BandStepStandIn,               // 51 strict band two
+    BandStepStandIn,               // 52 king near the corner
+    RegisterStep,                  // 53
+    OtherStepStandIn,              // 54 blocked-figure lists
+    TrackedListMarkersStep,        // 55
+    OtherStepStandIn,              // 56
+    OtherStepStandIn,              // 57
+    FinalStep,                     // 58
 };
 
 }  // namespace

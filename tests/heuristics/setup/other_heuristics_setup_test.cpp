@@ -79,3 +79,17 @@ TEST(OtherHeuristicsSetUp, SaveQueenByTheQueenForm)
     // With a rook the queen form does not apply.
     ExpectStep(SaveQueenRookStep, {"QueenAndRook", SH_3MOVESTOMATE, SH_3MOVESTOMATE}, "Kg1 Qd1 Rf1 Pa2 kg8 pa7");
 }
+
+TEST(OtherHeuristicsSetUp, PromotedPieceGivesWayToQueenChecks)
+{
+    // A lone white knight: the figure bit becomes the queen bit.
+    ExpectStep(PromotedPieceQueenChecksStep, {"LoneKnight", SH_DONTLETPROMOTEDFIGUREMOVE, SH_DONTLETPROMOTEDQUEENMOVE},
+        "Kg1 Nd1 kg8 pa2");
+    ExpectStep(PromotedPieceQueenChecksStep,
+        {"KnightAndPawn", SH_DONTLETPROMOTEDFIGUREMOVE, SH_DONTLETPROMOTEDFIGUREMOVE}, "Kg1 Nd1 Ph2 kg8 pa2");
+    // Five black pawns on the second rank against a white queen: the queen checks instead.
+    ExpectStep(PromotedPieceQueenChecksStep, {"FivePawns", SH_DONTLETPROMOTEDQUEENMOVE, SH_DONTLETBLACKQUEENCHECKTWICE},
+        "Kh8 Qh5 ka8 pa2 pb2 pc2 pd2 pe2");
+    ExpectStep(PromotedPieceQueenChecksStep, {"FourPawns", SH_DONTLETPROMOTEDQUEENMOVE, SH_DONTLETPROMOTEDQUEENMOVE},
+        "Kh8 Qh5 ka8 pa2 pb2 pc2 pd2");
+}
