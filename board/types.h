@@ -134,12 +134,29 @@ constexpr int kNodeStackSize = 600;  // node slots of a thread, one per half-mov
 constexpr int kMaxHalfMoves = 599;
 
 // `stateFlags` bits. The make-move routines treat bits 0-15 and 16-31 as two halves.
+// The low half holds the word the heuristic set-up answers for the root: each bit is named after
+// what the set-up found.
+// Root moves under low preliminary scores, or Black's material well ahead.
+constexpr uint32_t SF_EARLYROOTMOVES = 0x1;
 constexpr uint32_t SF_LONGTASKMARGIN = 0x2;
+// Little material: the black king is loose (few defenders, a flight, or a knight-free net).
+constexpr uint32_t SF_LOOSEBLACKKING = 0x4;
 constexpr uint32_t SF_FEWBLACKNEIGHBOURS = 0x8;
-// Switches off the mate-in-one test's quick no-mate exits.
+// A lone black bishop against a white bishop of the other colour.
+constexpr uint32_t SF_OPPOSITEBISHOPS = 0x10;
+// Switches off the mate-in-one test's quick no-mate exits; set when at least 12 pieces, kings
+// included, stand at the root.
 constexpr uint32_t SF_MANYPIECES = 0x20;
+// Two black pawns side by side that no white man stops.
+constexpr uint32_t SF_BLACKPAWNPAIR = 0x40;
+// White's only man besides the king is one bishop.
+constexpr uint32_t SF_LONEWHITEBISHOP = 0x80;
+// White's attacking force is small for the material on the board.
+constexpr uint32_t SF_SMALLATTACKFORCE = 0x100;
 constexpr uint32_t SF_BAREBLACKKING = 0x400;
 constexpr uint32_t SF_GLOBALREGISTER = 0x800;
+// No black man can move, White has two officers and a rook or queen.
+constexpr uint32_t SF_BLACKMENIMMOBILE = 0x4000;
 constexpr uint32_t SF_BLACKPROMOTIONS = 0x30000;
 constexpr uint32_t SF_BLACKPROMOTIONS_ONE = 0x10000;
 constexpr uint32_t SF_WHITEMARKEDLINE = 0x40000;

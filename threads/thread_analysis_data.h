@@ -287,6 +287,21 @@ struct TThreadAnalysisBlock {
     // it in for one search and puts the previous one back. Null accepts every win.
     bool (*m_pfnMaterialAcceptance)(TChessboard& node) = nullptr;
 
+    // Markers of the heuristic set-up (PrepareHeuristics) that no field above holds; the set-up
+    // resets them, the relaxation and the search read them. The material values and the white
+    // pawns on the seventh rank go to m_ausPreparationValues.
+    uint8_t m_ucMovableBlackMen = 0;               // black men with a legal move at the root
+    uint8_t m_bReductionMarker = 0;                // cleared at every set-up
+    uint8_t m_bReducedMaterialMarker = 0;          // little material with the black king on the edge
+    uint8_t m_ucBlackPawnDuoFile = kNoCoordinate;  // file of the black pawn pair
+    uint8_t m_bBandTrialFailed = 0;                // a band trial of the little-material set-up failed
+    uint8_t m_bQueenLostMarker = 0;                // two minor pieces, the white queen judged lost
+    uint8_t m_bPromotedQueenRelaxable = 0;         // SH_DONTLETPROMOTEDQUEENMOVE may be dropped
+    uint8_t m_bBlockedListGiven = 0;               // the blocked-figure list came from the user
+    uint8_t m_ucFfmCustomRelaxCount = 0;           // widening count while m_bFfmCustom is set
+    uint8_t m_ucBoxedInWhiteFigures = 0;           // white officers boxed in by their own men at the root
+    uint8_t m_bWhiteQueenLost = 0;                 // the root's white queen was judged lost
+
     TThreadAnalysisBlock();
 };
 static_assert(std::is_trivially_copyable_v<TThreadAnalysisBlock>);

@@ -33,3 +33,5 @@ uint8_t CountFreeBlackQueenDirections(TChessboard& node, Square square)
 {
     return CountFreeDirections(node, square, true);
 }
+
+uint8_t FindBlockedBlackFigures(TChessboard& /*node*/, uint8_t* /*squares*/, uint8_t /*flag*/) { return 0; }

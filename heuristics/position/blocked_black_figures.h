@@ -13,3 +13,6 @@ int8_t SumBlockedFiguresAttackingSquare(const TChessboard& node, Square square);
 // does not attack with the piece lifted; the real count also looks past them.
 uint8_t CountFreeBlackRookDirections(TChessboard& node, Square square);
 uint8_t CountFreeBlackQueenDirections(TChessboard& node, Square square);
+// stand-in: #66 the black officers that cannot move safely, at most 8 squares written to
+// `squares`, with the root's counts of blocked figures; none is found (0) and nothing is written.
+uint8_t FindBlockedBlackFigures(TChessboard& node, uint8_t* squares, uint8_t flag);

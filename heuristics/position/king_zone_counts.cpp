@@ -124,3 +124,13 @@ bool IsWhitePieceInRangeOfBlackKing(TChessboard& node, int file, int rank)
     (void)rank;
     return false;
 }
+
+uint8_t CountBlackPawnsOnLowRanks(const TChessboard& node, uint8_t n)
+{
+    int count = 0;
+    for (int r = 1; r <= n && r < 8; ++r)
+        for (int f = 0; f < 8; ++f)
+            if (IsBlackPawnCode(node.squares[MakeSquare(f, r)]))
+                ++count;
+    return static_cast<uint8_t>(count);
+}

@@ -29,6 +29,8 @@ uint8_t CountWhitePiecesNextToBlackKing(const TChessboard& node);
 uint8_t CountWhitePiecesWithinThreeOfBlackKing(const TChessboard& node);
 // stand-in: #77 black pawns on the first two ranks. The body follows the routine's rule.
 uint8_t CountBlackPawnsOnSecondRank(const TChessboard& node);
+// stand-in: #77 black pawns on ranks 2 to n + 1. The body follows the routine's rule.
+uint8_t CountBlackPawnsOnLowRanks(const TChessboard& node, uint8_t n);
 // stand-in: #77 White has a checking move to a square Black does not attack; none is found.
 bool HasWhiteMoveToUnattackedSquare(TChessboard& node);
 // stand-in: #77 2 when the square lies on the black king's rank or file next to it, 1 when the

@@ -87,3 +87,9 @@ bool HasNoBlackPawnsOrBlackPieceMobile(const TChessboard& node, Square square)
 bool IsBishopSquareHarmlessForOneColourPlay(const TChessboard& /*node*/, Square /*square*/) { return false; }
 bool ArePawnsFixedForOneColourPlay(const TChessboard& /*node*/, uint8_t /*colour*/) { return false; }
 bool AreKnightTargetSquaresCovered(const TChessboard& /*node*/) { return false; }
+
+bool TraceSeparatedBlackBishop(TChessboard& /*node*/, int /*file*/, int /*rank*/, uint8_t& /*flag*/, uint8_t /*mode*/,
+    TSquareList& /*targets*/, TSquareList64& /*path*/)
+{
+    return false;
+}

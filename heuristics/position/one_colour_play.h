@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+#include "board/moves.h"
 
 // Each white knight stands within three steps of the black king (not three files and three
 // ranks away) and is the only white piece attacking one of its guard squares toward the king.
@@ -21,3 +22,9 @@ bool IsBishopSquareHarmlessForOneColourPlay(const TChessboard& node, Square squa
 bool ArePawnsFixedForOneColourPlay(const TChessboard& node, uint8_t colour);
 // The white knights' target squares permit one-colour play.
 bool AreKnightTargetSquaresCovered(const TChessboard& node);
+// The squares the black bishop on (file, rank) reaches through empty squares and past blocked
+// black pawns, into the two lists of the SeparatedBlackBishop mode; true when the bishop is
+// separated. stand-in: the walk's rule is given only as this summary; nothing is traced (false),
+// so the mode is never chosen on its account.
+bool TraceSeparatedBlackBishop(TChessboard& node, int file, int rank, uint8_t& flag, uint8_t mode, TSquareList& targets,
+    TSquareList64& path);

@@ -11,9 +11,10 @@
 #include "heuristics/setup/heuristic_trials.h"
 
 // Indexes of the set-up's material values in m_ausPreparationValues: 9 per queen, 5 per rook,
-// 3 per bishop or knight, 1 per pawn, for each side.
+// 3 per bishop or knight, 1 per pawn, for each side; then the white pawns on the seventh rank.
 constexpr int kWhiteMaterialValue = 0;
 constexpr int kBlackMaterialValue = 1;
+constexpr int kSeventhRankPawnsValue = 2;
 
 // 1 when the position is one in which quick mode is unsafe; the problem's safe-mode flag is then
 // set. 0 leaves the flag as it was; so does a node without a problem. `snakeAsked` applies the

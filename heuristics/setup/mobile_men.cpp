@@ -4,6 +4,7 @@
 #include "board/make_move.h"
 #include "board/mobility.h"
 #include "board/movegen.h"
+#include "heuristics/position/black_mobility.h"
 #include "search/probes/white_mobility.h"
 #include "threads/thread_analysis_data.h"
 
@@ -104,4 +105,9 @@ uint8_t ListMobileWhiteMenKingFirst(TChessboard& node, uint8_t flag, TSquareList
         break;
     }
     return count;
+}
+
+uint8_t CountMovableBlackMen(TChessboard& node, uint8_t withPawnPushes, uint8_t /*unused*/)
+{
+    return withPawnPushes ? CountMobileBlackPieces(node) : CountBlackMenWithLegalMove(node);
 }

@@ -18,6 +18,9 @@ uint8_t ListMobileBlackMenOnCaptures(TChessboard& node, TSquareList& list);
 uint8_t CountBlackMenMovableOnCaptures(TChessboard& node, TSquareList& list);
 // As CountBlackMenMovableOnCaptures, after a White pass when White is to move.
 uint8_t CountBlackMenWithLegalMove(TChessboard& node);
+// Black men, the king included, with a legal move after a White pass when White is to move;
+// with `withPawnPushes` 0 a pawn counts only by a capture. The third byte is not read.
+uint8_t CountMovableBlackMen(TChessboard& node, uint8_t withPawnPushes, uint8_t unused = 0);
 // White men with a useful move (CountWhitePiecesWithUsefulMove), scanning from a1; Black passes
 // first when it is to move. `flag` is not read.
 uint8_t ListMobileWhiteMen(TChessboard& node, uint8_t flag, TSquareList64& list);

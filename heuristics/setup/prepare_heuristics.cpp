@@ -1,0 +1,343 @@
+#include "heuristics/setup/prepare_heuristics.h"
+
+#include <array>
+
+#include "board/blocked_figure_list.h"
+#include "board/heuristics_key.h"
+#include "board/setup_patterns.h"
+#include "heuristics/heuristic_flags.h"
+#include "heuristics/position/boxed_in_white_figures.h"
+#include "heuristics/position/promotion_tests.h"
+#include "heuristics/setup/board_patterns.h"
+#include "heuristics/setup/forced_safe_mode.h"
+#include "heuristics/setup/heuristic_names.h"
+#include "heuristics/setup/heuristic_trials.h"
+#include "heuristics/setup/king_confinement.h"
+#include "heuristics/setup/material_tests.h"
+#include "heuristics/setup/mobile_men.h"
+#include "heuristics/setup/other_heuristics_setup.h"
+#include "heuristics/setup/reduced_setup.h"
+#include "heuristics/setup/safe_white_moves.h"
+#include "heuristics/setup/setup_run.h"
+#include "problems/chess_problem.h"
+#include "search/probes/queen_check_probe.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+TThreadAnalysisData& Data(TSetupRun& run) { return *run.node.analysisData; }
+void Rekey(TChessboard& node) { node.heuristicsKey = ComputeHeuristicsKey(node); }
+
+void ApplySettings(TChessboard& node)
+{
+    if (node.problem)
+        ApplyHeuristicSettings(*node.problem, node);
+    Rekey(node);
+}
+
+// 1. Reset of the parameters, markers and per-run sets. Parameters not named keep their values:
+// the heuristics dialog and earlier set-ups wrote them.
+void ResetStep(TSetupRun& run)
+{
+    TThreadAnalysisData& data = Data(run);
+    data.m_pRootNode = &run.node;
+    TThreadAnalysisData::ResetPerPlyTables(data);
+    data.m_usSpareLevel = kNoSpareLevel;
+    data.m_ucCancelCount.store(0, std::memory_order_relaxed);
+    data.m_bKingBandStrict = 1;
+    data.m_bFigureUnblockDynamic = 1;
+    data.m_ucDiagonalPieceSquare = kNoSquare;
+    data.FfmWithOtherHeuristics = -1;
+    data.m_bKingBandExceptions = 0;
+    data.m_bKingBandUnlessOnBand = 0;
+    data.m_cKingNearCorner = 0;
+    data.m_ucBandRelaxCaptures = 0;
+    data.m_bBandRelaxOnPawn = 0;
+    data.m_bBandInclCorner = 0;
+    data.m_ucLoseNoFiguresMode = 0;
+    data.m_ausPlyValue[0] = static_cast<uint16_t>(data.m_ausPlyValue[0] & 0xFF00);  // the sea-snake steps
+    data.m_bTrackedBlackPawn = 0;
+    data.m_bTrackedAtRoot = 0;
+    data.m_bFigureUnblockEff = 0;
+    data.m_bReductionMarker = 0;
+    data.m_bSaveQueenRookFlag = 1;
+    data.m_bReducedMaterialMarker = 0;
+    data.m_ucBlackPawnDuoFile = kNoCoordinate;
+    data.m_bBandTrialFailed = 0;
+    data.m_bQueenLostMarker = 0;
+    data.m_bPromotedQueenRelaxable = 0;
+    data.m_bZugzwangFallback = 0;
+    data.m_bRootPassFlag = 0;
+    data.m_bBlackMoveMark = 0;
+    data.m_ucSingleQueenMateState = kSingleQueenMateUndecided;
+    // The relaxation's pass counter starts again.
+    data.m_ucRelaxLogValue = 0;
+    if (TChessProblem* problem = run.node.problem) {
+        problem->m_mapTrackedSquares.clear();
+        problem->m_setSeaSnakeMoves.clear();
+        problem->m_mapRunMoves.clear();
+    }
+}
+
+// 2.
+void PromotionStep(TSetupRun& run) { run.promotes = WillWhitePawnPromote(run.node); }
+
+// 3. The counts of all later steps; the lost white queen lowers White's.
+void CountStep(TSetupRun& run)
+{
+    TThreadAnalysisData& data = Data(run);
+    const TChessboard& node = run.node;
+    data.m_aucMaterialSums[0] = static_cast<uint8_t>(node.blackQueenCount + node.blackRookCount);
+    data.m_aucMaterialSums[1] = static_cast<uint8_t>(node.whiteQueenCount + node.whiteRookCount);
+    data.m_aucMaterialSums[2] = static_cast<uint8_t>(node.whiteBishopCount + node.whiteKnightCount);
+    data.m_ucBoxedInWhiteFigures = CountBoxedInWhiteFigures(node);
+    run.counts = CountSetupMaterial(run.node);
+    data.m_bWhiteQueenLost = run.counts.queenLost ? 1 : 0;
+}
+
+// 4. The set starts afresh; the bits the node held on entry go.
+void FreshSetStep(TSetupRun& run)
+{
+    run.node.heuristics = ClassifyReductionToGlobRegPos(run.node) ? SH_REDUCTIONTOGLOBREGPOS : 0;
+    Rekey(run.node);
+}
+
+// 5. The flights were counted with the counts; the mobile black men and the wrong rook pawn.
+void MobilityStep(TSetupRun& run)
+{
+    Data(run).m_ucMovableBlackMen = CountMovableBlackMen(run.node, 1);
+    MarkWrongBishopRookPawn(run.node, run.counts.whitePieces);
+}
+
+// 9.
+void MaterialStep(TSetupRun& run)
+{
+    TThreadAnalysisData& data = Data(run);
+    data.m_ausPreparationValues[kWhiteMaterialValue] = static_cast<uint16_t>(run.counts.whiteMaterial);
+    data.m_ausPreparationValues[kBlackMaterialValue] = static_cast<uint16_t>(run.counts.blackMaterial);
+    data.m_ausPreparationValues[kSeventhRankPawnsValue] = CountWhitePawnsOnSeventhRank(run.node);
+    run.node.heuristics |= SH_3MOVESTOMATE;
+    Rekey(run.node);
+}
+
+// 10.
+void LoneBishopStep(TSetupRun& run)
+{
+    const TChessboard& node = run.node;
+    if (node.whiteBishopCount == 1 &&
+        node.whiteQueenCount + node.whiteRookCount + node.whiteKnightCount + node.whitePawnCount == 0)
+        run.word |= SF_LONEWHITEBISHOP;
+}
+
+// 11. At most seven men: the little-material set-up is the whole set-up.
+void SmallPositionStep(TSetupRun& run)
+{
+    TChessboard& node = run.node;
+    if (run.counts.men > 7)
+        return;
+    const uint16_t bishop = run.word & SF_LONEWHITEBISHOP;
+    run.word = static_cast<uint16_t>(PrepareHeuristicsReduced(node, 1, run.entryGlobalRegister, &run.cache) | bishop);
+    if (run.singleQueen)
+        node.heuristics &= ~SH_AREKINGSNEAR;
+    // The queen-check probe asks about White's moves, so it runs only with White to move.
+    if (node.blackQueenCount > 0 && (node.heuristics & SH_DONTLETBLACKQUEENCHECKTWICE) && node.IsWhiteToMove() &&
+        AssessBlackQueenChecks(node) == 0)
+        node.heuristics &= ~SH_DONTLETBLACKQUEENCHECKTWICE;
+    Rekey(node);
+    ApplySettings(node);
+    run.finished = true;
+}
+
+// 12. More than seven men.
+void LargePositionStep(TSetupRun& run)
+{
+    TChessboard& node = run.node;
+    const TSetupCounts& c = run.counts;
+    const int whiteMen = c.whitePieces + c.whitePawnMen;
+    const int blackPieces = c.pieces - c.whitePieces;
+    if (c.men <= 12 || whiteMen <= 6 || blackPieces <= 2 || c.whitePieces <= 2) {
+        PrepareHeuristicsReduced(node, 0, run.entryGlobalRegister, &run.cache);
+        run.few = HasFewBlackNeighbours(node);
+        if (run.few && (c.whiteOfficers == 0 || c.flights >= 2))
+            run.word |= SF_FEWBLACKNEIGHBOURS;
+    }
+    if (c.pieces >= 12)
+        run.word |= SF_MANYPIECES;
+    if (IsWhiteAttackForceSmall(node))
+        run.word |= SF_SMALLATTACKFORCE;
+    if (node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount +
+            node.blackPawnCount ==
+        0)
+        run.word |= SF_BAREBLACKKING;
+}
+
+// 13. The blocked-figure list the analysis data holds.
+void BlockedListStep(TSetupRun& run)
+{
+    TChessboard& node = run.node;
+    const TSetupCounts& c = run.counts;
+    if (!(node.heuristics & SH_DONTLETFIGUREUNBLOCK) && node.halfMovesLeft >= 7 &&
+        (c.whiteHeavy <= 2 || c.blackMaterial > 2 * c.whiteMaterial / 3) && Data(run).m_ucTrackedFigureCount > 0)
+        ApplyBlockedFigureList(node);
+}
+
+// 28. With no root moves the set-up ends here.
+void EmptyTableStep(TSetupRun& run)
+{
+    if (!run.rootMoves.empty())
+        return;
+    ApplySettings(run.node);
+    run.finished = true;
+}
+
+// 29. Moves under low preliminary scores, or else Black's material well ahead. A table that held
+// only the score -1 is empty now: then the material decides alone.
+void EarlyMovesStep(TSetupRun& run)
+{
+    run.rootMoves.erase(-1);
+    size_t count = 0;
+    if (!run.rootMoves.empty()) {
+        const int32_t limit = run.rootMoves.rbegin()->first / 5;
+        for (auto it = run.rootMoves.lower_bound(0); it != run.rootMoves.end() && it->first <= limit; ++it)
+            count += it->second.size();
+    }
+    const int white = run.counts.whiteMaterial, black = run.counts.blackMaterial;
+    if (count > 0 || (black >= 15 && 3 * white / 2 <= black))
+        run.word |= SF_EARLYROOTMOVES;
+}
+
+// 45.
+void ImmobileBlackStep(TSetupRun& run)
+{
+    if (Data(run).m_ucMovableBlackMen == 0 && run.counts.whiteOfficers >= 2 && run.counts.whiteHeavy > 0)
+        run.word |= SF_BLACKMENIMMOBILE;
+}
+
+// 47. The white king can march to the black king.
+void KingMarchStep(TSetupRun& run)
+{
+    if (CanWhiteKingMarchToBlackKing(run.node, 1) || CanForceWhiteKingMarch(run.node, 1))
+        run.node.stateFlags |= SF_KEYFIELDPIECE;
+}
+
+// 49. The custom FindForcedMate relaxation.
+void FfmRelaxationStep(TSetupRun& run)
+{
+    const TThreadAnalysisData& data = Data(run);
+    if ((run.node.heuristics & SH_FINDFORCEDMATE) && data.FfmWithOtherHeuristics != 1 &&
+        data.m_bFfmPreliminaryPass == 0)
+        DecideFfmCustomRelaxation(run.node);
+}
+
+// 53. The key; the temporary register loses its doubtful entries in safe mode and takes the
+// problem's kept positions (what the solve driver's seeding does, which this layer cannot call).
+void RegisterStep(TSetupRun& run)
+{
+    TChessboard& node = run.node;
+    Rekey(node);
+    TChessProblem* problem = node.problem;
+    if (!problem)
+        return;
+    TAggregatedTemporaryChessboardRegister& reg = problem->m_regTemporary;
+    if (problem->m_bQuickModeOff)
+        reg.RemoveDoubtful(node.heuristics, node.heuristicsKey);
+    for (const TBoardPly& kept : problem->m_setBoardPlies) {
+        const uint32_t capacity = reg.GetCapacity();
+        if (capacity != 0 && reg.GetElementsIn() >= capacity) {
+            reg.EmptySomeDataWhenRegisterFull(false);
+            if (reg.GetElementsIn() >= capacity)
+                continue;
+        }
+        reg.Insert(kept.second, kept.first.data(), true);
+    }
+}
+
+// 58.
+void FinalStep(TSetupRun& run)
+{
+    Rekey(run.node);
+    if (run.entryGlobalRegister)
+        run.word |= SF_GLOBALREGISTER;
+}
+
+// stand-in: #44 builds the band, figure and surround steps; nothing changes.
+void BandStepStandIn(TSetupRun& /*run*/) {}
+// stand-in: #44 builds the rest of the other heuristics (main diagonal, single-queen mate, sea
+// snake on request, key-figure and blocked-figure lists, zugzwang, markers); nothing changes.
+void OtherStepStandIn(TSetupRun& /*run*/) {}
+
+// The steps in their order, one entry per step number.
+constexpr std::array<TSetupStep, 58> kSteps = {
+    ResetStep,                     // 1
+    PromotionStep,                 // 2
+    CountStep,                     // 3
+    FreshSetStep,                  // 4
+    MobilityStep,                  // 5
+    OtherStepStandIn,              // 6 main diagonal
+    SeaSnakeStep,                  // 7
+    OtherStepStandIn,              // 8 single-queen mate
+    MaterialStep,                  // 9
+    LoneBishopStep,                // 10
+    SmallPositionStep,             // 11
+    LargePositionStep,             // 12
+    BlockedListStep,               // 13
+    FindForcedMateStep,            // 14
+    SaveQueenRookStep,             // 15
+    PromotedPiecesStep,            // 16
+    BlackKingRecedeStep,           // 17
+    QueenChecksStep,               // 18
+    BandStepStandIn,               // 19 band
+    BandStepStandIn,               // 20 figures
+    BandStepStandIn,               // 21 surround candidates
+    BandStepStandIn,               // 22
+    BandStepStandIn,               // 23 key figure, second round
+    BandStepStandIn,               // 24
+    BandStepStandIn,               // 25
+    BandStepStandIn,               // 26
+    OtherStepStandIn,              // 27 key-figure blocked list
+    EmptyTableStep,                // 28
+    EarlyMovesStep,                // 29
+    SingleQueenKingsNearStep,      // 30
+    BandStepStandIn,               // 31 surround
+    BandStepStandIn,               // 32 band two
+    BandStepStandIn,               // 33 relaxation on the black queen
+    BandStepStandIn,               // 34 strictness
+    BandStepStandIn,               // 35
+    OtherStepStandIn,              // 36 sea snake on request
+    PruneTrackedStep,              // 37
+    SeaSnakeConsequencesStep,      // 38
+    ExclusionStep,                 // 39
+    PromotedPieceTrialStep,        // 40
+    OtherStepStandIn,              // 41 zugzwang
+    OtherStepStandIn,              // 42 markers
+    PromotedPieceQueenChecksStep,  // 43
+    MainDiagonalExclusionStep,     // 44
+    ImmobileBlackStep,             // 45
+    BandStepStandIn,               // 46 surround next to a black rook
+    KingMarchStep,                 // 47
+    SweepingRookStep,              // 48
+    FfmRelaxationStep,             // 49
+    SafeModeStep,                  // 50
+    BandStepStandIn,               // 51 strict band two
+    BandStepStandIn,               // 52 king near the corner
+    RegisterStep,                  // 53
+    OtherStepStandIn,              // 54 blocked-figure lists
+    TrackedListMarkersStep,        // 55
+    OtherStepStandIn,              // 56
+    OtherStepStandIn,              // 57
+    FinalStep,                     // 58
+};
+
+}  // namespace
+
+uint16_t PrepareHeuristics(TChessboard& node, TRootMoveTable& rootMoves)
+{
+    TSetupRun run{node, rootMoves};
+    run.entryGlobalRegister = (node.stateFlags & SF_GLOBALREGISTER) ? 1 : 0;
+    for (TSetupStep step : kSteps) {
+        step(run);
+        if (run.finished)
+            break;
+    }
+    return run.word;
+}
