@@ -14,6 +14,7 @@
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/position/checking_moves.h"
 #include "heuristics/position/king_zone_counts.h"
 #include "heuristics/position/threat_position_tests.h"
 #include "heuristics/setup/forced_safe_mode.h"
