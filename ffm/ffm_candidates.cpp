@@ -48,3 +48,6 @@ uint8_t GenerateFfmCandidates0(TChessboard& node, TMove* list, bool /*repeated*/
 
 // stand-in: the bounded FindForcedMate search is not built yet; it finds no mate.
 bool FfmSearchForMoveLimit(TChessboard& /*node*/, int16_t /*budget*/) { return false; }
+
+// stand-in: see the header.
+bool FfmSearchForCandidates(TChessboard& /*node*/, uint16_t /*budget*/) { return false; }
