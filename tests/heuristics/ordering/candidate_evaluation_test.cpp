@@ -216,20 +216,20 @@ TEST(EvaluateWhiteCandidate, VerdictIsAskedOnlyUpToPassOne)
 }
 
 // Under the quick flag the two pawn replies escape the mate-in-one probes; the full evaluation
-// that follows finds b7+ and b8=Q mate after each. Its answer and fields are the result, and the
+// that follows finds b7+ and b8=Q mate after each (the knight covers a6). Its answer and fields are the result, and the
 // caller's fields survive the restart.
 TEST(EvaluateWhiteCandidate, QuickTwoEscapesRestartsTheFullEvaluation)
 {
-    const char* pieces = "Kc7 Bf1 Pb6 ka8 ph7";
+    const char* pieces = "Kc7 Ne4 Pb6 Pd4 Pg3 ka8 ph7 pd5 pg4";
     TestPosition quick(pieces, Task(7, 11));
-    TCandidateAnalysis record = RecordFor("f1e2");
+    TCandidateAnalysis record = RecordFor("e4c5");
     record.m_ucSeventhRankPawn = Sq("b6");
     record.m_bNearKing = 1;
     record.m_shMaterialBalance = -3;
     const uint16_t answer = EvaluateWhiteCandidate(quick.Node(), record, 1, 0, 0, 0);
 
     TestPosition full(pieces, Task(7, 11));
-    TCandidateAnalysis direct = RecordFor("f1e2");
+    TCandidateAnalysis direct = RecordFor("e4c5");
     direct.m_ucSeventhRankPawn = Sq("b6");
     direct.m_bNearKing = 1;
     direct.m_shMaterialBalance = -3;
