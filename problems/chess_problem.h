@@ -149,6 +149,9 @@ public:
     TRootChessboard* GetRootBoard() const;
     void ClearSolutions() { m_vecSolutions.Clear(); }
     void ClearSubproblemCosts() { m_mapSubproblemCosts.clear(); }
+    // stand-in: #82 keeps the position with a half-move count in m_setBoardPlies (no lock; callers
+    // call it only at the search root); nothing is kept.
+    void AddBoardPlyPair(const TChessboard& /*node*/, uint16_t /*halfMoves*/) {}
     // Records the growth of the cost counter since `stamp` as the cost of the position under
     // (heuristic set, parameters key); nothing when it did not grow. A failed allocation drops
     // the record and is counted. The half-moves are not used. Defence-analysis thread only.
@@ -274,7 +277,8 @@ public:
     uint8_t m_byWhiteMen = 0;
     uint8_t m_byBlackMen = 0;
     uint8_t m_byMenCount = 0;
-    uint8_t m_bQuickModeOff = 0;
+    // Read without a lock by the candidate evaluation while the ordering may raise it.
+    std::atomic<uint8_t> m_bQuickModeOff{0};
     uint8_t m_bySchedulerLevels = 0;  // scheduler levels + 1; 0 turns them off
     uint8_t m_bCustomScheduler = 0;
     uint8_t m_bDefenceAnalysis = 0;

@@ -64,7 +64,7 @@ TEST(TChessProblem, NewProblemOnSeveralProcessorsHasARootBoard)
     EXPECT_EQ(problem.m_byKeyLineFile, 255);
     EXPECT_EQ(problem.m_shKeyDiagonal, -1);
     EXPECT_EQ(problem.m_bySchedulerLevels, SchedulerLevels);
-    EXPECT_EQ(problem.m_bQuickModeOff, QuickMode ? 0 : 1);
+    EXPECT_EQ(problem.m_bQuickModeOff.load(), QuickMode ? 0 : 1);
     ASSERT_NE(problem.m_pRootMoveBoards, nullptr);
 }
 

@@ -26,7 +26,7 @@ void ExpectSafeMode(const SafeModeCase& c, uint8_t snakeAsked = 0)
     p.Node().heuristicsKey = ComputeHeuristicsKey(p.Node());
     HeuristicTrialCache cache;
     EXPECT_EQ(ShouldForceSafeMode(p.Node(), snakeAsked, &cache), c.answer);
-    EXPECT_EQ(p.Problem().m_bQuickModeOff, c.answer);
+    EXPECT_EQ(p.Problem().m_bQuickModeOff.load(), c.answer);
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ TEST(ShouldForceSafeMode, AFlagAlreadySetStaysAndAnswersZero)
     TestPosition p("Ka1 Ra2 kh8 nb8", {.derive = Derive::SetUp, .halfMoves = 15, .problem = true});
     p.Problem().m_bQuickModeOff = 1;
     EXPECT_EQ(ShouldForceSafeMode(p.Node(), 0, nullptr), 0);
-    EXPECT_EQ(p.Problem().m_bQuickModeOff, 1);
+    EXPECT_EQ(p.Problem().m_bQuickModeOff.load(), 1);
 }
 
 TEST(ShouldForceSafeMode, SeaSnakeNeedsBlackPawnsWithoutSpareSteps)
@@ -74,7 +74,7 @@ TEST(ShouldForceSafeMode, SeaSnakeNeedsBlackPawnsWithoutSpareSteps)
     loose.Node().heuristics = SH_SEASNAKE;
     loose.Data().m_SeaSnakeLooseMen.Add(Sq("c5"));
     EXPECT_EQ(ShouldForceSafeMode(loose.Node(), 0, nullptr), 0);
-    EXPECT_EQ(loose.Problem().m_bQuickModeOff, 0);
+    EXPECT_EQ(loose.Problem().m_bQuickModeOff.load(), 0);
 }
 
 TEST(ShouldForceSafeMode, MaterialRulesComeInOrder)
