@@ -23,7 +23,7 @@ uint8_t* BuildFirstRanks(TChessboard&, uint8_t* table, TSeaSnakeRecord& record, 
     std::memset(table, kRegionClosed, 64);
     for (int s = 0; s < 16; ++s)
         table[s] = kRegionOpen;
-    TSquareList list;
+    TSquareList list{};
     list.Add(Sq("b1"));
     TRegisterWriteGuard exclusive(routes.lock);
     routes.successors[Sq("a1")] = list;
@@ -89,7 +89,7 @@ TEST(KingRegionCacheStress, ThreadsShareEntriesOfOverlappingKeys)
                 ++found;
                 if (!IsWhole(*entry))
                     ++broken;
-                TSquareList successors;
+                TSquareList successors{};
                 {
                     TRegisterReadGuard shared(entry->routes.lock);
                     const auto it = entry->routes.successors.find(Sq("a1"));

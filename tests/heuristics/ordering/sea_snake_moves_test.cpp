@@ -87,6 +87,8 @@ TEST(ClassifyPawnCapture, Cases)
     };
     const Case cases[] = {
         {"OntoTheSeventhRank", "Ka1 kh8 Pe6 bd7 pa5", "e6d7", kPawnCaptureAccepted},
+        // Even a (set-up) black pawn on the last rank beside the target does not count.
+        {"OntoTheSeventhRankPawnAbove", "Ka1 kh4 Pe6 bd7 pc8", "e6d7", kPawnCaptureAccepted},
         {"OntoTheEighthRank", "Ka1 kh4 Pe7 bd8 pa5", "e7d8", kPawnCaptureAccepted},
         {"BlackHasNoPawns", "Ka1 kh8 Pe4 nd5", "e4d5", kPawnCaptureAccepted},
         {"NothingTakesBack", "Ka1 kh8 Pe4 nd5 pa7", "e4d5", kPawnCaptureAccepted},
