@@ -1,5 +1,5 @@
 // One king-region table built at each sea-snake level on a fixed position (squares evaluated,
-// region squares, step depths run), and KingRegionCache::Find on a warm cache from 1, 2 and 4
+// route searches of the region squares, step depths run), and KingRegionCache::Find on a warm cache from 1, 2 and 4
 // threads (calls per second, lock waits). The cache's entry count and bytes are counters too; it
 // has no eviction during a run.
 
@@ -72,8 +72,10 @@ void BM_BuildRegionSquareTable(benchmark::State& state)
         depths = SearchRegionKingStep(*r.root, entry.get(), record, FindRegionKingStep);
         state.ResumeTiming();
     }
+    // Every square but the three record squares is evaluated; each region square costs one route
+    // search to the target.
     state.counters["evaluations"] = 61;
-    state.counters["region_squares"] = region;
+    state.counters["route_searches"] = region;
     state.counters["step_depths"] = depths;
     state.counters["entries"] = static_cast<double>(RegionCacheOf(r.problem.get())->EntryCount());
     state.counters["bytes"] = static_cast<double>(RegionCacheOf(r.problem.get())->ByteCount());

@@ -17,12 +17,13 @@ namespace {
 constexpr int kThreads = 4;
 constexpr int kRounds = 150;
 
-// A table open on the first two ranks: the flood fill and the routes stay short.
-uint8_t* BuildFirstRanks(TChessboard&, uint8_t* table, TSeaSnakeRecord& record, RouteCache& routes)
+// A table open on the first and the third rank: two islands, so that a king on the other island
+// grows the region of an entry found. The flood fill and the routes stay short.
+uint8_t* BuildIslands(TChessboard&, uint8_t* table, TSeaSnakeRecord& record, RouteCache& routes)
 {
     std::memset(table, kRegionClosed, 64);
-    for (int s = 0; s < 16; ++s)
-        table[s] = kRegionOpen;
+    for (int s = 0; s < 8; ++s)
+        table[s] = table[s + 16] = kRegionOpen;
     TSquareList list{};
     list.Add(Sq("b1"));
     TRegisterWriteGuard exclusive(routes.lock);
@@ -60,8 +61,9 @@ TEST(KingRegionCacheStress, ThreadsShareEntriesOfOverlappingKeys)
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
             // Each thread's king stands elsewhere; the key leaves the king out, so the keys of the
-            // threads with the same men agree. Threads 0 and 2 add a black pawn: a second key.
-            const char* kings[kThreads] = {"a1", "c1", "e1", "g1"};
+            // threads with the same men agree. Threads 0 and 2 add a black pawn: a second key. The
+            // two threads of a key stand on different islands.
+            const char* kings[kThreads] = {"a1", "c1", "e3", "g3"};
             std::string pieces = std::string("K") + kings[t] + " kh8 bd6" + (t % 2 == 0 ? " pa7" : "");
             TestPosition p(pieces.c_str(), {.halfMoves = 11});
             uint8_t* snake = p.Data().m_aucSeaSnakeSquares;
@@ -73,13 +75,13 @@ TEST(KingRegionCacheStress, ThreadsShareEntriesOfOverlappingKeys)
                 p.Node().halfMovesLeft = static_cast<uint16_t>(round % 2 ? 7 : 11);
                 KingRegionCache::TEntryPtr entry;
                 switch (round % 3) {
-                case 0: entry = cache.GetOrCreate(p.Node(), Sq("d6"), Sq("c7"), BuildFirstRanks); break;
+                case 0: entry = cache.GetOrCreate(p.Node(), Sq("d6"), Sq("c7"), BuildIslands); break;
                 case 1: entry = cache.Find(p.Node(), Sq("d6"), Sq("c7")); break;
                 default: {
                     uint8_t table[64];
                     TSeaSnakeRecord record{};
                     RouteCache routes;
-                    BuildFirstRanks(p.Node(), table, record, routes);
+                    BuildIslands(p.Node(), table, record, routes);
                     cache.InsertOrUpdate(p.Node(), table, Sq("d6"), Sq("c7"), Sq("h1"), routes);
                     entry = cache.Find(p.Node(), Sq("d6"), Sq("c7"));
                 }
