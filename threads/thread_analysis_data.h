@@ -204,6 +204,8 @@ struct TThreadAnalysisBlock {
     // Set when the region step of the sea-snake detection rejected a snake it had found.
     uint8_t m_bSeaSnakeRejected = 0;
     TSnakeRegionRecord m_SeaSnakeRegion = {};
+    // Set when a pawn move of the king march let the snake piece check from off its squares.
+    uint8_t m_bSeaSnakeCheckSeen = 0;
     // The sea-snake synchronisation of the root workers: before a further pass on a first move a
     // worker waits while an open first move has had fewer passes. Set by the heuristic set-up.
     uint8_t m_bSeaSnakeSync = 0;

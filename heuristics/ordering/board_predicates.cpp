@@ -2,6 +2,7 @@
 
 #include "board/chessboard.h"
 #include "board/heuristics_key.h"
+#include "board/setup.h"
 #include "heuristics/heuristic_flags.h"
 
 void ClearKeyFigureAndFfmHeuristics(TChessboard& node)
@@ -14,4 +15,10 @@ void ClearKeyFigureAndFfmHeuristics(TChessboard& node)
         node.heuristics &= ~SH_FINDFORCEDMATE;
         node.heuristicsKey = ComputeHeuristicsKey(node);
     }
+}
+
+// stand-in: #67 builds the forward trace; both modes follow the whole line from the root.
+uint8_t TraceSquareForward(const TChessboard& node, uint8_t square, uint8_t)
+{
+    return TraceSquareFromRoot(node, square);
 }

@@ -112,3 +112,9 @@ bool IsBlackBishopDiagonallyAdjacent(const TChessboard& node, int file, int rank
 }
 
 bool HasBlackUnanswerableCheck(TChessboard&) { return false; }
+
+// stand-in: #71 builds the flight count after a move; no flight is found.
+uint8_t CountBlackKingFlightsAfterMove(TChessboard&, const TMove&) { return 0; }
+
+// stand-in: #62 builds the square-safety tests; no capturing pawn is found.
+uint8_t FindWhitePawnCapturingOn(const TChessboard&, int, int) { return kNoSquare; }

@@ -34,3 +34,9 @@ bool IsLastMovedWhitePieceEnPrise(TChessboard& node);
 bool IsBlackBishopDiagonallyAdjacent(const TChessboard& node, int file, int rank);
 // stand-in: #71 Black has a check whose checker White cannot take; none is found.
 bool HasBlackUnanswerableCheck(TChessboard& node);
+// The black king's flights (the king lifted) after `move` is made on a copy; 8 when the move
+// refutes at once.
+uint8_t CountBlackKingFlightsAfterMove(TChessboard& node, const TMove& move);
+// The square of the white pawn that can take on (file, rank) from diagonally below without being
+// pinned; 64 when two can; 255 when none, below the third rank, or without white pawns.
+uint8_t FindWhitePawnCapturingOn(const TChessboard& node, int file, int rank);

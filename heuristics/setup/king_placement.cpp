@@ -6,7 +6,7 @@
 #include "board/attack_sets.h"
 #include "board/attacks.h"
 #include "board/reach.h"
-#include "heuristics/ordering/king_region_cache.h"
+#include "heuristics/ordering/region_tables.h"
 
 namespace {
 

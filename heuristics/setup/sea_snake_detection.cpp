@@ -69,9 +69,7 @@ void StoreSnake(TChessboard& node, const TSeaSnakeRecord& snake, const TSquareLi
     data.m_ausPlyValue[0] = static_cast<uint16_t>((data.m_ausPlyValue[0] & 0xFF00) | steps);
     if (TChessProblem* problem = node.problem) {
         problem->m_mapTrackedSquares = std::move(guards);
-        if (!problem->m_pRegionCache)
-            problem->m_pRegionCache = std::make_shared<KingRegionCache>();
-        problem->m_pRegionCache->InsertOrUpdate(node, region.squareMap, snake.squares[kSnakePendulum2],
+        RegionCacheOf(problem)->InsertOrUpdate(node, region.squareMap, snake.squares[kSnakePendulum2],
             snake.squares[kSnakePendulum1], snake.squares[kSnakeApproach], routes);
     }
     CollectSeaSnakeBishopPawns(node);

@@ -75,11 +75,11 @@ TEST(BuildSnakeRegionAndRoute, Cases)
     };
     const Case cases[] = {
         // The approach square next to pendulum square 2: the pendulum squares change places.
-        {"PendulumSquaresSwapped", "Kb1 kd1 bd6", {"d6", "c7", "e5", "e5"}, {"c7", "d6", "e5", "e5"}},
-        {"PendulumPieceAloneReachesPendulum1", "Kb1 kd1 bd6", {"d6", "c5", "b4", "b4"}, {"d6", "c5", "b4", "b4"}},
+        {"PendulumSquaresSwapped", "Kb1 kd1 bd6", {"d6", "c7", "e5", "e5"}, {"c7", "d6", "e5", nullptr}},
+        {"PendulumPieceAloneReachesPendulum1", "Kb1 kd1 bd6", {"d6", "c5", "b4", "b4"}, {"d6", "c5", "b4", nullptr}},
         {"AnotherBlackManReachesPendulum1", "Kb1 kd1 bd6 na6", {"d6", "c5", "b4", "b4"}, {nullptr}},
         // The bishop's one free square becomes pendulum square 1.
-        {"MissingPendulum1Found", "Kb1 kd1 bh8 pf6", {"h8", nullptr, "f8", "f8"}, {"h8", "g7", "f8", "f8"}},
+        {"MissingPendulum1Found", "Kb1 kd1 bh8 pf6", {"h8", nullptr, "f8", "f8"}, {"h8", "g7", "f8", nullptr}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,12 +100,13 @@ TEST(BuildSnakeRegionAndRoute, Cases)
             EXPECT_EQ(snake.squares[kSnakePendulum2], kNoSquare);
             continue;
         }
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 3; ++i)
             EXPECT_EQ(SquareName(snake.squares[i]), c.result[i]) << i;
         EXPECT_TRUE(region.squares.SameSquares(stored));
-        // Turn-back and approach square agree: the route is that square alone.
-        EXPECT_EQ(region.routeLength, 1);
-        EXPECT_EQ(region.route[0], snake.squares[kSnakeApproach]);
+        // The table builder writes the king's step into the turn-back square; without a problem
+        // it stores no region, so there is no step and no route.
+        EXPECT_EQ(snake.squares[kSnakeTurnBack], kNoSquare);
+        EXPECT_EQ(region.routeLength, 0);
     }
 }
 

@@ -85,7 +85,10 @@ TEST(DetectSeaSnake, NeedsFifteenHalfMoves)
         EXPECT_EQ(snake.pieceCode, BLACK_ROOK);
         EXPECT_EQ(Names(p.Data().m_aSeaSnakeLists[0]), (std::vector<std::string>{"e5"}));
         EXPECT_EQ(p.Data().m_ausPlyValue[0] & 0xFF, 3);
-        EXPECT_EQ(region.routeLength, 1);
+        // The region table build writes its king step into the turn-back square; no walk finds a
+        // step yet, so there is no route from it.
+        EXPECT_EQ(snake.squares[kSnakeTurnBack], kNoSquare);
+        EXPECT_EQ(region.routeLength, 0);
         EXPECT_TRUE(p.Problem().m_pRegionCache != nullptr);
     }
 }

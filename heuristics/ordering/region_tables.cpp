@@ -1,0 +1,270 @@
+#include "heuristics/ordering/region_tables.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/make_move.h"
+#include "heuristics/ordering/board_predicates.h"
+#include "heuristics/position/region_king_steps.h"
+#include "platform/clock.h"
+#include "problems/chess_problem.h"
+#include "search/probes/safe_checks.h"
+#include "search/probes/white_king_probes.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+template <int Level>
+bool ProbeKingPlacement(TChessboard& node, int file, int rank, const TSeaSnakeRecord& record, TSquareList* list,
+    uint8_t* out)
+{
+    if constexpr (Level == kRegionLevelBounded)
+        return ProbeWithWhiteKingOnRung1(node, file, rank, record, list, 0, out);
+    else if constexpr (Level == 2)
+        return ProbeWithWhiteKingOn(node, file, rank, record, list, 0, out);
+    else if constexpr (Level == 1)
+        return ProbeWithWhiteKingOnLevel1(node, file, rank, record, list, 0, out);
+    else
+        return ProbeWithWhiteKingOnLevel0(node, file, rank, record, list, 0, out);
+}
+
+// A White pass on the node's child slot: no check on either side afterwards.
+TChessboard& MakeRegionPass(TChessboard& node)
+{
+    TChessboard& child = MakePassChild(node);
+    child.whiteKingCheck = kNoCheck;
+    child.blackKingCheck = kNoCheck;
+    return child;
+}
+
+// Takes the black pawns of `pawns` off the board, and puts them back.
+void LiftBlackPawns(TChessboard& node, const Square* pawns, int count, PieceCode* saved)
+{
+    for (int i = 0; i < count; ++i) {
+        saved[i] = node.squares[pawns[i]];
+        node.squares[pawns[i]] = 0;
+        --node.blackPawnCount;
+    }
+}
+void PutBackBlackPawns(TChessboard& node, const Square* pawns, int count, const PieceCode* saved)
+{
+    for (int i = 0; i < count; ++i) {
+        node.squares[pawns[i]] = saved[i];
+        ++node.blackPawnCount;
+    }
+}
+
+bool IsSquareAttackedWithoutWhiteKing(TChessboard& node, int file, int rank)
+{
+    const Square king = node.WhiteKingSquare();
+    const PieceCode code = node.squares[king];
+    node.squares[king] = 0;
+    const bool attacked = IsSquareAttackedByBlack(node, file, rank);
+    node.squares[king] = code;
+    return attacked;
+}
+
+}  // namespace
+
+template <int Level>
+uint8_t EvaluateRegionSquareAs(TChessboard& node, int file, int rank, TSeaSnakeRecord& record, TSquareList& list,
+    uint8_t* out)
+{
+    // 1. Black to move: White passes first (White to move means a half-move is left).
+    TChessboard& n = node.IsWhiteToMove() ? MakeRegionPass(node) : node;
+    // 2.
+    if (out)
+        *out = 0;
+    // 3. An empty square, the white king's, a black pawn's, or the snake piece's on S2.
+    const Square square = MakeSquare(file, rank);
+    const PieceCode code = n.squares[square];
+    if (code != 0 && code != WHITE_KING && !IsBlackPawnCode(code) &&
+        !(square == record.squares[1] && code == record.pieceCode))
+        return 0;
+    // 4. and 5. Not attacked with the king lifted: the placement probe decides.
+    if (!IsSquareAttackedWithoutWhiteKing(n, file, rank))
+        return ProbeKingPlacement<Level>(n, file, rank, record, &list, out) ? 1 : 0;
+
+    // 6. Attacked: 0, and `out` tells what the square is worth once its black pawns are taken.
+    if (!out || n.blackPawnCount == 0 || rank >= 6)
+        return 0;
+    Square pawns[2];
+    int count = 0;
+    bool anyFree = false;
+    for (const int f : {file - 1, file + 1}) {
+        if (!IsOnBoard(f, rank + 1) || !IsBlackPawnCode(n.squares[MakeSquare(f, rank + 1)]))
+            continue;
+        const Square pawn = MakeSquare(f, rank + 1);
+        pawns[count++] = pawn;
+        anyFree = anyFree || !IsBlackMovePinned(n, pawn, square);
+    }
+    if (!anyFree)
+        return 0;
+    PieceCode saved[2];
+    LiftBlackPawns(n, pawns, count, saved);
+    const bool stillAttacked = IsSquareAttackedByBlack(n, file, rank);
+    PutBackBlackPawns(n, pawns, count, saved);
+    if (stillAttacked)
+        return 0;
+    TSquareList scratch;
+    uint8_t scratchOut = 0;
+    for (int i = 0; i < count; ++i) {
+        const int pf = FileOf(pawns[i]), pr = RankOf(pawns[i]);
+        scratch.Clear();
+        if (IsSquareAttackedByBlack(n, pf, pr) ||
+            EvaluateRegionSquareAs<Level>(n, pf, pr, record, scratch, &scratchOut) == 0)
+            return 0;
+    }
+    LiftBlackPawns(n, pawns, count, saved);
+    scratch.Clear();
+    *out = EvaluateRegionSquareAs<Level>(n, file, rank, record, scratch, &scratchOut);
+    PutBackBlackPawns(n, pawns, count, saved);
+    return 0;
+}
+
+void PresetRegionTable(uint8_t* table, const TSeaSnakeRecord& record)
+{
+    std::memset(table, kRegionAfterPawns, 64);
+    // S1 and S2 win over S3 when they coincide; an unset square (255) is no square.
+    if (record.squares[2] < 64)
+        table[record.squares[2]] = kRegionOpen;
+    if (record.squares[0] < 64)
+        table[record.squares[0]] = kRegionClosed;
+    if (record.squares[1] < 64)
+        table[record.squares[1]] = kRegionClosed;
+}
+
+void PromotePendingRegionSquares(const TChessboard& node, uint8_t* table, Square s3, TPendingRegionSquares& pending,
+    RouteCache& routes)
+{
+    uint8_t path[64];
+    for (bool promoted = true; promoted;) {
+        promoted = false;
+        for (auto it = pending.begin(); it != pending.end() && !promoted; ++it) {
+            const TSquareList& list = it->second;
+            for (int i = 0; i < list.count; ++i) {
+                const Square d = list.squares[i];
+                if (d >= 64)
+                    continue;
+                if (s3 < 64 &&
+                    FindKingRoute(node, FileOf(d), RankOf(d), FileOf(s3), RankOf(s3), table, path, 0, nullptr,
+                        kNoRoute) >= 128)
+                    continue;
+                table[it->first] = kRegionOpen;
+                {
+                    TRegisterWriteGuard exclusive(routes.lock);
+                    routes.successors[it->first] = list;
+                }
+                pending.erase(it);
+                promoted = true;
+                break;
+            }
+        }
+    }
+}
+
+int SearchRegionKingStep(TChessboard& node, const KingRegionEntry* entry, TSeaSnakeRecord& record,
+    TRegionStepFinder find)
+{
+    if (!entry) {
+        record.squares[3] = kNoSquare;
+        return 0;
+    }
+    const Square s3 = record.squares[2];
+    const int limit = std::min(kRegionStepMaxDepth, node.halfMovesLeft / 2 + 1);
+    const TSquareList64 visited{};
+    int depth = 1;
+    for (; depth < limit; ++depth) {
+        const uint64_t t0 = platform::TickCount();
+        record.squares[3] = find(node, static_cast<uint8_t>(depth), s3, *entry, visited, s3, nullptr);
+        const uint64_t t1 = platform::TickCount();
+        if (record.squares[3] != kNoSquare || (depth >= kRegionStepSlowDepth && t1 - t0 >= kRegionStepSlowMs))
+            return depth;
+    }
+    return depth - 1;
+}
+
+template <int Level, bool Fallback>
+uint8_t* BuildRegionSquareTableAs(TChessboard& node, uint8_t* result, TSeaSnakeRecord& record, RouteCache& routes)
+{
+    const Square s1 = record.squares[0], s2 = record.squares[1], s3 = record.squares[2];
+    // 1. Presets; a fallback build forces the squares of the guarding white units to 1.
+    uint8_t table[64];
+    PresetRegionTable(table, record);
+    bool forced[64] = {};
+    if constexpr (Fallback) {
+        if (node.problem)
+            for (const auto& [root, guards] : node.problem->m_mapTrackedSquares) {
+                const Square s = TraceSquareForward(node, static_cast<Square>(root), 0);
+                if (s < 64) {
+                    table[s] = kRegionOpen;
+                    forced[s] = true;
+                }
+            }
+    }
+
+    // 2. Pass 1, files outer.
+    TPendingRegionSquares pending;
+    for (int f = 0; f < 8; ++f)
+        for (int r = 0; r < 8; ++r) {
+            const Square q = MakeSquare(f, r);
+            if (q == s3 || q == s1 || q == s2 || forced[q])
+                continue;
+            TSquareList list;
+            uint8_t out = 0;
+            const uint8_t v = EvaluateRegionSquareAs<Level>(node, f, r, record, list, &out);
+            table[q] = v;
+            if (v == 1 && list.count > 0) {
+                table[q] = kRegionClosed;
+                pending[q] = list;
+            } else if (v != 1 && out != 0) {
+                table[q] = kRegionAfterPawns;
+            }
+        }
+
+    // 3. Pass 2: promotion.
+    PromotePendingRegionSquares(node, table, s3, pending, routes);
+
+    // 4. Store and find.
+    KingRegionCache::TEntryPtr entry;
+    if (KingRegionCache* cache = RegionCacheOf(node.problem)) {
+        if constexpr (Fallback)
+            cache->Insert(node, table, s1, s2, s3, routes);
+        else
+            cache->InsertOrUpdate(node, table, s1, s2, s3, routes);
+        entry = cache->Find(node, s1, s2);
+    }
+
+    // 5. The step search.
+    SearchRegionKingStep(node, entry.get(), record, FindRegionKingStep);
+
+    // 6. No step: the fallback builder, when the sea-snake square map has units.
+    if constexpr (!Fallback) {
+        if (record.squares[3] == kNoSquare && node.problem && !node.problem->m_mapTrackedSquares.empty())
+            return BuildRegionSquareTableAs<Level, true>(node, result, record, routes);
+    }
+    std::memcpy(result, table, 64);
+    return result;
+}
+
+TRegionTableBuilder RegionTableBuilderOfLevel(int8_t level)
+{
+    if (level == 0)
+        return BuildRegionSquareTableLevel0;
+    if (level >= 2)
+        return BuildRegionSquareTable;
+    return BuildRegionSquareTableLevel1;
+}
+
+template uint8_t EvaluateRegionSquareAs<kRegionLevelBounded>(TChessboard&, int, int, TSeaSnakeRecord&, TSquareList&,
+    uint8_t*);
+template uint8_t EvaluateRegionSquareAs<2>(TChessboard&, int, int, TSeaSnakeRecord&, TSquareList&, uint8_t*);
+template uint8_t EvaluateRegionSquareAs<1>(TChessboard&, int, int, TSeaSnakeRecord&, TSquareList&, uint8_t*);
+template uint8_t EvaluateRegionSquareAs<0>(TChessboard&, int, int, TSeaSnakeRecord&, TSquareList&, uint8_t*);
+template uint8_t* BuildRegionSquareTableAs<2, false>(TChessboard&, uint8_t*, TSeaSnakeRecord&, RouteCache&);
+template uint8_t* BuildRegionSquareTableAs<1, false>(TChessboard&, uint8_t*, TSeaSnakeRecord&, RouteCache&);
+template uint8_t* BuildRegionSquareTableAs<0, false>(TChessboard&, uint8_t*, TSeaSnakeRecord&, RouteCache&);
+template uint8_t* BuildRegionSquareTableAs<2, true>(TChessboard&, uint8_t*, TSeaSnakeRecord&, RouteCache&);
+template uint8_t* BuildRegionSquareTableAs<1, true>(TChessboard&, uint8_t*, TSeaSnakeRecord&, RouteCache&);
+template uint8_t* BuildRegionSquareTableAs<0, true>(TChessboard&, uint8_t*, TSeaSnakeRecord&, RouteCache&);
