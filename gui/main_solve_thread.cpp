@@ -232,7 +232,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
             if (showMode && MainVariantShowState.load() == 1 && IsShown(problem)) {
                 if (after && after->halfMovesLeft != 0) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                    PostToGuiThread([] { StartSolving(false); });
+                    PostToGuiThread([] { ContinueMainVariantShow(); });
                 } else {
                     MainVariantShowState.store(0);
                     RepaintWindow();
