@@ -185,8 +185,13 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
     }
 
     if (IsShown(problem)) {
-        // 10. stand-in: #80 the threats after the first key join the text once they can be found.
-        const std::string threat;
+        // 10.
+        std::string threat;
+        if (!result.Empty() && problem.m_byType == PT_DIRECTMATE && !regression) {
+            TThreatMap threats;
+            if (ThreatAfterWhiteMove(start, result.moves.front(), threats) != 0)
+                AppendThreatText(threat, threats, true);
+        }
         // 11.
         const bool allSolutions = (problem.m_byRunMode & RM_ALLSOLUTIONS) != 0;
         if (StartButtonCornerFlag.load() && stored.date != 0) {
@@ -227,7 +232,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
             if (showMode && MainVariantShowState.load() == 1 && IsShown(problem)) {
                 if (after && after->halfMovesLeft != 0) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                    PostToGuiThread([] { StartSolving(false); });
+                    PostToGuiThread([] { ContinueMainVariantShow(); });
                 } else {
                     MainVariantShowState.store(0);
                     RepaintWindow();

@@ -30,7 +30,8 @@ extern std::atomic<uint32_t> ProcessPriorityClass;
 // What the file-change poll waits for: it acts only while no main solve, no analysis of either
 // side and no animation runs (and no regression test, gui/window_state.h).
 extern std::atomic<bool> MainSolveRunning;
-// stand-in: #90 the analysis threads of White and Black count themselves here once they exist.
+// The analysis threads of White and Black count themselves here; each kind waits at its start
+// until the other kind's count is 0.
 extern std::atomic<int32_t> WhiteAnalysisThreadCount;
 extern std::atomic<int32_t> BlackDefenceThreadCount;
 

@@ -104,7 +104,8 @@ std::string FormatSolutionList(const std::vector<TMove>& moves, const std::vecto
 
 void AppendThreatText(std::string& text, const TThreatMap& threats, bool separator)
 {
-    for (const auto& [halfMoves, entry] : threats) {
+    for (const auto& [halfMoves, list] : threats) {
+        const std::vector<TMoveText>& entry = list.m_vecMoves;
         for (size_t i = 0; i < entry.size(); ++i) {
             if (text.empty()) {
                 if (separator)
@@ -113,7 +114,7 @@ void AppendThreatText(std::string& text, const TThreatMap& threats, bool separat
             }
             if (i != 0)
                 text += ", ";
-            text += entry[i].second;
+            text += entry[i].text;
         }
         text += " (#" + std::to_string(halfMoves / 2 + 1) + ")";
     }

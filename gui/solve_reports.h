@@ -12,6 +12,7 @@
 
 #include "board/moves.h"
 #include "solve/solve_result.h"
+#include "solve/window_analysis.h"
 
 class TChessProblem;
 struct TChessboard;
@@ -36,8 +37,6 @@ uint8_t SolutionMateMark(TChessboard& board, TMove move);
 std::string FormatSolutionList(const std::vector<TMove>& moves, const std::vector<uint8_t>* marks,
     const TChessboard* board);
 
-// Threat moves with their texts by mate length in half-moves.
-using TThreatMap = std::map<uint16_t, std::vector<std::pair<TMove, std::string>>>;
 // Appends "threat: a, b (#2)" per entry; with `separator` "; " comes first.
 void AppendThreatText(std::string& text, const TThreatMap& threats, bool separator);
 

@@ -11,8 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "gui/black_defence_thread.h"
 #include "gui/board_mouse.h"
 #include "gui/busy_indicator.h"
+#include "gui/engine_move_thread.h"
 #include "gui/gui_thread.h"
 #include "gui/main_solve_thread.h"
 #include "gui/menu_state.h"
@@ -22,6 +24,7 @@
 #include "gui/status_line.h"
 #include "gui/variants.h"
 #include "gui/view_state.h"
+#include "gui/white_analysis_thread.h"
 #include "gui/window_state.h"
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
@@ -169,7 +172,12 @@ void StartSolving(bool allSolutions)
         return;
     // 5. The thread.
     if (problem->m_byType == PT_NOSTIPULATION) {
-        // stand-in: #90 the engine-move thread starts here.
+        // The engine works on this problem and this board, whatever the window shows later.
+        TChessProblem& played = *problem;
+        TChessboard& board = *shown;
+        if (!StartSolvingThread(played, SolveStackBytes(played.m_shPlies, true),
+                [&played, &board] { EngineMoveThread(played, board); }))
+            ReportThreadStartFailure(played.m_nNumber);
         return;
     }
     if (shown == problem->m_pStartBoard) {
@@ -203,8 +211,29 @@ void StartSolving(bool allSolutions)
     }
     if (shown->halfMovesLeft == 0)
         return;
-    // stand-in: #90 the White-move analysis (White to move) and the Black-defence thread (Black
-    // to move) start here.
+    // The analysis of the shown position: White's keys, or Black's defence. The thread gets the
+    // problem and the board; it does not look them up again.
+    SetCurrentProblemRunning(true);
+    RepaintWindow();
+    TChessProblem& analysed = *problem;
+    TChessboard& board = *shown;
+    bool started = false;
+    if (board.IsWhiteToMove()) {
+        board.taskHalfMoves = board.halfMovesLeft;
+        started = StartSolvingThread(analysed, SolveStackBytes(analysed.m_shPlies, true),
+            [&analysed, &board, allSolutions] { WhiteMoveAnalysisThread(analysed, board, allSolutions); });
+    } else {
+        started = StartSolvingThread(analysed, SolveStackBytes(analysed.m_shPlies, true),
+            [&analysed, &board, allSolutions] { BlackDefenceThread(analysed, board, !allSolutions); });
+    }
+    if (!started)
+        ReportThreadStartFailure(analysed.m_nNumber);
+}
+
+void ContinueMainVariantShow()
+{
+    if (MainVariantShowState.load() == 1)
+        StartSolving(false);
 }
 
 void StopSolving()
@@ -364,6 +393,7 @@ void StopProblemAndWait(TChessProblem& problem)
 
 void WaitForSolvingThreads()
 {
+    MainVariantShowState.store(0);
     PumpUntil([] { return !HasLiveThreadFor(nullptr); });
     ReapSolvingThreads();
 }

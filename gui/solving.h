@@ -11,6 +11,9 @@ class TChessProblem;
 // Starts the solve of the current problem (or the analysis of the shown board) for the first
 // solution, or for all solutions.
 void StartSolving(bool allSolutions);
+// The next analysis of the solve-and-show mode, handed over by the thread that played the last
+// move; nothing when the mode ended meanwhile (a stop, or the program closing).
+void ContinueMainVariantShow();
 // Stops the solve of the current problem and waits until its search has left the engine.
 void StopSolving();
 // Pauses the current problem's solve, or only the worker thread the progress panel shows.
@@ -32,7 +35,8 @@ extern std::atomic<bool> ClearingRegister;
 // Stops the solve of `problem` when it runs and waits, keeping the window alive, until its
 // solving threads have ended (a problem about to be deleted).
 void StopProblemAndWait(TChessProblem& problem);
-// Waits, keeping the window alive, until every solving thread has ended, and joins them.
+// Waits, keeping the window alive, until every solving thread has ended, and joins them. A
+// running solve-and-show presentation ends: no thread hands over to a next one meanwhile.
 void WaitForSolvingThreads();
 // Solving threads that have not been joined yet.
 size_t SolvingThreadCount();

@@ -24,3 +24,9 @@ void TChessProblem::RememberSolvingHeuristics(const TChessboard& /*node*/)
 {
     // stand-in: #83 no heuristics snapshot is kept yet.
 }
+
+bool TryApplyHeuristicsSnapshot(TChessProblem& /*problem*/, TChessboard& /*node*/)
+{
+    // stand-in: #83 no snapshot is applied yet.
+    return false;
+}

@@ -25,3 +25,7 @@ TRelaxationSteps SetUpEngineContext(TChessboard& node, bool stopAtBandLoss);
 bool IsZugzwangReturnMove(const TChessProblem& problem, const TMove& move);
 // The set holds an entry whose from-square equals its to-square.
 bool HasZugzwangReturnWildcard(const TChessProblem& problem);
+
+// Applies the problem's heuristics snapshot to `node` when one fits it (the heuristic set and
+// parameters under which the problem was solved before); answers whether it applied one.
+bool TryApplyHeuristicsSnapshot(TChessProblem& problem, TChessboard& node);

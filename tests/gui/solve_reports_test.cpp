@@ -86,8 +86,8 @@ TEST(RecordSolutionFound, EachKeyOnceThenEmptied)
 TEST(AppendThreatText, EntriesByLengthWithTheSeparatorFirst)
 {
     TThreatMap threats;
-    threats[3] = {{TMove{}, "Qd1-d8"}, {TMove{}, "Qd1-h5"}};
-    threats[1] = {{TMove{}, "Ra1-a8"}};
+    threats[3].m_vecMoves = {{TMove{}, "Qd1-d8"}, {TMove{}, "Qd1-h5"}};
+    threats[1].m_vecMoves = {{TMove{}, "Ra1-a8"}};
     std::string text;
     AppendThreatText(text, threats, true);
     EXPECT_EQ(text, "; threat: Ra1-a8 (#1)Qd1-d8, Qd1-h5 (#2)");

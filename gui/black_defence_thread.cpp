@@ -1,0 +1,465 @@
+#include "gui/black_defence_thread.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/heuristics_key.h"
+#include "board/legal_filters.h"
+#include "board/make_move.h"
+#include "board/move_text.h"
+#include "board/setup.h"
+#include "board/side_moves.h"
+#include "gui/busy_indicator.h"
+#include "gui/gui_thread.h"
+#include "gui/main_solve_thread.h"
+#include "gui/program_globals.h"
+#include "gui/progress_panel.h"
+#include "gui/prompt.h"
+#include "gui/running_problems.h"
+#include "gui/solve_reports.h"
+#include "gui/solving.h"
+#include "gui/status_line.h"
+#include "gui/view_state.h"
+#include "gui/window_state.h"
+#include "heuristics/setup/heuristic_relaxation.h"
+#include "problems/chess_problem.h"
+#include "problems/program_options.h"
+#include "registers/aggregated_temporary_register.h"
+#include "search/black_reply_loop.h"
+#include "search/probes/compact_mate_searches.h"
+#include "search/probes/mate_in_one.h"
+#include "search/search_control.h"
+#include "solve/black_defence.h"
+#include "solve/engine_context.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+constexpr Square kE8 = 60, kA8 = 56, kH8 = 63;
+
+bool PawnMoveOrCapture(const TChessboard& node)
+{
+    const TChessboard* before = node.parent;
+    if (!before)
+        return true;
+    const TMove& move = node.lastMove;
+    if (move.from == move.to)
+        return false;
+    const PieceCode mover = before->squares[move.from];
+    return mover == WHITE_PAWN || mover == BLACK_PAWN || before->squares[move.to] != 0 || move.score == 1;
+}
+
+// Black's castling rights the line left: bit 2 queen side, bit 1 king side.
+int BlackCastlingRights(const TChessboard& node)
+{
+    if (node.squares[kE8] != BLACK_KING)
+        return 0;
+    bool king = false, a = false, h = false;
+    for (const TChessboard* n = &node; n->parent; n = n->parent) {
+        king |= n->lastMove.from == kE8;
+        a |= n->lastMove.from == kA8 || n->lastMove.to == kA8;
+        h |= n->lastMove.from == kH8 || n->lastMove.to == kH8;
+    }
+    if (king)
+        return 0;
+    return (!a && node.squares[kA8] == BLACK_ROOK ? 2 : 0) + (!h && node.squares[kH8] == BLACK_ROOK ? 1 : 0);
+}
+
+bool IsShown(const TChessProblem& problem)
+{
+    std::lock_guard guard(DisplayLock);
+    return CurrentProblemPtr() == &problem;
+}
+
+void ShowBox(const std::string& caption, const std::string& text, platform::PromptIcon icon)
+{
+    if (platform::IPrompt* prompt = WindowPrompt())
+        prompt->Ask(caption, text, icon, platform::PromptButtons::Ok);
+}
+
+// The start gate and the count: waits, yielding, until no White analysis and no animation runs,
+// then counts this thread in; the count goes out with the object.
+class TBlackDefenceCount {
+public:
+    TBlackDefenceCount()
+    {
+        while (WhiteAnalysisThreadCount.load() != 0 || AnimationCount.load() != 0)
+            std::this_thread::yield();
+        BlackDefenceThreadCount.fetch_add(1);
+    }
+    ~TBlackDefenceCount() { BlackDefenceThreadCount.fetch_sub(1); }
+    TBlackDefenceCount(const TBlackDefenceCount&) = delete;
+    TBlackDefenceCount& operator=(const TBlackDefenceCount&) = delete;
+};
+
+// The problem's solution callback is cleared for the run and comes back on every exit.
+class TCallbackPause {
+public:
+    explicit TCallbackPause(TChessProblem& problem) : m_rProblem(problem), m_pfnSaved(problem.m_pfnProgress)
+    {
+        problem.m_pfnProgress = nullptr;
+    }
+    ~TCallbackPause() { m_rProblem.m_pfnProgress = m_pfnSaved; }
+    TCallbackPause(const TCallbackPause&) = delete;
+    TCallbackPause& operator=(const TCallbackPause&) = delete;
+
+private:
+    TChessProblem& m_rProblem;
+    TProblemCallback m_pfnSaved;
+};
+
+// The threat of the position: the one move of the one mate length ThreatensMateWithinPlies
+// finds at 1, 3, 5 or 7 half-moves.
+bool FindSingleThreat(TChessboard& node, TMove& threat)
+{
+    TThreatMap threats;
+    for (const uint16_t plies : {1, 3, 5, 7}) {
+        if (plies > 1 && node.halfMovesLeft <= plies)
+            break;
+        if (ThreatensMateWithinPlies(node, plies, threats) != 0)
+            break;
+    }
+    if (threats.size() != 1 || threats.begin()->second.m_vecMoves.size() != 1)
+        return false;
+    threat = threats.begin()->second.m_vecMoves.front().move;
+    return true;
+}
+
+// The depth of the reply step after the defence on `copy` (White to move).
+uint16_t ReplyStepDepth(TChessboard& copy)
+{
+    const uint16_t h = copy.halfMovesLeft;
+    if (h == 1 || IsMateInOne(copy))
+        return 1;
+    if (h == 3 || ProbeMateWithinThreeHalfMoves(copy))
+        return 3;
+    if (h == 5 || FindMateInTwo(copy))
+        return 5;
+    return h;
+}
+
+std::string JoinTexts(const std::vector<std::string>& texts, size_t first)
+{
+    std::string text;
+    for (size_t i = first; i < texts.size(); ++i)
+        text += (i == first ? "" : ", ") + texts[i];
+    return text;
+}
+
+}  // namespace
+
+bool IsDefenceRepetition(const TChessboard& node, int16_t originalPlies)
+{
+    const TChessboard* earlier = &node;
+    const int rights = BlackCastlingRights(node);
+    for (;;) {
+        for (int i = 0; i < 4; ++i) {
+            if (!earlier->parent || PawnMoveOrCapture(*earlier))
+                return false;
+            earlier = earlier->parent;
+        }
+        if (std::equal(std::begin(node.squares), std::end(node.squares), std::begin(earlier->squares)) &&
+            BlackCastlingRights(*earlier) == rights && (earlier->halfMovesLeft & 1) == (node.halfMovesLeft & 1) &&
+            earlier->halfMovesLeft <= originalPlies && earlier->halfMovesLeft != 0)
+            return true;
+    }
+}
+
+void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
+{
+    // Start 1.
+    TBlackDefenceCount counted;
+    // 2.
+    const uint32_t number = problem.m_nNumber;
+    problem.m_ullProgressCount.exchange(0);
+    problem.m_ullPositionCount.exchange(0);
+    problem.m_ullNodeCount.exchange(0);
+    problem.m_fProgressPercent.exchange(0.0f);
+    TCallbackPause callback(problem);
+    bool timerRunning = false;
+    try {
+        // 3.
+        const uint16_t n = node.halfMovesLeft;
+        const uint32_t slotCount = problem.m_pStartBoard->halfMovesLeft < 15 ? 0x4000 : 0x80000;
+        TAggregatedTemporaryChessboardRegister own;
+        own.SetHashTableSize(slotCount, false);
+        problem.m_regTemporary.SetHashTableSize(slotCount, true);
+        // 4.
+        node.analysisData->m_bRelaxStep = 0;
+        // 5.
+        TMoveTextList equivalent;
+        int r = -2;
+        if (n >= 12 && quick) {
+            const uint8_t collected = CollectEquivalentDefences(node, equivalent);
+            r = collected == kDefencesUnknown ? -2 : collected;
+        }
+        // 6.
+        TMove legal[kMaxSideMoves];
+        const int generated = GenerateAllBlackMoves(node, legal);
+        const int legalCount = FilterLegalBlackMoves(node, legal, static_cast<uint8_t>(std::min(generated, 255)));
+        bool single = legalCount == 1, quickMate = false;
+        TMove singleMove = single ? legal[0] : kEmptyMove;
+        if (!single && n > 0 && FindOnlyDefence(node, singleMove) == 1)
+            single = quickMate = true;
+        // 7. The more thorough search takes the one reply only when the register knows its outcome.
+        if (single && !quick) {
+            TChessboard& copy = NextNodeSlot(node);
+            TMove move = singleMove;
+            if (MakeBlackMove(copy, move, false) == kMoveRefused ||
+                problem.m_regTemporary.Lookup(copy.halfMovesLeft, copy.squares, copy.heuristics, copy.heuristicsKey) <=
+                    0)
+                single = quickMate = false;
+        }
+        // 8.
+        TMoveTextSet best;
+        const uint16_t length = n > 0 ? GlobalRegisterDefenceLength(node, best) : kDefenceLengthUnknown;
+        const int g = length == kDefenceLengthUnknown ? -1 : length;
+        // 9.
+        problem.m_regTemporary.SwapTemporaryData(own);
+        problem.m_bDefenceAnalysis = 1;
+        problem.m_shOriginalPlies = static_cast<int16_t>(n);
+        problem.ClearSubproblemCosts();
+        problem.m_bDeepenForQuickerMate = quick ? 1 : 0;
+        {
+            std::lock_guard guard(DisplayLock);
+            PeekedThread = -1;
+        }
+        problem.m_bQuickModeOff = (!QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
+        problem.m_bySchedulerLevels = static_cast<uint8_t>(std::max<int>(0, LimitByTaskLength(node, SchedulerLevels)));
+        const auto endRun = [&] {
+            problem.m_regTemporary.SwapTemporaryData(own);
+            problem.m_bDefenceAnalysis = 0;
+            problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
+            RepaintWindow();
+        };
+        // 10.
+        if (n == 0) {
+            MarkProblemRunning(false, number);
+            endRun();
+            return;
+        }
+        // 11.
+        problem.m_ctl.ResetForRun();
+        node.relaxationStage = 1;
+        SetUpPosition(node, true);
+        // 12.
+        if (IsDefenceRepetition(node, problem.m_shOriginalPlies)) {
+            MarkProblemRunning(false, number);
+            RepaintWindow();
+            ShowBox("Information",
+                "Program detected position repetition\nFor optimization reasons every postion repetition is treated as "
+                "preventing mate and, thus, program terminates analysis in such case.",
+                platform::PromptIcon::Information);
+            endRun();
+            return;
+        }
+        // 13.
+        InstallProgressCallback();
+        problem.m_mvRefutation.store(TMove{});
+        // 14.
+        bool fromRegister = false;
+        if (!single && r == -2 && g == -1 && StartButtonCornerFlag.load() && AreCastlingAndEnPassantImpossible(node)) {
+            TMove stored{};
+            const uint8_t v = problem.m_regSolved.LookupDefence(n, node.squares, &stored);
+            if (v == kSolvedYes || v == kSolvedNo) {
+                fromRegister = true;
+                r = v == kSolvedNo ? 1 : 0;
+                problem.m_mvRefutation.store(stored);
+            }
+        }
+        if (r != -2 && !equivalent.m_vecMoves.empty())
+            problem.m_mvRefutation.store(equivalent.m_vecMoves.front().move);
+        // 15.
+        IsRegressionTestRunning(number);
+        SetProblemTimer(number, true);
+        SetBusyIndicator(kBusySolveStarts);
+        timerRunning = true;
+
+        // Search.
+        if (r == -2 && !single && g == -1) {
+            if (!TryApplyHeuristicsSnapshot(problem, node) && node.heuristics == 0) {
+                node.heuristics = static_cast<uint32_t>(AnalyseWhiteMovesOnCopy(problem, nullptr));
+                node.heuristicsKey = ComputeHeuristicsKey(node);
+            }
+            TThreadAnalysisData::ResetPerPlyTables(*node.analysisData);
+            r = BlackReplyLoopLevel1(node);
+            while (r < 0 && problem.m_ctl.State() < CS_STOP && TryRelaxSpecialHeuristics(node) != 0) {
+                TThreadAnalysisData::ResetPerPlyTables(*node.analysisData);
+                r = BlackReplyLoopLevel1(node);
+            }
+            if (r < 0 && problem.m_ctl.State() < CS_STOP) {
+                const uint32_t heuristics = node.heuristics;
+                const int32_t key = node.heuristicsKey;
+                node.relaxationStage = 2;
+                node.heuristics = 0;
+                node.heuristicsKey = ComputeHeuristicsKey(node);
+                TThreadAnalysisData::ResetPerPlyTables(*node.analysisData);
+                r = BlackReplyLoopLevel1(node);
+                node.relaxationStage = 1;
+                node.heuristics = heuristics;
+                node.heuristicsKey = key;
+                if (r == -3)
+                    r = 0;
+            }
+        }
+        // End of the search.
+        SetBusyIndicator(kBusySolveEnds);
+        SetProblemTimer(number, false);
+        timerRunning = false;
+        if (!single && g == -1 && r < 0)
+            r = 0;
+        MarkProblemRunning(false, number);
+        problem.m_regTemporary.SwapTemporaryData(own);
+        problem.m_bDefenceAnalysis = 0;
+        if (problem.m_ctl.State() != CS_RUN) {
+            problem.m_ctl.ResetForRun();
+            SetStatusText("Analysis stopped by user");
+            problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
+            RepaintWindow();
+            return;
+        }
+
+        // Choosing D.
+        TMove defence = kEmptyMove;
+        std::vector<std::string> equivalentTexts;
+        if (g == -1) {
+            defence = single ? singleMove : problem.m_mvRefutation.load();
+            if (!single && r == 1 && n < 9 && !IsEmptyMove(defence)) {
+                MarkProblemRunning(true, number);
+                TMove threat{};
+                const bool hasThreat = FindSingleThreat(node, threat);
+                TChessboard& copy = NextNodeSlot(node);
+                TMove played = defence;
+                uint16_t depth = copy.halfMovesLeft;
+                if (MakeBlackMove(copy, played, false) != kMoveRefused)
+                    depth = ReplyStepDepth(copy);
+                const uint8_t savedMode = problem.m_byRunMode;
+                problem.m_byRunMode = RM_ALLSOLUTIONS;
+                std::vector<TMoveTextEntry> entries;
+                TMove answer = kEmptyMove;
+                try {
+                    answer = AnalyseBlackReplyStep(node, depth, hasThreat ? &threat : nullptr, &entries);
+                } catch (...) {
+                    problem.m_byRunMode = savedMode;
+                    throw;
+                }
+                problem.m_byRunMode = savedMode;
+                if (entries.size() == 1) {
+                    defence = answer;
+                } else if (entries.size() >= 2) {
+                    std::vector<TDefenceCandidate> candidates;
+                    for (const TMoveTextEntry& entry : entries)
+                        candidates.push_back({entry.move, entry.text, entry.flag});
+                    defence = PreferQueenPromotion(candidates).first;
+                }
+                equivalent.m_bNoDuplicates = 1;
+                for (const TMoveTextEntry& entry : entries)
+                    equivalent.Add({entry.move, entry.text});
+                MarkProblemRunning(false, number);
+            }
+            if (IsEmptyMove(defence)) {
+                MarkProblemRunning(true, number);
+                defence = ChooseBlackDefence(node, WindowPrompt());
+                MarkProblemRunning(false, number);
+            }
+            // Store.
+            if (!fromRegister && problem.m_ctl.State() != CS_STOP && n > 12 &&
+                AreCastlingAndEnPassantImpossible(node) && !IsEmptyMove(defence))
+                problem.m_regSolved.InsertDefence(n, node.squares, r == 0, &defence, true);
+            for (const TMoveText& entry : equivalent.m_vecMoves)
+                equivalentTexts.push_back(entry.text);
+        } else if (!best.empty()) {
+            defence = best.begin()->move;
+            for (const TMoveText& entry : best)
+                equivalentTexts.push_back(entry.text);
+        }
+
+        // Report.
+        if (IsShown(problem)) {
+            if (IsEmptyMove(defence)) {
+                MainVariantShowState.store(0);
+                ShowBox("Information", "No valid move found", platform::PromptIcon::Information);
+                problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
+                RepaintWindow();
+                return;
+            }
+            const std::string text = FormatMove(defence, node.squares[defence.from], node.squares[defence.to] != 0);
+            const std::string registerMark = fromRegister ? " (from register)" : "";
+            std::string status;
+            if (single && quickMate)
+                status = "The only reply that prevents fast mate: " + text;
+            else if (single)
+                status = "The only reply: " + text;
+            else if ((g == -1 && r == 1) || (g > 0 && g <= n))
+                status = "Not found any defence against mate. The best looks: " + text + registerMark;
+            else
+                status = "Mate in the requested stipulation was refuted with: " + text + registerMark;
+            if (g == -1 && equivalentTexts.size() > 1)
+                status += "\nEquivalent moves: " + JoinTexts(equivalentTexts, 1);
+            else if (g != -1 && equivalentTexts.size() > 1)
+                status += "\nEquivalent moves: " + JoinTexts(equivalentTexts, 0);
+            SetStatusText(status);
+            RepaintWindow();
+            TChessboard* after = AnimateMoveFrom(node, defence, KeyAnimationMs());
+            if (after && IsDefenceRepetition(*after, problem.m_shOriginalPlies)) {
+                SetStatusText("Position repetition");
+                RepaintWindow();
+                ShowBox("Information",
+                    "Program detected position repetition.\nFor performance reasons every position repetition is "
+                    "assumed to prevent possibility of mate within the required stipulation and program stops "
+                    "analysis in such case.",
+                    platform::PromptIcon::Information);
+            } else if (MainVariantShowState.load() == 1 && IsShown(problem)) {
+                if (after && after->halfMovesLeft != 0) {
+                    problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
+                    RepaintWindow();
+                    PostToGuiThread([] { ContinueMainVariantShow(); });
+                    return;
+                }
+                MainVariantShowState.store(0);
+            }
+        } else if (!IsEmptyMove(defence)) {
+            TChessboard& child = NextNodeSlot(node);
+            TMove move = defence;
+            if (MakeBlackMoveNoMinorPieceCuts(child, move, false) == kMoveMade) {
+                std::lock_guard guard(DisplayLock);
+                problem.m_pCurrentBoard = &child;
+            }
+        }
+    } catch (...) {
+        if (timerRunning) {
+            SetProblemTimer(number, false);
+            SetBusyIndicator(kBusySolveEnds);
+        }
+        MarkProblemRunning(false, number);
+        problem.m_bDefenceAnalysis = 0;
+        problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
+        SetStatusText("");
+        std::string message;
+        try {
+            throw;
+        } catch (const ChessException& e) {
+            message = e.Message();
+        } catch (const std::exception& e) {
+            message = e.what();
+        } catch (const char* text) {
+            message = text;
+        } catch (...) {
+            message = "Unknown error";
+        }
+        if (IsShown(problem)) {
+            RepaintWindow();
+            ShowBox("An error occurred", message, platform::PromptIcon::Warning);
+        } else {
+            ReportSolveError(problem, message);
+        }
+        return;
+    }
+    problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
+    RepaintWindow();
+}

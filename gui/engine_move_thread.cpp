@@ -1,0 +1,125 @@
+#include "gui/engine_move_thread.h"
+
+#include <exception>
+#include <mutex>
+#include <string>
+
+#include "board/chessboard.h"
+#include "board/move_text.h"
+#include "board/setup.h"
+#include "gui/main_solve_thread.h"
+#include "gui/prompt.h"
+#include "gui/running_problems.h"
+#include "gui/status_line.h"
+#include "gui/view_state.h"
+#include "gui/window_state.h"
+#include "problems/chess_problem.h"
+#include "problems/move_vector.h"
+#include "solve/engine_move.h"
+
+std::atomic<uint8_t> EngineMoveRunning{0};
+
+namespace {
+
+bool IsShown(const TChessProblem& problem)
+{
+    std::lock_guard guard(DisplayLock);
+    return CurrentProblemPtr() == &problem;
+}
+
+void ShowBox(const std::string& caption, const std::string& text, platform::PromptIcon icon)
+{
+    if (platform::IPrompt* prompt = WindowPrompt())
+        prompt->Ask(caption, text, icon, platform::PromptButtons::Ok);
+}
+
+// Step 9: the move's text, its piece and capture taken from the position before it.
+std::string PlayedMoveText(const TMove& move)
+{
+    std::lock_guard guard(DisplayLock);
+    const TChessboard* board = DisplayedBoard;
+    if (!board)
+        return FormatMove(move, 0, false);
+    if (const TChessboard* before = board->parent)
+        return FormatMove(move, before->squares[move.from], before->squares[move.to] != 0);
+    return FormatMove(move, board->squares[move.to], false);
+}
+
+// The error table: a box while the problem is shown, another one naming it when not; `chess`
+// tells a ChessException from a thrown text.
+void ReportEngineMoveError(const TChessProblem& problem, uint32_t number, const std::string& text, bool chess)
+{
+    if (IsShown(problem)) {
+        ShowBox("An error has occurred", text, platform::PromptIcon::Warning);
+        return;
+    }
+    if (chess)
+        ShowBox("A thread has completed with error.",
+            "No move found on chessboard of problem no " + std::to_string(number) +
+                " because of the following error: " + text,
+            platform::PromptIcon::Warning);
+    else
+        ShowBox("The thread completed with error",
+            "No move found on chessboard of problemm no " + std::to_string(number) +
+                " because of the following error: " + text,
+            platform::PromptIcon::Warning);
+}
+
+}  // namespace
+
+void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
+{
+    // 1.
+    uint8_t idle = 0;
+    if (!EngineMoveRunning.compare_exchange_strong(idle, 1))
+        return;
+    // 2.-3.
+    const uint32_t number = problem.m_nNumber;
+    MarkProblemRunning(true, number);
+    SetStatusText("...wait...");
+    RepaintWindow();
+    std::string error;
+    bool chess = false;
+    try {
+        SetUpPosition(shown, false);
+        // 4.
+        TMoveVector moves;
+        moves.distinctMoves = 1;
+        FindEngineMove(shown, moves);
+        // 5.
+        MarkProblemRunning(false, number);
+        // 6.-7.
+        if (IsShown(problem)) {
+            if (!moves.Empty())
+                AnimateMoveFrom(shown, moves.moves.front(), KeyAnimationMs());
+        } else if (moves.Empty()) {
+            ShowBox("A thread has completed.", "No move found on chessboard of problemm no " + std::to_string(number),
+                platform::PromptIcon::Warning);
+        } else {
+            const TMove& move = moves.moves.front();
+            const uint8_t* squares = problem.m_pStartBoard->squares;
+            ShowBox("Move made on chessboard of problem no " + std::to_string(number),
+                FormatMove(move, squares[move.from], squares[move.to] != 0), platform::PromptIcon::Information);
+        }
+        // 8.-10.
+        EngineMoveRunning.store(0);
+        SetStatusText(moves.Empty() ? std::string() : PlayedMoveText(moves.moves.front()));
+        RepaintWindow();
+        return;
+    } catch (const ChessException& e) {
+        error = e.Message();
+        chess = true;
+    } catch (const char* text) {
+        error = text;
+    } catch (const std::string& text) {
+        error = text;
+    } catch (...) {
+        // Any other exception shows nothing.
+        MarkProblemRunning(false, number);
+        EngineMoveRunning.store(0);
+        return;
+    }
+    MarkProblemRunning(false, number);
+    EngineMoveRunning.store(0);
+    ReportEngineMoveError(problem, number, error, chess);
+}

@@ -1,0 +1,509 @@
+#include "gui/white_analysis_thread.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "board/heuristics_key.h"
+#include "board/legal_filters.h"
+#include "board/make_move.h"
+#include "board/make_move_steps.h"
+#include "board/pawn_ending_tests.h"
+#include "board/promotion_tests.h"
+#include "board/setup.h"
+#include "board/setup_patterns.h"
+#include "board/side_moves.h"
+#include "globreg/global_register.h"
+#include "gui/busy_indicator.h"
+#include "gui/gui_thread.h"
+#include "gui/main_solve_thread.h"
+#include "gui/menu_state.h"
+#include "gui/program_globals.h"
+#include "gui/progress_panel.h"
+#include "gui/prompt.h"
+#include "gui/running_problems.h"
+#include "gui/solve_reports.h"
+#include "gui/solving.h"
+#include "gui/status_line.h"
+#include "gui/view_state.h"
+#include "gui/window_state.h"
+#include "heuristics/heuristic_flags.h"
+#include "heuristics/setup/task_start_position.h"
+#include "platform/clock.h"
+#include "problems/chess_problem.h"
+#include "problems/move_vector.h"
+#include "problems/program_options.h"
+#include "registers/register_probes.h"
+#include "search/probes/mate_in_one.h"
+#include "search/search_control.h"
+#include "solve/engine_context.h"
+#include "solve/white_move_analysis.h"
+#include "solve/window_analysis.h"
+#include "solve/window_helpers.h"
+#include "threads/thread_analysis_data.h"
+
+std::vector<uint16_t> WhiteAnalysisDepthPlan(uint16_t n, int16_t s, bool snapshotApplied, bool thirteenAllowed)
+{
+    std::set<uint16_t> plan{n};
+    if (n > 1)
+        plan.insert(1);
+    if (s > 0 && s < n)
+        plan.insert(static_cast<uint16_t>(s));
+    if (n >= 5) {
+        plan.insert(3);
+        const uint16_t limits[][2] = {{5, 7}, {7, 10}, {9, 12}, {11, 14}};
+        for (const auto& [depth, least] : limits) {
+            if (n < least)
+                break;
+            plan.insert(depth);
+        }
+    }
+    if (n >= 16 && (!snapshotApplied || s < 1) && thirteenAllowed)
+        plan.insert(13);
+    return {plan.begin(), plan.end()};
+}
+
+namespace {
+
+enum class TVerdict : uint8_t { Key0, GiveUp, Value };
+
+bool IsBoardEdge(Square s) { return make_move::IsEdgeSquare(s); }
+
+// The short-mate probe of the material rules on a position with White to move.
+bool ShortMateProbe(TChessboard& position) { return ProbeMateWithinThreeHalfMoves(position); }
+
+// The material rules for the position `p` after White's move and Black's reply; `captured`
+// when either of the two moves captured.
+TVerdict MaterialVerdict(TChessboard& p, bool captured)
+{
+    const int minors = p.whiteBishopCount + p.whiteKnightCount;
+    // 1.
+    if (p.whiteQueenCount != 0 || p.whiteRookCount != 0 || minors > 2)
+        return TVerdict::GiveUp;
+    // 2.
+    if (minors == 0) {
+        if (p.whitePawnCount == 0 || AreWhitePawnsTooSlow(p))
+            return TVerdict::Key0;
+        return TVerdict::GiveUp;
+    }
+    const Square king = p.BlackKingSquare();
+    const bool edge = IsBoardEdge(king);
+    // 3.
+    if (p.whiteKnightCount == 2) {
+        if (p.whitePawnCount != 0 || p.blackPawnCount != 0)
+            return TVerdict::GiveUp;
+        const int blackMinors = p.blackBishopCount + p.blackKnightCount;
+        const int officers = blackMinors + p.blackRookCount + p.blackQueenCount;
+        if (officers == 0)
+            return !edge || !captured ? TVerdict::Key0 : TVerdict::GiveUp;
+        if (blackMinors != 0)
+            return TVerdict::GiveUp;
+        if (!edge)
+            return TVerdict::Key0;
+        if (p.blackRookCount == 0)
+            return IsMateInOne(p) ? TVerdict::GiveUp : TVerdict::Key0;
+        return ShortMateProbe(p) ? TVerdict::GiveUp : TVerdict::Key0;
+    }
+    // 4.
+    if (minors == 2)
+        return TVerdict::GiveUp;
+    // 5.
+    if (p.whitePawnCount != 0)
+        return TVerdict::GiveUp;
+    if (p.whiteBishopCount == 1) {
+        const int beside = CountBlackKingNeighbours(p);
+        if (beside == 0)
+            return TVerdict::Key0;
+        if (make_move::IsCornerSquare(king) || beside >= 2 || king == MakeSquare(1, 7) || king == MakeSquare(6, 7))
+            return TVerdict::GiveUp;
+        return TVerdict::Key0;
+    }
+    const int file = p.blackKingFile;
+    if ((file == 0 || file == 7) && HasBlackPawnOnFile(p, file))
+        return TVerdict::GiveUp;
+    const int men = p.blackPawnCount + p.blackBishopCount + p.blackKnightCount + p.blackRookCount + p.blackQueenCount;
+    if (men <= 1)
+        return TVerdict::Key0;
+    if (p.blackPawnCount != 0)
+        return TVerdict::GiveUp;
+    int score = CountBlackKingNeighbours(p);
+    if (edge)
+        score += 3;
+    if (make_move::IsCornerSquare(king))
+        score += 2;
+    const int limit = KingDistance(p.WhiteKingSquare(), king) <= 2 ? 4 : 5;
+    return score < limit ? TVerdict::Key0 : TVerdict::GiveUp;
+}
+
+// One position after a White move and a Black reply: its value from the precalculated data, or
+// the material rules' verdict.
+TVerdict JudgeReply(TChessboard& p, bool captured, uint16_t& value)
+{
+    if (AreCastlingAndEnPassantImpossible(p)) {
+        TGlobalRegisterManager& manager = GlobalRegisterManager();
+        TGlobalRegisterUse use(manager, GetGlobalSubregister(manager, p));
+        if (use.Get()) {
+            p.stateFlags |= SF_GLOBALREGISTER;
+            value = use.Get()->IsMateByIndex(p);
+            if (value == 0)
+                return TVerdict::Key0;
+            if (value != kUnknownMate)
+                return TVerdict::Value;
+            return TVerdict::GiveUp;
+        }
+        p.stateFlags &= ~SF_GLOBALREGISTER;
+    }
+    return MaterialVerdict(p, captured);
+}
+
+}  // namespace
+
+bool JudgeWhiteMovesWithoutSearch(TChessboard& node, TMateLengthGroups& groups)
+{
+    // Only the single-queen heuristic stays while the judgement runs.
+    const uint32_t savedSet = node.heuristics;
+    const int32_t savedKey = node.heuristicsKey;
+    node.heuristics &= SH_SINGLEQUEENMATE;
+    node.heuristicsKey = ComputeHeuristicsKey(node);
+    struct TRestore {
+        TChessboard& m_rNode;
+        uint32_t m_uiSet;
+        int32_t m_nKey;
+        ~TRestore()
+        {
+            m_rNode.heuristics = m_uiSet;
+            m_rNode.heuristicsKey = m_nKey;
+        }
+    } restore{node, savedSet, savedKey};
+
+    TMove moves[kMaxSideMoves];
+    const int count = GenerateAllWhiteMoves(node, moves);
+    TMateLengthGroups found;
+    for (int i = 0; i < count; ++i) {
+        TChessboard& child = NextNodeSlot(node);
+        TMove move = moves[i];
+        if (MakeWhiteMove(child, move) == kMoveRefused)
+            continue;
+        const bool whiteCaptured = node.squares[moves[i].to] != 0;
+        TMove replies[kMaxSideMoves];
+        const int replyCount = GenerateAllBlackMoves(child, replies);
+        bool key0 = false, replied = false;
+        uint16_t largest = 0;
+        for (int r = 0; r < replyCount && !key0; ++r) {
+            TChessboard& p = NextNodeSlot(child);
+            TMove reply = replies[r];
+            const bool blackCaptured = child.squares[replies[r].to] != 0;
+            const uint8_t made = MakeBlackMove(p, reply, false);
+            if (made == kMoveRefused)
+                continue;
+            replied = true;
+            if (made == kMoveRefuted) {
+                key0 = true;
+                break;
+            }
+            uint16_t value = 0;
+            switch (JudgeReply(p, whiteCaptured || blackCaptured, value)) {
+            case TVerdict::Key0: key0 = true; break;
+            case TVerdict::GiveUp: return false;
+            case TVerdict::Value: largest = std::max(largest, value); break;
+            }
+        }
+        uint16_t key = 0;
+        if (key0)
+            key = 0;
+        else if (!replied)
+            key = IsCheckCode(child.blackKingCheck) ? 1 : 0;
+        else
+            key = static_cast<uint16_t>(largest + 2);
+        found[key].push_back(moves[i]);
+    }
+    groups = std::move(found);
+    return true;
+}
+
+namespace {
+
+bool IsShown(const TChessProblem& problem)
+{
+    std::lock_guard guard(DisplayLock);
+    return CurrentProblemPtr() == &problem;
+}
+
+void ShowBox(const std::string& caption, const std::string& text, platform::PromptIcon icon)
+{
+    if (platform::IPrompt* prompt = WindowPrompt())
+        prompt->Ask(caption, text, icon, platform::PromptButtons::Ok);
+}
+
+// The start gate: waits, yielding, until no black-defence thread and no animation runs, then
+// counts this thread in; the count goes out with the object.
+class TWhiteAnalysisCount {
+public:
+    TWhiteAnalysisCount()
+    {
+        while (BlackDefenceThreadCount.load() != 0 || AnimationCount.load() != 0)
+            std::this_thread::yield();
+        WhiteAnalysisThreadCount.fetch_add(1);
+    }
+    ~TWhiteAnalysisCount() { WhiteAnalysisThreadCount.fetch_sub(1); }
+    TWhiteAnalysisCount(const TWhiteAnalysisCount&) = delete;
+    TWhiteAnalysisCount& operator=(const TWhiteAnalysisCount&) = delete;
+};
+
+// The mate length in White moves from the problem's start of a key found at `key` half-moves
+// from the node with `n` left.
+int MateMoves(const TChessProblem& problem, uint16_t key, uint16_t n)
+{
+    const int start = ((problem.m_shPlies + 1) / 2) * 2 - 1;
+    return (start + key - n + 1) / 2;
+}
+
+// Plays the key on the board in the thread itself and hands over in the solve-and-show mode.
+void PlayKey(TChessProblem& problem, TChessboard& node, const TMove& key)
+{
+    const uint32_t pause = KeyAnimationMs();
+    MoveAnimationActive.store(true);
+    HighlightedSquare.store(static_cast<int8_t>(key.from));
+    RepaintWindow();
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    HighlightedSquare.store(static_cast<int8_t>(key.to));
+    TChessboard& child = NextNodeSlot(node);
+    TMove move = key;
+    const bool made = MakeWhiteMoveNoKnightsCut(child, move) != kMoveRefused;
+    if (made) {
+        ShowBoardNode(&child, false);
+        UpdateRedoMoves(key, -1);
+    }
+    MoveAnimationActive.store(false);
+    RepaintWindow();
+    RunOnGuiThread([] { RefreshMenuState(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    int8_t to = static_cast<int8_t>(key.to);
+    HighlightedSquare.compare_exchange_strong(to, -1);
+    RepaintWindow();
+    if (MainVariantShowState.load() == 1 && IsShown(problem)) {
+        if (made && child.halfMovesLeft != 0) {
+            problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            PostToGuiThread([] { ContinueMainVariantShow(); });
+        } else {
+            MainVariantShowState.store(0);
+            RepaintWindow();
+        }
+    }
+}
+
+}  // namespace
+
+void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& node, bool allKeys)
+{
+    // 1.
+    TWhiteAnalysisCount counted;
+    const uint32_t number = problem.m_nNumber;
+    const uint16_t n = node.halfMovesLeft;
+    bool timerRunning = false;
+    try {
+        // 2.-3.
+        ResetAnalysisSettings(*node.analysisData);
+        node.analysisData->m_bRelaxStep = 0;
+        problem.m_regTemporary.SetHashTableSize(problem.m_pStartBoard->halfMovesLeft < 15 ? 0x4000 : 0x80000, true);
+        problem.m_bWhiteAnalysis = 1;
+        problem.m_shOriginalPlies = static_cast<int16_t>(n);
+        problem.m_byRunMode = allKeys ? RM_ALLSOLUTIONS : RM_FIRSTSOLUTION;
+        {
+            std::lock_guard guard(DisplayLock);
+            PeekedThread = -1;
+        }
+        problem.m_bQuickModeOff = (!QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
+        problem.m_bySchedulerLevels = static_cast<uint8_t>(std::max<int>(0, LimitByTaskLength(node, SchedulerLevels)));
+        problem.m_fProgressPercent.store(0.0f);
+        problem.m_ullProgressCount.store(0);
+        // 5.
+        problem.m_bSnapshotApplied = TryApplyHeuristicsSnapshot(problem, node) ? 1 : 0;
+        InstallProgressCallback();
+        problem.m_pfnProgress = &ReportSolutionFound;
+        RecordSolutionFound(TMove{}, nullptr, number);
+        // 6.
+        const int16_t s =
+            problem.m_regTemporary.LookupShortestMate(n, node.squares, node.heuristics, node.heuristicsKey);
+        // 7.
+        node.relaxationStage = 1;
+        SetUpPosition(node, false);
+        const std::vector<uint16_t> plan =
+            WhiteAnalysisDepthPlan(n, s, problem.m_bSnapshotApplied != 0, !(node.heuristics & SH_ZUGZWANGTRIANGLES));
+
+        std::vector<TMove> keys;
+        std::string found, longer;
+        bool fromRegister = false;
+        // The judgement by precalculated data and material.
+        TMateLengthGroups groups;
+        TGlobalRegisterManager& manager = GlobalRegisterManager();
+        bool judged = false;
+        if (n >= 3) {
+            TGlobalRegister* reg = nullptr;
+            TGlobalRegisterUse use(manager, *GetGlobalSubregisterInto(manager, node, &reg));
+            judged = use.Get() && JudgeWhiteMovesWithoutSearch(node, groups);
+        }
+        if (judged) {
+            fromRegister = true;
+            uint16_t previous = 0;
+            for (const auto& [key, moves] : groups) {
+                if (key == 0)
+                    continue;
+                const std::string mate = " >> #" + std::to_string(MateMoves(problem, key, n)) + " ";
+                if (!found.empty())
+                    found += key == previous ? ", " : key > n ? mate : " | ";
+                std::vector<uint8_t> marks;
+                for (const TMove& move : moves)
+                    marks.push_back(SolutionMateMark(node, move));
+                found += FormatSolutionList(moves, &marks, &node);
+                if (keys.empty() && key > n)
+                    longer += mate + FormatSolutionList(moves, nullptr, &node);
+                if (key <= n)
+                    keys.insert(keys.end(), moves.begin(), moves.end());
+                previous = key;
+            }
+        }
+        // The stored result.
+        if (!judged && StartButtonCornerFlag.load() && AreCastlingAndEnPassantImpossible(node)) {
+            TMove stored{};
+            const uint8_t r = problem.m_regSolved.LookupMate(n, node.squares, &stored);
+            if (r == kSolvedYes || r == kSolvedNo) {
+                fromRegister = true;
+                if (r == kSolvedYes)
+                    keys.push_back(stored);
+            }
+        }
+        const uint64_t startMs = platform::TickCount();
+        if (!fromRegister) {
+            // Search.
+            SetBusyIndicator(kBusySolveStarts);
+            IsRegressionTestRunning(number);
+            SetProblemTimer(number, true);
+            timerRunning = true;
+            problem.m_ctl.ResetForRun();
+            const uint32_t heuristics = node.heuristics;
+            const int32_t heuristicsKey = node.heuristicsKey;
+            const uint32_t stateFlags = node.stateFlags;
+            std::set<TMove, TMoveSetLess> seen;
+            uint16_t lastDepth = 0;
+            for (const uint16_t d : plan) {
+                if (!keys.empty() && !allKeys)
+                    break;
+                // 2.1. Pause and stop act between depths.
+                if (problem.m_ctl.State() > CS_PAUSE)
+                    break;
+                while (problem.m_ctl.State() == CS_PAUSE)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (problem.m_ctl.State() > CS_PAUSE)
+                    break;
+                // 2.2.
+                CheckTaskStartPosition(node, d, false);
+                TThreadAnalysisData::ResetPerPlyTables(*node.analysisData);
+                node.stateFlags = stateFlags;
+                node.analysisData->m_bRelaxStep = 0;
+                // 2.5.
+                TMoveVector atDepth;
+                atDepth.distinctMoves = d != n ? 1 : 0;
+                AnalyseWhiteMoves(node, d, &atDepth, false, false, false, false, false);
+                // 2.6.
+                node.heuristics = heuristics;
+                node.heuristicsKey = heuristicsKey;
+                // 2.7.
+                for (const TMove& key : atDepth.moves) {
+                    if (!seen.insert(key).second)
+                        continue;
+                    if (!found.empty())
+                        found += lastDepth == d ? ", " : " | ";
+                    std::vector<uint8_t> mark{SolutionMateMark(node, key)};
+                    found += FormatSolutionList({key}, &mark, &node);
+                    lastDepth = d;
+                    keys.push_back(key);
+                }
+            }
+            SetBusyIndicator(kBusySolveEnds);
+            SetProblemTimer(number, false);
+            timerRunning = false;
+        }
+        const uint64_t elapsed = platform::TickCount() - startMs;
+        problem.m_bWhiteAnalysis = 0;
+        node.taskHalfMoves = static_cast<uint16_t>(((problem.m_shPlies + 1) / 2) * 2 - 1);
+        node.halfMovesLeft = n;
+
+        if (IsShown(problem)) {
+            // Report.
+            std::string text =
+                keys.empty() ? longer : (found.empty() ? FormatSolutionList(keys, nullptr, &node) : found);
+            std::string threat;
+            if (!keys.empty() && problem.m_byType == PT_DIRECTMATE) {
+                TThreatMap threats;
+                if (ThreatAfterWhiteMove(node, keys.front(), threats) != 0)
+                    AppendThreatText(threat, threats, true);
+            }
+            if (fromRegister)
+                SetStatusText(text + " (from register)" + threat);
+            else
+                SetStatusText(text + " (" + FormatSolveSeconds(elapsed) + ")" + threat);
+            MarkProblemRunning(false, number);
+            // Store.
+            if (!fromRegister && problem.m_ctl.State() != CS_STOP && n >= 13 && AreCastlingAndEnPassantImpossible(node))
+                problem.m_regSolved.Insert(n, node.squares, !keys.empty(), keys.empty() ? nullptr : &keys.front(),
+                    true);
+            RepaintWindow();
+            if (!keys.empty()) {
+                PlayKey(problem, node, keys.front());
+            } else {
+                ShowBox("Result of analysis",
+                    longer.empty() ? "No solution found" : "No solution found (" + longer + ")",
+                    platform::PromptIcon::Information);
+            }
+        } else {
+            MarkProblemRunning(false, number);
+            TChessboard* child = nullptr;
+            if (!keys.empty() && problem.m_pCurrentBoard) {
+                TChessboard& next = NextNodeSlot(*problem.m_pCurrentBoard);
+                TMove key = keys.front();
+                if (MakeWhiteMoveNoKnightsCut(next, key) != kMoveRefused) {
+                    child = &next;
+                    UpdateRedoMoves(keys.front(), number);
+                    std::lock_guard guard(DisplayLock);
+                    problem.m_pCurrentBoard = child;
+                }
+            }
+            TSolveResult result;
+            result.moves = keys;
+            ReportSolveCompleted(problem, result, child);
+        }
+    } catch (...) {
+        if (timerRunning) {
+            SetProblemTimer(number, false);
+            SetBusyIndicator(kBusySolveEnds);
+        }
+        problem.m_bWhiteAnalysis = 0;
+        problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
+        MarkProblemRunning(false, number);
+        std::string message;
+        try {
+            throw;
+        } catch (const ChessException& e) {
+            message = e.Message();
+        } catch (const std::exception& e) {
+            message = e.what();
+        } catch (const char* text) {
+            message = text;
+        } catch (...) {
+            message = "Unknown error";
+        }
+        if (IsShown(problem)) {
+            RepaintWindow();
+            ShowBox("An error occurred", message, platform::PromptIcon::Warning);
+        } else {
+            ReportSolveError(problem, message);
+        }
+    }
+    problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
+}
