@@ -19,8 +19,6 @@ void CollectSingleDefencePositions(TChessboard&, std::vector<TBoardSquares>&, ui
 // stand-in: see the header.
 uint8_t FindBlockedBlackFiguresAfterBlackMove(TChessboard&, const TMove&) { return 0; }
 // stand-in: see the header.
-uint8_t CountBoxedInWhiteFigures(const TChessboard&) { return 0; }
-// stand-in: see the header.
 bool IsBlackFigureBlocked(TChessboard&, Square, uint8_t, uint8_t) { return false; }
 // stand-in: see the header.
 uint8_t CountHeavyPiecesOnBlackKingLines(const TChessboard&) { return 0; }

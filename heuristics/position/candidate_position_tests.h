@@ -28,8 +28,6 @@ bool DidBlackFigureLeaveEdge(TChessboard& node);
 void CollectSingleDefencePositions(TChessboard& node, std::vector<TBoardSquares>& positions, uint8_t mateInOneOnly);
 // stand-in: #66 the blocked black figures after the black move; none (0).
 uint8_t FindBlockedBlackFiguresAfterBlackMove(TChessboard& node, const TMove& move);
-// stand-in: #75 white officers boxed in or knights stuck; none (0).
-uint8_t CountBoxedInWhiteFigures(const TChessboard& node);
 // stand-in: #75 the black figure on `square` is blocked; it never is.
 bool IsBlackFigureBlocked(TChessboard& node, Square square, uint8_t kingCounts, uint8_t deep);
 // stand-in: #82 white rooks and queens bearing on the lines around the black king; none (0).
