@@ -160,6 +160,8 @@ void PromotePendingRegionSquares(const TChessboard& node, uint8_t* table, Square
                 promoted = true;
                 break;
             }
+            if (promoted)
+                break;  // `it` was erased: never step it
         }
     }
 }
