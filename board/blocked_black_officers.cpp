@@ -15,5 +15,5 @@ bool IsBlackQueenBlocked(const TChessboard& board, int file, int rank, TSquareLi
     return true;
 }
 
-// stand-in: answers "cannot be freed" until the freeing test exists.
+// stand-in: #75 answers "cannot be freed" until the freeing test exists.
 bool CanBoxedBlackPieceBeFreed(const TChessboard&, Square) { return false; }

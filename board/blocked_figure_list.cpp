@@ -11,7 +11,7 @@
 
 void ApplyBlockedFigureList(TChessboard& node)
 {
-    // stand-in: copies the thread's list only; the extra root squares and the count of listed
+    // stand-in: #64 copies the thread's list only; the extra root squares and the count of listed
     // minor figures come with the rest of the blocked-figure list.
     TThreadAnalysisData& data = *node.analysisData;
     node.heuristics |= SH_DONTLETFIGUREUNBLOCK;
@@ -57,7 +57,7 @@ bool DoesBlockedFigureTouchSquare(const TChessboard& node, uint8_t square)
     return false;
 }
 
-// stand-in: counts nothing as blocked until the trapped-piece tests exist.
+// stand-in: #64 counts nothing as blocked until the trapped-piece tests exist.
 uint8_t CountBlockedBlackQueens(const TChessboard&) { return 0; }
 uint8_t CountBlockedBlackRooks(const TChessboard&) { return 0; }
 uint8_t CountBlockedBlackBishops(const TChessboard&) { return 0; }

@@ -17,7 +17,7 @@ void ApplyBlockedFigureList(TChessboard& node);
 bool DoesBlockedFigureTouchSquare(const TChessboard& node, uint8_t square);
 
 // The black queens, rooks, bishops and knights of the root's blocked-figure list still blocked.
-// stand-in: the trapped-piece tests are not built yet; no piece is counted as still blocked.
+// stand-in: #64 the trapped-piece tests are not built yet; no piece is counted as still blocked.
 uint8_t CountBlockedBlackQueens(const TChessboard& node);
 uint8_t CountBlockedBlackRooks(const TChessboard& node);
 uint8_t CountBlockedBlackBishops(const TChessboard& node);

@@ -181,7 +181,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
-    // stand-in: the regression test's thread is joined here once that test exists.
+    // stand-in: #91 the regression test's thread is joined here once that test exists.
     RemoveTrayIcon();
     event->accept();
     emit Closed();

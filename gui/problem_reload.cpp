@@ -92,7 +92,7 @@ bool ReloadProblemFile()
     ViewHistory.clear();
     ViewHistoryPos = -1;
     RedoList.clear();
-    // stand-in: the results of the last problem search are dropped here once the search dialog
+    // stand-in: #93 the results of the last problem search are dropped here once the search dialog
     // keeps them.
 
     // 5.

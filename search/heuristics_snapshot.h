@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// stand-in: only the fields that identify the snapshot; the settings it keeps come with the
+// stand-in: #83 only the fields that identify the snapshot; the settings it keeps come with the
 // engine context.
 struct THeuristicsSnapshot {
     uint8_t squares[64] = {};

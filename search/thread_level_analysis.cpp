@@ -1,4 +1,4 @@
 #include "search/thread_level_analysis.h"
 
-// stand-in: see the header.
+// stand-in: #84 see the header.
 int8_t ThreadLevelWhiteAnalysis(TChessboard& /*node*/, bool /*useRegister*/) { return kNodeNoMate; }

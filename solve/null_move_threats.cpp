@@ -9,7 +9,7 @@
 #include "search/probes/quick_reply_probes.h"
 #include "search/probes/safe_checks.h"
 
-// stand-in: the pass and mate-in-one test; the null-move threat family replaces it.
+// stand-in: #81 the pass and mate-in-one test; the null-move threat family replaces it.
 bool ThreatensMateInOne(TChessboard& node)
 {
     if (node.IsWhiteToMove() || node.halfMovesLeft < 2)
@@ -17,7 +17,7 @@ bool ThreatensMateInOne(TChessboard& node)
     return PassAndTestMateInOne(node);
 }
 
-// stand-in: the one-move threat, then the three-half-move register probe of the passed position.
+// stand-in: #81 the one-move threat, then the three-half-move register probe of the passed position.
 bool ThreatensMateInTwo(TChessboard& node)
 {
     if (ThreatensMateInOne(node))
@@ -27,7 +27,7 @@ bool ThreatensMateInTwo(TChessboard& node)
     return ProbeTemporaryRegister(MakePassChild(node));
 }
 
-// stand-in: judged by legal moves; the sound-move test of Black's pieces replaces it.
+// stand-in: #81 judged by legal moves; the sound-move test of Black's pieces replaces it.
 bool BlackHasLegalMoveIgnoringPawnPushes(TChessboard& node, bool pawnPushesAllowed)
 {
     if (node.IsWhiteToMove()) {
@@ -58,7 +58,7 @@ bool BlackHasLegalMoveIgnoringPawnPushes(TChessboard& node, bool pawnPushesAllow
     return false;
 }
 
-// stand-in: the exact answer by trying the piece's moves.
+// stand-in: #81 the exact answer by trying the piece's moves.
 bool BlackPieceAvoidsMateInOne(TChessboard& node, Square square, bool capturesOnly)
 {
     if (node.IsWhiteToMove() || node.halfMovesLeft < 2)
@@ -79,10 +79,10 @@ bool BlackPieceAvoidsMateInOne(TChessboard& node, Square square, bool capturesOn
     return false;
 }
 
-// stand-in: every pawn move counts as a threat.
+// stand-in: #81 every pawn move counts as a threat.
 bool DoesBlackPawnThreatenWhiteOfficer(TChessboard&) { return true; }
 
-// stand-in: the exact answer by trying the replies.
+// stand-in: #78 the exact answer by trying the replies.
 bool HasBlackReplyEscapingQuickMate(TChessboard& node, uint16_t excluded)
 {
     if (node.IsWhiteToMove() || node.halfMovesLeft < 2)

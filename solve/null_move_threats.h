@@ -20,13 +20,13 @@ bool BlackHasLegalMoveIgnoringPawnPushes(TChessboard& node, bool pawnPushesAllow
 // Black to move: the black piece on `square` has a move that refutes at once or after which
 // White has no mate in one. With `capturesOnly` only its captures are tried (a pawn's diagonal
 // step counts as one). False without two half-moves left for the move and the mate.
-// stand-in: the body follows the routine's contract exactly; it moves with the rest of these
+// stand-in: #81 the body follows the routine's contract exactly; it moves with the rest of these
 // tests when they are built.
 bool BlackPieceAvoidsMateInOne(TChessboard& node, Square square, bool capturesOnly);
 
 // White to move after a black pawn move: the pawn attacks a white bishop, rook, queen or knight,
 // now or after one more step.
-// stand-in: the pawn test is not built yet; every pawn move is taken as a threat, so callers
+// stand-in: #81 the pawn test is not built yet; every pawn move is taken as a threat, so callers
 // probe it as they would an open file.
 bool DoesBlackPawnThreatenWhiteOfficer(TChessboard& node);
 
@@ -35,6 +35,6 @@ bool DoesBlackPawnThreatenWhiteOfficer(TChessboard& node);
 // escapes the quick probe (a mate in one at one half-move, else ProbeTemporaryRegister cut to
 // three). A stalemate counts as an escape, and so does a node without the half-moves for a
 // reply and White's answer.
-// stand-in: the body follows the routine's contract; it moves with the rest of these tests when
+// stand-in: #78 the body follows the routine's contract; it moves with the rest of these tests when
 // they are built.
 bool HasBlackReplyEscapingQuickMate(TChessboard& node, uint16_t excluded);

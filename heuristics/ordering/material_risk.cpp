@@ -1,6 +1,6 @@
 #include "heuristics/ordering/material_risk.h"
 
-// stand-in: the material test is not built yet; no white material is ever reported at risk.
+// stand-in: #72 the material test is not built yet; no white material is ever reported at risk.
 uint8_t GetWhiteMaterialAtRisk(TChessboard& node, uint8_t mode)
 {
     (void)node;

@@ -8,7 +8,7 @@
 int OrderWhiteMoves(TChessboard&, int count, TMove*, int& mateProven, uint8_t& forcingMoves, uint8_t,
     uint8_t* blockedFigureSwitch)
 {
-    // stand-in: the ordering stages are not built yet; the list keeps its order, every move is
+    // stand-in: #50 the ordering stages are not built yet; the list keeps its order, every move is
     // searched, no mate is proven and no move is marked as forcing.
     mateProven = 0;
     forcingMoves = 0;
@@ -17,7 +17,7 @@ int OrderWhiteMoves(TChessboard&, int count, TMove*, int& mateProven, uint8_t& f
     return count;
 }
 
-// stand-in: the candidate choice is not built yet; every White move is a candidate and no
+// stand-in: #54 the candidate choice is not built yet; every White move is a candidate and no
 // mate is reported.
 void GenerateWhiteCandidates(TChessboard& node, uint8_t* out, TMove* moves)
 {

@@ -79,7 +79,7 @@ bool HasBlackNonPawnLegalMove(TChessboard& node)
     return AnyBlackManMoves(node, [](PieceCode c) { return (c & KIND_MASK) != KIND_PAWN; });
 }
 
-// stand-in: the most used member of the black mobility family, as its description gives it;
+// stand-in: #77 the most used member of the black mobility family, as its description gives it;
 // the family replaces it.
 uint8_t CountMobileBlackPieces(TChessboard& node, TSquareList64* list)
 {

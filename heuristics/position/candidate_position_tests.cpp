@@ -1,24 +1,24 @@
 #include "heuristics/position/candidate_position_tests.h"
 
-// stand-in: see the header.
+// stand-in: #72 see the header.
 void AssessCandidateMoveRisk(TChessboard&, TCandidateAnalysis&, const TMove&, TChessboard&) {}
-// stand-in: see the header.
+// stand-in: #72 see the header.
 uint8_t FindEnPriseLoneWhiteHeavyPiece(TChessboard&) { return 0; }
-// stand-in: see the header.
+// stand-in: #72 see the header.
 uint8_t HangingValueAfterBlackKingStep(TChessboard&, Square) { return 0; }
-// stand-in: see the header.
+// stand-in: #72 see the header.
 bool DoesBlockedFigureAttackSquare(const TChessboard&, Square) { return false; }
-// stand-in: see the header.
+// stand-in: #72 see the header.
 bool IsBlackPawnStuck(TChessboard&, Square, uint8_t) { return false; }
-// stand-in: see the header.
+// stand-in: #72 see the header.
 bool HasLastWhiteMoveUnblockedBlackPawn(TChessboard&) { return false; }
-// stand-in: see the header.
+// stand-in: #72 see the header.
 bool DidBlackFigureLeaveEdge(TChessboard&) { return false; }
-// stand-in: see the header.
+// stand-in: #73 see the header.
 void CollectSingleDefencePositions(TChessboard&, std::vector<TBoardSquares>&, uint8_t) {}
-// stand-in: see the header.
+// stand-in: #66 see the header.
 uint8_t FindBlockedBlackFiguresAfterBlackMove(TChessboard&, const TMove&) { return 0; }
-// stand-in: see the header.
+// stand-in: #75 see the header.
 bool IsBlackFigureBlocked(TChessboard&, Square, uint8_t, uint8_t) { return false; }
-// stand-in: see the header.
+// stand-in: #82 see the header.
 uint8_t CountHeavyPiecesOnBlackKingLines(const TChessboard&) { return 0; }

@@ -48,7 +48,7 @@ bool CanBlackEscape(TChessboard& node, const TMove& blackMove)
 
 bool ProbeWhiteKingRoute(TChessboard&, int, int, const TSeaSnakeRecord&, TSquareList*, uint8_t* reached)
 {
-    // stand-in: the king-route test (king placement, pawn-guarded squares) is not built yet; it
+    // stand-in: #79 the king-route test (king placement, pawn-guarded squares) is not built yet; it
     // proves no square and finds no route through pawn-guarded squares.
     if (reached)
         *reached = 0;
@@ -67,7 +67,7 @@ bool CanBlackEscapeExceptTakingBackShort(TChessboard& node, const TMove& blackMo
 
 bool FindShortForcingMate(TChessboard&)
 {
-    // stand-in: the compact forcing-mate search with its register look-up is not built yet; it
+    // stand-in: #79 the compact forcing-mate search with its register look-up is not built yet; it
     // finds no mate.
     return false;
 }

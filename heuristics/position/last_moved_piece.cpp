@@ -131,5 +131,5 @@ bool IsBlackQueenAttackedOnLastMoveDiagonal(TChessboard& node)
 
 bool DoesLastMoveLoseMaterial(TChessboard& node) { return CanMovedPieceBeTaken<true>(node); }
 
-// stand-in: see the header.
+// stand-in: #67 see the header.
 bool CanWhiteCaptureLastMovedPiece(TChessboard& /*node*/) { return false; }

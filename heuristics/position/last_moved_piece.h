@@ -25,5 +25,5 @@ bool IsBlackQueenAttackedOnLastMoveDiagonal(TChessboard& node);
 bool DoesLastMoveLoseMaterial(TChessboard& node);
 
 // After a black move: White can take the piece on the last move's target with gain.
-// stand-in: the capture test is not built yet; it never finds such a capture.
+// stand-in: #67 the capture test is not built yet; it never finds such a capture.
 bool CanWhiteCaptureLastMovedPiece(TChessboard& node);

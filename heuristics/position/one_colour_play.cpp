@@ -82,7 +82,7 @@ bool HasNoBlackPawnsOrBlackPieceMobile(const TChessboard& node, Square square)
     return GenerateBlackPieceMoves(node, square, moves) >= kFewestMobileMoves;
 }
 
-// stand-in: the one-colour tests are not built yet. Each refuses, so no line is switched to
+// stand-in: #74 the one-colour tests are not built yet. Each refuses, so no line is switched to
 // one-colour play and no black bishop is taken off the board.
 bool IsBishopSquareHarmlessForOneColourPlay(const TChessboard& /*node*/, Square /*square*/) { return false; }
 bool ArePawnsFixedForOneColourPlay(const TChessboard& /*node*/, uint8_t /*colour*/) { return false; }

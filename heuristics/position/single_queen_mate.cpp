@@ -4,14 +4,14 @@
 
 #include "threads/thread_analysis_data.h"
 
-// stand-in: no position is recognised; the heuristic bit is left as it was.
+// stand-in: #74 no position is recognised; the heuristic bit is left as it was.
 bool DetectSingleQueenMate(TChessboard& board)
 {
     (void)board;
     return false;
 }
 
-// stand-in: no position is recognised.
+// stand-in: #76 no position is recognised.
 bool IsSingleQueenMatePosition(TChessboard& board, uint8_t variant)
 {
     (void)board;
@@ -19,7 +19,7 @@ bool IsSingleQueenMatePosition(TChessboard& board, uint8_t variant)
     return false;
 }
 
-// stand-in: no black man is judged immobile.
+// stand-in: #76 no black man is judged immobile.
 bool AreAllBlackPiecesBlocked(TChessboard& board, uint8_t* buffer)
 {
     (void)board;
@@ -34,14 +34,14 @@ bool AreAllBlackPiecesBlockedPawnsMayAdvance(TChessboard& board)
     return false;
 }
 
-// stand-in: no white man is judged blocked.
+// stand-in: #76 no white man is judged blocked.
 bool AreWhitePiecesBlockedByBlackPawns(const TChessboard& board)
 {
     (void)board;
     return false;
 }
 
-// stand-in: declines to lift anything.
+// stand-in: #74 declines to lift anything.
 PieceCode LiftLoneWhiteMinorPiece(TChessboard& board, Square& square)
 {
     (void)board;

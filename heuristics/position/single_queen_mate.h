@@ -2,7 +2,7 @@
 // The single-queen-mate tests: positions in which the white queen alone gives the final mate,
 // the black king hemmed in by its own men and by white pieces that do not move.
 //
-// stand-in: none of the tests recognises such a position yet. Each answers "no" and changes
+// stand-in: #76 none of the tests recognises such a position yet. Each answers "no" and changes
 // nothing, so SH_SINGLEQUEENMATE is never switched on by a make-move routine.
 
 #include <cstdint>

@@ -19,7 +19,7 @@ bool CanBlackTakeOnSquare(const TChessboard& node, Square square)
         !IsSquareAttackedByWhite(node, file, rank);
 }
 
-// stand-in: the king's step judged with the king lifted, other pieces by the reach rule.
+// stand-in: #64 the king's step judged with the king lifted, other pieces by the reach rule.
 bool CanWhiteReachSquare(TChessboard& node, int file, int rank)
 {
     uint8_t found = 0;
@@ -31,7 +31,7 @@ bool CanWhiteReachSquare(TChessboard& node, int file, int rank)
     return !IsSquareAttackedByBlack(node, file, rank);
 }
 
-// stand-in: nothing found; the promotion-guard test replaces it.
+// stand-in: #64 nothing found; the promotion-guard test replaces it.
 bool IsSoleGuardAgainstBlackPromotion(TChessboard&, Square) { return false; }
 
 uint8_t CountBlackLegalMoves(TChessboard& node, uint8_t limit)
@@ -53,10 +53,10 @@ uint8_t CountBlackLegalMoves(TChessboard& node, uint8_t limit)
     return total;
 }
 
-// stand-in: an exact count of the legal moves.
+// stand-in: #64 an exact count of the legal moves.
 bool HasSingleBlackLegalMove(TChessboard& node) { return CountBlackLegalMoves(node, 2) == 1; }
 
-// stand-in: the attack pattern of the piece against every white officer.
+// stand-in: #71 the attack pattern of the piece against every white officer.
 bool DoesBlackPieceAttackWhiteFigure(const TChessboard& node, Square square)
 {
     if (!IsBlackPiece(node.squares[square]))
@@ -71,7 +71,7 @@ bool DoesBlackPieceAttackWhiteFigure(const TChessboard& node, Square square)
     return false;
 }
 
-// stand-in: a legal pawn move onto the eighth rank whose square Black does not attack once the
+// stand-in: #62 a legal pawn move onto the eighth rank whose square Black does not attack once the
 // pawn has left its square.
 bool CanWhitePawnPromoteSafely(TChessboard& node)
 {
@@ -90,16 +90,16 @@ bool CanWhitePawnPromoteSafely(TChessboard& node)
     return false;
 }
 
-// stand-in: nothing found; the white promotion tests replace it.
+// stand-in: #63 nothing found; the white promotion tests replace it.
 bool CanWhitePawnPromoteAgainstChecker(TChessboard&, Square) { return false; }
 
-// stand-in: nothing found; the white promotion tests replace it.
+// stand-in: #63 nothing found; the white promotion tests replace it.
 bool CanWhitePawnPushToPromotion(TChessboard&, Square) { return false; }
 
-// stand-in: nothing found; the white promotion tests replace it.
+// stand-in: #63 nothing found; the white promotion tests replace it.
 bool HasUnstoppableWhitePawnOnSeventh(TChessboard&) { return false; }
 
-// stand-in: nothing found; the last-moved piece capture tests replace it.
+// stand-in: #67 nothing found; the last-moved piece capture tests replace it.
 bool IsLastMovedWhitePieceEnPrise(TChessboard&) { return false; }
 
 bool IsBlackBishopDiagonallyAdjacent(const TChessboard& node, int file, int rank)

@@ -37,7 +37,7 @@ int JudgeReplies(TChessboard& node, int count, TMove* replies)
 
 }  // namespace
 
-// stand-in: no reply is scored, pruned or moved; the list stays as generated.
+// stand-in: #61 no reply is scored, pruned or moved; the list stays as generated.
 int BuildBlackReplyListBasic(TChessboard& child, int count, TMove* replies)
 {
     (void)child;
@@ -45,7 +45,7 @@ int BuildBlackReplyListBasic(TChessboard& child, int count, TMove* replies)
     return count;
 }
 
-// stand-in: only the illegal replies are dropped (its callers make the kept ones without the
+// stand-in: #61 only the illegal replies are dropped (its callers make the kept ones without the
 // own-king test) and the per-reply verdict is taken; the rest keep their generated order.
 int BuildBlackReplyListBasicVerified(TChessboard& child, int count, TMove* replies)
 {
@@ -54,7 +54,7 @@ int BuildBlackReplyListBasicVerified(TChessboard& child, int count, TMove* repli
     return JudgeReplies<false>(child, count, replies);
 }
 
-// stand-in: only the illegal replies are dropped and the per-reply verdict is taken; the rest
+// stand-in: #57 only the illegal replies are dropped and the per-reply verdict is taken; the rest
 // keep their generated order, none is scored or pruned.
 int BuildBlackReplyListVerified(TChessboard& node, int count, TMove* replies)
 {
@@ -63,7 +63,7 @@ int BuildBlackReplyListVerified(TChessboard& node, int count, TMove* replies)
     return JudgeReplies<false>(node, count, replies);
 }
 
-// stand-in: the plain stand-in with the logging verdict; no moves log is written.
+// stand-in: #57 the plain stand-in with the logging verdict; no moves log is written.
 int BuildBlackReplyListVerifiedLogged(TChessboard& node, int count, TMove* replies)
 {
     assert(count >= 0 && count <= kMaxMoves);
@@ -71,7 +71,7 @@ int BuildBlackReplyListVerifiedLogged(TChessboard& node, int count, TMove* repli
     return JudgeReplies<true>(node, count, replies);
 }
 
-// stand-in: only the illegal replies are dropped (its caller makes the kept ones without the
+// stand-in: #57 only the illegal replies are dropped (its caller makes the kept ones without the
 // own-king test) and the per-reply verdict is taken; no reply is scored, pruned or moved.
 int BuildBlackReplyListVerifiedStoreRefutation(TChessboard& node, int count, TMove* list)
 {

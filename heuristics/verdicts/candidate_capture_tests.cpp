@@ -1,6 +1,6 @@
 #include "heuristics/verdicts/candidate_capture_tests.h"
 
-// stand-in: see the header.
+// stand-in: #68 see the header.
 bool CanWhitePieceCaptureFreely(TChessboard&, Square) { return false; }
-// stand-in: see the header.
+// stand-in: #68 see the header.
 bool HasSafeCheckChainToMate(TChessboard&, Square) { return false; }

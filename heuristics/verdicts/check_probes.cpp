@@ -4,7 +4,7 @@
 #include "board/make_move.h"
 #include "heuristics/position/reply_mate_tests.h"
 
-// stand-in: the register look-up and the store rule are not built yet; the probe always searches
+// stand-in: #65 the register look-up and the store rule are not built yet; the probe always searches
 // and stores nothing.
 bool ProbeTemporaryRegisterAndStore(TChessboard& node)
 {

@@ -18,7 +18,7 @@ uint8_t KeepKingMovesAtDistanceTwo(const TChessboard& node, TMove* out)
     return kept;
 }
 
-// stand-in: the king-area test of the guards is not built yet, so no capture is kept.
+// stand-in: #69 the king-area test of the guards is not built yet, so no capture is kept.
 uint8_t KeepCapturesOfKingGuards(const TChessboard& node, TMove* captures, uint8_t count)
 {
     (void)node;

@@ -4,10 +4,10 @@
 #include "board/movegen.h"
 #include "threads/thread_analysis_data.h"
 
-// stand-in: the start-position test is not built yet; no node counts as the start position.
+// stand-in: #81 the start-position test is not built yet; no node counts as the start position.
 bool IsStartPositionLessCapturedBlackPawn(const TChessboard& /*node*/) { return false; }
 
-// stand-in: only the capture of Black's last officer is recognised; the further test made
+// stand-in: #81 only the capture of Black's last officer is recognised; the further test made
 // while Black keeps officers is not built yet.
 bool LastMoveCapturedBlackOfficer(const TChessboard& node)
 {
@@ -16,7 +16,7 @@ bool LastMoveCapturedBlackOfficer(const TChessboard& node)
         node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount == 0;
 }
 
-// stand-in: read as "has a legal move"; the mobility rules of the search are not built yet.
+// stand-in: #81 read as "has a legal move"; the mobility rules of the search are not built yet.
 bool BlackOfficerCanMove(TChessboard& node)
 {
     TMove moves[kMaxMoves];
@@ -30,7 +30,7 @@ bool BlackOfficerCanMove(TChessboard& node)
     return false;
 }
 
-// stand-in: the blocked-figure list is not extended yet; nothing is added.
+// stand-in: #81 the blocked-figure list is not extended yet; nothing is added.
 int AddBlockedFigureSquare(TChessboard& /*node*/, uint8_t /*square*/) { return -1; }
 
 uint8_t CountInnerBlackOfficers(const TChessboard& node)
@@ -51,9 +51,9 @@ uint8_t CountInnerBlackOfficers(const TChessboard& node)
     return count;
 }
 
-// stand-in: the thread-number arithmetic of the worker levels is not built yet; no other
+// stand-in: #74 the thread-number arithmetic of the worker levels is not built yet; no other
 // thread counts as this node's.
 bool IsThreadInLevelSubtree(const TChessboard& /*node*/, int16_t /*thread*/) { return false; }
 
-// stand-in: the reply-list builder is not built yet; every reply is kept in generated order.
+// stand-in: #57 the reply-list builder is not built yet; every reply is kept in generated order.
 int BuildBlackReplyList(TChessboard& /*node*/, int count, TMove* /*replies*/) { return count; }

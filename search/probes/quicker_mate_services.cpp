@@ -9,14 +9,14 @@
 #include "board/setup.h"
 #include "search/probes/compact_mate_searches.h"
 
-// stand-in: the target-position records are not built yet; no move pair matches.
+// stand-in: #76 the target-position records are not built yet; no move pair matches.
 bool IsMovePairInProblemRecords(const TChessboard& /*node*/) { return false; }
 
-// stand-in: the trapped-figure tests are not built yet; no piece counts as trapped.
+// stand-in: #75 the trapped-figure tests are not built yet; no piece counts as trapped.
 bool IsWhiteRookTrapped(const TChessboard& /*node*/, Square /*square*/) { return false; }
-// stand-in: see IsWhiteRookTrapped.
+// stand-in: #75 see IsWhiteRookTrapped.
 bool IsWhiteQueenTrapped(const TChessboard& /*node*/, Square /*square*/) { return false; }
-// stand-in: see IsWhiteRookTrapped.
+// stand-in: #75 see IsWhiteRookTrapped.
 bool IsWhiteKnightTrapped(const TChessboard& /*node*/, Square /*square*/) { return false; }
 // stand-in: #75 a blocked white pawn, a square a black pawn stands guard on below the seventh rank.
 bool IsSquareClosedForWhitePiece(const TChessboard& node, int file, int rank)
@@ -35,9 +35,9 @@ bool IsSquareClosedForWhitePiece(const TChessboard& node, int file, int rank)
 }
 // stand-in: #75 every white piece counts as able to get free.
 bool CanWhitePieceGetFree(TChessboard& /*node*/, int /*file*/, int /*rank*/) { return true; }
-// stand-in: the boxed-in figure tests are not built yet; every officer counts as mobile.
+// stand-in: #75 the boxed-in figure tests are not built yet; every officer counts as mobile.
 bool IsWhiteOfficerImmobile(const TChessboard& /*node*/, Square /*square*/) { return false; }
-// stand-in: see IsWhiteOfficerImmobile; no blocked pawn is recognised.
+// stand-in: #75 see IsWhiteOfficerImmobile; no blocked pawn is recognised.
 bool IsSupportedBlackPawnBlockedOnSecondRank(const TChessboard& /*node*/) { return false; }
 
 uint8_t AddWhitePawnQueenPromotions(TChessboard& node, TMove* out, Square square)
@@ -53,7 +53,7 @@ uint8_t AddWhitePawnQueenPromotions(TChessboard& node, TMove* out, Square square
     return n;
 }
 
-// stand-in: the threat tests are not built yet; only White's legal checks are collected.
+// stand-in: #79 the threat tests are not built yet; only White's legal checks are collected.
 uint8_t CollectWhiteForcingMoves(TChessboard& node, uint8_t /*mode*/, TMove* out)
 {
     TMove checks[kMaxMoves];
@@ -69,7 +69,7 @@ uint8_t CollectWhiteForcingMoves(TChessboard& node, uint8_t /*mode*/, TMove* out
     return n;
 }
 
-// stand-in: the mate-in-two threat test is not built yet; no capture is added.
+// stand-in: #79 the mate-in-two threat test is not built yet; no capture is added.
 uint8_t AddSafeThreateningCaptures(TChessboard& /*node*/, Square /*square*/, uint8_t count, TMove* /*list*/)
 {
     return count;

@@ -8,7 +8,7 @@ bool ProbeMateInThreeNoLookup(TChessboard& node) { return SearchShortMate<ShortM
 
 bool FindMateInTwoNoLookup(TChessboard& node) { return SearchShortMate<ShortMateStage::Forcing, false, true>(node); }
 
-// stand-in: the iterative probe is not built yet; it finds nothing.
+// stand-in: #71 the iterative probe is not built yet; it finds nothing.
 uint8_t ProbeShortMate(TChessboard& node, uint16_t fromPlies, uint16_t toPlies, uint8_t flag)
 {
     (void)node;

@@ -7,5 +7,5 @@
 
 // White to move: within the smaller of `bound` and the half-moves left, a white check mates or
 // leaves Black a single reply from which the chain goes on; false at one half-move.
-// stand-in: the check chain is not built yet; no such mate is found.
+// stand-in: #81 the check chain is not built yet; no such mate is found.
 bool ForcesMateBySingleReplyChecks(TChessboard& node, uint16_t bound);

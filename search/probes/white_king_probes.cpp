@@ -173,7 +173,7 @@ template bool ProbeWithWhiteKingOnAs<4>(TChessboard&, int, int, const TSeaSnakeR
 
 bool ProbeWhiteKingRouteRung2(TChessboard&, int, int, const TSeaSnakeRecord&, TSquareList*, uint8_t* reached)
 {
-    // stand-in: the route test of the configuration deepening is not built yet; it finds no
+    // stand-in: #79 the route test of the configuration deepening is not built yet; it finds no
     // square, and no route through pawn-guarded squares.
     if (reached)
         *reached = 0;
