@@ -28,7 +28,10 @@ std::atomic<uint64_t> g_allocations{0};
 
 }  // namespace
 
-// Every allocation of the program is counted, so the evaluation's own can be shown.
+// Every allocation of the program is counted, so the evaluation's own can be shown. The pairs
+// below are malloc and free on both sides; GCC cannot see that through the replacement.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size)
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -38,6 +41,7 @@ void* operator new(std::size_t size)
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
