@@ -4,6 +4,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/setup/king_confinement.h"
 #include "heuristics/setup/material_tests.h"
+#include "problems/chess_problem.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -14,6 +15,9 @@ constexpr uint32_t kHolds = kBands | SH_ASSERTBLACKKINGSURROUNDED;
 constexpr bool IsEdgeLine(int v) { return v == 0 || v == 7; }
 bool Has(const TSetupRun& run, uint32_t bits) { return (run.node.heuristics & bits) != 0; }
 void Rekey(TChessboard& node) { node.heuristicsKey = ComputeHeuristicsKey(node); }
+
+// stand-in: #44 builds the figure and surround decisions that come before the pawns' march; nothing changes.
+void FiguresAndSurroundStandIn(TSetupRun& /*run*/) {}
 
 }  // namespace
 
@@ -30,6 +34,35 @@ void SurroundBlackKing(TSetupRun& run, bool bandTwoToo)
     const uint32_t gone = bandTwoToo ? kBands : SH_DONTLETKINGOUTOFBAND;
     run.node.heuristics = (run.node.heuristics & ~gone) | SH_ASSERTBLACKKINGSURROUNDED;
     Rekey(run.node);
+}
+
+// White's few pawns march before the lone heavy piece does anything: nothing of White may be lost,
+// pawns included, and the search runs in safe mode.
+static void PawnsBeforePromotion(TSetupRun& run)
+{
+    TChessboard& node = run.node;
+    const TSetupCounts& c = run.counts;
+    if (c.kingDistance > 3 || c.whiteOfficers != 1 || c.whiteHeavy != 1 || c.whitePawns > 2 ||
+        c.blackMaterial <= c.whiteMaterial)
+        return;
+    bool advanced = false;
+    for (int s = 0; s < 64 && !advanced; ++s)
+        advanced = node.squares[s] == WHITE_PAWN && ((RankOf(s) == 5 && FileOf(s) >= 1) || RankOf(s) == 6);
+    if (!advanced)
+        return;
+    node.heuristics =
+        (node.heuristics & ~(kHolds | SH_SAVEQUEENROOK | SH_DONTLETBLACKQUEENCHECKTWICE)) | SH_DONTLOSEANYFIGURES;
+    node.analysisData->m_ucLoseNoFiguresMode = 2;
+    run.pawnsBeforePromotion = true;
+    if (node.problem)
+        node.problem->m_bQuickModeOff = 1;
+    Rekey(node);
+}
+
+void FiguresStep(TSetupRun& run)
+{
+    FiguresAndSurroundStandIn(run);
+    PawnsBeforePromotion(run);
 }
 
 void SurroundWithoutBandStep(TSetupRun& run)

@@ -10,6 +10,9 @@ void SetKingBand(TSetupRun& run);
 // Replaces the band by SH_ASSERTBLACKKINGSURROUNDED; `bandTwoToo` clears the sub-band as well.
 void SurroundBlackKing(TSetupRun& run, bool bandTwoToo = false);
 
+// Keeps White's figures; with White's few pawns going before the promotion, lifts every band,
+// surround, save-queen and queen-check bit and runs the search in safe mode.
+void FiguresStep(TSetupRun& run);                 // 20
 void SurroundWithoutBandStep(TSetupRun& run);     // 22
 void KeyRookOnEdgeStep(TSetupRun& run);           // 24
 void SurroundWithoutFlightsStep(TSetupRun& run);  // 26

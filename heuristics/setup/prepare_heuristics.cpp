@@ -288,7 +288,7 @@ constexpr std::array<TSetupStep, 58> kSteps = {
     BlackKingRecedeStep,           // 17
     QueenChecksStep,               // 18
     BandStepStandIn,               // 19 band
-    BandStepStandIn,               // 20 figures
+    FiguresStep,                   // 20
     BandStepStandIn,               // 21 surround candidates
     SurroundWithoutBandStep,       // 22
     BandStepStandIn,               // 23 key figure, second round

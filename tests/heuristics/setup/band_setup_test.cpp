@@ -142,3 +142,40 @@ TEST(BandSetUp, ManyOfficersSurroundUnlessPawnsGoFirst)
         EXPECT_EQ((p.Node().heuristics & SH_ASSERTBLACKKINGSURROUNDED) != 0, !pawnsFirst);
     }
 }
+
+TEST(BandSetUp, PawnsBeforePromotionLiftTheBandsSaveQueenAndQueenChecks)
+{
+    const uint32_t held = SH_DONTLETKINGOUTOFBAND | SH_DONTLETKINGOUTOFBAND_TWO | SH_ASSERTBLACKKINGSURROUNDED |
+        SH_SAVEQUEENROOK | SH_DONTLETBLACKQUEENCHECKTWICE | SH_3MOVESTOMATE;
+    struct Case {
+        const char* name;
+        const char* pieces;
+        bool march;
+    };
+    // A lone queen with a pawn on the sixth or seventh rank, kings close, Black ahead.
+    const Case kCases[] = {
+        {"SixthRank", "Kd6 Qa1 Pc6 kd8 rh8 rg7 ph7", true},
+        {"SeventhRank", "Ke5 Rh1 Pa7 Pb2 kd7 qh8 ph7", true},
+        {"PawnOnA6", "Kd6 Qa1 Pa6 kd8 rh8 rg7 ph7", false},
+        {"ThreeWhitePawns", "Kd6 Qa1 Pc6 Pb2 Pa2 kd8 qh8 rg7 ph7", false},
+        {"SecondOfficer", "Kd6 Qa1 Nb1 Pc6 kd8 qh8 rg7 ph7", false},
+        {"KingsApart", "Kd2 Qa1 Pc6 kd8 rh8 rg7 ph7", false},
+        {"WhiteAhead", "Kd6 Qa1 Pc6 kd8 rh8 ph7", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp, .problem = true});
+        p.Node().heuristics = held;
+        p.Node().heuristicsKey = ComputeHeuristicsKey(p.Node());
+        p.Problem().m_bQuickModeOff = 0;
+        TRootMoveTable table;
+        TSetupRun run{p.Node(), table};
+        run.counts = CountSetupMaterial(p.Node());
+        FiguresStep(run);
+        EXPECT_EQ(p.Node().heuristics, c.march ? SH_3MOVESTOMATE | SH_DONTLOSEANYFIGURES : held);
+        EXPECT_EQ(p.Node().analysisData->m_ucLoseNoFiguresMode, c.march ? 2 : 0);
+        EXPECT_EQ(run.pawnsBeforePromotion, c.march);
+        EXPECT_EQ(p.Problem().m_bQuickModeOff, c.march ? 1 : 0);
+        EXPECT_EQ(p.Node().heuristicsKey, ComputeHeuristicsKey(p.Node()));
+    }
+}
