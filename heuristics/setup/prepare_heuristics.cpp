@@ -8,6 +8,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/position/boxed_in_white_figures.h"
 #include "heuristics/position/promotion_tests.h"
+#include "heuristics/setup/band_setup.h"
 #include "heuristics/setup/board_patterns.h"
 #include "heuristics/setup/forced_safe_mode.h"
 #include "heuristics/setup/heuristic_names.h"
@@ -287,22 +288,22 @@ constexpr std::array<TSetupStep, 58> kSteps = {
     BlackKingRecedeStep,           // 17
     QueenChecksStep,               // 18
     BandStepStandIn,               // 19 band
-    BandStepStandIn,               // 20 figures
+    FiguresStep,                   // 20
     BandStepStandIn,               // 21 surround candidates
-    BandStepStandIn,               // 22
+    SurroundWithoutBandStep,       // 22
     BandStepStandIn,               // 23 key figure, second round
-    BandStepStandIn,               // 24
+    KeyRookOnEdgeStep,             // 24
     BandStepStandIn,               // 25
-    BandStepStandIn,               // 26
+    SurroundWithoutFlightsStep,    // 26
     OtherStepStandIn,              // 27 key-figure blocked list
     EmptyTableStep,                // 28
     EarlyMovesStep,                // 29
     SingleQueenKingsNearStep,      // 30
-    BandStepStandIn,               // 31 surround
+    DoubleCheckSurroundStep,       // 31
     BandStepStandIn,               // 32 band two
     BandStepStandIn,               // 33 relaxation on the black queen
     BandStepStandIn,               // 34 strictness
-    BandStepStandIn,               // 35
+    SurroundManyOfficersStep,      // 35
     OtherStepStandIn,              // 36 sea snake on request
     PruneTrackedStep,              // 37
     SeaSnakeConsequencesStep,      // 38
@@ -318,8 +319,8 @@ constexpr std::array<TSetupStep, 58> kSteps = {
     SweepingRookStep,              // 48
     FfmRelaxationStep,             // 49
     SafeModeStep,                  // 50
-    BandStepStandIn,               // 51 strict band two
-    BandStepStandIn,               // 52 king near the corner
+    StrictBandTwoStep,             // 51
+    KingNearCornerStep,            // 52
     RegisterStep,                  // 53
     OtherStepStandIn,              // 54 blocked-figure lists
     TrackedListMarkersStep,        // 55

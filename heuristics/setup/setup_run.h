@@ -15,11 +15,13 @@ struct TSetupRun {
     TSetupCounts counts{};
     uint8_t entryGlobalRegister = 0;  // SF_GLOBALREGISTER as it stood on entry
     uint16_t word = 0;
-    bool promotes = false;       // step 2: a white pawn gets through
-    bool few = false;            // step 12: few black men next to the black king
-    bool singleQueen = false;    // step 8: the single-queen mate applies
-    bool seaSnakeFound = false;  // step 36 found a sea snake on request
-    bool finished = false;       // an early end: the word is the answer
+    bool promotes = false;              // step 2: a white pawn gets through
+    bool few = false;                   // step 12: few black men next to the black king
+    bool singleQueen = false;           // step 8: the single-queen mate applies
+    bool seaSnakeFound = false;         // step 36 found a sea snake on request
+    bool bandOpen = true;               // step 19: no band decision is final yet
+    bool pawnsBeforePromotion = false;  // step 20: White's pawns go before the promotion
+    bool finished = false;              // an early end: the word is the answer
 };
 
 using TSetupStep = void (*)(TSetupRun& run);

@@ -199,3 +199,19 @@ TEST(PrepareHeuristics, RunsOnEverySampleProblem)
         }
     }
 }
+
+TEST(PrepareHeuristics, KingNearCornerEndsWithoutBandsAndWithThePromotedQueenBit)
+{
+    // Same-coloured bishops against h-pawns, nine men: the main set-up reaches step 52.
+    for (const char* pieces : {"Kd1 Bc1 Be3 kb7 ph5 ph4 ph3 ph2 ph6", "Kd1 Bc1 Be3 Bg1 Ba3 kb7 ph5 ph4 ph3"}) {
+        SCOPED_TRACE(pieces);
+        TestPosition p = Root(pieces);
+        TRootMoveTable table = OneMoveUnder(0);
+        PrepareHeuristics(p.Node(), table);
+        const uint32_t set = p.Node().heuristics;
+        EXPECT_TRUE(set & SH_KEEPKINGNEARCORNER);
+        EXPECT_TRUE(set & SH_DONTLETPROMOTEDQUEENMOVE);
+        EXPECT_FALSE(set & (SH_DONTLETKINGOUTOFBAND | SH_DONTLETKINGOUTOFBAND_TWO | SH_DONTLETPROMOTEDFIGUREMOVE));
+        EXPECT_EQ(p.Node().heuristicsKey, ComputeHeuristicsKey(p.Node()));
+    }
+}
