@@ -70,32 +70,8 @@ int BlackCastlingRights(const TChessboard& node)
     return (!a && node.squares[kA8] == BLACK_ROOK ? 2 : 0) + (!h && node.squares[kH8] == BLACK_ROOK ? 1 : 0);
 }
 
-bool IsShown(const TChessProblem& problem)
-{
-    std::lock_guard guard(DisplayLock);
-    return CurrentProblemPtr() == &problem;
-}
-
-void ShowBox(const std::string& caption, const std::string& text, platform::PromptIcon icon)
-{
-    if (platform::IPrompt* prompt = WindowPrompt())
-        prompt->Ask(caption, text, icon, platform::PromptButtons::Ok);
-}
-
-// The start gate and the count: waits, yielding, until no White analysis and no animation runs,
-// then counts this thread in; the count goes out with the object.
-class TBlackDefenceCount {
-public:
-    TBlackDefenceCount()
-    {
-        while (WhiteAnalysisThreadCount.load() != 0 || AnimationCount.load() != 0)
-            std::this_thread::yield();
-        BlackDefenceThreadCount.fetch_add(1);
-    }
-    ~TBlackDefenceCount() { BlackDefenceThreadCount.fetch_sub(1); }
-    TBlackDefenceCount(const TBlackDefenceCount&) = delete;
-    TBlackDefenceCount& operator=(const TBlackDefenceCount&) = delete;
-};
+// The start gate and the count: no White analysis and no animation runs while Black defends.
+using TBlackDefenceCount = TAnalysisThreadGate<BlackDefenceThreadCount, WhiteAnalysisThreadCount, AnimationCount>;
 
 // The problem's solution callback is cleared for the run and comes back on every exit.
 class TCallbackPause {
@@ -251,7 +227,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
         if (IsDefenceRepetition(node, problem.m_shOriginalPlies)) {
             MarkProblemRunning(false, number);
             RepaintWindow();
-            ShowBox("Information",
+            ShowThreadBox("Information",
                 "Program detected position repetition\nFor optimization reasons every postion repetition is treated as "
                 "preventing mate and, thus, program terminates analysis in such case.",
                 platform::PromptIcon::Information);
@@ -380,10 +356,10 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
         }
 
         // Report.
-        if (IsShown(problem)) {
+        if (IsProblemShown(problem)) {
             if (IsEmptyMove(defence)) {
                 MainVariantShowState.store(0);
-                ShowBox("Information", "No valid move found", platform::PromptIcon::Information);
+                ShowThreadBox("Information", "No valid move found", platform::PromptIcon::Information);
                 problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
                 RepaintWindow();
                 return;
@@ -409,12 +385,12 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
             if (after && IsDefenceRepetition(*after, problem.m_shOriginalPlies)) {
                 SetStatusText("Position repetition");
                 RepaintWindow();
-                ShowBox("Information",
+                ShowThreadBox("Information",
                     "Program detected position repetition.\nFor performance reasons every position repetition is "
                     "assumed to prevent possibility of mate within the required stipulation and program stops "
                     "analysis in such case.",
                     platform::PromptIcon::Information);
-            } else if (MainVariantShowState.load() == 1 && IsShown(problem)) {
+            } else if (MainVariantShowState.load() == 1 && IsProblemShown(problem)) {
                 if (after && after->halfMovesLeft != 0) {
                     problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
                     RepaintWindow();
@@ -440,21 +416,10 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
         problem.m_bDefenceAnalysis = 0;
         problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
         SetStatusText("");
-        std::string message;
-        try {
-            throw;
-        } catch (const ChessException& e) {
-            message = e.Message();
-        } catch (const std::exception& e) {
-            message = e.what();
-        } catch (const char* text) {
-            message = text;
-        } catch (...) {
-            message = "Unknown error";
-        }
-        if (IsShown(problem)) {
+        const std::string message = CurrentExceptionText();
+        if (IsProblemShown(problem)) {
             RepaintWindow();
-            ShowBox("An error occurred", message, platform::PromptIcon::Warning);
+            ShowThreadBox("An error occurred", message, platform::PromptIcon::Warning);
         } else {
             ReportSolveError(problem, message);
         }

@@ -21,18 +21,6 @@ std::atomic<uint8_t> EngineMoveRunning{0};
 
 namespace {
 
-bool IsShown(const TChessProblem& problem)
-{
-    std::lock_guard guard(DisplayLock);
-    return CurrentProblemPtr() == &problem;
-}
-
-void ShowBox(const std::string& caption, const std::string& text, platform::PromptIcon icon)
-{
-    if (platform::IPrompt* prompt = WindowPrompt())
-        prompt->Ask(caption, text, icon, platform::PromptButtons::Ok);
-}
-
 // Step 9: the move's text, its piece and capture taken from the position before it.
 std::string PlayedMoveText(const TMove& move)
 {
@@ -49,17 +37,17 @@ std::string PlayedMoveText(const TMove& move)
 // tells a ChessException from a thrown text.
 void ReportEngineMoveError(const TChessProblem& problem, uint32_t number, const std::string& text, bool chess)
 {
-    if (IsShown(problem)) {
-        ShowBox("An error has occurred", text, platform::PromptIcon::Warning);
+    if (IsProblemShown(problem)) {
+        ShowThreadBox("An error has occurred", text, platform::PromptIcon::Warning);
         return;
     }
     if (chess)
-        ShowBox("A thread has completed with error.",
+        ShowThreadBox("A thread has completed with error.",
             "No move found on chessboard of problem no " + std::to_string(number) +
                 " because of the following error: " + text,
             platform::PromptIcon::Warning);
     else
-        ShowBox("The thread completed with error",
+        ShowThreadBox("The thread completed with error",
             "No move found on chessboard of problemm no " + std::to_string(number) +
                 " because of the following error: " + text,
             platform::PromptIcon::Warning);
@@ -89,16 +77,16 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
         // 5.
         MarkProblemRunning(false, number);
         // 6.-7.
-        if (IsShown(problem)) {
+        if (IsProblemShown(problem)) {
             if (!moves.Empty())
                 AnimateMoveFrom(shown, moves.moves.front(), KeyAnimationMs());
         } else if (moves.Empty()) {
-            ShowBox("A thread has completed.", "No move found on chessboard of problemm no " + std::to_string(number),
-                platform::PromptIcon::Warning);
+            ShowThreadBox("A thread has completed.",
+                "No move found on chessboard of problemm no " + std::to_string(number), platform::PromptIcon::Warning);
         } else {
             const TMove& move = moves.moves.front();
             const uint8_t* squares = problem.m_pStartBoard->squares;
-            ShowBox("Move made on chessboard of problem no " + std::to_string(number),
+            ShowThreadBox("Move made on chessboard of problem no " + std::to_string(number),
                 FormatMove(move, squares[move.from], squares[move.to] != 0), platform::PromptIcon::Information);
         }
         // 8.-10.

@@ -36,12 +36,6 @@ uint8_t SchedulerLevelLimit(const TChessboard& start)
     return total <= threshold ? 0 : static_cast<uint8_t>((total - threshold) / 2);
 }
 
-bool IsShown(const TChessProblem& problem)
-{
-    std::lock_guard guard(DisplayLock);
-    return CurrentProblemPtr() == &problem;
-}
-
 void ShowInfoBox(const std::string& caption, const std::string& text)
 {
     if (platform::IPrompt* prompt = WindowPrompt())
@@ -76,7 +70,7 @@ void EndWithError(TChessProblem& problem, const std::string& message)
 {
     SetStatusText("");
     UnmarkProblem(problem.m_nNumber);
-    if (IsShown(problem)) {
+    if (IsProblemShown(problem)) {
         RepaintWindow();
         if (platform::IPrompt* prompt = WindowPrompt())
             prompt->Ask("An error occurred", message, platform::PromptIcon::Warning, platform::PromptButtons::Ok);
@@ -86,6 +80,33 @@ void EndWithError(TChessProblem& problem, const std::string& message)
 }
 
 }  // namespace
+
+bool IsProblemShown(const TChessProblem& problem)
+{
+    std::lock_guard guard(DisplayLock);
+    return CurrentProblemPtr() == &problem;
+}
+
+void ShowThreadBox(const std::string& caption, const std::string& text, platform::PromptIcon icon)
+{
+    if (platform::IPrompt* prompt = WindowPrompt())
+        prompt->Ask(caption, text, icon, platform::PromptButtons::Ok);
+}
+
+std::string CurrentExceptionText()
+{
+    try {
+        throw;
+    } catch (const ChessException& e) {
+        return e.Message();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (const char* text) {
+        return text;
+    } catch (...) {
+        return "Unknown error";
+    }
+}
 
 uint32_t KeyAnimationMs() { return RegressionTestRunning.load() ? kRegressionAnimationMs : kAnimationMs; }
 
@@ -153,18 +174,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
             SetBusyIndicator(kBusySolveEnds);
             timerRunning = false;
         }
-        std::string message;
-        try {
-            throw;
-        } catch (const ChessException& e) {
-            message = e.Message();
-        } catch (const std::exception& e) {
-            message = e.what();
-        } catch (const char* text) {
-            message = text;
-        } catch (...) {
-            message = "Unknown error";
-        }
+        const std::string message = CurrentExceptionText();
         EndWithError(problem, message);
         MainSolveRunning.store(savedRunning);
         return;
@@ -184,7 +194,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         return;
     }
 
-    if (IsShown(problem)) {
+    if (IsProblemShown(problem)) {
         // 10.
         std::string threat;
         if (!result.Empty() && problem.m_byType == PT_DIRECTMATE && !regression) {
@@ -229,7 +239,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
                     from = problem.m_pCurrentBoard;
             }
             TChessboard* after = AnimateMoveFrom(*from, result.moves.front(), KeyAnimationMs());
-            if (showMode && MainVariantShowState.load() == 1 && IsShown(problem)) {
+            if (showMode && MainVariantShowState.load() == 1 && IsProblemShown(problem)) {
                 if (after && after->halfMovesLeft != 0) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
                     PostToGuiThread([] { ContinueMainVariantShow(); });

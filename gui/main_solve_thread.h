@@ -2,7 +2,12 @@
 // The main solve of a problem on its own thread: prepares the problem, runs the solve driver,
 // and reports the outcome (status line, GUI log, boxes, the key played on the board).
 
+#include <atomic>
 #include <cstdint>
+#include <string>
+#include <thread>
+
+#include "platform/prompt.h"
 
 class TChessProblem;
 
@@ -12,3 +17,28 @@ void MainSolveThread(TChessProblem& problem, bool showMode);
 
 // The pause of an animated key: 100 ms while the regression test runs, else 800 ms.
 uint32_t KeyAnimationMs();
+
+// Whether `problem` is the one the window shows.
+bool IsProblemShown(const TChessProblem& problem);
+
+// A box with one OK button through the window's prompt.
+void ShowThreadBox(const std::string& caption, const std::string& text, platform::PromptIcon icon);
+
+// The text of the exception being handled; call only inside a catch block.
+std::string CurrentExceptionText();
+
+// The start gate of an analysis thread: waits, yielding, until `other` and the animations are
+// idle, then counts the thread in `own`; the count goes out with the object.
+template <std::atomic<int32_t>& Own, std::atomic<int32_t>& Other, std::atomic<uint64_t>& Animations>
+class TAnalysisThreadGate {
+public:
+    TAnalysisThreadGate()
+    {
+        while (Other.load() != 0 || Animations.load() != 0)
+            std::this_thread::yield();
+        Own.fetch_add(1);
+    }
+    ~TAnalysisThreadGate() { Own.fetch_sub(1); }
+    TAnalysisThreadGate(const TAnalysisThreadGate&) = delete;
+    TAnalysisThreadGate& operator=(const TAnalysisThreadGate&) = delete;
+};

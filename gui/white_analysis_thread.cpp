@@ -227,32 +227,8 @@ bool JudgeWhiteMovesWithoutSearch(TChessboard& node, TMateLengthGroups& groups)
 
 namespace {
 
-bool IsShown(const TChessProblem& problem)
-{
-    std::lock_guard guard(DisplayLock);
-    return CurrentProblemPtr() == &problem;
-}
-
-void ShowBox(const std::string& caption, const std::string& text, platform::PromptIcon icon)
-{
-    if (platform::IPrompt* prompt = WindowPrompt())
-        prompt->Ask(caption, text, icon, platform::PromptButtons::Ok);
-}
-
-// The start gate: waits, yielding, until no black-defence thread and no animation runs, then
-// counts this thread in; the count goes out with the object.
-class TWhiteAnalysisCount {
-public:
-    TWhiteAnalysisCount()
-    {
-        while (BlackDefenceThreadCount.load() != 0 || AnimationCount.load() != 0)
-            std::this_thread::yield();
-        WhiteAnalysisThreadCount.fetch_add(1);
-    }
-    ~TWhiteAnalysisCount() { WhiteAnalysisThreadCount.fetch_sub(1); }
-    TWhiteAnalysisCount(const TWhiteAnalysisCount&) = delete;
-    TWhiteAnalysisCount& operator=(const TWhiteAnalysisCount&) = delete;
-};
+// The start gate and the count: no black-defence thread and no animation runs while White is analysed.
+using TWhiteAnalysisCount = TAnalysisThreadGate<WhiteAnalysisThreadCount, BlackDefenceThreadCount, AnimationCount>;
 
 // The mate length in White moves from the problem's start of a key found at `key` half-moves
 // from the node with `n` left.
@@ -285,7 +261,7 @@ void PlayKey(TChessProblem& problem, TChessboard& node, const TMove& key)
     int8_t to = static_cast<int8_t>(key.to);
     HighlightedSquare.compare_exchange_strong(to, -1);
     RepaintWindow();
-    if (MainVariantShowState.load() == 1 && IsShown(problem)) {
+    if (MainVariantShowState.load() == 1 && IsProblemShown(problem)) {
         if (made && child.halfMovesLeft != 0) {
             problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -434,7 +410,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& node, bool all
         node.taskHalfMoves = static_cast<uint16_t>(((problem.m_shPlies + 1) / 2) * 2 - 1);
         node.halfMovesLeft = n;
 
-        if (IsShown(problem)) {
+        if (IsProblemShown(problem)) {
             // Report.
             std::string text =
                 keys.empty() ? longer : (found.empty() ? FormatSolutionList(keys, nullptr, &node) : found);
@@ -457,7 +433,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& node, bool all
             if (!keys.empty()) {
                 PlayKey(problem, node, keys.front());
             } else {
-                ShowBox("Result of analysis",
+                ShowThreadBox("Result of analysis",
                     longer.empty() ? "No solution found" : "No solution found (" + longer + ")",
                     platform::PromptIcon::Information);
             }
@@ -486,21 +462,10 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& node, bool all
         problem.m_bWhiteAnalysis = 0;
         problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
         MarkProblemRunning(false, number);
-        std::string message;
-        try {
-            throw;
-        } catch (const ChessException& e) {
-            message = e.Message();
-        } catch (const std::exception& e) {
-            message = e.what();
-        } catch (const char* text) {
-            message = text;
-        } catch (...) {
-            message = "Unknown error";
-        }
-        if (IsShown(problem)) {
+        const std::string message = CurrentExceptionText();
+        if (IsProblemShown(problem)) {
             RepaintWindow();
-            ShowBox("An error occurred", message, platform::PromptIcon::Warning);
+            ShowThreadBox("An error occurred", message, platform::PromptIcon::Warning);
         } else {
             ReportSolveError(problem, message);
         }
