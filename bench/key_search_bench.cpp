@@ -8,28 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/epd_tasks.h"
 #include "problems/epd.h"
 #include "solve/key_search.h"
 
 namespace {
 
-std::vector<TKeySearchPosition> SampleTasks()
-{
-    std::vector<TKeySearchPosition> tasks;
-    std::ifstream in(std::string(BRENNACK_SAMPLE_DIR) + "/sample.epd");
-    for (std::string line; std::getline(in, line);) {
-        if (IsEpdSkipLine(line))
-            continue;
-        const TEpdProblem epd = ParseEpdLine(line);
-        TKeySearchPosition task;
-        std::copy(std::begin(epd.squares), std::end(epd.squares), task.squares);
-        std::copy(std::begin(epd.castling), std::end(epd.castling), task.castling);
-        task.enPassant = epd.enPassant;
-        task.mateMoves = epd.mateMoves;
-        tasks.push_back(task);
-    }
-    return tasks;
-}
+std::vector<TKeySearchPosition> SampleTasks() { return ReadEpdKeyTasks("sample.epd"); }
 
 void BM_FindKeysSample(benchmark::State& state)
 {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/epd_tasks.h"
 #include "problems/epd.h"
 #include "solve/key_search.h"
 
@@ -22,23 +23,7 @@ constexpr int kShortestMate = 3;
 constexpr int kLongestMate = 8;
 constexpr uint64_t kDefaultTimeoutMs = 60000;
 
-std::vector<TKeySearchPosition> OrderingTasks()
-{
-    std::vector<TKeySearchPosition> tasks;
-    std::ifstream in(std::string(BRENNACK_SAMPLE_DIR) + "/ordering.epd");
-    for (std::string line; std::getline(in, line);) {
-        if (IsEpdSkipLine(line))
-            continue;
-        const TEpdProblem epd = ParseEpdLine(line);
-        TKeySearchPosition task;
-        std::copy(std::begin(epd.squares), std::end(epd.squares), task.squares);
-        std::copy(std::begin(epd.castling), std::end(epd.castling), task.castling);
-        task.enPassant = epd.enPassant;
-        task.mateMoves = epd.mateMoves;
-        tasks.push_back(task);
-    }
-    return tasks;
-}
+std::vector<TKeySearchPosition> OrderingTasks() { return ReadEpdKeyTasks("ordering.epd"); }
 
 uint64_t TimeoutMs()
 {

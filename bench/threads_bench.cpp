@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/epd_tasks.h"
 #include "problems/chess_problem.h"
 #include "problems/epd.h"
 #include "solve/key_search.h"
@@ -22,23 +23,7 @@
 
 namespace {
 
-std::vector<TKeySearchPosition> ThreadTasks(const char* file = "threads.epd")
-{
-    std::vector<TKeySearchPosition> tasks;
-    std::ifstream in(std::string(BRENNACK_SAMPLE_DIR) + "/" + file);
-    for (std::string line; std::getline(in, line);) {
-        if (IsEpdSkipLine(line))
-            continue;
-        const TEpdProblem epd = ParseEpdLine(line);
-        TKeySearchPosition task;
-        std::copy(std::begin(epd.squares), std::end(epd.squares), task.squares);
-        std::copy(std::begin(epd.castling), std::end(epd.castling), task.castling);
-        task.enPassant = epd.enPassant;
-        task.mateMoves = epd.mateMoves;
-        tasks.push_back(task);
-    }
-    return tasks;
-}
+std::vector<TKeySearchPosition> ThreadTasks(const char* file = "threads.epd") { return ReadEpdKeyTasks(file); }
 
 // The wall time of each table's one-thread run, for the ratio of the later ones.
 double g_adOneThreadSeconds[2] = {0.0, 0.0};

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/epd_tasks.h"
 #include "platform/clock.h"
 #include "problems/epd.h"
 #include "solve/key_search.h"
@@ -16,23 +17,7 @@
 
 namespace {
 
-std::vector<TKeySearchPosition> VerdictTasks()
-{
-    std::vector<TKeySearchPosition> tasks;
-    std::ifstream in(std::string(BRENNACK_SAMPLE_DIR) + "/verdict.epd");
-    for (std::string line; std::getline(in, line);) {
-        if (IsEpdSkipLine(line))
-            continue;
-        const TEpdProblem epd = ParseEpdLine(line);
-        TKeySearchPosition task;
-        std::copy(std::begin(epd.squares), std::end(epd.squares), task.squares);
-        std::copy(std::begin(epd.castling), std::end(epd.castling), task.castling);
-        task.enPassant = epd.enPassant;
-        task.mateMoves = epd.mateMoves;
-        tasks.push_back(task);
-    }
-    return tasks;
-}
+std::vector<TKeySearchPosition> VerdictTasks() { return ReadEpdKeyTasks("verdict.epd"); }
 
 void BM_FindKeysVerdict(benchmark::State& state, bool verdict)
 {

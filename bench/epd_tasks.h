@@ -1,0 +1,29 @@
+#pragma once
+// The key-search tasks of an EPD file under bench/problems.
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "problems/epd.h"
+#include "solve/key_search.h"
+
+inline std::vector<TKeySearchPosition> ReadEpdKeyTasks(const std::string& file)
+{
+    std::vector<TKeySearchPosition> tasks;
+    std::ifstream in(std::string(BRENNACK_SAMPLE_DIR) + "/" + file);
+    for (std::string line; std::getline(in, line);) {
+        if (IsEpdSkipLine(line))
+            continue;
+        const TEpdProblem epd = ParseEpdLine(line);
+        TKeySearchPosition task;
+        std::copy(std::begin(epd.squares), std::end(epd.squares), task.squares);
+        std::copy(std::begin(epd.castling), std::end(epd.castling), task.castling);
+        task.enPassant = epd.enPassant;
+        task.mateMoves = epd.mateMoves;
+        tasks.push_back(task);
+    }
+    return tasks;
+}
