@@ -4,6 +4,7 @@
 
 #include "board/attacks.h"
 #include "board/chessboard.h"
+#include "threads/thread_analysis_data.h"
 
 namespace {
 
@@ -133,4 +134,23 @@ uint8_t CountBlackPawnsOnLowRanks(const TChessboard& node, uint8_t n)
             if (IsBlackPawnCode(node.squares[MakeSquare(f, r)]))
                 ++count;
     return static_cast<uint8_t>(count);
+}
+
+uint8_t CountFreeSquaresTwoFromBlackKing(TChessboard& node)
+{
+    const int kf = node.blackKingFile, kr = node.blackKingRank;
+    const ScopedEmptySquare lifted(node, node.BlackKingSquare());
+    uint8_t count = 0;
+    for (int f = kf - 2; f <= kf + 2; ++f)
+        for (int r = kr - 2; r <= kr + 2; ++r)
+            if (IsOnBoard(f, r) && KingDistance(f, r, kf, kr) == 2 && !IsBlackPiece(node.squares[MakeSquare(f, r)]) &&
+                !IsSquareAttackedByWhite(node, f, r))
+                ++count;
+    return count;
+}
+
+uint8_t CountUnlistedBlackOfficers(const TChessboard& node)
+{
+    const int officers = node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
+    return static_cast<uint8_t>(officers - node.analysisData->m_ucListedFigureCount);
 }

@@ -41,3 +41,10 @@ uint8_t DoesRookLineReachBlackKingZone(const TChessboard& node, Square square);
 bool IsBlackPieceInRangeOfBlackKing(TChessboard& node, int file, int rank);
 // The white piece on (file, rank) stands close enough to act near the black king.
 bool IsWhitePieceInRangeOfBlackKing(TChessboard& node, int file, int rank);
+// stand-in: #77 squares at king distance exactly 2 from the black king that hold no black piece
+// and that White does not attack, the king lifted for the count. The body follows the routine's
+// rule.
+uint8_t CountFreeSquaresTwoFromBlackKing(TChessboard& node);
+// stand-in: #77 black officers on the board less those the blocked-figure search listed at the
+// root. The body follows the routine's rule.
+uint8_t CountUnlistedBlackOfficers(const TChessboard& node);

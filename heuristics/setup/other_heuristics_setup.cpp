@@ -2,21 +2,36 @@
 
 #include <cstdlib>
 
+#include <algorithm>
+
 #include "board/attacks.h"
 #include "board/blocked_figure_list.h"
+#include "board/blocked_figure_setters.h"
+#include "board/evasions.h"
 #include "board/heuristics_key.h"
 #include "board/king_flights.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "board/moves_onto.h"
+#include "board/single_queen_preparation.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/king_box_counts.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/position/blocked_black_figures.h"
+#include "heuristics/position/king_side_patterns.h"
 #include "heuristics/position/king_zone_counts.h"
 #include "heuristics/position/promotion_tests.h"
+#include "heuristics/position/single_queen_mate.h"
+#include "heuristics/position/threat_position_tests.h"
+#include "heuristics/setup/activity_balance.h"
 #include "heuristics/setup/black_mobility_probes.h"
 #include "heuristics/setup/board_patterns.h"
 #include "heuristics/setup/ffm_parameter_choice.h"
 #include "heuristics/setup/ffm_setup_probes.h"
 #include "heuristics/setup/forced_safe_mode.h"
+#include "heuristics/setup/heuristic_trials.h"
+#include "heuristics/setup/key_white_figure.h"
 #include "heuristics/setup/material_tests.h"
 #include "heuristics/setup/relaxation_tests.h"
 #include "heuristics/setup/sea_snake_detection.h"
@@ -48,6 +63,63 @@ Square FindFirst(const TChessboard& node, PieceCode code)
         if (node.squares[s] == code)
             return static_cast<Square>(s);
     return kNoSquare;
+}
+
+void RaiseSafeMode(TChessboard& node)
+{
+    if (node.problem)
+        node.problem->m_bQuickModeOff = 1;
+}
+
+bool IsOnDiagonalThrough(int file, int rank, int otherFile, int otherRank)
+{
+    return std::abs(file - otherFile) == std::abs(rank - otherRank);
+}
+
+// Step 6, 3 and 4: the white bishop that takes on q along the black king's diagonal, when no
+// capture on q lets Black go on. Answers its square, or kNoSquare.
+Square FindMainDiagonalBishop(TChessboard& node, Square q)
+{
+    TMove captures[kMaxMoves];
+    const uint8_t count = node.officerSquaresKept ? CollectWhiteCapturesOnFromOfficerList(node, captures, q)
+                                                  : CollectWhiteCapturesOn(node, captures, q);
+    if (count == 0)
+        return kNoSquare;
+    const int kf = node.blackKingFile, kr = node.blackKingRank, qf = FileOf(q), qr = RankOf(q);
+    Square bishop = kNoSquare;
+    for (uint8_t i = 0; i < count; ++i) {
+        const Square from = captures[i].from;
+        if (bishop == kNoSquare && node.squares[from] == WHITE_BISHOP &&
+            IsOnDiagonalThrough(FileOf(from), RankOf(from), qf, qr) &&
+            IsOnDiagonalThrough(FileOf(from), RankOf(from), kf, kr))
+            bishop = from;
+        TChessboard& child = NextNodeSlot(node);
+        if (MakeWhiteMove(child, captures[i]) == kMoveRefused)
+            continue;
+        if (IsCheckCode(child.blackKingCheck) || CountBlackLegalMoves(child, 1) != 0)
+            return kNoSquare;
+    }
+    if (bishop == kNoSquare || !IsSquareStrictlyWithinBox(qf, qr, kf, kr, FileOf(bishop), RankOf(bishop)))
+        return kNoSquare;
+    return bishop;
+}
+
+// White's moves for the sea snake on request, in the bounded list: the evasions in check, else
+// each white man's moves from a1 upward.
+int ListWhiteMovesBounded(TChessboard& node, TMove (&moves)[kMaxMoves])
+{
+    if (IsCheckCode(node.whiteKingCheck))
+        return GenerateWhiteCheckEvasions(node, moves);
+    int count = 0;
+    TMove piece[kMaxMoves];
+    for (int s = 0; s < 64 && count < kMaxMoves; ++s) {
+        if (!IsWhitePiece(node.squares[s]))
+            continue;
+        const int n = std::min<int>(GenerateWhitePieceMoves(node, static_cast<Square>(s), piece), kMaxMoves - count);
+        std::copy(piece, piece + n, moves + count);
+        count += n;
+    }
+    return count;
 }
 
 // The queen form of step 15.
@@ -84,18 +156,65 @@ bool QueenFormApplies(TSetupRun& run)
 
 }  // namespace
 
-void SeaSnakeStep(TSetupRun& run)
+bool StoreSeaSnake(TChessboard& node, const TSeaSnakeRecord& snake)
 {
-    TChessboard& node = run.node;
-    TThreadAnalysisData& data = *node.analysisData;
-    TSeaSnakeRecord snake = {{kNoSquare, kNoSquare, kNoSquare, kNoSquare}, 0};
-    DetectSeaSnake(node, snake, data.m_SeaSnakeRegion);
     if (snake.squares[0] == kNoSquare)
-        return;
+        return false;
+    for (uint8_t square : snake.squares)
+        if (square >= 64)
+            return false;
+    TThreadAnalysisData& data = *node.analysisData;
     node.heuristics |= SH_SEASNAKE;
     for (int k = 0; k < 4; ++k)
         data.m_aucSeaSnakeSquares[k] = snake.squares[k];
     data.m_ucSeaSnakeExtra = snake.pieceCode;
+    Rekey(node);
+    return true;
+}
+
+void MainDiagonalStep(TSetupRun& run)
+{
+    TChessboard& node = run.node;
+    if (node.analysisData->m_ucMovableBlackMen > 3)
+        return;
+    TSquareList listed;
+    if (ListBlackPiecesAvoidingMateInOne(node, &listed) != 1 || listed.count != 1)
+        return;
+    const Square q = listed.squares[0] & 0x3F;
+    run.loneAvoidingPiece = q;
+    const int qf = FileOf(q), qr = RankOf(q);
+    const PieceCode piece = node.squares[q];
+    if ((qf != qr && qf + qr != 7) || (piece != BLACK_BISHOP && piece != BLACK_QUEEN) || !IsBlackKingInCorner(node) ||
+        !IsOnDiagonalThrough(qf, qr, node.blackKingFile, node.blackKingRank))
+        return;
+    if (FindMainDiagonalBishop(node, q) == kNoSquare)
+        return;
+    node.heuristics |= SH_DONTLEAVEMAINDIAGONAL;
+    node.analysisData->m_ucDiagonalPieceSquare = q;
+    RaiseSafeMode(node);
+    Rekey(node);
+}
+
+void SeaSnakeStep(TSetupRun& run)
+{
+    TChessboard& node = run.node;
+    TSeaSnakeRecord snake = {{kNoSquare, kNoSquare, kNoSquare, kNoSquare}, 0};
+    DetectSeaSnake(node, snake, node.analysisData->m_SeaSnakeRegion);
+    StoreSeaSnake(node, snake);
+}
+
+void SingleQueenMateStep(TSetupRun& run)
+{
+    TChessboard& node = run.node;
+    TThreadAnalysisData& data = *node.analysisData;
+    const TSetupCounts& c = run.counts;
+    if (DetectSingleQueenMate(node))
+        BuildSingleQueenMateLists(node, data.m_aucSingleQueenMateList1, data.m_ucSingleQueenMateCount1,
+            data.m_aucSingleQueenMateList2, data.m_ucSingleQueenMateCount2);
+    run.singleQueen = false;
+    const bool loneQueen = c.whiteOfficers == 1 && c.whiteQueens == 1;
+    if (c.blackOfficers == 0 && c.blackPawns > 0 && (loneQueen || (c.whiteOfficers == 0 && run.promotes)))
+        run.singleQueen = IsMateSquareFarFromWhiteKing(node, FindSingleQueenMateSquares(node));
     Rekey(node);
 }
 
@@ -194,12 +313,37 @@ void QueenChecksStep(TSetupRun& run)
     Rekey(node);
 }
 
+void KeyFigureListStep(TSetupRun& run)
+{
+    TChessboard& node = run.node;
+    const TSetupCounts& c = run.counts;
+    if (!Has(node, SH_KEYWHITEFIGURE))
+        return;
+    uint8_t list[kMaxBlockedFigures];
+    const uint8_t n = std::min<uint8_t>(FindBlockedBlackFigures(node, list, 0), kMaxBlockedFigures);
+    if (n > 0 && (c.whiteHeavy <= 2 || c.blackMaterial > 2 * c.whiteMaterial / 3))
+        SetBlockedFigureList(node, n, list);
+}
+
 void SingleQueenKingsNearStep(TSetupRun& run)
 {
     if (run.singleQueen) {
         run.node.heuristics &= ~SH_AREKINGSNEAR;
         Rekey(run.node);
     }
+}
+
+void SeaSnakeOnRequestStep(TSetupRun& run)
+{
+    TChessboard& node = run.node;
+    if (Has(node, SH_SEASNAKE) || node.analysisData->m_bSeaSnakeSelected != 1)
+        return;
+    TMove moves[kMaxMoves];
+    const int count = ListWhiteMovesBounded(node, moves);
+    bool found = FindSeaSnakeMoves(node, count, moves);
+    if (!found && node.halfMovesLeft > 15)
+        found = FindSeaSnakeMovesInTwo(node);
+    run.seaSnakeFound = found;
 }
 
 void PruneTrackedStep(TSetupRun& run)
@@ -262,6 +406,30 @@ void PromotedPieceTrialStep(TSetupRun& run)
 
 // A lone knight guards no promoted figure; many advanced black pawns against a queen, or a
 // promotion of White's own, call for the queen checks instead.
+void ZugzwangStep(TSetupRun& run)
+{
+    TChessProblem* problem = run.node.problem;
+    if (problem && problem->m_pRootMoveBoards && !problem->m_pRootMoveBoards->empty()) {
+        run.node.heuristics |= SH_ZUGZWANG;
+        Rekey(run.node);
+    }
+}
+
+void MarkersStep(TSetupRun& run)
+{
+    TChessboard& node = run.node;
+    TThreadAnalysisData& data = *node.analysisData;
+    const TSetupCounts& c = run.counts;
+    if (Has(node, SH_DONTLETFIGUREUNBLOCK) && IsLoneQueenPawnWallPattern(node) == 0) {
+        const bool strictBand = Has(node, SH_DONTLETKINGOUTOFBAND) && data.m_bKingBandStrict;
+        const bool held = Has(node, SH_ASSERTBLACKKINGSURROUNDED) || (strictBand && data.m_bBandToSurroundedAllowed);
+        if ((c.whiteOfficers > 1 && held) || c.whiteMaterial > c.blackMaterial)
+            data.m_bBlockedFiguresFound = 1;
+    }
+    if (Has(node, SH_DONTLETPROMOTEDQUEENMOVE) && (IsWhiteActivityDominant(node) || MatesInTwoWithoutBlackRunner(node)))
+        data.m_bPromotedQueenRelaxable = 1;
+}
+
 void PromotedPieceQueenChecksStep(TSetupRun& run)
 {
     TChessboard& node = run.node;
@@ -323,6 +491,20 @@ void SafeModeStep(TSetupRun& run)
     Rekey(node);
 }
 
+void BishopPawnCaseStep(TSetupRun& run)
+{
+    TChessboard& node = run.node;
+    TThreadAnalysisData& data = *node.analysisData;
+    data.m_bSaveQueenRookPawnCase = AreBlackPawnAdvancesCoveredByBishops(node) ? 1 : 0;
+    if (!data.m_bSaveQueenRookPawnCase || Has(node, SH_SAVEQUEENROOK))
+        return;
+    node.heuristics |= SH_SAVEQUEENROOK;
+    data.m_bSaveQueenRookFlag = 0;
+    Rekey(node);
+    AddAllBlackFiguresAsBlocked(node);
+    AddAllBlackPawnsAsBlocked(node);
+}
+
 void TrackedListMarkersStep(TSetupRun& run)
 {
     TChessboard& node = run.node;
@@ -334,4 +516,47 @@ void TrackedListMarkersStep(TSetupRun& run)
     data.m_bTrackedAtRoot = 1;
     data.m_usTrackedListPly = node.halfMovesLeft;
     Rekey(node);
+}
+
+void ForcedExchangeStep(TSetupRun& run)
+{
+    TChessboard& node = run.node;
+    TChessboard* exchange = FindForcedExchangeLine(node);
+    if (!exchange)
+        return;
+    // The exchange lives in the thread's node slots: read what is needed of it before anything
+    // else writes them, and keep nothing.
+    const Square recapture = exchange->lastMove.to;
+    const Square capture = exchange->parent ? exchange->parent->lastMove.to : kNoSquare;
+    if (!Has(node, SH_KEYWHITEFIGURE)) {
+        DetectKeyWhiteFigure(*exchange);
+        if (Has(*exchange, SH_KEYWHITEFIGURE) && capture != node.analysisData->m_ucKeyWhiteFigureSquare) {
+            node.heuristics |= SH_KEYWHITEFIGURE;
+            Rekey(node);
+        }
+    }
+    uint8_t list[kMaxBlockedFigures];
+    uint8_t n = std::min<uint8_t>(FindBlockedBlackFigures(*exchange, list, 0), kMaxBlockedFigures);
+    if (n == 0)
+        return;
+    n = static_cast<uint8_t>(std::remove(list, list + n, recapture) - list);
+    if (Has(node, SH_DONTLETFIGUREUNBLOCK)) {
+        // A refused square (full list, listed already) leaves the others to be tried.
+        for (uint8_t i = 0; i < n; ++i)
+            AddBlockedFigure(node, list[i]);
+    } else {
+        SetBlockedFigureList(node, n, list);
+    }
+}
+
+void AllFiguresBlockedStep(TSetupRun& run)
+{
+    TChessboard& node = run.node;
+    if (!Has(node, SH_KEYWHITEFIGURE) || !Has(node, SH_DONTLETFIGUREUNBLOCK) || Has(node, SH_SEASNAKE) ||
+        run.seaSnakeFound || run.counts.whiteOfficers <= 1 || HasUsefulWhiteOfficerMove(node) != 0 ||
+        CountBlackPiecesAvoidingMateInOneCapped(node) <= 1)
+        return;
+    AddAllBlackFiguresAsBlocked(node);
+    PruneTrackedFigures(node, kAllTrackedFigures, &run.cache);
+    RaiseSafeMode(node);
 }

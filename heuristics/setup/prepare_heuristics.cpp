@@ -68,6 +68,8 @@ void ResetStep(TSetupRun& run)
     data.m_bQueenLostMarker = 0;
     data.m_bPromotedQueenRelaxable = 0;
     data.m_bZugzwangFallback = 0;
+    data.m_bBandToSurroundedAllowed = 0;
+    data.m_bSaveQueenRookPawnCase = 0;
     data.m_bRootPassFlag = 0;
     data.m_bBlackMoveMark = 0;
     data.m_ucSingleQueenMateState = kSingleQueenMateUndecided;
@@ -158,6 +160,7 @@ void LargePositionStep(TSetupRun& run)
     const int blackPieces = c.pieces - c.whitePieces;
     if (c.men <= 12 || whiteMen <= 6 || blackPieces <= 2 || c.whitePieces <= 2) {
         PrepareHeuristicsReduced(node, 0, run.entryGlobalRegister, &run.cache);
+        run.reducedRan = true;
         run.few = HasFewBlackNeighbours(node);
         if (run.few && (c.whiteOfficers == 0 || c.flights >= 2))
             run.word |= SF_FEWBLACKNEIGHBOURS;
@@ -261,12 +264,6 @@ void FinalStep(TSetupRun& run)
         run.word |= SF_GLOBALREGISTER;
 }
 
-// stand-in: #44 builds the band, figure and surround steps; nothing changes.
-void BandStepStandIn(TSetupRun& /*run*/) {}
-// stand-in: #44 builds the rest of the other heuristics (main diagonal, single-queen mate, sea
-// snake on request, key-figure and blocked-figure lists, zugzwang, markers); nothing changes.
-void OtherStepStandIn(TSetupRun& /*run*/) {}
-
 // The steps in their order, one entry per step number.
 constexpr std::array<TSetupStep, 58> kSteps = {
     ResetStep,                     // 1
@@ -274,9 +271,9 @@ constexpr std::array<TSetupStep, 58> kSteps = {
     CountStep,                     // 3
     FreshSetStep,                  // 4
     MobilityStep,                  // 5
-    OtherStepStandIn,              // 6 main diagonal
+    MainDiagonalStep,              // 6
     SeaSnakeStep,                  // 7
-    OtherStepStandIn,              // 8 single-queen mate
+    SingleQueenMateStep,           // 8
     MaterialStep,                  // 9
     LoneBishopStep,                // 10
     SmallPositionStep,             // 11
@@ -287,34 +284,34 @@ constexpr std::array<TSetupStep, 58> kSteps = {
     PromotedPiecesStep,            // 16
     BlackKingRecedeStep,           // 17
     QueenChecksStep,               // 18
-    BandStepStandIn,               // 19 band
+    BandStep,                      // 19
     FiguresStep,                   // 20
-    BandStepStandIn,               // 21 surround candidates
+    SurroundCandidatesStep,        // 21
     SurroundWithoutBandStep,       // 22
-    BandStepStandIn,               // 23 key figure, second round
+    KeyFigureStep,                 // 23
     KeyRookOnEdgeStep,             // 24
-    BandStepStandIn,               // 25
+    CrowdedEdgeKingStep,           // 25
     SurroundWithoutFlightsStep,    // 26
-    OtherStepStandIn,              // 27 key-figure blocked list
+    KeyFigureListStep,             // 27
     EmptyTableStep,                // 28
     EarlyMovesStep,                // 29
     SingleQueenKingsNearStep,      // 30
     DoubleCheckSurroundStep,       // 31
-    BandStepStandIn,               // 32 band two
-    BandStepStandIn,               // 33 relaxation on the black queen
-    BandStepStandIn,               // 34 strictness
+    BandTwoStep,                   // 32
+    QueenRelaxationStep,           // 33
+    StrictnessStep,                // 34
     SurroundManyOfficersStep,      // 35
-    OtherStepStandIn,              // 36 sea snake on request
+    SeaSnakeOnRequestStep,         // 36
     PruneTrackedStep,              // 37
     SeaSnakeConsequencesStep,      // 38
     ExclusionStep,                 // 39
     PromotedPieceTrialStep,        // 40
-    OtherStepStandIn,              // 41 zugzwang
-    OtherStepStandIn,              // 42 markers
+    ZugzwangStep,                  // 41
+    MarkersStep,                   // 42
     PromotedPieceQueenChecksStep,  // 43
     MainDiagonalExclusionStep,     // 44
     ImmobileBlackStep,             // 45
-    BandStepStandIn,               // 46 surround next to a black rook
+    SurroundNextToRookStep,        // 46
     KingMarchStep,                 // 47
     SweepingRookStep,              // 48
     FfmRelaxationStep,             // 49
@@ -322,10 +319,10 @@ constexpr std::array<TSetupStep, 58> kSteps = {
     StrictBandTwoStep,             // 51
     KingNearCornerStep,            // 52
     RegisterStep,                  // 53
-    OtherStepStandIn,              // 54 blocked-figure lists
+    BishopPawnCaseStep,            // 54
     TrackedListMarkersStep,        // 55
-    OtherStepStandIn,              // 56
-    OtherStepStandIn,              // 57
+    ForcedExchangeStep,            // 56
+    AllFiguresBlockedStep,         // 57
     FinalStep,                     // 58
 };
 

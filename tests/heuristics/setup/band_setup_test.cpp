@@ -151,11 +151,13 @@ TEST(BandSetUp, PawnsBeforePromotionLiftTheBandsSaveQueenAndQueenChecks)
         const char* name;
         const char* pieces;
         bool march;
+        uint32_t kept = 0;  // what the figure decisions before the march added
     };
     // A lone queen with a pawn on the sixth or seventh rank, kings close, Black ahead.
     const Case kCases[] = {
         {"SixthRank", "Kd6 Qa1 Pc6 kd8 rh8 rg7 ph7", true},
-        {"SeventhRank", "Ke5 Rh1 Pa7 Pb2 kd7 qh8 ph7", true},
+        // Off the edge the lone rook keeps its figures first and guards against a promoted queen.
+        {"SeventhRank", "Ke5 Rh1 Pa7 Pb2 kd7 qh8 ph7", true, SH_DONTLETPROMOTEDQUEENMOVE},
         {"PawnOnA6", "Kd6 Qa1 Pa6 kd8 rh8 rg7 ph7", false},
         {"ThreeWhitePawns", "Kd6 Qa1 Pc6 Pb2 Pa2 kd8 qh8 rg7 ph7", false},
         {"SecondOfficer", "Kd6 Qa1 Nb1 Pc6 kd8 qh8 rg7 ph7", false},
@@ -172,7 +174,7 @@ TEST(BandSetUp, PawnsBeforePromotionLiftTheBandsSaveQueenAndQueenChecks)
         TSetupRun run{p.Node(), table};
         run.counts = CountSetupMaterial(p.Node());
         FiguresStep(run);
-        EXPECT_EQ(p.Node().heuristics, c.march ? SH_3MOVESTOMATE | SH_DONTLOSEANYFIGURES : held);
+        EXPECT_EQ(p.Node().heuristics, c.march ? SH_3MOVESTOMATE | SH_DONTLOSEANYFIGURES | c.kept : held);
         EXPECT_EQ(p.Node().analysisData->m_ucLoseNoFiguresMode, c.march ? 2 : 0);
         EXPECT_EQ(run.pawnsBeforePromotion, c.march);
         EXPECT_EQ(p.Problem().m_bQuickModeOff, c.march ? 1 : 0);
