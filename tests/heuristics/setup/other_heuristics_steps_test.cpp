@@ -56,11 +56,12 @@ TEST(StoreSeaSnake, StoresOnlyFourSquaresOfTheBoard)
     }
 }
 
-// Twenty-four queens have more moves than a move list holds: the list is cut, not overrun.
+// Twenty-six queens round the edge have more moves than a move list holds: the list is cut, not
+// overrun.
 TEST(SeaSnakeOnRequestStep, WhiteMovesStayInTheBoundedList)
 {
-    const char* kQueens = "Ka1 Qb1 Qc1 Qd1 Qe1 Qf1 Qg1 Qa3 Qb3 Qd3 Qe3 Qf3 Qg3 Qa5 Qb5 Qc5 Qd5 Qf5 Qg5 "
-                          "Qa7 Qb7 Qc7 Qd7 Qe7 Qf7 kh8";
+    const char* kQueens = "Ka1 Qa2 Qa3 Qa4 Qa5 Qa6 Qa7 Qa8 Qb1 Qb8 Qc1 Qc8 Qd1 Qd8 Qe1 Qe8 Qf1 Qf7 Qf8 Qg1 Qg6 Qh1 "
+                          "Qh2 Qh3 Qh4 Qh5 Qh6 kh8 bg8 pg7 ph7";
     Root r(kQueens, SH_3MOVESTOMATE, 13);
     r.Data().m_bSeaSnakeSelected = 1;
     SeaSnakeOnRequestStep(r.run);
