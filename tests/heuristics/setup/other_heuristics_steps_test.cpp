@@ -153,3 +153,30 @@ TEST(AllFiguresBlockedStep, NeedsTheKeyFigureAndTheListWithoutASnake)
         EXPECT_EQ(r.p.Problem().m_bQuickModeOff, 0);
     }
 }
+
+// The other heuristics' steps in their order, from a set holding every bit: SH_3MOVESTOMATE
+// stays, and the single-queen mate ends without FindForcedMate and the reduction.
+TEST(OtherHeuristicsSteps, KeepThreeMovesToMateAndTheSingleQueenExclusions)
+{
+    const TSetupStep kSteps[] = {MainDiagonalStep, SeaSnakeStep, SingleQueenMateStep, FindForcedMateStep,
+        SaveQueenRookStep, PromotedPiecesStep, BlackKingRecedeStep, QueenChecksStep, KeyFigureListStep,
+        SingleQueenKingsNearStep, SeaSnakeOnRequestStep, PruneTrackedStep, SeaSnakeConsequencesStep, ExclusionStep,
+        PromotedPieceTrialStep, ZugzwangStep, MarkersStep, PromotedPieceQueenChecksStep, MainDiagonalExclusionStep,
+        SweepingRookStep, SafeModeStep, BishopPawnCaseStep, TrackedListMarkersStep, ForcedExchangeStep,
+        AllFiguresBlockedStep};
+    const char* kPositions[] = {
+        "Kg1 Qd1 Ra1 Rf1 Bc1 Nb1 Pa2 Pb2 Pc2 kg8 qd8 ra8 rf8 bc8 pa7 pb7 pc7",
+        "Ke2 Rd1 kg8 pf7 pg7 ph7 be7 qa1 pa2 pb2",
+        "Kc3 Qd1 ka5 pa6 pb6 pc6 ph3 ph2",
+    };
+    for (const char* pieces : kPositions) {
+        SCOPED_TRACE(pieces);
+        Root r(pieces, ~uint32_t{0});
+        for (TSetupStep step : kSteps) {
+            step(r.run);
+            ASSERT_TRUE(r.Set() & SH_3MOVESTOMATE);
+        }
+        EXPECT_FALSE((r.Set() & SH_SINGLEQUEENMATE) && (r.Set() & (SH_FINDFORCEDMATE | SH_REDUCTIONTOGLOBREGPOS)));
+        EXPECT_TRUE(r.KeyFits());
+    }
+}
