@@ -130,8 +130,8 @@ bool StrictBandAtDepthSix(TSetupRun& run)
     return true;
 }
 
-// 19 b 5: a white pawn two ranks below the king on its file with a neighbour on that rank, neither
-// reachable by Black.
+// 19 b 5: a white pawn two ranks below the king on its file and one beside it on that rank, both
+// out of Black's reach.
 bool HasUnreachablePawnWedgeBelowKing(TSetupRun& run, const TSquareList& guards)
 {
     TChessboard& node = run.node;
@@ -142,18 +142,15 @@ bool HasUnreachablePawnWedgeBelowKing(TSetupRun& run, const TSquareList& guards)
     if (FindBlackPieceOrKingReaching(node, kf, r, found))
         return false;
     bool neighbour = false;
-    for (int f : {kf - 1, kf + 1}) {
-        if (!IsOnBoard(f, r) || node.squares[MakeSquare(f, r)] != WHITE_PAWN)
-            continue;
-        if (FindBlackPieceOrKingReaching(node, f, r, found))
-            return false;
-        neighbour = true;
-    }
+    for (int f : {kf - 1, kf + 1})
+        neighbour = neighbour ||
+            (IsOnBoard(f, r) && node.squares[MakeSquare(f, r)] == WHITE_PAWN &&
+                !FindBlackPieceOrKingReaching(node, f, r, found));
     return neighbour && !CanBlackTakeOnListedSquare(node, guards) &&
         (!run.reducedRan || TrialBandStrictness(node, 1, 0, 0, &run.cache));
 }
 
-// 19 b, a black king without flights. Answers false to go on at c.
+// 19 b, a black king without flights; returning goes on at c.
 void BandWithoutFlights(TSetupRun& run)
 {
     TChessboard& node = run.node;
