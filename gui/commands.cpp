@@ -45,7 +45,7 @@
 #include "search/search_control.h"
 #include "solve/verification_command.h"
 
-bool PromptHeuristicsOnce = false;
+std::atomic<bool> PromptHeuristicsOnce = false;
 uint32_t LinkMenuIndex = 0;
 
 namespace {
