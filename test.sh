@@ -12,12 +12,20 @@ source ./setup.sh
 # folder may be named before it exists. tests/board is left out although two of its tests start
 # threads (the king-route cache's lock and the pause of a route search): the platform and search
 # tests run that lock and that control, and its program costs as much to build as the library.
-TSAN_TEST_DIRS=(threads registers search platform packing bench solve globreg tablebase)
+# gui_threads is not a folder: it is the program of the window's tests that start solving threads
+# (CMakeLists.txt), built with the window's library; the other window tests stay out.
+TSAN_TEST_DIRS=(threads registers search platform packing bench solve globreg tablebase gui_threads)
 # The tests (ctest names: Suite.Test) left out of the ThreadSanitizer run, as a regular
 # expression: the long random and differential suites, which the ASan run already covers. Most
 # run on one thread, so ThreadSanitizer finds nothing there; the random tasks of the threaded
 # solve take the paths of its sample suite, which stays in. Empty: run them all.
-TSAN_EXCLUDE='AgreesWith|AgreeWith|Corpus'
+# The window's main-solve tests (SolveCommandTest, SolveResultBoxTest, SolveAndShowTest) stay out
+# for now: ThreadSanitizer finds real races there that are still open. The main solve sets up
+# the start board (CheckTaskStartPosition) while the GUI thread reads it after the queued
+# ShowBoardNode (tablebase query, menus, FEN, painting) and reads DisplayedBoard while the GUI
+# thread writes it; the White analysis sets the shown board's half-moves while the board view
+# paints it. Take them in once those are mended.
+TSAN_EXCLUDE='AgreesWith|AgreeWith|Corpus|SolveCommandTest|SolveResultBoxTest|SolveAndShowTest'
 # Seconds each fuzz harness runs.
 FUZZ_SECONDS=10
 
@@ -32,7 +40,7 @@ ctest --test-dir build/test --output-on-failure -j "$(jobs)" || fail "tests fail
 
 # Line tables (-g1) are all a ThreadSanitizer report needs, and they build faster than -g.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-    -DBRENNACK_TSAN=ON -DBRENNACK_WERROR=ON -DBRENNACK_BUILD_GUI=OFF -DBRENNACK_BUILD_BENCH=OFF \
+    -DBRENNACK_TSAN=ON -DBRENNACK_WERROR=ON -DBRENNACK_BUILD_GUI=ON -DBRENNACK_BUILD_BENCH=OFF \
     || fail "ThreadSanitizer configure failed"
 known_targets=$(ninja -C build/tsan -t targets all) || fail "ThreadSanitizer configure failed"
 tsan_targets=()

@@ -16,6 +16,7 @@
 #include "board/side_moves.h"
 #include "gui/busy_indicator.h"
 #include "gui/gui_thread.h"
+#include "gui/heuristics_prompt.h"
 #include "gui/main_solve_thread.h"
 #include "gui/program_globals.h"
 #include "gui/progress_panel.h"
@@ -36,6 +37,7 @@
 #include "search/search_control.h"
 #include "solve/black_defence.h"
 #include "solve/engine_context.h"
+#include "solve/global_register_bit.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -73,11 +75,16 @@ int BlackCastlingRights(const TChessboard& node)
 // The start gate and the count: no White analysis and no animation runs while Black defends.
 using TBlackDefenceCount = TAnalysisThreadGate<BlackDefenceThreadCount, WhiteAnalysisThreadCount, AnimationCount>;
 
-// The problem's solution callback is cleared for the run and comes back on every exit.
+// The problem's solution callback empties its list once, then is cleared for the run and comes
+// back on every exit.
 class TCallbackPause {
 public:
     explicit TCallbackPause(TChessProblem& problem) : m_rProblem(problem), m_pfnSaved(problem.m_pfnProgress)
     {
+        if (m_pfnSaved) {
+            const TSolutionReport none{0, nullptr, problem.m_nNumber, nullptr};
+            m_pfnSaved(&problem, &none);
+        }
         problem.m_pfnProgress = nullptr;
     }
     ~TCallbackPause() { m_rProblem.m_pfnProgress = m_pfnSaved; }
@@ -157,6 +164,12 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
     problem.m_ullNodeCount.exchange(0);
     problem.m_fProgressPercent.exchange(0.0f);
     TCallbackPause callback(problem);
+    // The heuristics prompt counts its dialog time here for the run.
+    uint64_t dialogMs = 0;
+    struct TDialogTimeScope {
+        TChessProblem& m_rProblem;
+        ~TDialogTimeScope() { m_rProblem.m_pPauseMs = nullptr; }
+    } dialogTimeScope{problem};
     bool timerRunning = false;
     try {
         // 3.
@@ -201,6 +214,8 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
         problem.m_shOriginalPlies = static_cast<int16_t>(n);
         problem.ClearSubproblemCosts();
         problem.m_bDeepenForQuickerMate = quick ? 1 : 0;
+        ForgetKeptHeuristicsChoice();
+        problem.m_pPauseMs = &dialogMs;
         {
             std::lock_guard guard(DisplayLock);
             PeekedThread = -1;
@@ -275,6 +290,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
                 node.heuristics = 0;
                 node.heuristicsKey = ComputeHeuristicsKey(node);
                 TThreadAnalysisData::ResetPerPlyTables(*node.analysisData);
+                SettleGlobalRegisterBit(node);
                 r = BlackReplyLoopLevel1(node);
                 node.relaxationStage = 1;
                 node.heuristics = heuristics;

@@ -27,6 +27,7 @@
 #include "gui/menus.h"
 #include "gui/navigation.h"
 #include "gui/options_dialog.h"
+#include "gui/problem_search.h"
 #include "gui/program_globals.h"
 #include "gui/prompt.h"
 #include "gui/right_button.h"
@@ -45,7 +46,7 @@
 #include "search/search_control.h"
 #include "solve/verification_command.h"
 
-bool PromptHeuristicsOnce = false;
+std::atomic<bool> PromptHeuristicsOnce = false;
 uint32_t LinkMenuIndex = 0;
 
 namespace {
@@ -125,10 +126,10 @@ bool InPlaceBoxOpen() { return AcceleratorsBlockedByBoxes(); }
 //   #91 position transforms (138, 139, 295, 296), temporary-register files (177-179, 193, 194),
 //       the tools (183, 184, 215, 695), the outside programs (187, 198, 252) and the processor
 //       affinity (2000-2063);
-//   #93 finding problems (156-158, 630, 653, 673).
-constexpr std::pair<uint16_t, uint16_t> kLaterCommands[] = {{131, 136}, {138, 139}, {156, 158}, {177, 179}, {183, 184},
+//   #93 the search dialog (156, 630).
+constexpr std::pair<uint16_t, uint16_t> kLaterCommands[] = {{131, 136}, {138, 139}, {156, 156}, {177, 179}, {183, 184},
     {187, 187}, {193, 194}, {198, 198}, {215, 215}, {250, 252}, {295, 296}, {298, 299}, {321, 321}, {610, 610},
-    {612, 612}, {620, 620}, {630, 630}, {653, 653}, {673, 673}, {695, 695}, {2000, 2063}};
+    {612, 612}, {620, 620}, {630, 630}, {695, 695}, {2000, 2063}};
 
 // The File menu's commands on the collection; false for any other id.
 bool RunFileCommand(uint16_t id)
@@ -346,6 +347,10 @@ void Dispatch(uint16_t id, uint16_t notification, QObject* control)
             window->close();
         return;
     case 300: RestoreWindowFromTray(ProgramMainWindow()); return;
+    case 158:
+    case 653: GoToMatchingProblem(false, false); return;
+    case 157:
+    case 673: GoToMatchingProblem(false, true); return;
     case 190:
         BoardFlipped = !BoardFlipped;
         RepaintWindow();

@@ -4,6 +4,7 @@
 
 #include <QKeyCombination>
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -23,8 +24,9 @@ constexpr uint16_t kTextChanged = 0x300;      // an edit box's text changed
 // its own (a box, the wait for a stopping solve) is dropped.
 void ExecuteCommand(uint16_t id, uint16_t notification = 0, QObject* control = nullptr);
 
-// The next solve shows the heuristics dialog first.
-extern bool PromptHeuristicsOnce;
+// The next solve shows the heuristics dialog first. The White analysis raises it again before
+// each of its depths, while the window may raise it too.
+extern std::atomic<bool> PromptHeuristicsOnce;
 // Which of the description's links the link menu was opened on (0 to 4).
 extern uint32_t LinkMenuIndex;
 

@@ -28,6 +28,8 @@
 #include "problems/program_options.h"
 #include "search/search_control.h"
 
+std::string FindNote;
+
 namespace {
 
 std::mutex NavigationLock;
@@ -88,7 +90,7 @@ bool LeaveCurrentProblem(bool& solveContinues)
         // Other solves still read the global registers.
         if (!IsAnyProblemRunning())
             GlobalRegisterManager().UnloadAll(true);
-        SetStatusText("");
+        SetStatusText(FindNote);
     }
     return true;
 }
@@ -108,6 +110,8 @@ void MakeCurrent(TProblemMap::iterator entry, bool record)
     SetCurrentProblem(entry);
     if (record)
         PushViewedProblem(entry->first);
+    if (!FindNote.empty())
+        SetStatusText(FindNote);
     ResetProblemView(false);
 }
 
@@ -214,6 +218,7 @@ void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
     RepaintWindow();
     // 10.
     ClearClickedVariantState();
+    FindNote.clear();
 }
 
 void NewProblem()

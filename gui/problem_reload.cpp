@@ -10,6 +10,7 @@
 #include <string>
 
 #include "board/chessboard.h"
+#include "gui/menu_state.h"
 #include "gui/program_globals.h"
 #include "gui/prompt.h"
 #include "gui/status_line.h"
@@ -92,8 +93,7 @@ bool ReloadProblemFile()
     ViewHistory.clear();
     ViewHistoryPos = -1;
     RedoList.clear();
-    // stand-in: #93 the results of the last problem search are dropped here once the search dialog
-    // keeps them.
+    ProblemSearchMatches.clear();
 
     // 5.
     std::string error;

@@ -19,7 +19,9 @@
 #include "board/side_moves.h"
 #include "globreg/global_register.h"
 #include "gui/busy_indicator.h"
+#include "gui/commands.h"
 #include "gui/gui_thread.h"
+#include "gui/heuristics_prompt.h"
 #include "gui/main_solve_thread.h"
 #include "gui/menu_state.h"
 #include "gui/program_globals.h"
@@ -41,6 +43,7 @@
 #include "search/probes/mate_in_one.h"
 #include "search/search_control.h"
 #include "solve/engine_context.h"
+#include "solve/global_register_bit.h"
 #include "solve/white_move_analysis.h"
 #include "solve/window_analysis.h"
 #include "solve/window_helpers.h"
@@ -225,7 +228,56 @@ bool JudgeWhiteMovesWithoutSearch(TChessboard& node, TMateLengthGroups& groups)
     return true;
 }
 
+void PrepareWhiteAnalysisDepth(TChessProblem& problem, TChessboard& node, uint16_t depth, const TWhiteDepthStart& start)
+{
+    CheckTaskStartPosition(node, depth, false);
+    // The prompt of the first depth consumed the request; each depth asks again.
+    if (start.askHeuristics) {
+        PromptHeuristicsOnce.store(true);
+        problem.m_bAskHeuristicsOnce = 1;
+    }
+    TThreadAnalysisData::ResetPerPlyTables(*node.analysisData);
+    node.stateFlags = start.stateFlags;
+    SettleGlobalRegisterBit(node);
+    node.analysisData->m_bRelaxStep = 0;
+    // Only the full depth counts towards the progress display.
+    if (problem.m_bWhiteAnalysisNoProgress && depth == start.largestDepth)
+        problem.m_bWhiteAnalysisNoProgress = 0;
+}
+
+std::string WhiteAnalysisNoSolutionText(std::string longer, bool passWithoutHeuristicsOff)
+{
+    if (passWithoutHeuristicsOff)
+        longer += std::string(longer.empty() ? "" : "; ") +
+            " NOTE: Pass without heuristics is currently switched off (see heuristics selection dialog box)";
+    return longer.empty() ? "No solution found" : "No solution found (" + longer + ")";
+}
+
 namespace {
+
+// The first node of the line `node` belongs to: the one without a parent.
+TChessboard* FirstNodeOfLine(TChessboard& node)
+{
+    TChessboard* first = &node;
+    while (first->parent)
+        first = first->parent;
+    return first;
+}
+
+// The run's dialog time: the heuristics prompt adds the time its dialog stays open to the
+// problem's pause count, which points here for the run and at nothing after it.
+class TDialogTime {
+public:
+    explicit TDialogTime(TChessProblem& problem) : m_rProblem(problem) { problem.m_pPauseMs = &m_ullMs; }
+    ~TDialogTime() { m_rProblem.m_pPauseMs = nullptr; }
+    TDialogTime(const TDialogTime&) = delete;
+    TDialogTime& operator=(const TDialogTime&) = delete;
+    uint64_t Ms() const { return m_ullMs; }
+
+private:
+    TChessProblem& m_rProblem;
+    uint64_t m_ullMs = 0;
+};
 
 // The start gate and the count: no black-defence thread and no animation runs while White is analysed.
 using TWhiteAnalysisCount = TAnalysisThreadGate<WhiteAnalysisThreadCount, BlackDefenceThreadCount, AnimationCount>;
@@ -282,6 +334,8 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& node, bool all
     const uint32_t number = problem.m_nNumber;
     const uint16_t n = node.halfMovesLeft;
     bool timerRunning = false;
+    // Declared before the try, so that the error path still has the pause count in place.
+    TDialogTime dialogTime(problem);
     try {
         // 2.-3.
         ResetAnalysisSettings(*node.analysisData);
@@ -290,6 +344,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& node, bool all
         problem.m_bWhiteAnalysis = 1;
         problem.m_shOriginalPlies = static_cast<int16_t>(n);
         problem.m_byRunMode = allKeys ? RM_ALLSOLUTIONS : RM_FIRSTSOLUTION;
+        ForgetKeptHeuristicsChoice();
         {
             std::lock_guard guard(DisplayLock);
             PeekedThread = -1;
@@ -298,6 +353,8 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& node, bool all
         problem.m_bySchedulerLevels = static_cast<uint8_t>(std::max<int>(0, LimitByTaskLength(node, SchedulerLevels)));
         problem.m_fProgressPercent.store(0.0f);
         problem.m_ullProgressCount.store(0);
+        // 4.
+        SettleGlobalRegisterBit(node);
         // 5.
         problem.m_bSnapshotApplied = TryApplyHeuristicsSnapshot(problem, node) ? 1 : 0;
         InstallProgressCallback();
@@ -309,6 +366,8 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& node, bool all
         // 7.
         node.relaxationStage = 1;
         SetUpPosition(node, false);
+        TChessboard* const lineRoot = FirstNodeOfLine(node);
+        node.analysisData->m_pRootNode = lineRoot;
         const std::vector<uint16_t> plan =
             WhiteAnalysisDepthPlan(n, s, problem.m_bSnapshotApplied != 0, !(node.heuristics & SH_ZUGZWANGTRIANGLES));
 
@@ -362,9 +421,19 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& node, bool all
             SetProblemTimer(number, true);
             timerRunning = true;
             problem.m_ctl.ResetForRun();
+            TMove legal[kMaxSideMoves];
+            const int generated = GenerateAllWhiteMoves(node, legal);
+            problem.m_byProgressFactor.store(FilterLegalWhiteMoves(node, legal,
+                                                 static_cast<uint8_t>(std::min(generated, 255))),
+                std::memory_order_relaxed);
+            problem.m_ullProgressTotal.store(32768, std::memory_order_relaxed);
+            // Without a snapshot the shorter depths would show a misleading percentage.
+            problem.m_bWhiteAnalysisNoProgress = problem.m_bSnapshotApplied ? 0 : 1;
             const uint32_t heuristics = node.heuristics;
             const int32_t heuristicsKey = node.heuristicsKey;
-            const uint32_t stateFlags = node.stateFlags;
+            const TWhiteDepthStart depthStart{node.stateFlags, plan.back(),
+                PromptHeuristicsOnce.load() || problem.m_bAskHeuristicsOnce != 0};
+            bool totalSet = false;
             std::set<TMove, TMoveSetLess> seen;
             uint16_t lastDepth = 0;
             for (const uint16_t d : plan) {
@@ -377,16 +446,24 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& node, bool all
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 if (problem.m_ctl.State() > CS_PAUSE)
                     break;
-                // 2.2.
-                CheckTaskStartPosition(node, d, false);
-                TThreadAnalysisData::ResetPerPlyTables(*node.analysisData);
-                node.stateFlags = stateFlags;
-                node.analysisData->m_bRelaxStep = 0;
+                // 2.2. and 2.4.
+                PrepareWhiteAnalysisDepth(problem, node, d, depthStart);
+                // 2.3. From depth 8 on each relaxation step repeats a pass at every depth.
+                if (d >= 8 && !totalSet) {
+                    totalSet = true;
+                    const uint32_t a = SetUpEngineContext(node, true).steps;
+                    const uint32_t b = SetUpEngineContext(node, false).steps;
+                    problem.m_ullProgressTotal.store((uint64_t{a} + 1) * (plan.size() - 1) +
+                            (node.analysisData->m_bRunPass2 ? 1 : 0) + b + 1,
+                        std::memory_order_relaxed);
+                }
                 // 2.5.
                 TMoveVector atDepth;
                 atDepth.distinctMoves = d != n ? 1 : 0;
                 AnalyseWhiteMoves(node, d, &atDepth, false, false, false, false, false);
                 // 2.6.
+                if (d <= 7)
+                    problem.m_ullProgressCount.store(0, std::memory_order_relaxed);
                 node.heuristics = heuristics;
                 node.heuristicsKey = heuristicsKey;
                 // 2.7.
@@ -405,10 +482,12 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& node, bool all
             SetProblemTimer(number, false);
             timerRunning = false;
         }
-        const uint64_t elapsed = platform::TickCount() - startMs;
+        const uint64_t spent = platform::TickCount() - startMs;
+        const uint64_t elapsed = spent - std::min(spent, dialogTime.Ms());
         problem.m_bWhiteAnalysis = 0;
         node.taskHalfMoves = static_cast<uint16_t>(((problem.m_shPlies + 1) / 2) * 2 - 1);
         node.halfMovesLeft = n;
+        node.analysisData->m_pRootNode = lineRoot;
 
         if (IsProblemShown(problem)) {
             // Report.
@@ -434,7 +513,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& node, bool all
                 PlayKey(problem, node, keys.front());
             } else {
                 ShowThreadBox("Result of analysis",
-                    longer.empty() ? "No solution found" : "No solution found (" + longer + ")",
+                    WhiteAnalysisNoSolutionText(longer, node.analysisData->m_bRunPass2 == 0),
                     platform::PromptIcon::Information);
             }
         } else {

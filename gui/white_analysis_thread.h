@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "board/chessboard.h"
@@ -25,6 +26,23 @@ using TMateLengthGroups = std::map<uint16_t, std::vector<TMove>>;
 // and the material rules; false when some position cannot be judged (the search decides). The
 // node's heuristic set and key are as before on return.
 bool JudgeWhiteMovesWithoutSearch(TChessboard& node, TMateLengthGroups& groups);
+
+// What every depth of a White analysis starts from.
+struct TWhiteDepthStart {
+    uint32_t stateFlags = 0;     // the node's state word as the search began
+    uint16_t largestDepth = 0;   // the plan's last depth
+    bool askHeuristics = false;  // the one-shot heuristics prompt was raised as the search began
+};
+// Sets `node` up as a task of `depth` half-moves for the next depth: the heuristics prompt is
+// offered again when it was asked for, the per-ply tables and the relaxation count are reset,
+// the state word is as at the start with its global-register flag decided anew; at the largest
+// depth the progress display counts again.
+void PrepareWhiteAnalysisDepth(TChessProblem& problem, TChessboard& node, uint16_t depth,
+    const TWhiteDepthStart& start);
+
+// The box text when no key move was found: the longer mates, and a note when the pass without
+// heuristics was switched off.
+std::string WhiteAnalysisNoSolutionText(std::string longer, bool passWithoutHeuristicsOff);
 
 // The thread's body. `problem` and `shown` (the board the window showed at the start, White to
 // move) are its arguments; `allKeys` asks for every key move rather than the first.

@@ -11,6 +11,7 @@
 #include "board/make_move.h"
 #include "board/setup.h"
 #include "gui/black_defence_thread.h"
+#include "gui/commands.h"
 #include "gui/engine_move_thread.h"
 #include "gui/program_globals.h"
 #include "gui/solve_reports.h"
@@ -24,6 +25,7 @@
 #include "scripted_prompt.h"
 #include "support/notation.h"
 #include "support/test_position.h"
+#include "threads/thread_analysis_data.h"
 #include "view_fixture.h"
 
 namespace {
@@ -294,4 +296,106 @@ TEST_F(AnalysisThreadTest, NoHalfMoveLeftStartsNothing)
     EXPECT_EQ(SolvingThreadCount(), 0u);
     EXPECT_FALSE(IsProblemRunning(1, false));
     EXPECT_TRUE(prompt.Boxes().empty());
+}
+
+TEST(WhiteAnalysisNoSolutionText, NamesLongerMatesAndTheSwitchedOffPass)
+{
+    const std::string note =
+        " NOTE: Pass without heuristics is currently switched off (see heuristics selection dialog box)";
+    struct Case {
+        const char* longer;
+        bool passOff;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"", false, "No solution found"},
+        {" >> #3 Ra1-a8", false, "No solution found ( >> #3 Ra1-a8)"},
+        {"", true, "No solution found (" + note + ")"},
+        {" >> #3 Ra1-a8", true, "No solution found ( >> #3 Ra1-a8; " + note + ")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(WhiteAnalysisNoSolutionText(c.longer, c.passOff), c.text);
+    }
+}
+
+TEST_F(AnalysisThreadTest, EveryWhiteDepthAsksForHeuristicsAgainAndDecidesTheRegisterFlag)
+{
+    TChessProblem& problem = AddProblem(1, "Kc6 Rh1 ka8", 5);
+    TChessboard& node = *problem.m_pStartBoard;
+    const TWhiteDepthStart start{node.stateFlags | SF_GLOBALREGISTER, 9, true};
+    problem.m_bWhiteAnalysisNoProgress = 1;
+    PromptHeuristicsOnce = false;
+    problem.m_bAskHeuristicsOnce = 0;
+    node.analysisData->m_bRelaxStep = 3;
+    PrepareWhiteAnalysisDepth(problem, node, 5, start);
+    EXPECT_EQ(node.halfMovesLeft, 5);
+    EXPECT_EQ(node.taskHalfMoves, 5);
+    EXPECT_TRUE(PromptHeuristicsOnce);
+    EXPECT_EQ(problem.m_bAskHeuristicsOnce, 1);
+    EXPECT_EQ(node.analysisData->m_bRelaxStep, 0);
+    // No register is loaded: the flag of the start's state word is taken back.
+    EXPECT_EQ(node.stateFlags & SF_GLOBALREGISTER, 0u);
+    // Below the largest depth nothing is counted yet.
+    EXPECT_EQ(problem.m_bWhiteAnalysisNoProgress, 1);
+    PrepareWhiteAnalysisDepth(problem, node, 9, start);
+    EXPECT_EQ(problem.m_bWhiteAnalysisNoProgress, 0);
+
+    // Not asked for at the start: no depth asks.
+    PromptHeuristicsOnce = false;
+    problem.m_bAskHeuristicsOnce = 0;
+    PrepareWhiteAnalysisDepth(problem, node, 3, {node.stateFlags, 9, false});
+    EXPECT_FALSE(PromptHeuristicsOnce);
+    EXPECT_EQ(problem.m_bAskHeuristicsOnce, 0);
+}
+
+TEST_F(AnalysisThreadTest, WhiteAnalysisWithoutMateSetsItsProgressScaleAndTheLineRoot)
+{
+    // A lone king mates nobody: after two half-moves every depth of 1, 3, 5, 9 runs and finds
+    // nothing.
+    TChessProblem& problem = AddProblem(1, "Kh1 ka8", 6);
+    Show(1);
+    TChessboard& afterWhite = ShowAfter(problem, "h1g1");
+    TChessboard& node = NextNodeSlot(afterWhite);
+    TMove reply = MoveFromText("a8b8");
+    ASSERT_NE(MakeBlackMove(node, reply, false), kMoveRefused);
+    ShowBoardNode(&node, false);
+    node.taskHalfMoves = node.halfMovesLeft;
+    ASSERT_EQ(node.halfMovesLeft, 9);
+    WhiteMoveAnalysisThread(problem, node, false);
+    EXPECT_TRUE(HasBox("Result of analysis", "No solution found"));
+    // Kg1 has five moves; from depth 8 on the scale is one pass per depth below the full one,
+    // the pass without heuristics and the full depth's pass.
+    EXPECT_EQ(problem.m_byProgressFactor.load(), 5);
+    EXPECT_EQ(problem.m_ullProgressTotal.load(), 5u);
+    EXPECT_EQ(problem.m_bWhiteAnalysisNoProgress, 0);
+    // The depths set the node up as tasks of their own; the report finds it as it was.
+    EXPECT_EQ(node.analysisData->m_pRootNode, problem.m_pStartBoard);
+    EXPECT_EQ(node.halfMovesLeft, 9);
+    EXPECT_EQ(node.taskHalfMoves, 11);
+    EXPECT_EQ(problem.m_pPauseMs, nullptr);
+    EXPECT_EQ(WhiteAnalysisThreadCount.load(), 0);
+
+    // Below depth 8 the scale stays as the search began.
+    TChessProblem& shorter = AddProblem(2, "Kh1 ka8", 3);
+    Show(2);
+    WhiteMoveAnalysisThread(shorter, *shorter.m_pStartBoard, false);
+    EXPECT_EQ(shorter.m_byProgressFactor.load(), 3);
+    EXPECT_EQ(shorter.m_ullProgressTotal.load(), 32768u);
+}
+
+TEST_F(AnalysisThreadTest, BlackDefenceEmptiesTheSolutionListOnceAndGivesTheCallbackBack)
+{
+    TChessProblem& problem = AddProblem(1, "Kb6 Bg1 ka8 ph4", 2);
+    Show(1);
+    TChessboard& shown = ShowAfter(problem, "g1h2");
+    RecordSolutionFound(MoveFromText("g1h2"), "Bg1-h2", 1);
+    ASSERT_NE(SolutionsSoFarText(1), "");
+    problem.m_pfnProgress = &ReportSolutionFound;
+    BlackDefenceThread(problem, shown, true);
+    EXPECT_EQ(StatusText(), "The only reply: h4-h3");
+    EXPECT_EQ(SolutionsSoFarText(1), "");
+    EXPECT_EQ(problem.m_pfnProgress, &ReportSolutionFound);
+    EXPECT_EQ(problem.m_pPauseMs, nullptr);
+    problem.m_pfnProgress = nullptr;
 }
