@@ -154,6 +154,10 @@ std::string ReadTextIntoStartBoard(TChessProblem& problem, const std::string& te
     try {
         return ParseProblemText(start, WithoutProblemNumber(text));
     } catch (...) {
+        // A text with a body in braces is a problem text: its own error says what is wrong with
+        // it, where the database reader would take its lines for authors and a stipulation.
+        if (text.find('{') != std::string::npos)
+            throw;
         const TProblemSourceRecord record = ParseProblemSourceText(text);
         if (!record.found)
             throw;
