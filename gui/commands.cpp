@@ -18,6 +18,7 @@
 #include "gui/about.h"
 #include "gui/board_mouse.h"
 #include "gui/board_view.h"
+#include "gui/clipboard.h"
 #include "gui/collection_files.h"
 #include "gui/edit_boxes.h"
 #include "gui/file_dialogs.h"
@@ -122,14 +123,12 @@ void GoTo(int64_t target, bool absolute, bool record, uint8_t show)
 bool InPlaceBoxOpen() { return AcceleratorsBlockedByBoxes(); }
 
 // stand-in: the commands whose actions come with later issues end here:
-//   #88 copying and pasting (131-136, 250, 251, 298, 299, 321, 610, 612, 620);
 //   #91 position transforms (138, 139, 295, 296), temporary-register files (177-179, 193, 194),
 //       the tools (183, 184, 215, 695), the outside programs (187, 198, 252) and the processor
 //       affinity (2000-2063);
 //   #93 the search dialog (156, 630).
-constexpr std::pair<uint16_t, uint16_t> kLaterCommands[] = {{131, 136}, {138, 139}, {156, 156}, {177, 179}, {183, 184},
-    {187, 187}, {193, 194}, {198, 198}, {215, 215}, {250, 252}, {295, 296}, {298, 299}, {321, 321}, {610, 610},
-    {612, 612}, {620, 620}, {630, 630}, {695, 695}, {2000, 2063}};
+constexpr std::pair<uint16_t, uint16_t> kLaterCommands[] = {{138, 139}, {156, 156}, {177, 179}, {183, 184}, {187, 187},
+    {193, 194}, {198, 198}, {215, 215}, {252, 252}, {295, 296}, {630, 630}, {695, 695}, {2000, 2063}};
 
 // The File menu's commands on the collection; false for any other id.
 bool RunFileCommand(uint16_t id)
@@ -337,7 +336,7 @@ bool RunBoardCommand(uint16_t id)
 
 void Dispatch(uint16_t id, uint16_t notification, QObject* control)
 {
-    if (RunBoardCommand(id) || RunFileCommand(id) || RunEditCommand(id))
+    if (RunBoardCommand(id) || RunFileCommand(id) || RunEditCommand(id) || RunClipboardCommand(id))
         return;
     switch (id) {
     case 129:
