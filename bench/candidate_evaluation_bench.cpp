@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 
+#include "bench/allocation_count.h"
 #include "board/chessboard.h"
 #include "board/legal_filters.h"
 #include "board/movegen.h"
@@ -42,6 +43,8 @@ void* operator new(std::size_t size)
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
+
+uint64_t HeapAllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
 
 namespace {
 

@@ -296,6 +296,10 @@ public:
     // Set for a run without the per-reply move verdicts of the reply-list builders (a comparison
     // run of the same build); the verdict's other callers still ask it.
     uint8_t m_bNoMoveVerdicts = 0;
+    // Set for a run with plain reply lists (a comparison run of the same build): the large
+    // reply-list builders keep the legal replies in generated order and score nothing; the
+    // verified forms still ask the move verdicts unless m_bNoMoveVerdicts is set.
+    uint8_t m_bPlainReplyLists = 0;
     uint8_t m_bUseMainVariantAsSortIndications = 0;
     std::map<TMove, uint32_t, TMoveSetLess> m_mapRunMoves;
     // The sea-snake square map: the guard maps of the white pieces that the sea snake leaves free.

@@ -165,6 +165,7 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
     first.problem = &problem;
     first.parent = nullptr;
     problem.m_bNoMoveVerdicts = limits.moveVerdicts ? 0 : 1;
+    problem.m_bPlainReplyLists = limits.plainReplyLists ? 1 : 0;
     first.taskHalfMoves = taskHalfMoves;
     first.halfMovesLeft = static_cast<uint16_t>(taskHalfMoves + (doubleStep ? 1 : 0));
 

@@ -22,12 +22,13 @@ struct TKeySearchPosition {
 };
 
 struct TKeySearchLimits {
-    bool firstKeyOnly = false;  // stop at the first key found, in generation order
-    uint64_t timeoutMs = 0;     // 0: no limit
-    uint8_t threads = 1;        // root threads of the solve (the problem's THREADS), 1 to 64
-    uint8_t levels = 1;         // multithreading levels (THREADS n^levels); with one thread always 1
-    bool moveVerdicts = true;   // false: the reply-list builders ask no move verdict in this run
-    uint32_t heuristics = 0;    // the root's heuristic set (SH_ bits), its parameters at their initial values
+    bool firstKeyOnly = false;     // stop at the first key found, in generation order
+    uint64_t timeoutMs = 0;        // 0: no limit
+    uint8_t threads = 1;           // root threads of the solve (the problem's THREADS), 1 to 64
+    uint8_t levels = 1;            // multithreading levels (THREADS n^levels); with one thread always 1
+    bool moveVerdicts = true;      // false: the reply-list builders ask no move verdict in this run
+    bool plainReplyLists = false;  // true: the replies in generated order, nothing scored or sorted
+    uint32_t heuristics = 0;       // the root's heuristic set (SH_ bits), its parameters at their initial values
 };
 
 struct TKeySearchResult {

@@ -30,7 +30,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: brennack-bench [--first] [--timeout-ms N] [--threads N] [--scheduler-levels N] [--no-verdict]\n"
-    "                      [--heuristics NAMES] FILE...\n"
+    "                      [--plain-replies] [--heuristics NAMES] FILE...\n"
     "Finds every key of the direct mates in each FILE and prints one JSON object per problem.\n"
     "A FILE ending in .cp is read as a problem collection (its direct-mate entries, numbered);\n"
     "any other FILE holds EPD lines: <placement> w <castling> <ep> dm <n>; id \"<name>\";\n"
@@ -40,6 +40,7 @@ constexpr const char* kUsage =
     "  --threads N      solve with N root threads, 1 to 64 (the problems' THREADS; default 1)\n"
     "  --scheduler-levels N  the option SchedulerLevels, -1 (none) to 8 (default 5)\n"
     "  --no-verdict     the reply lists ask no move verdict (a comparison run of the same build)\n"
+    "  --plain-replies  the reply lists keep the legal replies in generated order (a comparison run)\n"
     "  --heuristics NAMES  the root's heuristic set: names such as SH_KEYLINE, separated by commas\n"
     "                   or blanks; their parameters keep their initial values\n"
     "The exit status is 1 when any problem or file gave an error, 2 for a bad command line.\n";
@@ -266,6 +267,8 @@ bool ReadOptions(int argc, char** argv, Options& options)
             SchedulerLevels = static_cast<int16_t>(levels + 1);
         } else if (arg == "--no-verdict") {
             options.limits.moveVerdicts = false;
+        } else if (arg == "--plain-replies") {
+            options.limits.plainReplyLists = true;
         } else if (arg == "--heuristics") {
             const std::string value = i + 1 < argc ? argv[++i] : "";
             std::string bad;

@@ -1,19 +1,601 @@
 #include "heuristics/replies/black_reply_lists.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstdlib>
+#include <cstring>
 
+#include "board/attacks.h"
+#include "board/heuristics_key.h"
+#include "board/king_flights.h"
 #include "board/legal_filters.h"
 #include "board/make_move.h"
+#include "board/reach.h"
+#include "board/repetition.h"
+#include "board/setup.h"
+#include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/king_surroundings_tests.h"
+#include "heuristics/ordering/white_move_ordering.h"
+#include "heuristics/replies/move_scores.h"
+#include "heuristics/replies/reply_king_tests.h"
+#include "heuristics/replies/reply_material_tests.h"
+#include "heuristics/replies/reply_pawn_tests.h"
 #include "heuristics/verdicts/move_verdicts.h"
 #include "problems/chess_problem.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
 
-// The per-reply verdict of the verified builders: on the first pass or before it (pass number
-// at most 1), each reply is made on the child and judged, the logging builder in the logging mode.
-// A verdict above 0 ends the list: the builder answers it negated (-1 or -2). Otherwise the count.
-// A run of the problem without move verdicts skips the judging.
+constexpr uint8_t kFarRepetitionScore = 0x80;  // -128 as a signed score byte
+// A stage's answer that lets the reply go on; any other answer ends the call with it.
+constexpr int kGoOn = 0;
+
+int WhiteOfficers(const TChessboard& b)
+{
+    return b.whiteQueenCount + b.whiteRookCount + b.whiteBishopCount + b.whiteKnightCount;
+}
+int BlackOfficers(const TChessboard& b)
+{
+    return b.blackQueenCount + b.blackRookCount + b.blackBishopCount + b.blackKnightCount;
+}
+int WhiteMaterial(const TChessboard& b)
+{
+    return 9 * b.whiteQueenCount + 5 * b.whiteRookCount + 3 * (b.whiteBishopCount + b.whiteKnightCount) +
+        b.whitePawnCount;
+}
+int BlackMaterial(const TChessboard& b)
+{
+    return 9 * b.blackQueenCount + 5 * b.blackRookCount + 3 * (b.blackBishopCount + b.blackKnightCount) +
+        b.blackPawnCount;
+}
+
+// The per-pass values (reset or computed at every pass start).
+struct TPassValues {
+    bool deferredRepetition = false;
+    uint16_t minRepetitionPlies = kMaxHalfMoves;
+    uint8_t kingReplies = 0;
+    Square cachedFrom = kNoSquare;
+    bool hanging = false;
+    Square freestPawn = kNoSquare;
+    bool pawnAttacked = false;   // A0: Black attacks the freest pawn's square
+    bool frontAttacked = false;  // F0: and the square in front of it
+    int8_t edgeValue = 0;
+    uint8_t squareCaches[2][64];
+    int whiteQueensRooksBishops = 0;
+    bool whitePromotion = false;
+    bool strongBlack = false;
+    Square diagonalAnchor = kNoSquare;  // kNoSquare: invalid
+    uint8_t blackKingFlights = 0;
+    uint8_t materialWinningCount = 0;
+    TMove materialWinning[kMaxMoves];
+    Square rookPawn = kNoSquare;
+    int8_t rookPawnScore = 0;
+    bool noSafeCheck = false;
+};
+
+// The reply in hand.
+struct TReplyInHand {
+    int index;
+    TMove reply;  // the list entry as the loop met it
+    PieceCode mover;
+    uint8_t captured;  // kind of the piece on the to-square, 0 for an empty square
+    TChessboard* child;
+    int16_t coarse;
+    int16_t fine;
+    bool kingBand;
+};
+
+enum class TRepetition : uint8_t { None, AtOnce, Near, Far };
+
+template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
+class TReplyListBuilder {
+    static_assert(Large || !StoreRefutation, "no basic form stores the refutation");
+    static_assert(Large || Verified || !Logged, "no basic form logs without the verdict");
+    static_assert(Large, "the basic forms have their own bodies until their stages are built");
+
+public:
+    TReplyListBuilder(TChessboard& node, int count, TMove* list)
+        : m_rNode(node), m_rData(*node.analysisData), m_nCount(count), m_pList(list), m_exit(node, !Verified)
+    {}
+
+    int Run();
+
+private:
+    // Entry steps 2 to 8.
+    void Enter();
+    // Pass start: the per-pass values.
+    void StartPass();
+    // The loop and steps 1 to 4 of the completion: kGoOn, or the call's answer.
+    int RunPass();
+    int ScoreReply(int i);
+    TRepetition RepetitionStage(const TChessboard& child);
+    const TChessboard* FindLinePosition(uint16_t halfMovesLeft) const;
+    void HoldOutPreference();
+    void Sort();
+    bool WantsSecondPass();
+    int Complete();
+    // A verdict caused by the reply at `index`: the refutation stored, the answer -code. A verdict
+    // or probe code 3 (not the repetition stage's) hands the node's horizon one half-move up.
+    int Verdict(int index, int code, bool fromVerdict);
+    void StoreRefuting(int index);
+
+    // The scoring stages of the loop, in table order (steps 3, 4 and 6 to 31); each runs under
+    // its own guard. kGoOn, or the call's answer, from those that may end the call.
+    // stand-in: #58 the check verdicts (a checking reply White cannot meet) end no call yet.
+    int CheckVerdicts(TReplyInHand& /*r*/) { return kGoOn; }
+    // stand-in: #58 the partial FindForcedMate check never objects yet.
+    int PartialForcedMateCheck(TReplyInHand& /*r*/) { return kGoOn; }
+    int PerReplyVerdict(TReplyInHand& r);
+    // stand-in: #58 the stages from the cornered white king's approach to the main diagonal score
+    // nothing yet.
+    void CorneredWhiteKingApproach(TReplyInHand& /*r*/) {}
+    void PromotingBlackPawn(TReplyInHand& /*r*/) {}
+    void ThreatenedBlackPiece(TReplyInHand& /*r*/) {}
+    void CheckingReply(TReplyInHand& /*r*/) {}
+    void StrongBlackPinsAndAttacks(TReplyInHand& /*r*/) {}
+    void UnblockedPromotionSquare(TReplyInHand& /*r*/) {}
+    void TrackedFiguresAndKeyField(TReplyInHand& /*r*/) {}
+    void LoseNoFigures(TReplyInHand& /*r*/) {}
+    void SeaSnake(TReplyInHand& /*r*/) {}
+    void KingBand(TReplyInHand& /*r*/) {}
+    void SweepingWhiteRook(TReplyInHand& /*r*/) {}
+    void MainDiagonal(TReplyInHand& /*r*/) {}
+    // stand-in: #59 the capture, promotion (with its short-mate probe), king, listed-pawn and pawn
+    // stages score nothing and end no call yet.
+    void Captures(TReplyInHand& /*r*/) {}
+    int BlackKingApproachAndPromotions(TReplyInHand& /*r*/) { return kGoOn; }
+    void BlackKingReplies(TReplyInHand& /*r*/) {}
+    void ListedPromotingPawns(TReplyInHand& /*r*/) {}
+    void BlackPawnReplies(TReplyInHand& /*r*/) {}
+    // stand-in: #60 the stages from the bishop and knight replies to the late terms score nothing
+    // yet.
+    void BishopAndKnightReplies(TReplyInHand& /*r*/) {}
+    void RookAndQueenReplies(TReplyInHand& /*r*/) {}
+    void AttackOnWhiteQueen(TReplyInHand& /*r*/) {}
+    void WhiteQueenUncovered(TReplyInHand& /*r*/) {}
+    void FreestWhitePawnAndPromotion(TReplyInHand& /*r*/) {}
+    void BandNextToBlackKing(TReplyInHand& /*r*/) {}
+    void SoleOfficerAndMaterialSwing(TReplyInHand& /*r*/) {}
+    void LateTerms(TReplyInHand& /*r*/) {}
+    // stand-in: #60 the short-mate probes of the kept replies decide nothing yet.
+    int ProbeKeptReplies(int /*count*/) { return kGoOn; }
+
+    TChessboard& m_rNode;
+    TThreadAnalysisData& m_rData;
+    int m_nCount;
+    TMove* m_pList;
+    TBlackReplyBuilderScope m_exit;
+
+    // Once per call.
+    bool m_bMinimal = false;
+    bool m_bReduced = false;
+    int m_nWhiteOfficers = 0;
+    int m_nBlackOfficers = 0;
+    bool m_bSecondPass = false;
+    uint8_t m_ucStepsBefore = 0;
+    uint8_t m_ucThreatenedCount = 0;
+    uint8_t m_aucThreatenedSquares[kMaxThreatenedOfficers];
+    uint8_t m_aucThreatenedFlags[kMaxThreatenedOfficers];
+    // Per pass.
+    TPassValues m_pass;
+};
+
+template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
+int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Run()
+{
+    Enter();
+    if (const int answer = RunPass(); answer != kGoOn)
+        return answer;
+    return Complete();
+}
+
+template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
+void TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Enter()
+{
+    TChessboard& node = m_rNode;
+    // 2. The forms without the verdict see a FindForcedMate node's set as SH_FINDFORCEDMATE alone,
+    // under that set's own key.
+    if constexpr (!Verified) {
+        if (node.heuristics & SH_FINDFORCEDMATE) {
+            node.heuristics = SH_FINDFORCEDMATE;
+            node.heuristicsKey = ComputeHeuristicsKey(node);
+        }
+    }
+    // 3. The SH_KEYWHITEFIGURE target.
+    uint8_t target[2] = {kNoSquare, 0};
+    if (node.heuristics & SH_KEYWHITEFIGURE)
+        FindKeyWhiteFigureSquare(node, target);
+    if (static_cast<int8_t>(m_rData.m_ucKeyWhiteFigureSquare) >= 0)
+        m_rData.m_ucKeyFigureReplySquare = target[0];
+    // 4. Threatened black officers, deep in the line only.
+    if (node.halfMovesLeft > 33)
+        m_ucThreatenedCount = ListThreatenedBlackOfficers(node, m_aucThreatenedSquares, m_aucThreatenedFlags);
+    // 5. Modes and officer counts.
+    const bool probing = m_rData.m_bShortMateProbe != 0 || m_rData.m_ucOrderingNesting != 0;
+    m_bMinimal = node.halfMovesLeft <= 7 || probing;
+    m_bReduced = node.halfMovesLeft <= 13 || probing;
+    m_nWhiteOfficers = WhiteOfficers(node);
+    m_nBlackOfficers = BlackOfficers(node);
+    // 6.
+    m_bSecondPass = false;
+    // 7. Steps-before, read by the king-band stage.
+    if (!m_bReduced && (node.heuristics & SH_DONTLETKINGOUTOFBAND_TWO))
+        m_ucStepsBefore = CountBlackKingStepsToCentre(node);
+    // 8. The set-up analyses.
+    // stand-in: #58 the set-up analyses (promoting black pawn, sole black officer class, few-white
+    // flag, pawn lists) are not built yet: no promoting pawn, class 0, empty lists.
+}
+
+template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
+void TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::StartPass()
+{
+    TChessboard& node = m_rNode;
+    TPassValues& p = m_pass;
+    // 1. Resets.
+    p.deferredRepetition = false;
+    p.minRepetitionPlies = kMaxHalfMoves;
+    p.kingReplies = 0;
+    p.cachedFrom = kNoSquare;
+    p.hanging = false;
+    // 2. The freest white pawn.
+    p.freestPawn = kNoSquare;
+    if ((node.stateFlags & SF_FEWBLACKNEIGHBOURS) || m_nWhiteOfficers == 0) {
+        p.freestPawn = FindFreestAdvancedWhitePawn(node);
+        if (p.freestPawn != kNoSquare) {
+            const int f = FileOf(p.freestPawn), r = RankOf(p.freestPawn);
+            p.pawnAttacked = IsSquareAttackedByBlack(node, f, r);
+            p.frontAttacked = IsSquareAttackedByBlack(node, f, r + 1);
+        }
+    }
+    // 3. The edge value.
+    const int edgeClass =
+        static_cast<int>((node.stateFlags & SF_BLACKKINGEDGEDISTANCE) >> SF_BLACKKINGEDGEDISTANCE_SHIFT);
+    const auto onEdge = [](int v) { return v == 0 || v == 7; };
+    const bool corner = onEdge(node.blackKingFile) && onEdge(node.blackKingRank);
+    if (edgeClass != 0)
+        p.edgeValue = static_cast<int8_t>(1 - edgeClass);
+    else if (node.stateFlags & SF_FEWBLACKNEIGHBOURS)
+        p.edgeValue = corner ? 3 : 1;
+    else if (node.stateFlags & SF_LONGTASKMARGIN)
+        p.edgeValue = corner ? 20 : 12;
+    else
+        p.edgeValue = corner ? 8 : 4;
+    // 4. The square caches and White's queens, rooks and bishops.
+    std::memset(p.squareCaches, kNoSquare, sizeof p.squareCaches);
+    p.whiteQueensRooksBishops = node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount;
+    // 5. The white promotion flag (White is never in check in the node).
+    p.whitePromotion = CanWhitePromoteFromSeventh(node);
+    // 6. Strong black.
+    p.strongBlack = (node.stateFlags & SF_SMALLATTACKFORCE) || BlackMaterial(node) >= 2 * WhiteMaterial(node) - 2;
+    // 7. The main-diagonal anchor: where the root's diagonal piece stands now, on a diagonal of
+    // the black king.
+    p.diagonalAnchor = kNoSquare;
+    if ((node.heuristics & SH_DONTLEAVEMAINDIAGONAL) && m_rData.m_ucDiagonalPieceSquare != kNoSquare) {
+        const uint8_t s = TraceSquareFromRoot(node, m_rData.m_ucDiagonalPieceSquare);
+        if (s != kNoSquare && std::abs(FileOf(s) - node.blackKingFile) == std::abs(RankOf(s) - node.blackKingRank))
+            p.diagonalAnchor = s;
+    }
+    // 8. The black king's flights, with the king lifted; not in minimal mode.
+    p.blackKingFlights = 0;
+    if (!m_bMinimal) {
+        const ScopedEmptySquare lifted(node, node.BlackKingSquare());
+        p.blackKingFlights = CountBlackKingFlights(node);
+    }
+    // 9. Replies winning White's only officer.
+    p.materialWinningCount = 0;
+    if (!m_bReduced && m_nWhiteOfficers == 1) {
+        Square o = kNoSquare;
+        for (Square s = 0; s < 64 && o == kNoSquare; ++s)
+            if (IsWhiteOfficer(node.squares[s]))
+                o = s;
+        uint8_t reaching = 0;
+        const int of = FileOf(o), orank = RankOf(o);
+        const bool covered = KingDistance(o, node.BlackKingSquare()) != 1 || IsSquareAttackedByWhite(node, of, orank);
+        const bool heavyBlack = node.blackQueenCount + node.blackRookCount > 0;
+        if (covered && !FindBlackPieceReaching(node, of, orank, &reaching) &&
+            (heavyBlack || FindFreestAdvancedWhitePawn(node) == kNoSquare)) {
+            const int v = PieceValue(node.squares[FindFirstWhiteOfficer(node)]);
+            p.materialWinningCount = FindBlackMaterialWinningReplies(node, 3, v - 1, 0, p.materialWinning);
+        }
+    }
+    // 10. The rook pawn against the black king.
+    p.rookPawn = kNoSquare;
+    if (node.stateFlags & SF_WRONGROOKPAWN) {
+        for (int s = 63; s >= 0 && p.rookPawn == kNoSquare; --s)
+            if (node.squares[s] == WHITE_PAWN)
+                p.rookPawn = static_cast<Square>(s);
+        if (p.rookPawn != kNoSquare)
+            p.rookPawnScore =
+                static_cast<int8_t>(ScoreSquareAgainstBlackKing(node, FileOf(p.rookPawn), RankOf(p.rookPawn)));
+    }
+    p.noSafeCheck = false;
+}
+
+template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
+int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::RunPass()
+{
+    StartPass();
+    for (int i = 0; i < m_nCount; ++i)
+        if (const int answer = ScoreReply(i); answer != kGoOn)
+            return answer;
+    // The deferred repetition verdict: the horizon is raised, never lowered.
+    if (m_pass.deferredRepetition) {
+        uint16_t& horizon = m_rData.m_ausPlyValue[m_rNode.halfMovesLeft];
+        horizon = std::max(horizon, m_pass.minRepetitionPlies);
+        return kNodeRepetition;
+    }
+    HoldOutPreference();
+    Sort();
+    return kGoOn;
+}
+
+template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
+int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::ScoreReply(int i)
+{
+    TChessboard& node = m_rNode;
+    TReplyInHand r{i, m_pList[i], node.squares[m_pList[i].from],
+        static_cast<uint8_t>(node.squares[m_pList[i].to] & 0x1F), nullptr, 0, 0, false};
+
+    // 1. The reply is made on the child; make-move overwrites the score byte of what it is handed.
+    assert(node.halfMovesLeft >= 1 && node.halfMovesLeft < kNodeStackSize);
+    TChessboard& child = NextNodeSlot(node);
+    r.child = &child;
+    TMove made = r.reply;
+    const uint8_t answer = MakeBlackMove(child, made, false);
+    if (answer == kMoveRefused) {
+        m_pList[i].score = kDroppedMoveScore;
+        return kGoOn;
+    }
+    if (answer == kMoveRefuted) {
+        m_pList[0] = r.reply;
+        return 1;
+    }
+    // 2. Repetition.
+    switch (RepetitionStage(child)) {
+    case TRepetition::None: break;
+    case TRepetition::AtOnce: return Verdict(i, -kNodeRepetition, false);
+    case TRepetition::Near:
+        if constexpr (StoreRefutation)
+            StoreRefuting(i);  // a later near repetition stores its own reply over it
+        return kGoOn;
+    case TRepetition::Far: m_pList[i].score = kFarRepetitionScore; return kGoOn;
+    }
+    // 3. Check verdicts.
+    if (IsCheckCode(child.whiteKingCheck) && !m_bReduced)
+        if (const int a = CheckVerdicts(r); a != kGoOn)
+            return a;
+    // 4. The per-reply verdict, or the partial FindForcedMate check.
+    if constexpr (Verified) {
+        if (const int a = PerReplyVerdict(r); a != kGoOn)
+            return a;
+    } else {
+        if (const int a = PartialForcedMateCheck(r); a != kGoOn)
+            return a;
+    }
+    // 5. After a near repetition the reply keeps its byte.
+    if (m_pass.deferredRepetition)
+        return kGoOn;
+    // 6. to 31. The scoring stages.
+    CorneredWhiteKingApproach(r);
+    PromotingBlackPawn(r);
+    ThreatenedBlackPiece(r);
+    CheckingReply(r);
+    StrongBlackPinsAndAttacks(r);
+    UnblockedPromotionSquare(r);
+    r.kingBand = false;
+    if (node.heuristics != 0) {
+        TrackedFiguresAndKeyField(r);
+        LoseNoFigures(r);
+        SeaSnake(r);
+        KingBand(r);
+        SweepingWhiteRook(r);
+    }
+    MainDiagonal(r);
+    Captures(r);
+    if (const int a = BlackKingApproachAndPromotions(r); a != kGoOn)
+        return a;
+    BlackKingReplies(r);
+    ListedPromotingPawns(r);
+    BlackPawnReplies(r);
+    BishopAndKnightReplies(r);
+    RookAndQueenReplies(r);
+    AttackOnWhiteQueen(r);
+    WhiteQueenUncovered(r);
+    FreestWhitePawnAndPromotion(r);
+    BandNextToBlackKing(r);
+    SoleOfficerAndMaterialSwing(r);
+    LateTerms(r);
+    // 32. Closing: 4 x coarse + fine in 16-bit arithmetic, clamped below the dropped mark.
+    m_pList[i].score = ReplyScoreByte(r.coarse, r.fine);
+    return kGoOn;
+}
+
+// The repetition stage: quick repetition mode, or more than 13 half-moves left.
+template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
+TRepetition TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::RepetitionStage(const TChessboard& child)
+{
+    const TChessProblem* problem = m_rNode.problem;
+    if (!problem)
+        return TRepetition::None;
+    const bool quickMode = problem->m_bQuickModeOff.load(std::memory_order_relaxed) == 0;
+    const uint16_t h = m_rNode.halfMovesLeft;
+    if (!quickMode && h <= 13)
+        return TRepetition::None;
+    // 1.-3. The same squares and castling rights four or more quiet half-moves up, within the task.
+    const TEarlierPosition found = FindEarlierEqualPosition(child);
+    if (!found.earlier || !CountsForRepetition(*found.earlier, child))
+        return TRepetition::None;
+    const uint16_t hY = found.earlier->halfMovesLeft;
+    // 4.
+    if (quickMode) {
+        uint16_t& horizon = m_rData.m_ausPlyValue[h];
+        horizon = std::max(horizon, hY);
+        return TRepetition::AtOnce;
+    }
+    // 5. The distance: by half-moves, or inside a quicker-mate probe by links up to the first
+    // position with hY half-moves left.
+    const bool probe = m_rData.m_ucQuickerMateNesting != 0;
+    int d = hY - child.halfMovesLeft;
+    if (probe) {
+        d = found.links;
+        int links = 0;
+        for (const TChessboard* p = &child; p; p = p->parent, ++links)
+            if (p->halfMovesLeft == hY) {
+                d = links;
+                break;
+            }
+    }
+    if (!(d <= 4 && !probe) && h <= 15) {
+        // 5.3. Only when the position with hY half-moves left repeats one of its own line.
+        const TChessboard* q = FindLinePosition(hY);
+        if (!q)
+            return TRepetition::None;
+        const TEarlierPosition before = FindEarlierEqualPosition(*q);
+        if (!before.earlier || before.earlier->halfMovesLeft == 0 ||
+            before.earlier->halfMovesLeft > problem->m_shOriginalPlies)
+            return TRepetition::None;
+    }
+    // 6. Near or far.
+    if (d <= 4) {
+        m_pass.deferredRepetition = true;
+        m_pass.minRepetitionPlies = std::min(m_pass.minRepetitionPlies, hY);
+        return TRepetition::Near;
+    }
+    return TRepetition::Far;
+}
+
+// The position of the line with `halfMovesLeft` half-moves left: the node-stack record that
+// holds it deep in the line, else the first such ancestor of the node (the node included).
+template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
+const TChessboard* TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::FindLinePosition(
+    uint16_t halfMovesLeft) const
+{
+    // The slot above it exists only below the stack's end: a task of 599 half-moves has none.
+    if (halfMovesLeft > 13 && halfMovesLeft + 1 < kNodeStackSize && m_rData.m_pNodeStack) {
+        const TChessboard& slot = m_rData.m_pNodeStack[halfMovesLeft + 1];
+        if (slot.halfMovesLeft == halfMovesLeft)
+            return &slot;
+    }
+    for (const TChessboard* p = &m_rNode; p; p = p->parent)
+        if (p->halfMovesLeft == halfMovesLeft)
+            return p;
+    return nullptr;
+}
+
+// Check evasions that hold out against White's checks come first: deep in the line, with Black
+// in check and the king free to move.
+template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
+void TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::HoldOutPreference()
+{
+    TChessboard& node = m_rNode;
+    if (m_bReduced || node.halfMovesLeft < 17 || m_pass.noSafeCheck || m_rData.m_bShortMateProbe != 0 ||
+        !IsCheckCode(node.blackKingCheck) || m_pass.blackKingFlights <= 1 || m_nCount <= 0)
+        return;
+    for (int i = 0; i < m_nCount; ++i) {
+        assert(node.halfMovesLeft >= 1 && node.halfMovesLeft < kNodeStackSize);
+        TChessboard& child = NextNodeSlot(node);
+        TMove made = m_pList[i];
+        if (MakeBlackMove(child, made, false) == kMoveMade && DoesBlackHoldOut(child, 3)) {
+            const int lowered = std::max(static_cast<int8_t>(m_pList[i].score) - 5, -128);
+            m_pList[i].score = static_cast<uint8_t>(static_cast<int8_t>(lowered));
+        }
+    }
+}
+
+template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
+void TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Sort()
+{
+    const TChessboard& node = m_rNode;
+    if (m_nCount < 2)
+        return;
+    if (node.whiteKnightCount == 1 && node.whiteQueenCount == 0 && node.whiteRookCount == 0 &&
+        node.whiteBishopCount == 0 && (node.heuristics & SH_DONTLETKINGOUTOFBAND))
+        std::qsort(m_pList, static_cast<size_t>(m_nCount), sizeof(TMove), CompareMoveScores);
+    else
+        SortMovesByScore(m_pList, m_pList + m_nCount);
+}
+
+// Step 5 of the completion: all replies move one piece. False when no second pass or rook
+// touch-up is due; otherwise the second-pass flag tells whether a second pass runs.
+template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
+bool TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::WantsSecondPass()
+{
+    const TChessboard& node = m_rNode;
+    if (m_pass.kingReplies != 0 || IsCheckCode(node.blackKingCheck) || m_nCount <= 0 ||
+        !AllMovesFromOnePiece(node, m_pList, m_nCount))
+        return false;
+    const Square s = m_pList[0].from;
+    const bool besideKing = KingDistance(s, node.BlackKingSquare()) == 1;
+    m_bSecondPass = !(besideKing && !IsSquareAttackedByWhite(node, FileOf(s), RankOf(s)));
+    return true;
+}
+
+template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
+int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Complete()
+{
+    TChessboard& node = m_rNode;
+    // 5. The one-piece second pass, then 6. the rook replies near the white king.
+    if (WantsSecondPass()) {
+        if (m_bSecondPass)
+            if (const int answer = RunPass(); answer != kGoOn)
+                return answer;
+        if (node.halfMovesLeft >= 12 && m_nCount > 0 && node.squares[m_pList[0].from] == BLACK_ROOK)
+            AdjustKeysNearWhiteKing(node, m_pList, m_nCount);
+    }
+    // 7. The cut-off: only the dropped replies, which the sort put last.
+    int kept = m_nCount;
+    while (kept > 0 && m_pList[kept - 1].score == kDroppedMoveScore)
+        --kept;
+    // 8.
+    if constexpr (Verified)
+        if (const int answer = ProbeKeptReplies(kept); answer != kGoOn)
+            return answer;
+    return kept;
+}
+
+template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
+void TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::StoreRefuting(int index)
+{
+    if (m_rNode.problem)
+        m_rNode.problem->RefutationMove()->store(m_pList[index], std::memory_order_relaxed);
+}
+
+// The exit of a verdict one reply causes. The store comes before the log line and before the
+// re-entry byte is restored (the guard restores it on return).
+template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
+int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Verdict(int index, int code, bool fromVerdict)
+{
+    if constexpr (StoreRefutation)
+        StoreRefuting(index);
+    if constexpr (Logged) {
+        // stand-in: #58 the builder's moves-log line is not written yet.
+    }
+    if (Verified && fromVerdict && code == 3)
+        m_rData.m_ausPlyValue[m_rNode.halfMovesLeft + 1] = m_rData.m_ausPlyValue[m_rNode.halfMovesLeft];
+    return -code;
+}
+
+// Step 4 of the verified forms: the heuristic verdict on the child, on the first pass only. A
+// positive verdict ends the call; a negative one starts both scores at -2.
+template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
+int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::PerReplyVerdict(TReplyInHand& r)
+{
+    if (m_rNode.relaxationStage > 1 || (m_rNode.problem && m_rNode.problem->m_bNoMoveVerdicts))
+        return kGoOn;
+    [[maybe_unused]] const uint8_t nesting = m_rData.m_ucVerdictNesting;
+    TMove* entry = &m_pList[r.index];
+    const int8_t v = Logged ? GetMoveHeuristicVerdictLogged(*r.child, entry) : GetMoveHeuristicVerdict(*r.child, entry);
+    assert(m_rData.m_ucVerdictNesting == nesting);
+    if (v > 0)
+        return Verdict(r.index, v, true);
+    if (v < 0)
+        r.coarse = r.fine = -2;
+    return kGoOn;
+}
+
+// The plain lists of a comparison run: the generated replies as they are, and in the verified
+// forms the legal ones judged by the move verdict; a positive verdict ends the list negated (-1
+// or -2). A problem without move verdicts skips the judging.
 template <bool Logged>
 int JudgeReplies(TChessboard& node, int count, TMove* replies)
 {
@@ -37,6 +619,52 @@ int JudgeReplies(TChessboard& node, int count, TMove* replies)
 
 }  // namespace
 
+TBlackReplyBuilderScope::TBlackReplyBuilderScope(TChessboard& node, bool restoresSet)
+    : m_rNode(node), m_rData(*node.analysisData), m_ucEntryByte(m_rData.m_bInBlackReplyBuilder),
+      m_uiSet(node.heuristics), m_nKey(node.heuristicsKey), m_bRestoresSet(restoresSet)
+{
+    if (m_ucEntryByte == 0)
+        m_rData.m_pBlackReplyBuilderNode = &node;
+    m_rData.m_bInBlackReplyBuilder = 1;
+}
+
+TBlackReplyBuilderScope::~TBlackReplyBuilderScope()
+{
+    m_rData.m_bInBlackReplyBuilder = m_ucEntryByte;
+    if (m_bRestoresSet && (m_rNode.heuristics & SH_FINDFORCEDMATE)) {
+        m_rNode.heuristics = m_uiSet;
+        m_rNode.heuristicsKey = m_nKey;
+    }
+}
+
+uint8_t ReplyScoreByte(int16_t coarse, int16_t fine)
+{
+    const auto v = static_cast<int16_t>(4 * coarse + fine);
+    return static_cast<uint8_t>(static_cast<int8_t>(std::clamp<int16_t>(v, -128, 126)));
+}
+
+template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
+int BuildBlackReplyListAs(TChessboard& node, int count, TMove* list)
+{
+    assert(count >= 0 && count <= kMaxMoves);
+    assert(node.analysisData && !node.IsWhiteToMove());
+    if (node.problem && node.problem->m_bPlainReplyLists) {
+        if constexpr (!Verified)
+            return count;
+        count = FilterLegalBlackMoves(node, list, static_cast<uint8_t>(count));
+        return JudgeReplies<Logged>(node, count, list);
+    }
+    TReplyListBuilder<Large, Verified, Logged, StoreRefutation> builder(node, count, list);
+    return builder.Run();
+}
+
+template int BuildBlackReplyListAs<true, false, false, false>(TChessboard&, int, TMove*);
+template int BuildBlackReplyListAs<true, false, true, false>(TChessboard&, int, TMove*);
+template int BuildBlackReplyListAs<true, true, false, false>(TChessboard&, int, TMove*);
+template int BuildBlackReplyListAs<true, true, true, false>(TChessboard&, int, TMove*);
+template int BuildBlackReplyListAs<true, true, false, true>(TChessboard&, int, TMove*);
+template int BuildBlackReplyListAs<true, true, true, true>(TChessboard&, int, TMove*);
+
 // stand-in: #61 no reply is scored, pruned or moved; the list stays as generated.
 int BuildBlackReplyListBasic(TChessboard& child, int count, TMove* replies)
 {
@@ -52,30 +680,4 @@ int BuildBlackReplyListBasicVerified(TChessboard& child, int count, TMove* repli
     assert(count >= 0 && count <= kMaxMoves);
     count = FilterLegalBlackMoves(child, replies, static_cast<uint8_t>(count));
     return JudgeReplies<false>(child, count, replies);
-}
-
-// stand-in: #57 only the illegal replies are dropped and the per-reply verdict is taken; the rest
-// keep their generated order, none is scored or pruned.
-int BuildBlackReplyListVerified(TChessboard& node, int count, TMove* replies)
-{
-    assert(count >= 0 && count <= kMaxMoves);
-    count = FilterLegalBlackMoves(node, replies, static_cast<uint8_t>(count));
-    return JudgeReplies<false>(node, count, replies);
-}
-
-// stand-in: #57 the plain stand-in with the logging verdict; no moves log is written.
-int BuildBlackReplyListVerifiedLogged(TChessboard& node, int count, TMove* replies)
-{
-    assert(count >= 0 && count <= kMaxMoves);
-    count = FilterLegalBlackMoves(node, replies, static_cast<uint8_t>(count));
-    return JudgeReplies<true>(node, count, replies);
-}
-
-// stand-in: #57 only the illegal replies are dropped (its caller makes the kept ones without the
-// own-king test) and the per-reply verdict is taken; no reply is scored, pruned or moved.
-int BuildBlackReplyListVerifiedStoreRefutation(TChessboard& node, int count, TMove* list)
-{
-    assert(count >= 0 && count <= kMaxMoves);
-    count = FilterLegalBlackMoves(node, list, static_cast<uint8_t>(count));
-    return JudgeReplies<false>(node, count, list);
 }

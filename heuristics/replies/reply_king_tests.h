@@ -38,3 +38,9 @@ uint16_t CountLosableWhiteOfficersNextToBlackKing(const TChessboard& node);
 // A black pawn within `radius` king steps of the black king that Black guarded in the parent
 // node and no longer guards here.
 bool HasBlackPawnLostDefence(const TChessboard& node, int radius);
+
+// How a square stands against the black king, read by the reply lists as a signed byte.
+uint8_t ScoreSquareAgainstBlackKing(const TChessboard& node, int file, int rank);
+// On a child with White to move: Black avoids mate over `halfMoves` half-moves against White's
+// checks.
+bool DoesBlackHoldOut(TChessboard& child, int halfMoves);

@@ -19,3 +19,7 @@ bool HasWhiteQueenSafeSquare(TChessboard& node, Square queen);
 // the queen, when a free white piece cheaper than 6 attacks it. Answers the number listed.
 uint8_t ListThreatenedBlackOfficers(const TChessboard& node, uint8_t (&squares)[kMaxThreatenedOfficers],
     uint8_t (&flags)[kMaxThreatenedOfficers]);
+
+// With Black to move: Black's replies winning material worth at least `threshold` over
+// `halfMoves` half-moves (`gain` won so far) written to `list` (room for kMaxMoves), their number.
+uint8_t FindBlackMaterialWinningReplies(TChessboard& node, int halfMoves, int threshold, int16_t gain, TMove* list);

@@ -1,6 +1,7 @@
 #include "heuristics/replies/reply_pawn_tests.h"
 
 #include <cassert>
+#include <cstdlib>
 
 #include "board/attack_moves.h"
 #include "board/attacks.h"
@@ -283,5 +284,90 @@ bool IsPawnOrWhiteKingAhead(const TChessboard& node, int file, int rank)
             if (code == WHITE_KING || code == WHITE_PAWN || IsBlackPawnCode(code))
                 return true;
         }
+    return false;
+}
+
+namespace {
+
+// The pawn on `pawn` lands safely on `target`: the black king, next to it, finds it covered by
+// White, and no other black piece reaches it. The pawn is expected off its square.
+bool IsPromotionSquareSafe(const TChessboard& board, Square target)
+{
+    const int file = FileOf(target), rank = RankOf(target);
+    if (KingDistance(target, board.BlackKingSquare()) == 1 && !IsSquareAttackedByWhite(board, file, rank))
+        return false;
+    uint8_t found = 0;
+    return !FindBlackPieceReaching(board, file, rank, &found);
+}
+
+// The second pawn on `second` can take on `target` too, and with it lifted as well at most one
+// black man bears on the target. The first pawn is expected off its square.
+bool IsCaptureBackedBySecondPawn(TChessboard& board, Square target, Square second)
+{
+    if (board.squares[second] != WHITE_PAWN || !CanWhitePawnCaptureOn(board, FileOf(target), RankOf(target)))
+        return false;
+    const ScopedEmptySquare lifted(board, second);
+    uint8_t reaching[kMaxReachEntries];
+    return CollectBlackPiecesAndKingReachingWithXRay(board, FileOf(target), RankOf(target), reaching) <= 1;
+}
+
+bool CanPawnPromoteWithoutCheck(TChessboard& board, int file)
+{
+    const Square pawn = MakeSquare(file, 6);
+    const Square ahead = MakeSquare(file, 7);
+    const auto pinned = [&](Square target) { return IsWhiteMovePinned(board, pawn, target); };
+    if (board.squares[ahead] == 0) {
+        bool safe;
+        {
+            const ScopedEmptySquare lifted(board, pawn);
+            safe = IsPromotionSquareSafe(board, ahead);
+        }
+        if (safe && !pinned(ahead))
+            return true;
+    }
+    for (const int side : {file - 1, file + 1}) {
+        if (side < 0 || side > 7)
+            continue;
+        const Square target = MakeSquare(side, 7);
+        if (!IsBlackPiece(board.squares[target]))
+            continue;
+        bool qualifies;
+        {
+            const ScopedEmptySquare lifted(board, pawn);
+            const int other = 2 * side - file;
+            qualifies = IsPromotionSquareSafe(board, target) ||
+                (other >= 0 && other <= 7 && IsCaptureBackedBySecondPawn(board, target, MakeSquare(other, 6)));
+        }
+        if (qualifies && !pinned(target))
+            return true;
+    }
+    return false;
+}
+
+bool CanPawnTakeChecker(TChessboard& board, int file, Square checker)
+{
+    if (RankOf(checker) != 7 || std::abs(FileOf(checker) - file) != 1)
+        return false;
+    const Square pawn = MakeSquare(file, 6);
+    bool safe;
+    {
+        const ScopedEmptySquare lifted(board, pawn);
+        safe = IsPromotionSquareSafe(board, checker);
+    }
+    return safe && !IsWhiteMovePinned(board, pawn, checker);
+}
+
+}  // namespace
+
+bool CanWhitePromoteFromSeventh(TChessboard& board)
+{
+    const uint8_t check = board.whiteKingCheck;
+    for (int file = 0; file < 8; ++file) {
+        if (board.squares[MakeSquare(file, 6)] != WHITE_PAWN)
+            continue;
+        if (!IsCheckCode(check) ? CanPawnPromoteWithoutCheck(board, file)
+                                : check != kDoubleCheck && CanPawnTakeChecker(board, file, check))
+            return true;
+    }
     return false;
 }

@@ -35,3 +35,12 @@ Square FindFreestAdvancedWhitePawn(const TChessboard& node);
 // A pawn of either colour or the white king on the file or a neighbouring file, on the ranks
 // above (file, rank) up to the seventh rank (index 6); the eighth rank is never examined.
 bool IsPawnOrWhiteKingAhead(const TChessboard& node, int file, int rank);
+
+// White (to move) can promote a seventh-rank pawn at once, a7 to h7, each by the push, then the
+// capture towards the a-file, then towards the h-file. Not in check, a target qualifies when the
+// black king, standing next to it, finds it covered by White, no other black piece reaches it,
+// and the pin rule lets the pawn go; a capture refused only for the first two reasons still
+// qualifies when a second white pawn can take there too and, with both pawns lifted, at most one
+// black man (king and x-rays counted) bears on the target. In check only the capture of a single
+// checker on the eighth rank counts, without the second-pawn case. The board is left as found.
+bool CanWhitePromoteFromSeventh(TChessboard& board);

@@ -13,6 +13,7 @@
 #include "board/side_moves.h"
 #include "ffm/ffm_candidates.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/replies/black_reply_lists.h"
 #include "problems/chess_problem.h"
 #include "registers/aggregated_temporary_register.h"
 #include "registers/register_probes.h"
@@ -283,7 +284,9 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
         TMove replies[kMaxSideMoves];
         int replyCount =
             ChecksOnly ? GenerateBlackCheckEvasions(child, replies) : GenerateAllBlackMoves(child, replies);
-        if (replyCount >= 2 && h >= 4) {
+        // The builder takes a list of at most kMaxMoves replies; a longer one (a position with
+        // more black men than a game has) is searched as generated.
+        if (replyCount >= 2 && replyCount <= kMaxMoves && h >= 4) {
             replyCount = BuildBlackReplyList(child, replyCount, replies);
             if (IsReplyListVerdict(replyCount))
                 continue;

@@ -54,6 +54,3 @@ uint8_t CountInnerBlackOfficers(const TChessboard& node)
 // stand-in: #74 the thread-number arithmetic of the worker levels is not built yet; no other
 // thread counts as this node's.
 bool IsThreadInLevelSubtree(const TChessboard& /*node*/, int16_t /*thread*/) { return false; }
-
-// stand-in: #57 the reply-list builder is not built yet; every reply is kept in generated order.
-int BuildBlackReplyList(TChessboard& /*node*/, int count, TMove* /*replies*/) { return count; }

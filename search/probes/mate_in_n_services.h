@@ -19,6 +19,3 @@ uint8_t CountInnerBlackOfficers(const TChessboard& node);
 // The node is above the last level of worker threads and `thread` belongs to the threads its
 // own thread starts.
 bool IsThreadInLevelSubtree(const TChessboard& node, int16_t thread);
-// On the node after White's move: the replies kept at the front of `replies` after scoring,
-// pruning and sorting, or a negative verdict that rejects White's move.
-int BuildBlackReplyList(TChessboard& node, int count, TMove* replies);

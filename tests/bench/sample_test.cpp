@@ -30,6 +30,7 @@ const std::string kSampleCp = std::string(BRENNACK_SAMPLE_DIR) + "/sample.cp";
 const std::string kSampleSignature = std::string(BRENNACK_SAMPLE_DIR) + "/sample.signature";
 const std::string kThreadsEpd = std::string(BRENNACK_SAMPLE_DIR) + "/threads.epd";
 const std::string kVerdictEpd = std::string(BRENNACK_SAMPLE_DIR) + "/verdict.epd";
+const std::string kRepliesEpd = std::string(BRENNACK_SAMPLE_DIR) + "/replies.epd";
 
 std::vector<std::string> Words(const std::string& text)
 {
@@ -121,6 +122,27 @@ TEST(SampleProblems, StoredKeysAreThoseOfTheReferenceSearch)
 TEST(VerdictProblems, StoredKeysAreThoseOfTheReferenceSearch)
 {
     const std::vector<TEpdProblem> problems = SampleProblems(kVerdictEpd);
+    EXPECT_GE(problems.size(), 12u);
+    std::set<std::string> ids;
+    for (const TEpdProblem& p : problems) {
+        SCOPED_TRACE(p.id);
+        EXPECT_TRUE(ids.insert(p.id).second);
+        EXPECT_GE(p.mateMoves, 3);
+        EXPECT_LE(p.mateMoves, 5);
+        ASSERT_NE(p.Opcode("keys"), nullptr);
+        const std::vector<std::string> stored = Words(*p.Opcode("keys"));
+        EXPECT_FALSE(stored.empty());
+        reference::Position position;
+        ASSERT_TRUE(reference::FromFen(p.position, position));
+        EXPECT_EQ(reference::Keys(position, p.mateMoves), stored);
+    }
+}
+
+// The reply-list benchmark's problems: mates in three to five moves with checking replies,
+// promotions and captures after the key, each with its keys as the reference search finds them.
+TEST(ReplyListProblems, StoredKeysAreThoseOfTheReferenceSearch)
+{
+    const std::vector<TEpdProblem> problems = SampleProblems(kRepliesEpd);
     EXPECT_GE(problems.size(), 12u);
     std::set<std::string> ids;
     for (const TEpdProblem& p : problems) {
@@ -319,6 +341,29 @@ TEST(BrennackBench, NoVerdictRunFindsTheSameKeysAndNodes)
             SCOPED_TRACE(on.lines[i].value("id", ""));
             EXPECT_EQ(KeysOf(on.lines[i]), KeysOf(off.lines[i]));
             EXPECT_EQ(on.lines[i].at("nodes"), off.lines[i].at("nodes"));
+        }
+    }
+}
+
+// The reply lists only reorder and drop illegal replies while their scoring stages are empty: the
+// keys are the stored ones whether the lists are built or plain.
+TEST(BrennackBench, BuiltAndPlainReplyListsFindTheStoredKeys)
+{
+    for (const std::string& file : {kSampleEpd, kVerdictEpd, kRepliesEpd}) {
+        SCOPED_TRACE(file);
+        const std::vector<TEpdProblem> problems = SampleProblems(file);
+        const BenchRun built = RunBench("--no-verdict " + file);
+        const BenchRun plain = RunBench("--no-verdict --plain-replies " + file);
+        EXPECT_EQ(built.status, 0);
+        EXPECT_EQ(plain.status, 0);
+        ASSERT_EQ(built.lines.size(), problems.size()) << built.raw;
+        ASSERT_EQ(plain.lines.size(), problems.size()) << plain.raw;
+        for (size_t i = 0; i < problems.size(); ++i) {
+            SCOPED_TRACE(problems[i].id);
+            ASSERT_NE(problems[i].Opcode("keys"), nullptr);
+            const std::vector<std::string> stored = Words(*problems[i].Opcode("keys"));
+            EXPECT_EQ(KeysOf(built.lines[i]), stored);
+            EXPECT_EQ(KeysOf(plain.lines[i]), stored);
         }
     }
 }

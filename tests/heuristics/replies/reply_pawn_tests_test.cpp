@@ -129,3 +129,43 @@ TEST(IsPawnOrWhiteKingAhead, Cases)
         EXPECT_EQ(IsPawnOrWhiteKingAhead(BoardOf(c.pieces), FileOf(s), RankOf(s)), c.expected);
     }
 }
+
+TEST(CanWhitePromoteFromSeventh, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        bool expected;
+    };
+    const Case cases[] = {
+        // The push onto a square no black man reaches.
+        {"FreePush", "Ka1 Pb7 kd7", true},
+        {"KingNextToTheSquare", "Ka1 Pb7 kc7", false},
+        {"KingNextToACoveredSquare", "Ka1 Pb7 Ba7 kc7", true},
+        {"SquareReached", "Ka1 Pb7 kh3 rh8", false},
+        // The rank pin: the pawn may not leave the seventh rank.
+        {"PinnedAlongTheRank", "Ka7 Pb7 kh3 rh7", false},
+        {"PushAlongTheKingFile", "Kh1 Ph7 ka3", true},
+        // c8 is blocked; the rook on d8 is taken, but the bishop on a5 takes back.
+        {"GuardedCapture", "Ka1 Pc7 nc8 rd8 ba5 kh3", false},
+        // A second pawn takes on d8 too, and with both lifted only the bishop bears on it.
+        {"SecondPawnBacksTheCapture", "Ka1 Pc7 Pe7 nc8 rd8 ba5 kh3", true},
+        {"TwoDefendersAgainstTwoPawns", "Ka1 Pc7 Pe7 nc8 rd8 ba5 nf7 kh3", false},
+        // The capture towards the a-file.
+        {"CaptureTowardsTheAFile", "Ka1 Pc7 nc8 qb8 kh3", true},
+        // In check only the capture of the checker on the eighth rank counts.
+        {"TakesTheChecker", "Ka8 Ph7 rg8 kh3", true},
+        {"CheckerRetaken", "Ka8 Ph7 rg8 bd5 kh3", false},
+        {"CheckFromTheSeventhRank", "Kh7 Pb7 rg7 kc3", false},
+        {"NoPawnOnTheSeventh", "Ka1 Pb6 kh3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PositionOptions o;
+        o.halfMoves = 9;
+        TChessboard b = BoardOf(c.pieces, o);
+        const TChessboard before = b;
+        EXPECT_EQ(CanWhitePromoteFromSeventh(b), c.expected);
+        EXPECT_TRUE(SameBoardFields(b, before));
+    }
+}

@@ -1,0 +1,182 @@
+// Black's reply lists: FindKeys with the lists built and plain over the verdict problems (mates in
+// three to five), the reply-list problems and the sample, and the builder forms called on a fixed
+// table of Black-to-move nodes. Every change to the builder reruns both and quotes the lines.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/allocation_count.h"
+#include "bench/epd_tasks.h"
+#include "board/chessboard.h"
+#include "board/evasions.h"
+#include "board/movegen.h"
+#include "board/setup.h"
+#include "heuristics/replies/black_reply_lists.h"
+#include "platform/clock.h"
+#include "problems/chess_problem.h"
+#include "problems/fen.h"
+#include "solve/key_search.h"
+#include "threads/console_output.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+std::vector<TKeySearchPosition> ReplyListTasks()
+{
+    std::vector<TKeySearchPosition> tasks;
+    for (const TKeySearchPosition& t : ReadEpdKeyTasks("verdict.epd"))
+        if (t.mateMoves >= 3 && t.mateMoves <= 5)
+            tasks.push_back(t);
+    for (const char* file : {"replies.epd", "sample.epd"})
+        for (const TKeySearchPosition& t : ReadEpdKeyTasks(file))
+            tasks.push_back(t);
+    return tasks;
+}
+
+void BM_FindKeysReplyLists(benchmark::State& state, bool plain)
+{
+    const std::vector<TKeySearchPosition> tasks = ReplyListTasks();
+    if (tasks.empty()) {
+        state.SkipWithError("no problems");
+        return;
+    }
+    TKeySearchLimits limits;
+    limits.moveVerdicts = false;
+    limits.plainReplyLists = plain;
+    // The solve's console lines would bury the report.
+    const TConsoleWriter previous = SetConsoleWriter(&DiscardConsoleText);
+    uint64_t nodes = 0, keys = 0, ms = 0;
+    for (auto _ : state) {
+        nodes = keys = 0;
+        const uint64_t start = platform::TickCount();
+        for (const TKeySearchPosition& task : tasks) {
+            const TKeySearchResult result = FindKeys(task, limits);
+            nodes += result.nodes;
+            keys += result.keys.size();
+        }
+        ms = platform::TickCount() - start;
+    }
+    SetConsoleWriter(previous);
+    state.counters["problems"] = static_cast<double>(tasks.size());
+    state.counters["keys"] = static_cast<double>(keys);
+    state.counters["nodes"] = static_cast<double>(nodes);
+    state.counters["ms"] = static_cast<double>(ms);
+}
+BENCHMARK_CAPTURE(BM_FindKeysReplyLists, plain, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindKeysReplyLists, built, false)->Unit(benchmark::kMillisecond);
+
+struct TReplyNodeCase {
+    const char* placement;  // Black to move
+    uint16_t halfMoves;     // even
+};
+
+// clang-format off
+constexpr std::array<TReplyNodeCase, 32> kNodes = {{
+    // Black not in check.
+    {"7k/n4P1B/4K3/8/R7/8/5p2/8", 6},
+    {"5K2/b5P1/7k/8/8/5R2/8/8", 6},
+    {"5n2/8/4N3/8/8/3Q4/1p2K2k/8", 8},
+    {"4k3/5p2/3R4/1P6/pp6/8/2K5/B7", 8},
+    {"r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1", 8},
+    {"8/2P5/8/8/3R4/1Bpp4/1p5k/5K2", 10},
+    {"8/8/4pp2/1K6/8/6R1/p4k2/R7", 10},
+    {"8/3K2PQ/1P6/8/1B6/1b4P1/7R/4nkn1", 10},
+    {"r3k2r/8/8/8/8/8/8/R3K2R", 10},
+    {"3k4/1K6/8/8/8/6p1/1RR3p1/8", 12},
+    {"8/8/8/1q2R3/8/8/4R1K1/1k6", 12},
+    {"8/8/1p5Q/P7/3K4/6p1/8/k7", 14},
+    {"8/8/8/3k4/8/3K4/3P4/4B3", 14},
+    {"r3k2r/ppp2ppp/2n5/3qp3/3P4/2N2N2/PPP2PPP/R2QR1K1", 16},
+    {"1k6/3n4/8/3R1R2/8/7p/2K5/8", 18},
+    {"6r1/p3kP2/2P5/2P1n3/6p1/2Q5/3R4/1N4K1", 20},
+    {"8/6pk/6pp/8/8/8/5PPP/3Q2K1", 22},
+    // Black in check.
+    {"k7/8/1K6/8/8/8/8/R7", 6},
+    {"8/8/8/8/8/2k5/2Q5/2K5", 6},
+    {"7k/6P1/5K2/8/8/8/8/8", 6},
+    {"R5k1/6pp/8/8/8/8/8/6K1", 8},
+    {"8/8/2k5/8/B7/8/8/4K3", 8},
+    {"4k3/8/8/8/8/8/8/4RK2", 10},
+    {"8/8/8/8/4k3/8/4R3/4K3", 10},
+    {"3qk3/8/8/7B/8/8/8/4K3", 12},
+    {"3k4/8/8/8/7Q/8/8/3K4", 12},
+    {"4k3/8/3N4/8/8/8/8/4K3", 14},
+    {"rnbqkbnr/ppppp2p/5p2/6pQ/4P3/8/PPPP1PPP/RNB1KBNR", 14},
+    {"1n2k3/3p4/5N2/8/8/8/8/4K3", 16},
+    {"4k3/8/8/b7/8/8/8/4R1K1", 16},
+    {"6k1/5ppQ/8/8/8/8/8/4K3", 18},
+    {"k7/8/8/8/8/8/1K6/R6R", 20},
+}};
+// clang-format on
+
+// A Black-to-move root with its own analysis data under a problem of its own, and its replies as
+// the search generates them.
+struct TReplyNode {
+    explicit TReplyNode(const TReplyNodeCase& c)
+    {
+        uint8_t squares[64];
+        ParseFENPlacement(c.placement, squares);
+        for (int s = 0; s < 64; ++s)
+            if (squares[s])
+                PutPiece(*root, static_cast<Square>(s), squares[s]);
+        SetUpPosition(*root, true);
+        problem->m_shOriginalPlies = static_cast<int16_t>(c.halfMoves + 1);
+        problem->m_shPlies = static_cast<uint16_t>(c.halfMoves + 1);
+        root->problem = problem.get();
+        root->taskHalfMoves = static_cast<uint16_t>(c.halfMoves + 1);
+        root->halfMovesLeft = c.halfMoves;
+        root->heuristics = 0;
+        root->heuristicsKey = 0;
+        root->relaxationStage = 1;
+        if (IsCheckCode(root->blackKingCheck)) {
+            count = GenerateBlackCheckEvasions(*root, replies.data());
+        } else {
+            for (int s = 0; s < 64; ++s)
+                if (IsBlackPiece(root->squares[s]))
+                    count += GenerateBlackPieceMoves(*root, static_cast<Square>(s), replies.data() + count);
+        }
+    }
+
+    std::unique_ptr<TChessProblem> problem = std::make_unique<TChessProblem>();  // outlives the root
+    TOwnedChessboard root;
+    std::array<TMove, kMaxMoves> replies{};
+    int count = 0;
+};
+
+using TBuilder = int (*)(TChessboard&, int, TMove*);
+
+void BM_BuildBlackReplyList(benchmark::State& state, TBuilder build)
+{
+    std::vector<std::unique_ptr<TReplyNode>> nodes;
+    for (const TReplyNodeCase& c : kNodes)
+        nodes.push_back(std::make_unique<TReplyNode>(c));
+    uint64_t calls = 0, allocations = 0;
+    std::array<TMove, kMaxMoves> list{};
+    for (auto _ : state) {
+        for (auto& n : nodes) {
+            list = n->replies;
+            const uint64_t before = HeapAllocationCount();
+            benchmark::DoNotOptimize(build(*n->root, n->count, list.data()));
+            allocations += HeapAllocationCount() - before;
+            ++calls;
+        }
+    }
+    state.counters["calls"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
+    state.counters["ns/call"] =
+        benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs/call"] = calls ? static_cast<double>(allocations) / static_cast<double>(calls) : 0.0;
+}
+BENCHMARK_CAPTURE(BM_BuildBlackReplyList, List, &BuildBlackReplyList);
+BENCHMARK_CAPTURE(BM_BuildBlackReplyList, Logged, &BuildBlackReplyListLogged);
+BENCHMARK_CAPTURE(BM_BuildBlackReplyList, Verified, &BuildBlackReplyListVerified);
+BENCHMARK_CAPTURE(BM_BuildBlackReplyList, VerifiedLogged, &BuildBlackReplyListVerifiedLogged);
+BENCHMARK_CAPTURE(BM_BuildBlackReplyList, VerifiedStoreRefutation, &BuildBlackReplyListVerifiedStoreRefutation);
+BENCHMARK_CAPTURE(BM_BuildBlackReplyList, VerifiedStoreRefutationLogged,
+    &BuildBlackReplyListVerifiedStoreRefutationLogged);
+
+}  // namespace
