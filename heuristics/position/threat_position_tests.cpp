@@ -77,9 +77,6 @@ bool CanWhitePawnPromoteAgainstChecker(TChessboard&, Square) { return false; }
 // stand-in: #63 nothing found; the white promotion tests replace it.
 bool CanWhitePawnPushToPromotion(TChessboard&, Square) { return false; }
 
-// stand-in: #63 nothing found; the white promotion tests replace it.
-bool HasUnstoppableWhitePawnOnSeventh(TChessboard&) { return false; }
-
 // stand-in: #67 nothing found; the last-moved piece capture tests replace it.
 bool IsLastMovedWhitePieceEnPrise(TChessboard&) { return false; }
 

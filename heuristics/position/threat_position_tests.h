@@ -8,6 +8,8 @@
 #include "board/chessboard.h"
 // CanWhitePawnPromoteSafely and FindWhitePawnCapturingOn, which the same callers ask.
 #include "heuristics/position/square_safety_tests.h"
+// HasUnstoppableWhitePawnOnSeventh, which the same callers ask.
+#include "heuristics/position/white_promotion_tests.h"
 
 // Black can take on the square: with a piece other than the king, or with the king when the
 // square is next to it and White does not cover it.
@@ -25,8 +27,6 @@ bool DoesBlackPieceAttackWhiteFigure(const TChessboard& node, Square square);
 // The promotion tests against the checking piece on `square` (false for a black pawn there).
 bool CanWhitePawnPromoteAgainstChecker(TChessboard& node, Square square);
 bool CanWhitePawnPushToPromotion(TChessboard& node, Square square);
-// A white seventh-rank pawn cannot be stopped.
-bool HasUnstoppableWhitePawnOnSeventh(TChessboard& node);
 // After a white non-capturing move: Black can win the moved piece.
 bool IsLastMovedWhitePieceEnPrise(TChessboard& node);
 // A black bishop stands diagonally next to (file, rank).

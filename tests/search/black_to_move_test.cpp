@@ -87,11 +87,12 @@ void PrintTo(const RegisterCase& c, std::ostream* os) { *os << c.name << " (" <<
 const RegisterCase kRegisterCases[] = {
     {"NoMatePassedOn", "Kf6 Ra1 kh8", Stored::NoMate, kLongTask, 0},
     {"DoubtfulPassedOn", "Kf6 Ra1 kh8", Stored::Doubtful, kLongTask, -1},
-    // The knight keeps the closing material tests of the verdict off the lone rook.
-    {"MateSparesTheSearch", "Ka1 Rb1 Nh1 ke5", Stored::Mate, kLongTask, 1},
+    // The knights keep the verdict off the lone rook: its closing material tests and the
+    // SH_3MOVESTOMATE section, whose rule for one minor piece would judge the line hopeless.
+    {"MateSparesTheSearch", "Ka1 Rb1 Ng1 Nh1 ke5", Stored::Mate, kLongTask, 1},
     // Short tasks never consult the register.
     {"ShortTaskIgnoresNoMate", "Kf6 Ra1 kh8", Stored::NoMate, kShortTask, 1},
-    {"ShortTaskIgnoresMate", "Ka1 Rb1 Nh1 ke5", Stored::Mate, kShortTask, 0},
+    {"ShortTaskIgnoresMate", "Ka1 Rb1 Ng1 Nh1 ke5", Stored::Mate, kShortTask, 0},
 };
 
 class AnalyzeBlackToMoveRegister : public testing::TestWithParam<RegisterCase> {};
