@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "board/attacks.h"
+#include "board/reach.h"
 
 void ListCommonNeighbours(Square a, Square b, TSquareList& list)
 {
@@ -61,3 +62,16 @@ bool CanKingReachFromSquares(const TChessboard& board, const uint8_t* squares, u
 
 template bool CanKingReachFromSquares<true>(const TChessboard&, const uint8_t*, uint8_t, Square);
 template bool CanKingReachFromSquares<false>(const TChessboard&, const uint8_t*, uint8_t, Square);
+
+bool IsKingPassCoveredByWhite(const TChessboard& node, int file1, int rank1, int file2, int rank2)
+{
+    TSquareList common;
+    ListCommonNeighbours(MakeSquare(file1, rank1), MakeSquare(file2, rank2), common);
+    uint8_t found = 0;
+    for (int i = 0; i < common.count; ++i) {
+        const Square s = common.squares[i];
+        if (!FindWhitePieceOrKingReachingMarkPinned(node, FileOf(s), RankOf(s), &found))
+            return false;
+    }
+    return true;
+}

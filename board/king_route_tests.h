@@ -14,6 +14,9 @@
 // board); ranks two apart and files one apart, the middle rank on a's file, then on b's; ranks two
 // apart on one file, the middle rank one file left (when on the board), on the file, one right.
 void ListCommonNeighbours(Square a, Square b, TSquareList& list);
+// Every square next to both (file1, rank1) and (file2, rank2), two king steps apart, is reached by
+// a white piece or the white king (pinned pieces counting); true when there is no such square.
+bool IsKingPassCoveredByWhite(const TChessboard& node, int file1, int rank1, int file2, int rank2);
 
 // The detour test of a king route standing on the `count` listed squares in walking order: true
 // when one of them is next to `square`, or, other than the last, two king steps from it with a

@@ -3,9 +3,6 @@
 // stand-in: #69 the pin test is not built yet; no pinned piece is found.
 bool FindPinnedBlackPieceAlongRank(const TChessboard& /*child*/, Square /*square*/) { return false; }
 
-// stand-in: #63 the promotion test is not built yet; no such pawn is found.
-bool CanWhitePawnPromoteOnUnguardedSquare(TChessboard& /*node*/) { return false; }
-
 // stand-in: #67 see the header.
 bool IsCornerQueenPawnPattern(TChessboard& /*node*/) { return false; }
 

@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+// CanWhitePawnPromoteOnUnguardedSquare, which the same callers ask.
+#include "heuristics/position/white_promotion_tests.h"
 
 // On the child after a White rook move to `square`: a black piece on the rook's rank is pinned
 // by it.
 bool FindPinnedBlackPieceAlongRank(const TChessboard& child, Square square);
-// A white pawn can promote on a square Black does not guard.
-bool CanWhitePawnPromoteOnUnguardedSquare(TChessboard& node);
 // The corner pattern: black king on h7 (a7), white queen on f7 (c7), white pawn on g7 (b7),
 // white king near g6 (b6), g8 (b8) empty, the two squares not attacked by Black.
 // stand-in: #67 the pattern test is not built yet; it never holds.

@@ -8,8 +8,8 @@
 // stand-in: #63 a white pawn gets through (a safe promotion or an unstoppable pawn, every Black
 // reply keeping the threat); none is found (false).
 bool WillWhitePawnPromote(TChessboard& node);
-// stand-in: #63 the square of the white pawn with the highest square number, 255 without white
-// pawns. The body follows the routine's rule.
+// The square of the white pawn with the highest square number (highest rank, then highest file),
+// 255 without white pawns.
 uint8_t FindMostAdvancedWhitePawn(const TChessboard& node);
 // stand-in: #71 black pawns on the second rank, with `flag` on the second and third ranks. The
 // body follows the routine's rule.

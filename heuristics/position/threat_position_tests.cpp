@@ -71,33 +71,11 @@ bool DoesBlackPieceAttackWhiteFigure(const TChessboard& node, Square square)
     return false;
 }
 
-// stand-in: #62 a legal pawn move onto the eighth rank whose square Black does not attack once the
-// pawn has left its square.
-bool CanWhitePawnPromoteSafely(TChessboard& node)
-{
-    for (Square from = 48; from < 56; ++from) {
-        if (node.squares[from] != WHITE_PAWN)
-            continue;
-        TMove moves[kMaxMoves];
-        uint8_t count = GenerateWhitePieceMoves(node, from, moves);
-        count = FilterLegalWhiteMoves(node, moves, count);
-        for (uint8_t i = 0; i < count; ++i) {
-            ScopedEmptySquare lifted(node, from);
-            if (!IsSquareAttackedByBlack(node, FileOf(moves[i].to), RankOf(moves[i].to)))
-                return true;
-        }
-    }
-    return false;
-}
-
 // stand-in: #63 nothing found; the white promotion tests replace it.
 bool CanWhitePawnPromoteAgainstChecker(TChessboard&, Square) { return false; }
 
 // stand-in: #63 nothing found; the white promotion tests replace it.
 bool CanWhitePawnPushToPromotion(TChessboard&, Square) { return false; }
-
-// stand-in: #63 nothing found; the white promotion tests replace it.
-bool HasUnstoppableWhitePawnOnSeventh(TChessboard&) { return false; }
 
 // stand-in: #67 nothing found; the last-moved piece capture tests replace it.
 bool IsLastMovedWhitePieceEnPrise(TChessboard&) { return false; }
@@ -115,6 +93,3 @@ bool HasBlackUnanswerableCheck(TChessboard&) { return false; }
 
 // stand-in: #71 builds the flight count after a move; no flight is found.
 uint8_t CountBlackKingFlightsAfterMove(TChessboard&, const TMove&) { return 0; }
-
-// stand-in: #62 builds the square-safety tests; no capturing pawn is found.
-uint8_t FindWhitePawnCapturingOn(const TChessboard&, int, int) { return kNoSquare; }

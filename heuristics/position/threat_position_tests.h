@@ -6,6 +6,10 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+// CanWhitePawnPromoteSafely and FindWhitePawnCapturingOn, which the same callers ask.
+#include "heuristics/position/square_safety_tests.h"
+// HasUnstoppableWhitePawnOnSeventh, which the same callers ask.
+#include "heuristics/position/white_promotion_tests.h"
 
 // Black can take on the square: with a piece other than the king, or with the king when the
 // square is next to it and White does not cover it.
@@ -20,14 +24,9 @@ bool HasSingleBlackLegalMove(TChessboard& node);
 uint8_t CountBlackLegalMoves(TChessboard& node, uint8_t limit);
 // The black piece on the square attacks a white piece other than king and pawn.
 bool DoesBlackPieceAttackWhiteFigure(const TChessboard& node, Square square);
-// A white seventh-rank pawn can move or capture legally onto an eighth-rank square that no
-// black piece can reach.
-bool CanWhitePawnPromoteSafely(TChessboard& node);
 // The promotion tests against the checking piece on `square` (false for a black pawn there).
 bool CanWhitePawnPromoteAgainstChecker(TChessboard& node, Square square);
 bool CanWhitePawnPushToPromotion(TChessboard& node, Square square);
-// A white seventh-rank pawn cannot be stopped.
-bool HasUnstoppableWhitePawnOnSeventh(TChessboard& node);
 // After a white non-capturing move: Black can win the moved piece.
 bool IsLastMovedWhitePieceEnPrise(TChessboard& node);
 // A black bishop stands diagonally next to (file, rank).
@@ -37,6 +36,3 @@ bool HasBlackUnanswerableCheck(TChessboard& node);
 // The black king's flights (the king lifted) after `move` is made on a copy; 8 when the move
 // refutes at once.
 uint8_t CountBlackKingFlightsAfterMove(TChessboard& node, const TMove& move);
-// The square of the white pawn that can take on (file, rank) from diagonally below without being
-// pinned; 64 when two can; 255 when none, below the third rank, or without white pawns.
-uint8_t FindWhitePawnCapturingOn(const TChessboard& node, int file, int rank);

@@ -14,7 +14,7 @@
 #include "heuristics/ordering/king_box_counts.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/pawn_material_tests.h"
-#include "heuristics/ordering/wide_king_box.h"
+#include "heuristics/position/black_king_ring_counts.h"
 #include "heuristics/position/black_king_surroundings.h"
 #include "heuristics/position/blocked_black_figures.h"
 #include "heuristics/position/king_side_patterns.h"

@@ -1,11 +1,5 @@
 #include "heuristics/verdicts/verdict_sections.h"
 
-// stand-in: #62 White's check is never judged hopeless.
-int8_t VerdictCheckTest(TVerdictCall&) { return kSectionPasses; }
-
-// stand-in: #63 passes.
-int8_t VerdictThreeMovesToMate(TVerdictCall&) { return kSectionPasses; }
-
 // stand-in: #65 passes.
 int8_t VerdictSaveQueenRook(TVerdictCall&) { return kSectionPasses; }
 
@@ -62,6 +56,3 @@ int8_t VerdictSeaSnake(TVerdictCall&) { return kSectionPasses; }
 
 // stand-in: #70 passes.
 int8_t VerdictSweepingWhiteRook(TVerdictCall&) { return kSectionPasses; }
-
-// stand-in: #62 passes.
-int8_t VerdictClosingMaterialTests(TVerdictCall&, int32_t&) { return kSectionPasses; }

@@ -190,8 +190,9 @@ TEST(BrennackBench, PrintsTheStoredKeysOfTheSampleFile)
         EXPECT_EQ(line.value("n", 0), problems[i].mateMoves);
         EXPECT_EQ(KeysOf(line), Words(*problems[i].Opcode("keys")));
         EXPECT_TRUE(line.at("ms").is_number_unsigned());
-        // The root of a mate in one settles its first moves without a White node to count them.
-        if (problems[i].mateMoves > 1) {
+        // The root of a mate in one settles its first moves without a White node to count them;
+        // so does the verdict's closing material test for the lone bishop, which cannot mate.
+        if (problems[i].mateMoves > 1 && problems[i].id != "lone-bishop") {
             EXPECT_GT(line.at("nodes").get<uint64_t>(), 0u);
         }
         EXPECT_FALSE(line.contains("timeout"));
@@ -326,9 +327,10 @@ TEST(BrennackBench, FirstStopsAtOneKey)
     EXPECT_FALSE(run.lines[0].contains("timeout"));
 }
 
-// While every section of the move verdict passes, the verdict changes nothing: the same keys and
-// the same positions counted with it and without it, problem by problem.
-TEST(BrennackBench, NoVerdictRunFindsTheSameKeysAndNodes)
+// The move verdict changes no key. It cuts lines (its closing material tests act in every search),
+// which changes the positions counted, in either direction: a cut line can send the search on
+// through other moves.
+TEST(BrennackBench, NoVerdictRunFindsTheSameKeys)
 {
     for (const std::string& file : {kSampleEpd, kVerdictEpd}) {
         SCOPED_TRACE(file);
@@ -340,7 +342,6 @@ TEST(BrennackBench, NoVerdictRunFindsTheSameKeysAndNodes)
         for (size_t i = 0; i < on.lines.size(); ++i) {
             SCOPED_TRACE(on.lines[i].value("id", ""));
             EXPECT_EQ(KeysOf(on.lines[i]), KeysOf(off.lines[i]));
-            EXPECT_EQ(on.lines[i].at("nodes"), off.lines[i].at("nodes"));
         }
     }
 }

@@ -87,10 +87,12 @@ void PrintTo(const RegisterCase& c, std::ostream* os) { *os << c.name << " (" <<
 const RegisterCase kRegisterCases[] = {
     {"NoMatePassedOn", "Kf6 Ra1 kh8", Stored::NoMate, kLongTask, 0},
     {"DoubtfulPassedOn", "Kf6 Ra1 kh8", Stored::Doubtful, kLongTask, -1},
-    {"MateSparesTheSearch", "Ka1 Rb1 ke5", Stored::Mate, kLongTask, 1},
+    // The knights keep the verdict off the lone rook: its closing material tests and the
+    // SH_3MOVESTOMATE section, whose rule for one minor piece would judge the line hopeless.
+    {"MateSparesTheSearch", "Ka1 Rb1 Ng1 Nh1 ke5", Stored::Mate, kLongTask, 1},
     // Short tasks never consult the register.
     {"ShortTaskIgnoresNoMate", "Kf6 Ra1 kh8", Stored::NoMate, kShortTask, 1},
-    {"ShortTaskIgnoresMate", "Ka1 Rb1 ke5", Stored::Mate, kShortTask, 0},
+    {"ShortTaskIgnoresMate", "Ka1 Rb1 Ng1 Nh1 ke5", Stored::Mate, kShortTask, 0},
 };
 
 class AnalyzeBlackToMoveRegister : public testing::TestWithParam<RegisterCase> {};
@@ -119,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Search, AnalyzeBlackToMoveRegister, testing::ValuesIn(k
 // cost is then credited to the position counter.
 TEST(AnalyzeBlackToMove, DefenceAnalysisTakesRegisterMatesWithKnownCostsOnly)
 {
-    TestPosition p("Ka1 Rb1 ke5", BlackNode(4, kLongTask));
+    // The knight keeps the closing material tests of the verdict off the lone rook.
+    TestPosition p("Ka1 Rb1 Nh1 ke5", BlackNode(4, kLongTask));
     p.Problem().m_bDefenceAnalysis = 1;
     const std::vector<TChessboard> children = BlackReplyChildren(p.Node());
     ASSERT_GT(children.size(), 1u);
@@ -381,7 +384,9 @@ TEST(AnalyzeBlackToMove, AgreesWithBruteForceSearch)
                 const bool rules = BruteBlackIsMated(node, node.halfMovesLeft);
                 ++compared;
                 mated += answer == 1;
-                EXPECT_TRUE(answer == 0 || answer == 1);
+                // -1 and -2: the move verdict judged the line hopeless for White (its result
+                // negated by the reply list), a no-mate.
+                EXPECT_TRUE(answer >= kNodeRefutedByHeuristics && answer <= 1) << int{answer};
                 if ((answer == 1) != rules) {
                     // The difference lies in the make-move routines: a refuting black reply (a
                     // drawn ending White can no longer win) or a refused move.

@@ -273,8 +273,9 @@ TEST(AnalyseWhiteMoves, ReportsEachKeyAndTheEnd)
 }
 
 // The fixture of the one-colour simplification: bishops of opposite colours below the root of a
-// long task; the white bishop stands on a dark square.
-constexpr const char* kBishops = "8/1b5k/8/8/8/8/8/K1B5 w - -";
+// long task; the white bishop stands on a dark square. The pawn keeps the verdict's closing
+// material tests off the lone bishop, which cannot mate.
+constexpr const char* kBishops = "8/1b5k/8/8/8/8/P7/K1B5 w - -";
 constexpr uint16_t kBishopsPlies = 13;
 constexpr uint16_t kBishopsTask = 15;
 

@@ -59,11 +59,12 @@ TEST(AnalyzeCompact, NodeAnswers)
         {"BlackStalematedWithTheReplyList", "Kf7 Qg6 kh8", 4, 3, kCompactRefuted},
         {"BlackMated", "Kf7 Qg7 kh8", 4, 1, kCompactNotRefuted},
         // At the last Black ply a reply without a mate in one and without a verdict is passed
-        // over: White is not refuted.
-        {"LastPlyPassesRepliesOver", "Kc1 Rb1 kh8", 4, 1, kCompactNotRefuted},
-        {"WhiteWithBudgetTwo", "Kc1 Rb1 kh8", 5, 2, kCompactNotRefuted},
+        // over: White is not refuted. (The knight keeps the verdict's closing material tests off
+        // the rook, here and below.)
+        {"LastPlyPassesRepliesOver", "Kc1 Rb1 Nh1 kh8", 4, 1, kCompactNotRefuted},
+        {"WhiteWithBudgetTwo", "Kc1 Rb1 Nh1 kh8", 5, 2, kCompactNotRefuted},
         // A budget beyond the half-moves left is cut to them: no move is made below 1.
-        {"WhiteBudgetAboveTheHalfMovesLeft", "Kc1 Rb1 kh8", 3, 600, kCompactNotRefuted},
+        {"WhiteBudgetAboveTheHalfMovesLeft", "Kc1 Rb1 Nh1 kh8", 3, 600, kCompactNotRefuted},
         {"BlackBudgetAboveTheHalfMovesLeft", "Kf7 Qg6 kh8", 2, 600, kCompactRefuted},
         // Without half-moves left Black makes no move, stalemated or not.
         {"BlackWithoutHalfMovesLeft", "Kf7 Qg6 kh8", 0, 1, kCompactNotRefuted},
@@ -96,7 +97,7 @@ TEST(AnalyzeWhiteToMoveCompact, StoresTheUnrefutedPositionUnderTheInsertGuards)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestPosition p("Kc1 Rb1 kh8", ProblemOptions(5, c.task));
+        TestPosition p("Kc1 Rb1 Nh1 kh8", ProblemOptions(5, c.task));
         if (c.cancelled)
             p.Data().m_ucCancelCount.store(1);
         EXPECT_EQ(AnalyzeWhiteToMoveCompact(p.Node(), 2), kCompactNotRefuted);
@@ -237,7 +238,7 @@ TEST(AnalyzeCompact, ControlRequests)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestPosition p("Kc1 Rb1 kh8", ProblemOptions(c.halfMoves, kLongTask));
+        TestPosition p("Kc1 Rb1 Nh1 kh8", ProblemOptions(c.halfMoves, kLongTask));
         TSearchControl& control = p.Problem().m_ctl;
         switch (c.control) {
         case Control::Stop: control.StopAll(); break;

@@ -1,0 +1,190 @@
+#include "heuristics/position/white_promotion_tests.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/attack_moves.h"
+#include "board/attacks.h"
+#include "board/king_lines.h"
+
+namespace {
+
+constexpr Square kFirstSeventhRankSquare = 48;
+constexpr Square kLastSeventhRankSquare = 55;
+
+bool HasBlackFigure(const TChessboard& node)
+{
+    return node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount != 0;
+}
+
+bool IsBlackPawnOn(const TChessboard& node, int file, int rank)
+{
+    return IsOnBoard(file, rank) && node.squares[MakeSquare(file, rank)] == BLACK_PAWN;
+}
+
+// Every square strictly between the two, which share a line, is empty.
+bool IsLineEmptyBetween(const TChessboard& node, Square a, Square b)
+{
+    const int sf = (FileOf(b) > FileOf(a)) - (FileOf(b) < FileOf(a));
+    const int sr = (RankOf(b) > RankOf(a)) - (RankOf(b) < RankOf(a));
+    for (int f = FileOf(a) + sf, r = RankOf(a) + sr; f != FileOf(b) || r != RankOf(b); f += sf, r += sr)
+        if (node.squares[MakeSquare(f, r)] != 0)
+            return false;
+    return true;
+}
+
+// The black line piece on `from` takes the pawn on `pawn` along one of its lines.
+bool CanLinePieceTake(const TChessboard& node, Square from, Square pawn, bool diagonal, bool straight)
+{
+    const int df = std::abs(FileOf(pawn) - FileOf(from)), dr = std::abs(RankOf(pawn) - RankOf(from));
+    const bool onLine = (diagonal && df == dr) || (straight && (df == 0 || dr == 0));
+    return onLine && IsLineEmptyBetween(node, from, pawn) && !IsBlackMovePinned(node, from, pawn);
+}
+
+}  // namespace
+
+bool IsWhitePawnOnSeventhUnstoppable(const TChessboard& node, Square pawn)
+{
+    const int pf = FileOf(pawn), pr = RankOf(pawn);
+    // 1. The black king near enough to catch it.
+    if (KingDistance(pf, pr, node.blackKingFile, node.blackKingRank) <= 2 && node.blackKingRank > pr - 2)
+        return false;
+    // 2. Only pawns besides the king.
+    if (!HasBlackFigure(node))
+        return true;
+    // 3. A black figure guarding the pawn or its promotion square. Black's nearest knight could be
+    // looked up here as well, but the answer would not depend on it, so it is left out.
+    return !IsSquareAttackedByBlackExceptKing(node, pf, pr + 1) && !IsSquareAttackedByBlackExceptKing(node, pf, pr);
+}
+
+bool HasUnstoppableWhitePawnOnSeventh(TChessboard& node)
+{
+    for (Square s = kFirstSeventhRankSquare; s <= kLastSeventhRankSquare; ++s)
+        if (node.squares[s] == WHITE_PAWN && IsWhitePawnOnSeventhUnstoppable(node, s))
+            return true;
+    return false;
+}
+
+bool CanWhitePawnPromoteOnUnguardedSquare(TChessboard& node)
+{
+    for (Square s = kFirstSeventhRankSquare; s <= kLastSeventhRankSquare; ++s) {
+        if (node.squares[s] != WHITE_PAWN)
+            continue;
+        const int f = FileOf(s);
+        const ScopedEmptySquare lifted(node, s);
+        auto unguarded = [&](int tf) {
+            return KingDistance(tf, 7, node.blackKingFile, node.blackKingRank) > 1 &&
+                !IsSquareAttackedByBlackExceptKing(node, tf, 7);
+        };
+        if (node.squares[MakeSquare(f, 7)] == 0 && unguarded(f))
+            return true;
+        if (f > 0 && IsBlackPiece(node.squares[MakeSquare(f - 1, 7)]) && unguarded(f - 1))
+            return true;
+        if (f < 7 && IsBlackPiece(node.squares[MakeSquare(f + 1, 7)]) && unguarded(f + 1))
+            return true;
+    }
+    return false;
+}
+
+bool CanBlackPieceStopWhitePawnOnSeventh(TChessboard& node, Square square)
+{
+    const PieceCode code = node.squares[square];
+    if (IsBlackPawnCode(code))
+        return false;
+    for (Square s = kFirstSeventhRankSquare; s <= kLastSeventhRankSquare; ++s) {
+        if (node.squares[s] != WHITE_PAWN)
+            continue;
+        const int df = std::abs(FileOf(s) - FileOf(square)), dr = std::abs(RankOf(s) - RankOf(square));
+        switch (code) {
+        case BLACK_KING: {
+            if (KingDistance(s, square) != 1)
+                break;
+            const ScopedEmptySquare lifted(node, square);
+            if (!IsSquareAttackedByWhiteScan(node, FileOf(s), RankOf(s)))
+                return true;
+            break;
+        }
+        case BLACK_BISHOP:
+            if (CanLinePieceTake(node, square, s, true, false))
+                return true;
+            break;
+        case BLACK_ROOK:
+            if (CanLinePieceTake(node, square, s, false, true))
+                return true;
+            break;
+        case BLACK_QUEEN:
+            if (CanLinePieceTake(node, square, s, true, true))
+                return true;
+            break;
+        case BLACK_KNIGHT:
+            if (df * dr == 2 && !IsBlackPiecePinned(node, FileOf(square), RankOf(square)))
+                return true;
+            break;
+        default: return false;
+        }
+    }
+    return false;
+}
+
+bool CanBlackPieceCoverPromotionSquare(TChessboard& node, Square square)
+{
+    if (IsBlackPawnCode(node.squares[square]))
+        return false;
+    for (Square s = kFirstSeventhRankSquare; s <= kLastSeventhRankSquare; ++s) {
+        if (node.squares[s] != WHITE_PAWN)
+            continue;
+        // 1. An occupied promotion square is passed over.
+        const Square q = static_cast<Square>(s + 8);
+        const int qf = FileOf(q), qr = RankOf(q);
+        if (node.squares[q] != 0)
+            continue;
+        // 2. Lifted, the pawn no longer shields anything; a square Black guards already is passed over.
+        const ScopedEmptySquare lifted(node, s);
+        if (IsSquareAttackedByBlackExceptKing(node, qf, qr))
+            continue;
+        // 3. Next to the black king the square counts only when White guards it.
+        if (KingDistance(qf, qr, node.blackKingFile, node.blackKingRank) <= 1) {
+            const ScopedEmptySquare king(node, node.BlackKingSquare());
+            if (!IsSquareAttackedByWhiteScan(node, qf, qr))
+                continue;
+        }
+        // 4.
+        if (CanBlackPieceAttackSquareNextMove(node, square, q))
+            return true;
+    }
+    return false;
+}
+
+uint16_t MinWhitePawnPromotionDistance(const TChessboard& node)
+{
+    uint16_t best = kNoWhitePawnDistance;
+    for (Square s = 0; s < 64; ++s) {
+        if (node.squares[s] != WHITE_PAWN)
+            continue;
+        const int f = FileOf(s), r = RankOf(s);
+        int d = 7 - r;
+        const int first = std::min(r + 1, 6);
+        bool ahead = false, beside = false;
+        for (int rank = first; rank <= 6; ++rank) {
+            ahead = ahead || IsBlackPawnOn(node, f, rank);
+            beside = beside || IsBlackPawnOn(node, f - 1, rank) || IsBlackPawnOn(node, f + 1, rank);
+        }
+        // A pawn blocked on its file with nothing to take beside its path must go round.
+        if (ahead && !beside)
+            d += 2;
+        best = std::min<uint16_t>(best, static_cast<uint16_t>(d));
+    }
+    return best;
+}
+
+bool HasBlackFigureBesidesNewPromotion(const TChessboard& node)
+{
+    const int figures = node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
+    if (figures == 0)
+        return false;
+    if (figures >= 2 || node.halfMovesLeft == node.taskHalfMoves)
+        return true;
+    // Black's last move: the node's own with White to move, the parent's with Black to move.
+    const TChessboard* mover = node.IsWhiteToMove() ? &node : node.parent;
+    return !mover || mover->lastMove.Promotion() == 0;
+}
