@@ -17,3 +17,19 @@ bool IsBlackQueenBlocked(const TChessboard& board, int file, int rank, TSquareLi
 
 // stand-in: #75 answers "cannot be freed" until the freeing test exists.
 bool CanBoxedBlackPieceBeFreed(const TChessboard&, Square) { return false; }
+
+// stand-in: #75 answers "not hemmed in" until the deep tests exist.
+bool IsBlackQueenHemmedIn(const TChessboard&, int, int, TSquareList&, TSquareList&) { return false; }
+bool IsBlackRookHemmedIn(const TChessboard&, int, int, uint8_t& counter, TSquareList&)
+{
+    counter = 1;
+    return false;
+}
+bool IsBlackBishopHemmedIn(const TChessboard&, int, int, uint8_t& counter, TSquareList&, bool)
+{
+    counter = 1;
+    return false;
+}
+
+// stand-in: #75 answers "not blocked" until the knight test exists.
+bool IsBlackKnightBlocked(const TChessboard&, int, int, bool) { return false; }

@@ -16,3 +16,35 @@ bool IsBlackQueenBlocked(const TChessboard& board, int file, int rank, TSquareLi
 // moving away.
 // stand-in: #75 the freeing test is not built yet; no boxed piece is found to be freeable.
 bool CanBoxedBlackPieceBeFreed(const TChessboard& board, Square square);
+
+// The deep tests: the black queen, rook or bishop on (file, rank) has no escape (true). The queen
+// extends `visited`; the rook and bishop set `counter` to the safe squares seen; `whiteList`
+// collects the white pieces met.
+// stand-in: #75 the deep tests are not built yet; no figure is found hemmed in.
+bool IsBlackQueenHemmedIn(const TChessboard& board, int file, int rank, TSquareList& visited, TSquareList& whiteList);
+bool IsBlackRookHemmedIn(const TChessboard& board, int file, int rank, uint8_t& counter, TSquareList& whiteList);
+bool IsBlackBishopHemmedIn(const TChessboard& board, int file, int rank, uint8_t& counter, TSquareList& whiteList,
+    bool capture);
+// Every knight jump from (file, rank) on the board lands on a black piece; the black king counts
+// only with `kingCounts`.
+// stand-in: #75 the knight test is not built yet; no knight is found blocked.
+bool IsBlackKnightBlocked(const TChessboard& board, int file, int rank, bool kingCounts);
+
+// The trap tests of the blocked counts: the deep tests with fresh lists.
+inline bool IsBlackQueenTrapped(const TChessboard& board, int file, int rank)
+{
+    TSquareList visited, whiteList;
+    return IsBlackQueenHemmedIn(board, file, rank, visited, whiteList);
+}
+inline bool IsBlackRookTrapped(const TChessboard& board, int file, int rank)
+{
+    uint8_t counter = 0;
+    TSquareList whiteList;
+    return IsBlackRookHemmedIn(board, file, rank, counter, whiteList);
+}
+inline bool IsBlackBishopTrapped(const TChessboard& board, int file, int rank)
+{
+    uint8_t counter = 0;
+    TSquareList whiteList;
+    return IsBlackBishopHemmedIn(board, file, rank, counter, whiteList, true);
+}

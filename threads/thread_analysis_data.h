@@ -108,6 +108,11 @@ struct TThreadAnalysisBlock {
     uint8_t m_ucBlockedFigureEvents = 0;
     uint8_t m_aucBlockedBlackCounts[4] = {255, 255, 255, 255};  // queens, rooks, bishops, knights
     uint8_t m_ucBlockedBalance = 255;
+    // Further squares proposed at the root for the blocked-figure list, appended to it when the
+    // list is applied, their count, and the flag set when they came with a mobile black pawn.
+    uint8_t m_aucExtraBlockedSquares[8] = {255, 255, 255, 255, 255, 255, 255, 255};
+    uint8_t m_ucExtraBlockedCount = 0;
+    uint8_t m_bExtraBlockedListFlag = 0;
     uint8_t m_aucMaterialSums[3] = {0, 0, 0};
     uint8_t m_ucListedFigureCount = 0;
     uint8_t m_aucListedFigureSquares[16] = {};

@@ -14,12 +14,21 @@
 // Black can take on the square: with a piece other than the king, or with the king when the
 // square is next to it and White does not cover it.
 bool CanBlackTakeOnSquare(const TChessboard& node, Square square);
-// The white king can step onto (file, rank) unattacked, or another white piece reaches it.
+// The white king can step onto (file, rank) unattacked, or another white piece reaches it. What
+// stands on the square is not looked at.
 bool CanWhiteReachSquare(TChessboard& node, int file, int rank);
-// The white piece on the square alone stops a black second-rank pawn from promoting.
+// The white piece on the square alone stops a black second-rank pawn from promoting: it is the
+// only white guard of one of the pawn's promotion squares that Black cannot take on, and White
+// covers the pawn's other promotion squares out of reach of Black's pieces.
 bool IsSoleGuardAgainstBlackPromotion(TChessboard& node, Square square);
-// Black, to move, has exactly one legal move.
+// Black, to move, has exactly one move that passes the quick test: a king step onto a square White
+// does not attack, castling and en passant made on the scratch node, any other move not pinned.
+// Whether Black is in check is not looked at.
 bool HasSingleBlackLegalMove(TChessboard& node);
+// The black piece on (file, rank) cannot make a first step: every jump of a knight, the square
+// below a pawn (and its two captures), every straight neighbour of a rook or queen and every
+// diagonal one of a bishop or queen is off the board or holds a black piece. The king: true.
+bool IsBlackPieceBoxedIn(const TChessboard& node, int file, int rank);
 // The number of Black's legal moves, counted up to `limit`.
 uint8_t CountBlackLegalMoves(TChessboard& node, uint8_t limit);
 // The black piece on the square attacks a white piece other than king and pawn.

@@ -295,23 +295,3 @@ void CollectGuardsAfterMatingMove(TChessboard& node, TSquareList& list, TMove mo
 
 // The same question as the line-ending reply test of the forcing searches.
 bool IsBlackReplyBreakingHeuristics(TChessboard& node) { return HasBlackReplyEndingLine(node); }
-
-void MarkWrongBishopRookPawn(TChessboard& node, uint8_t whitePieces)
-{
-    node.stateFlags &= ~SF_WRONGROOKPAWN;
-    if (whitePieces != 2 || node.whiteBishopCount != 1 || node.whitePawnCount == 0)
-        return;
-    Square bishop = kNoSquare;
-    bool onA = false, onH = false, elsewhere = false;
-    for (int s = 0; s < 64; ++s) {
-        if (node.squares[s] == WHITE_BISHOP)
-            bishop = static_cast<Square>(s);
-        else if (node.squares[s] == WHITE_PAWN)
-            (FileOf(static_cast<Square>(s)) == 0 ? onA : FileOf(static_cast<Square>(s)) == 7 ? onH : elsewhere) = true;
-    }
-    if (bishop == kNoSquare || elsewhere || onA == onH)
-        return;
-    const Square promotion = MakeSquare(onA ? 0 : 7, 7);
-    if (SquareColour(promotion) != SquareColour(bishop))
-        node.stateFlags |= SF_WRONGROOKPAWN;
-}

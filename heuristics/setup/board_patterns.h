@@ -12,13 +12,15 @@
 #include "board/chessboard.h"
 #include "board/moves.h"
 #include "board/setup_patterns.h"
+#include "heuristics/setup/setup_tests.h"
 
 // White pawns on a7..h7.
 uint8_t CountWhitePawnsOnSeventhRank(const TChessboard& node);
-// Sets SF_WRONGROOKPAWN when White's only officer is a bishop (`whitePieces`, kings included, is
-// 2), White has pawns, all on one rook file, and they promote on a square of the other colour
-// than the bishop's; clears it otherwise.
-void MarkWrongBishopRookPawn(TChessboard& node, uint8_t whitePieces);
+// The set-up's name for UpdateWrongBishopFlag.
+inline void MarkWrongBishopRookPawn(TChessboard& node, uint8_t whitePieces)
+{
+    UpdateWrongBishopFlag(node, whitePieces);
+}
 // White pawns in the box below the black king: files within two of its file, ranks from two below
 // (three when it stands on the fifth rank) to one above, kept within the second to seventh ranks.
 uint8_t CountWhitePawnsBelowBlackKing(const TChessboard& node);

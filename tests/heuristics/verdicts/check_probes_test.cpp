@@ -1,0 +1,88 @@
+#include "heuristics/verdicts/check_probes.h"
+
+#include <gtest/gtest.h>
+
+#include "problems/chess_problem.h"
+#include "support/test_position.h"
+
+namespace {
+
+constexpr PositionOptions kWithRegister{.halfMoves = 11, .problem = true};
+
+// Nd2+ leaves only Kb1-a1, and Bb2 mates.
+constexpr const char* kCornerReply = "Kb3 Ba3 Nf3 kb1";
+// Nd2+ leaves only Kb1-b2; the rook's checks leave more replies.
+constexpr const char* kOpenReply = "Kd1 Ra8 Nf3 kb1";
+// Rh1 mates at once.
+constexpr const char* kMatingCheck = "Kb3 Rh8 ka1";
+
+}  // namespace
+
+TEST(ProbeMateWithinThreePliesByCheck, SingleReplyIntoACornerThenMate)
+{
+    TestPosition corner(kCornerReply, kWithRegister);
+    EXPECT_TRUE(ProbeMateWithinThreePliesByCheck(corner.Node()));
+    EXPECT_EQ(corner.Stored().MovesMate, 3);
+
+    TestPosition open(kOpenReply, kWithRegister);
+    EXPECT_FALSE(ProbeMateWithinThreePliesByCheck(open.Node()));
+    EXPECT_EQ(open.Stored().MovesMate, 0);
+
+    TestPosition mate(kMatingCheck, kWithRegister);
+    EXPECT_TRUE(ProbeMateWithinThreePliesByCheck(mate.Node()));
+    EXPECT_EQ(mate.Stored().MovesMate, 0);  // a mating check is not stored
+}
+
+TEST(ProbeMateWithinThreePliesByCheck, StoppedThreadAnswersButStoresNothing)
+{
+    TestPosition corner(kCornerReply, kWithRegister);
+    corner.Data().m_ucStopState.store(2, std::memory_order_relaxed);
+    EXPECT_TRUE(ProbeMateWithinThreePliesByCheck(corner.Node()));
+    EXPECT_EQ(corner.Stored().MovesMate, 0);
+    EXPECT_EQ(corner.Stored().MovesNoMate, 0);
+}
+
+TEST(ProbeTemporaryRegisterAndStore, StoresTheMateItProves)
+{
+    TestPosition corner(kCornerReply, kWithRegister);
+    EXPECT_TRUE(ProbeTemporaryRegisterAndStore(corner.Node()));
+    EXPECT_EQ(corner.Stored().MovesMate, 3);
+    // A task of nine half-moves neither looks up nor stores.
+    TestPosition shortTask(kCornerReply, {.halfMoves = 9, .problem = true});
+    EXPECT_TRUE(ProbeTemporaryRegisterAndStore(shortTask.Node()));
+    EXPECT_EQ(shortTask.Stored().MovesMate, 0);
+}
+
+TEST(CheckProbes, RegisterAnswersFirst)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint16_t mate;    // stored "mate within", 0 none
+        uint16_t noMate;  // stored "no mate within", 0 none
+        bool expected;
+    };
+    const Case cases[] = {
+        {"KnownMateAnswersWithoutProbing", kOpenReply, 3, 0, true},
+        {"KnownNoMateAnswersWithoutProbing", kCornerReply, 0, 3, false},
+        // Mate within 4 and no mate within 2 say nothing about three half-moves: the probe runs.
+        {"NeitherDecidesProbeRuns", kOpenReply, 4, 2, false},
+        {"NeitherDecidesProbeRunsAndFinds", kCornerReply, 4, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool full : {false, true}) {
+            TestPosition p(c.pieces, kWithRegister);
+            TAggregatedTemporaryChessboardRegister& reg = p.Problem().m_regTemporary;
+            if (c.mate)
+                reg.Insert(c.mate, p.Node().squares, true);
+            if (c.noMate)
+                reg.Insert(c.noMate, p.Node().squares, false);
+            ASSERT_EQ(p.Stored().MovesMate, c.mate);
+            ASSERT_EQ(p.Stored().MovesNoMate, c.noMate);
+            const bool answer =
+                full ? ProbeTemporaryRegisterAndStore(p.Node()) : ProbeMateWithinThreePliesByCheck(p.Node());
+            EXPECT_EQ(answer, c.expected);
+        }
+    }
+}
