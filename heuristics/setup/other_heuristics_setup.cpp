@@ -6,7 +6,6 @@
 
 #include "board/attacks.h"
 #include "board/blocked_figure_list.h"
-#include "board/blocked_figure_setters.h"
 #include "board/evasions.h"
 #include "board/heuristics_key.h"
 #include "board/king_flights.h"
