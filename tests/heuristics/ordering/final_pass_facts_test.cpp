@@ -1,0 +1,113 @@
+#include "heuristics/ordering/final_pass_facts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "heuristics/ordering/pawn_material_tests.h"
+#include "support/notation.h"
+#include "support/test_position.h"
+
+namespace {
+
+TFinalPassFacts FactsOf(TChessboard& node, uint8_t loneQueenClass)
+{
+    TFinalPassFacts facts;
+    const TChessboard before = node;
+    SetUpKingPawnPromotionFacts(node, loneQueenClass, facts);
+    EXPECT_EQ(std::memcmp(node.squares, before.squares, sizeof node.squares), 0);
+    EXPECT_EQ(node.blackPawnCount, before.blackPawnCount);
+    return facts;
+}
+
+TEST(SetUpKingPawnPromotionFacts, NoPawnNearPromotionLeavesOnlyTheUnstoppablePawn)
+{
+    const char* positions[] = {"Ke1 kh8 Pa4", "Ke1 ka8 Ph4", "Ke1 kh8 Qd1 pa5"};
+    for (const char* pieces : positions) {
+        SCOPED_TRACE(pieces);
+        TestPosition position(pieces, {.halfMoves = 9});
+        const TFinalPassFacts facts = FactsOf(position.Node(), 0);
+        EXPECT_FALSE(facts.m_bSafePromotion);
+        EXPECT_EQ(facts.m_bWinningPawn, HasUnstoppablePassedWhitePawn(position.Node()));
+    }
+}
+
+TEST(SetUpKingPawnPromotionFacts, WithoutRunningBlackPawnTheRaceFactsAreFalse)
+{
+    TestPosition position("Ke1 kh8 Nb1 pa6", {.halfMoves = 9});
+    const TFinalPassFacts facts = FactsOf(position.Node(), 0);
+    ASSERT_EQ(facts.m_ucRunningPawn, kNoSquare);
+    EXPECT_FALSE(facts.m_bPawnOutrunsKing);
+    EXPECT_FALSE(facts.m_bNoOfficerReachesFile);
+    EXPECT_FALSE(facts.m_bRunningPawnHeld);
+    EXPECT_FALSE(facts.m_bRunningPawnAttacked);
+}
+
+TEST(SetUpKingPawnPromotionFacts, SeventhRankPawnPromotesSafely)
+{
+    TestPosition position("Ke1 kh1 Pa7", {.halfMoves = 9});
+    const TFinalPassFacts facts = FactsOf(position.Node(), 0);
+    EXPECT_TRUE(facts.m_bSafePromotion);
+    EXPECT_TRUE(facts.m_bWinningPawn);
+}
+
+TEST(SetUpKingPawnPromotionFacts, KingMinorAndKnightFacts)
+{
+    TestPosition position("Ke1 Nc3 Nd3 ka8 bh5", {.halfMoves = 9});
+    const TFinalPassFacts facts = FactsOf(position.Node(), 1);
+    EXPECT_TRUE(facts.m_bBlackKingCornered);
+    EXPECT_FALSE(facts.m_bTwoKnights);  // Black keeps a bishop
+    EXPECT_EQ(facts.m_ucLoneMinor, Sq("h5"));
+    EXPECT_TRUE(facts.m_bLoneMinorUndefended);
+    EXPECT_EQ(facts.m_ucRunawayFront, kNoSquare);
+
+    TestPosition knights("Ke1 Nc3 Nd3 kb8", {.halfMoves = 9});
+    const TFinalPassFacts bare = FactsOf(knights.Node(), 0);
+    EXPECT_TRUE(bare.m_bTwoKnights);
+    EXPECT_FALSE(bare.m_bBlackKingCornered);
+    EXPECT_EQ(bare.m_ucLoneMinor, kNoSquare);  // not looked for outside lone-queen positions
+}
+
+TEST(SetUpKingPawnPromotionFacts, KingWalkModeIsKeptOnceDecided)
+{
+    TestPosition position("Ke1 kh8 Pa4", {.halfMoves = 9});
+    TFinalPassFacts facts;
+    facts.m_ucKingWalkMode = 7;
+    SetUpKingPawnPromotionFacts(position.Node(), 0, facts);
+    EXPECT_EQ(facts.m_ucKingWalkMode, 7);
+    facts.m_ucKingWalkMode = 255;
+    SetUpKingPawnPromotionFacts(position.Node(), 0, facts);
+    EXPECT_EQ(facts.m_ucKingWalkMode, IsLockedPositionWithSingleBlackFlight(position.Node()) ? 1 : 0);
+}
+
+TEST(SetUpKingPawnPromotionFacts, RunningPawnOnTheSecondRank)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        bool held;
+        bool attacked;
+    };
+    const Case cases[] = {
+        {"NobodyGuardsThePromotionSquare", "Ka4 kh8 pd2", false, false},
+        // The rook on the file guards the promotion square through the lifted pawn and attacks it.
+        {"OneGuardHolds", "Ka4 kh8 Rd8 pd2", true, true},
+        {"AttackerBesideDoesNotHold", "Ka4 kh8 Ra2 pd2", false, true},
+        {"TwoGuardsHold", "Ka4 kh8 Rd8 Nb2 pd2", true, true},
+        {"KnightGuardHolds", "Ka4 kh8 Nb2 pd2", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition position(c.pieces, {.halfMoves = 9});
+        const TFinalPassFacts facts = FactsOf(position.Node(), 0);
+        EXPECT_EQ(facts.m_ucRunningPawn, Sq("d2"));
+        if (facts.m_ucRunningPawn != Sq("d2"))
+            continue;
+        EXPECT_EQ(facts.m_ucRunningFile, 3);
+        EXPECT_EQ(facts.m_ucRunningRank, 1);
+        EXPECT_EQ(facts.m_bRunningPawnHeld, c.held);
+        EXPECT_EQ(facts.m_bRunningPawnAttacked, c.attacked);
+    }
+}
+
+}  // namespace
