@@ -1,10 +1,19 @@
 #include "heuristics/ordering/final_pass_facts.h"
 
+#include <algorithm>
+#include <cassert>
+#include <iterator>
+
 #include "board/attacks.h"
 #include "board/position_tests.h"
 #include "board/reach.h"
+#include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/endgame_patterns.h"
+#include "heuristics/ordering/king_surroundings_tests.h"
+#include "heuristics/ordering/pawn_catch.h"
 #include "heuristics/ordering/pawn_material_tests.h"
 #include "heuristics/ordering/pawn_race_tests.h"
+#include "heuristics/ordering/split_pawn_files.h"
 #include "heuristics/replies/reply_pawn_tests.h"
 
 namespace {
@@ -109,4 +118,172 @@ void SetUpKingPawnPromotionFacts(TChessboard& node, uint8_t loneQueenClass, TFin
     facts.m_bSafePromotion = node.whitePawnCount > 0 && CanWhitePromoteSafely(node);
     // Step 9.
     facts.m_bWinningPawn = facts.m_bSafePromotion || HasUnstoppablePassedWhitePawn(node);
+}
+
+namespace {
+
+int CountBlackOfficers(const TChessboard& node)
+{
+    return node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
+}
+
+// Step 2: the freest white pawn.
+void SetUpFreestPawn(TChessboard& node, TFinalPassFacts& facts)
+{
+    const Square pawn = facts.m_ucFreestWhitePawn;
+    facts.m_bPromotionSquareReachable = facts.m_bPromotionSquareCovered = false;
+    facts.m_bFreestAttackedByWhite = facts.m_bFreestAttackedByBlack = facts.m_bFreestBlocked = false;
+    if (pawn == kNoSquare) {
+        facts.m_ucFreestRank = facts.m_ucFreestFile = kNoCoordinate;
+        facts.m_bOtherPawnMove = false;
+        return;
+    }
+    const int f = FileOf(pawn), r = RankOf(pawn);
+    facts.m_ucFreestFile = static_cast<uint8_t>(f);
+    facts.m_ucFreestRank = static_cast<uint8_t>(r);
+    facts.m_bOtherPawnMove = HasOtherWhitePawnMove(node, pawn);
+    if (r == 6) {
+        TLiftedPiece lifted{};
+        LiftPieceScoped(lifted, node, pawn);
+        uint8_t entries[kMaxReachEntries + 1];
+        facts.m_bPromotionSquareReachable = CollectBlackPiecesAndKingReaching(node, f, 7, entries) > 0;
+        if (facts.m_bPromotionSquareReachable)
+            facts.m_bPromotionSquareCovered = IsSquareAttackedByWhite(node, f, 7);
+        PutPiece(node, pawn, lifted.code);
+    }
+    facts.m_bFreestAttackedByWhite = IsSquareAttackedByWhite(node, f, r);
+    facts.m_bFreestAttackedByBlack = IsSquareAttackedByBlack(node, f, r);
+    facts.m_bFreestBlocked = r < 7 && IsWhitePiece(node.squares[pawn + 8]);
+}
+
+int CountBlackPiecesNextToBlackKing(const TChessboard& node)
+{
+    int count = 0;
+    for (int f = node.blackKingFile - 1; f <= node.blackKingFile + 1; ++f)
+        for (int r = node.blackKingRank - 1; r <= node.blackKingRank + 1; ++r)
+            if (IsOnBoard(f, r) && (f != node.blackKingFile || r != node.blackKingRank) &&
+                IsBlackPiece(node.squares[MakeSquare(f, r)]))
+                ++count;
+    return count;
+}
+
+// Step 4: the black pawns White must stop.
+void SetUpPawnStops(TChessboard& node, uint8_t flightClass, TFinalPassFacts& facts)
+{
+    facts.m_lstBlackPawnUnion = facts.m_lstPromoting;
+    facts.m_lstBlackPawnUnion.Merge(facts.m_lstStopped);
+    facts.m_lstPawnStop.Clear();
+    AppendListedAndPassedBlackPawns(node, facts.m_lstBlackPawnUnion, facts.m_lstPawnStop);
+    const bool oneOfficer = CountWhiteOfficers(node) == 1;
+    if (flightClass != 0 && oneOfficer && node.blackPawnCount >= 2 &&
+        CanWhiteCatchTwoBlackPawns(node, facts.m_lstPawnStop))
+        facts.m_bRookVersusPawns = true;
+    std::fill(std::begin(facts.m_aPawnStopMap), std::end(facts.m_aPawnStopMap), 0);
+    if (facts.m_ucRunningPawn != kNoSquare)
+        facts.m_aPawnStopMap[facts.m_ucRunningPawn] = 0;
+    const Square officer = oneOfficer ? FindFirstWhiteOfficer(node) : kNoSquare;
+    for (int i = 0; i < facts.m_lstPawnStop.count; ++i) {
+        const Square s = facts.m_lstPawnStop.squares[i] & 63;
+        facts.m_aPawnStopMap[s] = officer != kNoSquare && CanWhitePieceCatchPawn(node, s, officer, 3) ? 1 : 0;
+    }
+    const bool noPawns =
+        facts.m_ucRunningPawn == kNoSquare && facts.m_lstPromoting.count == 0 && facts.m_lstStopped.count == 0;
+    facts.m_bBlackPawnsHold =
+        facts.m_ucKingWalkMode == 0 && !noPawns && RateBlackKingPawnRoutes(node, facts.m_lstBlackPawnUnion) != 0;
+    facts.m_ucRookStopSquare = flightClass != 0 ? FindRookFileBetweenSplitPawns(node, facts.m_lstBlackPawnUnion) : 0;
+}
+
+// Step 5: Black's lone officer.
+void SetUpLoneOfficer(TChessboard& node, TFinalPassFacts& facts)
+{
+    facts.m_bLoneOfficerCase = false;
+    const int whiteOfficers = CountWhiteOfficers(node);
+    const bool whiteMinorsOnly = node.whiteQueenCount == 0 && node.whiteRookCount == 0;
+    if (node.whitePawnCount != 0 || !(whiteOfficers == 1 || (whiteOfficers == 2 && whiteMinorsOnly)) ||
+        CountBlackOfficers(node) == 0)
+        return;
+    if (facts.m_bBlackKingCornered && IsBlackPieceNextToBlackKing(node))
+        return;
+    const Square s = FindFirstBlackOfficerSquare(node);
+    if (s == kNoSquare)
+        return;
+    facts.m_ucLoneOfficer = s;
+    facts.m_ucLoneOfficerFile = FileOf(s);
+    facts.m_ucLoneOfficerRank = RankOf(s);
+    facts.m_ucLoneOfficerDistance = static_cast<uint8_t>(KingDistance(s, node.BlackKingSquare()));
+    facts.m_bLoneOfficerDefended = IsSquareAttackedByBlack(node, FileOf(s), RankOf(s));
+    if (facts.m_ucLoneOfficerDistance <= 1 || facts.m_bLoneOfficerDefended)
+        return;
+    facts.m_bLoneOfficerCase = true;
+    facts.m_bLoneOfficerAttacked = IsSquareAttackedByWhite(node, FileOf(s), RankOf(s));
+    facts.m_ucLoneOfficerCode = node.squares[s];
+}
+
+// Step 6: the white king's walk to each target, and around a black blocker on the way.
+void MapKingWalkTargets(TChessboard& node, const TSquareList& targets, TFinalPassFacts& facts)
+{
+    const Square king = node.WhiteKingSquare();
+    for (int i = 0; i < targets.count; ++i) {
+        const Square s = targets.squares[i] & 63;
+        uint8_t path[64];
+        if (!FindWhiteKingRouteAvoiding(node, king, s, path, nullptr))
+            continue;
+        // path[0] is the king's own square; the walk map keeps the first step.
+        const Square w = path[1];
+        facts.m_aWalkMap[s] = w;
+        if (IsBlackPawnChainAboveGuarded(node, s))
+            facts.m_lstReachableTargets.Add(s);
+        if (w == s || w >= 64 || !IsBlackPiece(node.squares[w]))
+            continue;
+        TSquareList64 avoided;
+        avoided.Add(w);
+        if (FindWhiteKingRouteAvoiding(node, king, s, path, &avoided))
+            facts.m_aDetourMap[s] = path[1];
+    }
+}
+
+}  // namespace
+
+bool SetUpEndingAndKingWalkFacts(TChessboard& node, uint8_t flightClass, TFinalPassFacts& facts)
+{
+    assert(node.IsWhiteToMove());
+    // Step 1.
+    facts.m_bPawnEnding = CountWhiteOfficers(node) == 0 && CountBlackOfficers(node) == 0;
+    facts.m_bPawnEndingPromotion = facts.m_bSafePromotion && facts.m_bPawnEnding && HasWinningWhitePawnOnSeventh(node);
+    facts.m_lstLooseBlackPawns.Clear();
+    facts.m_lstLooseWhitePawns.Clear();
+    if (facts.m_bPawnEnding) {
+        facts.m_ucLooseBlackKey =
+            FindNearestLooseBlackPawn(node, facts.m_lstLooseBlackPawns, &facts.m_ucLooseBlackKingKey);
+        facts.m_ucLooseWhiteKey = FindFarthestLooseWhitePawn(node, facts.m_lstLooseWhitePawns);
+    }
+
+    // Steps 2 and 3.
+    SetUpFreestPawn(node, facts);
+    facts.m_bBlackKingCrowdSmall = node.whiteQueenCount == 0 && node.whiteRookCount == 0 &&
+        node.whiteBishopCount + node.whiteKnightCount <= 2 && CountBlackOfficers(node) > 0 &&
+        CountBlackPiecesNextToBlackKing(node) <= 1;
+    facts.m_bLoneRookCase = node.whiteRookCount == 1 && CountWhiteOfficers(node) == 1 &&
+        CountBlackOfficers(node) == 0 && node.blackPawnCount > 0 &&
+        FindSplitBlackPawnFiles(node, facts.m_aRookCaseFiles);
+
+    // Steps 4 and 5.
+    SetUpPawnStops(node, flightClass, facts);
+    SetUpLoneOfficer(node, facts);
+
+    // Step 6: 64-entry maps, no allocation.
+    facts.m_lstWalkTargetsA.Clear();
+    facts.m_lstWalkTargetsB.Clear();
+    facts.m_lstReachableTargets.Clear();
+    std::fill(std::begin(facts.m_aWalkMap), std::end(facts.m_aWalkMap), kNoSquare);
+    std::fill(std::begin(facts.m_aDetourMap), std::end(facts.m_aDetourMap), kNoSquare);
+    if (facts.m_ucKingWalkMode != 0) {
+        ClassifyUndefendedBlackPawns(node, facts.m_lstWalkTargetsA, facts.m_lstWalkTargetsB);
+        MapKingWalkTargets(node, facts.m_lstWalkTargetsA, facts);
+        MapKingWalkTargets(node, facts.m_lstWalkTargetsB, facts);
+    }
+
+    // Step 7.
+    facts.m_bMateLineFound = false;
+    return (node.heuristics & SH_CAPTUREKNIGHT) != 0;
 }

@@ -36,9 +36,67 @@ struct TFinalPassFacts {
 
     bool m_bSafePromotion = false;
     bool m_bWinningPawn = false;
+
+    // Pawn endings: the loose pawns of either side and their distance keys.
+    bool m_bPawnEnding = false;
+    bool m_bPawnEndingPromotion = false;
+    TSquareList64 m_lstLooseBlackPawns;
+    TSquareList64 m_lstLooseWhitePawns;
+    uint8_t m_ucLooseBlackKey = 0;
+    uint8_t m_ucLooseBlackKingKey = 0;
+    uint8_t m_ucLooseWhiteKey = 0;
+
+    // The freest white pawn.
+    uint8_t m_ucFreestRank = kNoCoordinate;
+    uint8_t m_ucFreestFile = kNoCoordinate;
+    bool m_bOtherPawnMove = false;
+    bool m_bPromotionSquareReachable = false;  // seventh rank only: Black reaches the square ahead
+    bool m_bPromotionSquareCovered = false;
+    bool m_bFreestAttackedByWhite = false;
+    bool m_bFreestAttackedByBlack = false;
+    bool m_bFreestBlocked = false;
+
+    bool m_bBlackKingCrowdSmall = false;
+    bool m_bLoneRookCase = false;
+    uint8_t m_aRookCaseFiles[2] = {0, 0};
+
+    // Black pawns White must stop; the map holds the catch answer of the lone officer per square.
+    TSquareList m_lstBlackPawnUnion;
+    TSquareList m_lstPawnStop;
+    bool m_bRookVersusPawns = false;  // set by the route test; only raised here
+    uint8_t m_aPawnStopMap[64] = {};
+    bool m_bBlackPawnsHold = false;
+    uint8_t m_ucRookStopSquare = 0;
+
+    // Black's lone officer; the other fields are read only while the case holds.
+    bool m_bLoneOfficerCase = false;
+    uint8_t m_ucLoneOfficer = kNoSquare;
+    uint8_t m_ucLoneOfficerFile = kNoCoordinate;
+    uint8_t m_ucLoneOfficerRank = kNoCoordinate;
+    uint8_t m_ucLoneOfficerDistance = 0;
+    bool m_bLoneOfficerDefended = false;
+    bool m_bLoneOfficerAttacked = false;
+    PieceCode m_ucLoneOfficerCode = 0;
+
+    // King-walk mode: the undefended black pawns, those behind a guarded chain, and per target the
+    // white king's route square (walk map) and the route around a black blocker (detour map);
+    // kNoSquare where there is none.
+    TSquareList m_lstWalkTargetsA;
+    TSquareList m_lstWalkTargetsB;
+    TSquareList m_lstReachableTargets;
+    uint8_t m_aWalkMap[64];
+    uint8_t m_aDetourMap[64];
+
+    bool m_bMateLineFound = false;
 };
 
 // Fills the king, pawn and promotion facts of the node. `loneQueenClass` is the route test's class
 // of lone-queen positions (0: none); the king-walk mode is decided only when still 255. The node is
 // as it was afterwards: pieces lifted for a test go back, moves are played on child slots.
 void SetUpKingPawnPromotionFacts(TChessboard& node, uint8_t loneQueenClass, TFinalPassFacts& facts);
+
+// Fills the pawn-ending, officer and king-walk facts; the king, pawn and promotion facts must be
+// set. `flightClass` is the route test's flight class (0: none). Answers true when the
+// capture-knight facts come next (SH_CAPTUREKNIGHT), false when the threat facts do. White must
+// be to move.
+bool SetUpEndingAndKingWalkFacts(TChessboard& node, uint8_t flightClass, TFinalPassFacts& facts);

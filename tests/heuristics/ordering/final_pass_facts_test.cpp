@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
+#include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/pawn_material_tests.h"
 #include "support/notation.h"
 #include "support/test_position.h"
@@ -108,6 +111,103 @@ TEST(SetUpKingPawnPromotionFacts, RunningPawnOnTheSecondRank)
         EXPECT_EQ(facts.m_bRunningPawnHeld, c.held);
         EXPECT_EQ(facts.m_bRunningPawnAttacked, c.attacked);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TFinalPassFacts EndingFactsOf(TestPosition& position, uint8_t flightClass = 0)
+{
+    TFinalPassFacts facts;
+    SetUpKingPawnPromotionFacts(position.Node(), 0, facts);
+    const TChessboard before = position.Node();
+    SetUpEndingAndKingWalkFacts(position.Node(), flightClass, facts);
+    EXPECT_EQ(std::memcmp(position.Node().squares, before.squares, sizeof before.squares), 0);
+    return facts;
+}
+
+TEST(SetUpEndingAndKingWalkFacts, PawnEndingNeedsNoOfficers)
+{
+    TestPosition minor("Ke1 Bc1 Nb1 kh8 pa5", {.halfMoves = 9});
+    EXPECT_FALSE(EndingFactsOf(minor).m_bPawnEnding);
+    TestPosition pawns("Ke1 Pb2 kh8 pa5", {.halfMoves = 9});
+    EXPECT_TRUE(EndingFactsOf(pawns).m_bPawnEnding);
+}
+
+TEST(SetUpEndingAndKingWalkFacts, LoneOfficerCase)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"FarUndefendedRook", "Ke1 Qd1 ka8 rh5", true},
+        // Cornered with a black pawn beside the king: never.
+        {"CorneredWithPawnBeside", "Ke1 Qd1 ka8 pb7 rh5", false},
+        {"OfficerBesideTheKing", "Ke1 Qd1 ka8 rb8", false},
+        {"WhiteHasPawns", "Ke1 Qd1 Pa2 ka8 rh5", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition position(c.pieces, {.halfMoves = 9});
+        const TFinalPassFacts facts = EndingFactsOf(position);
+        EXPECT_EQ(facts.m_bLoneOfficerCase, c.expected);
+        if (c.expected) {
+            EXPECT_EQ(facts.m_ucLoneOfficer, Sq("h5"));
+            EXPECT_EQ(facts.m_ucLoneOfficerCode, BLACK_ROOK);
+            EXPECT_EQ(facts.m_ucLoneOfficerDistance, 7);
+        }
+    }
+}
+
+TEST(SetUpEndingAndKingWalkFacts, MapsStayEmptyOutsideKingWalkMode)
+{
+    TestPosition position("Ke1 Pb2 kh8 pa5 pg5", {.halfMoves = 9});
+    TFinalPassFacts facts;
+    SetUpKingPawnPromotionFacts(position.Node(), 0, facts);
+    ASSERT_EQ(facts.m_ucKingWalkMode, 0);
+    std::fill(std::begin(facts.m_aWalkMap), std::end(facts.m_aWalkMap), 7);
+    SetUpEndingAndKingWalkFacts(position.Node(), 0, facts);
+    for (int s = 0; s < 64; ++s) {
+        EXPECT_EQ(facts.m_aWalkMap[s], kNoSquare);
+        EXPECT_EQ(facts.m_aDetourMap[s], kNoSquare);
+    }
+    EXPECT_EQ(facts.m_lstWalkTargetsA.count + facts.m_lstWalkTargetsB.count, 0);
+}
+
+TEST(SetUpEndingAndKingWalkFacts, FreestPawnOnTheSeventhRank)
+{
+    TestPosition position("Ke1 Pc7 kb7", {.halfMoves = 9});
+    const TFinalPassFacts facts = EndingFactsOf(position);
+    EXPECT_EQ(facts.m_ucFreestFile, 2);
+    EXPECT_EQ(facts.m_ucFreestRank, 6);
+    EXPECT_TRUE(facts.m_bPromotionSquareReachable);  // the black king stands next to c8
+    EXPECT_FALSE(facts.m_bPromotionSquareCovered);
+    EXPECT_TRUE(facts.m_bFreestAttackedByBlack);
+    EXPECT_FALSE(facts.m_bFreestBlocked);
+}
+
+TEST(SetUpEndingAndKingWalkFacts, LoneRookAgainstSplitPawns)
+{
+    TestPosition position("Ke1 Ra1 kh8 pc2 pc3 pg4", {.halfMoves = 9});
+    const TFinalPassFacts facts = EndingFactsOf(position);
+    EXPECT_TRUE(facts.m_bLoneRookCase);
+    EXPECT_EQ(facts.m_aRookCaseFiles[0], 2);
+    EXPECT_EQ(facts.m_aRookCaseFiles[1], 6);
+}
+
+TEST(SetUpEndingAndKingWalkFacts, ChoosesTheCaptureKnightFactsByHeuristic)
+{
+    TestPosition position("Ke1 Qd1 ka8 rh5", {.halfMoves = 9});
+    TFinalPassFacts facts;
+    SetUpKingPawnPromotionFacts(position.Node(), 0, facts);
+    facts.m_bMateLineFound = true;
+    EXPECT_FALSE(SetUpEndingAndKingWalkFacts(position.Node(), 0, facts));
+    EXPECT_FALSE(facts.m_bMateLineFound);
+    position.Node().heuristics |= SH_CAPTUREKNIGHT;
+    EXPECT_TRUE(SetUpEndingAndKingWalkFacts(position.Node(), 0, facts));
 }
 
 }  // namespace
