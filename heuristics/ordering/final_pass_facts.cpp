@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <iterator>
 
 #include "board/attacks.h"
@@ -14,7 +15,10 @@
 #include "heuristics/ordering/pawn_material_tests.h"
 #include "heuristics/ordering/pawn_race_tests.h"
 #include "heuristics/ordering/split_pawn_files.h"
+#include "heuristics/position/piece_lists.h"
 #include "heuristics/replies/reply_pawn_tests.h"
+#include "search/probes/material_gain.h"
+#include "search/probes/promotion_races.h"
 
 namespace {
 
@@ -286,4 +290,68 @@ bool SetUpEndingAndKingWalkFacts(TChessboard& node, uint8_t flightClass, TFinalP
     // Step 7.
     facts.m_bMateLineFound = false;
     return (node.heuristics & SH_CAPTUREKNIGHT) != 0;
+}
+
+void SetUpThreatFacts(TChessboard& node, uint8_t flightClass, TFinalPassFacts& facts)
+{
+    facts.m_ucCheckerCode = 0;
+    if (IsCheckCode(node.whiteKingCheck))
+        facts.m_ucCheckerCode = GetCheckerOfWhiteKing(node, facts.m_ucCheckerFile, facts.m_ucCheckerRank);
+    std::fill(std::begin(facts.m_aDiagonalMobility), std::end(facts.m_aDiagonalMobility), 255);
+    facts.m_ucAttackedQueenOrRook = FindAttackedWhiteQueenOrRook(node);
+    facts.m_ucAttackedValue =
+        facts.m_ucAttackedQueenOrRook < 64 ? PieceValue(node.squares[facts.m_ucAttackedQueenOrRook]) : 0;
+    facts.m_bRestartDone = false;
+    facts.m_ucWhiteKingCrowd = CountBlackPiecesAroundSquare(node, node.whiteKingFile, node.whiteKingRank);
+    const int df = std::abs(node.whiteKingFile - node.blackKingFile);
+    const int dr = std::abs(node.whiteKingRank - node.blackKingRank);
+    facts.m_ucKingDistance = static_cast<uint8_t>(std::max(df, dr));
+    facts.m_ucKingPathLength = static_cast<uint8_t>(df + dr);
+    facts.m_cKingApproachSteps = -1;
+    if ((node.heuristics & SH_AREKINGSNEAR) && (node.heuristics & SH_ONECOLORPLAYPOSSIBLE)) {
+        uint8_t route[2];
+        FindWhiteKingApproachRoute(node, route);
+        facts.m_cKingApproachSteps = route[1] == 0xFF ? -1 : static_cast<int8_t>(route[1]);
+    }
+    if (flightClass != 0)
+        facts.m_ucCensusAttackers = CountAttackedBlackPawns(node, facts.m_census);
+
+    // The knight-stop map; a knight that stops every black pawn takes the race from the pawns.
+    std::fill(std::begin(facts.m_aKnightStopMap), std::end(facts.m_aKnightStopMap), 0);
+    const bool blackPawnsRun =
+        facts.m_ucRunningPawn != kNoSquare || facts.m_lstPromoting.count != 0 || facts.m_lstStopped.count != 0;
+    if (node.whiteKnightCount > 0 && node.whiteQueenCount == 0 && node.whiteRookCount == 0 && blackPawnsRun)
+        for (int s = 0; s < 64; ++s) {
+            if (node.squares[s] != WHITE_KNIGHT)
+                continue;
+            facts.m_aKnightStopMap[s] = RateWhiteKnightAgainstBlackPawns(node, static_cast<Square>(s),
+                facts.m_ucRunningPawn, facts.m_lstPromoting, facts.m_lstStopped);
+            if (facts.m_aKnightStopMap[s] != 0)
+                facts.m_bPawnOutrunsKing = false;
+        }
+
+    facts.m_ucLongWinCount =
+        node.halfMovesLeft < 15 ? 0 : CollectWhiteMovesWinningRace(node, 9, facts.m_aLongWinMoves, 0);
+    const int blackOfficers = CountBlackOfficers(node);
+    facts.m_ucWinningCaptureCount = 0;
+    if (blackOfficers >= 2 || node.blackQueenCount + node.blackRookCount > 0)
+        facts.m_ucWinningCaptureCount = CollectWhiteMovesWinningMaterial(node, 5, 10, 0, facts.m_aWinningCaptures);
+    facts.m_ucBareKingCaptureCount = 0;
+    if (blackOfficers == 0)
+        facts.m_ucBareKingCaptureCount = CollectWhiteMovesWinningMaterial(node, 5, 1, 0, facts.m_aBareKingCaptures);
+
+    facts.m_ucAfterPromotionLevel = 3;
+    if (node.parent != nullptr && node.parent->lastMove.Promotion() == KIND_QUEEN &&
+        CanWhiteWinMaterialCopy2(node, 3, 2, 0))
+        facts.m_ucAfterPromotionLevel = 1;
+
+    // The blocker finder's 0 (no black piece but the king reaches the square) is no square here.
+    facts.m_ucPromotionStopSquare = kNoSquare;
+    if (facts.m_ucLongWinCount == 0) {
+        const uint8_t blocker = FindSingleBlockerOfWhitePawns(node);
+        facts.m_ucPromotionStopSquare = blocker == 0 ? kNoSquare : blocker;
+    }
+    ListBlackPawnsBlockingFreeWhitePawn(node, facts.m_lstFacingBlackPawns);
+    facts.m_ucTrappedBefore = ListTrappedWhiteFigures(node);
+    facts.m_ucKeptRunningPawn = facts.m_ucRunningPawn;
 }

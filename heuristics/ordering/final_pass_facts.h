@@ -7,6 +7,7 @@
 
 #include "board/chessboard.h"
 #include "board/moves.h"
+#include "heuristics/ordering/black_pawn_census.h"
 
 struct TFinalPassFacts {
     uint8_t m_ucKingWalkMode = 255;  // 255: undecided, then the locked-position test
@@ -88,6 +89,33 @@ struct TFinalPassFacts {
     uint8_t m_aDetourMap[64];
 
     bool m_bMateLineFound = false;
+
+    // Threats, winning moves and trapped figures, before any White move is made.
+    PieceCode m_ucCheckerCode = 0;  // 0: White is not in check
+    uint8_t m_ucCheckerFile = 0;
+    uint8_t m_ucCheckerRank = 0;
+    uint8_t m_aDiagonalMobility[64];  // 255: not computed yet
+    uint8_t m_ucAttackedQueenOrRook = kNoSquare;
+    uint8_t m_ucAttackedValue = 0;
+    bool m_bRestartDone = false;
+    uint8_t m_ucWhiteKingCrowd = 0;
+    uint8_t m_ucKingDistance = 0;
+    uint8_t m_ucKingPathLength = 0;
+    int8_t m_cKingApproachSteps = -1;
+    uint8_t m_ucCensusAttackers = 0;  // with the census: only when the flight class is not 0
+    TBlackPawnCensus m_census;
+    uint8_t m_aKnightStopMap[64] = {};
+    uint8_t m_ucLongWinCount = 0;
+    TMove m_aLongWinMoves[kMaxMoves];
+    uint8_t m_ucWinningCaptureCount = 0;
+    TMove m_aWinningCaptures[kMaxMoves];
+    uint8_t m_ucBareKingCaptureCount = 0;
+    TMove m_aBareKingCaptures[kMaxMoves];
+    uint8_t m_ucAfterPromotionLevel = 3;
+    uint8_t m_ucPromotionStopSquare = kNoSquare;
+    TSquareList m_lstFacingBlackPawns;
+    uint8_t m_ucTrappedBefore = 0;
+    uint8_t m_ucKeptRunningPawn = kNoSquare;
 };
 
 // Fills the king, pawn and promotion facts of the node. `loneQueenClass` is the route test's class
@@ -100,3 +128,7 @@ void SetUpKingPawnPromotionFacts(TChessboard& node, uint8_t loneQueenClass, TFin
 // capture-knight facts come next (SH_CAPTUREKNIGHT), false when the threat facts do. White must
 // be to move.
 bool SetUpEndingAndKingWalkFacts(TChessboard& node, uint8_t flightClass, TFinalPassFacts& facts);
+
+// Fills the threat, winning-move and trapped-figure facts, after the other two set-ups. The deep
+// race search runs only with 15 or more half-moves left.
+void SetUpThreatFacts(TChessboard& node, uint8_t flightClass, TFinalPassFacts& facts);

@@ -211,3 +211,81 @@ TEST(SetUpEndingAndKingWalkFacts, ChoosesTheCaptureKnightFactsByHeuristic)
 }
 
 }  // namespace
+
+namespace {
+
+TFinalPassFacts ThreatFactsOf(TChessboard& node, uint8_t flightClass = 0)
+{
+    TFinalPassFacts facts;
+    SetUpKingPawnPromotionFacts(node, 0, facts);
+    SetUpEndingAndKingWalkFacts(node, flightClass, facts);
+    const TChessboard before = node;
+    SetUpThreatFacts(node, flightClass, facts);
+    EXPECT_EQ(std::memcmp(node.squares, before.squares, sizeof before.squares), 0);
+    return facts;
+}
+
+TEST(SetUpThreatFacts, ShortTaskSkipsTheLongSearch)
+{
+    TestPosition position("Ke1 kh8 Pa6 pb4", {.halfMoves = 13});
+    const TFinalPassFacts facts = ThreatFactsOf(position.Node());
+    EXPECT_EQ(facts.m_ucLongWinCount, 0);
+    // The blocker finder decides the stop square (a stand-in that finds none today).
+    EXPECT_EQ(facts.m_ucPromotionStopSquare, kNoSquare);
+}
+
+TEST(SetUpThreatFacts, CheckerIsRecordedOnlyInCheck)
+{
+    TestPosition quiet("Ke1 kh8 rd7", {.halfMoves = 9});
+    EXPECT_EQ(ThreatFactsOf(quiet.Node()).m_ucCheckerCode, 0);
+    TestPosition check("Ke1 kh8 re7", {.halfMoves = 9});
+    const TFinalPassFacts facts = ThreatFactsOf(check.Node());
+    EXPECT_EQ(facts.m_ucCheckerCode, BLACK_ROOK);
+    EXPECT_EQ(facts.m_ucCheckerFile, 4);
+    EXPECT_EQ(facts.m_ucCheckerRank, 6);
+}
+
+TEST(SetUpThreatFacts, KingFactsAndCensusByFlightClass)
+{
+    TestPosition position("Kd4 kf5 pe5", {.halfMoves = 9});
+    const TFinalPassFacts without = ThreatFactsOf(position.Node(), 0);
+    EXPECT_EQ(without.m_ucKingDistance, 2);
+    EXPECT_EQ(without.m_ucKingPathLength, 3);
+    EXPECT_EQ(without.m_census.attacked, 0);
+    const TFinalPassFacts with = ThreatFactsOf(position.Node(), 1);
+    EXPECT_EQ(with.m_ucCensusAttackers, 1);
+    EXPECT_EQ(with.m_census.attacked, 1);
+    EXPECT_EQ(with.m_aDiagonalMobility[0], 255);
+}
+
+TEST(SetUpThreatFacts, AfterPromotionLevel)
+{
+    // The queen on a8 wins the undefended rook on d5 either way; only a queen promotion two
+    // half-moves up gives level 1.
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* from;
+        const char* to;
+        bool queenPromotion;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"QueenPromotionWinsMaterial", "Ka1 Pa7 kh7 rd5", "a7", "a8", true, 1},
+        {"KingMoveBefore", "Kb1 Qa8 kh7 rd5", "b1", "a1", false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition position(c.pieces, {.halfMoves = 9});
+        TChessboard& parent = position.PlayByHand(c.from, c.to, Derive::Reference);
+        if (c.queenPromotion) {
+            PutPiece(parent, Sq(c.to), WHITE_QUEEN);
+            --parent.whitePawnCount;
+            parent.lastMove.flags = KIND_QUEEN;
+        }
+        TChessboard& node = position.PlayByHand("h7", "h6", Derive::Reference);
+        EXPECT_EQ(ThreatFactsOf(node).m_ucAfterPromotionLevel, c.expected);
+    }
+}
+
+}  // namespace
