@@ -1,0 +1,116 @@
+#include "heuristics/ordering/split_pawn_files.h"
+
+#include "board/moves.h"
+
+namespace {
+
+bool HasBlackPawn(const TChessboard& node, int file, int rank)
+{
+    return IsOnBoard(file, rank) && IsBlackPawnCode(node.squares[MakeSquare(file, rank)]);
+}
+bool HasWhitePawn(const TChessboard& node, int file, int rank)
+{
+    return IsOnBoard(file, rank) && node.squares[MakeSquare(file, rank)] == WHITE_PAWN;
+}
+
+// No black pawn on file g below rank t or without a white pawn right under it, and no white pawn
+// on (g, 1) or (g, 2).
+bool IsNeighbourFileQuiet(const TChessboard& node, int g, int t)
+{
+    for (int i = 0; i <= 6; ++i)
+        if (HasBlackPawn(node, g, i) && (i < t || !HasWhitePawn(node, g, i - 1)))
+            return false;
+    return !HasWhitePawn(node, g, 1) && !HasWhitePawn(node, g, 2);
+}
+
+bool AreNeighbourFilesQuiet(const TChessboard& node, int file, int t)
+{
+    if (file > 0 && !IsNeighbourFileQuiet(node, file - 1, t))
+        return false;
+    return file == 7 || IsNeighbourFileQuiet(node, file + 1, t);
+}
+
+// The pawn's file holds a black pawn pair on ranks 1 to 5, adjacent or one empty square apart.
+bool HasDoubledPair(const TChessboard& node, int x)
+{
+    int m = 1;
+    while (m <= 4) {
+        if (HasBlackPawn(node, x, m)) {
+            if (HasBlackPawn(node, x, m + 1) ||
+                (node.squares[MakeSquare(x, m + 1)] == 0 && HasBlackPawn(node, x, m + 2)))
+                return true;
+            m += 1;
+        } else {
+            m += 2;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool FindSplitBlackPawnFiles(const TChessboard& node, uint8_t* files)
+{
+    // Step 1.
+    if (!node.officerSquaresKept || node.blackPawnCount < 3 || node.whiteRookCount == 0 ||
+        node.whiteRookSquares[0] >= 8)
+        return false;
+    // Step 2.
+    TSquareListN<48> pawns;
+    for (int s = 8; s < 56; ++s)
+        if (IsBlackPawnCode(node.squares[s]))
+            pawns.Add(static_cast<uint8_t>(s));
+    // Step 3.
+    if (pawns.count < 2 || pawns.squares[0] >= 16)
+        return false;
+    const Square first = pawns.squares[0], second = pawns.squares[1];
+    // Step 4.
+    if (node.whiteRookSquares[0] == first - 8) {
+        if (second >= 16)
+            return false;
+    } else {
+        if (second >= 24)
+            return false;
+        const int f = FileOf(second), r = RankOf(second);
+        if (HasWhitePawn(node, f, r - 1) || (f > 0 && HasWhitePawn(node, f - 1, r - 1)) ||
+            (f < 7 && HasWhitePawn(node, f + 1, r - 1)))
+            return false;
+    }
+    // Step 5.
+    if (node.blackKingRank <= node.whiteKingRank)
+        return false;
+    // Step 6: the file of the doubled pair.
+    int a = -1;
+    for (int i = 0; i < pawns.count && pawns.squares[i] <= 15; ++i)
+        if (HasDoubledPair(node, FileOf(pawns.squares[i]))) {
+            a = FileOf(pawns.squares[i]);
+            break;
+        }
+    if (a < 0)
+        return false;
+    // Steps 7 and 8.
+    if (!HasBlackPawn(node, a, 2) && !HasBlackPawn(node, a, 3))
+        return false;
+    if (!AreNeighbourFilesQuiet(node, a, 5))
+        return false;
+    // Step 9: the further pawn.
+    int b = -1, rankOfB = 0;
+    for (int i = 0; i < pawns.count; ++i) {
+        const Square s = pawns.squares[i];
+        if (FileOf(s) != a && !HasWhitePawn(node, FileOf(s), RankOf(s) - 1)) {
+            b = FileOf(s);
+            rankOfB = RankOf(s);
+            break;
+        }
+    }
+    if (b < 0)
+        return false;
+    // Step 10.
+    if (!AreNeighbourFilesQuiet(node, b, rankOfB + 2))
+        return false;
+    if (files) {
+        files[0] = static_cast<uint8_t>(a);
+        files[1] = static_cast<uint8_t>(b);
+    }
+    return true;
+}
