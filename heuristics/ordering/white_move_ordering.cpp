@@ -2,19 +2,58 @@
 
 #include <cstdlib>
 
+#include "heuristics/ordering/ordering_context.h"
 #include "heuristics/position/white_piece_moves.h"
 #include "threads/thread_analysis_data.h"
 
-int OrderWhiteMoves(TChessboard&, int count, TMove*, int& mateProven, uint8_t& forcingMoves, uint8_t,
-    uint8_t* blockedFigureSwitch)
+namespace {
+
+// Lowers the nesting byte on every way out, an exception included.
+class TOrderingNestingGuard {
+public:
+    explicit TOrderingNestingGuard(TThreadAnalysisData* data) : m_pData(data)
+    {
+        if (m_pData)
+            ++m_pData->m_ucOrderingNesting;
+    }
+    ~TOrderingNestingGuard()
+    {
+        if (m_pData)
+            --m_pData->m_ucOrderingNesting;
+    }
+    TOrderingNestingGuard(const TOrderingNestingGuard&) = delete;
+    TOrderingNestingGuard& operator=(const TOrderingNestingGuard&) = delete;
+
+private:
+    TThreadAnalysisData* m_pData;
+};
+
+}  // namespace
+
+int OrderWhiteMoves(TChessboard& node, int count, TMove* moves, int& mateProven, uint8_t& forcingMoves,
+    uint8_t quickHint, uint8_t* blockedFigureSwitch)
 {
-    // stand-in: #50 the ordering stages are not built yet; the list keeps its order, every move is
-    // searched, no mate is proven and no move is marked as forcing.
+    // 1. Entry.
+    const TOrderingNestingGuard nesting(node.analysisData);
     mateProven = 0;
     forcingMoves = 0;
     if (blockedFigureSwitch)
         *blockedFigureSwitch = 0;
-    return count;
+    TOrderingContext ctx;
+    ctx.m_nCount = count < kMaxMoves ? count : kMaxMoves;
+
+    // 2. Endgame data; a proven mate ends the call without any cut.
+    if (RunEndgameDataStage(node, ctx, moves, mateProven))
+        return ctx.m_nCount;
+    // 3. Promotion race.
+    MarkPromotionRace(node);
+    // 4-5. Node features, then the route test unless SH_FINDFORCEDMATE skips it.
+    const bool skipRouteTest = ComputeNodeFeatures(node, ctx, blockedFigureSwitch);
+    if (!skipRouteTest && ChooseOrderingPass(node, ctx, quickHint) == OrderingPass::Final)
+        return RunFinalPass(node, ctx, moves);  // 9-11
+    // 6-8. The preliminary pass.
+    PreparePreliminaryPass(node, ctx, moves);
+    return RunPreliminaryPass(node, ctx, moves, forcingMoves);
 }
 
 // stand-in: #54 the candidate choice is not built yet; every White move is a candidate and no

@@ -1,3 +1,4 @@
 #include "heuristics/position/piece_lists.h"
 
 void ListPinnedWhiteFigures(const TChessboard&, TSquareList&) {}
+void ListTrappedWhiteFigures(TChessboard&, TSquareList&) {}
