@@ -8,24 +8,34 @@
 
 namespace {
 
-// Lowers the nesting byte on every way out, an exception included.
-class TOrderingNestingGuard {
+// Lowers the nesting byte on every way out, an exception included, and gives the thread back the
+// handed-over list it had on entry: the list handed over here lives in the caller's frame, and a
+// nested call must not leave an outer one reading a list that is gone.
+class TOrderingScope {
 public:
-    explicit TOrderingNestingGuard(TThreadAnalysisData* data) : m_pData(data)
+    explicit TOrderingScope(TThreadAnalysisData* data) : m_pData(data)
     {
-        if (m_pData)
-            ++m_pData->m_ucOrderingNesting;
+        if (!m_pData)
+            return;
+        ++m_pData->m_ucOrderingNesting;
+        m_ucHandedMoveCount = m_pData->m_ucHandedMoveCount;
+        m_pHandedMoves = m_pData->m_pHandedMoves;
     }
-    ~TOrderingNestingGuard()
+    ~TOrderingScope()
     {
-        if (m_pData)
-            --m_pData->m_ucOrderingNesting;
+        if (!m_pData)
+            return;
+        --m_pData->m_ucOrderingNesting;
+        m_pData->m_ucHandedMoveCount = m_ucHandedMoveCount;
+        m_pData->m_pHandedMoves = m_pHandedMoves;
     }
-    TOrderingNestingGuard(const TOrderingNestingGuard&) = delete;
-    TOrderingNestingGuard& operator=(const TOrderingNestingGuard&) = delete;
+    TOrderingScope(const TOrderingScope&) = delete;
+    TOrderingScope& operator=(const TOrderingScope&) = delete;
 
 private:
     TThreadAnalysisData* m_pData;
+    uint8_t m_ucHandedMoveCount = 0;
+    TMove* m_pHandedMoves = nullptr;
 };
 
 }  // namespace
@@ -34,7 +44,7 @@ int OrderWhiteMoves(TChessboard& node, int count, TMove* moves, int& mateProven,
     uint8_t quickHint, uint8_t* blockedFigureSwitch)
 {
     // 1. Entry.
-    const TOrderingNestingGuard nesting(node.analysisData);
+    const TOrderingScope scope(node.analysisData);
     mateProven = 0;
     forcingMoves = 0;
     if (blockedFigureSwitch)
