@@ -295,8 +295,7 @@ bool HasLostPromotionRace(TChessboard& node)
 {
     const TChessboard* parent = node.parent;
     const PieceCode c1 = node.lastMove.to < 64 ? parent->squares[node.lastMove.to] : 0;
-    const PieceCode c2 =
-        parent->parent && parent->lastMove.to < 64 ? parent->parent->squares[parent->lastMove.to] : 0;
+    const PieceCode c2 = parent->parent && parent->lastMove.to < 64 ? parent->parent->squares[parent->lastMove.to] : 0;
     if (c1 == 0 && c2 == 0)
         return false;
     // 1. Material gate.
@@ -491,8 +490,8 @@ int8_t LoneQueenClass(TChessboard& node)
         return 0;
     }
     const int near = CountBlackPiecesAroundKing(node);
-    const bool inner = (node.blackKingFile >= 1 && node.blackKingFile <= 6) ||
-        (node.blackKingRank >= 1 && node.blackKingRank <= 6);
+    const bool inner =
+        (node.blackKingFile >= 1 && node.blackKingFile <= 6) || (node.blackKingRank >= 1 && node.blackKingRank <= 6);
     if ((near < 3 && node.BlackKingEdgeDistance() != 0) || (near < 2 && inner))
         return 1;
     if (KingDistance(node.WhiteKingSquare(), node.BlackKingSquare()) < 4 || CountWhitePawnsInKingBox(node) > 0)
@@ -549,8 +548,8 @@ OrderingPass RunRouteTest(TChessboard& node, TOrderingContext& ctx, uint8_t quic
         (word & SF_SINGLEQUEENDROPPED))
         return OrderingPass::Final;
     // 3.
-    if ((word & SF_SMALLATTACKFORCE) && node.whiteQueenCount == 0 && edge != 0 &&
-        node.whiteRookCount + minors <= 1 && LiftedKingFlights(node) > 1)
+    if ((word & SF_SMALLATTACKFORCE) && node.whiteQueenCount == 0 && edge != 0 && node.whiteRookCount + minors <= 1 &&
+        LiftedKingFlights(node) > 1)
         return OrderingPass::Final;
     // 4.
     if (race && heavy == 0) {
@@ -617,9 +616,9 @@ OrderingPass RunRouteTest(TChessboard& node, TOrderingContext& ctx, uint8_t quic
 bool MayRetryRouteTest(const TChessboard& node)
 {
     constexpr uint32_t kRaceAndLoose = SF_LONGTASKMARGIN | SF_LOOSEBLACKKING;
-    return node.parent && (node.lastMove.flags & kLastMoveMark08) && (node.stateFlags & kRaceAndLoose) == kRaceAndLoose &&
-        node.whiteQueenCount + node.whiteRookCount == 0 && node.lastMove.to < 64 &&
-        !IsSquareAttackedByWhite(node, FileOf(node.lastMove.to), RankOf(node.lastMove.to));
+    return node.parent && (node.lastMove.flags & kLastMoveMark08) &&
+        (node.stateFlags & kRaceAndLoose) == kRaceAndLoose && node.whiteQueenCount + node.whiteRookCount == 0 &&
+        node.lastMove.to < 64 && !IsSquareAttackedByWhite(node, FileOf(node.lastMove.to), RankOf(node.lastMove.to));
 }
 
 // ---- Preliminary set-up ----
@@ -661,7 +660,8 @@ bool IsQuickEvaluationNode(const TChessboard& node, const TOrderingContext& ctx)
     if (node.halfMovesLeft > limit || ctx.m_ucSeventhRankPawn != kNoSquare)
         return false;
     if (node.whiteQueenCount > 0 && node.blackKingRank >= 6 &&
-        KingDistance(node.WhiteKingSquare(), node.BlackKingSquare()) <= 2 && HasWhitePawnOnSeventhNearBlackKingFile(node))
+        KingDistance(node.WhiteKingSquare(), node.BlackKingSquare()) <= 2 &&
+        HasWhitePawnOnSeventhNearBlackKingFile(node))
         return false;
     TSquareList list;
     list.count = 0;
@@ -893,7 +893,8 @@ void PreparePreliminaryPass(TChessboard& node, TOrderingContext& ctx, TMove* mov
     ctx.m_ucFirstBlackPawnSquare = FindFirstBlackPawn(node);
     ctx.m_ucFirstBlackPawnRank = ctx.m_ucFirstBlackPawnSquare < 64 ? RankOf(ctx.m_ucFirstBlackPawnSquare) : 8;
     ctx.m_bPassRepetitionFlag = ProblemRepetitionByte(node);
-    ctx.m_bBlackRecapture = parent && (parent->lastMove.flags & kLastMoveMark40) && parent->lastMove.to == node.lastMove.to;
+    ctx.m_bBlackRecapture =
+        parent && (parent->lastMove.flags & kLastMoveMark40) && parent->lastMove.to == node.lastMove.to;
     // 3. The seventh-rank pawn.
     ctx.m_ucSeventhRankPawn = FindPassingSeventhRankPawn(node);
     // 4. Hand-over and safe check.
@@ -922,8 +923,8 @@ void PreparePreliminaryPass(TChessboard& node, TOrderingContext& ctx, TMove* mov
     }
     // 8. Rook switch.
     const TChessboard* grand = parent ? parent->parent : nullptr;
-    ctx.m_usRookSwitch = grand && grand->parent && grand->lastMove.from == node.lastMove.to &&
-            grand->lastMove.to == node.lastMove.from
+    ctx.m_usRookSwitch =
+        grand && grand->parent && grand->lastMove.from == node.lastMove.to && grand->lastMove.to == node.lastMove.from
         ? FindWhiteRookSwitch(node)
         : 0;
     // 9. Sweeping rook. CanWhiteRookCheckOnKingFile is asked here too by the first design, but
@@ -959,10 +960,10 @@ void PreparePreliminaryPass(TChessboard& node, TOrderingContext& ctx, TMove* mov
     // 12. Sums and counts.
     ctx.m_bRemembered = false;
     const int edge = node.BlackKingEdgeDistance();
-    const bool corner = (node.blackKingFile == 0 || node.blackKingFile == 7) &&
-        (node.blackKingRank == 0 || node.blackKingRank == 7);
-    ctx.m_nKingBoxSum = SumWhiteAttackersAroundBlackKing(node) + CountBlackPiecesAroundKing(node) + (edge == 0 ? 4 : 0) +
-        (corner ? 1 : 0);
+    const bool corner =
+        (node.blackKingFile == 0 || node.blackKingFile == 7) && (node.blackKingRank == 0 || node.blackKingRank == 7);
+    ctx.m_nKingBoxSum = SumWhiteAttackersAroundBlackKing(node) + CountBlackPiecesAroundKing(node) +
+        (edge == 0 ? 4 : 0) + (corner ? 1 : 0);
     ctx.m_ucLiftedKingFlights = LiftedKingFlights(node);
     const uint8_t material[10] = {static_cast<uint8_t>(9 * node.whiteQueenCount),
         static_cast<uint8_t>(5 * node.whiteRookCount), node.whiteKnightCount, node.whiteBishopCount,

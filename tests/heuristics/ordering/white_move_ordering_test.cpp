@@ -218,8 +218,9 @@ TEST_F(OrderingEndgameDataTest, MatingMovesStandFirstAndEveryKeptMoveKeepsItsKey
                 mate1 = MoveFromText("d4e4"), unknown2 = MoveFromText("d4c4"), mate2 = MoveFromText("c3b3"),
                 loss = MoveFromText("d4d8");
     // dtz 10, 11, ... in this order.
-    SaveAnswer(node, {{slowWin, -20}, {draw, 0}, {unknown1, kTablebaseWinUnknownDistance}, {mate1, -6},
-                         {unknown2, kTablebaseWinUnknownDistance}, {mate2, -2}, {loss, 3}});
+    SaveAnswer(node,
+        {{slowWin, -20}, {draw, 0}, {unknown1, kTablebaseWinUnknownDistance}, {mate1, -6},
+            {unknown2, kTablebaseWinUnknownDistance}, {mate2, -2}, {loss, 3}});
     TMove moves[] = {slowWin, draw, unknown1, mate1, unknown2, mate2, loss, MoveFromText("c3c2")};
     TOrderingContext ctx;
     ctx.m_nCount = 8;
@@ -300,8 +301,9 @@ TEST(MarkPromotionRace, BlackToMoveWithoutWhitePawnsIsMarkedOnlyWithAFlight)
 
 TEST(MarkPromotionRace, PawnCapturesAmongManyPiecesLeaveTheNodeUnmarked)
 {
-    TestPosition p("Kc3 Rh1 Ra2 Bb1 Nb2 Nd1 kf6 ph5 pa7", {.halfMoves = 9, .task = 9});
-    TChessboard* child = PlayMove(p.Node(), "h1h5");
+    // Everything else of the gate holds: at most twelve men, two officers a side, no queen or rook.
+    TestPosition p("Kc3 Bb1 Nf4 kf6 bb8 nh8 ph5 pa7 pb7", {.halfMoves = 9, .task = 9});
+    TChessboard* child = PlayMove(p.Node(), "f4h5");
     ASSERT_NE(child, nullptr);
     MarkPromotionRace(*child);
     EXPECT_EQ(child->stateFlags & SF_LONGTASKMARGIN, 0u);
