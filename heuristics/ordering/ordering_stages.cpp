@@ -51,6 +51,7 @@ constexpr uint8_t kForcingMoveMark = 0x80;
 constexpr uint8_t kSeventhRank = 6;  // 0-based
 constexpr uint8_t kEighthRank = 7;
 constexpr uint32_t kFirstWordSignBit = 0x8000;
+constexpr int kMostMovesOfOnePiece = 28;  // a queen's 27, or a pawn's 12 promotions
 
 bool IsRoot(const TChessboard& node)
 {
@@ -227,15 +228,10 @@ bool DoesEveryBlackReplyAllowPromotion(TChessboard& node)
     if (IsCheckCode(node.blackKingCheck)) {
         count = GenerateBlackCheckEvasions(node, replies);
     } else {
-        for (Square s = 0; s < 64; ++s) {
-            if (!IsBlackPiece(node.squares[s]))
-                continue;
-            TMove pieceMoves[kMaxMoves];
-            const int n = GenerateBlackPieceMoves(node, s, pieceMoves);
-            const int room = std::min(n, kMaxMoves - count);
-            std::copy(pieceMoves, pieceMoves + room, replies + count);
-            count += room;
-        }
+        // Each piece writes straight into the list while a piece's most moves still fit.
+        for (Square s = 0; s < 64 && count <= kMaxMoves - kMostMovesOfOnePiece; ++s)
+            if (IsBlackPiece(node.squares[s]))
+                count += GenerateBlackPieceMoves(node, s, replies + count);
     }
     int legal = 0;
     for (int i = 0; i < count; ++i) {
