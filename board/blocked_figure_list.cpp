@@ -62,16 +62,3 @@ uint8_t CountBlockedBlackQueens(const TChessboard&) { return 0; }
 uint8_t CountBlockedBlackRooks(const TChessboard&) { return 0; }
 uint8_t CountBlockedBlackBishops(const TChessboard&) { return 0; }
 uint8_t CountBlockedBlackKnights(const TChessboard&) { return 0; }
-
-// stand-in: #64 see the header.
-void SetBlockedFigureList(TChessboard& node, uint8_t n, const uint8_t* squares)
-{
-    if (node.relaxationStage >= 2 || !node.analysisData)
-        return;
-    TThreadAnalysisData& data = *node.analysisData;
-    const uint8_t count = n < 8 ? n : 8;
-    node.heuristics |= SH_DONTLETFIGUREUNBLOCK;
-    data.m_ucTrackedFigureCount = count;
-    std::memcpy(data.m_aucTrackedFigureSquares, squares, count);
-    ApplyBlockedFigureList(node);
-}

@@ -22,8 +22,3 @@ uint8_t CountBlockedBlackQueens(const TChessboard& node);
 uint8_t CountBlockedBlackRooks(const TChessboard& node);
 uint8_t CountBlockedBlackBishops(const TChessboard& node);
 uint8_t CountBlockedBlackKnights(const TChessboard& node);
-
-// stand-in: #64 sets the thread's blocked-figure list to the first n (at most 8) squares and
-// applies it to the node, nothing on a node whose relaxation stage is 2 or more; the list code
-// of that issue replaces it.
-void SetBlockedFigureList(TChessboard& node, uint8_t n, const uint8_t* squares);

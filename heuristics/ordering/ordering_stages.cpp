@@ -12,7 +12,7 @@
 
 #include "board/attack_moves.h"
 #include "board/attacks.h"
-#include "board/blocked_figure_list.h"
+#include "board/blocked_figure_setters.h"
 #include "board/evasions.h"
 #include "board/heuristics_key.h"
 #include "board/king_flights.h"
