@@ -166,6 +166,8 @@ constexpr uint32_t SF_BLACKSAVEDPIECE_A = 0x200000;
 constexpr uint32_t SF_BLACKSAVEDPIECE_B = 0x400000;
 constexpr uint32_t SF_WHITEQUEENPROMOTED = 0x800000;
 constexpr uint32_t SF_BLACKKINGOUTOFBAND = 0x1000000;
+// Two white rooks net the black king against a minor piece (set by the white move ordering).
+constexpr uint32_t SF_ROOKCORNERNET = 0x2000000;
 constexpr uint32_t SF_BAREKINGENDING = 0x4000000;
 constexpr uint32_t SF_WRONGROOKPAWN = 0x8000000;
 constexpr uint32_t SF_SINGLEQUEENDROPPED = 0x10000000;

@@ -170,6 +170,12 @@ int FilterMovesByTablebase(const TChessboard& node, TMove* moves, int count, con
     }
     if (collected.empty())
         return count;
+    // An answer that names none of the list's moves removes nothing: the list must not empty.
+    const bool anyListed = std::any_of(moves, moves + count, [&](const TMove& m) {
+        return collected.count({m.from, m.to, m.Promotion(), 0}) != 0;
+    });
+    if (!anyListed)
+        return count;
     int kept = 0;
     for (int i = 0; i < count; ++i) {
         const TMove& m = moves[i];

@@ -2,19 +2,68 @@
 
 #include <cstdlib>
 
+#include "heuristics/ordering/ordering_context.h"
 #include "heuristics/position/white_piece_moves.h"
 #include "threads/thread_analysis_data.h"
 
-int OrderWhiteMoves(TChessboard&, int count, TMove*, int& mateProven, uint8_t& forcingMoves, uint8_t,
-    uint8_t* blockedFigureSwitch)
+namespace {
+
+// Lowers the nesting byte on every way out, an exception included, and gives the thread back the
+// handed-over list it had on entry: the list handed over here lives in the caller's frame, and a
+// nested call must not leave an outer one reading a list that is gone.
+class TOrderingScope {
+public:
+    explicit TOrderingScope(TThreadAnalysisData* data) : m_pData(data)
+    {
+        if (!m_pData)
+            return;
+        ++m_pData->m_ucOrderingNesting;
+        m_ucHandedMoveCount = m_pData->m_ucHandedMoveCount;
+        m_pHandedMoves = m_pData->m_pHandedMoves;
+    }
+    ~TOrderingScope()
+    {
+        if (!m_pData)
+            return;
+        --m_pData->m_ucOrderingNesting;
+        m_pData->m_ucHandedMoveCount = m_ucHandedMoveCount;
+        m_pData->m_pHandedMoves = m_pHandedMoves;
+    }
+    TOrderingScope(const TOrderingScope&) = delete;
+    TOrderingScope& operator=(const TOrderingScope&) = delete;
+
+private:
+    TThreadAnalysisData* m_pData;
+    uint8_t m_ucHandedMoveCount = 0;
+    TMove* m_pHandedMoves = nullptr;
+};
+
+}  // namespace
+
+int OrderWhiteMoves(TChessboard& node, int count, TMove* moves, int& mateProven, uint8_t& forcingMoves,
+    uint8_t quickHint, uint8_t* blockedFigureSwitch)
 {
-    // stand-in: #50 the ordering stages are not built yet; the list keeps its order, every move is
-    // searched, no mate is proven and no move is marked as forcing.
+    // 1. Entry.
+    const TOrderingScope scope(node.analysisData);
     mateProven = 0;
     forcingMoves = 0;
     if (blockedFigureSwitch)
         *blockedFigureSwitch = 0;
-    return count;
+    TOrderingContext ctx;
+    ctx.m_nCount = count < kMaxMoves ? count : kMaxMoves;
+
+    // 2. Endgame data; a proven mate ends the call without any cut.
+    if (RunEndgameDataStage(node, ctx, moves, mateProven))
+        return ctx.m_nCount;
+    // 3. Promotion race.
+    MarkPromotionRace(node);
+    // 4-5. Node features, then the route test unless SH_FINDFORCEDMATE skips it.
+    const bool skipRouteTest = ComputeNodeFeatures(node, ctx, blockedFigureSwitch);
+    if (!skipRouteTest && ChooseOrderingPass(node, ctx, quickHint) == OrderingPass::Final)
+        return RunFinalPass(node, ctx, moves);  // 9-11
+    // 6-8. The preliminary pass.
+    PreparePreliminaryPass(node, ctx, moves);
+    return RunPreliminaryPass(node, ctx, moves, forcingMoves);
 }
 
 // stand-in: #54 the candidate choice is not built yet; every White move is a candidate and no

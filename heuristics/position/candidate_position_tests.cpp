@@ -1,5 +1,7 @@
 #include "heuristics/position/candidate_position_tests.h"
 
+#include "heuristics/heuristic_flags.h"
+
 // stand-in: #72 see the header.
 void AssessCandidateMoveRisk(TChessboard&, TCandidateAnalysis&, const TMove&, TChessboard&) {}
 // stand-in: #72 see the header.
@@ -22,3 +24,13 @@ uint8_t FindBlockedBlackFiguresAfterBlackMove(TChessboard&, const TMove&) { retu
 bool IsBlackFigureBlocked(TChessboard&, Square, uint8_t, uint8_t) { return false; }
 // stand-in: #82 see the header.
 uint8_t CountHeavyPiecesOnBlackKingLines(const TChessboard&) { return 0; }
+// stand-in: #72 see the header.
+bool HasKingBandHeuristic(const TChessboard& node, bool surrounded)
+{
+    uint32_t band = SH_DONTLETKINGOUTOFBAND | SH_DONTLETKINGOUTOFBAND_TWO;
+    if (surrounded)
+        band |= SH_ASSERTBLACKKINGSURROUNDED;
+    return (node.heuristics & band) != 0;
+}
+// stand-in: #72 see the header.
+void RestrictBlockedFiguresToSquare(TChessboard&, uint8_t) {}

@@ -32,3 +32,9 @@ uint8_t FindBlockedBlackFiguresAfterBlackMove(TChessboard& node, const TMove& mo
 bool IsBlackFigureBlocked(TChessboard& node, Square square, uint8_t kingCounts, uint8_t deep);
 // stand-in: #82 white rooks and queens bearing on the lines around the black king; none (0).
 uint8_t CountHeavyPiecesOnBlackKingLines(const TChessboard& node);
+// stand-in: #72 the node's set holds a king-band heuristic (SH_DONTLETKINGOUTOFBAND or its
+// _TWO form, with `surrounded` also SH_ASSERTBLACKKINGSURROUNDED).
+bool HasKingBandHeuristic(const TChessboard& node, bool surrounded);
+// stand-in: #72 keeps only the blocked figure on `square` in the node's and the thread's lists;
+// the lists are left as they are.
+void RestrictBlockedFiguresToSquare(TChessboard& node, uint8_t square);
