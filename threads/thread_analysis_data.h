@@ -303,6 +303,8 @@ struct TThreadAnalysisBlock {
     uint8_t m_ucFfmCustomRelaxCount = 0;           // widening count while m_bFfmCustom is set
     uint8_t m_ucBoxedInWhiteFigures = 0;           // white officers boxed in by their own men at the root
     uint8_t m_bWhiteQueenLost = 0;                 // the root's white queen was judged lost
+    uint8_t m_bBandToSurroundedAllowed = 0;        // a strict band may turn into the surround at once
+    uint8_t m_bSaveQueenRookPawnCase = 0;          // SH_SAVEQUEEN/ROOK for pawns the bishops hold
 
     TThreadAnalysisBlock();
 };

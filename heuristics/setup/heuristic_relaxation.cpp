@@ -483,7 +483,7 @@ int8_t TRelaxation::Run()
     }
     // 12.
     if (Has(SH_DONTLETKINGOUTOFBAND) && data.m_bKingBandStrict && data.m_bKingBandExceptions &&
-        data.m_abRelaxationCandidates[kRelaxBandToSurrounded]) {
+        data.m_bBandToSurroundedAllowed) {
         Remove(SH_DONTLETKINGOUTOFBAND);
         Add(SH_ASSERTBLACKKINGSURROUNDED);
         return Answer(1);

@@ -15,6 +15,7 @@
 //   m_ucBlockedBalance       black officers at the root that the set-up did not find blocked
 //   m_bSeaSnakeNoPendulumList  dropping SH_SEASNAKE leaves the problem's repetition rule alone
 //   m_abRelaxationCandidates the switches below, each allowing one kind of step
+//   m_bBandToSurroundedAllowed  a strict band may turn into the surround at once
 // The problem's m_arrEventTicks are the pass stamps (pass numbers 0 to 16), m_ullRunTick the
 // start of the run and m_ullRelaxBaseTick the tick the pass times are measured from.
 
@@ -27,7 +28,6 @@ struct TChessboard;
 // Entries of TThreadAnalysisData::m_abRelaxationCandidates.
 constexpr int kRelaxPromotedQueenUnused = 0;  // kept apart: m_bPromotedQueenRelaxable holds it
 constexpr int kRelaxQueenCheckTwice = 1;      // SH_DONTLETBLACKQUEENCHECKTWICE may go early
-constexpr int kRelaxBandToSurrounded = 2;     // a strict band may turn into the surround at once
 
 // Pass numbers with a stamp in the problem's m_arrEventTicks; a higher one refuses the
 // time-dependent step.

@@ -555,3 +555,19 @@ TEST(RelaxationLogLine, PadsTheFieldsAndTheAfterMark)
     EXPECT_EQ(RelaxationLogLine(local, true, 3, "SH_KEYLINE(A)"), "2024-03-05 07:08:09 BEFORE th=3 SH_KEYLINE(A)\n");
     EXPECT_EQ(RelaxationLogLine(local, false, -1, ""), "2024-03-05 07:08:09 AFTER  th=-1 \n");
 }
+
+TEST(TryRelaxSpecialHeuristics, AnAlmostStrictBandTurnsIntoTheSurroundWhenAllowed)
+{
+    // Not allowed, the band in the middle of the board goes at its own step, without a successor.
+    for (const uint8_t allowed : {0, 1}) {
+        SCOPED_TRACE(allowed);
+        TestPosition p = Root("Kh1 Rd1 Rd2 Bd3 ke5 pa5");
+        p.Data().m_bKingBandStrict = 1;
+        p.Data().m_bKingBandExceptions = 1;
+        p.Data().m_bBandToSurroundedAllowed = allowed;
+        SetHeuristics(p.Node(), SH_DONTLETKINGOUTOFBAND | SH_KEYLINE);
+        EXPECT_EQ(Relax(p.Node()), 1);
+        EXPECT_EQ(p.Node().heuristics & (SH_DONTLETKINGOUTOFBAND | SH_ASSERTBLACKKINGSURROUNDED),
+            allowed ? SH_ASSERTBLACKKINGSURROUNDED : 0u);
+    }
+}
