@@ -554,6 +554,9 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
         if (problem.m_ctl.State() == CS_REQUEST && problem.m_ctl.IsFor(data.m_shThreadNumber))
             problem.SetControlState(CS_RUN, kAllThreads);
         ++node.relaxationStage;
+        // A stop ends the passes: the heuristics are not relaxed after it.
+        if (problem.m_ctl.State() >= CS_STOP && problem.m_ctl.IsFor(data.m_shThreadNumber))
+            break;
     }
 
     // 18.

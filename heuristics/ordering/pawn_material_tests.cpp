@@ -584,6 +584,7 @@ bool CanWhitePromoteSafelyAs(TChessboard& node)
 }
 
 template bool CanWhitePromoteSafelyAs<true>(TChessboard&);
+template bool CanWhitePromoteSafelyAs<false>(TChessboard&);
 
 bool IsWhiteQueenLost(TChessboard& node, uint8_t& mustTakeChecker)
 {

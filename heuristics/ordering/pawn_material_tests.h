@@ -30,6 +30,8 @@ bool AreWhitePiecesBelowMobile(TChessboard& node, int file, int rank);
 template <bool BlackFrozen>
 bool CanWhitePromoteSafelyAs(TChessboard& node);
 inline bool CanWhitePromoteSafely(TChessboard& node) { return CanWhitePromoteSafelyAs<true>(node); }
+// The same without the demand on Black's moves after the sixth-rank step.
+inline bool CanWhitePromoteSafelyLoose(TChessboard& node) { return CanWhitePromoteSafelyAs<false>(node); }
 
 // 1 when some passed white pawn is out of the black king's reach and promotes within the
 // half-moves left.

@@ -293,6 +293,26 @@ bool RemoveFreedFiguresFromBlockedList(TChessboard& node)
     return removed && data.m_ucTrackedFigureCount > 0;
 }
 
+bool HasGuardedMobileBlackPawn(const TChessboard& node)
+{
+    for (int s = 0; s < 64; ++s) {
+        if (!IsBlackPawnCode(node.squares[s]) || RankOf(static_cast<Square>(s)) == 0)
+            continue;
+        const int file = FileOf(static_cast<Square>(s));
+        const int ahead = RankOf(static_cast<Square>(s)) - 1;
+        const PieceCode front = node.squares[MakeSquare(file, ahead)];
+        const bool moves = front == 0 || front == BLACK_KING || IsWhitePiece(CodeAt(node, file - 1, ahead)) ||
+            IsWhitePiece(CodeAt(node, file + 1, ahead));
+        if (!moves)
+            continue;
+        for (int g = 0; g < 64; ++g)
+            if (IsBlackOfficer(node.squares[g]) &&
+                DoesPieceAttackSquare(node, static_cast<Square>(s), static_cast<Square>(g)))
+                return true;
+    }
+    return false;
+}
+
 bool CanLeadingBlackPawnPromoteInTime(const TChessboard& node)
 {
     for (int s = 0; s < 64; ++s) {

@@ -45,6 +45,9 @@ bool DropMinorFiguresFromBlockedList(TChessboard& node);
 // Removes the freed figures from the blocked-figure list. True when some were removed and the
 // list is not empty; the freed list is emptied in any case.
 bool RemoveFreedFiguresFromBlockedList(TChessboard& node);
+// Some black pawn guarded by a black officer can step forward (onto an empty square or the black
+// king's) or take a white man diagonally ahead.
+bool HasGuardedMobileBlackPawn(const TChessboard& node);
 // The first black pawn from a1 upward can reach its promotion square within the half-moves left.
 bool CanLeadingBlackPawnPromoteInTime(const TChessboard& node);
 // The piece on `square` has a way to the ranks (files) next to the black king.

@@ -311,3 +311,26 @@ TEST(CountWhitePiecesInBlackKingBox, FourFilesAndRanksPawnsLeftOut)
     TestPosition p("Kh4 Ra1 Nd4 Bc8 Pe6 kh8", RootOptions());
     EXPECT_EQ(CountWhitePiecesInBlackKingBox(p.Node()), 2);
 }
+
+TEST(HasGuardedMobileBlackPawn, NeedsAnOfficerGuardAndAMove)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        bool answer;
+    };
+    const Case kCases[] = {
+        {"GuardedAndFree", "Kh1 ka8 pd5 ne7", true},
+        {"UnguardedPawn", "Kh1 ka8 pd5 ne8", false},
+        {"GuardedByTheKingOnly", "Kh1 kc6 pd5", false},
+        {"GuardedButBlocked", "Kh1 ka8 pd5 Pd4 ne7", false},
+        {"GuardedTakesDiagonally", "Kh1 ka8 pd5 Pd4 Pe4 ne7", true},
+        {"StepsOntoTheBlackKing", "Kh1 kd4 pd5 bc6", true},
+        {"GuardedByALinePieceBehindAMan", "Kh1 ka8 pd5 Nd6 rd7", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, RootOptions());
+        EXPECT_EQ(HasGuardedMobileBlackPawn(p.Node()), c.answer);
+    }
+}
