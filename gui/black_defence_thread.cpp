@@ -179,7 +179,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
         own.SetHashTableSize(slotCount, false);
         problem.m_regTemporary.SetHashTableSize(slotCount, true);
         // 4.
-        node.analysisData->m_bRelaxStep = 0;
+        node.analysisData->m_ucRelaxLogValue = 0;
         // 5.
         TMoveTextList equivalent;
         int r = -2;

@@ -239,7 +239,7 @@ void PrepareWhiteAnalysisDepth(TChessProblem& problem, TChessboard& node, uint16
     TThreadAnalysisData::ResetPerPlyTables(*node.analysisData);
     node.stateFlags = start.stateFlags;
     SettleGlobalRegisterBit(node);
-    node.analysisData->m_bRelaxStep = 0;
+    node.analysisData->m_ucRelaxLogValue = 0;
     // Only the full depth counts towards the progress display.
     if (problem.m_bWhiteAnalysisNoProgress && depth == start.largestDepth)
         problem.m_bWhiteAnalysisNoProgress = 0;
@@ -339,7 +339,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& node, bool all
     try {
         // 2.-3.
         ResetAnalysisSettings(*node.analysisData);
-        node.analysisData->m_bRelaxStep = 0;
+        node.analysisData->m_ucRelaxLogValue = 0;
         problem.m_regTemporary.SetHashTableSize(problem.m_pStartBoard->halfMovesLeft < 15 ? 0x4000 : 0x80000, true);
         problem.m_bWhiteAnalysis = 1;
         problem.m_shOriginalPlies = static_cast<int16_t>(n);

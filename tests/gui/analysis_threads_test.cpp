@@ -327,13 +327,13 @@ TEST_F(AnalysisThreadTest, EveryWhiteDepthAsksForHeuristicsAgainAndDecidesTheReg
     problem.m_bWhiteAnalysisNoProgress = 1;
     PromptHeuristicsOnce = false;
     problem.m_bAskHeuristicsOnce = 0;
-    node.analysisData->m_bRelaxStep = 3;
+    node.analysisData->m_ucRelaxLogValue = 3;
     PrepareWhiteAnalysisDepth(problem, node, 5, start);
     EXPECT_EQ(node.halfMovesLeft, 5);
     EXPECT_EQ(node.taskHalfMoves, 5);
     EXPECT_TRUE(PromptHeuristicsOnce);
     EXPECT_EQ(problem.m_bAskHeuristicsOnce, 1);
-    EXPECT_EQ(node.analysisData->m_bRelaxStep, 0);
+    EXPECT_EQ(node.analysisData->m_ucRelaxLogValue, 0);
     // No register is loaded: the flag of the start's state word is taken back.
     EXPECT_EQ(node.stateFlags & SF_GLOBALREGISTER, 0u);
     // Below the largest depth nothing is counted yet.
