@@ -215,6 +215,8 @@ TEST(BuildBlackReplyList, RefutingReplyComesFirst)
 {
     // Taking the bishop leaves White a lone knight against king and rook: make-move refutes.
     TestPosition pos("Kh1 Bd4 Nb1 ke8 rd8", BlackToMove(8));
+    // The closing material tests would end the list at its first reply: this is about make-move.
+    pos.Problem().m_bNoMoveVerdicts = true;
     for (auto build : {BuildBlackReplyList, BuildBlackReplyListVerifiedStoreRefutation}) {
         pos.Problem().RefutationMove()->store(kSentinel);
         std::vector<TMove> list = Replies({"e8f8", "e8e7", "d8d4", "e8f7"});
@@ -284,6 +286,8 @@ TEST(BuildBlackReplyListVerifiedStoreRefutation, QuickModeRepetitionEndsAtOnceAn
 {
     TestPosition pos("Ka1 Nb1 kd8 ra8 rh8", WhiteRoot(9));
     SetQuickMode(pos, true);
+    // A lone knight cannot mate: the closing material tests would judge the first reply.
+    pos.Problem().m_bNoMoveVerdicts = true;
     TChessboard& node = PlayLineByHand(pos, {{"b1", "c3"}, {"h8", "g8"}, {"c3", "b1"}});
     pos.Problem().RefutationMove()->store(kSentinel);
     std::vector<TMove> list = Replies({"a8b8", "g8h8", "a8a7"});
