@@ -4,6 +4,9 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <condition_variable>
+#include <mutex>
+
 bool IsGuiThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -23,4 +26,29 @@ void PostToGuiThread(std::function<void()> call)
     // Without an application there is no event loop to run it: the call is dropped.
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+}
+
+void RunOnGuiThreadAndWait(const std::function<void()>& call)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || IsGuiThread()) {
+        call();
+        return;
+    }
+    // Our own lock hands the call's writes back, not Qt's blocking connection: the system's Qt
+    // is not built with ThreadSanitizer, which would not see that hand-over.
+    std::mutex lock;
+    std::condition_variable ran;
+    bool done = false;
+    QMetaObject::invokeMethod(
+        app,
+        [&] {
+            call();
+            std::lock_guard guard(lock);
+            done = true;
+            ran.notify_one();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock guard(lock);
+    ran.wait(guard, [&] { return done; });
 }

@@ -382,9 +382,8 @@ void OnProblemPassDone(TChessProblem* problem, const void* /*value*/)
 {
     // The GUI thread reads the shown board without the lock, so only it changes it; the solve
     // waits, so that the new pass's board is shown before the search works on it.
-    if (QCoreApplication* app = QCoreApplication::instance(); app && !IsGuiThread()) {
-        QMetaObject::invokeMethod(
-            app, [problem] { OnProblemPassDone(problem, nullptr); }, Qt::BlockingQueuedConnection);
+    if (QCoreApplication::instance() && !IsGuiThread()) {
+        RunOnGuiThreadAndWait([problem] { OnProblemPassDone(problem, nullptr); });
         return;
     }
     {
