@@ -380,12 +380,6 @@ void ShowErrorText(platform::IPrompt* prompt, const std::string& text)
 
 void OnProblemPassDone(TChessProblem* problem, const void* /*value*/)
 {
-    // The GUI thread reads the shown board without the lock, so only it changes it; the solve
-    // waits, so that the new pass's board is shown before the search works on it.
-    if (QCoreApplication::instance() && !IsGuiThread()) {
-        RunOnGuiThreadAndWait([problem] { OnProblemPassDone(problem, nullptr); });
-        return;
-    }
     {
         std::lock_guard guard(DisplayLock);
         if (!problem || problem != CurrentProblemPtr())
