@@ -21,10 +21,10 @@ TSAN_TEST_DIRS=(threads registers search platform packing bench solve globreg ta
 # solve take the paths of its sample suite, which stays in. Empty: run them all.
 # The window's main-solve tests (SolveCommandTest, SolveResultBoxTest, SolveAndShowTest) stay out
 # for now: ThreadSanitizer finds real races there that are still open. The main solve sets up
-# the start board (CheckTaskStartPosition) while the GUI thread reads it after the queued
-# ShowBoardNode (tablebase query, menus, FEN, painting) and reads DisplayedBoard while the GUI
-# thread writes it; the White analysis sets the shown board's half-moves while the board view
-# paints it. Take them in once those are mended.
+# the start board (CheckTaskStartPosition, SetUpPosition) that the window shows and reads (the
+# tablebase query, menus, FEN, painting); the start-up loader hands the folder watch to the GUI
+# thread; the running-problem list is written from the solving threads. Take them in once those
+# are mended.
 TSAN_EXCLUDE='AgreesWith|AgreeWith|Corpus|SolveCommandTest|SolveResultBoxTest|SolveAndShowTest'
 # Seconds each fuzz harness runs.
 FUZZ_SECONDS=10

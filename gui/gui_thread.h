@@ -12,3 +12,6 @@ bool IsGuiThread();
 void RunOnGuiThread(std::function<void()> call);
 // Queues `call` for the GUI thread, from any thread; it runs after the pending events.
 void PostToGuiThread(std::function<void()> call);
+// Runs `call` on the GUI thread and waits until it has run; at once on the GUI thread itself or
+// without an application. The call must not throw.
+void RunOnGuiThreadAndWait(const std::function<void()>& call);

@@ -79,6 +79,27 @@ void EndWithError(TChessProblem& problem, const std::string& message)
     }
 }
 
+// The run's settings and its start board, returned in `start`. A new thread count may rebuild
+// the start board: the shown board follows it under the lock the painting takes.
+void PrepareStartBoard(TChessProblem& problem, TChessboard*& start)
+{
+    std::lock_guard guard(DisplayLock);
+    TChessboard* before = problem.m_pStartBoard;
+    problem.m_bQuickModeOff = (!QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
+    problem.m_bySchedulerLevels =
+        static_cast<uint8_t>(std::min<int>(SchedulerLevels + 1, SchedulerLevelLimit(*problem.m_pStartBoard)));
+    problem.m_bCustomScheduler = CustomScheduler;
+    problem.m_byLevels = MultithreadingLevels;
+    start = problem.PrepareRun(problem.m_byRequestedThreads);
+    if (start != before) {
+        if (DisplayedBoard == before)
+            DisplayedBoard = start;
+        if (problem.m_pCurrentBoard == before)
+            problem.m_pCurrentBoard = start;
+    }
+    PeekedThread = -1;
+}
+
 }  // namespace
 
 bool IsProblemShown(const TChessProblem& problem)
@@ -127,25 +148,18 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
     try {
         // 2.-3. The run's settings and the start board, shown again.
         TChessboard* start = nullptr;
-        {
-            // A new thread count may rebuild the start board: the shown board follows it
-            // under the lock the painting takes.
-            std::lock_guard guard(DisplayLock);
-            TChessboard* before = problem.m_pStartBoard;
-            problem.m_bQuickModeOff = (!QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
-            problem.m_bySchedulerLevels =
-                static_cast<uint8_t>(std::min<int>(SchedulerLevels + 1, SchedulerLevelLimit(*problem.m_pStartBoard)));
-            problem.m_bCustomScheduler = CustomScheduler;
-            problem.m_byLevels = MultithreadingLevels;
-            start = problem.PrepareRun(problem.m_byRequestedThreads);
-            if (start != before) {
-                if (DisplayedBoard == before)
-                    DisplayedBoard = start;
-                if (problem.m_pCurrentBoard == before)
-                    problem.m_pCurrentBoard = start;
+        // On the GUI thread, which reads the shown board without the lock; the solve waits.
+        std::exception_ptr failure;
+        const auto prepare = [&]() noexcept {
+            try {
+                PrepareStartBoard(problem, start);
+            } catch (...) {
+                failure = std::current_exception();
             }
-            PeekedThread = -1;
-        }
+        };
+        RunOnGuiThreadAndWait(prepare);
+        if (failure)
+            std::rethrow_exception(failure);
         ShowBoardNode(start, true);
         // 4. The callbacks.
         InstallProgressCallback();

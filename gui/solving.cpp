@@ -219,7 +219,6 @@ void StartSolving(bool allSolutions)
     TChessboard& board = *shown;
     bool started = false;
     if (board.IsWhiteToMove()) {
-        board.taskHalfMoves = board.halfMovesLeft;
         started = StartSolvingThread(analysed, SolveStackBytes(analysed.m_shPlies, true),
             [&analysed, &board, allSolutions] { WhiteMoveAnalysisThread(analysed, board, allSolutions); });
     } else {

@@ -36,17 +36,6 @@ std::string StatusText()
 
 namespace {
 
-// Runs `call` on the GUI thread and waits for it; at once on the GUI thread itself.
-void RunOnGuiThreadAndWait(const std::function<void()>& call)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || IsGuiThread()) {
-        call();
-        return;
-    }
-    QMetaObject::invokeMethod(app, call, Qt::BlockingQueuedConnection);
-}
-
 // Counts an animation for its whole life, also when it ends by an exception.
 class TAnimationScope {
 public:

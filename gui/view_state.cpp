@@ -1,5 +1,6 @@
 #include "gui/view_state.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -187,7 +188,9 @@ void ShowBoardNode(TChessboard* node, bool clearStartBoardPending)
             // current problem's board: that copy may be gone long before the problem.
             if (nodeProblem == current)
                 current->m_pCurrentBoard = node;
-            current->m_pfnPassDone = &OnProblemPassDone;
+            // A running solve reads the callback: it is written once, before any solve.
+            if (current->m_pfnPassDone != &OnProblemPassDone)
+                current->m_pfnPassDone = &OnProblemPassDone;
         }
         CurrentProblemSolving.store(IsCurrentProblemRunning() ? 1 : 0, std::memory_order_relaxed);
     }

@@ -291,7 +291,8 @@ int MateMoves(const TChessProblem& problem, uint16_t key, uint16_t n)
 }
 
 // Plays the key on the board in the thread itself and hands over in the solve-and-show mode.
-void PlayKey(TChessProblem& problem, TChessboard& node, const TMove& key)
+// The child is made from the searched copy `node` and hangs below the shown board.
+void PlayKey(TChessProblem& problem, TChessboard& shown, TChessboard& node, const TMove& key)
 {
     const uint32_t pause = KeyAnimationMs();
     MoveAnimationActive.store(true);
@@ -302,6 +303,7 @@ void PlayKey(TChessProblem& problem, TChessboard& node, const TMove& key)
     TChessboard& child = NextNodeSlot(node);
     TMove move = key;
     const bool made = MakeWhiteMoveNoKnightsCut(child, move) != kMoveRefused;
+    child.parent = &shown;
     if (made) {
         ShowBoardNode(&child, false);
         UpdateRedoMoves(key, -1);
@@ -327,8 +329,12 @@ void PlayKey(TChessProblem& problem, TChessboard& node, const TMove& key)
 
 }  // namespace
 
-void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& node, bool allKeys)
+void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool allKeys)
 {
+    // The window paints the shown board while the search runs: the search sets up and works on
+    // a copy, whose children still hang from the shown board's line.
+    TChessboard node = shown;
+    node.taskHalfMoves = node.halfMovesLeft;
     // 1.
     TWhiteAnalysisCount counted;
     const uint32_t number = problem.m_nNumber;
@@ -487,7 +493,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& node, bool all
         problem.m_bWhiteAnalysis = 0;
         node.taskHalfMoves = static_cast<uint16_t>(((problem.m_shPlies + 1) / 2) * 2 - 1);
         node.halfMovesLeft = n;
-        node.analysisData->m_pRootNode = lineRoot;
+        node.analysisData->m_pRootNode = FirstNodeOfLine(shown);
 
         if (IsProblemShown(problem)) {
             // Report.
@@ -510,7 +516,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& node, bool all
                     true);
             RepaintWindow();
             if (!keys.empty()) {
-                PlayKey(problem, node, keys.front());
+                PlayKey(problem, shown, node, keys.front());
             } else {
                 ShowThreadBox("Result of analysis",
                     WhiteAnalysisNoSolutionText(longer, node.analysisData->m_bRunPass2 == 0),
@@ -534,6 +540,9 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& node, bool all
             ReportSolveCompleted(problem, result, child);
         }
     } catch (...) {
+        // The copy dies with the thread: the root pointer must not stay on it.
+        if (node.analysisData && node.analysisData->m_pRootNode == &node)
+            node.analysisData->m_pRootNode = FirstNodeOfLine(shown);
         if (timerRunning) {
             SetProblemTimer(number, false);
             SetBusyIndicator(kBusySolveEnds);

@@ -360,7 +360,7 @@ TEST_F(AnalysisThreadTest, WhiteAnalysisWithoutMateSetsItsProgressScaleAndTheLin
     TMove reply = MoveFromText("a8b8");
     ASSERT_NE(MakeBlackMove(node, reply, false), kMoveRefused);
     ShowBoardNode(&node, false);
-    node.taskHalfMoves = node.halfMovesLeft;
+    const TChessboard before = node;
     ASSERT_EQ(node.halfMovesLeft, 9);
     WhiteMoveAnalysisThread(problem, node, false);
     EXPECT_TRUE(HasBox("Result of analysis", "No solution found"));
@@ -369,8 +369,13 @@ TEST_F(AnalysisThreadTest, WhiteAnalysisWithoutMateSetsItsProgressScaleAndTheLin
     EXPECT_EQ(problem.m_byProgressFactor.load(), 5);
     EXPECT_EQ(problem.m_ullProgressTotal.load(), 5u);
     EXPECT_EQ(problem.m_bWhiteAnalysisNoProgress, 0);
-    // The depths set the node up as tasks of their own; the report finds it as it was.
+    // The depths run on a copy: the shown board, which the window paints meanwhile, is left
+    // as it was.
     EXPECT_EQ(node.analysisData->m_pRootNode, problem.m_pStartBoard);
+    EXPECT_EQ(node.heuristics, before.heuristics);
+    EXPECT_EQ(node.heuristicsKey, before.heuristicsKey);
+    EXPECT_EQ(node.stateFlags, before.stateFlags);
+    EXPECT_EQ(node.relaxationStage, before.relaxationStage);
     EXPECT_EQ(node.halfMovesLeft, 9);
     EXPECT_EQ(node.taskHalfMoves, 11);
     EXPECT_EQ(problem.m_pPauseMs, nullptr);
