@@ -195,6 +195,11 @@ uint8_t String2Field(std::string_view text)
     throw std::runtime_error("Error in String2Field() " + std::string(text));
 }
 
+TTablebaseFetch OfflineTablebaseTransport(const std::string&, long, long, size_t)
+{
+    return {false, {}, kNoInternetConnection};
+}
+
 TTablebaseFetch CurlTablebaseTransport(const std::string& url, long connectTimeoutMs, long totalTimeoutMs,
     size_t maxBodyBytes)
 {

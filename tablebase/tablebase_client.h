@@ -38,6 +38,9 @@ using TTablebaseTransport = TTablebaseFetch (*)(const std::string& url, long con
 // host checks on, no credentials, one easy handle per calling thread.
 TTablebaseFetch CurlTablebaseTransport(const std::string& url, long connectTimeoutMs, long totalTimeoutMs,
     size_t maxBodyBytes);
+// Answers every request as an unreachable server does; for runs that must not reach the network.
+TTablebaseFetch OfflineTablebaseTransport(const std::string& url, long connectTimeoutMs, long totalTimeoutMs,
+    size_t maxBodyBytes);
 // Installs `transport` (null: libcurl again); returns the one it replaces. For tests.
 TTablebaseTransport InstallTablebaseTransport(TTablebaseTransport transport);
 

@@ -5,14 +5,8 @@
 
 namespace {
 
-TTablebaseFetch OfflineTransport(const std::string& /*url*/, long /*connectTimeoutMs*/, long /*totalTimeoutMs*/,
-    size_t /*maxBodyBytes*/)
-{
-    return {false, {}, kNoInternetConnection};
-}
-
 const bool g_offline = [] {
-    InstallTablebaseTransport(&OfflineTransport);
+    InstallTablebaseTransport(&OfflineTablebaseTransport);
     return true;
 }();
 
