@@ -117,11 +117,10 @@ TEST(SampleProblems, StoredKeysAreThoseOfTheReferenceSearch)
     EXPECT_GE(unsolved, 3);
 }
 
-// The verdict benchmark's problems: mates in three to five moves, endings with little White
-// material among them, each with its keys as the reference search finds them.
-TEST(VerdictProblems, StoredKeysAreThoseOfTheReferenceSearch)
+// At least 12 problems with distinct ids, mates in three to five moves, each with the keys the
+// reference search finds.
+void ExpectMatesInThreeToFiveWithReferenceKeys(const std::vector<TEpdProblem>& problems)
 {
-    const std::vector<TEpdProblem> problems = SampleProblems(kVerdictEpd);
     EXPECT_GE(problems.size(), 12u);
     std::set<std::string> ids;
     for (const TEpdProblem& p : problems) {
@@ -138,25 +137,18 @@ TEST(VerdictProblems, StoredKeysAreThoseOfTheReferenceSearch)
     }
 }
 
+// The verdict benchmark's problems: mates in three to five moves, endings with little White
+// material among them, each with its keys as the reference search finds them.
+TEST(VerdictProblems, StoredKeysAreThoseOfTheReferenceSearch)
+{
+    ExpectMatesInThreeToFiveWithReferenceKeys(SampleProblems(kVerdictEpd));
+}
+
 // The reply-list benchmark's problems: mates in three to five moves with checking replies,
 // promotions and captures after the key, each with its keys as the reference search finds them.
 TEST(ReplyListProblems, StoredKeysAreThoseOfTheReferenceSearch)
 {
-    const std::vector<TEpdProblem> problems = SampleProblems(kRepliesEpd);
-    EXPECT_GE(problems.size(), 12u);
-    std::set<std::string> ids;
-    for (const TEpdProblem& p : problems) {
-        SCOPED_TRACE(p.id);
-        EXPECT_TRUE(ids.insert(p.id).second);
-        EXPECT_GE(p.mateMoves, 3);
-        EXPECT_LE(p.mateMoves, 5);
-        ASSERT_NE(p.Opcode("keys"), nullptr);
-        const std::vector<std::string> stored = Words(*p.Opcode("keys"));
-        EXPECT_FALSE(stored.empty());
-        reference::Position position;
-        ASSERT_TRUE(reference::FromFen(p.position, position));
-        EXPECT_EQ(reference::Keys(position, p.mateMoves), stored);
-    }
+    ExpectMatesInThreeToFiveWithReferenceKeys(SampleProblems(kRepliesEpd));
 }
 
 // The thread benchmark's problems: their keys take the reference search minutes, so they were
