@@ -205,8 +205,8 @@ TEST(ParseProblemText, RefusedTextsChangeNothing)
     const Case cases[] = {
         {"Occupied", "#2 { W: Kd1, Qd1 B: Ke8 }", "Field d1 already occupied."},
         {"OffTheBoard", "#2 { W: Kd9 B: Ke8 }", "White figure position is invalid: KD9"},
-        {"BadSpecification", "#2 { W: Kdd1 B: Ke8 }", "White figure specification is invalid: KDD1"},
-        {"BlackSpecification", "#2 { W: Kd1 B: Kee8 }", "Black figure specification is invalid: KEE8"},
+        {"BadWhitePieceWord", "#2 { W: Kdd1 B: Ke8 }", "White figure specification is invalid: KDD1"},
+        {"BadBlackPieceWord", "#2 { W: Kd1 B: Kee8 }", "Black figure specification is invalid: KEE8"},
         {"Selfmate", "s#2 { W: Kd1 B: Ke8 }", "Invalid chessboard definition"},
         {"NoStipulation", "{ W: Kd1 B: Ke8 }", "Invalid chessboard definition"},
         {"MateInZero", "#0 { W: Kd1 B: Ke8 }", "Number of moves out of range: 0"},
