@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileSystemWatcher>
-#include <QMetaObject>
 
 #include <atomic>
 
@@ -103,9 +102,17 @@ std::unique_ptr<platform::IFolderWatch> MakeQtFolderWatch(const std::string& fol
     const QString qFolder = QString::fromStdString(folder);
     if (IsGuiThread())
         return MakeWatchHere(qFolder);
+    // Handed back through our own lock: Qt's blocking connection is not seen by ThreadSanitizer,
+    // and the watch is written on the GUI thread and read here.
     std::unique_ptr<platform::IFolderWatch> watch;
-    QMetaObject::invokeMethod(
-        app, [&] { watch = MakeWatchHere(qFolder); }, Qt::BlockingQueuedConnection);
+    RunOnGuiThreadAndWait([&]() noexcept {
+        try {
+            watch = MakeWatchHere(qFolder);
+        } catch (...) {
+            // A watch that cannot be made leaves the folder unwatched, as a failed start does.
+            watch.reset();
+        }
+    });
     return watch;
 }
 
