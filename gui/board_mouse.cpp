@@ -122,7 +122,7 @@ void ClearSquareMarks()
 bool OnPositionSettingBoard()
 {
     const TChessProblem* problem = CurrentProblemPtr();
-    return PositionSettingMode && problem && DisplayedBoard && DisplayedBoard == problem->m_pStartBoard;
+    return PositionSettingMode && problem && IsShownStartBoard(*problem, DisplayedBoard);
 }
 
 // The piece chosen in the palette at `point`, with its colour.

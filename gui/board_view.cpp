@@ -229,7 +229,7 @@ TStartStopInputs StartStopInputsOf(const TChessProblem& problem, const TChessboa
         return in;
     in.blackToMove = !board->IsWhiteToMove();
     in.halfMovesLeft = board->halfMovesLeft;
-    in.startBoard = board == problem.m_pStartBoard;
+    in.startBoard = IsShownStartBoard(problem, board);
     if (in.busy)
         return in;
     TMove move{};
@@ -322,7 +322,7 @@ TViewFrame TakeViewFrame()
 
     const bool presenting = MainVariantShowState.load(std::memory_order_relaxed) != 0 ||
         VariantAnimationState.load(std::memory_order_relaxed) != 0;
-    const bool atStart = !board || board == problem->m_pStartBoard;
+    const bool atStart = !board || IsShownStartBoard(*problem, board);
     frame.showMoveBack = !atStart && !presenting;
     const auto redo = RedoList.find(problem->m_nNumber);
     frame.showRedo = redo != RedoList.end() && !redo->second.empty() && !presenting;
@@ -646,7 +646,7 @@ int ProgressPanelExtraHeight()
         if (DisplayedBoard)
             halfMoves = DisplayedBoard->taskHalfMoves;
         else if (const TChessProblem* problem = CurrentProblemPtr(); problem && problem->m_pStartBoard)
-            halfMoves = problem->m_pStartBoard->taskHalfMoves;
+            halfMoves = ShownStartBoard(*problem)->taskHalfMoves;
     }
     if (halfMoves <= kShortTaskHalfMoves)
         return kShortTaskExtra;

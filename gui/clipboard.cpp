@@ -243,7 +243,7 @@ void CopyProblemToClipboard(TChessboard* board, bool withVariants, bool withTags
     std::string text;
     if (board) {
         // 1.-2.
-        if (board != problem->m_pStartBoard && !AskYesNo(kNotStartPosition))
+        if (!IsShownStartBoard(*problem, board) && !AskYesNo(kNotStartPosition))
             return;
         if (board->parent && IsBarePositionReadDifferently(*board) && !AskYesNo(kReadDifferently))
             return;

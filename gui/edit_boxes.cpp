@@ -17,6 +17,7 @@
 #include "gui/prompt.h"
 #include "gui/variants.h"
 #include "gui/view_layout.h"
+#include "gui/view_state.h"
 #include "problems/problem_file.h"
 #include "problems/problem_texts.h"
 #include "problems/program_options.h"
@@ -244,7 +245,7 @@ void EditMoveComment()
     TChessProblem* problem = CurrentProblemPtr();
     TChessboard* board = DisplayedBoard;
     // 1.
-    if (!problem || !board || board == problem->m_pStartBoard || board->halfMovesLeft >= board->taskHalfMoves)
+    if (!problem || !board || IsShownStartBoard(*problem, board) || board->halfMovesLeft >= board->taskHalfMoves)
         return;
     // 2.
     const uint16_t mainCount = problem->CountMatchingMovesForLanguage(board, {});

@@ -80,24 +80,36 @@ void EndWithError(TChessProblem& problem, const std::string& message)
 }
 
 // The run's settings and its start board, returned in `start`. A new thread count may rebuild
-// the start board: the shown board follows it under the lock the painting takes.
+// the start board: the shown board follows it under the lock the painting takes. From here until
+// the solve has ended the window shows a copy of the start board, which the solve sets up and
+// searches.
 void PrepareStartBoard(TChessProblem& problem, TChessboard*& start)
 {
-    std::lock_guard guard(DisplayLock);
-    TChessboard* before = problem.m_pStartBoard;
-    problem.m_bQuickModeOff = (!QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
-    problem.m_bySchedulerLevels =
-        static_cast<uint8_t>(std::min<int>(SchedulerLevels + 1, SchedulerLevelLimit(*problem.m_pStartBoard)));
-    problem.m_bCustomScheduler = CustomScheduler;
-    problem.m_byLevels = MultithreadingLevels;
-    start = problem.PrepareRun(problem.m_byRequestedThreads);
-    if (start != before) {
-        if (DisplayedBoard == before)
-            DisplayedBoard = start;
-        if (problem.m_pCurrentBoard == before)
-            problem.m_pCurrentBoard = start;
+    {
+        std::lock_guard guard(DisplayLock);
+        TChessboard* before = problem.m_pStartBoard;
+        problem.m_bQuickModeOff = (!QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
+        problem.m_bySchedulerLevels =
+            static_cast<uint8_t>(std::min<int>(SchedulerLevels + 1, SchedulerLevelLimit(*problem.m_pStartBoard)));
+        problem.m_bCustomScheduler = CustomScheduler;
+        problem.m_byLevels = MultithreadingLevels;
+        start = problem.PrepareRun(problem.m_byRequestedThreads);
+        if (start != before) {
+            if (DisplayedBoard == before)
+                DisplayedBoard = start;
+            if (problem.m_pCurrentBoard == before)
+                problem.m_pCurrentBoard = start;
+        }
+        PeekedThread = -1;
     }
-    PeekedThread = -1;
+    ShowStartBoardCopy(problem);
+}
+
+// The solve has left the start board: the window shows it again instead of its copy. Waits, so
+// that the board's last writes are handed to the GUI thread before the results are shown.
+void EndStartBoardCopy(TChessProblem& problem)
+{
+    RunOnGuiThreadAndWait([&problem]() noexcept { DropStartBoardCopy(problem); });
 }
 
 }  // namespace
@@ -179,9 +191,11 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         if (problem.m_ctl.m_bStopRequested.load() == 0)
             SolveProblem(problem, result, WindowPrompt(), &elapsedMs, StartButtonCornerFlag.load(), &stored, &pauseMs,
                 0, RegressionTestRunning.load(), &IsRegressionTestRunning);
+        EndStartBoardCopy(problem);
         // The dispatcher marked the problem busy before the thread began; it is idle again only here.
         problem.m_ctl.m_bIdle.store(1, std::memory_order_release);
     } catch (...) {
+        EndStartBoardCopy(problem);
         problem.m_ctl.m_bIdle.store(1, std::memory_order_release);
         if (timerRunning) {
             SetProblemTimer(number, false);

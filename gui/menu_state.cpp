@@ -91,7 +91,7 @@ void RefreshMenuState()
     const bool busy = solving || showState != 0 || animationState != 0;
     const bool paused = problem->m_ctl.Snapshot().state == CS_PAUSE || showState == 2 || animationState == 2;
     const bool whiteToMove = board->halfMovesLeft % 2 == 1;
-    const bool atStart = board == problem->m_pStartBoard;
+    const bool atStart = IsShownStartBoard(*problem, board);
     const bool moveMade = board->halfMovesLeft != board->taskHalfMoves;
     const bool movesLeft = board->halfMovesLeft != 0;
     const auto redo = RedoList.find(problem->m_nNumber);

@@ -302,7 +302,7 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
 
     // 3. The room: far redo moves go first, then the earliest made moves.
     const size_t total = made.size() + redo.size();
-    const int whiteFirst = (problem.m_pStartBoard->halfMovesLeft & 1) != 0 ? 0 : 1;
+    const int whiteFirst = (ShownStartBoard(problem)->halfMovesLeft & 1) != 0 ? 0 : 1;
     const size_t room = (total + whiteFirst) % 2 == 1 ? kMoveListRoom - 1 : kMoveListRoom;
     size_t redoShown = redo.size();
     bool redoCut = false;

@@ -393,7 +393,7 @@ void RunVariantListCommand(uint16_t id)
         IBoardView& view = WindowBoardView();
         while (TChessboard* board = view.DisplayedBoard()) {
             const int target = board->taskHalfMoves + 1 - 2 * n - b;
-            if (board->halfMovesLeft >= target || board == problem->m_pStartBoard)
+            if (board->halfMovesLeft >= target || IsShownStartBoard(*problem, board))
                 break;
             TakeBackMove(view, false);
             if (view.DisplayedBoard() == board)

@@ -166,7 +166,7 @@ void StartSolving(bool allSolutions)
         return;
     }
     // 4. Position setting ends first; a position it refuses starts nothing.
-    if (PositionSettingMode && shown == problem->m_pStartBoard && !TogglePositionSetting())
+    if (PositionSettingMode && IsShownStartBoard(*problem, shown) && !TogglePositionSetting())
         return;
     if (!shown)
         return;
@@ -180,7 +180,7 @@ void StartSolving(bool allSolutions)
             ReportThreadStartFailure(played.m_nNumber);
         return;
     }
-    if (shown == problem->m_pStartBoard) {
+    if (IsShownStartBoard(*problem, shown)) {
         SetCurrentProblemRunning(true);
         RepaintWindow();
         problem->m_byRequestedMode = allSolutions ? RM_ALLSOLUTIONS : RM_FIRSTSOLUTION;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "board/setup.h"
 #include "gui/board_view.h"
@@ -42,6 +43,16 @@ bool CommentRefused = false;
 QPointer<QWidget> MainView;
 
 namespace {
+
+// The copies shown for the start boards that main solves work on, by problem. Changed on the GUI
+// thread under DisplayLock, since the shown board may point into them.
+std::map<const TChessProblem*, std::unique_ptr<TChessboard>> StartBoardCopies;
+
+TChessboard* StartBoardCopyOf(const TChessProblem* problem)
+{
+    const auto found = StartBoardCopies.find(problem);
+    return found == StartBoardCopies.end() ? nullptr : found->second.get();
+}
 
 // Saved tablebase answers are loaded only for start positions of at most this many men.
 constexpr int kMaxTablebaseMen = 7;
@@ -87,7 +98,8 @@ void ShowProblemBoard(TChessProblem& problem)
     TChessboard* board = problem.m_pCurrentBoard;
     if (!board || board == problem.m_pStartBoard) {
         board = problem.m_pStartBoard;
-        if (board) {
+        // A main solve sets the board up itself; its copy is shown meanwhile.
+        if (board && !StartBoardCopyOf(&problem)) {
             try {
                 CheckTaskStartPosition(*board, board->taskHalfMoves, true);
             } catch (const std::exception&) {
@@ -140,6 +152,51 @@ TChessProblem* CurrentProblemPtr()
 
 void ShowProblemCurrentBoard(TChessProblem& problem) { ShowProblemBoard(problem); }
 
+void ShowStartBoardCopy(TChessProblem& problem)
+{
+    TChessboard* start = problem.m_pStartBoard;
+    if (!start)
+        return;
+    // The copy is set up as the solve sets up its board, but without touching the problem.
+    auto copy = std::make_unique<TChessboard>(static_cast<const TChessboard&>(*start));
+    copy->problem = nullptr;
+    try {
+        CheckTaskStartPosition(*copy, problem.m_shPlies, true);
+    } catch (const std::exception&) {
+        // The solve refuses the position and says so; the copy shows it as it stands.
+    }
+    copy->problem = &problem;
+    std::lock_guard guard(DisplayLock);
+    std::unique_ptr<TChessboard>& slot = StartBoardCopies[&problem];
+    if (DisplayedBoard == start || (slot && DisplayedBoard == slot.get()))
+        DisplayedBoard = copy.get();
+    slot = std::move(copy);
+}
+
+void DropStartBoardCopy(TChessProblem& problem)
+{
+    std::lock_guard guard(DisplayLock);
+    const auto found = StartBoardCopies.find(&problem);
+    if (found == StartBoardCopies.end())
+        return;
+    if (DisplayedBoard == found->second.get())
+        DisplayedBoard = problem.m_pStartBoard;
+    if (problem.m_pCurrentBoard == found->second.get())
+        problem.m_pCurrentBoard = problem.m_pStartBoard;
+    StartBoardCopies.erase(found);
+}
+
+const TChessboard* ShownStartBoard(const TChessProblem& problem)
+{
+    const TChessboard* copy = StartBoardCopyOf(&problem);
+    return copy ? copy : problem.m_pStartBoard;
+}
+
+bool IsShownStartBoard(const TChessProblem& problem, const TChessboard* board)
+{
+    return board && (board == problem.m_pStartBoard || board == StartBoardCopyOf(&problem));
+}
+
 void SetCurrentProblem(TProblemMap::iterator entry)
 {
     std::lock_guard guard(DisplayLock);
@@ -149,7 +206,7 @@ void SetCurrentProblem(TProblemMap::iterator entry)
 bool IsMoveMode()
 {
     const TChessProblem* problem = CurrentProblemPtr();
-    return !(PositionSettingMode && problem && DisplayedBoard && DisplayedBoard == problem->m_pStartBoard);
+    return !(PositionSettingMode && problem && IsShownStartBoard(*problem, DisplayedBoard));
 }
 
 void ShowBoardNode(TChessboard* node, bool clearStartBoardPending)
@@ -173,6 +230,15 @@ void ShowBoardNode(TChessboard* node, bool clearStartBoardPending)
     }
 
     TChessProblem* nodeProblem = node ? node->problem : nullptr;
+    // A start board that a main solve works on is shown by its copy; the problem's current board
+    // stays the start board itself.
+    TChessboard* current = node;
+    if (TChessboard* copy = nodeProblem ? StartBoardCopyOf(nodeProblem) : nullptr) {
+        if (node == nodeProblem->m_pStartBoard || node == copy) {
+            node = copy;
+            current = nodeProblem->m_pStartBoard;
+        }
+    }
     // 1. The saved tablebase answers are looked at when the problem changes, unless variants are
     // presented or the problem list is open.
     const bool tablebaseWorkAllowed =
@@ -183,14 +249,14 @@ void ShowBoardNode(TChessboard* node, bool clearStartBoardPending)
     {
         std::lock_guard guard(DisplayLock);
         DisplayedBoard = node;
-        if (TChessProblem* current = CurrentProblemPtr()) {
+        if (TChessProblem* shown = CurrentProblemPtr()) {
             // A node of another problem (a private copy of an analysis) never becomes the
             // current problem's board: that copy may be gone long before the problem.
-            if (nodeProblem == current)
-                current->m_pCurrentBoard = node;
+            if (nodeProblem == shown)
+                shown->m_pCurrentBoard = current;
             // A running solve reads the callback: it is written once, before any solve.
-            if (current->m_pfnPassDone != &OnProblemPassDone)
-                current->m_pfnPassDone = &OnProblemPassDone;
+            if (shown->m_pfnPassDone != &OnProblemPassDone)
+                shown->m_pfnPassDone = &OnProblemPassDone;
         }
         CurrentProblemSolving.store(IsCurrentProblemRunning() ? 1 : 0, std::memory_order_relaxed);
     }
@@ -384,10 +450,22 @@ void OnProblemPassDone(TChessProblem* problem, const void* /*value*/)
         std::lock_guard guard(DisplayLock);
         if (!problem || problem != CurrentProblemPtr())
             return;
-        DisplayedBoard = problem->m_pStartBoard;
+        // The pass set the console's progress report; the panel takes it back before the search.
         InstallProgressCallback();
     }
-    RepaintWindow();
+    // The GUI thread reads the shown board without the lock, so only it changes it. The solve
+    // does not wait for that: the window shows a copy of the board the solve works on, and a
+    // caller that waits for the solving thread on the GUI thread would wait for itself.
+    RunOnGuiThread([problem] {
+        {
+            std::lock_guard guard(DisplayLock);
+            if (problem != CurrentProblemPtr())
+                return;
+            TChessboard* copy = StartBoardCopyOf(problem);
+            DisplayedBoard = copy ? copy : problem->m_pStartBoard;
+        }
+        RepaintWindow();
+    });
 }
 
 void OnTablebaseAnswer(const std::string& key, int8_t result)

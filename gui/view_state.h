@@ -4,10 +4,11 @@
 // changes and to restore them), the moves that can be redone, the history of viewed problems,
 // and the closing of the in-place editors.
 //
-// Everything runs on the GUI thread, except ShowBoardNode, which solving threads call (it then
-// queues itself for the GUI thread), and the pass-done and tablebase callbacks, which run on
-// engine threads, only read the shown problem and board under DisplayLock, and ask for a
-// repaint. CurrentProblem and DisplayedBoard change only under DisplayLock.
+// Everything runs on the GUI thread, except ShowBoardNode and the pass-done callback, which
+// solving threads call (they then queue their change for the GUI thread), and the tablebase
+// callback, which runs on engine threads, only reads the shown problem and board under
+// DisplayLock, and asks for a repaint. CurrentProblem and DisplayedBoard change only under
+// DisplayLock.
 
 #include <QPointer>
 #include <QWidget>
@@ -69,6 +70,18 @@ extern std::atomic<bool> StartBoardPending;
 TChessProblem* CurrentProblemPtr();
 // Shows the problem's current board, or its start board checked for its task.
 void ShowProblemCurrentBoard(TChessProblem& problem);
+
+// While a main solve sets up and searches a problem's start board, the window shows a copy of
+// that board, set up for the task before the solve began, so that it never reads the board the
+// solve writes. The problem's current board stays its start board. GUI thread only.
+// Makes the copy of `problem`'s start board and shows it where the start board was shown.
+void ShowStartBoardCopy(TChessProblem& problem);
+// Drops the copy; the start board is shown in its place again.
+void DropStartBoardCopy(TChessProblem& problem);
+// The board the window shows for `problem`'s start board: the copy while there is one.
+const TChessboard* ShownStartBoard(const TChessProblem& problem);
+// Whether `board` is `problem`'s start board or the copy shown for it.
+bool IsShownStartBoard(const TChessProblem& problem, const TChessboard* board);
 // Makes `entry` the current problem (under DisplayLock).
 void SetCurrentProblem(TProblemMap::iterator entry);
 // False exactly while position setting is on and the shown board is the current problem's
@@ -97,7 +110,8 @@ uint32_t HighestProblemNumber();
 // A warning box with the caption "Error" through `prompt` (none: the window's prompt).
 void ShowErrorText(platform::IPrompt* prompt, const std::string& text);
 
-// The problem's pass-done callback: a new pass shows the problem's start board again.
+// The problem's pass-done callback: a new pass shows the problem's start board again. From a
+// thread other than the GUI thread the shown board changes in a queued call; it does not wait.
 void OnProblemPassDone(TChessProblem* problem, const void* value);
 // The completion callback of tablebase queries: an answer for the shown position repaints.
 void OnTablebaseAnswer(const std::string& key, int8_t result);

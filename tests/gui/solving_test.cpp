@@ -122,8 +122,11 @@ TEST_F(SolveCommandTest, StopReturnsAfterTheSearchLeftAndF5StartsAgain)
     EXPECT_EQ(problem.m_ctl.m_bIdle.load(), 1);
     EXPECT_FALSE(IsCurrentProblemRunning());
     ASSERT_TRUE(WaitFor(NoSolveRuns));
-    // A stopped solve without a key logs nothing and shows no box.
+    // A stopped solve without a key logs nothing and shows no box; the window shows the start
+    // board again, not the copy it showed while the solve worked on the board.
     EXPECT_FALSE(HasBox("Mate search result", ""));
+    EXPECT_EQ(DisplayedBoard, problem.m_pStartBoard);
+    EXPECT_EQ(problem.m_pCurrentBoard, problem.m_pStartBoard);
 
     ShowBoardNode(problem.m_pStartBoard, false);
     ExecuteCommand(140);

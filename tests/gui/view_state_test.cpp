@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -302,10 +303,67 @@ TEST_F(ViewCallbacksTest, PassDoneShowsTheCurrentProblemsStartBoard)
     Show(1);
     TChessboard child = *problem.m_pStartBoard;
     DisplayedBoard = &child;
+    // The solving thread does not wait for the GUI thread, which joins it here without running
+    // its events.
     std::thread([&] { OnProblemPassDone(&other, nullptr); }).join();
+    Drain();
     EXPECT_EQ(DisplayedBoard, &child);
     std::thread([&] { OnProblemPassDone(&problem, nullptr); }).join();
+    EXPECT_EQ(DisplayedBoard, &child);
+    Drain();
     EXPECT_EQ(DisplayedBoard, problem.m_pStartBoard);
+    // While a main solve works on the start board, a new pass shows its copy.
+    DisplayedBoard = &child;
+    ShowStartBoardCopy(problem);
+    std::thread([&] { OnProblemPassDone(&problem, nullptr); }).join();
+    Drain();
+    EXPECT_EQ(DisplayedBoard, ShownStartBoard(problem));
+    EXPECT_NE(DisplayedBoard, problem.m_pStartBoard);
+    DropStartBoardCopy(problem);
+    EXPECT_EQ(DisplayedBoard, problem.m_pStartBoard);
+}
+
+TEST_F(ShowBoardNodeTest, AStartBoardAMainSolveWorksOnIsShownByItsSetUpCopy)
+{
+    TChessProblem& problem = AddProblem(1, kKings);
+    Show(1);
+    TChessboard* start = problem.m_pStartBoard;
+    ASSERT_EQ(DisplayedBoard, start);
+    // A start board rebuilt for the run is not set up yet; the copy is, for the task.
+    start->halfMovesLeft = 0;
+    start->taskHalfMoves = 0;
+    ShowStartBoardCopy(problem);
+    const TChessboard* copy = DisplayedBoard;
+    ASSERT_NE(copy, start);
+    EXPECT_EQ(ShownStartBoard(problem), copy);
+    EXPECT_TRUE(IsShownStartBoard(problem, copy));
+    EXPECT_TRUE(IsShownStartBoard(problem, start));
+    EXPECT_EQ(std::memcmp(copy->squares, start->squares, sizeof start->squares), 0);
+    EXPECT_EQ(copy->halfMovesLeft, problem.m_shPlies);
+    EXPECT_EQ(copy->taskHalfMoves, problem.m_shPlies);
+    EXPECT_EQ(copy->problem, &problem);
+    EXPECT_EQ(problem.m_pCurrentBoard, start);
+
+    // Showing the problem or its start board again shows the copy, and leaves the board the solve
+    // works on alone.
+    ShowProblemCurrentBoard(problem);
+    EXPECT_EQ(DisplayedBoard, copy);
+    EXPECT_EQ(start->halfMovesLeft, 0);
+    ShowBoardNode(start, false);
+    EXPECT_EQ(DisplayedBoard, copy);
+    EXPECT_EQ(problem.m_pCurrentBoard, start);
+    ShowBoardNode(DisplayedBoard, false);
+    EXPECT_EQ(DisplayedBoard, copy);
+    EXPECT_EQ(problem.m_pCurrentBoard, start);
+
+    // Once the solve has ended, the start board is shown in the copy's place.
+    DropStartBoardCopy(problem);
+    EXPECT_EQ(DisplayedBoard, start);
+    EXPECT_EQ(ShownStartBoard(problem), start);
+    // The window sets the start board up for its task again when it shows it.
+    start->taskHalfMoves = problem.m_shPlies;
+    ShowProblemCurrentBoard(problem);
+    EXPECT_EQ(start->halfMovesLeft, problem.m_shPlies);
 }
 
 TEST_F(ViewCallbacksTest, ATablebaseAnswerForTheShownPositionRepaints)
