@@ -12,20 +12,14 @@ source ./setup.sh
 # folder may be named before it exists. tests/board is left out although two of its tests start
 # threads (the king-route cache's lock and the pause of a route search): the platform and search
 # tests run that lock and that control, and its program costs as much to build as the library.
-# gui_threads is not a folder: it is the program of the window's tests that start solving threads
+# gui_threads is not a folder: it is the program of the window's tests that start threads
 # (CMakeLists.txt), built with the window's library; the other window tests stay out.
 TSAN_TEST_DIRS=(threads registers search platform packing bench solve globreg tablebase gui_threads)
 # The tests (ctest names: Suite.Test) left out of the ThreadSanitizer run, as a regular
 # expression: the long random and differential suites, which the ASan run already covers. Most
 # run on one thread, so ThreadSanitizer finds nothing there; the random tasks of the threaded
 # solve take the paths of its sample suite, which stays in. Empty: run them all.
-# The window's main-solve tests (SolveCommandTest, SolveResultBoxTest, SolveAndShowTest) stay out
-# for now: ThreadSanitizer finds real races there that are still open. The main solve sets up
-# the start board (CheckTaskStartPosition, SetUpPosition) that the window shows and reads (the
-# tablebase query, menus, FEN, painting); the start-up loader hands the folder watch to the GUI
-# thread; the running-problem list is written from the solving threads. Take them in once those
-# are mended.
-TSAN_EXCLUDE='AgreesWith|AgreeWith|Corpus|SolveCommandTest|SolveResultBoxTest|SolveAndShowTest'
+TSAN_EXCLUDE='AgreesWith|AgreeWith|Corpus'
 # Seconds each fuzz harness runs.
 FUZZ_SECONDS=10
 
