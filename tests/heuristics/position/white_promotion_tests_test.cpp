@@ -148,6 +148,8 @@ TEST(WillWhitePawnPromote, SafePromotionsThenTheRunAgainstABareKing)
         // The run against a bare king.
         {"OutOfTheBareKingsReach", "Kd3 Pa5 kh1", 3, true},
         {"ABlackPawnAheadOnTheFileBeside", "Kd3 Pa5 pb7 kh1", 3, false},
+        {"BareKingBelowThePawn", "Kd3 Pa5 kb1", 3, true},
+        {"BareKingTooFarAcross", "Kd3 Pa5 kh5", 3, true},
         {"WithinTheBareKingsReach", "Kd3 Pa5 kd5", 3, false},
         {"NoWhitePawn", "Kd3 kh1", 3, false},
     };
@@ -239,7 +241,7 @@ TEST(CanWhiteForceSafePromotion, EveryRecaptureMustLeaveTheSeventhRankStep)
         {"RecaptureGuardsThePromotionSquare", "Kh1 Rd1 Pa7 nd5 be6 kh8", 5, false},
         {"NoCaptureOnTheSquare", "Kh1 Rc1 Pa7 nd5 kh8", 5, false},
         {"NoSeventhRankPawn", "Kh1 Rd1 Pa6 nd5 kh8", 5, false},
-        {"TwoHalfMovesLeft", "Kh1 Rd1 Pa7 nd5 kh8", 2, false},
+        {"OneHalfMoveLeft", "Kh1 Rd1 Pa7 nd5 kh8", 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
