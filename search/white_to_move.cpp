@@ -22,6 +22,7 @@
 #include "heuristics/position/one_colour_play.h"
 #include "heuristics/position/single_queen_mate.h"
 #include "heuristics/position/white_piece_moves.h"
+#include "heuristics/position/white_promotion_tests.h"
 #include "platform/clock.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"

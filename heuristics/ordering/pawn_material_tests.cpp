@@ -542,6 +542,19 @@ bool CanSixthRankPawnPromote(TChessboard& node, int file)
 
 }  // namespace
 
+bool HasSafeSeventhRankPromotion(TChessboard& node)
+{
+    const uint8_t check = node.whiteKingCheck;
+    for (int f = 0; f < 8; ++f) {
+        if (node.squares[MakeSquare(f, 6)] != WHITE_PAWN)
+            continue;
+        if (!InCheck(check) ? CanSeventhRankPawnPromote(node, f)
+                            : check != kDoubleCheck && CanSeventhRankPawnTakeChecker(node, f, check))
+            return true;
+    }
+    return false;
+}
+
 template <bool BlackFrozen>
 bool CanWhitePromoteSafelyAs(TChessboard& node)
 {
@@ -563,16 +576,10 @@ bool CanWhitePromoteSafelyAs(TChessboard& node)
         }
         return tried;
     }
-    const uint8_t check = node.whiteKingCheck;
     // Phase 1: the seventh-rank pawns, a7 to h7.
-    for (int f = 0; f < 8; ++f) {
-        if (node.squares[MakeSquare(f, 6)] != WHITE_PAWN)
-            continue;
-        if (!InCheck(check) ? CanSeventhRankPawnPromote(node, f)
-                            : check != kDoubleCheck && CanSeventhRankPawnTakeChecker(node, f, check))
-            return true;
-    }
-    if (InCheck(check))
+    if (HasSafeSeventhRankPromotion(node))
+        return true;
+    if (InCheck(node.whiteKingCheck))
         return HasUnstoppableWhitePawnOnSeventh(node);
     // Phase 2: the sixth-rank pawns, a6 to h6; a step needs a half-move beyond White's own.
     if (node.halfMovesLeft <= 1)

@@ -14,6 +14,3 @@ uint8_t CollectMovesTowardTargetPositions(TChessboard& node, TMove* moves)
 {
     return GenerateWhiteMovesBounded(node, moves);
 }
-
-// stand-in: #63 the passed-pawn test is not built yet; none is found.
-bool HasPassedPawnNearFile(const TChessboard& /*node*/, uint8_t /*file*/) { return false; }

@@ -1,5 +1,5 @@
 #pragma once
-// Move sources of the zugzwang heuristics and the pawn test that ends the sea-snake one.
+// Move sources of the zugzwang heuristics.
 
 #include <cstdint>
 
@@ -11,5 +11,3 @@ uint8_t GetZugzwangTriangleQueenMoves(TChessboard& node, TMove* moves);
 void PromoteZugzwangTriangleMoves(TChessboard& node, TMove* moves, uint8_t count);
 // Under SH_ZUGZWANG: White's moves toward the stored target positions; answers their number.
 uint8_t CollectMovesTowardTargetPositions(TChessboard& node, TMove* moves);
-// A passed pawn stands on or next to the file.
-bool HasPassedPawnNearFile(const TChessboard& node, uint8_t file);

@@ -192,12 +192,6 @@ bool DoesBlackPieceAttackWhiteFigure(const TChessboard& node, Square square)
     return false;
 }
 
-// stand-in: #63 nothing found; the white promotion tests replace it.
-bool CanWhitePawnPromoteAgainstChecker(TChessboard&, Square) { return false; }
-
-// stand-in: #63 nothing found; the white promotion tests replace it.
-bool CanWhitePawnPushToPromotion(TChessboard&, Square) { return false; }
-
 // stand-in: #67 nothing found; the last-moved piece capture tests replace it.
 bool IsLastMovedWhitePieceEnPrise(TChessboard&) { return false; }
 

@@ -8,7 +8,8 @@
 #include "board/chessboard.h"
 // CanWhitePawnPromoteSafely and FindWhitePawnCapturingOn, which the same callers ask.
 #include "heuristics/position/square_safety_tests.h"
-// HasUnstoppableWhitePawnOnSeventh, which the same callers ask.
+// HasUnstoppableWhitePawnOnSeventh and the black piece tests behind the two promotion tests,
+// which the same callers ask.
 #include "heuristics/position/white_promotion_tests.h"
 
 // Black can take on the square: with a piece other than the king, or with the king when the
@@ -33,9 +34,16 @@ bool IsBlackPieceBoxedIn(const TChessboard& node, int file, int rank);
 uint8_t CountBlackLegalMoves(TChessboard& node, uint8_t limit);
 // The black piece on the square attacks a white piece other than king and pawn.
 bool DoesBlackPieceAttackWhiteFigure(const TChessboard& node, Square square);
-// The promotion tests against the checking piece on `square` (false for a black pawn there).
-bool CanWhitePawnPromoteAgainstChecker(TChessboard& node, Square square);
-bool CanWhitePawnPushToPromotion(TChessboard& node, Square square);
+// The promotion tests against the checking piece on `square` (false for a black pawn there): it
+// can take a seventh-rank pawn, or come to guard a pawn's free promotion square.
+inline bool CanWhitePawnPromoteAgainstChecker(TChessboard& node, Square square)
+{
+    return CanBlackPieceStopWhitePawnOnSeventh(node, square);
+}
+inline bool CanWhitePawnPushToPromotion(TChessboard& node, Square square)
+{
+    return CanBlackPieceCoverPromotionSquare(node, square);
+}
 // After a white non-capturing move: Black can win the moved piece.
 bool IsLastMovedWhitePieceEnPrise(TChessboard& node);
 // A black bishop stands diagonally next to (file, rank).

@@ -6,6 +6,13 @@
 #include "board/attack_moves.h"
 #include "board/attacks.h"
 #include "board/king_lines.h"
+#include "board/make_move.h"
+#include "board/setup.h"
+#include "board/side.h"
+#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/sea_snake_moves.h"
+#include "heuristics/position/square_safety_tests.h"
+#include "threads/thread_analysis_data.h"
 
 namespace {
 
@@ -39,6 +46,30 @@ bool CanLinePieceTake(const TChessboard& node, Square from, Square pawn, bool di
     const int df = std::abs(FileOf(pawn) - FileOf(from)), dr = std::abs(RankOf(pawn) - RankOf(from));
     const bool onLine = (diagonal && df == dr) || (straight && (df == 0 || dr == 0));
     return onLine && IsLineEmptyBetween(node, from, pawn) && !IsBlackMovePinned(node, from, pawn);
+}
+
+bool HasWhitePawnOnSeventh(const TChessboard& node)
+{
+    for (Square s = kFirstSeventhRankSquare; s <= kLastSeventhRankSquare; ++s)
+        if (node.squares[s] == WHITE_PAWN)
+            return true;
+    return false;
+}
+
+// The walk of HasPassedPawnNearFile from the square above `pawn` past the eighth rank.
+bool IsPawnPathClear(const TChessboard& node, Square pawn)
+{
+    const int f = FileOf(pawn);
+    for (int r = RankOf(pawn) + 1; r <= 7; ++r) {
+        const PieceCode code = node.squares[MakeSquare(f, r)];
+        if (code != 0 && code != WHITE_KING)
+            return false;
+        // A black pawn beside a square guards the square below it: from the second square on,
+        // a square of the path.
+        if (r > RankOf(pawn) + 1 && (IsBlackPawnOn(node, f - 1, r) || IsBlackPawnOn(node, f + 1, r)))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -81,6 +112,21 @@ bool CanWhitePawnPromoteOnUnguardedSquare(TChessboard& node)
         if (f > 0 && IsBlackPiece(node.squares[MakeSquare(f - 1, 7)]) && unguarded(f - 1))
             return true;
         if (f < 7 && IsBlackPiece(node.squares[MakeSquare(f + 1, 7)]) && unguarded(f + 1))
+            return true;
+    }
+    return false;
+}
+
+bool HasPassedPawnNearFile(const TChessboard& node, uint8_t file)
+{
+    if (!node.analysisData)
+        return false;
+    const TSquareList& watched = node.analysisData->m_aSeaSnakeLists[kSnakeWatchedPawns];
+    for (int i = 0; i < watched.count; ++i) {
+        const Square pawn = TraceSquareFromRoot(node, watched.squares[i]);
+        if (pawn >= 64 || std::abs(FileOf(pawn) - file) > 1)
+            continue;
+        if (IsPawnPathClear(node, pawn))
             return true;
     }
     return false;
@@ -188,3 +234,93 @@ bool HasBlackFigureBesidesNewPromotion(const TChessboard& node)
     const TChessboard* mover = node.IsWhiteToMove() ? &node : node.parent;
     return !mover || mover->lastMove.Promotion() == 0;
 }
+
+template <bool AtLastMove>
+bool HasPromotedQueenOrSafePromotionAs(TChessboard& node)
+{
+    if (node.whiteQueenCount > 0) {
+        if constexpr (AtLastMove) {
+            if (node.parent && node.parent->lastMove.Promotion() == KIND_QUEEN)
+                return true;
+        } else if (node.stateFlags & SF_WHITEQUEENPROMOTED) {
+            return true;
+        }
+    }
+    return HasSafeSeventhRankPromotion(node);
+}
+
+template bool HasPromotedQueenOrSafePromotionAs<false>(TChessboard&);
+template bool HasPromotedQueenOrSafePromotionAs<true>(TChessboard&);
+
+bool CanWhiteForceSafePromotion(TChessboard& node, Square square)
+{
+    // 1.
+    if (node.halfMovesLeft <= 2 || !HasWhitePawnOnSeventh(node))
+        return false;
+    // 2. Each capture on the square against every recapture there.
+    TMove captures[kMaxCapturesOnSquare];
+    const uint8_t count = CollectUnpinnedWhiteCapturesOn(node, square, captures);
+    for (uint8_t i = 0; i < count; ++i) {
+        TChessboard& child = NextNodeSlot(node);
+        if (MakeWhiteMove(child, captures[i]) == kMoveRefused)
+            continue;
+        TMove recaptures[kMaxCapturesOnSquare];
+        const uint8_t replies = CollectUnpinnedBlackCapturesOn(child, square, recaptures);
+        bool held = true;
+        for (uint8_t j = 0; j < replies && held; ++j) {
+            TChessboard& reply = NextNodeSlot(child);
+            const uint8_t made = MakeBlackMove(reply, recaptures[j]);
+            if (made == kMoveRefused)
+                continue;
+            held = made != kMoveRefuted && CanWhitePawnPromoteSafely(reply);
+        }
+        if (held)
+            return true;
+    }
+    return false;
+}
+
+template <bool White>
+uint8_t CollectUnpinnedCapturesOn(const TChessboard& node, Square square, TMove* out)
+{
+    using S = SideTraits<White>;
+    const PieceCode target = node.squares[square];
+    if (target == 0 || (target & S::kEnemy) == 0 || (target & KIND_MASK) == KIND_KING)
+        return 0;
+    const uint8_t check = S::KingCheck(node);
+    if (IsCheckCode(check) && check != square)
+        return 0;
+    const int tf = FileOf(square), tr = RankOf(square);
+    uint8_t n = 0;
+    auto add = [&](Square from, uint8_t flags) {
+        if (!S::MovePinned(node, from, square))
+            out[n++] = MakeMove(from, square, flags);
+    };
+    // Pawns, from the left and then the right.
+    const int pr = tr - S::kForward;
+    const uint8_t promotion = tr == S::kLastRank ? KIND_KNIGHT : 0;
+    for (const int pf : {tf - 1, tf + 1})
+        if (IsOnBoard(pf, pr) && node.squares[MakeSquare(pf, pr)] == S::kPawn)
+            add(MakeSquare(pf, pr), promotion);
+    // Knights.
+    const TKnightJumps& jumps = KnightJumpTable[square];
+    for (int i = 0; i < jumps.count; ++i)
+        if (node.squares[jumps.squares[i]] == S::kKnight)
+            add(jumps.squares[i], 0);
+    // Line pieces: the first man on each line, when it moves along such a line.
+    constexpr int kSteps[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+    for (int d = 0; d < 8; ++d) {
+        const uint8_t mask = d < 4 ? S::kOrthogonalMask : S::kDiagonalMask;
+        int f = tf + kSteps[d][0], r = tr + kSteps[d][1];
+        while (IsOnBoard(f, r) && node.squares[MakeSquare(f, r)] == 0) {
+            f += kSteps[d][0];
+            r += kSteps[d][1];
+        }
+        if (IsOnBoard(f, r) && (node.squares[MakeSquare(f, r)] & mask) == mask)
+            add(MakeSquare(f, r), 0);
+    }
+    return n;
+}
+
+template uint8_t CollectUnpinnedCapturesOn<true>(const TChessboard&, Square, TMove*);
+template uint8_t CollectUnpinnedCapturesOn<false>(const TChessboard&, Square, TMove*);

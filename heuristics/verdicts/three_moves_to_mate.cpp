@@ -7,7 +7,6 @@
 #include "heuristics/ordering/king_box_counts.h"
 #include "heuristics/position/black_king_ring_counts.h"
 #include "heuristics/position/king_zone_counts.h"
-#include "heuristics/position/king_zone_counts.h"
 #include "heuristics/position/white_promotion_tests.h"
 #include "heuristics/verdicts/move_verdicts.h"
 #include "threads/thread_analysis_data.h"
