@@ -10,10 +10,12 @@
 #include "board/chessboard.h"
 #include "board/heuristics_key.h"
 #include "board/setup.h"
+#include "globreg/global_register.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/capture_knight_facts.h"
 #include "heuristics/ordering/final_pass_facts.h"
 #include "heuristics/ordering/pawn_catch.h"
+#include "heuristics/ordering/pawn_ending_data.h"
 #include "problems/chess_problem.h"
 #include "problems/fen.h"
 #include "search/probes/promotion_races.h"
@@ -152,5 +154,25 @@ void BM_CollectWhiteMovesWinningRaceDeep(benchmark::State& state)
     state.counters["moves"] = count;
 }
 BENCHMARK(BM_CollectWhiteMovesWinningRaceDeep)->Unit(benchmark::kMillisecond);
+
+// Black to move after a White king move, without the data file: the first call learns its
+// absence from the disk, every later one answers 0 without touching it.
+void BM_GetNoMovePrecalcMateLengthWithoutFile(benchmark::State& state)
+{
+    TGlobalRegisterManager& manager = GlobalRegisterManager();
+    manager.SetMemoryQuota(uint64_t{1} << 30);
+    manager.SetLoader([](TGlobalRegisterManager&, TGlobalRegister&, bool, bool) { return true; });
+    ResetNoMoveRegister();
+    TBenchRoot r("8/8/p5k1/1p6/4P3/8/2K5/R7", 8);  // Kc2 Ra1 Pe4 kg6 pa6 pb5, Black to move
+    r.root->problem = nullptr;
+    uint16_t length = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(length = GetNoMovePrecalcMateLength(*r.root));
+    state.counters["length"] = length;
+    ResetNoMoveRegister();
+    manager.UnloadAll();
+    manager.SetLoader(nullptr);
+}
+BENCHMARK(BM_GetNoMovePrecalcMateLengthWithoutFile);
 
 }  // namespace
