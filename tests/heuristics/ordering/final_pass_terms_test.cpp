@@ -35,4 +35,29 @@ TEST(IsWhiteLinePieceAimedAtBlackKing, Cases)
     }
 }
 
+TEST(ApplyNoMoveMateLengthTerms, Cases)
+{
+    const struct {
+        uint16_t length;
+        int8_t fine;  // before
+        int coarseAfter;
+        int fineAfter;
+    } cases[] = {
+        {56, 0, -4, -4},        // r = 20: the key drops by 20
+        {30, 0, -32, -40},      // r = 168
+        {58, 0, 0, -9},         // r = 9, where unsigned arithmetic would wrap
+        {200, 0, 0, 0},         // r clamped to 0
+        {10, 0, -32, -127},     // r clamped to 255
+        {10, -100, -32, -128},  // the fine term stops at -128
+        {2, 5, -32, -122},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        int8_t coarse = 0, fine = c.fine;
+        ApplyNoMoveMateLengthTerms(c.length, coarse, fine);
+        EXPECT_EQ(coarse, c.coarseAfter);
+        EXPECT_EQ(fine, c.fineAfter);
+    }
+}
+
 }  // namespace
