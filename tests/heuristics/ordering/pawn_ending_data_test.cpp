@@ -61,7 +61,7 @@ protected:
     {
         SetNoMoveRegisterLoader(nullptr);
         ResetNoMoveRegister();
-        GlobalRegisterManager().UnloadAll();
+        EXPECT_TRUE(GlobalRegisterManager().UnloadAll());
         GlobalRegisterManager().SetLoader(nullptr);
     }
 
@@ -160,6 +160,12 @@ TEST_F(GetNoMovePrecalcMateLengthTest, TwoThreadsLoadOnce)
     SetNoMoveRegisterLoader(LoadStoredRegister);
     TestPosition first(kRookAndPawnEnding, {.halfMoves = 8});
     TestPosition second(kRookAndPawnEnding, {.halfMoves = 8});
+    // The global register of the replies' type is loaded beforehand: the threads race for the
+    // no-move register only.
+    TGlobalRegisterManager& manager = GlobalRegisterManager();
+    TGlobalRegister* covering = GetGlobalSubregister(manager, BoardOf("Kc2 Pe4 kg5"));
+    ASSERT_NE(covering, nullptr);
+    manager.StampAccess(covering, false);
     uint16_t lengths[2] = {0, 0};
     std::thread a([&] { lengths[0] = GetNoMovePrecalcMateLength(first.Node()); });
     std::thread b([&] { lengths[1] = GetNoMovePrecalcMateLength(second.Node()); });
