@@ -187,8 +187,9 @@ struct TThreadAnalysisBlock {
     uint8_t m_bKeyWhiteFigureBusy = 0;
     uint8_t m_ucLoseNoFiguresMode = 0;
     uint8_t m_bLoseNoFiguresAux = 0;
-    uint8_t m_bCaptureKnightStep = 0;
-    uint8_t m_bCaptureKnightAux = 0;
+    uint8_t m_bCaptureKnightStep = 0;  // the ordering's root mate probe runs
+    uint8_t m_bCaptureKnightAux = 0;   // blocks the ordering's capture-knight facts and probe
+    uint8_t m_bRootMateProbeOff = 0;   // keeps the ordering's root mate probe from running
     // Pendulum field 2, pendulum field 1, approach field, turn-back field.
     uint8_t m_aucSeaSnakeSquares[4] = {255, 255, 255, 255};
     uint8_t m_ucSeaSnakeExtra = 255;

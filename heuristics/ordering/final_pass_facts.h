@@ -88,7 +88,16 @@ struct TFinalPassFacts {
     uint8_t m_aWalkMap[64];
     uint8_t m_aDetourMap[64];
 
+    // SH_CAPTUREKNIGHT: the first black knight, and the square from which a white rook attacks it
+    // from behind, seen from the black king.
+    uint8_t m_ucKnightSquare = kNoSquare;
+    uint8_t m_ucKnightFile = kNoCoordinate;
+    uint8_t m_ucKnightRank = kNoCoordinate;
+    bool m_bKnightDefended = false;
+    uint8_t m_ucRookTarget = kNoSquare;
+    // The root probe's mate and the first move of its line (none when it could not be told).
     bool m_bMateLineFound = false;
+    TMove m_MateLineMove = {};
 
     // Threats, winning moves and trapped figures, before any White move is made.
     PieceCode m_ucCheckerCode = 0;  // 0: White is not in check
