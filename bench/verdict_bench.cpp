@@ -1,5 +1,6 @@
 // FindKeys over the verdict problems with the per-reply move verdict on and off. Each line
-// reports the keys, the positions counted and the milliseconds of one pass over the file; every
+// reports the keys, the positions counted, the temporary registers' entries summed over the
+// problems and the milliseconds of one pass over the file; every
 // change to the verdict reruns it and quotes both lines.
 
 #include <benchmark/benchmark.h>
@@ -31,13 +32,16 @@ void BM_FindKeysVerdict(benchmark::State& state, bool verdict)
     // The solve's console lines would bury the report.
     const TConsoleWriter previous = SetConsoleWriter(&DiscardConsoleText);
     uint64_t nodes = 0, keys = 0, ms = 0;
+    int64_t elements = 0;
     for (auto _ : state) {
         nodes = keys = 0;
+        elements = 0;
         const uint64_t start = platform::TickCount();
         for (const TKeySearchPosition& task : tasks) {
             const TKeySearchResult result = FindKeys(task, limits);
             nodes += result.nodes;
             keys += result.keys.size();
+            elements += result.registerElements;
         }
         ms = platform::TickCount() - start;
     }
@@ -46,6 +50,7 @@ void BM_FindKeysVerdict(benchmark::State& state, bool verdict)
     state.counters["keys"] = static_cast<double>(keys);
     state.counters["nodes"] = static_cast<double>(nodes);
     state.counters["ms"] = static_cast<double>(ms);
+    state.counters["register"] = static_cast<double>(elements);
 }
 BENCHMARK_CAPTURE(BM_FindKeysVerdict, on, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FindKeysVerdict, off, false)->Unit(benchmark::kMillisecond);

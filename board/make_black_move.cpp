@@ -463,7 +463,8 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
             // 6a. A flagged capture of a rook or queen under SH_SAVEQUEEN/ROOK.
             if constexpr (S.savedPiece) {
                 if ((captured & KIND_ROOK) && (move.flags & MOVE_BLACK_MARK) && (node.heuristics & SH_SAVEQUEENROOK)) {
-                    node.stateFlags |= data.m_bSaveQueenRookFlag == 0 ? SF_BLACKSAVEDPIECE_B : SF_BLACKSAVEDPIECE_A;
+                    // A deadline armed without a limit (0) marks the line apart from a running one.
+                    node.stateFlags |= data.m_usDeferCheckBound == 0 ? SF_BLACKSAVEDPIECE_B : SF_BLACKSAVEDPIECE_A;
                     RecomputeKey(node);
                 }
             }

@@ -261,6 +261,8 @@ bool MayUseOwnTable(const TChessboard& node)
         IsRegisterSafe(node);
 }
 
+bool MayLookUpOwnTable(const TChessboard& node) { return ProbeGateOpen(node) && MayUseOwnTable(node); }
+
 bool FindOwnTableEntry(const TChessboard& node, TRegisterItemValue& value)
 {
     if (!MayUseOwnTable(node))

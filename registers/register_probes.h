@@ -24,6 +24,9 @@ bool IsRegisterSafe(const TChessboard& node);
 // half-moves, it is register-safe and plays without a one-colour restriction (or with the
 // separated black bishop).
 bool MayUseOwnTable(const TChessboard& node);
+// The node may be looked up in the register at all: MayUseOwnTable, and more than 2 half-moves
+// left unless a quicker-mate search runs with additional moves counted.
+bool MayLookUpOwnTable(const TChessboard& node);
 // The stored pair of the node's position in the own table; false when absent or when the node
 // may not use the table.
 bool FindOwnTableEntry(const TChessboard& node, TRegisterItemValue& value);

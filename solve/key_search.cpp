@@ -215,6 +215,7 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
     result.timedOut = watch && watch->Finish();
     result.keys = solutions.moves;
     result.nodes = problem.m_ullPositionCount.load(std::memory_order_relaxed);
+    result.registerElements = LastSolveRegisterElements();
 
     std::sort(result.keys.begin(), result.keys.end(),
         [](const TMove& a, const TMove& b) { return LongAlgebraicText(a) < LongAlgebraicText(b); });

@@ -32,9 +32,10 @@ struct TKeySearchLimits {
 };
 
 struct TKeySearchResult {
-    std::vector<TMove> keys;  // ordered by LongAlgebraicText
-    uint64_t nodes = 0;       // the positions the analysis nodes counted
-    bool timedOut = false;    // the limit ended the search; `keys` holds those found before
+    std::vector<TMove> keys;       // ordered by LongAlgebraicText
+    uint64_t nodes = 0;            // the positions the analysis nodes counted
+    bool timedOut = false;         // the limit ended the search; `keys` holds those found before
+    int64_t registerElements = 0;  // the problem's temporary register after the search, all its entries
 };
 
 // A position whose castling rights are every right its kings and rooks on their home squares

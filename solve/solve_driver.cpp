@@ -27,6 +27,9 @@
 #include "threads/search_progress.h"
 #include "threads/thread_analysis_data.h"
 
+// Per thread: a solve runs on its caller's thread, which reads the count after it returns.
+static thread_local int64_t t_llLastSolveRegisterElements = 0;
+
 namespace {
 
 constexpr uint16_t kLongTaskHalfMoves = 15;
@@ -369,12 +372,15 @@ uint64_t IntegerPower(uint64_t a, unsigned n)
     return power;
 }
 
+int64_t LastSolveRegisterElements() { return t_llLastSolveRegisterElements; }
+
 const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, platform::IPrompt* window,
     uint64_t* elapsedMs, bool useStoredSolution, TStoredSolutionInfo* storedInfo, uint64_t* pauseMs,
     uint32_t requiredHeuristics, bool regressionRunning, TRegressionStillRunning regressionStillRunning,
     uint32_t rootHeuristics)
 {
     // 1. Call set-up.
+    t_llLastSolveRegisterElements = 0;
     TCallSaves saves(problem, requiredHeuristics);
     problem.m_ctl.m_bStopRequested.store(0, std::memory_order_relaxed);
     problem.m_ctl.m_bRenegotiated.store(0, std::memory_order_relaxed);
@@ -524,6 +530,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     }
     if (elapsedMs)
         *elapsedMs = elapsed;
+    t_llLastSolveRegisterElements = problem.m_regTemporary.GetElementsIn();
     if (window && !regressionRunning)
         return result;
     ClearSavedTablebaseData();

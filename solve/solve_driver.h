@@ -42,6 +42,10 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     uint32_t requiredHeuristics, bool regressionRunning, TRegressionStillRunning regressionStillRunning,
     uint32_t rootHeuristics = 0);
 
+// The temporary register's entries when the calling thread's last SolveProblem ended, read
+// before a console solve empties the register.
+int64_t LastSolveRegisterElements();
+
 // Settles the problem's root thread count: its THREADS value when given, else `threads`, and 0
 // means the physical cores; the result is kept within 1 to 64. Rebuilds the start board when it
 // does not fit the count (a root board for 2 or more, else a plain board), keeping its squares.

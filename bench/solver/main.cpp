@@ -105,6 +105,7 @@ bool SolveAndPrint(nlohmann::json object, const TKeySearchPosition& position, co
         object["keys"] = keys;
         object["ms"] = platform::TickCount() - start;
         object["nodes"] = result.nodes;
+        object["register"] = result.registerElements;
         if (result.timedOut)
             object["timeout"] = true;
         Print(object);

@@ -1,8 +1,5 @@
 #include "heuristics/verdicts/verdict_sections.h"
 
-// stand-in: #65 passes.
-int8_t VerdictSaveQueenRook(TVerdictCall&) { return kSectionPasses; }
-
 // stand-in: #66 passes.
 int8_t VerdictDontLetFigureUnblock(TVerdictCall&) { return kSectionPasses; }
 

@@ -182,6 +182,8 @@ TEST(BrennackBench, PrintsTheStoredKeysOfTheSampleFile)
         EXPECT_EQ(line.value("n", 0), problems[i].mateMoves);
         EXPECT_EQ(KeysOf(line), Words(*problems[i].Opcode("keys")));
         EXPECT_TRUE(line.at("ms").is_number_unsigned());
+        // The temporary register's entries after the search (tasks this short store none).
+        EXPECT_TRUE(line.at("register").is_number_integer());
         // The root of a mate in one settles its first moves without a White node to count them;
         // so does the verdict's closing material test for the lone bishop, which cannot mate.
         if (problems[i].mateMoves > 1 && problems[i].id != "lone-bishop") {
