@@ -158,11 +158,22 @@ TGlobalRegister* TGlobalRegisterManager::Lookup(const TChessboard& board, Regist
         if (const Found found = find(); found != Found::Absent)
             return hit;
         load.lock();
+        bool marked = false;
         {
             std::lock_guard<std::mutex> pending(m_csPending);
             // 4. The key becomes pending; the load lock stays held until the register has its use.
-            if (m_mapPending.emplace(key, 0).second)
+            marked = m_mapPending.emplace(key, 0).second;
+        }
+        if (marked) {
+            // A load that ended after the search above has put its register in the map: take that one.
+            if (find() == Found::Absent)
                 break;
+            {
+                std::lock_guard<std::mutex> pending(m_csPending);
+                m_mapPending.erase(key);
+            }
+            load.unlock();
+            return hit;
         }
         load.unlock();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

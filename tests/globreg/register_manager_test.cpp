@@ -67,6 +67,37 @@ TEST(TGlobalRegisterManager, TwoThreadsAskingForANewTypeShareOneLoad)
     EXPECT_EQ(manager.UseCountOf(got[0]), 0);
 }
 
+// A thread that misses the map just before another thread's load ends must take that register, not load a
+// second one that replaces it in the map (the first would stay outside the manager).
+TEST(TGlobalRegisterManager, ThreadsRacingAQuickLoadShareOneRegister)
+{
+    const TChessboard board = BoardOf("Ka1 Qb3 kh8");
+    constexpr int kThreads = 4;
+    for (int round = 0; round < 300; ++round) {
+        TGlobalRegisterManager manager;
+        CountingLoader loader;
+        manager.SetLoader(loader.Loader());
+        std::atomic<bool> go{false};
+        TGlobalRegister* got[kThreads] = {};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i)
+            threads.emplace_back([&, i] {
+                while (!go.load())
+                    std::this_thread::yield();
+                got[i] = GetGlobalSubregister(manager, board);
+            });
+        go.store(true);
+        for (auto& t : threads)
+            t.join();
+        ASSERT_EQ(loader.calls.load(), 1) << "round " << round;
+        for (TGlobalRegister* reg : got) {
+            ASSERT_EQ(reg, got[0]) << "round " << round;
+            manager.StampAccess(reg, false);
+        }
+        ASSERT_EQ(manager.UseCountOf(got[0]), 0);
+    }
+}
+
 TEST(TGlobalRegisterManager, AFailedTypeAnswersNullUntilReleased)
 {
     // The real loader over a folder without data files.
