@@ -212,7 +212,7 @@ TEST_P(SearchDialogRefusals, RefuseAndStayOpen)
     SetField(&dialog, c.fromId, c.from);
     SetField(&dialog, c.toId, c.to);
     Click(&dialog, 1);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.message});
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{c.message});
     EXPECT_EQ(prompt->Boxes().front().caption, "Information");
     EXPECT_EQ(dialog.result(), 0);
     EXPECT_TRUE(ProblemSearchMatches.empty());

@@ -17,6 +17,7 @@
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
 #include "support/scratch_dir.h"
+#include "threads/thread_analysis_data.h"
 
 namespace {
 
@@ -184,6 +185,88 @@ TEST_F(ProblemSearchTest, ForcedSafeModeHoldsQuickModeAndGivesItBack)
     EXPECT_EQ(during, std::vector<uint8_t>{1});
     EXPECT_EQ(QuickMode, 0);
     EXPECT_EQ(result.m_vecRemarks, std::vector<std::string>{"Search positions with forced SafeMode only"});
+}
+
+struct ModeCase {
+    const char* name;
+    uint32_t heuristic;
+    int8_t ffmMode;
+    uint8_t kingMoveMode;
+    std::vector<uint32_t> matches;
+};
+
+// Problem 5 is prepared with FindForcedMate along with other heuristics and the strict band,
+// problem 6 with FindForcedMate alone and the band with exceptions.
+const ModeCase kModeCases[] = {
+    {"FfmWithOthers", SH_FINDFORCEDMATE, 1, 0, {5}},
+    {"FfmAlone", SH_FINDFORCEDMATE, 0, 0, {6}},
+    {"FfmPartially", SH_FINDFORCEDMATE, -1, 0, {}},
+    {"KingMayNotMove", SH_DONTLETKINGOUTOFBAND, 0, 1, {5}},
+    {"KingMovesWithExceptions", SH_DONTLETKINGOUTOFBAND, 0, 2, {6}},
+    {"BandItself", SH_DONTLETKINGOUTOFBAND, 0, 0, {}},
+};
+
+class SearchProblemsModes : public ProblemSearchTest, public testing::WithParamInterface<ModeCase> {};
+
+TEST_P(SearchProblemsModes, CompareTheModesOfTheirHeuristic)
+{
+    for (const uint32_t n : {5, 6}) {
+        TChessboard& start = *Problem(n).GetStartBoard();
+        start.heuristics |= SH_FINDFORCEDMATE | SH_DONTLETKINGOUTOFBAND;
+        start.analysisData->FfmWithOtherHeuristics = n == 5 ? 1 : 0;
+        start.analysisData->m_bKingBandStrict = 1;
+        start.analysisData->m_bKingBandExceptions = n == 5 ? 0 : 1;
+    }
+    TProblemSearchCriteria criteria;
+    criteria.m_nHeuristic = GetParam().heuristic;
+    criteria.m_cFfmMode = GetParam().ffmMode;
+    criteria.m_ucKingMoveMode = GetParam().kingMoveMode;
+    EXPECT_EQ(Search(criteria).m_vecMatches, GetParam().matches);
+}
+
+INSTANTIATE_TEST_SUITE_P(SearchProblems, SearchProblemsModes, testing::ValuesIn(kModeCases),
+    [](const testing::TestParamInfo<ModeCase>& param) { return std::string(param.param.name); });
+
+TEST_F(ProblemSearchTest, BlackInCheckIsNotPrepared)
+{
+    Load("UTF-8\n1 #3\n{\n\tDescription: check\n\tFEN: 6k1/8/8/8/8/8/8/K5R1\n}\n");
+    TChessProblem& problem = Problem(1);
+    problem.GetStartBoard()->heuristics = SH_KEYLINE;
+    problem.m_bQuickModeOff = 1;
+    int8_t ffm = 7;
+    uint8_t king = 7;
+    const TProblemHeuristics prepared = PrepareProblemHeuristics(m_collection, 1, ffm, king, true);
+    EXPECT_EQ(prepared.m_nHeuristicSet, 0u);
+    EXPECT_FALSE(prepared.m_bSafeMode);
+    TProblemSearchCriteria criteria;
+    criteria.m_nHeuristic = SH_KEYLINE;
+    EXPECT_TRUE(Search(criteria).m_vecMatches.empty());
+    criteria.m_nHeuristic = 0;
+    criteria.m_bForcedSafeModeOnly = true;
+    EXPECT_TRUE(Search(criteria).m_vecMatches.empty());
+}
+
+TEST_F(ProblemSearchTest, NoSuchProblemIsNotPrepared)
+{
+    int8_t ffm = 7;
+    uint8_t king = 7;
+    const TProblemHeuristics prepared = PrepareProblemHeuristics(m_collection, 99, ffm, king, true);
+    EXPECT_EQ(prepared.m_nHeuristicSet, 0u);
+    EXPECT_EQ(ffm, 7);
+    EXPECT_EQ(king, 7);
+    const TRelaxationStep step = RelaxProblemHeuristics(m_collection, 99, ffm);
+    EXPECT_EQ(step.m_nHeuristicSet, 0u);
+    EXPECT_EQ(ffm, 7);
+}
+
+TEST_F(ProblemSearchTest, RelaxedSearchLogsThePreparedSetFirst)
+{
+    Problem(5).GetStartBoard()->heuristics = SH_KEYLINE;
+    TProblemSearchCriteria criteria;
+    criteria.m_nHeuristic = SH_KEYLINE;
+    criteria.m_bIncludeRelaxed = true;
+    EXPECT_EQ(Search(criteria).m_vecMatches, std::vector<uint32_t>{5});
+    EXPECT_EQ(Log(kSearchProblemsLogName).rfind("5\n\tSH_KEYLINE", 0), 0u);
 }
 
 class ManyProblemsTest : public ProblemSearchTest {
