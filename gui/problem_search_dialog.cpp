@@ -505,9 +505,9 @@ void RunProblemSearch(const TProblemSearchCriteria& criteria)
     hooks.m_fnProgress = ShowProblemSearchProgress;
     if (const TChessProblem* shown = CurrentProblemPtr())
         hooks.m_nCurrentProblem = shown->m_nNumber;
-    hooks.m_fnPrepareView = [](TChessProblem& problem) {
+    hooks.m_fnPrepareView = [](TChessProblem& problem, bool reset) {
         RedoList.erase(problem.m_nNumber);
-        if (CurrentProblemPtr() == &problem)
+        if (reset && CurrentProblemPtr() == &problem)
             ShowProblemCurrentBoard(problem);
     };
     ProblemSearchMatches.clear();

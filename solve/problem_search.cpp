@@ -280,7 +280,8 @@ bool PassesHeuristics(ProblemCollection& collection, TChessProblem& problem, con
     if (c.m_bIncludeRelaxed) {
         if (ApplyPreliminaryFfmSet(start))
             set = start.heuristics;
-        log = "\t" + HeuristicsText(start);
+        log.assign(1, '\t');
+        log += HeuristicsText(start);
     }
     if (c.m_nHeuristic == 0)
         return true;
@@ -344,7 +345,7 @@ TProblemHeuristics PrepareProblemHeuristics(ProblemCollection& collection, uint3
         problem->ClearSolutions();
         problem->m_pCurrentBoard = problem->m_pStartBoard;
         if (hooks.m_fnPrepareView)
-            hooks.m_fnPrepareView(*problem);
+            hooks.m_fnPrepareView(*problem, true);
         // 5.
         TMove moves[kMaxMoves];
         uint8_t count = 0;
@@ -371,7 +372,7 @@ TProblemHeuristics PrepareProblemHeuristics(ProblemCollection& collection, uint3
         }
         result = {start.heuristics, problem->m_bQuickModeOff.load(std::memory_order_relaxed) != 0};
     } else if (hooks.m_fnPrepareView) {
-        hooks.m_fnPrepareView(*problem);
+        hooks.m_fnPrepareView(*problem, false);
     }
     // 9.
     ffmMode = data.FfmWithOtherHeuristics;

@@ -75,9 +75,10 @@ struct TProblemSearchHooks {
     const std::atomic<bool>* m_pRunning = nullptr;
     // The problem the window shows: its registers stay loaded after its preparation.
     std::optional<uint32_t> m_nCurrentProblem;
-    // Called at the start of a preparation: the window drops the problem's redo moves and, for
-    // the shown problem, shows its start position.
-    std::function<void(TChessProblem& problem)> m_fnPrepareView;
+    // Called at the start of a preparation: the window drops the problem's redo moves and, when
+    // `reset` (the problem is prepared, Black not in check), shows the start position of the
+    // shown problem.
+    std::function<void(TChessProblem& problem, bool reset)> m_fnPrepareView;
     // The folder of the two logs; empty: the current directory.
     std::string m_wsLogFolder;
 };

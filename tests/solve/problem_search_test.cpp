@@ -317,7 +317,7 @@ TEST_F(ManyProblemsTest, StopPublishesTheMatchesFoundBeforeIt)
 TEST_F(ManyProblemsTest, FailedPreparationIsNotedAndTheSearchGoesOn)
 {
     QuickMode = 0;
-    m_hooks.m_fnPrepareView = [](TChessProblem& problem) {
+    m_hooks.m_fnPrepareView = [](TChessProblem& problem, bool) {
         if (problem.m_nNumber == 4)
             throw std::runtime_error("out of memory");
     };
