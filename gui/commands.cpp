@@ -29,6 +29,7 @@
 #include "gui/navigation.h"
 #include "gui/options_dialog.h"
 #include "gui/problem_search.h"
+#include "gui/problem_search_dialog.h"
 #include "gui/program_globals.h"
 #include "gui/prompt.h"
 #include "gui/right_button.h"
@@ -125,10 +126,9 @@ bool InPlaceBoxOpen() { return AcceleratorsBlockedByBoxes(); }
 // stand-in: the commands whose actions come with later issues end here:
 //   #91 position transforms (138, 139, 295, 296), temporary-register files (177-179, 193, 194),
 //       the tools (183, 184, 215, 695), the outside programs (187, 198, 252) and the processor
-//       affinity (2000-2063);
-//   #93 the search dialog (156, 630).
-constexpr std::pair<uint16_t, uint16_t> kLaterCommands[] = {{138, 139}, {156, 156}, {177, 179}, {183, 184}, {187, 187},
-    {193, 194}, {198, 198}, {215, 215}, {252, 252}, {295, 296}, {630, 630}, {695, 695}, {2000, 2063}};
+//       affinity (2000-2063).
+constexpr std::pair<uint16_t, uint16_t> kLaterCommands[] = {{138, 139}, {177, 179}, {183, 184}, {187, 187}, {193, 194},
+    {198, 198}, {215, 215}, {252, 252}, {295, 296}, {695, 695}, {2000, 2063}};
 
 // The File menu's commands on the collection; false for any other id.
 bool RunFileCommand(uint16_t id)
@@ -346,6 +346,11 @@ void Dispatch(uint16_t id, uint16_t notification, QObject* control)
             window->close();
         return;
     case 300: RestoreWindowFromTray(ProgramMainWindow()); return;
+    case 156:
+    case 630:
+        if (ShowSearchDialog() == kSearchDialogOk)
+            GoToMatchingProblem(true, false);
+        return;
     case 158:
     case 653: GoToMatchingProblem(false, false); return;
     case 157:

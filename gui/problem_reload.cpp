@@ -11,6 +11,7 @@
 
 #include "board/chessboard.h"
 #include "gui/menu_state.h"
+#include "gui/problem_search_dialog.h"
 #include "gui/program_globals.h"
 #include "gui/prompt.h"
 #include "gui/status_line.h"
@@ -153,7 +154,9 @@ void PollOpenFileChange()
         WhiteAnalysisThreadCount.load(std::memory_order_relaxed) != 0 ||
         BlackDefenceThreadCount.load(std::memory_order_relaxed) != 0 ||
         AnimationCount.load(std::memory_order_relaxed) != 0 || RegressionTestRunning.load(std::memory_order_relaxed) ||
-        RegressionThreadAlive.load(std::memory_order_relaxed))
+        RegressionThreadAlive.load(std::memory_order_relaxed) ||
+        // A search by heuristics hands the events on while it walks the collection.
+        ProblemSearchRunning.load(std::memory_order_relaxed))
         return;
     ProblemCollection& open = OpenCollection();
     if (!open.m_hChange || !open.m_hChange->HasChanged())

@@ -205,7 +205,7 @@ TEST_F(CommandsTest, KeysAreOffWhileAnInPlaceBoxIsOpen)
 TEST_F(CommandsTest, LaterCommandsSayTheyAreNotBuilt)
 {
     StartWith(1);
-    for (const uint16_t id : {138, 156, 252, 2000, 2063}) {
+    for (const uint16_t id : {138, 177, 252, 2000, 2063}) {
         DebugLines().clear();
         ExecuteCommand(id);
         EXPECT_EQ(DebugLines(), std::vector<std::string>{"command " + std::to_string(id) + " not built yet"});

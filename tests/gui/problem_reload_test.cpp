@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "gui/problem_search_dialog.h"
 #include "gui/window_state.h"
 #include "program_fixture.h"
 #include "tablebase/tablebase_queries.h"
@@ -166,6 +167,7 @@ const BusyCase kBusyCases[] = {
     {"Animation", [](bool on) { AnimationCount = on ? 1 : 0; }},
     {"RegressionTest", [](bool on) { RegressionTestRunning = on; }},
     {"RegressionThread", [](bool on) { RegressionThreadAlive = on; }},
+    {"ProblemSearch", [](bool on) { ProblemSearchRunning = on; }},
 };
 
 INSTANTIATE_TEST_SUITE_P(ReloadPoll, ReloadWhileBusyTest, testing::ValuesIn(kBusyCases),
