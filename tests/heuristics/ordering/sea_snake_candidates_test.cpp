@@ -184,29 +184,35 @@ TEST(GenerateWhiteCandidates, RetreatAfterCaptureWithCheckIsTheOnlyMove)
     EXPECT_NE(node->stateFlags & SF_FORCEDANSWER, 0u);
 }
 
-// The snake knight on f4 is attacked by the bishop on d2. Pinned by the black bishop on a5 it may
-// not take, and the node goes on (here to every White move); free, the capture is the answer.
+// The snake knight is attacked only by a white piece pinned to its king: the bishop on d2 (by the
+// black bishop on a5), or the rook on e2 (by the black rook on g2), which the snake-capture rules
+// would let take a knight alone on the black king's file. Pinned, neither is used and the node goes
+// on (here to every White move); the free bishop's capture is the answer.
 TEST(GenerateWhiteCandidates, SnakePieceAttackedOnlyByAPinnedPieceIsNotCaptured)
 {
     struct Case {
         const char* name;
         const char* pieces;
-        bool captured;
+        const char* whiteMove;
+        const char* blackMove;
+        const char* snake;
+        const char* capture;  // the one answer when not pinned, else null
     };
     const Case cases[] = {
-        {"Pinned", "Ke1 Bd2 Ng1 kh8 ba5 nf4", false},
-        {"Free", "Ke1 Bd2 Ng1 kh8 nf4", true},
+        {"PinnedBishop", "Ke1 Bd2 Ng1 kh8 ba5 nf4", "g1f3", "h8g8", "f4", nullptr},
+        {"PinnedRookOnTheKingsFile", "Ka2 Re2 Nh1 ke8 ne5 rh2", "h1g3", "h2g2", "e5", nullptr},
+        {"FreeBishop", "Ke1 Bd2 Ng1 kh8 nf4", "g1f3", "h8g8", "f4", "d2f4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition p(c.pieces, {.halfMoves = 11, .problem = true});
-        TChessboard* node = PlayLine(p.Node(), {"g1f3", "h8g8"});
+        TChessboard* node = PlayLine(p.Node(), {c.whiteMove, c.blackMove});
         ASSERT_NE(node, nullptr);
-        ArmSeaSnake(p, *node, {"f4", "g6", "e4", BLACK_KNIGHT, 0});
+        ArmSeaSnake(p, *node, {c.snake, "d7", "c4", BLACK_KNIGHT, 0});
         const int all = AllWhiteMoves(*node);
         const TCandidates got = Generate(*node);
-        if (c.captured) {
-            EXPECT_EQ(got.Texts(), std::vector<std::string>{"d2f4"});
+        if (c.capture) {
+            EXPECT_EQ(got.Texts(), std::vector<std::string>{c.capture});
         } else {
             // Past the capture stages, without a region, the node falls back to every move.
             EXPECT_EQ(got.out[0], all);
@@ -239,14 +245,16 @@ TEST(GenerateWhiteCandidates, EnPassantOnlyRightAfterTheDoubleStep)
     }
 }
 
-// At the root the region is only looked up: no table is built, so the record's step square stays.
-// After a black pawn move below the root the table is rebuilt and the builder writes the step.
+// At the root the region is only looked up: no table is built, so the record's step square stays,
+// though the root's last move was a black pawn move. After such a move below the root the table is
+// rebuilt and the builder writes the step.
 TEST(GenerateWhiteCandidates, RootOnlyLooksTheRegionUp)
 {
     for (const bool atRoot : {true, false}) {
         SCOPED_TRACE(atRoot ? "Root" : "BelowTheRoot");
-        TestPosition p("Ke1 Ph2 kh8 pa7 bc6", {.halfMoves = 11, .problem = true});
-        TChessboard* node = atRoot ? &p.Node() : PlayLine(p.Node(), {"e1d1", "a7a6"});
+        TestPosition p("Ke1 Ph2 kh8 pa6 bc6", {.halfMoves = 11, .problem = true});
+        p.Node().lastMove = MoveFromText("a7a6");
+        TChessboard* node = atRoot ? &p.Node() : PlayLine(p.Node(), {"e1d1", "a6a5"});
         ASSERT_NE(node, nullptr);
         ArmSeaSnake(p, *node, {"c6", "b7", "e4", BLACK_BISHOP, 0});
         p.Data().m_aucSeaSnakeSquares[3] = Sq("b2");
