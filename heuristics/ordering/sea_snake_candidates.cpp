@@ -32,6 +32,9 @@
 #include "search/probes/quicker_mate.h"
 #include "threads/thread_analysis_data.h"
 
+// The child White node reads its parent White node's king target at index h / 2 + 1.
+static_assert(sizeof(TThreadAnalysisBlock::m_aucKingTargets) > kMaxHalfMoves / 2 + 1);
+
 namespace {
 
 // Reach lists hold at most 16 entries.
@@ -899,6 +902,7 @@ int QuickerMateDepthForTempi(int tempi, bool officerAvoidsMateInOne)
 
 void GenerateWhiteCandidates(TChessboard& node, uint8_t* out, TMove* moves)
 {
+    assert(node.IsWhiteToMove() && "a White node has a half-move left");
     out[0] = 0;
     out[1] = 0;
     if (!node.analysisData) {
