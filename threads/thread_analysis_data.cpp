@@ -33,6 +33,7 @@ TNodeAllocationGate SetNodeAllocationGate(TNodeAllocationGate gate)
 TThreadAnalysisBlock::TThreadAnalysisBlock()
 {
     std::memset(m_aucSeaSnakeMarks, kSeaSnakeUnmarked, sizeof m_aucSeaSnakeMarks);
+    std::memset(m_aucKingTargets, kNoSquare, sizeof m_aucKingTargets);
 }
 
 TThreadAnalysisSettings::TThreadAnalysisSettings() { TThreadAnalysisData::ResetPerPlyTables(*this); }

@@ -212,6 +212,13 @@ struct TThreadAnalysisBlock {
     TSnakeRegionRecord m_SeaSnakeRegion = {};
     // Set when a pawn move of the king march let the snake piece check from off its squares.
     uint8_t m_bSeaSnakeCheckSeen = 0;
+    // White pawns whose moves belong to the king march (filled by the sea-snake set-up).
+    TSquareList m_SeaSnakePawns = {};
+    // Non-zero: a forced answer under SH_DONTLETKINGOUTOFBAND also sets SF_BANDRESET.
+    uint8_t m_ucBandResetOption = 0;
+    // The square the king march aims at from the White node with L half-moves left, at index
+    // L / 2; the child White node reads its parent White node's entry at L / 2 + 1.
+    uint8_t m_aucKingTargets[kNodeStackSize / 2 + 1];
     // The sea-snake synchronisation of the root workers: before a further pass on a first move a
     // worker waits while an open first move has had fewer passes. Set by the heuristic set-up.
     uint8_t m_bSeaSnakeSync = 0;

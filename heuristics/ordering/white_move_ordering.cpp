@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "heuristics/ordering/ordering_context.h"
-#include "heuristics/position/white_piece_moves.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -64,14 +63,6 @@ int OrderWhiteMoves(TChessboard& node, int count, TMove* moves, int& mateProven,
     // 6-8. The preliminary pass.
     PreparePreliminaryPass(node, ctx, moves);
     return RunPreliminaryPass(node, ctx, moves, forcingMoves);
-}
-
-// stand-in: #54 the candidate choice is not built yet; every White move is a candidate and no
-// mate is reported.
-void GenerateWhiteCandidates(TChessboard& node, uint8_t* out, TMove* moves)
-{
-    out[0] = GenerateWhiteMovesBounded(node, moves);
-    out[1] = 0;
 }
 
 namespace {

@@ -14,8 +14,9 @@
 int OrderWhiteMoves(TChessboard& node, int count, TMove* moves, int& mateProven, uint8_t& forcingMoves,
     uint8_t quickHint, uint8_t* blockedFigureSwitch);
 
-// White's candidate moves under SH_SEASNAKE: out[0] the count written, out[1] non-zero when a
-// mate was found meanwhile.
+// White's candidate moves under SH_SEASNAKE (heuristics/ordering/sea_snake_candidates.cpp):
+// out[0] the count written, out[1] 1 when the generator proved the mate itself (then the list
+// holds the mating first move, or nothing after a quicker-mate search found the mate).
 void GenerateWhiteCandidates(TChessboard& node, uint8_t* out, TMove* moves);
 
 // The SH_KEYWHITEFIGURE line piece: out[0] its square (255 none), out[1] 0 for the white rook or

@@ -5,3 +5,12 @@ uint8_t FindRegionKingStep(TChessboard&, uint8_t, Square, const KingRegionEntry&
 {
     return kNoSquare;
 }
+
+// stand-in: #73 plans no march: flag 0, no pawn on the route, no step.
+uint8_t ChooseKingRegionStep(TChessboard&, const KingRegionEntry*, uint8_t& pawnOnRoute, Square* step)
+{
+    pawnOnRoute = 0;
+    if (step)
+        *step = kNoSquare;
+    return 0;
+}

@@ -13,3 +13,8 @@
 // when given. 255 when there is none or the solve is stopped.
 uint8_t FindRegionKingStep(TChessboard& node, uint8_t depth, Square from, const KingRegionEntry& entry,
     const TSquareList64& visited, Square excluded, Square* out);
+
+// The white king's next step of the king march over the entry's region (none: null): answers the
+// march flag (0 or 1), sets `pawnOnRoute` when a white pawn stands on the king's route, and writes
+// the step (255 none) to `step` when given.
+uint8_t ChooseKingRegionStep(TChessboard& node, const KingRegionEntry* entry, uint8_t& pawnOnRoute, Square* step);
