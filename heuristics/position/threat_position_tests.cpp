@@ -206,5 +206,32 @@ bool IsBlackBishopDiagonallyAdjacent(const TChessboard& node, int file, int rank
 
 bool HasBlackUnanswerableCheck(TChessboard&) { return false; }
 
+// stand-in: #71 builds the test; no approach is found.
+bool DoesBlackPieceApproachWhiteKing(TChessboard&, int, int) { return false; }
+
+// stand-in: #71 builds the test; as written it finds no such square.
+bool IsWhiteKingNeighbourUnattackedByWhite(TChessboard&) { return false; }
+
+// stand-in: #71 builds the test; no knight gets there.
+bool CanBlackKnightHitSquare(TChessboard&, Square) { return false; }
+
+// stand-in: #71 builds the test; no pin is found.
+bool DoesLastMovePinWhitePiece(TChessboard&) { return false; }
+
+// stand-in: #71 builds the test; no attack is found.
+bool DoesBlackPieceAttackWhitePieceNearBlackKing(TChessboard&, Square) { return false; }
+
+// stand-in: #71 builds the test; the pawn is not judged stopped.
+uint8_t AssessBlackPromotionOnFile(TChessboard&, int, bool) { return 1; }
+
+// stand-in: #71 builds the test; no pawn is found.
+Square FindUnstoppableBlackPawnOnSecond(TChessboard&) { return kNoSquare; }
+
+// stand-in: #71 builds the test; White is never found without such a move.
+bool HasMoveSafeFromBlackChecks(TChessboard&) { return true; }
+
+// stand-in: #71 builds the test; White is never found without such a move.
+bool HasMoveStoppingBlackMateInTwo(TChessboard&) { return true; }
+
 // stand-in: #71 builds the flight count after a move; no flight is found.
 uint8_t CountBlackKingFlightsAfterMove(TChessboard&, const TMove&) { return 0; }

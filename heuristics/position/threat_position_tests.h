@@ -50,6 +50,35 @@ bool IsLastMovedWhitePieceEnPrise(TChessboard& node);
 bool IsBlackBishopDiagonallyAdjacent(const TChessboard& node, int file, int rank);
 // stand-in: #71 Black has a check whose checker White cannot take; none is found.
 bool HasBlackUnanswerableCheck(TChessboard& node);
+// After a black reply: the moved black piece on (file, rank) closes in on the cornered white king.
+// stand-in: #71 it never does.
+bool DoesBlackPieceApproachWhiteKing(TChessboard& node, int file, int rank);
+// A square next to the white king that White does not attack.
+// stand-in: #71 none is found (the routine as written answers so for every position).
+bool IsWhiteKingNeighbourUnattackedByWhite(TChessboard& node);
+// A black knight can get to `square` in time.
+// stand-in: #71 it never can.
+bool CanBlackKnightHitSquare(TChessboard& node, Square square);
+// The last (black) move pins a white piece to its king.
+// stand-in: #71 it never does.
+bool DoesLastMovePinWhitePiece(TChessboard& node);
+// The black piece on `square` attacks a white piece near the black king.
+// stand-in: #71 it never does.
+bool DoesBlackPieceAttackWhitePieceNearBlackKing(TChessboard& node, Square square);
+// How a black pawn on the file fares on its way to promotion, read as a signed byte: 0 or below
+// when White stops it.
+// stand-in: #71 the pawn is never judged stopped (1).
+uint8_t AssessBlackPromotionOnFile(TChessboard& node, int file, bool flag);
+// Black, in check and to move, has a second-rank pawn that promotes whatever White does; its
+// square, or kNoSquare.
+// stand-in: #71 none is found.
+Square FindUnstoppableBlackPawnOnSecond(TChessboard& node);
+// White, to move after a checking reply, has a move after which Black has no check that wins.
+// stand-in: #71 such a move is always found.
+bool HasMoveSafeFromBlackChecks(TChessboard& node);
+// White, to move after a checking reply, has a move that stops every black mate in two.
+// stand-in: #71 such a move is always found.
+bool HasMoveStoppingBlackMateInTwo(TChessboard& node);
 // The black king's flights (the king lifted) after `move` is made on a copy; 8 when the move
 // refutes at once.
 uint8_t CountBlackKingFlightsAfterMove(TChessboard& node, const TMove& move);

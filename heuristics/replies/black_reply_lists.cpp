@@ -20,8 +20,12 @@
 #include "heuristics/replies/reply_king_tests.h"
 #include "heuristics/replies/reply_material_tests.h"
 #include "heuristics/replies/reply_pawn_tests.h"
+#include "heuristics/replies/reply_setup.h"
+#include "heuristics/replies/reply_stages.h"
+#include "heuristics/replies/reply_stages_checks.h"
 #include "heuristics/verdicts/move_verdicts.h"
 #include "problems/chess_problem.h"
+#include "search/moves_log.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -49,42 +53,6 @@ int BlackMaterial(const TChessboard& b)
         b.blackPawnCount;
 }
 
-// The per-pass values (reset or computed at every pass start).
-struct TPassValues {
-    bool deferredRepetition = false;
-    uint16_t minRepetitionPlies = kMaxHalfMoves;
-    uint8_t kingReplies = 0;
-    Square cachedFrom = kNoSquare;
-    bool hanging = false;
-    Square freestPawn = kNoSquare;
-    bool pawnAttacked = false;   // A0: Black attacks the freest pawn's square
-    bool frontAttacked = false;  // F0: and the square in front of it
-    int8_t edgeValue = 0;
-    uint8_t squareCaches[2][64];
-    int whiteQueensRooksBishops = 0;
-    bool whitePromotion = false;
-    bool strongBlack = false;
-    Square diagonalAnchor = kNoSquare;  // kNoSquare: invalid
-    uint8_t blackKingFlights = 0;
-    uint8_t materialWinningCount = 0;
-    TMove materialWinning[kMaxMoves];
-    Square rookPawn = kNoSquare;
-    int8_t rookPawnScore = 0;
-    bool noSafeCheck = false;
-};
-
-// The reply in hand.
-struct TReplyInHand {
-    int index;
-    TMove reply;  // the list entry as the loop met it
-    PieceCode mover;
-    uint8_t captured;  // kind of the piece on the to-square, 0 for an empty square
-    TChessboard* child;
-    int16_t coarse;
-    int16_t fine;
-    bool kingBand;
-};
-
 enum class TRepetition : uint8_t { None, AtOnce, Near, Far };
 
 template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
@@ -95,7 +63,8 @@ class TReplyListBuilder {
 
 public:
     TReplyListBuilder(TChessboard& node, int count, TMove* list)
-        : m_rNode(node), m_rData(*node.analysisData), m_nCount(count), m_pList(list), m_exit(node, !Verified)
+        : m_rNode(node), m_rData(*node.analysisData), m_nCount(count), m_pList(list), m_exit(node, !Verified),
+          m_uiEntrySet(node.heuristics), m_nEntryKey(node.heuristicsKey)
     {}
 
     int Run();
@@ -114,32 +83,28 @@ private:
     void Sort();
     bool WantsSecondPass();
     int Complete();
-    // A verdict caused by the reply at `index`: the refutation stored, the answer -code. A verdict
-    // or probe code 3 (not the repetition stage's) hands the node's horizon one half-move up.
-    int Verdict(int index, int code, bool fromVerdict);
+    // A verdict caused by the reply at `index`: the refutation stored, the reply's moves-log line
+    // written on `logged` (the child it made) in the logged forms, the answer -code. A verdict or
+    // probe code 3 (not the repetition stage's) hands the node's horizon one half-move up.
+    int Verdict(int index, int code, bool fromVerdict, const TChessboard* logged);
     void StoreRefuting(int index);
 
     // The scoring stages of the loop, in table order (steps 3, 4 and 6 to 31); each runs under
     // its own guard. kGoOn, or the call's answer, from those that may end the call.
-    // stand-in: #58 the check verdicts (a checking reply White cannot meet) end no call yet.
-    int CheckVerdicts(TReplyInHand& /*r*/) { return kGoOn; }
-    // stand-in: #58 the partial FindForcedMate check never objects yet.
-    int PartialForcedMateCheck(TReplyInHand& /*r*/) { return kGoOn; }
+    int CheckVerdicts(TReplyInHand& r);
+    int PartialForcedMateCheck(TReplyInHand& r);
     int PerReplyVerdict(TReplyInHand& r);
-    // stand-in: #58 the stages from the cornered white king's approach to the main diagonal score
-    // nothing yet.
-    void CorneredWhiteKingApproach(TReplyInHand& /*r*/) {}
-    void PromotingBlackPawn(TReplyInHand& /*r*/) {}
-    void ThreatenedBlackPiece(TReplyInHand& /*r*/) {}
-    void CheckingReply(TReplyInHand& /*r*/) {}
-    void StrongBlackPinsAndAttacks(TReplyInHand& /*r*/) {}
-    void UnblockedPromotionSquare(TReplyInHand& /*r*/) {}
-    void TrackedFiguresAndKeyField(TReplyInHand& /*r*/) {}
-    void LoseNoFigures(TReplyInHand& /*r*/) {}
-    void SeaSnake(TReplyInHand& /*r*/) {}
-    void KingBand(TReplyInHand& /*r*/) {}
-    void SweepingWhiteRook(TReplyInHand& /*r*/) {}
-    void MainDiagonal(TReplyInHand& /*r*/) {}
+    void CorneredWhiteKingApproach(TReplyInHand& r) { ScoreCorneredWhiteKingApproach(m_call, r); }
+    void PromotingBlackPawn(TReplyInHand& r) { ScorePromotingBlackPawn(m_call, m_pass, r); }
+    void ThreatenedBlackPiece(TReplyInHand& r) { ScoreThreatenedBlackPiece(m_call, m_pass, r); }
+    void CheckingReply(TReplyInHand& r) { ScoreChecksAndPins(m_call, m_pass, r); }
+    void UnblockedPromotionSquare(TReplyInHand& r) { ScoreFreedPromotionSquare(m_call, r); }
+    void TrackedFiguresAndKeyField(TReplyInHand& r) { ScoreBlockedFigures(m_call, r); }
+    void LoseNoFigures(TReplyInHand& r) { ScoreLoseNoFigures(m_call, m_pass, r); }
+    void SeaSnake(TReplyInHand& r) { ScoreSeaSnake(m_call, r); }
+    void KingBand(TReplyInHand& r) { ScoreKingBand(m_call, r); }
+    void SweepingWhiteRook(TReplyInHand& r) { ScoreSweepingWhiteRook(m_call, r); }
+    void MainDiagonal(TReplyInHand& r) { ScoreMainDiagonal(m_call, m_pass, r); }
     // stand-in: #59 the capture, promotion (with its short-mate probe), king, listed-pawn and pawn
     // stages score nothing and end no call yet.
     void Captures(TReplyInHand& /*r*/) {}
@@ -165,6 +130,9 @@ private:
     int m_nCount;
     TMove* m_pList;
     TBlackReplyBuilderScope m_exit;
+    // The node's set and key on entry, before the narrowing of a FindForcedMate node.
+    const uint32_t m_uiEntrySet;
+    const int32_t m_nEntryKey;
 
     // Once per call.
     bool m_bMinimal = false;
@@ -176,6 +144,8 @@ private:
     uint8_t m_ucThreatenedCount = 0;
     uint8_t m_aucThreatenedSquares[kMaxThreatenedOfficers];
     uint8_t m_aucThreatenedFlags[kMaxThreatenedOfficers];
+    // The same values as the stages read them.
+    TReplyCall m_call;
     // Per pass.
     TPassValues m_pass;
 };
@@ -222,8 +192,16 @@ void TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Enter()
     if (!m_bReduced && (node.heuristics & SH_DONTLETKINGOUTOFBAND_TWO))
         m_ucStepsBefore = CountBlackKingStepsToCentre(node);
     // 8. The set-up analyses.
-    // stand-in: #58 the set-up analyses (promoting black pawn, sole black officer class, few-white
-    // flag, pawn lists) are not built yet: no promoting pawn, class 0, empty lists.
+    AnalyseReplySetup(node, m_bMinimal, m_bReduced, m_nWhiteOfficers, m_nBlackOfficers, m_call.setup);
+    m_call.node = &node;
+    m_call.minimal = m_bMinimal;
+    m_call.reduced = m_bReduced;
+    m_call.verified = Verified;
+    m_call.secondPass = m_bSecondPass;
+    m_call.whiteOfficers = m_nWhiteOfficers;
+    m_call.blackOfficers = m_nBlackOfficers;
+    m_call.stepsBefore = m_ucStepsBefore;
+    m_call.entrySet = m_uiEntrySet;
 }
 
 template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
@@ -334,7 +312,7 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::ScoreReply(int 
 {
     TChessboard& node = m_rNode;
     TReplyInHand r{i, m_pList[i], node.squares[m_pList[i].from],
-        static_cast<uint8_t>(node.squares[m_pList[i].to] & 0x1F), nullptr, 0, 0, false};
+        static_cast<uint8_t>(node.squares[m_pList[i].to] & 0x1F), nullptr, 0, 0, false, false, 0};
 
     // 1. The reply is made on the child; make-move overwrites the score byte of what it is handed.
     assert(node.halfMovesLeft >= 1 && node.halfMovesLeft < kNodeStackSize);
@@ -353,7 +331,7 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::ScoreReply(int 
     // 2. Repetition.
     switch (RepetitionStage(child)) {
     case TRepetition::None: break;
-    case TRepetition::AtOnce: return Verdict(i, -kNodeRepetition, false);
+    case TRepetition::AtOnce: return Verdict(i, -kNodeRepetition, false, nullptr);
     case TRepetition::Near:
         if constexpr (StoreRefutation)
             StoreRefuting(i);  // a later near repetition stores its own reply over it
@@ -380,9 +358,9 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::ScoreReply(int 
     PromotingBlackPawn(r);
     ThreatenedBlackPiece(r);
     CheckingReply(r);
-    StrongBlackPinsAndAttacks(r);
     UnblockedPromotionSquare(r);
     r.kingBand = false;
+    r.trackedValue = 0;
     if (node.heuristics != 0) {
         TrackedFiguresAndKeyField(r);
         LoseNoFigures(r);
@@ -527,6 +505,7 @@ bool TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::WantsSecondPas
     const Square s = m_pList[0].from;
     const bool besideKing = KingDistance(s, node.BlackKingSquare()) == 1;
     m_bSecondPass = !(besideKing && !IsSquareAttackedByWhite(node, FileOf(s), RankOf(s)));
+    m_call.secondPass = m_bSecondPass;
     return true;
 }
 
@@ -563,16 +542,39 @@ void TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::StoreRefuting(
 // The exit of a verdict one reply causes. The store comes before the log line and before the
 // re-entry byte is restored (the guard restores it on return).
 template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
-int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Verdict(int index, int code, bool fromVerdict)
+int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Verdict(int index, int code, bool fromVerdict,
+    const TChessboard* logged)
 {
     if constexpr (StoreRefutation)
         StoreRefuting(index);
-    if constexpr (Logged) {
-        // stand-in: #58 the builder's moves-log line is not written yet.
-    }
+    if constexpr (Logged)
+        if (logged)
+            LogMove(*logged, m_pList[index], true);
     if (Verified && fromVerdict && code == 3)
         m_rData.m_ausPlyValue[m_rNode.halfMovesLeft + 1] = m_rData.m_ausPlyValue[m_rNode.halfMovesLeft];
     return -code;
+}
+
+// Step 3: a checking reply White cannot meet ends the call with -2.
+template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
+int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::CheckVerdicts(TReplyInHand& r)
+{
+    if (const uint8_t code = JudgeCheckingReply(m_rNode, *r.child, r.reply.to); code != 0)
+        return Verdict(r.index, code, false, r.child);
+    return kGoOn;
+}
+
+// Step 4 of the forms without the verdict: inside a FindForcedMate search that verifies the
+// other heuristics only in part, the surrounded-king test under the set of the entry.
+template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
+int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::PartialForcedMateCheck(TReplyInHand& r)
+{
+    if (m_rNode.relaxationStage > 1 || !(m_rNode.heuristics & SH_FINDFORCEDMATE) ||
+        m_rData.FfmWithOtherHeuristics != -1 || m_rData.m_bFfmCustom != 0)
+        return kGoOn;
+    if (ViolatesSurroundedKingWithEntrySet(*r.child, r.reply, m_uiEntrySet, m_nEntryKey, Logged))
+        return Verdict(r.index, 1, false, r.child);
+    return kGoOn;
 }
 
 // Step 4 of the verified forms: the heuristic verdict on the child, on the first pass only. A
@@ -587,7 +589,7 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::PerReplyVerdict
     const int8_t v = Logged ? GetMoveHeuristicVerdictLogged(*r.child, entry) : GetMoveHeuristicVerdict(*r.child, entry);
     assert(m_rData.m_ucVerdictNesting == nesting);
     if (v > 0)
-        return Verdict(r.index, v, true);
+        return Verdict(r.index, v, true, r.child);
     if (v < 0)
         r.coarse = r.fine = -2;
     return kGoOn;

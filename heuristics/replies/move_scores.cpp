@@ -23,3 +23,6 @@ bool AllMovesFromOnePiece(const TChessboard& /*node*/, const TMove* /*list*/, in
 
 // stand-in: #70 no score is lowered.
 void AdjustKeysNearWhiteKing(const TChessboard& /*node*/, TMove* /*list*/, int /*count*/) {}
+
+// stand-in: #70 builds the search; no square is found.
+Square FindWhiteQueenOrRookSquare(const TChessboard&) { return kNoSquare; }

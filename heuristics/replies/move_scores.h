@@ -21,3 +21,7 @@ bool AllMovesFromOnePiece(const TChessboard& node, const TMove* list, int count)
 // Lowers the scores of the first move's piece for moves beside a white king near the edge and
 // sorts the list again when a score changed.
 void AdjustKeysNearWhiteKing(const TChessboard& node, TMove* list, int count);
+
+// The square of a white queen, else of a white rook, in the position after a black reply.
+// stand-in: #70 none is found.
+Square FindWhiteQueenOrRookSquare(const TChessboard& node);
