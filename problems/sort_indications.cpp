@@ -209,8 +209,7 @@ uint8_t CheckLevelOf(const TChessboard& child)
     return child.blackKingCheck == kDoubleCheck ? 2 : 1;
 }
 
-bool SortIndicationMatch(const TSortIndication& entry, const TMove& move, const TChessboard& before,
-    uint8_t checkLevel)
+bool SortIndicationMatch(const TSortIndication& entry, const TMove& move, const TChessboard& before, uint8_t checkLevel)
 {
     if (entry.to != move.to || (entry.from != kNoSquare && entry.from != move.from))
         return false;

@@ -28,9 +28,9 @@
 #include "heuristics/position/lone_pawn_tests.h"
 #include "heuristics/position/long_diagonals.h"
 #include "heuristics/position/promotion_tests.h"
-#include "heuristics/setup/square_safety.h"
 #include "heuristics/position/threat_position_tests.h"
 #include "heuristics/setup/material_tests.h"
+#include "heuristics/setup/square_safety.h"
 #include "problems/chess_problem.h"
 #include "registers/register_probes.h"
 #include "search/probes/black_move_probe.h"
@@ -85,8 +85,8 @@ void MarkForcing(TMove& move, const TCandidateAnalysis& rec, uint8_t& forcingMov
 
 }  // namespace
 
-const TSortIndication* FindMatchingSortIndication(const TChessboard& node, const TChessboard& child,
-    const TMove& move, int16_t depth)
+const TSortIndication* FindMatchingSortIndication(const TChessboard& node, const TChessboard& child, const TMove& move,
+    int16_t depth)
 {
     if (!node.problem)
         return nullptr;
@@ -175,6 +175,28 @@ uint8_t PreliminaryKeyOfScore(int score)
     if (score >= 0 && score > kPreliminaryHighest)
         return kPreliminaryHighest;
     return static_cast<uint8_t>(score & 0xFF);
+}
+
+int16_t KeyFigureTerm(int16_t d, bool keySquareAttacked, uint8_t capturesOfMoved)
+{
+    if (!keySquareAttacked)
+        return Wrap(d + 4 + (capturesOfMoved != 0 ? 18 : 0));
+    if (capturesOfMoved == 0)
+        return Wrap(std::max(d - 4, 0));
+    return d;
+}
+
+int16_t LongDiagonalTerm(int16_t d, int z, int c, LongDiagonalRook rook)
+{
+    if (z > c)
+        return Wrap(z - c + 244);
+    if (z < c)
+        return Wrap(z);
+    if (rook == LongDiagonalRook::KingSide)
+        return 8;
+    if (rook == LongDiagonalRook::OtherSide)
+        return d;
+    return Wrap(std::min(d + 9, 244));
 }
 
 namespace {
@@ -365,7 +387,8 @@ TVisit::Flow TVisit::BaseScore()
         return Flow::Go;
     }
     const int t = m_rRec.m_ucKingRepliesToEdge, r = m_rRec.m_ucPawnRepliesFreeingFigure;
-    if (p == 0 && t == 1 && a == 1 && node.BlackKingEdgeDistance() != 0 && MaxBlackKingFlightsAfterReply(Child()) == 0) {
+    if (p == 0 && t == 1 && a == 1 && node.BlackKingEdgeDistance() != 0 &&
+        MaxBlackKingFlightsAfterReply(Child()) == 0) {
         m_Pm.m_bEdgeMate = true;
         return Flow::Go;
     }
@@ -509,7 +532,8 @@ void TVisit::HeuristicTerms()
         if (m_rCtx.m_ucKingRouteStep == kNoSquare) {
             if (m_rMove.Equals(m_rCtx.m_KingMarchMove))
                 d = Wrap(d / 2);
-            if (cls != 0 && rec.m_ucEscapingCapturesOfMoved == 0 && FindWhiteKingRouteToBlackKing(Child()) != kNoSquare) {
+            if (cls != 0 && rec.m_ucEscapingCapturesOfMoved == 0 &&
+                FindWhiteKingRouteToBlackKing(Child()) != kNoSquare) {
                 tempo = 0;
                 d = Wrap(d / 2);
             }
@@ -527,8 +551,8 @@ void TVisit::HeuristicTerms()
             m_Pm.m_ucBuried = r;
             if (r == 0) {
                 d = Wrap(std::max<int>(m ? d - std::min<int>(cls, 3) : d - 1, 0));
-                if (cls >= 2 && KingDistance(to, node.BlackKingSquare()) <= 1 && CanBlackPieceMove(node, toFile, toRank) &&
-                    CountBlackNonPawnsNearKing(node) < 2) {
+                if (cls >= 2 && KingDistance(to, node.BlackKingSquare()) <= 1 &&
+                    CanBlackPieceMove(node, toFile, toRank) && CountBlackNonPawnsNearKing(node) < 2) {
                     d = Wrap(d / cls);
                     if (MoverIs(WHITE_PAWN) && to >= 40 && !IsPawnPathAttackedByBlack(Child(), toFile, toRank))
                         d = Wrap(d / 2);
@@ -548,7 +572,8 @@ void TVisit::HeuristicTerms()
             if (!keep) {
                 if (blackInCheckAfter) {
                     d = 1;
-                } else if (d >= 3 && (IsWhiteInCheck(node) || (rec.m_ucEscapingPromotions == 0 && !rec.m_bCheckingReply))) {
+                } else if (d >= 3 &&
+                    (IsWhiteInCheck(node) || (rec.m_ucEscapingPromotions == 0 && !rec.m_bCheckingReply))) {
                     if (IsWhiteInCheck(node)) {
                         d = 2;
                     } else {
@@ -606,12 +631,8 @@ void TVisit::HeuristicTerms()
             d = Wrap(d + 1);
     }
     // 11. Key figure.
-    if (from == m_rCtx.m_ucKeyFigureSquare) {
-        if (!m_rCtx.m_bKeySquareAttacked)
-            d = Wrap(d + 4 + (rec.m_ucEscapingCapturesOfMoved != 0 ? 18 : 0));
-        else if (rec.m_ucEscapingCapturesOfMoved == 0)
-            d = Wrap(std::max(d - 4, 0));
-    }
+    if (from == m_rCtx.m_ucKeyFigureSquare)
+        d = KeyFigureTerm(d, m_rCtx.m_bKeySquareAttacked, rec.m_ucEscapingCapturesOfMoved);
     // 12. King and one-colour terms.
     const TChessboard* parent = node.parent;
     if (!MoverIs(WHITE_KING)) {
@@ -660,8 +681,9 @@ void TVisit::HeuristicTerms()
             if (HasBlackUnanswerableCheck(Child()))
                 d = Wrap(d + std::max<int>(d, 3));
         }
-        if (lineTerm && (toFile == FileOf(q) || toRank == RankOf(q) ||
-                            std::abs(toFile - FileOf(q)) == std::abs(toRank - RankOf(q)))) {
+        if (lineTerm &&
+            (toFile == FileOf(q) || toRank == RankOf(q) ||
+                std::abs(toFile - FileOf(q)) == std::abs(toRank - RankOf(q)))) {
             d = Wrap(d - 1);
             if (rec.m_bGivesCheck)
                 d = Wrap(to == q ? d + 2 : KingDistance(to, node.BlackKingSquare()) >= 4 ? d - 1 : d - 2);
@@ -839,17 +861,12 @@ void TVisit::HeuristicTerms()
         if (to == t) {
             d = Wrap(d / 2);
         } else {
-            const int z = CountEmptySquaresOnKingwardLine(Child(), t), c = m_rCtx.m_ucLongDiagonalEmpty;
-            if (z > c) {
-                d = Wrap(z - c + 244);
-            } else if (z < c) {
-                d = Wrap(z);
-            } else if (MoverIs(WHITE_ROOK) && std::abs(toFile - FileOf(t)) == 1) {
-                if (toFile == FileOf(t) + Sign(node.blackKingFile - FileOf(t)))
-                    d = 8;
-            } else {
-                d = Wrap(std::min(d + 9, 244));
-            }
+            const int z = CountEmptySquaresOnKingwardLine(Child(), t);
+            LongDiagonalRook rook = LongDiagonalRook::None;
+            if (MoverIs(WHITE_ROOK) && std::abs(toFile - FileOf(t)) == 1)
+                rook = toFile == FileOf(t) + Sign(node.blackKingFile - FileOf(t)) ? LongDiagonalRook::KingSide
+                                                                                  : LongDiagonalRook::OtherSide;
+            d = LongDiagonalTerm(d, z, m_rCtx.m_ucLongDiagonalEmpty, rook);
         }
     }
 }
@@ -976,10 +993,7 @@ bool TVisit::MatesAfterPass(TChessboard& after)
 }
 
 // The target holds after the move: safe, or every black reply is mated.
-bool TVisit::TargetHolds()
-{
-    return IsSafeSquare(Child(), m_rMove.to) || AreAllBlackRepliesMatedBySearch(Child());
-}
+bool TVisit::TargetHolds() { return IsSafeSquare(Child(), m_rMove.to) || AreAllBlackRepliesMatedBySearch(Child()); }
 
 void TVisit::Key(int s)
 {
@@ -1093,11 +1107,10 @@ PreliminaryVisit TVisit::LateAdjustments()
         !rec.m_bGivesCheck && node.BlackKingEdgeDistance() == 0) {
         const Square q = data->m_ucKeyLineSquare;
         uint8_t out[2];
-        const bool onLine = toFile == FileOf(q) || toRank == RankOf(q) ||
-            std::abs(toFile - FileOf(q)) == std::abs(toRank - RankOf(q));
+        const bool onLine =
+            toFile == FileOf(q) || toRank == RankOf(q) || std::abs(toFile - FileOf(q)) == std::abs(toRank - RankOf(q));
         if (onLine && !FindBlackPieceReaching(Child(), toFile, toRank, out) && PassAndTestMateInOne(Child()) &&
-            TestBandMatePattern(Child(), 2,
-                KingDistance(Child().WhiteKingSquare(), Child().BlackKingSquare()) == 2))
+            TestBandMatePattern(Child(), 2, KingDistance(Child().WhiteKingSquare(), Child().BlackKingSquare()) == 2))
             s = s / 2;
     }
     // 9. Queen promotion race.

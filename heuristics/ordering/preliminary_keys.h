@@ -38,8 +38,8 @@ enum class PreliminaryVisit : uint8_t { Next, Restart };
 bool IsKeyFigureMoveRefused(TChessboard& node, const TOrderingContext& ctx, const TMove& move);
 // The first sort indication of the depth (then of depth 0) that matches the move made on `child`;
 // null when none.
-const TSortIndication* FindMatchingSortIndication(const TChessboard& node, const TChessboard& child,
-    const TMove& move, int16_t depth);
+const TSortIndication* FindMatchingSortIndication(const TChessboard& node, const TChessboard& child, const TMove& move,
+    int16_t depth);
 
 // Mover value (king 10, pawn 1, bishop 3, rook 5, queen 9, knight 3) and capture class (none 0,
 // pawn 1, minor piece 2 or 3 without queens and rooks, rook 3, queen 4, king 5).
@@ -49,6 +49,12 @@ uint8_t PreliminaryCaptureClass(const TChessboard& node, PieceCode captured);
 uint8_t PreliminaryLossClass(uint8_t h);
 // The seventh-rank multipliers of the base score.
 int16_t ScaleBySeventhRankPawn(int16_t d, bool attacked, bool stopped, int whiteOfficers);
+// The key-figure term of a move that leaves the key-figure square.
+int16_t KeyFigureTerm(int16_t d, bool keySquareAttacked, uint8_t capturesOfMoved);
+// The long-diagonal term of a move that does not go to the target: z empty squares on the line
+// after it against c before; a rook landing beside the target's file is ruled apart.
+enum class LongDiagonalRook : uint8_t { None, KingSide, OtherSide };
+int16_t LongDiagonalTerm(int16_t d, int z, int c, LongDiagonalRook rook);
 // The key of a score: a non-negative score above 253 gives 253, any other its low byte.
 uint8_t PreliminaryKeyOfScore(int score);
 
