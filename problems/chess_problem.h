@@ -30,6 +30,14 @@
 #include "search/heuristics_snapshot.h"
 #include "search/search_control.h"
 
+constexpr std::array<uint8_t, 64> MakeNoPreferredTargets()
+{
+    std::array<uint8_t, 64> targets{};
+    for (uint8_t& t : targets)
+        t = 255;
+    return targets;
+}
+
 class TRootChessboard;
 class KingRegionCache;
 
@@ -260,6 +268,11 @@ public:
     alignas(kCacheLineSize) std::atomic<uint64_t> m_ullNodeCount{0};
     alignas(kCacheLineSize) uint8_t m_byRunMode = RM_FIRSTSOLUTION;
     uint8_t m_byKeyLineFile = 255;
+    // Preferred White moves of the ordering: per from-square a piece code (0 none) and a target
+    // (255 none), and one black king square (255 any). Nothing fills them yet.
+    std::array<uint8_t, 64> m_arrPreferredPieces{};
+    std::array<uint8_t, 64> m_arrPreferredTargets = MakeNoPreferredTargets();
+    uint8_t m_byPreferredKingSquare = 255;
     int16_t m_shKeyDiagonal = -1;
     TChessboardRegister<bool> m_regSolved;
     TAggregatedTemporaryChessboardRegister m_regTemporary;

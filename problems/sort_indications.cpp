@@ -201,3 +201,25 @@ std::string SortIndicationsMapToText(const TSortIndicationMap& map)
         }
     return out;
 }
+
+uint8_t CheckLevelOf(const TChessboard& child)
+{
+    if (!IsCheckCode(child.blackKingCheck))
+        return 0;
+    return child.blackKingCheck == kDoubleCheck ? 2 : 1;
+}
+
+bool SortIndicationMatch(const TSortIndication& entry, const TMove& move, const TChessboard& before, uint8_t checkLevel)
+{
+    if (entry.to != move.to || (entry.from != kNoSquare && entry.from != move.from))
+        return false;
+    if (entry.captureMark != 255 && entry.captureMark != (before.squares[move.to] != 0 ? 1 : 0))
+        return false;
+    if (entry.piece != 0 && (move.from >= 64 || entry.piece != before.squares[move.from]))
+        return false;
+    return checkLevel >= entry.checks && (entry.promotion == 0 || entry.promotion == move.Promotion());
+}
+
+// stand-in: #82 the walk over the earlier moves of the line is not built yet; a conditional entry
+// never applies.
+bool SortIndicationConditionsHold(const TSortIndicationMap&, int16_t, const TChessboard&) { return false; }

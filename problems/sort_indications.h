@@ -44,3 +44,18 @@ std::string SortIndicationsToText(const TSortIndication& indication);
 void ParseSortIndicationsText(TSortIndicationMap& map, const std::string& text);
 // Every indication in key order, joined by "; ".
 std::string SortIndicationsMapToText(const TSortIndicationMap& map);
+
+struct TChessboard;
+struct TMove;
+
+// The check level of the position after a White move: 0 no check, 1 check, 2 double check.
+uint8_t CheckLevelOf(const TChessboard& child);
+// The entry matches the White move played from `before`: its to-square is the move's, its
+// from-square any (255) or the move's, its capture mark either (255) or whether the move captures,
+// its piece any (0) or the piece on the from-square, its check level at most `checkLevel`, and its
+// promotion any (0) or the move's promotion kind. The extra test of a conditional entry is apart.
+bool SortIndicationMatch(const TSortIndication& entry, const TMove& move, const TChessboard& before,
+    uint8_t checkLevel);
+// The conditional entries' extra test: the earlier White moves of the line, walked back from
+// `child` a move at a time, each match an indication of their move number (or of number 0).
+bool SortIndicationConditionsHold(const TSortIndicationMap& map, int16_t moveNumber, const TChessboard& child);

@@ -260,6 +260,15 @@ struct TThreadAnalysisBlock {
     uint8_t m_bPinnedRookMoveStored = 0;
     uint8_t m_bNoEarlyVerdicts = 0;
     uint8_t m_ucDiagonalPieceSquare = 255;
+    // Set to 1 by the preliminary pass of the White move ordering; its final pass clears it.
+    uint8_t m_bPreliminaryPass = 0;
+    // Parameters the preliminary keys read that no set-up fills yet; each starts at "none".
+    int8_t m_cQueenTargetSquare = -1;  // negative: none
+    uint8_t m_ucKeyLineSquare = 255;   // the SH_KEYLINE square
+    uint8_t m_bBandSwitch = 0;         // SH_DONTLETKINGOUTOFBAND's capture shortcut
+    uint8_t m_bPawnCaptureSwitch = 0;
+    uint8_t m_bPromotedFigureMode = 0;
+    uint8_t m_bRelaxedUnblock = 0;  // the relaxation switched SH_DONTLETFIGUREUNBLOCK off
     uint8_t FfmType = 2;
     uint8_t m_ucFfmBaseType = 0;
     uint8_t m_ucFfmRelaxCount = 0;

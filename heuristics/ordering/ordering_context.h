@@ -72,6 +72,7 @@ struct TOrderingContext {
     uint8_t m_ucCornerFile = 0;
     uint8_t m_ucCornerFactor = 0;
     bool m_bRemembered = false;
+    TMove m_RememberedMove = {};
     int m_nKingBoxSum = 0;
     uint8_t m_ucLiftedKingFlights = 0;
     uint8_t m_aucWeightedMaterial[10] = {};  // White Q R N B P, then Black's

@@ -881,7 +881,9 @@ void PreparePreliminaryPass(TChessboard& node, TOrderingContext& ctx, TMove* mov
     TThreadAnalysisData* data = node.analysisData;
     const TChessboard* parent = node.parent;
     const bool root = IsRoot(node);
-    // 1. Pinned figures. (The thread has no preliminary-pass byte yet; nothing reads one.)
+    // 1. The thread's preliminary-pass byte; pinned figures.
+    if (data)
+        data->m_bPreliminaryPass = 1;
     ctx.m_PinnedFigures.count = 0;
     ListPinnedWhiteFigures(node, ctx.m_PinnedFigures);
     // 2. First black pawn, repetition, black recapture.
@@ -972,13 +974,6 @@ void PreparePreliminaryPass(TChessboard& node, TOrderingContext& ctx, TMove* mov
 }
 
 // ---- The passes ----
-
-int RunPreliminaryPass(TChessboard&, TOrderingContext& ctx, TMove*, uint8_t&)
-{
-    // stand-in: #51 the preliminary keys and the first sort are not built yet; the list keeps
-    // its order and every move is searched.
-    return ctx.m_nCount;
-}
 
 int RunFinalPass(TChessboard&, TOrderingContext& ctx, TMove*)
 {

@@ -170,7 +170,12 @@ TEST_F(OrderingEndgameDataTest, OrdinaryReturnLeavesNestingAndTheOuterHandedList
     uint8_t blocked = 9;
     EXPECT_EQ(OrderWhiteMoves(p.Node(), count, moves, mate, forcing, 0, &blocked), count);
     EXPECT_EQ(mate, 0);
-    EXPECT_EQ(forcing, 0);
+    // Each move the preliminary pass marks as forcing is counted once.
+    int marked = 0;
+    for (int i = 0; i < count; ++i)
+        marked += (moves[i].flags & 0x80) ? 1 : 0;
+    EXPECT_GT(forcing, 0);
+    EXPECT_EQ(forcing, marked);
     EXPECT_EQ(blocked, 0);
     EXPECT_EQ(p.Data().m_ucOrderingNesting, 3);
     EXPECT_EQ(p.Data().m_pHandedMoves, outer);

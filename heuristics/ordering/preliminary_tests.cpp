@@ -1,0 +1,50 @@
+#include "heuristics/ordering/preliminary_tests.h"
+
+#include "board/attacks.h"
+
+namespace {
+
+// stand-in: unsettled the box test after the distance rule is not given anywhere; it fails.
+bool IsLastMoverBoxingKing(const TChessboard&) { return false; }
+
+// stand-in: unsettled the walk over Black's replies is not given anywhere; it fails.
+bool DoAllBandRepliesLose(const TChessboard&, int) { return false; }
+
+}  // namespace
+
+bool DidBlackPawnArriveOnSquare(const TChessboard& node, Square square)
+{
+    // Black's moves are the last moves of the White-to-move nodes: at most three, six plies back.
+    const TChessboard* p = &node;
+    for (int i = 0; i < 3 && p && p->parent; ++i) {
+        const TMove& last = p->lastMove;
+        if (last.to == square && last.from < 64 && IsBlackPawnCode(p->parent->squares[last.from]))
+            return true;
+        p = p->parent->parent;
+    }
+    return false;
+}
+
+bool TestLastMoverNearBlackKing(const TChessboard& node, int steps)
+{
+    const Square to = node.lastMove.to;
+    if (to >= 64 || node.squares[to] == 0 || KingDistance(to, node.BlackKingSquare()) > steps)
+        return false;
+    return IsLastMoverBoxingKing(node);
+}
+
+bool TestBandMatePattern(const TChessboard& node, int band, bool kingsApart)
+{
+    const bool onEdge = node.BlackKingEdgeDistance() == 0 && !kingsApart;
+    if (onEdge || KingDistance(node.WhiteKingSquare(), node.BlackKingSquare()) == 2)
+        return true;
+    return DoAllBandRepliesLose(node, band);
+}
+
+bool IsSquareAttackedByBlackPiece(const TChessboard& node, Square square)
+{
+    for (Square s = 0; s < 64; ++s)
+        if (IsBlackPiece(node.squares[s]) && node.squares[s] != BLACK_KING && DoesPieceAttackSquare(node, square, s))
+            return true;
+    return false;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Line-piece and king-flight tests of the search-time position tests.
+
+#include <cstdint>
+
+#include "board/chessboard.h"
+
+// Black to move: the most flights the black king has after one of Black's legal replies (0..8),
+// 9 when a reply refutes at once, 0 without a reply.
+uint8_t MaxBlackKingFlightsAfterReply(TChessboard& node);
+// A white line piece backs the square from behind along its file (and, with `alongRank`, its rank).
+bool HasWhiteLinePieceBehindSquare(const TChessboard& node, int file, int rank, bool alongRank = true);
