@@ -33,3 +33,12 @@ bool IsBlackBishopHemmedIn(const TChessboard&, int, int, uint8_t& counter, TSqua
 
 // stand-in: #75 answers "not blocked" until the knight test exists.
 bool IsBlackKnightBlocked(const TChessboard&, int, int, bool) { return false; }
+
+// stand-in: #75 no guard is found until the guard test exists.
+bool HasAdjacentEqualOrStrongerGuard(const TChessboard&, Square, const uint8_t*) { return false; }
+
+// stand-in: #75 no knight is found stuck until the knight test exists.
+bool IsBlackKnightStuck(TChessboard&, int, int, uint8_t) { return false; }
+
+// stand-in: #75 the list is kept whole until the removal exists.
+uint8_t RemoveFarthestBlackKnight(const TChessboard&, uint8_t*, uint8_t count) { return count; }

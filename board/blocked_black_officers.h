@@ -22,6 +22,8 @@ bool CanBoxedBlackPieceBeFreed(const TChessboard& board, Square square);
 // collects the white pieces met.
 // stand-in: #75 the deep tests are not built yet; no figure is found hemmed in.
 bool IsBlackQueenHemmedIn(const TChessboard& board, int file, int rank, TSquareList& visited, TSquareList& whiteList);
+// (The neighbour test IsBlackRookHemmedIn(node, file, rank) of the blocked-figure search is another
+// routine: heuristics/position/blocked_black_figures.h.)
 bool IsBlackRookHemmedIn(const TChessboard& board, int file, int rank, uint8_t& counter, TSquareList& whiteList);
 bool IsBlackBishopHemmedIn(const TChessboard& board, int file, int rank, uint8_t& counter, TSquareList& whiteList,
     bool capture);
@@ -48,3 +50,15 @@ inline bool IsBlackBishopTrapped(const TChessboard& board, int file, int rank)
     TSquareList whiteList;
     return IsBlackBishopHemmedIn(board, file, rank, counter, whiteList, true);
 }
+
+// The black figure on `square` is guarded, from a neighbouring square, by a figure flagged in
+// `marked` (64 flags) that is worth at least as much.
+// stand-in: #75 the guard test is not built yet; no figure is found guarded.
+bool HasAdjacentEqualOrStrongerGuard(const TChessboard& board, Square square, const uint8_t* marked);
+// The black knight on (file, rank) has no safe move.
+// stand-in: #75 the knight test is not built yet; no knight is found stuck.
+bool IsBlackKnightStuck(TChessboard& board, int file, int rank, uint8_t flag);
+// Removes from the `count` squares the listed black knight farthest from the black king (the first
+// of equals); the new count.
+// stand-in: #75 the removal is not built yet; the list is left as it is.
+uint8_t RemoveFarthestBlackKnight(const TChessboard& board, uint8_t* squares, uint8_t count);

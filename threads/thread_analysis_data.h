@@ -114,8 +114,16 @@ struct TThreadAnalysisBlock {
     uint8_t m_ucExtraBlockedCount = 0;
     uint8_t m_bExtraBlockedListFlag = 0;
     uint8_t m_aucMaterialSums[3] = {0, 0, 0};
+    // The blocked figures the last blocked-figure search recorded (at most 16 squares stored; the
+    // count goes on counting, so readers take at most 16).
     uint8_t m_ucListedFigureCount = 0;
     uint8_t m_aucListedFigureSquares[16] = {};
+    // Rooks that search admitted because a marked figure guards them; its second pass ended with
+    // a list; it ran on the root node; the white officers on the root node that can move.
+    TSquareList m_HeldRookSquares = {};
+    uint8_t m_bBlockedSecondPass = 0;
+    uint8_t m_bBlockedSearchAtRoot = 0;
+    uint8_t m_ucMobileWhiteOfficers = 0;
     uint8_t m_ucListedFigureAux = 0;
     uint16_t m_ausPreparationValues[3] = {};
     uint8_t m_bMaterialCase = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+#include "heuristics/position/blocked_black_figures.h"
 #include "problems/chess_problem.h"
 
 struct TCandidateAnalysis;
@@ -26,8 +27,6 @@ bool HasLastWhiteMoveUnblockedBlackPawn(TChessboard& node);
 bool DidBlackFigureLeaveEdge(TChessboard& node);
 // stand-in: #73 appends the positions in which Black has a single defence; none is appended.
 void CollectSingleDefencePositions(TChessboard& node, std::vector<TBoardSquares>& positions, uint8_t mateInOneOnly);
-// stand-in: #66 the blocked black figures after the black move; none (0).
-uint8_t FindBlockedBlackFiguresAfterBlackMove(TChessboard& node, const TMove& move);
 // stand-in: #75 the black figure on `square` is blocked; it never is.
 bool IsBlackFigureBlocked(TChessboard& node, Square square, uint8_t kingCounts, uint8_t deep);
 // stand-in: #82 white rooks and queens bearing on the lines around the black king; none (0).
