@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "heuristics/heuristic_flags.h"
 #include "heuristics/verdicts/move_verdicts.h"
 #include "heuristics/verdicts/pawn_race_checks.h"
 #include "heuristics/verdicts/verdict_sections.h"
@@ -114,4 +115,33 @@ TEST(CanPromoteAgainstBareKingSoon, Cases)
         TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
         EXPECT_EQ(CanPromoteAgainstBareKingSoon(*p.root), c.expected);
     }
+}
+
+// Through the verdict: the sections record their own bits as reasons, and without a parent (a
+// position shown at the start) the kings-near section does not run.
+TEST(GetMoveHeuristicVerdictLogged, KingSectionsRecordTheirBits)
+{
+    struct Case {
+        const char* name;
+        uint32_t set;
+        uint32_t reason;
+    };
+    const Case cases[] = {
+        {"KingsNear", SH_AREKINGSNEAR, SH_AREKINGSNEAR},
+        {"KingNearCorner", SH_KEEPKINGNEARCORNER, SH_KEEPKINGNEARCORNER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplyNode r("Ka1 Rh1 kf6 pb7", "b7b6", 5);
+        ASSERT_NE(r.node, nullptr);
+        r.node->heuristics = c.set;
+        r.p.Data().m_uiResponsibleHeuristic = 0;
+        EXPECT_EQ(GetMoveHeuristicVerdictLogged(*r.node, nullptr), kVerdictHopeless);
+        EXPECT_EQ(r.p.Data().m_uiResponsibleHeuristic, c.reason);
+    }
+    TestPosition shown("Ka1 Rh1 kf6 pb7", {.halfMoves = 5});
+    shown.root->heuristics = SH_AREKINGSNEAR;
+    shown.Data().m_uiResponsibleHeuristic = 0;
+    GetMoveHeuristicVerdictLogged(*shown.root, nullptr);
+    EXPECT_NE(shown.Data().m_uiResponsibleHeuristic, SH_AREKINGSNEAR);
 }
