@@ -17,8 +17,22 @@ void ClearKeyFigureAndFfmHeuristics(TChessboard& node)
     }
 }
 
-// stand-in: #67 builds the forward trace; both modes follow the whole line from the root.
-uint8_t TraceSquareForward(const TChessboard& node, uint8_t square, uint8_t)
+uint8_t TraceSquareForward(const TChessboard& node, uint8_t square, uint8_t mode)
 {
-    return TraceSquareFromRoot(node, square);
+    if (mode == 0)
+        return TraceSquareFromRoot(node, square);
+    // Nodes below the root: depth 1 is the root's child, whose own move is not followed.
+    int depth = 0;
+    for (const TChessboard* n = &node; n->parent != nullptr; n = n->parent)
+        ++depth;
+    for (int level = 2; level <= depth; ++level) {
+        const TChessboard* n = &node;
+        for (int up = depth - level; up > 0; --up)
+            n = n->parent;
+        if (n->lastMove.from == square)
+            square = n->lastMove.to;
+        else if (n->lastMove.to == square)
+            return 255;  // the unit was taken
+    }
+    return square;
 }

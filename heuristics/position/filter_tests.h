@@ -11,8 +11,8 @@
 // by it.
 bool FindPinnedBlackPieceAlongRank(const TChessboard& child, Square square);
 // The corner pattern: black king on h7 (a7), white queen on f7 (c7), white pawn on g7 (b7),
-// white king near g6 (b6), g8 (b8) empty, the two squares not attacked by Black.
-// stand-in: #67 the pattern test is not built yet; it never holds.
+// white king within two steps of g6 (b6), g8 (b8) empty, queen and pawn attacked by no black
+// piece but the king.
 bool IsCornerQueenPawnPattern(TChessboard& node);
 // White's two rooks against the black king and Black's minor piece; non-zero answers yes.
 // stand-in: the pattern's rule is not settled yet; no net is found.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "board/attackers.h"
 #include "board/attacks.h"
 #include "board/reach.h"
 #include "heuristics/setup/square_safety.h"
@@ -94,6 +95,18 @@ bool CanMovedPieceBeTaken(TChessboard& node)
     return MoverWhite ? !FindWhitePieceReaching(node, f, r, &found) : !FindBlackPieceReaching(node, f, r, &found);
 }
 
+// The active entry (below 64) of lowest piece value, the first of equals; false when none is active.
+bool CheapestActive(const TChessboard& node, const uint8_t* entries, int count, uint8_t* square)
+{
+    uint8_t best = 255;
+    for (int i = 0; i < count; ++i)
+        if (entries[i] < 64 && PieceValue(node.squares[entries[i]]) < best) {
+            best = PieceValue(node.squares[entries[i]]);
+            *square = entries[i];
+        }
+    return best != 255;
+}
+
 }  // namespace
 
 bool CanLastMovedPieceBeWon(TChessboard& node)
@@ -131,5 +144,73 @@ bool IsBlackQueenAttackedOnLastMoveDiagonal(TChessboard& node)
 
 bool DoesLastMoveLoseMaterial(TChessboard& node) { return CanMovedPieceBeTaken<true>(node); }
 
-// stand-in: #67 see the header.
-bool CanWhiteCaptureLastMovedPiece(TChessboard& /*node*/) { return false; }
+bool IsLastMovedWhitePieceEnPrise(TChessboard& node)
+{
+    const Square t = node.lastMove.to;
+    if (t >= 64 || CapturedPiece(node) != 0)
+        return false;
+    const int f = FileOf(t), r = RankOf(t);
+    // 1. A double step past a black pawn that may take en passant.
+    if (node.squares[t] == WHITE_PAWN && r == 3 && t - node.lastMove.from == 16 && node.blackPawnCount > 0) {
+        const Square passed = static_cast<Square>(t - 8);
+        const bool left = f > 0 && node.squares[t - 1] == BLACK_PAWN;
+        const bool right = f < 7 && node.squares[t + 1] == BLACK_PAWN;
+        const bool free = (left && !IsBlackMovePinned(node, static_cast<Square>(t - 1), passed)) ||
+            (right && !IsBlackMovePinned(node, static_cast<Square>(t + 1), passed));
+        if (free && !CanWhitePawnCaptureOn(node, f, r - 1) &&
+            (!IsSquareAttackedByWhite(node, f, r - 1) || (left && right)))
+            return true;
+    }
+    // 2. Out of the black king's reach and attacked by no other black piece.
+    if (KingDistance(t, node.BlackKingSquare()) > 1 && !IsSquareAttackedByBlackExceptKing(node, f, r))
+        return false;
+    // 3. Defenders against attackers.
+    uint8_t defender = 0;
+    const bool defended = FindWhitePieceReaching(node, f, r, &defender);
+    const int kingSteps = KingDistance(t, node.WhiteKingSquare());
+    uint8_t attackers[kMaxReachEntries + 1];
+    if (defended) {
+        if (kingSteps == 1)
+            return false;
+        const uint8_t n = CollectBlackPiecesAndKingReachingWithXRay(node, f, r, attackers);
+        if (n <= 1)
+            return false;
+        uint8_t cheapest = 255;
+        for (int i = 0; i < n; ++i)
+            if (attackers[i] < 64 && PieceValue(node.squares[attackers[i]]) < cheapest)
+                cheapest = PieceValue(node.squares[attackers[i]]);
+        return PieceValue(node.squares[defender & ReachSquareMask]) >= cheapest;
+    }
+    if (kingSteps <= 1)
+        return CollectBlackPiecesAndKingReachingWithXRay(node, f, r, attackers) >= 2;
+    return true;
+}
+
+bool CanWhiteCaptureLastMovedPiece(TChessboard& node)
+{
+    const Square t = node.lastMove.to;
+    if (t >= 64)
+        return false;
+    const int f = FileOf(t), r = RankOf(t);
+    // 1. A pawn capture always gains.
+    if (CanWhitePawnCaptureOn(node, f, r))
+        return true;
+    // 2. A cheaper capturer than the queen gains whatever defends.
+    uint8_t attackers[kMaxReachEntries + 1];
+    const uint8_t attackerCount = ListWhiteAttackers(node, f, r, attackers);
+    uint8_t attacker = 0;
+    if (attackerCount == 0 || !CheapestActive(node, attackers, attackerCount, &attacker))
+        return false;
+    const uint8_t attackerValue = PieceValue(node.squares[attacker]);
+    if (attackerValue < PieceValue(WHITE_QUEEN))
+        return true;
+    // 3. The queen or the king takes: only against no defender, or the black king alone behind fewer.
+    uint8_t defenders[kMaxReachEntries + 1];
+    const uint8_t defenderCount = CollectBlackPiecesAndKingReachingWithXRayMarkPinned(node, f, r, defenders);
+    if (defenderCount == 0)
+        return true;
+    uint8_t defender = 0;
+    if (CheapestActive(node, defenders, defenderCount, &defender))
+        return defender == node.BlackKingSquare() && defenderCount < attackerCount;
+    return attackerValue == PieceValue(WHITE_QUEEN);
+}

@@ -24,6 +24,10 @@ bool IsBlackQueenAttackedOnLastMoveDiagonal(TChessboard& node);
 // cheaper black attacker or by an attacker on a square White does not defend.
 bool DoesLastMoveLoseMaterial(TChessboard& node);
 
-// After a black move: White can take the piece on the last move's target with gain.
-// stand-in: #67 the capture test is not built yet; it never finds such a capture.
+// After a white non-capturing move: Black can win the moved piece, by en passant after a double
+// step past a free black pawn, or in an exchange on its square that White's defence does not hold.
+bool IsLastMovedWhitePieceEnPrise(TChessboard& node);
+
+// After a black move: White can take the piece on the last move's target with gain: by a pawn,
+// by any capturer cheaper than the queen, or by the queen or king where Black defends too little.
 bool CanWhiteCaptureLastMovedPiece(TChessboard& node);

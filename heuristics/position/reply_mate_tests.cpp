@@ -5,15 +5,19 @@
 #include "board/make_move.h"
 #include "board/side_moves.h"
 #include "search/probes/mate_in_one.h"
+#include "threads/thread_analysis_data.h"
 
-bool EveryBlackReplyAllowsMateInOne(TChessboard& board)
+namespace {
+
+// Every black reply, made on the copy of the board that `slot` answers, leaves White a mate in one.
+template <class Slot>
+bool EveryReplyAllowsMateInOne(TChessboard& board, Slot slot)
 {
-    assert(!board.IsWhiteToMove() && board.halfMovesLeft >= 2);
     TMove moves[kMaxSideMoves];
     const int count = GenerateAllBlackMoves(board, moves);
     bool made = false;
     for (int i = 0; i < count; ++i) {
-        TChessboard& child = NextNodeSlot(board);
+        TChessboard& child = slot();
         const uint8_t result = MakeBlackMove(child, moves[i]);
         if (result == kMoveRefused)
             continue;
@@ -22,4 +26,27 @@ bool EveryBlackReplyAllowsMateInOne(TChessboard& board)
         made = true;
     }
     return made || IsCheckCode(board.blackKingCheck);
+}
+
+}  // namespace
+
+bool EveryBlackReplyAllowsMateInOne(TChessboard& board)
+{
+    assert(!board.IsWhiteToMove() && board.halfMovesLeft >= 2);
+    return EveryReplyAllowsMateInOne(board, [&]() -> TChessboard& { return NextNodeSlot(board); });
+}
+
+bool EveryBlackReplyAllowsMateInOneScratch(TChessboard& board)
+{
+    TThreadAnalysisData& data = *board.analysisData;
+    const bool spare = data.m_usSpareLevel != kNoSpareLevel && data.m_usSpareLevel >= board.halfMovesLeft;
+    TChessboard& scratch = spare ? data.ChildSlot(board.halfMovesLeft) : data.m_pNodeStack[2];
+    // The copy would overwrite the node itself.
+    assert(&scratch != &board);
+    assert(!board.IsWhiteToMove() && board.halfMovesLeft >= 2);
+    return EveryReplyAllowsMateInOne(board, [&]() -> TChessboard& {
+        scratch = board;
+        scratch.parent = &board;
+        return scratch;
+    });
 }

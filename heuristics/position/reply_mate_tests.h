@@ -8,3 +8,7 @@
 // leaves White without a mate in one. True when at least one reply was made and all allow mate.
 // Without a legal reply: true when Black is in check (mate), false otherwise (stalemate).
 bool EveryBlackReplyAllowsMateInOne(TChessboard& board);
+
+// The same, every reply made in one scratch node: node-stack entry 2, or the thread's spare node
+// while the spare level reaches the board's half-moves. The board must not be that entry itself.
+bool EveryBlackReplyAllowsMateInOneScratch(TChessboard& board);

@@ -192,9 +192,6 @@ bool DoesBlackPieceAttackWhiteFigure(const TChessboard& node, Square square)
     return false;
 }
 
-// stand-in: #67 nothing found; the last-moved piece capture tests replace it.
-bool IsLastMovedWhitePieceEnPrise(TChessboard&) { return false; }
-
 bool IsBlackBishopDiagonallyAdjacent(const TChessboard& node, int file, int rank)
 {
     for (int df = -1; df <= 1; df += 2)

@@ -44,8 +44,6 @@ inline bool CanWhitePawnPushToPromotion(TChessboard& node, Square square)
 {
     return CanBlackPieceCoverPromotionSquare(node, square);
 }
-// After a white non-capturing move: Black can win the moved piece.
-bool IsLastMovedWhitePieceEnPrise(TChessboard& node);
 // A black bishop stands diagonally next to (file, rank).
 bool IsBlackBishopDiagonallyAdjacent(const TChessboard& node, int file, int rank);
 // stand-in: #71 Black has a check whose checker White cannot take; none is found.

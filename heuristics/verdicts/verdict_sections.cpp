@@ -21,12 +21,6 @@ int8_t VerdictDontLetBlackQueenCheckTwice(TVerdictCall&) { return kSectionPasses
 // stand-in: #70 passes.
 int8_t VerdictDontLoseAnyFigures(TVerdictCall&) { return kSectionPasses; }
 
-// stand-in: #67 passes.
-int8_t VerdictAreKingsNear(TVerdictCall&) { return kSectionPasses; }
-
-// stand-in: #67 passes.
-int8_t VerdictKeepKingNearCorner(TVerdictCall&) { return kSectionPasses; }
-
 // stand-in: #69 passes.
 int8_t VerdictDontLetKingOutOfBand(TVerdictCall&) { return kSectionPasses; }
 

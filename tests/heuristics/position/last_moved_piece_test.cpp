@@ -9,7 +9,7 @@
 
 namespace {
 
-enum class Test { PieceWon, EnPrise, QueenDiagonal, LosesMaterial };
+enum class Test { PieceWon, EnPrise, QueenDiagonal, LosesMaterial, WhiteEnPrise, WhiteCaptures };
 
 bool Ask(Test test, TChessboard& node)
 {
@@ -18,6 +18,8 @@ bool Ask(Test test, TChessboard& node)
     case Test::EnPrise: return IsLastMovedPieceEnPrise(node);
     case Test::QueenDiagonal: return IsBlackQueenAttackedOnLastMoveDiagonal(node);
     case Test::LosesMaterial: return DoesLastMoveLoseMaterial(node);
+    case Test::WhiteEnPrise: return IsLastMovedWhitePieceEnPrise(node);
+    case Test::WhiteCaptures: return CanWhiteCaptureLastMovedPiece(node);
     }
     return false;
 }
@@ -66,6 +68,30 @@ const Case kCases[] = {
     {"RookOntoDefendedRookSquare", Test::LosesMaterial, "Ka1 Rh4 Pc3 kh8 rd8", 9, "h4d4", false},
     {"RookOntoUndefendedRookSquare", Test::LosesMaterial, "Ka1 Rh4 kh8 rd8", 9, "h4d4", true},
     {"KingMoveNeverLoses", Test::LosesMaterial, "Ka1 kh8 rb8", 9, "a1a2", false},
+    // A white piece en prise: en passant first, then the exchange on its square.
+    {"DoubleStepPastFreePawn", Test::WhiteEnPrise, "Ke1 Pe2 kh8 pd4", 9, "e2e4", true},
+    {"DoubleStepPastFreePawnOnTheRight", Test::WhiteEnPrise, "Ke1 Pd2 kh8 pe4", 9, "d2d4", true},
+    {"DoubleStepPastPinnedPawn", Test::WhiteEnPrise, "Ke1 Pe2 Rd1 kd8 pd4", 9, "e2e4", false},
+    {"DoubleStepPassedSquareCovered", Test::WhiteEnPrise, "Ke1 Pe2 Nf1 kh8 pd4", 9, "e2e4", false},
+    {"DoubleStepPassedSquareCoveredTwoPawns", Test::WhiteEnPrise, "Ke1 Pe2 Nf1 kh8 pd4 pf4", 9, "e2e4", true},
+    {"DoubleStepPassedSquareTakenByPawn", Test::WhiteEnPrise, "Ke1 Pe2 Pf2 kh8 pd4", 9, "e2e4", false},
+    {"SingleStepNoEnPassant", Test::WhiteEnPrise, "Ke1 Pe3 kh8 pd4", 9, "e3e4", false},
+    {"WhiteCaptureNeverEnPrise", Test::WhiteEnPrise, "Ka1 Rb1 kh8 nc6 pb4", 9, "b1b4", false},
+    {"UndefendedRookAttacked", Test::WhiteEnPrise, "Ka1 Rb1 kh8 nc6", 9, "b1b4", true},
+    {"UnattackedRook", Test::WhiteEnPrise, "Ka1 Rb1 kh8 nc6", 9, "b1b2", false},
+    {"UndefendedNextToWhiteKingOneAttacker", Test::WhiteEnPrise, "Kc3 Rb1 kh8 nc6", 9, "b1b4", false},
+    {"UndefendedNextToWhiteKingTwoAttackers", Test::WhiteEnPrise, "Kc3 Rb1 kh8 nc6 be7", 9, "b1b4", true},
+    {"DefendedByPawnAgainstTwoKnights", Test::WhiteEnPrise, "Ka1 Rh5 Pc4 kh8 nb6 nf6", 9, "h5d5", false},
+    {"DefendedByQueenAgainstTwoKnights", Test::WhiteEnPrise, "Ka1 Rh5 Qd1 kh8 nb6 nf6", 9, "h5d5", true},
+    {"DefendedAgainstOneKnight", Test::WhiteEnPrise, "Ka1 Rh5 Qd1 kh8 nb6", 9, "h5d5", false},
+    // White takes the piece Black just moved with gain.
+    {"PawnTakesWhateverDefends", Test::WhiteCaptures, "Kh1 Pe3 ka8 nb5 rd8", 8, "b5d4", true},
+    {"BishopTakesDefendedKnight", Test::WhiteCaptures, "Kh1 Bb2 ka8 nf3 pe5", 8, "f3d4", true},
+    {"QueenAgainstPawnDefence", Test::WhiteCaptures, "Kh1 Qd1 ka8 nf3 pe5", 8, "f3d4", false},
+    {"QueenTakesUndefended", Test::WhiteCaptures, "Kh1 Qd1 ka8 nf3", 8, "f3d4", true},
+    {"QueenAgainstKingDefenceAlone", Test::WhiteCaptures, "Kh1 Qd1 kc5 nf3", 8, "f3d4", false},
+    {"TwoQueensAgainstKingDefence", Test::WhiteCaptures, "Kh1 Qd1 Qa4 kc5 nf3", 8, "f3d4", true},
+    {"NoWhiteCapturer", Test::WhiteCaptures, "Kh1 ka8 nb5", 8, "b5d4", false},
 };
 
 }  // namespace

@@ -40,7 +40,8 @@ TEST(GetMoveHeuristicVerdict, PassingSectionsRaiseNoObjection)
         {"EmptySet", 0, 7, true},
         {"EverySection", kAllSectionBits, 21, true},
         {"EverySectionAtTheStart", kAllSectionBits, 21, false},
-        {"EverySectionLastHalfMove", kAllSectionBits, 1, true},
+        // The kings stand too far apart for one move: the kings-near section would object.
+        {"EverySectionLastHalfMove", kAllSectionBits & ~SH_AREKINGSNEAR, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

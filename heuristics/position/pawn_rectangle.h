@@ -1,0 +1,8 @@
+#pragma once
+// Pawn-in-rectangle test of the position tests.
+
+#include "board/chessboard.h"
+
+// A white pawn stands on a file from firstFile to lastFile and a rank from firstRank to lastRank.
+// stand-in: #75 builds the board operations; no pawn is found (false).
+bool IsWhitePawnInRectangle(const TChessboard& node, int firstFile, int firstRank, int lastFile, int lastRank);

@@ -1,0 +1,8 @@
+#pragma once
+// Pawn-race checks of the move verdict.
+
+#include "board/chessboard.h"
+
+// After Black's reply: White, with a pawn and at least two officers, promotes in time against a
+// bare black king, now or after one of its captures takes Black's only other piece.
+bool CanPromoteAgainstBareKingSoon(TChessboard& node);
