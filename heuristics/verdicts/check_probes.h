@@ -12,3 +12,9 @@ bool ProbeTemporaryRegisterAndStore(TChessboard& node);
 // Some white check mates at once (answered without a store), or leaves Black a single legal reply
 // that takes nothing and, as a king move, goes into a corner, after which White mates in one.
 bool ProbeMateWithinThreePliesByCheck(TChessboard& node);
+// White mates within three half-moves, or within five when each black reply not mated at once
+// is met by a check, or a capture onto an open line to the black king or that pins, leaving
+// Black at most two legal replies in check, each mated at once. The register answers first
+// (mate within 1 to 5, or no mate within 5 or more); a proof is stored as within 3 or 5, and a
+// failure as no mate within 3.
+bool ProbeMateWithinFivePlies(TChessboard& node);

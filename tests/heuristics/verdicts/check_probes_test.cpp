@@ -86,3 +86,62 @@ TEST(CheckProbes, RegisterAnswersFirst)
         }
     }
 }
+
+namespace {
+
+// King and bishop cannot mate; Bd4-b6 stalemates the king on a8.
+constexpr const char* kStalemateOnly = "Kc7 Bd4 ka8";
+
+}  // namespace
+
+TEST(ProbeMateWithinFivePlies, RegisterAnswersOrProbeRuns)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint16_t mate;
+        uint16_t noMate;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"MateWithinFiveAnswersWithoutProbing", kStalemateOnly, 5, 0, true},
+        {"NoMateWithinFiveAnswersWithoutProbing", kMatingCheck, 0, 5, false},
+        // Mate within 6 and no mate within 4 leave five half-moves open: the probe runs.
+        {"NeitherDecidesProbeRuns", kStalemateOnly, 6, 4, false},
+        {"NeitherDecidesProbeRunsAndFinds", kCornerReply, 6, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, kWithRegister);
+        TAggregatedTemporaryChessboardRegister& reg = p.Problem().m_regTemporary;
+        if (c.mate)
+            reg.Insert(c.mate, p.Node().squares, true);
+        if (c.noMate)
+            reg.Insert(c.noMate, p.Node().squares, false);
+        EXPECT_EQ(ProbeMateWithinFivePlies(p.Node()), c.expected);
+    }
+}
+
+TEST(ProbeMateWithinFivePlies, StalemateIsNoSuccessAndFailureIsStored)
+{
+    TestPosition stalemate(kStalemateOnly, kWithRegister);
+    EXPECT_FALSE(ProbeMateWithinFivePlies(stalemate.Node()));
+    EXPECT_EQ(stalemate.Stored().MovesMate, 0);
+    EXPECT_EQ(stalemate.Stored().MovesNoMate, 3);
+
+    // A stopped thread stores nothing.
+    TestPosition stopped(kStalemateOnly, kWithRegister);
+    stopped.Data().m_ucStopState.store(2, std::memory_order_relaxed);
+    EXPECT_FALSE(ProbeMateWithinFivePlies(stopped.Node()));
+    EXPECT_EQ(stopped.Stored().MovesNoMate, 0);
+}
+
+TEST(ProbeMateWithinFivePlies, ShortMatesAreStoredAsThree)
+{
+    for (const char* pieces : {kMatingCheck, kCornerReply}) {
+        SCOPED_TRACE(pieces);
+        TestPosition p(pieces, kWithRegister);
+        EXPECT_TRUE(ProbeMateWithinFivePlies(p.Node()));
+        EXPECT_EQ(p.Stored().MovesMate, 3);
+    }
+}
