@@ -1,21 +1,26 @@
 #include "heuristics/ordering/final_pass_loop.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "board/attack_moves.h"
 #include "board/attacks.h"
 #include "board/make_move.h"
 #include "board/reach.h"
 #include "board/repetition.h"
+#include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/final_pass_key.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/material_risk.h"
 #include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/pawn_race_tests.h"
 #include "heuristics/position/register_reductions.h"
 #include "heuristics/position/square_safety_tests.h"
 #include "heuristics/replies/reply_material_tests.h"
+#include "heuristics/verdicts/verdict_frame.h"
 #include "problems/chess_problem.h"
 #include "search/probes/ordering_predicates.h"
+#include "threads/thread_analysis_data.h"
 
 uint8_t BlackCheckKind(const TChessboard& child)
 {
@@ -45,6 +50,13 @@ uint8_t ScaledCaptureValue(const TChessboard& node, PieceCode captured, uint8_t 
     const int material = node.whitePawnCount + node.whiteKnightCount + node.whiteBishopCount + node.whiteRookCount +
         node.whiteQueenCount;
     return risk == 0 && material <= 1 ? static_cast<uint8_t>(3 * v) : v;
+}
+
+int StretchApproach(int o, bool stretch)
+{
+    if (!stretch)
+        return o;
+    return o + (o > 0 ? 1 : -1) * std::min(std::abs(o), 4);
 }
 
 uint8_t BalanceCaptureValue(uint8_t risk, uint8_t value, bool safePromotion)
@@ -273,6 +285,99 @@ void ApplyLoneOfficerTerms(TChessboard& child, const TFinalPassFacts& facts, int
     }
 }
 
+int EdgeDistance(int coordinate) { return std::min(coordinate, 7 - coordinate); }
+
+bool IsOnDiagonalWith(Square a, Square b) { return std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b)); }
+
+// Every square strictly between the two squares of one file or rank is empty.
+bool IsLineBetweenEmpty(const TChessboard& node, Square a, Square b)
+{
+    const int df = (FileOf(b) > FileOf(a)) - (FileOf(b) < FileOf(a));
+    const int dr = (RankOf(b) > RankOf(a)) - (RankOf(b) < RankOf(a));
+    for (int f = FileOf(a) + df, r = RankOf(a) + dr; f != FileOf(b) || r != RankOf(b); f += df, r += dr)
+        if (node.squares[MakeSquare(f, r)] != 0)
+            return false;
+    return true;
+}
+
+// The capture of a black rook or queen that checks the white king from beside the black king.
+void ApplyCheckerCaptureTerms(TChessboard& node, const TMove& move, PieceCode mover, int& fine, int& coarse)
+{
+    if (!IsCheckCode(node.whiteKingCheck) || node.whiteKingCheck == kDoubleCheck)
+        return;
+    uint8_t file = 0;
+    uint8_t rank = 0;
+    const PieceCode checker = GetCheckerOfWhiteKing(node, file, rank);
+    const Square square = MakeSquare(file, rank);
+    if ((checker != BLACK_ROOK && checker != BLACK_QUEEN) || move.to != square ||
+        KingDistance(square, node.BlackKingSquare()) > 1)
+        return;
+    // Whether White still covers the checker's square without the mover: the square the terms
+    // round it are about.
+    if (IsSquareAttackedByWhiteIgnoring(node, file, rank, move.from)) {
+        const int d = std::min(EdgeDistance(file), EdgeDistance(rank)) -
+            std::min(EdgeDistance(node.blackKingFile), EdgeDistance(node.blackKingRank));
+        fine += d;
+        if (mover == WHITE_QUEEN)
+            coarse += d;
+    } else {
+        coarse -= PieceValue(checker);
+    }
+}
+
+// The terms of a rook or queen move.
+void ApplyRookQueenTerms(TChessboard& node, TChessboard& child, const TOrderingContext& ctx,
+    const TFinalPassFacts& facts, const TMove& move, PieceCode mover, PieceCode captured, int& fine, int& coarse)
+{
+    ApplyCheckerCaptureTerms(node, move, mover, fine, coarse);
+    const Square to = move.to;
+    bool approach = true;
+    const Square knight = facts.m_ucKnightSquare;
+    if ((node.heuristics & SH_CAPTUREKNIGHT) && node.blackKnightCount != 0 && node.analysisData &&
+        node.analysisData->m_bCaptureKnightAux == 0 && !facts.m_bKnightDefended && knight != kNoSquare) {
+        if (to == knight) {
+            coarse -= 3;
+            approach = false;
+        } else if ((FileOf(to) == FileOf(knight) || RankOf(to) == RankOf(knight)) &&
+            IsLineBetweenEmpty(node, to, knight)) {
+            coarse -= IsCheckCode(child.blackKingCheck) ? 2 : 1;
+            approach = false;
+        }
+        if (to == facts.m_ucRookTarget)
+            coarse -= 1;
+    }
+    if (approach && !facts.m_bWinningPawn && !ctx.m_bRookPawnPattern && ctx.m_cFlightClass == 0) {
+        const int kf = node.blackKingFile;
+        const int kr = node.blackKingRank;
+        const int o = std::abs(FileOf(move.from) - kf) + std::abs(RankOf(move.from) - kr) - std::abs(FileOf(to) - kf) -
+            std::abs(RankOf(to) - kr);
+        const bool stretch = mover == WHITE_ROOK &&
+            (facts.m_ucRunningPawn == kNoSquare ||
+                (child.blackKingCheck == to && CountBlackKingFlightsLifted(child) <= 1));
+        fine -= StretchApproach(o, stretch);
+    }
+    if (facts.m_bWinningPawn && captured == 0 && facts.m_ucAttackedValue != 0 &&
+        ((KingDistance(to, node.BlackKingSquare()) <= 2 && !IsSquareAttackedByWhite(child, FileOf(to), RankOf(to))) ||
+            IsRunningWhitePawnBelow(node, FileOf(to), RankOf(to))))
+        fine += 1;
+}
+
+// The terms of a bishop or queen move, as far as they are built: the corner and band term. The
+// capture-knight case leaves every other diagonal term out.
+void ApplyDiagonalTerms(const TChessboard& node, const TFinalPassFacts& facts, const TMove& move, int& coarse)
+{
+    if ((node.heuristics & SH_CAPTUREKNIGHT) && node.blackKnightCount != 0 && node.analysisData &&
+        node.analysisData->m_bCaptureKnightAux == 0 && facts.m_ucBlackKingBand >= 2)
+        return;
+    const Square king = node.BlackKingSquare();
+    if ((facts.m_bBlackKingCornered || facts.m_ucBlackKingBand == 0) && IsOnDiagonalWith(move.from, king)) {
+        if (IsOnDiagonalWith(move.to, king))
+            coarse += 1;
+        else
+            coarse += facts.m_bBlackKingCornered ? 5 : 3;
+    }
+}
+
 }  // namespace
 
 int RunFinalPassLoop(TChessboard& node, TOrderingContext& ctx, TFinalPassFacts& facts, TMove* moves)
@@ -317,6 +422,10 @@ int RunFinalPassLoop(TChessboard& node, TOrderingContext& ctx, TFinalPassFacts& 
                                                            : HasBlackKingUnattackedCentralNeighbour(child) != 0;
             coarse += free ? 2 : -2;
         }
+        if (mover & KIND_ROOK)
+            ApplyRookQueenTerms(node, child, ctx, facts, listed, mover, captured, fine, coarse);
+        if (mover & KIND_BISHOP)
+            ApplyDiagonalTerms(node, facts, listed, coarse);
         listed.score = static_cast<uint8_t>(
             ComputeFinalMoveKey(ctx, listed, static_cast<int8_t>(fine), static_cast<int8_t>(coarse)));
     }

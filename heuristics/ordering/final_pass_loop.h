@@ -26,6 +26,9 @@ bool DoesSortIndicationMatch(const TSortIndication& entry, const TChessboard& no
 // most one pawn or officer besides its king. 0 without a capture.
 uint8_t ScaledCaptureValue(const TChessboard& node, PieceCode captured, uint8_t risk);
 
+// The approach gain `o` of a rook or queen, with a rook's stretch: o + sign(o) x min(|o|, 4).
+int StretchApproach(int o, bool stretch);
+
 // The exchange balance before the bare-king case: with `risk` of 2 or more and a capture, a
 // capture worth no more than the risk counts 1 (unless a safe promotion backs a bigger one), and
 // a capture of 3 or more with a safe promotion counts 2 more.

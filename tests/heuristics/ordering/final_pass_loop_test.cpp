@@ -90,6 +90,60 @@ TEST(RunFinalPassLoop, RefusingIndicationGivesTheWorstOrdinaryKey)
     EXPECT_TRUE(moves[1].Equals(MoveFromText("h2h7")));
 }
 
+TEST(RunFinalPassLoop, RookApproachStretchedWithoutARunningPawn)
+{
+    const struct {
+        const char* name;
+        bool runningPawn;
+        int closer3;  // h2h5: three squares nearer to the black king
+        int closer5;  // h2h7: five squares nearer
+    } cases[] = {
+        {"NoRunningPawn", false, -6, -9},
+        {"RunningPawn", true, -3, -5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p("Ka1 Rh2 ke8", {.halfMoves = 9, .task = 9, .problem = true});
+        std::vector<TMove> moves = MovesOf({"h2h5", "h2h7"});
+        TOrderingContext ctx;
+        ctx.m_nCount = 2;
+        TFinalPassFacts facts;
+        if (c.runningPawn)
+            facts.m_ucRunningPawn = Sq("a4");
+        RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+        EXPECT_EQ(KeyOf(moves, "h2h5"), c.closer3);
+        EXPECT_EQ(KeyOf(moves, "h2h7"), c.closer5);
+    }
+}
+
+TEST(StretchApproach, Cases)
+{
+    const struct {
+        int o;
+        bool stretch;
+        int expected;
+    } cases[] = {{3, true, 6}, {5, true, 9}, {-2, true, -4}, {-6, true, -10}, {0, true, 0}, {5, false, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.o);
+        EXPECT_EQ(StretchApproach(c.o, c.stretch), c.expected);
+    }
+}
+
+TEST(RunFinalPassLoop, DiagonalMoverOffTheKingDiagonalInTheCorner)
+{
+    // The bishop on c6 sees the cornered king on a8; leaving the diagonal costs 5, staying 1.
+    TestPosition p("Ke1 Bc6 ka8 ph5", {.halfMoves = 9, .task = 9, .problem = true});
+    std::vector<TMove> moves = MovesOf({"c6d5", "c6e4", "c6d7"});
+    TOrderingContext ctx;
+    ctx.m_nCount = 3;
+    TFinalPassFacts facts;
+    facts.m_bBlackKingCornered = true;
+    RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+    EXPECT_EQ(KeyOf(moves, "c6d5"), 4);
+    EXPECT_EQ(KeyOf(moves, "c6e4"), 4);
+    EXPECT_EQ(KeyOf(moves, "c6d7"), 20);
+}
+
 TEST(DoesSortIndicationMatch, Fields)
 {
     const struct {
