@@ -19,6 +19,7 @@
 #include "heuristics/replies/reply_material_tests.h"
 #include "heuristics/verdicts/verdict_frame.h"
 #include "problems/chess_problem.h"
+#include "search/probes/material_gain.h"
 #include "search/probes/ordering_predicates.h"
 #include "threads/thread_analysis_data.h"
 
@@ -378,6 +379,62 @@ void ApplyDiagonalTerms(const TChessboard& node, const TFinalPassFacts& facts, c
     }
 }
 
+// The terms of a knight move: nearing the black king, and stopping black pawns without a rook or
+// queen of White's.
+void ApplyKnightTerms(TChessboard& node, TChessboard& child, const TFinalPassFacts& facts, const TMove& move,
+    PieceCode captured, int& fine, int& coarse)
+{
+    const Square king = node.BlackKingSquare();
+    int f = KingDistance(move.from, king) - KingDistance(move.to, king);
+    const bool whiteHeavy = node.whiteRookCount + node.whiteQueenCount != 0;
+    if (captured == 0 || !facts.m_lstPromoting.Contains(move.to))
+        f *= whiteHeavy ? 8 : 7;
+    const bool pawnsListed = facts.m_lstPromoting.count != 0 || facts.m_lstStopped.count != 0;
+    if (child.blackRookCount + child.blackQueenCount != 0 || (pawnsListed && !whiteHeavy))
+        fine -= (f > 0) - (f < 0);
+    else
+        fine -= f;
+    if (whiteHeavy)
+        return;
+    const Square pawn = facts.m_ucRunningPawn;
+    if (pawn != kNoSquare || pawnsListed)
+        fine += 3 *
+            (facts.m_aKnightStopMap[move.from] -
+                RateWhiteKnightAgainstBlackPawns(child, move.to, pawn, facts.m_lstPromoting, facts.m_lstStopped));
+    if (pawn != kNoSquare && facts.m_bPawnOutrunsKing && KingDistance(move.from, pawn) >= 4)
+        coarse += KingDistance(move.to, pawn) - KingDistance(move.from, pawn);
+}
+
+// A pawn promoting from the seventh rank, better still as a queen after which Black loses.
+void ApplyPromotionTerms(const TChessboard& node, TChessboard& child, const TMove& move, int& coarse)
+{
+    coarse -= 3;
+    if (move.Promotion() == KIND_QUEEN) {
+        coarse -= 5;
+        if (node.halfMovesLeft >= 6 && AreAllBlackRepliesLosing(child, 5))
+            coarse -= 1;
+    }
+}
+
+// Opposite bishops: targets of the black bishop's colour are better, for pawns blocked there most.
+void ApplyBishopColourTerms(const TChessboard& node, const TMove& move, PieceCode mover, int& coarse)
+{
+    int colour = 0;
+    for (Square s = 0; s < 64; ++s)
+        if (node.squares[s] == BLACK_BISHOP) {
+            colour = SquareColour(s);
+            break;
+        }
+    if (SquareColour(move.to) != colour) {
+        if (mover != WHITE_BISHOP)
+            coarse -= 2;
+        return;
+    }
+    coarse += 1;
+    if (mover == WHITE_PAWN && move.Promotion() == 0 && move.to + 8 < 64 && node.squares[move.to + 8] != 0)
+        coarse += 3;
+}
+
 }  // namespace
 
 int RunFinalPassLoop(TChessboard& node, TOrderingContext& ctx, TFinalPassFacts& facts, TMove* moves)
@@ -426,6 +483,12 @@ int RunFinalPassLoop(TChessboard& node, TOrderingContext& ctx, TFinalPassFacts& 
             ApplyRookQueenTerms(node, child, ctx, facts, listed, mover, captured, fine, coarse);
         if (mover & KIND_BISHOP)
             ApplyDiagonalTerms(node, facts, listed, coarse);
+        else if (mover == WHITE_KNIGHT)
+            ApplyKnightTerms(node, child, facts, listed, captured, fine, coarse);
+        else if (mover == WHITE_PAWN && risk == 0 && RankOf(listed.from) == 6)
+            ApplyPromotionTerms(node, child, listed, coarse);
+        if (node.stateFlags & SF_OPPOSITEBISHOPS)
+            ApplyBishopColourTerms(node, listed, mover, coarse);
         listed.score = static_cast<uint8_t>(
             ComputeFinalMoveKey(ctx, listed, static_cast<int8_t>(fine), static_cast<int8_t>(coarse)));
     }

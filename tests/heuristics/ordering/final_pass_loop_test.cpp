@@ -144,6 +144,57 @@ TEST(RunFinalPassLoop, DiagonalMoverOffTheKingDiagonalInTheCorner)
     EXPECT_EQ(KeyOf(moves, "c6d7"), 20);
 }
 
+TEST(RunFinalPassLoop, KnightApproach)
+{
+    const struct {
+        const char* name;
+        const char* pieces;
+        int expected;  // b1c3 comes two king steps nearer to h8
+    } cases[] = {
+        {"WithAWhiteRook", "Ka1 Rg1 Nb1 kh8 pa7", -16},
+        {"WithoutRookOrQueen", "Ka1 Bg1 Nb1 kh8 pa7", -14},
+        {"BlackRookOnlyTheSign", "Ka1 Rg1 Nb1 kh8 rh7", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 9, .task = 9, .problem = true});
+        std::vector<TMove> moves = MovesOf({"b1c3"});
+        TOrderingContext ctx;
+        ctx.m_nCount = 1;
+        TFinalPassFacts facts;
+        RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+        EXPECT_EQ(KeyOf(moves, "b1c3"), c.expected);
+    }
+}
+
+TEST(RunFinalPassLoop, PromotionFromTheSeventhRank)
+{
+    TestPosition p("Kc1 Pb7 Ph2 Pg2 ke5 pa5 pg7 pf7", {.halfMoves = 9, .task = 9, .problem = true});
+    std::vector<TMove> moves = MovesOf({"b7b8=12", "b7b8=16"});
+    TOrderingContext ctx;
+    ctx.m_nCount = 2;
+    TFinalPassFacts facts;
+    RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+    // The queen: fine -1, coarse -3 - 5; the knight: coarse -3.
+    EXPECT_EQ(KeyOf(moves, "b7b8=12"), -33);
+    EXPECT_EQ(KeyOf(moves, "b7b8=16"), -12);
+}
+
+TEST(RunFinalPassLoop, OppositeBishopsFavourTheBlackBishopsColour)
+{
+    TestPosition p("Ka1 Bd1 kh6 bb8 pa5", {.halfMoves = 9, .task = 9, .problem = true});
+    p.Node().stateFlags |= SF_OPPOSITEBISHOPS;
+    std::vector<TMove> moves = MovesOf({"a1b2", "a1a2", "d1e2"});
+    TOrderingContext ctx;
+    ctx.m_nCount = 3;
+    TFinalPassFacts facts;
+    facts.m_ucBlackKingBand = 3;
+    RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+    EXPECT_EQ(KeyOf(moves, "a1b2"), 4);   // onto the black bishop's colour
+    EXPECT_EQ(KeyOf(moves, "a1a2"), -8);  // off it
+    EXPECT_EQ(KeyOf(moves, "d1e2"), 0);   // the white bishop keeps to its own colour freely
+}
+
 TEST(DoesSortIndicationMatch, Fields)
 {
     const struct {
