@@ -9,9 +9,12 @@
 #include "board/reach.h"
 #include "board/repetition.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/endgame_patterns.h"
 #include "heuristics/ordering/final_pass_key.h"
+#include "heuristics/ordering/final_pass_terms.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/material_risk.h"
+#include "heuristics/ordering/pawn_ending_data.h"
 #include "heuristics/ordering/pawn_material_tests.h"
 #include "heuristics/ordering/pawn_race_tests.h"
 #include "heuristics/position/register_reductions.h"
@@ -435,6 +438,60 @@ void ApplyBishopColourTerms(const TChessboard& node, const TMove& move, PieceCod
         coarse += 3;
 }
 
+bool ContainsMove(const TMove* moves, int count, const TMove& move)
+{
+    for (int i = 0; i < count; ++i)
+        if (moves[i].Equals(move))
+            return true;
+    return false;
+}
+
+// The winning lists of the set-up, the follow-up of a queen promotion, and a white officer left
+// to be taken.
+void ApplyEndgameTerms(const TChessboard& node, TChessboard& child, const TOrderingContext& ctx,
+    const TFinalPassFacts& facts, const TMove& move, uint8_t risk, int v, int& coarse)
+{
+    if (ContainsMove(facts.m_aLongWinMoves, facts.m_ucLongWinCount, move))
+        coarse -= 5;
+    if (ContainsMove(facts.m_aWinningCaptures, facts.m_ucWinningCaptureCount, move))
+        coarse += v - risk - 9;
+    if (ContainsMove(facts.m_aBareKingCaptures, facts.m_ucBareKingCaptureCount, move))
+        coarse -= 2;
+    if (move.Promotion() != KIND_QUEEN) {
+        if (node.parent && node.parent->lastMove.Promotion() == KIND_QUEEN) {
+            if (AreAllBlackRepliesLosing(child, facts.m_ucAfterPromotionLevel))
+                coarse -= 4;
+        } else if (AreAllBlackRepliesLosing(child, 1)) {
+            const int officers =
+                child.blackKnightCount + child.blackBishopCount + child.blackRookCount + child.blackQueenCount;
+            coarse -= officers == 1 ? 4 : 2;
+        }
+    }
+    if (ctx.m_cFlightClass != 0 && CanBlackCaptureWhiteOfficer(child))
+        coarse += 5;
+}
+
+// The rook-pawn pattern: the pawn ending left without the rook and the black pawns, looked up.
+void ApplyRookPawnEndingTerms(const TChessboard& node, TChessboard& child, const TOrderingContext& ctx,
+    const TFinalPassFacts& facts, const TMove& move, PieceCode mover, int& fine, int& coarse)
+{
+    if (!ctx.m_bRookPawnPattern || (mover != WHITE_KING && (mover != WHITE_PAWN || RankOf(move.to) == 7)))
+        return;
+    const int v = move.from == facts.m_ucFreestWhitePawn ? RankOf(move.to) : facts.m_ucFreestRank;
+    if (v > 7 || 7 - v >= node.blackKingRank - 1)
+        return;
+    const uint16_t length = GetNoMovePrecalcMateLength(child);
+    if (length != 0) {
+        auto fine8 = static_cast<int8_t>(fine);
+        auto coarse8 = static_cast<int8_t>(coarse);
+        ApplyNoMoveMateLengthTerms(length, coarse8, fine8);
+        fine = fine8;
+        coarse = coarse8;
+    }
+    if (mover == WHITE_KING && IsPassedWhitePawnBelow(child, move.to))
+        coarse += node.blackKingRank <= 6 ? 2 : 1;
+}
+
 }  // namespace
 
 int RunFinalPassLoop(TChessboard& node, TOrderingContext& ctx, TFinalPassFacts& facts, TMove* moves)
@@ -489,6 +546,8 @@ int RunFinalPassLoop(TChessboard& node, TOrderingContext& ctx, TFinalPassFacts& 
             ApplyPromotionTerms(node, child, listed, coarse);
         if (node.stateFlags & SF_OPPOSITEBISHOPS)
             ApplyBishopColourTerms(node, listed, mover, coarse);
+        ApplyEndgameTerms(node, child, ctx, facts, listed, risk, v, coarse);
+        ApplyRookPawnEndingTerms(node, child, ctx, facts, listed, mover, fine, coarse);
         listed.score = static_cast<uint8_t>(
             ComputeFinalMoveKey(ctx, listed, static_cast<int8_t>(fine), static_cast<int8_t>(coarse)));
     }

@@ -195,6 +195,47 @@ TEST(RunFinalPassLoop, OppositeBishopsFavourTheBlackBishopsColour)
     EXPECT_EQ(KeyOf(moves, "d1e2"), 0);   // the white bishop keeps to its own colour freely
 }
 
+int KeyOfKingMove(TFinalPassFacts& facts)
+{
+    TestPosition p("Kc1 Ph2 Pg2 ke5 pa5 pg7 pf7", {.halfMoves = 9, .task = 9, .problem = true});
+    std::vector<TMove> moves = MovesOf({"c1d1"});
+    TOrderingContext ctx;
+    ctx.m_nCount = 1;
+    RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+    return static_cast<int8_t>(moves[0].score);
+}
+
+TEST(RunFinalPassLoop, WinningListsOfTheSetUp)
+{
+    TFinalPassFacts plain;
+    const int base = KeyOfKingMove(plain);
+    const TMove move = MoveFromText("c1d1");
+    const TMove other = MoveFromText("c1b1");
+    const struct {
+        const char* name;
+        int list;  // 0 long wins, 1 winning captures, 2 bare-king captures
+        bool listed;
+        int change;
+    } cases[] = {
+        {"LongWin", 0, true, -20},
+        {"WinningCaptureWithoutCapture", 1, true, -36},
+        {"BareKingCapture", 2, true, -8},
+        {"OtherMoveListed", 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFinalPassFacts facts;
+        const TMove entry = c.listed ? move : other;
+        if (c.list == 0)
+            facts.m_aLongWinMoves[facts.m_ucLongWinCount++] = entry;
+        else if (c.list == 1)
+            facts.m_aWinningCaptures[facts.m_ucWinningCaptureCount++] = entry;
+        else
+            facts.m_aBareKingCaptures[facts.m_ucBareKingCaptureCount++] = entry;
+        EXPECT_EQ(KeyOfKingMove(facts) - base, c.change);
+    }
+}
+
 TEST(DoesSortIndicationMatch, Fields)
 {
     const struct {
