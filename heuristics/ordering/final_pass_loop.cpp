@@ -492,6 +492,23 @@ void ApplyRookPawnEndingTerms(const TChessboard& node, TChessboard& child, const
         coarse += node.blackKingRank <= 6 ? 2 : 1;
 }
 
+// White's only pawn, the freest, attacked by Black and not covered: moves that cover it or take it
+// out of Black's reach.
+void ApplyLonePawnTerms(const TChessboard& node, const TChessboard& child, const TFinalPassFacts& facts,
+    const TMove& move, int& coarse)
+{
+    const Square pawn = facts.m_ucFreestWhitePawn;
+    if (node.whitePawnCount != 1 || !facts.m_bBlackKingCrowdSmall || pawn == kNoSquare ||
+        !facts.m_bFreestAttackedByBlack || facts.m_bFreestAttackedByWhite)
+        return;
+    const bool mover = move.from == pawn;
+    const Square q = mover ? move.to : pawn;
+    if (IsSquareAttackedByWhite(child, FileOf(q), RankOf(q)))
+        coarse -= 3;
+    if (!IsSquareAttackedByBlack(child, FileOf(q), RankOf(q)))
+        coarse -= mover ? 4 : 1;
+}
+
 }  // namespace
 
 int RunFinalPassLoop(TChessboard& node, TOrderingContext& ctx, TFinalPassFacts& facts, TMove* moves)
@@ -546,6 +563,7 @@ int RunFinalPassLoop(TChessboard& node, TOrderingContext& ctx, TFinalPassFacts& 
             ApplyPromotionTerms(node, child, listed, coarse);
         if (node.stateFlags & SF_OPPOSITEBISHOPS)
             ApplyBishopColourTerms(node, listed, mover, coarse);
+        ApplyLonePawnTerms(node, child, facts, listed, coarse);
         ApplyEndgameTerms(node, child, ctx, facts, listed, risk, v, coarse);
         ApplyRookPawnEndingTerms(node, child, ctx, facts, listed, mover, fine, coarse);
         listed.score = static_cast<uint8_t>(

@@ -236,6 +236,31 @@ TEST(RunFinalPassLoop, WinningListsOfTheSetUp)
     }
 }
 
+TEST(RunFinalPassLoop, LonePawnAttackedByBlack)
+{
+    // The pawn on e4 is attacked by the pawn on d5 and covered by nothing.
+    const auto keys = [](bool lonePawnFacts) {
+        TestPosition p("Ka1 Pe4 kh8 pd5 pa5", {.halfMoves = 9, .task = 9, .problem = true});
+        std::vector<TMove> moves = MovesOf({"e4e5", "a1b2"});
+        TOrderingContext ctx;
+        ctx.m_nCount = 2;
+        TFinalPassFacts facts;
+        facts.m_ucBlackKingBand = 3;
+        if (lonePawnFacts) {
+            facts.m_ucFreestWhitePawn = Sq("e4");
+            facts.m_bBlackKingCrowdSmall = true;
+            facts.m_bFreestAttackedByBlack = true;
+        }
+        RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+        return std::pair{KeyOf(moves, "e4e5"), KeyOf(moves, "a1b2")};
+    };
+    const auto plain = keys(false);
+    const auto lone = keys(true);
+    // The push leaves Black's reach: coarse -4. The king move leaves the pawn where it was.
+    EXPECT_EQ(lone.first - plain.first, -16);
+    EXPECT_EQ(lone.second - plain.second, 0);
+}
+
 TEST(DoesSortIndicationMatch, Fields)
 {
     const struct {
