@@ -1,0 +1,349 @@
+#include "heuristics/ordering/final_pass_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "board/make_move.h"
+#include "heuristics/ordering/final_pass_key.h"
+#include "support/notation.h"
+#include "support/test_position.h"
+
+namespace {
+
+std::vector<TMove> MovesOf(std::initializer_list<const char*> texts)
+{
+    std::vector<TMove> moves;
+    for (const char* text : texts)
+        moves.push_back(MoveFromText(text));
+    return moves;
+}
+
+int KeyOf(const std::vector<TMove>& moves, const char* text)
+{
+    const TMove wanted = MoveFromText(text);
+    for (const TMove& m : moves)
+        if (m.Equals(wanted))
+            return static_cast<int8_t>(m.score);
+    ADD_FAILURE() << "no move " << text;
+    return 0;
+}
+
+TEST(RunFinalPassLoop, IllegalMoveGetsTheLastKeyAndLowersTheResult)
+{
+    // The rook on e2 is pinned: e2d2 leaves the white king in check.
+    TestPosition p("Ke1 Re2 kh8 re7", {.halfMoves = 9, .task = 9, .problem = true});
+    std::vector<TMove> moves = MovesOf({"e2d2", "e2e7", "e1f1"});
+    TOrderingContext ctx;
+    ctx.m_nCount = static_cast<int>(moves.size());
+    TFinalPassFacts facts;
+    EXPECT_EQ(RunFinalPassLoop(p.Node(), ctx, facts, moves.data()), 2);
+    EXPECT_EQ(static_cast<int8_t>(moves[2].score), kFinalKeyIllegal);
+    EXPECT_TRUE(moves[2].Equals(MoveFromText("e2d2")));
+    // The rook capture wins the rook back at no risk: the better key.
+    EXPECT_LT(KeyOf(moves, "e2e7"), KeyOf(moves, "e1f1"));
+}
+
+TEST(RunFinalPassLoop, SortIndicationsOnlyUnderTheBias)
+{
+    for (const bool bias : {false, true}) {
+        SCOPED_TRACE(bias ? "bias" : "no bias");
+        TestPosition p("Ke1 Rh2 ka8", {.halfMoves = 9, .task = 9, .problem = true});
+        TSortIndication entry;
+        entry.to = Sq("h7");
+        p.Problem().m_sortIndicationsRun[1].push_back(entry);
+        std::vector<TMove> moves = MovesOf({"h2h1", "h2h7"});
+        TOrderingContext ctx;
+        ctx.m_nCount = 2;
+        ctx.m_bBias = bias;
+        ctx.m_bSortIndications = true;
+        ctx.m_shIndicationDepth = 1;
+        TFinalPassFacts facts;
+        RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+        EXPECT_EQ(ctx.m_bIndicationKey, bias);
+        if (bias) {
+            EXPECT_EQ(KeyOf(moves, "h2h7"), kFinalKeyForced);
+            EXPECT_TRUE(moves[0].Equals(MoveFromText("h2h7")));
+        } else {
+            EXPECT_GT(KeyOf(moves, "h2h7"), kFinalKeyForced);
+        }
+    }
+}
+
+TEST(RunFinalPassLoop, RefusingIndicationGivesTheWorstOrdinaryKey)
+{
+    TestPosition p("Ke1 Rh2 ka8", {.halfMoves = 9, .task = 9, .problem = true});
+    TSortIndication entry;
+    entry.to = Sq("h7");
+    entry.negation = 1;
+    // Entries of depth 0 are tried after those of the indication depth.
+    p.Problem().m_sortIndicationsRun[0].push_back(entry);
+    std::vector<TMove> moves = MovesOf({"h2h7", "h2h1"});
+    TOrderingContext ctx;
+    ctx.m_nCount = 2;
+    ctx.m_bBias = true;
+    ctx.m_bSortIndications = true;
+    ctx.m_shIndicationDepth = 3;
+    TFinalPassFacts facts;
+    RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+    EXPECT_EQ(KeyOf(moves, "h2h7"), kFinalKeyWorst);
+    EXPECT_TRUE(moves[1].Equals(MoveFromText("h2h7")));
+}
+
+TEST(RunFinalPassLoop, RookApproachStretchedWithoutARunningPawn)
+{
+    const struct {
+        const char* name;
+        bool runningPawn;
+        int closer3;  // h2h5: three squares nearer to the black king
+        int closer5;  // h2h7: five squares nearer
+    } cases[] = {
+        {"NoRunningPawn", false, -6, -9},
+        {"RunningPawn", true, -3, -5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p("Ka1 Rh2 ke8", {.halfMoves = 9, .task = 9, .problem = true});
+        std::vector<TMove> moves = MovesOf({"h2h5", "h2h7"});
+        TOrderingContext ctx;
+        ctx.m_nCount = 2;
+        TFinalPassFacts facts;
+        if (c.runningPawn)
+            facts.m_ucRunningPawn = Sq("a4");
+        RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+        EXPECT_EQ(KeyOf(moves, "h2h5"), c.closer3);
+        EXPECT_EQ(KeyOf(moves, "h2h7"), c.closer5);
+    }
+}
+
+TEST(StretchApproach, Cases)
+{
+    const struct {
+        int o;
+        bool stretch;
+        int expected;
+    } cases[] = {{3, true, 6}, {5, true, 9}, {-2, true, -4}, {-6, true, -10}, {0, true, 0}, {5, false, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.o);
+        EXPECT_EQ(StretchApproach(c.o, c.stretch), c.expected);
+    }
+}
+
+TEST(RunFinalPassLoop, DiagonalMoverOffTheKingDiagonalInTheCorner)
+{
+    // The bishop on c6 sees the cornered king on a8; leaving the diagonal costs 5, staying 1.
+    TestPosition p("Ke1 Bc6 ka8 ph5", {.halfMoves = 9, .task = 9, .problem = true});
+    std::vector<TMove> moves = MovesOf({"c6d5", "c6e4", "c6d7"});
+    TOrderingContext ctx;
+    ctx.m_nCount = 3;
+    TFinalPassFacts facts;
+    facts.m_bBlackKingCornered = true;
+    RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+    EXPECT_EQ(KeyOf(moves, "c6d5"), 4);
+    EXPECT_EQ(KeyOf(moves, "c6e4"), 4);
+    EXPECT_EQ(KeyOf(moves, "c6d7"), 20);
+}
+
+TEST(RunFinalPassLoop, KnightApproach)
+{
+    const struct {
+        const char* name;
+        const char* pieces;
+        int expected;  // b1c3 comes two king steps nearer to h8
+    } cases[] = {
+        {"WithAWhiteRook", "Ka1 Rg1 Nb1 kh8 pa7", -16},
+        {"WithoutRookOrQueen", "Ka1 Bg1 Nb1 kh8 pa7", -14},
+        {"BlackRookOnlyTheSign", "Ka1 Rg1 Nb1 kh8 rh7", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 9, .task = 9, .problem = true});
+        std::vector<TMove> moves = MovesOf({"b1c3"});
+        TOrderingContext ctx;
+        ctx.m_nCount = 1;
+        TFinalPassFacts facts;
+        RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+        EXPECT_EQ(KeyOf(moves, "b1c3"), c.expected);
+    }
+}
+
+TEST(RunFinalPassLoop, PromotionFromTheSeventhRank)
+{
+    TestPosition p("Kc1 Pb7 Ph2 Pg2 ke5 pa5 pg7 pf7", {.halfMoves = 9, .task = 9, .problem = true});
+    std::vector<TMove> moves = MovesOf({"b7b8=12", "b7b8=16"});
+    TOrderingContext ctx;
+    ctx.m_nCount = 2;
+    TFinalPassFacts facts;
+    RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+    // The queen: fine -1, coarse -3 - 5; the knight: coarse -3.
+    EXPECT_EQ(KeyOf(moves, "b7b8=12"), -33);
+    EXPECT_EQ(KeyOf(moves, "b7b8=16"), -12);
+}
+
+TEST(RunFinalPassLoop, OppositeBishopsFavourTheBlackBishopsColour)
+{
+    TestPosition p("Ka1 Bd1 kh6 bb8 pa5", {.halfMoves = 9, .task = 9, .problem = true});
+    p.Node().stateFlags |= SF_OPPOSITEBISHOPS;
+    std::vector<TMove> moves = MovesOf({"a1b2", "a1a2", "d1e2"});
+    TOrderingContext ctx;
+    ctx.m_nCount = 3;
+    TFinalPassFacts facts;
+    facts.m_ucBlackKingBand = 3;
+    RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+    EXPECT_EQ(KeyOf(moves, "a1b2"), 4);   // onto the black bishop's colour
+    EXPECT_EQ(KeyOf(moves, "a1a2"), -8);  // off it
+    EXPECT_EQ(KeyOf(moves, "d1e2"), 0);   // the white bishop keeps to its own colour freely
+}
+
+int KeyOfKingMove(TFinalPassFacts& facts)
+{
+    TestPosition p("Kc1 Ph2 Pg2 ke5 pa5 pg7 pf7", {.halfMoves = 9, .task = 9, .problem = true});
+    std::vector<TMove> moves = MovesOf({"c1d1"});
+    TOrderingContext ctx;
+    ctx.m_nCount = 1;
+    RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+    return static_cast<int8_t>(moves[0].score);
+}
+
+TEST(RunFinalPassLoop, WinningListsOfTheSetUp)
+{
+    TFinalPassFacts plain;
+    const int base = KeyOfKingMove(plain);
+    const TMove move = MoveFromText("c1d1");
+    const TMove other = MoveFromText("c1b1");
+    const struct {
+        const char* name;
+        int list;  // 0 long wins, 1 winning captures, 2 bare-king captures
+        bool listed;
+        int change;
+    } cases[] = {
+        {"LongWin", 0, true, -20},
+        {"WinningCaptureWithoutCapture", 1, true, -36},
+        {"BareKingCapture", 2, true, -8},
+        {"OtherMoveListed", 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFinalPassFacts facts;
+        const TMove entry = c.listed ? move : other;
+        if (c.list == 0)
+            facts.m_aLongWinMoves[facts.m_ucLongWinCount++] = entry;
+        else if (c.list == 1)
+            facts.m_aWinningCaptures[facts.m_ucWinningCaptureCount++] = entry;
+        else
+            facts.m_aBareKingCaptures[facts.m_ucBareKingCaptureCount++] = entry;
+        EXPECT_EQ(KeyOfKingMove(facts) - base, c.change);
+    }
+}
+
+TEST(RunFinalPassLoop, LonePawnAttackedByBlack)
+{
+    // The pawn on e4 is attacked by the pawn on d5 and covered by nothing.
+    const auto keys = [](bool lonePawnFacts) {
+        TestPosition p("Ka1 Pe4 kh8 pd5 pa5", {.halfMoves = 9, .task = 9, .problem = true});
+        std::vector<TMove> moves = MovesOf({"e4e5", "a1b2"});
+        TOrderingContext ctx;
+        ctx.m_nCount = 2;
+        TFinalPassFacts facts;
+        facts.m_ucBlackKingBand = 3;
+        if (lonePawnFacts) {
+            facts.m_ucFreestWhitePawn = Sq("e4");
+            facts.m_bBlackKingCrowdSmall = true;
+            facts.m_bFreestAttackedByBlack = true;
+        }
+        RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+        return std::pair{KeyOf(moves, "e4e5"), KeyOf(moves, "a1b2")};
+    };
+    const auto plain = keys(false);
+    const auto lone = keys(true);
+    // The push leaves Black's reach: coarse -4. The king move leaves the pawn where it was.
+    EXPECT_EQ(lone.first - plain.first, -16);
+    EXPECT_EQ(lone.second - plain.second, 0);
+}
+
+TEST(DoesSortIndicationMatch, Fields)
+{
+    const struct {
+        const char* name;
+        const char* move;
+        uint8_t captureMark;
+        uint8_t from;  // kNoSquare: none named
+        uint8_t piece;
+        uint8_t checks;
+        bool expected;
+    } cases[] = {
+        {"CaptureMarkOneTakesCapture", "d1d7", 1, kNoSquare, 0, 0, true},
+        {"CaptureMarkOneRefusesQuiet", "d1d6", 1, kNoSquare, 0, 0, false},
+        {"CaptureMarkZeroTakesQuiet", "d1d6", 0, kNoSquare, 0, 0, true},
+        {"CaptureMarkZeroRefusesCapture", "d1d7", 0, kNoSquare, 0, 0, false},
+        {"EitherTakesCapture", "d1d7", 255, kNoSquare, 0, 0, true},
+        {"EitherTakesQuiet", "d1d6", 255, kNoSquare, 0, 0, true},
+        {"OtherFromSquare", "d1d6", 255, Sq("a1"), 0, 0, false},
+        {"SameFromSquare", "d1d6", 255, Sq("d1"), 0, 0, true},
+        {"OtherPiece", "d1d6", 255, kNoSquare, WHITE_QUEEN, 0, false},
+        {"SamePiece", "d1d6", 255, kNoSquare, WHITE_ROOK, 0, true},
+        {"CheckAsked", "d1d6", 255, kNoSquare, 0, 1, false},
+        {"CheckGiven", "d1d8", 255, kNoSquare, 0, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p("Ka1 Rd1 kh8 nd7");
+        const TMove move = MoveFromText(c.move);
+        TMove made = move;
+        TChessboard& child = NextNodeSlot(p.Node());
+        ASSERT_NE(MakeWhiteMove(child, made), kMoveRefused);
+        TSortIndication entry;
+        entry.to = move.to;
+        entry.from = c.from;
+        entry.captureMark = c.captureMark;
+        entry.piece = c.piece;
+        entry.checks = c.checks;
+        EXPECT_EQ(DoesSortIndicationMatch(entry, p.Node(), child, move), c.expected);
+    }
+}
+
+TEST(ScaledCaptureValue, Cases)
+{
+    const struct {
+        const char* name;
+        const char* pieces;
+        PieceCode captured;
+        uint8_t risk;
+        int expected;
+    } cases[] = {
+        {"KnightWithKingAndPawnOnly", "Ke1 Pd4 kh8 ne5", BLACK_KNIGHT, 0, 9},
+        {"MaterialAtRisk", "Ke1 Pd4 kh8 ne5", BLACK_KNIGHT, 1, 3},
+        {"SecondWhitePiece", "Ke1 Pd4 Ra1 kh8 ne5", BLACK_KNIGHT, 0, 3},
+        {"KingAloneTakesARook", "Ke1 kh8 rd2", BLACK_ROOK, 0, 15},
+        {"NoCapture", "Ke1 Pd4 kh8", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TChessboard node = BoardOf(c.pieces);
+        EXPECT_EQ(ScaledCaptureValue(node, c.captured, c.risk), c.expected);
+    }
+}
+
+TEST(BalanceCaptureValue, Cases)
+{
+    const struct {
+        const char* name;
+        uint8_t risk;
+        uint8_t value;
+        bool safePromotion;
+        int expected;
+    } cases[] = {
+        {"SmallRiskKeepsTheValue", 1, 3, false, 3},
+        {"NoCaptureStaysZero", 5, 0, true, 0},
+        {"RiskCoversTheCapture", 5, 3, false, 1},
+        {"RiskCoversAPawnDespitePromotion", 3, 1, true, 1},
+        {"PromotionBacksTheCapture", 5, 3, true, 5},
+        {"CaptureAboveTheRisk", 3, 5, false, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BalanceCaptureValue(c.risk, c.value, c.safePromotion), c.expected);
+    }
+}
+
+}  // namespace
