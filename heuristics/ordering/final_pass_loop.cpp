@@ -22,28 +22,15 @@
 #include "heuristics/replies/reply_material_tests.h"
 #include "heuristics/verdicts/verdict_frame.h"
 #include "problems/chess_problem.h"
+#include "problems/sort_indications.h"
 #include "search/probes/material_gain.h"
 #include "search/probes/ordering_predicates.h"
 #include "threads/thread_analysis_data.h"
 
-uint8_t BlackCheckKind(const TChessboard& child)
-{
-    if (!IsCheckCode(child.blackKingCheck))
-        return 0;
-    return child.blackKingCheck == kDoubleCheck ? 2 : 1;
-}
-
 bool DoesSortIndicationMatch(const TSortIndication& entry, const TChessboard& node, const TChessboard& child,
     const TMove& move)
 {
-    if (entry.to != move.to || (entry.from != kNoSquare && entry.from != move.from))
-        return false;
-    const bool capture = node.squares[move.to] != 0;
-    if ((entry.captureMark == 1 && !capture) || (entry.captureMark == 0 && capture))
-        return false;
-    if (entry.piece != 0 && entry.piece != node.squares[move.from])
-        return false;
-    return BlackCheckKind(child) >= entry.checks && (entry.promotion == 0 || entry.promotion == move.Promotion());
+    return SortIndicationMatch(entry, move, node, CheckLevelOf(child));
 }
 
 uint8_t ScaledCaptureValue(const TChessboard& node, PieceCode captured, uint8_t risk)
@@ -97,7 +84,8 @@ bool FindFixedKey(const TChessboard& node, TChessboard& child, TOrderingContext&
         const auto entries = map.find(depth);
         if (entries != map.end())
             for (const TSortIndication& entry : entries->second)
-                if (DoesSortIndicationMatch(entry, node, child, move)) {
+                if (DoesSortIndicationMatch(entry, node, child, move) &&
+                    (entry.parsed == 0 || SortIndicationConditionsHold(map, depth, child))) {
                     ctx.m_bIndicationKey = true;
                     key = entry.negation ? kFinalKeyWorst : kFinalKeyForced;
                     return true;

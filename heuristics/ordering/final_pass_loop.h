@@ -13,12 +13,8 @@
 
 constexpr int8_t kFinalKeyForced = -128;  // a sort indication chose the move
 
-// The check kind of a node's black king: 0 none, 1 check, 2 double check.
-uint8_t BlackCheckKind(const TChessboard& child);
-
-// `entry` names `move`, made from `node` into `child`: the same target; the same from square or
-// none named; a capture mark of 1 only for captures, 0 only for quiet moves, 255 for both; the
-// mover's code or no piece named; at least the named checks; no promotion named or the same one.
+// `entry` names `move`, made from `node` into `child`: the shared sort-indication match with the
+// check level of `child` (the conditional entries' extra test is apart).
 bool DoesSortIndicationMatch(const TSortIndication& entry, const TChessboard& node, const TChessboard& child,
     const TMove& move);
 
