@@ -19,6 +19,7 @@
 #include "heuristics/replies/reply_pawn_tests.h"
 #include "search/probes/material_gain.h"
 #include "search/probes/promotion_races.h"
+#include "threads/thread_analysis_data.h"
 
 namespace {
 
@@ -82,6 +83,10 @@ void SetUpKingPawnPromotionFacts(TChessboard& node, uint8_t loneQueenClass, TFin
     // Step 1.
     if (facts.m_ucKingWalkMode == 255)
         facts.m_ucKingWalkMode = IsLockedPositionWithSingleBlackFlight(node) ? 1 : 0;
+
+    // Step 2: the preliminary pass is over for this thread.
+    if (node.analysisData)
+        node.analysisData->m_bPreliminaryPass = 0;
 
     // Step 3: the lone-queen facts.
     if (loneQueenClass != 0) {

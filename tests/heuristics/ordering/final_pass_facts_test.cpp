@@ -10,6 +10,7 @@
 #include "heuristics/ordering/pawn_material_tests.h"
 #include "support/notation.h"
 #include "support/test_position.h"
+#include "threads/thread_analysis_data.h"
 
 namespace {
 
@@ -33,6 +34,14 @@ TEST(SetUpKingPawnPromotionFacts, NoPawnNearPromotionLeavesOnlyTheUnstoppablePaw
         EXPECT_FALSE(facts.m_bSafePromotion);
         EXPECT_EQ(facts.m_bWinningPawn, HasUnstoppablePassedWhitePawn(position.Node()));
     }
+}
+
+TEST(SetUpKingPawnPromotionFacts, EndsTheThreadsPreliminaryPass)
+{
+    TestPosition position("Ke1 kh8 Pa4", {.halfMoves = 9});
+    position.Data().m_bPreliminaryPass = 1;
+    FactsOf(position.Node(), 0);
+    EXPECT_EQ(position.Data().m_bPreliminaryPass, 0);
 }
 
 TEST(SetUpKingPawnPromotionFacts, WithoutRunningBlackPawnTheRaceFactsAreFalse)
