@@ -127,19 +127,6 @@ bool IsKeyFigureMoveRefused(TChessboard& node, const TOrderingContext& ctx, cons
     return !e || e->negation != 0;
 }
 
-uint8_t PreliminaryMoverValue(PieceCode code)
-{
-    switch (KindOf(code)) {
-    case KIND_KING: return 10;
-    case KIND_PAWN: return 1;
-    case KIND_BISHOP: return 3;
-    case KIND_ROOK: return 5;
-    case KIND_QUEEN: return 9;
-    case KIND_KNIGHT: return 3;
-    default: return 0;
-    }
-}
-
 uint8_t PreliminaryCaptureClass(const TChessboard& node, PieceCode captured)
 {
     switch (KindOf(captured)) {
@@ -210,7 +197,7 @@ public:
     {
         m_Pm.m_ucMover = node.squares[move.from];
         m_Pm.m_ucCaptured = move.to < 64 ? node.squares[move.to] : 0;
-        m_Pm.m_ucMoverValue = PreliminaryMoverValue(m_Pm.m_ucMover);
+        m_Pm.m_ucMoverValue = PieceValue(m_Pm.m_ucMover);
         m_Pm.m_ucCaptureClass = PreliminaryCaptureClass(node, m_Pm.m_ucCaptured);
         if (m_rRec.m_pChild)
             m_Child = *m_rRec.m_pChild;

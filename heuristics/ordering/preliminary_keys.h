@@ -41,9 +41,8 @@ bool IsKeyFigureMoveRefused(TChessboard& node, const TOrderingContext& ctx, cons
 const TSortIndication* FindMatchingSortIndication(const TChessboard& node, const TChessboard& child, const TMove& move,
     int16_t depth);
 
-// Mover value (king 10, pawn 1, bishop 3, rook 5, queen 9, knight 3) and capture class (none 0,
-// pawn 1, minor piece 2 or 3 without queens and rooks, rook 3, queen 4, king 5).
-uint8_t PreliminaryMoverValue(PieceCode code);
+// Capture class (none 0, pawn 1, minor piece 2 or 3 without queens and rooks, rook 3, queen 4,
+// king 5); the mover's value is PieceValue.
 uint8_t PreliminaryCaptureClass(const TChessboard& node, PieceCode captured);
 // The loss class of an en-prise value h.
 uint8_t PreliminaryLossClass(uint8_t h);

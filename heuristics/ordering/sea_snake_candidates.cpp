@@ -108,11 +108,13 @@ void ReturnRecordedMate(const TChessboard& node, uint8_t* out, TMove* moves)
     SetResult(out, 1, 1);
 }
 
-// The white piece on `from` may not take toward `to` while it shields its king: it lies on a line
-// with the king other than the line of the capture and that line is open to a black line piece.
-bool IsPinnedOffLine(const TChessboard& node, Square from, Square to)
+// The piece of the side on `from` may not take toward `to` while it shields its king: it lies on a
+// line with the king other than the line of the capture and that line is open to a line piece of
+// the other side.
+template <bool White>
+bool IsPinnedOffLineAs(const TChessboard& node, Square from, Square to)
 {
-    const Square king = node.WhiteKingSquare();
+    const Square king = White ? node.WhiteKingSquare() : node.BlackKingSquare();
     const int f = FileOf(from), r = RankOf(from);
     const int dfk = FileOf(king) - f, drk = RankOf(king) - r;
     const bool aligned = dfk == 0 || drk == 0 || std::abs(dfk) == std::abs(drk);
@@ -124,24 +126,17 @@ bool IsPinnedOffLine(const TChessboard& node, Square from, Square to)
     const int dfm = FileOf(to) - f, drm = RankOf(to) - r;
     if (dfk * drm == drk * dfm)
         return false;  // the capture stays on the line
-    return IsLineOpenToWhiteKing(node, f, r);
+    return White ? IsLineOpenToWhiteKing(node, f, r) : IsLineOpenToBlackKing(node, f, r);
 }
 
-// The mirror for a black pawn on `from` capturing toward `to`.
+bool IsPinnedOffLine(const TChessboard& node, Square from, Square to)
+{
+    return IsPinnedOffLineAs<true>(node, from, to);
+}
+
 bool IsBlackPawnPinnedOffLine(const TChessboard& node, Square from, Square to)
 {
-    const Square king = node.BlackKingSquare();
-    const int f = FileOf(from), r = RankOf(from);
-    const int dfk = FileOf(king) - f, drk = RankOf(king) - r;
-    const bool aligned = dfk == 0 || drk == 0 || std::abs(dfk) == std::abs(drk);
-    if (!aligned || king == from)
-        return false;
-    if ((f == 0 || f == 7) && dfk != 0)
-        return false;
-    const int dfm = FileOf(to) - f, drm = RankOf(to) - r;
-    if (dfk * drm == drk * dfm)
-        return false;
-    return IsLineOpenToBlackKing(node, f, r);
+    return IsPinnedOffLineAs<false>(node, from, to);
 }
 
 class TCandidateGenerator {

@@ -10,6 +10,7 @@
 #include "board/heuristics_key.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
+#include "board/node_restore.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/sea_snake_moves.h"
 #include "heuristics/position/checking_moves.h"
@@ -34,20 +35,6 @@ constexpr int kKeyWorst = 127;
 constexpr int kKingRuleReach = 5;
 // The depth walks of the region step search stop below this depth.
 constexpr int kStepDepthLimit = 32;
-
-// Puts the whole node back on every way out: the tests below move pieces, counts and the
-// heuristic set, and some of what they call may throw.
-class TNodeRestore {
-public:
-    explicit TNodeRestore(TChessboard& node) : m_rNode(node), m_brdSaved(node) {}
-    ~TNodeRestore() { m_rNode = m_brdSaved; }
-    TNodeRestore(const TNodeRestore&) = delete;
-    TNodeRestore& operator=(const TNodeRestore&) = delete;
-
-private:
-    TChessboard& m_rNode;
-    TChessboard m_brdSaved;
-};
 
 int Dist(Square a, Square b) { return (a >= 64 || b >= 64) ? 7 : KingDistance(a, b); }
 
