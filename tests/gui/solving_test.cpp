@@ -344,7 +344,7 @@ TEST_F(SolveCommandTest, AThreadThatCannotStartUnmarksTheProblem)
     EXPECT_EQ(StatusText().rfind("Qd1-d6 (", 0), 0u) << StatusText();
 }
 
-// A #7 that keeps the search busy: Black's queen checks and guards, so no key ends it early and
+// A #11 that keeps the search busy: Black's queen checks and guards, so no key ends it early and
 // the nodes report their line every half second until the solve is stopped.
 constexpr const char* kLongSearch = "8/8/8/k7/8/1K6/1Q6/7q";
 
@@ -352,7 +352,7 @@ constexpr const char* kLongSearch = "8/8/8/k7/8/1K6/1Q6/7q";
 // moves of the start position, read from the live search.
 TEST_F(SolveCommandTest, HoveredPlyOfARunningSolveShowsItsCandidates)
 {
-    StartWith(std::string("1 #7\n{\n\tDescription: problem 1\n\tFEN: ") + kLongSearch + "\n}\n");
+    StartWith(std::string("1 #11\n{\n\tDescription: problem 1\n\tFEN: ") + kLongSearch + "\n}\n");
     TChessProblem& problem = *CurrentProblemPtr();
     ExecuteCommand(140);
     // A status text drops the hover, so it is taken again while the line shows.
