@@ -268,6 +268,27 @@ int EdgeDelta(const TReplyCall& call, const TPassValues& pass, TReplyInHand& r)
     return (cls != 0 ? 1 - cls : 4 * (1 + corner)) - e0;
 }
 
+// Hands the thread data a list on the caller's frame, and takes it back on every exit so that no
+// later reader sees the dead frame.
+class THandedMoves {
+public:
+    THandedMoves(TThreadAnalysisData& data, TMove* moves, uint8_t count) : m_rData(data)
+    {
+        m_rData.m_ucHandedMoveCount = count;
+        m_rData.m_pHandedMoves = moves;
+    }
+    ~THandedMoves()
+    {
+        m_rData.m_ucHandedMoveCount = 0;
+        m_rData.m_pHandedMoves = nullptr;
+    }
+    THandedMoves(const THandedMoves&) = delete;
+    THandedMoves& operator=(const THandedMoves&) = delete;
+
+private:
+    TThreadAnalysisData& m_rData;
+};
+
 // Step 8 of the king stage.
 void ScoreForcedMateChecks(const TReplyCall& call, const TPassValues& pass, TReplyInHand& r)
 {
@@ -278,8 +299,7 @@ void ScoreForcedMateChecks(const TReplyCall& call, const TPassValues& pass, TRep
     if (!IsCheckCode(child.whiteKingCheck)) {
         TMove checks[kMaxMoves];
         const uint8_t legal = FilterLegalWhiteMoves(child, checks, GenerateWhiteCheckingMoves(child, checks));
-        data.m_ucHandedMoveCount = legal;
-        data.m_pHandedMoves = checks;
+        const THandedMoves handed(data, checks, legal);
         const uint8_t s = FilterSafeCheckingMoves(child, checks);
         if (s == 0 || (s == 1 && node.whiteQueenCount == 0 && CountBlackKingFlightsAfterMove(child, checks[0]) >= 4)) {
             r.coarse = static_cast<int16_t>(base - (CanWhitePawnCheckBlackKing(child) ? 1 : 3));
@@ -291,9 +311,6 @@ void ScoreForcedMateChecks(const TReplyCall& call, const TPassValues& pass, TRep
             data.m_ucHandedMoveCount = s;
             r.coarse += GradeBestSafeCapture(child, call.setup.promotingPawn != kNoSquare ? 1 : 0);
         }
-        // The list lives on this frame: no later reader may see it.
-        data.m_ucHandedMoveCount = 0;
-        data.m_pHandedMoves = nullptr;
     } else {
         r.coarse = static_cast<int16_t>(base + CountSafeWhiteChecks(child));
     }
