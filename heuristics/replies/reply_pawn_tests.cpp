@@ -6,6 +6,7 @@
 #include "board/attack_moves.h"
 #include "board/attacks.h"
 #include "board/forcing_tests.h"
+#include "board/line_helpers.h"
 #include "board/node_restore.h"
 #include "board/pawn_promotion.h"
 #include "board/reach.h"
@@ -314,15 +315,10 @@ bool IsCaptureBackedBySecondPawn(TChessboard& board, Square target, Square secon
 // The black king stands on a line through `target` with every square between them empty.
 bool SeesBlackKing(const TChessboard& board, Square target)
 {
-    const int df = board.blackKingFile - FileOf(target), dr = board.blackKingRank - RankOf(target);
-    if (!(df == 0 || dr == 0 || std::abs(df) == std::abs(dr)) || (df == 0 && dr == 0))
-        return false;
-    const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
-    for (int f = FileOf(target) + sf, r = RankOf(target) + sr; f != board.blackKingFile || r != board.blackKingRank;
-         f += sf, r += sr)
-        if (board.squares[MakeSquare(f, r)] != 0)
-            return false;
-    return true;
+    const int tf = FileOf(target), tr = RankOf(target);
+    const int df = board.blackKingFile - tf, dr = board.blackKingRank - tr;
+    return (df == 0 || dr == 0 || std::abs(df) == std::abs(dr)) &&
+        IsPathOpenWithSquareVacated(board, tf, tr, tf, tr, board.blackKingFile, board.blackKingRank);
 }
 
 // The pawn on the seventh rank of `file` reaches `target`, which it may reach by the rules: with

@@ -9,6 +9,7 @@
 #include "board/checks.h"
 #include "board/king_route_tests.h"
 #include "board/legal_filters.h"
+#include "board/line_helpers.h"
 #include "board/make_move.h"
 #include "board/reach.h"
 #include "heuristics/replies/reply_stages.h"
@@ -109,12 +110,7 @@ bool SharesLine(Square a, Square b)
 // The squares strictly between a and b, which share a line, are empty.
 bool InnerSquaresEmpty(const TChessboard& board, Square a, Square b)
 {
-    const int df = FileOf(b) - FileOf(a), dr = RankOf(b) - RankOf(a);
-    const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
-    for (int f = FileOf(a) + sf, r = RankOf(a) + sr; f != FileOf(b) || r != RankOf(b); f += sf, r += sr)
-        if (board.squares[MakeSquare(f, r)] != 0)
-            return false;
-    return true;
+    return IsPathOpenWithSquareVacated(board, FileOf(a), RankOf(a), FileOf(a), RankOf(a), FileOf(b), RankOf(b));
 }
 
 }  // namespace
