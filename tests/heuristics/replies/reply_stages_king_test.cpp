@@ -151,3 +151,16 @@ TEST(ScoreBlackKingReply, ForcedMateCountsSafeChecks)
     EXPECT_EQ(f.r.coarse, 4);
     EXPECT_EQ(f.pos.Data().m_pHandedMoves, nullptr);
 }
+
+// The king leaves the bishop's pin line of the listed pawn on d2 and stands beside its path:
+// d1 is next to c2 and no square lies below it, so x = 2 and fine -4. The pawn race against list
+// A adds -1 (Front 0 -> 8, divided by 8 without White's heavy pieces).
+TEST(ScoreKingNeighbourhood, UnpinnedListedPawn)
+{
+    StageFixture f("Kh8 Be1 Pa2 kc3 pd2", "c3c2");
+    f.call.setup.listA.Add(Sq("d2"));
+    int applied = 3;
+    ScoreKingNeighbourhood(f.call, f.r, applied);
+    EXPECT_EQ(f.r.fine, -4 - 1);
+    EXPECT_EQ(applied, 3);  // White copes with the promotion: the edge delta stays
+}
