@@ -55,6 +55,9 @@ bool HasSmallWhiteForce(const TChessboard& b)
     return officers == 1 || (officers == 2 && !HasWhiteQueenOrRook(b));
 }
 
+// White has at most one officer, or two without a queen or rook.
+bool HasAtMostSmallWhiteForce(const TChessboard& b) { return WhiteOfficersOf(b) == 0 || HasSmallWhiteForce(b); }
+
 // Under SH_DONTLETKINGOUTOFBAND, Black keeps an officer and three advanced pawns.
 bool HasBandPawnMass(const TChessboard& b)
 {
@@ -111,7 +114,7 @@ void ScoreNeighbourPawn(const TReplyCall& call, TReplyInHand& r, Square n, int& 
             r.fine -= 2 + x;
             if (secondRank && !WhiteCopesWithPromotion(child, nf)) {
                 r.coarse -= 1;
-                if (HasSmallWhiteForce(child)) {
+                if (HasAtMostSmallWhiteForce(child)) {
                     r.coarse -= 1;
                     TakeBackEdgeDelta(r, appliedEdge);
                 }
@@ -132,7 +135,7 @@ void ScoreNeighbourPawn(const TReplyCall& call, TReplyInHand& r, Square n, int& 
             r.fine -= 1;
         if (secondRank && !WhiteCopesWithPromotion(child, nf)) {
             r.coarse -= 2;
-            if (HasSmallWhiteForce(child)) {
+            if (HasAtMostSmallWhiteForce(child)) {
                 r.coarse -= 1;
                 TakeBackEdgeDelta(r, appliedEdge);
             }
