@@ -8,6 +8,17 @@
 #include "support/notation.h"
 #include "support/test_position.h"
 
+// The reply `move` made on the node's child slot and put in hand, with both scores at 0.
+inline TReplyInHand MakeReplyInHand(TChessboard& node, const char* move)
+{
+    TChessboard& child = NextNodeSlot(node);
+    const TMove reply = MoveFromText(move);
+    TMove made = reply;
+    EXPECT_EQ(MakeBlackMove(child, made, false), kMoveMade) << move;
+    return TReplyInHand{0, reply, node.squares[reply.from], static_cast<uint8_t>(node.squares[reply.to] & KIND_MASK),
+        &child, 0, 0, false, false, 0};
+}
+
 // A reply in hand on the node's child slot, with the call's values read from the node: no pawn
 // lists, no promoting pawn, a first pass outside the reduced mode unless the half-moves say so.
 struct StageFixture {
@@ -23,12 +34,7 @@ struct StageFixture {
         call.reduced = halfMoves <= 13;
         call.whiteOfficers = node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount;
         call.blackOfficers = node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
-        TChessboard& child = NextNodeSlot(node);
-        const TMove reply = MoveFromText(move);
-        TMove made = reply;
-        EXPECT_EQ(MakeBlackMove(child, made, false), kMoveMade) << move;
-        r = TReplyInHand{0, reply, node.squares[reply.from], static_cast<uint8_t>(node.squares[reply.to] & KIND_MASK),
-            &child, 0, 0, false, false, 0};
+        r = MakeReplyInHand(node, move);
     }
     static PositionOptions Options(uint16_t halfMoves)
     {
