@@ -16,6 +16,7 @@
 #include "board/evasions.h"
 #include "board/movegen.h"
 #include "board/setup.h"
+#include "heuristics/heuristic_flags.h"
 #include "heuristics/replies/black_reply_lists.h"
 #include "platform/clock.h"
 #include "problems/chess_problem.h"
@@ -73,6 +74,7 @@ BENCHMARK_CAPTURE(BM_FindKeysReplyLists, built, false)->Unit(benchmark::kMillise
 struct TReplyNodeCase {
     const char* placement;  // Black to move
     uint16_t halfMoves;     // even
+    uint32_t heuristics = 0;
 };
 
 // clang-format off
@@ -112,6 +114,16 @@ constexpr std::array<TReplyNodeCase, 32> kNodes = {{
     {"6k1/5ppQ/8/8/8/8/8/4K3", 18},
     {"k7/8/8/8/8/8/1K6/R6R", 20},
 }};
+
+// Under SH_FINDFORCEDMATE with a white queen the king stage makes one move per White check.
+constexpr std::array<TReplyNodeCase, 6> kForcedMateNodes = {{
+    {"6k1/5ppp/8/8/8/8/5PPP/3Q2K1", 10, SH_FINDFORCEDMATE},
+    {"8/6pk/6pp/8/8/8/5PPP/3Q2K1", 22, SH_FINDFORCEDMATE},
+    {"5n2/8/4N3/8/8/3Q4/1p2K2k/8", 8, SH_FINDFORCEDMATE},
+    {"8/8/1p5Q/P7/3K4/6p1/8/k7", 14, SH_FINDFORCEDMATE},
+    {"4k3/8/8/8/8/8/3Q4/4K3", 12, SH_FINDFORCEDMATE},
+    {"2k5/8/8/8/8/8/8/Q3K3", 10, SH_FINDFORCEDMATE},
+}};
 // clang-format on
 
 // A Black-to-move root with its own analysis data under a problem of its own, and its replies as
@@ -130,7 +142,7 @@ struct TReplyNode {
         root->problem = problem.get();
         root->taskHalfMoves = static_cast<uint16_t>(c.halfMoves + 1);
         root->halfMovesLeft = c.halfMoves;
-        root->heuristics = 0;
+        root->heuristics = c.heuristics;
         root->heuristicsKey = 0;
         root->relaxationStage = 1;
         if (IsCheckCode(root->blackKingCheck)) {
@@ -150,10 +162,11 @@ struct TReplyNode {
 
 using TBuilder = int (*)(TChessboard&, int, TMove*);
 
-void BM_BuildBlackReplyList(benchmark::State& state, TBuilder build)
+template <const auto& Cases>
+void BM_BuildBlackReplyListOn(benchmark::State& state, TBuilder build)
 {
     std::vector<std::unique_ptr<TReplyNode>> nodes;
-    for (const TReplyNodeCase& c : kNodes)
+    for (const TReplyNodeCase& c : Cases)
         nodes.push_back(std::make_unique<TReplyNode>(c));
     uint64_t calls = 0, allocations = 0;
     std::array<TMove, kMaxMoves> list{};
@@ -171,6 +184,11 @@ void BM_BuildBlackReplyList(benchmark::State& state, TBuilder build)
         benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs/call"] = calls ? static_cast<double>(allocations) / static_cast<double>(calls) : 0.0;
 }
+void BM_BuildBlackReplyList(benchmark::State& state, TBuilder build) { BM_BuildBlackReplyListOn<kNodes>(state, build); }
+void BM_BuildBlackReplyListForcedMate(benchmark::State& state, TBuilder build)
+{
+    BM_BuildBlackReplyListOn<kForcedMateNodes>(state, build);
+}
 BENCHMARK_CAPTURE(BM_BuildBlackReplyList, List, &BuildBlackReplyList);
 BENCHMARK_CAPTURE(BM_BuildBlackReplyList, Logged, &BuildBlackReplyListLogged);
 BENCHMARK_CAPTURE(BM_BuildBlackReplyList, Verified, &BuildBlackReplyListVerified);
@@ -178,5 +196,7 @@ BENCHMARK_CAPTURE(BM_BuildBlackReplyList, VerifiedLogged, &BuildBlackReplyListVe
 BENCHMARK_CAPTURE(BM_BuildBlackReplyList, VerifiedStoreRefutation, &BuildBlackReplyListVerifiedStoreRefutation);
 BENCHMARK_CAPTURE(BM_BuildBlackReplyList, VerifiedStoreRefutationLogged,
     &BuildBlackReplyListVerifiedStoreRefutationLogged);
+BENCHMARK_CAPTURE(BM_BuildBlackReplyListForcedMate, List, &BuildBlackReplyList);
+BENCHMARK_CAPTURE(BM_BuildBlackReplyListForcedMate, Verified, &BuildBlackReplyListVerified);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "board/make_move.h"
 #include "heuristics/heuristic_flags.h"
 #include "support/notation.h"
+#include "support/reply_stage_fixture.h"
 #include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
 
@@ -24,14 +25,8 @@ struct ReplyFixture {
     ReplyFixture(const char* position, const char* move, uint16_t halfMoves = 20)
         : pos(position, BlackToMove(halfMoves))
     {
-        TChessboard& node = pos.Node();
-        call.node = &node;
-        TChessboard& child = NextNodeSlot(node);
-        const TMove reply = MoveFromText(move);
-        TMove made = reply;
-        EXPECT_EQ(MakeBlackMove(child, made, false), kMoveMade) << move;
-        r = TReplyInHand{0, reply, node.squares[reply.from], static_cast<uint8_t>(node.squares[reply.to] & KIND_MASK),
-            &child, 0, 0, false, false, 0};
+        call.node = &pos.Node();
+        r = MakeReplyInHand(pos.Node(), move);
     }
     TestPosition pos;
     TReplyCall call;
