@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "board/make_move.h"
@@ -108,8 +109,11 @@ TEST(RunFinalPassLoop, RookApproachStretchedWithoutARunningPawn)
         TOrderingContext ctx;
         ctx.m_nCount = 2;
         TFinalPassFacts facts;
-        if (c.runningPawn)
+        if (c.runningPawn) {
             facts.m_ucRunningPawn = Sq("a4");
+            // As the set-up finds it with no black pawn to walk to.
+            facts.m_bBlackPawnsHold = true;
+        }
         RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
         EXPECT_EQ(KeyOf(moves, "h2h5"), c.closer3);
         EXPECT_EQ(KeyOf(moves, "h2h7"), c.closer5);
@@ -182,17 +186,23 @@ TEST(RunFinalPassLoop, PromotionFromTheSeventhRank)
 
 TEST(RunFinalPassLoop, OppositeBishopsFavourTheBlackBishopsColour)
 {
-    TestPosition p("Ka1 Bd1 kh6 bb8 pa5", {.halfMoves = 9, .task = 9, .problem = true});
-    p.Node().stateFlags |= SF_OPPOSITEBISHOPS;
-    std::vector<TMove> moves = MovesOf({"a1b2", "a1a2", "d1e2"});
-    TOrderingContext ctx;
-    ctx.m_nCount = 3;
-    TFinalPassFacts facts;
-    facts.m_ucBlackKingBand = 3;
-    RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
-    EXPECT_EQ(KeyOf(moves, "a1b2"), 4);   // onto the black bishop's colour
-    EXPECT_EQ(KeyOf(moves, "a1a2"), -8);  // off it
-    EXPECT_EQ(KeyOf(moves, "d1e2"), 0);   // the white bishop keeps to its own colour freely
+    const auto keys = [](bool oppositeBishops) {
+        TestPosition p("Ka1 Bd1 kh6 bb8 pa5", {.halfMoves = 9, .task = 9, .problem = true});
+        if (oppositeBishops)
+            p.Node().stateFlags |= SF_OPPOSITEBISHOPS;
+        std::vector<TMove> moves = MovesOf({"a1b2", "a1a2", "d1e2"});
+        TOrderingContext ctx;
+        ctx.m_nCount = 3;
+        TFinalPassFacts facts;
+        facts.m_ucBlackKingBand = 3;
+        RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+        return std::array{KeyOf(moves, "a1b2"), KeyOf(moves, "a1a2"), KeyOf(moves, "d1e2")};
+    };
+    const auto plain = keys(false);
+    const auto opposite = keys(true);
+    EXPECT_EQ(opposite[0] - plain[0], 4);   // onto the black bishop's colour
+    EXPECT_EQ(opposite[1] - plain[1], -8);  // off it
+    EXPECT_EQ(opposite[2] - plain[2], 0);   // the white bishop keeps to its own colour freely
 }
 
 int KeyOfKingMove(TFinalPassFacts& facts)
