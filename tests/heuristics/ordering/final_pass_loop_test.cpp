@@ -357,3 +357,127 @@ TEST(BalanceCaptureValue, Cases)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RunFinalPassLoop, SortIndicationCaptureField)
+{
+    // Rook takes the pawn on h7, or goes quietly to h5; the entry names the target only.
+    const struct {
+        const char* name;
+        uint8_t captureMark;
+        bool capture;  // the move tried
+        bool matches;
+    } cases[] = {
+        {"CaptureMarkOnCapture", 1, true, true},
+        {"CaptureMarkOnQuietMove", 1, false, false},
+        {"QuietMarkOnQuietMove", 0, false, true},
+        {"QuietMarkOnCapture", 0, true, false},
+        {"EitherOnCapture", 255, true, true},
+        {"EitherOnQuietMove", 255, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.capture ? "Ke1 Rh2 ka8 ph7" : "Ke1 Rh2 ka8 pa7", {.halfMoves = 9, .task = 9, .problem = true});
+        const char* text = c.capture ? "h2h7" : "h2h5";
+        TSortIndication entry;
+        entry.to = Sq(c.capture ? "h7" : "h5");
+        entry.captureMark = c.captureMark;
+        p.Problem().m_sortIndicationsRun[0].push_back(entry);
+        std::vector<TMove> moves = MovesOf({text});
+        TOrderingContext ctx;
+        ctx.m_nCount = 1;
+        ctx.m_bBias = true;
+        ctx.m_bSortIndications = true;
+        TFinalPassFacts facts;
+        RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+        EXPECT_EQ(KeyOf(moves, text) == kFinalKeyForced, c.matches);
+        EXPECT_EQ(ctx.m_bIndicationKey, c.matches);
+    }
+}
+
+TEST(RunFinalPassLoop, PreferredMoveUnderTheSignBitAndTheBias)
+{
+    const struct {
+        const char* name;
+        bool bias;
+        bool signBit;
+        uint8_t kingSquare;  // the stored black king square
+        bool preferred;
+    } cases[] = {
+        {"Preferred", true, true, 255, true},
+        {"KingOnTheStoredSquare", true, true, Sq("a8"), true},
+        {"KingElsewhere", true, true, Sq("b8"), false},
+        {"NoSignBit", true, false, 255, false},
+        {"NoBias", false, true, 255, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p("Ke1 Rh2 ka8", {.halfMoves = 9, .task = 9, .problem = true});
+        if (c.signBit)
+            p.Node().stateFlags |= 0x8000;
+        p.Problem().m_arrPreferredPieces[Sq("h2")] = WHITE_ROOK;
+        p.Problem().m_arrPreferredTargets[Sq("h2")] = Sq("h6");
+        p.Problem().m_byPreferredKingSquare = c.kingSquare;
+        std::vector<TMove> moves = MovesOf({"h2h5", "h2h6"});
+        TOrderingContext ctx;
+        ctx.m_nCount = 2;
+        ctx.m_bBias = c.bias;
+        TFinalPassFacts facts;
+        RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+        EXPECT_EQ(KeyOf(moves, "h2h6") == kFinalKeyForced, c.preferred);
+        EXPECT_EQ(ctx.m_bIndicationKey, c.preferred);
+    }
+}
+
+TEST(RunFinalPassLoop, PawnPairFilesBelowBothPawns)
+{
+    // Black's pawn pair stands on files g and h; the pair bit names file g in the thread data.
+    const struct {
+        const char* name;
+        const char* move;
+        int change;  // of the key by the pair term
+    } cases[] = {
+        {"KnightOntoFileG", "e5g4", -22},
+        {"KnightOntoFileH", "f2h3", -22},
+        {"PawnPushAlongFileH", "h2h3", 0},
+        {"KingStaysOffThePairFiles", "a1b1", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto key = [&](bool pairBit) {
+            TestPosition p("Ka1 Ne5 Nf2 Ph2 kc8 pg6 ph6", {.halfMoves = 9, .task = 9, .problem = true});
+            if (pairBit) {
+                p.Node().stateFlags |= SF_BLACKPAWNPAIR;
+                p.Node().analysisData->m_ucBlackPawnDuoFile = 6;
+            }
+            std::vector<TMove> moves = MovesOf({c.move});
+            TOrderingContext ctx;
+            ctx.m_nCount = 1;
+            TFinalPassFacts facts;
+            RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+            return KeyOf(moves, c.move);
+        };
+        // The fine term moves the key one for one.
+        EXPECT_EQ(key(true) - key(false), c.change);
+    }
+}
+
+TEST(RunFinalPassLoop, RestartCountsTheIllegalMovesOnce)
+{
+    // The knight is White's only guard of a1 and stepping there leaves the boxed king no flight:
+    // the first scored move restarts the pass.
+    TestPosition p("Kf7 Pg6 Nb3 Pc2 kh8 pa2", {.halfMoves = 9, .task = 9, .problem = true});
+    std::vector<TMove> moves = MovesOf({"f7g8", "c2c3", "c2c4"});
+    TOrderingContext ctx;
+    ctx.m_nCount = 3;
+    TFinalPassFacts facts;
+    facts.m_ucRunningPawn = Sq("a2");
+    facts.m_ucRunningFile = 0;
+    facts.m_ucRunningRank = 1;
+    EXPECT_EQ(RunFinalPassLoop(p.Node(), ctx, facts, moves.data()), 2);
+    EXPECT_TRUE(facts.m_bRestartDone);
+    EXPECT_EQ(static_cast<int8_t>(moves[2].score), kFinalKeyIllegal);
+}
+
+}  // namespace
