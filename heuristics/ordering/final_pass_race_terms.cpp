@@ -137,7 +137,8 @@ bool ApplySecondRankHold(TFinalPassMove& m, Square p)
             (n == 1 && (pieces[0] & ReachSquareMask) == child.WhiteKingSquare() &&
                 IsSquareAttackedByBlackIgnoring(child, pf, 0, p)))
             e = 0;
-        else if (DoesBlockLeaveBlackWithoutMoves(child, pf, 1, pieces, n)) {
+        else if (n != 0 && DoesBlockLeaveBlackWithoutMoves(child, pf, 1, pieces, n)) {
+            // With no white piece to step in front of the pawn there is no block to try.
             e = 0;
             if (!facts.m_bRestartDone) {
                 facts.m_bRestartDone = true;
@@ -387,8 +388,8 @@ void ApplyPawnCensusTerms(TFinalPassMove& m)
     int attackers = CountAttackedBlackPawns(child, after);
     const TBlackPawnCensus& before = facts.m_census;
     const Square to = m.move.to;
-    if (m.mover == WHITE_KING) {
-        const Square officer = FindFirstWhiteOfficer(node);
+    const Square officer = FindFirstWhiteOfficer(node);
+    if (m.mover == WHITE_KING && officer < 64) {
         for (int i = 0; i < facts.m_lstPawnStop.count; ++i) {
             const Square s = facts.m_lstPawnStop.squares[i] & ReachSquareMask;
             if (facts.m_aPawnStopMap[s] == 0 || KingDistance(s, child.WhiteKingSquare()) > 1 ||

@@ -465,19 +465,31 @@ TEST(RunFinalPassLoop, PawnPairFilesBelowBothPawns)
 
 TEST(RunFinalPassLoop, RestartCountsTheIllegalMovesOnce)
 {
-    // The knight is White's only guard of a1 and stepping there leaves the boxed king no flight:
-    // the first scored move restarts the pass.
-    TestPosition p("Kf7 Pg6 Nb3 Pc2 kh8 pa2", {.halfMoves = 9, .task = 9, .problem = true});
-    std::vector<TMove> moves = MovesOf({"f7g8", "c2c3", "c2c4"});
-    TOrderingContext ctx;
-    ctx.m_nCount = 3;
-    TFinalPassFacts facts;
-    facts.m_ucRunningPawn = Sq("a2");
-    facts.m_ucRunningFile = 0;
-    facts.m_ucRunningRank = 1;
-    EXPECT_EQ(RunFinalPassLoop(p.Node(), ctx, facts, moves.data()), 2);
-    EXPECT_TRUE(facts.m_bRestartDone);
-    EXPECT_EQ(static_cast<int8_t>(moves[2].score), kFinalKeyIllegal);
+    const struct {
+        const char* name;
+        const char* pieces;
+        bool restart;
+    } cases[] = {
+        // The knight is White's only guard of a1 and stepping there leaves the boxed king no
+        // flight: the first scored move restarts the pass.
+        {"KnightBlocksTheCorner", "Kf7 Pg6 Nb3 Pc2 kh8 pa2", true},
+        // Nothing of White's reaches a1: there is no block to try.
+        {"NothingReachesThePromotionSquare", "Kf7 Pg6 Pc2 kh8 pa2", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 9, .task = 9, .problem = true});
+        std::vector<TMove> moves = MovesOf({"f7g8", "c2c3", "c2c4"});
+        TOrderingContext ctx;
+        ctx.m_nCount = 3;
+        TFinalPassFacts facts;
+        facts.m_ucRunningPawn = Sq("a2");
+        facts.m_ucRunningFile = 0;
+        facts.m_ucRunningRank = 1;
+        EXPECT_EQ(RunFinalPassLoop(p.Node(), ctx, facts, moves.data()), 2);
+        EXPECT_EQ(facts.m_bRestartDone, c.restart);
+        EXPECT_EQ(static_cast<int8_t>(moves[2].score), kFinalKeyIllegal);
+    }
 }
 
 }  // namespace
