@@ -160,28 +160,7 @@ void BM_CollectWhiteMovesWinningRaceDeep(benchmark::State& state)
 }
 BENCHMARK(BM_CollectWhiteMovesWinningRaceDeep)->Unit(benchmark::kMillisecond);
 
-// Black to move after a White king move, without the data file: the first call learns its
-// absence from the disk, every later one answers 0 without touching it.
-void BM_GetNoMovePrecalcMateLengthWithoutFile(benchmark::State& state)
-{
-    TGlobalRegisterManager& manager = GlobalRegisterManager();
-    manager.SetMemoryQuota(uint64_t{1} << 30);
-    manager.SetLoader([](TGlobalRegisterManager&, TGlobalRegister&, bool, bool) { return true; });
-    ResetNoMoveRegister();
-    TBenchRoot r("8/8/p5k1/1p6/4P3/8/2K5/R7", 8);  // Kc2 Ra1 Pe4 kg6 pa6 pb5, Black to move
-    r.root->problem = nullptr;
-    uint16_t length = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(length = GetNoMovePrecalcMateLength(*r.root));
-    state.counters["length"] = length;
-    ResetNoMoveRegister();
-    manager.UnloadAll();
-    manager.SetLoader(nullptr);
-}
-BENCHMARK(BM_GetNoMovePrecalcMateLengthWithoutFile);
-
-// The same node with a register of the reduced type in memory, every entry 3 (5 half-moves):
-// each call plays Black's replies and looks every one up.
+// A register of the reduced type in memory, every entry 3 (5 half-moves).
 std::unique_ptr<TGlobalRegister> LoadBenchNoMoveRegister(uint64_t key)
 {
     auto reg = std::make_unique<TGlobalRegister>(key);
@@ -192,13 +171,17 @@ std::unique_ptr<TGlobalRegister> LoadBenchNoMoveRegister(uint64_t key)
     return reg;
 }
 
-void BM_GetNoMovePrecalcMateLengthLoaded(benchmark::State& state)
+// Black to move after a White king move. Without the data file (0) the first call learns its
+// absence from the disk and every later one answers 0 without touching it; with the register in
+// memory (1) every call plays Black's replies and looks each one up.
+void BM_GetNoMovePrecalcMateLength(benchmark::State& state)
 {
     TGlobalRegisterManager& manager = GlobalRegisterManager();
     manager.SetMemoryQuota(uint64_t{1} << 30);
     manager.SetLoader([](TGlobalRegisterManager&, TGlobalRegister&, bool, bool) { return true; });
     ResetNoMoveRegister();
-    SetNoMoveRegisterLoader(LoadBenchNoMoveRegister);
+    if (state.range(0) != 0)
+        SetNoMoveRegisterLoader(LoadBenchNoMoveRegister);
     TBenchRoot r("8/8/p5k1/1p6/4P3/8/2K5/R7", 8);  // Kc2 Ra1 Pe4 kg6 pa6 pb5, Black to move
     r.root->problem = nullptr;
     uint16_t length = 0;
@@ -210,7 +193,7 @@ void BM_GetNoMovePrecalcMateLengthLoaded(benchmark::State& state)
     manager.UnloadAll();
     manager.SetLoader(nullptr);
 }
-BENCHMARK(BM_GetNoMovePrecalcMateLengthLoaded);
+BENCHMARK(BM_GetNoMovePrecalcMateLength)->Arg(0)->Arg(1)->ArgName("loaded");
 
 // One whole final pass per node, set-up and scoring of every legal move, over the endings.
 void BM_FinalPass(benchmark::State& state)

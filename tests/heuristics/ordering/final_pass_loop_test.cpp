@@ -492,4 +492,35 @@ TEST(RunFinalPassLoop, RestartCountsTheIllegalMovesOnce)
     }
 }
 
+TEST(RunFinalPassLoop, FreeKingCaptureCountsAsADiagonalStep)
+{
+    // The kings stand 5 apart (path 8). With bit 0x100 the fine part is 5 (l - D) + 5 (m - P) / 2,
+    // without it the coarse part m + 2 (l - D) - P: a free capture reads l = D - 1, m = P - 2.
+    const struct {
+        const char* move;
+        int change;  // key with the bit less key without it
+    } cases[] = {
+        {"e3d4", -10 - 4 * -4},
+        {"e3f4", -10 - 4 * -4},
+        {"e3e2", 7 - 4 * 3},  // a quiet step away: l = 6, m = 9
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.move);
+        const auto key = [&](bool smallForce) {
+            TestPosition p("Ke3 Pd3 Pf3 kh8 pd4 pf4", {.halfMoves = 9, .task = 9, .problem = true});
+            if (smallForce)
+                p.Node().stateFlags |= SF_SMALLATTACKFORCE;
+            std::vector<TMove> moves = MovesOf({c.move});
+            TOrderingContext ctx;
+            ctx.m_nCount = 1;
+            TFinalPassFacts facts;
+            facts.m_ucKingDistance = 5;
+            facts.m_ucKingPathLength = 8;
+            RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+            return KeyOf(moves, c.move);
+        };
+        EXPECT_EQ(key(true) - key(false), c.change);
+    }
+}
+
 }  // namespace
