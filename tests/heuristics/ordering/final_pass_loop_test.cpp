@@ -523,4 +523,69 @@ TEST(RunFinalPassLoop, FreeKingCaptureCountsAsADiagonalStep)
     }
 }
 
+TEST(RunFinalPassLoop, KingWalkMaps)
+{
+    // King-walk mode with target a5: the walk map names the king's next square on its route.
+    const struct {
+        const char* name;
+        const char* move;
+        const char* walk;  // walk map entry of a5; nullptr: no targets at all
+        bool wide;         // a second target, and a5 reachable
+        int change;        // of the key against the mode without targets
+    } cases[] = {
+        {"OntoTheRouteSquare", "e1e2", "e2", false, -16},
+        {"OntoTheRouteSquareReachableAndWide", "e1e2", "e2", true, -8},
+        {"AStepAwayFromTheRoute", "e1f1", "c3", false, 8},
+        {"AStepAwayReachableAndWide", "e1f1", "c3", true, 4},
+    };
+    const auto key = [](const char* move, const char* walk, bool wide) {
+        TestPosition p("Ke1 kh8 pa5 ph5", {.halfMoves = 9, .task = 9, .problem = true});
+        std::vector<TMove> moves = MovesOf({move});
+        TOrderingContext ctx;
+        ctx.m_nCount = 1;
+        TFinalPassFacts facts;
+        facts.m_ucKingWalkMode = 1;
+        if (walk) {
+            facts.m_lstWalkTargetsA.Add(Sq("a5"));
+            facts.m_aWalkMap[Sq("a5")] = Sq(walk);
+            if (wide) {
+                facts.m_lstWalkTargetsB.Add(Sq("h5"));
+                facts.m_lstReachableTargets.Add(Sq("a5"));
+            }
+        }
+        RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+        return KeyOf(moves, move);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(key(c.move, c.walk, c.wide) - key(c.move, nullptr, false), c.change);
+    }
+}
+
+TEST(RunFinalPassLoop, RookStopSquareKingTerms)
+{
+    // Rook-stop file c; the white king on e3, the black king on g5 (rank 4).
+    const struct {
+        const char* move;
+        int change;  // of the key against no rook-stop square
+    } cases[] = {
+        {"e3e2", 4 * 5 + 4 * 2},  // down to the second rank: coarse +5, fine 4 x 2 files off
+        {"e3d3", 4 * 3},          // along the third rank: fine 4 x 3 files off
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.move);
+        const auto key = [&](uint8_t rookStop) {
+            TestPosition p("Ke3 Rh1 kg5 pa5", {.halfMoves = 9, .task = 9, .problem = true});
+            std::vector<TMove> moves = MovesOf({c.move});
+            TOrderingContext ctx;
+            ctx.m_nCount = 1;
+            TFinalPassFacts facts;
+            facts.m_ucRookStopSquare = rookStop;
+            RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+            return KeyOf(moves, c.move);
+        };
+        EXPECT_EQ(key(Sq("c1")) - key(0), c.change);
+    }
+}
+
 }  // namespace
