@@ -588,4 +588,37 @@ TEST(RunFinalPassLoop, RookStopSquareKingTerms)
     }
 }
 
+TEST(RunFinalPassLoop, LoneQueenAgainstTheRunawayPawn)
+{
+    // The runaway pawn on b3, undefended; the square in front of it is b2.
+    const struct {
+        const char* name;
+        const char* pieces;
+        const char* move;
+        int change;  // of the key against positions without the lone-queen class
+    } cases[] = {
+        {"TakesThePawnSafely", "Ke1 Qc4 kh8 pb3", "c4b3", -20},
+        {"ChecksOffThePawnsLines", "Ke1 Qc4 kh8 pb3", "c4h4", 0},
+        {"QuietOffThePawnsLines", "Ke1 Qc4 kh8 pb3", "c4e6", 0},
+        {"LeavesTheFrontSquare", "Ke1 Qb2 kh8 pb3", "b2c1", 4},
+        {"TakesFromTheFrontSquare", "Ke1 Qb2 kh8 pb3", "b2b3", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto key = [&](int8_t loneQueenClass) {
+            TestPosition p(c.pieces, {.halfMoves = 9, .task = 9, .problem = true});
+            std::vector<TMove> moves = MovesOf({c.move});
+            TOrderingContext ctx;
+            ctx.m_nCount = 1;
+            ctx.m_cLoneQueenClass = loneQueenClass;
+            TFinalPassFacts facts;
+            facts.m_ucRunawayFront = Sq("b2");
+            facts.m_bRunawayUndefended = true;
+            RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+            return KeyOf(moves, c.move);
+        };
+        EXPECT_EQ(key(1) - key(0), c.change);
+    }
+}
+
 }  // namespace
