@@ -621,4 +621,66 @@ TEST(RunFinalPassLoop, LoneQueenAgainstTheRunawayPawn)
     }
 }
 
+TEST(RunFinalPassLoop, LoneRookCaseKingTerms)
+{
+    // Rook-case files b and f; the approach terms are kept out by the rook-pawn pattern in both runs.
+    const struct {
+        const char* name;
+        const char* pieces;
+        const char* move;
+        int change;  // of the key against the same node outside the lone-rook case
+    } cases[] = {
+        {"BetweenTheFiles", "Kd1 Ra8 ke6 pb5 pf5", "d1c2", -8},
+        {"BetweenTheFilesBesideTheKing", "Kd1 Ra8 ke6 pb5 pf5", "d1d2", -16},
+        {"OutsideFarBelowTheKing", "Kg1 Ra8 ke6 pb5 pf5", "g1h2", 4},
+        {"OutsideCloseBelowTheKing", "Kg3 Ra8 ke6 pb5 pf5", "g3h4", 12},
+        {"BlackKingNotAbove", "Kd5 Ra8 ke3 pb5 pf5", "d5c6", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto key = [&](bool loneRook) {
+            TestPosition p(c.pieces, {.halfMoves = 9, .task = 9, .problem = true});
+            std::vector<TMove> moves = MovesOf({c.move});
+            TOrderingContext ctx;
+            ctx.m_nCount = 1;
+            ctx.m_bRookPawnPattern = true;
+            TFinalPassFacts facts;
+            facts.m_bLoneRookCase = loneRook;
+            facts.m_aRookCaseFiles[0] = 1;
+            facts.m_aRookCaseFiles[1] = 5;
+            RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+            return KeyOf(moves, c.move);
+        };
+        EXPECT_EQ(key(true) - key(false), c.change);
+    }
+}
+
+TEST(RunFinalPassLoop, FreestPawnBlockedByItsOwnKnight)
+{
+    // The knight on b8 stands in front of the freest pawn b7; Black cannot reach b8.
+    const struct {
+        const char* move;
+        int change;  // of the key against the pawn not counted as blocked
+    } cases[] = {
+        {"b8a6", -4},  // the knight clears the square
+        {"b8d7", -8},  // and checks
+        {"h1g1", 0},   // another piece
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.move);
+        const auto key = [&](bool blocked) {
+            TestPosition p("Kh1 Pb7 Nb8 kf8 ph5", {.halfMoves = 9, .task = 9, .problem = true});
+            std::vector<TMove> moves = MovesOf({c.move});
+            TOrderingContext ctx;
+            ctx.m_nCount = 1;
+            TFinalPassFacts facts;
+            facts.m_ucFreestWhitePawn = Sq("b7");
+            facts.m_bFreestBlocked = blocked;
+            RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+            return KeyOf(moves, c.move);
+        };
+        EXPECT_EQ(key(true) - key(false), c.change);
+    }
+}
+
 }  // namespace
