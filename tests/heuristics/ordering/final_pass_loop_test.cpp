@@ -683,4 +683,21 @@ TEST(RunFinalPassLoop, FreestPawnBlockedByItsOwnKnight)
     }
 }
 
+TEST(RunFinalPassLoop, TakingTheLastBlackPawnWithAFlightClass)
+{
+    // With a flight class the rook's approach term (here 2 stretched to 4) is left out and taking
+    // the last black pawn lowers the coarse term by 4.
+    const auto key = [](int8_t flightClass) {
+        TestPosition p("Ke1 Ra1 kc8 pa3", {.halfMoves = 9, .task = 9, .problem = true});
+        std::vector<TMove> moves = MovesOf({"a1a3"});
+        TOrderingContext ctx;
+        ctx.m_nCount = 1;
+        ctx.m_cFlightClass = flightClass;
+        TFinalPassFacts facts;
+        RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+        return KeyOf(moves, "a1a3");
+    };
+    EXPECT_EQ(key(1) - key(0), -4 * 4 + 4);
+}
+
 }  // namespace
