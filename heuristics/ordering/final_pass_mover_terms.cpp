@@ -438,11 +438,11 @@ void ApplyPawnTerms(TFinalPassMove& m)
     }
     if ((node.halfMovesLeft + 1) / 2 < 7 - fromRank)
         return;
-    const bool bishopsOrRace = (node.stateFlags & SF_OPPOSITEBISHOPS) != 0;
+    const bool oppositeBishops = (node.stateFlags & SF_OPPOSITEBISHOPS) != 0;
     const bool out = IsAdvancedWhitePawnOutOfReach(m.child, static_cast<uint8_t>(FileOf(from)), fromRank, FileOf(to),
         RankOf(to));
     if (out) {
-        int g = bishopsOrRace || facts.m_bPawnOutrunsKing ? -2 : -5;
+        int g = oppositeBishops || facts.m_bPawnOutrunsKing ? -2 : -5;
         const int v = 7 - fromRank;
         const int M = std::max(std::abs(node.blackKingFile - FileOf(to)), 7 - node.blackKingRank);
         int aa = 6 - RankOf(to);
@@ -459,7 +459,7 @@ void ApplyPawnTerms(TFinalPassMove& m)
         m.coarse += g;
         m.fine += aa;
     } else {
-        m.coarse -= bishopsOrRace || RankOf(to) <= 3 ? 1 : 2;
+        m.coarse -= oppositeBishops || RankOf(to) <= 3 ? 1 : 2;
     }
     if (fromRank == 1 && RankOf(to) == 2 && FileOf(to) == FileOf(from))
         m.fine += (out ? 1 : 0) + 1;
