@@ -700,4 +700,34 @@ TEST(RunFinalPassLoop, TakingTheLastBlackPawnWithAFlightClass)
     EXPECT_EQ(key(1) - key(0), -4 * 4 + 4);
 }
 
+TEST(RunFinalPassLoop, FreestPawnLeftToTheBlackKing)
+{
+    // The black king takes the freest pawn on e5 at once; bit 0x8 of the first state word asks.
+    const struct {
+        const char* name;
+        bool otherPawnMove;
+        int change;  // of the key against the bit clear
+    } cases[] = {
+        {"OnlyPawn", false, 8},
+        {"AnotherPawnCanMove", true, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto key = [&](bool bit) {
+            TestPosition p("Ka1 Pe5 Pb2 ke6 ph5 pa6", {.halfMoves = 9, .task = 9, .problem = true});
+            if (bit)
+                p.Node().stateFlags |= SF_FEWBLACKNEIGHBOURS;
+            std::vector<TMove> moves = MovesOf({"a1b1"});
+            TOrderingContext ctx;
+            ctx.m_nCount = 1;
+            TFinalPassFacts facts;
+            facts.m_ucFreestWhitePawn = Sq("e5");
+            facts.m_bOtherPawnMove = c.otherPawnMove;
+            RunFinalPassLoop(p.Node(), ctx, facts, moves.data());
+            return KeyOf(moves, "a1b1");
+        };
+        EXPECT_EQ(key(true) - key(false), c.change);
+    }
+}
+
 }  // namespace
