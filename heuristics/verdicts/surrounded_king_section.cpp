@@ -2,6 +2,8 @@
 // which the king has more escapes than allowed is objected to unless one of White's resources
 // excuses it: material won, a promotion, a queen approach or a quick mate.
 
+#include "heuristics/verdicts/surrounded_king_section.h"
+
 #include "board/attacks.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/pawn_material_tests.h"
@@ -75,14 +77,8 @@ int8_t VerdictAssertBlackKingSurrounded(TVerdictCall& call)
     // 1. Off under FindForcedMate with its verification flag.
     if (!node.analysisData || ((node.heuristics & SH_FINDFORCEDMATE) && node.analysisData->m_bFfmCustom != 0))
         return kSectionPasses;
-    TChessboard* parent = node.parent;
-    const TChessboard* grandparent = parent ? parent->parent : nullptr;
-    const PieceCode byWhite = CapturedBy(parent);                                     // White's last move
-    const PieceCode byWhiteBefore = grandparent ? CapturedBy(grandparent->parent) : 0;  // White's previous move
-    const PieceCode byReply = CapturedBy(&node);
+    const PieceCode byWhite = CapturedBy(node.parent);  // by White's last move
     const int whiteOfficers = WhiteOfficersOf(node), blackOfficers = BlackOfficersOf(node);
-    const int kings = KingsDistance(node);
-    const uint16_t h = node.halfMovesLeft;
 
     // 2.
     if (node.stateFlags & SF_LONGTASKMARGIN)
@@ -90,7 +86,7 @@ int8_t VerdictAssertBlackKingSurrounded(TVerdictCall& call)
     // 3. The allowance.
     uint8_t a = kAllowance;
     if (blackOfficers == 0 && whiteOfficers >= 3)
-        a = static_cast<uint8_t>(kWideAllowance + (byWhite != 0) + (kings <= 3));
+        a = static_cast<uint8_t>(kWideAllowance + (byWhite != 0) + (KingsDistance(node) <= 3));
     // 4. The escapes; with three or more queens over the edge half only.
     uint8_t e;
     if (node.whiteQueenCount <= 2) {
@@ -102,6 +98,20 @@ int8_t VerdictAssertBlackKingSurrounded(TVerdictCall& call)
     }
     if (e <= a)
         return kSectionPasses;
+    return JudgeBlackKingBreakout(call);
+}
+
+int8_t JudgeBlackKingBreakout(TVerdictCall& call)
+{
+    TChessboard& node = call.node;
+    TChessboard* parent = node.parent;
+    const TChessboard* grandparent = parent ? parent->parent : nullptr;
+    const PieceCode byWhite = CapturedBy(parent);
+    const PieceCode byWhiteBefore = grandparent ? CapturedBy(grandparent->parent) : 0;
+    const PieceCode byReply = CapturedBy(&node);
+    const int whiteOfficers = WhiteOfficersOf(node), blackOfficers = BlackOfficersOf(node);
+    const int kings = KingsDistance(node);
+    const uint16_t h = node.halfMovesLeft;
     // 5.
     if (CanLastMovedPieceBeWon(node))
         return kSectionPasses;
