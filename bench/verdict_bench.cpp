@@ -17,13 +17,12 @@
 #include <vector>
 
 #include "bench/allocation_count.h"
+#include "bench/bench_roots.h"
 #include "bench/epd_tasks.h"
 #include "board/make_move.h"
-#include "board/setup.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/verdicts/move_verdicts.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 #include "support/notation.h"
 #include "threads/thread_analysis_data.h"
 #include "platform/clock.h"
@@ -103,23 +102,10 @@ const TVerdictCase kVerdictCases[] = {
 struct TVerdictLine {
     explicit TVerdictLine(const TVerdictCase& c)
     {
-        uint8_t squares[64];
-        ParseFENPlacement(c.placement, squares);
-        for (int s = 0; s < 64; ++s)
-            if (squares[s])
-                PutPiece(*root, static_cast<Square>(s), squares[s]);
-        SetUpPosition(*root, true);
-        problem->m_shOriginalPlies = static_cast<int16_t>(c.halfMoves + 1);
-        problem->m_shPlies = static_cast<uint16_t>(c.halfMoves + 1);
+        SetUpBenchRoot(*root, *problem, c.placement, static_cast<uint16_t>(c.halfMoves + 1), c.halfMoves);
         problem->m_byKeyLineFile = 3;
         problem->m_shKeyDiagonal = static_cast<int16_t>(0 | (63 << 8));
         problem->m_byWhitePieces = 3;
-        root->problem = problem.get();
-        root->taskHalfMoves = static_cast<uint16_t>(c.halfMoves + 1);
-        root->halfMovesLeft = c.halfMoves;
-        root->heuristics = 0;
-        root->heuristicsKey = 0;
-        root->relaxationStage = 1;
         TThreadAnalysisData& data = *root->analysisData;
         data.m_ucKeyWhiteFigureSquare = 4;  // e1
         data.m_ucKeyPinnedSquare = 36;      // e5
