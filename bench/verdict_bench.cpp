@@ -22,13 +22,13 @@
 #include "board/make_move.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/verdicts/move_verdicts.h"
-#include "problems/chess_problem.h"
-#include "support/notation.h"
-#include "threads/thread_analysis_data.h"
 #include "platform/clock.h"
+#include "problems/chess_problem.h"
 #include "problems/epd.h"
 #include "solve/key_search.h"
+#include "support/notation.h"
 #include "threads/console_output.h"
+#include "threads/thread_analysis_data.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ BENCHMARK_CAPTURE(BM_FindKeysVerdict, on, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FindKeysVerdict, off, false)->Unit(benchmark::kMillisecond);
 
 struct TVerdictCase {
-    const char* placement;  // Black to move
-    uint16_t halfMoves;     // even
+    const char* placement;                    // Black to move
+    uint16_t halfMoves;                       // even
     std::initializer_list<const char*> line;  // ends with the reply
     uint32_t set;
 };

@@ -35,7 +35,8 @@ bool IsStrict(const TThreadAnalysisData& data)
 // The common first test: a piece beside its king while White has two officers is not judged.
 bool IsGuardingItsKing(const TChessboard& node)
 {
-    return KingDistance(node.lastMove.to, node.BlackKingSquare()) <= 1 && static_cast<int8_t>(WhiteOfficersOf(node)) >= 2;
+    return KingDistance(node.lastMove.to, node.BlackKingSquare()) <= 1 &&
+        static_cast<int8_t>(WhiteOfficersOf(node)) >= 2;
 }
 
 // The flight test: true when the black king has room enough (two flights, or one that White
@@ -50,8 +51,8 @@ bool HasRoomToEscape(TChessboard& node, const TChessboard& parent)
         const ScopedEmptySquare lifted(node, node.BlackKingSquare());
         flights = StoreBlackKingFlights(node);
     }
-    const bool room =
-        flights >= 2 || (flights == 1 && !CanWhiteDiscoverLineToSquare(node, node.analysisData->m_aucBlackKingFlights[0]));
+    const bool room = flights >= 2 ||
+        (flights == 1 && !CanWhiteDiscoverLineToSquare(node, node.analysisData->m_aucBlackKingFlights[0]));
     return room && parent.lastMove.Promotion() != KIND_QUEEN;
 }
 
@@ -158,8 +159,8 @@ int8_t VerdictDontLetPromotedFigureMove(TVerdictCall& call)
     TChessboard& node = call.node;
     const TChessboard* parent = VerdictParent(node);
     const Square from = node.lastMove.from, to = node.lastMove.to;
-    if (!parent || !node.analysisData || parent->squares[from] == BLACK_KING || IsBlackPawnCode(parent->squares[from]) ||
-        !DidPieceComeFromBlackPawn(node, to))
+    if (!parent || !node.analysisData || parent->squares[from] == BLACK_KING ||
+        IsBlackPawnCode(parent->squares[from]) || !DidPieceComeFromBlackPawn(node, to))
         return kSectionPasses;
     if (IsGuardingItsKing(node))
         return kSectionPasses;

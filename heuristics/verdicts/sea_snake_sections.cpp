@@ -23,10 +23,7 @@ int8_t DecideByShortProbe(TChessboard& node)
     return mate ? kSectionAccepts : kVerdictHopeless;
 }
 
-bool AreOnDiagonal(Square a, Square b)
-{
-    return std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b));
-}
+bool AreOnDiagonal(Square a, Square b) { return std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b)); }
 
 }  // namespace
 

@@ -108,7 +108,8 @@ TEST(CountBlackLineMoves, EmptySquaresAndAWhitePieceAtTheEnd)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TChessboard board = BoardOf(c.pieces);
-        const uint8_t n = c.diagonal ? CountBlackDiagonalMoves(board, Sq(c.square)) : CountBlackStraightMoves(board, Sq(c.square));
+        const uint8_t n =
+            c.diagonal ? CountBlackDiagonalMoves(board, Sq(c.square)) : CountBlackStraightMoves(board, Sq(c.square));
         EXPECT_EQ(n, c.expected);
     }
 }

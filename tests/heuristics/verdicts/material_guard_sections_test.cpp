@@ -14,7 +14,7 @@ TEST(VerdictDontLetBlackQueenCheckTwice, Cases)
 {
     struct Case {
         const char* name;
-        const char* pieces;                             // Black to move
+        const char* pieces;                            // Black to move
         std::initializer_list<std::string_view> line;  // ends with the reply
         int8_t expected;
     };

@@ -42,7 +42,8 @@ TModeRun RunVerdict(TChessboard& parent, const TChessboard& saved, TMove reply, 
         return {INT8_MIN, 0, false};
     child.heuristics = set;
     child.analysisData->m_uiResponsibleHeuristic = kUntouchedReason;
-    const int8_t result = logged ? GetMoveHeuristicVerdictLogged(child, nullptr) : GetMoveHeuristicVerdict(child, nullptr);
+    const int8_t result =
+        logged ? GetMoveHeuristicVerdictLogged(child, nullptr) : GetMoveHeuristicVerdict(child, nullptr);
     return {result, child.analysisData->m_uiResponsibleHeuristic, IsCheckCode(child.whiteKingCheck)};
 }
 
