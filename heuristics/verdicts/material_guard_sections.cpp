@@ -93,14 +93,14 @@ int8_t VerdictDontLetBlackQueenCheckTwice(TVerdictCall& call)
 int8_t VerdictDontLoseAnyFigures(TVerdictCall& call)
 {
     TChessboard& node = call.node;
+    // 1. Black has just taken a white officer (the White-move screen set the bit).
+    if (node.stateFlags & SF_OFFICERLOST)
+        return BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank) ? kVerdictHopeless : kSectionPasses;
     const TChessboard* parent = VerdictParent(node);
     if (!parent || !node.analysisData)
         return kSectionPasses;
     const TThreadAnalysisData& data = *node.analysisData;
     const Square to = node.lastMove.to;
-    // 1. Black has just taken a white officer (the White-move screen set the bit).
-    if (node.stateFlags & SF_OFFICERLOST)
-        return BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank) ? kVerdictHopeless : kSectionPasses;
     // 2.
     const PieceCode c = parent->squares[to];
     if (!IsWhitePiece(c))
