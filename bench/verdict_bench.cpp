@@ -81,7 +81,7 @@ const TVerdictCase kVerdictCases[] = {
     {"7k/3q4/8/8/8/8/8/K7", 6, {"d7d2"}, SH_KEYLINE},
     {"k7/8/8/8/8/2q5/8/7K", 6, {"c3f6"}, SH_KEYDIAGONAL},
     {"8/7k/8/1n6/8/8/8/K3Q3", 8, {"b5d4"}, SH_CAPTUREKNIGHT},
-    {"7k/8/8/q7/8/8/8/4R2K", 8, {"a5e1"}, SH_KEYWHITEFIGURE},
+    {"7k/6pp/8/q7/4P3/8/8/4R2K", 8, {"a5e1"}, SH_KEYWHITEFIGURE},
     {"3q3k/8/8/8/8/8/1R6/K7", 8, {"d8d5"}, SH_SEASNAKE},
     {"2b4k/8/8/8/8/8/2R5/K7", 8, {"c8a6", "a1a2", "a6b5"}, SH_SWEEPINGWHITEROOK},
     {"7K/8/8/4k3/3q4/2N5/8/R7", 8, {"d4c3"}, SH_DONTLOSEANYFIGURES},
