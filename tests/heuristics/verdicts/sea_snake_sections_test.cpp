@@ -70,6 +70,9 @@ TEST(VerdictSweepingWhiteRook, BishopLeavingItsKingsColour)
         // The rook takes on b5 safely.
         {"WhiteOccupiesTheSquare", "Ka1 Rb2 kh8 bc8", {"c8a6", "a1a2", "a6b5"}, kSectionPasses},
         {"NoBishopMove", "Ka1 Rc2 kh8 bc8", {"h8g8"}, kSectionPasses},
+        // A bishop that was a pawn at the root: the short probe alone decides, even on its diagonal.
+        {"PromotedPawn", "Kf3 Rc4 kh8 pb2", {"b2b1=4", "f3g3", "b1e4"}, kVerdictHopeless},
+        {"BackOnItsRootSquare", "Kf3 Rc4 kh8 bb1", {"b1a2", "f3g3", "a2b1"}, kSectionPasses},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
