@@ -4,8 +4,8 @@
 // change to the verdict reruns it and quotes both lines.
 //
 // BM_MoveVerdictSections times single verdict calls, plain and logging, on a table of reply
-// positions that reach the sections, one heuristic bit (or a few) each, and counts the heap
-// allocations per call, which must stay 0.
+// positions that reach the sections, one heuristic bit (or a few) each (argument -1 the whole
+// table, otherwise one line of it), and counts the heap allocations per call, which must stay 0.
 
 #include <benchmark/benchmark.h>
 
@@ -135,9 +135,12 @@ struct TVerdictLine {
 template <bool Logged>
 void BM_MoveVerdictSections(benchmark::State& state)
 {
+    // Argument -1: the whole table; otherwise the one case of that index.
+    const auto only = static_cast<int>(state.range(0));
     std::vector<std::unique_ptr<TVerdictLine>> lines;
-    for (const TVerdictCase& c : kVerdictCases)
-        lines.push_back(std::make_unique<TVerdictLine>(c));
+    for (int i = 0; i < static_cast<int>(std::size(kVerdictCases)); ++i)
+        if (only < 0 || only == i)
+            lines.push_back(std::make_unique<TVerdictLine>(kVerdictCases[i]));
     uint64_t calls = 0, allocations = 0, objections = 0;
     for (auto _ : state) {
         for (auto& l : lines) {
@@ -160,7 +163,10 @@ void BM_MoveVerdictSections(benchmark::State& state)
         benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs/call"] = calls ? static_cast<double>(allocations) / static_cast<double>(calls) : 0.0;
 }
-BENCHMARK_TEMPLATE(BM_MoveVerdictSections, false)->Name("BM_MoveVerdictSections/plain");
-BENCHMARK_TEMPLATE(BM_MoveVerdictSections, true)->Name("BM_MoveVerdictSections/logged");
+constexpr int kLastVerdictCase = static_cast<int>(std::size(kVerdictCases)) - 1;
+BENCHMARK_TEMPLATE(BM_MoveVerdictSections, false)
+    ->Name("BM_MoveVerdictSections/plain")
+    ->DenseRange(-1, kLastVerdictCase);
+BENCHMARK_TEMPLATE(BM_MoveVerdictSections, true)->Name("BM_MoveVerdictSections/logged")->Arg(-1);
 
 }  // namespace
