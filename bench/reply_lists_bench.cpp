@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/allocation_count.h"
+#include "bench/bench_roots.h"
 #include "bench/epd_tasks.h"
 #include "board/chessboard.h"
 #include "board/evasions.h"
@@ -131,20 +132,8 @@ constexpr std::array<TReplyNodeCase, 6> kForcedMateNodes = {{
 struct TReplyNode {
     explicit TReplyNode(const TReplyNodeCase& c)
     {
-        uint8_t squares[64];
-        ParseFENPlacement(c.placement, squares);
-        for (int s = 0; s < 64; ++s)
-            if (squares[s])
-                PutPiece(*root, static_cast<Square>(s), squares[s]);
-        SetUpPosition(*root, true);
-        problem->m_shOriginalPlies = static_cast<int16_t>(c.halfMoves + 1);
-        problem->m_shPlies = static_cast<uint16_t>(c.halfMoves + 1);
-        root->problem = problem.get();
-        root->taskHalfMoves = static_cast<uint16_t>(c.halfMoves + 1);
-        root->halfMovesLeft = c.halfMoves;
+        SetUpBenchRoot(*root, *problem, c.placement, static_cast<uint16_t>(c.halfMoves + 1), c.halfMoves);
         root->heuristics = c.heuristics;
-        root->heuristicsKey = 0;
-        root->relaxationStage = 1;
         if (IsCheckCode(root->blackKingCheck)) {
             count = GenerateBlackCheckEvasions(*root, replies.data());
         } else {

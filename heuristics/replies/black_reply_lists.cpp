@@ -16,6 +16,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/white_move_ordering.h"
+#include "heuristics/position/reply_line_utilities.h"
 #include "heuristics/replies/move_scores.h"
 #include "heuristics/replies/reply_king_tests.h"
 #include "heuristics/replies/reply_material_tests.h"
