@@ -7,6 +7,7 @@
 #include "heuristics/verdicts/move_verdicts.h"
 #include "heuristics/verdicts/verdict_sections.h"
 #include "support/notation.h"
+#include "support/play_move.h"
 #include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
 
@@ -60,6 +61,7 @@ TEST(VerdictDontLetFigureUnblock, Cases)
         bool tracking;
         int8_t expected;
         bool marked;
+        uint32_t extra = 0;  // further bits of the node's set
     };
     const Case cases[] = {
         // Entry step 3: White without officers.
@@ -78,11 +80,19 @@ TEST(VerdictDontLetFigureUnblock, Cases)
         {"StaticToUnattacked", "Kg1 Rc1 kh8 pg7 ph6 nb8", "b8a6", 3, {"b8"}, false, kVerdictHopeless, false},
         // Minor branch: a knight stepping to the edge without capture, sweeping rook clear.
         {"MinorToEdge", "Kg1 Qd1 kh8 pg7 ph6 nb8", "b8a6", 5, {"b8"}, true, kSectionPasses, false},
+        // The same with the sweeping rook set, or after taking a white officer: judged, and with
+        // fewer than 7 half-moves left a probe without a mate gives 1 at once.
+        {"MinorToEdgeSweepingRook", "Kg1 Qd1 kh8 pg7 ph6 nb8", "b8a6", 5, {"b8"}, true, kVerdictHopeless, false,
+            SH_SWEEPINGWHITEROOK},
+        {"MinorTakesOfficerOnEdge", "Kg1 Qd1 Ra6 kh8 pg7 ph6 nb8", "b8a6", 5, {"b8"}, true, kVerdictHopeless, false},
+        // A knight landing where a white pawn takes it is tolerated and marked.
+        {"MinorToPawnCapture", "Kg1 Qd1 Pd5 kh8 pg7 ph6 nb8", "b8c6", 5, {"b8"}, true, kSectionPasses, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UnblockLine line(c.pieces, c.reply, c.halfMoves, c.listed, c.tracking);
         ASSERT_NE(line.node, nullptr);
+        line.node->heuristics |= c.extra;
         EXPECT_EQ(line.Section(), c.expected);
         EXPECT_EQ((line.reply.flags & MOVE_WHITE_MARK) != 0, c.marked);
     }
@@ -117,4 +127,31 @@ TEST(VerdictDontLetFigureUnblock, WeakPositionLeavesListedPawnsAlone)
     line.p.Data().m_bSaveQueenRookPawnCase = 1;
     EXPECT_EQ(line.Section(), kSectionPasses);
     EXPECT_NE(strict, kSectionPasses);
+}
+
+TEST(VerdictDontLetFigureUnblock, HeavyBlockadeReleaseUnlistsTheFigureInTheParent)
+{
+    TestPosition p("Kg1 Qd1 Rf1 kh8 pg7 ph6 nb8", {.halfMoves = 7});
+    TThreadAnalysisData& data = p.Data();
+    data.m_ucTrackedFigureCount = 1;
+    data.m_aucTrackedFigureSquares[0] = Sq("b8");
+    TChessboard* parent = PlayMove(p.Node(), "g1h1");  // a quiet White move
+    ASSERT_NE(parent, nullptr);
+    parent->blockedFigures[0] = Sq("b8");
+    TChessboard* node = PlayMove(*parent, "b8c6");
+    ASSERT_NE(node, nullptr);
+    node->blockedFigures[0] = Sq("c6");
+    node->heuristics = SH_DONTLETFIGUREUNBLOCK;
+    TVerdictCall call{*node, nullptr};
+    EXPECT_EQ(VerdictDontLetFigureUnblock(call), kSectionPasses);
+    EXPECT_EQ(parent->blockedFigures[0], 255);
+}
+
+TEST(GetMoveHeuristicVerdictLogged, FigureUnblockRecordsItsBit)
+{
+    UnblockLine line("Kg1 Qd1 kh8 ra8 pg7 ph6", "a8a2", 5, {"a8"});
+    ASSERT_NE(line.node, nullptr);
+    line.p.Data().m_uiResponsibleHeuristic = 0;
+    EXPECT_EQ(GetMoveHeuristicVerdictLogged(*line.node, &line.reply), kVerdictHopeless);
+    EXPECT_EQ(line.p.Data().m_uiResponsibleHeuristic, SH_DONTLETFIGUREUNBLOCK);
 }
