@@ -305,10 +305,10 @@ bool ShieldsKeyBlocker(TUnblockCall& u)
     if (k >= 64 || b >= 64 || !IsBlackPiece(node.squares[b]))
         return false;
     TChessboard& p = *u.parent;
-    uint8_t defenders[kMaxReachEntries];
+    uint8_t defenders[kMaxReachEntries + 1];
     int n = CollectBlackPiecesReachingWithXRay(p, FileOf(b), RankOf(b), defenders);
     if (KingDistance(p.BlackKingSquare(), b) <= 1 && !IsSquareAttackedByWhiteIgnoring(p, FileOf(b), RankOf(b), u.from))
-        ++n;
+        defenders[n++] = p.BlackKingSquare();
     if (n != 1 || (defenders[0] & ReachSquareMask) != u.from)
         return false;
     const Square king = node.BlackKingSquare();

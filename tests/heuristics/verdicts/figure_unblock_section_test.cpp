@@ -155,3 +155,20 @@ TEST(GetMoveHeuristicVerdictLogged, FigureUnblockRecordsItsBit)
     EXPECT_EQ(GetMoveHeuristicVerdictLogged(*line.node, &line.reply), kVerdictHopeless);
     EXPECT_EQ(line.p.Data().m_uiResponsibleHeuristic, SH_DONTLETFIGUREUNBLOCK);
 }
+
+// The knight, sole defender of the key blocker on h5, steps between it and the king on the key
+// figure's file: with SH_KEYWHITEFIGURE the reply is not judged.
+TEST(VerdictDontLetFigureUnblock, KeyBlockerShieldIsNotJudged)
+{
+    for (const bool keyFigure : {true, false}) {
+        SCOPED_TRACE(keyFigure);
+        UnblockLine line("Kb1 Rh1 kh8 nh5 nf6", "f6h7", 5, {"f6"});
+        ASSERT_NE(line.node, nullptr);
+        TThreadAnalysisData& data = line.p.Data();
+        data.m_ucKeyWhiteFigureSquare = Sq("h1");
+        data.m_bKeyFigureIsRook = 1;
+        data.m_ucKeyPinnedSquare = Sq("h5");
+        line.node->heuristics |= SH_SWEEPINGWHITEROOK | (keyFigure ? SH_KEYWHITEFIGURE : 0);
+        EXPECT_EQ(line.Section(), keyFigure ? kSectionPasses : kVerdictHopeless);
+    }
+}
