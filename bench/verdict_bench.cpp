@@ -34,7 +34,7 @@ namespace {
 
 std::vector<TKeySearchPosition> VerdictTasks() { return ReadEpdKeyTasks("verdict.epd"); }
 
-void BM_FindKeysVerdict(benchmark::State& state, bool verdict)
+void BM_FindKeysVerdict(benchmark::State& state, bool verdict, uint32_t heuristics = 0)
 {
     const std::vector<TKeySearchPosition> tasks = VerdictTasks();
     if (tasks.empty()) {
@@ -43,6 +43,7 @@ void BM_FindKeysVerdict(benchmark::State& state, bool verdict)
     }
     TKeySearchLimits limits;
     limits.moveVerdicts = verdict;
+    limits.heuristics = heuristics;
     // The solve's console lines would bury the report.
     const TConsoleWriter previous = SetConsoleWriter(&DiscardConsoleText);
     uint64_t nodes = 0, keys = 0, ms = 0;
@@ -68,6 +69,14 @@ void BM_FindKeysVerdict(benchmark::State& state, bool verdict)
 }
 BENCHMARK_CAPTURE(BM_FindKeysVerdict, on, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FindKeysVerdict, off, false)->Unit(benchmark::kMillisecond);
+// The root's blocked figures listed, as the heuristic set-up lists them.
+BENCHMARK_CAPTURE(BM_FindKeysVerdict, figure_unblock_on, true, SH_DONTLETFIGUREUNBLOCK)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindKeysVerdict, figure_unblock_off, false, SH_DONTLETFIGUREUNBLOCK)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindKeysVerdict, kings_near_on, true, SH_AREKINGSNEAR | SH_KEEPKINGNEARCORNER)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindKeysVerdict, kings_near_off, false, SH_AREKINGSNEAR | SH_KEEPKINGNEARCORNER)
+    ->Unit(benchmark::kMillisecond);
 
 struct TVerdictCase {
     const char* placement;                    // Black to move

@@ -1,8 +1,5 @@
 #include "heuristics/verdicts/verdict_sections.h"
 
-// stand-in: #66 passes.
-int8_t VerdictDontLetFigureUnblock(TVerdictCall&) { return kSectionPasses; }
-
 // stand-in: #69 passes.
 int8_t VerdictDontLetKingOutOfBand(TVerdictCall&) { return kSectionPasses; }
 
