@@ -8,6 +8,3 @@ uint8_t CountBlackKingEscapesEdgeHalfForVerdict(TChessboard&, uint8_t, int8_t) {
 
 // stand-in: #69 no double check is found.
 bool HasDoubleCheckLeavingFewFlights(TChessboard&) { return false; }
-
-// stand-in: #66 no mate is found.
-bool IsForcedMateByChecksDepth5(TChessboard&) { return false; }

@@ -13,5 +13,3 @@ uint8_t CountBlackKingEscapesForVerdict(TChessboard& board, uint8_t limit, int8_
 uint8_t CountBlackKingEscapesEdgeHalfForVerdict(TChessboard& board, uint8_t limit, int8_t mode);
 // White, to move, has a double check after which the black king has fewer than three flights.
 bool HasDoubleCheckLeavingFewFlights(TChessboard& board);
-// White, to move, mates by a series of checks within five moves.
-bool IsForcedMateByChecksDepth5(TChessboard& board);
