@@ -40,3 +40,6 @@ bool CanPromoteAgainstBareKingSoon(TChessboard& node)
     }
     return false;
 }
+
+// stand-in: #67 answers false.
+bool CanWhiteHandleBlackPawnPush(TChessboard&) { return false; }

@@ -21,12 +21,6 @@ int8_t VerdictDontLetBlackQueenCheckTwice(TVerdictCall&) { return kSectionPasses
 // stand-in: #70 passes.
 int8_t VerdictDontLoseAnyFigures(TVerdictCall&) { return kSectionPasses; }
 
-// stand-in: #69 passes.
-int8_t VerdictDontLetKingOutOfBand(TVerdictCall&) { return kSectionPasses; }
-
-// stand-in: #69 passes.
-int8_t VerdictDontLetKingOutOfBandTwo(TVerdictCall&) { return kSectionPasses; }
-
 // stand-in: #70 passes.
 int8_t VerdictAssertBlackKingSurrounded(TVerdictCall&) { return kSectionPasses; }
 
@@ -38,9 +32,6 @@ int8_t VerdictKeyWhiteFigure(TVerdictCall&) { return kSectionPasses; }
 
 // stand-in: #70 passes.
 int8_t VerdictRegisterReduction(TVerdictCall&) { return kSectionPasses; }
-
-// stand-in: #69 passes.
-int8_t VerdictDontLeaveMainDiagonal(TVerdictCall&) { return kSectionPasses; }
 
 // stand-in: #70 passes.
 int8_t VerdictSeaSnake(TVerdictCall&) { return kSectionPasses; }
