@@ -16,16 +16,6 @@ bool AreAligned(int f1, int r1, int f2, int r2)
     return (df || dr) && (df == 0 || dr == 0 || std::abs(df) == std::abs(dr));
 }
 
-// Every square strictly between two aligned squares is empty.
-bool IsBetweenEmpty(const TChessboard& board, int f1, int r1, int f2, int r2)
-{
-    const int sf = Sign(f2 - f1), sr = Sign(r2 - r1);
-    for (int f = f1 + sf, r = r1 + sr; f != f2 || r != r2; f += sf, r += sr)
-        if (board.squares[MakeSquare(f, r)] != 0)
-            return false;
-    return true;
-}
-
 }  // namespace
 
 bool IsWhiteQueenOrRookEnPrise(const TChessboard& board, Square excluded)
@@ -73,18 +63,18 @@ bool HasClearLinesToOwnKingAndTarget(const TChessboard& board, Square piece, Squ
     const bool white = IsWhitePiece(board.squares[piece]);
     const int kf = white ? board.whiteKingFile : board.blackKingFile;
     const int kr = white ? board.whiteKingRank : board.blackKingRank;
-    if (!AreAligned(pf, pr, kf, kr) || !IsBetweenEmpty(board, pf, pr, kf, kr))
+    if (!AreAligned(pf, pr, kf, kr) || !IsPathBetweenEmpty(board, pf, pr, kf, kr))
         return false;
     // The target must stay on the pin line, or the capture would expose the king.
     if ((tf - kf) * (pr - kr) != (tr - kr) * (pf - kf))
         return false;
-    return IsBetweenEmpty(board, pf, pr, tf, tr);
+    return IsPathBetweenEmpty(board, pf, pr, tf, tr);
 }
 
 uint8_t ListWhiteKingUnmaskingSteps(TChessboard& board, int file, int rank, TMove* out)
 {
     const int kf = board.whiteKingFile, kr = board.whiteKingRank;
-    if (!AreAligned(kf, kr, file, rank) || !IsBetweenEmpty(board, kf, kr, file, rank))
+    if (!AreAligned(kf, kr, file, rank) || !IsPathBetweenEmpty(board, kf, kr, file, rank))
         return 0;
     // The line piece behind the king, away from the square.
     const int sf = Sign(kf - file), sr = Sign(kr - rank);

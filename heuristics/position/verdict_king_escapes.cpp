@@ -19,16 +19,6 @@ int WhiteOfficers(const TChessboard& b)
     return b.whiteQueenCount + b.whiteRookCount + b.whiteBishopCount + b.whiteKnightCount;
 }
 
-// The squares strictly between two squares of one rank or file are empty.
-bool IsStraightPathEmpty(const TChessboard& b, int f1, int r1, int f2, int r2)
-{
-    const int sf = Sign(f2 - f1), sr = Sign(r2 - r1);
-    for (int f = f1 + sf, r = r1 + sr; f != f2 || r != r2; f += sf, r += sr)
-        if (b.squares[MakeSquare(f, r)] != 0)
-            return false;
-    return true;
-}
-
 bool CanBlackTakeOn(const TChessboard& b, Square s)
 {
     uint8_t entry;
@@ -62,9 +52,9 @@ bool RookSealsLine(const TChessboard& b, Square rook, Square middle, bool rankLi
     }
     // Off the line: down its own file (rank) onto the line, then a clear run to the middle square.
     const Square t = at(along(rook), line);
-    if (!IsStraightPathEmpty(b, FileOf(rook), RankOf(rook), FileOf(t), RankOf(t)))
+    if (!IsPathBetweenEmpty(b, FileOf(rook), RankOf(rook), FileOf(t), RankOf(t)))
         return false;
-    if (t != middle && !IsStraightPathEmpty(b, FileOf(t), RankOf(t), FileOf(middle), RankOf(middle)))
+    if (t != middle && !IsPathBetweenEmpty(b, FileOf(t), RankOf(t), FileOf(middle), RankOf(middle)))
         return false;
     return !IsWhitePiece(b.squares[t]) && !IsWhiteMovePinned(b, rook, t) && !CanBlackTakeOn(b, t);
 }
@@ -122,9 +112,9 @@ bool HasSafeRookCheck(const TChessboard& b)
     auto safeCorner = [&](int rf, int rr, int af, int ar) {
         if (af == kf && ar == kr)
             return false;
-        if (IsWhitePiece(b.squares[MakeSquare(af, ar)]) || !IsStraightPathEmpty(b, af, ar, kf, kr))
+        if (IsWhitePiece(b.squares[MakeSquare(af, ar)]) || !IsPathBetweenEmpty(b, af, ar, kf, kr))
             return false;
-        if ((rf != af || rr != ar) && !IsStraightPathEmpty(b, rf, rr, af, ar))
+        if ((rf != af || rr != ar) && !IsPathBetweenEmpty(b, rf, rr, af, ar))
             return false;
         return !IsSquareAttackedByBlack(b, af, ar);
     };
