@@ -116,9 +116,11 @@ void BM_BandVerdict(benchmark::State& state, uint32_t bit)
         }
         calls += static_cast<int64_t>(table.size());
     }
+    // Read before the counters below: storing a counter allocates.
+    const uint64_t allocations = HeapAllocationCount() - allocationsBefore;
     state.counters["positions"] = static_cast<double>(table.size());
     state.counters["objections"] = benchmark::Counter(static_cast<double>(objections) / static_cast<double>(state.iterations()));
-    state.counters["allocations"] = static_cast<double>(HeapAllocationCount() - allocationsBefore);
+    state.counters["allocations"] = static_cast<double>(allocations);
     state.counters["per_call"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK_CAPTURE(BM_BandVerdict, band, SH_DONTLETKINGOUTOFBAND);
