@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "board/attacks.h"
+#include "board/capture_line_tests.h"
 
 namespace {
 
@@ -92,18 +93,6 @@ uint8_t FindBlackAttackers(const TChessboard& board, int file, int rank, TFileRa
 
 namespace {
 
-// The target lies on the line through the piece and its own king, so the pin allows the move.
-bool CanPinnedPieceMoveTo(const TChessboard& board, Square square, Square target)
-{
-    const bool white = IsWhitePiece(board.squares[square]);
-    const int kf = white ? board.whiteKingFile : board.blackKingFile;
-    const int kr = white ? board.whiteKingRank : board.blackKingRank;
-    const int df = FileOf(square) - kf, dr = RankOf(square) - kr;
-    if (!(df == 0 || dr == 0 || std::abs(df) == std::abs(dr)) || (df == 0 && dr == 0))
-        return false;
-    return (FileOf(target) - kf) * dr == (RankOf(target) - kr) * df;
-}
-
 uint8_t AppendLinePieces(const TChessboard& node, int file, int rank, int df, int dr, uint8_t mask, bool firstMarked,
     uint8_t* out, uint8_t n)
 {
@@ -131,7 +120,7 @@ uint8_t FindCheapestCapturer(const TChessboard& board, uint8_t count, const uint
         if (entry & ReachMarkXRay)
             continue;
         const Square square = entry & ReachSquareMask;
-        if ((entry & ReachMarkPinned) && !CanPinnedPieceMoveTo(board, square, target))
+        if ((entry & ReachMarkPinned) && !HasClearLinesToOwnKingAndTarget(board, square, target))
             continue;
         const uint8_t value = PieceValue(board.squares[square]);
         if (value < bestValue) {

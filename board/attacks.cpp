@@ -321,6 +321,15 @@ bool IsSquareBetween(Square square, Square end1, Square end2)
         strictlyBetween(af, bf, cf);
 }
 
+bool IsPathBetweenEmpty(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
+{
+    const int sf = Sign(toFile - fromFile), sr = Sign(toRank - fromRank);
+    for (int f = fromFile + sf, r = fromRank + sr; f != toFile || r != toRank; f += sf, r += sr)
+        if (board.squares[MakeSquare(f, r)] != 0)
+            return false;
+    return true;
+}
+
 bool IsPathClearWithPieceOn(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank, PieceCode code,
     Square square)
 {

@@ -91,6 +91,8 @@ bool IsBlackMovePinned(const TChessboard& board, Square from, Square to);
 bool CanWhitePawnCaptureOn(const TChessboard& board, int file, int rank);
 // `square` lies strictly between the two end squares on a common rank, file or diagonal.
 bool IsSquareBetween(Square square, Square end1, Square end2);
+// Every square strictly between two aligned, distinct squares is empty.
+bool IsPathBetweenEmpty(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
 // With `code` placed on `square`, every square strictly between (from) and (to) is empty.
 // The square is emptied afterwards. The end squares must be aligned and distinct.
 bool IsPathClearWithPieceOn(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank, PieceCode code,

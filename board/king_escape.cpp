@@ -18,33 +18,6 @@ constexpr int Sign(int v) { return (v > 0) - (v < 0); }
 bool IsEdge(int f, int r) { return f == 0 || f == 7 || r == 0 || r == 7; }
 bool IsEdgeSquare(Square s) { return IsEdge(FileOf(s), RankOf(s)); }
 
-struct Flights {
-    uint8_t squares[8];
-    uint8_t count = 0;
-};
-
-// Escape flights of the lifted black king, file offset outer, rank offset inner.
-Flights EscapeFlights(const TChessboard& b)
-{
-    Flights l;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = b.blackKingFile + df, r = b.blackKingRank + dr;
-            if ((df || dr) && IsOnBoard(f, r) && !IsBlackPiece(b.squares[MakeSquare(f, r)]) &&
-                !IsSquareAttackedByWhiteXray(b, f, r))
-                l.squares[l.count++] = MakeSquare(f, r);
-        }
-    return l;
-}
-
-uint8_t EdgeCount(const Flights& l, int upTo)
-{
-    uint8_t e = 0;
-    for (int i = 0; i < upTo && i < l.count; ++i)
-        e += IsEdgeSquare(l.squares[i]);
-    return e;
-}
-
 int WhiteHeavy(const TChessboard& b) { return b.whiteQueenCount + b.whiteRookCount; }
 int WhiteOfficers(const TChessboard& b)
 {
@@ -55,8 +28,33 @@ bool BlackHasOfficers(const TChessboard& b)
     return b.blackQueenCount + b.blackRookCount + b.blackBishopCount + b.blackKnightCount > 0;
 }
 
-// The wall rule for four flights against a tolerance of three; true answers 3.
-bool WallHolds(TChessboard& b, const Flights& l)
+// The queen approach test of mode -2.
+bool QueenApproaches(const TChessboard& b, Square q);
+
+}  // namespace
+
+TEscapeFlights CollectEscapeFlights(const TChessboard& b)
+{
+    TEscapeFlights l;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = b.blackKingFile + df, r = b.blackKingRank + dr;
+            if ((df || dr) && IsOnBoard(f, r) && !IsBlackPiece(b.squares[MakeSquare(f, r)]) &&
+                !IsSquareAttackedByWhiteXray(b, f, r))
+                l.squares[l.count++] = MakeSquare(f, r);
+        }
+    return l;
+}
+
+uint8_t CountEdgeFlights(const TEscapeFlights& l, int upTo)
+{
+    uint8_t e = 0;
+    for (int i = 0; i < upTo && i < l.count; ++i)
+        e += IsEdgeSquare(l.squares[i]);
+    return e;
+}
+
+bool IsFourFlightWallClosed(TChessboard& b, const TEscapeFlights& l, bool (*sealsLine)(TChessboard&, Square, int))
 {
     if (b.whiteQueenCount && IsCornerFlightPattern(l.squares, 4))
         return true;
@@ -80,15 +78,18 @@ bool WallHolds(TChessboard& b, const Flights& l)
     if (!d)
         return false;
     const Square m = static_cast<Square>(MakeSquare(kf, kr) + d);
-    if (IsEdgeSquare(m) && EdgeCount(l, 4) == 4)
+    if (IsEdgeSquare(m) && CountEdgeFlights(l, 4) == 4)
         return true;
     if (fileLine ? IsFileCoveredByWhiteRookOrQueen(b, kf + 2 * d)
                  : IsRankCoveredByWhiteRookOrQueen(b, kr + 2 * Sign(d)))
         return true;
+    if (sealsLine && sealsLine(b, m, d))
+        return true;
     return b.whiteQueenCount && WhiteHeavy(b) >= 2 && !CanBlackOfficerReachKingBox(b);
 }
 
-// The queen approach test of mode -2.
+namespace {
+
 bool QueenApproaches(const TChessboard& b, Square q)
 {
     const int kf = b.blackKingFile, kr = b.blackKingRank;
@@ -123,41 +124,19 @@ uint8_t CountEscapes(TChessboard& b, uint8_t n, int8_t mode)
 {
     const Square king = b.BlackKingSquare();
     b.squares[king] = 0;
-    Flights l = EscapeFlights(b);
-    uint8_t c = static_cast<uint8_t>(EdgeHalf ? l.count - EdgeCount(l, l.count) / 2 : l.count);
+    TEscapeFlights l = CollectEscapeFlights(b);
+    uint8_t c = static_cast<uint8_t>(EdgeHalf ? l.count - CountEdgeFlights(l, l.count) / 2 : l.count);
     auto done = [&](uint8_t result) {
         b.squares[king] = BLACK_KING;
         return result;
     };
     if (c <= n)
         return done(c);
-    if (c == 4 && n == 3 && WhiteHeavy(b) >= 1 && WallHolds(b, l))
+    if (c == 4 && n == 3 && WhiteHeavy(b) >= 1 && IsFourFlightWallClosed(b, l, nullptr))
         return done(3);
 
-    // Recount without the hanging neighbours; the king's own adjacency is no defence here.
-    Square removed[8];
-    PieceCode codes[8];
-    int removedCount = 0;
-    const uint8_t kingFile = b.blackKingFile;
-    b.blackKingFile = 15;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = kingFile + df, r = b.blackKingRank + dr;
-            if (!(df || dr) || !IsOnBoard(f, r) || !IsBlackPiece(b.squares[MakeSquare(f, r)]))
-                continue;
-            uint8_t attackers[kMaxReachEntries + 1];
-            if (!IsSquareAttackedByBlack(b, f, r) && ListWhiteAttackers(b, f, r, attackers) >= 2) {
-                removed[removedCount] = MakeSquare(f, r);
-                codes[removedCount++] = b.squares[MakeSquare(f, r)];
-                b.squares[MakeSquare(f, r)] = 0;
-            }
-        }
-    b.blackKingFile = kingFile;
-    l = EscapeFlights(b);
+    l = RecountFlightsWithoutHangingNeighbours(b);
     c = static_cast<uint8_t>(EdgeHalf ? l.count - l.count / 2 : l.count);
-    for (int i = 0; i < removedCount; ++i)
-        b.squares[removed[i]] = codes[i];
-    b.squares[king] = BLACK_KING;
 
     if (c <= n || mode == 0)
         return c;
@@ -187,8 +166,43 @@ uint8_t CountEscapes(TChessboard& b, uint8_t n, int8_t mode)
         }
     }
 
-    // Examine each flight: one the king cannot go on from is harmless.
-    const int examined = EdgeHalf ? std::min<int>(c, l.count) : l.count;
+    return RefineEscapeFlights<EdgeHalf>(b, l, EdgeHalf ? std::min<int>(c, l.count) : l.count, c, n);
+}
+
+}  // namespace
+
+TEscapeFlights RecountFlightsWithoutHangingNeighbours(TChessboard& b)
+{
+    const Square king = b.BlackKingSquare();
+    Square removed[8];
+    PieceCode codes[8];
+    int removedCount = 0;
+    // The king's own adjacency is no defence here.
+    const uint8_t kingFile = b.blackKingFile;
+    b.blackKingFile = 15;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = kingFile + df, r = b.blackKingRank + dr;
+            if (!(df || dr) || !IsOnBoard(f, r) || !IsBlackPiece(b.squares[MakeSquare(f, r)]))
+                continue;
+            uint8_t attackers[kMaxReachEntries + 1];
+            if (!IsSquareAttackedByBlack(b, f, r) && ListWhiteAttackers(b, f, r, attackers) >= 2) {
+                removed[removedCount] = MakeSquare(f, r);
+                codes[removedCount++] = b.squares[MakeSquare(f, r)];
+                b.squares[MakeSquare(f, r)] = 0;
+            }
+        }
+    b.blackKingFile = kingFile;
+    const TEscapeFlights l = CollectEscapeFlights(b);
+    for (int i = 0; i < removedCount; ++i)
+        b.squares[removed[i]] = codes[i];
+    b.squares[king] = BLACK_KING;
+    return l;
+}
+
+template <bool EdgeHalf>
+uint8_t RefineEscapeFlights(TChessboard& b, const TEscapeFlights& l, int examined, uint8_t c, uint8_t n)
+{
     for (int i = 0; i < examined; ++i) {
         const Square f = l.squares[i];
         const uint8_t t = EdgeHalf ? CountFreeSquaresAroundEdgeHalf(b, FileOf(f), RankOf(f))
@@ -207,7 +221,8 @@ uint8_t CountEscapes(TChessboard& b, uint8_t n, int8_t mode)
     return 0;
 }
 
-}  // namespace
+template uint8_t RefineEscapeFlights<false>(TChessboard&, const TEscapeFlights&, int, uint8_t, uint8_t);
+template uint8_t RefineEscapeFlights<true>(TChessboard&, const TEscapeFlights&, int, uint8_t, uint8_t);
 
 uint8_t CountBlackKingEscapes(TChessboard& board, uint8_t n, int8_t mode)
 {

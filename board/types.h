@@ -177,6 +177,9 @@ constexpr uint32_t SF_SINGLEQUEENDROPPED = 0x10000000;
 constexpr uint32_t SF_OFFICERLOST = 0x20000000;
 // Cleared together with SH_KEYFIELD; the white move ordering also uses it to mark a king march.
 constexpr uint32_t SF_KEYFIELDPIECE = 0x40000000;
+// The band-reset bit, set with a forced answer under SH_DONTLETKINGOUTOFBAND and cleared by the
+// next White node's region stage; the heuristics key and the band verdict read it.
+constexpr uint32_t SF_BANDRESET = 0x80000000;
 constexpr uint32_t SF_LOWER_HALF = 0xFFFF;
 
 // `colourMode` bits.

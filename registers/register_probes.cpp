@@ -357,12 +357,12 @@ bool ProbeTemporaryRegisterDeepForVerdict(TChessboard& node)
     const int fileGap = std::abs(node.whiteKingFile - node.blackKingFile);
     const int rankGap = std::abs(node.whiteKingRank - node.blackKingRank);
     if (fileGap <= 2 && rankGap <= 2 && count + kMaxKingMoves <= kMaxSideMoves)
-        count += KeepKingMovesAtDistanceTwo(node, moves + count);
+        count += KeepWhiteKingMovesToDistanceTwo(node, moves + count);
     for (int s = 0; s < 64; ++s) {
         if (!IsWhitePiece(node.squares[s]) || count + kMaxPieceMoves > kMaxSideMoves)
             continue;
         const uint8_t captures = GenerateWhitePieceCaptures(node, static_cast<Square>(s), moves + count);
-        count += KeepCapturesOfKingGuards(node, moves + count, captures);
+        count += KeepCapturesOfActiveOfficers(node, moves + count, captures);
     }
     if (count == 0)
         return false;

@@ -30,9 +30,6 @@ constexpr uint32_t SF_RELEASEDUNITS = 0x1000;
 // The first state word's bit: this node's moves are a forced answer (a return after a capture
 // with check, a released unit's move, a search under the parent's region).
 constexpr uint32_t SF_FORCEDANSWER = 0x2000;
-// The second state word's band-reset bit, set with SF_FORCEDANSWER under SH_DONTLETKINGOUTOFBAND
-// and cleared by the next White node's region stage; the heuristics key reads it.
-constexpr uint32_t SF_BANDRESET = 0x80000000;
 
 // ClassifyPawnCapture's answers.
 constexpr uint8_t kPawnCaptureRefused = 0;

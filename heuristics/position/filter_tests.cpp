@@ -2,9 +2,6 @@
 
 #include "board/attacks.h"
 
-// stand-in: #69 the pin test is not built yet; no pinned piece is found.
-bool FindPinnedBlackPieceAlongRank(const TChessboard& /*child*/, Square /*square*/) { return false; }
-
 namespace {
 
 // The pattern on one wing: the squares of the black king, the queen, the pawn, the square the

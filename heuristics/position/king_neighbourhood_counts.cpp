@@ -154,11 +154,12 @@ bool DoesPieceBearOnBlackKingArea(const TChessboard& node, Square square)
     const int f = FileOf(square), r = RankOf(square);
     const int df = std::abs(f - node.blackKingFile), dr = std::abs(r - node.blackKingRank);
     const int kd = std::max(df, dr);
-    switch (node.squares[square]) {
-    case WHITE_BISHOP: return kd <= 2 || DiagonalWalkReachesKing(node, f, r);
-    case WHITE_ROOK: return RookBears(node, f, r);
-    case WHITE_QUEEN: return QueenBears(node, f, r);
-    case WHITE_KNIGHT: return kd <= 3 && df + dr <= 5;
+    // By kind: the verdict's capture filter asks it of the black officers White may take.
+    switch (node.squares[square] & KIND_MASK) {
+    case KIND_BISHOP: return kd <= 2 || DiagonalWalkReachesKing(node, f, r);
+    case KIND_ROOK: return RookBears(node, f, r);
+    case KIND_QUEEN: return QueenBears(node, f, r);
+    case KIND_KNIGHT: return kd <= 3 && df + dr <= 5;
     default: return false;
     }
 }

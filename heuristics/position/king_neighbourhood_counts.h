@@ -20,8 +20,8 @@ uint8_t CountWhitePawnsNearBlackKing(const TChessboard& node, int radius);
 // Writes the black king's flights (neighbours without a black piece that White does not attack,
 // the king standing) to the analysis data's flight list and answers their number.
 uint8_t StoreBlackKingFlights(TChessboard& node);
-// The white bishop, rook, queen or knight on `square` acts on the black king's surroundings;
-// false for any other piece or an empty square.
+// The bishop, rook, queen or knight on `square` (of either colour) acts on the black king's
+// surroundings; false for any other piece or an empty square.
 bool DoesPieceBearOnBlackKingArea(const TChessboard& node, Square square);
 // White queens that act on the king's surroundings by the queen rule: with the officer squares
 // kept only the kept queen is looked at.

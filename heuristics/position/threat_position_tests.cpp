@@ -192,15 +192,6 @@ bool DoesBlackPieceAttackWhiteFigure(const TChessboard& node, Square square)
     return false;
 }
 
-bool IsBlackBishopDiagonallyAdjacent(const TChessboard& node, int file, int rank)
-{
-    for (int df = -1; df <= 1; df += 2)
-        for (int dr = -1; dr <= 1; dr += 2)
-            if (IsOnBoard(file + df, rank + dr) && node.squares[MakeSquare(file + df, rank + dr)] == BLACK_BISHOP)
-                return true;
-    return false;
-}
-
 bool HasBlackUnanswerableCheck(TChessboard&) { return false; }
 
 // stand-in: #71 builds the test; no approach is found.

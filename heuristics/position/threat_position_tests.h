@@ -44,8 +44,6 @@ inline bool CanWhitePawnPushToPromotion(TChessboard& node, Square square)
 {
     return CanBlackPieceCoverPromotionSquare(node, square);
 }
-// A black bishop stands diagonally next to (file, rank).
-bool IsBlackBishopDiagonallyAdjacent(const TChessboard& node, int file, int rank);
 // stand-in: #71 Black has a check whose checker White cannot take; none is found.
 bool HasBlackUnanswerableCheck(TChessboard& node);
 // After a black reply: the moved black piece on (file, rank) closes in on the cornered white king.

@@ -4,8 +4,9 @@
 #include <cstdlib>
 
 #include "board/movegen.h"
+#include "heuristics/position/king_neighbourhood_counts.h"
 
-uint8_t KeepKingMovesAtDistanceTwo(const TChessboard& node, TMove* out)
+uint8_t KeepWhiteKingMovesToDistanceTwo(const TChessboard& node, TMove* out)
 {
     const uint8_t count = GenerateWhiteKingMoves(node, node.whiteKingFile, node.whiteKingRank, out);
     uint8_t kept = 0;
@@ -18,11 +19,14 @@ uint8_t KeepKingMovesAtDistanceTwo(const TChessboard& node, TMove* out)
     return kept;
 }
 
-// stand-in: #69 the king-area test of the guards is not built yet, so no capture is kept.
-uint8_t KeepCapturesOfKingGuards(const TChessboard& node, TMove* captures, uint8_t count)
+uint8_t KeepCapturesOfActiveOfficers(const TChessboard& node, TMove* captures, uint8_t count)
 {
-    (void)node;
-    (void)captures;
-    (void)count;
-    return 0;
+    uint8_t kept = 0;
+    for (uint8_t i = 0; i < count; ++i) {
+        const PieceCode target = node.squares[captures[i].to];
+        if ((target & KIND_MASK) < KIND_BISHOP || !DoesPieceBearOnBlackKingArea(node, captures[i].to))
+            continue;
+        captures[kept++] = captures[i];
+    }
+    return kept;
 }

@@ -7,7 +7,7 @@
 
 // The white king's moves (castling included) that end at a distance of exactly 2 from the black
 // king, written to `out`; answers their number.
-uint8_t KeepKingMovesAtDistanceTwo(const TChessboard& node, TMove* out);
-// Keeps, at the front of `captures`, the captures of a black bishop, rook, queen or knight that
-// bears on the black king's area; answers their number.
-uint8_t KeepCapturesOfKingGuards(const TChessboard& node, TMove* captures, uint8_t count);
+uint8_t KeepWhiteKingMovesToDistanceTwo(const TChessboard& node, TMove* out);
+// Keeps, at the front of `captures` and in their order, the captures of a bishop, rook, queen or
+// knight that bears on the black king's area; answers their number.
+uint8_t KeepCapturesOfActiveOfficers(const TChessboard& node, TMove* captures, uint8_t count);

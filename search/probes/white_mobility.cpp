@@ -6,6 +6,7 @@
 
 #include "board/attacks.h"
 #include "board/blocked_figure_list.h"
+#include "board/capture_line_tests.h"
 #include "board/king_flights.h"
 #include "board/legal_filters.h"
 #include "board/make_move.h"
@@ -63,7 +64,7 @@ bool MayStepBelowBlackPawn(const TChessboard& node, Square to)
             return true;
     const Square blocker = static_cast<Square>(to + 8);
     const int bf = FileOf(blocker), br = RankOf(blocker);
-    if (!IsSquareAttackedByWhite(node, bf, br) || IsBlackBishopDiagonallyAdjacent(node, bf, br))
+    if (!IsSquareAttackedByWhite(node, bf, br) || HasBlackBishopDiagonallyAdjacent(node, bf, br))
         return false;
     if (node.blackPawnCount == 0 || br >= 6)
         return true;
