@@ -4,6 +4,7 @@
 
 #include "board/attacks.h"
 #include "board/reach.h"
+#include "heuristics/position/threat_position_tests.h"
 
 namespace {
 
@@ -116,4 +117,32 @@ uint8_t MaxBlackPromotionGain(TChessboard& node)
         best = std::max<uint8_t>(best, static_cast<uint8_t>(c));
     }
     return best;
+}
+
+uint8_t MaxCapturableBlackPieceValue(TChessboard& node)
+{
+    uint8_t best = 0;
+    if (!node.IsWhiteToMove() || !IsCheckCode(node.whiteKingCheck)) {
+        for (int s = 0; s < 64; ++s)
+            if (IsBlackOfficer(node.squares[s]) && CanWhiteReachSquare(node, FileOf(s), RankOf(s)))
+                best = std::max(best, PieceValue(node.squares[s]));
+        return best;
+    }
+    // In check: the king's captures of undefended neighbours, then the checker.
+    {
+        const ScopedEmptySquare lifted(node, node.WhiteKingSquare());
+        for (int df = -1; df <= 1; ++df)
+            for (int dr = -1; dr <= 1; ++dr) {
+                const int f = node.whiteKingFile + df, r = node.whiteKingRank + dr;
+                if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
+                    continue;
+                const PieceCode c = node.squares[MakeSquare(f, r)];
+                if (IsBlackPiece(c) && !IsSquareAttackedByBlack(node, f, r))
+                    best = std::max(best, PieceValue(c));
+            }
+    }
+    const uint8_t checker = node.whiteKingCheck;
+    if (checker == kDoubleCheck || best >= PieceValue(node.squares[checker]))
+        return best;
+    return CanWhiteReachSquare(node, FileOf(checker), RankOf(checker)) ? PieceValue(node.squares[checker]) : best;
 }

@@ -177,21 +177,6 @@ bool IsBlackPieceBoxedIn(const TChessboard& node, int file, int rank)
     return true;
 }
 
-// stand-in: #71 the attack pattern of the piece against every white officer.
-bool DoesBlackPieceAttackWhiteFigure(const TChessboard& node, Square square)
-{
-    if (!IsBlackPiece(node.squares[square]))
-        return false;
-    for (int s = 0; s < 64; ++s) {
-        const PieceCode code = node.squares[s];
-        const uint8_t kind = code & KIND_MASK;
-        if (IsWhitePiece(code) && kind != KIND_KING && kind != KIND_PAWN &&
-            DoesPieceAttackSquare(node, static_cast<Square>(s), square))
-            return true;
-    }
-    return false;
-}
-
 bool IsBlackBishopDiagonallyAdjacent(const TChessboard& node, int file, int rank)
 {
     for (int df = -1; df <= 1; df += 2)
@@ -200,35 +185,3 @@ bool IsBlackBishopDiagonallyAdjacent(const TChessboard& node, int file, int rank
                 return true;
     return false;
 }
-
-bool HasBlackUnanswerableCheck(TChessboard&) { return false; }
-
-// stand-in: #71 builds the test; no approach is found.
-bool DoesBlackPieceApproachWhiteKing(TChessboard&, int, int) { return false; }
-
-// stand-in: #71 builds the test; as written it finds no such square.
-bool IsWhiteKingNeighbourUnattackedByWhite(TChessboard&) { return false; }
-
-// stand-in: #71 builds the test; no knight gets there.
-bool CanBlackKnightHitSquare(TChessboard&, Square) { return false; }
-
-// stand-in: #71 builds the test; no pin is found.
-bool DoesLastMovePinWhitePiece(TChessboard&) { return false; }
-
-// stand-in: #71 builds the test; no attack is found.
-bool DoesBlackPieceAttackWhitePieceNearBlackKing(TChessboard&, Square) { return false; }
-
-// stand-in: #71 builds the test; the pawn is not judged stopped.
-uint8_t AssessBlackPromotionOnFile(TChessboard&, int, bool) { return 1; }
-
-// stand-in: #71 builds the test; no pawn is found.
-Square FindUnstoppableBlackPawnOnSecond(TChessboard&) { return kNoSquare; }
-
-// stand-in: #71 builds the test; White is never found without such a move.
-bool HasMoveSafeFromBlackChecks(TChessboard&) { return true; }
-
-// stand-in: #71 builds the test; White is never found without such a move.
-bool HasMoveStoppingBlackMateInTwo(TChessboard&) { return true; }
-
-// stand-in: #71 builds the flight count after a move; no flight is found.
-uint8_t CountBlackKingFlightsAfterMove(TChessboard&, const TMove&) { return 0; }
