@@ -68,7 +68,8 @@ bool DoesWhiteMoveGiveCheck(TChessboard& node, const TMove& move)
         return discovered;
     case KIND_BISHOP: return ChecksAlongLine(node, move, false, true) || discovered;
     case KIND_ROOK: return ChecksAlongLine(node, move, true, false) || discovered;
-    case KIND_QUEEN: return ChecksAlongLine(node, move, true, true);
+    // A queen leaving a line can uncover a rook or bishop behind it as any other piece can.
+    case KIND_QUEEN: return ChecksAlongLine(node, move, true, true) || discovered;
     case KIND_KNIGHT:
         return std::abs(FileOf(t) - kf) * std::abs(RankOf(t) - kr) == 2 || discovered;
     default: return false;
