@@ -18,7 +18,7 @@ TEST(ChooseShortMateProbeDepth, FromTaskAndHalfMovesLeft)
         {"TwentyOneAndTwenty", "Ka1 Ra2 Rb2 kh8 rg7", 21, 20, 4},
         {"FortyOneAndThirtyNine", "Ka1 Ra2 Rb2 kh8 rg7", 41, 39, 8},
         {"TwoPawnsNearPromotionOnASmallBoard", "Ka1 Pb7 Pc7 kh8", 41, 39, 6},
-        {"OnePawnNearPromotion", "Ka1 Pb7 Pc6 kh8", 41, 39, 8},
+        {"OnePawnNearPromotion", "Ka1 Pb7 Pa6 kh8", 41, 39, 8},
         {"FifteenAndTenWithoutRecentChange", "Ka1 Ra2 Rb2 kh8 rg7", 15, 10, 2},
     };
     for (const Case& c : cases) {
@@ -69,7 +69,7 @@ TEST(ProbeShortMate, NoProbeInsideAQuickerMateProbeOrOverAMateInOne)
     EXPECT_EQ(ProbeShortMate(refuted.Node(), 2, 4, 0), 0);
     refuted.Data().m_ucQuickerMateNesting = 0;
 
-    TestPosition mateInOne("Kf6 Rb1 kh8", ProbeOptions(5, 11));
+    TestPosition mateInOne("Kg6 Rb1 kh8", ProbeOptions(5, 11));
     EXPECT_EQ(ProbeShortMate(mateInOne.Node(), 2, 4, 1), 0);
     EXPECT_EQ(mateInOne.Data().m_bShortMateProbe, 0);
 }
@@ -85,7 +85,7 @@ TEST(TryShortMateProbe, RefusesShortTasksFewHalfMovesAndMatesInOne)
     const Case cases[] = {
         {"PliesTotalEleven", "Ka1 qb2 kc3", 11, 11},
         {"NineHalfMovesLeft", "Ka1 qb2 kc3", 21, 9},
-        {"MateInOne", "Kf6 Rb1 kh8", 21, 19},
+        {"MateInOne", "Kg6 Rb1 kh8", 21, 19},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
