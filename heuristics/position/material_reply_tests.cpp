@@ -104,6 +104,8 @@ uint8_t BlackRepliesWinning(TChessboard& node, int halfMoves, int threshold, int
             continue;
         if (!list)
             return 1;
+        if (recorded == kMaxMoves)
+            throw ChessException("move list overflow");
         list[recorded++] = reply;
     }
     if (legal)

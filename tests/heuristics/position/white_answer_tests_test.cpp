@@ -121,3 +121,21 @@ TEST(DoesWhiteMoveRepeatOrLeaveBlackKingFree, Cases)
         EXPECT_TRUE(SameBytes(*p.root, before));
     }
 }
+
+TEST(DoesWhiteMoveRepeatOrLeaveBlackKingFree, RepetitionOrAKingWithoutFlights)
+{
+    // The black king on a1 has one flight (b1) beside its pawns on a2 and b2.
+    const char* const pieces = "Kh8 Rh3 ka1 pa2 pb2 nd6";
+    TestPosition fresh(pieces, {.halfMoves = 19, .problem = true});
+    EXPECT_FALSE(DoesWhiteMoveRepeatOrLeaveBlackKingFree(fresh.Node(), MoveFromText("h3h4"), Sq("b2"), Sq("b1")));
+
+    // Rh4 Nb5 Rh3 Nd6: the same move now repeats the position four half-moves back.
+    TestPosition line(pieces, {.halfMoves = 19, .problem = true});
+    line.PlayByHand("h3", "h4");
+    line.PlayByHand("d6", "b5");
+    line.PlayByHand("h4", "h3");
+    TChessboard& node = line.PlayByHand("b5", "d6");
+    const TChessboard before = node;
+    EXPECT_TRUE(DoesWhiteMoveRepeatOrLeaveBlackKingFree(node, MoveFromText("h3h4"), Sq("b2"), Sq("b1")));
+    EXPECT_TRUE(SameBytes(node, before));
+}
