@@ -113,6 +113,10 @@ TEST(HasBlackUnanswerableCheck, Cases)
         {"NoHalfMovesForPassAndCheck", "Kg1 Pf2 Pg2 Ph2 kh8 ra8", 1, false},
         {"BlackToMove", "Kg1 Pf2 Pg2 Ph2 kh8 ra8", 8, true},
         {"KingTakesTheUndefendedChecker", "Kg1 kh8 ne4", 8, false},
+        // Qxg2: only the queen covered g2 before the capture, so the king takes it; with the
+        // bishop on e4 the square stays defended.
+        {"QueenCheckOnASquareOnlyItCovered", "Kh1 Ra1 Pg2 Ph2 kb8 qd2", 8, false},
+        {"QueenCheckDefendedByTheBishop", "Kh1 Ra1 Pg2 Ph2 kb8 qd2 be4", 8, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
