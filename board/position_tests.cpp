@@ -75,3 +75,24 @@ bool IsWhitePinnedWithSquareVacated(TChessboard& board, int fromFile, int fromRa
 
 // stand-in: #75 never pinned.
 bool IsBlackPinnedWithSquareVacated(TChessboard&, int, int, int, int, Square) { return false; }
+
+void ScopedPieceMove::Make(ScopedPieceMove& record, TChessboard& board, Square from, Square to, uint8_t promotion)
+{
+    record.board = &board;
+    record.saved = board;
+    PieceCode code = board.squares[from];
+    TLiftedPiece lifted{};
+    LiftPieceScoped(lifted, board, to);
+    LiftPieceScoped(lifted, board, from);
+    const bool lastRank = IsWhitePiece(code) ? RankOf(to) == 7 : RankOf(to) == 0;
+    if ((code & KIND_MASK) == KIND_PAWN && lastRank)
+        code = static_cast<PieceCode>((code & (COLOUR_WHITE | COLOUR_BLACK)) | (promotion ? promotion : KIND_QUEEN));
+    PutPiece(board, to, code);
+}
+
+void ScopedPieceMove::Undo(ScopedPieceMove& record)
+{
+    if (record.board)
+        *record.board = record.saved;
+    record.board = nullptr;
+}

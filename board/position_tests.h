@@ -19,6 +19,19 @@ struct TLiftedPiece {
 // nothing (the record then holds code 0).
 void LiftPieceScoped(TLiftedPiece& record, TChessboard& board, Square square);
 
+// A move performed on the node itself for a test and taken back exactly: the target's piece is
+// removed, the moving piece put on the target (a pawn reaching its last rank as the promotion
+// piece of `promotion`, 0 for a queen), counts and king squares kept right. Undo restores the
+// node byte for byte.
+// stand-in: #75 keeps a copy of the whole node for Undo.
+struct ScopedPieceMove {
+    TChessboard* board = nullptr;
+    TChessboard saved;
+
+    static void Make(ScopedPieceMove& record, TChessboard& board, Square from, Square to, uint8_t promotion);
+    static void Undo(ScopedPieceMove& record);
+};
+
 // Mirrors the 64 squares top to bottom (rank r to rank 7 - r) and exchanges every colour:
 // a non-empty code c becomes (c & 0x7F) + 0x40. Nothing else changes; the caller sets the
 // position up again.

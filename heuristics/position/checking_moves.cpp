@@ -267,16 +267,12 @@ bool DoesEnPassantGiveCheck(TChessboard& node, int file, int rank)
 }
 
 template <bool White>
-bool HasCheckingMoveFast(TChessboard& node)
+bool HasPawnCheckBesideKing(TChessboard& node)
 {
     using S = SideTraits<White>;
-    if (IsCheckCode(S::KingCheck(node)))
-        return HasCheckingEvasion<White>(node);
     const int kf = S::EnemyKingFile(node), kr = S::EnemyKingRank(node);
     const int kingRank = Rel<White>(kr);
     constexpr int up = -S::kForward;  // towards the side's own back rank
-
-    // 1. Pawn checks beside the king.
     if (kingRank <= 4) {
         const int sr = kr + up, pr = sr + up;
         for (int sf : {kf - 1, kf + 1}) {
@@ -303,6 +299,22 @@ bool HasCheckingMoveFast(TChessboard& node)
             }
         }
     }
+
+    return false;
+}
+
+template <bool White>
+bool HasCheckingMoveFast(TChessboard& node)
+{
+    using S = SideTraits<White>;
+    if (IsCheckCode(S::KingCheck(node)))
+        return HasCheckingEvasion<White>(node);
+    const int kf = S::EnemyKingFile(node), kr = S::EnemyKingRank(node);
+    const int kingRank = Rel<White>(kr);
+
+    // 1. Pawn checks beside the king.
+    if (HasPawnCheckBesideKing<White>(node))
+        return true;
 
     // 2. The pawn that takes en passant checks from its landing square.
     const Square doubled = EnemyDoubleStep<White>(node);
@@ -426,6 +438,8 @@ bool HasCheckingEvasion(TChessboard& node)
         CanPieceMoveOffLine<White>(node, ownKf, ownKr, sf, sr);
 }
 
+template bool HasPawnCheckBesideKing<false>(TChessboard&);
+template bool HasPawnCheckBesideKing<true>(TChessboard&);
 template bool HasCheckingMoveFast<false>(TChessboard&);
 template bool HasCheckingMoveFast<true>(TChessboard&);
 template bool QueenHasCheckingMove<false>(TChessboard&, Square);

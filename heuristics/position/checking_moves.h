@@ -18,6 +18,11 @@
 // evasion test.
 template <bool White>
 bool HasCheckingMoveFast(TChessboard& node);
+// A pawn of the side to move can check the enemy king on a square diagonally in front of it: by
+// a capture, a push, or a double step when the king stands on the pawns' fifth rank. The side's
+// pin rule decides legality; the en-passant capture is not looked at.
+template <bool White>
+bool HasPawnCheckBesideKing(TChessboard& node);
 // The queen of the side to move on `queen` has a legal checking move.
 template <bool White>
 bool QueenHasCheckingMove(TChessboard& node, Square queen);
@@ -32,6 +37,8 @@ bool HasCheckingEvasion(TChessboard& node);
 
 inline bool BlackHasCheckingMoveFast(TChessboard& node) { return HasCheckingMoveFast<false>(node); }
 inline bool WhiteHasCheckingMoveFast(TChessboard& node) { return HasCheckingMoveFast<true>(node); }
+// White to move: a white pawn checks the black king with a legal capture, push or double step.
+inline bool CanWhitePawnCheckBlackKing(TChessboard& node) { return HasPawnCheckBesideKing<true>(node); }
 inline bool BlackQueenHasCheckingMove(TChessboard& node, Square queen)
 {
     return QueenHasCheckingMove<false>(node, queen);

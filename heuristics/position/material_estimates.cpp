@@ -4,6 +4,7 @@
 
 #include "board/attacks.h"
 #include "board/reach.h"
+#include "heuristics/position/threat_position_tests.h"
 
 namespace {
 
@@ -18,37 +19,50 @@ bool CanBlackTake(const TChessboard& node, int file, int rank)
 
 }  // namespace
 
-uint8_t MaxCapturableWhitePieceValue(TChessboard& node)
+namespace {
+
+// The most valuable enemy officer the side (`ByBlack`: Black) can take at once; in check the
+// king's captures of undefended neighbours and a capture of a single checker count.
+template <bool ByBlack>
+uint8_t MaxCapturablePieceValue(TChessboard& node)
 {
+    const auto take = [&](int f, int r) { return ByBlack ? CanBlackTake(node, f, r) : CanWhiteReachSquare(node, f, r); };
+    const uint8_t kingCheck = ByBlack ? node.blackKingCheck : node.whiteKingCheck;
     uint8_t best = 0;
-    if (node.IsWhiteToMove() || !IsCheckCode(node.blackKingCheck)) {
+    if (node.IsWhiteToMove() == ByBlack || !IsCheckCode(kingCheck)) {
         for (int s = 0; s < 64; ++s) {
             const PieceCode c = node.squares[s];
-            if (!IsWhitePiece(c) || c == WHITE_KING || c == WHITE_PAWN)
-                continue;
-            if (CanBlackTake(node, FileOf(s), RankOf(s)))
+            if ((ByBlack ? IsWhiteOfficer(c) : IsBlackOfficer(c)) && take(FileOf(s), RankOf(s)))
                 best = std::max(best, PieceValue(c));
         }
         return best;
     }
     // In check: the king's captures of undefended neighbours, then the checker.
     {
-        const ScopedEmptySquare lifted(node, node.BlackKingSquare());
+        const Square king = ByBlack ? node.BlackKingSquare() : node.WhiteKingSquare();
+        const ScopedEmptySquare lifted(node, king);
         for (int df = -1; df <= 1; ++df)
             for (int dr = -1; dr <= 1; ++dr) {
-                const int f = node.blackKingFile + df, r = node.blackKingRank + dr;
+                const int f = FileOf(king) + df, r = RankOf(king) + dr;
                 if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
                     continue;
                 const PieceCode c = node.squares[MakeSquare(f, r)];
-                if (IsWhitePiece(c) && !IsSquareAttackedByWhite(node, f, r))
+                const bool free = ByBlack ? IsWhitePiece(c) && !IsSquareAttackedByWhite(node, f, r)
+                                          : IsBlackPiece(c) && !IsSquareAttackedByBlack(node, f, r);
+                if (free)
                     best = std::max(best, PieceValue(c));
             }
     }
-    const uint8_t checker = node.blackKingCheck;
-    if (checker == kDoubleCheck || best >= PieceValue(node.squares[checker]))
+    if (kingCheck == kDoubleCheck || best >= PieceValue(node.squares[kingCheck]))
         return best;
-    return CanBlackTake(node, FileOf(checker), RankOf(checker)) ? PieceValue(node.squares[checker]) : best;
+    return take(FileOf(kingCheck), RankOf(kingCheck)) ? PieceValue(node.squares[kingCheck]) : best;
 }
+
+}  // namespace
+
+uint8_t MaxCapturableWhitePieceValue(TChessboard& node) { return MaxCapturablePieceValue<true>(node); }
+
+uint8_t MaxCapturableBlackPieceValue(TChessboard& node) { return MaxCapturablePieceValue<false>(node); }
 
 void EvaluateBlackPawnMoveSafety(TChessboard& node, uint8_t out[2], int fromFile, int fromRank, int toFile, int toRank)
 {
@@ -117,3 +131,4 @@ uint8_t MaxBlackPromotionGain(TChessboard& node)
     }
     return best;
 }
+

@@ -57,11 +57,3 @@ uint8_t FindMostAdvancedWhitePawn(const TChessboard& node)
     return kNoSquare;
 }
 
-uint8_t CountAdvancedBlackPawns(const TChessboard& node, uint8_t flag)
-{
-    int count = 0;
-    for (int r = 1; r <= (flag ? 2 : 1); ++r)
-        for (int f = 0; f < 8; ++f)
-            count += IsBlackPawnCode(node.squares[MakeSquare(f, r)]);
-    return static_cast<uint8_t>(count);
-}

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+// CountAdvancedBlackPawns, which the heuristic set-up asks with these.
+#include "heuristics/position/black_promotion_tests.h"
 
 // A white pawn will reach the eighth rank whatever Black does: CanWhitePromoteSafely holds (a
 // safe promotion from the seventh rank, a sixth-rank pawn Black cannot stop, an unstoppable
@@ -14,6 +16,3 @@ bool WillWhitePawnPromote(TChessboard& node);
 // The square of the white pawn with the highest square number (highest rank, then highest file),
 // 255 without white pawns.
 uint8_t FindMostAdvancedWhitePawn(const TChessboard& node);
-// stand-in: #71 black pawns on the second rank, with `flag` on the second and third ranks. The
-// body follows the routine's rule.
-uint8_t CountAdvancedBlackPawns(const TChessboard& node, uint8_t flag);

@@ -146,9 +146,3 @@ bool HasBlackPawnLostDefence(const TChessboard& node, int radius)
                 return true;
     return false;
 }
-
-// stand-in: #71 every square scores 0, so no reply gains by the rook-pawn term.
-uint8_t ScoreSquareAgainstBlackKing(const TChessboard& /*node*/, int /*file*/, int /*rank*/) { return 0; }
-
-// stand-in: #71 Black never counts as holding out, so no check evasion is preferred.
-bool DoesBlackHoldOut(TChessboard& /*child*/, int /*halfMoves*/) { return false; }

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+// ScoreSquareAgainstBlackKing and DoesBlackHoldOut, which the reply lists ask with these.
+#include "heuristics/position/king_escape_tests.h"
 
 // The step counts' "no route".
 constexpr uint8_t kCentreUnreachable = 64;
@@ -39,8 +41,3 @@ uint16_t CountLosableWhiteOfficersNextToBlackKing(const TChessboard& node);
 // node and no longer guards here.
 bool HasBlackPawnLostDefence(const TChessboard& node, int radius);
 
-// How a square stands against the black king, read by the reply lists as a signed byte.
-uint8_t ScoreSquareAgainstBlackKing(const TChessboard& node, int file, int rank);
-// On a child with White to move: Black avoids mate over `halfMoves` half-moves against White's
-// checks.
-bool DoesBlackHoldOut(TChessboard& child, int halfMoves);

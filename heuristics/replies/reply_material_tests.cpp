@@ -82,10 +82,3 @@ uint8_t ListThreatenedBlackOfficers(const TChessboard& node, uint8_t (&squares)[
     }
     return count;
 }
-
-// stand-in: #71 no reply is found, so the material-winning term never applies.
-uint8_t FindBlackMaterialWinningReplies(TChessboard& /*node*/, int /*halfMoves*/, int /*threshold*/, int16_t /*gain*/,
-    TMove* /*list*/)
-{
-    return 0;
-}

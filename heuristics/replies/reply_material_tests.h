@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+// FindBlackMaterialWinningReplies, which the reply lists ask with these.
+#include "heuristics/position/material_reply_tests.h"
 
 // Room for one entry per square: a position read from a file may hold any number of black men.
 constexpr int kMaxThreatenedOfficers = 64;
@@ -20,6 +22,3 @@ bool HasWhiteQueenSafeSquare(TChessboard& node, Square queen);
 uint8_t ListThreatenedBlackOfficers(const TChessboard& node, uint8_t (&squares)[kMaxThreatenedOfficers],
     uint8_t (&flags)[kMaxThreatenedOfficers]);
 
-// With Black to move: Black's replies winning material worth at least `threshold` over
-// `halfMoves` half-moves (`gain` won so far) written to `list` (room for kMaxMoves), their number.
-uint8_t FindBlackMaterialWinningReplies(TChessboard& node, int halfMoves, int threshold, int16_t gain, TMove* list);

@@ -265,6 +265,6 @@ void ScoreFreedPromotionSquare(const TReplyCall& call, TReplyInHand& r)
     if (RankOf(to) == 0 && IsBlackPawnCode(node.squares[to + 8]))
         return;
     r.fine -= 7;
-    if (!call.reduced && static_cast<int8_t>(AssessBlackPromotionOnFile(*r.child, FileOf(from), true)) <= 0)
+    if (!call.reduced && static_cast<int8_t>(AssessBlackPromotionOnFile(*r.child, MakeSquare(FileOf(from), 0), 1)) <= 0)
         r.fine -= 1;
 }

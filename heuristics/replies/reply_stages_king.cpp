@@ -14,6 +14,9 @@
 #include "board/moves.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/position/black_promotion_tests.h"
+#include "heuristics/position/checking_moves.h"
+#include "heuristics/position/king_escape_tests.h"
 #include "heuristics/position/promotion_tests.h"
 #include "heuristics/position/threat_position_tests.h"
 #include "heuristics/replies/pending_position_tests.h"
@@ -67,7 +70,7 @@ bool HasBandPawnMass(const TChessboard& b)
 // White copes with a promotion on the file from its second rank: an answer of 1 or 2.
 bool WhiteCopesWithPromotion(TChessboard& child, int file)
 {
-    return static_cast<int8_t>(AssessBlackPromotionOnFile(child, file, true)) >= 1;
+    return static_cast<int8_t>(AssessBlackPromotionOnFile(child, MakeSquare(file, 0), 1)) >= 1;
 }
 
 bool ListHoldsLowerRank(const TSquareList& list, int rank)

@@ -20,6 +20,17 @@ bool ProbeMateInThreeNoLookup(TChessboard& node);
 // half-moves; a mate that needed the second move is stored as within 7.
 bool FindMateInTwoNoLookup(TChessboard& node);
 
-// The iterative short-mate probe of the search-time tests: looks for a White mate from `fromPlies` to `toPlies` half-moves in steps of two; `flag` selects
-// the caller's variant. 0 when nothing is found, else the code of the mate found.
-uint8_t ProbeShortMate(TChessboard& node, uint16_t fromPlies, uint16_t toPlies, uint8_t flag);
+// The iterative short-mate probe: the compact mate search from `firstDepth` to `lastDepth`
+// half-moves in steps of two; with `testMateInOne` a mate in one at the node answers 0 at once
+// (the ordinary search takes it). 0 when nothing is found, else the compact search's code at the
+// first depth that finds a mate. No probe runs inside a quicker-mate probe. The thread's probe
+// nesting counter is raised for the run and lowered on every exit.
+uint8_t ProbeShortMate(TChessboard& node, uint16_t firstDepth, uint16_t lastDepth, uint8_t testMateInOne);
+// White to move after a black reply: runs ProbeShortMate from depth 2 up to the depth that
+// ChooseShortMateProbeDepth gives (stored as the thread's short-mate probe depth) when the task
+// is long enough, no probe runs already, the one-colour mode does not rule it out and no global
+// register is loaded for the position. 0 when no probe runs or none finds a mate.
+uint8_t TryShortMateProbe(TChessboard& node);
+// The last depth of TryShortMateProbe, from the task length, the half-moves left, a recent
+// promotion or officer capture, pawns about to promote and the GUI's step-by-step analysis.
+uint16_t ChooseShortMateProbeDepth(const TChessboard& node);

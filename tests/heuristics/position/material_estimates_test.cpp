@@ -69,3 +69,25 @@ TEST(EvaluateBlackPawnMoveSafety, PinnedAndCheckCases)
     EvaluateBlackPawnMoveSafety(*pinned.root, pair, 1, 1, 1, 0);
     EXPECT_EQ(pair[0], 0);
 }
+
+TEST(MaxCapturableBlackPieceValue, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"RookTakesTheKnight", "Kh1 Rd1 ka8 nd6", 3},
+        {"BlackPawnIgnored", "Kh1 Rd1 ka8 pd6", 0},
+        {"InCheckTheKingTakesTheUndefendedQueen", "Ka1 kh8 qb2", 9},
+        {"InCheckTheDefendedCheckerStays", "Ka1 kh8 qb2 pc3", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 9});
+        const TChessboard before = *p.root;
+        EXPECT_EQ(MaxCapturableBlackPieceValue(*p.root), c.expected);
+        EXPECT_TRUE(SameBoardFields(*p.root, before));
+    }
+}
