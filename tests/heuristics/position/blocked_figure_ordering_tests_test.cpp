@@ -10,25 +10,8 @@
 #include "support/notation.h"
 #include "support/play_move.h"
 #include "support/test_position.h"
+#include "support/tracked_figures.h"
 #include "threads/thread_analysis_data.h"
-
-namespace {
-
-// Tracks the figures on `squares` (start squares and the node's list alike).
-void Track(TestPosition& p, std::initializer_list<const char*> squares)
-{
-    TThreadAnalysisData& data = p.Data();
-    data.m_ucTrackedFigureCount = static_cast<uint8_t>(squares.size());
-    std::fill(std::begin(p.root->blockedFigures), std::end(p.root->blockedFigures), kNoSquare);
-    uint8_t i = 0;
-    for (const char* s : squares) {
-        data.m_aucTrackedFigureSquares[i] = Sq(s);
-        data.m_aucTrackedFigureInfo[i] = static_cast<uint8_t>(40 + i);
-        p.root->blockedFigures[i++] = Sq(s);
-    }
-}
-
-}  // namespace
 
 TEST(HasLastWhiteMoveUnblockedBlackPawn, Cases)
 {
@@ -52,7 +35,7 @@ TEST(HasLastWhiteMoveUnblockedBlackPawn, Cases)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition p(c.pieces, {.halfMoves = 9, .problem = true});
-        Track(p, {"a8"});
+        TrackFigures(p, {"a8"});
         TChessboard* node = PlayLine(*p.root, {c.white, c.black}, MoveMakers::Replay);
         ASSERT_NE(node, nullptr);
         node->heuristics = c.heuristics;
@@ -65,7 +48,7 @@ TEST(HasLastWhiteMoveUnblockedBlackPawn, Cases)
 TEST(HasLastWhiteMoveUnblockedBlackPawn, FalseWithoutGrandparent)
 {
     TestPosition p("Ke1 Bb5 kh8 na8 pb6 pc7", {.halfMoves = 9, .problem = true});
-    Track(p, {"a8"});
+    TrackFigures(p, {"a8"});
     p.root->heuristics = SH_DONTLETFIGUREUNBLOCK;
     EXPECT_FALSE(HasLastWhiteMoveUnblockedBlackPawn(*p.root));
 }
@@ -115,7 +98,7 @@ TEST(AreBlackFiguresBlockedExceptRookAtKing, Cases)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition p(c.pieces);
-        Track(p, c.tracked);
+        TrackFigures(p, c.tracked);
         EXPECT_EQ(AreBlackFiguresBlockedExceptRookAtKing(*p.root), c.expected);
     }
 }
@@ -123,7 +106,7 @@ TEST(AreBlackFiguresBlockedExceptRookAtKing, Cases)
 TEST(RestrictBlockedFiguresToSquare, KeepsTheThreeListsInStep)
 {
     TestPosition p("Kh1 ka8 nb8 bc8 rh8");
-    Track(p, {"b8", "c8", "h8"});
+    TrackFigures(p, {"b8", "c8", "h8"});
     // The node's list follows the figures: the rook now stands on h7.
     p.root->blockedFigures[2] = Sq("h7");
     RestrictBlockedFiguresToSquare(*p.root, Sq("h7"));
@@ -142,7 +125,7 @@ TEST(RestrictBlockedFiguresToSquare, KeepsTheThreeListsInStep)
 TEST(RestrictBlockedFiguresToSquare, AnUnlistedSquareEmptiesTheLists)
 {
     TestPosition p("Kh1 ka8 nb8 bc8");
-    Track(p, {"b8", "c8"});
+    TrackFigures(p, {"b8", "c8"});
     RestrictBlockedFiguresToSquare(*p.root, Sq("d4"));
     EXPECT_EQ(p.Data().m_ucTrackedFigureCount, 0);
     EXPECT_EQ(p.root->blockedFigures[0], kNoSquare);

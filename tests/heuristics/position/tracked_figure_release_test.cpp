@@ -8,24 +8,8 @@
 #include "support/notation.h"
 #include "support/play_move.h"
 #include "support/test_position.h"
+#include "support/tracked_figures.h"
 #include "threads/thread_analysis_data.h"
-
-namespace {
-
-void Track(TestPosition& p, std::initializer_list<const char*> squares, uint8_t trackingFlag)
-{
-    TThreadAnalysisData& data = p.Data();
-    data.m_ucTrackedFigureCount = static_cast<uint8_t>(squares.size());
-    data.m_bFigureUnblockEff = trackingFlag;
-    std::fill(std::begin(p.root->blockedFigures), std::end(p.root->blockedFigures), kNoSquare);
-    uint8_t i = 0;
-    for (const char* s : squares) {
-        data.m_aucTrackedFigureSquares[i] = Sq(s);
-        p.root->blockedFigures[i++] = Sq(s);
-    }
-}
-
-}  // namespace
 
 TEST(CanTrackedFigureGetLoose, Cases)
 {
@@ -51,7 +35,7 @@ TEST(CanTrackedFigureGetLoose, Cases)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition p(c.pieces, {.halfMoves = 8});
-        Track(p, c.tracked, c.trackingFlag);
+        TrackFigures(p, c.tracked, c.trackingFlag);
         TChessboard* node = PlayMove(*p.root, c.move, MoveMakers::Replay);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(CanTrackedFigureGetLoose(*node, 0, 1), c.expected);

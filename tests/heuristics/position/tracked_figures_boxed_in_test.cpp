@@ -11,21 +11,10 @@
 #include "support/notation.h"
 #include "support/play_move.h"
 #include "support/test_position.h"
+#include "support/tracked_figures.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
-
-void Track(TestPosition& p, std::initializer_list<const char*> squares)
-{
-    TThreadAnalysisData& data = p.Data();
-    data.m_ucTrackedFigureCount = static_cast<uint8_t>(squares.size());
-    std::fill(std::begin(p.root->blockedFigures), std::end(p.root->blockedFigures), kNoSquare);
-    uint8_t i = 0;
-    for (const char* s : squares) {
-        data.m_aucTrackedFigureSquares[i] = Sq(s);
-        p.root->blockedFigures[i++] = Sq(s);
-    }
-}
 
 std::array<uint8_t, 8> List(const TChessboard& node)
 {
@@ -59,7 +48,7 @@ TEST(AreBlockedFiguresStillBoxedIn, Cases)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
-        Track(p, c.tracked);
+        TrackFigures(p, c.tracked);
         TChessboard* node = PlayLine(*p.root, c.line, MoveMakers::Replay);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(AreBlockedFiguresStillBoxedIn(*node), c.expected);
@@ -69,7 +58,7 @@ TEST(AreBlockedFiguresStillBoxedIn, Cases)
 TEST(AreBlockedFiguresStillBoxedIn, RewritesTheNodeListUpToTheFirstMovedFigure)
 {
     TestPosition p("Kh1 Rb1 kh7 ra8 nb8 bc5 pa6 pc6 pd7", {.halfMoves = 9});
-    Track(p, {"a8", "b8"});
+    TrackFigures(p, {"a8", "b8"});
     TChessboard* node = PlayLine(*p.root, {"b1b8", "c5a7"}, MoveMakers::Replay);
     ASSERT_NE(node, nullptr);
     std::fill(std::begin(node->blockedFigures), std::end(node->blockedFigures), uint8_t{60});
@@ -80,7 +69,7 @@ TEST(AreBlockedFiguresStillBoxedIn, RewritesTheNodeListUpToTheFirstMovedFigure)
 TEST(AreBlockedFiguresStillBoxedIn, LastMoveFarFromEveryFigureLeavesTheListAlone)
 {
     TestPosition p(kBox, {.halfMoves = 8});
-    Track(p, {"a8", "b8"});
+    TrackFigures(p, {"a8", "b8"});
     TChessboard* node = PlayMove(*p.root, "h7g7", MoveMakers::Replay);
     ASSERT_NE(node, nullptr);
     std::fill(std::begin(node->blockedFigures), std::end(node->blockedFigures), uint8_t{60});
@@ -134,7 +123,7 @@ TEST(DoesBlockedFigureAttackSquare, Cases)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition p("Kh1 Re1 ke8 re7");
-        Track(p, {"e7"});
+        TrackFigures(p, {"e7"});
         EXPECT_EQ(DoesBlockedFigureAttackSquare(*p.root, Sq(c.square)), c.expected);
     }
 }
