@@ -2,8 +2,6 @@
 
 #include "heuristics/heuristic_flags.h"
 
-// stand-in: #72 see the header.
-void AssessCandidateMoveRisk(TChessboard&, TCandidateAnalysis&, const TMove&, TChessboard&) {}
 // stand-in: #73 see the header.
 void CollectSingleDefencePositions(TChessboard&, std::vector<TBoardSquares>&, uint8_t) {}
 // stand-in: #66 see the header.

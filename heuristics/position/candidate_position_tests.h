@@ -7,15 +7,13 @@
 #include "board/chessboard.h"
 #include "heuristics/position/blocked_black_figures.h"
 #include "heuristics/position/blocked_figure_ordering_tests.h"
+#include "heuristics/position/candidate_move_risk.h"
 #include "heuristics/position/material_at_risk.h"
 #include "heuristics/position/tracked_figures_boxed_in.h"
 #include "problems/chess_problem.h"
 
 struct TCandidateAnalysis;
 
-// stand-in: #72 marks the record's material-loss and second risk flags of a move that is not a
-// pawn move; nothing is marked.
-void AssessCandidateMoveRisk(TChessboard& before, TCandidateAnalysis& record, const TMove& move, TChessboard& after);
 // stand-in: #73 appends the positions in which Black has a single defence; none is appended.
 void CollectSingleDefencePositions(TChessboard& node, std::vector<TBoardSquares>& positions, uint8_t mateInOneOnly);
 // stand-in: #75 the black figure on `square` is blocked; it never is.

@@ -1,0 +1,128 @@
+#include "heuristics/position/candidate_move_risk.h"
+
+#include <gtest/gtest.h>
+
+#include "heuristics/ordering/candidate_evaluation.h"
+#include "support/board_compare.h"
+#include "support/notation.h"
+#include "support/play_move.h"
+#include "support/test_position.h"
+
+TEST(AssessCandidateMoveRisk, NearMoveRiskingNothingLeavesBothFlagsClear)
+{
+    TestPosition p("Ka1 Nd4 kh8 pa7", {.halfMoves = 9, .problem = true});
+    TChessboard* after = PlayMove(*p.root, "d4f5", MoveMakers::Replay);
+    ASSERT_NE(after, nullptr);
+    TCandidateAnalysis record;
+    record.m_Move = MoveFromText("d4f5");
+    record.m_pChild = after;
+    record.m_bLosesMaterial = 1;
+    AssessCandidateMoveRisk(*p.root, record, record.m_Move, *after);
+    EXPECT_EQ(record.m_bLosesMaterial, 0);
+    EXPECT_EQ(record.m_bSecondRisk, 0);
+}
+
+TEST(AssessCandidateMoveRisk, HangingPieceLosesMaterial)
+{
+    TestPosition p("Ka1 Nd4 kh8 pa7 pd6", {.halfMoves = 9, .problem = true});
+    TChessboard* after = PlayMove(*p.root, "d4c5", MoveMakers::Replay);
+    ASSERT_NE(after, nullptr);
+    TCandidateAnalysis record;
+    record.m_Move = MoveFromText("d4c5");
+    record.m_pChild = after;
+    AssessCandidateMoveRisk(*p.root, record, record.m_Move, *after);
+    EXPECT_EQ(record.m_bLosesMaterial, 1);
+    EXPECT_EQ(record.m_bSecondRisk, 0);
+}
+
+TEST(ClassifyBlackCaptureOfMovedPiece, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;  // White to move
+        const char* move;
+        const char* captor;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"PinnedCaptorCannotTake", "Ka1 Ba4 Nc3 ke8 bc6", "c3d5", "c6", 2},
+        {"PlainCapture", "Ka1 Nc3 ke8 bc6", "c3d5", "c6", 0},
+        {"CaptureLeavesTheBackRank", "Kg1 Ra1 Nd2 kh8 nb6 pg7 ph7", "d2c4", "b6", 2},
+        {"CaptureStillGuardsTheBackRank", "Kg1 Ra1 Nd2 kh8 rc8 pg7 ph7", "d2c4", "c8", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 9, .problem = true});
+        TChessboard* after = PlayMove(*p.root, c.move, MoveMakers::Replay);
+        ASSERT_NE(after, nullptr);
+        const TChessboard before = *after;
+        EXPECT_EQ(ClassifyBlackCaptureOfMovedPiece(*after, after->lastMove.to, Sq(c.captor)), c.expected);
+        EXPECT_TRUE(SameBoardFields(*after, before));
+    }
+}
+
+TEST(DoBlackCapturesOnSquareAllowSafeCheck, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;  // Black to move
+        const char* square;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"NoBlackMoveReachesTheSquare", "Ka1 Qd1 kh8", "a4", true},
+        {"NoSafeCheckAfterTheMove", "Ka1 Nb1 kh8 ng6", "e5", false},
+        {"RookCheckAfterTheMove", "Ka1 Rb1 kh8 ng6", "e5", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 8, .problem = true});
+        EXPECT_EQ(DoBlackCapturesOnSquareAllowSafeCheck(*p.root, Sq(c.square)), c.expected);
+    }
+}
+
+TEST(IsSquarePoisonedForBlack, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;  // Black to move
+        const char* square;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"TwoBlackFiguresCanMove", "Ka1 Qd1 Ra2 Rb2 Bc2 kh8 nf6 bg6", "a8", false},
+        {"OneMobileFigureAndNoCapture", "Ka1 Qd1 Ra2 Rb2 Bc2 kh8 nf6", "a8", true},
+        {"TooFewWhiteFigures", "Ka1 Qd1 Ra2 kh8 nf6", "a8", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 8, .problem = true});
+        const TChessboard before = *p.root;
+        EXPECT_EQ(IsSquarePoisonedForBlack(*p.root, Sq(c.square)), c.expected);
+        EXPECT_TRUE(SameBoardFields(*p.root, before));
+    }
+}
+
+TEST(CanBlackPawnRunToFirstRank, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* pawn;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"FreePath", "Kh1 kg7 pd4", "d4", true},
+        {"WhitePawnBeside", "Kh1 Pe2 kg7 pd4", "d4", false},
+        {"PieceOnThePath", "Kh1 kg7 pd4 nd2", "d4", false},
+        {"PinnedAgainstItsKing", "Kh1 Ba1 kg7 pd4", "d4", false},
+        {"WhiteKingNextToThePromotionSquare", "Ke2 kg7 pd4", "d4", false},
+        {"NoPawn", "Kh1 kg7", "d4", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TChessboard board = BoardOf(c.pieces);
+        const Square s = Sq(c.pawn);
+        EXPECT_EQ(CanBlackPawnRunToFirstRank(board, FileOf(s), RankOf(s)), c.expected);
+    }
+}
