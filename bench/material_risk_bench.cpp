@@ -1,5 +1,5 @@
-// GetWhiteMaterialAtRisk over a fixed table of positions after White moves: every legal White
-// move of a few placements (pawn pushes and double steps, queen moves and promotions, rook moves,
+// GetWhiteMaterialAtRisk and AssessCandidateMoveRisk over a fixed table of positions after White
+// moves: every legal White move of a few placements (pawn pushes and double steps, queen moves and promotions, rook moves,
 // minor pieces and king moves, and moves that leave a lone queen or rook hanging elsewhere).
 // The counters give ns per call, the heap allocations per call, and how many positions each
 // branch of the test answered (by the piece that moved; `fallback` counts the answers the lone
@@ -18,6 +18,8 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/setup.h"
+#include "heuristics/ordering/candidate_evaluation.h"
+#include "heuristics/position/candidate_move_risk.h"
 #include "heuristics/position/material_at_risk.h"
 #include "problems/chess_problem.h"
 #include "problems/fen.h"
@@ -136,5 +138,37 @@ void BM_GetWhiteMaterialAtRisk(benchmark::State& state)
     state.counters["at_risk"] = static_cast<double>(atRisk);
 }
 BENCHMARK(BM_GetWhiteMaterialAtRisk)->Unit(benchmark::kMicrosecond);
+
+// The whole assessment of each candidate (the node after it is made anew for every call, as the
+// evaluation makes it): ns per call and how many moves it marked.
+void BM_AssessCandidateMoveRisk(benchmark::State& state)
+{
+    TRiskPositions positions;
+    const size_t n = positions.rootMoves.size();
+    uint64_t calls = 0, losses = 0, compensations = 0;
+    const uint64_t allocationsBefore = HeapAllocationCount();
+    for (auto _ : state) {
+        losses = compensations = 0;
+        for (size_t i = 0; i < n; ++i) {
+            TChessboard& before = **positions.roots[positions.rootMoves[i].root];
+            TChessboard& after = positions.After(i);
+            TCandidateAnalysis record;
+            record.m_Move = positions.rootMoves[i].move;
+            record.m_pChild = &after;
+            AssessCandidateMoveRisk(before, record, record.m_Move, after);
+            losses += record.m_bLosesMaterial;
+            compensations += record.m_bSecondRisk;
+        }
+        calls += n;
+    }
+    state.counters["ns/call"] =
+        benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs/call"] =
+        static_cast<double>(HeapAllocationCount() - allocationsBefore) / static_cast<double>(calls ? calls : 1);
+    state.counters["positions"] = static_cast<double>(n);
+    state.counters["loses_material"] = static_cast<double>(losses);
+    state.counters["compensated"] = static_cast<double>(compensations);
+}
+BENCHMARK(BM_AssessCandidateMoveRisk)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
