@@ -27,6 +27,16 @@
 
 namespace {
 
+// ns and heap allocations per call, and the table's size.
+void SetPerCallCounters(benchmark::State& state, uint64_t calls, uint64_t allocationsBefore, size_t positions)
+{
+    state.counters["ns/call"] =
+        benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs/call"] =
+        static_cast<double>(HeapAllocationCount() - allocationsBefore) / static_cast<double>(calls ? calls : 1);
+    state.counters["positions"] = static_cast<double>(positions);
+}
+
 // White to move in each.
 constexpr std::array<const char*, 10> kPlacements = {
     "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1",  // middle game
@@ -124,11 +134,7 @@ void BM_GetWhiteMaterialAtRisk(benchmark::State& state)
             benchmark::DoNotOptimize(GetWhiteMaterialAtRisk(node, 0));
         calls += n;
     }
-    state.counters["ns/call"] =
-        benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs/call"] =
-        static_cast<double>(HeapAllocationCount() - allocationsBefore) / static_cast<double>(calls ? calls : 1);
-    state.counters["positions"] = static_cast<double>(n);
+    SetPerCallCounters(state, calls, allocationsBefore, n);
     state.counters["pawn"] = static_cast<double>(pawn);
     state.counters["double_step"] = static_cast<double>(doubleStep);
     state.counters["queen_or_promotion"] = static_cast<double>(queen);
@@ -161,11 +167,7 @@ void BM_AssessCandidateMoveRisk(benchmark::State& state)
         }
         calls += n;
     }
-    state.counters["ns/call"] =
-        benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs/call"] =
-        static_cast<double>(HeapAllocationCount() - allocationsBefore) / static_cast<double>(calls ? calls : 1);
-    state.counters["positions"] = static_cast<double>(n);
+    SetPerCallCounters(state, calls, allocationsBefore, n);
     state.counters["loses_material"] = static_cast<double>(losses);
     state.counters["compensated"] = static_cast<double>(compensations);
 }

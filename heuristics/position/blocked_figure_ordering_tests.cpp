@@ -8,6 +8,7 @@
 #include "heuristics/ordering/white_move_ordering.h"
 #include "heuristics/position/square_safety_tests.h"
 #include "heuristics/replies/figure_tracking.h"
+#include "heuristics/setup/ffm_choice_terms.h"
 #include "heuristics/setup/square_safety.h"
 #include "search/probes/safe_checks.h"
 #include "threads/thread_analysis_data.h"
@@ -107,8 +108,7 @@ bool DidBlackFigureLeaveEdge(TChessboard& node)
 
 bool AreBlackFiguresBlockedExceptRookAtKing(const TChessboard& node)
 {
-    const int officers = node.blackKnightCount + node.blackBishopCount + node.blackRookCount + node.blackQueenCount;
-    if (officers != TrackedCount(node) + 1)
+    if (BlackOfficersOf(node) != TrackedCount(node) + 1)
         return false;
     for (int s = 0; s < 64; ++s) {
         const PieceCode c = node.squares[s];

@@ -13,6 +13,7 @@
 #include "heuristics/ordering/candidate_evaluation.h"
 #include "heuristics/position/king_zone_counts.h"
 #include "heuristics/position/material_at_risk.h"
+#include "heuristics/setup/ffm_choice_terms.h"
 #include "search/probes/mate_in_one.h"
 #include "search/probes/safe_checks.h"
 #include "threads/thread_analysis_data.h"
@@ -20,23 +21,6 @@
 namespace {
 
 constexpr int kFarFromKing = 5;
-
-int WhiteFigures(const TChessboard& n)
-{
-    return n.whiteQueenCount + n.whiteRookCount + n.whiteBishopCount + n.whiteKnightCount;
-}
-
-// Material as 9, 5, 3, 3 and 1 per queen, rook, bishop, knight and pawn.
-int WhiteMaterial(const TChessboard& n)
-{
-    return 9 * n.whiteQueenCount + 5 * n.whiteRookCount + 3 * (n.whiteBishopCount + n.whiteKnightCount) +
-        n.whitePawnCount;
-}
-int BlackMaterial(const TChessboard& n)
-{
-    return 9 * n.blackQueenCount + 5 * n.blackRookCount + 3 * (n.blackBishopCount + n.blackKnightCount) +
-        n.blackPawnCount;
-}
 
 int DistanceSum(Square a, Square b) { return std::abs(FileOf(a) - FileOf(b)) + std::abs(RankOf(a) - RankOf(b)); }
 
@@ -58,15 +42,6 @@ void SetCompensation(TCandidateAnalysis& record)
     record.m_bLosesMaterial = 0;
 }
 
-// A black pawn takes on t from t + 7 (left) or t + 9 (right) without leaving a pin.
-bool CanBlackPawnTakeOn(const TChessboard& node, Square t)
-{
-    const auto takes = [&](int p) {
-        return node.squares[p] == BLACK_PAWN && !IsBlackMovePinned(node, static_cast<Square>(p), t);
-    };
-    return (FileOf(t) > 0 && takes(t + 7)) || (FileOf(t) < 7 && takes(t + 9));
-}
-
 // Step 2 of AssessCandidateMoveRisk: a move far from the black king.
 void AssessFarMove(TChessboard& before, TCandidateAnalysis& record, const TMove& move, TChessboard& after)
 {
@@ -79,10 +54,8 @@ void AssessFarMove(TChessboard& before, TCandidateAnalysis& record, const TMove&
         const Square j = attackers[0] & ReachSquareMask;
         const bool newlyAttacked = !IsSquareAttackedByWhite(before, FileOf(j), RankOf(j)) &&
             IsSquareAttackedByWhite(after, FileOf(j), RankOf(j));
-        if (KingDistance(j, king) <= 3 && newlyAttacked && WhiteMaterial(before) >= 20 &&
-            BlackMaterial(before) >= 20 && before.blackQueenCount + before.blackRookCount + before.blackBishopCount +
-                    before.blackKnightCount >
-                0) {
+        if (KingDistance(j, king) <= 3 && newlyAttacked && WhiteMaterialOf(before) >= 20 &&
+            BlackMaterialOf(before) >= 20 && BlackOfficersOf(before) > 0) {
             int near = 0;
             for (int f = FileOf(king) - 3; f <= FileOf(king) + 3; ++f)
                 for (int r = RankOf(king) - 3; r <= RankOf(king) + 3; ++r)
@@ -126,7 +99,7 @@ void AssessCaptureNextToKing(TChessboard& before, TCandidateAnalysis& record, co
         return;
     const PieceCode mover = before.squares[move.from];
     if (before.whiteQueenCount > 0 && (mover != WHITE_QUEEN || before.whiteQueenCount >= 2) &&
-        WhiteFigures(before) >= 4) {
+        WhiteOfficersOf(before) >= 4) {
         bool kingSquareAttacked = false;
         for (int df = -1; df <= 1 && !kingSquareAttacked; ++df)
             for (int dr = -1; dr <= 1 && !kingSquareAttacked; ++dr) {
@@ -159,7 +132,7 @@ void AssessCaptureNextToKing(TChessboard& before, TCandidateAnalysis& record, co
 void AssessPawnCaptureOpeningFile(TChessboard& before, TCandidateAnalysis& record, const TMove& move, TChessboard& after)
 {
     const Square t = move.to, king = before.BlackKingSquare();
-    if (RankOf(king) != 7 || RankOf(t) >= 6 || before.whiteRookCount == 0 || WhiteFigures(before) < 3 ||
+    if (RankOf(king) != 7 || RankOf(t) >= 6 || before.whiteRookCount == 0 || WhiteOfficersOf(before) < 3 ||
         before.blackPawnCount == 0)
         return;
     if (!CanBlackPawnTakeOn(after, t))
@@ -307,7 +280,7 @@ bool IsSquarePoisonedForBlack(TChessboard& after, Square square)
                 continue;
             const int f = FileOf(square), r = RankOf(square);
             uint8_t found = 0;
-            answered = next.whiteQueenCount + next.whiteRookCount > 0 && WhiteFigures(next) >= 4 &&
+            answered = next.whiteQueenCount + next.whiteRookCount > 0 && WhiteOfficersOf(next) >= 4 &&
                 (KingDistance(square, next.BlackKingSquare()) > 1 || IsSquareAttackedByWhite(next, f, r)) &&
                 !FindBlackPieceReaching(next, f, r, &found) && CountWhitePieceGuardsOfBlackKingZone(next) >= 3 &&
                 CountMobileBlackFigures(next) == 0;

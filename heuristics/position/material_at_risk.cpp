@@ -8,6 +8,7 @@
 #include "board/mobility.h"
 #include "board/reach.h"
 #include "heuristics/ordering/preliminary_tests.h"
+#include "heuristics/setup/ffm_choice_terms.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -29,15 +30,6 @@ constexpr uint8_t PieceRank(PieceCode c)
     }
 }
 
-int WhiteOfficers(const TChessboard& n)
-{
-    return n.whiteQueenCount + n.whiteRookCount + n.whiteBishopCount + n.whiteKnightCount;
-}
-int BlackOfficers(const TChessboard& n)
-{
-    return n.blackQueenCount + n.blackRookCount + n.blackBishopCount + n.blackKnightCount;
-}
-
 void SetEnPriseMark(TChessboard& node, uint8_t square)
 {
     if (node.analysisData)
@@ -45,17 +37,6 @@ void SetEnPriseMark(TChessboard& node, uint8_t square)
 }
 
 bool IsEdge(Square s) { return FileOf(s) == 0 || FileOf(s) == 7 || RankOf(s) == 0 || RankOf(s) == 7; }
-
-// A black pawn diagonally above t takes on it without leaving a pin (t below the seventh rank).
-bool CanBlackPawnTakeOn(const TChessboard& node, Square t)
-{
-    if (RankOf(t) >= 6 || node.blackPawnCount == 0)
-        return false;
-    const auto takes = [&](int p) {
-        return node.squares[p] == BLACK_PAWN && !IsBlackMovePinned(node, static_cast<Square>(p), t);
-    };
-    return (FileOf(t) > 0 && takes(t + 7)) || (FileOf(t) < 7 && takes(t + 9));
-}
 
 // The index of the cheapest active entry (the first of equals); -1 when none.
 int CheapestActive(const TChessboard& board, const uint8_t* list, uint8_t count)
@@ -126,9 +107,9 @@ uint8_t QueenRisk(TChessboard& node, Square t)
     const int f = FileOf(t), r = RankOf(t);
     uint8_t entries[kMaxReachEntries];
     // 1. A promotion against a lone black officer.
-    const int whiteOfficers = WhiteOfficers(node);
+    const int whiteOfficers = WhiteOfficersOf(node);
     if (node.lastMove.Promotion() != 0 && ((node.stateFlags & SF_FEWBLACKNEIGHBOURS) || whiteOfficers >= 1) &&
-        (whiteOfficers > 1 ? 1 : 0) + node.whitePawnCount != 0 && BlackOfficers(node) == 1) {
+        (whiteOfficers > 1 ? 1 : 0) + node.whitePawnCount != 0 && BlackOfficersOf(node) == 1) {
         const uint8_t a = CollectBlackPiecesAndKingReachingWithXRayMarkPinned(node, f, r, entries);
         if (a == 0)
             return FindEnPriseLoneWhiteHeavyPiece(node);
@@ -205,6 +186,16 @@ uint8_t MinorRisk(TChessboard& node, Square t, uint8_t evenExchange)
 }
 
 }  // namespace
+
+bool CanBlackPawnTakeOn(const TChessboard& node, Square t)
+{
+    if (RankOf(t) >= 6 || node.blackPawnCount == 0)
+        return false;
+    const auto takes = [&](int p) {
+        return node.squares[p] == BLACK_PAWN && !IsBlackMovePinned(node, static_cast<Square>(p), t);
+    };
+    return (FileOf(t) > 0 && takes(t + 7)) || (FileOf(t) < 7 && takes(t + 9));
+}
 
 uint8_t TakeCheapestBlackAttacker(ExchangeAttackers& ex)
 {

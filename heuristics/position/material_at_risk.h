@@ -24,6 +24,8 @@ uint8_t HangingValueAfterBlackKingStep(TChessboard& node, Square square);
 // other black piece defends; 0 when none.
 uint8_t MaxHangingFigureNearKingOrigin(const TChessboard& node);
 
+// A black pawn diagonally above `square` (below the seventh rank) takes on it without leaving a pin.
+bool CanBlackPawnTakeOn(const TChessboard& node, Square square);
 // A black piece of the kind takes on (file, rank) along its lines without leaving a pin.
 enum class BlackLineKind : uint8_t { Queen, Bishop, Rook };
 template <BlackLineKind Kind>

@@ -61,44 +61,33 @@ TEST(ClassifyBlackCaptureOfMovedPiece, Cases)
     }
 }
 
-TEST(DoBlackCapturesOnSquareAllowSafeCheck, Cases)
+// The two tests of a square the White move offers, on a node with Black to move.
+TEST(BlackCapturesOnSquare, Cases)
 {
+    enum class Ask { SafeCheck, Poisoned };
     struct Case {
         const char* name;
-        const char* pieces;  // Black to move
+        Ask test;
+        const char* pieces;
         const char* square;
         bool expected;
     };
     const Case cases[] = {
-        {"NoBlackMoveReachesTheSquare", "Ka1 Qd1 kh8", "a4", true},
-        {"NoSafeCheckAfterTheMove", "Ka1 Nb1 kh8 ng6", "e5", false},
-        {"RookCheckAfterTheMove", "Ka1 Rb1 kh8 ng6", "e5", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestPosition p(c.pieces, {.halfMoves = 8, .problem = true});
-        EXPECT_EQ(DoBlackCapturesOnSquareAllowSafeCheck(*p.root, Sq(c.square)), c.expected);
-    }
-}
-
-TEST(IsSquarePoisonedForBlack, Cases)
-{
-    struct Case {
-        const char* name;
-        const char* pieces;  // Black to move
-        const char* square;
-        bool expected;
-    };
-    const Case cases[] = {
-        {"TwoBlackFiguresCanMove", "Ka1 Qd1 Ra2 Rb2 Bc2 kh8 nf6 bg6", "a8", false},
-        {"OneMobileFigureAndNoCapture", "Ka1 Qd1 Ra2 Rb2 Bc2 kh8 nf6", "a8", true},
-        {"TooFewWhiteFigures", "Ka1 Qd1 Ra2 kh8 nf6", "a8", false},
+        {"SafeCheckNoBlackMoveReachesTheSquare", Ask::SafeCheck, "Ka1 Qd1 kh8", "a4", true},
+        {"SafeCheckNoneAfterTheMove", Ask::SafeCheck, "Ka1 Nb1 kh8 ng6", "e5", false},
+        {"SafeCheckByTheRookAfterTheMove", Ask::SafeCheck, "Ka1 Rb1 kh8 ng6", "e5", true},
+        {"PoisonedNotWhenTwoBlackFiguresCanMove", Ask::Poisoned, "Ka1 Qd1 Ra2 Rb2 Bc2 kh8 nf6 bg6", "a8", false},
+        {"PoisonedOneMobileFigureAndNoCapture", Ask::Poisoned, "Ka1 Qd1 Ra2 Rb2 Bc2 kh8 nf6", "a8", true},
+        {"PoisonedNotWithTooFewWhiteFigures", Ask::Poisoned, "Ka1 Qd1 Ra2 kh8 nf6", "a8", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition p(c.pieces, {.halfMoves = 8, .problem = true});
         const TChessboard before = *p.root;
-        EXPECT_EQ(IsSquarePoisonedForBlack(*p.root, Sq(c.square)), c.expected);
+        const Square s = Sq(c.square);
+        const bool answer = c.test == Ask::SafeCheck ? DoBlackCapturesOnSquareAllowSafeCheck(*p.root, s)
+                                                      : IsSquarePoisonedForBlack(*p.root, s);
+        EXPECT_EQ(answer, c.expected);
         EXPECT_TRUE(SameBoardFields(*p.root, before));
     }
 }
