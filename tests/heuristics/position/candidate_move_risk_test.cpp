@@ -8,31 +8,33 @@
 #include "support/play_move.h"
 #include "support/test_position.h"
 
-TEST(AssessCandidateMoveRisk, NearMoveRiskingNothingLeavesBothFlagsClear)
+TEST(AssessCandidateMoveRisk, Cases)
 {
-    TestPosition p("Ka1 Nd4 kh8 pa7", {.halfMoves = 9, .problem = true});
-    TChessboard* after = PlayMove(*p.root, "d4f5", MoveMakers::Replay);
-    ASSERT_NE(after, nullptr);
-    TCandidateAnalysis record;
-    record.m_Move = MoveFromText("d4f5");
-    record.m_pChild = after;
-    record.m_bLosesMaterial = 1;
-    AssessCandidateMoveRisk(*p.root, record, record.m_Move, *after);
-    EXPECT_EQ(record.m_bLosesMaterial, 0);
-    EXPECT_EQ(record.m_bSecondRisk, 0);
-}
-
-TEST(AssessCandidateMoveRisk, HangingPieceLosesMaterial)
-{
-    TestPosition p("Ka1 Nd4 kh8 pa7 pd6", {.halfMoves = 9, .problem = true});
-    TChessboard* after = PlayMove(*p.root, "d4c5", MoveMakers::Replay);
-    ASSERT_NE(after, nullptr);
-    TCandidateAnalysis record;
-    record.m_Move = MoveFromText("d4c5");
-    record.m_pChild = after;
-    AssessCandidateMoveRisk(*p.root, record, record.m_Move, *after);
-    EXPECT_EQ(record.m_bLosesMaterial, 1);
-    EXPECT_EQ(record.m_bSecondRisk, 0);
+    struct Case {
+        const char* name;
+        const char* pieces;  // White to move
+        const char* move;
+        uint8_t losesMaterial;
+        uint8_t compensated;
+    };
+    const Case cases[] = {
+        // Within four king steps of the black king, risking nothing: both flags clear.
+        {"NearMoveRiskingNothing", "Ka1 Nd4 kh8 pa7", "d4f5", 0, 0},
+        {"KnightOfferedToAPawn", "Ka1 Nd4 kh8 pa7 pd6", "d4c5", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 9, .problem = true});
+        TChessboard* after = PlayMove(*p.root, c.move, MoveMakers::Replay);
+        ASSERT_NE(after, nullptr);
+        TCandidateAnalysis record;
+        record.m_Move = MoveFromText(c.move);
+        record.m_pChild = after;
+        record.m_bLosesMaterial = 1;  // the assessment writes it afresh
+        AssessCandidateMoveRisk(*p.root, record, record.m_Move, *after);
+        EXPECT_EQ(record.m_bLosesMaterial, c.losesMaterial);
+        EXPECT_EQ(record.m_bSecondRisk, c.compensated);
+    }
 }
 
 TEST(ClassifyBlackCaptureOfMovedPiece, Cases)
