@@ -1,6 +1,9 @@
 // The five-ply probe over a fixed table of positions, twice: with the register emptied before
-// every pass, and with the register a first pass filled. The second must answer from the
-// register: its counter `made` (positions counted while it ran) stays 0.
+// every pass, and with the register a first pass filled. `answered` counts the positions whose
+// register entry decides the probe before any move is made (a mate within five half-moves, or
+// no mate for five); with the register filled every mate must be among them. A failed probe
+// stores no mate for three half-moves only, so its position is probed again. The probes count no
+// analysed positions, so the positions counter cannot tell the two runs apart.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +17,7 @@
 #include "problems/chess_problem.h"
 #include "problems/fen.h"
 #include "registers/aggregated_temporary_register.h"
+#include "registers/register_probes.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -28,6 +32,7 @@ constexpr std::array<const char*, 6> kPositions = {
     "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1",  // a quiet middle game
 };
 constexpr uint16_t kTask = 11;
+constexpr uint16_t kFivePlies = 5;
 
 // A root with its own analysis data under a problem of its own.
 struct TBenchRoot {
@@ -55,7 +60,14 @@ struct TBenchRoot {
         problem->m_regTemporary.Clear(1, true);
         problem->m_regTemporary.Clear(-1, true);
     }
-    uint64_t Positions() const { return problem->m_ullPositionCount.load(); }
+    // The register decides the five-ply probe of the root without a move.
+    bool Answered() const
+    {
+        TRegisterItemValue value{0, 0};
+        if (!FindOwnTableEntry(*root, value))
+            return false;
+        return (value.MovesMate >= 1 && value.MovesMate <= kFivePlies) || value.MovesNoMate >= kFivePlies;
+    }
 
     std::unique_ptr<TChessProblem> problem = std::make_unique<TChessProblem>();  // outlives the root
     TOwnedChessboard root;
@@ -69,7 +81,9 @@ void BM_ProbeMateWithinFivePlies(benchmark::State& state, bool filled)
         if (filled)
             ProbeMateWithinFivePlies(*roots[i]->root);
     }
-    uint64_t made = 0, mates = 0;
+    uint64_t answered = 0, mates = 0;
+    for (auto& r : roots)
+        answered += r->Answered() ? 1 : 0;
     for (auto _ : state) {
         if (!filled) {
             state.PauseTiming();
@@ -77,14 +91,11 @@ void BM_ProbeMateWithinFivePlies(benchmark::State& state, bool filled)
                 r->ClearRegister();
             state.ResumeTiming();
         }
-        made = mates = 0;
-        for (auto& r : roots) {
-            const uint64_t before = r->Positions();
+        mates = 0;
+        for (auto& r : roots)
             mates += ProbeMateWithinFivePlies(*r->root);
-            made += r->Positions() - before;
-        }
     }
-    state.counters["made"] = static_cast<double>(made);
+    state.counters["answered"] = static_cast<double>(answered);
     state.counters["mates"] = static_cast<double>(mates);
 }
 BENCHMARK_CAPTURE(BM_ProbeMateWithinFivePlies, empty_register, false)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,8 @@
 // OrderWhiteMoves over a fixed table of positions (few men and many, White in check, with and
-// without SH_FINDFORCEDMATE): the cost of the stages that run before the passes, per call. The
-// node and its list are restored before every call, since the stages mark the node.
+// without SH_FINDFORCEDMATE): the cost of one call with its passes, over the table and per
+// position. The node and its list are restored before every call, since the stages mark the
+// node. The probe nodes are the positions the call's probes count for the problem; the first
+// call of a position finds the register empty, later ones may answer from it.
 
 #include <benchmark/benchmark.h>
 
@@ -112,5 +114,42 @@ void BM_OrderWhiteMoves(benchmark::State& state)
     state.counters["context_bytes"] = static_cast<double>(sizeof(TOrderingContext));
 }
 BENCHMARK(BM_OrderWhiteMoves)->Unit(benchmark::kMicrosecond);
+
+// One position of the table per run: ns, probe nodes and candidate evaluations per call, and
+// the moves the call leaves to search.
+void BM_OrderWhiteMovesPosition(benchmark::State& state)
+{
+    const auto index = static_cast<size_t>(state.range(0));
+    TBenchRoot r(kCases[index]);
+    TChessProblem& problem = *r.problem;
+    std::array<TMove, kMaxMoves> list{};
+    uint64_t calls = 0, firstNodes = 0;
+    int searched = 0;
+    const uint64_t nodesAtStart = problem.m_ullPositionCount.load(std::memory_order_relaxed);
+    const uint64_t evaluationsAtStart = problem.m_ullCandidateEvaluations.load(std::memory_order_relaxed);
+    for (auto _ : state) {
+        *r.root = r.saved;
+        list = r.moves;
+        int mate = 0;
+        uint8_t forcing = 0, blocked = 0;
+        searched = OrderWhiteMoves(*r.root, r.count, list.data(), mate, forcing, 0, &blocked);
+        benchmark::DoNotOptimize(searched);
+        if (calls++ == 0)
+            firstNodes = problem.m_ullPositionCount.load(std::memory_order_relaxed) - nodesAtStart;
+    }
+    const auto perCall = [&](uint64_t total) { return static_cast<double>(total) / static_cast<double>(calls); };
+    state.counters["ns/call"] =
+        benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["probe_nodes/call"] =
+        perCall(problem.m_ullPositionCount.load(std::memory_order_relaxed) - nodesAtStart);
+    state.counters["probe_nodes_first"] = static_cast<double>(firstNodes);
+    state.counters["evaluations/call"] =
+        perCall(problem.m_ullCandidateEvaluations.load(std::memory_order_relaxed) - evaluationsAtStart);
+    state.counters["moves"] = r.count;
+    state.counters["searched"] = searched;
+}
+BENCHMARK(BM_OrderWhiteMovesPosition)
+    ->DenseRange(0, static_cast<int>(kCases.size()) - 1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

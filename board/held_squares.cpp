@@ -33,7 +33,7 @@ Flank JudgeFlank(const TChessboard& node, int file, int rank, Square piece)
 
 // A black pawn on `square` cannot move at all: the square below is taken and no white man
 // stands on its capture squares.
-bool IsBlackPawnStuck(const TChessboard& node, Square square)
+bool IsBlackPawnImmobile(const TChessboard& node, Square square)
 {
     const int f = FileOf(square), r = RankOf(square);
     if (r == 0 || node.squares[MakeSquare(f, r - 1)] == 0)
@@ -87,9 +87,9 @@ bool DoesWhiteLinePiecePinBlackPiece(const TChessboard& node, Square pinned, Squ
     // A pawn is pinned only where the pin takes away a move it has.
     if (a == BLACK_PAWN) {
         if (diagonal)
-            return RankOf(pinned) != RankOf(piece) + 1 && !IsBlackPawnStuck(node, pinned);
+            return RankOf(pinned) != RankOf(piece) + 1 && !IsBlackPawnImmobile(node, pinned);
         if (dr == 0)
-            return !IsBlackPawnStuck(node, pinned);
+            return !IsBlackPawnImmobile(node, pinned);
         return HasWhiteManOnCaptureSquare(node, pinned);
     }
     return true;

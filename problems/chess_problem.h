@@ -47,6 +47,10 @@ using TGuardMap = std::map<int8_t, TSquareList>;
 using TSeaSnakeSquareMap = std::map<int8_t, TGuardMap>;
 
 // Problem types.
+// Comparison runs of the White move ordering (m_byPlainWhiteOrdering).
+constexpr uint8_t kPlainPreliminaryPass = 1;
+constexpr uint8_t kNoWhiteOrdering = 2;
+
 constexpr uint8_t PT_DIRECTMATE = 1;
 constexpr uint8_t PT_SELFMATE = 2;
 constexpr uint8_t PT_NOSTIPULATION = 4;
@@ -266,6 +270,9 @@ public:
     // fields around them (the control block above all).
     alignas(kCacheLineSize) std::atomic<uint64_t> m_ullPositionCount{0};
     alignas(kCacheLineSize) std::atomic<uint64_t> m_ullNodeCount{0};
+    // Calls of the White move ordering and of its candidate evaluation, for the benchmarks.
+    alignas(kCacheLineSize) std::atomic<uint64_t> m_ullOrderingCalls{0};
+    std::atomic<uint64_t> m_ullCandidateEvaluations{0};
     alignas(kCacheLineSize) uint8_t m_byRunMode = RM_FIRSTSOLUTION;
     uint8_t m_byKeyLineFile = 255;
     // Preferred White moves of the ordering: per from-square a piece code (0 none) and a target
@@ -313,6 +320,10 @@ public:
     // reply-list builders keep the legal replies in generated order and score nothing; the
     // verified forms still ask the move verdicts unless m_bNoMoveVerdicts is set.
     uint8_t m_bPlainReplyLists = 0;
+    // Set for a comparison run of the White move ordering: kPlainPreliminaryPass keeps the
+    // generated order wherever the preliminary pass would sort and searches every move,
+    // kNoWhiteOrdering leaves every list as generated.
+    uint8_t m_byPlainWhiteOrdering = 0;
     uint8_t m_bUseMainVariantAsSortIndications = 0;
     std::map<TMove, uint32_t, TMoveSetLess> m_mapRunMoves;
     // The sea-snake square map: the guard maps of the white pieces that the sea snake leaves free.

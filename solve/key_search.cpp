@@ -166,6 +166,7 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
     first.parent = nullptr;
     problem.m_bNoMoveVerdicts = limits.moveVerdicts ? 0 : 1;
     problem.m_bPlainReplyLists = limits.plainReplyLists ? 1 : 0;
+    problem.m_byPlainWhiteOrdering = limits.plainWhiteOrdering;
     first.taskHalfMoves = taskHalfMoves;
     first.halfMovesLeft = static_cast<uint16_t>(taskHalfMoves + (doubleStep ? 1 : 0));
 
@@ -216,6 +217,8 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
     result.keys = solutions.moves;
     result.nodes = problem.m_ullPositionCount.load(std::memory_order_relaxed);
     result.registerElements = LastSolveRegisterElements();
+    result.orderingCalls = problem.m_ullOrderingCalls.load(std::memory_order_relaxed);
+    result.candidateEvaluations = problem.m_ullCandidateEvaluations.load(std::memory_order_relaxed);
 
     std::sort(result.keys.begin(), result.keys.end(),
         [](const TMove& a, const TMove& b) { return LongAlgebraicText(a) < LongAlgebraicText(b); });

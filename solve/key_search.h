@@ -29,6 +29,9 @@ struct TKeySearchLimits {
     bool moveVerdicts = true;      // false: the reply-list builders ask no move verdict in this run
     bool plainReplyLists = false;  // true: the replies in generated order, nothing scored or sorted
     uint32_t heuristics = 0;       // the root's heuristic set (SH_ bits), its parameters at their initial values
+    // A comparison run of the White move ordering: 0 as built, kPlainPreliminaryPass or
+    // kNoWhiteOrdering (problems/chess_problem.h).
+    uint8_t plainWhiteOrdering = 0;
 };
 
 struct TKeySearchResult {
@@ -36,6 +39,8 @@ struct TKeySearchResult {
     uint64_t nodes = 0;            // the positions the analysis nodes counted
     bool timedOut = false;         // the limit ended the search; `keys` holds those found before
     int64_t registerElements = 0;  // the problem's temporary register after the search, all its entries
+    uint64_t orderingCalls = 0;        // calls of OrderWhiteMoves
+    uint64_t candidateEvaluations = 0;  // candidate evaluations of White moves (EvaluateCandidate)
 };
 
 // A position whose castling rights are every right its kings and rooks on their home squares

@@ -629,6 +629,8 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
     assert(node.halfMovesLeft < kNodeStackSize);
     TThreadAnalysisData& data = *node.analysisData;
     TChessProblem* problem = node.problem;
+    if (problem)
+        problem->m_ullCandidateEvaluations.fetch_add(1, std::memory_order_relaxed);
     const TMove move = record.m_Move;
 
     // 1. Node features.

@@ -22,6 +22,7 @@
 #include "heuristics/ordering/sweeping_rook.h"
 #include "heuristics/ordering/white_move_ordering.h"
 #include "heuristics/position/black_king_ring_counts.h"
+#include "heuristics/position/blocked_figure_ordering_tests.h"
 #include "heuristics/position/candidate_position_tests.h"
 #include "heuristics/position/last_moved_piece.h"
 #include "heuristics/position/line_piece_tests.h"

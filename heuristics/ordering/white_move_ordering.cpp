@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "heuristics/ordering/ordering_context.h"
+#include "problems/chess_problem.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -50,6 +51,11 @@ int OrderWhiteMoves(TChessboard& node, int count, TMove* moves, int& mateProven,
         *blockedFigureSwitch = 0;
     TOrderingContext ctx;
     ctx.m_nCount = count < kMaxMoves ? count : kMaxMoves;
+    const uint8_t plain = node.problem ? node.problem->m_byPlainWhiteOrdering : 0;
+    if (node.problem)
+        node.problem->m_ullOrderingCalls.fetch_add(1, std::memory_order_relaxed);
+    if (plain == kNoWhiteOrdering)
+        return ctx.m_nCount;
 
     // 2. Endgame data; a proven mate ends the call without any cut.
     if (RunEndgameDataStage(node, ctx, moves, mateProven))
@@ -62,6 +68,8 @@ int OrderWhiteMoves(TChessboard& node, int count, TMove* moves, int& mateProven,
         return RunFinalPass(node, ctx, moves);  // 9-11
     // 6-8. The preliminary pass.
     PreparePreliminaryPass(node, ctx, moves);
+    if (plain == kPlainPreliminaryPass)
+        return ctx.m_nCount;
     return RunPreliminaryPass(node, ctx, moves, forcingMoves);
 }
 

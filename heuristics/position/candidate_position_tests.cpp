@@ -2,27 +2,12 @@
 
 #include "heuristics/heuristic_flags.h"
 
-// stand-in: #72 see the header.
-void AssessCandidateMoveRisk(TChessboard&, TCandidateAnalysis&, const TMove&, TChessboard&) {}
-// stand-in: #72 see the header.
-uint8_t FindEnPriseLoneWhiteHeavyPiece(TChessboard&) { return 0; }
-// stand-in: #72 see the header.
-uint8_t HangingValueAfterBlackKingStep(TChessboard&, Square) { return 0; }
-// stand-in: #72 see the header.
-bool DoesBlockedFigureAttackSquare(const TChessboard&, Square) { return false; }
-// stand-in: #72 see the header.
-bool IsBlackPawnStuck(TChessboard&, Square, uint8_t) { return false; }
-// stand-in: #72 see the header.
-bool HasLastWhiteMoveUnblockedBlackPawn(TChessboard&) { return false; }
-// stand-in: #72 see the header.
-bool DidBlackFigureLeaveEdge(TChessboard&) { return false; }
 // stand-in: #73 see the header.
 void CollectSingleDefencePositions(TChessboard&, std::vector<TBoardSquares>&, uint8_t) {}
 // stand-in: #75 see the header.
 bool IsBlackFigureBlocked(TChessboard&, Square, uint8_t, uint8_t) { return false; }
 // stand-in: #82 see the header.
 uint8_t CountHeavyPiecesOnBlackKingLines(const TChessboard&) { return 0; }
-// stand-in: #72 see the header.
 bool HasKingBandHeuristic(const TChessboard& node, bool surrounded)
 {
     uint32_t band = SH_DONTLETKINGOUTOFBAND | SH_DONTLETKINGOUTOFBAND_TWO;
@@ -30,5 +15,3 @@ bool HasKingBandHeuristic(const TChessboard& node, bool surrounded)
         band |= SH_ASSERTBLACKKINGSURROUNDED;
     return (node.heuristics & band) != 0;
 }
-// stand-in: #72 see the header.
-void RestrictBlockedFiguresToSquare(TChessboard&, uint8_t) {}

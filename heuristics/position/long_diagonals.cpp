@@ -1,13 +1,45 @@
 #include "heuristics/position/long_diagonals.h"
 
-// stand-in: #72 the long-diagonal mask is not built yet; no square is on a long diagonal.
-bool IsOnLongDiagonal(Square) { return false; }
+#include <array>
+#include <cassert>
 
-// stand-in: #72 the diagonal scan is not built yet; no black piece is found.
-uint8_t FindBlackPieceOnLongDiagonal(const TChessboard&, Square) { return kNoSquare; }
+namespace {
 
-// stand-in: #72 the inner-line table is not built yet; the clamp it describes.
-uint8_t ClampToInnerLine(uint8_t line) { return line < 1 ? 1 : line > 6 ? 6 : line; }
+// Per rank, bit f set when file f lies on a1-h8 or h1-a8.
+constexpr std::array<uint8_t, 8> kLongDiagonalMask = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
+// A file or rank 0..7 mapped to the centre of a 3 x 3 box that stays on the board.
+constexpr std::array<uint8_t, 8> kInnerLine = {1, 1, 2, 3, 4, 5, 6, 6};
 
-// stand-in: #72 the blocked-officer test is not built yet; it never holds.
-bool AreBlackFiguresBlockedExceptRookAtKing(const TChessboard&) { return false; }
+}  // namespace
+
+bool IsOnLongDiagonal(Square square)
+{
+    assert(square < 64);
+    return (kLongDiagonalMask[RankOf(square)] >> FileOf(square) & 1) != 0;
+}
+
+uint8_t FindBlackPieceOnLongDiagonal(const TChessboard& node, Square square)
+{
+    assert(square < 64);
+    // a1-h8 runs from square 0 in steps of 9, h1-a8 from square 7 in steps of 7 up to a8.
+    const bool main = FileOf(square) == RankOf(square);
+    const int first = main ? 0 : 7, last = main ? 63 : 56, step = main ? 9 : 7;
+    for (int s = first; s <= last; s += step)
+        if (IsBlackPiece(node.squares[s]))
+            return static_cast<uint8_t>(s);
+    return kNoSquare;
+}
+
+uint8_t ClampToInnerLine(uint8_t line)
+{
+    assert(line < 8);
+    return kInnerLine[line & 7];
+}
+
+bool ListContainsMove(int count, const TMove* moves, const TMove& move)
+{
+    for (int i = 0; i < count; ++i)
+        if (moves[i].Equals(move))
+            return true;
+    return false;
+}

@@ -1,5 +1,6 @@
 #pragma once
-// Long-diagonal and blocked-figure tests of the search-time position tests.
+// Board geometry of the ordering and the reply lists: the long diagonals, the clamp that keeps a
+// 3 x 3 box on the board, and the lookup of a move in a list.
 
 #include <cstdint>
 
@@ -12,5 +13,6 @@ bool IsOnLongDiagonal(Square square);
 uint8_t FindBlackPieceOnLongDiagonal(const TChessboard& node, Square square);
 // A file or rank mapped to 1..6, so that the 3 x 3 box around it lies on the board.
 uint8_t ClampToInnerLine(uint8_t line);
-// Every black officer is on the blocked-figure list but one rook next to the black king.
-bool AreBlackFiguresBlockedExceptRookAtKing(const TChessboard& node);
+// Some entry of `moves[0..count-1]` has the move's squares and promotion kind; scores and marks
+// do not count.
+bool ListContainsMove(int count, const TMove* moves, const TMove& move);

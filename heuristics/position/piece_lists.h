@@ -1,5 +1,6 @@
 #pragma once
-// Lists of white pieces that the move ordering asks for.
+// Lists of white pieces and of the pawns on the promotion path that the move ordering asks for.
+// Every routine leaves the node as it found it.
 
 #include <cstdint>
 
@@ -7,19 +8,21 @@
 
 struct TChessboard;
 
-// stand-in: #72 appends the white rooks, bishops and knights pinned against the white king;
-// nothing is appended.
+// Appends the squares of the white rooks, bishops and knights pinned against the white king
+// (rooks, then bishops, then knights from the kept officer squares, else in square order).
+// Squares already listed are not added again; the count is not reset.
 void ListPinnedWhiteFigures(const TChessboard& node, TSquareList& list);
-
-// stand-in: #72 counts the white officers without a way out and writes their squares to
-// `squares` when given; none is found.
-uint8_t ListTrappedWhiteFigures(const TChessboard& node, uint8_t* squares = nullptr);
-// stand-in: #72 the diagonal moves of the piece on `square`: along each diagonal the empty squares
-// up to the first occupied one, which counts too when it holds a black piece; a plain walk.
-uint8_t CountWhiteDiagonalMoves(const TChessboard& node, Square square);
-// stand-in: #72 lists the black pawns with a white pawn below them that would run free without
-// them; the list is only cleared.
-void ListBlackPawnsBlockingFreeWhitePawn(const TChessboard& node, TSquareList& list);
-// stand-in: #72 finds the one black piece guarding a seventh-rank pawn's promotion square (0 when
-// no black piece but the king reaches it, 255 when none qualifies); answers 255.
+// The white bishops, rooks, queens and knights without a way out, in square order; their squares
+// go to `squares` when given.
+uint8_t ListTrappedWhiteFigures(TChessboard& node, uint8_t* squares = nullptr);
+// The moves of a bishop on `square` along its four diagonals: the empty squares up to the first
+// piece, and that square too when a black piece stands on it.
+int CountWhiteDiagonalMoves(const TChessboard& node, Square square);
+// Clears the list, then lists the black pawns (a3 to h8) Black does not defend that stand right
+// above a white pawn (or two above it, the square between empty) which would run free without
+// them.
+void ListBlackPawnsBlockingFreeWhitePawn(TChessboard& node, TSquareList& list);
+// Over the seventh-rank white pawns that may push onto an empty promotion square: 0 when no black
+// piece but the king reaches a promotion square; else the last lone black guard that the black
+// king does not shield and Black does not defend; 255 when none.
 uint8_t FindSingleBlockerOfWhitePawns(const TChessboard& node);

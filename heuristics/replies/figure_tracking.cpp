@@ -308,6 +308,3 @@ uint8_t CheckListedFigureMobility(const TChessboard& node, Square from, Square t
     }
     return 0;
 }
-
-// stand-in: #72 builds the test; no safe square is found.
-bool MovedBlackFigureHasSafeSquare(TChessboard&, const TMove&) { return false; }

@@ -35,7 +35,3 @@ bool TrackMovedFigureAndTestUnblock(TChessboard& node, Square target);
 // Before the reply from `from` to `to`: does it free one of the listed officers that are not
 // tracked? 0, 1 or 2 as for CheckBlockedFigureMobility.
 uint8_t CheckListedFigureMobility(const TChessboard& node, Square from, Square to);
-// After `reply` moved a tracked black figure: the figure has a square to go on to that White
-// does not take.
-// stand-in: #72 none is found.
-bool MovedBlackFigureHasSafeSquare(TChessboard& node, const TMove& reply);

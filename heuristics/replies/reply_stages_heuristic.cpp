@@ -13,6 +13,7 @@
 #include "heuristics/ordering/king_region_cache.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/position/threat_position_tests.h"
+#include "heuristics/position/tracked_figures_boxed_in.h"
 #include "heuristics/replies/figure_tracking.h"
 #include "heuristics/replies/reply_king_tests.h"
 #include "heuristics/replies/reply_stages.h"

@@ -31,6 +31,8 @@ void CheckTaskStartPosition(TChessboard& board, int32_t halfMoves, bool clearSta
     problem->m_fProgressPercent.exchange(0.0f);
     problem->m_ullPositionCount.exchange(0);
     problem->m_ullNodeCount.exchange(0);
+    problem->m_ullOrderingCalls.exchange(0);
+    problem->m_ullCandidateEvaluations.exchange(0);
 
     // The bytes wrap as 8-bit counts.
     CountPiecesAndPawns(board, problem->m_byAllPieces, problem->m_byAllPawns, problem->m_byWhitePieces,

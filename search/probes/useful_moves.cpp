@@ -11,8 +11,8 @@
 #include "board/reach.h"
 #include "board/setup.h"
 #include "board/side_moves.h"
-#include "heuristics/ordering/material_risk.h"
 #include "heuristics/position/last_moved_piece.h"
+#include "heuristics/position/material_at_risk.h"
 #include "search/probes/mate_in_one.h"
 #include "search/probes/safe_checks.h"
 
