@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ranges>
 #include <vector>
 
 #include "board/heuristics_key.h"
@@ -367,7 +368,7 @@ TEST(BlackReplyLoop, SteeringReordersTheInterruptedReply)
 {
     struct ModeCase {
         uint8_t mode;
-        std::vector<int> order;  // indices into the generated replies
+        std::vector<int> order;  // indices into the loop's own order, as the skip run shows it
     };
     const ModeCase cases[] = {
         {RQ_SKIP, {0, 1, 2}},
@@ -375,6 +376,8 @@ TEST(BlackReplyLoop, SteeringReordersTheInterruptedReply)
         {RQ_SHIFT_TO_END, {0, 1, 2, 0}},
     };
     for (const bool level1 : {true, false}) {
+        // The builder orders the replies: the skip run, which steers nothing, shows that order.
+        std::vector<TMove> loopOrder;
         for (const ModeCase& m : cases) {
             SCOPED_TRACE(testing::Message() << static_cast<int>(m.mode) << (level1 ? " level 1" : " level 2"));
             // Kg8, Kg7 and Kh7: the White node after each reports progress with 9 half-moves left.
@@ -390,9 +393,16 @@ TEST(BlackReplyLoop, SteeringReordersTheInterruptedReply)
             g_pfnSearchProgress.store(nullptr);
             EXPECT_EQ(answer, 1);  // every reply was given up as mated
             ASSERT_EQ(ReplySteering::seen.size(), m.order.size());
-            for (size_t i = 0; i < m.order.size(); ++i)
-                EXPECT_TRUE(ReplySteering::seen[i].Equals(replies[m.order[i]])) << i;
             EXPECT_EQ(p.problem.m_ctl.State(), CS_RUN);
+            if (m.mode == RQ_SKIP) {
+                loopOrder = ReplySteering::seen;
+                for (const TMove& reply : replies | std::views::take(3))
+                    EXPECT_EQ(std::ranges::count_if(loopOrder, [&](const TMove& r) { return r.Equals(reply); }), 1);
+                continue;
+            }
+            ASSERT_EQ(loopOrder.size(), 3u);
+            for (size_t i = 0; i < m.order.size(); ++i)
+                EXPECT_TRUE(ReplySteering::seen[i].Equals(loopOrder[m.order[i]])) << i;
         }
     }
 }

@@ -154,13 +154,15 @@ TEST(ScoreBlackKingReply, ForcedMateCountsSafeChecks)
 
 // The king leaves the bishop's pin line of the listed pawn on d2 and stands beside its path:
 // d1 is next to c2 and no square lies below it, so x = 2 and fine -4. The pawn race against list
-// A adds -1 (Front 0 -> 8, divided by 8 without White's heavy pieces).
+// A adds -1 (Front 0 -> 8, divided by 8 without White's heavy pieces). White, with one officer,
+// is not found to answer both promotions (d1 and dxe1), so the applied edge delta of 3 is taken
+// back.
 TEST(ScoreKingNeighbourhood, UnpinnedListedPawn)
 {
     StageFixture f("Kh8 Be1 Pa2 kc3 pd2", "c3c2");
     f.call.setup.listA.Add(Sq("d2"));
     int applied = 3;
     ScoreKingNeighbourhood(f.call, f.r, applied);
-    EXPECT_EQ(f.r.fine, -4 - 1);
-    EXPECT_EQ(applied, 3);  // White copes with the promotion: the edge delta stays
+    EXPECT_EQ(f.r.fine, -4 - 1 - 3);
+    EXPECT_EQ(applied, 0);
 }
