@@ -109,7 +109,7 @@ void ApplyCaptureThreats(TFinalPassMove& m, Square p)
         a = pr <= 1 ? 3 : 2;
     if (a >= 3 && !IsCheckCode(child.blackKingCheck) && pr == 1 && m.move.Promotion() == KIND_QUEEN &&
         CanWhitePawnPromoteUnchallenged(m.node)) {
-        if (AssessBlackPromotionOnFile(m.node, pf, pr != 0) >= 1)
+        if (static_cast<int8_t>(AssessBlackPromotionOnFile(m.node, MakeSquare(pf, 0), static_cast<uint8_t>(pr))) >= 1)
             a += 3;
         m.fine += 2;
     }
