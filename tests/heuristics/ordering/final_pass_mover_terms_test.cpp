@@ -280,4 +280,62 @@ TEST(ApplyBreakthroughTerms, BlackPawnPushesBelow)
     }
 }
 
+// The key the whole pass gives `text` alone, with the black king band of the facts at 2.
+int PassKeyOf(TChessboard& node, const char* text)
+{
+    TMove moves[1] = {MoveFromText(text)};
+    TOrderingContext ctx;
+    ctx.m_nCount = 1;
+    TFinalPassFacts facts;
+    facts.m_ucBlackKingBand = 2;
+    facts.m_ucKnightSquare = Sq("e5");
+    RunFinalPassLoop(node, ctx, facts, moves);
+    return static_cast<int8_t>(moves[0].score);
+}
+
+TEST(RunFinalPassLoop, QueenApproachAndDiagonalScope)
+{
+    // fine = -(file-plus-rank gain towards h8) + w / 2, w = v - floor((n - c) / 2), with c = 7
+    // diagonal moves from c1 and v, n those of the target.
+    const struct {
+        const char* move;
+        int expected;
+    } cases[] = {
+        {"c1e3", -6},  // o = 4; v = 1 - 3, n = 11: w = -4
+        {"c1c2", -2},  // o = 1; v = 2 - 3, n = 9: w = -2
+        {"c1g5", -9},  // o = 8; v = 2 - 3, n = 9: w = -2
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.move);
+        TestPosition p("Ke1 Qc1 kh8 pa6", {.halfMoves = 9, .task = 9, .problem = true});
+        EXPECT_EQ(PassKeyOf(p.Node(), c.move), c.expected);
+    }
+}
+
+TEST(RunFinalPassLoop, BishopAgainstTheCaptureKnight)
+{
+    // Knight on e5: a target three squares off it on its file or rank costs
+    // (edge of file + edge of rank + 2) / 2, leaving such a square gains the same; no scope terms.
+    const struct {
+        const char* name;
+        const char* pieces;
+        const char* move;
+        bool captureKnight;
+        int expected;
+    } cases[] = {
+        {"OntoTheKnightsFile", "Ka1 Bd1 kh8 ne5", "d1e2", true, -3},
+        {"OffTheKnightsRank", "Ka1 Bb5 kh8 ne5", "b5a4", true, 3},
+        {"ElsewhereNoScope", "Ka1 Bd1 kh8 ne5", "d1c2", true, 0},
+        // Without the heuristic the scope terms apply: v = 2 - 3, c = 7, n = 9: w = -2.
+        {"ElsewhereWithoutTheHeuristic", "Ka1 Bd1 kh8 ne5", "d1c2", false, -2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 9, .task = 9, .problem = true});
+        if (c.captureKnight)
+            p.Node().heuristics |= SH_CAPTUREKNIGHT;
+        EXPECT_EQ(PassKeyOf(p.Node(), c.move), c.expected);
+    }
+}
+
 }  // namespace
