@@ -85,6 +85,42 @@ TEST(ApplyKingTerms, NoEscapeTermsAgainstABlackKnight)
     EXPECT_EQ(t.coarse, 0);
 }
 
+TEST(ApplyKingTerms, PawnEndingDistanceKeys)
+{
+    // Keys are 16 x king distance + file distance + rank distance. The loose black pawn e5 is
+    // 0x44 from e1; the white pawn a2 is 0x45 from e1.
+    const struct {
+        const char* name;
+        const char* move;
+        uint8_t blackKingKey;
+        TTerms expected;
+    } cases[] = {
+        // d = 0x33: coarse 3 - 4, fine 3 - 4; a2 at 0x44 from e2 is nearer: fine -1 more.
+        {"Nearer", "e1e2", 0x20, {-2, -1}},
+        // The same, with the black king's key one step above: the white pawn is not looked at.
+        {"NearerBlackKingStepAbove", "e1e2", 0x50, {-1, -1}},
+        // d = 0x45: fine + 1; a2 at 0x56 from f1 is farther: fine + 1 more.
+        {"Sideways", "e1f1", 0x50, {2, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p("Ke1 Pa2 kh8 pe5", {.halfMoves = 9, .task = 9, .problem = true});
+        TFinalPassFacts facts;
+        facts.m_bPawnEnding = true;
+        facts.m_lstLooseBlackPawns.squares[0] = Sq("e5");
+        facts.m_lstLooseBlackPawns.count = 1;
+        facts.m_ucLooseBlackKey = 0x44;
+        facts.m_ucLooseBlackKingKey = c.blackKingKey;
+        facts.m_lstLooseWhitePawns.squares[0] = Sq("a2");
+        facts.m_lstLooseWhitePawns.count = 1;
+        facts.m_ucLooseWhiteKey = 0x45;
+        TOrderingContext ctx;
+        const TTerms t = Score(p.Node(), c.move, facts, ctx, ApplyKingTerms);
+        EXPECT_EQ(t.fine, c.expected.fine);
+        EXPECT_EQ(t.coarse, c.expected.coarse);
+    }
+}
+
 TEST(ApplyPawnTerms, LowerRanks)
 {
     const struct {
