@@ -18,6 +18,12 @@ struct TTerms {
     int coarse;
 };
 
+void ExpectTerms(const TTerms& t, const TTerms& expected)
+{
+    EXPECT_EQ(t.fine, expected.fine);
+    EXPECT_EQ(t.coarse, expected.coarse);
+}
+
 // Makes `text` on the node's child slot and runs `block` on it from terms of 0.
 template <typename Block>
 TTerms Score(TChessboard& node, const char* text, TFinalPassFacts& facts, const TOrderingContext& ctx, Block block,
@@ -65,8 +71,7 @@ TEST(ApplyKingTerms, EscapeFromARookCheck)
         facts.m_ucKingWalkMode = 1;  // no approach terms after the escape
         TOrderingContext ctx;
         const TTerms t = Score(p.Node(), c.move, facts, ctx, ApplyKingTerms);
-        EXPECT_EQ(t.fine, c.expected.fine);
-        EXPECT_EQ(t.coarse, c.expected.coarse);
+        ExpectTerms(t, c.expected);
     }
 }
 
@@ -116,8 +121,7 @@ TEST(ApplyKingTerms, PawnEndingDistanceKeys)
         facts.m_ucLooseWhiteKey = 0x45;
         TOrderingContext ctx;
         const TTerms t = Score(p.Node(), c.move, facts, ctx, ApplyKingTerms);
-        EXPECT_EQ(t.fine, c.expected.fine);
-        EXPECT_EQ(t.coarse, c.expected.coarse);
+        ExpectTerms(t, c.expected);
     }
 }
 
@@ -153,8 +157,7 @@ TEST(ApplyPawnTerms, LowerRanks)
         TOrderingContext ctx;
         ctx.m_cFlightClass = static_cast<int8_t>(c.flightClass);
         const TTerms t = Score(p.Node(), c.move, facts, ctx, ApplyPawnTerms, c.risk);
-        EXPECT_EQ(t.fine, c.expected.fine);
-        EXPECT_EQ(t.coarse, c.expected.coarse);
+        ExpectTerms(t, c.expected);
     }
 }
 
@@ -195,8 +198,7 @@ TEST(ApplyBlackPawnRaceTerms, CheckGuardingThePromotionSquare)
         SetBlackPawnsHold(p.Node(), facts);
         TOrderingContext ctx;
         const TTerms t = Score(p.Node(), c.move, facts, ctx, RunRaceTerms);
-        EXPECT_EQ(t.fine, c.expected.fine);
-        EXPECT_EQ(t.coarse, c.expected.coarse);
+        ExpectTerms(t, c.expected);
     }
 }
 
@@ -221,8 +223,7 @@ TEST(ApplyBlackPawnRaceTerms, KingInFrontOfTheRunningPawn)
         SetBlackPawnsHold(p.Node(), facts);
         TOrderingContext ctx;
         const TTerms t = Score(p.Node(), "d2c2", facts, ctx, RunRaceTerms);
-        EXPECT_EQ(t.fine, c.expected.fine);
-        EXPECT_EQ(t.coarse, c.expected.coarse);
+        ExpectTerms(t, c.expected);
     }
 }
 
