@@ -202,6 +202,33 @@ TEST(ApplyBlackPawnRaceTerms, CheckGuardingThePromotionSquare)
     }
 }
 
+TEST(ApplyBlackPawnRaceTerms, CaptureThreatsAgainstTheRunningPawn)
+{
+    // Pawn c3 (rank 2): a white piece it may take on b2 gives 3, on d2 gives 2; with neither and
+    // nothing holding the file below, 2; on rank 2 a goes to the coarse term.
+    const struct {
+        const char* name;
+        const char* pieces;
+        TTerms expected;
+    } cases[] = {
+        {"PieceOnTheLeft", "Kh1 Nb2 kh8 pc3", {0, 3}},
+        {"PieceOnTheRight", "Kh1 Nd2 kh8 pc3", {0, 2}},
+        {"FreeFile", "Kh1 kh8 pc3", {0, 2}},
+        {"FileHeldBelow", "Kh1 Ra1 kh8 pc3", {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 9, .task = 9, .problem = true});
+        TFinalPassFacts facts;
+        facts.m_ucRunningPawn = Sq("c3");
+        facts.m_ucRunningRank = 2;
+        SetBlackPawnsHold(p.Node(), facts);
+        TOrderingContext ctx;
+        const TTerms t = Score(p.Node(), "h1g1", facts, ctx, RunRaceTerms);
+        ExpectTerms(t, c.expected);
+    }
+}
+
 TEST(ApplyBlackPawnRaceTerms, KingInFrontOfTheRunningPawn)
 {
     // Pawn b4: the white king on c2 covers b3 (the front square), which Black does not attack.
