@@ -290,6 +290,34 @@ TEST(ApplyBlackPawnRaceTerms, OtherBlackPawnsByTheKingsPath)
     }
 }
 
+TEST(ApplyCommonTailTerms, PawnMoveWithMaterialAtRisk)
+{
+    // With two pawns and at most one minor piece, a pawn move that leaves material at risk
+    // where every black move onto its target lets a pawn promote: coarse -= risk + 2.
+    const struct {
+        const char* name;
+        const char* pieces;
+        uint8_t risk;
+        int coarse;
+    } cases[] = {
+        {"NothingLandsThere", "Kh1 Pa2 Pb2 kh8", 1, -3},
+        {"RiskOfTwo", "Kh1 Pa2 Pb2 kh8", 2, -4},
+        {"WithAKnight", "Kh1 Nd1 Pa2 Pb2 kh8", 1, -3},
+        {"WithARook", "Kh1 Rd1 Pa2 Pb2 kh8", 1, 0},
+        {"OnePawn", "Kh1 Pa2 kh8", 1, 0},
+        {"NoRisk", "Kh1 Pa2 Pb2 kh8", 0, 0},
+        {"TheKingTakesWithoutAPromotion", "Kh1 Pa2 Pc2 kb4", 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 9, .task = 9, .problem = true});
+        TFinalPassFacts facts;
+        TOrderingContext ctx;
+        const TTerms t = Score(p.Node(), "a2a3", facts, ctx, ApplyCommonTailTerms, c.risk);
+        ExpectTerms(t, {0, c.coarse});
+    }
+}
+
 TEST(ApplyCommonTailTerms, TwoRooksKeepTheKingOnItsEdge)
 {
     // Black king on rank 8: t = the rook's from file at least 2 off the king's, u = its to file at
