@@ -430,4 +430,35 @@ TEST(RunFinalPassLoop, BishopAgainstTheCaptureKnight)
     }
 }
 
+TEST(RunFinalPassLoop, WhiteKingApproachRouteForEveryMover)
+{
+    // After the rook's e1e2 (its stretched approach gives -2) the child has 8 half-moves left,
+    // room for a king route of 5 squares: from d4 to h8 it takes 4 steps, fine += 8 x (4 - k)
+    // with k the node's steps (12 when it had none); from a1 there is none, fine += 8 x (12 - k)
+    // when k >= 1.
+    const struct {
+        const char* pieces;
+        int8_t nodeSteps;
+        int expected;
+    } cases[] = {
+        {"Kd4 Re1 kh8", 4, -2},
+        {"Kd4 Re1 kh8", 5, -10},
+        {"Kd4 Re1 kh8", -1, -66},
+        {"Ka1 Re1 kh8", 7, 38},
+        {"Ka1 Re1 kh8", -1, -2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pieces << " k " << static_cast<int>(c.nodeSteps));
+        TestPosition p(c.pieces, {.halfMoves = 9, .task = 9, .problem = true});
+        p.Node().heuristics |= SH_AREKINGSNEAR | SH_ONECOLORPLAYPOSSIBLE;
+        TMove moves[1] = {MoveFromText("e1e2")};
+        TOrderingContext ctx;
+        ctx.m_nCount = 1;
+        TFinalPassFacts facts;
+        facts.m_cKingApproachSteps = c.nodeSteps;
+        RunFinalPassLoop(p.Node(), ctx, facts, moves);
+        EXPECT_EQ(static_cast<int8_t>(moves[0].score), c.expected);
+    }
+}
+
 }  // namespace
