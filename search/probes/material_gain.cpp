@@ -41,6 +41,42 @@ int CapturedValue(const TChessboard& node, const TMove& made)
     return PieceValue(taken);
 }
 
+// Before the move is made: at least what it can take and promote to (an en-passant capture is a
+// pawn's diagonal step onto an empty square).
+template <MaterialGainKind Kind>
+int MostGainOf(const TChessboard& node, const TMove& move)
+{
+    const PieceCode taken = node.squares[move.to];
+    int most = taken != 0 ? PieceValue(taken) : 0;
+    if (taken == 0 && node.squares[move.from] == WHITE_PAWN && FileOf(move.from) != FileOf(move.to))
+        most = 1;
+    const uint8_t promotion = move.Promotion();
+    return most + (promotion ? PieceValue(promotion) - kRules<Kind>.promotionDeduction : 0);
+}
+
+// Before any move is made: at least what one White move can gain, the most valuable black piece
+// taken with a promotion when a White pawn stands on its seventh rank.
+template <MaterialGainKind Kind>
+int MostGainOfAnyMove(const TChessboard& node)
+{
+    int most = 0;
+    if (node.blackQueenCount != 0)
+        most = 9;
+    else if (node.blackRookCount != 0)
+        most = 5;
+    else if (node.blackBishopCount + node.blackKnightCount != 0)
+        most = 3;
+    else if (node.blackPawnCount != 0)
+        most = 1;
+    if (node.whitePawnCount != 0)
+        for (int s = 48; s < 56; ++s)
+            if (node.squares[s] == WHITE_PAWN) {
+                most += PieceValue(WHITE_QUEEN) - kRules<Kind>.promotionDeduction;
+                break;
+            }
+    return most;
+}
+
 template <MaterialGainKind Kind>
 bool Accepts(TChessboard& child, int netGain)
 {
@@ -64,11 +100,17 @@ int WhiteTurn(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t balan
     // No move is made without a half-move left for it (and a slot below the node).
     if (node.halfMovesLeft < 1 || node.halfMovesLeft >= kNodeStackSize)
         return 0;
+    if (halfMoves == 1 && balance + MostGainOfAnyMove<Kind>(node) < bound)
+        return 0;
     TMove moves[kMaxSideMoves];
     const int count = GenerateAllWhiteMoves(node, moves);
     int wins = 0;
     for (int i = 0; i < count; ++i) {
         TMove move = moves[i];
+        // On the last half-move only the move's own gain can win: a move that cannot reach the
+        // bound with it is not made.
+        if (halfMoves == 1 && balance + MostGainOf<Kind>(node, move) < bound)
+            continue;
         TChessboard& child = NextNodeSlot(node);
         if (MakeWhiteMove(child, move) == kMoveRefused)
             continue;

@@ -47,6 +47,10 @@ const GainCase kGainCases[] = {
     {"QueenPromotionCallbackNotEight", "Kh1 Pa7 kh6", 9, 1, 8, 0, Instance::Callback, false},
     {"QueenPromotionStrictSix", "Kh1 Pa7 kh6", 9, 1, 6, 0, Instance::Strict, true},
     {"QueenPromotionStrictNotSeven", "Kh1 Pa7 kh6", 9, 1, 7, 0, Instance::Strict, false},
+    // axb8=Q on the last half-move: the knight and the queen less 1, on top of the balance.
+    {"CapturePromotionCollectEleven", "Kh1 Pa7 kh6 nb8", 9, 1, 11, 0, Instance::Collect, true},
+    {"CapturePromotionCollectNotTwelve", "Kh1 Pa7 kh6 nb8", 9, 1, 12, 0, Instance::Collect, false},
+    {"CapturePromotionCollectTwelveWithBalance", "Kh1 Pa7 kh6 nb8", 9, 1, 12, 1, Instance::Collect, true},
     // Black, in check from b7, must take the pawn on White's seventh rank: it costs 1, 2, 3.
     {"SeventhRankPawnPlainCostsOne", "Kh5 Rd1 Na6 Pb7 kc8", 8, 2, -1, 0, Instance::Plain, true},
     {"SeventhRankPawnPlainNotZero", "Kh5 Rd1 Na6 Pb7 kc8", 8, 2, 0, 0, Instance::Plain, false},
