@@ -147,7 +147,7 @@ void SortByUnsignedKey(TMove* moves, uint8_t count)
     std::stable_sort(moves, moves + count, [](const TMove& a, const TMove& b) { return a.score < b.score; });
 }
 
-// Rule 9.2: the corner towards which the king is driven while the targets are open; kNoSquare
+// The corner towards which the king is driven while the targets are open; kNoSquare
 // when black holds a square near every corner.
 Square ChooseCorner(const TChessboard& node)
 {
@@ -175,7 +175,7 @@ Square ChooseCorner(const TChessboard& node)
     return best;
 }
 
-// Rule 9.2 for one move: the key after the move on a copy.
+// The corner key of one move, judged after the move on a copy.
 uint8_t CornerKey(TChessboard& node, TMove move, Square corner)
 {
     TChessboard& child = NextNodeSlot(node);
@@ -198,7 +198,7 @@ uint8_t CornerKey(TChessboard& node, TMove move, Square corner)
     return best < 0 ? kKeyNoFreeSquare : static_cast<uint8_t>(best);
 }
 
-// Rule 9.3: keys that bring the queen to the square beyond the king, seen from the target.
+// Keys that bring the queen to the square beyond the king, seen from the target.
 void KeyTowardsTarget(TChessboard& node, uint8_t count, TMove* moves, uint8_t target)
 {
     const int kf = node.blackKingFile, kr = node.blackKingRank;
@@ -239,11 +239,11 @@ void KeyTowardsTarget(TChessboard& node, uint8_t count, TMove* moves, uint8_t ta
     }
 }
 
-// Rule 10.1: the reply's position repeats an earlier one of the line that counts.
+// The reply's position repeats an earlier one of the line that counts.
 bool RepeatsInLine(const TChessboard& child) { return RepeatsEarlierPosition(child); }
 
-// Steps 6 to 8 and rule 7: one White node. `Recursive` is the node below the root, which stores
-// its answer when no move mated.
+// One White node. `Recursive` is the node below the root, which stores its answer when no move
+// mated.
 template <bool Recursive>
 int8_t SingleQueenWhiteNode(TChessboard& node);
 
@@ -388,7 +388,7 @@ int8_t SingleQueenWhiteNode(TChessboard& node)
         return doubtful ? kNodeUndecided : kNodeNoMate;
     }
     if constexpr (Recursive) {
-        // Rule 7: the stores of a node without a mating move.
+        // No move mated: store the answer.
         if (doubtful) {
             if ((node.heuristics != 0 || !problem.m_bDefenceAnalysis) && MayStore(node))
                 problem.m_regTemporary.InsertIntoSubregister(l, node.squares, node.heuristics, node.heuristicsKey);
