@@ -10,7 +10,9 @@
 #include "board/movegen.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/position/single_queen_mate.h"
+#include "board/make_move.h"
 #include "problems/chess_problem.h"
+#include "search/brute_force_mate.h"
 #include "support/notation.h"
 #include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
@@ -179,4 +181,32 @@ TEST(TrySingleQueenMate, NoMateWhenTheKingEscapes)
     ChooseTarget(p.Data(), "e5");
     EXPECT_NE(TrySingleQueenMate(p.Node()), kNodeMate);
     EXPECT_TRUE(p.Data().m_vRootSolutions.empty());
+}
+
+// The search chooses its own targets and finds mates that the exact search by the rules confirms.
+// (With the black king free in the open it may miss a mate: its targets are mate squares of the
+// single-queen frame.)
+TEST(TrySingleQueenMate, SolutionsAreExactMates)
+{
+    struct Case {
+        const char* pieces;
+        uint16_t halfMoves;
+    };
+    for (const Case c : {Case{"Kg6 Qa2 kh8", 3}, Case{"Kc2 Qe4 ka1", 5}, Case{"Kf7 Qa1 kh7", 5}}) {
+        SCOPED_TRACE(c.pieces);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp, .halfMoves = c.halfMoves, .problem = true});
+        p.Problem().m_byRunMode = 0;
+        p.Node().heuristics = SH_SINGLEQUEENMATE;
+        ResetSingleQueenMateRecord(p.Data());
+        ASSERT_TRUE(BruteWhiteMates(p.Node(), c.halfMoves));
+        EXPECT_EQ(TrySingleQueenMate(p.Node()), kNodeMate);
+        ASSERT_FALSE(p.Data().m_vRootSolutions.empty());
+        for (const TMove& m : std::vector<TMove>(p.Data().m_vRootSolutions)) {
+            SCOPED_TRACE(MoveTexts(&m, 1).front());
+            TChessboard& child = NextNodeSlot(p.Node());
+            TMove move = m;
+            ASSERT_EQ(MakeWhiteMoveQuickGui(child, move), kMoveMade);
+            EXPECT_TRUE(BruteBlackIsMated(child, c.halfMoves - 1));
+        }
+    }
 }
