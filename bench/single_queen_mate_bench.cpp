@@ -87,10 +87,10 @@ void BM_TrySingleQueenMateInThree(benchmark::State& state)
 }
 BENCHMARK(BM_TrySingleQueenMateInThree);
 
-// Black's king in the middle, its pawns locked: the search chooses the targets itself.
+// Black's king on the edge, nine half-moves: the search chooses the targets itself.
 void BM_TrySingleQueenMateLonger(benchmark::State& state)
 {
-    RunSingleQueenMate(state, "8/8/p7/P3k3/8/5K2/8/6Q1", 9, kNoSingleQueenTarget);
+    RunSingleQueenMate(state, "8/8/8/5K1k/8/8/8/1Q6", 9, kNoSingleQueenTarget);
 }
 BENCHMARK(BM_TrySingleQueenMateLonger)->Unit(benchmark::kMillisecond);
 

@@ -136,15 +136,29 @@ uint8_t GenerateSingleQueenWhiteMoves(const TChessboard& node, TMove* out)
     return GenerateWhiteMovesBounded(node, out);
 }
 
+// A stable insertion sort: the lists are short, and std::stable_sort would take a buffer from the
+// heap at every node.
+template <typename Less>
+void SortMovesStably(TMove* moves, uint8_t count, Less less)
+{
+    for (int i = 1; i < count; ++i) {
+        const TMove m = moves[i];
+        int j = i;
+        for (; j > 0 && less(m, moves[j - 1]); --j)
+            moves[j] = moves[j - 1];
+        moves[j] = m;
+    }
+}
+
 void SortBySignedKey(TMove* moves, uint8_t count)
 {
-    std::stable_sort(moves, moves + count,
+    SortMovesStably(moves, count,
         [](const TMove& a, const TMove& b) { return static_cast<int8_t>(a.score) < static_cast<int8_t>(b.score); });
 }
 
 void SortByUnsignedKey(TMove* moves, uint8_t count)
 {
-    std::stable_sort(moves, moves + count, [](const TMove& a, const TMove& b) { return a.score < b.score; });
+    SortMovesStably(moves, count, [](const TMove& a, const TMove& b) { return a.score < b.score; });
 }
 
 // The corner towards which the king is driven while the targets are open; kNoSquare
