@@ -164,8 +164,8 @@ void MarkGlobalRegisterCoverage(TChessboard& node, bool capturedOrPromoted, Squa
                         queen = static_cast<Square>(s);
                 TLiftedPiece lifted;
                 LiftPieceScoped(lifted, node, queen);
-                uint8_t buffer[64];
-                const bool blocked = AreAllBlackPiecesBlocked(node, buffer) && AreWhitePiecesBlockedByBlackPawns(node);
+                TSquareList work{};
+                const bool blocked = AreAllBlackPiecesBlocked(node, work) && AreWhitePiecesBlockedByBlackPawns(node);
                 PutPiece(node, lifted.square, lifted.code);
                 return blocked;
             }

@@ -36,8 +36,8 @@ bool PassesSingleQueenTests(const TChessboard& board)
         return false;
     {
         TChessboard lifted = WithoutWhiteQueen(board);
-        uint8_t buffer[64];
-        if (AreAllBlackPiecesBlocked(lifted, buffer) && AreWhitePiecesBlockedByBlackPawns(lifted))
+        TSquareList work{};
+        if (AreAllBlackPiecesBlocked(lifted, work) && AreWhitePiecesBlockedByBlackPawns(lifted))
             return true;
     }
     TChessboard lifted = WithoutWhiteQueen(board);

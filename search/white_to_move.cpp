@@ -230,7 +230,7 @@ ListOutcome GenerateOrdinary(TChessboard& node, TThreadAnalysisData& data, TMove
             return ListOutcome::Mate;
         if (!nearLeaf && data.m_bSingleQueenPatternActive &&
             MatchesSingleQueenMatePattern(node, data.m_SingleQueenPattern))
-            PromoteZugzwangTriangleMoves(node, src.moves, src.count);
+            PromoteZugzwangTriangleMoves(node, src.count, src.moves);
     }
     src.orderedCount = src.count;
     return ListOutcome::Ready;

@@ -109,3 +109,21 @@ bool HasBlackReplyEscapingQuickMate(TChessboard& node, uint16_t excluded)
     // A stalemate is no loss for Black.
     return !anyMade && !excludedLegal && !IsCheckCode(node.blackKingCheck);
 }
+
+// stand-in: #81 the exact walk down the file.
+bool IsBlackPawnPathClosed(const TChessboard& node, int8_t file, uint8_t rank)
+{
+    for (int n = rank - 1; n >= 0; --n) {
+        for (const int f : {file - 1, file + 1}) {
+            if (f < 0 || f > 7)
+                continue;
+            const PieceCode c = node.squares[MakeSquare(f, n)];
+            if (IsWhitePiece(c) && c != WHITE_KING && !IsBlackPawnPathClosed(node, static_cast<int8_t>(f), n))
+                return false;
+        }
+        const PieceCode on = node.squares[MakeSquare(file, n)];
+        if ((IsBlackPiece(on) && on != BLACK_KING) || on == WHITE_KING)
+            return true;
+    }
+    return false;
+}

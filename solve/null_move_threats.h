@@ -38,3 +38,9 @@ bool DoesBlackPawnThreatenWhiteOfficer(TChessboard& node);
 // stand-in: #78 the body follows the routine's contract; it moves with the rest of these tests when
 // they are built.
 bool HasBlackReplyEscapingQuickMate(TChessboard& node, uint16_t excluded);
+
+// The way of a black pawn on (file, rank) towards the first rank ends on a black piece other than
+// the king or on the white king; a white piece other than the king that it could take on the way
+// must lead to a closed way as well.
+// stand-in: #81 the body follows the routine's contract; it moves with the rest of these tests.
+bool IsBlackPawnPathClosed(const TChessboard& node, int8_t file, uint8_t rank);

@@ -390,7 +390,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
         // 11.
         problem.m_ullRelaxBaseTick = platform::TickCount();
         if (data.m_bSingleQueenPatternActive && MatchesSingleQueenMatePattern(node, data.m_SingleQueenPattern))
-            PromoteZugzwangTriangleMoves(node, moves, count);
+            PromoteZugzwangTriangleMoves(node, count, moves);
         data.m_uiRootHeuristics = node.heuristics;
         ApplyPreliminaryFfmSet(node);
         data.m_TriangleSquares.bytes[TTriangleRecord::kFirstFlag] = 0;

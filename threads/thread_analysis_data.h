@@ -258,7 +258,7 @@ struct TThreadAnalysisBlock {
     uint8_t m_aucSingleQueenMateList2[64] = {};
     uint8_t m_ucSingleQueenMateCount2 = 0;
     // The triangle pattern of the single-queen mate and whether it is in use.
-    TSingleQueenPattern m_SingleQueenPattern = {};
+    TSingleQueenPattern m_SingleQueenPattern = {{255, 255, 255, 255}, {}};
     uint8_t m_bSingleQueenPatternActive = 0;
     // Bytes of the single-thread root analysis that no other record holds: the single-queen
     // search chooses further targets itself (one root call then covers them all); the pinned-rook

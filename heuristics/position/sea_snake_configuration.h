@@ -24,6 +24,17 @@ constexpr int kSnakePawnPath = 6;
 void FindSeaSnakeSquares(TChessboard& node, TSeaSnakeRecord& record, TSquareList (&lists)[kSeaSnakeLists],
     uint8_t& counter);
 
+// The black bishop on (file, rank): its own square and its refuges (squares it can step to that
+// White can neither attack at once nor exploit by a quick mate) into `area`. False when White
+// already mates in three or the bishop has more than one refuge. The node is the same afterwards.
+bool CollectSeaSnakeBishopSquares(TChessboard& node, int file, int rank, TSquareList& area, TSquareList& held,
+    TSquareList& whiteAttackers, TSquareList& skip, TSquareList& harmless);
+
+// One step of the black figure on `square` (a knight jump, a diagonal neighbour for a bishop, an
+// orthogonal one for a rook, either for a queen) reaches an empty square or a white piece. False
+// for the king and pawns.
+bool HasBlackFigureOpenStep(const TChessboard& node, Square square);
+
 // The present square of the snake piece of `record` (squares[0] its square A, squares[1] its
 // second square B, pieceCode its code C): A or B when it holds C; otherwise a neighbour of B
 // holding C that the piece could have reached from A's side (a diagonal neighbour on A's file or

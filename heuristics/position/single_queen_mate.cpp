@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "board/blocked_black_officers.h"
+#include "board/directions.h"
+#include "board/pin_lines.h"
+#include "board/reach.h"
+#include "solve/null_move_threats.h"
 #include "threads/thread_analysis_data.h"
 
 // stand-in: #74 no position is recognised; the heuristic bit is left as it was.
@@ -11,34 +16,155 @@ bool DetectSingleQueenMate(TChessboard& board)
     return false;
 }
 
-// stand-in: #76 no position is recognised.
+namespace {
+
+constexpr uint16_t kMinSingleQueenHalfMoves = 8;
+
+bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
+
+bool IsBlackNonKing(PieceCode c) { return IsBlackPiece(c) && c != BLACK_KING; }
+
+// Every on-board step of the table from (file, rank) lands on a black piece other than the king.
+template <size_t N>
+bool AllStepsOnBlackMen(const TChessboard& board, int file, int rank, const int (&steps)[N][2])
+{
+    for (const auto& step : steps) {
+        const int f = file + step[0], r = rank + step[1];
+        if (OnBoard(f, r) && !IsBlackNonKing(board.squares[MakeSquare(f, r)]))
+            return false;
+    }
+    return true;
+}
+
+// The black officer on `square` cannot move for its own men; the queen by its eight neighbours
+// unless `queenTest` judges it.
+template <typename QueenTest>
+bool IsBlackOfficerBlocked(const TChessboard& board, Square square, QueenTest&& queenTest)
+{
+    const int f = FileOf(square), r = RankOf(square);
+    switch (board.squares[square]) {
+    case BLACK_BISHOP: return AllStepsOnBlackMen(board, f, r, kBishopDirections);
+    case BLACK_ROOK: return AllStepsOnBlackMen(board, f, r, kRookDirections);
+    case BLACK_QUEEN: return queenTest(f, r);
+    case BLACK_KNIGHT: return AllStepsOnBlackMen(board, f, r, kKnightSteps);
+    default: return true;
+    }
+}
+
+// The pawn on (file, rank) can neither step nor capture.
+bool IsBlackPawnStuck(const TChessboard& board, int file, int rank)
+{
+    if (rank == 0)
+        return true;
+    const PieceCode below = board.squares[MakeSquare(file, rank - 1)];
+    if (below == 0 || below == BLACK_KING)
+        return false;
+    for (const int df : {-1, +1})
+        if (OnBoard(file + df, rank - 1) && IsWhitePiece(board.squares[MakeSquare(file + df, rank - 1)]))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 bool IsSingleQueenMatePosition(TChessboard& board, uint8_t variant)
 {
-    (void)board;
-    (void)variant;
-    return false;
+    const int blackOfficers = board.blackQueenCount + board.blackRookCount + board.blackBishopCount +
+        board.blackKnightCount;
+    if (board.halfMovesLeft < kMinSingleQueenHalfMoves || blackOfficers < 2 || board.whiteQueenCount != 1)
+        return false;
+    // The queen is lifted on a copy, so the node is the same afterwards whatever the answer.
+    TChessboard lifted = board;
+    for (int s = 0; s < 64; ++s)
+        if (lifted.squares[s] == WHITE_QUEEN)
+            lifted.squares[s] = 0;
+    lifted.whiteQueenCount = 0;
+    TSquareList work{};
+    const bool blackBlocked =
+        variant != 0 ? AreAllBlackPiecesBlockedPawnsMayAdvance(lifted) : AreAllBlackPiecesBlocked(lifted, work);
+    return blackBlocked && AreWhitePiecesBlockedByBlackPawns(lifted);
 }
 
-// stand-in: #76 no black man is judged immobile.
-bool AreAllBlackPiecesBlocked(TChessboard& board, uint8_t* buffer)
+bool AreAllBlackPiecesBlocked(TChessboard& board, TSquareList& work)
 {
-    (void)board;
-    (void)buffer;
-    return false;
+    for (int s = 0; s < 64; ++s) {
+        const PieceCode c = board.squares[s];
+        if (!IsBlackPiece(c) || c == BLACK_KING)
+            continue;
+        if (IsBlackPawnCode(c)) {
+            if (!IsBlackPawnStuck(board, FileOf(s), RankOf(s)))
+                return false;
+            continue;
+        }
+        const auto queenTest = [&](int f, int r) {
+            TSquareList second{};
+            return IsBlackQueenBlocked(board, f, r, work, second, false, false);
+        };
+        if (!IsBlackOfficerBlocked(board, static_cast<Square>(s), queenTest))
+            return false;
+    }
+    return true;
 }
 
-// stand-in: #76 no black man is judged immobile, whether or not its pawns may advance.
 bool AreAllBlackPiecesBlockedPawnsMayAdvance(TChessboard& board)
 {
-    (void)board;
-    return false;
+    for (int s = 0; s < 64; ++s) {
+        const PieceCode c = board.squares[s];
+        if (!IsBlackPiece(c) || c == BLACK_KING)
+            continue;
+        if (IsBlackPawnCode(c)) {
+            if (!IsBlackPawnPathClosed(board, static_cast<int8_t>(FileOf(s)), RankOf(s)))
+                return false;
+            continue;
+        }
+        const auto queenTest = [&](int f, int r) { return AllStepsOnBlackMen(board, f, r, kKingSteps); };
+        if (!IsBlackOfficerBlocked(board, static_cast<Square>(s), queenTest))
+            return false;
+    }
+    return true;
 }
 
-// stand-in: #76 no white man is judged blocked.
 bool AreWhitePiecesBlockedByBlackPawns(const TChessboard& board)
 {
-    (void)board;
-    return false;
+    const bool pawnsCount = board.whiteQueenCount >= 1;
+    for (int s = 0; s < 64; ++s) {
+        const PieceCode c = board.squares[s];
+        if (!IsWhitePiece(c) || c == WHITE_QUEEN || (c == WHITE_PAWN && !pawnsCount))
+            continue;
+        const int f = FileOf(s), r = RankOf(s);
+        if (r >= 6 || !IsBlackPawnCode(board.squares[MakeSquare(f, r + 1)]))
+            return false;
+        uint8_t reaching[kMaxReachEntries];
+        const uint8_t n = CollectBlackPiecesAndKingReaching(board, f, r + 1, reaching);
+        bool defended = false;
+        for (uint8_t i = 0; i < n && !defended; ++i) {
+            const Square d = reaching[i] & ReachSquareMask;
+            const PieceCode by = board.squares[d];
+            if (by == BLACK_KING)
+                continue;
+            defended = !IsBlackPawnCode(by) || IsSquareDefendedByBlackChain(board, FileOf(d), RankOf(d));
+        }
+        if (!defended)
+            return false;
+    }
+    return true;
+}
+
+bool AreAllBlackPawnsBlocked(const TChessboard& board)
+{
+    for (int s = 0; s < 64; ++s) {
+        if (!IsBlackPawnCode(board.squares[s]))
+            continue;
+        const int f = FileOf(s), r = RankOf(s);
+        if (r == 0 || board.squares[MakeSquare(f, r - 1)] == 0)
+            return false;
+        if (r > 1) {
+            for (const int df : {-1, +1})
+                if (OnBoard(f + df, r - 1) && board.squares[MakeSquare(f + df, r - 1)] == WHITE_PAWN)
+                    return false;
+        }
+    }
+    return true;
 }
 
 // stand-in: #74 declines to lift anything.
@@ -75,12 +201,9 @@ bool MatchesSingleQueenMatePattern(const TChessboard& board, const TSingleQueenP
     return true;
 }
 
-int8_t TrySingleQueenMate(TChessboard& node)
-{
-    // stand-in: #76 the single-queen search is not built; it finds no mate.
-    (void)node;
-    return 0;
-}
+// stand-in: #74 no move is judged; the manoeuvre keeps its order.
+bool IsZugzwangTriangleQueenMoveWinning(TChessboard& /*node*/, const TMove& /*move*/) { return true; }
+
 
 // stand-in: #78 builds the knight's race against the pawn; no knight is found to stop it.
 bool CanBlackKnightStopWhitePawn(const TChessboard&, Square, int, int) { return false; }

@@ -7,10 +7,21 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/setup.h"
+#include "problems/chess_problem.h"
 #include "search/probes/compact_mate_searches.h"
 
-// stand-in: #76 the target-position records are not built yet; no move pair matches.
-bool IsMovePairInProblemRecords(const TChessboard& /*node*/) { return false; }
+bool IsMovePairInProblemRecords(const TChessboard& node)
+{
+    if (node.parent == nullptr || node.problem == nullptr || !node.problem->m_pRootMoveBoards)
+        return false;
+    const TMove& white = node.parent->lastMove;
+    const uint8_t pawnFrom = node.lastMove.from;
+    for (const auto& [move, record] : *node.problem->m_pRootMoveBoards) {
+        if (move.Equals(white) && record.blackPawns.Contains(pawnFrom))
+            return true;
+    }
+    return false;
+}
 
 // stand-in: #75 the trapped-figure tests are not built yet; no piece counts as trapped.
 bool IsWhiteRookTrapped(const TChessboard& /*node*/, Square /*square*/) { return false; }
