@@ -114,6 +114,8 @@ void ScoreMainDiagonal(const TReplyCall& call, const TPassValues& pass, TReplyIn
 // The piece stages: a reply in front of a listed pawn, then the bishop, knight, rook and queen
 // terms. The rook and queen fill the pass's king-surroundings caches.
 void ScorePieceReplies(const TReplyCall& call, TPassValues& pass, TReplyInHand& r);
+// The coarse change of a quiet queen reply from a square with `sF` moves to one with `sT`.
+int QueenMobilityTerm(int sF, int sT);
 // The reply's piece attacks the white queen from a safe square, or uncovers a black line piece
 // onto it; both only with one white queen in the child and the node's officer squares kept.
 void ScoreAttackOnWhiteQueen(const TReplyCall& call, TReplyInHand& r);

@@ -286,12 +286,7 @@ void ScoreQueen(const TReplyCall& call, TPassValues& pass, TReplyInHand& r)
     if (r.captured != 0)
         return;
     // 5. Mobility.
-    const int sF = QueenMoves(node, r.reply.from), sT = QueenMoves(*r.child, r.reply.to);
-    const int q = (sT - sF) / (sF <= 3 ? 4 : 6);
-    if (q != 0)
-        r.coarse -= static_cast<int16_t>(q);
-    else if (sT > 2 * sF && sF < 5)
-        r.coarse -= 1;
+    r.coarse += static_cast<int16_t>(QueenMobilityTerm(QueenMoves(node, r.reply.from), QueenMoves(*r.child, r.reply.to)));
     // 6.
     ScoreKingSurroundings(pass, node, r);
 }
@@ -311,6 +306,14 @@ bool HasGuardedWhiteQueen(const TReplyCall& call, const TReplyInHand& r)
 }
 
 }  // namespace
+
+int QueenMobilityTerm(int sF, int sT)
+{
+    const int q = (sT - sF) / (sF <= 3 ? 4 : 6);
+    if (q != 0)
+        return -q;
+    return sT > 2 * sF && sF < 5 ? -1 : 0;
+}
 
 void ScorePieceReplies(const TReplyCall& call, TPassValues& pass, TReplyInHand& r)
 {

@@ -4,42 +4,11 @@
 
 #include "board/make_move.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/replies/reply_fixture.h"
 #include "support/notation.h"
 #include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
 
-namespace {
-
-PositionOptions BlackToMove(uint16_t halfMoves = 20)
-{
-    PositionOptions o;
-    o.halfMoves = halfMoves;
-    o.keepOfficers = false;
-    return o;
-}
-
-// A reply made on the node's child slot, in hand for a stage, with the call's values of a first
-// pass outside the reduced mode.
-struct ReplyFixture {
-    ReplyFixture(const char* position, const char* move, uint16_t halfMoves = 20)
-        : pos(position, BlackToMove(halfMoves))
-    {
-        TChessboard& node = pos.Node();
-        call.node = &node;
-        TChessboard& child = NextNodeSlot(node);
-        const TMove reply = MoveFromText(move);
-        TMove made = reply;
-        EXPECT_EQ(MakeBlackMove(child, made, false), kMoveMade) << move;
-        r = TReplyInHand{0, reply, node.squares[reply.from], static_cast<uint8_t>(node.squares[reply.to] & KIND_MASK),
-            &child, 0, 0, false, false, 0};
-    }
-    TestPosition pos;
-    TReplyCall call;
-    TPassValues pass;
-    TReplyInHand r;
-};
-
-}  // namespace
 
 // The rook on d4 hangs to the bishop; on d6 only the queen attacks it and the c7 pawn guards it.
 TEST(ScoreThreatenedBlackPiece, SavedPieceWeighsFineOrCoarseBySurroundedKing)
