@@ -17,7 +17,7 @@ TEST(ScoreFreestWhitePawn, CapturedFreestPawn)
         int coarse;
     };
     const Case cases[] = {
-        {"OnlyPawn", "Kh1 Pe5 ka8 rd5", "d5e5", "e5", -10},
+        {"OnlyPawn", "Kh1 Rh2 Pe5 ka8 rd5", "d5e5", "e5", -10},
         // From the promotion square while White still attacks e7: no change.
         {"FromPromotionSquareAttacked", "Kh1 Pe7 Pa2 Nd5 ka8 re8", "e8e7", "e7", 0},
         {"SeventhFromElsewhere", "Kh1 Pe7 Pa2 Nd5 kh8 ra7", "a7e7", "e7", -5},

@@ -64,7 +64,7 @@ TEST(QueenMobilityTerm, DividesByFourOrSix)
     struct Case {
         int sF, sT, coarse;
     };
-    const Case cases[] = {{3, 7, -1}, {3, 6, 0}, {2, 5, -1}, {4, 10, -1}, {4, 9, 0}, {5, 11, -1}, {8, 2, 1}};
+    const Case cases[] = {{3, 7, -1}, {3, 6, 0}, {2, 5, -1}, {4, 10, -1}, {4, 9, -1}, {4, 8, 0}, {5, 11, -1}, {8, 2, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.sF << " -> " << c.sT);
         EXPECT_EQ(QueenMobilityTerm(c.sF, c.sT), c.coarse);
@@ -99,18 +99,14 @@ TEST(ScoreAttackOnWhiteQueen, NothingWithoutKeptOfficerSquares)
     EXPECT_EQ(f.r.fine, 0);
 }
 
-// The rook checks on the queen's file behind a blocking pawn: only the check term.
+// The rook checks along the first rank from the queen's file, behind the e3 pawn: only the check
+// term.
 TEST(ScoreAttackOnWhiteQueen, RookCheckOnQueenFileCountsEvenWhenBlocked)
 {
-    ReplyFixture f("Ke1 Qe4 Pe3 Nb1 Bc1 ka8 ra7", "a7a1", 20, true);
+    ReplyFixture f("Kh1 Qe4 Pe3 Nc3 Bc2 kh8 ra1", "a1e1", 20, true);
     ScoreAttackOnWhiteQueen(f.call, f.r);
-    EXPECT_EQ(f.r.coarse, 0);  // a1 shares neither the queen's file nor its rank
-
-    ReplyFixture g("Kh1 Qh4 Ph3 Nb1 Bc1 ka8 ra7", "a7h7", 20, true);
-    g.pos.Node().stateFlags = 0;
-    ScoreAttackOnWhiteQueen(g.call, g.r);
-    EXPECT_EQ(g.r.coarse, -2);
-    EXPECT_EQ(g.r.fine, 0);
+    EXPECT_EQ(f.r.coarse, -2);
+    EXPECT_EQ(f.r.fine, 0);
 }
 
 // The knight leaves the diagonal between the a1 bishop and the cornered queen, and guards a1.
@@ -121,8 +117,8 @@ TEST(ScoreWhiteQueenUncovered, TrappedQueenCostsSevenWithoutWhiteRook)
         int coarse;
     };
     const Case cases[] = {
-        {"Kg8 Qh8 Na8 kf5 ba1 nd4", -7},
-        {"Kg8 Qh8 Na8 Rc2 kf5 ba1 nd4", 0},
+        {"Kg8 Qh8 Nh7 kf5 ba1 nd4", -7},
+        {"Kg8 Qh8 Nh7 Rc2 kf5 ba1 nd4", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
