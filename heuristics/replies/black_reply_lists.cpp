@@ -113,7 +113,7 @@ private:
     void BlackKingReplies(TReplyInHand& /*r*/) {}
     void ListedPromotingPawns(TReplyInHand& /*r*/) {}
     void BlackPawnReplies(TReplyInHand& /*r*/) {}
-    void BishopAndKnightReplies(TReplyInHand& r)
+    void PieceReplies(TReplyInHand& r)
     {
         if (!IsBlackPawnCode(r.mover))
             ScorePieceReplies(m_call, m_pass, r);
@@ -384,7 +384,7 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::ScoreReply(int 
     BlackKingReplies(r);
     ListedPromotingPawns(r);
     BlackPawnReplies(r);
-    BishopAndKnightReplies(r);
+    PieceReplies(r);
     AttackOnWhiteQueen(r);
     WhiteQueenUncovered(r);
     FreestWhitePawnAndPromotion(r);
