@@ -205,3 +205,19 @@ TEST(ScoreLateTerms, MaterialWinningReplyCountsOnce)
     ScoreLateTerms(f.call, f.pass, f.r);
     EXPECT_EQ(f.r.coarse, 0);
 }
+
+// After the rook leaves d4, Qa8 mates: with 16 or more half-moves left the reply costs coarse +6.
+TEST(ScoreLateTerms, ForcedMateReplyAllowingMateInOne)
+{
+    struct Case {
+        uint16_t halfMoves;
+        int coarse;
+    };
+    for (const Case c : {Case{18, 6}, Case{14, 0}}) {
+        SCOPED_TRACE(c.halfMoves);
+        ReplyFixture f("Kg6 Qa2 kh8 rd4", "d4h4", c.halfMoves);
+        f.pos.Node().heuristics = SH_FINDFORCEDMATE;
+        ScoreLateTerms(f.call, f.pass, f.r);
+        EXPECT_EQ(f.r.coarse, c.coarse);
+    }
+}
