@@ -1,10 +1,12 @@
 // The once-per-node set-up of the final ordering pass on nearly bare endings: the whole set-up and
-// each of its four parts per node, then the pawn catch with three half-moves and the deep race
+// each of its four parts per node, one whole pass with its scoring, then the pawn catch with three half-moves and the deep race
 // search that the threat facts run with 15 or more half-moves left.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "board/chessboard.h"
@@ -14,8 +16,11 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/capture_knight_facts.h"
 #include "heuristics/ordering/final_pass_facts.h"
+#include "heuristics/ordering/ordering_context.h"
 #include "heuristics/ordering/pawn_catch.h"
 #include "heuristics/ordering/pawn_ending_data.h"
+#include "heuristics/position/white_piece_moves.h"
+#include "packing/heap_buffer.h"
 #include "problems/chess_problem.h"
 #include "problems/fen.h"
 #include "search/probes/promotion_races.h"
@@ -155,24 +160,69 @@ void BM_CollectWhiteMovesWinningRaceDeep(benchmark::State& state)
 }
 BENCHMARK(BM_CollectWhiteMovesWinningRaceDeep)->Unit(benchmark::kMillisecond);
 
-// Black to move after a White king move, without the data file: the first call learns its
-// absence from the disk, every later one answers 0 without touching it.
-void BM_GetNoMovePrecalcMateLengthWithoutFile(benchmark::State& state)
+// A register of the reduced type in memory, every entry 3 (5 half-moves).
+std::unique_ptr<TGlobalRegister> LoadBenchNoMoveRegister(uint64_t key)
+{
+    auto reg = std::make_unique<TGlobalRegister>(key);
+    const uint64_t count = reg->GetPositionCount();
+    HeapBuffer data = AllocateHeapBuffer(count);
+    std::memset(data.get(), 3, count);
+    reg->AttachData(std::move(data), count);
+    return reg;
+}
+
+// Black to move after a White king move. Without the data file (0) the first call learns its
+// absence from the disk and every later one answers 0 without touching it; with the register in
+// memory (1) every call plays Black's replies and looks each one up.
+void BM_GetNoMovePrecalcMateLength(benchmark::State& state)
 {
     TGlobalRegisterManager& manager = GlobalRegisterManager();
     manager.SetMemoryQuota(uint64_t{1} << 30);
     manager.SetLoader([](TGlobalRegisterManager&, TGlobalRegister&, bool, bool) { return true; });
     ResetNoMoveRegister();
+    if (state.range(0) != 0)
+        SetNoMoveRegisterLoader(LoadBenchNoMoveRegister);
     TBenchRoot r("8/8/p5k1/1p6/4P3/8/2K5/R7", 8);  // Kc2 Ra1 Pe4 kg6 pa6 pb5, Black to move
     r.root->problem = nullptr;
     uint16_t length = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(length = GetNoMovePrecalcMateLength(*r.root));
     state.counters["length"] = length;
+    SetNoMoveRegisterLoader(nullptr);
     ResetNoMoveRegister();
     manager.UnloadAll();
     manager.SetLoader(nullptr);
 }
-BENCHMARK(BM_GetNoMovePrecalcMateLengthWithoutFile);
+BENCHMARK(BM_GetNoMovePrecalcMateLength)->Arg(0)->Arg(1)->ArgName("loaded");
+
+// One whole final pass per node, set-up and scoring of every legal move, over the endings.
+void BM_FinalPass(benchmark::State& state)
+{
+    std::unique_ptr<TBenchRoot> roots[kEndingCount];
+    TMove lists[kEndingCount][kMaxMoves];
+    int counts[kEndingCount];
+    int moves = 0;
+    for (int i = 0; i < kEndingCount; ++i) {
+        roots[i] = std::make_unique<TBenchRoot>(kEndings[i].placement, 9, kEndings[i].heuristics);
+        counts[i] = GenerateWhiteMovesBounded(*roots[i]->root, lists[i]);
+        moves += counts[i];
+    }
+    TMove work[kMaxMoves];
+    for (auto _ : state)
+        for (int i = 0; i < kEndingCount; ++i) {
+            TOrderingContext ctx;
+            ctx.m_nCount = counts[i];
+            ctx.m_cLoneQueenClass = static_cast<int8_t>(kEndings[i].loneQueenClass);
+            ctx.m_cFlightClass = static_cast<int8_t>(kEndings[i].flightClass);
+            std::copy_n(lists[i], counts[i], work);
+            benchmark::DoNotOptimize(RunFinalPass(*roots[i]->root, ctx, work));
+            benchmark::ClobberMemory();
+        }
+    state.counters["nodes"] = benchmark::Counter(static_cast<double>(state.iterations()) * kEndingCount);
+    state.counters["moves_per_node"] = static_cast<double>(moves) / kEndingCount;
+    state.counters["s_per_node"] = benchmark::Counter(static_cast<double>(state.iterations()) * kEndingCount,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_FinalPass)->Unit(benchmark::kMillisecond);
 
 }  // namespace

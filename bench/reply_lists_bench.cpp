@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/allocation_count.h"
+#include "bench/bench_roots.h"
 #include "bench/epd_tasks.h"
 #include "board/chessboard.h"
 #include "board/evasions.h"
@@ -124,6 +125,7 @@ BENCHMARK_CAPTURE(BM_FindKeysWithRootSet, replies, "replies.epd")->Unit(benchmar
 struct TReplyNodeCase {
     const char* placement;  // Black to move
     uint16_t halfMoves;     // even
+    uint32_t heuristics = 0;
 };
 
 // clang-format off
@@ -163,6 +165,16 @@ constexpr std::array<TReplyNodeCase, 32> kNodes = {{
     {"6k1/5ppQ/8/8/8/8/8/4K3", 18},
     {"k7/8/8/8/8/8/1K6/R6R", 20},
 }};
+
+// Under SH_FINDFORCEDMATE with a white queen the king stage makes one move per White check.
+constexpr std::array<TReplyNodeCase, 6> kForcedMateNodes = {{
+    {"6k1/5ppp/8/8/8/8/5PPP/3Q2K1", 10, SH_FINDFORCEDMATE},
+    {"8/6pk/6pp/8/8/8/5PPP/3Q2K1", 22, SH_FINDFORCEDMATE},
+    {"5n2/8/4N3/8/8/3Q4/1p2K2k/8", 8, SH_FINDFORCEDMATE},
+    {"8/8/1p5Q/P7/3K4/6p1/8/k7", 14, SH_FINDFORCEDMATE},
+    {"4k3/8/8/8/8/8/3Q4/4K3", 12, SH_FINDFORCEDMATE},
+    {"2k5/8/8/8/8/8/8/Q3K3", 10, SH_FINDFORCEDMATE},
+}};
 // clang-format on
 
 // A Black-to-move root with its own analysis data under a problem of its own, and its replies as
@@ -170,20 +182,8 @@ constexpr std::array<TReplyNodeCase, 32> kNodes = {{
 struct TReplyNode {
     explicit TReplyNode(const TReplyNodeCase& c)
     {
-        uint8_t squares[64];
-        ParseFENPlacement(c.placement, squares);
-        for (int s = 0; s < 64; ++s)
-            if (squares[s])
-                PutPiece(*root, static_cast<Square>(s), squares[s]);
-        SetUpPosition(*root, true);
-        problem->m_shOriginalPlies = static_cast<int16_t>(c.halfMoves + 1);
-        problem->m_shPlies = static_cast<uint16_t>(c.halfMoves + 1);
-        root->problem = problem.get();
-        root->taskHalfMoves = static_cast<uint16_t>(c.halfMoves + 1);
-        root->halfMovesLeft = c.halfMoves;
-        root->heuristics = 0;
-        root->heuristicsKey = 0;
-        root->relaxationStage = 1;
+        SetUpBenchRoot(*root, *problem, c.placement, static_cast<uint16_t>(c.halfMoves + 1), c.halfMoves);
+        root->heuristics = c.heuristics;
         if (IsCheckCode(root->blackKingCheck)) {
             count = GenerateBlackCheckEvasions(*root, replies.data());
         } else {
@@ -201,10 +201,11 @@ struct TReplyNode {
 
 using TBuilder = int (*)(TChessboard&, int, TMove*);
 
-void BM_BuildBlackReplyList(benchmark::State& state, TBuilder build)
+template <const auto& Cases>
+void BM_BuildBlackReplyListOn(benchmark::State& state, TBuilder build)
 {
     std::vector<std::unique_ptr<TReplyNode>> nodes;
-    for (const TReplyNodeCase& c : kNodes)
+    for (const TReplyNodeCase& c : Cases)
         nodes.push_back(std::make_unique<TReplyNode>(c));
     uint64_t calls = 0, allocations = 0;
     std::array<TMove, kMaxMoves> list{};
@@ -221,6 +222,11 @@ void BM_BuildBlackReplyList(benchmark::State& state, TBuilder build)
     state.counters["ns/call"] =
         benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs/call"] = calls ? static_cast<double>(allocations) / static_cast<double>(calls) : 0.0;
+}
+void BM_BuildBlackReplyList(benchmark::State& state, TBuilder build) { BM_BuildBlackReplyListOn<kNodes>(state, build); }
+void BM_BuildBlackReplyListForcedMate(benchmark::State& state, TBuilder build)
+{
+    BM_BuildBlackReplyListOn<kForcedMateNodes>(state, build);
 }
 BENCHMARK_CAPTURE(BM_BuildBlackReplyList, List, &BuildBlackReplyList);
 
@@ -255,5 +261,7 @@ BENCHMARK_CAPTURE(BM_BuildBlackReplyList, VerifiedLogged, &BuildBlackReplyListVe
 BENCHMARK_CAPTURE(BM_BuildBlackReplyList, VerifiedStoreRefutation, &BuildBlackReplyListVerifiedStoreRefutation);
 BENCHMARK_CAPTURE(BM_BuildBlackReplyList, VerifiedStoreRefutationLogged,
     &BuildBlackReplyListVerifiedStoreRefutationLogged);
+BENCHMARK_CAPTURE(BM_BuildBlackReplyListForcedMate, List, &BuildBlackReplyList);
+BENCHMARK_CAPTURE(BM_BuildBlackReplyListForcedMate, Verified, &BuildBlackReplyListVerified);
 
 }  // namespace

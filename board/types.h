@@ -153,6 +153,8 @@ constexpr uint32_t SF_BLACKPAWNPAIR = 0x40;
 constexpr uint32_t SF_LONEWHITEBISHOP = 0x80;
 // White's attacking force is small for the material on the board.
 constexpr uint32_t SF_SMALLATTACKFORCE = 0x100;
+// Set with the problem's safe-mode flag at the root; the pawn replies read it.
+constexpr uint32_t SF_SAFEMODE = 0x200;
 constexpr uint32_t SF_BAREBLACKKING = 0x400;
 constexpr uint32_t SF_GLOBALREGISTER = 0x800;
 // No black man can move, White has two officers and a rook or queen.

@@ -302,6 +302,7 @@ void OnSearchProgress(TChessboard* node, uint64_t worker)
     Figures.statusText = SolutionsSoFarText(problem->m_nNumber);
     StatusMessageMode = 0;
     TRootChessboard::RebuildCurrentLine(*node);
+    Candidates.entry = -1;  // a copy belongs to the line it was taken from
     Figures.heuristics = node->heuristics;
     Figures.pass = node->relaxationStage;
     Figures.registerElements = problem->m_regTemporary.GetElementsIn();

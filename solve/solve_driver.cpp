@@ -4,11 +4,15 @@
 #include <chrono>
 #include <thread>
 
+#include "board/blocked_figure_list.h"
 #include "board/heuristics_key.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
 #include "board/setup.h"
 #include "globreg/global_register.h"
+#include "heuristics/heuristic_flags.h"
+#include "heuristics/position/blocked_black_figures.h"
+#include "heuristics/setup/other_heuristics_setup.h"
 #include "heuristics/setup/task_start_position.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
@@ -440,6 +444,12 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
         if (rootHeuristics != 0) {
             root->heuristics = rootHeuristics;
             root->heuristicsKey = ComputeHeuristicsKey(*root);
+            if (rootHeuristics & SH_DONTLETFIGUREUNBLOCK) {
+                // The root's blocked figures become the list, as the heuristic set-up makes it.
+                uint8_t list[kMaxBlockedFigures];
+                const uint8_t n = std::min<uint8_t>(FindBlockedBlackFigures(*root, list, 0), kMaxBlockedFigures);
+                SetBlockedFigureList(*root, n, list);
+            }
         }
         start += ServeLongTaskRoot(problem, *root, halfMoves);
         const int16_t levels =

@@ -3,11 +3,19 @@
 // and running pawns, the lone black minor piece, the black pawn lists and whether White has a
 // safe promotion. The per-move terms compare against them; they stay fixed for the pass.
 
+#include <array>
 #include <cstdint>
 
 #include "board/chessboard.h"
 #include "board/moves.h"
 #include "heuristics/ordering/black_pawn_census.h"
+
+constexpr std::array<uint8_t, 64> FilledSquareMap(uint8_t value)
+{
+    std::array<uint8_t, 64> map{};
+    map.fill(value);
+    return map;
+}
 
 struct TFinalPassFacts {
     uint8_t m_ucKingWalkMode = 255;  // 255: undecided, then the locked-position test
@@ -85,8 +93,8 @@ struct TFinalPassFacts {
     TSquareList m_lstWalkTargetsA;
     TSquareList m_lstWalkTargetsB;
     TSquareList m_lstReachableTargets;
-    uint8_t m_aWalkMap[64];
-    uint8_t m_aDetourMap[64];
+    std::array<uint8_t, 64> m_aWalkMap = FilledSquareMap(kNoSquare);
+    std::array<uint8_t, 64> m_aDetourMap = FilledSquareMap(kNoSquare);
 
     // SH_CAPTUREKNIGHT: the first black knight, and the square from which a white rook attacks it
     // from behind, seen from the black king.
@@ -103,7 +111,7 @@ struct TFinalPassFacts {
     PieceCode m_ucCheckerCode = 0;  // 0: White is not in check
     uint8_t m_ucCheckerFile = 0;
     uint8_t m_ucCheckerRank = 0;
-    uint8_t m_aDiagonalMobility[64];  // 255: not computed yet
+    std::array<uint8_t, 64> m_aDiagonalMobility = FilledSquareMap(255);  // 255: not computed yet
     uint8_t m_ucAttackedQueenOrRook = kNoSquare;
     uint8_t m_ucAttackedValue = 0;
     bool m_bRestartDone = false;

@@ -11,12 +11,14 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/endgame_patterns.h"
 #include "heuristics/ordering/final_pass_key.h"
+#include "heuristics/ordering/final_pass_move.h"
 #include "heuristics/ordering/final_pass_terms.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/material_risk.h"
 #include "heuristics/ordering/pawn_ending_data.h"
 #include "heuristics/ordering/pawn_material_tests.h"
 #include "heuristics/ordering/pawn_race_tests.h"
+#include "heuristics/position/piece_lists.h"
 #include "heuristics/position/register_reductions.h"
 #include "heuristics/position/square_safety_tests.h"
 #include "heuristics/replies/reply_material_tests.h"
@@ -63,7 +65,20 @@ uint8_t BalanceCaptureValue(uint8_t risk, uint8_t value, bool safePromotion)
 
 namespace {
 
+constexpr uint32_t kPreferredMovesBit = 0x8000;  // the sign bit of the first state word
+
 bool IsRookOrQueen(PieceCode code) { return code == WHITE_ROOK || code == WHITE_QUEEN; }
+
+bool IsCaptureKnightActive(const TChessboard& node)
+{
+    return (node.heuristics & SH_CAPTUREKNIGHT) && node.blackKnightCount != 0 && node.analysisData &&
+        node.analysisData->m_bCaptureKnightAux == 0;
+}
+
+int BlackOfficerCount(const TChessboard& b)
+{
+    return b.blackKnightCount + b.blackBishopCount + b.blackRookCount + b.blackQueenCount;
+}
 
 // The fixed key of a move made into `child`, or false when the move is to be scored.
 bool FindFixedKey(const TChessboard& node, TChessboard& child, TOrderingContext& ctx, const TMove& move, int8_t& key)
@@ -77,23 +92,36 @@ bool FindFixedKey(const TChessboard& node, TChessboard& child, TOrderingContext&
         key = verdict > 0 ? kFinalKeyBest : kFinalKeyWorst;
         return true;
     }
-    if (!ctx.m_bBias || !ctx.m_bSortIndications || !node.problem)
+    if (!ctx.m_bBias || !node.problem)
         return false;
-    const TSortIndicationMap& map = node.problem->m_sortIndicationsRun;
-    for (const int16_t depth : {ctx.m_shIndicationDepth, int16_t{0}}) {
-        const auto entries = map.find(depth);
-        if (entries != map.end())
-            for (const TSortIndication& entry : entries->second)
-                if (DoesSortIndicationMatch(entry, node, child, move) &&
-                    (entry.parsed == 0 || SortIndicationConditionsHold(map, depth, child))) {
-                    ctx.m_bIndicationKey = true;
-                    key = entry.negation ? kFinalKeyWorst : kFinalKeyForced;
-                    return true;
-                }
-        if (depth == 0)
-            break;
+    const TChessProblem& problem = *node.problem;
+    if (ctx.m_bSortIndications) {
+        const TSortIndicationMap& map = problem.m_sortIndicationsRun;
+        for (const int16_t depth : {ctx.m_shIndicationDepth, int16_t{0}}) {
+            const auto entries = map.find(depth);
+            if (entries != map.end())
+                for (const TSortIndication& entry : entries->second)
+                    if (DoesSortIndicationMatch(entry, node, child, move) &&
+                        (entry.parsed == 0 || SortIndicationConditionsHold(map, depth, child))) {
+                        ctx.m_bIndicationKey = true;
+                        key = entry.negation ? kFinalKeyWorst : kFinalKeyForced;
+                        return true;
+                    }
+            if (depth == 0)
+                break;
+        }
     }
-    // The preferred moves of the first state word's sign bit have no record in the problem yet.
+    // The problem's preferred move from this square, under the first state word's sign bit.
+    if (node.stateFlags & kPreferredMovesBit) {
+        const uint8_t target = problem.m_arrPreferredTargets[move.from];
+        const uint8_t king = problem.m_byPreferredKingSquare;
+        if (problem.m_arrPreferredPieces[move.from] == node.squares[move.from] && target < 64 && target == move.to &&
+            (king == kNoSquare || king == node.BlackKingSquare())) {
+            ctx.m_bIndicationKey = true;
+            key = kFinalKeyForced;
+            return true;
+        }
+    }
     return false;
 }
 
@@ -141,6 +169,19 @@ void ApplyCaptureTerms(TChessboard& node, TChessboard& child, const TFinalPassFa
                     coarse = h - 4;
             }
         }
+    }
+    // A capture after which a white pawn promotes safely.
+    if (facts.m_bSafePromotion && BlackOfficerCount(child) == 0 && CanWhitePromoteSafely(child) &&
+        !(IsBlackPawnCode(captured) && (toRank >= 2 || IsSquareAttackedByWhite(node, toFile, toRank))))
+        coarse -= 6;
+    // A capture that frees a trapped white figure, on a square Black cannot take back.
+    if (facts.m_ucTrappedBefore != 0 && ListTrappedWhiteFigures(child) < facts.m_ucTrappedBefore) {
+        const PieceCode arrived = child.squares[to];
+        uint8_t reaching[kMaxReachEntries];
+        if ((arrived == WHITE_KING || arrived == WHITE_PAWN || KingDistance(to, node.BlackKingSquare()) >= 2 ||
+                IsSquareAttackedByWhite(child, toFile, toRank)) &&
+            !FindBlackPieceReaching(child, toFile, toRank, reaching))
+            coarse -= 3;
     }
     if (!facing && DidLastMoveClearWhitePawnPath(child))
         coarse -= 3;
@@ -325,8 +366,7 @@ void ApplyRookQueenTerms(TChessboard& node, TChessboard& child, const TOrderingC
     const Square to = move.to;
     bool approach = true;
     const Square knight = facts.m_ucKnightSquare;
-    if ((node.heuristics & SH_CAPTUREKNIGHT) && node.blackKnightCount != 0 && node.analysisData &&
-        node.analysisData->m_bCaptureKnightAux == 0 && !facts.m_bKnightDefended && knight != kNoSquare) {
+    if (IsCaptureKnightActive(node) && !facts.m_bKnightDefended && knight != kNoSquare) {
         if (to == knight) {
             coarse -= 3;
             approach = false;
@@ -354,76 +394,102 @@ void ApplyRookQueenTerms(TChessboard& node, TChessboard& child, const TOrderingC
         fine += 1;
 }
 
-// The terms of a bishop or queen move, as far as they are built: the corner and band term. The
-// capture-knight case leaves every other diagonal term out.
-void ApplyDiagonalTerms(const TChessboard& node, const TFinalPassFacts& facts, const TMove& move, int& coarse)
+int CentreDistance(int coordinate) { return coordinate < 4 ? 3 - coordinate : coordinate - 4; }
+
+// On the knight's file three ranks away, or on its rank three files away.
+bool IsThreeOffKnight(Square s, Square knight)
 {
-    if ((node.heuristics & SH_CAPTUREKNIGHT) && node.blackKnightCount != 0 && node.analysisData &&
-        node.analysisData->m_bCaptureKnightAux == 0 && facts.m_ucBlackKingBand >= 2)
-        return;
-    const Square king = node.BlackKingSquare();
-    if ((facts.m_bBlackKingCornered || facts.m_ucBlackKingBand == 0) && IsOnDiagonalWith(move.from, king)) {
-        if (IsOnDiagonalWith(move.to, king))
-            coarse += 1;
-        else
-            coarse += facts.m_bBlackKingCornered ? 5 : 3;
-    }
+    return (FileOf(s) == FileOf(knight) && std::abs(RankOf(s) - RankOf(knight)) == 3) ||
+        (RankOf(s) == RankOf(knight) && std::abs(FileOf(s) - FileOf(knight)) == 3);
 }
 
-// The terms of a knight move: nearing the black king, and stopping black pawns without a rook or
-// queen of White's.
-void ApplyKnightTerms(TChessboard& node, TChessboard& child, const TFinalPassFacts& facts, const TMove& move,
-    PieceCode captured, int& fine, int& coarse)
+// The terms of a bishop or queen move: the capture-knight squares, else the corner and band, else
+// the diagonal scope.
+void ApplyDiagonalTerms(TFinalPassMove& m)
 {
-    const Square king = node.BlackKingSquare();
-    int f = KingDistance(move.from, king) - KingDistance(move.to, king);
-    const bool whiteHeavy = node.whiteRookCount + node.whiteQueenCount != 0;
-    if (captured == 0 || !facts.m_lstPromoting.Contains(move.to))
-        f *= whiteHeavy ? 8 : 7;
-    const bool pawnsListed = facts.m_lstPromoting.count != 0 || facts.m_lstStopped.count != 0;
-    if (child.blackRookCount + child.blackQueenCount != 0 || (pawnsListed && !whiteHeavy))
-        fine -= (f > 0) - (f < 0);
-    else
-        fine -= f;
-    if (whiteHeavy)
-        return;
-    const Square pawn = facts.m_ucRunningPawn;
-    if (pawn != kNoSquare || pawnsListed)
-        fine += 3 *
-            (facts.m_aKnightStopMap[move.from] -
-                RateWhiteKnightAgainstBlackPawns(child, move.to, pawn, facts.m_lstPromoting, facts.m_lstStopped));
-    if (pawn != kNoSquare && facts.m_bPawnOutrunsKing && KingDistance(move.from, pawn) >= 4)
-        coarse += KingDistance(move.to, pawn) - KingDistance(move.from, pawn);
-}
-
-// A pawn promoting from the seventh rank, better still as a queen after which Black loses.
-void ApplyPromotionTerms(const TChessboard& node, TChessboard& child, const TMove& move, int& coarse)
-{
-    coarse -= 3;
-    if (move.Promotion() == KIND_QUEEN) {
-        coarse -= 5;
-        if (node.halfMovesLeft >= 6 && AreAllBlackRepliesLosing(child, 5))
-            coarse -= 1;
-    }
-}
-
-// Opposite bishops: targets of the black bishop's colour are better, for pawns blocked there most.
-void ApplyBishopColourTerms(const TChessboard& node, const TMove& move, PieceCode mover, int& coarse)
-{
-    int colour = 0;
-    for (Square s = 0; s < 64; ++s)
-        if (node.squares[s] == BLACK_BISHOP) {
-            colour = SquareColour(s);
-            break;
+    TChessboard& node = m.node;
+    TChessboard& child = m.child;
+    TFinalPassFacts& facts = m.facts;
+    const Square from = m.move.from;
+    const Square to = m.move.to;
+    if (IsCaptureKnightActive(node) && facts.m_ucBlackKingBand >= 2) {
+        const Square knight = facts.m_ucKnightSquare;
+        if (knight == kNoSquare)
+            return;
+        if (to == knight) {
+            m.coarse -= 2;
+            return;
         }
-    if (SquareColour(move.to) != colour) {
-        if (mover != WHITE_BISHOP)
-            coarse -= 2;
+        if (IsThreeOffKnight(to, knight)) {
+            m.fine -= (EdgeDistance(FileOf(to)) + EdgeDistance(RankOf(to)) + 2) / 2;
+            if (m.risk > m.value &&
+                !(node.blackPawnCount != 0 && RankOf(to) < 6 && CanBlackPawnCaptureFromAbove(child, to)))
+                m.coarse += m.value - m.risk;
+        }
+        if (IsThreeOffKnight(from, knight))
+            m.fine += (EdgeDistance(FileOf(from)) + EdgeDistance(RankOf(from)) + 2) / 2;
         return;
     }
-    coarse += 1;
-    if (mover == WHITE_PAWN && move.Promotion() == 0 && move.to + 8 < 64 && node.squares[move.to + 8] != 0)
-        coarse += 3;
+    const Square king = node.BlackKingSquare();
+    if ((facts.m_bBlackKingCornered || facts.m_ucBlackKingBand == 0) && IsOnDiagonalWith(from, king)) {
+        if (IsOnDiagonalWith(to, king))
+            m.coarse += 1;
+        else
+            m.coarse += facts.m_bBlackKingCornered ? 5 : 3;
+        return;
+    }
+    const int v = std::max(CentreDistance(FileOf(to)), CentreDistance(RankOf(to))) -
+        std::max(CentreDistance(FileOf(from)), CentreDistance(RankOf(from)));
+    if (facts.m_aDiagonalMobility[from] == 255)
+        facts.m_aDiagonalMobility[from] = CountWhiteDiagonalMoves(node, from);
+    const int c = facts.m_aDiagonalMobility[from];
+    const int n = CountWhiteDiagonalMoves(child, to);
+    const int gain = n - c;
+    int w = v - (gain >= 0 ? gain / 2 : -((1 - gain) / 2));
+    if (facts.m_ucKingWalkMode == 1)
+        w /= 2;
+    if (m.mover == WHITE_QUEEN) {
+        m.fine += w / 2;
+        return;
+    }
+    m.fine += w;
+    uint8_t reaching[kMaxReachEntries];
+    if (!CanBishopReachKingZone(node, from, king) && !HasOpenInnerDiagonalStep(node, from) &&
+        (CanBishopReachKingZone(child, to, king) || HasOpenInnerDiagonalStep(child, to)) &&
+        (KingDistance(to, king) >= 2 || IsSquareAttackedByWhite(child, FileOf(to), RankOf(to))) &&
+        !FindBlackPieceReaching(child, FileOf(to), RankOf(to), reaching))
+        m.coarse -= 1;
+}
+
+// The terms every mover gets before its own: the freest pawn under attack, and the white king's
+// approach route.
+void ApplyAllMoverTerms(TFinalPassMove& m)
+{
+    TChessboard& node = m.node;
+    TChessboard& child = m.child;
+    const TFinalPassFacts& facts = m.facts;
+    const Square freest = facts.m_ucFreestWhitePawn;
+    if ((node.stateFlags & SF_FEWBLACKNEIGHBOURS) && freest != kNoSquare) {
+        const Square s = m.move.from == freest ? m.move.to : freest;
+        if (!CanWhitePawnCaptureOn(child, FileOf(s), RankOf(s)) &&
+            CanBlackWinPieceWithin(child, s, child.halfMovesLeft >= 3 ? 3 : 1)) {
+            if (!facts.m_bOtherPawnMove) {
+                m.coarse += 2;
+                m.freestPawnRewarded = m.move.from == freest;
+            } else {
+                m.coarse += 1;
+            }
+        }
+    }
+    if ((node.heuristics & SH_AREKINGSNEAR) && (node.heuristics & SH_ONECOLORPLAYPOSSIBLE)) {
+        uint8_t route[2];
+        FindWhiteKingApproachRoute(child, route);
+        const int k = facts.m_cKingApproachSteps;
+        if (route[0] != 0xFF)
+            m.fine += 8 * (route[1] - (k < 0 ? 12 : k));
+        else if (k >= 1)
+            m.fine += 8 * (12 - k);
+    }
 }
 
 bool ContainsMove(const TMove* moves, int count, const TMove& move)
@@ -480,21 +546,56 @@ void ApplyRookPawnEndingTerms(const TChessboard& node, TChessboard& child, const
         coarse += node.blackKingRank <= 6 ? 2 : 1;
 }
 
-// White's only pawn, the freest, attacked by Black and not covered: moves that cover it or take it
-// out of Black's reach.
-void ApplyLonePawnTerms(const TChessboard& node, const TChessboard& child, const TFinalPassFacts& facts,
-    const TMove& move, int& coarse)
+// The terms of one legal move without a fixed key. True when the pass is to start again.
+bool ScoreMove(TFinalPassMove& m)
 {
-    const Square pawn = facts.m_ucFreestWhitePawn;
-    if (node.whitePawnCount != 1 || !facts.m_bBlackKingCrowdSmall || pawn == kNoSquare ||
-        !facts.m_bFreestAttackedByBlack || facts.m_bFreestAttackedByWhite)
-        return;
-    const bool mover = move.from == pawn;
-    const Square q = mover ? move.to : pawn;
-    if (IsSquareAttackedByWhite(child, FileOf(q), RankOf(q)))
-        coarse -= 3;
-    if (!IsSquareAttackedByBlack(child, FileOf(q), RankOf(q)))
-        coarse -= mover ? 4 : 1;
+    TChessboard& node = m.node;
+    TChessboard& child = m.child;
+    TFinalPassFacts& facts = m.facts;
+    const TMove& move = m.move;
+    // 8.116: material, checks, the lone officer, the mate line and the two knights.
+    if (m.captured != 0)
+        ApplyCaptureTerms(node, child, facts, move, m.captured, m.risk, m.value, m.coarse);
+    ApplyExchangeBalance(node, child, facts, m.mover, m.risk, m.value, m.coarse);
+    if (IsTargetHeldFromStopSquare(child, facts, move.to))
+        m.fine -= 7;
+    if (IsCheckCode(child.blackKingCheck))
+        ApplyCheckTerms(node, child, facts, move, m.captured, m.risk, m.coarse);
+    else
+        ApplyNoCheckTerms(node, child, facts, move, m.coarse);
+    if (facts.m_bLoneOfficerCase && m.risk == 0 && m.value == 0)
+        ApplyLoneOfficerTerms(child, facts, m.coarse);
+    if (facts.m_bMateLineFound && move.Equals(facts.m_MateLineMove))
+        m.coarse -= 7;
+    if (facts.m_bTwoKnights && facts.m_ucBlackKingBand <= 1) {
+        const bool free = facts.m_ucBlackKingBand == 0 ? HasBlackKingUnattackedInnerNeighbour(child) != 0
+                                                       : HasBlackKingUnattackedCentralNeighbour(child) != 0;
+        m.coarse += free ? 2 : -2;
+    }
+    // The mover's own terms, then the common tail.
+    ApplyAllMoverTerms(m);
+    if (m.mover & KIND_ROOK)
+        ApplyRookQueenTerms(node, child, m.ctx, facts, move, m.mover, m.captured, m.fine, m.coarse);
+    if (m.mover & KIND_BISHOP)
+        ApplyDiagonalTerms(m);
+    else if (m.mover == WHITE_KING)
+        ApplyKingTerms(m);
+    else if (m.mover == WHITE_KNIGHT)
+        ApplyKnightTerms(m);
+    else if (m.mover == WHITE_PAWN)
+        ApplyPawnTerms(m);
+    ApplyCommonTailTerms(m);
+    // 8.118: the king walk or the black pawn race, then the endgame terms.
+    if (facts.m_ucKingWalkMode == 1)
+        ApplyKingWalkTerms(m);
+    else if (ApplyBlackPawnRaceTerms(m))
+        return true;
+    ApplyBreakthroughTerms(m);
+    ApplyEndgameTerms(node, child, m.ctx, facts, move, m.risk, m.value, m.coarse);
+    ApplyPawnCensusTerms(m);
+    ApplyRookStopTerms(m);
+    ApplyRookPawnEndingTerms(node, child, m.ctx, facts, move, m.mover, m.fine, m.coarse);
+    return false;
 }
 
 }  // namespace
@@ -517,45 +618,19 @@ int RunFinalPassLoop(TChessboard& node, TOrderingContext& ctx, TFinalPassFacts& 
             listed.score = static_cast<uint8_t>(key);
             continue;
         }
-        const PieceCode mover = node.squares[listed.from];
         const uint8_t risk = GetWhiteMaterialAtRisk(child, 1);
         const PieceCode captured = IsBlackPiece(node.squares[listed.to]) ? node.squares[listed.to] : 0;
-        int v = ScaledCaptureValue(node, captured, risk);
-        int fine = listed.Promotion() == KIND_QUEEN ? -1 : 0;
-        int coarse = 0;
-        if (captured != 0)
-            ApplyCaptureTerms(node, child, facts, listed, captured, risk, v, coarse);
-        ApplyExchangeBalance(node, child, facts, mover, risk, v, coarse);
-        if (IsTargetHeldFromStopSquare(child, facts, listed.to))
-            fine -= 7;
-        if (IsCheckCode(child.blackKingCheck))
-            ApplyCheckTerms(node, child, facts, listed, captured, risk, coarse);
-        else
-            ApplyNoCheckTerms(node, child, facts, listed, coarse);
-        if (facts.m_bLoneOfficerCase && risk == 0 && v == 0)
-            ApplyLoneOfficerTerms(child, facts, coarse);
-        if (facts.m_bMateLineFound && listed.Equals(facts.m_MateLineMove))
-            coarse -= 7;
-        if (facts.m_bTwoKnights && facts.m_ucBlackKingBand <= 1) {
-            const bool free = facts.m_ucBlackKingBand == 0 ? HasBlackKingUnattackedInnerNeighbour(child) != 0
-                                                           : HasBlackKingUnattackedCentralNeighbour(child) != 0;
-            coarse += free ? 2 : -2;
+        TFinalPassMove m{node, child, ctx, facts, listed, node.squares[listed.from], captured, risk,
+            ScaledCaptureValue(node, captured, risk), listed.Promotion() == KIND_QUEEN ? -1 : 0, 0, false};
+        if (ScoreMove(m)) {
+            // The restart scores every move again; the moves made so far must not count twice
+            // among the illegal ones.
+            result = count;
+            i = -1;
+            continue;
         }
-        if (mover & KIND_ROOK)
-            ApplyRookQueenTerms(node, child, ctx, facts, listed, mover, captured, fine, coarse);
-        if (mover & KIND_BISHOP)
-            ApplyDiagonalTerms(node, facts, listed, coarse);
-        else if (mover == WHITE_KNIGHT)
-            ApplyKnightTerms(node, child, facts, listed, captured, fine, coarse);
-        else if (mover == WHITE_PAWN && risk == 0 && RankOf(listed.from) == 6)
-            ApplyPromotionTerms(node, child, listed, coarse);
-        if (node.stateFlags & SF_OPPOSITEBISHOPS)
-            ApplyBishopColourTerms(node, listed, mover, coarse);
-        ApplyLonePawnTerms(node, child, facts, listed, coarse);
-        ApplyEndgameTerms(node, child, ctx, facts, listed, risk, v, coarse);
-        ApplyRookPawnEndingTerms(node, child, ctx, facts, listed, mover, fine, coarse);
         listed.score = static_cast<uint8_t>(
-            ComputeFinalMoveKey(ctx, listed, static_cast<int8_t>(fine), static_cast<int8_t>(coarse)));
+            ComputeFinalMoveKey(ctx, listed, static_cast<int8_t>(m.fine), static_cast<int8_t>(m.coarse)));
     }
     return FinishFinalPass(node, ctx, moves, result);
 }

@@ -14,5 +14,3 @@ uint8_t CountWhitePawnsInKingBox(const TChessboard& node)
                 ++count;
     return count;
 }
-
-uint8_t CollectBlackPiecesReachingKingBox(const TChessboard&, TSquareList& list) { return list.count; }

@@ -10,6 +10,6 @@ struct TChessboard;
 // White pawns within two files of the black king, on the ranks from two below it to one above
 // it, kept within the second to seventh ranks.
 uint8_t CountWhitePawnsInKingBox(const TChessboard& node);
-// stand-in: #66 appends the black pieces other than the king that reach a square next to the
-// black king; nothing is appended. Answers the list's count.
+// Appends the black pieces other than the king that reach a square next to the black king, each
+// once, in first-found order; answers the list's count. Defined beside its white twin.
 uint8_t CollectBlackPiecesReachingKingBox(const TChessboard& node, TSquareList& list);

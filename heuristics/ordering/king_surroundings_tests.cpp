@@ -19,6 +19,7 @@
 #include "board/position_tests.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/king_box_counts.h"
 #include "search/probes/king_routes.h"
 #include "search/probes/ordering_predicates.h"
 #include "threads/thread_analysis_data.h"
@@ -337,20 +338,37 @@ uint8_t MaxKingDistanceKeyToList(int file, int rank, const TSquareList64& list)
     return DistanceKeyToList(file, rank, list, true);
 }
 
-uint8_t CollectWhitePiecesReachingKingBox(const TChessboard& node, TSquareList& list)
+namespace {
+
+// The pieces of one side that reach a square next to the black king, each once, in first-found
+// order; White's king and pawns are left out (Black's king never reaches).
+template <bool White>
+uint8_t CollectPiecesReachingKingBox(const TChessboard& node, TSquareList& list)
 {
     AnyBlackKingNeighbour(node, [&](int f, int r) {
         uint8_t entries[kMaxReachEntries];
-        const uint8_t n = CollectWhitePiecesReaching(node, f, r, entries);
+        const uint8_t n = ReachingPieces<White, 0>(node, f, r, entries);
         for (int i = 0; i < n; ++i) {
             const Square s = entries[i] & ReachSquareMask;
             const PieceCode c = node.squares[s];
-            if (c != WHITE_KING && c != WHITE_PAWN)
+            if (!White || (c != WHITE_KING && c != WHITE_PAWN))
                 list.Add(s);  // a full list takes no more
         }
         return false;
     });
     return list.count;
+}
+
+}  // namespace
+
+uint8_t CollectWhitePiecesReachingKingBox(const TChessboard& node, TSquareList& list)
+{
+    return CollectPiecesReachingKingBox<true>(node, list);
+}
+
+uint8_t CollectBlackPiecesReachingKingBox(const TChessboard& node, TSquareList& list)
+{
+    return CollectPiecesReachingKingBox<false>(node, list);
 }
 
 uint8_t IsBlackLinePieceBehindSquare(const TChessboard& node, const TMove& move, Square square)

@@ -22,7 +22,10 @@
 #include "board/setup.h"
 #include "globreg/global_register.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/capture_knight_facts.h"
 #include "heuristics/ordering/endgame_patterns.h"
+#include "heuristics/ordering/final_pass_facts.h"
+#include "heuristics/ordering/final_pass_loop.h"
 #include "heuristics/ordering/king_box_counts.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/pawn_material_tests.h"
@@ -975,9 +978,16 @@ void PreparePreliminaryPass(TChessboard& node, TOrderingContext& ctx, TMove* mov
 
 // ---- The passes ----
 
-int RunFinalPass(TChessboard&, TOrderingContext& ctx, TMove*)
+int RunFinalPass(TChessboard& node, TOrderingContext& ctx, TMove* moves)
 {
-    // stand-in: #53 the final pass (with the set-up of #52) is not built yet; the list keeps its
-    // order and every move is searched.
-    return ctx.m_nCount;
+    // 9. The facts of the node, once, then every move made and scored again.
+    TFinalPassFacts facts;
+    const auto loneQueenClass = static_cast<uint8_t>(ctx.m_cLoneQueenClass);
+    const auto flightClass = static_cast<uint8_t>(ctx.m_cFlightClass);
+    SetUpKingPawnPromotionFacts(node, loneQueenClass, facts);
+    if (SetUpEndingAndKingWalkFacts(node, flightClass, facts))
+        SetUpCaptureKnightFacts(node, facts);
+    SetUpThreatFacts(node, flightClass, facts);
+    // 10-11.
+    return RunFinalPassLoop(node, ctx, facts, moves);
 }

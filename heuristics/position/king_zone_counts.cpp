@@ -34,6 +34,20 @@ uint8_t CountBlackPiecesWithinTwoOfBlackKing(const TChessboard& node)
     return static_cast<uint8_t>(count - 1);
 }
 
+uint8_t CountBlackFiguresWithinTwoOfBlackKing(const TChessboard& node, Square square)
+{
+    int count = 0;
+    for (int f = node.blackKingFile - 2; f <= node.blackKingFile + 2; ++f)
+        for (int r = node.blackKingRank - 2; r <= node.blackKingRank + 2; ++r) {
+            if (!IsOnBoard(f, r) || !IsBlackOfficer(node.squares[MakeSquare(f, r)]))
+                continue;
+            if (MakeSquare(f, r) == square && IsSquareAttackedByWhite(node, f, r))
+                continue;
+            ++count;
+        }
+    return static_cast<uint8_t>(count);
+}
+
 uint8_t CountWhitePiecesWithinTwoOfBlackKing(const TChessboard& node)
 {
     int count = 0;

@@ -10,6 +10,9 @@ struct TChessboard;
 // Black men of any kind, pawns included, within two files and two ranks of the black king,
 // the king itself not counted.
 uint8_t CountBlackPiecesWithinTwoOfBlackKing(const TChessboard& node);
+// Black bishops, rooks, queens and knights within two files and two ranks of the black king; the
+// one on `square` counts only when White does not attack it (kNoSquare: every one counts).
+uint8_t CountBlackFiguresWithinTwoOfBlackKing(const TChessboard& node, Square square);
 // White pieces other than pawns, the king included, within two files and two ranks of the
 // black king.
 uint8_t CountWhitePiecesWithinTwoOfBlackKing(const TChessboard& node);

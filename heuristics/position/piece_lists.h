@@ -14,6 +14,9 @@ void ListPinnedWhiteFigures(const TChessboard& node, TSquareList& list);
 // stand-in: #72 counts the white officers without a way out and writes their squares to
 // `squares` when given; none is found.
 uint8_t ListTrappedWhiteFigures(const TChessboard& node, uint8_t* squares = nullptr);
+// stand-in: #72 the diagonal moves of the piece on `square`: along each diagonal the empty squares
+// up to the first occupied one, which counts too when it holds a black piece; a plain walk.
+uint8_t CountWhiteDiagonalMoves(const TChessboard& node, Square square);
 // stand-in: #72 lists the black pawns with a white pawn below them that would run free without
 // them; the list is only cleared.
 void ListBlackPawnsBlockingFreeWhitePawn(const TChessboard& node, TSquareList& list);

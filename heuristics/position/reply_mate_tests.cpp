@@ -4,14 +4,17 @@
 
 #include "board/make_move.h"
 #include "board/side_moves.h"
+#include "heuristics/verdicts/verdict_frame.h"
+#include "registers/register_probes.h"
 #include "search/probes/mate_in_one.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
 
-// Every black reply, made on the copy of the board that `slot` answers, leaves White a mate in one.
-template <class Slot>
-bool EveryReplyAllowsMateInOne(TChessboard& board, Slot slot)
+// Every black reply, made on the copy of the board that `slot` answers, leaves White a mate that
+// `mates` confirms (a mate in one unless given); without a legal reply, Black must be in check.
+template <class Slot, class Mates = bool (*)(TChessboard&)>
+bool EveryReplyAllowsMateInOne(TChessboard& board, Slot slot, Mates mates = IsMateInOne)
 {
     TMove moves[kMaxSideMoves];
     const int count = GenerateAllBlackMoves(board, moves);
@@ -21,7 +24,7 @@ bool EveryReplyAllowsMateInOne(TChessboard& board, Slot slot)
         const uint8_t result = MakeBlackMove(child, moves[i]);
         if (result == kMoveRefused)
             continue;
-        if (result == kMoveRefuted || !IsMateInOne(child))
+        if (result == kMoveRefuted || !mates(child))
             return false;
         made = true;
     }
@@ -49,4 +52,11 @@ bool EveryBlackReplyAllowsMateInOneScratch(TChessboard& board)
         scratch.parent = &board;
         return scratch;
     });
+}
+
+bool AreAllBlackRepliesMatedSoon(TChessboard& board)
+{
+    assert(!board.IsWhiteToMove());
+    return EveryReplyAllowsMateInOne(board, [&]() -> TChessboard& { return NextNodeSlot(board); },
+        [](TChessboard& child) { return ShortProbe(child, 3, ProbeTemporaryRegister); });
 }

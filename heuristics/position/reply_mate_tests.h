@@ -12,3 +12,8 @@ bool EveryBlackReplyAllowsMateInOne(TChessboard& board);
 // The same, every reply made in one scratch node: node-stack entry 2, or the thread's spare node
 // while the spare level reaches the board's half-moves. The board must not be that entry itself.
 bool EveryBlackReplyAllowsMateInOneScratch(TChessboard& board);
+
+// Black to move: every legal reply is followed by a mate, a mate in one with one half-move left
+// after it, otherwise one that ProbeTemporaryRegister confirms within three half-moves. Without a
+// legal reply: true when Black is in check, false otherwise. Replies use the next node slot.
+bool AreAllBlackRepliesMatedSoon(TChessboard& board);

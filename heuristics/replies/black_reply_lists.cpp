@@ -16,6 +16,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/white_move_ordering.h"
+#include "heuristics/position/reply_line_utilities.h"
 #include "heuristics/replies/move_scores.h"
 #include "heuristics/replies/reply_king_tests.h"
 #include "heuristics/replies/reply_material_tests.h"
@@ -27,6 +28,7 @@
 #include "heuristics/verdicts/move_verdicts.h"
 #include "problems/chess_problem.h"
 #include "search/moves_log.h"
+#include "search/probes/short_mate_probes.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -106,13 +108,11 @@ private:
     void KingBand(TReplyInHand& r) { ScoreKingBand(m_call, r); }
     void SweepingWhiteRook(TReplyInHand& r) { ScoreSweepingWhiteRook(m_call, r); }
     void MainDiagonal(TReplyInHand& r) { ScoreMainDiagonal(m_call, m_pass, r); }
-    // stand-in: #59 the capture, promotion (with its short-mate probe), king, listed-pawn and pawn
-    // stages score nothing and end no call yet.
-    void Captures(TReplyInHand& /*r*/) {}
-    int BlackKingApproachAndPromotions(TReplyInHand& /*r*/) { return kGoOn; }
-    void BlackKingReplies(TReplyInHand& /*r*/) {}
-    void ListedPromotingPawns(TReplyInHand& /*r*/) {}
-    void BlackPawnReplies(TReplyInHand& /*r*/) {}
+    void Captures(TReplyInHand& r) { ScoreCaptures(m_call, m_pass, r); }
+    int BlackKingApproachAndPromotions(TReplyInHand& r);
+    void BlackKingReplies(TReplyInHand& r) { ScoreBlackKingReply(m_call, m_pass, r); }
+    void ListedPromotingPawns(TReplyInHand& r) { ScoreListedPromotingPawns(m_call, r); }
+    void BlackPawnReplies(TReplyInHand& r) { ScoreBlackPawnReply(m_call, r); }
     void PieceReplies(TReplyInHand& r)
     {
         if (!IsBlackPawnCode(r.mover))
@@ -580,6 +580,26 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::CheckVerdicts(T
 {
     if (const uint8_t code = JudgeCheckingReply(m_rNode, *r.child, r.reply.to); code != 0)
         return Verdict(r.index, code, false, r.child);
+    return kGoOn;
+}
+
+// Step 20: the approach and promotion terms. In the verified forms a checking promotion whose
+// piece does not hang is first probed for a short mate, on the first pass only; a probe code ends
+// the call without a moves-log line.
+template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
+int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::BlackKingApproachAndPromotions(TReplyInHand& r)
+{
+    if (!ScoreApproachAndPromotion(m_call, r))
+        return kGoOn;
+    if constexpr (Verified) {
+        if (m_rNode.relaxationStage <= 1) {
+            const auto k = static_cast<int8_t>(ProbeShortMate(*r.child, 2, 2, 1));
+            assert(k >= 0);
+            if (k != 0)
+                return Verdict(r.index, k, true, nullptr);
+        }
+    }
+    r.fine -= 2;
     return kGoOn;
 }
 

@@ -14,14 +14,3 @@ void SortMovesByScore(TMove* first, TMove* last);
 int CompareMoveScores(const void* a, const void* b);
 // The same comparator under the name of the White move ordering's signed keys.
 inline int CompareMoveKeysSigned(const void* a, const void* b) { return CompareMoveScores(a, b); }
-
-// The kept moves of the list (up to the first of score 127) all start from the first move's
-// square, which holds no black pawn.
-bool AllMovesFromOnePiece(const TChessboard& node, const TMove* list, int count);
-// Lowers the scores of the first move's piece for moves beside a white king near the edge and
-// sorts the list again when a score changed.
-void AdjustKeysNearWhiteKing(const TChessboard& node, TMove* list, int count);
-
-// The square of a white queen, else of a white rook, in the position after a black reply.
-// stand-in: #70 none is found.
-Square FindWhiteQueenOrRookSquare(const TChessboard& node);

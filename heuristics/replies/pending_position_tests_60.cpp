@@ -1,20 +1,5 @@
 #include "heuristics/replies/pending_position_tests_60.h"
 
-// stand-in: #70 no move lies on a diagonal with the square.
-bool IsMoveOnDiagonalWithSquare(const TChessboard& /*node*/, Square /*square*/, uint16_t /*move*/) { return false; }
-
-// stand-in: #70 no white piece is found.
-Square FindWhitePieceOnDiagonals(const TChessboard& /*node*/, Square /*square*/) { return kNoSquare; }
-
-// stand-in: #70 no move is counted, so mobility changes nothing.
-int CountBlackDiagonalMoves(const TChessboard& /*node*/, Square /*square*/) { return 0; }
-
-// stand-in: #70 no move is counted, so mobility changes nothing.
-int CountBlackStraightMoves(const TChessboard& /*node*/, Square /*square*/) { return 0; }
-
-// stand-in: #70 no square is counted, so the surroundings change nothing.
-int ListSquaresNearTargetOnPieceLines(const TChessboard& /*node*/, Square /*target*/, Square /*piece*/) { return 0; }
-
 // stand-in: #71 no pawn is judged unstoppable.
 bool CanBlackPawnPromoteUnhindered(TChessboard& /*node*/, Square /*pawn*/) { return false; }
 

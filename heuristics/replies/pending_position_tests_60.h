@@ -6,17 +6,6 @@
 
 #include "board/chessboard.h"
 
-// The to-square of `move` (from in the low byte, to in the next) and its from-square lie on one
-// diagonal line with `square`.
-bool IsMoveOnDiagonalWithSquare(const TChessboard& node, Square square, uint16_t move);
-// The first white piece met on the diagonals of `square`; kNoSquare when none.
-Square FindWhitePieceOnDiagonals(const TChessboard& node, Square square);
-// The diagonal, respectively rank and file, moves of a black piece from `square`.
-int CountBlackDiagonalMoves(const TChessboard& node, Square square);
-int CountBlackStraightMoves(const TChessboard& node, Square square);
-// The squares next to `target` (or on it) the line piece on `piece` reaches along its lines.
-int ListSquaresNearTargetOnPieceLines(const TChessboard& node, Square target, Square piece);
-
 // White to move and in check: the black pawn on `pawn` (kNoSquare allowed) cannot be stopped.
 bool CanBlackPawnPromoteUnhindered(TChessboard& node, Square pawn);
 // Along the rank or file of `square` the first piece met is an undefended white bishop or knight.

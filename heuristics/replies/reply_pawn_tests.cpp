@@ -6,6 +6,7 @@
 #include "board/attack_moves.h"
 #include "board/attacks.h"
 #include "board/forcing_tests.h"
+#include "board/line_helpers.h"
 #include "board/node_restore.h"
 #include "board/pawn_promotion.h"
 #include "board/reach.h"
@@ -311,63 +312,62 @@ bool IsCaptureBackedBySecondPawn(TChessboard& board, Square target, Square secon
     return CollectBlackPiecesAndKingReachingWithXRay(board, FileOf(target), RankOf(target), reaching) <= 1;
 }
 
-bool CanPawnPromoteWithoutCheck(TChessboard& board, int file)
+// The black king stands on a line through `target` with every square between them empty.
+bool SeesBlackKing(const TChessboard& board, Square target)
+{
+    const int tf = FileOf(target), tr = RankOf(target);
+    const int df = board.blackKingFile - tf, dr = board.blackKingRank - tr;
+    return (df == 0 || dr == 0 || std::abs(df) == std::abs(dr)) &&
+        IsPathOpenWithSquareVacated(board, tf, tr, tf, tr, board.blackKingFile, board.blackKingRank);
+}
+
+// The pawn on the seventh rank of `file` reaches `target`, which it may reach by the rules: with
+// the pawn lifted the target is safe (and, with `checkRequired`, sees the black king), else, for
+// a capture with `backed` and no check required, a second pawn backs it; then the pin rule.
+bool PawnReachesTarget(TChessboard& board, int file, Square target, bool checkRequired, bool backed)
 {
     const Square pawn = MakeSquare(file, 6);
-    const Square ahead = MakeSquare(file, 7);
-    const auto pinned = [&](Square target) { return IsWhiteMovePinned(board, pawn, target); };
-    if (board.squares[ahead] == 0) {
-        bool safe;
-        {
-            const ScopedEmptySquare lifted(board, pawn);
-            safe = IsPromotionSquareSafe(board, ahead);
-        }
-        if (safe && !pinned(ahead))
-            return true;
+    bool qualifies;
+    {
+        const ScopedEmptySquare lifted(board, pawn);
+        if (checkRequired && !SeesBlackKing(board, target))
+            return false;
+        const int other = 2 * FileOf(target) - file;
+        qualifies = IsPromotionSquareSafe(board, target) ||
+            (backed && !checkRequired && other >= 0 && other <= 7 &&
+                IsCaptureBackedBySecondPawn(board, target, MakeSquare(other, 6)));
     }
+    return qualifies && !IsWhiteMovePinned(board, pawn, target);
+}
+
+}  // namespace
+
+bool CanWhitePawnPromoteFromSeventh(TChessboard& board, int file, bool checkRequired)
+{
+    assert(board.squares[MakeSquare(file, 6)] == WHITE_PAWN);
+    const uint8_t check = board.whiteKingCheck;
+    if (IsCheckCode(check)) {
+        // Only the capture of a single checker on the eighth rank.
+        return check != kDoubleCheck && RankOf(check) == 7 && std::abs(FileOf(check) - file) == 1 &&
+            PawnReachesTarget(board, file, check, checkRequired, false);
+    }
+    const Square ahead = MakeSquare(file, 7);
+    if (board.squares[ahead] == 0 && PawnReachesTarget(board, file, ahead, checkRequired, false))
+        return true;
     for (const int side : {file - 1, file + 1}) {
         if (side < 0 || side > 7)
             continue;
         const Square target = MakeSquare(side, 7);
-        if (!IsBlackPiece(board.squares[target]))
-            continue;
-        bool qualifies;
-        {
-            const ScopedEmptySquare lifted(board, pawn);
-            const int other = 2 * side - file;
-            qualifies = IsPromotionSquareSafe(board, target) ||
-                (other >= 0 && other <= 7 && IsCaptureBackedBySecondPawn(board, target, MakeSquare(other, 6)));
-        }
-        if (qualifies && !pinned(target))
+        if (IsBlackPiece(board.squares[target]) && PawnReachesTarget(board, file, target, checkRequired, true))
             return true;
     }
     return false;
 }
 
-bool CanPawnTakeChecker(TChessboard& board, int file, Square checker)
+bool CanWhitePromoteFromSeventh(TChessboard& board, bool checkRequired)
 {
-    if (RankOf(checker) != 7 || std::abs(FileOf(checker) - file) != 1)
-        return false;
-    const Square pawn = MakeSquare(file, 6);
-    bool safe;
-    {
-        const ScopedEmptySquare lifted(board, pawn);
-        safe = IsPromotionSquareSafe(board, checker);
-    }
-    return safe && !IsWhiteMovePinned(board, pawn, checker);
-}
-
-}  // namespace
-
-bool CanWhitePromoteFromSeventh(TChessboard& board)
-{
-    const uint8_t check = board.whiteKingCheck;
-    for (int file = 0; file < 8; ++file) {
-        if (board.squares[MakeSquare(file, 6)] != WHITE_PAWN)
-            continue;
-        if (!IsCheckCode(check) ? CanPawnPromoteWithoutCheck(board, file)
-                                : check != kDoubleCheck && CanPawnTakeChecker(board, file, check))
+    for (int file = 0; file < 8; ++file)
+        if (board.squares[MakeSquare(file, 6)] == WHITE_PAWN && CanWhitePawnPromoteFromSeventh(board, file, checkRequired))
             return true;
-    }
     return false;
 }

@@ -42,5 +42,9 @@ bool IsPawnOrWhiteKingAhead(const TChessboard& node, int file, int rank);
 // and the pin rule lets the pawn go; a capture refused only for the first two reasons still
 // qualifies when a second white pawn can take there too and, with both pawns lifted, at most one
 // black man (king and x-rays counted) bears on the target. In check only the capture of a single
-// checker on the eighth rank counts, without the second-pawn case. The board is left as found.
-bool CanWhitePromoteFromSeventh(TChessboard& board);
+// checker on the eighth rank counts, without the second-pawn case. With `checkRequired` the new
+// piece must also see the black king along an empty line, and the second-pawn case is left out.
+// The board is left as found.
+bool CanWhitePromoteFromSeventh(TChessboard& board, bool checkRequired = false);
+// The same test for the white pawn on the seventh rank of `file` alone.
+bool CanWhitePawnPromoteFromSeventh(TChessboard& board, int file, bool checkRequired);

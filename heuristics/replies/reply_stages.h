@@ -63,6 +63,7 @@ struct TReplyInHand {
     bool kingBand;
     bool discoveredCheck;  // a first-pass check by a piece other than the mover
     int8_t trackedValue;   // the blocked-figure term of the reply
+    int8_t captureWeight = 0;  // the heavy-adjusted weight of what the reply takes, 0 for none
 };
 
 // The weight of a piece kind: king 5, pawn 1, bishop 2, rook 3, queen 4, knight 2.
@@ -111,6 +112,30 @@ void ScoreKingBand(const TReplyCall& call, TReplyInHand& r);
 void ScoreSweepingWhiteRook(const TReplyCall& call, TReplyInHand& r);
 void ScoreMainDiagonal(const TReplyCall& call, const TPassValues& pass, TReplyInHand& r);
 
+// The capture stage: the weight of what the reply takes (kept in the reply), the threat of the
+// taken piece, heavy, minor and pawn captures, the promotion scan for material, the surrounded
+// king and the flight squares. Runs for a capturing reply only.
+void ScoreCaptures(const TReplyCall& call, const TPassValues& pass, TReplyInHand& r);
+// The approach to the own king and the promotion terms up to the check term. True when the
+// reply is a promotion whose piece does not hang, that gives check, with 13 or more half-moves
+// left in the node and at most two white king flights in the child: the caller may probe it and
+// then applies the check term (fine -2).
+bool ScoreApproachAndPromotion(const TReplyCall& call, TReplyInHand& r);
+// The black king's moves: the counter, rook pawn, band edge, flights, lone white pawn, edge
+// delta with the neighbourhood and pawn-race terms, and the SH_SAVEQUEEN/ROOK and
+// SH_FINDFORCEDMATE terms. Hands the thread data a list of White's checks while it runs.
+void ScoreBlackKingReply(const TReplyCall& call, TPassValues& pass, TReplyInHand& r);
+// The king's new and old neighbourhood and the pawn-race terms of a king move; `appliedEdge` is
+// the edge delta the king stage added, which a pawn term may take back.
+void ScoreKingNeighbourhood(const TReplyCall& call, TReplyInHand& r, int& appliedEdge);
+// The list walk over attacker or defender entries: a pinned entry (mark 64) does not count, nor
+// does an entry behind a pinned line piece (mark 128) while the chain of marked entries lasts.
+int CountUnmarkedReachers(const uint8_t* entries, int count);
+// The codes of the listed promoting pawns after the reply, against those of the node.
+void ScoreListedPromotingPawns(const TReplyCall& call, TReplyInHand& r);
+// The black pawn replies: the guard, the blocked path, the promotion terms with the
+// SH_SAVEQUEEN/ROOK sub-test, and the tail every pawn reply reaches.
+void ScoreBlackPawnReply(const TReplyCall& call, TReplyInHand& r);
 // The piece stages: a reply in front of a listed pawn, then the bishop, knight, rook and queen
 // terms. The rook and queen fill the pass's king-surroundings caches.
 void ScorePieceReplies(const TReplyCall& call, TPassValues& pass, TReplyInHand& r);

@@ -12,6 +12,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/position/king_zone_counts.h"
 #include "heuristics/position/last_moved_piece.h"
+#include "heuristics/position/reply_line_utilities.h"
 #include "heuristics/position/threat_position_tests.h"
 #include "heuristics/replies/move_scores.h"
 #include "heuristics/replies/reply_check_tests.h"

@@ -10,6 +10,7 @@
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/position/reply_line_utilities.h"
 #include "heuristics/replies/pending_position_tests_60.h"
 #include "heuristics/replies/reply_check_tests.h"
 #include "heuristics/replies/reply_material_tests.h"

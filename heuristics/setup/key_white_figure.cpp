@@ -216,7 +216,7 @@ bool CanBlackSafelyReachSquare(TChessboard& node, int file, int rank)
 
 int16_t ScoreWhitePressureOnBlackKing(TChessboard& node)
 {
-    uint16_t score = CountSafeWhiteChecks(node, kNoSquare);
+    uint16_t score = CountSafeWhiteChecks(node);
     const int kf = node.blackKingFile, kr = node.blackKingRank;
     for (int df = -2; df <= 2; ++df) {
         for (int dr = -2; dr <= 2; ++dr) {

@@ -20,9 +20,9 @@ int8_t VerdictDontLetFigureUnblock(TVerdictCall& call);
 int8_t VerdictDontLetPromotedQueenMove(TVerdictCall& call);
 // SH_DONTLETPROMOTEDFIGUREMOVE: moves of a figure Black has promoted.
 int8_t VerdictDontLetPromotedFigureMove(TVerdictCall& call);
-// SH_KEYLINE: replies that leave the key line.
+// SH_KEYLINE: a black rook or queen running along the key file.
 int8_t VerdictKeyLine(TVerdictCall& call);
-// SH_KEYDIAGONAL: replies that leave the key diagonal.
+// SH_KEYDIAGONAL: a black bishop or queen running along the key diagonal.
 int8_t VerdictKeyDiagonal(TVerdictCall& call);
 // SH_DONTLETBLACKQUEENCHECKTWICE: a black queen checking again.
 int8_t VerdictDontLetBlackQueenCheckTwice(TVerdictCall& call);

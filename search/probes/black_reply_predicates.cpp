@@ -11,6 +11,7 @@
 #include "board/movegen.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/verdicts/check_probes.h"
+#include "heuristics/verdicts/check_sequence_probes.h"
 #include "registers/register_probes.h"
 #include "search/probes/mate_in_one.h"
 #include "threads/thread_analysis_data.h"
@@ -104,30 +105,7 @@ uint8_t IsBlackNearlyOutOfMoves(TChessboard& node)
 
 bool CanForceMateBySingleAnswerChecks(TChessboard& node, int limit)
 {
-    if (IsMateInOne(node))
-        return true;
-    const int m = std::min<int>(node.halfMovesLeft, limit);
-    if (m <= 1)
-        return false;
-    TMove checks[kMaxMoves];
-    const uint8_t count = GenerateWhiteCheckingMoves(node, checks);
-    for (int i = 0; i < count; ++i) {
-        TChessboard& child = NextNodeSlot(node);
-        if (MakeWhiteMove(child, checks[i]) == kMoveRefused)
-            continue;
-        TMove reply{};
-        const uint8_t code = IsCheckCode(child.blackKingCheck)
-            ? FindSingleBlackEscapeAvoiding(child, reply, kNoSquare)
-            : (FindSingleBlackEscape(child, reply) ? kSingleEscape : kSeveralEscapes);
-        if (code == kSeveralEscapes)
-            continue;
-        if (code != kSingleEscape)
-            return true;
-        TChessboard& grandchild = NextNodeSlot(child);
-        if (MakeBlackMove(grandchild, reply) == kMoveMade && CanForceMateBySingleAnswerChecks(grandchild, m - 2))
-            return true;
-    }
-    return false;
+    return IsForcedMateByChecksRec(node, static_cast<uint16_t>(std::clamp(limit, 0, 0xFFFF)));
 }
 
 namespace {

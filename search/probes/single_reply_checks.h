@@ -9,3 +9,5 @@
 // leaves Black a single reply from which the chain goes on; false at one half-move.
 // stand-in: #81 the check chain is not built yet; no such mate is found.
 bool ForcesMateBySingleReplyChecks(TChessboard& node, uint16_t bound);
+// The same search by the name the verdict's sections use.
+inline bool IsMateByForcingChecks(TChessboard& node, uint16_t bound) { return ForcesMateBySingleReplyChecks(node, bound); }

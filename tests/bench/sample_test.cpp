@@ -383,6 +383,26 @@ TEST(BrennackBench, RootHeuristicsKeepTheKeys)
     }
 }
 
+// The verdict sections that judge blocked figures and the kings keep the stored keys: the root's
+// blocked figures are listed for SH_DONTLETFIGUREUNBLOCK as the heuristic set-up lists them.
+TEST(BrennackBench, VerdictSectionSetsFindTheStoredKeys)
+{
+    for (const char* set : {"SH_DONTLETFIGUREUNBLOCK", "SH_AREKINGSNEAR,SH_KEEPKINGNEARCORNER"}) {
+        for (const std::string& file : {kSampleEpd, kVerdictEpd}) {
+            SCOPED_TRACE(std::string(set) + " " + file);
+            const std::vector<TEpdProblem> problems = SampleProblems(file);
+            const BenchRun run = RunBench(std::string("--heuristics ") + set + " " + file);
+            EXPECT_EQ(run.status, 0);
+            ASSERT_EQ(run.lines.size(), problems.size()) << run.raw;
+            for (size_t i = 0; i < problems.size(); ++i) {
+                SCOPED_TRACE(problems[i].id);
+                ASSERT_NE(problems[i].Opcode("keys"), nullptr);
+                EXPECT_EQ(KeysOf(run.lines[i]), Words(*problems[i].Opcode("keys")));
+            }
+        }
+    }
+}
+
 TEST(BrennackBench, RefusesABadCommandLine)
 {
     for (const char* arguments : {"", "--timeout-ms", "--timeout-ms soon x.epd", "--fast x.epd", "--threads",

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -348,23 +350,29 @@ TEST_F(SolveCommandTest, AThreadThatCannotStartUnmarksTheProblem)
 // the nodes report their line every half second until the solve is stopped.
 constexpr const char* kLongSearch = "8/8/8/k7/8/1K6/1Q6/7q";
 
-// The mouse held over the first ply of a running solve's line: a report copies White's candidate
-// moves of the start position, read from the live search.
+// The mouse held over the last ply of a running solve's line: a report copies the candidates
+// of the node that chose that ply, read from the live search, each a move of the side that made
+// the ply. (The root keeps its own list, so the first ply of a line has none to show.)
 TEST_F(SolveCommandTest, HoveredPlyOfARunningSolveShowsItsCandidates)
 {
     StartWith(std::string("1 #11\n{\n\tDescription: problem 1\n\tFEN: ") + kLongSearch + "\n}\n");
-    TChessProblem& problem = *CurrentProblemPtr();
     ExecuteCommand(140);
-    // A status text drops the hover, so it is taken again while the line shows.
-    const bool copied = WaitFor([] {
-        {
-            std::lock_guard guard(DisplayLock);
-            if (PanelHoverIndex == -1 && !CurrentLine.empty())
-                PanelHoverIndex = 0;
-        }
-        return !HoveredCandidates().empty();
+    std::vector<TMove> candidates;
+    std::array<uint8_t, 64> before{};
+    bool whiteMoved = false;
+    // A status text drops the hover, so it is taken again while a line shows. The line and the
+    // copy are read under one lock: a report rebuilds both.
+    const bool copied = WaitFor([&] {
+        std::lock_guard guard(DisplayLock);
+        if (PanelHoverIndex == -1 && CurrentLine.size() >= 2)
+            PanelHoverIndex = static_cast<int16_t>(CurrentLine.size() - 1);
+        if (PanelHoverIndex < 1 || static_cast<size_t>(PanelHoverIndex) >= CurrentLine.size())
+            return false;
+        candidates = HoveredCandidates();
+        std::memcpy(before.data(), CurrentLine[PanelHoverIndex - 1].m_aucSquares, 64);
+        whiteMoved = CurrentLine[PanelHoverIndex].m_usDepth % 2 == 1;
+        return !candidates.empty();
     });
-    const std::vector<TMove> candidates = HoveredCandidates();
     ExecuteCommand(142);
     ASSERT_TRUE(WaitFor(NoSolveRuns));
     {
@@ -372,11 +380,13 @@ TEST_F(SolveCommandTest, HoveredPlyOfARunningSolveShowsItsCandidates)
         PanelHoverIndex = -1;
     }
     ASSERT_TRUE(copied) << "no report copied the hovered ply's candidates; " << StatusText();
-    const TChessboard& start = *problem.m_pStartBoard;
     for (const TMove& move : candidates) {
         ASSERT_LT(move.from, 64);
-        const PieceCode man = start.squares[move.from];
-        EXPECT_TRUE(man == WHITE_KING || man == WHITE_QUEEN) << int(move.from) << "-" << int(move.to);
+        const uint8_t man = before[move.from];
+        if (whiteMoved)
+            EXPECT_TRUE(man == WHITE_KING || man == WHITE_QUEEN) << int(move.from) << "-" << int(move.to);
+        else
+            EXPECT_TRUE(man == BLACK_KING || man == BLACK_QUEEN) << int(move.from) << "-" << int(move.to);
     }
 }
 

@@ -106,6 +106,23 @@ TEST(CollectWhitePiecesReachingKingBox, AppendsEachPieceOnceWithoutKingOrPawns)
     EXPECT_FALSE(list.Contains(Sq("d6")));
 }
 
+TEST(CollectBlackPiecesReachingKingBox, AppendsEachPieceOnceWithPawnsButNotTheKing)
+{
+    TSquareList list{};
+    // The rook reaches d8, the knights d7 and f8 by their jumps; the pawn on d6 and the bishop
+    // behind it reach no square next to the king.
+    const TChessboard node = BoardOf("Kh1 ke8 ra8 pd6 nb6 ng6 bh2 Pe7 Pd7");
+    EXPECT_EQ(CollectBlackPiecesReachingKingBox(node, list), 3);
+    EXPECT_TRUE(list.Contains(Sq("a8")));
+    EXPECT_TRUE(list.Contains(Sq("b6")));
+    EXPECT_TRUE(list.Contains(Sq("g6")));
+    EXPECT_FALSE(list.Contains(Sq("e8")));
+    EXPECT_FALSE(list.Contains(Sq("h2")));
+    // A lone king: nothing.
+    TSquareList none{};
+    EXPECT_EQ(CollectBlackPiecesReachingKingBox(BoardOf("Kh1 ka1"), none), 0);
+}
+
 TEST(FindWhiteRookSwitch, TwoRooksCrossed)
 {
     TestPosition line("Kh2 Ra1 Rd5 kh8 pg7 ph7");

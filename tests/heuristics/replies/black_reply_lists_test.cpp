@@ -340,7 +340,7 @@ TEST(BuildBlackReplyList, NearRepetitionEndsAfterTheLoop)
     std::vector<TMove> list = Replies({"b7b6", "g8h8", "d5e5"});
     list[2].score = 33;
     EXPECT_EQ(BuildBlackReplyList(*line.node, 3, list.data()), kNodeRepetition);
-    EXPECT_EQ(list[0].score, 0);   // scored before the repetition
+    EXPECT_EQ(static_cast<int8_t>(list[0].score), -1);  // scored before the repetition: a pawn step
     EXPECT_EQ(list[2].score, 33);  // not scored after it
     // Each reply's make-move clears the node's entry; the verdict raises it to the repetition.
     EXPECT_EQ(data.m_ausPlyValue[20], 23);
@@ -417,5 +417,5 @@ TEST(BuildBlackReplyList, RepetitionOfATaskOf599HalfMovesStaysInsideTheNodeStack
     // first; no repetition mark.
     EXPECT_EQ(Kept(list, 2), (std::vector<std::string>{"g8h8", "b7b6"}));
     EXPECT_EQ(static_cast<int8_t>(list[0].score), -7);
-    EXPECT_EQ(list[1].score, 0);
+    EXPECT_EQ(static_cast<int8_t>(list[1].score), -1);  // a pawn step far from the first rank
 }

@@ -169,3 +169,45 @@ TEST(CanWhitePromoteFromSeventh, Cases)
         EXPECT_TRUE(SameBoardFields(b, before));
     }
 }
+
+// With the check requirement the new piece must see the black king along an empty line, and a
+// capture gets no help from a second pawn. The pawn on `pawn` is tested alone.
+TEST(CanWhitePawnPromoteFromSeventh, CheckRequired)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* pawn;
+        bool plain;
+        bool checking;
+    };
+    const Case cases[] = {
+        {"PushOffTheKingsLines", "Ka1 Pb7 kd7", "b7", true, false},
+        {"PushOntoTheKingsFile", "Ka1 Pb7 kb3", "b7", true, true},
+        {"LineBlocked", "Ka1 Pb7 kb3 pb5", "b7", true, false},
+        {"DiagonalCheck", "Ka1 Pb7 kf4", "b7", true, true},
+        // d8 sees the king down the d-file, but only the second pawn backs the capture.
+        {"NoSecondPawnFallback", "Ka1 Pc7 Pe7 nc8 rd8 ba5 kd3", "c7", true, false},
+        // In check only the capture of the checker, which must then see the king.
+        {"TakesTheCheckerWithCheck", "Ka8 Ph7 rg8 kg3", "h7", true, true},
+        {"TakesTheCheckerWithoutCheck", "Ka8 Ph7 rg8 kh3", "h7", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PositionOptions o;
+        o.halfMoves = 9;
+        TChessboard b = BoardOf(c.pieces, o);
+        const TChessboard before = b;
+        const int file = FileOf(Sq(c.pawn));
+        EXPECT_EQ(CanWhitePawnPromoteFromSeventh(b, file, false), c.plain);
+        EXPECT_EQ(CanWhitePawnPromoteFromSeventh(b, file, true), c.checking);
+        EXPECT_TRUE(SameBoardFields(b, before));
+    }
+    // The scan with the requirement.
+    PositionOptions o;
+    o.halfMoves = 9;
+    TChessboard b = BoardOf("Ka1 Pb7 Pg7 kb3 nh8", o);
+    EXPECT_TRUE(CanWhitePromoteFromSeventh(b, true));
+    b = BoardOf("Ka1 Pb7 Pg7 kd3 nh8", o);
+    EXPECT_FALSE(CanWhitePromoteFromSeventh(b, true));
+}

@@ -100,8 +100,8 @@ TEST(HasRecentMaterialTrigger, NodeWithoutParentIsNoTrigger)
 
 TEST(IsReplyWorthDeepProbe, CaptureOfAWhiteOfficerButNotOfAPawn)
 {
-    ReplyFixture knight("Kh1 Nd4 Pe4 ka8 rd8 re8", "d8d4");
+    LateStageFixture knight("Kh1 Nd4 Pe4 ka8 rd8 re8", "d8d4");
     EXPECT_TRUE(IsReplyWorthDeepProbe(knight.pos.Node(), *knight.r.child, knight.r.reply));
-    ReplyFixture pawn("Kh1 Nd4 Pe4 ka8 rd8 re8", "e8e4");
+    LateStageFixture pawn("Kh1 Nd4 Pe4 ka8 rd8 re8", "e8e4");
     EXPECT_FALSE(IsReplyWorthDeepProbe(pawn.pos.Node(), *pawn.r.child, pawn.r.reply));
 }

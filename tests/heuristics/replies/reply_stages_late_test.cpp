@@ -24,7 +24,7 @@ TEST(ScoreFreestWhitePawn, CapturedFreestPawn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ReplyFixture f(c.position, c.reply);
+        LateStageFixture f(c.position, c.reply);
         f.pos.Node().stateFlags |= SF_FEWBLACKNEIGHBOURS;
         f.pass.freestPawn = Sq(c.pawn);
         ScoreFreestWhitePawn(f.call, f.pass, f.r);
@@ -35,7 +35,7 @@ TEST(ScoreFreestWhitePawn, CapturedFreestPawn)
 // A black king step towards the square in front of the pawn, on a square no white piece attacks.
 TEST(ScoreFreestWhitePawn, KingComingNearerGetsFineMinusOne)
 {
-    ReplyFixture f("Kh1 Pb4 kf7", "f7e6");
+    LateStageFixture f("Kh1 Pb4 kf7", "f7e6");
     f.pos.Node().stateFlags |= SF_FEWBLACKNEIGHBOURS;
     f.pass.freestPawn = Sq("b4");
     ScoreFreestWhitePawn(f.call, f.pass, f.r);
@@ -54,14 +54,14 @@ TEST(ScoreWhitePromotionRetest, NoPromotionLeftAfterTheReply)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
-        ReplyFixture f(c.position, "a6a5", 20);
+        LateStageFixture f(c.position, "a6a5", 20);
         f.pass.whitePromotion = true;
         f.call.whiteOfficers = 3;
         ScoreWhitePromotionRetest(f.call, f.pass, f.r);
         EXPECT_EQ(f.r.coarse, c.coarse);
         EXPECT_EQ(f.r.fine, -2);
     }
-    ReplyFixture f("Kh1 Qd1 ka8 pa6", "a6a5", 20);
+    LateStageFixture f("Kh1 Qd1 ka8 pa6", "a6a5", 20);
     ScoreWhitePromotionRetest(f.call, f.pass, f.r);
     EXPECT_EQ(f.r.coarse, 0);  // no promotion before the reply
 }
@@ -86,7 +86,7 @@ TEST(ScoreBandNextToBlackKing, PieceLeavingTheLineInsideTheBand)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ReplyFixture f(c.position, c.reply);
+        LateStageFixture f(c.position, c.reply);
         TChessboard& node = f.pos.Node();
         node.heuristics = c.set;
         node.stateFlags = (node.stateFlags & ~SF_BLACKKINGEDGEDISTANCE) | (c.edgeClass << SF_BLACKKINGEDGEDISTANCE_SHIFT);
@@ -123,7 +123,7 @@ TEST(ScoreSoleOfficerAndMaterialSwing, SoleOfficerMadeSafe)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ReplyFixture f(c.position, "d4b5");
+        LateStageFixture f(c.position, "d4b5");
         f.call.setup.soleOfficerClass = 2;
         f.call.setup.soleOfficer = Sq("d4");
         ScoreSoleOfficerAndMaterialSwing(f.call, f.r);
@@ -146,7 +146,7 @@ TEST(GetLosableWhitePieceValue, PinnedPieceNextToTheKing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ReplyFixture f(c.position, "b4d3");
+        LateStageFixture f(c.position, "b4d3");
         EXPECT_EQ(GetLosableWhitePieceValue(*f.r.child), c.value);
         EXPECT_EQ(GetLosableWhitePieceValueByLinePiece(*f.r.child), c.byLinePiece);
     }
@@ -154,11 +154,11 @@ TEST(GetLosableWhitePieceValue, PinnedPieceNextToTheKing)
 
 TEST(ScoreLateTerms, LosablePieceToALinePieceCostsCoarseTwo)
 {
-    ReplyFixture f("Kg1 Nf2 ka8 bc5 nb4", "b4d3");
+    LateStageFixture f("Kg1 Nf2 ka8 bc5 nb4", "b4d3");
     ScoreLateTerms(f.call, f.pass, f.r);
     EXPECT_EQ(f.r.coarse, -2);
     EXPECT_EQ(f.r.fine, 0);
-    ReplyFixture g("Kg1 Nf2 ka8 bc5 nb4", "b4d3");
+    LateStageFixture g("Kg1 Nf2 ka8 bc5 nb4", "b4d3");
     g.call.reduced = true;
     ScoreLateTerms(g.call, g.pass, g.r);
     EXPECT_EQ(g.r.coarse, 0);
@@ -181,7 +181,7 @@ TEST(ScoreLateTerms, NoSafeCheckNeedsFfmTypeBelowThreeAndNoKingMove)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ReplyFixture f("Kh1 Pa2 pa3 ka8 nb6", c.reply, 22);
+        LateStageFixture f("Kh1 Pa2 pa3 ka8 nb6", c.reply, 22);
         f.pos.Node().heuristics = SH_FINDFORCEDMATE;
         f.pos.Data().FfmType = c.ffmType;
         ScoreLateTerms(f.call, f.pass, f.r);
@@ -192,7 +192,7 @@ TEST(ScoreLateTerms, NoSafeCheckNeedsFfmTypeBelowThreeAndNoKingMove)
 
 TEST(ScoreLateTerms, MaterialWinningReplyCountsOnce)
 {
-    ReplyFixture f("Kh1 Pa2 pa3 ka8 nb6", "b6c4");
+    LateStageFixture f("Kh1 Pa2 pa3 ka8 nb6", "b6c4");
     f.pass.materialWinning[0] = MoveFromText("b6c4");
     f.pass.materialWinning[1] = MoveFromText("b6c4");
     f.pass.materialWinning[2] = MoveFromText("b6d5");
@@ -215,7 +215,7 @@ TEST(ScoreLateTerms, ForcedMateReplyAllowingMateInOne)
     };
     for (const Case c : {Case{18, 6}, Case{14, 0}}) {
         SCOPED_TRACE(c.halfMoves);
-        ReplyFixture f("Kg6 Qa2 kh8 rd4", "d4h4", c.halfMoves);
+        LateStageFixture f("Kg6 Qa2 kh8 rd4", "d4h4", c.halfMoves);
         f.pos.Node().heuristics = SH_FINDFORCEDMATE;
         ScoreLateTerms(f.call, f.pass, f.r);
         EXPECT_EQ(f.r.coarse, c.coarse);

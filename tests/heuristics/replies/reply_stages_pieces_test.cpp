@@ -40,7 +40,7 @@ TEST(ScorePieceReplies, ScoresBishopKnightRookAndQueen)
     };
     for (const PieceCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ReplyFixture f(c.position, c.reply, c.halfMoves);
+        LateStageFixture f(c.position, c.reply, c.halfMoves);
         f.r.trackedValue = c.trackedValue;
         f.call.whiteOfficers = c.whiteOfficers;
         f.call.blackOfficers = c.blackOfficers;
@@ -52,7 +52,7 @@ TEST(ScorePieceReplies, ScoresBishopKnightRookAndQueen)
 
 TEST(ScorePieceReplies, ReplyBelowListedPawnGetsFinePlusOne)
 {
-    ReplyFixture f("Kh1 kd8 pe4", "d8e7");
+    LateStageFixture f("Kh1 kd8 pe4", "d8e7");
     f.call.setup.listA.Add(Sq("e8"));
     ScorePieceReplies(f.call, f.pass, f.r);
     EXPECT_EQ(f.r.fine, 1);
@@ -85,7 +85,7 @@ TEST(ScoreAttackOnWhiteQueen, PawnAttacksDiagonallyInFront)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
-        ReplyFixture f(c.position, "c6c5", 20, true);
+        LateStageFixture f(c.position, "c6c5", 20, true);
         ScoreAttackOnWhiteQueen(f.call, f.r);
         EXPECT_EQ(f.r.fine, c.fine);
         EXPECT_EQ(f.r.coarse, 0);
@@ -94,7 +94,7 @@ TEST(ScoreAttackOnWhiteQueen, PawnAttacksDiagonallyInFront)
 
 TEST(ScoreAttackOnWhiteQueen, NothingWithoutKeptOfficerSquares)
 {
-    ReplyFixture f("Kh1 Qb4 ka8 pc6 pb6", "c6c5", 20, false);
+    LateStageFixture f("Kh1 Qb4 ka8 pc6 pb6", "c6c5", 20, false);
     ScoreAttackOnWhiteQueen(f.call, f.r);
     EXPECT_EQ(f.r.fine, 0);
 }
@@ -103,7 +103,7 @@ TEST(ScoreAttackOnWhiteQueen, NothingWithoutKeptOfficerSquares)
 // term.
 TEST(ScoreAttackOnWhiteQueen, RookCheckOnQueenFileCountsEvenWhenBlocked)
 {
-    ReplyFixture f("Kh1 Qe4 Pe3 Nc3 Bc2 kh8 ra1", "a1e1", 20, true);
+    LateStageFixture f("Kh1 Qe4 Pe3 Nc3 Bc2 kh8 ra1", "a1e1", 20, true);
     ScoreAttackOnWhiteQueen(f.call, f.r);
     EXPECT_EQ(f.r.coarse, -2);
     EXPECT_EQ(f.r.fine, 0);
@@ -122,7 +122,7 @@ TEST(ScoreWhiteQueenUncovered, TrappedQueenCostsSevenWithoutWhiteRook)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
-        ReplyFixture f(c.position, "d4b3", 20, true);
+        LateStageFixture f(c.position, "d4b3", 20, true);
         ScoreWhiteQueenUncovered(f.call, f.r);
         EXPECT_EQ(f.r.coarse, c.coarse);
     }

@@ -4,11 +4,37 @@
 
 #include "board/make_move.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/replies/reply_fixture.h"
 #include "support/notation.h"
+#include "support/reply_stage_fixture.h"
 #include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
 
+namespace {
+
+PositionOptions BlackToMove(uint16_t halfMoves = 20)
+{
+    PositionOptions o;
+    o.halfMoves = halfMoves;
+    o.keepOfficers = false;
+    return o;
+}
+
+// A reply made on the node's child slot, in hand for a stage, with the call's values of a first
+// pass outside the reduced mode.
+struct ReplyFixture {
+    ReplyFixture(const char* position, const char* move, uint16_t halfMoves = 20)
+        : pos(position, BlackToMove(halfMoves))
+    {
+        call.node = &pos.Node();
+        r = MakeReplyInHand(pos.Node(), move);
+    }
+    TestPosition pos;
+    TReplyCall call;
+    TPassValues pass;
+    TReplyInHand r;
+};
+
+}  // namespace
 
 // The rook on d4 hangs to the bishop; on d6 only the queen attacks it and the c7 pawn guards it.
 TEST(ScoreThreatenedBlackPiece, SavedPieceWeighsFineOrCoarseBySurroundedKing)

@@ -183,12 +183,13 @@ TEST(ScoreWhitePressureOnBlackKing, WeighsAttackersAndDefendersAroundTheKing)
         int16_t score;
     };
     const Case kCases[] = {
-        // g6 +1, g8 and g7 two for the rook each.
-        {"RookOnTheKingsNeighbourFile", "Ka1 Rg1 kh8", 5},
-        // The knight on f6 defends g8 and h7.
-        {"KnightDefendsTwoNeighbours", "Ka1 Rg1 kh8 nf6", 1},
-        // f6 -1, g6 +1, h6 +1 -1; g7: queen 3, rook behind it 1, knight 2, +1 for the black pawn.
-        {"QueenRookBatteryAndKnight", "Ka1 Rg1 Qg2 Nf5 kh8 pg7", 7},
+        // The safe check Rh1 1; g6 +1, g8 and g7 two for the rook each.
+        {"RookOnTheKingsNeighbourFile", "Ka1 Rg1 kh8", 6},
+        // Rh1 1; the knight on f6 defends g8 and h7.
+        {"KnightDefendsTwoNeighbours", "Ka1 Rg1 kh8 nf6", 2},
+        // Six safe checks (Rh1, Qh1, Qh2, Qh3, Qa8, Qxg7); f6 -1, g6 +1, h6 +1 -1; g7: queen 3,
+        // rook behind it 1, knight 2, +1 for the black pawn.
+        {"QueenRookBatteryAndKnight", "Ka1 Rg1 Qg2 Nf5 kh8 pg7", 13},
         // f8, f7, g6, h6 -1 each; g7 -2: the sum reads negative.
         {"BlackQueenDefends", "Kb1 kh8 qf6", -6},
     };

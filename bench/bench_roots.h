@@ -1,0 +1,30 @@
+#pragma once
+// A bench root from a FEN placement: the pieces set up, linked to a problem of the bench's own as
+// the root of a task of `task` half-moves with `halfMoves` left, without heuristics, first pass.
+
+#include <cstdint>
+#include <string>
+
+#include "board/chessboard.h"
+#include "board/setup.h"
+#include "problems/chess_problem.h"
+#include "problems/fen.h"
+
+inline void SetUpBenchRoot(TChessboard& root, TChessProblem& problem, const char* placement, uint16_t task,
+    uint16_t halfMoves)
+{
+    uint8_t squares[64];
+    ParseFENPlacement(placement, squares);
+    for (int s = 0; s < 64; ++s)
+        if (squares[s])
+            PutPiece(root, static_cast<Square>(s), squares[s]);
+    SetUpPosition(root, true);
+    problem.m_shOriginalPlies = static_cast<int16_t>(task);
+    problem.m_shPlies = task;
+    root.problem = &problem;
+    root.taskHalfMoves = task;
+    root.halfMovesLeft = halfMoves;
+    root.heuristics = 0;
+    root.heuristicsKey = 0;
+    root.relaxationStage = 1;
+}

@@ -1,0 +1,190 @@
+// The sections about a single piece: a black knight that White means to win (SH_CAPTUREKNIGHT)
+// and the key white figure that must keep bearing on the black king through one black blocker
+// (SH_KEYWHITEFIGURE).
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+
+#include "board/attacks.h"
+#include "board/reach.h"
+#include "board/setup.h"
+#include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/white_move_ordering.h"
+#include "heuristics/position/capture_exchange_tests.h"
+#include "heuristics/position/threat_position_tests.h"
+#include "heuristics/setup/ffm_choice_terms.h"
+#include "heuristics/verdicts/check_sequence_probes.h"
+#include "heuristics/verdicts/move_verdicts.h"
+#include "heuristics/verdicts/verdict_sections.h"
+#include "search/probes/forced_mate_in_one.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+constexpr int kFarFromKings = 3;  // the lone knight's distance from both kings that White wants
+constexpr int kFarFromEdge = 2;
+
+constexpr int EdgeDistance(int index) { return index < 4 ? index : 7 - index; }
+
+// The first square from a1 that holds `code`; 64 when none does.
+int FindFirst(const TChessboard& node, PieceCode code)
+{
+    for (int s = 0; s < 64; ++s)
+        if (node.squares[s] == code)
+            return s;
+    return 64;
+}
+
+bool IsInBlockedFigureList(const TChessboard& node, Square square)
+{
+    return std::find(std::begin(node.blockedFigures), std::end(node.blockedFigures), square) !=
+        std::end(node.blockedFigures);
+}
+
+// Half-change mode: a knight that has changed board halves since the root onto a square White
+// cannot reach.
+int8_t KnightChangedHalf(TChessboard& node)
+{
+    const TChessboard* root = node.analysisData->m_pRootNode;
+    if (node.blackKnightCount == 0 || !root)
+        return kSectionPasses;
+    for (int s = 0; s < 64; ++s) {
+        if (node.squares[s] != BLACK_KNIGHT || IsInBlockedFigureList(node, static_cast<Square>(s)))
+            continue;
+        const uint8_t r = TraceSquareToRoot(node, static_cast<uint8_t>(s));
+        if (r >= 64 || root->squares[r] != BLACK_KNIGHT || (FileOf(static_cast<Square>(s)) < 4) == (FileOf(r) < 4))
+            continue;
+        if (!CanWhiteReachSquare(node, FileOf(static_cast<Square>(s)), RankOf(static_cast<Square>(s))))
+            return kVerdictHopeless;
+    }
+    return kSectionPasses;
+}
+
+// The first white rook: the kept square while the kept squares are valid (a stale entry can name
+// a square the rook has left), otherwise the first from a1; 64 when there is none.
+int FirstWhiteRook(const TChessboard& node)
+{
+    if (node.officerSquaresKept)
+        return node.whiteRookSquares[0] < 64 ? node.whiteRookSquares[0] : 64;
+    return FindFirst(node, WHITE_ROOK);
+}
+
+// Lone-knight mode: a lone black knight far from both kings and away from the edges.
+int8_t LoneKnightFarAway(const TChessboard& node)
+{
+    const int kf = node.blackKingFile, kr = node.blackKingRank;
+    // 1.-3.
+    if (node.blackPawnCount > 0 || ((kf == 0 || kf == 7) && (kr == 0 || kr == 7)))
+        return kSectionPasses;
+    if (node.BlackKingEdgeDistance() == 0 && KingsDistance(node) == 2 &&
+        (kf == node.whiteKingFile || kr == node.whiteKingRank))
+        return kSectionPasses;
+    // 4.
+    if (node.blackKnightCount == 0 || WhiteOfficersOf(node) > 1)
+        return kSectionPasses;
+    // 5.
+    const int knight = FindFirst(node, BLACK_KNIGHT);
+    if (knight >= 64)
+        return kSectionPasses;
+    const int nf = FileOf(static_cast<Square>(knight)), nr = RankOf(static_cast<Square>(knight));
+    if (node.whiteRookCount > 0) {
+        const int rook = FirstWhiteRook(node);
+        if (rook < 64 && (FileOf(static_cast<Square>(rook)) == nf || RankOf(static_cast<Square>(rook)) == nr))
+            return kSectionPasses;
+    }
+    // 6.-8.
+    if (std::min(std::abs(nf - kf), std::abs(nr - kr)) < kFarFromKings)
+        return kSectionPasses;
+    if (std::min(EdgeDistance(nf), EdgeDistance(nr)) < kFarFromEdge)
+        return kSectionPasses;
+    if (KingDistance(nf, nr, node.whiteKingFile, node.whiteKingRank) < kFarFromKings)
+        return kSectionPasses;
+    // 9.
+    return kVerdictHopeless;
+}
+
+// No mate in one objects, a mate in one accepts.
+int8_t MateCheck(TChessboard& node) { return IsMateInOne(node) ? kSectionAccepts : kVerdictHopeless; }
+
+// No key figure recorded: the reply took the piece White had just moved, which was the key figure
+// of the grandparent.
+int8_t KeyFigureNoneRecorded(TChessboard& node)
+{
+    TChessboard* parent = node.parent;
+    TChessboard* grandparent = parent ? parent->parent : nullptr;
+    const Square to = node.lastMove.to;
+    // 1.
+    if (!grandparent || parent->squares[to] == 0 || to != parent->lastMove.to)
+        return kSectionPasses;
+    // 2.
+    uint8_t found[2] = {kNoSquare, 0};
+    if (grandparent->heuristics & SH_KEYWHITEFIGURE)
+        FindKeyWhiteFigureSquare(*grandparent, found);
+    // 3.-4.
+    if (found[0] == kNoSquare || parent->lastMove.from != found[0])
+        return kSectionPasses;
+    if (!IsBlackPawnCode(parent->squares[node.lastMove.from]) && IsSquareAttackedByWhite(node, FileOf(to), RankOf(to)))
+        return kSectionPasses;
+    return MateCheck(node);
+}
+
+// The key figure k recorded, its blocker on b.
+int8_t KeyFigureRecorded(TChessboard& node, Square k, Square b)
+{
+    const Square to = node.lastMove.to;
+    // 1.-2.
+    if (to == k)
+        return MateCheck(node);
+    if (to == b)
+        return kSectionPasses;
+    // The rules below read the blocker square: without one they pass.
+    if (b >= 64)
+        return kSectionPasses;
+    // 3.
+    if (!IsSquareBetween(to, k, node.BlackKingSquare()) || node.squares[b] == node.squares[to])
+        return kSectionPasses;
+    // 4.
+    uint8_t reaching[kMaxReachEntries];
+    const uint8_t n = CollectBlackPiecesAndKingReaching(node, FileOf(to), RankOf(to), reaching);
+    const bool goOn = n >= 2 ||
+        (n == 1 && node.halfMovesLeft > 1 &&
+            IsExchangeWithoutMateInOne(node, k, to, static_cast<Square>(reaching[0] & ReachSquareMask)));
+    if (!goOn)
+        return kSectionPasses;
+    // 5.
+    if (IsBlackPiece(node.squares[b]) && !IsSquareAttackedByBlack(node, FileOf(b), RankOf(b)))
+        return kSectionPasses;
+    // 6.
+    if (IsMateInOneOrForcedByCheck(node) || IsForcedMateByChecksDepth5(node))
+        return kSectionAccepts;
+    return kVerdictHopeless;
+}
+
+}  // namespace
+
+int8_t VerdictCaptureKnight(TVerdictCall& call)
+{
+    TChessboard& node = call.node;
+    if (!node.analysisData)
+        return kSectionPasses;
+    return node.analysisData->m_bCaptureKnightAux != 0 ? KnightChangedHalf(node) : LoneKnightFarAway(node);
+}
+
+int8_t VerdictKeyWhiteFigure(TVerdictCall& call)
+{
+    TChessboard& node = call.node;
+    if (!node.analysisData)
+        return kSectionPasses;
+    const uint8_t k = node.analysisData->m_ucKeyWhiteFigureSquare;
+    const uint8_t b = node.analysisData->m_ucKeyPinnedSquare;
+    // The squares come from the problem and the set-up: a value off the board other than "none"
+    // is a fault there, and the rules that need the square pass.
+    assert(k < 64 || k == kNoSquare);
+    assert(b < 64 || b == kNoSquare);
+    if (k == kNoSquare)
+        return KeyFigureNoneRecorded(node);
+    if (k >= 64)
+        return kSectionPasses;
+    return KeyFigureRecorded(node, k, b);
+}

@@ -1,0 +1,146 @@
+// The sections that guard White's king and material: a black queen checking a second time in a
+// row (SH_DONTLETBLACKQUEENCHECKTWICE) and a white figure lost to the reply (SH_DONTLOSEANYFIGURES).
+
+#include "board/king_flights.h"
+#include "board/reach.h"
+#include "heuristics/position/capture_exchange_tests.h"
+#include "heuristics/position/filter_tests.h"
+#include "heuristics/position/last_moved_piece.h"
+#include "heuristics/position/threat_position_tests.h"
+#include "heuristics/setup/ffm_choice_terms.h"
+#include "heuristics/verdicts/move_verdicts.h"
+#include "heuristics/verdicts/verdict_register_probes.h"
+#include "heuristics/verdicts/verdict_sections.h"
+#include "problems/chess_problem.h"
+#include "search/probes/safe_checks.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+// Pawn options of SH_DONTLOSEANYFIGURES.
+constexpr uint8_t kLoseOfficersOnly = 0;
+constexpr uint8_t kLosePawnsBeforePromotion = 2;
+constexpr Square kFirstPawnBeforePromotionSquare = 40;  // a6
+
+bool IsOnEdge(Square s) { return FileOf(s) == 0 || FileOf(s) == 7 || RankOf(s) == 0 || RankOf(s) == 7; }
+
+// The first black bishop, rook, queen or knight from a1; 64 when there is none.
+int FindFirstBlackOfficer(const TChessboard& node)
+{
+    for (int s = 0; s < 64; ++s)
+        if (IsBlackOfficer(node.squares[s]))
+            return s;
+    return 64;
+}
+
+// Step 7: the short quicker-mate search. 1 mate, 0 nothing found or no search, -1 decide nothing.
+int QuickerMateAfterLoss(TChessboard& node, PieceCode captured)
+{
+    const int blackOfficers = BlackOfficersOf(node);
+    if (captured == WHITE_PAWN) {
+        if (node.whiteRookCount + node.whiteQueenCount == 0)
+            return 0;
+        if (blackOfficers == 0)
+            return -1;
+        return LookForQuickerMateDepth11WithKingBand(node) ? 1 : 0;
+    }
+    if (blackOfficers >= 2)
+        return 0;
+    if (blackOfficers == 1) {
+        const int officer = FindFirstBlackOfficer(node);
+        if (officer >= 64 ||
+            !CanWhiteReachSquare(node, FileOf(static_cast<Square>(officer)), RankOf(static_cast<Square>(officer))))
+            return 0;
+    }
+    return LookForQuickerMateDepth9WithKingBand(node) ? 1 : 0;
+}
+
+}  // namespace
+
+int8_t VerdictDontLetBlackQueenCheckTwice(TVerdictCall& call)
+{
+    TChessboard& node = call.node;
+    const Square from = node.lastMove.from, to = node.lastMove.to;
+    // The frame's gate has seen White in check.
+    if (node.squares[to] != BLACK_QUEEN)
+        return kSectionPasses;
+    // 1. The queen checked from the square it has just left (or White was in double check).
+    const TChessboard* g = VerdictGrandparent(node);
+    const TChessboard* h = g ? g->parent : nullptr;
+    if (!h || (g->whiteKingCheck != kDoubleCheck && g->whiteKingCheck != from))
+        return kSectionPasses;
+    // 2. A one-square step onto the edge is not judged.
+    if (IsOnEdge(to) && KingDistance(from, to) < 2)
+        return kSectionPasses;
+    // 3. A third check.
+    if (node.whiteQueenCount >= 2 || KingsDistance(node) <= 2) {
+        const TChessboard* i = h->parent;
+        if (!i || !i->parent || !IsCheckCode(i->whiteKingCheck))
+            return kSectionPasses;
+    }
+    // 4.-5.
+    if (IsCornerQueenPawnPattern(node) && !IsBlackQueenCheckingRepeatedly(node))
+        return kSectionPasses;
+    if (CanWhiteCaptureLastMovedPiece(node))
+        return kSectionPasses;
+    // 6.
+    if (node.whiteQueenCount <= 1)
+        return kVerdictHopeless;
+    uint8_t taker = 0;
+    return FindWhitePieceReaching(node, FileOf(to), RankOf(to), &taker) ? kSectionPasses : kVerdictHopeless;
+}
+
+int8_t VerdictDontLoseAnyFigures(TVerdictCall& call)
+{
+    TChessboard& node = call.node;
+    // 1. Black has just taken a white officer (the White-move screen set the bit).
+    if (node.stateFlags & SF_OFFICERLOST)
+        return BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank) ? kVerdictHopeless : kSectionPasses;
+    const TChessboard* parent = VerdictParent(node);
+    if (!parent || !node.analysisData)
+        return kSectionPasses;
+    const TThreadAnalysisData& data = *node.analysisData;
+    const Square to = node.lastMove.to;
+    // 2.
+    const PieceCode c = parent->squares[to];
+    if (!IsWhitePiece(c))
+        return kSectionPasses;
+    // 3. More officers lost than tolerated.
+    const uint8_t option = data.m_ucLoseNoFiguresMode;
+    if (option == kLoseOfficersOnly) {
+        const int startPieces = node.problem ? node.problem->m_byWhitePieces : 0;
+        const int officers = static_cast<int8_t>(WhiteOfficersOf(node));
+        if (officers >= startPieces - data.m_bLoseNoFiguresAux - 1)
+            return kSectionPasses;
+    }
+    // 4.
+    if (c == WHITE_PAWN) {
+        if (option == kLoseOfficersOnly)
+            return kSectionPasses;
+        if (option == kLosePawnsBeforePromotion && to < kFirstPawnBeforePromotionSquare)
+            return kSectionPasses;
+    }
+    // 5. Black takes back where White has just taken a black officer.
+    if (parent->parent && IsBlackOfficer(parent->parent->squares[to]))
+        return kSectionPasses;
+    // 6.-7.
+    if (IsMateInOne(node))
+        return kSectionAccepts;
+    const int mate = QuickerMateAfterLoss(node, c);
+    if (mate > 0)
+        return kSectionAccepts;
+    if (mate < 0)
+        return kSectionPasses;
+    // 8.
+    const int officers = WhiteOfficersOf(node);
+    if (!BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank) && officers >= 1 &&
+        (node.whiteQueenCount + node.whiteRookCount != 0 || node.whiteKnightCount + node.whiteBishopCount >= 2 ||
+            node.whitePawnCount >= 2)) {
+        call.MarkReply(kReplyMarkTolerated);
+        return kSectionPasses;
+    }
+    if (CountBlackKingFlightsLifted(node) > 1 || officers <= 1 || !HasWhiteSafeCheckNoRepetition(node))
+        return kVerdictHopeless;
+    call.MarkReply(kReplyMarkTolerated);
+    return kSectionPasses;
+}
