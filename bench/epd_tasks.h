@@ -10,7 +10,8 @@
 #include "problems/epd.h"
 #include "solve/key_search.h"
 
-inline std::vector<TKeySearchPosition> ReadEpdKeyTasks(const std::string& file)
+// With `keys`, each task's "keys" opcode too (empty when it has none).
+inline std::vector<TKeySearchPosition> ReadEpdKeyTasks(const std::string& file, std::vector<std::string>* keys = nullptr)
 {
     std::vector<TKeySearchPosition> tasks;
     std::ifstream in(std::string(BRENNACK_SAMPLE_DIR) + "/" + file);
@@ -24,6 +25,8 @@ inline std::vector<TKeySearchPosition> ReadEpdKeyTasks(const std::string& file)
         task.enPassant = epd.enPassant;
         task.mateMoves = epd.mateMoves;
         tasks.push_back(task);
+        if (keys)
+            keys->push_back(epd.Opcode("keys") ? *epd.Opcode("keys") : std::string());
     }
     return tasks;
 }

@@ -1,6 +1,8 @@
 // Black's reply lists: FindKeys with the lists built and plain over the verdict problems (mates in
-// three to five), the reply-list problems and the sample, and the builder forms called on a fixed
-// table of Black-to-move nodes. Every change to the builder reruns both and quotes the lines.
+// three to five), the reply-list problems and the sample, and over the longer tasks, whose Black
+// nodes reach the stages that need many half-moves left; FindKeys under a root heuristic set,
+// where the verified builders probe their kept replies; and the builder forms called on a fixed
+// table of Black-to-move nodes. Every change to the builder reruns them and quotes the lines.
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +30,9 @@
 
 namespace {
 
+// A root set that leaves every key of the sample problems in place and lets the probes run.
+constexpr uint32_t kProbeBenchSet = SH_AREKINGSNEAR | SH_KEEPKINGNEARCORNER;
+
 std::vector<TKeySearchPosition> ReplyListTasks()
 {
     std::vector<TKeySearchPosition> tasks;
@@ -40,37 +45,82 @@ std::vector<TKeySearchPosition> ReplyListTasks()
     return tasks;
 }
 
-void BM_FindKeysReplyLists(benchmark::State& state, bool plain)
+// The keys as the "keys" opcode writes them.
+std::string KeysText(const std::vector<TMove>& keys)
 {
-    const std::vector<TKeySearchPosition> tasks = ReplyListTasks();
+    std::string text;
+    for (const TMove& k : keys)
+        text += (text.empty() ? "" : " ") + LongAlgebraicText(k);
+    return text;
+}
+
+// With `stored`, a task whose keys differ from its stored ones ends the run with an error.
+void RunFindKeys(benchmark::State& state, const std::vector<TKeySearchPosition>& tasks, const TKeySearchLimits& limits,
+    const std::vector<std::string>* stored = nullptr)
+{
     if (tasks.empty()) {
         state.SkipWithError("no problems");
         return;
     }
-    TKeySearchLimits limits;
-    limits.moveVerdicts = false;
-    limits.plainReplyLists = plain;
     // The solve's console lines would bury the report.
     const TConsoleWriter previous = SetConsoleWriter(&DiscardConsoleText);
     uint64_t nodes = 0, keys = 0, ms = 0;
+    size_t wrong = 0;  // the first task, counted from 1, with other keys than the stored ones
     for (auto _ : state) {
         nodes = keys = 0;
         const uint64_t start = platform::TickCount();
-        for (const TKeySearchPosition& task : tasks) {
-            const TKeySearchResult result = FindKeys(task, limits);
+        for (size_t i = 0; i < tasks.size(); ++i) {
+            const TKeySearchResult result = FindKeys(tasks[i], limits);
             nodes += result.nodes;
             keys += result.keys.size();
+            if (stored && KeysText(result.keys) != (*stored)[i] && wrong == 0)
+                wrong = i + 1;
         }
+        if (wrong != 0)
+            break;
         ms = platform::TickCount() - start;
     }
     SetConsoleWriter(previous);
+    if (wrong != 0)
+        state.SkipWithError(("other keys than the stored ones in task " + std::to_string(wrong)).c_str());
     state.counters["problems"] = static_cast<double>(tasks.size());
     state.counters["keys"] = static_cast<double>(keys);
     state.counters["nodes"] = static_cast<double>(nodes);
     state.counters["ms"] = static_cast<double>(ms);
 }
+
+void BM_FindKeysReplyLists(benchmark::State& state, bool plain)
+{
+    TKeySearchLimits limits;
+    limits.moveVerdicts = false;
+    limits.plainReplyLists = plain;
+    RunFindKeys(state, ReplyListTasks(), limits);
+}
 BENCHMARK_CAPTURE(BM_FindKeysReplyLists, plain, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FindKeysReplyLists, built, false)->Unit(benchmark::kMillisecond);
+
+// Too slow for the tests: the built and the plain lists must both give the stored keys here.
+void BM_FindKeysLongTasks(benchmark::State& state, bool plain)
+{
+    TKeySearchLimits limits;
+    limits.moveVerdicts = false;
+    limits.plainReplyLists = plain;
+    std::vector<std::string> stored;
+    const std::vector<TKeySearchPosition> tasks = ReadEpdKeyTasks("long.epd", &stored);
+    RunFindKeys(state, tasks, limits, &stored);
+}
+BENCHMARK_CAPTURE(BM_FindKeysLongTasks, plain, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FindKeysLongTasks, built, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The verified builders run their kept-reply probes only under a heuristic set.
+void BM_FindKeysWithRootSet(benchmark::State& state, const char* file)
+{
+    TKeySearchLimits limits;
+    limits.heuristics = kProbeBenchSet;
+    RunFindKeys(state, ReadEpdKeyTasks(file), limits);
+}
+BENCHMARK_CAPTURE(BM_FindKeysWithRootSet, verdict, "verdict.epd")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindKeysWithRootSet, replies, "replies.epd")->Unit(benchmark::kMillisecond);
 
 struct TReplyNodeCase {
     const char* placement;  // Black to move
@@ -179,6 +229,32 @@ void BM_BuildBlackReplyListForcedMate(benchmark::State& state, TBuilder build)
     BM_BuildBlackReplyListOn<kForcedMateNodes>(state, build);
 }
 BENCHMARK_CAPTURE(BM_BuildBlackReplyList, List, &BuildBlackReplyList);
+
+// The verified builder under a heuristic set in the first solving pass, where its kept-reply
+// probes run, and in the second, where they do not.
+void BM_BuildBlackReplyListProbes(benchmark::State& state, uint8_t pass)
+{
+    std::vector<std::unique_ptr<TReplyNode>> nodes;
+    for (const TReplyNodeCase& c : kNodes) {
+        nodes.push_back(std::make_unique<TReplyNode>(c));
+        nodes.back()->root->heuristics = kProbeBenchSet;
+        nodes.back()->root->relaxationStage = pass;
+        nodes.back()->problem->m_bNoMoveVerdicts = true;
+    }
+    uint64_t calls = 0;
+    std::array<TMove, kMaxMoves> list{};
+    for (auto _ : state) {
+        for (auto& n : nodes) {
+            list = n->replies;
+            benchmark::DoNotOptimize(BuildBlackReplyListVerified(*n->root, n->count, list.data()));
+            ++calls;
+        }
+    }
+    state.counters["ns/call"] =
+        benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK_CAPTURE(BM_BuildBlackReplyListProbes, firstPass, uint8_t{1});
+BENCHMARK_CAPTURE(BM_BuildBlackReplyListProbes, secondPass, uint8_t{2});
 BENCHMARK_CAPTURE(BM_BuildBlackReplyList, Logged, &BuildBlackReplyListLogged);
 BENCHMARK_CAPTURE(BM_BuildBlackReplyList, Verified, &BuildBlackReplyListVerified);
 BENCHMARK_CAPTURE(BM_BuildBlackReplyList, VerifiedLogged, &BuildBlackReplyListVerifiedLogged);

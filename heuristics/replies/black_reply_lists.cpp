@@ -21,6 +21,7 @@
 #include "heuristics/replies/reply_king_tests.h"
 #include "heuristics/replies/reply_material_tests.h"
 #include "heuristics/replies/reply_pawn_tests.h"
+#include "heuristics/replies/reply_probes.h"
 #include "heuristics/replies/reply_setup.h"
 #include "heuristics/replies/reply_stages.h"
 #include "heuristics/replies/reply_stages_checks.h"
@@ -112,18 +113,23 @@ private:
     void BlackKingReplies(TReplyInHand& r) { ScoreBlackKingReply(m_call, m_pass, r); }
     void ListedPromotingPawns(TReplyInHand& r) { ScoreListedPromotingPawns(m_call, r); }
     void BlackPawnReplies(TReplyInHand& r) { ScoreBlackPawnReply(m_call, r); }
-    // stand-in: #60 the stages from the bishop and knight replies to the late terms score nothing
-    // yet.
-    void BishopAndKnightReplies(TReplyInHand& /*r*/) {}
-    void RookAndQueenReplies(TReplyInHand& /*r*/) {}
-    void AttackOnWhiteQueen(TReplyInHand& /*r*/) {}
-    void WhiteQueenUncovered(TReplyInHand& /*r*/) {}
-    void FreestWhitePawnAndPromotion(TReplyInHand& /*r*/) {}
-    void BandNextToBlackKing(TReplyInHand& /*r*/) {}
-    void SoleOfficerAndMaterialSwing(TReplyInHand& /*r*/) {}
-    void LateTerms(TReplyInHand& /*r*/) {}
-    // stand-in: #60 the short-mate probes of the kept replies decide nothing yet.
-    int ProbeKeptReplies(int /*count*/) { return kGoOn; }
+    void PieceReplies(TReplyInHand& r)
+    {
+        if (!IsBlackPawnCode(r.mover))
+            ScorePieceReplies(m_call, m_pass, r);
+    }
+    void AttackOnWhiteQueen(TReplyInHand& r) { ScoreAttackOnWhiteQueen(m_call, r); }
+    void WhiteQueenUncovered(TReplyInHand& r) { ScoreWhiteQueenUncovered(m_call, r); }
+    void FreestWhitePawnAndPromotion(TReplyInHand& r)
+    {
+        ScoreFreestWhitePawn(m_call, m_pass, r);
+        ScoreWhitePromotionRetest(m_call, m_pass, r);
+    }
+    void BandNextToBlackKing(TReplyInHand& r) { ScoreBandNextToBlackKing(m_call, r); }
+    void SoleOfficerAndMaterialSwing(TReplyInHand& r) { ScoreSoleOfficerAndMaterialSwing(m_call, r); }
+    void LateTerms(TReplyInHand& r) { ScoreLateTerms(m_call, m_pass, r); }
+    // The short-mate probes of the kept replies: kGoOn, or the verdict of the first that decides.
+    int ProbeKeptReplies(int count);
 
     TChessboard& m_rNode;
     TThreadAnalysisData& m_rData;
@@ -202,6 +208,9 @@ void TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Enter()
     m_call.blackOfficers = m_nBlackOfficers;
     m_call.stepsBefore = m_ucStepsBefore;
     m_call.entrySet = m_uiEntrySet;
+    m_call.threatenedCount = m_ucThreatenedCount;
+    m_call.threatenedSquares = m_aucThreatenedSquares;
+    m_call.threatenedFlags = m_aucThreatenedFlags;
 }
 
 template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
@@ -375,8 +384,7 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::ScoreReply(int 
     BlackKingReplies(r);
     ListedPromotingPawns(r);
     BlackPawnReplies(r);
-    BishopAndKnightReplies(r);
-    RookAndQueenReplies(r);
+    PieceReplies(r);
     AttackOnWhiteQueen(r);
     WhiteQueenUncovered(r);
     FreestWhitePawnAndPromotion(r);
@@ -530,6 +538,17 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Complete()
         if (const int answer = ProbeKeptReplies(kept); answer != kGoOn)
             return answer;
     return kept;
+}
+
+template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
+int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::ProbeKeptReplies(int count)
+{
+    const TKeptReplyProbe probe =
+        ::ProbeKeptReplies(m_rNode, m_pList, count, m_bReduced, m_nWhiteOfficers, m_nBlackOfficers);
+    if (probe.code == 0)
+        return kGoOn;
+    // The deciding reply's child is still in the child slot.
+    return Verdict(probe.index, probe.code, true, &m_rData.ChildSlot(m_rNode.halfMovesLeft));
 }
 
 template <bool Large, bool Verified, bool Logged, bool StoreRefutation>

@@ -21,6 +21,10 @@ struct TReplyCall {
     uint8_t stepsBefore = 0;  // the black king's steps to the centre in the node
     uint32_t entrySet = 0;    // the node's heuristic set on entry, before a FindForcedMate narrowing
     TReplySetup setup;
+    // The black officers White threatens in the node (none with 33 half-moves left or fewer).
+    uint8_t threatenedCount = 0;
+    const uint8_t* threatenedSquares = nullptr;
+    const uint8_t* threatenedFlags = nullptr;
 };
 
 // The per-pass values (reset or computed at every pass start).
@@ -132,3 +136,25 @@ void ScoreListedPromotingPawns(const TReplyCall& call, TReplyInHand& r);
 // The black pawn replies: the guard, the blocked path, the promotion terms with the
 // SH_SAVEQUEEN/ROOK sub-test, and the tail every pawn reply reaches.
 void ScoreBlackPawnReply(const TReplyCall& call, TReplyInHand& r);
+// The piece stages: a reply in front of a listed pawn, then the bishop, knight, rook and queen
+// terms. The rook and queen fill the pass's king-surroundings caches.
+void ScorePieceReplies(const TReplyCall& call, TPassValues& pass, TReplyInHand& r);
+// The coarse change of a quiet queen reply from a square with `sF` moves to one with `sT`.
+int QueenMobilityTerm(int sF, int sT);
+// The reply's piece attacks the white queen from a safe square, or uncovers a black line piece
+// onto it; both only with one white queen in the child and the node's officer squares kept.
+void ScoreAttackOnWhiteQueen(const TReplyCall& call, TReplyInHand& r);
+void ScoreWhiteQueenUncovered(const TReplyCall& call, TReplyInHand& r);
+// White's freest pawn under SF_FEWBLACKNEIGHBOURS, and a safe white promotion the reply takes
+// away.
+void ScoreFreestWhitePawn(const TReplyCall& call, const TPassValues& pass, TReplyInHand& r);
+void ScoreWhitePromotionRetest(const TReplyCall& call, const TPassValues& pass, TReplyInHand& r);
+// A piece leaving the line just inside the black king's band.
+void ScoreBandNextToBlackKing(const TReplyCall& call, TReplyInHand& r);
+// Black's only officer made safe; otherwise, deep in long tasks, the material swing.
+void ScoreSoleOfficerAndMaterialSwing(const TReplyCall& call, TReplyInHand& r);
+// The swing term counted with the best uncovered white line piece `best` (0: none).
+int SwingWithSliders(int swing, int best);
+// Outside reduced mode: forced mate, a losable white piece, no safe white check, and the
+// material-winning replies of the pass.
+void ScoreLateTerms(const TReplyCall& call, const TPassValues& pass, TReplyInHand& r);

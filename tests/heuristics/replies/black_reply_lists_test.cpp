@@ -373,9 +373,10 @@ TEST(BuildBlackReplyList, ShortLineOutsideQuickModeSkipsTheRepetitionStage)
     ASSERT_EQ(node.halfMovesLeft, 12);
     std::vector<TMove> list = Replies({"b7b6", "g8h8"});
     EXPECT_EQ(BuildBlackReplyList(node, 2, list.data()), 2);
-    // The returning rook checks (fine -6) and goes first; no repetition mark.
+    // The returning rook checks (fine -6), reaches the white king's file (fine -1) and goes
+    // first; no repetition mark.
     EXPECT_EQ(Kept(list, 2), (std::vector<std::string>{"g8h8", "b7b6"}));
-    EXPECT_EQ(static_cast<int8_t>(list[0].score), -6);
+    EXPECT_EQ(static_cast<int8_t>(list[0].score), -7);
     EXPECT_EQ(list[1].score, 0);
 }
 
@@ -412,8 +413,9 @@ TEST(BuildBlackReplyList, RepetitionOfATaskOf599HalfMovesStaysInsideTheNodeStack
     TChessboard node = MovedByHand(afterBlack, "b2", "a2", 14);
     std::vector<TMove> list = Replies({"b7b6", "g8h8"});
     EXPECT_EQ(BuildBlackReplyList(node, 2, list.data()), 2);
-    // The returning rook checks (fine -6) and goes first; no repetition mark.
+    // The returning rook checks (fine -6), reaches the white king's file (fine -1) and goes
+    // first; no repetition mark.
     EXPECT_EQ(Kept(list, 2), (std::vector<std::string>{"g8h8", "b7b6"}));
-    EXPECT_EQ(static_cast<int8_t>(list[0].score), -6);
+    EXPECT_EQ(static_cast<int8_t>(list[0].score), -7);
     EXPECT_EQ(static_cast<int8_t>(list[1].score), -1);  // a pawn step far from the first rank
 }
