@@ -77,7 +77,7 @@ uint8_t PathMoveWithSquareVacated(const TChessboard& board, int vacatedFile, int
     }
 }
 
-uint8_t CountWeightedBlockers(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
+uint8_t CountLineObstructionCost(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
 {
     const int df = (toFile > fromFile) - (toFile < fromFile), dr = (toRank > fromRank) - (toRank < fromRank);
     auto blackOn = [&](int f, int r) { return IsOnBoard(f, r) && IsBlackPiece(board.squares[MakeSquare(f, r)]); };

@@ -2,6 +2,7 @@
 // Line helpers shared by the reachability predicates and the heuristics.
 
 #include "board/chessboard.h"
+#include "board/reach.h"
 
 // A black rook-line piece has an orthogonal step onto a square without a black piece that its
 // pin allows; steps (file-1), (file+1), (rank-1), (rank+1).
@@ -21,9 +22,22 @@ uint8_t PathMoveWithSquareVacated(const TChessboard& board, int vacatedFile, int
     int fromRank, int toFile, int toRank, TMove* out);
 
 // Weighted count of the pieces strictly between (fromFile, fromRank) and (toFile, toRank),
-// stepping by the signs of the differences: 8 for a black piece Black defends, 8 for a white pawn
-// with a black piece directly in front and none diagonally in front, 1 for any other piece.
-uint8_t CountWeightedBlockers(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
+// stepping by the signs of the differences and stopping at the board's edge: 8 for a black piece
+// Black defends, 8 for a white pawn with a black piece directly in front and none diagonally in
+// front, 1 for any other piece.
+uint8_t CountLineObstructionCost(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
+inline uint8_t CountWeightedBlockers(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
+{
+    return CountLineObstructionCost(board, fromFile, fromRank, toFile, toRank);
+}
+
+// The first white piece other than the king that can capture on (file, rank): pawns, knights,
+// diagonals, lines; its square in `out`, with ReachMarkPinned added when the pin rule forbids
+// the capture.
+inline bool FindWhitePawnAttacker(const TChessboard& board, int file, int rank, uint8_t* out)
+{
+    return FindWhitePieceReachingMarkPinned(board, file, rank, out);
+}
 
 // The piece of the side on (file, rank) has a legal move in a direction other than (stepFile,
 // stepRank) and its opposite, so that it leaves that line: a king step onto a square without a
