@@ -1,0 +1,149 @@
+// Moves onto a square, line clearances and the line and pawn helpers.
+
+#include <gtest/gtest.h>
+
+#include "board/line_helpers.h"
+#include "board/reach.h"
+#include "board/setup.h"
+#include "heuristics/position/line_piece_tests.h"
+#include "heuristics/position/square_move_lists.h"
+#include "support/test_position.h"
+
+TEST(LineObstructionCost, EmptyUndefendedAndDefended)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<std::string_view> pieces;
+        uint8_t cost;
+    };
+    const Case kCases[] = {
+        {"Empty", {"Ke1", "ke8"}, 0},
+        {"UndefendedBlackPiece", {"Ke1", "ke8", "nd3"}, 1},
+        {"DefendedByABlackPawn", {"Ke1", "ke8", "nd3", "pc4"}, 8},
+        {"StuckWhitePawn", {"Ke1", "ke8", "Pd3", "nd4"}, 8},
+        {"WhitePawnWithACapture", {"Ke1", "ke8", "Pd3", "nd4", "nc4"}, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp});
+        EXPECT_EQ(CountLineObstructionCost(p.Node(), 0, 2, 7, 2), c.cost);  // a3 to h3
+    }
+}
+
+TEST(FindWhitePawnAttacker, APinnedPawnComesFirstWithItsMark)
+{
+    // The d2 pawn is pinned by the b4 bishop; the g2 knight could take on e3 too.
+    TestPosition p({"Ke1", "Pd2", "Ng2", "bb4", "ne3", "kh8"}, {.derive = Derive::SetUp});
+    uint8_t out = 0;
+    ASSERT_TRUE(FindWhitePawnAttacker(p.Node(), 4, 2, &out));
+    EXPECT_EQ(out, Sq("d2") + ReachMarkPinned);
+}
+
+TEST(CanControlSquareAlongFile, QueenAlreadyOnTheFile)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<std::string_view> pieces;
+        bool control;
+    };
+    const Case kCases[] = {
+        {"ClearLine", {"Kh1", "kh8", "Qe2"}, false},
+        {"OneWhitePieceBetween", {"Kh1", "kh8", "Qe2", "Pe4"}, true},
+        {"LoneBlackPieceBetween", {"Kh1", "kh8", "Qe2", "ne4"}, true},
+        {"DefendedBlackPieceBetween", {"Kh1", "kh8", "Qe2", "ne4", "pd5"}, false},
+        {"TwoPiecesBetween", {"Kh1", "kh8", "Qe2", "Pe4", "Pe5"}, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp});
+        EXPECT_EQ(CanControlSquareAlongFile(p.Node(), 4, 5, Sq("e2")), c.control);  // e6
+    }
+}
+
+TEST(CanControlSquareAlongRank, QueenStepsOntoTheRank)
+{
+    // The queen on b2 goes up its file to b6 and sees e6 along the rank.
+    TestPosition open({"Kh1", "kh8", "Qb2"}, {.derive = Derive::SetUp});
+    EXPECT_TRUE(CanControlSquareAlongRank(open.Node(), 4, 5, Sq("b2")));
+    // b6 is guarded by a rook and the diagonal landings are blocked or guarded.
+    TestPosition guarded({"Kh1", "kh8", "Qb2", "rb8", "rf4", "Pc3"}, {.derive = Derive::SetUp});
+    EXPECT_FALSE(CanControlSquareAlongRank(guarded.Node(), 4, 5, Sq("b2")));
+}
+
+TEST(CollectWhiteCapturesOnto, APawnCaptureOntoTheLastRankIsOneKnightPromotion)
+{
+    TestPosition p({"Ke1", "Pb7", "Rc1", "ra8", "kh8"}, {.derive = Derive::SetUp});
+    TMove moves[kMaxMoves];
+    ASSERT_EQ(CollectWhiteCapturesOnto(p.Node(), Sq("a8"), moves), 1);
+    EXPECT_EQ(moves[0].from, Sq("b7"));
+    EXPECT_EQ(moves[0].Promotion(), KIND_KNIGHT);
+}
+
+TEST(CollectBlackCapturesOnto, InCheckOnlyTheCheckerCanBeTaken)
+{
+    TestPosition p({"Ke1", "Rd6", "Qh5", "ke8", "nf6", "pc7"}, {.derive = Derive::SetUp, .halfMoves = 8});
+    TMove moves[kMaxMoves];
+    EXPECT_EQ(CollectBlackCapturesOnto(p.Node(), Sq("d6"), moves), 0);  // the check is the queen's
+    EXPECT_EQ(CollectBlackCapturesOnto(p.Node(), Sq("h5"), moves), 1);
+}
+
+TEST(CollectKnightMovesCheckingWhiteKing, OddDistanceListsNothing)
+{
+    TestPosition p({"Ke1", "kh8"}, {.derive = Derive::SetUp});
+    TMove moves[8];
+    EXPECT_EQ(CollectKnightMovesCheckingWhiteKing(p.Node(), 4, 3, moves), 0);  // e4
+    ASSERT_EQ(CollectKnightMovesCheckingWhiteKing(p.Node(), 3, 3, moves), 2);  // d4: c2, f3
+    EXPECT_EQ(moves[0].to, Sq("c2"));
+    EXPECT_EQ(moves[1].to, Sq("f3"));
+}
+
+TEST(CanLineBetweenSquaresBeCleared, SingleRemovableObstruction)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<std::string_view> pieces;
+        bool cleared;
+    };
+    const Case kCases[] = {
+        {"Open", {"Kh2", "kh8"}, true},
+        {"WhiteKingOnly", {"Kd1", "kh8"}, true},
+        {"TwoPieces", {"Kd1", "Nf1", "kh8"}, false},
+        {"UndefendedBlackPiece", {"Kh2", "kh8", "nd1"}, true},
+        {"DefendedBlackPiece", {"Kh2", "kh8", "nd1", "rd8"}, false},
+        {"FreeWhiteKnight", {"Kh2", "Nf1", "kh8"}, true},
+        {"PinnedWhiteKnight", {"Kh1", "Nf1", "ra1", "kh8"}, false},
+        {"NotOnALine", {"Kh2", "kh8"}, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp});
+        const bool line = std::string_view(c.name) != "NotOnALine";
+        EXPECT_EQ(CanLineBetweenSquaresBeCleared(p.Node(), 0, 0, line ? 7 : 6, line ? 0 : 1), c.cleared);
+    }
+}
+
+TEST(CanWhiteDiscoverLineToSquare, SameAnswerWithAndWithoutKeptOfficers)
+{
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept);
+        TestPosition free({"Kh1", "Rd1", "Nd3", "ka8"}, {.derive = Derive::SetUp, .keepOfficers = kept});
+        EXPECT_TRUE(CanWhiteDiscoverLineToSquare(free.Node(), Sq("d8")));
+        // The knight is pinned along the rank to its king and cannot step off the file.
+        TestPosition pinned({"Kh3", "Rd1", "Nd3", "ka8", "ra3"}, {.derive = Derive::SetUp, .keepOfficers = kept});
+        EXPECT_FALSE(CanWhiteDiscoverLineToSquare(pinned.Node(), Sq("d8")));
+    }
+}
+
+TEST(FindSafeQueenCheckingCapture, OnlyTheFirstPieceOnALineCounts)
+{
+    // e4 stands behind e6 on the king's file: only e6 may be taken.
+    TestPosition behind({"Kg1", "Qa4", "ke8", "ne6", "be4"}, {.derive = Derive::SetUp});
+    EXPECT_EQ(FindSafeQueenCheckingCapture(behind.Node()), kNoSquare);
+    EXPECT_EQ(FindSafeQueenCheckingCaptureScan(behind.Node()), kNoSquare);
+    TestPosition first({"Kg1", "Qa6", "ke8", "ne6", "be4"}, {.derive = Derive::SetUp});
+    EXPECT_EQ(FindSafeQueenCheckingCapture(first.Node()), Sq("e6"));
+    EXPECT_EQ(FindSafeQueenCheckingCaptureScan(first.Node()), Sq("e6"));
+    // Defended by the d7 pawn.
+    TestPosition defended({"Kh1", "Qa6", "ke8", "ne6", "pd7"}, {.derive = Derive::SetUp});
+    EXPECT_EQ(FindSafeQueenCheckingCapture(defended.Node()), kNoSquare);
+}
