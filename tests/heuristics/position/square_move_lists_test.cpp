@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/line_helpers.h"
+#include "board/moves_onto.h"
 #include "board/reach.h"
 #include "board/setup.h"
 #include "heuristics/position/line_piece_tests.h"
@@ -146,4 +147,19 @@ TEST(FindSafeQueenCheckingCapture, OnlyTheFirstPieceOnALineCounts)
     // Defended by the d7 pawn.
     TestPosition defended({"Kh1", "Qa6", "ke8", "ne6", "pd7"}, {.derive = Derive::SetUp});
     EXPECT_EQ(FindSafeQueenCheckingCapture(defended.Node()), kNoSquare);
+}
+
+TEST(ListWhiteMovesOnto, NoPinTestsAndTheCheckRule)
+{
+    // The e2 bishop is pinned: the plain list has its move, the legal one does not.
+    TestPosition pinned({"Ke1", "Be2", "re8", "kh8"}, {.derive = Derive::SetUp});
+    TMove moves[kMaxMoves];
+    EXPECT_EQ(ListWhiteMovesOnto(pinned.Node(), Sq("d3"), moves), 1);
+    EXPECT_EQ(CollectWhiteMovesOnto(pinned.Node(), Sq("d3"), moves), 0);
+    // Double check: at most the king's step, even onto a square Black attacks.
+    TestPosition twice({"Ke1", "Qd1", "Nb1", "re8", "nf3", "kh8"}, {.derive = Derive::SetUp});
+    ASSERT_EQ(ListWhiteMovesOnto(twice.Node(), Sq("d2"), moves), 1);
+    EXPECT_EQ(moves[0].from, Sq("e1"));
+    EXPECT_EQ(ListWhiteMovesOnto(twice.Node(), Sq("e2"), moves), 1);
+    EXPECT_EQ(ListWhiteMovesOnto(twice.Node(), Sq("c3"), moves), 0);
 }
