@@ -7,6 +7,7 @@
 #include "board/attacks.h"
 #include "board/line_helpers.h"
 #include "board/reach.h"
+#include "heuristics/heuristic_flags.h"
 
 namespace {
 
@@ -47,15 +48,13 @@ bool CanBlackRecaptureOn(TChessboard& node, int file, int rank, Square piece)
     return FindBlackPieceReaching(node, file, rank, reach);
 }
 
-template <bool White>
-uint8_t CollectCapturesOnto(const TChessboard& node, Square square, TMove* out)
+namespace {
+
+// Writes the reach entries as captures onto `square`; a pawn onto the last rank as a knight
+// promotion.
+uint8_t WriteCaptures(const TChessboard& node, Square square, const uint8_t* pieces, uint8_t n, int lastRank,
+    TMove* out)
 {
-    const uint8_t check = White ? node.whiteKingCheck : node.blackKingCheck;
-    if (check != kNoCheck && check != square)
-        return 0;
-    uint8_t pieces[kMaxReachEntries];
-    const uint8_t n = ReachingPieces<White, 0>(node, FileOf(square), RankOf(square), pieces);
-    const int lastRank = White ? 7 : 0;
     for (uint8_t i = 0; i < n; ++i) {
         const Square from = pieces[i] & ReachSquareMask;
         const bool promotes = (node.squares[from] & KIND_MASK) == KIND_PAWN && RankOf(square) == lastRank;
@@ -64,8 +63,96 @@ uint8_t CollectCapturesOnto(const TChessboard& node, Square square, TMove* out)
     return n;
 }
 
+}  // namespace
+
+template <bool White>
+uint8_t CollectCapturesOnto(const TChessboard& node, Square square, TMove* out)
+{
+    const uint8_t check = White ? node.whiteKingCheck : node.blackKingCheck;
+    if (check != kNoCheck && check != square)
+        return 0;
+    uint8_t pieces[kMaxReachEntries];
+    const uint8_t n = ReachingPieces<White, 0>(node, FileOf(square), RankOf(square), pieces);
+    return WriteCaptures(node, square, pieces, n, White ? 7 : 0, out);
+}
+
 template uint8_t CollectCapturesOnto<true>(const TChessboard&, Square, TMove*);
 template uint8_t CollectCapturesOnto<false>(const TChessboard&, Square, TMove*);
+
+uint8_t CollectWhiteRecapturesOnto(TChessboard& node, Square square, TMove* out)
+{
+    const Square king = node.WhiteKingSquare();
+    const int f = FileOf(square), r = RankOf(square);
+    if (node.whiteKingCheck != kNoCheck && node.whiteKingCheck != square) {
+        if (KingDistance(king, square) != 1 || IsSquareAttackedByBlackIgnoring(node, f, r, king))
+            return 0;
+        out[0] = MakeMove(king, square);
+        return 1;
+    }
+    uint8_t pieces[kMaxReachEntries + 1];
+    const uint8_t n = ReachingPieces<true, ReachWithKing>(node, f, r, pieces);
+    return WriteCaptures(node, square, pieces, n, 7, out);
+}
+
+uint8_t CollectWhiteSliderGainsThroughSquare(const TChessboard& node, Square vacated, uint8_t* targets,
+    uint8_t* sliders)
+{
+    if (node.whiteRookCount + node.whiteQueenCount + node.whiteBishopCount == 0)
+        return 0;
+    const bool rooksOnly = (node.heuristics & SH_SWEEPINGWHITEROOK) != 0;
+    const int vf = FileOf(vacated), vr = RankOf(vacated);
+    uint8_t count = 0;
+    // The line piece on `line` looks through the vacated square; `fromLine` walks from it.
+    const auto tryPair = [&](Square line, bool fromLine) {
+        const PieceCode code = node.squares[line];
+        if (!MovesAlong(code, line, vacated) || IsWhiteMovePinned(node, line, vacated))
+            return;
+        if (rooksOnly && code != WHITE_ROOK)
+            return;
+        const int df = Sign(vf - FileOf(line)), dr = Sign(vr - RankOf(line));
+        int f = (fromLine ? FileOf(line) : vf) + df, r = (fromLine ? RankOf(line) : vr) + dr;
+        while (IsOnBoard(f, r) && (node.squares[MakeSquare(f, r)] == 0 || MakeSquare(f, r) == vacated)) {
+            f += df;
+            r += dr;
+        }
+        if (!IsOnBoard(f, r))
+            return;
+        const Square x = MakeSquare(f, r);
+        const PieceCode target = node.squares[x];
+        if (!IsBlackPiece(target) || (target & KIND_MASK) == KIND_PAWN)
+            return;
+        uint8_t reach = 0;
+        if (PieceValue(target) > PieceValue(code) ||
+            (!FindBlackPieceReaching(node, f, r, &reach) &&
+                KingDistance(f, r, node.blackKingFile, node.blackKingRank) != 1)) {
+            targets[count] = x;
+            sliders[count] = line;
+            ++count;
+        }
+    };
+    if (node.officerSquaresKept) {
+        if (node.whiteQueenCount > 0)
+            tryPair(node.whiteQueenSquare, true);
+        for (int i = 0; i < node.whiteRookCount && i < 2; ++i)
+            tryPair(node.whiteRookSquares[i], true);
+        for (int i = 0; i < node.whiteBishopCount && i < 2; ++i)
+            tryPair(node.whiteBishopSquares[i], true);
+        return count;
+    }
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            if (df == 0 && dr == 0)
+                continue;
+            int f = vf + df, r = vr + dr;
+            while (IsOnBoard(f, r) && node.squares[MakeSquare(f, r)] == 0) {
+                f += df;
+                r += dr;
+            }
+            if (IsOnBoard(f, r) && IsWhitePiece(node.squares[MakeSquare(f, r)]))
+                tryPair(MakeSquare(f, r), false);
+        }
+    return count;
+}
 
 bool CanWhiteDiscoverLineToSquare(TChessboard& node, Square square)
 {

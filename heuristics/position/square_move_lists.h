@@ -26,6 +26,16 @@ inline uint8_t CollectBlackCapturesOnto(const TChessboard& node, Square square, 
     return CollectCapturesOnto<false>(node, square, out);
 }
 
+// White's pieces and king that can take on `square` (the king first, pinned pieces left out);
+// in check, unless `square` holds the checker, only the king when it may take there. A pawn
+// capture onto the last rank is written once, as a knight promotion. Returns the number written.
+uint8_t CollectWhiteRecapturesOnto(TChessboard& node, Square square, TMove* out);
+// For the square `vacated`, the white line pieces that now see through it a black piece other than
+// a pawn that is worth more than they are, or that Black cannot take back (and not next to the
+// black king): the targets to `targets`, the line pieces to `sliders`, in the same order; under
+// SH_SWEEPINGWHITEROOK only rooks. Returns the number of pairs (at most 8).
+uint8_t CollectWhiteSliderGainsThroughSquare(const TChessboard& node, Square vacated, uint8_t* targets,
+    uint8_t* sliders);
 // A white line piece is blocked from `square` by exactly one white piece that can step off the
 // line.
 bool CanWhiteDiscoverLineToSquare(TChessboard& node, Square square);

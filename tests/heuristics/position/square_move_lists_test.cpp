@@ -163,3 +163,26 @@ TEST(ListWhiteMovesOnto, NoPinTestsAndTheCheckRule)
     EXPECT_EQ(ListWhiteMovesOnto(twice.Node(), Sq("e2"), moves), 1);
     EXPECT_EQ(ListWhiteMovesOnto(twice.Node(), Sq("c3"), moves), 0);
 }
+
+TEST(CollectWhiteRecapturesOnto, KingFirstThenThePieces)
+{
+    TestPosition p({"Ke2", "Pc2", "Bb5", "nd3", "kh8"}, {.derive = Derive::SetUp});
+    TMove moves[kMaxMoves];
+    ASSERT_EQ(CollectWhiteRecapturesOnto(p.Node(), Sq("d3"), moves), 3);
+    EXPECT_EQ(moves[0].from, Sq("e2"));
+    // In check from elsewhere only the king may take, and only where Black does not cover.
+    TestPosition check({"Ke2", "Pc2", "nd3", "re8", "ba6", "kh8"}, {.derive = Derive::SetUp});
+    EXPECT_EQ(CollectWhiteRecapturesOnto(check.Node(), Sq("d3"), moves), 0);
+}
+
+TEST(CollectWhiteSliderGainsThroughSquare, RookSeesTheQueenThroughTheVacatedSquare)
+{
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept);
+        TestPosition p({"Kf4", "Ra1", "Bb2", "qh1", "kb8"}, {.derive = Derive::SetUp, .keepOfficers = kept});
+        uint8_t targets[8], sliders[8];
+        ASSERT_EQ(CollectWhiteSliderGainsThroughSquare(p.Node(), Sq("d1"), targets, sliders), 1);
+        EXPECT_EQ(targets[0], Sq("h1"));
+        EXPECT_EQ(sliders[0], Sq("a1"));
+    }
+}
