@@ -2,6 +2,7 @@
 // Line helpers shared by the reachability predicates and the heuristics.
 
 #include "board/chessboard.h"
+#include "board/moves.h"
 #include "board/reach.h"
 
 // A black rook-line piece has an orthogonal step onto a square without a black piece that its
@@ -38,6 +39,14 @@ inline bool FindWhitePawnAttacker(const TChessboard& board, int file, int rank, 
 {
     return FindWhitePieceReachingMarkPinned(board, file, rank, out);
 }
+
+// White cannot safely capture on (file, rank): no usable capturer (a pinned one only towards
+// (secondFile, secondRank)), or the cheapest is no pawn and Black takes back there with two
+// pieces, or with one other than an unpinned piece on the second square. A safe capturer's square
+// is added to `list`; `singleCapturer` becomes 1 when the cheapest is no pawn and it is the only
+// white capturer, else 0 (left alone when no capturer is usable).
+bool IsLineSquareUnsafeForWhiteCapture(const TChessboard& board, int file, int rank, int secondFile, int secondRank,
+    uint8_t& singleCapturer, TSquareList& list);
 
 // The piece of the side on (file, rank) has a legal move in a direction other than (stepFile,
 // stepRank) and its opposite, so that it leaves that line: a king step onto a square without a

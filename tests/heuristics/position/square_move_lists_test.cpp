@@ -186,3 +186,37 @@ TEST(CollectWhiteSliderGainsThroughSquare, RookSeesTheQueenThroughTheVacatedSqua
         EXPECT_EQ(sliders[0], Sq("a1"));
     }
 }
+
+TEST(IsLineSquareUnsafeForWhiteCapture, Cases)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<std::string_view> pieces;
+        const char* second;
+        bool unsafe;
+        uint8_t flag;
+        const char* listed;  // the square added to the list, or null
+    };
+    const Case kCases[] = {
+        {"NoCapturer", {"Kh1", "kh8", "nd3"}, "a8", true, 9, nullptr},
+        {"PawnTakes", {"Kh1", "Pc2", "Rd1", "kh8", "nd3", "pe4"}, "a8", false, 0, "c2"},
+        {"RookTakesUndefended", {"Kh1", "Rd1", "kh8", "nd3"}, "a8", false, 1, "d1"},
+        {"RookTakesDefended", {"Kh1", "Rd1", "kh8", "nd3", "pe4"}, "a8", true, 1, nullptr},
+        {"DefenderOnTheSecondSquare", {"Kh1", "Rd1", "kh8", "nd3", "rd8"}, "d8", false, 1, nullptr},
+        {"TwoDefenders", {"Kh1", "Rd1", "kh8", "nd3", "rd8", "pe4"}, "d8", true, 1, nullptr},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp});
+        uint8_t flag = 9;
+        TSquareList list;
+        const Square second = Sq(c.second);
+        EXPECT_EQ(IsLineSquareUnsafeForWhiteCapture(p.Node(), 3, 2, FileOf(second), RankOf(second), flag, list),
+            c.unsafe);
+        EXPECT_EQ(flag, c.flag);
+        EXPECT_EQ(list.count, c.listed ? 1 : 0);
+        if (c.listed) {
+            EXPECT_TRUE(list.Contains(Sq(c.listed)));
+        }
+    }
+}
