@@ -79,6 +79,81 @@ uint8_t CollectCapturesOnto(const TChessboard& node, Square square, TMove* out)
 template uint8_t CollectCapturesOnto<true>(const TChessboard&, Square, TMove*);
 template uint8_t CollectCapturesOnto<false>(const TChessboard&, Square, TMove*);
 
+namespace {
+
+uint8_t WriteMoveOrPromotions(TMove* out, uint8_t n, Square from, Square to, bool promotes)
+{
+    if (!promotes) {
+        out[n++] = MakeMove(from, to);
+        return n;
+    }
+    for (const uint8_t kind : {KIND_QUEEN, KIND_ROOK, KIND_BISHOP, KIND_KNIGHT})
+        out[n++] = MakeMove(from, to, kind);
+    return n;
+}
+
+}  // namespace
+
+uint8_t ListBlackMovesOnto(const TChessboard& node, Square square, TMove* out)
+{
+    const PieceCode content = node.squares[square];
+    if (IsBlackPiece(content))
+        return 0;
+    const int sf = FileOf(square), sr = RankOf(square);
+    const Square king = node.BlackKingSquare();
+    const bool kingSteps = KingDistance(king, square) == 1;
+    const uint8_t checker = node.blackKingCheck;
+    if (checker != kNoCheck && checker != square &&
+        (checker == kDoubleCheck || !IsSquareBetween(square, king, static_cast<Square>(checker))))
+        return kingSteps ? WriteMoveOrPromotions(out, 0, king, square, false) : 0;
+    uint8_t n = 0;
+    const TKnightJumps& jumps = KnightJumpTable[square];
+    for (int i = 0; i < jumps.count; ++i)
+        if (node.squares[jumps.squares[i]] == BLACK_KNIGHT)
+            n = WriteMoveOrPromotions(out, n, jumps.squares[i], square, false);
+    // The first piece from the square along (df, dr), when it is one of the two codes.
+    const auto scan = [&](int df, int dr, PieceCode a, PieceCode b) {
+        int f = sf + df, r = sr + dr;
+        while (IsOnBoard(f, r) && node.squares[MakeSquare(f, r)] == 0) {
+            f += df;
+            r += dr;
+        }
+        if (IsOnBoard(f, r) && (node.squares[MakeSquare(f, r)] == a || node.squares[MakeSquare(f, r)] == b))
+            n = WriteMoveOrPromotions(out, n, MakeSquare(f, r), square, false);
+    };
+    if (node.blackBishopCount + node.blackQueenCount > 0)
+        for (const int df : {-1, 1})
+            for (const int dr : {-1, 1})
+                scan(df, dr, BLACK_BISHOP, BLACK_QUEEN);
+    if (node.blackRookCount + node.blackQueenCount > 0) {
+        constexpr int kLines[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+        for (const auto& line : kLines)
+            scan(line[0], line[1], BLACK_ROOK, BLACK_QUEEN);
+    }
+    if (square < 48 && node.blackPawnCount > 0) {
+        const bool promotes = sr == 0;
+        const Square above = static_cast<Square>(square + 8);
+        if (content == 0) {
+            if (node.squares[above] == BLACK_PAWN)
+                n = WriteMoveOrPromotions(out, n, above, square, promotes);
+            else if (sr == 4 && node.squares[above] == 0 && node.squares[square + 16] == BLACK_PAWN)
+                n = WriteMoveOrPromotions(out, n, static_cast<Square>(square + 16), square, false);
+            else if (sr == 2 && node.squares[above] == WHITE_PAWN && node.lastMove.from == square - 8 &&
+                node.lastMove.to == above)
+                for (const int pf : {sf - 1, sf + 1})
+                    if (pf >= 0 && pf < 8 && node.squares[MakeSquare(pf, 3)] == BLACK_PAWN)
+                        n = WriteMoveOrPromotions(out, n, MakeSquare(pf, 3), square, false);
+        } else {
+            for (const int pf : {sf - 1, sf + 1})
+                if (pf >= 0 && pf < 8 && node.squares[MakeSquare(pf, sr + 1)] == BLACK_PAWN)
+                    n = WriteMoveOrPromotions(out, n, MakeSquare(pf, sr + 1), square, promotes);
+        }
+    }
+    if (kingSteps)
+        n = WriteMoveOrPromotions(out, n, king, square, false);
+    return n;
+}
+
 uint8_t CollectWhiteRecapturesOnto(TChessboard& node, Square square, TMove* out)
 {
     const Square king = node.WhiteKingSquare();

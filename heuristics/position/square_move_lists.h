@@ -26,6 +26,11 @@ inline uint8_t CollectBlackCapturesOnto(const TChessboard& node, Square square, 
     return CollectCapturesOnto<false>(node, square, out);
 }
 
+// Black's moves that land on `square`, without pin tests and without a test of the king's target:
+// in double check, or in check when the square neither holds the checker nor lies between it and
+// the black king, only the king's step. Order: knights, the diagonals, the rank and file, pawns
+// (promotions as queen, rook, bishop, knight), the king. Returns the number written.
+uint8_t ListBlackMovesOnto(const TChessboard& node, Square square, TMove* out);
 // White's pieces and king that can take on `square` (the king first, pinned pieces left out);
 // in check, unless `square` holds the checker, only the king when it may take there. A pawn
 // capture onto the last rank is written once, as a knight promotion. Returns the number written.

@@ -220,3 +220,20 @@ TEST(IsLineSquareUnsafeForWhiteCapture, Cases)
         }
     }
 }
+
+TEST(ListBlackMovesOnto, PromotionPushesAndEnPassant)
+{
+    TestPosition p({"Kh8", "ka8", "pb2"}, {.derive = Derive::SetUp, .halfMoves = 8});
+    TMove moves[kMaxMoves];
+    ASSERT_EQ(ListBlackMovesOnto(p.Node(), Sq("b1"), moves), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(moves[i].from, Sq("b2"));
+    EXPECT_EQ(moves[0].Promotion(), KIND_QUEEN);
+    EXPECT_EQ(moves[3].Promotion(), KIND_KNIGHT);
+
+    TestPosition ep({"Kh1", "Pe2", "ka8", "pd4", "pf4"}, {.derive = Derive::SetUp, .halfMoves = 9});
+    TChessboard& node = ep.PlayByHand("e2", "e4", Derive::SetUp);
+    ASSERT_EQ(ListBlackMovesOnto(node, Sq("e3"), moves), 2);
+    EXPECT_EQ(moves[0].from, Sq("d4"));
+    EXPECT_EQ(moves[1].from, Sq("f4"));
+}
