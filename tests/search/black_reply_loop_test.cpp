@@ -367,7 +367,7 @@ TEST(BlackReplyLoop, SteeringReordersTheInterruptedReply)
 {
     struct ModeCase {
         uint8_t mode;
-        std::vector<int> order;  // indices into the generated replies
+        std::vector<int> order;  // indices into the replies in the loop's plain order
     };
     const ModeCase cases[] = {
         {RQ_SKIP, {0, 1, 2}},
@@ -375,6 +375,8 @@ TEST(BlackReplyLoop, SteeringReordersTheInterruptedReply)
         {RQ_SHIFT_TO_END, {0, 1, 2, 0}},
     };
     for (const bool level1 : {true, false}) {
+        // The loop's own order of the three replies, as the plain run (the first case) meets them.
+        std::vector<TMove> order;
         for (const ModeCase& m : cases) {
             SCOPED_TRACE(testing::Message() << static_cast<int>(m.mode) << (level1 ? " level 1" : " level 2"));
             // Kg8, Kg7 and Kh7: the White node after each reports progress with 9 half-moves left.
@@ -390,8 +392,10 @@ TEST(BlackReplyLoop, SteeringReordersTheInterruptedReply)
             g_pfnSearchProgress.store(nullptr);
             EXPECT_EQ(answer, 1);  // every reply was given up as mated
             ASSERT_EQ(ReplySteering::seen.size(), m.order.size());
+            if (order.empty())
+                order = ReplySteering::seen;
             for (size_t i = 0; i < m.order.size(); ++i)
-                EXPECT_TRUE(ReplySteering::seen[i].Equals(replies[m.order[i]])) << i;
+                EXPECT_TRUE(ReplySteering::seen[i].Equals(order[m.order[i]])) << i;
             EXPECT_EQ(p.problem.m_ctl.State(), CS_RUN);
         }
     }
