@@ -63,6 +63,28 @@ bool IsDiagonalWalkInRange(const TChessboard& node, int x, int y)
     }
 }
 
+// The rook and bishop parts of the range tests for a piece of `kind` on (file, rank); the white
+// test answers a diagonal piece at once when it is near enough or clearly off the diagonals.
+template <bool PreTests>
+bool IsLinePieceInRange(const TChessboard& node, int file, int rank, uint8_t kind)
+{
+    const int kf = node.blackKingFile, kr = node.blackKingRank;
+    const int dx = std::abs(file - kf), dy = std::abs(rank - kr);
+    if ((kind & KIND_ROOK) && IsRookLineInRange(node, file, rank))
+        return true;
+    if (!(kind & KIND_BISHOP))
+        return false;
+    if (file == kf)
+        return dy <= 2;
+    if (rank == kr)
+        return dx <= 2;
+    if (PreTests && std::abs(dx - dy) > 2)
+        return false;
+    if (PreTests && dx <= 2 && dy <= 2)
+        return true;
+    return IsDiagonalWalkInRange(node, file, rank);
+}
+
 // The `steps - 1` squares after (file, rank) along one rank or file are empty.
 bool IsAxisClear(const TChessboard& node, int file, int rank, int fileStep, int rankStep, int steps)
 {
@@ -228,19 +250,7 @@ bool IsWhitePieceInRangeOfBlackKing(TChessboard& node, int file, int rank)
         return rank <= kr && kr <= rank + 2 && dx <= 2;
     if (kind == KIND_KNIGHT)
         return dx <= 3 && dy <= 3 && dx + dy <= 5;
-    if ((kind & KIND_ROOK) && kind != KIND_KNIGHT && IsRookLineInRange(node, file, rank))
-        return true;
-    if (!(kind & KIND_BISHOP))
-        return false;
-    if (file == kf)
-        return dy <= 2;
-    if (rank == kr)
-        return dx <= 2;
-    if (std::abs(dx - dy) > 2)
-        return false;
-    if (dx <= 2 && dy <= 2)
-        return true;
-    return IsDiagonalWalkInRange(node, file, rank);
+    return IsLinePieceInRange<true>(node, file, rank, kind);
 }
 
 bool IsBlackPieceInRangeOfBlackKing(TChessboard& node, int file, int rank)
@@ -252,15 +262,7 @@ bool IsBlackPieceInRangeOfBlackKing(TChessboard& node, int file, int rank)
         return !(dx > 3 || dy > 3 || (dx > 2 && dy > 2));
     if (kind == KIND_PAWN || kind == KIND_KING)
         return false;
-    if ((kind & KIND_ROOK) && IsRookLineInRange(node, file, rank))
-        return true;
-    if (!(kind & KIND_BISHOP))
-        return false;
-    if (file == kf)
-        return dy <= 2;
-    if (rank == kr)
-        return dx <= 2;
-    return IsDiagonalWalkInRange(node, file, rank);
+    return IsLinePieceInRange<false>(node, file, rank, kind);
 }
 
 bool DoesWhiteRookGuardLineNextToBlackKing(const TChessboard& node)
