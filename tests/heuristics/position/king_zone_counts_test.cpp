@@ -125,3 +125,20 @@ TEST(KingZoneCounts, RooksCuttingOffTheKingWithTheMinorPiecesGone)
     TestPosition blocked({"Ka1", "Rd1", "Bh1", "ke8", "nd4", "na2"}, {.derive = Derive::SetUp});
     EXPECT_EQ(CountWhiteRooksCuttingOffBlackKing(blocked.Node()), 0);
 }
+
+TEST(KingZoneCounts, FlightsStandingAndLifted)
+{
+    // The rook on a5 checks along the fifth rank: f5 behind the king counts as a flight while the
+    // king stands on e5, and the ring square g5 is covered once it is lifted.
+    TestPosition p({"Kh1", "Ra5", "ke5", "pd4", "pd6", "pe4", "pe6", "pf4", "pf6"}, {.derive = Derive::SetUp});
+    EXPECT_EQ(CountBlackKingFlightsUpToTwo(p.Node()), 1);  // f5; d5 is on the rook's line
+    const uint8_t free = CountFreeSquaresTwoFromBlackKing(p.Node());
+    EXPECT_EQ(p.Node().squares[Sq("e5")], BLACK_KING);
+    // The ring of e5: c3..g3, c7..g7, c4..c6, g4..g6 less the rank-5 squares c5 and g5.
+    EXPECT_EQ(free, 14);
+    // On the king's rank next to it: 2; next to it on the file beside it: 1, though occupied.
+    EXPECT_EQ(DoesRookLineReachBlackKingZone(p.Node(), Sq("d5")), 2);
+    EXPECT_EQ(DoesRookLineReachBlackKingZone(p.Node(), Sq("f6")), 1);
+    // From a5 along the rank: b5 and c5 are empty up to the file next to the king.
+    EXPECT_EQ(DoesRookLineReachBlackKingZone(p.Node(), Sq("a5")), 1);
+}
