@@ -30,7 +30,7 @@ uint8_t CollectBlackGuardsOfKingZone(const TChessboard& b, TSquareList& list)
     for (int df = -1; df <= 1; ++df) {
         for (int dr = -1; dr <= 1; ++dr) {
             const int f = kf + df, r = kr + dr;
-            if ((df == 0 && dr == 0) || !IsOnBoard(f, r) || IsBlackPiece(b.squares[MakeSquare(f, r)]))
+            if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
                 continue;
             uint8_t pieces[kMaxReachEntries];
             const uint8_t n = CollectBlackPiecesReaching(b, f, r, pieces);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "board/attackers.h"
 #include "board/attacks.h"
 #include "board/directions.h"
 #include "board/mobility.h"
@@ -77,7 +78,7 @@ uint8_t PathMoveWithSquareVacated(const TChessboard& board, int vacatedFile, int
     }
 }
 
-uint8_t CountWeightedBlockers(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
+uint8_t CountLineObstructionCost(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
 {
     const int df = (toFile > fromFile) - (toFile < fromFile), dr = (toRank > fromRank) - (toRank < fromRank);
     auto blackOn = [&](int f, int r) { return IsOnBoard(f, r) && IsBlackPiece(board.squares[MakeSquare(f, r)]); };
@@ -161,3 +162,30 @@ bool CanPieceMoveOffLine(TChessboard& board, int file, int rank, int stepFile, i
 
 template bool CanPieceMoveOffLine<false>(TChessboard&, int, int, int, int);
 template bool CanPieceMoveOffLine<true>(TChessboard&, int, int, int, int);
+
+bool IsLineSquareUnsafeForWhiteCapture(const TChessboard& board, int file, int rank, int secondFile, int secondRank,
+    uint8_t& singleCapturer, TSquareList& list)
+{
+    uint8_t capturers[64];
+    const uint8_t count = CollectWhiteCapturers(board, file, rank, capturers);
+    if (count == 0)
+        return true;
+    const Square second = MakeSquare(secondFile, secondRank);
+    const uint8_t cheapest = FindCheapestCapturer(board, count, capturers, second);
+    if (cheapest == 255)
+        return true;
+    const Square from = cheapest & ReachSquareMask;
+    if (board.squares[from] == WHITE_PAWN) {
+        list.Add(from);
+        singleCapturer = 0;
+        return false;
+    }
+    uint8_t black[kMaxReachEntries + 1];
+    const uint8_t defenders = CollectBlackPiecesAndKingReachingWithXRayMarkPinned(board, file, rank, black);
+    singleCapturer = count == 1 ? 1 : 0;
+    if (defenders == 0) {
+        list.Add(from);
+        return false;
+    }
+    return defenders != 1 || black[0] != second;
+}

@@ -2,6 +2,8 @@
 // Line helpers shared by the reachability predicates and the heuristics.
 
 #include "board/chessboard.h"
+#include "board/moves.h"
+#include "board/reach.h"
 
 // A black rook-line piece has an orthogonal step onto a square without a black piece that its
 // pin allows; steps (file-1), (file+1), (rank-1), (rank+1).
@@ -21,9 +23,30 @@ uint8_t PathMoveWithSquareVacated(const TChessboard& board, int vacatedFile, int
     int fromRank, int toFile, int toRank, TMove* out);
 
 // Weighted count of the pieces strictly between (fromFile, fromRank) and (toFile, toRank),
-// stepping by the signs of the differences: 8 for a black piece Black defends, 8 for a white pawn
-// with a black piece directly in front and none diagonally in front, 1 for any other piece.
-uint8_t CountWeightedBlockers(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
+// stepping by the signs of the differences and stopping at the board's edge: 8 for a black piece
+// Black defends, 8 for a white pawn with a black piece directly in front and none diagonally in
+// front, 1 for any other piece.
+uint8_t CountLineObstructionCost(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
+inline uint8_t CountWeightedBlockers(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
+{
+    return CountLineObstructionCost(board, fromFile, fromRank, toFile, toRank);
+}
+
+// The first white piece other than the king that can capture on (file, rank): pawns, knights,
+// diagonals, lines; its square in `out`, with ReachMarkPinned added when the pin rule forbids
+// the capture.
+inline bool FindWhitePawnAttacker(const TChessboard& board, int file, int rank, uint8_t* out)
+{
+    return FindWhitePieceReachingMarkPinned(board, file, rank, out);
+}
+
+// White cannot safely capture on (file, rank): no usable capturer (a pinned one only towards
+// (secondFile, secondRank)), or the cheapest is no pawn and Black takes back there with two
+// pieces, or with one other than an unpinned piece on the second square. A safe capturer's square
+// is added to `list`; `singleCapturer` becomes 1 when the cheapest is no pawn and it is the only
+// white capturer, else 0 (left alone when no capturer is usable).
+bool IsLineSquareUnsafeForWhiteCapture(const TChessboard& board, int file, int rank, int secondFile, int secondRank,
+    uint8_t& singleCapturer, TSquareList& list);
 
 // The piece of the side on (file, rank) has a legal move in a direction other than (stepFile,
 // stepRank) and its opposite, so that it leaves that line: a king step onto a square without a

@@ -134,7 +134,12 @@ uint8_t CollectWhiteCapturesOnFromOfficerList(const TChessboard& board, TMove* m
     return CapturesOn<true>(board, moves, t);
 }
 
-uint8_t CollectWhiteMovesOnto(TChessboard& board, Square square, TMove* out)
+namespace {
+
+// The white moves onto `square`; with `Legal` the pin rule and the safety of the king's target
+// square are tested, without it the list is pseudo-legal apart from the check rule.
+template <bool Legal>
+uint8_t WhiteMovesOnto(TChessboard& board, Square square, TMove* out)
 {
     const PieceCode content = board.squares[square];
     if (IsWhitePiece(content))
@@ -143,9 +148,9 @@ uint8_t CollectWhiteMovesOnto(TChessboard& board, Square square, TMove* out)
     const Square king = board.WhiteKingSquare();
     auto kingMayStep = [&]() {
         return IsNextTo(board.whiteKingFile, board.whiteKingRank, sf, sr) &&
-            !IsSquareAttackedByBlackIgnoring(board, sf, sr, king);
+            (!Legal || !IsSquareAttackedByBlackIgnoring(board, sf, sr, king));
     };
-    auto pinned = [&](Square from) { return IsWhiteMovePinned(board, from, square); };
+    auto pinned = [&](Square from) { return Legal && IsWhiteMovePinned(board, from, square); };
 
     // 1. Check: only the king, unless the move takes the single checker or blocks its line.
     const uint8_t checker = board.whiteKingCheck;
@@ -160,7 +165,7 @@ uint8_t CollectWhiteMovesOnto(TChessboard& board, Square square, TMove* out)
         const TKnightJumps& jumps = KnightJumpTable[square];
         for (int i = 0; i < jumps.count; ++i) {
             const Square s = jumps.squares[i];
-            if (board.squares[s] == WHITE_KNIGHT && !IsWhitePiecePinned(board, FileOf(s), RankOf(s)))
+            if (board.squares[s] == WHITE_KNIGHT && !(Legal && IsWhitePiecePinned(board, FileOf(s), RankOf(s))))
                 n = EmitMove(out, n, s, square);
         }
     }
@@ -210,7 +215,7 @@ uint8_t CollectWhiteMovesOnto(TChessboard& board, Square square, TMove* out)
                 for (int pf : {sf - 1, sf + 1}) {
                     if (pf < 0 || pf > 7 || board.squares[MakeSquare(pf, 4)] != WHITE_PAWN)
                         continue;
-                    if (!IsWhitePinnedWithSquareVacated(board, pf, 4, sf, sr, below))
+                    if (!Legal || !IsWhitePinnedWithSquareVacated(board, pf, 4, sf, sr, below))
                         n = EmitMove(out, n, MakeSquare(pf, 4), square);
                 }
             }
@@ -227,4 +232,16 @@ uint8_t CollectWhiteMovesOnto(TChessboard& board, Square square, TMove* out)
     if (kingMayStep())
         n = EmitMove(out, n, king, square);
     return n;
+}
+
+}  // namespace
+
+uint8_t CollectWhiteMovesOnto(TChessboard& board, Square square, TMove* out)
+{
+    return WhiteMovesOnto<true>(board, square, out);
+}
+
+uint8_t ListWhiteMovesOnto(TChessboard& board, Square square, TMove* out)
+{
+    return WhiteMovesOnto<false>(board, square, out);
 }

@@ -27,3 +27,5 @@ uint8_t CollectWhiteCapturesOnFromOfficerList(const TChessboard& board, TMove* m
 // to a square Black does not attack with the king lifted. A square holding a white piece gives 0.
 // Squares are emptied for single tests and restored at once.
 uint8_t CollectWhiteMovesOnto(TChessboard& board, Square square, TMove* out);
+// The same list without the pin tests and without the test of the king's target square.
+uint8_t ListWhiteMovesOnto(TChessboard& board, Square square, TMove* out);

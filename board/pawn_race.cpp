@@ -28,7 +28,8 @@ int WhiteOfficerCount(const TChessboard& b)
 
 }  // namespace
 
-bool CanWhitePawnPromoteInTime(const TChessboard& board, Square square)
+template <int MaxFreeOfficers>
+bool PromotesInTime(const TChessboard& board, Square square)
 {
     const int f = FileOf(square), r = RankOf(square);
     const int whiteMoves = (board.halfMovesLeft + 1) / 2;
@@ -44,7 +45,7 @@ bool CanWhitePawnPromoteInTime(const TChessboard& board, Square square)
     const int freeOfficers = board.blackQueenCount - CountBlockedBlackQueens(board) + board.blackRookCount -
         CountBlockedBlackRooks(board) + board.blackBishopCount - CountBlockedBlackBishops(board) +
         board.blackKnightCount - CountBlockedBlackKnights(board);
-    if (freeOfficers <= 0 && !IsWhitePawnObstructed(board, f, r)) {
+    if (freeOfficers <= MaxFreeOfficers && !IsWhitePawnObstructed(board, f, r)) {
         if (kr < r) {
             if (7 - r <= whiteMoves)
                 return true;
@@ -80,6 +81,9 @@ bool CanWhitePawnPromoteInTime(const TChessboard& board, Square square)
     }
     return false;
 }
+
+template bool PromotesInTime<0>(const TChessboard&, Square);
+template bool PromotesInTime<1>(const TChessboard&, Square);
 
 bool CanBlackPawnReach(const TChessboard& board, int targetFile, int targetRank, Square start)
 {

@@ -6,8 +6,16 @@
 #include "board/chessboard.h"
 
 // The white pawn on `square` promotes within the half-moves left: directly from the seventh
-// rank, or in a race the black king and officers cannot stop.
-bool CanWhitePawnPromoteInTime(const TChessboard& board, Square square);
+// rank, or in a race the black king and officers cannot stop. The race against the king alone is
+// run while at most `MaxFreeOfficers` black officers are not blocked.
+template <int MaxFreeOfficers>
+bool PromotesInTime(const TChessboard& board, Square square);
+inline bool CanWhitePawnPromoteInTime(const TChessboard& board, Square square) { return PromotesInTime<0>(board, square); }
+// The heuristics' form: the race against the king is run with one free black officer too.
+inline bool CanWhitePawnPromoteInTimeCopy(const TChessboard& board, Square square)
+{
+    return PromotesInTime<1>(board, square);
+}
 
 // A black pawn on `start` can walk to (targetFile, targetRank): straight down through empty
 // squares and black pawns, diagonally only onto white pieces; one diagonal step from the target

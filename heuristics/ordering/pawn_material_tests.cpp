@@ -25,6 +25,7 @@
 #include "heuristics/position/filter_tests.h"
 #include "heuristics/position/last_moved_piece.h"
 #include "heuristics/position/single_queen_mate.h"
+#include "heuristics/position/square_move_lists.h"
 #include "heuristics/position/threat_position_tests.h"
 #include "search/probes/forced_mate_in_one.h"
 #include "search/probes/ordering_predicates.h"
@@ -1411,9 +1412,11 @@ bool IsOpenBetween(const TChessboard& node, Square a, Square b)
     return KingDistance(a, b) <= 1 || IsLineBetweenEmpty(node, a, b);
 }
 
-// stand-in: #77 only an open line counts as one that can be cleared; a single removable piece on
-// the way is not yet looked at.
-bool CanLineBeCleared(const TChessboard& node, Square a, Square b) { return IsOpenBetween(node, a, b); }
+// The line from a to b is open or its single obstruction can go.
+bool CanLineBeCleared(const TChessboard& node, Square a, Square b)
+{
+    return a == b || CanLineBetweenSquaresBeCleared(node, FileOf(a), RankOf(a), FileOf(b), RankOf(b));
+}
 
 bool ShareLine(Square a, Square b) { return FileOf(a) == FileOf(b) || RankOf(a) == RankOf(b); }
 

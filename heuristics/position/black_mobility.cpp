@@ -4,6 +4,7 @@
 #include "board/legal_filters.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
+#include "search/probes/useful_moves.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -23,94 +24,106 @@ TChessboard& PassWhite(TChessboard& node)
     return child;
 }
 
-// The square of the piece that gave check before a White pass, or 255.
+// The node came from a pass made in check: the square of the checking piece (kDoubleCheck for
+// two), else 255.
 uint8_t CheckerBeforePass(const TChessboard& node)
 {
-    if (!node.parent || node.lastMove.from != node.lastMove.to || node.parent->whiteKingCheck >= 64)
+    if (!node.parent || node.lastMove.from != node.lastMove.to || node.parent->whiteKingCheck == kNoCheck)
         return 255;
     return node.parent->whiteKingCheck;
 }
 
-bool HasLegalMove(TChessboard& node, Square square)
+// The black piece on `square` has a legal move; with `noPushes` a pawn's push does not count.
+bool HasLegalMove(TChessboard& node, Square square, bool noPushes)
 {
     TMove moves[kMaxMoves];
-    const uint8_t count = GenerateBlackPieceMoves(node, square, moves);
-    return FilterLegalBlackMoves(node, moves, count) > 0;
+    uint8_t count = GenerateBlackPieceMoves(node, square, moves);
+    if (noPushes && IsBlackPawnCode(node.squares[square])) {
+        uint8_t kept = 0;
+        for (uint8_t i = 0; i < count; ++i)
+            if (node.squares[moves[i].to] != 0 || FileOf(moves[i].to) != FileOf(square))
+                moves[kept++] = moves[i];
+        count = kept;
+    }
+    return count > 0 && FilterLegalBlackMoves(node, moves, count) > 0;
 }
 
-// Some black man that `examined` accepts can move; the checker before a pass counts at once.
-template <typename Examined>
-bool AnyBlackManMoves(TChessboard& node, Examined examined)
+bool IsExamined(MobilityPieces pieces, PieceCode code)
 {
-    TChessboard& board = node.IsWhiteToMove() ? PassWhite(node) : node;
-    const uint8_t checker = CheckerBeforePass(board);
-    for (int s = 0; s < 64; ++s) {
-        const PieceCode c = board.squares[s];
-        if (!IsBlackPiece(c) || !examined(c))
-            continue;
-        if (s == checker || HasLegalMove(board, static_cast<Square>(s)))
-            return true;
+    const uint8_t kind = code & KIND_MASK;
+    switch (pieces) {
+    case MobilityPieces::Figures:
+        return kind != KIND_KING && kind != KIND_PAWN;
+    case MobilityPieces::NonPawns:
+        return kind != KIND_PAWN;
+    case MobilityPieces::NonKing:
+        return kind != KIND_KING;
+    case MobilityPieces::All:
+        break;
     }
-    return false;
+    return true;
+}
+
+template <MobilityTest Test>
+bool PassesTest(TChessboard& node, Square square)
+{
+    if constexpr (Test == MobilityTest::Legal)
+        return HasLegalMove(node, square, false);
+    else if constexpr (Test == MobilityTest::LegalNoPushes)
+        return HasLegalMove(node, square, true);
+    else if constexpr (Test == MobilityTest::UsefulMove)
+        return HasBlackPieceUsefulMove(node, square, false);
+    else if constexpr (Test == MobilityTest::UsefulMoveOrPushNoPush)
+        return HasBlackPieceUsefulMoveOrPush(node, square, IsBlackPawnCode(node.squares[square]));
+    else
+        return HasBlackPieceUsefulMoveOrPushNoEnPriseTest(node, square, false);
 }
 
 }  // namespace
 
-uint8_t HasBlackFigureLegalMove(TChessboard& node)
+template <MobilityPolicy Policy, typename List>
+uint8_t CountBlackMobility(TChessboard& node, List* list)
 {
-    return AnyBlackManMoves(node,
-               [](PieceCode c) {
-                   const uint8_t kind = c & KIND_MASK;
-                   return kind != KIND_KING && kind != KIND_PAWN;
-               })
-        ? 1
-        : 0;
-}
-
-bool HasBlackNonKingLegalMove(TChessboard& node)
-{
-    return AnyBlackManMoves(node, [](PieceCode c) { return (c & KIND_MASK) != KIND_KING; });
-}
-
-// stand-in: #77 builds the mobility family; this body is the family's rule as its description
-// gives it.
-bool HasBlackNonPawnLegalMove(TChessboard& node)
-{
-    return AnyBlackManMoves(node, [](PieceCode c) { return (c & KIND_MASK) != KIND_PAWN; });
-}
-
-// stand-in: #77 the most used member of the black mobility family, as its description gives it;
-// the family replaces it.
-uint8_t CountMobileBlackPieces(TChessboard& node, TSquareList64* list)
-{
-    if (node.IsWhiteToMove()) {
-        if (node.halfMovesLeft < 1)
-            return 0;
-        TChessboard& child = NextNodeSlot(node);
-        --child.halfMovesLeft;
-        child.lastMove = MakeMove(node.WhiteKingSquare(), node.WhiteKingSquare());
-        child.blackKingCheck = kNoCheck;
-        node.analysisData->m_ausPlyValue[child.halfMovesLeft + 1] = 0;
-        return CountMobileBlackPieces(child, list);
-    }
-    uint8_t checker = kNoSquare;
-    if (node.parent && node.lastMove.from == node.lastMove.to && node.parent->whiteKingCheck < kDoubleCheck)
-        checker = node.parent->whiteKingCheck;
+    TChessboard& board = node.IsWhiteToMove() ? PassWhite(node) : node;
+    const uint8_t checker = CheckerBeforePass(board);
+    // After a pass made in check the sound-move tests give way to the legal-move test; the
+    // members without pushes keep that rule.
+    constexpr bool noPushes =
+        Policy.test == MobilityTest::LegalNoPushes || Policy.test == MobilityTest::UsefulMoveOrPushNoPush;
     uint8_t count = 0;
     for (int s = 0; s < 64; ++s) {
-        if (!IsBlackPiece(node.squares[s]))
+        const PieceCode code = board.squares[s];
+        if (!IsBlackPiece(code) || !IsExamined(Policy.pieces, code))
             continue;
-        bool counts = s == checker;
-        if (!counts) {
-            TMove moves[kMaxMoves];
-            const uint8_t n = GenerateBlackPieceMoves(node, static_cast<Square>(s), moves);
-            counts = FilterLegalBlackMoves(node, moves, n) > 0;
-        }
-        if (counts) {
-            ++count;
-            if (list)
-                list->Add(static_cast<uint8_t>(s));
-        }
+        const Square square = static_cast<Square>(s);
+        bool counts;
+        if (checker != 255)
+            counts = s == checker || HasLegalMove(board, square, noPushes);
+        else
+            counts = PassesTest<Policy.test>(board, square);
+        if (!counts)
+            continue;
+        if constexpr (Policy.first)
+            return 1;
+        ++count;
+        if (list)
+            list->Add(static_cast<uint8_t>(s));
     }
     return count;
 }
+
+template uint8_t CountBlackMobility<MobilityPolicy{MobilityPieces::Figures, MobilityTest::Legal, true}, TSquareList>(
+    TChessboard&, TSquareList*);
+template uint8_t CountBlackMobility<MobilityPolicy{MobilityPieces::NonPawns, MobilityTest::Legal, true}, TSquareList>(
+    TChessboard&, TSquareList*);
+template uint8_t CountBlackMobility<MobilityPolicy{MobilityPieces::NonKing, MobilityTest::UsefulMove, true},
+    TSquareList>(TChessboard&, TSquareList*);
+template uint8_t CountBlackMobility<MobilityPolicy{MobilityPieces::All, MobilityTest::Legal, false}, TSquareList64>(
+    TChessboard&, TSquareList64*);
+template uint8_t CountBlackMobility<MobilityPolicy{MobilityPieces::All, MobilityTest::LegalNoPushes, false},
+    TSquareList>(TChessboard&, TSquareList*);
+template uint8_t CountBlackMobility<MobilityPolicy{MobilityPieces::All, MobilityTest::UsefulMoveOrPushNoPush, false},
+    TSquareList>(TChessboard&, TSquareList*);
+template uint8_t CountBlackMobility<MobilityPolicy{MobilityPieces::All, MobilityTest::UsefulMoveOrPushNoEnPrise,
+                                        false},
+    TSquareList>(TChessboard&, TSquareList*);

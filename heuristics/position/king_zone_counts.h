@@ -1,5 +1,6 @@
 #pragma once
-// Counts of men in the zone around the black king.
+// Counts and tests of the men in the zone around the black king. Each reads the node and leaves
+// it as it found it.
 
 #include <cstdint>
 
@@ -7,47 +8,68 @@
 
 struct TChessboard;
 
+// White pieces other than pawns, the king included, within `Radius` files and ranks of the
+// black king.
+template <int Radius>
+uint8_t CountWhitePiecesInBox(const TChessboard& node);
+inline uint8_t CountWhitePiecesNextToBlackKing(const TChessboard& node) { return CountWhitePiecesInBox<1>(node); }
+inline uint8_t CountWhitePiecesWithinTwoOfBlackKing(const TChessboard& node) { return CountWhitePiecesInBox<2>(node); }
+inline uint8_t CountWhitePiecesWithinThreeOfBlackKing(const TChessboard& node)
+{
+    return CountWhitePiecesInBox<3>(node);
+}
+
 // Black men of any kind, pawns included, within two files and two ranks of the black king,
 // the king itself not counted.
 uint8_t CountBlackPiecesWithinTwoOfBlackKing(const TChessboard& node);
 // Black bishops, rooks, queens and knights within two files and two ranks of the black king; the
 // one on `square` counts only when White does not attack it (kNoSquare: every one counts).
 uint8_t CountBlackFiguresWithinTwoOfBlackKing(const TChessboard& node, Square square);
-// White pieces other than pawns, the king included, within two files and two ranks of the
-// black king.
-uint8_t CountWhitePiecesWithinTwoOfBlackKing(const TChessboard& node);
 // Squares next to the black king that hold no black piece and that White does not attack, the
 // king standing on its square; the count stops at 2.
 uint8_t CountBlackKingFlightsUpToTwo(const TChessboard& node);
-// Distinct white pieces other than pawns and the king that can move onto a square next to the
-// black king.
-uint8_t CountWhitePieceGuardsOfBlackKingZone(const TChessboard& node);
-// stand-in: #77 white men that take part in an attack on the squares next to the black king
-// (with or without the pawns); none (0).
-uint8_t CollectWhiteGuardsOfBlackKingZone(const TChessboard& node);
-uint8_t CollectWhiteGuardsOfBlackKingZoneNoPawns(const TChessboard& node);
-// stand-in: #77 white pieces other than pawns (the white king included) within one, respectively
-// three, files and ranks of the black king. The bodies follow the routines' rule.
-uint8_t CountWhitePiecesNextToBlackKing(const TChessboard& node);
-uint8_t CountWhitePiecesWithinThreeOfBlackKing(const TChessboard& node);
-// stand-in: #77 black pawns on the first two ranks. The body follows the routine's rule.
+
+// Distinct white men that reach a square next to the black king (pinned ones left out); with
+// `KingClause` the white king first when it stands within two of the black king.
+template <bool Pawns, bool KingClause>
+uint8_t CountWhiteGuardsOfKingZone(const TChessboard& node);
+inline uint8_t CollectWhiteGuardsOfBlackKingZone(const TChessboard& node)
+{
+    return CountWhiteGuardsOfKingZone<true, true>(node);
+}
+inline uint8_t CollectWhiteGuardsOfBlackKingZoneNoPawns(const TChessboard& node)
+{
+    return CountWhiteGuardsOfKingZone<false, true>(node);
+}
+inline uint8_t CountWhitePieceGuardsOfBlackKingZone(const TChessboard& node)
+{
+    return CountWhiteGuardsOfKingZone<false, false>(node);
+}
+
+// Black pawns on the first two ranks.
 uint8_t CountBlackPawnsOnSecondRank(const TChessboard& node);
-// stand-in: #77 black pawns on ranks 2 to n + 1. The body follows the routine's rule.
+// Black pawns on ranks 2 to n + 1.
 uint8_t CountBlackPawnsOnLowRanks(const TChessboard& node, uint8_t n);
-// stand-in: #77 White has a checking move to a square Black does not attack; none is found.
+// White has a legal checking move to a square Black does not attack (the moving piece lifted).
+// With Black to move Black passes first; with Black in check the answer is false.
 bool HasWhiteMoveToUnattackedSquare(TChessboard& node);
-// stand-in: #77 2 when the square lies on the black king's rank or file next to it, 1 when the
-// line from it reaches the ranks (files) next to the king, else 0. The body follows the
-// routine's rule.
+// 2 when the square lies on the black king's rank or file next to it, 1 when the line from it
+// reaches the ranks (files) next to the king, else 0.
 uint8_t DoesRookLineReachBlackKingZone(const TChessboard& node, Square square);
+// A white rook bars the file or rank next to the black king up to the line beyond it; a rook
+// next to the king that White does not defend is left out.
+bool DoesWhiteRookGuardLineNextToBlackKing(const TChessboard& node);
 // The black piece on (file, rank) stands close enough to act near the black king.
 bool IsBlackPieceInRangeOfBlackKing(TChessboard& node, int file, int rank);
 // The white piece on (file, rank) stands close enough to act near the black king.
 bool IsWhitePieceInRangeOfBlackKing(TChessboard& node, int file, int rank);
-// stand-in: #77 squares at king distance exactly 2 from the black king that hold no black piece
-// and that White does not attack, the king lifted for the count. The body follows the routine's
-// rule.
+// Squares at king distance exactly 2 from the black king that hold no black piece and that White
+// does not attack, the king lifted for the count.
 uint8_t CountFreeSquaresTwoFromBlackKing(TChessboard& node);
-// stand-in: #77 black officers on the board less those the blocked-figure search listed at the
-// root. The body follows the routine's rule.
+// Black officers on the board less those the blocked-figure search listed at the root.
 uint8_t CountUnlistedBlackOfficers(const TChessboard& node);
+// Black pawns hold at least three of d4, e4, d5, e5 (with three, also two of c4, c5, f4, f5).
+bool HasBlackCentralPawnMass(const TChessboard& node);
+// White rooks that bar the lines next to the black king once a white and a black minor piece
+// are gone, safe where they stand.
+uint8_t CountWhiteRooksCuttingOffBlackKing(TChessboard& node);

@@ -11,7 +11,7 @@ uint8_t MaxBlackKingFlightsAfterReply(TChessboard& node);
 // A white line piece backs the square from behind along its file (and, with `alongRank`, its rank).
 bool HasWhiteLinePieceBehindSquare(const TChessboard& node, int file, int rank, bool alongRank = true);
 // The white queen on `queen` comes, with one move, to see (file, rank) along that square's file
-// (rank).
-// stand-in: #77 the queen's one-move approach is not built yet; no approach is found.
+// (rank): by taking or clearing the single piece between them when it already stands on that
+// line, else by a safe move along its rank (file) or diagonal onto the line with the way clear.
 bool CanControlSquareAlongFile(const TChessboard& node, int file, int rank, Square queen);
 bool CanControlSquareAlongRank(const TChessboard& node, int file, int rank, Square queen);

@@ -155,3 +155,15 @@ TEST(AddWhitePawnCapturesOfChecker, Cases)
     ASSERT_EQ(twice.whiteKingCheck, kDoubleCheck);
     EXPECT_EQ(AddWhitePawnCapturesOfChecker(twice, 2, 1, moves), 0);
 }
+
+TEST(CanWhitePawnPromoteInTimeCopy, RacesTheKingWithOneFreeOfficer)
+{
+    // A free knight far away: the heuristics' form still runs the race against the king.
+    TestPosition p({"Kh1", "Ph5", "ka1", "na8"}, {.derive = Derive::SetUp, .halfMoves = 9});
+    EXPECT_TRUE(CanWhitePawnPromoteInTimeCopy(p.Node(), Sq("h5")));
+    EXPECT_FALSE(CanWhitePawnPromoteInTime(p.Node(), Sq("h5")));
+    // With no free officer the two agree.
+    TestPosition bare({"Kh1", "Ph5", "ka1"}, {.derive = Derive::SetUp, .halfMoves = 9});
+    EXPECT_TRUE(CanWhitePawnPromoteInTimeCopy(bare.Node(), Sq("h5")));
+    EXPECT_TRUE(CanWhitePawnPromoteInTime(bare.Node(), Sq("h5")));
+}

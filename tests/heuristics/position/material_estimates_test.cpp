@@ -91,3 +91,22 @@ TEST(MaxCapturableBlackPieceValue, Cases)
         EXPECT_TRUE(SameBoardFields(*p.root, before));
     }
 }
+
+TEST(EvaluateBlackPawnMoveSafety, FreePushAndCaptureAlongThePinLine)
+{
+    uint8_t pair[2] = {9, 9};
+    // An empty first-rank square no white piece reaches and the white king does not touch.
+    TestPosition free("Kh8 ka8 pb2", {.halfMoves = 8});
+    EvaluateBlackPawnMoveSafety(*free.root, pair, 1, 1, 1, 0);
+    EXPECT_EQ(pair[0], 1);
+    EXPECT_EQ(pair[1], 8);
+    // Pinned by the a1 bishop: taking the pinner stays on the pin line, taking the knight does not.
+    TestPosition pinned("Kh8 Ba1 Nc1 kd4 pb2", {.halfMoves = 8});
+    const TChessboard before = *pinned.root;
+    EvaluateBlackPawnMoveSafety(*pinned.root, pair, 1, 1, 0, 0);
+    EXPECT_EQ(pair[0], 1);
+    EXPECT_EQ(pair[1], 8);
+    EvaluateBlackPawnMoveSafety(*pinned.root, pair, 1, 1, 2, 0);
+    EXPECT_EQ(pair[0], 0);
+    EXPECT_TRUE(SameBoardFields(*pinned.root, before));
+}

@@ -23,6 +23,8 @@ uint8_t LiftedFlights(TChessboard& node)
 // Black's queen on a1 is shut in by its own pawns; the rook on d1 takes it and the b2 pawn takes
 // back, promoting.
 constexpr const char* kExchange = "Ke2 Rd1 kg8 pf7 pg7 ph7 be7 qa1 pa2 pb2";
+// The same exchange next to the black king: Rxh1 gxh1=Q, the white king covering g2 and g3.
+constexpr const char* kExchangeNearKing = "Kf2 Re1 kh3 pf3 pg2 ph2 qh1";
 
 }  // namespace
 
@@ -90,7 +92,7 @@ TEST(IsWhiteActivityDominant, InTheFavourableCaseNeedsMoreThanTwenty)
 
 TEST(FindForcedExchangeLine, TakesTheTrappedFigureAndTheOneSafeRecapture)
 {
-    TestPosition p(kExchange, {.derive = Derive::SetUp});
+    TestPosition p(kExchangeNearKing, {.derive = Derive::SetUp});
     TChessboard& node = p.Node();
     node.heuristics = SH_DONTLETKINGOUTOFBAND;
     node.heuristicsKey = ComputeHeuristicsKey(node);
@@ -98,9 +100,9 @@ TEST(FindForcedExchangeLine, TakesTheTrappedFigureAndTheOneSafeRecapture)
     const int32_t key = node.heuristicsKey;
     TChessboard* after = FindForcedExchangeLine(node);
     ASSERT_NE(after, nullptr);
-    EXPECT_EQ(after->squares[Sq("a1")], BLACK_QUEEN);
-    EXPECT_EQ(after->squares[Sq("d1")], 0);
-    EXPECT_EQ(after->squares[Sq("b2")], 0);
+    EXPECT_EQ(after->squares[Sq("h1")], BLACK_QUEEN);
+    EXPECT_EQ(after->squares[Sq("e1")], 0);
+    EXPECT_EQ(after->squares[Sq("g2")], 0);
     EXPECT_EQ(after->halfMovesLeft, node.halfMovesLeft - 2);
     EXPECT_EQ(node.heuristics, set);
     EXPECT_EQ(node.heuristicsKey, key);
@@ -121,6 +123,8 @@ TEST(FindForcedExchangeLine, FindsNoneWhenTheLineIsNotForced)
         // Nothing to take back: the b2 pawn is gone.
         {"NoRecapture", "Ke2 Rd1 kg8 pf7 pg7 ph7 be7 qa1 pa2 bb1"},
         {"NoBlackOfficer", "Ke2 Rd1 kg8 pf7 pg7 ph7 pa2 pb2"},
+        // The trapped queen on a1 is out of the black king's range.
+        {"FarFromTheKing", kExchange},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

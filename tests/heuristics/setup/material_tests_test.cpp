@@ -258,8 +258,9 @@ TEST(MatesInTwoWithoutBlackRunner, MatesWithTheRunnerLiftedAndLeavesTheNodeUncha
     }
 }
 
-// A pawn that counts can step forward unless Black is in check, and a black man with a legal move
-// refuses the whole test: only a Black-to-move node in check can answer true.
+// A pawn that counts can step forward unless Black is in check, and a black man other than the king
+// with a useful move (after White's pass when White is to move) refuses the whole test. The pawns'
+// pushes here all land on squares the bishops cover, so they are no useful moves.
 TEST(AreBlackPawnAdvancesCoveredByBishops, BishopsReachTheSquaresInFrontOfThreePawns)
 {
     struct Case {
@@ -271,8 +272,8 @@ TEST(AreBlackPawnAdvancesCoveredByBishops, BishopsReachTheSquaresInFrontOfThreeP
     // The knight on b6 checks the king on a8; the bishops on d3 and e2 reach c4, e4 and g4.
     const Case kCases[] = {
         {"CoveredInCheck", {"Kh1", "Bd3", "Be2", "Nb6", "ka8", "pc5", "pe5", "pg5"}, 16, true},
-        {"NotInCheck", {"Kh1", "Bd3", "Be2", "ka8", "pc5", "pe5", "pg5"}, 16, false},
-        {"WhiteToMove", {"Kh1", "Bd3", "Be2", "ka8", "pc5", "pe5", "pg5"}, 17, false},
+        {"NotInCheck", {"Kh1", "Bd3", "Be2", "ka8", "pc5", "pe5", "pg5"}, 16, true},
+        {"WhiteToMove", {"Kh1", "Bd3", "Be2", "ka8", "pc5", "pe5", "pg5"}, 17, true},
         {"BlackPawnsCanPush", {"Ka1", "Bd1", "kh8", "pa6", "pc6", "pe6"}, 21, false},
         {"G4Unreached", {"Kh1", "Bd3", "Nb6", "ka8", "pc5", "pe5", "pg5"}, 16, false},
         {"E4DefendedByBlack", {"Kh1", "Bd3", "Be2", "Nb6", "ka8", "pc5", "pe5", "pg5", "nf6"}, 16, false},
