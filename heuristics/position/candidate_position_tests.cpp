@@ -16,8 +16,6 @@ bool IsBlackPawnStuck(TChessboard&, Square, uint8_t) { return false; }
 bool HasLastWhiteMoveUnblockedBlackPawn(TChessboard&) { return false; }
 // stand-in: #72 see the header.
 bool DidBlackFigureLeaveEdge(TChessboard&) { return false; }
-// stand-in: #73 see the header.
-void CollectSingleDefencePositions(TChessboard&, std::vector<TBoardSquares>&, uint8_t) {}
 // stand-in: #75 see the header.
 bool IsBlackFigureBlocked(TChessboard&, Square, uint8_t, uint8_t) { return false; }
 // stand-in: #82 see the header.

@@ -6,6 +6,7 @@
 
 #include "board/chessboard.h"
 #include "heuristics/position/blocked_black_figures.h"
+#include "heuristics/position/single_defence_positions.h"
 #include "problems/chess_problem.h"
 
 struct TCandidateAnalysis;
@@ -25,8 +26,6 @@ bool IsBlackPawnStuck(TChessboard& node, Square square, uint8_t checkFlag);
 bool HasLastWhiteMoveUnblockedBlackPawn(TChessboard& node);
 // stand-in: #72 the black figure just moved has left the edge; it never has.
 bool DidBlackFigureLeaveEdge(TChessboard& node);
-// stand-in: #73 appends the positions in which Black has a single defence; none is appended.
-void CollectSingleDefencePositions(TChessboard& node, std::vector<TBoardSquares>& positions, uint8_t mateInOneOnly);
 // stand-in: #75 the black figure on `square` is blocked; it never is.
 bool IsBlackFigureBlocked(TChessboard& node, Square square, uint8_t kingCounts, uint8_t deep);
 // stand-in: #82 white rooks and queens bearing on the lines around the black king; none (0).
