@@ -204,6 +204,9 @@ struct TThreadAnalysisBlock {
     uint8_t m_aucSeaSnakeMarks[64];
     uint8_t m_aucRegionSquares[64] = {};
     uint8_t m_ucRegionSquareCount = 0;
+    // Set by the region analysis: the king march may take the table's first step although black
+    // pawns of the region can still advance.
+    uint8_t m_bRegionDirectStep = 0;
     uint8_t m_ucRootCandidateSquareCount = 0;
     // Room for a whole square list: the root candidate preparation copies one in.
     uint8_t m_aucRootCandidateSquares[kRootCandidateSquares] = {};

@@ -215,27 +215,6 @@ bool IsBlackKingBoxMostlyAnchored(const TChessboard& node)
     return left == wanted || right == wanted || above == wanted || below == wanted;
 }
 
-uint8_t GetBlackKingEdgeSide(const TChessboard& node)
-{
-    const int f = node.blackKingFile;
-    const int r = node.blackKingRank;
-    const uint8_t ring = node.BlackKingEdgeDistance();
-    if (ring > 1)
-        return kNoEdgeSide;
-    // The ring's own lines: a, h, 1, 8 for the edge; b, g, 2, 7 for the second ring.
-    const int low = ring;
-    const int high = 7 - ring;
-    if ((f == low || f == high) && (r == low || r == high))
-        return kNoEdgeSide;
-    if (f == low)
-        return 1;
-    if (f == high)
-        return 3;
-    if (r == low)
-        return 0;
-    return 2;
-}
-
 Square FindSquareBesideWeakKingNeighbour(const TChessboard& node)
 {
     if (CountLiftedBlackKingFlights(node, true) != 0)

@@ -7,9 +7,6 @@
 #include "board/chessboard.h"
 #include "board/moves.h"
 
-// GetBlackKingEdgeSide's answer for a corner or a king away from the two outer rings.
-constexpr uint8_t kNoEdgeSide = 255;
-
 // The black king is held closely enough for SH_ASSERTBLACKKINGSURROUNDED rather than the second
 // king band: no rule of the material or the key rook speaks against it, and the king (lifted)
 // has at most two flights.
@@ -23,9 +20,6 @@ bool IsBlackPieceAnchored(const TChessboard& node, Square square);
 // The king is off the edge, at least five of its neighbours are anchored and one side of its
 // box (left, right, above, below in that order) holds all the neighbours that are not.
 bool IsBlackKingBoxMostlyAnchored(const TChessboard& node);
-// The side of the board the black king stands on, in the outer two rings: 0 rank 1 (2), 1 file a
-// (b), 2 rank 8 (7), 3 file h (g); kNoEdgeSide for the rings' corners and further inside.
-uint8_t GetBlackKingEdgeSide(const TChessboard& node);
 // The black king has no flight even with both kings lifted, and a black neighbour of it that
 // exactly one white man attacks and Black barely holds has a free square beside it that Black
 // does not attack: that square, or kNoSquare.
