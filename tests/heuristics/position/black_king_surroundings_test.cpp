@@ -142,3 +142,23 @@ TEST(FindSafeSquareForBlackLinePiece, WalksTheLinesInOrder)
     EXPECT_EQ(FindSafeSquareForBlackLinePiece(BoardOf("Kh8 kh6 rc1 nb1 Rh2"), Sq("c1"), nullptr, none), Sq("c3"));
     EXPECT_EQ(FindSafeSquareForBlackLinePiece(BoardOf("Kh8 kh6 rc1 Rb5 na3"), Sq("c1"), nullptr, none), Sq("b1"));
 }
+
+TEST(FindSquareBesideWeakKingNeighbour, FindsAFreeSquareBesideALooseNeighbour)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        Square expected;
+    } cases[] = {
+        // The rook on g8 has no black guard and one white attacker: f7 beside it is free.
+        {"LooseRook", "Kh1 Ra8 kh8 rg8 pg7 ph7", Sq("f7")},
+        // Two white attackers on g8; h7 has none.
+        {"TwoAttackers", "Kh1 Ra8 Bc4 kh8 rg8 pg7 ph7", kNoSquare},
+        // The king has a flight on g7.
+        {"KingHasAFlight", "Kh1 Ra8 kh8 rg8 ph7", kNoSquare},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FindSquareBesideWeakKingNeighbour(BoardOf(c.pieces)), c.expected);
+    }
+}
