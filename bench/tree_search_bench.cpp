@@ -101,13 +101,15 @@ BENCHMARK(BM_SolveWhiteToMoveWithTree)
     ->Unit(benchmark::kMillisecond);
 
 // A closed 6 x 6 region (b2-g7, 36 squares) without distance values, so that no leaf of the
-// walk qualifies and every depth runs to its end.
+// walk qualifies and every depth runs to its end. The walk of a depth is stopped after 10 s
+// ("stopped" counter) rather than left to run away.
 struct TOpenRegion {
     TOpenRegion() : r(Squares(), 62)
     {
         TThreadAnalysisData& data = *r.root->analysisData;
         data.m_aucSeaSnakeSquares[1] = kNoSquare;
-        data.m_aucSeaSnakeSquares[2] = MakeSquare(6, 6);  // g7
+        // f6: four king steps from b2, so that with 62 half-moves left the parity asks for the walk.
+        data.m_aucSeaSnakeSquares[2] = MakeSquare(5, 5);
         std::memset(entry.tables.region, kRegionClosed, sizeof entry.tables.region);
         for (int f = 1; f <= 6; ++f)
             for (int rk = 1; rk <= 6; ++rk) {
@@ -115,9 +117,7 @@ struct TOpenRegion {
                 entry.tables.region[s] = kRegionOpen;
                 entry.tables.squares[entry.tables.count++] = s;
             }
-        // The white king's own entry: a first step of odd parity, so that the walk is asked.
-        entry.tables.routeLength[MakeSquare(1, 1)] = 4;
-        entry.tables.firstStep[MakeSquare(1, 1)] = MakeSquare(2, 2);
+        // No distance values, not even the white king's: its route is searched.
     }
     static const uint8_t* Squares()
     {
@@ -171,7 +171,7 @@ void BM_FindRegionKingStepDepth(benchmark::State& state)
     for (auto _ : state) {
         TStopGuard guard(*region.r.problem, kWalkLimit);
         benchmark::DoNotOptimize(
-            FindRegionKingStep(*region.r.root, depth, MakeSquare(1, 1), region.entry, {}, MakeSquare(6, 6), nullptr));
+            FindRegionKingStep(*region.r.root, depth, MakeSquare(1, 1), region.entry, {}, MakeSquare(5, 5), nullptr));
         guard.Finish();
         stopped = guard.Stopped();
     }
