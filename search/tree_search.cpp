@@ -63,6 +63,9 @@ private:
 // list (published again), anything that ends the loop for this thread answers false.
 bool ServeControl(TChessboard& node, TThreadAnalysisData& data, TMove* moves, int count, int& i, TPublishedPly& ply)
 {
+    // A cancelled thread leaves within one move, whatever the control block says.
+    if (data.m_ucStopState.load(std::memory_order_relaxed) >= kCancelMark)
+        return false;
     if (node.problem == nullptr)
         return true;
     const TControlReader reader{data.m_shThreadNumber, node.halfMovesLeft, &data.m_ucStopState, kPausePollGeneric};

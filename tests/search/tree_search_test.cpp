@@ -107,6 +107,10 @@ TEST(SolveWhiteToMoveWithTree, StopEndsTheSearchOnlyForItsThreads)
         ASSERT_TRUE(p.Problem().m_ctl.SetState(CS_STOP, c.target));
         EXPECT_EQ(SolveWhiteToMoveWithTree(p.Node(), 3, nullptr, false, nullptr), c.expected);
     }
+    // The thread's own stop byte ends it as well, with the block running.
+    TestPosition p(kMateInTwo, InsideTask(3));
+    p.Data().m_ucStopState.store(kCancelMark);
+    EXPECT_EQ(SolveWhiteToMoveWithTree(p.Node(), 3, nullptr, false, nullptr), 0);
 }
 
 TEST(StoreTreeSearchResult, StoresNothingWhenEnPassantIsOpen)
