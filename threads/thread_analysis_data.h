@@ -170,6 +170,10 @@ struct TThreadAnalysisBlock {
     uint8_t m_bQuickerMateCap = 0;
     uint8_t m_bQuickerMateAllowed = 0;
     uint16_t m_usQuickerMateStartPly = 0;
+    // The ordering's deepening tree search: the root's half-moves left minus the step's depth, and
+    // the step's depth, written before each step.
+    uint16_t m_usTreeStepStart = 0;
+    uint16_t m_usTreeStepDepth = 0;
     // Positions this thread added to the problem's position counter; only differences count.
     uint64_t m_ullCountedPositions = 0;
     uint8_t m_bShortMateProbe = 0;
@@ -204,6 +208,9 @@ struct TThreadAnalysisBlock {
     uint8_t m_aucSeaSnakeMarks[64];
     uint8_t m_aucRegionSquares[64] = {};
     uint8_t m_ucRegionSquareCount = 0;
+    // Set by the region analysis: the king march may take the table's first step although black
+    // pawns of the region can still advance.
+    uint8_t m_bRegionDirectStep = 0;
     uint8_t m_ucRootCandidateSquareCount = 0;
     // Room for a whole square list: the root candidate preparation copies one in.
     uint8_t m_aucRootCandidateSquares[kRootCandidateSquares] = {};

@@ -2,8 +2,6 @@
 
 #include "heuristics/heuristic_flags.h"
 
-// stand-in: #73 see the header.
-void CollectSingleDefencePositions(TChessboard&, std::vector<TBoardSquares>&, uint8_t) {}
 // stand-in: #75 see the header.
 bool IsBlackFigureBlocked(TChessboard&, Square, uint8_t, uint8_t) { return false; }
 // stand-in: #82 see the header.

@@ -9,13 +9,12 @@
 #include "heuristics/position/blocked_figure_ordering_tests.h"
 #include "heuristics/position/candidate_move_risk.h"
 #include "heuristics/position/material_at_risk.h"
+#include "heuristics/position/single_defence_positions.h"
 #include "heuristics/position/tracked_figures_boxed_in.h"
 #include "problems/chess_problem.h"
 
 struct TCandidateAnalysis;
 
-// stand-in: #73 appends the positions in which Black has a single defence; none is appended.
-void CollectSingleDefencePositions(TChessboard& node, std::vector<TBoardSquares>& positions, uint8_t mateInOneOnly);
 // stand-in: #75 the black figure on `square` is blocked; it never is.
 bool IsBlackFigureBlocked(TChessboard& node, Square square, uint8_t kingCounts, uint8_t deep);
 // stand-in: #82 white rooks and queens bearing on the lines around the black king; none (0).

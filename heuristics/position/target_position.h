@@ -11,23 +11,19 @@
 
 // The white queens, rooks, bishops and knights the target holds beyond the node, or 0 with the
 // squares of the node's white men that stand where the target differs appended to `out`.
-// stand-in: #73 the pawn excuse is not built yet: every differing white pawn is listed.
 uint8_t CollectWhiteDifferencesToTarget(const TChessboard& node, const TChessboard& target,
     const TSquareList& pawnSources, TSquareList& out);
 // The same for Black's officers and men.
-// stand-in: #73 the pawn excuse through the pawn sources is not built yet: every differing black
-// pawn is listed.
 uint8_t CollectBlackDifferencesToTarget(const TChessboard& node, const TChessboard& target,
     const TSquareList& pawnSources, TSquareList& out);
-// The node counts as the target, pawns treated by their rules.
-// stand-in: #73 the pawn rules are not built yet: only an equal board matches.
+// The node counts as the target: squares differ only by pawns that may still come or go (in the
+// pawn sources, or, without sources, more than two squares from the black king).
 bool MatchesTargetPosition(const TChessboard& node, const TChessboard& target, const TSquareList& pawnSources);
-// Scores White's moves toward the target in their sort keys and sorts them.
-// stand-in: #73 not built yet: the list keeps its order.
+// Scores White's moves toward the target in their sort keys (128 target, -5/0 safe check/quiet,
+// 5/10 unsafe check/quiet, 127 illegal) and sorts them by the key read as a signed byte.
 void OrderMovesTowardPosition(TChessboard& node, TMove* moves, uint8_t count, const TChessboard& target,
     const TSquareList& pawnSources);
 // White can force the target within `depth` half-moves (odd: White to move), every Black reply
 // answered.
-// stand-in: #73 not built yet: it is never found forced.
 bool CanWhiteForcePosition(TChessboard& node, uint8_t depth, const TChessboard& target, const TSquareList& pawnSources,
     bool checksOnly, bool quickMate);

@@ -1,0 +1,51 @@
+#include "heuristics/position/single_defence_positions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "support/test_position.h"
+
+namespace {
+
+bool Holds(const std::vector<TBoardSquares>& positions, const char* pieces)
+{
+    const TChessboard b = BoardOf(pieces);
+    return std::any_of(positions.begin(), positions.end(),
+        [&](const TBoardSquares& p) { return std::equal(p.begin(), p.end(), std::begin(b.squares)); });
+}
+
+}  // namespace
+
+// After Qd1-a4 Black has Kg8, b6 and b5; only b5 (which closes the a4-e8 diagonal) escapes Qe8
+// mate. The double step is kept unless a white pawn beside it can take en passant.
+TEST(CollectSingleDefencePositions, KeepsTheOnlyDefenceUnlessEnPassantIsOpen)
+{
+    struct Case {
+        const char* name;
+        const char* start;
+        const char* after;
+        bool expected;
+    } cases[] = {
+        {"NoPawnBeside", "Kf6 Pg6 Qd1 Ba5 kh8 pb7", "Kf6 Pg6 Qa4 Ba5 kh8 pb5", true},
+        {"EnPassantOpen", "Kf6 Pg6 Qd1 Pa5 kh8 pb7", "Kf6 Pg6 Qa4 Pa5 kh8 pb5", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.start, {.halfMoves = 5});
+        std::vector<TBoardSquares> positions;
+        CollectSingleDefencePositions(p.Node(), positions, 1);
+        EXPECT_EQ(Holds(positions, c.after), c.expected);
+        // After b6 (mated) nothing is kept.
+        EXPECT_FALSE(Holds(positions, c.name[0] == 'N' ? "Kf6 Pg6 Qa4 Ba5 kh8 pb6" : "Kf6 Pg6 Qa4 Pa5 kh8 pb6"));
+    }
+}
+
+TEST(CollectSingleDefencePositions, NeedsTwoHalfMoves)
+{
+    TestPosition p("Kf6 Pg6 Qd1 Ba5 kh8 pb7", {.halfMoves = 1});
+    std::vector<TBoardSquares> positions;
+    CollectSingleDefencePositions(p.Node(), positions, 1);
+    EXPECT_TRUE(positions.empty());
+}
