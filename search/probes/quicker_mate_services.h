@@ -5,18 +5,11 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+#include "heuristics/position/trapped_white_figures.h"
 
 // The parent's move and this node's move match one of the problem's target-position records.
 bool IsMovePairInProblemRecords(const TChessboard& node);
 
-// The White piece of that kind on `square` has no way out.
-bool IsWhiteRookTrapped(const TChessboard& node, Square square);
-bool IsWhiteQueenTrapped(const TChessboard& node, Square square);
-bool IsWhiteKnightTrapped(const TChessboard& node, Square square);
-// No white piece can use the square: a stuck white pawn, or a square a black pawn guards.
-bool IsSquareClosedForWhitePiece(const TChessboard& node, int file, int rank);
-// The white piece on the square can leave it usefully.
-bool CanWhitePieceGetFree(TChessboard& node, int file, int rank);
 // The White officer on `square` cannot move usefully.
 bool IsWhiteOfficerImmobile(const TChessboard& node, Square square);
 // A Black pawn on its second rank is blocked by a White piece and protected by an unpinned
