@@ -18,23 +18,6 @@ constexpr bool IsEdgeLine(int v) { return v == 0 || v == 7; }
 
 PieceCode At(const TChessboard& node, int file, int rank) { return node.squares[MakeSquare(file, rank)]; }
 
-// The black pawn on (pf, pr) may take on (file, rank), the square diagonally below it.
-bool BlackPawnGuards(const TChessboard& node, int pf, int pr, int file, int rank)
-{
-    if (!IsOnBoard(pf, pr) || !IsBlackPawnCode(At(node, pf, pr)))
-        return false;
-    return !IsBlackMovePinned(node, MakeSquare(pf, pr), MakeSquare(file, rank));
-}
-
-// A black pawn guards (file, rank): left pawn first, then the right one.
-bool IsGuardedByBlackPawn(const TChessboard& node, int file, int rank)
-{
-    if (rank >= 6 || node.blackPawnCount == 0)
-        return false;
-    return BlackPawnGuards(node, file - 1, rank + 1, file, rank) ||
-        BlackPawnGuards(node, file + 1, rank + 1, file, rank);
-}
-
 // The walk past closed empty squares from (file, rank) by (df, dr): the first square that is not
 // closed frees the piece when it is empty, black, or white and able to get free.
 bool IsWayOutPastClosedSquares(TChessboard& node, int file, int rank, int df, int dr)
@@ -104,21 +87,27 @@ bool IsRookWalkEndFree(const TChessboard& node, int file, int rank)
     return !IsSquareAttackedByBlack(node, file, rank + 1) || FindWhitePieceReaching(node, file, rank + 1, &piece);
 }
 
-// One rook direction: true when it gives a way out.
+// One rook direction: true when it gives a way out. With `OwnPawnsOnly` a stuck white pawn ends
+// the direction and the closed-square test is left out.
+template <bool OwnPawnsOnly>
 bool IsRookWayOut(TChessboard& node, int rf, int rr, int df, int dr)
 {
     for (int f = rf + df, r = rr + dr; IsOnBoard(f, r); f += df, r += dr) {
         const PieceCode c = At(node, f, r);
-        if (IsSquareClosedForWhitePiece(node, f, r))
+        if constexpr (OwnPawnsOnly) {
+            if (IsStuckWhitePawn(node, f, r))
+                return false;
+        } else if (IsSquareClosedForWhitePiece(node, f, r)) {
             return c == 0 && IsWayOutPastClosedSquares(node, f, r, df, dr);
+        }
         if (IsBlackPawnCode(c)) {
             uint8_t white[kMaxReachEntries];
             if (CanBlackRetakeOn(node, f, r) && CollectWhitePiecesReaching(node, f, r, white) < 2)
                 return false;
-        } else if ((c == BLACK_BISHOP || c == BLACK_KNIGHT) && IsGuardedByBlackPawn(node, f, r)) {
+        } else if ((c == BLACK_BISHOP || c == BLACK_KNIGHT) && IsSquareGuardedByBlackPawn(node, f, r)) {
             return false;
         }
-        if (!IsGuardedByBlackPawn(node, f, r) || !IsPawnGuardSolid(node, f, r))
+        if (!IsSquareGuardedByBlackPawn(node, f, r) || !IsPawnGuardSolid(node, f, r))
             return IsRookWalkEndFree(node, f, r);
         // A solidly guarded square is passed, whatever stands on it.
     }
@@ -149,18 +138,36 @@ bool IsBlackPiecePinnedOffKingFile(const TChessboard& node, int file, int rank)
 
 }  // namespace
 
+bool DoesBlackPawnGuardSquare(const TChessboard& node, int pawnFile, int pawnRank, int file, int rank)
+{
+    if (!IsOnBoard(pawnFile, pawnRank) || !IsBlackPawnCode(At(node, pawnFile, pawnRank)))
+        return false;
+    return !IsBlackMovePinned(node, MakeSquare(pawnFile, pawnRank), MakeSquare(file, rank));
+}
+
+bool IsSquareGuardedByBlackPawn(const TChessboard& node, int file, int rank)
+{
+    if (rank >= 6 || node.blackPawnCount == 0)
+        return false;
+    return DoesBlackPawnGuardSquare(node, file - 1, rank + 1, file, rank) ||
+        DoesBlackPawnGuardSquare(node, file + 1, rank + 1, file, rank);
+}
+
+bool IsStuckWhitePawn(const TChessboard& node, int file, int rank)
+{
+    if (At(node, file, rank) != WHITE_PAWN || rank == 7 || !IsBlackPiece(At(node, file, rank + 1)))
+        return false;
+    return !(file > 0 && IsBlackPiece(At(node, file - 1, rank + 1))) &&
+        !(file < 7 && IsBlackPiece(At(node, file + 1, rank + 1)));
+}
+
 bool IsSquareClosedForWhitePiece(const TChessboard& node, int file, int rank)
 {
-    const PieceCode on = At(node, file, rank);
-    if (on == WHITE_PAWN && rank < 7 && IsBlackPiece(At(node, file, rank + 1))) {
-        const bool takes = (file > 0 && IsBlackPiece(At(node, file - 1, rank + 1))) ||
-            (file < 7 && IsBlackPiece(At(node, file + 1, rank + 1)));
-        if (!takes)
-            return true;
-    }
-    if (IsBlackOfficer(on))
+    if (IsStuckWhitePawn(node, file, rank))
+        return true;
+    if (IsBlackOfficer(At(node, file, rank)))
         return false;
-    return IsGuardedByBlackPawn(node, file, rank);
+    return IsSquareGuardedByBlackPawn(node, file, rank);
 }
 
 bool IsWhiteKnightTrapped(const TChessboard& node, Square square)
@@ -185,15 +192,19 @@ bool IsWhiteQueenTrapped(TChessboard& node, Square square)
     return true;
 }
 
-bool IsWhiteRookTrapped(TChessboard& node, Square square)
+template <bool OwnPawnsOnly>
+bool IsWhiteRookShutIn(TChessboard& node, Square square)
 {
     const int rf = FileOf(square), rr = RankOf(square);
     constexpr int kSteps[4][2] = {{-1, 0}, {+1, 0}, {0, -1}, {0, +1}};  // left, right, down, up
     for (const auto& step : kSteps)
-        if (IsRookWayOut(node, rf, rr, step[0], step[1]))
+        if (IsRookWayOut<OwnPawnsOnly>(node, rf, rr, step[0], step[1]))
             return false;
     return true;
 }
+
+template bool IsWhiteRookShutIn<false>(TChessboard&, Square);
+template bool IsWhiteRookShutIn<true>(TChessboard&, Square);
 
 bool CanWhitePieceGetFree(TChessboard& node, int file, int rank)
 {
@@ -218,7 +229,7 @@ bool CanWhitePieceGetFree(TChessboard& node, int file, int rank)
 
 bool IsSquareAttackedByBlackPawnUncovered(const TChessboard& node, int file, int rank)
 {
-    bool guarded = IsGuardedByBlackPawn(node, file, rank);
+    bool guarded = IsSquareGuardedByBlackPawn(node, file, rank);
     for (int bf : {file - 1, file + 1})
         guarded = guarded || (IsOnBoard(bf, rank - 1) && At(node, bf, rank - 1) == BLACK_BISHOP);
     if (!guarded)

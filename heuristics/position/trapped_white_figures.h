@@ -9,6 +9,11 @@
 #include "board/chessboard.h"
 #include "board/moves.h"
 
+// The black pawn on (pawnFile, pawnRank) may take on (file, rank), diagonally below it: it is not
+// pinned to its king on another line.
+bool DoesBlackPawnGuardSquare(const TChessboard& node, int pawnFile, int pawnRank, int file, int rank);
+// Below the seventh rank a black pawn guards the square, the left one tried first.
+bool IsSquareGuardedByBlackPawn(const TChessboard& node, int file, int rank);
 // No white piece can use the square: a white pawn stuck behind a black piece, or a square a black
 // pawn guards below the seventh rank. A square holding a black officer is never closed.
 bool IsSquareClosedForWhitePiece(const TChessboard& node, int file, int rank);
@@ -16,8 +21,14 @@ bool IsSquareClosedForWhitePiece(const TChessboard& node, int file, int rank);
 bool IsWhiteKnightTrapped(const TChessboard& node, Square square);
 // None of the eight directions gives the white queen on `square` a way out.
 bool IsWhiteQueenTrapped(TChessboard& node, Square square);
+// The walk of the four rook directions, left, right, down, up. The trapped test stops at closed
+// squares; with `OwnPawnsOnly` only a stuck white pawn stops the walk.
+template <bool OwnPawnsOnly>
+bool IsWhiteRookShutIn(TChessboard& node, Square square);
+// A white pawn with a black piece above it and none diagonally above it.
+bool IsStuckWhitePawn(const TChessboard& node, int file, int rank);
 // None of the four directions gives the white rook on `square` a way out.
-bool IsWhiteRookTrapped(TChessboard& node, Square square);
+inline bool IsWhiteRookTrapped(TChessboard& node, Square square) { return IsWhiteRookShutIn<false>(node, square); }
 // The white piece on (file, rank) can leave its square usefully.
 bool CanWhitePieceGetFree(TChessboard& node, int file, int rank);
 // A black pawn or bishop guards the square and White can challenge the guard with neither a pawn,

@@ -12,11 +12,6 @@
 // stand-in: #76 the target-position records are not built yet; no move pair matches.
 bool IsMovePairInProblemRecords(const TChessboard& /*node*/) { return false; }
 
-// stand-in: #75 the boxed-in figure tests are not built yet; every officer counts as mobile.
-bool IsWhiteOfficerImmobile(const TChessboard& /*node*/, Square /*square*/) { return false; }
-// stand-in: #75 see IsWhiteOfficerImmobile; no blocked pawn is recognised.
-bool IsSupportedBlackPawnBlockedOnSecondRank(const TChessboard& /*node*/) { return false; }
-
 uint8_t AddWhitePawnQueenPromotions(TChessboard& node, TMove* out, Square square)
 {
     TMove moves[kMaxMoves];

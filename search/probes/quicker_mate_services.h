@@ -5,16 +5,10 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
-#include "heuristics/position/trapped_white_figures.h"
+#include "heuristics/position/boxed_in_white_figures.h"
 
 // The parent's move and this node's move match one of the problem's target-position records.
 bool IsMovePairInProblemRecords(const TChessboard& node);
-
-// The White officer on `square` cannot move usefully.
-bool IsWhiteOfficerImmobile(const TChessboard& node, Square square);
-// A Black pawn on its second rank is blocked by a White piece and protected by an unpinned
-// Black pawn.
-bool IsSupportedBlackPawnBlockedOnSecondRank(const TChessboard& node);
 
 // Appends at `out` the legal queen promotions of the White pawn on `square` (seventh rank);
 // returns their number (0 to 3).
