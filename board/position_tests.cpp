@@ -73,5 +73,59 @@ bool IsWhitePinnedWithSquareVacated(TChessboard& board, int fromFile, int fromRa
     return pinned;
 }
 
-// stand-in: #75 never pinned.
-bool IsBlackPinnedWithSquareVacated(TChessboard&, int, int, int, int, Square) { return false; }
+bool IsBlackPinnedWithSquareVacated(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank,
+    Square vacated)
+{
+    TLiftedPiece lifted;
+    LiftPieceScoped(lifted, board, vacated);
+    const bool pinned = IsBlackMovePinned(board, MakeSquare(fromFile, fromRank), MakeSquare(toFile, toRank));
+    if (lifted.code)
+        PutPiece(board, lifted.square, lifted.code);
+    return pinned;
+}
+
+void ScopedPieceMove::Make(TChessboard& node, Square fromSquare, Square toSquare, uint8_t promotionKind)
+{
+    board = &node;
+    from = fromSquare;
+    to = toSquare;
+    moved = node.squares[from];
+    captured = node.squares[to];
+    std::memcpy(keptRooks, node.whiteRookSquares, sizeof keptRooks);
+    std::memcpy(keptBishops, node.whiteBishopSquares, sizeof keptBishops);
+    std::memcpy(keptKnights, node.whiteKnightSquares, sizeof keptKnights);
+    keptQueen = node.whiteQueenSquare;
+    keptFlag = node.officerSquaresKept;
+    placed = moved;
+    const bool lastRank = (moved == WHITE_PAWN && RankOf(to) == 7) || (IsBlackPawnCode(moved) && RankOf(to) == 0);
+    if (lastRank)
+        placed = static_cast<PieceCode>((moved & (COLOUR_WHITE | COLOUR_BLACK)) |
+            (promotionKind == 0 ? KIND_QUEEN : promotionKind));
+    TLiftedPiece lifted;
+    LiftPieceScoped(lifted, node, to);
+    LiftPieceScoped(lifted, node, from);  // kings carry no count: only the square empties
+    PutPiece(node, to, placed);
+}
+
+void ScopedPieceMove::Undo()
+{
+    TChessboard& node = *board;
+    TLiftedPiece lifted;
+    LiftPieceScoped(lifted, node, to);
+    if (captured != 0)
+        PutPiece(node, to, captured);
+    PutPiece(node, from, moved);  // a king gets its coordinates back here
+    std::memcpy(node.whiteRookSquares, keptRooks, sizeof keptRooks);
+    std::memcpy(node.whiteBishopSquares, keptBishops, sizeof keptBishops);
+    std::memcpy(node.whiteKnightSquares, keptKnights, sizeof keptKnights);
+    node.whiteQueenSquare = keptQueen;
+    node.officerSquaresKept = keptFlag;
+}
+
+const TChessboard& GetRootNode(const TChessboard& node)
+{
+    const TChessboard* root = &node;
+    while (root->parent != nullptr)
+        root = root->parent;
+    return *root;
+}
