@@ -12,9 +12,14 @@
 bool IsBlackQueenBlocked(const TChessboard& board, int file, int rank, TSquareList& visited, TSquareList& secondVisited,
     bool kingCounts, bool recurse);
 
-// The boxed black bishop, rook or queen on `square` can be freed by a neighbouring black piece
-// moving away.
-// stand-in: #75 the freeing test is not built yet; no boxed piece is found to be freeable.
+// The black piece on `square` can move: the king to a flight; a pawn a push or a capture; a
+// bishop, rook or queen to a neighbouring square of its lines without a black piece; a knight to
+// a jump square without one. Each move only where the pin allows it.
+bool HasBlackPieceFreeStep(TChessboard& board, Square square);
+// A black piece next to the black figure on `square`, in one of its directions with the square
+// beyond on the board (a knight: on a jump square), has a free step and could let the figure out.
+bool CanNeighbourUnblockBlackFigure(TChessboard& board, Square square);
+// The same for a read-only board: the test runs on a scratch copy.
 bool CanBoxedBlackPieceBeFreed(const TChessboard& board, Square square);
 
 // The deep tests: the black queen, rook or bishop on (file, rank) has no escape (true). The queen
@@ -29,8 +34,12 @@ bool IsBlackBishopHemmedIn(const TChessboard& board, int file, int rank, uint8_t
     bool capture);
 // Every knight jump from (file, rank) on the board lands on a black piece; the black king counts
 // only with `kingCounts`.
-// stand-in: #75 the knight test is not built yet; no knight is found blocked.
 bool IsBlackKnightBlocked(const TChessboard& board, int file, int rank, bool kingCounts);
+// The same with the black king never counting.
+inline bool IsBlackKnightBoxedIn(const TChessboard& board, int file, int rank)
+{
+    return IsBlackKnightBlocked(board, file, rank, false);
+}
 
 // The trap tests of the blocked counts: the deep tests with fresh lists.
 inline bool IsBlackQueenTrapped(const TChessboard& board, int file, int rank)
@@ -51,14 +60,17 @@ inline bool IsBlackBishopTrapped(const TChessboard& board, int file, int rank)
     return IsBlackBishopHemmedIn(board, file, rank, counter, whiteList, true);
 }
 
-// The black figure on `square` is guarded, from a neighbouring square, by a figure flagged in
-// `marked` (64 flags) that is worth at least as much.
-// stand-in: #75 the guard test is not built yet; no figure is found guarded.
+// The piece on `square` is guarded at close range by a piece on a square flagged in `marked`
+// (64 flags) that is worth at least as much: a king or queen next to it, a bishop diagonally next
+// to it, a rook straight next to it, a knight a jump away. Pawns never count.
 bool HasAdjacentEqualOrStrongerGuard(const TChessboard& board, Square square, const uint8_t* marked);
-// The black knight on (file, rank) has no safe move.
-// stand-in: #75 the knight test is not built yet; no knight is found stuck.
-bool IsBlackKnightStuck(TChessboard& board, int file, int rank, uint8_t flag);
+// The piece on `from` may step to `to` without losing itself: the pin allows the move, and White
+// cannot win it there (see the body for the count of attackers and defenders).
+bool CanPieceStepSafely(const TChessboard& board, Square from, Square to);
+// The black knight on (file, rank) has no jump to a square without a black piece that it could
+// take safely; with `kingCounts` 1 the black king on a jump square blocks it like any black piece.
+bool IsBlackKnightStuck(TChessboard& board, int file, int rank, uint8_t kingCounts);
 // Removes from the `count` squares the listed black knight farthest from the black king (the first
-// of equals); the new count.
-// stand-in: #75 the removal is not built yet; the list is left as it is.
-uint8_t RemoveFarthestBlackKnight(const TChessboard& board, uint8_t* squares, uint8_t count);
+// of equals); the new count. When `squares` is the thread's blocked-figure list, its starting
+// squares and the node's eight squares move down alike. No knight: nothing changes.
+uint8_t RemoveFarthestBlackKnight(TChessboard& board, uint8_t* squares, uint8_t count);

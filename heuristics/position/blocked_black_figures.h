@@ -52,7 +52,7 @@ inline bool HasBlackKnightNoSafeMove(TChessboard& node, int file, int rank, uint
 {
     return IsBlackKnightStuck(node, file, rank, flag);
 }
-inline uint8_t DropFarthestListedKnight(const TChessboard& node, uint8_t* squares, uint8_t count)
+inline uint8_t DropFarthestListedKnight(TChessboard& node, uint8_t* squares, uint8_t count)
 {
     return RemoveFarthestBlackKnight(node, squares, count);
 }

@@ -63,6 +63,3 @@ bool ThreatensMateInThreeAfterPass(TChessboard& node)
     TChessboard& passed = NextNodeSlot(node);
     return MakeBlackNullMove(passed) && FindMateInThree(passed);
 }
-
-// stand-in: #75 builds the boxed-in tests; no knight is found boxed in.
-bool IsBlackKnightBoxedIn(const TChessboard& /*node*/, int /*file*/, int /*rank*/) { return false; }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "board/blocked_black_officers.h"
 #include "board/chessboard.h"
 #include "heuristics/position/boxed_in_white_figures.h"
 
@@ -24,5 +25,3 @@ uint8_t AddSafeThreateningCaptures(TChessboard& node, Square square, uint8_t cou
 uint8_t LineObstructionToBlackKing(const TChessboard& node, int file, int rank);
 // Black to move and not in check: after a Black pass White mates within seven half-moves.
 bool ThreatensMateInThreeAfterPass(TChessboard& node);
-// Every knight-move square from (file, rank) on the board holds a black piece other than the king.
-bool IsBlackKnightBoxedIn(const TChessboard& node, int file, int rank);
