@@ -25,22 +25,6 @@
 
 namespace {
 
-uint8_t CountFreeDirections(TChessboard& node, Square square, bool diagonals)
-{
-    const ScopedEmptySquare lifted(node, square);
-    uint8_t count = 0;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            if ((df == 0 && dr == 0) || (!diagonals && df != 0 && dr != 0))
-                continue;
-            const int f = FileOf(square) + df, r = RankOf(square) + dr;
-            if (IsOnBoard(f, r) && !IsBlackPiece(node.squares[MakeSquare(f, r)]) &&
-                !IsSquareAttackedByWhiteScan(node, f, r))
-                ++count;
-        }
-    return count;
-}
-
 constexpr int kOrthogonalSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 
 // White's moves: the evasions when in check, else the moves of every white piece.
@@ -455,18 +439,6 @@ bool GuardsWayToEdge(const TChessboard& node, Square bishop, const TSquareList& 
 }
 
 }  // namespace
-
-int8_t SumBlockedFiguresAttackingSquare(const TChessboard&, Square) { return 0; }
-
-uint8_t CountFreeBlackRookDirections(TChessboard& node, Square square)
-{
-    return CountFreeDirections(node, square, false);
-}
-
-uint8_t CountFreeBlackQueenDirections(TChessboard& node, Square square)
-{
-    return CountFreeDirections(node, square, true);
-}
 
 bool IsWhiteOfficerMobile(TChessboard&, Square) { return true; }
 
