@@ -1,10 +1,15 @@
 #include "board/blocked_black_officers.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "board/attackers.h"
 #include "board/attacks.h"
 #include "board/king_flights.h"
+#include "board/pin_lines.h"
+#include "board/position_tests.h"
 #include "board/reach.h"
+#include "search/probes/mate_in_one.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -28,22 +33,47 @@ bool AnyLineDirection(PieceCode code, Visit visit)
     return false;
 }
 
-}  // namespace
+// A neighbour blocks the black figure: a black piece, the king only when it counts.
+bool BlocksBlackFigure(PieceCode c, bool kingCounts) { return IsBlackPiece(c) && (c != BLACK_KING || kingCounts); }
 
-bool IsBlackQueenBlocked(const TChessboard& board, int file, int rank, TSquareList& visited, TSquareList&,
-    bool kingCounts, bool)
+// The white pawn on (file, rank) stays: at most two black pieces attack it, no black pawn can take
+// it, and White holds it with a pawn, with two pieces, or with one Black does not attack.
+bool IsWhitePawnFirmlyHeld(const TChessboard& board, int file, int rank)
 {
-    visited.Add(MakeSquare(file, rank));
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            if ((df == 0 && dr == 0) || !IsOnBoard(file + df, rank + dr))
-                continue;
-            const PieceCode code = board.squares[MakeSquare(file + df, rank + dr)];
-            if (!IsBlackPiece(code) || (code == BLACK_KING && !kingCounts))
+    if (board.squares[MakeSquare(file, rank)] != WHITE_PAWN)
+        return false;
+    uint8_t entries[kMaxReachEntries];
+    if (CollectBlackPiecesAndKingReachingWithXRayMarkPinned(board, file, rank, entries) > 2)
+        return false;
+    if (rank < 6)
+        for (int pf : {file - 1, file + 1})
+            if (pf >= 0 && pf < 8 && IsBlackPawnCode(board.squares[MakeSquare(pf, rank + 1)]))
                 return false;
-        }
-    return true;
+    if (rank > 1)
+        for (int pf : {file - 1, file + 1})
+            if (pf >= 0 && pf < 8 && board.squares[MakeSquare(pf, rank - 1)] == WHITE_PAWN)
+                return true;
+    const uint8_t defenders = ListWhiteAttackers(board, file, rank, entries);
+    if (defenders >= 2)
+        return true;
+    if (defenders == 0)
+        return false;
+    const Square defender = entries[0] & ReachSquareMask;
+    return !IsSquareAttackedByBlack(board, FileOf(defender), RankOf(defender));
 }
+
+// With the black queen moved from `from` to the empty `to` for a moment: White, not in check,
+// mates at once.
+bool IsMateInOneWithQueenOn(const TChessboard& board, Square from, Square to)
+{
+    TChessboard trial = board;
+    TLiftedPiece lifted;
+    LiftPieceScoped(lifted, trial, from);
+    PutPiece(trial, to, BLACK_QUEEN);
+    return !IsSquareAttackedByBlack(trial, trial.whiteKingFile, trial.whiteKingRank) && IsMateInOne(trial);
+}
+
+}  // namespace
 
 bool HasBlackPieceFreeStep(TChessboard& board, Square square)
 {
@@ -105,17 +135,186 @@ bool CanBoxedBlackPieceBeFreed(const TChessboard& board, Square square)
     return CanNeighbourUnblockBlackFigure(scratch, square);
 }
 
-// stand-in: #75 answers "not hemmed in" until the deep tests exist.
-bool IsBlackQueenHemmedIn(const TChessboard&, int, int, TSquareList&, TSquareList&) { return false; }
-bool IsBlackRookHemmedIn(const TChessboard&, int, int, uint8_t& counter, TSquareList&)
+bool HasDiagonalEscape(const TChessboard& board, int file, int rank, int originFile, int originRank, bool capture,
+    TSquareList& whiteList)
 {
-    counter = 1;
-    return false;
+    int singles = 0;
+    for (const auto& step : kDiagonalSteps) {
+        for (int f = file + step[0], r = rank + step[1]; IsOnBoard(f, r); f += step[0], r += step[1]) {
+            const PieceCode c = board.squares[MakeSquare(f, r)];
+            if (IsBlackPiece(c))
+                break;
+            if (IsWhitePiece(c) && (capture ? IsWhiteOfficer(c) : IsWhiteOrthogonalPiece(c)))
+                return true;
+            if (c == 0 && KingDistance(f, r, originFile, originRank) <= 1)
+                continue;
+            uint8_t single = 0;
+            if (EvaluateWhiteAttackOnSquare(board, f, r, originFile, originRank, single, whiteList) != 0)
+                return true;
+            if (single == 1)
+                ++singles;
+            if (c != 0)
+                break;
+        }
+    }
+    return singles >= 3;
 }
-bool IsBlackBishopHemmedIn(const TChessboard&, int, int, uint8_t& counter, TSquareList&, bool)
+
+bool IsBlackBishopHemmedIn(const TChessboard& board, int file, int rank, uint8_t& counter, TSquareList& whiteList,
+    bool capture)
 {
     counter = 1;
-    return false;
+    if (HasDiagonalEscape(board, file, rank, file, rank, capture, whiteList))
+        return false;
+    const Square from = MakeSquare(file, rank);
+    for (const auto& step : kDiagonalSteps) {
+        if (!IsOnBoard(file + step[0], rank + step[1]) ||
+            IsBlackMovePinned(board, from, MakeSquare(file + step[0], rank + step[1])))
+            continue;
+        for (int f = file + step[0], r = rank + step[1]; IsOnBoard(f, r); f += step[0], r += step[1]) {
+            const PieceCode c = board.squares[MakeSquare(f, r)];
+            if (IsWhiteOfficer(c))
+                return false;
+            if (IsBlackPiece(c))
+                break;
+            uint8_t single = 0;
+            if (EvaluateWhiteAttackOnSquare(board, f, r, file, rank, single, whiteList) != 0) {
+                ++counter;
+                if (KingDistance(f, r, file, rank) > 1 || HasDiagonalEscape(board, f, r, file, rank, capture, whiteList))
+                    return false;
+            }
+            if (c != 0)
+                break;
+        }
+    }
+    return true;
+}
+
+bool IsBlackRookHemmedIn(const TChessboard& board, int file, int rank, uint8_t& counter, TSquareList& whiteList)
+{
+    counter = 1;
+    if (ScanLinesForWhiteSupport(board, file, rank, file, rank, true, whiteList))
+        return false;
+    const Square from = MakeSquare(file, rank);
+    // Along the file first, then along the rank.
+    constexpr int kFileFirst[4][2] = {{0, -1}, {0, +1}, {-1, 0}, {+1, 0}};
+    for (const auto& step : kFileFirst) {
+        if (!IsOnBoard(file + step[0], rank + step[1]) ||
+            IsBlackMovePinned(board, from, MakeSquare(file + step[0], rank + step[1])))
+            continue;
+        for (int f = file + step[0], r = rank + step[1]; IsOnBoard(f, r); f += step[0], r += step[1]) {
+            const PieceCode c = board.squares[MakeSquare(f, r)];
+            if (IsWhiteOfficer(c))
+                return false;
+            if (IsBlackPiece(c))
+                break;
+            uint8_t single = 0;
+            if (EvaluateWhiteAttackOnSquare(board, f, r, file, rank, single, whiteList) != 0) {
+                ++counter;
+                // The side scans along both lines through the safe square.
+                if (ScanLinesForWhiteSupport(board, f, r, file, rank, false, whiteList))
+                    return false;
+            }
+            if (c != 0)
+                break;
+        }
+    }
+    return true;
+}
+
+bool IsBlackQueenHemmedIn(const TChessboard& board, int file, int rank, TSquareList& visited, TSquareList& whiteList)
+{
+    visited.Add(MakeSquare(file, rank));
+    const Square from = MakeSquare(file, rank);
+    const bool besideKing = KingDistance(file, rank, board.blackKingFile, board.blackKingRank) == 1;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            if ((df == 0 && dr == 0) || !IsOnBoard(file + df, rank + dr) ||
+                IsBlackMovePinned(board, from, MakeSquare(file + df, rank + dr)))
+                continue;
+            for (int f = file + df, r = rank + dr; IsOnBoard(f, r); f += df, r += dr) {
+                const Square square = MakeSquare(f, r);
+                const PieceCode c = board.squares[square];
+                if (IsWhiteOrthogonalPiece(c))
+                    return false;
+                if (IsWhitePiece(c) && c != WHITE_KING && c != WHITE_PAWN) {
+                    // A figure the queen may take when Black has nothing cheaper to take it with.
+                    uint8_t takers[kMaxReachEntries];
+                    const uint8_t n = CollectBlackPiecesAndKingReachingWithXRayMarkPinned(board, f, r, takers);
+                    uint8_t cheapest = 255;
+                    for (uint8_t i = 0; i < n; ++i)
+                        if ((takers[i] & (ReachMarkPinned | ReachMarkXRay)) == 0)
+                            cheapest = std::min(cheapest, PieceValue(board.squares[takers[i] & ReachSquareMask]));
+                    if (cheapest < 9)
+                        return false;
+                }
+                if (IsBlackPiece(c))
+                    break;
+                uint8_t single = 0;
+                if (EvaluateWhiteAttackOnSquare(board, f, r, file, rank, single, whiteList) != 0) {
+                    if (c == 0 && board.IsWhiteToMove() && !IsCheckCode(board.whiteKingCheck) && besideKing &&
+                        IsMateInOneWithQueenOn(board, from, square))
+                        continue;  // the queen would step into a mate: passed over
+                    visited.Add(square);
+                    if (KingDistance(f, r, file, rank) > 1)
+                        return false;
+                    if (ScanLinesForWhiteSupport(board, f, r, file, rank, false, whiteList) ||
+                        HasDiagonalEscape(board, f, r, file, rank, false, whiteList))
+                        return false;
+                }
+                if (c != 0)
+                    break;
+            }
+        }
+    return true;
+}
+
+bool IsBlackQueenBlocked(const TChessboard& board, int file, int rank, TSquareList& visited, TSquareList& whiteList,
+    bool kingCounts, bool deep)
+{
+    visited.Add(MakeSquare(file, rank));
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            if ((df == 0 && dr == 0) || !IsOnBoard(file + df, rank + dr))
+                continue;
+            if (BlocksBlackFigure(board.squares[MakeSquare(file + df, rank + dr)], kingCounts))
+                continue;
+            if (!deep || !IsBlackQueenHemmedIn(board, file, rank, visited, whiteList))
+                return false;
+        }
+    return true;
+}
+
+bool IsBlackRookBlocked(const TChessboard& board, int file, int rank, uint8_t& counter, TSquareList& whiteList,
+    bool kingCounts, bool deep)
+{
+    counter = 1;
+    // The two neighbours on the rank, then the two on the file.
+    for (const auto& step : kStraightSteps) {
+        const int f = file + step[0], r = rank + step[1];
+        if (!IsOnBoard(f, r) || BlocksBlackFigure(board.squares[MakeSquare(f, r)], kingCounts))
+            continue;
+        if (!deep || !IsBlackRookHemmedIn(board, file, rank, counter, whiteList))
+            return false;
+    }
+    return true;
+}
+
+bool IsBlackBishopBlocked(const TChessboard& board, int file, int rank, uint8_t& counter, TSquareList& whiteList,
+    bool kingCounts, bool pawnExceptionOff, bool deep, bool capture)
+{
+    counter = 1;
+    for (const auto& step : kDiagonalSteps) {
+        const int f = file + step[0], r = rank + step[1];
+        if (!IsOnBoard(f, r))
+            continue;
+        const PieceCode c = board.squares[MakeSquare(f, r)];
+        if (BlocksBlackFigure(c, kingCounts) || (!pawnExceptionOff && IsWhitePawnFirmlyHeld(board, f, r)))
+            continue;
+        if (!deep || !IsBlackBishopHemmedIn(board, file, rank, counter, whiteList, capture))
+            return false;
+    }
+    return true;
 }
 
 bool IsBlackKnightBlocked(const TChessboard& board, int file, int rank, bool kingCounts)

@@ -4,13 +4,18 @@
 #include "board/chessboard.h"
 #include "board/moves.h"
 
-// Every on-board square round the black queen on (file, rank) holds a black piece (the black king
-// only with `kingCounts`); the square is added to `visited`. With `recurse` a neighbouring queen
-// is followed through its own trap test.
-// stand-in: #75 the recursion through the trapped-queen test is not built yet; `recurse` is ignored
-// and `secondVisited` unused.
-bool IsBlackQueenBlocked(const TChessboard& board, int file, int rank, TSquareList& visited, TSquareList& secondVisited,
-    bool kingCounts, bool recurse);
+// The shallow tests: every neighbour of the black figure on (file, rank) in its directions holds a
+// black piece (the black king only with `kingCounts`); with `deep` a neighbour that does not block
+// is forgiven when the figure's deep test finds it hemmed in. The queen adds its square to
+// `visited`; the bishop and rook set `counter` to the safe squares their deep test saw; `whiteList`
+// collects the white pieces that make squares unsafe. The bishop is also blocked by a firmly held
+// white pawn unless `pawnExceptionOff`.
+bool IsBlackQueenBlocked(const TChessboard& board, int file, int rank, TSquareList& visited, TSquareList& whiteList,
+    bool kingCounts, bool deep);
+bool IsBlackRookBlocked(const TChessboard& board, int file, int rank, uint8_t& counter, TSquareList& whiteList,
+    bool kingCounts, bool deep);
+bool IsBlackBishopBlocked(const TChessboard& board, int file, int rank, uint8_t& counter, TSquareList& whiteList,
+    bool kingCounts, bool pawnExceptionOff, bool deep, bool capture);
 
 // The black piece on `square` can move: the king to a flight; a pawn a push or a capture; a
 // bishop, rook or queen to a neighbouring square of its lines without a black piece; a knight to
@@ -22,16 +27,21 @@ bool CanNeighbourUnblockBlackFigure(TChessboard& board, Square square);
 // The same for a read-only board: the test runs on a scratch copy.
 bool CanBoxedBlackPieceBeFreed(const TChessboard& board, Square square);
 
-// The deep tests: the black queen, rook or bishop on (file, rank) has no escape (true). The queen
-// extends `visited`; the rook and bishop set `counter` to the safe squares seen; `whiteList`
-// collects the white pieces met.
-// stand-in: #75 the deep tests are not built yet; no figure is found hemmed in.
+// The deep tests: the black queen, rook or bishop on (file, rank) has no escape (true): no safe
+// square beyond its first step and none from which it could go on. Only the directions its pin
+// allows are walked. The queen extends `visited`; the rook and bishop set `counter` to 1 plus the
+// safe squares seen; `whiteList` collects the white pieces met.
 bool IsBlackQueenHemmedIn(const TChessboard& board, int file, int rank, TSquareList& visited, TSquareList& whiteList);
 // (The neighbour test IsBlackRookHemmedIn(node, file, rank) of the blocked-figure search is another
 // routine: heuristics/position/blocked_black_figures.h.)
 bool IsBlackRookHemmedIn(const TChessboard& board, int file, int rank, uint8_t& counter, TSquareList& whiteList);
 bool IsBlackBishopHemmedIn(const TChessboard& board, int file, int rank, uint8_t& counter, TSquareList& whiteList,
     bool capture);
+// From (file, rank) a figure coming from (originFile, originRank) finds a diagonal way out: a
+// white piece to take (with `capture` any officer, else a rook or queen), a safe square, or three
+// squares each attacked by a single white piece.
+bool HasDiagonalEscape(const TChessboard& board, int file, int rank, int originFile, int originRank, bool capture,
+    TSquareList& whiteList);
 // Every knight jump from (file, rank) on the board lands on a black piece; the black king counts
 // only with `kingCounts`.
 bool IsBlackKnightBlocked(const TChessboard& board, int file, int rank, bool kingCounts);

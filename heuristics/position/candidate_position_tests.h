@@ -27,7 +27,8 @@ bool HasLastWhiteMoveUnblockedBlackPawn(TChessboard& node);
 bool DidBlackFigureLeaveEdge(TChessboard& node);
 // stand-in: #73 appends the positions in which Black has a single defence; none is appended.
 void CollectSingleDefencePositions(TChessboard& node, std::vector<TBoardSquares>& positions, uint8_t mateInOneOnly);
-// stand-in: #75 the black figure on `square` is blocked; it never is.
+// The black figure on `square` is blocked by its neighbours (IsBlackBishopBlocked and its kin),
+// with `deep` forgiving open neighbours when the figure is hemmed in; false for other pieces.
 bool IsBlackFigureBlocked(TChessboard& node, Square square, uint8_t kingCounts, uint8_t deep);
 // stand-in: #82 white rooks and queens bearing on the lines around the black king; none (0).
 uint8_t CountHeavyPiecesOnBlackKingLines(const TChessboard& node);

@@ -158,3 +158,68 @@ TEST(RemoveFarthestBlackKnight, ThreadListMovesItsCompanionsDown)
     EXPECT_EQ(data.m_aucTrackedFigureInfo[1], 30);
     EXPECT_EQ(data.m_aucTrackedFigureInfo[2], 255);
 }
+
+TEST(IsBlackBishopBlocked, ShallowNeighbours)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* square;
+        bool kingCounts;
+        bool expected;
+    } cases[] = {
+        {"OwnPawn", "Kh1 kh8 ba8 pb7", "a8", false, true},
+        {"KingCounts", "Kh1 kb7 ba8", "a8", true, true},
+        {"KingDoesNotCount", "Kh1 kb7 ba8", "a8", false, false},
+        {"WhitePawnHeldByPawn", "Kh1 kh8 ba6 pb7 Pb5 Pc4", "a6", false, true},
+        {"WhitePawnBlackCanTake", "Kh1 kh8 ba6 pb7 Pb5 Pc4 pc6", "a6", false, false},
+        {"WhitePawnWithoutDefender", "Kh1 kh8 ba6 pb7 Pb5", "a6", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TChessboard b = BoardOf(c.pieces);
+        const Square s = Sq(c.square);
+        uint8_t counter = 0;
+        TSquareList whiteList;
+        EXPECT_EQ(IsBlackBishopBlocked(b, FileOf(s), RankOf(s), counter, whiteList, c.kingCounts, false, false, true),
+            c.expected);
+        EXPECT_EQ(counter, 1);
+    }
+}
+
+TEST(IsBlackRookBlocked, CornerRookHeldByOwnMen)
+{
+    const TChessboard b = BoardOf("Kh1 kh8 ra1 pa2 nb1");
+    uint8_t counter = 0;
+    TSquareList whiteList;
+    EXPECT_TRUE(IsBlackRookBlocked(b, 0, 0, counter, whiteList, false, false));
+    EXPECT_FALSE(IsBlackRookBlocked(BoardOf("Kh1 kh8 ra1 pa2"), 0, 0, counter, whiteList, false, true));
+}
+
+TEST(IsBlackQueenHemmedIn, PinnedQueenKeepsToItsLine)
+{
+    TSquareList visited, whiteList;
+    // Pinned on the diagonal to a8: every way off it is forbidden, and on it c6 is taken by the
+    // bishop and d5 is held by the pawn.
+    EXPECT_TRUE(IsBlackQueenHemmedIn(BoardOf("Kh1 ka8 qb7 Bd5 Pe4"), 1, 6, visited, whiteList));
+    EXPECT_TRUE(visited.Contains(Sq("b7")));
+    TSquareList visited2, whiteList2;
+    EXPECT_FALSE(IsBlackQueenHemmedIn(BoardOf("Kh1 ka8 qb7 Nd5 Pe4"), 1, 6, visited2, whiteList2));
+}
+
+TEST(IsBlackQueenBlocked, DeepTestForgivesOpenNeighbours)
+{
+    TSquareList visited, whiteList;
+    EXPECT_FALSE(IsBlackQueenBlocked(BoardOf("Kh1 ka8 qb7 Bd5 Pe4"), 1, 6, visited, whiteList, true, false));
+    EXPECT_TRUE(IsBlackQueenBlocked(BoardOf("Kh1 ka8 qb7 Bd5 Pe4"), 1, 6, visited, whiteList, true, true));
+}
+
+TEST(IsBlackBishopHemmedIn, CornerBishopBehindItsPawn)
+{
+    uint8_t counter = 0;
+    TSquareList whiteList;
+    EXPECT_TRUE(IsBlackBishopHemmedIn(BoardOf("Kh1 kh8 ba8 pb7"), 0, 7, counter, whiteList, true));
+    // The open diagonal is an escape before any square is counted.
+    EXPECT_FALSE(IsBlackBishopHemmedIn(BoardOf("Kh1 kh8 ba8"), 0, 7, counter, whiteList, true));
+    EXPECT_EQ(counter, 1);
+}
