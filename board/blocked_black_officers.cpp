@@ -73,6 +73,38 @@ bool IsMateInOneWithQueenOn(const TChessboard& board, Square from, Square to)
     return !IsSquareAttackedByBlack(trial, trial.whiteKingFile, trial.whiteKingRank) && IsMateInOne(trial);
 }
 
+// Walks the directions of `steps` that the pin allows from the black figure on (file, rank): a
+// white officer on the way is an escape and a black piece ends the direction; at each safe square
+// the counter rises and `escapes(file, rank)` decides; any other occupied square ends the
+// direction. True when no escape is found.
+template <typename Escapes>
+bool IsShutAlongSteps(const TChessboard& board, int file, int rank, const int (&steps)[4][2], uint8_t& counter,
+    TSquareList& whiteList, Escapes escapes)
+{
+    const Square from = MakeSquare(file, rank);
+    for (const auto& step : steps) {
+        if (!IsOnBoard(file + step[0], rank + step[1]) ||
+            IsBlackMovePinned(board, from, MakeSquare(file + step[0], rank + step[1])))
+            continue;
+        for (int f = file + step[0], r = rank + step[1]; IsOnBoard(f, r); f += step[0], r += step[1]) {
+            const PieceCode c = board.squares[MakeSquare(f, r)];
+            if (IsWhiteOfficer(c))
+                return false;
+            if (IsBlackPiece(c))
+                break;
+            uint8_t single = 0;
+            if (EvaluateWhiteAttackOnSquare(board, f, r, file, rank, single, whiteList) != 0) {
+                ++counter;
+                if (escapes(f, r))
+                    return false;
+            }
+            if (c != 0)
+                break;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool HasBlackPieceFreeStep(TChessboard& board, Square square)
@@ -166,28 +198,9 @@ bool IsBlackBishopHemmedIn(const TChessboard& board, int file, int rank, uint8_t
     counter = 1;
     if (HasDiagonalEscape(board, file, rank, file, rank, capture, whiteList))
         return false;
-    const Square from = MakeSquare(file, rank);
-    for (const auto& step : kDiagonalSteps) {
-        if (!IsOnBoard(file + step[0], rank + step[1]) ||
-            IsBlackMovePinned(board, from, MakeSquare(file + step[0], rank + step[1])))
-            continue;
-        for (int f = file + step[0], r = rank + step[1]; IsOnBoard(f, r); f += step[0], r += step[1]) {
-            const PieceCode c = board.squares[MakeSquare(f, r)];
-            if (IsWhiteOfficer(c))
-                return false;
-            if (IsBlackPiece(c))
-                break;
-            uint8_t single = 0;
-            if (EvaluateWhiteAttackOnSquare(board, f, r, file, rank, single, whiteList) != 0) {
-                ++counter;
-                if (KingDistance(f, r, file, rank) > 1 || HasDiagonalEscape(board, f, r, file, rank, capture, whiteList))
-                    return false;
-            }
-            if (c != 0)
-                break;
-        }
-    }
-    return true;
+    return IsShutAlongSteps(board, file, rank, kDiagonalSteps, counter, whiteList, [&](int f, int r) {
+        return KingDistance(f, r, file, rank) > 1 || HasDiagonalEscape(board, f, r, file, rank, capture, whiteList);
+    });
 }
 
 bool IsBlackRookHemmedIn(const TChessboard& board, int file, int rank, uint8_t& counter, TSquareList& whiteList)
@@ -195,31 +208,11 @@ bool IsBlackRookHemmedIn(const TChessboard& board, int file, int rank, uint8_t& 
     counter = 1;
     if (ScanLinesForWhiteSupport(board, file, rank, file, rank, true, whiteList))
         return false;
-    const Square from = MakeSquare(file, rank);
-    // Along the file first, then along the rank.
+    // Along the file first, then along the rank; at a safe square the side scans run along both
+    // lines through it.
     constexpr int kFileFirst[4][2] = {{0, -1}, {0, +1}, {-1, 0}, {+1, 0}};
-    for (const auto& step : kFileFirst) {
-        if (!IsOnBoard(file + step[0], rank + step[1]) ||
-            IsBlackMovePinned(board, from, MakeSquare(file + step[0], rank + step[1])))
-            continue;
-        for (int f = file + step[0], r = rank + step[1]; IsOnBoard(f, r); f += step[0], r += step[1]) {
-            const PieceCode c = board.squares[MakeSquare(f, r)];
-            if (IsWhiteOfficer(c))
-                return false;
-            if (IsBlackPiece(c))
-                break;
-            uint8_t single = 0;
-            if (EvaluateWhiteAttackOnSquare(board, f, r, file, rank, single, whiteList) != 0) {
-                ++counter;
-                // The side scans along both lines through the safe square.
-                if (ScanLinesForWhiteSupport(board, f, r, file, rank, false, whiteList))
-                    return false;
-            }
-            if (c != 0)
-                break;
-        }
-    }
-    return true;
+    return IsShutAlongSteps(board, file, rank, kFileFirst, counter, whiteList,
+        [&](int f, int r) { return ScanLinesForWhiteSupport(board, f, r, file, rank, false, whiteList); });
 }
 
 bool IsBlackQueenHemmedIn(const TChessboard& board, int file, int rank, TSquareList& visited, TSquareList& whiteList)

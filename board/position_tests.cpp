@@ -34,6 +34,18 @@ uint8_t* KeptSlotsOf(TChessboard& board, PieceCode code)
     }
 }
 
+template <bool White>
+bool IsPinnedWithSquareVacated(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank, Square vacated)
+{
+    TLiftedPiece lifted;
+    LiftPieceScoped(lifted, board, vacated);
+    const Square from = MakeSquare(fromFile, fromRank), to = MakeSquare(toFile, toRank);
+    const bool pinned = White ? IsWhiteMovePinned(board, from, to) : IsBlackMovePinned(board, from, to);
+    if (lifted.code)
+        PutPiece(board, lifted.square, lifted.code);
+    return pinned;
+}
+
 }  // namespace
 
 void LiftPieceScoped(TLiftedPiece& record, TChessboard& board, Square square)
@@ -65,23 +77,13 @@ void FlipBoardAndSwapColours(TChessboard& board)
 bool IsWhitePinnedWithSquareVacated(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank,
     Square vacated)
 {
-    TLiftedPiece lifted;
-    LiftPieceScoped(lifted, board, vacated);
-    const bool pinned = IsWhiteMovePinned(board, MakeSquare(fromFile, fromRank), MakeSquare(toFile, toRank));
-    if (lifted.code)
-        PutPiece(board, lifted.square, lifted.code);
-    return pinned;
+    return IsPinnedWithSquareVacated<true>(board, fromFile, fromRank, toFile, toRank, vacated);
 }
 
 bool IsBlackPinnedWithSquareVacated(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank,
     Square vacated)
 {
-    TLiftedPiece lifted;
-    LiftPieceScoped(lifted, board, vacated);
-    const bool pinned = IsBlackMovePinned(board, MakeSquare(fromFile, fromRank), MakeSquare(toFile, toRank));
-    if (lifted.code)
-        PutPiece(board, lifted.square, lifted.code);
-    return pinned;
+    return IsPinnedWithSquareVacated<false>(board, fromFile, fromRank, toFile, toRank, vacated);
 }
 
 void ScopedPieceMove::Make(TChessboard& node, Square fromSquare, Square toSquare, uint8_t promotionKind)

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
+#include "support/board_compare.h"
 #include "support/notation.h"
 #include "support/test_position.h"
 
@@ -15,17 +15,6 @@ struct SquareCase {
     const char* square;
     bool expected;
 };
-
-// Runs the test on a copy's bytes and checks the node is unchanged afterwards.
-template <typename Test>
-bool AnswerKeepingNode(TChessboard& node, Test test)
-{
-    alignas(TChessboard) unsigned char before[sizeof(TChessboard)];
-    std::memcpy(before, &node, sizeof before);
-    const bool answer = test(node);
-    EXPECT_EQ(std::memcmp(before, &node, sizeof before), 0);
-    return answer;
-}
 
 }  // namespace
 
@@ -45,7 +34,7 @@ TEST(CountWhiteFiguresBlockedByOwnPawns, CountsFiguresWalledInByStuckPawns)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TChessboard b = BoardOf(c.pieces);
-        EXPECT_EQ(AnswerKeepingNode(b, [](TChessboard& n) { return CountWhiteFiguresBlockedByOwnPawns(n) != 0; }),
+        EXPECT_EQ(AnswerKeepingBoard(b, [](TChessboard& n) { return CountWhiteFiguresBlockedByOwnPawns(n) != 0; }),
             c.expected != 0);
         EXPECT_EQ(CountWhiteFiguresBlockedByOwnPawns(b), c.expected);
     }
@@ -64,7 +53,7 @@ TEST(IsWhiteBishopBlockedByOwnPawns, StuckPawnsAndEdgeWalks)
     for (const SquareCase& c : cases) {
         SCOPED_TRACE(c.name);
         TChessboard b = BoardOf(c.pieces);
-        EXPECT_EQ(AnswerKeepingNode(b, [&](TChessboard& n) { return IsWhiteBishopBlockedByOwnPawns(n, Sq(c.square)); }),
+        EXPECT_EQ(AnswerKeepingBoard(b, [&](TChessboard& n) { return IsWhiteBishopBlockedByOwnPawns(n, Sq(c.square)); }),
             c.expected);
     }
 }
@@ -83,7 +72,7 @@ TEST(IsWhiteFigureBoxedInOrKnightStuck, KnightJumpsLeadNowhere)
         SCOPED_TRACE(c.name);
         TChessboard b = BoardOf(c.pieces);
         EXPECT_EQ(
-            AnswerKeepingNode(b, [&](TChessboard& n) { return IsWhiteFigureBoxedInOrKnightStuck(n, Sq(c.square)); }),
+            AnswerKeepingBoard(b, [&](TChessboard& n) { return IsWhiteFigureBoxedInOrKnightStuck(n, Sq(c.square)); }),
             c.expected);
     }
 }

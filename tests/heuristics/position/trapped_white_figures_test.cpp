@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <set>
 
+#include "support/board_compare.h"
 #include "support/notation.h"
 #include "support/test_position.h"
 
@@ -16,17 +16,6 @@ struct SquareCase {
     const char* square;
     bool expected;
 };
-
-// The test leaves every byte of the node as it was.
-template <typename Test>
-bool AnswerKeepingNode(TChessboard& node, Test test)
-{
-    alignas(TChessboard) unsigned char before[sizeof(TChessboard)];
-    std::memcpy(before, &node, sizeof before);
-    const bool answer = test(node);
-    EXPECT_EQ(std::memcmp(before, &node, sizeof before), 0);
-    return answer;
-}
 
 }  // namespace
 
@@ -61,7 +50,7 @@ TEST(IsWhiteKnightTrapped, CornerKnightWithGuardedJumps)
     for (const SquareCase& c : cases) {
         SCOPED_TRACE(c.name);
         TChessboard b = BoardOf(c.pieces);
-        EXPECT_EQ(AnswerKeepingNode(b, [&](TChessboard& n) { return IsWhiteKnightTrapped(n, Sq(c.square)); }),
+        EXPECT_EQ(AnswerKeepingBoard(b, [&](TChessboard& n) { return IsWhiteKnightTrapped(n, Sq(c.square)); }),
             c.expected);
     }
 }
@@ -81,7 +70,7 @@ TEST(IsWhiteRookTrapped, KingAndStuckPawnShutTheCornerRook)
     for (const SquareCase& c : cases) {
         SCOPED_TRACE(c.name);
         TChessboard b = BoardOf(c.pieces);
-        EXPECT_EQ(AnswerKeepingNode(b, [&](TChessboard& n) { return IsWhiteRookTrapped(n, Sq(c.square)); }),
+        EXPECT_EQ(AnswerKeepingBoard(b, [&](TChessboard& n) { return IsWhiteRookTrapped(n, Sq(c.square)); }),
             c.expected);
     }
 }
@@ -97,7 +86,7 @@ TEST(IsWhiteQueenTrapped, EveryDirectionClosed)
     for (const SquareCase& c : cases) {
         SCOPED_TRACE(c.name);
         TChessboard b = BoardOf(c.pieces);
-        EXPECT_EQ(AnswerKeepingNode(b, [&](TChessboard& n) { return IsWhiteQueenTrapped(n, Sq(c.square)); }),
+        EXPECT_EQ(AnswerKeepingBoard(b, [&](TChessboard& n) { return IsWhiteQueenTrapped(n, Sq(c.square)); }),
             c.expected);
     }
 }
@@ -157,7 +146,7 @@ TEST(IsFileBelowUnobstructed, WhiteKingPawnsAndPins)
         SCOPED_TRACE(c.name);
         TChessboard b = BoardOf(c.pieces);
         const Square s = Sq(c.square);
-        EXPECT_EQ(AnswerKeepingNode(b, [&](TChessboard& n) { return IsFileBelowUnobstructed(n, FileOf(s), RankOf(s)); }),
+        EXPECT_EQ(AnswerKeepingBoard(b, [&](TChessboard& n) { return IsFileBelowUnobstructed(n, FileOf(s), RankOf(s)); }),
             c.expected);
     }
 }
