@@ -3,7 +3,6 @@
 #include "board/attacks.h"
 #include "board/boxed_in_figures.h"
 #include "board/king_flights.h"
-#include "board/node_restore.h"
 #include "board/position_tests.h"
 #include "board/reach.h"
 
@@ -67,16 +66,10 @@ bool IsBishopBlockedByOwnPawns(TChessboard& node, Square square, int depth)
             // The walk along the edge always ends one step on; the bound only guards it.
             if (depth >= 8)
                 continue;
-            bool blockedThere;
-            {
-                TNodeRestore restore(node);
-                TLiftedPiece taken{}, bishop{};
-                const Square n = MakeSquare(nf, nr);
-                LiftPieceScoped(taken, node, n);
-                LiftPieceScoped(bishop, node, square);
-                PutPiece(node, n, WHITE_BISHOP);
-                blockedThere = IsBishopBlockedByOwnPawns(node, n, depth + 1);
-            }
+            ScopedPieceMove step;
+            step.Make(node, square, MakeSquare(nf, nr));
+            const bool blockedThere = IsBishopBlockedByOwnPawns(node, MakeSquare(nf, nr), depth + 1);
+            step.Undo();
             if (!blockedThere)
                 return false;
         }
