@@ -18,6 +18,7 @@
 #include "heuristics/ordering/king_box_counts.h"
 #include "heuristics/ordering/pawn_material_tests.h"
 #include "heuristics/position/black_mobility.h"
+#include "heuristics/position/boxed_in_white_figures.h"
 #include "heuristics/setup/setup_tests.h"
 #include "search/probes/black_saving_moves.h"
 #include "search/probes/single_escape.h"
@@ -440,7 +441,7 @@ bool GuardsWayToEdge(const TChessboard& node, Square bishop, const TSquareList& 
 
 }  // namespace
 
-bool IsWhiteOfficerMobile(TChessboard&, Square) { return true; }
+bool IsWhiteOfficerMobile(TChessboard& node, Square square) { return !IsWhiteFigureBoxedInOrKnightStuck(node, square); }
 
 uint8_t FindBlockedBlackFigures(TChessboard& node, uint8_t* squares, uint8_t extension)
 {

@@ -49,8 +49,8 @@ inline uint8_t DropFarthestListedKnight(TChessboard& node, uint8_t* squares, uin
 {
     return RemoveFarthestBlackKnight(node, squares, count);
 }
-// The white officer on `square` can move.
-// stand-in: #75 the mobility test is not built yet; every officer counts as mobile.
+// The white officer on `square` can move: it is neither boxed in nor a knight whose every jump
+// leads nowhere.
 bool IsWhiteOfficerMobile(TChessboard& node, Square square);
 
 // The root's proposals of further blocked figures (into the analysis data's extra squares),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 
+#include "heuristics/position/blocked_black_figures.h"
 #include "support/board_compare.h"
 #include "support/notation.h"
 #include "support/test_position.h"
@@ -102,4 +103,11 @@ TEST(CountBoxedInWhiteFigures, CountsStuckKnights)
 {
     TChessboard b = BoardOf("Kh8 kf6 Na1 pa4 pd3 Rd5");
     EXPECT_EQ(CountBoxedInWhiteFigures(b), 1);
+}
+
+TEST(IsWhiteOfficerMobile, IsTheOppositeOfBoxedIn)
+{
+    TChessboard b = BoardOf("Kh8 kf6 Na1 pa4 pd3 Rd5");
+    EXPECT_FALSE(IsWhiteOfficerMobile(b, Sq("a1")));
+    EXPECT_TRUE(IsWhiteOfficerMobile(b, Sq("d5")));
 }
