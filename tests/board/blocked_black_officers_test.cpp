@@ -223,3 +223,14 @@ TEST(IsBlackBishopHemmedIn, CornerBishopBehindItsPawn)
     EXPECT_FALSE(IsBlackBishopHemmedIn(BoardOf("Kh1 kh8 ba8"), 0, 7, counter, whiteList, true));
     EXPECT_EQ(counter, 1);
 }
+
+TEST(HasDiagonalEscape, ThreeSinglyAttackedSquares)
+{
+    // c3, d4 and e5 are each attacked by one rook; b2 next to the bishop is not looked at.
+    TSquareList whiteList;
+    EXPECT_TRUE(HasDiagonalEscape(BoardOf("Kh1 kh7 ba1 Rc8 Rd8 Re8 nf6"), 0, 0, 0, 0, true, whiteList));
+    // A second attacker of e5 leaves two such squares.
+    EXPECT_FALSE(HasDiagonalEscape(BoardOf("Kh1 kh7 ba1 Rc8 Rd8 Re8 Ng6 nf6"), 0, 0, 0, 0, true, whiteList));
+    // A white rook on the diagonal is an escape only as a capture of an officer or of a rook.
+    EXPECT_TRUE(HasDiagonalEscape(BoardOf("Kh1 kh7 ba1 Rd4"), 0, 0, 0, 0, false, whiteList));
+}
