@@ -34,6 +34,18 @@ uint8_t* KeptSlotsOf(TChessboard& board, PieceCode code)
     }
 }
 
+template <bool White>
+bool IsPinnedWithSquareVacated(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank, Square vacated)
+{
+    TLiftedPiece lifted;
+    LiftPieceScoped(lifted, board, vacated);
+    const Square from = MakeSquare(fromFile, fromRank), to = MakeSquare(toFile, toRank);
+    const bool pinned = White ? IsWhiteMovePinned(board, from, to) : IsBlackMovePinned(board, from, to);
+    if (lifted.code)
+        PutPiece(board, lifted.square, lifted.code);
+    return pinned;
+}
+
 }  // namespace
 
 void LiftPieceScoped(TLiftedPiece& record, TChessboard& board, Square square)
@@ -65,34 +77,57 @@ void FlipBoardAndSwapColours(TChessboard& board)
 bool IsWhitePinnedWithSquareVacated(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank,
     Square vacated)
 {
+    return IsPinnedWithSquareVacated<true>(board, fromFile, fromRank, toFile, toRank, vacated);
+}
+
+bool IsBlackPinnedWithSquareVacated(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank,
+    Square vacated)
+{
+    return IsPinnedWithSquareVacated<false>(board, fromFile, fromRank, toFile, toRank, vacated);
+}
+
+void ScopedPieceMove::Make(TChessboard& node, Square fromSquare, Square toSquare, uint8_t promotionKind)
+{
+    board = &node;
+    from = fromSquare;
+    to = toSquare;
+    moved = node.squares[from];
+    captured = node.squares[to];
+    std::memcpy(keptRooks, node.whiteRookSquares, sizeof keptRooks);
+    std::memcpy(keptBishops, node.whiteBishopSquares, sizeof keptBishops);
+    std::memcpy(keptKnights, node.whiteKnightSquares, sizeof keptKnights);
+    keptQueen = node.whiteQueenSquare;
+    keptFlag = node.officerSquaresKept;
+    placed = moved;
+    const bool lastRank = (moved == WHITE_PAWN && RankOf(to) == 7) || (IsBlackPawnCode(moved) && RankOf(to) == 0);
+    if (lastRank)
+        placed = static_cast<PieceCode>((moved & (COLOUR_WHITE | COLOUR_BLACK)) |
+            (promotionKind == 0 ? KIND_QUEEN : promotionKind));
     TLiftedPiece lifted;
-    LiftPieceScoped(lifted, board, vacated);
-    const bool pinned = IsWhiteMovePinned(board, MakeSquare(fromFile, fromRank), MakeSquare(toFile, toRank));
-    if (lifted.code)
-        PutPiece(board, lifted.square, lifted.code);
-    return pinned;
+    LiftPieceScoped(lifted, node, to);
+    LiftPieceScoped(lifted, node, from);  // kings carry no count: only the square empties
+    PutPiece(node, to, placed);
 }
 
-// stand-in: #75 never pinned.
-bool IsBlackPinnedWithSquareVacated(TChessboard&, int, int, int, int, Square) { return false; }
-
-void ScopedPieceMove::Make(ScopedPieceMove& record, TChessboard& board, Square from, Square to, uint8_t promotion)
+void ScopedPieceMove::Undo()
 {
-    record.board = &board;
-    record.saved = board;
-    PieceCode code = board.squares[from];
-    TLiftedPiece lifted{};
-    LiftPieceScoped(lifted, board, to);
-    LiftPieceScoped(lifted, board, from);
-    const bool lastRank = IsWhitePiece(code) ? RankOf(to) == 7 : RankOf(to) == 0;
-    if ((code & KIND_MASK) == KIND_PAWN && lastRank)
-        code = static_cast<PieceCode>((code & (COLOUR_WHITE | COLOUR_BLACK)) | (promotion ? promotion : KIND_QUEEN));
-    PutPiece(board, to, code);
+    TChessboard& node = *board;
+    TLiftedPiece lifted;
+    LiftPieceScoped(lifted, node, to);
+    if (captured != 0)
+        PutPiece(node, to, captured);
+    PutPiece(node, from, moved);  // a king gets its coordinates back here
+    std::memcpy(node.whiteRookSquares, keptRooks, sizeof keptRooks);
+    std::memcpy(node.whiteBishopSquares, keptBishops, sizeof keptBishops);
+    std::memcpy(node.whiteKnightSquares, keptKnights, sizeof keptKnights);
+    node.whiteQueenSquare = keptQueen;
+    node.officerSquaresKept = keptFlag;
 }
 
-void ScopedPieceMove::Undo(ScopedPieceMove& record)
+const TChessboard& GetRootNode(const TChessboard& node)
 {
-    if (record.board)
-        *record.board = record.saved;
-    record.board = nullptr;
+    const TChessboard* root = &node;
+    while (root->parent != nullptr)
+        root = root->parent;
+    return *root;
 }

@@ -19,19 +19,6 @@ struct TLiftedPiece {
 // nothing (the record then holds code 0).
 void LiftPieceScoped(TLiftedPiece& record, TChessboard& board, Square square);
 
-// A move performed on the node itself for a test and taken back exactly: the target's piece is
-// removed, the moving piece put on the target (a pawn reaching its last rank as the promotion
-// piece of `promotion`, 0 for a queen), counts and king squares kept right. Undo restores the
-// node byte for byte.
-// stand-in: #75 keeps a copy of the whole node for Undo.
-struct ScopedPieceMove {
-    TChessboard* board = nullptr;
-    TChessboard saved;
-
-    static void Make(ScopedPieceMove& record, TChessboard& board, Square from, Square to, uint8_t promotion);
-    static void Undo(ScopedPieceMove& record);
-};
-
 // Mirrors the 64 squares top to bottom (rank r to rank 7 - r) and exchanges every colour:
 // a non-empty code c becomes (c & 0x7F) + 0x40. Nothing else changes; the caller sets the
 // position up again.
@@ -42,8 +29,30 @@ void FlipBoardAndSwapColours(TChessboard& board);
 // expose the white king. An empty vacated square changes nothing.
 bool IsWhitePinnedWithSquareVacated(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank,
     Square vacated);
-// The black twin.
-// stand-in: #75 finds every such move legal (never pinned), which keeps the fast checking-move
-// tests' answer false certain.
+// The black twin, with the node's kept edge distance of the black king.
 bool IsBlackPinnedWithSquareVacated(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank,
     Square vacated);
+
+// One move made on the node for a moment and taken back exactly. Make moves the piece (a capture
+// removed, a pawn on the last rank promoted to `promotionKind`, 0 for a queen) keeping counts,
+// king coordinates and kept officer squares right; Undo writes back every byte Make changed.
+struct ScopedPieceMove {
+    TChessboard* board;
+    PieceCode moved;     // the piece on `from`
+    PieceCode placed;    // the piece put on `to`: differs on a promotion
+    PieceCode captured;  // what stood on `to`, 0 when empty
+    Square from;
+    Square to;
+    // The kept officer squares before the move: lifting and putting back may reorder them.
+    uint8_t keptRooks[2];
+    uint8_t keptBishops[2];
+    uint8_t keptKnights[2];
+    uint8_t keptQueen;
+    uint8_t keptFlag;
+
+    void Make(TChessboard& node, Square fromSquare, Square toSquare, uint8_t promotionKind = 0);
+    void Undo();
+};
+
+// The first node of the line: parent links followed to a node without a parent.
+const TChessboard& GetRootNode(const TChessboard& node);

@@ -247,7 +247,7 @@ bool IsBelowBlackPawnPair(const TChessboard& b, int h, int file, int rank)
 {
     if (file != h && file != h + 1)
         return false;
-    return IsBlackPawnInRectangle(b, h, rank, h, 6) && IsBlackPawnInRectangle(b, h + 1, rank, h + 1, 6);
+    return IsBlackPawnInRectangle(b, h, rank, h) && IsBlackPawnInRectangle(b, h + 1, rank, h + 1);
 }
 
 // E.4: the freest pawn on the seventh rank.

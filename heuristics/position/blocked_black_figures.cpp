@@ -18,28 +18,13 @@
 #include "heuristics/ordering/king_box_counts.h"
 #include "heuristics/ordering/pawn_material_tests.h"
 #include "heuristics/position/black_mobility.h"
+#include "heuristics/position/boxed_in_white_figures.h"
 #include "heuristics/setup/setup_tests.h"
 #include "search/probes/black_saving_moves.h"
 #include "search/probes/single_escape.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
-
-uint8_t CountFreeDirections(TChessboard& node, Square square, bool diagonals)
-{
-    const ScopedEmptySquare lifted(node, square);
-    uint8_t count = 0;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            if ((df == 0 && dr == 0) || (!diagonals && df != 0 && dr != 0))
-                continue;
-            const int f = FileOf(square) + df, r = RankOf(square) + dr;
-            if (IsOnBoard(f, r) && !IsBlackPiece(node.squares[MakeSquare(f, r)]) &&
-                !IsSquareAttackedByWhiteScan(node, f, r))
-                ++count;
-        }
-    return count;
-}
 
 constexpr int kOrthogonalSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 
@@ -456,19 +441,7 @@ bool GuardsWayToEdge(const TChessboard& node, Square bishop, const TSquareList& 
 
 }  // namespace
 
-int8_t SumBlockedFiguresAttackingSquare(const TChessboard&, Square) { return 0; }
-
-uint8_t CountFreeBlackRookDirections(TChessboard& node, Square square)
-{
-    return CountFreeDirections(node, square, false);
-}
-
-uint8_t CountFreeBlackQueenDirections(TChessboard& node, Square square)
-{
-    return CountFreeDirections(node, square, true);
-}
-
-bool IsWhiteOfficerMobile(TChessboard&, Square) { return true; }
+bool IsWhiteOfficerMobile(TChessboard& node, Square square) { return !IsWhiteFigureBoxedInOrKnightStuck(node, square); }
 
 uint8_t FindBlockedBlackFigures(TChessboard& node, uint8_t* squares, uint8_t extension)
 {

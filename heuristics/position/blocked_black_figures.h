@@ -6,15 +6,8 @@
 #include "board/blocked_black_officers.h"
 #include "board/chessboard.h"
 #include "board/moves.h"
+#include "heuristics/position/black_figure_mobility.h"
 
-// stand-in: #75 the total value of the listed blocked figures next to the square that attack it;
-// none is found (0).
-int8_t SumBlockedFiguresAttackingSquare(const TChessboard& node, Square square);
-// stand-in: #75 free directions of the black rook or queen on `square`. This body counts the
-// neighbours along the piece's lines that are on the board, hold no black piece and that White
-// does not attack with the piece lifted; the real count also looks past them.
-uint8_t CountFreeBlackRookDirections(TChessboard& node, Square square);
-uint8_t CountFreeBlackQueenDirections(TChessboard& node, Square square);
 // The black figures (queens, rooks, bishops, knights) that cannot break out without help: at most
 // 8 squares written to `squares`, their number answered. Records the marked figures, the held
 // rooks and the second-pass flag in the analysis data; on the root node also the blocked counts,
@@ -52,12 +45,12 @@ inline bool HasBlackKnightNoSafeMove(TChessboard& node, int file, int rank, uint
 {
     return IsBlackKnightStuck(node, file, rank, flag);
 }
-inline uint8_t DropFarthestListedKnight(const TChessboard& node, uint8_t* squares, uint8_t count)
+inline uint8_t DropFarthestListedKnight(TChessboard& node, uint8_t* squares, uint8_t count)
 {
     return RemoveFarthestBlackKnight(node, squares, count);
 }
-// The white officer on `square` can move.
-// stand-in: #75 the mobility test is not built yet; every officer counts as mobile.
+// The white officer on `square` can move: it is neither boxed in nor a knight whose every jump
+// leads nowhere.
 bool IsWhiteOfficerMobile(TChessboard& node, Square square);
 
 // The root's proposals of further blocked figures (into the analysis data's extra squares),

@@ -15,7 +15,8 @@
 
 struct TCandidateAnalysis;
 
-// stand-in: #75 the black figure on `square` is blocked; it never is.
+// The black figure on `square` is blocked by its neighbours (IsBlackBishopBlocked and its kin),
+// with `deep` forgiving open neighbours when the figure is hemmed in; false for other pieces.
 bool IsBlackFigureBlocked(TChessboard& node, Square square, uint8_t kingCounts, uint8_t deep);
 // stand-in: #82 white rooks and queens bearing on the lines around the black king; none (0).
 uint8_t CountHeavyPiecesOnBlackKingLines(const TChessboard& node);

@@ -103,9 +103,9 @@ bool DoesWhiteMovePinBlackPiece(TChessboard& node, const TMove& move, Square pie
         return false;
     // 2.
     ScopedPieceMove record;
-    ScopedPieceMove::Make(record, node, move.from, move.to, move.Promotion());
+    record.Make(node, move.from, move.to, move.Promotion());
     const bool pinned = IsBlackMovePinned(node, piece, target);
-    ScopedPieceMove::Undo(record);
+    record.Undo();
     return pinned;
 }
 

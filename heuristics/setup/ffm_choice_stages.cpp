@@ -43,7 +43,7 @@ int CountTrappedWhiteOfficers(TChessboard& node, bool queens)
     return count;
 }
 
-int CountTrappedWhiteRooks(const TChessboard& node)
+int CountTrappedWhiteRooks(TChessboard& node)
 {
     int count = 0;
     for (int s = 0; s < 64; ++s)

@@ -29,30 +29,6 @@ namespace {
 constexpr int kDirections[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 constexpr uint8_t kConfinedFlights = 3;
 
-// stand-in: #75 builds the boxed-in figure count; this body counts the bishops, rooks and knights
-// without a generated move that have a white pawn on a square next to them.
-uint8_t CountWhiteFiguresBlockedByOwnPawns(const TChessboard& node)
-{
-    uint8_t blocked = 0;
-    for (int s = 0; s < 64; ++s) {
-        const PieceCode c = node.squares[s];
-        if (c != WHITE_BISHOP && c != WHITE_ROOK && c != WHITE_KNIGHT)
-            continue;
-        TMove moves[32];
-        if (GenerateWhitePieceMoves(node, static_cast<Square>(s), moves) != 0)
-            continue;
-        bool pawnNext = false;
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int f = FileOf(s) + df, r = RankOf(s) + dr;
-                pawnNext = pawnNext || (IsOnBoard(f, r) && node.squares[MakeSquare(f, r)] == WHITE_PAWN);
-            }
-        if (pawnNext)
-            ++blocked;
-    }
-    return blocked;
-}
-
 // A piece alone between a white line piece and the black king.
 struct Blocker {
     Square square;

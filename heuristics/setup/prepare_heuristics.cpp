@@ -93,7 +93,7 @@ void CountStep(TSetupRun& run)
     data.m_aucMaterialSums[0] = static_cast<uint8_t>(node.blackQueenCount + node.blackRookCount);
     data.m_aucMaterialSums[1] = static_cast<uint8_t>(node.whiteQueenCount + node.whiteRookCount);
     data.m_aucMaterialSums[2] = static_cast<uint8_t>(node.whiteBishopCount + node.whiteKnightCount);
-    data.m_ucBoxedInWhiteFigures = CountBoxedInWhiteFigures(node);
+    data.m_ucBoxedInWhiteFigures = CountBoxedInWhiteFigures(run.node);
     run.counts = CountSetupMaterial(run.node);
     data.m_bWhiteQueenLost = run.counts.queenLost ? 1 : 0;
 }

@@ -275,13 +275,13 @@ int ComputeQuickerMateLimit(const TChessboard& node, uint8_t level)
     if (n <= 13 && parent != nullptr && parent->lastMove.Promotion() == KIND_QUEEN && node.whitePawnCount > 0 &&
         std::any_of(node.squares + 48, node.squares + 56, [](uint8_t c) { return c == WHITE_PAWN; })) {
         int trapped = 0;
-        TChessboard scratch = node;  // the bishop test moves the bishop for a look along the edge
+        TChessboard scratch = node;  // the tests take a working node: the bishop test moves the bishop
         for (int s = 0; s < 64; ++s) {
             const Square sq = static_cast<Square>(s);
             switch (node.squares[s]) {
             case WHITE_BISHOP: trapped += IsWhiteBishopTrapped(scratch, sq); break;
-            case WHITE_ROOK: trapped += IsWhiteRookTrapped(node, sq); break;
-            case WHITE_QUEEN: trapped += IsWhiteQueenTrapped(node, sq); break;
+            case WHITE_ROOK: trapped += IsWhiteRookTrapped(scratch, sq); break;
+            case WHITE_QUEEN: trapped += IsWhiteQueenTrapped(scratch, sq); break;
             case WHITE_KNIGHT: trapped += IsWhiteKnightTrapped(node, sq); break;
             default: break;
             }

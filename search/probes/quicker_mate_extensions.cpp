@@ -158,7 +158,7 @@ bool TryQuickerMateExtensions(TChessboard& node, int m)
     if (queenCaptured) {
         bool immobile = false;
         for (Square s = 0; s < 64 && !immobile; ++s)
-            immobile = IsWhiteOfficer(node.squares[s]) && IsWhiteOfficerImmobile(node, s);
+            immobile = IsWhiteOfficer(node.squares[s]) && IsWhiteFigureBoxedInOrKnightStuck(node, s);
         singleReply =
             whiteOfficers <= 2 || (whiteOfficers == 3 && (immobile || IsSupportedBlackPawnBlockedOnSecondRank(node)));
     }

@@ -23,34 +23,6 @@ bool IsMovePairInProblemRecords(const TChessboard& node)
     return false;
 }
 
-// stand-in: #75 the trapped-figure tests are not built yet; no piece counts as trapped.
-bool IsWhiteRookTrapped(const TChessboard& /*node*/, Square /*square*/) { return false; }
-// stand-in: #75 see IsWhiteRookTrapped.
-bool IsWhiteQueenTrapped(const TChessboard& /*node*/, Square /*square*/) { return false; }
-// stand-in: #75 see IsWhiteRookTrapped.
-bool IsWhiteKnightTrapped(const TChessboard& /*node*/, Square /*square*/) { return false; }
-// stand-in: #75 a blocked white pawn, a square a black pawn stands guard on below the seventh rank.
-bool IsSquareClosedForWhitePiece(const TChessboard& node, int file, int rank)
-{
-    const PieceCode on = node.squares[MakeSquare(file, rank)];
-    if (on == WHITE_PAWN && rank < 7 && IsBlackPiece(node.squares[MakeSquare(file, rank + 1)])) {
-        const bool takes = (file > 0 && IsBlackPiece(node.squares[MakeSquare(file - 1, rank + 1)])) ||
-            (file < 7 && IsBlackPiece(node.squares[MakeSquare(file + 1, rank + 1)]));
-        if (!takes)
-            return true;
-    }
-    if (IsBlackOfficer(on) || rank >= 6 || node.blackPawnCount == 0)
-        return false;
-    return (file > 0 && IsBlackPawnCode(node.squares[MakeSquare(file - 1, rank + 1)])) ||
-        (file < 7 && IsBlackPawnCode(node.squares[MakeSquare(file + 1, rank + 1)]));
-}
-// stand-in: #75 every white piece counts as able to get free.
-bool CanWhitePieceGetFree(TChessboard& /*node*/, int /*file*/, int /*rank*/) { return true; }
-// stand-in: #75 the boxed-in figure tests are not built yet; every officer counts as mobile.
-bool IsWhiteOfficerImmobile(const TChessboard& /*node*/, Square /*square*/) { return false; }
-// stand-in: #75 see IsWhiteOfficerImmobile; no blocked pawn is recognised.
-bool IsSupportedBlackPawnBlockedOnSecondRank(const TChessboard& /*node*/) { return false; }
-
 uint8_t AddWhitePawnQueenPromotions(TChessboard& node, TMove* out, Square square)
 {
     TMove moves[kMaxMoves];
@@ -102,6 +74,3 @@ bool ThreatensMateInThreeAfterPass(TChessboard& node)
     TChessboard& passed = NextNodeSlot(node);
     return MakeBlackNullMove(passed) && FindMateInThree(passed);
 }
-
-// stand-in: #75 builds the boxed-in tests; no knight is found boxed in.
-bool IsBlackKnightBoxedIn(const TChessboard& /*node*/, int /*file*/, int /*rank*/) { return false; }

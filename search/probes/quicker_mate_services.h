@@ -4,24 +4,12 @@
 
 #include <cstdint>
 
+#include "board/blocked_black_officers.h"
 #include "board/chessboard.h"
+#include "heuristics/position/boxed_in_white_figures.h"
 
 // The parent's move and this node's move match one of the problem's target-position records.
 bool IsMovePairInProblemRecords(const TChessboard& node);
-
-// The White piece of that kind on `square` has no way out.
-bool IsWhiteRookTrapped(const TChessboard& node, Square square);
-bool IsWhiteQueenTrapped(const TChessboard& node, Square square);
-bool IsWhiteKnightTrapped(const TChessboard& node, Square square);
-// No white piece can use the square: a stuck white pawn, or a square a black pawn guards.
-bool IsSquareClosedForWhitePiece(const TChessboard& node, int file, int rank);
-// The white piece on the square can leave it usefully.
-bool CanWhitePieceGetFree(TChessboard& node, int file, int rank);
-// The White officer on `square` cannot move usefully.
-bool IsWhiteOfficerImmobile(const TChessboard& node, Square square);
-// A Black pawn on its second rank is blocked by a White piece and protected by an unpinned
-// Black pawn.
-bool IsSupportedBlackPawnBlockedOnSecondRank(const TChessboard& node);
 
 // Appends at `out` the legal queen promotions of the White pawn on `square` (seventh rank);
 // returns their number (0 to 3).
@@ -37,5 +25,3 @@ uint8_t AddSafeThreateningCaptures(TChessboard& node, Square square, uint8_t cou
 uint8_t LineObstructionToBlackKing(const TChessboard& node, int file, int rank);
 // Black to move and not in check: after a Black pass White mates within seven half-moves.
 bool ThreatensMateInThreeAfterPass(TChessboard& node);
-// Every knight-move square from (file, rank) on the board holds a black piece other than the king.
-bool IsBlackKnightBoxedIn(const TChessboard& node, int file, int rank);

@@ -164,14 +164,16 @@ TEST(AreBlackOfficersBoxedIn, Cases)
         bool expected;
     };
     const Case cases[] = {
-        {"CornerBishop", {"Kh1", "ke8", "ba8", "pb7"}, true},
-        {"BishopWithBothDiagonalsShut", {"Kh1", "ke8", "bc8", "pb7", "pd7"}, true},
+        {"CornerBishop", {"Kh1", "ke8", "ba8", "pb7", "Pb6"}, true},
+        {"CornerBishopWhosePawnCanStep", {"Kh1", "ke8", "ba8", "pb7"}, false},
+        {"BishopWithBothDiagonalsShut", {"Kh1", "ke8", "bc8", "pb7", "pd7", "Pb6", "Pd6"}, true},
         {"BishopWithAnOpenDiagonal", {"Kh1", "ke8", "bc8", "pb7"}, false},
         {"KingDoesNotShut", {"Kh1", "kb7", "ba8"}, false},
         {"CornerKnight", {"Kh1", "ke8", "nh8", "pf7", "pg6"}, true},
         {"KnightWithAJump", {"Kh1", "ke8", "nh8", "pf7"}, false},
         {"RookShut", {"Kh1", "ke8", "rh8", "ph7", "ng8"}, false},
-        {"CornerQueen", {"Kh1", "ke6", "qa8", "pa7", "pb7", "bb8", "pc7"}, true},
+        {"CornerQueen", {"Kh1", "ke6", "qa8", "pa7", "pb7", "bb8", "pc7", "pa6", "pb6", "pc6"}, true},
+        {"CornerQueenWhosePawnCanStep", {"Kh1", "ke6", "qa8", "pa7", "pb7", "bb8", "pc7"}, false},
         {"QueenNextToKing", {"Kh1", "kb8", "qa8", "pa7", "pb7"}, false},
         {"NoOfficers", {"Kh1", "ke8", "pa7"}, true},
     };

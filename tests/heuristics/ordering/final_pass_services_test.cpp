@@ -33,17 +33,18 @@ TEST(IsBlackPawnInRectangle, Cases)
 {
     const TChessboard board = BoardOf("Ke1 Pg2 kh8 pg6 ph3");
     const struct {
-        int firstFile, firstRank, lastFile, lastRank;
+        int firstFile, firstRank, lastFile;
         bool expected;
     } cases[] = {
-        {6, 5, 6, 6, true},   // g6
-        {6, 0, 6, 4, false},  // the white pawn on g2 is no black pawn
-        {7, 2, 7, 2, true},   // h3
-        {0, 0, 5, 6, false},
+        {6, 5, 6, true},   // g6
+        {6, 6, 6, false},  // g7 alone
+        {7, 2, 7, true},   // h3
+        {7, 3, 7, false},  // h3 lies below the range
+        {0, 0, 5, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.firstFile << c.firstRank << c.lastFile << c.lastRank);
-        EXPECT_EQ(IsBlackPawnInRectangle(board, c.firstFile, c.firstRank, c.lastFile, c.lastRank), c.expected);
+        SCOPED_TRACE(testing::Message() << c.firstFile << c.firstRank << c.lastFile);
+        EXPECT_EQ(IsBlackPawnInRectangle(board, c.firstFile, c.firstRank, c.lastFile), c.expected);
     }
 }
 
