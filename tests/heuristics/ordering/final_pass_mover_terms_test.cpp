@@ -474,10 +474,10 @@ TEST(ApplyBlackPawnRaceTerms, QueenPromotionWhileThePawnIsThreatened)
         const char* move;
         TTerms expected;
     } cases[] = {
-        {"QueenUnchallenged", "Kh5 Na1 Pe7 kh3 pb2", "e7e8q", {2, 3}},
-        {"RookPromotion", "Kh5 Na1 Pe7 kh3 pb2", "e7e8r", {0, 3}},
+        {"QueenUnchallenged", "Kh5 Na1 Pe7 kh3 pb2", "e7e8=12", {2, 3}},
+        {"RookPromotion", "Kh5 Na1 Pe7 kh3 pb2", "e7e8=8", {0, 3}},
         // The black king stands next to e7: the promotion is challenged.
-        {"QueenChallenged", "Kh5 Na1 Pe7 kd6 pb2", "e7e8q", {0, 3}},
+        {"QueenChallenged", "Kh5 Na1 Pe7 kd6 pb2", "e7e8=12", {0, 3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -588,8 +588,8 @@ TEST(ApplyBreakthroughTerms, BlackPawnRepliesThatGetThrough)
     } cases[] = {
         // With the wrong rook pawn marked, the push e4-e3 refutes at once: +8.
         {"PushRefutes", "Kb6 Bc1 Pa5 ka8 pe4", "c1b2", true, 8},
-        // Unmarked, the push is made and no white officer reaches the file below e3: +2.
-        {"PushMade", "Kb6 Bc1 Pa5 ka8 pe4", "c1b2", false, 2},
+        // Unmarked, the push is made and the bishop reaches e1 in two moves: nothing.
+        {"PushMade", "Kb6 Bc1 Pa5 ka8 pe4", "c1b2", false, 0},
         // b1=Q and nothing of White's reaches b1: +3.
         {"PromotionOutOfReach", "Kf6 Nf1 kh8 pb2", "f1h2", false, 3},
         // The knight on d2 reaches b1: nothing.
@@ -622,17 +622,19 @@ TEST(ApplyPawnCensusTerms, CoarseTermsByTheCapture)
         bool rookVersusPawns;
         int coarse;
     } cases[] = {
-        {"SecondRankFileFree", "Kh1 Rb8 kh6 pb2 pd5", "b8b2", nullptr, nullptr, false, -6},
-        {"SecondRankFileCovered", "Kh1 Rb8 Nd2 kh6 pb2 pd5", "b8b2", nullptr, nullptr, false, -4},
+        {"SecondRankFileFree", "Kh1 Rg2 kh6 pb2 pd5", "g2b2", nullptr, nullptr, false, -6},
+        {"SecondRankFileCovered", "Kh1 Rg2 Nc3 kh6 pb2 pd5", "g2b2", nullptr, nullptr, false, -4},
+        // With b2 lifted the rook on b8 covers the file below.
+        {"SecondRankTakenDownTheFile", "Kh1 Rb8 kh6 pb2 pd5", "b8b2", nullptr, nullptr, false, -4},
         {"SecondRankWithCheck", "Kd4 Rb8 kg2 pb2 pd6", "b8b2", nullptr, nullptr, false, -4},
-        {"ListedPawn", "Kh1 Rd8 kh6 pd4 pa6", "d8d4", "d4", nullptr, false, -6},
-        {"ListedPawnUnionBelow", "Kh1 Rd8 kh6 pd4 pa6 pc3", "d8d4", "d4", "c3", false, -5},
+        {"ListedPawn", "Kh1 Ra4 kh6 pd4 pa6", "a4d4", "d4", nullptr, false, -6},
+        {"ListedPawnUnionBelow", "Kh1 Ra4 kh6 pd4 pa6 pc3", "a4d4", "d4", "c3", false, -5},
         {"UnlistedPawn", "Kh1 Rd8 kh6 pd4 pa6", "d8d4", nullptr, nullptr, false, -3},
         {"KingTakesStraightUp", "Kd3 kh6 pd4 pa6 pa2", "d3d4", "a2", nullptr, false, 0},
         {"QuietMove", "Kh1 Rb8 kh6 pb2 pd5", "h1g1", nullptr, nullptr, false, 0},
         // Rook against pawns: +4 unless the move takes a pawn.
-        {"RookVersusPawnsQuiet", "Kh1 Rb8 kh6 pb2 pd5", "h1g1", nullptr, nullptr, true, 4},
-        {"RookVersusPawnsCapture", "Kh1 Rb8 kh6 pb2 pd5", "b8b2", nullptr, nullptr, true, -6},
+        {"RookVersusPawnsQuiet", "Kh1 Rg2 kh6 pb2 pd5", "h1g1", nullptr, nullptr, true, 4},
+        {"RookVersusPawnsCapture", "Kh1 Rg2 kh6 pb2 pd5", "g2b2", nullptr, nullptr, true, -6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
