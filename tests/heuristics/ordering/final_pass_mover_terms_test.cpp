@@ -715,4 +715,34 @@ TEST(ApplyPawnCensusTerms, CaptureOfALowUnionPawn)
     }
 }
 
+TEST(ApplyPawnCensusTerms, KingReachNotComparedForACaptureAtThatDistance)
+{
+    // fine += 2 (child's kingReach - node's) + (child's kingReachAny - node's), each left out for
+    // a capture whose target stands exactly the node's reach away from the white king (b2 is 6
+    // from h1).
+    TestPosition p("Kh1 Rg2 kh6 pb2 pd5", {.halfMoves = 9, .task = 9, .problem = true});
+    TOrderingContext ctx;
+    ctx.m_cFlightClass = 1;
+    const auto fineWith = [&](const char* move, uint8_t reach, uint8_t reachAny) {
+        TFinalPassFacts facts;
+        facts.m_census.kingReach = reach;
+        facts.m_census.kingReachAny = reachAny;
+        return Score(p.Node(), move, facts, ctx, ApplyPawnCensusTerms).fine;
+    };
+    // A quiet move compares both reaches whatever they are.
+    EXPECT_EQ(fineWith("h1g1", 3, 8) - fineWith("h1g1", 4, 8), 2);
+    EXPECT_EQ(fineWith("h1g1", 8, 6) - fineWith("h1g1", 8, 7), 1);
+    // The capture's own reaches, from the child.
+    TMove move = MoveFromText("g2b2");
+    TChessboard& child = NextNodeSlot(p.Node());
+    ASSERT_NE(MakeWhiteMove(child, move), kMoveRefused);
+    TBlackPawnCensus after;
+    CountAttackedBlackPawns(child, after);
+    ASSERT_NE(after.kingReach, 6);
+    ASSERT_NE(after.kingReachAny, 6);
+    EXPECT_EQ(fineWith("g2b2", 6, 8) - fineWith("g2b2", 7, 8), 2 * (7 - after.kingReach));
+    EXPECT_EQ(fineWith("g2b2", 8, 6) - fineWith("g2b2", 8, 7), 7 - after.kingReachAny);
+    EXPECT_EQ(fineWith("g2b2", 4, 8) - fineWith("g2b2", 5, 8), 2);
+}
+
 }  // namespace
