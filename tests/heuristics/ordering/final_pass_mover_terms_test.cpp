@@ -745,4 +745,70 @@ TEST(ApplyPawnCensusTerms, KingReachNotComparedForACaptureAtThatDistance)
     EXPECT_EQ(fineWith("g2b2", 4, 8) - fineWith("g2b2", 5, 8), 2);
 }
 
+TEST(ApplyPawnCensusTerms, LowPawnsOnlyWithoutARookStop)
+{
+    // fine += 8 lost + 2 wonLow + attackedLow of the node (less the child's), only without a
+    // rook-stop square.
+    const struct {
+        uint8_t lost;
+        uint8_t wonLow;
+        uint8_t attackedLow;
+        int change;
+    } cases[] = {
+        {1, 0, 0, 8},
+        {0, 1, 0, 2},
+        {0, 0, 1, 1},
+        {2, 1, 3, 21},
+    };
+    for (const auto& c : cases) {
+        for (const uint8_t rookStop : {uint8_t{0}, uint8_t{Sq("c1")}}) {
+            SCOPED_TRACE(testing::Message() << int{c.lost} << " " << int{c.wonLow} << " " << int{c.attackedLow}
+                                            << " stop " << int{rookStop});
+            TestPosition p("Kh1 Rg2 kh6 pb2 pd5", {.halfMoves = 9, .task = 9, .problem = true});
+            TOrderingContext ctx;
+            ctx.m_cFlightClass = 1;
+            TFinalPassFacts facts;
+            facts.m_ucRookStopSquare = rookStop;
+            const TTerms base = Score(p.Node(), "h1g1", facts, ctx, ApplyPawnCensusTerms);
+            facts.m_census.lost = c.lost;
+            facts.m_census.wonLow = c.wonLow;
+            facts.m_census.attackedLow = c.attackedLow;
+            const TTerms t = Score(p.Node(), "h1g1", facts, ctx, ApplyPawnCensusTerms);
+            EXPECT_EQ(t.fine - base.fine, rookStop == 0 ? c.change : 0);
+        }
+    }
+}
+
+TEST(ApplyPawnCensusTerms, KingNextToAPawnTheOfficerCatches)
+{
+    // The king steps in front of d4, a pawn-stop square the rook on d7 catches within two half-moves:
+    // the child's attackers and won lose one and its reaches rise to the node's (8).
+    TestPosition p("Ke2 Rd7 kh8 pd4 pa6", {.halfMoves = 9, .task = 9, .problem = true});
+    TMove move = MoveFromText("e2d3");
+    TChessboard& child = NextNodeSlot(p.Node());
+    ASSERT_NE(MakeWhiteMove(child, move), kMoveRefused);
+    TBlackPawnCensus after;
+    ASSERT_EQ(CountAttackedBlackPawns(child, after), 2);
+    ASSERT_EQ(after.won, 1);
+    ASSERT_EQ(after.kingReach, 1);
+    ASSERT_EQ(after.kingReachAny, 1);
+    TOrderingContext ctx;
+    ctx.m_cFlightClass = 1;
+    TFinalPassFacts facts;
+    facts.m_lstPawnStop.squares[0] = Sq("d4");
+    facts.m_lstPawnStop.count = 1;
+    const TTerms without = Score(p.Node(), "e2d3", facts, ctx, ApplyPawnCensusTerms);
+    facts.m_aPawnStopMap[Sq("d4")] = 1;
+    const TTerms with = Score(p.Node(), "e2d3", facts, ctx, ApplyPawnCensusTerms);
+    // -3 (1 - 2) - 5 (0 - 1) + 2 (8 - 1) + (8 - 1).
+    EXPECT_EQ(with.fine - without.fine, 29);
+    EXPECT_EQ(with.coarse, without.coarse);
+    // A rook move is not looked at.
+    EXPECT_EQ(Score(p.Node(), "d7c7", facts, ctx, ApplyPawnCensusTerms).fine,
+        [&] {
+            facts.m_aPawnStopMap[Sq("d4")] = 0;
+            return Score(p.Node(), "d7c7", facts, ctx, ApplyPawnCensusTerms).fine;
+        }());
+}
+
 }  // namespace
