@@ -170,6 +170,16 @@ void SetBlackPawnsHold(TChessboard& node, TFinalPassFacts& facts)
     facts.m_bBlackPawnsHold = RateBlackKingPawnRoutes(node, facts.m_lstBlackPawnUnion) != 0;
 }
 
+// Facts with a running black pawn on `square`.
+TFinalPassFacts RunningPawnFacts(const char* square)
+{
+    TFinalPassFacts facts;
+    facts.m_ucRunningPawn = Sq(square);
+    facts.m_ucRunningFile = static_cast<uint8_t>(FileOf(facts.m_ucRunningPawn));
+    facts.m_ucRunningRank = static_cast<uint8_t>(RankOf(facts.m_ucRunningPawn));
+    return facts;
+}
+
 TEST(ApplyBlackPawnRaceTerms, CheckGuardingThePromotionSquare)
 {
     const struct {
@@ -192,9 +202,7 @@ TEST(ApplyBlackPawnRaceTerms, CheckGuardingThePromotionSquare)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition p(c.pieces, {.halfMoves = 9, .task = 9, .problem = true});
-        TFinalPassFacts facts;
-        facts.m_ucRunningPawn = Sq("b2");
-        facts.m_ucRunningRank = 1;
+        TFinalPassFacts facts = RunningPawnFacts("b2");
         facts.m_bNoOfficerReachesFile = true;
         SetBlackPawnsHold(p.Node(), facts);
         TOrderingContext ctx;
@@ -220,9 +228,7 @@ TEST(ApplyBlackPawnRaceTerms, CaptureThreatsAgainstTheRunningPawn)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition p(c.pieces, {.halfMoves = 9, .task = 9, .problem = true});
-        TFinalPassFacts facts;
-        facts.m_ucRunningPawn = Sq("c3");
-        facts.m_ucRunningRank = 2;
+        TFinalPassFacts facts = RunningPawnFacts("c3");
         SetBlackPawnsHold(p.Node(), facts);
         TOrderingContext ctx;
         const TTerms t = Score(p.Node(), "h1g1", facts, ctx, RunRaceTerms);
@@ -244,9 +250,7 @@ TEST(ApplyBlackPawnRaceTerms, KingInFrontOfTheRunningPawn)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition p("Kd2 kh8 pb4", {.halfMoves = 9, .task = 9, .problem = true});
-        TFinalPassFacts facts;
-        facts.m_ucRunningPawn = Sq("b4");
-        facts.m_ucRunningRank = 3;
+        TFinalPassFacts facts = RunningPawnFacts("b4");
         facts.m_bNoOfficerReachesFile = c.noOfficerReachesFile;
         SetBlackPawnsHold(p.Node(), facts);
         TOrderingContext ctx;
@@ -274,9 +278,7 @@ TEST(ApplyBlackPawnRaceTerms, OtherBlackPawnsByTheKingsPath)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition p(c.pieces, {.halfMoves = 9, .task = 9, .problem = true});
-        TFinalPassFacts facts;
-        facts.m_ucRunningPawn = Sq("b5");
-        facts.m_ucRunningRank = 4;
+        TFinalPassFacts facts = RunningPawnFacts("b5");
         facts.m_lstStopped.squares[0] = Sq(c.other);
         facts.m_lstStopped.count = 1;
         SetBlackPawnsHold(p.Node(), facts);
@@ -482,10 +484,7 @@ TEST(ApplyBlackPawnRaceTerms, QueenPromotionWhileThePawnIsThreatened)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition p(c.pieces, {.halfMoves = 9, .task = 9, .problem = true});
-        TFinalPassFacts facts;
-        facts.m_ucRunningPawn = Sq("b2");
-        facts.m_ucRunningFile = 1;
-        facts.m_ucRunningRank = 1;
+        TFinalPassFacts facts = RunningPawnFacts("b2");
         TOrderingContext ctx;
         const TTerms t = Score(p.Node(), c.move, facts, ctx, RunRaceTerms);
         ExpectTerms(t, c.expected);
@@ -521,10 +520,7 @@ TEST(ApplyBlackPawnRaceTerms, SecondRankPawnHeld)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition p(c.pieces, {.halfMoves = 9, .task = 9, .problem = true});
-        TFinalPassFacts facts;
-        facts.m_ucRunningPawn = Sq("b2");
-        facts.m_ucRunningFile = 1;
-        facts.m_ucRunningRank = 1;
+        TFinalPassFacts facts = RunningPawnFacts("b2");
         facts.m_bRunningPawnHeld = c.held;
         facts.m_bRunningPawnAttacked = c.attacked;
         SetBlackPawnsHold(p.Node(), facts);
