@@ -6,6 +6,7 @@
 
 #include "board/make_move.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/black_pawn_census.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/final_pass_loop.h"
 #include "support/notation.h"
@@ -169,6 +170,16 @@ void SetBlackPawnsHold(TChessboard& node, TFinalPassFacts& facts)
     facts.m_bBlackPawnsHold = RateBlackKingPawnRoutes(node, facts.m_lstBlackPawnUnion) != 0;
 }
 
+// Facts with a running black pawn on `square`.
+TFinalPassFacts RunningPawnFacts(const char* square)
+{
+    TFinalPassFacts facts;
+    facts.m_ucRunningPawn = Sq(square);
+    facts.m_ucRunningFile = static_cast<uint8_t>(FileOf(facts.m_ucRunningPawn));
+    facts.m_ucRunningRank = static_cast<uint8_t>(RankOf(facts.m_ucRunningPawn));
+    return facts;
+}
+
 TEST(ApplyBlackPawnRaceTerms, CheckGuardingThePromotionSquare)
 {
     const struct {
@@ -191,9 +202,7 @@ TEST(ApplyBlackPawnRaceTerms, CheckGuardingThePromotionSquare)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition p(c.pieces, {.halfMoves = 9, .task = 9, .problem = true});
-        TFinalPassFacts facts;
-        facts.m_ucRunningPawn = Sq("b2");
-        facts.m_ucRunningRank = 1;
+        TFinalPassFacts facts = RunningPawnFacts("b2");
         facts.m_bNoOfficerReachesFile = true;
         SetBlackPawnsHold(p.Node(), facts);
         TOrderingContext ctx;
@@ -219,9 +228,7 @@ TEST(ApplyBlackPawnRaceTerms, CaptureThreatsAgainstTheRunningPawn)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition p(c.pieces, {.halfMoves = 9, .task = 9, .problem = true});
-        TFinalPassFacts facts;
-        facts.m_ucRunningPawn = Sq("c3");
-        facts.m_ucRunningRank = 2;
+        TFinalPassFacts facts = RunningPawnFacts("c3");
         SetBlackPawnsHold(p.Node(), facts);
         TOrderingContext ctx;
         const TTerms t = Score(p.Node(), "h1g1", facts, ctx, RunRaceTerms);
@@ -243,9 +250,7 @@ TEST(ApplyBlackPawnRaceTerms, KingInFrontOfTheRunningPawn)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition p("Kd2 kh8 pb4", {.halfMoves = 9, .task = 9, .problem = true});
-        TFinalPassFacts facts;
-        facts.m_ucRunningPawn = Sq("b4");
-        facts.m_ucRunningRank = 3;
+        TFinalPassFacts facts = RunningPawnFacts("b4");
         facts.m_bNoOfficerReachesFile = c.noOfficerReachesFile;
         SetBlackPawnsHold(p.Node(), facts);
         TOrderingContext ctx;
@@ -273,9 +278,7 @@ TEST(ApplyBlackPawnRaceTerms, OtherBlackPawnsByTheKingsPath)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition p(c.pieces, {.halfMoves = 9, .task = 9, .problem = true});
-        TFinalPassFacts facts;
-        facts.m_ucRunningPawn = Sq("b5");
-        facts.m_ucRunningRank = 4;
+        TFinalPassFacts facts = RunningPawnFacts("b5");
         facts.m_lstStopped.squares[0] = Sq(c.other);
         facts.m_lstStopped.count = 1;
         SetBlackPawnsHold(p.Node(), facts);
@@ -459,6 +462,349 @@ TEST(RunFinalPassLoop, WhiteKingApproachRouteForEveryMover)
         RunFinalPassLoop(p.Node(), ctx, facts, moves);
         EXPECT_EQ(static_cast<int8_t>(moves[0].score), c.expected);
     }
+}
+
+TEST(ApplyBlackPawnRaceTerms, QueenPromotionWhileThePawnIsThreatened)
+{
+    // Pawn b2 with the knight on a1 to take: a = 4, to the coarse term. A queen promotion that
+    // Black cannot challenge adds 2 to the fine term. Nothing reaches b1, so the hold gives
+    // coarse -1. The extra 3 of a promotion White copes with needs White's answers to the black
+    // promotion, none of which are listed yet.
+    const struct {
+        const char* name;
+        const char* pieces;
+        const char* move;
+        TTerms expected;
+    } cases[] = {
+        {"QueenUnchallenged", "Kh5 Na1 Pe7 kh3 pb2", "e7e8=12", {2, 3}},
+        {"RookPromotion", "Kh5 Na1 Pe7 kh3 pb2", "e7e8=8", {0, 3}},
+        // The black king stands next to e7: the promotion is challenged.
+        {"QueenChallenged", "Kh5 Na1 Pe7 kd6 pb2", "e7e8=12", {0, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 9, .task = 9, .problem = true});
+        TFinalPassFacts facts = RunningPawnFacts("b2");
+        TOrderingContext ctx;
+        const TTerms t = Score(p.Node(), c.move, facts, ctx, RunRaceTerms);
+        ExpectTerms(t, c.expected);
+    }
+}
+
+TEST(ApplyBlackPawnRaceTerms, SecondRankPawnHeld)
+{
+    // Pawn b2: coarse += held - e, fine += 6 (held - e) when Black has no officer and White two;
+    // a held, unattacked pawn that White attacks, far from the black king, costs coarse 2 more.
+    // White holds b1 in every case, so the capture threats give nothing.
+    const struct {
+        const char* name;
+        const char* pieces;
+        const char* move;
+        bool held;
+        bool attacked;
+        TTerms expected;
+    } cases[] = {
+        // Two rooks reach b1 (the one on b8 with b2 lifted): e = 0.
+        {"TwoGuards", "Kh7 Rb8 Rd1 kf5 pb2", "h7h8", true, false, {6, -1}},
+        {"TwoGuardsPawnAttacked", "Kh7 Rb8 Rd1 kf5 pb2", "h7h8", true, true, {6, 1}},
+        {"TwoGuardsNotHeld", "Kh7 Rb8 Rd1 kf5 pb2", "h7h8", false, false, {0, 0}},
+        // King and rook reach b1; one officer: no fine term.
+        {"KingAndRook", "Kc2 Rd1 kf5 pb2", "d1e1", true, false, {0, -1}},
+        // A white knight stands in front of the pawn: e = 1.
+        {"FrontSquareTaken", "Kh7 Nb1 Rd1 kf5 pb2", "h7h8", false, false, {-6, -1}},
+        // The king alone reaches b1, which the black king defends: e = 0.
+        {"LoneKingOnADefendedSquare", "Kc3 ka2 pb2", "c3c2", false, false, {0, 0}},
+        // The king alone reaches b1 and nothing defends it; no block leaves Black without moves.
+        {"LoneKingOnAFreeSquare", "Kc3 kh8 pb2", "c3c2", false, false, {0, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 9, .task = 9, .problem = true});
+        TFinalPassFacts facts = RunningPawnFacts("b2");
+        facts.m_bRunningPawnHeld = c.held;
+        facts.m_bRunningPawnAttacked = c.attacked;
+        SetBlackPawnsHold(p.Node(), facts);
+        TOrderingContext ctx;
+        const TTerms t = Score(p.Node(), c.move, facts, ctx, RunRaceTerms);
+        ExpectTerms(t, c.expected);
+        EXPECT_FALSE(facts.m_bRestartDone);
+    }
+}
+
+TEST(ApplyBlackPawnRaceTerms, BlackKingRoutesAgainstTheHold)
+{
+    // No running pawn; the black pawns held before the move and White has two officers, so the
+    // routes are not rated after it: diff = -1, read on the child. y and z weigh the kings'
+    // distances to d4 as min + 2 max of the file and rank distances.
+    const struct {
+        const char* name;
+        const char* pieces;
+        const char* move;
+        uint8_t rookStop;
+        TTerms expected;
+    } cases[] = {
+        // y = 11 >= z = 4: coarse += 8.
+        {"WhiteKingNoNearer", "Kh1 Na1 Nh8 kd6 pd4", "h8g6", 0, {0, 8}},
+        // y = 4 < z - 3 = 9: fine += 4.
+        {"WhiteKingFarAhead", "Kd2 Na1 Nh3 kh8 pd4", "h3g5", 0, {4, 0}},
+        // The same with a rook-stop square and the white king below the black one: fine += 1.
+        {"RookStop", "Kd2 Na1 Nh3 kh8 pd4", "h3g5", Sq("d1"), {1, 0}},
+        // A capture two king steps from the black king: fine += 20.
+        {"CaptureNearTheBlackKing", "Kd2 Na1 Ng4 kh8 pd4 pf6", "g4f6", 0, {20, 0}},
+        // y = 4, z = 6: fine += 20.
+        {"WhiteKingJustAhead", "Kd2 Na1 Nh3 kd7 pd4", "h3g5", 0, {20, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 9, .task = 9, .problem = true});
+        TFinalPassFacts facts;
+        facts.m_lstStopped.squares[0] = Sq("a8");  // not looked at without a running pawn
+        facts.m_lstStopped.count = 1;
+        facts.m_lstBlackPawnUnion.squares[0] = Sq("d4");
+        facts.m_lstBlackPawnUnion.count = 1;
+        facts.m_bBlackPawnsHold = true;
+        facts.m_ucRookStopSquare = c.rookStop;
+        TOrderingContext ctx;
+        const TTerms t = Score(p.Node(), c.move, facts, ctx, RunRaceTerms);
+        ExpectTerms(t, c.expected);
+        // Without the hold the move changes nothing.
+        facts.m_bBlackPawnsHold = false;
+        ExpectTerms(Score(p.Node(), c.move, facts, ctx, RunRaceTerms), {0, 0});
+    }
+}
+
+TEST(ApplyBreakthroughTerms, BlackPawnRepliesThatGetThrough)
+{
+    const struct {
+        const char* name;
+        const char* pieces;
+        const char* move;
+        bool wrongRookPawn;
+        int coarse;
+    } cases[] = {
+        // With the wrong rook pawn marked, the push e4-e3 refutes at once: +8.
+        {"PushRefutes", "Kb6 Bc1 Pa5 ka8 pe4", "c1b2", true, 8},
+        // Unmarked, the push is made and the bishop reaches e1 in two moves: nothing.
+        {"PushMade", "Kb6 Bc1 Pa5 ka8 pe4", "c1b2", false, 0},
+        // b1=Q and nothing of White's reaches b1: +3.
+        {"PromotionOutOfReach", "Kf6 Nf1 kh8 pb2", "f1h2", false, 3},
+        // The knight on d2 reaches b1: nothing.
+        {"PromotionReached", "Kf6 Nf1 kh8 pb2", "f1d2", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 9, .task = 9, .problem = true});
+        if (c.wrongRookPawn)
+            p.Node().stateFlags |= SF_WRONGROOKPAWN;
+        TFinalPassFacts facts;
+        TOrderingContext ctx;
+        const TTerms t = Score(p.Node(), c.move, facts, ctx, ApplyBreakthroughTerms);
+        ExpectTerms(t, {0, c.coarse});
+    }
+}
+
+TEST(ApplyPawnCensusTerms, CoarseTermsByTheCapture)
+{
+    // d = -1 for a capture of a black pawn. On rank 0 or 1 or on a black pawn list: coarse 4d,
+    // then -2 (-1 with a pawn of the union below the target) when the file below is empty and
+    // not attacked by White; elsewhere coarse 3d, or fine 6d when the white king takes straight
+    // up with a listed pawn below.
+    const struct {
+        const char* name;
+        const char* pieces;
+        const char* move;
+        const char* listed;  // on the promoting list, or nullptr
+        const char* union_;  // on the black pawn union, or nullptr
+        bool rookVersusPawns;
+        int coarse;
+    } cases[] = {
+        {"SecondRankFileFree", "Kh1 Rg2 kh6 pb2 pd5", "g2b2", nullptr, nullptr, false, -6},
+        {"SecondRankFileCovered", "Kh1 Rg2 Nc3 kh6 pb2 pd5", "g2b2", nullptr, nullptr, false, -4},
+        // With b2 lifted the rook on b8 covers the file below.
+        {"SecondRankTakenDownTheFile", "Kh1 Rb8 kh6 pb2 pd5", "b8b2", nullptr, nullptr, false, -4},
+        {"SecondRankWithCheck", "Kd4 Rb8 kg2 pb2 pd6", "b8b2", nullptr, nullptr, false, -4},
+        {"ListedPawn", "Kh1 Ra4 kh6 pd4 pa6", "a4d4", "d4", nullptr, false, -6},
+        {"ListedPawnUnionBelow", "Kh1 Ra4 kh6 pd4 pa6 pc3", "a4d4", "d4", "c3", false, -5},
+        {"UnlistedPawn", "Kh1 Rd8 kh6 pd4 pa6", "d8d4", nullptr, nullptr, false, -3},
+        {"KingTakesStraightUp", "Kd3 kh6 pd4 pa6 pa2", "d3d4", "a2", nullptr, false, 0},
+        {"QuietMove", "Kh1 Rb8 kh6 pb2 pd5", "h1g1", nullptr, nullptr, false, 0},
+        // Rook against pawns: +4 unless the move takes a pawn.
+        {"RookVersusPawnsQuiet", "Kh1 Rg2 kh6 pb2 pd5", "h1g1", nullptr, nullptr, true, 4},
+        {"RookVersusPawnsCapture", "Kh1 Rg2 kh6 pb2 pd5", "g2b2", nullptr, nullptr, true, -6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 9, .task = 9, .problem = true});
+        TFinalPassFacts facts;
+        if (c.listed) {
+            facts.m_lstPromoting.squares[0] = Sq(c.listed);
+            facts.m_lstPromoting.count = 1;
+        }
+        if (c.union_) {
+            facts.m_lstBlackPawnUnion.squares[0] = Sq(c.union_);
+            facts.m_lstBlackPawnUnion.count = 1;
+        }
+        facts.m_bRookVersusPawns = c.rookVersusPawns;
+        facts.m_ucCensusAttackers = CountAttackedBlackPawns(p.Node(), facts.m_census);
+        TOrderingContext ctx;
+        ctx.m_cFlightClass = 1;
+        const TTerms t = Score(p.Node(), c.move, facts, ctx, ApplyPawnCensusTerms);
+        EXPECT_EQ(t.coarse, c.coarse);
+        // Flight class 0: no census.
+        ctx.m_cFlightClass = 0;
+        ExpectTerms(Score(p.Node(), c.move, facts, ctx, ApplyPawnCensusTerms), {0, 0});
+    }
+}
+
+TEST(ApplyPawnCensusTerms, NodeCountsCappedByTheLostPawn)
+{
+    // fine += 5W + 3A: A is capped to 3 - d once d + A >= 4, W to 2 - d once d + W >= 3.
+    const struct {
+        const char* move;  // a quiet move (d = 0) or a pawn capture (d = -1)
+        int attackers;
+        int won;
+        int change;  // against A = W = 0
+    } cases[] = {
+        {"h1g1", 2, 0, 6},
+        {"h1g1", 3, 0, 9},
+        {"h1g1", 6, 0, 9},
+        {"h1g1", 0, 2, 10},
+        {"h1g1", 0, 5, 10},
+        {"b8b2", 3, 0, 9},
+        {"b8b2", 4, 0, 12},
+        {"b8b2", 5, 0, 12},
+        {"b8b2", 0, 2, 10},
+        {"b8b2", 0, 3, 15},
+        {"b8b2", 0, 4, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.move << " A " << c.attackers << " W " << c.won);
+        TestPosition p("Kh1 Rb8 kh6 pb2 pd5", {.halfMoves = 9, .task = 9, .problem = true});
+        TOrderingContext ctx;
+        ctx.m_cFlightClass = 1;
+        TFinalPassFacts facts;
+        const TTerms base = Score(p.Node(), c.move, facts, ctx, ApplyPawnCensusTerms);
+        facts.m_ucCensusAttackers = static_cast<uint8_t>(c.attackers);
+        facts.m_census.won = static_cast<uint8_t>(c.won);
+        const TTerms t = Score(p.Node(), c.move, facts, ctx, ApplyPawnCensusTerms);
+        EXPECT_EQ(t.fine - base.fine, c.change);
+        EXPECT_EQ(t.coarse, base.coarse);
+    }
+}
+
+TEST(ApplyPawnCensusTerms, CaptureOfALowUnionPawn)
+{
+    // Taking b2 (below square 24) from the black pawn union costs 11 more on the fine term,
+    // unless there is a rook-stop square.
+    for (const uint8_t rookStop : {uint8_t{0}, uint8_t{Sq("c1")}}) {
+        SCOPED_TRACE(static_cast<int>(rookStop));
+        TestPosition p("Kh1 Rb8 Nd2 kh6 pb2 pd5", {.halfMoves = 9, .task = 9, .problem = true});
+        TOrderingContext ctx;
+        ctx.m_cFlightClass = 1;
+        TFinalPassFacts facts;
+        facts.m_ucRookStopSquare = rookStop;
+        const TTerms base = Score(p.Node(), "b8b2", facts, ctx, ApplyPawnCensusTerms);
+        facts.m_lstBlackPawnUnion.squares[0] = Sq("b2");
+        facts.m_lstBlackPawnUnion.count = 1;
+        const TTerms t = Score(p.Node(), "b8b2", facts, ctx, ApplyPawnCensusTerms);
+        EXPECT_EQ(t.fine - base.fine, rookStop == 0 ? -11 : 0);
+    }
+}
+
+TEST(ApplyPawnCensusTerms, KingReachNotComparedForACaptureAtThatDistance)
+{
+    // fine += 2 (child's kingReach - node's) + (child's kingReachAny - node's), each left out for
+    // a capture whose target stands exactly the node's reach away from the white king (b2 is 6
+    // from h1).
+    TestPosition p("Kh1 Rg2 kh6 pb2 pd5", {.halfMoves = 9, .task = 9, .problem = true});
+    TOrderingContext ctx;
+    ctx.m_cFlightClass = 1;
+    const auto fineWith = [&](const char* move, uint8_t reach, uint8_t reachAny) {
+        TFinalPassFacts facts;
+        facts.m_census.kingReach = reach;
+        facts.m_census.kingReachAny = reachAny;
+        return Score(p.Node(), move, facts, ctx, ApplyPawnCensusTerms).fine;
+    };
+    // A quiet move compares both reaches whatever they are.
+    EXPECT_EQ(fineWith("h1g1", 3, 8) - fineWith("h1g1", 4, 8), 2);
+    EXPECT_EQ(fineWith("h1g1", 8, 6) - fineWith("h1g1", 8, 7), 1);
+    // The capture's own reaches, from the child.
+    TMove move = MoveFromText("g2b2");
+    TChessboard& child = NextNodeSlot(p.Node());
+    ASSERT_NE(MakeWhiteMove(child, move), kMoveRefused);
+    TBlackPawnCensus after;
+    CountAttackedBlackPawns(child, after);
+    ASSERT_NE(after.kingReach, 6);
+    ASSERT_NE(after.kingReachAny, 6);
+    EXPECT_EQ(fineWith("g2b2", 6, 8) - fineWith("g2b2", 7, 8), 2 * (7 - after.kingReach));
+    EXPECT_EQ(fineWith("g2b2", 8, 6) - fineWith("g2b2", 8, 7), 7 - after.kingReachAny);
+    EXPECT_EQ(fineWith("g2b2", 4, 8) - fineWith("g2b2", 5, 8), 2);
+}
+
+TEST(ApplyPawnCensusTerms, LowPawnsOnlyWithoutARookStop)
+{
+    // fine += 8 lost + 2 wonLow + attackedLow of the node (less the child's), only without a
+    // rook-stop square.
+    const struct {
+        uint8_t lost;
+        uint8_t wonLow;
+        uint8_t attackedLow;
+        int change;
+    } cases[] = {
+        {1, 0, 0, 8},
+        {0, 1, 0, 2},
+        {0, 0, 1, 1},
+        {2, 1, 3, 21},
+    };
+    for (const auto& c : cases) {
+        for (const uint8_t rookStop : {uint8_t{0}, uint8_t{Sq("c1")}}) {
+            SCOPED_TRACE(testing::Message() << int{c.lost} << " " << int{c.wonLow} << " " << int{c.attackedLow}
+                                            << " stop " << int{rookStop});
+            TestPosition p("Kh1 Rg2 kh6 pb2 pd5", {.halfMoves = 9, .task = 9, .problem = true});
+            TOrderingContext ctx;
+            ctx.m_cFlightClass = 1;
+            TFinalPassFacts facts;
+            facts.m_ucRookStopSquare = rookStop;
+            const TTerms base = Score(p.Node(), "h1g1", facts, ctx, ApplyPawnCensusTerms);
+            facts.m_census.lost = c.lost;
+            facts.m_census.wonLow = c.wonLow;
+            facts.m_census.attackedLow = c.attackedLow;
+            const TTerms t = Score(p.Node(), "h1g1", facts, ctx, ApplyPawnCensusTerms);
+            EXPECT_EQ(t.fine - base.fine, rookStop == 0 ? c.change : 0);
+        }
+    }
+}
+
+TEST(ApplyPawnCensusTerms, KingNextToAPawnTheOfficerCatches)
+{
+    // The king steps in front of d4, a pawn-stop square the rook on d7 catches within two half-moves:
+    // the child's attackers and won lose one and its reaches rise to the node's (8).
+    TestPosition p("Ke2 Rd7 kh8 pd4 pa6", {.halfMoves = 9, .task = 9, .problem = true});
+    TMove move = MoveFromText("e2d3");
+    TChessboard& child = NextNodeSlot(p.Node());
+    ASSERT_NE(MakeWhiteMove(child, move), kMoveRefused);
+    TBlackPawnCensus after;
+    ASSERT_EQ(CountAttackedBlackPawns(child, after), 2);
+    ASSERT_EQ(after.won, 1);
+    ASSERT_EQ(after.kingReach, 1);
+    ASSERT_EQ(after.kingReachAny, 1);
+    TOrderingContext ctx;
+    ctx.m_cFlightClass = 1;
+    TFinalPassFacts facts;
+    facts.m_lstPawnStop.squares[0] = Sq("d4");
+    facts.m_lstPawnStop.count = 1;
+    const TTerms without = Score(p.Node(), "e2d3", facts, ctx, ApplyPawnCensusTerms);
+    facts.m_aPawnStopMap[Sq("d4")] = 1;
+    const TTerms with = Score(p.Node(), "e2d3", facts, ctx, ApplyPawnCensusTerms);
+    // -3 (1 - 2) - 5 (0 - 1) + 2 (8 - 1) + (8 - 1).
+    EXPECT_EQ(with.fine - without.fine, 29);
+    EXPECT_EQ(with.coarse, without.coarse);
+    // A rook move is not looked at.
+    EXPECT_EQ(Score(p.Node(), "d7c7", facts, ctx, ApplyPawnCensusTerms).fine,
+        [&] {
+            facts.m_aPawnStopMap[Sq("d4")] = 0;
+            return Score(p.Node(), "d7c7", facts, ctx, ApplyPawnCensusTerms).fine;
+        }());
 }
 
 }  // namespace
