@@ -3,9 +3,6 @@
 // stand-in: #77 no line is found.
 bool CanWhiteDiscoverLineToSquare(TChessboard&, Square) { return false; }
 
-// stand-in: #78 no promotion is found.
-bool WasQueenPromotedRecently(const TChessboard&) { return false; }
-
 // stand-in: #77 no capture is found.
 Square FindSafeQueenCheckingCapture(TChessboard&) { return kNoSquare; }
 

@@ -7,9 +7,6 @@
 // A white line piece is blocked from `square` by exactly one white piece that can step off the
 // line.
 bool CanWhiteDiscoverLineToSquare(TChessboard& node, Square square);
-// With a white queen on the board and the thread's promotion level 0, one of White's last three
-// moves of the line promoted to a queen.
-bool WasQueenPromotedRecently(const TChessboard& node);
 // The square of a black piece that the white queen (the kept square) can take safely next to a
 // line of the black king; 255 when none.
 Square FindSafeQueenCheckingCapture(TChessboard& node);
