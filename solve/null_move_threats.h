@@ -29,12 +29,3 @@ bool BlackPieceAvoidsMateInOne(TChessboard& node, Square square, bool capturesOn
 // stand-in: #81 the pawn test is not built yet; every pawn move is taken as a threat, so callers
 // probe it as they would an open file.
 bool DoesBlackPawnThreatenWhiteOfficer(TChessboard& node);
-
-// Black to move: a black reply other than `excluded` (from in the high byte, to in the low)
-// refutes at once, or avoids a mate in one while leaving White out of check, or gives check and
-// escapes the quick probe (a mate in one at one half-move, else ProbeTemporaryRegister cut to
-// three). A stalemate counts as an escape, and so does a node without the half-moves for a
-// reply and White's answer.
-// stand-in: #78 the body follows the routine's contract; it moves with the rest of these tests when
-// they are built.
-bool HasBlackReplyEscapingQuickMate(TChessboard& node, uint16_t excluded);
