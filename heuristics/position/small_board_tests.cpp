@@ -1,7 +1,11 @@
 #include "heuristics/position/small_board_tests.h"
 
 #include "board/chessboard.h"
+#include "board/attack_moves.h"
 #include "board/check_analyses.h"
+#include "board/king_lines.h"
+#include "board/legal_filters.h"
+#include "board/movegen.h"
 #include "threads/thread_analysis_data.h"
 
 template <bool Diagonal>
@@ -23,6 +27,49 @@ int CountStepSquares(const PieceCode* squares, Square square)
 
 template int CountStepSquares<false>(const PieceCode*, Square);
 template int CountStepSquares<true>(const PieceCode*, Square);
+
+namespace {
+
+// A pinned black pawn that the attack-or-vacate test still tries: on the king's file with the
+// square below empty, or diagonally below the king with the diagonal beyond off the board or
+// ending on a white piece.
+bool IsPawnExemptFromPinTest(const TChessboard& node, Square s)
+{
+    if (!IsBlackPawnCode(node.squares[s]))
+        return false;
+    const int f = FileOf(s), r = RankOf(s), kf = node.blackKingFile, kr = node.blackKingRank;
+    if (f == kf)
+        return r > 0 && node.squares[MakeSquare(f, r - 1)] == 0;
+    if (r != kr - 1 || (f != kf - 1 && f != kf + 1))
+        return false;
+    const int bf = f + (f - kf), br = r - 1;
+    return !IsOnBoard(bf, br) || IsWhitePiece(node.squares[MakeSquare(bf, br)]);
+}
+
+}  // namespace
+
+bool CanBlackAttackOrVacateSquareNextMove(TChessboard& node, int file, int rank)
+{
+    const Square target = MakeSquare(file, rank);
+    for (int s = 0; s < 64; ++s) {
+        const PieceCode c = node.squares[s];
+        if (!IsBlackPiece(c))
+            continue;
+        if (s == target) {
+            TMove moves[kMaxMoves];
+            const uint8_t count = GenerateBlackPieceMoves(node, target, moves);
+            if (FilterLegalBlackMoves(node, moves, count) > 0)
+                return true;
+            continue;
+        }
+        if (c != BLACK_KING && !IsPawnExemptFromPinTest(node, static_cast<Square>(s)) &&
+            IsBlackPiecePinned(node, FileOf(s), RankOf(s)))
+            continue;
+        if (CanBlackPieceAttackSquareNextMove(node, static_cast<Square>(s), target))
+            return true;
+    }
+    return false;
+}
 
 uint8_t CollectWhitePiecesWithSafeCheck(TChessboard& node, TSquareList& list)
 {

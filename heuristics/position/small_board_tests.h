@@ -21,6 +21,11 @@ inline int CountDiagonalStepSquares(const PieceCode* squares, Square square)
     return CountStepSquares<true>(squares, square);
 }
 
+// A black piece on (file, rank) has a legal move, or some black piece can attack the square after
+// one legal move; pinned pieces other than the king do not count, except a pawn on the king's
+// file with an empty square below it and a pawn diagonally below the king whose diagonal beyond
+// holds a white piece or leaves the board.
+bool CanBlackAttackOrVacateSquareNextMove(TChessboard& node, int file, int rank);
 // Adds the squares of the white bishops, rooks, queens and knights with a safe check to `list`
 // (listed squares are not tested again) and answers the list's count.
 uint8_t CollectWhitePiecesWithSafeCheck(TChessboard& node, TSquareList& list);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "board/chessboard.h"
 #include "support/notation.h"
 #include "support/test_position.h"
@@ -109,4 +111,30 @@ TEST(CollectWhitePiecesWithSafeCheck, AddsOnlyNewSafeCheckers)
     EXPECT_EQ(CollectWhitePiecesWithSafeCheck(*p.root, list), 2);
     EXPECT_TRUE(list.Contains(Sq("b3")));
     EXPECT_EQ(CollectWhitePiecesWithSafeCheck(*p.root, list), 2);
+}
+
+TEST(CanBlackAttackOrVacateSquareNextMove, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* target;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"TargetPieceCanMove", "Ka1 kh8 nd4", "d4", true},
+        {"NothingReaches", "Ka1 kh8 nd4", "a8", false},
+        {"KingStepAttacks", "Ka1 kh8", "f6", true},
+        {"PinnedKnightDoesNotCount", "Ka1 Re2 ke8 ne7", "d4", false},
+        {"FreeKnightCounts", "Ka1 Rd2 ke8 ne7", "d4", true},
+        {"PawnOnTheKingsFileStillPushes", "Ka1 Re2 ke8 pe7", "d5", true},
+        {"PawnTakesThePinningBishop", "Ka1 Bc6 ke8 pd7", "b5", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 8});
+        const TChessboard before = *p.root;
+        EXPECT_EQ(CanBlackAttackOrVacateSquareNextMove(*p.root, Sq(c.target) % 8, Sq(c.target) / 8), c.expected);
+        EXPECT_EQ(std::memcmp(before.squares, p.root->squares, 64), 0);
+    }
 }
