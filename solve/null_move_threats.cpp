@@ -82,34 +82,6 @@ bool BlackPieceAvoidsMateInOne(TChessboard& node, Square square, bool capturesOn
 // stand-in: #81 every pawn move counts as a threat.
 bool DoesBlackPawnThreatenWhiteOfficer(TChessboard&) { return true; }
 
-// stand-in: #78 the exact answer by trying the replies.
-bool HasBlackReplyEscapingQuickMate(TChessboard& node, uint16_t excluded)
-{
-    if (node.IsWhiteToMove() || node.halfMovesLeft < 2)
-        return true;
-    TMove replies[kMaxSideMoves];
-    const int count = GenerateAllBlackMoves(node, replies);
-    bool excludedLegal = false, anyMade = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard& child = NextNodeSlot(node);
-        const bool isExcluded = ((replies[i].from << 8) | replies[i].to) == excluded;
-        const uint8_t result = MakeBlackMove(child, replies[i], false);
-        if (result == kMoveRefused)
-            continue;
-        if (isExcluded) {
-            excludedLegal = true;
-            continue;
-        }
-        anyMade = true;
-        if (result != kMoveMade)
-            return true;
-        if (IsCheckCode(child.whiteKingCheck) ? !IsReplyMatedQuickly(child) : !IsMateInOne(child))
-            return true;
-    }
-    // A stalemate is no loss for Black.
-    return !anyMade && !excludedLegal && !IsCheckCode(node.blackKingCheck);
-}
-
 // stand-in: #81 the exact walk down the file.
 bool IsBlackPawnPathClosed(const TChessboard& node, int8_t file, uint8_t rank)
 {

@@ -30,15 +30,6 @@ bool BlackPieceAvoidsMateInOne(TChessboard& node, Square square, bool capturesOn
 // probe it as they would an open file.
 bool DoesBlackPawnThreatenWhiteOfficer(TChessboard& node);
 
-// Black to move: a black reply other than `excluded` (from in the high byte, to in the low)
-// refutes at once, or avoids a mate in one while leaving White out of check, or gives check and
-// escapes the quick probe (a mate in one at one half-move, else ProbeTemporaryRegister cut to
-// three). A stalemate counts as an escape, and so does a node without the half-moves for a
-// reply and White's answer.
-// stand-in: #78 the body follows the routine's contract; it moves with the rest of these tests when
-// they are built.
-bool HasBlackReplyEscapingQuickMate(TChessboard& node, uint16_t excluded);
-
 // The way of a black pawn on (file, rank) towards the first rank ends on a black piece other than
 // the king or on the white king; a white piece other than the king that it could take on the way
 // must lead to a closed way as well.

@@ -6,6 +6,7 @@
 #include "board/blocked_figure_list.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/white_move_ordering.h"
+#include "heuristics/position/small_board_tests.h"
 #include "heuristics/position/square_safety_tests.h"
 #include "heuristics/replies/figure_tracking.h"
 #include "heuristics/setup/ffm_choice_terms.h"
@@ -17,22 +18,9 @@ namespace {
 
 constexpr int kMaxListed = 8;
 
-// The diagonal neighbours of the square (on the board) that hold no piece of the colour of the
-// piece on it.
 int CountFreeDiagonalNeighbours(const TChessboard& node, Square square)
 {
-    const PieceCode own = node.squares[square];
-    int free = 0;
-    for (const int df : {-1, 1})
-        for (const int dr : {-1, 1}) {
-            const int f = FileOf(square) + df, r = RankOf(square) + dr;
-            if (!IsOnBoard(f, r))
-                continue;
-            const PieceCode c = node.squares[MakeSquare(f, r)];
-            if (c == 0 || own == 0 || IsBlackPiece(c) != IsBlackPiece(own))
-                ++free;
-        }
-    return free;
+    return CountDiagonalStepSquares(node.squares, square);
 }
 
 bool IsEdgeSquare(Square s) { return FileOf(s) == 0 || FileOf(s) == 7 || RankOf(s) == 0 || RankOf(s) == 7; }

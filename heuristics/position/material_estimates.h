@@ -13,7 +13,6 @@ uint8_t MaxCapturableWhitePieceValue(TChessboard& node);
 // The White counterpart: the most valuable black bishop, rook, queen or knight White can take at
 // once (0 when none). With White in check the king's captures of undefended neighbours and a
 // capture of a single checker count; any black piece then counts.
-// stand-in: #78 follows the rule as read here until that piece is built with its tests.
 uint8_t MaxCapturableBlackPieceValue(TChessboard& node);
 
 // The largest gain (0..17) of a sound black pawn move from the second rank onto the first:

@@ -15,5 +15,4 @@ uint8_t ListWhiteAnswersToBlackPromotion(TChessboard& node, int pawnFile, int pa
 // The white move checks the black king by its promoted piece (promotion kinds bishop, rook,
 // queen, knight) or, without such a kind, by uncovering a white line piece behind its from
 // square. The board before the move is used; the moving piece is lifted for the test.
-// stand-in: #78 follows the rule as read here until that piece is built with its tests.
 bool GivesPromotionOrDiscoveredCheck(TChessboard& node, const TMove& move);

@@ -13,7 +13,7 @@
 #include "heuristics/position/king_zone_counts.h"
 #include "heuristics/position/last_moved_piece.h"
 #include "heuristics/position/pawn_mobility_counts.h"
-#include "heuristics/position/pending_position_tests_70.h"
+#include "heuristics/position/square_move_lists.h"
 #include "heuristics/position/verdict_king_escapes.h"
 #include "heuristics/position/white_promotion_tests.h"
 #include "heuristics/setup/ffm_choice_terms.h"

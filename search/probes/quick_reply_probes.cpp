@@ -1,5 +1,6 @@
 #include "search/probes/quick_reply_probes.h"
 
+#include "board/evasions.h"
 #include "board/legal_filters.h"
 #include "board/make_move.h"
 #include "board/side_moves.h"
@@ -91,6 +92,30 @@ bool IsReplyMatedQuickly(TChessboard& reply)
     return ProbeTemporaryRegister(reply);
 }
 
+bool HasBlackReplyAvoidingShortMate(TChessboard& node, uint16_t excluded)
+{
+    if (node.IsWhiteToMove() || node.halfMovesLeft == 0)
+        return true;
+    TMove replies[kMaxSideMoves];
+    const int count = IsCheckCode(node.blackKingCheck) ? GenerateBlackCheckEvasions(node, replies)
+                                                       : GenerateAllBlackMoves(node, replies);
+    for (int i = 0; i < count; ++i) {
+        if (((replies[i].from << 8) | replies[i].to) == excluded)
+            continue;
+        TChessboard& child = NextNodeSlot(node);
+        const uint8_t result = MakeBlackMove(child, replies[i], false);
+        if (result == kMoveRefused)
+            continue;
+        if (result == kMoveRefuted)
+            return true;
+        if (IsMateInOne(child))
+            continue;
+        if (!IsCheckCode(child.whiteKingCheck) || !IsReplyMatedQuickly(child))
+            return true;
+    }
+    return false;
+}
+
 bool AreAllBlackRepliesMatedQuickly(TChessboard& node) { return AreAllRepliesMated<ReplyProbe::Quickly>(node); }
 bool AreAllBlackRepliesMatedBySearch(TChessboard& node) { return AreAllRepliesMated<ReplyProbe::BySearch>(node); }
 
@@ -124,7 +149,7 @@ bool HasWhiteForcingFollowUp(TChessboard& node, uint16_t excluded, TSquareList* 
             continue;
         if (takesOfficer && AreOtherBlackRepliesMatedQuickly(child, piece))
             return true;
-        if (HasBlackReplyEscapingQuickMate(child, excluded))
+        if (HasBlackReplyAvoidingShortMate(child, excluded))
             continue;
         if (!kingSquares)
             return true;

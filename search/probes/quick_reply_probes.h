@@ -34,3 +34,9 @@ bool HasWhiteForcingFollowUp(TChessboard& node, uint16_t excluded, TSquareList* 
 // The quick answer of a reply node (White to move): a mate in one, or ProbeTemporaryRegister of
 // the node cut to 3 half-moves.
 bool IsReplyMatedQuickly(TChessboard& reply);
+
+// Black to move: some black reply other than `excluded` (from in the high byte, to in the low)
+// refutes at once, or is not mated in one and gives no check, or gives check and is not mated
+// quickly (IsReplyMatedQuickly). Without a legal reply (stalemate included) it answers false;
+// a node without a half-move left answers true, as no mate can follow.
+bool HasBlackReplyAvoidingShortMate(TChessboard& node, uint16_t excluded);

@@ -82,6 +82,8 @@ TEST(MaxCapturableBlackPieceValue, Cases)
         {"BlackPawnIgnored", "Kh1 Rd1 ka8 pd6", 0},
         {"InCheckTheKingTakesTheUndefendedQueen", "Ka1 kh8 qb2", 9},
         {"InCheckTheDefendedCheckerStays", "Ka1 kh8 qb2 pc3", 0},
+        // The rook could take a checker, but in double check only the king's captures count.
+        {"DoubleCheckOnlyAroundTheKing", "Ke1 Ra8 kh8 re8 nd3 bf1", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

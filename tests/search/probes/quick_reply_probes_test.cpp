@@ -5,10 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "board/evasions.h"
 #include "board/legal_filters.h"
+#include "board/make_move.h"
+#include "board/side_moves.h"
 #include "heuristics/heuristic_flags.h"
 #include "search/positions_after_white_move.h"
 #include "support/board_compare.h"
+#include "support/notation.h"
 #include "support/play_move.h"
 #include "support/test_position.h"
 
@@ -114,8 +118,23 @@ TEST(AreOtherBlackRepliesMatedQuickly, AgreesWithTheExactSearch)
     EXPECT_GT(mated, 0);
 }
 
+// Some white move leaves Black stalemated.
+bool CanWhiteStalemate(TChessboard& node)
+{
+    TMove moves[kMaxSideMoves];
+    const int count = GenerateAllWhiteMoves(node, moves);
+    for (int i = 0; i < count; ++i) {
+        TChessboard& child = NextNodeSlot(node);
+        if (MakeWhiteMove(child, moves[i]) != kMoveRefused && !IsCheckCode(child.blackKingCheck) &&
+            !BlackHasLegalMove(child))
+            return true;
+    }
+    return false;
+}
+
 // Random small positions, White to move with 5 half-moves: a follow-up found means a mate
-// within 5 half-moves, every mate in two is one, the square list changes nothing in the answer
+// within 5 half-moves or a stalemating move (a reply probe counts no escape when Black has no
+// legal move), every mate in two is one, the square list changes nothing in the answer
 // and gets only white king destinations, and the node is left as it was.
 TEST(HasWhiteForcingFollowUp, AgreesWithTheExactSearch)
 {
@@ -136,7 +155,7 @@ TEST(HasWhiteForcingFollowUp, AgreesWithTheExactSearch)
         }
         if (followUp) {
             ++found;
-            EXPECT_TRUE(BruteWhiteMates(node, 5));
+            EXPECT_TRUE(BruteWhiteMates(node, 5) || CanWhiteStalemate(node));
         } else {
             EXPECT_FALSE(BruteWhiteMates(node, 3));
         }
@@ -200,3 +219,29 @@ TEST(HasWhiteForcingFollowUp, ListsWhiteKingDestinations)
 }
 
 }  // namespace
+
+TEST(HasBlackReplyAvoidingShortMate, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* excludedFrom;  // null: nothing excluded
+        const char* excludedTo;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"OnlyTheExcludedMoveIsLegal", "Kf7 kh8", "h8", "h7", false},
+        {"AQuietReplyEscapes", "Kf7 kh8", nullptr, nullptr, true},
+        {"StalemateIsNoEscape", "Kf7 Qg6 kh8", nullptr, nullptr, false},
+        {"EveryOtherReplyIsMatedInOne", "Kg6 Rb1 kh8 pa7", "h8", "g8", false},
+        {"EveryReplyIsMatedInOne", "Kg6 Rb1 kh8 pa7", nullptr, nullptr, false},
+        {"TheKingStepEscapes", "Kf6 Rb1 kh8 pa7", "a7", "a6", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 4});
+        const uint16_t excluded =
+            c.excludedFrom ? static_cast<uint16_t>((Sq(c.excludedFrom) << 8) | Sq(c.excludedTo)) : 0;
+        EXPECT_EQ(HasBlackReplyAvoidingShortMate(*p.root, excluded), c.expected);
+    }
+}
