@@ -343,6 +343,11 @@ bool ProbeTemporaryRegister(TChessboard& node) { return SearchShortMate<ShortMat
 
 bool ProbeTemporaryRegisterDeep(TChessboard& node) { return SearchShortMate<ShortMateStage::Check, true, false>(node); }
 
+bool IsReplyAnsweredByShortCheck(TChessboard& reply)
+{
+    return reply.halfMovesLeft >= 3 && IsAnsweredBySecondMove<ShortMateStage::Check>(reply);
+}
+
 bool ProbeTemporaryRegisterDeepForVerdict(TChessboard& node)
 {
     if (node.halfMovesLeft < 3)

@@ -72,6 +72,10 @@ enum class ShortMateStage : uint8_t {
 template <ShortMateStage Stage, bool LookUp, bool Record>
 bool SearchShortMate(TChessboard& node);
 
+// After Black's reply on `reply` (White to move, at least 3 half-moves left): a white check that
+// mates, or leaves Black one or two legal replies, each mated at once.
+bool IsReplyAnsweredByShortCheck(TChessboard& reply);
+
 // A copy of `node` in its next-ply slot standing in its place with `halfMoves` left: same
 // parent, shorter horizon.
 TChessboard& CutNodeDepth(TChessboard& node, uint16_t halfMoves);

@@ -106,16 +106,15 @@ TEST(VerdictDontLetFigureUnblock, StoresTheMovedFigureIndex)
     EXPECT_EQ(line.p.Data().m_ucVerdictScratch, 1);
 }
 
-TEST(VerdictDontLetFigureUnblock, UndecidedProbeMakesTheVerdictDoubtful)
+TEST(VerdictDontLetFigureUnblock, CheckProbeWithoutForcingCheckObjects)
 {
     // Nine half-moves left and no other figure escaped: the check probe is the short forced-mate
-    // search on a copy, which does not decide; the second listed figure has not moved.
+    // search on a copy. White's only check, Qd8+, is taken by the rook: no mate, no partial line.
     UnblockLine line("Kg1 Qd1 Pa2 Pb2 kh8 ra8 nb8 pg7 ph6 pa7", "a8c8", 9, {"a8", "b8"});
     ASSERT_NE(line.node, nullptr);
     TVerdictCall call{*line.node, &line.reply};
-    EXPECT_EQ(VerdictDontLetFigureUnblock(call), kSectionPasses);
-    EXPECT_TRUE(call.doubtful);
-    EXPECT_EQ(MoveHeuristicVerdict<false>(*line.node, &line.reply), kVerdictDoubtful);
+    EXPECT_EQ(VerdictDontLetFigureUnblock(call), kVerdictHopeless);
+    EXPECT_FALSE(call.doubtful);
 }
 
 TEST(VerdictDontLetFigureUnblock, WeakPositionLeavesListedPawnsAlone)

@@ -1,0 +1,78 @@
+// The short forced-mate probe over a fixed table of positions, with White to move and three
+// half-moves left: once with the register emptied before every pass, and once with each
+// position stored as a mate within three half-moves, which answers the probe without a move.
+// `mates` counts the answers 1, `partial` the answers 2.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "board/chessboard.h"
+#include "heuristics/position/short_forced_mate.h"
+#include "problems/chess_problem.h"
+#include "registers/aggregated_temporary_register.h"
+#include "threads/thread_analysis_data.h"
+
+#include "bench_roots.h"
+
+namespace {
+
+constexpr std::array<const char*, 5> kPositions = {
+    "7k/8/5K2/8/8/8/8/1R6",                                         // Kf6 Rb1 kh8: mate in two
+    "7k/8/8/8/8/2K5/8/1R6",                                         // Kc3 Rb1 kh8: the king escapes
+    "7k/1q6/8/8/8/8/6PP/7K",                                        // every move loses g2
+    "6k1/5ppp/8/8/8/8/5PPP/R5K1",                                   // the back rank
+    "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1",  // a quiet middle game
+};
+constexpr uint16_t kTask = 11;
+constexpr uint16_t kThreePlies = 3;
+
+struct TProbeRoot {
+    explicit TProbeRoot(const char* placement)
+    {
+        SetUpBenchRoot(*root, *problem, placement, kTask, kThreePlies);
+        problem->m_regTemporary.SetHashTableSize(1u << 16, false);
+        problem->m_regTemporary.SetCapacity(1u << 20);
+    }
+    void ClearRegister()
+    {
+        problem->m_regTemporary.Clear(1, true);
+        problem->m_regTemporary.Clear(-1, true);
+    }
+
+    std::unique_ptr<TChessProblem> problem = std::make_unique<TChessProblem>();  // outlives the root
+    TOwnedChessboard root;
+};
+
+void BM_FindShortForcedMate(benchmark::State& state, bool stored)
+{
+    std::array<std::unique_ptr<TProbeRoot>, kPositions.size()> roots;
+    for (size_t i = 0; i < kPositions.size(); ++i) {
+        roots[i] = std::make_unique<TProbeRoot>(kPositions[i]);
+        if (stored)
+            roots[i]->problem->m_regTemporary.Insert(kThreePlies, roots[i]->root->squares, true);
+    }
+    uint64_t mates = 0, partial = 0;
+    for (auto _ : state) {
+        if (!stored) {
+            state.PauseTiming();
+            for (auto& r : roots)
+                r->ClearRegister();
+            state.ResumeTiming();
+        }
+        mates = partial = 0;
+        for (auto& r : roots) {
+            const uint8_t answer = FindShortForcedMate(*r->root);
+            mates += answer == kShortMateFound;
+            partial += answer == kShortMateUndecided;
+        }
+    }
+    state.counters["mates"] = static_cast<double>(mates);
+    state.counters["partial"] = static_cast<double>(partial);
+}
+BENCHMARK_CAPTURE(BM_FindShortForcedMate, empty_register, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindShortForcedMate, stored_mate, true)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
