@@ -11,10 +11,14 @@
 #include "board/reach.h"
 #include "board/repetition.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/position/black_promotion_tests.h"
 #include "heuristics/position/checking_moves.h"
+#include "heuristics/position/counter_attack_tests.h"
+#include "heuristics/position/king_escape_tests.h"
+#include "heuristics/position/material_reply_tests.h"
+#include "heuristics/position/short_threat_tests.h"
 #include "heuristics/replies/ffm_candidate_dispatch.h"
 #include "heuristics/replies/losable_white_pieces.h"
-#include "heuristics/replies/pending_position_tests_60.h"
 #include "heuristics/replies/reply_pawn_tests.h"
 #include "heuristics/replies/reply_stages.h"
 #include "heuristics/setup/square_safety.h"
@@ -210,7 +214,7 @@ void ScoreLateTerms(const TReplyCall& call, const TPassValues& pass, TReplyInHan
         if (node.halfMovesLeft > 15) {
             if (IsMateInOne(child)) {
                 r.coarse += 6;
-            } else if (!HasMoveThreateningMateInOne(child, 0)) {
+            } else if (!HasMoveThreateningMateInOne(child)) {
                 const uint8_t repeated = IsRepeatedInLine(child, 8);
                 TMove candidates[kMaxMoves];
                 if (FindFfmCandidatesDispatch(child, candidates, repeated) == 0)
