@@ -8,7 +8,7 @@
 #include "board/make_move.h"
 #include "board/reach.h"
 #include "heuristics/position/line_walks.h"
-#include "heuristics/position/slider_gains.h"
+#include "heuristics/position/square_move_lists.h"
 #include "search/probes/safe_checks.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "board/make_move.h"
 #include "board/reach.h"
 #include "board/side_moves.h"
-#include "heuristics/position/slider_gains.h"
+#include "heuristics/position/square_move_lists.h"
 #include "search/probes/safe_checks.h"
 
 namespace {

@@ -1,10 +1,14 @@
 #include "heuristics/replies/reply_probes.h"
 
+#include <cassert>
+#include <cstdlib>
+
 #include "board/blocked_figure_list.h"
 #include "board/king_flights.h"
 #include "board/make_move.h"
 #include "globreg/global_register.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/position/king_escape_tests.h"
 #include "heuristics/replies/reply_pawn_tests.h"
 #include "search/probes/short_mate_probes.h"
 #include "threads/thread_analysis_data.h"

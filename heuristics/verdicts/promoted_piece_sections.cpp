@@ -10,6 +10,7 @@
 #include "heuristics/position/black_king_confinement.h"
 #include "heuristics/position/king_neighbourhood_counts.h"
 #include "heuristics/position/small_board_tests.h"
+#include "heuristics/position/square_move_lists.h"
 #include "heuristics/position/white_promotion_tests.h"
 #include "heuristics/setup/ffm_choice_terms.h"
 #include "heuristics/setup/setup_tests.h"
