@@ -167,17 +167,20 @@ TEST(ScoreLateTerms, LosablePieceToALinePieceCostsCoarseTwo)
 // White keeps only its king and a blocked pawn: no check at all, and no white piece can reach c4.
 TEST(ScoreLateTerms, NoSafeCheckNeedsFfmTypeBelowThreeAndNoKingMove)
 {
+    // White has no checking move (coarse -1) and no move threatening mate in one; with FfmType 0
+    // the candidate dispatch finds nothing either, which costs 3 more.
     struct Case {
         const char* name;
         const char* reply;
         uint8_t ffmType;
         int fine;
+        int coarse;
     };
     const Case cases[] = {
-        {"Type2", "b6c4", 2, -14},
-        {"Type0", "b6c4", 0, -14},
-        {"Type3", "b6c4", 3, 0},
-        {"KingMove", "a8b8", 2, 0},
+        {"Type2", "b6c4", 2, -14, -1},
+        {"Type0", "b6c4", 0, -14, -4},
+        {"Type3", "b6c4", 3, 0, -1},
+        {"KingMove", "a8b8", 2, 0, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,7 +189,7 @@ TEST(ScoreLateTerms, NoSafeCheckNeedsFfmTypeBelowThreeAndNoKingMove)
         f.pos.Data().FfmType = c.ffmType;
         ScoreLateTerms(f.call, f.pass, f.r);
         EXPECT_EQ(f.r.fine, c.fine);
-        EXPECT_EQ(f.r.coarse, -1);  // White has no checking move
+        EXPECT_EQ(f.r.coarse, c.coarse);
     }
 }
 
