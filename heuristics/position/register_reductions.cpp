@@ -152,6 +152,9 @@ bool KeepsBlackPawn(const TChessboard& node, Square s)
 
 int8_t AreAllBlackRepliesRegisterWins(TChessboard& node)
 {
+    // Without a half-move left no reply can be made: nothing is known.
+    if (node.halfMovesLeft == 0)
+        return kRepliesUnknown;
     TMove replies[kMaxSideMoves];
     const int count = GenerateAllBlackMoves(node, replies);
     // The guard is asked for the node itself, not for the reply positions.

@@ -51,6 +51,15 @@ TEST(AreAllBlackRepliesRegisterWins, SingleReplyKnownOrUnknown)
     EXPECT_EQ(AreAllBlackRepliesRegisterWins(mate.Node()), kRepliesAllWin);
 }
 
+// A node with no half-move left (the child of a White move at the last half-move) makes no reply.
+TEST(AreAllBlackRepliesRegisterWins, NoHalfMoveLeftIsUnknown)
+{
+    TestPosition last("Kc3 Rh2 ka1", {.halfMoves = 0, .problem = true});
+    const TChessboard before = last.Node();
+    EXPECT_EQ(AreAllBlackRepliesRegisterWins(last.Node()), kRepliesUnknown);
+    EXPECT_EQ(std::memcmp(&before, &last.Node(), sizeof before), 0);
+}
+
 // Black has just taken on d4. White's recaptures Rxd4 and Nxd4 lead to positions whose every
 // Black reply the register holds as mate; with an eighth man nothing is tried.
 TEST(CanRecaptureIntoGlobalRegisterWin, RecaptureIntoKnownWinsUpToSevenMen)
