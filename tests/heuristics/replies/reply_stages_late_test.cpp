@@ -224,3 +224,27 @@ TEST(ScoreLateTerms, ForcedMateReplyAllowingMateInOne)
         EXPECT_EQ(f.r.coarse, c.coarse);
     }
 }
+
+// The black bishop on d5 is threatened and undefended: a swing of 3 (a minor with no heavy piece
+// on the board). A Black node has an even number of half-moves left: 34 is the first that runs it.
+TEST(ScoreSoleOfficerAndMaterialSwing, SwingRunsAboveThirtyThreeHalfMovesOutsideMinimalMode)
+{
+    struct Case {
+        uint16_t halfMoves;
+        bool minimal;
+        int coarse;
+    };
+    const Case cases[] = {{34, false, 3}, {32, false, 0}, {34, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.halfMoves << (c.minimal ? " minimal" : ""));
+        LateStageFixture f("Kh1 ka8 bd5 pa6", "a6a5", c.halfMoves);
+        const uint8_t squares[] = {Sq("d5")};
+        const uint8_t flags[] = {0};
+        f.call.threatenedCount = 1;
+        f.call.threatenedSquares = squares;
+        f.call.threatenedFlags = flags;
+        f.call.minimal = c.minimal;
+        ScoreSoleOfficerAndMaterialSwing(f.call, f.r);
+        EXPECT_EQ(f.r.coarse, c.coarse);
+    }
+}

@@ -3,6 +3,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/replies/reply_fixture.h"
 #include "heuristics/replies/reply_stages.h"
+#include "problems/chess_problem.h"
 #include "support/notation.h"
 
 namespace {
@@ -125,5 +126,38 @@ TEST(ScoreWhiteQueenUncovered, TrappedQueenCostsSevenWithoutWhiteRook)
         LateStageFixture f(c.position, "d4b3", 20, true);
         ScoreWhiteQueenUncovered(f.call, f.r);
         EXPECT_EQ(f.r.coarse, c.coarse);
+    }
+}
+
+// The key diagonal is held as second square x 256 + first.
+TEST(ScorePieceReplies, BishopReachingTheKeyDiagonal)
+{
+    struct Case {
+        const char* name;
+        const char* position;
+        const char* reply;
+        const char* first;
+        const char* second;
+        uint32_t set;
+        int8_t trackedValue;
+        int coarse, fine;
+    };
+    const Case cases[] = {
+        {"LongDiagonal", "Kh3 ka7 bb8", "b8e5", "a1", "h8", SH_KEYDIAGONAL, 0, -3, 0},
+        {"OtherLongDiagonal", "Kh3 kb6 bf7", "f7d5", "h1", "a8", SH_KEYDIAGONAL, 0, -3, 0},
+        {"OffTheDiagonal", "Kh3 ka7 bb8", "b8c7", "a1", "h8", SH_KEYDIAGONAL, 0, 0, 0},
+        {"WithoutTheHeuristic", "Kh3 ka7 bb8", "b8e5", "a1", "h8", 0, 0, 0, 0},
+        // En prise: only the en-prise term, whichever form it takes.
+        {"EnPrise", "Kh3 Re1 ka7 bb8", "b8e5", "a1", "h8", SH_KEYDIAGONAL, 0, 2, 0},
+        {"EnPriseTracked", "Kh3 Re1 ka7 bb8", "b8e5", "a1", "h8", SH_KEYDIAGONAL, -1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageFixture f(c.position, c.reply, 20, 0, c.set);
+        f.pos.Problem().m_shKeyDiagonal = static_cast<int16_t>(Sq(c.second) * 256 + Sq(c.first));
+        f.r.trackedValue = c.trackedValue;
+        ScorePieceReplies(f.call, f.pass, f.r);
+        EXPECT_EQ(f.r.coarse, c.coarse);
+        EXPECT_EQ(f.r.fine, c.fine);
     }
 }
