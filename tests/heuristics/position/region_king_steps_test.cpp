@@ -88,7 +88,7 @@ TEST(ListRegionSquaresNextToBoth, ListsTheRegionSquaresBetween)
     for (const char* s : {"c3", "d3", "c4", "e4", "e5"})
         marks[Sq(s)] = kRegionOpen;
     marks[Sq("d4")] = kRegionAfterPawns;  // -1 is not a region square
-    TSquareList out;
+    TSquareList out{};
     out.Add(Sq("h8"));
     ListRegionSquaresNextToBoth(out, {Sq("c3"), 0, Sq("e4")}, marks);
     // Around c3 and next to e4: d3 (d4 is marked -1).
