@@ -210,3 +210,48 @@ TEST(TrySingleQueenMate, SolutionsAreExactMates)
         }
     }
 }
+
+// On blocked single-queen frames (the black rook and bishop shut in on a1 and b1, every black
+// pawn blocked) the search and the exact search by the rules agree on the answer and, with every
+// solution asked for, on the set of mating first moves.
+TEST(TrySingleQueenMate, AgreesWithTheExactSearchOnBlockedFrames)
+{
+    struct Case {
+        const char* pieces;
+        uint16_t halfMoves;
+    };
+    const std::string frame = "Kc1 ra1 bb1 pa2 pc2 ph7 Ph6 ";
+    const Case cases[] = {
+        {"kh8 Qd3", 3},
+        {"kh8 Qa4", 3},
+        {"kg8 Qe2", 3},
+        {"kg8 Qb3", 5},
+        {"kh8 Qe2", 5},
+    };
+    for (const Case& c : cases) {
+        const std::string pieces = frame + c.pieces;
+        SCOPED_TRACE(pieces + " / " + std::to_string(c.halfMoves));
+        TestPosition p(pieces.c_str(), {.derive = Derive::SetUp, .halfMoves = c.halfMoves, .problem = true});
+        p.Problem().m_byRunMode = 0;
+        p.Node().heuristics = SH_SINGLEQUEENMATE;
+        ResetSingleQueenMateRecord(p.Data());
+
+        std::vector<std::string> keys;
+        TMove moves[kMaxSideMoves];
+        const int count = GenerateAllWhiteMoves(p.Node(), moves);
+        for (int i = 0; i < count; ++i) {
+            TChessboard& child = NextNodeSlot(p.Node());
+            TMove move = moves[i];
+            if (MakeWhiteMoveQuickGui(child, move) != kMoveRefused && BruteBlackIsMated(child, c.halfMoves - 1))
+                keys.push_back(MoveTexts(&moves[i], 1).front());
+        }
+        std::sort(keys.begin(), keys.end());
+
+        const int8_t answer = TrySingleQueenMate(p.Node());
+        EXPECT_EQ(answer == kNodeMate, !keys.empty()) << static_cast<int>(answer);
+        std::vector<std::string> found =
+            MoveTexts(p.Data().m_vRootSolutions.data(), static_cast<int>(p.Data().m_vRootSolutions.size()));
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, keys) << static_cast<int>(answer);
+    }
+}
