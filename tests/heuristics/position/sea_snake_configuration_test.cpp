@@ -181,3 +181,35 @@ TEST(LocateSeaSnakePiece, DiagonalNeighbourOfBOnALine)
         EXPECT_EQ(LocateSeaSnakePiece(board, record), c.found);
     }
 }
+
+// A knight whose only free jumps land on squares a white pawn takes is not sent to the move
+// classification, yet it is not blocked: it joins the others list in either mode and the test
+// goes on (the list reaches the analysis data).
+TEST(FindSeaSnakeSquares, KnightWithPawnCoveredJumpJoinsOthersInEitherMode)
+{
+    for (const bool recheck : {false, true}) {
+        SCOPED_TRACE(recheck);
+        TestPosition p("Kf7 Pg6 kh8 pg7 na5 pb7 Pb6 pc6 Pc5 Pb3 Pa2",
+            {.derive = Derive::SetUp, .halfMoves = 15, .problem = true});
+        TThreadAnalysisData& data = p.Data();
+        data.m_bSeaSnakeFound = recheck ? 1 : 0;
+        const uint8_t stored[4] = {Sq("d4"), Sq("d5"), kNoSquare, kNoSquare};
+        std::copy(stored, stored + 4, data.m_aucSeaSnakeSquares);
+        data.m_ucSeaSnakeExtra = BLACK_BISHOP;
+        SnakeRun run = FindSnake(p.Node());
+        EXPECT_EQ(run.record.squares[0], recheck ? Sq("d4") : kNoSquare);
+        EXPECT_EQ(Names(run.lists[kSnakeOthers]), "a5 ");
+        EXPECT_EQ(Names(data.m_SeaSnakeSquareList), "a5 ");
+    }
+}
+
+// A rook shut in the pocket a8, b8, a7 floods it (answer 2): it is the snake although its area
+// holds three squares.
+TEST(FindSeaSnakeSquares, FloodedRookIsTheSnakeWithThreeSquares)
+{
+    TestPosition p("Kf7 Pg6 Pb6 Pa5 Pd6 kh8 pg7 ra8 pb7 pa6 bc8 pd7",
+        {.derive = Derive::SetUp, .halfMoves = 15, .problem = true});
+    SnakeRun run = FindSnake(p.Node());
+    EXPECT_EQ(run.record.squares[0], Sq("a8"));
+    EXPECT_EQ(run.record.squares[1], Sq("b8"));
+}

@@ -12,6 +12,8 @@
 #include "heuristics/position/single_queen_mate.h"
 #include "board/make_move.h"
 #include "problems/chess_problem.h"
+#include "registers/register_item.h"
+#include "registers/register_probes.h"
 #include "search/brute_force_mate.h"
 #include "support/notation.h"
 #include "support/test_position.h"
@@ -207,6 +209,95 @@ TEST(TrySingleQueenMate, SolutionsAreExactMates)
             TMove move = m;
             ASSERT_EQ(MakeWhiteMoveQuickGui(child, move), kMoveMade);
             EXPECT_TRUE(BruteBlackIsMated(child, c.halfMoves - 1));
+        }
+    }
+}
+
+// On blocked single-queen frames (the black rook and bishop shut in on a1 and b1, every black
+// pawn blocked) the search and the exact search by the rules agree on the answer and, with every
+// solution asked for, on the set of mating first moves.
+TEST(TrySingleQueenMate, AgreesWithTheExactSearchOnBlockedFrames)
+{
+    struct Case {
+        const char* pieces;
+        uint16_t halfMoves;
+    };
+    const std::string frame = "Kc1 ra1 bb1 pa2 pc2 ph7 Ph6 ";
+    const Case cases[] = {
+        {"kh8 Qd3", 3},
+        {"kh8 Qa4", 3},
+        {"kg8 Qe2", 3},
+        {"kg8 Qb3", 5},
+        {"kh8 Qe2", 5},
+    };
+    for (const Case& c : cases) {
+        const std::string pieces = frame + c.pieces;
+        SCOPED_TRACE(pieces + " / " + std::to_string(c.halfMoves));
+        TestPosition p(pieces.c_str(), {.derive = Derive::SetUp, .halfMoves = c.halfMoves, .problem = true});
+        p.Problem().m_byRunMode = 0;
+        p.Node().heuristics = SH_SINGLEQUEENMATE;
+        ResetSingleQueenMateRecord(p.Data());
+
+        std::vector<std::string> keys;
+        TMove moves[kMaxSideMoves];
+        const int count = GenerateAllWhiteMoves(p.Node(), moves);
+        for (int i = 0; i < count; ++i) {
+            TChessboard& child = NextNodeSlot(p.Node());
+            TMove move = moves[i];
+            if (MakeWhiteMoveQuickGui(child, move) != kMoveRefused && BruteBlackIsMated(child, c.halfMoves - 1))
+                keys.push_back(MoveTexts(&moves[i], 1).front());
+        }
+        std::sort(keys.begin(), keys.end());
+
+        const int8_t answer = TrySingleQueenMate(p.Node());
+        EXPECT_EQ(answer == kNodeMate, !keys.empty()) << static_cast<int>(answer);
+        std::vector<std::string> found =
+            MoveTexts(p.Data().m_vRootSolutions.data(), static_cast<int>(p.Data().m_vRootSolutions.size()));
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, keys) << static_cast<int>(answer);
+    }
+}
+
+// Below the root a mating node is stored as a mate only in a task of more than 9 half-moves and
+// with more than 2 half-moves left; a doubtful node (the king too far from its target) goes to
+// the sub-register of its heuristic set under the same conditions.
+TEST(TrySingleQueenMateRecursive, StoresOnlyInLongTasksWithThreeHalfMovesLeft)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint16_t halfMoves;
+        uint16_t task;
+        int8_t answer;
+        bool stored;
+    };
+    const char* mate = "Kc1 ra1 bb1 pa2 pc2 ph7 Ph6 kg8 Qe2";
+    const char* far = "Kc1 ra1 bb1 pa2 pc2 ph7 Ph6 kd5 Qe2";
+    const Case cases[] = {
+        {"MateTaskOfTen", mate, 3, 10, kNodeMate, true},
+        {"MateTaskOfNine", mate, 3, 9, kNodeMate, false},
+        {"MateOneHalfMoveLeft", "Kc1 ra1 bb1 pa2 pc2 ph7 Ph6 kg8 Qe7", 1, 10, kNodeMate, false},
+        {"DoubtfulTaskOfTen", far, 3, 10, kNodeUndecided, true},
+        {"DoubtfulTaskOfNine", far, 3, 9, kNodeUndecided, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp, .halfMoves = c.halfMoves, .task = c.task, .problem = true});
+        TChessboard& node = p.Node();
+        node.heuristics = SH_SINGLEQUEENMATE;
+        ChooseTarget(p.Data(), "h8");
+        EXPECT_EQ(TrySingleQueenMateRecursive(node), c.answer);
+        if (c.answer == kNodeMate) {
+            TRegisterItemValue value{};
+            const bool found = FindOwnTableEntry(node, value);
+            EXPECT_EQ(found, c.stored);
+            if (found) {
+                EXPECT_EQ(value.MovesMate, c.halfMoves);
+            }
+        } else {
+            EXPECT_EQ(p.Problem().m_regTemporary.Lookup(c.halfMoves, node.squares, node.heuristics, node.heuristicsKey),
+                c.stored ? TAggregatedTemporaryChessboardRegister::kDoubtful
+                         : TAggregatedTemporaryChessboardRegister::kUnknown);
         }
     }
 }
