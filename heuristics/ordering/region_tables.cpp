@@ -169,11 +169,12 @@ void PromotePendingRegionSquares(const TChessboard& node, uint8_t* table, Square
 int SearchRegionKingStep(TChessboard& node, const KingRegionEntry* entry, TSeaSnakeRecord& record,
     TRegionStepFinder find)
 {
-    if (!entry) {
+    const Square s3 = record.squares[2];
+    // Without a region entry or a square to start from there is no step to look for.
+    if (!entry || s3 >= 64) {
         record.squares[3] = kNoSquare;
         return 0;
     }
-    const Square s3 = record.squares[2];
     const int limit = std::min(kRegionStepMaxDepth, node.halfMovesLeft / 2 + 1);
     const TSquareList64 visited{};
     int depth = 1;

@@ -103,8 +103,8 @@ uint8_t MarchParity(const TChessboard& node, int distance, bool blackOnS)
 uint8_t FindRegionKingStep(TChessboard& node, uint8_t depth, Square from, const KingRegionEntry& entry,
     const TSquareList64& visited, Square excluded, Square* out)
 {
-    // 1.
-    if (IsHaltedAt(node, CS_STOP))
+    // 1. (A square off the board has no step.)
+    if (from >= 64 || IsHaltedAt(node, CS_STOP))
         return kNoSquare;
     // 2.
     TSquareList allowed;
