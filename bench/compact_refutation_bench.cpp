@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_roots.h"
 #include "board/chessboard.h"
 #include "board/setup.h"
 #include "problems/chess_problem.h"
@@ -38,22 +39,9 @@ constexpr uint16_t kQueenProbeTask = 17;
 struct TBenchRoot {
     TBenchRoot(const char* placement, uint16_t halfMoves)
     {
-        uint8_t squares[64];
-        ParseFENPlacement(placement, squares);
-        for (int s = 0; s < 64; ++s)
-            if (squares[s])
-                PutPiece(*root, static_cast<Square>(s), squares[s]);
-        SetUpPosition(*root, true);
+        SetUpBenchRoot(*root, *problem, placement, halfMoves, halfMoves);
         problem->m_regTemporary.SetHashTableSize(1u << 16, false);
         problem->m_regTemporary.SetCapacity(1u << 20);
-        problem->m_shOriginalPlies = static_cast<int16_t>(halfMoves);
-        problem->m_shPlies = halfMoves;
-        root->problem = problem.get();
-        root->taskHalfMoves = halfMoves;
-        root->halfMovesLeft = halfMoves;
-        root->heuristics = 0;
-        root->heuristicsKey = 0;
-        root->relaxationStage = 1;
     }
     void ClearRegister()
     {

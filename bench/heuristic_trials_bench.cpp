@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "bench/bench_roots.h"
 #include "board/chessboard.h"
 #include "board/setup.h"
 #include "heuristics/heuristic_flags.h"
@@ -35,22 +36,9 @@ constexpr std::array<uint32_t, 3> kTrialSets = {SH_DONTLETKINGOUTOFBAND, SH_DONT
 struct TTrialRoot {
     explicit TTrialRoot(const char* placement)
     {
-        uint8_t squares[64];
-        ParseFENPlacement(placement, squares);
-        for (int s = 0; s < 64; ++s)
-            if (squares[s])
-                PutPiece(*root, static_cast<Square>(s), squares[s]);
-        SetUpPosition(*root, true);
+        SetUpBenchRoot(*root, *problem, placement, kTask, kTask);
         problem->m_regTemporary.SetHashTableSize(1u << 16, false);
         problem->m_regTemporary.SetCapacity(1u << 20);
-        problem->m_shOriginalPlies = static_cast<int16_t>(kTask);
-        problem->m_shPlies = kTask;
-        root->problem = problem.get();
-        root->taskHalfMoves = kTask;
-        root->halfMovesLeft = kTask;
-        root->heuristics = 0;
-        root->heuristicsKey = 0;
-        root->relaxationStage = 1;
     }
     uint64_t Positions() const { return problem->m_ullPositionCount.load(); }
 
