@@ -258,6 +258,30 @@ bool RepeatsInLine(const TChessboard& child) { return RepeatsEarlierPosition(chi
 
 // One White node. `Recursive` is the node below the root, which stores its answer when no move
 // mated.
+// A task of one half-move: the root's answer is its mating moves, so each is listed (the first
+// only when one solution is asked for).
+int8_t ListRootMatesInOne(TChessboard& node)
+{
+    TThreadAnalysisData& data = *node.analysisData;
+    TMove moves[kMaxMoves];
+    const uint8_t count = GenerateSingleQueenWhiteMoves(node, moves);
+    for (uint8_t i = 0; i < count; ++i) {
+        if (std::any_of(data.m_vRootSolutions.begin(), data.m_vRootSolutions.end(),
+                [&](const TMove& m) { return m.Equals(moves[i]); }))
+            continue;
+        TChessboard& child = NextNodeSlot(node);
+        TMove move = moves[i];
+        if (MakeWhiteMove(child, move) == kMoveRefused)
+            continue;
+        if (!IsCheckCode(child.blackKingCheck) || BlackHasLegalMove(child))
+            continue;
+        data.AddRootSolution(moves[i]);
+        if (node.problem->m_byRunMode & RM_FIRSTSOLUTION)
+            break;
+    }
+    return data.m_vRootSolutions.empty() ? kNodeNoMate : kNodeMate;
+}
+
 template <bool Recursive>
 int8_t SingleQueenWhiteNode(TChessboard& node);
 
@@ -320,6 +344,8 @@ int8_t SingleQueenWhiteNode(TChessboard& node)
     if (l <= 1) {
         CountAnalysedPosition(node);
         problem.m_ullNodeCount.fetch_add(1, std::memory_order_relaxed);
+        if (root && l == 1)
+            return ListRootMatesInOne(node);
         return l == 1 && IsMateInOne(node) ? kNodeMate : kNodeNoMate;
     }
     if (node.whiteQueenCount == 0 && node.whitePawnCount == 0)

@@ -176,6 +176,24 @@ TEST(TrySingleQueenMate, FindsTheMateAtTheRoot)
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
 }
 
+// A task of one half-move: the root answers a mate only with its mating move listed.
+TEST(TrySingleQueenMate, TaskOfOneHalfMoveListsTheMatingMove)
+{
+    TestPosition p("Kg6 Qb1 kh8", {.halfMoves = 1, .problem = true});
+    p.Problem().m_byRunMode = 0;
+    p.Node().heuristics = SH_SINGLEQUEENMATE;
+    ChooseTarget(p.Data(), "h8");
+    EXPECT_EQ(TrySingleQueenMate(p.Node()), kNodeMate);
+    EXPECT_EQ(MoveTexts(p.Data().m_vRootSolutions.data(), static_cast<int>(p.Data().m_vRootSolutions.size())),
+        std::vector<std::string>{"b1b8"});
+
+    TestPosition none("Ka1 Qb1 ke5", {.halfMoves = 1, .problem = true});
+    none.Node().heuristics = SH_SINGLEQUEENMATE;
+    ChooseTarget(none.Data(), "e5");
+    EXPECT_EQ(TrySingleQueenMate(none.Node()), kNodeNoMate);
+    EXPECT_TRUE(none.Data().m_vRootSolutions.empty());
+}
+
 TEST(TrySingleQueenMate, NoMateWhenTheKingEscapes)
 {
     TestPosition p("Ka1 Qb1 ke5", {.halfMoves = 3, .problem = true});
