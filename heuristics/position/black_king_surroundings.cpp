@@ -295,5 +295,63 @@ Square FindSafeSquareForBlackLinePiece(const TChessboard& node, Square piece, co
     return kNoSquare;
 }
 
-// stand-in: #73 none is found.
-bool HasWhiteLinePieceCuttingBlackKing(const TChessboard&) { return false; }
+namespace {
+
+// A white line piece coming from `from` may stand on `to`: no black man but the king attacks it,
+// and when the king does, another white man guards it.
+bool IsSafeCuttingSquare(const TChessboard& node, Square from, Square to)
+{
+    const int f = FileOf(to), r = RankOf(to);
+    if (IsSquareAttackedByBlackExceptKing(node, f, r))
+        return false;
+    if (std::max(std::abs(f - node.blackKingFile), std::abs(r - node.blackKingRank)) > 1)
+        return true;
+    if (std::max(std::abs(f - node.whiteKingFile), std::abs(r - node.whiteKingRank)) == 1)
+        return true;
+    uint8_t entries[64];
+    const uint8_t count = CollectWhiteCapturers(node, f, r, entries);
+    for (uint8_t i = 0; i < count; ++i) {
+        const Square guard = static_cast<Square>(entries[i] & 63);
+        if (guard != from && (entries[i] & 64) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The square on the line (file when `alongFile`, else rank) `line`, reachable by the rook or queen
+// on `piece` without leaving that line or crossing a man, or the piece's own square, that is safe.
+bool HasSafeSquareOnLine(const TChessboard& node, Square piece, bool alongFile, int line)
+{
+    const int pf = FileOf(piece), pr = RankOf(piece);
+    const int own = alongFile ? pf : pr;
+    if (own == line)
+        return IsSafeCuttingSquare(node, piece, piece);
+    // The piece crosses to the line along its rank (or file), and then only that square counts.
+    const int step = line > own ? 1 : -1;
+    for (int x = own + step;; x += step) {
+        const Square s = alongFile ? MakeSquare(x, pr) : MakeSquare(pf, x);
+        if (x == line)
+            return node.squares[s] == 0 && IsSafeCuttingSquare(node, piece, s);
+        if (node.squares[s] != 0)
+            return false;
+    }
+}
+
+}  // namespace
+
+bool HasWhiteLinePieceCuttingBlackKing(const TChessboard& node)
+{
+    const int kf = node.blackKingFile, kr = node.blackKingRank;
+    for (int s = 0; s < 64; ++s) {
+        const PieceCode piece = node.squares[s];
+        if (piece != WHITE_ROOK && piece != WHITE_QUEEN)
+            continue;
+        for (const int d : {-1, 1}) {
+            if (kf + d >= 0 && kf + d < 8 && HasSafeSquareOnLine(node, static_cast<Square>(s), true, kf + d))
+                return true;
+            if (kr + d >= 0 && kr + d < 8 && HasSafeSquareOnLine(node, static_cast<Square>(s), false, kr + d))
+                return true;
+        }
+    }
+    return false;
+}

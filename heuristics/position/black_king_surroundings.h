@@ -30,6 +30,6 @@ Square FindSquareBesideWeakKingNeighbour(const TChessboard& node);
 Square FindSafeSquareForBlackLinePiece(const TChessboard& node, Square piece, const TSquareList* ignore,
     const TSquareList& excluded);
 
-// stand-in: #73 a white rook or queen one line from the black king with a safe square next to it
-// on that line; none is found.
+// A white rook or queen stands on, or moves straight onto, a file or rank next to the black
+// king's, on a square Black cannot win (attacked by no black man but the king, and then guarded).
 bool HasWhiteLinePieceCuttingBlackKing(const TChessboard& node);
