@@ -49,3 +49,28 @@ TEST(CollectSingleDefencePositions, NeedsTwoHalfMoves)
     CollectSingleDefencePositions(p.Node(), positions, 1);
     EXPECT_TRUE(positions.empty());
 }
+
+// With the white king on e1 and a rook on h1, the position is kept only while the rook has not
+// moved along the line: a rook that went away and came back lost its castling right, which the
+// squares do not show.
+TEST(CollectSingleDefencePositions, SkipsARookThatLostItsCastlingRight)
+{
+    const char* start = "Ke1 Rh1 Ph2 Pf6 Pg6 Qd1 Ba5 kh8 pb7";
+    const char* after = "Ke1 Rh1 Ph2 Pf6 Pg6 Qa4 Ba5 kh8 pb5";
+    {
+        TestPosition p(start, {.halfMoves = 9});
+        std::vector<TBoardSquares> positions;
+        CollectSingleDefencePositions(p.Node(), positions, 1);
+        EXPECT_TRUE(Holds(positions, after));
+    }
+    TestPosition p(start, {.halfMoves = 9});
+    p.PlayByHand("h1", "g1", Derive::Reference);
+    p.PlayByHand("h8", "g8", Derive::Reference);
+    p.PlayByHand("g1", "h1", Derive::Reference);
+    TChessboard& node = p.PlayByHand("g8", "h8", Derive::Reference);
+    ASSERT_TRUE(node.IsWhiteToMove());
+    ASSERT_EQ(node.halfMovesLeft, 5);
+    std::vector<TBoardSquares> positions;
+    CollectSingleDefencePositions(node, positions, 1);
+    EXPECT_FALSE(Holds(positions, after));
+}
