@@ -37,3 +37,23 @@ TEST(CanWhiteDriveBlackKingToEdgeAfterReplies, WithoutALegalReplyMateIsYesAndSta
     TestPosition stalemate("Kh1 Qb6 ka8", {.halfMoves = 4});
     EXPECT_FALSE(CanWhiteDriveBlackKingToEdgeAfterReplies(stalemate.Node(), 1, false));
 }
+
+// Only checks are followed: Rh2+ (the rook on g3 holding rank 3) leaves the king a1, b1 and c1
+// only. Without the rook on g3 the king steps back up and the check does not drive it; a quiet
+// position with no check at all is never driven, however near the king stands to the edge.
+TEST(CanWhiteDriveBlackKingToEdge, DrivesByChecksOnly)
+{
+    struct Case {
+        const char* pieces;
+        bool expected;
+    } cases[] = {
+        {"Kh8 Rg3 Rh1 kb2", true},
+        {"Kh8 Rh1 kb2", false},
+        {"Kh8 Pd2 kb3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pieces);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp, .halfMoves = 5});
+        EXPECT_EQ(CanWhiteDriveBlackKingToEdge(p.Node(), 1, false), c.expected);
+    }
+}
