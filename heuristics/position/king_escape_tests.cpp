@@ -176,11 +176,14 @@ bool CanBlackKnightHitSquare(TChessboard& node, Square square)
     for (int s = 0; s < 64; ++s) {
         if (node.squares[s] != BLACK_KNIGHT)
             continue;
-        const int f = FileOf(s), r = RankOf(s);
         TMove checks[8];
-        if (CollectKnightMovesCheckingWhiteKing(node, f, r, checks) > 0 &&
-            std::abs(f - FileOf(square)) * std::abs(r - RankOf(square)) == 2 && !IsSquareAttackedByWhite(node, f, r))
-            return true;
+        const uint8_t count = CollectKnightMovesCheckingWhiteKing(node, FileOf(s), RankOf(s), checks);
+        // The check forks: the knight lands a jump from the square, where White cannot take it.
+        for (uint8_t i = 0; i < count; ++i) {
+            const int f = FileOf(checks[i].to), r = RankOf(checks[i].to);
+            if (std::abs(f - FileOf(square)) * std::abs(r - RankOf(square)) == 2 && !IsSquareAttackedByWhite(node, f, r))
+                return true;
+        }
     }
     return false;
 }

@@ -23,11 +23,9 @@ uint8_t ScoreSquareAgainstBlackKing(const TChessboard& node, int file, int rank)
 // The listed squares up to 16 whose square one rank lower is at most two king steps from the
 // black king.
 uint8_t CountListedLowSquaresNearBlackKing(const TChessboard& node, const TSquareList& list);
-// A black knight a knight's jump from `square`, with a check of the white king in hand, stands
-// where White does not attack it; the square must hold no knight and lie at an even distance of
-// at most 6 (files plus ranks) from the white king. A knight that can check stands on a square of
-// the white king's colour, so the squares it attacks lie at an odd distance: as the rule stands
-// it answers false for every position.
+// A black knight forks the white king and `square`: it has a check that lands a knight's jump
+// from the square, on a square White does not attack. The square must hold no knight and lie at
+// an even distance of at most 6 (files plus ranks) from the white king, as every forked pair does.
 bool CanBlackKnightHitSquare(TChessboard& node, Square square);
 // Black avoids mate over `halfMoves` half-moves against White's checks: with one half-move,
 // White has no safe check; then every white check Black cannot simply take must leave Black a

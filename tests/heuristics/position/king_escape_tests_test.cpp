@@ -52,9 +52,11 @@ TEST(CanBlackKnightHitSquare, Cases)
         bool expected;
     };
     const Case cases[] = {
-        // The knight on e5 checks from d3 or f3, but every square it attacks lies at an odd
-        // distance from the white king: knights that can check never qualify.
-        {"KnightWithACheckInHand", "Ke1 kh8 ne5", "f3", false},
+        // The knight on e5 checks from d3 or f3: from d3 it forks b4, from f3 it forks h2.
+        {"ForkFromD3", "Ke1 Rb4 kh8 ne5", "b4", true},
+        {"ForkFromF3", "Ke1 Qh2 kh8 ne5", "h2", true},
+        {"LandingSquareTaken", "Ke1 Rb4 Bf1 kh8 ne5", "b4", false},
+        {"CheckingSquareItselfIsNoFork", "Ke1 kh8 ne5", "f3", false},
         {"SquareHoldsAWhiteKnight", "Ke1 kh8 ne5 Nc3", "c3", false},
         {"EvenDistanceButNoJump", "Ke1 kh8 ne5", "c3", false},
     };
