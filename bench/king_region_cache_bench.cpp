@@ -82,6 +82,34 @@ void BM_BuildRegionSquareTable(benchmark::State& state)
 }
 BENCHMARK(BM_BuildRegionSquareTable)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// The build with tracked pieces at each level: the white pawns b5 and f5 are tracked, so 59
+// squares take a route test; the walk's depths run are counted.
+void BM_BuildRegionSquareTableWithTrackedPieces(benchmark::State& state)
+{
+    using TBuilder = uint8_t* (*)(TChessboard&, uint8_t*, TSeaSnakeRecord&, RouteCache&);
+    const TBuilder builders[] = {BuildRegionSquareTableWithTrackedPiecesLevel0,
+        BuildRegionSquareTableWithTrackedPiecesLevel1, BuildRegionSquareTableWithTrackedPieces};
+    const TBuilder build = builders[state.range(0)];
+    TBenchRoot r(kSnakePosition);
+    r.problem->m_mapTrackedSquares[static_cast<int8_t>(33)];  // b5
+    r.problem->m_mapTrackedSquares[static_cast<int8_t>(37)];  // f5
+    uint8_t table[64];
+    int depths = 0;
+    for (auto _ : state) {
+        RegionCacheOf(r.problem.get())->Clear();
+        TSeaSnakeRecord record = SeaSnakeRecordOf(*r.root);
+        RouteCache routes;
+        benchmark::DoNotOptimize(build(*r.root, table, record, routes));
+        state.PauseTiming();
+        const auto entry = RegionCacheOf(r.problem.get())->Find(*r.root, kS1, kS2);
+        depths = SearchRegionKingStep(*r.root, entry.get(), record, FindRegionKingStep);
+        state.ResumeTiming();
+    }
+    state.counters["route_tests"] = 59;
+    state.counters["step_depths"] = depths;
+}
+BENCHMARK(BM_BuildRegionSquareTableWithTrackedPieces)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 // The warm cache the Find benchmark shares between its threads.
 KingRegionCache g_warmCache;
 

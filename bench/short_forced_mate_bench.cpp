@@ -1,7 +1,9 @@
 // The short forced-mate probe over a fixed table of positions, with White to move and three
 // half-moves left: once with the register emptied before every pass, and once with each
 // position stored as a mate within three half-moves, which answers the probe without a move.
-// `mates` counts the answers 1, `partial` the answers 2.
+// `mates` counts the answers 1, `partial` the answers 2. The compact forcing-mate search
+// (FindShortForcingMate) runs over the same table with seven half-moves left, once with an empty
+// register and once with each position stored as a mate within five half-moves.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 #include <memory>
 
 #include "board/chessboard.h"
+#include "heuristics/position/king_route_probes.h"
 #include "heuristics/position/short_forced_mate.h"
 #include "problems/chess_problem.h"
 #include "registers/aggregated_temporary_register.h"
@@ -28,11 +31,13 @@ constexpr std::array<const char*, 5> kPositions = {
 };
 constexpr uint16_t kTask = 11;
 constexpr uint16_t kThreePlies = 3;
+constexpr uint16_t kSevenPlies = 7;
+constexpr uint16_t kFivePlies = 5;
 
 struct TProbeRoot {
-    explicit TProbeRoot(const char* placement)
+    explicit TProbeRoot(const char* placement, uint16_t halfMoves = kThreePlies)
     {
-        SetUpBenchRoot(*root, *problem, placement, kTask, kThreePlies);
+        SetUpBenchRoot(*root, *problem, placement, kTask, halfMoves);
         problem->m_regTemporary.SetHashTableSize(1u << 16, false);
         problem->m_regTemporary.SetCapacity(1u << 20);
     }
@@ -74,5 +79,30 @@ void BM_FindShortForcedMate(benchmark::State& state, bool stored)
 }
 BENCHMARK_CAPTURE(BM_FindShortForcedMate, empty_register, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FindShortForcedMate, stored_mate, true)->Unit(benchmark::kMicrosecond);
+
+void BM_FindShortForcingMate(benchmark::State& state, bool stored)
+{
+    std::array<std::unique_ptr<TProbeRoot>, kPositions.size()> roots;
+    for (size_t i = 0; i < kPositions.size(); ++i) {
+        roots[i] = std::make_unique<TProbeRoot>(kPositions[i], kSevenPlies);
+        if (stored)
+            roots[i]->problem->m_regTemporary.Insert(kFivePlies, roots[i]->root->squares, true);
+    }
+    uint64_t mates = 0;
+    for (auto _ : state) {
+        if (!stored) {
+            state.PauseTiming();
+            for (auto& r : roots)
+                r->ClearRegister();
+            state.ResumeTiming();
+        }
+        mates = 0;
+        for (auto& r : roots)
+            mates += FindShortForcingMate(*r->root) ? 1 : 0;
+    }
+    state.counters["mates"] = static_cast<double>(mates);
+}
+BENCHMARK_CAPTURE(BM_FindShortForcingMate, empty_register, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindShortForcingMate, stored_mate, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
