@@ -465,7 +465,8 @@ TEST(FirstWhiteKingRouteSquare, PinnedPiecesGuardNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestPosition pos(c.pieces, {.halfMoves = 21});
+        // Routes of up to 8 squares: enough for both, and a short failing search.
+        TestPosition pos(c.pieces, {.halfMoves = 15});
         const TChessboard before = *pos.root;
         EXPECT_EQ(FindPlainWhiteKingRouteToBlackKing(pos.Node()) != kNoSquare, c.plainRoute);
         const uint8_t step = FirstWhiteKingRouteSquare(pos.Node());
