@@ -201,6 +201,17 @@ TEST(BuildRegionSquareTable, NoTargetWritesOnlyTheTable)
     EXPECT_EQ(record.squares[3], kNoSquare);
     // The table went into the problem's cache.
     EXPECT_EQ(RegionCacheOf(&p.Problem())->EntryCount(), 1u);
+
+    // The build with tracked pieces alike, the white king's square tracked.
+    p.Problem().m_mapTrackedSquares[static_cast<int8_t>(Sq("b1"))];
+    std::memset(buffer, 0xA5, sizeof buffer);
+    record = Record(Sq("d6"), Sq("c7"), kNoSquare);
+    EXPECT_EQ(BuildRegionSquareTableWithTrackedPiecesLevel0(p.Node(), buffer, record, routes), buffer);
+    for (int i = 64; i < static_cast<int>(sizeof buffer); ++i)
+        ASSERT_EQ(buffer[i], 0xA5) << i;
+    EXPECT_EQ(buffer[Sq("b1")], kRegionOpen);
+    EXPECT_EQ(buffer[Sq("d6")], kRegionClosed);
+    EXPECT_EQ(record.squares[3], kNoSquare);
 }
 
 TEST(BuildRegionSquareTableWithTrackedPieces, TrackedAndRecordSquaresNeedNoRouteTest)
