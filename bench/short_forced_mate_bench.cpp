@@ -35,7 +35,7 @@ constexpr uint16_t kSevenPlies = 7;
 constexpr uint16_t kFivePlies = 5;
 
 struct TProbeRoot {
-    explicit TProbeRoot(const char* placement, uint16_t halfMoves = kThreePlies)
+    TProbeRoot(const char* placement, uint16_t halfMoves)
     {
         SetUpBenchRoot(*root, *problem, placement, kTask, halfMoves);
         problem->m_regTemporary.SetHashTableSize(1u << 16, false);
@@ -51,13 +51,16 @@ struct TProbeRoot {
     TOwnedChessboard root;
 };
 
-void BM_FindShortForcedMate(benchmark::State& state, bool stored)
+// Runs `probe` over the table, `halfMoves` left, each position stored as a mate within
+// `storedLength` half-moves when `stored`; `probe` answers 1 for a mate, 2 for undecided.
+template <typename TProbe>
+void RunProbeOverTable(benchmark::State& state, bool stored, uint16_t halfMoves, uint16_t storedLength, TProbe probe)
 {
     std::array<std::unique_ptr<TProbeRoot>, kPositions.size()> roots;
     for (size_t i = 0; i < kPositions.size(); ++i) {
-        roots[i] = std::make_unique<TProbeRoot>(kPositions[i]);
+        roots[i] = std::make_unique<TProbeRoot>(kPositions[i], halfMoves);
         if (stored)
-            roots[i]->problem->m_regTemporary.Insert(kThreePlies, roots[i]->root->squares, true);
+            roots[i]->problem->m_regTemporary.Insert(storedLength, roots[i]->root->squares, true);
     }
     uint64_t mates = 0, partial = 0;
     for (auto _ : state) {
@@ -69,7 +72,7 @@ void BM_FindShortForcedMate(benchmark::State& state, bool stored)
         }
         mates = partial = 0;
         for (auto& r : roots) {
-            const uint8_t answer = FindShortForcedMate(*r->root);
+            const uint8_t answer = probe(*r->root);
             mates += answer == kShortMateFound;
             partial += answer == kShortMateUndecided;
         }
@@ -77,30 +80,19 @@ void BM_FindShortForcedMate(benchmark::State& state, bool stored)
     state.counters["mates"] = static_cast<double>(mates);
     state.counters["partial"] = static_cast<double>(partial);
 }
+
+void BM_FindShortForcedMate(benchmark::State& state, bool stored)
+{
+    RunProbeOverTable(state, stored, kThreePlies, kThreePlies, FindShortForcedMate);
+}
 BENCHMARK_CAPTURE(BM_FindShortForcedMate, empty_register, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FindShortForcedMate, stored_mate, true)->Unit(benchmark::kMicrosecond);
 
 void BM_FindShortForcingMate(benchmark::State& state, bool stored)
 {
-    std::array<std::unique_ptr<TProbeRoot>, kPositions.size()> roots;
-    for (size_t i = 0; i < kPositions.size(); ++i) {
-        roots[i] = std::make_unique<TProbeRoot>(kPositions[i], kSevenPlies);
-        if (stored)
-            roots[i]->problem->m_regTemporary.Insert(kFivePlies, roots[i]->root->squares, true);
-    }
-    uint64_t mates = 0;
-    for (auto _ : state) {
-        if (!stored) {
-            state.PauseTiming();
-            for (auto& r : roots)
-                r->ClearRegister();
-            state.ResumeTiming();
-        }
-        mates = 0;
-        for (auto& r : roots)
-            mates += FindShortForcingMate(*r->root) ? 1 : 0;
-    }
-    state.counters["mates"] = static_cast<double>(mates);
+    RunProbeOverTable(state, stored, kSevenPlies, kFivePlies, [](TChessboard& node) -> uint8_t {
+        return FindShortForcingMate(node) ? kShortMateFound : 0;
+    });
 }
 BENCHMARK_CAPTURE(BM_FindShortForcingMate, empty_register, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FindShortForcingMate, stored_mate, true)->Unit(benchmark::kMicrosecond);
