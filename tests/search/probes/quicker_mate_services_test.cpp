@@ -90,6 +90,10 @@ TEST(CollectForcingWhiteCandidates, ChecksAndThreatsOnly)
     EXPECT_TRUE(Holds(moves, n, "e5", "f7"));
     EXPECT_TRUE(Holds(moves, n, "e5", "g6"));
 
+    // Nxd5 wins a pawn but leaves White's material below Black's, without check or threat.
+    TestPosition r("Ke1 Nc3 kh8 pd5 ra8", {.halfMoves = 9});
+    EXPECT_EQ(CollectForcingWhiteCandidates(r.Node(), moves), 0);
+
     // Re8 checks; every rook move along the first rank keeps the back-rank threat.
     TestPosition q("Kg1 Re1 kh8 pg7 ph7", {.halfMoves = 9});
     const uint8_t m = CollectForcingWhiteCandidates(q.Node(), moves);
