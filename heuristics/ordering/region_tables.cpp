@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "board/attacks.h"
-#include "board/make_move.h"
-#include "heuristics/ordering/board_predicates.h"
 #include "heuristics/position/king_route_probes.h"
 #include "heuristics/position/loop_node_tests.h"
 #include "heuristics/position/region_king_steps.h"
 #include "platform/clock.h"
 #include "problems/chess_problem.h"
-#include "search/probes/safe_checks.h"
-#include "search/probes/white_king_probes.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
