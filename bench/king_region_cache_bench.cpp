@@ -53,11 +53,9 @@ struct TBenchRoot {
     TOwnedChessboard root;
 };
 
-void BM_BuildRegionSquareTable(benchmark::State& state)
+// One build per iteration on a cleared cache; the step depths are those of the built entry.
+void RunRegionBuild(benchmark::State& state, TRegionTableBuilder build, TBenchRoot& r)
 {
-    const int level = static_cast<int>(state.range(0));
-    TBenchRoot r(kSnakePosition);
-    const TRegionTableBuilder build = RegionTableBuilderOfLevel(static_cast<int8_t>(level));
     uint8_t table[64];
     int depths = 0;
     int region = 0;
@@ -72,15 +70,35 @@ void BM_BuildRegionSquareTable(benchmark::State& state)
         depths = SearchRegionKingStep(*r.root, entry.get(), record, FindRegionKingStep);
         state.ResumeTiming();
     }
-    // Every square but the three record squares is evaluated; each region square costs one route
-    // search to the target.
-    state.counters["evaluations"] = 61;
     state.counters["route_searches"] = region;
     state.counters["step_depths"] = depths;
     state.counters["entries"] = static_cast<double>(RegionCacheOf(r.problem.get())->EntryCount());
     state.counters["bytes"] = static_cast<double>(RegionCacheOf(r.problem.get())->ByteCount());
 }
+
+void BM_BuildRegionSquareTable(benchmark::State& state)
+{
+    TBenchRoot r(kSnakePosition);
+    RunRegionBuild(state, RegionTableBuilderOfLevel(static_cast<int8_t>(state.range(0))), r);
+    // Every square but the three record squares is evaluated; each region square costs one route
+    // search to the target.
+    state.counters["evaluations"] = 61;
+}
 BENCHMARK(BM_BuildRegionSquareTable)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The build with tracked pieces at each level: the white pawns b5 and f5 are tracked, so 59
+// squares take a route test.
+void BM_BuildRegionSquareTableWithTrackedPieces(benchmark::State& state)
+{
+    const TRegionTableBuilder builders[] = {BuildRegionSquareTableWithTrackedPiecesLevel0,
+        BuildRegionSquareTableWithTrackedPiecesLevel1, BuildRegionSquareTableWithTrackedPieces};
+    TBenchRoot r(kSnakePosition);
+    r.problem->m_mapTrackedSquares[static_cast<int8_t>(33)];  // b5
+    r.problem->m_mapTrackedSquares[static_cast<int8_t>(37)];  // f5
+    RunRegionBuild(state, builders[state.range(0)], r);
+    state.counters["route_tests"] = 59;
+}
+BENCHMARK(BM_BuildRegionSquareTableWithTrackedPieces)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The warm cache the Find benchmark shares between its threads.
 KingRegionCache g_warmCache;

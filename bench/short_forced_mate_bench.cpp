@@ -1,7 +1,9 @@
 // The short forced-mate probe over a fixed table of positions, with White to move and three
 // half-moves left: once with the register emptied before every pass, and once with each
 // position stored as a mate within three half-moves, which answers the probe without a move.
-// `mates` counts the answers 1, `partial` the answers 2.
+// `mates` counts the answers 1, `partial` the answers 2. The compact forcing-mate search
+// (FindShortForcingMate) runs over the same table with seven half-moves left, once with an empty
+// register and once with each position stored as a mate within five half-moves.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 #include <memory>
 
 #include "board/chessboard.h"
+#include "heuristics/position/king_route_probes.h"
 #include "heuristics/position/short_forced_mate.h"
 #include "problems/chess_problem.h"
 #include "registers/aggregated_temporary_register.h"
@@ -28,11 +31,13 @@ constexpr std::array<const char*, 5> kPositions = {
 };
 constexpr uint16_t kTask = 11;
 constexpr uint16_t kThreePlies = 3;
+constexpr uint16_t kSevenPlies = 7;
+constexpr uint16_t kFivePlies = 5;
 
 struct TProbeRoot {
-    explicit TProbeRoot(const char* placement)
+    TProbeRoot(const char* placement, uint16_t halfMoves)
     {
-        SetUpBenchRoot(*root, *problem, placement, kTask, kThreePlies);
+        SetUpBenchRoot(*root, *problem, placement, kTask, halfMoves);
         problem->m_regTemporary.SetHashTableSize(1u << 16, false);
         problem->m_regTemporary.SetCapacity(1u << 20);
     }
@@ -46,13 +51,16 @@ struct TProbeRoot {
     TOwnedChessboard root;
 };
 
-void BM_FindShortForcedMate(benchmark::State& state, bool stored)
+// Runs `probe` over the table, `halfMoves` left, each position stored as a mate within
+// `storedLength` half-moves when `stored`; `probe` answers 1 for a mate, 2 for undecided.
+template <typename TProbe>
+void RunProbeOverTable(benchmark::State& state, bool stored, uint16_t halfMoves, uint16_t storedLength, TProbe probe)
 {
     std::array<std::unique_ptr<TProbeRoot>, kPositions.size()> roots;
     for (size_t i = 0; i < kPositions.size(); ++i) {
-        roots[i] = std::make_unique<TProbeRoot>(kPositions[i]);
+        roots[i] = std::make_unique<TProbeRoot>(kPositions[i], halfMoves);
         if (stored)
-            roots[i]->problem->m_regTemporary.Insert(kThreePlies, roots[i]->root->squares, true);
+            roots[i]->problem->m_regTemporary.Insert(storedLength, roots[i]->root->squares, true);
     }
     uint64_t mates = 0, partial = 0;
     for (auto _ : state) {
@@ -64,7 +72,7 @@ void BM_FindShortForcedMate(benchmark::State& state, bool stored)
         }
         mates = partial = 0;
         for (auto& r : roots) {
-            const uint8_t answer = FindShortForcedMate(*r->root);
+            const uint8_t answer = probe(*r->root);
             mates += answer == kShortMateFound;
             partial += answer == kShortMateUndecided;
         }
@@ -72,7 +80,21 @@ void BM_FindShortForcedMate(benchmark::State& state, bool stored)
     state.counters["mates"] = static_cast<double>(mates);
     state.counters["partial"] = static_cast<double>(partial);
 }
+
+void BM_FindShortForcedMate(benchmark::State& state, bool stored)
+{
+    RunProbeOverTable(state, stored, kThreePlies, kThreePlies, FindShortForcedMate);
+}
 BENCHMARK_CAPTURE(BM_FindShortForcedMate, empty_register, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FindShortForcedMate, stored_mate, true)->Unit(benchmark::kMicrosecond);
+
+void BM_FindShortForcingMate(benchmark::State& state, bool stored)
+{
+    RunProbeOverTable(state, stored, kSevenPlies, kFivePlies, [](TChessboard& node) -> uint8_t {
+        return FindShortForcingMate(node) ? kShortMateFound : 0;
+    });
+}
+BENCHMARK_CAPTURE(BM_FindShortForcingMate, empty_register, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindShortForcingMate, stored_mate, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

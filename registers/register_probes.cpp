@@ -338,6 +338,7 @@ template bool SearchShortMate<ShortMateStage::Check, true, false>(TChessboard&);
 template bool SearchShortMate<ShortMateStage::None, false, true>(TChessboard&);
 template bool SearchShortMate<ShortMateStage::Check, false, true>(TChessboard&);
 template bool SearchShortMate<ShortMateStage::Forcing, false, true>(TChessboard&);
+template bool SearchShortMate<ShortMateStage::Forcing, true, false>(TChessboard&);
 
 bool ProbeTemporaryRegister(TChessboard& node) { return SearchShortMate<ShortMateStage::None, true, false>(node); }
 

@@ -20,6 +20,7 @@
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/king_box_counts.h"
+#include "heuristics/position/mating_net_guards.h"
 #include "search/probes/king_routes.h"
 #include "search/probes/ordering_predicates.h"
 #include "threads/thread_analysis_data.h"
@@ -1215,7 +1216,10 @@ uint8_t CollectBlackGuardMovesForSquare(TChessboard& node, int file, int rank, T
 namespace {
 
 // Open for the white king's route to the black king. `releases` also opens a square whose every
-// guard move gives up the guard of a seventh-rank pawn's promotion square.
+// guard move gives up the guard of a seventh-rank pawn's promotion square. `Guards` picks the black
+// moves that would close a square: every move that starts to guard it, or (the position tests'
+// rule) only the moves of unpinned pieces, the king and king-line pawns taken without a pin test.
+template <KingRouteGuards Guards>
 bool IsKingRouteSquareOpen(TChessboard& node, Square s, bool releases)
 {
     const PieceCode code = node.squares[s];
@@ -1233,7 +1237,8 @@ bool IsKingRouteSquareOpen(TChessboard& node, Square s, bool releases)
     if (IsSquareAttackedByBlackExceptKing(node, f, r))
         return IsPromotionSquareContested(node, s) != 0;
     TMove guards[kMaxMoves];
-    int count = CollectBlackGuardMovesForSquare(node, f, r, guards);
+    int count = Guards == KingRouteGuards::AnyGuardMove ? CollectBlackGuardMovesForSquare(node, f, r, guards)
+                                                         : CollectBlackMovesNewlyAttackingSquare(node, f, r, guards);
     count = RemoveMovesNearSquare(guards, count, node.BlackKingSquare(), s);
     if (count == 0)
         return true;
@@ -1253,25 +1258,27 @@ bool IsKingRouteSquareOpen(TChessboard& node, Square s, bool releases)
     return anyPawn;
 }
 
+}  // namespace
+
+template <KingRouteGuards Guards>
 uint8_t FindWhiteKingFirstStep(TChessboard& node, bool releases)
 {
     uint8_t map[64];
     for (Square s = 0; s < 64; ++s)
-        map[s] = IsKingRouteSquareOpen(node, s, releases) ? 1 : kRouteClosed;
+        map[s] = IsKingRouteSquareOpen<Guards>(node, s, releases) ? 1 : kRouteClosed;
     uint8_t path[64];
     const uint8_t length = FindKingRoute(node, node.whiteKingFile, node.whiteKingRank, node.blackKingFile,
         node.blackKingRank, map, path, 0, nullptr, kNoRoute);
     return length == 0 || length == kNoRoute || length < 2 ? kNoSquare : path[1];
 }
 
-}  // namespace
-
-uint8_t FindPlainWhiteKingRouteToBlackKing(TChessboard& node) { return FindWhiteKingFirstStep(node, false); }
+template uint8_t FindWhiteKingFirstStep<KingRouteGuards::AnyGuardMove>(TChessboard&, bool);
+template uint8_t FindWhiteKingFirstStep<KingRouteGuards::NewAttackUnpinned>(TChessboard&, bool);
 
 uint8_t FindWhiteKingRouteToBlackKing(TChessboard& node)
 {
     const uint8_t plain = FindPlainWhiteKingRouteToBlackKing(node);
-    return plain < 128 ? plain : FindWhiteKingFirstStep(node, true);
+    return plain < 128 ? plain : FindWhiteKingFirstStep<KingRouteGuards::AnyGuardMove>(node, true);
 }
 
 uint8_t DoesKingRouteStartOnSquare(TChessboard& node, Square square)

@@ -116,11 +116,28 @@ uint8_t DoesPieceBearOnBlackKing(const TChessboard& node, int file, int rank);
 // The black pieces' moves (none of a piece standing on the square, already attacking it or
 // unable to move) after which the moved piece attacks (file, rank); `moves` holds kMaxMoves.
 uint8_t CollectBlackGuardMovesForSquare(TChessboard& node, int file, int rank, TMove* moves);
+// The black moves that close a square of the white king's route when they could cover it.
+enum class KingRouteGuards : uint8_t {
+    AnyGuardMove,       // CollectBlackGuardMovesForSquare
+    NewAttackUnpinned,  // CollectBlackMovesNewlyAttackingSquare: pinned pieces do not count
+};
 // The white king's first step on a route to the black king over squares without white pieces
 // that no black piece but the king attacks (unless the promotion square is contested), that are
-// not among the thread's queen-cycle forbidden squares and that no black guard move can cover,
-// the black king's own moves next to the square left out; kNoSquare when there is none.
-uint8_t FindPlainWhiteKingRouteToBlackKing(TChessboard& node);
+// not among the thread's queen-cycle forbidden squares and that no black guard move (of `Guards`)
+// can cover, the black king's own moves next to the square left out; kNoSquare when there is
+// none. With `releases`, a square whose every guard move gives up the guard of a white pawn's
+// promotion square on the seventh rank is open as well.
+template <KingRouteGuards Guards>
+uint8_t FindWhiteKingFirstStep(TChessboard& node, bool releases);
+inline uint8_t FindPlainWhiteKingRouteToBlackKing(TChessboard& node)
+{
+    return FindWhiteKingFirstStep<KingRouteGuards::AnyGuardMove>(node, false);
+}
+// The position tests' form of the plain route.
+inline uint8_t FirstWhiteKingRouteSquare(TChessboard& node)
+{
+    return FindWhiteKingFirstStep<KingRouteGuards::NewAttackUnpinned>(node, false);
+}
 // As the plain route; when that finds none, a square whose every guard move gives up the guard
 // of a white pawn's promotion square on the seventh rank is open as well.
 uint8_t FindWhiteKingRouteToBlackKing(TChessboard& node);

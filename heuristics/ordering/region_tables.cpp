@@ -3,66 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
-#include "board/attacks.h"
-#include "board/make_move.h"
-#include "heuristics/ordering/board_predicates.h"
+#include "heuristics/position/king_route_probes.h"
+#include "heuristics/position/loop_node_tests.h"
 #include "heuristics/position/region_king_steps.h"
 #include "platform/clock.h"
 #include "problems/chess_problem.h"
-#include "search/probes/safe_checks.h"
-#include "search/probes/white_king_probes.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
 
-template <int Level>
-bool ProbeKingPlacement(TChessboard& node, int file, int rank, const TSeaSnakeRecord& record, TSquareList* list,
-    uint8_t* out)
+// The rung of the king-route test that evaluates a square at a level.
+constexpr int RouteRungOfLevel(int level)
 {
-    if constexpr (Level == kRegionLevelBounded)
-        return ProbeWithWhiteKingOnRung1(node, file, rank, record, list, 0, out);
-    else if constexpr (Level == 2)
-        return ProbeWithWhiteKingOn(node, file, rank, record, list, 0, out);
-    else if constexpr (Level == 1)
-        return ProbeWithWhiteKingOnLevel1(node, file, rank, record, list, 0, out);
-    else
-        return ProbeWithWhiteKingOnLevel0(node, file, rank, record, list, 0, out);
-}
-
-// A White pass on the node's child slot: no check on either side afterwards.
-TChessboard& MakeRegionPass(TChessboard& node)
-{
-    TChessboard& child = MakePassChild(node);
-    child.whiteKingCheck = kNoCheck;
-    child.blackKingCheck = kNoCheck;
-    return child;
-}
-
-// Takes the black pawns of `pawns` off the board, and puts them back.
-void LiftBlackPawns(TChessboard& node, const Square* pawns, int count, PieceCode* saved)
-{
-    for (int i = 0; i < count; ++i) {
-        saved[i] = node.squares[pawns[i]];
-        node.squares[pawns[i]] = 0;
-        --node.blackPawnCount;
-    }
-}
-void PutBackBlackPawns(TChessboard& node, const Square* pawns, int count, const PieceCode* saved)
-{
-    for (int i = 0; i < count; ++i) {
-        node.squares[pawns[i]] = saved[i];
-        ++node.blackPawnCount;
-    }
-}
-
-bool IsSquareAttackedWithoutWhiteKing(TChessboard& node, int file, int rank)
-{
-    const Square king = node.WhiteKingSquare();
-    const PieceCode code = node.squares[king];
-    node.squares[king] = 0;
-    const bool attacked = IsSquareAttackedByBlack(node, file, rank);
-    node.squares[king] = code;
-    return attacked;
+    return level == kRegionLevelBounded ? 0 : 4 - level;
 }
 
 }  // namespace
@@ -71,56 +24,7 @@ template <int Level>
 uint8_t EvaluateRegionSquareAs(TChessboard& node, int file, int rank, TSeaSnakeRecord& record, TSquareList& list,
     uint8_t* out)
 {
-    // 1. Black to move: White passes first (White to move means a half-move is left).
-    TChessboard& n = node.IsWhiteToMove() ? MakeRegionPass(node) : node;
-    // 2.
-    if (out)
-        *out = 0;
-    // 3. An empty square, the white king's, a black pawn's, or the snake piece's on S2.
-    const Square square = MakeSquare(file, rank);
-    const PieceCode code = n.squares[square];
-    if (code != 0 && code != WHITE_KING && !IsBlackPawnCode(code) &&
-        !(square == record.squares[1] && code == record.pieceCode))
-        return 0;
-    // 4. and 5. Not attacked with the king lifted: the placement probe decides.
-    if (!IsSquareAttackedWithoutWhiteKing(n, file, rank))
-        return ProbeKingPlacement<Level>(n, file, rank, record, &list, out) ? 1 : 0;
-
-    // 6. Attacked: 0, and `out` tells what the square is worth once its black pawns are taken.
-    if (!out || n.blackPawnCount == 0 || rank >= 6)
-        return 0;
-    Square pawns[2];
-    int count = 0;
-    bool anyFree = false;
-    for (const int f : {file - 1, file + 1}) {
-        if (!IsOnBoard(f, rank + 1) || !IsBlackPawnCode(n.squares[MakeSquare(f, rank + 1)]))
-            continue;
-        const Square pawn = MakeSquare(f, rank + 1);
-        pawns[count++] = pawn;
-        anyFree = anyFree || !IsBlackMovePinned(n, pawn, square);
-    }
-    if (!anyFree)
-        return 0;
-    PieceCode saved[2];
-    LiftBlackPawns(n, pawns, count, saved);
-    const bool stillAttacked = IsSquareAttackedByBlack(n, file, rank);
-    PutBackBlackPawns(n, pawns, count, saved);
-    if (stillAttacked)
-        return 0;
-    TSquareList scratch;
-    uint8_t scratchOut = 0;
-    for (int i = 0; i < count; ++i) {
-        const int pf = FileOf(pawns[i]), pr = RankOf(pawns[i]);
-        scratch.Clear();
-        if (IsSquareAttackedByBlack(n, pf, pr) ||
-            EvaluateRegionSquareAs<Level>(n, pf, pr, record, scratch, &scratchOut) == 0)
-            return 0;
-    }
-    LiftBlackPawns(n, pawns, count, saved);
-    scratch.Clear();
-    *out = EvaluateRegionSquareAs<Level>(n, file, rank, record, scratch, &scratchOut);
-    PutBackBlackPawns(n, pawns, count, saved);
-    return 0;
+    return ProbeWhiteKingRouteAs<RouteRungOfLevel(Level)>(node, file, rank, record, &list, out) ? 1 : 0;
 }
 
 void PresetRegionTable(uint8_t* table, const TSeaSnakeRecord& record)
@@ -197,14 +101,12 @@ uint8_t* BuildRegionSquareTableAs(TChessboard& node, uint8_t* result, TSeaSnakeR
     PresetRegionTable(table, record);
     bool forced[64] = {};
     if constexpr (Fallback) {
-        if (node.problem)
-            for (const auto& [root, guards] : node.problem->m_mapTrackedSquares) {
-                const Square s = TraceSquareForward(node, static_cast<Square>(root), 0);
-                if (s < 64) {
-                    table[s] = kRegionOpen;
-                    forced[s] = true;
-                }
-            }
+        TSquareList tracked;
+        CollectTrackedPieceSquares(node, tracked);
+        for (int i = 0; i < tracked.count; ++i) {
+            table[tracked.squares[i]] = kRegionOpen;
+            forced[tracked.squares[i]] = true;
+        }
     }
 
     // 2. Pass 1, files outer.

@@ -2,14 +2,15 @@
 // The king-region tables of the sea snake: the per-square evaluation and the table builders that
 // fill the king-region cache and search the first step of the king march.
 //
-// One evaluator body and one builder body, with the level as a template parameter. The level
-// picks the placement probe of the evaluation (the ladder of search/probes/white_king_probes.h):
-//   kRegionLevelBounded  EvaluateRegionSquare        ProbeWithWhiteKingOnRung1
-//   2                    EvaluateRegionSquareLevel2  ProbeWithWhiteKingOn
-//   1                    EvaluateRegionSquareLevel1  ProbeWithWhiteKingOnLevel1
-//   0                    EvaluateRegionSquareLevel0  ProbeWithWhiteKingOnLevel0
-// A fallback builder is the builder of its level with the present squares of the problem's
-// sea-snake square map forced to 1 before the evaluation, storing with KingRegionCache::Insert.
+// One builder body, with the level as a template parameter. A square's evaluation is the
+// king-route test of heuristics/position/king_route_probes.h of the level's rung:
+//   kRegionLevelBounded  EvaluateRegionSquare        rung 0 (ProbeWithWhiteKingOnRung0)
+//   2                    EvaluateRegionSquareLevel2  ProbeWhiteKingRouteRung2
+//   1                    EvaluateRegionSquareLevel1  ProbeWhiteKingRouteRung3
+//   0                    EvaluateRegionSquareLevel0  ProbeWhiteKingRouteRung4
+// A fallback builder (BuildRegionSquareTableWithTrackedPieces and its Level1 and Level0 copies)
+// is the builder of its level with the present squares of the tracked pieces set to 1 without
+// evaluation, storing with KingRegionCache::Insert.
 
 #include <cstdint>
 #include <map>
@@ -87,6 +88,22 @@ inline uint8_t* BuildRegionSquareTableLevel0Fallback(TChessboard& node, uint8_t*
     RouteCache& routes)
 {
     return BuildRegionSquareTableAs<0, true>(node, table, record, routes);
+}
+
+inline uint8_t* BuildRegionSquareTableWithTrackedPieces(TChessboard& node, uint8_t* table, TSeaSnakeRecord& record,
+    RouteCache& routes)
+{
+    return BuildRegionSquareTableFallback(node, table, record, routes);
+}
+inline uint8_t* BuildRegionSquareTableWithTrackedPiecesLevel1(TChessboard& node, uint8_t* table,
+    TSeaSnakeRecord& record, RouteCache& routes)
+{
+    return BuildRegionSquareTableLevel1Fallback(node, table, record, routes);
+}
+inline uint8_t* BuildRegionSquareTableWithTrackedPiecesLevel0(TChessboard& node, uint8_t* table,
+    TSeaSnakeRecord& record, RouteCache& routes)
+{
+    return BuildRegionSquareTableLevel0Fallback(node, table, record, routes);
 }
 
 // The builder of a sea-snake level: 0 Level0, 2 and above the plain one, any other Level1.

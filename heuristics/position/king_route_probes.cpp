@@ -2,10 +2,13 @@
 
 #include <cassert>
 
+#include "board/attacks.h"
 #include "board/make_move.h"
 #include "board/side_moves.h"
 #include "registers/register_probes.h"
 #include "search/probes/mate_in_one.h"
+#include "search/probes/safe_checks.h"
+#include "search/probes/white_king_probes.h"
 
 namespace {
 
@@ -44,14 +47,103 @@ bool CanBlackEscape(TChessboard& node, const TMove& blackMove)
     return false;
 }
 
+// A White pass on the node's child slot: no check on either side afterwards.
+TChessboard& MakeRoutePass(TChessboard& node)
+{
+    TChessboard& child = MakePassChild(node);
+    child.whiteKingCheck = kNoCheck;
+    child.blackKingCheck = kNoCheck;
+    return child;
+}
+
+// Takes the black pawns of `pawns` off the board, and puts them back.
+void LiftBlackPawns(TChessboard& node, const Square* pawns, int count, PieceCode* saved)
+{
+    for (int i = 0; i < count; ++i) {
+        saved[i] = node.squares[pawns[i]];
+        node.squares[pawns[i]] = 0;
+        --node.blackPawnCount;
+    }
+}
+void PutBackBlackPawns(TChessboard& node, const Square* pawns, int count, const PieceCode* saved)
+{
+    for (int i = 0; i < count; ++i) {
+        node.squares[pawns[i]] = saved[i];
+        ++node.blackPawnCount;
+    }
+}
+
+bool IsSquareAttackedWithoutWhiteKing(TChessboard& node, int file, int rank)
+{
+    const Square king = node.WhiteKingSquare();
+    const PieceCode code = node.squares[king];
+    node.squares[king] = 0;
+    const bool attacked = IsSquareAttackedByBlack(node, file, rank);
+    node.squares[king] = code;
+    return attacked;
+}
+
 }  // namespace
 
-bool ProbeWhiteKingRoute(TChessboard&, int, int, const TSeaSnakeRecord&, TSquareList*, uint8_t* reached)
+template <int Rung>
+bool ProbeWhiteKingRouteAs(TChessboard& node, int file, int rank, const TSeaSnakeRecord& record,
+    TSquareList* kingSquares, uint8_t* reached)
 {
-    // stand-in: #79 the king-route test (king placement, pawn-guarded squares) is not built yet; it
-    // proves no square and finds no route through pawn-guarded squares.
+    static_assert(Rung >= 0 && Rung <= 4);
+    assert(IsOnBoard(file, rank));
+    // 1. Black to move: White passes first (White to move means a half-move is left).
+    TChessboard& n = node.IsWhiteToMove() ? MakeRoutePass(node) : node;
+    // 2.
     if (reached)
         *reached = 0;
+    // 3. An empty square, the white king's, a black pawn's, or the snake piece's on its second square.
+    const Square square = MakeSquare(file, rank);
+    const PieceCode code = n.squares[square];
+    if (code != 0 && code != WHITE_KING && !IsBlackPawnCode(code) &&
+        !(square == record.squares[1] && code == record.pieceCode))
+        return false;
+    // 4. Not attacked with the king lifted: the placement probe decides.
+    if (!IsSquareAttackedWithoutWhiteKing(n, file, rank))
+        return ProbeWithWhiteKingOnAs<Rung>(n, file, rank, record, kingSquares, 0, nullptr);
+
+    // 5. Attacked: only Black pawns below the seventh rank leave a way, through `reached`.
+    if (!reached || n.blackPawnCount == 0 || rank >= 6)
+        return false;
+    // 6. The attacking pawns; one of them must be free to be taken off its line to the king.
+    Square pawns[2];
+    int count = 0;
+    bool anyFree = false;
+    for (const int f : {file - 1, file + 1}) {
+        if (!IsOnBoard(f, rank + 1) || !IsBlackPawnCode(n.squares[MakeSquare(f, rank + 1)]))
+            continue;
+        const Square pawn = MakeSquare(f, rank + 1);
+        pawns[count++] = pawn;
+        anyFree = anyFree || !IsBlackMovePinned(n, pawn, square);
+    }
+    if (!anyFree)
+        return false;
+    // 7. Another guard closes the square whatever happens to the pawns.
+    PieceCode saved[2];
+    LiftBlackPawns(n, pawns, count, saved);
+    const bool stillAttacked = IsSquareAttackedByBlack(n, file, rank);
+    PutBackBlackPawns(n, pawns, count, saved);
+    if (stillAttacked)
+        return false;
+    // 8. The king must get to every pawn, none of them defended.
+    TSquareList scratch;
+    uint8_t scratchReached = 0;
+    for (int i = 0; i < count; ++i) {
+        const int pf = FileOf(pawns[i]), pr = RankOf(pawns[i]);
+        scratch.Clear();
+        if (IsSquareAttackedByBlack(n, pf, pr) ||
+            !ProbeWhiteKingRouteAs<Rung>(n, pf, pr, record, &scratch, &scratchReached))
+            return false;
+    }
+    // 9. With the pawns taken, the square itself.
+    LiftBlackPawns(n, pawns, count, saved);
+    scratch.Clear();
+    *reached = ProbeWhiteKingRouteAs<Rung>(n, file, rank, record, &scratch, &scratchReached) ? 1 : 0;
+    PutBackBlackPawns(n, pawns, count, saved);
     return false;
 }
 
@@ -65,9 +157,14 @@ bool CanBlackEscapeExceptTakingBackShort(TChessboard& node, const TMove& blackMo
     return CanBlackEscape<false>(node, blackMove);
 }
 
-bool FindShortForcingMate(TChessboard&)
+bool FindShortForcingMate(TChessboard& node)
 {
-    // stand-in: #79 the compact forcing-mate search with its register look-up is not built yet; it
-    // finds no mate.
-    return false;
+    // FindMateInTwoNoLookup's search with the own table asked first; no move is recorded.
+    return SearchShortMate<ShortMateStage::Forcing, true, false>(node);
 }
+
+template bool ProbeWhiteKingRouteAs<0>(TChessboard&, int, int, const TSeaSnakeRecord&, TSquareList*, uint8_t*);
+template bool ProbeWhiteKingRouteAs<1>(TChessboard&, int, int, const TSeaSnakeRecord&, TSquareList*, uint8_t*);
+template bool ProbeWhiteKingRouteAs<2>(TChessboard&, int, int, const TSeaSnakeRecord&, TSquareList*, uint8_t*);
+template bool ProbeWhiteKingRouteAs<3>(TChessboard&, int, int, const TSeaSnakeRecord&, TSquareList*, uint8_t*);
+template bool ProbeWhiteKingRouteAs<4>(TChessboard&, int, int, const TSeaSnakeRecord&, TSquareList*, uint8_t*);

@@ -139,16 +139,16 @@ bool TryQuickerMateExtensions(TChessboard& node, int m)
 
     // 4. Candidates: checks and threats, and in long tasks captures of a queen.
     TMove candidates[kMaxMoves];
-    uint8_t count = CollectWhiteForcingMoves(node, 0, candidates);
+    uint8_t count = CollectForcingWhiteCandidates(node, candidates);
     const bool blackPromoted = node.parent != nullptr && node.lastMove.Promotion() != 0;
     if (h > 21) {
         if (node.blackQueenCount == 1) {
             const Square queen =
                 static_cast<Square>(std::find(node.squares, node.squares + 64, BLACK_QUEEN) - node.squares);
             if (queen < 64)
-                count = AddSafeThreateningCaptures(node, queen, count, candidates);
+                count = AddWhiteCapturesOnSquare(node, queen, count, candidates);
         } else if (node.blackQueenCount == 0 && blackPromoted) {
-            count = AddSafeThreateningCaptures(node, node.lastMove.to, count, candidates);
+            count = AddWhiteCapturesOnSquare(node, node.lastMove.to, count, candidates);
         }
     }
 

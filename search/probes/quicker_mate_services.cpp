@@ -1,14 +1,19 @@
 #include "search/probes/quicker_mate_services.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "board/checks.h"
 #include "board/legal_filters.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
+#include "board/reach.h"
 #include "board/setup.h"
+#include "heuristics/position/threat_position_tests.h"
 #include "problems/chess_problem.h"
 #include "search/probes/compact_mate_searches.h"
+#include "search/probes/threat_moves.h"
+#include "solve/null_move_threats.h"
 
 bool IsMovePairInProblemRecords(const TChessboard& node)
 {
@@ -36,25 +41,35 @@ uint8_t AddWhitePawnQueenPromotions(TChessboard& node, TMove* out, Square square
     return n;
 }
 
-// stand-in: #79 the threat tests are not built yet; only White's legal checks are collected.
-uint8_t CollectWhiteForcingMoves(TChessboard& node, uint8_t /*mode*/, TMove* out)
+uint8_t CollectForcingWhiteCandidates(TChessboard& node, TMove* out)
 {
-    TMove checks[kMaxMoves];
-    const uint8_t generated = GenerateWhiteCheckingMoves(node, checks);
-    uint8_t n = 0;
-    for (uint8_t i = 0; i < generated; ++i) {
-        // A move that checks both directly and by discovery would be listed twice.
-        if (std::none_of(checks, checks + n, [&](const TMove& m) { return m.Equals(checks[i]); }))
-            checks[n++] = checks[i];
-    }
-    n = FilterLegalWhiteMoves(node, checks, n);
-    std::copy(checks, checks + n, out);
-    return n;
+    return CollectThreatMoves<ThreatCollectorKind::Checks>(node, 0, out);
 }
 
-// stand-in: #79 the mate-in-two threat test is not built yet; no capture is added.
-uint8_t AddSafeThreateningCaptures(TChessboard& /*node*/, Square /*square*/, uint8_t count, TMove* /*list*/)
+uint8_t AddWhiteCapturesOnSquare(TChessboard& node, Square square, uint8_t count, TMove* list)
 {
+    assert(node.IsWhiteToMove());
+    if (square >= 64 || node.halfMovesLeft < 1 || node.halfMovesLeft >= kNodeStackSize)
+        return count;
+    // In check only a capture of the checker can be legal.
+    if (IsCheckCode(node.whiteKingCheck) && node.whiteKingCheck != square)
+        return count;
+    uint8_t reaching[kMaxReachEntries];
+    const uint8_t n = CollectWhitePiecesAndKingReaching(node, FileOf(square), RankOf(square), reaching);
+    const uint8_t given = count;
+    for (uint8_t i = 0; i < n && count < kMaxMoves; ++i) {
+        const Square from = reaching[i] & ReachSquareMask;
+        const PieceCode mover = node.squares[from];
+        const bool pawn = (mover & KIND_MASK) == KIND_PAWN;
+        TMove move = MakeMove(from, square, pawn && RankOf(square) == 7 ? KIND_QUEEN : 0);
+        if (std::any_of(list, list + given, [&](const TMove& m) { return m.Equals(move); }))
+            continue;
+        TChessboard& child = NextNodeSlot(node);
+        if (MakeWhiteMove(child, move) == kMoveRefused)
+            continue;
+        if ((pawn || mover == WHITE_KING || !CanBlackTakeOnSquare(child, square)) && ThreatensMateInTwo(child))
+            list[count++] = move;
+    }
     return count;
 }
 

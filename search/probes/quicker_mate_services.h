@@ -14,11 +14,14 @@ bool IsMovePairInProblemRecords(const TChessboard& node);
 // Appends at `out` the legal queen promotions of the White pawn on `square` (seventh rank);
 // returns their number (0 to 3).
 uint8_t AddWhitePawnQueenPromotions(TChessboard& node, TMove* out, Square square);
-// Fills `out` (room for kMaxMoves) with White's checks and threatening moves; returns the count.
-uint8_t CollectWhiteForcingMoves(TChessboard& node, uint8_t mode, TMove* out);
-// Appends White's safe legal captures on `square` after which a mate in two is threatened,
-// skipping moves held already; returns the new count.
-uint8_t AddSafeThreateningCaptures(TChessboard& node, Square square, uint8_t count, TMove* list);
+// White to move: fills `out` (room for kMaxMoves) with White's legal moves that check, threaten
+// mate or squeeze Black (the Checks collector of search/probes/threat_moves.h); returns the count.
+uint8_t CollectForcingWhiteCandidates(TChessboard& node, TMove* out);
+// Appends White's legal captures on `square` (255: none) after which a mate in two is
+// threatened; a capture by a piece other than the king or a pawn only where Black cannot take
+// back. With White in check only the checker's square is taken. A pawn promotes to a queen.
+// Moves held already are skipped; the list stops at kMaxMoves. Returns the new count.
+uint8_t AddWhiteCapturesOnSquare(TChessboard& node, Square square, uint8_t count, TMove* list);
 
 // 0 within two king steps of the Black king, else the obstruction weight of the line from
 // beside the king towards the square.

@@ -6,6 +6,7 @@
 #include "board/attacks.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/position/king_route_probes.h"
 #include "search/probes/king_routes.h"
 #include "search/probes/white_king_probes.h"
 

@@ -113,7 +113,9 @@ uint8_t CollectThreatMoves(TChessboard& node, uint8_t count, TMove* list)
         const PieceCode captured = CapturedPiece(node, move);
         const bool check = IsCheckCode(child.blackKingCheck);
         bool keep = false;
-        if constexpr (Kind != ThreatCollectorKind::Plain)
+        if constexpr (Kind == ThreatCollectorKind::Checks)
+            keep = check;
+        else if constexpr (Kind != ThreatCollectorKind::Plain)
             keep = check || HasSingleBlackLegalMove(child);
         if constexpr (Kind == ThreatCollectorKind::Append)
             keep = keep ||
@@ -128,6 +130,7 @@ uint8_t CollectThreatMoves(TChessboard& node, uint8_t count, TMove* list)
 }
 
 template uint8_t CollectThreatMoves<ThreatCollectorKind::Plain>(TChessboard&, uint8_t, TMove*);
+template uint8_t CollectThreatMoves<ThreatCollectorKind::Checks>(TChessboard&, uint8_t, TMove*);
 template uint8_t CollectThreatMoves<ThreatCollectorKind::WithForcing>(TChessboard&, uint8_t, TMove*);
 template uint8_t CollectThreatMoves<ThreatCollectorKind::Append>(TChessboard&, uint8_t, TMove*);
 

@@ -15,6 +15,7 @@
 
 enum class ThreatCollectorKind : uint8_t {
     Plain,        // threat, then squeeze
+    Checks,       // also every check
     WithForcing,  // also every check and every move that leaves Black one legal move
     Append,       // as WithForcing, plus captures that open a line to the black king
 };

@@ -104,8 +104,11 @@ bool AreRepliesAnsweredWithKingOn(TChessboard& node, Square target, const TSeaSn
             return false;
         if (IsMateInOne(child))
             continue;
-        const bool answered = snake == kNoSquare ? IsReplyAnswered<Rung>(child, reply, kingSquares, record)
-                                                 : IsReplyAnswered<Rung + 1>(child, reply, kingSquares, record);
+        // Rung 0 asks the strongest bounded probe with and without a snake piece.
+        constexpr int plain = Rung == 0 ? 1 : Rung;
+        constexpr int withSnake = Rung == 0 ? 1 : Rung + 1;
+        const bool answered = snake == kNoSquare ? IsReplyAnswered<plain>(child, reply, kingSquares, record)
+                                                 : IsReplyAnswered<withSnake>(child, reply, kingSquares, record);
         if (!answered)
             return false;
     }
@@ -133,7 +136,7 @@ template <int Rung>
 bool ProbeWithWhiteKingOnAs(TChessboard& node, int file, int rank, const TSeaSnakeRecord& record,
     TSquareList* kingSquares, uint8_t mode, uint8_t* outFlag)
 {
-    static_assert(Rung >= 1 && Rung <= 4);
+    static_assert(Rung >= 0 && Rung <= 4);
     assert(IsOnBoard(file, rank));
 
     // White to move: White passes, and the probe answers for the position after the pass.
@@ -162,6 +165,8 @@ bool ProbeWithWhiteKingOnAs(TChessboard& node, int file, int rank, const TSeaSna
     return false;
 }
 
+template bool ProbeWithWhiteKingOnAs<0>(TChessboard&, int, int, const TSeaSnakeRecord&, TSquareList*, uint8_t,
+    uint8_t*);
 template bool ProbeWithWhiteKingOnAs<1>(TChessboard&, int, int, const TSeaSnakeRecord&, TSquareList*, uint8_t,
     uint8_t*);
 template bool ProbeWithWhiteKingOnAs<2>(TChessboard&, int, int, const TSeaSnakeRecord&, TSquareList*, uint8_t,
@@ -170,12 +175,3 @@ template bool ProbeWithWhiteKingOnAs<3>(TChessboard&, int, int, const TSeaSnakeR
     uint8_t*);
 template bool ProbeWithWhiteKingOnAs<4>(TChessboard&, int, int, const TSeaSnakeRecord&, TSquareList*, uint8_t,
     uint8_t*);
-
-bool ProbeWhiteKingRouteRung2(TChessboard&, int, int, const TSeaSnakeRecord&, TSquareList*, uint8_t* reached)
-{
-    // stand-in: #79 the route test of the configuration deepening is not built yet; it finds no
-    // square, and no route through pawn-guarded squares.
-    if (reached)
-        *reached = 0;
-    return false;
-}

@@ -7,6 +7,7 @@
 // examined; a move of a piece in the thread's sea-snake square list ends the examination with
 // true. The probes differ only in the bounded probe they apply, one rung of that ladder
 // (search/bounded_forced_mate.h) without a located sea-snake piece and the next weaker one with:
+//   ProbeWithWhiteKingOnRung0    ProbeForcedMateBounded       / ProbeForcedMateBounded
 //   ProbeWithWhiteKingOnRung1    ProbeForcedMateBounded       / ProbeForcedMateBoundedRung2
 //   ProbeWithWhiteKingOn         ProbeForcedMateBoundedRung2  / ProbeForcedMateBoundedRung3
 //   ProbeWithWhiteKingOnLevel1   ProbeForcedMateBoundedRung3  / ProbeForcedMateBoundedRung4
@@ -30,6 +31,11 @@ template <int Rung>
 bool ProbeWithWhiteKingOnAs(TChessboard& node, int file, int rank, const TSeaSnakeRecord& record,
     TSquareList* kingSquares, uint8_t mode, uint8_t* outFlag);
 
+inline bool ProbeWithWhiteKingOnRung0(TChessboard& node, int file, int rank, const TSeaSnakeRecord& record,
+    TSquareList* kingSquares, uint8_t mode, uint8_t* outFlag)
+{
+    return ProbeWithWhiteKingOnAs<0>(node, file, rank, record, kingSquares, mode, outFlag);
+}
 inline bool ProbeWithWhiteKingOnRung1(TChessboard& node, int file, int rank, const TSeaSnakeRecord& record,
     TSquareList* kingSquares, uint8_t mode, uint8_t* outFlag)
 {
@@ -55,9 +61,3 @@ inline bool ProbeWithWhiteKingOnLevel0(TChessboard& node, int file, int rank, co
 // kept officer squares and SH_DONTLETFIGUREUNBLOCK following it), the White king moves there, and
 // a White piece that now reaches the Black king becomes Black's check. The caller restores the node.
 void PutWhiteKingOn(TChessboard& node, Square target);
-
-// True when the white king could take its place on (file, rank) for the configuration and White
-// then forces mate (ProbeWithWhiteKingOn); `reached`, when given, reports the route through a
-// square guarded only by black pawns. The node is the same afterwards.
-bool ProbeWhiteKingRouteRung2(TChessboard& node, int file, int rank, const TSeaSnakeRecord& record,
-    TSquareList* kingSquares, uint8_t* reached);

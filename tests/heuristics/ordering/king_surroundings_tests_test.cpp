@@ -449,6 +449,35 @@ TEST(FindWhiteKingRouteToBlackKing, FirstStepOrNone)
     }
 }
 
+TEST(FirstWhiteKingRouteSquare, PinnedPiecesGuardNothing)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        bool plainRoute;
+        bool route;
+    };
+    const Case cases[] = {
+        {"NoPinBothAgree", "Ka1 kh8", true, true},
+        {"FreeRookShutsTheKingIn", "Ka1 kh8 rb8", false, false},
+        // The knight on c8, pinned by the rook on a8, could jump to guard the squares on the way.
+        {"PinnedKnightLeavesTheWayOpen", "Ka1 Ra8 kd8 nc8", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Routes of up to 8 squares: enough for both, and a short failing search.
+        TestPosition pos(c.pieces, {.halfMoves = 15});
+        const TChessboard before = *pos.root;
+        EXPECT_EQ(FindPlainWhiteKingRouteToBlackKing(pos.Node()) != kNoSquare, c.plainRoute);
+        const uint8_t step = FirstWhiteKingRouteSquare(pos.Node());
+        EXPECT_EQ(step != kNoSquare, c.route);
+        if (c.route) {
+            EXPECT_EQ(KingDistance(step, pos.Node().WhiteKingSquare()), 1) << int(step);
+        }
+        EXPECT_TRUE(SameBoardFields(before, *pos.root));
+    }
+}
+
 TEST(FindWhiteKingRouteToBlackKing, KeepsOffTheForbiddenSquares)
 {
     TestPosition pos("Ka1 kh8", {.halfMoves = 21});

@@ -61,6 +61,8 @@ TEST(SearchRegionKingStep, DepthsAndTheSlowDepthCut)
     const Case cases[] = {
         {"NineHalfMovesLeft", 9, 0, 0, 0, Depths(1, 4), nullptr},
         {"HundredHalfMovesLeft", 100, 0, 0, 0, Depths(1, 31), nullptr},
+        {"ThirtyHalfMovesLeft", 30, 0, 0, 0, Depths(1, 15), nullptr},
+        {"SixtyFourHalfMovesLeft", 64, 0, 0, 0, Depths(1, 31), nullptr},
         {"OneHalfMoveLeftRunsNoDepth", 1, 0, 0, 0, {}, "h8"},
         {"NoHalfMoveLeftRunsNoDepth", 0, 0, 0, 0, {}, "h8"},
         {"FoundAtDepthThree", 100, 0, 0, 3, Depths(1, 3), "e4"},
@@ -199,6 +201,40 @@ TEST(BuildRegionSquareTable, NoTargetWritesOnlyTheTable)
     EXPECT_EQ(record.squares[3], kNoSquare);
     // The table went into the problem's cache.
     EXPECT_EQ(RegionCacheOf(&p.Problem())->EntryCount(), 1u);
+
+    // The build with tracked pieces alike, the white king's square tracked.
+    p.Problem().m_mapTrackedSquares[static_cast<int8_t>(Sq("b1"))];
+    std::memset(buffer, 0xA5, sizeof buffer);
+    record = Record(Sq("d6"), Sq("c7"), kNoSquare);
+    EXPECT_EQ(BuildRegionSquareTableWithTrackedPiecesLevel0(p.Node(), buffer, record, routes), buffer);
+    for (int i = 64; i < static_cast<int>(sizeof buffer); ++i)
+        ASSERT_EQ(buffer[i], 0xA5) << i;
+    EXPECT_EQ(buffer[Sq("b1")], kRegionOpen);
+    EXPECT_EQ(buffer[Sq("d6")], kRegionClosed);
+    EXPECT_EQ(record.squares[3], kNoSquare);
+}
+
+TEST(BuildRegionSquareTableWithTrackedPieces, TrackedAndRecordSquaresNeedNoRouteTest)
+{
+    using TBuilder = uint8_t* (*)(TChessboard&, uint8_t*, TSeaSnakeRecord&, RouteCache&);
+    const TBuilder builders[] = {BuildRegionSquareTableWithTrackedPieces,
+        BuildRegionSquareTableWithTrackedPiecesLevel1, BuildRegionSquareTableWithTrackedPiecesLevel0};
+    for (const TBuilder build : builders) {
+        // White pieces stand on e4 (tracked) and f2 (not tracked); a route test turns a square
+        // holding a white piece down. The target e5 holds a white knight too.
+        TestPosition p("Kb1 Re4 Bf2 Ne5 kh8 pa7 pb7 pg7 ph7 bd6", {.halfMoves = 9, .problem = true});
+        p.Problem().m_mapTrackedSquares[static_cast<int8_t>(Sq("e4"))];
+        uint8_t buffer[64];
+        TSeaSnakeRecord record = Record(Sq("d6"), Sq("c7"), Sq("e5"));
+        RouteCache routes;
+        EXPECT_EQ(build(p.Node(), buffer, record, routes), buffer);
+        EXPECT_EQ(buffer[Sq("e4")], kRegionOpen);
+        EXPECT_EQ(buffer[Sq("f2")], kRegionClosed);
+        EXPECT_EQ(buffer[Sq("e5")], kRegionOpen);
+        EXPECT_EQ(buffer[Sq("d6")], kRegionClosed);
+        EXPECT_EQ(buffer[Sq("c7")], kRegionClosed);
+        EXPECT_EQ(RegionCacheOf(&p.Problem())->EntryCount(), 1u);
+    }
 }
 
 TEST(RegionTableBuilderOfLevel, LevelsPickTheirBuilders)

@@ -20,6 +20,7 @@ struct Level {
     TRelocationProbe probe;
 };
 const Level kLevels[] = {
+    {"Rung0", ProbeWithWhiteKingOnRung0},
     {"Rung1", ProbeWithWhiteKingOnRung1},
     {"Level2", ProbeWithWhiteKingOn},
     {"Level1", ProbeWithWhiteKingOnLevel1},
