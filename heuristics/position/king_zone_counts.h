@@ -55,7 +55,10 @@ uint8_t CountBlackPawnsOnLowRanks(const TChessboard& node, uint8_t n);
 // Black in check, or without the half-move the pass needs, nothing is found.
 template <bool Count>
 uint8_t FindWhiteChecksToUnattackedSquares(TChessboard& node);
-inline bool HasWhiteMoveToUnattackedSquare(TChessboard& node) { return FindWhiteChecksToUnattackedSquares<false>(node) != 0; }
+inline bool HasWhiteMoveToUnattackedSquare(TChessboard& node)
+{
+    return FindWhiteChecksToUnattackedSquares<false>(node) != 0;
+}
 inline uint8_t CountWhiteChecksToUnattackedSquares(TChessboard& node)
 {
     return FindWhiteChecksToUnattackedSquares<true>(node);

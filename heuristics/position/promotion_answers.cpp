@@ -54,7 +54,8 @@ bool AreAnswersExamined(const TChessboard& node)
     const int officers = node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount;
     if (officers == 1 || (officers == 2 && node.whiteQueenCount + node.whiteRookCount == 0))
         return true;
-    const int blackOfficers = node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
+    const int blackOfficers =
+        node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
     return (node.heuristics & SH_DONTLETKINGOUTOFBAND) && blackOfficers > 0 && CountAdvancedBlackPawns(node, 1) >= 3;
 }
 
@@ -88,8 +89,7 @@ bool IsListedAnswerWeak(TChessboard& node, const TMove& move, AnswerKind kind, S
         return !WhiteAttacksScan(node, square);
     };
     switch (kind) {
-    case AnswerKind::Lands:
-        return IsWhiteAnswerWeak(node, move);
+    case AnswerKind::Lands: return IsWhiteAnswerWeak(node, move);
     case AnswerKind::Attacks: {
         if (IsWhiteAnswerWeak(node, move))
             return true;
@@ -131,7 +131,8 @@ bool IsMadeAnswerWeak(TChessboard& child, Square to, Square promotion)
         FindBlackPieceReaching(child, FileOf(to), RankOf(to), found))
         return true;
     const ScopedEmptySquare emptied(child, to);
-    return BlackMenAttack(child, promotion) || (IsNextToBlackKing(child, promotion) && !WhiteAttacksScan(child, promotion));
+    return BlackMenAttack(child, promotion) ||
+        (IsNextToBlackKing(child, promotion) && !WhiteAttacksScan(child, promotion));
 }
 
 // Smallest code first; equal codes keep the generator's order.
@@ -177,8 +178,8 @@ bool IsWhiteAnswerWeak(TChessboard& node, const TMove& move)
     return !IsWhiteLineBehindSquare(node, from, node.BlackKingSquare());
 }
 
-uint8_t ListWhiteAnswersToBlackPromotion(TChessboard& node, int pawnFile, int pawnRank, int targetFile,
-    int targetRank, TMove* out)
+uint8_t ListWhiteAnswersToBlackPromotion(TChessboard& node, int pawnFile, int pawnRank, int targetFile, int targetRank,
+    TMove* out)
 {
     if (IsCheckCode(node.whiteKingCheck))
         return ListWhiteAnswersToBlackPromotionInCheck(node, pawnFile, pawnRank, targetFile, targetRank, out);

@@ -63,11 +63,11 @@ uint8_t FindMostAdvancedWhitePawn(const TChessboard& node)
     return kNoSquare;
 }
 
-
 bool IsSingleQueenMatePositionWithPromotion(TChessboard& node, uint8_t variant)
 {
     // 1.
-    const int blackOfficers = node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
+    const int blackOfficers =
+        node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
     if (node.halfMovesLeft < kMinPatternHalfMoves || blackOfficers < kMinPatternBlackOfficers)
         return false;
     // 2. A queen on the board: the pattern with the queen lifted.
@@ -75,7 +75,8 @@ bool IsSingleQueenMatePositionWithPromotion(TChessboard& node, uint8_t variant)
         return IsSingleQueenMatePosition(node, variant);
     // 3. A queen still to come, or a lone pawn without officers; two queens never fit.
     const bool promotes = node.whiteQueenCount == 0 && node.IsWhiteToMove() && CanWhitePromoteSafely(node);
-    const int whiteOfficers = node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount;
+    const int whiteOfficers =
+        node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount;
     if (!promotes && !(whiteOfficers == 0 && node.whitePawnCount == 1))
         return false;
     // 5. No queen to lift: the blocking tests on a copy, so the node stays as it was.

@@ -81,8 +81,8 @@ TEST(ListWhiteAnswersToBlackPromotion, Cases)
             {"d8d7:0", "d8d6:0", "d8d5:0", "d8d4:1", "d8d3:1", "d8d2:1", "d8e8:2"}},
         // With two rooks White is strong enough: the same moves stay full answers.
         {"TwoRooksAreNotExamined", "Ka8 Rd8 Rb7 ke3 pd2", "d2", "d1",
-            {"d8d7:0", "d8d6:0", "d8d5:0", "d8d4:0", "d8d3:0", "d8d2:0", "d8e8:2", "b7b1:0", "b7d7:0",
-                "b7b3:2", "b7e7:2"}},
+            {"d8d7:0", "d8d6:0", "d8d5:0", "d8d4:0", "d8d3:0", "d8d2:0", "d8e8:2", "b7b1:0", "b7d7:0", "b7b3:2",
+                "b7e7:2"}},
         // In check from a1: the king takes the pawn or steps beside d1, the rook takes the
         // checker and then holds d1.
         {"InCheck", "Kc3 Ra8 kh6 pd2 ba1", "d2", "d1", {"c3d2:0", "c3c2:0", "a8a1:0"}},
@@ -93,8 +93,8 @@ TEST(ListWhiteAnswersToBlackPromotion, Cases)
         const TChessboard before = *p.root;
         TMove moves[kMaxMoves];
         const Square pawn = Sq(c.pawn), target = Sq(c.target);
-        const uint8_t n =
-            ListWhiteAnswersToBlackPromotion(*p.root, FileOf(pawn), RankOf(pawn), FileOf(target), RankOf(target), moves);
+        const uint8_t n = ListWhiteAnswersToBlackPromotion(*p.root, FileOf(pawn), RankOf(pawn), FileOf(target),
+            RankOf(target), moves);
         EXPECT_EQ(Sorted(AnswerTexts(moves, n)), Sorted(c.answers));
         for (uint8_t i = 1; i < n; ++i)
             EXPECT_LE(moves[i - 1].score, moves[i].score);

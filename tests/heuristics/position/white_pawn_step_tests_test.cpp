@@ -38,8 +38,8 @@ TEST(CheckWhitePawnStep, Cases)
         const TChessboard before = *p.root;
         const Square from = Sq(c.from), to = Sq(c.to);
         EXPECT_EQ(CheckWhitePawnStepSafe(*p.root, FileOf(from), RankOf(from), FileOf(to), RankOf(to)), c.safe);
-        EXPECT_EQ(
-            CheckWhitePawnPromotionCheckSafe(*p.root, FileOf(from), RankOf(from), FileOf(to), RankOf(to)), c.checkingSafe);
+        EXPECT_EQ(CheckWhitePawnPromotionCheckSafe(*p.root, FileOf(from), RankOf(from), FileOf(to), RankOf(to)),
+            c.checkingSafe);
         EXPECT_EQ(std::memcmp(before.squares, p.root->squares, 64), 0);
     }
 }
