@@ -290,6 +290,19 @@ TEST(FindBlackKingRoute, StepsUntilNextToTheTarget)
     }
 }
 
+TEST(SearchWhiteKingRoute, StartedNextToTheTargetEndsAtOnce)
+{
+    TChessboard b = BoardOf({"Ka1", "kh8"}, kTwentyHalfMoves);
+    uint8_t path[64], attack[64], memory[64];
+    std::memset(attack, kRouteUnknown, sizeof attack);
+    std::memset(memory, kRouteUnknown, sizeof memory);
+    path[0] = Sq("c3");
+    EXPECT_EQ(SearchWhiteKingRoute(b, 1, path, Sq("c3"), Sq("d4"), attack, memory), 1);
+    // The nearest candidate is the target itself; nothing is searched from it.
+    EXPECT_EQ(path[1], Sq("d4"));
+    EXPECT_EQ(memory[Sq("d4")], kRouteUnknown);
+}
+
 // The black detour test reads the attack cache for the common neighbours of a square two king
 // steps from an earlier path square, and fills its unknown entries with the king standing.
 TEST(SearchBlackKingRoute, DetourTestUsesTheAttackCache)
