@@ -37,8 +37,10 @@ void ListCommonNeighbours(Square a, Square b, TSquareList& list)
 }
 
 template <bool White>
-bool CanKingReachFromSquares(const TChessboard& board, const uint8_t* squares, uint8_t count, Square square)
+bool CanKingReachFromSquares(const TChessboard& board, const uint8_t* squares, uint8_t count, Square square,
+    uint8_t* attackCache)
 {
+    constexpr uint8_t kUnknown = 255;
     for (int i = 0; i < count; ++i) {
         const int d = KingDistance(squares[i], square);
         if (d <= 1)
@@ -51,8 +53,15 @@ bool CanKingReachFromSquares(const TChessboard& board, const uint8_t* squares, u
             const Square c = common.squares[k];
             const PieceCode code = board.squares[c];
             const bool own = White ? IsWhitePiece(code) : IsBlackPiece(code);
-            const bool attacked = White ? IsSquareAttackedByBlack(board, FileOf(c), RankOf(c))
-                                        : IsSquareAttackedByWhite(board, FileOf(c), RankOf(c));
+            bool attacked = false;
+            if (attackCache && attackCache[c] != kUnknown) {
+                attacked = attackCache[c] != 0;
+            } else {
+                attacked = White ? IsSquareAttackedByBlack(board, FileOf(c), RankOf(c))
+                                 : IsSquareAttackedByWhite(board, FileOf(c), RankOf(c));
+                if (attackCache)
+                    attackCache[c] = attacked ? 1 : 0;
+            }
             if (!own && !attacked)
                 return true;
         }
@@ -60,8 +69,8 @@ bool CanKingReachFromSquares(const TChessboard& board, const uint8_t* squares, u
     return false;
 }
 
-template bool CanKingReachFromSquares<true>(const TChessboard&, const uint8_t*, uint8_t, Square);
-template bool CanKingReachFromSquares<false>(const TChessboard&, const uint8_t*, uint8_t, Square);
+template bool CanKingReachFromSquares<true>(const TChessboard&, const uint8_t*, uint8_t, Square, uint8_t*);
+template bool CanKingReachFromSquares<false>(const TChessboard&, const uint8_t*, uint8_t, Square, uint8_t*);
 
 bool IsKingPassCoveredByWhite(const TChessboard& node, int file1, int rank1, int file2, int rank2)
 {

@@ -21,9 +21,11 @@ bool IsKingPassCoveredByWhite(const TChessboard& node, int file1, int rank1, int
 // The detour test of a king route standing on the `count` listed squares in walking order: true
 // when one of them is next to `square`, or, other than the last, two king steps from it with a
 // common neighbour that is free (no piece of the king's side on it and not attacked by the other
-// side; the king is not lifted).
+// side; the king is not lifted). With `attackCache` (64 entries, 255 unknown, else 0 or 1 for
+// attacked) a known entry answers the attack test and an unknown one is filled from it.
 template <bool White>
-bool CanKingReachFromSquares(const TChessboard& board, const uint8_t* squares, uint8_t count, Square square);
+bool CanKingReachFromSquares(const TChessboard& board, const uint8_t* squares, uint8_t count, Square square,
+    uint8_t* attackCache = nullptr);
 
 inline bool CanWhiteKingReachFromSquares(const TChessboard& board, const uint8_t* squares, uint8_t count, Square square)
 {

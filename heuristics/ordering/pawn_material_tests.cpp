@@ -24,6 +24,7 @@
 #include "heuristics/position/checking_moves.h"
 #include "heuristics/position/filter_tests.h"
 #include "heuristics/position/last_moved_piece.h"
+#include "heuristics/position/promotion_tests.h"
 #include "heuristics/position/single_queen_mate.h"
 #include "heuristics/position/square_move_lists.h"
 #include "heuristics/position/threat_position_tests.h"

@@ -31,7 +31,7 @@ template <bool BlackFrozen>
 bool CanWhitePromoteSafelyAs(TChessboard& node);
 inline bool CanWhitePromoteSafely(TChessboard& node) { return CanWhitePromoteSafelyAs<true>(node); }
 // The same without the demand on Black's moves after the sixth-rank step.
-inline bool CanWhitePromoteSafelyLoose(TChessboard& node) { return CanWhitePromoteSafelyAs<false>(node); }
+inline bool CanWhitePromoteSafelyCopy(TChessboard& node) { return CanWhitePromoteSafelyAs<false>(node); }
 // Phase 1 of CanWhitePromoteSafely with White to move: a seventh-rank pawn pushes or takes onto a
 // safe square, or a second pawn beside it leaves Black fewer than two defenders there; in single
 // check from the eighth rank, a seventh-rank pawn takes the checker safely.

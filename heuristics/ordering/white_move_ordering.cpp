@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "heuristics/ordering/ordering_context.h"
+#include "heuristics/position/small_board_tests.h"
 #include "problems/chess_problem.h"
 #include "threads/thread_analysis_data.h"
 
@@ -99,10 +100,6 @@ uint8_t FindLinePieceBehindBlocker(const TChessboard& node, int df, int dr, Piec
 }
 
 }  // namespace
-
-// stand-in: #74 the repetition-free check test of the search-time position tests is not built yet;
-// no such check is found, so a rook on the key square is never the key figure.
-bool HasWhiteCheckAvoidingRepetition(TChessboard& /*node*/) { return false; }
 
 uint8_t* FindKeyWhiteFigureSquare(TChessboard& node, uint8_t* out)
 {

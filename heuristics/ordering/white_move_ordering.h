@@ -23,8 +23,6 @@ void GenerateWhiteCandidates(TChessboard& node, uint8_t* out, TMove* moves);
 // bishop behind one black blocker on the line from the black king toward the key square, 1 for the
 // rook on the key square itself, whose line the black king has just left. Returns out.
 uint8_t* FindKeyWhiteFigureSquare(TChessboard& node, uint8_t* out);
-// White has a check that does not repeat a position of the line.
-bool HasWhiteCheckAvoidingRepetition(TChessboard& node);
 // Along the direction (dx, dy) from the black king stand at least two white pieces that move
 // along that line; pieces between them do not matter.
 bool HasWhiteBatteryOnKingLine(TChessboard& node, int dx, int dy);

@@ -303,12 +303,13 @@ bool DoesWhiteRookGuardLineNextToBlackKing(const TChessboard& node)
     return false;
 }
 
-bool HasWhiteMoveToUnattackedSquare(TChessboard& node)
+template <bool Count>
+uint8_t FindWhiteChecksToUnattackedSquares(TChessboard& node)
 {
     if (!node.IsWhiteToMove()) {
-        // Black in check cannot pass.
+        // Black in check cannot pass: no check is counted, as the pressure scores read 0 as none.
         if (node.blackKingCheck != kNoCheck || node.halfMovesLeft == 0)
-            return false;
+            return 0;
         TThreadAnalysisData& data = *node.analysisData;
         TChessboard& child = data.ChildSlot(node.halfMovesLeft);
         child = node;
@@ -317,17 +318,24 @@ bool HasWhiteMoveToUnattackedSquare(TChessboard& node)
         child.whiteKingCheck = kNoCheck;
         child.parent = &node;
         data.m_ausPlyValue[node.halfMovesLeft] = 0;
-        return HasWhiteMoveToUnattackedSquare(child);
+        return FindWhiteChecksToUnattackedSquares<Count>(child);
     }
     TMove moves[kMaxMoves];
     const uint8_t count = FilterLegalWhiteMoves(node, moves, GenerateWhiteCheckingMoves(node, moves));
+    uint8_t found = 0;
     for (uint8_t i = 0; i < count; ++i) {
         const ScopedEmptySquare lifted(node, moves[i].from);
-        if (!IsSquareAttackedByBlack(node, FileOf(moves[i].to), RankOf(moves[i].to)))
-            return true;
+        if (!IsSquareAttackedByBlack(node, FileOf(moves[i].to), RankOf(moves[i].to))) {
+            ++found;
+            if constexpr (!Count)
+                return found;
+        }
     }
-    return false;
+    return found;
 }
+
+template uint8_t FindWhiteChecksToUnattackedSquares<false>(TChessboard&);
+template uint8_t FindWhiteChecksToUnattackedSquares<true>(TChessboard&);
 
 namespace {
 

@@ -50,9 +50,19 @@ inline uint8_t CountWhitePieceGuardsOfBlackKingZone(const TChessboard& node)
 uint8_t CountBlackPawnsOnSecondRank(const TChessboard& node);
 // Black pawns on ranks 2 to n + 1.
 uint8_t CountBlackPawnsOnLowRanks(const TChessboard& node, uint8_t n);
-// White has a legal checking move to a square Black does not attack (the moving piece lifted).
-// With Black to move Black passes first; with Black in check the answer is false.
-bool HasWhiteMoveToUnattackedSquare(TChessboard& node);
+// White's legal checking moves to squares Black does not attack (the moving piece lifted): the
+// first found (`Count` false: 0 or 1) or all of them. With Black to move Black passes first; with
+// Black in check, or without the half-move the pass needs, nothing is found.
+template <bool Count>
+uint8_t FindWhiteChecksToUnattackedSquares(TChessboard& node);
+inline bool HasWhiteMoveToUnattackedSquare(TChessboard& node)
+{
+    return FindWhiteChecksToUnattackedSquares<false>(node) != 0;
+}
+inline uint8_t CountWhiteChecksToUnattackedSquares(TChessboard& node)
+{
+    return FindWhiteChecksToUnattackedSquares<true>(node);
+}
 // 2 when the square lies on the black king's rank or file next to it, 1 when the line from it
 // reaches the ranks (files) next to the king, else 0.
 uint8_t DoesRookLineReachBlackKingZone(const TChessboard& node, Square square);

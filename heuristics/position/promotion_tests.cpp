@@ -2,9 +2,15 @@
 
 #include <cstdlib>
 
+#include "board/pawn_race.h"
 #include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/position/single_queen_mate.h"
 
 namespace {
+
+// The fewest half-moves and black officers the single-queen pattern asks for.
+constexpr uint16_t kMinPatternHalfMoves = 8;
+constexpr int kMinPatternBlackOfficers = 2;
 
 bool HasBlackFigure(const TChessboard& node)
 {
@@ -57,3 +63,38 @@ uint8_t FindMostAdvancedWhitePawn(const TChessboard& node)
     return kNoSquare;
 }
 
+bool IsSingleQueenMatePositionWithPromotion(TChessboard& node, uint8_t variant)
+{
+    // 1.
+    const int blackOfficers =
+        node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
+    if (node.halfMovesLeft < kMinPatternHalfMoves || blackOfficers < kMinPatternBlackOfficers)
+        return false;
+    // 2. A queen on the board: the pattern with the queen lifted.
+    if (node.whiteQueenCount == 1)
+        return IsSingleQueenMatePosition(node, variant);
+    // 3. A queen still to come, or a lone pawn without officers; two queens never fit.
+    const bool promotes = node.whiteQueenCount == 0 && node.IsWhiteToMove() && CanWhitePromoteSafely(node);
+    const int whiteOfficers =
+        node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount;
+    if (!promotes && !(whiteOfficers == 0 && node.whitePawnCount == 1))
+        return false;
+    // 5. No queen to lift: the blocking tests on a copy, so the node stays as it was.
+    TChessboard copy = node;
+    TSquareList work{};
+    const bool blackBlocked =
+        variant != 0 ? AreAllBlackPiecesBlockedPawnsMayAdvance(copy) : AreAllBlackPiecesBlocked(copy, work);
+    return blackBlocked && AreWhitePiecesBlockedByBlackPawns(copy);
+}
+
+bool CanBlackPawnReachOrAttackSquare(const TChessboard& node, int file, int rank, Square pawn)
+{
+    // The walk down answers the pawn's own square too; standing on the rank is no reach here.
+    return RankOf(pawn) > rank && CanBlackPawnReach(node, file, rank, pawn);
+}
+
+bool CanBlackKnightStopWhitePawn(TChessboard& node, Square knight, int file, int rank)
+{
+    // The first jump follows the rules of the knight's race; there is no square to come back to.
+    return knight != MakeSquare(file, rank) && CanBlackKnightCatchPawn(node, knight, file, rank, kNoSquare);
+}

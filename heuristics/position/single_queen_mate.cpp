@@ -203,7 +203,3 @@ bool MatchesSingleQueenMatePattern(const TChessboard& board, const TSingleQueenP
 
 // stand-in: #74 no move is judged; the manoeuvre keeps its order.
 bool IsZugzwangTriangleQueenMoveWinning(TChessboard& /*node*/, const TMove& /*move*/) { return true; }
-
-
-// stand-in: #78 builds the knight's race against the pawn; no knight is found to stop it.
-bool CanBlackKnightStopWhitePawn(const TChessboard&, Square, int, int) { return false; }

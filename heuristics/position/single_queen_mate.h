@@ -46,7 +46,3 @@ bool IsZugzwangTriangleQueenMoveWinning(TChessboard& node, const TMove& move);
 // SH_SINGLEQUEENMATE, toward the thread's current target square: 1 mate, 0 no mate, -1 doubtful.
 // At the task's root the mating first moves go to the thread's m_vRootSolutions.
 int8_t TrySingleQueenMate(TChessboard& node);
-
-// The black knight on `knight` reaches in time a square that stops the white pawn heading for
-// (file, rank).
-bool CanBlackKnightStopWhitePawn(const TChessboard& node, Square knight, int file, int rank);

@@ -5,6 +5,7 @@
 #include "board/check_analyses.h"
 #include "board/king_lines.h"
 #include "board/legal_filters.h"
+#include "board/make_move.h"
 #include "board/movegen.h"
 #include "threads/thread_analysis_data.h"
 
@@ -115,4 +116,13 @@ bool IsSquareInBlackPawnRange(Square x, Square y)
     if (d == 2 && (xr + 1 < yr || (xr >= 1 && xr - 1 < yr)))
         return true;
     return (xr == yr + 1 && yr >= 2) || (xr == yr + 2 && yr >= 1);
+}
+
+bool HasWhiteCheckAvoidingRepetition(TChessboard& node)
+{
+    // The check and Black's reply are both made below the node.
+    if (!node.IsWhiteToMove() || node.halfMovesLeft < 2)
+        return false;
+    TMove kept[1];
+    return RemoveMovesAllowingRepetitionInMakeBlackMove(node, kept) != 0;
 }

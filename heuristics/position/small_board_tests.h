@@ -35,5 +35,10 @@ uint8_t FindNextBlackOfficer(const TChessboard& node, uint8_t after);
 // With a white queen on the board and the thread's promotion level 0, one of White's last three
 // moves of the line (two plies apart, from the node's parent up) promoted to a queen.
 bool WasQueenPromotedRecently(const TChessboard& node);
+// White, to move after a black king move, has a check after which every black reply is refused
+// or is the king's return to its square without repeating a position
+// (RemoveMovesAllowingRepetitionInMakeBlackMove keeps one). False without the two half-moves
+// that the check and the reply need.
+bool HasWhiteCheckAvoidingRepetition(TChessboard& node);
 // Whether square `x` lies in the range of the black pawn on `y`.
 bool IsSquareInBlackPawnRange(Square x, Square y);

@@ -343,7 +343,7 @@ int8_t TRelaxation::RemoveBand()
     // 26.1.
     bool promotes = false;
     if (e == 0 && w == 0) {
-        promotes = CanWhitePromoteSafelyLoose(node);
+        promotes = CanWhitePromoteSafelyCopy(node);
         if (!promotes) {
             if (flights <= 1 && node.whitePawnCount > 0) {
                 int r0 = std::max(node.blackKingRank - 3, 0);

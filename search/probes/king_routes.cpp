@@ -97,7 +97,8 @@ bool IsGuardedByPawnOffPath(const TChessboard& node, Square s, const uint8_t* pa
 
 // The neighbours of `current` that a depth-first king route may take next: on the board, without
 // a piece of the king's side, safe (attack cache; the king lifted for the test), not on the path
-// and not reachable more directly from an earlier square of it.
+// and not reachable more directly from an earlier square of it. The black detour test reads and
+// fills the same cache, with the king standing.
 template <bool White>
 void CollectRouteCandidates(TChessboard& node, uint8_t depth, const uint8_t* path, Square current, uint8_t* attackCache,
     TSquareList& candidates)
@@ -118,7 +119,8 @@ void CollectRouteCandidates(TChessboard& node, uint8_t depth, const uint8_t* pat
                     (White ? IsSquareAttackedByBlack(node, f, r) : IsSquareAttackedByWhiteScan(node, f, r)) ? 1 : 0;
             }
             if (attackCache[c] != 0 || OnPath(path, depth, c) ||
-                CanKingReachFromSquares<White>(node, path, static_cast<uint8_t>(depth - 1), c))
+                CanKingReachFromSquares<White>(
+                    node, path, static_cast<uint8_t>(depth - 1), c, White ? nullptr : attackCache))
                 continue;
             candidates.Add(c);
         }

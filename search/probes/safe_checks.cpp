@@ -15,18 +15,20 @@ namespace {
 
 enum class CheckSource : uint8_t { AllChecks, NoRepetition, HandedMoves };
 
+// White's safe checks from the given source: the first one (`out` null: 0 or 1) or all of them,
+// written to `out`.
 template <CheckSource Source>
-bool HasSafeCheck(TChessboard& node)
+uint8_t FindSafeChecks(TChessboard& node, TMove* out)
 {
     if (!node.IsWhiteToMove()) {
         // A pass is possible only out of check and with a white move still to come.
         if (IsCheckCode(node.blackKingCheck) || node.halfMovesLeft < 2)
-            return false;
+            return 0;
         TChessboard& passed = MakePassChild(node);
-        return HasSafeCheck < Source == CheckSource::NoRepetition ? CheckSource::AllChecks : Source > (passed);
+        return FindSafeChecks < Source == CheckSource::NoRepetition ? CheckSource::AllChecks : Source > (passed, out);
     }
     if (node.halfMovesLeft < 1)
-        return false;
+        return 0;
     TMove checks[kMaxMoves];
     uint8_t count = 0;
     const TMove* moves = checks;
@@ -34,10 +36,11 @@ bool HasSafeCheck(TChessboard& node)
         count = node.analysisData->m_ucHandedMoveCount;
         moves = node.analysisData->m_pHandedMoves;
         if (!moves)
-            return false;
+            return 0;
     } else {
         count = GenerateWhiteCheckingMoves(node, checks);
     }
+    uint8_t found = 0;
     for (uint8_t i = 0; i < count; ++i) {
         TMove move = moves[i];
         TChessboard& child = NextNodeSlot(node);
@@ -47,10 +50,14 @@ bool HasSafeCheck(TChessboard& node)
             continue;
         if (Source == CheckSource::NoRepetition && RepeatsEarlierPosition(child))
             continue;
-        if (IsCheckingPieceSafe(child, move.to))
-            return true;
+        // Also for a discovered check the moved piece's square is the one judged.
+        if (!IsCheckingPieceSafe(child, move.to))
+            continue;
+        if (!out)
+            return 1;
+        out[found++] = moves[i];
     }
-    return false;
+    return found;
 }
 
 // The given black move made on a child with the own-king tests left out; its answer is not
@@ -78,9 +85,19 @@ TChessboard& MakePassChild(TChessboard& node)
     return child;
 }
 
-bool HasWhiteSafeCheck(TChessboard& node) { return HasSafeCheck<CheckSource::AllChecks>(node); }
-bool HasWhiteSafeCheckNoRepetition(TChessboard& node) { return HasSafeCheck<CheckSource::NoRepetition>(node); }
-bool HasWhiteSafeCheckAmongHandedMoves(TChessboard& node) { return HasSafeCheck<CheckSource::HandedMoves>(node); }
+bool HasWhiteSafeCheck(TChessboard& node) { return FindSafeChecks<CheckSource::AllChecks>(node, nullptr) != 0; }
+bool HasWhiteSafeCheckNoRepetition(TChessboard& node)
+{
+    return FindSafeChecks<CheckSource::NoRepetition>(node, nullptr) != 0;
+}
+bool HasWhiteSafeCheckAmongHandedMoves(TChessboard& node)
+{
+    return FindSafeChecks<CheckSource::HandedMoves>(node, nullptr) != 0;
+}
+uint8_t CollectWhiteSafeChecks(TChessboard& node, TMove* out)
+{
+    return FindSafeChecks<CheckSource::AllChecks>(node, out);
+}
 
 bool HasWhiteSafeCaptureWithThreat(TChessboard& node)
 {

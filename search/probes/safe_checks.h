@@ -2,6 +2,8 @@
 // Safe checks: can White give a check that Black cannot simply answer by taking the checking
 // piece? Stateless predicates; the node is unchanged, children go to the thread's node slots.
 
+#include <cstdint>
+
 #include "board/chessboard.h"
 
 // White (after a black pass when Black is to move) has a check whose piece Black cannot take
@@ -10,6 +12,9 @@
 bool HasWhiteSafeCheck(TChessboard& node);
 // As HasWhiteSafeCheck, skipping checks that repeat an earlier position of the line.
 bool HasWhiteSafeCheckNoRepetition(TChessboard& node);
+// Every check of HasWhiteSafeCheck, in the checking-move generator's order, written to `out`
+// (room for kMaxMoves); answers their number. With Black to move and in check none is listed.
+uint8_t CollectWhiteSafeChecks(TChessboard& node, TMove* out);
 // As HasWhiteSafeCheck over the thread's handed-over white moves only.
 bool HasWhiteSafeCheckAmongHandedMoves(TChessboard& node);
 

@@ -468,8 +468,8 @@ TEST(ApplyBlackPawnRaceTerms, QueenPromotionWhileThePawnIsThreatened)
 {
     // Pawn b2 with the knight on a1 to take: a = 4, to the coarse term. A queen promotion that
     // Black cannot challenge adds 2 to the fine term. Nothing reaches b1, so the hold gives
-    // coarse -1. The extra 3 of a promotion White copes with needs White's answers to the black
-    // promotion, none of which are listed yet.
+    // coarse -1. The extra 3 of a promotion White copes with is not given: no White move answers
+    // b2-b1 (the knight on a1 neither reaches nor covers b1).
     const struct {
         const char* name;
         const char* pieces;

@@ -36,7 +36,9 @@ TEST(IsAdvancedWhitePawnOutOfReach, Cases)
         // 4 moves); the pawn on f6 can step aside (nothing below it) and is not taken by a pawn.
         {"PawnInTheKingsWayStepsAside", "Ka1 Pd5 kg5 pf6", 3, "d5", false},
         // A black man below f6 holds the pawn in the king's way.
-        {"PawnInTheKingsWayHeld", "Ka1 Pd5 kg5 pf6 nf5", 3, "d5", true},
+        {"PawnInTheKingsWayHeld", "Ka1 Pd5 kg5 pf6 pf5", 3, "d5", true},
+        // A knight there holds it too, but jumps to d6 in front of the pawn.
+        {"KnightJumpsInFrontOfThePawn", "Ka1 Pd5 kg5 pf6 nf5", 3, "d5", false},
         {"BlackPawnBesideThePath", "Ka1 Pa5 kh1 pb7", 3, "a5", false},
     };
     for (const Case& c : cases) {

@@ -54,3 +54,46 @@ TEST(CanWhitePromoteSafely, Cases)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CanWhitePromoteSafelyCopy, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint16_t halfMoves;  // odd: White to move
+        bool copy;           // CanWhitePromoteSafelyCopy
+        bool safely;         // CanWhitePromoteSafely
+    };
+    const Case cases[] = {
+        // e8 is next to the black king, which is the only black man there, and the knight holds it.
+        {"PushSquareHeldAgainstTheKing", "Ka1 Nc7 Pe7 kf7", 9, true, true},
+        {"PushSquareNextToTheKingUncovered", "Ka1 Pe7 kf7", 9, false, false},
+        // The bishop pins d7 against b5: the push leaves the pin line, the capture runs along it;
+        // with the rook covering e8 the capture is not safe and the pinned push does not count.
+        {"PinnedPawnTakesAlongThePinLine", "Kb5 Pd7 kh1 be8", 9, true, true},
+        {"PinnedPawnCannotPush", "Kb5 Pd7 kh1 be8 rh8", 9, false, false},
+        // In check from d8: e7xd8 is the answer. In double check, or in check from elsewhere, no
+        // seventh-rank pawn is tried, and the rook's guard of e8 stops the unstoppable-pawn test.
+        {"SingleCheckFromTheEighthRank", "Kd1 Pe7 kh5 rd8", 9, true, true},
+        {"DoubleCheck", "Kd1 Pe7 kh5 rd8 ne3", 9, false, false},
+        {"CheckFromElsewhere", "Kd1 Pe7 kh5 rd4 rf8", 9, false, false},
+        {"NoCheckTheSameCaptureCounts", "Ka1 Pe7 kh5 rf8", 9, true, true},
+        // After c6-c7 the knight can check from b3: the copy does not ask Black to be frozen.
+        {"SixthRankStepAllowsACheck", "Ka1 Pc6 kh1 nd4", 9, true, false},
+        {"SixthRankStepWithOneHalfMoveLeft", "Ka1 Pc6 kh1", 1, false, false},
+        {"BlackToMoveEveryReplyLeavesThePush", "Ka1 Pc7 kh1", 8, true, true},
+        {"BlackToMoveWithoutAHalfMove", "Ka1 Pc7 kh1", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
+        const TChessboard before = *p.root;
+        EXPECT_EQ(CanWhitePromoteSafelyCopy(*p.root), c.copy);
+        EXPECT_EQ(CanWhitePromoteSafely(*p.root), c.safely);
+        EXPECT_TRUE(SameBoardFields(before, *p.root));
+    }
+}
+
+}  // namespace

@@ -101,8 +101,10 @@ TEST(AssessBlackPromotionOnFile, Cases)
         {"NoBlackPawnAbove", "Kh8 Rh1 ka8", 1, kPromotionAnswered},
         // The lone knight on the promotion square only attacks it by leaving.
         {"LoneGuardCannotHold", "Kh8 Nb1 ka2 pb2", 1, kPromotionNotStopped},
-        // White's answers are not listed yet: a promotion without answers is not coped with.
-        {"PromotionWithoutAnswers", "Kh8 Rh1 ka8 pb2", 1, kPromotionNoAnswer},
+        // The rook holds b1 from the first rank (or lands there): a full answer.
+        {"RookAnswersThePromotion", "Kh8 Rh1 ka8 pb2", 1, kPromotionAnswered},
+        // No knight move reaches or covers b1, and the king is far: no answer at all.
+        {"PromotionWithoutAnswers", "Kh8 Nh1 ka8 pb2", 1, kPromotionNoAnswer},
         // The pawn is pinned along its rank: no promotion move is legal.
         {"PinnedPawnHasNoPromotion", "Kh8 Ra2 kh2 pb2", 1, kPromotionAnswered},
     };

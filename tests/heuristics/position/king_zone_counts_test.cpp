@@ -55,18 +55,23 @@ TEST(KingZoneCounts, WhiteMoveToUnattackedSquareIsACheckingMove)
         std::initializer_list<std::string_view> pieces;
         uint16_t halfMoves;
         bool found;
+        uint8_t count;  // CountWhiteChecksToUnattackedSquares
     };
     const Case kCases[] = {
-        {"QuietMovesOnly", {"Ka1", "Pb2", "kh8"}, 9, false},
-        {"RookCheck", {"Ka1", "Ra2", "kh8"}, 9, true},
-        {"EveryCheckCovered", {"Ka1", "Rb2", "kh8", "rb7", "rg1"}, 9, false},
-        {"BlackPassesFirst", {"Ka1", "Ra2", "kh8"}, 8, true},
-        {"BlackInCheckCannotPass", {"Ka1", "Ra8", "kh8", "Rb2"}, 8, false},
+        {"QuietMovesOnly", {"Ka1", "Pb2", "kh8"}, 9, false, 0},
+        {"RookCheck", {"Ka1", "Ra2", "kh8"}, 9, true, 2},
+        // The bishop covers a8, not h2.
+        {"OneOfTwoChecksCovered", {"Ka1", "Ra2", "kh8", "bd5"}, 9, true, 1},
+        {"EveryCheckCovered", {"Ka1", "Rb2", "kh8", "rb7", "rg1"}, 9, false, 0},
+        {"BlackPassesFirst", {"Ka1", "Ra2", "kh8"}, 8, true, 2},
+        // No pass in check: no check is counted, and nothing recurses.
+        {"BlackInCheckCannotPass", {"Ka1", "Ra8", "kh8", "Rb2"}, 8, false, 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         TestPosition p(c.pieces, {.derive = Derive::SetUp, .halfMoves = c.halfMoves});
         EXPECT_EQ(HasWhiteMoveToUnattackedSquare(p.Node()), c.found);
+        EXPECT_EQ(CountWhiteChecksToUnattackedSquares(p.Node()), c.count);
     }
 }
 

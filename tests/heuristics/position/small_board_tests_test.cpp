@@ -6,6 +6,7 @@
 
 #include "board/chessboard.h"
 #include "support/notation.h"
+#include "support/play_move.h"
 #include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
 
@@ -137,4 +138,21 @@ TEST(CanBlackAttackOrVacateSquareNextMove, Cases)
         EXPECT_EQ(CanBlackAttackOrVacateSquareNextMove(*p.root, Sq(c.target) % 8, Sq(c.target) / 8), c.expected);
         EXPECT_EQ(std::memcmp(before.squares, p.root->squares, 64), 0);
     }
+}
+
+TEST(HasWhiteCheckAvoidingRepetition, FollowsTheRepetitionProbe)
+{
+    // After Kg8-h8, Nf7+ leaves only Kh8-g8, which repeats nothing yet.
+    TestPosition fresh("Kb1 Ne5 kg8 pg7 ph7", {.halfMoves = 13, .problem = true, .registerHashSize = 0});
+    TChessboard* node = PlayLine(fresh.Node(), {"b1a1", "g8h8"});
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(HasWhiteCheckAvoidingRepetition(*node));
+    // The same check once the king's return would bring back an earlier position.
+    TestPosition repeated("Kb1 Nf7 kg8 pg7 ph7", {.halfMoves = 13, .problem = true, .registerHashSize = 0});
+    node = PlayLine(repeated.Node(), {"f7e5", "g8h8", "e5f7", "h8g8", "f7e5", "g8h8"});
+    ASSERT_NE(node, nullptr);
+    EXPECT_FALSE(HasWhiteCheckAvoidingRepetition(*node));
+    // One half-move left: no room for the check and the reply.
+    TestPosition shortLine("Kb1 Ne5 kh8 pg7 ph7", {.halfMoves = 1, .problem = true, .registerHashSize = 0});
+    EXPECT_FALSE(HasWhiteCheckAvoidingRepetition(shortLine.Node()));
 }

@@ -290,6 +290,46 @@ TEST(FindBlackKingRoute, StepsUntilNextToTheTarget)
     }
 }
 
+TEST(SearchWhiteKingRoute, StartedNextToTheTargetEndsAtOnce)
+{
+    TChessboard b = BoardOf({"Ka1", "kh8"}, kTwentyHalfMoves);
+    uint8_t path[64], attack[64], memory[64];
+    std::memset(attack, kRouteUnknown, sizeof attack);
+    std::memset(memory, kRouteUnknown, sizeof memory);
+    path[0] = Sq("c3");
+    EXPECT_EQ(SearchWhiteKingRoute(b, 1, path, Sq("c3"), Sq("d4"), attack, memory), 1);
+    // The nearest candidate is the target itself; nothing is searched from it.
+    EXPECT_EQ(path[1], Sq("d4"));
+    EXPECT_EQ(memory[Sq("d4")], kRouteUnknown);
+}
+
+// The black detour test reads the attack cache for the common neighbours of a square two king
+// steps from an earlier path square, and fills its unknown entries with the king standing.
+TEST(SearchBlackKingRoute, DetourTestUsesTheAttackCache)
+{
+    TChessboard b = BoardOf({"Ka1", "kh8"}, kTwentyHalfMoves);
+    // The route so far c3, d3 and now e4: d5 lies two steps from c3, with c4 and d4 between.
+    const auto search = [&](bool marked, uint8_t* attack, uint8_t* path) {
+        uint8_t memory[64];
+        std::memset(attack, kRouteUnknown, 64);
+        std::memset(memory, kRouteUnknown, sizeof memory);
+        if (marked)
+            attack[Sq("c4")] = attack[Sq("d4")] = 1;
+        path[0] = Sq("c3");
+        path[1] = Sq("d3");
+        path[2] = Sq("e4");
+        return SearchBlackKingRoute(b, 3, path, Sq("e4"), Sq("c6"), attack, memory);
+    };
+    uint8_t attack[64], path[64];
+    // Both neighbours marked attacked: d5 is no shortcut and lands next to c6 at once.
+    EXPECT_EQ(search(true, attack, path), 1);
+    EXPECT_EQ(path[3], Sq("d5"));
+    // Unknown: c4 is free, so d5 is left out and the route goes round; the entry is filled.
+    EXPECT_GT(search(false, attack, path), 1);
+    EXPECT_NE(path[3], Sq("d5"));
+    EXPECT_EQ(attack[Sq("c4")], 0);
+}
+
 namespace {
 
 // A board of a thread that has a problem with a search control, for the stop and pause rules.

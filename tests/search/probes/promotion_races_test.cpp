@@ -53,17 +53,14 @@ TEST(CollectWhiteMovesWinningRace, AnswersWithAndWithoutList)
     }
 }
 
-TEST(CollectWhiteMovesWinningRace, SeventhRankCaptureIsFourPromotions)
+TEST(CollectWhiteMovesWinningRace, SafeSeventhRankCaptureAnswersAtOnce)
 {
-    // b7xa8 is safe with the queen behind the pawn, but neither a8 nor b8 is safe for a
-    // promotion with the black king on a7: the capture enters as four promotions.
+    // b7xa8 is safe: the black king on a7 stands next to a8, but the queen behind the pawn covers
+    // it. A safe promotion settles the race before any candidate is listed.
     TestPosition p("Kh1 Qc6 Pb7 ka7 ra8", {.halfMoves = 9});
     const TChessboard before = *p.root;
     TMove list[kMaxMoves];
-    const uint8_t n = CollectWhiteMovesWinningRace(*p.root, 3, list, 0);
-    std::vector<std::string> moves = MoveTexts(list, n);
-    std::sort(moves.begin(), moves.end());
-    EXPECT_EQ(moves, (std::vector<std::string>{"b7a8=12", "b7a8=16", "b7a8=4", "b7a8=8"}));
+    EXPECT_EQ(CollectWhiteMovesWinningRace(*p.root, 3, list, 0), 0);
     EXPECT_EQ(CollectWhiteMovesWinningRace(*p.root, 3, nullptr, 0), 1);
     EXPECT_TRUE(SameBoardFields(before, *p.root));
 }

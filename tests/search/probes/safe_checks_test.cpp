@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "support/board_compare.h"
+#include "support/notation.h"
 #include "support/test_position.h"
 
 namespace {
@@ -171,3 +174,38 @@ TEST(SafeChecksAfterBlackMove, MakeTheMoveThenAsk)
 }
 
 }  // namespace
+
+TEST(CollectWhiteSafeChecks, KeepsTheChecksWhosePieceStaysSafe)
+{
+    const struct {
+        const char* name;
+        const char* pieces;
+        uint16_t halfMoves;  // even: Black to move, which first passes
+        std::vector<std::string> checks;
+    } cases[] = {
+        // Rh7+ stands next to the king uncovered and Ra8+ is taken by the rook; Rb8+ is out of
+        // everyone's reach.
+        {"KingTakesUncoveredNeighbour", "Ka1 Rb7 kh8 rd8", 3, {}},
+        {"FarCheckKept", "Ka1 Rb6 kh8", 3, {"b6b8", "b6h6"}},
+        {"AdjacentCheckCovered", "Kg6 Ra7 kh8 rd8", 3, {"a7h7"}},
+        // The knight uncovers the rook: each discovered check is judged on the knight's square,
+        // and on g7 the king takes it.
+        {"DiscoveredCheckJudgedOnTheMover", "Ka1 Ra8 Ne8 kh8", 3, {"e8c7", "e8d6", "e8f6"}},
+        {"BlackPassesFirst", "Kg6 Ra7 kh8 rd8", 4, {"a7h7"}},
+        // Black to move and in check cannot pass: nothing is listed.
+        {"BlackInCheckToMove", "Kg6 Ra8 Rb7 kh8", 4, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
+        const TChessboard before = *p.root;
+        TMove moves[kMaxMoves];
+        const uint8_t n = CollectWhiteSafeChecks(*p.root, moves);
+        std::vector<std::string> got = MoveTexts(moves, n);
+        std::vector<std::string> want = c.checks;
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want);
+        EXPECT_TRUE(SameBoardFields(before, *p.root));
+    }
+}
