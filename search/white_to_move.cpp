@@ -270,8 +270,8 @@ ListOutcome ObtainFirstList(TChessboard& node, TThreadAnalysisData& data, TMoveS
         if (out[1] != 0)
             return ListOutcome::Mate;
         src.count = out[0];
-        if (node.halfMovesLeft + 2 == node.taskHalfMoves)
-            src.count = PromoteKnownMoves(node, src.moves, src.count);
+        if (node.halfMovesLeft + 2 == node.taskHalfMoves && node.problem->m_bKnownMovesOn)
+            src.count = PromoteKnownMoves(node, src.moves, src.count, node.problem->m_setKnownMoves);
         ++src.doubts;
         return ListOutcome::Ready;
     }
