@@ -1,5 +1,6 @@
 #include "search/king_band_search.h"
 
+#include "board/attackers.h"
 #include "board/heuristics_key.h"
 #include "board/king_flights.h"
 #include "board/moves.h"
@@ -64,8 +65,6 @@ int8_t SearchWithKingBand(TChessboard& node)
     return result >= kNodeMate ? result : kNodeNoMate;
 }
 
-// The 32 squares of the colour White does not play on: mode 1 a1, c1, e1, g1, b2, ..., h8;
-// mode 2 b1, d1, ..., g8.
 template <TNodeRoutine Node, TQuickerMateRoutine QuickerMate>
 bool TestColourBoundBishop(TChessboard& node)
 {
@@ -76,19 +75,19 @@ bool TestColourBoundBishop(TChessboard& node)
         ~Restore() { node = original; }
     } restore{node, node};
 
-    const int m = node.colourMode & CM_ONECOLOUR_MASK;
+    const uint8_t m = static_cast<uint8_t>(node.colourMode & CM_ONECOLOUR_MASK);
     node.colourMode = static_cast<uint8_t>(node.colourMode & ~CM_ONECOLOUR_MASK);
     node.heuristicsKey = ComputeHeuristicsKey(node);
     const TChessboard cleared = node;
     for (int i = 0; i < 32; ++i) {
         node = cleared;
-        const int rank = i / 4;
-        const int e = (rank & 1) ? (m & 1) : 1 - (m & 1);
-        const Square s = static_cast<Square>(8 * rank + 2 * (i % 4) + e);
+        const Square s = ColourBoundBishopSquare(m, i);
         node.lastMove = MakeMove(s, s);
         if (node.squares[s] != 0)
             continue;
         PutPiece(node, s, BLACK_BISHOP);
+        // A bishop that checks the white king must be answered as a check.
+        node.whiteKingCheck = FindBlackAttackers(node, node.whiteKingFile, node.whiteKingRank);
         if (node.halfMovesLeft > 2 && !(node.heuristics & SH_ZUGZWANGTRIANGLES) && QuickerMate(node))
             continue;
         if (Node(node, true) < kNodeMate)
