@@ -13,6 +13,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
 #include "support/test_position.h"
+#include "threads/search_progress.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -193,4 +194,38 @@ TEST(TestColourBoundBlackBishop, MatesWithABishopOnEverySquareOfTheOtherColour)
             EXPECT_TRUE(node.lastMove.Equals(before.lastMove));
         }
     }
+}
+
+// A progress callback that throws, as a failing front end might: the node's search throws at nine
+// half-moves left, and the rerun and the bishop test still hand the node and the thread's band
+// state back.
+namespace {
+void ThrowOnProgress(TChessboard*, uint64_t) { throw ChessException("progress failed"); }
+}  // namespace
+
+TEST(SearchWithKingBandHeuristic, RestoresTheNodeWhenTheSearchThrows)
+{
+    TestPosition p({"Ka1", "Re1", "kh8", "pg7", "ph6"}, {.halfMoves = 9, .task = 11, .problem = true});
+    TChessboard& node = p.Node();
+    node.heuristics = SH_DONTRECEDEBLACKKING;
+    node.heuristicsKey = ComputeHeuristicsKey(node);
+    p.Data().m_bKingBandStrict = 0;
+    p.Data().m_ucKingBandPass = 0;
+    const TChessboard before = node;
+    g_pfnSearchProgress.store(&ThrowOnProgress);
+    EXPECT_THROW(SearchWithKingBandHeuristic(node), ChessException);
+    EXPECT_EQ(node.heuristics, before.heuristics);
+    EXPECT_EQ(node.heuristicsKey, before.heuristicsKey);
+    EXPECT_EQ(p.Data().m_bKingBandStrict, 0);
+    EXPECT_EQ(p.Data().m_ucKingBandPass, 0);
+
+    node.colourMode = CM_WHITEFIELDSONLY;
+    node.heuristicsKey = ComputeHeuristicsKey(node);
+    const TChessboard moded = node;
+    EXPECT_THROW(TestColourBoundBlackBishop(node), ChessException);
+    g_pfnSearchProgress.store(nullptr);
+    EXPECT_EQ(std::memcmp(moded.squares, node.squares, 64), 0);
+    EXPECT_EQ(node.colourMode, CM_WHITEFIELDSONLY);
+    EXPECT_EQ(node.heuristicsKey, moded.heuristicsKey);
+    EXPECT_EQ(node.blackBishopCount, 0);
 }
