@@ -84,8 +84,8 @@ TEST(FindEarlierEqualPosition, Table)
         // moving there and back in between it does not.
         {"KnightOutAndBack", {"Ka1", "kg8", "Nb1"}, 9, {"b1c3", "g8h8", "c3b1", "h8g8", "b1c3"}, Edit::None, 1, 4,
             true},
-        {"KnightWithPawnMoves", {"Ka1", "kg8", "Nb1", "pa7"}, 9, {"b1c3", "a7a6", "c3b1", "a6a7", "b1c3"},
-            Edit::None, -1, 0, false},
+        {"KnightWithPawnMoves", {"Ka1", "kg8", "Nb1", "pa7"}, 9, {"b1c3", "a7a6", "c3b1", "a6a7", "b1c3"}, Edit::None,
+            -1, 0, false},
         // Without rooks at home the rights play no part.
         {"KingMovesWithoutRooks", {"Ka1", "ke8", "Qd1"}, 9, {"d1d2", "e8e7", "d2d1", "e7e8", "d1d2"}, Edit::None, 1, 4,
             true},
