@@ -7,6 +7,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "search/analysis_nodes.h"
+#include "search/king_band_pass.h"
 #include "search/level2_nodes.h"
 #include "search/probes/quicker_mate.h"
 #include "threads/thread_analysis_data.h"
@@ -35,32 +36,14 @@ Square FirstBlackBishopSquare(const TChessboard& node)
 template <TNodeRoutine Node>
 int8_t SearchWithKingBand(TChessboard& node)
 {
-    TThreadAnalysisData& data = *node.analysisData;
-    struct Restore {
-        TChessboard& node;
-        TThreadAnalysisData& data;
-        const uint32_t set;
-        const int32_t key;
-        const uint8_t strict;
-        const uint8_t nesting;
-        ~Restore()
-        {
-            node.heuristics = set;
-            node.heuristicsKey = key;
-            data.m_bKingBandStrict = strict;
-            data.m_ucKingBandPass = nesting;
-        }
-    } restore{node, data, node.heuristics, node.heuristicsKey, data.m_bKingBandStrict, data.m_ucKingBandPass};
-
-    ++data.m_ucKingBandPass;
-    node.heuristics |= SH_DONTLETKINGOUTOFBAND;
+    const TKingBandState restore(node);
+    uint32_t added = SH_DONTLETKINGOUTOFBAND;
     if (node.whiteQueenCount == 0 && node.whiteRookCount == 0 && node.whiteBishopCount + node.whiteKnightCount <= 2) {
         TSquareList near;
         if (CollectWhitePiecesReachingKingBox(node, near) != 0)
-            node.heuristics |= SH_AREKINGSNEAR;
+            added |= SH_AREKINGSNEAR;
     }
-    data.m_bKingBandStrict = 1;
-    node.heuristicsKey = ComputeHeuristicsKey(node);
+    EnterKingBand(node, added);
     const int8_t result = Node(node, true);
     return result >= kNodeMate ? result : kNodeNoMate;
 }
