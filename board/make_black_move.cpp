@@ -321,7 +321,7 @@ void CountBlackPromotion(TChessboard& node, const TMove& move)
     }
 }
 
-uint8_t RemoveMovesAllowingRepetitionInMakeBlackMove(TChessboard& node, TMove* out)
+uint8_t CollectChecksForcingReturn(TChessboard& node, TMove* out, int most)
 {
     // The two slots below the node are borrowed and given back as they were.
     TThreadAnalysisData& data = *node.analysisData;
@@ -330,7 +330,7 @@ uint8_t RemoveMovesAllowingRepetitionInMakeBlackMove(TChessboard& node, TMove* o
     TMove checks[kMaxMoves];
     const uint8_t count = GenerateWhiteCheckingMoves(node, checks);
     uint8_t kept = 0;
-    for (uint8_t i = 0; i < count && kept == 0; ++i) {
+    for (uint8_t i = 0; i < count && kept < most; ++i) {
         TChessboard& afterWhite = NextNodeSlot(node);
         TMove check = checks[i];
         if (MakeWhiteMove(afterWhite, check) == kMoveRefused)

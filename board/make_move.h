@@ -91,8 +91,14 @@ TChessboard& NextNodeSlot(TChessboard& node);
 void CountWhitePromotion(TChessboard& node, const TMove& move);
 void CountBlackPromotion(TChessboard& node, const TMove& move);
 
-// On a node after a black king move (White to move): the first white checking move after
-// which every black reply either is refused or is the king's exact return, and that return
-// repeats no earlier position, is written to `out`. Answers 1, or 0 when no checking move
-// qualifies. The two node slots below the node are used and restored.
-uint8_t RemoveMovesAllowingRepetitionInMakeBlackMove(TChessboard& node, TMove* out);
+// On a White-to-move node: the white checking moves after which every black reply either is
+// refused or takes Black's last move back, and that return repeats no earlier position (a check
+// Black cannot answer at all qualifies too). At most `most` of them are written to `out`, in
+// generation order; answers their number. The two node slots below the node are used and
+// restored.
+uint8_t CollectChecksForcingReturn(TChessboard& node, TMove* out, int most);
+// The first such check after a black king move: 1, or 0 when none qualifies.
+inline uint8_t RemoveMovesAllowingRepetitionInMakeBlackMove(TChessboard& node, TMove* out)
+{
+    return CollectChecksForcingReturn(node, out, 1);
+}

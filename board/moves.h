@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/move_orders.h"
 #include "board/types.h"
 
 struct TChessboard;
@@ -19,17 +20,7 @@ struct TMoveList {
 // Appends the move; with `distinctMoves` a move already held (Equals) is not added again.
 void AddMoveIfAbsent(std::vector<TMove>& moves, bool distinctMoves, const TMove& move);
 
-// Order of a move set: from, then to, then promotion kind; marks and score ignored.
-struct TMoveSetLess {
-    bool operator()(const TMove& a, const TMove& b) const
-    {
-        if (a.from != b.from)
-            return a.from < b.from;
-        if (a.to != b.to)
-            return a.to < b.to;
-        return a.Promotion() < b.Promotion();
-    }
-};
+// A set of moves in the move key order (board/move_orders.h).
 using TMoveSet = std::set<TMove, TMoveSetLess>;
 std::pair<TMoveSet::iterator, bool> InsertMoveIntoSet(TMoveSet& set, const TMove& move);
 

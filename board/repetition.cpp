@@ -75,6 +75,26 @@ bool RepeatsEarlierPosition(const TChessboard& child, uint16_t& earlierHalfMoves
     return true;
 }
 
+uint16_t RepetitionHorizon(const TChessboard& node, const TChessboard& child, bool inQuickerMateDeepening)
+{
+    const TEarlierPosition found = FindEarlierEqualPosition(child);
+    if (!found.earlier || !CountsForRepetition(*found.earlier, child))
+        return 0;
+    const uint16_t a = found.earlier->halfMovesLeft;
+    if (!node.problem->m_bQuickModeOff)
+        return a;
+    const uint16_t l = node.halfMovesLeft;
+    if (l <= 13)
+        return 0;
+    if (l >= 16)
+        return a;
+    if (!inQuickerMateDeepening && a - child.halfMovesLeft <= 4)
+        return a;
+    // A longer cycle counts only when the repeated position occurred earlier still.
+    const TEarlierPosition again = FindEarlierEqualPosition(*found.earlier);
+    return again.earlier && CountsForRepetition(*again.earlier, *found.earlier) ? a : 0;
+}
+
 bool IsRepeatedInLine(const TChessboard& node, int pairs)
 {
     if (node.taskHalfMoves - node.halfMovesLeft < 2 * pairs || !node.parent || node.whiteKnightCount == 0)

@@ -49,6 +49,14 @@ bool RepeatsEarlierPosition(const TChessboard& child);
 // The same, handing back the repeated position's half-moves left when it answers true.
 bool RepeatsEarlierPosition(const TChessboard& child, uint16_t& earlierHalfMovesLeft);
 
+// The repetition test of a White move, on the child just made from `node`: 0 when the move is
+// searched, else the half-moves left of the repeated position, and the move is dropped. Quick
+// mode drops every counted repetition. Exact mode (the problem's m_bQuickModeOff) searches the
+// move with 13 or fewer half-moves left and drops it with 16 or more; with 14 or 15 it drops a
+// cycle of at most four half-moves outside a quicker-mate deepening, and a longer one (or any,
+// inside a deepening) only when the repeated position itself repeats one further up.
+uint16_t RepetitionHorizon(const TChessboard& node, const TChessboard& child, bool inQuickerMateDeepening);
+
 // A different question (for the FindForcedMate checks): a node after a Black move
 // repeats an older position of a run of at least `pairs` move pairs in which every White move
 // gave check and Black captured nothing, with at least one White capture and one White knight

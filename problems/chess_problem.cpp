@@ -132,6 +132,8 @@ TChessProblem& TChessProblem::operator=(const TChessProblem& source)
     m_mapRunMoves = source.m_mapRunMoves;
     m_mapTrackedSquares = source.m_mapTrackedSquares;
     m_setSeaSnakeMoves = source.m_setSeaSnakeMoves;
+    m_setKnownMoves = source.m_setKnownMoves;
+    m_bKnownMovesOn = source.m_bKnownMovesOn;
     m_byAllPieces = source.m_byAllPieces;
     m_byAllPawns = source.m_byAllPawns;
     m_byWhitePieces = source.m_byWhitePieces;
@@ -202,6 +204,7 @@ void TChessProblem::Release()
     m_mapReplyNodeCounts.clear();
     m_setBoardPlies.clear();
     m_mapHeuristicSettings.clear();
+    m_setKnownMoves.clear();
     m_listRequires.clear();
     m_listAllSolutionsRequires.clear();
     {

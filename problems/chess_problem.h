@@ -330,6 +330,10 @@ public:
     TSeaSnakeSquareMap m_mapTrackedSquares;
     // The white moves that set up the sea snake.
     TMoveSet m_setSeaSnakeMoves;
+    // Moves known to be good at White's second move of the task; the White node puts those its
+    // candidate list lacks at the front while m_bKnownMovesOn is set.
+    TMoveSet m_setKnownMoves;
+    uint8_t m_bKnownMovesOn = 0;
     // The king-region cache of the sea snake; made by the first insert of a run, emptied with the
     // other per-run containers.
     std::shared_ptr<KingRegionCache> m_pRegionCache;

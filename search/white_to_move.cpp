@@ -58,28 +58,6 @@ void SetNodeHeuristics(TChessboard& node, uint32_t set)
     node.heuristicsKey = ComputeHeuristicsKey(node);
 }
 
-// Step 10d: 0 when the move is analysed, else the half-moves left of the repeated position.
-uint16_t RepetitionHorizon(const TChessboard& node, const TChessboard& child, bool inQuickerMateProbe)
-{
-    const TEarlierPosition found = FindEarlierEqualPosition(child);
-    if (!found.earlier || !CountsForRepetition(*found.earlier, child))
-        return 0;
-    const uint16_t a = found.earlier->halfMovesLeft;
-    if (!node.problem->m_bQuickModeOff)
-        return a;
-    const uint16_t l = node.halfMovesLeft;
-    if (l <= 13)
-        return 0;
-    if (l >= 16)
-        return a;
-    const int cycle = inQuickerMateProbe ? found.links : a - child.halfMovesLeft;
-    if (cycle <= 4 && !inQuickerMateProbe)
-        return a;
-    // A longer cycle counts only when the repeated position occurred earlier still.
-    const TEarlierPosition again = FindEarlierEqualPosition(*found.earlier);
-    return again.earlier && CountsForRepetition(*again.earlier, *found.earlier) ? a : 0;
-}
-
 // Within the last 13 half-moves of the line some move promoted or took an officer.
 bool PromotionOrOfficerCaptureLately(const TChessboard& node)
 {
@@ -270,8 +248,8 @@ ListOutcome ObtainFirstList(TChessboard& node, TThreadAnalysisData& data, TMoveS
         if (out[1] != 0)
             return ListOutcome::Mate;
         src.count = out[0];
-        if (node.halfMovesLeft + 2 == node.taskHalfMoves)
-            src.count = PromoteKnownMoves(node, src.moves, src.count);
+        if (node.halfMovesLeft + 2 == node.taskHalfMoves && node.problem->m_bKnownMovesOn)
+            src.count = PromoteKnownMoves(node, src.moves, src.count, node.problem->m_setKnownMoves);
         ++src.doubts;
         return ListOutcome::Ready;
     }

@@ -1,12 +1,33 @@
 #include "solve/known_moves.h"
 
-#include "heuristics/position/white_piece_moves.h"
+#include <algorithm>
 
-// stand-in: #81 the known-move set is not built yet; the list stays as it is.
-uint8_t PromoteKnownMoves(TChessboard& /*node*/, TMove* /*moves*/, uint8_t count) { return count; }
+#include "board/make_move.h"
+#include "board/side_moves.h"
 
-// stand-in: #81 the repetition filter is not built yet; every White move is given.
+uint8_t PromoteKnownMoves(TChessboard& node, TMove* moves, uint8_t count, const TMoveSet& known)
+{
+    if (known.empty())
+        return count;
+    TMove generated[kMaxSideMoves];
+    const int generatedCount = GenerateAllWhiteMoves(node, generated);
+    const auto holds = [](const TMove* first, const TMove* last, const TMove& m) {
+        return std::any_of(first, last, [&m](const TMove& x) { return x.Equals(m); });
+    };
+    for (const TMove& m : known) {
+        // The list's bound comes first: known moves are problem data.
+        if (count >= kMaxMoves)
+            break;
+        if (holds(moves, moves + count, m) || !holds(generated, generated + generatedCount, m))
+            continue;
+        std::copy_backward(moves, moves + count, moves + count + 1);
+        moves[0] = m;
+        ++count;
+    }
+    return count;
+}
+
 uint8_t RemoveMovesAllowingRepetition(TChessboard& node, TMove* moves)
 {
-    return GenerateWhiteMovesBounded(node, moves);
+    return CollectChecksForcingReturn(node, moves, kMaxMoves);
 }

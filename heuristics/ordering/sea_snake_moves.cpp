@@ -10,6 +10,7 @@
 #include "board/king_flights.h"
 #include "board/legal_filters.h"
 #include "board/make_move.h"
+#include "board/move_orders.h"
 #include "board/movegen.h"
 #include "board/moves_onto.h"
 #include "board/reach.h"
@@ -440,8 +441,7 @@ void ScorePawnCaptureMoves(TChessboard& node, TMove* moves, int count)
             key = isProtected ? -5 : -15;
         moves[i].score = static_cast<uint8_t>(static_cast<int8_t>(key));
     }
-    std::stable_sort(moves, moves + count,
-        [](const TMove& a, const TMove& b) { return static_cast<int8_t>(a.score) < static_cast<int8_t>(b.score); });
+    std::stable_sort(moves, moves + count, TMoveScoreLess{});
 }
 
 int AppendSnakePawnPushes(TChessboard& node, const TSquareList& pawns, Square snake, TMove* out, const uint8_t* region,

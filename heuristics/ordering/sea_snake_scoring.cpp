@@ -9,6 +9,7 @@
 #include "board/attacks.h"
 #include "board/heuristics_key.h"
 #include "board/make_move.h"
+#include "board/move_orders.h"
 #include "board/movegen.h"
 #include "board/node_restore.h"
 #include "heuristics/heuristic_flags.h"
@@ -620,7 +621,7 @@ int ScoreSeaSnakeMovesAs(TChessboard& node, int count, TMove* moves, Square king
         }
 
     // 6. Sort; a leading run of equal keys is split by Black's checking replies.
-    auto bySignedKey = [](const TMove& a, const TMove& b) { return KeyOf(a) < KeyOf(b); };
+    const TMoveScoreLess bySignedKey;
     std::stable_sort(moves, moves + count, bySignedKey);
     if (count >= 2 && KeyOf(moves[0]) == KeyOf(moves[1]) && node.analysisData) {
         int run = 1;

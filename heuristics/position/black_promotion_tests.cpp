@@ -186,7 +186,7 @@ uint8_t AssessBlackPromotionOnFile(TChessboard& node, Square promotion, uint8_t 
         n = static_cast<uint8_t>(std::stable_partition(kept, kept + n, inEvery) - kept);
         if (n == 0)
             return kPromotionNoAnswer;
-        std::stable_sort(kept, kept + n, [](const TMove& a, const TMove& b) { return a.score < b.score; });
+        std::stable_sort(kept, kept + n, TMoveUnsignedScoreLess{});
     }
     // 6.
     if (kept[0].score == 0)

@@ -7,6 +7,7 @@
 #include "board/evasions.h"
 #include "board/heuristics_key.h"
 #include "board/make_move.h"
+#include "board/move_orders.h"
 #include "board/movegen.h"
 #include "board/reach.h"
 #include "board/repetition.h"
@@ -152,13 +153,12 @@ void SortMovesStably(TMove* moves, uint8_t count, Less less)
 
 void SortBySignedKey(TMove* moves, uint8_t count)
 {
-    SortMovesStably(moves, count,
-        [](const TMove& a, const TMove& b) { return static_cast<int8_t>(a.score) < static_cast<int8_t>(b.score); });
+    SortMovesStably(moves, count, TMoveScoreLess{});
 }
 
 void SortByUnsignedKey(TMove* moves, uint8_t count)
 {
-    SortMovesStably(moves, count, [](const TMove& a, const TMove& b) { return a.score < b.score; });
+    SortMovesStably(moves, count, TMoveUnsignedScoreLess{});
 }
 
 // The corner towards which the king is driven while the targets are open; kNoSquare

@@ -8,6 +8,7 @@
 #include "board/evasions.h"
 #include "board/king_flights.h"
 #include "board/make_move.h"
+#include "board/move_orders.h"
 #include "board/pawn_race.h"
 #include "board/side_moves.h"
 #include "search/probes/quick_reply_probes.h"
@@ -161,9 +162,7 @@ void OrderMovesTowardPosition(TChessboard& node, TMove* moves, uint8_t count, co
             key -= kCheckBonus;
         move.score = static_cast<uint8_t>(key);
     }
-    std::stable_sort(moves, moves + count, [](const TMove& a, const TMove& b) {
-        return static_cast<int8_t>(a.score) < static_cast<int8_t>(b.score);
-    });
+    std::stable_sort(moves, moves + count, TMoveScoreLess{});
 }
 
 bool CanWhiteForcePosition(TChessboard& node, uint8_t depth, const TChessboard& target, const TSquareList& pawnSources,

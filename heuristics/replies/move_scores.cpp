@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "board/move_orders.h"
+
 namespace {
 
 int SignedScore(const TMove& move) { return static_cast<int8_t>(move.score); }
@@ -10,7 +12,7 @@ int SignedScore(const TMove& move) { return static_cast<int8_t>(move.score); }
 
 void SortMovesByScore(TMove* first, TMove* last)
 {
-    std::sort(first, last, [](const TMove& a, const TMove& b) { return SignedScore(a) < SignedScore(b); });
+    std::sort(first, last, TMoveScoreLess{});
 }
 
 int CompareMoveScores(const void* a, const void* b)

@@ -80,6 +80,12 @@ TEST(FindEarlierEqualPosition, Table)
         // The rook left a8 and came back: the squares agree, Black's castling count does not.
         {"RookLeftAndCameBack", {"Ka1", "ke8", "ra8", "Qd1"}, 9, {"d1d2", "a8a7", "d2d1", "a7a8", "d1d2"}, Edit::None,
             -1, 0, false},
+        // A knight out and back repeats the position four half-moves up; with Black's pawn
+        // moving there and back in between it does not.
+        {"KnightOutAndBack", {"Ka1", "kg8", "Nb1"}, 9, {"b1c3", "g8h8", "c3b1", "h8g8", "b1c3"}, Edit::None, 1, 4,
+            true},
+        {"KnightWithPawnMoves", {"Ka1", "kg8", "Nb1", "pa7"}, 9, {"b1c3", "a7a6", "c3b1", "a6a7", "b1c3"}, Edit::None,
+            -1, 0, false},
         // Without rooks at home the rights play no part.
         {"KingMovesWithoutRooks", {"Ka1", "ke8", "Qd1"}, 9, {"d1d2", "e8e7", "d2d1", "e7e8", "d1d2"}, Edit::None, 1, 4,
             true},
@@ -236,5 +242,44 @@ TEST(IsRepeatedInLine, NeedsAKnightMove)
         line.Play("b8", "b7");
         TChessboard& n4 = line.Play("h7", "h8");
         EXPECT_FALSE(IsRepeatedInLine(n4, 1));
+    }
+}
+
+// The White node with L half-moves left makes the queen's move that repeats the position four
+// (or six) half-moves up. Quick mode drops it always; exact mode searches it with 13 or fewer,
+// drops it with 17 and, with 15, drops the four-half-move cycle outside a deepening only.
+TEST(RepetitionHorizon, ExactModeDependsOnTheHalfMovesLeft)
+{
+    struct Case {
+        const char* name;
+        bool exact;
+        uint16_t whiteNode;  // L
+        bool sixHalfMoves;
+        bool deepening;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"QuickModeShortLine", false, 13, false, false, true},
+        {"ExactThirteen", true, 13, false, false, false},
+        {"ExactSeventeen", true, 17, false, false, true},
+        {"ExactFifteenShortCycle", true, 15, false, false, true},
+        {"ExactFifteenInDeepening", true, 15, false, true, false},
+        {"ExactFifteenLongCycle", true, 15, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<const char*> four = {"d1d5", "g8h8", "d5d1", "h8g8"};
+        const std::vector<const char*> six = {"d1d5", "g8h8", "d5d2", "h8h7", "d2d1", "h7g8"};
+        const std::vector<const char*>& cycle = c.sixHalfMoves ? six : four;
+        const int rootHalfMoves = c.whiteNode + static_cast<int>(cycle.size());
+        RepetitionLine line({"Ka1", "kg8", "Qd1"}, rootHalfMoves);
+        line.root->halfMovesLeft = static_cast<uint16_t>(rootHalfMoves);
+        line.Problem().m_bQuickModeOff = c.exact ? 1 : 0;
+        TChessboard* node = line.root.get();
+        for (const char* m : cycle)
+            node = &line.Play(std::string(m, 2).c_str(), std::string(m + 2, 2).c_str());
+        ASSERT_EQ(node->halfMovesLeft, c.whiteNode);
+        const TChessboard& child = line.Play("d1", "d5");
+        EXPECT_EQ(RepetitionHorizon(*node, child, c.deepening), c.dropped ? rootHalfMoves - 1 : 0);
     }
 }
