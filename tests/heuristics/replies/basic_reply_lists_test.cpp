@@ -357,3 +357,36 @@ TEST(ScoreAttackOnWhiteQueen, BasicFormWaivesTheKnightsSafety)
         EXPECT_EQ(f.r.fine, c.fine);
     }
 }
+
+// The king stage with the basic forms' call values (minimal and reduced mode): the band edge and
+// the edge delta only; SH_SAVEQUEEN/ROOK and SH_FINDFORCEDMATE add nothing.
+TEST(ScoreBlackKingReply, BasicFormTerms)
+{
+    struct Case {
+        const char* name;
+        const char* position;
+        const char* move;
+        uint32_t stateFlags;
+        uint32_t heuristics;
+        int edgeValue;
+        int coarse, fine;
+    };
+    const Case cases[] = {
+        // From the corner (E0 = 20) to edge class 1: c = -20, d = -28.
+        {"CornerToClassOne", "Kh1 Rg2 ka8", "a8b7", SF_LONGTASKMARGIN, 0, 20, 0, -28},
+        // The band edge from c3: -4 - (2 + 2); the edge delta is 0 with E0 = 0.
+        {"BandEdgeFromC3", "Kh8 Rg7 kc3", "c3b2", 0, SH_DONTLETKINGOUTOFBAND, 0, 0, -8},
+        {"SaveQueenRookAndForcedMate", "Kh8 Rg7 kc3", "c3b2", 0, SH_SAVEQUEENROOK | SH_FINDFORCEDMATE, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageFixture f(c.position, c.move, 20, c.stateFlags, c.heuristics);
+        f.call.minimal = f.call.reduced = true;
+        f.pass.edgeValue = static_cast<int8_t>(c.edgeValue);
+        ASSERT_EQ(f.r.child->BlackKingEdgeDistance(), 1);
+        ScoreBlackKingReply(f.call, f.pass, f.r);
+        EXPECT_EQ(f.pass.kingReplies, 1);
+        EXPECT_EQ(f.r.coarse, c.coarse);
+        EXPECT_EQ(f.r.fine, c.fine);
+    }
+}
