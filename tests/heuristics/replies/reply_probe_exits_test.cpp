@@ -70,7 +70,8 @@ protected:
 // The move verdicts are off, so the call can end early only through the probe.
 TEST_F(MovesLogFile, PromotionProbeEndsTheLoggedFormsWithoutAMoveLine)
 {
-    for (auto build : {BuildBlackReplyListVerifiedLogged, BuildBlackReplyListVerifiedStoreRefutationLogged}) {
+    for (auto build : {BuildBlackReplyListVerifiedLogged, BuildBlackReplyListVerifiedStoreRefutationLogged,
+             BuildBlackReplyListBasicVerifiedLogged}) {
         TestPosition pos(kStalematingPromotion, BlackToMove(14, 20));
         Name(pos);
         pos.Problem().m_bNoMoveVerdicts = true;
@@ -126,6 +127,28 @@ TEST(KeptReplyProbes, StoreFormsKeepTheProbedReplyNotTheFirst)
         const TMove stored = pos.Problem().RefutationMove()->load();
         EXPECT_EQ(stored.from, Sq("b8"));
         EXPECT_EQ(stored.to, Sq("h2"));
+        EXPECT_EQ(pos.Data().m_bInBlackReplyBuilder, 0);
+    }
+}
+
+// The basic verified forms probe the kept replies as the large ones (14 half-moves left, 6
+// played); the logged one writes the probed reply's line and both leave the list alike.
+TEST_F(MovesLogFile, BasicVerifiedLoggedFormWritesTheProbedReplysLine)
+{
+    std::vector<std::string> orders;
+    for (auto build : {BuildBlackReplyListBasicVerified, BuildBlackReplyListBasicVerifiedLogged}) {
+        TestPosition pos(kQueenChecks, BlackToMove(14, 20));
+        Name(pos);
+        pos.Node().relaxationStage = 1;
+        pos.Node().heuristics = SH_AREKINGSNEAR;
+        std::vector<TMove> list = Replies({"b8b1", "b8h8", "b8b7", "b8h2", "b8e5"});
+        EXPECT_EQ(build(pos.Node(), 5, list.data()), -2);
+        EXPECT_EQ(MoveTexts(list.data(), 2), (std::vector<std::string>{"b8b1", "b8h2"}));
+        const std::string log = Log(pos);
+        if (build == BuildBlackReplyListBasicVerified)
+            EXPECT_EQ(log, "");
+        else
+            EXPECT_NE(log.find("h2"), std::string::npos) << log;
         EXPECT_EQ(pos.Data().m_bInBlackReplyBuilder, 0);
     }
 }
