@@ -18,25 +18,6 @@
 
 namespace {
 
-PositionOptions BlackToMove(uint16_t halfMoves, uint16_t task = 0)
-{
-    PositionOptions o;
-    o.halfMoves = halfMoves;
-    if (task != 0)
-        o.task = task;
-    o.problem = true;
-    o.keepOfficers = false;
-    return o;
-}
-
-std::vector<TMove> Replies(std::initializer_list<const char*> texts)
-{
-    std::vector<TMove> list;
-    for (const char* t : texts)
-        list.push_back(MoveFromText(t));
-    return list;
-}
-
 // Black's replies as the compact searches hand them over.
 std::vector<TMove> GeneratedReplies(TChessboard& node)
 {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/replies/reply_fixture.h"
 #include "heuristics/replies/reply_probes.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
@@ -17,24 +18,6 @@
 #include "threads/thread_analysis_data.h"
 
 namespace {
-
-PositionOptions BlackToMove(uint16_t halfMoves, uint16_t task)
-{
-    PositionOptions o;
-    o.halfMoves = halfMoves;
-    o.task = task;
-    o.problem = true;
-    o.keepOfficers = false;
-    return o;
-}
-
-std::vector<TMove> Replies(std::initializer_list<const char*> texts)
-{
-    std::vector<TMove> list;
-    for (const char* t : texts)
-        list.push_back(MoveFromText(t));
-    return list;
-}
 
 // The pawn promotes on b1 with check to the king on c2. The queen is defended by the black king,
 // so it does not hang; White's one legal answer, Nxb1, stalemates the king on a2, which the short
