@@ -307,12 +307,14 @@ constexpr std::array<const char*, 32> kCompactRoots = {{
 // clang-format on
 
 // FindMateWithin at its depth over the roots, each under a problem of its own with a fresh
-// register, the reply lists built or plain. The label holds one answer per root (1: mate), so a
-// root whose answer differs between the two runs shows.
+// register, the reply lists built or plain. The search counts no nodes; "stored" counts the
+// register entries it leaves, one per node it finished. The label holds one answer per root
+// (1: mate), so a root whose answer differs between the two runs shows.
 void BM_FindMateWithin(benchmark::State& state, uint16_t depth, bool plain)
 {
     constexpr uint16_t kTask = 11;
     uint64_t mates = 0;
+    int64_t stored = 0;
     std::string answers;
     for (auto _ : state) {
         state.PauseTiming();
@@ -334,9 +336,13 @@ void BM_FindMateWithin(benchmark::State& state, uint16_t depth, bool plain)
             mates += mate;
             answers += mate ? '1' : '0';
         }
+        stored = 0;
+        for (auto& problem : problems)
+            stored += problem->m_regTemporary.GetElementsIn();
     }
     state.counters["roots"] = static_cast<double>(kCompactRoots.size());
     state.counters["mates"] = static_cast<double>(mates);
+    state.counters["stored"] = static_cast<double>(stored);
     state.SetLabel(answers);
 }
 BENCHMARK_CAPTURE(BM_FindMateWithin, 5plain, 5, true)->Unit(benchmark::kMillisecond);
