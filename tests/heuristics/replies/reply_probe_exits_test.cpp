@@ -85,13 +85,19 @@ TEST_F(MovesLogFile, CheckVerdictExitWritesItsMoveLine)
     EXPECT_NE(log.find("e1"), std::string::npos) << log;
 }
 
+// The first solving pass probes the checking promotion (code 2), the second does not.
 TEST(PromotionProbe, SecondSolvingPassMakesNoProbe)
 {
-    TestPosition pos(kStalematingPromotion, BlackToMove(14, 20));
-    pos.Problem().m_bNoMoveVerdicts = true;
-    pos.Node().relaxationStage = 2;
-    std::vector<TMove> list = Replies({"a2a3", "b2b1=12"});
-    EXPECT_EQ(BuildBlackReplyListVerified(pos.Node(), 2, list.data()), 2);
+    for (auto build : {BuildBlackReplyListVerified, BuildBlackReplyListBasicVerified}) {
+        for (const uint8_t stage : {1, 2}) {
+            SCOPED_TRACE(stage);
+            TestPosition pos(kStalematingPromotion, BlackToMove(14, 20));
+            pos.Problem().m_bNoMoveVerdicts = true;
+            pos.Node().relaxationStage = stage;
+            std::vector<TMove> list = Replies({"a2a3", "b2b1=12"});
+            EXPECT_EQ(build(pos.Node(), 2, list.data()), stage == 1 ? -2 : 2);
+        }
+    }
 }
 
 // Both queen moves to b1 and h2 leave White refuted at once (code 2): Qb1+ allows only Nxb1,
