@@ -24,6 +24,7 @@
 #include "platform/clock.h"
 #include "problems/chess_problem.h"
 #include "problems/fen.h"
+#include "search/probes/compact_mate_searches.h"
 #include "solve/key_search.h"
 #include "threads/console_output.h"
 #include "threads/thread_analysis_data.h"
@@ -263,5 +264,90 @@ BENCHMARK_CAPTURE(BM_BuildBlackReplyList, VerifiedStoreRefutationLogged,
     &BuildBlackReplyListVerifiedStoreRefutationLogged);
 BENCHMARK_CAPTURE(BM_BuildBlackReplyListForcedMate, List, &BuildBlackReplyList);
 BENCHMARK_CAPTURE(BM_BuildBlackReplyListForcedMate, Verified, &BuildBlackReplyListVerified);
+BENCHMARK_CAPTURE(BM_BuildBlackReplyList, Basic, &BuildBlackReplyListBasic);
+BENCHMARK_CAPTURE(BM_BuildBlackReplyList, BasicVerified, &BuildBlackReplyListBasicVerified);
+BENCHMARK_CAPTURE(BM_BuildBlackReplyList, BasicVerifiedLogged, &BuildBlackReplyListBasicVerifiedLogged);
+
+// White to move: mates in two and three, and positions without one.
+// clang-format off
+constexpr std::array<const char*, 32> kCompactRoots = {{
+    "6k1/5ppp/8/8/8/8/8/R5K1",                 // the back rank
+    "7k/8/6K1/8/8/8/8/R7",                     // rook and king
+    "k7/8/1K6/8/8/8/8/7R",
+    "7k/8/8/8/8/8/8/1RK5",
+    "k7/8/2K5/8/8/8/8/1Q6",
+    "7k/5K2/8/8/8/8/8/6Q1",
+    "5k2/8/5K2/8/8/8/8/3Q4",
+    "2k5/8/2K5/8/8/8/8/7R",
+    "k7/2K5/8/8/8/8/8/1R6",
+    "8/8/8/8/8/5K2/8/R4k2",
+    "7k/8/5K2/8/8/8/8/6B1",                    // lone bishop: no mate
+    "8/8/8/3k4/8/3K4/3P4/4B3",
+    "4k3/8/4K3/8/8/8/8/R6R",
+    "k7/8/8/8/8/8/1K6/R6R",
+    "6k1/5ppp/8/8/8/8/5PPP/3Q2K1",
+    "8/6pk/6pp/8/8/8/5PPP/3Q2K1",
+    "r5k1/5ppp/8/8/8/8/5PPP/3R2K1",
+    "7k/6pp/8/8/8/8/8/R3R1K1",
+    "3k4/8/3K4/8/8/8/8/5Q2",
+    "7k/7p/5K2/8/8/8/8/6R1",
+    "k7/p7/K7/8/8/8/8/1R6",
+    "6rk/6pp/8/6N1/8/8/8/6K1",                 // smothered
+    "5rk1/5p1p/6p1/8/8/8/1B6/4Q1K1",
+    "8/8/8/8/1n6/k7/8/K1Q5",
+    "7k/R4Bp1/6K1/8/8/8/8/8",
+    "4k3/R7/4K3/8/8/8/8/8",
+    "8/8/8/8/8/2k5/8/2K1R3",
+    "1k6/8/1K6/8/8/8/8/3B1B2",
+    "k7/8/2N5/1K6/8/8/8/6B1",
+    "8/8/8/8/8/6k1/4Q3/6K1",
+    "2r3k1/5ppp/8/8/8/8/5PPP/1R4K1",
+    "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1",
+}};
+// clang-format on
+
+// FindMateWithin at its depth over the roots, each under a problem of its own with a fresh
+// register, the reply lists built or plain. The search counts no nodes; "stored" counts the
+// register entries it leaves, one per node it finished. The label holds one answer per root
+// (1: mate), so a root whose answer differs between the two runs shows.
+void BM_FindMateWithin(benchmark::State& state, uint16_t depth, bool plain)
+{
+    constexpr uint16_t kTask = 11;
+    uint64_t mates = 0;
+    int64_t stored = 0;
+    std::string answers;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::unique_ptr<TChessProblem>> problems;
+        std::vector<std::unique_ptr<TOwnedChessboard>> roots;
+        for (const char* placement : kCompactRoots) {
+            problems.push_back(std::make_unique<TChessProblem>());
+            roots.push_back(std::make_unique<TOwnedChessboard>());
+            SetUpBenchRoot(**roots.back(), *problems.back(), placement, kTask, depth);
+            problems.back()->m_regTemporary.SetHashTableSize(1u << 16, false);
+            problems.back()->m_regTemporary.SetCapacity(1u << 20);
+            problems.back()->m_bPlainReplyLists = plain;
+        }
+        state.ResumeTiming();
+        mates = 0;
+        answers.clear();
+        for (auto& root : roots) {
+            const bool mate = depth == 5 ? FindMateInTwo(**root) : FindMateInThree(**root);
+            mates += mate;
+            answers += mate ? '1' : '0';
+        }
+        stored = 0;
+        for (auto& problem : problems)
+            stored += problem->m_regTemporary.GetElementsIn();
+    }
+    state.counters["roots"] = static_cast<double>(kCompactRoots.size());
+    state.counters["mates"] = static_cast<double>(mates);
+    state.counters["stored"] = static_cast<double>(stored);
+    state.SetLabel(answers);
+}
+BENCHMARK_CAPTURE(BM_FindMateWithin, 5plain, 5, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindMateWithin, 5built, 5, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindMateWithin, 7plain, 7, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindMateWithin, 7built, 7, false)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -62,7 +62,6 @@ template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
 class TReplyListBuilder {
     static_assert(Large || !StoreRefutation, "no basic form stores the refutation");
     static_assert(Large || Verified || !Logged, "no basic form logs without the verdict");
-    static_assert(Large, "the basic forms have their own bodies until their stages are built");
 
 public:
     TReplyListBuilder(TChessboard& node, int count, TMove* list)
@@ -184,12 +183,12 @@ void TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Enter()
     if (static_cast<int8_t>(m_rData.m_ucKeyWhiteFigureSquare) >= 0)
         m_rData.m_ucKeyFigureReplySquare = target[0];
     // 4. Threatened black officers, deep in the line only.
-    if (node.halfMovesLeft > 33)
+    if (Large && node.halfMovesLeft > 33)
         m_ucThreatenedCount = ListThreatenedBlackOfficers(node, m_aucThreatenedSquares, m_aucThreatenedFlags);
-    // 5. Modes and officer counts.
+    // 5. Modes and officer counts. The basic forms score as the large ones do in minimal mode.
     const bool probing = m_rData.m_bShortMateProbe != 0 || m_rData.m_ucOrderingNesting != 0;
-    m_bMinimal = node.halfMovesLeft <= 7 || probing;
-    m_bReduced = node.halfMovesLeft <= 13 || probing;
+    m_bMinimal = !Large || node.halfMovesLeft <= 7 || probing;
+    m_bReduced = !Large || node.halfMovesLeft <= 13 || probing;
     m_nWhiteOfficers = WhiteOfficers(node);
     m_nBlackOfficers = BlackOfficers(node);
     // 6.
@@ -197,8 +196,9 @@ void TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Enter()
     // 7. Steps-before, read by the king-band stage.
     if (!m_bReduced && (node.heuristics & SH_DONTLETKINGOUTOFBAND_TWO))
         m_ucStepsBefore = CountBlackKingStepsToCentre(node);
-    // 8. The set-up analyses.
-    AnalyseReplySetup(node, m_bMinimal, m_bReduced, m_nWhiteOfficers, m_nBlackOfficers, m_call.setup);
+    // 8. The set-up analyses; the basic forms keep an empty set-up (no pawn found, no lists).
+    if constexpr (Large)
+        AnalyseReplySetup(node, m_bMinimal, m_bReduced, m_nWhiteOfficers, m_nBlackOfficers, m_call.setup);
     m_call.node = &node;
     m_call.minimal = m_bMinimal;
     m_call.reduced = m_bReduced;
@@ -371,7 +371,9 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::ScoreReply(int 
     r.kingBand = false;
     r.trackedValue = 0;
     if (node.heuristics != 0) {
-        TrackedFiguresAndKeyField(r);
+        // The basic forms have no blocked-figure stage, in any mode.
+        if constexpr (Large)
+            TrackedFiguresAndKeyField(r);
         LoseNoFigures(r);
         SeaSnake(r);
         KingBand(r);
@@ -382,15 +384,19 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::ScoreReply(int 
     if (const int a = BlackKingApproachAndPromotions(r); a != kGoOn)
         return a;
     BlackKingReplies(r);
-    ListedPromotingPawns(r);
+    if constexpr (Large)
+        ListedPromotingPawns(r);
     BlackPawnReplies(r);
     PieceReplies(r);
     AttackOnWhiteQueen(r);
     WhiteQueenUncovered(r);
     FreestWhitePawnAndPromotion(r);
     BandNextToBlackKing(r);
-    SoleOfficerAndMaterialSwing(r);
-    LateTerms(r);
+    // The basic forms close the reply here.
+    if constexpr (Large) {
+        SoleOfficerAndMaterialSwing(r);
+        LateTerms(r);
+    }
     // 32. Closing: 4 x coarse + fine in 16-bit arithmetic, clamped below the dropped mark.
     m_pList[i].score = ReplyScoreByte(r.coarse, r.fine);
     return kGoOn;
@@ -689,6 +695,8 @@ int BuildBlackReplyListAs(TChessboard& node, int count, TMove* list)
 {
     assert(count >= 0 && count <= kMaxMoves);
     assert(node.analysisData && !node.IsWhiteToMove());
+    // The compact searches call the basic forms for any count, but only this far from the end.
+    assert(Large || node.halfMovesLeft >= 4);
     if (node.problem && node.problem->m_bPlainReplyLists) {
         if constexpr (!Verified)
             return count;
@@ -705,20 +713,6 @@ template int BuildBlackReplyListAs<true, true, false, false>(TChessboard&, int, 
 template int BuildBlackReplyListAs<true, true, true, false>(TChessboard&, int, TMove*);
 template int BuildBlackReplyListAs<true, true, false, true>(TChessboard&, int, TMove*);
 template int BuildBlackReplyListAs<true, true, true, true>(TChessboard&, int, TMove*);
-
-// stand-in: #61 no reply is scored, pruned or moved; the list stays as generated.
-int BuildBlackReplyListBasic(TChessboard& child, int count, TMove* replies)
-{
-    (void)child;
-    (void)replies;
-    return count;
-}
-
-// stand-in: #61 only the illegal replies are dropped (its callers make the kept ones without the
-// own-king test) and the per-reply verdict is taken; the rest keep their generated order.
-int BuildBlackReplyListBasicVerified(TChessboard& child, int count, TMove* replies)
-{
-    assert(count >= 0 && count <= kMaxMoves);
-    count = FilterLegalBlackMoves(child, replies, static_cast<uint8_t>(count));
-    return JudgeReplies<false>(child, count, replies);
-}
+template int BuildBlackReplyListAs<false, false, false, false>(TChessboard&, int, TMove*);
+template int BuildBlackReplyListAs<false, true, false, false>(TChessboard&, int, TMove*);
+template int BuildBlackReplyListAs<false, true, true, false>(TChessboard&, int, TMove*);

@@ -80,10 +80,23 @@ inline int BuildBlackReplyListVerifiedStoreRefutationLogged(TChessboard& node, i
     return BuildBlackReplyListAs<true, true, true, true>(node, count, list);
 }
 
-// The basic forms of the compact mate searches, on the child after a white move.
-int BuildBlackReplyListBasic(TChessboard& child, int count, TMove* replies);
-// The same with the per-reply heuristic verdicts of the node's heuristic set.
-int BuildBlackReplyListBasicVerified(TChessboard& child, int count, TMove* replies);
+// The basic forms of the compact mate searches, on a node with 4 or more half-moves left and any
+// count of replies: the scoring of the large forms' minimal mode without the blocked-figure
+// stage, only the illegal replies dropped; never -2. The first narrows a FindForcedMate node's
+// set as BuildBlackReplyList does; the verified ones take the per-reply verdict and probe the kept
+// replies, store no refutation and leave the set alone.
+inline int BuildBlackReplyListBasic(TChessboard& node, int count, TMove* list)
+{
+    return BuildBlackReplyListAs<false, false, false, false>(node, count, list);
+}
+inline int BuildBlackReplyListBasicVerified(TChessboard& node, int count, TMove* list)
+{
+    return BuildBlackReplyListAs<false, true, false, false>(node, count, list);
+}
+inline int BuildBlackReplyListBasicVerifiedLogged(TChessboard& node, int count, TMove* list)
+{
+    return BuildBlackReplyListAs<false, true, true, false>(node, count, list);
+}
 
 // The score byte of a reply the loop scored to its end: 4 x coarse + fine in 16-bit signed
 // arithmetic, clamped to -128..126 (127 is the dropped mark).

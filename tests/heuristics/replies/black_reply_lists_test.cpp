@@ -268,16 +268,19 @@ TEST(BuildBlackReplyList, CastlingRightsKeepARookReturnFromRepeating)
         {"KingAtHome", "Ka1 Nb1 ke8 ra8 rh8", 2},
         {"KingAway", "Ka1 Nb1 kd8 ra8 rh8", kNodeRepetition},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestPosition pos(c.position, WhiteRoot(9));
-        SetQuickMode(pos, true);
-        TChessboard& node = PlayLineByHand(pos, {{"b1", "c3"}, {"h8", "g8"}, {"c3", "b1"}});
-        ASSERT_EQ(node.halfMovesLeft, 6);
-        std::vector<TMove> list = Replies({"g8h8", "a8b8"});
-        EXPECT_EQ(BuildBlackReplyList(node, 2, list.data()), c.expected);
-        if (c.expected == kNodeRepetition) {
-            EXPECT_GE(pos.Data().m_ausPlyValue[node.halfMovesLeft], 9);
+    // The basic form shares the repetition stage.
+    for (auto build : {BuildBlackReplyList, BuildBlackReplyListBasic}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            TestPosition pos(c.position, WhiteRoot(9));
+            SetQuickMode(pos, true);
+            TChessboard& node = PlayLineByHand(pos, {{"b1", "c3"}, {"h8", "g8"}, {"c3", "b1"}});
+            ASSERT_EQ(node.halfMovesLeft, 6);
+            std::vector<TMove> list = Replies({"g8h8", "a8b8"});
+            EXPECT_EQ(build(node, 2, list.data()), c.expected);
+            if (c.expected == kNodeRepetition) {
+                EXPECT_GE(pos.Data().m_ausPlyValue[node.halfMovesLeft], 9);
+            }
         }
     }
 }

@@ -2,6 +2,9 @@
 // A reply in hand for the late scoring stages, on a node whose kept white officer squares may be
 // switched on (the white-queen stages read them).
 
+#include <initializer_list>
+#include <vector>
+
 #include "heuristics/replies/reply_stages.h"
 #include "support/reply_stage_fixture.h"
 #include "support/test_position.h"
@@ -27,3 +30,25 @@ struct LateStageFixture {
     TPassValues pass;
     TReplyInHand r;
 };
+
+// A Black-to-move node with `halfMoves` left, in a task of `task` half-moves (0: as long), under
+// a problem of its own; the lines below it are played by hand.
+inline PositionOptions BlackToMove(uint16_t halfMoves, uint16_t task = 0)
+{
+    PositionOptions o;
+    o.halfMoves = halfMoves;
+    if (task != 0)
+        o.task = task;
+    o.problem = true;
+    o.keepOfficers = false;
+    return o;
+}
+
+// A reply list from move texts.
+inline std::vector<TMove> Replies(std::initializer_list<const char*> texts)
+{
+    std::vector<TMove> list;
+    for (const char* t : texts)
+        list.push_back(MoveFromText(t));
+    return list;
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/replies/reply_fixture.h"
 #include "heuristics/replies/reply_probes.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
@@ -17,24 +18,6 @@
 #include "threads/thread_analysis_data.h"
 
 namespace {
-
-PositionOptions BlackToMove(uint16_t halfMoves, uint16_t task)
-{
-    PositionOptions o;
-    o.halfMoves = halfMoves;
-    o.task = task;
-    o.problem = true;
-    o.keepOfficers = false;
-    return o;
-}
-
-std::vector<TMove> Replies(std::initializer_list<const char*> texts)
-{
-    std::vector<TMove> list;
-    for (const char* t : texts)
-        list.push_back(MoveFromText(t));
-    return list;
-}
 
 // The pawn promotes on b1 with check to the king on c2. The queen is defended by the black king,
 // so it does not hang; White's one legal answer, Nxb1, stalemates the king on a2, which the short
@@ -70,7 +53,8 @@ protected:
 // The move verdicts are off, so the call can end early only through the probe.
 TEST_F(MovesLogFile, PromotionProbeEndsTheLoggedFormsWithoutAMoveLine)
 {
-    for (auto build : {BuildBlackReplyListVerifiedLogged, BuildBlackReplyListVerifiedStoreRefutationLogged}) {
+    for (auto build : {BuildBlackReplyListVerifiedLogged, BuildBlackReplyListVerifiedStoreRefutationLogged,
+             BuildBlackReplyListBasicVerifiedLogged}) {
         TestPosition pos(kStalematingPromotion, BlackToMove(14, 20));
         Name(pos);
         pos.Problem().m_bNoMoveVerdicts = true;
@@ -101,13 +85,19 @@ TEST_F(MovesLogFile, CheckVerdictExitWritesItsMoveLine)
     EXPECT_NE(log.find("e1"), std::string::npos) << log;
 }
 
+// The first solving pass probes the checking promotion (code 2), the second does not.
 TEST(PromotionProbe, SecondSolvingPassMakesNoProbe)
 {
-    TestPosition pos(kStalematingPromotion, BlackToMove(14, 20));
-    pos.Problem().m_bNoMoveVerdicts = true;
-    pos.Node().relaxationStage = 2;
-    std::vector<TMove> list = Replies({"a2a3", "b2b1=12"});
-    EXPECT_EQ(BuildBlackReplyListVerified(pos.Node(), 2, list.data()), 2);
+    for (auto build : {BuildBlackReplyListVerified, BuildBlackReplyListBasicVerified}) {
+        for (const uint8_t stage : {1, 2}) {
+            SCOPED_TRACE(stage);
+            TestPosition pos(kStalematingPromotion, BlackToMove(14, 20));
+            pos.Problem().m_bNoMoveVerdicts = true;
+            pos.Node().relaxationStage = stage;
+            std::vector<TMove> list = Replies({"a2a3", "b2b1=12"});
+            EXPECT_EQ(build(pos.Node(), 2, list.data()), stage == 1 ? -2 : 2);
+        }
+    }
 }
 
 // Both queen moves to b1 and h2 leave White refuted at once (code 2): Qb1+ allows only Nxb1,
@@ -126,6 +116,28 @@ TEST(KeptReplyProbes, StoreFormsKeepTheProbedReplyNotTheFirst)
         const TMove stored = pos.Problem().RefutationMove()->load();
         EXPECT_EQ(stored.from, Sq("b8"));
         EXPECT_EQ(stored.to, Sq("h2"));
+        EXPECT_EQ(pos.Data().m_bInBlackReplyBuilder, 0);
+    }
+}
+
+// The basic verified forms probe the kept replies as the large ones (14 half-moves left, 6
+// played); the logged one writes the probed reply's line and both leave the list alike.
+TEST_F(MovesLogFile, BasicVerifiedLoggedFormWritesTheProbedReplysLine)
+{
+    std::vector<std::string> orders;
+    for (auto build : {BuildBlackReplyListBasicVerified, BuildBlackReplyListBasicVerifiedLogged}) {
+        TestPosition pos(kQueenChecks, BlackToMove(14, 20));
+        Name(pos);
+        pos.Node().relaxationStage = 1;
+        pos.Node().heuristics = SH_AREKINGSNEAR;
+        std::vector<TMove> list = Replies({"b8b1", "b8h8", "b8b7", "b8h2", "b8e5"});
+        EXPECT_EQ(build(pos.Node(), 5, list.data()), -2);
+        EXPECT_EQ(MoveTexts(list.data(), 2), (std::vector<std::string>{"b8b1", "b8h2"}));
+        const std::string log = Log(pos);
+        if (build == BuildBlackReplyListBasicVerified)
+            EXPECT_EQ(log, "");
+        else
+            EXPECT_NE(log.find("h2"), std::string::npos) << log;
         EXPECT_EQ(pos.Data().m_bInBlackReplyBuilder, 0);
     }
 }
