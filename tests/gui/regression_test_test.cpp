@@ -73,6 +73,19 @@ protected:
         prompt = std::make_unique<ScriptedPrompt>(std::move(answers));
     }
     std::string Log() const { return ScratchDir::Read(scratch->File("RegressionTest.log")); }
+    // The lines of `text` equal to `line`.
+    static size_t CountLines(const std::string& text, const std::string& line)
+    {
+        size_t n = 0;
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos)
+                end = text.size();
+            n += text.compare(at, end - at, line) == 0;
+            at = end + 1;
+        }
+        return n;
+    }
     static size_t Count(const std::string& text, const std::string& part)
     {
         size_t n = 0;
@@ -115,9 +128,9 @@ TEST_F(RegressionTestTest, UnmetRequirementsSkipOrDropAllSolutionsForTheTestOnly
     StartWith(Entry(1, "REQUIRES KQk") + Entry(2, "ALLSOLUTIONS ALLSOLUTIONSREQUIRES KRk"));
     Run(184, PromptAnswer::No);
     const std::string log = Log();
-    EXPECT_EQ(Count(log, "Requires clause not satisfied\n"), 1u) << log;
+    EXPECT_EQ(CountLines(log, "Requires clause not satisfied"), 1u) << log;
     EXPECT_EQ(Count(log, "Prob.#1 "), 0u) << log;
-    EXPECT_EQ(Count(log, "AllSolutionsRequires clause not satisfied\n"), 1u) << log;
+    EXPECT_EQ(CountLines(log, "AllSolutionsRequires clause not satisfied"), 1u) << log;
     EXPECT_EQ(Count(log, "Prob.#2 M0 Qd1-d6"), 1u) << log;
     // The problem keeps its request for all solutions, so a later save writes it.
     EXPECT_NE(OpenCollection().m_mapProblems.at(2)->m_wFlags & PF_ALLSOLUTIONS, 0);
@@ -126,16 +139,18 @@ TEST_F(RegressionTestTest, UnmetRequirementsSkipOrDropAllSolutionsForTheTestOnly
 TEST_F(RegressionTestTest, AGuiCheckBeyondTheVariantComparesOnlyItsMoves)
 {
     StartWith(Entry(1, "GUICHECKBESTDEFENCE 3"));
-    // The key, then a defence the analysis never plays (no piece stands on a1).
+    // The key, then a defence the analysis never plays (d8 is covered by the queen).
     TProblemTexts variant;
     variant.name = MainVariantName(LanguageId);
     variant.moves = {{TMove{MakeSquare(3, 0), MakeSquare(3, 5), 0, 0}, "Qd1-d6", ""},
-        {TMove{MakeSquare(0, 0), MakeSquare(0, 1), 0, 0}, "a1-a2", ""}};
+        {TMove{MakeSquare(4, 7), MakeSquare(3, 7), 0, 0}, "Ke8-d8", ""}};
     CurrentProblemPtr()->m_mapLanguageTexts[variant.name] = variant;
+    // As read from the file: no unsaved change.
+    ResetProblemView(false);
     Run(184, PromptAnswer::No);
     const std::string log = Log();
     // One comparison for the one defence the variant holds; the depth of 3 adds none.
-    EXPECT_EQ(Count(log, "Failed: Error in best defence:\n\nexpected a1-a2\nfound "), 1u) << log;
+    EXPECT_EQ(Count(log, "Failed: Error in best defence:\n\nexpected Ke8-d8\nfound "), 1u) << log;
     size_t boxes = 0;
     for (const ScriptedPrompt::Box& box : prompt->Boxes())
         boxes += box.caption == "Error in best defence";
