@@ -218,7 +218,8 @@ bool SyzygyRequirementMet(TChessProblem& problem)
         if (use.Get())
             return met;
     }
-    const auto men = std::count_if(std::begin(start.squares), std::end(start.squares), [](uint8_t s) { return s != 0; });
+    const auto men =
+        std::count_if(std::begin(start.squares), std::end(start.squares), [](uint8_t s) { return s != 0; });
     if (men > kTablebaseMen)
         return met;
     while (TablebaseQueriesInFlight.load() != 0)

@@ -2,12 +2,12 @@
 // files, the position's identifier, the longest-mate and doubt tools, the transforms of the
 // start position, the processor affinity, the tray menu and the programs started from the window.
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QCheckBox>
-#include <QAbstractButton>
 #include <QMenu>
 #include <QUrl>
 
@@ -37,8 +37,8 @@
 #include "platform/processor_affinity.h"
 #include "problems/fen.h"
 #include "registers/aggregated_temporary_register.h"
-#include "registers/saved_register_files.h"
 #include "registers/register_test_support.h"
+#include "registers/saved_register_files.h"
 #include "support/notation.h"
 #include "support/refused_writes.h"
 
@@ -438,10 +438,11 @@ protected:
     {
         AdvancedCommandsTest::SetUp();
         g_started.clear();
-        m_previous = InstallProcessStarter([](const QString& program, const QStringList& arguments, const QString& folder) {
-            g_started.push_back({program, arguments, folder});
-            return true;
-        });
+        m_previous =
+            InstallProcessStarter([](const QString& program, const QStringList& arguments, const QString& folder) {
+                g_started.push_back({program, arguments, folder});
+                return true;
+            });
     }
     void TearDown() override
     {

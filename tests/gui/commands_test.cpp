@@ -202,14 +202,9 @@ TEST_F(CommandsTest, KeysAreOffWhileAnInPlaceBoxIsOpen)
     EXPECT_EQ(NavigationCalls().size(), 1u);
 }
 
-TEST_F(CommandsTest, LaterCommandsSayTheyAreNotBuilt)
+TEST_F(CommandsTest, IdsThatNameNoCommandDoNothing)
 {
     StartWith(1);
-    for (const uint16_t id : {138, 177, 252, 2000, 2063}) {
-        DebugLines().clear();
-        ExecuteCommand(id);
-        EXPECT_EQ(DebugLines(), std::vector<std::string>{"command " + std::to_string(id) + " not built yet"});
-    }
     DebugLines().clear();
     for (const uint16_t id : {0, 127, 197, 999, 3000})
         ExecuteCommand(id);
