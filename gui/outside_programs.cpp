@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <mutex>
 
+#include "gui/clipboard.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_file_writer.h"
-#include "problems/problem_text.h"
 #include "problems/program_options.h"
 
 namespace {
@@ -48,15 +48,11 @@ void ShowPositionInNewInstance()
     std::string stem;
     {
         std::lock_guard guard(DisplayLock);
-        TChessProblem* problem = CurrentProblemPtr();
+        const TChessProblem* problem = CurrentProblemPtr();
+        if (!problem)
+            return;
         // 1.
-        if (!problem || PanelHoverIndex < 0 || PanelHoverPly < 0 || !problem->m_pStartBoard)
-            return;
-        const int total = problem->m_pStartBoard->taskHalfMoves;
-        if (PanelHoverPly + 1 > total)
-            return;
-        text = ProblemTextForPosition(static_cast<uint16_t>(PanelHoverPly + 1),
-            static_cast<uint16_t>(total - PanelHoverPly - 1), PanelHoverSquares, problem->m_wsDescription);
+        text = HoveredPositionText(*problem);
         // 2.
         stem = std::to_string(problem->m_nNumber) + "_";
     }

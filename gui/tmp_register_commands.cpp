@@ -82,6 +82,12 @@ TSaveOutcome WriteRegisterImage(const TAggregatedTemporaryChessboardRegister& re
     return outcome;
 }
 
+// The default file, or the one the user chooses; empty when the user cancels.
+std::string TargetPath(const TChessProblem& problem, bool chooseFile, std::string (*ask)(const std::string&))
+{
+    return chooseFile ? ask("tmpReg") : DefaultTmpRegisterPath(problem);
+}
+
 }  // namespace
 
 std::string DefaultTmpRegisterPath(const TChessProblem& problem)
@@ -104,12 +110,9 @@ void SaveTemporaryRegister(bool chooseFile)
     if (ShowSaveTempRegisterDialog() != kSaveDialogOk)
         return;
     // 3.
-    std::string path = DefaultTmpRegisterPath(*problem);
-    if (chooseFile) {
-        path = AskSaveFileName("tmpReg");
-        if (path.empty())
-            return;
-    }
+    const std::string path = TargetPath(*problem, chooseFile, &AskSaveFileName);
+    if (path.empty())
+        return;
     // 4.
     if (IsExistingFile(path) && !AskOkCancel("The file already exists. Do you want to overwrite it?"))
         return;
@@ -153,12 +156,9 @@ void ReadTemporaryRegister(bool chooseFile)
         return;
     }
     // 2.
-    std::string path = DefaultTmpRegisterPath(*problem);
-    if (chooseFile) {
-        path = AskOpenFileName("tmpReg");
-        if (path.empty())
-            return;
-    }
+    const std::string path = TargetPath(*problem, chooseFile, &AskOpenFileName);
+    if (path.empty())
+        return;
     // 3.
     std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) {

@@ -41,6 +41,7 @@
 #include "registers/saved_register_files.h"
 #include "support/notation.h"
 #include "support/refused_writes.h"
+#include "url_recorder.h"
 
 namespace {
 
@@ -486,16 +487,7 @@ TEST_F(OutsideProgramsTest, AHoveredPositionOpensInANewInstance)
     EXPECT_NE(text.find("After "), std::string::npos) << text;
 }
 
-class UrlRecorder : public QObject {
-    Q_OBJECT
-
-public:
-    std::vector<QUrl> opened;
-
-public slots:
-    void Open(const QUrl& url) { opened.push_back(url); }
-};
-
+// Links open only as web pages.
 TEST_F(OutsideProgramsTest, HelpAndReadmeOpenInTheDefaultApplications)
 {
     Begin(1);
@@ -513,4 +505,3 @@ TEST_F(OutsideProgramsTest, HelpAndReadmeOpenInTheDefaultApplications)
 
 }  // namespace
 
-#include "advanced_commands_test.moc"

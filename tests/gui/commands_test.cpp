@@ -17,6 +17,7 @@
 #include "platform/process_priority.h"
 #include "platform/processor_affinity.h"
 #include "support/fake_processors.h"
+#include "url_recorder.h"
 
 namespace {
 
@@ -266,15 +267,6 @@ TEST_F(CommandsTest, HeuristicsCommandsAskForTheDialog)
 }
 
 // Links open only as web pages.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-
-public:
-    std::vector<QUrl> opened;
-
-public slots:
-    void Open(const QUrl& url) { opened.push_back(url); }
-};
 
 struct LinkCase {
     const char* name;
@@ -398,4 +390,3 @@ TEST_F(CommandsTest, PriorityCommandSetsTheNiceValueOrSaysWhyNot)
     EXPECT_FALSE(Checked(202));
 }
 
-#include "commands_test.moc"

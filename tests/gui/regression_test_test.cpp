@@ -27,12 +27,6 @@ using platform::PromptAnswer;
 // A mate in two with the one key Qd1-d6, on no castling board.
 constexpr const char* kMateInTwo = "1K2k2r/8/8/8/N1Q5/8/8/3Q4";
 
-std::string Entry(int number, const char* keywords)
-{
-    return std::to_string(number) + " #2 " + keywords + "\n{\n\tDescription: problem " + std::to_string(number) +
-        "\n\tFEN: " + kMateInTwo + "\n}\n";
-}
-
 class RegressionTestTest : public ProgramFixture {
 protected:
     void SetUp() override
@@ -72,6 +66,7 @@ protected:
         prompt.reset();
         prompt = std::make_unique<ScriptedPrompt>(std::move(answers));
     }
+    static std::string Entry(int number, const char* keywords) { return ProblemEntry(number, kMateInTwo, keywords); }
     std::string Log() const { return ScratchDir::Read(scratch->File("RegressionTest.log")); }
     // The lines of `text` equal to `line`.
     static size_t CountLines(const std::string& text, const std::string& line)
@@ -97,7 +92,7 @@ protected:
 
 TEST_F(RegressionTestTest, MirrorRunsKeepToNoMirrorAndMirrorOnly)
 {
-    StartWith(Entry(1, "NOMIRROR") + Entry(2, "MIRRORONLY") + Entry(3, ""));
+    StartWith(Entry(1, " NOMIRROR") + Entry(2, " MIRRORONLY") + Entry(3, ""));
     Run(184, PromptAnswer::Yes);
     const std::string log = Log();
     EXPECT_EQ(Count(log, "Prob.#1 M0 "), 1u) << log;
@@ -125,7 +120,7 @@ TEST_F(RegressionTestTest, WithoutMirrorRunsEachProblemIsSolvedOnce)
 
 TEST_F(RegressionTestTest, UnmetRequirementsSkipOrDropAllSolutionsForTheTestOnly)
 {
-    StartWith(Entry(1, "REQUIRES KQk") + Entry(2, "ALLSOLUTIONS ALLSOLUTIONSREQUIRES KRk"));
+    StartWith(Entry(1, " REQUIRES KQk") + Entry(2, " ALLSOLUTIONS ALLSOLUTIONSREQUIRES KRk"));
     Run(184, PromptAnswer::No);
     const std::string log = Log();
     EXPECT_EQ(CountLines(log, "Requires clause not satisfied"), 1u) << log;
@@ -138,7 +133,7 @@ TEST_F(RegressionTestTest, UnmetRequirementsSkipOrDropAllSolutionsForTheTestOnly
 
 TEST_F(RegressionTestTest, AGuiCheckBeyondTheVariantComparesOnlyItsMoves)
 {
-    StartWith(Entry(1, "GUICHECKBESTDEFENCE 3"));
+    StartWith(Entry(1, " GUICHECKBESTDEFENCE 3"));
     // The key, then a defence the analysis never plays (d8 is covered by the queen).
     TProblemTexts variant;
     variant.name = MainVariantName(LanguageId);
