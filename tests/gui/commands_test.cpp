@@ -389,4 +389,3 @@ TEST_F(CommandsTest, PriorityCommandSetsTheNiceValueOrSaysWhyNot)
     EXPECT_TRUE(Checked(203));
     EXPECT_FALSE(Checked(202));
 }
-

@@ -48,7 +48,6 @@ constexpr const char* kTwoKeys = "8/6P1/1K2Q3/8/k7/B7/8/8";
 // No mate in two: the queen needs three moves.
 constexpr const char* kNoKey = "8/8/8/k7/8/1K6/1Q6/8";
 
-
 class SolveCommandTest : public ProgramFixture {
 protected:
     void SetUp() override
