@@ -328,21 +328,26 @@ TEST_P(TransformTest, CancelChangesNothing)
     EXPECT_EQ(CurrentProblemPtr()->m_pStartBoard->squares[0], WHITE_ROOK);
 }
 
-TEST_P(TransformTest, RefusedInPolishWhileTheMainVariantIsShown)
+TEST_P(TransformTest, RefusedInPolishDuringASolveOrAPresentation)
 {
     Begin(1);
-    for (int32_t language : {0, 1, 2}) {
-        SCOPED_TRACE(language);
-        LanguageId = language;
-        Script();
-        MainVariantShowState = 1;
-        ExecuteCommand(GetParam().id);
-        MainVariantShowState = 0;
-        ASSERT_EQ(Boxes().size(), 1u);
-        EXPECT_EQ(Boxes()[0].caption, "Informacja");
-        EXPECT_EQ(Boxes()[0].text, "Analiza problemu w toku - modyfikacja pozycji nie jest możliwa.");
-        EXPECT_EQ(CurrentProblemPtr()->m_pStartBoard->squares[0], WHITE_ROOK);
-    }
+    for (const bool solving : {true, false})
+        for (int32_t language : {0, 1, 2}) {
+            SCOPED_TRACE(std::to_string(solving) + " " + std::to_string(language));
+            LanguageId = language;
+            Script();
+            if (solving)
+                SetCurrentProblemRunning(true);
+            else
+                MainVariantShowState = 1;
+            ExecuteCommand(GetParam().id);
+            SetCurrentProblemRunning(false);
+            MainVariantShowState = 0;
+            ASSERT_EQ(Boxes().size(), 1u);
+            EXPECT_EQ(Boxes()[0].caption, "Informacja");
+            EXPECT_EQ(Boxes()[0].text, "Analiza problemu w toku - modyfikacja pozycji nie jest możliwa.");
+            EXPECT_EQ(CurrentProblemPtr()->m_pStartBoard->squares[0], WHITE_ROOK);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, TransformTest, testing::ValuesIn(kTransformCases),
@@ -504,4 +509,3 @@ TEST_F(OutsideProgramsTest, HelpAndReadmeOpenInTheDefaultApplications)
 }
 
 }  // namespace
-
