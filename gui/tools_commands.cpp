@@ -13,6 +13,7 @@
 #include "heuristics/verdicts/move_verdicts.h"
 #include "problems/chess_problem.h"
 #include "problems/fen.h"
+#include "search/white_move_filters.h"
 #include "solve/precalc_commands.h"
 
 namespace {
@@ -66,12 +67,18 @@ void FindLongestMateOfType(bool previous)
 void ShowHeuristicDoubt()
 {
     TChessboard* board = DisplayedBoard;
-    if (!board || !board->IsWhiteToMove())
+    if (!board)
         return;
     // 1.
     std::string text = HeuristicsText(*board) + " ";
     // 2., 3.
-    TMove reply{};
-    text += GetMoveHeuristicVerdict(*board, &reply) != 0 ? "Doubtful" : "No";
+    bool doubtful = false;
+    if (board->IsWhiteToMove()) {
+        TMove reply{};
+        doubtful = GetMoveHeuristicVerdict(*board, &reply) != 0;
+    } else {
+        doubtful = IsMateDoubtful(*board);
+    }
+    text += doubtful ? "Doubtful" : "No";
     Inform("IsMateDoubtful", text);
 }

@@ -10,6 +10,7 @@ std::string ShowPositionId();
 // 173 (next) and 174 (previous): the longest mates of the position's type, only at the start
 // position of a problem.
 void FindLongestMateOfType(bool previous);
-// 695 (Ctrl+Shift+D), White to move: the board's heuristics and whether its move verdict is a
-// doubtful one, in a box captioned "IsMateDoubtful".
+// 695 (Ctrl+Shift+D): the board's heuristics and "Doubtful" or "No": with White to move its move
+// verdict, with Black to move the doubt test of the node above it; in a box captioned
+// "IsMateDoubtful".
 void ShowHeuristicDoubt();

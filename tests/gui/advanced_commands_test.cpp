@@ -284,6 +284,13 @@ TEST_F(AdvancedCommandsTest, DoubtTestShowsTheHeuristicsAndTheVerdict)
     EXPECT_EQ(LastBox()->caption, "IsMateDoubtful");
     const std::string& text = LastBox()->text;
     EXPECT_TRUE(text.ends_with(" No") || text.ends_with(" Doubtful")) << text;
+
+    // Black to move: the doubt test of the node above; a line without heuristics prunes nothing.
+    Play("a1a7");
+    ExecuteCommand(695);
+    ASSERT_TRUE(LastBox());
+    EXPECT_EQ(LastBox()->caption, "IsMateDoubtful");
+    EXPECT_TRUE(LastBox()->text.ends_with(" No")) << LastBox()->text;
 }
 
 struct TransformCase {
