@@ -69,6 +69,11 @@ TEST(FilterWhiteMove, AnswersTheTable)
         node.analysisData->m_ucKingBandPass = 1;
         TChessboard* child = PlayMove(node, std::string(c.from) + c.to, MoveMakers::Replay);
         ASSERT_NE(child, nullptr);
+        // The doubt test of the board asks the same on copies.
+        const TChessboard before = *child;
+        EXPECT_EQ(IsMateDoubtful(*child), c.pruned != 0);
+        EXPECT_EQ(child->heuristics, before.heuristics);
+        EXPECT_EQ(child->stateFlags, before.stateFlags);
         EXPECT_EQ(FilterWhiteMove(node, *child), c.pruned);
     }
 }
@@ -108,22 +113,11 @@ TEST(FilterWhiteMove, LostOfficerNeedsTheMarkedBlackMove)
 
 }  // namespace
 
-// The doubt test of a board reached by a White move: the filter's verdict, on copies.
-TEST(IsMateDoubtful, IsTheFiltersVerdictAndChangesNoBoard)
+// A board without the White move above it has no node to ask.
+TEST(IsMateDoubtful, FalseWithoutAParent)
 {
-    for (const FilterCase& c : kCases) {
-        SCOPED_TRACE(c.name);
-        FilterNode f(c.pieces, c.set, c.pass);
-        TChessboard& node = f.Node();
-        node.analysisData->m_ucKingBandPass = 1;
-        TChessboard* child = PlayMove(node, std::string(c.from) + c.to, MoveMakers::Replay);
-        ASSERT_NE(child, nullptr);
-        const TChessboard before = *child;
-        EXPECT_EQ(IsMateDoubtful(*child), c.pruned != 0);
-        EXPECT_EQ(child->heuristics, before.heuristics);
-        EXPECT_EQ(child->stateFlags, before.stateFlags);
-    }
-    // Without the White move above it there is no node to ask.
-    FilterNode f({"Ka1", "Rh1", "ke5"}, SH_ASSERTBLACKKINGSURROUNDED);
+    // Black to move, as after the quiet move that the table prunes.
+    FilterNode f({"Kb1", "Rh1", "ke5"}, SH_ASSERTBLACKKINGSURROUNDED, 1, 8);
+    ASSERT_FALSE(f.Node().IsWhiteToMove());
     EXPECT_FALSE(IsMateDoubtful(f.Node()));
 }
