@@ -126,6 +126,8 @@ TEST_F(RegressionTestTest, UnmetRequirementsSkipOrDropAllSolutionsForTheTestOnly
     EXPECT_EQ(CountLines(log, "Requires clause not satisfied"), 1u) << log;
     EXPECT_EQ(Count(log, "Prob.#1 "), 0u) << log;
     EXPECT_EQ(CountLines(log, "AllSolutionsRequires clause not satisfied"), 1u) << log;
+    // Solved for its first solution only.
+    EXPECT_EQ(Count(log, "[SnglSolution"), 1u) << log;
     EXPECT_EQ(Count(log, "Prob.#2 M0 Qd1-d6"), 1u) << log;
     // The problem keeps its request for all solutions, so a later save writes it.
     EXPECT_NE(OpenCollection().m_mapProblems.at(2)->m_wFlags & PF_ALLSOLUTIONS, 0);
