@@ -82,10 +82,13 @@ TSaveOutcome WriteRegisterImage(const TAggregatedTemporaryChessboardRegister& re
     return outcome;
 }
 
-// The default file, or the one the user chooses; empty when the user cancels.
-std::string TargetPath(const TChessProblem& problem, bool chooseFile, std::string (*ask)(const std::string&))
+// The default file, or the one the user chooses with the default one offered; empty when the
+// user cancels.
+std::string TargetPath(const TChessProblem& problem, bool chooseFile,
+    std::string (*ask)(const std::string&, const std::string&))
 {
-    return chooseFile ? ask("tmpReg") : DefaultTmpRegisterPath(problem);
+    const std::string path = DefaultTmpRegisterPath(problem);
+    return chooseFile ? ask("tmpReg", path) : path;
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -152,6 +154,29 @@ TEST_F(AdvancedCommandsTest, SavingOverAFileAsksAndCancelKeepsIt)
     EXPECT_EQ(LastBox()->text, "File created: " + path);
     // Levels 3 and 1, each with its section header.
     EXPECT_EQ(ScratchDir::Read(path).size(), 2 * kTmpRegHeaderBytes + 10 * kTmpRegItemBytes);
+}
+
+TEST_F(AdvancedCommandsTest, SavingToAChosenFileOffersTheDefaultOne)
+{
+    Begin(1);
+    const std::string path = DefaultPath();
+    FillRegister(1, 10, 3);
+    // The file dialog follows the size dialog that RunSave answers.
+    std::string offered;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            offered = files->selectedFiles().value(0).toStdString();
+            files->reject();
+        }
+    });
+    poll.start(10);
+    RunSave(193, "32", false);
+    poll.stop();
+    EXPECT_EQ(offered, path);
+    // Cancelled: nothing is written and nothing is said.
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(AdvancedCommandsTest, AFailedSaveKeepsTheOldFileWhole)
