@@ -235,6 +235,17 @@ std::string GetClipboardText()
     return clipboard->text().toStdString();
 }
 
+std::string HoveredPositionText(const TChessProblem& problem)
+{
+    if (PanelHoverIndex < 0 || PanelHoverPly < 0 || !problem.m_pStartBoard)
+        return std::string();
+    const int total = problem.m_pStartBoard->taskHalfMoves;
+    if (PanelHoverPly + 1 > total)
+        return std::string();
+    return ProblemTextForPosition(static_cast<uint16_t>(PanelHoverPly + 1),
+        static_cast<uint16_t>(total - PanelHoverPly - 1), PanelHoverSquares, problem.m_wsDescription);
+}
+
 void CopyProblemToClipboard(TChessboard* board, bool withVariants, bool withTags)
 {
     TChessProblem* problem = CurrentProblemPtr();
@@ -251,13 +262,7 @@ void CopyProblemToClipboard(TChessboard* board, bool withVariants, bool withTags
         std::lock_guard guard(DisplayLock);
         text = ProblemToText(*board, withVariants, true, withTags);
     } else {
-        if (PanelHoverIndex < 0 || PanelHoverPly < 0 || !problem->m_pStartBoard)
-            return;
-        const int total = problem->m_pStartBoard->taskHalfMoves;
-        if (PanelHoverPly + 1 > total)
-            return;
-        text = ProblemTextForPosition(static_cast<uint16_t>(PanelHoverPly + 1),
-            static_cast<uint16_t>(total - PanelHoverPly - 1), PanelHoverSquares, problem->m_wsDescription);
+        text = HoveredPositionText(*problem);
         if (text.empty())
             return;
     }

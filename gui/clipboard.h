@@ -15,6 +15,9 @@ void CopyTextToClipboard(const std::string& text);
 // in clipboard".
 std::string GetClipboardText();
 
+// The problem text of the hovered progress line's position (its half-moves played and left
+// counted from the problem's start board); empty when no line is hovered or the text fails.
+std::string HoveredPositionText(const TChessProblem& problem);
 // The problem text of `board` (null: of the hovered progress line) with its problem's number in
 // front. Off the start board, and when the bare position would be read otherwise than its line
 // (castling, en passant), the user is asked first.

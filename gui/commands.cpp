@@ -12,10 +12,10 @@
 #include <atomic>
 #include <iterator>
 #include <string>
-#include <utility>
 
 #include "globreg/global_register.h"
 #include "gui/about.h"
+#include "gui/affinity_command.h"
 #include "gui/board_mouse.h"
 #include "gui/board_view.h"
 #include "gui/clipboard.h"
@@ -28,21 +28,25 @@
 #include "gui/menus.h"
 #include "gui/navigation.h"
 #include "gui/options_dialog.h"
+#include "gui/outside_programs.h"
+#include "gui/position_transforms.h"
 #include "gui/problem_search.h"
 #include "gui/problem_search_dialog.h"
 #include "gui/program_globals.h"
 #include "gui/prompt.h"
+#include "gui/regression_test.h"
 #include "gui/right_button.h"
 #include "gui/running_problems.h"
 #include "gui/solving.h"
 #include "gui/sort_indications_dialog.h"
 #include "gui/startup.h"
 #include "gui/status_line.h"
+#include "gui/tmp_register_commands.h"
+#include "gui/tools_commands.h"
 #include "gui/variants.h"
 #include "gui/view_state.h"
 #include "gui/window_board_view.h"
 #include "gui/window_state.h"
-#include "platform/debug_out.h"
 #include "platform/process_priority.h"
 #include "problems/program_options.h"
 #include "search/search_control.h"
@@ -123,13 +127,6 @@ void GoTo(int64_t target, bool absolute, bool record, uint8_t show)
 // The description, comment, tag and variant-name boxes take the keys (the problem list does not).
 bool InPlaceBoxOpen() { return AcceleratorsBlockedByBoxes(); }
 
-// stand-in: the commands whose actions come with later issues end here:
-//   #91 position transforms (138, 139, 295, 296), temporary-register files (177-179, 193, 194),
-//       the tools (183, 184, 215, 695), the outside programs (187, 198, 252) and the processor
-//       affinity (2000-2063).
-constexpr std::pair<uint16_t, uint16_t> kLaterCommands[] = {{138, 139}, {177, 179}, {183, 184}, {187, 187}, {193, 194},
-    {198, 198}, {215, 215}, {252, 252}, {295, 296}, {695, 695}, {2000, 2063}};
-
 // The File menu's commands on the collection; false for any other id.
 bool RunFileCommand(uint16_t id)
 {
@@ -191,7 +188,6 @@ bool RunEditCommand(uint16_t id)
     }
     return false;
 }
-void CommandNotBuiltYet(uint16_t id) { platform::DebugOut("command " + std::to_string(id) + " not built yet"); }
 
 // 195 (direct mate) and 196 (selfmate): the problem keeps its number of moves.
 void ChangeProblemType(uint16_t id)
@@ -311,7 +307,7 @@ bool RunBoardCommand(uint16_t id)
     case 151: RedoMove(view); break;
     case 166: AppendInitialPositionProblem(view); break;
     case 173:
-    case 174: BrowseMaxMatePositions(view, id == 174); break;
+    case 174: FindLongestMateOfType(id == 174); break;
     case 175: ShowPositionIndexInfo(view); break;
     case 180: ShowGlobalRegisterStatus(view); break;
     case 181:
@@ -414,6 +410,22 @@ void Dispatch(uint16_t id, uint16_t notification, QObject* control)
     case 171: ShowSortIndications(); return;
     case 137: TogglePositionSetting(); return;
     case 185: ShowAbout(); return;
+    case 138: SwapPositionColours(); return;
+    case 139: RotatePosition(); return;
+    case 295:
+    case 296: ShiftPosition(id == 295 ? -1 : +1); return;
+    case 177: ClearTemporaryRegister(); return;
+    case 178:
+    case 193: SaveTemporaryRegister(id == 193); return;
+    case 179:
+    case 194: ReadTemporaryRegister(id == 194); return;
+    case 183: ShowPositionId(); return;
+    case 184:
+    case 215: StartRegressionTest(id == 215); return;
+    case 187: OpenReadme(); return;
+    case 198: OpenQuickStartImage(); return;
+    case 252: ShowPositionInNewInstance(); return;
+    case 695: ShowHeuristicDoubt(); return;
     case 285:
     case 286:
     case 287: SetLanguage(id - 285); return;
@@ -446,12 +458,8 @@ void Dispatch(uint16_t id, uint16_t notification, QObject* control)
         return;
     default: break;
     }
-    for (const auto& [first, last] : kLaterCommands) {
-        if (id >= first && id <= last) {
-            CommandNotBuiltYet(id);
-            return;
-        }
-    }
+    if (id >= kFirstProcessorItem && id < kFirstProcessorItem + kProcessorItems)
+        SetProcessorAffinity(id - kFirstProcessorItem);
 }
 
 }  // namespace

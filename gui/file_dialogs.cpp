@@ -19,7 +19,8 @@ std::string BareExtension(const std::string& extension)
     return !extension.empty() && extension.front() == '.' ? extension.substr(1) : extension;
 }
 
-std::string RunDialog(QFileDialog::AcceptMode mode, const QString& filter, const QString& defaultSuffix)
+std::string RunDialog(QFileDialog::AcceptMode mode, const QString& filter, const QString& defaultSuffix,
+    const std::string& suggestedPath)
 {
     QFileDialog dialog(ProgramMainWindow());
     dialog.setObjectName(mode == QFileDialog::AcceptOpen ? "openFileDialog" : "saveFileDialog");
@@ -33,6 +34,8 @@ std::string RunDialog(QFileDialog::AcceptMode mode, const QString& filter, const
         dialog.setDefaultSuffix(defaultSuffix);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     }
+    if (!suggestedPath.empty())
+        dialog.selectFile(QString::fromStdString(suggestedPath));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::string();
     return dialog.selectedFiles().front().toStdString();
@@ -53,21 +56,21 @@ QString FileDialogFilter(const std::string& extension)
     return QString("%1 Files (*.%2)").arg(e.toUpper(), e);
 }
 
-std::string AskOpenFileName(const std::string& extension)
+std::string AskOpenFileName(const std::string& extension, const std::string& suggestedPath)
 {
     const QString filter = FileDialogFilter(extension);
     if (g_chooser)
         return g_chooser->OpenFileName(filter);
-    return RunDialog(QFileDialog::AcceptOpen, filter, QString());
+    return RunDialog(QFileDialog::AcceptOpen, filter, QString(), suggestedPath);
 }
 
-std::string AskSaveFileName(const std::string& extension)
+std::string AskSaveFileName(const std::string& extension, const std::string& suggestedPath)
 {
     const QString filter = FileDialogFilter(extension);
     const QString suffix = QString::fromStdString(BareExtension(extension));
     if (g_chooser)
         return g_chooser->SaveFileName(filter, suffix);
-    return RunDialog(QFileDialog::AcceptSave, filter, suffix);
+    return RunDialog(QFileDialog::AcceptSave, filter, suffix, suggestedPath);
 }
 
 void ImportTagsFromFile()

@@ -21,11 +21,11 @@ IFileChooser* InstallFileChooser(IFileChooser* chooser);
 
 // The filter of `extension`, given with or without its leading ".": "CP Files (*.cp)" for cp.
 QString FileDialogFilter(const std::string& extension);
-// The open dialog (the file must exist); empty on cancel.
-std::string AskOpenFileName(const std::string& extension);
-// The save dialog, with the extension as default suffix and no question before overwriting;
-// empty on cancel.
-std::string AskSaveFileName(const std::string& extension);
+// The open dialog (the file must exist), offering `suggestedPath` when given; empty on cancel.
+std::string AskOpenFileName(const std::string& extension, const std::string& suggestedPath = std::string());
+// The save dialog, with the extension as default suffix and no question before overwriting,
+// offering `suggestedPath` when given; empty on cancel.
+std::string AskSaveFileName(const std::string& extension, const std::string& suggestedPath = std::string());
 
 // Command 163: the tags of another .cp file join AllTagsSet.
 void ImportTagsFromFile();

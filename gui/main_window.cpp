@@ -25,8 +25,10 @@
 #include "gui/navigation.h"
 #include "gui/progress_panel.h"
 #include "gui/prompt.h"
+#include "gui/regression_test.h"
 #include "gui/right_button.h"
 #include "gui/tooltips.h"
+#include "gui/tray_menu.h"
 #include "gui/variants.h"
 #include "gui/view_layout.h"
 #include "gui/view_state.h"
@@ -181,7 +183,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
-    // stand-in: #91 the regression test's thread is joined here once that test exists.
+    JoinRegressionThread();
     RemoveTrayIcon();
     event->accept();
     emit Closed();
@@ -255,20 +257,16 @@ void MinimizeWindowToTray(QWidget* window)
         window->showMinimized();
         return;
     }
-    QMenu* trayMenu = ProgramMenus().tray.data();
-    if (!trayMenu) {
+    if (!ProgramMenus().tray) {
         if (platform::IPrompt* prompt = WindowPrompt())
             prompt->Ask("", "Unable to Load menu", platform::PromptIcon::Information, platform::PromptButtons::Ok);
     }
     if (!TrayIcon) {
         auto* icon = new QSystemTrayIcon(ProgramIcon(301), window);
         icon->setObjectName("trayIcon");
-        // The right button opens the menu; a click brings the window back.
-        icon->setContextMenu(trayMenu);
-        QObject::connect(icon, &QSystemTrayIcon::activated, window, [window](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-                RestoreWindowFromTray(window);
-        });
+        // Either button and the context-menu key open the menu, whose first item brings the
+        // window back.
+        QObject::connect(icon, &QSystemTrayIcon::activated, window, &ShowTrayMenu);
         icon->show();
         if (!icon->isVisible()) {
             delete icon;

@@ -59,7 +59,12 @@ QAction* AddItem(QMenu* menu, uint16_t id, const char* caption)
     action->setObjectName(QString("m%1").arg(id));
     action->setData(static_cast<int>(id));
     action->setCheckable(IsCheckable(id));
-    QObject::connect(action, &QAction::triggered, action, [id] { ExecuteCommand(id); });
+    QObject::connect(action, &QAction::triggered, action, [id, action] {
+        // A processor's check is the command's to change: it reads the checks as they were.
+        if (id >= kFirstProcessorItem && id < kFirstProcessorItem + kProcessorItems)
+            action->setChecked(!action->isChecked());
+        ExecuteCommand(id);
+    });
     return action;
 }
 

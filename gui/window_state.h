@@ -43,7 +43,6 @@ extern std::atomic<uint8_t> MainVariantShowState;
 extern std::atomic<uint8_t> VariantAnimationState;
 extern std::atomic<bool> RegressionTestRunning;
 // The regression test's thread is still inside its body; closing the window waits for it.
-// stand-in: #91 the regression test's thread sets it once that test exists.
 extern std::atomic<bool> RegressionThreadAlive;
 extern std::atomic<bool> MoveAnimationActive;
 

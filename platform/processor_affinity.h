@@ -24,4 +24,12 @@ std::optional<AffinityMasks> QueryAffinityMasks();
 // Installs `source` (null: back to the system); returns the previous one (null for the system).
 AffinitySource InstallAffinitySource(AffinitySource source);
 
+// Gives every thread of the process the processors of `mask` (threads made later inherit it).
+// False when the system refuses it, an empty mask included; threads already changed keep the
+// new mask then.
+bool ApplyProcessAffinity(uint64_t mask);
+// Test hook: called instead of the system (null: back to the system); returns the previous one.
+using AffinitySink = bool (*)(uint64_t mask);
+AffinitySink InstallAffinitySink(AffinitySink sink);
+
 }  // namespace platform

@@ -16,3 +16,14 @@ uint32_t FilterWhiteMove(TChessboard& node, TChessboard& child)
     on.bFigures = on.bOfficerLoss = data.m_bFigureUnblockEff != 0;
     return WhiteMoveFilterVerdict(node, child, on);
 }
+
+bool IsMateDoubtful(const TChessboard& board)
+{
+    if (!board.parent || !board.parent->analysisData || board.IsWhiteToMove())
+        return false;
+    // The filter may change the child's set and flags: the boards stay as they are.
+    TChessboard node = *board.parent;
+    TChessboard child = board;
+    child.parent = &node;
+    return FilterWhiteMove(node, child) != 0;
+}

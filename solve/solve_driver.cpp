@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "board/blocked_figure_list.h"
@@ -16,6 +19,7 @@
 #include "heuristics/setup/task_start_position.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/fen.h"
 #include "problems/program_options.h"
@@ -34,7 +38,44 @@
 // Per thread: a solve runs on its caller's thread, which reads the count after it returns.
 static thread_local int64_t t_llLastSolveRegisterElements = 0;
 
+std::atomic<int32_t> SolveTimeLimitSeconds{0};
+
 namespace {
+
+// Stops the problem's search once the solve time limit has passed, unless it is dismissed first.
+class TSolveTimeLimit {
+public:
+    TSolveTimeLimit(TChessProblem& problem, int32_t seconds)
+    {
+        if (seconds <= 0)
+            return;
+        constexpr size_t kWatchStack = 65536;
+        m_pThread = platform::Thread::Start(
+            [this, &problem, seconds] {
+                std::unique_lock lock(m_lock);
+                if (!m_cv.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_bDismissed; }))
+                    problem.m_ctl.StopAll();
+            },
+            kWatchStack, platform::kPriorityNormal);
+    }
+    ~TSolveTimeLimit()
+    {
+        {
+            std::lock_guard guard(m_lock);
+            m_bDismissed = true;
+        }
+        m_cv.notify_all();
+        m_pThread.reset();
+    }
+    TSolveTimeLimit(const TSolveTimeLimit&) = delete;
+    TSolveTimeLimit& operator=(const TSolveTimeLimit&) = delete;
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_cv;
+    bool m_bDismissed = false;
+    std::unique_ptr<platform::Thread> m_pThread;
+};
 
 constexpr uint16_t kLongTaskHalfMoves = 15;
 constexpr uint32_t kShortTaskSlots = 0x4000;
@@ -478,6 +519,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
         // 9. The search, with renegotiations of the thread count.
         bool renegotiate = problem.m_chThreadsOption < 0;
         bool again = false;
+        const TSolveTimeLimit limit(problem, SolveTimeLimitSeconds.load(std::memory_order_relaxed));
         for (;;) {
             const uint8_t askOnce = problem.m_bAskHeuristicsOnce;
             problem.m_ullRunTick = start;

@@ -42,6 +42,11 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     uint32_t requiredHeuristics, bool regressionRunning, TRegressionStillRunning regressionStillRunning,
     uint32_t rootHeuristics = 0);
 
+// The longest a SolveProblem search may run, in seconds; 0 (the default): no limit. A search
+// still running when it is reached is stopped as by the user's stop, and the run reports what
+// it found so far.
+extern std::atomic<int32_t> SolveTimeLimitSeconds;
+
 // The temporary register's entries when the calling thread's last SolveProblem ended, read
 // before a console solve empties the register.
 int64_t LastSolveRegisterElements();

@@ -17,6 +17,7 @@
 #include "platform/process_priority.h"
 #include "platform/processor_affinity.h"
 #include "support/fake_processors.h"
+#include "url_recorder.h"
 
 namespace {
 
@@ -202,14 +203,9 @@ TEST_F(CommandsTest, KeysAreOffWhileAnInPlaceBoxIsOpen)
     EXPECT_EQ(NavigationCalls().size(), 1u);
 }
 
-TEST_F(CommandsTest, LaterCommandsSayTheyAreNotBuilt)
+TEST_F(CommandsTest, IdsThatNameNoCommandDoNothing)
 {
     StartWith(1);
-    for (const uint16_t id : {138, 177, 252, 2000, 2063}) {
-        DebugLines().clear();
-        ExecuteCommand(id);
-        EXPECT_EQ(DebugLines(), std::vector<std::string>{"command " + std::to_string(id) + " not built yet"});
-    }
     DebugLines().clear();
     for (const uint16_t id : {0, 127, 197, 999, 3000})
         ExecuteCommand(id);
@@ -271,15 +267,6 @@ TEST_F(CommandsTest, HeuristicsCommandsAskForTheDialog)
 }
 
 // Links open only as web pages.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-
-public:
-    std::vector<QUrl> opened;
-
-public slots:
-    void Open(const QUrl& url) { opened.push_back(url); }
-};
 
 struct LinkCase {
     const char* name;
@@ -402,5 +389,3 @@ TEST_F(CommandsTest, PriorityCommandSetsTheNiceValueOrSaysWhyNot)
     EXPECT_TRUE(Checked(203));
     EXPECT_FALSE(Checked(202));
 }
-
-#include "commands_test.moc"

@@ -48,12 +48,6 @@ constexpr const char* kTwoKeys = "8/6P1/1K2Q3/8/k7/B7/8/8";
 // No mate in two: the queen needs three moves.
 constexpr const char* kNoKey = "8/8/8/k7/8/1K6/1Q6/8";
 
-std::string ProblemEntry(int number, const char* fen, const char* keywords = "")
-{
-    return std::to_string(number) + " #2" + keywords + "\n{\n\tDescription: problem " + std::to_string(number) +
-        "\n\tFEN: " + fen + "\n}\n";
-}
-
 class SolveCommandTest : public ProgramFixture {
 protected:
     void SetUp() override

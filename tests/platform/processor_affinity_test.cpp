@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <cstdint>
+#include <thread>
 
 namespace {
 
@@ -29,4 +36,40 @@ TEST(QueryAffinityMasks, InstalledSourceAnswersUntilRemoved)
     EXPECT_FALSE(platform::QueryAffinityMasks().has_value());
     EXPECT_EQ(platform::InstallAffinitySource(previous), &Unreadable);
     EXPECT_TRUE(platform::QueryAffinityMasks().has_value());
+}
+
+// Affinity belongs to each thread here: a change reaches the threads that run already.
+TEST(ApplyProcessAffinity, ReachesEveryThreadAndRefusesAnEmptyMask)
+{
+    const std::optional<platform::AffinityMasks> masks = platform::QueryAffinityMasks();
+    ASSERT_TRUE(masks.has_value());
+    const uint64_t original = masks->process;
+    const uint64_t lowest = original & (~original + 1);
+
+    std::atomic<pid_t> tid{0};
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        tid = gettid();
+        while (!done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (tid == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    EXPECT_FALSE(platform::ApplyProcessAffinity(0));
+    EXPECT_EQ(platform::QueryAffinityMasks()->process, original);
+
+    ASSERT_TRUE(platform::ApplyProcessAffinity(lowest));
+    EXPECT_EQ(platform::QueryAffinityMasks()->process, lowest);
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    ASSERT_EQ(sched_getaffinity(tid, sizeof set, &set), 0);
+    EXPECT_EQ(CPU_COUNT(&set), 1);
+
+    EXPECT_TRUE(platform::ApplyProcessAffinity(original));
+    CPU_ZERO(&set);
+    ASSERT_EQ(sched_getaffinity(tid, sizeof set, &set), 0);
+    EXPECT_EQ(static_cast<uint64_t>(CPU_COUNT(&set)), static_cast<uint64_t>(std::popcount(original)));
+    done = true;
+    other.join();
 }

@@ -69,6 +69,11 @@ TEST(FilterWhiteMove, AnswersTheTable)
         node.analysisData->m_ucKingBandPass = 1;
         TChessboard* child = PlayMove(node, std::string(c.from) + c.to, MoveMakers::Replay);
         ASSERT_NE(child, nullptr);
+        // The doubt test of the board asks the same on copies.
+        const TChessboard before = *child;
+        EXPECT_EQ(IsMateDoubtful(*child), c.pruned != 0);
+        EXPECT_EQ(child->heuristics, before.heuristics);
+        EXPECT_EQ(child->stateFlags, before.stateFlags);
         EXPECT_EQ(FilterWhiteMove(node, *child), c.pruned);
     }
 }
@@ -107,3 +112,12 @@ TEST(FilterWhiteMove, LostOfficerNeedsTheMarkedBlackMove)
 }
 
 }  // namespace
+
+// A board without the White move above it has no node to ask.
+TEST(IsMateDoubtful, FalseWithoutAParent)
+{
+    // Black to move, as after the quiet move that the table prunes.
+    FilterNode f({"Kb1", "Rh1", "ke5"}, SH_ASSERTBLACKKINGSURROUNDED, 1, 8);
+    ASSERT_FALSE(f.Node().IsWhiteToMove());
+    EXPECT_FALSE(IsMateDoubtful(f.Node()));
+}

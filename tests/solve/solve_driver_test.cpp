@@ -104,6 +104,33 @@ TEST(SolveProblem, NoSolutionIsSaidOnTheResultLine)
     EXPECT_NE(ConsoleCapture::Text().find("Prob.#3 M0 No solution ("), std::string::npos) << ConsoleCapture::Text();
 }
 
+// The quick regression test's limit: a search still running when it passes is stopped as by
+// the user, and the run ends with what it found.
+TEST(SolveProblem, TimeLimitStopsALongSearch)
+{
+    ConsoleCapture console;
+    // The initial position has no mate in six; its search takes far longer than a second.
+    auto problem = MateProblem("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - -", 6);
+    SolveTimeLimitSeconds = 1;
+    TSolveResult result;
+    Solve(*problem, result);
+    SolveTimeLimitSeconds = 0;
+    EXPECT_TRUE(result.Empty());
+    EXPECT_TRUE(problem->m_ctl.IsStopAll());
+}
+
+TEST(SolveProblem, TimeLimitLeavesAShortSearchAlone)
+{
+    ConsoleCapture console;
+    auto problem = MateProblem(kMateInTwo, 2);
+    SolveTimeLimitSeconds = 64;
+    TSolveResult result;
+    Solve(*problem, result);
+    SolveTimeLimitSeconds = 0;
+    EXPECT_EQ(result.Size(), 1u);
+    EXPECT_FALSE(problem->m_ctl.IsStopAll());
+}
+
 TEST(SolveProblem, TemporaryRegisterSlotsFollowTheTaskLength)
 {
     for (int halfMoves : {13, 14, 15, 17}) {

@@ -1,0 +1,71 @@
+#include "gui/outside_programs.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QProcess>
+#include <QUrl>
+
+#include <filesystem>
+#include <mutex>
+
+#include "gui/clipboard.h"
+#include "gui/view_state.h"
+#include "gui/window_state.h"
+#include "problems/chess_problem.h"
+#include "problems/problem_file_writer.h"
+#include "problems/program_options.h"
+
+namespace {
+
+TProcessStarter g_starter = nullptr;
+
+QString WorkingFolder() { return QString::fromStdString(std::filesystem::current_path().string()); }
+
+bool OpenWorkingFolderFile(const char* name)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(WorkingFolder()).filePath(QString::fromUtf8(name))));
+}
+
+}  // namespace
+
+bool OpenQuickStartImage() { return OpenWorkingFolderFile("help.png"); }
+
+bool OpenReadme() { return OpenWorkingFolderFile("readme.txt"); }
+
+bool StartNewInstance(const std::string& path)
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    const QStringList arguments{QString::fromStdString(path)};
+    if (g_starter)
+        return g_starter(program, arguments, WorkingFolder());
+    return QProcess::startDetached(program, arguments, WorkingFolder());
+}
+
+void ShowPositionInNewInstance()
+{
+    std::string text;
+    std::string stem;
+    {
+        std::lock_guard guard(DisplayLock);
+        const TChessProblem* problem = CurrentProblemPtr();
+        if (!problem)
+            return;
+        // 1.
+        text = HoveredPositionText(*problem);
+        // 2.
+        stem = std::to_string(problem->m_nNumber) + "_";
+    }
+    if (text.empty())
+        return;
+    // 3.
+    if (AppendProblemToTmpFile(stem, "1 " + text, CommentCompatibilityMode != 0))
+        StartNewInstance(stem);
+}
+
+TProcessStarter InstallProcessStarter(TProcessStarter starter)
+{
+    const TProcessStarter previous = g_starter;
+    g_starter = starter;
+    return previous;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Commands that hand work to other programs: the quick-start picture and the readme in the
+// desktop's default applications, and a second instance of this program on a problem file. No
+// program is started through a shell or looked up on the search path. GUI thread only.
+
+#include <QStringList>
+
+#include <string>
+
+// 198: help.png of the working folder; false when nothing could open it.
+bool OpenQuickStartImage();
+// 187: readme.txt of the working folder.
+bool OpenReadme();
+// Starts this program again in the working folder with `path` as its only argument.
+bool StartNewInstance(const std::string& path);
+// 252: the hovered progress-line position as problem 1 of a new file under ./tmp, opened in a
+// second instance.
+void ShowPositionInNewInstance();
+
+// Test hook: called instead of starting a detached process (program, arguments, folder); null:
+// the system starts it. Answers the previous hook.
+using TProcessStarter = bool (*)(const QString& program, const QStringList& arguments, const QString& folder);
+TProcessStarter InstallProcessStarter(TProcessStarter starter);

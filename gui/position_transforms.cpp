@@ -1,0 +1,71 @@
+#include "gui/position_transforms.h"
+
+#include <mutex>
+
+#include "globreg/register_file_support.h"
+#include "gui/menu_state.h"
+#include "gui/prompt.h"
+#include "gui/running_problems.h"
+#include "gui/view_state.h"
+#include "gui/window_board_view.h"
+#include "gui/window_state.h"
+#include "problems/chess_problem.h"
+#include "problems/problem_edits.h"
+#include "solve/precalc_commands.h"
+
+namespace {
+
+// The same three steps for every transform; only the question and the edit differ.
+template <typename Edit>
+void TransformStartPosition(const char* question, Edit edit)
+{
+    TChessProblem* problem = CurrentProblemPtr();
+    if (!problem)
+        return;
+    platform::IPrompt* prompt = WindowPrompt();
+    // 1. Polish in every language.
+    if (IsCurrentProblemRunning() || MainVariantShowState.load() != 0 || VariantAnimationState.load() != 0) {
+        if (prompt)
+            prompt->Ask("Informacja", "Analiza problemu w toku - modyfikacja pozycji nie jest możliwa.",
+                platform::PromptIcon::Information, platform::PromptButtons::Ok);
+        return;
+    }
+    // 2.
+    if (!IsShownStartBoard(*problem, DisplayedBoard)) {
+        if (!prompt ||
+            prompt->Ask(globreg::QuestionCaption(), question, platform::PromptIcon::Question,
+                platform::PromptButtons::OkCancel) != platform::PromptAnswer::Ok)
+            return;
+    }
+    // 3.
+    if (!IsShownStartBoard(*problem, DisplayedBoard))
+        TakeBackAllMoves(WindowBoardView(), false);
+    // 4.
+    RedoList[problem->m_nNumber].clear();
+    {
+        std::lock_guard guard(DisplayLock);
+        edit(*problem);
+    }
+    RepaintWindow();
+    RefreshMenuState();
+}
+
+}  // namespace
+
+void ShiftPosition(int direction)
+{
+    TransformStartPosition("Operacja będzie wykonana na pozycji startowej problemu. Czy chcesz kontynuować?",
+        [direction](TChessProblem& problem) { ShiftFiles(problem, direction); });
+}
+
+void RotatePosition()
+{
+    TransformStartPosition("Obrót będzie wykonany na pozycji startowej problemu. Czy chcesz kontynuować?",
+        [](TChessProblem& problem) { RotatePosition90(problem); });
+}
+
+void SwapPositionColours()
+{
+    TransformStartPosition("Zmiana będzie wykonana na pozycji startowej problemu. Czy chcesz kontynuować?",
+        [](TChessProblem& problem) { SwapColours(problem); });
+}

@@ -1,0 +1,404 @@
+#include "gui/regression_test.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "board/move_text.h"
+#include "globreg/global_register.h"
+#include "gui/gui_thread.h"
+#include "gui/menu_state.h"
+#include "gui/navigation.h"
+#include "gui/program_globals.h"
+#include "gui/prompt.h"
+#include "gui/running_problems.h"
+#include "gui/solving.h"
+#include "gui/status_line.h"
+#include "gui/view_state.h"
+#include "gui/window_board_view.h"
+#include "gui/window_state.h"
+#include "platform/thread.h"
+#include "problems/chess_problem.h"
+#include "problems/problem_collection.h"
+#include "problems/problem_texts.h"
+#include "problems/program_options.h"
+#include "solve/precalc_commands.h"
+#include "solve/solve_driver.h"
+#include "solve/solve_records.h"
+#include "solve/window_helpers.h"
+#include "tablebase/saved_tablebase_data.h"
+#include "tablebase/tablebase_queries.h"
+
+std::unique_ptr<platform::Thread> RegressionThread;
+
+namespace {
+
+constexpr int32_t kQuickSolveSeconds = 64;
+constexpr size_t kRegressionStack = 1048576;
+// Positions with at most this many men (kings included) have tablebase answers.
+constexpr int kTablebaseMen = 7;
+
+bool TestRuns() { return RegressionTestRunning.load(); }
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Sleeps 50 ms, then 15 ms at a time while `busy` holds and the test runs.
+void SettleWhile(const std::function<bool()>& busy)
+{
+    SleepMs(50);
+    while (TestRuns() && busy())
+        SleepMs(15);
+}
+
+bool AnyRunningProblem()
+{
+    std::lock_guard guard(RunningProblemsLock);
+    TRegisterReadGuard read(RunningProblems.lock);
+    return !RunningProblems.numbers.empty();
+}
+
+// Every solving, analysing and animating thread of the run has ended.
+bool RunIdle()
+{
+    return !MainSolveRunning.load() && BlackDefenceThreadCount.load() == 0 && WhiteAnalysisThreadCount.load() == 0 &&
+        AnimationCount.load() == 0 && !AnyRunningProblem();
+}
+
+TChessProblem* FindProblem(uint32_t number)
+{
+    TProblemMap& problems = OpenCollection().m_mapProblems;
+    const auto found = problems.find(number);
+    return found == problems.end() ? nullptr : found->second.get();
+}
+
+// The first problem number above `after` (none: the first one).
+std::optional<uint32_t> NextProblemNumber(std::optional<uint32_t> after)
+{
+    std::optional<uint32_t> next;
+    RunOnGuiThreadAndWait([&] {
+        std::lock_guard guard(DisplayLock);
+        TProblemMap& problems = OpenCollection().m_mapProblems;
+        const auto found = after ? problems.upper_bound(*after) : problems.begin();
+        if (found != problems.end())
+            next = found->first;
+    });
+    return next;
+}
+
+// Shows problem `number` at its start position with an empty redo list; null when the window
+// shows another problem afterwards.
+TChessProblem* ShowAtStart(uint32_t number)
+{
+    GoToProblem(number, true, true, 1);
+    TChessProblem* problem = CurrentProblemPtr();
+    if (!problem || problem->m_nNumber != number)
+        return nullptr;
+    TakeBackAllMoves(WindowBoardView(), false, true);
+    RedoList[number].clear();
+    return problem;
+}
+
+uint8_t MirrorSquare(uint8_t square) { return static_cast<uint8_t>(square - 2 * (square % 8) + 7); }
+
+// Left to right: the start board, the answer's moves and the description's prefix.
+void MirrorProblem(TChessProblem& problem, const std::string& description, bool mirrored)
+{
+    std::lock_guard guard(DisplayLock);
+    MirrorFiles(*problem.m_pStartBoard);
+    for (TMove& move : problem.m_vecAnswer.moves) {
+        move.from = MirrorSquare(move.from);
+        move.to = MirrorSquare(move.to);
+    }
+    problem.m_bMirrorRun = mirrored ? 1 : 0;
+    problem.m_wsDescription = mirrored ? "Mirror: " + description : description;
+}
+
+// The move checks of a GUICHECK run: the shown board's last move against the variant's move i.
+class TVariantCheck {
+public:
+    explicit TVariantCheck(std::vector<TVariantMove> moves) : m_vecMoves(std::move(moves)) {}
+
+    size_t Size() const { return m_vecMoves.size(); }
+
+    void Compare(size_t i, const char* caption) const
+    {
+        if (i >= m_vecMoves.size() || !TestRuns())
+            return;
+        std::string text;
+        RunOnGuiThreadAndWait([&] {
+            std::lock_guard guard(DisplayLock);
+            const TChessboard* shown = DisplayedBoard;
+            if (!shown || !shown->parent)
+                return;
+            const TMove& expected = m_vecMoves[i].move;
+            if (!shown->lastMove.Differs(expected))
+                return;
+            const uint8_t* before = shown->parent->squares;
+            const auto mover = static_cast<PieceCode>(before[expected.from] & ~(COLOUR_WHITE | COLOUR_BLACK));
+            text = std::string(caption) + ":\n\nexpected " + FormatMove(expected, mover, before[expected.to] != 0) +
+                "\nfound " + LastMoveText(*shown) + "\n";
+        });
+        if (text.empty())
+            return;
+        AppendRegressionLog("Failed: " + text);
+        if (platform::IPrompt* prompt = WindowPrompt())
+            prompt->Ask(caption, text, platform::PromptIcon::Information, platform::PromptButtons::Ok);
+    }
+
+private:
+    std::vector<TVariantMove> m_vecMoves;
+};
+
+bool ShownBoardHasParent()
+{
+    bool parent = false;
+    RunOnGuiThreadAndWait([&] {
+        std::lock_guard guard(DisplayLock);
+        parent = DisplayedBoard && DisplayedBoard->parent;
+    });
+    return parent;
+}
+
+void StartSolvingOnGui(TChessProblem& problem)
+{
+    RunOnGuiThreadAndWait([&] { StartSolving((problem.m_wFlags & PF_ALLSOLUTIONS) != 0); });
+}
+
+// Step 2.4.4: the defence (and auxiliary) moves that the window's analyses play against the
+// problem's main variant.
+void CheckBestDefence(TChessProblem& problem, const TVariantCheck& variant, bool withAux)
+{
+    const int n = std::max<int>(1, problem.m_shGuiCheckDepth);
+    const size_t last = static_cast<size_t>(2 * n - 1);
+    size_t i = 0;
+    while (i <= last && TestRuns()) {
+        ++i;
+        if (variant.Size() > 1 && TestRuns())
+            SettleWhile([] { return MainSolveRunning.load() || AnimationCount.load() != 0; });
+        if (TestRuns() && ShownBoardHasParent()) {
+            StartSolvingOnGui(problem);
+            SettleWhile([] { return BlackDefenceThreadCount.load() != 0 || AnimationCount.load() != 0; });
+        }
+        variant.Compare(i, "Error in best defence");
+        if (!withAux || i > last)
+            continue;
+        ++i;
+        if (variant.Size() > 2 && TestRuns()) {
+            StartSolvingOnGui(problem);
+            SettleWhile([] { return WhiteAnalysisThreadCount.load() != 0 || AnimationCount.load() != 0; });
+        }
+        variant.Compare(i, "Error in auxMate");
+    }
+}
+
+// Step 2.3: false when the start position lacks the tablebase answer the problem requires.
+bool SyzygyRequirementMet(TChessProblem& problem)
+{
+    bool met = true;
+    bool lookUp = false;
+    TChessboard start{};
+    RunOnGuiThreadAndWait([&] {
+        std::lock_guard guard(DisplayLock);
+        if (!problem.m_pStartBoard || (LichessLevels <= 0 && problem.m_shLichessLevels <= 0))
+            return;
+        start = *problem.m_pStartBoard;
+        lookUp = true;
+    });
+    if (!lookUp)
+        return met;
+    TGlobalRegisterManager& manager = GlobalRegisterManager();
+    {
+        TGlobalRegisterUse use(manager, GetGlobalSubregister(manager, start));
+        if (use.Get())
+            return met;
+    }
+    const auto men =
+        std::count_if(std::begin(start.squares), std::end(start.squares), [](uint8_t s) { return s != 0; });
+    if (men > kTablebaseMen)
+        return met;
+    while (TablebaseQueriesInFlight.load() != 0)
+        SleepMs(15);
+    const std::optional<TTablebaseReply> reply = FindSavedTablebaseReply(start);
+    return reply && reply->moveCount != -1;
+}
+
+// One run of the problem: 0 as it stands, 1 mirrored.
+void RunProblem(uint32_t number, int run)
+{
+    TChessProblem* problem = nullptr;
+    std::string description;
+    bool skipped = false;
+    std::optional<TVariantCheck> variant;
+    bool withAux = false;
+    // 1.-3.
+    RunOnGuiThreadAndWait([&] {
+        // The window may be closing: it stopped every solve and waits for this thread.
+        if (!TestRuns())
+            return;
+        problem = ShowAtStart(number);
+        if (!problem)
+            return;
+        description = problem->m_wsDescription;
+        const uint16_t flags = problem->m_wFlags;
+        if ((run == 0 && (flags & PF_MIRRORONLY)) || (run == 1 && (flags & PF_NOMIRROR))) {
+            skipped = true;
+            return;
+        }
+        if (run == 1)
+            MirrorProblem(*problem, description, true);
+        problem->m_bRegressionMirror = run == 1 ? 1 : 0;
+        // The check works on a copy of the main variant, mirrored along with the board.
+        if (flags & (PF_GUICHECKBESTDEFENCE | PF_GUICHECK)) {
+            const auto found = problem->m_mapLanguageTexts.find(MainVariantName(LanguageId));
+            if (found != problem->m_mapLanguageTexts.end()) {
+                TProblemTexts copy = found->second;
+                if (run == 1)
+                    MirrorMoveList(copy);
+                variant.emplace(copy.GetMainVariantMoves());
+                withAux = (flags & PF_GUICHECK) != 0;
+            }
+        }
+        StartSolving((flags & PF_ALLSOLUTIONS) != 0);
+    });
+    if (!problem || skipped)
+        return;
+    // 4.
+    if (variant)
+        CheckBestDefence(*problem, *variant, withAux);
+    // 5. Every thread of the run ends before the problem and the registers are touched.
+    while (!RunIdle())
+        SleepMs(100);
+    // 6., 7.
+    RunOnGuiThreadAndWait([&] {
+        TChessProblem* shown = CurrentProblemPtr();
+        if (shown == problem) {
+            TakeBackAllMoves(WindowBoardView(), false, true);
+            RedoList[number].clear();
+        }
+        if (FindProblem(number) != problem)
+            return;
+        if (run == 1)
+            MirrorProblem(*problem, description, false);
+        problem->m_bRegressionMirror = 0;
+        problem->m_regTemporary.Clear(0);
+        // Refused while a solve still holds a register; the next run then finds them loaded.
+        GlobalRegisterManager().UnloadAll();
+        RepaintWindow();
+    });
+}
+
+// Step 2 for one problem.
+void TestProblem(uint32_t number, bool mirrorRuns)
+{
+    TChessProblem* problem = nullptr;
+    RunOnGuiThreadAndWait([&] { problem = FindProblem(number); });
+    if (!problem)
+        return;
+    // 1.
+    if (!CheckRequiredRegisters(*problem)) {
+        AppendRegressionLog("Requires clause not satisfied\n");
+        return;
+    }
+    // 2. The flag is dropped for this test's runs only: a later save keeps it.
+    const bool allSolutions = (problem->m_wFlags & PF_ALLSOLUTIONS) != 0;
+    const auto dropAllSolutions = [&] { RunOnGuiThreadAndWait([&] { problem->m_wFlags &= ~PF_ALLSOLUTIONS; }); };
+    if (allSolutions && !CheckAllSolutionsRequiredRegisters(*problem)) {
+        AppendRegressionLog("AllSolutionsRequires clause not satisfied\n");
+        dropAllSolutions();
+    }
+    // 3.
+    if (problem->m_wFlags & (PF_REQUIRESSYZYGY | PF_ALLSOLUTIONSREQUIRESSYZYGY)) {
+        RunOnGuiThreadAndWait([&] { ShowAtStart(number); });
+        if (!SyzygyRequirementMet(*problem)) {
+            if (problem->m_wFlags & PF_REQUIRESSYZYGY) {
+                AppendRegressionLog("RequiresSyzygy not satisfied\n");
+                return;
+            }
+            AppendRegressionLog("AllSolutionsRequiresSyzygy not satisfied\n");
+            dropAllSolutions();
+        }
+    }
+    // 4.
+    for (int run = 0; run < (mirrorRuns ? 2 : 1) && TestRuns(); ++run)
+        RunProblem(number, run);
+    if (allSolutions) {
+        RunOnGuiThreadAndWait([&] {
+            if (FindProblem(number) == problem)
+                problem->m_wFlags |= PF_ALLSOLUTIONS;
+        });
+    }
+}
+
+}  // namespace
+
+void auxMate(bool mirrorRuns, bool quick)
+{
+    // 1.
+    const bool alive = RegressionThreadAlive.exchange(true);
+    const int32_t limit = SolveTimeLimitSeconds.load();
+    if (quick)
+        SolveTimeLimitSeconds.store(kQuickSolveSeconds);
+    // 2.
+    std::optional<uint32_t> number;
+    while (TestRuns() && (number = NextProblemNumber(number)))
+        TestProblem(*number, mirrorRuns);
+    // 3.
+    RegressionTestRunning.store(false);
+    RunOnGuiThreadAndWait([] {
+        RefreshMenuState();
+        RepaintWindow();
+    });
+    SolveTimeLimitSeconds.store(limit);
+    RegressionThreadAlive.store(alive, std::memory_order_release);
+}
+
+void StartRegressionTest(bool quick)
+{
+    platform::IPrompt* prompt = WindowPrompt();
+    // 1.
+    if (IsAnyProblemRunning() || RegressionTestRunning.load() || RegressionThreadAlive.load()) {
+        if (prompt)
+            prompt->Ask("Information", "Solving is pending.", platform::PromptIcon::Information,
+                platform::PromptButtons::Ok);
+        return;
+    }
+    // 2.
+    if (!prompt)
+        return;
+    const platform::PromptAnswer answer = prompt->Ask("Question",
+        "Regression tests are usually a time-consuming operation (moreover it usually requires quite many "
+        "precalculated/Nalimov data on disk)\n\nTest results will be written to file RegressionTest.log\n\nDo you "
+        "want also to solve all mirror positions (except for positions with castling possibilities) ?",
+        platform::PromptIcon::Question, platform::PromptButtons::YesNoCancel);
+    if (answer == platform::PromptAnswer::Cancel)
+        return;
+    // 3.
+    JoinRegressionThread();
+    // 4.
+    std::remove("RegressionTest.log.BAK");
+    RotateRegressionLog();
+    // 5.
+    RegressionTestRunning.store(true);
+    // 6.
+    const bool mirrorRuns = answer == platform::PromptAnswer::Yes;
+    RegressionThread = platform::Thread::Start([mirrorRuns, quick] { auxMate(mirrorRuns, quick); }, kRegressionStack,
+        platform::kPriorityNormal);
+    if (!RegressionThread) {
+        RegressionTestRunning.store(false);
+        RefreshMenuState();
+    }
+}
+
+void JoinRegressionThread()
+{
+    if (RegressionThread) {
+        RegressionThread->Join();
+        RegressionThread.reset();
+    }
+}

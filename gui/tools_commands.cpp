@@ -1,0 +1,84 @@
+#include "gui/tools_commands.h"
+
+#include <mutex>
+
+#include "board/chessboard_id.h"
+#include "gui/clipboard.h"
+#include "gui/language_texts.h"
+#include "gui/prompt.h"
+#include "gui/view_state.h"
+#include "gui/window_board_view.h"
+#include "gui/window_state.h"
+#include "heuristics/setup/heuristic_names.h"
+#include "heuristics/verdicts/move_verdicts.h"
+#include "problems/chess_problem.h"
+#include "problems/fen.h"
+#include "search/white_move_filters.h"
+#include "solve/precalc_commands.h"
+
+namespace {
+
+void Inform(const std::string& caption, const std::string& text)
+{
+    if (platform::IPrompt* prompt = WindowPrompt())
+        prompt->Ask(caption, text, platform::PromptIcon::Information, platform::PromptButtons::Ok);
+}
+
+}  // namespace
+
+std::string ShowPositionId()
+{
+    std::string text;
+    {
+        std::lock_guard guard(DisplayLock);
+        const bool hovered = PanelHoverIndex != -1;
+        if (!hovered && !DisplayedBoard)
+            return text;
+        // 1.
+        TChessboardId id;
+        id.Encode(hovered ? PanelHoverSquares.data() : DisplayedBoard->squares);
+        const std::string name = ToAlphanum6(id);
+        // 2.
+        text = " Id: " + name +
+            TextForLanguage("\n Id (jako unikalna nazwa pliku): ", "\n Id (as a unique file name): ",
+                "\n Id (as a unique file name): ") +
+            name + "." + LetterCaseToAlphanum5(name);
+        // 3.
+        if (!hovered)
+            text += "\n FEN code: " + ToFENString(*DisplayedBoard, true);
+    }
+    // 4.
+    CopyTextToClipboard(text);
+    Inform("Information", text);
+    return text;
+}
+
+void FindLongestMateOfType(bool previous)
+{
+    const TChessProblem* problem = CurrentProblemPtr();
+    const TChessboard* board = problem ? problem->GetCurrentBoard() : nullptr;
+    if (!board || board->halfMovesLeft != board->taskHalfMoves) {
+        Inform("Information", "This functionality is available only at the starting position of a problem.");
+        return;
+    }
+    BrowseMaxMatePositions(WindowBoardView(), previous);
+}
+
+void ShowHeuristicDoubt()
+{
+    TChessboard* board = DisplayedBoard;
+    if (!board)
+        return;
+    // 1.
+    std::string text = HeuristicsText(*board) + " ";
+    // 2., 3.
+    bool doubtful = false;
+    if (board->IsWhiteToMove()) {
+        TMove reply{};
+        doubtful = GetMoveHeuristicVerdict(*board, &reply) != 0;
+    } else {
+        doubtful = IsMateDoubtful(*board);
+    }
+    text += doubtful ? "Doubtful" : "No";
+    Inform("IsMateDoubtful", text);
+}

@@ -1,0 +1,193 @@
+// The regression test of the window (commands 184 and 215) on small collections of mates in two:
+// the mirror runs, the requirements, the best-defence check, the quick mode's time limit, the
+// refusal of a second start and the kept log.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "board/types.h"
+#include "gui/busy_indicator.h"
+#include "gui/commands.h"
+#include "gui/progress_panel.h"
+#include "gui/regression_test.h"
+#include "gui/running_problems.h"
+#include "gui/solving.h"
+#include "gui/view_state.h"
+#include "gui/window_state.h"
+#include "program_fixture.h"
+#include "solve/solve_driver.h"
+
+namespace {
+
+using platform::PromptAnswer;
+
+// A mate in two with the one key Qd1-d6, on no castling board.
+constexpr const char* kMateInTwo = "1K2k2r/8/8/8/N1Q5/8/8/3Q4";
+
+class RegressionTestTest : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        ResetBusyIndicator();
+        ResetProgressPanel();
+    }
+    void TearDown() override
+    {
+        RegressionTestRunning = false;
+        WaitFor([] { return !RegressionThreadAlive.load(); });
+        ProgramFixture::TearDown();
+        ResetBusyIndicator();
+    }
+
+    void StartWith(const std::string& entries)
+    {
+        Start(scratch->Write("problems.cp", "UTF-8\n" + entries));
+        RunEvents(50);
+    }
+    static bool Ended()
+    {
+        return !RegressionTestRunning.load() && !RegressionThreadAlive.load() && !IsAnyProblemRunning() &&
+            SolvingThreadCount() == 0 && AnimationCount.load() == 0;
+    }
+    // Runs command `id` with `mirror` as the answer to its question and waits for the test's end.
+    void Run(uint16_t id, PromptAnswer mirror)
+    {
+        Script({mirror});
+        ExecuteCommand(id);
+        ASSERT_TRUE(WaitFor(Ended, 120000));
+        JoinRegressionThread();
+    }
+    void Script(std::deque<PromptAnswer> answers)
+    {
+        prompt.reset();
+        prompt = std::make_unique<ScriptedPrompt>(std::move(answers));
+    }
+    static std::string Entry(int number, const char* keywords) { return ProblemEntry(number, kMateInTwo, keywords); }
+    std::string Log() const { return ScratchDir::Read(scratch->File("RegressionTest.log")); }
+    // The lines of `text` equal to `line`.
+    static size_t CountLines(const std::string& text, const std::string& line)
+    {
+        size_t n = 0;
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos)
+                end = text.size();
+            n += text.compare(at, end - at, line) == 0;
+            at = end + 1;
+        }
+        return n;
+    }
+    static size_t Count(const std::string& text, const std::string& part)
+    {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    }
+};
+
+TEST_F(RegressionTestTest, MirrorRunsKeepToNoMirrorAndMirrorOnly)
+{
+    StartWith(Entry(1, " NOMIRROR") + Entry(2, " MIRRORONLY") + Entry(3, ""));
+    Run(184, PromptAnswer::Yes);
+    const std::string log = Log();
+    EXPECT_EQ(Count(log, "Prob.#1 M0 "), 1u) << log;
+    EXPECT_EQ(Count(log, "Prob.#1 M1 "), 0u) << log;
+    EXPECT_EQ(Count(log, "Prob.#2 M0 "), 0u) << log;
+    EXPECT_EQ(Count(log, "Prob.#2 M1 "), 1u) << log;
+    EXPECT_EQ(Count(log, "Prob.#3 M0 "), 1u) << log;
+    EXPECT_EQ(Count(log, "Prob.#3 M1 "), 1u) << log;
+    // The mirrored run is undone: the board, the description and the flag.
+    TChessProblem& second = *OpenCollection().m_mapProblems.at(2);
+    EXPECT_EQ(second.m_wsDescription, "problem 2");
+    EXPECT_EQ(second.m_pStartBoard->squares[MakeSquare(3, 0)], WHITE_QUEEN);
+    EXPECT_EQ(second.m_bMirrorRun, 0);
+    EXPECT_EQ(second.m_bRegressionMirror, 0);
+}
+
+TEST_F(RegressionTestTest, WithoutMirrorRunsEachProblemIsSolvedOnce)
+{
+    StartWith(Entry(1, "") + Entry(2, ""));
+    Run(184, PromptAnswer::No);
+    const std::string log = Log();
+    EXPECT_EQ(Count(log, " M0 Qd1-d6"), 2u) << log;
+    EXPECT_EQ(Count(log, " M1 "), 0u) << log;
+}
+
+TEST_F(RegressionTestTest, UnmetRequirementsSkipOrDropAllSolutionsForTheTestOnly)
+{
+    StartWith(Entry(1, " REQUIRES KQk") + Entry(2, " ALLSOLUTIONS ALLSOLUTIONSREQUIRES KRk"));
+    Run(184, PromptAnswer::No);
+    const std::string log = Log();
+    EXPECT_EQ(CountLines(log, "Requires clause not satisfied"), 1u) << log;
+    EXPECT_EQ(Count(log, "Prob.#1 "), 0u) << log;
+    EXPECT_EQ(CountLines(log, "AllSolutionsRequires clause not satisfied"), 1u) << log;
+    // Solved for its first solution only.
+    EXPECT_EQ(Count(log, "[SnglSolution"), 1u) << log;
+    EXPECT_EQ(Count(log, "Prob.#2 M0 Qd1-d6"), 1u) << log;
+    // The problem keeps its request for all solutions, so a later save writes it.
+    EXPECT_NE(OpenCollection().m_mapProblems.at(2)->m_wFlags & PF_ALLSOLUTIONS, 0);
+}
+
+TEST_F(RegressionTestTest, AGuiCheckBeyondTheVariantComparesOnlyItsMoves)
+{
+    StartWith(Entry(1, " GUICHECKBESTDEFENCE 3"));
+    // The key, then a defence the analysis never plays (d8 is covered by the queen).
+    TProblemTexts variant;
+    variant.name = MainVariantName(LanguageId);
+    variant.moves = {{TMove{MakeSquare(3, 0), MakeSquare(3, 5), 0, 0}, "Qd1-d6", ""},
+        {TMove{MakeSquare(4, 7), MakeSquare(3, 7), 0, 0}, "Ke8-d8", ""}};
+    CurrentProblemPtr()->m_mapLanguageTexts[variant.name] = variant;
+    // As read from the file: no unsaved change.
+    ResetProblemView(false);
+    Run(184, PromptAnswer::No);
+    const std::string log = Log();
+    // One comparison for the one defence the variant holds; the depth of 3 adds none.
+    EXPECT_EQ(Count(log, "Failed: Error in best defence:\n\nexpected Ke8-d8\nfound "), 1u) << log;
+    size_t boxes = 0;
+    for (const ScriptedPrompt::Box& box : prompt->Boxes())
+        boxes += box.caption == "Error in best defence";
+    EXPECT_EQ(boxes, 1u);
+}
+
+TEST_F(RegressionTestTest, TheQuickTestRestoresTheTimeLimit)
+{
+    StartWith(Entry(1, ""));
+    SolveTimeLimitSeconds = 7;
+    Run(215, PromptAnswer::No);
+    EXPECT_EQ(SolveTimeLimitSeconds.load(), 7);
+    SolveTimeLimitSeconds = 0;
+    EXPECT_EQ(Count(Log(), "Prob.#1 M0 Qd1-d6"), 1u) << Log();
+}
+
+TEST_F(RegressionTestTest, ASecondStartIsRefusedAndTheOldLogIsKept)
+{
+    StartWith(Entry(1, "") + Entry(2, ""));
+    scratch->Write("RegressionTest.log", "old log\n");
+    Script({PromptAnswer::No});
+    ExecuteCommand(184);
+    ExecuteCommand(184);
+    const std::vector<ScriptedPrompt::Box> boxes = prompt->Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].caption, "Information");
+    EXPECT_EQ(boxes[1].text, "Solving is pending.");
+    ASSERT_TRUE(WaitFor(Ended, 120000));
+    JoinRegressionThread();
+    EXPECT_EQ(ScratchDir::Read(scratch->File("RegressionTest.log.BAK")), "old log\n");
+    EXPECT_EQ(Count(Log(), "old log"), 0u);
+}
+
+TEST_F(RegressionTestTest, CancelStartsNothing)
+{
+    StartWith(Entry(1, ""));
+    scratch->Write("RegressionTest.log", "old log\n");
+    Run(184, PromptAnswer::Cancel);
+    EXPECT_EQ(Log(), "old log\n");
+    EXPECT_EQ(RegressionThread, nullptr);
+}
+
+}  // namespace
