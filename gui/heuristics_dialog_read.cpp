@@ -12,10 +12,10 @@
 #include <memory>
 
 #include "board/chessboard.h"
+#include "board/heuristics_key.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
 #include "board/setup.h"
-#include "board/heuristics_key.h"
 #include "gui/dialog_fields.h"
 #include "gui/language_texts.h"
 #include "heuristics/heuristic_flags.h"
@@ -63,26 +63,46 @@ constexpr const char* kPawnModeEnglish =
     "selected.";
 
 const TLanguageText kMessages[] = {
-    {"Konflikt heurystyk: zaznacz tylko jedną z pozycji 'Don't let black king out of (sub)band' i '(Don't let black king) move unless on band'", "Conflict of heuristics: select only one of 'Don't let black king out of (sub)band' and '(Don't let black king) move unless on band'", "Kонфлікт евристик (Don't let black king out of (sub)band + (Don't let black king) move unless on band)"},
+    {"Konflikt heurystyk: zaznacz tylko jedną z pozycji 'Don't let black king out of (sub)band' i '(Don't let black "
+     "king) move unless on band'",
+        "Conflict of heuristics: select only one of 'Don't let black king out of (sub)band' and '(Don't let black "
+        "king) move unless on band'",
+        "Kонфлікт евристик (Don't let black king out of (sub)band + (Don't let black king) move unless on band)"},
     {"Konflikt heurystyk (Don't let black king move oraz Don't let black king out of band and/or subband)",
-        "Conflict of heuristics (\"Don't let black king move\" and \"Don't let black king out of band and/or subband\") ",
+        "Conflict of heuristics (\"Don't let black king move\" and \"Don't let black king out of band and/or "
+        "subband\") ",
         "Kонфлікт евристик (Don't let black king move + Don't let black king out of band and/or subband)"},
-    {"Heurystyka 'Don't let black king move' jest wyłączona, a jej wyjątki ('allow exc') są włączone.\nWymaga to korekty.", "Heuristics 'Don't let black king move' is off, while 'allow exc' is on.\nIt requires correction.", "Евристика 'Don't let black king move' вимкнена, тоді як 'allow exc' увімкнено.\nЦе потребує виправлення."},
-    {"Niepoprawna maksymalna odległość od narożnika szachownicy w parametrze heurystyki 'Keep king near corner'", "Invalid maximum distance from corner in the parameter of heuristics 'Keep king near corner'", "Недійсна максимальна відстань від кута в параметрі евристики 'Keep king near corner'"},
-    {"Niepoprawna ilość zdobytych figur do rozluźnienia heurystyk bandowych", "Invalid number of figures to capture for relaxation of band heuristics", "Отримана неправильна кількість фігур для послаблення евристики смуги "},
+    {"Heurystyka 'Don't let black king move' jest wyłączona, a jej wyjątki ('allow exc') są włączone.\nWymaga to "
+     "korekty.",
+        "Heuristics 'Don't let black king move' is off, while 'allow exc' is on.\nIt requires correction.",
+        "Евристика 'Don't let black king move' вимкнена, тоді як 'allow exc' увімкнено.\nЦе потребує виправлення."},
+    {"Niepoprawna maksymalna odległość od narożnika szachownicy w parametrze heurystyki 'Keep king near corner'",
+        "Invalid maximum distance from corner in the parameter of heuristics 'Keep king near corner'",
+        "Недійсна максимальна відстань від кута в параметрі евристики 'Keep king near corner'"},
+    {"Niepoprawna ilość zdobytych figur do rozluźnienia heurystyk bandowych",
+        "Invalid number of figures to capture for relaxation of band heuristics",
+        "Отримана неправильна кількість фігур для послаблення евристики смуги "},
     {"Niepoprawna ilość ruchów opóźnienia", "Invalid number of moves to defer", "Неправильна кількість ходів затримки"},
-    {kDeferEnglish, kDeferEnglish, kDeferEnglish},
-    {kPawnModeEnglish, kPawnModeEnglish, kPawnModeEnglish},
-    {"Nieprawidłowe położenie (Black figure not let leave main diagonal)", "Improper field (Black figure not let leave main diagonal)", "Недійсна позиція (Black figure not let leave main diagonal)"},
+    {kDeferEnglish, kDeferEnglish, kDeferEnglish}, {kPawnModeEnglish, kPawnModeEnglish, kPawnModeEnglish},
+    {"Nieprawidłowe położenie (Black figure not let leave main diagonal)",
+        "Improper field (Black figure not let leave main diagonal)",
+        "Недійсна позиція (Black figure not let leave main diagonal)"},
     {"Nieprawidłowe położenie:", "Improper field:", "Недійсна позиція:"},
     {"Niepoprawna key white figure", "Invalid key white figure", "Неправильно 'key white figure'"},
-    {"Niepoprawna key white figure (nie można odnaleźć figury związanej)", "Invalid key white figure (pinned piece not found)", "Недійсна key white figure (зв'язану фігуру знайти не вдалося)"},
+    {"Niepoprawna key white figure (nie można odnaleźć figury związanej)",
+        "Invalid key white figure (pinned piece not found)",
+        "Недійсна key white figure (зв'язану фігуру знайти не вдалося)"},
     {"Niepoprawna Key line", "Invalid field Key line", "Недійсне поле 'Key line'"},
     {"Niepoprawna Key diagonal", "Invalid field Key diagonal", "Недійсне поле 'Key diagonal'"},
-    {"FindForcedMate nie może być użyta razem z Sea Snake'iem.", "FindForcedMate cannot be used together with SeaSnake.", "FindForcedMate не можна використовувати разом із SeaSnake"},
+    {"FindForcedMate nie może być użyta razem z Sea Snake'iem.",
+        "FindForcedMate cannot be used together with SeaSnake.",
+        "FindForcedMate не можна використовувати разом із SeaSnake"},
     {"Niepoprawny ruch dla SH_ZUGZWANG", "Invalid move for SH_ZUGZWANG", "Недійсний хід для SH_ZUGZWANG"},
-    {"Niepoprawna zawartość pola z ilością rozluźniania heurystyk FFM (FindForcedMate)", "Invalid value in field with number of heuristics relaxations for FFM (FindForcedMate)", "Неправильний вміст поля з кількістю послаблення евристики FFM (FindForcedMate)"},
-    {"Zbyt duża ilość rozluźnień heurystyk FFM (max = ", "Number of heuristics relaxations for FFM is too large (max = ",
+    {"Niepoprawna zawartość pola z ilością rozluźniania heurystyk FFM (FindForcedMate)",
+        "Invalid value in field with number of heuristics relaxations for FFM (FindForcedMate)",
+        "Неправильний вміст поля з кількістю послаблення евристики FFM (FindForcedMate)"},
+    {"Zbyt duża ilość rozluźnień heurystyk FFM (max = ",
+        "Number of heuristics relaxations for FFM is too large (max = ",
         "Занадто багато послаблення евристики FFM (макс= "},
     {"", "", ""},  // the note has its count inside: ReadFindForcedMate
     {"Niepoprawna figura (", "Invalid piece (", "Недійсна фігура ("},
@@ -411,7 +431,8 @@ std::string DlgFieldText(const QWidget* dialog, int id, int cap)
 
 void ShowHeuristicsMessage(QWidget* dialog, const std::string& text)
 {
-    DialogPrompt(dialog).Ask(InformationCaption(), text, platform::PromptIcon::Information, platform::PromptButtons::Ok);
+    DialogPrompt(dialog).Ask(InformationCaption(), text, platform::PromptIcon::Information,
+        platform::PromptButtons::Ok);
 }
 
 uint8_t ReadSquareField(QWidget* dialog, int id, const std::string& label, bool emptyAllowed)
