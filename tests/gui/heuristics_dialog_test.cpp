@@ -18,7 +18,9 @@
 #include "board/move_text.h"
 #include "gui/dialog_fields.h"
 #include "gui/heuristics_dialog_read.h"
+#include "gui/sort_indications_dialog.h"
 #include "heuristics/heuristic_flags.h"
+#include "modal_dialog.h"
 #include "problems/program_options.h"
 #include "scripted_prompt.h"
 #include "support/notation.h"
@@ -858,6 +860,27 @@ TEST_F(HeuristicsDialogTest, CancelEscapeAndCloseAnswerTwo)
         EXPECT_EQ(dialog.result(), HeuristicsDialog::kCancelled);
         EXPECT_EQ(node.heuristics, 0u);
     }
+}
+
+// The sort-indications dialog opened from here edits the node's own problem, on the GUI thread.
+TEST_F(HeuristicsDialogTest, SortIndicationsOpenForTheNodesProblem)
+{
+    TChessboard& node = Root(kRookPosition);
+    TChessboard& other = Root("Kg1 Qa1 kh8");
+    HeuristicsDialog dialog(node, 0, nullptr);
+    const SortIndicationsDialog* opened = nullptr;
+    EXPECT_TRUE(DriveModal([&] { Click(&dialog, 1255); },
+        [&](QWidget* modal) {
+            opened = qobject_cast<SortIndicationsDialog*>(modal);
+            ASSERT_NE(opened, nullptr);
+            EXPECT_EQ(opened->Problem(), node.problem);
+            EXPECT_EQ(modal->thread(), QCoreApplication::instance()->thread());
+            modal->findChild<QLineEdit*>(ControlName(1007))->setText("1.Ra1-a8");
+            Click(modal, 1);
+        }));
+    EXPECT_FALSE(node.problem->m_sortIndications.empty());
+    EXPECT_TRUE(other.problem->m_sortIndications.empty());
+    EXPECT_EQ(dialog.result(), 0);
 }
 
 }  // namespace
