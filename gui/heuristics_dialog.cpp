@@ -597,15 +597,8 @@ void FillHeuristicsDialog(QWidget* dialog, TChessboard& node, uint8_t moveCount,
         SetText(dialog, 1340, SquareToText(static_cast<uint8_t>(diagonal >> 8)));
     }
     check(1370, has(SH_ZUGZWANG));
-    if (has(SH_ZUGZWANG) && problem.m_pRootMoveBoards && !problem.m_pRootMoveBoards->empty()) {
-        std::string keys;
-        for (const auto& [move, record] : *problem.m_pRootMoveBoards) {
-            if (!keys.empty())
-                keys += ' ';
-            keys += FormatMove(move, node.squares[move.from], node.squares[move.to] != 0);
-        }
-        SetText(dialog, 1371, keys);
-    }
+    if (has(SH_ZUGZWANG) && problem.m_pRootMoveBoards && !problem.m_pRootMoveBoards->empty())
+        SetText(dialog, 1371, ZugzwangKeysText(node));
     check(1350, has(SH_CAPTUREKNIGHT));
     // The sea snake, before FindForcedMate: its detection may take FindForcedMate off the node.
     FillSeaSnake(dialog, node, moveCount, moves, detect);
@@ -630,7 +623,7 @@ std::string HeuristicsPassesText(TChessboard& node, uint8_t moveCount, const TMo
     // 3. The set of the preliminary pass with band heuristics.
     ApplyPreliminaryFfmSet(node);
     // 4. Pass 1, split in two when the sea snake applies after some first moves only.
-    std::string text = "Pass 1: " + HeuristicsText(node);
+    std::string text;
     char letter = 'b';
     if (!(node.heuristics & SH_SEASNAKE)) {
         FindSeaSnakeMoves(node, moveCount, moves, detect);
@@ -644,10 +637,13 @@ std::string HeuristicsPassesText(TChessboard& node, uint8_t moveCount, const TMo
                 for (const TMove& move : found)
                     list += std::to_string(++n) + ". " + MoveToText(move, node.squares);
             }
-            text += ", SH_SEASNAKE(after " + list + " only)\n\nPass 1b: " + HeuristicsText(node);
+            text = "Pass 1: " + HeuristicsText(node) + ", SH_SEASNAKE(after " + list +
+                " only)\n\nPass 1b: " + HeuristicsText(node);
             letter = 'c';
         }
     }
+    if (text.empty())
+        text = "Pass 1: " + HeuristicsText(node);
     // 5. A time-dependent step counts as possible from now.
     const uint64_t now = platform::TickCount();
     problem.m_ullRelaxBaseTick = now;

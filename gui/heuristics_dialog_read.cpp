@@ -320,21 +320,6 @@ bool ReadSeaSnake(TChessboard& node, QWidget* dialog)
     return true;
 }
 
-// The keys of the zugzwang map in map order, each as the long notation on `node`.
-std::string ZugzwangKeysText(const TChessboard& node)
-{
-    std::string text;
-    const auto* map = node.problem->m_pRootMoveBoards.get();
-    if (!map)
-        return text;
-    for (const auto& [move, record] : *map) {
-        if (!text.empty())
-            text += ' ';
-        text += FormatMove(move, node.squares[move.from], node.squares[move.to] != 0);
-    }
-    return text;
-}
-
 // 25. The positions to return to: rebuilt from field 1371 unless it still holds the map's keys.
 bool ReadZugzwangPositions(TChessboard& node, QWidget* dialog)
 {
@@ -427,6 +412,20 @@ std::string DlgFieldText(const QWidget* dialog, int id, int cap)
 {
     const auto* edit = dialog ? dialog->findChild<const QLineEdit*>(ControlName(id)) : nullptr;
     return edit ? edit->text().left(cap).toStdString() : std::string();
+}
+
+std::string ZugzwangKeysText(const TChessboard& node)
+{
+    std::string text;
+    const auto* map = node.problem->m_pRootMoveBoards.get();
+    if (!map)
+        return text;
+    for (const auto& [move, record] : *map) {
+        if (!text.empty())
+            text += ' ';
+        text += FormatMove(move, node.squares[move.from], node.squares[move.to] != 0);
+    }
+    return text;
 }
 
 void ShowHeuristicsMessage(QWidget* dialog, const std::string& text)

@@ -45,5 +45,8 @@ bool IsDlgChecked(const QWidget* dialog, int id);
 void SetDlgCheck(QWidget* dialog, int id, bool state);
 // The text of edit `id`, at most `cap` characters, as UTF-8, blanks kept; empty without the edit.
 std::string DlgFieldText(const QWidget* dialog, int id, int cap);
+// The keys of the problem's zugzwang map in map order, each as the long notation on `node`,
+// separated by one blank: the text field 1371 shows.
+std::string ZugzwangKeysText(const TChessboard& node);
 // Shows one of the dialog's boxes: the information caption of LanguageId, the information icon.
 void ShowHeuristicsMessage(QWidget* dialog, const std::string& text);

@@ -844,6 +844,17 @@ TEST_F(HeuristicsDialogTest, ShowWithoutRelaxationShowsPassOneOnly)
     EXPECT_EQ(Messages(), std::vector<std::string>{"No heuristics selected."});
 }
 
+TEST_F(HeuristicsDialogTest, ShowSplitsPassOneAroundTheSeaSnakeMoves)
+{
+    TChessboard& node = Root("Ke1 kh8 Pa2 Pb2 Pc2 Ra1 Rb1", 8);
+    node.heuristics = SH_SAVEQUEENROOK;
+    Data(node).m_bLetRelaxHeuristics = 0;
+    const TMove moves[] = {ParseMoveText(node, "a2-a3"), ParseMoveText(node, "b2-b3")};
+    EXPECT_EQ(HeuristicsPassesText(node, 2, moves, DetectSnakeAfterA3),
+        "Pass 1: SH_SAVEQUEEN/ROOK, SH_SEASNAKE(after 1. a2-a3 only)\n\nPass 1b: SH_SAVEQUEEN/ROOK");
+    EXPECT_EQ(node.heuristics, 0u);
+}
+
 TEST_F(HeuristicsDialogTest, CancelEscapeAndCloseAnswerTwo)
 {
     TChessboard& node = Root(kRookPosition);
