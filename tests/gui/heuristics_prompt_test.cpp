@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "gui/busy_indicator.h"
@@ -178,6 +179,29 @@ TEST_F(HeuristicsPromptTest, ASolvingThreadWaitsForTheDialogOnTheGuiThread)
     EXPECT_TRUE(dialogOnGuiThread);
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(node.heuristics, SH_DONTRECEDEBLACKKING);
+}
+
+// While one dialog is open a second prompting thread waits; when it may go on, the choice kept
+// from the first dialog answers it without a dialog of its own.
+TEST_F(HeuristicsPromptTest, ASecondPromptWaitsForTheOpenDialog)
+{
+    TChessboard& node = *AddProblem(1, {"Kg1", "Ra1", "kh8"}).m_pStartBoard;
+    ASSERT_EQ(Prompt(node,
+                  [](QWidget* d) {
+                      SetDlgCheck(d, 1060, true);
+                      Click(d, 1);
+                  }),
+        1);
+    TChessboard& other = *AddProblem(2, {"Kg1", "Rb1", "kh8"}).m_pStartBoard;
+    HeuristicsDialogOpen.store(true);
+    std::atomic<int> answer = 0;
+    std::thread second([&] { answer = HeuristicsPromptCallback(other, 0, nullptr); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_EQ(answer.load(), 0);
+    HeuristicsDialogOpen.store(false);
+    second.join();
+    EXPECT_EQ(answer.load(), 1);
+    EXPECT_FALSE(HeuristicsDialogOpen.load());
 }
 
 }  // namespace
