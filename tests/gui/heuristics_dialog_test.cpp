@@ -16,6 +16,7 @@
 
 #include "board/heuristics_key.h"
 #include "board/move_text.h"
+#include "board/movegen.h"
 #include "gui/dialog_fields.h"
 #include "gui/heuristics_dialog_read.h"
 #include "gui/sort_indications_dialog.h"
@@ -853,6 +854,31 @@ TEST_F(HeuristicsDialogTest, ShowSplitsPassOneAroundTheSeaSnakeMoves)
     EXPECT_EQ(HeuristicsPassesText(node, 2, moves, DetectSnakeAfterA3),
         "Pass 1: SH_SAVEQUEEN/ROOK, SH_SEASNAKE(after 1. a2-a3 only)\n\nPass 1b: SH_SAVEQUEEN/ROOK");
     EXPECT_EQ(node.heuristics, 0u);
+}
+
+// The sea-snake detection of the tests that finds a snake after every move.
+void DetectSnakeAfterEveryMove(TChessboard& node, TSeaSnakeRecord& snake, TSnakeRegionRecord&)
+{
+    snake = TSeaSnakeRecord{{Sq("h5"), Sq("h6"), node.lastMove.to, Sq("g1")}, BLACK_BISHOP};
+}
+
+TEST_F(HeuristicsDialogTest, ShowNamesALongSetOfSeaSnakeMovesSomeMoves)
+{
+    TChessboard& node = Root("Ka1 Qd1 Rc4 Re3 Rb5 Bf1 Bg3 Nb1 kh8 pg7 ph7", 8);
+    node.heuristics = SH_SAVEQUEENROOK;
+    Data(node).m_bLetRelaxHeuristics = 0;
+    std::vector<TMove> moves;
+    for (int square = 0; square < 64; ++square) {
+        if (!IsWhitePiece(node.squares[square]))
+            continue;
+        TMove some[kMaxMoves];
+        const uint8_t n = GenerateWhitePieceMoves(node, static_cast<Square>(square), some);
+        moves.insert(moves.end(), some, some + n);
+    }
+    const std::string text =
+        HeuristicsPassesText(node, static_cast<uint8_t>(moves.size()), moves.data(), DetectSnakeAfterEveryMove);
+    ASSERT_GE(node.problem->m_setSeaSnakeMoves.size(), 64u);
+    EXPECT_EQ(text, "Pass 1: SH_SAVEQUEEN/ROOK, SH_SEASNAKE(after some moves only)\n\nPass 1b: SH_SAVEQUEEN/ROOK");
 }
 
 TEST_F(HeuristicsDialogTest, CancelEscapeAndCloseAnswerTwo)
