@@ -1,6 +1,127 @@
 #include "gui/heuristics_prompt.h"
 
+#include <chrono>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "board/chessboard.h"
+#include "gui/busy_indicator.h"
+#include "gui/gui_thread.h"
+#include "gui/heuristics_dialog.h"
+#include "gui/progress_panel.h"
+#include "platform/clock.h"
+#include "problems/chess_problem.h"
+#include "solve/engine_context.h"
+
+std::atomic<bool> HeuristicsDialogOpen{false};
+THeuristicsSnapshot LastHeuristicsSnapshot;
+
+namespace {
+
+constexpr auto kDialogOpenPoll = std::chrono::milliseconds(100);
+
+// The kept choice: the prompting thread holds HeuristicsDialogOpen, but starting solving threads
+// clear it without that flag, so the record has a lock of its own.
+std::mutex KeptSnapshotLock;
+THeuristicsSnapshot KeptHeuristicsSnapshot;
+
+// Releases HeuristicsDialogOpen and restarts what the prompt stopped, on every way out.
+class TPromptPause {
+public:
+    explicit TPromptPause(const TChessProblem* problem) : m_pProblem(problem) {}
+    TPromptPause(const TPromptPause&) = delete;
+    TPromptPause& operator=(const TPromptPause&) = delete;
+    ~TPromptPause()
+    {
+        HeuristicsDialogOpen.store(false, std::memory_order_release);
+        if (m_bBusyReleased)
+            SetBusyIndicator(kBusySolveStarts);
+        if (m_bTimerStopped)
+            SetProblemTimer(m_pProblem->m_nNumber, true);
+    }
+
+    // Stops the problem's elapsed-time timer when it runs and releases one unit of busy work.
+    void Pause()
+    {
+        if (m_pProblem) {
+            bool running = false;
+            const uint32_t number = m_pProblem->m_nNumber;
+            RunOnGuiThreadAndWait([&running, number]() noexcept { running = ProblemTimerRunning(number); });
+            if (running) {
+                SetProblemTimer(number, false);
+                m_bTimerStopped = true;
+            }
+        }
+        if (BusyCount.load() != 0) {
+            SetBusyIndicator(kBusySolveEnds);
+            m_bBusyReleased = true;
+        }
+    }
+
+private:
+    const TChessProblem* m_pProblem;
+    bool m_bTimerStopped = false;
+    bool m_bBusyReleased = false;
+};
+
+}  // namespace
+
 void ForgetKeptHeuristicsChoice()
 {
-    // stand-in: #92 no dialog keeps a choice yet, so there is nothing to forget.
+    std::lock_guard guard(KeptSnapshotLock);
+    KeptHeuristicsSnapshot.kind = 0;
+}
+
+THeuristicsSnapshot KeptHeuristicsChoice()
+{
+    std::lock_guard guard(KeptSnapshotLock);
+    return KeptHeuristicsSnapshot;
+}
+
+int HeuristicsPromptCallback(TChessboard& node, uint8_t moveCount, const TMove* moves)
+{
+    // 1. One dialog at a time; a second prompting thread waits for the first to close.
+    while (HeuristicsDialogOpen.exchange(true, std::memory_order_acquire))
+        std::this_thread::sleep_for(kDialogOpenPoll);
+    TChessProblem* problem = node.problem;
+    TPromptPause pause(problem);
+    // 2. The kept choice answers without a dialog, whether or not it fits this node.
+    if (const THeuristicsSnapshot kept = KeptHeuristicsChoice(); kept.kind != 0) {
+        ApplyHeuristicsSnapshot(kept, node);
+        return HeuristicsDialog::kConfirmed;
+    }
+    // 3.-5.
+    pause.Pause();
+    const uint64_t opened = platform::TickCount();
+    int result = HeuristicsDialog::kFailed;
+    std::exception_ptr failure;
+    RunOnGuiThreadAndWait([&]() noexcept {
+        try {
+            result = RunHeuristicsDialog(node, moveCount, moves);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    // The time the user spent in the dialog is not solving time.
+    if (problem && problem->m_pPauseMs)
+        *problem->m_pPauseMs += platform::TickCount() - opened;
+    if (failure)
+        std::rethrow_exception(failure);
+    // 6.
+    if (result == HeuristicsDialog::kConfirmed) {
+        StoreHeuristicsSnapshot(LastHeuristicsSnapshot, node, problem ? problem->m_bWhiteAnalysis : 0);
+        std::lock_guard guard(KeptSnapshotLock);
+        KeptHeuristicsSnapshot = LastHeuristicsSnapshot;
+    }
+    // 7.-8. The pause ends as it goes out of scope.
+    return result;
+}
+
+void HeuristicsPromptReport(TChessProblem* /*problem*/, const void* value)
+{
+    const auto& request = *static_cast<const THeuristicsPromptRequest*>(value);
+    const int answer = HeuristicsPromptCallback(*request.node, request.moveCount, request.moves);
+    if (request.answer)
+        *request.answer = answer;
 }

@@ -10,6 +10,7 @@
 #include "board/make_move.h"
 #include "gui/busy_indicator.h"
 #include "gui/gui_thread.h"
+#include "gui/heuristics_prompt.h"
 #include "gui/menu_state.h"
 #include "gui/program_globals.h"
 #include "gui/progress_panel.h"
@@ -51,8 +52,8 @@ std::string NotFoundText(const TChessProblem& problem)
     if (data && !data->m_bLetRelaxHeuristics)
         notes += "\t* there was only one pass with heuristcs (relaxation of heuristics was switched off by user's "
                  "request)\n";
-    // stand-in: #92 the note on a skipped pass without heuristics follows once the heuristics
-    // dialog keeps that choice in the run settings.
+    if (data && !data->m_bRunPass2)
+        notes += "\t* pass without heuristics has been skipped (on user's request)\n";
     if (problem.m_bQuickModeOff == 0 && start.taskHalfMoves > 1)
         notes += "\t* in Quick Mode (see menu Advanced->Options) there exists a small probability (~0.3%) of false "
                  "negatives\n";
@@ -177,7 +178,8 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         InstallProgressCallback();
         problem.m_pfnProgress = &ReportSolutionFound;
         RecordSolutionFound(TMove{}, nullptr, number);
-        // stand-in: #92 the heuristics prompt is installed as m_pfnReport once it exists.
+        problem.m_pfnReport = &HeuristicsPromptReport;
+        ForgetKeptHeuristicsChoice();
 
         // 6.
         SetStatusText("Initial position type check...");

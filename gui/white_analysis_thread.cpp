@@ -363,6 +363,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
         SettleGlobalRegisterBit(node);
         // 5.
         problem.m_bSnapshotApplied = TryApplyHeuristicsSnapshot(problem, node) ? 1 : 0;
+        problem.m_pfnReport = &HeuristicsPromptReport;
         InstallProgressCallback();
         problem.m_pfnProgress = &ReportSolutionFound;
         RecordSolutionFound(TMove{}, nullptr, number);

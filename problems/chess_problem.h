@@ -123,6 +123,17 @@ struct TRunStartReport {
     uint8_t requestedThreads;
 };
 
+// What the heuristics prompt (m_pfnReport) receives as its value: the root node of the
+// pre-analysis with its heuristics prepared, White's `moveCount` moves there, and where the
+// prompt puts its answer: 1 go on with the node as the prompt left it, 2 the user cancelled, -1
+// no dialog could be shown. Any answer other than 1 stops the solve.
+struct THeuristicsPromptRequest {
+    TChessboard* node;
+    uint8_t moveCount;
+    const TMove* moves;
+    int* answer;
+};
+
 class TChessProblem {
 public:
     TChessProblem();

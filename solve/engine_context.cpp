@@ -1,6 +1,9 @@
 #include "solve/engine_context.h"
 
+#include <algorithm>
+
 #include "problems/chess_problem.h"
+#include "search/heuristics_snapshot.h"
 
 TRelaxationSteps SetUpEngineContext(TChessboard& /*node*/, bool /*stopAtBandLoss*/)
 {
@@ -26,6 +29,21 @@ void TChessProblem::RememberSolvingHeuristics(const TChessboard& /*node*/)
 }
 
 bool TryApplyHeuristicsSnapshot(TChessProblem& /*problem*/, TChessboard& /*node*/)
+{
+    // stand-in: #83 no snapshot is applied yet.
+    return false;
+}
+
+void StoreHeuristicsSnapshot(THeuristicsSnapshot& snapshot, const TChessboard& node, uint8_t whiteAnalysis)
+{
+    // stand-in: #83 only the fields the record holds yet: the squares, the kind, the set and the key.
+    std::copy(std::begin(node.squares), std::end(node.squares), std::begin(snapshot.squares));
+    snapshot.kind = whiteAnalysis ? -1 : 1;
+    snapshot.heuristics = node.heuristics;
+    snapshot.heuristicsKey = static_cast<uint32_t>(node.heuristicsKey);
+}
+
+bool ApplyHeuristicsSnapshot(const THeuristicsSnapshot& /*snapshot*/, TChessboard& /*node*/)
 {
     // stand-in: #83 no snapshot is applied yet.
     return false;

@@ -8,6 +8,7 @@
 #include "board/chessboard.h"
 
 class TChessProblem;
+struct THeuristicsSnapshot;
 
 // The relaxation steps a dry run of the relaxation makes on `node`, and how many of them were
 // time-dependent (answered negative).
@@ -29,3 +30,11 @@ bool HasZugzwangReturnWildcard(const TChessProblem& problem);
 // Applies the problem's heuristics snapshot to `node` when one fits it (the heuristic set and
 // parameters under which the problem was solved before); answers whether it applied one.
 bool TryApplyHeuristicsSnapshot(TChessProblem& problem, TChessboard& node);
+
+// Fills `snapshot` from the node, its thread's settings and its problem: kind 1, or -1 when
+// `whiteAnalysis` (the problem's white-move-analysis flag) is set.
+void StoreHeuristicsSnapshot(THeuristicsSnapshot& snapshot, const TChessboard& node, uint8_t whiteAnalysis);
+// Writes a snapshot taken from the starting position of the node's problem back into the node, its
+// thread's settings and its problem; false, changing nothing, for an empty snapshot or one of
+// another position.
+bool ApplyHeuristicsSnapshot(const THeuristicsSnapshot& snapshot, TChessboard& node);

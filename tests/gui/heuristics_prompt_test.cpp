@@ -1,0 +1,207 @@
+#include "gui/heuristics_prompt.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "gui/busy_indicator.h"
+#include "gui/dialog_fields.h"
+#include "gui/heuristics_dialog.h"
+#include "gui/heuristics_dialog_read.h"
+#include "gui/progress_panel.h"
+#include "heuristics/heuristic_flags.h"
+#include "modal_dialog.h"
+#include "platform/clock.h"
+#include "problems/program_options.h"
+#include "scripted_prompt.h"
+#include "view_fixture.h"
+
+namespace {
+
+class HeuristicsPromptTest : public ViewFixture {
+protected:
+    void SetUp() override
+    {
+        ViewFixture::SetUp();
+        LanguageId = 1;
+        ForgetKeptHeuristicsChoice();
+    }
+    void TearDown() override
+    {
+        ForgetKeptHeuristicsChoice();
+        LanguageId = m_language;
+        ViewFixture::TearDown();
+    }
+
+    // Runs the prompt for `node` on this (the GUI) thread and lets `drive` work the dialog; answers
+    // the prompt's answer, and in `opened` whether a dialog came up.
+    static int Prompt(TChessboard& node, const std::function<void(QWidget*)>& drive, bool* opened = nullptr)
+    {
+        int answer = 0;
+        const bool driven = DriveModal([&] { answer = HeuristicsPromptCallback(node, 0, nullptr); }, drive);
+        if (opened)
+            *opened = driven;
+        return answer;
+    }
+    static void Click(QWidget* dialog, int id) { dialog->findChild<QAbstractButton*>(ControlName(id))->click(); }
+
+    const int32_t m_language = LanguageId;
+    ScriptedPrompt m_prompt;
+};
+
+TEST_F(HeuristicsPromptTest, OkKeepsTheChoiceForTheRestOfTheSolve)
+{
+    TChessboard& node = *AddProblem(1, {"Kg1", "Ra1", "Rb1", "kh8"}).m_pStartBoard;
+    bool opened = false;
+    EXPECT_EQ(Prompt(
+                  node,
+                  [](QWidget* d) {
+                      SetDlgCheck(d, 1070, true);
+                      Click(d, 1);
+                  },
+                  &opened),
+        1);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(node.heuristics, SH_SAVEQUEENROOK);
+    const THeuristicsSnapshot kept = KeptHeuristicsChoice();
+    EXPECT_EQ(kept.kind, 1);
+    EXPECT_EQ(kept.heuristics, SH_SAVEQUEENROOK);
+    EXPECT_EQ(LastHeuristicsSnapshot.heuristics, SH_SAVEQUEENROOK);
+    EXPECT_FALSE(HeuristicsDialogOpen.load());
+
+    // A second prompt of the same solve opens no dialog and answers 1.
+    EXPECT_EQ(Prompt(
+                  node, [](QWidget* d) { Click(d, 2); }, &opened),
+        1);
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(HeuristicsDialogOpen.load());
+
+    // A new solve forgets the choice.
+    ForgetKeptHeuristicsChoice();
+    EXPECT_EQ(Prompt(
+                  node, [](QWidget* d) { Click(d, 2); }, &opened),
+        2);
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(HeuristicsPromptTest, CancelEscapeAndTheCloseBoxAnswerTwoAndKeepNothing)
+{
+    TChessboard& node = *AddProblem(1, {"Kg1", "Ra1", "kh8"}).m_pStartBoard;
+    const std::function<void(QWidget*)> ways[] = {
+        [](QWidget* d) { Click(d, 2); },
+        [](QWidget* d) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(d, &escape);
+        },
+        [](QWidget* d) { d->close(); },
+    };
+    for (const auto& way : ways) {
+        EXPECT_EQ(Prompt(node, way), 2);
+        EXPECT_EQ(KeptHeuristicsChoice().kind, 0);
+        EXPECT_FALSE(HeuristicsDialogOpen.load());
+    }
+}
+
+// The time the dialog is open is paused time: the problem's timer and one unit of busy work stop
+// while it is open, and the open time goes to the problem's pause count.
+TEST_F(HeuristicsPromptTest, TheDialogTimeIsNotSolvingTime)
+{
+    TChessProblem& problem = AddProblem(7, {"Kg1", "Ra1", "kh8"});
+    TChessboard& node = *problem.m_pStartBoard;
+    uint64_t paused = 100;
+    problem.m_pPauseMs = &paused;
+    platform::FakeClock clock(5000);
+    platform::ScopedClock scoped(clock);
+    SetProblemTimer(7, true);
+    SetBusyIndicator(kBusySolveStarts);
+    const int32_t busy = BusyCount.load();
+    bool timerWhileOpen = true;
+    int32_t busyWhileOpen = -1;
+    EXPECT_EQ(Prompt(node,
+                  [&](QWidget* d) {
+                      timerWhileOpen = ProblemTimerRunning(7);
+                      busyWhileOpen = BusyCount.load();
+                      clock.Advance(4200);
+                      Click(d, 1);
+                  }),
+        1);
+    EXPECT_FALSE(timerWhileOpen);
+    EXPECT_EQ(busyWhileOpen, busy - 1);
+    EXPECT_TRUE(ProblemTimerRunning(7));
+    EXPECT_EQ(BusyCount.load(), busy);
+    EXPECT_EQ(paused, 100u + 4200u);
+    SetBusyIndicator(kBusySolveEnds);
+    SetProblemTimer(7, false);
+    problem.m_pPauseMs = nullptr;
+
+    // Without a timer and without busy work neither is touched.
+    ForgetKeptHeuristicsChoice();
+    const int32_t idle = BusyCount.load();
+    EXPECT_EQ(Prompt(node, [](QWidget* d) { Click(d, 1); }), 1);
+    EXPECT_FALSE(ProblemTimerRunning(7));
+    EXPECT_EQ(BusyCount.load(), idle);
+}
+
+// From a solving thread the dialog runs on the GUI thread, which the solving thread waits for;
+// the answer reaches the pre-analysis through the problem's report callback.
+TEST_F(HeuristicsPromptTest, ASolvingThreadWaitsForTheDialogOnTheGuiThread)
+{
+    TChessProblem& problem = AddProblem(1, {"Kg1", "Ra1", "kh8"});
+    TChessboard& node = *problem.m_pStartBoard;
+    int answer = 0;
+    std::atomic<bool> done = false;
+    bool dialogOnGuiThread = false;
+    const bool driven = DriveModal(
+        [&] {
+            std::thread solving([&] {
+                const THeuristicsPromptRequest request{&node, 0, nullptr, &answer};
+                HeuristicsPromptReport(&problem, &request);
+                done = true;
+            });
+            while (!done)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            solving.join();
+        },
+        [&](QWidget* d) {
+            dialogOnGuiThread = d->thread() == QCoreApplication::instance()->thread();
+            SetDlgCheck(d, 1060, true);
+            Click(d, 1);
+        });
+    EXPECT_TRUE(driven);
+    EXPECT_TRUE(dialogOnGuiThread);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(node.heuristics, SH_DONTRECEDEBLACKKING);
+}
+
+// While one dialog is open a second prompting thread waits; when it may go on, the choice kept
+// from the first dialog answers it without a dialog of its own.
+TEST_F(HeuristicsPromptTest, ASecondPromptWaitsForTheOpenDialog)
+{
+    TChessboard& node = *AddProblem(1, {"Kg1", "Ra1", "kh8"}).m_pStartBoard;
+    ASSERT_EQ(Prompt(node,
+                  [](QWidget* d) {
+                      SetDlgCheck(d, 1060, true);
+                      Click(d, 1);
+                  }),
+        1);
+    TChessboard& other = *AddProblem(2, {"Kg1", "Rb1", "kh8"}).m_pStartBoard;
+    HeuristicsDialogOpen.store(true);
+    std::atomic<int> answer = 0;
+    std::thread second([&] { answer = HeuristicsPromptCallback(other, 0, nullptr); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_EQ(answer.load(), 0);
+    HeuristicsDialogOpen.store(false);
+    second.join();
+    EXPECT_EQ(answer.load(), 1);
+    EXPECT_FALSE(HeuristicsDialogOpen.load());
+}
+
+}  // namespace
