@@ -17,3 +17,17 @@ bool CheckWhitePawnStepSafe(TChessboard& node, int fromFile, int fromRank, int t
         }
     return false;
 }
+
+// stand-in: #78 the line test here, the step's safety from the stand-in above.
+bool CheckWhitePawnPromotionCheckSafe(TChessboard& node, int fromFile, int fromRank, int toFile, int toRank)
+{
+    const int df = node.blackKingFile - toFile, dr = node.blackKingRank - toRank;
+    if (!(df == 0 || dr == 0 || df == dr || df == -dr) || (df == 0 && dr == 0))
+        return false;
+    {
+        const ScopedEmptySquare lifted(node, MakeSquare(fromFile, fromRank));
+        if (!IsPathBetweenEmpty(node, toFile, toRank, node.blackKingFile, node.blackKingRank))
+            return false;
+    }
+    return CheckWhitePawnStepSafe(node, fromFile, fromRank, toFile, toRank);
+}
