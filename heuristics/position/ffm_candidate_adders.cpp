@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "board/attacks.h"
+#include "board/directions.h"
 #include "board/evasions.h"
 #include "board/make_move.h"
 #include "board/position_tests.h"
@@ -75,9 +76,9 @@ bool HasBlackQueenFewerThanThreeMoves(const TChessboard& node, Square square)
 {
     if (node.squares[square] != BLACK_QUEEN)
         return false;
-    static constexpr int kRays[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    // The eight rays of a queen are the king's steps, walked on.
     int moves = 0;
-    for (const auto& ray : kRays) {
+    for (const auto& ray : kKingSteps) {
         for (int f = FileOf(square) + ray[0], r = RankOf(square) + ray[1]; IsOnBoard(f, r); f += ray[0], r += ray[1]) {
             const PieceCode c = node.squares[MakeSquare(f, r)];
             if (c == 0) {

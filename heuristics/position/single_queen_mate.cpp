@@ -6,11 +6,10 @@
 #include "board/directions.h"
 #include "board/pin_lines.h"
 #include "board/attacks.h"
-#include "board/evasions.h"
 #include "board/heuristics_key.h"
 #include "board/make_move.h"
-#include "board/movegen.h"
 #include "board/reach.h"
+#include "board/side_moves.h"
 #include "board/single_queen_preparation.h"
 #include "heuristics/heuristic_flags.h"
 #include "search/analysis_nodes.h"
@@ -290,24 +289,11 @@ bool IsZugzwangTriangleQueenMoveWinning(TChessboard& node, const TMove& move)
     TMove queenMove = move;
     if (MakeWhiteMove(child, queenMove) == kMoveRefused)
         return false;
-    TMove replies[kMaxMoves];
-    uint8_t count = 0;
-    if (IsCheckCode(child.blackKingCheck)) {
-        count = GenerateBlackCheckEvasions(child, replies);
-    } else {
-        for (int s = 0; s < 64; ++s) {
-            if (!IsBlackPiece(child.squares[s]))
-                continue;
-            TMove pieceMoves[kMaxMoves];
-            const uint8_t n = GenerateBlackPieceMoves(child, static_cast<Square>(s), pieceMoves);
-            if (count + n > kMaxMoves)
-                throw ChessException("move list overflow");
-            std::copy(pieceMoves, pieceMoves + n, replies + count);
-            count = static_cast<uint8_t>(count + n);
-        }
-    }
+    // Every black man's moves from a1 upward, or the evasions when the move checks.
+    TMove replies[kMaxSideMoves];
+    const int count = GenerateAllBlackMoves(child, replies);
     TChessboard* escaped = nullptr;
-    for (uint8_t i = 0; i < count && !escaped; ++i) {
+    for (int i = 0; i < count && !escaped; ++i) {
         TChessboard& reply = NextNodeSlot(child);
         const uint8_t made = MakeBlackMove(reply, replies[i]);
         if (made == kMoveRefuted)
