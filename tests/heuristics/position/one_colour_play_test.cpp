@@ -197,4 +197,17 @@ TEST(IsBishopSquareHarmlessForOneColourPlay, BishopJustArrived)
     EXPECT_FALSE(IsBishopSquareHarmlessForOneColourPlay(early, Sq("d8")));
 }
 
+// Three half-moves back the black king stepped, out of no check: the bishop beside it is harmless.
+TEST(IsBishopSquareHarmlessForOneColourPlay, KingJustStepped)
+{
+    for (const bool check : {false, true}) {
+        SCOPED_TRACE(check);
+        TestPosition p(check ? "Ka1 Re1 Rh1 ke7 bd8 pa7" : "Ka1 Rh1 ke7 bd8 pa7", {.halfMoves = 9, .task = 9});
+        p.PlayByHand("e7", "e8", Derive::Reference);
+        p.PlayByHand("h1", "h2", Derive::Reference);
+        TChessboard& node = p.PlayByHand("a7", "a6", Derive::Reference);
+        EXPECT_EQ(IsBishopSquareHarmlessForOneColourPlay(node, Sq("d8")), !check);
+    }
+}
+
 }  // namespace
