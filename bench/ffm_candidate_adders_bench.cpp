@@ -23,16 +23,16 @@ namespace {
 
 // Black to move in each.
 constexpr std::array<const char*, 10> kBasePositions = {
-    "6k1/1P3ppp/8/3N4/8/8/5PPP/R5K1",      // a pawn on the seventh, the back rank
-    "r3k3/2P1P3/8/8/8/8/5PPP/R3R1K1",      // two pawns on the seventh
-    "kb6/8/8/N7/3b4/8/8/R5K1",             // a rook behind a knight on the king's file
-    "7k/8/5N2/8/8/2B5/8/q5K1",             // a bishop behind a knight, a black queen to check
-    "4k3/8/3PP3/8/8/8/r7/6K1",             // pawns on the sixth, a rook to check
-    "1k6/8/P1P5/8/8/8/2r5/4K3",            // pawns on the sixth, a rook to check
-    "r5k1/1P4pp/8/8/8/8/6PP/1q4K1",        // a pawn on the seventh, queen checks
-    "6k1/5ppp/2P5/8/8/1b6/1n6/R3K2R",      // a pawn on the sixth, minor pieces to check
-    "4k3/1P6/8/8/8/8/3q4/6K1",             // a pawn on the seventh against a checking queen
-    "r3k3/6P1/2P5/8/8/8/8/4K2R",           // pawns on the sixth and seventh, rook checks
+    "6k1/1P3ppp/8/3N4/8/8/5PPP/R5K1",  // a pawn on the seventh, the back rank
+    "r3k3/2P1P3/8/8/8/8/5PPP/R3R1K1",  // two pawns on the seventh
+    "kb6/8/8/N7/3b4/8/8/R5K1",         // a rook behind a knight on the king's file
+    "7k/8/5N2/8/8/2B5/8/q5K1",         // a bishop behind a knight, a black queen to check
+    "4k3/8/3PP3/8/8/8/r7/6K1",         // pawns on the sixth, a rook to check
+    "1k6/8/P1P5/8/8/8/2r5/4K3",        // pawns on the sixth, a rook to check
+    "r5k1/1P4pp/8/8/8/8/6PP/1q4K1",    // a pawn on the seventh, queen checks
+    "6k1/5ppp/2P5/8/8/1b6/1n6/R3K2R",  // a pawn on the sixth, minor pieces to check
+    "4k3/1P6/8/8/8/8/3q4/6K1",         // a pawn on the seventh against a checking queen
+    "r3k3/6P1/2P5/8/8/8/8/4K2R",       // pawns on the sixth and seventh, rook checks
 };
 constexpr uint16_t kTask = 21;
 

@@ -66,9 +66,8 @@ int32_t FirstChildThreadNumber(const TChessboard& node)
     const TLevelStarts starts = LevelStarts(node);
     if (starts.children > kNumberCap)
         return INT32_MAX;
-    const int64_t first =
-        starts.children + (static_cast<int64_t>(node.analysisData->m_shThreadNumber) - starts.own) *
-            ChildThreadBlockSize(node);
+    const int64_t first = starts.children +
+        (static_cast<int64_t>(node.analysisData->m_shThreadNumber) - starts.own) * ChildThreadBlockSize(node);
     return static_cast<int32_t>(std::clamp<int64_t>(first, INT32_MIN, kNumberCap));
 }
 

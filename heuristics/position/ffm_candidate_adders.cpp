@@ -266,9 +266,8 @@ bool ThreatensPromotionCheck(TChessboard& node, int file, int toFile)
         TLiftedPiece taken{};
         LiftPieceScoped(taken, node, landing);
         // The promotions from L: the push, then the captures; the first threat decides.
-        qualifies = ForEachPawnStep(node, toFile, kSeventhRank, true, [&](int p) {
-            return IsPromotionCheckThreat(node, p);
-        });
+        qualifies =
+            ForEachPawnStep(node, toFile, kSeventhRank, true, [&](int p) { return IsPromotionCheckThreat(node, p); });
         if (taken.code != 0)
             PutPiece(node, landing, taken.code);
     }

@@ -195,9 +195,7 @@ TKnightTargets GetKnightTargetSquares(Square knight, Square blackKing)
         else
             set(first, kf + sf, kr), count = 1;
         break;
-    default:
-        set(first, kf + sf, kr + sr), count = 1;
-        break;
+    default: set(first, kf + sf, kr + sr), count = 1; break;
     }
     TKnightTargets out{0, {}};
     if (IsOnBoard(first[0], first[1]))

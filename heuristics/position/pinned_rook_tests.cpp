@@ -36,8 +36,8 @@ uint8_t KeepCorner(TChessboard& node, Square corner, Square queen, Square beyond
 
 bool BlackKingHasFlightWithQueenOn(TChessboard& node, Square square, Square queen)
 {
-    if (queen == kNoSquare && node.officerSquaresKept && node.whiteQueenCount > 0 &&
-        node.whiteQueenSquare < 64 && node.squares[node.whiteQueenSquare] == WHITE_QUEEN)
+    if (queen == kNoSquare && node.officerSquaresKept && node.whiteQueenCount > 0 && node.whiteQueenSquare < 64 &&
+        node.squares[node.whiteQueenSquare] == WHITE_QUEEN)
         queen = node.whiteQueenSquare;
     const PieceCode onSquare = node.squares[square];
     const PieceCode onQueen = queen < 64 ? node.squares[queen] : 0;
@@ -138,9 +138,9 @@ bool CanPawnMoveReleaseBlackFigure(const TChessboard& node)
                 continue;
             const int df = std::abs(FileOf(s) - FileOf(g)), dr = std::abs(RankOf(s) - RankOf(g));
             const bool frees = figure == BLACK_KNIGHT ? df * dr == 2
-                : figure == BLACK_BISHOP             ? df == 1 && dr == 1
-                : figure == BLACK_ROOK               ? df + dr == 1
-                                                     : std::max(df, dr) == 1;
+                : figure == BLACK_BISHOP              ? df == 1 && dr == 1
+                : figure == BLACK_ROOK                ? df + dr == 1
+                                                      : std::max(df, dr) == 1;
             if (frees)
                 return true;
         }

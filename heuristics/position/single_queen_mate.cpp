@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "board/attacks.h"
 #include "board/blocked_black_officers.h"
 #include "board/directions.h"
-#include "board/pin_lines.h"
-#include "board/attacks.h"
 #include "board/heuristics_key.h"
 #include "board/make_move.h"
+#include "board/pin_lines.h"
 #include "board/reach.h"
 #include "board/side_moves.h"
 #include "board/single_queen_preparation.h"
