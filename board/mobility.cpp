@@ -51,31 +51,6 @@ bool RoomAlongFirstSteps(const TChessboard& b, Slider kind, int file, int rank, 
     return false;
 }
 
-bool CanBlackPawnMove(const TChessboard& b, int file, int rank)
-{
-    const Square from = MakeSquare(file, rank);
-    if (rank > 0 && b.squares[MakeSquare(file, rank - 1)] == 0 &&
-        !IsBlackMovePinned(b, from, MakeSquare(file, rank - 1)))
-        return true;
-    for (int f : {file - 1, file + 1})
-        if (f >= 0 && f <= 7 && rank > 0 && IsWhitePiece(b.squares[MakeSquare(f, rank - 1)]) &&
-            !IsBlackMovePinned(b, from, MakeSquare(f, rank - 1)))
-            return true;
-    if (rank != 3)
-        return false;
-    auto enPassant = [&](int f) {
-        return b.squares[MakeSquare(f, 3)] == WHITE_PAWN && b.lastMove.from == MakeSquare(f, 1) &&
-            b.lastMove.to == MakeSquare(f, 3);
-    };
-    if (file > 0 && enPassant(file - 1) && !IsBlackMovePinned(b, from, MakeSquare(file - 1, 2)) &&
-        !DoesBlackEnPassantExposeKing(b, from, MakeSquare(file - 1, 2)))
-        return true;
-    if (file < 7 && enPassant(file + 1))
-        return !IsBlackMovePinned(b, from, MakeSquare(file + 1, 2)) &&
-            !DoesBlackEnPassantExposeKing(b, from, MakeSquare(file + 1, 2));
-    return false;
-}
-
 template <bool White>
 bool KnightMoves(const TChessboard& b, int file, int rank)
 {
@@ -96,7 +71,7 @@ bool BlackPieceMoves(TChessboard& b, int file, int rank)
 {
     switch (b.squares[MakeSquare(file, rank)]) {
     case BLACK_KING: return BlackKingHasFlight(b, file, rank);
-    case BLACK_PAWN: return CanBlackPawnMove(b, file, rank);
+    case BLACK_PAWN: return CanBlackPawnMove(b, MakeSquare(file, rank));
     case BLACK_KNIGHT: return CanBlackKnightMove(b, file, rank);
     case BLACK_ROOK:
         return Room ? HasBlackRookRoomToMove(b, file, rank) : CanBlackSliderMoveOrthogonally(b, file, rank);
@@ -176,4 +151,29 @@ bool HasBlackBishopSecondSquare(const TChessboard& b, int file, int rank, int st
 bool HasBlackQueenSecondSquare(const TChessboard& b, int file, int rank, int stepFile, int stepRank)
 {
     return SecondSquare(b, Slider::Queen, file, rank, stepFile, stepRank);
+}
+
+bool CanBlackPawnMove(const TChessboard& b, Square from)
+{
+    const int file = FileOf(from), rank = RankOf(from);
+    if (rank > 0 && b.squares[MakeSquare(file, rank - 1)] == 0 &&
+        !IsBlackMovePinned(b, from, MakeSquare(file, rank - 1)))
+        return true;
+    for (int f : {file - 1, file + 1})
+        if (f >= 0 && f <= 7 && rank > 0 && IsWhitePiece(b.squares[MakeSquare(f, rank - 1)]) &&
+            !IsBlackMovePinned(b, from, MakeSquare(f, rank - 1)))
+            return true;
+    if (rank != 3)
+        return false;
+    auto enPassant = [&](int f) {
+        return b.squares[MakeSquare(f, 3)] == WHITE_PAWN && b.lastMove.from == MakeSquare(f, 1) &&
+            b.lastMove.to == MakeSquare(f, 3);
+    };
+    if (file > 0 && enPassant(file - 1) && !IsBlackMovePinned(b, from, MakeSquare(file - 1, 2)) &&
+        !DoesBlackEnPassantExposeKing(b, from, MakeSquare(file - 1, 2)))
+        return true;
+    if (file < 7 && enPassant(file + 1))
+        return !IsBlackMovePinned(b, from, MakeSquare(file + 1, 2)) &&
+            !DoesBlackEnPassantExposeKing(b, from, MakeSquare(file + 1, 2));
+    return false;
 }

@@ -8,6 +8,9 @@ bool CanBlackPieceMove(TChessboard& board, int file, int rank);
 // As CanBlackPieceMove, but a bishop, rook or queen needs room for a second square.
 bool HasBlackPieceRoomToMove(TChessboard& board, int file, int rank);
 bool CanBlackKnightMove(const TChessboard& board, int file, int rank);
+// The black pawn on `square` can push one square, capture a white piece or take en passant
+// without leaving a pin toward its king; the double step and Black's check are not considered.
+bool CanBlackPawnMove(const TChessboard& board, Square square);
 bool CanWhiteKnightMove(const TChessboard& board, int file, int rank);
 // Some unpinned black knight stands a knight's jump from the square.
 bool CanBlackKnightReach(const TChessboard& board, int file, int rank);

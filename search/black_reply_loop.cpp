@@ -68,7 +68,7 @@ void SwitchToOneColourPlay(TChessboard& child)
         return;
     if (!HasNoBlackPawnsOrBlackPieceMobile(child, blackBishop) ||
         !IsBishopSquareHarmlessForOneColourPlay(child, blackBishop) || SquareColour(child.WhiteKingSquare()) != c ||
-        !AreKnightTargetSquaresCovered(child) || !ArePawnsFixedForOneColourPlay(child, static_cast<uint8_t>(c)))
+        !DoesEveryKnightHaveUncoveredTarget(child) || !ArePawnsFixedForOneColourPlay(child, static_cast<uint8_t>(c)))
         return;
     if (child.whiteKnightCount) {
         if (SquareColour(child.whiteKnightSquares[0]) != c ||

@@ -171,7 +171,7 @@ void TrySwitchToOneColourPlay(TChessboard& child)
         return;
     if (!HasNoBlackPawnsOrBlackPieceMobile(child, blackBishop) ||
         !IsBishopSquareHarmlessForOneColourPlay(child, blackBishop) ||
-        SquareColour(child.WhiteKingSquare()) != colour || !AreKnightTargetSquaresCovered(child) ||
+        SquareColour(child.WhiteKingSquare()) != colour || !DoesEveryKnightHaveUncoveredTarget(child) ||
         !ArePawnsFixedForOneColourPlay(child, static_cast<uint8_t>(colour)) ||
         !AreWhiteKnightsOnColour(child, colour) ||
         (child.whiteKnightCount > 0 && !AreWhiteKnightsSoleGuardsNearBlackKing(child)))

@@ -185,7 +185,7 @@ bool PassesOneColourTests(const TChessboard& node, Square blackBishop, int colou
         return tests(node, blackBishop, colour);
     if (!HasNoBlackPawnsOrBlackPieceMobile(node, blackBishop) ||
         !IsBishopSquareHarmlessForOneColourPlay(node, blackBishop) || SquareColour(node.WhiteKingSquare()) != colour ||
-        !AreKnightTargetSquaresCovered(node) || !ArePawnsFixedForOneColourPlay(node, static_cast<uint8_t>(colour)))
+        !DoesEveryKnightHaveUncoveredTarget(node) || !ArePawnsFixedForOneColourPlay(node, static_cast<uint8_t>(colour)))
         return false;
     if (node.whiteKnightCount == 0)
         return true;

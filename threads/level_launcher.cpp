@@ -19,6 +19,7 @@
 #include "threads/root_chessboard.h"
 #include "threads/search_progress.h"
 #include "threads/thread_analysis_data.h"
+#include "threads/thread_numbers.h"
 
 namespace {
 
@@ -174,27 +175,14 @@ TLevelPlan PlanLevel(const TChessboard& node, uint8_t count)
     const int threadsPerLevel = std::max<int>(1, data.m_ucThreadsPerLevel);
     TLevelPlan plan;
     int n = std::min<int>(count, threadsPerLevel);
-    int b = threadsPerLevel;
     const TRootChessboard* root = problem.m_byBoardThreads > 1 ? problem.GetRootBoard() : nullptr;
-    if (root && root->m_uiPreviousThreadCount > 1) {
-        const uint32_t previous = root->m_uiPreviousThreadCount;
-        if (previous < static_cast<uint32_t>(n))
-            n = static_cast<int>(previous);
-        if (previous < static_cast<uint32_t>(threadsPerLevel))
-            b = static_cast<int>(previous);
-    }
+    if (root && root->m_uiPreviousThreadCount > 1 && root->m_uiPreviousThreadCount < static_cast<uint32_t>(n))
+        n = static_cast<int>(root->m_uiPreviousThreadCount);
     plan.workers = static_cast<uint8_t>(std::min(n, kMaxLevelWorkers));
-    plan.blockSize = static_cast<uint8_t>(b);
-    // Numbers grow as T (b + 1)^(L - 1): the arithmetic saturates once it passes 16 bits.
-    constexpr int64_t kLimit = INT16_MAX;
-    const auto level = static_cast<int16_t>((static_cast<int>(node.taskHalfMoves) - node.halfMovesLeft) / 2);
-    int64_t c = threadsPerLevel, d = 0;
-    for (int i = 1; i < level && c <= kLimit; ++i) {
-        d = c;
-        c *= b + 1;
-    }
-    const int64_t first = c + (static_cast<int64_t>(data.m_shThreadNumber) - d) * b;
-    plan.numbersFit = c <= kLimit && first >= 0 && first + threadsPerLevel - 1 <= kLimit;
+    plan.blockSize = static_cast<uint8_t>(ChildThreadBlockSize(node));
+    const int64_t first = FirstChildThreadNumber(node);
+    // A level whose start passes 16 bits has no thread numbers at all.
+    plan.numbersFit = ChildLevelStart(node) <= INT16_MAX && first >= 0 && first + threadsPerLevel - 1 <= INT16_MAX;
     plan.firstNumber = plan.numbersFit ? static_cast<int32_t>(first) : -1;
     return plan;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "board/attackers.h"
+#include "board/attacks.h"
 #include "board/movegen.h"
 
 namespace {
@@ -82,11 +83,149 @@ bool HasNoBlackPawnsOrBlackPieceMobile(const TChessboard& node, Square square)
     return GenerateBlackPieceMoves(node, square, moves) >= kFewestMobileMoves;
 }
 
-// stand-in: #74 the one-colour tests are not built yet. Each refuses, so no line is switched to
-// one-colour play and no black bishop is taken off the board.
-bool IsBishopSquareHarmlessForOneColourPlay(const TChessboard& /*node*/, Square /*square*/) { return false; }
-bool ArePawnsFixedForOneColourPlay(const TChessboard& /*node*/, uint8_t /*colour*/) { return false; }
-bool AreKnightTargetSquaresCovered(const TChessboard& /*node*/) { return false; }
+bool IsBishopSquareHarmlessForOneColourPlay(const TChessboard& node, Square square)
+{
+    if (KingDistance(square, node.BlackKingSquare()) > 1)
+        return true;
+    const TChessboard* parent = node.parent;
+    const TChessboard* grandparent = parent ? parent->parent : nullptr;
+    if (grandparent && node.taskHalfMoves >= node.halfMovesLeft + 3) {
+        // The bishop has just come to a square that was empty before Black's last move.
+        if (parent->lastMove.to == square && grandparent->squares[square] == 0)
+            return true;
+        const Square kingTo = grandparent->lastMove.to;
+        if (kingTo < 64 && grandparent->squares[kingTo] == BLACK_KING && grandparent->parent &&
+            !IsCheckCode(grandparent->parent->blackKingCheck))
+            return true;
+    }
+    return IsSquareAttackedByWhite(node, FileOf(square), RankOf(square)) &&
+        SquareColour(square) != SquareColour(node.BlackKingSquare());
+}
+
+namespace {
+
+bool IsBlackPieceOtherThanBishop(PieceCode c) { return IsBlackPiece(c) && c != BLACK_BISHOP; }
+
+// The black pawn on (file, rank) can neither step nor capture, nor leave room to a white man.
+bool IsBlackPawnFixed(const TChessboard& node, int file, int rank)
+{
+    if (rank == 0)
+        return true;
+    const Square pawn = MakeSquare(file, rank);
+    const Square below = MakeSquare(file, rank - 1);
+    const PieceCode c = node.squares[below];
+    if (IsBlackPiece(c))
+        return true;
+    if (IsWhitePiece(c))
+        return !IsSquareAttackedByBlack(node, file, rank - 1);
+    for (const int df : {-1, +1}) {
+        const int f = file + df;
+        if (IsOnBoard(f, rank - 1) && IsWhitePiece(node.squares[MakeSquare(f, rank - 1)]) &&
+            !IsBlackMovePinned(node, pawn, MakeSquare(f, rank - 1)))
+            return false;
+    }
+    if (IsBlackMovePinned(node, pawn, below))
+        return true;
+    return IsSquareAttackedByWhite(node, file, rank - 1) && !IsSquareAttackedByBlack(node, file, rank - 1);
+}
+
+}  // namespace
+
+bool ArePawnsFixedForOneColourPlay(const TChessboard& node, uint8_t colour)
+{
+    if (node.whitePawnCount == 0 && node.blackPawnCount == 0)
+        return true;
+    for (int s = 0; s < 64; ++s) {
+        if (!IsBlackPawnCode(node.squares[s]))
+            continue;
+        if (SquareColour(static_cast<Square>(s)) == colour || !IsBlackPawnFixed(node, FileOf(s), RankOf(s)))
+            return false;
+    }
+    for (int s = 8; s < 56; ++s) {
+        if (node.squares[s] != WHITE_PAWN)
+            continue;
+        if (SquareColour(static_cast<Square>(s)) != colour)
+            return false;
+        const int rank = RankOf(static_cast<Square>(s));
+        if (!IsBlackPawnCode(node.squares[s + 8]) && (rank < 2 || rank > 4))
+            return false;
+    }
+    return true;
+}
+
+TKnightTargets GetKnightTargetSquares(Square knight, Square blackKing)
+{
+    const int kf = FileOf(blackKing), kr = RankOf(blackKing);
+    const int df = FileOf(knight) - kf, dr = RankOf(knight) - kr;
+    const int a = std::abs(df), b = std::abs(dr);
+    const int sf = Sign(df), sr = Sign(dr);
+    int first[2], second[2];
+    int count = 2;
+    auto set = [](int* p, int f, int r) { p[0] = f, p[1] = r; };
+    if (a > 3 || b > 3 || a + b > 5 || a + b == 0)
+        return TKnightTargets{0, {}};
+    switch (a + b) {
+    case 1:
+        if (df != 0)
+            set(first, kf - sf, kr - 1), set(second, kf - sf, kr + 1);
+        else
+            set(first, kf - 1, kr - sr), set(second, kf + 1, kr - sr);
+        break;
+    case 2:
+        if (df == 0)
+            set(first, kf - 1, kr), set(second, kf + 1, kr);
+        else if (dr == 0)
+            set(first, kf, kr - 1), set(second, kf, kr + 1);
+        else
+            // Kept as the table gives it, + 1 on both offsets: for a knight diagonally above and
+            // to the right of the king both candidates are the king's own square.
+            set(first, kf, kr - dr + 1), set(second, kf - df + 1, kr);
+        break;
+    case 3:
+        if (df == 0)
+            set(first, kf - 1, kr + sr), set(second, kf + 1, kr + sr);
+        else
+            set(first, kf + sf, kr - 1), set(second, kf + sf, kr + 1);
+        break;
+    case 4:
+        if (a == 2)
+            set(first, kf, kr + sr), set(second, kf + sf, kr);
+        else if (a == 1)
+            set(first, kf, kr + sr), count = 1;
+        else
+            set(first, kf + sf, kr), count = 1;
+        break;
+    default: set(first, kf + sf, kr + sr), count = 1; break;
+    }
+    TKnightTargets out{0, {}};
+    if (IsOnBoard(first[0], first[1]))
+        out.squares[out.count++] = TFileRank{static_cast<uint8_t>(first[0]), static_cast<uint8_t>(first[1])};
+    if (count == 2 && IsOnBoard(second[0], second[1]))
+        out.squares[out.count++] = TFileRank{static_cast<uint8_t>(second[0]), static_cast<uint8_t>(second[1])};
+    return out;
+}
+
+bool DoesEveryKnightHaveUncoveredTarget(const TChessboard& node)
+{
+    if (!node.officerSquaresKept)
+        return false;
+    // Only two knight squares are kept: a third knight is not asked, as in the guard test above.
+    const int knights = std::min<int>(node.whiteKnightCount, 2);
+    for (int k = 0; k < knights; ++k) {
+        const TKnightTargets targets = GetKnightTargetSquares(node.whiteKnightSquares[k], node.BlackKingSquare());
+        bool uncovered = false;
+        for (int t = 0; t < targets.count && !uncovered; ++t) {
+            const TFileRank square = targets.squares[t];
+            if (IsBlackPieceOtherThanBishop(node.squares[MakeSquare(square.file, square.rank)]))
+                continue;
+            uint8_t entries[kAttackerRoom];
+            uncovered = ListWhiteAttackers(node, square.file, square.rank, entries) < 2;
+        }
+        if (!uncovered)
+            return false;
+    }
+    return true;
+}
 
 bool TraceSeparatedBlackBishop(TChessboard& /*node*/, int /*file*/, int /*rank*/, uint8_t& /*flag*/, uint8_t /*mode*/,
     TSquareList& /*targets*/, TSquareList64& /*path*/)

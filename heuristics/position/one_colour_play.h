@@ -16,12 +16,27 @@ bool AreWhiteKnightsSoleGuardsNearBlackKing(const TChessboard& node);
 
 // Black has no pawns, or the black piece on `square` has more than four moves.
 bool HasNoBlackPawnsOrBlackPieceMobile(const TChessboard& node, Square square);
-// The black bishop on `square` may be taken off the board for one-colour play.
+// The black bishop on `square` may be taken off the board for one-colour play: it stands away
+// from the black king, or it has just arrived on an empty square, or the king has just stepped
+// out of no check, or White attacks it on the colour the king does not stand on.
 bool IsBishopSquareHarmlessForOneColourPlay(const TChessboard& node, Square square);
-// The pawns permit one-colour play on `colour` (square parity (file + rank) mod 2).
+// The pawns permit one-colour play on `colour` (square parity (file + rank) mod 2): the black
+// pawns stand fixed on the other colour, the white pawns on `colour` blocked by a black pawn or
+// on the third to fifth rank.
 bool ArePawnsFixedForOneColourPlay(const TChessboard& node, uint8_t colour);
-// The white knights' target squares permit one-colour play.
-bool AreKnightTargetSquaresCovered(const TChessboard& node);
+
+// Up to two squares next to the black king that a white knight covers before the king can slip
+// past it, as (file, rank) pairs, the first pair first.
+struct TKnightTargets {
+    uint8_t count;
+    TFileRank squares[2];
+};
+TKnightTargets GetKnightTargetSquares(Square knight, Square blackKing);
+// Every white knight of the kept officer squares has a target square (GetKnightTargetSquares)
+// that holds no black man but a bishop and that fewer than two white pieces attack. False
+// without kept officer squares; true with no knights.
+bool DoesEveryKnightHaveUncoveredTarget(const TChessboard& node);
+
 // The squares the black bishop on (file, rank) reaches through empty squares and past blocked
 // black pawns, into the two lists of the SeparatedBlackBishop mode; true when the bishop is
 // separated. stand-in: the walk's rule is given only as this summary; nothing is traced (false),

@@ -2,17 +2,48 @@
 
 #include <algorithm>
 
+#include "board/attacks.h"
 #include "board/blocked_black_officers.h"
 #include "board/directions.h"
+#include "board/heuristics_key.h"
+#include "board/make_move.h"
 #include "board/pin_lines.h"
 #include "board/reach.h"
+#include "board/side_moves.h"
+#include "board/single_queen_preparation.h"
+#include "heuristics/heuristic_flags.h"
+#include "search/analysis_nodes.h"
 #include "solve/null_move_threats.h"
 #include "threads/thread_analysis_data.h"
 
-// stand-in: #74 no position is recognised; the heuristic bit is left as it was.
 bool DetectSingleQueenMate(TChessboard& board)
 {
-    (void)board;
+    TThreadAnalysisData* data = board.analysisData;
+    if (IsSingleQueenMatePosition(board, 0)) {
+        const uint32_t word = FindSingleQueenMateSquares(board);
+        if (data) {
+            for (int i = 0; i < kMaxMateSquares; ++i)
+                data->m_uiSingleQueenMateSquares[i] = static_cast<uint8_t>(word >> (8 * i));
+            data->m_vRootSolutions.clear();
+        }
+        if (word != kNoMateSquares) {
+            board.heuristics |= SH_SINGLEQUEENMATE;
+            if (data)
+                data->m_ucSingleQueenMateState = 0;
+        }
+    }
+    if (board.heuristics & SH_SINGLEQUEENMATE)
+        return true;
+    if (IsSingleQueenMatePosition(board, 1)) {
+        board.heuristics |= SH_SINGLEQUEENMATE;
+        if (data) {
+            data->m_vRootSolutions.clear();
+            data->m_ucSingleQueenMateState = 1;
+        }
+        return true;
+    }
+    if (data)
+        data->m_ucSingleQueenMateState = kSingleQueenMateUndecided;
     return false;
 }
 
@@ -167,11 +198,58 @@ bool AreAllBlackPawnsBlocked(const TChessboard& board)
     return true;
 }
 
-// stand-in: #74 declines to lift anything.
+namespace {
+
+// The first piece beyond (file, rank), walking away from the black king along the line
+// (df, dr) that points from the king to the square; 0 when the walk leaves the board.
+PieceCode FirstPieceBeyond(const TChessboard& board, int file, int rank, int df, int dr)
+{
+    for (int f = file + df, r = rank + dr; IsOnBoard(f, r); f += df, r += dr)
+        if (board.squares[MakeSquare(f, r)] != 0)
+            return board.squares[MakeSquare(f, r)];
+    return 0;
+}
+
+// The piece on `square` masks a line from a white line piece of the `mask` kind to the black
+// king: it stands on the king's line `lines` allows, with nothing between, and the first piece
+// beyond it carries both bits of `mask`.
+bool MasksLineToBlackKing(const TChessboard& board, Square square, bool diagonals)
+{
+    const int f = FileOf(square), r = RankOf(square);
+    const int kf = board.blackKingFile, kr = board.blackKingRank;
+    const int df = f - kf, dr = r - kr;
+    const bool straight = df == 0 || dr == 0;
+    const bool diagonal = df != 0 && std::abs(df) == std::abs(dr);
+    if (!(straight || (diagonals && diagonal)) || !IsPathBetweenEmpty(board, kf, kr, f, r))
+        return false;
+    const uint8_t mask = straight ? WHITE_ORTHOGONAL_MASK : WHITE_DIAGONAL_MASK;
+    const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
+    return (FirstPieceBeyond(board, f, r, sf, sr) & mask) == mask;
+}
+
+}  // namespace
+
 PieceCode LiftLoneWhiteMinorPiece(TChessboard& board, Square& square)
 {
-    (void)board;
     square = kNoSquare;
+    if (board.whiteBishopCount + board.whiteKnightCount != 1)
+        return 0;
+    for (int s = 0; s < 64; ++s) {
+        const PieceCode c = board.squares[s];
+        if (c != WHITE_BISHOP && c != WHITE_KNIGHT)
+            continue;
+        // A bishop masks only a rank or file; a knight any line.
+        if (MasksLineToBlackKing(board, static_cast<Square>(s), c == WHITE_KNIGHT))
+            return 0;
+        // The kept officer squares stay as they are: their readers go by the counts.
+        board.squares[s] = 0;
+        if (c == WHITE_BISHOP)
+            --board.whiteBishopCount;
+        else
+            --board.whiteKnightCount;
+        square = static_cast<Square>(s);
+        return c;
+    }
     return 0;
 }
 
@@ -201,5 +279,43 @@ bool MatchesSingleQueenMatePattern(const TChessboard& board, const TSingleQueenP
     return true;
 }
 
-// stand-in: #74 no move is judged; the manoeuvre keeps its order.
-bool IsZugzwangTriangleQueenMoveWinning(TChessboard& /*node*/, const TMove& /*move*/) { return true; }
+bool IsZugzwangTriangleQueenMoveWinning(TChessboard& node, const TMove& move)
+{
+    // Two plies are made: the queen move and Black's reply.
+    if (node.halfMovesLeft < 2 || node.halfMovesLeft > kMaxHalfMoves || !node.analysisData)
+        return false;
+    TThreadAnalysisData& data = *node.analysisData;
+    TChessboard& child = NextNodeSlot(node);
+    TMove queenMove = move;
+    if (MakeWhiteMove(child, queenMove) == kMoveRefused)
+        return false;
+    // Every black man's moves from a1 upward, or the evasions when the move checks.
+    TMove replies[kMaxSideMoves];
+    const int count = GenerateAllBlackMoves(child, replies);
+    TChessboard* escaped = nullptr;
+    for (int i = 0; i < count && !escaped; ++i) {
+        TChessboard& reply = NextNodeSlot(child);
+        const uint8_t made = MakeBlackMove(reply, replies[i]);
+        if (made == kMoveRefuted)
+            return false;
+        if (made == kMoveMade && !MatchesSingleQueenMatePattern(reply, data.m_SingleQueenPattern))
+            escaped = &reply;
+    }
+    if (!escaped)
+        return true;
+    // The reply left the pattern: the manoeuvre wins only when White mates from there.
+    TChessboard& q = *escaped;
+    const uint16_t depth = std::min<uint16_t>(q.halfMovesLeft, 13);
+    const uint32_t heuristics = q.heuristics;
+    for (uint16_t i = 1; i <= depth; i += 2) {
+        q.halfMovesLeft = i;
+        q.heuristics = heuristics & ~SH_ZUGZWANGTRIANGLES;
+        q.heuristicsKey = ComputeHeuristicsKey(q);
+        const int8_t answer = AnalyzeWhiteToMove(q, true);
+        q.heuristics = heuristics;
+        q.heuristicsKey = ComputeHeuristicsKey(q);
+        if (answer == kNodeMate)
+            return true;
+    }
+    return false;
+}

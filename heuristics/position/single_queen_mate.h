@@ -1,8 +1,6 @@
 #pragma once
 // The single-queen-mate tests: positions in which the white queen alone gives the final mate,
 // the black king hemmed in by its own men and by white pieces that do not move.
-//
-// stand-in: #74 DetectSingleQueenMate and LiftLoneWhiteMinorPiece are not built yet.
 
 #include <cstdint>
 
@@ -11,8 +9,10 @@
 
 struct TSingleQueenPattern;
 
-// Sets SH_SINGLEQUEENMATE and the thread's single-queen-mate state when the position
-// qualifies; answers whether the heuristic bit is now set.
+// Sets SH_SINGLEQUEENMATE when the position fits variant 0 with mate squares (stored in the
+// thread's target bytes) or variant 1; the thread's state byte gets the variant, or
+// kSingleQueenMateUndecided when neither fits and the bit was not set before. Answers whether
+// the bit is now set. The heuristics key is the caller's to recompute.
 bool DetectSingleQueenMate(TChessboard& board);
 // The position suits the single-queen mate in the given variant (0 or 1); the board is the
 // same afterwards.
@@ -31,15 +31,18 @@ bool AreWhitePiecesBlockedByBlackPawns(const TChessboard& board);
 // Every black pawn has its square below taken and, above the second rank, no white pawn to
 // capture; true without black pawns.
 bool AreAllBlackPawnsBlocked(const TChessboard& board);
-// With exactly one white bishop or knight, takes it off the board (counts and kept squares
-// follow) and answers its code, its square through `square`; 0 when nothing was lifted. The
-// caller puts it back with PutPiece.
+// With exactly one white bishop or knight, takes it off the board and answers its code, its
+// square through `square`; 0 when nothing was lifted. A bishop on the black king's rank or file,
+// or a knight on any of its lines, that masks a white line piece of that line stays. The count
+// goes down; the kept officer squares are left alone. The caller puts it back with PutPiece.
 PieceCode LiftLoneWhiteMinorPiece(TChessboard& board, Square& square);
 
 // White has one queen, Black a rook, and the board equals the pattern except for black pawns,
 // the white queen on one of the pattern's queen squares and black rooks on its rook squares.
 bool MatchesSingleQueenMatePattern(const TChessboard& board, const TSingleQueenPattern& pattern);
-// White to move: the queen move of the triangle manoeuvre wins.
+// White to move: the queen move of the triangle manoeuvre wins: every legal reply keeps the
+// pattern, or White mates within 13 half-moves after the first reply that leaves it. Uses the
+// thread's node slots of the next two plies.
 bool IsZugzwangTriangleQueenMoveWinning(TChessboard& node, const TMove& move);
 
 // The single-queen mate's own search from a White-to-move node whose set holds

@@ -23,6 +23,7 @@
 #include "search/probes/quicker_mate.h"
 #include "search/search_control.h"
 #include "threads/thread_analysis_data.h"
+#include "threads/thread_numbers.h"
 
 namespace {
 

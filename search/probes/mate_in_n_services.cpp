@@ -50,7 +50,3 @@ uint8_t CountInnerBlackOfficers(const TChessboard& node)
     }
     return count;
 }
-
-// stand-in: #74 the thread-number arithmetic of the worker levels is not built yet; no other
-// thread counts as this node's.
-bool IsThreadInLevelSubtree(const TChessboard& /*node*/, int16_t /*thread*/) { return false; }

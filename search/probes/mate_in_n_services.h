@@ -16,6 +16,3 @@ bool BlackOfficerCanMove(TChessboard& node);
 int AddBlockedFigureSquare(TChessboard& node, uint8_t square);
 // Black officers on the inner squares b2 to g7, less those on the node's blocked-figure squares.
 uint8_t CountInnerBlackOfficers(const TChessboard& node);
-// The node is above the last level of worker threads and `thread` belongs to the threads its
-// own thread starts.
-bool IsThreadInLevelSubtree(const TChessboard& node, int16_t thread);

@@ -47,7 +47,9 @@ TEST(GetZugzwangTriangleQueenMoves, WalksQ1ToQ4AndOnToQ3OrQ2)
     const Case cases[] = {
         {"OnQ1ToQ4", "Ka1 Qd1 kh8 rg8", "e3", "f4", {"d1d4"}},
         {"ElsewhereBackToQ1", "Ka1 Qc2 kh8 rg8", "e3", "f4", {"c2d1"}},
-        {"OnQ4ToQ3ThenQ2", "Ka1 Qd4 kh8 rg8", "e3", "f4", {"d4f4", "d4e3"}},
+        // The move to Q3 does not win here (the first reply leaves the pattern and no mate
+        // follows), so Q2 comes first.
+        {"OnQ4ToQ2ThenQ3", "Ka1 Qd4 kh8 rg8", "e3", "f4", {"d4e3", "d4f4"}},
         {"OnQ4OnlyQ2", "Ka1 Qd4 kh8 rg8", "e3", nullptr, {"d4e3"}},
         {"OnQ4NeitherSet", "Ka1 Qd4 kh8 rg8", nullptr, nullptr, {}},
     };

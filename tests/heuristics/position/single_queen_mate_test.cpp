@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
+#include "board/single_queen_preparation.h"
+#include "heuristics/heuristic_flags.h"
 #include "support/test_position.h"
 
 namespace {
@@ -136,5 +139,142 @@ TEST(AreAllBlackPawnsBlocked, Cases)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(AreAllBlackPawnsBlocked(BoardOf(c.pieces)), c.answer);
+    }
+}
+
+TEST(DetectSingleQueenMate, VariantZeroWithMateSquaresSetsTheBitAndTheTargets)
+{
+    TestPosition p(std::string(kFrame) + " Qh2", {.halfMoves = 9});
+    p.Data().m_vRootSolutions.push_back(MakeMove(Sq("h2"), Sq("h4")));
+    const uint32_t word = FindSingleQueenMateSquares(p.Node());
+    ASSERT_NE(word, kNoMateSquares);
+    EXPECT_TRUE(DetectSingleQueenMate(p.Node()));
+    EXPECT_TRUE(p.Node().heuristics & SH_SINGLEQUEENMATE);
+    EXPECT_EQ(p.Data().m_ucSingleQueenMateState, 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(p.Data().m_uiSingleQueenMateSquares[i], static_cast<uint8_t>(word >> (8 * i)));
+    EXPECT_TRUE(p.Data().m_vRootSolutions.empty());
+}
+
+// Variant 0 fits but gives no mate square: variant 1 decides.
+TEST(DetectSingleQueenMate, VariantZeroWithoutMateSquaresGoesOnToVariantOne)
+{
+    TestPosition p("Kc1 ra1 bb1 pa2 pc2 kh8 Qd3", {.halfMoves = 9});
+    ASSERT_EQ(FindSingleQueenMateSquares(p.Node()), kNoMateSquares);
+    EXPECT_TRUE(DetectSingleQueenMate(p.Node()));
+    EXPECT_TRUE(p.Node().heuristics & SH_SINGLEQUEENMATE);
+    EXPECT_EQ(p.Data().m_ucSingleQueenMateState, 1);
+    EXPECT_EQ(p.Data().m_uiSingleQueenMateSquares[0], 255);
+}
+
+TEST(DetectSingleQueenMate, BitAlreadySetAnswersTrueWithoutVariantOne)
+{
+    constexpr uint8_t kUntouched = 7;
+    TestPosition p("Ka1 Qd1 kh8 rh7 bg7", {.halfMoves = 9});
+    p.Node().heuristics |= SH_SINGLEQUEENMATE;
+    p.Data().m_ucSingleQueenMateState = kUntouched;
+    EXPECT_TRUE(DetectSingleQueenMate(p.Node()));
+    EXPECT_EQ(p.Data().m_ucSingleQueenMateState, kUntouched);
+    p.Node().heuristics &= ~SH_SINGLEQUEENMATE;
+    EXPECT_FALSE(DetectSingleQueenMate(p.Node()));
+    EXPECT_EQ(p.Data().m_ucSingleQueenMateState, kSingleQueenMateUndecided);
+    EXPECT_FALSE(p.Node().heuristics & SH_SINGLEQUEENMATE);
+}
+
+TEST(LiftLoneWhiteMinorPiece, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* lifted;  // null: nothing lifted
+    };
+    const Case cases[] = {
+        {"KnightAndBishop", "Ka1 Qd1 Nc3 Bc4 kh8", nullptr},
+        {"NoMinorPiece", "Ka1 Qd1 kh8", nullptr},
+        {"LoneBishop", "Ka1 Qd1 Bc4 kh8", "c4"},
+        {"BishopMasksRookOnTheFile", "Ka1 Re1 Be5 ke8", nullptr},
+        {"BishopOnTheFileWithAPieceBetween", "Ka1 Re1 Be4 pe6 ke8", "e4"},
+        {"BishopBeforeABlackRook", "Ka1 Qd1 Be5 re1 ke8", "e5"},
+        // A bishop on the king's diagonal masks nothing: it is a diagonal piece itself.
+        {"BishopOnTheDiagonal", "Ka2 Qa1 Bg7 kh8", "g7"},
+        {"KnightMasksQueenOnTheDiagonal", "Ka2 Qa1 Ng7 kh8", nullptr},
+        {"KnightBeforeARookOnTheDiagonal", "Kb1 Ra1 Ng7 kh8", "g7"},
+        {"KnightMasksRookOnTheFile", "Ka1 Rh1 Nh5 kh8", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChessboard node = BoardOf(c.pieces);
+        const TChessboard before = node;
+        Square square = 0;
+        const PieceCode code = LiftLoneWhiteMinorPiece(node, square);
+        if (!c.lifted) {
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(square, kNoSquare);
+            EXPECT_EQ(std::memcmp(&before, &node, sizeof(TChessboard)), 0);
+            continue;
+        }
+        ASSERT_EQ(square, Sq(c.lifted));
+        EXPECT_EQ(code, before.squares[square]);
+        EXPECT_EQ(node.squares[square], 0);
+        EXPECT_EQ(node.whiteBishopCount + node.whiteKnightCount, 0);
+        // The kept squares are left as they were, and the piece goes back whole.
+        EXPECT_EQ(std::memcmp(node.whiteBishopSquares, before.whiteBishopSquares, 2), 0);
+        EXPECT_EQ(std::memcmp(node.whiteKnightSquares, before.whiteKnightSquares, 2), 0);
+        PutPiece(node, square, code);
+        EXPECT_EQ(std::memcmp(&before, &node, sizeof(TChessboard)), 0);
+    }
+}
+
+TEST(MatchesSingleQueenMatePattern, AllowsTheQueenSquaresRookSquaresAndBlackPawns)
+{
+    const TChessboard patternBoard = BoardOf("Kg1 Qa1 rh7 pa6 kh8");
+    TSingleQueenPattern pattern{{Sq("a1"), Sq("b2"), Sq("c3"), Sq("d4"), Sq("h7"), Sq("g7"), 255, 255}, {}};
+    std::memcpy(pattern.board, patternBoard.squares, 64);
+    struct Case {
+        const char* name;
+        const char* pieces;
+        bool answer;
+    };
+    const Case cases[] = {
+        {"Same", "Kg1 Qa1 rh7 pa6 kh8", true},
+        {"QueenOnAnotherQueenSquarePawnMoved", "Kg1 Qc3 rh7 pa5 kh8", true},
+        {"QueenOffTheQueenSquares", "Kg1 Qe5 rh7 pa6 kh8", false},
+        {"RookOnAnotherRookSquare", "Kg1 Qa1 rg7 pa6 kh8", true},
+        {"RookElsewhere", "Kg1 Qa1 rf7 pa6 kh8", false},
+        {"KingMoved", "Kf1 Qa1 rh7 pa6 kh8", false},
+        {"NoRook", "Kg1 Qa1 pa6 kh8", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MatchesSingleQueenMatePattern(BoardOf(c.pieces), pattern), c.answer);
+    }
+}
+
+TEST(IsZugzwangTriangleQueenMoveWinning, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint16_t halfMoves;
+        const char* from;
+        const char* to;
+        bool answer;
+    };
+    const Case cases[] = {
+        // Mate at once: Black has no reply, and the loop runs out.
+        {"NoReplyAtAll", "Kf6 Qa7 kh8", 3, "a7", "g7", true},
+        // a6-a5 leaves the (empty) pattern; then Qb8 mates.
+        {"MateAfterTheFirstEscape", "Kg6 Qa1 kh8 pa6", 3, "a1", "b1", true},
+        {"NoMateAfterTheFirstEscape", "Ka1 Qb1 ke5 pa6", 3, "b1", "c1", false},
+        {"IllegalMove", "Ka1 Qb1 ke5 pa6", 3, "b1", "b8", false},
+        // One half-move left: the reply cannot be made.
+        {"NoRoomForTheReply", "Kg6 Qa1 kh8 pa6", 1, "a1", "b1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.derive = Derive::SetUp, .halfMoves = c.halfMoves, .problem = true});
+        const TChessboard before = p.Node();
+        EXPECT_EQ(IsZugzwangTriangleQueenMoveWinning(p.Node(), MakeMove(Sq(c.from), Sq(c.to))), c.answer);
+        EXPECT_EQ(std::memcmp(&before, &p.Node(), sizeof(TChessboard)), 0);
     }
 }
