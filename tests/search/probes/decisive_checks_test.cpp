@@ -25,7 +25,7 @@ struct CheckCase {
 constexpr const char* kTakableCheck = "Kg1 Rd2 Rd1 kh8 ra8 pg7 ph7";
 // Nd5-c7+ is a double check; the king's only step, Kb8, is met by Na6 mate. The rook on e7 could
 // take the knight but may not.
-constexpr const char* kDoubleCheck = "Kh2 Bh1 Nd5 Rc1 ka8 pa7 re7";
+constexpr const char* kDoubleCheckPosition = "Kh2 Bh1 Nd5 Rc1 ka8 pa7 re7";
 // Rd1-d8 mates.
 constexpr const char* kBackRank = "Kg1 Rd1 kh8 pg7 ph7";
 
@@ -33,8 +33,8 @@ const CheckCase kCheckCases[] = {
     {"QuietMove", kTakableCheck, "d2", "d3", 3, false, false, false},
     {"TakableCheckIsForcingOnly", kTakableCheck, "d2", "d8", 3, false, true, false},
     {"TakableCheckWithOneHalfMove", kTakableCheck, "d2", "d8", 1, false, false, false},
-    {"DoubleCheckIsDecisive", kDoubleCheck, "d5", "c7", 3, false, true, true},
-    {"DoubleCheckWithOneHalfMove", kDoubleCheck, "d5", "c7", 1, false, false, false},
+    {"DoubleCheckIsDecisive", kDoubleCheckPosition, "d5", "c7", 3, false, true, true},
+    {"DoubleCheckWithOneHalfMove", kDoubleCheckPosition, "d5", "c7", 1, false, false, false},
     {"MateWithOneHalfMove", kBackRank, "d1", "d8", 1, true, true, true},
     {"MateWithMore", kBackRank, "d1", "d8", 5, true, true, true},
     {"IllegalMove", kBackRank, "d1", "e2", 3, false, false, false},
@@ -81,7 +81,7 @@ TEST(IsDecisiveCheckByPromotion, CountsTheKindPromotedTo)
 
 TEST(DecisiveCheckTest, DoubleCheckFixtureHasATakableChecker)
 {
-    TestPosition p(kDoubleCheck, {.halfMoves = 3, .task = 3});
+    TestPosition p(kDoubleCheckPosition, {.halfMoves = 3, .task = 3});
     TChessboard& child = NextNodeSlot(p.Node());
     TMove move = MakeMove(Sq("d5"), Sq("c7"));
     ASSERT_EQ(MakeWhiteMove(child, move), kMoveMade);
