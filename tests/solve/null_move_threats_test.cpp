@@ -6,6 +6,7 @@
 #include <string>
 
 #include "heuristics/position/last_moved_piece.h"
+#include "search/probes/useful_moves.h"
 #include "support/board_compare.h"
 #include "support/play_move.h"
 #include "support/test_position.h"
@@ -271,4 +272,23 @@ TEST(CanOtherBlackPieceBarFile, IgnoresTheListedPiecesAndTheGivenSquare)
     // A black piece standing two or more squares up the file bars it at once.
     node.squares[Sq("d8")] = BLACK_PAWN;
     EXPECT_TRUE(CanOtherBlackPieceBarFile(node, 3, 2, a5));
+}
+
+TEST(BlackPieceAvoidsMateInOne, CapturesOnlyIgnoresQuietMoves)
+{
+    struct Case {
+        const char* pieces;
+        bool capturesOnly;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Kb1 Rd1 kh8 pg7 ph7 ra7", false, true},   // Ra8 or Rd7 stops Rd8 mate
+        {"Kb1 Rd1 kh8 pg7 ph7 ra7", true, false},   // but it takes nothing
+        {"Kb1 Rd1 Pd7 kh8 pg7 ph7 ra7", true, true},  // Rxd7 is a capture
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pieces) + (c.capturesOnly ? " captures" : ""));
+        TestPosition p(c.pieces, BlackToMove(6));
+        EXPECT_EQ(BlackPieceAvoidsMateInOne(p.Node(), Sq("a7"), c.capturesOnly), c.expected);
+    }
 }
