@@ -47,6 +47,12 @@ constexpr const char* kBackRankInCheck = "Kb1 Rd1 Nf7 kh8 pg7 ph7";
 // After a pass White mates in two moves, not in one.
 constexpr const char* kMateInTwoThreat = "Kf6 Rb1 kh8";
 
+// The black move ("d6d5") played by hand below the root: the tests after it read only the board.
+TChessboard& AfterBlackMove(TestPosition& p, const std::string& move)
+{
+    return p.PlayByHand(move.substr(0, 2).c_str(), move.substr(2, 2).c_str(), Derive::Reference);
+}
+
 }  // namespace
 
 TEST(NullMoveThreats, EveryMemberAnswersFalseWithBlackInCheck)
@@ -196,9 +202,7 @@ TEST(IsLastMovedPieceEnPrise, WinsOnlyWhatWhiteCanTakeWithGain)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition p(c.pieces, BlackToMove(6));
-        const std::string move = c.move;
-        TChessboard& child = p.PlayByHand(move.substr(0, 2).c_str(), move.substr(2, 2).c_str(), Derive::Reference);
-        EXPECT_EQ(IsLastMovedPieceEnPrise(child), c.expected);
+        EXPECT_EQ(IsLastMovedPieceEnPrise(AfterBlackMove(p, c.move)), c.expected);
     }
 }
 
@@ -251,9 +255,7 @@ TEST(DoesBlackPawnThreatenWhiteOfficer, NowOrAfterOneMoreStep)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition p(c.pieces, BlackToMove(6));
-        const std::string move = c.move;
-        TChessboard& child = p.PlayByHand(move.substr(0, 2).c_str(), move.substr(2, 2).c_str(), Derive::Reference);
-        EXPECT_EQ(DoesBlackPawnThreatenWhiteOfficer(child), c.expected);
+        EXPECT_EQ(DoesBlackPawnThreatenWhiteOfficer(AfterBlackMove(p, c.move)), c.expected);
     }
 }
 
