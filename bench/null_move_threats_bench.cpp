@@ -1,8 +1,10 @@
-// The null-move threat test ThreatensMateInTwo, the forcing test EveryBlackMoveMetByThreatInTwo
+// The null-move threat tests ThreatensMateInTwo and HasWhiteMateThreatDeepening, the forcing test EveryBlackMoveMetByThreatInTwo
 // and the check chain IsMateByForcingChecks over fixed positions. The temporary register is
-// emptied before every run, so each run searches afresh. Counters: `positions`, the positions the
-// searches inside counted as analysed; `allocations`, heap allocations per run (none expected);
-// `true`, the positions answered true.
+// emptied before every run, so each run searches afresh. Counters: `stored`, the positions the
+// searches inside left in the temporary register (the probes count no analysed positions, and the
+// quicker-mate search takes its own back); `allocations`, heap allocations per run (only the
+// register's stores and the analysis nodes of the deepening search allocate); `true`, the
+// positions answered true.
 
 #include <benchmark/benchmark.h>
 
@@ -59,22 +61,21 @@ void RunOverCases(benchmark::State& state, const std::array<TBenchCase, N>& case
     std::array<std::unique_ptr<TBenchRoot>, N> roots;
     for (size_t i = 0; i < N; ++i)
         roots[i] = std::make_unique<TBenchRoot>(cases[i]);
-    uint64_t positions = 0, allocations = 0, answers = 0;
+    uint64_t stored = 0, allocations = 0, answers = 0;
     for (auto _ : state) {
         state.PauseTiming();
         for (auto& r : roots)
             r->ClearRegister();
         state.ResumeTiming();
-        positions = answers = 0;
+        stored = answers = 0;
         const uint64_t heap = HeapAllocationCount();
         for (auto& r : roots) {
-            const uint64_t before = r->Positions();
             answers += test(*r->root);
-            positions += r->Positions() - before;
+            stored += static_cast<uint64_t>(r->problem->m_regTemporary.GetElementsIn());
         }
         allocations = HeapAllocationCount() - heap;
     }
-    state.counters["positions"] = static_cast<double>(positions);
+    state.counters["stored"] = static_cast<double>(stored);
     state.counters["allocations"] = static_cast<double>(allocations);
     state.counters["true"] = static_cast<double>(answers);
 }
@@ -83,6 +84,13 @@ bool ChainOfSeven(TChessboard& node) { return IsMateByForcingChecks(node, 7); }
 
 void BM_ThreatensMateInTwo(benchmark::State& state) { RunOverCases(state, kThreatCases, ThreatensMateInTwo); }
 BENCHMARK(BM_ThreatensMateInTwo)->Unit(benchmark::kMicrosecond);
+
+// The deepening threat runs analysis nodes, which the position counter sees.
+void BM_HasWhiteMateThreatDeepening(benchmark::State& state)
+{
+    RunOverCases(state, kThreatCases, HasWhiteMateThreatDeepening);
+}
+BENCHMARK(BM_HasWhiteMateThreatDeepening)->Unit(benchmark::kMicrosecond);
 
 void BM_EveryBlackMoveMetByThreatInTwo(benchmark::State& state)
 {
