@@ -47,10 +47,25 @@ constexpr const char* kBackRankInCheck = "Kb1 Rd1 Nf7 kh8 pg7 ph7";
 // After a pass White mates in two moves, not in one.
 constexpr const char* kMateInTwoThreat = "Kf6 Rb1 kh8";
 
-// The black move ("d6d5") played by hand below the root: the tests after it read only the board.
-TChessboard& AfterBlackMove(TestPosition& p, const std::string& move)
+// A test asked after a black move ("d6d5") played by hand below a root with 6 half-moves left:
+// the tests read only the board and the line.
+struct AfterMoveCase {
+    const char* name;
+    const char* pieces;
+    const char* move;
+    bool expected;
+};
+
+template <size_t N>
+void ExpectAfterBlackMove(const AfterMoveCase (&cases)[N], TTest test)
 {
-    return p.PlayByHand(move.substr(0, 2).c_str(), move.substr(2, 2).c_str(), Derive::Reference);
+    for (const AfterMoveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, BlackToMove(6));
+        const std::string move = c.move;
+        EXPECT_EQ(test(p.PlayByHand(move.substr(0, 2).c_str(), move.substr(2, 2).c_str(), Derive::Reference)),
+            c.expected);
+    }
 }
 
 }  // namespace
@@ -185,13 +200,7 @@ TEST(BlackHasLegalMoveIgnoringPawnPushes, CheckerCountsAfterAPassOutOfCheck)
 
 TEST(IsLastMovedPieceEnPrise, WinsOnlyWhatWhiteCanTakeWithGain)
 {
-    struct Case {
-        const char* name;
-        const char* pieces;
-        const char* move;
-        bool expected;
-    };
-    const Case cases[] = {
+    const AfterMoveCase cases[] = {
         {"QueenTookQueen", "Kh1 Qd1 Rd3 kh8 qd6", "d6d1", false},
         {"RookAttackedByKnight", "Kh1 Nc3 kh8 rb8", "b8b5", true},
         {"KnightNextToItsKingAttackedByBishop", "Kh1 Bb2 kh8 nh6", "h6g7", false},
@@ -199,11 +208,7 @@ TEST(IsLastMovedPieceEnPrise, WinsOnlyWhatWhiteCanTakeWithGain)
         {"KnightAwayFromItsKingDefended", "Kh1 Ba1 kh8 ne6 pc5", "e6d4", false},
         {"KingMoves", "Kh1 Rg1 kh8", "h8h7", false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestPosition p(c.pieces, BlackToMove(6));
-        EXPECT_EQ(IsLastMovedPieceEnPrise(AfterBlackMove(p, c.move)), c.expected);
-    }
+    ExpectAfterBlackMove(cases, IsLastMovedPieceEnPrise);
 }
 
 TEST(IsBlackPawnPathClosed, FollowsTheFileAndItsCaptures)
@@ -233,13 +238,7 @@ TEST(IsBlackPawnPathClosed, FollowsTheFileAndItsCaptures)
 
 TEST(DoesBlackPawnThreatenWhiteOfficer, NowOrAfterOneMoreStep)
 {
-    struct Case {
-        const char* name;
-        const char* pieces;
-        const char* move;
-        bool expected;
-    };
-    const Case cases[] = {
+    const AfterMoveCase cases[] = {
         {"KnightDiagonallyAhead", "Ka1 Nc4 kh8 pd6", "d6d5", true},
         {"PawnDiagonallyAhead", "Ka1 Pc4 kh8 pd6", "d6d5", false},
         {"KingDiagonallyAhead", "Kc4 kh8 pd6", "d6d5", false},
@@ -252,11 +251,7 @@ TEST(DoesBlackPawnThreatenWhiteOfficer, NowOrAfterOneMoreStep)
         {"KingTooLateWithoutAnotherPawnMove", "Kf3 Rc3 kh8 pd6", "d6d5", true},
         {"NotAPawnMove", "Ka1 Nc4 kh8 nd6", "d6b7", false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestPosition p(c.pieces, BlackToMove(6));
-        EXPECT_EQ(DoesBlackPawnThreatenWhiteOfficer(AfterBlackMove(p, c.move)), c.expected);
-    }
+    ExpectAfterBlackMove(cases, DoesBlackPawnThreatenWhiteOfficer);
 }
 
 TEST(CanOtherBlackPieceBarFile, IgnoresTheListedPiecesAndTheGivenSquare)
