@@ -88,3 +88,22 @@ TEST(DecisiveCheckTest, DoubleCheckFixtureHasATakableChecker)
     EXPECT_EQ(child.blackKingCheck, kDoubleCheck);
     EXPECT_TRUE(CanBlackCaptureOn(child, FileOf(Sq("c7")), RankOf(Sq("c7"))));
 }
+
+TEST(IsDecisiveCheckByCastling, CastlingIntoAMate)
+{
+    // O-O brings the rook to f1 against the king on f8, whose neighbours are all held.
+    TestPosition p("Ke1 Rh1 kf8 re8 rg8 pe7 pg7", {.halfMoves = 1, .task = 1});
+    EXPECT_TRUE(IsDecisiveCheckByCastling(p.Node(), Sq("g1")));
+    EXPECT_TRUE(IsCheckMatingOrForcingByCastling(p.Node(), Sq("g1")));
+    EXPECT_FALSE(IsDecisiveCheckByCastling(p.Node(), Sq("c1")));  // no rook on a1
+}
+
+TEST(IsDecisiveCheckByEnPassant, CaptureUncoveringAMate)
+{
+    // After d7-d5, e5xd6 opens the e-file from the rook on e1 to the king on e8; the rook on b7
+    // holds the seventh rank and the black rooks fill the king's other squares.
+    TestPosition p("Kg1 Re1 Pe5 Rb7 ke8 rd8 rf8 pd7", {.halfMoves = 2, .task = 2});
+    TChessboard& node = p.PlayByHand("d7", "d5", Derive::Reference);
+    EXPECT_TRUE(IsDecisiveCheckByEnPassant(node, Sq("e5"), Sq("d6")));
+    EXPECT_TRUE(IsCheckMatingOrForcingByEnPassant(node, Sq("e5"), Sq("d6")));
+}
