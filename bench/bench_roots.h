@@ -3,6 +3,7 @@
 // the root of a task of `task` half-moves with `halfMoves` left, without heuristics, first pass.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "board/chessboard.h"
@@ -28,3 +29,23 @@ inline void SetUpBenchRoot(TChessboard& root, TChessProblem& problem, const char
     root.heuristicsKey = 0;
     root.relaxationStage = 1;
 }
+
+// A bench root with its own analysis data under a problem of its own, with a temporary register
+// of 64 Ki hash entries and room for 1 Mi entries.
+struct TRegisterBenchRoot {
+    TRegisterBenchRoot(const char* placement, uint16_t task, uint16_t halfMoves)
+    {
+        SetUpBenchRoot(*root, *problem, placement, task, halfMoves);
+        problem->m_regTemporary.SetHashTableSize(1u << 16, false);
+        problem->m_regTemporary.SetCapacity(1u << 20);
+    }
+    void ClearRegister()
+    {
+        problem->m_regTemporary.Clear(1, true);
+        problem->m_regTemporary.Clear(-1, true);
+    }
+    uint64_t Positions() const { return problem->m_ullPositionCount.load(); }
+
+    std::unique_ptr<TChessProblem> problem = std::make_unique<TChessProblem>();  // outlives the root
+    TOwnedChessboard root;
+};

@@ -35,23 +35,9 @@ constexpr uint16_t kTask = 11;
 constexpr const char* kQueenProbe = "7k/R4Bp1/6K1/8/8/8/8/5q2";  // Ra7 Bf7 Kg6 kh8 pg7 qf1
 constexpr uint16_t kQueenProbeTask = 17;
 
-// A root with its own analysis data under a problem of its own.
-struct TBenchRoot {
-    TBenchRoot(const char* placement, uint16_t halfMoves)
-    {
-        SetUpBenchRoot(*root, *problem, placement, halfMoves, halfMoves);
-        problem->m_regTemporary.SetHashTableSize(1u << 16, false);
-        problem->m_regTemporary.SetCapacity(1u << 20);
-    }
-    void ClearRegister()
-    {
-        problem->m_regTemporary.Clear(1, true);
-        problem->m_regTemporary.Clear(-1, true);
-    }
-    uint64_t Positions() const { return problem->m_ullPositionCount.load(); }
-
-    std::unique_ptr<TChessProblem> problem = std::make_unique<TChessProblem>();  // outlives the root
-    TOwnedChessboard root;
+// A root of a task as long as its half-moves.
+struct TBenchRoot : TRegisterBenchRoot {
+    TBenchRoot(const char* placement, uint16_t halfMoves) : TRegisterBenchRoot(placement, halfMoves, halfMoves) {}
 };
 
 void BM_AnalyzeWhiteToMoveCompact(benchmark::State& state)

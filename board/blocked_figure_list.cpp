@@ -121,8 +121,49 @@ void ApplyBlockedFigureList(TChessboard& node)
     node.heuristicsKey = ComputeHeuristicsKey(node);
 }
 
-// stand-in: #75 refuses every square until the list can be extended.
-int AddBlockedFigure(TChessboard&, uint8_t) { return -1; }
+int AddBlockedFigureSquare(TChessboard& node, uint8_t square)
+{
+    if (square >= 64)
+        return -1;
+    TThreadAnalysisData& data = *node.analysisData;
+    const bool atRoot = IsRootNode(node);
+    const bool pawn = node.squares[square] == BLACK_PAWN || CameFromBlackPawn(node, square);
+    // 1. A square listed already is refused; the first use below the root starts the list here.
+    if (node.heuristics & SH_DONTLETFIGUREUNBLOCK) {
+        if (FindBlockedFigureIndex(node, square) != kNoSquare)
+            return -1;
+    } else {
+        node.heuristics |= SH_DONTLETFIGUREUNBLOCK;
+        if (!atRoot) {
+            data.m_usTrackedListPly = node.halfMovesLeft;
+            data.m_bTrackedAtRoot = 0;
+            if (pawn)
+                data.m_bTrackedBlackPawn = 1;
+        }
+    }
+    // 2, 3. Pawns join the list only at the root or with its first square.
+    if (atRoot && pawn)
+        data.m_bTrackedBlackPawn = 1;
+    if (pawn && !data.m_bTrackedBlackPawn)
+        return -1;
+    // 4.
+    if (data.m_ucTrackedFigureCount >= kListSize)
+        return -1;
+    // 5. The new entry keeps where its piece stood when the line began.
+    const uint8_t i = data.m_ucTrackedFigureCount++;
+    data.m_aucTrackedFigureSquares[i] = square;
+    data.m_aucTrackedFigureInfo[i] = TraceSquareToRoot(node, square);
+    node.blockedFigures[i] = square;
+    return i;
+}
+
+int AddBlockedFigure(TChessboard& node, uint8_t square)
+{
+    const int added = AddBlockedFigureSquare(node, square);
+    if (added >= 0)
+        node.heuristicsKey = ComputeHeuristicsKey(node);
+    return added;
+}
 
 uint8_t AddAllBlackFiguresAsBlocked(TChessboard& node)
 {

@@ -21,9 +21,13 @@ void SetBlockedFigureList(TChessboard& node, uint8_t count, const uint8_t* squar
 // elsewhere it traces each listed square back to its square in the root position.
 void ApplyBlockedFigureList(TChessboard& node);
 
-// Adds the square to the node's list; the index of the new entry, negative when refused (list
-// full, already listed, or a pawn the list does not allow).
-// stand-in: #75 the list is not extended yet; every square is refused.
+// Adds the square to the thread's list and the node's copy, setting SH_DONTLETFIGUREUNBLOCK on
+// its first use; the index of the new entry, -1 when refused (already listed on the node, list
+// full, or a black pawn, or a piece promoted from one, while the list takes no pawns). Below the
+// root a first use starts the list at the node; at the root or on a first use a pawn square lets
+// the list take pawns. The heuristics key is left to the caller.
+int AddBlockedFigureSquare(TChessboard& node, uint8_t square);
+// AddBlockedFigureSquare, then the node's heuristics key recomputed when a square was added.
 int AddBlockedFigure(TChessboard& node, uint8_t square);
 // Offer every black bishop, rook, queen and knight (respectively every black pawn) to
 // AddBlockedFigure, in square order; the number of squares added.

@@ -1,51 +1,143 @@
 #include "solve/null_move_threats.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/attacks.h"
+#include "board/king_route_tests.h"
 #include "board/legal_filters.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
+#include "board/moves.h"
+#include "board/reach.h"
+#include "board/setup.h"
 #include "board/side_moves.h"
+#include "heuristics/position/pawn_mobility_counts.h"
 #include "registers/register_probes.h"
+#include "search/probes/compact_mate_searches.h"
 #include "search/probes/mate_in_one.h"
-#include "search/probes/quick_reply_probes.h"
+#include "search/probes/quicker_mate.h"
 #include "search/probes/safe_checks.h"
+#include "search/probes/useful_moves.h"
+#include "threads/thread_analysis_data.h"
 
-// stand-in: #81 the pass and mate-in-one test; the null-move threat family replaces it.
-bool ThreatensMateInOne(TChessboard& node)
+namespace {
+
+// The half-moves the probe of ThreatensMateInTwo searches.
+constexpr uint16_t kProbeHalfMoves = 3;
+
+bool IsWhiteOfficerOn(const TChessboard& node, int file, int rank)
 {
-    if (node.IsWhiteToMove() || node.halfMovesLeft < 2)
-        return false;
-    return PassAndTestMateInOne(node);
+    return IsOnBoard(file, rank) && IsWhiteOfficer(node.squares[MakeSquare(file, rank)]);
 }
 
-// stand-in: #81 the one-move threat, then the three-half-move register probe of the passed position.
-bool ThreatensMateInTwo(TChessboard& node)
+}  // namespace
+
+template <ThreatTest Test>
+bool ThreatensMateAfterPass(TChessboard& node)
 {
-    if (ThreatensMateInOne(node))
+    // The pass and a mate after it need two half-moves; in check Black cannot pass.
+    if (node.IsWhiteToMove() || node.halfMovesLeft < 2 || IsCheckCode(node.blackKingCheck))
+        return false;
+    TChessboard& passed = NextNodeSlot(node);
+    if (!MakeBlackNullMove(passed))
+        return false;
+    if (IsMateInOne(passed))
         return true;
-    if (IsCheckCode(node.blackKingCheck) || node.halfMovesLeft < 4)
+    if constexpr (Test == ThreatTest::MateInOne) {
         return false;
-    return ProbeTemporaryRegister(MakePassChild(node));
+    } else if constexpr (Test == ThreatTest::ProbeInThree) {
+        if (passed.halfMovesLeft <= 1)
+            return false;
+        if (passed.halfMovesLeft <= kProbeHalfMoves)
+            return ProbeTemporaryRegister(passed);
+        // The cut copy stands in for the passed position, so it takes the passed position's parent.
+        TChessboard& cut = NextNodeSlot(passed);
+        cut.halfMovesLeft = kProbeHalfMoves;
+        cut.parent = &node;
+        return ProbeTemporaryRegister(cut);
+    } else if constexpr (Test == ThreatTest::MateInTwo) {
+        return FindMateInTwo(passed);
+    } else {
+        return LookForMateAtDepth9(passed);
+    }
 }
 
-// stand-in: #81 judged by legal moves; the sound-move test of Black's pieces replaces it.
+template bool ThreatensMateAfterPass<ThreatTest::MateInOne>(TChessboard&);
+template bool ThreatensMateAfterPass<ThreatTest::ProbeInThree>(TChessboard&);
+template bool ThreatensMateAfterPass<ThreatTest::MateInTwo>(TChessboard&);
+template bool ThreatensMateAfterPass<ThreatTest::DeepestDepth9>(TChessboard&);
+
+// stand-in: #94 the mate in one after the pass; the deeper search is not built yet.
+bool ThreatensMateInThree(TChessboard& node) { return ThreatensMateInOne(node); }
+
+// stand-in: #94 the mate in one after the pass; the register probe is not built yet.
+bool ThreatensMateInThreeProbed(TChessboard& node) { return ThreatensMateInOne(node); }
+
+template <bool (*Threat)(TChessboard&)>
+bool EveryBlackMoveMetByThreat(TChessboard& node)
+{
+    // 1. A black move, White's answer and the threat's pass need three half-moves.
+    if (node.IsWhiteToMove() || node.halfMovesLeft < 3)
+        return false;
+    // 2.
+    TMove blackMoves[kMaxSideMoves];
+    TMove whiteMoves[kMaxSideMoves];
+    const int count = GenerateAllBlackMoves(node, blackMoves);
+    // 3. Each black move needs a white answer that threatens.
+    for (int i = 0; i < count; ++i) {
+        TChessboard& child = NextNodeSlot(node);
+        const uint8_t made = MakeBlackMove(child, blackMoves[i]);
+        if (made == kMoveRefused)
+            continue;
+        if (made == kMoveRefuted)
+            return false;
+        const int answers = GenerateAllWhiteMoves(child, whiteMoves);
+        bool met = false;
+        for (int j = 0; j < answers && !met; ++j) {
+            TChessboard& grandchild = NextNodeSlot(child);
+            met = MakeWhiteMove(grandchild, whiteMoves[j]) != kMoveRefused && Threat(grandchild);
+        }
+        if (!met)
+            return false;
+    }
+    // 4.
+    return true;
+}
+
+template bool EveryBlackMoveMetByThreat<ThreatensMateInTwo>(TChessboard&);
+template bool EveryBlackMoveMetByThreat<ThreatensMateInThreeProbed>(TChessboard&);
+template bool EveryBlackMoveMetByThreat<HasWhiteMateThreatInTwo>(TChessboard&);
+template bool EveryBlackMoveMetByThreat<ThreatensMateInThree>(TChessboard&);
+template bool EveryBlackMoveMetByThreat<HasWhiteMateThreatDeepening>(TChessboard&);
+
 bool BlackHasLegalMoveIgnoringPawnPushes(TChessboard& node, bool pawnPushesAllowed)
 {
+    // 1. White passes, in check or not.
     if (node.IsWhiteToMove()) {
         if (node.halfMovesLeft < 1)
             return false;
         return BlackHasLegalMoveIgnoringPawnPushes(MakePassChild(node), pawnPushesAllowed);
     }
-    const bool passedInCheck = node.parent && node.lastMove.from == node.lastMove.to &&
-        IsCheckCode(node.parent->whiteKingCheck) && node.parent->whiteKingCheck != kDoubleCheck;
+    // 2. After a pass out of check the checker counts untried and a legal move is enough.
+    const bool passedInCheck =
+        node.parent && node.lastMove.from == node.lastMove.to && IsCheckCode(node.parent->whiteKingCheck);
+    TMove moves[kMaxMoves];
     for (int s = 0; s < 64; ++s) {
         const PieceCode code = node.squares[s];
         if (!IsBlackPiece(code))
             continue;
-        if (passedInCheck && s == node.parent->whiteKingCheck)
+        const Square square = static_cast<Square>(s);
+        const bool capturesOnly = !pawnPushesAllowed && code == BLACK_PAWN;
+        if (!passedInCheck) {
+            if (BlackPieceHasSoundMove(node, square, capturesOnly))
+                return true;
+            continue;
+        }
+        if (s == node.parent->whiteKingCheck)
             return true;
-        TMove moves[kMaxMoves];
-        uint8_t count = GenerateBlackPieceMoves(node, static_cast<Square>(s), moves);
-        if (!pawnPushesAllowed && (code & KIND_MASK) == KIND_PAWN) {
+        uint8_t count = GenerateBlackPieceMoves(node, square, moves);
+        if (capturesOnly) {
             uint8_t kept = 0;
             for (uint8_t i = 0; i < count; ++i)
                 if (node.squares[moves[i].to] != 0 || FileOf(moves[i].to) != FileOf(moves[i].from))
@@ -55,47 +147,85 @@ bool BlackHasLegalMoveIgnoringPawnPushes(TChessboard& node, bool pawnPushesAllow
         if (FilterLegalBlackMoves(node, moves, count) > 0)
             return true;
     }
+    // 3.
     return false;
 }
 
-// stand-in: #81 the exact answer by trying the piece's moves.
-bool BlackPieceAvoidsMateInOne(TChessboard& node, Square square, bool capturesOnly)
+bool DoesBlackPawnThreatenWhiteOfficer(TChessboard& node)
 {
-    if (node.IsWhiteToMove() || node.halfMovesLeft < 2)
+    // 1.
+    const Square t = node.lastMove.to;
+    if (t >= 64 || node.squares[t] != BLACK_PAWN)
         return false;
-    TMove moves[kMaxMoves];
-    const uint8_t count = GenerateBlackPieceMoves(node, square, moves);
-    const bool pawn = (node.squares[square] & KIND_MASK) == KIND_PAWN;
-    for (uint8_t i = 0; i < count; ++i) {
-        if (capturesOnly && node.squares[moves[i].to] == 0 && !(pawn && FileOf(moves[i].to) != FileOf(square)))
-            continue;
-        TChessboard& child = NextNodeSlot(node);
-        const uint8_t result = MakeBlackMove(child, moves[i], false);
-        if (result == kMoveRefused)
-            continue;
-        if (result != kMoveMade || !IsMateInOne(child))
-            return true;
+    const int f = FileOf(t), r = RankOf(t);
+    if (r < 1)
+        return false;
+    // 2. An officer it attacks now.
+    if (IsWhiteOfficerOn(node, f - 1, r - 1) || IsWhiteOfficerOn(node, f + 1, r - 1))
+        return true;
+    // 3.
+    if (r <= 1 || node.squares[MakeSquare(f, r - 1)] != 0)
+        return false;
+    // 4. Can White stop the step with the king?
+    const Square step = MakeSquare(f, r - 1);
+    const int distance = KingDistance(step, node.WhiteKingSquare());
+    if (!IsSquareAttackedByBlack(node, f, r - 1) && distance <= 2) {
+        if (distance <= 1)
+            return false;
+        TSquareList between;
+        ListCommonNeighbours(step, node.WhiteKingSquare(), between);
+        uint8_t found = 0;
+        for (int i = 0; i < between.count; ++i) {
+            const Square s = between.squares[i];
+            if (FindBlackPieceOrKingReachingMarkPinned(node, FileOf(s), RankOf(s), &found))
+                continue;
+            // The king gets there in time, unless Black can spend the move with another pawn.
+            if (CountMobileBlackPawns(node, t) != 0)
+                return false;
+            break;
+        }
     }
-    return false;
+    // 5. An officer it attacks after the step.
+    return IsWhiteOfficerOn(node, f - 1, r - 2) || IsWhiteOfficerOn(node, f + 1, r - 2);
 }
 
-// stand-in: #81 every pawn move counts as a threat.
-bool DoesBlackPawnThreatenWhiteOfficer(TChessboard&) { return true; }
-
-// stand-in: #81 the exact walk down the file.
 bool IsBlackPawnPathClosed(const TChessboard& node, int8_t file, uint8_t rank)
 {
     for (int n = rank - 1; n >= 0; --n) {
+        // A capture off the file leads onto a way that must be closed as well.
         for (const int f : {file - 1, file + 1}) {
             if (f < 0 || f > 7)
                 continue;
             const PieceCode c = node.squares[MakeSquare(f, n)];
-            if (IsWhitePiece(c) && c != WHITE_KING && !IsBlackPawnPathClosed(node, static_cast<int8_t>(f), n))
+            if (IsWhitePiece(c) && c != WHITE_KING &&
+                !IsBlackPawnPathClosed(node, static_cast<int8_t>(f), static_cast<uint8_t>(n)))
                 return false;
         }
         const PieceCode on = node.squares[MakeSquare(file, n)];
         if ((IsBlackPiece(on) && on != BLACK_KING) || on == WHITE_KING)
             return true;
     }
+    return false;
+}
+
+bool CanOtherBlackPieceBarFile(const TChessboard& node, int8_t file, uint8_t rank, int8_t square)
+{
+    const TSquareList& listed = node.analysisData->m_SeaSnakeSquareList;
+    uint8_t entries[kMaxReachEntries + 1];
+    for (int i = rank + 1; i <= 7; ++i) {
+        // 1. A black piece higher up the file stands in the way already.
+        if (i >= rank + 2 && IsBlackPiece(node.squares[MakeSquare(file, i)]))
+            return true;
+        // 2. Where White attacks the square only a legal capture counts.
+        const uint8_t count = IsSquareAttackedByWhite(node, file, i) ? CollectBlackPiecesReaching(node, file, i, entries)
+                                                                     : CollectBlackPiecesAndKingReaching(node, file, i, entries);
+        // 3.
+        for (int e = 0; e < count; ++e) {
+            const uint8_t s = entries[e] & ReachSquareMask;
+            if (s != square && !listed.Contains(s))
+                return true;
+        }
+    }
+    // 4.
     return false;
 }

@@ -1,37 +1,86 @@
 #pragma once
-// Null-move threat tests that the threat collectors and the material searches ask about a
-// child node. The node is unchanged; passes and trial moves go
-// to the thread's node slots below it.
+// Null-move threat tests, forcing-move tests and the small mobility and pawn tests that the
+// candidate generators, the move verdicts and the root analysis ask about a node. The node is
+// unchanged; passes and trial moves go to the thread's node slots below it.
+//
+// A threat test lets Black pass (MakeBlackNullMove on a copy) and asks whether White then mates
+// quickly; each answers false while Black is in check and without the two half-moves the pass
+// and a mate need.
 
 #include <cstdint>
 
 #include "board/chessboard.h"
 
-// Black to move: would White mate at once if Black passed? False when Black is in check or
-// fewer than two half-moves are left.
-bool ThreatensMateInOne(TChessboard& node);
-// As ThreatensMateInOne; with three or more half-moves left after the pass, also a mate within
-// three half-moves of the passed position.
-bool ThreatensMateInTwo(TChessboard& node);
-// Some black piece has a legal move; without `pawnPushesAllowed` a pawn counts only by a capture.
-// With White to move, White passes first. After a pass out of check the checker counts at once.
+// The test a threat makes on the passed position, after the mate in one.
+enum class ThreatTest : uint8_t {
+    MateInOne,      // the mate in one only
+    ProbeInThree,   // the temporary register's probe within 3 half-moves
+    MateInTwo,      // FindMateInTwo
+    DeepestDepth9,  // LookForMateAtDepth9
+};
+
+// The family's one body. Black to move.
+template <ThreatTest Test>
+bool ThreatensMateAfterPass(TChessboard& node);
+
+inline bool ThreatensMateInOne(TChessboard& node) { return ThreatensMateAfterPass<ThreatTest::MateInOne>(node); }
+// With 3 or more half-moves left after the pass, the probe runs on a copy of the passed position
+// cut to 3 half-moves.
+inline bool ThreatensMateInTwo(TChessboard& node) { return ThreatensMateAfterPass<ThreatTest::ProbeInThree>(node); }
+inline bool HasWhiteMateThreatInTwo(TChessboard& node) { return ThreatensMateAfterPass<ThreatTest::MateInTwo>(node); }
+inline bool HasWhiteMateThreatDeepening(TChessboard& node)
+{
+    return ThreatensMateAfterPass<ThreatTest::DeepestDepth9>(node);
+}
+
+// Threat tests of the FindForcedMate generators. Black to move.
+// stand-in: #94 only the mate in one after the pass is tested; the deeper search is not built yet.
+bool ThreatensMateInThree(TChessboard& node);
+// stand-in: #94 only the mate in one after the pass is tested; the register probe is not built yet.
+bool ThreatensMateInThreeProbed(TChessboard& node);
+
+// Black to move: every black move can be answered by a legal white move after which the threat
+// test holds. False with fewer than 3 half-moves left or at a black move that refutes the line at
+// once; true when Black has no legal move.
+template <bool (*Threat)(TChessboard&)>
+bool EveryBlackMoveMetByThreat(TChessboard& node);
+
+inline bool EveryBlackMoveMetByThreatInTwo(TChessboard& node)
+{
+    return EveryBlackMoveMetByThreat<ThreatensMateInTwo>(node);
+}
+inline bool EveryBlackMoveMetByThreatInThreeProbed(TChessboard& node)
+{
+    return EveryBlackMoveMetByThreat<ThreatensMateInThreeProbed>(node);
+}
+inline bool EveryBlackMoveMetByWhiteMateThreatInTwo(TChessboard& node)
+{
+    return EveryBlackMoveMetByThreat<HasWhiteMateThreatInTwo>(node);
+}
+inline bool EveryBlackMoveMetByThreatInThree(TChessboard& node)
+{
+    return EveryBlackMoveMetByThreat<ThreatensMateInThree>(node);
+}
+inline bool EveryBlackMoveMetByDeepeningThreat(TChessboard& node)
+{
+    return EveryBlackMoveMetByThreat<HasWhiteMateThreatDeepening>(node);
+}
+
+// Some black piece has a sound move (BlackPieceHasSoundMove); without `pawnPushesAllowed` a pawn
+// counts only by a capture. With White to move, White passes first (also in check). After a pass
+// made while White was in check, the checker counts at once and the others by a legal move.
 bool BlackHasLegalMoveIgnoringPawnPushes(TChessboard& node, bool pawnPushesAllowed);
 
-// Black to move: the black piece on `square` has a move that refutes at once or after which
-// White has no mate in one. With `capturesOnly` only its captures are tried (a pawn's diagonal
-// step counts as one). False without two half-moves left for the move and the mate.
-// stand-in: #81 the body follows the routine's contract exactly; it moves with the rest of these
-// tests when they are built.
-bool BlackPieceAvoidsMateInOne(TChessboard& node, Square square, bool capturesOnly);
-
 // White to move after a black pawn move: the pawn attacks a white bishop, rook, queen or knight,
-// now or after one more step.
-// stand-in: #81 the pawn test is not built yet; every pawn move is taken as a threat, so callers
-// probe it as they would an open file.
+// now or after one more step that White cannot stop.
 bool DoesBlackPawnThreatenWhiteOfficer(TChessboard& node);
 
 // The way of a black pawn on (file, rank) towards the first rank ends on a black piece other than
 // the king or on the white king; a white piece other than the king that it could take on the way
 // must lead to a closed way as well.
-// stand-in: #81 the body follows the routine's contract; it moves with the rest of these tests.
 bool IsBlackPawnPathClosed(const TChessboard& node, int8_t file, uint8_t rank);
+
+// A black piece other than those of the thread's sea-snake list and the one on `square` can bar
+// the file above (file, rank): it stands on the file two or more squares up, or can move to a
+// square of the file above the rank (by a legal capture where White attacks the square).
+bool CanOtherBlackPieceBarFile(const TChessboard& node, int8_t file, uint8_t rank, int8_t square);

@@ -122,6 +122,7 @@ bool ForcedMateByChecks(TChessboard& node, uint16_t limit)
 
 template bool ForcedMateByChecks<true, true>(TChessboard&, uint16_t);
 template bool ForcedMateByChecks<true, false>(TChessboard&, uint16_t);
+template bool ForcedMateByChecks<false, true>(TChessboard&, uint16_t);
 template bool ForcedMateByChecks<false, false>(TChessboard&, uint16_t);
 
 bool IsForcedMateByChecksDepth5(TChessboard& node) { return ForcedMateByChecks<false, false>(node, 5); }

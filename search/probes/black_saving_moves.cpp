@@ -14,7 +14,6 @@
 #include "search/probes/black_reply_walk.h"
 #include "search/probes/mate_in_one.h"
 #include "search/probes/safe_checks.h"
-#include "solve/null_move_threats.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -189,27 +188,6 @@ uint8_t CountBlackOfficersEscapingMateInOne(TChessboard& node)
 uint8_t HasBlackOfficerEscapingMateInOne(TChessboard& node)
 {
     return CountSavingPieces<SavingCount::OfficersEscapingMate>(node, 1);
-}
-
-bool HasBlackPieceMoveAvoidingMateInOne(TChessboard& node, Square square)
-{
-    if (!node.IsWhiteToMove())
-        return BlackPieceAvoidsMateInOne(node, square, false);
-    // White's move or pass, a black move and White's mate in one need three half-moves.
-    if (node.halfMovesLeft < 3)
-        return false;
-    if (!IsCheckCode(node.whiteKingCheck))
-        return BlackPieceAvoidsMateInOne(MakePassChild(node), square, false);
-    TMove evasions[kMaxMoves];
-    const uint8_t count = GenerateWhiteCheckEvasions(node, evasions);
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard& child = NextNodeSlot(node);
-        if (MakeWhiteMove(child, evasions[i]) == kMoveRefused)
-            continue;
-        if (evasions[i].to == square || !BlackPieceAvoidsMateInOne(child, square, false))
-            return false;
-    }
-    return true;
 }
 
 bool CanBlackDefendPiece(TChessboard& node, Square square)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/probes/useful_moves.h"
 
 struct TChessboard;
 
@@ -26,10 +27,8 @@ uint8_t CountBlackOfficersEscapingMateInOne(TChessboard& node);
 // 1 when CountBlackOfficersEscapingMateInOne would count an officer, else 0.
 uint8_t HasBlackOfficerEscapingMateInOne(TChessboard& node);
 
-// The black piece on `square` has a move after which White has no mate in one. With White to
-// move and not in check White passes first; in check every white evasion must leave the piece on
-// its square with such a move (true when no evasion is legal). False with too few half-moves.
-bool HasBlackPieceMoveAvoidingMateInOne(TChessboard& node, Square square);
+// HasBlackPieceMoveAvoidingMateInOne (a move after which White has no mate in one, after White's
+// pass or each of White's evasions) comes with useful_moves.h.
 // Black to move: a reply refutes at once; or the piece on `square` moves to a square White
 // attacks and Black covers it (or the black king alone guards it against a single attacker); or
 // it uncovers a check while standing next to the white king on a square Black does not attack;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "board/blocked_figure_list.h"
 #include "board/evasions.h"
 #include "board/heuristics_key.h"
 #include "board/heuristics_scope.h"

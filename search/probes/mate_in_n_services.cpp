@@ -1,37 +1,60 @@
 #include "search/probes/mate_in_n_services.h"
 
-#include "board/legal_filters.h"
-#include "board/movegen.h"
+#include "board/attack_sets.h"
+#include "board/moves.h"
+#include "heuristics/ordering/king_surroundings_tests.h"
 #include "threads/thread_analysis_data.h"
 
-// stand-in: #81 the start-position test is not built yet; no node counts as the start position.
-bool IsStartPositionLessCapturedBlackPawn(const TChessboard& /*node*/) { return false; }
+namespace {
 
-// stand-in: #81 only the capture of Black's last officer is recognised; the further test made
-// while Black keeps officers is not built yet.
+// Rows of the thread's capture records.
+constexpr int kWhiteCaptureSquares = 1;
+constexpr int kWhiteCaptureCodes = 3;
+
+}  // namespace
+
+bool IsStartPositionLessCapturedBlackPawn(const TChessboard& node)
+{
+    const TThreadAnalysisData* data = node.analysisData;
+    if (data == nullptr || data->m_pRootNode == nullptr)
+        return false;
+    // 1. White's one capture, none by Black.
+    const int white = (node.colourMode & CM_WHITECAPTURES_MASK) >> CM_WHITECAPTURES_SHIFT;
+    const int black = (node.colourMode & CM_BLACKCAPTURES_MASK) >> CM_BLACKCAPTURES_SHIFT;
+    if (white != 1 || black != 0)
+        return false;
+    // 2. It took a black pawn on the first two ranks.
+    const uint8_t square = data->m_aucCaptureSquares[kWhiteCaptureSquares][0];
+    if (data->m_aucCaptureSquares[kWhiteCaptureCodes][0] != BLACK_PAWN || square >= 16)
+        return false;
+    // 3. Every other square as at the start.
+    const uint8_t* start = data->m_pRootNode->squares;
+    for (int s = 0; s < 64; ++s)
+        if (s != square && node.squares[s] != start[s])
+            return false;
+    return true;
+}
+
 bool LastMoveCapturedBlackOfficer(const TChessboard& node)
 {
     const TChessboard* before = node.parent;
-    return before != nullptr && IsBlackOfficer(before->squares[node.lastMove.to]) &&
-        node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount == 0;
+    if (before == nullptr || !IsBlackOfficer(before->squares[node.lastMove.to]))
+        return false;
+    if (node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount == 0)
+        return true;
+    TSquareList visited;
+    return AreBlackOfficersBoxedIn(node, visited);
 }
 
-// stand-in: #81 read as "has a legal move"; the mobility rules of the search are not built yet.
 bool BlackOfficerCanMove(TChessboard& node)
 {
-    TMove moves[kMaxMoves];
-    for (Square s = 0; s < 64; ++s) {
-        if (!IsBlackOfficer(node.squares[s]))
-            continue;
-        const uint8_t n = GenerateBlackPieceMoves(node, s, moves);
-        if (FilterLegalBlackMoves(node, moves, n) > 0)
+    if (node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount == 0)
+        return false;
+    for (Square s = 0; s < 64; ++s)
+        if (IsBlackOfficer(node.squares[s]) && CanBlackPieceMoveQuick(node, FileOf(s), RankOf(s)))
             return true;
-    }
     return false;
 }
-
-// stand-in: #81 the blocked-figure list is not extended yet; nothing is added.
-int AddBlockedFigureSquare(TChessboard& /*node*/, uint8_t /*square*/) { return -1; }
 
 uint8_t CountInnerBlackOfficers(const TChessboard& node)
 {

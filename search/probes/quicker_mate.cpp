@@ -83,8 +83,9 @@ bool IsLineTestRuledOut(const TChessboard& node, const TThreadAnalysisData& data
         h <= ((node.stateFlags & kLongTaskMargin) ? 13 : 11) || (node.heuristics & SH_SWEEPINGWHITEROOK) != 0;
 }
 
-// Steps 3 to 7 of the search, inside its scope: the passes i = 1, 3, 5 ... up to min(h, limit).
-bool RunQuickerMatePasses(TChessboard& node, uint8_t level, int limit)
+// Steps 3 to 7 of the search, inside its scope: the passes i = 1, 3, 5 ... up to min(h, limit),
+// or with `singleDepth` the last pass only.
+bool RunQuickerMatePasses(TChessboard& node, uint8_t level, int limit, bool singleDepth = false)
 {
     TThreadAnalysisData& data = *node.analysisData;
     const int h = node.halfMovesLeft;
@@ -96,7 +97,8 @@ bool RunQuickerMatePasses(TChessboard& node, uint8_t level, int limit)
         data.m_pQuickerMateStartNode = &node;
         data.m_usQuickerMateStartPly = static_cast<uint16_t>(h);
     }
-    for (int i = 1; i <= m; i += 2) {
+    // An even m only comes as 0, which runs no pass either way.
+    for (int i = singleDepth ? (m | 1) : 1; i <= m; i += 2) {
         // 6.1. The pinned-rook line test, at most once, never inside a move verdict.
         if (!lineTestDone && node.officerSquaresKept && (i >= h / 3 || i >= m - 1) && data.m_ucVerdictNesting == 0) {
             --data.m_ucQuickerMateNesting;
@@ -161,13 +163,13 @@ void AfterQuickerMatePass(TThreadAnalysisData& data, uint8_t level, int h, int i
 
 namespace {
 
-bool QuickerMateSearch(TChessboard& node, int limit)
+bool QuickerMateSearch(TChessboard& node, int limit, bool singleDepth = false)
 {
     // Even counts only come as 0: a node with no half-move left runs no pass.
     assert(
         node.analysisData && (node.IsWhiteToMove() || node.halfMovesLeft == 0) && node.halfMovesLeft <= kMaxHalfMoves);
     TQuickerMateScope scope(node);
-    return RunQuickerMatePasses(node, scope.Level(), limit);
+    return RunQuickerMatePasses(node, scope.Level(), limit, singleDepth);
 }
 
 // Step 7 of the adaptive limit: the Black queen captured by White's last move came from a Black
@@ -191,10 +193,10 @@ int CapWithParity(int n, int h) { return n <= h ? n : ((n - h) % 2 == 0 ? h : h 
 
 }  // namespace
 
-template <int DepthCap>
+template <int DepthCap, bool SingleDepth>
 bool LookForQuickerMate(TChessboard& node)
 {
-    return QuickerMateSearch(node, DepthCap);
+    return QuickerMateSearch(node, DepthCap, SingleDepth);
 }
 
 template bool LookForQuickerMate<1>(TChessboard&);
@@ -207,6 +209,7 @@ template bool LookForQuickerMate<13>(TChessboard&);
 template bool LookForQuickerMate<15>(TChessboard&);
 template bool LookForQuickerMate<17>(TChessboard&);
 template bool LookForQuickerMate<19>(TChessboard&);
+template bool LookForQuickerMate<9, true>(TChessboard&);
 
 bool IsMateWithinPlies(TChessboard& node, uint16_t plies)
 {

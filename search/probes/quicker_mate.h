@@ -15,8 +15,9 @@
 
 class TThreadAnalysisData;
 
-// The family's one body: the passes up to min(half-moves left, DepthCap).
-template <int DepthCap>
+// The family's one body: the passes up to min(half-moves left, DepthCap); with `SingleDepth`
+// only the last of them, the one at min(half-moves left, DepthCap).
+template <int DepthCap, bool SingleDepth = false>
 bool LookForQuickerMate(TChessboard& node);
 
 inline bool LookForQuickerMateDepth1(TChessboard& node) { return LookForQuickerMate<1>(node); }
@@ -29,6 +30,8 @@ inline bool LookForQuickerMateDepth13(TChessboard& node) { return LookForQuicker
 inline bool LookForQuickerMateDepth15(TChessboard& node) { return LookForQuickerMate<15>(node); }
 inline bool LookForQuickerMateDepth17(TChessboard& node) { return LookForQuickerMate<17>(node); }
 inline bool LookForQuickerMateDepth19(TChessboard& node) { return LookForQuickerMate<19>(node); }
+// The depth-9 member searching only its deepest depth, min(half-moves left, 9).
+inline bool LookForMateAtDepth9(TChessboard& node) { return LookForQuickerMate<9, true>(node); }
 
 // The member whose limit is the largest odd number not above `plies`; false for plies outside
 // 1 to 18.

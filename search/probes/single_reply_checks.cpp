@@ -1,4 +1,8 @@
 #include "search/probes/single_reply_checks.h"
 
-// stand-in: #81 no check chain is searched, so none is found.
-bool ForcesMateBySingleReplyChecks(TChessboard&, uint16_t) { return false; }
+
+// The screened check chain without a first mate-in-one test; its deeper levels test one.
+bool ForcesMateBySingleReplyChecks(TChessboard& node, uint16_t bound)
+{
+    return ForcedMateByChecks<false, true>(node, bound);
+}

@@ -38,6 +38,12 @@ inline bool HasBlackPieceUsefulMoveNoEnPriseTest(TChessboard& board, Square squa
 {
     return HasBlackPieceMoveWith<kTestPieceWon | kTestQueenDiagonal | kTestMateInOne>(board, square, capturesOnly);
 }
+// The sound-move test of Black's mobility: a move that refutes at once, or after which the piece
+// cannot be won, no black queen on the move's diagonal is lost and White has no mate in one.
+inline bool BlackPieceHasSoundMove(TChessboard& board, Square square, bool capturesOnly)
+{
+    return HasBlackPieceUsefulMoveNoEnPriseTest(board, square, capturesOnly);
+}
 inline bool HasBlackPieceUsefulMoveOrPush(TChessboard& board, Square square, bool capturesOnly)
 {
     return HasBlackPieceMoveWith<kTestPieceWon | kTestQueenDiagonal | kTestEnPrise | kTestMateInOne |

@@ -178,3 +178,108 @@ TEST(CountBlockedBlackFigures, SkipsAListedFigureCapturedInTheLine)
     TChessboard& node = p.PlayByHand("c6", "b8");
     EXPECT_EQ(CountBlockedBlackKnights(node), 0);
 }
+
+namespace {
+
+// A root of an 8-half-move task whose thread list is empty and the heuristic off.
+struct ListCase {
+    const char* name;
+    bool heuristicOn;      // SH_DONTLETFIGUREUNBLOCK set before the call
+    bool belowRoot;        // asked one half-move below the root
+    bool pawnsIncluded;    // the list's pawns-included flag before the call
+    uint8_t listed;        // squares on the thread's list (and the node's) before the call
+    const char* square;
+    int index;             // the answer
+    uint8_t pawnsAfter;
+};
+
+// Black: rooks a8 and h8, pawn b7; the list entries before the call stand on the first rank.
+const ListCase kListCases[] = {
+    {"FirstUseAtRootAddsAFigure", false, false, false, 0, "a8", 0, 0},
+    {"FirstUseBelowRootAddsAFigure", false, true, false, 0, "a8", 0, 0},
+    {"ActiveListAppends", true, true, false, 2, "h8", 2, 0},
+    {"SquareListedAlreadyIsRefused", true, true, false, 2, "a1", -1, 0},
+    {"NinthSquareIsRefused", true, true, true, 8, "h8", -1, 1},
+    {"PawnBelowRootWithoutPawnsIsRefused", true, true, false, 1, "b7", -1, 0},
+    {"PawnBelowRootWithPawnsIsAdded", true, true, true, 1, "b7", 1, 1},
+    {"PawnOnFirstUseBelowRootOpensTheList", false, true, false, 0, "b7", 0, 1},
+    {"PawnAtRootOpensTheList", true, false, false, 1, "b7", 1, 1},
+};
+
+class AddBlockedFigureSquareTest : public testing::TestWithParam<ListCase> {};
+
+}  // namespace
+
+TEST_P(AddBlockedFigureSquareTest, Answers)
+{
+    const ListCase& c = GetParam();
+    TestPosition p("Kd1 kd8 ra8 rh8 pb7", {.halfMoves = 8, .task = 8});
+    TChessboard& node = c.belowRoot ? p.PlayByHand("d8", "e8") : p.Node();
+    TThreadAnalysisData& data = p.Data();
+    std::memset(node.blockedFigures, kNoSquare, sizeof node.blockedFigures);
+    data.m_ucTrackedFigureCount = c.listed;
+    for (uint8_t i = 0; i < c.listed; ++i)
+        data.m_aucTrackedFigureSquares[i] = node.blockedFigures[i] = i;  // a1, b1, ...
+    data.m_bTrackedBlackPawn = c.pawnsIncluded;
+    data.m_bTrackedAtRoot = 1;
+    data.m_usTrackedListPly = 8;
+    if (c.heuristicOn)
+        node.heuristics |= SH_DONTLETFIGUREUNBLOCK;
+
+    const int index = AddBlockedFigureSquare(node, Sq(c.square));
+    EXPECT_EQ(index, c.index);
+    EXPECT_NE(node.heuristics & SH_DONTLETFIGUREUNBLOCK, 0u);
+    EXPECT_EQ(data.m_bTrackedBlackPawn, c.pawnsAfter);
+    if (index >= 0) {
+        EXPECT_EQ(data.m_ucTrackedFigureCount, index + 1);
+        EXPECT_EQ(data.m_aucTrackedFigureSquares[index], Sq(c.square));
+        EXPECT_EQ(data.m_aucTrackedFigureInfo[index], Sq(c.square));
+        EXPECT_EQ(node.blockedFigures[index], Sq(c.square));
+    } else {
+        EXPECT_EQ(data.m_ucTrackedFigureCount, c.listed);
+    }
+    // Only a first use below the root starts the list at the node.
+    const bool startsHere = !c.heuristicOn && c.belowRoot;
+    EXPECT_EQ(data.m_usTrackedListPly, startsHere ? 7 : 8);
+    EXPECT_EQ(data.m_bTrackedAtRoot, startsHere ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockedFigureList, AddBlockedFigureSquareTest, testing::ValuesIn(kListCases),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(AddBlockedFigureSquare, RootSquareOfAFigureThatMovedTwiceIsItsSquareAtTheRoot)
+{
+    TestPosition p("Ke1 ke8 bc8 ra8", {.halfMoves = 8, .task = 8});
+    p.PlayByHand("c8", "d7");
+    p.PlayByHand("e1", "e2");
+    p.PlayByHand("d7", "e6");
+    TChessboard& node = p.PlayByHand("e2", "e1");
+    node.heuristics |= SH_DONTLETFIGUREUNBLOCK;
+    EXPECT_EQ(AddBlockedFigureSquare(node, Sq("e6")), 0);
+    EXPECT_EQ(AddBlockedFigureSquare(node, Sq("a8")), 1);
+    EXPECT_EQ(p.Data().m_aucTrackedFigureSquares[0], Sq("e6"));
+    EXPECT_EQ(p.Data().m_aucTrackedFigureInfo[0], Sq("c8"));
+    EXPECT_EQ(p.Data().m_aucTrackedFigureInfo[1], Sq("a8"));
+}
+
+TEST(AddBlockedFigure, RecomputesTheKeyOnlyWhenASquareWasAdded)
+{
+    TestPosition p("Ke1 ke8 ra8 pb7", {.halfMoves = 8, .task = 8});
+    TChessboard& node = p.PlayByHand("e1", "d1");
+    node.heuristicsKey = 12345;
+    ASSERT_EQ(AddBlockedFigure(node, Sq("a8")), 0);
+    EXPECT_EQ(node.heuristicsKey, ComputeHeuristicsKey(node));
+    node.heuristicsKey = 12345;
+    EXPECT_EQ(AddBlockedFigure(node, Sq("b7")), -1);  // a pawn below the root, no pawns listed
+    EXPECT_EQ(AddBlockedFigure(node, Sq("a8")), -1);  // listed already
+    EXPECT_EQ(node.heuristicsKey, 12345);
+}
+
+TEST(AddAllBlackFiguresAsBlocked, OffersEveryOfficerInSquareOrder)
+{
+    TestPosition p("Ke1 ke8 ra8 nb8 qd8 pb7", {.halfMoves = 8, .task = 8});
+    EXPECT_EQ(AddAllBlackFiguresAsBlocked(p.Node()), 3);
+    EXPECT_EQ(p.Data().m_aucTrackedFigureSquares[0], Sq("a8"));
+    EXPECT_EQ(p.Data().m_aucTrackedFigureSquares[2], Sq("d8"));
+    EXPECT_EQ(AddAllBlackPawnsAsBlocked(p.Node()), 1);  // at the root a pawn opens the list
+}

@@ -71,8 +71,9 @@ TEST(VerdictDontLetFigureUnblock, Cases)
         // Tracking mode, a listed rook.
         {"RookOneStep", "Kg1 Qd1 kh8 ra8 pg7 ph6", "a8a7", 5, {"a8"}, true, kSectionPasses, false},
         {"RookFarToPawnCapture", "Kg1 Qd1 Pb2 kh8 ra8 pg7 ph6", "a8a3", 5, {"a8"}, true, kSectionPasses, true},
-        // Far and safe: the back-rank mate is found (accepted), or nothing mates (objection).
-        {"RookFarBackRankMate", "Kg1 Qd1 kh8 ra8 pg7 ph7", "a8a2", 5, {"a8"}, true, kSectionAccepts, false},
+        // Far and safe: Qd8 mates by check, so the check chain holds and the next entry decides;
+        // or nothing mates (objection).
+        {"RookFarBackRankMate", "Kg1 Qd1 kh8 ra8 pg7 ph7", "a8a2", 5, {"a8"}, true, kSectionPasses, false},
         {"RookFarNoMate", "Kg1 Qd1 kh8 ra8 pg7 ph6", "a8a2", 5, {"a8"}, true, kVerdictHopeless, false},
         {"UnlistedRook", "Kg1 Qd1 kh8 ra8 pg7 ph6", "a8a2", 5, {"b8"}, true, kSectionPasses, false},
         // Static mode, a listed knight leaving its square.

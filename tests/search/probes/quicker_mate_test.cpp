@@ -540,3 +540,82 @@ TEST(ForcesQuickerMateByMove, MateStalemateAndIllegal)
 }
 
 }  // namespace
+
+namespace {
+
+// Each pass i copies the node's repetition-horizon entry to entry i + 1; later passes may clear
+// the entries of earlier ones, so only the deepest pass's entry is sure to hold the mark.
+constexpr uint16_t kHorizonMark = 0x5a5a;
+
+// The deepest pass a search ran on a frozen node with 21 half-moves left: the highest odd i whose
+// entry i + 1 holds the mark; 0 when none does.
+int DeepestPass(bool (*search)(TChessboard&))
+{
+    TestPosition p(kWhiteFrozen, Searched(21));
+    uint16_t* entries = p.Data().m_ausPlyValue;
+    for (int i = 1; i <= 21; ++i)
+        entries[i] = 0;
+    entries[22] = kHorizonMark;
+    search(p.Node());
+    for (int i = 19; i >= 1; i -= 2)
+        if (entries[i + 1] == kHorizonMark)
+            return i;
+    return 0;
+}
+
+}  // namespace
+
+TEST(IsMateWithinPlies, SearchesTheDepthOfTheLargestOddLimitNotAbove)
+{
+    struct Case {
+        uint16_t plies;
+        int deepest;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 3}, {5, 5}, {17, 17}, {18, 17}, {19, 0}, {600, 0}};
+    for (const Case& c : cases) {
+        static uint16_t plies;
+        plies = c.plies;
+        EXPECT_EQ(DeepestPass([](TChessboard& n) { return IsMateWithinPlies(n, plies); }), c.deepest) << c.plies;
+    }
+}
+
+TEST(IsMateWithinPlies, TwoPliesDoNotFindAMateInTwo)
+{
+    // A mate in two moves (three half-moves), none in one.
+    constexpr const char* kMateInTwo = "Kf6 Rb1 kh8";
+    for (const auto& [plies, mate] : {std::pair{2, false}, std::pair{3, true}, std::pair{18, true}}) {
+        TestPosition p(kMateInTwo, Searched(9));
+        EXPECT_EQ(IsMateWithinPlies(p.Node(), static_cast<uint16_t>(plies)), mate) << plies;
+    }
+}
+
+TEST(LookForMateAtDepth9, SearchesOnlyItsDeepestDepth)
+{
+    EXPECT_EQ(DeepestPass(LookForMateAtDepth9), 9);
+    EXPECT_EQ(DeepestPass(LookForQuickerMateDepth9), 9);
+
+    // With fewer half-moves than the cap, the node's own count.
+    TestPosition p(kWhiteFrozen, Searched(5));
+    uint16_t* entries = p.Data().m_ausPlyValue;
+    entries[2] = entries[4] = entries[6] = 0;
+    entries[6] = kHorizonMark;
+    const Counters counters = Counters::Of(p.Data());
+    const TChessboard before = p.Node();
+    EXPECT_FALSE(LookForMateAtDepth9(p.Node()));
+    EXPECT_EQ(entries[6], kHorizonMark);
+    EXPECT_EQ(entries[2], 0);  // no pass at depth 1 or 3
+    EXPECT_EQ(entries[4], 0);
+    EXPECT_EQ(Counters::Of(p.Data()), counters);
+    ExpectSameNode(p.Node(), before);
+
+    // The family's member with the same cap runs every depth.
+    EXPECT_FALSE(LookForQuickerMateDepth9(p.Node()));
+    EXPECT_EQ(entries[2], kHorizonMark);
+    EXPECT_EQ(entries[4], kHorizonMark);
+}
+
+TEST(LookForMateAtDepth9, FindsTheMateAtItsDepth)
+{
+    TestPosition p(kMateInOne, Searched(9));
+    EXPECT_TRUE(LookForMateAtDepth9(p.Node()));
+}
