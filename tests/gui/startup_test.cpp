@@ -1,6 +1,8 @@
 #include "gui/startup.h"
 
 #include <QCheckBox>
+#include <QMenu>
+#include <QToolButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -106,8 +108,13 @@ TEST_F(StartProgramTest, EmptyFolderOpensNewDefaultFile)
 TEST_F(StartProgramTest, EveryControlHasAnObjectName)
 {
     MainWindow* window = Start();
+    // While the window is still small the menu bar may overflow: Qt then adds its own extension
+    // button (named by Qt) with an unnamed menu, which is not one of the program's controls.
+    const auto* extension = window->findChild<QToolButton*>("qt_menubar_ext_button");
+    const QMenu* overflow = extension ? extension->menu() : nullptr;
     for (const QWidget* widget : window->findChildren<QWidget*>())
-        EXPECT_FALSE(widget->objectName().isEmpty()) << widget->metaObject()->className();
+        if (widget != overflow)
+            EXPECT_FALSE(widget->objectName().isEmpty()) << widget->metaObject()->className();
 }
 
 TEST_F(StartProgramTest, StatusLineCountsTheProblemsOfTheArgument)
