@@ -112,9 +112,11 @@ TEST_F(StartProgramTest, EveryControlHasAnObjectName)
     // button (named by Qt) with an unnamed menu, which is not one of the program's controls.
     const auto* extension = window->findChild<QToolButton*>("qt_menubar_ext_button");
     const QMenu* overflow = extension ? extension->menu() : nullptr;
-    for (const QWidget* widget : window->findChildren<QWidget*>())
-        if (widget != overflow)
+    for (const QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget != overflow) {
             EXPECT_FALSE(widget->objectName().isEmpty()) << widget->metaObject()->className();
+        }
+    }
 }
 
 TEST_F(StartProgramTest, StatusLineCountsTheProblemsOfTheArgument)
