@@ -184,6 +184,7 @@ bool ApplyWhiteMoveFilters(TChessboard& node, TChessboard& child)
     on.bKingBandStrict = data.m_bKingBandStrict != 0;
     on.bFigures = data.m_bPromotedStrict != 0;
     on.bOfficerLoss = true;
+    on.bArrivalCaptureCounts = data.m_bInBlackReplyBuilder == 0;
     return WhiteMoveFilterVerdict(node, child, on) == 0;
 }
 

@@ -137,15 +137,14 @@ bool SweepingRookRefuses(TChessboard& node, TChessboard& child, bool probe)
 
 // Filter 1, the switch-off part: a rook sweep is over once an officer falls and the black king
 // can still run.
-void SwitchOffSweepingRook(TChessboard& node, TChessboard& child)
+void SwitchOffSweepingRook(TChessboard& node, TChessboard& child, bool arrivalCaptureCounts)
 {
     const Square to = child.lastMove.to;
     const PieceCode captured = node.squares[to];
     if (!IsBlackOfficer(captured))
         return;
-    const TThreadAnalysisData& data = *node.analysisData;
     const bool rankOk = RankOf(to) != 0 ||
-        (node.parent && (to != node.lastMove.to || (!data.m_bInBlackReplyBuilder && node.lastMove.Promotion() == 0)));
+        (node.parent && (to != node.lastMove.to || (arrivalCaptureCounts && node.lastMove.Promotion() == 0)));
     if (rankOk && BlackKingHasFlight(child, child.blackKingFile, child.blackKingRank) &&
         (KingDistance(to, child.BlackKingSquare()) > 1 || WhiteCovers(child, to)) && !BlackPieceReaches(child, to))
         child.heuristics &= ~SH_SWEEPINGWHITEROOK;
@@ -287,7 +286,7 @@ uint32_t WhiteMoveFilterVerdict(TChessboard& node, TChessboard& child, const TWh
     if ((set & SH_SWEEPINGWHITEROOK) && (BlackOfficers(child) > 0 || WhiteOfficers(child) == 0)) {
         if (SweepingRookRefuses(node, child, on.bProbe))
             return SH_SWEEPINGWHITEROOK;
-        SwitchOffSweepingRook(node, child);
+        SwitchOffSweepingRook(node, child, on.bArrivalCaptureCounts);
     }
     // 2. Black king surrounded.
     if ((set & SH_ASSERTBLACKKINGSURROUNDED) && !((set & SH_FINDFORCEDMATE) && on.bFfmCustom) &&
@@ -298,12 +297,12 @@ uint32_t WhiteMoveFilterVerdict(TChessboard& node, TChessboard& child, const TWh
     if ((set & band) == band && on.bKingBandStrict && BishopLeavesKingDiagonal(node, child))
         return SH_DONTLEAVEMAINDIAGONAL;
     // 4. Tracked and promoted figures, after a marked Black move.
-    if (!(node.lastMove.flags & MOVE_WHITE_MARK))
+    if (!node.parent || !(node.lastMove.flags & MOVE_WHITE_MARK))
         return 0;
     if (on.bFigures)
         if (const uint32_t pruned = FiguresRefuse(node, child, *node.analysisData))
             return pruned;
-    if (on.bOfficerLoss && (child.heuristics & SH_DONTLOSEANYFIGURES) && node.parent &&
+    if (on.bOfficerLoss && (child.heuristics & SH_DONTLOSEANYFIGURES) &&
         IsWhiteOfficer(node.parent->squares[node.lastMove.to]))
         child.stateFlags |= SF_OFFICERLOST;
     return 0;

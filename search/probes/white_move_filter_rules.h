@@ -14,6 +14,8 @@ struct TWhiteMoveFilterSwitches {
     bool bKingBandStrict = false;  // the main-diagonal filter runs
     bool bFigures = false;         // the tracked and promoted figures' rules run
     bool bOfficerLoss = false;     // a White officer lost to Black's marked move is noted in the child
+    // A capture on the square of Black's last move (on the first rank) may end the rook sweep.
+    bool bArrivalCaptureCounts = true;
 };
 
 // `node` is the White-to-move node, `child` the position after its move (Black to move). Answers
