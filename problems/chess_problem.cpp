@@ -1,6 +1,8 @@
 #include "problems/chess_problem.h"
 
 #include <algorithm>
+#include <cassert>
+#include <iterator>
 #include <stdexcept>
 
 #include "heuristics/heuristic_flags.h"
@@ -413,4 +415,15 @@ int32_t AnalyseWhiteMovesOnCopy(const TChessProblem& problem, TKeyFigureRecord* 
     } catch (...) {
         return 0;
     }
+}
+
+void TChessProblem::AddBoardPlyPair(const TChessboard& node, uint16_t halfMoves)
+{
+    // The set takes no lock: it is written only below a node at the search root.
+    assert(node.halfMovesLeft + 2 >= node.taskHalfMoves);
+    TBoardPly pair;
+    std::copy(std::begin(node.squares), std::end(node.squares), pair.first.begin());
+    pair.second = halfMoves;
+    // The pairs order by the 64 bytes as unsigned values, then by the half-moves.
+    m_setBoardPlies.insert(pair);
 }
