@@ -5,6 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "board/make_move.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/setup/task_start_position.h"
 #include "problems/program_options.h"
@@ -426,4 +427,19 @@ void TChessProblem::AddBoardPlyPair(const TChessboard& node, uint16_t halfMoves)
     pair.second = halfMoves;
     // The pairs order by the 64 bytes as unsigned values, then by the half-moves.
     m_setBoardPlies.insert(pair);
+}
+
+void TChessProblem::RememberZugzwangCandidate(TChessboard& node, const TMove& move, const TSquareList& squares)
+{
+    assert(node.halfMovesLeft >= 1 && node.halfMovesLeft < kNodeStackSize);
+    TChessboard& after = NextNodeSlot(node);
+    TMove made = move;
+    if (move.from != move.to && MakeWhiteMove(after, made) != kMoveMade)
+        return;
+    TRootMoveBoard entry{};
+    std::copy(std::begin(after.squares), std::end(after.squares), entry.squares.begin());
+    entry.blackPawns = squares;
+    if (!m_pRootMoveBoards)
+        m_pRootMoveBoards = std::make_unique<std::map<TMove, TRootMoveBoard, TMoveSetLess>>();
+    (*m_pRootMoveBoards)[move] = entry;
 }

@@ -165,6 +165,10 @@ public:
     // lock: only the analysis of a node at the search root calls it, for that node or a position
     // at most two half-moves below it.
     void AddBoardPlyPair(const TChessboard& node, uint16_t halfMoves);
+    // Keeps the position after the root move `move` of `node` (made on the next node slot; a
+    // null move keeps the position) with the zugzwang squares in m_pRootMoveBoards under the move.
+    // Nothing is kept when the move is refused.
+    void RememberZugzwangCandidate(TChessboard& node, const TMove& move, const TSquareList& squares);
     // Records the growth of the cost counter since `stamp` as the cost of the position under
     // (heuristic set, parameters key); nothing when it did not grow. A failed allocation drops
     // the record and is counted. The half-moves are not used. Defence-analysis thread only.
