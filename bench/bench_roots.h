@@ -6,6 +6,8 @@
 #include <string>
 
 #include "board/chessboard.h"
+#include "board/legal_filters.h"
+#include "board/movegen.h"
 #include "board/setup.h"
 #include "problems/chess_problem.h"
 #include "problems/fen.h"
@@ -27,4 +29,14 @@ inline void SetUpBenchRoot(TChessboard& root, TChessProblem& problem, const char
     root.heuristics = 0;
     root.heuristicsKey = 0;
     root.relaxationStage = 1;
+}
+
+// White's legal moves at `root`, piece by piece in square order; answers their number.
+inline uint8_t ListLegalWhiteMoves(TChessboard& root, TMove* moves)
+{
+    uint8_t count = 0;
+    for (int s = 0; s < 64; ++s)
+        if (IsWhitePiece(root.squares[s]))
+            count = static_cast<uint8_t>(count + GenerateWhitePieceMoves(root, static_cast<Square>(s), moves + count));
+    return FilterLegalWhiteMoves(root, moves, count);
 }

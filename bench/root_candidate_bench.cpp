@@ -9,8 +9,6 @@
 #include <memory>
 
 #include "bench/bench_roots.h"
-#include "board/legal_filters.h"
-#include "board/movegen.h"
 #include "heuristics/ordering/candidate_evaluation.h"
 #include "threads/thread_analysis_data.h"
 
@@ -33,11 +31,7 @@ struct TLongTaskRoot {
         SetUpBenchRoot(*root, *problem, t.placement, t.task, t.task);
         problem->m_regTemporary.SetHashTableSize(1u << 16, false);
         problem->m_regTemporary.SetCapacity(1u << 20);
-        for (int s = 0; s < 64; ++s)
-            if (IsWhitePiece(root->squares[s]))
-                count = static_cast<uint8_t>(
-                    count + GenerateWhitePieceMoves(*root, static_cast<Square>(s), moves.data() + count));
-        count = FilterLegalWhiteMoves(*root, moves.data(), count);
+        count = ListLegalWhiteMoves(*root, moves.data());
     }
 
     std::unique_ptr<TChessProblem> problem = std::make_unique<TChessProblem>();  // outlives the root

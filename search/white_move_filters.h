@@ -8,8 +8,6 @@
 #include "board/chessboard.h"
 #include "search/probes/white_move_filter_rules.h"
 
-struct TThreadAnalysisData;
-
 // Heuristics whose rules the screen applies; a caller whose gate set holds none of them skips it.
 constexpr uint32_t kFilteredHeuristics = 0x20808A6;
 
@@ -20,13 +18,6 @@ inline uint32_t ScreenWhiteMove(TChessboard& node, TChessboard& child, const TWh
 {
     return WhiteMoveFilterVerdict(node, child, on);
 }
-
-// The flags of the generic White node: the king-band pass marker, the figure-tracking setting
-// (which also governs the officer-lost mark) and the first reply-list marker.
-TWhiteMoveFilterSwitches GenericNodeScreenSwitches(const TThreadAnalysisData& data);
-// The flags of the root analyses: the band and promoted-figure strictness flags; the officer-lost
-// mark always runs, and a root analysis never runs inside a pre-analysis.
-TWhiteMoveFilterSwitches RootScreenSwitches(const TThreadAnalysisData& data);
 
 // The generic White node's screen with its gate: pass 1 and a child set holding a screened bit.
 uint32_t FilterWhiteMove(TChessboard& node, TChessboard& child);

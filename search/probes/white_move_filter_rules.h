@@ -18,6 +18,15 @@ struct TWhiteMoveFilterSwitches {
     bool bArrivalCaptureCounts = true;
 };
 
+struct TThreadAnalysisData;
+
+// The flags of the generic White node: the king-band pass marker, the figure-tracking setting
+// (which also governs the officer-lost mark) and the first reply-list marker.
+TWhiteMoveFilterSwitches GenericNodeScreenSwitches(const TThreadAnalysisData& data);
+// The flags of the root analyses: the band and promoted-figure strictness flags; the officer-lost
+// mark always runs, and a root analysis never runs inside a pre-analysis.
+TWhiteMoveFilterSwitches RootScreenSwitches(const TThreadAnalysisData& data);
+
 // `node` is the White-to-move node, `child` the position after its move (Black to move). Answers
 // 0 when the move passes, else the heuristic bit that prunes it. May remove SH_SWEEPINGWHITEROOK
 // from the child's set (its key left as it is) and set SF_OFFICERLOST in the child.

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <climits>
 
 #include "heuristics/ordering/candidate_evaluation.h"
 #include "problems/chess_problem.h"
@@ -28,23 +28,14 @@ struct NeutralVerdict {
     ~NeutralVerdict() { SetCandidateReplyVerdict(before); }
 };
 
-// The score-map key under which `move` was entered; INT32_MIN when it is absent.
-int32_t ScoreOf(const TRootScoreMaps& maps, const TMove& move)
+// The key under which `move` was entered in `groups`; INT32_MIN when it is absent.
+int32_t KeyOf(const TRootMoveTable& groups, const TMove& move)
 {
-    for (const auto& [score, list] : maps.score)
+    for (const auto& [key, list] : groups)
         for (const TMove& m : list)
             if (m.from == move.from && m.to == move.to)
-                return score;
+                return key;
     return INT32_MIN;
-}
-
-bool HasAnswers(const TRootScoreMaps& maps, const TMove& move)
-{
-    for (const auto& [n, list] : maps.answers)
-        for (const TMove& m : list)
-            if (m.from == move.from && m.to == move.to)
-                return true;
-    return false;
 }
 
 // Keeps the black king's eight flights so that every reply escapes.
@@ -110,12 +101,12 @@ TEST(ScoreRootCandidates, IllegalMoveKeepsMinusOne)
     TMove moves[] = {MoveFromText("e1d1"), MoveFromText("a2a3")};
     TRootScoreMaps maps;
     ScoreRootCandidates(p.Node(), moves, 2, Inputs(), maps);
-    EXPECT_EQ(ScoreOf(maps, moves[0]), -1);
+    EXPECT_EQ(KeyOf(maps.score, moves[0]), -1);
     EXPECT_EQ(maps.checkLevel.count(moves[0]), 0u);
-    EXPECT_FALSE(HasAnswers(maps, moves[0]));
-    EXPECT_GT(ScoreOf(maps, moves[1]), 1);
+    EXPECT_EQ(KeyOf(maps.answers, moves[0]), INT32_MIN);
+    EXPECT_GT(KeyOf(maps.score, moves[1]), 1);
     EXPECT_EQ(maps.checkLevel.count(moves[1]), 1u);
-    EXPECT_TRUE(HasAnswers(maps, moves[1]));
+    EXPECT_NE(KeyOf(maps.answers, moves[1]), INT32_MIN);
 }
 
 // A positive sort indication sets n to 0 without the few-answers mark; a negative one leaves the
@@ -135,7 +126,7 @@ TEST(ScoreRootCandidates, SortIndicationSetsTheCountToZero)
         TMove moves[] = {MoveFromText("a2a3")};
         TRootScoreMaps maps;
         ScoreRootCandidates(p.Node(), moves, 1, in, maps);
-        EXPECT_EQ(ScoreOf(maps, moves[0]) == 0, negation == 0);
+        EXPECT_EQ(KeyOf(maps.score, moves[0]) == 0, negation == 0);
         EXPECT_EQ(moves[0].flags & kMoveMarkFewAnswers, 0);
     }
 }
@@ -163,7 +154,7 @@ TEST(ScoreRootCandidates, RookLineSquaresAdjustTheCount)
             TMove moves[] = {MoveFromText("a1a2")};
             TRootScoreMaps maps;
             ScoreRootCandidates(p.Node(), moves, 1, Inputs(), maps);
-            scores[pieces ? 1 : 0] = ScoreOf(maps, moves[0]);
+            scores[pieces ? 1 : 0] = KeyOf(maps.score, moves[0]);
         }
         EXPECT_GT(scores[0], 2);
         EXPECT_EQ(scores[1] - scores[0], c.change);
