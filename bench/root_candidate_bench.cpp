@@ -20,8 +20,8 @@ struct TLongTask {
 };
 
 constexpr std::array<TLongTask, 3> kLongTasks = {{
-    {"8/8/8/8/8/5K2/6Q1/7k", 21},  // Kf3 Qg2 kh1
-    {"8/8/8/8/8/6K1/8/5R1k", 23},  // Kg3 Rf1 kh1
+    {"7k/8/5K2/8/8/8/6Q1/8", 21},  // Kf6 Qg2 kh8
+    {"8/8/8/8/8/6K1/5R2/7k", 23},  // Kg3 Rf2 kh1
     {"7k/5K2/8/8/8/8/8/6R1", 25},  // Kf7 Rg1 kh8
 }};
 

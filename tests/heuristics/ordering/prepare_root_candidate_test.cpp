@@ -111,4 +111,15 @@ TEST(PrepareRootCandidate, QuickCallWithTwoEscapesRunsAgain)
     EXPECT_EQ(fullQuestions, 2);
 }
 
+// At the root of a task of 21 half-moves a quiet candidate with few replies gets the deep probe:
+// the thread's root probe depth reads 9 while no escape has lowered it.
+TEST(PrepareRootCandidate, LongTaskSetsTheDeepProbe)
+{
+    const CountedVerdicts verdicts;
+    TestPosition p("Kf7 Rg1 kh8", Task(21));
+    CandidateRecord record = RecordFor("g1g2");
+    EXPECT_EQ(PrepareRootCandidate(p.Node(), record, false), 0);
+    EXPECT_EQ(p.Data().m_usQuickerMateMoveCap, 9);
+}
+
 }  // namespace
