@@ -7,6 +7,8 @@
 #include <string>
 
 #include "board/chessboard.h"
+#include "board/legal_filters.h"
+#include "board/movegen.h"
 #include "board/setup.h"
 #include "problems/chess_problem.h"
 #include "problems/fen.h"
@@ -49,3 +51,13 @@ struct TRegisterBenchRoot {
     std::unique_ptr<TChessProblem> problem = std::make_unique<TChessProblem>();  // outlives the root
     TOwnedChessboard root;
 };
+
+// White's legal moves at `root`, piece by piece in square order; answers their number.
+inline uint8_t ListLegalWhiteMoves(TChessboard& root, TMove* moves)
+{
+    uint8_t count = 0;
+    for (int s = 0; s < 64; ++s)
+        if (IsWhitePiece(root.squares[s]))
+            count = static_cast<uint8_t>(count + GenerateWhitePieceMoves(root, static_cast<Square>(s), moves + count));
+    return FilterLegalWhiteMoves(root, moves, count);
+}

@@ -13,6 +13,7 @@
 #include <new>
 
 #include "bench/allocation_count.h"
+#include "bench/bench_roots.h"
 #include "board/chessboard.h"
 #include "board/legal_filters.h"
 #include "board/movegen.h"
@@ -101,11 +102,7 @@ struct TBenchRoot {
         root->heuristics = 0;
         root->heuristicsKey = 0;
         root->relaxationStage = 1;
-        for (int s = 0; s < 64; ++s)
-            if (IsWhitePiece(root->squares[s]))
-                count = static_cast<uint8_t>(
-                    count + GenerateWhitePieceMoves(*root, static_cast<Square>(s), moves.data() + count));
-        count = FilterLegalWhiteMoves(*root, moves.data(), count);
+        count = ListLegalWhiteMoves(*root, moves.data());
     }
     void ClearRegister()
     {

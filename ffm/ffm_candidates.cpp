@@ -101,5 +101,5 @@ uint8_t AddQueenAndCheckerCapturesFind(TChessboard& /*node*/, uint8_t count, TMo
 // stand-in: #94 the bounded FindForcedMate search is not built yet; it finds no mate.
 bool FfmSearchForMoveLimit(TChessboard& /*node*/, int16_t /*budget*/) { return false; }
 
-// stand-in: #82 see the header.
+// stand-in: #96 see the header.
 bool FfmSearchForCandidates(TChessboard& /*node*/, uint16_t /*budget*/) { return false; }

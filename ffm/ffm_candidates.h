@@ -48,6 +48,6 @@ uint8_t AddQueenAndCheckerCapturesFind(TChessboard& node, uint8_t count, TMove* 
 // The FindForcedMate node search within `budget` White moves, with the thread's type; true when
 // it finds the mate.
 bool FfmSearchForMoveLimit(TChessboard& node, int16_t budget);
-// stand-in: #82 the FindForcedMate search of a candidate evaluation over `budget` White moves
+// stand-in: #96 the FindForcedMate search of a candidate evaluation over `budget` White moves
 // (checks and exceptions); it finds no mate.
 bool FfmSearchForCandidates(TChessboard& node, uint16_t budget);

@@ -1,8 +1,11 @@
 #include "problems/chess_problem.h"
 
 #include <algorithm>
+#include <cassert>
+#include <iterator>
 #include <stdexcept>
 
+#include "board/make_move.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/setup/task_start_position.h"
 #include "problems/program_options.h"
@@ -416,4 +419,30 @@ int32_t AnalyseWhiteMovesOnCopy(const TChessProblem& problem, TKeyFigureRecord* 
     } catch (...) {
         return 0;
     }
+}
+
+void TChessProblem::AddBoardPlyPair(const TChessboard& node, uint16_t halfMoves)
+{
+    // The set takes no lock: it is written only below a node at the search root.
+    assert(node.halfMovesLeft + 2 >= node.taskHalfMoves);
+    TBoardPly pair;
+    std::copy(std::begin(node.squares), std::end(node.squares), pair.first.begin());
+    pair.second = halfMoves;
+    // The pairs order by the 64 bytes as unsigned values, then by the half-moves.
+    m_setBoardPlies.insert(pair);
+}
+
+void TChessProblem::RememberZugzwangCandidate(TChessboard& node, const TMove& move, const TSquareList& squares)
+{
+    assert(node.halfMovesLeft >= 1 && node.halfMovesLeft < kNodeStackSize);
+    TChessboard& after = NextNodeSlot(node);
+    TMove made = move;
+    if (move.from != move.to && MakeWhiteMove(after, made) != kMoveMade)
+        return;
+    TRootMoveBoard entry{};
+    std::copy(std::begin(after.squares), std::end(after.squares), entry.squares.begin());
+    entry.blackPawns = squares;
+    if (!m_pRootMoveBoards)
+        m_pRootMoveBoards = std::make_unique<std::map<TMove, TRootMoveBoard, TMoveSetLess>>();
+    (*m_pRootMoveBoards)[move] = entry;
 }

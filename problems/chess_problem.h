@@ -172,9 +172,14 @@ public:
     TRootChessboard* GetRootBoard() const;
     void ClearSolutions() { m_vecSolutions.Clear(); }
     void ClearSubproblemCosts() { m_mapSubproblemCosts.clear(); }
-    // stand-in: #82 keeps the position with a half-move count in m_setBoardPlies (no lock; callers
-    // call it only at the search root); nothing is kept.
-    void AddBoardPlyPair(const TChessboard& /*node*/, uint16_t /*halfMoves*/) {}
+    // Keeps the node's position with `halfMoves` in m_setBoardPlies unless the pair is there. No
+    // lock: only the analysis of a node at the search root calls it, for that node or a position
+    // at most two half-moves below it.
+    void AddBoardPlyPair(const TChessboard& node, uint16_t halfMoves);
+    // Keeps the position after the root move `move` of `node` (made on the next node slot; a
+    // null move keeps the position) with the zugzwang squares in m_pRootMoveBoards under the move.
+    // Nothing is kept when the move is refused.
+    void RememberZugzwangCandidate(TChessboard& node, const TMove& move, const TSquareList& squares);
     // Records the growth of the cost counter since `stamp` as the cost of the position under
     // (heuristic set, parameters key); nothing when it did not grow. A failed allocation drops
     // the record and is counted. The half-moves are not used. Defence-analysis thread only.

@@ -220,6 +220,37 @@ bool SortIndicationMatch(const TSortIndication& entry, const TMove& move, const 
     return checkLevel >= entry.checks && (entry.promotion == 0 || entry.promotion == move.Promotion());
 }
 
-// stand-in: #82 the walk over the earlier moves of the line is not built yet; a conditional entry
-// never applies.
-bool SortIndicationConditionsHold(const TSortIndicationMap&, int16_t, const TChessboard&) { return false; }
+namespace {
+
+// Some entry of `entries` matches the White move that led to `after`; the sign is not read.
+bool AnyEntryMatches(const std::vector<TSortIndication>& entries, const TChessboard& after)
+{
+    for (const TSortIndication& e : entries)
+        if (SortIndicationMatch(e, after.lastMove, *after.parent, CheckLevelOf(after)))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool SortIndicationConditionsHold(const TSortIndicationMap& map, int16_t moveNumber, const TChessboard& child)
+{
+    const auto any = map.find(0);
+    const TChessboard* played = &child;
+    int16_t at = moveNumber;
+    // Numbers below moveNumber, largest first, down to 1.
+    for (auto it = map.lower_bound(moveNumber); it != map.begin();) {
+        --it;
+        const int16_t j = it->first;
+        if (j <= 0)
+            break;
+        // Back one full move per move number: the position after White's move j.
+        for (; at > j && played; --at)
+            played = played->parent ? played->parent->parent : nullptr;
+        if (!played || !played->parent)
+            return false;
+        if (!AnyEntryMatches(it->second, *played) && (any == map.end() || !AnyEntryMatches(any->second, *played)))
+            return false;
+    }
+    return true;
+}

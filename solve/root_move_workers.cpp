@@ -260,9 +260,11 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
             // 8. The screen, then Black's replies.
             bool refused = false;
             if ((node.heuristics & kRootScreenedHeuristics) && node.relaxationStage == 1)
-                if (const uint32_t pruned = FilterWhiteMove(node, child)) {
-                    if constexpr (Logged)
+                if (const uint32_t pruned = ScreenWhiteMove(node, child, RootScreenSwitches(data))) {
+                    if constexpr (Logged) {
                         data.m_uiResponsibleHeuristic = pruned;
+                        LogResult(child, kNodeUndecided);
+                    }
                     refused = true;
                 }
             if (!refused && (child.heuristics & SH_SEASNAKE)) {

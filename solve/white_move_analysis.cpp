@@ -506,7 +506,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
                     return QuickTestMates(child) ? TMoveOutcome::Mates : TMoveOutcome::Analysed;
                 // 6. Screen, then Black's replies.
                 if (pass == 1 && (node.heuristics & kRootScreenedHeuristics))
-                    if (const uint32_t pruned = FilterWhiteMove(node, child)) {
+                    if (const uint32_t pruned = ScreenWhiteMove(node, child, RootScreenSwitches(data))) {
                         if constexpr (Logged) {
                             data.m_uiResponsibleHeuristic = pruned;
                             LogResult(child, kNodeUndecided);

@@ -315,7 +315,7 @@ void RecordMatedReply(TCandidateWork& w, TCandidateAnalysis& record, TChessboard
     const TChessboard& n = *w.node;
     if (reply.to == w.move.to && KingDistance(reply.to, BlackKing(n)) > 1)
         ++record.m_ucFarCapturesOfMoved;
-    if (w.sweeping) {
+    if (Use != CandidateUse::Root && w.sweeping) {
         const TMove mate = r.analysisData->m_RecordedMove;
         if (RankOf(mate.from) == 0 && r.squares[mate.from] == WHITE_ROOK && RankOf(mate.from) != r.blackKingRank &&
             FileOf(mate.from) != r.blackKingFile && RankOf(mate.to) != 0 && r.squares[mate.to] == 0)
@@ -349,31 +349,37 @@ void RecordEscapingReply(TCandidateWork& w, TCandidateAnalysis& record, TChessbo
     TChessboard& c = *w.child;
     TThreadAnalysisData& data = *n.analysisData;
     const Square to = reply.to, from = reply.from;
+    // The root candidates keep only the counts of the root pre-analysis.
+    constexpr bool ordering = Use != CandidateUse::Root;
     // 1, 2.
     w.allMated = false;
     w.lastEscapeIndex = index;
     if (to == w.move.to) {
         w.noRecapture = false;
-        ++record.m_ucEscapingCapturesOfMoved;
+        if (ordering)
+            ++record.m_ucEscapingCapturesOfMoved;
         if (KingDistance(to, BlackKing(n)) > 1)
             ++record.m_ucFarCapturesOfMoved;
     }
     // 3.
     if (reply.Promotion() != 0) {
         ++record.m_ucEscapingPromotions;
-        if (!IsSquareAttackedByWhite(r, FileOf(to), RankOf(to)) || IsSquareAttackedByBlack(r, FileOf(to), RankOf(to)))
+        if (ordering &&
+            (!IsSquareAttackedByWhite(r, FileOf(to), RankOf(to)) || IsSquareAttackedByBlack(r, FileOf(to), RankOf(to))))
             ++record.m_ucSafePromotions;
     }
     // 4.
     if (w.escaped < 2)
         w.escapeIndexes[w.escaped] = static_cast<uint8_t>(index);
     ++w.escaped;
-    record.m_LastEscape = reply;
-    // 5.
-    const int16_t pressure = ScoreWhitePressureOnBlackKing(r);
-    record.m_shLeastPressure = std::min(record.m_shLeastPressure, pressure);
-    if (to == w.move.to)
-        record.m_shLeastPressureAfterCapture = std::min(record.m_shLeastPressureAfterCapture, pressure);
+    if (ordering) {
+        record.m_LastEscape = reply;
+        // 5.
+        const int16_t pressure = ScoreWhitePressureOnBlackKing(r);
+        record.m_shLeastPressure = std::min(record.m_shLeastPressure, pressure);
+        if (to == w.move.to)
+            record.m_shLeastPressureAfterCapture = std::min(record.m_shLeastPressureAfterCapture, pressure);
+    }
     // 6.
     if (w.depth == kDeepProbeDepth) {
         if (IsBlackPawnStuck(r, to, 1)) {
@@ -387,13 +393,14 @@ void RecordEscapingReply(TCandidateWork& w, TCandidateAnalysis& record, TChessbo
     const PieceCode piece = r.squares[to];
     if (IsBlackPawnCode(piece)) {
         ++record.m_ucEscapingPawnReplies;
-        if ((n.heuristics & SH_DONTLETFIGUREUNBLOCK) && DoesBlockedFigureAttackSquare(n, from))
+        if (ordering && (n.heuristics & SH_DONTLETFIGUREUNBLOCK) && DoesBlockedFigureAttackSquare(n, from))
             ++record.m_ucPawnRepliesFreeingFigure;
     } else if (piece == BLACK_KING) {
-        ++record.m_ucEscapingKingReplies;
+        if (ordering)
+            ++record.m_ucEscapingKingReplies;
         if (IsEdgeSquare(to) && !IsCornerSquare(from))
             ++record.m_ucKingRepliesToEdge;
-    } else {
+    } else if (ordering) {
         if ((n.heuristics & SH_SWEEPINGWHITEROOK) && RankOf(to) == 0 && !IsBlackPawnCode(n.squares[from]) &&
             FirstRankRookWins(r, to))
             ++record.m_ucFirstRankRookWins;
@@ -405,6 +412,8 @@ void RecordEscapingReply(TCandidateWork& w, TCandidateAnalysis& record, TChessbo
                 ++record.m_ucRiskCount;
         }
     }
+    if (!ordering)
+        return;
     // 8.
     if (n.heuristics & SH_DONTLETFIGUREUNBLOCK) {
         for (int k = 0; k < 8; ++k) {
@@ -468,22 +477,27 @@ void RecordEscapingReply(TCandidateWork& w, TCandidateAnalysis& record, TChessbo
 }
 
 // Takes back an escape that the FindForcedMate search turned into a mate (the n = 2 analysis).
+template <CandidateUse Use>
 void TakeBackEscape(TCandidateWork& w, TCandidateAnalysis& record, const TMove& reply, const TMove& other,
     uint16_t escapedBefore)
 {
+    constexpr bool ordering = Use != CandidateUse::Root;
     const TChessboard& n = *w.node;
     const TChessboard& c = *w.child;
     --w.escaped;
-    if (escapedBefore == 2 && reply.Equals(record.m_LastEscape))
-        record.m_LastEscape = other;
-    --record.m_ucOfficerCaptures;
+    if (ordering) {
+        if (escapedBefore == 2 && reply.Equals(record.m_LastEscape))
+            record.m_LastEscape = other;
+        --record.m_ucOfficerCaptures;
+    }
     const PieceCode piece = c.squares[reply.from];
     if (IsBlackPawnCode(piece)) {
         --record.m_ucEscapingPawnReplies;
-        if ((n.heuristics & SH_DONTLETFIGUREUNBLOCK) && DoesBlockedFigureAttackSquare(n, reply.from))
+        if (ordering && (n.heuristics & SH_DONTLETFIGUREUNBLOCK) && DoesBlockedFigureAttackSquare(n, reply.from))
             --record.m_ucPawnRepliesFreeingFigure;
     } else if (piece == BLACK_KING) {
-        --record.m_ucEscapingKingReplies;
+        if (ordering)
+            --record.m_ucEscapingKingReplies;
         if (IsEdgeSquare(reply.to) && !IsCornerSquare(reply.from))
             --record.m_ucKingRepliesToEdge;
     }
@@ -629,7 +643,10 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
     assert(node.halfMovesLeft < kNodeStackSize);
     TThreadAnalysisData& data = *node.analysisData;
     TChessProblem* problem = node.problem;
-    if (problem)
+    // The root candidates fill only the figures of the root pre-analysis; the rest stays zero.
+    constexpr bool ordering = Use != CandidateUse::Root;
+    const bool atRoot = node.halfMovesLeft == node.taskHalfMoves;
+    if (ordering && problem)
         problem->m_ullCandidateEvaluations.fetch_add(1, std::memory_order_relaxed);
     const TMove move = record.m_Move;
 
@@ -669,15 +686,17 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
     }
     // 6. Repetition of the candidate.
     if (problem && problem->m_bQuickModeOff.load(std::memory_order_relaxed) != 0 && RepeatsEarlierPosition(child)) {
-        record.m_bRepetition = 1;
+        if (ordering)
+            record.m_bRepetition = 1;
         return kCandidateRepeats;
     }
     // 7. Move features.
     bool promotionThreat = false;
     if (child.squares[move.to] == WHITE_PAWN) {
         record.m_bLosesMaterial = FindEnPriseLoneWhiteHeavyPiece(child) != 0 ? 1 : 0;
+        // The root asks about the child, where White is never in check.
         if (move.to >= 48)
-            promotionThreat = HasPromotionThreat(node, child);
+            promotionThreat = HasPromotionThreat(ordering ? node : child, child);
     } else {
         AssessCandidateMoveRisk(node, record, move, child);
     }
@@ -688,17 +707,20 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
     // 9. Black's replies.
     TMove replies[kMaxMoves];
     int count = ListBlackReplies(child, replies);
-    if (node.halfMovesLeft == node.taskHalfMoves || child.halfMovesLeft == 0)
+    if (atRoot || (ordering && child.halfMovesLeft == 0))
         count = FilterLegalBlackMoves(child, replies, static_cast<uint8_t>(count));
 
     // 10. Probe depth.
     w.depth = ChooseProbeDepth(node, child, move, quick != 0, promotionThreat, w.lastMoveCaptured, count,
-        kOrderingProbeRules);
+        ordering ? kOrderingProbeRules : kRootCandidateProbeRules);
 
     // 11. The reply loop.
-    record.m_bUnstoppablePromotion = 1;
+    if (ordering)
+        record.m_bUnstoppablePromotion = 1;
     if (child.halfMovesLeft == 0) {
         // No reply can be made below the child: every legal one escapes.
+        if (!ordering)
+            return static_cast<uint16_t>(count);
         record.m_ucLegalReplies = static_cast<uint8_t>(count);
         if (count == 0) {
             if (IsCheckCode(child.blackKingCheck))
@@ -716,17 +738,21 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
         const uint8_t answer = MakeReplyOnCopy(child, reply, rp);
         TChessboard& r = *rp;
         if (answer == kMoveRefuted) {
-            record.m_bRefuted = 1;
-            record.m_bUnstoppablePromotion = 0;
-            ++record.m_ucLegalReplies;
+            if (ordering) {
+                record.m_bRefuted = 1;
+                record.m_bUnstoppablePromotion = 0;
+                ++record.m_ucLegalReplies;
+            }
             return kCandidateRefutedBase + w.escaped;
         }
         if (answer == kMoveRefused)
             continue;
-        ++record.m_ucLegalReplies;
         // 2.
-        if (record.m_bUnstoppablePromotion && (reply.to == move.to || !CanWhitePawnPromoteSafely(r)))
-            record.m_bUnstoppablePromotion = 0;
+        if (ordering) {
+            ++record.m_ucLegalReplies;
+            if (record.m_bUnstoppablePromotion && (reply.to == move.to || !CanWhitePawnPromoteSafely(r)))
+                record.m_bUnstoppablePromotion = 0;
+        }
         // 3. The global register.
         if ((r.stateFlags & SF_GLOBALREGISTER) && !(problem && problem->m_bDefenceAnalysis) &&
             AreCastlingAndEnPassantImpossible(r)) {
@@ -736,7 +762,8 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
                 const SubregisterUse use(manager, reg);
                 const int16_t v = static_cast<int16_t>(reg->IsMateByIndex(r));
                 if (v == 0 || v > static_cast<int>(node.halfMovesLeft)) {
-                    record.m_bRefuted = 1;
+                    if (ordering)
+                        record.m_bRefuted = 1;
                     return kCandidateRefutedBase + w.escaped;
                 }
                 if (v != -1)
@@ -749,17 +776,20 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
         const bool condemned = RepeatsEarlierPosition(r) ||
             (node.relaxationStage <= 1 && g_ReplyVerdict.load(std::memory_order_relaxed)(r, nullptr) > 0);
         if (condemned) {
-            record.m_bReplyCondemned = 1;
-            record.m_bCheckingPieceReply = 1;
-            record.m_bCheckingReply = 1;
-            ++record.m_ucRiskCount;
-            ++record.m_shCondemnedReplies;
+            if (ordering) {
+                record.m_bReplyCondemned = 1;
+                record.m_bCheckingPieceReply = 1;
+                record.m_bCheckingReply = 1;
+                ++record.m_ucRiskCount;
+                ++record.m_shCondemnedReplies;
+            }
             return kCandidateCondemnedBase + w.escaped;
         }
         // 8. The temporary register.
         bool mated = false;
         bool decided = false;
-        if (problem && node.taskHalfMoves >= kRegisterRoot &&
+        // The root candidates ask it only in a later-position analysis.
+        if (problem && (ordering || problem->m_bWhiteAnalysis != 0) && node.taskHalfMoves >= kRegisterRoot &&
             (r.halfMovesLeft >= 3 || (data.m_ucQuickerMateNesting != 0 && data.m_ashQuickerMateBounds[1] > 0)) &&
             MayUseOwnTable(r) &&
             problem->m_regTemporary.Lookup(r.halfMovesLeft, r.squares, r.heuristics, r.heuristicsKey) ==
@@ -836,31 +866,35 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
             }
             w.noRecapture = false;
         }
-        TChessboard* r = nullptr;
-        // 2. Single defences.
-        if (Use == CandidateUse::Preliminary && collectSingleDefences && MakeReplyOnCopy(child, r1, r) == kMoveMade) {
-            if (!record.m_pSingleDefences)
-                record.m_pSingleDefences = std::make_unique<TSingleDefenceList>();
-            CollectSingleDefencePositions(*r, *record.m_pSingleDefences, quick);
-        }
-        // 3. Root candidates.
-        if (problem && node.halfMovesLeft + 2 == node.taskHalfMoves && !problem->m_setCandidatePositions.empty() &&
-            MakeReplyOnCopy(child, r1, r) != kMoveRefused) {
-            TBoardSquares key;
-            std::memcpy(key.data(), r->squares, 64);
-            if (FindBoardKey(problem->m_setCandidatePositions, key) != problem->m_setCandidatePositions.end())
-                rootPosition = true;
-        }
-        // 4. Unblocking.
-        if (node.squares[move.to] == 0) {
-            const uint8_t a = MakeReplyOnCopy(child, r1, r);
-            record.m_bUnblocking = a == kMoveRefuted ? 1 : (a == kMoveMade && HasLastWhiteMoveUnblockedBlackPawn(*r));
+        // 2 to 4 are the ordering's.
+        if (ordering) {
+            TChessboard* r = nullptr;
+            // 2. Single defences.
+            if (Use == CandidateUse::Preliminary && collectSingleDefences && MakeReplyOnCopy(child, r1, r) == kMoveMade) {
+                if (!record.m_pSingleDefences)
+                    record.m_pSingleDefences = std::make_unique<TSingleDefenceList>();
+                CollectSingleDefencePositions(*r, *record.m_pSingleDefences, quick);
+            }
+            // 3. Root candidates.
+            if (problem && node.halfMovesLeft + 2 == node.taskHalfMoves && !problem->m_setCandidatePositions.empty() &&
+                MakeReplyOnCopy(child, r1, r) != kMoveRefused) {
+                TBoardSquares key;
+                std::memcpy(key.data(), r->squares, 64);
+                if (FindBoardKey(problem->m_setCandidatePositions, key) != problem->m_setCandidatePositions.end())
+                    rootPosition = true;
+            }
+            // 4. Unblocking.
+            if (node.squares[move.to] == 0) {
+                const uint8_t a = MakeReplyOnCopy(child, r1, r);
+                record.m_bUnblocking = a == kMoveRefuted ? 1 : (a == kMoveMade && HasLastWhiteMoveUnblockedBlackPawn(*r));
+            }
         }
     } else if (w.escaped == 2) {
         if (quick) {
             // The full evaluation of the same move; the caller's fields go with it.
             record.ResetKeepingCallerFields();
-            return EvaluateCandidate<Probes, CandidateUse::Preliminary>(node, record, 0, listPinned,
+            constexpr CandidateUse again = ordering ? CandidateUse::Preliminary : CandidateUse::Root;
+            return EvaluateCandidate<Probes, again>(node, record, 0, listPinned,
                 Use == CandidateUse::ForSort ? 0 : collectSingleDefences, whiteWasInCheck);
         }
         const int men = node.whiteQueenCount + node.blackQueenCount + node.whiteRookCount + node.blackRookCount +
@@ -896,10 +930,10 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
                                 assert(node.halfMovesLeft == node.taskHalfMoves);
                                 problem->AddBoardPlyPair(*r, kept);
                             }
-                            TakeBackEscape(w, record, rj, j == 0 ? r2 : r1, w.escaped);
+                            TakeBackEscape<Use>(w, record, rj, j == 0 ? r2 : r1, w.escaped);
                         }
                     }
-                } else if (r1.from == bk && r2.from == bk && !(node.heuristics & SH_DONTLETFIGUREUNBLOCK)) {
+                } else if (ordering && r1.from == bk && r2.from == bk && !(node.heuristics & SH_DONTLETFIGUREUNBLOCK)) {
                     const uint8_t b1 = FindBlockedBlackFiguresAfterBlackMove(child, r1);
                     const uint8_t b2 = FindBlockedBlackFiguresAfterBlackMove(child, r2);
                     if (b1 != 0 || b2 != 0) {
@@ -915,11 +949,12 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
     }
 
     // The tail. 1.
-    if (record.m_bLosesMaterial && w.noRecapture && FindEnPriseLoneWhiteHeavyPiece(child) <= 1)
+    // The root keeps the mark while a lone heavy piece stands en prise at all.
+    if (record.m_bLosesMaterial && w.noRecapture && FindEnPriseLoneWhiteHeavyPiece(child) <= (ordering ? 1 : 0))
         record.m_bLosesMaterial = 0;
     // 2.
     if (w.allMated) {
-        if (record.m_ucLegalReplies == 0 && IsCheckCode(child.blackKingCheck))
+        if (ordering && record.m_ucLegalReplies == 0 && IsCheckCode(child.blackKingCheck))
             record.m_bMates = 1;
         return 0;
     }
@@ -964,3 +999,5 @@ template uint16_t EvaluateCandidate<CandidateProbes::Register, CandidateUse::For
     uint8_t, uint8_t, uint8_t, uint8_t);
 template uint16_t EvaluateCandidate<CandidateProbes::NoRegister, CandidateUse::ForSort>(TChessboard&,
     TCandidateAnalysis&, uint8_t, uint8_t, uint8_t, uint8_t);
+template uint16_t EvaluateCandidate<CandidateProbes::Register, CandidateUse::Root>(TChessboard&, TCandidateAnalysis&,
+    uint8_t, uint8_t, uint8_t, uint8_t);

@@ -98,6 +98,7 @@ enum class CandidateProbes : uint8_t {
 enum class CandidateUse : uint8_t {
     Preliminary,  // the answer
     ForSort,      // the risk count, raised for every qualifying escape
+    Root,         // PrepareRootCandidate: only the figures of the root pre-analysis
 };
 
 // The one body. `node` is only read, apart from its black king that the deep probe lifts for one
@@ -129,6 +130,23 @@ inline uint16_t EvaluateWhiteCandidateNoRegisterForSort(TChessboard& node, TCand
 {
     return EvaluateCandidate<CandidateProbes::NoRegister, CandidateUse::ForSort>(node, record, quick, listPinned,
         collectSingleDefences, whiteWasInCheck);
+}
+
+// The record of a root candidate is the same record: root preparation fills the fields it shares
+// with the ordering (child, checks, material, risk mark, escaping promotions and pawn moves, king
+// moves to the edge, far captures of the moved piece, zugzwang flag and squares in m_bBlockade and
+// m_BlockadeSquares, register mate) and leaves every other field zero.
+using CandidateRecord = TCandidateAnalysis;
+
+// Preliminary analysis of the White candidate in `record` (cleared by the caller, move set) at
+// the White-to-move `node` for the root pre-analysis: -1 illegal, 127 a repetition, 96 + n a
+// reply refutes at once, 48 + n a reply repeats or is condemned, else the number of Black replies
+// that escape the short mate probe. `quick` asks for shallow probes; a quick call that leaves two
+// escapes is run again without it.
+inline int16_t PrepareRootCandidate(TChessboard& node, CandidateRecord& record, bool quick)
+{
+    return static_cast<int16_t>(
+        EvaluateCandidate<CandidateProbes::Register, CandidateUse::Root>(node, record, quick ? 1 : 0, 0, 0, 0));
 }
 
 // The verdict asked of each reply node (GetMoveHeuristicVerdict unless replaced); answers the

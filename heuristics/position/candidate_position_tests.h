@@ -18,7 +18,10 @@ struct TCandidateAnalysis;
 // The black figure on `square` is blocked by its neighbours (IsBlackBishopBlocked and its kin),
 // with `deep` forgiving open neighbours when the figure is hemmed in; false for other pieces.
 bool IsBlackFigureBlocked(TChessboard& node, Square square, uint8_t kingCounts, uint8_t deep);
-// stand-in: #82 white rooks and queens bearing on the lines around the black king; none (0).
+// The white rooks and queens that bear on the lines around the black king: a rook whose file
+// (or rank) is at most one from the king's and that is near on the other line or has a clear run
+// to the line next to the king; a queen within two squares, or whose walk towards the king
+// reaches a square next to it over empty squares.
 uint8_t CountHeavyPiecesOnBlackKingLines(const TChessboard& node);
 // The node's set holds a king-band heuristic (SH_DONTLETKINGOUTOFBAND or its _TWO form, with
 // `surrounded` also SH_ASSERTBLACKKINGSURROUNDED).

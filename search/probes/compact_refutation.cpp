@@ -178,12 +178,9 @@ uint8_t CompactAnswerFromGlobalRegister(const TGlobalRegister& reg, const TChess
 bool ApplyWhiteMoveFilters(TChessboard& node, TChessboard& child)
 {
     const TThreadAnalysisData& data = *node.analysisData;
-    TWhiteMoveFilterSwitches on;
-    on.bProbe = data.m_ucQuickerMateNesting != 0;
-    on.bFfmCustom = data.m_bFfmCustom != 0;
-    on.bKingBandStrict = data.m_bKingBandStrict != 0;
-    on.bFigures = data.m_bPromotedStrict != 0;
-    on.bOfficerLoss = true;
+    // The root analyses' flags, with the reply-list marker for a capture on the arrival square.
+    TWhiteMoveFilterSwitches on = RootScreenSwitches(data);
+    on.bArrivalCaptureCounts = data.m_bInBlackReplyBuilder == 0;
     return WhiteMoveFilterVerdict(node, child, on) == 0;
 }
 

@@ -137,15 +137,14 @@ bool SweepingRookRefuses(TChessboard& node, TChessboard& child, bool probe)
 
 // Filter 1, the switch-off part: a rook sweep is over once an officer falls and the black king
 // can still run.
-void SwitchOffSweepingRook(TChessboard& node, TChessboard& child)
+void SwitchOffSweepingRook(TChessboard& node, TChessboard& child, bool arrivalCaptureCounts)
 {
     const Square to = child.lastMove.to;
     const PieceCode captured = node.squares[to];
     if (!IsBlackOfficer(captured))
         return;
-    const TThreadAnalysisData& data = *node.analysisData;
     const bool rankOk = RankOf(to) != 0 ||
-        (node.parent && (to != node.lastMove.to || (!data.m_bInBlackReplyBuilder && node.lastMove.Promotion() == 0)));
+        (node.parent && (to != node.lastMove.to || (arrivalCaptureCounts && node.lastMove.Promotion() == 0)));
     if (rankOk && BlackKingHasFlight(child, child.blackKingFile, child.blackKingRank) &&
         (KingDistance(to, child.BlackKingSquare()) > 1 || WhiteCovers(child, to)) && !BlackPieceReaches(child, to))
         child.heuristics &= ~SH_SWEEPINGWHITEROOK;
@@ -280,6 +279,32 @@ uint32_t FiguresRefuse(const TChessboard& node, const TChessboard& child, const 
 
 }  // namespace
 
+TWhiteMoveFilterSwitches GenericNodeScreenSwitches(const TThreadAnalysisData& data)
+{
+    TWhiteMoveFilterSwitches on;
+    on.bProbe = data.m_ucQuickerMateNesting != 0;
+    on.bFfmCustom = data.FfmWithOtherHeuristics != 0;
+    // The king-band flag is the pass marker: it is set only while a king-band pass has added
+    // SH_DONTLETKINGOUTOFBAND.
+    on.bKingBandStrict = data.m_ucKingBandPass != 0;
+    // The figure rules and the officer-loss note run only while the unblock heuristic is in effect.
+    on.bFigures = on.bOfficerLoss = data.m_bFigureUnblockEff != 0;
+    on.bArrivalCaptureCounts = data.m_bInBlackReplyBuilder == 0;
+    return on;
+}
+
+TWhiteMoveFilterSwitches RootScreenSwitches(const TThreadAnalysisData& data)
+{
+    TWhiteMoveFilterSwitches on;
+    on.bProbe = data.m_ucQuickerMateNesting != 0;
+    on.bFfmCustom = data.m_bFfmCustom != 0;
+    on.bKingBandStrict = data.m_bKingBandStrict != 0;
+    on.bFigures = data.m_bPromotedStrict != 0;
+    on.bOfficerLoss = true;
+    on.bArrivalCaptureCounts = true;
+    return on;
+}
+
 uint32_t WhiteMoveFilterVerdict(TChessboard& node, TChessboard& child, const TWhiteMoveFilterSwitches& on)
 {
     const uint32_t set = child.heuristics;
@@ -287,7 +312,7 @@ uint32_t WhiteMoveFilterVerdict(TChessboard& node, TChessboard& child, const TWh
     if ((set & SH_SWEEPINGWHITEROOK) && (BlackOfficers(child) > 0 || WhiteOfficers(child) == 0)) {
         if (SweepingRookRefuses(node, child, on.bProbe))
             return SH_SWEEPINGWHITEROOK;
-        SwitchOffSweepingRook(node, child);
+        SwitchOffSweepingRook(node, child, on.bArrivalCaptureCounts);
     }
     // 2. Black king surrounded.
     if ((set & SH_ASSERTBLACKKINGSURROUNDED) && !((set & SH_FINDFORCEDMATE) && on.bFfmCustom) &&
@@ -298,12 +323,12 @@ uint32_t WhiteMoveFilterVerdict(TChessboard& node, TChessboard& child, const TWh
     if ((set & band) == band && on.bKingBandStrict && BishopLeavesKingDiagonal(node, child))
         return SH_DONTLEAVEMAINDIAGONAL;
     // 4. Tracked and promoted figures, after a marked Black move.
-    if (!(node.lastMove.flags & MOVE_WHITE_MARK))
+    if (!node.parent || !(node.lastMove.flags & MOVE_WHITE_MARK))
         return 0;
     if (on.bFigures)
         if (const uint32_t pruned = FiguresRefuse(node, child, *node.analysisData))
             return pruned;
-    if (on.bOfficerLoss && (child.heuristics & SH_DONTLOSEANYFIGURES) && node.parent &&
+    if (on.bOfficerLoss && (child.heuristics & SH_DONTLOSEANYFIGURES) &&
         IsWhiteOfficer(node.parent->squares[node.lastMove.to]))
         child.stateFlags |= SF_OFFICERLOST;
     return 0;

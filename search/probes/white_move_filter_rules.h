@@ -14,7 +14,18 @@ struct TWhiteMoveFilterSwitches {
     bool bKingBandStrict = false;  // the main-diagonal filter runs
     bool bFigures = false;         // the tracked and promoted figures' rules run
     bool bOfficerLoss = false;     // a White officer lost to Black's marked move is noted in the child
+    // A capture on the square of Black's last move (on the first rank) may end the rook sweep.
+    bool bArrivalCaptureCounts = true;
 };
+
+struct TThreadAnalysisData;
+
+// The flags of the generic White node: the king-band pass marker, the figure-tracking setting
+// (which also governs the officer-lost mark) and the first reply-list marker.
+TWhiteMoveFilterSwitches GenericNodeScreenSwitches(const TThreadAnalysisData& data);
+// The flags of the root analyses: the band and promoted-figure strictness flags; the officer-lost
+// mark always runs, and a root analysis never runs inside a pre-analysis.
+TWhiteMoveFilterSwitches RootScreenSwitches(const TThreadAnalysisData& data);
 
 // `node` is the White-to-move node, `child` the position after its move (Black to move). Answers
 // 0 when the move passes, else the heuristic bit that prunes it. May remove SH_SWEEPINGWHITEROOK

@@ -330,3 +330,27 @@ TEST(AnalyseWhiteMovesOnCopy, AnswersTheCopysSetAndLeavesTheSourceAlone)
     EXPECT_EQ(start->halfMovesLeft, halfMovesLeft);
     EXPECT_EQ(start->analysisData->m_ucKeyWhiteFigureSquare, 3);
 }
+
+namespace {
+
+// Pairs are kept once; the same position with other half-moves is a second pair.
+TEST(TChessProblem, AddBoardPlyPairKeepsEachPairOnce)
+{
+    TestPosition p("Ka1 Qb2 kh8", {.problem = true});
+    TChessProblem& problem = p.Problem();
+    problem.m_setBoardPlies.clear();
+    problem.AddBoardPlyPair(p.Node(), 11);
+    problem.AddBoardPlyPair(p.Node(), 11);
+    EXPECT_EQ(problem.m_setBoardPlies.size(), 1u);
+    problem.AddBoardPlyPair(p.Node(), 15);
+    ASSERT_EQ(problem.m_setBoardPlies.size(), 2u);
+    EXPECT_EQ(problem.m_setBoardPlies.begin()->second, 11);
+    // The squares compare as unsigned bytes: a black piece (0x8x) on a1 sorts after a white one.
+    TestPosition q("kb1 Ka1 Qb2", {.problem = true});
+    TestPosition r("ka1 Kb1 Qb2", {.problem = true});
+    problem.AddBoardPlyPair(r.Node(), 3);
+    problem.AddBoardPlyPair(q.Node(), 3);
+    EXPECT_EQ(problem.m_setBoardPlies.rbegin()->first[0], BLACK_KING);
+}
+
+}  // namespace

@@ -7,6 +7,8 @@
 
 #include "board/types.h"
 #include "error_of.h"
+#include "support/play_move.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -122,3 +124,42 @@ TEST(ParseSortIndicationsText, GroupsByMoveNumberInTextOrder)
     ParseSortIndicationsText(map, "   ");
     EXPECT_TRUE(map.empty());
 }
+
+namespace {
+
+TSortIndication Entry(const char* to, uint8_t piece = 0)
+{
+    TSortIndication e;
+    e.to = Sq(to);
+    e.piece = piece;
+    e.parsed = 1;
+    return e;
+}
+
+// The line 1. Rd1-d2 ... 2. Rd2-e2: the condition of move 2 looks back at White's first move.
+TEST(SortIndicationConditionsHold, WalksBackOneFullMovePerNumber)
+{
+    struct ConditionCase {
+        const char* name;
+        TSortIndicationMap map;
+        int16_t moveNumber;
+        bool holds;
+    };
+    const ConditionCase cases[] = {
+        {"FirstMoveMatches", {{1, {Entry("d2")}}}, 2, true},
+        {"FirstMoveDiffers", {{1, {Entry("d3")}}}, 2, false},
+        {"AnyMoveEntryStandsIn", {{0, {Entry("d2")}}, {1, {Entry("d3")}}}, 2, true},
+        {"PieceMustMatch", {{1, {Entry("d2", WHITE_QUEEN)}}}, 2, false},
+        {"NoEarlierNumbers", {{2, {Entry("d3")}}}, 2, true},
+        {"LineTooShort", {{1, {Entry("d2")}}}, 3, false},
+    };
+    for (const ConditionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p("Ka1 Rd1 kh8 pa7", {.halfMoves = 9});
+        TChessboard* child = PlayLine(p.Node(), {"d1d2", "a7a6", "d2e2"});
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(SortIndicationConditionsHold(c.map, c.moveNumber, *child), c.holds);
+    }
+}
+
+}  // namespace

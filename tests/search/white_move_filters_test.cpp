@@ -8,7 +8,9 @@
 #include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
 #include "support/play_move.h"
+#include "support/notation.h"
 #include "support/test_position.h"
+#include "threads/thread_analysis_data.h"
 
 namespace {
 
@@ -107,6 +109,119 @@ TEST(FilterWhiteMove, LostOfficerNeedsTheMarkedBlackMove)
         TChessboard* child = PlayMove(*node, "a1a2", MoveMakers::Replay);
         ASSERT_NE(child, nullptr);
         EXPECT_EQ(FilterWhiteMove(*node, *child), 0u);
+        EXPECT_EQ((child->stateFlags & SF_OFFICERLOST) != 0, marked);
+    }
+}
+
+// A rook that takes a knight the black king cannot retake, the king keeping a flight, ends the
+// rook sweep in the child.
+TEST(ScreenWhiteMove, RookTakingAKnightEndsTheRookSweep)
+{
+    FilterNode f({"Ka1", "Rd1", "kh8", "nd5", "ba6"}, SH_SWEEPINGWHITEROOK);
+    TChessboard& node = f.Node();
+    TChessboard* child = PlayMove(node, "d1d5", MoveMakers::Replay);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(ScreenWhiteMove(node, *child, RootScreenSwitches(*node.analysisData)), 0u);
+    EXPECT_EQ(child->heuristics & SH_SWEEPINGWHITEROOK, 0u);
+}
+
+// Taking on the first rank the knight that Black's last move brought there: the generic node
+// lets it end the sweep only while the first reply-list marker is clear, the root analyses
+// always (they never run inside a pre-analysis).
+TEST(ScreenWhiteMove, ArrivalCaptureOnTheFirstRankFollowsTheCaller)
+{
+    for (const bool marker : {false, true}) {
+        SCOPED_TRACE(marker);
+        FilterNode f({"Ka8", "Rd4", "kh5", "nb2", "ba6"}, SH_SWEEPINGWHITEROOK, 1, 10);
+        TChessboard& root = f.Node();
+        TThreadAnalysisData& data = *root.analysisData;
+        data.m_bInBlackReplyBuilder = marker ? 1 : 0;
+        TChessboard* node = PlayMove(root, "b2d1", MoveMakers::Replay);
+        ASSERT_NE(node, nullptr);
+        TChessboard* child = PlayMove(*node, "d4d1", MoveMakers::Replay);
+        ASSERT_NE(child, nullptr);
+        const uint32_t set = child->heuristics;
+        EXPECT_EQ(FilterWhiteMove(*node, *child), 0u);
+        EXPECT_EQ((child->heuristics & SH_SWEEPINGWHITEROOK) == 0, !marker);
+        child->heuristics = set;
+        EXPECT_EQ(ScreenWhiteMove(*node, *child, RootScreenSwitches(data)), 0u);
+        EXPECT_EQ(child->heuristics & SH_SWEEPINGWHITEROOK, 0u);
+    }
+}
+
+// The bishop rule reads the king-band pass marker in the generic node and the band strictness
+// flag in the root analyses.
+TEST(ScreenWhiteMove, BandFlagFollowsTheCaller)
+{
+    struct BandCase {
+        uint8_t pass, strict;
+        uint32_t generic, root;
+    };
+    const BandCase cases[] = {
+        {1, 0, SH_DONTLEAVEMAINDIAGONAL, 0},
+        {0, 1, 0, SH_DONTLEAVEMAINDIAGONAL},
+        {0, 0, 0, 0},
+    };
+    for (const BandCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.pass) << int(c.strict));
+        FilterNode f({"Ka1", "Bc3", "kh8"}, SH_DONTLETKINGOUTOFBAND | SH_DONTLEAVEMAINDIAGONAL);
+        TChessboard& node = f.Node();
+        node.analysisData->m_ucKingBandPass = c.pass;
+        node.analysisData->m_bKingBandStrict = c.strict;
+        TChessboard* child = PlayMove(node, "c3d2", MoveMakers::Replay);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(FilterWhiteMove(node, *child), c.generic);
+        EXPECT_EQ(ScreenWhiteMove(node, *child, RootScreenSwitches(*node.analysisData)), c.root);
+    }
+}
+
+// After a marked Black move the tracked-figure rule runs under the figure-tracking setting in the
+// generic node and under the promoted-figure strictness flag in the root analyses.
+TEST(ScreenWhiteMove, FigureRulesFollowTheCaller)
+{
+    struct FigureCase {
+        uint8_t tracking, strict;
+        uint32_t generic, root;
+    };
+    const FigureCase cases[] = {
+        {1, 0, SH_DONTLETFIGUREUNBLOCK, 0},
+        {0, 1, 0, SH_DONTLETFIGUREUNBLOCK},
+    };
+    for (const FigureCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.tracking) << int(c.strict));
+        FilterNode f({"Ka1", "Nd4", "kh8", "rd8"}, SH_DONTLETFIGUREUNBLOCK, 1, 10);
+        TChessboard& root = f.Node();
+        TThreadAnalysisData& data = *root.analysisData;
+        data.m_bFigureUnblockEff = c.tracking;
+        data.m_bPromotedStrict = c.strict;
+        data.m_ucTrackedFigureCount = 1;
+        data.m_aucTrackedFigureSquares[0] = Sq("d8");
+        TChessboard* node = PlayMove(root, "d8d5", MoveMakers::Replay);
+        ASSERT_NE(node, nullptr);
+        node->lastMove.flags |= MOVE_WHITE_MARK;
+        TChessboard* child = PlayMove(*node, "a1a2", MoveMakers::Replay);
+        ASSERT_NE(child, nullptr);
+        child->blockedFigures[0] = Sq("d5");
+        EXPECT_EQ(FilterWhiteMove(*node, *child), c.generic);
+        EXPECT_EQ(ScreenWhiteMove(*node, *child, RootScreenSwitches(data)), c.root);
+    }
+}
+
+// In the root analyses the officer-lost mark needs only the marked Black move, not a strictness
+// flag; without the mark it is never set.
+TEST(ScreenWhiteMove, RootOfficerLostMarkNeedsOnlyTheMarkedMove)
+{
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked);
+        FilterNode f({"Ka1", "Nd4", "kh8", "rd8"}, SH_DONTLOSEANYFIGURES | SH_SWEEPINGWHITEROOK, 1, 10);
+        TChessboard& root = f.Node();
+        TChessboard* node = PlayMove(root, "d8d4", MoveMakers::Replay);
+        ASSERT_NE(node, nullptr);
+        if (marked)
+            node->lastMove.flags |= MOVE_WHITE_MARK;
+        TChessboard* child = PlayMove(*node, "a1a2", MoveMakers::Replay);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(ScreenWhiteMove(*node, *child, RootScreenSwitches(*root.analysisData)), 0u);
         EXPECT_EQ((child->stateFlags & SF_OFFICERLOST) != 0, marked);
     }
 }

@@ -1,0 +1,73 @@
+// PrepareRootCandidate over every legal first move of three long tasks, where the candidates
+// without check get the nine-half-move probe per Black reply. The temporary register is emptied
+// before every run. Counters: the positions searched per run and per call.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "bench/bench_roots.h"
+#include "heuristics/ordering/candidate_evaluation.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+struct TLongTask {
+    const char* placement;  // White to move at the search root
+    uint16_t task;
+};
+
+constexpr std::array<TLongTask, 3> kLongTasks = {{
+    {"7k/8/5K2/8/8/8/6Q1/8", 21},  // Kf6 Qg2 kh8
+    {"8/8/8/8/8/6K1/5R2/7k", 23},  // Kg3 Rf2 kh1
+    {"7k/5K2/8/8/8/8/8/6R1", 25},  // Kf7 Rg1 kh8
+}};
+
+struct TLongTaskRoot {
+    explicit TLongTaskRoot(const TLongTask& t)
+    {
+        SetUpBenchRoot(*root, *problem, t.placement, t.task, t.task);
+        problem->m_regTemporary.SetHashTableSize(1u << 16, false);
+        problem->m_regTemporary.SetCapacity(1u << 20);
+        count = ListLegalWhiteMoves(*root, moves.data());
+    }
+
+    std::unique_ptr<TChessProblem> problem = std::make_unique<TChessProblem>();  // outlives the root
+    TOwnedChessboard root;
+    std::array<TMove, kMaxMoves> moves{};
+    uint8_t count = 0;
+};
+
+void BM_PrepareRootCandidate(benchmark::State& state)
+{
+    std::array<std::unique_ptr<TLongTaskRoot>, kLongTasks.size()> roots;
+    for (size_t i = 0; i < kLongTasks.size(); ++i)
+        roots[i] = std::make_unique<TLongTaskRoot>(kLongTasks[i]);
+    uint64_t calls = 0, nodes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (auto& r : roots) {
+            r->problem->m_regTemporary.Clear(1, true);
+            r->problem->m_regTemporary.Clear(-1, true);
+        }
+        state.ResumeTiming();
+        calls = nodes = 0;
+        for (auto& r : roots)
+            for (int i = 0; i < r->count; ++i) {
+                CandidateRecord record;
+                record.m_Move = r->moves[static_cast<size_t>(i)];
+                const uint64_t before = r->problem->m_ullPositionCount.load(std::memory_order_relaxed);
+                benchmark::DoNotOptimize(PrepareRootCandidate(*r->root, record, false));
+                nodes += r->problem->m_ullPositionCount.load(std::memory_order_relaxed) - before;
+                ++calls;
+            }
+    }
+    state.counters["calls"] = static_cast<double>(calls);
+    state.counters["nodes"] = static_cast<double>(nodes);
+    state.counters["nodes/call"] = calls ? static_cast<double>(nodes) / static_cast<double>(calls) : 0.0;
+}
+BENCHMARK(BM_PrepareRootCandidate)->Unit(benchmark::kMillisecond);
+
+}  // namespace
