@@ -307,7 +307,7 @@ TEST_F(AdvancedCommandsTest, DoubtTestShowsTheHeuristicsAndTheVerdict)
     ExecuteCommand(695);
     ASSERT_TRUE(LastBox());
     EXPECT_EQ(LastBox()->caption, "IsMateDoubtful");
-    const std::string& text = LastBox()->text;
+    const std::string text = LastBox()->text;
     EXPECT_TRUE(text.ends_with(" No") || text.ends_with(" Doubtful")) << text;
 
     // Black to move: the doubt test of the node above; a line without heuristics prunes nothing.
