@@ -220,6 +220,8 @@ public:
     void AddSolutionMove(const TMove& move);
     // Keeps the heuristics under which the node's first move was found to mate.
     void RememberSolvingHeuristics(const TChessboard& node);
+    // Applies the kept snapshot to `node` (ApplyHeuristicsSnapshot); false when none is kept.
+    bool ApplyRememberedHeuristics(TChessboard& node);
     void SetNoSchedulerFlag() { m_bNoSchedulerLevels.store(1, std::memory_order_relaxed); }
     // The refutation move, written whole by the black-reply builders of any thread.
     std::atomic<TMove>* RefutationMove() { return &m_mvRefutation; }
