@@ -315,6 +315,10 @@ public:
     uint8_t m_byWhiteMen = 0;
     uint8_t m_byBlackMen = 0;
     uint8_t m_byMenCount = 0;
+    // Material totals of the root (queen 9, rook 5, bishop and knight 3, pawn 1), set by the root
+    // pre-analysis.
+    uint8_t m_byWhiteMaterialTotal = 0;
+    uint8_t m_byBlackMaterialTotal = 0;
     // Read without a lock by the candidate evaluation while the ordering may raise it.
     std::atomic<uint8_t> m_bQuickModeOff{0};
     uint8_t m_bySchedulerLevels = 0;  // scheduler levels + 1; 0 turns them off

@@ -1,8 +1,246 @@
 #include "solve/root_preanalysis.h"
 
-uint8_t PreAnalyseRootMoves(TChessboard& /*node*/, uint8_t count, TMove* /*moves*/, uint8_t& solutions)
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "board/heuristics_key.h"
+#include "board/reach.h"
+#include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/candidate_evaluation.h"
+#include "heuristics/ordering/white_move_ordering.h"
+#include "heuristics/ordering/zugzwang_moves.h"
+#include "heuristics/position/blocked_black_figures.h"
+#include "heuristics/setup/prepare_heuristics.h"
+#include "heuristics/setup/sea_snake_detection.h"
+#include "problems/chess_problem.h"
+#include "problems/program_options.h"
+#include "solve/engine_context.h"
+#include "solve/global_register_bit.h"
+#include "solve/root_order.h"
+#include "tablebase/saved_tablebase_data.h"
+#include "threads/thread_analysis_data.h"
+
+namespace {
+
+int MenOf(const TChessboard& n)
 {
-    // stand-in: #83 the list stays as generated and no move is found to mate.
+    return 2 + n.whiteQueenCount + n.blackQueenCount + n.whiteRookCount + n.blackRookCount + n.whiteBishopCount +
+           n.blackBishopCount + n.whiteKnightCount + n.blackKnightCount + n.whitePawnCount + n.blackPawnCount;
+}
+
+// Black has only its king, White its king and bishops all on squares of one colour (or none).
+bool NoMateIsPossible(const TChessboard& node)
+{
+    if (node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount +
+            node.blackPawnCount !=
+        0)
+        return false;
+    if (node.whiteQueenCount + node.whiteRookCount + node.whiteKnightCount + node.whitePawnCount != 0)
+        return false;
+    int colours = 0;
+    for (int sq = 0; sq < 64; ++sq)
+        if (node.squares[sq] == WHITE_BISHOP)
+            colours |= 1 << SquareColour(static_cast<Square>(sq));
+    return colours != 3;
+}
+
+uint8_t MaterialTotal(int q, int r, int b, int n, int p) { return static_cast<uint8_t>(9 * q + 5 * r + 3 * (b + n) + p); }
+
+int LichessLevelOf(const TChessProblem* problem)
+{
+    return problem && problem->m_shLichessLevels > 0 ? problem->m_shLichessLevels : LichessLevels;
+}
+
+void SetHeuristicsAndKey(TChessboard& node, uint32_t set)
+{
+    node.heuristics = set;
+    node.heuristicsKey = ComputeHeuristicsKey(node);
+}
+
+// The sea-snake order: the candidates of GenerateWhiteCandidates first, every other move after them.
+uint8_t SeaSnakeOrder(TChessboard& node, uint8_t count, TMove* moves, const TRootMoveTable& scores)
+{
+    PrepareSeaSnakeRegion(node);
+    TMove copy[kMaxMoves];
+    std::copy(moves, moves + count, copy);
+    uint8_t out[2] = {0, 0};
+    GenerateWhiteCandidates(node, out, moves);
+    int c = out[0];
+    const int candidates = c;
+    for (uint8_t i = 0; i < count; ++i) {
+        const auto found = std::find_if(moves, moves + candidates, [&](const TMove& m) { return m.Equals(copy[i]); });
+        if (found != moves + candidates)
+            *found = copy[i];
+        else if (c < kMaxMoves)
+            moves[c++] = copy[i];
+    }
+    for (int i = 0; i < c; ++i)
+        moves[i].score = static_cast<uint8_t>(GetAnswerCountFromMap(moves[i], scores));
+    return static_cast<uint8_t>(c);
+}
+
+}  // namespace
+
+int32_t GetAnswerCountFromMap(const TMove& move, const TRootMoveTable& scores)
+{
+    for (const auto& [score, group] : scores)
+        for (const TMove& m : group)
+            if (m.from == move.from && m.to == move.to && (m.flags & 0x1F) == (move.flags & 0x1F))
+                return score;
+    throw std::string("Error in GetAnswerCountFromMap!");
+}
+
+uint8_t TablebaseFilterRootMoves(const TChessboard& node, TMove* moves, uint8_t count, const TTablebaseScoreMap& scores)
+{
+    std::set<TTablebaseScoredMove> keep;
+    for (const auto& [s, group] : scores)
+        if (s == kTablebaseWinUnknownDistance || s == -32768 || (s > 0 && s <= node.halfMovesLeft))
+            keep.insert(group.begin(), group.end());
+    if (keep.empty())
+        return count;
+    const TMove* end = std::stable_partition(moves, moves + count, [&](const TMove& m) {
+        return keep.count(TTablebaseScoredMove{m.from, m.to, m.Promotion(), 0}) != 0;
+    });
+    return static_cast<uint8_t>(end - moves);
+}
+
+void PrepareSeaSnakeRegion(TChessboard& /*node*/)
+{
+    // stand-in: #72 no region table is built until the sea-snake square lists exist.
+}
+
+uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint8_t& solutions)
+{
+    TThreadAnalysisData& data = *node.analysisData;
+    TChessProblem* problem = node.problem;
+    // 1. The flag and the nesting counter are put back on every exit.
+    struct Bracket {
+        TThreadAnalysisData& data;
+        uint8_t flag;
+        ~Bracket()
+        {
+            data.m_bRootPreanalysisFlag = flag;
+            --data.m_ucRootPreanalysisNesting;
+        }
+    } bracket{data, data.m_bRootPreanalysisFlag};
+    data.m_bRootPreanalysisFlag = 1;
+    ++data.m_ucRootPreanalysisNesting;
     solutions = 0;
-    return count;
+    const bool keptHeuristics = problem && problem->m_bWhiteAnalysis && problem->m_bSnapshotApplied;
+
+    // 2.
+    if (!keptHeuristics) {
+        node.heuristics = 0;
+        node.heuristicsKey = 0;
+        node.colourMode = 0;
+        data.m_ucTrackedFigureCount = 0;
+        data.m_ucTrackedFigureAux = 0;
+        data.m_ucTrackedFigureCount = FindBlockedBlackFigures(node, data.m_aucTrackedFigureSquares, 0);
+    }
+    // 3.
+    if (NoMateIsPossible(node))
+        return 0;
+    // 4.
+    if (LichessLevelOf(problem) > 0) {
+        SettleGlobalRegisterBit(node);
+        if (!(node.stateFlags & SF_GLOBALREGISTER) && MenOf(node) <= 7)
+            if (const std::optional<TTablebaseReply> reply = FindSavedTablebaseReply(node)) {
+                TTablebaseScoreMap scores;
+                if (TablebaseMovesByScore(&*reply, scores, node))
+                    count = TablebaseFilterRootMoves(node, moves, count, scores);
+            }
+    }
+    // 5.
+    TRootOrderInputs order;
+    order.whiteMaterial = MaterialTotal(node.whiteQueenCount, node.whiteRookCount, node.whiteBishopCount,
+        node.whiteKnightCount, node.whitePawnCount);
+    order.blackMaterial = MaterialTotal(node.blackQueenCount, node.blackRookCount, node.blackBishopCount,
+        node.blackKnightCount, node.blackPawnCount);
+    if (problem) {
+        problem->m_byWhiteMaterialTotal = order.whiteMaterial;
+        problem->m_byBlackMaterialTotal = order.blackMaterial;
+    }
+    // 6.
+    order.safePromotion = FindSafePromotion(node);
+    // 7.
+    TRootScoringInputs in;
+    in.blackReach = CountBlackReachNearBlackKing(node);
+    in.whiteReach = CountWhiteReachNearBlackKing(node);
+    in.whiteHeavy = static_cast<uint8_t>(node.whiteRookCount + node.whiteQueenCount);
+    in.moveNumber = static_cast<int16_t>((node.taskHalfMoves - node.halfMovesLeft) / 2 + 1);
+    if (problem && !problem->m_sortIndications.empty() && data.m_ucQuickerMateNesting == 0)
+        in.sortIndications = problem->m_sortIndications.rbegin()->first >= in.moveNumber;
+    // 8.
+    TRootScoreMaps maps;
+    ScoreRootCandidates(node, moves, count, in, maps);
+    // 9.
+    if (problem && (!problem->m_pRootMoveBoards || problem->m_pRootMoveBoards->empty())) {
+        CandidateRecord record;
+        record.m_Move = TMove{};
+        PrepareRootCandidate(node, record, in.quick);
+        if (record.m_bBlockade)
+            problem->RememberZugzwangCandidate(node, TMove{}, record.m_BlockadeSquares);
+    }
+    // 10.
+    if (!keptHeuristics) {
+        const uint16_t word = PrepareHeuristics(node, maps.answers);
+        node.stateFlags = (node.stateFlags & ~SF_LOWER_HALF) | word;
+        if (problem && problem->m_bWhiteAnalysis) {
+            const TRelaxationSteps steps = SetUpEngineContext(node, false);
+            problem->m_ullProgressCount.exchange(0);
+            problem->m_fProgressPercent.exchange(0.0f);
+            problem->m_ullProgressTotal.store(steps.steps + 1 + (data.m_bRunPass2 ? 1 : 0), std::memory_order_relaxed);
+        }
+    }
+    // 11.
+    SettleGlobalRegisterBit(node);
+    // 12.
+    if (problem && (PromptHeuristics || problem->m_bAskHeuristicsOnce)) {
+        problem->m_bAskHeuristicsOnce = 0;
+        if (problem->m_pfnReport) {
+            int answer = 0;
+            const THeuristicsPromptRequest request{&node, count, moves, &answer};
+            problem->m_pfnReport(problem, &request);
+            if (answer != 1) {
+                problem->m_ctl.StopAll();
+                return 0;
+            }
+        }
+    }
+    // 13.
+    std::set<TMove, TMoveSetLess> targets;
+    if (problem && HasZugzwangReturnWildcard(*problem)) {
+        TMove found[kMaxMoves];
+        const uint8_t n = CollectMovesTowardTargetPositions(node, found);
+        targets.insert(found, found + n);
+    }
+    // 14.
+    bool seaSnakeNow = false;
+    if (!(node.heuristics & SH_SEASNAKE) && data.m_bSeaSnakeSelected && node.halfMovesLeft >= 15 &&
+        (FindSeaSnakeMoves(node, count, moves) || FindSeaSnakeMovesInTwo(node))) {
+        SetHeuristicsAndKey(node, node.heuristics | SH_SEASNAKE);
+        if (node.heuristics & SH_KEYWHITEFIGURE)
+            SetHeuristicsAndKey(node, node.heuristics & ~SH_KEYWHITEFIGURE);
+        if (node.heuristics & SH_FINDFORCEDMATE)
+            SetHeuristicsAndKey(node, node.heuristics & ~SH_FINDFORCEDMATE);
+        node.heuristicsKey = ComputeHeuristicsKey(node);
+        seaSnakeNow = true;
+    }
+    if (!(node.heuristics & SH_SEASNAKE) && data.m_bSeaSnakeFound) {
+        node.stateFlags |= SF_SAFEMODE;
+        if (problem)
+            problem->m_bQuickModeOff.store(!QuickMode || (problem->m_wFlags & PF_SAFEMODE) ? 1 : 0);
+    }
+    // 15.
+    if ((node.heuristics & SH_SEASNAKE) && !(problem && !problem->m_setSeaSnakeMoves.empty()))
+        return SeaSnakeOrder(node, count, moves, maps.score);
+    order.maps = &maps;
+    order.zugzwangTargets = &targets;
+    order.seaSnakeFoundNow = seaSnakeNow;
+    order.sortIndications = in.sortIndications;
+    order.moveNumber = in.moveNumber;
+    // 16. The maps die with the call; the bracket restores the flag and the counter.
+    return OrderRootMoves(node, count, moves, order, solutions);
 }

@@ -5,7 +5,19 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+#include "solve/root_candidate_scoring.h"
+#include "tablebase/tablebase_queries.h"
 
 // `node` is the root with White to move, `moves` its first `count` moves. Answers the new count;
 // `solutions` receives the number of moves found to mate, which then stand first in the list.
 uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint8_t& solutions);
+
+// The score of the group that holds `move`; throws "Error in GetAnswerCountFromMap!" when none does.
+int32_t GetAnswerCountFromMap(const TMove& move, const TRootMoveTable& scores);
+
+// Keeps the first moves that the saved tablebase answer scores as a win within the node's
+// half-moves, a win at an unknown distance or unknown; when it scores none so, the list stays.
+uint8_t TablebaseFilterRootMoves(const TChessboard& node, TMove* moves, uint8_t count, const TTablebaseScoreMap& scores);
+
+// The sea-snake region table of the king march, kept in the problem's king-region cache.
+void PrepareSeaSnakeRegion(TChessboard& node);

@@ -133,6 +133,8 @@ struct TThreadAnalysisBlock {
     uint8_t m_bKingBandUnlessOnBand = 0;
     int8_t m_cKingNearCorner = 0;
     uint8_t m_bRootPreanalysisFlag = 0;
+    // Raised by each root pre-analysis for its duration.
+    uint8_t m_ucRootPreanalysisNesting = 0;
     uint8_t m_ucBandRelaxCaptures = 0;
     uint8_t m_bBandSubbandOnly = 1;
     uint8_t m_bBandRelaxOnPawn = 0;

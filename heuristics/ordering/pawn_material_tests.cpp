@@ -1705,3 +1705,26 @@ bool IsTwoRooksVsMinorPieceNet(const TChessboard& node)
         node.blackBishopCount + node.blackKnightCount == 1 && node.blackRookCount + node.blackQueenCount == 0 &&
         TestTwoRooksAgainstMinorPiece(node) != 0;
 }
+
+bool CanBishopApproachBlackKing(const TChessboard& node, Square square)
+{
+    TMove moves[kMaxMoves];
+    const uint8_t n = GenerateWhiteBishopMoves(node, square, moves);
+    const Square king = node.BlackKingSquare();
+    for (uint8_t i = 0; i < n; ++i)
+        if (KingDistance(moves[i].to, king) <= 2)
+            return true;
+    return false;
+}
+
+bool IsWhiteArmyLockedByPawns(const TChessboard& node)
+{
+    if (node.blackPawnCount == 0 || node.whiteRookCount + node.whiteQueenCount + node.blackRookCount +
+                                            node.blackQueenCount !=
+                                        0)
+        return false;
+    for (int sq = 8; sq < 56; ++sq)
+        if (node.squares[sq] == WHITE_PAWN && node.squares[sq + 8] == 0)
+            return false;
+    return true;
+}

@@ -155,6 +155,10 @@ bool CanWhiteOfficerReachFileBelow(const TChessboard& node, Square target);
 // The piece on `square` stands in the black king's zone (the 7 x 7 box around `blackKing`), next
 // to it, or has an empty diagonal run toward one of its corners.
 bool CanBishopReachKingZone(const TChessboard& node, Square square, Square blackKing);
+// The white bishop on `square` has a move to a square at most two steps from the black king.
+bool CanBishopApproachBlackKing(const TChessboard& node, Square square);
+// Black has pawns, neither side has a rook or queen, and every white pawn is blocked.
+bool IsWhiteArmyLockedByPawns(const TChessboard& node);
 // The bishop (or, for any other piece, a black piece) on `square` has a diagonal step next to the
 // black king, or a step into the central box (files c-f, ranks 3-6) allowed by its pins.
 bool HasBishopStepNearBlackKing(const TChessboard& node, Square square);

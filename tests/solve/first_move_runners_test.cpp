@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "board/heuristics_key.h"
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -358,7 +360,8 @@ TEST(RunFirstMoveThreads, TheOneColourPrePassGivesTheRootBackOnAnException)
     EXPECT_EQ(root.squares[Sq("e7")], BLACK_BISHOP);
     EXPECT_EQ(root.blackBishopCount, before.blackBishopCount);
     EXPECT_EQ(root.colourMode, before.colourMode);
-    EXPECT_EQ(root.heuristicsKey, before.heuristicsKey);
+    // The pre-analysis prepared the set before the pre-pass; the key given back is the set's.
+    EXPECT_EQ(root.heuristicsKey, ComputeHeuristicsKey(root));
 }
 
 TEST(RunFirstMoveThreads, CopiesWithoutAWindowWriteTheSecondsLine)

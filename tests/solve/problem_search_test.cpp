@@ -48,6 +48,15 @@ protected:
         ReadProblemFile(m_dir.Write("problems.cp", text), m_collection.m_mapProblems, false);
     }
     TChessProblem& Problem(uint32_t number) { return *m_collection.m_mapProblems.at(number); }
+    // The heuristics planted on the start board stay through the pre-analysis: they stand for a
+    // set that a remembered snapshot applied to a later-position analysis.
+    TChessboard& Planted(uint32_t number)
+    {
+        TChessProblem& problem = Problem(number);
+        problem.m_bWhiteAnalysis = 1;
+        problem.m_bSnapshotApplied = 1;
+        return *problem.GetStartBoard();
+    }
     TProblemSearchResult Search(const TProblemSearchCriteria& criteria)
     {
         return SearchProblems(m_collection, criteria, m_hooks);
@@ -152,7 +161,7 @@ TEST_F(ProblemSearchTest, RemarkLinesFollowTheCriteria)
 
 TEST_F(ProblemSearchTest, HeuristicFindsTheProblemsWhoseSetHoldsIt)
 {
-    Problem(5).GetStartBoard()->heuristics |= SH_KEYLINE;
+    Planted(5).heuristics |= SH_KEYLINE;
     TProblemSearchCriteria criteria;
     criteria.m_nHeuristic = SH_KEYLINE;
     const TProblemSearchResult result = Search(criteria);
@@ -211,7 +220,7 @@ class SearchProblemsModes : public ProblemSearchTest, public testing::WithParamI
 TEST_P(SearchProblemsModes, CompareTheModesOfTheirHeuristic)
 {
     for (const uint32_t n : {5, 6}) {
-        TChessboard& start = *Problem(n).GetStartBoard();
+        TChessboard& start = Planted(n);
         start.heuristics |= SH_FINDFORCEDMATE | SH_DONTLETKINGOUTOFBAND;
         start.analysisData->FfmWithOtherHeuristics = n == 5 ? 1 : 0;
         start.analysisData->m_bKingBandStrict = 1;
@@ -261,7 +270,7 @@ TEST_F(ProblemSearchTest, NoSuchProblemIsNotPrepared)
 
 TEST_F(ProblemSearchTest, RelaxedSearchLogsThePreparedSetFirst)
 {
-    Problem(5).GetStartBoard()->heuristics = SH_KEYLINE;
+    Planted(5).heuristics = SH_KEYLINE;
     TProblemSearchCriteria criteria;
     criteria.m_nHeuristic = SH_KEYLINE;
     criteria.m_bIncludeRelaxed = true;
