@@ -147,7 +147,7 @@ Square SingleChecker(const TChessboard& node)
     return count == 1 ? found : kNoSquare;
 }
 
-bool WhiteInCheck(const TChessboard& node) { return node.whiteKingCheck != 0; }
+bool WhiteInCheck(const TChessboard& node) { return IsCheckCode(node.whiteKingCheck); }
 
 enum class Choice { Candidate, Standard, Material };
 
@@ -213,7 +213,7 @@ Choice PawnsOnlyChoice(TChessboard& node, const TRootOrderInputs& in)
         return Choice::Standard;
     TMove replies[kMaxMoves];
     uint8_t n = 0;
-    if (node.blackKingCheck != 0) {
+    if (IsCheckCode(node.blackKingCheck)) {
         n = GenerateBlackCheckEvasions(node, replies);
     } else {
         for (int sq = 0; sq < 64 && n < kMaxMoves - 32; ++sq)
@@ -424,7 +424,7 @@ uint8_t CountSafeThreatMoves(TChessboard& node, uint8_t count, const TMove* move
     for (uint8_t i = 0; i < count; ++i) {
         TChessboard& child = NextNodeSlot(node);
         TMove m = moves[i];
-        if (MakeWhiteMove(child, m) != kMoveMade || child.blackKingCheck != 0 || DoesLastMoveLoseMaterial(child))
+        if (MakeWhiteMove(child, m) != kMoveMade || IsCheckCode(child.blackKingCheck) || DoesLastMoveLoseMaterial(child))
             continue;
         if (ThreatensMateInOne(child) || ThreatensMateInTwo(child))
             ++n;

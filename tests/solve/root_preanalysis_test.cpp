@@ -1,0 +1,239 @@
+#include "solve/root_preanalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/heuristics_key.h"
+#include "heuristics/position/white_piece_moves.h"
+#include "problems/chess_problem.h"
+#include "problems/program_options.h"
+#include "solve/root_order.h"
+#include "support/notation.h"
+#include "support/test_position.h"
+
+namespace {
+
+PositionOptions RootOf(uint16_t halfMoves)
+{
+    PositionOptions o;
+    o.halfMoves = halfMoves;
+    o.task = halfMoves;
+    o.problem = true;
+    return o;
+}
+
+TEST(PreAnalyseRootMoves, SameColouredBishopsCannotMate)
+{
+    TestPosition p("Ka1 Bc1 Be3 kh8", RootOf(9));
+    TMove moves[kMaxMoves];
+    const uint8_t count = GenerateWhiteMovesBounded(p.Node(), moves);
+    ASSERT_GT(count, 0);
+    uint8_t solutions = 7;
+    EXPECT_EQ(PreAnalyseRootMoves(p.Node(), count, moves, solutions), 0);
+    EXPECT_EQ(solutions, 0);
+    EXPECT_EQ(p.Data().m_bRootPreanalysisFlag, 0);
+    EXPECT_EQ(p.Data().m_ucRootPreanalysisNesting, 0);
+}
+
+int PromptAnswer = 0;
+int PromptCalls = 0;
+void AnswerPrompt(TChessProblem*, const void* value)
+{
+    ++PromptCalls;
+    const auto& request = *static_cast<const THeuristicsPromptRequest*>(value);
+    *request.answer = PromptAnswer;
+}
+
+TEST(PreAnalyseRootMoves, APromptThatDoesNotConfirmStopsEveryThread)
+{
+    for (const int answer : {0, 2, -1, 1}) {
+        TestPosition p("Kc6 Rb1 Bd3 ka8 pa7", RootOf(5));
+        p.Problem().m_pfnReport = &AnswerPrompt;
+        p.Problem().m_bAskHeuristicsOnce = 1;
+        PromptAnswer = answer;
+        PromptCalls = 0;
+        TMove moves[kMaxMoves];
+        const uint8_t count = GenerateWhiteMovesBounded(p.Node(), moves);
+        uint8_t solutions = 0;
+        const uint8_t n = PreAnalyseRootMoves(p.Node(), count, moves, solutions);
+        EXPECT_EQ(PromptCalls, 1);
+        EXPECT_EQ(p.Problem().m_bAskHeuristicsOnce, 0);
+        if (answer == 1) {
+            EXPECT_GT(n, 0) << answer;
+            EXPECT_LT(p.Problem().m_ctl.State(), CS_STOP);
+        } else {
+            EXPECT_EQ(n, 0) << answer;
+            EXPECT_TRUE(p.Problem().m_ctl.IsStopAll()) << answer;
+        }
+        EXPECT_EQ(p.Data().m_ucRootPreanalysisNesting, 0);
+    }
+}
+
+TEST(PreAnalyseRootMoves, ShortTaskKeepsEveryLegalMoveInCandidateOrder)
+{
+    TestPosition p("Kc6 Rb1 Bd3 ka8 pa7", RootOf(5));
+    TMove moves[kMaxMoves];
+    const uint8_t count = GenerateWhiteMovesBounded(p.Node(), moves);
+    uint8_t solutions = 0;
+    const uint8_t n = PreAnalyseRootMoves(p.Node(), count, moves, solutions);
+    EXPECT_LE(n, count);
+    EXPECT_GT(n, 0);
+    // The candidate order: sort bytes ascend from the front, marked moves aside.
+    for (uint8_t i = 0; i < n; ++i) {
+        if (moves[i].score <= 1) {
+            EXPECT_NE(moves[i].flags & kMoveMarkFewAnswers, 0) << MoveTexts(moves + i, 1)[0];
+        }
+    }
+}
+
+TEST(GetAnswerCountFromMap, FindsTheGroupOrThrows)
+{
+    TRootMoveTable scores;
+    scores[3].push_back(MoveFromText("a1a2"));
+    scores[-1].push_back(MoveFromText("b1b2"));
+    TMove marked = MoveFromText("a1a2");
+    marked.flags |= kMoveMarkFewAnswers;
+    marked.score = 9;
+    EXPECT_EQ(GetAnswerCountFromMap(marked, scores), 3);
+    EXPECT_EQ(GetAnswerCountFromMap(MoveFromText("b1b2"), scores), -1);
+    try {
+        GetAnswerCountFromMap(MoveFromText("c1c2"), scores);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::string& e) {
+        EXPECT_EQ(e, "Error in GetAnswerCountFromMap!");
+    }
+}
+
+TTablebaseScoredMove Scored(const char* text)
+{
+    const TMove m = MoveFromText(text);
+    return {m.from, m.to, m.Promotion(), 0};
+}
+
+TEST(TablebaseFilterRootMoves, DropsDrawsUnlessEveryMoveIsADraw)
+{
+    TestPosition p("Kc6 Rb1 ka8", RootOf(9));
+    TMove moves[] = {MoveFromText("b1b7"), MoveFromText("b1b8"), MoveFromText("c6c7"), MoveFromText("c6b6"),
+        MoveFromText("b1h1")};
+    TTablebaseScoreMap scores;
+    scores[0] = {Scored("b1b7"), Scored("c6c7")};
+    scores[3] = {Scored("b1b8")};
+    scores[11] = {Scored("b1h1")};  // a mate too far for the 9 half-moves
+    scores[-32768] = {Scored("c6b6")};
+    EXPECT_EQ(TablebaseFilterRootMoves(p.Node(), moves, 5, scores), 2);
+    EXPECT_EQ(MoveTexts(moves, 2), (std::vector<std::string>{"b1b8", "c6b6"}));
+
+    TMove draws[] = {MoveFromText("b1b7"), MoveFromText("c6c7")};
+    TTablebaseScoreMap allDraws;
+    allDraws[0] = {Scored("b1b7"), Scored("c6c7")};
+    EXPECT_EQ(TablebaseFilterRootMoves(p.Node(), draws, 2, allDraws), 2);
+    EXPECT_EQ(MoveTexts(draws, 2), (std::vector<std::string>{"b1b7", "c6c7"}));
+}
+
+TEST(TrustCandidateOrder, ShortTasksAlwaysTrustTheCandidates)
+{
+    TestPosition p("Kc6 Rb1 Rb2 Bd3 Nf3 ka8 pa7 qh8 rh7", RootOf(11));
+    TRootScoreMaps maps;
+    TRootOrderInputs in;
+    in.maps = &maps;
+    EXPECT_TRUE(TrustCandidateOrder(p.Node(), in));
+    // Five men or fewer with a long task: the standard order.
+    TestPosition few("Kc6 Rb1 ka8 pa7", RootOf(13));
+    EXPECT_FALSE(TrustCandidateOrder(few.Node(), in));
+}
+
+TEST(BuildCandidateOrder, ScoreGroupsAscendWithoutTheRefusedMoves)
+{
+    TestPosition p("Kc6 Rb1 Bd3 ka8 pa7", RootOf(9));
+    TRootScoreMaps maps;
+    maps.score[4].push_back(MoveFromText("d3e4"));
+    maps.score[-1].push_back(MoveFromText("c6c7"));
+    maps.score[0].push_back(MoveFromText("b1b7"));
+    maps.score[2].push_back(MoveFromText("b1b2"));
+    TMove interference = MoveFromText("d3f5");
+    interference.flags |= kMoveMarkInterference;
+    maps.score[3].push_back(interference);
+    TRootOrderInputs in;
+    in.maps = &maps;
+    TMove moves[kMaxMoves];
+    const uint8_t n = BuildCandidateOrder(p.Node(), moves, in);
+    EXPECT_EQ(MoveTexts(moves, n), (std::vector<std::string>{"d3f5", "b1b7", "b1b2", "d3e4"}));
+    EXPECT_EQ(moves[0].score, 3);
+    EXPECT_EQ(moves[1].score, 0);
+    EXPECT_NE(moves[1].flags & kMoveMarkFewAnswers, 0);
+    EXPECT_EQ(moves[2].flags & kMoveMarkFewAnswers, 0);
+}
+
+TEST(BuildStandardOrder, KeepsTheMoveScoredMinusOne)
+{
+    TestPosition p("Kc6 Rb1 Bd3 ka8 pa7", RootOf(9));
+    TRootScoreMaps maps;
+    maps.score[-1].push_back(MoveFromText("c6c7"));
+    maps.score[0].push_back(MoveFromText("b1b7"));
+    TRootOrderInputs in;
+    in.maps = &maps;
+    TMove moves[] = {MoveFromText("c6c7"), MoveFromText("b1b7")};
+    moves[1].flags |= kMoveMarkFewAnswers;
+    uint8_t solutions = 0;
+    const uint8_t n = BuildStandardOrder(p.Node(), 2, moves, in, solutions);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(MoveTexts(moves, 1)[0], "b1b7");  // the few-answer move of score 0 first
+    EXPECT_EQ(moves[0].score, 0);
+    EXPECT_EQ(MoveTexts(moves + 1, 1)[0], "c6c7");
+}
+
+TEST(FindSafePromotion, PushesAndCapturesOnTheEighthRank)
+{
+    struct Case {
+        const char* position;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"Kh1 Pb7 kh8", true},         // nothing guards b8
+        {"Kh1 Pb7 kc8", false},        // the king takes the new queen
+        {"Kh1 Pb7 Na6 kc8", true},     // White guards b8
+        {"Kh1 Pb7 rh8 ke1", false},    // the rook takes on b8
+        {"Kh1 Pb7 nb8 ke5", false},    // nothing to push, nothing to take
+        {"Kh1 Pb7 nc8 ke5", true},     // b8 is free to push to
+        {"Kh1 Pb7 qb8 na8 ke5", false},  // the capture on a8 is retaken by the queen
+    };
+    for (const Case& c : cases) {
+        TestPosition p(c.position, RootOf(13));
+        EXPECT_EQ(FindSafePromotion(p.Node()), c.safe) << c.position;
+    }
+}
+
+TEST(CheckExpectedFirstMoveOrder, KeepsTheExpectedListAndStopsAtTheFirstDifference)
+{
+    TestPosition p("Kc6 Rb1 Bd3 ka8 pa7", RootOf(9));
+    TChessProblem& problem = p.Problem();
+    problem.m_vecExpectedSortWhiteMoves.moves = {MoveFromText("b1b7"), MoveFromText("d3e4"), MoveFromText("c6c7")};
+    const auto expected = problem.m_vecExpectedSortWhiteMoves.moves;
+    const TMove moves[] = {MoveFromText("b1b7"), MoveFromText("d3e4"), MoveFromText("c6b6")};
+    CheckExpectedFirstMoveOrder(problem, moves, 3, nullptr);
+    EXPECT_EQ(problem.m_byExpectedSortMismatch, 3);
+    EXPECT_TRUE(problem.m_ctl.IsStopAll());
+    ASSERT_EQ(problem.m_vecExpectedSortWhiteMoves.moves.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(problem.m_vecExpectedSortWhiteMoves.moves[i].from, expected[i].from);
+        EXPECT_EQ(problem.m_vecExpectedSortWhiteMoves.moves[i].to, expected[i].to);
+    }
+}
+
+TEST(CheckExpectedFirstMoveOrder, AgreementGoesOnUnlessOnlyTheOrderIsAsked)
+{
+    TestPosition p("Kc6 Rb1 Bd3 ka8 pa7", RootOf(9));
+    TChessProblem& problem = p.Problem();
+    problem.m_vecExpectedSortWhiteMoves.moves = {MoveFromText("b1b7")};
+    const TMove moves[] = {MoveFromText("b1b7"), MoveFromText("d3e4")};
+    CheckExpectedFirstMoveOrder(problem, moves, 2, nullptr);
+    EXPECT_EQ(problem.m_byExpectedSortMismatch, 0);
+    EXPECT_FALSE(problem.m_ctl.IsStopAll());
+    problem.m_wFlags |= PF_EXPECTEDSORTWHITEMOVESONLY;
+    CheckExpectedFirstMoveOrder(problem, moves, 2, nullptr);
+    EXPECT_EQ(problem.m_byExpectedSortMismatch, 0);
+    EXPECT_TRUE(problem.m_ctl.IsStopAll());
+}
+
+}  // namespace
