@@ -1,6 +1,7 @@
 // PrepareRootCandidate over every legal first move of three long tasks, where the candidates
-// without check get the nine-half-move probe per Black reply. The temporary register is emptied
-// before every run. Counters: the positions searched per run and per call.
+// without check get the nine-half-move probe per Black reply, and the whole root pre-analysis on
+// the same tasks. The temporary register is emptied before every run. Counters: the positions
+// searched per run and per call.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 
 #include "bench/bench_roots.h"
 #include "heuristics/ordering/candidate_evaluation.h"
+#include "solve/root_preanalysis.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -40,19 +42,33 @@ struct TLongTaskRoot {
     uint8_t count = 0;
 };
 
-void BM_PrepareRootCandidate(benchmark::State& state)
+using TLongTaskRoots = std::array<std::unique_ptr<TLongTaskRoot>, kLongTasks.size()>;
+
+TLongTaskRoots MakeLongTaskRoots()
 {
-    std::array<std::unique_ptr<TLongTaskRoot>, kLongTasks.size()> roots;
+    TLongTaskRoots roots;
     for (size_t i = 0; i < kLongTasks.size(); ++i)
         roots[i] = std::make_unique<TLongTaskRoot>(kLongTasks[i]);
+    return roots;
+}
+
+// Empties the temporary registers outside the timing.
+void EmptyRegisters(benchmark::State& state, TLongTaskRoots& roots)
+{
+    state.PauseTiming();
+    for (auto& r : roots) {
+        r->problem->m_regTemporary.Clear(1, true);
+        r->problem->m_regTemporary.Clear(-1, true);
+    }
+    state.ResumeTiming();
+}
+
+void BM_PrepareRootCandidate(benchmark::State& state)
+{
+    TLongTaskRoots roots = MakeLongTaskRoots();
     uint64_t calls = 0, nodes = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        for (auto& r : roots) {
-            r->problem->m_regTemporary.Clear(1, true);
-            r->problem->m_regTemporary.Clear(-1, true);
-        }
-        state.ResumeTiming();
+        EmptyRegisters(state, roots);
         calls = nodes = 0;
         for (auto& r : roots)
             for (int i = 0; i < r->count; ++i) {
@@ -69,5 +85,26 @@ void BM_PrepareRootCandidate(benchmark::State& state)
     state.counters["nodes/call"] = calls ? static_cast<double>(nodes) / static_cast<double>(calls) : 0.0;
 }
 BENCHMARK(BM_PrepareRootCandidate)->Unit(benchmark::kMillisecond);
+
+// The whole root pre-analysis on the same tasks, each on a fresh copy of its first moves.
+void BM_PreAnalyseRootMoves(benchmark::State& state)
+{
+    TLongTaskRoots roots = MakeLongTaskRoots();
+    uint64_t nodes = 0, kept = 0;
+    for (auto _ : state) {
+        EmptyRegisters(state, roots);
+        nodes = kept = 0;
+        for (auto& r : roots) {
+            std::array<TMove, kMaxMoves> moves = r->moves;
+            uint8_t solutions = 0;
+            const uint64_t before = r->problem->m_ullPositionCount.load(std::memory_order_relaxed);
+            kept += PreAnalyseRootMoves(*r->root, r->count, moves.data(), solutions);
+            nodes += r->problem->m_ullPositionCount.load(std::memory_order_relaxed) - before;
+        }
+    }
+    state.counters["nodes"] = static_cast<double>(nodes);
+    state.counters["moves"] = static_cast<double>(kept);
+}
+BENCHMARK(BM_PreAnalyseRootMoves)->Unit(benchmark::kMillisecond);
 
 }  // namespace

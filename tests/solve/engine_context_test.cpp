@@ -8,18 +8,10 @@
 #include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
 #include "search/heuristics_snapshot.h"
+#include "solve/root_options.h"
 #include "support/test_position.h"
 
 namespace {
-
-PositionOptions RootOf(uint16_t halfMoves)
-{
-    PositionOptions o;
-    o.halfMoves = halfMoves;
-    o.task = halfMoves;
-    o.problem = true;
-    return o;
-}
 
 // Lends the problem a start board for one test; the problem does not own it.
 struct LentStartBoard {

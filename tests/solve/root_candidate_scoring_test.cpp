@@ -6,19 +6,11 @@
 
 #include "heuristics/ordering/candidate_evaluation.h"
 #include "problems/chess_problem.h"
+#include "solve/root_options.h"
 #include "support/notation.h"
 #include "support/test_position.h"
 
 namespace {
-
-PositionOptions RootOf(uint16_t halfMoves)
-{
-    PositionOptions o;
-    o.halfMoves = halfMoves;
-    o.task = halfMoves;
-    o.problem = true;
-    return o;
-}
 
 int8_t NoObjection(TChessboard&, TMove*) { return 0; }
 

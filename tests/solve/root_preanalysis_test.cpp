@@ -9,19 +9,11 @@
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
 #include "solve/root_order.h"
+#include "solve/root_options.h"
 #include "support/notation.h"
 #include "support/test_position.h"
 
 namespace {
-
-PositionOptions RootOf(uint16_t halfMoves)
-{
-    PositionOptions o;
-    o.halfMoves = halfMoves;
-    o.task = halfMoves;
-    o.problem = true;
-    return o;
-}
 
 TEST(PreAnalyseRootMoves, SameColouredBishopsCannotMate)
 {
@@ -234,6 +226,51 @@ TEST(CheckExpectedFirstMoveOrder, AgreementGoesOnUnlessOnlyTheOrderIsAsked)
     CheckExpectedFirstMoveOrder(problem, moves, 2, nullptr);
     EXPECT_EQ(problem.m_byExpectedSortMismatch, 0);
     EXPECT_TRUE(problem.m_ctl.IsStopAll());
+}
+
+}  // namespace
+
+namespace {
+
+// Twenty first moves in generated order, all scored 3, with the checking move `first` first when given.
+uint8_t UniformCandidates(TChessboard& node, TRootScoreMaps& maps, TMove* list, const char* first)
+{
+    TMove moves[kMaxMoves];
+    const uint8_t n = GenerateWhiteMovesBounded(node, moves);
+    uint8_t k = 0;
+    if (first)
+        list[k++] = MoveFromText(first);
+    for (uint8_t i = 0; i < n && k < 20; ++i)
+        if (!first || !moves[i].Equals(list[0]))
+            list[k++] = moves[i];
+    for (uint8_t i = 0; i < k; ++i)
+        maps.score[3].push_back(list[i]);
+    return k;
+}
+
+TEST(OrderRootMoves, UniformScoresFallBackToTheStandardOrderUnlessTheFirstMoveChecks)
+{
+    for (const char* first : {static_cast<const char*>(nullptr), "b1b8"}) {
+        TestPosition p("Ke1 Ra1 Rb1 kh8 pc6 pd6 pg6", RootOf(13));
+        p.Node().stateFlags &= ~SF_LOWER_HALF;  // nothing prepared: the final test trusts the scores
+        TRootScoreMaps maps;
+        TMove list[kMaxMoves];
+        const uint8_t n = UniformCandidates(p.Node(), maps, list, first);
+        ASSERT_EQ(n, 20);
+        TRootOrderInputs in;
+        in.maps = &maps;
+        in.blackMaterial = 3;
+        in.whiteMaterial = 10;
+        ASSERT_TRUE(TrustCandidateOrder(p.Node(), in));
+        TMove moves[kMaxMoves];
+        std::copy(list, list + n, moves);
+        uint8_t solutions = 0;
+        const uint8_t c = OrderRootMoves(p.Node(), n, moves, in, solutions);
+        bool asScored = c == n;
+        for (uint8_t i = 0; asScored && i < n; ++i)
+            asScored = moves[i].Equals(list[i]) && moves[i].score == 3;
+        EXPECT_EQ(asScored, first != nullptr) << (first ? first : "no check first");
+    }
 }
 
 }  // namespace
