@@ -158,6 +158,8 @@ struct TThreadAnalysisBlock {
     uint16_t m_usShortMateProbeDepth = 0;
     uint8_t m_ucPromotionLevel = 0;
     uint16_t m_ausIterationBounds[2] = {};
+    // Set while a problem search runs the root pre-analysis only to prepare the heuristics: the
+    // ordering it starts does not look the root up in the global register.
     uint8_t m_bSearchProblemsPass = 0;
     TSquareList m_SafeMoveSquares = {};
     uint8_t m_bSafeMoveSquaresFlag = 0;
