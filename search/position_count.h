@@ -28,3 +28,22 @@ inline void UncountPositionsSince(TChessboard& node, uint64_t countedBefore)
         node.problem->m_ullPositionCount.fetch_sub(own, std::memory_order_relaxed);
     data.m_ullCountedPositions = countedBefore;
 }
+
+// The proof-size counter of the measuring nodes changes by `delta` (wrapping); the thread keeps
+// its own share, as for the position counter.
+inline void ChangeProofSize(TChessProblem& problem, TThreadAnalysisData* data, uint64_t delta)
+{
+    problem.m_ullNodeCount.fetch_add(delta, std::memory_order_relaxed);
+    if (data != nullptr)
+        data->m_ullCountedProofSize += delta;
+}
+
+// Takes this thread's changes of the proof-size counter since it read `countedBefore` back.
+inline void UncountProofSizeSince(TChessboard& node, uint64_t countedBefore)
+{
+    TThreadAnalysisData& data = *node.analysisData;
+    const uint64_t own = data.m_ullCountedProofSize - countedBefore;
+    if (own != 0 && node.problem != nullptr)
+        node.problem->m_ullNodeCount.fetch_sub(own, std::memory_order_relaxed);
+    data.m_ullCountedProofSize = countedBefore;
+}

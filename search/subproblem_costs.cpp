@@ -7,6 +7,7 @@
 
 #include "platform/failed_allocations.h"
 #include "problems/chess_problem.h"
+#include "search/position_count.h"
 
 template <bool Counted>
 bool LookupSubproblemCostAs(TChessProblem& problem, uint16_t /*halfMovesLeft*/, const TChessboard& position,
@@ -40,7 +41,7 @@ bool LookupSubproblemCostAs(TChessProblem& problem, uint16_t /*halfMovesLeft*/, 
     }
     problem.m_ullPositionCount.fetch_add(cost, std::memory_order_relaxed);
     if constexpr (Counted)
-        problem.m_ullNodeCount.fetch_add(cost, std::memory_order_relaxed);
+        ChangeProofSize(problem, position.analysisData, cost);
     return true;
 }
 

@@ -406,8 +406,9 @@ bool MatesWithColourBoundBishop(TChessboard& node)
 // The cost counter of the defence analysis and the stamps of the level-2 node at one depth.
 class TCostStamps {
 public:
-    TCostStamps(TChessProblem& problem, uint16_t halfMovesLeft)
-        : m_rProblem(problem), m_ullIndex(halfMovesLeft / 2u), m_ullEntry(Counter())
+    explicit TCostStamps(TChessboard& node)
+        : m_rProblem(*node.problem), m_pData(node.analysisData), m_ullIndex(node.halfMovesLeft / 2u),
+          m_ullEntry(Counter())
     {}
     uint64_t Counter() const { return m_rProblem.m_ullNodeCount.load(std::memory_order_relaxed); }
     void StampNodeStart() { m_rProblem.m_aullNodeStartStamps[m_ullIndex] = Counter(); }
@@ -421,6 +422,9 @@ public:
         while (!m_rProblem.m_ullNodeCount.compare_exchange_weak(now, nodeStart + now - moveStart,
             std::memory_order_relaxed)) {
         }
+        // The thread's share follows, so that a deepening can take back exactly its own changes.
+        if (m_pData != nullptr)
+            m_pData->m_ullCountedProofSize += nodeStart - moveStart;
     }
     // The node's cost since its entry, recorded beside a verdict stored under (set, key).
     void Record(const TChessboard& node, uint32_t set, int32_t key)
@@ -430,13 +434,14 @@ public:
 
 private:
     TChessProblem& m_rProblem;
+    TThreadAnalysisData* const m_pData;
     const size_t m_ullIndex;
     const uint64_t m_ullEntry;
 };
 
 // The plain nodes keep no costs.
 struct TNoCostStamps {
-    TNoCostStamps(TChessProblem&, uint16_t) {}
+    explicit TNoCostStamps(TChessboard&) {}
     void StampNodeStart() {}
     void StampMoveStart() {}
     void DropWorkBeforeMatingMove() {}
@@ -450,7 +455,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
     constexpr bool Level2 = Kind == TWhiteNode::Level2;
     TThreadAnalysisData& data = *node.analysisData;
     TChessProblem& problem = *node.problem;
-    std::conditional_t<Level2, TCostStamps, TNoCostStamps> costs(problem, node.halfMovesLeft);
+    std::conditional_t<Level2, TCostStamps, TNoCostStamps> costs(node);
     uint16_t* h = data.m_ausPlyValue;
     const uint16_t l = node.halfMovesLeft;
     const TShownMovesScope shown(data, l);
@@ -491,7 +496,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
     if (l == 1) {
         CountAnalysedPosition(node);
         if constexpr (Level2)
-            problem.m_ullNodeCount.fetch_add(1, std::memory_order_relaxed);
+            ChangeProofSize(problem, &data, 1);
         return IsMateInOne(node) ? kNodeMate : kNodeNoMate;
     }
 
