@@ -367,8 +367,12 @@ int8_t AnalyzeSchedulerSlot(TChessboard& n)
 }
 
 // The node's kinds: the plain node, the one writing the moves log, and the node of the defence
-// analysis, which runs every move in its own thread and measures what each position cost.
-enum class TWhiteNode : uint8_t { Plain, Logged, Level2 };
+// analysis, which runs every move in its own thread and measures what each position cost, plain
+// or writing the moves log.
+enum class TWhiteNode : uint8_t { Plain, Logged, Level2, Level2Logged };
+
+constexpr bool IsLoggedNode(TWhiteNode kind) { return kind == TWhiteNode::Logged || kind == TWhiteNode::Level2Logged; }
+constexpr bool IsLevel2Node(TWhiteNode kind) { return kind == TWhiteNode::Level2 || kind == TWhiteNode::Level2Logged; }
 
 template <TWhiteNode Kind>
 int8_t AnswerBlack(TChessboard& child, bool kingBand)
@@ -377,6 +381,8 @@ int8_t AnswerBlack(TChessboard& child, bool kingBand)
         return kingBand ? AnalyzeBlackToMoveLoggedWithKingBand(child) : AnalyzeBlackToMoveLogged(child);
     else if constexpr (Kind == TWhiteNode::Level2)
         return kingBand ? BlackReplyLoopLevel2WithKingBand(child) : BlackReplyLoopLevel2(child);
+    else if constexpr (Kind == TWhiteNode::Level2Logged)
+        return kingBand ? BlackReplyLoopLevel2LoggedWithKingBand(child) : BlackReplyLoopLevel2Logged(child);
     else
         return kingBand ? AnalyzeBlackToMoveWithKingBand(child) : AnalyzeBlackToMove(child);
 }
@@ -386,7 +392,7 @@ int8_t RetryWithKingBand(TChessboard& node)
 {
     if constexpr (Kind == TWhiteNode::Logged)
         return SearchWithKingBandHeuristicLogged(node);
-    else if constexpr (Kind == TWhiteNode::Level2)
+    else if constexpr (IsLevel2Node(Kind))
         return SearchWithKingBandHeuristicLevel2(node);
     else
         return SearchWithKingBandHeuristic(node);
@@ -397,7 +403,7 @@ bool MatesWithColourBoundBishop(TChessboard& node)
 {
     if constexpr (Kind == TWhiteNode::Logged)
         return TestColourBoundBlackBishopLogged(node);
-    else if constexpr (Kind == TWhiteNode::Level2)
+    else if constexpr (IsLevel2Node(Kind))
         return TestColourBoundBlackBishopLevel2(node);
     else
         return TestColourBoundBlackBishop(node);
@@ -451,8 +457,8 @@ struct TNoCostStamps {
 template <TWhiteNode Kind>
 int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
 {
-    constexpr bool Logged = Kind == TWhiteNode::Logged;
-    constexpr bool Level2 = Kind == TWhiteNode::Level2;
+    constexpr bool Logged = IsLoggedNode(Kind);
+    constexpr bool Level2 = IsLevel2Node(Kind);
     TThreadAnalysisData& data = *node.analysisData;
     TChessProblem& problem = *node.problem;
     std::conditional_t<Level2, TCostStamps, TNoCostStamps> costs(node);
@@ -816,4 +822,9 @@ int8_t AnalyzeWhiteToMoveLogged(TChessboard& node, bool useRegister)
 int8_t AnalyzeWhiteToMoveLevel2(TChessboard& node, bool useRegister)
 {
     return AnalyzeWhite<TWhiteNode::Level2>(node, useRegister);
+}
+
+int8_t AnalyzeWhiteToMoveLevel2Logged(TChessboard& node, bool useRegister)
+{
+    return AnalyzeWhite<TWhiteNode::Level2Logged>(node, useRegister);
 }
