@@ -225,7 +225,7 @@ void TChessProblem::Release()
     m_pRootMoveBoards.reset();
     m_sortIndications.clear();
     m_sortIndicationsRun.clear();
-    m_mapSubproblemCosts.clear();
+    ClearSubproblemCosts();
 }
 
 void TChessProblem::AdoptStartBoard(TChessboard* board, bool isRoot)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <span>
 #include <string>
 #include <utility>
@@ -171,7 +172,11 @@ public:
     // The start board as a root board; null when it is a plain board.
     TRootChessboard* GetRootBoard() const;
     void ClearSolutions() { m_vecSolutions.Clear(); }
-    void ClearSubproblemCosts() { m_mapSubproblemCosts.clear(); }
+    void ClearSubproblemCosts()
+    {
+        std::unique_lock lock(m_mtxSubproblemCosts);
+        m_mapSubproblemCosts.clear();
+    }
     // Keeps the node's position with `halfMoves` in m_setBoardPlies unless the pair is there. No
     // lock: only the analysis of a node at the search root calls it, for that node or a position
     // at most two half-moves below it.
@@ -182,7 +187,7 @@ public:
     void RememberZugzwangCandidate(TChessboard& node, const TMove& move, const TSquareList& squares);
     // Records the growth of the cost counter since `stamp` as the cost of the position under
     // (heuristic set, parameters key); nothing when it did not grow. A failed allocation drops
-    // the record and is counted. The half-moves are not used. Defence-analysis thread only.
+    // the record and is counted. The half-moves are not used. Takes the cost map's lock.
     void StoreSubproblemCost(uint16_t halfMovesLeft, const TChessboard& node, uint32_t heuristicSet,
         int32_t parametersKey, uint64_t stamp);
 
@@ -380,7 +385,9 @@ public:
     TProblemCallback m_pfnProgress = nullptr;
     TProblemCallback m_pfnReport = nullptr;
     TProblemCallback m_pfnPassDone = nullptr;
-    std::map<std::pair<int32_t, int32_t>, std::map<TBoardSquares, uint64_t>> m_mapSubproblemCosts;
+    // Stores take the lock exclusively, lookups shared: several search threads reach the map.
+    std::map<std::pair<int32_t, int32_t>, std::map<TBoardSquares, uint64_t, TBoardSquaresLess>> m_mapSubproblemCosts;
+    mutable std::shared_mutex m_mtxSubproblemCosts;
     // The cost counter when the level-2 node of depth L / 2 began its analysis and its current
     // White move; written by the defence-analysis thread only.
     std::array<uint64_t, 300> m_aullNodeStartStamps = {};

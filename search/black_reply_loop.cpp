@@ -18,6 +18,7 @@
 #include "registers/register_probes.h"
 #include "search/king_band_pass.h"
 #include "search/level2_nodes.h"
+#include "search/moves_log.h"
 #include "search/search_control.h"
 #include "search/subproblem_costs.h"
 #include "threads/shown_moves_scope.h"
@@ -91,7 +92,7 @@ enum class TControl : uint8_t {
 
 // The loop of level 1 measures each reply and names the refutation; the loop of level 2 does
 // neither.
-template <bool Measured>
+template <bool Measured, bool Logged = false>
 class TReplyLoop {
 public:
     explicit TReplyLoop(TChessboard& node)
@@ -118,6 +119,8 @@ private:
     {
         if constexpr (Measured)
             return BuildBlackReplyListVerifiedStoreRefutation(m_rNode, m_nCount, m_aList);
+        else if constexpr (Logged)
+            return BuildBlackReplyListBasicVerifiedLogged(m_rNode, m_nCount, m_aList);
         else
             return BuildBlackReplyListBasicVerified(m_rNode, m_nCount, m_aList);
     }
@@ -178,8 +181,8 @@ private:
     Square m_ucNextSquare = 0;
 };
 
-template <bool Measured>
-bool TReplyLoop<Measured>::NextBatch(bool& overflow)
+template <bool Measured, bool Logged>
+bool TReplyLoop<Measured, Logged>::NextBatch(bool& overflow)
 {
     m_nCount = 0;
     if (!m_byPiece || m_bBlackInCheck) {
@@ -218,8 +221,8 @@ bool TReplyLoop<Measured>::NextBatch(bool& overflow)
 // Step 8, before the reply at index i (it may step i back to a reordered reply) and after the
 // last one (i = m_nCount, nothing reordered): the generic loops' rules; after a request
 // has been carried out the loop goes on with its reply at once.
-template <bool Measured>
-TControl TReplyLoop<Measured>::CheckControl(int& i)
+template <bool Measured, bool Logged>
+TControl TReplyLoop<Measured, Logged>::CheckControl(int& i)
 {
     if (!m_pProblem)
         return TControl::Go;
@@ -236,27 +239,28 @@ TControl TReplyLoop<Measured>::CheckControl(int& i)
     return TControl::Abandon;
 }
 
-template <bool Measured>
-int8_t TReplyLoop<Measured>::AnalyseChild(TChessboard& child)
+template <bool Measured, bool Logged>
+int8_t TReplyLoop<Measured, Logged>::AnalyseChild(TChessboard& child)
 {
     const bool twice = m_usHalfMoves >= 17 && m_rNode.taskHalfMoves - m_usHalfMoves < 7 &&
         m_rData.m_bFigureUnblockEff && AreBlockedFiguresStillBoxedIn(child);
+    constexpr auto analyze = Logged ? &AnalyzeWhiteToMoveLevel2Logged : &AnalyzeWhiteToMoveLevel2;
     if (!twice)
-        return AnalyzeWhiteToMoveLevel2(child, false);
+        return analyze(child, false);
     const uint32_t set = child.heuristics;
     const int32_t key = child.heuristicsKey;
     child.heuristics |= SH_DONTLETFIGUREUNBLOCK;
     child.heuristicsKey = ComputeHeuristicsKey(child);
-    int8_t w = AnalyzeWhiteToMoveLevel2(child, false);
+    int8_t w = analyze(child, false);
     child.heuristics = set;
     child.heuristicsKey = key;
     if (w <= kNodeNoMate)
-        w = AnalyzeWhiteToMoveLevel2(child, false);
+        w = analyze(child, false);
     return w;
 }
 
-template <bool Measured>
-bool TReplyLoop<Measured>::SettlesRegisterMate(TChessboard& child, MoveStatsScope& scope, bool special)
+template <bool Measured, bool Logged>
+bool TReplyLoop<Measured, Logged>::SettlesRegisterMate(TChessboard& child, MoveStatsScope& scope, bool special)
 {
     if (!m_pProblem->m_bDefenceAnalysis)
         return true;
@@ -285,8 +289,8 @@ bool TReplyLoop<Measured>::SettlesRegisterMate(TChessboard& child, MoveStatsScop
     return !recheck;
 }
 
-template <bool Measured>
-int TReplyLoop<Measured>::SettleReply(TChessboard& child, MoveStatsScope& scope, const TMove& reply)
+template <bool Measured, bool Logged>
+int TReplyLoop<Measured, Logged>::SettleReply(TChessboard& child, MoveStatsScope& scope, const TMove& reply)
 {
     const bool special = (child.heuristics & SH_ZUGZWANGTRIANGLES) || (child.colourMode & CM_ONECOLOUR_MASK);
     bool analyse = m_usHalfMoves == 2;
@@ -297,11 +301,17 @@ int TReplyLoop<Measured>::SettleReply(TChessboard& child, MoveStatsScope& scope,
         TRegister& reg = m_pProblem->m_regTemporary;
         const int8_t r = reg.Lookup(child.halfMovesLeft, child.squares, child.heuristics, child.heuristicsKey);
         if (r == TRegister::kNoMate || r == TRegister::kDoubtful) {
+            if constexpr (Logged) {
+                m_rData.m_uiResponsibleHeuristic = r == TRegister::kDoubtful ? ~0u : 0u;
+                LogResult(child, r);
+            }
             Refuted(reply);
             scope.Drop();
             return r;
         }
         if (r == TRegister::kMate && SettlesRegisterMate(child, scope, special)) {
+            if constexpr (Logged)
+                LogMoveText(child, "Mate found (pos.in temp.reg.)");
             scope.Close();
             return kKnownMated;
         }
@@ -317,6 +327,8 @@ int TReplyLoop<Measured>::SettleReply(TChessboard& child, MoveStatsScope& scope,
             }
         }
         if (deepen && DeepenForQuickerMate(child)) {
+            if (Logged && m_rData.m_bQuickerMateCap)
+                LogMoveText(child, "QuickerMate with AdditionalMoves found (with glob.reg./Nalimov lookup)");
             scope.MarkSettledCheaply();
             scope.Close();
             return kMated;
@@ -329,13 +341,16 @@ int TReplyLoop<Measured>::SettleReply(TChessboard& child, MoveStatsScope& scope,
     }
     Refuted(reply);
     scope.Drop();
-    if (!IsRepetitionAnswer(w))
+    if (!IsRepetitionAnswer(w)) {
+        if constexpr (Logged)
+            LogResult(child, w);
         return w;
+    }
     return RepetitionVerdict(w, m_rNode.relaxationStage == 1 ? kNodeUndecided : kNodeNoMate);
 }
 
-template <bool Measured>
-int8_t TReplyLoop<Measured>::Run()
+template <bool Measured, bool Logged>
+int8_t TReplyLoop<Measured, Logged>::Run()
 {
     // 1. Hold.
     if (!WaitWhileHeld(m_pProblem, m_rData))
@@ -358,10 +373,12 @@ int8_t TReplyLoop<Measured>::Run()
         if (tested) {
             const int kept = BuildReplyList();
             if (IsReplyListVerdict(kept)) {
-                if (kept == kNodeRefutedByHeuristics)
-                    return Finish(kNodeNoMate);
-                if (kept == kNodeUndecided)
-                    return Finish(kNodeUndecided);
+                if (kept == kNodeRefutedByHeuristics || kept == kNodeUndecided) {
+                    const int8_t result = kept == kNodeUndecided ? kNodeUndecided : kNodeNoMate;
+                    if constexpr (Logged)
+                        LogResult(m_rNode, result);
+                    return Finish(result);
+                }
                 return Finish(RepetitionVerdict(static_cast<int8_t>(kept), kNodeUndecided));
             }
             m_nCount = kept;
@@ -381,6 +398,8 @@ int8_t TReplyLoop<Measured>::Run()
             const uint8_t made = MakeBlackMove(child, move, tested);
             if (made == kMoveRefused)
                 continue;
+            if constexpr (Logged)
+                LogMove(child, reply, made != kMoveRefuted);
             anyLegal = true;
             m_rData.m_aucPlyMoveIndex[m_usHalfMoves].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
             m_rData.m_aucPlyMoveIndexShown[m_usHalfMoves].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
@@ -488,3 +507,10 @@ int8_t BlackReplyLoopLevel1(TChessboard& node) { return TReplyLoop<true>(node).R
 int8_t BlackReplyLoopLevel2(TChessboard& node) { return TReplyLoop<false>(node).Run(); }
 
 int8_t BlackReplyLoopLevel2WithKingBand(TChessboard& node) { return RunWithKingBandFirst(node, BlackReplyLoopLevel2); }
+
+int8_t BlackReplyLoopLevel2Logged(TChessboard& node) { return TReplyLoop<false, true>(node).Run(); }
+
+int8_t BlackReplyLoopLevel2LoggedWithKingBand(TChessboard& node)
+{
+    return RunWithKingBandFirst(node, BlackReplyLoopLevel2Logged);
+}

@@ -67,3 +67,6 @@ int8_t BlackReplyLoopLevel2(TChessboard& node);
 // BlackReplyLoopLevel2 first with SH_DONTLETKINGOUTOFBAND added, then, without a mate, with the
 // node's own set.
 int8_t BlackReplyLoopLevel2WithKingBand(TChessboard& node);
+// The two loops above, writing the moves log.
+int8_t BlackReplyLoopLevel2Logged(TChessboard& node);
+int8_t BlackReplyLoopLevel2LoggedWithKingBand(TChessboard& node);

@@ -5,7 +5,8 @@
 // the progress figures and the per-reply costs stay the same whether a position was searched or
 // found in the register. A miss tells the caller to search.
 //
-// The map has no lock: its writers and readers all run in the defence analysis' thread.
+// Several search threads store and look up at once: lookups hold the problem's cost-map lock
+// shared, stores (and the empty entry a lookup leaves for a new pair) hold it exclusively.
 
 #include <cstdint>
 #include <utility>

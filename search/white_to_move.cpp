@@ -367,8 +367,12 @@ int8_t AnalyzeSchedulerSlot(TChessboard& n)
 }
 
 // The node's kinds: the plain node, the one writing the moves log, and the node of the defence
-// analysis, which runs every move in its own thread and measures what each position cost.
-enum class TWhiteNode : uint8_t { Plain, Logged, Level2 };
+// analysis, which runs every move in its own thread and measures what each position cost, plain
+// or writing the moves log.
+enum class TWhiteNode : uint8_t { Plain, Logged, Level2, Level2Logged };
+
+constexpr bool IsLoggedNode(TWhiteNode kind) { return kind == TWhiteNode::Logged || kind == TWhiteNode::Level2Logged; }
+constexpr bool IsLevel2Node(TWhiteNode kind) { return kind == TWhiteNode::Level2 || kind == TWhiteNode::Level2Logged; }
 
 template <TWhiteNode Kind>
 int8_t AnswerBlack(TChessboard& child, bool kingBand)
@@ -377,6 +381,8 @@ int8_t AnswerBlack(TChessboard& child, bool kingBand)
         return kingBand ? AnalyzeBlackToMoveLoggedWithKingBand(child) : AnalyzeBlackToMoveLogged(child);
     else if constexpr (Kind == TWhiteNode::Level2)
         return kingBand ? BlackReplyLoopLevel2WithKingBand(child) : BlackReplyLoopLevel2(child);
+    else if constexpr (Kind == TWhiteNode::Level2Logged)
+        return kingBand ? BlackReplyLoopLevel2LoggedWithKingBand(child) : BlackReplyLoopLevel2Logged(child);
     else
         return kingBand ? AnalyzeBlackToMoveWithKingBand(child) : AnalyzeBlackToMove(child);
 }
@@ -386,7 +392,7 @@ int8_t RetryWithKingBand(TChessboard& node)
 {
     if constexpr (Kind == TWhiteNode::Logged)
         return SearchWithKingBandHeuristicLogged(node);
-    else if constexpr (Kind == TWhiteNode::Level2)
+    else if constexpr (IsLevel2Node(Kind))
         return SearchWithKingBandHeuristicLevel2(node);
     else
         return SearchWithKingBandHeuristic(node);
@@ -397,7 +403,7 @@ bool MatesWithColourBoundBishop(TChessboard& node)
 {
     if constexpr (Kind == TWhiteNode::Logged)
         return TestColourBoundBlackBishopLogged(node);
-    else if constexpr (Kind == TWhiteNode::Level2)
+    else if constexpr (IsLevel2Node(Kind))
         return TestColourBoundBlackBishopLevel2(node);
     else
         return TestColourBoundBlackBishop(node);
@@ -406,8 +412,9 @@ bool MatesWithColourBoundBishop(TChessboard& node)
 // The cost counter of the defence analysis and the stamps of the level-2 node at one depth.
 class TCostStamps {
 public:
-    TCostStamps(TChessProblem& problem, uint16_t halfMovesLeft)
-        : m_rProblem(problem), m_ullIndex(halfMovesLeft / 2u), m_ullEntry(Counter())
+    explicit TCostStamps(TChessboard& node)
+        : m_rProblem(*node.problem), m_pData(node.analysisData), m_ullIndex(node.halfMovesLeft / 2u),
+          m_ullEntry(Counter())
     {}
     uint64_t Counter() const { return m_rProblem.m_ullNodeCount.load(std::memory_order_relaxed); }
     void StampNodeStart() { m_rProblem.m_aullNodeStartStamps[m_ullIndex] = Counter(); }
@@ -421,6 +428,9 @@ public:
         while (!m_rProblem.m_ullNodeCount.compare_exchange_weak(now, nodeStart + now - moveStart,
             std::memory_order_relaxed)) {
         }
+        // The thread's share follows, so that a deepening can take back exactly its own changes.
+        if (m_pData != nullptr)
+            m_pData->m_ullCountedProofSize += nodeStart - moveStart;
     }
     // The node's cost since its entry, recorded beside a verdict stored under (set, key).
     void Record(const TChessboard& node, uint32_t set, int32_t key)
@@ -430,13 +440,14 @@ public:
 
 private:
     TChessProblem& m_rProblem;
+    TThreadAnalysisData* const m_pData;
     const size_t m_ullIndex;
     const uint64_t m_ullEntry;
 };
 
 // The plain nodes keep no costs.
 struct TNoCostStamps {
-    TNoCostStamps(TChessProblem&, uint16_t) {}
+    explicit TNoCostStamps(TChessboard&) {}
     void StampNodeStart() {}
     void StampMoveStart() {}
     void DropWorkBeforeMatingMove() {}
@@ -446,11 +457,11 @@ struct TNoCostStamps {
 template <TWhiteNode Kind>
 int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
 {
-    constexpr bool Logged = Kind == TWhiteNode::Logged;
-    constexpr bool Level2 = Kind == TWhiteNode::Level2;
+    constexpr bool Logged = IsLoggedNode(Kind);
+    constexpr bool Level2 = IsLevel2Node(Kind);
     TThreadAnalysisData& data = *node.analysisData;
     TChessProblem& problem = *node.problem;
-    std::conditional_t<Level2, TCostStamps, TNoCostStamps> costs(problem, node.halfMovesLeft);
+    std::conditional_t<Level2, TCostStamps, TNoCostStamps> costs(node);
     uint16_t* h = data.m_ausPlyValue;
     const uint16_t l = node.halfMovesLeft;
     const TShownMovesScope shown(data, l);
@@ -491,7 +502,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
     if (l == 1) {
         CountAnalysedPosition(node);
         if constexpr (Level2)
-            problem.m_ullNodeCount.fetch_add(1, std::memory_order_relaxed);
+            ChangeProofSize(problem, &data, 1);
         return IsMateInOne(node) ? kNodeMate : kNodeNoMate;
     }
 
@@ -811,4 +822,9 @@ int8_t AnalyzeWhiteToMoveLogged(TChessboard& node, bool useRegister)
 int8_t AnalyzeWhiteToMoveLevel2(TChessboard& node, bool useRegister)
 {
     return AnalyzeWhite<TWhiteNode::Level2>(node, useRegister);
+}
+
+int8_t AnalyzeWhiteToMoveLevel2Logged(TChessboard& node, bool useRegister)
+{
+    return AnalyzeWhite<TWhiteNode::Level2Logged>(node, useRegister);
 }

@@ -180,6 +180,8 @@ struct TThreadAnalysisBlock {
     uint16_t m_usTreeStepDepth = 0;
     // Positions this thread added to the problem's position counter; only differences count.
     uint64_t m_ullCountedPositions = 0;
+    // What this thread added to (or took off) the problem's proof-size counter, modulo 2^64.
+    uint64_t m_ullCountedProofSize = 0;
     uint8_t m_bShortMateProbe = 0;
     TChessboard* m_pShortMateProbeNode = nullptr;
 

@@ -6,6 +6,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
 #include "search/analysis_nodes.h"
+#include "search/level2_nodes.h"
 #include "search/position_count.h"
 #include "search/probes/pinned_rook_probe.h"
 #include "search/probes/quicker_mate_extensions.h"
@@ -41,13 +42,16 @@ int MenOnBoard(const TChessboard& b)
 }
 
 // Entry and exit of one quicker-mate search. The constructor raises the nesting counter and reads
-// what the exit restores; the destructor restores it on every way out, exceptions included.
+// what the exit restores; the destructor restores it on every way out, exceptions included. The
+// measuring deepening (`Measured`) also takes back its changes of the proof-size counter.
+template <bool Measured>
 class TQuickerMateScope {
 public:
     explicit TQuickerMateScope(TChessboard& node)
         : m_rNode(node), m_rData(*node.analysisData), m_usHalfMoves(node.halfMovesLeft),
           m_ucLevel(++m_rData.m_ucQuickerMateNesting), m_shFirst(m_rData.m_ashQuickerMateBounds[0]),
-          m_shSecond(m_rData.m_ashQuickerMateBounds[1]), m_ullCounted(m_rData.m_ullCountedPositions)
+          m_shSecond(m_rData.m_ashQuickerMateBounds[1]), m_ullCounted(m_rData.m_ullCountedPositions),
+          m_ullProofCounted(m_rData.m_ullCountedProofSize)
     {}
     ~TQuickerMateScope()
     {
@@ -55,6 +59,8 @@ public:
         // Only this thread's own positions are taken back: storing the old value back would also
         // erase what other threads counted meanwhile.
         UncountPositionsSince(m_rNode, m_ullCounted);
+        if constexpr (Measured)
+            UncountProofSizeSince(m_rNode, m_ullProofCounted);
         m_rData.m_ashQuickerMateBounds[0] = m_ucLevel == 1 ? 0 : m_shFirst;
         m_rData.m_ashQuickerMateBounds[1] = m_ucLevel == 1 ? 0 : m_shSecond;
         --m_rData.m_ucQuickerMateNesting;
@@ -72,6 +78,7 @@ private:
     const int16_t m_shFirst;
     const int16_t m_shSecond;
     const uint64_t m_ullCounted;
+    const uint64_t m_ullProofCounted;
 };
 
 // The pinned-rook line test is ruled out for the whole search.
@@ -84,7 +91,9 @@ bool IsLineTestRuledOut(const TChessboard& node, const TThreadAnalysisData& data
 }
 
 // Steps 3 to 7 of the search, inside its scope: the passes i = 1, 3, 5 ... up to min(h, limit),
-// or with `singleDepth` the last pass only.
+// or with `singleDepth` the last pass only. The measuring deepening (`Measured`) runs the
+// measuring node and the measuring pinned-rook probe.
+template <bool Measured>
 bool RunQuickerMatePasses(TChessboard& node, uint8_t level, int limit, bool singleDepth = false)
 {
     TThreadAnalysisData& data = *node.analysisData;
@@ -102,7 +111,8 @@ bool RunQuickerMatePasses(TChessboard& node, uint8_t level, int limit, bool sing
         // 6.1. The pinned-rook line test, at most once, never inside a move verdict.
         if (!lineTestDone && node.officerSquaresKept && (i >= h / 3 || i >= m - 1) && data.m_ucVerdictNesting == 0) {
             --data.m_ucQuickerMateNesting;
-            const bool mate = ProbeMateWithPinnedBlackRook(node, nullptr);
+            const bool mate =
+                Measured ? ProbeMateWithPinnedBlackRookLevel2(node) : ProbeMateWithPinnedBlackRook(node, nullptr);
             ++data.m_ucQuickerMateNesting;
             if (mate)
                 return true;
@@ -116,7 +126,7 @@ bool RunQuickerMatePasses(TChessboard& node, uint8_t level, int limit, bool sing
         data.m_ausPlyValue[i + 1] = data.m_ausPlyValue[h + 1];
         // 6.5, 6.6.
         node.halfMovesLeft = static_cast<uint16_t>(i);
-        const int8_t r = AnalyzeWhiteToMove(node, true);
+        const int8_t r = Measured ? AnalyzeWhiteToMoveLevel2(node, true) : AnalyzeWhiteToMove(node, true);
         node = saved;
         // 6.7.
         AfterQuickerMatePass(data, level, h, i);
@@ -168,8 +178,8 @@ bool QuickerMateSearch(TChessboard& node, int limit, bool singleDepth = false)
     // Even counts only come as 0: a node with no half-move left runs no pass.
     assert(
         node.analysisData && (node.IsWhiteToMove() || node.halfMovesLeft == 0) && node.halfMovesLeft <= kMaxHalfMoves);
-    TQuickerMateScope scope(node);
-    return RunQuickerMatePasses(node, scope.Level(), limit, singleDepth);
+    TQuickerMateScope<false> scope(node);
+    return RunQuickerMatePasses<false>(node, scope.Level(), limit, singleDepth);
 }
 
 // Step 7 of the adaptive limit: the Black queen captured by White's last move came from a Black
@@ -303,13 +313,28 @@ bool LookForQuickerMateAdaptive(TChessboard& node)
         return false;
     int limit;
     {
-        TQuickerMateScope scope(node);
+        TQuickerMateScope<false> scope(node);
         limit = ComputeQuickerMateLimit(node, scope.Level());
         if (limit == kQuickerMateRefused)
             return false;
-        if (RunQuickerMatePasses(node, scope.Level(), limit))
+        if (RunQuickerMatePasses<false>(node, scope.Level(), limit))
             return true;
     }
     // The extensions run with everything restored.
     return TryQuickerMateExtensions(node, std::min<int>(node.halfMovesLeft, limit));
+}
+
+bool DeepenForQuickerMate(TChessboard& node)
+{
+    assert(node.analysisData && node.IsWhiteToMove() && node.halfMovesLeft <= kMaxHalfMoves);
+    // Short-mate probes stay out of quicker-mate searches.
+    if (node.analysisData->m_bShortMateProbe != 0)
+        return false;
+    TQuickerMateScope<true> scope(node);
+    // Without adaptive deepening every odd depth below the node's is tried.
+    const bool adaptive = node.problem == nullptr || node.problem->m_bDeepenForQuickerMate != 0;
+    const int limit = adaptive ? ComputeQuickerMateLimit(node, scope.Level()) : node.halfMovesLeft - 2;
+    if (limit == kQuickerMateRefused)
+        return false;
+    return RunQuickerMatePasses<true>(node, scope.Level(), limit);
 }

@@ -240,8 +240,9 @@ TEST(BlackReplyLoopLevel2, RegisterMatesCountInTheDefenceAnalysisOnlyWithTheirCo
             EXPECT_EQ(cost, c.plantedCost);
             EXPECT_EQ(positions, c.plantedCost);
         } else {
-            // Searched again: Rb8# is found after other moves failed, whose positions count.
-            EXPECT_GT(positions, 0u);
+            // Searched again: the quicker-mate deepening finds Rb8# and takes its positions back.
+            EXPECT_EQ(positions, 0u);
+            EXPECT_EQ(cost, 0u);
         }
     }
 }
@@ -310,6 +311,9 @@ TEST(BlackReplyLoop, PromotionsAfterACapturedOneArePassedOver)
         }
         ASSERT_EQ(promotions, 4);
         LoopPosition p(c.pieces, 4);
+        // Every reply allows a mate in one, which the quicker-mate deepening would settle unsearched;
+        // the short-mate probe mark keeps the deepening out.
+        p.Node().analysisData->m_bShortMateProbe = 1;
         EXPECT_EQ(c.level1 ? BlackReplyLoopLevel1(p.Node()) : BlackReplyLoopLevel2(p.Node()), 1);
         const uint64_t searched = p.problem.m_ullPositionCount.load();
         if (c.passedOver)
@@ -338,6 +342,7 @@ TEST(BlackReplyLoop, PromotionsAfterARegisterMateAreSearched)
         };
         p.problem.m_regTemporary.Insert(3, after(promotions[0]).data(), true);
         p.Node().analysisData->m_bPromotedCapture = 1;
+        p.Node().analysisData->m_bShortMateProbe = 1;  // keeps the quicker-mate deepening out
         EXPECT_EQ(level1 ? BlackReplyLoopLevel1(p.Node()) : BlackReplyLoopLevel2(p.Node()), 1);
         for (int k = 1; k < 4; ++k)
             EXPECT_EQ(static_cast<int>(p.problem.m_regTemporary.Lookup(3, after(promotions[k]).data(), 0, 0)),

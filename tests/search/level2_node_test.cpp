@@ -163,6 +163,8 @@ TEST(AnalyzeWhiteToMoveLevel2, AMateIsChargedWithItsMatingMoveOnly)
     DefenceNode d(kMateInTwo, 3);
     ASSERT_EQ(AnalyzeWhiteToMoveLevel2(d.Node(), false), 1);
     EXPECT_LT(d.Cost(), d.Positions());
+    // The thread's own share follows the set-back, so a deepening can take back exactly it.
+    EXPECT_EQ(d.Node().analysisData->m_ullCountedProofSize, d.Cost());
     EXPECT_EQ(d.RecordedCost(0, 0), d.Cost());
 
     // What each mating first move costs on its own.
