@@ -32,6 +32,8 @@ constexpr uint32_t kBandHeuristics =
     SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETKINGOUTOFBAND_TWO | SH_DONTLETKINGOUTOFBAND;
 // The FindForcedMate type of the bounded search tried after a failed checks-only recursion.
 constexpr uint8_t kRetryFfmType = 3;
+// The budget of the replies to a queen move while Black has fewer than three inner officers.
+constexpr uint16_t kQueenMoveBudget = 4;
 
 int WhiteOfficers(const TChessboard& b)
 {
@@ -115,13 +117,15 @@ void ResetServedRequest(TChessboard& node)
 // The repetition test needs the problem's ceiling.
 bool Repeats(const TChessboard& b) { return b.problem != nullptr && RepeatsEarlierPosition(b); }
 
-// The mate store with probe depth p; answers true.
+// The mate store with cap p (2n - 1 half-moves); answers true. The length is min(h, p) plus the
+// quicker-mate allowance, in 32 bits and saturated, so a large cap never wraps to a short mate.
 bool StoreMate(TChessboard& node, int p)
 {
     const TThreadAnalysisData& data = *node.analysisData;
-    const int a = data.m_bQuickerMateCap ? 2 * data.m_ashQuickerMateBounds[1] : 0;
+    const int32_t a = data.m_bQuickerMateCap ? 2 * int32_t{data.m_ashQuickerMateBounds[1]} : 0;
+    const int32_t length = std::clamp<int32_t>(std::min<int32_t>(node.halfMovesLeft, p) + a, 0, 0xFFFF);
     if (node.problem != nullptr)
-        StoreInOwnTable(node, static_cast<uint16_t>(std::min(node.halfMovesLeft + a, p + a)), true);
+        StoreInOwnTable(node, static_cast<uint16_t>(length), true);
     return true;
 }
 
@@ -175,7 +179,7 @@ public:
 };
 
 // The bounded FindForcedMate search of type 3 on G; the thread's type comes back on every way out.
-bool TryBoundedSearch(TChessboard& g, int16_t budget)
+bool TryBoundedSearch(TChessboard& g, uint16_t budget)
 {
     struct TTypeGuard {
         TThreadAnalysisData& data;
@@ -184,14 +188,18 @@ bool TryBoundedSearch(TChessboard& g, int16_t budget)
     } guard{*g.analysisData, g.analysisData->FfmType};
     guard.data.FfmType = kRetryFfmType;
     g.heuristicsKey = ComputeHeuristicsKey(g);
-    return FfmSearchForMoveLimit(g, budget);
+    return FfmSearchForMoveLimit(g, budget) != 0;
 }
 
 }  // namespace
 
-template <bool ChecksOnly>
+template <MateWithinMoves Kind>
 bool FindMateWithinMoves(TChessboard& node, uint16_t n)
 {
+    constexpr bool ChecksOnly = Kind == MateWithinMoves::ChecksOnly;
+    // The FindForcedMate node publishes no replies and no move indices, and its candidate list
+    // only when a steering request reorders it.
+    constexpr bool Shows = Kind != MateWithinMoves::FfmBounded;
     TThreadAnalysisData& data = *node.analysisData;
     const int h = node.halfMovesLeft;
     const int d = 2 * n - 1;
@@ -201,7 +209,7 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
     // 1. Handed-over moves.
     TMove candidates[kMaxMoves];
     int count = -1;
-    if (data.m_ucHandOverMode != 0) {
+    if (Kind != MateWithinMoves::FfmBounded && data.m_ucHandOverMode != 0) {
         data.m_ucHandOverMode = 0;
         count = data.m_pHandedMoves != nullptr ? std::min<int>(data.m_ucHandedMoveCount, kMaxMoves) : 0;
         std::copy(data.m_pHandedMoves, data.m_pHandedMoves + count, candidates);
@@ -232,7 +240,7 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
 
     // 6. A quicker mate without heuristics.
     bool repeated = false;
-    if constexpr (!ChecksOnly) {
+    if constexpr (Kind == MateWithinMoves::Plain) {
         const int probe = std::min({11, d - 2, h});
         bool mate;
         {
@@ -241,7 +249,7 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
         }
         if (mate)
             return StoreMate(node, probe);
-    } else {
+    } else if constexpr (ChecksOnly) {
         repeated = IsRepeatedInLine(node, 8);
     }
 
@@ -257,7 +265,8 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
                        : GenerateFfmCandidates3(node, candidates);
     }
     TShownMoves shown(data, static_cast<uint16_t>(h));
-    shown.Show(candidates, count);
+    if constexpr (Shows)
+        shown.Show(candidates, count);
     if (count == 0)
         return false;
 
@@ -276,7 +285,8 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
             continue;
         if (ChecksOnly && !IsCheckCode(child.blackKingCheck))
             continue;
-        shown.Index(i);
+        if constexpr (Shows)
+            shown.Index(i);
         // 8.3.
         if (Repeats(child))
             continue;
@@ -294,11 +304,12 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
                 continue;
         }
         TShownMoves shownReplies(data, child.halfMovesLeft);
-        shownReplies.Show(replies, replyCount);
+        if constexpr (Shows)
+            shownReplies.Show(replies, replyCount);
         // 8.5.
-        int16_t budget = static_cast<int16_t>(n - 1);
-        if (ChecksOnly && child.squares[move.to] == WHITE_QUEEN && CountInnerBlackOfficers(node) < 3)
-            budget = std::min<int16_t>(budget, 4);
+        uint16_t budget = static_cast<uint16_t>(n - 1);
+        if (Kind != MateWithinMoves::Plain && child.squares[move.to] == WHITE_QUEEN && CountInnerBlackOfficers(node) < 3)
+            budget = std::min<uint16_t>(budget, kQueenMoveBudget);
         bool made = false, rejected = false;
         for (int k = 0; k < replyCount && !rejected; ++k) {
             TChessboard& g = NextNodeSlot(child);
@@ -306,12 +317,13 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
             if (r == kMoveRefused)
                 continue;
             made = true;
-            shownReplies.Index(k);
+            if constexpr (Shows)
+                shownReplies.Index(k);
             if (r == kMoveRefuted || Repeats(g)) {
                 rejected = true;
                 break;
             }
-            bool mated = FindMateWithinMoves<ChecksOnly>(g, static_cast<uint16_t>(budget));
+            bool mated = FindMateWithinMoves<Kind>(g, budget);
             ResetServedRequest(node);
             if (!mated && ChecksOnly && repeated)
                 mated = TryBoundedSearch(g, budget);
@@ -328,8 +340,6 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
     return false;
 }
 
-template bool FindMateWithinMoves<false>(TChessboard&, uint16_t);
-template bool FindMateWithinMoves<true>(TChessboard&, uint16_t);
-
-bool FindMateInNMoves(TChessboard& node, uint16_t n) { return FindMateWithinMoves<false>(node, n); }
-bool FindMateInNMovesFfm(TChessboard& node, uint16_t n) { return FindMateWithinMoves<true>(node, n); }
+template bool FindMateWithinMoves<MateWithinMoves::Plain>(TChessboard&, uint16_t);
+template bool FindMateWithinMoves<MateWithinMoves::ChecksOnly>(TChessboard&, uint16_t);
+template bool FindMateWithinMoves<MateWithinMoves::FfmBounded>(TChessboard&, uint16_t);
