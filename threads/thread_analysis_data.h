@@ -176,6 +176,8 @@ struct TThreadAnalysisBlock {
     uint16_t m_usTreeStepDepth = 0;
     // Positions this thread added to the problem's position counter; only differences count.
     uint64_t m_ullCountedPositions = 0;
+    // Entries of FindForcedMate nodes, for the benchmarks; written by this thread only.
+    uint64_t m_ullFfmNodeCount = 0;
     uint8_t m_bShortMateProbe = 0;
     TChessboard* m_pShortMateProbeNode = nullptr;
 

@@ -62,6 +62,8 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
     // only when a steering request reorders it.
     constexpr bool Shows = Kind != MateWithinMoves::FfmBounded;
     TThreadAnalysisData& data = *node.analysisData;
+    if constexpr (Kind == MateWithinMoves::FfmBounded)
+        ++data.m_ullFfmNodeCount;
     const int h = node.halfMovesLeft;
     const int d = 2 * n - 1;
     if (n == 0 || h == 0)
