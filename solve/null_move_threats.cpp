@@ -117,6 +117,7 @@ bool EveryBlackMoveMetByThreat(TChessboard& node)
     return true;
 }
 
+template bool EveryBlackMoveMetByThreat<ThreatensMateInOne>(TChessboard&);
 template bool EveryBlackMoveMetByThreat<ThreatensMateInOnePlus>(TChessboard&);
 template bool EveryBlackMoveMetByThreat<ThreatensMateInTwo>(TChessboard&);
 template bool EveryBlackMoveMetByThreat<ThreatensMateInThreeProbed>(TChessboard&);

@@ -57,10 +57,16 @@ inline bool ThreatensMateInThreeProbed(TChessboard& node) { return ThreatensMate
 template <bool (*Threat)(TChessboard&)>
 bool EveryBlackMoveMetByThreat(TChessboard& node);
 
+inline bool EveryBlackMoveMetByThreatInOne(TChessboard& node)
+{
+    return EveryBlackMoveMetByThreat<ThreatensMateInOne>(node);
+}
 inline bool EveryBlackMoveMetByThreatInOnePlus(TChessboard& node)
 {
     return EveryBlackMoveMetByThreat<ThreatensMateInOnePlus>(node);
 }
+// The name the FindForcedMate generators use for EveryBlackMoveMetByThreatInOnePlus.
+inline bool AnswersEveryReplyWithThreat4(TChessboard& node) { return EveryBlackMoveMetByThreatInOnePlus(node); }
 inline bool EveryBlackMoveMetByThreatInTwo(TChessboard& node)
 {
     return EveryBlackMoveMetByThreat<ThreatensMateInTwo>(node);
