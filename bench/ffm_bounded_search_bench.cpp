@@ -14,6 +14,7 @@
 
 #include "bench/allocation_count.h"
 #include "bench/bench_roots.h"
+#include "ffm/ffm_forcing_moves.h"
 #include "search/probes/mate_in_n_moves.h"
 #include "threads/thread_analysis_data.h"
 
@@ -74,5 +75,32 @@ void BM_FfmSearchForMoveLimit(benchmark::State& state)
     state.counters["allocations"] = static_cast<double>(allocations);
 }
 BENCHMARK(BM_FfmSearchForMoveLimit)->Arg(3)->Arg(5)->Arg(7)->Arg(9)->Unit(benchmark::kMillisecond);
+
+// White to move with pawns on the sixth and seventh ranks and no black queen left.
+constexpr std::array<const char*, 3> kForcingPlacements = {{
+    "3r3k/1P6/6K1/8/8/8/8/8",
+    "6k1/2P2p1p/4P1p1/8/8/8/5PPP/6K1",
+    "r5k1/1P3ppp/2P5/8/8/8/5PPP/6K1",
+}};
+
+void BM_GenerateFfmForcingMoves5(benchmark::State& state)
+{
+    std::array<std::unique_ptr<TRegisterBenchRoot>, kForcingPlacements.size()> roots;
+    for (size_t i = 0; i < kForcingPlacements.size(); ++i)
+        roots[i] = std::make_unique<TRegisterBenchRoot>(kForcingPlacements[i], kTask, 9);
+    uint64_t listed = 0;
+    TMove list[kMaxMoves];
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (auto& r : roots)
+            r->ClearRegister();
+        state.ResumeTiming();
+        listed = 0;
+        for (auto& r : roots)
+            listed += GenerateFfmForcingMoves5(*r->root, 0, list);
+    }
+    state.counters["listed"] = static_cast<double>(listed);
+}
+BENCHMARK(BM_GenerateFfmForcingMoves5)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
