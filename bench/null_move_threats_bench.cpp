@@ -98,6 +98,14 @@ void BM_EveryBlackMoveMetByThreatInTwo(benchmark::State& state)
 }
 BENCHMARK(BM_EveryBlackMoveMetByThreatInTwo)->Unit(benchmark::kMicrosecond);
 
+// The threat tests of the FindForcedMate generators; time per run over the four cases.
+void BM_ThreatensMateInOnePlus(benchmark::State& state) { RunOverCases(state, kThreatCases, ThreatensMateInOnePlus); }
+BENCHMARK(BM_ThreatensMateInOnePlus)->Unit(benchmark::kNanosecond);
+void BM_ThreatensMateInTwoPlus(benchmark::State& state) { RunOverCases(state, kThreatCases, ThreatensMateInTwoPlus); }
+BENCHMARK(BM_ThreatensMateInTwoPlus)->Unit(benchmark::kNanosecond);
+void BM_ThreatensMateInThree(benchmark::State& state) { RunOverCases(state, kThreatCases, ThreatensMateInThree); }
+BENCHMARK(BM_ThreatensMateInThree)->Unit(benchmark::kNanosecond);
+
 void BM_IsMateByForcingChecks(benchmark::State& state) { RunOverCases(state, kChainCases, ChainOfSeven); }
 BENCHMARK(BM_IsMateByForcingChecks)->Unit(benchmark::kMicrosecond);
 

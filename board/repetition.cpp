@@ -27,21 +27,27 @@ bool MatchesOlderPosition(const TChessboard& node, const TChessboard& older)
 
 }  // namespace
 
-uint8_t BlackCastlingRights(const TChessboard& node)
+template <bool White>
+uint8_t CastlingRights(const TChessboard& node)
 {
-    constexpr Square e8 = 60, a8 = 56, h8 = 63;
-    if (node.squares[e8] != BLACK_KING || (node.squares[a8] != BLACK_ROOK && node.squares[h8] != BLACK_ROOK))
+    constexpr Square king = White ? 4 : 60, rookA = White ? 0 : 56, rookH = White ? 7 : 63;
+    constexpr PieceCode kingCode = White ? WHITE_KING : BLACK_KING;
+    constexpr PieceCode rookCode = White ? WHITE_ROOK : BLACK_ROOK;
+    if (node.squares[king] != kingCode || (node.squares[rookA] != rookCode && node.squares[rookH] != rookCode))
         return 0;
     // HasCastlingRight compares with the root and walks the line for moves onto either square.
-    if (!HasCastlingRight(node, e8, e8))
+    if (!HasCastlingRight(node, king, king))
         return 0;
     uint8_t rights = 0;
-    if (node.squares[a8] == BLACK_ROOK && HasCastlingRight(node, e8, a8))
+    if (node.squares[rookA] == rookCode && HasCastlingRight(node, king, rookA))
         rights |= 2;
-    if (node.squares[h8] == BLACK_ROOK && HasCastlingRight(node, e8, h8))
+    if (node.squares[rookH] == rookCode && HasCastlingRight(node, king, rookH))
         rights |= 1;
     return rights;
 }
+
+template uint8_t CastlingRights<true>(const TChessboard&);
+template uint8_t CastlingRights<false>(const TChessboard&);
 
 TEarlierPosition FindEarlierEqualPosition(const TChessboard& from)
 {

@@ -32,9 +32,13 @@ TEarlierPosition WalkLineInPairs(const TChessboard& from, PairAllowed&& pairAllo
     }
 }
 
-// Black's castling rights of a node, derived from the line: 2 for a8, 1 for h8, 0 without the
-// king at home in the node and in the thread's root node.
-uint8_t BlackCastlingRights(const TChessboard& node);
+// A side's castling rights of a node, derived from the line: 2 for the a-file rook, 1 for the
+// h-file rook, each only while the piece stands at home in the node and in the thread's root node
+// and no move of the line ended on its square; 0 without the king so kept.
+template <bool White>
+uint8_t CastlingRights(const TChessboard& node);
+inline uint8_t WhiteCastlingRights(const TChessboard& node) { return CastlingRights<true>(node); }
+inline uint8_t BlackCastlingRights(const TChessboard& node) { return CastlingRights<false>(node); }
 
 // The same position earlier in the line (as the White node looks for it): the same squares
 // and Black castling rights, the same side to move, four or more half-moves up, with neither a

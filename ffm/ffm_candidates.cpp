@@ -98,8 +98,5 @@ uint8_t FindFfmCandidates9Verified(TChessboard& node, TMove* list) { return AllL
 // stand-in: #95 the capture finder is not built yet; nothing is appended.
 uint8_t AddQueenAndCheckerCapturesFind(TChessboard& /*node*/, uint8_t count, TMove* /*list*/) { return count; }
 
-// stand-in: #94 the bounded FindForcedMate search is not built yet; it finds no mate.
-bool FfmSearchForMoveLimit(TChessboard& /*node*/, int16_t /*budget*/) { return false; }
-
 // stand-in: #96 see the header.
 bool FfmSearchForCandidates(TChessboard& /*node*/, uint16_t /*budget*/) { return false; }

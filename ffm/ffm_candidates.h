@@ -1,6 +1,5 @@
 #pragma once
-// White's candidate moves of the FindForcedMate node searches, by type, and the bounded node
-// search.
+// White's candidate moves of the FindForcedMate node searches, by type.
 
 #include <cstdint>
 
@@ -45,9 +44,6 @@ uint8_t FindFfmCandidates9Verified(TChessboard& node, TMove* list);
 // check; answers count + 1 when it appended one, else count.
 uint8_t AddQueenAndCheckerCapturesFind(TChessboard& node, uint8_t count, TMove* list);
 
-// The FindForcedMate node search within `budget` White moves, with the thread's type; true when
-// it finds the mate.
-bool FfmSearchForMoveLimit(TChessboard& node, int16_t budget);
 // stand-in: #96 the FindForcedMate search of a candidate evaluation over `budget` White moves
 // (checks and exceptions); it finds no mate.
 bool FfmSearchForCandidates(TChessboard& node, uint16_t budget);

@@ -7,6 +7,7 @@
 #include "board/legal_filters.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
+#include "board/repetition.h"
 #include "board/side_moves.h"
 #include "heuristics/verdicts/verdict_candidates.h"
 #include "problems/chess_problem.h"
@@ -27,7 +28,7 @@ constexpr int kMaxPieceMoves =
 
 // The opponent's last move was a double step beside a pawn of the side to move, which may take
 // en passant: the side's king is not in check or is checked by that very pawn.
-bool IsEnPassantHazard(const TChessboard& node)
+bool IsEnPassantCapturePossible(const TChessboard& node)
 {
     const bool white = node.IsWhiteToMove();
     const Square to = node.lastMove.to, from = node.lastMove.from;
@@ -44,8 +45,8 @@ bool IsEnPassantHazard(const TChessboard& node)
     return (FileOf(to) > 0 && node.squares[to - 1] == taker) || (FileOf(to) < 7 && node.squares[to + 1] == taker);
 }
 
-// The castling code of one side as the board shows it differs from the code its line allows.
-// Only asked with the king on its home square and a rook on a corner.
+// The castling code of one side as the board shows it (2 for the a-file rook, 1 for the h-file
+// rook, with the king at home) differs from the rights its line allows.
 template <bool White>
 bool IsCastlingHazard(const TChessboard& node)
 {
@@ -56,22 +57,7 @@ bool IsCastlingHazard(const TChessboard& node)
     if (sq[king] != kingCode || (sq[rookA] != rookCode && sq[rookH] != rookCode))
         return false;
     const int board = (sq[rookA] == rookCode ? 2 : 0) + (sq[rookH] == rookCode ? 1 : 0);
-    const TChessboard* root = node.analysisData ? node.analysisData->m_pRootNode : nullptr;
-    bool kingMoved = !root || root->squares[king] != kingCode;
-    bool aTouched = false, hTouched = false;
-    for (const TChessboard* n = &node; n->parent && n != root; n = n->parent) {
-        kingMoved |= n->lastMove.to == king;
-        aTouched |= n->lastMove.to == rookA;
-        hTouched |= n->lastMove.to == rookH;
-    }
-    int line = 0;
-    if (!kingMoved) {
-        if (sq[rookA] == rookCode && root->squares[rookA] == rookCode && !aTouched)
-            line += 2;
-        if (sq[rookH] == rookCode && root->squares[rookH] == rookCode && !hTouched)
-            line += 1;
-    }
-    return board != line;
+    return board != CastlingRights<White>(node);
 }
 
 bool ColourModeAllowsRegister(const TChessboard& node)
@@ -252,13 +238,14 @@ bool IsRegisterSafe(const TChessboard& node)
 {
     if (!node.parent)
         return true;
-    return !IsEnPassantHazard(node) && !IsCastlingHazard<true>(node) && !IsCastlingHazard<false>(node);
+    return !IsEnPassantCapturePossible(node) && !IsCastlingHazard<true>(node) && !IsCastlingHazard<false>(node);
 }
+
+bool IsRegisterEligible(const TChessboard& node) { return IsRegisterSafe(node) && ColourModeAllowsRegister(node); }
 
 bool MayUseOwnTable(const TChessboard& node)
 {
-    return node.problem && node.taskHalfMoves >= kRegisterTaskMinimum && ColourModeAllowsRegister(node) &&
-        IsRegisterSafe(node);
+    return node.problem && node.taskHalfMoves >= kRegisterTaskMinimum && IsRegisterEligible(node);
 }
 
 bool MayLookUpOwnTable(const TChessboard& node) { return ProbeGateOpen(node) && MayUseOwnTable(node); }

@@ -20,6 +20,9 @@ constexpr uint8_t kPlyProbeUnknown = 254;
 // The node's castling and en-passant state is the one its squares imply. Always true without a
 // parent.
 bool IsRegisterSafe(const TChessboard& node);
+// The one register guard: register-safe, and a one-colour mode of 0 or the separated black
+// bishop, whether the node has a parent or not.
+bool IsRegisterEligible(const TChessboard& node);
 // The node may be looked up in the own table: it has a problem, its task has more than 9
 // half-moves, it is register-safe and plays without a one-colour restriction (or with the
 // separated black bishop).

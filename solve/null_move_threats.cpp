@@ -15,6 +15,7 @@
 #include "heuristics/position/pawn_mobility_counts.h"
 #include "registers/register_probes.h"
 #include "search/probes/compact_mate_searches.h"
+#include "search/probes/forced_mate_in_one.h"
 #include "search/probes/mate_in_one.h"
 #include "search/probes/quicker_mate.h"
 #include "search/probes/safe_checks.h"
@@ -23,8 +24,24 @@
 
 namespace {
 
-// The half-moves the probe of ThreatensMateInTwo searches.
+// The half-moves the probes of ThreatensMateInTwo and ThreatensMateInTwoPlus search.
 constexpr uint16_t kProbeHalfMoves = 3;
+constexpr uint16_t kDeepProbeHalfMoves = 5;
+
+// The probe on the passed position, or on a copy of it cut to `cap` half-moves. The cut copy
+// stands in for the passed position, so it takes the passed position's parent.
+template <bool (*Probe)(TChessboard&)>
+bool ProbeCutPassedPosition(TChessboard& node, TChessboard& passed, uint16_t cap)
+{
+    if (passed.halfMovesLeft <= 1)
+        return false;
+    if (passed.halfMovesLeft <= cap)
+        return Probe(passed);
+    TChessboard& cut = NextNodeSlot(passed);
+    cut.halfMovesLeft = cap;
+    cut.parent = &node;
+    return Probe(cut);
+}
 
 bool IsWhiteOfficerOn(const TChessboard& node, int file, int rank)
 {
@@ -47,17 +64,15 @@ bool ThreatensMateAfterPass(TChessboard& node)
     if constexpr (Test == ThreatTest::MateInOne) {
         return false;
     } else if constexpr (Test == ThreatTest::ProbeInThree) {
-        if (passed.halfMovesLeft <= 1)
-            return false;
-        if (passed.halfMovesLeft <= kProbeHalfMoves)
-            return ProbeTemporaryRegister(passed);
-        // The cut copy stands in for the passed position, so it takes the passed position's parent.
-        TChessboard& cut = NextNodeSlot(passed);
-        cut.halfMovesLeft = kProbeHalfMoves;
-        cut.parent = &node;
-        return ProbeTemporaryRegister(cut);
+        return ProbeCutPassedPosition<ProbeTemporaryRegister>(node, passed, kProbeHalfMoves);
+    } else if constexpr (Test == ThreatTest::ProbeDeepInFive) {
+        return ProbeCutPassedPosition<ProbeTemporaryRegisterDeep>(node, passed, kDeepProbeHalfMoves);
     } else if constexpr (Test == ThreatTest::MateInTwo) {
         return FindMateInTwo(passed);
+    } else if constexpr (Test == ThreatTest::ForcedByCheck) {
+        return IsMateInOneOrForcedByCheck(passed);
+    } else if constexpr (Test == ThreatTest::MateInThree) {
+        return FindMateInThree(passed);
     } else {
         return LookForMateAtDepth9(passed);
     }
@@ -67,12 +82,9 @@ template bool ThreatensMateAfterPass<ThreatTest::MateInOne>(TChessboard&);
 template bool ThreatensMateAfterPass<ThreatTest::ProbeInThree>(TChessboard&);
 template bool ThreatensMateAfterPass<ThreatTest::MateInTwo>(TChessboard&);
 template bool ThreatensMateAfterPass<ThreatTest::DeepestDepth9>(TChessboard&);
-
-// stand-in: #94 the mate in one after the pass; the deeper search is not built yet.
-bool ThreatensMateInThree(TChessboard& node) { return ThreatensMateInOne(node); }
-
-// stand-in: #94 the mate in one after the pass; the register probe is not built yet.
-bool ThreatensMateInThreeProbed(TChessboard& node) { return ThreatensMateInOne(node); }
+template bool ThreatensMateAfterPass<ThreatTest::ForcedByCheck>(TChessboard&);
+template bool ThreatensMateAfterPass<ThreatTest::ProbeDeepInFive>(TChessboard&);
+template bool ThreatensMateAfterPass<ThreatTest::MateInThree>(TChessboard&);
 
 template <bool (*Threat)(TChessboard&)>
 bool EveryBlackMoveMetByThreat(TChessboard& node)
@@ -105,6 +117,8 @@ bool EveryBlackMoveMetByThreat(TChessboard& node)
     return true;
 }
 
+template bool EveryBlackMoveMetByThreat<ThreatensMateInOne>(TChessboard&);
+template bool EveryBlackMoveMetByThreat<ThreatensMateInOnePlus>(TChessboard&);
 template bool EveryBlackMoveMetByThreat<ThreatensMateInTwo>(TChessboard&);
 template bool EveryBlackMoveMetByThreat<ThreatensMateInThreeProbed>(TChessboard&);
 template bool EveryBlackMoveMetByThreat<HasWhiteMateThreatInTwo>(TChessboard&);

@@ -17,6 +17,9 @@ enum class ThreatTest : uint8_t {
     ProbeInThree,   // the temporary register's probe within 3 half-moves
     MateInTwo,      // FindMateInTwo
     DeepestDepth9,  // LookForMateAtDepth9
+    ForcedByCheck,  // IsMateInOneOrForcedByCheck
+    ProbeDeepInFive,  // the temporary register's deep probe within 5 half-moves
+    MateInThree,    // FindMateInThree
 };
 
 // The family's one body. Black to move.
@@ -34,10 +37,19 @@ inline bool HasWhiteMateThreatDeepening(TChessboard& node)
 }
 
 // Threat tests of the FindForcedMate generators. Black to move.
-// stand-in: #94 only the mate in one after the pass is tested; the deeper search is not built yet.
-bool ThreatensMateInThree(TChessboard& node);
-// stand-in: #94 only the mate in one after the pass is tested; the register probe is not built yet.
-bool ThreatensMateInThreeProbed(TChessboard& node);
+inline bool ThreatensMateInOnePlus(TChessboard& node)
+{
+    return ThreatensMateAfterPass<ThreatTest::ForcedByCheck>(node);
+}
+// With 6 or more half-moves left after the pass, the deep probe runs on a copy of the passed
+// position cut to 5 half-moves.
+inline bool ThreatensMateInTwoPlus(TChessboard& node)
+{
+    return ThreatensMateAfterPass<ThreatTest::ProbeDeepInFive>(node);
+}
+inline bool ThreatensMateInThree(TChessboard& node) { return ThreatensMateAfterPass<ThreatTest::MateInThree>(node); }
+// The name the forcing tests use for ThreatensMateInTwoPlus.
+inline bool ThreatensMateInThreeProbed(TChessboard& node) { return ThreatensMateInTwoPlus(node); }
 
 // Black to move: every black move can be answered by a legal white move after which the threat
 // test holds. False with fewer than 3 half-moves left or at a black move that refutes the line at
@@ -45,6 +57,16 @@ bool ThreatensMateInThreeProbed(TChessboard& node);
 template <bool (*Threat)(TChessboard&)>
 bool EveryBlackMoveMetByThreat(TChessboard& node);
 
+inline bool EveryBlackMoveMetByThreatInOne(TChessboard& node)
+{
+    return EveryBlackMoveMetByThreat<ThreatensMateInOne>(node);
+}
+inline bool EveryBlackMoveMetByThreatInOnePlus(TChessboard& node)
+{
+    return EveryBlackMoveMetByThreat<ThreatensMateInOnePlus>(node);
+}
+// The name the FindForcedMate generators use for EveryBlackMoveMetByThreatInOnePlus.
+inline bool AnswersEveryReplyWithThreat4(TChessboard& node) { return EveryBlackMoveMetByThreatInOnePlus(node); }
 inline bool EveryBlackMoveMetByThreatInTwo(TChessboard& node)
 {
     return EveryBlackMoveMetByThreat<ThreatensMateInTwo>(node);

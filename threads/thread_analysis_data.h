@@ -182,6 +182,8 @@ struct TThreadAnalysisBlock {
     uint64_t m_ullCountedPositions = 0;
     // What this thread added to (or took off) the problem's proof-size counter, modulo 2^64.
     uint64_t m_ullCountedProofSize = 0;
+    // Entries of FindForcedMate nodes, for the benchmarks; written by this thread only.
+    uint64_t m_ullFfmNodeCount = 0;
     uint8_t m_bShortMateProbe = 0;
     TChessboard* m_pShortMateProbeNode = nullptr;
 

@@ -118,7 +118,7 @@ TMove FindFirstMateMove(TChessboard& node, uint16_t moves)
             if (r == kMoveRefused)
                 continue;
             made = true;
-            held = r != kMoveRefuted && FindMateWithinMoves<false>(grandchild, static_cast<uint16_t>(moves - 1));
+            held = r != kMoveRefuted && FindMateInNMoves(grandchild, static_cast<uint16_t>(moves - 1));
         }
         // A stalemate is no mate.
         if (held && (made || IsCheckCode(child.blackKingCheck)))
@@ -148,7 +148,7 @@ void RunRootMateProbe(TChessboard& node, TFinalPassFacts& facts)
         const uint16_t m = static_cast<uint16_t>(2 * i + 1);
         data.m_usQuickerMateStartPly = static_cast<uint16_t>(h > m ? h - m : 0);
         data.m_usQuickerMateMoveCap = m;
-        if (FindMateWithinMoves<false>(node, m)) {
+        if (FindMateInNMoves(node, m)) {
             facts.m_bMateLineFound = true;
             facts.m_MateLineMove = FindFirstMateMove(node, m);
             break;

@@ -7,11 +7,31 @@
 
 #include "board/chessboard.h"
 
-// White, to move, mates within 2N - 1 half-moves (and within the node's half-moves left).
-bool FindMateInNMoves(TChessboard& node, uint16_t n);
-// The same with a check on every White move; Black's replies are his check evasions.
-bool FindMateInNMovesFfm(TChessboard& node, uint16_t n);
+// The members of the bounded mate search.
+enum class MateWithinMoves : uint8_t {
+    Plain,       // FindMateInNMoves
+    ChecksOnly,  // FindMateInNMovesFfm
+    FfmBounded,  // FfmSearchForMoveLimit
+};
 
-// The one body of both.
-template <bool ChecksOnly>
+// The one body of the members.
+template <MateWithinMoves Kind>
 bool FindMateWithinMoves(TChessboard& node, uint16_t n);
+
+// White, to move, mates within 2N - 1 half-moves (and within the node's half-moves left).
+inline bool FindMateInNMoves(TChessboard& node, uint16_t n)
+{
+    return FindMateWithinMoves<MateWithinMoves::Plain>(node, n);
+}
+// The same with a check on every White move; Black's replies are his check evasions.
+inline bool FindMateInNMovesFfm(TChessboard& node, uint16_t n)
+{
+    return FindMateWithinMoves<MateWithinMoves::ChecksOnly>(node, n);
+}
+// The FindForcedMate node within `budget` White moves: White tries the candidates of type 3 (5 or
+// 4 next to the start position less a captured black pawn), Black every reply the builder keeps.
+// No handed moves, no quicker-mate probe, no published replies. 1 for a forced mate, else 0.
+inline int8_t FfmSearchForMoveLimit(TChessboard& node, uint16_t budget)
+{
+    return FindMateWithinMoves<MateWithinMoves::FfmBounded>(node, budget) ? 1 : 0;
+}

@@ -86,6 +86,9 @@ TEST(FindEarlierEqualPosition, Table)
             true},
         {"KnightWithPawnMoves", {"Ka1", "kg8", "Nb1", "pa7"}, 9, {"b1c3", "a7a6", "c3b1", "a6a7", "b1c3"}, Edit::None,
             -1, 0, false},
+        // Only Black's rights are compared: the white rook that left h1 and came back repeats.
+        {"OnlyWhiteRightsDiffer", {"Ke1", "Rh1", "kg8"}, 9, {"h1h2", "g8h8", "h2h1", "h8g8"}, Edit::None, 0, 4,
+            true},
         // Without rooks at home the rights play no part.
         {"KingMovesWithoutRooks", {"Ka1", "ke8", "Qd1"}, 9, {"d1d2", "e8e7", "d2d1", "e7e8", "d1d2"}, Edit::None, 1, 4,
             true},
@@ -175,6 +178,21 @@ TEST(RepeatsEarlierPosition, BlackKingThatLeftHomeChangesTheRights)
     TChessboard& again = line.PlayByHand("d1", "d2");
     EXPECT_EQ(BlackCastlingRights(again), 0);
     EXPECT_FALSE(RepeatsEarlierPosition(again));
+}
+
+TEST(WhiteCastlingRights, KingAndRookMovesAndRootPosition)
+{
+    TestPosition line({"Ke1", "Ra1", "Rh1", "ke8"}, kRepetitionLine);
+    EXPECT_EQ(WhiteCastlingRights(*line.root), 3);
+    EXPECT_EQ(BlackCastlingRights(*line.root), 0);
+    TChessboard& rookMoved = line.PlayByHand("a1", "a2");
+    EXPECT_EQ(WhiteCastlingRights(rookMoved), 1);
+    line.PlayByHand("e8", "e7");
+    line.PlayByHand("a2", "a1");
+    line.PlayByHand("e7", "e8");
+    // Back on a1, but a move of the line ended there.
+    EXPECT_EQ(WhiteCastlingRights(*line.last), 1);
+    EXPECT_EQ(WhiteCastlingRights(line.PlayByHand("e1", "e2")), 0);
 }
 
 TEST(BlackCastlingRights, RookMovesAndRootPosition)

@@ -93,3 +93,29 @@ TEST(ProbeTemporaryRegisterDeep, DeepMateIsStoredAsFive)
 }
 
 }  // namespace
+
+TEST(IsRegisterEligible, EnPassantCastlingAndColourModes)
+{
+    const PositionOptions line{.halfMoves = 10, .task = 11, .markedLine = false, .problem = true};
+    // A black double step beside a white pawn, White not in check; the pawn two files away.
+    for (const bool beside : {true, false}) {
+        SCOPED_TRACE(beside);
+        TestPosition p(beside ? "Ke1 Pe5 ke8 pd7" : "Ke1 Pf5 ke8 pd7", line);
+        EXPECT_EQ(IsRegisterEligible(p.PlayByHand("d7", "d5", Derive::Reference)), !beside);
+    }
+    // The rook back on h1 shows a right the line has lost.
+    TestPosition castle("Ke1 Rh1 kg8", {.halfMoves = 9, .task = 11, .markedLine = false, .problem = true});
+    castle.PlayByHand("h1", "h2");
+    EXPECT_TRUE(IsRegisterEligible(*castle.last));
+    castle.PlayByHand("g8", "h8");
+    EXPECT_FALSE(IsRegisterEligible(castle.PlayByHand("h2", "h1")));
+    // One-colour modes 1 and 2 never, with or without a parent.
+    for (const uint8_t mode : {0, 1, 2, 3}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        TestPosition p("Kg6 Rb1 kh8", line);
+        p.Node().colourMode = static_cast<uint8_t>((p.Node().colourMode & ~CM_ONECOLOUR_MASK) | mode);
+        const bool eligible = mode == 0 || mode == CM_SEPARATEDBLACKBISHOP;
+        EXPECT_EQ(IsRegisterEligible(p.Node()), eligible);
+        EXPECT_EQ(IsRegisterEligible(p.PlayByHand("b1", "b2")), eligible);
+    }
+}

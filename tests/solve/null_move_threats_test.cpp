@@ -28,9 +28,12 @@ const NamedTest kThreatTests[] = {
     {"HasWhiteMateThreatDeepening", HasWhiteMateThreatDeepening},
     {"ThreatensMateInThree", ThreatensMateInThree},
     {"ThreatensMateInThreeProbed", ThreatensMateInThreeProbed},
+    {"ThreatensMateInOnePlus", ThreatensMateInOnePlus},
+    {"ThreatensMateInTwoPlus", ThreatensMateInTwoPlus},
 };
 
 const NamedTest kForcingTests[] = {
+    {"EveryBlackMoveMetByThreatInOnePlus", EveryBlackMoveMetByThreatInOnePlus},
     {"EveryBlackMoveMetByThreatInTwo", EveryBlackMoveMetByThreatInTwo},
     {"EveryBlackMoveMetByThreatInThreeProbed", EveryBlackMoveMetByThreatInThreeProbed},
     {"EveryBlackMoveMetByWhiteMateThreatInTwo", EveryBlackMoveMetByWhiteMateThreatInTwo},
@@ -46,6 +49,8 @@ constexpr const char* kBackRankThreat = "Kb1 Rd1 kh8 pg7 ph7";
 constexpr const char* kBackRankInCheck = "Kb1 Rd1 Nf7 kh8 pg7 ph7";
 // After a pass White mates in two moves, not in one.
 constexpr const char* kMateInTwoThreat = "Kf6 Rb1 kh8";
+// After a pass no mate in one, but Rb8+ forces Kh7 and Rh2 mates.
+constexpr const char* kForcedByCheckThreat = "Kf6 Rb1 Rc2 kh8";
 
 // A test asked after a black move ("d6d5") played by hand below a root with 6 half-moves left:
 // the tests read only the board and the line.
@@ -112,6 +117,13 @@ TEST(NullMoveThreats, DepthOfEachMember)
         {"DeepeningAtDepthThree", HasWhiteMateThreatDeepening, 4, true},
         {"DeepeningCutToNine", HasWhiteMateThreatDeepening, 14, true},
         {"DeepeningWithoutRoom", HasWhiteMateThreatDeepening, 2, false},
+        {"OnePlusNeedsTheCheckThatForces", ThreatensMateInOnePlus, 4, false},
+        {"TwoPlusWithoutRoomAfterThePass", ThreatensMateInTwoPlus, 2, false},
+        {"TwoPlusProbesThePass", ThreatensMateInTwoPlus, 4, true},
+        {"TwoPlusProbesACutCopy", ThreatensMateInTwoPlus, 12, true},
+        {"InThreeWithoutRoom", ThreatensMateInThree, 2, false},
+        {"InThree", ThreatensMateInThree, 4, true},
+        {"InThreeDeep", ThreatensMateInThree, 12, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,6 +132,31 @@ TEST(NullMoveThreats, DepthOfEachMember)
         EXPECT_EQ(c.test(p.Node()), c.expected);
         EXPECT_TRUE(SameBoardFields(p.Node(), before));
     }
+}
+
+TEST(NullMoveThreats, OnePlusTakesACheckThatForcesMate)
+{
+    for (const uint16_t halfMoves : {2, 4, 8}) {
+        SCOPED_TRACE(halfMoves);
+        TestPosition p(kForcedByCheckThreat, BlackToMove(halfMoves));
+        EXPECT_FALSE(ThreatensMateInOne(p.Node()));
+        // With one half-move after the pass only a mate in one counts.
+        EXPECT_EQ(ThreatensMateInOnePlus(p.Node()), halfMoves > 2);
+    }
+}
+
+TEST(NullMoveThreats, TwoPlusProbesACopyCutToFiveBelowTheTestedNode)
+{
+    TestPosition p(kMateInTwoThreat, BlackToMove(12));
+    TChessboard& node = p.Node();
+    ASSERT_TRUE(ThreatensMateInTwoPlus(node));
+    TThreadAnalysisData& data = *node.analysisData;
+    const TChessboard& passed = data.ChildSlot(node.halfMovesLeft);
+    const TChessboard& cut = data.ChildSlot(passed.halfMovesLeft);
+    EXPECT_EQ(passed.halfMovesLeft, 11);
+    EXPECT_EQ(passed.parent, &node);
+    EXPECT_EQ(cut.halfMovesLeft, 5);
+    EXPECT_EQ(cut.parent, &node);
 }
 
 namespace {

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+
+#include "board/heuristics_key.h"
+#include "heuristics/heuristic_flags.h"
+#include "threads/thread_analysis_data.h"
 
 #include "problems/chess_problem.h"
 #include "registers/aggregated_temporary_register.h"
@@ -25,6 +30,8 @@ PositionOptions LongTask(uint16_t halfMoves)
 }
 
 using TSearch = bool (*)(TChessboard&, uint16_t);
+
+bool FfmBounded(TChessboard& node, uint16_t budget) { return FfmSearchForMoveLimit(node, budget) == 1; }
 
 // Mate lengths by the brute-force search: "Kg6 Ra1 kh8" 1, "Kf6 Rb1 kh8" 3, "Ke5 Ra1 kg8" 5,
 // "Kf4 Qa1 kh8" 7.
@@ -54,6 +61,16 @@ const SearchCase kSearchCases[] = {
     {"ThreeMovesMissMateInFour", FindMateInNMoves, "Kf4 Qa1 kh8", 9, 3, false, 0},
     // Checks only: Ra8 mates at once.
     {"ChecksOnlyMateInOne", FindMateInNMovesFfm, "Kg6 Ra1 kh8", 9, 3, true, 5},
+    // The FindForcedMate node: at the horizon only the short tests, nothing stored.
+    {"FfmHorizonMateInOne", FfmBounded, "Kg6 Ra1 kh8", 1, 4, true, 0},
+    {"FfmBudgetOneMissesMateInTwo", FfmBounded, "Kf6 Rb1 kh8", 9, 1, false, 0},
+    {"FfmBudgetTwoByTheProbe", FfmBounded, "Kf6 Rb1 kh8", 7, 2, true, 0},
+    {"FfmBudgetTwoMissesMateInThree", FfmBounded, "Ke5 Ra1 kg8", 9, 2, false, 0},
+    // No quicker-mate probe: the candidate loop finds it and stores min(h, 2b - 1).
+    {"FfmThreeMovesByTheLoop", FfmBounded, "Ke5 Ra1 kg8", 9, 3, true, 5},
+    {"FfmLongBudgetStoresTheNodeLength", FfmBounded, "Ke5 Ra1 kg8", 5, 9, true, 5},
+    {"FfmNodeTooShort", FfmBounded, "Ke5 Ra1 kg8", 3, 3, false, 0},
+    {"FfmMissesMateInFour", FfmBounded, "Kf4 Qa1 kh8", 9, 3, false, 0},
 };
 
 class MateInNMoves : public ::testing::TestWithParam<SearchCase> {};
@@ -101,6 +118,55 @@ TEST(MateInNMovesControl, CancelledThreadAnswersFalse)
     EXPECT_FALSE(FindMateInNMoves(p.Node(), 3));
 }
 
+// A known doubt (no mate found under the node's heuristics) ends the FindForcedMate node only
+// under the FindForcedMate heuristic.
+TEST(FfmSearchForMoveLimit, DoubtDecidesOnlyUnderFindForcedMate)
+{
+    for (const bool ffm : {true, false}) {
+        SCOPED_TRACE(ffm);
+        TestPosition p("Ke5 Ra1 kg8", LongTask(9));
+        TChessboard& node = p.Node();
+        node.heuristics = ffm ? SH_FINDFORCEDMATE : SH_SKIPWORSTWHITEMOVES;
+        node.heuristicsKey = ComputeHeuristicsKey(node);
+        p.Problem().m_regTemporary.InsertIntoSubregister(5, node.squares, node.heuristics, node.heuristicsKey);
+        ASSERT_EQ(p.Problem().m_regTemporary.Lookup(5, node.squares, node.heuristics, node.heuristicsKey),
+            TAggregatedTemporaryChessboardRegister::kDoubtful);
+        EXPECT_EQ(FfmSearchForMoveLimit(node, 3), ffm ? 0 : 1);
+    }
+}
+
+// The node leaves the reply tables of the ply below alone, and a short task registers nothing.
+TEST(FfmSearchForMoveLimit, PublishesNoRepliesAndShortTaskStoresNothing)
+{
+    TestPosition p("Ke5 Ra1 kg8", {.halfMoves = 9, .task = 9, .markedLine = false, .problem = true});
+    TThreadAnalysisData& data = p.Data();
+    data.m_aucPlyMoveCount[8] = 77;
+    data.m_aucPlyMoveIndex[8] = 66;
+    EXPECT_EQ(FfmSearchForMoveLimit(p.Node(), 3), 1);
+    EXPECT_EQ(data.m_aucPlyMoveCount[8].load(), 77);
+    EXPECT_EQ(data.m_aucPlyMoveIndex[8].load(), 66);
+    EXPECT_EQ(p.Stored().MovesMate, 0);
+}
+
+// The stored length is min(h, 2b - 1) plus the quicker-mate allowance, saturated, never wrapped.
+TEST(FfmSearchForMoveLimit, StoredLengthAddsTheAllowanceWithoutWrapping)
+{
+    struct Case {
+        const char* name;
+        int16_t count;
+        uint16_t stored;
+    };
+    const Case cases[] = {{"AllowanceOfTwoMoves", 2, 11}, {"Saturated", 0x7FFF, 0xFFFF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p("Kg6 Ra1 kh8", LongTask(7));
+        p.Data().m_bQuickerMateCap = 1;
+        p.Data().m_ashQuickerMateBounds[1] = c.count;
+        EXPECT_EQ(FfmSearchForMoveLimit(p.Node(), 0x7FFF), 1);
+        EXPECT_EQ(p.Stored().MovesMate, c.stored);
+    }
+}
+
 // Random small positions: a mate found is a real mate within min(h, 2N - 1).
 TEST(MateInNMovesDifferential, FoundMatesAreReal)
 {
@@ -125,6 +191,34 @@ TEST(MateInNMovesDifferential, FoundMatesAreReal)
         });
     }
     EXPECT_GT(found, 0);
+}
+
+// Random small positions, budgets 2 to 4: every FindForcedMate answer 1 is a real mate within
+// 2b - 1 half-moves, and each budget finds some.
+TEST(FfmSearchForMoveLimitDifferential, FoundMatesAreReal)
+{
+    TChessProblem problem;
+    problem.m_regTemporary.SetHashTableSize(1024, false);
+    problem.m_regTemporary.SetCapacity(1u << 20);
+    problem.m_shOriginalPlies = kLongTask;
+    for (const uint16_t budget : {2, 3, 4}) {
+        int found = 0;
+        const uint16_t plies = static_cast<uint16_t>(2 * budget - 1);
+        ForRandomMatePositions(94u + budget, 100, [&](TChessboard& node, int index) {
+            node.halfMovesLeft = plies;
+            node.taskHalfMoves = kLongTask;
+            node.problem = &problem;
+            problem.m_regTemporary.Clear(1);
+            const int8_t answer = FfmSearchForMoveLimit(node, budget);
+            ASSERT_TRUE(answer == 0 || answer == 1);
+            if (answer == 1) {
+                EXPECT_TRUE(BruteWhiteMates(node, plies)) << "budget " << budget << " position " << index;
+            }
+            found += answer;
+        });
+        std::printf("FfmSearchForMoveLimit budget %u: %d mates\n", budget, found);
+        EXPECT_GT(found, 0) << "budget " << budget;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+#pragma once
+// The steps every FindForcedMate move loop takes with White's candidates: the control check at
+// the loop head, Black's replies, the request withdrawal after a reply search, the officer-capture
+// fallback, the end-of-replies rule and the mate registration. A loop passes in what is its own:
+// the entries it tries, the reply-list builder, the reply search and the registration cap.
+// Nothing here allocates.
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+
+#include "board/chessboard.h"
+#include "board/side_moves.h"
+#include "threads/thread_analysis_data.h"
+
+// A move list the progress display shows for one half-move count. The list lives in a search
+// frame, so the entry is cleared, count first, before the frame ends; a list never shown leaves
+// the entry alone.
+class TShownMoves {
+public:
+    TShownMoves(TThreadAnalysisData& data, uint16_t ply) : m_rData(data), m_usPly(ply) {}
+    ~TShownMoves()
+    {
+        if (!m_bShown)
+            return;
+        m_rData.m_aucPlyMoveCount[m_usPly].store(0, std::memory_order_relaxed);
+        m_rData.m_apPlyMoves[m_usPly].store(nullptr, std::memory_order_release);
+    }
+    TShownMoves(const TShownMoves&) = delete;
+    TShownMoves& operator=(const TShownMoves&) = delete;
+
+    void Show(const TMove* moves, int count)
+    {
+        m_rData.m_aucPlyMoveCount[m_usPly].store(0, std::memory_order_relaxed);
+        m_rData.m_apPlyMoves[m_usPly].store(moves, std::memory_order_release);
+        m_rData.m_aucPlyMoveCount[m_usPly].store(static_cast<uint8_t>(std::min(count, kMaxMoves)),
+            std::memory_order_release);
+        m_bShown = true;
+    }
+    void Index(int i)
+    {
+        m_rData.m_aucPlyMoveIndex[m_usPly].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
+        m_rData.m_aucPlyMoveIndexShown[m_usPly].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
+    }
+
+private:
+    TThreadAnalysisData& m_rData;
+    const uint16_t m_usPly;
+    bool m_bShown = false;
+};
+
+enum class ControlAnswer : uint8_t { GoOn, Mate, NoMate };
+
+// The loop-head check before candidate i: pauses, holds, stops and steering requests (10 ms
+// polls; a held thread waits for a request addressed to another thread). A request may move the
+// candidate before i behind it or to the end; i then steps back by one and the reordered list is
+// shown. A request one level above answers a mate, every other way out no mate.
+ControlAnswer ServeControlRequests(TChessboard& node, TMove* list, int count, int& i, TShownMoves& shown);
+
+// After a reply search: a request served below the node, addressed to all threads, this one or
+// one of its level's subtree, is withdrawn; a stop in force stays.
+void ResetServedRequest(TChessboard& node);
+
+// The repetition test of a loop position; a position outside a problem never repeats.
+bool RepeatsInLoop(const TChessboard& position);
+
+// Reduces `count` replies of the child to those worth searching; negative rejects the candidate.
+using TReplyListBuilder = int (*)(TChessboard& child, int count, TMove* replies);
+
+// Black's replies to the candidate in `child` (h the loop node's half-moves left): the evasions,
+// or every black man's moves from a1 upward, then `build` when more than one and h >= 4. Negative
+// when the builder rejects the candidate. More than kMaxMoves replies throw "move list overflow".
+int ListBlackReplies(TChessboard& child, TMove (&replies)[kMaxSideMoves], int h, TReplyListBuilder build);
+
+// A reply position g that escaped the reply search after a candidate that took a black officer:
+// searched again without the FindForcedMate heuristic (and once more without the band rules).
+// True when that proves the mate; it answers this reply only.
+bool TryOfficerCaptureFallback(const TChessboard& node, const TChessboard& child, TChessboard& g, const TMove& move);
+
+// After the last reply: the candidate mates when Black is in check or made a reply; otherwise it
+// was stalemate.
+inline bool EndOfRepliesMates(const TChessboard& child, bool replyMade)
+{
+    return replyMade || IsCheckCode(child.blackKingCheck);
+}
+
+// Registers the loop node's mate in the temporary register with min(h, cap) half-moves plus the
+// quicker-mate allowance, saturated at 0xFFFF; answers true whether or not it was stored.
+bool RegisterLoopMate(TChessboard& node, int cap);
