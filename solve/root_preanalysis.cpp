@@ -108,7 +108,7 @@ uint8_t TablebaseFilterRootMoves(const TChessboard& node, TMove* moves, uint8_t 
 
 void PrepareSeaSnakeRegion(TChessboard& /*node*/)
 {
-    // stand-in: #72 no region table is built until the sea-snake square lists exist.
+    // stand-in: #83 no region table is built until the sea-snake square lists exist.
 }
 
 uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint8_t& solutions)
