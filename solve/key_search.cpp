@@ -44,15 +44,18 @@ class TDeadlineWatch {
 public:
     TDeadlineWatch(uint64_t deadline, TChessProblem& problem)
     {
+        // The start board stays for the whole solve, but its node is rewritten while the solve
+        // runs: the start thread's data are taken once, here.
+        TThreadAnalysisData* startData = problem.GetStartBoard() ? problem.GetStartBoard()->analysisData : nullptr;
         m_hThread = platform::Thread::Start(
-            [this, deadline, &problem] {
+            [this, deadline, &problem, startData] {
                 std::unique_lock lock(m_csFinished);
                 while (!m_bFinished) {
                     if (platform::TickCount() >= deadline) {
                         m_bFired.store(true, std::memory_order_relaxed);
                         problem.m_ctl.StopAll();
-                        if (TChessboard* start = problem.GetStartBoard())
-                            start->analysisData->m_ucStopState.store(kCancelMark, std::memory_order_relaxed);
+                        if (startData)
+                            startData->m_ucStopState.store(kCancelMark, std::memory_order_relaxed);
                     }
                     m_cvWake.wait_for(lock, std::chrono::milliseconds(5));
                 }
