@@ -5,6 +5,7 @@
 namespace {
 
 std::atomic<TFfmSearchScript> g_pfnScript{nullptr};
+std::atomic<TFfmSearchRecorder> g_pfnRecorder{nullptr};
 
 }  // namespace
 
@@ -13,8 +14,15 @@ TFfmSearchScript SetFfmSearchScript(TFfmSearchScript script)
     return g_pfnScript.exchange(script, std::memory_order_acq_rel);
 }
 
-int8_t RunFfmSearchScript(const TFfmSearchTuple& tuple, TChessboard& node, uint16_t budget)
+TFfmSearchScript FfmSearchScript() { return g_pfnScript.load(std::memory_order_acquire); }
+
+TFfmSearchRecorder SetFfmSearchRecorder(TFfmSearchRecorder recorder)
 {
-    const TFfmSearchScript script = g_pfnScript.load(std::memory_order_acquire);
-    return script ? script(tuple, node, budget) : 0;
+    return g_pfnRecorder.exchange(recorder, std::memory_order_acq_rel);
+}
+
+void RecordFfmSearch(const TFfmSearchRecord& record)
+{
+    if (const TFfmSearchRecorder recorder = g_pfnRecorder.load(std::memory_order_acquire))
+        recorder(record);
 }

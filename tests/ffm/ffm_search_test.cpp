@@ -1,0 +1,670 @@
+#include "ffm/ffm_search.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "board/heuristics_key.h"
+#include "ffm/ffm_level_launcher.h"
+#include "heuristics/heuristic_flags.h"
+#include "problems/program_options.h"
+#include "search/moves_log.h"
+#include "support/scratch_dir.h"
+#include "support/test_position.h"
+#include "threads/search_progress.h"
+
+namespace {
+
+// What the recorder saw, with the node's state at that moment.
+struct Seen {
+    FfmSearchEvent event;
+    FfmProbe probe;
+    uint16_t plies;
+    TFfmSearchTuple tuple;
+    uint16_t budget;
+    const TChessboard* node;
+    uint16_t halfMovesLeft;
+    const TChessboard* parent;
+    uint32_t heuristics;
+    uint8_t strict;
+};
+
+std::vector<Seen> g_vSeen;
+bool g_bStopAtProbe = false;  // the first probe throws, so the test ends there
+
+struct ProbeStopped : std::runtime_error {
+    ProbeStopped() : std::runtime_error("probe stopped") {}
+};
+
+void Record(const TFfmSearchRecord& r)
+{
+    g_vSeen.push_back({r.event, r.probe, r.plies, r.tuple, r.budget, r.node, r.node->halfMovesLeft, r.node->parent,
+        r.node->heuristics, r.node->analysisData->m_bKingBandStrict});
+    if (g_bStopAtProbe && r.event == FfmSearchEvent::Probe)
+        throw ProbeStopped();
+}
+
+std::vector<Seen> Events(FfmSearchEvent event)
+{
+    std::vector<Seen> out;
+    for (const Seen& s : g_vSeen)
+        if (s.event == event)
+            out.push_back(s);
+    return out;
+}
+
+class FfmSearchTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!kFfmSearchHooks)
+            GTEST_SKIP() << "the node consults its test hooks only with assertions";
+        g_vSeen.clear();
+        g_bStopAtProbe = false;
+        m_pfnPrevious = SetFfmSearchRecorder(&Record);
+    }
+    void TearDown() override
+    {
+        SetFfmSearchRecorder(m_pfnPrevious);
+        g_bStopAtProbe = false;
+    }
+
+    TFfmSearchRecorder m_pfnPrevious = nullptr;
+};
+
+constexpr const char* kMateInOne = "Kg6 Ra1 kh8";  // Ra8 mates
+constexpr const char* kMateInTwo = "Kf6 Rb1 kh8";  // Kf7, then Rh1
+constexpr const char* kNoMate = "Kc3 Rb1 kh8";     // the king gets away
+
+TEST_F(FfmSearchTest, CountsEveryNodeAndRecordsItsTupleAndBudget)
+{
+    TestPosition p(kMateInOne, {.halfMoves = 1, .task = 11, .problem = true});
+    const uint64_t before = p.Data().m_ullFfmNodeCount;
+    EXPECT_EQ((FfmSearch<0, -1, 0, 1, 1, 11>(p.Node(), 1234)), 1);
+    EXPECT_EQ(p.Data().m_ullFfmNodeCount, before + 1);
+    const std::vector<Seen> entries = Events(FfmSearchEvent::Entry);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].tuple.FfmType, 0);
+    EXPECT_EQ(entries[0].tuple.VerifyHeuristics, -1);
+    EXPECT_EQ(entries[0].tuple.bLogMoves, 0);
+    EXPECT_EQ(entries[0].tuple.bUseTemporaryRegister, 1);
+    EXPECT_EQ(entries[0].tuple.bQueenMoveDepthCap, 1);
+    EXPECT_EQ(entries[0].tuple.m_shLookForQuickerMateDepth, 11);
+    EXPECT_EQ(entries[0].budget, 1234);
+}
+
+// Short tasks: a mate in one, or with min(cap, half-moves left) = 3 the register probe, and the
+// moves-log line.
+struct ShortTaskCase {
+    const char* name;
+    const char* position;
+    uint16_t halfMoves;
+    uint16_t budget;
+    bool probesRegister;  // after the mate-in-one test
+    bool probesCopy;      // the register probe runs on a copy cut to 3 half-moves left
+    int8_t result;
+    const char* logged;
+};
+
+const ShortTaskCase kShortTasks[] = {
+    {"BudgetOneTestsMateInOneOnly", kMateInTwo, 7, 1, false, false, 0, "end of FindForcedMate depth"},
+    {"BudgetOneMateInOne", kMateInOne, 7, 1, false, false, 1, "mate"},
+    {"BudgetTwoProbesACutCopy", kMateInTwo, 7, 2, true, true, 1, "mate"},
+    {"BudgetTwoWithoutMateEndsTheDepth", kNoMate, 7, 2, true, true, 0, "end of FindForcedMate depth"},
+    {"ThreeLeftProbesTheNodeItself", kMateInTwo, 3, kFfmWorkerBudget, true, false, 1, "mate"},
+    {"ThreeLeftWithoutMateIsNoMate", kNoMate, 3, kFfmWorkerBudget, true, false, 0, "no mate"},
+    {"OneLeftTestsMateInOneOnly", kNoMate, 1, kFfmWorkerBudget, false, false, 0, "no mate"},
+};
+
+class FfmShortTaskTest : public FfmSearchTest {
+protected:
+    void SetUp() override
+    {
+        FfmSearchTest::SetUp();
+        LogMoves = 1;
+    }
+    void TearDown() override
+    {
+        LogMoves = 0;
+        FfmSearchTest::TearDown();
+    }
+    ScratchDir m_dir{ScratchOptions{.workingDirectory = true}};
+};
+
+TEST_F(FfmShortTaskTest, AnswersByMateInOneOrTheThreeHalfMoveProbe)
+{
+    for (const ShortTaskCase& c : kShortTasks) {
+        SCOPED_TRACE(c.name);
+        g_vSeen.clear();
+        TestPosition p(c.position, {.halfMoves = c.halfMoves, .task = 11, .problem = true});
+        p.Problem().m_nNumber = 4;
+        p.Data().m_shThreadNumber = 2;
+        p.Data().m_ucHandOverMode = 2;  // a handed list is ignored by a short task
+        {
+            const std::lock_guard<std::mutex> lock(MovesLogLock);
+            OpenMovesLog(p.Data());
+        }
+        TChessboard& node = p.Node();
+        EXPECT_EQ((FfmSearch<0, 0, 1, 1, 0, 9>(node, c.budget)), c.result);
+        EXPECT_EQ(node.halfMovesLeft, c.halfMoves);
+        EXPECT_EQ(p.Data().m_ucHandOverMode, 0);
+
+        const std::vector<Seen> probes = Events(FfmSearchEvent::Probe);
+        ASSERT_EQ(probes.size(), c.probesRegister ? 2u : 1u);
+        EXPECT_EQ(probes[0].probe, FfmProbe::MateInOne);
+        EXPECT_EQ(probes[0].node, &node);
+        if (c.probesRegister) {
+            EXPECT_EQ(probes[1].probe, FfmProbe::RegisterProbe);
+            EXPECT_EQ(probes[1].halfMovesLeft, 3);
+            EXPECT_EQ(probes[1].node != &node, c.probesCopy);
+            EXPECT_EQ(probes[1].parent, node.parent);
+        }
+
+        std::fflush(p.Data().m_pMovesLog);
+        const std::string log = ScratchDir::Read(m_dir.File("MovesLogger_problem4_thread2.log"));
+        p.Data().AdoptMovesLog(nullptr);
+        std::filesystem::remove(m_dir.File("MovesLogger_problem4_thread2.log"));
+        EXPECT_NE(log.find(std::string(".") + c.logged + "\n"), std::string::npos) << log;
+        if (std::string(c.logged) != "end of FindForcedMate depth") {
+            EXPECT_EQ(log.find("end of FindForcedMate depth"), std::string::npos) << log;
+        }
+    }
+}
+
+// The entry lookup asks for min(half-moves left, cap).
+TEST_F(FfmSearchTest, RegisterEntryDecidesForTheLengthAsked)
+{
+    struct Case {
+        const char* name;
+        uint16_t budget;
+        uint16_t stored;
+        bool decides;
+    };
+    const Case cases[] = {
+        {"UnlimitedBudgetAsksSeven", kFfmWorkerBudget, 5, true},
+        {"BudgetThreeAsksFive", 3, 7, false},
+        {"BudgetThreeWithAMateInFive", 3, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_vSeen.clear();
+        TestPosition p(kNoMate, {.halfMoves = 7, .task = 11, .problem = true});
+        p.Problem().m_regTemporary.Insert(c.stored, p.Node().squares, true);
+        EXPECT_EQ((FfmSearch<0, 0, 0, 1, 0, 9>(p.Node(), c.budget)), c.decides ? 1 : 0);
+        // The entry decides before any probe; otherwise the probe runs for min(5 - 2, 7, 11).
+        const std::vector<Seen> probes = Events(FfmSearchEvent::Probe);
+        if (c.decides) {
+            EXPECT_TRUE(probes.empty());
+        } else {
+            ASSERT_EQ(probes.size(), 1u);
+            EXPECT_EQ(probes[0].probe, FfmProbe::MateWithinPlies);
+            EXPECT_EQ(probes[0].plies, 3);
+        }
+    }
+}
+
+TEST_F(FfmSearchTest, RegisterIsLeftAloneWithoutItsParameterOrForAShortTask)
+{
+    for (const uint16_t task : {11, 9}) {
+        SCOPED_TRACE(task);
+        TestPosition p(kNoMate, {.halfMoves = 7, .task = task, .problem = true});
+        p.Problem().m_regTemporary.Insert(5, p.Node().squares, true);
+        EXPECT_EQ((FfmSearch<0, 0, 0, 0, 0, 9>(p.Node(), 3)), 0);
+        EXPECT_EQ((FfmSearch<0, 0, 0, 1, 0, 9>(p.Node(), 3)), task > 9 ? 1 : 0);
+    }
+}
+
+// A doubtful sub-register answer ends the node only when it entered under the FindForcedMate
+// heuristic.
+TEST_F(FfmSearchTest, RegisterDoubtEndsTheNodeOnlyUnderTheEntryMark)
+{
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked);
+        g_vSeen.clear();
+        TestPosition p(kNoMate, {.halfMoves = 7, .task = 11, .problem = true});
+        TChessboard& node = p.Node();
+        node.heuristics = marked ? SH_FINDFORCEDMATE : SH_SWEEPINGWHITEROOK;
+        node.heuristicsKey = ComputeHeuristicsKey(node);
+        p.Problem().m_regTemporary.InsertIntoSubregister(7, node.squares, node.heuristics, node.heuristicsKey);
+        EXPECT_EQ((FfmSearch<0, 0, 0, 1, 0, 9>(node, 3)), 0);
+        EXPECT_EQ(Events(FfmSearchEvent::Probe).empty(), marked);
+    }
+}
+
+// After a black double step beside a white pawn the register is not used unless the check by
+// another piece rules the capture out.
+TEST_F(FfmSearchTest, RegisterIsNotUsedWhenEnPassantIsPossible)
+{
+    struct Case {
+        const char* name;
+        const char* position;
+        bool used;
+    };
+    const Case cases[] = {
+        {"NotInCheck", "Kh1 Pd5 kh8 pe7", false},
+        {"InCheckFromARook", "Kh1 Pd5 kh8 pe7 ra1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.position, {.halfMoves = 8, .task = 11, .markedLine = false, .problem = true});
+        TChessboard& node = p.PlayByHand("e7", "e5", Derive::Reference);
+        ASSERT_TRUE(node.IsWhiteToMove());
+        ASSERT_EQ(node.whiteKingCheck != kNoCheck, c.used);
+        p.Problem().m_regTemporary.Insert(3, node.squares, true);
+        EXPECT_EQ((FfmSearch<1, 0, 0, 1, 0, 9>(node, 3)), c.used ? 1 : 0);
+    }
+}
+
+// A quicker mate is stored as min(half-moves left, probe plies) plus the additional moves of an
+// enclosing quicker-mate search.
+TEST_F(FfmSearchTest, ProbeStoreAddsTheAdditionalMoves)
+{
+    struct Case {
+        const char* name;
+        uint8_t flag;
+        int16_t count;
+        uint16_t length;
+    };
+    const Case cases[] = {
+        {"FlagClear", 0, 2, 9},
+        {"FlagSetCountTwo", 1, 2, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_vSeen.clear();
+        TestPosition p(kMateInTwo, {.halfMoves = 13, .task = 13, .problem = true});
+        // Inside an enclosing quicker-mate search, whose counters the probe gives back.
+        p.Data().m_ucQuickerMateNesting = 1;
+        p.Data().m_bQuickerMateCap = c.flag;
+        p.Data().m_ashQuickerMateBounds[1] = c.count;
+        EXPECT_EQ((FfmSearch<0, 0, 0, 1, 0, 9>(p.Node(), kFfmWorkerBudget)), 1);
+        const std::vector<Seen> probes = Events(FfmSearchEvent::Probe);
+        ASSERT_FALSE(probes.empty());
+        EXPECT_EQ(probes.back().probe, FfmProbe::Depth9);
+        EXPECT_EQ(probes.back().plies, 9);
+        const std::vector<Seen> stores = Events(FfmSearchEvent::Store);
+        ASSERT_EQ(stores.size(), 1u);
+        EXPECT_EQ(stores[0].plies, c.length);
+    }
+}
+
+TEST_F(FfmSearchTest, ProbeStoreIsLeftOutWithoutTheRegisterOrForAShortTask)
+{
+    struct Case {
+        const char* name;
+        uint16_t task;
+        bool registerOn;
+    };
+    const Case cases[] = {{"NoRegister", 13, false}, {"TaskOfNine", 9, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_vSeen.clear();
+        TestPosition p(kMateInTwo, {.halfMoves = 9, .task = c.task, .problem = true});
+        const int8_t result = c.registerOn ? FfmSearch<0, 0, 0, 1, 0, 9>(p.Node(), kFfmWorkerBudget)
+                                           : FfmSearch<0, 0, 0, 0, 0, 9>(p.Node(), kFfmWorkerBudget);
+        EXPECT_EQ(result, 1);
+        EXPECT_TRUE(Events(FfmSearchEvent::Store).empty());
+    }
+}
+
+// The probe chosen, stopped as it starts.
+struct ProbeCase {
+    const char* name;
+    const char* position;
+    uint16_t halfMoves;
+    uint16_t task;
+    uint16_t budget;
+    int16_t depth;
+    FfmProbe probe;
+    uint16_t plies;
+};
+
+const ProbeCase kProbes[] = {
+    {"CapFifteen", kNoMate, 13, 21, 8, 9, FfmProbe::MateWithinPlies, 11},
+    {"CapSeven", kNoMate, 13, 21, 4, 9, FfmProbe::MateWithinPlies, 5},
+    {"CapFifteenDepthEleven", kNoMate, 13, 21, 8, 11, FfmProbe::MateWithinPlies, 11},
+    {"NineLeft", kNoMate, 9, 21, kFfmWorkerBudget, 9, FfmProbe::Depth9, 9},
+    {"SevenLeft", kNoMate, 7, 21, kFfmWorkerBudget, 9, FfmProbe::Depth9, 7},
+    {"ElevenLeft", kNoMate, 11, 21, kFfmWorkerBudget, 9, FfmProbe::Depth11, 11},
+    {"QuietNode", kNoMate, 13, 21, kFfmWorkerBudget, 9, FfmProbe::Depth9, 9},
+    {"DepthElevenPlan", kNoMate, 13, 21, kFfmWorkerBudget, 11, FfmProbe::Depth11, 11},
+    {"DepthElevenPlanSevenLeft", kNoMate, 7, 21, kFfmWorkerBudget, 11, FfmProbe::Depth11, 7},
+    {"QueenCheckWonByAKnight", "Ke1 Nc3 qe2 kh8", 13, 21, kFfmWorkerBudget, 9, FfmProbe::Depth13, 13},
+    {"QueenCheckWonByTheKing", "Ke1 qe2 kh8", 13, 21, kFfmWorkerBudget, 9, FfmProbe::Depth13, 13},
+    {"QueenCheckBesideItsKing", "Ke1 qe2 ke3", 13, 21, kFfmWorkerBudget, 9, FfmProbe::Depth11, 11},
+    {"QueenCheckDefended", "Ke1 qe2 kh8 rh2", 13, 21, kFfmWorkerBudget, 9, FfmProbe::Depth11, 11},
+    {"RookCheck", "Ke1 re2 kh8 Ra3", 13, 21, kFfmWorkerBudget, 9, FfmProbe::Depth11, 11},
+};
+
+int8_t SearchWithDepth(TChessboard& node, uint16_t budget, int16_t depth)
+{
+    return depth == 9 ? FfmSearch<1, 0, 0, 0, 0, 9>(node, budget) : FfmSearch<1, 0, 0, 0, 0, 11>(node, budget);
+}
+
+TEST_F(FfmSearchTest, ChoosesTheProbeByCapDepthAndPattern)
+{
+    g_bStopAtProbe = true;
+    for (const ProbeCase& c : kProbes) {
+        SCOPED_TRACE(c.name);
+        g_vSeen.clear();
+        TestPosition p(c.position, {.halfMoves = c.halfMoves, .task = c.task, .problem = true});
+        EXPECT_THROW(SearchWithDepth(p.Node(), c.budget, c.depth), ProbeStopped);
+        const std::vector<Seen> probes = Events(FfmSearchEvent::Probe);
+        ASSERT_EQ(probes.size(), 1u);
+        EXPECT_EQ(probes[0].probe, c.probe);
+        EXPECT_EQ(probes[0].plies, c.plies);
+    }
+}
+
+// Black's king stepped from its corner to an inner square on the first move pair.
+TEST_F(FfmSearchTest, KingLeavingItsCornerGetsTheDepthElevenProbe)
+{
+    g_bStopAtProbe = true;
+    struct Case {
+        const char* name;
+        uint16_t task;
+        FfmProbe probe;
+    };
+    const Case cases[] = {{"FirstPair", 15, FfmProbe::Depth11}, {"LaterPair", 17, FfmProbe::Depth9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_vSeen.clear();
+        TestPosition p("Kc3 Rb1 kh8", {.halfMoves = 14, .task = c.task, .markedLine = false, .problem = true});
+        TChessboard& node = p.PlayByHand("h8", "g7", Derive::Reference);
+        EXPECT_THROW((FfmSearch<1, 0, 0, 0, 0, 9>(node, kFfmWorkerBudget)), ProbeStopped);
+        ASSERT_EQ(Events(FfmSearchEvent::Probe).size(), 1u);
+        EXPECT_EQ(Events(FfmSearchEvent::Probe)[0].probe, c.probe);
+    }
+}
+
+// White's last move took Black's last queen; without a grandparent the rule does not apply.
+TEST_F(FfmSearchTest, CapturedQueenGetsTheDepthThirteenProbe)
+{
+    g_bStopAtProbe = true;
+    for (const bool withGrandparent : {true, false}) {
+        SCOPED_TRACE(withGrandparent);
+        g_vSeen.clear();
+        TestPosition p("Kc1 Rb1 qb7 kh8 ph7", {.halfMoves = 15, .task = 21, .markedLine = false, .problem = true});
+        p.PlayByHand("b1", "b7", Derive::Reference);
+        TChessboard& node = p.PlayByHand("h7", "h6", Derive::Reference);
+        ASSERT_EQ(node.halfMovesLeft, 13);
+        node.blackQueenCount = 0;
+        if (!withGrandparent)
+            node.parent->parent = nullptr;
+        EXPECT_THROW((FfmSearch<1, 0, 0, 0, 0, 9>(node, kFfmWorkerBudget)), ProbeStopped);
+        ASSERT_EQ(Events(FfmSearchEvent::Probe).size(), 1u);
+        EXPECT_EQ(Events(FfmSearchEvent::Probe)[0].probe, withGrandparent ? FfmProbe::Depth13 : FfmProbe::Depth9);
+    }
+}
+
+// The heuristic set during the probe, and the node's set, key and STRICT option after it, also
+// when the probe throws.
+struct HeuristicsCase {
+    const char* name;
+    int8_t verify;
+    const char* position;
+    uint32_t set;
+    uint8_t custom;
+    uint8_t strict;
+    uint32_t probeSet;
+    uint8_t probeStrict;
+};
+
+const HeuristicsCase kHeuristics[] = {
+    {"VerifyZeroEmptiesTheSet", 0, "Ke1 Qd1 Bc1 ke5", SH_FINDFORCEDMATE | SH_SWEEPINGWHITEROOK, 0, 1, 0, 1},
+    {"VerifyOneDropsFindForcedMate", 1, "Ke1 Qd1 Bc1 ke5", SH_FINDFORCEDMATE | SH_ASSERTBLACKKINGSURROUNDED, 0, 1,
+        SH_ASSERTBLACKKINGSURROUNDED, 1},
+    {"VerifyOneCustomDropsSurrounded", 1, "Ke1 Qd1 Bc1 ke5", SH_FINDFORCEDMATE | SH_ASSERTBLACKKINGSURROUNDED, 1, 1,
+        0, 1},
+    {"MinusOneQueenAndBishop", -1, "Ke1 Qd1 Bc1 ke5", SH_FINDFORCEDMATE | SH_DONTLETKINGOUTOFBAND, 0, 1,
+        SH_ASSERTBLACKKINGSURROUNDED, 0},
+    {"MinusOneQueenAndRook", -1, "Ke1 Qd1 Rc1 ke5", SH_FINDFORCEDMATE | SH_DONTLETKINGOUTOFBAND, 0, 1,
+        SH_DONTLETKINGOUTOFBAND, 0},
+    {"MinusOneWithoutStrict", -1, "Ke1 Qd1 Bc1 ke5", SH_FINDFORCEDMATE | SH_DONTLETKINGOUTOFBAND, 0, 0,
+        SH_DONTLETKINGOUTOFBAND, 0},
+};
+
+int8_t SearchWithVerify(TChessboard& node, uint16_t budget, int8_t verify)
+{
+    switch (verify) {
+    case -1: return FfmSearch<0, -1, 0, 0, 0, 9>(node, budget);
+    case 0: return FfmSearch<0, 0, 0, 0, 0, 9>(node, budget);
+    default: return FfmSearch<0, 1, 0, 0, 0, 9>(node, budget);
+    }
+}
+
+TEST_F(FfmSearchTest, ProbeRunsUnderItsOwnHeuristicsAndGivesThemBack)
+{
+    for (const bool throws : {true, false}) {
+        g_bStopAtProbe = throws;
+        for (const HeuristicsCase& c : kHeuristics) {
+            SCOPED_TRACE(std::string(c.name) + (throws ? " throwing" : ""));
+            g_vSeen.clear();
+            TestPosition p(c.position, {.halfMoves = 9, .task = 21, .problem = true});
+            TChessboard& node = p.Node();
+            node.heuristics = c.set;
+            node.heuristicsKey = ComputeHeuristicsKey(node);
+            const int32_t key = node.heuristicsKey;
+            p.Data().m_bFfmCustom = c.custom;
+            p.Data().m_bKingBandStrict = c.strict;
+            if (throws)
+                EXPECT_THROW(SearchWithVerify(node, 3, c.verify), ProbeStopped);
+            else
+                EXPECT_EQ(SearchWithVerify(node, 3, c.verify), 0);
+            const std::vector<Seen> probes = Events(FfmSearchEvent::Probe);
+            ASSERT_EQ(probes.size(), 1u);
+            EXPECT_EQ(probes[0].heuristics, c.probeSet);
+            EXPECT_EQ(probes[0].strict, c.probeStrict);
+            EXPECT_EQ(node.heuristics, c.set);
+            EXPECT_EQ(node.heuristicsKey, key);
+            EXPECT_EQ(p.Data().m_bKingBandStrict, c.strict);
+        }
+    }
+}
+
+// The progress callback at 11 half-moves left, only in the depth-9 nodes.
+int g_nProgressCalls = 0;
+void CountProgress(TChessboard* /*node*/, uint64_t /*worker*/) { ++g_nProgressCalls; }
+
+TEST_F(FfmSearchTest, ProgressIsCalledAtElevenLeftByDepthNineNodesOnly)
+{
+    g_bStopAtProbe = true;
+    const TSearchProgressCallback previous = g_pfnSearchProgress.exchange(&CountProgress);
+    struct Case {
+        const char* name;
+        uint16_t halfMoves;
+        uint16_t task;
+        int16_t depth;
+        int calls;
+    };
+    const Case cases[] = {
+        {"ElevenLeft", 11, 21, 9, 1},
+        {"ElevenLeftDepthEleven", 11, 21, 11, 0},
+        {"FortyThreeLeftTooFewPlayed", 43, 45, 9, 0},
+        {"FortyThreeLeftElevenPlayed", 43, 54, 9, 1},
+        {"ThirteenLeft", 13, 21, 9, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_nProgressCalls = 0;
+        TestPosition p(kNoMate, {.halfMoves = c.halfMoves, .task = c.task, .problem = true});
+        constexpr uint64_t kUntouched = ~uint64_t{0};
+        p.Data().m_ullLastProgressTick = kUntouched;
+        EXPECT_THROW(SearchWithDepth(p.Node(), kFfmWorkerBudget, c.depth), ProbeStopped);
+        EXPECT_EQ(g_nProgressCalls, c.calls);
+        EXPECT_EQ(p.Data().m_ullLastProgressTick != kUntouched, c.calls != 0);
+    }
+    g_pfnSearchProgress.exchange(previous);
+}
+
+// The node without a probe: no progress, no probe, no change of the set.
+TEST_F(FfmSearchTest, NodeWithoutProbeGoesStraightToItsCandidates)
+{
+    TestPosition p(kMateInTwo, {.halfMoves = 11, .task = 21, .problem = true});
+    p.Node().heuristics = SH_FINDFORCEDMATE;
+    EXPECT_EQ((FfmSearch<2, 1, 0, 1, 0, -11>(p.Node(), 1)), 0);  // works with the unlimited budget
+    EXPECT_TRUE(Events(FfmSearchEvent::Probe).empty());
+    EXPECT_EQ(p.Node().heuristics, SH_FINDFORCEDMATE);
+}
+
+// The instance table: every tuple once, 42 of them in the type-0 file, the rest pending.
+TEST(FfmSearchInstances, TableHoldsEveryTupleOnce)
+{
+    std::set<std::tuple<int, int, int, int, int, int>> seen;
+    std::map<std::string, int> perFile;
+    for (const TFfmSearchInstance& row : kFfmSearchInstances) {
+        const TFfmSearchTuple& t = row.tuple;
+        EXPECT_TRUE(seen
+                        .insert({t.FfmType, t.VerifyHeuristics, t.bLogMoves, t.bUseTemporaryRegister,
+                            t.bQueenMoveDepthCap, t.m_shLookForQuickerMateDepth})
+                        .second);
+        ++perFile[row.file];
+        if (std::string(row.file) == "ffm/ffm_search_t0.cpp") {
+            EXPECT_EQ(t.FfmType, 0);
+            EXPECT_STREQ(row.part, "16.109");
+            EXPECT_FALSE(t.bUseTemporaryRegister == 1 && t.bQueenMoveDepthCap == 0 && t.m_shLookForQuickerMateDepth == 9);
+        }
+        if (t.m_shLookForQuickerMateDepth == -11) {
+            EXPECT_EQ(t.FfmType, 2);
+            EXPECT_EQ(t.bLogMoves, 0);
+            EXPECT_EQ(t.bUseTemporaryRegister, 1);
+            EXPECT_EQ(t.bQueenMoveDepthCap, 0);
+        }
+    }
+    EXPECT_EQ(seen.size(), 483u);
+    EXPECT_EQ(perFile["ffm/ffm_search_t0.cpp"], 42);
+    EXPECT_EQ(perFile["ffm/ffm_search_pending.cpp"], 441);
+}
+
+// One body: only the implementation header defines FfmSearch, only the instantiation files
+// include it, and they hold nothing but the instantiation of their rows.
+std::string ReadSource(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(FfmSearchInstances, OneBodyAndInstantiationLinesOnly)
+{
+    const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    const std::set<std::string> instantiationFiles = {"ffm_search_t0.cpp", "ffm_search_pending.cpp"};
+    for (const auto& folder : std::filesystem::directory_iterator(root)) {
+        if (!folder.is_directory() || folder.path().filename() == "build" || folder.path().filename() == "tests" ||
+            folder.path().filename().string().starts_with("."))
+            continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+            const std::string name = entry.path().filename().string();
+            if (!entry.is_regular_file() || !(name.ends_with(".h") || name.ends_with(".cpp")))
+                continue;
+            SCOPED_TRACE(entry.path().string());
+            const std::string text = ReadSource(entry.path());
+            const bool includesBody = text.find("#include \"ffm/ffm_search_impl.h\"") != std::string::npos;
+            EXPECT_EQ(includesBody, instantiationFiles.count(name) == 1);
+            if (name != "ffm_search_impl.h") {
+                EXPECT_EQ(text.find("FfmSearch(TChessboard& node, uint16_t budget)\n{"), std::string::npos);
+            }
+        }
+    }
+    for (const std::string& name : instantiationFiles) {
+        SCOPED_TRACE(name);
+        std::istringstream lines(ReadSource(root / "ffm" / name));
+        std::string line;
+        int rowLists = 0;
+        while (std::getline(lines, line)) {
+            if (line.empty() || line.starts_with("//") || line == "#include \"ffm/ffm_search_impl.h\"")
+                continue;
+            EXPECT_TRUE(line.starts_with("BRENNACK_FFM_SEARCH_ROWS_") &&
+                line.ends_with("(BRENNACK_FFM_SEARCH_INSTANTIATE, \"\")"))
+                << line;
+            ++rowLists;
+        }
+        EXPECT_EQ(rowLists, 1);
+    }
+}
+
+// The thread procedures enter the instance of exactly the slot's six values, with the workers'
+// budget; the slot's node has one half-move left.
+class FfmSearchRoutingTest : public FfmSearchTest {
+protected:
+    int8_t RunSlot(const TFfmSearchTuple& tuple)
+    {
+        g_vSeen.clear();
+        m_position.Problem().m_bWorkerError.store(0);
+        m_position.Problem().m_wsWorkerError.clear();
+        m_slots.Resize(1);
+        ThreadSlot& slot = m_slots[0];
+        slot.SetParameters(tuple);
+        slot.m_pNode = &m_position.Node();
+        slot.m_pMoves = nullptr;
+        slot.m_ucMoveCount = 0;
+        slot.m_shThreadNumber = 1;
+        slot.m_cState.exchange(kSlotRunning);
+        FindMateMultithreadingLevelThreadProcFFM(&slot);
+        return slot.m_cResult;
+    }
+    void ExpectEntered(const TFfmSearchTuple& e)
+    {
+        const std::vector<Seen> entries = Events(FfmSearchEvent::Entry);
+        ASSERT_EQ(entries.size(), 1u);
+        const TFfmSearchTuple& t = entries[0].tuple;
+        EXPECT_EQ(t.FfmType, e.FfmType);
+        EXPECT_EQ(t.VerifyHeuristics, e.VerifyHeuristics);
+        EXPECT_EQ(t.bLogMoves, e.bLogMoves);
+        EXPECT_EQ(t.bUseTemporaryRegister, e.bUseTemporaryRegister);
+        EXPECT_EQ(t.bQueenMoveDepthCap, e.bQueenMoveDepthCap);
+        EXPECT_EQ(t.m_shLookForQuickerMateDepth, e.m_shLookForQuickerMateDepth);
+        EXPECT_EQ(entries[0].budget, kFfmWorkerBudget);
+    }
+
+    TestPosition m_position{kMateInOne, {.halfMoves = 1, .task = 11, .problem = true}};
+    ThreadSlotDeque m_slots;
+};
+
+TEST_F(FfmSearchRoutingTest, EveryRowOfTheTableIsEnteredByItsSlot)
+{
+    for (const TFfmSearchInstance& row : kFfmSearchInstances) {
+        const TFfmSearchTuple& t = row.tuple;
+        SCOPED_TRACE(testing::Message() << int{t.FfmType} << int{t.VerifyHeuristics} << int{t.bLogMoves}
+                                        << int{t.bUseTemporaryRegister} << int{t.bQueenMoveDepthCap} << " "
+                                        << t.m_shLookForQuickerMateDepth);
+        EXPECT_EQ(RunSlot(t), 1);
+        ExpectEntered(t);
+        EXPECT_EQ(m_position.Problem().m_bWorkerError.load(), 0);
+    }
+}
+
+TEST_F(FfmSearchRoutingTest, TypeZeroSlotsWithFlagBytesAboveOne)
+{
+    for (const int8_t verify : {-1, 0, 1}) {
+        for (const uint8_t log : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << int{verify} << int{log});
+            EXPECT_EQ(RunSlot({log, 9, 2, 0, verify, 2}), 1);
+            ExpectEntered({log, 9, 1, 0, verify, 1});
+            EXPECT_EQ(RunSlot({log, 11, 7, 0, verify, 0}), 1);
+            ExpectEntered({log, 11, 1, 0, verify, 0});
+        }
+    }
+}
+
+TEST_F(FfmSearchRoutingTest, TypeZeroSlotWithAFreshDepthWordEntersNoInstance)
+{
+    EXPECT_EQ(RunSlot({0, -9, 1, 0, 0, 0}), 0);
+    EXPECT_TRUE(Events(FfmSearchEvent::Entry).empty());
+    EXPECT_EQ(m_position.Problem().m_bWorkerError.load(), 1);
+    EXPECT_EQ(m_position.Problem().m_wsWorkerError,
+        "Error: no implementation in FindMateMultithreadingLevelThreadProcFFM for m_shLookForQuickerMateDepth");
+}
+
+}  // namespace
