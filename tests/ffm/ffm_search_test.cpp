@@ -265,6 +265,31 @@ TEST_F(FfmSearchTest, RegisterIsNotUsedWhenEnPassantIsPossible)
     }
 }
 
+// King e1 and rook h1 stand as at the start; when the rook went away and came back during the
+// line the castling right is gone, and the register is not used.
+TEST_F(FfmSearchTest, RegisterIsNotUsedWhenACastlingRightWasLost)
+{
+    struct Case {
+        const char* name;
+        const char* moves[4][2];
+        bool used;
+    };
+    const Case cases[] = {
+        {"RookCameBack", {{"h1", "h2"}, {"a8", "b8"}, {"h2", "h1"}, {"b8", "a8"}}, false},
+        {"RookUntouched", {{"a2", "a3"}, {"a8", "b8"}, {"a3", "a4"}, {"b8", "a8"}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p("Ke1 Rh1 Pa2 ka8", {.halfMoves = 11, .task = 11, .markedLine = false, .problem = true});
+        TChessboard* node = &p.Node();
+        for (const auto& move : c.moves)
+            node = &p.PlayByHand(move[0], move[1], Derive::Reference);
+        ASSERT_EQ(node->halfMovesLeft, 7);
+        p.Problem().m_regTemporary.Insert(3, node->squares, true);
+        EXPECT_EQ((FfmSearch<0, 1, 0, 1, 0, 11>(*node, 3)), c.used ? 1 : 0);
+    }
+}
+
 // A quicker mate is stored as min(half-moves left, probe plies) plus the additional moves of an
 // enclosing quicker-mate search.
 TEST_F(FfmSearchTest, ProbeStoreAddsTheAdditionalMoves)
