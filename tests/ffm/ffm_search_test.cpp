@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "board/heuristics_key.h"
@@ -465,6 +466,60 @@ int8_t SearchWithVerify(TChessboard& node, uint16_t budget, int8_t verify)
     case -1: return FfmSearch<0, -1, 0, 0, 0, 9>(node, budget);
     case 0: return FfmSearch<0, 0, 0, 0, 0, 9>(node, budget);
     default: return FfmSearch<0, 1, 0, 0, 0, 9>(node, budget);
+    }
+}
+
+// The start position less a black pawn White took, in the node or (six half-moves played) in its
+// grandparent, gets the depth-13 probe.
+TEST_F(FfmSearchTest, StartPositionLessAPawnGetsTheDepthThirteenProbe)
+{
+    g_bStopAtProbe = true;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> moves;
+        bool captureRecorded;
+        FfmProbe probe;
+    };
+    const Case cases[] = {
+        {"Node", {{"b5", "b2"}, {"h8", "g8"}, {"b2", "b5"}, {"g8", "h8"}}, true, FfmProbe::Depth13},
+        {"Grandparent", {{"b5", "b2"}, {"h8", "g8"}, {"b2", "b5"}, {"g8", "h8"}, {"b5", "b4"}, {"h8", "g8"}}, true,
+            FfmProbe::Depth13},
+        {"NoCaptureRecorded", {{"b5", "b2"}, {"h8", "g8"}, {"b2", "b5"}, {"g8", "h8"}}, false, FfmProbe::Depth9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_vSeen.clear();
+        const uint16_t start = static_cast<uint16_t>(13 + c.moves.size());
+        TestPosition p("Ka1 Rb5 kh8 pb2", {.halfMoves = start, .task = start, .markedLine = false, .problem = true});
+        if (c.captureRecorded) {
+            p.Node().colourMode = static_cast<uint8_t>(1 << CM_WHITECAPTURES_SHIFT);
+            p.Data().m_aucCaptureSquares[1][0] = Sq("b2");
+            p.Data().m_aucCaptureSquares[3][0] = BLACK_PAWN;
+        }
+        TChessboard* node = &p.Node();
+        for (const auto& [from, to] : c.moves)
+            node = &p.PlayByHand(from, to, Derive::Reference);
+        ASSERT_EQ(node->halfMovesLeft, 13);
+        EXPECT_THROW((FfmSearch<1, 0, 0, 0, 0, 9>(*node, kFfmWorkerBudget)), ProbeStopped);
+        ASSERT_EQ(Events(FfmSearchEvent::Probe).size(), 1u);
+        EXPECT_EQ(Events(FfmSearchEvent::Probe)[0].probe, c.probe);
+    }
+}
+
+// Under the sweeping-rook heuristic only White's rooks count as takers of the checking queen; with
+// VerifyHeuristics 0 the probe's set is empty, so the knight takes it.
+TEST_F(FfmSearchTest, SweepingRookFilterOnlyWhereTheProbeKeepsTheHeuristic)
+{
+    g_bStopAtProbe = true;
+    for (const int8_t verify : {0, 1}) {
+        SCOPED_TRACE(int{verify});
+        g_vSeen.clear();
+        TestPosition p("Ke1 Nc3 qe2 kh8", {.halfMoves = 13, .task = 21, .problem = true});
+        p.Node().heuristics = SH_SWEEPINGWHITEROOK;
+        p.Node().heuristicsKey = ComputeHeuristicsKey(p.Node());
+        EXPECT_THROW(SearchWithVerify(p.Node(), kFfmWorkerBudget, verify), ProbeStopped);
+        ASSERT_EQ(Events(FfmSearchEvent::Probe).size(), 1u);
+        EXPECT_EQ(Events(FfmSearchEvent::Probe)[0].probe, verify == 0 ? FfmProbe::Depth13 : FfmProbe::Depth11);
     }
 }
 
