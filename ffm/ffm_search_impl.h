@@ -36,8 +36,8 @@ int8_t FfmSearch(TChessboard& node, uint16_t budget)
     static_assert(bLogMoves <= 1 && bUseTemporaryRegister <= 1 && bQueenMoveDepthCap <= 1, "the flags are 0 or 1");
     static_assert(kDepth == 9 || kDepth == 11 || kDepth == -11, "the quicker-mate depth is 9, 11 or -11");
     // The node without a probe is the type-2 search of the FfmType 7-9 roots, and only that.
-    static_assert(kDepth != -11 || (FfmType == 2 && bLogMoves == 0 && bUseTemporaryRegister == 1 &&
-                                       bQueenMoveDepthCap == 0),
+    static_assert(kDepth != -11 ||
+            (FfmType == 2 && bLogMoves == 0 && bUseTemporaryRegister == 1 && bQueenMoveDepthCap == 0),
         "depth -11 is the type-2 node with the register, without the log and the queen cap");
 
     TThreadAnalysisData& data = *node.analysisData;

@@ -25,8 +25,8 @@ namespace {
 
 using TRegister = TAggregatedTemporaryChessboardRegister;
 
-constexpr int8_t kLogDepthEnd = -4;      // "end of FindForcedMate depth" (byte 252)
-constexpr int kAttackerEntries = 16;     // ListWhiteAttackers writes at most this many
+constexpr int8_t kLogDepthEnd = -4;       // "end of FindForcedMate depth" (byte 252)
+constexpr int kAttackerEntries = 16;      // ListWhiteAttackers writes at most this many
 constexpr uint16_t kShortProbePlies = 3;  // the register probe of a short task
 constexpr uint16_t kStartFlagsFrom = 13;  // half-moves left from which the start flags count
 constexpr int kGrandparentFromPlayed = 6;

@@ -25,10 +25,7 @@ constexpr uint16_t FfmPlyCap(uint16_t budget) { return static_cast<uint16_t>(2u 
 void TakeHandedList(TChessboard& node, TFfmEntry& entry);
 
 // At most three half-moves left, or a cap of at most three.
-inline bool IsFfmShortTask(const TChessboard& node, uint16_t plyCap)
-{
-    return node.halfMovesLeft <= 3 || plyCap <= 3;
-}
+inline bool IsFfmShortTask(const TChessboard& node, uint16_t plyCap) { return node.halfMovesLeft <= 3 || plyCap <= 3; }
 // The short task's answer, 1 or 0: a mate in one, else with min(cap, half-moves left) = 3 the
 // three-half-move register probe, on the node or on a copy of it cut to 3 half-moves left. With
 // `Log` one result line: the end-of-depth code when the cap cut the task and no mate was found.

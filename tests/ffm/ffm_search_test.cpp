@@ -450,8 +450,8 @@ const HeuristicsCase kHeuristics[] = {
     {"VerifyZeroEmptiesTheSet", 0, "Ke1 Qd1 Bc1 ke5", SH_FINDFORCEDMATE | SH_SWEEPINGWHITEROOK, 0, 1, 0, 1},
     {"VerifyOneDropsFindForcedMate", 1, "Ke1 Qd1 Bc1 ke5", SH_FINDFORCEDMATE | SH_ASSERTBLACKKINGSURROUNDED, 0, 1,
         SH_ASSERTBLACKKINGSURROUNDED, 1},
-    {"VerifyOneCustomDropsSurrounded", 1, "Ke1 Qd1 Bc1 ke5", SH_FINDFORCEDMATE | SH_ASSERTBLACKKINGSURROUNDED, 1, 1,
-        0, 1},
+    {"VerifyOneCustomDropsSurrounded", 1, "Ke1 Qd1 Bc1 ke5", SH_FINDFORCEDMATE | SH_ASSERTBLACKKINGSURROUNDED, 1, 1, 0,
+        1},
     {"MinusOneQueenAndBishop", -1, "Ke1 Qd1 Bc1 ke5", SH_FINDFORCEDMATE | SH_DONTLETKINGOUTOFBAND, 0, 1,
         SH_ASSERTBLACKKINGSURROUNDED, 0},
     {"MinusOneQueenAndRook", -1, "Ke1 Qd1 Rc1 ke5", SH_FINDFORCEDMATE | SH_DONTLETKINGOUTOFBAND, 0, 1,
@@ -604,15 +604,15 @@ TEST(FfmSearchInstances, TableHoldsEveryTupleOnce)
     std::map<std::string, int> perFile;
     for (const TFfmSearchInstance& row : kFfmSearchInstances) {
         const TFfmSearchTuple& t = row.tuple;
-        EXPECT_TRUE(seen
-                        .insert({t.FfmType, t.VerifyHeuristics, t.bLogMoves, t.bUseTemporaryRegister,
-                            t.bQueenMoveDepthCap, t.m_shLookForQuickerMateDepth})
+        EXPECT_TRUE(seen.insert({t.FfmType, t.VerifyHeuristics, t.bLogMoves, t.bUseTemporaryRegister,
+                                    t.bQueenMoveDepthCap, t.m_shLookForQuickerMateDepth})
                         .second);
         ++perFile[row.file];
         if (std::string(row.file) == "ffm/ffm_search_t0.cpp") {
             EXPECT_EQ(t.FfmType, 0);
             EXPECT_STREQ(row.part, "16.109");
-            EXPECT_FALSE(t.bUseTemporaryRegister == 1 && t.bQueenMoveDepthCap == 0 && t.m_shLookForQuickerMateDepth == 9);
+            EXPECT_FALSE(
+                t.bUseTemporaryRegister == 1 && t.bQueenMoveDepthCap == 0 && t.m_shLookForQuickerMateDepth == 9);
         }
         if (t.m_shLookForQuickerMateDepth == -11) {
             EXPECT_EQ(t.FfmType, 2);
