@@ -15,6 +15,7 @@
 #include "registers/register_probes.h"
 #include "search/brute_force_mate.h"
 #include "search/search_control.h"
+#include "support/ffm_differential.h"
 #include "support/test_position.h"
 
 namespace {
@@ -194,30 +195,14 @@ TEST(MateInNMovesDifferential, FoundMatesAreReal)
 }
 
 // Random small positions, budgets 2 to 4: every FindForcedMate answer 1 is a real mate within
-// 2b - 1 half-moves, and each budget finds some.
+// 2b - 1 half-moves, every short mate stored is one, and each budget finds some.
 TEST(FfmSearchForMoveLimitDifferential, FoundMatesAreReal)
 {
-    TChessProblem problem;
-    problem.m_regTemporary.SetHashTableSize(1024, false);
-    problem.m_regTemporary.SetCapacity(1u << 20);
-    problem.m_shOriginalPlies = kLongTask;
     for (const uint16_t budget : {2, 3, 4}) {
-        int found = 0;
         const uint16_t plies = static_cast<uint16_t>(2 * budget - 1);
-        ForRandomMatePositions(94u + budget, 100, [&](TChessboard& node, int index) {
-            node.halfMovesLeft = plies;
-            node.taskHalfMoves = kLongTask;
-            node.problem = &problem;
-            problem.m_regTemporary.Clear(1);
-            const int8_t answer = FfmSearchForMoveLimit(node, budget);
-            ASSERT_TRUE(answer == 0 || answer == 1);
-            if (answer == 1) {
-                EXPECT_TRUE(BruteWhiteMates(node, plies)) << "budget " << budget << " position " << index;
-            }
-            found += answer;
-        });
-        std::printf("FfmSearchForMoveLimit budget %u: %d mates\n", budget, found);
-        EXPECT_GT(found, 0) << "budget " << budget;
+        const TFfmDifferentialCase c{"FfmSearchForMoveLimit", FfmSearchForMoveLimit, 3, budget, plies};
+        const TFfmDifferentialCounts counts = RunFfmDifferential(c, 94u + budget, 100, kLongTask);
+        EXPECT_EQ(counts.positions, 100);
     }
 }
 
