@@ -20,15 +20,14 @@ namespace {
 
 TLoopMateRecorder* g_pRecorder = nullptr;
 
-// The brute force with one side's moves made by the search's own make-move routine.
-struct WhiteRefusalMakers {
-    static uint8_t White(TChessboard& child, TMove& move) { return MakeWhiteMove(child, move); }
-    static uint8_t Black(TChessboard& child, TMove& move) { return MakeBlackMoveReplay(child, move); }
+// The brute force with White's moves made as `WhiteFrom` makes them and Black's as `BlackFrom`.
+template <typename WhiteFrom, typename BlackFrom>
+struct MixedMakers {
+    static uint8_t White(TChessboard& child, TMove& move) { return WhiteFrom::White(child, move); }
+    static uint8_t Black(TChessboard& child, TMove& move) { return BlackFrom::Black(child, move); }
 };
-struct BlackRefusalMakers {
-    static uint8_t White(TChessboard& child, TMove& move) { return MakeWhiteMoveQuickGui(child, move); }
-    static uint8_t Black(TChessboard& child, TMove& move) { return MakeBlackMove(child, move); }
-};
+using WhiteRefusalMakers = MixedMakers<SearchMakers, ReplayMakers>;
+using BlackRefusalMakers = MixedMakers<ReplayMakers, SearchMakers>;
 
 // The position as a piece list ("Ke1 Ra1 ke8"), the form PositionText reads.
 std::string PiecesOf(const TChessboard& node)
