@@ -153,6 +153,20 @@ TEST(FfmSearchForMoveLimit, PublishesNoRepliesAndShortTaskStoresNothing)
     EXPECT_EQ(p.Stored().MovesMate, 0);
 }
 
+// Rxb8 takes the black queen. After one king move the reply search fails and the officer-capture
+// fallback proves a mate, but another king move escapes: a fallback mate answers its own reply
+// only, so the candidate fails. White has no mate within the node's 5 half-moves (nor within 7).
+TEST(FfmSearchForMoveLimit, FallbackMateAnswersOnlyItsReply)
+{
+    TestPosition p("Kg1 Qh3 Rb3 kc5 qb8", LongTask(9));
+    TChessboard& node = p.Node();
+    node.heuristics = SH_FINDFORCEDMATE;
+    node.heuristicsKey = ComputeHeuristicsKey(node);
+    ASSERT_FALSE(BruteWhiteMates(node, 5));
+    EXPECT_EQ(FfmSearchForMoveLimit(node, 3), 0);
+    EXPECT_EQ(p.Stored().MovesMate, 0);
+}
+
 // The stored length is min(h, 2b - 1) plus the quicker-mate allowance, saturated, never wrapped.
 TEST(FfmSearchForMoveLimit, StoredLengthAddsTheAllowanceWithoutWrapping)
 {
