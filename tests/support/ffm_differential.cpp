@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -18,7 +19,8 @@
 
 namespace {
 
-TLoopMateRecorder* g_pRecorder = nullptr;
+// Written by the test thread, read by every search thread that registers a mate.
+std::atomic<TLoopMateRecorder*> g_pRecorder{nullptr};
 
 // The brute force with White's moves made as `WhiteFrom` makes them and Black's as `BlackFrom`.
 template <typename WhiteFrom, typename BlackFrom>
@@ -99,19 +101,19 @@ int CheckStores(std::vector<TRecordedLoopMate> stores, const TFfmDifferentialCas
 
 TLoopMateRecorder::TLoopMateRecorder()
 {
-    g_pRecorder = this;
+    g_pRecorder.store(this, std::memory_order_release);
     g_pfnLoopMateStored.store(&TLoopMateRecorder::Record, std::memory_order_release);
 }
 
 TLoopMateRecorder::~TLoopMateRecorder()
 {
     g_pfnLoopMateStored.store(nullptr, std::memory_order_release);
-    g_pRecorder = nullptr;
+    g_pRecorder.store(nullptr, std::memory_order_release);
 }
 
 void TLoopMateRecorder::Record(const TChessboard& node, uint16_t halfMoves)
 {
-    TLoopMateRecorder* recorder = g_pRecorder;
+    TLoopMateRecorder* recorder = g_pRecorder.load(std::memory_order_acquire);
     if (recorder == nullptr)
         return;
     TRecordedLoopMate store{};
