@@ -28,6 +28,8 @@ int BlackOfficers(const TChessboard& b)
 
 }  // namespace
 
+std::atomic<TLoopMateHook> g_pfnLoopMateStored{nullptr};
+
 ControlAnswer ServeControlRequests(TChessboard& node, TMove* list, int count, int& i, TShownMoves& shown)
 {
     TThreadAnalysisData& data = *node.analysisData;
@@ -76,8 +78,9 @@ bool RegisterLoopMate(TChessboard& node, int cap)
     const TThreadAnalysisData& data = *node.analysisData;
     const int32_t a = data.m_bQuickerMateCap ? 2 * int32_t{data.m_ashQuickerMateBounds[1]} : 0;
     const int32_t length = std::clamp<int32_t>(std::min<int32_t>(node.halfMovesLeft, cap) + a, 0, 0xFFFF);
-    if (node.problem != nullptr)
-        StoreInOwnTable(node, static_cast<uint16_t>(length), true);
+    if (node.problem != nullptr && StoreInOwnTable(node, static_cast<uint16_t>(length), true))
+        if (const TLoopMateHook hook = g_pfnLoopMateStored.load(std::memory_order_acquire))
+            hook(node, static_cast<uint16_t>(length));
     return true;
 }
 

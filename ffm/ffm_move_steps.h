@@ -87,3 +87,8 @@ inline bool EndOfRepliesMates(const TChessboard& child, bool replyMade)
 // Registers the loop node's mate in the temporary register with min(h, cap) half-moves plus the
 // quicker-mate allowance, saturated at 0xFFFF; answers true whether or not it was stored.
 bool RegisterLoopMate(TChessboard& node, int cap);
+
+// Told of each mate the registration hands to the register (the node, the half-moves stored).
+// The differential tests install it; in the solver it stays null.
+using TLoopMateHook = void (*)(const TChessboard& node, uint16_t halfMoves);
+extern std::atomic<TLoopMateHook> g_pfnLoopMateStored;

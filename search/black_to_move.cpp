@@ -190,9 +190,8 @@ int8_t AskTemporaryRegister(TChessboard& child, const TThreadAnalysisData& data)
 {
     TChessProblem* problem = child.problem;
     const bool probeWithBound = data.m_ucQuickerMateNesting != 0 && data.m_ashQuickerMateBounds[1] > 0;
-    const uint8_t mode = child.colourMode & CM_ONECOLOUR_MASK;
     if (!problem || child.taskHalfMoves <= 9 || !(child.halfMovesLeft >= 3 || probeWithBound) ||
-        !IsRegisterSafe(child) || !(mode == 0 || mode == CM_SEPARATEDBLACKBISHOP))
+        !IsRegisterEligible(child))
         return TAggregatedTemporaryChessboardRegister::kUnknown;
     using TRegister = TAggregatedTemporaryChessboardRegister;
     const int8_t a =

@@ -75,13 +75,6 @@ bool InsideQuickerMateWithMoves(const TChessboard& node)
     return data && data->m_ucQuickerMateNesting != 0 && data->m_ashQuickerMateBounds[1] > 0;
 }
 
-// Both one-colour mode bits clear or both set.
-bool ColourBitsAgree(const TChessboard& node)
-{
-    const uint8_t mode = node.colourMode & CM_ONECOLOUR_MASK;
-    return mode == 0 || mode == CM_ONECOLOUR_MASK;
-}
-
 void WarnNoRegisterData(platform::IPrompt& window)
 {
     const char* text = nullptr;
@@ -280,7 +273,7 @@ TMove ChooseBlackDefence(TChessboard& node, platform::IPrompt* window)
                     child.halfMovesLeft = d;
                     remove = AnalyzeWhiteToMove(child, true) == kNodeMate;
                 } else if (problem && node.taskHalfMoves >= 10 && (child.halfMovesLeft >= 3 || quickerMate) &&
-                    IsRegisterSafe(child) && ColourBitsAgree(child)) {
+                    IsRegisterEligible(child)) {
                     // 4. The register pass.
                     int8_t answer = TAggregatedTemporaryChessboardRegister::kUnknown;
                     if (quickerMate)

@@ -58,8 +58,8 @@ void CollectSingleDefencePositions(TChessboard& node, std::vector<TBoardSquares>
             continue;
         TChessboard& grandchild = NextNodeSlot(child);
         MakeBlackMove(grandchild, replies[kept]);
-        // Castling rights and en passant are not in the squares.
-        if (!IsRegisterSafe(grandchild))
+        // Castling rights, en passant and a one-colour restriction are not in the squares.
+        if (!IsRegisterEligible(grandchild))
             continue;
         TBoardSquares& squares = positions.emplace_back();
         std::copy(std::begin(grandchild.squares), std::end(grandchild.squares), squares.begin());

@@ -23,8 +23,9 @@
 
 namespace {
 
-// The FindForcedMate type of the bounded search tried after a failed checks-only recursion.
-constexpr uint8_t kRetryFfmType = 3;
+// The FindForcedMate type of the bounded node ("threat #1"): its candidates away from the start
+// position, and the thread's type around its retry after a failed checks-only recursion.
+constexpr uint8_t kBoundedFfmType = 3;
 // The budget of the replies to a queen move while Black has fewer than three inner officers.
 constexpr uint16_t kQueenMoveBudget = 4;
 
@@ -47,12 +48,33 @@ bool TryBoundedSearch(TChessboard& g, uint16_t budget)
         const uint8_t type;
         ~TTypeGuard() { data.FfmType = type; }
     } guard{*g.analysisData, g.analysisData->FfmType};
-    guard.data.FfmType = kRetryFfmType;
+    guard.data.FfmType = kBoundedFfmType;
     g.heuristicsKey = ComputeHeuristicsKey(g);
     return FfmSearchForMoveLimit(g, budget) != 0;
 }
 
 }  // namespace
+
+uint8_t StartPositionCandidateTier(const TChessboard& node)
+{
+    const int h = node.halfMovesLeft;
+    if (h < 13)
+        return 0;
+    if (IsStartPositionLessCapturedBlackPawn(node))
+        return 2;
+    const TChessboard* grandparent = node.parent != nullptr ? node.parent->parent : nullptr;
+    if (node.taskHalfMoves - h >= 6 && grandparent != nullptr && IsStartPositionLessCapturedBlackPawn(*grandparent))
+        return 1;
+    return 0;
+}
+
+uint16_t FfmReplyBudget(const TChessboard& node, const TChessboard& child, const TMove& move, uint16_t n)
+{
+    const uint16_t budget = static_cast<uint16_t>(n - 1);
+    if (child.squares[move.to] == WHITE_QUEEN && CountInnerBlackOfficers(node) < 3)
+        return std::min(budget, kQueenMoveBudget);
+    return budget;
+}
 
 template <MateWithinMoves Kind>
 bool FindMateWithinMoves(TChessboard& node, uint16_t n)
@@ -96,10 +118,7 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
     }
 
     // 4. Start-position tests.
-    const TChessboard* grandparent = node.parent != nullptr ? node.parent->parent : nullptr;
-    const bool a5 = h >= 13 && IsStartPositionLessCapturedBlackPawn(node);
-    const bool a4 = !a5 && h >= 13 && node.taskHalfMoves - h >= 6 && grandparent != nullptr &&
-        IsStartPositionLessCapturedBlackPawn(*grandparent);
+    const uint8_t tier = StartPositionCandidateTier(node);
 
     // 6. A quicker mate without heuristics.
     bool repeated = false;
@@ -119,13 +138,11 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
     // 7. White's candidates.
     if (count < 0) {
         if constexpr (ChecksOnly)
-            count = a5 ? FfmGeneratorDispatch(node, 2, candidates, repeated)
-                : a4   ? FfmGeneratorDispatch(node, 1, candidates, repeated)
-                       : GenerateFfmCandidates0(node, candidates, repeated);
+            count = tier != 0 ? FfmGeneratorDispatch(node, tier, candidates, repeated)
+                              : GenerateFfmCandidates0(node, candidates, repeated);
         else
-            count = a5 ? FfmGeneratorDispatch(node, 5, candidates, false)
-                : a4   ? FfmGeneratorDispatch(node, 4, candidates, false)
-                       : GenerateFfmCandidates3(node, candidates);
+            count = tier != 0 ? FfmGeneratorDispatch(node, static_cast<uint8_t>(kBoundedFfmType + tier), candidates, false)
+                              : GenerateFfmCandidates3(node, candidates);
     }
     TShownMoves shown(data, static_cast<uint16_t>(h));
     if constexpr (Shows)
@@ -164,9 +181,8 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
         if constexpr (Shows)
             shownReplies.Show(replies, replyCount);
         // 8.5.
-        uint16_t budget = static_cast<uint16_t>(n - 1);
-        if (Kind != MateWithinMoves::Plain && child.squares[move.to] == WHITE_QUEEN && CountInnerBlackOfficers(node) < 3)
-            budget = std::min<uint16_t>(budget, kQueenMoveBudget);
+        const uint16_t budget =
+            Kind == MateWithinMoves::Plain ? static_cast<uint16_t>(n - 1) : FfmReplyBudget(node, child, move, n);
         bool made = false, rejected = false;
         for (int k = 0; k < replyCount && !rejected; ++k) {
             TChessboard& g = NextNodeSlot(child);

@@ -14,6 +14,17 @@ enum class MateWithinMoves : uint8_t {
     FfmBounded,  // FfmSearchForMoveLimit
 };
 
+// How near the node stands to the search's start position, which widens the candidate types:
+// 2 when it is that position less one captured black pawn, 1 when the position two half-moves
+// earlier is (at least 6 half-moves into the task), else 0; always 0 below 13 half-moves left.
+// The checks-only search plays the FindForcedMate type of the tier, the bounded node 3 + tier.
+uint8_t StartPositionCandidateTier(const TChessboard& node);
+
+// The budget of the searches of Black's replies to `move`, made in `child`, of a FindForcedMate
+// node with budget n: n - 1, but at most 4 after a queen move or a queen promotion while Black
+// has fewer than three inner officers.
+uint16_t FfmReplyBudget(const TChessboard& node, const TChessboard& child, const TMove& move, uint16_t n);
+
 // The one body of the members.
 template <MateWithinMoves Kind>
 bool FindMateWithinMoves(TChessboard& node, uint16_t n);

@@ -74,3 +74,27 @@ TEST(CollectSingleDefencePositions, SkipsARookThatLostItsCastlingRight)
     CollectSingleDefencePositions(node, positions, 1);
     EXPECT_FALSE(Holds(positions, after));
 }
+
+// A position of one-colour play is never taken for the register; the separated black bishop's
+// mode is. Qa4 and the Qe8 mates stand on squares of one colour, so the mode allows them.
+TEST(CollectSingleDefencePositions, SkipsOneColourPlayButNotTheSeparatedBishop)
+{
+    const uint8_t fieldsOfA4 = SquareColour(Sq("a4")) == (CM_WHITEFIELDSONLY & 1) ? CM_WHITEFIELDSONLY : CM_BLACKFIELDSONLY;
+    struct Case {
+        const char* name;
+        uint8_t mode;
+        bool kept;
+    } cases[] = {
+        {"OneColourPlay", fieldsOfA4, false},
+        {"SeparatedBlackBishop", CM_SEPARATEDBLACKBISHOP, true},
+        {"NoRestriction", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p("Kf6 Pg6 Qd1 Ba5 kh8 pb7", {.halfMoves = 5});
+        p.Node().colourMode = static_cast<uint8_t>((p.Node().colourMode & ~CM_ONECOLOUR_MASK) | c.mode);
+        std::vector<TBoardSquares> positions;
+        CollectSingleDefencePositions(p.Node(), positions, 1);
+        EXPECT_EQ(Holds(positions, "Kf6 Pg6 Qa4 Ba5 kh8 pb5"), c.kept);
+    }
+}

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "board/heuristics_key.h"
 #include "heuristics/heuristic_flags.h"
@@ -15,6 +18,8 @@
 #include "registers/register_probes.h"
 #include "search/brute_force_mate.h"
 #include "search/search_control.h"
+#include "support/ffm_differential.h"
+#include "support/notation.h"
 #include "support/test_position.h"
 
 namespace {
@@ -148,6 +153,20 @@ TEST(FfmSearchForMoveLimit, PublishesNoRepliesAndShortTaskStoresNothing)
     EXPECT_EQ(p.Stored().MovesMate, 0);
 }
 
+// Rxb8 takes the black queen. After one king move the reply search fails and the officer-capture
+// fallback proves a mate, but another king move escapes: a fallback mate answers its own reply
+// only, so the candidate fails. White has no mate within the node's 5 half-moves (nor within 7).
+TEST(FfmSearchForMoveLimit, FallbackMateAnswersOnlyItsReply)
+{
+    TestPosition p("Kg1 Qh3 Rb3 kc5 qb8", LongTask(9));
+    TChessboard& node = p.Node();
+    node.heuristics = SH_FINDFORCEDMATE;
+    node.heuristicsKey = ComputeHeuristicsKey(node);
+    ASSERT_FALSE(BruteWhiteMates(node, 5));
+    EXPECT_EQ(FfmSearchForMoveLimit(node, 3), 0);
+    EXPECT_EQ(p.Stored().MovesMate, 0);
+}
+
 // The stored length is min(h, 2b - 1) plus the quicker-mate allowance, saturated, never wrapped.
 TEST(FfmSearchForMoveLimit, StoredLengthAddsTheAllowanceWithoutWrapping)
 {
@@ -194,31 +213,140 @@ TEST(MateInNMovesDifferential, FoundMatesAreReal)
 }
 
 // Random small positions, budgets 2 to 4: every FindForcedMate answer 1 is a real mate within
-// 2b - 1 half-moves, and each budget finds some.
+// 2b - 1 half-moves, every short mate stored is one, and each budget finds some.
 TEST(FfmSearchForMoveLimitDifferential, FoundMatesAreReal)
 {
-    TChessProblem problem;
-    problem.m_regTemporary.SetHashTableSize(1024, false);
-    problem.m_regTemporary.SetCapacity(1u << 20);
-    problem.m_shOriginalPlies = kLongTask;
     for (const uint16_t budget : {2, 3, 4}) {
-        int found = 0;
         const uint16_t plies = static_cast<uint16_t>(2 * budget - 1);
-        ForRandomMatePositions(94u + budget, 100, [&](TChessboard& node, int index) {
-            node.halfMovesLeft = plies;
-            node.taskHalfMoves = kLongTask;
-            node.problem = &problem;
-            problem.m_regTemporary.Clear(1);
-            const int8_t answer = FfmSearchForMoveLimit(node, budget);
-            ASSERT_TRUE(answer == 0 || answer == 1);
-            if (answer == 1) {
-                EXPECT_TRUE(BruteWhiteMates(node, plies)) << "budget " << budget << " position " << index;
-            }
-            found += answer;
-        });
-        std::printf("FfmSearchForMoveLimit budget %u: %d mates\n", budget, found);
-        EXPECT_GT(found, 0) << "budget " << budget;
+        const TFfmDifferentialCase c{"FfmSearchForMoveLimit", FfmSearchForMoveLimit, 3, budget, plies};
+        const TFfmDifferentialCounts counts = RunFfmDifferential(c, 94u + budget, 100, kLongTask);
+        EXPECT_EQ(counts.positions, 100);
     }
+}
+
+// The replies to a queen move are searched with at most 4 moves while Black has fewer than three
+// inner officers; other moves, and a queen move against three, give b - 1.
+TEST(FfmReplyBudget, QueenMovesCapTheRepliesAtFourMoves)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* move;
+        uint16_t budget;
+        uint16_t replies;
+    };
+    const Case cases[] = {
+        {"QueenMoveAtSix", "Kh1 Qa1 Ra2 ke8 nc6 bd6", "a1a3", 6, 4},
+        {"QueenMoveAtFive", "Kh1 Qa1 Ra2 ke8 nc6 bd6", "a1a3", 5, 4},
+        {"QueenMoveAtThree", "Kh1 Qa1 Ra2 ke8 nc6 bd6", "a1a3", 3, 2},
+        {"RookMoveAtSix", "Kh1 Qa1 Ra2 ke8 nc6 bd6", "a2a3", 6, 5},
+        {"QueenPromotionAtSix", "Kh1 Pb7 ke8 nc6 bd6", "b7b8=12", 6, 4},
+        {"QueenMoveAgainstThreeInnerOfficers", "Kh1 Qa1 Ra2 ke8 nc6 bd6 rf6", "a1a3", 6, 5},
+        // Officers on the edge are not inner.
+        {"QueenMoveAgainstEdgeOfficers", "Kh1 Qa1 Ra2 ke8 nc6 bd6 ra6", "a1a3", 6, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, LongTask(13));
+        TChessboard& child = NextNodeSlot(p.Node());
+        TMove move = MoveFromText(c.move);
+        ASSERT_EQ(MakeWhiteMove(child, move), kMoveMade);
+        EXPECT_EQ(FfmReplyBudget(p.Node(), child, move, c.budget), c.replies);
+    }
+}
+
+// White's rook takes the pawn on b2 and Black's king steps out and back while the rook returns:
+// the start position less the pawn, reached after `plies` half-moves of a line.
+struct TierCase {
+    const char* name;
+    uint16_t rootHalfMoves;
+    int plies;  // 4: the node is that position; 6: it is two half-moves later
+    uint8_t tier;
+};
+
+TEST(StartPositionCandidateTier, NextToTheStartPositionLessACapturedPawn)
+{
+    // The bounded node plays type 3 + tier: 5 at 13 half-moves, 4 two half-moves later, else 3.
+    const TierCase cases[] = {
+        {"LessThePawnWithThirteenLeft", 17, 4, 2},
+        {"LessThePawnWithElevenLeft", 15, 4, 0},
+        {"TwoHalfMovesLaterWithThirteenLeft", 19, 6, 1},
+        {"TwoHalfMovesLaterWithElevenLeft", 17, 6, 0},
+    };
+    for (const TierCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p("Ka1 Rb5 kh8 pb2", {.halfMoves = c.rootHalfMoves, .task = c.rootHalfMoves});
+        p.PlayByHand("b5", "b2");
+        p.PlayByHand("h8", "g8");
+        p.PlayByHand("b2", "b5");
+        p.PlayByHand("g8", "h8");
+        if (c.plies == 6) {
+            p.PlayByHand("a1", "a2");
+            p.PlayByHand("h8", "g8");
+        }
+        // Every node after the capture: one white capture, of the pawn on b2.
+        for (TChessboard* n = p.last; n != p.root.get(); n = n->parent)
+            n->colourMode = static_cast<uint8_t>(1 << CM_WHITECAPTURES_SHIFT);
+        p.Data().m_aucCaptureSquares[1][0] = Sq("b2");
+        p.Data().m_aucCaptureSquares[3][0] = BLACK_PAWN;
+        EXPECT_EQ(StartPositionCandidateTier(*p.last), c.tier);
+    }
+}
+
+// A steering request meant for a loop above: one half-move above answers a mate, further above no
+// mate; the node itself has no mate within its budget.
+TEST(FfmSearchForMoveLimitControl, RequestForALoopAboveEndsTheNode)
+{
+    struct Case {
+        const char* name;
+        uint16_t requestLevel;
+        int8_t answer;
+    };
+    const Case cases[] = {{"OneHalfMoveAbove", 10, 1}, {"TwoHalfMovesAbove", 11, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p("Kf4 Qa1 kh8", LongTask(9));
+        p.Problem().m_ctl.SendRequest(c.requestLevel, kAllThreads, RQ_SHIFT_TO_END);
+        EXPECT_EQ(FfmSearchForMoveLimit(p.Node(), 3), c.answer);
+        EXPECT_EQ(p.Problem().m_ctl.State(), CS_REQUEST);
+    }
+}
+
+// A swap request for this loop met before its first candidate reorders nothing and only restores
+// the saved state and target; the search goes on to its own answer.
+TEST(FfmSearchForMoveLimitControl, RequestAtTheFirstCandidateOnlyRestoresTheSavedPair)
+{
+    TestPosition p("Kf4 Qa1 kh8", LongTask(9));
+    p.Problem().m_ctl.SendRequest(9, kAllThreads, RQ_SWAP_WITH_NEXT);
+    EXPECT_EQ(FfmSearchForMoveLimit(p.Node(), 3), 0);
+    EXPECT_EQ(p.Problem().m_ctl.State(), CS_RUN);
+    EXPECT_EQ(p.Problem().m_ctl.Thread(), kAllThreads);
+}
+
+// A held thread does not serve a request addressed to another thread: the loop waits, the request
+// stays, and a cancellation ends the node with no mate.
+TEST(FfmSearchForMoveLimitControl, HeldThreadLeavesAnotherThreadsRequest)
+{
+    TestPosition p("Kg6 Ra1 kh8", LongTask(9));
+    TSearchControl& control = p.Problem().m_ctl;
+    const int16_t other = static_cast<int16_t>(p.Data().m_shThreadNumber + 1);
+    control.SendRequest(9, other, RQ_SHIFT_TO_END);
+    p.Data().m_ucStopState = kHoldMark;
+    std::atomic<bool> returned{false};
+    int8_t answer = -1;
+    std::thread search([&] {
+        answer = FfmSearchForMoveLimit(p.Node(), 3);
+        returned.store(true);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(returned.load());
+    EXPECT_EQ(control.State(), CS_REQUEST);
+    EXPECT_EQ(control.Thread(), other);
+    p.Data().m_ucStopState = kCancelMark;
+    search.join();
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(control.State(), CS_REQUEST);
+    EXPECT_EQ(control.Thread(), other);
 }
 
 }  // namespace
