@@ -411,3 +411,23 @@ TEST(BlackReplyLoop, SteeringReordersTheInterruptedReply)
         }
     }
 }
+
+// In one-colour play Black's pass comes after the replies the builder kept, in both loops.
+TEST(BlackReplyLoop, OneColourPassIsTheLastReply)
+{
+    for (const bool level1 : {true, false}) {
+        SCOPED_TRACE(level1 ? "level 1" : "level 2");
+        LoopPosition p("Kc3 Rb1 kh8", 10);
+        p.Node().colourMode = CM_WHITEFIELDSONLY;
+        ReplySteering::seen.clear();
+        ReplySteering::firstMode = RQ_SKIP;
+        ReplySteering::problem = &p.problem;
+        ReplySteering::level = 10;
+        g_pfnSearchProgress.store(&ReplySteering::OnProgress);
+        const int8_t answer = level1 ? BlackReplyLoopLevel1(p.Node()) : BlackReplyLoopLevel2(p.Node());
+        g_pfnSearchProgress.store(nullptr);
+        EXPECT_EQ(answer, 1);
+        ASSERT_EQ(ReplySteering::seen.size(), 4u);
+        EXPECT_TRUE(ReplySteering::seen.back().Equals(Reply("h8", "h8")));
+    }
+}
