@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <ranges>
+#include <thread>
 #include <vector>
 
 #include "board/heuristics_key.h"
@@ -429,5 +432,112 @@ TEST(BlackReplyLoop, OneColourPassIsTheLastReply)
         EXPECT_EQ(answer, 1);
         ASSERT_EQ(ReplySteering::seen.size(), 4u);
         EXPECT_TRUE(ReplySteering::seen.back().Equals(Reply("h8", "h8")));
+    }
+}
+
+// A register answer of no mate or doubt for a reply ends the level-2 loop with that answer.
+TEST(BlackReplyLoopLevel2, ARegisterAnswerOfNoMateOrDoubtEndsTheLoop)
+{
+    for (const bool doubtful : {false, true}) {
+        SCOPED_TRACE(doubtful);
+        LoopPosition p("Kg6 Rb1 kh8", 6);
+        const std::vector<uint8_t> afterKg8 = p.After("h8", "g8");
+        if (doubtful)
+            p.problem.m_regTemporary.InsertIntoSubregister(5, afterKg8.data(), p.Node().heuristics,
+                p.Node().heuristicsKey);
+        else
+            p.problem.m_regTemporary.InsertLoaded(5, afterKg8.data(), false);
+        EXPECT_EQ(BlackReplyLoopLevel2(p.Node()), doubtful ? -1 : 0);
+        EXPECT_EQ(p.problem.m_ullPositionCount.load(), 0u);
+    }
+}
+
+// A held thread waits before its first reply and goes on when released; a cancel mark or a stop
+// for every thread ends the loop with 0 before any reply, though every reply is mated.
+TEST(BlackReplyLoopLevel2, HoldWaitsAndStopEndsTheLoop)
+{
+    {
+        LoopPosition p("Kg6 Rb1 kh8", 2);
+        std::atomic<uint8_t>& mark = p.Node().analysisData->m_ucStopState;
+        mark.store(1);
+        std::atomic<int> answer{99};
+        std::thread worker([&] { answer.store(BlackReplyLoopLevel2(p.Node())); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(answer.load(), 99);
+        mark.store(0);
+        worker.join();
+        EXPECT_EQ(answer.load(), 1);
+    }
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel);
+        LoopPosition p("Kg6 Rb1 kh8", 2);
+        if (cancel)
+            p.Node().analysisData->m_ucStopState.store(kCancelMark);
+        else
+            p.problem.m_ctl.StopAll();
+        EXPECT_EQ(BlackReplyLoopLevel2(p.Node()), 0);
+        EXPECT_EQ(p.problem.m_ullPositionCount.load(), 0u);
+    }
+}
+
+namespace {
+
+// The White nodes after the replies, as their progress calls show them; each then gives its
+// reply up as mated at once.
+struct SwitchRecorder {
+    struct Seen {
+        TMove reply;
+        uint8_t colourMode;
+        uint8_t blackBishops;
+    };
+    static inline std::vector<Seen> seen;
+    static inline TChessProblem* problem = nullptr;
+    static void OnProgress(TChessboard* node, uint64_t)
+    {
+        seen.push_back(
+            {node->lastMove, static_cast<uint8_t>(node->colourMode & CM_ONECOLOUR_MASK), node->blackBishopCount});
+        problem->m_ctl.SendRequest(node->halfMovesLeft + 1, kAllThreads, RQ_SKIP);
+    }
+};
+
+}  // namespace
+
+// Bishops of opposite colours, the white king and knight on the white bishop's colour: in pass 1
+// replies after which the black bishop counts as harmless switch the child to play on that colour
+// (dark: BlackFieldsOnly) without the black bishop; in a later pass no reply switches.
+TEST(BlackReplyLoopLevel2, OneColourSwitchTakesTheBlackBishopOff)
+{
+    for (const uint8_t pass : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "pass " << int{pass});
+        LoopPosition p("Kc3 Bc1 Ne3 kf6 bd5", 26, 34);
+        TChessboard& node = p.Node();
+        node.relaxationStage = pass;
+        node.heuristics = SH_ONECOLORPLAYPOSSIBLE;
+        node.heuristicsKey = ComputeHeuristicsKey(node);
+        node.analysisData->m_bShortMateProbe = 1;  // keeps the quicker-mate deepening out
+        SwitchRecorder::seen.clear();
+        SwitchRecorder::problem = &p.problem;
+        g_pfnSearchProgress.store(&SwitchRecorder::OnProgress);
+        const int8_t answer = BlackReplyLoopLevel2(node);
+        g_pfnSearchProgress.store(nullptr);
+        EXPECT_EQ(answer, 1);
+        ASSERT_FALSE(SwitchRecorder::seen.empty());
+        int switched = 0;
+        for (const SwitchRecorder::Seen& s : SwitchRecorder::seen) {
+            SCOPED_TRACE(MoveToText(s.reply));
+            if (s.colourMode == 0) {
+                EXPECT_EQ(s.blackBishops, 1);
+                continue;
+            }
+            ++switched;
+            EXPECT_EQ(s.colourMode, CM_BLACKFIELDSONLY);
+            EXPECT_EQ(s.blackBishops, 0);
+        }
+        if (pass == 1)
+            EXPECT_GT(switched, 0);
+        else
+            EXPECT_EQ(switched, 0);
+        EXPECT_EQ(node.colourMode, 0);
+        EXPECT_EQ(node.blackBishopCount, 1);
     }
 }
