@@ -245,3 +245,25 @@ TEST(ThreadLevelWhiteAnalysis, ARepetitionInQuickModeAnswersMinusThree)
         }
     }
 }
+
+// Exact mode: with a repetition entry inside the node's own subtree (not above L), no heuristics
+// and a full list the node answers 0 and is stored as not mated, the measuring copy without a
+// cost record; with no entry the store has its cost.
+TEST(ThreadLevelWhiteAnalysis, ExactModeStoresANoMateBelowARepetitionInsideTheSubtree)
+{
+    for (const NodeCase& n : kNodes) {
+        for (const uint16_t entry : {uint16_t{0}, uint16_t{2}}) {
+            SCOPED_TRACE(testing::Message() << n.name << " entry " << entry);
+            TestPosition w(kNoMateInTwo, WhiteNode(3, kLongTask));
+            w.Problem().m_bQuickModeOff = 1;
+            w.Node().analysisData->m_ausPlyValue[4] = entry;
+            EXPECT_EQ(n.analyse(w.Node(), true), 0);
+            TRegisterItemValue stored{};
+            ASSERT_TRUE(FindOwnTableEntry(w.Node(), stored));
+            EXPECT_EQ(stored.MovesNoMate, 3);
+            if (n.analyse == &ThreadLevelWhiteAnalysisLevel2) {
+                EXPECT_EQ(RecordedCost(w.Problem(), w.Node()) != 0, entry == 0);
+            }
+        }
+    }
+}
