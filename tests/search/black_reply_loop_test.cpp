@@ -162,19 +162,25 @@ TEST(BlackReplyLoopLevel1, AnEscapingReplyIsLeftAsTheRefutation)
     EXPECT_TRUE(refutation.to == Sq("g8") || refutation.to == Sq("h7") || refutation.to == Sq("g7"));
 }
 
-TEST(BlackReplyLoopLevel1, ARegisterAnswerOfNoMateOrDoubtEndsTheLoop)
+// A register answer of no mate or doubt for a reply ends either loop with that answer, unsearched;
+// the level-1 loop names the reply as the refutation.
+TEST(BlackReplyLoop, ARegisterAnswerOfNoMateOrDoubtEndsTheLoop)
 {
-    for (const bool doubtful : {false, true}) {
-        LoopPosition p("Kg6 Rb1 kh8", 6);
-        const std::vector<uint8_t> afterKg8 = p.After("h8", "g8");
-        if (doubtful)
-            p.problem.m_regTemporary.InsertIntoSubregister(5, afterKg8.data(), p.Node().heuristics,
-                p.Node().heuristicsKey);
-        else
-            p.problem.m_regTemporary.InsertLoaded(5, afterKg8.data(), false);
-        EXPECT_EQ(BlackReplyLoopLevel1(p.Node()), doubtful ? -1 : 0);
-        EXPECT_EQ(p.Refutation().from, Sq("h8"));
-        EXPECT_EQ(p.Refutation().to, Sq("g8"));
+    for (const bool level1 : {true, false}) {
+        for (const bool doubtful : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (level1 ? "level 1" : "level 2") << " doubtful " << doubtful);
+            LoopPosition p("Kg6 Rb1 kh8", 6);
+            const std::vector<uint8_t> afterKg8 = p.After("h8", "g8");
+            if (doubtful)
+                p.problem.m_regTemporary.InsertIntoSubregister(5, afterKg8.data(), p.Node().heuristics,
+                    p.Node().heuristicsKey);
+            else
+                p.problem.m_regTemporary.InsertLoaded(5, afterKg8.data(), false);
+            EXPECT_EQ(level1 ? BlackReplyLoopLevel1(p.Node()) : BlackReplyLoopLevel2(p.Node()), doubtful ? -1 : 0);
+            EXPECT_EQ(p.problem.m_ullPositionCount.load(), 0u);
+            EXPECT_EQ(p.Refutation().from, Sq(level1 ? "h8" : "a1"));
+            EXPECT_EQ(p.Refutation().to, Sq(level1 ? "g8" : "a2"));
+        }
     }
 }
 
@@ -432,23 +438,6 @@ TEST(BlackReplyLoop, OneColourPassIsTheLastReply)
         EXPECT_EQ(answer, 1);
         ASSERT_EQ(ReplySteering::seen.size(), 4u);
         EXPECT_TRUE(ReplySteering::seen.back().Equals(Reply("h8", "h8")));
-    }
-}
-
-// A register answer of no mate or doubt for a reply ends the level-2 loop with that answer.
-TEST(BlackReplyLoopLevel2, ARegisterAnswerOfNoMateOrDoubtEndsTheLoop)
-{
-    for (const bool doubtful : {false, true}) {
-        SCOPED_TRACE(doubtful);
-        LoopPosition p("Kg6 Rb1 kh8", 6);
-        const std::vector<uint8_t> afterKg8 = p.After("h8", "g8");
-        if (doubtful)
-            p.problem.m_regTemporary.InsertIntoSubregister(5, afterKg8.data(), p.Node().heuristics,
-                p.Node().heuristicsKey);
-        else
-            p.problem.m_regTemporary.InsertLoaded(5, afterKg8.data(), false);
-        EXPECT_EQ(BlackReplyLoopLevel2(p.Node()), doubtful ? -1 : 0);
-        EXPECT_EQ(p.problem.m_ullPositionCount.load(), 0u);
     }
 }
 
