@@ -19,6 +19,7 @@
 #include "search/level2_nodes.h"
 #include "search/subproblem_costs.h"
 #include "support/test_position.h"
+#include "support/tracked_figures.h"
 #include "threads/search_progress.h"
 
 namespace {
@@ -528,5 +529,54 @@ TEST(BlackReplyLoopLevel2, OneColourSwitchTakesTheBlackBishopOff)
             EXPECT_EQ(switched, 0);
         EXPECT_EQ(node.colourMode, 0);
         EXPECT_EQ(node.blackBishopCount, 1);
+    }
+}
+
+// Early in a long task, with the relaxation's figure tracking on and the tracked rook still walled
+// in after Ng8, White's node runs first with SH_DONTLETFIGUREUNBLOCK added and, without a mate,
+// once more with the child's own set; each run keeps its doubtful no-mate under its own set.
+// Every other reply is known as mated, and SH_ZUGZWANG leaves White's node without moves.
+TEST(BlackReplyLoopLevel2, BoxedInFigureRunsTheWhiteNodeTwice)
+{
+    using TRegister = TAggregatedTemporaryChessboardRegister;
+    for (const uint8_t tracking : {0, 1}) {
+        SCOPED_TRACE(static_cast<int>(tracking));
+        LoopPosition p("Kc1 Bf1 kc6 rh8 ph7 ne7", 18, 24);
+        TChessboard& node = p.Node();
+        node.relaxationStage = 2;
+        node.heuristics = SH_ZUGZWANG;
+        node.heuristicsKey = ComputeHeuristicsKey(node);
+        node.analysisData->m_bShortMateProbe = 1;  // keeps the quicker-mate deepening out
+        TrackFigures(p, {"h8"}, tracking);
+        const TMove boxing = Reply("e7", "g8");
+        TChessboard boxed{};
+        for (Square s = 0; s < 64; ++s) {
+            if (!IsBlackPiece(node.squares[s]))
+                continue;
+            TMove moves[32];
+            const uint8_t n = GenerateBlackPieceMoves(node, s, moves);
+            for (uint8_t k = 0; k < n; ++k) {
+                TChessboard& child = NextNodeSlot(node);
+                if (MakeBlackMove(child, moves[k]) == kMoveRefused)
+                    continue;
+                if (moves[k].Equals(boxing))
+                    boxed = child;
+                else
+                    p.problem.m_regTemporary.Insert(17, child.squares, true);
+            }
+        }
+        ASSERT_EQ(boxed.halfMovesLeft, 17);
+        EXPECT_EQ(BlackReplyLoopLevel2(node), -1);
+        const int32_t ownKey = ComputeHeuristicsKey(boxed);
+        boxed.heuristics |= SH_DONTLETFIGUREUNBLOCK;
+        const int32_t bandKey = ComputeHeuristicsKey(boxed);
+        EXPECT_EQ(p.problem.m_regTemporary.Lookup(17, boxed.squares, SH_ZUGZWANG, ownKey), TRegister::kDoubtful);
+        const int8_t first =
+            p.problem.m_regTemporary.Lookup(17, boxed.squares, SH_ZUGZWANG | SH_DONTLETFIGUREUNBLOCK, bandKey);
+        if (tracking) {
+            EXPECT_EQ(first, TRegister::kDoubtful);
+        } else {
+            EXPECT_LE(first, TRegister::kUnknown);
+        }
     }
 }
