@@ -211,10 +211,6 @@ bool TReplyLoop<Measured, Logged>::NextBatch(bool& overflow)
         if (m_nCount == 0)
             m_ucNextSquare = 65;  // the empty batch is the last
     }
-    if (m_bOnePass) {
-        const Square king = m_rNode.BlackKingSquare();
-        overflow |= !Append(TMove{king, king, 0, 0});
-    }
     return true;
 }
 
@@ -380,6 +376,12 @@ int8_t TReplyLoop<Measured, Logged>::Run()
                 return Finish(RepetitionVerdict(static_cast<int8_t>(kept), kNodeUndecided));
             }
             m_nCount = kept;
+        }
+        // 4. Black's pass in one-colour play, after the replies the builder kept.
+        if (m_bOnePass) {
+            const Square king = m_rNode.BlackKingSquare();
+            if (!Append(TMove{king, king, 0, 0}))
+                return Finish(kNodeUndecided);
         }
         PublishList();
 

@@ -35,6 +35,7 @@
 #include "search/probes/mate_in_one.h"
 #include "search/search_control.h"
 #include "search/subproblem_costs.h"
+#include "search/thread_level_analysis.h"
 #include "search/white_move_filters.h"
 #include "solve/known_moves.h"
 #include "threads/multithreading_level.h"
@@ -368,23 +369,48 @@ int8_t AnalyzeSchedulerSlot(TChessboard& n)
 
 // The node's kinds: the plain node, the one writing the moves log, and the node of the defence
 // analysis, which runs every move in its own thread and measures what each position cost, plain
-// or writing the moves log.
-enum class TWhiteNode : uint8_t { Plain, Logged, Level2, Level2Logged };
+// or writing the moves log. The thread-level kinds analyse a position afresh: they ask neither
+// register on entry, skip the colour-bound bishop test and record their mating move; one is
+// plain, one measures.
+enum class TWhiteNode : uint8_t { Plain, Logged, Level2, Level2Logged, ThreadLevel, ThreadLevelLevel2 };
 
 constexpr bool IsLoggedNode(TWhiteNode kind) { return kind == TWhiteNode::Logged || kind == TWhiteNode::Level2Logged; }
-constexpr bool IsLevel2Node(TWhiteNode kind) { return kind == TWhiteNode::Level2 || kind == TWhiteNode::Level2Logged; }
+constexpr bool IsLevel2Node(TWhiteNode kind)
+{
+    return kind == TWhiteNode::Level2 || kind == TWhiteNode::Level2Logged || kind == TWhiteNode::ThreadLevelLevel2;
+}
+constexpr bool IsThreadLevelNode(TWhiteNode kind)
+{
+    return kind == TWhiteNode::ThreadLevel || kind == TWhiteNode::ThreadLevelLevel2;
+}
+// The defence analysis's own node keeps its moves in its thread; the measuring thread-level node
+// may hand them to a level of its kind.
+constexpr bool HasLauncher(TWhiteNode kind) { return !IsLevel2Node(kind) || kind == TWhiteNode::ThreadLevelLevel2; }
 
 template <TWhiteNode Kind>
 int8_t AnswerBlack(TChessboard& child, bool kingBand)
 {
     if constexpr (Kind == TWhiteNode::Logged)
         return kingBand ? AnalyzeBlackToMoveLoggedWithKingBand(child) : AnalyzeBlackToMoveLogged(child);
-    else if constexpr (Kind == TWhiteNode::Level2)
-        return kingBand ? BlackReplyLoopLevel2WithKingBand(child) : BlackReplyLoopLevel2(child);
     else if constexpr (Kind == TWhiteNode::Level2Logged)
         return kingBand ? BlackReplyLoopLevel2LoggedWithKingBand(child) : BlackReplyLoopLevel2Logged(child);
+    else if constexpr (IsLevel2Node(Kind))
+        return kingBand ? BlackReplyLoopLevel2WithKingBand(child) : BlackReplyLoopLevel2(child);
     else
         return kingBand ? AnalyzeBlackToMoveWithKingBand(child) : AnalyzeBlackToMove(child);
+}
+
+template <TWhiteNode Kind>
+int8_t LaunchLevel(TChessboard& node, uint8_t count, TMove* moves, bool useRegister)
+{
+    if constexpr (!HasLauncher(Kind))
+        return kNoWorkerStarted;
+    else if constexpr (Kind == TWhiteNode::Logged)
+        return LaunchMultithreadingLevelGenericLogged(node, count, moves, useRegister);
+    else if constexpr (Kind == TWhiteNode::ThreadLevelLevel2)
+        return LaunchMultithreadingLevelGenericLevel2(node, count, moves, useRegister);
+    else
+        return LaunchMultithreadingLevelGeneric(node, count, moves, useRegister);
 }
 
 template <TWhiteNode Kind>
@@ -459,6 +485,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
 {
     constexpr bool Logged = IsLoggedNode(Kind);
     constexpr bool Level2 = IsLevel2Node(Kind);
+    constexpr bool ThreadLevel = IsThreadLevelNode(Kind);
     TThreadAnalysisData& data = *node.analysisData;
     TChessProblem& problem = *node.problem;
     std::conditional_t<Level2, TCostStamps, TNoCostStamps> costs(node);
@@ -470,12 +497,12 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
 
     // 1. Global register.
     int8_t answer = kNodeNoMate;
-    if (AskGlobalRegister(node, data, answer))
+    if (!ThreadLevel && AskGlobalRegister(node, data, answer))
         return answer;
 
     // 2. Temporary register.
     const int16_t extra = data.m_ashQuickerMateBounds[1];
-    if (useRegister && (l >= 3 || (probe && extra > 0)) && MayUseOwnTable(node)) {
+    if (!ThreadLevel && useRegister && (l >= 3 || (probe && extra > 0)) && MayUseOwnTable(node)) {
         const uint8_t* sq = node.squares;
         const int8_t a = probe && extra != 0
             ? problem.m_regTemporary.LookupWithBounds(l, static_cast<uint16_t>(l + 2 * extra), sq, node.heuristics,
@@ -503,6 +530,8 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
         CountAnalysedPosition(node);
         if constexpr (Level2)
             ChangeProofSize(problem, &data, 1);
+        if constexpr (ThreadLevel)
+            return IsMateInOneRecordingMove(node) ? kNodeMate : kNodeNoMate;
         return IsMateInOne(node) ? kNodeMate : kNodeNoMate;
     }
 
@@ -525,9 +554,11 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
 
     // 6. Colour-bound black bishop.
     const uint8_t colourMode = node.colourMode & CM_ONECOLOUR_MASK;
-    if ((colourMode == CM_WHITEFIELDSONLY || colourMode == CM_BLACKFIELDSONLY) && node.whiteKnightCount > 0 &&
-        !AreWhiteKnightsSoleGuardsNearBlackKing(node) && MatesWithColourBoundBishop<Kind>(node))
-        return kNodeMate;
+    if constexpr (!ThreadLevel) {
+        if ((colourMode == CM_WHITEFIELDSONLY || colourMode == CM_BLACKFIELDSONLY) && node.whiteKnightCount > 0 &&
+            !AreWhiteKnightsSoleGuardsNearBlackKing(node) && MatesWithColourBoundBishop<Kind>(node))
+            return kNodeMate;
+    }
 
     // 7. The pass loop: one round per list, then the end of the list.
     TMoveSource src;
@@ -567,7 +598,8 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             } else {
                 if (repetitions != 0) {
                     answer = kNodeRepetition;
-                    if (node.relaxationStage == 1)
+                    // The thread-level node also counts the pass before the heuristics.
+                    if (ThreadLevel ? node.relaxationStage <= 1 : node.relaxationStage == 1)
                         ++src.doubts;
                     h[l + 1] = std::max(h[l + 1], h[l]);
                 } else {
@@ -596,13 +628,12 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
 
         // 8. Multithreading level.
         const int played = node.taskHalfMoves - l;
-        if (!Level2 && played / 2 <= problem.m_byLevels - 1 && l != node.taskHalfMoves && !probe &&
+        if (HasLauncher(Kind) && played / 2 <= problem.m_byLevels - 1 && l != node.taskHalfMoves && !probe &&
             !data.m_bShortMateProbe && data.m_usPinnedRookProbePly.load(std::memory_order_relaxed) == kNoProbePly &&
             !data.m_bInBlackReplyBuilder && !data.m_ucOrderingNesting && !src.handed && src.count >= 2 &&
             !src.incremental && !(node.heuristics & SH_ZUGZWANGTRIANGLES) && !problem.m_bDefenceAnalysis &&
             !problem.m_bWhiteAnalysis && (l >= 13 || (l >= 11 && (node.stateFlags & SF_MANYPIECES)))) {
-            const int8_t r = Logged ? LaunchMultithreadingLevelGenericLogged(node, src.count, src.moves, useRegister)
-                                    : LaunchMultithreadingLevelGeneric(node, src.count, src.moves, useRegister);
+            const int8_t r = LaunchLevel<Kind>(node, src.count, src.moves, useRegister);
             if (r == kNodeRepetition) {
                 h[l + 1] = h[l];
                 return kNodeRepetition;
@@ -619,7 +650,16 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             const int s = problem.m_bySchedulerLevels;
             const bool limited = played > 2 * (problem.m_byLevels + s) - 2 && src.slotLimit >= 2;
             bool cancelled = false;
-            level = OpenSchedulerLevel(node, src.slotLimit, limited, &AnalyzeSchedulerSlot, cancelled);
+            if constexpr (ThreadLevel) {
+                // A level that cannot be had is done without.
+                try {
+                    level = OpenSchedulerLevel(node, src.slotLimit, limited, &AnalyzeSchedulerSlot, cancelled);
+                } catch (...) {
+                    level.reset();
+                }
+            } else {
+                level = OpenSchedulerLevel(node, src.slotLimit, limited, &AnalyzeSchedulerSlot, cancelled);
+            }
             if (cancelled)
                 return kNodeNoMate;
         }
@@ -639,6 +679,8 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
                 costs.Record(node, 0, 0);
             if constexpr (Logged)
                 LogResult(child, kNodeMate);
+            if constexpr (ThreadLevel)
+                data.m_RecordedMove = move;
             level.reset();
             return kNodeMate;
         };
@@ -827,4 +869,14 @@ int8_t AnalyzeWhiteToMoveLevel2(TChessboard& node, bool useRegister)
 int8_t AnalyzeWhiteToMoveLevel2Logged(TChessboard& node, bool useRegister)
 {
     return AnalyzeWhite<TWhiteNode::Level2Logged>(node, useRegister);
+}
+
+int8_t ThreadLevelWhiteAnalysis(TChessboard& node, bool useRegister)
+{
+    return AnalyzeWhite<TWhiteNode::ThreadLevel>(node, useRegister);
+}
+
+int8_t ThreadLevelWhiteAnalysisLevel2(TChessboard& node, bool useRegister)
+{
+    return AnalyzeWhite<TWhiteNode::ThreadLevelLevel2>(node, useRegister);
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <ranges>
+#include <thread>
 #include <vector>
 
 #include "board/heuristics_key.h"
@@ -16,6 +19,7 @@
 #include "search/level2_nodes.h"
 #include "search/subproblem_costs.h"
 #include "support/test_position.h"
+#include "support/tracked_figures.h"
 #include "threads/search_progress.h"
 
 namespace {
@@ -159,19 +163,25 @@ TEST(BlackReplyLoopLevel1, AnEscapingReplyIsLeftAsTheRefutation)
     EXPECT_TRUE(refutation.to == Sq("g8") || refutation.to == Sq("h7") || refutation.to == Sq("g7"));
 }
 
-TEST(BlackReplyLoopLevel1, ARegisterAnswerOfNoMateOrDoubtEndsTheLoop)
+// A register answer of no mate or doubt for a reply ends either loop with that answer, unsearched;
+// the level-1 loop names the reply as the refutation.
+TEST(BlackReplyLoop, ARegisterAnswerOfNoMateOrDoubtEndsTheLoop)
 {
-    for (const bool doubtful : {false, true}) {
-        LoopPosition p("Kg6 Rb1 kh8", 6);
-        const std::vector<uint8_t> afterKg8 = p.After("h8", "g8");
-        if (doubtful)
-            p.problem.m_regTemporary.InsertIntoSubregister(5, afterKg8.data(), p.Node().heuristics,
-                p.Node().heuristicsKey);
-        else
-            p.problem.m_regTemporary.InsertLoaded(5, afterKg8.data(), false);
-        EXPECT_EQ(BlackReplyLoopLevel1(p.Node()), doubtful ? -1 : 0);
-        EXPECT_EQ(p.Refutation().from, Sq("h8"));
-        EXPECT_EQ(p.Refutation().to, Sq("g8"));
+    for (const bool level1 : {true, false}) {
+        for (const bool doubtful : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (level1 ? "level 1" : "level 2") << " doubtful " << doubtful);
+            LoopPosition p("Kg6 Rb1 kh8", 6);
+            const std::vector<uint8_t> afterKg8 = p.After("h8", "g8");
+            if (doubtful)
+                p.problem.m_regTemporary.InsertIntoSubregister(5, afterKg8.data(), p.Node().heuristics,
+                    p.Node().heuristicsKey);
+            else
+                p.problem.m_regTemporary.InsertLoaded(5, afterKg8.data(), false);
+            EXPECT_EQ(level1 ? BlackReplyLoopLevel1(p.Node()) : BlackReplyLoopLevel2(p.Node()), doubtful ? -1 : 0);
+            EXPECT_EQ(p.problem.m_ullPositionCount.load(), 0u);
+            EXPECT_EQ(p.Refutation().from, Sq(level1 ? "h8" : "a1"));
+            EXPECT_EQ(p.Refutation().to, Sq(level1 ? "g8" : "a2"));
+        }
     }
 }
 
@@ -408,6 +418,165 @@ TEST(BlackReplyLoop, SteeringReordersTheInterruptedReply)
             ASSERT_EQ(loopOrder.size(), 3u);
             for (size_t i = 0; i < m.order.size(); ++i)
                 EXPECT_TRUE(ReplySteering::seen[i].Equals(loopOrder[m.order[i]])) << i;
+        }
+    }
+}
+
+// In one-colour play Black's pass comes after the replies the builder kept, in both loops.
+TEST(BlackReplyLoop, OneColourPassIsTheLastReply)
+{
+    for (const bool level1 : {true, false}) {
+        SCOPED_TRACE(level1 ? "level 1" : "level 2");
+        LoopPosition p("Kc3 Rb1 kh8", 10);
+        p.Node().colourMode = CM_WHITEFIELDSONLY;
+        ReplySteering::seen.clear();
+        ReplySteering::firstMode = RQ_SKIP;
+        ReplySteering::problem = &p.problem;
+        ReplySteering::level = 10;
+        g_pfnSearchProgress.store(&ReplySteering::OnProgress);
+        const int8_t answer = level1 ? BlackReplyLoopLevel1(p.Node()) : BlackReplyLoopLevel2(p.Node());
+        g_pfnSearchProgress.store(nullptr);
+        EXPECT_EQ(answer, 1);
+        ASSERT_EQ(ReplySteering::seen.size(), 4u);
+        EXPECT_TRUE(ReplySteering::seen.back().Equals(Reply("h8", "h8")));
+    }
+}
+
+// A held thread waits before its first reply and goes on when released; a cancel mark or a stop
+// for every thread ends the loop with 0 before any reply, though every reply is mated.
+TEST(BlackReplyLoopLevel2, HoldWaitsAndStopEndsTheLoop)
+{
+    {
+        LoopPosition p("Kg6 Rb1 kh8", 2);
+        std::atomic<uint8_t>& mark = p.Node().analysisData->m_ucStopState;
+        mark.store(1);
+        std::atomic<int> answer{99};
+        std::thread worker([&] { answer.store(BlackReplyLoopLevel2(p.Node())); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(answer.load(), 99);
+        mark.store(0);
+        worker.join();
+        EXPECT_EQ(answer.load(), 1);
+    }
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel);
+        LoopPosition p("Kg6 Rb1 kh8", 2);
+        if (cancel)
+            p.Node().analysisData->m_ucStopState.store(kCancelMark);
+        else
+            p.problem.m_ctl.StopAll();
+        EXPECT_EQ(BlackReplyLoopLevel2(p.Node()), 0);
+        EXPECT_EQ(p.problem.m_ullPositionCount.load(), 0u);
+    }
+}
+
+namespace {
+
+// The White nodes after the replies, as their progress calls show them; each then gives its
+// reply up as mated at once.
+struct SwitchRecorder {
+    struct Seen {
+        TMove reply;
+        uint8_t colourMode;
+        uint8_t blackBishops;
+    };
+    static inline std::vector<Seen> seen;
+    static inline TChessProblem* problem = nullptr;
+    static void OnProgress(TChessboard* node, uint64_t)
+    {
+        seen.push_back(
+            {node->lastMove, static_cast<uint8_t>(node->colourMode & CM_ONECOLOUR_MASK), node->blackBishopCount});
+        problem->m_ctl.SendRequest(node->halfMovesLeft + 1, kAllThreads, RQ_SKIP);
+    }
+};
+
+}  // namespace
+
+// Bishops of opposite colours, the white king and knight on the white bishop's colour: in pass 1
+// replies after which the black bishop counts as harmless switch the child to play on that colour
+// (dark: BlackFieldsOnly) without the black bishop; in a later pass no reply switches.
+TEST(BlackReplyLoopLevel2, OneColourSwitchTakesTheBlackBishopOff)
+{
+    for (const uint8_t pass : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "pass " << int{pass});
+        LoopPosition p("Kc3 Bc1 Ne3 kf6 bd5", 26, 34);
+        TChessboard& node = p.Node();
+        node.relaxationStage = pass;
+        node.heuristics = SH_ONECOLORPLAYPOSSIBLE;
+        node.heuristicsKey = ComputeHeuristicsKey(node);
+        node.analysisData->m_bShortMateProbe = 1;  // keeps the quicker-mate deepening out
+        SwitchRecorder::seen.clear();
+        SwitchRecorder::problem = &p.problem;
+        g_pfnSearchProgress.store(&SwitchRecorder::OnProgress);
+        const int8_t answer = BlackReplyLoopLevel2(node);
+        g_pfnSearchProgress.store(nullptr);
+        EXPECT_EQ(answer, 1);
+        ASSERT_FALSE(SwitchRecorder::seen.empty());
+        int switched = 0;
+        for (const SwitchRecorder::Seen& s : SwitchRecorder::seen) {
+            SCOPED_TRACE(MoveToText(s.reply));
+            if (s.colourMode == 0) {
+                EXPECT_EQ(s.blackBishops, 1);
+                continue;
+            }
+            ++switched;
+            EXPECT_EQ(s.colourMode, CM_BLACKFIELDSONLY);
+            EXPECT_EQ(s.blackBishops, 0);
+        }
+        if (pass == 1)
+            EXPECT_GT(switched, 0);
+        else
+            EXPECT_EQ(switched, 0);
+        EXPECT_EQ(node.colourMode, 0);
+        EXPECT_EQ(node.blackBishopCount, 1);
+    }
+}
+
+// Early in a long task, with the relaxation's figure tracking on and the tracked rook still walled
+// in after Ng8, White's node runs first with SH_DONTLETFIGUREUNBLOCK added and, without a mate,
+// once more with the child's own set; each run keeps its doubtful no-mate under its own set.
+// Every other reply is known as mated, and SH_ZUGZWANG leaves White's node without moves.
+TEST(BlackReplyLoopLevel2, BoxedInFigureRunsTheWhiteNodeTwice)
+{
+    using TRegister = TAggregatedTemporaryChessboardRegister;
+    for (const uint8_t tracking : {0, 1}) {
+        SCOPED_TRACE(static_cast<int>(tracking));
+        LoopPosition p("Kc1 Bf1 kc6 rh8 ph7 ne7", 18, 24);
+        TChessboard& node = p.Node();
+        node.relaxationStage = 2;
+        node.heuristics = SH_ZUGZWANG;
+        node.heuristicsKey = ComputeHeuristicsKey(node);
+        node.analysisData->m_bShortMateProbe = 1;  // keeps the quicker-mate deepening out
+        TrackFigures(p, {"h8"}, tracking);
+        const TMove boxing = Reply("e7", "g8");
+        TChessboard boxed{};
+        for (Square s = 0; s < 64; ++s) {
+            if (!IsBlackPiece(node.squares[s]))
+                continue;
+            TMove moves[32];
+            const uint8_t n = GenerateBlackPieceMoves(node, s, moves);
+            for (uint8_t k = 0; k < n; ++k) {
+                TChessboard& child = NextNodeSlot(node);
+                if (MakeBlackMove(child, moves[k]) == kMoveRefused)
+                    continue;
+                if (moves[k].Equals(boxing))
+                    boxed = child;
+                else
+                    p.problem.m_regTemporary.Insert(17, child.squares, true);
+            }
+        }
+        ASSERT_EQ(boxed.halfMovesLeft, 17);
+        EXPECT_EQ(BlackReplyLoopLevel2(node), -1);
+        const int32_t ownKey = ComputeHeuristicsKey(boxed);
+        boxed.heuristics |= SH_DONTLETFIGUREUNBLOCK;
+        const int32_t bandKey = ComputeHeuristicsKey(boxed);
+        EXPECT_EQ(p.problem.m_regTemporary.Lookup(17, boxed.squares, SH_ZUGZWANG, ownKey), TRegister::kDoubtful);
+        const int8_t first =
+            p.problem.m_regTemporary.Lookup(17, boxed.squares, SH_ZUGZWANG | SH_DONTLETFIGUREUNBLOCK, bandKey);
+        if (tracking) {
+            EXPECT_EQ(first, TRegister::kDoubtful);
+        } else {
+            EXPECT_LE(first, TRegister::kUnknown);
         }
     }
 }

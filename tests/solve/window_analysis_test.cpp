@@ -164,3 +164,27 @@ TEST(TMoveTextEntry, SwapAndFind)
     list.Add({MakeMove(Sq("b2"), Sq("b3"), 0x80), "y"});
     EXPECT_EQ(list.m_vecMoves.size(), 1u);
 }
+
+// Add appends at the end; with the switch on a move already listed (same from, to and promotion
+// kind, whatever its mark or text) is not added again, another promotion is.
+TEST(TMoveTextList, AddKeepsOrderAndSkipsListedMovesWhenAsked)
+{
+    struct Case {
+        uint8_t noDuplicates;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {{0, {"Q", "Q marked", "N", "Q again", "b3"}}, {1, {"Q", "N", "b3"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.noDuplicates));
+        TMoveTextList list{{}, c.noDuplicates};
+        list.Add({MoveFromText("a7a8=1"), "Q"});
+        list.Add({MakeMove(Sq("a7"), Sq("a8"), 0x80 | 1), "Q marked"});
+        list.Add({MoveFromText("a7a8=4"), "N"});
+        list.Add({MoveFromText("a7a8=1"), "Q again"});
+        list.Add({MoveFromText("b2b3"), "b3"});
+        std::vector<std::string> texts;
+        for (const TMoveText& entry : list.m_vecMoves)
+            texts.push_back(entry.text);
+        EXPECT_EQ(texts, c.texts);
+    }
+}
