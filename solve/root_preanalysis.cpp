@@ -144,7 +144,7 @@ uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint
         return 0;
     // 4.
     if (LichessLevelOf(problem) > 0) {
-        SettleGlobalRegisterBit(node);
+        SettleGlobalRegisterBit(node, TRegisterBitRule::TablebaseStage);
         if (!(node.stateFlags & SF_GLOBALREGISTER) && MenOf(node) <= 7)
             if (const std::optional<TTablebaseReply> reply = FindSavedTablebaseReply(node)) {
                 TTablebaseScoreMap scores;
