@@ -16,6 +16,8 @@
 #include "problems/program_options.h"
 #include "solve/root_order.h"
 #include "solve/root_options.h"
+#include "globreg/global_register.h"
+#include "support/filled_global_data.h"
 #include "support/notation.h"
 #include "support/test_position.h"
 
@@ -421,6 +423,33 @@ TEST(PreAnalyseRootMoves, ASeenSnakeOutsideTheSetAsksForSafeMode)
         EXPECT_EQ(p.Problem().m_bQuickModeOff.load(), quick ? 0 : 1);
     }
     QuickMode = quickMode;
+}
+
+}  // namespace
+
+namespace {
+
+// While a problem search only prepares the heuristics, the standard order leaves the root's
+// global-register bit as it stands instead of looking the root up (which would load its data).
+// Two moves into a task with two tablebase levels, the ordering's own endgame stage stays out.
+TEST(BuildStandardOrder, HeuristicsPreparationDoesNotLookTheRootUp)
+{
+    for (const bool preparation : {false, true}) {
+        SCOPED_TRACE(preparation);
+        TestPosition p("Ka1 Qb2 Pc3 kh8 ph7", {.derive = Derive::SetUp, .halfMoves = 21, .task = 25, .problem = true});
+        const FilledGlobalData data(1, {&p.Node()});
+        p.Problem().m_shLichessLevels = 2;
+        p.Node().stateFlags |= SF_GLOBALREGISTER;  // no tablebase query either way
+        p.Data().m_bSearchProblemsPass = preparation ? 1 : 0;
+        TRootScoreMaps maps;
+        TRootOrderInputs in;
+        in.maps = &maps;
+        TMove moves[kMaxMoves];
+        uint8_t solutions = 0;
+        EXPECT_EQ(BuildStandardOrder(p.Node(), 0, moves, in, solutions), 0);
+        EXPECT_EQ(GlobalRegisterManager().FindLoaded(p.Node()) != nullptr, !preparation);
+        EXPECT_NE(p.Node().stateFlags & SF_GLOBALREGISTER, 0u);
+    }
 }
 
 }  // namespace
