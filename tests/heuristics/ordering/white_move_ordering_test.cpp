@@ -215,6 +215,37 @@ TEST_F(OrderingEndgameDataTest, StageRunsOnlyWithFewMenEnoughHalfMovesAndWithinT
     }
 }
 
+// While a problem search only prepares the heuristics, the stage does not look the root up in the
+// global register: the inherited mark stays. Below the root it looks up as ever.
+TEST_F(OrderingEndgameDataTest, HeuristicsPreparationLeavesTheRootsRegisterMarkAlone)
+{
+    const struct {
+        const char* name;
+        uint16_t halfMoves;
+        uint16_t task;
+        bool preparation;
+        bool lookedUp;
+    } cases[] = {
+        {"Root", 13, 13, false, true},
+        {"RootWhilePreparing", 13, 13, true, false},
+        {"BelowTheRootWhilePreparing", 15, 17, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(kQueenEnding, {.halfMoves = c.halfMoves, .task = c.task, .problem = true});
+        p.Problem().m_shLichessLevels = 2;
+        p.Data().m_bSearchProblemsPass = c.preparation ? 1 : 0;
+        TChessboard& node = p.Node();
+        node.stateFlags |= SF_GLOBALREGISTER;
+        TOrderingContext ctx;
+        TMove moves[kMaxMoves];
+        ctx.m_nCount = GenerateWhiteMovesBounded(node, moves);
+        int mate = 0;
+        EXPECT_FALSE(RunEndgameDataStage(node, ctx, moves, mate));
+        EXPECT_EQ((node.stateFlags & SF_GLOBALREGISTER) == 0, c.lookedUp);
+    }
+}
+
 TEST_F(OrderingEndgameDataTest, MatingMovesStandFirstAndEveryKeptMoveKeepsItsKey)
 {
     TestPosition p(kQueenEnding, {.halfMoves = 13, .task = 13, .problem = true});
