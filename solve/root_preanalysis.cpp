@@ -5,10 +5,10 @@
 #include <set>
 #include <string>
 
+#include "board/attacks.h"
 #include "board/heuristics_key.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
-#include "board/attacks.h"
 #include "heuristics/ordering/candidate_evaluation.h"
 #include "heuristics/ordering/king_region_cache.h"
 #include "heuristics/ordering/white_move_ordering.h"

@@ -762,8 +762,8 @@ bool RunEndgameDataStage(TChessboard& node, TOrderingContext& ctx, TMove* moves,
         return false;
     // 1-2. The global register; a problem search that only prepares the heuristics does not look
     // its root up.
-    const bool preparation = node.analysisData && node.analysisData->m_bSearchProblemsPass &&
-        node.halfMovesLeft == node.taskHalfMoves;
+    const bool preparation =
+        node.analysisData && node.analysisData->m_bSearchProblemsPass && node.halfMovesLeft == node.taskHalfMoves;
     if (!preparation && MarkGlobalRegisterNode(node))
         return false;
     // 3-4. The tablebase reply.
