@@ -1,16 +1,20 @@
 // PrepareRootCandidate over every legal first move of three long tasks, where the candidates
 // without check get the nine-half-move probe per Black reply, and the whole root pre-analysis on
 // the same tasks. The temporary register is emptied before every run. Counters: the positions
-// searched per run and per call.
+// searched per run and per call. Then the sea-snake region set-up of the pre-analysis on a fixed
+// snake position, with and without the classified lists, on an emptied region cache (counter: the
+// squares the table opens).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 
 #include "bench/bench_roots.h"
 #include "heuristics/ordering/candidate_evaluation.h"
+#include "heuristics/ordering/king_region_cache.h"
 #include "solve/root_preanalysis.h"
 #include "threads/thread_analysis_data.h"
 
@@ -106,5 +110,32 @@ void BM_PreAnalyseRootMoves(benchmark::State& state)
     state.counters["moves"] = static_cast<double>(kept);
 }
 BENCHMARK(BM_PreAnalyseRootMoves)->Unit(benchmark::kMillisecond);
+
+// Black's pawns are locked by White's; the bishop on d5 shuttles to c6; the king aims at e3.
+constexpr const char* kSnakePlacement = "7k/p5p1/Pp3pPp/1P1b1P1P/8/8/8/1K6";
+constexpr Square kSnakeS1 = 35, kSnakeS2 = 42, kSnakeS3 = 20;  // d5, c6, e3
+
+void BM_PrepareSeaSnakeRegion(benchmark::State& state)
+{
+    TRegisterBenchRoot r(kSnakePlacement, 21, 21);
+    TThreadAnalysisData& data = *r.root->analysisData;
+    const uint8_t snake[4] = {kSnakeS1, kSnakeS2, kSnakeS3, kNoSquare};
+    std::copy(snake, snake + 4, data.m_aucSeaSnakeSquares);
+    data.m_ucSeaSnakeExtra = r.root->squares[kSnakeS1];
+    data.m_bSeaSnakeNoPendulumList = static_cast<uint8_t>(state.range(0));
+    uint64_t open = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RegionCacheOf(r.problem.get())->Clear();
+        r.ClearRegister();
+        state.ResumeTiming();
+        PrepareSeaSnakeRegion(*r.root);
+    }
+    const auto entry = RegionCacheOf(r.problem.get())->Find(*r.root, kSnakeS1, kSnakeS2);
+    for (int s = 0; entry && s < 64; ++s)
+        open += entry->tables.region[s] == kRegionOpen;
+    state.counters["open"] = static_cast<double>(open);
+}
+BENCHMARK(BM_PrepareSeaSnakeRegion)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -220,6 +220,7 @@ void TChessProblem::Release()
     m_mapTrackedSquares.clear();
     m_setSeaSnakeMoves.clear();
     m_pRegionCache.reset();
+    m_RegionSquareSet.Clear();
     m_mapRunData.clear();
     m_setTags.clear();
     m_pRootMoveBoards.reset();
@@ -280,6 +281,7 @@ TChessboard* TChessProblem::PrepareRun(uint8_t threads)
     m_mapTrackedSquares.clear();
     m_setSeaSnakeMoves.clear();
     m_pRegionCache.reset();
+    m_RegionSquareSet.Clear();
     if (m_pRootMoveBoards)
         m_pRootMoveBoards->clear();
 

@@ -364,6 +364,8 @@ public:
     // The king-region cache of the sea snake; made by the first insert of a run, emptied with the
     // other per-run containers.
     std::shared_ptr<KingRegionCache> m_pRegionCache;
+    // The squares the sea snake holds, as the root's region set-up found them; emptied with the cache.
+    TSquareList64 m_RegionSquareSet = {};
     // How often the root workers started a first move under a (heuristics key, heuristic set)
     // pair, keyed by key × 2^32 + set; changed under m_cs.
     std::map<uint64_t, uint64_t> m_mapRunData;

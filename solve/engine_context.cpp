@@ -36,15 +36,15 @@ void CarryParameters(bool store, THeuristicsSnapshot& s, TThreadAnalysisSettings
     Carry(store, s.bandAlmostStrict, d.m_bKingBandExceptions);
     Carry(store, s.cornerParameter, d.m_cKingNearCorner);
     Carry(store, s.trackedBlackPawn, d.m_bTrackedBlackPawn);
-    Carry(store, s.trackedSetUp, d.m_bFigureUnblockDynamic);
+    Carry(store, s.trackedSetUp, d.m_bTrackedAtRoot);
     Carry(store, s.keyTargetSquare, d.m_ucKeyPinnedSquare);
     Carry(store, s.keyLine, p.m_byKeyLineFile);
     Carry(store, s.keyDiagonal, p.m_shKeyDiagonal);
-    Carry(store, s.bandDistance, d.m_usDeferCheckBound);
-    Carry(store, s.bandMoves, d.m_usDeferCheckMoves);
-    Carry(store, s.furtherBandWord, d.m_usDeferCheckLevel);
-    Carry(store, s.furtherBandByte, d.m_ucBandRelaxCaptures);
-    Carry(store, s.bandCount, d.m_bKingBandUnlessOnBand);
+    Carry(store, s.bandDistance, d.m_usDeferCheckMoves);
+    Carry(store, s.bandMoves, d.m_usDeferCheckLevel);
+    Carry(store, s.furtherBandWord, d.m_usDeferCheckBound);
+    Carry(store, s.furtherBandByte, d.m_bLastMoverRook);
+    Carry(store, s.bandCount, d.m_ucBandRelaxCaptures);
     Carry(store, s.advancedPawn, d.m_bBandRelaxOnPawn);
     Carry(store, s.bandVersion, d.m_bBandSubbandOnly);
     Carry(store, s.deferCheck, d.m_bSkipDeferCheck);
@@ -55,7 +55,7 @@ void CarryParameters(bool store, THeuristicsSnapshot& s, TThreadAnalysisSettings
     Carry(store, s.relaxationAllowed, d.m_bLetRelaxHeuristics);
     Carry(store, s.fallbackAllowed, d.m_bHeuristicFallback);
     Carry(store, s.pass2Allowed, d.m_bRunPass2);
-    Carry(store, s.furtherFlag, d.m_ucKingBandPass);
+    Carry(store, s.furtherFlag, d.m_bFigureUnblockDynamic);
     Carry(store, s.promotionStrict, d.m_bPromotedStrict);
     Carry(store, s.ffmType, d.FfmType);
     Carry(store, s.ffmCount, d.m_ucFfmRelaxCount);
@@ -65,7 +65,7 @@ void CarryParameters(bool store, THeuristicsSnapshot& s, TThreadAnalysisSettings
     Carry(store, s.ffmCustom, d.m_bFfmCustom);
     Carry(store, s.ffmPreliminary, d.m_bFfmPreliminaryPass);
     Carry(store, s.savedSet, d.m_uiHeuristicsBeforePass);
-    Carry(store, s.furtherCount, d.m_ucRelaxLogValue);
+    Carry(store, s.furtherCount, d.m_ucBlockedBalance);
     Carry(store, s.diagonalParameter, d.m_ucDiagonalPieceSquare);
     Carry(store, s.keyFigureSquare, d.m_ucKeyWhiteFigureSquare);
     Carry(store, s.rescueFlag, d.m_bSaveQueenRookFlag);
@@ -212,7 +212,9 @@ bool ApplyHeuristicsSnapshot(const THeuristicsSnapshot& snapshot, TChessboard& n
     data.m_ucTrackedFigureCount = snapshot.trackedCount;
     for (uint8_t i = 0; i < 8; ++i) {
         const uint8_t square = snapshot.trackedSquares[i];
-        data.m_aucTrackedFigureSquares[i] = square < 64 ? TraceSquareFromRoot(node, square) : square;
+        const uint8_t traced = square < 64 ? TraceSquareFromRoot(node, square) : square;
+        data.m_aucTrackedFigureSquares[i] = traced;
+        node.blockedFigures[i] = traced;
         data.m_aucTrackedFigureInfo[i] = snapshot.trackedSecond[i];
     }
     return true;

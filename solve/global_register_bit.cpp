@@ -56,15 +56,16 @@ void MarkGlobalRegister(TChessboard& node, bool on)
 
 }  // namespace
 
-void SettleGlobalRegisterBit(TChessboard& node)
+void SettleGlobalRegisterBit(TChessboard& node, TRegisterBitRule rule)
 {
     TThreadAnalysisData& data = *node.analysisData;
     TGlobalRegisterManager& manager = GlobalRegisterManager();
     const int left = node.halfMovesLeft;
     const bool root = node.halfMovesLeft == node.taskHalfMoves;
+    const bool deepening = rule == TRegisterBitRule::TablebaseStage && data.m_ucQuickerMateNesting != 0 &&
+        data.m_ashQuickerMateBounds[1] != 0;
     auto lookUp = [&]() {
-        return data.m_ucQuickerMateNesting != 0 ? GetGlobalSubregister(manager, node)
-                                                : GetGlobalSubregisterForNode(manager, node);
+        return deepening ? GetGlobalSubregister(manager, node) : GetGlobalSubregisterForNode(manager, node);
     };
 
     if (left >= kLongLine && MaxMemRatioForPrecalculatedData > 0) {
@@ -76,7 +77,8 @@ void SettleGlobalRegisterBit(TChessboard& node)
             const bool promoted = node.parent && node.lastMove.Promotion() != 0;
             const bool singleQueen = (node.heuristics & SH_SINGLEQUEENMATE) ||
                 ((root || captured != kNoSquare || promoted) &&
-                    (IsSingleQueenMatePosition(node, 0) || IsSingleQueenMatePosition(node, 1)));
+                    (IsSingleQueenMatePosition(node, 0) || IsSingleQueenMatePosition(node, 1))) ||
+                (deepening && IsSingleQueenMatePosition(node, 0));
             if (singleQueen) {
                 // Without a queen, or with a capture that breaks the single-queen frame, the
                 // position type cannot hold.

@@ -5,13 +5,16 @@
 #include <set>
 #include <string>
 
+#include "board/attacks.h"
 #include "board/heuristics_key.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/candidate_evaluation.h"
+#include "heuristics/ordering/king_region_cache.h"
 #include "heuristics/ordering/white_move_ordering.h"
 #include "heuristics/ordering/zugzwang_moves.h"
 #include "heuristics/position/blocked_black_figures.h"
+#include "heuristics/position/king_route_probes.h"
 #include "heuristics/setup/prepare_heuristics.h"
 #include "heuristics/setup/sea_snake_detection.h"
 #include "problems/chess_problem.h"
@@ -106,9 +109,37 @@ uint8_t TablebaseFilterRootMoves(const TChessboard& node, TMove* moves, uint8_t 
     return static_cast<uint8_t>(end - moves);
 }
 
-void PrepareSeaSnakeRegion(TChessboard& /*node*/)
+void PrepareSeaSnakeRegion(TChessboard& node)
 {
-    // stand-in: #83 no region table is built until the sea-snake square lists exist.
+    TThreadAnalysisData& data = *node.analysisData;
+    const Square s1 = data.m_aucSeaSnakeSquares[0];
+    const Square s2 = data.m_aucSeaSnakeSquares[1];
+    KingRegionCache* cache = RegionCacheOf(node.problem);
+    if (s1 >= 64 || s2 >= 64 || !cache || cache->Find(node, s1, s2))
+        return;
+    // 1. The lists, when the heuristic settings ask for them.
+    TSquareList lists[kSeaSnakeRegionLists] = {};
+    TSquareList64 squares{};
+    if (data.m_bSeaSnakeNoPendulumList) {
+        TSeaSnakeRecord classifiedSnake{{kNoSquare, kNoSquare, kNoSquare, kNoSquare}, kNoSquare};
+        TSquareList classified[kSeaSnakeLists] = {};
+        uint8_t steps = 0;
+        ClassifySeaSnakeChain(node, classifiedSnake, classified, steps);
+        BuildSeaSnakeLists(classified, lists, squares);
+        data.m_SeaSnakeSquareList = lists[0];
+    }
+    // 2. The table, file by file from a1.
+    const TSeaSnakeRecord record = SeaSnakeRecordOf(node);
+    uint8_t table[64];
+    for (int file = 0; file < 8; ++file)
+        for (int rank = 0; rank < 8; ++rank)
+            table[MakeSquare(file, rank)] = !IsSquareAttackedByBlack(node, file, rank) &&
+                    ProbeWhiteKingRouteRung2(node, file, rank, record, &lists[1], nullptr)
+                ? kRegionOpen
+                : kRegionClosed;
+    // 3.
+    cache->InsertOrUpdate(node, table, s1, s2, data.m_aucSeaSnakeSquares[2], RouteCache{});
+    node.problem->m_RegionSquareSet = squares;
 }
 
 uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint8_t& solutions)
@@ -144,7 +175,7 @@ uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint
         return 0;
     // 4.
     if (LichessLevelOf(problem) > 0) {
-        SettleGlobalRegisterBit(node);
+        SettleGlobalRegisterBit(node, TRegisterBitRule::TablebaseStage);
         if (!(node.stateFlags & SF_GLOBALREGISTER) && MenOf(node) <= 7)
             if (const std::optional<TTablebaseReply> reply = FindSavedTablebaseReply(node)) {
                 TTablebaseScoreMap scores;

@@ -19,5 +19,11 @@ int32_t GetAnswerCountFromMap(const TMove& move, const TRootMoveTable& scores);
 // half-moves, a win at an unknown distance or unknown; when it scores none so, the list stays.
 uint8_t TablebaseFilterRootMoves(const TChessboard& node, TMove* moves, uint8_t count, const TTablebaseScoreMap& scores);
 
-// The sea-snake region table of the king march, kept in the problem's king-region cache.
+// The sea-snake region table of the king march, kept in the problem's king-region cache: with
+// the thread's snake squares set and no entry for them yet, the table marks every square Black
+// does not attack on which the white king's route probe (rung 2) answers true. When the thread
+// asks for the sea-snake lists (m_bSeaSnakeNoPendulumList), the chain is classified first (the
+// white king on its triangle square when the kings stand close), the thread's sea-snake square
+// list becomes the pieces that can still move, and the problem's region square set the squares
+// the pattern holds.
 void PrepareSeaSnakeRegion(TChessboard& node);

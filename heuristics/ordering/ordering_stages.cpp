@@ -760,8 +760,11 @@ bool RunEndgameDataStage(TChessboard& node, TOrderingContext& ctx, TMove* moves,
 {
     if (!EndgameDataStageApplies(node))
         return false;
-    // 1-2. The global register.
-    if (MarkGlobalRegisterNode(node))
+    // 1-2. The global register; a problem search that only prepares the heuristics does not look
+    // its root up.
+    const bool preparation =
+        node.analysisData && node.analysisData->m_bSearchProblemsPass && node.halfMovesLeft == node.taskHalfMoves;
+    if (!preparation && MarkGlobalRegisterNode(node))
         return false;
     // 3-4. The tablebase reply.
     QueryTablebaseForNode(node);

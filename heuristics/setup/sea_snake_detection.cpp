@@ -96,27 +96,10 @@ void DetectSeaSnake(TChessboard& node, TSeaSnakeRecord& snake, TSnakeRegionRecor
         (!HasMobileBlackPawn(node) && CountMovableBlackOfficers(node) < 2))
         return;
 
-    // 2. The white king on its triangle square for the test.
-    const Square king = node.WhiteKingSquare();
-    const PieceCode kingCode = node.squares[king];
-    Square triangle = kNoSquare;
-    if (node.IsWhiteToMove() && KingDistance(king, node.BlackKingSquare()) <= 2) {
-        triangle = FindWhiteKingTriangleSquare(node);
-        if (triangle < 64)
-            MoveWhiteKing(node, triangle);
-    }
-
-    // 3. The chain, unless the moved king gives check; then the king goes back.
+    // 2. and 3. The chain, the white king on its triangle square for the test.
     TSquareList lists[kSeaSnakeLists];
     uint8_t steps = 0;
-    if (triangle >= 64 || !IsSquareAttackedByWhite(node, node.blackKingFile, node.blackKingRank))
-        finder(node, snake, lists, steps);
-    if (triangle < 64) {
-        node.squares[triangle] = 0;
-        node.squares[king] = kingCode;
-        node.whiteKingFile = FileOf(king);
-        node.whiteKingRank = RankOf(king);
-    }
+    ClassifySeaSnakeChain(node, snake, lists, steps, finder);
 
     // 4. The snake piece; a white man on pendulum square 1 spoils the pendulum.
     uint8_t* squares = snake.squares;
@@ -144,6 +127,40 @@ void DetectSeaSnake(TChessboard& node, TSeaSnakeRecord& snake, TSnakeRegionRecor
         return;
     }
     StoreSnake(node, snake, lists, steps, guards, region, routes);
+}
+
+void ClassifySeaSnakeChain(TChessboard& node, TSeaSnakeRecord& snake, TSquareList (&lists)[kSeaSnakeLists],
+    uint8_t& steps, TSeaSnakeSquareFinder finder)
+{
+    // The white king on its triangle square for the test.
+    const Square king = node.WhiteKingSquare();
+    const PieceCode kingCode = node.squares[king];
+    Square triangle = kNoSquare;
+    if (node.IsWhiteToMove() && KingDistance(king, node.BlackKingSquare()) <= 2) {
+        triangle = FindWhiteKingTriangleSquare(node);
+        if (triangle < 64)
+            MoveWhiteKing(node, triangle);
+    }
+    // The chain, unless the moved king gives check; then the king goes back.
+    if (triangle >= 64 || !IsSquareAttackedByWhite(node, node.blackKingFile, node.blackKingRank))
+        finder(node, snake, lists, steps);
+    if (triangle < 64) {
+        node.squares[triangle] = 0;
+        node.squares[king] = kingCode;
+        node.whiteKingFile = FileOf(king);
+        node.whiteKingRank = RankOf(king);
+    }
+}
+
+void BuildSeaSnakeLists(const TSquareList (&classified)[kSeaSnakeLists], TSquareList (&lists)[kSeaSnakeRegionLists],
+    TSquareList64& squares)
+{
+    lists[0] = classified[kSnakeOthers];
+    lists[1].Clear();
+    squares.Clear();
+    for (const int which : {kSnakeHeld, kSnakePawnPath})
+        for (int i = 0; i < classified[which].count; ++i)
+            squares.Add(classified[which].squares[i]);
 }
 
 void DetectSeaSnakeOfPosition(TChessboard& node, TSeaSnakeRecord& snake, TSnakeRegionRecord& region)

@@ -30,6 +30,21 @@ using TSeaSnakeSquareFinder = void (*)(TChessboard& node, TSeaSnakeRecord& recor
 void DetectSeaSnake(TChessboard& node, TSeaSnakeRecord& snake, TSnakeRegionRecord& region,
     TSeaSnakeSquareFinder finder = FindSeaSnakeSquares);
 
+// Steps 2 and 3 of DetectSeaSnake: `finder` classifies the chain, with the white king put on its
+// triangle square (FindWhiteKingTriangleSquare) when White is to move and the kings stand at most
+// two squares apart; a king that gives check there goes back at once and nothing is classified
+// (`snake` and `lists` stay as they were). The node is the same afterwards.
+void ClassifySeaSnakeChain(TChessboard& node, TSeaSnakeRecord& snake, TSquareList (&lists)[kSeaSnakeLists],
+    uint8_t& steps, TSeaSnakeSquareFinder finder = FindSeaSnakeSquares);
+
+// The lists of the sea-snake region set-up from a classification (`classified`, all empty when
+// none was made): lists[0] the black pieces besides the snake piece that can still move (the
+// others list), lists[1] empty, for the region probe to collect the white king's squares in;
+// `squares` the squares the pattern holds, each once: the held men, then the pawn paths.
+constexpr int kSeaSnakeRegionLists = 2;
+void BuildSeaSnakeLists(const TSquareList (&classified)[kSeaSnakeLists], TSquareList (&lists)[kSeaSnakeRegionLists],
+    TSquareList64& squares);
+
 // Each white piece (the king, pieces under a black pawn and those of `held` or `attackers` not
 // counted) is harmless or guards squares of its own against the `loose` black pieces: a knight
 // near the black king, a boxed-in piece and a pawn that cannot get active are harmless (such a

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "board/heuristics_key.h"
@@ -67,6 +68,15 @@ TEST(HeuristicsSnapshot, StoreAndApplyCarryTheParameters)
     d.m_aucTrackedFigureSquares[1] = Sq("e5");
     d.m_aucTrackedFigureSquares[2] = Sq("h8");  // beyond the count
     p.Problem().m_shKeyDiagonal = -1;
+    // The band's settings words and the settings that only some steps write.
+    d.m_usDeferCheckMoves = 3;
+    d.m_usDeferCheckLevel = 7;
+    d.m_usDeferCheckBound = 5;
+    d.m_bLastMoverRook = 1;
+    d.m_ucBandRelaxCaptures = 2;
+    d.m_bTrackedAtRoot = 1;
+    d.m_bFigureUnblockDynamic = 0;
+    d.m_ucBlockedBalance = 3;
     THeuristicsSnapshot s;
     StoreHeuristicsSnapshot(s, p.Node(), 0);
     EXPECT_EQ(s.kind, 1);
@@ -82,6 +92,18 @@ TEST(HeuristicsSnapshot, StoreAndApplyCarryTheParameters)
     d.m_ucTrackedFigureCount = 0;
     d.m_aucTrackedFigureSquares[0] = 255;
     p.Problem().m_shKeyDiagonal = 12;
+    d.m_usDeferCheckMoves = 0;
+    d.m_usDeferCheckLevel = 0;
+    d.m_usDeferCheckBound = 0;
+    d.m_bLastMoverRook = 0;
+    d.m_ucBandRelaxCaptures = 0;
+    d.m_bTrackedAtRoot = 0;
+    d.m_bFigureUnblockDynamic = 1;
+    d.m_ucBlockedBalance = 255;
+    std::fill(std::begin(p.Node().blockedFigures), std::end(p.Node().blockedFigures), 255);
+    // A pass counter and the log's pass letter are no settings: applying leaves them.
+    d.m_ucKingBandPass = 2;
+    d.m_ucRelaxLogValue = 4;
     ASSERT_TRUE(ApplyHeuristicsSnapshot(s, p.Node()));
     EXPECT_EQ(p.Node().heuristics, SH_DONTLETKINGOUTOFBAND | SH_ZUGZWANG);
     EXPECT_EQ(static_cast<uint32_t>(p.Node().heuristicsKey), s.heuristicsKey);
@@ -92,6 +114,20 @@ TEST(HeuristicsSnapshot, StoreAndApplyCarryTheParameters)
     EXPECT_EQ(d.m_aucTrackedFigureSquares[0], Sq("a5"));
     EXPECT_EQ(d.m_aucTrackedFigureSquares[2], 255);
     EXPECT_EQ(p.Problem().m_shKeyDiagonal, -1);
+    EXPECT_EQ(d.m_usDeferCheckMoves, 3);
+    EXPECT_EQ(d.m_usDeferCheckLevel, 7);
+    EXPECT_EQ(d.m_usDeferCheckBound, 5);
+    EXPECT_EQ(d.m_bLastMoverRook, 1);
+    EXPECT_EQ(d.m_ucBandRelaxCaptures, 2);
+    EXPECT_EQ(d.m_bTrackedAtRoot, 1);
+    EXPECT_EQ(d.m_bFigureUnblockDynamic, 0);
+    EXPECT_EQ(d.m_ucBlockedBalance, 3);
+    EXPECT_EQ(d.m_ucKingBandPass, 2);
+    EXPECT_EQ(d.m_ucRelaxLogValue, 4);
+    // The node's own list gets the tracked squares, traced to it (here the start board itself).
+    EXPECT_EQ(p.Node().blockedFigures[0], Sq("a5"));
+    EXPECT_EQ(p.Node().blockedFigures[1], Sq("e5"));
+    EXPECT_EQ(p.Node().blockedFigures[2], 255);
 
     EXPECT_EQ((StoreHeuristicsSnapshot(s, p.Node(), 1), s.kind), -1);
     EXPECT_FALSE(ApplyHeuristicsSnapshot(THeuristicsSnapshot{}, p.Node()));

@@ -130,6 +130,20 @@ TEST(RunFirstMoveThreads, RenegotiationRules)
     }
 }
 
+// The pre-analysis marks 17 of the 25 first moves as leaving few answers; with the 23 forcing
+// moves that makes 21 against ten root threads: twice the threads are asked for. Without the
+// marks the forcing moves alone would make 15.
+TEST(RunFirstMoveThreads, MarkedFirstMovesAskForTwiceTheThreads)
+{
+    FakeProcessors fake({8, 4});
+    auto problem = Problem("7k/7p/8/8/8/8/8/KR4R1 w - -", 15, 10, RM_FIRSTSOLUTION);
+    const StopBeforeWorkers stop(*problem);
+    TSolveResult result;
+    EXPECT_EQ(RunFirstMoveThreadsNoWindow(*problem->GetStartBoard(), 15, &result, true), -20);
+    EXPECT_EQ(problem->m_ctl.m_bRenegotiated.load(), 1);
+    EXPECT_EQ(StopBeforeWorkers::calls, 0);
+}
+
 TEST(RunFirstMoveThreads, AsksForThreadsOnlyOncePerRunAndOnlyForLongTasks)
 {
     FakeProcessors fake({8, 4});

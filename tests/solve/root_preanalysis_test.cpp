@@ -2,14 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
+#include "board/attacks.h"
 #include "board/heuristics_key.h"
+#include "globreg/global_register.h"
+#include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/king_region_cache.h"
 #include "heuristics/position/white_piece_moves.h"
+#include "heuristics/setup/sea_snake_detection.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
-#include "solve/root_order.h"
 #include "solve/root_options.h"
+#include "solve/root_order.h"
+#include "support/filled_global_data.h"
 #include "support/notation.h"
 #include "support/test_position.h"
 
@@ -270,6 +278,177 @@ TEST(OrderRootMoves, UniformScoresFallBackToTheStandardOrderUnlessTheFirstMoveCh
         for (uint8_t i = 0; asScored && i < n; ++i)
             asScored = moves[i].Equals(list[i]) && moves[i].score == 3;
         EXPECT_EQ(asScored, first != nullptr) << (first ? first : "no check first");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Black's pawns are locked by White's; the bishop on d5 shuttles to c6; the king aims at e3.
+constexpr const char* kSnakePosition = "Kb1 Pa6 Pg6 Pb5 Pf5 Ph5 kh8 pa7 pg7 pb6 pf6 ph6 bd5";
+
+// The snake squares d5 and c6 with e3 as the king's target.
+void SetSnakeRecord(TThreadAnalysisData& data, const char* second = "c6")
+{
+    data.m_aucSeaSnakeSquares[0] = Sq("d5");
+    data.m_aucSeaSnakeSquares[1] = second ? Sq(second) : kNoSquare;
+    data.m_aucSeaSnakeSquares[2] = Sq("e3");
+    data.m_aucSeaSnakeSquares[3] = kNoSquare;
+    data.m_ucSeaSnakeExtra = BLACK_BISHOP;
+}
+
+TEST(PrepareSeaSnakeRegion, OpensOnlySquaresBlackDoesNotAttack)
+{
+    TestPosition p(kSnakePosition, RootOf(21));
+    SetSnakeRecord(p.Data());
+    const TChessboard before = p.Node();
+    PrepareSeaSnakeRegion(p.Node());
+    EXPECT_EQ(std::memcmp(p.Node().squares, before.squares, 64), 0);
+    const auto entry = RegionCacheOf(&p.Problem())->Find(p.Node(), Sq("d5"), Sq("c6"));
+    ASSERT_NE(entry, nullptr);
+    int open = 0;
+    for (int file = 0; file < 8; ++file)
+        for (int rank = 0; rank < 8; ++rank) {
+            const uint8_t value = entry->tables.region[MakeSquare(file, rank)];
+            EXPECT_TRUE(value == kRegionClosed || value == kRegionOpen) << file << rank;
+            if (IsSquareAttackedByBlack(p.Node(), file, rank)) {
+                EXPECT_EQ(value, kRegionClosed) << file << rank;
+            }
+            open += value == kRegionOpen;
+        }
+    EXPECT_GT(open, 0);
+    // Without the lists asked for, the set-up leaves the square set empty.
+    EXPECT_EQ(p.Problem().m_RegionSquareSet.count, 0);
+}
+
+TEST(PrepareSeaSnakeRegion, DoesNothingWithoutBothSnakeSquaresOrWithAnEntry)
+{
+    {
+        TestPosition p(kSnakePosition, RootOf(21));
+        SetSnakeRecord(p.Data(), nullptr);
+        PrepareSeaSnakeRegion(p.Node());
+        EXPECT_EQ(RegionCacheOf(&p.Problem())->EntryCount(), 0u);
+    }
+    TestPosition p(kSnakePosition, RootOf(21));
+    SetSnakeRecord(p.Data());
+    p.Data().m_bSeaSnakeNoPendulumList = 1;
+    p.Data().m_SeaSnakeSquareList.Add(Sq("h1"));
+    uint8_t marked[64];
+    std::fill(marked, marked + 64, kRegionTriangle);
+    RegionCacheOf(&p.Problem())->InsertOrUpdate(p.Node(), marked, Sq("d5"), Sq("c6"), Sq("e3"), RouteCache{});
+    PrepareSeaSnakeRegion(p.Node());
+    const auto entry = RegionCacheOf(&p.Problem())->Find(p.Node(), Sq("d5"), Sq("c6"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->tables.region[Sq("a1")], kRegionTriangle);
+    EXPECT_TRUE(p.Data().m_SeaSnakeSquareList.Contains(Sq("h1")));
+}
+
+// With the lists asked for, the chain is classified with the white king on its triangle square
+// (the kings stand two squares apart) and put back; the thread's list is rebuilt.
+TEST(PrepareSeaSnakeRegion, ListsComeFromTheClassificationWithTheKingPutBack)
+{
+    TestPosition p("Kf6 Pa6 Pg6 Pb5 Pf5 Ph5 kh8 pa7 pg7 pb6 ph6 bd5", RootOf(21));
+    SetSnakeRecord(p.Data());
+    p.Data().m_bSeaSnakeNoPendulumList = 1;
+    p.Data().m_SeaSnakeSquareList.Add(Sq("h1"));
+    const TChessboard before = p.Node();
+    PrepareSeaSnakeRegion(p.Node());
+    EXPECT_EQ(std::memcmp(p.Node().squares, before.squares, 64), 0);
+    EXPECT_EQ(p.Node().whiteKingFile, before.whiteKingFile);
+    EXPECT_EQ(p.Node().whiteKingRank, before.whiteKingRank);
+    EXPECT_FALSE(p.Data().m_SeaSnakeSquareList.Contains(Sq("h1")));
+    EXPECT_NE(RegionCacheOf(&p.Problem())->Find(p.Node(), Sq("d5"), Sq("c6")), nullptr);
+}
+
+TEST(BuildSeaSnakeLists, OthersFirstAndTheHeldSquaresOnce)
+{
+    TSquareList classified[kSeaSnakeLists] = {};
+    classified[kSnakeOthers].Add(Sq("a5"));
+    classified[kSnakeHeld].Add(Sq("b7"));
+    classified[kSnakeHeld].Add(Sq("c6"));
+    classified[kSnakePawnPath].Add(Sq("c6"));
+    classified[kSnakePawnPath].Add(Sq("c5"));
+    classified[kSnakeHarmless].Add(Sq("h1"));
+    TSquareList lists[kSeaSnakeRegionLists] = {};
+    lists[1].Add(Sq("d4"));
+    TSquareList64 squares{};
+    squares.Add(Sq("e4"));
+    BuildSeaSnakeLists(classified, lists, squares);
+    EXPECT_TRUE(lists[0].SameSquares(classified[kSnakeOthers]));
+    EXPECT_EQ(lists[1].count, 0);
+    ASSERT_EQ(squares.count, 3);
+    EXPECT_EQ(squares.squares[0], Sq("b7"));
+    EXPECT_EQ(squares.squares[1], Sq("c6"));
+    EXPECT_EQ(squares.squares[2], Sq("c5"));
+}
+
+// The heuristics kept from an earlier solve hold SH_SEASNAKE: the sea-snake order runs, every
+// first move stays, each with its score as sort byte, and the region table is built.
+TEST(PreAnalyseRootMoves, KeptSeaSnakeOrdersByTheCandidatesAndBuildsTheRegion)
+{
+    TestPosition p(kSnakePosition, RootOf(21));
+    SetSnakeRecord(p.Data());
+    p.Problem().m_bWhiteAnalysis = 1;
+    p.Problem().m_bSnapshotApplied = 1;
+    p.Node().heuristics = SH_SEASNAKE;
+    p.Node().heuristicsKey = ComputeHeuristicsKey(p.Node());
+    TMove moves[kMaxMoves];
+    const uint8_t count = GenerateWhiteMovesBounded(p.Node(), moves);
+    TMove generated[kMaxMoves];
+    std::copy(moves, moves + count, generated);
+    uint8_t solutions = 0;
+    const uint8_t n = PreAnalyseRootMoves(p.Node(), count, moves, solutions);
+    EXPECT_EQ(n, count);
+    for (uint8_t i = 0; i < count; ++i)
+        EXPECT_TRUE(std::any_of(moves, moves + n, [&](const TMove& m) { return m.Equals(generated[i]); }))
+            << MoveTexts(generated + i, 1)[0];
+    EXPECT_NE(RegionCacheOf(&p.Problem())->Find(p.Node(), Sq("d5"), Sq("c6")), nullptr);
+    EXPECT_EQ(p.Data().m_ucRootPreanalysisNesting, 0);
+}
+
+// The detection saw a snake that the set does not hold: safe mode, by the option and the keyword.
+TEST(PreAnalyseRootMoves, ASeenSnakeOutsideTheSetAsksForSafeMode)
+{
+    const uint8_t quickMode = QuickMode;
+    for (const bool quick : {true, false}) {
+        QuickMode = quick ? 1 : 0;
+        TestPosition p("Kc6 Rb1 Bd3 ka8 pa7", RootOf(5));
+        p.Data().m_bSeaSnakeFound = 1;
+        TMove moves[kMaxMoves];
+        const uint8_t count = GenerateWhiteMovesBounded(p.Node(), moves);
+        uint8_t solutions = 0;
+        PreAnalyseRootMoves(p.Node(), count, moves, solutions);
+        EXPECT_NE(p.Node().stateFlags & SF_SAFEMODE, 0u) << quick;
+        EXPECT_EQ(p.Problem().m_bQuickModeOff.load(), quick ? 0 : 1);
+    }
+    QuickMode = quickMode;
+}
+
+}  // namespace
+
+namespace {
+
+// While a problem search only prepares the heuristics, the standard order leaves the root's
+// global-register bit as it stands instead of looking the root up (which would load its data).
+// Two moves into a task with two tablebase levels, the ordering's own endgame stage stays out.
+TEST(BuildStandardOrder, HeuristicsPreparationDoesNotLookTheRootUp)
+{
+    for (const bool preparation : {false, true}) {
+        SCOPED_TRACE(preparation);
+        TestPosition p("Ka1 Qb2 Pc3 kh8 ph7", {.derive = Derive::SetUp, .halfMoves = 21, .task = 25, .problem = true});
+        const FilledGlobalData data(1, {&p.Node()});
+        p.Problem().m_shLichessLevels = 2;
+        p.Node().stateFlags |= SF_GLOBALREGISTER;  // no tablebase query either way
+        p.Data().m_bSearchProblemsPass = preparation ? 1 : 0;
+        TRootScoreMaps maps;
+        TRootOrderInputs in;
+        in.maps = &maps;
+        TMove moves[kMaxMoves];
+        uint8_t solutions = 0;
+        EXPECT_EQ(BuildStandardOrder(p.Node(), 0, moves, in, solutions), 0);
+        EXPECT_EQ(GlobalRegisterManager().FindLoaded(p.Node()) != nullptr, !preparation);
+        EXPECT_NE(p.Node().stateFlags & SF_GLOBALREGISTER, 0u);
     }
 }
 

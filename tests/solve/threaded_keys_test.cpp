@@ -145,6 +145,17 @@ TEST(ThreadedSolve, RandomTaskKeysAgreeWithOneThread)
     EXPECT_GT(withKeys, 50);
 }
 
+// A task whose pre-analysis marks 17 of its 25 first moves as leaving few answers (the marks by
+// which a solve asks for threads): the root threads keep the keys.
+TEST(ThreadedSolve, MarkedFirstMovesKeepTheKeys)
+{
+    const QuietConsole quiet;
+    const QuickModeScope exact(0);
+    const TKeySearchPosition task = TaskOf(ParseEpdLine("7k/7p/8/8/8/8/8/KR4R1 w - - dm 3; id \"two-rooks\";"));
+    ASSERT_FALSE(Keys(task, 1).empty());
+    ExpectSameKeys(task);
+}
+
 // The scheduler levels option for a scope (held as the file's value plus one; 0 turns them off).
 class SchedulerLevelsScope {
 public:

@@ -481,6 +481,25 @@ TEST(AnalyseWhiteMoves, ManyKnownSolutionsAskForFourThreads)
     }
 }
 
+// Two rooks against a king with one pawn: the pre-analysis marks 17 first moves as leaving few
+// answers. On a line of more than 13 half-moves that asks for 17 threads, once per run; where
+// early verdicts are suppressed the search goes on and mates.
+TEST(AnalyseWhiteMoves, MarkedFirstMovesAskForThreadsOncePerRun)
+{
+    for (const bool suppressed : {false, true}) {
+        SCOPED_TRACE(suppressed);
+        TestPosition w("7k/7p/8/8/8/8/8/KR4R1 w - -", Root(15));
+        w.Data().m_bNoEarlyVerdicts = suppressed ? 1 : 0;
+        TMoveVector solutions;
+        if (!suppressed) {
+            EXPECT_EQ(AnalyseWhiteMoves(w.Node(), 15, &solutions, false, true, true, false, false), -17);
+            EXPECT_EQ(w.Problem().m_ctl.m_bRenegotiated.load(), 1);
+        }
+        EXPECT_EQ(AnalyseWhiteMoves(w.Node(), 15, &solutions, false, true, true, false, false), 1);
+        EXPECT_EQ(w.Problem().m_ctl.m_bRenegotiated.load(), suppressed ? 0 : 1);
+    }
+}
+
 // More first moves than a list holds are refused with an exception, not written past the list.
 TEST(AnalyseWhiteMoves, TooManyFirstMovesThrow)
 {

@@ -190,20 +190,26 @@ TEST_F(OrderingEndgameDataTest, StageRunsOnlyWithFewMenEnoughHalfMovesAndWithinT
         uint16_t halfMoves;
         uint16_t task;
         int16_t problemLevels;
-        bool runs;  // the stage clears the inherited register mark when it runs
+        bool preparation;  // a problem search only prepares the heuristics
+        // The stage looks the register up, clearing the inherited mark, when it runs; not at the
+        // root of a heuristics preparation.
+        bool runs;
     } cases[] = {
-        {"SevenMenAtTheRoot", "Kc3 Qd4 Rh1 Bb1 Nb2 ka8 pa7", 13, 13, -1, true},
-        {"EightMen", "Kc3 Qd4 Rh1 Bb1 Nb2 ka8 pa7 ph7", 13, 13, -1, false},
-        {"TooFewHalfMoves", kQueenEnding, 11, 11, -1, false},
-        {"BelowTheRoot", kQueenEnding, 15, 17, -1, false},
-        {"BelowTheRootWithTheProblemsLevels", kQueenEnding, 15, 17, 2, true},
+        {"SevenMenAtTheRoot", "Kc3 Qd4 Rh1 Bb1 Nb2 ka8 pa7", 13, 13, -1, false, true},
+        {"EightMen", "Kc3 Qd4 Rh1 Bb1 Nb2 ka8 pa7 ph7", 13, 13, -1, false, false},
+        {"TooFewHalfMoves", kQueenEnding, 11, 11, -1, false, false},
+        {"BelowTheRoot", kQueenEnding, 15, 17, -1, false, false},
+        {"BelowTheRootWithTheProblemsLevels", kQueenEnding, 15, 17, 2, false, true},
+        {"RootWhilePreparing", kQueenEnding, 13, 13, 2, true, false},
+        {"BelowTheRootWhilePreparing", kQueenEnding, 15, 17, 2, true, true},
         // Two moves played need 17 half-moves left.
-        {"ProblemsLevelsButTooFewHalfMoves", kQueenEnding, 15, 19, 3, false},
+        {"ProblemsLevelsButTooFewHalfMoves", kQueenEnding, 15, 19, 3, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition p(c.pieces, {.halfMoves = c.halfMoves, .task = c.task, .problem = true});
         p.Problem().m_shLichessLevels = c.problemLevels;
+        p.Data().m_bSearchProblemsPass = c.preparation ? 1 : 0;
         TChessboard& node = p.Node();
         node.stateFlags |= SF_GLOBALREGISTER;
         TOrderingContext ctx;
