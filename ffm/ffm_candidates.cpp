@@ -95,8 +95,101 @@ uint8_t FindFfmCandidates9(TChessboard& node, TMove* list) { return AllLegalWhit
 // stand-in: #96 see FindFfmCandidates1.
 uint8_t FindFfmCandidates9Verified(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
 
-// stand-in: #95 the capture finder is not built yet; nothing is appended.
-uint8_t AddQueenAndCheckerCapturesFind(TChessboard& /*node*/, uint8_t count, TMove* /*list*/) { return count; }
+// stand-in: #96 the root generators are not built yet; every legal White move is a candidate.
+uint8_t GenerateFfmRootCandidates0(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
+{
+    return AllLegalWhiteMoves(node, list);
+}
+// stand-in: #96 see GenerateFfmRootCandidates0.
+uint8_t GenerateFfmRootCandidates1(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
+{
+    return AllLegalWhiteMoves(node, list);
+}
+// stand-in: #96 see GenerateFfmRootCandidates0.
+uint8_t GenerateFfmRootCandidates1Verified(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
+{
+    return AllLegalWhiteMoves(node, list);
+}
+// stand-in: #96 see GenerateFfmRootCandidates0.
+uint8_t GenerateFfmRootCandidates2(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
+{
+    return AllLegalWhiteMoves(node, list);
+}
+// stand-in: #96 see GenerateFfmRootCandidates0.
+uint8_t GenerateFfmRootCandidates2Verified(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
+{
+    return AllLegalWhiteMoves(node, list);
+}
+// stand-in: #96 see GenerateFfmRootCandidates0.
+uint8_t GenerateFfmRootCandidates3(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
+{
+    return AllLegalWhiteMoves(node, list);
+}
+// stand-in: #96 see GenerateFfmRootCandidates0.
+uint8_t GenerateFfmRootCandidates3Verified(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
+{
+    return AllLegalWhiteMoves(node, list);
+}
+// stand-in: #96 see GenerateFfmRootCandidates0.
+uint8_t GenerateFfmRootCandidates4(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
+{
+    return AllLegalWhiteMoves(node, list);
+}
+// stand-in: #96 see GenerateFfmRootCandidates0.
+uint8_t GenerateFfmRootCandidates4Verified(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
+{
+    return AllLegalWhiteMoves(node, list);
+}
+// stand-in: #96 see GenerateFfmRootCandidates0.
+uint8_t GenerateFfmRootCandidates5(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
+{
+    return AllLegalWhiteMoves(node, list);
+}
+// stand-in: #96 see GenerateFfmRootCandidates0.
+uint8_t GenerateFfmRootCandidates5Verified(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
+{
+    return AllLegalWhiteMoves(node, list);
+}
+// stand-in: #96 see GenerateFfmRootCandidates0.
+uint8_t GenerateFfmRootCandidates6(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
+{
+    return AllLegalWhiteMoves(node, list);
+}
+// stand-in: #96 see GenerateFfmRootCandidates0.
+uint8_t GenerateFfmRootCandidates6Verified(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
+{
+    return AllLegalWhiteMoves(node, list);
+}
+// stand-in: #96 see GenerateFfmRootCandidates0.
+uint8_t GenerateFfmRootCandidates7(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
+{
+    return AllLegalWhiteMoves(node, list);
+}
+// stand-in: #96 see GenerateFfmRootCandidates0.
+uint8_t GenerateFfmRootCandidates7Verified(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
+{
+    return AllLegalWhiteMoves(node, list);
+}
+// stand-in: #96 see GenerateFfmRootCandidates0.
+uint8_t GenerateFfmRootCandidates8(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
+{
+    return AllLegalWhiteMoves(node, list);
+}
+// stand-in: #96 see GenerateFfmRootCandidates0.
+uint8_t GenerateFfmRootCandidates8Verified(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
+{
+    return AllLegalWhiteMoves(node, list);
+}
+// stand-in: #96 see GenerateFfmRootCandidates0.
+uint8_t GenerateFfmRootCandidates9(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
+{
+    return AllLegalWhiteMoves(node, list);
+}
+// stand-in: #96 see GenerateFfmRootCandidates0.
+uint8_t GenerateFfmRootCandidates9Verified(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
+{
+    return AllLegalWhiteMoves(node, list);
+}
 
 // stand-in: #96 see the header.
 bool FfmSearchForCandidates(TChessboard& /*node*/, uint16_t /*budget*/) { return false; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+#include "ffm/ffm_threat_sources.h"
 
 // White's candidates of FindForcedMate type `type` (types 9 to 12 give type 9) into `list` (room
 // for kMaxMoves); `repeated` tells that the line repeats. Returns their number.
@@ -39,11 +40,29 @@ uint8_t FindFfmCandidates8(TChessboard& node, TMove* list);
 uint8_t FindFfmCandidates8Verified(TChessboard& node, TMove* list);
 uint8_t FindFfmCandidates9(TChessboard& node, TMove* list);
 uint8_t FindFfmCandidates9Verified(TChessboard& node, TMove* list);
-// Appends at list[count] the first legal White capture of the black queen, or of the piece
-// checking the white king, that is not among the first `count` entries and leaves Black out of
-// check; answers count + 1 when it appended one, else count.
-uint8_t AddQueenAndCheckerCapturesFind(TChessboard& node, uint8_t count, TMove* list);
 
+// The root candidates of each FindForcedMate type, with the verified twins of types 1 to 9:
+// written from list[0] (room for kMaxMoves), their number returned. `rootMove` is the move the
+// root examines (a copy); `threat` is the repetition answer the roots of types 1 and 2 pass.
+uint8_t GenerateFfmRootCandidates0(TChessboard& node, TMove* list, TMove rootMove, bool threat);
+uint8_t GenerateFfmRootCandidates1(TChessboard& node, TMove* list, TMove rootMove, bool threat);
+uint8_t GenerateFfmRootCandidates1Verified(TChessboard& node, TMove* list, TMove rootMove, bool threat);
+uint8_t GenerateFfmRootCandidates2(TChessboard& node, TMove* list, TMove rootMove, bool threat);
+uint8_t GenerateFfmRootCandidates2Verified(TChessboard& node, TMove* list, TMove rootMove, bool threat);
+uint8_t GenerateFfmRootCandidates3(TChessboard& node, TMove* list, TMove rootMove, bool threat);
+uint8_t GenerateFfmRootCandidates3Verified(TChessboard& node, TMove* list, TMove rootMove, bool threat);
+uint8_t GenerateFfmRootCandidates4(TChessboard& node, TMove* list, TMove rootMove, bool threat);
+uint8_t GenerateFfmRootCandidates4Verified(TChessboard& node, TMove* list, TMove rootMove, bool threat);
+uint8_t GenerateFfmRootCandidates5(TChessboard& node, TMove* list, TMove rootMove, bool threat);
+uint8_t GenerateFfmRootCandidates5Verified(TChessboard& node, TMove* list, TMove rootMove, bool threat);
+uint8_t GenerateFfmRootCandidates6(TChessboard& node, TMove* list, TMove rootMove, bool threat);
+uint8_t GenerateFfmRootCandidates6Verified(TChessboard& node, TMove* list, TMove rootMove, bool threat);
+uint8_t GenerateFfmRootCandidates7(TChessboard& node, TMove* list, TMove rootMove, bool threat);
+uint8_t GenerateFfmRootCandidates7Verified(TChessboard& node, TMove* list, TMove rootMove, bool threat);
+uint8_t GenerateFfmRootCandidates8(TChessboard& node, TMove* list, TMove rootMove, bool threat);
+uint8_t GenerateFfmRootCandidates8Verified(TChessboard& node, TMove* list, TMove rootMove, bool threat);
+uint8_t GenerateFfmRootCandidates9(TChessboard& node, TMove* list, TMove rootMove, bool threat);
+uint8_t GenerateFfmRootCandidates9Verified(TChessboard& node, TMove* list, TMove rootMove, bool threat);
 // stand-in: #96 the FindForcedMate search of a candidate evaluation over `budget` White moves
 // (checks and exceptions); it finds no mate.
 bool FfmSearchForCandidates(TChessboard& node, uint16_t budget);

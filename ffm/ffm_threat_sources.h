@@ -1,0 +1,65 @@
+#pragma once
+// The sources of White's FindForcedMate candidates: the threat scans by type, their finder twins,
+// the mate-threatening adders, the capture adders and the root threat stage.
+//
+// Every source takes the node (White to move), the number of moves already in `list` (room for
+// kMaxMoves) and the list; it appends behind them and returns the new count. A finder appends at
+// most the first move that passes and returns count + 1, or count when none does. The node is
+// left as it was.
+
+#include <cstdint>
+
+#include "board/chessboard.h"
+
+// The threat scan of the mate threats in one and two.
+uint8_t GenerateMateThreatMoves(TChessboard& node, uint8_t count, TMove* list);
+
+// The threat scans by type; the Verified member adds the single-reply rule.
+uint8_t GenerateFfmThreats1(TChessboard& node, uint8_t count, TMove* list);
+uint8_t GenerateFfmThreats1Verified(TChessboard& node, uint8_t count, TMove* list);
+uint8_t GenerateFfmThreats4(TChessboard& node, uint8_t count, TMove* list);
+uint8_t GenerateFfmThreats4Verified(TChessboard& node, uint8_t count, TMove* list);
+uint8_t GenerateFfmThreats5(TChessboard& node, uint8_t count, TMove* list);
+uint8_t GenerateFfmThreats5Verified(TChessboard& node, uint8_t count, TMove* list);
+uint8_t GenerateFfmThreats7(TChessboard& node, uint8_t count, TMove* list);
+uint8_t GenerateFfmThreats7Verified(TChessboard& node, uint8_t count, TMove* list);
+uint8_t GenerateFfmThreats8(TChessboard& node, uint8_t count, TMove* list);
+uint8_t GenerateFfmThreats8Verified(TChessboard& node, uint8_t count, TMove* list);
+uint8_t GenerateFfmThreats9(TChessboard& node, uint8_t count, TMove* list);
+uint8_t GenerateFfmThreats9Verified(TChessboard& node, uint8_t count, TMove* list);
+
+// Their finder twins, stopping at the first accepted move.
+uint8_t FindFfmThreats3(TChessboard& node, uint8_t count, TMove* list);
+uint8_t FindFfmThreats3Verified(TChessboard& node, uint8_t count, TMove* list);
+uint8_t FindFfmThreats1(TChessboard& node, uint8_t count, TMove* list);
+uint8_t FindFfmThreats1Verified(TChessboard& node, uint8_t count, TMove* list);
+uint8_t FindFfmThreats4(TChessboard& node, uint8_t count, TMove* list);
+uint8_t FindFfmThreats4Verified(TChessboard& node, uint8_t count, TMove* list);
+uint8_t FindFfmThreats5(TChessboard& node, uint8_t count, TMove* list);
+uint8_t FindFfmThreats5Verified(TChessboard& node, uint8_t count, TMove* list);
+uint8_t FindFfmThreats7(TChessboard& node, uint8_t count, TMove* list);
+uint8_t FindFfmThreats7Verified(TChessboard& node, uint8_t count, TMove* list);
+uint8_t FindFfmThreats8(TChessboard& node, uint8_t count, TMove* list);
+uint8_t FindFfmThreats8Verified(TChessboard& node, uint8_t count, TMove* list);
+uint8_t FindFfmThreats9(TChessboard& node, uint8_t count, TMove* list);
+uint8_t FindFfmThreats9Verified(TChessboard& node, uint8_t count, TMove* list);
+
+// Captures, pawn moves and bishop moves that threaten mate in one, and their finder twins.
+uint8_t AddMateThreateningCaptures(TChessboard& node, uint8_t count, TMove* list);
+uint8_t AddMateThreateningCapturesFind(TChessboard& node, uint8_t count, TMove* list);
+uint8_t AddMateThreateningPawnMoves(TChessboard& node, uint8_t count, TMove* list);
+uint8_t AddMateThreateningPawnMovesFind(TChessboard& node, uint8_t count, TMove* list);
+uint8_t AddMateThreateningBishopMoves(TChessboard& node, uint8_t count, TMove* list);
+uint8_t AddMateThreateningBishopMovesFind(TChessboard& node, uint8_t count, TMove* list);
+
+// Captures of the black queen or of the piece checking the white king, and their finder twin.
+uint8_t AddQueenAndCheckerCaptures(TChessboard& node, uint8_t count, TMove* list);
+uint8_t AddQueenAndCheckerCapturesFind(TChessboard& node, uint8_t count, TMove* list);
+// Captures of undefended black officers near the black king.
+uint8_t AddCapturesNearBlackKing(TChessboard& node, uint8_t count, TMove* list);
+// Captures of the one black queen when Black has no rook.
+uint8_t AddBlackQueenCaptures(TChessboard& node, uint8_t count, TMove* list);
+
+// The root threat stage, and its test of a single black escape.
+uint8_t AddRootThreatMoves(TChessboard& node, uint8_t count, TMove* list);
+bool HasSingleBlackEscapeProbedTwice(TChessboard& node);
