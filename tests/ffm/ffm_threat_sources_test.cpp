@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/make_move.h"
+#include "board/moves_onto.h"
 #include "board/side_moves.h"
 #include "ffm/ffm_threat_policies.h"
 #include "search/probes/threat_scan.h"
@@ -498,16 +499,14 @@ TEST(AddCapturesNearBlackKing, ThreeFilesAwayOnlyRooksAndQueens)
         TestPosition p(pieces, WhiteToMove(9));
         EXPECT_TRUE(Appended(AddCapturesNearBlackKing, p.Node()).empty()) << pieces;
     }
-    TestPosition near("Kh1 Re1 kb8 bd7 pa7 pb7 pc7", WhiteToMove(9));
-    (void)near;
 }
 
-// Black's last move ended on the square: with 4 half-moves left nothing is taken there; with 5
-// only the captures after which ThreatensMateInTwoPlus holds.
+// Black's last move ended on the square: with 3 half-moves left nothing is taken there; with 5
+// exactly the captures after which ThreatensMateInTwoPlus holds.
 TEST(AddCapturesNearBlackKing, SquareOfBlacksLastMove)
 {
     for (const uint16_t halfMoves : {4, 6}) {
-        TestPosition p("Kh1 Re1 Nc5 kb8 rf7 pa7 pb7 pc7", {.halfMoves = halfMoves, .task = 11, .problem = true});
+        TestPosition p("Kh1 Re1 Nd5 kb8 rf7 pa7 pb7 pc7", {.halfMoves = halfMoves, .task = 11, .problem = true});
         TChessboard* node = PlayMove(p.Node(), "f7e7");
         ASSERT_NE(node, nullptr);
         TMove list[kMaxMoves];
@@ -518,12 +517,18 @@ TEST(AddCapturesNearBlackKing, SquareOfBlacksLastMove)
             EXPECT_EQ(n, 0);
             continue;
         }
-        for (uint8_t i = 0; i < n; ++i) {
-            TMove move = list[i];
+        TMove captures[kMaxSideMoves];
+        const uint8_t collected = CollectWhiteCapturesOn(*node, captures, Sq("e7"));
+        ASSERT_EQ(collected, 2);
+        std::vector<std::string> threatening;
+        for (uint8_t i = 0; i < collected; ++i) {
+            TMove move = captures[i];
             TChessboard& child = NextNodeSlot(*node);
-            ASSERT_EQ(MakeWhiteMove(child, move), kMoveMade);
-            EXPECT_TRUE(ThreatensMateInTwoPlus(child)) << MoveTexts(list + i, 1)[0];
+            if (MakeWhiteMove(child, move) == kMoveMade && ThreatensMateInTwoPlus(child))
+                threatening.push_back(MoveTexts(captures + i, 1)[0]);
         }
+        EXPECT_FALSE(threatening.empty());
+        EXPECT_EQ(MoveTexts(list, n), threatening);
     }
 }
 
