@@ -151,10 +151,10 @@ const BoxedInCase kBoxedInCases[] = {
     {"KnightWithFreeStep", "Kb1 Bd3 kh8 ng6 bf8 pe5 pe7 pf4", "d3g6", true},
     {"KnightWithoutFreeStep", "Kb1 Bd3 kh8 ng6 bf8 pe5 pe7 pf4 ph4", "d3g6", false},
     {"KnightRetaken", "Kb1 Bd3 kh8 ng6 bf8 pe5 pe7 pf4 pf7", "d3g6", false},
-    {"FiveBlackOfficers", "Kb1 Bd3 kh8 ng6 bf8 pe5 pe7 pf4 na1 na2 na3", "d3g6", false},
+    {"FiveBlackOfficers", "Kb1 Bd3 kh8 ng6 bf8 pe5 pe7 pf4 nh1 nh2 nh3", "d3g6", false},
     {"RookAtDistanceFour", "Kb1 Rd1 kh8 rd8", "d1d8", false},
     {"RookAtDistanceThree", "Kb1 Re1 kh8 re8 pa7", "e1e8", true},
-    {"PawnNeverTaken", "Kb1 Bd3 kh8 pg6", "d3g6", false},
+    {"PawnNeverTaken", "Kb1 Ra1 Bd3 kh8 pg6", "d3g6", false},
 };
 
 class BoxedInRuleTest : public testing::TestWithParam<BoxedInCase> {};
@@ -247,6 +247,8 @@ TEST(GenerateMateThreatMoves, AppendsWithSortKeyZeroAndThrowsPastTheList)
     ASSERT_GT(n, 1);
     for (uint8_t i = 0; i < n; ++i)
         EXPECT_EQ(list[i].score, 0);
+    for (TMove& m : list)
+        m = TMove{0, 0, 0, 7};
     EXPECT_THROW(GenerateMateThreatMoves(p.Node(), kMaxMoves - 1, list), ChessException);
 }
 
@@ -473,19 +475,22 @@ TEST(AddBlackQueenCaptures, SkipsAListedCaptureKeepingTheOrder)
     EXPECT_EQ(Appended(AddBlackQueenCaptures, p.Node(), 1, given), (std::vector<std::string>{all[0], all[2]}));
 }
 
-// In double check (Rb8 and Bc4... from Re8 and Nf3?) only the captures of a black queen count.
+// Out of check Bxa4 is offered; in check by the rook on d1, Qxd1 (Bxa4 leaves the king in check).
+// With the knight on f2 checking too, neither: only a capture of a black queen counts, and only
+// the king can move.
 TEST(AddQueenAndCheckerCaptures, DoubleCheckOffersOnlyQueenCaptures)
 {
-    // Black's Rg1 and Nf3 both check Kh2... White: Kh2 Qg2? The queen on g2 can take g1 and f3.
-    TestPosition single("Kh2 Qd4 Bc6 kh8 rd1 qa4 pa7", WhiteToMove(9));
-    const std::vector<std::string> singleCheck = Appended(AddQueenAndCheckerCaptures, single.Node());
-    EXPECT_TRUE(Holds(singleCheck, "c6a4"));
-    EXPECT_TRUE(Holds(singleCheck, "d4d1"));
-    TestPosition twice("Kh1 Qd4 Bc6 kh8 rd1 nf2 qa4 pa7", WhiteToMove(9));
+    TestPosition none("Kh1 Qd3 Bc6 kh8 qa4 pa7", WhiteToMove(9));
+    EXPECT_EQ(Appended(AddQueenAndCheckerCaptures, none.Node()), std::vector<std::string>{"c6a4"});
+    TestPosition single("Kh1 Qd3 Bc6 kh8 rd1 qa4 pa7", WhiteToMove(9));
+    EXPECT_EQ(Appended(AddQueenAndCheckerCaptures, single.Node()), std::vector<std::string>{"d3d1"});
+    TestPosition twice("Kh1 Qd3 Bc6 kh8 rd1 nf2 qa4 pa7", WhiteToMove(9));
     ASSERT_EQ(twice.Node().whiteKingCheck, kDoubleCheck);
-    const std::vector<std::string> doubleCheck = Appended(AddQueenAndCheckerCaptures, twice.Node());
-    for (const std::string& m : doubleCheck)
-        EXPECT_EQ(m.substr(2, 2), "a4") << m;
+    EXPECT_TRUE(Appended(AddQueenAndCheckerCaptures, twice.Node()).empty());
+    // The queen on g2 checks too: the king takes it, the bishop may not.
+    TestPosition queen("Kh1 Qd3 Bc6 kh8 nf2 qg2 pa7", WhiteToMove(9));
+    ASSERT_EQ(queen.Node().whiteKingCheck, kDoubleCheck);
+    EXPECT_EQ(Appended(AddQueenAndCheckerCaptures, queen.Node()), std::vector<std::string>{"h1g2"});
 }
 
 // --- Captures near the black king ----------------------------------------------------------------
