@@ -260,6 +260,8 @@ struct FinderPair {
     Source scan;
 };
 
+void PrintTo(const FinderPair& c, std::ostream* os) { *os << c.name; }
+
 const FinderPair kFinderPairs[] = {
     {"3", FindFfmThreats3, GenerateMateThreatMoves},
     {"3Verified", FindFfmThreats3Verified, ScanThreatMoves<ThreatensMateInOne, ThreatensMateInTwo, VerifiedOf(kMateThreatRules)>},
@@ -281,15 +283,25 @@ const FinderPair kFinderPairs[] = {
     {"QueenAndCheckerFind", AddQueenAndCheckerCapturesFind, AddQueenAndCheckerCaptures},
 };
 
-// Random nodes with White to move and a few men, cut to `halfMoves` when the line is the root.
+// Random nodes with White to move and a few men, cut to 5 half-moves left (the line's root to 6
+// when Black's double step leads to the node) so that the deeper threat tests stay quick.
 std::vector<std::unique_ptr<TestPosition>> RandomNodes(int n, uint32_t seed, int maxMen)
 {
     std::mt19937 rng(seed);
     std::vector<std::unique_ptr<TestPosition>> nodes;
     while (static_cast<int>(nodes.size()) < n) {
         std::unique_ptr<TestPosition> line = RandomLine(rng, true, maxMen);
-        if (line)
-            nodes.push_back(std::move(line));
+        if (!line)
+            continue;
+        // The deeper tests read the problem: all nodes share one, with one temporary register.
+        static TChessProblem problem;
+        static bool registerSet = false;
+        const PositionOptions options{.registerHashSize = registerSet ? 0u : 1024u};
+        registerSet = true;
+        if (line->last != &*line->root)
+            AttachProblem(*line->root, problem, 11, 6, options);
+        AttachProblem(*line->last, problem, 11, 5, options);
+        nodes.push_back(std::move(line));
     }
     return nodes;
 }
@@ -314,6 +326,7 @@ class FinderTest : public testing::TestWithParam<FinderPair> {};
 TEST_P(FinderTest, FindsTheFirstMoveOfItsScan)
 {
     const FinderPair& pair = GetParam();
+    int found_nodes = 0;
     for (const auto& line : RandomNodes(300, 9511, 6)) {
         TChessboard& node = *line->last;
         TMove given[5];
@@ -321,11 +334,15 @@ TEST_P(FinderTest, FindsTheFirstMoveOfItsScan)
         const std::vector<std::string> all = Appended(pair.scan, node, 5, given);
         const std::vector<std::string> found = Appended(pair.finder, node, 5, given);
         ASSERT_LE(found.size(), 1u);
-        if (all.empty())
+        if (all.empty()) {
             EXPECT_TRUE(found.empty());
-        else
+        } else {
             EXPECT_EQ(found, std::vector<std::string>{all.front()});
+            ++found_nodes;
+        }
     }
+    // The draw gives each source nodes to find a move in.
+    EXPECT_GT(found_nodes, 0) << pair.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ffm, FinderTest, testing::ValuesIn(kFinderPairs),
@@ -340,6 +357,8 @@ struct SourceCase {
     bool skipsListed;  // never repeats an entry present on entry
     bool noChecks;     // never appends a checking move
 };
+
+void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
 
 const SourceCase kSources[] = {
     {"GenerateMateThreatMoves", GenerateMateThreatMoves, true, true, false},
