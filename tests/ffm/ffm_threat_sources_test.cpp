@@ -216,8 +216,11 @@ TEST(SingleReplyRule, VerifiedMemberKeepsTheMoveUntested)
     EXPECT_FALSE(Holds(Appended(SpyScan<BoxedInRule::Always, false>, p.Node()), "f5f6"));
     EXPECT_TRUE(Judged(g_standardJudged, "f6"));
     EXPECT_TRUE(Holds(Appended(GenerateFfmThreats4Verified, p.Node()), "f5f6"));
-    EXPECT_TRUE(Holds(Appended(FindFfmThreats3Verified, p.Node()), "f5f6") ||
-        Appended(FindFfmThreats3Verified, p.Node()).size() == 1);
+    EXPECT_FALSE(Holds(Appended(GenerateFfmThreats4, p.Node()), "f5f6"));
+    EXPECT_TRUE(Holds(Appended(ScanThreatMoves<ThreatensMateInOne, ThreatensMateInTwo, VerifiedOf(kMateThreatRules)>,
+                          p.Node()),
+        "f5f6"));
+    EXPECT_FALSE(Holds(Appended(GenerateMateThreatMoves, p.Node()), "f5f6"));
 }
 
 // --- The mate-threat scan ------------------------------------------------------------------------
@@ -421,7 +424,7 @@ TEST(MateThreateningAdders, NothingWithOneHalfMoveLeft)
         EXPECT_TRUE(Appended(source, p.Node()).empty());
 }
 
-// Rxb7 threatens Rb8 mate and is safe; Bxb7 checks... no: Bc6 gives no check, Bd5 neither.
+// Rxb7 threatens Rb8 mate and is safe; Rxb8 gives check and is not offered.
 TEST(MateThreateningAdders, CaptureThreatensMateUnlessItChecks)
 {
     TestPosition p("Kg1 Rb2 kh8 pg7 ph7 nb7", WhiteToMove(9));
@@ -443,20 +446,20 @@ TEST(MateThreateningAdders, FinderBehindFiveMoves)
     EXPECT_EQ(AddMateThreateningCapturesFind(none.Node(), 5, list), 5);
 }
 
-// A bishop move that checks is never offered; the bishop adder repeats a listed move.
-TEST(MateThreateningAdders, BishopMovesCheckAndRepeat)
+// The bishop on e4 blocks Re8 mate: every safe bishop move off the file threatens it. Bg6 is
+// attacked by the pawn on h7; the bishop adder repeats a listed move. Bxh7, which the king can
+// take, is not offered by the captures adder.
+TEST(MateThreateningAdders, BishopMovesThreatenSafelyAndRepeat)
 {
-    // Kh8 boxed by g7, h7 and the rook on the g-file: Bd4 threatens Bxg7 mate? No: Be5 pins g7.
-    TestPosition p("Kb1 Rg1 Bc3 kh8 pg7 ph7", WhiteToMove(9));
+    TestPosition p("Kb1 Re1 Be4 kh8 pg7 ph7", WhiteToMove(9));
     const std::vector<std::string> moves = Appended(AddMateThreateningBishopMoves, p.Node());
-    for (const std::string& m : moves) {
-        TChessboard& child = ChildOf(p, m.c_str());
-        EXPECT_FALSE(IsCheckCode(child.blackKingCheck)) << m;
-    }
-    if (!moves.empty()) {
-        TMove given[] = {MoveFromText(moves.front())};
-        EXPECT_TRUE(Holds(Appended(AddMateThreateningBishopMoves, p.Node(), 1, given), moves.front().c_str()));
-    }
+    EXPECT_TRUE(Holds(moves, "e4d3"));
+    EXPECT_TRUE(Holds(moves, "e4f5"));
+    EXPECT_FALSE(Holds(moves, "e4g6"));
+    EXPECT_FALSE(Holds(moves, "e4h7"));
+    TMove given[] = {MoveFromText("e4d3")};
+    EXPECT_TRUE(Holds(Appended(AddMateThreateningBishopMoves, p.Node(), 1, given), "e4d3"));
+    EXPECT_FALSE(Holds(Appended(AddMateThreateningCaptures, p.Node(), 0), "e4h7"));
 }
 
 struct QueenCaptureCase {
@@ -564,6 +567,18 @@ TEST(HasSingleBlackEscapeProbedTwice, NoReplyIsNoEscape)
     TChessboard& mated = ChildOf(p, "b2b8");
     EXPECT_FALSE(HasSingleBlackEscapeProbedTwice(mated));
     EXPECT_FALSE(ThreatensMateInThree(mated));
+}
+
+// Rb8+ leaves Black the single escape Kh7, yet a check never passes the threat test; with the
+// flight h7 and no capture the squeeze rule does not take it either.
+TEST(AddRootThreatMoves, CheckFailsTheThreatRule)
+{
+    TestPosition p("Kg1 Rb2 kh8 pg7", WhiteToMove(9));
+    TChessboard& child = ChildOf(p, "b2b8");
+    ASSERT_TRUE(IsCheckCode(child.blackKingCheck));
+    EXPECT_TRUE(HasSingleBlackEscapeProbedTwice(child));
+    EXPECT_FALSE(ThreatensMateInThree(child));
+    EXPECT_FALSE(Holds(Appended(AddRootThreatMoves, p.Node()), "b2b8"));
 }
 
 // Rxh2 leaves White a bare king: MakeBlackMove refutes the line, and the test answers false.
