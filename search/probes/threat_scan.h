@@ -26,20 +26,13 @@ enum class BoxedInRule : uint8_t { Never, Always, WithWhiteQueenOrRook };
 // The scan's rules besides its two threat tests: the standard test of quiet moves and unsafe
 // captures, and the capture test of safe captures (ChoosesCaptureTest).
 struct ThreatScanRules {
-    bool keepChecks;         // a check is kept; otherwise it goes to the squeeze rule only
-    bool singleReply;        // a move that leaves Black one legal move is kept
+    bool keepChecks;   // a check is kept; otherwise it goes to the squeeze rule only
+    bool singleReply;  // a move that leaves Black one legal move is kept
     BatteryRule battery;
     BoxedInRule boxedIn;
     bool stopAtFirst;  // append the first kept move and return
     bool skipListed;   // skip the moves among the entries present on entry
 };
-
-// The same rules appending every kept move.
-constexpr ThreatScanRules EveryMoveOf(ThreatScanRules rules)
-{
-    rules.stopAtFirst = false;
-    return rules;
-}
 
 // Writes `move` with sort key 0 behind the first `count` entries, where `roomLeft` entries are
 // still free; answers count + 1. Without room throws ChessException("move list overflow").
