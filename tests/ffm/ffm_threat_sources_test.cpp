@@ -255,6 +255,19 @@ TEST(GenerateMateThreatMoves, AppendsWithSortKeyZeroAndThrowsPastTheList)
     EXPECT_THROW(GenerateMateThreatMoves(p.Node(), kMaxMoves - 1, list), ChessException);
 }
 
+// With every move of the node listed, a finder finds nothing and a scan appends nothing.
+TEST(FindFfmThreats3, EveryMoveListedFindsNothing)
+{
+    TestPosition p("Kg1 Rb2 kh8 pg7 ph7", WhiteToMove(9));
+    TMove moves[kMaxSideMoves];
+    const int n = GenerateAllWhiteMoves(p.Node(), moves);
+    TMove list[kMaxMoves];
+    std::copy(moves, moves + n, list);
+    EXPECT_EQ(FindFfmThreats3(p.Node(), static_cast<uint8_t>(n), list), n);
+    EXPECT_EQ(GenerateFfmThreats1(p.Node(), static_cast<uint8_t>(n), list), n);
+    EXPECT_EQ(FindFfmThreats3(p.Node(), 0, list), 1);
+}
+
 // --- The finders ---------------------------------------------------------------------------------
 
 struct FinderPair {
@@ -495,6 +508,19 @@ TEST(AddBlackQueenCaptures, SkipsAListedCaptureKeepingTheOrder)
     ASSERT_EQ(all.size(), 3u);
     TMove given[] = {MoveFromText(all[1])};
     EXPECT_EQ(Appended(AddBlackQueenCaptures, p.Node(), 1, given), (std::vector<std::string>{all[0], all[2]}));
+}
+
+// The captures go through the bounded append: two fit behind 246 entries, not behind 247, and
+// nothing is written past the list.
+TEST(AddBlackQueenCaptures, ThrowsPastTheList)
+{
+    TestPosition p("Kb1 Ra5 Nc3 kh8 qa4", WhiteToMove(9));
+    TMove list[kMaxMoves + 1];
+    std::fill(list, list + kMaxMoves + 1, TMove{63, 63, 0, 9});
+    EXPECT_EQ(AddBlackQueenCaptures(p.Node(), kMaxMoves - 2, list), kMaxMoves);
+    std::fill(list, list + kMaxMoves + 1, TMove{63, 63, 0, 9});
+    EXPECT_THROW(AddBlackQueenCaptures(p.Node(), kMaxMoves - 1, list), ChessException);
+    EXPECT_EQ(list[kMaxMoves].score, 9);
 }
 
 // Out of check Bxa4 is offered; in check by the rook on d1, Qxd1 (Bxa4 leaves the king in check).
