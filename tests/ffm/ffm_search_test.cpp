@@ -55,11 +55,12 @@ void Record(const TFfmSearchRecord& r)
         throw ProbeStopped();
 }
 
-std::vector<Seen> Events(FfmSearchEvent event)
+// The events of one kind, of every node or only of `node`.
+std::vector<Seen> Events(FfmSearchEvent event, const TChessboard* node = nullptr)
 {
     std::vector<Seen> out;
     for (const Seen& s : g_vSeen)
-        if (s.event == event)
+        if (s.event == event && (node == nullptr || s.node == node))
             out.push_back(s);
     return out;
 }
@@ -203,7 +204,7 @@ TEST_F(FfmSearchTest, RegisterEntryDecidesForTheLengthAsked)
         p.Problem().m_regTemporary.Insert(c.stored, p.Node().squares, true);
         EXPECT_EQ((FfmSearch<0, 0, 0, 1, 0, 9>(p.Node(), c.budget)), c.decides ? 1 : 0);
         // The entry decides before any probe; otherwise the probe runs for min(5 - 2, 7, 11).
-        const std::vector<Seen> probes = Events(FfmSearchEvent::Probe);
+        const std::vector<Seen> probes = Events(FfmSearchEvent::Probe, &p.Node());
         if (c.decides) {
             EXPECT_TRUE(probes.empty());
         } else {
@@ -541,7 +542,7 @@ TEST_F(FfmSearchTest, ProbeRunsUnderItsOwnHeuristicsAndGivesThemBack)
                 EXPECT_THROW(SearchWithVerify(node, 3, c.verify), ProbeStopped);
             else
                 EXPECT_EQ(SearchWithVerify(node, 3, c.verify), 0);
-            const std::vector<Seen> probes = Events(FfmSearchEvent::Probe);
+            const std::vector<Seen> probes = Events(FfmSearchEvent::Probe, &node);
             ASSERT_EQ(probes.size(), 1u);
             EXPECT_EQ(probes[0].heuristics, c.probeSet);
             EXPECT_EQ(probes[0].strict, c.probeStrict);
@@ -592,8 +593,14 @@ TEST_F(FfmSearchTest, NodeWithoutProbeGoesStraightToItsCandidates)
 {
     TestPosition p(kMateInTwo, {.halfMoves = 11, .task = 21, .problem = true});
     p.Node().heuristics = SH_FINDFORCEDMATE;
-    EXPECT_EQ((FfmSearch<2, 1, 0, 1, 0, -11>(p.Node(), 1)), 0);  // works with the unlimited budget
-    EXPECT_TRUE(Events(FfmSearchEvent::Probe).empty());
+    EXPECT_EQ((FfmSearch<2, 1, 0, 1, 0, -11>(p.Node(), 1)), 1);  // works with the unlimited budget
+    EXPECT_TRUE(Events(FfmSearchEvent::Probe, &p.Node()).empty());
+    // Its replies are searched by the depth-11 node of the same values.
+    const std::vector<Seen> entries = Events(FfmSearchEvent::Entry);
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries[1].tuple.m_shLookForQuickerMateDepth, 11);
+    EXPECT_EQ(entries[1].tuple.FfmType, 2);
+    EXPECT_EQ(entries[1].budget, kFfmWorkerBudget - 1);
     EXPECT_EQ(p.Node().heuristics, SH_FINDFORCEDMATE);
 }
 
