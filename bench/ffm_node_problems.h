@@ -25,7 +25,9 @@ inline constexpr std::array<TFfmNodeProblem, 4> kFfmNodeProblems = {{
     {"order-m6-3", "8/8/4k2p/7P/8/1R6/8/6RK", 6},
 }};
 
-// The budget of the runs: no move limit below the workers' own.
+// The budget without a move limit below the workers' own. With it the quicker-mate probe of the
+// entry node finds these mates itself; with the budget of the task's own length (the mate in n
+// with budget n) the probe falls short by two half-moves and the move loops decide.
 inline constexpr uint16_t kFfmNodeBudget = 0x7FFE;
 
 struct TFfmNodeRun {
@@ -49,9 +51,10 @@ constexpr std::array<TFfmEntryNode, sizeof...(T)> FfmEntryNodes(std::index_seque
 inline constexpr std::array<std::array<TFfmEntryNode, 10>, 2> kFfmEntryNodes = {
     FfmEntryNodes<0>(std::make_index_sequence<10>()), FfmEntryNodes<1>(std::make_index_sequence<10>())};
 
-// Runs the entry-level node of `type` and `verify` (0 or 1) on the problem, with `levels`
-// multithreading levels of four threads each.
-inline TFfmNodeRun RunFfmEntryNode(const TFfmNodeProblem& p, uint8_t type, int verify, uint8_t levels = 1)
+// Runs the entry-level node of `type` and `verify` (0 or 1) on the problem with `budget` (0: the
+// task's own length), with `levels` multithreading levels of four threads each.
+inline TFfmNodeRun RunFfmEntryNode(
+    const TFfmNodeProblem& p, uint8_t type, int verify, uint16_t budget, uint8_t levels = 1)
 {
     const uint16_t task = static_cast<uint16_t>(2 * p.moves - 1);
     TRegisterBenchRoot root(p.placement, task, task);
@@ -63,6 +66,6 @@ inline TFfmNodeRun RunFfmEntryNode(const TFfmNodeProblem& p, uint8_t type, int v
     node.heuristics = SH_FINDFORCEDMATE;
     node.heuristicsKey = ComputeHeuristicsKey(node);
     const uint64_t before = data.m_ullFfmNodeCount;
-    const int8_t result = kFfmEntryNodes[verify][type](node, kFfmNodeBudget);
+    const int8_t result = kFfmEntryNodes[verify][type](node, budget != 0 ? budget : p.moves);
     return {result, data.m_ullFfmNodeCount - before};
 }
