@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "threads/multithreading_level.h"
 #include "support/notation.h"
 #include "support/play_move.h"
+#include "support/start_less_pawn_line.h"
 #include "support/test_position.h"
 
 namespace {
@@ -605,28 +607,20 @@ TEST_F(FfmNodeLoopTest, StartPositionLessAPawnWidensTheCandidates)
 {
     struct Case {
         const char* name;
-        std::vector<std::pair<const char*, const char*>> moves;
+        const TLineMoves& moves;
         bool captureRecorded;
         uint16_t level;
     };
     const Case cases[] = {
-        {"Node", {{"b5", "b2"}, {"h8", "g8"}, {"b2", "b5"}, {"g8", "h8"}}, true, 11},
-        {"Grandparent", {{"b5", "b2"}, {"h8", "g8"}, {"b2", "b5"}, {"g8", "h8"}, {"b5", "b4"}, {"h8", "g8"}}, true, 10},
-        {"NoCaptureRecorded", {{"b5", "b2"}, {"h8", "g8"}, {"b2", "b5"}, {"g8", "h8"}}, false, 9},
+        {"Node", kBackToStart, true, 11},
+        {"Grandparent", kGrandparentBackToStart, true, 10},
+        {"NoCaptureRecorded", kBackToStart, false, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_usLevel = 0;
-        const uint16_t start = static_cast<uint16_t>(13 + c.moves.size());
-        TestPosition p("Ka1 Rb5 kh8 pb2", {.halfMoves = start, .task = start, .markedLine = false, .problem = true});
-        if (c.captureRecorded) {
-            p.Node().colourMode = static_cast<uint8_t>(1 << CM_WHITECAPTURES_SHIFT);
-            p.Data().m_aucCaptureSquares[1][0] = Sq("b2");
-            p.Data().m_aucCaptureSquares[3][0] = BLACK_PAWN;
-        }
-        TChessboard* node = &p.Node();
-        for (const auto& [from, to] : c.moves)
-            node = &p.PlayByHand(from, to, Derive::Reference);
+        const std::unique_ptr<TestPosition> line = StartLessPawnLine(c.moves, c.captureRecorded);
+        TChessboard* node = line->last;
         g_pTop = node;
         g_ucTopType = 9;
         EXPECT_EQ((FfmSearch<9, 0, 0, 1, 0, 9>(*node, 3)), 0);  // a cap of 5: a short probe, no ordering
@@ -639,6 +633,7 @@ TEST_F(FfmNodeLoopTest, EmptyListNamesTheResponsibleHeuristicWhenLogging)
 {
     for (const bool log : {false, true}) {
         SCOPED_TRACE(log);
+        g_nGenerators = 0;
         TestPosition p("Ka1 kc2 qb3", {.halfMoves = 5, .task = 11, .markedLine = false, .problem = true});
         g_pTop = &p.Node();
         g_ucTopType = 3;
@@ -647,7 +642,7 @@ TEST_F(FfmNodeLoopTest, EmptyListNamesTheResponsibleHeuristicWhenLogging)
         const int8_t result = log ? FfmSearch<3, 0, 1, 1, 0, 9>(p.Node(), kFfmWorkerBudget)
                                   : FfmSearch<3, 0, 0, 1, 0, 9>(p.Node(), kFfmWorkerBudget);
         EXPECT_EQ(result, 0);
-        EXPECT_EQ(g_nGenerators, log ? 2 : 1);
+        EXPECT_EQ(g_nGenerators, 1);
         EXPECT_EQ(p.Data().m_uiResponsibleHeuristic, log ? SH_FINDFORCEDMATE : 0u);
     }
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -21,6 +22,7 @@
 #include "problems/program_options.h"
 #include "search/moves_log.h"
 #include "support/scratch_dir.h"
+#include "support/start_less_pawn_line.h"
 #include "support/test_position.h"
 #include "threads/search_progress.h"
 
@@ -477,29 +479,20 @@ TEST_F(FfmSearchTest, StartPositionLessAPawnGetsTheDepthThirteenProbe)
     g_bStopAtProbe = true;
     struct Case {
         const char* name;
-        std::vector<std::pair<const char*, const char*>> moves;
+        const TLineMoves& moves;
         bool captureRecorded;
         FfmProbe probe;
     };
     const Case cases[] = {
-        {"Node", {{"b5", "b2"}, {"h8", "g8"}, {"b2", "b5"}, {"g8", "h8"}}, true, FfmProbe::Depth13},
-        {"Grandparent", {{"b5", "b2"}, {"h8", "g8"}, {"b2", "b5"}, {"g8", "h8"}, {"b5", "b4"}, {"h8", "g8"}}, true,
-            FfmProbe::Depth13},
-        {"NoCaptureRecorded", {{"b5", "b2"}, {"h8", "g8"}, {"b2", "b5"}, {"g8", "h8"}}, false, FfmProbe::Depth9},
+        {"Node", kBackToStart, true, FfmProbe::Depth13},
+        {"Grandparent", kGrandparentBackToStart, true, FfmProbe::Depth13},
+        {"NoCaptureRecorded", kBackToStart, false, FfmProbe::Depth9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_vSeen.clear();
-        const uint16_t start = static_cast<uint16_t>(13 + c.moves.size());
-        TestPosition p("Ka1 Rb5 kh8 pb2", {.halfMoves = start, .task = start, .markedLine = false, .problem = true});
-        if (c.captureRecorded) {
-            p.Node().colourMode = static_cast<uint8_t>(1 << CM_WHITECAPTURES_SHIFT);
-            p.Data().m_aucCaptureSquares[1][0] = Sq("b2");
-            p.Data().m_aucCaptureSquares[3][0] = BLACK_PAWN;
-        }
-        TChessboard* node = &p.Node();
-        for (const auto& [from, to] : c.moves)
-            node = &p.PlayByHand(from, to, Derive::Reference);
+        const std::unique_ptr<TestPosition> line = StartLessPawnLine(c.moves, c.captureRecorded);
+        TChessboard* node = line->last;
         ASSERT_EQ(node->halfMovesLeft, 13);
         EXPECT_THROW((FfmSearch<1, 0, 0, 0, 0, 9>(*node, kFfmWorkerBudget)), ProbeStopped);
         ASSERT_EQ(Events(FfmSearchEvent::Probe).size(), 1u);
