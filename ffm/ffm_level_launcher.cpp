@@ -1,4 +1,5 @@
 #include "ffm/ffm_level_launcher.h"
+#include "ffm/ffm_level_launcher_impl.h"
 
 #include <array>
 #include <stdexcept>
@@ -55,15 +56,6 @@ int8_t SelectFfmSearch(ThreadSlot& slot)
 
 }  // namespace
 
-template <uint8_t FfmType, int8_t VerifyHeuristics, uint8_t bLogMoves, uint8_t bUseTemporaryRegister,
-    uint8_t bQueenMoveDepthCap, int16_t m_shLookForQuickerMateDepth>
-int8_t LaunchMultithreadingLevel(TChessboard& node, uint8_t count, TMove* moves, uint16_t /*budget*/)
-{
-    constexpr TFfmSearchTuple kTuple{bLogMoves, m_shLookForQuickerMateDepth, bUseTemporaryRegister, FfmType,
-        VerifyHeuristics, bQueenMoveDepthCap};
-    return LaunchLevel<ThreadSlot>(node, count, moves, kTuple, &FindMateMultithreadingLevelThreadProcFFM);
-}
-
 template <uint8_t FfmType, int8_t VerifyHeuristics, uint8_t bLogMoves>
 int8_t FindMateMultithreadingLevelThreadProcFFM(ThreadSlot& slot)
 {
@@ -95,45 +87,11 @@ int8_t FfmLevelAnswer(int8_t answer)
     return 0;
 }
 
-// The instances of the node searches that own one: FfmType, VerifyHeuristics, moves log,
+// The launchers of the searches outside the node table; each node row's launcher is
+// instantiated with its node (ffm_search_instances.h). FfmType, VerifyHeuristics, moves log,
 // temporary register, queen-move depth cap, quicker-mate depth.
 #define BRENNACK_FFM_LAUNCHER(T, V, L, R, C, D)                                                                        \
     template int8_t LaunchMultithreadingLevel<T, V, L, R, C, D>(TChessboard&, uint8_t, TMove*, uint16_t);
-// The entry-level nodes.
-BRENNACK_FFM_LAUNCHER(0, 1, 0, 1, 0, 9)
-BRENNACK_FFM_LAUNCHER(1, 1, 0, 1, 0, 9)
-BRENNACK_FFM_LAUNCHER(2, 1, 0, 1, 0, 9)
-BRENNACK_FFM_LAUNCHER(3, 1, 0, 1, 0, 9)
-BRENNACK_FFM_LAUNCHER(4, 1, 0, 1, 0, 9)
-BRENNACK_FFM_LAUNCHER(5, 1, 0, 1, 0, 9)
-BRENNACK_FFM_LAUNCHER(6, 1, 0, 1, 0, 9)
-BRENNACK_FFM_LAUNCHER(7, 1, 0, 1, 0, 11)
-BRENNACK_FFM_LAUNCHER(8, 1, 0, 1, 0, 11)
-BRENNACK_FFM_LAUNCHER(9, 1, 0, 1, 0, 11)
-BRENNACK_FFM_LAUNCHER(0, 0, 0, 1, 0, 9)
-BRENNACK_FFM_LAUNCHER(1, 0, 0, 1, 0, 9)
-BRENNACK_FFM_LAUNCHER(2, 0, 0, 1, 0, 9)
-BRENNACK_FFM_LAUNCHER(3, 0, 0, 1, 0, 9)
-BRENNACK_FFM_LAUNCHER(4, 0, 0, 1, 0, 9)
-BRENNACK_FFM_LAUNCHER(5, 0, 0, 1, 0, 9)
-BRENNACK_FFM_LAUNCHER(6, 0, 0, 1, 0, 9)
-BRENNACK_FFM_LAUNCHER(7, 0, 0, 1, 0, 11)
-BRENNACK_FFM_LAUNCHER(8, 0, 0, 1, 0, 11)
-BRENNACK_FFM_LAUNCHER(9, 0, 0, 1, 0, 11)
-BRENNACK_FFM_LAUNCHER(0, -1, 0, 1, 0, 9)
-BRENNACK_FFM_LAUNCHER(1, -1, 0, 1, 0, 9)
-BRENNACK_FFM_LAUNCHER(2, -1, 0, 1, 0, 9)
-BRENNACK_FFM_LAUNCHER(3, -1, 0, 1, 0, 9)
-BRENNACK_FFM_LAUNCHER(4, -1, 0, 1, 0, 9)
-BRENNACK_FFM_LAUNCHER(5, -1, 0, 1, 0, 9)
-BRENNACK_FFM_LAUNCHER(6, -1, 0, 1, 0, 9)
-BRENNACK_FFM_LAUNCHER(7, -1, 0, 1, 0, 11)
-BRENNACK_FFM_LAUNCHER(8, -1, 0, 1, 0, 11)
-BRENNACK_FFM_LAUNCHER(9, -1, 0, 1, 0, 11)
-// The FfmType-2 pre-check node of the FfmType 7-9 roots.
-BRENNACK_FFM_LAUNCHER(2, 1, 0, 1, 0, -11)
-BRENNACK_FFM_LAUNCHER(2, 0, 0, 1, 0, -11)
-BRENNACK_FFM_LAUNCHER(2, -1, 0, 1, 0, -11)
 // The bounded searches behind the heuristic verdict; their budgets never open a level.
 BRENNACK_FFM_LAUNCHER(3, 0, 0, 1, 0, 3)
 BRENNACK_FFM_LAUNCHER(0, 0, 0, 1, 1, 0)

@@ -5,6 +5,7 @@
 namespace {
 
 std::atomic<TFfmSearchScript> g_pfnScript{nullptr};
+std::atomic<TFfmLaunchScript> g_pfnLaunchScript{nullptr};
 std::atomic<TFfmSearchRecorder> g_pfnRecorder{nullptr};
 
 }  // namespace
@@ -15,6 +16,13 @@ TFfmSearchScript SetFfmSearchScript(TFfmSearchScript script)
 }
 
 TFfmSearchScript FfmSearchScript() { return g_pfnScript.load(std::memory_order_acquire); }
+
+TFfmLaunchScript SetFfmLaunchScript(TFfmLaunchScript script)
+{
+    return g_pfnLaunchScript.exchange(script, std::memory_order_acq_rel);
+}
+
+TFfmLaunchScript FfmLaunchScript() { return g_pfnLaunchScript.load(std::memory_order_acquire); }
 
 TFfmSearchRecorder SetFfmSearchRecorder(TFfmSearchRecorder recorder)
 {

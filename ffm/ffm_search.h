@@ -32,7 +32,7 @@ inline constexpr bool kFfmSearchHooks = true;
 #endif
 
 // Answers a node search in place of its body, from the six parameters, the node and the budget;
-// tests install one to script the searches.
+// tests install one to script the searches. A negative answer lets the node run its own body.
 using TFfmSearchScript = int8_t (*)(const TFfmSearchTuple& tuple, TChessboard& node, uint16_t budget);
 // Installs `script` (null: none); returns the previous one.
 TFfmSearchScript SetFfmSearchScript(TFfmSearchScript script);
@@ -46,6 +46,8 @@ enum class FfmSearchEvent : uint8_t {
     Generator,  // the candidate generator ran: level (the FfmType whose generator was called)
     Store,      // a mate was offered to the register under its storing rule: plies (the length)
     Child,      // the node called a node search: tuple, budget
+    Ordering,   // OrderWhiteMoves ran on the node's candidates: plies (the count it was given)
+    HandOff,    // the node handed its candidates to a level: plies (the count), budget
 };
 
 // The probes of a node's opening steps.
@@ -65,8 +67,16 @@ struct TFfmSearchRecord {
     TFfmSearchTuple tuple;  // Entry, Child
     uint16_t budget;        // Entry, Child
     FfmProbe probe;         // Probe
-    uint16_t plies;         // Probe, Store; the level for Generator
+    uint16_t plies;         // Probe, Store; the level for Generator; the count for Ordering, HandOff
 };
+
+// Answers a node's level launch in place of the launcher, from the node, the candidates and
+// their count; tests install one to script the launcher's answers.
+using TFfmLaunchScript = int8_t (*)(TChessboard& node, uint8_t count, const TMove* moves);
+// Installs `script` (null: none); returns the previous one.
+TFfmLaunchScript SetFfmLaunchScript(TFfmLaunchScript script);
+// The installed launch script, null without one.
+TFfmLaunchScript FfmLaunchScript();
 
 using TFfmSearchRecorder = void (*)(const TFfmSearchRecord& record);
 // Installs `recorder` (null: none); returns the previous one. It is called on the searching

@@ -506,9 +506,11 @@
     BRENNACK_FFM_SEARCH_ROWS_T0(X, "ffm/ffm_search_t0.cpp")                                                            \
     BRENNACK_FFM_SEARCH_ROWS_PENDING(X, "ffm/ffm_search_pending.cpp")
 
-// The explicit instantiation of one row, for the instantiation files.
+// The explicit instantiation of one row, for the instantiation files: the node and the level
+// launcher of its own six values.
 #define BRENNACK_FFM_SEARCH_INSTANTIATE(T, V, L, R, C, D, Part, File)                                                  \
-    template int8_t FfmSearch<T, V, L, R, C, D>(TChessboard&, uint16_t);
+    template int8_t FfmSearch<T, V, L, R, C, D>(TChessboard&, uint16_t);                                               \
+    template int8_t LaunchMultithreadingLevel<T, V, L, R, C, D>(TChessboard&, uint8_t, TMove*, uint16_t);
 
 // One row of the table as data.
 struct TFfmSearchInstance {

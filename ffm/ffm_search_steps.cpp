@@ -6,9 +6,11 @@
 #include "board/heuristics_key.h"
 #include "board/moves.h"
 #include "board/reach.h"
+#include "board/setup.h"
 #include "ffm/ffm_move_steps.h"
 #include "ffm/ffm_search.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/white_move_ordering.h"
 #include "platform/clock.h"
 #include "problems/chess_problem.h"
 #include "registers/aggregated_temporary_register.h"
@@ -30,6 +32,10 @@ constexpr int kAttackerEntries = 16;      // ListWhiteAttackers writes at most t
 constexpr uint16_t kShortProbePlies = 3;  // the register probe of a short task
 constexpr uint16_t kStartFlagsFrom = 13;  // half-moves left from which the start flags count
 constexpr int kGrandparentFromPlayed = 6;
+constexpr uint16_t kOrderingFrom = 13;    // half-moves left and cap from which the node orders
+constexpr uint16_t kHandOffFrom = 13;     // half-moves left from which a node hands off
+constexpr uint16_t kHandOffManyPieces = 11;  // the same with many pieces on the board
+constexpr uint16_t kUnlimitedBudget = 0x4000;  // budgets from here on were never cut
 
 void RecordProbe(const TChessboard& node, FfmProbe probe, uint16_t plies)
 {
@@ -85,8 +91,11 @@ void TakeHandedList(TChessboard& node, TFfmEntry& entry)
     if (data.m_ucHandOverMode == 0)
         return;
     data.m_ucHandOverMode = 0;
+    entry.handed = true;
     entry.handedMoves = data.m_pHandedMoves;
-    entry.handedCount = static_cast<uint8_t>(std::min<int>(data.m_ucHandedMoveCount, kMaxMoves));
+    entry.handedCount = data.m_pHandedMoves != nullptr
+        ? static_cast<uint8_t>(std::min<int>(data.m_ucHandedMoveCount, kMaxMoves))
+        : uint8_t{0};
 }
 
 template <bool Log>
@@ -229,7 +238,7 @@ bool IsCheckingQueenWon(const TChessboard& node)
     return !(k == 1 && KingDistance(node.blackKingFile, node.blackKingRank, file, rank) <= 1);
 }
 
-void StoreProbeMate(TChessboard& node, uint16_t plies)
+void StoreFfmMate(TChessboard& node, uint16_t plies)
 {
     if constexpr (kFfmSearchHooks) {
         if (node.problem != nullptr && MayStoreInOwnTable(node)) {
@@ -240,4 +249,50 @@ void StoreProbeMate(TChessboard& node, uint16_t plies)
         }
     }
     RegisterLoopMate(node, plies);
+}
+
+uint8_t CopyHandedList(TChessboard& node, const TFfmEntry& entry, TMove* list)
+{
+    node.analysisData->m_ucHandOverMode = 0;
+    std::copy(entry.handedMoves, entry.handedMoves + entry.handedCount, list);
+    return entry.handedCount;
+}
+
+bool OrderFfmCandidates(TChessboard& node, uint16_t plyCap, TMove* list, uint8_t& count)
+{
+    if (std::min(plyCap, node.halfMovesLeft) < kOrderingFrom)
+        return false;
+    if constexpr (kFfmSearchHooks)
+        RecordFfmSearch({FfmSearchEvent::Ordering, &node, {}, 0, {}, count});
+    int mate = 0;
+    uint8_t forcing = 0;
+    count = static_cast<uint8_t>(OrderWhiteMoves(node, count, list, mate, forcing, 0, nullptr));
+    return mate != 0;
+}
+
+bool MayHandOffFfmNode(const TChessboard& node, uint16_t budget, const TFfmEntry& entry, int count)
+{
+    const TThreadAnalysisData& data = *node.analysisData;
+    const uint16_t h = node.halfMovesLeft;
+    const int levels = node.problem != nullptr ? int{node.problem->m_byLevels} : 0;
+    return budget >= kUnlimitedBudget && (int{node.taskHalfMoves} - h) / 2 <= levels - 1 &&
+        data.m_ucQuickerMateNesting == 0 && data.m_bShortMateProbe == 0 && node.taskHalfMoves != h &&
+        !entry.handed && count >= 2 && data.m_usPinnedRookProbePly.load(std::memory_order_relaxed) == kNoProbePly &&
+        (node.heuristics & SH_ZUGZWANGTRIANGLES) == 0 && data.m_bInBlackReplyBuilder == 0 &&
+        data.m_ucOrderingNesting == 0 &&
+        (h >= kHandOffFrom || (h >= kHandOffManyPieces && (node.stateFlags & SF_MANYPIECES) != 0));
+}
+
+bool WantsFfmType2Search(const TChessboard& node)
+{
+    const TChessboard* parent = node.parent;
+    if (parent == nullptr || parent->parent == nullptr)
+        return false;
+    const TChessboard& grandparent = *parent->parent;
+    const Square to = parent->lastMove.to;
+    if (grandparent.squares[to] != BLACK_QUEEN)
+        return false;
+    if (int{node.taskHalfMoves} - node.halfMovesLeft > 2 && CameFromBlackPawn(grandparent, to))
+        return false;
+    return node.analysisData->m_bHeuristicFallback != 0;
 }

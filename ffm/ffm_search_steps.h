@@ -11,8 +11,9 @@
 // What the opening steps hand to the node's candidate phase.
 struct TFfmEntry {
     uint16_t plyCap = 0;  // 2 * budget - 1 in 16 bits: the most half-moves the node may use
+    bool handed = false;  // the thread handed the node a list
     uint8_t handedCount = 0;
-    TMove* handedMoves = nullptr;  // the thread's handed list, null when none was handed over
+    TMove* handedMoves = nullptr;  // the thread's handed list
     bool startLessPawn = false;
     bool grandparentStartLessPawn = false;
     bool repeatedInLine = false;
@@ -68,5 +69,32 @@ uint16_t ProbeGraded(TChessboard& node, const TFfmEntry& entry);
 // only one piece attacks it, the black king is not next to it.
 bool IsCheckingQueenWon(const TChessboard& node);
 
-// Stores a mate of the probe, `plies` half-moves, under the register's storing rule.
-void StoreProbeMate(TChessboard& node, uint16_t plies);
+// Stores the node's mate of min(half-moves left, `plies`) half-moves (a probe's, or the move
+// loop's with the cap) under the register's storing rule.
+void StoreFfmMate(TChessboard& node, uint16_t plies);
+
+// The FfmType whose generator gives the node's candidates: two above the node's own type at the
+// start position less a pawn, one above when that is the grandparent.
+constexpr uint8_t FfmCandidateLevel(uint8_t ffmType, const TFfmEntry& entry)
+{
+    return static_cast<uint8_t>(ffmType + (entry.startLessPawn ? 2 : entry.grandparentStartLessPawn ? 1 : 0));
+}
+
+// Copies the list the thread handed the node into `list` (room for kMaxMoves) and clears the
+// thread's flag once more; answers the count.
+uint8_t CopyHandedList(TChessboard& node, const TFfmEntry& entry, TMove* list);
+
+// From 13 half-moves left and a cap of 13: OrderWhiteMoves reorders and prunes the `count`
+// candidates. True when it proved the node's mate.
+bool OrderFfmCandidates(TChessboard& node, uint16_t plyCap, TMove* list, uint8_t& count);
+
+// The node hands its `count` candidates to a level: an unlimited budget, within the problem's
+// levels, below the task's first node, not handed itself, two candidates or more, 13 half-moves
+// left (11 with many pieces), no zugzwang triangles, and no search of the thread is under way that
+// keeps its own thread (quicker-mate, short-mate, pinned-rook, reply-list, ordering).
+bool MayHandOffFfmNode(const TChessboard& node, uint16_t budget, const TFfmEntry& entry, int count);
+
+// The type-2 search before a node's own candidates (FfmType 7 to 9): White's last move took a
+// black queen that no pawn promotion of the line made (looked at after more than two half-moves
+// of the task), and the heuristics fallback is on. A node without a grandparent has no such move.
+bool WantsFfmType2Search(const TChessboard& node);

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/ffm_node_problems.h"
 #include "bench/reference_mate.h"
 #include "problems/chess_problem.h"
 #include "problems/epd.h"
@@ -28,6 +29,7 @@ namespace {
 const std::string kSampleEpd = std::string(BRENNACK_SAMPLE_DIR) + "/sample.epd";
 const std::string kSampleCp = std::string(BRENNACK_SAMPLE_DIR) + "/sample.cp";
 const std::string kSampleSignature = std::string(BRENNACK_SAMPLE_DIR) + "/sample.signature";
+const std::string kFfmNodeSignature = std::string(BRENNACK_SAMPLE_DIR) + "/ffm_node.signature";
 const std::string kThreadsEpd = std::string(BRENNACK_SAMPLE_DIR) + "/threads.epd";
 const std::string kVerdictEpd = std::string(BRENNACK_SAMPLE_DIR) + "/verdict.epd";
 const std::string kRepliesEpd = std::string(BRENNACK_SAMPLE_DIR) + "/replies.epd";
@@ -207,11 +209,11 @@ TEST(BrennackBench, RootThreadsPrintTheStoredKeysOfTheSampleFile)
     }
 }
 
-// The one number sample.signature holds beside its comment lines (starting with '#'); nothing
+// The one number a signature file holds beside its comment lines (starting with '#'); nothing
 // when the file is missing or holds no number, or more than one, or other text.
-std::optional<uint64_t> StoredSignature()
+std::optional<uint64_t> StoredSignature(const std::string& file = kSampleSignature)
 {
-    std::ifstream in(kSampleSignature);
+    std::ifstream in(file);
     if (!in)
         return std::nullopt;
     std::optional<uint64_t> number;
@@ -416,3 +418,27 @@ TEST(BrennackBench, RefusesABadCommandLine)
 }
 
 }  // namespace
+
+// The FindForcedMate entry nodes of types 2 to 9, VerifyHeuristics 0 and 1, on the mates in three
+// and four of the node bench, each with the budget of its own length: they mate, and the total of
+// their node entries is the node search's signature.
+TEST(BrennackBench, FfmNodeTotalIsTheStoredSignature)
+{
+    const std::optional<uint64_t> stored = StoredSignature(kFfmNodeSignature);
+    ASSERT_TRUE(stored) << kFfmNodeSignature << " must hold one number beside its # comment lines";
+    uint64_t total = 0;
+    for (const TFfmNodeProblem& p : kFfmNodeProblems) {
+        if (p.moves > 4)
+            continue;  // the longer ones are the bench's alone: they take seconds
+        for (uint8_t type = 2; type <= 9; ++type) {
+            for (const int verify : {0, 1}) {
+                SCOPED_TRACE(std::string(p.id) + " type " + std::to_string(type) + " verify " + std::to_string(verify));
+                const TFfmNodeRun run = RunFfmEntryNode(p, type, verify, 0);
+                EXPECT_EQ(run.result, 1);
+                total += run.nodes;
+            }
+        }
+    }
+    EXPECT_EQ(total, *stored) << "the node search counts other entries. If that is meant, write " << total << " into "
+                              << kFfmNodeSignature << " and give the reason in the commit.";
+}

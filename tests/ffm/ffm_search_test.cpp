@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -21,6 +22,7 @@
 #include "problems/program_options.h"
 #include "search/moves_log.h"
 #include "support/scratch_dir.h"
+#include "support/start_less_pawn_line.h"
 #include "support/test_position.h"
 #include "threads/search_progress.h"
 
@@ -55,11 +57,12 @@ void Record(const TFfmSearchRecord& r)
         throw ProbeStopped();
 }
 
-std::vector<Seen> Events(FfmSearchEvent event)
+// The events of one kind, of every node or only of `node`.
+std::vector<Seen> Events(FfmSearchEvent event, const TChessboard* node = nullptr)
 {
     std::vector<Seen> out;
     for (const Seen& s : g_vSeen)
-        if (s.event == event)
+        if (s.event == event && (node == nullptr || s.node == node))
             out.push_back(s);
     return out;
 }
@@ -203,7 +206,7 @@ TEST_F(FfmSearchTest, RegisterEntryDecidesForTheLengthAsked)
         p.Problem().m_regTemporary.Insert(c.stored, p.Node().squares, true);
         EXPECT_EQ((FfmSearch<0, 0, 0, 1, 0, 9>(p.Node(), c.budget)), c.decides ? 1 : 0);
         // The entry decides before any probe; otherwise the probe runs for min(5 - 2, 7, 11).
-        const std::vector<Seen> probes = Events(FfmSearchEvent::Probe);
+        const std::vector<Seen> probes = Events(FfmSearchEvent::Probe, &p.Node());
         if (c.decides) {
             EXPECT_TRUE(probes.empty());
         } else {
@@ -476,29 +479,20 @@ TEST_F(FfmSearchTest, StartPositionLessAPawnGetsTheDepthThirteenProbe)
     g_bStopAtProbe = true;
     struct Case {
         const char* name;
-        std::vector<std::pair<const char*, const char*>> moves;
+        const TLineMoves& moves;
         bool captureRecorded;
         FfmProbe probe;
     };
     const Case cases[] = {
-        {"Node", {{"b5", "b2"}, {"h8", "g8"}, {"b2", "b5"}, {"g8", "h8"}}, true, FfmProbe::Depth13},
-        {"Grandparent", {{"b5", "b2"}, {"h8", "g8"}, {"b2", "b5"}, {"g8", "h8"}, {"b5", "b4"}, {"h8", "g8"}}, true,
-            FfmProbe::Depth13},
-        {"NoCaptureRecorded", {{"b5", "b2"}, {"h8", "g8"}, {"b2", "b5"}, {"g8", "h8"}}, false, FfmProbe::Depth9},
+        {"Node", kBackToStart, true, FfmProbe::Depth13},
+        {"Grandparent", kGrandparentBackToStart, true, FfmProbe::Depth13},
+        {"NoCaptureRecorded", kBackToStart, false, FfmProbe::Depth9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_vSeen.clear();
-        const uint16_t start = static_cast<uint16_t>(13 + c.moves.size());
-        TestPosition p("Ka1 Rb5 kh8 pb2", {.halfMoves = start, .task = start, .markedLine = false, .problem = true});
-        if (c.captureRecorded) {
-            p.Node().colourMode = static_cast<uint8_t>(1 << CM_WHITECAPTURES_SHIFT);
-            p.Data().m_aucCaptureSquares[1][0] = Sq("b2");
-            p.Data().m_aucCaptureSquares[3][0] = BLACK_PAWN;
-        }
-        TChessboard* node = &p.Node();
-        for (const auto& [from, to] : c.moves)
-            node = &p.PlayByHand(from, to, Derive::Reference);
+        const std::unique_ptr<TestPosition> line = StartLessPawnLine(c.moves, c.captureRecorded);
+        TChessboard* node = line->last;
         ASSERT_EQ(node->halfMovesLeft, 13);
         EXPECT_THROW((FfmSearch<1, 0, 0, 0, 0, 9>(*node, kFfmWorkerBudget)), ProbeStopped);
         ASSERT_EQ(Events(FfmSearchEvent::Probe).size(), 1u);
@@ -541,7 +535,7 @@ TEST_F(FfmSearchTest, ProbeRunsUnderItsOwnHeuristicsAndGivesThemBack)
                 EXPECT_THROW(SearchWithVerify(node, 3, c.verify), ProbeStopped);
             else
                 EXPECT_EQ(SearchWithVerify(node, 3, c.verify), 0);
-            const std::vector<Seen> probes = Events(FfmSearchEvent::Probe);
+            const std::vector<Seen> probes = Events(FfmSearchEvent::Probe, &node);
             ASSERT_EQ(probes.size(), 1u);
             EXPECT_EQ(probes[0].heuristics, c.probeSet);
             EXPECT_EQ(probes[0].strict, c.probeStrict);
@@ -592,8 +586,14 @@ TEST_F(FfmSearchTest, NodeWithoutProbeGoesStraightToItsCandidates)
 {
     TestPosition p(kMateInTwo, {.halfMoves = 11, .task = 21, .problem = true});
     p.Node().heuristics = SH_FINDFORCEDMATE;
-    EXPECT_EQ((FfmSearch<2, 1, 0, 1, 0, -11>(p.Node(), 1)), 0);  // works with the unlimited budget
-    EXPECT_TRUE(Events(FfmSearchEvent::Probe).empty());
+    EXPECT_EQ((FfmSearch<2, 1, 0, 1, 0, -11>(p.Node(), 1)), 1);  // works with the unlimited budget
+    EXPECT_TRUE(Events(FfmSearchEvent::Probe, &p.Node()).empty());
+    // Its replies are searched by the depth-11 node of the same values.
+    const std::vector<Seen> entries = Events(FfmSearchEvent::Entry);
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries[1].tuple.m_shLookForQuickerMateDepth, 11);
+    EXPECT_EQ(entries[1].tuple.FfmType, 2);
+    EXPECT_EQ(entries[1].budget, kFfmWorkerBudget - 1);
     EXPECT_EQ(p.Node().heuristics, SH_FINDFORCEDMATE);
 }
 
