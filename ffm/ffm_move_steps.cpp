@@ -84,8 +84,10 @@ bool RegisterLoopMate(TChessboard& node, int cap)
     return true;
 }
 
-bool TryOfficerCaptureFallback(const TChessboard& node, const TChessboard& child, TChessboard& g, const TMove& move)
+bool TryOfficerCaptureFallback(
+    const TChessboard& node, const TChessboard& child, TChessboard& g, const TMove& move, bool logged)
 {
+    const auto analyze = logged ? &AnalyzeWhiteToMoveLogged : &AnalyzeWhiteToMove;
     if (g.halfMovesLeft <= 1)
         return false;
     const bool tookLastQueen = node.squares[move.to] == BLACK_QUEEN && child.blackQueenCount == 0;
@@ -100,7 +102,7 @@ bool TryOfficerCaptureFallback(const TChessboard& node, const TChessboard& child
     if (g.whiteRookCount + g.whiteQueenCount > 1 && node.halfMovesLeft > 13)
         g.heuristics |= SH_SKIPWORSTWHITEMOVES;
     g.heuristicsKey = ComputeHeuristicsKey(g);
-    int8_t r = AnalyzeWhiteToMove(g, true);
+    int8_t r = analyze(g, true);
     if (r <= kNodeNoMate && (g.heuristics & kBandHeuristics)) {
         g.heuristics = (g.heuristics & ~kBandHeuristics) | SH_DONTLETPROMOTEDFIGUREMOVE | SH_SAVEQUEENROOK;
         int added = -1;
@@ -114,7 +116,7 @@ bool TryOfficerCaptureFallback(const TChessboard& node, const TChessboard& child
                 added = AddBlockedFigureSquare(g, s);
         }
         g.heuristicsKey = ComputeHeuristicsKey(g);
-        r = AnalyzeWhiteToMove(g, true);
+        r = analyze(g, true);
         if (added >= 0)
             RemoveBlockedFigure(g, static_cast<uint8_t>(added));
     }

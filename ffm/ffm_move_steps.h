@@ -74,8 +74,10 @@ int ListBlackReplies(TChessboard& child, TMove (&replies)[kMaxSideMoves], int h,
 
 // A reply position g that escaped the reply search after a candidate that took a black officer:
 // searched again without the FindForcedMate heuristic (and once more without the band rules).
-// True when that proves the mate; it answers this reply only.
-bool TryOfficerCaptureFallback(const TChessboard& node, const TChessboard& child, TChessboard& g, const TMove& move);
+// True when that proves the mate; it answers this reply only. `logged` runs the analyses that
+// write the moves log.
+bool TryOfficerCaptureFallback(
+    const TChessboard& node, const TChessboard& child, TChessboard& g, const TMove& move, bool logged = false);
 
 // After the last reply: the candidate mates when Black is in check or made a reply; otherwise it
 // was stalemate.
