@@ -152,6 +152,9 @@ int8_t FfmRootAnalysis(TChessboard& root, uint16_t budget)
     // 1. Entry: the handed list is this call's alone, so the flag goes first; then the preset move.
     const bool handed = data.m_ucHandOverMode != 0;
     data.m_ucHandOverMode = 0;
+    const TMove* handedMoves = handed ? data.m_pHandedMoves : nullptr;
+    const uint8_t handedCount =
+        handedMoves != nullptr ? static_cast<uint8_t>(std::min<int>(data.m_ucHandedMoveCount, kMaxMoves)) : 0;
     const TMove preset = data.m_FfmPresetMove;
     if constexpr (kFfmSearchHooks)
         RecordFfmSearch({FfmSearchEvent::Entry, &root, FfmRootTuple(FfmType, VerifyHeuristics, bLogMoves), budget,
@@ -173,10 +176,8 @@ int8_t FfmRootAnalysis(TChessboard& root, uint16_t budget)
     uint8_t count = 0;
     if (handed) {
         data.m_ucHandOverMode = 0;
-        if (data.m_pHandedMoves != nullptr) {
-            count = static_cast<uint8_t>(std::min<int>(data.m_ucHandedMoveCount, kMaxMoves));
-            std::copy(data.m_pHandedMoves, data.m_pHandedMoves + count, list);
-        }
+        count = handedCount;
+        std::copy(handedMoves, handedMoves + handedCount, list);
     } else {
         count = RootGenerator<FfmType, VerifyHeuristics>()(root, list, preset, repeated);
     }
