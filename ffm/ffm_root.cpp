@@ -177,7 +177,8 @@ int8_t FfmRootAnalysis(TChessboard& root, uint16_t budget)
     if (handed) {
         data.m_ucHandOverMode = 0;
         count = handedCount;
-        std::copy(handedMoves, handedMoves + handedCount, list);
+        if (count != 0)
+            std::copy(handedMoves, handedMoves + count, list);
     } else {
         count = RootGenerator<FfmType, VerifyHeuristics>()(root, list, preset, repeated);
     }
