@@ -126,12 +126,11 @@ protected:
     }
 
     // A root under a problem of its own with the FindForcedMate heuristic alone.
-    static TestPosition& Prepare(TestPosition& p, const char* preset)
+    static void Prepare(TestPosition& p, const char* preset)
     {
         p.Node().heuristics = SH_FINDFORCEDMATE;
         p.Node().heuristicsKey = ComputeHeuristicsKey(p.Node());
         p.Data().m_FfmPresetMove = MoveFromText(preset);
-        return p;
     }
     static void Hand(TThreadAnalysisData& data, std::vector<TMove>& moves)
     {
@@ -139,6 +138,15 @@ protected:
         data.m_pHandedMoves = moves.data();
         data.m_ucHandedMoveCount = static_cast<uint8_t>(moves.size());
     }
+    // The preset move handed over as the only candidate, so that the root tries it whatever
+    // the type's generator would list.
+    void PrepareHanded(TestPosition& p, const char* preset)
+    {
+        Prepare(p, preset);
+        m_vHanded = {MoveFromText(preset)};
+        Hand(p.Data(), m_vHanded);
+    }
+    std::vector<TMove> m_vHanded;
 
 private:
     TFfmSearchRecorder m_pfnRecorder = nullptr;
@@ -212,6 +220,7 @@ TEST_F(FfmRootTest, TypeZeroSkipsAQuietPresetMove)
     EXPECT_EQ((FfmRootAnalysis<0, -1, false>(p.Node(), kFfmRootBudget)), 0);
     EXPECT_TRUE(NodeEntries().empty());
     // The same move under type 3 searches its replies, and they are all refuted.
+    PrepareHanded(p, "a1b1");
     g_vEntries.clear();
     EXPECT_EQ((FfmRootAnalysis<3, -1, false>(p.Node(), kFfmRootBudget)), 1);
     EXPECT_FALSE(NodeEntries().empty());
@@ -236,7 +245,7 @@ TEST_F(FfmRootTest, TypeThreeStalemateFailsAndMateIsStored)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition p("Kf7 Qg1 kh8", {.halfMoves = 5, .task = c.task, .markedLine = false, .problem = true});
-        Prepare(p, c.preset);
+        PrepareHanded(p, c.preset);
         g_nScriptAnswer = 1;
         EXPECT_EQ((FfmRootAnalysis<3, 1, false>(p.Node(), kFfmRootBudget)), c.answer);
         EXPECT_EQ(p.Stored().MovesMate, c.stored);
@@ -304,7 +313,7 @@ TEST_F(FfmRootTest, RequestsAboveTheRootDecideAtOnce)
     for (const int above : {1, 2}) {
         SCOPED_TRACE(above);
         TestPosition p("Kg6 Ra1 kh8", {.halfMoves = 5, .task = 11, .problem = true});
-        Prepare(p, "a1b1");
+        PrepareHanded(p, "a1b1");
         p.Problem().m_ctl.SendRequest(static_cast<uint16_t>(p.Node().halfMovesLeft + above), kAllThreads,
             RQ_SWAP_WITH_NEXT);
         g_vEntries.clear();
@@ -335,6 +344,7 @@ protected:
         root->heuristics = SH_FINDFORCEDMATE;
         root->heuristicsKey = ComputeHeuristicsKey(*root);
         p.Data().m_FfmPresetMove = MoveFromText("a3a8");
+        m_vHanded = {MoveFromText("a3a8")};
         p.Data().FfmType = 1;
     }
     TestPosition p{"Kb1 Ra3 Nh6 kh8 pf7", {.halfMoves = 19, .task = 19, .problem = true}};
@@ -344,6 +354,7 @@ protected:
 TEST_F(FfmRootRetryTest, FailedReplyIsSearchedAgainAsTypeThree)
 {
     ASSERT_EQ(root->halfMovesLeft, 3);
+    Hand(p.Data(), m_vHanded);
     g_nScriptAnswer = 0;
     g_nType3Answer = 1;
     EXPECT_EQ((FfmRootAnalysis<1, 0, false>(*root, kFfmRootBudget)), 1);
@@ -366,6 +377,7 @@ TEST_F(FfmRootRetryTest, FailedReplyIsSearchedAgainAsTypeThree)
 
 TEST_F(FfmRootRetryTest, FfmTypeComesBackWhenTheRetryThrows)
 {
+    Hand(p.Data(), m_vHanded);
     g_bThrowInType3 = true;
     EXPECT_THROW((FfmRootAnalysis<2, 1, false>(*root, kFfmRootBudget)), std::runtime_error);
     EXPECT_EQ(p.Data().FfmType, 1);
@@ -374,6 +386,7 @@ TEST_F(FfmRootRetryTest, FfmTypeComesBackWhenTheRetryThrows)
 // Types 3 and up never retry.
 TEST_F(FfmRootRetryTest, TypeThreeAndUpDoNotRetry)
 {
+    Hand(p.Data(), m_vHanded);
     g_nType3Answer = 1;
     EXPECT_EQ((FfmRootAnalysis<4, 0, false>(*root, kFfmRootBudget)), 0);
     for (const Entry& e : NodeEntries())
@@ -476,7 +489,7 @@ protected:
 TEST_F(FfmRootLogTest, MatingPresetMoveWritesMoveRepliesAndMate)
 {
     TestPosition p("Kf6 Ra1 kh8", {.halfMoves = 3, .task = 3, .problem = true});
-    Prepare(p, "a1b1");
+    PrepareHanded(p, "a1b1");
     g_nScriptAnswer = 1;
     EXPECT_EQ((FfmRootAnalysis<3, 0, true>(p.Node(), kFfmRootBudget)), 1);
     TChessboard* child = PlayMove(p.Node(), "a1b1", MoveMakers::Replay);
@@ -501,7 +514,7 @@ TEST_F(FfmRootLogTest, MatingPresetMoveWritesMoveRepliesAndMate)
 TEST_F(FfmRootLogTest, FailingPresetMoveWritesNoResultAtTheRoot)
 {
     TestPosition p("Kf6 Ra1 kh8", {.halfMoves = 3, .task = 3, .problem = true});
-    Prepare(p, "a1b1");
+    PrepareHanded(p, "a1b1");
     g_nScriptAnswer = 0;
     EXPECT_EQ((FfmRootAnalysis<3, 0, true>(p.Node(), kFfmRootBudget)), 0);
     const std::string log = Log(p);
@@ -553,7 +566,7 @@ TEST_F(FfmRootLogTest, EmptyCandidateListNamesFindForcedMate)
 TEST_F(FfmRootLogTest, RefutingReplyWritesNoLine)
 {
     TestPosition p("Kf6 Rg1 Nb1 kh8", {.halfMoves = 3, .task = 3, .problem = true});
-    Prepare(p, "g1g8");
+    PrepareHanded(p, "g1g8");
     g_nScriptAnswer = 1;
     TChessboard& child = NextNodeSlot(p.Node());
     TMove check = MoveFromText("g1g8");
