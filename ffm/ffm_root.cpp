@@ -5,6 +5,7 @@
 #include "ffm/ffm_root_analysis.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 
 #include "board/evasions.h"
@@ -147,6 +148,8 @@ int8_t FfmRootAnalysis(TChessboard& root, uint16_t budget)
 {
     static_assert(FfmType < kFfmTypeCount, "FfmType is 0 to 9");
     static_assert(VerifyHeuristics >= -1 && VerifyHeuristics <= 1, "VerifyHeuristics is -1, 0 or 1");
+    // The callers run a root from more than one half-move left, White to move.
+    assert(root.analysisData != nullptr && root.halfMovesLeft >= 3 && root.IsWhiteToMove());
     TThreadAnalysisData& data = *root.analysisData;
 
     // 1. Entry: the handed list is this call's alone, so the flag goes first; then the preset move.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
@@ -479,8 +480,10 @@ protected:
         if (p.Data().m_pMovesLog == nullptr)
             return {};
         std::fflush(p.Data().m_pMovesLog);
-        const std::string log = ScratchDir::Read(m_dir.File(MovesLogFileName(p.Problem().GetId(), 0)));
+        const std::string file = m_dir.File(MovesLogFileName(p.Problem().GetId(), 0));
+        const std::string log = ScratchDir::Read(file);
         p.Data().AdoptMovesLog(nullptr);
+        std::filesystem::remove(file);
         return log.substr(log.find('\n') + 1);
     }
     ScratchDir m_dir{ScratchOptions{.workingDirectory = true}};
@@ -561,11 +564,11 @@ TEST_F(FfmRootLogTest, EmptyCandidateListNamesFindForcedMate)
     }
 }
 
-// Rg1-g8+ Kxg8 leaves White a lone knight: MakeBlackMove answers that reply as refuting, so the
-// move fails and that reply gets no line.
+// Rg1-g8+ Kxg8, Black's only reply, leaves bare kings: MakeBlackMove answers it as refuting, so
+// the move fails and the reply gets no line.
 TEST_F(FfmRootLogTest, RefutingReplyWritesNoLine)
 {
-    TestPosition p("Kf6 Rg1 Nb1 kh8", {.halfMoves = 3, .task = 3, .problem = true});
+    TestPosition p("Kh6 Rg1 kh8", {.halfMoves = 5, .task = 5, .problem = true});
     PrepareHanded(p, "g1g8");
     g_nScriptAnswer = 1;
     TChessboard& child = NextNodeSlot(p.Node());
@@ -575,11 +578,10 @@ TEST_F(FfmRootLogTest, RefutingReplyWritesNoLine)
     TMove capture = MoveFromText("h8g8");
     ASSERT_EQ(MakeBlackMove(reply, capture, false), kMoveRefuted);
     EXPECT_EQ((FfmRootAnalysis<3, -1, true>(p.Node(), kFfmRootBudget)), 0);
+    EXPECT_TRUE(NodeEntries().empty());
     const std::string log = Log(p);
-    EXPECT_EQ(log.find("\t1.Rg1-g8"), 0u) << log;
-    EXPECT_EQ(log.find("\t\t1 ... Kh8xg8"), std::string::npos) << log;
-    EXPECT_EQ(log.find("\t\t1 ... Kh8-g8"), std::string::npos) << log;
-    EXPECT_EQ(log.find("mate"), std::string::npos) << log;
+    EXPECT_EQ(log, "\t1.Rg1-g8 " + IdOf(child) + log.substr(log.find(" Pass "))) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
 }
 
 }  // namespace

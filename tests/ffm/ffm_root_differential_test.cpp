@@ -144,7 +144,8 @@ TEST(FfmRootDifferential, RootAnswersAreKeysOnRandomPositions) { RunRandomRoots(
 
 TEST(LongRunFfmRootDifferential, RootAnswersAreKeysOnRandomPositions) { RunRandomRoots(200, {3, 5, 7}); }
 
-// On the sample problems every first move a root answers 1 for is a stored key. A root built from
+// On the sample problems of two moves or more (a root runs from more than one half-move left)
+// every first move a root answers 1 for is a stored key. A root built from
 // the placement alone has every castling right its kings and rooks at home allow and no
 // en-passant capture, so the problems whose fields say otherwise are left out.
 TEST(FfmRootDifferential, RootAnswersAreSampleKeys)
@@ -157,7 +158,7 @@ TEST(FfmRootDifferential, RootAnswersAreSampleKeys)
             continue;
         const TEpdProblem epd = ParseEpdLine(line);
         const TKeySearchPosition implied = KeySearchPositionFromSquares(epd.squares, epd.mateMoves);
-        if (epd.enPassant != kNoSquare || !std::equal(std::begin(epd.castling), std::end(epd.castling), implied.castling))
+        if (epd.mateMoves < 2 || epd.enPassant != kNoSquare || !std::equal(std::begin(epd.castling), std::end(epd.castling), implied.castling))
             continue;
         ++problems;
         SCOPED_TRACE(epd.id);
@@ -181,7 +182,7 @@ TEST(FfmRootDifferential, RootAnswersAreSampleKeys)
         }
     }
     std::printf("%d sample problems, %d root answers 1\n", problems, answers);
-    EXPECT_GT(problems, 20);
+    EXPECT_GT(problems, 10);
     EXPECT_GT(answers, 0);
 }
 
