@@ -16,6 +16,7 @@
 #include "problems/program_options.h"
 #include "search/moves_log.h"
 #include "search/search_control.h"
+#include "support/brute_force_mate.h"
 #include "support/play_move.h"
 #include "support/scratch_dir.h"
 #include "support/test_position.h"
@@ -235,23 +236,44 @@ TEST_F(FfmRootTest, TypeThreeStalemateFailsAndMateIsStored)
         const char* name;
         const char* preset;
         uint16_t task;
+        int16_t allowance;  // the quicker-mate deepening's extra moves, 0 when none
         int8_t answer;
         uint16_t stored;
     };
     const Case cases[] = {
-        {"Stalemate", "g1g6", 11, 0, 0},
-        {"Mate", "g1g7", 11, 1, 5},
-        {"MateInAShortTask", "g1g7", 9, 1, 0},
+        {"Stalemate", "g1g6", 11, 0, 0, 0},
+        {"Mate", "g1g7", 11, 0, 1, 5},
+        {"MateInAShortTask", "g1g7", 9, 0, 1, 0},
+        // The cap 2 * 0x7FFF - 1 plus the allowance would wrap in 16 bits; h + 2 * 4 is stored.
+        {"MateWithAllowance", "g1g7", 11, 4, 1, 13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestPosition p("Kf7 Qg1 kh8", {.halfMoves = 5, .task = c.task, .markedLine = false, .problem = true});
         PrepareHanded(p, c.preset);
+        p.Data().m_bQuickerMateCap = c.allowance != 0;
+        p.Data().m_ashQuickerMateBounds[1] = c.allowance;
         g_nScriptAnswer = 1;
         EXPECT_EQ((FfmRootAnalysis<3, 1, false>(p.Node(), kFfmRootBudget)), c.answer);
         EXPECT_EQ(p.Stored().MovesMate, c.stored);
         EXPECT_TRUE(NodeEntries().empty());  // neither has a reply to search
     }
+}
+
+// Rxe6+ takes the black queen. With every reply search failing, the officer-capture fallback
+// proves a mate after Black's first king move while the second escapes: a fallback mate answers
+// its own reply only, so the move fails and nothing is stored.
+TEST_F(FfmRootTest, FallbackMateAnswersOnlyItsReply)
+{
+    TestPosition p("Ka8 Qa6 Rd6 ke7 qe6", {.halfMoves = 5, .task = 11, .markedLine = false, .problem = true});
+    TChessboard* child = PlayMove(p.Node(), "d6e6", MoveMakers::Replay);
+    ASSERT_NE(child, nullptr);
+    ASSERT_FALSE(BruteBlackIsMated(*child, 4));
+    PrepareHanded(p, "d6e6");
+    g_nScriptAnswer = 0;
+    EXPECT_EQ((FfmRootAnalysis<4, 0, false>(p.Node(), kFfmRootBudget)), 0);
+    EXPECT_EQ(p.Stored().MovesMate, 0);
+    EXPECT_GE(NodeEntries().size(), 2u);  // the second reply was searched
 }
 
 // Only entries equal to the preset move are played, each one as often as it stands in the list.

@@ -148,7 +148,7 @@ TEST(LongRunFfmRootDifferential, RootAnswersAreKeysOnRandomPositions) { RunRando
 // every first move a root answers 1 for is a stored key. A root built from
 // the placement alone has every castling right its kings and rooks at home allow and no
 // en-passant capture, so the problems whose fields say otherwise are left out.
-TEST(FfmRootDifferential, RootAnswersAreSampleKeys)
+void CheckSampleKeys(const std::vector<RootInstance>& instances)
 {
     std::ifstream in(std::string(BRENNACK_SAMPLE_DIR) + "/sample.epd");
     ASSERT_TRUE(in);
@@ -167,7 +167,7 @@ TEST(FfmRootDifferential, RootAnswersAreSampleKeys)
         TestPosition p(epd.position.c_str(), {.derive = Derive::SetUpClear, .halfMoves = h, .task = h});
         TMove moves[kMaxSideMoves];
         const int count = GenerateAllWhiteMoves(p.Node(), moves);
-        for (const RootInstance& r : AllInstances()) {
+        for (const RootInstance& r : instances) {
             for (int i = 0; i < count; ++i) {
                 TMove move = moves[i];
                 if (MakeWhiteMoveQuickGui(NextNodeSlot(p.Node()), move) == kMoveRefused)
@@ -185,5 +185,18 @@ TEST(FfmRootDifferential, RootAnswersAreSampleKeys)
     EXPECT_GT(problems, 10);
     EXPECT_GT(answers, 0);
 }
+
+// Each type once, the modes taking turns; the long run takes all 30 instances.
+TEST(FfmRootDifferential, RootAnswersAreSampleKeys)
+{
+    std::vector<RootInstance> instances;
+    for (const RootInstance& r : AllInstances())
+        if (r.verify == static_cast<int8_t>(r.type % 3) - 1)
+            instances.push_back(r);
+    ASSERT_EQ(instances.size(), kFfmTypeCount);
+    CheckSampleKeys(instances);
+}
+
+TEST(LongRunFfmRootDifferential, RootAnswersAreSampleKeys) { CheckSampleKeys(AllInstances()); }
 
 }  // namespace
