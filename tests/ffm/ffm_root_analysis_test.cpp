@@ -194,19 +194,26 @@ TEST_F(FfmRootTest, DispatchReachesEveryInstanceBySettings)
 }
 
 // A type without roots runs none, leaves the handed-list flag set and writes no log.
-TEST_F(FfmRootTest, TypeAboveNineRunsNothing)
+TEST(FfmRootDispatch, TypeAboveNineRunsNothing)
 {
     ScratchDir dir{ScratchOptions{.workingDirectory = true}};
     LogMoves = 1;
     TestPosition p("Kg6 Ra1 kh8", {.halfMoves = 3, .problem = true});
-    Prepare(p, "a1a8");
+    p.Node().heuristics = SH_FINDFORCEDMATE;
+    p.Node().heuristicsKey = ComputeHeuristicsKey(p.Node());
+    p.Data().m_FfmPresetMove = MoveFromText("a1a8");
     std::vector<TMove> handed = {MoveFromText("a1a8")};
-    Hand(p.Data(), handed);
+    p.Data().m_ucHandOverMode = 1;
+    p.Data().m_pHandedMoves = handed.data();
+    p.Data().m_ucHandedMoveCount = 1;
+    g_vEntries.clear();
+    const TFfmSearchRecorder previous = SetFfmSearchRecorder(&RecordEntries);
     for (const uint8_t type : {uint8_t{10}, uint8_t{255}}) {
         p.Data().FfmType = type;
         EXPECT_EQ(FfmRootDispatch(p.Node()), 0);
         EXPECT_EQ(FfmRootDispatchLogged(p.Node()), 0);
     }
+    SetFfmSearchRecorder(previous);
     LogMoves = 0;
     EXPECT_EQ(p.Data().m_ucHandOverMode, 1);
     EXPECT_TRUE(g_vEntries.empty());
