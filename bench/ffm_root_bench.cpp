@@ -20,6 +20,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "problems/epd.h"
 #include "solve/key_search.h"
+#include "threads/console_output.h"
 #include "threads/thread_analysis_data.h"
 
 #include "bench_roots.h"
@@ -30,7 +31,22 @@ struct TRootBenchProblem {
     std::string id;
     std::string placement;
     TKeySearchPosition task;
+    // The exact search's figures, found once; -1 until then.
+    int64_t exactNodes = -1;
+    int64_t exactKeys = -1;
 };
+
+// The exact search of the problem, run once, with its console lines discarded.
+void FindExactFigures(TRootBenchProblem& problem)
+{
+    if (problem.exactNodes >= 0)
+        return;
+    const TConsoleWriter previous = SetConsoleWriter(&DiscardConsoleText);
+    const TKeySearchResult exact = FindKeys(problem.task, {});
+    SetConsoleWriter(previous);
+    problem.exactNodes = static_cast<int64_t>(exact.nodes);
+    problem.exactKeys = static_cast<int64_t>(exact.keys.size());
+}
 
 std::vector<TRootBenchProblem> SampleProblems()
 {
@@ -52,7 +68,7 @@ std::vector<TRootBenchProblem> SampleProblems()
     return problems;
 }
 
-void BM_FfmRootDispatch(benchmark::State& state, const TRootBenchProblem& problem, uint8_t type)
+void BM_FfmRootDispatch(benchmark::State& state, TRootBenchProblem& problem, uint8_t type)
 {
     const auto h = static_cast<uint16_t>(2 * problem.task.mateMoves - 1);
     TRegisterBenchRoot bench(problem.placement.c_str(), h, h);
@@ -77,16 +93,16 @@ void BM_FfmRootDispatch(benchmark::State& state, const TRootBenchProblem& proble
         }
         nodes = data.m_ullFfmNodeCount - before;
     }
-    const TKeySearchResult exact = FindKeys(problem.task, {});
+    FindExactFigures(problem);
     state.counters["nodes"] = static_cast<double>(nodes);
     state.counters["mates"] = static_cast<double>(mates);
-    state.counters["exact_nodes"] = static_cast<double>(exact.nodes);
-    state.counters["exact_keys"] = static_cast<double>(exact.keys.size());
+    state.counters["exact_nodes"] = static_cast<double>(problem.exactNodes);
+    state.counters["exact_keys"] = static_cast<double>(problem.exactKeys);
 }
 
 const bool kRegistered = [] {
-    static const std::vector<TRootBenchProblem> problems = SampleProblems();
-    for (const TRootBenchProblem& problem : problems)
+    static std::vector<TRootBenchProblem> problems = SampleProblems();
+    for (TRootBenchProblem& problem : problems)
         for (uint8_t type = 2; type < kFfmTypeCount; ++type)
             benchmark::RegisterBenchmark(("BM_FfmRootDispatch/" + problem.id + "/type" + std::to_string(type)).c_str(),
                 [&problem, type](benchmark::State& state) { BM_FfmRootDispatch(state, problem, type); })
