@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "board/heuristics_key.h"
 #include "board/side_moves.h"
 #include "ffm/ffm_root_analysis.h"
+#include "ffm/ffm_search.h"
 #include "heuristics/heuristic_flags.h"
 #include "problems/epd.h"
 #include "problems/program_options.h"
@@ -23,6 +25,7 @@
 #include "support/brute_force_mate.h"
 #include "support/scratch_dir.h"
 #include "support/test_position.h"
+#include "threads/console_output.h"
 
 namespace {
 
@@ -198,5 +201,51 @@ TEST(FfmRootDifferential, RootAnswersAreSampleKeys)
 }
 
 TEST(LongRunFfmRootDifferential, RootAnswersAreSampleKeys) { CheckSampleKeys(AllInstances()); }
+
+}  // namespace
+
+namespace {
+
+std::atomic<int> g_nRootEntries{0};
+
+void CountRootEntries(const TFfmSearchRecord& r)
+{
+    if (r.event == FfmSearchEvent::Entry && r.tuple.m_shLookForQuickerMateDepth == kFfmRootRecordDepth)
+        g_nRootEntries.fetch_add(1, std::memory_order_relaxed);
+}
+
+// A solve whose root holds SH_FINDFORCEDMATE runs the roots on its first moves (two root threads:
+// the worker loop hands each first move to the root dispatch): its keys are still the stored ones.
+TEST(FfmRootDifferential, FindForcedMateSolveFindsTheSampleKeys)
+{
+    g_nRootEntries = 0;
+    const TFfmSearchRecorder recorder = SetFfmSearchRecorder(&CountRootEntries);
+    std::ifstream in(std::string(BRENNACK_SAMPLE_DIR) + "/sample.epd");
+    ASSERT_TRUE(in);
+    const TConsoleWriter previous = SetConsoleWriter(&DiscardConsoleText);
+    for (std::string line; std::getline(in, line);) {
+        if (IsEpdSkipLine(line))
+            continue;
+        const TEpdProblem epd = ParseEpdLine(line);
+        SCOPED_TRACE(epd.id);
+        TKeySearchPosition task;
+        std::copy(std::begin(epd.squares), std::end(epd.squares), task.squares);
+        std::copy(std::begin(epd.castling), std::end(epd.castling), task.castling);
+        task.enPassant = epd.enPassant;
+        task.mateMoves = epd.mateMoves;
+        TKeySearchLimits limits;
+        limits.heuristics = SH_FINDFORCEDMATE;
+        limits.threads = 2;
+        std::string found;
+        for (const TMove& key : FindKeys(task, limits).keys)
+            found += (found.empty() ? "" : " ") + LongAlgebraicText(key);
+        EXPECT_EQ(found, epd.Opcode("keys") ? *epd.Opcode("keys") : std::string());
+    }
+    SetConsoleWriter(previous);
+    SetFfmSearchRecorder(recorder);
+    if (kFfmSearchHooks) {
+        EXPECT_GT(g_nRootEntries.load(), 0);
+    }
+}
 
 }  // namespace
