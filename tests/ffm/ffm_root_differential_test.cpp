@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/epd_tasks.h"
 #include "board/heuristics_key.h"
 #include "board/side_moves.h"
 #include "ffm/ffm_root_analysis.h"
@@ -220,26 +221,19 @@ TEST(FfmRootDifferential, FindForcedMateSolveFindsTheSampleKeys)
 {
     g_nRootEntries = 0;
     const TFfmSearchRecorder recorder = SetFfmSearchRecorder(&CountRootEntries);
-    std::ifstream in(std::string(BRENNACK_SAMPLE_DIR) + "/sample.epd");
-    ASSERT_TRUE(in);
+    std::vector<std::string> keys;
+    const std::vector<TKeySearchPosition> tasks = ReadEpdKeyTasks("sample.epd", &keys);
+    ASSERT_FALSE(tasks.empty());
     const TConsoleWriter previous = SetConsoleWriter(&DiscardConsoleText);
-    for (std::string line; std::getline(in, line);) {
-        if (IsEpdSkipLine(line))
-            continue;
-        const TEpdProblem epd = ParseEpdLine(line);
-        SCOPED_TRACE(epd.id);
-        TKeySearchPosition task;
-        std::copy(std::begin(epd.squares), std::end(epd.squares), task.squares);
-        std::copy(std::begin(epd.castling), std::end(epd.castling), task.castling);
-        task.enPassant = epd.enPassant;
-        task.mateMoves = epd.mateMoves;
+    for (size_t t = 0; t < tasks.size(); ++t) {
+        SCOPED_TRACE(keys[t]);
         TKeySearchLimits limits;
         limits.heuristics = SH_FINDFORCEDMATE;
         limits.threads = 2;
         std::string found;
-        for (const TMove& key : FindKeys(task, limits).keys)
+        for (const TMove& key : FindKeys(tasks[t], limits).keys)
             found += (found.empty() ? "" : " ") + LongAlgebraicText(key);
-        EXPECT_EQ(found, epd.Opcode("keys") ? *epd.Opcode("keys") : std::string());
+        EXPECT_EQ(found, keys[t]);
     }
     SetConsoleWriter(previous);
     SetFfmSearchRecorder(recorder);
