@@ -6,40 +6,35 @@
 
 #include "threads/thread_analysis_data.h"
 
-template <uint8_t FfmType, int8_t VerifyHeuristics, bool LogMoves>
-int8_t FfmRootAnalysis(TChessboard& /*root*/, uint16_t /*budget*/)
-{
-    // stand-in: #99 the forced-mate roots are not built; no mate is found.
-    return 0;
-}
-
 namespace {
 
 using TFfmRoot = int8_t (*)(TChessboard&, uint16_t);
-using TFfmRoots = std::array<TFfmRoot, kFfmTypeCount>;
+// The 30 roots of one log value: a row per VerifyHeuristics (1, 0, -1), a column per FfmType.
+using TFfmRootTable = std::array<std::array<TFfmRoot, kFfmTypeCount>, 3>;
 
-template <int8_t VerifyHeuristics, bool LogMoves, size_t... Types>
-constexpr TFfmRoots RootsOfMode(std::index_sequence<Types...>)
+constexpr size_t RowOf(int8_t verifyHeuristics) { return static_cast<size_t>(1 - verifyHeuristics); }
+
+template <bool bLogMoves, size_t... Types>
+constexpr TFfmRootTable RootTable(std::index_sequence<Types...>)
 {
-    return {&FfmRootAnalysis<static_cast<uint8_t>(Types), VerifyHeuristics, LogMoves>...};
+    return {{{&FfmRootAnalysis<static_cast<uint8_t>(Types), 1, bLogMoves>...},
+        {&FfmRootAnalysis<static_cast<uint8_t>(Types), 0, bLogMoves>...},
+        {&FfmRootAnalysis<static_cast<uint8_t>(Types), -1, bLogMoves>...}}};
 }
 
-template <bool LogMoves>
+template <bool bLogMoves>
+constexpr TFfmRootTable kFfmRoots = RootTable<bLogMoves>(std::make_index_sequence<kFfmTypeCount>());
+
+static_assert(RowOf(1) == 0 && RowOf(0) == 1 && RowOf(-1) == 2);
+
+template <bool bLogMoves>
 int8_t DispatchRoot(TChessboard& root)
 {
-    static constexpr auto kTypes = std::make_index_sequence<kFfmTypeCount>();
-    static constexpr TFfmRoots kVerified = RootsOfMode<1, LogMoves>(kTypes);
-    static constexpr TFfmRoots kUnverified = RootsOfMode<0, LogMoves>(kTypes);
-    static constexpr TFfmRoots kPartly = RootsOfMode<-1, LogMoves>(kTypes);
     const TThreadAnalysisSettings& settings = *root.analysisData;
     const uint8_t type = settings.FfmType;
     if (type >= kFfmTypeCount)
         return 0;
-    switch (FfmVerifyHeuristics(settings)) {
-    case 1: return kVerified[type](root, kFfmRootBudget);
-    case 0: return kUnverified[type](root, kFfmRootBudget);
-    default: return kPartly[type](root, kFfmRootBudget);
-    }
+    return kFfmRoots<bLogMoves>[RowOf(FfmVerifyHeuristics(settings))][type](root, kFfmRootBudget);
 }
 
 }  // namespace
