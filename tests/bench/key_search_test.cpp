@@ -146,11 +146,15 @@ TEST(FindKeys, TimeoutEndsTheSearchAndSaysSo)
     RushingClock clock;
     platform::ScopedClock scoped(clock);
     // The watch's first reading is already past the deadline, so the stop is raised as the
-    // search starts and again every few milliseconds; a mate in five takes far longer than that
-    // to find its first key.
-    const TKeySearchResult result = FindKeys(EngineTask("8/8/8/k7/8/1K6/1Q6/8 w - -", 5), {.timeoutMs = 500});
+    // search starts and again every few milliseconds. A quick first pass may still find a key
+    // before the stop lands: whatever the stopped search reports must be a key.
+    const TKeySearchPosition task = EngineTask("8/8/8/k7/8/1K6/1Q6/8 w - -", 5);
+    const TKeySearchResult result = FindKeys(task, {.timeoutMs = 500});
     EXPECT_TRUE(result.timedOut);
-    EXPECT_TRUE(result.keys.empty());
+    const std::vector<std::string> found = Texts(result.keys);
+    const std::vector<std::string> all = Texts(FindKeys(task, {}).keys);
+    for (const std::string& key : found)
+        EXPECT_NE(std::find(all.begin(), all.end(), key), all.end()) << key;
 }
 
 TEST(FindKeys, NoTimeoutWithoutLimit)
