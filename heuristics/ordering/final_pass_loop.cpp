@@ -553,7 +553,7 @@ bool ScoreMove(TFinalPassMove& m)
     TChessboard& child = m.child;
     TFinalPassFacts& facts = m.facts;
     const TMove& move = m.move;
-    // 8.116: material, checks, the lone officer, the mate line and the two knights.
+    // Material, checks, the lone officer, the mate line and the two knights.
     if (m.captured != 0)
         ApplyCaptureTerms(node, child, facts, move, m.captured, m.risk, m.value, m.coarse);
     ApplyExchangeBalance(node, child, facts, m.mover, m.risk, m.value, m.coarse);
@@ -585,7 +585,7 @@ bool ScoreMove(TFinalPassMove& m)
     else if (m.mover == WHITE_PAWN)
         ApplyPawnTerms(m);
     ApplyCommonTailTerms(m);
-    // 8.118: the king walk or the black pawn race, then the endgame terms.
+    // The king walk or the black pawn race, then the endgame terms.
     if (facts.m_ucKingWalkMode == 1)
         ApplyKingWalkTerms(m);
     else if (ApplyBlackPawnRaceTerms(m))

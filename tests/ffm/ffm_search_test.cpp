@@ -610,7 +610,7 @@ TEST(FfmSearchInstances, TableHoldsEveryTupleOnce)
         ++perFile[row.file];
         if (std::string(row.file) == "ffm/ffm_search_t0.cpp") {
             EXPECT_EQ(t.FfmType, 0);
-            EXPECT_STREQ(row.part, "16.109");
+            EXPECT_STREQ(row.group, "type 0");
             EXPECT_FALSE(
                 t.bUseTemporaryRegister == 1 && t.bQueenMoveDepthCap == 0 && t.m_shLookForQuickerMateDepth == 9);
         }
@@ -638,7 +638,7 @@ std::string ReadSource(const std::filesystem::path& path)
 
 TEST(FfmSearchInstances, OneBodyAndInstantiationLinesOnly)
 {
-    const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    const std::filesystem::path root = std::filesystem::path(BRENNACK_SAMPLE_DIR).parent_path().parent_path();
     const std::set<std::string> instantiationFiles = {"ffm_search_t0.cpp", "ffm_search_pending.cpp"};
     for (const auto& folder : std::filesystem::directory_iterator(root)) {
         if (!folder.is_directory() || folder.path().filename() == "build" || folder.path().filename() == "tests" ||

@@ -596,8 +596,8 @@ TEST(TSearchControl, RestoredPauseIsWaitedOutUnlessTheLoopGoesOnAtOnce)
     }
 }
 
-// A second request before the first was served keeps the pair saved for the first (Part
-// 13.102's transitions: 0 or 1 -> 2 -> the saved state). Saving state 2 would make the
+// A second request before the first was served keeps the pair saved for the first (the
+// request states go 0 or 1 -> 2 -> the saved state). Saving state 2 would make the
 // withdrawal bring back a request that the loop serves again without end.
 TEST(TSearchControl, SecondRequestKeepsTheFirstSavedPair)
 {
