@@ -139,7 +139,7 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
     if (count < 0) {
         if constexpr (ChecksOnly)
             count = tier != 0 ? FfmGeneratorDispatch(node, tier, candidates, repeated)
-                              : GenerateFfmCandidates0(node, candidates, repeated);
+                              : GenerateFfmCandidates0(node, candidates);
         else
             count = tier != 0 ? FfmGeneratorDispatch(node, static_cast<uint8_t>(kBoundedFfmType + tier), candidates, false)
                               : GenerateFfmCandidates3(node, candidates);
