@@ -6,8 +6,9 @@
 // heavy piece against few black officers), or a squeeze that leaves the black king at most the
 // flights a capture pays for while White stays ahead in material and keeps its queens and rooks
 // safe. Candidates are White's moves square by square (check evasions in check), each made in
-// the next-ply slot. Lists have room for kMaxMoves moves; nothing is written past it. The node
-// is unchanged; the slots below it are overwritten.
+// the next-ply slot. They are members of the threat-move scan (search/probes/threat_scan.h);
+// lists have room for kMaxMoves moves, and a move past it throws ChessException("move list
+// overflow"). The node is unchanged; the slots below it are overwritten.
 
 #include <cstdint>
 
@@ -20,8 +21,8 @@ enum class ThreatCollectorKind : uint8_t {
     Append,       // as WithForcing, plus captures that open a line to the black king
 };
 
-// The one body: candidates equal to one of list[0..count-1] are skipped (Append only); new
-// moves follow them. Answers the new total.
+// The collector of `Kind`: candidates equal to one of list[0..count-1] are skipped (Append only);
+// new moves follow them. Answers the new total.
 template <ThreatCollectorKind Kind>
 uint8_t CollectThreatMoves(TChessboard& node, uint8_t count, TMove* list);
 

@@ -103,19 +103,21 @@ TEST(AppendWhiteThreatMoves, NeverRepeatsAListedMove)
     EXPECT_EQ(total, first);
 }
 
-TEST(AppendWhiteThreatMoves, StopsAtTheListsCapacity)
+// A move past the list's capacity throws; nothing is written beyond the list.
+TEST(AppendWhiteThreatMoves, ThrowsPastTheListsCapacity)
 {
     TestPosition p("Kg1 Rb2 kh8 pg7 ph7", {.halfMoves = 9});
     TMove list[kMaxMoves + 1];
     const TMove filler = MakeMove(Sq("h8"), Sq("h8"));
     const TMove sentinel = MakeMove(Sq("a1"), Sq("a1"), 0, 77);
-    std::fill(list, list + kMaxMoves - 1, filler);
-    list[kMaxMoves - 1] = filler;
+    std::fill(list, list + kMaxMoves, filler);
     list[kMaxMoves] = sentinel;
-    EXPECT_EQ(AppendWhiteThreatMoves(*p.root, kMaxMoves - 1, list), kMaxMoves);
+    TMove few[kMaxMoves];
+    ASSERT_GT(AppendWhiteThreatMoves(*p.root, 0, few), 1);
+    EXPECT_THROW(AppendWhiteThreatMoves(*p.root, kMaxMoves - 1, list), ChessException);
     EXPECT_FALSE(list[kMaxMoves - 1].Equals(filler));
     EXPECT_EQ(list[kMaxMoves].score, 77);
-    EXPECT_EQ(AppendWhiteThreatMoves(*p.root, kMaxMoves, list), kMaxMoves);
+    EXPECT_THROW(AppendWhiteThreatMoves(*p.root, kMaxMoves, list), ChessException);
     EXPECT_EQ(list[kMaxMoves].score, 77);
 }
 
