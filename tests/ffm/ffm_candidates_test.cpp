@@ -192,15 +192,20 @@ Moves LegalMoves(TChessboard& node)
 
 PositionOptions Task(uint16_t halfMoves, uint16_t task) { return {.halfMoves = halfMoves, .task = task, .problem = true}; }
 
-// A random position with White to move and not stalemated; null when the draw gave none.
-std::unique_ptr<TestPosition> RandomWhiteNode(std::mt19937& rng)
+// A random position with White to move and `halfMoves` left, not stalemated, under `problem`;
+// null when the draw gave none.
+std::unique_ptr<TestPosition> RandomWhiteNode(std::mt19937& rng, TChessProblem& problem, int maxMen = 10)
 {
-    auto line = RandomLine(rng, true, 10);
+    constexpr uint16_t halfMoves = 5;
+    auto line = RandomLine(rng, true, maxMen);
     if (!line)
         return nullptr;
     TChessboard& node = *line->last;
     if (LegalMoves(node).empty())
         return nullptr;
+    if (&node != line->root.get())
+        AttachProblem(*line->root, problem, halfMoves, static_cast<uint16_t>(halfMoves + 1));
+    AttachProblem(node, problem, halfMoves, halfMoves);
     node.heuristics = SH_FINDFORCEDMATE;
     node.heuristicsKey = ComputeHeuristicsKey(node);
     return line;
@@ -213,7 +218,7 @@ std::unique_ptr<TestPosition> RandomWhiteNode(std::mt19937& rng)
 TEST(FfmCandidateDispatch, TypesAboveTheirRangeGiveNothing)
 {
     constexpr TMove kUntouched = {0xEE, 0xEE, 0xEE, 0xEE};
-    TestPosition p("Ke1 Ra1 Pb7 ke8", Task(9, 9));
+    TestPosition p("Ke1 Ra1 Pb7 ke8", Task(5, 5));
     TMove list[kMaxMoves];
     const Moves nine = NodeList(FormsOf(9, false), p.Node());
     ASSERT_FALSE(nine.empty());
@@ -241,9 +246,10 @@ TEST(FfmCandidateDispatch, TypesAboveTheirRangeGiveNothing)
 TEST(FfmCandidateDispatch, FormFollowsTheModeFields)
 {
     std::mt19937 rng(96);
+    TChessProblem problem;
     int differing = 0;
     for (int tries = 0; tries < 600 && differing < 3; ++tries) {
-        auto line = RandomWhiteNode(rng);
+        auto line = RandomWhiteNode(rng, problem);
         if (!line)
             continue;
         TChessboard& node = *line->last;
@@ -346,7 +352,7 @@ TEST(FfmCandidateRecipe, MaterialSelectsTheLastSources)
         for (const TypeForms& f : kForms) {
             for (const uint8_t nearKing : {0, 1}) {
                 SCOPED_TRACE(testing::Message() << c.name << " type " << f.name << " near-king " << int(nearKing));
-                TestPosition p(c.pieces, Task(9, 9));
+                TestPosition p(c.pieces, Task(5, 5));
                 p.Data().m_bFfmAddKingAreaCaptures = nearKing;
                 RecipeSteps steps;
                 NodeList(f, p.Node());
@@ -461,12 +467,15 @@ TEST(GenerateFfmRootCandidates, AdmitsAThreateningRootMove)
 // list holds the node list; the node is left as it was; a Verified list holds the plain one
 // (type 3 excepted: its two scans differ in kind); type 0 lies in type 1 and type 1 in type 2.
 // A root move that the root stages admitted gives no check, and a listed one is not tried.
-void CheckRandomProperties(unsigned seed, int positions)
+namespace {
+
+void CheckRandomProperties(unsigned seed, int positions, int maxMen)
 {
     std::mt19937 rng(seed);
+    TChessProblem problem;
     int checked = 0, nonEmpty = 0;
     while (checked < positions) {
-        auto line = RandomWhiteNode(rng);
+        auto line = RandomWhiteNode(rng, problem, maxMen);
         if (!line)
             continue;
         ++checked;
@@ -490,18 +499,20 @@ void CheckRandomProperties(unsigned seed, int positions)
             const Moves root = RootList(f, node, rootMove, threats);
             EXPECT_EQ(std::memcmp(&before, &node, sizeof node), 0);
             EXPECT_TRUE(Within(list, root));
-            if (Holds(list, rootMove))
+            if (Holds(list, rootMove)) {
                 EXPECT_FALSE(steps.Saw(FfmCandidateStep::RootMoveTest));
+            }
             if (!steps.Values(FfmCandidateStep::RootMoveTest).empty() && Holds(root, rootMove)) {
                 TChessboard& child = NextNodeSlot(node);
                 TMove move = rootMove;
                 ASSERT_NE(MakeWhiteMove(child, move), kMoveRefused);
                 EXPECT_FALSE(IsCheckCode(child.blackKingCheck));
             }
-            if (!f.verified)
+            if (!f.verified) {
                 plain[f.type] = list;
-            else if (f.type != 3)
+            } else if (f.type != 3) {
                 EXPECT_TRUE(Within(plain[f.type], list));
+            }
         }
         EXPECT_TRUE(Within(plain[0], plain[1])) << "position " << checked;
         EXPECT_TRUE(Within(plain[1], plain[2])) << "position " << checked;
@@ -509,18 +520,20 @@ void CheckRandomProperties(unsigned seed, int positions)
     EXPECT_GT(nonEmpty, 0);
 }
 
+}  // namespace
+
 TEST(FfmCandidateRecipe, RandomPositionProperties)
 {
     if (!kFfmCandidateHooks)
         GTEST_SKIP() << "the root-move checks read the recipe's steps";
-    CheckRandomProperties(960, 300);
+    CheckRandomProperties(960, 300, 6);
 }
 
 TEST(LongRunFfmCandidateRecipe, RandomPositionProperties)
 {
     if (!kFfmCandidateHooks)
         GTEST_SKIP() << "the root-move checks read the recipe's steps";
-    CheckRandomProperties(961, 3000);
+    CheckRandomProperties(961, 3000, 12);
 }
 
 // --- The candidate-evaluation search --------------------------------------------------------------
@@ -569,8 +582,8 @@ TEST(FfmSearchForCandidates, ProbeDepthAndOrdering)
         p.Data().m_bFfmCustom = 1;
         const TChessboard before = node;
         RecipeSteps steps;
-        // The search stops at the first candidate step after the probe.
-        steps.StopAt(FfmCandidateStep::ThreatScan);
+        // The search stops at the promotions, a step of the candidates after the probe.
+        steps.StopAt(FfmCandidateStep::Promotions);
         try {
             FfmSearchForCandidates(node, c.budget);
         } catch (const StepStopped&) {
@@ -610,13 +623,11 @@ TEST(FfmSearchForCandidates, LeavesTypeSetAndKeyAsTheyWere)
     EXPECT_EQ(p.Data().FfmType, 7);
     if (!kFfmCandidateHooks)
         return;
-    for (const FfmCandidateStep step : {FfmCandidateStep::ThreatScan, FfmCandidateStep::Promotions}) {
-        RecipeSteps steps;
-        steps.StopAt(step);
-        EXPECT_THROW(FfmSearchForCandidates(node, 4), StepStopped);
-        EXPECT_EQ(std::memcmp(&before, &node, sizeof node), 0);
-        EXPECT_EQ(p.Data().FfmType, 7);
-    }
+    RecipeSteps steps;
+    steps.StopAt(FfmCandidateStep::Promotions);
+    EXPECT_THROW(FfmSearchForCandidates(node, 4), StepStopped);
+    EXPECT_EQ(std::memcmp(&before, &node, sizeof node), 0);
+    EXPECT_EQ(p.Data().FfmType, 7);
 }
 
 // Random small positions, budgets 2 to 4: every answer 1 is a mate within min(2b - 1, h).
