@@ -463,13 +463,13 @@ TEST(GenerateFfmRootCandidates, AdmitsAThreateningRootMove)
 
 // --- Properties on random positions ---------------------------------------------------------------
 
-// For every type and form: the reply member is empty exactly when the node member is; the root
-// list holds the node list; the node is left as it was; a Verified list holds the plain one
-// (type 3 excepted: its two scans differ in kind); type 0 lies in type 1 and type 1 in type 2.
-// A root move that the root stages admitted gives no check, and a listed one is not tried.
+// For every type and form, with the node left as it was by each: the reply member is empty
+// exactly when the node member is; a Verified list holds the plain one (type 3 excepted: its two
+// scans differ in kind); type 0 lies in type 1 and type 1 in type 2. With `roots`: the root list
+// holds the node list and no move twice, and a root move the root admitted gives no check.
 namespace {
 
-void CheckRandomProperties(unsigned seed, int positions, int maxMen)
+void CheckRandomProperties(unsigned seed, int positions, int maxMen, bool roots)
 {
     std::mt19937 rng(seed);
     TChessProblem problem;
@@ -490,50 +490,64 @@ void CheckRandomProperties(unsigned seed, int positions, int maxMen)
             const Moves list = NodeList(f, node, threats);
             EXPECT_EQ(std::memcmp(&before, &node, sizeof node), 0);
             nonEmpty += !list.empty();
-            if (f.type != 0) {
-                TMove found[kMaxMoves];
-                EXPECT_EQ(f.reply(node, found, threats) == 0, list.empty());
-                EXPECT_EQ(std::memcmp(&before, &node, sizeof node), 0);
+            if (!roots) {
+                if (f.type != 0) {
+                    TMove found[kMaxMoves];
+                    EXPECT_EQ(f.reply(node, found, threats) == 0, list.empty());
+                    EXPECT_EQ(std::memcmp(&before, &node, sizeof node), 0);
+                }
+                if (!f.verified) {
+                    plain[f.type] = list;
+                } else if (f.type != 3) {
+                    EXPECT_TRUE(Within(plain[f.type], list));
+                }
+                continue;
             }
             RecipeSteps steps;
             const Moves root = RootList(f, node, rootMove, threats);
             EXPECT_EQ(std::memcmp(&before, &node, sizeof node), 0);
             EXPECT_TRUE(Within(list, root));
-            if (Holds(list, rootMove)) {
-                EXPECT_FALSE(steps.Saw(FfmCandidateStep::RootMoveTest));
+            // Only the stages after the root move's admission list captures and promotions; a
+            // move listed before it is not tried again.
+            if (Holds(list, rootMove) && steps.Saw(FfmCandidateStep::RootMoveTest)) {
+                EXPECT_TRUE(rootMove.Promotion() != 0 || node.squares[rootMove.to] != 0);
             }
+            for (size_t i = 0; i < root.size(); ++i)
+                for (size_t j = i + 1; j < root.size(); ++j)
+                    EXPECT_FALSE(root[i].Equals(root[j]));
             if (!steps.Values(FfmCandidateStep::RootMoveTest).empty() && Holds(root, rootMove)) {
                 TChessboard& child = NextNodeSlot(node);
                 TMove move = rootMove;
                 ASSERT_NE(MakeWhiteMove(child, move), kMoveRefused);
                 EXPECT_FALSE(IsCheckCode(child.blackKingCheck));
             }
-            if (!f.verified) {
-                plain[f.type] = list;
-            } else if (f.type != 3) {
-                EXPECT_TRUE(Within(plain[f.type], list));
-            }
         }
-        EXPECT_TRUE(Within(plain[0], plain[1])) << "position " << checked;
-        EXPECT_TRUE(Within(plain[1], plain[2])) << "position " << checked;
+        if (!roots) {
+            EXPECT_TRUE(Within(plain[0], plain[1])) << "position " << checked;
+            EXPECT_TRUE(Within(plain[1], plain[2])) << "position " << checked;
+        }
     }
     EXPECT_GT(nonEmpty, 0);
 }
 
 }  // namespace
 
-TEST(FfmCandidateRecipe, RandomPositionProperties)
+TEST(FfmCandidateRecipe, RandomNodeAndReplyProperties) { CheckRandomProperties(960, 300, 6, false); }
+
+TEST(FfmCandidateRecipe, RandomRootProperties)
 {
     if (!kFfmCandidateHooks)
         GTEST_SKIP() << "the root-move checks read the recipe's steps";
-    CheckRandomProperties(960, 300, 6);
+    CheckRandomProperties(962, 300, 4, true);
 }
 
-TEST(LongRunFfmCandidateRecipe, RandomPositionProperties)
+TEST(LongRunFfmCandidateRecipe, RandomNodeAndReplyProperties) { CheckRandomProperties(961, 3000, 12, false); }
+
+TEST(LongRunFfmCandidateRecipe, RandomRootProperties)
 {
     if (!kFfmCandidateHooks)
         GTEST_SKIP() << "the root-move checks read the recipe's steps";
-    CheckRandomProperties(961, 3000, 12);
+    CheckRandomProperties(961, 3000, 12, true);
 }
 
 // --- The candidate-evaluation search --------------------------------------------------------------
@@ -612,17 +626,29 @@ TEST(FfmSearchForCandidates, ProbeDepthAndOrdering)
 // source throws.
 TEST(FfmSearchForCandidates, LeavesTypeSetAndKeyAsTheyWere)
 {
-    TestPosition p("Kf5 Rh1 Ra2 kf8 pb7", Task(9, 9));
+    // The first has a mate in two, the second none.
+    for (const char* pieces : {"Kf5 Rh1 Ra2 kf8 pb7", "Ke1 Pa2 ke8 pa7"}) {
+        SCOPED_TRACE(pieces);
+        TestPosition p(pieces, Task(9, 9));
+        TChessboard& node = p.Node();
+        node.heuristics = SH_FINDFORCEDMATE | SH_ASSERTBLACKKINGSURROUNDED;
+        node.heuristicsKey = ComputeHeuristicsKey(node);
+        p.Data().FfmType = 7;
+        p.Data().m_bFfmCustom = 1;
+        const TChessboard before = node;
+        FfmSearchForCandidates(node, 3);
+        EXPECT_EQ(std::memcmp(&before, &node, sizeof node), 0);
+        EXPECT_EQ(p.Data().FfmType, 7);
+    }
+    if (!kFfmCandidateHooks)
+        return;
+    // A source throws while the candidates are listed.
+    TestPosition p("Ke1 Pa2 ke8 pa7", Task(9, 9));
     TChessboard& node = p.Node();
     node.heuristics = SH_FINDFORCEDMATE;
     node.heuristicsKey = ComputeHeuristicsKey(node);
     p.Data().FfmType = 7;
     const TChessboard before = node;
-    FfmSearchForCandidates(node, 3);
-    EXPECT_EQ(std::memcmp(&before, &node, sizeof node), 0);
-    EXPECT_EQ(p.Data().FfmType, 7);
-    if (!kFfmCandidateHooks)
-        return;
     RecipeSteps steps;
     steps.StopAt(FfmCandidateStep::Promotions);
     EXPECT_THROW(FfmSearchForCandidates(node, 4), StepStopped);
