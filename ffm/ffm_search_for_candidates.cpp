@@ -117,56 +117,18 @@ bool SearchForCandidates(TChessboard& node, uint16_t b)
         return false;
 
     const uint16_t budget = static_cast<uint16_t>(b - 1);
-    for (int i = 0; i < count; ++i) {
-        if (node.problem != nullptr) {
-            const ControlAnswer answer = ServeControlRequests(node, candidates, count, i, shown);
-            if (answer != ControlAnswer::GoOn)
-                return answer == ControlAnswer::Mate;
+    const auto keep = [](const TChessboard&) { return true; };
+    // A reply that holds against the checks on a repeating line meets the threats.
+    const auto searchReply = [&](const TChessboard&, TChessboard& g, const TMove&) {
+        bool mated = SearchForCandidates<Type>(g, budget);
+        if (Type == kChecksType && !mated && repeated) {
+            TFfmTypeScope threatType(data, kThreatType);
+            g.heuristicsKey = ComputeHeuristicsKey(g);
+            mated = SearchForCandidates<kThreatType>(g, budget);
         }
-        TChessboard& child = NextNodeSlot(node);
-        TMove move = candidates[i];
-        if (MakeWhiteMove(child, move) == kMoveRefused)
-            continue;
-        shown.Index(i);
-        if (RepeatsInLoop(child))
-            continue;
-        if (IsCheckCode(child.blackKingCheck) && !BlackHasLegalMove(child))
-            return RegisterLoopMate(node, cap);
-        TMove replies[kMaxSideMoves];
-        const int replyCount = ListBlackReplies(child, replies, h, BuildBlackReplyListVerified);
-        if (IsReplyListVerdict(replyCount))
-            continue;
-        TShownMoves shownReplies(data, child.halfMovesLeft);
-        shownReplies.Show(replies, replyCount);
-        bool made = false, rejected = false;
-        for (int k = 0; k < replyCount && !rejected; ++k) {
-            TChessboard& g = NextNodeSlot(child);
-            const uint8_t r = MakeBlackMove(g, replies[k], false);
-            if (r == kMoveRefused)
-                continue;
-            made = true;
-            shownReplies.Index(k);
-            if (r == kMoveRefuted || RepeatsInLoop(g)) {
-                rejected = true;
-                break;
-            }
-            bool mated = SearchForCandidates<Type>(g, budget);
-            if (Type == kChecksType && !mated && repeated) {
-                TFfmTypeScope threatType(data, kThreatType);
-                g.heuristicsKey = ComputeHeuristicsKey(g);
-                mated = SearchForCandidates<kThreatType>(g, budget);
-            }
-            ResetServedRequest(node);
-            // The second chance settles this reply only; the others are still examined.
-            if (!mated)
-                mated = TryOfficerCaptureFallback(node, child, g, move);
-            rejected = !mated;
-        }
-        if (rejected || !EndOfRepliesMates(child, made))
-            continue;
-        return RegisterLoopMate(node, cap);
-    }
-    return false;
+        return mated;
+    };
+    return SearchFfmCandidates<true>(node, candidates, count, shown, cap, BuildBlackReplyListVerified, keep, searchReply);
 }
 
 }  // namespace
