@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "allocation_count.h"
 #include "bench/bench_roots.h"
+#include "bench/list_source_timing.h"
 #include "board/chessboard.h"
 #include "board/make_move.h"
 #include "board/side_moves.h"
@@ -67,26 +67,9 @@ TTable& Table(bool inCheckOnly)
     return inCheckOnly ? *checks : *all;
 }
 
-void TimeAdder(benchmark::State& state, TTable& table, uint8_t (*adder)(TChessboard&, uint8_t, TMove*))
+void TimeAdder(benchmark::State& state, TTable& table, ListSource adder)
 {
-    TMove list[kMaxMoves];
-    uint64_t allocations = 0, added = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const uint64_t heap = HeapAllocationCount();
-        added = 0;
-        state.ResumeTiming();
-        for (const auto& n : table.nodes)
-            added += adder(**n, 0, list);
-        state.PauseTiming();
-        allocations = HeapAllocationCount() - heap;
-        state.ResumeTiming();
-    }
-    state.counters["positions"] = static_cast<double>(table.nodes.size());
-    state.counters["added"] = static_cast<double>(added);
-    state.counters["allocations"] = static_cast<double>(allocations);
-    state.counters["per_call"] = benchmark::Counter(static_cast<double>(table.nodes.size()),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    TimeListSource(state, table.nodes, adder);
 }
 
 void BM_AddWhitePromotionMoves(benchmark::State& state) { TimeAdder(state, Table(false), AddWhitePromotionMoves); }

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "allocation_count.h"
 #include "bench/bench_roots.h"
+#include "bench/list_source_timing.h"
 #include "board/chessboard.h"
 #include "board/make_move.h"
 #include "board/side_moves.h"
@@ -65,28 +65,7 @@ TTable& Table()
     return *table;
 }
 
-void TimeSource(benchmark::State& state, uint8_t (*source)(TChessboard&, uint8_t, TMove*))
-{
-    TTable& table = Table();
-    TMove list[kMaxMoves];
-    uint64_t allocations = 0, added = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const uint64_t heap = HeapAllocationCount();
-        added = 0;
-        state.ResumeTiming();
-        for (const auto& n : table.nodes)
-            added += source(**n, 0, list);
-        state.PauseTiming();
-        allocations = HeapAllocationCount() - heap;
-        state.ResumeTiming();
-    }
-    state.counters["positions"] = static_cast<double>(table.nodes.size());
-    state.counters["added"] = static_cast<double>(added);
-    state.counters["allocations"] = static_cast<double>(allocations);
-    state.counters["per_call"] = benchmark::Counter(static_cast<double>(table.nodes.size()),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
+void TimeSource(benchmark::State& state, ListSource source) { TimeListSource(state, Table().nodes, source); }
 
 uint8_t CollectPlain(TChessboard& node, uint8_t /*count*/, TMove* list) { return CollectWhiteThreatMoves(node, list); }
 

@@ -3,13 +3,12 @@
 #include <cassert>
 
 #include "board/make_move.h"
-#include "board/side_moves.h"
+#include "ffm/ffm_threat_policies.h"
 #include "ffm/ffm_threat_sources.h"
 #include "registers/register_probes.h"
+#include "search/probes/black_reply_walk.h"
 #include "search/probes/mate_in_one.h"
 #include "search/probes/single_reply_checks.h"
-#include "search/probes/threat_scan.h"
-#include "solve/null_move_threats.h"
 
 namespace {
 
@@ -42,49 +41,29 @@ bool HasSingleBlackEscapeProbedTwice(TChessboard& node)
     // A reply needs a half-move of its own and one for White's answer.
     if (node.halfMovesLeft < 2 || node.halfMovesLeft >= kNodeStackSize)
         return false;
-    TMove replies[kMaxSideMoves];
-    const int generated = GenerateAllBlackMoves(node, replies);
     const uint8_t checker = node.blackKingCheck;
     const bool inCheck = IsCheckCode(checker);
     const Square king = node.BlackKingSquare();
     int escapes = 0;
-    for (int i = 0; i < generated; ++i) {
-        TMove move = replies[i];
-        TChessboard& reply = NextNodeSlot(node);
-        const uint8_t made = MakeBlackMove(reply, move);
-        if (made == kMoveRefused)
-            continue;
-        if (made == kMoveRefuted)
-            return false;
+    bool replied = false;
+    const ReplyWalk walk = WalkBlackReplies(node, replied, [&](TChessboard& reply, const TMove& move) {
         // An interposition that allows a mate in one is no escape.
-        if (inCheck && replies[i].to != checker && replies[i].from != king && IsMateInOne(reply))
-            continue;
+        if (inCheck && move.to != checker && move.from != king && IsMateInOne(reply))
+            return true;
         if (WhiteWinsQuickly(node, reply))
-            continue;
-        if (++escapes == 2)
-            return false;
-    }
-    return escapes == 1;
+            return true;
+        return ++escapes < 2;
+    });
+    return walk == ReplyWalk::Done && escapes == 1;
 }
 
 uint8_t AddRootThreatMoves(TChessboard& node, uint8_t count, TMove* list)
 {
-    assert(node.IsWhiteToMove());
-    if (node.halfMovesLeft < 1 || node.halfMovesLeft >= kNodeStackSize)
-        return count;
-    const uint8_t given = count;
-    TMove moves[kMaxSideMoves];
-    const int generated = GenerateAllWhiteMoves(node, moves);
-    for (int i = 0; i < generated; ++i) {
-        if (IsMoveListed(list, given, moves[i]))
-            continue;
-        TMove move = moves[i];
-        TChessboard& child = NextNodeSlot(node);
-        if (MakeWhiteMove(child, move) == kMoveRefused)
-            continue;
-        const bool threat = HasSingleBlackEscapeProbedTwice(child) && ThreatensMateInThree(child);
-        if (threat || PassesSqueezeRule(child, moves[i].to, CapturedByMove(node, moves[i])))
-            count = AppendToMoveList(list, count, moves[i]);
-    }
-    return count;
+    return ScanThreatMoves<ThreatensMateWithSingleEscape, ThreatensMateWithSingleEscape, kRootThreatRules>(
+        node, count, list);
+}
+
+bool ThreatensMateWithSingleEscape(TChessboard& child)
+{
+    return HasSingleBlackEscapeProbedTwice(child) && ThreatensMateInThree(child);
 }

@@ -33,3 +33,14 @@ constexpr ThreatScanRules FinderOf(ThreatScanRules rules)
 constexpr ThreatScanRules kMateThreatRules = FfmThreatRules(BoxedInRule::Never);
 constexpr ThreatScanRules kFfmThreatRules = FfmThreatRules(BoxedInRule::Always);
 constexpr ThreatScanRules kFfmThreat4Rules = FfmThreatRules(BoxedInRule::WithWhiteQueenOrRook);
+
+// The root threat stage: a threat needs a single black escape, and a check goes to the squeeze
+// rule only.
+constexpr ThreatScanRules kRootThreatRules = {
+    .keepChecks = false,
+    .singleReply = false,
+    .battery = BatteryRule::None,
+    .boxedIn = BoxedInRule::Never,
+    .stopAtFirst = false,
+    .skipListed = true,
+};

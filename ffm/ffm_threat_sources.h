@@ -70,3 +70,6 @@ uint8_t AddRootThreatMoves(TChessboard& node, uint8_t count, TMove* list);
 // Black to move: exactly one legal reply escapes a quick White win; false at a reply that refutes
 // the line at once.
 bool HasSingleBlackEscapeProbedTwice(TChessboard& node);
+// The root stage's threat rule on the child of a White move: HasSingleBlackEscapeProbedTwice, then
+// ThreatensMateInThree.
+bool ThreatensMateWithSingleEscape(TChessboard& child);

@@ -151,10 +151,10 @@ const BoxedInCase kBoxedInCases[] = {
     {"KnightWithFreeStep", "Kb1 Bd3 kh8 ng6 bf8 pe5 pe7 pf4", "d3g6", true},
     {"KnightWithoutFreeStep", "Kb1 Bd3 kh8 ng6 bf8 pe5 pe7 pf4 ph4", "d3g6", false},
     {"KnightRetaken", "Kb1 Bd3 kh8 ng6 bf8 pe5 pe7 pf4 pf7", "d3g6", false},
-    {"FiveBlackOfficers", "Kb1 Bd3 kh8 ng6 bf8 pe5 pe7 pf4 na1 na2 na3", "d3g6", false},
+    {"FiveBlackOfficers", "Kb1 Bd3 kh8 ng6 bf8 pe5 pe7 pf4 nh1 nh2 nh3", "d3g6", false},
     {"RookAtDistanceFour", "Kb1 Rd1 kh8 rd8", "d1d8", false},
     {"RookAtDistanceThree", "Kb1 Re1 kh8 re8 pa7", "e1e8", true},
-    {"PawnNeverTaken", "Kb1 Bd3 kh8 pg6", "d3g6", false},
+    {"PawnNeverTaken", "Kb1 Ra1 Bd3 kh8 pg6", "d3g6", false},
 };
 
 class BoxedInRuleTest : public testing::TestWithParam<BoxedInCase> {};
@@ -216,8 +216,11 @@ TEST(SingleReplyRule, VerifiedMemberKeepsTheMoveUntested)
     EXPECT_FALSE(Holds(Appended(SpyScan<BoxedInRule::Always, false>, p.Node()), "f5f6"));
     EXPECT_TRUE(Judged(g_standardJudged, "f6"));
     EXPECT_TRUE(Holds(Appended(GenerateFfmThreats4Verified, p.Node()), "f5f6"));
-    EXPECT_TRUE(Holds(Appended(FindFfmThreats3Verified, p.Node()), "f5f6") ||
-        Appended(FindFfmThreats3Verified, p.Node()).size() == 1);
+    EXPECT_FALSE(Holds(Appended(GenerateFfmThreats4, p.Node()), "f5f6"));
+    EXPECT_TRUE(Holds(Appended(ScanThreatMoves<ThreatensMateInOne, ThreatensMateInTwo, VerifiedOf(kMateThreatRules)>,
+                          p.Node()),
+        "f5f6"));
+    EXPECT_FALSE(Holds(Appended(GenerateMateThreatMoves, p.Node()), "f5f6"));
 }
 
 // --- The mate-threat scan ------------------------------------------------------------------------
@@ -247,6 +250,8 @@ TEST(GenerateMateThreatMoves, AppendsWithSortKeyZeroAndThrowsPastTheList)
     ASSERT_GT(n, 1);
     for (uint8_t i = 0; i < n; ++i)
         EXPECT_EQ(list[i].score, 0);
+    for (TMove& m : list)
+        m = TMove{0, 0, 0, 7};
     EXPECT_THROW(GenerateMateThreatMoves(p.Node(), kMaxMoves - 1, list), ChessException);
 }
 
@@ -257,6 +262,8 @@ struct FinderPair {
     Source finder;
     Source scan;
 };
+
+void PrintTo(const FinderPair& c, std::ostream* os) { *os << c.name; }
 
 const FinderPair kFinderPairs[] = {
     {"3", FindFfmThreats3, GenerateMateThreatMoves},
@@ -279,15 +286,25 @@ const FinderPair kFinderPairs[] = {
     {"QueenAndCheckerFind", AddQueenAndCheckerCapturesFind, AddQueenAndCheckerCaptures},
 };
 
-// Random nodes with White to move and a few men, cut to `halfMoves` when the line is the root.
+// Random nodes with White to move and a few men, cut to 5 half-moves left (the line's root to 6
+// when Black's double step leads to the node) so that the deeper threat tests stay quick.
 std::vector<std::unique_ptr<TestPosition>> RandomNodes(int n, uint32_t seed, int maxMen)
 {
     std::mt19937 rng(seed);
     std::vector<std::unique_ptr<TestPosition>> nodes;
     while (static_cast<int>(nodes.size()) < n) {
         std::unique_ptr<TestPosition> line = RandomLine(rng, true, maxMen);
-        if (line)
-            nodes.push_back(std::move(line));
+        if (!line)
+            continue;
+        // The deeper tests read the problem: all nodes share one, with one temporary register.
+        static TChessProblem problem;
+        static bool registerSet = false;
+        const PositionOptions options{.registerHashSize = registerSet ? 0u : 1024u};
+        registerSet = true;
+        if (line->last != &*line->root)
+            AttachProblem(*line->root, problem, 11, 6, options);
+        AttachProblem(*line->last, problem, 11, 5, options);
+        nodes.push_back(std::move(line));
     }
     return nodes;
 }
@@ -312,6 +329,7 @@ class FinderTest : public testing::TestWithParam<FinderPair> {};
 TEST_P(FinderTest, FindsTheFirstMoveOfItsScan)
 {
     const FinderPair& pair = GetParam();
+    int found_nodes = 0;
     for (const auto& line : RandomNodes(300, 9511, 6)) {
         TChessboard& node = *line->last;
         TMove given[5];
@@ -319,11 +337,15 @@ TEST_P(FinderTest, FindsTheFirstMoveOfItsScan)
         const std::vector<std::string> all = Appended(pair.scan, node, 5, given);
         const std::vector<std::string> found = Appended(pair.finder, node, 5, given);
         ASSERT_LE(found.size(), 1u);
-        if (all.empty())
+        if (all.empty()) {
             EXPECT_TRUE(found.empty());
-        else
+        } else {
             EXPECT_EQ(found, std::vector<std::string>{all.front()});
+            ++found_nodes;
+        }
     }
+    // The draw gives each source nodes to find a move in.
+    EXPECT_GT(found_nodes, 0) << pair.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ffm, FinderTest, testing::ValuesIn(kFinderPairs),
@@ -338,6 +360,8 @@ struct SourceCase {
     bool skipsListed;  // never repeats an entry present on entry
     bool noChecks;     // never appends a checking move
 };
+
+void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
 
 const SourceCase kSources[] = {
     {"GenerateMateThreatMoves", GenerateMateThreatMoves, true, true, false},
@@ -400,7 +424,7 @@ TEST(MateThreateningAdders, NothingWithOneHalfMoveLeft)
         EXPECT_TRUE(Appended(source, p.Node()).empty());
 }
 
-// Rxb7 threatens Rb8 mate and is safe; Bxb7 checks... no: Bc6 gives no check, Bd5 neither.
+// Rxb7 threatens Rb8 mate and is safe; Rxb8 gives check and is not offered.
 TEST(MateThreateningAdders, CaptureThreatensMateUnlessItChecks)
 {
     TestPosition p("Kg1 Rb2 kh8 pg7 ph7 nb7", WhiteToMove(9));
@@ -422,20 +446,20 @@ TEST(MateThreateningAdders, FinderBehindFiveMoves)
     EXPECT_EQ(AddMateThreateningCapturesFind(none.Node(), 5, list), 5);
 }
 
-// A bishop move that checks is never offered; the bishop adder repeats a listed move.
-TEST(MateThreateningAdders, BishopMovesCheckAndRepeat)
+// The bishop on e4 blocks Re8 mate: every safe bishop move off the file threatens it. Bg6 is
+// attacked by the pawn on h7; the bishop adder repeats a listed move. Bxh7, which the king can
+// take, is not offered by the captures adder.
+TEST(MateThreateningAdders, BishopMovesThreatenSafelyAndRepeat)
 {
-    // Kh8 boxed by g7, h7 and the rook on the g-file: Bd4 threatens Bxg7 mate? No: Be5 pins g7.
-    TestPosition p("Kb1 Rg1 Bc3 kh8 pg7 ph7", WhiteToMove(9));
+    TestPosition p("Kb1 Re1 Be4 kh8 pg7 ph7", WhiteToMove(9));
     const std::vector<std::string> moves = Appended(AddMateThreateningBishopMoves, p.Node());
-    for (const std::string& m : moves) {
-        TChessboard& child = ChildOf(p, m.c_str());
-        EXPECT_FALSE(IsCheckCode(child.blackKingCheck)) << m;
-    }
-    if (!moves.empty()) {
-        TMove given[] = {MoveFromText(moves.front())};
-        EXPECT_TRUE(Holds(Appended(AddMateThreateningBishopMoves, p.Node(), 1, given), moves.front().c_str()));
-    }
+    EXPECT_TRUE(Holds(moves, "e4d3"));
+    EXPECT_TRUE(Holds(moves, "e4f5"));
+    EXPECT_FALSE(Holds(moves, "e4g6"));
+    EXPECT_FALSE(Holds(moves, "e4h7"));
+    TMove given[] = {MoveFromText("e4d3")};
+    EXPECT_TRUE(Holds(Appended(AddMateThreateningBishopMoves, p.Node(), 1, given), "e4d3"));
+    EXPECT_FALSE(Holds(Appended(AddMateThreateningCaptures, p.Node(), 0), "e4h7"));
 }
 
 struct QueenCaptureCase {
@@ -473,19 +497,22 @@ TEST(AddBlackQueenCaptures, SkipsAListedCaptureKeepingTheOrder)
     EXPECT_EQ(Appended(AddBlackQueenCaptures, p.Node(), 1, given), (std::vector<std::string>{all[0], all[2]}));
 }
 
-// In double check (Rb8 and Bc4... from Re8 and Nf3?) only the captures of a black queen count.
+// Out of check Bxa4 is offered; in check by the rook on d1, Qxd1 (Bxa4 leaves the king in check).
+// With the knight on f2 checking too, neither: only a capture of a black queen counts, and only
+// the king can move.
 TEST(AddQueenAndCheckerCaptures, DoubleCheckOffersOnlyQueenCaptures)
 {
-    // Black's Rg1 and Nf3 both check Kh2... White: Kh2 Qg2? The queen on g2 can take g1 and f3.
-    TestPosition single("Kh2 Qd4 Bc6 kh8 rd1 qa4 pa7", WhiteToMove(9));
-    const std::vector<std::string> singleCheck = Appended(AddQueenAndCheckerCaptures, single.Node());
-    EXPECT_TRUE(Holds(singleCheck, "c6a4"));
-    EXPECT_TRUE(Holds(singleCheck, "d4d1"));
-    TestPosition twice("Kh1 Qd4 Bc6 kh8 rd1 nf2 qa4 pa7", WhiteToMove(9));
+    TestPosition none("Kh1 Qd3 Bc6 kh8 qa4 pa7", WhiteToMove(9));
+    EXPECT_EQ(Appended(AddQueenAndCheckerCaptures, none.Node()), std::vector<std::string>{"c6a4"});
+    TestPosition single("Kh1 Qd3 Bc6 kh8 rd1 qa4 pa7", WhiteToMove(9));
+    EXPECT_EQ(Appended(AddQueenAndCheckerCaptures, single.Node()), std::vector<std::string>{"d3d1"});
+    TestPosition twice("Kh1 Qd3 Bc6 kh8 rd1 nf2 qa4 pa7", WhiteToMove(9));
     ASSERT_EQ(twice.Node().whiteKingCheck, kDoubleCheck);
-    const std::vector<std::string> doubleCheck = Appended(AddQueenAndCheckerCaptures, twice.Node());
-    for (const std::string& m : doubleCheck)
-        EXPECT_EQ(m.substr(2, 2), "a4") << m;
+    EXPECT_TRUE(Appended(AddQueenAndCheckerCaptures, twice.Node()).empty());
+    // The queen on g2 checks too: the king takes it, the bishop may not.
+    TestPosition queen("Kh1 Qd3 Bc6 kh8 nf2 qg2 pa7", WhiteToMove(9));
+    ASSERT_EQ(queen.Node().whiteKingCheck, kDoubleCheck);
+    EXPECT_EQ(Appended(AddQueenAndCheckerCaptures, queen.Node()), std::vector<std::string>{"h1g2"});
 }
 
 // --- Captures near the black king ----------------------------------------------------------------
@@ -540,6 +567,18 @@ TEST(HasSingleBlackEscapeProbedTwice, NoReplyIsNoEscape)
     TChessboard& mated = ChildOf(p, "b2b8");
     EXPECT_FALSE(HasSingleBlackEscapeProbedTwice(mated));
     EXPECT_FALSE(ThreatensMateInThree(mated));
+}
+
+// Rb8+ leaves Black the single escape Kh7, yet a check never passes the threat test; with the
+// flight h7 and no capture the squeeze rule does not take it either.
+TEST(AddRootThreatMoves, CheckFailsTheThreatRule)
+{
+    TestPosition p("Kg1 Rb2 kh8 pg7", WhiteToMove(9));
+    TChessboard& child = ChildOf(p, "b2b8");
+    ASSERT_TRUE(IsCheckCode(child.blackKingCheck));
+    EXPECT_TRUE(HasSingleBlackEscapeProbedTwice(child));
+    EXPECT_FALSE(ThreatensMateInThree(child));
+    EXPECT_FALSE(Holds(Appended(AddRootThreatMoves, p.Node()), "b2b8"));
 }
 
 // Rxh2 leaves White a bare king: MakeBlackMove refutes the line, and the test answers false.
