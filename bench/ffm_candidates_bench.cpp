@@ -24,18 +24,18 @@ namespace {
 
 // Black to move in each.
 constexpr std::array<const char*, 12> kBasePositions = {
-    "6k1/1P3ppp/8/3N4/8/8/5PPP/R5K1",    // a pawn on the seventh, the back rank
-    "r3k3/2P1P3/8/8/8/8/5PPP/R3R1K1",    // two pawns on the seventh
-    "kb6/8/8/N7/3b4/8/8/R5K1",           // a rook behind a knight on the king's file
-    "7k/8/5N2/8/8/2B5/8/q5K1",           // a bishop behind a knight, a black queen to check
-    "4k3/8/3PP3/8/8/8/r7/6K1",           // pawns on the sixth, a rook to check
-    "r5k1/1P4pp/8/8/8/8/6PP/1q4K1",      // a pawn on the seventh, queen checks
-    "6k1/5ppp/2P5/8/8/1b6/1n6/R3K2R",    // a pawn on the sixth, minor pieces to check
+    "5k2/2P2ppp/8/4N3/8/8/5PPP/1R4K1",                // a pawn on the seventh, the back rank
+    "1r2k3/3P1P2/8/8/8/8/6PP/2R1R1K1",                // two pawns on the seventh
+    "k1b5/8/8/1N6/4b3/8/8/1R4K1",                     // a rook behind a knight on the king's file
+    "6k1/8/4N3/8/8/1B6/8/1q4K1",                      // a bishop behind a knight, a black queen to check
+    "3k4/8/2PP4/8/8/8/1r6/5K2",                       // pawns on the sixth, a rook to check
+    "5rk1/2P3pp/8/8/8/8/5PPP/2q3K1",                  // a pawn on the seventh, queen checks
     "r1b2rk1/ppq2ppp/2n5/3Q4/2B5/5N2/PP3PPP/R1B2RK1",  // a middlegame, officers en prise
     "2r3k1/5ppp/8/1Q6/8/4B3/1n3PPP/3R2K1",             // the queen and rook en prise
     "k7/pp3R2/8/8/4n3/8/3Q1PPP/6K1",                   // a knight forks
     "3r2k1/5ppp/4b3/8/2N5/1B6/5PPP/3R2K1",             // bishops and rooks to take
     "6k1/pp3p1p/6p1/8/3q4/2N2Q2/PP3PPP/6K1",           // queens face each other
+    "4r1k1/5ppp/8/3B4/8/2N5/q4PPP/3R2K1",              // a rook, bishop and knight to take
 };
 constexpr uint16_t kTask = 21;
 

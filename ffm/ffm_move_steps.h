@@ -158,3 +158,19 @@ bool SearchFfmCandidates(TChessboard& node, TMove* candidates, int count, TShown
     }
     return false;
 }
+
+// The thread's FfmType set to `type` for the scope's length, put back on every way out.
+class TFfmTypeScope {
+public:
+    TFfmTypeScope(TThreadAnalysisData& data, uint8_t type) : m_rData(data), m_ucType(data.FfmType)
+    {
+        data.FfmType = type;
+    }
+    ~TFfmTypeScope() { m_rData.FfmType = m_ucType; }
+    TFfmTypeScope(const TFfmTypeScope&) = delete;
+    TFfmTypeScope& operator=(const TFfmTypeScope&) = delete;
+
+private:
+    TThreadAnalysisData& m_rData;
+    const uint8_t m_ucType;
+};

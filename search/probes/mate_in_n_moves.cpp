@@ -43,12 +43,7 @@ public:
 // The bounded FindForcedMate search of type 3 on G; the thread's type comes back on every way out.
 bool TryBoundedSearch(TChessboard& g, uint16_t budget)
 {
-    struct TTypeGuard {
-        TThreadAnalysisData& data;
-        const uint8_t type;
-        ~TTypeGuard() { data.FfmType = type; }
-    } guard{*g.analysisData, g.analysisData->FfmType};
-    guard.data.FfmType = kBoundedFfmType;
+    const TFfmTypeScope type(*g.analysisData, kBoundedFfmType);
     g.heuristicsKey = ComputeHeuristicsKey(g);
     return FfmSearchForMoveLimit(g, budget) != 0;
 }
