@@ -44,29 +44,62 @@ struct TTable {
     std::vector<std::unique_ptr<TOwnedChessboard>> nodes;
 };
 
-// The positions after every legal Black move of the base positions, White to move; with
-// `officerCaptures` only those after a capture of a White officer.
+// Keeps `child` (White to move) in the table, as a root of its own under the FindForcedMate
+// heuristic.
+void Keep(TTable& table, const TChessboard& child)
+{
+    auto node = std::make_unique<TOwnedChessboard>(child);
+    (*node)->parent = nullptr;
+    (*node)->heuristics = SH_FINDFORCEDMATE;
+    table.nodes.push_back(std::move(node));
+}
+
+// The Black moves of `node` that are made; with `officerCaptures` only the captures of a White
+// officer. Each made move is handed to `use` with its position.
+template <class TUse>
+void ForBlackMoves(TChessboard& node, bool officerCaptures, TUse use)
+{
+    TMove moves[kMaxSideMoves];
+    const int count = GenerateAllBlackMoves(node, moves);
+    for (int i = 0; i < count; ++i) {
+        const bool takesOfficer = IsWhiteOfficer(node.squares[moves[i].to]);
+        TChessboard& child = NextNodeSlot(node);
+        if ((!officerCaptures || takesOfficer) && MakeBlackMove(child, moves[i]) == kMoveMade)
+            use(child);
+    }
+}
+
+// The positions after every legal Black move of the base positions, White to move, with
+// `halfMoves` left. With `officerCaptures`: the positions after a Black move, a White move and a
+// Black capture of a White officer, at most four from each base position.
 TTable& Table(bool officerCaptures, uint16_t halfMoves)
 {
+    constexpr size_t kCapturesPerBase = 4;
     const auto build = [](bool captures, uint16_t h) {
         auto table = std::make_unique<TTable>();
         table->problem.m_regTemporary.SetHashTableSize(1u << 16, false);
         table->problem.m_regTemporary.SetCapacity(1u << 20);
         for (const char* placement : kBasePositions) {
             TOwnedChessboard base;
-            SetUpBenchRoot(*base, table->problem, placement, kTask, static_cast<uint16_t>(h + 1));
-            TMove moves[kMaxSideMoves];
-            const int count = GenerateAllBlackMoves(*base, moves);
-            for (int i = 0; i < count; ++i) {
-                const bool takesOfficer = IsWhiteOfficer(base->squares[moves[i].to]);
-                TChessboard& child = NextNodeSlot(*base);
-                if (MakeBlackMove(child, moves[i]) != kMoveMade || (captures && !takesOfficer))
-                    continue;
-                auto node = std::make_unique<TOwnedChessboard>(child);
-                (*node)->parent = nullptr;
-                (*node)->heuristics = SH_FINDFORCEDMATE;
-                table->nodes.push_back(std::move(node));
+            SetUpBenchRoot(*base, table->problem, placement, kTask, static_cast<uint16_t>(h + (captures ? 3 : 1)));
+            if (!captures) {
+                ForBlackMoves(*base, false, [&](TChessboard& child) { Keep(*table, child); });
+                continue;
             }
+            const size_t first = table->nodes.size();
+            ForBlackMoves(*base, false, [&](TChessboard& c1) {
+                TMove moves[kMaxSideMoves];
+                const int count = GenerateAllWhiteMoves(c1, moves);
+                for (int i = 0; i < count && table->nodes.size() - first < kCapturesPerBase; ++i) {
+                    TChessboard& c2 = NextNodeSlot(c1);
+                    if (MakeWhiteMove(c2, moves[i]) != kMoveMade)
+                        continue;
+                    ForBlackMoves(c2, true, [&](TChessboard& c3) {
+                        if (table->nodes.size() - first < kCapturesPerBase)
+                            Keep(*table, c3);
+                    });
+                }
+            });
         }
         return table;
     };
