@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "board/checks.h"
 #include "board/heuristics_key.h"
 #include "board/legal_filters.h"
 #include "board/make_move.h"
@@ -400,6 +401,48 @@ TEST(FfmCandidateRecipe, QueenTakenRunsTheForcingMoves)
         RecipeSteps steps;
         NodeList(f, node);
         EXPECT_EQ(steps.Saw(FfmCandidateStep::ForcingMoves), f.type >= 3);
+    }
+}
+
+// The reply side stops at the first source that finds something: with legal checks, types 1 and
+// 2 answer their number and run nothing else.
+TEST(FindFfmCandidates, LegalChecksEndTheSearch)
+{
+    REQUIRE_HOOKS();
+    TestPosition p("Ke1 Ra1 Pb7 Qh4 Qg1 ke8 qd8", Task(9, 9));
+    TMove checks[kMaxMoves];
+    const uint8_t generated = GenerateWhiteCheckingMoves(p.Node(), checks);
+    const Moves legalChecks = ListOf(checks, FilterLegalWhiteMoves(p.Node(), checks, generated));
+    ASSERT_FALSE(legalChecks.empty());
+    for (const TypeForms& f : kForms) {
+        if (f.type != 1 && f.type != 2)
+            continue;
+        SCOPED_TRACE(f.name);
+        RecipeSteps steps;
+        TMove list[kMaxMoves];
+        const uint8_t n = f.reply(p.Node(), list, true);
+        EXPECT_TRUE(SameMoves(ListOf(list, n), legalChecks));
+        EXPECT_TRUE(g_vSteps.empty());
+    }
+}
+
+// The threat flag reaches types 1 and 2 only.
+TEST(FfmGeneratorDispatch, ThreatFlagOnlyForTypesOneAndTwo)
+{
+    std::mt19937 rng(97);
+    TChessProblem problem;
+    for (int checked = 0; checked < 40;) {
+        auto line = RandomWhiteNode(rng, problem, 6);
+        if (!line)
+            continue;
+        ++checked;
+        TChessboard& node = *line->last;
+        for (const uint8_t type : {0, 3, 4, 5, 6, 7, 8, 9}) {
+            SCOPED_TRACE(testing::Message() << "position " << checked << " type " << int(type));
+            TMove with[kMaxMoves], without[kMaxMoves];
+            EXPECT_TRUE(SameMoves(ListOf(with, FfmGeneratorDispatch(node, type, with, true)),
+                ListOf(without, FfmGeneratorDispatch(node, type, without, false))));
+        }
     }
 }
 
