@@ -5,10 +5,8 @@
 #include <algorithm>
 #include <atomic>
 
-#include "board/evasions.h"
 #include "board/heuristics_key.h"
 #include "board/heuristics_scope.h"
-#include "board/make_move.h"
 #include "board/repetition.h"
 #include "board/side_moves.h"
 #include "ffm/ffm_candidate_recipes.h"
