@@ -1,195 +1,52 @@
 #include "ffm/ffm_candidates.h"
 
-#include <algorithm>
-
-#include "board/legal_filters.h"
-#include "board/side_moves.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
 
-// Every legal White move, in generated order.
-uint8_t AllLegalWhiteMoves(TChessboard& node, TMove* list)
+constexpr uint8_t kLastFfmType = 9;
+// The relaxed types above 9 that a type-9 node asks for get the type-9 candidates.
+constexpr uint8_t kLastRelaxedType = 12;
+
+// The candidates of `type` in the plain or Verified forms.
+template <bool Verified>
+uint8_t DispatchFfmGenerator(TChessboard& node, uint8_t type, TMove* list, bool repeated)
 {
-    TMove moves[kMaxSideMoves];
-    const int generated = GenerateAllWhiteMoves(node, moves);
-    if (generated > kMaxMoves)
-        throw ChessException("move list overflow");
-    const uint8_t n = FilterLegalWhiteMoves(node, moves, static_cast<uint8_t>(generated));
-    std::copy(moves, moves + n, list);
-    return n;
+    switch (type) {
+    case 0: return GenerateFfmCandidates0(node, list);
+    case 1: return Verified ? GenerateFfmCandidates1Verified(node, list, repeated) : GenerateFfmCandidates1(node, list, repeated);
+    case 2: return Verified ? GenerateFfmCandidates2Verified(node, list, repeated) : GenerateFfmCandidates2(node, list, repeated);
+    case 3: return Verified ? GenerateFfmCandidates3Verified(node, list) : GenerateFfmCandidates3(node, list);
+    case 4: return Verified ? GenerateFfmCandidates4Verified(node, list) : GenerateFfmCandidates4(node, list);
+    case 5: return Verified ? GenerateFfmCandidates5Verified(node, list) : GenerateFfmCandidates5(node, list);
+    case 6: return Verified ? GenerateFfmCandidates6Verified(node, list) : GenerateFfmCandidates6(node, list);
+    case 7: return Verified ? GenerateFfmCandidates7Verified(node, list) : GenerateFfmCandidates7(node, list);
+    case 8: return Verified ? GenerateFfmCandidates8Verified(node, list) : GenerateFfmCandidates8(node, list);
+    default:
+        if (type > kLastRelaxedType)
+            return 0;
+        return Verified ? GenerateFfmCandidates9Verified(node, list) : GenerateFfmCandidates9(node, list);
+    }
 }
 
 }  // namespace
 
-// stand-in: #96 the typed generators are not built yet; every legal White move is a candidate.
-uint8_t FfmGeneratorDispatch(TChessboard& node, uint8_t /*type*/, TMove* list, bool /*repeated*/)
+uint8_t FfmGeneratorDispatch(TChessboard& node, uint8_t type, TMove* list, bool repeated)
 {
-    return AllLegalWhiteMoves(node, list);
+    return DispatchFfmGenerator<false>(node, type, list, repeated);
+}
+
+uint8_t FfmGeneratorDispatchVerified(TChessboard& node, uint8_t type, TMove* list, bool repeated)
+{
+    return DispatchFfmGenerator<true>(node, type, list, repeated);
 }
 
 uint8_t FfmCandidateDispatch(TChessboard& node, TMove* list, bool repeated)
 {
-    constexpr uint8_t kLastType = 9;
-    const uint8_t type = node.analysisData->FfmType;
-    if (type > kLastType)
+    const TThreadAnalysisData& data = *node.analysisData;
+    if (data.FfmType > kLastFfmType)
         return 0;
-    return FfmGeneratorDispatch(node, type, list, repeated);
+    if (data.FfmWithOtherHeuristics == 1 || data.m_bFfmCustom != 0)
+        return FfmGeneratorDispatchVerified(node, data.FfmType, list, repeated);
+    return FfmGeneratorDispatch(node, data.FfmType, list, repeated);
 }
-
-// stand-in: #96 see FfmGeneratorDispatch.
-uint8_t GenerateFfmCandidates3(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-
-// stand-in: #96 see FfmGeneratorDispatch.
-uint8_t GenerateFfmCandidates0(TChessboard& node, TMove* list, bool /*repeated*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-
-// stand-in: #96 the typed finders are not built yet; every legal White move is a candidate.
-uint8_t FindFfmCandidates1(TChessboard& node, TMove* list, uint8_t /*repeated*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-// stand-in: #96 see FindFfmCandidates1.
-uint8_t FindFfmCandidates1Verified(TChessboard& node, TMove* list, uint8_t /*repeated*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-// stand-in: #96 see FindFfmCandidates1.
-uint8_t FindFfmCandidates2(TChessboard& node, TMove* list, uint8_t /*repeated*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-// stand-in: #96 see FindFfmCandidates1.
-uint8_t FindFfmCandidates2Verified(TChessboard& node, TMove* list, uint8_t /*repeated*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-// stand-in: #96 see FindFfmCandidates1.
-uint8_t FindFfmCandidates3(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: #96 see FindFfmCandidates1.
-uint8_t FindFfmCandidates3Verified(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: #96 see FindFfmCandidates1.
-uint8_t FindFfmCandidates4(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: #96 see FindFfmCandidates1.
-uint8_t FindFfmCandidates4Verified(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: #96 see FindFfmCandidates1.
-uint8_t FindFfmCandidates5(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: #96 see FindFfmCandidates1.
-uint8_t FindFfmCandidates5Verified(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: #96 see FindFfmCandidates1.
-uint8_t FindFfmCandidates6(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: #96 see FindFfmCandidates1.
-uint8_t FindFfmCandidates6Verified(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: #96 see FindFfmCandidates1.
-uint8_t FindFfmCandidates7(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: #96 see FindFfmCandidates1.
-uint8_t FindFfmCandidates7Verified(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: #96 see FindFfmCandidates1.
-uint8_t FindFfmCandidates8(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: #96 see FindFfmCandidates1.
-uint8_t FindFfmCandidates8Verified(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: #96 see FindFfmCandidates1.
-uint8_t FindFfmCandidates9(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-// stand-in: #96 see FindFfmCandidates1.
-uint8_t FindFfmCandidates9Verified(TChessboard& node, TMove* list) { return AllLegalWhiteMoves(node, list); }
-
-// stand-in: #96 the root generators are not built yet; every legal White move is a candidate.
-uint8_t GenerateFfmRootCandidates0(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-// stand-in: #96 see GenerateFfmRootCandidates0.
-uint8_t GenerateFfmRootCandidates1(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-// stand-in: #96 see GenerateFfmRootCandidates0.
-uint8_t GenerateFfmRootCandidates1Verified(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-// stand-in: #96 see GenerateFfmRootCandidates0.
-uint8_t GenerateFfmRootCandidates2(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-// stand-in: #96 see GenerateFfmRootCandidates0.
-uint8_t GenerateFfmRootCandidates2Verified(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-// stand-in: #96 see GenerateFfmRootCandidates0.
-uint8_t GenerateFfmRootCandidates3(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-// stand-in: #96 see GenerateFfmRootCandidates0.
-uint8_t GenerateFfmRootCandidates3Verified(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-// stand-in: #96 see GenerateFfmRootCandidates0.
-uint8_t GenerateFfmRootCandidates4(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-// stand-in: #96 see GenerateFfmRootCandidates0.
-uint8_t GenerateFfmRootCandidates4Verified(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-// stand-in: #96 see GenerateFfmRootCandidates0.
-uint8_t GenerateFfmRootCandidates5(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-// stand-in: #96 see GenerateFfmRootCandidates0.
-uint8_t GenerateFfmRootCandidates5Verified(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-// stand-in: #96 see GenerateFfmRootCandidates0.
-uint8_t GenerateFfmRootCandidates6(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-// stand-in: #96 see GenerateFfmRootCandidates0.
-uint8_t GenerateFfmRootCandidates6Verified(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-// stand-in: #96 see GenerateFfmRootCandidates0.
-uint8_t GenerateFfmRootCandidates7(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-// stand-in: #96 see GenerateFfmRootCandidates0.
-uint8_t GenerateFfmRootCandidates7Verified(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-// stand-in: #96 see GenerateFfmRootCandidates0.
-uint8_t GenerateFfmRootCandidates8(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-// stand-in: #96 see GenerateFfmRootCandidates0.
-uint8_t GenerateFfmRootCandidates8Verified(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-// stand-in: #96 see GenerateFfmRootCandidates0.
-uint8_t GenerateFfmRootCandidates9(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-// stand-in: #96 see GenerateFfmRootCandidates0.
-uint8_t GenerateFfmRootCandidates9Verified(TChessboard& node, TMove* list, TMove /*rootMove*/, bool /*threat*/)
-{
-    return AllLegalWhiteMoves(node, list);
-}
-
-// stand-in: #96 see the header.
-bool FfmSearchForCandidates(TChessboard& /*node*/, uint16_t /*budget*/) { return false; }

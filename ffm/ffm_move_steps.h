@@ -94,3 +94,85 @@ bool RegisterLoopMate(TChessboard& node, int cap);
 // The differential tests install it; in the solver it stays null.
 using TLoopMateHook = void (*)(const TChessboard& node, uint16_t halfMoves);
 extern std::atomic<TLoopMateHook> g_pfnLoopMateStored;
+
+#include "board/evasions.h"
+#include "board/make_move.h"
+
+// The candidate loop of a FindForcedMate search over candidates[0..count): per candidate the
+// control check at the loop head, the White move (skipped unless `keep`(child) holds), the
+// repetition test, Black's replies from `build`, and per reply `searchReply`(child, g, move),
+// true when it refutes the reply, followed by the request withdrawal and, for a reply that
+// holds, the officer-capture fallback; then the end-of-replies rule. A mate registers the node
+// with `cap` and answers true. With `Shows` the loop publishes its move indices and its replies.
+template <bool Shows, class TKeep, class TSearchReply>
+bool SearchFfmCandidates(TChessboard& node, TMove* candidates, int count, TShownMoves& shown, int cap,
+    TReplyListBuilder build, TKeep keep, TSearchReply searchReply)
+{
+    TThreadAnalysisData& data = *node.analysisData;
+    const int h = node.halfMovesLeft;
+    for (int i = 0; i < count; ++i) {
+        if (node.problem != nullptr) {
+            const ControlAnswer answer = ServeControlRequests(node, candidates, count, i, shown);
+            if (answer != ControlAnswer::GoOn)
+                return answer == ControlAnswer::Mate;
+        }
+        TChessboard& child = NextNodeSlot(node);
+        TMove move = candidates[i];
+        if (MakeWhiteMove(child, move) == kMoveRefused || !keep(child))
+            continue;
+        if constexpr (Shows)
+            shown.Index(i);
+        if (RepeatsInLoop(child))
+            continue;
+        if (IsCheckCode(child.blackKingCheck) && !BlackHasLegalMove(child))
+            return RegisterLoopMate(node, cap);
+        TMove replies[kMaxSideMoves];
+        const int replyCount = ListBlackReplies(child, replies, h, build);
+        if (IsReplyListVerdict(replyCount))
+            continue;
+        TShownMoves shownReplies(data, child.halfMovesLeft);
+        if constexpr (Shows)
+            shownReplies.Show(replies, replyCount);
+        bool made = false, rejected = false;
+        for (int k = 0; k < replyCount && !rejected; ++k) {
+            TChessboard& g = NextNodeSlot(child);
+            const uint8_t r = MakeBlackMove(g, replies[k], false);
+            if (r == kMoveRefused)
+                continue;
+            made = true;
+            if constexpr (Shows)
+                shownReplies.Index(k);
+            if (r == kMoveRefuted || RepeatsInLoop(g)) {
+                rejected = true;
+                break;
+            }
+            bool mated = searchReply(child, g, move);
+            ResetServedRequest(node);
+            // The second chance settles this reply only; the others are still examined.
+            if (!mated)
+                mated = TryOfficerCaptureFallback(node, child, g, move);
+            rejected = !mated;
+        }
+        // Stalemate rejects.
+        if (rejected || !EndOfRepliesMates(child, made))
+            continue;
+        return RegisterLoopMate(node, cap);
+    }
+    return false;
+}
+
+// The thread's FfmType set to `type` for the scope's length, put back on every way out.
+class TFfmTypeScope {
+public:
+    TFfmTypeScope(TThreadAnalysisData& data, uint8_t type) : m_rData(data), m_ucType(data.FfmType)
+    {
+        data.FfmType = type;
+    }
+    ~TFfmTypeScope() { m_rData.FfmType = m_ucType; }
+    TFfmTypeScope(const TFfmTypeScope&) = delete;
+    TFfmTypeScope& operator=(const TFfmTypeScope&) = delete;
+
+private:
+    TThreadAnalysisData& m_rData;
+    const uint8_t m_ucType;
+};

@@ -43,12 +43,7 @@ public:
 // The bounded FindForcedMate search of type 3 on G; the thread's type comes back on every way out.
 bool TryBoundedSearch(TChessboard& g, uint16_t budget)
 {
-    struct TTypeGuard {
-        TThreadAnalysisData& data;
-        const uint8_t type;
-        ~TTypeGuard() { data.FfmType = type; }
-    } guard{*g.analysisData, g.analysisData->FfmType};
-    guard.data.FfmType = kBoundedFfmType;
+    const TFfmTypeScope type(*g.analysisData, kBoundedFfmType);
     g.heuristicsKey = ComputeHeuristicsKey(g);
     return FfmSearchForMoveLimit(g, budget) != 0;
 }
@@ -139,7 +134,7 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
     if (count < 0) {
         if constexpr (ChecksOnly)
             count = tier != 0 ? FfmGeneratorDispatch(node, tier, candidates, repeated)
-                              : GenerateFfmCandidates0(node, candidates, repeated);
+                              : GenerateFfmCandidates0(node, candidates);
         else
             count = tier != 0 ? FfmGeneratorDispatch(node, static_cast<uint8_t>(kBoundedFfmType + tier), candidates, false)
                               : GenerateFfmCandidates3(node, candidates);
@@ -150,67 +145,18 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
     if (count == 0)
         return false;
 
-    // 8. The move loop.
-    for (int i = 0; i < count; ++i) {
-        // 8.1.
-        if (node.problem != nullptr) {
-            const ControlAnswer answer = ServeControlRequests(node, candidates, count, i, shown);
-            if (answer != ControlAnswer::GoOn)
-                return answer == ControlAnswer::Mate;
-        }
-        // 8.2.
-        TChessboard& child = NextNodeSlot(node);
-        TMove move = candidates[i];
-        if (MakeWhiteMove(child, move) == kMoveRefused)
-            continue;
-        if (ChecksOnly && !IsCheckCode(child.blackKingCheck))
-            continue;
-        if constexpr (Shows)
-            shown.Index(i);
-        // 8.3.
-        if (RepeatsInLoop(child))
-            continue;
-        // 8.4.
-        if (IsCheckCode(child.blackKingCheck) && !BlackHasLegalMove(child))
-            return RegisterLoopMate(node, d);
-        TMove replies[kMaxSideMoves];
-        const int replyCount = ListBlackReplies(child, replies, h, BuildBlackReplyList);
-        if (IsReplyListVerdict(replyCount))
-            continue;
-        TShownMoves shownReplies(data, child.halfMovesLeft);
-        if constexpr (Shows)
-            shownReplies.Show(replies, replyCount);
-        // 8.5.
+    // 8. The move loop; a checks-only search keeps the candidates that give check.
+    const auto keep = [](const TChessboard& child) { return !ChecksOnly || IsCheckCode(child.blackKingCheck); };
+    const auto searchReply = [&](const TChessboard& child, TChessboard& g, const TMove& move) {
         const uint16_t budget =
             Kind == MateWithinMoves::Plain ? static_cast<uint16_t>(n - 1) : FfmReplyBudget(node, child, move, n);
-        bool made = false, rejected = false;
-        for (int k = 0; k < replyCount && !rejected; ++k) {
-            TChessboard& g = NextNodeSlot(child);
-            const uint8_t r = MakeBlackMove(g, replies[k], false);
-            if (r == kMoveRefused)
-                continue;
-            made = true;
-            if constexpr (Shows)
-                shownReplies.Index(k);
-            if (r == kMoveRefuted || RepeatsInLoop(g)) {
-                rejected = true;
-                break;
-            }
-            bool mated = FindMateWithinMoves<Kind>(g, budget);
-            ResetServedRequest(node);
-            if (!mated && ChecksOnly && repeated)
-                mated = TryBoundedSearch(g, budget);
-            // The second chance settles this reply only; the others are still examined.
-            if (!mated)
-                mated = TryOfficerCaptureFallback(node, child, g, move);
-            rejected = !mated;
-        }
-        // 8.6. Stalemate rejects.
-        if (rejected || !EndOfRepliesMates(child, made))
-            continue;
-        return RegisterLoopMate(node, d);
-    }
-    return false;
+        bool mated = FindMateWithinMoves<Kind>(g, budget);
+        ResetServedRequest(node);
+        if (!mated && ChecksOnly && repeated)
+            mated = TryBoundedSearch(g, budget);
+        return mated;
+    };
+    return SearchFfmCandidates<Shows>(node, candidates, count, shown, d, BuildBlackReplyList, keep, searchReply);
 }
 
 template bool FindMateWithinMoves<MateWithinMoves::Plain>(TChessboard&, uint16_t);

@@ -48,22 +48,6 @@ void SetFindForcedMate(TChessboard& node)
     node.heuristicsKey = ComputeHeuristicsKey(node);
 }
 
-// The thread's FindForcedMate type for the scope's length.
-class TFfmTypeScope {
-public:
-    TFfmTypeScope(TThreadAnalysisData& data, uint8_t type) : m_rData(data), m_ucType(data.FfmType)
-    {
-        data.FfmType = type;
-    }
-    ~TFfmTypeScope() { m_rData.FfmType = m_ucType; }
-    TFfmTypeScope(const TFfmTypeScope&) = delete;
-    TFfmTypeScope& operator=(const TFfmTypeScope&) = delete;
-
-private:
-    TThreadAnalysisData& m_rData;
-    const uint8_t m_ucType;
-};
-
 // The stored mates of at most 7 half-moves, each once, checked on a position rebuilt from its
 // squares (White to move, the rights the squares imply).
 int CheckStores(std::vector<TRecordedLoopMate> stores, const TFfmDifferentialCase& c, uint16_t task, int index,

@@ -167,8 +167,8 @@ TEST(ScoreLateTerms, LosablePieceToALinePieceCostsCoarseTwo)
 // White keeps only its king and a blocked pawn: no check at all, and no white piece can reach c4.
 TEST(ScoreLateTerms, NoSafeCheckNeedsFfmTypeBelowThreeAndNoKingMove)
 {
-    // White has no checking move (coarse -1) and no move threatening mate in one; with FfmType 0
-    // the candidate dispatch finds nothing either, which costs 3 more.
+    // White has no checking move (coarse -1) and no move threatening mate in one; the candidate
+    // dispatch of every type finds nothing either, which costs 3 more.
     struct Case {
         const char* name;
         const char* reply;
@@ -177,10 +177,10 @@ TEST(ScoreLateTerms, NoSafeCheckNeedsFfmTypeBelowThreeAndNoKingMove)
         int coarse;
     };
     const Case cases[] = {
-        {"Type2", "b6c4", 2, -14, -1},
+        {"Type2", "b6c4", 2, -14, -4},
         {"Type0", "b6c4", 0, -14, -4},
-        {"Type3", "b6c4", 3, 0, -1},
-        {"KingMove", "a8b8", 2, 0, -1},
+        {"Type3", "b6c4", 3, 0, -4},
+        {"KingMove", "a8b8", 2, 0, -4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -162,8 +162,8 @@ namespace {
 // Ka1-b1 kh8-g8 Kb1-a1 kg8-h8: White to move again as at the root, with Ka1-b1 its only legal
 // move, which repeats the position four half-moves back.
 struct RepeatingLine : TestPosition {
-    explicit RepeatingLine(uint32_t heuristics = 0)
-        : TestPosition("Ka1 rh2 kh8",
+    explicit RepeatingLine(uint32_t heuristics = 0, const char* pieces = "Ka1 rh2 kh8")
+        : TestPosition(pieces,
               {.derive = Derive::SetUpClear, .halfMoves = 9, .task = kLongTask, .problem = true})
     {
         root->heuristics = heuristics;
@@ -198,7 +198,7 @@ TEST(AnalyzeWhiteToMoveCompact, RepetitionOfThePositionFourHalfMovesBack)
 }
 
 // The FindForcedMate candidates leave moves out from the start: a list with a legal move is
-// never refuted exhaustively.
+// never refuted exhaustively. The rook's checks are candidates.
 TEST(AnalyzeWhiteToMoveCompact, CandidatePathNeverAnswersExhaustive)
 {
     struct Case {
@@ -212,7 +212,7 @@ TEST(AnalyzeWhiteToMoveCompact, CandidatePathNeverAnswersExhaustive)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RepeatingLine line(c.heuristics);
+        RepeatingLine line(c.heuristics, "Ka1 Rc1 rh2 kh8");
         EXPECT_EQ(AnalyzeWhiteToMoveCompact(*line.last, 2), c.answer);
     }
 }

@@ -38,7 +38,7 @@ using TSearch = bool (*)(TChessboard&, uint16_t);
 
 bool FfmBounded(TChessboard& node, uint16_t budget) { return FfmSearchForMoveLimit(node, budget) == 1; }
 
-// Mate lengths by the brute-force search: "Kg6 Ra1 kh8" 1, "Kf6 Rb1 kh8" 3, "Ke5 Ra1 kg8" 5,
+// Mate lengths by the brute-force search: "Kg6 Ra1 kh8" 1, "Kf6 Rb1 kh8" 3, "Kf5 Rb1 kg8" 5,
 // "Kf4 Qa1 kh8" 7.
 struct SearchCase {
     const char* name;
@@ -58,11 +58,11 @@ const SearchCase kSearchCases[] = {
     {"OneMoveMissesMateInTwo", FindMateInNMoves, "Kf6 Rb1 kh8", 9, 1, false, 0},
     // N = 2: the register probe on a three-half-move copy.
     {"TwoMovesByTheProbe", FindMateInNMoves, "Kf6 Rb1 kh8", 9, 2, true, 3},
-    {"TwoMovesMissMateInThree", FindMateInNMoves, "Ke5 Ra1 kg8", 9, 2, false, 0},
+    {"TwoMovesMissMateInThree", FindMateInNMoves, "Kf5 Rb1 kg8", 9, 2, false, 0},
     // N = 3: the quicker-mate probe (3 half-moves) fails, the move loop finds it; stored as 5.
-    {"ThreeMovesByTheLoop", FindMateInNMoves, "Ke5 Ra1 kg8", 9, 3, true, 5},
+    {"ThreeMovesByTheLoop", FindMateInNMoves, "Kf5 Rb1 kg8", 9, 3, true, 5},
     // The node's own half-moves bound the search too.
-    {"NodeTooShort", FindMateInNMoves, "Ke5 Ra1 kg8", 3, 3, false, 0},
+    {"NodeTooShort", FindMateInNMoves, "Kf5 Rb1 kg8", 3, 3, false, 0},
     {"ThreeMovesMissMateInFour", FindMateInNMoves, "Kf4 Qa1 kh8", 9, 3, false, 0},
     // Checks only: Ra8 mates at once.
     {"ChecksOnlyMateInOne", FindMateInNMovesFfm, "Kg6 Ra1 kh8", 9, 3, true, 5},
@@ -70,11 +70,11 @@ const SearchCase kSearchCases[] = {
     {"FfmHorizonMateInOne", FfmBounded, "Kg6 Ra1 kh8", 1, 4, true, 0},
     {"FfmBudgetOneMissesMateInTwo", FfmBounded, "Kf6 Rb1 kh8", 9, 1, false, 0},
     {"FfmBudgetTwoByTheProbe", FfmBounded, "Kf6 Rb1 kh8", 7, 2, true, 0},
-    {"FfmBudgetTwoMissesMateInThree", FfmBounded, "Ke5 Ra1 kg8", 9, 2, false, 0},
+    {"FfmBudgetTwoMissesMateInThree", FfmBounded, "Kf5 Rb1 kg8", 9, 2, false, 0},
     // No quicker-mate probe: the candidate loop finds it and stores min(h, 2b - 1).
-    {"FfmThreeMovesByTheLoop", FfmBounded, "Ke5 Ra1 kg8", 9, 3, true, 5},
-    {"FfmLongBudgetStoresTheNodeLength", FfmBounded, "Ke5 Ra1 kg8", 5, 9, true, 5},
-    {"FfmNodeTooShort", FfmBounded, "Ke5 Ra1 kg8", 3, 3, false, 0},
+    {"FfmThreeMovesByTheLoop", FfmBounded, "Kf5 Rb1 kg8", 9, 3, true, 5},
+    {"FfmLongBudgetStoresTheNodeLength", FfmBounded, "Kf5 Rb1 kg8", 5, 9, true, 5},
+    {"FfmNodeTooShort", FfmBounded, "Kf5 Rb1 kg8", 3, 3, false, 0},
     {"FfmMissesMateInFour", FfmBounded, "Kf4 Qa1 kh8", 9, 3, false, 0},
 };
 
@@ -104,21 +104,21 @@ TEST(MateInNMovesControl, RegisterAnswersFirst)
     TestPosition mate("Kf4 Qa1 kh8", LongTask(9));
     StoreInOwnTable(mate.Node(), 5, true);
     EXPECT_TRUE(FindMateInNMoves(mate.Node(), 3));
-    TestPosition none("Ke5 Ra1 kg8", LongTask(9));
+    TestPosition none("Kf5 Rb1 kg8", LongTask(9));
     StoreInOwnTable(none.Node(), 5, false);
     EXPECT_FALSE(FindMateInNMoves(none.Node(), 3));
 }
 
 TEST(MateInNMovesControl, StopForAllThreadsAnswersFalse)
 {
-    TestPosition p("Ke5 Ra1 kg8", LongTask(9));
+    TestPosition p("Kf5 Rb1 kg8", LongTask(9));
     p.Problem().m_ctl.StopAll();
     EXPECT_FALSE(FindMateInNMoves(p.Node(), 3));
 }
 
 TEST(MateInNMovesControl, CancelledThreadAnswersFalse)
 {
-    TestPosition p("Ke5 Ra1 kg8", LongTask(9));
+    TestPosition p("Kf5 Rb1 kg8", LongTask(9));
     p.Data().m_ucStopState = kCancelMark;
     EXPECT_FALSE(FindMateInNMoves(p.Node(), 3));
 }
@@ -129,7 +129,7 @@ TEST(FfmSearchForMoveLimit, DoubtDecidesOnlyUnderFindForcedMate)
 {
     for (const bool ffm : {true, false}) {
         SCOPED_TRACE(ffm);
-        TestPosition p("Ke5 Ra1 kg8", LongTask(9));
+        TestPosition p("Kf5 Rb1 kg8", LongTask(9));
         TChessboard& node = p.Node();
         node.heuristics = ffm ? SH_FINDFORCEDMATE : SH_SKIPWORSTWHITEMOVES;
         node.heuristicsKey = ComputeHeuristicsKey(node);
@@ -143,7 +143,7 @@ TEST(FfmSearchForMoveLimit, DoubtDecidesOnlyUnderFindForcedMate)
 // The node leaves the reply tables of the ply below alone, and a short task registers nothing.
 TEST(FfmSearchForMoveLimit, PublishesNoRepliesAndShortTaskStoresNothing)
 {
-    TestPosition p("Ke5 Ra1 kg8", {.halfMoves = 9, .task = 9, .markedLine = false, .problem = true});
+    TestPosition p("Kf5 Rb1 kg8", {.halfMoves = 9, .task = 9, .markedLine = false, .problem = true});
     TThreadAnalysisData& data = p.Data();
     data.m_aucPlyMoveCount[8] = 77;
     data.m_aucPlyMoveIndex[8] = 66;
