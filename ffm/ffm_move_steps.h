@@ -10,6 +10,8 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+#include "board/evasions.h"
+#include "board/make_move.h"
 #include "board/side_moves.h"
 #include "threads/thread_analysis_data.h"
 
@@ -95,9 +97,6 @@ bool RegisterLoopMate(TChessboard& node, int cap);
 using TLoopMateHook = void (*)(const TChessboard& node, uint16_t halfMoves);
 extern std::atomic<TLoopMateHook> g_pfnLoopMateStored;
 
-#include "board/evasions.h"
-#include "board/make_move.h"
-
 // The candidate loop of a FindForcedMate search over candidates[0..count): per candidate the
 // control check at the loop head, the White move (skipped unless `keep`(child) holds), the
 // repetition test, Black's replies from `build`, and per reply `searchReply`(child, g, move),
@@ -105,7 +104,7 @@ extern std::atomic<TLoopMateHook> g_pfnLoopMateStored;
 // holds, the officer-capture fallback; then the end-of-replies rule. A mate registers the node
 // with `cap` and answers true. With `Shows` the loop publishes its move indices and its replies.
 template <bool Shows, class TKeep, class TSearchReply>
-bool SearchFfmCandidates(TChessboard& node, TMove* candidates, int count, TShownMoves& shown, int cap,
+bool RunFfmCandidateLoop(TChessboard& node, TMove* candidates, int count, TShownMoves& shown, int cap,
     TReplyListBuilder build, TKeep keep, TSearchReply searchReply)
 {
     TThreadAnalysisData& data = *node.analysisData;

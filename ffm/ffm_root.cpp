@@ -16,6 +16,7 @@
 #include "ffm/ffm_candidates.h"
 #include "ffm/ffm_move_steps.h"
 #include "ffm/ffm_search.h"
+#include "ffm/ffm_search_steps.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/replies/black_reply_lists.h"
 #include "search/moves_log.h"
@@ -25,8 +26,6 @@ namespace {
 
 // The type whose node search retries a failed reply of types 0 to 2 in a repeating line.
 constexpr uint8_t kRetryFfmType = 3;
-// Half-moves played before the root up to which a captured queen need not be an original one.
-constexpr int kQueenOriginFreePlies = 2;
 
 using TRootGenerator = uint8_t (*)(TChessboard& node, TMove* list, TMove rootMove, bool threat);
 
@@ -54,40 +53,6 @@ constexpr TReplyListBuilder RootReplyListBuilder()
         return bLogMoves ? &BuildBlackReplyListVerifiedLogged : &BuildBlackReplyListVerified;
     else
         return bLogMoves ? &BuildBlackReplyListLogged : &BuildBlackReplyList;
-}
-
-// The thread's FfmType for the scope's length, restored on every way out, exceptions included.
-class TRootFfmTypeScope {
-public:
-    TRootFfmTypeScope(TThreadAnalysisData& data, uint8_t type) : m_rData(data), m_ucKept(data.FfmType)
-    {
-        data.FfmType = type;
-    }
-    ~TRootFfmTypeScope() { m_rData.FfmType = m_ucKept; }
-    TRootFfmTypeScope(const TRootFfmTypeScope&) = delete;
-    TRootFfmTypeScope& operator=(const TRootFfmTypeScope&) = delete;
-
-private:
-    TThreadAnalysisData& m_rData;
-    const uint8_t m_ucKept;
-};
-
-// The entry step of types 7 to 9 is due: White's move into the root's parent took a black queen
-// (the grandparent held it on the move's target square) that, after more than two half-moves of
-// the task, no black pawn became, and the heuristic fallback is on. A root without a parent or
-// grandparent has no such move.
-bool IsQueenCaptureStepDue(const TChessboard& root)
-{
-    const TChessboard* parent = root.parent;
-    if (parent == nullptr || parent->parent == nullptr)
-        return false;
-    const TChessboard& grandparent = *parent->parent;
-    const Square to = parent->lastMove.to;
-    if (grandparent.squares[to] != BLACK_QUEEN)
-        return false;
-    if (int{root.taskHalfMoves} - root.halfMovesLeft > kQueenOriginFreePlies && CameFromBlackPawn(grandparent, to))
-        return false;
-    return root.analysisData->m_bHeuristicFallback != 0;
 }
 
 // The candidate `move`, made into `child`: Black's replies, each searched by the instance's node
@@ -128,7 +93,7 @@ bool RootMoveMates(TChessboard& root, TChessboard& child, const TMove& move, boo
         int8_t refuted = FfmSearch<FfmType, VerifyHeuristics, kLog, 1, 0, kDepth>(reply, replyBudget);
         if constexpr (FfmType <= 2) {
             if (refuted == 0 && repeated) {
-                const TRootFfmTypeScope retry(data, kRetryFfmType);
+                const TFfmTypeScope retry(data, kRetryFfmType);
                 reply.heuristicsKey = ComputeHeuristicsKey(reply);
                 refuted = FfmSearch<kRetryFfmType, VerifyHeuristics, kLog, 1, 0, 9>(reply, replyBudget);
             }
@@ -165,7 +130,7 @@ int8_t FfmRootAnalysis(TChessboard& root, uint16_t budget)
 
     // 2. Types 7 to 9: right after White took a black queen, the type-2 search of the root itself.
     if constexpr (FfmType >= 7) {
-        if (IsQueenCaptureStepDue(root) && FfmSearch<2, VerifyHeuristics, 0, 1, 0, -11>(root, budget) != 0)
+        if (WantsFfmType2Search(root) && FfmSearch<2, VerifyHeuristics, 0, 1, 0, -11>(root, budget) != 0)
             return 1;
     }
 

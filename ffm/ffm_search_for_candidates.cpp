@@ -110,7 +110,7 @@ bool SearchForCandidates(TChessboard& node, uint16_t b)
         }
         return mated;
     };
-    return SearchFfmCandidates<true>(node, candidates, count, shown, cap, BuildBlackReplyListVerified, keep, searchReply);
+    return RunFfmCandidateLoop<true>(node, candidates, count, shown, cap, BuildBlackReplyListVerified, keep, searchReply);
 }
 
 }  // namespace

@@ -44,9 +44,12 @@ uint8_t GenerateFfmNodeCandidates(TChessboard& node, const TFfmEntry& entry, TMo
     const bool threat = FfmType <= 2 && entry.repeatedInLine;
     if constexpr (kFfmSearchHooks)
         RecordFfmSearch({FfmSearchEvent::Generator, &node, {}, 0, {}, level});
-    // stand-in: #96 the node's own generators and the verified dispatch are not declared yet;
-    // every level, verified or not, goes through the plain dispatch.
-    return FfmGeneratorDispatch(node, level, list, threat);
+    // The dispatch at the node's own type is its own generator; VerifyHeuristics 1 takes the
+    // verified members.
+    if constexpr (VerifyHeuristics == 1)
+        return FfmGeneratorDispatchVerified(node, level, list, threat);
+    else
+        return FfmGeneratorDispatch(node, level, list, threat);
 }
 
 // The level launcher of the node's own six values, or in test builds its script; the answer as
@@ -63,22 +66,6 @@ int8_t HandOffFfmNode(TChessboard& node, uint8_t count, TMove* list, uint16_t bu
     return FfmLevelAnswer(LaunchMultithreadingLevel<FfmType, VerifyHeuristics, bLogMoves, bUseTemporaryRegister,
         bQueenMoveDepthCap, m_shLookForQuickerMateDepth>(node, count, list, budget));
 }
-
-// The thread's FfmType for the life of the scope, restored on every way out.
-class TFfmTypeScope {
-public:
-    TFfmTypeScope(TThreadAnalysisData& data, uint8_t type) : m_rData(data), m_ucKept(data.FfmType)
-    {
-        data.FfmType = type;
-    }
-    ~TFfmTypeScope() { m_rData.FfmType = m_ucKept; }
-    TFfmTypeScope(const TFfmTypeScope&) = delete;
-    TFfmTypeScope& operator=(const TFfmTypeScope&) = delete;
-
-private:
-    TThreadAnalysisData& m_rData;
-    const uint8_t m_ucKept;
-};
 
 // The node's mate: registered first (the registration keeps its own guards), then the mate line
 // of the position after White's move.

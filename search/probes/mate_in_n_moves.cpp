@@ -156,7 +156,7 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
             mated = TryBoundedSearch(g, budget);
         return mated;
     };
-    return SearchFfmCandidates<Shows>(node, candidates, count, shown, d, BuildBlackReplyList, keep, searchReply);
+    return RunFfmCandidateLoop<Shows>(node, candidates, count, shown, d, BuildBlackReplyList, keep, searchReply);
 }
 
 template bool FindMateWithinMoves<MateWithinMoves::Plain>(TChessboard&, uint16_t);

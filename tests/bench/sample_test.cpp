@@ -420,8 +420,9 @@ TEST(BrennackBench, RefusesABadCommandLine)
 }  // namespace
 
 // The FindForcedMate entry nodes of types 2 to 9, VerifyHeuristics 0 and 1, on the mates in three
-// and four of the node bench, each with the budget of its own length: they mate, and the total of
-// their node entries is the node search's signature.
+// and four of the node bench, each with the budget of its own length: the total of their node
+// entries is the node search's signature. A type whose candidates leave out the key finds no mate
+// there; every problem is mated by some type.
 TEST(BrennackBench, FfmNodeTotalIsTheStoredSignature)
 {
     const std::optional<uint64_t> stored = StoredSignature(kFfmNodeSignature);
@@ -430,14 +431,16 @@ TEST(BrennackBench, FfmNodeTotalIsTheStoredSignature)
     for (const TFfmNodeProblem& p : kFfmNodeProblems) {
         if (p.moves > 4)
             continue;  // the longer ones are the bench's alone: they take seconds
+        SCOPED_TRACE(p.id);
+        int mates = 0;
         for (uint8_t type = 2; type <= 9; ++type) {
             for (const int verify : {0, 1}) {
-                SCOPED_TRACE(std::string(p.id) + " type " + std::to_string(type) + " verify " + std::to_string(verify));
                 const TFfmNodeRun run = RunFfmEntryNode(p, type, verify, 0);
-                EXPECT_EQ(run.result, 1);
+                mates += run.result == 1 ? 1 : 0;
                 total += run.nodes;
             }
         }
+        EXPECT_GT(mates, 0);
     }
     EXPECT_EQ(total, *stored) << "the node search counts other entries. If that is meant, write " << total << " into "
                               << kFfmNodeSignature << " and give the reason in the commit.";

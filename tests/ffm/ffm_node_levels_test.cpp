@@ -30,9 +30,9 @@ struct LevelsCase {
     uint16_t task;
 };
 
-// Small enough for the thread sanitizer: a lone knight, whose every candidate is refuted.
+// Small enough for the thread sanitizer: two checks of a rook, each refuted.
 const LevelsCase kLevels[] = {
-    {"NoMate", "Kd4 Nb1 kh8", 13, 15},
+    {"NoMate", "Kd4 Rb1 kh8 ra7", 13, 15},
 };
 
 }  // namespace

@@ -135,7 +135,7 @@ protected:
     TFfmSearchRecorder m_pfnRecorder = nullptr;
 };
 
-constexpr const char* kKnight = "Kd4 Nb1 kh8";  // no mate at all: every candidate is refuted
+constexpr const char* kNoQuickMate = "Kd4 Rb1 kh8 ra7";  // no mate: two checking candidates, each refuted
 
 // What keeps a node's list in its own thread.
 enum class Marker : uint8_t { None, QuickerMate, ShortMate, PinnedRook, ReplyBuilder, Ordering };
@@ -155,26 +155,26 @@ struct HandOffCase {
 };
 
 const HandOffCase kHandOffs[] = {
-    {"HandsOff", kKnight, 11, 15, kFfmWorkerBudget, 3, true, 0, Marker::None, false, true},
-    {"UncutBudget", kKnight, 11, 15, 0x4000, 3, true, 0, Marker::None, false, true},
-    {"CutBudget", kKnight, 11, 15, 0x3FFF, 3, true, 0, Marker::None, false, false},
-    {"FirstNodeOfTheTask", kKnight, 11, 11, kFfmWorkerBudget, 3, true, 0, Marker::None, false, false},
-    {"HandedNode", kKnight, 11, 15, kFfmWorkerBudget, 3, true, 0, Marker::None, true, false},
-    {"OneCandidate", "Ka1 kc2", 11, 15, kFfmWorkerBudget, 3, true, 0, Marker::None, false, false},
-    {"NineLeft", kKnight, 9, 13, kFfmWorkerBudget, 3, true, 0, Marker::None, false, false},
-    {"ElevenWithoutManyPieces", kKnight, 11, 15, kFfmWorkerBudget, 3, false, 0, Marker::None, false, false},
-    {"ThirteenWithoutManyPieces", kKnight, 13, 17, kFfmWorkerBudget, 3, false, 0, Marker::None, false, true},
-    {"ZugzwangTriangles", kKnight, 11, 15, kFfmWorkerBudget, 3, true, SH_ZUGZWANGTRIANGLES, Marker::None, false, false},
-    {"InAQuickerMateSearch", kKnight, 11, 15, kFfmWorkerBudget, 3, true, 0, Marker::QuickerMate, false, false},
-    {"InAShortMateProbe", kKnight, 11, 15, kFfmWorkerBudget, 3, true, 0, Marker::ShortMate, false, false},
-    {"InAPinnedRookProbe", kKnight, 11, 15, kFfmWorkerBudget, 3, true, 0, Marker::PinnedRook, false, false},
-    {"InAReplyListBuilder", kKnight, 11, 15, kFfmWorkerBudget, 3, true, 0, Marker::ReplyBuilder, false, false},
-    {"InTheOrdering", kKnight, 11, 15, kFfmWorkerBudget, 3, true, 0, Marker::Ordering, false, false},
+    {"HandsOff", kNoQuickMate, 11, 15, kFfmWorkerBudget, 3, true, 0, Marker::None, false, true},
+    {"UncutBudget", kNoQuickMate, 11, 15, 0x4000, 3, true, 0, Marker::None, false, true},
+    {"CutBudget", kNoQuickMate, 11, 15, 0x3FFF, 3, true, 0, Marker::None, false, false},
+    {"FirstNodeOfTheTask", kNoQuickMate, 11, 11, kFfmWorkerBudget, 3, true, 0, Marker::None, false, false},
+    {"HandedNode", kNoQuickMate, 11, 15, kFfmWorkerBudget, 3, true, 0, Marker::None, true, false},
+    {"OneCandidate", "Ka1 Nh4 kh8", 11, 15, kFfmWorkerBudget, 3, true, 0, Marker::None, false, false},
+    {"NineLeft", kNoQuickMate, 9, 13, kFfmWorkerBudget, 3, true, 0, Marker::None, false, false},
+    {"ElevenWithoutManyPieces", kNoQuickMate, 11, 15, kFfmWorkerBudget, 3, false, 0, Marker::None, false, false},
+    {"ThirteenWithoutManyPieces", kNoQuickMate, 13, 17, kFfmWorkerBudget, 3, false, 0, Marker::None, false, true},
+    {"ZugzwangTriangles", kNoQuickMate, 11, 15, kFfmWorkerBudget, 3, true, SH_ZUGZWANGTRIANGLES, Marker::None, false, false},
+    {"InAQuickerMateSearch", kNoQuickMate, 11, 15, kFfmWorkerBudget, 3, true, 0, Marker::QuickerMate, false, false},
+    {"InAShortMateProbe", kNoQuickMate, 11, 15, kFfmWorkerBudget, 3, true, 0, Marker::ShortMate, false, false},
+    {"InAPinnedRookProbe", kNoQuickMate, 11, 15, kFfmWorkerBudget, 3, true, 0, Marker::PinnedRook, false, false},
+    {"InAReplyListBuilder", kNoQuickMate, 11, 15, kFfmWorkerBudget, 3, true, 0, Marker::ReplyBuilder, false, false},
+    {"InTheOrdering", kNoQuickMate, 11, 15, kFfmWorkerBudget, 3, true, 0, Marker::Ordering, false, false},
     // Two full moves played: on the third level only.
-    {"BelowTheLastLevel", kKnight, 11, 15, kFfmWorkerBudget, 2, true, 0, Marker::None, false, false},
-    {"OneLevelOneMovePlayed", kKnight, 11, 13, kFfmWorkerBudget, 1, true, 0, Marker::None, false, false},
-    {"TwoLevelsOneMovePlayed", kKnight, 11, 13, kFfmWorkerBudget, 2, true, 0, Marker::None, false, true},
-    {"NoLevelsOneMovePlayed", kKnight, 11, 13, kFfmWorkerBudget, 0, true, 0, Marker::None, false, false},
+    {"BelowTheLastLevel", kNoQuickMate, 11, 15, kFfmWorkerBudget, 2, true, 0, Marker::None, false, false},
+    {"OneLevelOneMovePlayed", kNoQuickMate, 11, 13, kFfmWorkerBudget, 1, true, 0, Marker::None, false, false},
+    {"TwoLevelsOneMovePlayed", kNoQuickMate, 11, 13, kFfmWorkerBudget, 2, true, 0, Marker::None, false, true},
+    {"NoLevelsOneMovePlayed", kNoQuickMate, 11, 13, kFfmWorkerBudget, 0, true, 0, Marker::None, false, false},
 };
 
 }  // namespace
@@ -232,7 +232,7 @@ TEST_F(FfmNodeLoopTest, ActsOnTheLaunchersAnswer)
         g_vBelow.clear();
         g_vLaunches.clear();
         g_cLaunchAnswer = c.answer;
-        TestPosition p(kKnight, {.halfMoves = 11, .task = 15, .markedLine = false, .problem = true});
+        TestPosition p(kNoQuickMate, {.halfMoves = 11, .task = 15, .markedLine = false, .problem = true});
         g_pTop = &p.Node();
         g_ucTopType = 3;
         p.Problem().m_byLevels = 3;
@@ -261,7 +261,7 @@ TEST_F(FfmNodeLoopTest, OrdersOnlyWithThirteenHalfMovesUnderTheCap)
              Case{13, kFfmWorkerBudget, true}}) {
         SCOPED_TRACE(testing::Message() << c.halfMoves << " " << c.budget);
         g_nOrderings = 0;
-        TestPosition p(kKnight, {.halfMoves = c.halfMoves, .task = c.halfMoves, .markedLine = false, .problem = true});
+        TestPosition p(kNoQuickMate, {.halfMoves = c.halfMoves, .task = c.halfMoves, .markedLine = false, .problem = true});
         g_pTop = &p.Node();
         g_ucTopType = 3;
         SetFindForcedMate(p.Node());
@@ -291,7 +291,7 @@ TEST_F(FfmNodeLoopTest, CarriesOutRequestsAtItsOwnPly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_vBelow.clear();
-        TestPosition p(kKnight, {.halfMoves = 9, .task = 9, .markedLine = false, .problem = true});
+        TestPosition p(kNoQuickMate, {.halfMoves = 9, .task = 9, .markedLine = false, .problem = true});
         TChessboard& node = p.Node();
         g_pTop = &node;
         g_ucTopType = 3;
@@ -329,7 +329,7 @@ TEST_F(FfmNodeLoopTest, RequestAboveTheNodeEndsIt)
     for (const auto& [ply, result] : {std::pair<uint16_t, int8_t>{10, 1}, {11, 0}, {14, 0}}) {
         SCOPED_TRACE(ply);
         g_vBelow.clear();
-        TestPosition p(kKnight, {.halfMoves = 9, .task = 15, .markedLine = false, .problem = true});
+        TestPosition p(kNoQuickMate, {.halfMoves = 9, .task = 15, .markedLine = false, .problem = true});
         g_pTop = &p.Node();
         g_ucTopType = 3;
         SetFindForcedMate(p.Node());
