@@ -57,15 +57,54 @@
     X(0, -1, 1, 0, 1, 9, "type 0", F)                                                                                  \
     X(0, -1, 1, 0, 1, 11, "type 0", F)
 
+// ffm/ffm_search_entry.cpp: the entry-level nodes without the moves log, their depth-11 type-2
+// and type-3 nodes, and the type-2 node without a probe.
+#define BRENNACK_FFM_SEARCH_ROWS_ENTRY(X, F)                                                                           \
+    X(0, 1, 0, 1, 0, 9, "entry level", F)                                                                              \
+    X(0, 0, 0, 1, 0, 9, "entry level", F)                                                                              \
+    X(0, -1, 0, 1, 0, 9, "entry level", F)                                                                             \
+    X(1, 1, 0, 1, 0, 9, "entry level", F)                                                                              \
+    X(1, 0, 0, 1, 0, 9, "entry level", F)                                                                              \
+    X(1, -1, 0, 1, 0, 9, "entry level", F)                                                                             \
+    X(2, 1, 0, 1, 0, 9, "entry level", F)                                                                              \
+    X(2, 1, 0, 1, 0, 11, "entry level", F)                                                                             \
+    X(2, 0, 0, 1, 0, 9, "entry level", F)                                                                              \
+    X(2, 0, 0, 1, 0, 11, "entry level", F)                                                                             \
+    X(2, -1, 0, 1, 0, 9, "entry level", F)                                                                             \
+    X(2, -1, 0, 1, 0, 11, "entry level", F)                                                                            \
+    X(2, 1, 0, 1, 0, -11, "entry level", F)                                                                            \
+    X(2, 0, 0, 1, 0, -11, "entry level", F)                                                                            \
+    X(2, -1, 0, 1, 0, -11, "entry level", F)                                                                           \
+    X(3, 1, 0, 1, 0, 9, "entry level", F)                                                                              \
+    X(3, 1, 0, 1, 0, 11, "entry level", F)                                                                             \
+    X(3, 0, 0, 1, 0, 9, "entry level", F)                                                                              \
+    X(3, 0, 0, 1, 0, 11, "entry level", F)                                                                             \
+    X(3, -1, 0, 1, 0, 9, "entry level", F)                                                                             \
+    X(3, -1, 0, 1, 0, 11, "entry level", F)                                                                            \
+    X(4, 1, 0, 1, 0, 9, "entry level", F)                                                                              \
+    X(4, 0, 0, 1, 0, 9, "entry level", F)                                                                              \
+    X(4, -1, 0, 1, 0, 9, "entry level", F)                                                                             \
+    X(5, 1, 0, 1, 0, 9, "entry level", F)                                                                              \
+    X(5, 0, 0, 1, 0, 9, "entry level", F)                                                                              \
+    X(5, -1, 0, 1, 0, 9, "entry level", F)                                                                             \
+    X(6, 1, 0, 1, 0, 9, "entry level", F)                                                                              \
+    X(6, 0, 0, 1, 0, 9, "entry level", F)                                                                              \
+    X(6, -1, 0, 1, 0, 9, "entry level", F)                                                                             \
+    X(7, 1, 0, 1, 0, 11, "entry level", F)                                                                             \
+    X(7, 0, 0, 1, 0, 11, "entry level", F)                                                                             \
+    X(7, -1, 0, 1, 0, 11, "entry level", F)                                                                            \
+    X(8, 1, 0, 1, 0, 11, "entry level", F)                                                                             \
+    X(8, 0, 0, 1, 0, 11, "entry level", F)                                                                             \
+    X(8, -1, 0, 1, 0, 11, "entry level", F)                                                                            \
+    X(9, 1, 0, 1, 0, 11, "entry level", F)                                                                             \
+    X(9, 0, 0, 1, 0, 11, "entry level", F)                                                                             \
+    X(9, -1, 0, 1, 0, 11, "entry level", F)
+
 // ffm/ffm_search_pending.cpp: every other row, until its own file takes it over.
 #define BRENNACK_FFM_SEARCH_ROWS_PENDING(X, F)                                                                         \
-    X(0, 1, 0, 1, 0, 9, "entry level", F)                                                                                   \
-    X(0, 1, 1, 1, 0, 9, "entry level logged", F)                                                                                   \
-    X(0, 0, 0, 1, 0, 9, "entry level", F)                                                                                   \
-    X(0, 0, 1, 1, 0, 9, "entry level logged", F)                                                                                   \
-    X(0, -1, 0, 1, 0, 9, "entry level", F)                                                                                  \
-    X(0, -1, 1, 1, 0, 9, "entry level logged", F)                                                                                  \
-    X(1, 1, 0, 1, 0, 9, "entry level", F)                                                                                   \
+    X(0, 1, 1, 1, 0, 9, "entry level logged", F)                                                                       \
+    X(0, 0, 1, 1, 0, 9, "entry level logged", F)                                                                       \
+    X(0, -1, 1, 1, 0, 9, "entry level logged", F)                                                                      \
     X(1, 1, 0, 1, 0, 11, "type 1", F)                                                                                  \
     X(1, 1, 0, 1, 1, 9, "type 1", F)                                                                                   \
     X(1, 1, 0, 1, 1, 11, "type 1", F)                                                                                  \
@@ -73,7 +112,7 @@
     X(1, 1, 0, 0, 0, 11, "type 1", F)                                                                                  \
     X(1, 1, 0, 0, 1, 9, "type 1", F)                                                                                   \
     X(1, 1, 0, 0, 1, 11, "type 1", F)                                                                                  \
-    X(1, 1, 1, 1, 0, 9, "entry level logged", F)                                                                                   \
+    X(1, 1, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(1, 1, 1, 1, 0, 11, "type 1", F)                                                                                  \
     X(1, 1, 1, 1, 1, 9, "type 1", F)                                                                                   \
     X(1, 1, 1, 1, 1, 11, "type 1", F)                                                                                  \
@@ -81,7 +120,6 @@
     X(1, 1, 1, 0, 0, 11, "type 1", F)                                                                                  \
     X(1, 1, 1, 0, 1, 9, "type 1", F)                                                                                   \
     X(1, 1, 1, 0, 1, 11, "type 1", F)                                                                                  \
-    X(1, 0, 0, 1, 0, 9, "entry level", F)                                                                                   \
     X(1, 0, 0, 1, 0, 11, "type 1", F)                                                                                  \
     X(1, 0, 0, 1, 1, 9, "type 1", F)                                                                                   \
     X(1, 0, 0, 1, 1, 11, "type 1", F)                                                                                  \
@@ -89,7 +127,7 @@
     X(1, 0, 0, 0, 0, 11, "type 1", F)                                                                                  \
     X(1, 0, 0, 0, 1, 9, "type 1", F)                                                                                   \
     X(1, 0, 0, 0, 1, 11, "type 1", F)                                                                                  \
-    X(1, 0, 1, 1, 0, 9, "entry level logged", F)                                                                                   \
+    X(1, 0, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(1, 0, 1, 1, 0, 11, "type 1", F)                                                                                  \
     X(1, 0, 1, 1, 1, 9, "type 1", F)                                                                                   \
     X(1, 0, 1, 1, 1, 11, "type 1", F)                                                                                  \
@@ -97,7 +135,6 @@
     X(1, 0, 1, 0, 0, 11, "type 1", F)                                                                                  \
     X(1, 0, 1, 0, 1, 9, "type 1", F)                                                                                   \
     X(1, 0, 1, 0, 1, 11, "type 1", F)                                                                                  \
-    X(1, -1, 0, 1, 0, 9, "entry level", F)                                                                                  \
     X(1, -1, 0, 1, 0, 11, "type 1", F)                                                                                 \
     X(1, -1, 0, 1, 1, 9, "type 1", F)                                                                                  \
     X(1, -1, 0, 1, 1, 11, "type 1", F)                                                                                 \
@@ -105,7 +142,7 @@
     X(1, -1, 0, 0, 0, 11, "type 1", F)                                                                                 \
     X(1, -1, 0, 0, 1, 9, "type 1", F)                                                                                  \
     X(1, -1, 0, 0, 1, 11, "type 1", F)                                                                                 \
-    X(1, -1, 1, 1, 0, 9, "entry level logged", F)                                                                                  \
+    X(1, -1, 1, 1, 0, 9, "entry level logged", F)                                                                      \
     X(1, -1, 1, 1, 0, 11, "type 1", F)                                                                                 \
     X(1, -1, 1, 1, 1, 9, "type 1", F)                                                                                  \
     X(1, -1, 1, 1, 1, 11, "type 1", F)                                                                                 \
@@ -113,15 +150,13 @@
     X(1, -1, 1, 0, 0, 11, "type 1", F)                                                                                 \
     X(1, -1, 1, 0, 1, 9, "type 1", F)                                                                                  \
     X(1, -1, 1, 0, 1, 11, "type 1", F)                                                                                 \
-    X(2, 1, 0, 1, 0, 9, "entry level", F)                                                                                   \
-    X(2, 1, 0, 1, 0, 11, "entry level", F)                                                                                  \
     X(2, 1, 0, 1, 1, 9, "type 2", F)                                                                                   \
     X(2, 1, 0, 1, 1, 11, "type 2", F)                                                                                  \
     X(2, 1, 0, 0, 0, 9, "type 2", F)                                                                                   \
     X(2, 1, 0, 0, 0, 11, "type 2", F)                                                                                  \
     X(2, 1, 0, 0, 1, 9, "type 2", F)                                                                                   \
     X(2, 1, 0, 0, 1, 11, "type 2", F)                                                                                  \
-    X(2, 1, 1, 1, 0, 9, "entry level logged", F)                                                                                   \
+    X(2, 1, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(2, 1, 1, 1, 0, 11, "type 2", F)                                                                                  \
     X(2, 1, 1, 1, 1, 9, "type 2", F)                                                                                   \
     X(2, 1, 1, 1, 1, 11, "type 2", F)                                                                                  \
@@ -129,15 +164,13 @@
     X(2, 1, 1, 0, 0, 11, "type 2", F)                                                                                  \
     X(2, 1, 1, 0, 1, 9, "type 2", F)                                                                                   \
     X(2, 1, 1, 0, 1, 11, "type 2", F)                                                                                  \
-    X(2, 0, 0, 1, 0, 9, "entry level", F)                                                                                   \
-    X(2, 0, 0, 1, 0, 11, "entry level", F)                                                                                  \
     X(2, 0, 0, 1, 1, 9, "type 2", F)                                                                                   \
     X(2, 0, 0, 1, 1, 11, "type 2", F)                                                                                  \
     X(2, 0, 0, 0, 0, 9, "type 2", F)                                                                                   \
     X(2, 0, 0, 0, 0, 11, "type 2", F)                                                                                  \
     X(2, 0, 0, 0, 1, 9, "type 2", F)                                                                                   \
     X(2, 0, 0, 0, 1, 11, "type 2", F)                                                                                  \
-    X(2, 0, 1, 1, 0, 9, "entry level logged", F)                                                                                   \
+    X(2, 0, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(2, 0, 1, 1, 0, 11, "type 2", F)                                                                                  \
     X(2, 0, 1, 1, 1, 9, "type 2", F)                                                                                   \
     X(2, 0, 1, 1, 1, 11, "type 2", F)                                                                                  \
@@ -145,15 +178,13 @@
     X(2, 0, 1, 0, 0, 11, "type 2", F)                                                                                  \
     X(2, 0, 1, 0, 1, 9, "type 2", F)                                                                                   \
     X(2, 0, 1, 0, 1, 11, "type 2", F)                                                                                  \
-    X(2, -1, 0, 1, 0, 9, "entry level", F)                                                                                  \
-    X(2, -1, 0, 1, 0, 11, "entry level", F)                                                                                 \
     X(2, -1, 0, 1, 1, 9, "type 2", F)                                                                                  \
     X(2, -1, 0, 1, 1, 11, "type 2", F)                                                                                 \
     X(2, -1, 0, 0, 0, 9, "type 2", F)                                                                                  \
     X(2, -1, 0, 0, 0, 11, "type 2", F)                                                                                 \
     X(2, -1, 0, 0, 1, 9, "type 2", F)                                                                                  \
     X(2, -1, 0, 0, 1, 11, "type 2", F)                                                                                 \
-    X(2, -1, 1, 1, 0, 9, "entry level logged", F)                                                                                  \
+    X(2, -1, 1, 1, 0, 9, "entry level logged", F)                                                                      \
     X(2, -1, 1, 1, 0, 11, "type 2", F)                                                                                 \
     X(2, -1, 1, 1, 1, 9, "type 2", F)                                                                                  \
     X(2, -1, 1, 1, 1, 11, "type 2", F)                                                                                 \
@@ -161,18 +192,13 @@
     X(2, -1, 1, 0, 0, 11, "type 2", F)                                                                                 \
     X(2, -1, 1, 0, 1, 9, "type 2", F)                                                                                  \
     X(2, -1, 1, 0, 1, 11, "type 2", F)                                                                                 \
-    X(2, 1, 0, 1, 0, -11, "entry level", F)                                                                                 \
-    X(2, 0, 0, 1, 0, -11, "entry level", F)                                                                                 \
-    X(2, -1, 0, 1, 0, -11, "entry level", F)                                                                                \
-    X(3, 1, 0, 1, 0, 9, "entry level", F)                                                                                   \
-    X(3, 1, 0, 1, 0, 11, "entry level", F)                                                                                  \
     X(3, 1, 0, 1, 1, 9, "type 3", F)                                                                                   \
     X(3, 1, 0, 1, 1, 11, "type 3", F)                                                                                  \
     X(3, 1, 0, 0, 0, 9, "type 3", F)                                                                                   \
     X(3, 1, 0, 0, 0, 11, "type 3", F)                                                                                  \
     X(3, 1, 0, 0, 1, 9, "type 3", F)                                                                                   \
     X(3, 1, 0, 0, 1, 11, "type 3", F)                                                                                  \
-    X(3, 1, 1, 1, 0, 9, "entry level logged", F)                                                                                   \
+    X(3, 1, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(3, 1, 1, 1, 0, 11, "type 3", F)                                                                                  \
     X(3, 1, 1, 1, 1, 9, "type 3", F)                                                                                   \
     X(3, 1, 1, 1, 1, 11, "type 3", F)                                                                                  \
@@ -180,15 +206,13 @@
     X(3, 1, 1, 0, 0, 11, "type 3", F)                                                                                  \
     X(3, 1, 1, 0, 1, 9, "type 3", F)                                                                                   \
     X(3, 1, 1, 0, 1, 11, "type 3", F)                                                                                  \
-    X(3, 0, 0, 1, 0, 9, "entry level", F)                                                                                   \
-    X(3, 0, 0, 1, 0, 11, "entry level", F)                                                                                  \
     X(3, 0, 0, 1, 1, 9, "type 3", F)                                                                                   \
     X(3, 0, 0, 1, 1, 11, "type 3", F)                                                                                  \
     X(3, 0, 0, 0, 0, 9, "type 3", F)                                                                                   \
     X(3, 0, 0, 0, 0, 11, "type 3", F)                                                                                  \
     X(3, 0, 0, 0, 1, 9, "type 3", F)                                                                                   \
     X(3, 0, 0, 0, 1, 11, "type 3", F)                                                                                  \
-    X(3, 0, 1, 1, 0, 9, "entry level logged", F)                                                                                   \
+    X(3, 0, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(3, 0, 1, 1, 0, 11, "type 3", F)                                                                                  \
     X(3, 0, 1, 1, 1, 9, "type 3", F)                                                                                   \
     X(3, 0, 1, 1, 1, 11, "type 3", F)                                                                                  \
@@ -196,15 +220,13 @@
     X(3, 0, 1, 0, 0, 11, "type 3", F)                                                                                  \
     X(3, 0, 1, 0, 1, 9, "type 3", F)                                                                                   \
     X(3, 0, 1, 0, 1, 11, "type 3", F)                                                                                  \
-    X(3, -1, 0, 1, 0, 9, "entry level", F)                                                                                  \
-    X(3, -1, 0, 1, 0, 11, "entry level", F)                                                                                 \
     X(3, -1, 0, 1, 1, 9, "type 3", F)                                                                                  \
     X(3, -1, 0, 1, 1, 11, "type 3", F)                                                                                 \
     X(3, -1, 0, 0, 0, 9, "type 3", F)                                                                                  \
     X(3, -1, 0, 0, 0, 11, "type 3", F)                                                                                 \
     X(3, -1, 0, 0, 1, 9, "type 3", F)                                                                                  \
     X(3, -1, 0, 0, 1, 11, "type 3", F)                                                                                 \
-    X(3, -1, 1, 1, 0, 9, "entry level logged", F)                                                                                  \
+    X(3, -1, 1, 1, 0, 9, "entry level logged", F)                                                                      \
     X(3, -1, 1, 1, 0, 11, "type 3", F)                                                                                 \
     X(3, -1, 1, 1, 1, 9, "type 3", F)                                                                                  \
     X(3, -1, 1, 1, 1, 11, "type 3", F)                                                                                 \
@@ -212,7 +234,6 @@
     X(3, -1, 1, 0, 0, 11, "type 3", F)                                                                                 \
     X(3, -1, 1, 0, 1, 9, "type 3", F)                                                                                  \
     X(3, -1, 1, 0, 1, 11, "type 3", F)                                                                                 \
-    X(4, 1, 0, 1, 0, 9, "entry level", F)                                                                                   \
     X(4, 1, 0, 1, 0, 11, "type 4", F)                                                                                  \
     X(4, 1, 0, 1, 1, 9, "type 4", F)                                                                                   \
     X(4, 1, 0, 1, 1, 11, "type 4", F)                                                                                  \
@@ -220,7 +241,7 @@
     X(4, 1, 0, 0, 0, 11, "type 4", F)                                                                                  \
     X(4, 1, 0, 0, 1, 9, "type 4", F)                                                                                   \
     X(4, 1, 0, 0, 1, 11, "type 4", F)                                                                                  \
-    X(4, 1, 1, 1, 0, 9, "entry level logged", F)                                                                                   \
+    X(4, 1, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(4, 1, 1, 1, 0, 11, "type 4", F)                                                                                  \
     X(4, 1, 1, 1, 1, 9, "type 4", F)                                                                                   \
     X(4, 1, 1, 1, 1, 11, "type 4", F)                                                                                  \
@@ -228,7 +249,6 @@
     X(4, 1, 1, 0, 0, 11, "type 4", F)                                                                                  \
     X(4, 1, 1, 0, 1, 9, "type 4", F)                                                                                   \
     X(4, 1, 1, 0, 1, 11, "type 4", F)                                                                                  \
-    X(4, 0, 0, 1, 0, 9, "entry level", F)                                                                                   \
     X(4, 0, 0, 1, 0, 11, "type 4", F)                                                                                  \
     X(4, 0, 0, 1, 1, 9, "type 4", F)                                                                                   \
     X(4, 0, 0, 1, 1, 11, "type 4", F)                                                                                  \
@@ -236,7 +256,7 @@
     X(4, 0, 0, 0, 0, 11, "type 4", F)                                                                                  \
     X(4, 0, 0, 0, 1, 9, "type 4", F)                                                                                   \
     X(4, 0, 0, 0, 1, 11, "type 4", F)                                                                                  \
-    X(4, 0, 1, 1, 0, 9, "entry level logged", F)                                                                                   \
+    X(4, 0, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(4, 0, 1, 1, 0, 11, "type 4", F)                                                                                  \
     X(4, 0, 1, 1, 1, 9, "type 4", F)                                                                                   \
     X(4, 0, 1, 1, 1, 11, "type 4", F)                                                                                  \
@@ -244,7 +264,6 @@
     X(4, 0, 1, 0, 0, 11, "type 4", F)                                                                                  \
     X(4, 0, 1, 0, 1, 9, "type 4", F)                                                                                   \
     X(4, 0, 1, 0, 1, 11, "type 4", F)                                                                                  \
-    X(4, -1, 0, 1, 0, 9, "entry level", F)                                                                                  \
     X(4, -1, 0, 1, 0, 11, "type 4", F)                                                                                 \
     X(4, -1, 0, 1, 1, 9, "type 4", F)                                                                                  \
     X(4, -1, 0, 1, 1, 11, "type 4", F)                                                                                 \
@@ -252,7 +271,7 @@
     X(4, -1, 0, 0, 0, 11, "type 4", F)                                                                                 \
     X(4, -1, 0, 0, 1, 9, "type 4", F)                                                                                  \
     X(4, -1, 0, 0, 1, 11, "type 4", F)                                                                                 \
-    X(4, -1, 1, 1, 0, 9, "entry level logged", F)                                                                                  \
+    X(4, -1, 1, 1, 0, 9, "entry level logged", F)                                                                      \
     X(4, -1, 1, 1, 0, 11, "type 4", F)                                                                                 \
     X(4, -1, 1, 1, 1, 9, "type 4", F)                                                                                  \
     X(4, -1, 1, 1, 1, 11, "type 4", F)                                                                                 \
@@ -260,7 +279,6 @@
     X(4, -1, 1, 0, 0, 11, "type 4", F)                                                                                 \
     X(4, -1, 1, 0, 1, 9, "type 4", F)                                                                                  \
     X(4, -1, 1, 0, 1, 11, "type 4", F)                                                                                 \
-    X(5, 1, 0, 1, 0, 9, "entry level", F)                                                                                   \
     X(5, 1, 0, 1, 0, 11, "type 5", F)                                                                                  \
     X(5, 1, 0, 1, 1, 9, "type 5", F)                                                                                   \
     X(5, 1, 0, 1, 1, 11, "type 5", F)                                                                                  \
@@ -268,7 +286,7 @@
     X(5, 1, 0, 0, 0, 11, "type 5", F)                                                                                  \
     X(5, 1, 0, 0, 1, 9, "type 5", F)                                                                                   \
     X(5, 1, 0, 0, 1, 11, "type 5", F)                                                                                  \
-    X(5, 1, 1, 1, 0, 9, "entry level logged", F)                                                                                   \
+    X(5, 1, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(5, 1, 1, 1, 0, 11, "type 5", F)                                                                                  \
     X(5, 1, 1, 1, 1, 9, "type 5", F)                                                                                   \
     X(5, 1, 1, 1, 1, 11, "type 5", F)                                                                                  \
@@ -276,7 +294,6 @@
     X(5, 1, 1, 0, 0, 11, "type 5", F)                                                                                  \
     X(5, 1, 1, 0, 1, 9, "type 5", F)                                                                                   \
     X(5, 1, 1, 0, 1, 11, "type 5", F)                                                                                  \
-    X(5, 0, 0, 1, 0, 9, "entry level", F)                                                                                   \
     X(5, 0, 0, 1, 0, 11, "type 5", F)                                                                                  \
     X(5, 0, 0, 1, 1, 9, "type 5", F)                                                                                   \
     X(5, 0, 0, 1, 1, 11, "type 5", F)                                                                                  \
@@ -284,7 +301,7 @@
     X(5, 0, 0, 0, 0, 11, "type 5", F)                                                                                  \
     X(5, 0, 0, 0, 1, 9, "type 5", F)                                                                                   \
     X(5, 0, 0, 0, 1, 11, "type 5", F)                                                                                  \
-    X(5, 0, 1, 1, 0, 9, "entry level logged", F)                                                                                   \
+    X(5, 0, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(5, 0, 1, 1, 0, 11, "type 5", F)                                                                                  \
     X(5, 0, 1, 1, 1, 9, "type 5", F)                                                                                   \
     X(5, 0, 1, 1, 1, 11, "type 5", F)                                                                                  \
@@ -292,7 +309,6 @@
     X(5, 0, 1, 0, 0, 11, "type 5", F)                                                                                  \
     X(5, 0, 1, 0, 1, 9, "type 5", F)                                                                                   \
     X(5, 0, 1, 0, 1, 11, "type 5", F)                                                                                  \
-    X(5, -1, 0, 1, 0, 9, "entry level", F)                                                                                  \
     X(5, -1, 0, 1, 0, 11, "type 5", F)                                                                                 \
     X(5, -1, 0, 1, 1, 9, "type 5", F)                                                                                  \
     X(5, -1, 0, 1, 1, 11, "type 5", F)                                                                                 \
@@ -300,7 +316,7 @@
     X(5, -1, 0, 0, 0, 11, "type 5", F)                                                                                 \
     X(5, -1, 0, 0, 1, 9, "type 5", F)                                                                                  \
     X(5, -1, 0, 0, 1, 11, "type 5", F)                                                                                 \
-    X(5, -1, 1, 1, 0, 9, "entry level logged", F)                                                                                  \
+    X(5, -1, 1, 1, 0, 9, "entry level logged", F)                                                                      \
     X(5, -1, 1, 1, 0, 11, "type 5", F)                                                                                 \
     X(5, -1, 1, 1, 1, 9, "type 5", F)                                                                                  \
     X(5, -1, 1, 1, 1, 11, "type 5", F)                                                                                 \
@@ -308,7 +324,6 @@
     X(5, -1, 1, 0, 0, 11, "type 5", F)                                                                                 \
     X(5, -1, 1, 0, 1, 9, "type 5", F)                                                                                  \
     X(5, -1, 1, 0, 1, 11, "type 5", F)                                                                                 \
-    X(6, 1, 0, 1, 0, 9, "entry level", F)                                                                                   \
     X(6, 1, 0, 1, 0, 11, "type 6", F)                                                                                  \
     X(6, 1, 0, 1, 1, 9, "type 6", F)                                                                                   \
     X(6, 1, 0, 1, 1, 11, "type 6", F)                                                                                  \
@@ -316,7 +331,7 @@
     X(6, 1, 0, 0, 0, 11, "type 6", F)                                                                                  \
     X(6, 1, 0, 0, 1, 9, "type 6", F)                                                                                   \
     X(6, 1, 0, 0, 1, 11, "type 6", F)                                                                                  \
-    X(6, 1, 1, 1, 0, 9, "entry level logged", F)                                                                                   \
+    X(6, 1, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(6, 1, 1, 1, 0, 11, "type 6", F)                                                                                  \
     X(6, 1, 1, 1, 1, 9, "type 6", F)                                                                                   \
     X(6, 1, 1, 1, 1, 11, "type 6", F)                                                                                  \
@@ -324,7 +339,6 @@
     X(6, 1, 1, 0, 0, 11, "type 6", F)                                                                                  \
     X(6, 1, 1, 0, 1, 9, "type 6", F)                                                                                   \
     X(6, 1, 1, 0, 1, 11, "type 6", F)                                                                                  \
-    X(6, 0, 0, 1, 0, 9, "entry level", F)                                                                                   \
     X(6, 0, 0, 1, 0, 11, "type 6", F)                                                                                  \
     X(6, 0, 0, 1, 1, 9, "type 6", F)                                                                                   \
     X(6, 0, 0, 1, 1, 11, "type 6", F)                                                                                  \
@@ -332,7 +346,7 @@
     X(6, 0, 0, 0, 0, 11, "type 6", F)                                                                                  \
     X(6, 0, 0, 0, 1, 9, "type 6", F)                                                                                   \
     X(6, 0, 0, 0, 1, 11, "type 6", F)                                                                                  \
-    X(6, 0, 1, 1, 0, 9, "entry level logged", F)                                                                                   \
+    X(6, 0, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(6, 0, 1, 1, 0, 11, "type 6", F)                                                                                  \
     X(6, 0, 1, 1, 1, 9, "type 6", F)                                                                                   \
     X(6, 0, 1, 1, 1, 11, "type 6", F)                                                                                  \
@@ -340,7 +354,6 @@
     X(6, 0, 1, 0, 0, 11, "type 6", F)                                                                                  \
     X(6, 0, 1, 0, 1, 9, "type 6", F)                                                                                   \
     X(6, 0, 1, 0, 1, 11, "type 6", F)                                                                                  \
-    X(6, -1, 0, 1, 0, 9, "entry level", F)                                                                                  \
     X(6, -1, 0, 1, 0, 11, "type 6", F)                                                                                 \
     X(6, -1, 0, 1, 1, 9, "type 6", F)                                                                                  \
     X(6, -1, 0, 1, 1, 11, "type 6", F)                                                                                 \
@@ -348,7 +361,7 @@
     X(6, -1, 0, 0, 0, 11, "type 6", F)                                                                                 \
     X(6, -1, 0, 0, 1, 9, "type 6", F)                                                                                  \
     X(6, -1, 0, 0, 1, 11, "type 6", F)                                                                                 \
-    X(6, -1, 1, 1, 0, 9, "entry level logged", F)                                                                                  \
+    X(6, -1, 1, 1, 0, 9, "entry level logged", F)                                                                      \
     X(6, -1, 1, 1, 0, 11, "type 6", F)                                                                                 \
     X(6, -1, 1, 1, 1, 9, "type 6", F)                                                                                  \
     X(6, -1, 1, 1, 1, 11, "type 6", F)                                                                                 \
@@ -357,7 +370,6 @@
     X(6, -1, 1, 0, 1, 9, "type 6", F)                                                                                  \
     X(6, -1, 1, 0, 1, 11, "type 6", F)                                                                                 \
     X(7, 1, 0, 1, 0, 9, "type 7", F)                                                                                   \
-    X(7, 1, 0, 1, 0, 11, "entry level", F)                                                                                  \
     X(7, 1, 0, 1, 1, 9, "type 7", F)                                                                                   \
     X(7, 1, 0, 1, 1, 11, "type 7", F)                                                                                  \
     X(7, 1, 0, 0, 0, 9, "type 7", F)                                                                                   \
@@ -365,7 +377,7 @@
     X(7, 1, 0, 0, 1, 9, "type 7", F)                                                                                   \
     X(7, 1, 0, 0, 1, 11, "type 7", F)                                                                                  \
     X(7, 1, 1, 1, 0, 9, "type 7", F)                                                                                   \
-    X(7, 1, 1, 1, 0, 11, "entry level logged", F)                                                                                  \
+    X(7, 1, 1, 1, 0, 11, "entry level logged", F)                                                                      \
     X(7, 1, 1, 1, 1, 9, "type 7", F)                                                                                   \
     X(7, 1, 1, 1, 1, 11, "type 7", F)                                                                                  \
     X(7, 1, 1, 0, 0, 9, "type 7", F)                                                                                   \
@@ -373,7 +385,6 @@
     X(7, 1, 1, 0, 1, 9, "type 7", F)                                                                                   \
     X(7, 1, 1, 0, 1, 11, "type 7", F)                                                                                  \
     X(7, 0, 0, 1, 0, 9, "type 7", F)                                                                                   \
-    X(7, 0, 0, 1, 0, 11, "entry level", F)                                                                                  \
     X(7, 0, 0, 1, 1, 9, "type 7", F)                                                                                   \
     X(7, 0, 0, 1, 1, 11, "type 7", F)                                                                                  \
     X(7, 0, 0, 0, 0, 9, "type 7", F)                                                                                   \
@@ -381,7 +392,7 @@
     X(7, 0, 0, 0, 1, 9, "type 7", F)                                                                                   \
     X(7, 0, 0, 0, 1, 11, "type 7", F)                                                                                  \
     X(7, 0, 1, 1, 0, 9, "type 7", F)                                                                                   \
-    X(7, 0, 1, 1, 0, 11, "entry level logged", F)                                                                                  \
+    X(7, 0, 1, 1, 0, 11, "entry level logged", F)                                                                      \
     X(7, 0, 1, 1, 1, 9, "type 7", F)                                                                                   \
     X(7, 0, 1, 1, 1, 11, "type 7", F)                                                                                  \
     X(7, 0, 1, 0, 0, 9, "type 7", F)                                                                                   \
@@ -389,7 +400,6 @@
     X(7, 0, 1, 0, 1, 9, "type 7", F)                                                                                   \
     X(7, 0, 1, 0, 1, 11, "type 7", F)                                                                                  \
     X(7, -1, 0, 1, 0, 9, "type 7", F)                                                                                  \
-    X(7, -1, 0, 1, 0, 11, "entry level", F)                                                                                 \
     X(7, -1, 0, 1, 1, 9, "type 7", F)                                                                                  \
     X(7, -1, 0, 1, 1, 11, "type 7", F)                                                                                 \
     X(7, -1, 0, 0, 0, 9, "type 7", F)                                                                                  \
@@ -397,7 +407,7 @@
     X(7, -1, 0, 0, 1, 9, "type 7", F)                                                                                  \
     X(7, -1, 0, 0, 1, 11, "type 7", F)                                                                                 \
     X(7, -1, 1, 1, 0, 9, "type 7", F)                                                                                  \
-    X(7, -1, 1, 1, 0, 11, "entry level logged", F)                                                                                 \
+    X(7, -1, 1, 1, 0, 11, "entry level logged", F)                                                                     \
     X(7, -1, 1, 1, 1, 9, "type 7", F)                                                                                  \
     X(7, -1, 1, 1, 1, 11, "type 7", F)                                                                                 \
     X(7, -1, 1, 0, 0, 9, "type 7", F)                                                                                  \
@@ -405,7 +415,6 @@
     X(7, -1, 1, 0, 1, 9, "type 7", F)                                                                                  \
     X(7, -1, 1, 0, 1, 11, "type 7", F)                                                                                 \
     X(8, 1, 0, 1, 0, 9, "type 8", F)                                                                                   \
-    X(8, 1, 0, 1, 0, 11, "entry level", F)                                                                                  \
     X(8, 1, 0, 1, 1, 9, "type 8", F)                                                                                   \
     X(8, 1, 0, 1, 1, 11, "type 8", F)                                                                                  \
     X(8, 1, 0, 0, 0, 9, "type 8", F)                                                                                   \
@@ -413,7 +422,7 @@
     X(8, 1, 0, 0, 1, 9, "type 8", F)                                                                                   \
     X(8, 1, 0, 0, 1, 11, "type 8", F)                                                                                  \
     X(8, 1, 1, 1, 0, 9, "type 8", F)                                                                                   \
-    X(8, 1, 1, 1, 0, 11, "entry level logged", F)                                                                                  \
+    X(8, 1, 1, 1, 0, 11, "entry level logged", F)                                                                      \
     X(8, 1, 1, 1, 1, 9, "type 8", F)                                                                                   \
     X(8, 1, 1, 1, 1, 11, "type 8", F)                                                                                  \
     X(8, 1, 1, 0, 0, 9, "type 8", F)                                                                                   \
@@ -421,7 +430,6 @@
     X(8, 1, 1, 0, 1, 9, "type 8", F)                                                                                   \
     X(8, 1, 1, 0, 1, 11, "type 8", F)                                                                                  \
     X(8, 0, 0, 1, 0, 9, "type 8", F)                                                                                   \
-    X(8, 0, 0, 1, 0, 11, "entry level", F)                                                                                  \
     X(8, 0, 0, 1, 1, 9, "type 8", F)                                                                                   \
     X(8, 0, 0, 1, 1, 11, "type 8", F)                                                                                  \
     X(8, 0, 0, 0, 0, 9, "type 8", F)                                                                                   \
@@ -429,7 +437,7 @@
     X(8, 0, 0, 0, 1, 9, "type 8", F)                                                                                   \
     X(8, 0, 0, 0, 1, 11, "type 8", F)                                                                                  \
     X(8, 0, 1, 1, 0, 9, "type 8", F)                                                                                   \
-    X(8, 0, 1, 1, 0, 11, "entry level logged", F)                                                                                  \
+    X(8, 0, 1, 1, 0, 11, "entry level logged", F)                                                                      \
     X(8, 0, 1, 1, 1, 9, "type 8", F)                                                                                   \
     X(8, 0, 1, 1, 1, 11, "type 8", F)                                                                                  \
     X(8, 0, 1, 0, 0, 9, "type 8", F)                                                                                   \
@@ -437,7 +445,6 @@
     X(8, 0, 1, 0, 1, 9, "type 8", F)                                                                                   \
     X(8, 0, 1, 0, 1, 11, "type 8", F)                                                                                  \
     X(8, -1, 0, 1, 0, 9, "type 8", F)                                                                                  \
-    X(8, -1, 0, 1, 0, 11, "entry level", F)                                                                                 \
     X(8, -1, 0, 1, 1, 9, "type 8", F)                                                                                  \
     X(8, -1, 0, 1, 1, 11, "type 8", F)                                                                                 \
     X(8, -1, 0, 0, 0, 9, "type 8", F)                                                                                  \
@@ -445,7 +452,7 @@
     X(8, -1, 0, 0, 1, 9, "type 8", F)                                                                                  \
     X(8, -1, 0, 0, 1, 11, "type 8", F)                                                                                 \
     X(8, -1, 1, 1, 0, 9, "type 8", F)                                                                                  \
-    X(8, -1, 1, 1, 0, 11, "entry level logged", F)                                                                                 \
+    X(8, -1, 1, 1, 0, 11, "entry level logged", F)                                                                     \
     X(8, -1, 1, 1, 1, 9, "type 8", F)                                                                                  \
     X(8, -1, 1, 1, 1, 11, "type 8", F)                                                                                 \
     X(8, -1, 1, 0, 0, 9, "type 8", F)                                                                                  \
@@ -453,7 +460,6 @@
     X(8, -1, 1, 0, 1, 9, "type 8", F)                                                                                  \
     X(8, -1, 1, 0, 1, 11, "type 8", F)                                                                                 \
     X(9, 1, 0, 1, 0, 9, "type 9", F)                                                                                   \
-    X(9, 1, 0, 1, 0, 11, "entry level", F)                                                                                  \
     X(9, 1, 0, 1, 1, 9, "type 9", F)                                                                                   \
     X(9, 1, 0, 1, 1, 11, "type 9", F)                                                                                  \
     X(9, 1, 0, 0, 0, 9, "type 9", F)                                                                                   \
@@ -461,7 +467,7 @@
     X(9, 1, 0, 0, 1, 9, "type 9", F)                                                                                   \
     X(9, 1, 0, 0, 1, 11, "type 9", F)                                                                                  \
     X(9, 1, 1, 1, 0, 9, "type 9", F)                                                                                   \
-    X(9, 1, 1, 1, 0, 11, "entry level logged", F)                                                                                  \
+    X(9, 1, 1, 1, 0, 11, "entry level logged", F)                                                                      \
     X(9, 1, 1, 1, 1, 9, "type 9", F)                                                                                   \
     X(9, 1, 1, 1, 1, 11, "type 9", F)                                                                                  \
     X(9, 1, 1, 0, 0, 9, "type 9", F)                                                                                   \
@@ -469,7 +475,6 @@
     X(9, 1, 1, 0, 1, 9, "type 9", F)                                                                                   \
     X(9, 1, 1, 0, 1, 11, "type 9", F)                                                                                  \
     X(9, 0, 0, 1, 0, 9, "type 9", F)                                                                                   \
-    X(9, 0, 0, 1, 0, 11, "entry level", F)                                                                                  \
     X(9, 0, 0, 1, 1, 9, "type 9", F)                                                                                   \
     X(9, 0, 0, 1, 1, 11, "type 9", F)                                                                                  \
     X(9, 0, 0, 0, 0, 9, "type 9", F)                                                                                   \
@@ -477,7 +482,7 @@
     X(9, 0, 0, 0, 1, 9, "type 9", F)                                                                                   \
     X(9, 0, 0, 0, 1, 11, "type 9", F)                                                                                  \
     X(9, 0, 1, 1, 0, 9, "type 9", F)                                                                                   \
-    X(9, 0, 1, 1, 0, 11, "entry level logged", F)                                                                                  \
+    X(9, 0, 1, 1, 0, 11, "entry level logged", F)                                                                      \
     X(9, 0, 1, 1, 1, 9, "type 9", F)                                                                                   \
     X(9, 0, 1, 1, 1, 11, "type 9", F)                                                                                  \
     X(9, 0, 1, 0, 0, 9, "type 9", F)                                                                                   \
@@ -485,7 +490,6 @@
     X(9, 0, 1, 0, 1, 9, "type 9", F)                                                                                   \
     X(9, 0, 1, 0, 1, 11, "type 9", F)                                                                                  \
     X(9, -1, 0, 1, 0, 9, "type 9", F)                                                                                  \
-    X(9, -1, 0, 1, 0, 11, "entry level", F)                                                                                 \
     X(9, -1, 0, 1, 1, 9, "type 9", F)                                                                                  \
     X(9, -1, 0, 1, 1, 11, "type 9", F)                                                                                 \
     X(9, -1, 0, 0, 0, 9, "type 9", F)                                                                                  \
@@ -493,7 +497,7 @@
     X(9, -1, 0, 0, 1, 9, "type 9", F)                                                                                  \
     X(9, -1, 0, 0, 1, 11, "type 9", F)                                                                                 \
     X(9, -1, 1, 1, 0, 9, "type 9", F)                                                                                  \
-    X(9, -1, 1, 1, 0, 11, "entry level logged", F)                                                                                 \
+    X(9, -1, 1, 1, 0, 11, "entry level logged", F)                                                                     \
     X(9, -1, 1, 1, 1, 9, "type 9", F)                                                                                  \
     X(9, -1, 1, 1, 1, 11, "type 9", F)                                                                                 \
     X(9, -1, 1, 0, 0, 9, "type 9", F)                                                                                  \
@@ -504,6 +508,7 @@
 // Every list with its file.
 #define BRENNACK_FFM_SEARCH_TABLE(X)                                                                                   \
     BRENNACK_FFM_SEARCH_ROWS_T0(X, "ffm/ffm_search_t0.cpp")                                                            \
+    BRENNACK_FFM_SEARCH_ROWS_ENTRY(X, "ffm/ffm_search_entry.cpp")                                                      \
     BRENNACK_FFM_SEARCH_ROWS_PENDING(X, "ffm/ffm_search_pending.cpp")
 
 // The explicit instantiation of one row, for the instantiation files: the node and the level

@@ -597,7 +597,8 @@ TEST_F(FfmSearchTest, NodeWithoutProbeGoesStraightToItsCandidates)
     EXPECT_EQ(p.Node().heuristics, SH_FINDFORCEDMATE);
 }
 
-// The instance table: every tuple once, 42 of them in the type-0 file, the rest pending.
+// The instance table: every tuple once, 42 of them in the type-0 file, 39 in the entry file, the
+// rest pending.
 TEST(FfmSearchInstances, TableHoldsEveryTupleOnce)
 {
     std::set<std::tuple<int, int, int, int, int, int>> seen;
@@ -614,6 +615,14 @@ TEST(FfmSearchInstances, TableHoldsEveryTupleOnce)
             EXPECT_FALSE(
                 t.bUseTemporaryRegister == 1 && t.bQueenMoveDepthCap == 0 && t.m_shLookForQuickerMateDepth == 9);
         }
+        // The entry file: register on, cap and log off; depth 9 for types 0 to 6, depth 11 for
+        // types 7 to 9 and the type-2 and type-3 followers; the type-2 node without a probe.
+        const bool entryRow = t.bLogMoves == 0 && t.bUseTemporaryRegister == 1 && t.bQueenMoveDepthCap == 0 &&
+            ((t.m_shLookForQuickerMateDepth == 9 && t.FfmType <= 6) ||
+                (t.m_shLookForQuickerMateDepth == 11 && (t.FfmType >= 7 || t.FfmType == 2 || t.FfmType == 3)) ||
+                (t.m_shLookForQuickerMateDepth == -11 && t.FfmType == 2));
+        EXPECT_EQ(std::string(row.file) == "ffm/ffm_search_entry.cpp", entryRow);
+        EXPECT_EQ(std::string(row.group) == "entry level", entryRow);
         if (t.m_shLookForQuickerMateDepth == -11) {
             EXPECT_EQ(t.FfmType, 2);
             EXPECT_EQ(t.bLogMoves, 0);
@@ -623,7 +632,8 @@ TEST(FfmSearchInstances, TableHoldsEveryTupleOnce)
     }
     EXPECT_EQ(seen.size(), 483u);
     EXPECT_EQ(perFile["ffm/ffm_search_t0.cpp"], 42);
-    EXPECT_EQ(perFile["ffm/ffm_search_pending.cpp"], 441);
+    EXPECT_EQ(perFile["ffm/ffm_search_entry.cpp"], 39);
+    EXPECT_EQ(perFile["ffm/ffm_search_pending.cpp"], 402);
 }
 
 // One body: only the implementation header defines FfmSearch, only the instantiation files
@@ -639,7 +649,8 @@ std::string ReadSource(const std::filesystem::path& path)
 TEST(FfmSearchInstances, OneBodyAndInstantiationLinesOnly)
 {
     const std::filesystem::path root = std::filesystem::path(BRENNACK_SAMPLE_DIR).parent_path().parent_path();
-    const std::set<std::string> instantiationFiles = {"ffm_search_t0.cpp", "ffm_search_pending.cpp"};
+    const std::set<std::string> instantiationFiles = {"ffm_search_t0.cpp", "ffm_search_entry.cpp",
+        "ffm_search_pending.cpp"};
     for (const auto& folder : std::filesystem::directory_iterator(root)) {
         if (!folder.is_directory() || folder.path().filename() == "build" || folder.path().filename() == "tests" ||
             folder.path().filename().string().starts_with("."))
