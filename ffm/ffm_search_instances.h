@@ -5,8 +5,8 @@
 // exactly its rows, so every tuple is compiled once. ffm_search.h declares every row extern, and
 // the tests walk the whole table.
 //
-// A list is X-macro `ROWS(X, F)` with rows X(T, V, L, R, C, D, group, F). A row moves from the
-// pending list into the list of the file that takes it over; no row is added anywhere else.
+// A list is X-macro `ROWS(X, F)` with rows X(T, V, L, R, C, D, group, F). Rows are added to no
+// list: the table holds every tuple that exists.
 
 #include <iterator>
 
@@ -100,11 +100,41 @@
     X(9, 0, 0, 1, 0, 11, "entry level", F)                                                                             \
     X(9, -1, 0, 1, 0, 11, "entry level", F)
 
-// ffm/ffm_search_pending.cpp: every other row, until its own file takes it over.
-#define BRENNACK_FFM_SEARCH_ROWS_PENDING(X, F)                                                                         \
+// ffm/ffm_search_entry_logged.cpp: The entry-level nodes that write the moves log.
+#define BRENNACK_FFM_SEARCH_ROWS_ENTRY_LOGGED(X, F)                                                                    \
     X(0, 1, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(0, 0, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(0, -1, 1, 1, 0, 9, "entry level logged", F)                                                                      \
+    X(1, 1, 1, 1, 0, 9, "entry level logged", F)                                                                       \
+    X(1, 0, 1, 1, 0, 9, "entry level logged", F)                                                                       \
+    X(1, -1, 1, 1, 0, 9, "entry level logged", F)                                                                      \
+    X(2, 1, 1, 1, 0, 9, "entry level logged", F)                                                                       \
+    X(2, 0, 1, 1, 0, 9, "entry level logged", F)                                                                       \
+    X(2, -1, 1, 1, 0, 9, "entry level logged", F)                                                                      \
+    X(3, 1, 1, 1, 0, 9, "entry level logged", F)                                                                       \
+    X(3, 0, 1, 1, 0, 9, "entry level logged", F)                                                                       \
+    X(3, -1, 1, 1, 0, 9, "entry level logged", F)                                                                      \
+    X(4, 1, 1, 1, 0, 9, "entry level logged", F)                                                                       \
+    X(4, 0, 1, 1, 0, 9, "entry level logged", F)                                                                       \
+    X(4, -1, 1, 1, 0, 9, "entry level logged", F)                                                                      \
+    X(5, 1, 1, 1, 0, 9, "entry level logged", F)                                                                       \
+    X(5, 0, 1, 1, 0, 9, "entry level logged", F)                                                                       \
+    X(5, -1, 1, 1, 0, 9, "entry level logged", F)                                                                      \
+    X(6, 1, 1, 1, 0, 9, "entry level logged", F)                                                                       \
+    X(6, 0, 1, 1, 0, 9, "entry level logged", F)                                                                       \
+    X(6, -1, 1, 1, 0, 9, "entry level logged", F)                                                                      \
+    X(7, 1, 1, 1, 0, 11, "entry level logged", F)                                                                      \
+    X(7, 0, 1, 1, 0, 11, "entry level logged", F)                                                                      \
+    X(7, -1, 1, 1, 0, 11, "entry level logged", F)                                                                     \
+    X(8, 1, 1, 1, 0, 11, "entry level logged", F)                                                                      \
+    X(8, 0, 1, 1, 0, 11, "entry level logged", F)                                                                      \
+    X(8, -1, 1, 1, 0, 11, "entry level logged", F)                                                                     \
+    X(9, 1, 1, 1, 0, 11, "entry level logged", F)                                                                      \
+    X(9, 0, 1, 1, 0, 11, "entry level logged", F)                                                                      \
+    X(9, -1, 1, 1, 0, 11, "entry level logged", F)
+
+// ffm/ffm_search_t1.cpp: FfmType 1 apart from its entry-level nodes.
+#define BRENNACK_FFM_SEARCH_ROWS_T1(X, F)                                                                              \
     X(1, 1, 0, 1, 0, 11, "type 1", F)                                                                                  \
     X(1, 1, 0, 1, 1, 9, "type 1", F)                                                                                   \
     X(1, 1, 0, 1, 1, 11, "type 1", F)                                                                                  \
@@ -112,7 +142,6 @@
     X(1, 1, 0, 0, 0, 11, "type 1", F)                                                                                  \
     X(1, 1, 0, 0, 1, 9, "type 1", F)                                                                                   \
     X(1, 1, 0, 0, 1, 11, "type 1", F)                                                                                  \
-    X(1, 1, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(1, 1, 1, 1, 0, 11, "type 1", F)                                                                                  \
     X(1, 1, 1, 1, 1, 9, "type 1", F)                                                                                   \
     X(1, 1, 1, 1, 1, 11, "type 1", F)                                                                                  \
@@ -127,7 +156,6 @@
     X(1, 0, 0, 0, 0, 11, "type 1", F)                                                                                  \
     X(1, 0, 0, 0, 1, 9, "type 1", F)                                                                                   \
     X(1, 0, 0, 0, 1, 11, "type 1", F)                                                                                  \
-    X(1, 0, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(1, 0, 1, 1, 0, 11, "type 1", F)                                                                                  \
     X(1, 0, 1, 1, 1, 9, "type 1", F)                                                                                   \
     X(1, 0, 1, 1, 1, 11, "type 1", F)                                                                                  \
@@ -142,21 +170,22 @@
     X(1, -1, 0, 0, 0, 11, "type 1", F)                                                                                 \
     X(1, -1, 0, 0, 1, 9, "type 1", F)                                                                                  \
     X(1, -1, 0, 0, 1, 11, "type 1", F)                                                                                 \
-    X(1, -1, 1, 1, 0, 9, "entry level logged", F)                                                                      \
     X(1, -1, 1, 1, 0, 11, "type 1", F)                                                                                 \
     X(1, -1, 1, 1, 1, 9, "type 1", F)                                                                                  \
     X(1, -1, 1, 1, 1, 11, "type 1", F)                                                                                 \
     X(1, -1, 1, 0, 0, 9, "type 1", F)                                                                                  \
     X(1, -1, 1, 0, 0, 11, "type 1", F)                                                                                 \
     X(1, -1, 1, 0, 1, 9, "type 1", F)                                                                                  \
-    X(1, -1, 1, 0, 1, 11, "type 1", F)                                                                                 \
+    X(1, -1, 1, 0, 1, 11, "type 1", F)
+
+// ffm/ffm_search_t2.cpp: FfmType 2 apart from its entry-level nodes.
+#define BRENNACK_FFM_SEARCH_ROWS_T2(X, F)                                                                              \
     X(2, 1, 0, 1, 1, 9, "type 2", F)                                                                                   \
     X(2, 1, 0, 1, 1, 11, "type 2", F)                                                                                  \
     X(2, 1, 0, 0, 0, 9, "type 2", F)                                                                                   \
     X(2, 1, 0, 0, 0, 11, "type 2", F)                                                                                  \
     X(2, 1, 0, 0, 1, 9, "type 2", F)                                                                                   \
     X(2, 1, 0, 0, 1, 11, "type 2", F)                                                                                  \
-    X(2, 1, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(2, 1, 1, 1, 0, 11, "type 2", F)                                                                                  \
     X(2, 1, 1, 1, 1, 9, "type 2", F)                                                                                   \
     X(2, 1, 1, 1, 1, 11, "type 2", F)                                                                                  \
@@ -170,7 +199,6 @@
     X(2, 0, 0, 0, 0, 11, "type 2", F)                                                                                  \
     X(2, 0, 0, 0, 1, 9, "type 2", F)                                                                                   \
     X(2, 0, 0, 0, 1, 11, "type 2", F)                                                                                  \
-    X(2, 0, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(2, 0, 1, 1, 0, 11, "type 2", F)                                                                                  \
     X(2, 0, 1, 1, 1, 9, "type 2", F)                                                                                   \
     X(2, 0, 1, 1, 1, 11, "type 2", F)                                                                                  \
@@ -184,21 +212,22 @@
     X(2, -1, 0, 0, 0, 11, "type 2", F)                                                                                 \
     X(2, -1, 0, 0, 1, 9, "type 2", F)                                                                                  \
     X(2, -1, 0, 0, 1, 11, "type 2", F)                                                                                 \
-    X(2, -1, 1, 1, 0, 9, "entry level logged", F)                                                                      \
     X(2, -1, 1, 1, 0, 11, "type 2", F)                                                                                 \
     X(2, -1, 1, 1, 1, 9, "type 2", F)                                                                                  \
     X(2, -1, 1, 1, 1, 11, "type 2", F)                                                                                 \
     X(2, -1, 1, 0, 0, 9, "type 2", F)                                                                                  \
     X(2, -1, 1, 0, 0, 11, "type 2", F)                                                                                 \
     X(2, -1, 1, 0, 1, 9, "type 2", F)                                                                                  \
-    X(2, -1, 1, 0, 1, 11, "type 2", F)                                                                                 \
+    X(2, -1, 1, 0, 1, 11, "type 2", F)
+
+// ffm/ffm_search_t3.cpp: FfmType 3 apart from its entry-level nodes.
+#define BRENNACK_FFM_SEARCH_ROWS_T3(X, F)                                                                              \
     X(3, 1, 0, 1, 1, 9, "type 3", F)                                                                                   \
     X(3, 1, 0, 1, 1, 11, "type 3", F)                                                                                  \
     X(3, 1, 0, 0, 0, 9, "type 3", F)                                                                                   \
     X(3, 1, 0, 0, 0, 11, "type 3", F)                                                                                  \
     X(3, 1, 0, 0, 1, 9, "type 3", F)                                                                                   \
     X(3, 1, 0, 0, 1, 11, "type 3", F)                                                                                  \
-    X(3, 1, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(3, 1, 1, 1, 0, 11, "type 3", F)                                                                                  \
     X(3, 1, 1, 1, 1, 9, "type 3", F)                                                                                   \
     X(3, 1, 1, 1, 1, 11, "type 3", F)                                                                                  \
@@ -212,7 +241,6 @@
     X(3, 0, 0, 0, 0, 11, "type 3", F)                                                                                  \
     X(3, 0, 0, 0, 1, 9, "type 3", F)                                                                                   \
     X(3, 0, 0, 0, 1, 11, "type 3", F)                                                                                  \
-    X(3, 0, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(3, 0, 1, 1, 0, 11, "type 3", F)                                                                                  \
     X(3, 0, 1, 1, 1, 9, "type 3", F)                                                                                   \
     X(3, 0, 1, 1, 1, 11, "type 3", F)                                                                                  \
@@ -226,14 +254,16 @@
     X(3, -1, 0, 0, 0, 11, "type 3", F)                                                                                 \
     X(3, -1, 0, 0, 1, 9, "type 3", F)                                                                                  \
     X(3, -1, 0, 0, 1, 11, "type 3", F)                                                                                 \
-    X(3, -1, 1, 1, 0, 9, "entry level logged", F)                                                                      \
     X(3, -1, 1, 1, 0, 11, "type 3", F)                                                                                 \
     X(3, -1, 1, 1, 1, 9, "type 3", F)                                                                                  \
     X(3, -1, 1, 1, 1, 11, "type 3", F)                                                                                 \
     X(3, -1, 1, 0, 0, 9, "type 3", F)                                                                                  \
     X(3, -1, 1, 0, 0, 11, "type 3", F)                                                                                 \
     X(3, -1, 1, 0, 1, 9, "type 3", F)                                                                                  \
-    X(3, -1, 1, 0, 1, 11, "type 3", F)                                                                                 \
+    X(3, -1, 1, 0, 1, 11, "type 3", F)
+
+// ffm/ffm_search_t4.cpp: FfmType 4 apart from its entry-level nodes.
+#define BRENNACK_FFM_SEARCH_ROWS_T4(X, F)                                                                              \
     X(4, 1, 0, 1, 0, 11, "type 4", F)                                                                                  \
     X(4, 1, 0, 1, 1, 9, "type 4", F)                                                                                   \
     X(4, 1, 0, 1, 1, 11, "type 4", F)                                                                                  \
@@ -241,7 +271,6 @@
     X(4, 1, 0, 0, 0, 11, "type 4", F)                                                                                  \
     X(4, 1, 0, 0, 1, 9, "type 4", F)                                                                                   \
     X(4, 1, 0, 0, 1, 11, "type 4", F)                                                                                  \
-    X(4, 1, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(4, 1, 1, 1, 0, 11, "type 4", F)                                                                                  \
     X(4, 1, 1, 1, 1, 9, "type 4", F)                                                                                   \
     X(4, 1, 1, 1, 1, 11, "type 4", F)                                                                                  \
@@ -256,7 +285,6 @@
     X(4, 0, 0, 0, 0, 11, "type 4", F)                                                                                  \
     X(4, 0, 0, 0, 1, 9, "type 4", F)                                                                                   \
     X(4, 0, 0, 0, 1, 11, "type 4", F)                                                                                  \
-    X(4, 0, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(4, 0, 1, 1, 0, 11, "type 4", F)                                                                                  \
     X(4, 0, 1, 1, 1, 9, "type 4", F)                                                                                   \
     X(4, 0, 1, 1, 1, 11, "type 4", F)                                                                                  \
@@ -271,14 +299,16 @@
     X(4, -1, 0, 0, 0, 11, "type 4", F)                                                                                 \
     X(4, -1, 0, 0, 1, 9, "type 4", F)                                                                                  \
     X(4, -1, 0, 0, 1, 11, "type 4", F)                                                                                 \
-    X(4, -1, 1, 1, 0, 9, "entry level logged", F)                                                                      \
     X(4, -1, 1, 1, 0, 11, "type 4", F)                                                                                 \
     X(4, -1, 1, 1, 1, 9, "type 4", F)                                                                                  \
     X(4, -1, 1, 1, 1, 11, "type 4", F)                                                                                 \
     X(4, -1, 1, 0, 0, 9, "type 4", F)                                                                                  \
     X(4, -1, 1, 0, 0, 11, "type 4", F)                                                                                 \
     X(4, -1, 1, 0, 1, 9, "type 4", F)                                                                                  \
-    X(4, -1, 1, 0, 1, 11, "type 4", F)                                                                                 \
+    X(4, -1, 1, 0, 1, 11, "type 4", F)
+
+// ffm/ffm_search_t5.cpp: FfmType 5 apart from its entry-level nodes.
+#define BRENNACK_FFM_SEARCH_ROWS_T5(X, F)                                                                              \
     X(5, 1, 0, 1, 0, 11, "type 5", F)                                                                                  \
     X(5, 1, 0, 1, 1, 9, "type 5", F)                                                                                   \
     X(5, 1, 0, 1, 1, 11, "type 5", F)                                                                                  \
@@ -286,7 +316,6 @@
     X(5, 1, 0, 0, 0, 11, "type 5", F)                                                                                  \
     X(5, 1, 0, 0, 1, 9, "type 5", F)                                                                                   \
     X(5, 1, 0, 0, 1, 11, "type 5", F)                                                                                  \
-    X(5, 1, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(5, 1, 1, 1, 0, 11, "type 5", F)                                                                                  \
     X(5, 1, 1, 1, 1, 9, "type 5", F)                                                                                   \
     X(5, 1, 1, 1, 1, 11, "type 5", F)                                                                                  \
@@ -301,7 +330,6 @@
     X(5, 0, 0, 0, 0, 11, "type 5", F)                                                                                  \
     X(5, 0, 0, 0, 1, 9, "type 5", F)                                                                                   \
     X(5, 0, 0, 0, 1, 11, "type 5", F)                                                                                  \
-    X(5, 0, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(5, 0, 1, 1, 0, 11, "type 5", F)                                                                                  \
     X(5, 0, 1, 1, 1, 9, "type 5", F)                                                                                   \
     X(5, 0, 1, 1, 1, 11, "type 5", F)                                                                                  \
@@ -316,14 +344,16 @@
     X(5, -1, 0, 0, 0, 11, "type 5", F)                                                                                 \
     X(5, -1, 0, 0, 1, 9, "type 5", F)                                                                                  \
     X(5, -1, 0, 0, 1, 11, "type 5", F)                                                                                 \
-    X(5, -1, 1, 1, 0, 9, "entry level logged", F)                                                                      \
     X(5, -1, 1, 1, 0, 11, "type 5", F)                                                                                 \
     X(5, -1, 1, 1, 1, 9, "type 5", F)                                                                                  \
     X(5, -1, 1, 1, 1, 11, "type 5", F)                                                                                 \
     X(5, -1, 1, 0, 0, 9, "type 5", F)                                                                                  \
     X(5, -1, 1, 0, 0, 11, "type 5", F)                                                                                 \
     X(5, -1, 1, 0, 1, 9, "type 5", F)                                                                                  \
-    X(5, -1, 1, 0, 1, 11, "type 5", F)                                                                                 \
+    X(5, -1, 1, 0, 1, 11, "type 5", F)
+
+// ffm/ffm_search_t6.cpp: FfmType 6 apart from its entry-level nodes.
+#define BRENNACK_FFM_SEARCH_ROWS_T6(X, F)                                                                              \
     X(6, 1, 0, 1, 0, 11, "type 6", F)                                                                                  \
     X(6, 1, 0, 1, 1, 9, "type 6", F)                                                                                   \
     X(6, 1, 0, 1, 1, 11, "type 6", F)                                                                                  \
@@ -331,7 +361,6 @@
     X(6, 1, 0, 0, 0, 11, "type 6", F)                                                                                  \
     X(6, 1, 0, 0, 1, 9, "type 6", F)                                                                                   \
     X(6, 1, 0, 0, 1, 11, "type 6", F)                                                                                  \
-    X(6, 1, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(6, 1, 1, 1, 0, 11, "type 6", F)                                                                                  \
     X(6, 1, 1, 1, 1, 9, "type 6", F)                                                                                   \
     X(6, 1, 1, 1, 1, 11, "type 6", F)                                                                                  \
@@ -346,7 +375,6 @@
     X(6, 0, 0, 0, 0, 11, "type 6", F)                                                                                  \
     X(6, 0, 0, 0, 1, 9, "type 6", F)                                                                                   \
     X(6, 0, 0, 0, 1, 11, "type 6", F)                                                                                  \
-    X(6, 0, 1, 1, 0, 9, "entry level logged", F)                                                                       \
     X(6, 0, 1, 1, 0, 11, "type 6", F)                                                                                  \
     X(6, 0, 1, 1, 1, 9, "type 6", F)                                                                                   \
     X(6, 0, 1, 1, 1, 11, "type 6", F)                                                                                  \
@@ -361,14 +389,16 @@
     X(6, -1, 0, 0, 0, 11, "type 6", F)                                                                                 \
     X(6, -1, 0, 0, 1, 9, "type 6", F)                                                                                  \
     X(6, -1, 0, 0, 1, 11, "type 6", F)                                                                                 \
-    X(6, -1, 1, 1, 0, 9, "entry level logged", F)                                                                      \
     X(6, -1, 1, 1, 0, 11, "type 6", F)                                                                                 \
     X(6, -1, 1, 1, 1, 9, "type 6", F)                                                                                  \
     X(6, -1, 1, 1, 1, 11, "type 6", F)                                                                                 \
     X(6, -1, 1, 0, 0, 9, "type 6", F)                                                                                  \
     X(6, -1, 1, 0, 0, 11, "type 6", F)                                                                                 \
     X(6, -1, 1, 0, 1, 9, "type 6", F)                                                                                  \
-    X(6, -1, 1, 0, 1, 11, "type 6", F)                                                                                 \
+    X(6, -1, 1, 0, 1, 11, "type 6", F)
+
+// ffm/ffm_search_t7.cpp: FfmType 7 apart from its entry-level nodes.
+#define BRENNACK_FFM_SEARCH_ROWS_T7(X, F)                                                                              \
     X(7, 1, 0, 1, 0, 9, "type 7", F)                                                                                   \
     X(7, 1, 0, 1, 1, 9, "type 7", F)                                                                                   \
     X(7, 1, 0, 1, 1, 11, "type 7", F)                                                                                  \
@@ -377,7 +407,6 @@
     X(7, 1, 0, 0, 1, 9, "type 7", F)                                                                                   \
     X(7, 1, 0, 0, 1, 11, "type 7", F)                                                                                  \
     X(7, 1, 1, 1, 0, 9, "type 7", F)                                                                                   \
-    X(7, 1, 1, 1, 0, 11, "entry level logged", F)                                                                      \
     X(7, 1, 1, 1, 1, 9, "type 7", F)                                                                                   \
     X(7, 1, 1, 1, 1, 11, "type 7", F)                                                                                  \
     X(7, 1, 1, 0, 0, 9, "type 7", F)                                                                                   \
@@ -392,7 +421,6 @@
     X(7, 0, 0, 0, 1, 9, "type 7", F)                                                                                   \
     X(7, 0, 0, 0, 1, 11, "type 7", F)                                                                                  \
     X(7, 0, 1, 1, 0, 9, "type 7", F)                                                                                   \
-    X(7, 0, 1, 1, 0, 11, "entry level logged", F)                                                                      \
     X(7, 0, 1, 1, 1, 9, "type 7", F)                                                                                   \
     X(7, 0, 1, 1, 1, 11, "type 7", F)                                                                                  \
     X(7, 0, 1, 0, 0, 9, "type 7", F)                                                                                   \
@@ -407,13 +435,15 @@
     X(7, -1, 0, 0, 1, 9, "type 7", F)                                                                                  \
     X(7, -1, 0, 0, 1, 11, "type 7", F)                                                                                 \
     X(7, -1, 1, 1, 0, 9, "type 7", F)                                                                                  \
-    X(7, -1, 1, 1, 0, 11, "entry level logged", F)                                                                     \
     X(7, -1, 1, 1, 1, 9, "type 7", F)                                                                                  \
     X(7, -1, 1, 1, 1, 11, "type 7", F)                                                                                 \
     X(7, -1, 1, 0, 0, 9, "type 7", F)                                                                                  \
     X(7, -1, 1, 0, 0, 11, "type 7", F)                                                                                 \
     X(7, -1, 1, 0, 1, 9, "type 7", F)                                                                                  \
-    X(7, -1, 1, 0, 1, 11, "type 7", F)                                                                                 \
+    X(7, -1, 1, 0, 1, 11, "type 7", F)
+
+// ffm/ffm_search_t8.cpp: FfmType 8 apart from its entry-level nodes.
+#define BRENNACK_FFM_SEARCH_ROWS_T8(X, F)                                                                              \
     X(8, 1, 0, 1, 0, 9, "type 8", F)                                                                                   \
     X(8, 1, 0, 1, 1, 9, "type 8", F)                                                                                   \
     X(8, 1, 0, 1, 1, 11, "type 8", F)                                                                                  \
@@ -422,7 +452,6 @@
     X(8, 1, 0, 0, 1, 9, "type 8", F)                                                                                   \
     X(8, 1, 0, 0, 1, 11, "type 8", F)                                                                                  \
     X(8, 1, 1, 1, 0, 9, "type 8", F)                                                                                   \
-    X(8, 1, 1, 1, 0, 11, "entry level logged", F)                                                                      \
     X(8, 1, 1, 1, 1, 9, "type 8", F)                                                                                   \
     X(8, 1, 1, 1, 1, 11, "type 8", F)                                                                                  \
     X(8, 1, 1, 0, 0, 9, "type 8", F)                                                                                   \
@@ -437,7 +466,6 @@
     X(8, 0, 0, 0, 1, 9, "type 8", F)                                                                                   \
     X(8, 0, 0, 0, 1, 11, "type 8", F)                                                                                  \
     X(8, 0, 1, 1, 0, 9, "type 8", F)                                                                                   \
-    X(8, 0, 1, 1, 0, 11, "entry level logged", F)                                                                      \
     X(8, 0, 1, 1, 1, 9, "type 8", F)                                                                                   \
     X(8, 0, 1, 1, 1, 11, "type 8", F)                                                                                  \
     X(8, 0, 1, 0, 0, 9, "type 8", F)                                                                                   \
@@ -452,13 +480,15 @@
     X(8, -1, 0, 0, 1, 9, "type 8", F)                                                                                  \
     X(8, -1, 0, 0, 1, 11, "type 8", F)                                                                                 \
     X(8, -1, 1, 1, 0, 9, "type 8", F)                                                                                  \
-    X(8, -1, 1, 1, 0, 11, "entry level logged", F)                                                                     \
     X(8, -1, 1, 1, 1, 9, "type 8", F)                                                                                  \
     X(8, -1, 1, 1, 1, 11, "type 8", F)                                                                                 \
     X(8, -1, 1, 0, 0, 9, "type 8", F)                                                                                  \
     X(8, -1, 1, 0, 0, 11, "type 8", F)                                                                                 \
     X(8, -1, 1, 0, 1, 9, "type 8", F)                                                                                  \
-    X(8, -1, 1, 0, 1, 11, "type 8", F)                                                                                 \
+    X(8, -1, 1, 0, 1, 11, "type 8", F)
+
+// ffm/ffm_search_t9.cpp: FfmType 9 apart from its entry-level nodes.
+#define BRENNACK_FFM_SEARCH_ROWS_T9(X, F)                                                                              \
     X(9, 1, 0, 1, 0, 9, "type 9", F)                                                                                   \
     X(9, 1, 0, 1, 1, 9, "type 9", F)                                                                                   \
     X(9, 1, 0, 1, 1, 11, "type 9", F)                                                                                  \
@@ -467,7 +497,6 @@
     X(9, 1, 0, 0, 1, 9, "type 9", F)                                                                                   \
     X(9, 1, 0, 0, 1, 11, "type 9", F)                                                                                  \
     X(9, 1, 1, 1, 0, 9, "type 9", F)                                                                                   \
-    X(9, 1, 1, 1, 0, 11, "entry level logged", F)                                                                      \
     X(9, 1, 1, 1, 1, 9, "type 9", F)                                                                                   \
     X(9, 1, 1, 1, 1, 11, "type 9", F)                                                                                  \
     X(9, 1, 1, 0, 0, 9, "type 9", F)                                                                                   \
@@ -482,7 +511,6 @@
     X(9, 0, 0, 0, 1, 9, "type 9", F)                                                                                   \
     X(9, 0, 0, 0, 1, 11, "type 9", F)                                                                                  \
     X(9, 0, 1, 1, 0, 9, "type 9", F)                                                                                   \
-    X(9, 0, 1, 1, 0, 11, "entry level logged", F)                                                                      \
     X(9, 0, 1, 1, 1, 9, "type 9", F)                                                                                   \
     X(9, 0, 1, 1, 1, 11, "type 9", F)                                                                                  \
     X(9, 0, 1, 0, 0, 9, "type 9", F)                                                                                   \
@@ -497,7 +525,6 @@
     X(9, -1, 0, 0, 1, 9, "type 9", F)                                                                                  \
     X(9, -1, 0, 0, 1, 11, "type 9", F)                                                                                 \
     X(9, -1, 1, 1, 0, 9, "type 9", F)                                                                                  \
-    X(9, -1, 1, 1, 0, 11, "entry level logged", F)                                                                     \
     X(9, -1, 1, 1, 1, 9, "type 9", F)                                                                                  \
     X(9, -1, 1, 1, 1, 11, "type 9", F)                                                                                 \
     X(9, -1, 1, 0, 0, 9, "type 9", F)                                                                                  \
@@ -509,7 +536,16 @@
 #define BRENNACK_FFM_SEARCH_TABLE(X)                                                                                   \
     BRENNACK_FFM_SEARCH_ROWS_T0(X, "ffm/ffm_search_t0.cpp")                                                            \
     BRENNACK_FFM_SEARCH_ROWS_ENTRY(X, "ffm/ffm_search_entry.cpp")                                                      \
-    BRENNACK_FFM_SEARCH_ROWS_PENDING(X, "ffm/ffm_search_pending.cpp")
+    BRENNACK_FFM_SEARCH_ROWS_ENTRY_LOGGED(X, "ffm/ffm_search_entry_logged.cpp")                                        \
+    BRENNACK_FFM_SEARCH_ROWS_T1(X, "ffm/ffm_search_t1.cpp")                                                            \
+    BRENNACK_FFM_SEARCH_ROWS_T2(X, "ffm/ffm_search_t2.cpp")                                                            \
+    BRENNACK_FFM_SEARCH_ROWS_T3(X, "ffm/ffm_search_t3.cpp")                                                            \
+    BRENNACK_FFM_SEARCH_ROWS_T4(X, "ffm/ffm_search_t4.cpp")                                                            \
+    BRENNACK_FFM_SEARCH_ROWS_T5(X, "ffm/ffm_search_t5.cpp")                                                            \
+    BRENNACK_FFM_SEARCH_ROWS_T6(X, "ffm/ffm_search_t6.cpp")                                                            \
+    BRENNACK_FFM_SEARCH_ROWS_T7(X, "ffm/ffm_search_t7.cpp")                                                            \
+    BRENNACK_FFM_SEARCH_ROWS_T8(X, "ffm/ffm_search_t8.cpp")                                                            \
+    BRENNACK_FFM_SEARCH_ROWS_T9(X, "ffm/ffm_search_t9.cpp")
 
 // The explicit instantiation of one row, for the instantiation files: the node and the level
 // launcher of its own six values.

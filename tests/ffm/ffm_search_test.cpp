@@ -597,8 +597,8 @@ TEST_F(FfmSearchTest, NodeWithoutProbeGoesStraightToItsCandidates)
     EXPECT_EQ(p.Node().heuristics, SH_FINDFORCEDMATE);
 }
 
-// The instance table: every tuple once, 42 of them in the type-0 file, 39 in the entry file, the
-// rest pending.
+// The instance table: every tuple once, the entry-level nodes in their two files, every other node
+// in the file of its type.
 TEST(FfmSearchInstances, TableHoldsEveryTupleOnce)
 {
     std::set<std::tuple<int, int, int, int, int, int>> seen;
@@ -609,11 +609,14 @@ TEST(FfmSearchInstances, TableHoldsEveryTupleOnce)
                                     t.bQueenMoveDepthCap, t.m_shLookForQuickerMateDepth})
                         .second);
         ++perFile[row.file];
-        if (std::string(row.file) == "ffm/ffm_search_t0.cpp") {
-            EXPECT_EQ(t.FfmType, 0);
-            EXPECT_STREQ(row.group, "type 0");
-            EXPECT_FALSE(
-                t.bUseTemporaryRegister == 1 && t.bQueenMoveDepthCap == 0 && t.m_shLookForQuickerMateDepth == 9);
+        const std::string group = row.group;
+        if (group.starts_with("type ")) {
+            EXPECT_EQ(group, "type " + std::to_string(t.FfmType));
+            EXPECT_EQ(std::string(row.file), "ffm/ffm_search_t" + std::to_string(t.FfmType) + ".cpp");
+        }
+        if (group == "entry level logged") {
+            EXPECT_EQ(t.bLogMoves, 1);
+            EXPECT_EQ(std::string(row.file), "ffm/ffm_search_entry_logged.cpp");
         }
         // The entry file: register on, cap and log off; depth 9 for types 0 to 6, depth 11 for
         // types 7 to 9 and the type-2 and type-3 followers; the type-2 node without a probe.
@@ -631,9 +634,12 @@ TEST(FfmSearchInstances, TableHoldsEveryTupleOnce)
         }
     }
     EXPECT_EQ(seen.size(), 483u);
-    EXPECT_EQ(perFile["ffm/ffm_search_t0.cpp"], 42);
-    EXPECT_EQ(perFile["ffm/ffm_search_entry.cpp"], 39);
-    EXPECT_EQ(perFile["ffm/ffm_search_pending.cpp"], 402);
+    const std::map<std::string, int> expected = {{"ffm/ffm_search_t0.cpp", 42}, {"ffm/ffm_search_entry.cpp", 39},
+        {"ffm/ffm_search_entry_logged.cpp", 30}, {"ffm/ffm_search_t1.cpp", 42}, {"ffm/ffm_search_t2.cpp", 39},
+        {"ffm/ffm_search_t3.cpp", 39}, {"ffm/ffm_search_t4.cpp", 42}, {"ffm/ffm_search_t5.cpp", 42},
+        {"ffm/ffm_search_t6.cpp", 42}, {"ffm/ffm_search_t7.cpp", 42}, {"ffm/ffm_search_t8.cpp", 42},
+        {"ffm/ffm_search_t9.cpp", 42}};
+    EXPECT_EQ(perFile, expected);
 }
 
 // One body: only the implementation header defines FfmSearch, only the instantiation files
@@ -649,8 +655,9 @@ std::string ReadSource(const std::filesystem::path& path)
 TEST(FfmSearchInstances, OneBodyAndInstantiationLinesOnly)
 {
     const std::filesystem::path root = std::filesystem::path(BRENNACK_SAMPLE_DIR).parent_path().parent_path();
-    const std::set<std::string> instantiationFiles = {"ffm_search_t0.cpp", "ffm_search_entry.cpp",
-        "ffm_search_pending.cpp"};
+    std::set<std::string> instantiationFiles;
+    for (const TFfmSearchInstance& row : kFfmSearchInstances)
+        instantiationFiles.insert(std::filesystem::path(row.file).filename().string());
     for (const auto& folder : std::filesystem::directory_iterator(root)) {
         if (!folder.is_directory() || folder.path().filename() == "build" || folder.path().filename() == "tests" ||
             folder.path().filename().string().starts_with("."))

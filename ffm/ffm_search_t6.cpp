@@ -1,0 +1,4 @@
+// FfmType 6 apart from its entry-level nodes.
+#include "ffm/ffm_search_impl.h"
+
+BRENNACK_FFM_SEARCH_ROWS_T6(BRENNACK_FFM_SEARCH_INSTANTIATE, "")
