@@ -2,7 +2,7 @@
 // Test helper: a line back to the thread's start position less the black pawn White took. From
 // "Ka1 Rb5 kh8 pb2" White's rook takes on b2 and goes back, Black's king steps out and back; the
 // capture is recorded in the thread's data as the search records it (or not, when asked). The
-// moves are played by hand; the line's last node has 13 half-moves left.
+// moves are played by hand; the line's last node has `left` half-moves left (13 unless asked).
 
 #include <memory>
 #include <utility>
@@ -20,9 +20,10 @@ inline const TLineMoves kGrandparentBackToStart = {
     {"b5", "b2"}, {"h8", "g8"}, {"b2", "b5"}, {"g8", "h8"}, {"b5", "b4"}, {"h8", "g8"}};
 
 // The line; its `last` is the node.
-inline std::unique_ptr<TestPosition> StartLessPawnLine(const TLineMoves& moves, bool captureRecorded)
+inline std::unique_ptr<TestPosition> StartLessPawnLine(
+    const TLineMoves& moves, bool captureRecorded, uint16_t left = 13)
 {
-    const auto start = static_cast<uint16_t>(13 + moves.size());
+    const auto start = static_cast<uint16_t>(left + moves.size());
     auto p = std::make_unique<TestPosition>(
         "Ka1 Rb5 kh8 pb2", PositionOptions{.halfMoves = start, .task = start, .markedLine = false, .problem = true});
     if (captureRecorded) {
