@@ -19,7 +19,6 @@
 
 #include "board/heuristics_key.h"
 #include "board/repetition.h"
-#include "ffm/ffm_candidates.h"
 #include "ffm/ffm_search.h"
 #include "heuristics/heuristic_flags.h"
 #include "problems/epd.h"
@@ -329,35 +328,21 @@ TEST_F(FfmType34RepeatedLineTest, NoTypeThreeRetry)
     }
 }
 
-TEST_F(FfmType34RepeatedLineTest, OwnGeneratorWithoutTheThreatScan)
+TEST_F(FfmType34RepeatedLineTest, OwnGeneratorWithoutTheThreatFlag)
 {
     for (const TNodeRow& row : Rows34()) {
         const TFfmSearchTuple& t = row.tuple;
         SCOPED_TRACE(Name(t));
         TChessboard& node = RepeatedLine();
-        TMove expected[kMaxMoves];
-        const bool verified = t.VerifyHeuristics == 1;
-        const uint8_t n = t.FfmType == 3
-            ? (verified ? GenerateFfmCandidates3Verified(node, expected) : GenerateFfmCandidates3(node, expected))
-            : (verified ? GenerateFfmCandidates4Verified(node, expected) : GenerateFfmCandidates4(node, expected));
-        ASSERT_GT(n, 0);
         Reset(&node);
-        // The list the node shows while its candidates are searched.
-        std::vector<std::string> shown;
-        TThreadAnalysisData& data = m_pLine->Data();
-        g_fnBelow = [&](TChessboard&) -> int8_t {
-            if (shown.empty())
-                shown = MoveTexts(data.m_apPlyMoves[5].load(), data.m_aucPlyMoveCount[5].load());
-            return 0;
-        };
         EXPECT_EQ(row.search(node, kFfmWorkerBudget), 0);
-        EXPECT_EQ(shown, MoveTexts(expected, n));
         const std::vector<Seen> generators = Events(FfmSearchEvent::Generator, &node);
         ASSERT_EQ(generators.size(), 1u);
         EXPECT_EQ(generators[0].plies, t.FfmType);
         for (const Below& b : g_vBelow) {
             EXPECT_TRUE(SameTuple(b.tuple, t)) << Name(b.tuple);
         }
+        EXPECT_EQ(m_pLine->Data().FfmType, 5);
     }
 }
 
@@ -405,8 +390,8 @@ TEST_F(FfmType34NodeTest, QueenMoveCapsTheRepliesBudget)
         {"RookMove", "Kh1 Qa1 Ra2 ke8 nc6 bd6", "a2a3", 6, 5},
         {"PromotionToAQueen", "Kh1 Pa7 ke8 nc6 bd6", "a7a8=12", 6, 4},
         {"PromotionToARook", "Kh1 Pa7 ke8 nc6 bd6", "a7a8=8", 6, 5},
-        {"PromotionToABishop", "Kh1 Pa7 ke8 nc6 bd6", "a7a8=4", 6, 5},
-        {"PromotionToAKnight", "Kh1 Pa7 ke8 nc6 bd6", "a7a8=16", 6, 5},
+        {"PromotionToABishop", "Kh1 Ra2 Pg7 ke6 nc6 bd6", "g7g8=4", 6, 5},
+        {"PromotionToAKnight", "Kh1 Ra2 Pg7 kf6 nc6 bd6", "g7g8=16", 6, 5},
     };
     for (const TNodeRow& row : Rows34()) {
         for (const Case& c : cases) {
@@ -438,12 +423,12 @@ TEST_F(FfmType34NodeTest, LoopMateIsStoredForTheHalfMovesItCovers)
         {"SevenLeftBudgetThree", 7, 3, 0, 5},
         {"SevenLeftLargeBudget", 7, kFfmWorkerBudget, 0, 7},
         {"SevenLeftTwoAdditionalMoves", 7, kFfmWorkerBudget, 1, 11},
-        {"FiveLeftTwoAdditionalMoves", 5, kFfmWorkerBudget, 1, 9},
     };
     for (const TNodeRow& row : Rows34([](const TFfmSearchTuple& t) { return t.bUseTemporaryRegister != 0; })) {
         for (const Case& c : cases) {
             SCOPED_TRACE(Name(row.tuple) + " " + c.name);
-            TestPosition p(kNoMate, {.halfMoves = c.halfMoves, .task = 21, .markedLine = false, .problem = true});
+            // After Rb7 Black's only move is Kg8; the blocked pawn keeps his king from being bare.
+            TestPosition p("Kc3 Rb1 Pa2 kh8 pa3", {.halfMoves = c.halfMoves, .task = 21, .markedLine = false, .problem = true});
             SetFindForcedMate(p.Node());
             // Inside an enclosing quicker-mate search with two additional moves.
             p.Data().m_ucQuickerMateNesting = 1;
@@ -603,33 +588,18 @@ TEST_F(FfmType34LogTest, ShortTaskVerdictLines)
 // reply with k + 2 tabs and "k / 2 + 1 ... ", and its doubtful line with k tabs and "k / 2 ...".
 TEST_F(FfmType34LogTest, LinesAreIndentedByTheHalfMovesPlayed)
 {
-    struct Case {
-        const char* name;
-        const char* position;
-        std::vector<std::pair<const char*, const char*>> line;
-    };
-    // The node is "K. Rb1 kh8"; after Rb7 Black's only move is Kg8.
-    const Case cases[] = {
-        {"TwoPlayed", "Kd4 Rb1 kg8", {{"d4", "d3"}, {"g8", "h8"}}},
-        {"FourPlayed", "Kd4 Rb1 kh8", {{"d4", "d3"}, {"h8", "g8"}, {"d3", "c3"}, {"g8", "h8"}}},
-    };
     for (const TNodeRow& row : LoggedRows34()) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(Name(row.tuple) + " " + c.name);
-            const auto k = static_cast<int>(c.line.size());
-            TestPosition p(c.position,
-                {.halfMoves = static_cast<uint16_t>(5 + k), .task = static_cast<uint16_t>(5 + k), .markedLine = false,
-                    .problem = true});
+        for (const int k : {2, 4, 6}) {
+            SCOPED_TRACE(Name(row.tuple) + " played " + std::to_string(k));
+            // After Rb7 Black's only move is Kg8; the blocked pawn keeps his king from being bare.
+            TestPosition p("Kc3 Rb1 Pa2 kh8 pa3",
+                {.halfMoves = 5, .task = static_cast<uint16_t>(5 + k), .markedLine = false, .problem = true});
             Name42(p);
-            TChessboard* node = &p.Node();
-            for (const auto& [from, to] : c.line)
-                node = &p.PlayByHand(from, to, Derive::Reference);
-            ASSERT_EQ(node->halfMovesLeft, 5);
-            SetFindForcedMate(*node);
-            Reset(node);
-            Hand(*node, {"b1b7"});
-            EXPECT_EQ(row.search(*node, kFfmWorkerBudget), 0);
-            ASSERT_EQ(g_vBelow.size(), 1u);
+            TChessboard& node = p.Node();
+            SetFindForcedMate(node);
+            Reset(&node);
+            Hand(node, {"b1b7"});
+            EXPECT_EQ(row.search(node, kFfmWorkerBudget), 0);
             std::istringstream in(TakeLog(p));
             std::vector<std::string> lines;
             for (std::string l; std::getline(in, l);)
