@@ -25,7 +25,7 @@
 #include "problems/program_options.h"
 #include "search/moves_log.h"
 #include "support/ffm_search_harness.h"
-#include "support/notation.h"
+#include "support/handed_moves.h"
 #include "support/scratch_dir.h"
 #include "support/start_less_pawn_line.h"
 #include "support/test_position.h"
@@ -182,7 +182,6 @@ TEST(FfmType34Instances, EveryTypeZeroToTwoNodeHasItsTypeThreePartner)
 // The node's own steps, with every search below it scripted.
 
 struct Below {
-    TMove whiteMove;  // the White candidate above it
     TFfmSearchTuple tuple;
     uint16_t budget;
     uint8_t threadType;  // the thread's FfmType while it runs
@@ -196,8 +195,7 @@ int8_t ScriptBelow(const TFfmSearchTuple& tuple, TChessboard& node, uint16_t bud
 {
     if (&node == g_pTop)
         return -1;
-    g_vBelow.push_back(
-        {node.parent != nullptr ? node.parent->lastMove : TMove{}, tuple, budget, node.analysisData->FfmType});
+    g_vBelow.push_back({tuple, budget, node.analysisData->FfmType});
     return g_fnBelow ? g_fnBelow(node) : 0;
 }
 
@@ -225,16 +223,7 @@ protected:
         g_pTop = top;
     }
     // Hands `moves` to the node as a level's worker gets them.
-    void Hand(TChessboard& node, const std::vector<const char*>& moves)
-    {
-        m_vHanded.clear();
-        for (const char* m : moves)
-            m_vHanded.push_back(MoveFromText(m));
-        TThreadAnalysisData& data = *node.analysisData;
-        data.m_ucHandOverMode = 2;
-        data.m_ucHandedMoveCount = static_cast<uint8_t>(m_vHanded.size());
-        data.m_pHandedMoves = m_vHanded.data();
-    }
+    void Hand(TChessboard& node, const std::vector<const char*>& moves) { HandMoves(node, m_vHanded, moves); }
     static void SetFindForcedMate(TChessboard& node)
     {
         node.heuristics = SH_FINDFORCEDMATE;
@@ -246,8 +235,8 @@ protected:
 };
 
 // Back at the start position less a black pawn the node takes the candidates of two types above
-// its own, one above when that was its grandparent; below 13 half-moves left, and for a handed
-// share, neither.
+// its own, one above when that was its grandparent (six half-moves played or more); below 13
+// half-moves left, and for a handed share, neither.
 TEST_F(FfmType34NodeTest, StartPositionLessAPawnSelectsTheDispatchLevel)
 {
     struct Case {
@@ -256,11 +245,15 @@ TEST_F(FfmType34NodeTest, StartPositionLessAPawnSelectsTheDispatchLevel)
         bool captureRecorded;
         uint16_t left;
         bool handed;
-        int above;  // levels above the node's own type
+        int above;       // levels above the node's own type
+        int played = 0;  // when set, the half-moves played that the node reads
     };
     const Case cases[] = {
         {"Node", kBackToStart, true, 13, false, 2},
         {"Grandparent", kGrandparentBackToStart, true, 13, false, 1},
+        // No line comes back to the start position in fewer moves, so only the node's count of
+        // half-moves played says four.
+        {"GrandparentFourPlayed", kGrandparentBackToStart, true, 13, false, 0, 4},
         {"NoCaptureRecorded", kBackToStart, false, 13, false, 0},
         {"ElevenLeft", kBackToStart, true, 11, false, 0},
         {"HandedShare", kBackToStart, true, 13, true, 0},
@@ -271,6 +264,8 @@ TEST_F(FfmType34NodeTest, StartPositionLessAPawnSelectsTheDispatchLevel)
             const std::unique_ptr<TestPosition> line = StartLessPawnLine(c.moves, c.captureRecorded, c.left);
             TChessboard& node = *line->last;
             ASSERT_EQ(node.halfMovesLeft, c.left);
+            if (c.played != 0)
+                node.taskHalfMoves = static_cast<uint16_t>(c.left + c.played);
             Reset(&node);
             if (c.handed)
                 Hand(node, {"a1a2", "b5b6"});
@@ -414,30 +409,35 @@ TEST_F(FfmType34NodeTest, LoopMateIsStoredForTheHalfMovesItCovers)
 {
     struct Case {
         const char* name;
+        const char* position;
+        const char* move;
         uint16_t halfMoves;
         uint16_t budget;
         uint8_t flag;
         uint16_t plies;
     };
+    // After Rb7 or Rb8 Black's only move is to g8 or g7; the blocked pawn keeps his king from being
+    // bare.
     const Case cases[] = {
-        {"SevenLeftBudgetThree", 7, 3, 0, 5},
-        {"SevenLeftLargeBudget", 7, kFfmWorkerBudget, 0, 7},
-        {"SevenLeftTwoAdditionalMoves", 7, kFfmWorkerBudget, 1, 11},
+        {"SevenLeftBudgetThree", "Kc3 Rb1 Pa2 kh8 pa3", "b1b7", 7, 3, 0, 5},
+        {"SevenLeftLargeBudget", "Kc3 Rb1 Pa2 kh8 pa3", "b1b7", 7, kFfmWorkerBudget, 0, 7},
+        {"SevenLeftTwoAdditionalMoves", "Kc3 Rb1 Pa2 kh8 pa3", "b1b7", 7, kFfmWorkerBudget, 1, 11},
+        {"FiveLeftTwoAdditionalMoves", "Kc3 Rb1 Bd3 Pa2 kh8 pa3", "b1b8", 5, kFfmWorkerBudget, 1, 9},
     };
     for (const TNodeRow& row : Rows34([](const TFfmSearchTuple& t) { return t.bUseTemporaryRegister != 0; })) {
         for (const Case& c : cases) {
             SCOPED_TRACE(Name(row.tuple) + " " + c.name);
-            // After Rb7 Black's only move is Kg8; the blocked pawn keeps his king from being bare.
-            TestPosition p("Kc3 Rb1 Pa2 kh8 pa3", {.halfMoves = c.halfMoves, .task = 21, .markedLine = false, .problem = true});
+            TestPosition p(c.position, {.halfMoves = c.halfMoves, .task = 21, .markedLine = false, .problem = true});
             SetFindForcedMate(p.Node());
             // Inside an enclosing quicker-mate search with two additional moves.
             p.Data().m_ucQuickerMateNesting = 1;
             p.Data().m_bQuickerMateCap = c.flag;
             p.Data().m_ashQuickerMateBounds[1] = 2;
             Reset(&p.Node());
-            Hand(p.Node(), {"b1b7"});
+            Hand(p.Node(), {c.move});
             g_fnBelow = [](TChessboard&) -> int8_t { return 1; };
             EXPECT_EQ(row.search(p.Node(), c.budget), 1);
+            EXPECT_EQ(g_vBelow.size(), 1u);  // the loop's mate, not the probe's
             const std::vector<Seen> stores = Events(FfmSearchEvent::Store, &p.Node());
             ASSERT_EQ(stores.size(), 1u);
             EXPECT_EQ(stores[0].plies, c.plies);
@@ -621,7 +621,6 @@ TEST_F(FfmType34LogTest, LinesAreIndentedByTheHalfMovesPlayed)
 TEST(FfmType34Twins, LoggedAndUnloggedAnswerAlikeOnTheSampleProblems)
 {
     const ScratchDir scratch({.workingDirectory = true});
-    LogMoves = 1;
     std::vector<std::pair<TNodeRow, TNodeRow>> twins;
     for (const TNodeRow& logged : Rows34([](const TFfmSearchTuple& t) { return t.bLogMoves != 0; })) {
         TFfmSearchTuple plain = logged.tuple;
@@ -633,6 +632,7 @@ TEST(FfmType34Twins, LoggedAndUnloggedAnswerAlikeOnTheSampleProblems)
     ASSERT_EQ(twins.size(), 48u);
     std::ifstream in(std::string(BRENNACK_SAMPLE_DIR) + "/sample.epd");
     ASSERT_TRUE(in);
+    LogMoves = 1;
     int problems = 0, mates = 0;
     for (std::string text; std::getline(in, text);) {
         if (IsEpdSkipLine(text))
@@ -659,6 +659,12 @@ TEST(FfmType34Twins, LoggedAndUnloggedAnswerAlikeOnTheSampleProblems)
     LogMoves = 0;
     EXPECT_EQ(problems, 28);
     EXPECT_GT(mates, 0);
+    // The logged twins did write their lines.
+    uintmax_t logged = 0;
+    for (const auto& file : std::filesystem::directory_iterator(scratch.Path()))
+        if (file.path().filename().string().starts_with("MovesLogger_"))
+            logged += file.file_size();
+    EXPECT_GT(logged, 0u);
 }
 
 }  // namespace
