@@ -449,7 +449,8 @@ TEST_F(FfmType34NodeTest, LoopMateIsStoredForTheHalfMovesItCovers)
 // The probe of the depth-9 nodes, and its mate.
 
 // White in check from the black queen at 13 half-moves left: won when its only attacker, the
-// white queen, is not answered by the black king beside it; a pinned rook wins nothing.
+// white queen, is not answered by the black king beside it, or when two pieces attack it; a
+// pinned rook wins nothing.
 TEST_F(FfmSearchTest, TypeThreeAndFourQueenCheckProbes)
 {
     g_bStopAtProbe = true;
@@ -461,6 +462,7 @@ TEST_F(FfmSearchTest, TypeThreeAndFourQueenCheckProbes)
     const Case cases[] = {
         {"TakenByTheQueenKingTwoAway", "Ke1 Qa3 qe3 kg3", FfmProbe::Depth13},
         {"TakenByTheQueenKingBeside", "Ke1 Qa3 qe3 kf4", FfmProbe::Depth11},
+        {"TwoAttackersKingBeside", "Ke1 Qa2 qe2 kf3", FfmProbe::Depth13},
         {"AttackedByAPinnedRook", "Ke1 Rc3 qe3 ba5 kh8", FfmProbe::Depth11},
     };
     for (const TNodeRow& row : Rows34([](const TFfmSearchTuple& t) { return t.m_shLookForQuickerMateDepth == 9; })) {
