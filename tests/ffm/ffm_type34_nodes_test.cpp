@@ -135,6 +135,7 @@ TEST_F(FfmSearchRoutingTest, QuotedSlotsRunTheirNodes)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(RunSlot(c.slot), 1);
         ExpectEntered(c.slot);
+        EXPECT_EQ(Events(FfmSearchEvent::Entry, &m_position.Node()).size(), 1u);  // on the slot's node
         ASSERT_NE(GroupOf(c.slot), nullptr);
         EXPECT_EQ(std::string(GroupOf(c.slot)), c.group);
     }
