@@ -62,7 +62,8 @@ constexpr bool TypeOneFileHoldsItsOwnRowsOnly()
 {
     for (const TFfmSearchInstance& row : kFfmSearchInstances) {
         const TFfmSearchTuple& t = row.tuple;
-        const bool own = t.FfmType == 1 && (t.m_shLookForQuickerMateDepth == 9 || t.m_shLookForQuickerMateDepth == 11) &&
+        const bool own = t.FfmType == 1 &&
+            (t.m_shLookForQuickerMateDepth == 9 || t.m_shLookForQuickerMateDepth == 11) &&
             !(t.bUseTemporaryRegister == 1 && t.bQueenMoveDepthCap == 0 && t.m_shLookForQuickerMateDepth == 9);
         if (own != IsTypeOneFileRow(row))
             return false;
@@ -336,7 +337,7 @@ TEST_F(FfmTypeOneNodeTest, FailedReplyIsRetriedWithTheTypeThreePartner)
 {
     struct Case {
         const char* name;
-        int rounds;  // of the knight's trip f7-h6 and back with check
+        int rounds;        // of the knight's trip f7-h6 and back with check
         int8_t recursion;  // the answer of the instance itself below
         int8_t partner;    // the answer of the type-3 node
         bool retried;
@@ -433,6 +434,53 @@ TEST_F(FfmTypeOneNodeTest, HandsOffToWorkersRunningItsOwnTuple)
     }
 }
 
+namespace {
+
+std::vector<int> g_vLaunched;  // the counts the scripted launcher was handed
+int8_t g_cLaunchAnswer = 0;
+
+int8_t ScriptLaunch(TChessboard& /*node*/, uint8_t count, const TMove* /*moves*/)
+{
+    g_vLaunched.push_back(count);
+    return g_cLaunchAnswer;
+}
+
+}  // namespace
+
+// The launcher's answer: no worker started leaves the candidates to the node's own loop; 1 and 0
+// answer the node at once; any other answer counts as no mate.
+TEST_F(FfmTypeOneNodeTest, ActsOnItsLaunchersAnswer)
+{
+    struct Case {
+        int8_t answer;
+        int8_t result;
+        bool searchesItself;
+    };
+    const Case cases[] = {{kNoWorkerStarted, 0, true}, {1, 1, false}, {0, 0, false}, {-3, 0, false}, {5, 0, false}};
+    SetFfmLaunchScript(&ScriptLaunch);
+    for (const TNodeRow& row : TypeOneRows()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(TupleText(row.tuple) + " answer " + std::to_string(c.answer));
+            g_vLaunched.clear();
+            g_cLaunchAnswer = c.answer;
+            TestPosition p("Kd4 Rb1 kh8 ra7", {.halfMoves = 13, .task = 15, .markedLine = false, .problem = true});
+            Watch(p.Node());
+            p.Problem().m_byLevels = 2;
+            SetFindForcedMate(p.Node());
+            constexpr uint8_t kUntouched = 77;  // no candidate tried yet
+            p.Data().m_aucPlyMoveIndex[13].store(kUntouched);
+            EXPECT_EQ(row.search(p.Node(), kFfmWorkerBudget), c.result);
+            ASSERT_EQ(g_vLaunched.size(), 1u);
+            EXPECT_GE(g_vLaunched[0], 2);
+            // Searching itself, the node tries every candidate it offered, up to the last.
+            EXPECT_EQ(int{p.Data().m_aucPlyMoveIndex[13].load()}, c.searchesItself ? g_vLaunched[0] - 1 : kUntouched);
+            if (!c.searchesItself) {
+                EXPECT_TRUE(g_vBelow.empty());
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // What FfmType 1 selects.
 
@@ -469,7 +517,8 @@ TEST_F(FfmTypeOneNodeTest, EmptyGeneratedListRecordsTheReasonWhenLogging)
         const std::vector<Heard> generators = HeardOf(FfmSearchEvent::Generator);
         ASSERT_EQ(generators.size(), 1u);
         EXPECT_EQ(generators[0].plies, 1);  // the level: FfmType 1's own generator
-        EXPECT_EQ(p.Data().m_uiResponsibleHeuristic, row.tuple.bLogMoves != 0 ? SH_FINDFORCEDMATE : SH_SWEEPINGWHITEROOK);
+        EXPECT_EQ(p.Data().m_uiResponsibleHeuristic,
+            row.tuple.bLogMoves != 0 ? SH_FINDFORCEDMATE : SH_SWEEPINGWHITEROOK);
     }
 }
 
@@ -820,10 +869,7 @@ protected:
 
 namespace {
 
-bool HasLine(const std::string& log, const std::string& text)
-{
-    return log.find(text + "\n") != std::string::npos;
-}
+bool HasLine(const std::string& log, const std::string& text) { return log.find(text + "\n") != std::string::npos; }
 
 }  // namespace
 
