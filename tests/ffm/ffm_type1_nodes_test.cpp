@@ -192,29 +192,35 @@ void KeepReplyListsPlain(TChessProblem& problem)
     problem.m_bNoMoveVerdicts = 1;
 }
 
-void SetFindForcedMate(TChessboard& node)
+// The node's heuristic set and the key it gives.
+void SetHeuristics(TChessboard& node, uint32_t set)
 {
-    node.heuristics = SH_FINDFORCEDMATE;
+    node.heuristics = set;
     node.heuristicsKey = ComputeHeuristicsKey(node);
 }
 
-class FfmTypeOneNodeTest : public testing::Test {
+void SetFindForcedMate(TChessboard& node) { SetHeuristics(node, SH_FINDFORCEDMATE); }
+
+// The harness fixture skips without the hooks; this one records with its own recorder and
+// scripts every search but the watched node's.
+class FfmTypeOneNodeTest : public FfmSearchTest {
 protected:
     void SetUp() override
     {
-        if (!kFfmSearchHooks)
-            GTEST_SKIP() << "the node consults its test hooks only with assertions";
+        FfmSearchTest::SetUp();
+        if (IsSkipped())
+            return;
         Reset();
         m_pfnScript = SetFfmSearchScript(&ScriptBelow);
         m_pfnLaunch = SetFfmLaunchScript(nullptr);
-        m_pfnRecorder = SetFfmSearchRecorder(&Listen);
+        SetFfmSearchRecorder(&Listen);
     }
     void TearDown() override
     {
         SetFfmSearchScript(m_pfnScript);
         SetFfmLaunchScript(m_pfnLaunch);
-        SetFfmSearchRecorder(m_pfnRecorder);
         Reset();
+        FfmSearchTest::TearDown();
     }
     static void Reset()
     {
@@ -230,22 +236,19 @@ protected:
         Reset();
         g_pTested = &node;
     }
-    // Hands `moves` to the node as a worker's node gets them.
+    // The worker's share of `moves`, as the thread entry hands it to the node.
     void Hand(TChessboard& node, const std::vector<const char*>& moves)
     {
-        m_vHanded.clear();
-        for (const char* m : moves)
-            m_vHanded.push_back(MoveFromText(m));
-        TThreadAnalysisData& data = *node.analysisData;
-        data.m_ucHandOverMode = 2;
-        data.m_ucHandedMoveCount = static_cast<uint8_t>(m_vHanded.size());
-        data.m_pHandedMoves = m_vHanded.data();
+        m_vHanded.assign(moves.size() + 1, TMove{});
+        std::transform(moves.begin(), moves.end(), m_vHanded.begin(), [](const char* m) { return MoveFromText(m); });
+        node.analysisData->m_pHandedMoves = m_vHanded.data();
+        node.analysisData->m_ucHandedMoveCount = static_cast<uint8_t>(moves.size());
+        node.analysisData->m_ucHandOverMode = 2;
     }
 
-    std::vector<TMove> m_vHanded = std::vector<TMove>(1);
+    std::vector<TMove> m_vHanded;
     TFfmSearchScript m_pfnScript = nullptr;
     TFfmLaunchScript m_pfnLaunch = nullptr;
-    TFfmSearchRecorder m_pfnRecorder = nullptr;
 };
 
 // White can make no move and is not in check: every probe is over at once, and the node
@@ -522,25 +525,25 @@ TEST_F(FfmTypeOneNodeTest, EmptyGeneratedListRecordsTheReasonWhenLogging)
     }
 }
 
-// The generator's level: 3 at the start position less a black pawn, 2 when that is the
-// grandparent, 1 otherwise.
+// The generator's level is FfmType 1 widened: by two at the start position less a black pawn,
+// by one when that is the grandparent.
 TEST_F(FfmTypeOneNodeTest, StartPositionLessAPawnTakesTheTypeThreeOrTwoGenerator)
 {
     struct Case {
         const char* name;
-        const TLineMoves& moves;
-        bool captureRecorded;
-        uint16_t level;
+        const TLineMoves& line;
+        bool pawnCaptureRecorded;
+        uint8_t widening;
     };
     const Case cases[] = {
-        {"Node", kBackToStart, true, 3},
-        {"Grandparent", kGrandparentBackToStart, true, 2},
-        {"NoCaptureRecorded", kBackToStart, false, 1},
+        {"Node", kBackToStart, true, 2},
+        {"Grandparent", kGrandparentBackToStart, true, 1},
+        {"NoCaptureRecorded", kBackToStart, false, 0},
     };
     for (const TNodeRow& row : TypeOneRows()) {
         for (const Case& c : cases) {
             SCOPED_TRACE(TupleText(row.tuple) + " " + c.name);
-            const std::unique_ptr<TestPosition> line = StartLessPawnLine(c.moves, c.captureRecorded);
+            const std::unique_ptr<TestPosition> line = StartLessPawnLine(c.line, c.pawnCaptureRecorded);
             TChessboard* node = line->last;
             Watch(*node);
             g_stopAt = FfmSearchEvent::Generator;
@@ -548,7 +551,7 @@ TEST_F(FfmTypeOneNodeTest, StartPositionLessAPawnTakesTheTypeThreeOrTwoGenerator
             EXPECT_THROW(row.search(*node, 3), StopHere);
             const std::vector<Heard> generators = HeardOf(FfmSearchEvent::Generator);
             ASSERT_EQ(generators.size(), 1u);
-            EXPECT_EQ(generators[0].plies, c.level);
+            EXPECT_EQ(generators[0].plies, 1 + c.widening);
         }
     }
 }
