@@ -26,6 +26,7 @@
 #include "heuristics/setup/heuristic_names.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
+#include "registers/register_test_support.h"
 #include "search/moves_log.h"
 #include "support/ffm_search_harness.h"
 #include "support/notation.h"
@@ -711,8 +712,7 @@ TEST_F(FfmTypeOneNodeTest, ProgressIsReportedByTheDepthNineInstancesOnly)
             EXPECT_THROW(row.search(p.Node(), kFfmWorkerBudget), StopHere);
             EXPECT_EQ(g_nProgressCalls, c.reportsAtNine && row.tuple.m_shLookForQuickerMateDepth == 9 ? 1 : 0);
             if (c.probe) {
-                ASSERT_EQ(ProbesHeard().size(), 1u);
-                EXPECT_EQ(ProbesHeard()[0], *c.probe);
+                EXPECT_EQ(ProbesHeard(), std::vector<FfmProbe>{*c.probe});
             }
         }
     }
@@ -799,8 +799,7 @@ TEST_F(FfmTypeOneNodeTest, RegisterOfCapacityZeroNeverStoresNorEvicts)
         {"LoopMate", "Kd4 Rb1 kh8 ra7", true, 0, false},
         {"FullRegister", kMateInTwo, false, 1, true},
     };
-    const uint8_t previousLog = RegisterInfoLog;
-    RegisterInfoLog = 1;
+    const OptionScope<uint8_t> registerLog(RegisterInfoLog, 1);  // an eviction writes its lines
     for (const TNodeRow& row : TypeOneRows()) {
         if (row.tuple.bUseTemporaryRegister == 0)
             continue;
@@ -829,7 +828,6 @@ TEST_F(FfmTypeOneNodeTest, RegisterOfCapacityZeroNeverStoresNorEvicts)
             EXPECT_EQ(std::filesystem::exists("registerInfo.log"), c.evicts);
         }
     }
-    RegisterInfoLog = previousLog;
 }
 
 // ---------------------------------------------------------------------------------------------
