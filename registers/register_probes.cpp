@@ -268,7 +268,10 @@ bool StoreInOwnTable(TChessboard& node, uint16_t halfMoves, bool mate)
         return false;
     TAggregatedTemporaryChessboardRegister& reg = node.problem->m_regTemporary;
     const uint32_t capacity = reg.GetCapacity();
-    if (capacity != 0 && reg.GetElementsIn() >= capacity) {
+    if (reg.GetElementsIn() >= capacity) {
+        // A register of capacity 0 takes nothing, so there is nothing to evict either.
+        if (capacity == 0)
+            return true;
         reg.EmptySomeDataWhenRegisterFull(false);
         if (reg.GetElementsIn() >= capacity)
             return true;
