@@ -16,6 +16,7 @@
 
 #include "board/heuristics_key.h"
 #include "ffm/ffm_level_launcher.h"
+#include "ffm/ffm_root_analysis.h"
 #include "ffm/ffm_search.h"
 #include "heuristics/heuristic_flags.h"
 #include "support/ffm_search_harness.h"
@@ -474,6 +475,62 @@ TEST_F(FfmLaunchersTest, ASpreadingNodeCallsTheLauncherOfItsOwnTuple)
         EXPECT_EQ(workerEntries, 2);
         g_pSpreading = nullptr;
     }
+}
+
+// The forced-mate search of one first move of a direct mate in 8 (15 half-moves): the entry-level
+// node after Black's reply has 13 half-moves left and spreads when the problem has two levels.
+// The nodes below the entry level answer 0 at once.
+int8_t EntryLevelAndItsWorkersOnly(const TFfmSearchTuple& /*tuple*/, TChessboard& node, uint16_t /*budget*/)
+{
+    return node.halfMovesLeft >= 13 ? -1 : 0;
+}
+
+std::set<TKey> LaunchersOfARootSearch(uint8_t type, int8_t verify, bool logged, uint8_t levels)
+{
+    TestPosition p("Ka1 Rb1 kh8", {.halfMoves = 15, .task = 15, .markedLine = false, .problem = true});
+    p.Problem().m_byLevels = levels;
+    TThreadAnalysisData& data = p.Data();
+    data.m_ucThreadsPerLevel = 2;
+    data.FfmType = type;
+    data.FfmWithOtherHeuristics = verify;
+    data.m_FfmPresetMove = MoveFromText("b1b7");
+    p.Node().heuristics = SH_FINDFORCEDMATE;
+    p.Node().heuristicsKey = ComputeHeuristicsKey(p.Node());
+    g_vRecords.clear();
+    if (logged)
+        FfmRootDispatchLogged(p.Node());
+    else
+        FfmRootDispatch(p.Node());
+    std::set<TKey> launched;
+    for (const TFfmSearchRecord& r : Records(FfmSearchEvent::Launch))
+        launched.insert(KeyOf(r.tuple));
+    return launched;
+}
+
+// Without the moves log no logged launcher is called; with it only the entry-level launcher of
+// the search's own type and VerifyHeuristics, and the type-3 one of the same VerifyHeuristics
+// for types 0 to 2; with one level none.
+TEST_F(FfmLaunchersTest, ARootSearchCallsOnlyTheLoggedLaunchersOfItsTypeAndMode)
+{
+    SetFfmSearchScript(&EntryLevelAndItsWorkersOnly);
+    for (uint8_t type = 0; type < kFfmTypeCount; ++type) {
+        for (const int8_t verify : {1, 0, -1}) {
+            SCOPED_TRACE(testing::Message() << "FfmType " << int{type} << ", VerifyHeuristics " << int{verify});
+            const int16_t depth = type <= 6 ? 9 : 11;
+            const TKey own{type, verify, 1, 1, 0, depth};
+            const TKey typeThree{3, verify, 1, 1, 0, 9};
+            const std::set<TKey> logged = LaunchersOfARootSearch(type, verify, true, 2);
+            EXPECT_EQ(logged.count(own), 1u);
+            for (const TKey& key : logged)
+                EXPECT_TRUE(key == own || (type <= 2 && key == typeThree)) << NameOf(key);
+            const std::set<TKey> plain = LaunchersOfARootSearch(type, verify, false, 2);
+            EXPECT_EQ(plain.count({type, verify, 0, 1, 0, depth}), 1u);
+            for (const TKey& key : plain)
+                EXPECT_EQ(std::get<2>(key), 0) << NameOf(key);
+        }
+    }
+    for (const bool logged : {true, false})
+        EXPECT_TRUE(LaunchersOfARootSearch(0, 0, logged, 1).empty());
 }
 
 }  // namespace
