@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <iterator>
 #include <map>
@@ -12,6 +14,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "board/heuristics_key.h"
@@ -19,8 +22,11 @@
 #include "ffm/ffm_root_analysis.h"
 #include "ffm/ffm_search.h"
 #include "heuristics/heuristic_flags.h"
+#include "problems/program_options.h"
+#include "search/moves_log.h"
 #include "support/ffm_search_harness.h"
 #include "support/notation.h"
+#include "support/scratch_dir.h"
 #include "support/test_position.h"
 
 namespace {
@@ -268,14 +274,25 @@ TEST(FfmLaunchers, EveryFieldDiffersFromTheNewSlotSomewhere)
         EXPECT_GT(differs[i], 0) << "field " << i;
 }
 
-// A recorder the workers may call at the same time.
+// A recorder the workers may call at the same time. For a slot it also keeps the worker's
+// thread number.
 std::mutex g_lockRecords;
 std::vector<TFfmSearchRecord> g_vRecords;
+std::vector<std::pair<TFfmSearchTuple, int16_t>> g_vSlotThreads;
 
 void RecordLocked(const TFfmSearchRecord& r)
 {
     std::lock_guard<std::mutex> lock(g_lockRecords);
     g_vRecords.push_back(r);
+    if (r.event == FfmSearchEvent::Slot)
+        g_vSlotThreads.emplace_back(r.tuple, r.node->analysisData->m_shThreadNumber);
+}
+
+void ClearRecords()
+{
+    std::lock_guard<std::mutex> lock(g_lockRecords);
+    g_vRecords.clear();
+    g_vSlotThreads.clear();
 }
 
 std::vector<TFfmSearchRecord> Records(FfmSearchEvent event)
@@ -294,7 +311,7 @@ protected:
     {
         if (!kFfmSearchHooks)
             GTEST_SKIP() << "the launchers report only with assertions";
-        g_vRecords.clear();
+        ClearRecords();
         m_pfnRecorder = SetFfmSearchRecorder(&RecordLocked);
     }
     void TearDown() override
@@ -333,7 +350,7 @@ TEST_F(FfmLaunchersTest, EveryLauncherFillsEverySlotWithItsValuesAndItsWorkersRu
         TestPosition p(kNoMate, {.halfMoves = 1, .task = 11, .problem = true});
         p.Data().m_ucThreadsPerLevel = 2;
         TMove moves[2] = {MoveFromText("b1b2"), MoveFromText("b1b3")};
-        g_vRecords.clear();
+        ClearRecords();
         EXPECT_EQ(row.launch(p.Node(), 2, moves, kFfmWorkerBudget), 0);
 
         const std::vector<TFfmSearchRecord> launches = Records(FfmSearchEvent::Launch);
@@ -450,7 +467,7 @@ TEST_F(FfmLaunchersTest, ASpreadingNodeCallsTheLauncherOfItsOwnTuple)
         p.Node().heuristicsKey = ComputeHeuristicsKey(p.Node());
         g_pSpreading = &p.Node();
         g_spreadingTuple = KeyOf(row.tuple);
-        g_vRecords.clear();
+        ClearRecords();
         EXPECT_EQ(row.search(p.Node(), kFfmWorkerBudget), 0);
 
         const std::vector<TFfmSearchRecord> launches = Records(FfmSearchEvent::Launch);
@@ -477,9 +494,9 @@ TEST_F(FfmLaunchersTest, ASpreadingNodeCallsTheLauncherOfItsOwnTuple)
     }
 }
 
-// The forced-mate search of one first move of a direct mate in 8 (15 half-moves): the entry-level
-// node after Black's reply has 13 half-moves left and spreads when the problem has two levels.
-// The nodes below the entry level answer 0 at once.
+// The forced-mate search of one first move in a task of 15 half-moves: the entry-level nodes after
+// Black's replies have 13 half-moves left, no mate within them, and spread when the problem has
+// two levels. The nodes below the entry level answer 0 at once.
 int8_t EntryLevelAndItsWorkersOnly(const TFfmSearchTuple& /*tuple*/, TChessboard& node, uint16_t /*budget*/)
 {
     return node.halfMovesLeft >= 13 ? -1 : 0;
@@ -487,16 +504,16 @@ int8_t EntryLevelAndItsWorkersOnly(const TFfmSearchTuple& /*tuple*/, TChessboard
 
 std::set<TKey> LaunchersOfARootSearch(uint8_t type, int8_t verify, bool logged, uint8_t levels)
 {
-    TestPosition p("Ka1 Rb1 kh8", {.halfMoves = 15, .task = 15, .markedLine = false, .problem = true});
+    TestPosition p("Kd4 Rb1 kh8 ra7", {.halfMoves = 15, .task = 15, .markedLine = false, .problem = true});
     p.Problem().m_byLevels = levels;
     TThreadAnalysisData& data = p.Data();
     data.m_ucThreadsPerLevel = 2;
     data.FfmType = type;
     data.FfmWithOtherHeuristics = verify;
-    data.m_FfmPresetMove = MoveFromText("b1b7");
+    data.m_FfmPresetMove = MoveFromText("b1b8");
     p.Node().heuristics = SH_FINDFORCEDMATE;
     p.Node().heuristicsKey = ComputeHeuristicsKey(p.Node());
-    g_vRecords.clear();
+    ClearRecords();
     if (logged)
         FfmRootDispatchLogged(p.Node());
     else
@@ -531,6 +548,74 @@ TEST_F(FfmLaunchersTest, ARootSearchCallsOnlyTheLoggedLaunchersOfItsTypeAndMode)
     }
     for (const bool logged : {true, false})
         EXPECT_TRUE(LaunchersOfARootSearch(0, 0, logged, 1).empty());
+}
+
+TNodeSearch NodeSearchOf(const TKey& key)
+{
+    for (const NodeRow& row : kNodes)
+        if (KeyOf(row.tuple) == key)
+            return row.search;
+    return nullptr;
+}
+
+// The searches at 13 half-moves left or more run their bodies, but the workers of the type-7
+// level answer at once; every node below answers 0 at once.
+int8_t TypeTwoLevelOnly(const TFfmSearchTuple& tuple, TChessboard& node, uint16_t /*budget*/)
+{
+    if (node.halfMovesLeft < 13 || (tuple.FfmType == 7 && &node != g_pSpreading))
+        return 0;
+    return -1;
+}
+
+// The logged entry-level type-7 node two half-moves into a task of 15, right after White took the
+// black queen, with the fallback on and two levels: its type-2 search on the node spreads with
+// the depth-11 type-2 launcher, whose slots carry no moves log, and whose workers write no line.
+TEST_F(FfmLaunchersTest, ALoggedTypeSevenNodeSpreadsItsTypeTwoSearchWithoutTheLog)
+{
+    ScratchDir dir{ScratchOptions{.workingDirectory = true}};
+    LogMoves = 1;
+    SetFfmSearchScript(&TypeTwoLevelOnly);
+    for (const int8_t verify : {1, 0, -1}) {
+        SCOPED_TRACE(testing::Message() << "VerifyHeuristics " << int{verify});
+        TestPosition p("Kd4 Rb1 kh8 ra7 qb7", {.halfMoves = 15, .task = 15, .markedLine = false, .problem = true});
+        p.Problem().m_byLevels = 2;
+        p.Problem().m_nNumber = static_cast<uint32_t>(50 + verify);
+        p.Data().m_ucThreadsPerLevel = 2;
+        p.Data().m_bHeuristicFallback = 1;
+        p.PlayByHand("b1", "b7", Derive::Reference);
+        TChessboard& node = p.PlayByHand("h8", "g8", Derive::Reference);
+        ASSERT_EQ(node.halfMovesLeft, 13);
+        node.blackQueenCount = 0;
+        node.heuristics = SH_FINDFORCEDMATE;
+        node.heuristicsKey = ComputeHeuristicsKey(node);
+        g_pSpreading = &node;
+        ClearRecords();
+        const TKey typeTwo{2, verify, 0, 1, 0, 11};
+        EXPECT_EQ(NodeSearchOf({7, verify, 1, 1, 0, 11})(node, 0x7FFE), 0);
+
+        int typeTwoLaunches = 0;
+        for (const TFfmSearchRecord& r : Records(FfmSearchEvent::Launch))
+            if (KeyOf(r.tuple) == typeTwo) {
+                ++typeTwoLaunches;
+                EXPECT_EQ(r.node, &node);
+            }
+        EXPECT_EQ(typeTwoLaunches, 1);
+        std::vector<int16_t> typeTwoWorkers;
+        for (const auto& [slot, thread] : g_vSlotThreads)
+            if (slot.FfmType == 2) {
+                ExpectSlotHolds(slot, TFfmSearchTuple{0, 11, 1, 2, verify, 0});
+                typeTwoWorkers.push_back(thread);
+            }
+        ASSERT_EQ(typeTwoWorkers.size(), 2u);
+        std::fflush(p.Data().m_pMovesLog);
+        EXPECT_TRUE(std::filesystem::exists(dir.File(MovesLogFileName(p.Problem().m_nNumber, p.Data().m_shThreadNumber))));
+        for (const int16_t thread : typeTwoWorkers)
+            EXPECT_FALSE(std::filesystem::exists(dir.File(MovesLogFileName(p.Problem().m_nNumber, thread))))
+                << "thread " << thread;
+        p.Data().AdoptMovesLog(nullptr);
+        g_pSpreading = nullptr;
+    }
+    LogMoves = 0;
 }
 
 }  // namespace
