@@ -504,7 +504,7 @@ int8_t EntryLevelAndItsWorkersOnly(const TFfmSearchTuple& /*tuple*/, TChessboard
 
 std::set<TKey> LaunchersOfARootSearch(uint8_t type, int8_t verify, bool logged, uint8_t levels)
 {
-    TestPosition p("Kd4 Rb1 kh8 ra7", {.halfMoves = 15, .task = 15, .markedLine = false, .problem = true});
+    TestPosition p("Kf6 Rb1 kh8 ra2", {.halfMoves = 15, .task = 15, .markedLine = false, .problem = true});
     p.Problem().m_byLevels = levels;
     TThreadAnalysisData& data = p.Data();
     data.m_ucThreadsPerLevel = 2;
@@ -524,26 +524,36 @@ std::set<TKey> LaunchersOfARootSearch(uint8_t type, int8_t verify, bool logged, 
     return launched;
 }
 
-// Without the moves log no logged launcher is called; with it only the entry-level launcher of
-// the search's own type and VerifyHeuristics, and the type-3 one of the same VerifyHeuristics
-// for types 0 to 2; with one level none.
-TEST_F(FfmLaunchersTest, ARootSearchCallsOnlyTheLoggedLaunchersOfItsTypeAndMode)
+// The slots of types 7 to 9 carry the register, no cap and depth 11.
+void ExpectTypesSevenToNineSlotsAtDepthEleven()
+{
+    for (const auto& [slot, thread] : g_vSlotThreads)
+        if (slot.FfmType >= 7) {
+            EXPECT_EQ(slot.bUseTemporaryRegister, 1);
+            EXPECT_EQ(slot.bQueenMoveDepthCap, 0);
+            EXPECT_EQ(slot.m_shLookForQuickerMateDepth, 11);
+        }
+}
+
+// With the moves log on or off, only the entry-level launcher of the search's own type, mode and
+// log is called, and for types 0 to 2 the type-3 one of the same mode and log: without the log
+// none of the logged ones. With one level none at all.
+TEST_F(FfmLaunchersTest, ARootSearchCallsOnlyTheLaunchersOfItsTypeModeAndLog)
 {
     SetFfmSearchScript(&EntryLevelAndItsWorkersOnly);
     for (uint8_t type = 0; type < kFfmTypeCount; ++type) {
+        const int16_t depth = type <= 6 ? 9 : 11;
         for (const int8_t verify : {1, 0, -1}) {
-            SCOPED_TRACE(testing::Message() << "FfmType " << int{type} << ", VerifyHeuristics " << int{verify});
-            const int16_t depth = type <= 6 ? 9 : 11;
-            const TKey own{type, verify, 1, 1, 0, depth};
-            const TKey typeThree{3, verify, 1, 1, 0, 9};
-            const std::set<TKey> logged = LaunchersOfARootSearch(type, verify, true, 2);
-            EXPECT_EQ(logged.count(own), 1u);
-            for (const TKey& key : logged)
-                EXPECT_TRUE(key == own || (type <= 2 && key == typeThree)) << NameOf(key);
-            const std::set<TKey> plain = LaunchersOfARootSearch(type, verify, false, 2);
-            EXPECT_EQ(plain.count({type, verify, 0, 1, 0, depth}), 1u);
-            for (const TKey& key : plain)
-                EXPECT_EQ(std::get<2>(key), 0) << NameOf(key);
+            for (const uint8_t log : {1, 0}) {
+                SCOPED_TRACE(testing::Message() << "FfmType " << int{type} << ", VerifyHeuristics " << int{verify}
+                                                << ", moves log " << int{log});
+                const TKey own{type, verify, log, 1, 0, depth};
+                const std::set<TKey> launched = LaunchersOfARootSearch(type, verify, log != 0, 2);
+                EXPECT_EQ(launched.count(own), 1u);
+                for (const TKey& key : launched)
+                    EXPECT_TRUE(key == own || (type <= 2 && key == TKey{3, verify, log, 1, 0, 9})) << NameOf(key);
+                ExpectTypesSevenToNineSlotsAtDepthEleven();
+            }
         }
     }
     for (const bool logged : {true, false})
