@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -280,12 +281,22 @@ std::mutex g_lockRecords;
 std::vector<TFfmSearchRecord> g_vRecords;
 std::vector<std::pair<TFfmSearchTuple, int16_t>> g_vSlotThreads;
 
+// The moves-log files in the working folder when a type-7 level starts, taken when asked.
+bool g_bListLogsAtTypeSevenLaunch = false;
+std::set<std::string> g_vLogsAtTypeSevenLaunch;
+std::atomic<bool> g_bTypeSevenLevelStarted{false};
+
 void RecordLocked(const TFfmSearchRecord& r)
 {
     std::lock_guard<std::mutex> lock(g_lockRecords);
     g_vRecords.push_back(r);
     if (r.event == FfmSearchEvent::Slot)
         g_vSlotThreads.emplace_back(r.tuple, r.node->analysisData->m_shThreadNumber);
+    if (r.event == FfmSearchEvent::Launch && r.tuple.FfmType == 7 && g_bListLogsAtTypeSevenLaunch) {
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path()))
+            g_vLogsAtTypeSevenLaunch.insert(entry.path().filename().string());
+        g_bTypeSevenLevelStarted = true;
+    }
 }
 
 void ClearRecords()
@@ -556,8 +567,10 @@ TEST_F(FfmLaunchersTest, ARootSearchCallsOnlyTheLaunchersOfItsTypeModeAndLog)
             }
         }
     }
-    for (const bool logged : {true, false})
-        EXPECT_TRUE(LaunchersOfARootSearch(0, 0, logged, 1).empty());
+    for (uint8_t type = 0; type < kFfmTypeCount; ++type)
+        for (const bool logged : {true, false})
+            EXPECT_TRUE(LaunchersOfARootSearch(type, static_cast<int8_t>(1 - type % 3), logged, 1).empty())
+                << int{type} << " " << logged;
 }
 
 TNodeSearch NodeSearchOf(const TKey& key)
@@ -568,63 +581,71 @@ TNodeSearch NodeSearchOf(const TKey& key)
     return nullptr;
 }
 
-// The searches at 13 half-moves left or more run their bodies, but the workers of the type-7
-// level answer at once; every node below answers 0 at once.
-int8_t TypeTwoLevelOnly(const TFfmSearchTuple& tuple, TChessboard& node, uint16_t /*budget*/)
+// The searches at 13 half-moves left or more run their bodies, apart from the type-2 searches
+// that the workers of a type-7 level run on their own node copies; every node below answers 0.
+int8_t WithoutTheTypeSevenWorkersTypeTwoSearch(const TFfmSearchTuple& tuple, TChessboard& node, uint16_t budget)
 {
-    if (node.halfMovesLeft < 13 || (tuple.FfmType == 7 && &node != g_pSpreading))
+    if (tuple.FfmType == 2 && g_bTypeSevenLevelStarted)
         return 0;
-    return -1;
+    return EntryLevelAndItsWorkersOnly(tuple, node, budget);
 }
 
 // The logged entry-level type-7 node two half-moves into a task of 15, right after White took the
 // black queen, with the fallback on and two levels: its type-2 search on the node spreads with
-// the depth-11 type-2 launcher, whose slots carry no moves log, and whose workers write no line.
+// the depth-11 type-2 launcher, whose slots carry no moves log and whose workers write no line,
+// while the workers of the node's own level, of the same thread numbers, do.
 TEST_F(FfmLaunchersTest, ALoggedTypeSevenNodeSpreadsItsTypeTwoSearchWithoutTheLog)
 {
     ScratchDir dir{ScratchOptions{.workingDirectory = true}};
     LogMoves = 1;
-    SetFfmSearchScript(&TypeTwoLevelOnly);
+    g_bListLogsAtTypeSevenLaunch = true;
+    SetFfmSearchScript(&WithoutTheTypeSevenWorkersTypeTwoSearch);
     for (const int8_t verify : {1, 0, -1}) {
         SCOPED_TRACE(testing::Message() << "VerifyHeuristics " << int{verify});
-        TestPosition p("Kd4 Rb1 kh8 ra7 qb7", {.halfMoves = 15, .task = 15, .markedLine = false, .problem = true});
+        TestPosition p("Kf6 Rb1 Bd3 kh8 rc2 pa3 qb7", {.halfMoves = 15, .task = 15, .markedLine = false, .problem = true});
         p.Problem().m_byLevels = 2;
         p.Problem().m_nNumber = static_cast<uint32_t>(50 + verify);
         p.Data().m_ucThreadsPerLevel = 2;
         p.Data().m_bHeuristicFallback = 1;
         p.PlayByHand("b1", "b7", Derive::Reference);
-        TChessboard& node = p.PlayByHand("h8", "g8", Derive::Reference);
+        TChessboard& node = p.PlayByHand("a3", "a2", Derive::Reference);
         ASSERT_EQ(node.halfMovesLeft, 13);
         node.blackQueenCount = 0;
         node.heuristics = SH_FINDFORCEDMATE;
         node.heuristicsKey = ComputeHeuristicsKey(node);
-        g_pSpreading = &node;
         ClearRecords();
-        const TKey typeTwo{2, verify, 0, 1, 0, 11};
+        g_vLogsAtTypeSevenLaunch.clear();
+        g_bTypeSevenLevelStarted = false;
         EXPECT_EQ(NodeSearchOf({7, verify, 1, 1, 0, 11})(node, 0x7FFE), 0);
 
-        int typeTwoLaunches = 0;
-        for (const TFfmSearchRecord& r : Records(FfmSearchEvent::Launch))
-            if (KeyOf(r.tuple) == typeTwo) {
-                ++typeTwoLaunches;
-                EXPECT_EQ(r.node, &node);
-            }
-        EXPECT_EQ(typeTwoLaunches, 1);
-        std::vector<int16_t> typeTwoWorkers;
-        for (const auto& [slot, thread] : g_vSlotThreads)
+        const TKey typeTwo{2, verify, 0, 1, 0, 11};
+        const TKey typeSeven{7, verify, 1, 1, 0, 11};
+        std::vector<TKey> launched;
+        for (const TFfmSearchRecord& r : Records(FfmSearchEvent::Launch)) {
+            EXPECT_EQ(r.node, &node);
+            launched.push_back(KeyOf(r.tuple));
+        }
+        EXPECT_EQ(launched, (std::vector<TKey>{typeTwo, typeSeven}));
+        std::vector<int16_t> typeTwoWorkers, typeSevenWorkers;
+        for (const auto& [slot, thread] : g_vSlotThreads) {
             if (slot.FfmType == 2) {
                 ExpectSlotHolds(slot, TFfmSearchTuple{0, 11, 1, 2, verify, 0});
                 typeTwoWorkers.push_back(thread);
+            } else {
+                ExpectSlotHolds(slot, TFfmSearchTuple{1, 11, 1, 7, verify, 0});
+                typeSevenWorkers.push_back(thread);
             }
+        }
         ASSERT_EQ(typeTwoWorkers.size(), 2u);
-        std::fflush(p.Data().m_pMovesLog);
-        EXPECT_TRUE(std::filesystem::exists(dir.File(MovesLogFileName(p.Problem().m_nNumber, p.Data().m_shThreadNumber))));
-        for (const int16_t thread : typeTwoWorkers)
-            EXPECT_FALSE(std::filesystem::exists(dir.File(MovesLogFileName(p.Problem().m_nNumber, thread))))
-                << "thread " << thread;
-        p.Data().AdoptMovesLog(nullptr);
-        g_pSpreading = nullptr;
+        EXPECT_EQ(typeSevenWorkers, typeTwoWorkers);
+        for (const int16_t thread : typeTwoWorkers) {
+            const std::string log = MovesLogFileName(p.Problem().m_nNumber, thread);
+            EXPECT_EQ(g_vLogsAtTypeSevenLaunch.count(log), 0u) << log;
+            EXPECT_TRUE(std::filesystem::exists(dir.File(log))) << log;
+        }
     }
+    g_bListLogsAtTypeSevenLaunch = false;
+    g_bTypeSevenLevelStarted = false;
     LogMoves = 0;
 }
 
