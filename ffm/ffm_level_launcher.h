@@ -18,18 +18,19 @@ int8_t LaunchMultithreadingLevel(TChessboard& node, uint8_t count, TMove* moves,
 
 // The launchers of the bounded searches behind the heuristic verdict, which have no row in the
 // node table; their budgets never open a level. Rows X(T, V, L, R, C, D) as the node table's.
-#define BRENNACK_FFM_BOUNDED_LAUNCHERS(X)                                                                             \
+#define BRENNACK_FFM_BOUNDED_LAUNCHERS(X)                                                                              \
     X(3, 0, 0, 1, 0, 3)                                                                                                \
     X(0, 0, 0, 1, 1, 0)                                                                                                \
     X(3, 0, 0, 1, 1, 0)
 
 #define BRENNACK_FFM_BOUNDED_LAUNCHER_ROW(T, V, L, R, C, D) TFfmSearchTuple{L, D, R, T, V, C},
-inline constexpr TFfmSearchTuple kFfmBoundedLaunchers[] = {BRENNACK_FFM_BOUNDED_LAUNCHERS(BRENNACK_FFM_BOUNDED_LAUNCHER_ROW)};
+inline constexpr TFfmSearchTuple kFfmBoundedLaunchers[] = {
+    BRENNACK_FFM_BOUNDED_LAUNCHERS(BRENNACK_FFM_BOUNDED_LAUNCHER_ROW)};
 #undef BRENNACK_FFM_BOUNDED_LAUNCHER_ROW
 
 // Every launcher is instantiated once: a node row's beside its node, the bounded ones in
 // ffm_level_launcher.cpp.
-#define BRENNACK_FFM_LAUNCHER_EXTERN(T, V, L, R, C, D, ...)                                                           \
+#define BRENNACK_FFM_LAUNCHER_EXTERN(T, V, L, R, C, D, ...)                                                            \
     extern template int8_t LaunchMultithreadingLevel<T, V, L, R, C, D>(TChessboard&, uint8_t, TMove*, uint16_t);
 BRENNACK_FFM_SEARCH_TABLE(BRENNACK_FFM_LAUNCHER_EXTERN)
 BRENNACK_FFM_BOUNDED_LAUNCHERS(BRENNACK_FFM_LAUNCHER_EXTERN)

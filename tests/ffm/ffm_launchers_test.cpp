@@ -58,10 +58,10 @@ struct LauncherRow {
     TLauncher launch;
 };
 
-#define BRENNACK_TEST_LAUNCHER_ROW(T, V, L, R, C, D, ...)                                                               \
+#define BRENNACK_TEST_LAUNCHER_ROW(T, V, L, R, C, D, ...)                                                              \
     LauncherRow{{L, D, R, T, V, C}, &LaunchMultithreadingLevel<T, V, L, R, C, D>},
-const LauncherRow kLaunchers[] = {BRENNACK_FFM_SEARCH_TABLE(BRENNACK_TEST_LAUNCHER_ROW)
-        BRENNACK_FFM_BOUNDED_LAUNCHERS(BRENNACK_TEST_LAUNCHER_ROW)};
+const LauncherRow kLaunchers[] = {
+    BRENNACK_FFM_SEARCH_TABLE(BRENNACK_TEST_LAUNCHER_ROW) BRENNACK_FFM_BOUNDED_LAUNCHERS(BRENNACK_TEST_LAUNCHER_ROW)};
 #undef BRENNACK_TEST_LAUNCHER_ROW
 
 // Every node search, to run a row chosen at run time.
@@ -86,8 +86,8 @@ constexpr int LaunchersOfType(int type)
 }
 
 static_assert(std::size(kFfmBoundedLaunchers) == 3);
-static_assert(LaunchersOfType(0) == 49 && LaunchersOfType(1) == 48 && LaunchersOfType(2) == 51 &&
-    LaunchersOfType(3) == 50);
+static_assert(
+    LaunchersOfType(0) == 49 && LaunchersOfType(1) == 48 && LaunchersOfType(2) == 51 && LaunchersOfType(3) == 50);
 static_assert(LaunchersOfType(4) == 48 && LaunchersOfType(5) == 48 && LaunchersOfType(6) == 48 &&
     LaunchersOfType(7) == 48 && LaunchersOfType(8) == 48 && LaunchersOfType(9) == 48);
 
@@ -147,37 +147,36 @@ std::vector<WrittenList> WrittenLists()
                 {3, -1, 0, 1, 0, 11}}},
         {"type 0 off the entry level", OffEntryLevel(0, {-1, 0, 1})},
         {"type 1 off the entry level",
-            {{1, -1, 1, 1, 1, 9}, {1, -1, 1, 1, 1, 11}, {1, -1, 1, 1, 0, 11}, {1, -1, 1, 0, 1, 9},
-                {1, -1, 1, 0, 1, 11}, {1, -1, 1, 0, 0, 9}, {1, -1, 1, 0, 0, 11}, {1, -1, 0, 1, 1, 9},
-                {1, -1, 0, 1, 1, 11}, {1, -1, 0, 1, 0, 11}, {1, -1, 0, 0, 1, 9}, {1, -1, 0, 0, 1, 11},
-                {1, -1, 0, 0, 0, 9}, {1, -1, 0, 0, 0, 11}, {1, 0, 1, 1, 1, 9}, {1, 0, 1, 1, 1, 11}, {1, 0, 1, 1, 0, 11},
-                {1, 0, 1, 0, 1, 9}, {1, 0, 1, 0, 1, 11}, {1, 0, 1, 0, 0, 9}, {1, 0, 1, 0, 0, 11}, {1, 0, 0, 1, 1, 9},
-                {1, 0, 0, 1, 1, 11}, {1, 0, 0, 1, 0, 11}, {1, 0, 0, 0, 1, 9}, {1, 0, 0, 0, 1, 11}, {1, 0, 0, 0, 0, 9},
-                {1, 0, 0, 0, 0, 11}, {1, 1, 1, 1, 1, 9}, {1, 1, 1, 1, 1, 11}, {1, 1, 1, 1, 0, 11}, {1, 1, 1, 0, 1, 9},
-                {1, 1, 1, 0, 1, 11}, {1, 1, 1, 0, 0, 9}, {1, 1, 1, 0, 0, 11}, {1, 1, 0, 1, 1, 9}, {1, 1, 0, 1, 1, 11},
-                {1, 1, 0, 1, 0, 11}, {1, 1, 0, 0, 1, 9}, {1, 1, 0, 0, 1, 11}, {1, 1, 0, 0, 0, 9},
-                {1, 1, 0, 0, 0, 11}}},
+            {{1, -1, 1, 1, 1, 9}, {1, -1, 1, 1, 1, 11}, {1, -1, 1, 1, 0, 11}, {1, -1, 1, 0, 1, 9}, {1, -1, 1, 0, 1, 11},
+                {1, -1, 1, 0, 0, 9}, {1, -1, 1, 0, 0, 11}, {1, -1, 0, 1, 1, 9}, {1, -1, 0, 1, 1, 11},
+                {1, -1, 0, 1, 0, 11}, {1, -1, 0, 0, 1, 9}, {1, -1, 0, 0, 1, 11}, {1, -1, 0, 0, 0, 9},
+                {1, -1, 0, 0, 0, 11}, {1, 0, 1, 1, 1, 9}, {1, 0, 1, 1, 1, 11}, {1, 0, 1, 1, 0, 11}, {1, 0, 1, 0, 1, 9},
+                {1, 0, 1, 0, 1, 11}, {1, 0, 1, 0, 0, 9}, {1, 0, 1, 0, 0, 11}, {1, 0, 0, 1, 1, 9}, {1, 0, 0, 1, 1, 11},
+                {1, 0, 0, 1, 0, 11}, {1, 0, 0, 0, 1, 9}, {1, 0, 0, 0, 1, 11}, {1, 0, 0, 0, 0, 9}, {1, 0, 0, 0, 0, 11},
+                {1, 1, 1, 1, 1, 9}, {1, 1, 1, 1, 1, 11}, {1, 1, 1, 1, 0, 11}, {1, 1, 1, 0, 1, 9}, {1, 1, 1, 0, 1, 11},
+                {1, 1, 1, 0, 0, 9}, {1, 1, 1, 0, 0, 11}, {1, 1, 0, 1, 1, 9}, {1, 1, 0, 1, 1, 11}, {1, 1, 0, 1, 0, 11},
+                {1, 1, 0, 0, 1, 9}, {1, 1, 0, 0, 1, 11}, {1, 1, 0, 0, 0, 9}, {1, 1, 0, 0, 0, 11}}},
         {"type 2 off the entry level, VerifyHeuristics -1 and 0",
-            {{2, -1, 1, 1, 1, 9}, {2, -1, 1, 1, 1, 11}, {2, -1, 1, 1, 0, 11}, {2, -1, 1, 0, 1, 9},
-                {2, -1, 1, 0, 1, 11}, {2, -1, 1, 0, 0, 9}, {2, -1, 1, 0, 0, 11}, {2, -1, 0, 1, 1, 9},
-                {2, -1, 0, 1, 1, 11}, {2, -1, 0, 0, 1, 9}, {2, -1, 0, 0, 1, 11}, {2, -1, 0, 0, 0, 9},
-                {2, -1, 0, 0, 0, 11}, {2, 0, 1, 1, 1, 9}, {2, 0, 1, 1, 1, 11}, {2, 0, 1, 1, 0, 11}, {2, 0, 1, 0, 1, 9},
-                {2, 0, 1, 0, 1, 11}, {2, 0, 1, 0, 0, 9}, {2, 0, 1, 0, 0, 11}, {2, 0, 0, 1, 1, 9}, {2, 0, 0, 1, 1, 11},
-                {2, 0, 0, 0, 1, 9}, {2, 0, 0, 0, 1, 11}, {2, 0, 0, 0, 0, 9}, {2, 0, 0, 0, 0, 11}}},
+            {{2, -1, 1, 1, 1, 9}, {2, -1, 1, 1, 1, 11}, {2, -1, 1, 1, 0, 11}, {2, -1, 1, 0, 1, 9}, {2, -1, 1, 0, 1, 11},
+                {2, -1, 1, 0, 0, 9}, {2, -1, 1, 0, 0, 11}, {2, -1, 0, 1, 1, 9}, {2, -1, 0, 1, 1, 11},
+                {2, -1, 0, 0, 1, 9}, {2, -1, 0, 0, 1, 11}, {2, -1, 0, 0, 0, 9}, {2, -1, 0, 0, 0, 11},
+                {2, 0, 1, 1, 1, 9}, {2, 0, 1, 1, 1, 11}, {2, 0, 1, 1, 0, 11}, {2, 0, 1, 0, 1, 9}, {2, 0, 1, 0, 1, 11},
+                {2, 0, 1, 0, 0, 9}, {2, 0, 1, 0, 0, 11}, {2, 0, 0, 1, 1, 9}, {2, 0, 0, 1, 1, 11}, {2, 0, 0, 0, 1, 9},
+                {2, 0, 0, 0, 1, 11}, {2, 0, 0, 0, 0, 9}, {2, 0, 0, 0, 0, 11}}},
         {"type 2 off the entry level, VerifyHeuristics 1",
             {{2, 1, 1, 1, 1, 9}, {2, 1, 1, 1, 1, 11}, {2, 1, 1, 1, 0, 11}, {2, 1, 1, 0, 1, 9}, {2, 1, 1, 0, 1, 11},
                 {2, 1, 1, 0, 0, 9}, {2, 1, 1, 0, 0, 11}, {2, 1, 0, 1, 1, 9}, {2, 1, 0, 1, 1, 11}, {2, 1, 0, 0, 1, 9},
                 {2, 1, 0, 0, 1, 11}, {2, 1, 0, 0, 0, 9}, {2, 1, 0, 0, 0, 11}}},
         {"type 3 off the entry level",
-            {{3, -1, 1, 1, 1, 9}, {3, -1, 1, 1, 1, 11}, {3, -1, 1, 1, 0, 11}, {3, -1, 1, 0, 1, 9},
-                {3, -1, 1, 0, 1, 11}, {3, -1, 1, 0, 0, 9}, {3, -1, 1, 0, 0, 11}, {3, -1, 0, 1, 1, 9},
-                {3, -1, 0, 1, 1, 11}, {3, -1, 0, 0, 1, 9}, {3, -1, 0, 0, 1, 11}, {3, -1, 0, 0, 0, 9},
-                {3, -1, 0, 0, 0, 11}, {3, 0, 1, 1, 1, 9}, {3, 0, 1, 1, 1, 11}, {3, 0, 1, 1, 0, 11}, {3, 0, 1, 0, 1, 9},
-                {3, 0, 1, 0, 1, 11}, {3, 0, 1, 0, 0, 9}, {3, 0, 1, 0, 0, 11}, {3, 0, 0, 1, 1, 9}, {3, 0, 0, 1, 1, 11},
-                {3, 0, 0, 0, 1, 9}, {3, 0, 0, 0, 1, 11}, {3, 0, 0, 0, 0, 9}, {3, 0, 0, 0, 0, 11}, {3, 1, 1, 1, 1, 9},
-                {3, 1, 1, 1, 1, 11}, {3, 1, 1, 1, 0, 11}, {3, 1, 1, 0, 1, 9}, {3, 1, 1, 0, 1, 11}, {3, 1, 1, 0, 0, 9},
-                {3, 1, 1, 0, 0, 11}, {3, 1, 0, 1, 1, 9}, {3, 1, 0, 1, 1, 11}, {3, 1, 0, 0, 1, 9}, {3, 1, 0, 0, 1, 11},
-                {3, 1, 0, 0, 0, 9}, {3, 1, 0, 0, 0, 11}}},
+            {{3, -1, 1, 1, 1, 9}, {3, -1, 1, 1, 1, 11}, {3, -1, 1, 1, 0, 11}, {3, -1, 1, 0, 1, 9}, {3, -1, 1, 0, 1, 11},
+                {3, -1, 1, 0, 0, 9}, {3, -1, 1, 0, 0, 11}, {3, -1, 0, 1, 1, 9}, {3, -1, 0, 1, 1, 11},
+                {3, -1, 0, 0, 1, 9}, {3, -1, 0, 0, 1, 11}, {3, -1, 0, 0, 0, 9}, {3, -1, 0, 0, 0, 11},
+                {3, 0, 1, 1, 1, 9}, {3, 0, 1, 1, 1, 11}, {3, 0, 1, 1, 0, 11}, {3, 0, 1, 0, 1, 9}, {3, 0, 1, 0, 1, 11},
+                {3, 0, 1, 0, 0, 9}, {3, 0, 1, 0, 0, 11}, {3, 0, 0, 1, 1, 9}, {3, 0, 0, 1, 1, 11}, {3, 0, 0, 0, 1, 9},
+                {3, 0, 0, 0, 1, 11}, {3, 0, 0, 0, 0, 9}, {3, 0, 0, 0, 0, 11}, {3, 1, 1, 1, 1, 9}, {3, 1, 1, 1, 1, 11},
+                {3, 1, 1, 1, 0, 11}, {3, 1, 1, 0, 1, 9}, {3, 1, 1, 0, 1, 11}, {3, 1, 1, 0, 0, 9}, {3, 1, 1, 0, 0, 11},
+                {3, 1, 0, 1, 1, 9}, {3, 1, 0, 1, 1, 11}, {3, 1, 0, 0, 1, 9}, {3, 1, 0, 0, 1, 11}, {3, 1, 0, 0, 0, 9},
+                {3, 1, 0, 0, 0, 11}}},
         {"type 4 off the entry level", OffEntryLevel(4, {-1, 0, 1})},
         {"type 5 off the entry level, VerifyHeuristics -1 and 0", OffEntryLevel(5, {-1, 0})},
         {"type 5 off the entry level, VerifyHeuristics 1",
@@ -556,8 +555,8 @@ TEST_F(FfmLaunchersTest, ARootSearchCallsOnlyTheLaunchersOfItsTypeModeAndLog)
         const int16_t depth = type <= 6 ? 9 : 11;
         for (const int8_t verify : {1, 0, -1}) {
             for (const uint8_t log : {1, 0}) {
-                SCOPED_TRACE(testing::Message() << "FfmType " << int{type} << ", VerifyHeuristics " << int{verify}
-                                                << ", moves log " << int{log});
+                SCOPED_TRACE(testing::Message()
+                    << "FfmType " << int{type} << ", VerifyHeuristics " << int{verify} << ", moves log " << int{log});
                 const TKey own{type, verify, log, 1, 0, depth};
                 const std::set<TKey> launched = LaunchersOfARootSearch(type, verify, log != 0, 2);
                 EXPECT_EQ(launched.count(own), 1u);
@@ -602,7 +601,8 @@ TEST_F(FfmLaunchersTest, ALoggedTypeSevenNodeSpreadsItsTypeTwoSearchWithoutTheLo
     SetFfmSearchScript(&WithoutTheTypeSevenWorkersTypeTwoSearch);
     for (const int8_t verify : {1, 0, -1}) {
         SCOPED_TRACE(testing::Message() << "VerifyHeuristics " << int{verify});
-        TestPosition p("Kf6 Rb1 Bd3 kh8 rc2 pa3 qb7", {.halfMoves = 15, .task = 15, .markedLine = false, .problem = true});
+        TestPosition p("Kf6 Rb1 Bd3 kh8 rc2 pa3 qb7",
+            {.halfMoves = 15, .task = 15, .markedLine = false, .problem = true});
         p.Problem().m_byLevels = 2;
         p.Problem().m_nNumber = static_cast<uint32_t>(50 + verify);
         p.Data().m_ucThreadsPerLevel = 2;
@@ -626,14 +626,14 @@ TEST_F(FfmLaunchersTest, ALoggedTypeSevenNodeSpreadsItsTypeTwoSearchWithoutTheLo
             launched.push_back(KeyOf(r.tuple));
         }
         EXPECT_EQ(launched, (std::vector<TKey>{typeTwo, typeSeven}));
-        std::vector<int16_t> typeTwoWorkers, typeSevenWorkers;
+        std::set<int16_t> typeTwoWorkers, typeSevenWorkers;
         for (const auto& [slot, thread] : g_vSlotThreads) {
             if (slot.FfmType == 2) {
                 ExpectSlotHolds(slot, TFfmSearchTuple{0, 11, 1, 2, verify, 0});
-                typeTwoWorkers.push_back(thread);
+                typeTwoWorkers.insert(thread);
             } else {
                 ExpectSlotHolds(slot, TFfmSearchTuple{1, 11, 1, 7, verify, 0});
-                typeSevenWorkers.push_back(thread);
+                typeSevenWorkers.insert(thread);
             }
         }
         ASSERT_EQ(typeTwoWorkers.size(), 2u);
