@@ -10,8 +10,9 @@
 #include "ffm/ffm_search_instances.h"
 #include "threads/level_launcher.h"
 
-// Shares the node's `count` candidate moves; the budget is the node's and is not read. Answers
-// 1 (a worker found a forced mate), 0 (none did, or the level was stopped) or kNoWorkerStarted.
+// Shares the node's `count` candidate moves; the budget is the node's, only reported to the test
+// recorder. Answers 1 (a worker found a forced mate), 0 (none did, or the level was stopped) or
+// kNoWorkerStarted.
 template <uint8_t FfmType, int8_t VerifyHeuristics, uint8_t bLogMoves, uint8_t bUseTemporaryRegister,
     uint8_t bQueenMoveDepthCap, int16_t m_shLookForQuickerMateDepth>
 int8_t LaunchMultithreadingLevel(TChessboard& node, uint8_t count, TMove* moves, uint16_t budget);

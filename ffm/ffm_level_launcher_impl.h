@@ -12,7 +12,6 @@ int8_t LaunchMultithreadingLevel(TChessboard& node, uint8_t count, TMove* moves,
 {
     constexpr TFfmSearchTuple kTuple{bLogMoves, m_shLookForQuickerMateDepth, bUseTemporaryRegister, FfmType,
         VerifyHeuristics, bQueenMoveDepthCap};
-    // The budget is only reported.
     if constexpr (kFfmSearchHooks)
         RecordFfmSearch({FfmSearchEvent::Launch, &node, kTuple, budget, {}, count});
     else
