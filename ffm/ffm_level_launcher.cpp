@@ -49,6 +49,8 @@ constexpr auto kSelectByType = SelectionByType(std::make_index_sequence<10>());
 
 int8_t SelectFfmSearch(ThreadSlot& slot)
 {
+    if constexpr (kFfmSearchHooks)
+        RecordFfmSearch({FfmSearchEvent::Slot, slot.m_pNode, slot, 0, {}, 0});
     if (slot.FfmType >= kSelectByType.size())
         throw std::runtime_error(kNoFfmType);
     return kSelectByType[slot.FfmType](slot);
@@ -87,13 +89,7 @@ int8_t FfmLevelAnswer(int8_t answer)
     return 0;
 }
 
-// The launchers of the searches outside the node table; each node row's launcher is
-// instantiated with its node (ffm_search_instances.h). FfmType, VerifyHeuristics, moves log,
-// temporary register, queen-move depth cap, quicker-mate depth.
-#define BRENNACK_FFM_LAUNCHER(T, V, L, R, C, D)                                                                        \
+#define BRENNACK_FFM_BOUNDED_LAUNCHER(T, V, L, R, C, D)                                                                \
     template int8_t LaunchMultithreadingLevel<T, V, L, R, C, D>(TChessboard&, uint8_t, TMove*, uint16_t);
-// The bounded searches behind the heuristic verdict; their budgets never open a level.
-BRENNACK_FFM_LAUNCHER(3, 0, 0, 1, 0, 3)
-BRENNACK_FFM_LAUNCHER(0, 0, 0, 1, 1, 0)
-BRENNACK_FFM_LAUNCHER(3, 0, 0, 1, 1, 0)
-#undef BRENNACK_FFM_LAUNCHER
+BRENNACK_FFM_BOUNDED_LAUNCHERS(BRENNACK_FFM_BOUNDED_LAUNCHER)
+#undef BRENNACK_FFM_BOUNDED_LAUNCHER

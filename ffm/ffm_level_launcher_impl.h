@@ -4,12 +4,17 @@
 // that every node and its launcher are compiled together, once.
 
 #include "ffm/ffm_level_launcher.h"
+#include "ffm/ffm_search.h"
 
 template <uint8_t FfmType, int8_t VerifyHeuristics, uint8_t bLogMoves, uint8_t bUseTemporaryRegister,
     uint8_t bQueenMoveDepthCap, int16_t m_shLookForQuickerMateDepth>
-int8_t LaunchMultithreadingLevel(TChessboard& node, uint8_t count, TMove* moves, uint16_t /*budget*/)
+int8_t LaunchMultithreadingLevel(TChessboard& node, uint8_t count, TMove* moves, uint16_t budget)
 {
     constexpr TFfmSearchTuple kTuple{bLogMoves, m_shLookForQuickerMateDepth, bUseTemporaryRegister, FfmType,
         VerifyHeuristics, bQueenMoveDepthCap};
+    if constexpr (kFfmSearchHooks)
+        RecordFfmSearch({FfmSearchEvent::Launch, &node, kTuple, budget, {}, count});
+    else
+        static_cast<void>(budget);
     return LaunchLevel<ThreadSlot>(node, count, moves, kTuple, &FindMateMultithreadingLevelThreadProcFFM);
 }

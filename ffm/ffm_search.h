@@ -48,6 +48,8 @@ enum class FfmSearchEvent : uint8_t {
     Child,      // the node called a node search: tuple, budget
     Ordering,   // OrderWhiteMoves ran on the node's candidates: plies (the count it was given)
     HandOff,    // the node handed its candidates to a level: plies (the count), budget
+    Launch,     // a level launcher was entered: tuple (its own six values), budget, plies (the count)
+    Slot,       // a worker took up its slot: tuple (the slot's six fields as stored)
 };
 
 // The probes of a node's opening steps.
@@ -64,10 +66,10 @@ enum class FfmProbe : uint8_t {
 struct TFfmSearchRecord {
     FfmSearchEvent event;
     const TChessboard* node;
-    TFfmSearchTuple tuple;  // Entry, Child
-    uint16_t budget;        // Entry, Child
+    TFfmSearchTuple tuple;  // Entry, Child, Launch, Slot
+    uint16_t budget;        // Entry, Child, Launch
     FfmProbe probe;         // Probe
-    uint16_t plies;         // Probe, Store; the level for Generator; the count for Ordering, HandOff
+    uint16_t plies;         // Probe, Store; the level for Generator; the count for Ordering, HandOff, Launch
 };
 
 // Answers a node's level launch in place of the launcher, from the node, the candidates and
