@@ -330,9 +330,9 @@ TEST_F(FfmLoggedNodeTest, ShortDepthExits)
 }
 
 // The nodes 2 half-moves below their line's root: a task of 11, White and Black played once.
-constexpr const char* kRoot = "Kb1 Qd1 kh8 rb7";
+constexpr const char* kRoot = "Kb1 Qd1 kh8 re6";
 constexpr std::string_view kLine[] = {"b1a1", "h8h7"};
-// At the node, Ka1 Qd1 kh7 rb7: five queen checks, none a mate, and no mate within 9 half-moves.
+// At the node, Ka1 Qd1 kh7 re6: five queen checks, none a mate, and no mate within 9 half-moves.
 const std::vector<const char*> kChecks = {"d1c2", "d1d3", "d1h1", "d1h5", "d1d7"};
 
 TChessboard* NodeTwoBelow(TestPosition& p)
@@ -381,9 +381,9 @@ TEST_F(FfmLoggedNodeTest, EmptyListIsDoubtfulForTheFindForcedMateHeuristic)
 {
     for (const LoggedNode& n : kLoggedNodes) {
         SCOPED_TRACE(TupleText(n.tuple));
-        TestPosition p("Ka2 kd2 qb3", {.halfMoves = 7, .task = 7, .markedLine = false, .problem = true});
-        p.PlayByHand("a2", "a1", Derive::Reference);
-        TChessboard& node = p.PlayByHand("d2", "c2", Derive::Reference);
+        // Two half-moves into a task of 7.
+        TestPosition p("Ka1 kc2 qb3", {.halfMoves = 5, .task = 7, .markedLine = false, .problem = true});
+        TChessboard& node = p.Node();
         SetFindForcedMate(node);
         g_pTop = &node;
         OpenLog(p);
@@ -415,11 +415,14 @@ TEST_F(FfmLoggedNodeTest, MatingCandidateRecordsAndWritesMateOnTheChild)
             TestPosition p(kRoot, {.halfMoves = c.task, .task = c.task, .markedLine = false, .problem = true});
             TChessboard* node = NodeTwoBelow(p);
             ASSERT_NE(node, nullptr);
-            p.Data().m_bQuickerMateCap = c.flag;
-            p.Data().m_ashQuickerMateBounds[1] = c.count;
             OpenLog(p);
             Hand(*node, {"d1h5"});
-            g_fnBelow = [](TChessboard&, const TFfmSearchTuple&) -> int8_t { return 1; };
+            // The quicker-mate counters as a search below left them (the node's own probe resets them).
+            g_fnBelow = [&c](TChessboard& below, const TFfmSearchTuple&) -> int8_t {
+                below.analysisData->m_bQuickerMateCap = c.flag;
+                below.analysisData->m_ashQuickerMateBounds[1] = c.count;
+                return 1;
+            };
             EXPECT_EQ(n.logged(*node, kFfmWorkerBudget), 1);
             EXPECT_EQ(StoredMate(p, *node), c.stored);
             const std::vector<std::string> lines = TakeLog(p);
