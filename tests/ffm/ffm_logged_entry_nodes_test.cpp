@@ -393,8 +393,8 @@ TEST_F(FfmLoggedNodeTest, EmptyListIsDoubtfulForTheFindForcedMateHeuristic)
 }
 
 // A candidate whose replies are all answered: the record of plies left (plus the additional
-// moves) and "mate" on the child at the candidate's move number; a task of 9 half-moves is
-// never recorded.
+// moves) and "mate" on the child at the candidate's move number; a task of 9 half-moves, or a
+// node under WhiteFieldsOnly, is never recorded.
 TEST_F(FfmLoggedNodeTest, MatingCandidateRecordsAndWritesMateOnTheChild)
 {
     struct Case {
@@ -402,12 +402,16 @@ TEST_F(FfmLoggedNodeTest, MatingCandidateRecordsAndWritesMateOnTheChild)
         uint16_t task;
         uint8_t flag;
         int16_t count;
+        uint8_t colourMode;
         uint16_t stored;
     };
     const Case cases[] = {
-        {"TaskOfEleven", 11, 0, 2, 9},
-        {"TaskOfNine", 9, 0, 0, 0},
-        {"AdditionalMovesTwo", 11, 1, 2, 13},
+        {"TaskOfEleven", 11, 0, 2, 0, 9},
+        {"TaskOfNine", 9, 0, 0, 0, 0},
+        {"AdditionalMovesTwo", 11, 1, 2, 0, 13},
+        // A refused record changes neither the answer nor the line.
+        {"WhiteFieldsOnly", 11, 0, 0, CM_WHITEFIELDSONLY, 0},
+        {"SeparatedBlackBishop", 11, 0, 0, CM_SEPARATEDBLACKBISHOP, 9},
     };
     for (const LoggedNode& n : kLoggedNodes) {
         for (const Case& c : cases) {
@@ -415,6 +419,7 @@ TEST_F(FfmLoggedNodeTest, MatingCandidateRecordsAndWritesMateOnTheChild)
             TestPosition p(kRoot, {.halfMoves = c.task, .task = c.task, .markedLine = false, .problem = true});
             TChessboard* node = NodeTwoBelow(p);
             ASSERT_NE(node, nullptr);
+            node->colourMode = static_cast<uint8_t>((node->colourMode & ~CM_ONECOLOUR_MASK) | c.colourMode);
             OpenLog(p);
             Hand(*node, {"d1h5"});
             // The quicker-mate counters as a search below left them (the node's own probe resets them).
@@ -477,23 +482,46 @@ TEST_F(FfmLoggedNodeTest, SteeringReordersTheCandidates)
     }
 }
 
-// A request one ply above the node ends it with 1, two or more above with 0: nothing searched,
-// written or recorded, and the request stays.
-TEST_F(FfmLoggedNodeTest, RequestAboveTheNodeEndsItUnlogged)
+// The control exits before the first candidate: a request one ply above the node ends it with 1,
+// two or more above with 0 (the request stays); a stop of every thread, or the thread's own stop
+// byte at 2, ends it with 0. Nothing is searched, written or recorded.
+TEST_F(FfmLoggedNodeTest, ControlExitsWriteNothing)
 {
+    enum class Control : uint8_t { RequestAbove, StopAll, StopByte };
+    struct Case {
+        const char* name;
+        Control control;
+        uint16_t above;
+        int8_t result;
+        uint8_t stateAfter;
+    };
+    const Case cases[] = {
+        {"RequestOneAbove", Control::RequestAbove, 1, 1, CS_REQUEST},
+        {"RequestTwoAbove", Control::RequestAbove, 2, 0, CS_REQUEST},
+        {"RequestFourAbove", Control::RequestAbove, 4, 0, CS_REQUEST},
+        {"StopAll", Control::StopAll, 0, 0, CS_STOP},
+        {"StopByteTwo", Control::StopByte, 0, 0, CS_RUN},
+    };
     for (const LoggedNode& n : kLoggedNodes) {
-        for (const auto& [above, result] : {std::pair<uint16_t, int8_t>{1, 1}, {2, 0}, {4, 0}}) {
-            SCOPED_TRACE(TupleText(n.tuple) + " " + std::to_string(above));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(TupleText(n.tuple) + " " + c.name);
             g_vBelowUnder.clear();
             TestPosition p(kRoot, {.halfMoves = 11, .task = 11, .markedLine = false, .problem = true});
             TChessboard* node = NodeTwoBelow(p);
             ASSERT_NE(node, nullptr);
             OpenLog(p);
             Hand(*node, kChecks);
-            p.Problem().m_ctl.SendRequest(static_cast<uint16_t>(node->halfMovesLeft + above), kAllThreads, RQ_SKIP);
-            EXPECT_EQ(n.logged(*node, kFfmWorkerBudget), result);
+            TSearchControl& control = p.Problem().m_ctl;
+            switch (c.control) {
+            case Control::RequestAbove:
+                control.SendRequest(static_cast<uint16_t>(node->halfMovesLeft + c.above), kAllThreads, RQ_SKIP);
+                break;
+            case Control::StopAll: control.StopAll(); break;
+            case Control::StopByte: p.Data().m_ucStopState.store(kCancelMark); break;
+            }
+            EXPECT_EQ(n.logged(*node, kFfmWorkerBudget), c.result);
             EXPECT_TRUE(g_vBelowUnder.empty());
-            EXPECT_EQ(p.Problem().m_ctl.State(), CS_REQUEST);
+            EXPECT_EQ(control.State(), c.stateAfter);
             EXPECT_EQ(StoredMate(p, *node), 0);
             EXPECT_TRUE(TakeLog(p).empty());
         }
