@@ -22,6 +22,7 @@
 #include "ffm/ffm_move_steps.h"
 #include "ffm/ffm_search.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/position/white_piece_moves.h"
 #include "problems/epd.h"
 #include "problems/program_options.h"
 #include "registers/register_item.h"
@@ -32,6 +33,7 @@
 #include "support/play_move.h"
 #include "support/scratch_dir.h"
 #include "support/test_position.h"
+#include "tablebase/saved_tablebase_data.h"
 
 namespace {
 
@@ -436,6 +438,56 @@ TEST_F(FfmLoggedNodeTest, MatingCandidateRecordsAndWritesMateOnTheChild)
             EXPECT_TRUE(lines.front().starts_with("\t\t\t2.Qd1-h5 ")) << lines.front();
         }
     }
+}
+
+// The ordering proves the mate from the endgame data (a saved answer in which every White move
+// mates): the node answers 1 with no search below, no record and no line.
+TEST_F(FfmLoggedNodeTest, OrderingMateAnswersWithoutRecordOrLine)
+{
+    const int16_t levels = LichessLevels;
+    const uint8_t ratio = MaxMemRatioForPrecalculatedData;
+    LichessLevels = 1;
+    MaxMemRatioForPrecalculatedData = 0;
+    for (const LoggedNode& n : kLoggedNodes) {
+        SCOPED_TRACE(TupleText(n.tuple));
+        ClearSavedTablebaseData();
+        g_vSeen.clear();
+        g_vBelowUnder.clear();
+        // Ka1 Qd1 kh7 re6 as the first position of a task of 13: no mate within the probes' reach.
+        TestPosition p("Ka1 Qd1 kh7 re6", {.halfMoves = 13, .task = 13, .markedLine = false, .problem = true});
+        TChessboard& node = p.Node();
+        SetFindForcedMate(node);
+        g_pTop = &node;
+        TMove moves[kMaxMoves];
+        const int count = GenerateWhiteMovesBounded(node, moves);
+        TTablebaseReply reply;
+        reply.result = 1;
+        reply.dtm = 5;
+        reply.dtz = 1;
+        for (int i = 0; i < count; ++i) {
+            TTablebaseMove m = {};
+            m.from = moves[i].from;
+            m.to = moves[i].to;
+            m.result = -1;
+            m.SetDtm(-4);  // as the service gives it for the position after the move
+            m.dtz = static_cast<uint8_t>(10 + i);
+            reply.moves.push_back(m);
+        }
+        reply.moveCount = static_cast<int16_t>(reply.moves.size());
+        {
+            std::lock_guard lock(SavedTablebaseDataLock);
+            SavedTablebaseData[TablebaseKey(node, 0)] = reply;
+        }
+        OpenLog(p);
+        EXPECT_EQ(n.logged(node, kFfmWorkerBudget), 1);
+        EXPECT_EQ(Events(FfmSearchEvent::Ordering, &node).size(), 1u);
+        EXPECT_TRUE(g_vBelowUnder.empty());
+        EXPECT_EQ(StoredMate(p, node), 0);
+        EXPECT_TRUE(TakeLog(p).empty());
+    }
+    ClearSavedTablebaseData();
+    LichessLevels = levels;
+    MaxMemRatioForPrecalculatedData = ratio;
 }
 
 // Steering at the node's own ply, sent while B is searched: the gate before C serves it.
