@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -170,16 +171,20 @@ protected:
             lines.erase(lines.begin());
         return lines;
     }
+    // Hands `moves` to the node as a level worker's share arrives.
     void Hand(TChessboard& node, const std::vector<const char*>& moves)
     {
-        m_vHanded.clear();
-        for (const char* m : moves)
-            m_vHanded.push_back(MoveFromText(m));
+        m_vHanded.resize(moves.size());
+        std::transform(moves.begin(), moves.end(), m_vHanded.begin(), [](const char* m) { return MoveFromText(m); });
         TThreadAnalysisData& data = *node.analysisData;
         data.m_ucHandOverMode = 2;
         data.m_ucHandedMoveCount = static_cast<uint8_t>(m_vHanded.size());
         data.m_pHandedMoves = m_vHanded.data();
     }
+
+    // The node two half-moves below the root of kRoot, handed its five checks, with or without
+    // the log opened; null when the line could not be played.
+    TChessboard* HandedChecks(TestPosition& p, bool log);
 
     ScratchDir m_dir{ScratchOptions{.workingDirectory = true}};
     std::vector<TMove> m_vHanded;
@@ -298,15 +303,17 @@ TEST_F(FfmLoggedNodeTest, ShortDepthExits)
         const char* position;
         uint16_t halfMoves;
         uint16_t budget;
-        bool probesRegister;
-        bool probesCopy;
+        std::vector<std::string> probes;  // in order, each with where it ran and the half-moves left there
         int8_t result;
         const char* line;  // with the task of 11 half-moves
     };
     const Case cases[] = {
-        {"BudgetTwoSevenLeft", kNoMate, 7, 2, true, true, 0, "\t\t\t\t2 ...end of FindForcedMate depth"},
-        {"BudgetOneFiveLeft", kMateInTwo, 5, 1, false, false, 0, "\t\t\t\t\t\t3 ...end of FindForcedMate depth"},
-        {"ThreeLeft", kMateInTwo, 3, kFfmWorkerBudget, true, false, 1, "\t\t\t\t\t\t\t\t4 ...mate"},
+        {"BudgetTwoSevenLeft", kNoMate, 7, 2, {"mate in one: node 7", "register: copy 3"}, 0,
+            "\t\t\t\t2 ...end of FindForcedMate depth"},
+        {"BudgetOneFiveLeft", kMateInTwo, 5, 1, {"mate in one: node 5"}, 0,
+            "\t\t\t\t\t\t3 ...end of FindForcedMate depth"},
+        {"ThreeLeft", kMateInTwo, 3, kFfmWorkerBudget, {"mate in one: node 3", "register: node 3"}, 1,
+            "\t\t\t\t\t\t\t\t4 ...mate"},
     };
     for (const LoggedNode& n : kLoggedNodes) {
         for (const Case& c : cases) {
@@ -317,15 +324,17 @@ TEST_F(FfmLoggedNodeTest, ShortDepthExits)
             g_pTop = &node;
             OpenLog(p);
             EXPECT_EQ(n.logged(node, c.budget), c.result);
-            const std::vector<Seen> probes = Events(FfmSearchEvent::Probe);
-            ASSERT_EQ(probes.size(), c.probesRegister ? 2u : 1u);
-            EXPECT_EQ(probes[0].probe, FfmProbe::MateInOne);
-            EXPECT_EQ(probes[0].node, &node);
-            if (c.probesRegister) {
-                EXPECT_EQ(probes[1].probe, FfmProbe::RegisterProbe);
-                EXPECT_EQ(probes[1].halfMovesLeft, 3);
-                EXPECT_EQ(probes[1].node != &node, c.probesCopy);
+            std::vector<std::string> probes;
+            for (const Seen& s : Events(FfmSearchEvent::Probe)) {
+                const char* kind = s.probe == FfmProbe::MateInOne ? "mate in one"
+                    : s.probe == FfmProbe::RegisterProbe          ? "register"
+                                                                  : "other";
+                // A copy keeps the node's parent.
+                const bool copy = s.node != &node && s.parent == node.parent;
+                probes.push_back(std::string(kind) + (s.node == &node ? ": node " : copy ? ": copy " : ": elsewhere ") +
+                    std::to_string(s.halfMovesLeft));
             }
+            EXPECT_EQ(probes, c.probes);
             EXPECT_EQ(TakeLog(p), std::vector<std::string>{c.line});
         }
     }
@@ -347,6 +356,17 @@ TChessboard* NodeTwoBelow(TestPosition& p)
     }
     SetFindForcedMate(*node);
     g_pTop = node;
+    return node;
+}
+
+TChessboard* FfmLoggedNodeTest::HandedChecks(TestPosition& p, bool log)
+{
+    TChessboard* node = NodeTwoBelow(p);
+    if (node == nullptr)
+        return nullptr;
+    if (log)
+        OpenLog(p);
+    Hand(*node, kChecks);
     return node;
 }
 
@@ -509,9 +529,8 @@ TEST_F(FfmLoggedNodeTest, SteeringReordersTheCandidates)
             SCOPED_TRACE(TupleText(n.tuple) + " " + c.name);
             g_vBelowUnder.clear();
             TestPosition p(kRoot, {.halfMoves = 11, .task = 11, .markedLine = false, .problem = true});
-            TChessboard* node = NodeTwoBelow(p);
+            TChessboard* node = HandedChecks(p, false);
             ASSERT_NE(node, nullptr);
-            Hand(*node, kChecks);
             TSearchControl& control = p.Problem().m_ctl;
             const TMove b = MoveFromText("d1d3");
             bool sent = false;
@@ -559,10 +578,8 @@ TEST_F(FfmLoggedNodeTest, ControlExitsWriteNothing)
             SCOPED_TRACE(TupleText(n.tuple) + " " + c.name);
             g_vBelowUnder.clear();
             TestPosition p(kRoot, {.halfMoves = 11, .task = 11, .markedLine = false, .problem = true});
-            TChessboard* node = NodeTwoBelow(p);
+            TChessboard* node = HandedChecks(p, true);
             ASSERT_NE(node, nullptr);
-            OpenLog(p);
-            Hand(*node, kChecks);
             TSearchControl& control = p.Problem().m_ctl;
             switch (c.control) {
             case Control::RequestAbove:
