@@ -597,6 +597,38 @@ TEST_F(FfmLoggedNodeTest, ControlExitsWriteNothing)
     }
 }
 
+// Rxc6 takes Black's last officer. Kxc6 is answered below; after h5-h4 and Ke7 nothing below
+// mates, and the logged fallback proves each mate, writing its analysis into the log; after Kd8
+// it finds none. The fallback's mate answers its own reply only (the settled rule), so Kd8 is
+// still searched and refutes Rxc6. Types 1 to 9: for type 0 Rxc6 gives no check.
+TEST_F(FfmLoggedNodeTest, FallbackMateAnswersItsReplyOnly)
+{
+    for (const LoggedNode& n : kLoggedNodes) {
+        if (n.tuple.FfmType == 0)
+            continue;
+        SCOPED_TRACE(TupleText(n.tuple));
+        TestPosition p("Kd4 Qh2 Rb6 kd7 nc6 ph5", {.halfMoves = 7, .task = 21, .markedLine = false, .problem = true});
+        TChessboard& node = p.Node();
+        SetFindForcedMate(node);
+        g_pTop = &node;
+        OpenLog(p);
+        Hand(node, {"b6c6"});
+        std::vector<std::string> replies;
+        g_fnBelow = [&replies](TChessboard& below, const TFfmSearchTuple&) -> int8_t {
+            replies.push_back(MoveTexts(&below.lastMove, 1)[0]);
+            return replies.back() == "d7c6" ? 1 : 0;
+        };
+        EXPECT_EQ(n.logged(node, kFfmWorkerBudget), 0);
+        EXPECT_EQ(replies, (std::vector<std::string>{"d7c6", "h5h4", "d7e7", "d7d8"}));
+        const std::vector<std::string> lines = TakeLog(p);
+        // Rxc6, four replies and the node's "doubtful" are its own; the rest are the fallback's.
+        EXPECT_GT(lines.size(), 6u);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(lines.back().starts_with(std::string(14, '\t') + "7 ...doubtful")) << lines.back();
+        EXPECT_EQ(StoredMate(p, node), 0);
+    }
+}
+
 // The fallback of the logged nodes (the analysis that writes the log): White's force counts the
 // kings within three squares; with a queen and a bishop only then is it enough. The worst White
 // moves are skipped with two heavy pieces above 13 half-moves left at the node.
