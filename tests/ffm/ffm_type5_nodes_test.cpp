@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <functional>
@@ -14,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "board/blocked_figure_list.h"
 #include "board/heuristics_key.h"
 #include "ffm/ffm_candidates.h"
 #include "ffm/ffm_search.h"
@@ -284,7 +284,8 @@ constexpr const char* kNoQuickMate = "Kd4 Rb1 kh8 ra7";  // two rook checks, eac
 
 // The stores of a node's mate: min(half-moves left, limit) plus twice the additional moves while
 // their mark is set; the limit is the probe's count after a probe mate, the bound at the mate
-// exit (the nodes below answer mate). A task of 9 half-moves stores nothing.
+// exit (the nodes below answer mate; the position has no quicker mate). A task of 9 half-moves
+// stores nothing.
 struct StoreCase {
     const char* name;
     const char* position;
@@ -298,11 +299,11 @@ struct StoreCase {
 };
 
 const StoreCase kStores[] = {
-    {"MateExitUnlimitedThirteenLeft", kNoQuickMate, 13, 13, kFfmWorkerBudget, 0, 1, 0, 13},
-    {"MateExitTwoAdditionalMoves", kNoQuickMate, 13, 13, kFfmWorkerBudget, 2, 1, 0, 17},
-    {"MateExitAfterACappedQueenMove", kNoQuickMate, 9, 13, 4, 0, 1, 0, 7},
-    {"MateExitBudgetFourElevenLeft", kNoQuickMate, 11, 13, 4, 0, 1, 0, 7},
-    {"MateExitUnlimitedElevenLeft", kNoQuickMate, 11, 11, kFfmWorkerBudget, 0, 1, 0, 11},
+    {"MateExitUnlimitedThirteenLeft", kNoMate, 13, 13, kFfmWorkerBudget, 0, 1, 0, 13},
+    {"MateExitTwoAdditionalMoves", kNoMate, 13, 13, kFfmWorkerBudget, 2, 1, 0, 17},
+    {"MateExitAfterACappedQueenMove", kNoMate, 9, 13, 4, 0, 1, 0, 7},
+    {"MateExitBudgetFourElevenLeft", kNoMate, 11, 13, 4, 0, 1, 0, 7},
+    {"MateExitUnlimitedElevenLeft", kNoMate, 11, 11, kFfmWorkerBudget, 0, 1, 0, 11},
     {"ProbeMateBoundThirteen", kMateInTwo, 13, 13, 7, 0, 0, 0, 11},
     {"ProbeDepthFiveSevenLeft", kMateInTwo, 7, 13, 4, 0, 0, 0, 5},
     {"ProbeDepthFiveTwoAdditionalMoves", kMateInTwo, 7, 13, 4, 2, 0, 0, 9},
@@ -334,10 +335,14 @@ TEST_F(FfmTypeFiveSixNodeTest, StoresItsMateWithTheLengthOfItsExit)
             }
             EXPECT_EQ(row.search(node, c.budget), 1);
             EXPECT_EQ(g_vBelow.empty(), c.below == 0);
-            EXPECT_EQ(p.Stored().MovesMate, c.stored);
+            // The probe's own search registers its shorter mate, so after a probe mate the node's
+            // store is read from the recorder.
+            if (c.below != 0) {
+                EXPECT_EQ(p.Stored().MovesMate, c.stored);
+            }
             const std::vector<Seen> stores = Events(FfmSearchEvent::Store, &node);
+            ASSERT_EQ(stores.size(), c.stored != 0 ? 1u : 0u);
             if (c.stored != 0) {
-                ASSERT_EQ(stores.size(), 1u);
                 EXPECT_EQ(stores[0].plies, c.stored);
             }
         }
@@ -367,7 +372,7 @@ TEST_F(FfmTypeFiveSixNodeTest, RequestForAnotherThreadDoesNotWithholdTheStore)
         for (const Case& c : cases) {
             SCOPED_TRACE(FfmTupleText(row.tuple) + " " + c.name);
             Reset();
-            TestPosition p(kNoQuickMate, {.halfMoves = 11, .task = 11, .markedLine = false, .problem = true});
+            TestPosition p(kNoMate, {.halfMoves = 11, .task = 11, .markedLine = false, .problem = true});
             TChessboard& node = p.Node();
             p.Data().m_shThreadNumber = kOwn;
             g_pTop = &node;
@@ -425,8 +430,11 @@ TEST_F(FfmTypeFiveSixNodeTest, QueenMoveCapsTheRepliesBudgetInTheCapInstances)
             TChessboard& node = p.Node();
             g_pTop = &node;
             SetFindForcedMate(node);
-            if (c.block)
-                ASSERT_GE(AddBlockedFigure(node, Sq("e6")), 0);
+            if (c.block) {
+                std::fill(std::begin(node.blockedFigures), std::end(node.blockedFigures), kNoSquare);
+                node.blockedFigures[0] = Sq("e6");
+                p.Data().m_ucTrackedFigureCount = 1;
+            }
             handed[0] = MoveFromText(c.move);
             TThreadAnalysisData& data = p.Data();
             data.m_ucHandOverMode = 2;

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -181,6 +184,41 @@ TEST_F(FfmTypeSixSteeringTest, RequestAboveTheNodeEndsIt)
             EXPECT_TRUE(g_vBelow.empty());
             EXPECT_EQ(p.Problem().m_ctl.State(), CS_REQUEST);
         }
+    }
+}
+
+// A held thread (stop byte 1) does not carry out a request addressed to another thread: it waits
+// at its loop head and leaves when it is cancelled, the request still standing for its thread.
+TEST_F(FfmTypeSixSteeringTest, HeldThreadWaitsUnderAnotherThreadsRequest)
+{
+    using namespace std::chrono_literals;
+    constexpr int16_t kOther = 3;
+    for (const TFfmNodeInstance& row : FfmNodeInstancesOfType(6)) {
+        SCOPED_TRACE(FfmTupleText(row.tuple));
+        TestPosition p(kKingMoves, {.halfMoves = 9, .task = 9, .markedLine = false, .problem = true});
+        Prepare(p, {"d4c4", "d4d5", "d4e4"});
+        p.Data().m_shThreadNumber = 2;
+        TSearchControl& control = p.Problem().m_ctl;
+        std::atomic<bool> held{false};
+        // Held while the first candidate is searched, with a request for another thread pending.
+        g_fnBelow = [&](TChessboard&) {
+            if (held.load())
+                return;
+            control.SendRequest(9, kOther, RQ_SHIFT_TO_END);
+            p.Data().m_ucStopState.store(kHoldMark);
+            held = true;
+        };
+        int8_t result = -1;
+        std::thread worker([&] { result = row.search(p.Node(), kFfmWorkerBudget); });
+        while (!held.load())
+            std::this_thread::yield();
+        std::this_thread::sleep_for(30ms);
+        p.Data().m_ucStopState.store(kCancelMark);
+        worker.join();
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(MovesBelow(), std::vector<std::string>{"d4c4"});
+        EXPECT_EQ(control.State(), CS_REQUEST);
+        EXPECT_EQ(control.Thread(), kOther);
     }
 }
 
