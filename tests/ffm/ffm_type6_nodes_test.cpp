@@ -16,6 +16,7 @@
 #include "ffm/ffm_search.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/setup/heuristic_names.h"
+#include "platform/spin_flag.h"
 #include "problems/chess_problem.h"
 #include "search/search_control.h"
 #include "support/ffm_moves_log_capture.h"
@@ -219,6 +220,44 @@ TEST_F(FfmTypeSixSteeringTest, HeldThreadWaitsUnderAnotherThreadsRequest)
         EXPECT_EQ(MovesBelow(), std::vector<std::string>{"d4c4"});
         EXPECT_EQ(control.State(), CS_REQUEST);
         EXPECT_EQ(control.Thread(), kOther);
+    }
+}
+
+// A stop for every thread written while the node waits for the flag to withdraw a request served
+// below it stays in force: the withdrawal tests the state again under the flag.
+TEST_F(FfmTypeSixSteeringTest, StopPostedDuringTheWithdrawalStaysInForce)
+{
+    using namespace std::chrono_literals;
+    for (const TFfmNodeInstance& row : FfmNodeInstancesOfType(6)) {
+        SCOPED_TRACE(FfmTupleText(row.tuple));
+        TestPosition p(kKingMoves, {.halfMoves = 9, .task = 9, .markedLine = false, .problem = true});
+        Prepare(p, {"d4c4", "d4d5", "d4e4"});
+        TSearchControl& control = p.Problem().m_ctl;
+        std::atomic<int> step{0};  // 1: the request was sent below; 2: the test holds the flag
+        g_fnBelow = [&](TChessboard&) {
+            if (step.load() != 0)
+                return;
+            control.SendRequest(7, kAllThreads, RQ_SKIP);  // served by a node below this one
+            step = 1;
+            while (step.load() != 2)
+                std::this_thread::yield();
+        };
+        int8_t result = -1;
+        std::thread worker([&] { result = row.search(p.Node(), kFfmWorkerBudget); });
+        while (step.load() != 1)
+            std::this_thread::yield();
+        {
+            const platform::SpinFlagGuard flag(control.m_bSpin);
+            step = 2;
+            std::this_thread::sleep_for(30ms);  // the node reaches its withdrawal and waits
+            control.m_shThread.store(kAllThreads);
+            control.m_byState.store(CS_STOP);
+        }
+        worker.join();
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(MovesBelow(), std::vector<std::string>{"d4c4"});
+        EXPECT_EQ(control.State(), CS_STOP);
+        EXPECT_EQ(control.Thread(), kAllThreads);
     }
 }
 
