@@ -556,8 +556,6 @@ TEST(FfmTypeFiveSixLogTwins, AnswerAlikeOnTheSampleProblems)
         if (IsEpdSkipLine(text))
             continue;
         const TEpdProblem epd = ParseEpdLine(text);
-        if (epd.mateMoves > 3)
-            continue;  // the longer problems would make the test long, not stronger
         ++problems;
         const auto h = static_cast<uint16_t>(2 * epd.mateMoves - 1);
         for (const TFfmNodeInstance& row :
