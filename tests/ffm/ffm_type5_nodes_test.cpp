@@ -106,8 +106,7 @@ TEST_F(FfmSearchRoutingTest, TypeFiveAndSixSlotsEnterTheirOwnInstance)
             for (const uint8_t log : {0, 1})
                 for (int place = 0; place < 8; ++place) {
                     const Place& p = kEight[place];
-                    const TFfmSearchTuple t =
-                        Tuple(type, static_cast<int8_t>(verifyByte), log, p.reg, p.cap, p.depth);
+                    const TFfmSearchTuple t = Tuple(type, static_cast<int8_t>(verifyByte), log, p.reg, p.cap, p.depth);
                     SCOPED_TRACE(FfmTupleText(t));
                     EXPECT_EQ(RunSlot(t), 1);
                     ExpectEntered(t);
@@ -322,7 +321,8 @@ TEST_F(FfmTypeFiveSixNodeTest, StoresItsMateWithTheLengthOfItsExit)
                 continue;
             SCOPED_TRACE(FfmTupleText(row.tuple) + " " + c.name);
             Reset();
-            TestPosition p(c.position, {.halfMoves = c.halfMoves, .task = c.task, .markedLine = false, .problem = true});
+            TestPosition p(c.position,
+                {.halfMoves = c.halfMoves, .task = c.task, .markedLine = false, .problem = true});
             TChessboard& node = p.Node();
             g_pTop = &node;
             g_cBelow = c.below;
@@ -372,7 +372,7 @@ TEST_F(FfmTypeFiveSixNodeTest, RequestForAnotherThreadDoesNotWithholdTheStore)
         for (const Case& c : cases) {
             SCOPED_TRACE(FfmTupleText(row.tuple) + " " + c.name);
             Reset();
-            TestPosition p(kNoMate, {.halfMoves = 11, .task = 11, .markedLine = false, .problem = true});
+            TestPosition p(kNoMate, {.halfMoves = 7, .task = 11, .markedLine = false, .problem = true});
             TChessboard& node = p.Node();
             p.Data().m_shThreadNumber = kOwn;
             g_pTop = &node;
@@ -385,12 +385,12 @@ TEST_F(FfmTypeFiveSixNodeTest, RequestForAnotherThreadDoesNotWithholdTheStore)
                 if (control.State() != CS_RUN)
                     return;
                 if (c.state == CS_REQUEST)
-                    control.SendRequest(11, c.target, RQ_SKIP);
+                    control.SendRequest(7, c.target, RQ_SKIP);
                 else if (c.state == CS_PAUSE)
                     control.RaiseState(CS_PAUSE, c.target);
             };
             EXPECT_EQ(row.search(node, kFfmWorkerBudget), 1);
-            EXPECT_EQ(p.Stored().MovesMate, c.stored ? 11 : 0);
+            EXPECT_EQ(p.Stored().MovesMate, c.stored ? 7 : 0);
             control.ResetForRun();
         }
     }
@@ -567,8 +567,8 @@ TEST(FfmTypeFiveSixLogTwins, AnswerAlikeOnTheSampleProblems)
             SCOPED_TRACE(std::string(epd.id) + " " + FfmTupleText(row.tuple));
             int8_t answers[2] = {};
             for (int run = 0; run < 2; ++run) {
-                TestPosition p(epd.position.c_str(), {.derive = Derive::SetUpClear, .halfMoves = h, .task = h,
-                                                         .markedLine = false, .problem = true});
+                TestPosition p(epd.position.c_str(),
+                    {.derive = Derive::SetUpClear, .halfMoves = h, .task = h, .markedLine = false, .problem = true});
                 p.Node().heuristics = SH_FINDFORCEDMATE;
                 p.Node().heuristicsKey = ComputeHeuristicsKey(p.Node());
                 if (run == 1)

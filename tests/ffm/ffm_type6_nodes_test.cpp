@@ -125,7 +125,24 @@ protected:
         data.m_ucHandedMoveCount = static_cast<uint8_t>(m_vHanded.size());
         data.m_pHandedMoves = m_vHanded.data();
     }
-    static std::vector<std::string> MovesBelow() { return MoveTexts(g_vBelow.data(), static_cast<int>(g_vBelow.size())); }
+    static std::vector<std::string> MovesBelow()
+    {
+        return MoveTexts(g_vBelow.data(), static_cast<int>(g_vBelow.size()));
+    }
+
+    // Searches the node on a thread of its own; once the nodes below have set `step` to `ready`,
+    // runs `meanwhile` on this thread. Answers the node's result.
+    static int8_t SearchOnAThread(const TFfmNodeInstance& row, TChessboard& node, const std::atomic<int>& step,
+        int ready, const std::function<void()>& meanwhile)
+    {
+        int8_t result = -1;
+        std::thread worker([&] { result = row.search(node, kFfmWorkerBudget); });
+        while (step.load() != ready)
+            std::this_thread::yield();
+        meanwhile();
+        worker.join();
+        return result;
+    }
 
     std::vector<TMove> m_vHanded;
     TFfmSearchScript m_pfnScript = nullptr;
@@ -200,22 +217,19 @@ TEST_F(FfmTypeSixSteeringTest, HeldThreadWaitsUnderAnotherThreadsRequest)
         Prepare(p, {"d4c4", "d4d5", "d4e4"});
         p.Data().m_shThreadNumber = 2;
         TSearchControl& control = p.Problem().m_ctl;
-        std::atomic<bool> held{false};
+        std::atomic<int> held{0};
         // Held while the first candidate is searched, with a request for another thread pending.
         g_fnBelow = [&](TChessboard&) {
-            if (held.load())
+            if (held.load() != 0)
                 return;
             control.SendRequest(9, kOther, RQ_SHIFT_TO_END);
             p.Data().m_ucStopState.store(kHoldMark);
-            held = true;
+            held = 1;
         };
-        int8_t result = -1;
-        std::thread worker([&] { result = row.search(p.Node(), kFfmWorkerBudget); });
-        while (!held.load())
-            std::this_thread::yield();
-        std::this_thread::sleep_for(30ms);
-        p.Data().m_ucStopState.store(kCancelMark);
-        worker.join();
+        const int8_t result = SearchOnAThread(row, p.Node(), held, 1, [&] {
+            std::this_thread::sleep_for(30ms);
+            p.Data().m_ucStopState.store(kCancelMark);
+        });
         EXPECT_EQ(result, 0);
         EXPECT_EQ(MovesBelow(), std::vector<std::string>{"d4c4"});
         EXPECT_EQ(control.State(), CS_REQUEST);
@@ -242,18 +256,13 @@ TEST_F(FfmTypeSixSteeringTest, StopPostedDuringTheWithdrawalStaysInForce)
             while (step.load() != 2)
                 std::this_thread::yield();
         };
-        int8_t result = -1;
-        std::thread worker([&] { result = row.search(p.Node(), kFfmWorkerBudget); });
-        while (step.load() != 1)
-            std::this_thread::yield();
-        {
+        const int8_t result = SearchOnAThread(row, p.Node(), step, 1, [&] {
             const platform::SpinFlagGuard flag(control.m_bSpin);
             step = 2;
             std::this_thread::sleep_for(30ms);  // the node reaches its withdrawal and waits
             control.m_shThread.store(kAllThreads);
             control.m_byState.store(CS_STOP);
-        }
-        worker.join();
+        });
         EXPECT_EQ(result, 0);
         EXPECT_EQ(MovesBelow(), std::vector<std::string>{"d4c4"});
         EXPECT_EQ(control.State(), CS_STOP);
