@@ -284,7 +284,7 @@ constexpr const char* kNoQuickMate = "Kd4 Rb1 kh8 ra7";  // two rook checks, eac
 // The stores of a node's mate: min(half-moves left, limit) plus twice the additional moves while
 // their mark is set; the limit is the probe's count after a probe mate, the bound at the mate
 // exit (the nodes below answer mate; the position has no quicker mate). A task of 9 half-moves
-// stores nothing.
+// stores nothing. Only the mate exit writes a result line.
 struct StoreCase {
     const char* name;
     const char* position;
@@ -314,6 +314,7 @@ const StoreCase kStores[] = {
 
 TEST_F(FfmTypeFiveSixNodeTest, StoresItsMateWithTheLengthOfItsExit)
 {
+    const MovesLogCapture capture;
     for (const TFfmNodeInstance& row :
         InstancesOfFiveAndSix([](const TFfmSearchTuple& t) { return t.bUseTemporaryRegister != 0; })) {
         for (const StoreCase& c : kStores) {
@@ -333,8 +334,16 @@ TEST_F(FfmTypeFiveSixNodeTest, StoresItsMateWithTheLengthOfItsExit)
                 p.Data().m_bQuickerMateCap = 1;
                 p.Data().m_ashQuickerMateBounds[1] = c.extra;
             }
+            if (row.tuple.bLogMoves != 0)
+                capture.Open(p.Data());
             EXPECT_EQ(row.search(node, c.budget), 1);
             EXPECT_EQ(g_vBelow.empty(), c.below == 0);
+            // The mate exit writes the mate line under the White move; a probe mate writes none,
+            // and nothing is written inside an enclosing quicker-mate search.
+            if (row.tuple.bLogMoves != 0) {
+                EXPECT_EQ(CountOccurrences(capture.Text(p.Data()), "mate\n"), c.below != 0 && c.extra == 0 ? 1 : 0);
+            }
+            capture.Clear(p.Data());
             // The probe's own search registers its shorter mate, so after a probe mate the node's
             // store is read from the recorder.
             if (c.below != 0) {
