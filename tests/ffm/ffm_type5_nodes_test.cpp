@@ -531,7 +531,7 @@ TEST(FfmTypeFiveSixHandOff, WorkersRunTheNodesOwnInstance)
         g_vWorkerTuples.clear();
         g_vWorkerBudgets.clear();
         g_nHandOffCount = 0;
-        // One full move below the task's first node, with two candidates handed over.
+        // One full move below the task's first node, 13 half-moves left, two levels of two threads.
         TestPosition p(kNoQuickMate, {.halfMoves = 13, .task = 15, .markedLine = false, .problem = true});
         TChessboard& node = p.Node();
         p.Problem().m_byLevels = 2;
