@@ -197,7 +197,7 @@ TEST_F(FfmSearchTest, TypeFiveAndSixShortEnd)
             EXPECT_EQ(row.search(node, c.budget), c.result);
             EXPECT_EQ(node.halfMovesLeft, c.halfMoves);
             const std::vector<Seen> probes = Events(FfmSearchEvent::Probe);
-            ASSERT_EQ(probes.size(), c.result == 1 && !c.probesCopy ? 1u : 2u);
+            ASSERT_EQ(probes.size(), 2u);
             EXPECT_EQ(probes[0].probe, FfmProbe::MateInOne);
             EXPECT_EQ(probes[0].node, &node);
             EXPECT_EQ(probes[1].probe, FfmProbe::RegisterProbe);
