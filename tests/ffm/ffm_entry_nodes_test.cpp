@@ -793,9 +793,9 @@ TEST_F(EntryNodeTest, WithdrawsARequestServedBelow)
 // ---------------------------------------------------------------------------------------------
 // Faults.
 
-// A held worker's node with a request for another thread pending waits at its loop head; it
-// does not carry out the request, so once released it searches its list in its own order.
-// (Carrying the request out as its own is the fault this guards against.)
+// A worker held while its first candidate is searched, with a request for another thread
+// pending: its node waits at the next loop head and does not carry out the request, so its list
+// keeps its order (the fault would move the interrupted candidate to the end).
 TEST_F(EntryNodeTest, HeldNodeWaitsAndLeavesAnotherThreadsRequest)
 {
     for (const TFfmSearchTuple& tuple : {Entry(3, 0, 9), Entry(7, 0, 11), Entry(2, 1, -11)}) {
@@ -806,30 +806,35 @@ TEST_F(EntryNodeTest, HeldNodeWaitsAndLeavesAnotherThreadsRequest)
         SetFindForcedMate(node);
         p.Data().m_shThreadNumber = 1;
         Hand(node, {"d4c4", "d4d5", "d4e4"});
+        TSearchControl& control = p.Problem().m_ctl;
         std::atomic<int> searched{0};
         g_fnBelow = [&](TChessboard&, const TFfmSearchTuple&) -> int8_t {
-            ++searched;
+            if (++searched == 1) {
+                control.SendRequest(9, 5, RQ_SHIFT_TO_END);
+                p.Data().m_ucStopState.store(kHoldMark);
+            }
             return 0;
         };
-        TSearchControl& control = p.Problem().m_ctl;
-        control.SendRequest(9, 5, RQ_SHIFT_TO_END);
-        p.Data().m_ucStopState.store(kHoldMark);
         std::atomic<bool> done{false};
         int8_t result = -1;
         std::thread worker([&] {
             result = Search(tuple, node, kFfmWorkerBudget);
             done = true;
         });
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (p.Data().m_aucPlyMoveCount[9].load() != 3 && std::chrono::steady_clock::now() < until)
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (searched.load() == 0 && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_FALSE(done.load());
-        EXPECT_EQ(searched.load(), 0);
+        EXPECT_EQ(searched.load(), 1);
+        std::vector<std::string> shown;
+        if (p.Data().m_aucPlyMoveCount[9].load(std::memory_order_acquire) == 3)
+            shown = MoveTexts(p.Data().m_apPlyMoves[9].load(std::memory_order_acquire), 3);
         p.Data().m_ucStopState.store(0);
         worker.join();
-        EXPECT_EQ(result, 0);
         const std::vector<std::string> order = {"d4c4", "d4d5", "d4e4"};
+        EXPECT_EQ(shown, order);
+        EXPECT_EQ(result, 0);
         EXPECT_EQ(WhiteMovesBelow(), order);
         EXPECT_EQ(control.State(), CS_REQUEST);
         EXPECT_EQ(control.Thread(), 5);
