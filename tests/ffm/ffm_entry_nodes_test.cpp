@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "board/heuristics_key.h"
@@ -21,6 +22,7 @@
 #include "platform/spin_flag.h"
 #include "problems/chess_problem.h"
 #include "search/search_control.h"
+#include "support/ffm_handed_moves.h"
 #include "support/ffm_search_harness.h"
 #include "support/notation.h"
 #include "support/play_move.h"
@@ -257,17 +259,7 @@ protected:
         g_pTop = &node;
         g_topTuple = tuple;
     }
-    // Hands `moves` to the node as a level worker gets them.
-    void Hand(TChessboard& node, const std::vector<const char*>& moves)
-    {
-        m_vHanded.clear();
-        for (const char* m : moves)
-            m_vHanded.push_back(MoveFromText(m));
-        TThreadAnalysisData& data = *node.analysisData;
-        data.m_ucHandOverMode = 2;
-        data.m_ucHandedMoveCount = static_cast<uint8_t>(m_vHanded.size());
-        data.m_pHandedMoves = m_vHanded.data();
-    }
+    void Hand(TChessboard& node, const std::vector<const char*>& moves) { m_handed.Hand(node, moves); }
     static std::vector<std::string> WhiteMovesBelow()
     {
         std::vector<std::string> out;
@@ -276,7 +268,7 @@ protected:
         return out;
     }
 
-    std::vector<TMove> m_vHanded;
+    THandedMoves m_handed;
     TFfmSearchScript m_pfnScript = nullptr;
     TFfmLaunchScript m_pfnLaunch = nullptr;
 };
@@ -696,27 +688,20 @@ TEST_F(EntryNodeTest, DropsTheKnightShuffle)
 // candidates come from the type-9 generator's levels.
 TEST_F(EntryNodeTest, TypeEightAtTheStartPositionLessAPawnUsesTheTypeNineGenerator)
 {
-    struct Case {
-        const char* name;
-        const TLineMoves& moves;
-        bool captureRecorded;
-        uint16_t level;
-    };
-    const Case cases[] = {
-        {"Node", kBackToStart, true, 10},
-        {"Grandparent", kGrandparentBackToStart, true, 9},
-        {"NoCaptureRecorded", kBackToStart, false, 8},
-    };
+    // The line, whether White's capture of the pawn is recorded, and the generator level: two
+    // types up for the node, one for its grandparent, none without the capture.
+    using Case = std::tuple<const TLineMoves*, bool, uint16_t>;
     for (const int8_t verify : {-1, 0, 1}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.name << " " << int{verify});
-            const std::unique_ptr<TestPosition> line = StartLessPawnLine(c.moves, c.captureRecorded);
+        for (const auto& [moves, captureRecorded, level] :
+            {Case{&kBackToStart, true, 10}, Case{&kGrandparentBackToStart, true, 9}, Case{&kBackToStart, false, 8}}) {
+            SCOPED_TRACE(testing::Message() << level << " " << int{verify});
+            const std::unique_ptr<TestPosition> line = StartLessPawnLine(*moves, captureRecorded);
             TChessboard* node = line->last;
             Top(*node, Entry(8, verify, 11));
             EXPECT_EQ(Search(Entry(8, verify, 11), *node, 3), 0);
             const std::vector<Seen> generators = Events(FfmSearchEvent::Generator, node);
             ASSERT_EQ(generators.size(), 1u);
-            EXPECT_EQ(generators[0].plies, c.level);
+            EXPECT_EQ(generators[0].plies, level);
         }
     }
 }
