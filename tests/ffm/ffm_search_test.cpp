@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -581,14 +582,53 @@ TEST(FfmSearchInstances, TableHoldsEveryTupleOnce)
     EXPECT_EQ(perFile, expected);
 }
 
-// One body: only the implementation header defines FfmSearch, only the instantiation files
-// include it, and they hold nothing but the instantiation of their rows.
+// One body: only the implementation header defines FfmSearch, nothing specialises it, only the
+// instantiation files include the body, and they hold nothing but the instantiation of their rows.
 std::string ReadSource(const std::filesystem::path& path)
 {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// What a source file other than the body's header must not hold: an explicit specialisation of
+// FfmSearch (`template <>` followed by `FfmSearch<` before the next declaration ends) or a
+// definition of its body.
+std::vector<std::string> SecondBodyFaults(const std::string& text)
+{
+    std::vector<std::string> faults;
+    for (size_t at = text.find("template <>"); at != std::string::npos; at = text.find("template <>", at + 1)) {
+        const size_t end = text.find_first_of(";{", at);
+        const size_t name = text.find("FfmSearch<", at);
+        if (name != std::string::npos && (end == std::string::npos || name < end))
+            faults.push_back("specialisation: " + text.substr(at, std::min(end, text.size()) - at));
+    }
+    if (text.find("FfmSearch(TChessboard& node, uint16_t budget)\n{") != std::string::npos)
+        faults.push_back("a second body of FfmSearch");
+    return faults;
+}
+
+// What an instantiation file must not hold: anything but comments, the body's include and one
+// list of rows instantiated.
+std::vector<std::string> InstantiationFileFaults(const std::string& text)
+{
+    std::vector<std::string> faults = SecondBodyFaults(text);
+    std::istringstream lines(text);
+    std::string line;
+    int rowLists = 0;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line.starts_with("//") || line == "#include \"ffm/ffm_search_impl.h\"")
+            continue;
+        if (line.starts_with("BRENNACK_FFM_SEARCH_ROWS_") &&
+            line.ends_with("(BRENNACK_FFM_SEARCH_INSTANTIATE, \"\")"))
+            ++rowLists;
+        else
+            faults.push_back("not an instantiation line: " + line);
+    }
+    if (rowLists != 1)
+        faults.push_back(std::to_string(rowLists) + " row lists");
+    return faults;
 }
 
 TEST(FfmSearchInstances, OneBodyAndInstantiationLinesOnly)
@@ -610,25 +650,40 @@ TEST(FfmSearchInstances, OneBodyAndInstantiationLinesOnly)
             const bool includesBody = text.find("#include \"ffm/ffm_search_impl.h\"") != std::string::npos;
             EXPECT_EQ(includesBody, instantiationFiles.count(name) == 1);
             if (name != "ffm_search_impl.h") {
-                EXPECT_EQ(text.find("FfmSearch(TChessboard& node, uint16_t budget)\n{"), std::string::npos);
+                EXPECT_EQ(SecondBodyFaults(text), std::vector<std::string>{});
             }
         }
     }
     for (const std::string& name : instantiationFiles) {
         SCOPED_TRACE(name);
-        std::istringstream lines(ReadSource(root / "ffm" / name));
-        std::string line;
-        int rowLists = 0;
-        while (std::getline(lines, line)) {
-            if (line.empty() || line.starts_with("//") || line == "#include \"ffm/ffm_search_impl.h\"")
-                continue;
-            EXPECT_TRUE(line.starts_with("BRENNACK_FFM_SEARCH_ROWS_") &&
-                line.ends_with("(BRENNACK_FFM_SEARCH_INSTANTIATE, \"\")"))
-                << line;
-            ++rowLists;
-        }
-        EXPECT_EQ(rowLists, 1);
+        EXPECT_EQ(InstantiationFileFaults(ReadSource(root / "ffm" / name)), std::vector<std::string>{});
     }
+}
+
+// The checks fail on a planted specialisation, a planted second body and a stray line.
+TEST(FfmSearchInstances, InstantiationCheckCatchesPlantedFaults)
+{
+    const std::string file = ReadSource(
+        std::filesystem::path(BRENNACK_SAMPLE_DIR).parent_path().parent_path() / "ffm" / "ffm_search_entry.cpp");
+    ASSERT_FALSE(file.empty());
+    EXPECT_TRUE(InstantiationFileFaults(file).empty());
+    const std::string planted[] = {
+        "template <>\nint8_t FfmSearch<2, 0, 0, 1, 0, 9>(TChessboard& node, uint16_t budget)\n{\n    return 0;\n}\n",
+        "template <> int8_t FfmSearch<3, 1, 0, 1, 0, 11>(TChessboard&, uint16_t);\n",
+        "template <uint8_t FfmType, int8_t VerifyHeuristics, uint8_t bLogMoves, uint8_t bUseTemporaryRegister,\n"
+        "    uint8_t bQueenMoveDepthCap, int16_t m_shLookForQuickerMateDepth>\n"
+        "int8_t FfmSearch(TChessboard& node, uint16_t budget)\n{\n    return 0;\n}\n",
+    };
+    for (const std::string& text : planted) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(SecondBodyFaults(file + text).empty());
+        EXPECT_FALSE(InstantiationFileFaults(file + text).empty());
+    }
+    // A specialisation of something else is no fault of the check over every file.
+    EXPECT_TRUE(SecondBodyFaults("template <>\nstruct std::hash<TMove>;\nint8_t x = FfmSearch<2, 0, 0, 1, 0, 9>(n, 1);\n")
+                    .empty());
+    EXPECT_FALSE(InstantiationFileFaults(file + "int8_t Stray();\n").empty());
+    EXPECT_FALSE(InstantiationFileFaults(file + file).empty());  // a second row list
 }
 
 TEST_F(FfmSearchRoutingTest, EveryRowOfTheTableIsEnteredByItsSlot)
