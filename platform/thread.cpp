@@ -17,10 +17,12 @@ namespace {
 
 static_assert(sizeof(pthread_t) == sizeof(unsigned long), "the handle is kept as unsigned long");
 
-// Sanitizers grow every frame (red zones, shadow bookkeeping): their builds give each thread
-// this many times the stack asked for.
+// Sanitizers grow every frame (red zones, shadow bookkeeping), and unoptimised builds keep every
+// local in its own slot: those builds give each thread this many times the stack asked for.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr size_t kStackFactor = 4;
+#elif !defined(NDEBUG)
+constexpr size_t kStackFactor = 2;
 #else
 constexpr size_t kStackFactor = 1;
 #endif

@@ -19,6 +19,7 @@
 #include "registers/register_item.h"
 #include "search/search_control.h"
 #include "threads/multithreading_level.h"
+#include "support/handed_moves.h"
 #include "support/notation.h"
 #include "support/play_move.h"
 #include "support/start_less_pawn_line.h"
@@ -110,16 +111,7 @@ protected:
     }
 
     // Hands `moves` to the node as a level launcher's worker gets them.
-    void Hand(TChessboard& node, const std::vector<const char*>& moves)
-    {
-        m_vHanded.clear();
-        for (const char* m : moves)
-            m_vHanded.push_back(MoveFromText(m));
-        TThreadAnalysisData& data = *node.analysisData;
-        data.m_ucHandOverMode = 2;
-        data.m_ucHandedMoveCount = static_cast<uint8_t>(m_vHanded.size());
-        data.m_pHandedMoves = m_vHanded.data();
-    }
+    void Hand(TChessboard& node, const std::vector<const char*>& moves) { HandMoves(node, m_vHanded, moves); }
     // The White candidates under which the nodes below were searched, as text.
     static std::vector<std::string> MovesBelow()
     {

@@ -19,3 +19,13 @@ inline void HandMoves(TChessboard& node, std::vector<TMove>& storage, const std:
     data.m_ucHandedMoveCount = static_cast<uint8_t>(storage.size());
     data.m_pHandedMoves = storage.data();
 }
+
+// The same, with the list kept in the object: it lives as long as this object or until the next
+// call.
+class THandedMoves {
+public:
+    void Hand(TChessboard& node, const std::vector<const char*>& moves) { HandMoves(node, m_vMoves, moves); }
+
+private:
+    std::vector<TMove> m_vMoves;
+};
