@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -25,6 +28,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
+#include "search/moves_log.h"
 #include "search/search_control.h"
 #include "solve/solve_driver.h"
 #include "support/ffm_search_harness.h"
@@ -263,6 +267,360 @@ TEST(FfmTypeTwoReach, ASolveEntersOnlyTheTwelveInstances)
         EXPECT_TRUE(IsReachedTypeTwo(tuple)) << TupleText(tuple);
     }
     EXPECT_GT(typeTwo, 0) << "no type-2 node ran: the check proves nothing";
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// The node's steps on type-2 tuples.
+
+using TNodeSearch = int8_t (*)(TChessboard&, uint16_t);
+struct TypeTwoNode {
+    TFfmSearchTuple tuple;
+    TNodeSearch search;
+};
+
+#define FFM_TYPE_TWO_TEST_NODE(T, V, L, R, C, D, Group, File) TypeTwoNode{{L, D, R, T, V, C}, &FfmSearch<T, V, L, R, C, D>},
+const TypeTwoNode kEveryNode[] = {BRENNACK_FFM_SEARCH_TABLE(FFM_TYPE_TWO_TEST_NODE)};
+#undef FFM_TYPE_TWO_TEST_NODE
+
+// The type-2 nodes whose tuple passes `keep`.
+std::vector<TypeTwoNode> TypeTwoNodes(const std::function<bool(const TFfmSearchTuple&)>& keep)
+{
+    std::vector<TypeTwoNode> out;
+    for (const TypeTwoNode& n : kEveryNode)
+        if (n.tuple.FfmType == 2 && keep(n.tuple))
+            out.push_back(n);
+    return out;
+}
+
+bool WithProbe(const TFfmSearchTuple& t) { return t.m_shLookForQuickerMateDepth != -11; }
+
+// Nodes below the searched one: recorded and answered by `g_fnBelow` (default no mate).
+const TChessboard* g_pTop = nullptr;
+std::function<int8_t(TChessboard& node, const TFfmSearchTuple& tuple)> g_fnBelow;
+struct Below {
+    TMove whiteMove;  // the last White move above the node
+    uint16_t budget;
+    uint16_t halfMovesLeft;
+};
+std::vector<Below> g_vBelow;
+
+int8_t ScriptBelow(const TFfmSearchTuple& tuple, TChessboard& node, uint16_t budget)
+{
+    if (&node == g_pTop)
+        return -1;
+    g_vBelow.push_back({node.parent != nullptr ? node.parent->lastMove : TMove{}, budget, node.halfMovesLeft});
+    return g_fnBelow ? g_fnBelow(node, tuple) : 0;
+}
+
+class FfmTypeTwoNodeTest : public FfmSearchTest {
+protected:
+    void SetUp() override
+    {
+        FfmSearchTest::SetUp();
+        g_pTop = nullptr;
+        g_fnBelow = nullptr;
+        g_vBelow.clear();
+        m_pfnScript = SetFfmSearchScript(&ScriptBelow);
+    }
+    void TearDown() override
+    {
+        SetFfmSearchScript(m_pfnScript);
+        g_fnBelow = nullptr;
+        g_pTop = nullptr;
+        FfmSearchTest::TearDown();
+    }
+    void Start(TChessboard& top)
+    {
+        g_vSeen.clear();
+        g_vBelow.clear();
+        g_pTop = &top;
+    }
+    // Hands `moves` to the node as a level's worker gets them.
+    void Hand(TChessboard& node, const std::vector<const char*>& moves)
+    {
+        m_vHanded.clear();
+        for (const char* m : moves)
+            m_vHanded.push_back(MoveFromText(m));
+        TThreadAnalysisData& data = *node.analysisData;
+        data.m_ucHandOverMode = 2;
+        data.m_ucHandedMoveCount = static_cast<uint8_t>(m_vHanded.size());
+        data.m_pHandedMoves = m_vHanded.data();
+    }
+    static std::vector<std::string> MovesBelow()
+    {
+        std::vector<std::string> out;
+        for (const Below& b : g_vBelow)
+            out.push_back(MoveTexts(&b.whiteMove, 1)[0]);
+        return out;
+    }
+
+    std::vector<TMove> m_vHanded;
+    TFfmSearchScript m_pfnScript = nullptr;
+};
+
+void SetFindForcedMate(TChessboard& node)
+{
+    node.heuristics = SH_FINDFORCEDMATE;
+    node.heuristicsKey = ComputeHeuristicsKey(node);
+}
+
+// Budget 2 cuts a node with 7 half-moves left to 3: without a mate in one the register probe runs
+// on a copy in the node's own child slot, cut to 3 half-moves left; the node answers no mate and
+// logs the end of its depth.
+TEST_F(FfmTypeTwoNodeTest, BudgetTwoProbesACopyInTheChildSlot)
+{
+    ScratchDir dir{ScratchOptions{.workingDirectory = true}};
+    LogMoves = 1;
+    for (const TypeTwoNode& n : TypeTwoNodes(WithProbe)) {
+        SCOPED_TRACE(TupleText(n.tuple));
+        TestPosition p(kNoMate, {.halfMoves = 7, .task = 11, .problem = true});
+        p.Problem().m_nNumber = 5;
+        p.Data().m_shThreadNumber = 3;
+        {
+            const std::lock_guard<std::mutex> lock(MovesLogLock);
+            OpenMovesLog(p.Data());
+        }
+        TChessboard& node = p.Node();
+        Start(node);
+        EXPECT_EQ(n.search(node, 2), 0);
+        const std::vector<Seen> probes = Events(FfmSearchEvent::Probe);
+        ASSERT_EQ(probes.size(), 2u);
+        EXPECT_EQ(probes[0].probe, FfmProbe::MateInOne);
+        EXPECT_EQ(probes[1].probe, FfmProbe::RegisterProbe);
+        EXPECT_EQ(probes[1].node, &NextNodeSlot(node));
+        EXPECT_EQ(probes[1].halfMovesLeft, 3);
+        EXPECT_EQ(probes[1].parent, node.parent);
+        EXPECT_EQ(node.halfMovesLeft, 7);
+        std::fflush(p.Data().m_pMovesLog);
+        const std::string log = ScratchDir::Read(dir.File("MovesLogger_problem5_thread3.log"));
+        p.Data().AdoptMovesLog(nullptr);
+        std::filesystem::remove(dir.File("MovesLogger_problem5_thread3.log"));
+        EXPECT_EQ(log.find(".end of FindForcedMate depth\n") != std::string::npos, n.tuple.bLogMoves == 1) << log;
+    }
+    LogMoves = 0;
+}
+
+// Budget 4 gives the bound 7: with 11 half-moves left the register is asked about 7, and a mate of
+// the move loop is stored with 7 half-moves, plus twice the additional moves of an enclosing
+// quicker-mate search.
+TEST_F(FfmTypeTwoNodeTest, BudgetFourAsksAndStoresSevenHalfMoves)
+{
+    for (const TypeTwoNode& n : TypeTwoNodes([](const TFfmSearchTuple& t) { return WithProbe(t) && t.bUseTemporaryRegister; })) {
+        SCOPED_TRACE(TupleText(n.tuple));
+        // The register decides for a mate within 7, not within 9.
+        for (const uint16_t stored : {7, 9}) {
+            TestPosition p(kNoMate, {.halfMoves = 11, .task = 13, .problem = true});
+            Start(p.Node());
+            p.Problem().m_regTemporary.Insert(stored, p.Node().squares, true);
+            EXPECT_EQ(n.search(p.Node(), 4), stored == 7 ? 1 : 0);
+            const std::vector<Seen> probes = Events(FfmSearchEvent::Probe, &p.Node());
+            if (stored == 7) {
+                EXPECT_TRUE(probes.empty());
+            } else {
+                ASSERT_EQ(probes.size(), 1u);
+                EXPECT_EQ(probes[0].probe, FfmProbe::MateWithinPlies);
+                EXPECT_EQ(probes[0].plies, 5);
+            }
+        }
+        // Every reply answered: the White move mates, stored with min(11, 7) plus 2X.
+        for (const bool additional : {false, true}) {
+            TestPosition p(kNoMate, {.halfMoves = 11, .task = 13, .problem = true});
+            Start(p.Node());
+            p.Data().m_ucQuickerMateNesting = additional ? 1 : 0;
+            p.Data().m_bQuickerMateCap = additional ? 1 : 0;
+            p.Data().m_ashQuickerMateBounds[1] = 2;
+            g_fnBelow = [](TChessboard&, const TFfmSearchTuple&) -> int8_t { return 1; };
+            EXPECT_EQ(n.search(p.Node(), 4), 1);
+            EXPECT_FALSE(g_vBelow.empty());
+            const std::vector<Seen> stores = Events(FfmSearchEvent::Store, &p.Node());
+            ASSERT_EQ(stores.size(), 1u);
+            EXPECT_EQ(stores[0].plies, additional ? 11 : 7);
+            EXPECT_EQ(p.Stored().MovesMate, additional ? 11 : 7);
+            g_fnBelow = nullptr;
+        }
+    }
+}
+
+// The node without a probe mates with its first check at 7 half-moves left and the bound 65533;
+// inside a quicker-mate search with 2 additional moves the entry says mate within 11.
+TEST_F(FfmTypeTwoNodeTest, MatingMoveStoresTheAdditionalMoves)
+{
+    for (const TypeTwoNode& n : TypeTwoNodes([](const TFfmSearchTuple& t) { return !WithProbe(t); })) {
+        SCOPED_TRACE(TupleText(n.tuple));
+        TestPosition p(kMateInOne, {.halfMoves = 7, .task = 13, .problem = true});
+        Start(p.Node());
+        p.Data().m_ucQuickerMateNesting = 1;
+        p.Data().m_bQuickerMateCap = 1;
+        p.Data().m_ashQuickerMateBounds[1] = 2;
+        EXPECT_EQ(n.search(p.Node(), kFfmWorkerBudget), 1);
+        EXPECT_TRUE(g_vBelow.empty());  // no reply was searched: the move mates at once
+        EXPECT_EQ(p.Stored().MovesMate, 11);
+    }
+}
+
+// After a black double step to the a- or h-file only the pawn beside it on the fifth rank can
+// take en passant: a white pawn on the far side of the board (h4 for a5, a6 for h5) leaves the
+// register in use.
+TEST_F(FfmTypeTwoNodeTest, EnPassantLooksAtTheNeighbourFileOnly)
+{
+    struct Case {
+        const char* name;
+        const char* position;
+        const char* from;
+        const char* to;
+        bool used;
+    };
+    const Case cases[] = {
+        {"A5BesideB5", "Ke1 Pb5 ke8 pa7", "a7", "a5", false},
+        {"A5AndH4", "Ke1 Ph4 ke8 pa7", "a7", "a5", true},
+        {"H5BesideG5", "Ke1 Pg5 ke8 ph7", "h7", "h5", false},
+        {"H5AndA6", "Ke1 Pa6 ke8 ph7", "h7", "h5", true},
+    };
+    for (const TypeTwoNode& n : TypeTwoNodes([](const TFfmSearchTuple& t) { return t.bUseTemporaryRegister; })) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(TupleText(n.tuple) + " " + c.name);
+            TestPosition p(c.position, {.halfMoves = 8, .task = 11, .markedLine = false, .problem = true});
+            TChessboard& node = p.PlayByHand(c.from, c.to, Derive::Reference);
+            ASSERT_TRUE(node.IsWhiteToMove());
+            Start(node);
+            p.Problem().m_regTemporary.Insert(3, node.squares, true);
+            EXPECT_EQ(n.search(node, 3), c.used ? 1 : 0);
+        }
+    }
+}
+
+// Throws when the node reaches its candidates, so that a test ends after the probes.
+struct CandidatesReached : std::runtime_error {
+    CandidatesReached() : std::runtime_error("candidates reached") {}
+};
+void RecordUntilCandidates(const TFfmSearchRecord& r)
+{
+    Record(r);
+    if (r.event == FfmSearchEvent::Generator)
+        throw CandidatesReached();
+}
+
+// A depth-9 node two half-moves into a task of 15 (White cannot mate): the black king's step from a8 to the inner
+// b7 gets the depth-11 probe; a8-a7 and a8-b8 the depth-9 probe alone, without the rook-and-queen
+// probe, since 13 half-moves left is below 16.
+TEST_F(FfmTypeTwoNodeTest, KingLeavingTheCornerForAnInnerSquare)
+{
+    struct Case {
+        const char* to;
+        FfmProbe probe;
+    };
+    const Case cases[] = {{"b7", FfmProbe::Depth11}, {"a7", FfmProbe::Depth9}, {"b8", FfmProbe::Depth9}};
+    const TFfmSearchRecorder previous = SetFfmSearchRecorder(&RecordUntilCandidates);
+    for (const TypeTwoNode& n : TypeTwoNodes([](const TFfmSearchTuple& t) { return t.m_shLookForQuickerMateDepth == 9; })) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(TupleText(n.tuple) + " a8" + c.to);
+            TestPosition p("Kh1 Nd1 ka8", {.halfMoves = 14, .task = 15, .markedLine = false, .problem = true});
+            TChessboard& node = p.PlayByHand("a8", c.to, Derive::Reference);
+            ASSERT_EQ(node.halfMovesLeft, 13);
+            ASSERT_FALSE(IsCheckCode(node.whiteKingCheck));
+            Start(node);
+            if (c.probe == FfmProbe::Depth11)
+                g_bStopAtProbe = true;
+            EXPECT_ANY_THROW(n.search(node, kFfmWorkerBudget));
+            g_bStopAtProbe = false;
+            const std::vector<Seen> probes = Events(FfmSearchEvent::Probe, &node);
+            ASSERT_EQ(probes.size(), 1u);
+            EXPECT_EQ(probes[0].probe, c.probe);
+        }
+    }
+    SetFfmSearchRecorder(previous);
+}
+
+// Ordering needs the bound 13 (budget 7) and 13 half-moves left; budget 4 (bound 7) never orders.
+TEST_F(FfmTypeTwoNodeTest, OrdersUnderBudgetSevenNotFour)
+{
+    for (const TypeTwoNode& n : TypeTwoNodes(WithProbe)) {
+        for (const uint16_t budget : {7, 4}) {
+            SCOPED_TRACE(TupleText(n.tuple) + " budget " + std::to_string(budget));
+            TestPosition p("Kd4 Ne5 kh8 ra7", {.halfMoves = 15, .task = 15, .markedLine = false, .problem = true});
+            SetFindForcedMate(p.Node());
+            Start(p.Node());
+            EXPECT_EQ(n.search(p.Node(), budget), 0);
+            EXPECT_EQ(Events(FfmSearchEvent::Ordering, &p.Node()).size(), budget == 7 ? 1u : 0u);
+        }
+    }
+}
+
+// At the start position less a black pawn the node asks the dispatcher for FfmType 4, when that
+// was its grandparent for FfmType 3; otherwise its own type-2 generator runs.
+TEST_F(FfmTypeTwoNodeTest, StartPositionLessAPawnWidensToTypesFourAndThree)
+{
+    struct Case {
+        const char* name;
+        const TLineMoves& moves;
+        bool captureRecorded;
+        uint16_t level;
+    };
+    const Case cases[] = {
+        {"Node", kBackToStart, true, 4},
+        {"Grandparent", kGrandparentBackToStart, true, 3},
+        {"NoCaptureRecorded", kBackToStart, false, 2},
+    };
+    for (const TypeTwoNode& n : TypeTwoNodes(WithProbe)) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(TupleText(n.tuple) + " " + c.name);
+            const std::unique_ptr<TestPosition> line = StartLessPawnLine(c.moves, c.captureRecorded);
+            TChessboard* node = line->last;
+            Start(*node);
+            EXPECT_EQ(n.search(*node, 3), 0);  // a cap of 5: a short probe, no ordering
+            const std::vector<Seen> generators = Events(FfmSearchEvent::Generator, node);
+            ASSERT_EQ(generators.size(), 1u);
+            EXPECT_EQ(generators[0].plies, c.level);
+        }
+    }
+}
+
+// f5-f6 neither checks nor captures, and threatens Qg7 mate: only the type-2 generators list it.
+TEST(FfmTypeTwoCandidates, QuietPawnMoveThreateningMateIsTypeTwoOnly)
+{
+    TestPosition p("Kb1 Qh6 Pf5 kg8 pf7 ph7", {.derive = Derive::SetUp, .halfMoves = 9, .task = 9});
+    ASSERT_FALSE(IsCheckCode(p.Node().blackKingCheck));
+    const TMove f6 = MoveFromText("f5f6");
+    auto lists = [&](uint8_t (*generate)(TChessboard&, TMove*, bool)) {
+        TMove list[kMaxMoves];
+        const uint8_t count = generate(p.Node(), list, false);
+        return std::any_of(list, list + count, [&](const TMove& m) { return m.from == f6.from && m.to == f6.to; });
+    };
+    EXPECT_TRUE(lists(&GenerateFfmCandidates2));
+    EXPECT_TRUE(lists(&GenerateFfmCandidates2Verified));
+    EXPECT_FALSE(lists(&GenerateFfmCandidates1));
+    EXPECT_FALSE(lists(&GenerateFfmCandidates1Verified));
+}
+
+// A queen move against fewer than three inner black officers gives the replies at most 4 moves.
+TEST_F(FfmTypeTwoNodeTest, QueenMoveCapsTheRepliesBudget)
+{
+    struct Case {
+        const char* name;
+        const char* position;
+        uint16_t budget;
+        uint16_t below;
+    };
+    const Case cases[] = {
+        {"TwoOfficersAtSix", "Kh1 Qd1 ke8 nc6 bd6", 6, 4},
+        {"ThreeOfficersAtSix", "Kh1 Qd1 ke8 nc6 bd6 bf6", 6, 5},
+        {"TwoOfficersAtFive", "Kh1 Qd1 ke8 nc6 bd6", 5, 4},
+        {"ThreeOfficersAtFive", "Kh1 Qd1 ke8 nc6 bd6 bf6", 5, 4},
+        {"TwoOfficersUnlimited", "Kh1 Qd1 ke8 nc6 bd6", kFfmWorkerBudget, 4},
+    };
+    for (const TypeTwoNode& n : TypeTwoNodes([](const TFfmSearchTuple& t) { return t.bQueenMoveDepthCap == 1; })) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(TupleText(n.tuple) + " " + c.name);
+            TestPosition p(c.position, {.halfMoves = 5, .task = 11, .markedLine = false, .problem = true});
+            SetFindForcedMate(p.Node());
+            Start(p.Node());
+            Hand(p.Node(), {"d1d5"});
+            EXPECT_EQ(n.search(p.Node(), c.budget), 0);
+            ASSERT_FALSE(g_vBelow.empty());
+            EXPECT_EQ(g_vBelow[0].budget, c.below);
+        }
+    }
 }
 
 }  // namespace
