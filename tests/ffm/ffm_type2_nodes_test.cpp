@@ -21,6 +21,7 @@
 #include "bench/epd_tasks.h"
 #include "board/heuristics_key.h"
 #include "board/make_move.h"
+#include "board/repetition.h"
 #include "ffm/ffm_candidates.h"
 #include "ffm/ffm_level_launcher.h"
 #include "ffm/ffm_root_analysis.h"
@@ -620,6 +621,158 @@ TEST_F(FfmTypeTwoNodeTest, QueenMoveCapsTheRepliesBudget)
             ASSERT_FALSE(g_vBelow.empty());
             EXPECT_EQ(g_vBelow[0].budget, c.below);
         }
+    }
+}
+
+// Candidates a, b, c and a request at the node's own ply while a is searched: skip goes on with
+// b and c; swap searches b, then a again, then c; postpone b, c, then a.
+TEST_F(FfmTypeTwoNodeTest, CarriesOutARequestAtItsOwnPly)
+{
+    struct Case {
+        const char* name;
+        uint8_t mode;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {"Skip", RQ_SKIP, {"d4c4", "d4d5", "d4e4"}},
+        {"Swap", RQ_SWAP_WITH_NEXT, {"d4c4", "d4d5", "d4c4", "d4e4"}},
+        {"Postpone", RQ_SHIFT_TO_END, {"d4c4", "d4d5", "d4e4", "d4c4"}},
+    };
+    for (const TypeTwoNode& n : TypeTwoNodes([](const TFfmSearchTuple&) { return true; })) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(TupleText(n.tuple) + " " + c.name);
+            TestPosition p("Kd4 Rb1 kh8 ra7", {.halfMoves = 9, .task = 9, .markedLine = false, .problem = true});
+            TChessboard& node = p.Node();
+            SetFindForcedMate(node);
+            Start(node);
+            Hand(node, {"d4c4", "d4d5", "d4e4"});
+            TSearchControl& control = p.Problem().m_ctl;
+            bool sent = false;
+            g_fnBelow = [&](TChessboard&, const TFfmSearchTuple&) -> int8_t {
+                if (!sent) {
+                    control.SendRequest(9, kAllThreads, c.mode);
+                    sent = true;
+                }
+                return 0;
+            };
+            EXPECT_EQ(n.search(node, 3), 0);  // a cap of 5 keeps the probe short
+            EXPECT_EQ(MovesBelow(), c.order);
+            EXPECT_EQ(control.State(), CS_RUN);
+        }
+    }
+}
+
+// A request for a Black reply at the even ply 6: the node at 5 reached by that reply answers 1 at
+// its next loop head, and the node at 7 clears the request and goes on with its next reply.
+TEST_F(FfmTypeTwoNodeTest, RequestForABlackReplyIsAnsweredByTheNodeBelowIt)
+{
+    for (const TypeTwoNode& n : TypeTwoNodes([](const TFfmSearchTuple&) { return true; })) {
+        SCOPED_TRACE(TupleText(n.tuple));
+        TestPosition p("Kd4 Rb1 Nb3 kh8 ra2 pa6", {.halfMoves = 7, .task = 7, .markedLine = false, .problem = true});
+        TChessboard& node = p.Node();
+        
+        Start(node);
+        Hand(node, {"b1b8"});  // Kg7 and Kh7 answer the check, and Ra8 blocks it
+        TSearchControl& control = p.Problem().m_ctl;
+        std::vector<const TChessboard*> fives;  // the nodes at 5 entered, in order
+        int belowFirstFive = 0;                 // the searches below the first of them
+        g_fnBelow = [&](TChessboard& below, const TFfmSearchTuple& t) -> int8_t {
+            if (below.halfMovesLeft == 5) {
+                EXPECT_EQ(TupleText(t), TupleText(n.tuple.m_shLookForQuickerMateDepth == -11
+                                                      ? TFfmSearchTuple{0, 11, 1, 2, n.tuple.VerifyHeuristics, 0}
+                                                      : n.tuple));
+                fives.push_back(&below);
+                return -1;  // the node runs
+            }
+            if (fives.size() == 1 && below.parent->parent == fives[0]) {
+                if (++belowFirstFive == 1)
+                    control.SendRequest(6, kAllThreads, RQ_SKIP);
+            }
+            return 0;
+        };
+        n.search(node, kFfmWorkerBudget);
+        EXPECT_EQ(belowFirstFive, 1);  // the node at 5 returned at its next loop head
+        EXPECT_GE(fives.size(), 2u);   // the node at 7 went on with its next reply
+        EXPECT_EQ(control.State(), CS_RUN);
+    }
+}
+
+// A thread on hold waits at its loop head while a steering request for another thread is
+// pending; it neither serves nor clears it, and a stop ends the wait with no mate.
+TEST_F(FfmTypeTwoNodeTest, HeldThreadWaitsWhileARequestForAnotherIsPending)
+{
+    for (const TypeTwoNode& n :
+        TypeTwoNodes([](const TFfmSearchTuple& t) { return t.bUseTemporaryRegister == 1 && t.bQueenMoveDepthCap == 0; })) {
+        SCOPED_TRACE(TupleText(n.tuple));
+        TestPosition p("Kd4 Rb1 kh8 ra7", {.halfMoves = 5, .task = 9, .markedLine = false, .problem = true});
+        TChessboard& node = p.Node();
+        SetFindForcedMate(node);
+        Start(node);
+        Hand(node, {"d4c4", "d4d5"});
+        p.Data().m_shThreadNumber = 2;
+        p.Data().m_ucStopState.store(1);
+        TSearchControl& control = p.Problem().m_ctl;
+        control.SendRequest(5, 4, RQ_SKIP);
+        std::atomic<int> result{-1};
+        std::thread worker([&] { result = n.search(node, kFfmWorkerBudget); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        EXPECT_EQ(result.load(), -1);
+        EXPECT_EQ(control.State(), CS_REQUEST);
+        p.Data().m_ucStopState.store(2);
+        worker.join();
+        EXPECT_EQ(result.load(), 0);
+        EXPECT_TRUE(g_vBelow.empty());  // no candidate was searched
+        EXPECT_EQ(control.State(), CS_REQUEST);
+    }
+}
+
+// Knights out and back: White's g1-f3 that brings back the position four half-moves up is dropped
+// before any Black reply is searched when the search's plies reach that position, and searched
+// when they do not (nor the position after the reply, seven plies up).
+TEST_F(FfmTypeTwoNodeTest, DropsACandidateThatRepeatsThePosition)
+{
+    for (const TypeTwoNode& n : TypeTwoNodes([](const TFfmSearchTuple&) { return true; })) {
+        for (const int searchPlies : {13, 12, 10}) {
+            SCOPED_TRACE(TupleText(n.tuple) + " search plies " + std::to_string(searchPlies));
+            TestPosition p("Kh1 Ng1 Rc2 ka8 ng8",
+                {.halfMoves = 13, .task = 13, .markedLine = false, .problem = true, .originalPlies = searchPlies});
+            TChessboard* node = &p.Node();
+            for (const std::string_view move : {"g1f3", "g8f6", "f3g1", "f6g8"})
+                node = PlayMove(*node, move, MoveMakers::Replay);
+            ASSERT_EQ(node->halfMovesLeft, 9);
+            Start(*node);
+            Hand(*node, {"g1f3"});
+            EXPECT_EQ(n.search(*node, 3), 0);  // a cap of 5 keeps the probe short
+            EXPECT_EQ(g_vBelow.empty(), searchPlies >= 12);
+        }
+    }
+}
+
+// The repetition test of a candidate's position compares Black's castling rights, not White's:
+// White's king e1-f1-e1 in between still repeats; Black's king e8-d8-e8, while Black could castle
+// before, does not. (A node then drops the move all the same: Black's reply list finds the king's
+// step back to d8 repeating the position after his first one.)
+TEST(FfmTypeTwoRepetition, ComparesBlacksCastlingRightsOnly)
+{
+    struct Case {
+        const char* name;
+        const char* position;
+        std::vector<std::string_view> line;
+        bool repeats;
+    };
+    const Case cases[] = {
+        {"WhiteKingOutAndBack", "Ke1 Rh1 Ng1 ka8 ng8 rb8", {"g1f3", "g8f6", "e1f1", "f6g8", "f1e1"}, true},
+        {"BlackKingOutAndBack", "Ka1 Ng1 ke8 rh8", {"g1f3", "e8d8", "f3g1", "d8e8", "g1f3"}, false},
+        {"BlackKnightOutAndBack", "Ka1 Ng1 ke8 rh8 ng8", {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.position, {.halfMoves = 13, .task = 13, .markedLine = false, .problem = true});
+        TChessboard* node = &p.Node();
+        for (const std::string_view move : c.line)
+            node = PlayMove(*node, move, MoveMakers::Replay);
+        ASSERT_EQ(node->halfMovesLeft, 8);
+        EXPECT_EQ(RepeatsEarlierPosition(*node), c.repeats);
     }
 }
 
