@@ -389,7 +389,7 @@ TEST_F(FfmTypeTwoNodeTest, BudgetTwoProbesACopyInTheChildSlot)
         ASSERT_EQ(probes.size(), 2u);
         EXPECT_EQ(probes[0].probe, FfmProbe::MateInOne);
         EXPECT_EQ(probes[1].probe, FfmProbe::RegisterProbe);
-        EXPECT_EQ(probes[1].node, &NextNodeSlot(node));
+        EXPECT_EQ(probes[1].node, &p.Data().ChildSlot(node.halfMovesLeft));
         EXPECT_EQ(probes[1].halfMovesLeft, 3);
         EXPECT_EQ(probes[1].parent, node.parent);
         EXPECT_EQ(node.halfMovesLeft, 7);
