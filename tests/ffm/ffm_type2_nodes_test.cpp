@@ -32,6 +32,7 @@
 #include "search/moves_log.h"
 #include "search/search_control.h"
 #include "solve/solve_driver.h"
+#include "support/ffm_handed_moves.h"
 #include "support/ffm_search_harness.h"
 #include "support/notation.h"
 #include "support/play_move.h"
@@ -300,7 +301,7 @@ bool WithProbe(const TFfmSearchTuple& t) { return t.m_shLookForQuickerMateDepth 
 const TChessboard* g_pTop = nullptr;
 std::function<int8_t(TChessboard& node, const TFfmSearchTuple& tuple)> g_fnBelow;
 struct Below {
-    TMove whiteMove;  // the last White move above the node
+    std::string whiteMove;  // the last White move above the node, as text
     uint16_t budget;
     uint16_t halfMovesLeft;
 };
@@ -310,7 +311,8 @@ int8_t ScriptBelow(const TFfmSearchTuple& tuple, TChessboard& node, uint16_t bud
 {
     if (&node == g_pTop)
         return -1;
-    g_vBelow.push_back({node.parent != nullptr ? node.parent->lastMove : TMove{}, budget, node.halfMovesLeft});
+    const TMove above = node.parent != nullptr ? node.parent->lastMove : TMove{};
+    g_vBelow.push_back({MoveTexts(&above, 1)[0], budget, node.halfMovesLeft});
     return g_fnBelow ? g_fnBelow(node, tuple) : 0;
 }
 
@@ -337,26 +339,16 @@ protected:
         g_vBelow.clear();
         g_pTop = &top;
     }
-    // Hands `moves` to the node as a level's worker gets them.
-    void Hand(TChessboard& node, const std::vector<const char*>& moves)
-    {
-        m_vHanded.clear();
-        for (const char* m : moves)
-            m_vHanded.push_back(MoveFromText(m));
-        TThreadAnalysisData& data = *node.analysisData;
-        data.m_ucHandOverMode = 2;
-        data.m_ucHandedMoveCount = static_cast<uint8_t>(m_vHanded.size());
-        data.m_pHandedMoves = m_vHanded.data();
-    }
+    void Hand(TChessboard& node, const std::vector<std::string_view>& moves) { m_handed.Hand(node, moves); }
+    // The White candidates under which the nodes below were searched.
     static std::vector<std::string> MovesBelow()
     {
-        std::vector<std::string> out;
-        for (const Below& b : g_vBelow)
-            out.push_back(MoveTexts(&b.whiteMove, 1)[0]);
-        return out;
+        std::vector<std::string> texts(g_vBelow.size());
+        std::transform(g_vBelow.begin(), g_vBelow.end(), texts.begin(), [](const Below& b) { return b.whiteMove; });
+        return texts;
     }
 
-    std::vector<TMove> m_vHanded;
+    TestHandedMoves m_handed;
     TFfmSearchScript m_pfnScript = nullptr;
 };
 
@@ -672,7 +664,7 @@ TEST_F(FfmTypeTwoNodeTest, RequestForABlackReplyIsAnsweredByTheNodeBelowIt)
         TChessboard& node = p.Node();
         
         Start(node);
-        Hand(node, {"b1b8"});  // Kg7 and Kh7 answer the check, and Ra8 blocks it
+        Hand(node, {"b1b8"});  // Kg7 and Kh7 answer the check
         TSearchControl& control = p.Problem().m_ctl;
         std::vector<const TChessboard*> fives;  // the nodes at 5 entered, in order
         int belowFirstFive = 0;                 // the searches below the first of them
