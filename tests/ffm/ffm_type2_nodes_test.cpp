@@ -768,4 +768,46 @@ TEST(FfmTypeTwoRepetition, ComparesBlacksCastlingRightsOnly)
     }
 }
 
+// A type-2 node of level 1 with two levels hands its candidates to workers that run exactly its
+// own tuple (the node without a probe included), so a solve that reaches only the twelve reaches
+// no other through its levels. The twelve, and every tuple with VerifyHeuristics 0.
+std::mutex g_lockWorkers;
+std::vector<TFfmSearchTuple> g_vWorkerTuples;  // the first node of each worker
+std::atomic<const TChessboard*> g_pLevelTop{nullptr};
+std::atomic<int> g_nLevelHandOffs{0};
+
+void RecordWorkers(const TFfmSearchRecord& r)
+{
+    if (r.event == FfmSearchEvent::HandOff && r.node == g_pLevelTop.load())
+        ++g_nLevelHandOffs;
+    if (r.event == FfmSearchEvent::Entry && r.node != g_pLevelTop.load() && r.budget == kFfmWorkerBudget) {
+        const std::lock_guard<std::mutex> lock(g_lockWorkers);
+        g_vWorkerTuples.push_back(r.tuple);
+    }
+}
+
+TEST(FfmTypeTwoLevels, WorkersRunTheNodesOwnTuple)
+{
+    if (!kFfmSearchHooks)
+        GTEST_SKIP() << "the node consults its test hooks only with assertions";
+    const TFfmSearchRecorder previous = SetFfmSearchRecorder(&RecordWorkers);
+    for (const TypeTwoNode& n : TypeTwoNodes([](const TFfmSearchTuple& t) { return IsReachedTypeTwo(t) || t.VerifyHeuristics == 0; })) {
+        SCOPED_TRACE(TupleText(n.tuple));
+        TestPosition p("Kd4 Rb1 kh8 ra7", {.halfMoves = 13, .task = 15, .markedLine = false, .problem = true});
+        p.Problem().m_byLevels = 2;
+        p.Data().m_ucThreadsPerLevel = 4;
+        SetFindForcedMate(p.Node());
+        g_vWorkerTuples.clear();
+        g_nLevelHandOffs = 0;
+        g_pLevelTop = &p.Node();
+        EXPECT_EQ(n.search(p.Node(), kFfmWorkerBudget), 0);
+        g_pLevelTop = nullptr;
+        EXPECT_EQ(g_nLevelHandOffs.load(), 1);
+        ASSERT_FALSE(g_vWorkerTuples.empty());
+        for (const TFfmSearchTuple& t : g_vWorkerTuples)
+            EXPECT_EQ(TupleText(t), TupleText(n.tuple));
+    }
+    SetFfmSearchRecorder(previous);
+}
+
 }  // namespace
