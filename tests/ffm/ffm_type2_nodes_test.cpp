@@ -101,6 +101,14 @@ bool IsReachedTypeTwo(const TFfmSearchTuple& t)
     return t.bLogMoves == 0 ? (d == 9 || d == 11 || d == -11) : d == 9;
 }
 
+// The moves-log switch for one scope; it is off again on every way out.
+struct LogMovesScope {
+    explicit LogMovesScope(uint8_t on) { LogMoves = on; }
+    ~LogMovesScope() { LogMoves = 0; }
+    LogMovesScope(const LogMovesScope&) = delete;
+    LogMovesScope& operator=(const LogMovesScope&) = delete;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Routing: the thread procedure of a type-2 slot.
 
@@ -234,7 +242,7 @@ TEST(FfmTypeTwoReach, ASolveEntersOnlyTheTwelveInstances)
     for (const uint8_t type : {2, 7})
         for (const int8_t mode : {1, 0, -1})
             for (const uint8_t log : {0, 1}) {
-                LogMoves = log;
+                const LogMovesScope logMoves(log);
                 for (const TKeySearchPosition& task : tasks) {
                     auto problem = std::make_unique<TChessProblem>();
                     problem->m_chThreadsOption = 2;
@@ -251,7 +259,6 @@ TEST(FfmTypeTwoReach, ASolveEntersOnlyTheTwelveInstances)
                     SolveProblem(
                         *problem, result, nullptr, nullptr, false, nullptr, nullptr, 0, false, nullptr, SH_FINDFORCEDMATE);
                 }
-                LogMoves = 0;
                 const std::lock_guard<std::mutex> lock(g_lockReached);
                 // The roots of the settings ran.
                 EXPECT_EQ(g_setReached.count({type, mode, log, 1, 0, kFfmRootRecordDepth}), 1u)
@@ -364,7 +371,7 @@ void SetFindForcedMate(TChessboard& node)
 TEST_F(FfmTypeTwoNodeTest, BudgetTwoProbesACopyInTheChildSlot)
 {
     ScratchDir dir{ScratchOptions{.workingDirectory = true}};
-    LogMoves = 1;
+    const LogMovesScope logMoves(1);
     for (const TypeTwoNode& n : TypeTwoNodes(WithProbe)) {
         SCOPED_TRACE(TupleText(n.tuple));
         TestPosition p(kNoMate, {.halfMoves = 7, .task = 11, .problem = true});
@@ -391,7 +398,6 @@ TEST_F(FfmTypeTwoNodeTest, BudgetTwoProbesACopyInTheChildSlot)
         std::filesystem::remove(dir.File("MovesLogger_problem5_thread3.log"));
         EXPECT_EQ(log.find(".end of FindForcedMate depth\n") != std::string::npos, n.tuple.bLogMoves == 1) << log;
     }
-    LogMoves = 0;
 }
 
 // Budget 4 gives the bound 7: with 11 half-moves left the register is asked about 7, and a mate of
@@ -803,7 +809,7 @@ TEST(FfmTypeTwoLevels, WorkersRunTheNodesOwnTuple)
         EXPECT_EQ(n.search(p.Node(), kFfmWorkerBudget), 0);
         g_pLevelTop = nullptr;
         EXPECT_EQ(g_nLevelHandOffs.load(), 1);
-        ASSERT_FALSE(g_vWorkerTuples.empty());
+        EXPECT_FALSE(g_vWorkerTuples.empty());
         for (const TFfmSearchTuple& t : g_vWorkerTuples)
             EXPECT_EQ(TupleText(t), TupleText(n.tuple));
     }
