@@ -304,11 +304,14 @@ std::vector<TypeTwoNode> TypeTwoNodes(const std::function<bool(const TFfmSearchT
 
 bool WithProbe(const TFfmSearchTuple& t) { return t.m_shLookForQuickerMateDepth != -11; }
 
-// Nodes below the searched one: recorded and answered by `g_fnBelow` (default no mate).
+// Nodes below the searched one, and its searches of another type on itself: recorded and answered
+// by `g_fnBelow` (default no mate).
 const TChessboard* g_pTop = nullptr;
+uint8_t g_ucTopType = 2;
 std::function<int8_t(TChessboard& node, const TFfmSearchTuple& tuple)> g_fnBelow;
 struct Below {
     std::string whiteMove;  // the last White move above the node, as text
+    TFfmSearchTuple tuple;
     uint16_t budget;
     uint16_t halfMovesLeft;
 };
@@ -316,10 +319,10 @@ std::vector<Below> g_vBelow;
 
 int8_t ScriptBelow(const TFfmSearchTuple& tuple, TChessboard& node, uint16_t budget)
 {
-    if (&node == g_pTop)
+    if (&node == g_pTop && tuple.FfmType == g_ucTopType)
         return -1;
     const TMove above = node.parent != nullptr ? node.parent->lastMove : TMove{};
-    g_vBelow.push_back({MoveTexts(&above, 1)[0], budget, node.halfMovesLeft});
+    g_vBelow.push_back({MoveTexts(&above, 1)[0], tuple, budget, node.halfMovesLeft});
     return g_fnBelow ? g_fnBelow(node, tuple) : 0;
 }
 
@@ -329,6 +332,7 @@ protected:
     {
         FfmSearchTest::SetUp();
         g_pTop = nullptr;
+        g_ucTopType = 2;
         g_fnBelow = nullptr;
         g_vBelow.clear();
         m_pfnScript = SetFfmSearchScript(&ScriptBelow);
@@ -814,6 +818,37 @@ TEST(FfmTypeTwoLevels, WorkersRunTheNodesOwnTuple)
             EXPECT_EQ(TupleText(t), TupleText(n.tuple));
     }
     SetFfmSearchRecorder(previous);
+}
+
+// Every node of FfmType 7 to 9 whose White just took the black queen runs the type-2 search on
+// itself first: its own VerifyHeuristics, register switch, depth and budget, without the log and
+// the cap. A mate there is the node's answer; without one it goes on with its own candidates.
+TEST_F(FfmTypeTwoNodeTest, TypesSevenToNineCallTheirTypeTwoTuple)
+{
+    for (const TypeTwoNode& n : kEveryNode) {
+        const TFfmSearchTuple& t = n.tuple;
+        if (t.FfmType < 7)
+            continue;
+        for (const int8_t answer : {1, 0}) {
+            SCOPED_TRACE(TupleText(t) + " answer " + std::to_string(answer));
+            TestPosition p("Ka1 Nc3 kh8 qd5", {.halfMoves = 9, .task = 9, .markedLine = false, .problem = true});
+            p.PlayByHand("c3", "d5", Derive::Reference);
+            TChessboard& node = p.PlayByHand("h8", "g8", Derive::Reference);
+            SetFindForcedMate(node);
+            p.Data().m_bHeuristicFallback = 1;
+            Start(node);
+            g_ucTopType = t.FfmType;
+            g_fnBelow = [&](TChessboard& below, const TFfmSearchTuple&) -> int8_t { return &below == &node ? answer : 0; };
+            EXPECT_EQ(n.search(node, 0x1234), answer);
+            ASSERT_FALSE(g_vBelow.empty());
+            EXPECT_EQ(TupleText(g_vBelow[0].tuple),
+                TupleText({0, t.m_shLookForQuickerMateDepth, t.bUseTemporaryRegister, 2, t.VerifyHeuristics, 0}));
+            EXPECT_EQ(g_vBelow[0].budget, 0x1234);
+            EXPECT_EQ(Events(FfmSearchEvent::Generator, &node).size(), answer == 1 ? 0u : 1u);
+            for (size_t i = 1; i < g_vBelow.size(); ++i)
+                EXPECT_NE(g_vBelow[i].tuple.FfmType, 2);
+        }
+    }
 }
 
 }  // namespace
