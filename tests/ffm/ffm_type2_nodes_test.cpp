@@ -256,8 +256,8 @@ TEST(FfmTypeTwoReach, ASolveEntersOnlyTheTwelveInstances)
                     start.analysisData->FfmType = type;
                     start.analysisData->FfmWithOtherHeuristics = mode;
                     TSolveResult result;
-                    SolveProblem(
-                        *problem, result, nullptr, nullptr, false, nullptr, nullptr, 0, false, nullptr, SH_FINDFORCEDMATE);
+                    SolveProblem(*problem, result, nullptr, nullptr, false, nullptr, nullptr, 0, false, nullptr,
+                        SH_FINDFORCEDMATE);
                 }
                 const std::lock_guard<std::mutex> lock(g_lockReached);
                 // The roots of the settings ran.
@@ -278,7 +278,6 @@ TEST(FfmTypeTwoReach, ASolveEntersOnlyTheTwelveInstances)
     EXPECT_GT(typeTwo, 0) << "no type-2 node ran: the check proves nothing";
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // The node's steps on type-2 tuples.
 
@@ -288,7 +287,8 @@ struct TypeTwoNode {
     TNodeSearch search;
 };
 
-#define FFM_TYPE_TWO_TEST_NODE(T, V, L, R, C, D, Group, File) TypeTwoNode{{L, D, R, T, V, C}, &FfmSearch<T, V, L, R, C, D>},
+#define FFM_TYPE_TWO_TEST_NODE(T, V, L, R, C, D, Group, File)                                                          \
+    TypeTwoNode{{L, D, R, T, V, C}, &FfmSearch<T, V, L, R, C, D>},
 const TypeTwoNode kEveryNode[] = {BRENNACK_FFM_SEARCH_TABLE(FFM_TYPE_TWO_TEST_NODE)};
 #undef FFM_TYPE_TWO_TEST_NODE
 
@@ -409,7 +409,8 @@ TEST_F(FfmTypeTwoNodeTest, BudgetTwoProbesACopyInTheChildSlot)
 // quicker-mate search.
 TEST_F(FfmTypeTwoNodeTest, BudgetFourAsksAndStoresSevenHalfMoves)
 {
-    for (const TypeTwoNode& n : TypeTwoNodes([](const TFfmSearchTuple& t) { return WithProbe(t) && t.bUseTemporaryRegister; })) {
+    for (const TypeTwoNode& n :
+        TypeTwoNodes([](const TFfmSearchTuple& t) { return WithProbe(t) && t.bUseTemporaryRegister; })) {
         SCOPED_TRACE(TupleText(n.tuple));
         // The register decides for a mate within 7, not within 9.
         for (const uint16_t stored : {7, 9}) {
@@ -515,7 +516,8 @@ TEST_F(FfmTypeTwoNodeTest, KingLeavingTheCornerForAnInnerSquare)
     };
     const Case cases[] = {{"b7", FfmProbe::Depth11}, {"a7", FfmProbe::Depth9}, {"b8", FfmProbe::Depth9}};
     const TFfmSearchRecorder previous = SetFfmSearchRecorder(&RecordUntilCandidates);
-    for (const TypeTwoNode& n : TypeTwoNodes([](const TFfmSearchTuple& t) { return t.m_shLookForQuickerMateDepth == 9; })) {
+    for (const TypeTwoNode& n :
+        TypeTwoNodes([](const TFfmSearchTuple& t) { return t.m_shLookForQuickerMateDepth == 9; })) {
         for (const Case& c : cases) {
             SCOPED_TRACE(TupleText(n.tuple) + " a8" + c.to);
             TestPosition p("Kh1 Nd1 ka8", {.halfMoves = 14, .task = 15, .markedLine = false, .problem = true});
@@ -672,7 +674,6 @@ TEST_F(FfmTypeTwoNodeTest, RequestForABlackReplyIsAnsweredByTheNodeBelowIt)
         SCOPED_TRACE(TupleText(n.tuple));
         TestPosition p("Kd4 Rb1 Nb3 kh8 ra2 pa6", {.halfMoves = 7, .task = 7, .markedLine = false, .problem = true});
         TChessboard& node = p.Node();
-        
         Start(node);
         Hand(node, {"b1b8"});  // Kg7 and Kh7 answer the check
         TSearchControl& control = p.Problem().m_ctl;
@@ -680,9 +681,10 @@ TEST_F(FfmTypeTwoNodeTest, RequestForABlackReplyIsAnsweredByTheNodeBelowIt)
         int belowFirstFive = 0;                 // the searches below the first of them
         g_fnBelow = [&](TChessboard& below, const TFfmSearchTuple& t) -> int8_t {
             if (below.halfMovesLeft == 5) {
-                EXPECT_EQ(TupleText(t), TupleText(n.tuple.m_shLookForQuickerMateDepth == -11
-                                                      ? TFfmSearchTuple{0, 11, 1, 2, n.tuple.VerifyHeuristics, 0}
-                                                      : n.tuple));
+                EXPECT_EQ(TupleText(t),
+                    TupleText(n.tuple.m_shLookForQuickerMateDepth == -11
+                            ? TFfmSearchTuple{0, 11, 1, 2, n.tuple.VerifyHeuristics, 0}
+                            : n.tuple));
                 fives.push_back(&below);
                 return -1;  // the node runs
             }
@@ -703,8 +705,8 @@ TEST_F(FfmTypeTwoNodeTest, RequestForABlackReplyIsAnsweredByTheNodeBelowIt)
 // pending; it neither serves nor clears it, and a stop ends the wait with no mate.
 TEST_F(FfmTypeTwoNodeTest, HeldThreadWaitsWhileARequestForAnotherIsPending)
 {
-    for (const TypeTwoNode& n :
-        TypeTwoNodes([](const TFfmSearchTuple& t) { return t.bUseTemporaryRegister == 1 && t.bQueenMoveDepthCap == 0; })) {
+    for (const TypeTwoNode& n : TypeTwoNodes(
+             [](const TFfmSearchTuple& t) { return t.bUseTemporaryRegister == 1 && t.bQueenMoveDepthCap == 0; })) {
         SCOPED_TRACE(TupleText(n.tuple));
         TestPosition p("Kd4 Rb1 kh8 ra7", {.halfMoves = 5, .task = 9, .markedLine = false, .problem = true});
         TChessboard& node = p.Node();
@@ -801,7 +803,8 @@ TEST(FfmTypeTwoLevels, WorkersRunTheNodesOwnTuple)
     if (!kFfmSearchHooks)
         GTEST_SKIP() << "the node consults its test hooks only with assertions";
     const TFfmSearchRecorder previous = SetFfmSearchRecorder(&RecordWorkers);
-    for (const TypeTwoNode& n : TypeTwoNodes([](const TFfmSearchTuple& t) { return IsReachedTypeTwo(t) || t.VerifyHeuristics == 0; })) {
+    for (const TypeTwoNode& n :
+        TypeTwoNodes([](const TFfmSearchTuple& t) { return IsReachedTypeTwo(t) || t.VerifyHeuristics == 0; })) {
         SCOPED_TRACE(TupleText(n.tuple));
         TestPosition p("Kd4 Rb1 kh8 ra7", {.halfMoves = 13, .task = 15, .markedLine = false, .problem = true});
         p.Problem().m_byLevels = 2;
@@ -838,7 +841,9 @@ TEST_F(FfmTypeTwoNodeTest, TypesSevenToNineCallTheirTypeTwoTuple)
             p.Data().m_bHeuristicFallback = 1;
             Start(node);
             g_ucTopType = t.FfmType;
-            g_fnBelow = [&](TChessboard& below, const TFfmSearchTuple&) -> int8_t { return &below == &node ? answer : 0; };
+            g_fnBelow = [&](TChessboard& below, const TFfmSearchTuple&) -> int8_t {
+                return &below == &node ? answer : 0;
+            };
             EXPECT_EQ(n.search(node, 0x1234), answer);
             ASSERT_FALSE(g_vBelow.empty());
             EXPECT_EQ(TupleText(g_vBelow[0].tuple),
