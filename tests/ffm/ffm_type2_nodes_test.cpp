@@ -40,6 +40,7 @@
 #include "support/start_less_pawn_line.h"
 #include "support/test_position.h"
 #include "threads/console_output.h"
+#include "threads/search_progress.h"
 
 namespace {
 
@@ -234,6 +235,7 @@ TEST(FfmTypeTwoReach, ASolveEntersOnlyTheTwelveInstances)
     ASSERT_GE(tasks.size(), 3u);
     ScratchDir dir{ScratchOptions{.workingDirectory = true}};
     const TConsoleWriter console = SetConsoleWriter(&DiscardConsoleText);
+    const TSearchProgressCallback progress = g_pfnSearchProgress.load();  // a solve installs its own
     const TFfmSearchRecorder recorder = SetFfmSearchRecorder(&RecordReached);
     {
         const std::lock_guard<std::mutex> lock(g_lockReached);
@@ -265,6 +267,7 @@ TEST(FfmTypeTwoReach, ASolveEntersOnlyTheTwelveInstances)
                     << "type " << int{type} << " mode " << int{mode} << " log " << int{log};
             }
     SetFfmSearchRecorder(recorder);
+    g_pfnSearchProgress.store(progress);
     SetConsoleWriter(console);
     int typeTwo = 0;
     for (const auto& [t, v, l, r, q, d] : g_setReached) {
@@ -303,6 +306,8 @@ std::vector<TypeTwoNode> TypeTwoNodes(const std::function<bool(const TFfmSearchT
 }
 
 bool WithProbe(const TFfmSearchTuple& t) { return t.m_shLookForQuickerMateDepth != -11; }
+// The column of the longer runs: the twelve reached instances and every VerifyHeuristics 0 tuple.
+bool IsReachedOrPlain(const TFfmSearchTuple& t) { return IsReachedTypeTwo(t) || t.VerifyHeuristics == 0; }
 
 // Nodes below the searched one, and its searches of another type on itself: recorded and answered
 // by `g_fnBelow` (default no mate).
@@ -662,6 +667,9 @@ TEST_F(FfmTypeTwoNodeTest, CarriesOutARequestAtItsOwnPly)
             EXPECT_EQ(n.search(node, 3), 0);  // a cap of 5 keeps the probe short
             EXPECT_EQ(MovesBelow(), c.order);
             EXPECT_EQ(control.State(), CS_RUN);
+            // The list is taken down when the node returns.
+            EXPECT_EQ(p.Data().m_aucPlyMoveCount[9].load(), 0);
+            EXPECT_EQ(p.Data().m_apPlyMoves[9].load(), nullptr);
         }
     }
 }
@@ -803,8 +811,7 @@ TEST(FfmTypeTwoLevels, WorkersRunTheNodesOwnTuple)
     if (!kFfmSearchHooks)
         GTEST_SKIP() << "the node consults its test hooks only with assertions";
     const TFfmSearchRecorder previous = SetFfmSearchRecorder(&RecordWorkers);
-    for (const TypeTwoNode& n :
-        TypeTwoNodes([](const TFfmSearchTuple& t) { return IsReachedTypeTwo(t) || t.VerifyHeuristics == 0; })) {
+    for (const TypeTwoNode& n : TypeTwoNodes(IsReachedOrPlain)) {
         SCOPED_TRACE(TupleText(n.tuple));
         TestPosition p("Kd4 Rb1 kh8 ra7", {.halfMoves = 13, .task = 15, .markedLine = false, .problem = true});
         p.Problem().m_byLevels = 2;
@@ -854,6 +861,65 @@ TEST_F(FfmTypeTwoNodeTest, TypesSevenToNineCallTheirTypeTwoTuple)
                 EXPECT_NE(g_vBelow[i].tuple.FfmType, 2);
         }
     }
+}
+
+// Rxc6 takes Black's last officer. The search below answers Kxc6; after h5-h4 and Ke7 it finds
+// nothing and the fallback proves each mate; after Kd8 it finds none. A fallback mate answers its
+// own reply only, so Kd8 is still searched and refutes Rxc6.
+TEST_F(FfmTypeTwoNodeTest, AFallbackMateAnswersItsReplyOnly)
+{
+    for (const TypeTwoNode& n : TypeTwoNodes([](const TFfmSearchTuple&) { return true; })) {
+        SCOPED_TRACE(TupleText(n.tuple));
+        TestPosition p("Kd4 Qh2 Rb6 kd7 nc6 ph5", {.halfMoves = 7, .task = 21, .markedLine = false, .problem = true});
+        SetFindForcedMate(p.Node());
+        Start(p.Node());
+        Hand(p.Node(), {"b6c6"});
+        std::vector<std::string> replies;
+        g_fnBelow = [&](TChessboard& below, const TFfmSearchTuple&) -> int8_t {
+            replies.push_back(MoveTexts(&below.lastMove, 1)[0]);
+            return replies.back() == "d7c6" ? 1 : 0;
+        };
+        EXPECT_EQ(n.search(p.Node(), kFfmWorkerBudget), 0);
+        EXPECT_EQ(replies, (std::vector<std::string>{"d7c6", "h5h4", "d7e7", "d7d8"}));
+    }
+}
+
+// The level's answer: no worker started lets the node search its list itself; 1 is a mate; 0
+// and every other answer (-3 included) no mate, with nothing searched below. The twelve, and
+// every tuple with VerifyHeuristics 0.
+int8_t g_cLaunchAnswer = 0;
+int g_nLaunches = 0;
+int8_t AnswerLaunch(TChessboard&, uint8_t, const TMove*)
+{
+    ++g_nLaunches;
+    return g_cLaunchAnswer;
+}
+
+TEST_F(FfmTypeTwoNodeTest, ActsOnTheLevelsAnswer)
+{
+    struct Case {
+        int8_t answer;
+        int8_t result;
+        bool searchesItself;
+    };
+    const Case cases[] = {{kNoWorkerStarted, 0, true}, {0, 0, false}, {1, 1, false}, {-3, 0, false}, {5, 0, false}};
+    const TFfmLaunchScript previous = SetFfmLaunchScript(&AnswerLaunch);
+    for (const TypeTwoNode& n : TypeTwoNodes(IsReachedOrPlain)) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(TupleText(n.tuple) + " answer " + std::to_string(c.answer));
+            TestPosition p("Kd4 Ne5 Nf5 kh8 ra7", {.halfMoves = 11, .task = 15, .markedLine = false, .problem = true});
+            p.Problem().m_byLevels = 3;
+            p.Node().stateFlags |= SF_MANYPIECES;
+            SetFindForcedMate(p.Node());
+            Start(p.Node());
+            g_cLaunchAnswer = c.answer;
+            g_nLaunches = 0;
+            EXPECT_EQ(n.search(p.Node(), kFfmWorkerBudget), c.result);
+            EXPECT_EQ(g_nLaunches, 1);
+            EXPECT_EQ(g_vBelow.empty(), !c.searchesItself);
+        }
+    }
+    SetFfmLaunchScript(previous);
 }
 
 }  // namespace
