@@ -710,30 +710,41 @@ TEST_F(FfmTypeTwoNodeTest, RequestForABlackReplyIsAnsweredByTheNodeBelowIt)
 }
 
 // A thread on hold waits at its loop head while a steering request for another thread is
-// pending; it neither serves nor clears it, and a stop ends the wait with no mate.
+// pending; it neither serves nor clears it, and a stop ends the wait with no mate. The hold and
+// the request come while the first candidate is searched.
 TEST_F(FfmTypeTwoNodeTest, HeldThreadWaitsWhileARequestForAnotherIsPending)
 {
     for (const TypeTwoNode& n : TypeTwoNodes(
              [](const TFfmSearchTuple& t) { return t.bUseTemporaryRegister == 1 && t.bQueenMoveDepthCap == 0; })) {
         SCOPED_TRACE(TupleText(n.tuple));
-        TestPosition p("Kd4 Rb1 kh8 ra7", {.halfMoves = 5, .task = 9, .markedLine = false, .problem = true});
+        TestPosition p("Kd4 Rb1 Nb3 kh8 ra2 pa6", {.halfMoves = 7, .task = 9, .markedLine = false, .problem = true});
         TChessboard& node = p.Node();
-        SetFindForcedMate(node);
         Start(node);
-        Hand(node, {"d4c4", "d4d5"});
-        p.Data().m_shThreadNumber = 2;
-        p.Data().m_ucStopState.store(1);
+        Hand(node, {"b1b8", "b1h1"});
+        TThreadAnalysisData& data = p.Data();  // the search changes the node's fields meanwhile
+        data.m_shThreadNumber = 2;
         TSearchControl& control = p.Problem().m_ctl;
-        control.SendRequest(5, 4, RQ_SKIP);
+        std::atomic<bool> held{false};
+        g_fnBelow = [&](TChessboard&, const TFfmSearchTuple&) -> int8_t {
+            if (!held) {
+                data.m_ucStopState.store(1);
+                control.SendRequest(7, 4, RQ_SKIP);
+                held = true;
+            }
+            return 0;
+        };
         std::atomic<int> result{-1};
         std::thread worker([&] { result = n.search(node, kFfmWorkerBudget); });
+        for (int wait = 0; wait < 500 && !held; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        EXPECT_TRUE(held.load());
         EXPECT_EQ(result.load(), -1);
         EXPECT_EQ(control.State(), CS_REQUEST);
-        p.Data().m_ucStopState.store(2);
+        data.m_ucStopState.store(2);
         worker.join();
         EXPECT_EQ(result.load(), 0);
-        EXPECT_TRUE(g_vBelow.empty());  // no candidate was searched
+        EXPECT_EQ(MovesBelow(), std::vector<std::string>{"b1b8"});  // the second candidate never ran
         EXPECT_EQ(control.State(), CS_REQUEST);
     }
 }
