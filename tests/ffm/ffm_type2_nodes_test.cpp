@@ -218,7 +218,7 @@ void RecordReached(const TFfmSearchRecord& r)
         t.m_shLookForQuickerMateDepth});
 }
 
-// The sample direct mates of two to four moves without castling rights or an en-passant field,
+// The sample direct mates of two and three moves without castling rights or an en-passant field,
 // solved in two root threads with two multithreading levels under the FindForcedMate heuristic:
 // the roots of the chosen FfmType and VerifyHeuristics run, and the type-2 nodes they reach are
 // among the twelve.
