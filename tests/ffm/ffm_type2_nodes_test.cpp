@@ -32,8 +32,8 @@
 #include "search/moves_log.h"
 #include "search/search_control.h"
 #include "solve/solve_driver.h"
-#include "support/ffm_handed_moves.h"
 #include "support/ffm_search_harness.h"
+#include "support/handed_moves.h"
 #include "support/notation.h"
 #include "support/play_move.h"
 #include "support/scratch_dir.h"
@@ -355,7 +355,7 @@ protected:
         g_vBelow.clear();
         g_pTop = &top;
     }
-    void Hand(TChessboard& node, const std::vector<std::string_view>& moves) { m_handed.Hand(node, moves); }
+    void Hand(TChessboard& node, const std::vector<const char*>& moves) { m_handed.Hand(node, moves); }
     // The White candidates under which the nodes below were searched.
     static std::vector<std::string> MovesBelow()
     {
@@ -364,7 +364,7 @@ protected:
         return texts;
     }
 
-    TestHandedMoves m_handed;
+    THandedMoves m_handed;
     TFfmSearchScript m_pfnScript = nullptr;
 };
 
