@@ -144,10 +144,7 @@ TEST_F(EntrySlotTest, DepthMinusElevenWithOtherValuesIsADepthError)
         for (const TFfmSearchTuple& slot : slots) {
             SCOPED_TRACE(Name(slot));
             EXPECT_EQ(RunSlot(slot), 0);
-            EXPECT_TRUE(Events(FfmSearchEvent::Entry).empty());
-            EXPECT_EQ(m_position.Problem().m_bWorkerError.load(), 1);
-            EXPECT_EQ(m_position.Problem().m_wsWorkerError,
-                "Error: no implementation in FindMateMultithreadingLevelThreadProcFFM for m_shLookForQuickerMateDepth");
+            ExpectDepthRefused();
         }
     }
 }

@@ -715,10 +715,7 @@ TEST_F(FfmSearchRoutingTest, TypeZeroSlotsWithFlagBytesAboveOne)
 TEST_F(FfmSearchRoutingTest, TypeZeroSlotWithAFreshDepthWordEntersNoInstance)
 {
     EXPECT_EQ(RunSlot({0, -9, 1, 0, 0, 0}), 0);
-    EXPECT_TRUE(Events(FfmSearchEvent::Entry).empty());
-    EXPECT_EQ(m_position.Problem().m_bWorkerError.load(), 1);
-    EXPECT_EQ(m_position.Problem().m_wsWorkerError,
-        "Error: no implementation in FindMateMultithreadingLevelThreadProcFFM for m_shLookForQuickerMateDepth");
+    ExpectDepthRefused();
 }
 
 }  // namespace

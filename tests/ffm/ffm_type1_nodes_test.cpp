@@ -296,11 +296,7 @@ TEST_F(FfmSearchRoutingTest, TypeOneSlotWithAnotherDepthRunsNoInstance)
                         const TFfmSearchTuple slot{log, depth, reg, 1, verify, cap};
                         SCOPED_TRACE("slot " + TupleText(slot));
                         EXPECT_EQ(RunSlot(slot), 0);
-                        EXPECT_TRUE(Events(FfmSearchEvent::Entry).empty());
-                        EXPECT_EQ(m_position.Problem().m_bWorkerError.load(), 1);
-                        EXPECT_EQ(m_position.Problem().m_wsWorkerError,
-                            "Error: no implementation in FindMateMultithreadingLevelThreadProcFFM for "
-                            "m_shLookForQuickerMateDepth");
+                        ExpectDepthRefused();
                     }
                 }
             }

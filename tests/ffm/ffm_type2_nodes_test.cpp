@@ -133,10 +133,7 @@ protected:
     void ExpectNoNode(const TFfmSearchTuple& slot)
     {
         EXPECT_EQ(RunSlot(slot), 0);
-        EXPECT_TRUE(Events(FfmSearchEvent::Entry).empty());
-        EXPECT_EQ(m_position.Problem().m_bWorkerError.load(), 1);
-        EXPECT_EQ(m_position.Problem().m_wsWorkerError,
-            "Error: no implementation in FindMateMultithreadingLevelThreadProcFFM for m_shLookForQuickerMateDepth");
+        ExpectDepthRefused();
     }
     TFfmSearchScript m_pfnScript = nullptr;
 };

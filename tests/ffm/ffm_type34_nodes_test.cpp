@@ -151,11 +151,7 @@ TEST_F(FfmSearchRoutingTest, TypeThreeAndFourSlotsWithoutTheirDepthRunNoNode)
                         static_cast<uint8_t>((flags >> 1) & 1), type, verify, static_cast<uint8_t>(flags >> 2)};
                     SCOPED_TRACE(Name(slot));
                     EXPECT_EQ(RunSlot(slot), 0);
-                    EXPECT_TRUE(Events(FfmSearchEvent::Entry).empty());
-                    EXPECT_EQ(m_position.Problem().m_bWorkerError.load(), 1);
-                    EXPECT_EQ(m_position.Problem().m_wsWorkerError,
-                        "Error: no implementation in FindMateMultithreadingLevelThreadProcFFM for "
-                        "m_shLookForQuickerMateDepth");
+                    ExpectDepthRefused();
                 }
             }
         }

@@ -142,11 +142,7 @@ TEST_F(FfmSearchRoutingTest, TypeFiveAndSixSlotsWithAnotherDepthEnterNoNode)
                         const TFfmSearchTuple t = Tuple(type, verify, log, p.reg, p.cap, depth);
                         SCOPED_TRACE(FfmTupleText(t));
                         EXPECT_EQ(RunSlot(t), 0);
-                        EXPECT_TRUE(Events(FfmSearchEvent::Entry).empty());
-                        EXPECT_EQ(m_position.Problem().m_bWorkerError.load(), 1);
-                        EXPECT_EQ(m_position.Problem().m_wsWorkerError,
-                            "Error: no implementation in FindMateMultithreadingLevelThreadProcFFM for "
-                            "m_shLookForQuickerMateDepth");
+                        ExpectDepthRefused();
                     }
 }
 

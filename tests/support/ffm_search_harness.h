@@ -107,6 +107,14 @@ protected:
         EXPECT_EQ(t.m_shLookForQuickerMateDepth, e.m_shLookForQuickerMateDepth);
         EXPECT_EQ(entries[0].budget, kFfmWorkerBudget);
     }
+    // The slot ran no node and raised the depth message.
+    void ExpectDepthRefused()
+    {
+        EXPECT_TRUE(Events(FfmSearchEvent::Entry).empty());
+        EXPECT_EQ(m_position.Problem().m_bWorkerError.load(), 1);
+        EXPECT_EQ(m_position.Problem().m_wsWorkerError,
+            "Error: no implementation in FindMateMultithreadingLevelThreadProcFFM for m_shLookForQuickerMateDepth");
+    }
 
     TestPosition m_position{kMateInOne, {.halfMoves = 1, .task = 11, .problem = true}};
     ThreadSlotDeque m_slots;
