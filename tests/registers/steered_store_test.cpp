@@ -1,0 +1,77 @@
+// A steering request reaching a solve keeps every verdict of that solve out of the register: a
+// skipped reply can make a node above it a false mate.
+
+#include <gtest/gtest.h>
+
+#include "problems/chess_problem.h"
+#include "registers/aggregated_temporary_register.h"
+#include "registers/register_probes.h"
+#include "search/search_control.h"
+#include "support/test_position.h"
+
+namespace {
+
+// A node with `halfMoves` left in an 11-half-move task, with a small register.
+PositionOptions StoringNode(uint16_t halfMoves)
+{
+    return {.halfMoves = halfMoves,
+        .task = 11,
+        .problem = true,
+        .registerHashSize = 256,
+        .originalPlies = kPliesOfNewProblem};
+}
+
+// A request served and withdrawn: the state is back to running, only the mark remains.
+void SteerAndWithdraw(TSearchControl& ctl)
+{
+    ctl.SendRequest(kRequestLevelFirstMove, kAllThreads, RQ_SKIP);
+    ASSERT_TRUE(ctl.TryRestoreSavedPair());
+    ASSERT_EQ(ctl.State(), CS_RUN);
+}
+
+TEST(SteeredStore, NoVerdictIsStoredAfterAWithdrawnRequestUntilTheMarkIsCleared)
+{
+    // Kg6 mates in two: the deep probe settles it and stores "mate within 3".
+    TestPosition p("Kf6 Rb1 kh8", StoringNode(3));
+    TSearchControl& ctl = p.Problem().m_ctl;
+    ASSERT_FALSE(ctl.Steered());
+    SteerAndWithdraw(ctl);
+    EXPECT_TRUE(ctl.Steered());
+
+    // The answer stands; only the store is left out.
+    EXPECT_TRUE(ProbeTemporaryRegisterDeepForVerdict(p.Node()));
+    EXPECT_FALSE(MayStoreInOwnTable(p.Node()));
+    EXPECT_FALSE(StoreInOwnTable(p.Node(), 3, true));
+    EXPECT_FALSE(StoreInOwnTable(p.Node(), 5, false));
+    EXPECT_EQ(p.Problem().m_regTemporary.GetElementsIn(), 0);
+
+    ctl.ClearSteered();
+    EXPECT_TRUE(ProbeTemporaryRegisterDeepForVerdict(p.Node()));
+    EXPECT_EQ(p.Stored().MovesMate, 3);
+}
+
+TEST(SteeredStore, ARequestRefusedDuringAStopLeavesNoMark)
+{
+    TestPosition p("Kf6 Rb1 kh8", StoringNode(3));
+    TSearchControl& ctl = p.Problem().m_ctl;
+    ctl.StopAll();
+    ctl.SendRequest(kRequestLevelFirstMove, kAllThreads, RQ_SKIP);
+    EXPECT_FALSE(ctl.Steered());
+    ctl.ResetForRun();
+    EXPECT_TRUE(StoreInOwnTable(p.Node(), 3, true));
+    EXPECT_EQ(p.Stored().MovesMate, 3);
+}
+
+// A new run alone does not end the mark: only the start of a solve does.
+TEST(SteeredStore, ANewRunKeepsTheMark)
+{
+    TestPosition p("Kf6 Rb1 kh8", StoringNode(3));
+    TSearchControl& ctl = p.Problem().m_ctl;
+    SteerAndWithdraw(ctl);
+    ctl.ResetForRun();
+    EXPECT_TRUE(ctl.Steered());
+    EXPECT_FALSE(StoreInOwnTable(p.Node(), 3, true));
+    EXPECT_EQ(p.Problem().m_regTemporary.GetElementsIn(), 0);
+}
+
+}  // namespace
