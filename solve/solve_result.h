@@ -9,7 +9,7 @@
 struct TSolveResult : TMoveVector {
     TSolveResult() = default;
     // A plain list of moves is the result of an unsteered solve.
-    TSolveResult(const TMoveVector& moves) : TMoveVector(moves) {}
+    TSolveResult(const TMoveVector& list) : TMoveVector(list) {}
 
     // A steering request reached the solve: its moves may be wrong, and it was not recorded.
     uint8_t steered = 0;

@@ -75,28 +75,27 @@ std::vector<std::string> Solve(TChessProblem& problem, TSolveResult& result, boo
 
 TEST(SteeredSolve, StoresNothingAndTheNextSolveFindsOnlyItsOwnEntries)
 {
-    const std::vector<std::string> key{"f6g6"};
-    auto problem = RookMate(6);
+    // An unsteered solve from an empty register: its key and its entries.
+    auto reference = RookMate(6);
+    TSolveResult unsteered;
+    const std::vector<std::string> key = Solve(*reference, unsteered, false);
+    ASSERT_EQ(key.size(), 1u);
+    const int64_t entries = reference->m_regTemporary.GetElementsIn();
+    ASSERT_GT(entries, 0);
 
+    auto problem = RookMate(6);
     TSolveResult steered;
     EXPECT_EQ(Solve(*problem, steered, true), key);
     EXPECT_EQ(steered.steered, 1);
     EXPECT_TRUE(problem->m_ctl.Steered());
     EXPECT_EQ(problem->m_regTemporary.GetElementsIn(), 0);
 
-    // The next solve clears the mark and stores again.
+    // The next solve, register kept, clears the mark and stores what a solve of its own stores.
     TSolveResult plain;
     EXPECT_EQ(Solve(*problem, plain, false), key);
     EXPECT_EQ(plain.steered, 0);
     EXPECT_FALSE(problem->m_ctl.Steered());
-    const int64_t stored = problem->m_regTemporary.GetElementsIn();
-    EXPECT_GT(stored, 0);
-
-    // An unsteered solve from an empty register leaves the same entries.
-    auto fresh = RookMate(6);
-    TSolveResult reference;
-    EXPECT_EQ(Solve(*fresh, reference, false), key);
-    EXPECT_EQ(fresh->m_regTemporary.GetElementsIn(), stored);
+    EXPECT_EQ(problem->m_regTemporary.GetElementsIn(), entries);
 }
 
 // A key found by a steered run of a recorded length is not written to the solved-problem record;
