@@ -11,15 +11,10 @@
 
 namespace {
 
-// A node with `halfMoves` left in an 11-half-move task, with a small register.
-PositionOptions StoringNode(uint16_t halfMoves)
-{
-    return {.halfMoves = halfMoves,
-        .task = 11,
-        .problem = true,
-        .registerHashSize = 256,
-        .originalPlies = kPliesOfNewProblem};
-}
+// Kg6 mates in two; 3 half-moves left of an 11-half-move task, with a small register.
+const PositionOptions kStoring{
+    .halfMoves = 3, .task = 11, .problem = true, .registerHashSize = 256, .originalPlies = kPliesOfNewProblem};
+constexpr const char* kMateInTwo = "Kf6 Rb1 kh8";
 
 // A request served and withdrawn: the state is back to running, only the mark remains.
 void SteerAndWithdraw(TSearchControl& ctl)
@@ -31,8 +26,8 @@ void SteerAndWithdraw(TSearchControl& ctl)
 
 TEST(SteeredStore, NoVerdictIsStoredAfterAWithdrawnRequestUntilTheMarkIsCleared)
 {
-    // Kg6 mates in two: the deep probe settles it and stores "mate within 3".
-    TestPosition p("Kf6 Rb1 kh8", StoringNode(3));
+    // The deep probe settles the mate and would store "mate within 3".
+    TestPosition p(kMateInTwo, kStoring);
     TSearchControl& ctl = p.Problem().m_ctl;
     ASSERT_FALSE(ctl.Steered());
     SteerAndWithdraw(ctl);
@@ -52,7 +47,7 @@ TEST(SteeredStore, NoVerdictIsStoredAfterAWithdrawnRequestUntilTheMarkIsCleared)
 
 TEST(SteeredStore, ARequestRefusedDuringAStopLeavesNoMark)
 {
-    TestPosition p("Kf6 Rb1 kh8", StoringNode(3));
+    TestPosition p(kMateInTwo, kStoring);
     TSearchControl& ctl = p.Problem().m_ctl;
     ctl.StopAll();
     ctl.SendRequest(kRequestLevelFirstMove, kAllThreads, RQ_SKIP);
@@ -65,7 +60,7 @@ TEST(SteeredStore, ARequestRefusedDuringAStopLeavesNoMark)
 // A new run alone does not end the mark: only the start of a solve does.
 TEST(SteeredStore, ANewRunKeepsTheMark)
 {
-    TestPosition p("Kf6 Rb1 kh8", StoringNode(3));
+    TestPosition p(kMateInTwo, kStoring);
     TSearchControl& ctl = p.Problem().m_ctl;
     SteerAndWithdraw(ctl);
     ctl.ResetForRun();
