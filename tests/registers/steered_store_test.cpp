@@ -12,8 +12,11 @@
 namespace {
 
 // Kg6 mates in two; 3 half-moves left of an 11-half-move task, with a small register.
-const PositionOptions kStoring{
-    .halfMoves = 3, .task = 11, .problem = true, .registerHashSize = 256, .originalPlies = kPliesOfNewProblem};
+const PositionOptions kStoring{.halfMoves = 3,
+    .task = 11,
+    .problem = true,
+    .registerHashSize = 256,
+    .originalPlies = kPliesOfNewProblem};
 constexpr const char* kMateInTwo = "Kf6 Rb1 kh8";
 
 // A request served and withdrawn: the state is back to running, only the mark remains.
