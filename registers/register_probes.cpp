@@ -81,6 +81,9 @@ bool ProbeGateOpen(const TChessboard& node)
 // The stop, steering and cancel marks that keep an answer out of the register.
 bool IsSearchCutShort(const TChessboard& node)
 {
+    // A skipped reply can make any node above it a false mate, up to the root.
+    if (node.problem->m_ctl.Steered())
+        return true;
     const TThreadAnalysisData* data = node.analysisData;
     if (!data)
         return false;

@@ -54,6 +54,8 @@ void TSearchControl::SendRequest(uint16_t level, int16_t thread, uint8_t mode)
     m_shThread.store(thread, std::memory_order_relaxed);
     m_shRequestPly.store(level, std::memory_order_relaxed);
     m_byRequestMode.store(mode, std::memory_order_relaxed);
+    // Before the state: a loop that sees the request also sees the mark.
+    m_bSteered.store(1, std::memory_order_relaxed);
     m_byState.store(CS_REQUEST, std::memory_order_release);
 }
 

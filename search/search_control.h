@@ -96,7 +96,8 @@ public:
     void StopAll();
     // Under the flag: save the current pair, then store target, level, mode and state 2. Over a
     // request not yet served, the pair saved for it stays: a request is always withdrawn to the
-    // state before requests (0 or 1), never to another request.
+    // state before requests (0 or 1), never to another request. A request written sets the
+    // steered mark of the solve.
     void SendRequest(uint16_t level, int16_t thread, uint8_t mode);
     // Under the flag: while no stop is in force, put the saved pair back and answer true;
     // during a stop answer false (the caller releases and tries again, or leaves).
@@ -148,6 +149,12 @@ public:
     bool IsStopFor(int16_t thread) const { return State() >= CS_STOP && IsFor(thread); }
     // A stop of every thread is in force.
     bool IsStopAll() const { return State() >= CS_STOP && Thread() == kAllThreads; }
+    // A steering request reached the present solve: a reply may have been skipped, so no node
+    // stores a verdict and the solve's answer is marked as steered.
+    bool Steered() const { return m_bSteered.load(std::memory_order_relaxed) != 0; }
+    // The start of a solve: no request has reached it yet. Call while no search of the problem
+    // runs.
+    void ClearSteered() { m_bSteered.store(0, std::memory_order_relaxed); }
 
     // Fields in their order. The state, target, saved pair, level and mode change only under
     // m_bSpin.
@@ -161,6 +168,7 @@ public:
     std::atomic<int16_t> m_shSavedThread{kAllThreads};
     std::atomic<uint16_t> m_shRequestPly{0};
     std::atomic<uint8_t> m_byRequestMode{RQ_SKIP};
+    std::atomic<uint8_t> m_bSteered{0};  // set by SendRequest, cleared by ClearSteered
 };
 
 // Raises a stop for the node's own thread: retries (yielding) while the block refuses, and

@@ -429,6 +429,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     TCallSaves saves(problem, requiredHeuristics);
     problem.m_ctl.m_bStopRequested.store(0, std::memory_order_relaxed);
     problem.m_ctl.m_bRenegotiated.store(0, std::memory_order_relaxed);
+    problem.m_ctl.ClearSteered();
     problem.m_arrRunStats.fill(0);
     problem.m_byRunStatsFlag = 0;
     problem.m_ullRunStat = 0;
@@ -445,6 +446,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
 
     // 3. A problem solved only mirrored is not searched here.
     result.Clear();
+    result.steered = 0;
     if ((problem.m_wFlags & PF_MIRRORONLY) && !regressionRunning)
         return result;
 
@@ -568,6 +570,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
 
     // 10. End and elapsed time.
     const uint64_t elapsed = ElapsedWithoutPause(start, platform::TickCount(), pauseMs);
+    result.steered = problem.m_ctl.Steered() ? 1 : 0;
     problem.m_vecSolutions = result;
 
     // 11. The solved-problem record.

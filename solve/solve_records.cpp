@@ -56,7 +56,7 @@ bool IsExhaustiveRun(const TChessProblem& problem)
 void RecordSolvedProblem(TChessProblem& problem, const TSolveResult& result, int8_t runnerCode, bool storedResultUsed,
     uint64_t elapsedMs)
 {
-    if (runnerCode == kRunRefused || storedResultUsed)
+    if (runnerCode == kRunRefused || storedResultUsed || result.steered)
         return;
     const uint8_t mode = SolveMode(problem);
     // A stop leaves the run unfinished, except the stop the root runner raises itself when a

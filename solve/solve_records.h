@@ -22,8 +22,8 @@ constexpr int8_t kRunRefused = 127;
 constexpr int16_t kMinRecordedHalfMoves = 13;
 
 // Stores the run in the problem's solved-problem record: in a one-solution mode the key (or
-// none), in an all-solutions mode every solution. Nothing is stored for a refused run, a result
-// taken from the record itself, a task below kMinRecordedHalfMoves, or a stopped run; the one
+// none), in an all-solutions mode every solution. Nothing is stored for a refused run, a steered
+// run, a result taken from the record itself, a task below kMinRecordedHalfMoves, or a stopped run; the one
 // stop that is recorded is the root runner's own after a worker of a one-solution run with
 // several threads found the key. A run that found no key replaces a stored key only when it was
 // exhaustive: it ended in the pass without heuristics (see IsExhaustiveRun).

@@ -124,10 +124,16 @@ TEST(FindMateInTwo, CutShortSearchesAnswerButStoreNothing)
         EXPECT_TRUE(FindMateInTwo(p.Node()));
         EXPECT_EQ(p.Register().GetElementsIn(), 0);
     }
-    // A request for another thread does not keep the answer out.
+    // A request for another thread keeps it out as well: the solve is steered, and a reply
+    // skipped there can reach this thread's nodes through a shared parent.
     ProblemPosition p("Ke5 Ra1 kg8", 9);
     p.Data().m_shThreadNumber = 3;
     p.problem.m_ctl.SendRequest(5, 4, RQ_SKIP);
+    EXPECT_TRUE(FindMateInTwo(p.Node()));
+    EXPECT_EQ(p.Register().GetElementsIn(), 0);
+    // Once a new solve has cleared the mark (the request itself still pending for thread 4),
+    // the answer is stored.
+    p.problem.m_ctl.ClearSteered();
     EXPECT_TRUE(FindMateInTwo(p.Node()));
     EXPECT_EQ(p.Stored().MovesMate, 5);
 }
