@@ -35,10 +35,10 @@ bool MayLookUpOwnTable(const TChessboard& node);
 bool FindOwnTableEntry(const TChessboard& node, TRegisterItemValue& value);
 // Stores mate (or no mate) within `halfMoves` for the node in the own table when the storing
 // rule allows it: task above 9 half-moves, at least 3 left, no stop or steering request for this
-// thread, no steering request in the present solve at all, thread not cancelled, register-safe, colour mode 0 or 3, and room in the register
-// (after one eviction when it is full; a register of capacity 0 is never written nor evicted).
-// Answers whether the rule allowed the store, also when the register stayed full and nothing was
-// stored.
+// thread, no steering request in the present solve at all, thread not cancelled, register-safe,
+// colour mode 0 or 3, and room in the register (after one eviction when it is full; a register
+// of capacity 0 is never written nor evicted). Answers whether the rule allowed the store, also
+// when the register stayed full and nothing was stored.
 bool StoreInOwnTable(TChessboard& node, uint16_t halfMoves, bool mate);
 // The storing rule of StoreInOwnTable without the room test.
 bool MayStoreInOwnTable(const TChessboard& node);

@@ -356,21 +356,25 @@ TEST_F(FfmTypeFiveSixNodeTest, StoresItsMateWithTheLengthOfItsExit)
 
 // A steering request or a stop for this thread withholds the mate's store; one addressed to
 // another thread does not.
-TEST_F(FfmTypeFiveSixNodeTest, RequestForAnotherThreadDoesNotWithholdTheStore)
+TEST_F(FfmTypeFiveSixNodeTest, RequestsWithholdTheStore)
 {
     constexpr int16_t kOwn = 2;
+    // A request marks the solve as steered, and a steered solve stores nothing; with the mark taken
+    // away again, only a request for this thread keeps the store out.
     struct Case {
         const char* name;
         uint8_t state;
         int16_t target;
+        bool clearMark;
         bool stored;
     };
     const Case cases[] = {
-        {"NoRequest", CS_RUN, kOwn, true},
-        {"RequestForAnotherThread", CS_REQUEST, 3, true},
-        {"RequestForThisThread", CS_REQUEST, kOwn, false},
-        {"RequestForEveryThread", CS_REQUEST, kAllThreads, false},
-        {"PauseForThisThread", CS_PAUSE, kOwn, true},
+        {"NoRequest", CS_RUN, kOwn, false, true},
+        {"RequestForAnotherThread", CS_REQUEST, 3, false, false},
+        {"RequestForAnotherThreadWithoutTheMark", CS_REQUEST, 3, true, true},
+        {"RequestForThisThreadWithoutTheMark", CS_REQUEST, kOwn, true, false},
+        {"RequestForEveryThreadWithoutTheMark", CS_REQUEST, kAllThreads, true, false},
+        {"PauseForThisThread", CS_PAUSE, kOwn, false, true},
     };
     for (const TFfmNodeInstance& row :
         InstancesOfFiveAndSix([](const TFfmSearchTuple& t) { return t.bUseTemporaryRegister != 0; })) {
@@ -391,6 +395,8 @@ TEST_F(FfmTypeFiveSixNodeTest, RequestForAnotherThreadDoesNotWithholdTheStore)
                     return;
                 if (c.state == CS_REQUEST)
                     control.SendRequest(7, c.target, RQ_SKIP);
+                if (c.clearMark)
+                    control.ClearSteered();
                 else if (c.state == CS_PAUSE)
                     control.RaiseState(CS_PAUSE, c.target);
             };

@@ -445,8 +445,8 @@ TEST_F(FfmType789Test, StartPositionFlagsRaiseTheCandidateLevel)
 
 // After a reply search a request served below the node is withdrawn to the saved pair when it is
 // for every thread (or this one) and below the node's half-moves left; at the node's own level,
-// or for a thread that works elsewhere, it stays. The reply the request ended counts as answered,
-// and the node's mate is stored unless the request left standing is for this thread.
+// or for a thread that works elsewhere, it stays. The reply the request ended counts as answered;
+// the node's mate may rest on that reply, so a steered solve stores it nowhere.
 TEST_F(FfmType789Test, RequestSentBelowIsWithdrawnOrKeepsTheMateOut)
 {
     struct Case {
@@ -454,15 +454,14 @@ TEST_F(FfmType789Test, RequestSentBelowIsWithdrawnOrKeepsTheMateOut)
         uint16_t level;  // the node has 5 half-moves left
         int16_t thread;
         bool withdrawn;
-        bool stored;
     };
     const Case cases[] = {
-        {"OneBelowForEveryThread", 4, kAllThreads, true, true},
-        {"OneBelowForThisThread", 4, 0, true, true},
-        {"OneBelowForAnotherThread", 4, kOtherThread, false, true},
-        {"AtTheNodesLevelForEveryThread", 5, kAllThreads, false, false},
-        {"AtTheNodesLevelForThisThread", 5, 0, false, false},
-        {"AtTheNodesLevelForAnotherThread", 5, kOtherThread, false, true},
+        {"OneBelowForEveryThread", 4, kAllThreads, true},
+        {"OneBelowForThisThread", 4, 0, true},
+        {"OneBelowForAnotherThread", 4, kOtherThread, false},
+        {"AtTheNodesLevelForEveryThread", 5, kAllThreads, false},
+        {"AtTheNodesLevelForThisThread", 5, 0, false},
+        {"AtTheNodesLevelForAnotherThread", 5, kOtherThread, false},
     };
     for (const uint8_t type : kTypes) {
         for (const Case& c : cases) {
@@ -479,8 +478,9 @@ TEST_F(FfmType789Test, RequestSentBelowIsWithdrawnOrKeepsTheMateOut)
             EXPECT_EQ(MovesBelow(), std::vector<std::string>{"h8g8"});
             EXPECT_EQ(control.State(), c.withdrawn ? CS_PAUSE : CS_REQUEST);
             EXPECT_EQ(control.Thread(), c.withdrawn ? 5 : c.thread);
-            EXPECT_EQ(Events(FfmSearchEvent::Store).size(), c.stored ? 1u : 0u);
-            EXPECT_EQ(p.Stored().MovesMate, c.stored ? 5 : 0);
+            EXPECT_TRUE(control.Steered());
+            EXPECT_TRUE(Events(FfmSearchEvent::Store).empty());
+            EXPECT_EQ(p.Stored().MovesMate, 0);
         }
     }
 }
