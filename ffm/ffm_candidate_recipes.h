@@ -20,13 +20,7 @@ enum class FfmForm : uint8_t { Node, Reply, Root };
 template <uint8_t Type, bool Verified, FfmForm Form>
 uint8_t FfmCandidateRecipe(TChessboard& node, TMove* list, bool threats, const TMove& rootMove);
 
-// Test hooks: builds with assertions report the recipe's choices to an installed recorder; a
-// release build never does.
-#ifdef NDEBUG
-inline constexpr bool kFfmCandidateHooks = false;
-#else
-inline constexpr bool kFfmCandidateHooks = true;
-#endif
+// Test hooks: every build type reports the recipe's choices to an installed recorder.
 
 enum class FfmCandidateStep : uint8_t {
     ThreatScan,        // the threat scan ran; value: the type whose scan it was (3 the mate-threat scan)
@@ -47,6 +41,5 @@ void RecordFfmCandidateStep(FfmCandidateStep step, uint8_t value);
 
 inline void NoteFfmCandidateStep(FfmCandidateStep step, uint8_t value = 0)
 {
-    if constexpr (kFfmCandidateHooks)
-        RecordFfmCandidateStep(step, value);
+    RecordFfmCandidateStep(step, value);
 }

@@ -49,8 +49,7 @@ constexpr auto kSelectByType = SelectionByType(std::make_index_sequence<10>());
 
 int8_t SelectFfmSearch(ThreadSlot& slot)
 {
-    if constexpr (kFfmSearchHooks)
-        RecordFfmSearch({FfmSearchEvent::Slot, slot.m_pNode, slot, 0, {}, 0});
+    RecordFfmSearch({FfmSearchEvent::Slot, slot.m_pNode, slot, 0, {}, 0});
     if (slot.FfmType >= kSelectByType.size())
         throw std::runtime_error(kNoFfmType);
     return kSelectByType[slot.FfmType](slot);

@@ -12,9 +12,6 @@ int8_t LaunchMultithreadingLevel(TChessboard& node, uint8_t count, TMove* moves,
 {
     constexpr TFfmSearchTuple kTuple{bLogMoves, m_shLookForQuickerMateDepth, bUseTemporaryRegister, FfmType,
         VerifyHeuristics, bQueenMoveDepthCap};
-    if constexpr (kFfmSearchHooks)
-        RecordFfmSearch({FfmSearchEvent::Launch, &node, kTuple, budget, {}, count});
-    else
-        static_cast<void>(budget);
+    RecordFfmSearch({FfmSearchEvent::Launch, &node, kTuple, budget, {}, count});
     return LaunchLevel<ThreadSlot>(node, count, moves, kTuple, &FindMateMultithreadingLevelThreadProcFFM);
 }

@@ -124,9 +124,7 @@ int8_t FfmRootAnalysis(TChessboard& root, uint16_t budget)
     const uint8_t handedCount =
         handedMoves != nullptr ? static_cast<uint8_t>(std::min<int>(data.m_ucHandedMoveCount, kMaxMoves)) : 0;
     const TMove preset = data.m_FfmPresetMove;
-    if constexpr (kFfmSearchHooks)
-        RecordFfmSearch({FfmSearchEvent::Entry, &root, FfmRootTuple(FfmType, VerifyHeuristics, bLogMoves), budget,
-            {}, 0});
+    RecordFfmSearch({FfmSearchEvent::Entry, &root, FfmRootTuple(FfmType, VerifyHeuristics, bLogMoves), budget, {}, 0});
 
     // 2. Types 7 to 9: right after White took a black queen, the type-2 search of the root itself.
     if constexpr (FfmType >= 7) {

@@ -24,12 +24,8 @@ int8_t FfmSearch(TChessboard& node, uint16_t budget);
 BRENNACK_FFM_SEARCH_TABLE(BRENNACK_FFM_SEARCH_EXTERN)
 #undef BRENNACK_FFM_SEARCH_EXTERN
 
-// Test hooks. Only builds with assertions (no NDEBUG) consult them; a release node never does.
-#ifdef NDEBUG
-inline constexpr bool kFfmSearchHooks = false;
-#else
-inline constexpr bool kFfmSearchHooks = true;
-#endif
+// Test hooks, consulted in every build type so that a release build runs the same tests: a node
+// without an installed hook pays one load of a null pointer.
 
 // Answers a node search in place of its body, from the six parameters, the node and the budget;
 // tests install one to script the searches. A negative answer lets the node run its own body.

@@ -42,8 +42,7 @@ uint8_t GenerateFfmNodeCandidates(TChessboard& node, const TFfmEntry& entry, TMo
 {
     const uint8_t level = FfmCandidateLevel(FfmType, entry);
     const bool threat = FfmType <= 2 && entry.repeatedInLine;
-    if constexpr (kFfmSearchHooks)
-        RecordFfmSearch({FfmSearchEvent::Generator, &node, {}, 0, {}, level});
+    RecordFfmSearch({FfmSearchEvent::Generator, &node, {}, 0, {}, level});
     // The dispatch at the node's own type is its own generator; VerifyHeuristics 1 takes the
     // verified members.
     if constexpr (VerifyHeuristics == 1)
@@ -58,11 +57,9 @@ template <uint8_t FfmType, int8_t VerifyHeuristics, uint8_t bLogMoves, uint8_t b
     uint8_t bQueenMoveDepthCap, int16_t m_shLookForQuickerMateDepth>
 int8_t HandOffFfmNode(TChessboard& node, uint8_t count, TMove* list, uint16_t budget)
 {
-    if constexpr (kFfmSearchHooks) {
-        RecordFfmSearch({FfmSearchEvent::HandOff, &node, {}, budget, {}, count});
-        if (const TFfmLaunchScript script = FfmLaunchScript())
-            return FfmLevelAnswer(script(node, count, list));
-    }
+    RecordFfmSearch({FfmSearchEvent::HandOff, &node, {}, budget, {}, count});
+    if (const TFfmLaunchScript script = FfmLaunchScript())
+        return FfmLevelAnswer(script(node, count, list));
     return FfmLevelAnswer(LaunchMultithreadingLevel<FfmType, VerifyHeuristics, bLogMoves, bUseTemporaryRegister,
         bQueenMoveDepthCap, m_shLookForQuickerMateDepth>(node, count, list, budget));
 }
@@ -234,14 +231,12 @@ int8_t FfmSearch(TChessboard& node, uint16_t budget)
 
     TThreadAnalysisData& data = *node.analysisData;
     ++data.m_ullFfmNodeCount;
-    if constexpr (kFfmSearchHooks) {
-        constexpr TFfmSearchTuple kTuple{bLogMoves, kDepth, bUseTemporaryRegister, FfmType, VerifyHeuristics,
-            bQueenMoveDepthCap};
-        RecordFfmSearch({FfmSearchEvent::Entry, &node, kTuple, budget, {}, 0});
-        if (const TFfmSearchScript script = FfmSearchScript())
-            if (const int8_t scripted = script(kTuple, node, budget); scripted >= 0)
-                return scripted != 0 ? 1 : 0;
-    }
+    constexpr TFfmSearchTuple kTuple{bLogMoves, kDepth, bUseTemporaryRegister, FfmType, VerifyHeuristics,
+        bQueenMoveDepthCap};
+    RecordFfmSearch({FfmSearchEvent::Entry, &node, kTuple, budget, {}, 0});
+    if (const TFfmSearchScript script = FfmSearchScript())
+        if (const int8_t scripted = script(kTuple, node, budget); scripted >= 0)
+            return scripted != 0 ? 1 : 0;
     // Its only caller passes the unlimited budget; the node keeps to it whatever it is passed.
     if constexpr (kDepth == -11)
         budget = kFfmWorkerBudget;

@@ -39,8 +39,7 @@ constexpr uint16_t kUnlimitedBudget = 0x4000;  // budgets from here on were neve
 
 void RecordProbe(const TChessboard& node, FfmProbe probe, uint16_t plies)
 {
-    if constexpr (kFfmSearchHooks)
-        RecordFfmSearch({FfmSearchEvent::Probe, &node, {}, 0, probe, plies});
+    RecordFfmSearch({FfmSearchEvent::Probe, &node, {}, 0, probe, plies});
 }
 
 // Runs `probe` for `plies` half-moves; `plies` when it finds a mate, else 0.
@@ -240,13 +239,11 @@ bool IsCheckingQueenWon(const TChessboard& node)
 
 void StoreFfmMate(TChessboard& node, uint16_t plies)
 {
-    if constexpr (kFfmSearchHooks) {
-        if (node.problem != nullptr && MayStoreInOwnTable(node)) {
-            const TThreadAnalysisData& data = *node.analysisData;
-            const int a = data.m_bQuickerMateCap ? 2 * data.m_ashQuickerMateBounds[1] : 0;
-            const int length = std::min<int>(node.halfMovesLeft, plies) + a;
-            RecordFfmSearch({FfmSearchEvent::Store, &node, {}, 0, {}, static_cast<uint16_t>(length)});
-        }
+    if (node.problem != nullptr && MayStoreInOwnTable(node)) {
+        const TThreadAnalysisData& data = *node.analysisData;
+        const int a = data.m_bQuickerMateCap ? 2 * data.m_ashQuickerMateBounds[1] : 0;
+        const int length = std::min<int>(node.halfMovesLeft, plies) + a;
+        RecordFfmSearch({FfmSearchEvent::Store, &node, {}, 0, {}, static_cast<uint16_t>(length)});
     }
     RegisterLoopMate(node, plies);
 }
@@ -262,8 +259,7 @@ bool OrderFfmCandidates(TChessboard& node, uint16_t plyCap, TMove* list, uint8_t
 {
     if (std::min(plyCap, node.halfMovesLeft) < kOrderingFrom)
         return false;
-    if constexpr (kFfmSearchHooks)
-        RecordFfmSearch({FfmSearchEvent::Ordering, &node, {}, 0, {}, count});
+    RecordFfmSearch({FfmSearchEvent::Ordering, &node, {}, 0, {}, count});
     int mate = 0;
     uint8_t forcing = 0;
     count = static_cast<uint8_t>(OrderWhiteMoves(node, count, list, mate, forcing, 0, nullptr));

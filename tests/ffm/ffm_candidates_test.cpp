@@ -82,10 +82,6 @@ private:
     TFfmCandidateRecorder m_pfnPrevious = nullptr;
 };
 
-#define REQUIRE_HOOKS()                                                                                                \
-    if (!kFfmCandidateHooks)                                                                                           \
-    GTEST_SKIP() << "the recipes report their steps only with assertions"
-
 using NodeGenerator = uint8_t (*)(TChessboard&, TMove*);
 using ThreatGenerator = uint8_t (*)(TChessboard&, TMove*, bool);
 using ReplyFinder = uint8_t (*)(TChessboard&, TMove*, uint8_t);
@@ -302,7 +298,6 @@ TEST(GenerateFfmCandidates0, QueenCaptureNeedsTwoQueens)
 // in all three forms.
 TEST(FfmCandidateRecipe, LongTaskOpensWithTheTypeOneScan)
 {
-    REQUIRE_HOOKS();
     struct Case {
         uint16_t task;
         uint16_t halfMoves;
@@ -336,7 +331,6 @@ TEST(FfmCandidateRecipe, LongTaskOpensWithTheTypeOneScan)
 // the captures near the black king belong to types 5 to 9 and follow the setting.
 TEST(FfmCandidateRecipe, MaterialSelectsTheLastSources)
 {
-    REQUIRE_HOOKS();
     struct Case {
         const char* name;
         const char* pieces;
@@ -370,7 +364,6 @@ TEST(FfmCandidateRecipe, MaterialSelectsTheLastSources)
 // (no queen taken), and nothing reads past the line.
 TEST(FfmCandidateRecipe, MissingGrandparentCountsAsNoEarlierCheck)
 {
-    REQUIRE_HOOKS();
     TestPosition p("Ke1 Qh1 Ra1 rd8 qc2 kh8", Task(10, 10));
     TChessboard& node = p.PlayByHand("c2", "d1", Derive::Reference);  // the black queen gives check
     node.halfMovesLeft = 9;
@@ -391,7 +384,6 @@ TEST(FfmCandidateRecipe, MissingGrandparentCountsAsNoEarlierCheck)
 // After White's queen took the black queen, types 3 to 9 run their forcing moves.
 TEST(FfmCandidateRecipe, QueenTakenRunsTheForcingMoves)
 {
-    REQUIRE_HOOKS();
     TestPosition p("Ke1 Qd1 Pb6 qd7 kh8 ph7", Task(11, 11));
     p.PlayByHand("d1", "d7", Derive::Reference);
     TChessboard& node = p.PlayByHand("h7", "h6", Derive::Reference);
@@ -408,7 +400,6 @@ TEST(FfmCandidateRecipe, QueenTakenRunsTheForcingMoves)
 // 2 answer their number and run nothing else.
 TEST(FindFfmCandidates, LegalChecksEndTheSearch)
 {
-    REQUIRE_HOOKS();
     TestPosition p("Ke1 Ra1 Pb7 Qh4 Qg1 ke8 qd8", Task(9, 9));
     TMove checks[kMaxMoves];
     const uint8_t generated = GenerateWhiteCheckingMoves(p.Node(), checks);
@@ -471,7 +462,6 @@ TEST(IsRootKingApproach, KingStepsToDistanceTwo)
         // A quiet root move that no stage lists is made and tested with that test.
         if (p.Node().squares[move.from] != WHITE_KING)
             continue;
-        REQUIRE_HOOKS();
         RecipeSteps steps;
         RootList(FormsOf(0, false), p.Node(), move);
         EXPECT_EQ(steps.Values(FfmCandidateStep::RootMoveTest), std::vector<uint8_t>{uint8_t(c.mateInThree ? 3 : 1)});
@@ -482,7 +472,6 @@ TEST(IsRootKingApproach, KingStepsToDistanceTwo)
 // made again; an illegal one is not admitted.
 TEST(GenerateFfmRootCandidates, AdmitsAThreateningRootMove)
 {
-    REQUIRE_HOOKS();
     // Kf6 threatens Rh8 mate; it gives no check, and type 0 lists only checks.
     TestPosition p("Kf5 Rh1 kf8", Task(9, 9));
     const TMove threat = MakeMove(Sq("f5"), Sq("f6"));
@@ -579,8 +568,6 @@ TEST(FfmCandidateRecipe, RandomNodeAndReplyProperties) { CheckRandomProperties(9
 
 TEST(FfmCandidateRecipe, RandomRootProperties)
 {
-    if (!kFfmCandidateHooks)
-        GTEST_SKIP() << "the root-move checks read the recipe's steps";
     CheckRandomProperties(962, 300, 4, true);
 }
 
@@ -588,8 +575,6 @@ TEST(LongRunFfmCandidateRecipe, RandomNodeAndReplyProperties) { CheckRandomPrope
 
 TEST(LongRunFfmCandidateRecipe, RandomRootProperties)
 {
-    if (!kFfmCandidateHooks)
-        GTEST_SKIP() << "the root-move checks read the recipe's steps";
     CheckRandomProperties(961, 3000, 12, true);
 }
 
@@ -620,7 +605,6 @@ TEST(FfmSearchForCandidates, BudgetOneIsTheMateInOne)
 // The probe depth is min(2b - 3, h, 11); only min(2b - 1, h) >= 13 orders the candidates.
 TEST(FfmSearchForCandidates, ProbeDepthAndOrdering)
 {
-    REQUIRE_HOOKS();
     struct Case {
         uint16_t budget;
         uint16_t halfMoves;
@@ -683,8 +667,6 @@ TEST(FfmSearchForCandidates, LeavesTypeSetAndKeyAsTheyWere)
         EXPECT_EQ(std::memcmp(&before, &node, sizeof node), 0);
         EXPECT_EQ(p.Data().FfmType, 7);
     }
-    if (!kFfmCandidateHooks)
-        return;
     // A source throws while the candidates are listed.
     TestPosition p("Ke1 Pa2 ke8 pa7", Task(9, 9));
     TChessboard& node = p.Node();

@@ -319,8 +319,6 @@ class FfmLaunchersTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!kFfmSearchHooks)
-            GTEST_SKIP() << "the launchers report only with assertions";
         ClearRecords();
         m_pfnRecorder = SetFfmSearchRecorder(&RecordLocked);
     }

@@ -140,12 +140,10 @@ protected:
     }
     void TearDown() override
     {
-        if (kFfmSearchHooks) {
-            SetFfmSearchScript(m_pfnScript);
-            g_fnBelow = nullptr;
-            g_pTop = nullptr;
-            LogMoves = 0;
-        }
+        SetFfmSearchScript(m_pfnScript);
+        g_fnBelow = nullptr;
+        g_pTop = nullptr;
+        LogMoves = 0;
         FfmSearchTest::TearDown();
     }
 

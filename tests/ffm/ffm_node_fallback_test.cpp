@@ -117,8 +117,6 @@ int8_t NoMateBelow(const TFfmSearchTuple& tuple, TChessboard& node, uint16_t /*b
 // The fallback's mates answer their replies only: Kd8 is still searched, and refutes Rxc6.
 TEST(FfmFallback, AMateOfTheFallbackAnswersItsReplyOnly)
 {
-    if (!kFfmSearchHooks)
-        GTEST_SKIP() << "the node consults its test hooks only with assertions";
     TestPosition p("Kd4 Qh2 Rb6 kd7 nc6 ph5", {.halfMoves = 7, .task = 21, .markedLine = false, .problem = true});
     SetFindForcedMate(p.Node());
     g_pTop = &p.Node();

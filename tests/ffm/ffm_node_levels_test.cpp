@@ -52,9 +52,7 @@ TEST(FfmNodeLevels, OneAndTwoLevelsAnswerAlike)
             g_pTop = &p.Node();
             g_nHandOffs = 0;
             answers.push_back(FfmSearch<3, 0, 0, 1, 0, 9>(p.Node(), kFfmWorkerBudget));
-            if (kFfmSearchHooks) {
-                EXPECT_EQ(g_nHandOffs.load(), levels == 2 ? 1 : 0);
-            }
+            EXPECT_EQ(g_nHandOffs.load(), levels == 2 ? 1 : 0);
             g_pTop = nullptr;
         }
         EXPECT_EQ(answers[0], answers[1]);

@@ -86,8 +86,6 @@ class FfmNodeLoopTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!kFfmSearchHooks)
-            GTEST_SKIP() << "the node consults its test hooks only with assertions";
         g_pTop = nullptr;
         g_ucTopType = 0;
         g_vBelow.clear();

@@ -109,8 +109,6 @@ class FfmRootTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!kFfmSearchHooks)
-            GTEST_SKIP() << "the node searches consult their test hooks only with assertions";
         g_vEntries.clear();
         g_vShownAtFirstSearch.clear();
         g_nScriptAnswer = 0;
@@ -121,8 +119,6 @@ protected:
     }
     void TearDown() override
     {
-        if (!kFfmSearchHooks)
-            return;
         SetFfmSearchRecorder(m_pfnRecorder);
         SetFfmSearchScript(m_pfnScript);
     }

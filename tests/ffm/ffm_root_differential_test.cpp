@@ -237,9 +237,7 @@ TEST(FfmRootDifferential, FindForcedMateSolveFindsTheSampleKeys)
     }
     SetConsoleWriter(previous);
     SetFfmSearchRecorder(recorder);
-    if (kFfmSearchHooks) {
-        EXPECT_GT(g_nRootEntries.load(), 0);
-    }
+    EXPECT_GT(g_nRootEntries.load(), 0);
 }
 
 }  // namespace

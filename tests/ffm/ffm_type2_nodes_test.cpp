@@ -221,8 +221,6 @@ void RecordReached(const TFfmSearchRecord& r)
 // among the twelve.
 TEST(FfmTypeTwoReach, ASolveEntersOnlyTheTwelveInstances)
 {
-    if (!kFfmSearchHooks)
-        GTEST_SKIP() << "the node consults its test hooks only with assertions";
     std::vector<TKeySearchPosition> tasks;
     for (const TKeySearchPosition& t : ReadEpdKeyTasks("sample.epd")) {
         const bool castling = std::any_of(std::begin(t.castling), std::end(t.castling), [](bool b) { return b; });
@@ -816,8 +814,6 @@ void RecordWorkers(const TFfmSearchRecord& r)
 
 TEST(FfmTypeTwoLevels, WorkersRunTheNodesOwnTuple)
 {
-    if (!kFfmSearchHooks)
-        GTEST_SKIP() << "the node consults its test hooks only with assertions";
     const TFfmSearchRecorder previous = SetFfmSearchRecorder(&RecordWorkers);
     for (const TypeTwoNode& n : TypeTwoNodes(IsReachedOrPlain)) {
         SCOPED_TRACE(TupleText(n.tuple));

@@ -524,8 +524,6 @@ int8_t WorkerScript(const TFfmSearchTuple& tuple, TChessboard& node, uint16_t bu
 
 TEST(FfmTypeFiveSixHandOff, WorkersRunTheNodesOwnInstance)
 {
-    if (!kFfmSearchHooks)
-        GTEST_SKIP() << "the node consults its test hooks only with assertions";
     const TFfmSearchRecorder previousRecorder = SetFfmSearchRecorder(&RecordWorkers);
     const TFfmSearchScript previousScript = SetFfmSearchScript(&WorkerScript);
     for (const TFfmNodeInstance& row : InstancesOfFiveAndSix()) {

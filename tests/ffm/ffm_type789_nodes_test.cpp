@@ -788,8 +788,6 @@ int8_t WorkerScript(const TFfmSearchTuple& tuple, TChessboard& node, uint16_t /*
 // same instance on their shares.
 TEST(FfmType789Levels, WorkersRunTheInstanceThatOpenedTheLevel)
 {
-    if (!kFfmSearchHooks)
-        GTEST_SKIP() << "the node consults its test hooks only with assertions";
     const TFfmSearchTuple tuples[] = {Tuple(7, -1, 1, 0, 1, 11), Tuple(8, 0, 1, 0, 1, 11), Tuple(9, 1, 0, 0, 1, 11)};
     const TFfmSearchRecorder recorder = SetFfmSearchRecorder(nullptr);
     const TFfmSearchScript script = SetFfmSearchScript(&WorkerScript);

@@ -55,8 +55,6 @@ class FfmSearchTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!kFfmSearchHooks)
-            GTEST_SKIP() << "the node consults its test hooks only with assertions";
         g_vSeen.clear();
         g_bStopAtProbe = false;
         m_pfnPrevious = SetFfmSearchRecorder(&Record);
