@@ -35,35 +35,55 @@ done
 
 # clang warns of things gcc does not: the gcc builds of test.sh keep warnings as errors.
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DBRENNACK_FUZZ=ON -DBRENNACK_BUILD_GUI=OFF -DBRENNACK_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DBRENNACK_FUZZ=ON -DBRENNACK_BUILD_GUI=OFF -DBRENNACK_BUILD_BENCH=OFF \
     >/dev/null || fail "fuzz configure failed"
 cmake --build build/fuzz -j "$(jobs)" --target brennack_fuzz || fail "fuzz build failed"
 
 # The corpus grows in a scratch folder, so the seeds in the tree stay as they are; the harnesses'
-# own temporary folders go there too.
+# own temporary folders go there too, one for each harness.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/brennack_fuzz_run.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/tmp"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-failed=()
-for name in "${names[@]}"; do
-    corpus="$scratch/corpus/$name"
-    findings="$PWD/build/fuzz/findings/$name"
-    mkdir -p "$corpus" "$findings"
+# Runs one harness; its log is $scratch/<name>.log, and $scratch/<name>.failed marks a finding.
+run_harness() {
+    local name=$1
+    local corpus="$scratch/corpus/$name"
+    local findings="$PWD/build/fuzz/findings/$name"
+    mkdir -p "$corpus" "$findings" "$scratch/tmp/$name"
     if [ -d "tests/fuzz/seeds/$name" ]; then
         cp -R "tests/fuzz/seeds/$name/." "$corpus/"
     fi
+    local fixture
     for fixture in ${FIXTURE_SEEDS[$name]:-}; do
         cp "$fixture" "$corpus/"
     done
-    options=(-max_total_time="$seconds" -timeout=25 -artifact_prefix="$findings/")
+    local options=(-max_total_time="$seconds" -timeout=25 -artifact_prefix="$findings/")
     if [ -f "tests/fuzz/$name.dict" ]; then
         options+=(-dict="tests/fuzz/$name.dict")
     fi
+    TMPDIR="$scratch/tmp/$name" "build/fuzz/fuzz/fuzz_$name" "${options[@]}" "$corpus" >"$scratch/$name.log" 2>&1 ||
+        touch "$scratch/$name.failed"
+}
+
+# The harnesses run side by side, one per processor.
+running=0
+for name in "${names[@]}"; do
+    if [ "$running" -ge "$(jobs)" ]; then
+        wait -n || true
+        running=$((running - 1))
+    fi
+    run_harness "$name" &
+    running=$((running + 1))
+done
+wait || true
+
+failed=()
+for name in "${names[@]}"; do
     log="$scratch/$name.log"
-    if TMPDIR="$scratch/tmp" "build/fuzz/fuzz/fuzz_$name" "${options[@]}" "$corpus" >"$log" 2>&1; then
+    if [ ! -e "$scratch/$name.failed" ]; then
         echo "fuzz_$name: $(grep -E '^Done [0-9]+ runs' "$log" || echo done), no finding"
     else
         tail -n 40 "$log" >&2
