@@ -16,48 +16,9 @@
 #include "gui/window_state.h"
 #include "problems/problem_file.h"
 #include "program_fixture.h"
+#include "scripted_chooser.h"
 
 namespace {
-
-// A chooser that answers from a script (an empty path once the script is used up) and keeps the
-// filters it was asked with.
-class ScriptedChooser : public IFileChooser {
-public:
-    explicit ScriptedChooser(std::deque<std::string> answers) : m_answers(std::move(answers))
-    {
-        m_previous = InstallFileChooser(this);
-    }
-    ~ScriptedChooser() override { InstallFileChooser(m_previous); }
-    ScriptedChooser(const ScriptedChooser&) = delete;
-    ScriptedChooser& operator=(const ScriptedChooser&) = delete;
-
-    std::string OpenFileName(const QString& filter) override
-    {
-        filters.push_back(filter);
-        return Next();
-    }
-    std::string SaveFileName(const QString& filter, const QString& defaultSuffix) override
-    {
-        filters.push_back(filter);
-        suffixes.push_back(defaultSuffix);
-        return Next();
-    }
-
-    std::vector<QString> filters;
-    std::vector<QString> suffixes;
-
-private:
-    std::string Next()
-    {
-        if (m_answers.empty())
-            return std::string();
-        std::string answer = m_answers.front();
-        m_answers.pop_front();
-        return answer;
-    }
-    std::deque<std::string> m_answers;
-    IFileChooser* m_previous = nullptr;
-};
 
 // The FEN of a position with the white king on a1 and the black king on square `i` of ranks 3 to 8.
 std::string KingsFen(int i)
