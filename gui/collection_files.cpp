@@ -15,6 +15,7 @@
 #include "gui/main_window.h"
 #include "gui/menu_state.h"
 #include "gui/navigation.h"
+#include "gui/outside_programs.h"
 #include "gui/program_globals.h"
 #include "gui/prompt.h"
 #include "gui/running_problems.h"
@@ -485,7 +486,7 @@ void AppendProblemsFromFile()
 
 std::string DefaultProblemFilePath() { return (std::filesystem::current_path() / "myChessProblems.cp").string(); }
 
-std::string SampleProblemFilePath() { return (std::filesystem::current_path() / "sample_problems.cp").string(); }
+std::string SampleProblemFilePath() { return ShippedFilePath("sample_problems.cp"); }
 
 void SetWindowTitleForFile(const std::string& path)
 {

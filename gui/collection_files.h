@@ -32,7 +32,8 @@ void NewProblemFile();
 void RemoveProblemsFoundInFile();
 void AppendProblemsFromFile();
 
-// The working folder's myChessProblems.cp and sample_problems.cp.
+// The working folder's myChessProblems.cp and sample_problems.cp (the program's own sample
+// collection is put there when missing).
 std::string DefaultProblemFilePath();
 std::string SampleProblemFilePath();
 // "Brennack", or "Brennack - " and the path.
