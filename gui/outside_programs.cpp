@@ -38,8 +38,8 @@ std::string ShippedFilePath(const char* name)
         // The copies live in the gui library's resources.
         Q_INIT_RESOURCE(artwork);
         if (QFile::copy(":/shipped/" + QString::fromUtf8(name), path))
-            QFile::setPermissions(
-                path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+            QFile::setPermissions(path,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     }
     return path.toStdString();
 }

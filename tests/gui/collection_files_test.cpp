@@ -321,7 +321,7 @@ namespace {
 
 struct FailedOpenCase {
     const char* name;
-    const char* file;  // null: a file that does not exist
+    const char* file;   // null: a file that does not exist
     const char* error;  // how the box's text begins
 };
 

@@ -156,7 +156,8 @@ TEST_F(UserPathTest, ASaveThatFailsOnCloseKeepsTheWindowAndTheEdits)
 
     EXPECT_FALSE(window->close());
     ASSERT_EQ(ErrorBoxes().size(), 2u);
-    EXPECT_EQ(ErrorBoxes()[0], "Error writing to file\n\nProblem 3 cannot be written: the description holds a line break");
+    EXPECT_EQ(ErrorBoxes()[0],
+        "Error writing to file\n\nProblem 3 cannot be written: the description holds a line break");
     EXPECT_EQ(ErrorBoxes()[1], "Error saving to file");
     EXPECT_EQ(closed.count(), 0);
     EXPECT_EQ(CurrentProblemPtr()->m_wsDescription, "edited");

@@ -367,8 +367,7 @@ const ShownMovesCase kShownMovesCases[] = {
     {"MateWithALineShown", PT_DIRECTMATE, 3, kMateFen, {{"d1", "d5"}, {"e8", "f8"}, {"a1", "a8"}}, nullptr},
     {"SelfmateWithItsKeyShown", PT_SELFMATE, 2, kMateFen, {{"a1", "a7"}}, nullptr},
     {"MateAtItsStart", PT_DIRECTMATE, 2, kMateFen, {}, nullptr},
-    {"SelfmateOfTheInitialPositionWithMovesShown", PT_SELFMATE, 3, kInitialFen, {{"e2", "e4"}, {"e7", "e5"}},
-        nullptr},
+    {"SelfmateOfTheInitialPositionWithMovesShown", PT_SELFMATE, 3, kInitialFen, {{"e2", "e4"}, {"e7", "e5"}}, nullptr},
     {"GameMoves", PT_NOSTIPULATION, 0, kInitialFen, {{"e2", "e4"}, {"e7", "e5"}, {"g1", "f3"}},
         "   Moves:     e2-e4 e7-e5 Ng1-f3\n"},
 };
@@ -501,7 +500,8 @@ TEST_F(ProblemFileWriterTest, RichCollectionReadsBackEqual)
     EXPECT_NE(first.find("}\r\n"), std::string::npos);
     EXPECT_NE(first.find("\r\n8 #128 AllSolutions StopOnDual\r\n"), std::string::npos);
     EXPECT_NE(first.find("Moves:     e2-e4 d7-d5 e4:d5"), std::string::npos);
-    EXPECT_NE(first.find("FEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\r\n\tAnswer:  Bf1-c4\r\n"), std::string::npos);
+    EXPECT_NE(first.find("FEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\r\n\tAnswer:  Bf1-c4\r\n"),
+        std::string::npos);
     EXPECT_EQ(first.find("Ng1-f3"), std::string::npos);
     EXPECT_EQ(first.find("\n\n\n"), std::string::npos);
 }
