@@ -15,4 +15,10 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
 # brennack-precalc) are built beside the program.
 cmake --build build/release --target brennack brennack-bench brennack-precalc -j "$(jobs)" || fail "build failed"
 cd "$caller_dir"
+# Without a display Qt would abort with its plugin message.
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+    echo "no display: neither DISPLAY nor WAYLAND_DISPLAY is set; start run.sh in a desktop session," \
+        "or set QT_QPA_PLATFORM (e.g. QT_QPA_PLATFORM=offscreen)" >&2
+    exit 1
+fi
 exec "$repo_dir/build/release/brennack" "$@"

@@ -15,6 +15,7 @@
 #include "gui/main_window.h"
 #include "gui/menu_state.h"
 #include "gui/navigation.h"
+#include "gui/outside_programs.h"
 #include "gui/program_globals.h"
 #include "gui/prompt.h"
 #include "gui/running_problems.h"
@@ -213,25 +214,36 @@ std::optional<uint32_t> CurrentNumber()
 // Steps 2 to 4 of saving, without the question about a repeated position.
 bool WriteOpenCollection();
 
+// The box of a failed write, with the writer's reason (it names the file or the problem).
+void ShowWriteError(const std::exception& error)
+{
+    ShowWarning("Error", std::string("Error writing to file") + "\n\n" + error.what());
+}
+
 bool SaveAs(bool positionAsked)
 {
     // 1.
     const std::string path = AskSaveFileName("cp");
     if (path.empty())
         return false;
-    // 2.
-    OpenCollection().SetFileName(path);
+    // 2. A save that fails gives the old file back: the next save writes where the title says.
+    ProblemCollection& open = OpenCollection();
+    const std::string previous = open.m_wsPath;
+    open.SetFileName(path);
     // 3.
+    bool saved = false;
     try {
-        if (!(positionAsked ? WriteOpenCollection() : SaveProblemFile()))
-            return false;
-        SetWindowTitleForFile(path);
-        RepaintWindow();
-        return true;
-    } catch (const std::exception&) {
-        ShowWarning("Error", "Error writing to file");
+        saved = positionAsked ? WriteOpenCollection() : SaveProblemFile();
+    } catch (const std::exception& error) {
+        ShowWriteError(error);
+    }
+    if (!saved) {
+        open.SetFileName(previous);
         return false;
     }
+    SetWindowTitleForFile(path);
+    RepaintWindow();
+    return true;
 }
 
 bool WriteOpenCollection()
@@ -243,9 +255,9 @@ bool WriteOpenCollection()
     // 3.
     try {
         WriteProblemFile(open.m_wsPath, open);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // 4. The writer leaves the file on disk as it was.
-        ShowWarning("Error", "Error writing to file");
+        ShowWriteError(error);
         return false;
     }
     ResetProblemView(false);
@@ -308,8 +320,8 @@ bool SaveProblemFile()
                 return true;
         }
         return WriteOpenCollection();
-    } catch (const std::exception&) {
-        ShowWarning("Error", "Error writing to file");
+    } catch (const std::exception& error) {
+        ShowWriteError(error);
         return false;
     }
 }
@@ -339,13 +351,9 @@ void OpenProblemFile(const std::string& givenPath, bool newFile)
         path = newFile ? AskSaveFileName("cp") : AskOpenFileName("cp");
     if (path.empty())
         return;
-    // 4.
-    RedoList.clear();
-    ViewHistory.clear();
-    ViewHistoryPos = -1;
-
     // 5.
     ProblemCollection& open = OpenCollection();
+    bool replaced = false;
     try {
         // 5.1
         if (newFile)
@@ -355,12 +363,24 @@ void OpenProblemFile(const std::string& givenPath, bool newFile)
         SetStatusText("Opening file...");
         RepaintNow();
         PumpEvents();
+        // 5.4 The file is read aside: one that cannot be read leaves the open collection as it was.
+        TProblemMap read;
+        ReadProblemFile(path, read, false);
+        // 4.
+        RedoList.clear();
+        ViewHistory.clear();
+        ViewHistoryPos = -1;
         // 5.3 Anything the pump started has ended before the problems go.
         WaitForProblemUsersToEnd();
+        replaced = true;
         ClearOpenCollection();
         ProblemSearchMatches.clear();
-        // 5.4
-        ReadProblemFile(path, open.m_mapProblems, false);
+        {
+            std::lock_guard collectionGuard(CollectionLock);
+            std::lock_guard displayGuard(DisplayLock);
+            open.m_mapProblems = std::move(read);
+            CurrentProblem = open.m_mapProblems.end();
+        }
         open.SetFileName(path);
         // 5.5
         ShowFirstProblem();
@@ -370,7 +390,10 @@ void OpenProblemFile(const std::string& givenPath, bool newFile)
         RepaintWindow();
     } catch (...) {
         const std::string error = ErrorText(std::current_exception());
-        ClearOpenCollection();
+        if (replaced)
+            ClearOpenCollection();
+        else
+            SetWindowTitleForFile(open.m_wsPath);
         ShowWarning("An error occurred", error);
         SetStatusText("Error opening file");
     }
@@ -463,7 +486,7 @@ void AppendProblemsFromFile()
 
 std::string DefaultProblemFilePath() { return (std::filesystem::current_path() / "myChessProblems.cp").string(); }
 
-std::string SampleProblemFilePath() { return (std::filesystem::current_path() / "sample_problems.cp").string(); }
+std::string SampleProblemFilePath() { return ShippedFilePath("sample_problems.cp"); }
 
 void SetWindowTitleForFile(const std::string& path)
 {

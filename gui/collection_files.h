@@ -20,18 +20,20 @@ int8_t AskToSaveChanges();
 // question about a position that the file already holds. True when written, or when the user
 // declined because of that position; false when writing failed or the name was not given.
 bool SaveProblemFile();
-// Asks for a name, makes it the collection's file (even when the save then fails) and saves.
+// Asks for a name, makes it the collection's file and saves; a failed save keeps the old file
+// name and title.
 bool SaveProblemFileAs();
 // Opens `path` (empty: asks with the open dialog, or with the save dialog for a new file). Every
-// solve ends first, and its thread with it. A file that cannot be read, or holds no problem,
-// leaves one new problem and no file.
+// solve ends first, and its thread with it. A file that cannot be read leaves the open
+// collection as it was; a file that holds no problem leaves one new problem and no file.
 void OpenProblemFile(const std::string& path, bool newFile);
 void NewProblemFile();
 // The two merge commands (126 and 128).
 void RemoveProblemsFoundInFile();
 void AppendProblemsFromFile();
 
-// The working folder's myChessProblems.cp and sample_problems.cp.
+// The working folder's myChessProblems.cp and sample_problems.cp (the program's own sample
+// collection is put there when missing).
 std::string DefaultProblemFilePath();
 std::string SampleProblemFilePath();
 // "Brennack", or "Brennack - " and the path.

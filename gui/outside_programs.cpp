@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
 
@@ -24,10 +26,23 @@ QString WorkingFolder() { return QString::fromStdString(std::filesystem::current
 
 bool OpenWorkingFolderFile(const char* name)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(WorkingFolder()).filePath(QString::fromUtf8(name))));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(ShippedFilePath(name))));
 }
 
 }  // namespace
+
+std::string ShippedFilePath(const char* name)
+{
+    const QString path = QDir(WorkingFolder()).filePath(QString::fromUtf8(name));
+    if (!QFileInfo::exists(path)) {
+        // The copies live in the gui library's resources.
+        Q_INIT_RESOURCE(artwork);
+        if (QFile::copy(":/shipped/" + QString::fromUtf8(name), path))
+            QFile::setPermissions(path,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
+    return path.toStdString();
+}
 
 bool OpenQuickStartImage() { return OpenWorkingFolderFile("help.png"); }
 

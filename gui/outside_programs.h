@@ -7,6 +7,10 @@
 
 #include <string>
 
+// The working folder's file `name`. The sample collection, the readme and the quick-start
+// picture ship inside the program: when the working folder has no such file, the program's own
+// copy is put there first (writable, so the user's edits of the sample collection can be saved).
+std::string ShippedFilePath(const char* name);
 // 198: help.png of the working folder; false when nothing could open it.
 bool OpenQuickStartImage();
 // 187: readme.txt of the working folder.

@@ -147,9 +147,13 @@ std::string AnswerLine(const char* keyword, const TMoveVector& moves, const TChe
 }
 
 // The game moves from the start board to the current node; empty when the current node is
-// not on a line from the start board.
+// not on a line from the start board. Only a problem without stipulation is a game: the moves
+// shown on a stipulated problem (a key played by a solve, a line stepped through) are view
+// state, and its entry keeps the start position alone.
 std::vector<const TChessboard*> GameLine(const TChessProblem& p)
 {
+    if (p.m_byType != PT_NOSTIPULATION)
+        return {};
     std::vector<const TChessboard*> nodes;
     for (const TChessboard* n = p.m_pCurrentBoard; n && n != p.m_pStartBoard; n = n->parent) {
         if (!n->parent)
@@ -243,9 +247,9 @@ bool IsMainVariantName(const std::string& name)
     return false;
 }
 
-void CheckHeader(const TChessProblem& p, bool gameLine)
+void CheckHeader(const TChessProblem& p)
 {
-    // 1. The stipulation gives the half-moves back; a game line sets them to 255.
+    // 1. The stipulation gives the half-moves back; no stipulation (also a game line) gives 255.
     const int plies = p.m_shPlies;
     if (p.m_byType == PT_DIRECTMATE || p.m_byType == PT_SELFMATE) {
         if (plies % 2 == 0 || plies < kMinTaskHalfMoves || plies > kMaxTaskHalfMoves)
@@ -255,8 +259,6 @@ void CheckHeader(const TChessProblem& p, bool gameLine)
     }
     if (p.m_byType == PT_NOSTIPULATION && plies != kGameHalfMoves)
         Refuse(p, "a problem without stipulation is read back with 255 half-moves, not " + std::to_string(plies));
-    if (gameLine && plies != kGameHalfMoves)
-        Refuse(p, "a problem with game moves is read back with 255 half-moves, not " + std::to_string(plies));
 
     // 2. Option bits and the answer sections: one keyword each, and one answer section.
     if (p.m_wFlags & ~kKnownFlags)
@@ -422,7 +424,7 @@ void CheckGameLine(const TChessProblem& p, const std::vector<const TChessboard*>
 
 void CheckWritable(const TChessProblem& p, const std::vector<const TChessboard*>& line)
 {
-    CheckHeader(p, !line.empty());
+    CheckHeader(p);
     CheckSections(p);
     if (const char* fault = LineFault(p.m_wsDescription, true))
         Refuse(p, std::string("the description holds ") + fault);
@@ -502,8 +504,7 @@ std::string ProblemFileEntryText(const TChessProblem& p, bool withComments)
     if (!p.m_sortIndications.empty())
         text += "//@SortIndications: " + SortIndicationsMapToText(p.m_sortIndications) + "\n";
 
-    // 8.-13. Body. The game moves of every entry, with or without stipulation, come before the
-    // answer, as the reader expects them.
+    // 8.-13. Body. The game moves come before the answer, as the reader expects them.
     text += "{\n";
     if (!p.m_wsDescription.empty())
         text += "\tDescription: " + p.m_wsDescription + "\n";

@@ -16,48 +16,9 @@
 #include "gui/window_state.h"
 #include "problems/problem_file.h"
 #include "program_fixture.h"
+#include "scripted_chooser.h"
 
 namespace {
-
-// A chooser that answers from a script (an empty path once the script is used up) and keeps the
-// filters it was asked with.
-class ScriptedChooser : public IFileChooser {
-public:
-    explicit ScriptedChooser(std::deque<std::string> answers) : m_answers(std::move(answers))
-    {
-        m_previous = InstallFileChooser(this);
-    }
-    ~ScriptedChooser() override { InstallFileChooser(m_previous); }
-    ScriptedChooser(const ScriptedChooser&) = delete;
-    ScriptedChooser& operator=(const ScriptedChooser&) = delete;
-
-    std::string OpenFileName(const QString& filter) override
-    {
-        filters.push_back(filter);
-        return Next();
-    }
-    std::string SaveFileName(const QString& filter, const QString& defaultSuffix) override
-    {
-        filters.push_back(filter);
-        suffixes.push_back(defaultSuffix);
-        return Next();
-    }
-
-    std::vector<QString> filters;
-    std::vector<QString> suffixes;
-
-private:
-    std::string Next()
-    {
-        if (m_answers.empty())
-            return std::string();
-        std::string answer = m_answers.front();
-        m_answers.pop_front();
-        return answer;
-    }
-    std::deque<std::string> m_answers;
-    IFileChooser* m_previous = nullptr;
-};
 
 // The FEN of a position with the white king on a1 and the black king on square `i` of ranks 3 to 8.
 std::string KingsFen(int i)
@@ -185,9 +146,11 @@ TEST_F(CollectionFilesTest, FailedSaveShowsAnErrorAndKeepsTheFile)
     prompt = std::make_unique<ScriptedPrompt>(std::deque<platform::PromptAnswer>{platform::PromptAnswer::Yes});
     EXPECT_EQ(AskToSaveChanges(), kSaveStop);
     chmod(folder.c_str(), 0755);
+    // The box gives the writer's reason, which names the file.
+    const std::string target = OpenCollection().m_wsPath;
     EXPECT_EQ(Texts(),
         (std::vector<std::string>{"There are changes in the current problem.\nDo you want to save them?",
-            "Error writing to file", "Error saving to file"}));
+            "Error writing to file\n\nError opening file: " + target, "Error saving to file"}));
     EXPECT_EQ(ScratchDir::Read(file), before);
     EXPECT_TRUE(IsProblemModified());
 }
@@ -215,6 +178,44 @@ TEST_F(CollectionFilesTest, SaveAsNamesTheFileAndTheTitle)
     TProblemMap reread;
     ReadProblemFile(target, reread, false);
     EXPECT_EQ(reread.size(), 2u);
+}
+
+TEST_F(CollectionFilesTest, FailedSaveAsKeepsTheFileAndTheTitle)
+{
+    StartOn(Distinct(2), 1);
+    const std::string before = ScratchDir::Read(file);
+    const std::string title = ProgramMainWindow()->windowTitle().toStdString();
+    const std::string unreachable = scratch->File("no folder") + "/mine.cp";
+    ScriptedChooser chooser({unreachable});
+    CurrentProblemPtr()->m_wsDescription = "edited";
+    EXPECT_FALSE(SaveProblemFileAs());
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Error writing to file\n\nError opening file: " + unreachable});
+    EXPECT_EQ(OpenCollection().m_wsPath, file);
+    EXPECT_EQ(ProgramMainWindow()->windowTitle().toStdString(), title);
+    EXPECT_EQ(ScratchDir::Read(file), before);
+    // The next save writes where the title says.
+    EXPECT_TRUE(SaveProblemFile());
+    TProblemMap reread;
+    ReadProblemFile(file, reread, false);
+    EXPECT_EQ(reread.at(1)->m_wsDescription, "edited");
+    EXPECT_FALSE(std::filesystem::exists(unreachable));
+}
+
+TEST_F(CollectionFilesTest, RefusedSaveNamesTheProblemAndTheCause)
+{
+    StartOn(Distinct(3), 1);
+    const std::string before = ScratchDir::Read(file);
+    OpenCollection().m_mapProblems.at(3)->m_wsDescription = "two\nlines";
+    CurrentProblemPtr()->m_wsDescription = "edited";
+    prompt.reset();
+    prompt = std::make_unique<ScriptedPrompt>(std::deque<platform::PromptAnswer>{platform::PromptAnswer::Yes});
+    EXPECT_EQ(AskToSaveChanges(), kSaveStop);
+    EXPECT_EQ(Texts(),
+        (std::vector<std::string>{"There are changes in the current problem.\nDo you want to save them?",
+            "Error writing to file\n\nProblem 3 cannot be written: the description holds a line break",
+            "Error saving to file"}));
+    EXPECT_EQ(ScratchDir::Read(file), before);
+    EXPECT_TRUE(IsProblemModified());
 }
 
 TEST_F(CollectionFilesTest, AppendListsProblemsThatDifferOnlyByStipulation)
@@ -316,13 +317,62 @@ TEST_F(CollectionFilesTest, NoToTheStopQuestionKeepsEverything)
     EXPECT_EQ(OpenCollection().m_wsPath, file);
 }
 
-TEST_F(CollectionFilesTest, FileWithoutProblemsLeavesOneNewProblemWithoutPath)
+namespace {
+
+struct FailedOpenCase {
+    const char* name;
+    const char* file;   // null: a file that does not exist
+    const char* error;  // how the box's text begins
+};
+
+const FailedOpenCase kFailedOpenCases[] = {
+    {"MissingFile", nullptr, "Error opening file: "},
+    {"FileWithoutProblems", "UTF-8\n", "Unexpected end of file."},
+    {"DamagedEntry", "UTF-8\n1 #2\n{\n\tFEN: 8/8/8\n", ""},
+};
+
+class FailedOpenTest : public CollectionFilesTest, public testing::WithParamInterface<FailedOpenCase> {};
+
+}  // namespace
+
+// A file that cannot be read leaves the collection that was open as it was: its problems, the
+// shown problem, its file and the title.
+TEST_P(FailedOpenTest, KeepsTheOpenCollection)
+{
+    StartOn(Distinct(3), 2);
+    SetWindowTitleForFile(file);
+    const TChessProblem* shown = CurrentProblemPtr();
+    const std::string path =
+        GetParam().file ? scratch->Write("other.cp", GetParam().file) : scratch->File("missing.cp");
+    OpenProblemFile(path, false);
+    ASSERT_EQ(prompt->Boxes().size(), 1u);
+    EXPECT_EQ(prompt->Boxes()[0].caption, "An error occurred");
+    EXPECT_EQ(prompt->Boxes()[0].text.rfind(GetParam().error, 0), 0u) << prompt->Boxes()[0].text;
+    EXPECT_EQ(StatusText(), "Error opening file");
+    EXPECT_EQ(OpenCollection().m_mapProblems.size(), 3u);
+    EXPECT_EQ(CurrentProblemPtr(), shown);
+    EXPECT_EQ(OpenCollection().m_wsPath, file);
+    EXPECT_EQ(ProgramMainWindow()->windowTitle().toStdString(), "Brennack - " + file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedOpenTest, testing::ValuesIn(kFailedOpenCases),
+    [](const testing::TestParamInfo<FailedOpenCase>& row) { return std::string(row.param.name); });
+
+// With no collection open, a file that cannot be read leaves one new problem and no file.
+TEST_F(CollectionFilesTest, FailedOpenOfNoCollectionLeavesOneNewProblemWithoutPath)
 {
     StartOn(Distinct(2), 1);
-    const std::string empty = scratch->Write("empty.cp", "UTF-8\n");
-    OpenProblemFile(empty, false);
-    for (const std::string& text : Texts())
-        EXPECT_EQ(text.find("rror"), std::string::npos) << text;
+    {
+        std::lock_guard collectionGuard(CollectionLock);
+        std::lock_guard displayGuard(DisplayLock);
+        DisplayedBoard = nullptr;
+        OpenCollection().Clear();
+        CurrentProblem = OpenCollection().m_mapProblems.end();
+    }
+    OpenCollection().SetFileName(std::string());
+    OpenProblemFile(scratch->File("missing.cp"), false);
+    ASSERT_FALSE(prompt->Boxes().empty());
+    EXPECT_EQ(prompt->Boxes().back().caption, "An error occurred");
     ASSERT_EQ(OpenCollection().m_mapProblems.size(), 1u);
     EXPECT_TRUE(OpenCollection().m_wsPath.empty());
     const TChessProblem* problem = CurrentProblemPtr();
@@ -330,17 +380,6 @@ TEST_F(CollectionFilesTest, FileWithoutProblemsLeavesOneNewProblemWithoutPath)
     EXPECT_EQ(problem->m_nNumber, 1u);
     EXPECT_EQ(problem->m_pStartBoard->squares[MakeSquare(4, 0)], WHITE_KING);
     EXPECT_EQ(problem->m_pStartBoard->squares[MakeSquare(4, 7)], BLACK_KING);
-}
-
-TEST_F(CollectionFilesTest, UnreadableFileShowsItsErrorAndLeavesOneProblem)
-{
-    StartOn(Distinct(2), 1);
-    OpenProblemFile(scratch->File("missing.cp"), false);
-    ASSERT_FALSE(prompt->Boxes().empty());
-    EXPECT_EQ(prompt->Boxes().back().caption, "An error occurred");
-    EXPECT_EQ(StatusText(), "Error opening file");
-    EXPECT_EQ(OpenCollection().m_mapProblems.size(), 1u);
-    EXPECT_TRUE(OpenCollection().m_wsPath.empty());
 }
 
 TEST_F(CollectionFilesTest, TagImportTellsAboutAFileThatCannotBeRead)

@@ -106,8 +106,10 @@ void ExpectSameProblem(const TChessProblem& a, const TChessProblem& b)
     EXPECT_EQ(a.m_pStartBoard->taskHalfMoves, b.m_pStartBoard->taskHalfMoves);
     ExpectMovesEqual(a.m_vecAnswer, b.m_vecAnswer);
     ExpectMovesEqual(a.m_vecExpectedSortWhiteMoves, b.m_vecExpectedSortWhiteMoves);
+    // A stipulated problem's shown moves are not written: it reads back at its start position.
     TMoveVector gameA, gameB;
-    gameA.moves = GameMoves(a);
+    if (a.m_byType == PT_NOSTIPULATION)
+        gameA.moves = GameMoves(a);
     gameB.moves = GameMoves(b);
     ExpectMovesEqual(gameA, gameB);
     ASSERT_EQ(a.m_mapLanguageTexts.size(), b.m_mapLanguageTexts.size());
@@ -323,8 +325,6 @@ const RefusalCase kRefusalCases[] = {
             p.m_shPlies = 7;
         },
         "a problem without stipulation is read back with 255 half-moves, not 7"},
-    {"GameMovesUnderAShortStipulation", [](TChessProblem& p) { AddGameMove(p, "e1", "e2"); },
-        "a problem with game moves is read back with 255 half-moves, not 3"},
     {"GameMoveWithoutAText",
         [](TChessProblem& p) {
             p.SetType(PT_NOSTIPULATION);
@@ -344,6 +344,82 @@ const RefusalCase kRefusalCases[] = {
 };
 
 }  // namespace
+
+namespace {
+
+struct ShownMovesCase {
+    const char* name;
+    uint8_t type;
+    int moves;  // of the stipulation
+    const char* fen;
+    std::vector<std::pair<const char*, const char*>> shown;
+    const char* movesLine;  // the entry's game-moves line, or null for none
+};
+
+constexpr const char* kMateFen = "4k3/8/8/3p4/8/8/8/Q2QK3";
+// A game's entry is read from the initial position.
+constexpr const char* kInitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
+
+// Moves shown on the board after the start position: a key played by a solve, a line stepped
+// through. Only a problem without stipulation keeps them, as its game.
+const ShownMovesCase kShownMovesCases[] = {
+    {"MateWithItsKeyShown", PT_DIRECTMATE, 2, kMateFen, {{"d1", "d5"}}, nullptr},
+    {"MateWithALineShown", PT_DIRECTMATE, 3, kMateFen, {{"d1", "d5"}, {"e8", "f8"}, {"a1", "a8"}}, nullptr},
+    {"SelfmateWithItsKeyShown", PT_SELFMATE, 2, kMateFen, {{"a1", "a7"}}, nullptr},
+    {"MateAtItsStart", PT_DIRECTMATE, 2, kMateFen, {}, nullptr},
+    {"SelfmateOfTheInitialPositionWithMovesShown", PT_SELFMATE, 3, kInitialFen, {{"e2", "e4"}, {"e7", "e5"}}, nullptr},
+    {"GameMoves", PT_NOSTIPULATION, 0, kInitialFen, {{"e2", "e4"}, {"e7", "e5"}, {"g1", "f3"}},
+        "   Moves:     e2-e4 e7-e5 Ng1-f3\n"},
+};
+
+class ShownMovesTest : public testing::TestWithParam<ShownMovesCase> {
+protected:
+    void TearDown() override { OpenCollection().Clear(); }
+    ScratchDir dir;
+};
+
+}  // namespace
+
+TEST_P(ShownMovesTest, StipulatedProblemsWriteTheirStartPosition)
+{
+    const ShownMovesCase& c = GetParam();
+    ProblemCollection& open = OpenCollection();
+    open.m_mapProblems[3] = MateProblem(3, 2);
+    TChessProblem& p = *open.m_mapProblems[3];
+    ASSERT_TRUE(ParseFENPlacement(c.fen, p.m_pStartBoard->squares));
+    if (c.type == PT_SELFMATE) {
+        p.m_byType = PT_SELFMATE;
+        p.SetSelfmateMoves(c.moves);
+    } else if (c.type == PT_NOSTIPULATION) {
+        p.SetType(PT_NOSTIPULATION);
+    } else {
+        p.SetMateMoves(c.moves);
+    }
+    p.m_pStartBoard->halfMovesLeft = p.m_pStartBoard->taskHalfMoves = static_cast<uint8_t>(p.m_shPlies);
+    for (const auto& [from, to] : c.shown)
+        AddGameMove(p, from, to);
+
+    const std::string entry = ProblemFileEntryText(p, true);
+    EXPECT_NE(entry.find(std::string("\tFEN: ") + c.fen + "\n"), std::string::npos) << entry;
+    if (c.movesLine)
+        EXPECT_NE(entry.find(c.movesLine), std::string::npos) << entry;
+    else
+        EXPECT_EQ(entry.find("Moves:"), std::string::npos) << entry;
+
+    const std::string path = dir.File("shown.cp");
+    WriteProblemFile(path);
+    TProblemMap back;
+    ReadProblemFile(path, back, false);
+    ASSERT_EQ(back.size(), 1u);
+    const TChessProblem& read = *back.at(3);
+    EXPECT_EQ(read.m_byType, p.m_byType);
+    EXPECT_EQ(read.m_shPlies, p.m_shPlies);
+    EXPECT_EQ(GameMoves(read).size(), c.movesLine ? c.shown.size() : 0u);
+    EXPECT_EQ(0, std::memcmp(read.m_pStartBoard->squares, p.m_pStartBoard->squares, 64));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShownMovesTest, testing::ValuesIn(kShownMovesCases),
+    [](const testing::TestParamInfo<ShownMovesCase>& row) { return std::string(row.param.name); });
 
 TEST_F(ProblemFileWriterTest, RefusesValuesTheFileCannotCarry)
 {
@@ -403,7 +479,7 @@ TEST_F(ProblemFileWriterTest, RichCollectionReadsBackEqual)
     ReadProblemFile(source, open.m_mapProblems, false);
     ASSERT_EQ(open.m_mapProblems.size(), 8u);
     ASSERT_EQ(GameMoves(*open.m_mapProblems.at(5)).size(), 9u);
-    // Entries with a stipulation keep their game moves too.
+    // Entries with a stipulation read their game moves; they are written with the start position.
     ASSERT_EQ(GameMoves(*open.m_mapProblems.at(8)).size(), 3u);
     ASSERT_EQ(GameMoves(*open.m_mapProblems.at(9)).size(), 2u);
 
@@ -423,7 +499,10 @@ TEST_F(ProblemFileWriterTest, RichCollectionReadsBackEqual)
     EXPECT_EQ(ScratchDir::Read(second), first);
     EXPECT_NE(first.find("}\r\n"), std::string::npos);
     EXPECT_NE(first.find("\r\n8 #128 AllSolutions StopOnDual\r\n"), std::string::npos);
-    EXPECT_NE(first.find("Moves:     e2-e4 e7-e5 Ng1-f3\r\n\tAnswer:  Bf1-c4\r\n"), std::string::npos);
+    EXPECT_NE(first.find("Moves:     e2-e4 d7-d5 e4:d5"), std::string::npos);
+    EXPECT_NE(first.find("FEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\r\n\tAnswer:  Bf1-c4\r\n"),
+        std::string::npos);
+    EXPECT_EQ(first.find("Ng1-f3"), std::string::npos);
     EXPECT_EQ(first.find("\n\n\n"), std::string::npos);
 }
 

@@ -1,7 +1,8 @@
 // Draws the window's bitmaps and icons into PNG files: board squares with the chess glyphs of
 // the DejaVu Sans font, the coordinate strips, the palette, the buttons and the program icons.
-// Run once by hand; the files it writes are kept in gui/artwork and compiled into the program,
-// so the program itself never needs the font.
+// Run once by hand; the files it writes are kept in gui/artwork (help.png, the quick-start
+// picture, in gui/shipped) and compiled into the program, so the program itself never needs the
+// font.
 //
 //   brennack-artwork <output folder> [<DejaVuSans.ttf> [<DejaVuSans-Bold.ttf>]]
 
@@ -19,6 +20,7 @@
 #include <QtMath>
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -608,6 +610,71 @@ void MakeIcons()
         Save(ProgramIcon(16, 1, frame), QString("icon%1").arg(311 + frame));
 }
 
+// The quick-start picture the Help menu opens (gui/shipped/help.png): the keys of the main path.
+void MakeQuickStart()
+{
+    struct Line {
+        const char* keys;  // null: a heading
+        const char* text;
+    };
+    const Line lines[] = {
+        {nullptr, "Open and save"},
+        {"Ctrl+O", "open a collection (.cp); the File menu also opens the sample compositions"},
+        {"Ctrl+S", "save the collection; File > Save as... saves it under another name"},
+        {nullptr, "Move through the collection"},
+        {"Right / Left", "next / previous problem (also Ctrl+Shift+Right / Left)"},
+        {"Ctrl+G", "go to a problem number; Ctrl+Shift+G: choose one from the list"},
+        {"Ctrl+F, F3", "find a problem, find the next one; Ctrl+N: new problem"},
+        {nullptr, "Solve"},
+        {"F5", "solve the problem (the START button)"},
+        {"Shift+F5", "find all solutions (a right click on START)"},
+        {"Alt+F5", "solve and show the whole main variant (a middle click)"},
+        {"Ctrl+F5", "solve, choosing the heuristics first"},
+        {"START/STOP", "a click while a solve runs stops it (Problem > Stop solving)"},
+        {nullptr, "Set up a position"},
+        {"Hand button", "switch position setting on and off (Position menu)"},
+        {"Palette", "click a piece (upper row White, lower row Black), then the squares"},
+        {"Board", "click a piece to take it, drag it to move it or off the board to remove it"},
+        {"Ctrl+V", "paste a FEN code, a problem text or moves; Ctrl+Shift+C copies the FEN"},
+        {nullptr, "Language"},
+        {"Language/J\u0119zyk", "Polski, English or \u0423\u043a\u0440\u0430\u0457\u043d\u0441\u044c\u043a\u0430"},
+    };
+    constexpr int kWidth = 760;
+    constexpr int kRow = 24;
+    constexpr int kMargin = 24;
+    constexpr int kKeysWidth = 170;
+    const int height = kMargin * 2 + 40 + kRow * static_cast<int>(std::size(lines)) + 12;
+    QImage image = NewImage(kWidth, height);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont title = GlyphFont(24, true);
+    p.setFont(title);
+    p.setPen(kInk);
+    p.drawText(QRect(kMargin, kMargin, kWidth - 2 * kMargin, 34), Qt::AlignLeft | Qt::AlignVCenter,
+        "Brennack \u2013 quick start");
+    int y = kMargin + 44;
+    for (const Line& line : lines) {
+        if (!line.keys) {
+            y += 4;
+            p.setFont(GlyphFont(16, true));
+            p.setPen(kBookBrown);
+            p.drawText(QRect(kMargin, y, kWidth - 2 * kMargin, kRow), Qt::AlignLeft | Qt::AlignVCenter,
+                QString::fromUtf8(line.text));
+        } else {
+            p.setFont(GlyphFont(14, true));
+            p.setPen(kInk);
+            p.drawText(QRect(kMargin + 12, y, kKeysWidth, kRow), Qt::AlignLeft | Qt::AlignVCenter,
+                QString::fromUtf8(line.keys));
+            p.setFont(GlyphFont(14));
+            p.drawText(QRect(kMargin + 12 + kKeysWidth, y, kWidth - 2 * kMargin - kKeysWidth - 12, kRow),
+                Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(line.text));
+        }
+        y += kRow;
+    }
+    p.end();
+    Save(image, "help");
+}
+
 QString LoadFamily(const QString& path)
 {
     const int id = QFontDatabase::addApplicationFont(path);
@@ -650,5 +717,6 @@ int main(int argc, char** argv)
     MakeThreadControl();
     MakeSmallMarks();
     MakeIcons();
+    MakeQuickStart();
     return 0;
 }
