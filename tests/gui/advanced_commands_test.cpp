@@ -38,6 +38,7 @@
 #include "modal_dialog.h"
 #include "platform/processor_affinity.h"
 #include "problems/fen.h"
+#include "support/fake_processors.h"
 #include "registers/aggregated_temporary_register.h"
 #include "registers/register_test_support.h"
 #include "registers/saved_register_files.h"
@@ -412,6 +413,8 @@ protected:
 
     platform::AffinitySource m_previousSource = nullptr;
     platform::AffinitySink m_previousSink = nullptr;
+    // The menu lists as many processors as the machine counts: four, whatever runs the test.
+    FakeProcessors m_processors{{4, 4}};
 };
 
 TEST_F(AffinityTest, ATogglingAddsOrRemovesOneProcessor)
