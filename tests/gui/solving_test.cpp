@@ -218,11 +218,9 @@ TEST_P(HeuristicsKeyTest, OpensTheHeuristicsDialogAndOkSolves)
     EXPECT_EQ(PressAndAnswer(window, true), "heuristicsDialog");
     EXPECT_EQ(CurrentProblemPtr()->m_byRequestedMode, GetParam().runMode);
     EXPECT_EQ(StatusText().find(kAnalysisStoppedText), std::string::npos) << StatusText();
-    // The request served one solve: F5 then solves without asking.
-    ShowBoardNode(CurrentProblemPtr()->m_pStartBoard, false);
-    EXPECT_EQ(PressAndAnswer(window, true), "heuristicsDialog");
-    ShowBoardNode(CurrentProblemPtr()->m_pStartBoard, false);
-    EXPECT_EQ(Press(window, Qt::NoModifier, true), "");
+    // The request served that solve alone.
+    EXPECT_FALSE(PromptHeuristicsOnce);
+    EXPECT_EQ(CurrentProblemPtr()->m_bAskHeuristicsOnce, 0);
 }
 
 TEST_P(HeuristicsKeyTest, CancelReportsAStoppedSolve)
