@@ -436,8 +436,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
             problem.m_bWhiteAnalysisNoProgress = problem.m_bSnapshotApplied ? 0 : 1;
             const uint32_t heuristics = node.heuristics;
             const int32_t heuristicsKey = node.heuristicsKey;
-            const TWhiteDepthStart depthStart{node.stateFlags, plan.back(),
-                problem.m_bAskHeuristicsOnce != 0};
+            const TWhiteDepthStart depthStart{node.stateFlags, plan.back(), problem.m_bAskHeuristicsOnce != 0};
             bool totalSet = false;
             std::set<TMove, TMoveSetLess> seen;
             uint16_t lastDepth = 0;

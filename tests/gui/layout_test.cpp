@@ -75,8 +75,8 @@ std::vector<std::string> CutTexts(const QWidget* widget)
     std::vector<std::string> cut;
     const auto report = [&](const char* what, int needed, int room) {
         if (needed > room)
-            cut.push_back(Name(widget) + ": " + what + " needs " + std::to_string(needed) + " px, has " +
-                std::to_string(room));
+            cut.push_back(
+                Name(widget) + ": " + what + " needs " + std::to_string(needed) + " px, has " + std::to_string(room));
     };
     const QFontMetrics metrics(widget->font());
     const QStyle* style = widget->style();
@@ -257,7 +257,7 @@ TEST_P(LayoutTest, MainWindowShowsEveryMenuAndControl)
     EXPECT_TRUE(window->rect().contains(QRect(view->mapTo(window, QPoint(0, 0)), view->size())));
     for (const QRect& button : {kHitPreviousProblem, kHitNextProblem, kHitPositionSetting, kHitMoveBack, kHitRedo,
              kHitTag, kHitOptions, kHitThreadCount, kHitSave, kHitStartStop, kHitRotate, kHitPanelSize}) {
-        EXPECT_TRUE(view->rect().contains(button))
+        EXPECT_TRUE(view->rect().adjusted(0, 0, -kViewRightMargin, 0).contains(button))
             << button.x() << "," << button.y() << " " << button.width() << "x" << button.height();
     }
 }
