@@ -7,6 +7,7 @@ constexpr const char* kProductName = "Brennack";
 constexpr const char* kVersion = "6.4";
 constexpr int kRevision = 948;
 constexpr int kBitness = 64;
-constexpr const char* kMinimumSystem = "Vista";
+// The system the program is built for, in the place the version line names it.
+constexpr const char* kMinimumSystem = "Linux with Qt 6";
 
 }  // namespace app

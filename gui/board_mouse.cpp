@@ -384,8 +384,12 @@ void ClickStartStop(const QPoint& point, bool middle)
             RegressionTestRunning.store(false);
             return;
         }
+        const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+        // Ctrl asks for the heuristics dialog first.
+        if (modifiers & Qt::ControlModifier)
+            PromptHeuristicsOnce = true;
         MainVariantShowState.store(middle ? 1 : 0);
-        StartSolving((QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
+        StartSolving((modifiers & Qt::ShiftModifier) != 0);
         return;
     }
     const bool paused = problem && problem->m_ctl.Snapshot().state == CS_PAUSE;
@@ -735,7 +739,10 @@ void OnBoardButtonUp(const QPoint& point, int button)
     // The position-setting steps.
     if (OnPositionSettingBoard()) {
         FinishPositionSettingRelease(point);
-        return;
+        // Start/stop lies off the board and the palette: it still starts a solve, which ends
+        // position setting first.
+        if (!onStartStop)
+            return;
     }
     if (DragSourceSquare >= 0) {
         ClearSquareMarks();

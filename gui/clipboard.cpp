@@ -158,6 +158,11 @@ std::string ReadTextIntoStartBoard(TChessProblem& problem, const std::string& te
         // it, where the database reader would take its lines for authors and a stipulation.
         if (text.find('{') != std::string::npos)
             throw;
+        // Every clipboard text here arrives as Unicode, also a FEN or words typed by hand. A
+        // database record is copied as several lines; a single line (a bad FEN would give the
+        // code "Y1" from its move number) gets the problem-text reader's error.
+        if (text.find('\n') == std::string::npos)
+            throw;
         const TProblemSourceRecord record = ParseProblemSourceText(text);
         if (!record.found)
             throw;

@@ -321,6 +321,12 @@ void OpenProblemCombo(bool withDescriptions)
     QComboBox* box = MakeComboBox(kProblemBoxId, rect);
     if (!box)
         return;
+    // The width above counts narrow system digits: the box grows until the largest number shows.
+    box->setMinimumContentsLength(digits);
+    if (const int needed = box->minimumSizeHint().width(); !withDescriptions && rect.width() < needed) {
+        rect.setWidth(needed);
+        box->setGeometry(rect);
+    }
     // 3.
     FillProblemCombo(*box, withDescriptions);
     ProblemListBox.widget = box;

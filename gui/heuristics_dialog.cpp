@@ -10,10 +10,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <vector>
 
 #include "board/chessboard.h"
 #include "board/heuristics_key.h"
@@ -154,6 +158,8 @@ static_assert(std::size(kControls) == 103);
 // eighth of its height down.
 constexpr int kDialogWidth = 580;
 constexpr int kDialogHeight = 420;
+// The most the controls are widened for a wide font: the dialog stays on a 1280-pixel screen.
+constexpr double kMostWidening = 1.25;
 struct TDialogUnits {
     int averageWidth;
     int height;
@@ -392,8 +398,36 @@ constexpr const char* kTimeDependentNote =
 // Sea-snake sets of this many moves or more are not listed one by one.
 constexpr size_t kListedSeaSnakeMoves = 64;
 
-void BuildControls(QDialog* dialog, const TDialogUnits& units)
+// The width a control's text needs: a check box's or radio button's indicator, the spacing
+// and the text; a button's text inside its margins; a label's widest line. 0 without text.
+int NeededWidth(const QWidget* widget)
 {
+    const QStyle* style = widget->style();
+    const QFontMetrics metrics(widget->font());
+    if (const auto* push = qobject_cast<const QPushButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(push);
+        const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, &option, push) +
+            2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, push);
+        return metrics.horizontalAdvance(QString(push->text()).remove('&')) + margin;
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text().isEmpty() ? 0 : button->sizeHint().width();
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text().isEmpty() ? 0 : metrics.horizontalAdvance(label->text());
+    return 0;
+}
+
+// Builds the controls at their places in dialog units, widened evenly where the font's texts
+// need more room than the units give (a wider font than the dialog was drawn for): the answer
+// is that factor, by which the dialog's width grows too.
+double BuildControls(QDialog* dialog, const TDialogUnits& units)
+{
+    struct TBuilt {
+        const TControl* control;
+        QWidget* widget;
+    };
+    std::vector<TBuilt> built;
     QButtonGroup* groups[std::size(kRadioGroups)];
     for (size_t g = 0; g < std::size(kRadioGroups); ++g) {
         // Not exclusive, so that the fill may show any combination; clicks keep one checked.
@@ -439,17 +473,41 @@ void BuildControls(QDialog* dialog, const TDialogUnits& units)
         }
         }
         widget->setObjectName(ControlName(c.id));
-        // A control reaching past the frame (1610 by one unit) is cut at its edge, as the frame cuts it.
-        const int width = std::min(c.x + c.width, kDialogWidth) - c.x;
-        // Edges are converted, not sizes, so that controls that touch in dialog units still touch.
-        const int left = units.Across(c.x), top = units.Down(c.y);
-        widget->setGeometry(left, top, units.Across(c.x + width) - left, units.Down(c.y + c.height) - top);
         if (c.kind == K::Group)
             widget->lower();
+        built.push_back({&c, widget});
+    }
+    // A control reaching past the frame (1610 by one unit) is cut at its edge, as the frame cuts it.
+    const auto rightOf = [](const TControl& c) { return std::min(c.x + c.width, kDialogWidth); };
+    double widen = 1.0;
+    for (const TBuilt& b : built) {
+        const int room = units.Across(rightOf(*b.control)) - units.Across(b.control->x);
+        if (const int needed = NeededWidth(b.widget); needed > room && room > 0)
+            widen = std::max(widen, static_cast<double>(needed) / room);
+    }
+    widen = std::min(widen, kMostWidening);
+    const auto across = [&](int x) { return static_cast<int>(std::ceil(units.Across(x) * widen)); };
+    for (const TBuilt& b : built) {
+        const TControl& c = *b.control;
+        // Edges are converted, not sizes, so that controls that touch in dialog units still touch.
+        QRect place(QPoint(across(c.x), units.Down(c.y)),
+            QPoint(across(rightOf(c)) - 1, units.Down(c.y + c.height) - 1));
+        // A label shows its text at the top left, as the dialog's static texts do; its box is only
+        // as large as the text, so that it reaches over no neighbour.
+        if (auto* label = qobject_cast<QLabel*>(b.widget)) {
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            if (!label->text().isEmpty()) {
+                const QFontMetrics metrics(label->font());
+                place.setWidth(std::min(place.width(), NeededWidth(label) + 1));
+                place.setHeight(std::min(place.height(), metrics.height()));
+            }
+        }
+        b.widget->setGeometry(place);
     }
     for (const TToolTip& tip : kToolTips)
         if (QWidget* control = dialog->findChild<QWidget*>(ControlName(tip.id)))
             SetDialogToolTip(control, tip.text);
+    return widen;
 }
 
 void SetText(QWidget* dialog, int id, const std::string& text)
@@ -676,8 +734,8 @@ HeuristicsDialog::HeuristicsDialog(TChessboard& node, uint8_t moveCount, const T
     font.setPointSize(8);
     setFont(font);
     const TDialogUnits units = UnitsOf(font);
-    setFixedSize(units.Across(kDialogWidth), units.Down(kDialogHeight));
-    BuildControls(this, units);
+    const double widen = BuildControls(this, units);
+    setFixedSize(static_cast<int>(std::ceil(units.Across(kDialogWidth) * widen)), units.Down(kDialogHeight));
     connect(findChild<QPushButton*>(ControlName(1)), &QPushButton::clicked, this, &HeuristicsDialog::OnOk);
     connect(findChild<QPushButton*>(ControlName(2)), &QPushButton::clicked, this, &HeuristicsDialog::reject);
     connect(findChild<QPushButton*>(ControlName(1255)), &QPushButton::clicked, this,

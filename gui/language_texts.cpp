@@ -489,6 +489,7 @@ void ApplyLanguageTexts()
             types->setTitle(QString::fromUtf8(TextForLanguage(kProblemTypeMenuTitle)));
         if (QMenu* affinity = AffinityMenu())
             affinity->setTitle(QString::fromUtf8(TextForLanguage(kAffinityMenuTitle)));
+        FitMenuBar(bar);
         bar->update();
     }
     // 6.

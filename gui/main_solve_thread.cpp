@@ -245,7 +245,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
             if (!stopped || !result.Empty())
                 WriteProblemLogLine(start, stopped ? "Engine stopped: %s" : "Engine has completed: %s", text.c_str(),
                     allSolutions);
-            SetStatusText(text);
+            SetStatusText(stopped ? StoppedSolveStatusText(text) : text);
         }
         // 12.
         UnmarkProblem(number);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gui/board_bitmaps.h"
+#include "gui/board_view.h"
 #include "gui/commands.h"
 #include "gui/language_texts.h"
 #include "platform/cpu.h"
@@ -175,6 +176,20 @@ void AttachMenuPictures(QMenuBar* bar)
 }  // namespace
 
 TProgramMenus& ProgramMenus() { return g_menus; }
+
+void FitMenuBar(QMenuBar* bar)
+{
+    if (!bar)
+        return;
+    // The titles' lengths depend on the language and on the desktop's font; the window is as
+    // wide as the board view.
+    bar->setStyleSheet(QString());
+    for (const int padding : {6, 4, 3, 2, 1, 0}) {
+        if (bar->sizeHint().width() <= kViewWidth)
+            break;
+        bar->setStyleSheet(QString("QMenuBar::item { padding: 3px %1px; }").arg(padding));
+    }
+}
 
 QMenu* MainMenuPopup(int position)
 {

@@ -28,6 +28,9 @@ struct TProgramMenus {
 // The menus of the window; their pointers are null before they are built and after the window
 // has gone.
 TProgramMenus& ProgramMenus();
+// Narrows the padding of the menu bar's titles until all of them fit in the window's width, so
+// that none is hidden behind the bar's overflow button. Call after the titles change.
+void FitMenuBar(QMenuBar* bar);
 
 // Positions of the main menu's popups.
 constexpr int kProblemMenuPosition = 2;

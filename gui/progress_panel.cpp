@@ -16,6 +16,7 @@
 #include <set>
 
 #include "gui/gui_thread.h"
+#include "gui/message_texts.h"
 #include "gui/solve_reports.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
@@ -378,15 +379,14 @@ void DrawProgressPanel(QPainter& painter, const QRect& strip, const QPoint& pane
         // 1. The status message alone.
         if (StatusMessageMode) {
             painter.setPen(Qt::black);
-            painter.drawText(strip, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                QString::fromStdString(StatusMessage));
+            painter.drawText(strip, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, LocalMessageQText(StatusMessage));
             painter.restore();
             return;
         }
         TFlow flow(painter, strip);
         // 3. The solutions so far.
         if (!Figures.statusText.empty()) {
-            const QString status = QString::fromStdString(Figures.statusText + "... ");
+            const QString status = LocalMessageQText(Figures.statusText + "... ");
             const QRect bound = painter.boundingRect(strip, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, status);
             painter.setPen(Qt::black);
             painter.drawText(strip, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, status);

@@ -1,10 +1,14 @@
 #include "gui/prompt.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QThread>
 
 #include <atomic>
+#include <utility>
+
+#include "gui/message_texts.h"
 
 namespace {
 
@@ -50,6 +54,17 @@ platform::PromptAnswer Answer(int button, platform::PromptButtons buttons)
     }
 }
 
+// The buttons' captions in the user's language.
+void NameButtons(QMessageBox& box)
+{
+    const std::pair<QMessageBox::StandardButton, QString> captions[] = {{QMessageBox::Ok, OkButtonText()},
+        {QMessageBox::Cancel, CancelButtonText()}, {QMessageBox::Yes, YesButtonText()},
+        {QMessageBox::No, NoButtonText()}};
+    for (const auto& [button, caption] : captions)
+        if (QAbstractButton* shown = box.button(button))
+            shown->setText(caption);
+}
+
 }  // namespace
 
 GuiPrompt::GuiPrompt(QWidget* owner) : m_pOwner(owner) {}
@@ -57,8 +72,9 @@ GuiPrompt::GuiPrompt(QWidget* owner) : m_pOwner(owner) {}
 platform::PromptAnswer GuiPrompt::Ask(const std::string& caption, const std::string& text, platform::PromptIcon icon,
     platform::PromptButtons buttons)
 {
-    const QString qCaption = QString::fromStdString(caption);
-    const QString qText = QString::fromStdString(text);
+    // The boxes speak the user's language; the texts are built in English.
+    const QString qCaption = LocalMessageQText(caption);
+    const QString qText = LocalMessageQText(text);
     if (QThread::currentThread() == thread())
         return RunBox(qCaption, qText, icon, buttons);
     platform::PromptAnswer answer = platform::PromptAnswer::Cancel;
@@ -69,8 +85,8 @@ platform::PromptAnswer GuiPrompt::Ask(const std::string& caption, const std::str
 
 void GuiPrompt::Notify(const std::string& caption, const std::string& text, platform::PromptIcon icon)
 {
-    const QString qCaption = QString::fromStdString(caption);
-    const QString qText = QString::fromStdString(text);
+    const QString qCaption = LocalMessageQText(caption);
+    const QString qText = LocalMessageQText(text);
     QPointer<GuiPrompt> self(this);
     QMetaObject::invokeMethod(
         this,
@@ -79,6 +95,7 @@ void GuiPrompt::Notify(const std::string& caption, const std::string& text, plat
                 return;
             auto* box = new QMessageBox(BoxIcon(icon), qCaption, qText, QMessageBox::Ok, self->m_pOwner);
             box->setObjectName("noteBox");
+            NameButtons(*box);
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->setModal(false);
             box->show();
@@ -91,6 +108,7 @@ platform::PromptAnswer GuiPrompt::RunBox(const QString& caption, const QString& 
 {
     QMessageBox box(BoxIcon(icon), caption, text, BoxButtons(buttons), m_pOwner);
     box.setObjectName("promptBox");
+    NameButtons(box);
     return Answer(box.exec(), buttons);
 }
 

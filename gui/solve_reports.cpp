@@ -135,6 +135,16 @@ std::string FormatSolveSeconds(uint64_t elapsedMs)
     return text + " sec.";
 }
 
+const char* const kAnalysisStoppedText = "Analysis stopped by user";
+
+std::string StoppedSolveStatusText(const std::string& text)
+{
+    // Without keys the text is only the time, " (0.3 sec.)".
+    if (text.empty() || text.front() == ' ')
+        return kAnalysisStoppedText + text;
+    return std::string(kAnalysisStoppedText) + ": " + text;
+}
+
 void ReportSolveCompleted(TChessProblem& problem, const TSolveResult& result, const TChessboard* child)
 {
     const std::string number = std::to_string(problem.m_nNumber);

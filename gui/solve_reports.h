@@ -43,6 +43,12 @@ void AppendThreatText(std::string& text, const TThreatMap& threats, bool separat
 // The time of a solve: "0.012 sec.", "1.50 sec.", "61.2 sec.", "600 sec.".
 std::string FormatSolveSeconds(uint64_t elapsedMs);
 
+// The status text of a solve the user stopped (or whose heuristics dialog was cancelled):
+// "Analysis stopped by user", then the keys found up to then and the time as `text` gives them
+// ("Analysis stopped by user (0.3 sec.)", "Analysis stopped by user: Qd1-d6 (1.50 sec.)").
+extern const char* const kAnalysisStoppedText;
+std::string StoppedSolveStatusText(const std::string& text);
+
 // The box of a solve that ended while another problem was shown; `child` is the node after the
 // first key, or none.
 void ReportSolveCompleted(TChessProblem& problem, const TSolveResult& result, const TChessboard* child);

@@ -14,6 +14,7 @@
 #include "gui/black_defence_thread.h"
 #include "gui/board_mouse.h"
 #include "gui/busy_indicator.h"
+#include "gui/commands.h"
 #include "gui/engine_move_thread.h"
 #include "gui/gui_thread.h"
 #include "gui/main_solve_thread.h"
@@ -127,6 +128,9 @@ size_t SolveStackBytes(uint16_t halfMoves, bool roundToOdd)
 
 void StartSolving(bool allSolutions)
 {
+    // The window's one-shot request for the heuristics dialog belongs to this start alone: the
+    // solve reads it from its problem, and a start refused below does not leave it for the next.
+    const bool askHeuristics = PromptHeuristicsOnce.exchange(false);
     if (StopWaitRunning)
         return;
     TChessProblem* problem = CurrentProblemPtr();
@@ -170,6 +174,7 @@ void StartSolving(bool allSolutions)
         return;
     if (!shown)
         return;
+    problem->m_bAskHeuristicsOnce = askHeuristics ? 1 : 0;
     // 5. The thread.
     if (problem->m_byType == PT_NOSTIPULATION) {
         // The engine works on this problem and this board, whatever the window shows later.

@@ -14,6 +14,7 @@
 #include "globreg/global_register.h"
 #include "gui/board_bitmaps.h"
 #include "gui/board_view.h"
+#include "gui/collection_files.h"
 #include "gui/commands.h"
 #include "gui/gui_thread.h"
 #include "gui/key_state.h"
@@ -113,6 +114,8 @@ void FinishLoading(const std::string& status, bool kingsProblem)
 
     // 3. and 5.
     ProblemCollection& open = OpenCollection();
+    // The title names the file that was opened, as after every later open.
+    SetWindowTitleForFile(kingsProblem ? std::string() : open.m_wsPath);
     SetCurrentProblem(open.m_mapProblems.begin());
     if (TChessProblem* problem = CurrentProblemPtr()) {
         if (kingsProblem) {

@@ -14,9 +14,12 @@ constexpr QRect kHitOptions(QPoint(532, 95), QPoint(557, 122));
 constexpr QRect kHitThreadCount(QPoint(562, 93), QPoint(589, 125));
 constexpr QRect kHitSave(QPoint(590, 90), QPoint(622, 125));
 constexpr QRect kHitStartStop(0, 463, 51, 31);
-// The rotate and progress-panel size buttons, one above the other right of the Save button.
-constexpr QRect kHitRotate(624, 93, 16, 16);
-constexpr QRect kHitPanelSize(624, 110, 16, 16);
+// The rotate and progress-panel size buttons, one above the other right of the Save button,
+// clear of the view's right edge, where a window frame may cover the last pixels.
+constexpr QRect kHitRotate(624, 93, 14, 14);
+constexpr QRect kHitPanelSize(624, 110, 14, 14);
+// The room the view keeps free at its right edge.
+constexpr int kViewRightMargin = 2;
 // The 8 x 8 squares, for the mouse wheel.
 constexpr QRect kHitBoard(0, 30, 400, 400);
 

@@ -232,10 +232,8 @@ void PrepareWhiteAnalysisDepth(TChessProblem& problem, TChessboard& node, uint16
 {
     CheckTaskStartPosition(node, depth, false);
     // The prompt of the first depth consumed the request; each depth asks again.
-    if (start.askHeuristics) {
-        PromptHeuristicsOnce.store(true);
+    if (start.askHeuristics)
         problem.m_bAskHeuristicsOnce = 1;
-    }
     TThreadAnalysisData::ResetPerPlyTables(*node.analysisData);
     node.stateFlags = start.stateFlags;
     SettleGlobalRegisterBit(node);
@@ -438,8 +436,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
             problem.m_bWhiteAnalysisNoProgress = problem.m_bSnapshotApplied ? 0 : 1;
             const uint32_t heuristics = node.heuristics;
             const int32_t heuristicsKey = node.heuristicsKey;
-            const TWhiteDepthStart depthStart{node.stateFlags, plan.back(),
-                PromptHeuristicsOnce.load() || problem.m_bAskHeuristicsOnce != 0};
+            const TWhiteDepthStart depthStart{node.stateFlags, plan.back(), problem.m_bAskHeuristicsOnce != 0};
             bool totalSet = false;
             std::set<TMove, TMoveSetLess> seen;
             uint16_t lastDepth = 0;
@@ -506,8 +503,12 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
                 if (ThreatAfterWhiteMove(node, keys.front(), threats) != 0)
                     AppendThreatText(threat, threats, true);
             }
+            const bool stopped = problem.m_ctl.State() == CS_STOP || problem.m_ctl.m_bStopRequested.load() != 0;
             if (fromRegister)
                 SetStatusText(text + " (from register)" + threat);
+            else if (stopped)
+                SetStatusText(StoppedSolveStatusText(
+                    (keys.empty() ? std::string() : text) + " (" + FormatSolveSeconds(elapsed) + ")" + threat));
             else
                 SetStatusText(text + " (" + FormatSolveSeconds(elapsed) + ")" + threat);
             MarkProblemRunning(false, number);
@@ -518,7 +519,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
             RepaintWindow();
             if (!keys.empty()) {
                 PlayKey(problem, shown, node, keys.front());
-            } else {
+            } else if (!stopped) {
                 ShowThreadBox("Result of analysis",
                     WhiteAnalysisNoSolutionText(longer, node.analysisData->m_bRunPass2 == 0),
                     platform::PromptIcon::Information);

@@ -217,6 +217,9 @@ public:
     void IncrementProgress();
     // Records a heuristic configuration reached by a relaxation step; a new one adds a pass.
     void AddHeuristicSet(uint32_t heuristicSet, uint32_t heuristicsKey);
+    // The start of a solve: no root move counted, no configuration reached. Call while no
+    // search of the problem runs.
+    void ResetProgress();
 
     // Solutions of a run.
     // Records a first move found to mate in m_vecSolutions and, while a solve slot is held, in the

@@ -235,6 +235,8 @@ uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint
             const THeuristicsPromptRequest request{&node, count, moves, &answer};
             problem->m_pfnReport(problem, &request);
             if (answer != 1) {
+                // A cancelled dialog stops the solve as the Stop command does.
+                problem->m_ctl.m_bStopRequested.store(1, std::memory_order_relaxed);
                 problem->m_ctl.StopAll();
                 return 0;
             }

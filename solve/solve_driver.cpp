@@ -431,6 +431,8 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     problem.m_ctl.m_bRenegotiated.store(0, std::memory_order_relaxed);
     problem.m_ctl.ClearSteered();
     problem.m_arrRunStats.fill(0);
+    // A repeated solve counts its passes from nothing: the last run's count would show above 100 %.
+    problem.ResetProgress();
     problem.m_byRunStatsFlag = 0;
     problem.m_ullRunStat = 0;
     problem.m_mapRunData.clear();

@@ -32,6 +32,14 @@ void TChessProblem::AddHeuristicSet(uint32_t heuristicSet, uint32_t heuristicsKe
     m_setHeuristicSets.insert(configuration);
 }
 
+void TChessProblem::ResetProgress()
+{
+    m_ullProgressCount.store(0, std::memory_order_relaxed);
+    m_fProgressPercent.store(0.0f, std::memory_order_relaxed);
+    TCriticalSectionLock lock(&m_cs, true);
+    m_setHeuristicSets.clear();
+}
+
 bool IsValidPieceCode(uint8_t code)
 {
     if (code == 0)

@@ -331,7 +331,8 @@ TEST_F(AnalysisThreadTest, EveryWhiteDepthAsksForHeuristicsAgainAndDecidesTheReg
     PrepareWhiteAnalysisDepth(problem, node, 5, start);
     EXPECT_EQ(node.halfMovesLeft, 5);
     EXPECT_EQ(node.taskHalfMoves, 5);
-    EXPECT_TRUE(PromptHeuristicsOnce);
+    // The problem carries the request; the window's flag stays for the next start.
+    EXPECT_FALSE(PromptHeuristicsOnce);
     EXPECT_EQ(problem.m_bAskHeuristicsOnce, 1);
     EXPECT_EQ(node.analysisData->m_ucRelaxLogValue, 0);
     // No register is loaded: the flag of the start's state word is taken back.

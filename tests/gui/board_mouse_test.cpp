@@ -478,6 +478,32 @@ TEST_F(BoardMouseTest, StartStopClicks)
     EXPECT_FALSE(StartButtonCornerFlag.load());
 }
 
+TEST_F(BoardMouseTest, StartInPositionSettingEndsItAndSolves)
+{
+    Open("Ka1 Rb2 kh8");
+    TogglePositionSetting();
+    ASSERT_TRUE(PositionSettingMode);
+    ScriptedPrompt prompt;
+    Release(QPoint(30, 480));
+    EXPECT_FALSE(PositionSettingMode);
+    EXPECT_TRUE(IsCurrentProblemRunning() || SolvingThreadCount() != 0);
+    WaitForSolvingThreads();
+    EXPECT_FALSE(IsCurrentProblemRunning());
+}
+
+TEST_F(BoardMouseTest, CtrlClickOnStartAsksForTheHeuristicsDialog)
+{
+    Open("Ka1 Rb2 kh8");
+    ScriptedPrompt prompt;
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::ControlModifier, QPoint(30, 480));
+    EXPECT_EQ(CurrentProblemPtr()->m_bAskHeuristicsOnce, 1);
+    WaitForSolvingThreads();
+    ShowBoardNode(CurrentProblemPtr()->m_pStartBoard, false);
+    Release(QPoint(30, 480));
+    EXPECT_EQ(CurrentProblemPtr()->m_bAskHeuristicsOnce, 0);
+    WaitForSolvingThreads();
+}
+
 TEST_F(BoardMouseTest, ANestedReleaseDoesNothing)
 {
     Open("Ka1 kh3");

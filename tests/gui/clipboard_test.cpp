@@ -127,9 +127,9 @@ TEST_F(ClipboardTest, RefusedTextsLeaveBoardTagsAndVariants)
     problem.m_mapLanguageTexts["v"] = variant;
     const std::string before = Placement(*problem.m_pStartBoard);
     const std::string description = problem.m_wsDescription;
-    // A problem text (a body in braces) that is refused says why. Another text the readers refuse
-    // is read as a database text: a FEN whose last word is a number gives the source code "Y" +
-    // that number. Board, tags and variants stay as they were either way.
+    // A problem text (a body in braces) that is refused says why. A single line the readers
+    // refuse (a bad FEN, words) is refused with a box too: only several lines are read as a
+    // database text. Board, tags, variants and description stay as they were.
     const std::string refused = std::string("Operation failed:\n") + InvalidChessboardDefinitionText();
     const struct {
         const char* text;
@@ -142,13 +142,22 @@ TEST_F(ClipboardTest, RefusedTextsLeaveBoardTagsAndVariants)
         {"#2\n//#TAGS\n//#new\n{ W: Kd1, Qd1 B: Ke8 }", true, "Operation failed:\nField d1 already occupied.", nullptr},
         {"#2\n//#TAGS\n//#new\n{ W: Kd1 B: Ke8, Ke7 }", true, "Operation failed:\nIllegal number of kings.", nullptr},
         {"", true, nullptr, nullptr},
-        {"4k3/8/8/8/8/8/8/4K2 w - - 0 1", false, nullptr, "Y1"},
+        {"4k3/8/8/8/8/8/8/4K2 w - - 0 1", true, nullptr, nullptr},
+        {"4k3/8/8/8/8/8/8/8/4K3 w - - 0 1", true, nullptr, nullptr},
+        {"8/8/8/8/8/8/8/4K3 w - - 0 1", true, nullptr, nullptr},
+        {"4k3/8/8/8/8/8/8/4X3 w - - 0 1", true, nullptr, nullptr},
+        {"just some words", true, nullptr, nullptr},
+        {"Smith, John 1985", true, nullptr, nullptr},
+        {"no record\nin these lines", true, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const size_t boxes = prompt->Boxes().size();
         Paste(c.text);
         ASSERT_EQ(prompt->Boxes().size(), boxes + (c.box ? 1 : 0));
+        if (c.box && *c.text != '\0') {
+            EXPECT_EQ(prompt->Boxes().back().text.rfind("Operation failed:\n", 0), 0u) << prompt->Boxes().back().text;
+        }
         if (c.boxText) {
             EXPECT_EQ(prompt->Boxes().back().text, c.boxText);
         }

@@ -12,6 +12,8 @@
 #include "gui/board_view.h"
 #include "gui/language_texts.h"
 #include "gui/running_problems.h"
+#include "gui/solving.h"
+#include "gui/view_state.h"
 #include "menu_fixture.h"
 #include "platform/debug_out.h"
 #include "platform/process_priority.h"
@@ -260,10 +262,16 @@ TEST_F(CommandsTest, SolveAndShowStartsOnlyWithoutARunningSolve)
 TEST_F(CommandsTest, HeuristicsCommandsAskForTheDialog)
 {
     StartWith(1);
+    TChessProblem& problem = *CurrentProblemPtr();
     ExecuteCommand(140);
-    EXPECT_FALSE(PromptHeuristicsOnce);
+    EXPECT_EQ(problem.m_bAskHeuristicsOnce, 0);
+    WaitForSolvingThreads();
+    ShowBoardNode(problem.m_pStartBoard, false);
+    // The request goes with the solve it starts: the problem carries it, the window keeps none.
     ExecuteCommand(679);
-    EXPECT_TRUE(PromptHeuristicsOnce);
+    EXPECT_EQ(problem.m_bAskHeuristicsOnce, 1);
+    EXPECT_FALSE(PromptHeuristicsOnce);
+    WaitForSolvingThreads();
 }
 
 // Links open only as web pages.

@@ -232,7 +232,8 @@ TEST(BuildAboutText, VersionLineIsTheSameInEveryLanguage)
     for (const int32_t language : {0, 1, 2, 7}) {
         LanguageId = language;
         const std::string text = BuildAboutText("Feb 18 2024", "13:14:13");
-        EXPECT_EQ(text.rfind("Brennack\nVer. 6.4 rev. 948 64bit for (at least) Vista (Feb 18 2024 13:14:13)\n\n", 0),
+        EXPECT_EQ(text.rfind(
+                      "Brennack\nVer. 6.4 rev. 948 64bit for (at least) Linux with Qt 6 (Feb 18 2024 13:14:13)\n\n", 0),
             0u)
             << language;
         EXPECT_TRUE(text.ends_with(" Korvel")) << language;
@@ -253,7 +254,7 @@ TEST_F(MenuTextsTest, AboutBoxInEveryLanguage)
         const auto boxes = prompt->Boxes();
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(boxes.back().caption, captions[language]);
-        EXPECT_EQ(boxes.back().text.rfind("Brennack\nVer. 6.4 rev. 948 64bit for (at least) Vista (", 0), 0u);
+        EXPECT_EQ(boxes.back().text.rfind("Brennack\nVer. 6.4 rev. 948 64bit for (at least) Linux with Qt 6 (", 0), 0u);
         EXPECT_EQ(boxes.back().icon, platform::PromptIcon::Information);
     }
 }

@@ -12,6 +12,10 @@
 #include <atomic>
 #include <thread>
 
+#include "gui/message_texts.h"
+#include "problems/program_options.h"
+#include "problems/value_scope.h"
+
 namespace {
 
 struct SeenBox {
@@ -56,6 +60,7 @@ void AnswerBox(SeenBox& seen, QMessageBox::StandardButton button)
 
 TEST(GuiPrompt, OnTheGuiThreadTheBoxRunsAtOnce)
 {
+    ValueScope<int32_t> english(LanguageId, 1);
     GuiPrompt prompt;
     struct Case {
         const char* name;
@@ -85,6 +90,74 @@ TEST(GuiPrompt, OnTheGuiThreadTheBoxRunsAtOnce)
         EXPECT_EQ(seen.text, "Do you want to reload the file?");
         EXPECT_EQ(seen.icon, c.shownIcon);
         EXPECT_TRUE(seen.onGuiThread);
+    }
+}
+
+// The texts are built in English; the box shows them, and its buttons, in the chosen language.
+TEST(GuiPrompt, TheBoxSpeaksTheChosenLanguage)
+{
+    struct Case {
+        const char* name;
+        int32_t language;
+        const char* caption;
+        const char* text;
+        const char* yes;
+        const char* no;
+    };
+    const Case cases[] = {
+        {"Polish", 0, "Pytanie", "W bieżącym problemie są zmiany.\nCzy chcesz je zapisać?", "Tak", "Nie"},
+        {"English", 1, "Question", "There are changes in the current problem.\nDo you want to save them?", "Yes", "No"},
+        {"Ukrainian", 2, "Питання", "У поточній задачі є зміни.\nЗберегти їх?", "Так", "Ні"},
+    };
+    GuiPrompt prompt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ValueScope<int32_t> language(LanguageId, c.language);
+        QString yes, no;
+        SeenBox seen;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QMessageBox* box = FindBox("promptBox"); box && yes.isEmpty()) {
+                yes = box->button(QMessageBox::Yes)->text();
+                no = box->button(QMessageBox::No)->text();
+            }
+        });
+        poll.start(1);
+        AnswerBox(seen, QMessageBox::Yes);
+        EXPECT_EQ(prompt.Ask("Question", "There are changes in the current problem.\nDo you want to save them?",
+                      platform::PromptIcon::Question, platform::PromptButtons::YesNo),
+            platform::PromptAnswer::Yes);
+        EXPECT_EQ(seen.caption.toStdString(), c.caption);
+        EXPECT_EQ(seen.text.toStdString(), c.text);
+        EXPECT_EQ(yes.toStdString(), c.yes);
+        EXPECT_EQ(no.toStdString(), c.no);
+    }
+}
+
+TEST(LocalMessageText, PutsKnownSentencesAndPhrasesInTheLanguage)
+{
+    struct Case {
+        int32_t language;
+        const char* english;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, "Number of chess problems in this file: 12", "Liczba problemów szachowych w tym pliku: 12"},
+        {2, "Number of chess problems in this file: 12", "Кількість шахових задач у цьому файлі: 12"},
+        {1, "Number of chess problems in this file: 12", "Number of chess problems in this file: 12"},
+        {3, "Number of chess problems in this file: 12", "Number of chess problems in this file: 12"},
+        {0, "Operation failed:\nIllegal number of kings.", "Operacja nie powiodła się:\nNiepoprawna liczba królów."},
+        {0, "Not found any solutions for #8", "Nie znaleziono rozwiązań dla #8"},
+        {0, "Analysis stopped by user: Qd1-d6 (1.50 sec.)", "Analiza zatrzymana przez użytkownika: Qd1-d6 (1.50 sek.)"},
+        // A caption is translated only as a whole text.
+        {0, "Information", "Informacja"},
+        {0, "Error loading bitmaps.", "Error loading bitmaps."},
+        {0, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.english);
+        ValueScope<int32_t> language(LanguageId, c.language);
+        EXPECT_EQ(LocalMessageText(c.english), c.shown);
     }
 }
 

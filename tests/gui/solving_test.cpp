@@ -3,7 +3,10 @@
 // the steering of the first move.
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +170,85 @@ TEST_F(SolveCommandTest, ShiftF5IsTheAllSolutionsCommand)
     QTest::keyClick(window, Qt::Key_F5, Qt::ShiftModifier);
     EXPECT_EQ(CurrentProblemPtr()->m_byRequestedMode, RM_ALLSOLUTIONS);
     ASSERT_TRUE(WaitFor(NoSolveRuns));
+}
+
+// A mate in three: the heuristics prompt is offered only to tasks longer than three half-moves.
+constexpr const char* kMateInThreeEntry = "1 #3\n{\n\tDescription: problem 1\n\tFEN: k7/p7/2K5/8/8/3B4/8/1R6\n}\n";
+
+struct HeuristicsKeyCase {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    uint8_t runMode;
+};
+const HeuristicsKeyCase kHeuristicsKeyCases[] = {
+    {"CtrlF5", Qt::ControlModifier, RM_FIRSTSOLUTION},
+    {"CtrlShiftF5", Qt::ControlModifier | Qt::ShiftModifier, RM_ALLSOLUTIONS},
+};
+
+class HeuristicsKeyTest : public SolveCommandTest, public testing::WithParamInterface<HeuristicsKeyCase> {
+protected:
+    // Presses F5 with the modifiers, accepts or rejects the first modal dialog and waits for the
+    // solve to end; gives the dialog's object name, empty when none opened.
+    std::string PressAndAnswer(MainWindow* window, bool accept) { return Press(window, GetParam().modifiers, accept); }
+    std::string Press(MainWindow* window, Qt::KeyboardModifiers modifiers, bool accept)
+    {
+        std::string opened;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !opened.empty())
+                return;
+            opened = dialog->objectName().toStdString();
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        poll.start();
+        QTest::keyClick(window, Qt::Key_F5, modifiers);
+        EXPECT_TRUE(WaitFor(NoSolveRuns));
+        return opened;
+    }
+};
+
+TEST_P(HeuristicsKeyTest, OpensTheHeuristicsDialogAndOkSolves)
+{
+    MainWindow* window = StartWith(kMateInThreeEntry);
+    EXPECT_EQ(PressAndAnswer(window, true), "heuristicsDialog");
+    EXPECT_EQ(CurrentProblemPtr()->m_byRequestedMode, GetParam().runMode);
+    EXPECT_EQ(StatusText().find(kAnalysisStoppedText), std::string::npos) << StatusText();
+    // The request served that solve alone.
+    EXPECT_FALSE(PromptHeuristicsOnce);
+    EXPECT_EQ(CurrentProblemPtr()->m_bAskHeuristicsOnce, 0);
+}
+
+TEST_P(HeuristicsKeyTest, CancelReportsAStoppedSolve)
+{
+    MainWindow* window = StartWith(kMateInThreeEntry);
+    EXPECT_EQ(PressAndAnswer(window, false), "heuristicsDialog");
+    EXPECT_EQ(StatusText().rfind(kAnalysisStoppedText, 0), 0u) << StatusText();
+    EXPECT_FALSE(HasBox("Mate search result", "")) << "a cancelled solve reports no search result";
+    EXPECT_EQ(Log().find("Engine has completed"), std::string::npos) << Log();
+    EXPECT_FALSE(IsCurrentProblemRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Gui, HeuristicsKeyTest, testing::ValuesIn(kHeuristicsKeyCases),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(SolveCommandTest, AStoppedSolveSaysSoInTheStatus)
+{
+    StartWith(ProblemEntry(1, kMateInTwo));
+    ExecuteCommand(140);
+    ExecuteCommand(142);
+    ASSERT_TRUE(WaitFor(NoSolveRuns));
+    EXPECT_EQ(StatusText().rfind(kAnalysisStoppedText, 0), 0u) << StatusText();
+}
+
+TEST(StoppedSolveStatusText, NamesTheStopBeforeTheKeysAndTime)
+{
+    EXPECT_EQ(StoppedSolveStatusText(" (0.3 sec.)"), "Analysis stopped by user (0.3 sec.)");
+    EXPECT_EQ(StoppedSolveStatusText("Qd1-d6 (1.50 sec.)"), "Analysis stopped by user: Qd1-d6 (1.50 sec.)");
 }
 
 TEST(SolveStackBytes, TwoKilobytesAHalfMoveAndAtLeastOneMebibyte)

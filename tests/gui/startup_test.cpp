@@ -127,6 +127,8 @@ TEST_F(StartProgramTest, StatusLineCountsTheProblemsOfTheArgument)
     EXPECT_EQ(OpenCollection().m_mapProblems.size(), 12u);
     EXPECT_EQ(OpenCollection().m_wsPath, file);
     EXPECT_TRUE(prompt->Boxes().empty());
+    // The title names the open file from the start.
+    EXPECT_EQ(ProgramMainWindow()->windowTitle().toStdString(), "Brennack - " + file);
 }
 
 TEST_F(StartProgramTest, GuiLogGetsTheOpenAndCloseLines)

@@ -62,9 +62,12 @@ TEST(PreAnalyseRootMoves, APromptThatDoesNotConfirmStopsEveryThread)
         if (answer == 1) {
             EXPECT_GT(n, 0) << answer;
             EXPECT_LT(p.Problem().m_ctl.State(), CS_STOP);
+            EXPECT_EQ(p.Problem().m_ctl.m_bStopRequested.load(), 0) << answer;
         } else {
             EXPECT_EQ(n, 0) << answer;
             EXPECT_TRUE(p.Problem().m_ctl.IsStopAll()) << answer;
+            // The solve ends as one the user stopped, not as one that found nothing.
+            EXPECT_EQ(p.Problem().m_ctl.m_bStopRequested.load(), 1) << answer;
         }
         EXPECT_EQ(p.Data().m_ucRootPreanalysisNesting, 0);
     }

@@ -131,6 +131,30 @@ TEST(SolveProblem, TimeLimitLeavesAShortSearchAlone)
     EXPECT_FALSE(problem->m_ctl.IsStopAll());
 }
 
+// The progress figure of a repeated solve starts from nothing: the run before it left its
+// count, which made the next run show more than 100 % early in its first pass.
+TEST(SolveProblem, ARepeatedSolveCountsItsProgressAfresh)
+{
+    ConsoleCapture console;
+    // No mate in three: every root move is searched in every pass.
+    auto problem = MateProblem("8/8/8/8/8/4k3/8/R5K1 w - -", 3);
+    TSolveResult result;
+    Solve(*problem, result);
+    ASSERT_TRUE(result.Empty());
+    const uint64_t count = problem->m_ullProgressCount.load();
+    const uint64_t total = problem->m_ullProgressTotal.load();
+    const float percent = problem->m_fProgressPercent.load();
+    ASSERT_GT(count, 0u);
+    EXPECT_LE(percent, 100.0f);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Solve(*problem, result);
+        EXPECT_EQ(problem->m_ullProgressCount.load(), count);
+        EXPECT_EQ(problem->m_ullProgressTotal.load(), total);
+        EXPECT_FLOAT_EQ(problem->m_fProgressPercent.load(), percent);
+    }
+}
+
 TEST(SolveProblem, TemporaryRegisterSlotsFollowTheTaskLength)
 {
     for (int halfMoves : {13, 14, 15, 17}) {
