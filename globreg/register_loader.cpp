@@ -203,19 +203,20 @@ bool LoadPlainFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, bool b
         }
         reg.SetElementWidth(WidthOf(reg, detailFlags));
     } else {
-        // 6. A file of the wrong size is never read: its entries would not be where the index says.
+        // 6. A file of the wrong size is named and still used. A short one is read from disk,
+        // where an entry past its end answers unknown; in memory it would be read past its end.
         reg.SetSummaryMode(false);
         if (s != reg.ElementWidth() * n) {
             platform::TellProgram(WarningCaption(),
                 "Data file size and/or its header seems improper:\n\n" + name + "\n\nFile size=" + std::to_string(s) +
                     "\nExpected file size=" + std::to_string(reg.ElementWidth() * n),
                 platform::PromptIcon::Warning);
-            return false;
         }
     }
+    const bool shortFile = !summary && s < reg.ElementWidth() * n;
     // 7. In memory.
     const uint64_t quota = manager.GetMemoryQuota();
-    if (s < quota / 4 || s == 0 || summary || busy) {
+    if (!shortFile && (s < quota / 4 || s == 0 || summary || busy)) {
         const std::optional<uint8_t> first = FirstByte(file.get());
         if (!first)
             return false;

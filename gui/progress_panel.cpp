@@ -104,29 +104,6 @@ std::string MemoryText(uint64_t elements)
     return MebibytesText(static_cast<double>(elements) * 96.0 * 1.36986301369863 / (1024.0 * 1024.0));
 }
 
-// The pass line's hover items for the node's set, with their colours.
-std::vector<std::pair<std::string, QColor>> HeuristicItems(const TChessboard& node, uint32_t set)
-{
-    std::vector<std::pair<std::string, QColor>> items;
-    std::set<uint32_t> bits;
-    SplitHeuristicBits(set, bits);
-    const TThreadAnalysisData* data = node.analysisData;
-    const bool ffm = (set & SH_FINDFORCEDMATE) != 0;
-    const bool withOthers = data && data->FfmWithOtherHeuristics > 0;
-    for (const uint32_t bit : bits) {
-        std::string text = HeuristicName(bit);
-        const std::string params = HeuristicParamsText(bit, &node);
-        if (!params.empty())
-            text += "(" + params + ")";
-        QColor colour = kHeuristicBlue;
-        // stand-in: no thread record marks its FindForcedMate stage yet, so the stage colours
-        // (orange-red for the two stage heuristics) are never chosen.
-        if (ffm && !withOthers && bit != SH_FINDFORCEDMATE)
-            colour = kHeuristicIdle;
-        items.emplace_back(std::move(text), colour);
-    }
-    return items;
-}
 
 // Copies the candidate list of line entry `entry` from the nearest node of the reporting node's
 // chain that chose among them. Runs on the reporting thread under DisplayLock.
@@ -229,6 +206,30 @@ void RepaintStrip()
 
 }  // namespace
 
+std::vector<std::pair<std::string, QColor>> HeuristicItems(const TChessboard& node, uint32_t set)
+{
+    std::vector<std::pair<std::string, QColor>> items;
+    std::set<uint32_t> bits;
+    SplitHeuristicBits(set, bits);
+    const TThreadAnalysisData* data = node.analysisData;
+    const bool ffm = (set & SH_FINDFORCEDMATE) != 0;
+    const bool withOthers = data && data->FfmWithOtherHeuristics > 0;
+    const bool inStage = data && data->m_bInFfmStage != 0;
+    for (const uint32_t bit : bits) {
+        std::string text = HeuristicName(bit);
+        const std::string params = HeuristicParamsText(bit, &node);
+        if (!params.empty())
+            text += "(" + params + ")";
+        QColor colour = kHeuristicBlue;
+        if (ffm && inStage)
+            colour = bit == SH_FINDFORCEDMATE || bit == SH_DONTLETKINGOUTOFBAND_TWO ? kHeuristicFfmStage : kHeuristicBlue;
+        else if (ffm && !withOthers && bit != SH_FINDFORCEDMATE)
+            colour = kHeuristicIdle;
+        items.emplace_back(std::move(text), colour);
+    }
+    return items;
+}
+
 // The running threads: the first level's less those finished, then per further level "*" and
 // its thread count. Empty when the problem runs without scheduler levels or runs an analysis.
 std::string RunningThreadsText(const TChessProblem& problem)
@@ -240,7 +241,8 @@ std::string RunningThreadsText(const TChessProblem& problem)
     const int deeper = problem.m_byThreads == 0 || problem.m_byThreads >= board ? board : problem.m_byThreads;
     for (int level = 1; level < problem.m_byLevels; ++level)
         text += "*" + std::to_string(deeper);
-    // stand-in: no record counts extra threads yet, so no "+" part is shown.
+    if (const int extra = problem.m_usExtraThreads.load(std::memory_order_relaxed); extra > 0)
+        text += "+" + std::to_string(extra);
     return text;
 }
 

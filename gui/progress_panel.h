@@ -9,11 +9,13 @@
 // to repaint the strip. The painting copies the state under DisplayLock and then the panel's own
 // lock, always in that order.
 
+#include <QColor>
 #include <QPoint>
 #include <QRect>
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/moves.h"
@@ -55,8 +57,14 @@ TThreadAnalysisData* ForgetProgressSource(TThreadAnalysisData* data, TThreadAnal
 // repaints as needed; true when the point is in the strip outside the pass line.
 bool TrackProgressHover(const QPoint& point);
 
+// The pass line's hover items for the node's heuristic set, with their colours: while the
+// node's thread is in its forced-mate stage the stage heuristics in orange-red and the rest in
+// blue; otherwise with the forced-mate bit, unless it runs with the other heuristics, all but
+// that bit in grey; else all blue.
+std::vector<std::pair<std::string, QColor>> HeuristicItems(const TChessboard& node, uint32_t set);
 // The running threads after "Thrds=": the first level's less those finished, then "*" and the
-// thread count of each further level ("8*8"); empty without scheduler levels or in an analysis.
+// thread count of each further level ("8*8"), then "+" and the extra threads when there are any;
+// empty without scheduler levels or in an analysis.
 std::string RunningThreadsText(const TChessProblem& problem);
 // The figures line: "TR=" and the temporary register's memory, " GR=" and the global
 // register's when it holds data, " Thrds=" and `threads` when not empty; memory as "%dMB" below

@@ -17,6 +17,7 @@
 #include "gui/commands.h"
 #include "gui/engine_move_thread.h"
 #include "gui/gui_thread.h"
+#include "gui/language_texts.h"
 #include "gui/main_solve_thread.h"
 #include "gui/menu_state.h"
 #include "gui/progress_panel.h"
@@ -240,15 +241,22 @@ void ContinueMainVariantShow()
         StartSolving(false);
 }
 
+const char* GlobalRegisterLoadPendingText()
+{
+    return TextForLanguage("Trwa wczytywanie rejestru globalnego z dysku. Zatrzymanie operacji może zająć parę chwil...",
+        "Global register load pending. Stopping may take a few seconds...",
+        "Глобальне завантаження реєстру очікує. Зупинка може зайняти кілька секунд...");
+}
+
 void StopSolving()
 {
     if (StopWaitRunning)
         return;
-    // 1. A presentation ends.
+    // 1. A presentation ends. A paused animation is let run, so that it sees the request.
     if (MainVariantShowState.load() != 0 || VariantAnimationState.load() != 0) {
         MainVariantShowState.store(0);
         VariantStopRequested.store(1);
-        VariantAnimationState.store(0);
+        VariantAnimationState.store(1);
         SetStatusText("");
         RefreshMenuState();
         RepaintWindow();
@@ -266,10 +274,16 @@ void StopSolving()
         SetBusyIndicator(kBusySolveResumes);
     // 4.-6. The stop, then the wait for the search to leave the engine, keeping the window alive.
     StopWaitRunning = true;
-    ::StopSolving(*problem, [] {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    });
+    ::StopSolving(
+        *problem,
+        [] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(1);
+        },
+        [] {
+            SetStatusText(GlobalRegisterLoadPendingText());
+            RepaintWindow();
+        });
     StopWaitRunning = false;
     RepaintWindow();
     // 7.

@@ -14,8 +14,11 @@ void StartSolving(bool allSolutions);
 // The next analysis of the solve-and-show mode, handed over by the thread that played the last
 // move; nothing when the mode ended meanwhile (a stop, or the program closing).
 void ContinueMainVariantShow();
-// Stops the solve of the current problem and waits until its search has left the engine.
+// Stops the solve of the current problem and waits until its search has left the engine; while
+// global-register loads hold it up the status line says so.
 void StopSolving();
+// That status text in the chosen language.
+const char* GlobalRegisterLoadPendingText();
 // Pauses the current problem's solve, or only the worker thread the progress panel shows.
 void PauseSolving(bool oneThread);
 void ResumeSolving();

@@ -279,6 +279,9 @@ public:
     // The solve slot of a running all-solutions solve; null for none. Not owned.
     TSolveSlot* m_pRunningSlot = nullptr;
     std::atomic<int16_t> m_shBusyThreads{0};
+    // Scheduler slot threads of this problem started and not yet ended: the threads beyond the
+    // levels' plan, shown after "+" on the progress panel.
+    std::atomic<uint16_t> m_usExtraThreads{0};
     // Progress: finished root-move analyses × 100 / (expected passes × root moves).
     std::atomic<uint64_t> m_ullProgressCount{0};
     std::atomic<uint64_t> m_ullProgressTotal{1};

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "globreg/global_register.h"
 #include "platform/spin_flag.h"
 #include "problems/chess_problem.h"
 #include "threads/thread_analysis_data.h"
@@ -209,11 +210,14 @@ void WithdrawOwnStop(TChessProblem& problem, TThreadAnalysisSettings& data)
     data.m_bOwnStopRaised = 0;
 }
 
-void StopSolving(TChessProblem& problem, const std::function<void()>& waitStep)
+void StopSolving(TChessProblem& problem, const std::function<void()>& waitStep,
+    const std::function<void()>& loadPending)
 {
     problem.m_ctl.m_bStopRequested.store(1, std::memory_order_relaxed);
     problem.m_ctl.StopAll();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (loadPending && GlobalRegisterManager().CountPendingLoads() > 0)
+        loadPending();
     while (problem.m_ctl.m_bIdle.load(std::memory_order_acquire) == 0) {
         if (waitStep)
             waitStep();

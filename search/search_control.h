@@ -185,9 +185,11 @@ bool WaitWhileHeld(const TChessProblem* problem, const TThreadAnalysisSettings& 
 void WithdrawOwnStop(TChessProblem& problem, TThreadAnalysisSettings& data);
 
 // The window's solving commands.
-// "&Stop solving": stop requested and a stop of every thread; after 50 ms, `waitStep` is called
-// (or 10 ms slept) until the idle flag is set.
-void StopSolving(TChessProblem& problem, const std::function<void()>& waitStep);
+// "&Stop solving": stop requested and a stop of every thread; after 50 ms `loadPending` is called
+// once when global-register loads are under way (they hold the threads up), then `waitStep` is
+// called (or 10 ms slept) until the idle flag is set.
+void StopSolving(TChessProblem& problem, const std::function<void()>& waitStep,
+    const std::function<void()>& loadPending = {});
 // "&Pause (right click)".
 void PauseSolving(TChessProblem& problem);
 // "&Pause one thread (right click + ctrl)": `thread` is the one chosen in the progress panel,

@@ -338,6 +338,12 @@ std::optional<int8_t> ServeControl(TChessboard& node, TThreadAnalysisData& data,
     return kNodeNoMate;
 }
 
+// A steering request for the thread at or below level `l` is in force.
+bool IsSteeringAtLevel(const TSearchControl& control, int16_t thread, uint16_t l)
+{
+    return control.State() == CS_REQUEST && control.IsFor(thread) && control.RequestLevel() <= l;
+}
+
 // Step 10b: a white king move away from the black king onto a square without a black man.
 bool RecedesFromBlackKing(const TChessboard& node, const TMove& move)
 {
@@ -726,11 +732,17 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
         // 10. Move loop.
         data.m_aucPlyMoveCount[l].store(src.count, std::memory_order_relaxed);
         data.m_apPlyMoves[l].store(src.moves, std::memory_order_relaxed);
-        for (int i = 0; i < src.count; ++i) {
+        for (int i = 0; i <= src.count; ++i) {
+            // After the last move only a steering request for this level is served here, without
+            // reordering: left pending, it would be carried out by a node above.
+            if (i == src.count && !IsSteeringAtLevel(problem.m_ctl, self, l))
+                break;
             costs.StampMoveStart();
             // a. Control requests.
             if (const std::optional<int8_t> control = ServeControl(node, data, src.moves, src.count, i))
                 return *control;
+            if (i == src.count)
+                break;
             TMove& move = src.moves[i];
             // b. Receding king.
             if (node.relaxationStage == 1 && (node.heuristics & SH_DONTRECEDEBLACKKING) &&

@@ -231,7 +231,14 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
                 const THeuristicsScope keep(node);
                 if (data.m_bFfmSurroundedSwitch == 0)
                     SwitchBandToSurrounded(node);
-                result = Logged ? FfmRootDispatchLogged(node) : FfmRootDispatch(node);
+                data.m_bInFfmStage = 1;
+                try {
+                    result = Logged ? FfmRootDispatchLogged(node) : FfmRootDispatch(node);
+                } catch (...) {
+                    data.m_bInFfmStage = 0;
+                    throw;
+                }
+                data.m_bInFfmStage = 0;
             }
             if (result == 0) {
                 GiveBack(root, taken.index, node);

@@ -159,7 +159,8 @@ bool TakeStoredResult(TChessProblem& problem, uint16_t halfMoves, TSolveResult& 
 class TCallSaves {
 public:
     TCallSaves(TChessProblem& problem, uint32_t requiredHeuristics)
-        : m_rProblem(problem), m_nRequiredHeuristics(problem.m_nRequiredHeuristics)
+        : m_rProblem(problem), m_nRequiredHeuristics(problem.m_nRequiredHeuristics),
+          m_pfnProgress(g_pfnSearchProgress.load(std::memory_order_acquire))
     {
         problem.m_nRequiredHeuristics = requiredHeuristics;
     }
@@ -169,6 +170,8 @@ public:
             m_rProblem.m_ctl.m_bIdle.store(m_byIdle, std::memory_order_release);
         ReleaseSolveSlot(SolveSlotPool(), m_rProblem);
         m_rProblem.m_nRequiredHeuristics = m_nRequiredHeuristics;
+        // The console callback of step 5 goes with the call; the caller's comes back.
+        g_pfnSearchProgress.store(m_pfnProgress, std::memory_order_release);
     }
     TCallSaves(const TCallSaves&) = delete;
     TCallSaves& operator=(const TCallSaves&) = delete;
@@ -188,6 +191,7 @@ private:
     uint32_t m_nRequiredHeuristics;
     uint8_t m_byIdle = 1;
     bool m_bIdleSaved = false;
+    TSearchProgressCallback m_pfnProgress;
 };
 
 // Step 5, the root service of long tasks with few men: the global register, else the online
@@ -424,10 +428,10 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     uint32_t requiredHeuristics, bool regressionRunning, TRegressionStillRunning regressionStillRunning,
     uint32_t rootHeuristics)
 {
-    // 1. Call set-up.
+    // 1. Call set-up. The stop-requested byte is left alone: the window clears it when it
+    // dispatches the solve, so a stop found set here was given for this run and stands.
     t_llLastSolveRegisterElements = 0;
     TCallSaves saves(problem, requiredHeuristics);
-    problem.m_ctl.m_bStopRequested.store(0, std::memory_order_relaxed);
     problem.m_ctl.m_bRenegotiated.store(0, std::memory_order_relaxed);
     problem.m_ctl.ClearSteered();
     problem.m_arrRunStats.fill(0);
@@ -451,6 +455,10 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     result.steered = 0;
     if ((problem.m_wFlags & PF_MIRRORONLY) && !regressionRunning)
         return result;
+    if (problem.m_ctl.m_bStopRequested.load(std::memory_order_relaxed) != 0) {
+        problem.m_ctl.StopAll();
+        return result;
+    }
 
     // 4. Run set-up.
     if (IsAllSolutionsMode(problem) && !AcquireSolveSlot(SolveSlotPool(), problem) && window) {
@@ -458,7 +466,6 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
             platform::PromptIcon::Information, platform::PromptButtons::Ok);
     }
     problem.m_bQuickModeOff = (!QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
-    problem.m_ctl.m_bStopRequested.store(0, std::memory_order_relaxed);
     problem.m_ctl.m_bRenegotiated.store(0, std::memory_order_relaxed);
     uint8_t requestedThreads = 0;
     const uint8_t mirrored = problem.m_bMirrorRun;
@@ -532,6 +539,9 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
             const bool single = problem.m_byThreads < 2;
             code = single ? RunSingleThread(*root, halfMoves, result, renegotiate, ClearRegisterOnStartSolving != 0)
                           : PickRunner(window != nullptr)(*root, halfMoves, &result, renegotiate);
+            // A runner starts with the control reset; a stop given meanwhile is raised again.
+            if (problem.m_ctl.m_bStopRequested.load(std::memory_order_relaxed) != 0)
+                problem.m_ctl.StopAll();
             if (code >= 0 || code == -1 || problem.m_ctl.IsStopAll())
                 break;
             const int n = -code;

@@ -404,6 +404,7 @@ platform::Thread* TSchedulerLevel::StartSlotThread(TChessboard& callerNode, uint
     // 7-9. Count the thread, then start it.
     m_ucRunning.fetch_add(1, std::memory_order_acq_rel);
     SchedulerThreadCount().fetch_add(1, std::memory_order_acq_rel);
+    callerNode.problem->m_usExtraThreads.fetch_add(1, std::memory_order_relaxed);
     // 10. Slot 0 below idle levels runs at the problem's priority, the others two steps lower.
     const int problemPriority = callerNode.problem->m_nThreadPriority;
     const int priority = slot == 0 && AreParentLevelsIdle(*this)
@@ -419,6 +420,7 @@ platform::Thread* TSchedulerLevel::StartSlotThread(TChessboard& callerNode, uint
     if (!m_ahThread[slot]) {
         m_ucRunning.fetch_sub(1, std::memory_order_acq_rel);
         SchedulerThreadCount().fetch_sub(1, std::memory_order_acq_rel);
+        callerNode.problem->m_usExtraThreads.fetch_sub(1, std::memory_order_relaxed);
         return nullptr;
     }
     // 11.
@@ -457,6 +459,8 @@ void SchedulerLevelThreadProc(TSchedulerSlotStart* start)
         handOver(&clone, callerIsSlot ? nullptr : level.m_apCallerData[slot]);
     TThreadAnalysisData::ResetPerPlyTables(clone);
     std::this_thread::yield();
+    // Before the level's count: once that is 0 the owner may free the level.
+    level.m_pNode->problem->m_usExtraThreads.fetch_sub(1, std::memory_order_relaxed);
     level.m_ucRunning.fetch_sub(1, std::memory_order_acq_rel);
     SchedulerThreadCount().fetch_sub(1, std::memory_order_acq_rel);
     if (ownStopRaised)

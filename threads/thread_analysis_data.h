@@ -298,6 +298,8 @@ struct TThreadAnalysisBlock {
     TMove m_FfmPresetMove = {};
     uint8_t m_bFfmAddKingAreaCaptures = 1;
     int8_t FfmWithOtherHeuristics = -1;
+    // The thread runs its forced-mate root search; the progress panel colours the set by it.
+    uint8_t m_bInFfmStage = 0;
     uint8_t m_bFfmCustom = 0;
     uint8_t m_bFfmSurroundedSwitch = 0;
     uint8_t m_bFfmPreliminaryPass = 0;

@@ -1702,8 +1702,7 @@ bool IsTwoRooksVsMinorPieceNet(const TChessboard& node)
     return !InCheck(node.whiteKingCheck) && !InCheck(node.blackKingCheck) && node.BlackKingEdgeDistance() == 0 &&
         edge(node.blackKingFile) <= 1 && edge(node.blackKingRank) <= 1 && node.whiteRookCount == 2 &&
         node.whiteQueenCount == 0 && node.whiteBishopCount + node.whiteKnightCount == 1 &&
-        node.blackBishopCount + node.blackKnightCount == 1 && node.blackRookCount + node.blackQueenCount == 0 &&
-        TestTwoRooksAgainstMinorPiece(node) != 0;
+        node.blackBishopCount + node.blackKnightCount == 1 && node.blackRookCount + node.blackQueenCount == 0;
 }
 
 bool CanBishopApproachBlackKing(const TChessboard& node, Square square)

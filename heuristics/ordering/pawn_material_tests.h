@@ -167,7 +167,7 @@ bool HasBishopStepNearBlackKing(const TChessboard& node, Square square);
 bool HasOpenInnerDiagonalStep(const TChessboard& node, Square square);
 
 // White's two rooks and one minor piece against the black king in a corner region and Black's one
-// minor piece, nobody in check, and the pattern test holds.
+// minor piece, nobody in check.
 bool IsTwoRooksVsMinorPieceNet(const TChessboard& node);
 // The edge rank (0 or 7) onto which a white rook beside the black king can drop to close the net,
 // writing the rook's square into `rookRecord`; the black king's rank when Black's minor piece

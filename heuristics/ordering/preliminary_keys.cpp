@@ -1098,7 +1098,7 @@ PreliminaryVisit TVisit::LateAdjustments()
         const bool onLine =
             toFile == FileOf(q) || toRank == RankOf(q) || std::abs(toFile - FileOf(q)) == std::abs(toRank - RankOf(q));
         if (onLine && !FindBlackPieceReaching(Child(), toFile, toRank, out) && PassAndTestMateInOne(Child()) &&
-            TestBandMatePattern(Child(), 2, KingDistance(Child().WhiteKingSquare(), Child().BlackKingSquare()) == 2))
+            TestBandMatePattern(Child(), KingDistance(Child().WhiteKingSquare(), Child().BlackKingSquare()) == 2))
             s = s / 2;
     }
     // 9. Queen promotion race.

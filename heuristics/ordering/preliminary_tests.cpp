@@ -2,16 +2,6 @@
 
 #include "board/attacks.h"
 
-namespace {
-
-// stand-in: unsettled the box test after the distance rule is not given anywhere; it fails.
-bool IsLastMoverBoxingKing(const TChessboard&) { return false; }
-
-// stand-in: unsettled the walk over Black's replies is not given anywhere; it fails.
-bool DoAllBandRepliesLose(const TChessboard&, int) { return false; }
-
-}  // namespace
-
 bool DidBlackPawnArriveOnSquare(const TChessboard& node, Square square)
 {
     // Black's moves are the last moves of the White-to-move nodes: at most three, six plies back.
@@ -28,17 +18,15 @@ bool DidBlackPawnArriveOnSquare(const TChessboard& node, Square square)
 bool TestLastMoverNearBlackKing(const TChessboard& node, int steps)
 {
     const Square to = node.lastMove.to;
-    if (to >= 64 || node.squares[to] == 0 || KingDistance(to, node.BlackKingSquare()) > steps)
-        return false;
-    return IsLastMoverBoxingKing(node);
+    return to < 64 && node.squares[to] != 0 && KingDistance(to, node.BlackKingSquare()) <= steps;
 }
 
-bool TestBandMatePattern(const TChessboard& node, int band, bool kingsApart)
+bool TestBandMatePattern(const TChessboard& node, bool kingsApart)
 {
+    // Past these two cases only a walk over Black's replies could tell, and no rule for it is
+    // known: the pattern is then not taken.
     const bool onEdge = node.BlackKingEdgeDistance() == 0 && !kingsApart;
-    if (onEdge || KingDistance(node.WhiteKingSquare(), node.BlackKingSquare()) == 2)
-        return true;
-    return DoAllBandRepliesLose(node, band);
+    return onEdge || KingDistance(node.WhiteKingSquare(), node.BlackKingSquare()) == 2;
 }
 
 bool IsSquareAttackedByBlackPiece(const TChessboard& node, Square square)

@@ -8,10 +8,10 @@
 // A black pawn came to the square by one of Black's last three moves of the line; false at the
 // root.
 bool DidBlackPawnArriveOnSquare(const TChessboard& node, Square square);
-// The piece White moved last stands within `steps` king steps of the black king and boxes it in.
+// The piece White moved last stands within `steps` king steps of the black king.
 bool TestLastMoverNearBlackKing(const TChessboard& node, int steps);
 // The band mate pattern: the black king on the edge with `kingsApart` clear, or the kings two
-// king steps apart, and then Black's replies all lose.
-bool TestBandMatePattern(const TChessboard& node, int band, bool kingsApart);
+// king steps apart.
+bool TestBandMatePattern(const TChessboard& node, bool kingsApart);
 // A black piece other than the king attacks the square (pins ignored).
 bool IsSquareAttackedByBlackPiece(const TChessboard& node, Square square);

@@ -28,6 +28,3 @@ bool IsCornerQueenPawnPattern(TChessboard& node)
     static const char kQueenside[5][3] = {"a7", "c7", "b7", "b6", "b8"};
     return HasCornerQueenPawn(node, kKingside) || HasCornerQueenPawn(node, kQueenside);
 }
-
-// stand-in: see the header.
-uint8_t TestTwoRooksAgainstMinorPiece(const TChessboard& /*node*/) { return 0; }

@@ -13,6 +13,3 @@
 // white king within two steps of g6 (b6), g8 (b8) empty, queen and pawn attacked by no black
 // piece but the king.
 bool IsCornerQueenPawnPattern(TChessboard& node);
-// White's two rooks against the black king and Black's minor piece; non-zero answers yes.
-// stand-in: the pattern's rule is not settled yet; no net is found.
-uint8_t TestTwoRooksAgainstMinorPiece(const TChessboard& node);

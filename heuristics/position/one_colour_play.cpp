@@ -226,9 +226,3 @@ bool DoesEveryKnightHaveUncoveredTarget(const TChessboard& node)
     }
     return true;
 }
-
-bool TraceSeparatedBlackBishop(TChessboard& /*node*/, int /*file*/, int /*rank*/, uint8_t& /*flag*/, uint8_t /*mode*/,
-    TSquareList& /*targets*/, TSquareList64& /*path*/)
-{
-    return false;
-}

@@ -37,9 +37,3 @@ TKnightTargets GetKnightTargetSquares(Square knight, Square blackKing);
 // without kept officer squares; true with no knights.
 bool DoesEveryKnightHaveUncoveredTarget(const TChessboard& node);
 
-// The squares the black bishop on (file, rank) reaches through empty squares and past blocked
-// black pawns, into the two lists of the SeparatedBlackBishop mode; true when the bishop is
-// separated. stand-in: the walk's rule is given only as this summary; nothing is traced (false),
-// so the mode is never chosen on its account.
-bool TraceSeparatedBlackBishop(TChessboard& node, int file, int rank, uint8_t& flag, uint8_t mode, TSquareList& targets,
-    TSquareList64& path);

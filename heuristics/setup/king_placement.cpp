@@ -98,8 +98,6 @@ Square FindSnakePendulumPartner(const TChessboard& node, Square pendulum2, const
     return partner;
 }
 
-Square FindSnakeApproachFallback(const TChessboard&) { return kNoSquare; }
-
 void BuildSnakeRegionAndRoute(TChessboard& node, TSnakeRegionRecord& region, TSeaSnakeRecord& snake,
     const TSquareList& held, const TSquareList& loose, const TSquareList& stored, RouteCache& routes)
 {
@@ -117,10 +115,10 @@ void BuildSnakeRegionAndRoute(TChessboard& node, TSnakeRegionRecord& region, TSe
         squares[kSnakePendulum1] = FindSnakePendulumPartner(node, squares[kSnakePendulum2], excluded, work);
     }
     if (squares[kSnakeApproach] >= 64) {
+        // The target search ends with its own fallback, a free square by the black king; past
+        // that there is no other approach square.
         squares[kSnakeApproach] =
             FindSeaSnakeKingTarget(node, squares[kSnakePendulum2], squares[kSnakePendulum1], snake);
-        if (squares[kSnakeApproach] >= 64)
-            squares[kSnakeApproach] = FindSnakeApproachFallback(node);
         if (squares[kSnakeApproach] >= 64) {
             squares[kSnakePendulum2] = kNoSquare;
             return;

@@ -38,9 +38,6 @@ bool StepWhiteKingOffSquare(TChessboard& node, int file, int rank);
 // one.
 Square FindSnakePendulumPartner(const TChessboard& node, Square pendulum2, const TSquareList& excluded,
     TSquareList& work);
-// An approach square when FindSeaSnakeKingTarget gives none. That search already ends with its
-// own fallback (a free square by the black king), so there is no further one: kNoSquare.
-Square FindSnakeApproachFallback(const TChessboard& node);
 
 // Fills `region` for the snake squares of `snake`: the square map (254 everywhere, then the
 // region table of the snake squares), `stored` kept in the record, and the white king's route

@@ -175,13 +175,15 @@ void LargePositionStep(TSetupRun& run)
         run.word |= SF_BAREBLACKKING;
 }
 
-// 13. The blocked-figure list the analysis data holds.
+// 13. The blocked-figure lists the analysis data holds: the tracked figures or the extra squares.
 void BlockedListStep(TSetupRun& run)
 {
     TChessboard& node = run.node;
     const TSetupCounts& c = run.counts;
+    const TThreadAnalysisData& data = Data(run);
     if (!(node.heuristics & SH_DONTLETFIGUREUNBLOCK) && node.halfMovesLeft >= 7 &&
-        (c.whiteHeavy <= 2 || c.blackMaterial > 2 * c.whiteMaterial / 3) && Data(run).m_ucTrackedFigureCount > 0)
+        (c.whiteHeavy <= 2 || c.blackMaterial > 2 * c.whiteMaterial / 3) &&
+        (data.m_ucTrackedFigureCount > 0 || data.m_ucExtraBlockedCount > 0))
         ApplyBlockedFigureList(node);
 }
 

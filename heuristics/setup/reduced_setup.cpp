@@ -70,28 +70,6 @@ int CountWonBlackOfficers(const TChessboard& node)
     return 0;
 }
 
-// Step 2 f: empty squares along the bishop's diagonals, each ray ending at the first man; -1 when
-// a ray ends at anything but a black pawn.
-int CountBishopDiagonalSquares(const TChessboard& node, Square bishop)
-{
-    static constexpr int kSteps[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-    int count = 0;
-    for (const auto& step : kSteps) {
-        for (int f = FileOf(bishop) + step[0], r = RankOf(bishop) + step[1]; IsOnBoard(f, r);
-             f += step[0], r += step[1]) {
-            const PieceCode code = node.squares[MakeSquare(f, r)];
-            if (code == 0) {
-                ++count;
-                continue;
-            }
-            if (!IsBlackPawnCode(code))
-                return -1;
-            break;
-        }
-    }
-    return count;
-}
-
 Square FindFirst(const TChessboard& node, PieceCode code)
 {
     for (int s = 0; s < 64; ++s)
@@ -159,21 +137,10 @@ void DecideMaterialCases(TChessboard& node, const TSetupCounts& c, uint8_t final
         c.whiteMaterial + 2 < c.blackMaterial && !few && c.kingDistance > 4 &&
         CountBlackPiecesWithinTwoOfBlackKing(node) == 0)
         SetBits(node, SH_DONTLOSEANYFIGURES);
-    // f. A lone black bishop.
+    // f. A lone black bishop. Its walk into the separated-bishop mode is left out: no rule of the
+    // walk is known, and the mode cuts White's moves, so a wrong walk could lose the key.
     if (c.blackQueens == 0 && c.blackRooks == 0 && c.blackBishops == 1) {
         const Square bishop = FindFirst(node, BLACK_BISHOP);
-        if (c.blackKnights == 0 && bishop != kNoSquare) {
-            const int free = CountBishopDiagonalSquares(node, bishop);
-            uint8_t flag = 0;
-            TWhiteCutLists lists = {};
-            if (free >= 3 && free <= 11 &&
-                TraceSeparatedBlackBishop(node, FileOf(bishop), RankOf(bishop), flag, 0, lists.targets, lists.path)) {
-                SetBits(node, SH_ONECOLORPLAYPOSSIBLE);
-                node.colourMode =
-                    static_cast<uint8_t>((node.colourMode & ~CM_ONECOLOUR_MASK) | CM_SEPARATEDBLACKBISHOP);
-                data.m_aWhiteCutLists = lists;
-            }
-        }
         if (!Has(node, SH_ONECOLORPLAYPOSSIBLE) && c.whiteBishops == 1) {
             const Square white = FindFirst(node, WHITE_BISHOP);
             if (bishop != kNoSquare && white != kNoSquare && SquareColour(white) != SquareColour(bishop)) {

@@ -5,6 +5,7 @@
 
 #include "board/chessboard.h"
 
-// Plays `reply` on a copy of `child` (Black to move) and probes White's mate with depth 3:
-// 0 when White mates, 1 otherwise.
+// Plays `reply` (a legal black move) on the next slot below `child` (Black to move) and asks the
+// temporary register whether White then mates within three half-moves (fewer when fewer are
+// left): 0 when White mates, 1 otherwise, also when the move is refused or refutes the line.
 uint8_t ProbeAfterBlackMove(TChessboard& child, const TMove& reply);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 
 #include "board/checks.h"
 #include "board/legal_filters.h"
+#include "board/line_helpers.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/reach.h"
@@ -73,12 +75,19 @@ uint8_t AddWhiteCapturesOnSquare(TChessboard& node, Square square, uint8_t count
     return count;
 }
 
-// stand-in: the line weights are not built yet; every square beyond two king steps counts as
-// obstructed.
 uint8_t LineObstructionToBlackKing(const TChessboard& node, int file, int rank)
 {
-    const int distance = KingDistance(file, rank, node.blackKingFile, node.blackKingRank);
-    return distance <= 2 ? 0 : 255;
+    const int kf = node.blackKingFile, kr = node.blackKingRank;
+    if (KingDistance(file, rank, kf, kr) <= 2)
+        return 0;
+    // The line runs along the band the square shares with the king (its file or rank, or one
+    // beside), from two steps off the king towards the square; off both bands no line reaches it.
+    // The counting starts one step nearer the king, so a piece two steps off the king counts.
+    if (std::abs(rank - kr) <= 1)
+        return CountLineObstructionCost(node, kf + (file > kf ? 1 : -1), rank, file, rank);
+    if (std::abs(file - kf) <= 1)
+        return CountLineObstructionCost(node, file, kr + (rank > kr ? 1 : -1), file, rank);
+    return kNoLineToBlackKing;
 }
 
 bool ThreatensMateInThreeAfterPass(TChessboard& node)

@@ -23,8 +23,11 @@ uint8_t CollectForcingWhiteCandidates(TChessboard& node, TMove* out);
 // Moves held already are skipped; the list stops at kMaxMoves. Returns the new count.
 uint8_t AddWhiteCapturesOnSquare(TChessboard& node, Square square, uint8_t count, TMove* list);
 
-// 0 within two king steps of the Black king, else the obstruction weight of the line from
-// beside the king towards the square.
+// The answer for a square that shares no band (its file or rank, or one beside) with the Black king.
+constexpr uint8_t kNoLineToBlackKing = 255;
+// 0 within two king steps of the Black king, else the obstruction weight of the straight line
+// along the band from two steps off the king towards the square, the square itself left out:
+// 8 for a defended Black piece or a blocked White pawn, 1 for any other piece.
 uint8_t LineObstructionToBlackKing(const TChessboard& node, int file, int rank);
 // Black to move and not in check: after a Black pass White mates within seven half-moves.
 bool ThreatensMateInThreeAfterPass(TChessboard& node);

@@ -208,23 +208,50 @@ TEST_F(RegisterLoaderTest, AQuarterSizedFileIsASummaryThatNeedsItsDetails)
     EXPECT_EQ(reg->IsMateAtIndex(5), 1);
 }
 
-TEST_F(RegisterLoaderTest, APlainFileOfTheWrongSizeIsNamedAndGivesNoData)
+// A plain file of the wrong size is named and still used: a short one from disk, so that the
+// entries past its end answer unknown instead of being read past a buffer; a long one as usual.
+TEST_F(RegisterLoaderTest, APlainFileOfTheWrongSizeIsNamedAndUsedWhereItReaches)
 {
-    GlobalRegisterForceDiskAccess = 1;
-    const std::vector<uint8_t> data = TypeData();
-    const std::string path = Write("Q.precalc", Bytes(data.data(), data.size() - 3));
-    RecordingPrompt prompt;
-    bool loaded = true;
-    Load(loaded);
-    EXPECT_FALSE(loaded);
-    ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0],
-        std::string("Ostrzeżenie|Data file size and/or its header seems improper:\n\n") + path +
-            "\n\nFile size=40957\nExpected file size=40960");
+    struct Case {
+        const char* name;
+        int64_t sizeChange;
+        uint8_t forceDisk;
+        bool onDisk;
+    };
+    const Case cases[] = {
+        {"ShortInMemory", -3, 0, true},
+        {"ShortOnDisk", -3, 1, true},
+        {"LongInMemory", +3, 0, false},
+        {"LongOnDisk", +3, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlobalRegisterForceDiskAccess = c.forceDisk;
+        std::vector<uint8_t> data = TypeData();
+        data.resize(data.size() + c.sizeChange, 7);
+        const std::string path = Write("Q.precalc", Bytes(data.data(), data.size()));
+        RecordingPrompt prompt;
+        bool loaded = false;
+        auto reg = Load(loaded);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(reg->IsOnDisk(), c.onDisk);
+        ASSERT_EQ(prompt.shown.size(), 1u);
+        EXPECT_EQ(prompt.shown[0], std::string("Ostrzeżenie|Data file size and/or its header seems improper:\n\n") +
+                path + "\n\nFile size=" + std::to_string(data.size()) + "\nExpected file size=40960");
+        const std::vector<uint8_t> full = TypeData();
+        for (uint64_t i : {uint64_t(1), uint64_t(777), kPositions - 4})
+            EXPECT_EQ(reg->IsMateAtIndex(i), HalfMovesOfStoredMate(full[i], 1)) << i;
+        const uint16_t last = reg->IsMateAtIndex(kPositions - 1);
+        if (c.sizeChange < 0)
+            EXPECT_EQ(last, kUnknownMate);
+        else
+            EXPECT_EQ(last, HalfMovesOfStoredMate(full[kPositions - 1], 1));
+    }
 }
 
-// Damaged files, as fixed-seed mutations of the three files of a small type: none may crash,
-// yield data or pass without a message.
+// Damaged files, as fixed-seed mutations of the three files of a small type: none may crash or
+// pass without a message, and none yields data but a plain file of the wrong size, which is used
+// where it reaches.
 struct Damage {
     const char* name;
     const char* file;
@@ -233,7 +260,7 @@ struct Damage {
 
 class DamagedFileTest : public RegisterLoaderTest, public testing::WithParamInterface<Damage> {};
 
-TEST_P(DamagedFileTest, IsRefusedWithAMessage)
+TEST_P(DamagedFileTest, IsRefusedOrUsedWhereItReachesWithAMessage)
 {
     const Damage& d = GetParam();
     GlobalRegisterForceDiskAccess = d.forceDisk;
@@ -243,20 +270,26 @@ TEST_P(DamagedFileTest, IsRefusedWithAMessage)
         : file == "Q.precalc.lz4"                 ? Lz4Image(data)
                                                   : PackedLzw(data);
     std::mt19937 random(34);
-    std::vector<std::string> mutants;
+    const bool plain = file == "Q.precalc";
+    struct Mutant {
+        std::string bytes;
+        bool loads;
+    };
+    std::vector<Mutant> mutants;
     // Truncations anywhere.
     for (int i = 0; i < 12; ++i)
-        mutants.push_back(whole.substr(0, std::uniform_int_distribution<size_t>(0, whole.size() - 1)(random)));
+        mutants.push_back(
+            {whole.substr(0, std::uniform_int_distribution<size_t>(0, whole.size() - 1)(random)), plain});
     // The header's length, size and flags fields.
     auto flip = [&](size_t at, uint8_t mask) {
         std::string mutant = whole;
         mutant[at] = static_cast<char>(mutant[at] ^ mask);
-        mutants.push_back(mutant);
+        mutants.push_back({mutant, false});
     };
     if (file == "Q.precalc") {
         flip(0, 0x10);
         flip(0, 0x80);
-        mutants.push_back(whole + "x");
+        mutants.push_back({whole + "x", true});
     } else if (file == "Q.precalc.lz4") {
         flip(4, 0x01);  // unpacked length
         flip(6, 0x40);
@@ -274,11 +307,11 @@ TEST_P(DamagedFileTest, IsRefusedWithAMessage)
     }
     for (size_t i = 0; i < mutants.size(); ++i) {
         SCOPED_TRACE(i);
-        Write(file, mutants[i]);
+        Write(file, mutants[i].bytes);
         RecordingPrompt prompt;
-        bool loaded = true;
+        bool loaded = !mutants[i].loads;
         auto reg = Load(loaded);
-        EXPECT_FALSE(loaded);
+        EXPECT_EQ(loaded, mutants[i].loads);
         EXPECT_EQ(prompt.shown.size(), 1u);
         if (!prompt.shown.empty()) {
             EXPECT_NE(prompt.shown[0].find(m_scratch.File("Precalc/" + file)), std::string::npos) << prompt.shown[0];

@@ -4,10 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "globreg/global_register.h"
+#include "gui/commands.h"
+#include "gui/language_texts.h"
 #include "gui/running_problems.h"
+#include "gui/solving.h"
+#include "gui/status_line.h"
 #include "gui/tooltips.h"
 #include "menu_fixture.h"
+#include "problems/program_options.h"
 #include "search/search_control.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -168,4 +180,59 @@ TEST_F(MenuStateTest, TooltipBodiesHideWhileSolving)
     for (const int toolTip : {TT_POSITIONMOVECOUNT, TT_PANELSIZE, TT_THREADCOUNT, TT_POSITIONSETTING, TT_MAINVARIANT})
         EXPECT_TRUE(ControlToolTips[toolTip].body.isEmpty()) << toolTip;
     EXPECT_FALSE(ControlToolTips[TT_OPTIONS].body.isEmpty());
+}
+
+// While a global-register load holds the stop up, the status line says so (in the chosen
+// language) until the search has left the engine.
+TEST_F(MenuStateTest, StopShowsThatAGlobalRegisterLoadIsPending)
+{
+    TChessProblem& problem = StartOnFirst();
+    RunningProblems.numbers.insert(problem.m_nNumber);
+    problem.m_ctl.m_bIdle.store(0);
+    TGlobalRegisterManager& manager = GlobalRegisterManager();
+    std::atomic<bool> release{false};
+    manager.SetLoader([&](TGlobalRegisterManager&, TGlobalRegister&, bool, bool) {
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return false;
+    });
+    std::thread loader([&] { GetGlobalSubregister(manager, BoardOf("Ka1 Qb3 kh8")); });
+    while (manager.CountPendingLoads() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string expected = "Global register load pending. Stopping may take a few seconds...";
+    std::atomic<bool> seen{false};
+    std::thread watcher([&] {
+        for (int i = 0; i < 20000 && !seen.load(); ++i) {
+            seen.store(StatusText() == expected);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        problem.m_ctl.m_bIdle.store(1);
+    });
+    ExecuteCommand(142);
+    watcher.join();
+    release.store(true);
+    loader.join();
+    manager.SetLoader(nullptr);
+    manager.UnloadAll();
+    EXPECT_TRUE(seen.load());
+    {
+        TRegisterWriteGuard write(StoppingProblems.lock);
+        StoppingProblems.numbers.clear();
+    }
+    problem.m_ctl.ResetForRun();
+}
+
+TEST(GlobalRegisterLoadPendingText, InTheThreeLanguages)
+{
+    const std::pair<int32_t, std::string> cases[] = {
+        {0, "Trwa wczytywanie rejestru globalnego z dysku. Zatrzymanie operacji może zająć parę chwil..."},
+        {1, "Global register load pending. Stopping may take a few seconds..."},
+        {2, "Глобальне завантаження реєстру очікує. Зупинка може зайняти кілька секунд..."},
+    };
+    const int32_t before = LanguageId;
+    for (const auto& [language, text] : cases) {
+        LanguageId = language;
+        EXPECT_EQ(GlobalRegisterLoadPendingText(), text) << language;
+    }
+    LanguageId = before;
 }

@@ -5,7 +5,10 @@
 
 #include <string>
 
+#include "board/chessboard.h"
 #include "gui/progress_panel.h"
+#include "heuristics/heuristic_flags.h"
+#include "threads/thread_analysis_data.h"
 #include "gui/solve_reports.h"
 #include "problems/chess_problem.h"
 
@@ -132,7 +135,7 @@ TEST(FiguresLineText, MemoryFormsAndTheOptionalItems)
         EXPECT_EQ(FiguresLineText(c.elements, c.globalBytes, c.threads), c.text) << c.text;
 }
 
-TEST(RunningThreadsText, FirstLevelLessFinishedThenEachDeeperLevel)
+TEST(RunningThreadsText, FirstLevelLessFinishedThenEachDeeperLevelThenTheExtraThreads)
 {
     const struct {
         const char* name;
@@ -143,17 +146,21 @@ TEST(RunningThreadsText, FirstLevelLessFinishedThenEachDeeperLevel)
         uint8_t finished;
         uint8_t threads;
         uint8_t levels;
+        uint16_t extra;
         const char* text;
     } cases[] = {
-        {"NoSchedulerLevels", 0, 0, 0, 8, 0, 8, 2, ""},
-        {"DefenceAnalysis", 2, 1, 0, 8, 0, 8, 2, ""},
-        {"WhiteAnalysis", 2, 0, 1, 8, 0, 8, 2, ""},
-        {"OneLevel", 2, 0, 0, 8, 0, 8, 1, "8"},
-        {"FinishedLeaveTheFirstLevel", 2, 0, 0, 8, 3, 8, 1, "5"},
-        {"TwoLevels", 2, 0, 0, 8, 2, 8, 2, "6*8"},
-        {"FewerDeeperThreads", 2, 0, 0, 8, 0, 4, 3, "8*4*4"},
-        {"NoDeeperCountTakesTheBoard", 2, 0, 0, 8, 0, 0, 2, "8*8"},
-        {"MoreDeeperThanBoardTakesTheBoard", 2, 0, 0, 4, 0, 8, 2, "4*4"},
+        {"NoSchedulerLevels", 0, 0, 0, 8, 0, 8, 2, 0, ""},
+        {"DefenceAnalysis", 2, 1, 0, 8, 0, 8, 2, 0, ""},
+        {"WhiteAnalysis", 2, 0, 1, 8, 0, 8, 2, 0, ""},
+        {"OneLevel", 2, 0, 0, 8, 0, 8, 1, 0, "8"},
+        {"FinishedLeaveTheFirstLevel", 2, 0, 0, 8, 3, 8, 1, 0, "5"},
+        {"TwoLevels", 2, 0, 0, 8, 2, 8, 2, 0, "6*8"},
+        {"FewerDeeperThreads", 2, 0, 0, 8, 0, 4, 3, 0, "8*4*4"},
+        {"NoDeeperCountTakesTheBoard", 2, 0, 0, 8, 0, 0, 2, 0, "8*8"},
+        {"MoreDeeperThanBoardTakesTheBoard", 2, 0, 0, 4, 0, 8, 2, 0, "4*4"},
+        {"ExtraThreads", 2, 0, 0, 8, 0, 4, 2, 2, "8*4+2"},
+        {"ExtraThreadsOnOneLevel", 2, 0, 0, 8, 1, 8, 1, 12, "7+12"},
+        {"ExtraThreadsWithoutSchedulerLevels", 0, 0, 0, 8, 0, 4, 2, 2, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,7 +172,52 @@ TEST(RunningThreadsText, FirstLevelLessFinishedThenEachDeeperLevel)
         problem.m_byFinishedThreads.store(c.finished);
         problem.m_byThreads = c.threads;
         problem.m_byLevels = c.levels;
+        problem.m_usExtraThreads.store(c.extra);
         EXPECT_EQ(RunningThreadsText(problem), c.text);
+    }
+}
+
+// The hover colours follow the thread's forced-mate stage and its with-the-others setting.
+TEST(HeuristicItems, ColoursFollowTheThreadsForcedMateStage)
+{
+    const QColor blue(0, 0, 255), stage(255, 69, 0), grey(200, 200, 200);
+    const uint32_t ffmSet = SH_FINDFORCEDMATE | SH_DONTLETKINGOUTOFBAND_TWO | SH_KEYFIELD;
+    const struct {
+        const char* name;
+        uint32_t set;
+        uint8_t inStage;
+        int8_t withOthers;
+        QColor ffm, band, keyField;
+    } cases[] = {
+        {"InTheStage", ffmSet, 1, -1, stage, stage, blue},
+        {"InTheStageWithTheOthers", ffmSet, 1, 1, stage, stage, blue},
+        {"OutOfTheStage", ffmSet, 0, -1, blue, grey, grey},
+        {"OutOfTheStageWithTheOthers", ffmSet, 0, 1, blue, blue, blue},
+        {"NoForcedMate", SH_DONTLETKINGOUTOFBAND_TWO | SH_KEYFIELD, 1, -1, blue, blue, blue},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChessboard node{};
+        TThreadAnalysisData data(&node);
+        data.m_bInFfmStage = c.inStage;
+        data.FfmWithOtherHeuristics = c.withOthers;
+        node.analysisData = &data;
+        node.heuristics = c.set;
+        const auto items = HeuristicItems(node, c.set);
+        ASSERT_EQ(items.size(), (c.set & SH_FINDFORCEDMATE) ? 3u : 2u);
+        auto colourOf = [&](const char* prefix) {
+            for (const auto& [text, colour] : items) {
+                if (text.rfind(prefix, 0) == 0)
+                    return colour;
+            }
+            ADD_FAILURE() << "no item " << prefix;
+            return QColor();
+        };
+        if (c.set & SH_FINDFORCEDMATE) {
+            EXPECT_EQ(colourOf("SH_FINDFORCEDMATE"), c.ffm);
+        }
+        EXPECT_EQ(colourOf("SH_DONTLETKINGOUTOFBAND_TWO"), c.band);
+        EXPECT_EQ(colourOf("SH_KEYFIELD"), c.keyField);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "board/make_move.h"
 #include "gui/board_view.h"
 #include "gui/edit_boxes.h"
+#include "gui/solving.h"
 #include "gui/window_board_view.h"
 #include "problems/problem_file.h"
 #include "program_fixture.h"
@@ -210,4 +211,22 @@ TEST_F(VariantsTest, AnimationPlaysTheVariantAndStopsOnRequest)
     ASSERT_NE(DisplayedBoard, nullptr);
     EXPECT_EQ(DisplayedBoard->taskHalfMoves - DisplayedBoard->halfMovesLeft, 6);
     RegressionTestRunning = false;
+}
+
+// A stop while the animation is paused lets it run again, so that it sees the request and ends.
+TEST_F(VariantsTest, StoppingAPausedAnimationLetsItRunToItsEnd)
+{
+    TChessProblem& problem = StartOnWalk();
+    AddVariant(problem, MainVariantName(LanguageId), WalkMoves());
+    VariantStopRequested = 0;
+    ShowStoredMainVariant(true, false, true, true);
+    ASSERT_EQ(VariantAnimationState.load(), 1);
+    PauseSolving(false);
+    ASSERT_EQ(VariantAnimationState.load(), 2);
+    StopSolving();
+    EXPECT_EQ(VariantAnimationState.load(), 1);
+    EXPECT_EQ(VariantStopRequested.load(), 1);
+    EXPECT_TRUE(WaitFor([] { return VariantAnimationState.load() == 0; }, 10000));
+    ASSERT_NE(DisplayedBoard, nullptr);
+    EXPECT_LT(DisplayedBoard->taskHalfMoves - DisplayedBoard->halfMovesLeft, 6);
 }

@@ -10,8 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "globreg/global_register.h"
 #include "problems/chess_problem.h"
 #include "support/fake_processors.h"
+#include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -246,6 +248,38 @@ TEST(SearchCommands, StopSolvingWaitsForTheIdleFlag)
     EXPECT_EQ(steps, 3);
     EXPECT_EQ(problem.m_ctl.m_bStopRequested.load(), 1);
     EXPECT_TRUE(problem.m_ctl.IsStopAll());
+}
+
+// A global-register load under way holds the stop up: the stop tells of it once, and only then.
+TEST(SearchCommands, StopSolvingTellsOfAPendingGlobalRegisterLoad)
+{
+    FakeProcessors fake(kSingle);
+    TGlobalRegisterManager& manager = GlobalRegisterManager();
+    for (const bool pending : {false, true}) {
+        SCOPED_TRACE(pending ? "LoadPending" : "NoLoad");
+        std::atomic<bool> release{false};
+        manager.SetLoader([&](TGlobalRegisterManager&, TGlobalRegister&, bool, bool) {
+            while (!release.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return false;
+        });
+        std::thread loader;
+        if (pending) {
+            loader = std::thread([&] { GetGlobalSubregister(manager, BoardOf("Ka1 Qb3 kh8")); });
+            while (manager.CountPendingLoads() == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        TChessProblem problem;
+        problem.m_ctl.m_bIdle.store(1);
+        int notices = 0;
+        StopSolving(problem, {}, [&] { ++notices; });
+        EXPECT_EQ(notices, pending ? 1 : 0);
+        release.store(true);
+        if (loader.joinable())
+            loader.join();
+        manager.SetLoader(nullptr);
+        manager.UnloadAll();
+    }
 }
 
 TEST(RaiseOwnStop, RaisesMarksAndGivesUp)

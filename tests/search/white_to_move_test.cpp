@@ -174,7 +174,7 @@ TEST(AnalyzeWhiteToMove, StopAnswersZero)
 
 // A steering request for the node's level, sent while its first move is analysed, reorders the
 // list: the order in which its moves reach their grandchildren is recorded by the progress
-// callback, which also skips each move as soon as it is seen.
+// callback, which also skips each move as soon as it is seen (the last one too).
 struct SteeringRecorder {
     static inline std::vector<TMove> seen;
     static inline uint8_t firstMode = RQ_SKIP;
@@ -215,6 +215,8 @@ TEST(AnalyzeWhiteToMove, SteeringReordersTheInterruptedMove)
         g_pfnSearchProgress.store(&SteeringRecorder::OnProgress);
         AnalyzeWhiteToMove(w.Node(), true);
         g_pfnSearchProgress.store(nullptr);
+        // The request sent during the last move is carried out after it, not left to a node above.
+        EXPECT_EQ(w.Problem().m_ctl.State(), CS_RUN);
         ASSERT_EQ(SteeringRecorder::seen.size(), m.order.size());
         for (size_t i = 0; i < m.order.size(); ++i)
             EXPECT_TRUE(SteeringRecorder::seen[i].Equals(m.order[i])) << i;

@@ -222,25 +222,28 @@ protected:
     TestPosition m_board{"Ka1 Qd4 kh8", {.halfMoves = 13, .task = 13}};
 };
 
-TEST_F(VerifyPrecalculatedDataTest, DamagedDataFileGivesNoInformation)
+// A data file with unknown flag bits gives no information; one of the wrong size is named and
+// still verified where it reaches, as the loader uses it.
+TEST_F(VerifyPrecalculatedDataTest, DamagedDataFileIsNamed)
 {
     struct Case {
         const char* name;
         std::string bytes;
+        bool noData;
     };
     const Case cases[] = {
-        {"WrongSize", std::string(kKqkPositions - 1, '\0')},
-        {"UnknownFlagBits", std::string(1, '\x40') + std::string(kKqkPositions - 1, '\0')},
+        {"WrongSize", std::string(kKqkPositions - 1, '\0'), false},
+        {"UnknownFlagBits", std::string(1, '\x40') + std::string(kKqkPositions - 1, '\0'), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_scratch.Write("Precalc/Q.precalc", c.bytes);
         RecordingPrompt prompt(platform::PromptAnswer::Cancel);
         const TPrecalcVerifyResult result = VerifyPrecalculatedData(Request(false));
-        EXPECT_TRUE(result.noData);
-        EXPECT_FALSE(result.checked);
+        EXPECT_EQ(result.noData, c.noData);
+        EXPECT_EQ(result.checked, !c.noData);
         EXPECT_TRUE(Contains(prompt.shown, "seems")) << testing::PrintToString(prompt.shown);
-        EXPECT_TRUE(Contains(prompt.shown, "No information about positions of this type"));
+        EXPECT_EQ(Contains(prompt.shown, "No information about positions of this type"), c.noData);
         ExpectOptionsRestored();
         GlobalRegisterManager().UnloadAll(false);
     }

@@ -16,6 +16,7 @@
 #include "support/console_capture.h"
 #include "support/notation.h"
 #include "support/test_position.h"
+#include "threads/search_progress.h"
 
 namespace {
 
@@ -102,6 +103,42 @@ TEST(SolveProblem, NoSolutionIsSaidOnTheResultLine)
     Solve(*problem, result);
     EXPECT_TRUE(result.Empty());
     EXPECT_NE(ConsoleCapture::Text().find("Prob.#3 M0 No solution ("), std::string::npos) << ConsoleCapture::Text();
+}
+
+// The window clears the stop-requested byte when it dispatches a solve: one found set when the
+// call begins was given for this run, and the run ends at once as stopped.
+TEST(SolveProblem, AStopGivenBeforeTheCallStands)
+{
+    ConsoleCapture console;
+    auto problem = MateProblem(kMateInTwo, 2);
+    problem->m_ctl.m_bStopRequested.store(1);
+    TSolveResult result;
+    Solve(*problem, result);
+    EXPECT_TRUE(result.Empty());
+    EXPECT_TRUE(problem->m_ctl.IsStopAll());
+    EXPECT_EQ(problem->m_ctl.m_bStopRequested.load(), 1);
+}
+
+namespace {
+
+void RecordNothing(TChessboard*, uint64_t) {}
+
+}  // namespace
+
+// Without a window the call reports through the console's progress callback, and puts back the
+// one that was installed before.
+TEST(SolveProblem, PutsBackTheProgressCallbackItFound)
+{
+    ConsoleCapture console;
+    for (TSearchProgressCallback before : {static_cast<TSearchProgressCallback>(nullptr), &RecordNothing}) {
+        g_pfnSearchProgress.store(before);
+        auto problem = MateProblem(kMateInTwo, 2);
+        TSolveResult result;
+        Solve(*problem, result);
+        EXPECT_EQ(result.Size(), 1u);
+        EXPECT_EQ(g_pfnSearchProgress.load(), before);
+    }
+    g_pfnSearchProgress.store(nullptr);
 }
 
 // The quick regression test's limit: a search still running when it passes is stopped as by

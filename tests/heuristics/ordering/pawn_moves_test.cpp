@@ -227,10 +227,28 @@ TEST(IsLockedPositionWithSingleBlackFlight, Cases)
     }
 }
 
-TEST(IsTwoRooksVsMinorPieceNet, AnswersNoWhileThePatternTestFindsNoNet)
+TEST(IsTwoRooksVsMinorPieceNet, HoldsWhenEveryMaterialAndPlacementConditionHolds)
 {
-    // Every material and placement condition holds; the pattern test has the last word.
-    EXPECT_FALSE(IsTwoRooksVsMinorPieceNet(BoardOf("Ka1 Rc3 Rd4 Bf1 kg8 nb8")));
+    struct Case {
+        const char* name;
+        const char* pieces;
+        bool net;
+    };
+    const Case cases[] = {
+        {"Net", "Ka1 Rc3 Rd4 Bf1 kg8 nb8", true},
+        {"WhiteKnightAndBlackBishop", "Ka1 Rc3 Rd4 Nf1 kg8 bb7", true},
+        {"KingOffTheEdge", "Ka1 Rc3 Rd4 Bf1 kg7 nb8", false},
+        {"KingOnAnEdgeFarFromACorner", "Ka1 Rc3 Rd4 Bf1 kd8 nb8", false},
+        {"OneRook", "Ka1 Rc3 Bf1 kg8 nb8", false},
+        {"WhiteQueenBeside", "Ka1 Rc3 Rd4 Qe3 Bf1 kg8 nb8", false},
+        {"TwoWhiteMinors", "Ka1 Rc3 Rd4 Bf1 Nb1 kg8 nb8", false},
+        {"BlackRookBeside", "Ka1 Rc3 Rd4 Bf1 kg8 nb8 rh7", false},
+        {"BlackInCheck", "Ka1 Rc3 Rd8 Bf1 kg8 nb8", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsTwoRooksVsMinorPieceNet(BoardOf(c.pieces)), c.net);
+    }
 }
 
 }  // namespace

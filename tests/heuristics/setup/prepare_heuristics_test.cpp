@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "board/heuristics_key.h"
@@ -213,5 +215,36 @@ TEST(PrepareHeuristics, KingNearCornerEndsWithoutBandsAndWithThePromotedQueenBit
         EXPECT_TRUE(set & SH_DONTLETPROMOTEDQUEENMOVE);
         EXPECT_FALSE(set & (SH_DONTLETKINGOUTOFBAND | SH_DONTLETKINGOUTOFBAND_TWO | SH_DONTLETPROMOTEDFIGUREMOVE));
         EXPECT_EQ(p.Node().heuristicsKey, ComputeHeuristicsKey(p.Node()));
+    }
+}
+
+// Either blocked-figure list of the analysis data brings the unblock rule in: the extra squares
+// alone as well as the tracked figures.
+TEST(PrepareHeuristics, EitherBlockedFigureListIsApplied)
+{
+    struct Case {
+        const char* name;
+        uint8_t tracked;
+        uint8_t extra;
+        bool applied;
+    };
+    const Case kCases[] = {
+        {"NoList", 0, 0, false},
+        {"TrackedFigures", 1, 0, true},
+        {"ExtraSquaresOnly", 0, 1, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p = Root(kLarge);
+        TThreadAnalysisData& data = p.Data();
+        data.m_ucTrackedFigureCount = c.tracked;
+        data.m_aucTrackedFigureSquares[0] = Sq("c8");
+        data.m_ucExtraBlockedCount = c.extra;
+        data.m_aucExtraBlockedSquares[0] = Sq("c8");
+        TRootMoveTable table = OneMoveUnder(3);
+        PrepareHeuristics(p.Node(), table);
+        const bool listed = std::find(std::begin(p.Node().blockedFigures), std::end(p.Node().blockedFigures),
+                                Sq("c8")) != std::end(p.Node().blockedFigures);
+        EXPECT_EQ(listed, c.applied);
     }
 }

@@ -100,3 +100,34 @@ TEST(CollectForcingWhiteCandidates, ChecksAndThreatsOnly)
     EXPECT_TRUE(Holds(moves, m, "e1", "e8"));
     EXPECT_TRUE(Holds(moves, m, "e1", "a1"));
 }
+
+TEST(LineObstructionToBlackKing, WeighsTheBandLineFromTwoStepsOff)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* square;
+        uint8_t weight;
+    };
+    // The black king stands on e8; the lines run along the bands of its file and rank.
+    const Case cases[] = {
+        {"WithinTwoSteps", "Kh1 ke8 Nc6", "c6", 0},
+        {"OpenRankLine", "Kh1 ke8", "a7", 0},
+        {"OpenFileLine", "Kh1 ke8", "f2", 0},
+        {"PieceTwoStepsOffCounts", "Kh1 ke8 Nc8", "a8", 1},
+        {"PieceBesideTheKingIsNotOnTheLine", "Kh1 ke8 Nd8", "a8", 0},
+        {"TheSquareItselfLeftOut", "Kh1 ke8 Na8", "a8", 0},
+        {"TwoPlainPieces", "Kh1 ke8 Nd5 Bd3", "d1", 2},
+        {"DefendedBlackPiece", "Kh1 ke8 nf5 pg6", "f1", 8},
+        {"UndefendedBlackPiece", "Kh1 ke8 nf4", "f1", 1},
+        {"BlockedWhitePawn", "Kh1 ke8 Pc7 nc8", "a7", 8},
+        {"WhitePawnThatCanTake", "Kh1 ke8 Pc7 nc8 nb8", "a7", 1},
+        {"OffBothBands", "Kh1 ke8", "a1", kNoLineToBlackKing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 11});
+        const Square s = Sq(c.square);
+        EXPECT_EQ(LineObstructionToBlackKing(p.Node(), FileOf(s), RankOf(s)), c.weight);
+    }
+}
