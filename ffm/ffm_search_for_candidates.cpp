@@ -110,8 +110,8 @@ bool SearchForCandidates(TChessboard& node, uint16_t b)
         }
         return mated;
     };
-    return RunFfmCandidateLoop<true>(
-        node, candidates, count, shown, cap, BuildBlackReplyListVerified, keep, replyBudget, searchReply);
+    return RunFfmCandidateLoop<true>(node, candidates, count, shown, cap, BuildBlackReplyListVerified, keep,
+        replyBudget, searchReply);
 }
 
 }  // namespace

@@ -200,8 +200,9 @@ int8_t SearchFfmCandidates(TChessboard& node, uint16_t budget, const TFfmEntry& 
             // C. The reply-loop control point.
             ResetServedRequest(node);
             // A mate of the fallback answers this reply only; the later replies are still searched.
-            if (res == 0 && !(FallbackFitsReplyBudget(g, childBudget) &&
-                                TryOfficerCaptureFallback(node, child, g, move, bLogMoves != 0)))
+            if (res == 0 &&
+                !(FallbackFitsReplyBudget(g, childBudget) &&
+                    TryOfficerCaptureFallback(node, child, g, move, bLogMoves != 0)))
                 refuted = true;
         }
         if (refuted || !EndOfRepliesMates(child, made))

@@ -157,8 +157,8 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
             mated = TryBoundedSearch(g, budget);
         return mated;
     };
-    return RunFfmCandidateLoop<Shows>(
-        node, candidates, count, shown, d, BuildBlackReplyList, keep, replyBudget, searchReply);
+    return RunFfmCandidateLoop<Shows>(node, candidates, count, shown, d, BuildBlackReplyList, keep, replyBudget,
+        searchReply);
 }
 
 template bool FindMateWithinMoves<MateWithinMoves::Plain>(TChessboard&, uint16_t);

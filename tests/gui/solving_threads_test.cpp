@@ -43,9 +43,8 @@ protected:
 // never looks changed and the solve's writes are never read.
 TEST_F(SolvingThreadsTest, WindowChecksTheStartBoardOfARunningSolveOnItsCopy)
 {
-    MainWindow* window =
-        Start(scratch->Write("problems.cp",
-            std::string("UTF-8\n1 #11\n{\n\tDescription: problem 1\n\tFEN: ") + kLongSearch + "\n}\n"));
+    MainWindow* window = Start(scratch->Write("problems.cp",
+        std::string("UTF-8\n1 #11\n{\n\tDescription: problem 1\n\tFEN: ") + kLongSearch + "\n}\n"));
     ASSERT_NE(window, nullptr);
     RunEvents(50);
     ASSERT_FALSE(IsProblemModified());
