@@ -393,6 +393,8 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
     Square enPassantSquare = kNoSquare;
     Square captureSquare = to;
     if (pawnMove && FileOf(from) != FileOf(to) && captured == 0) {
+        if (!IsEnPassantAllowed<false>(node, from, to))
+            return kMoveRefused;
         move.score = 1;
         captured = WHITE_PAWN;
         enPassantSquare = MakeSquare(FileOf(to), RankOf(from));

@@ -4,6 +4,7 @@
 
 #include "board/attacks.h"
 #include "board/make_move.h"
+#include "board/movegen.h"
 #include "board/position_tests.h"
 #include "globreg/global_register.h"
 #include "heuristics/heuristic_flags.h"
@@ -46,6 +47,21 @@ void RecordCapture(TChessboard& node, bool white, PieceCode captured, Square squ
     CaptureCodes(data, white)[n] = captured;
     node.colourMode = static_cast<uint8_t>(node.colourMode + (1 << shift));
 }
+
+template <bool White>
+bool IsEnPassantAllowed(const TChessboard& node, Square from, Square to)
+{
+    const TChessboard* before = node.parent;
+    const Square taken = MakeSquare(FileOf(to), RankOf(from));
+    if (before == nullptr)
+        return false;
+    const PieceCode pawn = before->squares[taken];
+    const bool enemyPawn = White ? IsBlackPawnCode(pawn) : pawn == WHITE_PAWN;
+    return enemyPawn && WasDoubleStepOnto(*before, taken, !White);
+}
+
+template bool IsEnPassantAllowed<true>(const TChessboard&, Square, Square);
+template bool IsEnPassantAllowed<false>(const TChessboard&, Square, Square);
 
 bool IsRookHomeUntouched(const TChessboard& node, Square rookSquare)
 {

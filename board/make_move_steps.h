@@ -27,6 +27,12 @@ void LowerCount(TChessboard& node, PieceCode captured);
 // are recorded, and raises the side's capture count in `colourMode`.
 void RecordCapture(TChessboard& node, bool white, PieceCode captured, Square square);
 
+// A pawn's diagonal step from `from` onto the empty `to` takes en passant only when the enemy pawn
+// beside `from` has just made its double step: in the node's parent, the position the move is
+// made in (a node without one allows none, as the generators do).
+template <bool White>
+bool IsEnPassantAllowed(const TChessboard& node, Square from, Square to);
+
 // The castling rook's square holds what it held in the thread's root node, and no move of the
 // line ended on it.
 bool IsRookHomeUntouched(const TChessboard& node, Square rookSquare);

@@ -335,6 +335,8 @@ uint8_t MakeWhiteMoveAs(TChessboard& node, TMove& move)
     const uint8_t promotion = move.Promotion();
     const bool enPassant = piece == WHITE_PAWN && onTarget == 0 && FileOf(from) != FileOf(to);
     move.score = enPassant ? 1 : 0;
+    if (enPassant && !IsEnPassantAllowed<true>(node, from, to))
+        return kMoveRefused;
     if (promotion) {
         node.squares[to] = static_cast<PieceCode>(COLOUR_WHITE + promotion);
         CountWhitePromotion(node, move);

@@ -81,6 +81,14 @@ int ListBlackReplies(TChessboard& child, TMove (&replies)[kMaxSideMoves], int h,
 bool TryOfficerCaptureFallback(
     const TChessboard& node, const TChessboard& child, TChessboard& g, const TMove& move, bool logged = false);
 
+// The fallback's analysis runs to the reply position's half-moves left, so it may answer only
+// where the reply search's budget (in White moves) does not cut them: else its mate could be
+// longer than the cap the loop node registers.
+inline bool FallbackFitsReplyBudget(const TChessboard& g, uint16_t replyBudget)
+{
+    return 2 * int{replyBudget} - 1 >= g.halfMovesLeft;
+}
+
 // After the last reply: the candidate mates when Black is in check or made a reply; otherwise it
 // was stalemate.
 inline bool EndOfRepliesMates(const TChessboard& child, bool replyMade)
@@ -99,13 +107,14 @@ extern std::atomic<TLoopMateHook> g_pfnLoopMateStored;
 
 // The candidate loop of a FindForcedMate search over candidates[0..count): per candidate the
 // control check at the loop head, the White move (skipped unless `keep`(child) holds), the
-// repetition test, Black's replies from `build`, and per reply `searchReply`(child, g, move),
-// true when it refutes the reply, followed by the request withdrawal and, for a reply that
-// holds, the officer-capture fallback; then the end-of-replies rule. A mate registers the node
-// with `cap` and answers true. With `Shows` the loop publishes its move indices and its replies.
-template <bool Shows, class TKeep, class TSearchReply>
+// repetition test, Black's replies from `build`, and per reply `searchReply`(child, g, move, b)
+// with the budget b = `replyBudget`(child, move), true when it refutes the reply, followed by the
+// request withdrawal and, for a reply that holds and whose half-moves b does not cut, the
+// officer-capture fallback; then the end-of-replies rule. A mate registers the node with `cap`
+// and answers true. With `Shows` the loop publishes its move indices and its replies.
+template <bool Shows, class TKeep, class TReplyBudget, class TSearchReply>
 bool RunFfmCandidateLoop(TChessboard& node, TMove* candidates, int count, TShownMoves& shown, int cap,
-    TReplyListBuilder build, TKeep keep, TSearchReply searchReply)
+    TReplyListBuilder build, TKeep keep, TReplyBudget replyBudget, TSearchReply searchReply)
 {
     TThreadAnalysisData& data = *node.analysisData;
     const int h = node.halfMovesLeft;
@@ -132,6 +141,7 @@ bool RunFfmCandidateLoop(TChessboard& node, TMove* candidates, int count, TShown
         TShownMoves shownReplies(data, child.halfMovesLeft);
         if constexpr (Shows)
             shownReplies.Show(replies, replyCount);
+        const uint16_t budget = replyBudget(child, move);
         bool made = false, rejected = false;
         for (int k = 0; k < replyCount && !rejected; ++k) {
             TChessboard& g = NextNodeSlot(child);
@@ -145,10 +155,10 @@ bool RunFfmCandidateLoop(TChessboard& node, TMove* candidates, int count, TShown
                 rejected = true;
                 break;
             }
-            bool mated = searchReply(child, g, move);
+            bool mated = searchReply(child, g, move, budget);
             ResetServedRequest(node);
             // The second chance settles this reply only; the others are still examined.
-            if (!mated)
+            if (!mated && FallbackFitsReplyBudget(g, budget))
                 mated = TryOfficerCaptureFallback(node, child, g, move);
             rejected = !mated;
         }

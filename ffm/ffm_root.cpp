@@ -100,7 +100,9 @@ bool RootMoveMates(TChessboard& root, TChessboard& child, const TMove& move, boo
         }
         ResetServedRequest(root);
         // A mate of the fallback answers this reply only; the later replies are still searched.
-        if (refuted == 0 && !TryOfficerCaptureFallback(root, child, reply, move, bLogMoves))
+        if (refuted == 0 &&
+            !(FallbackFitsReplyBudget(reply, replyBudget) &&
+                TryOfficerCaptureFallback(root, child, reply, move, bLogMoves)))
             return false;
     }
     return EndOfRepliesMates(child, made);

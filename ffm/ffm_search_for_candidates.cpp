@@ -98,10 +98,10 @@ bool SearchForCandidates(TChessboard& node, uint16_t b)
     if (count == 0)
         return false;
 
-    const uint16_t budget = static_cast<uint16_t>(b - 1);
     const auto keep = [](const TChessboard&) { return true; };
+    const auto replyBudget = [b](const TChessboard&, const TMove&) { return static_cast<uint16_t>(b - 1); };
     // A reply that holds against the checks on a repeating line meets the threats.
-    const auto searchReply = [&](const TChessboard&, TChessboard& g, const TMove&) {
+    const auto searchReply = [&](const TChessboard&, TChessboard& g, const TMove&, uint16_t budget) {
         bool mated = SearchForCandidates<Type>(g, budget);
         if (Type == kChecksType && !mated && repeated) {
             TFfmTypeScope threatType(data, kThreatType);
@@ -110,7 +110,8 @@ bool SearchForCandidates(TChessboard& node, uint16_t b)
         }
         return mated;
     };
-    return RunFfmCandidateLoop<true>(node, candidates, count, shown, cap, BuildBlackReplyListVerified, keep, searchReply);
+    return RunFfmCandidateLoop<true>(node, candidates, count, shown, cap, BuildBlackReplyListVerified, keep,
+        replyBudget, searchReply);
 }
 
 }  // namespace

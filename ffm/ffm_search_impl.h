@@ -164,7 +164,6 @@ int8_t SearchFfmCandidates(TChessboard& node, uint16_t budget, const TFfmEntry& 
         shownReplies.Show(replies, n);
         const uint16_t childBudget = bQueenMoveDepthCap != 0 ? FfmReplyBudget(node, child, move, budget)
                                                               : static_cast<uint16_t>(budget - 1);
-        const uint16_t replyCap = FfmPlyCap(childBudget);
         bool made = false;
         bool refuted = false;
         for (int k = 0; k < n && !refuted; ++k) {
@@ -198,10 +197,9 @@ int8_t SearchFfmCandidates(TChessboard& node, uint16_t budget, const TFfmEntry& 
             // C. The reply-loop control point.
             ResetServedRequest(node);
             // A mate of the fallback answers this reply only; the later replies are still searched.
-            // Its analysis runs to the reply's half-moves left, so it may answer only where the
-            // child's budget does not cut them: else its mate could pass the node's cap.
-            if (res == 0 && !(replyCap >= g.halfMovesLeft &&
-                                TryOfficerCaptureFallback(node, child, g, move, bLogMoves != 0)))
+            if (res == 0 &&
+                !(FallbackFitsReplyBudget(g, childBudget) &&
+                    TryOfficerCaptureFallback(node, child, g, move, bLogMoves != 0)))
                 refuted = true;
         }
         if (refuted || !EndOfRepliesMates(child, made))

@@ -38,6 +38,7 @@
 #include "solve/black_defence.h"
 #include "solve/engine_context.h"
 #include "solve/global_register_bit.h"
+#include "solve/solve_records.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -234,8 +235,9 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
             endRun();
             return;
         }
-        // 11.
+        // 11. Only a steering request during this search may keep its answer out of the register.
         problem.m_ctl.ResetForRun();
+        problem.m_ctl.ClearSteered();
         node.relaxationStage = 1;
         SetUpPosition(node, true);
         // 12.
@@ -360,8 +362,8 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
                 MarkProblemRunning(false, number);
             }
             // Store.
-            if (!fromRegister && problem.m_ctl.State() != CS_STOP && n > 12 &&
-                AreCastlingAndEnPassantImpossible(node) && !IsEmptyMove(defence))
+            if (!fromRegister && MayStoreAnalysisResult(problem) && n > 12 && AreCastlingAndEnPassantImpossible(node) &&
+                !IsEmptyMove(defence))
                 problem.m_regSolved.InsertDefence(n, node.squares, r == 0, &defence, true);
             for (const TMoveText& entry : equivalent.m_vecMoves)
                 equivalentTexts.push_back(entry.text);

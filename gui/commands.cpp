@@ -115,6 +115,8 @@ QList<QAction*> g_accelerators;
 TNavigationHook g_navigationHook = nullptr;
 // A command is running; one that arrives from its event loop is dropped.
 bool g_commandRunning = false;
+// The Stop command (F6, the menu's Stop).
+constexpr uint16_t kStopCommand = 142;
 
 void GoTo(int64_t target, bool absolute, bool record, uint8_t show)
 {
@@ -466,8 +468,13 @@ void Dispatch(uint16_t id, uint16_t notification, QObject* control)
 
 void ExecuteCommand(uint16_t id, uint16_t notification, QObject* control)
 {
-    if (g_commandRunning)
+    // A command that keeps the window's events going (a data verification on its worker) takes
+    // no other command, except Stop: that is the way to end it.
+    if (g_commandRunning) {
+        if (id == kStopCommand)
+            Dispatch(id, notification, control);
         return;
+    }
     g_commandRunning = true;
     struct TRunningMark {
         ~TRunningMark() { g_commandRunning = false; }

@@ -47,6 +47,10 @@ namespace {
 // The copies shown for the start boards that main solves work on, by problem. Changed on the GUI
 // thread under DisplayLock, since the shown board may point into them.
 std::map<const TChessProblem*, std::unique_ptr<TChessboard>> StartBoardCopies;
+// The start board's squares as they stood when its copy was made: the solve may change the board
+// itself, so the window reads these until the copy goes. Kept beside the copies, under the same
+// rule.
+std::map<const TChessProblem*, TBoardSquares> StartSquaresAtCopy;
 
 TChessboard* StartBoardCopyOf(const TChessProblem* problem)
 {
@@ -72,6 +76,20 @@ TBoardSquares SquaresOf(const TChessboard& board)
     TBoardSquares squares;
     std::memcpy(squares.data(), board.squares, squares.size());
     return squares;
+}
+
+// The problem's start squares as the window may read them: during a main solve those of the
+// moment its copy was made, never the board the solve works on. False without a start board.
+bool StartSquaresOf(const TChessProblem& problem, TBoardSquares& squares)
+{
+    if (const auto found = StartSquaresAtCopy.find(&problem); found != StartSquaresAtCopy.end()) {
+        squares = found->second;
+        return true;
+    }
+    if (!problem.m_pStartBoard)
+        return false;
+    squares = SquaresOf(*problem.m_pStartBoard);
+    return true;
 }
 
 uint16_t MovesOf(const TChessProblem& problem) { return static_cast<uint16_t>((problem.m_shPlies + 1) / 2); }
@@ -159,6 +177,7 @@ void ShowStartBoardCopy(TChessProblem& problem)
         return;
     // The copy is set up as the solve sets up its board, but without touching the problem.
     auto copy = std::make_unique<TChessboard>(static_cast<const TChessboard&>(*start));
+    const TBoardSquares squares = SquaresOf(*start);
     copy->problem = nullptr;
     try {
         CheckTaskStartPosition(*copy, problem.m_shPlies, true);
@@ -171,6 +190,7 @@ void ShowStartBoardCopy(TChessProblem& problem)
     if (DisplayedBoard == start || (slot && DisplayedBoard == slot.get()))
         DisplayedBoard = copy.get();
     slot = std::move(copy);
+    StartSquaresAtCopy[&problem] = squares;
 }
 
 void DropStartBoardCopy(TChessProblem& problem)
@@ -184,6 +204,7 @@ void DropStartBoardCopy(TChessProblem& problem)
     if (problem.m_pCurrentBoard == found->second.get())
         problem.m_pCurrentBoard = problem.m_pStartBoard;
     StartBoardCopies.erase(found);
+    StartSquaresAtCopy.erase(&problem);
 }
 
 const TChessboard* ShownStartBoard(const TChessProblem& problem)
@@ -306,8 +327,7 @@ void ResetProblemView(bool newProblem)
     ViewSnapshot.type = static_cast<int8_t>(problem->m_byType);
     ViewSnapshot.moves = MovesOf(*problem);
     ViewSnapshot.description = problem->m_wsDescription;
-    if (problem->m_pStartBoard)
-        ViewSnapshot.startSquares = SquaresOf(*problem->m_pStartBoard);
+    StartSquaresOf(*problem, ViewSnapshot.startSquares);
     ViewSnapshot.tags = problem->m_setTags;
     ViewSnapshot.variants = problem->m_mapLanguageTexts;
     ViewSnapshot.sortIndications = problem->m_sortIndications;
@@ -327,7 +347,7 @@ bool IsProblemModified()
         return true;
     if (problem->m_wsDescription != snap.description)
         return true;
-    if (problem->m_pStartBoard && SquaresOf(*problem->m_pStartBoard) != snap.startSquares)
+    if (TBoardSquares start; StartSquaresOf(*problem, start) && start != snap.startSquares)
         return true;
     if (problem->m_byType == PT_NOSTIPULATION && problem->m_pCurrentBoard &&
         SquaresOf(*problem->m_pCurrentBoard) != snap.currentSquares)

@@ -44,6 +44,7 @@
 #include "search/search_control.h"
 #include "solve/engine_context.h"
 #include "solve/global_register_bit.h"
+#include "solve/solve_records.h"
 #include "solve/white_move_analysis.h"
 #include "solve/window_analysis.h"
 #include "solve/window_helpers.h"
@@ -426,6 +427,8 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
             SetProblemTimer(number, true);
             timerRunning = true;
             problem.m_ctl.ResetForRun();
+            // Only a steering request during this search may keep its answer out of the register.
+            problem.m_ctl.ClearSteered();
             TMove legal[kMaxSideMoves];
             const int generated = GenerateAllWhiteMoves(node, legal);
             problem.m_byProgressFactor.store(FilterLegalWhiteMoves(node, legal,
@@ -512,8 +515,8 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
             else
                 SetStatusText(text + " (" + FormatSolveSeconds(elapsed) + ")" + threat);
             MarkProblemRunning(false, number);
-            // Store.
-            if (!fromRegister && problem.m_ctl.State() != CS_STOP && n >= 13 && AreCastlingAndEnPassantImpossible(node))
+            // Store: not an answer a steering request may have cut short.
+            if (!fromRegister && MayStoreAnalysisResult(problem) && n >= 13 && AreCastlingAndEnPassantImpossible(node))
                 problem.m_regSolved.Insert(n, node.squares, !keys.empty(), keys.empty() ? nullptr : &keys.front(),
                     true);
             RepaintWindow();

@@ -44,6 +44,11 @@ std::string SolutionMoveText(const TMove& move, const uint8_t* squares)
 
 }  // namespace
 
+bool MayStoreAnalysisResult(const TChessProblem& problem)
+{
+    return problem.m_ctl.State() != CS_STOP && !problem.m_ctl.Steered();
+}
+
 bool IsExhaustiveRun(const TChessProblem& problem)
 {
     const TChessboard* root = problem.GetStartBoard();

@@ -30,6 +30,11 @@ constexpr int16_t kMinRecordedHalfMoves = 13;
 void RecordSolvedProblem(TChessProblem& problem, const TSolveResult& result, int8_t runnerCode, bool storedResultUsed,
     uint64_t elapsedMs);
 
+// Whether the window's analysis of a shown position may store its answer in the solved-positions
+// register now that it has ended: neither stopped nor steered (a steering request may have
+// skipped a reply, so the answer may be false).
+bool MayStoreAnalysisResult(const TChessProblem& problem);
+
 // Whether a run of the problem that found no key proves there is none: its root ended past the
 // quick pass with an empty heuristic set, and its thread was allowed the pass without
 // heuristics.

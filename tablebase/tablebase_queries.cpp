@@ -22,7 +22,25 @@ bool IsTablebaseUseOn(const TChessboard& node)
     return LichessLevels >= 0 || (node.problem && node.problem->m_shLichessLevels > 0);
 }
 
-void ReleaseQueryCount() { TablebaseQueriesInFlight.fetch_sub(1, std::memory_order_acq_rel); }
+// Held by the one query that runs; the others wait for it on their own threads.
+std::atomic<uint8_t> g_ucQueryGate{0};
+
+void TakeQueryGate()
+{
+    uint8_t expected = 0;
+    while (!g_ucQueryGate.compare_exchange_weak(expected, 1, std::memory_order_acq_rel)) {
+        expected = 0;
+        std::this_thread::yield();
+    }
+}
+
+// Ends a query: the gate opens, then the count drops, so that a wait for the count also sees the
+// gate free.
+void ReleaseQueryCount()
+{
+    g_ucQueryGate.store(0, std::memory_order_release);
+    TablebaseQueriesInFlight.fetch_sub(1, std::memory_order_acq_rel);
+}
 
 std::string StartPathOf(const TChessboard& node)
 {
@@ -41,12 +59,8 @@ int TablebaseMenCount(const TChessboard& node)
 
 void EnterTablebaseQueryGate()
 {
-    // One compare-and-exchange: a read followed by an increment would let two queries in.
-    uint32_t expected = 0;
-    while (!TablebaseQueriesInFlight.compare_exchange_weak(expected, 1, std::memory_order_acq_rel)) {
-        expected = 0;
-        std::this_thread::yield();
-    }
+    TablebaseQueriesInFlight.fetch_add(1, std::memory_order_acq_rel);
+    TakeQueryGate();
 }
 
 void WaitForTablebaseQueriesToEnd()
@@ -134,18 +148,22 @@ bool StartTablebaseQueryThread(const TChessboard& board, TTablebaseReport report
     // A switched-off tablebase would end the query at once without a report.
     if (LichessLevels < 0 || TablebaseMenCount(board) > kMaxTablebaseQueryMen)
         return false;
-    EnterTablebaseQueryGate();
+    // Counted at once, so that a wait for the queries sees this one; the gate is taken on the
+    // query's own thread: the caller (the window) never waits for another query's answer.
+    TablebaseQueriesInFlight.fetch_add(1, std::memory_order_acq_rel);
     try {
         std::string key = TablebaseKey(board, kQueryMoveNumber);
         std::string path = StartPathOf(board);
         std::thread([key = std::move(key), path = std::move(path), report]() mutable {
+            TakeQueryGate();
             QueryTablebase(std::move(key), path, report);
         }).detach();
         return true;
     } catch (const std::exception& e) {
         // No thread: the count goes back and the caller hears of it by the answer.
         platform::DebugOut(std::string("Tablebase query thread not started: ") + e.what());
-        ReleaseQueryCount();
+        // The gate was never taken: only the count goes back.
+        TablebaseQueriesInFlight.fetch_sub(1, std::memory_order_acq_rel);
         return false;
     }
 }

@@ -22,15 +22,16 @@ constexpr uint8_t kTablebaseQueryNoAnswer = 0;  // refused, failed or switched o
 constexpr uint8_t kTablebaseQueryAnswered = 1;  // a new answer was stored
 constexpr uint8_t kTablebaseQueryKnown = 2;     // the position was in the store already
 
-// Queries started and not yet ended, process-wide. Whoever frees problems that a query may still
-// name (a reload, an open, the exit) waits until it reads 0.
+// Queries started and not yet ended, process-wide, also those still waiting for the one-query
+// gate. Whoever frees problems that a query may still name (a reload, an open, the exit) waits
+// until it reads 0.
 extern std::atomic<uint32_t> TablebaseQueriesInFlight;
 
 // Men of a node, both kings included; only positions of at most kMaxTablebaseQueryMen are asked.
 constexpr int kMaxTablebaseQueryMen = 7;
 int TablebaseMenCount(const TChessboard& node);
 
-// Takes the one-query gate: raises the in-flight count from 0 to 1, yielding between tries.
+// Counts the caller in and takes the one-query gate, yielding while another query holds it.
 void EnterTablebaseQueryGate();
 // Waits, yielding, until no query is in flight.
 void WaitForTablebaseQueriesToEnd();
@@ -45,7 +46,7 @@ uint8_t QueryTablebase(std::string key, const std::string& lichessPath, TTableba
 void QueryTablebaseForNode(const TChessboard& node);
 
 // The same query on a detached thread that calls `report` once when done. The key and the file
-// path are made before the thread starts. False when no query was started (tablebase use off,
+// path are made before the thread starts; the thread waits for the gate, the caller never does. False when no query was started (tablebase use off,
 // too many men, no thread): `report` is then never called and the count is not held.
 bool StartTablebaseQueryThread(const TChessboard& board, TTablebaseReport report);
 

@@ -147,16 +147,18 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
 
     // 8. The move loop; a checks-only search keeps the candidates that give check.
     const auto keep = [](const TChessboard& child) { return !ChecksOnly || IsCheckCode(child.blackKingCheck); };
-    const auto searchReply = [&](const TChessboard& child, TChessboard& g, const TMove& move) {
-        const uint16_t budget =
-            Kind == MateWithinMoves::Plain ? static_cast<uint16_t>(n - 1) : FfmReplyBudget(node, child, move, n);
+    const auto replyBudget = [&](const TChessboard& child, const TMove& move) {
+        return Kind == MateWithinMoves::Plain ? static_cast<uint16_t>(n - 1) : FfmReplyBudget(node, child, move, n);
+    };
+    const auto searchReply = [&](const TChessboard&, TChessboard& g, const TMove&, uint16_t budget) {
         bool mated = FindMateWithinMoves<Kind>(g, budget);
         ResetServedRequest(node);
         if (!mated && ChecksOnly && repeated)
             mated = TryBoundedSearch(g, budget);
         return mated;
     };
-    return RunFfmCandidateLoop<Shows>(node, candidates, count, shown, d, BuildBlackReplyList, keep, searchReply);
+    return RunFfmCandidateLoop<Shows>(node, candidates, count, shown, d, BuildBlackReplyList, keep, replyBudget,
+        searchReply);
 }
 
 template bool FindMateWithinMoves<MateWithinMoves::Plain>(TChessboard&, uint16_t);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -273,6 +275,45 @@ TEST(MakeWhiteMove, EnPassantRemovesThePawnAndRecordsItsSquare)
     EXPECT_EQ((child.colourMode & CM_WHITECAPTURES_MASK) >> CM_WHITECAPTURES_SHIFT, 1);
     EXPECT_EQ(child.analysisData->m_aucCaptureSquares[1][0], Sq("c5"));
     EXPECT_EQ(child.analysisData->m_aucCaptureSquares[3][0], BLACK_PAWN);
+}
+
+// A pawn's diagonal step onto an empty square takes en passant only right after the enemy
+// pawn's double step beside it; otherwise it is refused, and no man is taken off.
+TEST(MakeMove, EnPassantNeedsTheDoubleStepJustPlayed)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* lastFrom;  // the last move before the capture, null for none (the root)
+        const char* lastTo;
+        bool white;
+        const char* capture;
+        uint8_t made;
+    };
+    const Case cases[] = {
+        {"WhiteAfterTheDoubleStep", "Ke1 Pb5 pc7 kh8", "c7", "c5", true, "b5c6", kMoveMade},
+        {"WhiteAfterASingleStep", "Ke1 Pb5 pc6 kh8", "c6", "c5", true, "b5c6", kMoveRefused},
+        {"WhiteAfterAnotherMove", "Ke1 Pb5 pc5 kh8", "h8", "g8", true, "b5c6", kMoveRefused},
+        {"WhiteWithNoPawnBeside", "Ke1 Pb5 kh8", "h8", "g8", true, "b5c6", kMoveRefused},
+        {"WhiteAtTheRoot", "Ke1 Pb5 pc5 kh8", nullptr, nullptr, true, "b5c6", kMoveRefused},
+        {"BlackAfterTheDoubleStep", "Kh1 Rh2 Pd2 pe4 ka8", "d2", "d4", false, "e4d3", kMoveMade},
+        {"BlackAfterASingleStep", "Kh1 Rh2 Pd3 pe4 ka8", "d3", "d4", false, "e4d3", kMoveRefused},
+        {"BlackAfterAnotherMove", "Kh1 Rh2 Pd4 pe4 ka8", "h1", "g1", false, "e4d3", kMoveRefused},
+        {"BlackWithNoPawnBeside", "Kh1 Rh2 pe4 ka8", "h1", "g1", false, "e4d3", kMoveRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // White moves at odd half-moves left: one more before the last move.
+        const bool whiteFirst = c.white == (c.lastFrom == nullptr);
+        TestPosition line(c.pieces, {.halfMoves = static_cast<uint16_t>(whiteFirst ? 9 : 10)});
+        TChessboard& before = c.lastFrom ? line.PlayByHand(c.lastFrom, c.lastTo, Derive::Reference) : line.Node();
+        const int pawns = c.white ? before.blackPawnCount : before.whitePawnCount;
+        TChessboard& child = NextNodeSlot(before);
+        EXPECT_EQ(c.white ? White(child, c.capture) : Black(child, c.capture), c.made);
+        if (c.made == kMoveMade) {
+            EXPECT_EQ(c.white ? child.blackPawnCount : child.whitePawnCount, pawns - 1);
+        }
+    }
 }
 
 TEST(MakeWhiteMove, EnPassantOpeningADiagonalGivesCheck)

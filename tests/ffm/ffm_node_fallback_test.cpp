@@ -9,8 +9,10 @@
 #include "board/heuristics_key.h"
 #include "board/make_move.h"
 #include "ffm/ffm_move_steps.h"
+#include "ffm/ffm_root_analysis.h"
 #include "ffm/ffm_search.h"
 #include "heuristics/heuristic_flags.h"
+#include "support/brute_force_mate.h"
 #include "support/notation.h"
 #include "support/play_move.h"
 #include "support/test_position.h"
@@ -132,4 +134,25 @@ TEST(FfmFallback, AMateOfTheFallbackAnswersItsReplyOnly)
     EXPECT_EQ(result, 0);
     const std::vector<std::string> searched = {"d7c6", "h5h4", "d7e7", "d7d8"};
     EXPECT_EQ(g_vReplies, searched);
+}
+
+// The root's replies are searched with budget b - 1. Rxb1, handed to the root as its preset,
+// takes the black queen; every king reply escapes that search, and the officer-capture fallback
+// would prove a mate within the reply's 7 half-moves: past the root's cap of 2b - 1 = 5. The
+// fallback may answer only where the reply budget does not cut its half-moves, so the root
+// answers no mate and stores none.
+TEST(FfmFallback, RootTakesNoMatePastTheCapOfItsReplyBudget)
+{
+    TestPosition p("Kg1 Qh3 Rb3 ke1 qb1", {.halfMoves = 9, .task = 11, .markedLine = false, .problem = true});
+    TChessboard& root = p.Node();
+    SetFindForcedMate(root);
+    ASSERT_FALSE(BruteWhiteMates(root, 5));
+    std::vector<TMove> handed = {MoveFromText("b3b1")};
+    p.Data().m_FfmPresetMove = handed.front();
+    p.Data().m_ucHandOverMode = 1;
+    p.Data().m_pHandedMoves = handed.data();
+    p.Data().m_ucHandedMoveCount = 1;
+    EXPECT_EQ((FfmRootAnalysis<3, 0, false>(root, 3)), 0);
+    const uint16_t stored = p.Stored().MovesMate;
+    EXPECT_TRUE(stored == 0 || BruteWhiteMates(root, stored)) << "stored " << stored;
 }

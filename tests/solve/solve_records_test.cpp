@@ -10,6 +10,7 @@
 
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
+#include "search/search_control.h"
 #include "support/console_capture.h"
 #include "support/notation.h"
 #include "support/scratch_dir.h"
@@ -318,4 +319,27 @@ TEST(RegressionLog, RotationGivesUpAfterFourAttempts)
     EXPECT_GE(waited, std::chrono::milliseconds(300));
     AppendRegressionLog("new\n");
     EXPECT_EQ(FileBytes("RegressionTest.log"), "old\nnew\n");
+}
+
+// The window's analyses store their answer only when the search was neither stopped nor steered;
+// a request withdrawn again still leaves the mark, and only the next search's start clears it.
+TEST(MayStoreAnalysisResult, NeitherStoppedNorSteered)
+{
+    TestPosition p("Kc6 Rh1 ka8", {.problem = true});
+    TSearchControl& ctl = p.Problem().m_ctl;
+    ctl.ResetForRun();
+    ctl.ClearSteered();
+    EXPECT_TRUE(MayStoreAnalysisResult(p.Problem()));
+
+    ctl.SendRequest(kRequestLevelFirstMove, kAllThreads, RQ_SKIP);
+    ASSERT_TRUE(ctl.TryRestoreSavedPair());
+    ASSERT_EQ(ctl.State(), CS_RUN);
+    EXPECT_FALSE(MayStoreAnalysisResult(p.Problem()));
+    ctl.ClearSteered();
+    EXPECT_TRUE(MayStoreAnalysisResult(p.Problem()));
+
+    ctl.StopAll();
+    EXPECT_FALSE(MayStoreAnalysisResult(p.Problem()));
+    ctl.ResetForRun();
+    EXPECT_TRUE(MayStoreAnalysisResult(p.Problem()));
 }

@@ -166,6 +166,37 @@ TEST_F(TablebaseQueriesTest, ThreadQueryReportsOnceAndReleasesTheCount)
     EXPECT_EQ(g_requests.load(), 1);
 }
 
+// The window starts a query while another one waits for its answer: the start returns at once,
+// counted in, and the new query waits for the gate on its own thread. (Should the start wait,
+// a watcher ends the held request after ten seconds, so that the test fails rather than hangs.)
+TEST_F(TablebaseQueriesTest, ThreadQueryStartsWithoutWaitingForTheRunningOne)
+{
+    TestPosition first("Ke1 Qd1 ke8", {.halfMoves = 5, .task = 5, .problem = true});
+    TestPosition second("Ke1 Rd1 ke8", {.halfMoves = 5, .task = 5, .problem = true});
+    g_holdRequest = true;
+    ASSERT_TRUE(StartTablebaseQueryThread(first.Node(), &CountReport));
+    while (g_requests.load() == 0)
+        std::this_thread::yield();
+    std::atomic<bool> started{false};
+    std::thread watcher([&started] {
+        for (int i = 0; i < 1000 && !started.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        g_holdRequest = false;
+    });
+    ASSERT_TRUE(StartTablebaseQueryThread(second.Node(), &CountReport));
+    const bool stillHeld = g_holdRequest.load();
+    started = true;
+    EXPECT_TRUE(stillHeld) << "the start waited for the running query";
+    EXPECT_EQ(g_requests.load(), 1);
+    EXPECT_EQ(TablebaseQueriesInFlight.load(), 2u);
+    watcher.join();
+    WaitForTablebaseQueriesToEnd();
+    while (g_reports.load() < 2)
+        std::this_thread::yield();
+    EXPECT_EQ(g_requests.load(), 2);
+    EXPECT_EQ(g_mostConcurrent.load(), 1);
+}
+
 TEST_F(TablebaseQueriesTest, ConcurrentQueriesRunOneAtATime)
 {
     const char* positions[] = {"Ke1 Qd1 ke8", "Ke1 Rd1 ke8", "Ke1 Qd2 ke8", "Ke1 Qd3 ke8"};

@@ -7,9 +7,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "board/heuristics_key.h"
+#include "ffm/ffm_candidates.h"
+#include "ffm/ffm_move_steps.h"
 #include "heuristics/heuristic_flags.h"
 #include "threads/thread_analysis_data.h"
 
@@ -165,6 +168,42 @@ TEST(FfmSearchForMoveLimit, FallbackMateAnswersOnlyItsReply)
     ASSERT_FALSE(BruteWhiteMates(node, 5));
     EXPECT_EQ(FfmSearchForMoveLimit(node, 3), 0);
     EXPECT_EQ(p.Stored().MovesMate, 0);
+}
+
+// Rxb1 takes the black queen. Every king reply escapes the reply search of budget 2, and the
+// officer-capture fallback proves a mate within the reply's 7 (or 9) half-moves: far more than
+// the node's cap of 2b - 1 = 5. A fallback may answer only where the reply's budget does not cut
+// its half-moves, so no candidate loop answers a mate here or stores one as a mate within 5.
+TEST(MateWithinMovesFallback, NoMatePastTheCapOfACutBudget)
+{
+    struct Case {
+        const char* name;
+        bool (*search)(TChessboard&, uint16_t);
+        uint8_t ffmType;
+    };
+    const Case cases[] = {
+        {"FindMateInNMoves", FindMateInNMoves, 3},
+        {"FfmSearchForMoveLimit", FfmBounded, 3},
+        {"FfmSearchForCandidates", FfmSearchForCandidates, 2},
+    };
+    for (const Case& c : cases)
+        for (const char* pieces : {"Kg1 Qh3 Rb3 ke1 qb1", "Kd3 Qh7 Rb3 ke1 qa3"})
+            for (const uint16_t h : {9, 11}) {
+                SCOPED_TRACE(std::string(c.name) + " " + pieces + " h " + std::to_string(h));
+                TestPosition p(pieces, LongTask(h));
+                TChessboard& node = p.Node();
+                node.heuristics = SH_FINDFORCEDMATE;
+                node.heuristicsKey = ComputeHeuristicsKey(node);
+                ASSERT_FALSE(BruteWhiteMates(node, 5));
+                bool mate;
+                {
+                    const TFfmTypeScope type(p.Data(), c.ffmType);
+                    mate = c.search(node, 3);
+                }
+                EXPECT_FALSE(mate);
+                const uint16_t stored = p.Stored().MovesMate;
+                EXPECT_TRUE(stored == 0 || BruteWhiteMates(node, stored)) << "stored " << stored;
+            }
 }
 
 // The stored length is min(h, 2b - 1) plus the quicker-mate allowance, saturated, never wrapped.
