@@ -24,7 +24,19 @@
 namespace {
 
 constexpr Square kE1 = 4, kC1 = 2, kG1 = 6;
-constexpr const char* kTemplateDescription = "Click here to change problem description";
+// The description of a new file's problem, in the chosen language (LanguageId 0 Polish, 1 English,
+// 2 Ukrainian).
+const char* TemplateDescription()
+{
+    switch (LanguageId) {
+    case 1:
+        return "Click here to change problem description";
+    case 2:
+        return "Натисніть тут, щоб змінити опис проблеми";
+    default:
+        return "Kliknij tutaj, aby zmienić opis problemu";
+    }
+}
 // The reader sets these half-moves for a problem without stipulation and for every game line.
 constexpr uint16_t kGameHalfMoves = 255;
 constexpr uint16_t kKnownFlags = PF_NOMIRROR | PF_ALLSOLUTIONS | PF_ANSWERGIVEN | PF_STOPONDUAL | PF_STOPON3SOL |
@@ -573,7 +585,7 @@ bool CreateNewProblemFile(const std::string& path, platform::IPrompt* owner, int
         }
     }
     const std::string text =
-        std::string("UTF-8\n1 #2\n{\n\tDesc: ") + kTemplateDescription + "\n\tWhite: Ke1\n\tBlack: Ke8\n}\n";
+        std::string("UTF-8\n1 #2\n{\n\tDesc: ") + TemplateDescription() + "\n\tWhite: Ke1\n\tBlack: Ke8\n}\n";
     bool written = true;
     for (const TTargetFile& target : TargetFiles(path)) {
         try {

@@ -414,7 +414,10 @@ TEST_F(ProblemFileTest, OpeningAndCreating)
         EXPECT_STREQ(e.what(), ("Error opening file: " + missing).c_str());
     }
 
+    const int32_t language = LanguageId;
+    LanguageId = 1;
     ReadProblemFile(missing, problems, true);
+    LanguageId = language;
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(Problem(1).m_shPlies, 3);
     EXPECT_EQ(Problem(1).GetDescription(), "Click here to change problem description");

@@ -639,6 +639,8 @@ TEST_F(ProblemFileWriterTest, NewFileTemplate)
         platform::PromptAnswer m_answer;
     };
 
+    const int32_t language = LanguageId;
+    LanguageId = 1;
     const std::string path = dir.File("new.cp");
     EXPECT_TRUE(CreateNewProblemFile(path, nullptr, 0));
     const std::string expected = "UTF-8\r\n1 #2\r\n{\r\n\tDesc: Click here to change problem description\r\n"
@@ -660,6 +662,28 @@ TEST_F(ProblemFileWriterTest, NewFileTemplate)
     EXPECT_EQ(ScratchDir::Read(path), expected);
     EXPECT_EQ(Names(), (std::set<std::string>{"new.cp"}));
     EXPECT_FALSE(CreateNewProblemFile(dir.File("no/such/new.cp"), nullptr, 0));
+    LanguageId = language;
+}
+
+TEST_F(ProblemFileWriterTest, NewFileDescriptionIsInTheChosenLanguage)
+{
+    const struct {
+        int32_t language;
+        const char* description;
+    } cases[] = {
+        {0, "Kliknij tutaj, aby zmienić opis problemu"},
+        {1, "Click here to change problem description"},
+        {2, "Натисніть тут, щоб змінити опис проблеми"},
+    };
+    const int32_t language = LanguageId;
+    for (const auto& c : cases) {
+        LanguageId = c.language;
+        const std::string path = dir.File("new" + std::to_string(c.language) + ".cp");
+        ASSERT_TRUE(CreateNewProblemFile(path, nullptr, 0));
+        EXPECT_NE(ScratchDir::Read(path).find(std::string("\tDesc: ") + c.description + "\r\n"), std::string::npos)
+            << c.language;
+    }
+    LanguageId = language;
 }
 
 TEST_F(ProblemFileWriterTest, TemporaryProblemFilesAreNumbered)
