@@ -41,8 +41,7 @@ pid_t TemporaryFileOwner(const std::string& name, const std::string& stem)
     const std::string rest = name.substr(prefix.size());
     const size_t underscore = rest.find('_');
     auto digits = [](const std::string& text) {
-        return !text.empty() && text.size() <= 10 &&
-            text.find_first_not_of("0123456789") == std::string::npos;
+        return !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string::npos;
     };
     if (underscore == std::string::npos || !digits(rest.substr(0, underscore)) || !digits(rest.substr(underscore + 1)))
         return 0;

@@ -318,7 +318,9 @@ TEST(BrennackBench, FoldersAreRefusedAndAByteOrderMarkIsSkipped)
     ScratchDir dir;
     std::filesystem::create_directory(dir.File("folder.cp"));
     std::filesystem::create_directory(dir.File("folder.epd"));
-    const std::string good = dir.Write("bom.epd", "\xEF\xBB\xBF" "6k1/5ppp/8/8/8/8/8/R5K1 w - - dm 1; id \"bom\";\n");
+    const std::string good = dir.Write("bom.epd",
+        "\xEF\xBB\xBF"
+        "6k1/5ppp/8/8/8/8/8/R5K1 w - - dm 1; id \"bom\";\n");
     struct Case {
         const char* folder;
         const char* error;

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -563,8 +563,8 @@ TEST_F(ProblemFileWriterTest, KilledSaveLeavesTheOldOrTheNewFile)
     // The length of a whole save, fork and exit included.
     const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(save(false, -1), 0);
-    const long saveMicroseconds = std::max<long>(
-        1, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count());
+    const long saveMicroseconds = std::max<long>(1,
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count());
 
     auto leftovers = [&] {
         int n = 0;
