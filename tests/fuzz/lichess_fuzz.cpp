@@ -9,29 +9,13 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/prompt.h"
 #include "problems/program_options.h"
 #include "tablebase/saved_tablebase_data.h"
 #include "tablebase/tablebase_reply.h"
 
-namespace {
-
-// Answers every box; the messages go nowhere.
-class SilentPrompt : public platform::IPrompt {
-public:
-    platform::PromptAnswer Ask(const std::string&, const std::string&, platform::PromptIcon,
-        platform::PromptButtons) override
-    {
-        return platform::PromptAnswer::Ok;
-    }
-    void Notify(const std::string&, const std::string&, platform::PromptIcon) override {}
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static SilentPrompt prompt;
+    static fuzz::SilentPrompt prompt;
     WarningOnLichessDataRepetition = 1;
     const std::string path = fuzz::WriteInput("input.lichess", data, size);
     ClearSavedTablebaseData();

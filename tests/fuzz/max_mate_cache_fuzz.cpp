@@ -15,21 +15,13 @@
 
 #include "fuzz/fuzz_support.h"
 #include "globreg/global_register.h"
+#include "globreg/globreg_test_support.h"
 #include "globreg/max_mate_indexes.h"
-#include "globreg/position_type.h"
 #include "globreg/precalc_file_name.h"
 
 namespace {
 
 constexpr uint64_t kPositions = 40960;
-
-uint64_t KeyOfName(const std::string& name)
-{
-    uint64_t key = 0;
-    for (const char c : name)
-        key = key * 16 + (std::string(kTypeLetters).find(c) + 1);
-    return key * 2;
-}
 
 // The register of type Q read from a data file older than every cache written after it.
 TGlobalRegister& Register()

@@ -8,27 +8,12 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/ini_file.h"
-#include "platform/prompt.h"
 #include "problems/description_links.h"
 #include "problems/program_options.h"
 
-namespace {
-
-class SilentPrompt : public platform::IPrompt {
-public:
-    platform::PromptAnswer Ask(const std::string&, const std::string&, platform::PromptIcon,
-        platform::PromptButtons) override
-    {
-        return platform::PromptAnswer::Ok;
-    }
-    void Notify(const std::string&, const std::string&, platform::PromptIcon) override {}
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static SilentPrompt prompt;
+    static fuzz::SilentPrompt prompt;
     // The notes of replaced values go to the log in the working folder.
     fuzz::WorkInProcessFolder folder;
     const std::string path = fuzz::WriteInput("options.ini", data, size);

@@ -14,7 +14,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "globreg/global_register.h"
-#include "globreg/position_type.h"
+#include "globreg/globreg_test_support.h"
 #include "globreg/precalc_file_name.h"
 #include "globreg/register_loader.h"
 #include "problems/program_options.h"
@@ -23,14 +23,6 @@ namespace {
 
 // The three-man type Q: 40,960 positions.
 constexpr uint64_t kPositions = 40960;
-
-uint64_t KeyOfName(const std::string& name)
-{
-    uint64_t key = 0;
-    for (const char c : name)
-        key = key * 16 + (std::string(kTypeLetters).find(c) + 1);
-    return key * 2;
-}
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
 {
