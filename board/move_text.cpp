@@ -236,7 +236,11 @@ std::string PrintMoveList(const TMove* moves, size_t count, bool oneLinePerMove,
     return text;
 }
 
-TMove ParseFullMove(const std::string& input, bool whiteSide)
+namespace {
+
+// The long-notation parser. `promotionKinds`: a promotion letter must name a kind a pawn may
+// become; the checked parser leaves that to its own rule of the last rank.
+TMove ParseLongNotation(const std::string& input, bool whiteSide, bool promotionKinds)
 {
     std::string text = Trimmed(input);
     if (text.empty())
@@ -247,9 +251,13 @@ TMove ParseFullMove(const std::string& input, bool whiteSide)
     if (text == "0-0-0")
         return MakeMove(king, static_cast<Square>(king - 2));
     TMove move{};
-    // The five characters of a bare move leave no room for a promotion letter.
+    // The five characters of a bare move leave no room for a promotion letter. A pawn becomes a
+    // queen, rook, bishop or knight: a king or a pawn ("P", which the writer leaves out) is no
+    // promotion.
     if (text.size() >= 6 && IsLetter(text.back())) {
         move.flags = MoveTextPieceKind(text.back());
+        if (promotionKinds && !IsPromotionKind(move.flags))
+            throw ChessException("Improper full description of move");
         text.pop_back();
     }
     if (text.size() != 5 && text.size() != 6)
@@ -269,6 +277,10 @@ TMove ParseFullMove(const std::string& input, bool whiteSide)
     return move;
 }
 
+}  // namespace
+
+TMove ParseFullMove(const std::string& input, bool whiteSide) { return ParseLongNotation(input, whiteSide, true); }
+
 void ThrowShortNotationNotSupported() { throw ChessException("Short notation not supported."); }
 
 TMove ParseMoveText(TChessboard& board, const std::string& input)
@@ -286,7 +298,7 @@ TMove ParseMoveText(TChessboard& board, const std::string& input)
             ThrowShortNotationNotSupported();
     }
     const bool white = board.IsWhiteToMove();
-    TMove move = ParseFullMove(text, white);
+    TMove move = ParseLongNotation(text, white, false);
     const uint8_t colour = white ? COLOUR_WHITE : COLOUR_BLACK;
     const bool castling = text[0] == '0';
     const PieceCode onFrom = board.squares[move.from];

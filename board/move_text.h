@@ -26,7 +26,8 @@ uint8_t DisambiguateLastMove(const TChessboard& node, TSquareList& rivals);
 // "1. e2-e4" entries; with oneLinePerMove each on its own line after a leading line feed.
 std::string PrintMoveList(const TMove* moves, size_t count, bool oneLinePerMove, const uint8_t* squares = nullptr);
 
-// Strict long-notation parser; the score byte is set to 0.
+// Strict long-notation parser; the score byte is set to 0. A promotion letter must name a queen,
+// rook, bishop or knight.
 TMove ParseFullMove(const std::string& text, bool whiteSide);
 // Checked parser for the side to move on the board; the move is proved legal on a node copy.
 TMove ParseMoveText(TChessboard& board, const std::string& text);

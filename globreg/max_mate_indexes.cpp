@@ -240,7 +240,9 @@ uint16_t LoadMaxMateIndexes(const TGlobalRegister& reg, std::set<uint64_t>& inde
         return kNoMaxMateCache;
     FilePointer file(std::fopen(name.c_str(), "rb"));
     int64_t header = 0;
-    if (!file || std::fread(&header, sizeof header, 1, file.get()) != 1)
+    // A max mate whose low 16 bits are the no-cache answer cannot be told from it.
+    if (!file || std::fread(&header, sizeof header, 1, file.get()) != 1 ||
+        static_cast<uint16_t>(header) == kNoMaxMateCache)
         return kNoMaxMateCache;
     std::vector<uint64_t> read;
     std::vector<uint64_t> chunk(kMaxMateIndexChunk);

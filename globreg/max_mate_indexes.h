@@ -5,8 +5,9 @@
 //
 // The .idx file, little-endian: the max mate as a signed 64-bit number (readers take its low 16
 // bits), then the indexes that hold it as u64, ascending, up to the end of the file. A cache is
-// used only when its size is 8 + 8k bytes, every index lies below the type's position count and
-// no data file of the type is newer; otherwise the scan runs and writes it anew.
+// used only when its size is 8 + 8k bytes, its max mate's low 16 bits are not 0xFFFF (the answer
+// for no cache), every index lies below the type's position count and no data file of the type is
+// newer; otherwise the scan runs and writes it anew.
 
 #include <cstdint>
 #include <set>

@@ -1,12 +1,14 @@
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 namespace platform {
 
@@ -29,12 +31,57 @@ void SyncFolderOf(const std::string& path)
     close(fd);
 }
 
+// `name` is `stem` + ".tmp" + a process id + "_" + a number: a temporary file of that target;
+// answers the process id, or 0 for another name.
+pid_t TemporaryFileOwner(const std::string& name, const std::string& stem)
+{
+    const std::string prefix = stem + ".tmp";
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    const std::string rest = name.substr(prefix.size());
+    const size_t underscore = rest.find('_');
+    auto digits = [](const std::string& text) {
+        return !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (underscore == std::string::npos || !digits(rest.substr(0, underscore)) || !digits(rest.substr(underscore + 1)))
+        return 0;
+    const unsigned long pid = std::stoul(rest.substr(0, underscore));
+    return pid == 0 || pid > 0x7FFFFFFF ? 0 : static_cast<pid_t>(pid);
+}
+
 }  // namespace
+
+void RemoveLeftoverTemporaryFiles(const std::string& targetPath)
+{
+    namespace fs = std::filesystem;
+    const fs::path target(targetPath);
+    const std::string stem = target.filename().string();
+    if (stem.empty())
+        return;
+    fs::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::error_code error;
+    fs::directory_iterator it(folder, error), end;
+    for (; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const pid_t owner = TemporaryFileOwner(name, stem);
+        if (owner == 0)
+            continue;
+        // A process that still runs may be about to commit its file; only a dead one's goes.
+        if (kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        std::error_code ignored;
+        if (fs::is_regular_file(it->symlink_status(ignored)))
+            fs::remove(it->path(), ignored);
+    }
+}
 
 AtomicFileCommitHook InstallAtomicFileCommitHook(AtomicFileCommitHook hook) { return g_commitHook.exchange(hook); }
 
 AtomicFile::AtomicFile(const std::string& targetPath) : m_wsTargetPath(targetPath)
 {
+    RemoveLeftoverTemporaryFiles(targetPath);
     // open with O_EXCL and mode 0666 so the umask applies as it would to fopen
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = targetPath + ".tmp" + std::to_string(getpid()) + "_" +

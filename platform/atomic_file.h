@@ -34,6 +34,11 @@ private:
     std::FILE* m_pFile = nullptr;
 };
 
+// Removes the temporary files an interrupted save of `targetPath` left beside it: regular files
+// named after the target with ".tmp", a process id, "_" and a number, whose process no longer
+// runs. Every AtomicFile of the target does this first. Failures are not reported.
+void RemoveLeftoverTemporaryFiles(const std::string& targetPath);
+
 // For tests only: a function that every Commit calls first with the open stream, so that a test
 // can make the commit's writes fail (for instance by pointing the stream's descriptor at one that
 // refuses them). Null: none. Answers the hook it replaces.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -142,10 +143,14 @@ IniReadStatus IniFile::Read(const std::string& path)
     else if (static_cast<uint64_t>(status.st_size) > kMaxIniFileBytes)
         m_wsReadError = "it is larger than 1 MiB";
     else {
-        // Read one byte past the limit, in case the file grew since fstat.
-        bytes.resize(kMaxIniFileBytes + 1);
+        // Room for the file and one byte more, growing up to one byte past the limit in case the
+        // file grew since fstat; a small file costs no megabyte.
+        constexpr size_t kMost = kMaxIniFileBytes + 1;
+        bytes.resize(static_cast<size_t>(status.st_size) + 1);
         size_t size = 0;
-        while (size < bytes.size()) {
+        while (size < kMost) {
+            if (size == bytes.size())
+                bytes.resize(std::min(kMost, 2 * bytes.size()));
             const ssize_t n = read(fd, bytes.data() + size, bytes.size() - size);
             if (n < 0 && errno == EINTR)
                 continue;

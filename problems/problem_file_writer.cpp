@@ -13,6 +13,7 @@
 #include "board/move_text.h"
 #include "heuristics/setup/heuristic_names.h"
 #include "platform/atomic_file.h"
+#include "platform/backup_copy.h"
 #include "problems/fen.h"
 #include "problems/problem_file.h"
 #include "problems/problem_file_lexer.h"
@@ -448,8 +449,9 @@ void CheckWritable(const TChessProblem& p, const std::vector<const TChessboard*>
     CheckAnswerMoves(p, "expected", p.m_vecExpectedSortWhiteMoves);
 }
 
-// Writes the text with CR LF to a temporary file beside `path` and puts it in place, after
-// moving the old file to its backup when `backup` is set.
+// Writes the text with CR LF to a temporary file beside `path` and puts it in place; with
+// `backup` the old file gets its backup name as well (a link or a copy) before the commit, so the
+// old or the new file is under `path` at every moment.
 void SaveText(const std::string& path, const std::string& text, bool backup)
 {
     platform::AtomicFile file(path);
@@ -462,12 +464,10 @@ void SaveText(const std::string& path, const std::string& text, bool backup)
     const auto status = std::filesystem::status(path, error);
     if (!error && std::filesystem::is_regular_file(status))
         std::filesystem::permissions(file.TemporaryPath(), status.permissions(), error);
-    const std::string backupPath = backup ? BackupProblemFile(path) : std::string();
-    if (!file.Commit()) {
-        if (!backupPath.empty() && !std::filesystem::exists(path, error))
-            std::filesystem::rename(backupPath, path, error);
+    if (backup)
+        platform::CopyToBackupFile(path);
+    if (!file.Commit())
         throw std::runtime_error("Error writing file: " + path);
-    }
 }
 
 // The files a save writes: the pair in compatibility mode (comments only in the first).

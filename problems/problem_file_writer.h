@@ -3,8 +3,9 @@
 // temporary files that hand a problem to a second instance.
 //
 // Files are written with CR LF line ends and the "UTF-8" marker. A save never damages the file
-// on disk: the text goes to a temporary file beside it, and only when every byte is written
-// and flushed is the old file moved to its backup and the new one renamed over it.
+// on disk: the text goes to a temporary file beside it, the old file gets its backup name too
+// (a link or a copy, it stays under its own name), and only when every byte is written and
+// flushed is the new one renamed over it. A kill at any moment leaves the old or the new file.
 //
 // With the option CommentCompatibilityMode every save and every new file is written twice:
 // first to name.cpx with the comments of variant moves, then to name.cp without them.

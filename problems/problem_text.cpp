@@ -391,7 +391,13 @@ std::string ProblemTextForPosition(uint16_t played, uint16_t remaining, const TB
 std::string ParseProblemText(TChessboard& start, const std::string& text)
 {
     TProblemTextReader reader(start, text);
-    return reader.Read();
+    try {
+        return reader.Read();
+    } catch (const std::length_error& e) {
+        // A variant whose "}" stands before its "{" is refused with a length error: a paste
+        // refuses with std::runtime_error or ChessException only.
+        throw std::runtime_error(std::string("Invalid variant: ") + e.what());
+    }
 }
 
 const char* InvalidChessboardDefinitionText()

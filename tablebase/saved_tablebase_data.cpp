@@ -9,6 +9,7 @@
 
 #include "board/chessboard.h"
 #include "board/chessboard_id.h"
+#include "globreg/register_file_support.h"
 #include "platform/atomic_file.h"
 #include "platform/instance_lock.h"
 #include "platform/prompt.h"
@@ -177,29 +178,31 @@ bool SaveTablebaseData(const std::string& key, const TTablebaseReply& reply, con
     const std::vector<uint8_t> record = TablebaseRecordBytes(key, reply);
     if (record.empty())
         return false;
-    bool opened = false;
     bool written = false;
     {
         TLichessFileGuard fileLock;
         std::vector<uint8_t> bytes;
         platform::AtomicFile file(path);
         if (file.IsOpen() && ReadWholeFile(path, bytes)) {
-            opened = true;
             bytes.insert(bytes.end(), record.begin(), record.end());
             written = std::fwrite(bytes.data(), 1, bytes.size(), file.Get()) == bytes.size() && file.Commit();
         }
     }
-    if (opened)
-        return written;
+    if (written)
+        return true;
+    // A file that cannot be made and a write that fails (a full disk) are told alike: the
+    // answer would otherwise be lost at exit without a word.
     {
         std::lock_guard lock(g_csLastFailingPath);
         if (g_wsLastFailingPath == path)
             return false;
         g_wsLastFailingPath = path;
     }
-    Show(prompt,
-        {"", "Error writing do file " + path + "\n\nCurrent directory = " + CurrentDirectory(),
-            platform::PromptIcon::Information});
+    const std::string text = std::string(globreg::ByLanguage("Błąd zapisu do pliku ", "Error writing do file ",
+                                 "Помилка запису до файлу ")) +
+        path + globreg::ByLanguage("\n\nBieżący katalog = ", "\n\nCurrent directory = ", "\n\nПоточний каталог = ") +
+        CurrentDirectory();
+    Show(prompt, {"", text, platform::PromptIcon::Information});
     return false;
 }
 

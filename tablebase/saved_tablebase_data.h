@@ -67,8 +67,9 @@ std::vector<uint8_t> TablebaseRecordBytes(const std::string& key, const TTableba
 
 // Appends one record to the file at `path`: the file is rewritten under a temporary name with
 // the record added and renamed over the old one, so a failed write loses nothing. Nothing is
-// written in a second instance of the program (false). A file that cannot be written shows
-// "Error writing do file <path>..." once for each new failing path.
+// written in a second instance of the program (false). A file that cannot be made or written
+// (a full disk included) shows "Error writing do file <path>..." in the program's language, once
+// for each new failing path.
 bool SaveTablebaseData(const std::string& key, const TTablebaseReply& reply, const std::string& path,
     platform::IPrompt* prompt = nullptr);
 bool SaveTablebaseData(const std::string& key, const TTablebaseReply& reply, const TChessboard& startBoard);

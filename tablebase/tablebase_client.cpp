@@ -69,6 +69,11 @@ bool ReadWdl(const json& value, int8_t& result)
     }
     if (!value.is_number_integer())
         return false;
+    // An unsigned value above INT64_MAX is a win too, not a negative number.
+    if (value.is_number_unsigned()) {
+        result = static_cast<int8_t>(value.get<uint64_t>() > 0 ? 1 : 0);
+        return true;
+    }
     const int64_t v = value.get<int64_t>();
     result = static_cast<int8_t>(v > 0 ? 1 : v < 0 ? -1 : 0);
     return true;
@@ -338,6 +343,9 @@ TTablebaseReply ParseTablebaseReplyText(const std::string& body, std::string* re
         document = json::parse(body);
     } catch (const json::parse_error& e) {
         return fail("JSON error at byte " + std::to_string(e.byte));
+    } catch (const json::exception&) {
+        // A number the parser cannot hold, such as 1e400.
+        return fail("JSON number out of range");
     }
     if (!document.is_object())
         return fail("the answer is not a JSON object");

@@ -5,11 +5,13 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -117,16 +119,26 @@ bool SolveAndPrint(nlohmann::json object, const TKeySearchPosition& position, co
     }
 }
 
+bool IsFolder(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
 bool RunEpdFile(const std::string& path, const TKeySearchLimits& limits)
 {
     std::ifstream in(path);
-    if (!in) {
+    // A folder opens as a stream that reads nothing.
+    if (!in || IsFolder(path)) {
         Print({{"file", path}, {"error", "cannot open file"}});
         return false;
     }
     bool ok = true;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
+        // A byte-order mark may open the file.
+        if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            line.erase(0, 3);
         if (IsEpdSkipLine(line))
             continue;
         TEpdProblem epd;
@@ -156,6 +168,10 @@ bool RunEpdFile(const std::string& path, const TKeySearchLimits& limits)
             ok = false;
         }
     }
+    if (in.bad()) {
+        Print({{"file", path}, {"error", "cannot read file"}});
+        ok = false;
+    }
     return ok;
 }
 
@@ -176,9 +192,14 @@ std::string PositionFields(const TChessboard& board, const TKeySearchPosition& p
 std::string ReadCollection(const std::string& path, TProblemMap& problems)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in || IsFolder(path))
         return "Error opening file: " + path;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    try {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return "Error reading file: " + path;
+    }
     text.resize(std::min(text.size(), text.find('\0')));
     for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
         text.erase(at, 1);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -308,6 +309,37 @@ TEST(BrennackBench, ReportsABadLineAndGoesOn)
         "castling right K given, but king and rook are not on their home squares");
     EXPECT_EQ(KeysOf(run.lines[3]), (std::vector<std::string>{"g7g8q", "g7g8r"}));
     EXPECT_EQ(run.lines[4].value("error", ""), "cannot open file");
+}
+
+// A folder given as a file is reported like a file that cannot be opened, and the run goes on
+// with the next file; a byte-order mark opening an EPD file is skipped.
+TEST(BrennackBench, FoldersAreRefusedAndAByteOrderMarkIsSkipped)
+{
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.File("folder.cp"));
+    std::filesystem::create_directory(dir.File("folder.epd"));
+    const std::string good = dir.Write("bom.epd",
+        "\xEF\xBB\xBF"
+        "6k1/5ppp/8/8/8/8/8/R5K1 w - - dm 1; id \"bom\";\n");
+    struct Case {
+        const char* folder;
+        const char* error;
+    };
+    const Case cases[] = {{"folder.cp", "Error opening file: "}, {"folder.epd", "cannot open file"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const BenchRun run = RunBench(dir.File(c.folder) + " " + good);
+        EXPECT_EQ(run.status, 1);
+        ASSERT_EQ(run.lines.size(), 2u) << run.raw;
+        EXPECT_EQ(run.lines[0].value("error", "").rfind(c.error, 0), 0u) << run.raw;
+        EXPECT_EQ(run.lines[0].value("file", ""), dir.File(c.folder));
+        EXPECT_EQ(run.lines[1].value("id", ""), "bom");
+        EXPECT_EQ(KeysOf(run.lines[1]), std::vector<std::string>{"a1a8"});
+    }
+    const BenchRun alone = RunBench(good);
+    EXPECT_EQ(alone.status, 0);
+    ASSERT_EQ(alone.lines.size(), 1u) << alone.raw;
+    EXPECT_FALSE(alone.lines[0].contains("error")) << alone.raw;
 }
 
 TEST(BrennackBench, FirstStopsAtOneKey)

@@ -73,6 +73,9 @@ TEST(ParseFullMove, LongNotation)
     EXPECT_EQ(ParseFullMove("0-0-0", true).to, Sq("c1"));
     const TMove promotion = ParseFullMove("e7:d8S", true);
     EXPECT_EQ(promotion.Promotion(), KIND_KNIGHT);
+    for (const auto& [text, kind] : {std::pair{"e7-e8Q", KIND_QUEEN}, {"e7-e8H", KIND_QUEEN}, {"a2-a1r", KIND_ROOK},
+             {"a2-a1W", KIND_ROOK}, {"b7:a8B", KIND_BISHOP}, {"b7:a8g", KIND_BISHOP}, {"Pb7-b8N", KIND_KNIGHT}})
+        EXPECT_EQ(ParseFullMove(text, true).Promotion(), kind) << text;
     EXPECT_EQ(ParseFullMove("Ng1-f3", true).from, Sq("g1"));
 
     struct Case {
@@ -90,6 +93,11 @@ TEST(ParseFullMove, LongNotation)
         {"e7-e8X", "Unknown figure letter: X"},
         {"Xe1-e2", "Unknown figure letter: X"},  // a leading letter names a piece too
         {"1e2-e4", "Unknown figure letter: 1"},
+        // A pawn becomes neither a king nor a pawn.
+        {"e7-e8K", "Improper full description of move"},
+        {"e7:d8k", "Improper full description of move"},
+        {"e7-e8P", "Improper full description of move"},
+        {"e2-e1p", "Improper full description of move"},
     };
     for (const Case& c : errors) {
         SCOPED_TRACE(c.text);

@@ -68,6 +68,14 @@ void SilenceStandardOutput()
         std::perror("brennack fuzz: standard output stays open");
 }
 
+platform::PromptAnswer SilentPrompt::Ask(const std::string&, const std::string&, platform::PromptIcon,
+    platform::PromptButtons)
+{
+    return platform::PromptAnswer::Ok;
+}
+
+void SilentPrompt::Notify(const std::string&, const std::string&, platform::PromptIcon) {}
+
 void Expect(bool condition, const char* what)
 {
     if (condition)

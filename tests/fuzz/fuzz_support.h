@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/prompt.h"
+
 namespace fuzz {
 
 // The process's own folder under the system's temporary folder, made at first use and removed
@@ -34,6 +36,14 @@ private:
 // Sends the program's standard output to /dev/null: readers that report each entry read would
 // bury libFuzzer's own lines (it writes to standard error).
 void SilenceStandardOutput();
+
+// Answers every message box with Ok and shows nothing, for readers that report through a prompt.
+class SilentPrompt : public platform::IPrompt {
+public:
+    platform::PromptAnswer Ask(const std::string& caption, const std::string& text, platform::PromptIcon icon,
+        platform::PromptButtons buttons) override;
+    void Notify(const std::string& caption, const std::string& text, platform::PromptIcon icon) override;
+};
 
 // A finding when `condition` is false: prints `what` and aborts, so libFuzzer keeps the input.
 void Expect(bool condition, const char* what);

@@ -180,6 +180,9 @@ const BadCache kBadCaches[] = {
     {"ShortHeader", std::string(5, '\1')},
     {"IndexAtThePositionCount", IdxFile(9, {12, kPositions})},
     {"IndexAboveThePositionCount", IdxFile(9, {UINT64_MAX})},
+    // Its max mate would read as "no cache" after its indexes were added.
+    {"MaxMateOfTheNoCacheAnswer", IdxFile(-1, {12})},
+    {"MaxMateWithTheNoCacheLowBits", IdxFile(0x1FFFF, {12, 13})},
 };
 INSTANTIATE_TEST_SUITE_P(MaxMateIndexes, BadCacheTest, testing::ValuesIn(kBadCaches),
     [](const auto& param) { return std::string(param.param.name); });

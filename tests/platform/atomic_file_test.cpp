@@ -1,9 +1,12 @@
 #include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/refused_writes.h"
 #include "support/scratch_dir.h"
@@ -94,4 +97,38 @@ TEST(AtomicFile, ACommitMakesAMissingTargetAndAFileLeftUncommittedLeavesNoTrace)
     EXPECT_TRUE(file.Commit());
     EXPECT_EQ(ScratchDir::Read(target), "abc");
     EXPECT_FALSE(file.Commit());  // only once
+}
+
+// The temporary files of a target's killed saves go at its next save; those of a process that
+// still runs, of another target and anything else of a similar name stay.
+TEST(AtomicFile, ASaveRemovesTheTargetsLeftoverTemporaryFiles)
+{
+    ScratchDir folder;
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child), alive = std::to_string(getpid());
+
+    const std::vector<std::string> removed = {"t.cp.tmp" + dead + "_0", "t.cp.tmp" + dead + "_17"};
+    const std::vector<std::string> kept = {"t.cp.tmp" + alive + "_3", "other.cp.tmp" + dead + "_1",
+        "t.cpx.tmp" + dead + "_1", "t.cp.tmp" + dead, "t.cp.tmp" + dead + "_1.keep", "t.cp.tmp_1",
+        "t.cp.tmp" + dead + "_", "xt.cp.tmp" + dead + "_1", "t.cp"};
+    for (const std::string& name : removed)
+        folder.Write(name, "left over");
+    for (const std::string& name : kept)
+        folder.Write(name, "mine");
+    fs::create_directory(folder.File("t.cp.tmp" + dead + "_99"));
+
+    platform::AtomicFile file(folder.File("t.cp"));
+    ASSERT_TRUE(file.IsOpen());
+    std::fputs("new", file.Get());
+    ASSERT_TRUE(file.Commit());
+    for (const std::string& name : removed)
+        EXPECT_FALSE(fs::exists(folder.File(name))) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::exists(folder.File(name))) << name;
+    EXPECT_TRUE(fs::is_directory(folder.File("t.cp.tmp" + dead + "_99")));
+    EXPECT_EQ(ScratchDir::Read(folder.File("t.cp")), "new");
 }

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -13,6 +18,7 @@
 #include "board/make_move.h"
 #include "fake_folder_watch.h"
 #include "heuristics/heuristic_flags.h"
+#include "platform/atomic_file.h"
 #include "problems/fen.h"
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
@@ -596,6 +602,76 @@ TEST_F(ProblemFileWriterTest, FullDiskKeepsTheOldFile)
     EXPECT_EQ(error, "Error writing file: " + path);
     EXPECT_EQ(ScratchDir::Read(path), "the old file");
     EXPECT_EQ(Names(), (std::set<std::string>{"full.cp"}));
+}
+
+// A save killed at any moment leaves the old or the new file, whole, under the target's name:
+// half the kills fall at the commit (the backup made, the new file written, not yet renamed), the
+// others at delays spread over a whole save. The next save clears the killed saves' temporary files.
+TEST_F(ProblemFileWriterTest, KilledSaveLeavesTheOldOrTheNewFile)
+{
+    ProblemCollection oldCollection, newCollection;
+    for (uint32_t n = 1; n <= 100; ++n) {
+        oldCollection.m_mapProblems[n] = MateProblem(n, 2);
+        newCollection.m_mapProblems[n] = MateProblem(n, 3);
+    }
+    const std::string path = dir.File("killed.cp");
+    WriteProblemFile(path, newCollection);
+    const std::string newBytes = ScratchDir::Read(path);
+    WriteProblemFile(path, oldCollection);
+    const std::string oldBytes = ScratchDir::Read(path);
+    ASSERT_NE(oldBytes, newBytes);
+
+    // One saving child, killed when it reaches the commit or after `delay` microseconds.
+    auto save = [&](bool killAtCommit, long delay) {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (killAtCommit)
+                platform::InstallAtomicFileCommitHook([](std::FILE*) { raise(SIGKILL); });
+            WriteProblemFile(path, newCollection);
+            _exit(0);
+        }
+        if (delay >= 0) {
+            timespec pause{0, delay * 1000};
+            nanosleep(&pause, nullptr);
+            kill(child, SIGKILL);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return status;
+    };
+    // The length of a whole save, fork and exit included.
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(save(false, -1), 0);
+    const long saveMicroseconds = std::max<long>(1,
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count());
+
+    auto leftovers = [&] {
+        int n = 0;
+        for (const std::string& name : Names())
+            n += name.rfind("killed.cp.tmp", 0) == 0;
+        return n;
+    };
+    constexpr int kKills = 200;
+    int whole = 0;
+    for (int i = 0; i < kKills; ++i) {
+        dir.Write("killed.cp", oldBytes);
+        const bool atCommit = i % 2 == 0;
+        save(atCommit, atCommit ? -1 : saveMicroseconds * (i / 2) / (kKills / 2));
+        const std::string found = fs::exists(path) ? ScratchDir::Read(path) : std::string("(missing)");
+        if (found == oldBytes || found == newBytes)
+            ++whole;
+        else
+            ADD_FAILURE() << "kill " << i << ": " << found.size() << " bytes under the target's name";
+        // At most the last kill's temporary file: each save removed those before it.
+        EXPECT_LE(leftovers(), 1) << "kill " << i;
+    }
+    EXPECT_EQ(whole, kKills);
+
+    save(true, -1);
+    EXPECT_EQ(leftovers(), 1);
+    WriteProblemFile(path, newCollection);
+    EXPECT_EQ(leftovers(), 0);
+    EXPECT_EQ(ScratchDir::Read(path), newBytes);
 }
 
 TEST_F(ProblemFileWriterTest, CompatibilityModeWritesThePair)

@@ -228,6 +228,8 @@ TEST(ParseProblemText, RefusedTextsChangeNothing)
         {"BadLetter", "#2 { W: Kd1, Xa2 B: Ke8 }", nullptr},
         {"BadTag", "#2\n//#TAGS\n//#\xFF\xFE\n{ W: Kd1 B: Ke8 }", "Invalid UTF-8 text."},
         {"BadVariant", "#2\n//!VARIANTS\n//!{v} zz\n//!ENDVARIANTS\n{ W: Kd1 B: Ke8 }", nullptr},
+        {"VariantNameClosedFirst", "#2\n//!VARIANTS\n//!}v{ e2-e4\n//!ENDVARIANTS\n{ W: Kd1 B: Ke8 }",
+            "Invalid variant: string too long"},
         {"BadSortIndication", "#2\n//@SortIndications: 1.Xq9\n{ W: Kd1 B: Ke8 }", nullptr},
         {"BadDescription", "#2 { D: \xC0\xAF\n W: Kd1 B: Ke8 }", "Invalid UTF-8 text."},
         {"Empty", "", nullptr},
@@ -252,6 +254,14 @@ TEST(ParseProblemText, RefusedTextsChangeNothing)
         EXPECT_TRUE(StateOf(*problem) == before);
         EXPECT_EQ(problem->m_pStartBoard->WhiteKingSquare(), 6);
     }
+}
+
+// Every refusal is one of the two documented kinds.
+TEST(ParseProblemText, RefusesOnlyWithTheDocumentedExceptions)
+{
+    TChessProblem problem;
+    EXPECT_THROW(ParseProblemText(*problem.m_pStartBoard, "#2\n//!VARIANTS\n//!}{\n//!ENDVARIANTS\n{ W: Kd1 B: Ke8 }"),
+        std::runtime_error);
 }
 
 TEST(ParseProblemText, LongestTaskIsAccepted)

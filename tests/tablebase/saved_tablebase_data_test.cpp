@@ -8,6 +8,8 @@
 #include "platform/instance_lock.h"
 #include "platform/prompt.h"
 #include "problems/program_options.h"
+#include "problems/value_scope.h"
+#include "support/refused_writes.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -203,9 +205,28 @@ TEST_F(SavedTablebaseDataTest, SecondInstanceWritesNothing)
 
 TEST_F(SavedTablebaseDataTest, UnwritableFolderIsReportedOncePerPath)
 {
+    ValueScope<int32_t> english(LanguageId, 1);
     const std::string path = dir.Path() + "/SavedTmpSyzygyData/x.lichess";  // folder not there
     EXPECT_FALSE(SaveTablebaseData(kKeyA, ReplyWithMoves(1, 5, {}), path, &prompt));
     EXPECT_FALSE(SaveTablebaseData(kKeyB, ReplyWithMoves(1, 5, {}), path, &prompt));
     ASSERT_EQ(prompt.texts.size(), 1u);
     EXPECT_EQ(prompt.texts[0].rfind("|Error writing do file " + path + "\n\nCurrent directory = ", 0), 0u);
+}
+
+// A write that fails after the file was made (a full disk) is told as well, once, in the
+// program's language; the old file stays as it was.
+TEST_F(SavedTablebaseDataTest, FailedWriteIsReportedOnceInTheProgramsLanguage)
+{
+    const std::string path = dir.File("full.lichess");
+    ASSERT_TRUE(SaveTablebaseData(kKeyA, ReplyWithMoves(1, 5, {}), path, &prompt));
+    const std::string before = ScratchDir::Read(path);
+    {
+        ValueScope<int32_t> polish(LanguageId, 0);
+        FailingCommits full;
+        EXPECT_FALSE(SaveTablebaseData(kKeyB, ReplyWithMoves(1, 5, {}), path, &prompt));
+        EXPECT_FALSE(SaveTablebaseData(kKeyC, ReplyWithMoves(1, 5, {}), path, &prompt));
+    }
+    ASSERT_EQ(prompt.texts.size(), 1u);
+    EXPECT_EQ(prompt.texts[0].rfind("|Błąd zapisu do pliku " + path + "\n\nBieżący katalog = ", 0), 0u);
+    EXPECT_EQ(ScratchDir::Read(path), before);
 }

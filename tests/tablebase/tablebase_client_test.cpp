@@ -77,6 +77,14 @@ const HeadCase kHeadCases[] = {
     {"NotJson", "<html>busy</html>", -2, -32768, 255, -1},
     {"NotAnObject", "[1,2]", -2, -32768, 255, -1},
     {"NoInternet", kNoInternetConnection, -2, -32768, 255, -1},
+    // Numbers beyond a double are refused, never thrown; unsigned ones beyond int64 keep their sign.
+    {"HugeNumber", R"({"wdl":1,"dtm":1e400,"moves":[]})", -2, -32768, 255, -1},
+    {"HugeNegativeNumberInMove", R"({"wdl":1,"dtm":3,"moves":[{"uci":"a1a2","wdl":-1e400,"dtm":1}]})", -2, -32768, 255,
+        -1},
+    {"WdlAboveInt64Max", R"({"wdl":18446744073709551615,"dtm":3,"moves":[]})", 1, 3, 255, 0},
+    {"WdlJustAboveInt64Max", R"({"wdl":9223372036854775808,"dtm":3,"moves":[]})", 1, 3, 255, 0},
+    {"MoveWdlAboveInt64Max", R"({"wdl":-1,"dtm":-4,"moves":[{"uci":"a1a2","wdl":9223372036854775809,"dtm":1}]})", -1,
+        -4, 255, 1},
 };
 
 class ParseTablebaseReplyTextHead : public testing::TestWithParam<HeadCase> {};
@@ -93,6 +101,16 @@ TEST_P(ParseTablebaseReplyTextHead, KeepsTheValueRules)
     EXPECT_EQ(r.dtz, c.dtz);
     EXPECT_EQ(r.moveCount, c.count);
     EXPECT_EQ(reason.empty(), c.count >= 0);
+    if (c.count == 1) {
+        EXPECT_EQ(r.moves.at(0).result, 1);
+    }
+}
+
+TEST(ParseTablebaseReplyText, NamesANumberOutOfRange)
+{
+    std::string reason;
+    EXPECT_NO_THROW(ParseTablebaseReplyText(R"({"wdl":1e400})", &reason));
+    EXPECT_EQ(reason, "JSON number out of range");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tablebase, ParseTablebaseReplyTextHead, testing::ValuesIn(kHeadCases),
