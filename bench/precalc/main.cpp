@@ -97,9 +97,8 @@ int main(int argc, char** argv)
                 ok = false;
                 continue;
             }
-            std::printf("%s: %llu positions, %u passes, longest mate %u, %llu fault(s), %.2f s\n", r.typeName.c_str(),
-                static_cast<unsigned long long>(r.positions), r.passes, r.longestMate,
-                static_cast<unsigned long long>(r.faults), r.seconds);
+            std::printf("%s: %llu positions, longest mate %u, %.2f s\n", r.typeName.c_str(),
+                static_cast<unsigned long long>(r.positions), r.longestMate, r.seconds);
         } else if (options.command == "verify") {
             const TPrecalcVerifySummary r = VerifyPrecalculatedType(type, options.threads);
             if (!r.ok) {
