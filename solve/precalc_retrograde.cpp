@@ -18,6 +18,7 @@
 #include "globreg/global_register.h"
 #include "globreg/precalc_file_name.h"
 #include "problems/chess_problem.h"
+#include "problems/program_options.h"
 #include "solve/precalc_verification.h"
 #include "solve/successor_mates.h"
 #include "threads/processor_count.h"
@@ -577,7 +578,9 @@ int TGenerator::Evaluate(TChessboard& slot, const TPos& c, int level, bool exits
                 }
             }
             if (v == 0) {
+                // Without the exits to value nothing more can be learnt here.
                 open = true;
+                dead = dead || !exits;
                 return;
             }
         }
@@ -638,6 +641,8 @@ int TGenerator::Evaluate(TChessboard& slot, const TPos& c, int level, bool exits
             ForEachStep(c, from, code, [&](int to) { go(to, false); });
         }
     }
+    if (open && !exits)
+        return kOpen;
     if (dead)
         return kNoMate;
     if (!any)
@@ -859,6 +864,17 @@ std::vector<uint8_t> TGenerator::Run()
 TRetrogradeResult GenerateRetrograde(const TChessboard& board, unsigned threads)
 {
     TRetrogradeResult result;
+    // The smaller types' data are read from memory, unpacked, as a verification reads them.
+    struct TOptions {
+        uint8_t packed = UseDataPackedForRandomAccess, disk = GlobalRegisterForceDiskAccess;
+        ~TOptions()
+        {
+            UseDataPackedForRandomAccess = packed;
+            GlobalRegisterForceDiskAccess = disk;
+        }
+    } restore;
+    UseDataPackedForRandomAccess = 0;
+    GlobalRegisterForceDiskAccess = 0;
     try {
         TGenerator generator(board, threads);
         result.data = generator.Run();
