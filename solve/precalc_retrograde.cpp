@@ -359,6 +359,9 @@ private:
     std::map<std::string, TOtherType> m_other;
     std::unique_ptr<TSlotBoards> m_slots;
     std::atomic<int> m_highest{0};
+    TChessboard m_lineStart{};  // the empty parent of a board after Black's double step
+    std::mutex m_wakeLock;
+    std::map<int, std::vector<uint64_t>> m_wake;  // Black-to-move positions to look at again, by level
     std::mutex m_errorLock;
     std::string m_error;
 
@@ -371,11 +374,21 @@ private:
         uint8_t cur = entry.load(std::memory_order_relaxed);
         while ((cur == 0 || cur > moves) && !entry.compare_exchange_weak(cur, static_cast<uint8_t>(moves)))
             ;
+        RaiseHighest(moves);
+    }
+    void RaiseHighest(int level)
+    {
         int high = m_highest.load(std::memory_order_relaxed);
-        while (high < moves && !m_highest.compare_exchange_weak(high, moves))
+        while (high < level && !m_highest.compare_exchange_weak(high, level))
             ;
     }
 
+    void WakeAt(uint64_t index, int level)
+    {
+        RaiseHighest(level);
+        std::lock_guard<std::mutex> lock(m_wakeLock);
+        m_wake[level].push_back(index);
+    }
     void LoadOtherTypes();
     TOtherType* Other(const std::string& name)
     {
@@ -511,6 +524,8 @@ int TGenerator::EnPassantValue(TChessboard& slot, const TPos& after, int from, i
     const bool mirrored = FileOf(after.sq[0]) >= 4;
     auto place = [&](int s) { return static_cast<Square>(mirrored ? MakeSquare(7 - FileOf(s), RankOf(s)) : s); };
     board.lastMove = MakeMove(place(from), place(to));
+    // The double step is seen as the last move of a line: the board needs a parent.
+    board.parent = &m_lineStart;
     const uint16_t half = EnPassantMateLength(board, *m_reg, GlobalRegisterManager());
     return half == 0 ? 0 : (half + 1) / 2;
 }
@@ -575,6 +590,9 @@ int TGenerator::Evaluate(TChessboard& slot, const TPos& c, int level, bool exits
                     const int e = EnPassantValue(slot, after, from, to);
                     if (e != 0 && e <= level && (v == 0 || e < v))
                         v = e;
+                    // At its length the capture settles the reply: the position is looked at again then.
+                    if (e > level && exits && epPawn < 0)
+                        WakeAt(Encode(m_layout, c), e);
                 }
             }
             if (v == 0) {
@@ -845,6 +863,18 @@ std::vector<uint8_t> TGenerator::Run()
             Decode(m_layout, i, t, canonical);
             TakeBackBlack(slot, t, level);
         });
+        // The positions whose reply is settled by White's en-passant capture at this length.
+        std::vector<uint64_t> wake;
+        {
+            std::lock_guard<std::mutex> lock(m_wakeLock);
+            wake.swap(m_wake[level]);
+        }
+        for (const uint64_t index : wake) {
+            TPos c;
+            bool canonical = false;
+            Decode(m_layout, index, c, canonical);
+            Settle(m_slots->Slot(0), c, index, level, false);
+        }
     }
     // The file: every index, the like men in either order, takes its position's value.
     std::vector<uint8_t> data(m_layout.count, 0);
