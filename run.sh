@@ -15,4 +15,6 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
 # brennack-precalc) are built beside the program.
 cmake --build build/release --target brennack brennack-bench brennack-precalc -j "$(jobs)" || fail "build failed"
 cd "$caller_dir"
+# The precalculated data of every 3- and 4-men type the caller's Precalc folder lacks (once, minutes).
+"$repo_dir/build/release/bench/brennack-precalc" --dir "$caller_dir" generate-missing || fail "generating the precalculated data failed"
 exec "$repo_dir/build/release/brennack" "$@"

@@ -163,6 +163,30 @@ TPrecalcGenerateResult GeneratePrecalculatedData(const std::string& typeName, un
     return result;
 }
 
+const std::vector<std::string>& ThreeAndFourMenTypes()
+{
+    static const std::vector<std::string> types = {"Q", "R", "P", "QQ", "QR", "QB", "QN", "RR", "RB", "RN", "BB",
+        "BN", "Qq", "Qr", "Qb", "Qn", "Rq", "Rr", "Rb", "Rn", "QP", "RP", "BP", "NP", "Qp", "Rp", "Np", "PP", "Pq",
+        "Pr", "Pb", "Pn", "Pp"};
+    return types;
+}
+
+std::vector<std::string> MissingPrecalcTypes(const std::vector<std::string>& types)
+{
+    std::vector<std::string> missing;
+    for (const std::string& name : types) {
+        TTypeSetup setup;
+        std::string error;
+        if (!SetUpType(name, setup, error))
+            continue;
+        std::error_code ignored;
+        if (!std::filesystem::exists(GetPrecalcFileName(*setup.reg, PrecalcFileKind::Plain, false, false), ignored) &&
+            !std::filesystem::exists(GetPrecalcFileName(*setup.reg, PrecalcFileKind::PackedLzw, false, false), ignored))
+            missing.push_back(name);
+    }
+    return missing;
+}
+
 TPrecalcVerifySummary VerifyPrecalculatedType(const std::string& typeName, unsigned threads)
 {
     const auto start = std::chrono::steady_clock::now();

@@ -22,6 +22,14 @@ struct TPrecalcGenerateResult {
     double seconds = 0;
 };
 
+// Every three- and four-men type that has data, each after the types its captures and
+// promotions lead into (B, N and the lone minor pieces against a man never mate by force).
+const std::vector<std::string>& ThreeAndFourMenTypes();
+
+// The types of the list that have neither a plain nor a packed data file in the start-up
+// directory's Precalc folder, in the list's order.
+std::vector<std::string> MissingPrecalcTypes(const std::vector<std::string>& types);
+
 // Generates the plain data file of the type (a name like "Q" or "RPr") where the start-up
 // directory's Precalc folder keeps it, then its ".packed.lzw" version. Stale packed and cache
 // files of the type are removed first. `threads`: 0 for one per physical core.
