@@ -111,10 +111,8 @@ struct TPos {
     void Remove(int i)
     {
         occ &= ~(uint64_t(1) << sq[i]);
-        for (int j = i; j + 1 < n; ++j) {
-            sq[j] = sq[j + 1];
-            code[j] = code[j + 1];
-        }
+        std::copy(sq + i + 1, sq + kMostMen, sq + i);
+        std::copy(code + i + 1, code + kMostMen, code + i);
         --n;
     }
 };
