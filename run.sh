@@ -16,5 +16,5 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build build/release --target brennack brennack-bench brennack-precalc -j "$(jobs)" || fail "build failed"
 cd "$caller_dir"
 # The precalculated data of every 3- and 4-men type the caller's Precalc folder lacks (once, minutes).
-"$repo_dir/build/release/bench/brennack-precalc" --dir "$caller_dir" generate-missing || fail "generating the precalculated data failed"
+"$repo_dir/build/release/bench/brennack-precalc" --dir "$caller_dir" generate-missing || echo "run.sh: the precalculated data could not all be made; the program starts without them" >&2
 exec "$repo_dir/build/release/brennack" "$@"
