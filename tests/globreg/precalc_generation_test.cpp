@@ -92,7 +92,7 @@ TEST_P(SmallTypeGeneration, IsExactVerifiedAndPackedAlike)
 // King and queen, king and rook against the king: the longest mates are 10 and 16 moves.
 constexpr GeneratedType kSmallTypes[] = {{"Q", 40960, 10}, {"R", 40960, 16}};
 INSTANTIATE_TEST_SUITE_P(Generation, SmallTypeGeneration, testing::ValuesIn(kSmallTypes),
-    [](const testing::TestParamInfo<GeneratedType>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<GeneratedType>& param) { return std::string(param.param.name); });
 
 // Whole four-men types under the sanitizers take minutes: the "long" set (ctest -L long). Each
 // generates the types it needs first and must find the known longest mate.
@@ -128,8 +128,8 @@ const LongGeneratedType kLongTypes[] = {
     {"Rn", {"R"}, 2621440, 40},
     {"Qr", {"Q", "R"}, 2621440, 35},
 };
-INSTANTIATE_TEST_SUITE_P(Generation, LongRunPrecalcGeneration, testing::ValuesIn(kLongTypes),
-    [](const testing::TestParamInfo<LongGeneratedType>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LongRunGeneration, LongRunPrecalcGeneration, testing::ValuesIn(kLongTypes),
+    [](const testing::TestParamInfo<LongGeneratedType>& param) { return std::string(param.param.name); });
 
 TEST_F(PrecalcGenerationTest, LoneBishopNeverMates)
 {
@@ -170,8 +170,9 @@ TEST_F(PrecalcGenerationTest, EveryTypeOfTheListComesAfterTheTypesItLeadsInto)
         }
         for (std::string name : next) {
             std::sort(name.begin(), name.end(), [&](char a, char b) { return order.find(a) < order.find(b); });
-            if (place(name) < static_cast<long>(all.size()))
+            if (place(name) < static_cast<long>(all.size())) {
                 EXPECT_LT(place(name), place(type)) << name << " before " << type;
+            }
         }
     }
 }
