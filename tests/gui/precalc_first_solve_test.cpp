@@ -63,7 +63,7 @@ TEST_F(PrecalcFirstSolveTest, FirstSolveIsAnsweredByTheData)
     // The data answer at the root: no position is searched.
     EXPECT_EQ(problem.m_ullPositionCount.load(), 0u);
     const std::string status = StatusText();
-    EXPECT_NE(status.find("b1-b4"), std::string::npos) << status;
+    EXPECT_EQ(status.rfind("Ka1-a2 (", 0), 0u) << status;
 }
 
 }  // namespace
