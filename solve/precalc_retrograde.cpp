@@ -16,6 +16,7 @@
 #include "board/position_state.h"
 #include "board/side_moves.h"
 #include "globreg/global_register.h"
+#include "globreg/position_index.h"
 #include "globreg/precalc_file_name.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
@@ -175,6 +176,19 @@ void ForEachStep(const TPos& p, int from, PieceCode code, Visit&& visit)
     }
 }
 
+// The positions before a move of man `i` without capture (pawns and promotions left out).
+template <class Visit>
+void ForEachRetreat(const TPos& p, int i, Visit&& visit)
+{
+    ForEachStep(p, p.sq[i], p.code[i], [&](int from) {
+        if ((p.occ >> from) & 1)
+            return;
+        TPos before = p;
+        before.Move(i, from);
+        visit(before);
+    });
+}
+
 // A plain type's index, as the data file orders it.
 struct TLayout {
     std::string name;
@@ -212,18 +226,6 @@ bool FillLayout(const TGlobalRegister& reg, TLayout& layout)
     return true;
 }
 
-Square Transform(int s, bool mf, bool mr, bool tr)
-{
-    int f = FileOf(s), r = RankOf(s);
-    if (mf)
-        f = 7 - f;
-    if (mr)
-        r = 7 - r;
-    if (tr)
-        std::swap(f, r);
-    return MakeSquare(f, r);
-}
-
 // The index of a position whose men 2.. stand in the layout's letter order; like men in any
 // order (they are sorted after the symmetry).
 uint64_t Encode(const TLayout& layout, const TPos& p)
@@ -238,7 +240,7 @@ uint64_t Encode(const TLayout& layout, const TPos& p)
     }
     Square s[kMostMen] = {};
     for (int i = 0; i < p.n; ++i)
-        s[i] = (mf || mr || tr) ? Transform(p.sq[i], mf, mr, tr) : p.sq[i];
+        s[i] = (mf || mr || tr) ? SymmetricSquare(p.sq[i], mf, mr, tr) : p.sq[i];
     for (int i = 3; i < p.n; ++i)
         for (int j = i; j > 2 && p.code[j] == p.code[j - 1] && s[j - 1] > s[j]; --j)
             std::swap(s[j], s[j - 1]);
@@ -744,13 +746,7 @@ void TGenerator::TakeBackWhite(const TPos& c, int value, int epPawn)
             }
             continue;
         }
-        ForEachStep(c, to, c.code[i], [&](int from) {
-            if ((c.occ >> from) & 1)
-                return;
-            TPos p = c;
-            p.Move(i, from);
-            offer(p);
-        });
+        ForEachRetreat(c, i, offer);
     }
 }
 
@@ -789,13 +785,7 @@ void TGenerator::TakeBackBlack(TChessboard& slot, const TPos& t, int level)
             }
             continue;
         }
-        ForEachStep(t, to, t.code[i], [&](int from) {
-            if ((t.occ >> from) & 1)
-                return;
-            TPos c = t;
-            c.Move(i, from);
-            visit(c);
-        });
+        ForEachRetreat(t, i, visit);
     }
 }
 
