@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,7 +21,7 @@
 
 namespace {
 
-// King and rook against king: a mate in 15, five keys.
+// King and rook against king: a mate in 15, five keys (Ka1-a2, Rb1-b4, Rb1-f1, Rb1-g1, Rb1-h1).
 constexpr const char* kRookMateInFifteen = "8/8/8/8/8/8/2k5/KR6";
 
 class PrecalcFirstSolveTest : public ProgramFixture {
@@ -62,8 +63,10 @@ TEST_F(PrecalcFirstSolveTest, FirstSolveIsAnsweredByTheData)
     ASSERT_TRUE(WaitFor(NoSolveRuns));
     // The data answer at the root: no position is searched.
     EXPECT_EQ(problem.m_ullPositionCount.load(), 0u);
+    // The first key found, whichever of the five it is.
     const std::string status = StatusText();
-    EXPECT_EQ(status.rfind("Ka1-a2 (", 0), 0u) << status;
+    const std::string key = status.substr(0, status.find(" ("));
+    EXPECT_THAT(key, testing::AnyOf("Ka1-a2", "Rb1-b4", "Rb1-f1", "Rb1-g1", "Rb1-h1")) << status;
 }
 
 }  // namespace
