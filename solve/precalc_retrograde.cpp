@@ -84,10 +84,7 @@ const TTables& Tables()
 }
 
 bool Orthogonal(int a, int b) { return a != b && (FileOf(a) == FileOf(b) || RankOf(a) == RankOf(b)); }
-bool Diagonal(int a, int b)
-{
-    return a != b && std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b));
-}
+bool Diagonal(int a, int b) { return a != b && std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b)); }
 
 // A position: man 0 the White king, man 1 the Black king, then the type's men in letter order.
 struct TPos {
@@ -339,7 +336,8 @@ public:
         m_reg = std::make_unique<TGlobalRegister>(PieceCountKey(board));
         if (!FillLayout(*m_reg, m_layout))
             throw std::runtime_error("not a plain type of at most seven men");
-        m_threads = threads ? threads : static_cast<unsigned>(std::max<size_t>(1, GetLogicalProcessorCount(false, true)));
+        m_threads =
+            threads ? threads : static_cast<unsigned>(std::max<size_t>(1, GetLogicalProcessorCount(false, true)));
         m_w.assign(m_layout.count, 0);
         m_b.assign(m_layout.count, kDone);
         m_slots = std::make_unique<TSlotBoards>(m_threads, board, m_problem);
@@ -488,7 +486,8 @@ TChessboard& TGenerator::SetUpSlot(TChessboard& slot, const TOtherType* other, u
 // move), as the verification values it; 0 none.
 int TGenerator::ExitReplyValue(TChessboard& slot, TPos after, bool captured)
 {
-    const bool whiteBare = std::none_of(after.code + 2, after.code + after.n, [](PieceCode c) { return IsWhitePiece(c); });
+    const bool whiteBare =
+        std::none_of(after.code + 2, after.code + after.n, [](PieceCode c) { return IsWhitePiece(c); });
     if (whiteBare)
         return 0;
     SortMen(after);

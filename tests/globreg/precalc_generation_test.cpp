@@ -103,8 +103,7 @@ struct LongGeneratedType {
     uint16_t longestMate;
 };
 
-class LongRunPrecalcGeneration : public PrecalcGenerationTest, public testing::WithParamInterface<LongGeneratedType> {
-};
+class LongRunPrecalcGeneration : public PrecalcGenerationTest, public testing::WithParamInterface<LongGeneratedType> {};
 
 TEST_P(LongRunPrecalcGeneration, FindsTheKnownLongestMate)
 {

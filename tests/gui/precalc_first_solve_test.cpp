@@ -50,8 +50,7 @@ protected:
 
 TEST_F(PrecalcFirstSolveTest, FirstSolveIsAnsweredByTheData)
 {
-    const std::string entry =
-        std::string("1 #15\n{\n\tDescription: rook\n\tFEN: ") + kRookMateInFifteen + "\n}\n";
+    const std::string entry = std::string("1 #15\n{\n\tDescription: rook\n\tFEN: ") + kRookMateInFifteen + "\n}\n";
     MainWindow* window = Start(scratch->Write("problems.cp", "UTF-8\n" + entry));
     EXPECT_GT(GlobalRegisterManager().GetMemoryQuota(), 0u);
     // The board is painted, and its type looked up, before anything is solved.
