@@ -15,6 +15,8 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
 # brennack-precalc) are built beside the program.
 cmake --build build/release --target brennack brennack-bench brennack-precalc -j "$(jobs)" || fail "build failed"
 cd "$caller_dir"
+# The precalculated data of every 3- and 4-men type the caller's Precalc folder lacks (once, minutes).
+"$repo_dir/build/release/bench/brennack-precalc" --dir "$caller_dir" generate-missing || echo "run.sh: the precalculated data could not all be made; the program starts without them" >&2
 # Without a display Qt would abort with its plugin message.
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
     echo "no display: neither DISPLAY nor WAYLAND_DISPLAY is set; start run.sh in a desktop session," \

@@ -586,3 +586,8 @@ template uint8_t MakeBlackMoveAs<BlackMoveKind::Full>(TChessboard&, TMove&, bool
 template uint8_t MakeBlackMoveAs<BlackMoveKind::NoMinorPieceCuts>(TChessboard&, TMove&, bool);
 template uint8_t MakeBlackMoveAs<BlackMoveKind::Replay>(TChessboard&, TMove&, bool);
 template uint8_t MakeBlackMoveAs<BlackMoveKind::ForRegister>(TChessboard&, TMove&, bool);
+
+bool MinorEndingRefutesForRegister(TChessboard& node, bool captured, bool whiteCapturedBefore)
+{
+    return MinorPieceEndingRefutes<MinorCut::ForRegister>(node, captured, whiteCapturedBefore);
+}

@@ -81,6 +81,10 @@ inline uint8_t MakeBlackMoveForRegister(TChessboard& node, TMove& move, bool ski
     return MakeBlackMoveAs<BlackMoveKind::ForRegister>(node, move, skip);
 }
 
+// Step 11 of the register look-ups' Black move on the position after it: true when the
+// minor-piece ending refutes White's line there.
+bool MinorEndingRefutesForRegister(TChessboard& node, bool captured, bool whiteCapturedBefore);
+
 // Copies `node` into the thread's node slot for the next half-move, links the copy's parent
 // to it and returns the copy, ready for a make-move routine. The slot's content is lost.
 TChessboard& NextNodeSlot(TChessboard& node);

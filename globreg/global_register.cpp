@@ -251,10 +251,40 @@ uint64_t TGlobalRegister::GetMemorySize() const
     return count * m_ucElementWidth;
 }
 
+namespace {
+
+// The count of look-ups that the data answered, in shards of their own cache line so that the
+// search threads do not meet on one counter.
+struct alignas(64) TAnswerShard {
+    std::atomic<uint64_t> count{0};
+};
+constexpr size_t kAnswerShards = 64;
+TAnswerShard g_answers[kAnswerShards];
+std::atomic<size_t> g_nextShard{0};
+
+void CountAnswer()
+{
+    thread_local const size_t shard = g_nextShard.fetch_add(1, std::memory_order_relaxed) % kAnswerShards;
+    g_answers[shard].count.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+uint64_t GlobalRegisterAnswers()
+{
+    uint64_t total = 0;
+    for (const TAnswerShard& shard : g_answers)
+        total += shard.count.load(std::memory_order_relaxed);
+    return total;
+}
+
 uint16_t TGlobalRegister::IsMateByIndex(const TChessboard& board) const
 {
     const uint64_t index = m_bHasPawns ? PositionIndexWithPawns(*this, board) : PositionIndexNoPawns(*this, board);
-    return IsMateAtIndex(index);
+    const uint16_t value = IsMateAtIndex(index);
+    if (value != kUnknownMate)
+        CountAnswer();
+    return value;
 }
 
 uint16_t TGlobalRegister::IsMateAtIndex(uint64_t index) const

@@ -366,6 +366,10 @@ private:
 // The program's one manager.
 TGlobalRegisterManager& GlobalRegisterManager();
 
+// Look-ups of positions by board (IsMateByIndex) that the data answered, with a mate or with
+// none, since the program started; every thread's together.
+uint64_t GlobalRegisterAnswers();
+
 // The default memory quota: MaxMemRatioForPrecalculatedData per cent of physical memory,
 // truncated.
 uint64_t DefaultGlobalRegisterQuota();

@@ -30,8 +30,19 @@ constexpr std::array<uint8_t, 64> kKingClassOfSquare = [] {
     return classes;
 }();
 
+void SortAscending(Square* squares, unsigned count)
+{
+    for (unsigned i = 1; i < count; ++i)
+        for (unsigned j = i; j > 0 && squares[j - 1] > squares[j]; --j)
+            std::swap(squares[j - 1], squares[j]);
+}
+
+bool IsPawnSquare(Square s) { return s >= kFirstPawnSquare && s <= kLastPawnSquare; }
+
+}  // namespace
+
 // File mirror, rank mirror, transposition, in that order.
-Square Transform(Square s, bool mirrorFiles, bool mirrorRanks, bool transpose)
+Square SymmetricSquare(Square s, bool mirrorFiles, bool mirrorRanks, bool transpose)
 {
     int file = FileOf(s);
     int rank = RankOf(s);
@@ -43,17 +54,6 @@ Square Transform(Square s, bool mirrorFiles, bool mirrorRanks, bool transpose)
         std::swap(file, rank);
     return MakeSquare(file, rank);
 }
-
-void SortAscending(Square* squares, unsigned count)
-{
-    for (unsigned i = 1; i < count; ++i)
-        for (unsigned j = i; j > 0 && squares[j - 1] > squares[j]; --j)
-            std::swap(squares[j - 1], squares[j]);
-}
-
-bool IsPawnSquare(Square s) { return s >= kFirstPawnSquare && s <= kLastPawnSquare; }
-
-}  // namespace
 
 template <bool Pawns>
 uint64_t PositionIndex(const TGlobalRegister& reg, const TChessboard& board)
@@ -97,10 +97,10 @@ uint64_t PositionIndex(const TGlobalRegister& reg, const TChessboard& board)
         transpose = rank > file;
     }
     if (mirrorFiles || mirrorRanks || transpose) {
-        w = Transform(w, mirrorFiles, mirrorRanks, transpose);
-        k = Transform(k, mirrorFiles, mirrorRanks, transpose);
+        w = SymmetricSquare(w, mirrorFiles, mirrorRanks, transpose);
+        k = SymmetricSquare(k, mirrorFiles, mirrorRanks, transpose);
         for (size_t i = 0; i < n; ++i)
-            squares[i] = Transform(squares[i], mirrorFiles, mirrorRanks, transpose);
+            squares[i] = SymmetricSquare(squares[i], mirrorFiles, mirrorRanks, transpose);
         // A mapped run is a set and is numbered ascending; a run without a mapping keeps the
         // order its men had.
         for (size_t i = 0; i < n; ++i)

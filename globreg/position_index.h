@@ -11,8 +11,13 @@
 
 #include <cstdint>
 
+#include "board/types.h"
+
 struct TChessboard;
 class TGlobalRegister;
+
+// A square under the index's symmetry: file mirror, rank mirror, transposition, in that order.
+Square SymmetricSquare(Square s, bool mirrorFiles, bool mirrorRanks, bool transpose);
 
 // The board's index in the register's type; kNoPositionIndex when the board lacks a man of the
 // type or a pawn stands outside a2-h7.

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "globreg/global_register.h"
 #include "platform/gui_log.h"
 #include "platform/ini_file.h"
 #include "platform/memory.h"
@@ -205,6 +206,8 @@ void LoadOptions(platform::IPrompt* prompt)
     MaxMemRatioForPrecalculatedData =
         static_cast<uint8_t>(reader.Ranged("MaxMemRatioForPrecalculatedData", 20, 0, 100));
     PrecalcMemoryQuota = PercentOf(platform::TotalPhysicalMemory(), MaxMemRatioForPrecalculatedData);
+    // The register manager works within it from now on: the window's first look-ups load data.
+    GlobalRegisterManager().SetMemoryQuota(PrecalcMemoryQuota);
     LetAnalyzeTheSameMoveInTwoThreads = reader.Flag("LetAnalyzeTheSameMoveInTwoThreads", 1);
     CommentCompatibilityMode = reader.Flag("CommentCompatibilityMode", 0);
     ShowMainVariant = reader.Flag("ShowMainVariant", 1);

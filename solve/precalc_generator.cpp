@@ -18,12 +18,11 @@
 #include "problems/fen.h"
 #include "problems/program_options.h"
 #include "solve/key_search.h"
+#include "solve/precalc_retrograde.h"
 #include "solve/precalc_verification.h"
 
 namespace {
 
-// Passes after which a generation that still repairs something is taken for a fault.
-constexpr unsigned kMostPasses = 1000;
 constexpr uint32_t kLZWBlock = 16384;
 // The longest mate the check compares with the search.
 constexpr int kLongestCheckedMate = 3;
@@ -123,71 +122,36 @@ TPrecalcGenerateResult GeneratePrecalculatedData(const std::string& typeName, un
     result.typeName = probe.TypeName();
     result.positions = probe.GetPositionCount();
 
-    // 1. "No mate" at every index; byte 0 holds the flags.
+    // 1. The values, taken back from the mates.
     const std::filesystem::path dataPath = GetPrecalcFileName(probe, PrecalcFileKind::Plain, false, false);
+    const std::filesystem::path packedPath = GetPrecalcFileName(probe, PrecalcFileKind::PackedLzw, false, false);
     std::error_code ignored;
     std::filesystem::create_directories(dataPath.parent_path(), ignored);
+    std::filesystem::remove(packedPath, ignored);
+    std::filesystem::remove(GetPrecalcFileName(probe, PrecalcFileKind::PackedLz4, false, false), ignored);
+    std::filesystem::remove(GetMaxMateIndexesFileName(probe), ignored);
+    TRetrogradeResult generated;
     {
-        std::vector<uint8_t> zeros(result.positions, 0);
-        if (!zeros.empty())
-            zeros[0] = probe.HasPawns() ? kPrecalcFlagPawnsOn48Squares : 0;
+        TBusyMark busy(result.typeName);
+        generated = GenerateRetrograde(*setup.board, threads);
+        GlobalRegisterManager().UnloadAll(false);
+    }
+    if (!generated.ok) {
+        result.error = generated.error;
+        return result;
+    }
+    std::vector<uint8_t>& data = generated.data;
+
+    // 2. The plain file, under its name only once complete.
+    {
         platform::AtomicFile file(dataPath.string());
-        if (!file.IsOpen() || std::fwrite(zeros.data(), 1, zeros.size(), file.Get()) != zeros.size() ||
-            !file.Commit()) {
+        if (!file.IsOpen() || std::fwrite(data.data(), 1, data.size(), file.Get()) != data.size() || !file.Commit()) {
             result.error = "cannot write " + dataPath.string();
             return result;
         }
     }
-    const std::filesystem::path packedPath = GetPrecalcFileName(probe, PrecalcFileKind::PackedLzw, false, false);
-    std::filesystem::remove(packedPath, ignored);
-    std::filesystem::remove(GetPrecalcFileName(probe, PrecalcFileKind::PackedLz4, false, false), ignored);
-    std::filesystem::remove(GetMaxMateIndexesFileName(probe), ignored);
 
-    // 2. Passes of verify-and-repair until one repairs nothing.
-    {
-        TBusyMark busy(result.typeName);
-        for (;;) {
-            if (result.passes == kMostPasses) {
-                result.error = "still repairing after " + std::to_string(kMostPasses) + " passes";
-                return result;
-            }
-            TPrecalcVerifyRequest request = QuietRequest(*setup.board, threads);
-            request.fixDecision = kFixYes;
-            request.writeFailureLog = false;
-            const TPrecalcVerifyResult run = VerifyPrecalculatedData(request);
-            ++result.passes;
-            if (!run.checked || run.cancelled || !run.message.empty()) {
-                result.error = RunError(run);
-                return result;
-            }
-            if (run.fixed != run.fixable) {
-                result.error = std::to_string(run.fixable - run.fixed) + " fixable fault(s) could not be repaired";
-                return result;
-            }
-            if (run.fixed == 0)
-                break;
-        }
-
-        // 3. An ordinary pass, logged, must find nothing.
-        const TPrecalcVerifyResult final = VerifyPrecalculatedData(QuietRequest(*setup.board, threads));
-        if (!final.checked || final.cancelled || !final.message.empty()) {
-            result.error = RunError(final);
-            return result;
-        }
-        result.faults = final.faults;
-        GlobalRegisterManager().UnloadAll(false);
-    }
-    if (result.faults != 0) {
-        result.error = std::to_string(result.faults) + " fault(s) left after generation";
-        return result;
-    }
-
-    // 4. The packed version.
-    std::vector<uint8_t> data;
-    if (!ReadWholeFile(dataPath, data) || data.size() != result.positions) {
-        result.error = "cannot read back " + dataPath.string();
-        return result;
-    }
+    // 3. The packed version.
     result.longestMate = LongestMate(data);
     auto writer = std::make_unique<RandomAccessLZWBuffer::CRandomAccessLZWBuffer<uint8_t, kLZWBlock, 1, false>>();
     if (!writer->PackElements(data.size(), data.data()) || !writer->SaveImage(packedPath.string(), true, 0)) {
@@ -197,6 +161,30 @@ TPrecalcGenerateResult GeneratePrecalculatedData(const std::string& typeName, un
     result.ok = true;
     result.seconds = SecondsSince(start);
     return result;
+}
+
+const std::vector<std::string>& ThreeAndFourMenTypes()
+{
+    static const std::vector<std::string> types = {"Q", "R", "P", "QQ", "QR", "QB", "QN", "RR", "RB", "RN", "BB",
+        "BN", "Qq", "Qr", "Qb", "Qn", "Rq", "Rr", "Rb", "Rn", "QP", "RP", "BP", "NP", "Qp", "Rp", "Np", "PP", "Pq",
+        "Pr", "Pb", "Pn", "Pp"};
+    return types;
+}
+
+std::vector<std::string> MissingPrecalcTypes(const std::vector<std::string>& types)
+{
+    std::vector<std::string> missing;
+    for (const std::string& name : types) {
+        TTypeSetup setup;
+        std::string error;
+        if (!SetUpType(name, setup, error))
+            continue;
+        std::error_code ignored;
+        if (!std::filesystem::exists(GetPrecalcFileName(*setup.reg, PrecalcFileKind::Plain, false, false), ignored) &&
+            !std::filesystem::exists(GetPrecalcFileName(*setup.reg, PrecalcFileKind::PackedLzw, false, false), ignored))
+            missing.push_back(name);
+    }
+    return missing;
 }
 
 TPrecalcVerifySummary VerifyPrecalculatedType(const std::string& typeName, unsigned threads)

@@ -1,7 +1,7 @@
 #pragma once
-// The engine's own precalculated data: a type's data file is written with "no mate" at every
-// index and then verified and repaired pass after pass (precalc_verification.h) until a pass
-// repairs nothing; every stored value is then White's shortest forced mate. Types are built
+// The engine's own precalculated data: a type's data file is generated backward from the mates
+// (precalc_retrograde.h); every stored value is White's shortest forced mate, as an ordinary
+// verification pass (precalc_verification.h) recomputes it. Types are built
 // from the smallest upward: a capture or a promotion leads into another type, which must have
 // data first or be settled by the material. The check compares stored values with the exact
 // search of the key finder.
@@ -18,11 +18,17 @@ struct TPrecalcGenerateResult {
     std::string error;     // why the run ended without data
     std::string typeName;  // as the register names it
     uint64_t positions = 0;
-    unsigned passes = 0;       // repairing passes, the last of which repaired nothing
     uint16_t longestMate = 0;  // in moves
-    uint64_t faults = 0;       // of the final ordinary pass: 0 when the data are complete
     double seconds = 0;
 };
+
+// Every three- and four-men type that has data, each after the types its captures and
+// promotions lead into (B, N and the lone minor pieces against a man never mate by force).
+const std::vector<std::string>& ThreeAndFourMenTypes();
+
+// The types of the list that have neither a plain nor a packed data file in the start-up
+// directory's Precalc folder, in the list's order.
+std::vector<std::string> MissingPrecalcTypes(const std::vector<std::string>& types);
 
 // Generates the plain data file of the type (a name like "Q" or "RPr") where the start-up
 // directory's Precalc folder keeps it, then its ".packed.lzw" version. Stale packed and cache

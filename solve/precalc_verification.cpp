@@ -189,36 +189,6 @@ bool WriteEntry(std::FILE* file, uint64_t index, bool wide, uint32_t m, bool& se
     return std::fwrite(bytes, 1, wide ? 2 : 1, file) == (wide ? 2u : 1u);
 }
 
-// The run's slot boards: each a copy of the displayed board in the node stack of analysis data
-// of its own, whose root node is empty, so that no move of the slot can castle.
-class TSlotBoards {
-public:
-    TSlotBoards(size_t count, const TChessboard& displayed, TChessProblem& problem)
-    {
-        m_vecRoots.reserve(count);
-        for (size_t i = 0; i < count; ++i) {
-            auto root = std::make_unique<TOwnedChessboard>();
-            (*root)->problem = &problem;
-            TChessboard& slot = (*root)->analysisData->m_pNodeStack[kSlotEntry];
-            slot = displayed;
-            slot.analysisData = (*root)->analysisData;
-            slot.problem = &problem;
-            slot.parent = nullptr;  // no double step before it: no en passant
-            slot.lastMove = MakeMove(0, 0);
-            // The data stand for positions without a history: no captures counted before them.
-            slot.colourMode &= static_cast<uint8_t>(~(CM_BLACKCAPTURES_MASK | CM_WHITECAPTURES_MASK));
-            slot.halfMovesLeft = kSlotHalfMoves;
-            slot.taskHalfMoves = kSlotHalfMoves;
-            m_vecRoots.push_back(std::move(root));
-        }
-    }
-    size_t Count() const { return m_vecRoots.size(); }
-    TChessboard& Slot(size_t i) { return (*m_vecRoots[i])->analysisData->m_pNodeStack[kSlotEntry]; }
-
-private:
-    std::vector<std::unique_ptr<TOwnedChessboard>> m_vecRoots;
-};
-
 std::string FormatCounts(const char* format, double percent, uint64_t faults, uint64_t fixable, uint64_t fixed,
     bool withPercent)
 {
@@ -233,6 +203,30 @@ std::string FormatCounts(const char* format, double percent, uint64_t faults, ui
 }
 
 }  // namespace
+
+TSlotBoards::TSlotBoards(size_t count, const TChessboard& displayed, TChessProblem& problem)
+{
+    m_vecRoots.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        auto root = std::make_unique<TOwnedChessboard>();
+        (*root)->problem = &problem;
+        TChessboard& slot = (*root)->analysisData->m_pNodeStack[kSlotEntry];
+        slot = displayed;
+        slot.analysisData = (*root)->analysisData;
+        slot.problem = &problem;
+        slot.parent = nullptr;  // no double step before it: no en passant
+        slot.lastMove = MakeMove(0, 0);
+        // The data stand for positions without a history: no captures counted before them.
+        slot.colourMode &= static_cast<uint8_t>(~(CM_BLACKCAPTURES_MASK | CM_WHITECAPTURES_MASK));
+        slot.halfMovesLeft = kSlotHalfMoves;
+        slot.taskHalfMoves = kSlotHalfMoves;
+        m_vecRoots.push_back(std::move(root));
+    }
+}
+
+TSlotBoards::~TSlotBoards() = default;
+
+TChessboard& TSlotBoards::Slot(size_t i) { return (*m_vecRoots[i])->analysisData->m_pNodeStack[kSlotEntry]; }
 
 void VerifyPrecalculatedPosition(VerificationContext& context, uint64_t index, TChessboard& slot)
 {

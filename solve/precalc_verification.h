@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 class TChessProblem;
 class TGlobalRegister;
 class TGlobalRegisterManager;
+class TOwnedChessboard;
 
 // The fix decision: repair, leave, or ask at the first fixable fault (fault stored as 0).
 constexpr int8_t kFixYes = 1;
@@ -95,6 +97,22 @@ struct VerificationContext {
     std::atomic<uint64_t>& lastReported;
     std::mutex& progressLock;
     uint64_t positionCount;
+};
+
+// The run's slot boards: each a copy of the displayed board in the node stack of analysis data
+// of its own, whose root node is empty, so that no move of the slot can castle. The slots have
+// White to move with 13 half-moves left, no history and no captures counted.
+class TSlotBoards {
+public:
+    TSlotBoards(size_t count, const TChessboard& displayed, TChessProblem& problem);
+    ~TSlotBoards();
+    TSlotBoards(const TSlotBoards&) = delete;
+    TSlotBoards& operator=(const TSlotBoards&) = delete;
+    size_t Count() const { return m_vecRoots.size(); }
+    TChessboard& Slot(size_t i);
+
+private:
+    std::vector<std::unique_ptr<TOwnedChessboard>> m_vecRoots;
 };
 
 // One index on the worker's slot board: recompute, compare, log and repair (steps 1 to 10).

@@ -60,16 +60,60 @@ bool AllowsEnPassant(const TChessboard& position, const TMove& reply)
     throw std::runtime_error(text);
 }
 
-// Half-moves to mate of a position with White to move that has no usable stored value; 0 when
-// White cannot mate. Throws when the material leaves the question open.
-uint16_t ValueWithoutData(TChessboard& position)
+// e of one White move: the half-moves to mate after it (1 when it mates at once), 0 when it does
+// not mate or cannot beat `bound` (0: no bound).
+int MoveMateLength(TChessboard& board, TMove move, TGlobalRegister& reg, TGlobalRegisterManager& manager, int bound)
 {
-    const uint8_t verdict = MaterialMateVerdict(position);
-    if (verdict == kMaterialCannotMate)
+    // Step 2.
+    TChessboard& child = NextNodeSlot(board);
+    if (MakeWhiteMoveForRegister(child, move) == kMoveRefused)
         return 0;
-    if (verdict == kMaterialUndecided)
-        ThrowMissingData(position);
-    return IsMateInOne(position) ? 1 : 3;
+    TGlobalRegisterUse ownType(manager,
+        LeavesType(board, move) ? GetGlobalSubregisterUnchecked(manager, child) : nullptr);
+    TGlobalRegister* childReg = LeavesType(board, move) ? ownType.Get() : &reg;
+
+    // Step 3. e: the longest mate over the replies, -1 while none was made.
+    int e = -1;
+    TMove replies[kMaxSideMoves];
+    const int m = GenerateAllBlackMoves(child, replies);
+    for (int j = 0; j < m; ++j) {
+        TMove reply = replies[j];
+        if (IsCastling(child, reply, false))
+            continue;
+        TChessboard& position = NextNodeSlot(child);
+        const uint8_t answer = MakeBlackMoveForRegister(position, reply, false);
+        if (answer == kMoveRefused)
+            continue;
+        if (answer == kMoveRefuted)
+            return 0;
+        uint16_t value = kUnknownMate;
+        {
+            TGlobalRegisterUse replyType(manager,
+                LeavesType(child, reply) ? GetGlobalSubregisterUnchecked(manager, position) : nullptr);
+            TGlobalRegister* positionReg = LeavesType(child, reply) ? replyType.Get() : childReg;
+            if (positionReg) {
+                value = positionReg->IsMateByIndex(position);
+                if (value != kUnknownMate && AllowsEnPassant(position, reply)) {
+                    const uint16_t b = EnPassantMateLength(position, *positionReg, manager);
+                    if (b != 0 && (b < value || value == 0))
+                        value = b;
+                }
+            }
+        }
+        // An unknown stored value counts as missing data, not as a mate.
+        if (value == kUnknownMate)
+            value = MateLengthWithoutData(position);
+        if (value == 0)
+            return 0;
+        e = std::max(e, value + 2);
+        // A move that can no longer beat the best one found is not looked at further.
+        if (bound != 0 && e >= bound)
+            return 0;
+    }
+    // Step 4: no reply at all is mate, or stalemate.
+    if (e == -1)
+        return IsCheckCode(child.blackKingCheck) ? 1 : 0;
+    return e;
 }
 
 template <bool EnPassantOnly>
@@ -80,70 +124,13 @@ uint16_t SuccessorMateLength(TChessboard& board, TGlobalRegister& reg, TGlobalRe
     const int n = GenerateAllWhiteMoves(board, moves);
     uint16_t result = 0;
     for (int i = 0; i < n; ++i) {
-        TMove move = moves[i];
+        const TMove move = moves[i];
         if (IsCastling(board, move, true))
             continue;
         if (EnPassantOnly && !IsEnPassantCapture(board, move))
             continue;
-        // Step 2.
-        TChessboard& child = NextNodeSlot(board);
-        if (MakeWhiteMoveForRegister(child, move) == kMoveRefused)
-            continue;
-        TGlobalRegisterUse ownType(manager,
-            LeavesType(board, move) ? GetGlobalSubregisterUnchecked(manager, child) : nullptr);
-        TGlobalRegister* childReg = LeavesType(board, move) ? ownType.Get() : &reg;
-
-        // Step 3. e: the longest mate over the replies, -1 while none was made.
-        int e = -1;
-        bool mates = true;
-        TMove replies[kMaxSideMoves];
-        const int m = GenerateAllBlackMoves(child, replies);
-        for (int j = 0; j < m && mates; ++j) {
-            TMove reply = replies[j];
-            if (IsCastling(child, reply, false))
-                continue;
-            TChessboard& position = NextNodeSlot(child);
-            const uint8_t answer = MakeBlackMoveForRegister(position, reply, false);
-            if (answer == kMoveRefused)
-                continue;
-            if (answer == kMoveRefuted) {
-                mates = false;
-                break;
-            }
-            uint16_t value = kUnknownMate;
-            {
-                TGlobalRegisterUse replyType(manager,
-                    LeavesType(child, reply) ? GetGlobalSubregisterUnchecked(manager, position) : nullptr);
-                TGlobalRegister* positionReg = LeavesType(child, reply) ? replyType.Get() : childReg;
-                if (positionReg) {
-                    value = positionReg->IsMateByIndex(position);
-                    if (value != kUnknownMate && AllowsEnPassant(position, reply)) {
-                        const uint16_t b = SuccessorMateLength<true>(position, *positionReg, manager);
-                        if (b != 0 && (b < value || value == 0))
-                            value = b;
-                    }
-                }
-            }
-            // An unknown stored value counts as missing data, not as a mate.
-            if (value == kUnknownMate)
-                value = ValueWithoutData(position);
-            if (value == 0)
-                mates = false;
-            else
-                e = std::max(e, value + 2);
-            // A move that can no longer beat the best one found is not looked at further.
-            if (result != 0 && e >= result)
-                mates = false;
-        }
-        if (!mates)
-            continue;
-        // Step 4: no reply at all is mate, or stalemate.
-        if (e == -1) {
-            if (!IsCheckCode(child.blackKingCheck))
-                continue;
-            e = 1;
-        }
-        if (result == 0 || e < result)
+        const int e = MoveMateLength(board, move, reg, manager, result);
+        if (e != 0 && (result == 0 || e < result))
             result = static_cast<uint16_t>(e);
         if (result == 1)
             break;  // nothing mates sooner
@@ -158,6 +145,21 @@ std::string MissingRegisterText(const char* placement)
     char text[kFenBufferSize + 64];
     std::snprintf(text, sizeof text, "Register not found or loaded for position %s !", placement);
     return text;
+}
+
+uint16_t MateLengthWithoutData(TChessboard& position)
+{
+    const uint8_t verdict = MaterialMateVerdict(position);
+    if (verdict == kMaterialCannotMate)
+        return 0;
+    if (verdict == kMaterialUndecided)
+        ThrowMissingData(position);
+    return IsMateInOne(position) ? 1 : 3;
+}
+
+uint16_t ExitMoveMateLength(TChessboard& board, TMove move, TGlobalRegister& reg, TGlobalRegisterManager& manager)
+{
+    return static_cast<uint16_t>(MoveMateLength(board, move, reg, manager, 0));
 }
 
 uint16_t MateLengthFromSuccessors(TChessboard& board, TGlobalRegister& reg, TGlobalRegisterManager& manager)

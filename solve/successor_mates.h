@@ -12,6 +12,7 @@
 #include <string>
 
 struct TChessboard;
+struct TMove;
 class TGlobalRegister;
 class TGlobalRegisterManager;
 
@@ -25,6 +26,14 @@ uint16_t MateLengthFromSuccessors(TChessboard& board, TGlobalRegister& reg);
 // Black double step does not see them.
 uint16_t EnPassantMateLength(TChessboard& board, TGlobalRegister& reg, TGlobalRegisterManager& manager);
 uint16_t EnPassantMateLength(TChessboard& board, TGlobalRegister& reg);
+
+// The half-moves to mate after one White move (1: it mates), 0 when it does not mate; the
+// generator asks it for the moves that leave the board's type. Castling is not looked at.
+uint16_t ExitMoveMateLength(TChessboard& board, TMove move, TGlobalRegister& reg, TGlobalRegisterManager& manager);
+
+// A position with White to move that has no usable stored value: 0 when the material leaves
+// White no mate, else 1 or 3 by the mate-in-one test. Throws when the material leaves it open.
+uint16_t MateLengthWithoutData(TChessboard& position);
 
 // The text of the missing-data error for a placement.
 std::string MissingRegisterText(const char* placement);

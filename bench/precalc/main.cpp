@@ -22,6 +22,7 @@ constexpr const char* kUsage =
     "  verify TYPE...    one ordinary verification pass over each type, without repairs\n"
     "  check TYPE...     compare the stored mates in 1 to 3 and a sample of no-mates with the search\n"
     "  missing           list the types of three to seven men that have no data\n"
+    "  generate-missing  generate every three- and four-men type that has no data yet\n"
     "  --dir D           the start-up directory: data in D/Precalc, failure logs in D\n"
     "  --threads N       worker threads (default: one per physical core)\n"
     "The exit status is 1 when any type failed, 2 for a bad command line.\n";
@@ -51,7 +52,7 @@ bool ReadOptions(int argc, char** argv, Options& options)
             options.types.push_back(arg);
         }
     }
-    if (options.command == "missing")
+    if (options.command == "missing" || options.command == "generate-missing")
         return options.types.empty();
     return (options.command == "generate" || options.command == "verify" || options.command == "check") &&
         !options.types.empty();
@@ -89,7 +90,22 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    for (const std::string& type : options.types) {
+    if (options.command == "generate-missing") {
+        const std::vector<std::string> missing = MissingPrecalcTypes(ThreeAndFourMenTypes());
+        const std::string folder = (PrecalcStartupDirectory() / "Precalc").string();
+        if (missing.empty()) {
+            std::printf("Precalculated data of every 3- and 4-men type found in %s\n", folder.c_str());
+            return 0;
+        }
+        std::printf("Generating the precalculated data of %zu type(s) into %s\n", missing.size(), folder.c_str());
+        std::fflush(stdout);
+        options.command = "generate";
+        options.types = missing;
+    }
+    for (size_t n = 0; n < options.types.size(); ++n) {
+        const std::string& type = options.types[n];
+        if (options.types.size() > 1)
+            std::printf("[%zu/%zu] ", n + 1, options.types.size());
         if (options.command == "generate") {
             const TPrecalcGenerateResult r = GeneratePrecalculatedData(type, options.threads);
             if (!r.ok) {
@@ -97,9 +113,8 @@ int main(int argc, char** argv)
                 ok = false;
                 continue;
             }
-            std::printf("%s: %llu positions, %u passes, longest mate %u, %llu fault(s), %.2f s\n", r.typeName.c_str(),
-                static_cast<unsigned long long>(r.positions), r.passes, r.longestMate,
-                static_cast<unsigned long long>(r.faults), r.seconds);
+            std::printf("%s: %llu positions, longest mate %u, %.2f s\n", r.typeName.c_str(),
+                static_cast<unsigned long long>(r.positions), r.longestMate, r.seconds);
         } else if (options.command == "verify") {
             const TPrecalcVerifySummary r = VerifyPrecalculatedType(type, options.threads);
             if (!r.ok) {

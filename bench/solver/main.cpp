@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "globreg/global_register.h"
 #include "heuristics/setup/heuristic_names.h"
 #include "platform/clock.h"
 #include "problems/chess_problem.h"
@@ -32,7 +33,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: brennack-bench [--first] [--timeout-ms N] [--threads N] [--scheduler-levels N] [--no-verdict]\n"
-    "                      [--plain-replies] [--heuristics NAMES] FILE...\n"
+    "                      [--plain-replies] [--heuristics NAMES] [--precalc DIR] FILE...\n"
     "Finds every key of the direct mates in each FILE and prints one JSON object per problem.\n"
     "A FILE ending in .cp is read as a problem collection (its direct-mate entries, numbered);\n"
     "any other FILE holds EPD lines: <placement> w <castling> <ep> dm <n>; id \"<name>\";\n"
@@ -45,6 +46,8 @@ constexpr const char* kUsage =
     "  --plain-replies  the reply lists keep the legal replies in generated order (a comparison run)\n"
     "  --heuristics NAMES  the root's heuristic set: names such as SH_KEYLINE, separated by commas\n"
     "                   or blanks; their parameters keep their initial values\n"
+    "  --precalc DIR    read precalculated data from DIR too, as from the Precalc folder of the\n"
+    "                   current folder (which is always read)\n"
     "The exit status is 1 when any problem or file gave an error, 2 for a bad command line.\n";
 
 constexpr int kMaxThreads = 64;
@@ -100,6 +103,7 @@ bool SolveAndPrint(nlohmann::json object, const TKeySearchPosition& position, co
     object["n"] = position.mateMoves;
     try {
         const uint64_t start = platform::TickCount();
+        const uint64_t answersBefore = GlobalRegisterAnswers();
         const TKeySearchResult result = FindKeys(position, limits);
         nlohmann::json keys = nlohmann::json::array();
         for (const TMove& key : result.keys)
@@ -108,6 +112,7 @@ bool SolveAndPrint(nlohmann::json object, const TKeySearchPosition& position, co
         object["ms"] = platform::TickCount() - start;
         object["nodes"] = result.nodes;
         object["register"] = result.registerElements;
+        object["precalc"] = GlobalRegisterAnswers() - answersBefore;
         if (result.timedOut)
             object["timeout"] = true;
         Print(object);
@@ -298,6 +303,14 @@ bool ReadOptions(int argc, char** argv, Options& options)
                 std::cerr << "--heuristics needs heuristic names, not: " << (bad.empty() ? value : bad) << '\n';
                 return false;
             }
+        } else if (arg == "--precalc") {
+            const std::string value = i + 1 < argc ? argv[++i] : "";
+            std::error_code error;
+            if (value.empty() || !std::filesystem::is_directory(value, error)) {
+                std::cerr << "--precalc needs the folder of the precalculated data, not: " << value << '\n';
+                return false;
+            }
+            PrecalcPath = std::filesystem::absolute(value, error).string();
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
             return true;

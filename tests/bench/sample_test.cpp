@@ -22,7 +22,9 @@
 #include "problems/epd.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
+#include "globreg/precalc_file_name.h"
 #include "solve/key_search.h"
+#include "solve/precalc_generator.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -447,6 +449,33 @@ TEST(BrennackBench, RefusesABadCommandLine)
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.lines.empty());
     }
+}
+
+TEST(BrennackBench, ReadsThePrecalculatedDataOfTheGivenFolder)
+{
+    // The data of king and rook against king, generated into a folder of their own.
+    ScratchDir data;
+    const std::filesystem::path previous = PrecalcStartupDirectory();
+    SetPrecalcStartupDirectory(data.Path());
+    const TPrecalcGenerateResult generated = GeneratePrecalculatedData("R");
+    SetPrecalcStartupDirectory(previous);
+    ASSERT_TRUE(generated.ok) << generated.error;
+    ScratchDir dir;
+    const std::string file = dir.Write("rook.epd", "8/8/8/8/8/8/2k5/KR6 w - - dm 15; id \"rook\";\n");
+
+    const BenchRun run = RunBench("--precalc " + data.File("Precalc") + " " + file);
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 1u) << run.raw;
+    EXPECT_EQ(KeysOf(run.lines[0]), (std::vector<std::string>{"a1a2", "b1b4", "b1f1", "b1g1", "b1h1"}));
+    EXPECT_EQ(run.lines[0].value("nodes", -1), 0);
+    EXPECT_GT(run.lines[0].value("precalc", 0), 0);
+
+    // Without it the data are looked for in the current folder only; a folder that is not there
+    // is refused.
+    const BenchRun shorter = RunBench(dir.Write("short.epd", "8/8/8/8/8/1k6/8/R2K4 w - - dm 2; id \"none\";\n"));
+    ASSERT_EQ(shorter.lines.size(), 1u) << shorter.raw;
+    EXPECT_EQ(shorter.lines[0].value("precalc", -1), 0);
+    EXPECT_EQ(RunBench("--precalc " + dir.File("nothing") + " " + file).status, 2);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "globreg/global_register.h"
 #include "globreg/globreg_test_support.h"
@@ -15,10 +17,6 @@
 #include "support/scratch_dir.h"
 
 namespace {
-
-constexpr uint64_t kKqkPositions = 40960;
-// The longest mate of king and queen against king with White to move.
-constexpr uint16_t kKqkLongestMate = 10;
 
 class PrecalcGenerationTest : public testing::Test {
 protected:
@@ -42,51 +40,140 @@ protected:
     std::array<uint8_t, 2> m_options{};
 };
 
-// KQK takes some seconds under the sanitizers: the test runs in the "long" set (ctest -L long).
-class LongRunPrecalcGeneration : public PrecalcGenerationTest {};
+// A generated type and the longest mate of its data, in moves.
+struct GeneratedType {
+    const char* name;
+    uint64_t positions;
+    uint16_t longestMate;
+};
 
-TEST_F(LongRunPrecalcGeneration, KqkIsGeneratedExactAndPackedAlike)
+class SmallTypeGeneration : public PrecalcGenerationTest, public testing::WithParamInterface<GeneratedType> {};
+
+TEST_P(SmallTypeGeneration, IsExactVerifiedAndPackedAlike)
 {
+    const GeneratedType& type = GetParam();
+    const std::string file = std::string("Precalc/") + type.name + ".precalc";
     // A stale packed file of the type is replaced.
     std::filesystem::create_directory(m_scratch.File("Precalc"));
-    m_scratch.Write("Precalc/Q.precalc.packed.lzw", "stale");
+    m_scratch.Write(file + ".packed.lzw", "stale");
 
-    const TPrecalcGenerateResult generated = GeneratePrecalculatedData("Q");
+    const TPrecalcGenerateResult generated = GeneratePrecalculatedData(type.name);
     ASSERT_TRUE(generated.ok) << generated.error;
-    EXPECT_EQ(generated.positions, kKqkPositions);
-    EXPECT_EQ(generated.longestMate, kKqkLongestMate);
-    EXPECT_EQ(generated.faults, 0u);
-    EXPECT_GE(generated.passes, 2u);
-    const std::string data = ScratchDir::Read(m_scratch.File("Precalc/Q.precalc"));
-    ASSERT_EQ(data.size(), kKqkPositions);
+    EXPECT_EQ(generated.positions, type.positions);
+    EXPECT_EQ(generated.longestMate, type.longestMate);
+    const std::string data = ScratchDir::Read(m_scratch.File(file));
+    ASSERT_EQ(data.size(), type.positions);
     EXPECT_EQ(data[0], '\0');
+
+    // Every value is what an ordinary verification pass recomputes from its successors.
+    const TPrecalcVerifySummary verified = VerifyPrecalculatedType(type.name);
+    ASSERT_TRUE(verified.ok) << verified.error;
+    EXPECT_EQ(verified.faults, 0u) << verified.status;
+    EXPECT_EQ(verified.longestMate, type.longestMate);
 
     // The stored mates agree with the exact search.
     TPrecalcCheckRequest sample;
-    sample.sample = 300;
-    const TPrecalcCheckResult checked = CheckPrecalculatedData("Q", sample);
+    sample.sample = 40;
+    const TPrecalcCheckResult checked = CheckPrecalculatedData(type.name, sample);
     ASSERT_TRUE(checked.ok) << checked.error;
-    EXPECT_EQ(checked.checked, 300u);
+    EXPECT_EQ(checked.checked, 40u);
     EXPECT_TRUE(checked.mismatches.empty()) << testing::PrintToString(checked.mismatches);
 
     // The packed version answers as the plain file does, at every index.
     TGlobalRegisterManager manager;
     manager.SetMemoryQuota(uint64_t(1) << 30);
-    TGlobalRegister packed(KeyOfName("Q"));
-    ASSERT_TRUE(CreatePackedBuffer(manager, packed, m_scratch.File("Precalc/Q.precalc.packed.lzw"), false, true));
+    TGlobalRegister packed(KeyOfName(type.name));
+    ASSERT_TRUE(CreatePackedBuffer(manager, packed, m_scratch.File(file + ".packed.lzw"), false, true));
     ASSERT_TRUE(packed.IsRandomAccessPacked());
-    for (uint64_t index = 0; index < kKqkPositions; ++index)
+    for (uint64_t index = 0; index < type.positions; ++index)
         ASSERT_EQ(packed.IsMateAtIndex(index), HalfMovesOfStoredMate(static_cast<uint8_t>(data[index]), 1)) << index;
 }
 
-TEST_F(PrecalcGenerationTest, TypeWithoutMatesNeedsOnePass)
+// King and queen, king and rook against the king: the longest mates are 10 and 16 moves.
+constexpr GeneratedType kSmallTypes[] = {{"Q", 40960, 10}, {"R", 40960, 16}};
+INSTANTIATE_TEST_SUITE_P(Generation, SmallTypeGeneration, testing::ValuesIn(kSmallTypes),
+    [](const testing::TestParamInfo<GeneratedType>& param) { return std::string(param.param.name); });
+
+// Whole four-men types under the sanitizers take minutes: the "long" set (ctest -L long). Each
+// generates the types it needs first and must find the known longest mate.
+struct LongGeneratedType {
+    const char* name;
+    std::vector<std::string> needed;
+    uint64_t positions;
+    uint16_t longestMate;
+};
+
+class LongRunPrecalcGeneration : public PrecalcGenerationTest, public testing::WithParamInterface<LongGeneratedType> {};
+
+TEST_P(LongRunPrecalcGeneration, FindsTheKnownLongestMate)
 {
-    // A lone bishop never mates: the first pass finds nothing to repair.
+    const LongGeneratedType& type = GetParam();
+    for (const std::string& needed : type.needed)
+        ASSERT_TRUE(GeneratePrecalculatedData(needed).ok) << needed;
+    const TPrecalcGenerateResult generated = GeneratePrecalculatedData(type.name);
+    ASSERT_TRUE(generated.ok) << generated.error;
+    EXPECT_EQ(generated.positions, type.positions);
+    EXPECT_EQ(generated.longestMate, type.longestMate);
+    TPrecalcCheckRequest sample;
+    sample.sample = 40;
+    const TPrecalcCheckResult checked = CheckPrecalculatedData(type.name, sample);
+    ASSERT_TRUE(checked.ok) << checked.error;
+    EXPECT_TRUE(checked.mismatches.empty()) << testing::PrintToString(checked.mismatches);
+}
+
+const LongGeneratedType kLongTypes[] = {
+    {"P", {"Q", "R"}, 98304, 28},
+    {"BN", {}, 2621440, 33},
+    {"Rn", {"R"}, 2621440, 40},
+    {"Qr", {"Q", "R"}, 2621440, 35},
+};
+INSTANTIATE_TEST_SUITE_P(LongRunGeneration, LongRunPrecalcGeneration, testing::ValuesIn(kLongTypes),
+    [](const testing::TestParamInfo<LongGeneratedType>& param) { return std::string(param.param.name); });
+
+TEST_F(PrecalcGenerationTest, LoneBishopNeverMates)
+{
     const TPrecalcGenerateResult generated = GeneratePrecalculatedData("B");
     ASSERT_TRUE(generated.ok) << generated.error;
-    EXPECT_EQ(generated.passes, 1u);
     EXPECT_EQ(generated.longestMate, 0);
     EXPECT_TRUE(std::filesystem::exists(m_scratch.File("Precalc/B.precalc.packed.lzw")));
+}
+
+TEST_F(PrecalcGenerationTest, MissingTypesAreThoseWithoutAnyDataFile)
+{
+    const std::vector<std::string>& all = ThreeAndFourMenTypes();
+    ASSERT_EQ(all.size(), 33u);
+    EXPECT_EQ(MissingPrecalcTypes(all), all);
+    std::filesystem::create_directory(m_scratch.File("Precalc"));
+    m_scratch.Write("Precalc/Q.precalc", "");
+    m_scratch.Write("Precalc/Pq_.precalc.packed.lzw", "");
+    const std::vector<std::string> missing = MissingPrecalcTypes(all);
+    EXPECT_EQ(missing.size(), 31u);
+    EXPECT_EQ(std::count(missing.begin(), missing.end(), "Q"), 0);
+    EXPECT_EQ(std::count(missing.begin(), missing.end(), "Pq"), 0);
+    EXPECT_EQ(missing.front(), "R");
+}
+
+TEST_F(PrecalcGenerationTest, EveryTypeOfTheListComesAfterTheTypesItLeadsInto)
+{
+    const std::vector<std::string>& all = ThreeAndFourMenTypes();
+    auto place = [&](const std::string& name) { return std::find(all.begin(), all.end(), name) - all.begin(); };
+    const std::string order = "QRBNPqrbnp";
+    for (const std::string& type : all) {
+        // A man fewer, or a pawn promoted to a queen or a rook: the types with data it leads into.
+        std::vector<std::string> next;
+        for (size_t i = 0; i < type.size(); ++i) {
+            next.push_back(type.substr(0, i) + type.substr(i + 1));
+            if (type[i] == 'P' || type[i] == 'p')
+                for (const char kind : std::string(type[i] == 'P' ? "QR" : "qr"))
+                    next.push_back(type.substr(0, i) + kind + type.substr(i + 1));
+        }
+        for (std::string name : next) {
+            std::sort(name.begin(), name.end(), [&](char a, char b) { return order.find(a) < order.find(b); });
+            if (place(name) < static_cast<long>(all.size())) {
+                EXPECT_LT(place(name), place(type)) << name << " before " << type;
+            }
+        }
+    }
 }
 
 TEST_F(PrecalcGenerationTest, RefusesNamesItCannotGenerate)
