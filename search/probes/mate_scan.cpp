@@ -6,6 +6,7 @@
 #include "board/attacks.h"
 #include "board/checks.h"
 #include "board/evasions.h"
+#include "board/line_steps.h"
 #include "board/make_move.h"
 #include "board/mate_tests.h"
 #include "board/movegen.h"
@@ -19,23 +20,22 @@ namespace {
 constexpr int Sign(int v) { return (v > 0) - (v < 0); }
 constexpr Square kE1 = 4;
 
-// Every square strictly between the two (aligned) squares is empty; `vacated` counts as empty.
-bool ClearBetween(const TChessboard& b, int f1, int r1, int f2, int r2, Square vacated = kNoSquare)
+// Every square strictly between the two (aligned or equal) squares is empty; `vacated` counts as empty.
+bool ClearBetween(const TChessboard& b, Square a, Square c, Square vacated = kNoSquare)
 {
-    const int sf = Sign(f2 - f1), sr = Sign(r2 - r1);
-    if (sf == 0 && sr == 0)
-        return true;
-    for (int f = f1 + sf, r = r1 + sr; f != f2 || r != r2; f += sf, r += sr) {
-        const Square s = MakeSquare(f, r);
+    const int step = LineStepTable[a][c].step;
+    assert(step != 0 || a == c);
+    if (vacated == kNoSquare)
+        return IsOpenBetween(b.squares, a, c, step);
+    for (int s = a + step; s != c; s += step)
         if (s != vacated && b.squares[s] != 0)
             return false;
-    }
     return true;
 }
 
-bool ClearBetween(const TChessboard& b, Square a, Square c)
+bool ClearBetween(const TChessboard& b, int f1, int r1, int f2, int r2, Square vacated = kNoSquare)
 {
-    return ClearBetween(b, FileOf(a), RankOf(a), FileOf(c), RankOf(c));
+    return ClearBetween(b, MakeSquare(f1, r1), MakeSquare(f2, r2), vacated);
 }
 
 // A black man White may take: the black king never counts.
@@ -84,17 +84,11 @@ public:
                 return MateScanResult::TooManyFlights;
         }
         // Steps 3 and 4: each man's direct checks, then its discovered checks.
-        for (int s = 0; s < 64; ++s) {
-            const PieceCode code = m_rBoard.squares[s];
-            if (!IsWhitePiece(code))
-                continue;
-            const Square square = static_cast<Square>(s);
-            if ((!pawnsOnly || code == WHITE_PAWN) && DirectChecks(code, square))
-                return MateScanResult::Found;
-            if (DiscoveredChecks(code, square))
-                return MateScanResult::Found;
-        }
-        return MateScanResult::NotFound;
+        const bool found = AnyWhitePiece(m_rBoard.squares, [&](Square square, PieceCode code) {
+            return ((!pawnsOnly || code == WHITE_PAWN) && DirectChecks(code, square)) ||
+                DiscoveredChecks(code, square);
+        });
+        return found ? MateScanResult::Found : MateScanResult::NotFound;
     }
 
 private:
