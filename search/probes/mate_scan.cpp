@@ -5,6 +5,7 @@
 
 #include "board/attacks.h"
 #include "board/checks.h"
+#include "board/directions.h"
 #include "board/evasions.h"
 #include "board/line_steps.h"
 #include "board/make_move.h"
@@ -94,6 +95,58 @@ public:
 private:
     TChessboard& m_rBoard;
     const int m_nBlackKingFile, m_nBlackKingRank;
+    // The black king's flights in the node that White does not attack even with the king lifted;
+    // found at the first candidate that asks.
+    bool m_bFlightsKnown = false;
+    uint8_t m_nFreeFlights = 0;
+    Square m_aFreeFlights[8];
+
+    void FindFreeFlights()
+    {
+        m_bFlightsKnown = true;
+        const ScopedEmptySquare lifted(m_rBoard, m_rBoard.BlackKingSquare());
+        for (const auto& d : kKingSteps) {
+            const int f = m_nBlackKingFile + d[0], r = m_nBlackKingRank + d[1];
+            if (IsOnBoard(f, r) && !IsBlackPiece(m_rBoard.squares[MakeSquare(f, r)]) &&
+                !IsSquareAttackedByWhite(m_rBoard, f, r))
+                m_aFreeFlights[m_nFreeFlights++] = MakeSquare(f, r);
+        }
+    }
+
+    // The man on `from` moving to `to` may attack `q` afterwards, or open a line to it.
+    bool MayCover(Square from, Square to, Square q) const
+    {
+        if (LineStepTable[from][q].kind != 0)
+            return true;
+        const PieceCode code = m_rBoard.squares[from];
+        switch (code) {
+        case WHITE_KING: return KingDistance(to, q) <= 1;
+        case WHITE_PAWN: return RankOf(q) == RankOf(to) + 1 && std::abs(FileOf(q) - FileOf(to)) == 1;
+        case WHITE_KNIGHT: return std::abs((FileOf(q) - FileOf(to)) * (RankOf(q) - RankOf(to))) == 2;
+        case WHITE_BISHOP: return (LineStepTable[to][q].kind & kLineDiagonal) != 0;
+        case WHITE_ROOK: return (LineStepTable[to][q].kind & kLineOrthogonal) != 0;
+        default: return LineStepTable[to][q].kind != 0;
+        }
+    }
+
+    // The move cannot mate: a flight that White does not attack in the node stays free after
+    // it. A move changes White's attacks only through the man it moves and the line it leaves;
+    // promotions, castling and en passant are left to the full test.
+    bool KeepsFreeFlight(Square from, Square to, uint8_t promotion)
+    {
+        if constexpr (Test != MateScanTest::Mate)
+            return false;
+        const PieceCode code = m_rBoard.squares[from];
+        if (promotion != 0 || (code == WHITE_KING && std::abs(FileOf(to) - FileOf(from)) == 2) ||
+            (code == WHITE_PAWN && FileOf(to) != FileOf(from) && m_rBoard.squares[to] == 0))
+            return false;
+        if (!m_bFlightsKnown)
+            FindFreeFlights();
+        for (int i = 0; i < m_nFreeFlights; ++i)
+            if (!MayCover(from, to, m_aFreeFlights[i]))
+                return true;
+        return false;
+    }
 
     bool Accept(TMove move)
     {
@@ -109,6 +162,8 @@ private:
     // A move the scan makes itself: evasions, pawn pushes and captures, queen moves.
     bool Made(TMove move)
     {
+        if (KeepsFreeFlight(move.from, move.to, move.Promotion()))
+            return false;
         bool accepted;
         if constexpr (Test == MateScanTest::Mate) {
             TChessboard& child = NextNodeSlot(m_rBoard);
@@ -127,6 +182,8 @@ private:
     // test of a rook, bishop or knight (0: through the node slot).
     bool At(PieceCode code, int ff, int fr, int tf, int tr)
     {
+        if (KeepsFreeFlight(MakeSquare(ff, fr), MakeSquare(tf, tr), 0))
+            return false;
         bool accepted;
         if constexpr (Test == MateScanTest::Mate) {
             accepted = code == WHITE_ROOK ? IsWhiteRookMateMove(m_rBoard, ff, fr, tf, tr)
@@ -157,6 +214,8 @@ private:
     bool Promoting(TMove move)
     {
         const uint8_t promotion = move.Promotion();
+        if (KeepsFreeFlight(move.from, move.to, promotion))
+            return false;
         bool accepted;
         if constexpr (Test == MateScanTest::Mate)
             accepted = IsWhiteMateMovePromoting(m_rBoard, move.from, move.to, promotion);
