@@ -235,7 +235,10 @@ void ScoreRook(const TReplyCall& call, TPassValues& pass, TReplyInHand& r)
         r.coarse -= 3;
         return;
     }
-    r.fine -= static_cast<int16_t>((CountBlackStraightMoves(child, to) - CountBlackStraightMoves(node, from)) / 4);
+    uint8_t& cached = pass.lineMoveCache[from];
+    if (cached == 0)
+        cached = static_cast<uint8_t>(CountBlackStraightMoves(node, from) + 1);
+    r.fine -= static_cast<int16_t>((CountBlackStraightMoves(child, to) - (cached - 1)) / 4);
     const Square wk = node.WhiteKingSquare();
     if (SharesFileOrRank(from, wk))
         r.fine += 1;
@@ -290,7 +293,10 @@ void ScoreQueen(const TReplyCall& call, TPassValues& pass, TReplyInHand& r)
     if (r.captured != 0)
         return;
     // 5. Mobility.
-    r.coarse += static_cast<int16_t>(QueenMobilityTerm(QueenMoves(node, r.reply.from), QueenMoves(*r.child, r.reply.to)));
+    uint8_t& cached = pass.lineMoveCache[r.reply.from];
+    if (cached == 0)
+        cached = static_cast<uint8_t>(QueenMoves(node, r.reply.from) + 1);
+    r.coarse += static_cast<int16_t>(QueenMobilityTerm(cached - 1, QueenMoves(*r.child, r.reply.to)));
     // 6.
     ScoreKingSurroundings(pass, node, r);
 }
