@@ -6,6 +6,7 @@
 
 #include "board/attackers.h"
 #include "board/attacks.h"
+#include "board/line_steps.h"
 #include "board/moves.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
@@ -40,11 +41,7 @@ int WhiteOfficersOf(const TChessboard& b)
 // Every square strictly between `from` and `to` (on one line) is empty; the walk starts at `from`.
 bool IsLineBetweenEmpty(const TChessboard& board, Square from, Square to)
 {
-    const int step = 8 * Sign(RankOf(to) - RankOf(from)) + Sign(FileOf(to) - FileOf(from));
-    for (int s = from + step; s != to; s += step)
-        if (board.squares[s] != 0)
-            return false;
-    return true;
+    return IsOpenBetween(board.squares, from, to, LineStepTable[from][to].step);
 }
 
 // The hanging flag of the pass belongs to the piece on its cached from-square.
