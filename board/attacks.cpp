@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "board/line_steps.h"
+
 namespace {
 
 constexpr int Sign(int v) { return (v > 0) - (v < 0); }
@@ -75,25 +77,14 @@ inline bool WhiteRayAttacks(const TChessboard& board, int file, int rank)
     return board.whiteRookCount + board.whiteQueenCount > 0 && AnyLineHits(board, file, rank, WHITE_ORTHOGONAL_MASK);
 }
 
-// A kept officer on `piece` attacks (file, rank) along its lines: the first occupied square
-// walking from the target towards the piece decides.
-bool KeptOfficerAttacks(const TChessboard& board, int file, int rank, Square piece, bool lines, bool diagonals)
+// A kept officer on `piece` attacks `target` along its lines (`kinds`: kLineOrthogonal,
+// kLineDiagonal): every square between is empty.
+inline bool KeptOfficerAttacks(const TChessboard& board, Square target, Square piece, uint8_t kinds)
 {
-    if (piece >= 64 || piece == MakeSquare(file, rank))
+    if (piece >= 64)
         return false;
-    const int df = FileOf(piece) - file, dr = RankOf(piece) - rank;
-    const bool orthogonal = df == 0 || dr == 0;
-    const bool diagonal = std::abs(df) == std::abs(dr);
-    if (!((lines && orthogonal) || (diagonals && diagonal)))
-        return false;
-    const int sf = Sign(df), sr = Sign(dr);
-    for (int f = file + sf, r = rank + sr;; f += sf, r += sr) {
-        const Square s = MakeSquare(f, r);
-        if (s == piece)
-            return true;
-        if (board.squares[s])
-            return false;
-    }
+    const TLineStep line = LineStepTable[target][piece];
+    return (line.kind & kinds) != 0 && IsOpenBetween(board.squares, target, piece, line.step);
 }
 
 template <bool ExceptKing>
@@ -167,19 +158,20 @@ bool IsSquareAttackedByWhite(const TChessboard& board, int file, int rank)
     if (!board.officerSquaresKept)
         return WhiteRayAttacks(board, file, rank);
     // The kept squares replace the ray scans.
-    if (board.whiteQueenCount > 0 && KeptOfficerAttacks(board, file, rank, board.whiteQueenSquare, true, true))
+    const Square target = MakeSquare(file, rank);
+    if (board.whiteQueenCount > 0 &&
+        KeptOfficerAttacks(board, target, board.whiteQueenSquare, kLineOrthogonal | kLineDiagonal))
         return true;
     if (board.whiteRookCount > 0) {
-        if (KeptOfficerAttacks(board, file, rank, board.whiteRookSquares[0], true, false))
+        if (KeptOfficerAttacks(board, target, board.whiteRookSquares[0], kLineOrthogonal))
             return true;
-        if (board.whiteRookCount == 2 && KeptOfficerAttacks(board, file, rank, board.whiteRookSquares[1], true, false))
+        if (board.whiteRookCount == 2 && KeptOfficerAttacks(board, target, board.whiteRookSquares[1], kLineOrthogonal))
             return true;
     }
     if (board.whiteBishopCount > 0) {
-        if (KeptOfficerAttacks(board, file, rank, board.whiteBishopSquares[0], false, true))
+        if (KeptOfficerAttacks(board, target, board.whiteBishopSquares[0], kLineDiagonal))
             return true;
-        if (board.whiteBishopCount == 2 &&
-            KeptOfficerAttacks(board, file, rank, board.whiteBishopSquares[1], false, true))
+        if (board.whiteBishopCount == 2 && KeptOfficerAttacks(board, target, board.whiteBishopSquares[1], kLineDiagonal))
             return true;
     }
     return false;
@@ -216,25 +208,18 @@ bool DoesPieceAttackSquare(const TChessboard& board, Square target, Square piece
 {
     const PieceCode code = board.squares[pieceSquare];
     const int df = FileOf(target) - FileOf(pieceSquare), dr = RankOf(target) - RankOf(pieceSquare);
-    auto clearBetween = [&]() {
-        const int sf = Sign(df), sr = Sign(dr);
-        for (int f = FileOf(pieceSquare) + sf, r = RankOf(pieceSquare) + sr;
-             !(f == FileOf(target) && r == RankOf(target)); f += sf, r += sr)
-            if (board.squares[MakeSquare(f, r)])
-                return false;
-        return true;
-    };
-    const bool diagonal = df != 0 && std::abs(df) == std::abs(dr);
-    const bool orthogonal = (df == 0) != (dr == 0);
+    uint8_t lines = 0;
     switch (code & KIND_MASK) {
     case KIND_KING: return std::abs(df) <= 1 && std::abs(dr) <= 1;
     case KIND_PAWN: return std::abs(df) == 1 && dr == (IsWhitePiece(code) ? 1 : -1);
-    case KIND_BISHOP: return diagonal && clearBetween();
-    case KIND_ROOK: return orthogonal && clearBetween();
-    case KIND_QUEEN: return (orthogonal || diagonal) && clearBetween();
     case KIND_KNIGHT: return std::abs(df * dr) == 2;
+    case KIND_BISHOP: lines = kLineDiagonal; break;
+    case KIND_ROOK: lines = kLineOrthogonal; break;
+    case KIND_QUEEN: lines = kLineOrthogonal | kLineDiagonal; break;
     default: return false;
     }
+    const TLineStep line = LineStepTable[pieceSquare][target];
+    return (line.kind & lines) != 0 && IsOpenBetween(board.squares, pieceSquare, target, line.step);
 }
 
 bool DoesPieceAttackSquareIgnoring(TChessboard& board, Square target, Square pieceSquare, Square ignored)

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "board/attacks.h"
+#include "board/line_steps.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/position_tests.h"
@@ -122,10 +123,11 @@ uint8_t CheckCodeAfterMove(const TChessboard& node, Square from, Square to, Squa
     // line piece of that line's kind other than the moved man. A square on the board's edge
     // ends every line that does not run along that edge, so nothing lies behind it there.
     auto discovered = [&](Square vacated) {
-        const int df = FileOf(vacated) - kf, dr = RankOf(vacated) - kr;
-        const bool line = df == 0 || dr == 0;
-        if ((df == 0 && dr == 0) || (!line && std::abs(df) != std::abs(dr)) || !(line ? orthogonal : diagonal))
+        const uint8_t kind = LineStepTable[king][vacated].kind;
+        const bool line = kind == kLineOrthogonal;
+        if (kind == 0 || !(line ? orthogonal : diagonal))
             return;
+        const int df = FileOf(vacated) - kf, dr = RankOf(vacated) - kr;
         const uint8_t mask = line ? (White ? WHITE_ORTHOGONAL_MASK : BLACK_ORTHOGONAL_MASK)
                                   : (White ? WHITE_DIAGONAL_MASK : BLACK_DIAGONAL_MASK);
         const int sf = Sign(df), sr = Sign(dr);

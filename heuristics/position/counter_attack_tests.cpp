@@ -182,6 +182,8 @@ bool DoesBlackPieceAttackWhiteFigure(const TChessboard& node, Square square)
 bool RookLineHitsUndefendedWhiteMinor(const TChessboard& node, Square square)
 {
     static constexpr int kWalks[4][2] = {{+1, 0}, {-1, 0}, {0, +1}, {0, -1}};
+    if (node.whiteBishopCount + node.whiteKnightCount == 0)
+        return false;
     for (const auto& walk : kWalks) {
         const Square first = FirstPieceFrom(node, square, walk[0], walk[1]);
         if (first == kNoSquare)

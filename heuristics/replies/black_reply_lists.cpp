@@ -249,6 +249,7 @@ void TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::StartPass()
         p.edgeValue = corner ? 8 : 4;
     // 4. The square caches and White's queens, rooks and bishops.
     std::memset(p.squareCaches, kNoSquare, sizeof p.squareCaches);
+    std::memset(p.lineMoveCache, 0, sizeof p.lineMoveCache);
     p.whiteQueensRooksBishops = node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount;
     // 5. The white promotion flag (White is never in check in the node).
     p.whitePromotion = CanWhitePromoteFromSeventh(node);

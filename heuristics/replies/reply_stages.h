@@ -39,6 +39,9 @@ struct TPassValues {
     bool frontAttacked = false;  // F0: and the square in front of it
     int8_t edgeValue = 0;
     uint8_t squareCaches[2][64];
+    // One more than the line moves in the node of the rook or queen on a from-square; 0: not
+    // yet counted.
+    uint8_t lineMoveCache[64] = {};
     int whiteQueensRooksBishops = 0;
     bool whitePromotion = false;
     bool strongBlack = false;

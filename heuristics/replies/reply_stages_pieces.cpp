@@ -6,6 +6,7 @@
 
 #include "board/attackers.h"
 #include "board/attacks.h"
+#include "board/line_steps.h"
 #include "board/moves.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
@@ -40,11 +41,7 @@ int WhiteOfficersOf(const TChessboard& b)
 // Every square strictly between `from` and `to` (on one line) is empty; the walk starts at `from`.
 bool IsLineBetweenEmpty(const TChessboard& board, Square from, Square to)
 {
-    const int step = 8 * Sign(RankOf(to) - RankOf(from)) + Sign(FileOf(to) - FileOf(from));
-    for (int s = from + step; s != to; s += step)
-        if (board.squares[s] != 0)
-            return false;
-    return true;
+    return IsOpenBetween(board.squares, from, to, LineStepTable[from][to].step);
 }
 
 // The hanging flag of the pass belongs to the piece on its cached from-square.
@@ -235,7 +232,10 @@ void ScoreRook(const TReplyCall& call, TPassValues& pass, TReplyInHand& r)
         r.coarse -= 3;
         return;
     }
-    r.fine -= static_cast<int16_t>((CountBlackStraightMoves(child, to) - CountBlackStraightMoves(node, from)) / 4);
+    uint8_t& cached = pass.lineMoveCache[from];
+    if (cached == 0)
+        cached = static_cast<uint8_t>(CountBlackStraightMoves(node, from) + 1);
+    r.fine -= static_cast<int16_t>((CountBlackStraightMoves(child, to) - (cached - 1)) / 4);
     const Square wk = node.WhiteKingSquare();
     if (SharesFileOrRank(from, wk))
         r.fine += 1;
@@ -290,7 +290,10 @@ void ScoreQueen(const TReplyCall& call, TPassValues& pass, TReplyInHand& r)
     if (r.captured != 0)
         return;
     // 5. Mobility.
-    r.coarse += static_cast<int16_t>(QueenMobilityTerm(QueenMoves(node, r.reply.from), QueenMoves(*r.child, r.reply.to)));
+    uint8_t& cached = pass.lineMoveCache[r.reply.from];
+    if (cached == 0)
+        cached = static_cast<uint8_t>(QueenMoves(node, r.reply.from) + 1);
+    r.coarse += static_cast<int16_t>(QueenMobilityTerm(cached - 1, QueenMoves(*r.child, r.reply.to)));
     // 6.
     ScoreKingSurroundings(pass, node, r);
 }

@@ -5,7 +5,9 @@
 
 #include "board/attacks.h"
 #include "board/checks.h"
+#include "board/directions.h"
 #include "board/evasions.h"
+#include "board/line_steps.h"
 #include "board/make_move.h"
 #include "board/mate_tests.h"
 #include "board/movegen.h"
@@ -19,23 +21,22 @@ namespace {
 constexpr int Sign(int v) { return (v > 0) - (v < 0); }
 constexpr Square kE1 = 4;
 
-// Every square strictly between the two (aligned) squares is empty; `vacated` counts as empty.
-bool ClearBetween(const TChessboard& b, int f1, int r1, int f2, int r2, Square vacated = kNoSquare)
+// Every square strictly between the two (aligned or equal) squares is empty; `vacated` counts as empty.
+bool ClearBetween(const TChessboard& b, Square a, Square c, Square vacated = kNoSquare)
 {
-    const int sf = Sign(f2 - f1), sr = Sign(r2 - r1);
-    if (sf == 0 && sr == 0)
-        return true;
-    for (int f = f1 + sf, r = r1 + sr; f != f2 || r != r2; f += sf, r += sr) {
-        const Square s = MakeSquare(f, r);
+    const int step = LineStepTable[a][c].step;
+    assert(step != 0 || a == c);
+    if (vacated == kNoSquare)
+        return IsOpenBetween(b.squares, a, c, step);
+    for (int s = a + step; s != c; s += step)
         if (s != vacated && b.squares[s] != 0)
             return false;
-    }
     return true;
 }
 
-bool ClearBetween(const TChessboard& b, Square a, Square c)
+bool ClearBetween(const TChessboard& b, int f1, int r1, int f2, int r2, Square vacated = kNoSquare)
 {
-    return ClearBetween(b, FileOf(a), RankOf(a), FileOf(c), RankOf(c));
+    return ClearBetween(b, MakeSquare(f1, r1), MakeSquare(f2, r2), vacated);
 }
 
 // A black man White may take: the black king never counts.
@@ -84,22 +85,68 @@ public:
                 return MateScanResult::TooManyFlights;
         }
         // Steps 3 and 4: each man's direct checks, then its discovered checks.
-        for (int s = 0; s < 64; ++s) {
-            const PieceCode code = m_rBoard.squares[s];
-            if (!IsWhitePiece(code))
-                continue;
-            const Square square = static_cast<Square>(s);
-            if ((!pawnsOnly || code == WHITE_PAWN) && DirectChecks(code, square))
-                return MateScanResult::Found;
-            if (DiscoveredChecks(code, square))
-                return MateScanResult::Found;
-        }
-        return MateScanResult::NotFound;
+        const bool found = AnyWhitePiece(m_rBoard.squares, [&](Square square, PieceCode code) {
+            return ((!pawnsOnly || code == WHITE_PAWN) && DirectChecks(code, square)) ||
+                DiscoveredChecks(code, square);
+        });
+        return found ? MateScanResult::Found : MateScanResult::NotFound;
     }
 
 private:
     TChessboard& m_rBoard;
     const int m_nBlackKingFile, m_nBlackKingRank;
+    // The black king's flights in the node that White does not attack even with the king lifted;
+    // found at the first candidate that asks.
+    bool m_bFlightsKnown = false;
+    uint8_t m_nFreeFlights = 0;
+    Square m_aFreeFlights[8];
+
+    void FindFreeFlights()
+    {
+        m_bFlightsKnown = true;
+        const ScopedEmptySquare lifted(m_rBoard, m_rBoard.BlackKingSquare());
+        for (const auto& d : kKingSteps) {
+            const int f = m_nBlackKingFile + d[0], r = m_nBlackKingRank + d[1];
+            if (IsOnBoard(f, r) && !IsBlackPiece(m_rBoard.squares[MakeSquare(f, r)]) &&
+                !IsSquareAttackedByWhite(m_rBoard, f, r))
+                m_aFreeFlights[m_nFreeFlights++] = MakeSquare(f, r);
+        }
+    }
+
+    // The man on `from` moving to `to` may attack `q` afterwards, or open a line to it.
+    bool MayCover(Square from, Square to, Square q) const
+    {
+        if (LineStepTable[from][q].kind != 0)
+            return true;
+        const PieceCode code = m_rBoard.squares[from];
+        switch (code) {
+        case WHITE_KING: return KingDistance(to, q) <= 1;
+        case WHITE_PAWN: return RankOf(q) == RankOf(to) + 1 && std::abs(FileOf(q) - FileOf(to)) == 1;
+        case WHITE_KNIGHT: return std::abs((FileOf(q) - FileOf(to)) * (RankOf(q) - RankOf(to))) == 2;
+        case WHITE_BISHOP: return (LineStepTable[to][q].kind & kLineDiagonal) != 0;
+        case WHITE_ROOK: return (LineStepTable[to][q].kind & kLineOrthogonal) != 0;
+        default: return LineStepTable[to][q].kind != 0;
+        }
+    }
+
+    // The move cannot mate: a flight that White does not attack in the node stays free after
+    // it. A move changes White's attacks only through the man it moves and the line it leaves;
+    // promotions, castling and en passant are left to the full test.
+    bool KeepsFreeFlight(Square from, Square to, uint8_t promotion)
+    {
+        if constexpr (Test != MateScanTest::Mate)
+            return false;
+        const PieceCode code = m_rBoard.squares[from];
+        if (promotion != 0 || (code == WHITE_KING && std::abs(FileOf(to) - FileOf(from)) == 2) ||
+            (code == WHITE_PAWN && FileOf(to) != FileOf(from) && m_rBoard.squares[to] == 0))
+            return false;
+        if (!m_bFlightsKnown)
+            FindFreeFlights();
+        for (int i = 0; i < m_nFreeFlights; ++i)
+            if (!MayCover(from, to, m_aFreeFlights[i]))
+                return true;
+        return false;
+    }
 
     bool Accept(TMove move)
     {
@@ -115,6 +162,8 @@ private:
     // A move the scan makes itself: evasions, pawn pushes and captures, queen moves.
     bool Made(TMove move)
     {
+        if (KeepsFreeFlight(move.from, move.to, move.Promotion()))
+            return false;
         bool accepted;
         if constexpr (Test == MateScanTest::Mate) {
             TChessboard& child = NextNodeSlot(m_rBoard);
@@ -133,6 +182,8 @@ private:
     // test of a rook, bishop or knight (0: through the node slot).
     bool At(PieceCode code, int ff, int fr, int tf, int tr)
     {
+        if (KeepsFreeFlight(MakeSquare(ff, fr), MakeSquare(tf, tr), 0))
+            return false;
         bool accepted;
         if constexpr (Test == MateScanTest::Mate) {
             accepted = code == WHITE_ROOK ? IsWhiteRookMateMove(m_rBoard, ff, fr, tf, tr)
@@ -163,6 +214,8 @@ private:
     bool Promoting(TMove move)
     {
         const uint8_t promotion = move.Promotion();
+        if (KeepsFreeFlight(move.from, move.to, promotion))
+            return false;
         bool accepted;
         if constexpr (Test == MateScanTest::Mate)
             accepted = IsWhiteMateMovePromoting(m_rBoard, move.from, move.to, promotion);
