@@ -81,6 +81,14 @@ const SearchCase kSearchCases[] = {
     {"WhiteMajorFiguresCounted", [](TProblemSearchCriteria& c) { c.m_ucWhiteMajorFiguresFrom = 1; }, {1, 5, 6}},
     {"FiguresCountKings", [](TProblemSearchCriteria& c) { c.m_ucFiguresTo = 2; }, {3}},
     {"MateInTwoHasTwoMoves", [](TProblemSearchCriteria& c) { c.m_shStipulationTo = 2; }, {1, 4}},
+    {"RangeTwoToTwoFindsTheMatesInTwo",
+        [](TProblemSearchCriteria& c) {
+            c.m_shStipulationFrom = 2;
+            c.m_shStipulationTo = 2;
+        },
+        {1, 4}},
+    {"RangeThreeToThreeHundredLeavesTheMatesInTwo", [](TProblemSearchCriteria& c) { c.m_shStipulationFrom = 3; },
+        {2, 3, 5, 6}},
     {"SelfmateInTwoHasThreeMoves",
         [](TProblemSearchCriteria& c) {
             c.m_shStipulationFrom = 3;

@@ -239,8 +239,32 @@ TEST(SetUpThreatFacts, ShortTaskSkipsTheLongSearch)
     TestPosition position("Ke1 kh8 Pa6 pb4", {.halfMoves = 13});
     const TFinalPassFacts facts = ThreatFactsOf(position.Node());
     EXPECT_EQ(facts.m_ucLongWinCount, 0);
-    // The blocker finder decides the stop square (a stand-in that finds none today).
+    // No white pawn on the seventh rank: no stop square.
     EXPECT_EQ(facts.m_ucPromotionStopSquare, kNoSquare);
+}
+
+// Without the long search the stop square is the one black piece that guards the promotion
+// square of a seventh-rank pawn; the finder's 0 (no piece but the king reaches it) is no square.
+TEST(SetUpThreatFacts, PromotionStopSquareIsTheSingleGuard)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* stop;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"LoneUndefendedRook", "Ke1 Pb7 kh1 rf8", "f8"},
+        {"GuardDefended", "Ke1 Pb7 kh1 rf8 bg7", nullptr},
+        {"TwoGuards", "Ke1 Pb7 kh1 rf8 na6", nullptr},
+        {"NoGuardPromotesUnopposed", "Ke1 Pb7 kh1 pa5", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition position(c.pieces, {.halfMoves = 13});
+        const TFinalPassFacts facts = ThreatFactsOf(position.Node());
+        ASSERT_EQ(facts.m_ucLongWinCount, 0);
+        EXPECT_EQ(facts.m_ucPromotionStopSquare, c.stop ? Sq(c.stop) : kNoSquare);
+    }
 }
 
 TEST(SetUpThreatFacts, CheckerIsRecordedOnlyInCheck)
@@ -281,6 +305,8 @@ TEST(SetUpThreatFacts, AfterPromotionLevel)
     };
     const Case cases[] = {
         {"QueenPromotionWinsMaterial", "Ka1 Pa7 kh7 rd5", "a7", "a8", true, 1},
+        // Against the bare king the new queen has nothing to win.
+        {"QueenPromotionNothingToWin", "Ka1 Pa7 kh7", "a7", "a8", true, 3},
         {"KingMoveBefore", "Kb1 Qa8 kh7 rd5", "b1", "a1", false, 3},
     };
     for (const Case& c : cases) {
@@ -291,8 +317,11 @@ TEST(SetUpThreatFacts, AfterPromotionLevel)
             PutPiece(parent, Sq(c.to), WHITE_QUEEN);
             --parent.whitePawnCount;
             parent.lastMove.flags = KIND_QUEEN;
+        } else {
+            PutPiece(parent, Sq(c.to), WHITE_KING);  // the king's coordinates follow the step
         }
         TChessboard& node = position.PlayByHand("h7", "h6", Derive::Reference);
+        PutPiece(node, Sq("h6"), BLACK_KING);
         EXPECT_EQ(ThreatFactsOf(node).m_ucAfterPromotionLevel, c.expected);
     }
 }

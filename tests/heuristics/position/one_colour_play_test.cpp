@@ -15,7 +15,7 @@ struct GuardCase {
     bool sole;
 };
 
-const GuardCase kCases[] = {
+const GuardCase kGuardCases[] = {
     {"NoKnights", {"Ka1", "Qb2", "kh8"}, true},
     // Knight f6, king h8: guard square g8 (A) is attacked by the knight alone.
     {"KnightAloneOnGuardSquare", {"Ka1", "Nf6", "kh8"}, true},
@@ -27,7 +27,7 @@ const GuardCase kCases[] = {
 
 TEST(AreWhiteKnightsSoleGuardsNearBlackKing, AnswersTheTable)
 {
-    for (const GuardCase& c : kCases) {
+    for (const GuardCase& c : kGuardCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(AreWhiteKnightsSoleGuardsNearBlackKing(BoardOf(c.pieces)), c.sole);
     }

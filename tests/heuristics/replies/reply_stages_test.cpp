@@ -85,15 +85,19 @@ TEST(ScoreFreedPromotionSquare, PieceLeavingTheSquareBelowItsPawn)
         const char* position;
         const char* move;
         int fine;
+        bool reduced = false;
     };
     const Case cases[] = {
         // White, with its king alone, has no answer to a2-a1: one more for the free promotion.
         {"Kh8 kh6 ra1 pa2 pb2", "a1c1", -8}, {"Kh8 kh6 ra1 pa2 pb2", "a1b1", 0},  // it stops below the next pawn
         {"Kh8 kh6 ra1 pb2", "a1c1", 0},                                           // no pawn above it
+        // In reduced mode the promotion is not assessed: the square freed alone.
+        {"Kh8 kh6 ra1 pa2 pb2", "a1c1", -7, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.position) + " " + c.move);
+        SCOPED_TRACE(std::string(c.position) + " " + c.move + (c.reduced ? " reduced" : ""));
         ReplyFixture f(c.position, c.move);
+        f.call.reduced = c.reduced;
         ScoreFreedPromotionSquare(f.call, f.r);
         EXPECT_EQ(f.r.fine, c.fine);
     }
