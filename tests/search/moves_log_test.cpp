@@ -41,7 +41,7 @@ protected:
     }
     ScratchDir dir{ScratchOptions{.workingDirectory = true}};
     TestPosition p{"Ke1 Qd1 ke8 pa7", {.halfMoves = 5, .task = 5, .problem = true}};
-    const std::string kSeparator = std::string(52, '-') + "\n";
+    const std::string kSeparator = "----------------------------------------------------\n";  // 52 dashes
 };
 
 }  // namespace
