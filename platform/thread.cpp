@@ -123,16 +123,19 @@ bool HandToIdleThread(const std::shared_ptr<Thread::State>& state, size_t stackB
 {
     ThreadPool& pool = Pool();
     std::lock_guard<std::mutex> lock(pool.lock);
-    // The smallest stack that fits, so that large stacks stay free for the deep searches.
-    auto best = pool.idle.end();
-    for (auto it = pool.idle.begin(); it != pool.idle.end(); ++it)
-        if ((*it)->stackBytes >= stackBytes && (*it)->nice <= state->nice &&
-            (best == pool.idle.end() || (*it)->stackBytes < (*best)->stackBytes))
-            best = it;
-    if (best == pool.idle.end())
+    // The smallest stack that fits, so that large stacks stay free for the deep searches; of
+    // equal ones the thread idle for the shortest time.
+    size_t best = pool.idle.size();
+    for (size_t i = pool.idle.size(); i-- > 0;) {
+        const PooledThread* candidate = pool.idle[i];
+        if (candidate->stackBytes >= stackBytes && candidate->nice <= state->nice &&
+            (best == pool.idle.size() || candidate->stackBytes < pool.idle[best]->stackBytes))
+            best = i;
+    }
+    if (best == pool.idle.size())
         return false;
-    PooledThread* thread = *best;
-    pool.idle.erase(best);
+    PooledThread* thread = pool.idle[best];
+    pool.idle.erase(pool.idle.begin() + static_cast<std::ptrdiff_t>(best));
     thread->state = state;
     thread->wake.notify_one();
     return true;
