@@ -5,17 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 namespace {
-
-static_assert(sizeof(pthread_t) == sizeof(unsigned long), "the handle is kept as unsigned long");
 
 // Sanitizers grow every frame (red zones, shadow bookkeeping), and unoptimised builds keep every
 // local in its own slot: those builds give each thread this many times the stack asked for.
@@ -26,10 +25,6 @@ constexpr size_t kStackFactor = 2;
 #else
 constexpr size_t kStackFactor = 1;
 #endif
-
-struct StartBlock {
-    std::shared_ptr<Thread::State> state;
-};
 
 // The lock and condition variable of every thread's end; never destroyed, so a thread that ends
 // while the program exits still finds them.
@@ -44,32 +39,106 @@ EndSignal& Ends()
     return *signal;
 }
 
-void* ThreadEntry(void* arg)
-{
-    std::unique_ptr<StartBlock> block(static_cast<StartBlock*>(arg));
-    Thread::State& state = *block->state;
-    const uint32_t id = CurrentThreadId();
-    state.id.store(id, std::memory_order_release);
-    // Raising a priority needs a capability; a refusal leaves the thread at the default.
-    if (state.nice != 0)
-        setpriority(PRIO_PROCESS, static_cast<id_t>(id), state.nice);
-    state.body();
-    EndSignal& ends = Ends();
-    {
-        // Set under the lock: a waiter that has just looked cannot miss the wake.
-        std::lock_guard<std::mutex> lock(ends.lock);
-        state.ended.store(true, std::memory_order_release);
-    }
-    ends.ended.notify_all();
-    return nullptr;
-}
-
 size_t RoundedStackSize(size_t bytes)
 {
     const long page = sysconf(_SC_PAGESIZE);
     const size_t pageSize = page > 0 ? static_cast<size_t>(page) : 4096;
     bytes = std::max<size_t>(bytes, PTHREAD_STACK_MIN) * kStackFactor;
     return (bytes + pageSize - 1) / pageSize * pageSize;
+}
+
+int CurrentNiceValue()
+{
+    // -1 is a valid nice value: only errno tells a failure, which counts as the default.
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(CurrentThreadId()));
+    return nice == -1 && errno != 0 ? 0 : nice;
+}
+
+// Threads are made once and reused: a body runs on an idle pooled thread whose stack is large
+// enough and whose nice value is not above the one the body asks for (a thread may lower its
+// priority, not raise it again), else on a new one. A thread idle for kIdle ends.
+constexpr auto kIdle = std::chrono::seconds(2);
+
+struct PooledThread {
+    size_t stackBytes = 0;
+    int nice = 0;                            // the thread's nice value between bodies
+    std::shared_ptr<Thread::State> state;  // the body to run; null while idle
+    std::condition_variable wake;
+};
+
+struct ThreadPool {
+    std::mutex lock;
+    std::vector<PooledThread*> idle;
+};
+
+ThreadPool& Pool()
+{
+    static ThreadPool* const pool = new ThreadPool;
+    return *pool;
+}
+
+// Runs the bodies handed to the thread: the priority each asks for, the body, then the thread
+// goes back to the idle list before the body's end is signalled (so that a start after a join
+// finds it), and waits for the next body. The body's captures go before the end is signalled, so
+// nothing of them outlives a join.
+void* PooledThreadEntry(void* arg)
+{
+    std::unique_ptr<PooledThread> self(static_cast<PooledThread*>(arg));
+    ThreadPool& pool = Pool();
+    EndSignal& ends = Ends();
+    const uint32_t id = CurrentThreadId();
+    std::unique_lock<std::mutex> lock(pool.lock);
+    for (;;) {
+        std::shared_ptr<Thread::State> state = std::move(self->state);
+        lock.unlock();
+        state->id.store(id, std::memory_order_release);
+        // Raising a priority needs a capability; a refusal leaves the thread where it is.
+        if (state->nice != self->nice)
+            setpriority(PRIO_PROCESS, static_cast<id_t>(id), state->nice);
+        state->body();
+        state->body = nullptr;
+        const int nice = CurrentNiceValue();
+        lock.lock();
+        self->nice = nice;
+        pool.idle.push_back(self.get());
+        lock.unlock();
+        {
+            // Set under the lock: a waiter that has just looked cannot miss the wake.
+            std::lock_guard<std::mutex> ended(ends.lock);
+            state->ended.store(true, std::memory_order_release);
+        }
+        ends.ended.notify_all();
+        state.reset();
+        lock.lock();
+        if (!self->wake.wait_for(lock, kIdle, [&] { return self->state != nullptr; })) {
+            pool.idle.erase(std::find(pool.idle.begin(), pool.idle.end(), self.get()));
+            return nullptr;
+        }
+    }
+}
+
+// Hands the body to an idle thread that fits; false when none does.
+bool HandToIdleThread(const std::shared_ptr<Thread::State>& state, size_t stackBytes)
+{
+    ThreadPool& pool = Pool();
+    std::lock_guard<std::mutex> lock(pool.lock);
+    // The smallest stack that fits, so that large stacks stay free for the deep searches; of
+    // equal ones the thread idle for the shortest time.
+    size_t best = pool.idle.size();
+    for (size_t i = pool.idle.size(); i-- > 0;) {
+        const PooledThread* candidate = pool.idle[i];
+        if (candidate->stackBytes >= stackBytes && candidate->nice <= state->nice &&
+            (best == pool.idle.size() || candidate->stackBytes < pool.idle[best]->stackBytes))
+            best = i;
+    }
+    if (best == pool.idle.size())
+        return false;
+    PooledThread* thread = pool.idle[best];
+    pool.idle.erase(pool.idle.begin() + static_cast<std::ptrdiff_t>(best));
+    thread->state = state;
+    thread->wake.notify_one();
+    return true;
 }
 
 std::atomic<TThreadStartGate> StartGate{nullptr};
@@ -94,26 +163,40 @@ std::unique_ptr<Thread> Thread::Start(std::function<void()> body, size_t stackBy
     std::unique_ptr<Thread> thread(new Thread);
     thread->m_spState = std::make_shared<State>();
     thread->m_spState->body = std::move(body);
-    thread->m_spState->nice = NiceValueForPriority(priority);
+    // Priority 0 keeps the nice value of the thread that starts the body, as a new thread would.
+    const int nice = NiceValueForPriority(priority);
+    thread->m_spState->nice = nice != 0 ? nice : CurrentNiceValue();
+
+    // The gate stands for the system: it is asked for every body, pooled or not.
+    const TThreadStartGate gate = StartGate.load(std::memory_order_acquire);
+    if (gate && !gate(stackBytes)) {
+        thread->m_bJoined = true;
+        return nullptr;
+    }
+    const size_t stack = RoundedStackSize(stackBytes);
+    if (HandToIdleThread(thread->m_spState, stack))
+        return thread;
 
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) {
         thread->m_bJoined = true;
         return nullptr;
     }
-    pthread_attr_setstacksize(&attr, RoundedStackSize(stackBytes));
-    auto* block = new StartBlock{thread->m_spState};
+    pthread_attr_setstacksize(&attr, stack);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    auto* pooled = new PooledThread;
+    pooled->stackBytes = stack;
+    pooled->nice = CurrentNiceValue();
+    pooled->state = thread->m_spState;
     pthread_t handle;
-    const TThreadStartGate gate = StartGate.load(std::memory_order_acquire);
-    const int rc = gate && !gate(stackBytes) ? EAGAIN : pthread_create(&handle, &attr, ThreadEntry, block);
+    const int rc = pthread_create(&handle, &attr, PooledThreadEntry, pooled);
     pthread_attr_destroy(&attr);
     if (rc != 0) {
-        delete block;
-        // Nothing to join: the handle was never set.
+        delete pooled;
+        // Nothing to wait for: the body never started.
         thread->m_bJoined = true;
         return nullptr;
     }
-    thread->m_hThread = handle;
     return thread;
 }
 
@@ -123,9 +206,8 @@ void Thread::Join()
 {
     if (m_bJoined)
         return;
-    // Only a started thread is left to join; a refused start marks itself joined.
-    assert(m_hThread != 0);
-    pthread_join(static_cast<pthread_t>(m_hThread), nullptr);
+    // The pooled thread lives on; joining is waiting for the end of this body.
+    WaitForThread(*this, kWaitForever);
     m_bJoined = true;
 }
 

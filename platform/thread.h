@@ -25,17 +25,21 @@ int NiceValueForPriority(int priority);
 // The system's id of the calling thread.
 uint32_t CurrentThreadId();
 
+// A body run on an engine thread. Threads are pooled: a body runs on an idle thread made for an
+// earlier body when one fits, so a search that starts a body per slot or move creates each
+// thread once; idle threads end after a short while.
 class Thread {
 public:
-    // Starts `body` on a new thread with at least `stackBytes` of stack, at `priority`.
+    // Starts `body` on a thread with at least `stackBytes` of stack, at `priority`.
     // Null when the system refuses the thread. `body` must not throw.
     static std::unique_ptr<Thread> Start(std::function<void()> body, size_t stackBytes, int priority);
 
-    // Joins the thread when that has not happened yet.
+    // Joins the body when that has not happened yet.
     ~Thread();
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
 
+    // Waits until the body has returned and its captures are gone.
     void Join();
     // True once the body has returned; the thread may still be finishing. Join after seeing it.
     bool HasEnded() const { return m_spState->ended.load(std::memory_order_acquire); }
@@ -44,7 +48,7 @@ public:
 
     struct State {
         std::function<void()> body;
-        int nice = 0;
+        int nice = 0;  // the nice value the body runs at
         std::atomic<uint32_t> id{0};
         std::atomic<bool> ended{false};
     };
@@ -53,7 +57,6 @@ private:
     Thread() = default;
 
     std::shared_ptr<State> m_spState;
-    unsigned long m_hThread = 0;
     bool m_bJoined = false;
 };
 

@@ -166,6 +166,8 @@ TChessProblem& TChessProblem::operator=(const TChessProblem& source)
     m_arrEventTicks = source.m_arrEventTicks;
     m_ullRunStat = source.m_ullRunStat;
     m_nRequiredHeuristics = source.m_nRequiredHeuristics;
+    m_bRootSetGiven = source.m_bRootSetGiven;
+    m_nGivenRootSet = source.m_nGivenRootSet;
     m_bFirstSolutionFound.store(source.m_bFirstSolutionFound.load(std::memory_order_relaxed),
         std::memory_order_relaxed);
 

@@ -23,6 +23,7 @@
 #include "board/moves.h"
 #include "platform/prompt.h"
 #include "problems/move_vector.h"
+#include "problems/pass_log.h"
 #include "problems/problem_texts.h"
 #include "problems/solve_slot.h"
 #include "problems/sort_indications.h"
@@ -315,6 +316,12 @@ public:
     std::set<TBoardSquares, TBoardSquaresLess> m_setCandidatePositions;
     int32_t m_nThreadPriority = -1;  // below normal
     uint32_t m_nRequiredHeuristics = 0;
+    // A caller's own root set (the bench solver's): it replaces the set the heuristic set-up
+    // chooses at the root, also when that set is empty.
+    uint8_t m_bRootSetGiven = 0;
+    uint32_t m_nGivenRootSet = 0;
+    // The passes of the last solve over the first moves.
+    TPassLog m_passLog;
     // Material of the start position, set when the task's start position is checked.
     uint8_t m_byAllPieces = 0;
     uint8_t m_byAllPawns = 0;

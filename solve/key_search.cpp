@@ -170,6 +170,10 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
     problem.m_bNoMoveVerdicts = limits.moveVerdicts ? 0 : 1;
     problem.m_bPlainReplyLists = limits.plainReplyLists ? 1 : 0;
     problem.m_byPlainWhiteOrdering = limits.plainWhiteOrdering;
+    if (limits.safeMode || limits.exact)
+        problem.m_wFlags |= PF_SAFEMODE;
+    problem.m_bRootSetGiven = limits.exact || limits.heuristics != 0 ? 1 : 0;
+    problem.m_nGivenRootSet = limits.exact ? 0 : limits.heuristics;
     first.taskHalfMoves = taskHalfMoves;
     first.halfMovesLeft = static_cast<uint16_t>(taskHalfMoves + (doubleStep ? 1 : 0));
 
@@ -213,8 +217,7 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
     if (limits.timeoutMs != 0)
         watch = std::make_unique<TDeadlineWatch>(start + limits.timeoutMs, problem);
     TSolveResult solutions;
-    // The root takes the caller's heuristic set once the solve has checked the start position.
-    SolveProblem(problem, solutions, nullptr, nullptr, false, nullptr, nullptr, 0, false, nullptr, limits.heuristics);
+    SolveProblem(problem, solutions, nullptr, nullptr, false, nullptr, nullptr, 0, false, nullptr);
     TKeySearchResult result;
     result.timedOut = watch && watch->Finish();
     result.keys = solutions.moves;
@@ -222,6 +225,8 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
     result.registerElements = LastSolveRegisterElements();
     result.orderingCalls = problem.m_ullOrderingCalls.load(std::memory_order_relaxed);
     result.candidateEvaluations = problem.m_ullCandidateEvaluations.load(std::memory_order_relaxed);
+    result.quickMode = problem.m_bQuickModeOff.load(std::memory_order_relaxed) == 0;
+    result.passes = problem.m_passLog.Entries();
 
     std::sort(result.keys.begin(), result.keys.end(),
         [](const TMove& a, const TMove& b) { return LongAlgebraicText(a) < LongAlgebraicText(b); });

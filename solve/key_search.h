@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/types.h"
+#include "problems/pass_log.h"
 
 // Castling rights, in FEN order.
 enum TCastlingRight : uint8_t { kWhiteKingSide, kWhiteQueenSide, kBlackKingSide, kBlackQueenSide, kCastlingRights };
@@ -28,7 +29,13 @@ struct TKeySearchLimits {
     uint8_t levels = 1;            // multithreading levels (THREADS n^levels); with one thread always 1
     bool moveVerdicts = true;      // false: the reply-list builders ask no move verdict in this run
     bool plainReplyLists = false;  // true: the replies in generated order, nothing scored or sorted
-    uint32_t heuristics = 0;       // the root's heuristic set (SH_ bits), its parameters at their initial values
+    // A non-empty set (SH_ bits) replaces the root's heuristic set, also the one the heuristic
+    // set-up chooses; the parameters keep the values the set-up gives them.
+    uint32_t heuristics = 0;
+    bool safeMode = false;  // quick mode off, as the option QuickMode = 0 gives
+    // Safe mode, and the root's set empty in place of the set-up's choice: the search without
+    // heuristics, which never misses a key.
+    bool exact = false;
     // A comparison run of the White move ordering: 0 as built, kPlainPreliminaryPass or
     // kNoWhiteOrdering (problems/chess_problem.h).
     uint8_t plainWhiteOrdering = 0;
@@ -41,6 +48,8 @@ struct TKeySearchResult {
     int64_t registerElements = 0;  // the problem's temporary register after the search, all its entries
     uint64_t orderingCalls = 0;        // calls of OrderWhiteMoves
     uint64_t candidateEvaluations = 0;  // candidate evaluations of White moves (EvaluateCandidate)
+    bool quickMode = true;              // quick mode stayed on to the end (the set-up can force safe mode)
+    std::vector<TPassLogEntry> passes;  // the passes over the first moves, in the order run
 };
 
 // A position whose castling rights are every right its kings and rooks on their home squares

@@ -221,6 +221,9 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
         // 5.
         if (ServeWorkerControl(problem, data) == TWorkerControl::Stop)
             break;
+        // The move's analysis in the problem's pass log, however it ends.
+        TPassLogScope logged(problem.m_passLog, passLevel, node.relaxationStage, node.heuristics);
+        logged.CountMove();
 
         bool mates = false;
         if ((node.heuristics & SH_FINDFORCEDMATE) && node.halfMovesLeft > 1) {

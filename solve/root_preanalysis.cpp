@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/attacks.h"
+#include "board/blocked_figure_list.h"
 #include "board/heuristics_key.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
@@ -15,6 +16,7 @@
 #include "heuristics/ordering/zugzwang_moves.h"
 #include "heuristics/position/blocked_black_figures.h"
 #include "heuristics/position/king_route_probes.h"
+#include "heuristics/setup/other_heuristics_setup.h"
 #include "heuristics/setup/prepare_heuristics.h"
 #include "heuristics/setup/sea_snake_detection.h"
 #include "problems/chess_problem.h"
@@ -142,6 +144,22 @@ void PrepareSeaSnakeRegion(TChessboard& node)
     node.problem->m_RegionSquareSet = squares;
 }
 
+bool ApplyGivenRootSet(TChessboard& node)
+{
+    const TChessProblem* problem = node.problem;
+    if (!problem || !problem->m_bRootSetGiven)
+        return false;
+    node.heuristics = problem->m_nGivenRootSet;
+    node.heuristicsKey = ComputeHeuristicsKey(node);
+    if (node.heuristics & SH_DONTLETFIGUREUNBLOCK) {
+        // The root's blocked figures become the list, as the heuristic set-up makes it.
+        uint8_t list[kMaxBlockedFigures];
+        const uint8_t n = std::min<uint8_t>(FindBlockedBlackFigures(node, list, 0), kMaxBlockedFigures);
+        SetBlockedFigureList(node, n, list);
+    }
+    return true;
+}
+
 uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint8_t& solutions)
 {
     TThreadAnalysisData& data = *node.analysisData;
@@ -218,6 +236,7 @@ uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint
     if (!keptHeuristics) {
         const uint16_t word = PrepareHeuristics(node, maps.answers);
         node.stateFlags = (node.stateFlags & ~SF_LOWER_HALF) | word;
+        ApplyGivenRootSet(node);
         if (problem && problem->m_bWhiteAnalysis) {
             const TRelaxationSteps steps = SetUpEngineContext(node, false);
             problem->m_ullProgressCount.exchange(0);

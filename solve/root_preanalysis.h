@@ -12,6 +12,10 @@
 // `solutions` receives the number of moves found to mate, which then stand first in the list.
 uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint8_t& solutions);
 
+// When the problem holds a caller's own root set, it becomes the node's set and key (with the
+// blocked-figure list of its figures when the set asks for one); answers whether it did.
+bool ApplyGivenRootSet(TChessboard& node);
+
 // The score of the group that holds `move`; throws "Error in GetAnswerCountFromMap!" when none does.
 int32_t GetAnswerCountFromMap(const TMove& move, const TRootMoveTable& scores);
 

@@ -7,15 +7,11 @@
 #include <mutex>
 #include <thread>
 
-#include "board/blocked_figure_list.h"
-#include "board/heuristics_key.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
 #include "board/setup.h"
 #include "globreg/global_register.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/position/blocked_black_figures.h"
-#include "heuristics/setup/other_heuristics_setup.h"
 #include "heuristics/setup/task_start_position.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
@@ -26,6 +22,7 @@
 #include "problems/sort_indications.h"
 #include "solve/first_move_runners.h"
 #include "solve/global_register_bit.h"
+#include "solve/root_preanalysis.h"
 #include "solve/solve_records.h"
 #include "solve/white_move_analysis.h"
 #include "tablebase/tablebase_queries.h"
@@ -425,8 +422,7 @@ int64_t LastSolveRegisterElements() { return t_llLastSolveRegisterElements; }
 
 const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, platform::IPrompt* window,
     uint64_t* elapsedMs, bool useStoredSolution, TStoredSolutionInfo* storedInfo, uint64_t* pauseMs,
-    uint32_t requiredHeuristics, bool regressionRunning, TRegressionStillRunning regressionStillRunning,
-    uint32_t rootHeuristics)
+    uint32_t requiredHeuristics, bool regressionRunning, TRegressionStillRunning regressionStillRunning)
 {
     // 1. Call set-up. The stop-requested byte is left alone: the window clears it when it
     // dispatches the solve, so a stop found set here was given for this run and stands.
@@ -441,6 +437,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     problem.m_ullRunStat = 0;
     problem.m_mapRunData.clear();
     problem.ClearSubproblemCosts();
+    problem.m_passLog.Clear();
     const uint16_t halfMoves = problem.m_shPlies;
     // The deepest node-stack slot a task uses is its own half-move count.
     if (halfMoves < 1 || halfMoves > kMaxHalfMoves)
@@ -493,16 +490,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
         root->analysisData->m_pRootNode = root;
         CheckTaskStartPosition(*root, halfMoves, true);
         // The check cleared the set; a caller's own set replaces it.
-        if (rootHeuristics != 0) {
-            root->heuristics = rootHeuristics;
-            root->heuristicsKey = ComputeHeuristicsKey(*root);
-            if (rootHeuristics & SH_DONTLETFIGUREUNBLOCK) {
-                // The root's blocked figures become the list, as the heuristic set-up makes it.
-                uint8_t list[kMaxBlockedFigures];
-                const uint8_t n = std::min<uint8_t>(FindBlockedBlackFigures(*root, list, 0), kMaxBlockedFigures);
-                SetBlockedFigureList(*root, n, list);
-            }
-        }
+        ApplyGivenRootSet(*root);
         start += ServeLongTaskRoot(problem, *root, halfMoves);
         const int16_t levels =
             problem.m_shSchedulerLevels >= 0 ? problem.m_shSchedulerLevels : static_cast<int16_t>(SchedulerLevels);

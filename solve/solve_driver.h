@@ -31,16 +31,15 @@ struct TStoredSolutionInfo {
 // for the task answers instead of a search, and `storedInfo` tells of it. `pauseMs` counts the
 // paused time of the search. For the call the problem's required heuristic set is
 // `requiredHeuristics`. With `regressionRunning` nothing is asked and the result line goes to
-// the regression log; `regressionStillRunning` says whether the test still runs. A non-zero
-// `rootHeuristics` is the root's heuristic set, stored with its key once the start position is
-// checked; the parameters of its heuristics keep their values.
+// the regression log; `regressionStillRunning` says whether the test still runs. A caller's own
+// root set (`TChessProblem::m_bRootSetGiven`) is stored with its key once the start position is
+// checked, and again in place of the set-up's choice; the parameters keep their values.
 //
 // Throws ChessException for an illegal start position or a task too long for the node stack;
 // every value saved for the call is restored on every exit.
 const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, platform::IPrompt* window,
     uint64_t* elapsedMs, bool useStoredSolution, TStoredSolutionInfo* storedInfo, uint64_t* pauseMs,
-    uint32_t requiredHeuristics, bool regressionRunning, TRegressionStillRunning regressionStillRunning,
-    uint32_t rootHeuristics = 0);
+    uint32_t requiredHeuristics, bool regressionRunning, TRegressionStillRunning regressionStillRunning);
 
 // The longest a SolveProblem search may run, in seconds; 0 (the default): no limit. A search
 // still running when it is reached is stopped as by the user's stop, and the run reports what

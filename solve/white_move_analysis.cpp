@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <optional>
 
 #include "board/checks.h"
 #include "board/evasions.h"
@@ -437,6 +438,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
 
     // 17. Passes.
     int8_t result = kNodeNoMate;
+    size_t passesRun = 0;
     while (node.relaxationStage <= 2) {
         // 1. The pass without heuristics ends the simplification.
         if (node.relaxationStage == 2) {
@@ -469,6 +471,10 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
         if (count == 0)
             break;
         const uint8_t pass = node.relaxationStage;
+        // The root's passes go into the problem's log, however the pass ends.
+        std::optional<TPassLogScope> logged;
+        if (IsRoot(node) && !laterPosition)
+            logged.emplace(problem.m_passLog, passesRun++, pass, node.heuristics);
 
         // 5. The open moves in list order.
         for (int k = 0; k < count; ++k) {
@@ -521,6 +527,8 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
                 status[k] = Logged ? AnalyzeBlackToMoveLogged(child) : AnalyzeBlackToMove(child);
                 return status[k] == kNodeMate ? TMoveOutcome::Mates : TMoveOutcome::Analysed;
             };
+            if (logged && status[k] < 0)
+                logged->CountMove();
             const TMoveOutcome outcome = analyse();
 
             // 7. A solution.

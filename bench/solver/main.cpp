@@ -28,26 +28,34 @@
 #include "problems/program_options.h"
 #include "solve/key_search.h"
 #include "threads/console_output.h"
+#include "threads/processor_count.h"
+#include "threads/processor_rule.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: brennack-bench [--first] [--timeout-ms N] [--threads N] [--scheduler-levels N] [--no-verdict]\n"
-    "                      [--plain-replies] [--heuristics NAMES] [--precalc DIR] FILE...\n"
+    "                      [--plain-replies] [--heuristics NAMES] [--safe] [--exact] [--precalc DIR] FILE...\n"
     "Finds every key of the direct mates in each FILE and prints one JSON object per problem.\n"
     "A FILE ending in .cp is read as a problem collection (its direct-mate entries, numbered);\n"
     "any other FILE holds EPD lines: <placement> w <castling> <ep> dm <n>; id \"<name>\";\n"
     "  and optionally sh \"NAMES\"; with the problem's own root heuristic set\n"
     "  --first          stop each problem at its first key\n"
     "  --timeout-ms N   give each problem at most N milliseconds (0: no limit)\n"
-    "  --threads N      solve with N root threads, 1 to 64 (the problems' THREADS; default 1)\n"
+    "  --threads N      solve with N root threads, 1 to 64 (the problems' THREADS; by default the\n"
+    "                   window's count for this machine, with its multithreading levels)\n"
     "  --scheduler-levels N  the option SchedulerLevels, -1 (none) to 8 (default 5)\n"
     "  --no-verdict     the reply lists ask no move verdict (a comparison run of the same build)\n"
     "  --plain-replies  the reply lists keep the legal replies in generated order (a comparison run)\n"
-    "  --heuristics NAMES  the root's heuristic set: names such as SH_KEYLINE, separated by commas\n"
-    "                   or blanks; their parameters keep their initial values\n"
+    "  --heuristics NAMES  the root's heuristic set in place of the one the set-up chooses: names\n"
+    "                   such as SH_KEYLINE, separated by commas or blanks; the parameters keep the\n"
+    "                   set-up's values\n"
     "  --precalc DIR    read precalculated data from DIR too, as from the Precalc folder of the\n"
     "                   current folder (which is always read)\n"
+    "  --safe           safe mode: quick mode off, as the option QuickMode = 0 gives\n"
+    "  --exact          safe mode and no heuristics at the root: the search that misses no key\n"
+    "Each line tells the passes run (stage 0 quick, 1 with heuristics, 2 without; their time) and\n"
+    "whether quick mode was on (\"quick\").\n"
     "The exit status is 1 when any problem or file gave an error, 2 for a bad command line.\n";
 
 constexpr int kMaxThreads = 64;
@@ -56,7 +64,39 @@ struct Options {
     TKeySearchLimits limits;
     std::vector<std::string> files;
     bool help = false;
+    bool threadsGiven = false;
+    bool heuristicsGiven = false;
 };
+
+// The thread count and levels the window starts with on this machine, as its start-up settles them.
+void UseWindowThreads(TKeySearchLimits& limits)
+{
+    InitProcessorValues();
+    ApplyProcessorRule(ProcessorCount);
+    limits.threads = static_cast<uint8_t>(std::clamp<size_t>(ThreadsPerLevel, 1, kMaxThreads));
+    limits.levels = limits.threads > 1 ? std::max<uint8_t>(MultithreadingLevels, 1) : 1;
+}
+
+// The names of the set's bits, lowest bit first.
+nlohmann::json HeuristicNames(uint32_t set)
+{
+    nlohmann::json names = nlohmann::json::array();
+    for (int bit = 0; bit < 32; ++bit)
+        if (set & (1u << bit))
+            names.push_back(HeuristicName(1u << bit));
+    return names;
+}
+
+// The passes of the solve: stage (0 quick, 1 with heuristics, 2 without), the root's set, their
+// milliseconds (summed over the root threads) and the first moves taken up.
+nlohmann::json PassesOf(const TKeySearchResult& result)
+{
+    nlohmann::json passes = nlohmann::json::array();
+    for (const TPassLogEntry& pass : result.passes)
+        passes.push_back({{"stage", pass.stage}, {"heuristics", HeuristicNames(pass.heuristics)}, {"ms", pass.ms},
+            {"moves", pass.moves}});
+    return passes;
+}
 
 // The bits of the heuristic names in `text` (separated by commas or blanks); false, with the
 // unknown name in `bad`, when one is not a heuristic's name.
@@ -113,6 +153,8 @@ bool SolveAndPrint(nlohmann::json object, const TKeySearchPosition& position, co
         object["nodes"] = result.nodes;
         object["register"] = result.registerElements;
         object["precalc"] = GlobalRegisterAnswers() - answersBefore;
+        object["quick"] = result.quickMode;
+        object["passes"] = PassesOf(result);
         if (result.timedOut)
             object["timeout"] = true;
         Print(object);
@@ -280,6 +322,7 @@ bool ReadOptions(int argc, char** argv, Options& options)
                 return false;
             }
             options.limits.threads = static_cast<uint8_t>(std::stoi(value));
+            options.threadsGiven = true;
         } else if (arg == "--scheduler-levels") {
             const std::string value = i + 1 < argc ? argv[++i] : "";
             int levels = -2;
@@ -303,6 +346,7 @@ bool ReadOptions(int argc, char** argv, Options& options)
                 std::cerr << "--heuristics needs heuristic names, not: " << (bad.empty() ? value : bad) << '\n';
                 return false;
             }
+            options.heuristicsGiven = true;
         } else if (arg == "--precalc") {
             const std::string value = i + 1 < argc ? argv[++i] : "";
             std::error_code error;
@@ -311,6 +355,10 @@ bool ReadOptions(int argc, char** argv, Options& options)
                 return false;
             }
             PrecalcPath = std::filesystem::absolute(value, error).string();
+        } else if (arg == "--safe") {
+            options.limits.safeMode = true;
+        } else if (arg == "--exact") {
+            options.limits.exact = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
             return true;
@@ -321,6 +369,12 @@ bool ReadOptions(int argc, char** argv, Options& options)
             options.files.push_back(arg);
         }
     }
+    if (options.limits.exact && options.heuristicsGiven) {
+        std::cerr << "--exact searches without heuristics: it cannot take --heuristics\n";
+        return false;
+    }
+    if (!options.threadsGiven)
+        UseWindowThreads(options.limits);
     return !options.files.empty();
 }
 

@@ -240,7 +240,7 @@ TEST(BrennackBench, NodeTotalOfTheSampleIsTheStoredSignature)
 {
     const std::optional<uint64_t> stored = StoredSignature();
     ASSERT_TRUE(stored) << kSampleSignature << " must hold one number beside its # comment lines";
-    const BenchRun run = RunBench(kSampleEpd);
+    const BenchRun run = RunBench("--threads 1 " + kSampleEpd);
     EXPECT_EQ(run.status, 0);
     ASSERT_FALSE(run.lines.empty()) << run.raw;
     uint64_t total = 0;
@@ -439,11 +439,92 @@ TEST(BrennackBench, VerdictSectionSetsFindTheStoredKeys)
     }
 }
 
+// The heuristics of each pass the line reports, as name lists.
+std::vector<std::vector<std::string>> PassSets(const nlohmann::json& line)
+{
+    std::vector<std::vector<std::string>> sets;
+    for (const nlohmann::json& pass : line.at("passes"))
+        sets.push_back(pass.at("heuristics").get<std::vector<std::string>>());
+    return sets;
+}
+
+// The modes of the line: the set-up's choice, a set of the caller's own in its place, safe mode,
+// and the exact search, each with the stored keys; the passes and quick mode as they ran.
+TEST(BrennackBench, ModesReportTheirPassesAndKeepTheKeys)
+{
+    const std::vector<TEpdProblem> problems = SampleProblems(kThreadsEpd);
+    ASSERT_FALSE(problems.empty());
+    const TEpdProblem& p = problems.front();
+    ScratchDir dir;
+    const std::string file = dir.Write("one.epd", p.position + " dm " + std::to_string(p.mateMoves) + "; id \"" +
+            p.id + "\"; keys \"" + *p.Opcode("keys") + "\";\n");
+    const std::vector<std::string> keys = Words(*p.Opcode("keys"));
+    struct Mode {
+        const char* arguments;
+        bool quick;
+    };
+    for (const Mode& mode : {Mode{"", true}, Mode{"--heuristics SH_KEYLINE", true}, Mode{"--safe", false},
+             Mode{"--exact", false}, Mode{"--exact --threads 3", false}, Mode{"--first --exact", false}}) {
+        SCOPED_TRACE(mode.arguments);
+        const BenchRun run = RunBench(std::string(mode.arguments) + " " + file);
+        EXPECT_EQ(run.status, 0);
+        ASSERT_EQ(run.lines.size(), 1u) << run.raw;
+        const nlohmann::json& line = run.lines[0];
+        if (std::string(mode.arguments).find("--first") != std::string::npos) {
+            ASSERT_EQ(KeysOf(line).size(), 1u);
+            EXPECT_NE(std::find(keys.begin(), keys.end(), KeysOf(line)[0]), keys.end());
+        } else {
+            EXPECT_EQ(KeysOf(line), keys);
+        }
+        EXPECT_EQ(line.at("quick").get<bool>(), mode.quick);
+        ASSERT_FALSE(line.at("passes").empty()) << line.dump();
+        EXPECT_GT(line.at("passes").front().at("moves").get<int>(), 0);
+        for (const nlohmann::json& pass : line.at("passes")) {
+            EXPECT_TRUE(pass.at("ms").is_number_unsigned());
+            EXPECT_LE(pass.at("stage").get<int>(), 2);
+        }
+        const std::vector<std::vector<std::string>> sets = PassSets(line);
+        if (std::string(mode.arguments).find("--exact") != std::string::npos) {
+            for (const std::vector<std::string>& set : sets)
+                EXPECT_TRUE(set.empty());
+        }
+        if (std::string(mode.arguments) == "--heuristics SH_KEYLINE") {
+            EXPECT_EQ(sets.front(), std::vector<std::string>{"SH_KEYLINE"});
+        }
+    }
+}
+
+// Direct mates whose keys quick mode leaves out (keys that waste moves and come back to the
+// start position, so that a repeated position counts as doubtful): the set-up keeps quick mode on
+// for both, and the exact search and safe mode find every key.
+TEST(BrennackBench, ExactSearchFindsTheKeysQuickModeMisses)
+{
+    ScratchDir dir;
+    const std::string file = dir.Write("quick.epd",
+        "8/8/8/8/8/6K1/3N1p2/5N1k w - - dm 8; id \"two knights\";\n"
+        "8/Np1N1Kn1/1Q6/1p1k1p1n/7r/3PP1b1/2P3bq/B4R2 w - - dm 4; id \"king walk\";\n");
+    const std::vector<std::vector<std::string>> keys = {
+        {"d2b1", "d2b3", "d2c4", "d2e4", "g3f3", "g3f4", "g3g4", "g3h3", "g3h4"},
+        {"a1b2", "a1c3", "a1d4", "a1e5", "a1f6", "a1g7", "a7b5", "a7c8", "b6b5", "b6b7", "b6c5", "c2c3", "c2c4",
+            "d7b8", "d7c5", "d7e5", "d7f6", "d7f8", "e3e4", "f1b1", "f1c1", "f1d1", "f1e1", "f1f2", "f1f3", "f1f4",
+            "f1f5", "f1g1", "f1h1", "f7e7", "f7g6", "f7g8"}};
+    for (const char* mode : {"--exact", "--safe --threads 1"}) {
+        SCOPED_TRACE(mode);
+        const BenchRun run = RunBench(std::string(mode) + " " + file);
+        EXPECT_EQ(run.status, 0);
+        ASSERT_EQ(run.lines.size(), keys.size()) << run.raw;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(KeysOf(run.lines[i]), keys[i]);
+            EXPECT_FALSE(run.lines[i].at("quick").get<bool>());
+        }
+    }
+}
+
 TEST(BrennackBench, RefusesABadCommandLine)
 {
     for (const char* arguments : {"", "--timeout-ms", "--timeout-ms soon x.epd", "--fast x.epd", "--threads",
              "--threads 0 x.epd", "--threads 65 x.epd", "--threads x.epd", "--threads 4x x.epd", "--heuristics",
-             "--heuristics SH_NOSUCHTHING x.epd"}) {
+             "--heuristics SH_NOSUCHTHING x.epd", "--exact --heuristics SH_KEYLINE x.epd"}) {
         SCOPED_TRACE(arguments);
         const BenchRun run = RunBench(arguments);
         EXPECT_EQ(run.status, 2);

@@ -253,8 +253,9 @@ TEST(FfmTypeTwoReach, ASolveEntersOnlyTheTwelveInstances)
                     start.analysisData->FfmType = type;
                     start.analysisData->FfmWithOtherHeuristics = mode;
                     TSolveResult result;
-                    SolveProblem(*problem, result, nullptr, nullptr, false, nullptr, nullptr, 0, false, nullptr,
-                        SH_FINDFORCEDMATE);
+                    problem->m_bRootSetGiven = 1;
+                    problem->m_nGivenRootSet = SH_FINDFORCEDMATE;
+                    SolveProblem(*problem, result, nullptr, nullptr, false, nullptr, nullptr, 0, false, nullptr);
                 }
                 const std::lock_guard<std::mutex> lock(g_lockReached);
                 // The roots of the settings ran.

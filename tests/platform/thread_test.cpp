@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -74,6 +76,69 @@ TEST(PlatformThread, PrioritiesMapToNiceValues)
         {platform::kPriorityHighest, -10}, {platform::kPriorityTimeCritical, -20}};
     for (const Case& c : cases)
         EXPECT_EQ(platform::NiceValueForPriority(c.priority), c.nice) << c.priority;
+}
+
+namespace {
+
+struct RunFacts {
+    uint32_t id = 0;
+    size_t stack = 0;
+    int nice = 0;
+};
+
+// Runs one body with the stack and priority and answers what the body saw of its thread.
+RunFacts RunOnce(size_t stackBytes, int priority)
+{
+    RunFacts facts;
+    auto thread = platform::Thread::Start(
+        [&facts] {
+            facts.id = platform::CurrentThreadId();
+            facts.nice = getpriority(PRIO_PROCESS, static_cast<id_t>(facts.id));
+            pthread_attr_t attr;
+            if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+                pthread_attr_getstacksize(&attr, &facts.stack);
+                pthread_attr_destroy(&attr);
+            }
+        },
+        stackBytes, priority);
+    EXPECT_NE(thread, nullptr);
+    if (thread)
+        thread->Join();
+    return facts;
+}
+
+}  // namespace
+
+// A body started after another has been joined runs on the thread made for the first one; a
+// body asking for a larger stack, or for a higher priority than that thread has now, gets a
+// thread that fits.
+TEST(PlatformThread, ThreadsAreMadeOnceAndReused)
+{
+    const int callerNice = getpriority(PRIO_PROCESS, static_cast<id_t>(platform::CurrentThreadId()));
+    const RunFacts first = RunOnce(1 << 16, platform::kPriorityNormal);
+    const RunFacts second = RunOnce(1 << 16, platform::kPriorityNormal);
+    EXPECT_EQ(second.id, first.id);
+    EXPECT_EQ(second.nice, callerNice);
+
+    constexpr size_t kLarge = 6 << 20;
+    const RunFacts large = RunOnce(kLarge, platform::kPriorityNormal);
+    EXPECT_GE(large.stack, kLarge);
+
+    const RunFacts low = RunOnce(1 << 16, platform::kPriorityLowest);
+    EXPECT_EQ(low.nice, std::max(callerNice, platform::NiceValueForPriority(platform::kPriorityLowest)));
+    const RunFacts normal = RunOnce(1 << 16, platform::kPriorityNormal);
+    EXPECT_EQ(normal.nice, callerNice);
+}
+
+// Joining a body waits for its captures to go, so a reused thread holds nothing of it.
+TEST(PlatformThread, AJoinedBodyKeepsNoCaptures)
+{
+    auto shared = std::make_shared<int>(7);
+    auto thread = platform::Thread::Start([held = shared] { EXPECT_EQ(*held, 7); }, 1 << 16,
+        platform::kPriorityNormal);
+    ASSERT_NE(thread, nullptr);
+    thread->Join();
+    EXPECT_EQ(shared.use_count(), 1);
 }
 
 namespace {
