@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -213,6 +214,53 @@ TPrecalcVerifySummary VerifyPrecalculatedType(const std::string& typeName, unsig
     return summary;
 }
 
+namespace {
+
+// The packed data against the plain file at every index, each block decoded once; the register's
+// own lookup at the last index of every block, the one that decodes its block whole. One
+// mismatch is named.
+void ComparePackedWithPlain(const TGlobalRegister& packed, const std::vector<uint8_t>& data,
+    std::vector<std::string>& mismatches)
+{
+    auto differs = [&](uint64_t index, uint32_t halfMoves) {
+        if (halfMoves == HalfMovesOfStoredMate(data[index], 1))
+            return false;
+        mismatches.push_back(std::to_string(index) + " packed: " + std::to_string(halfMoves) +
+            ", plain: " + std::to_string(data[index]));
+        return true;
+    };
+    if (data.empty())
+        return;
+    RandomAccessLZWBuffer::CRandomAccessPackedBufferBase& buffer = *packed.GetPackedBuffer();
+    const uint32_t width = buffer.GetElementWidth();
+    const RandomAccessLZWBuffer::TUnpackedElements all = buffer.UnpackAll();
+    if (!all.m_pData || all.m_ullCount != data.size()) {
+        mismatches.push_back("packed data: " + std::to_string(all.m_ullCount) + " elements, plain: " +
+            std::to_string(data.size()));
+        return;
+    }
+    for (uint64_t index = 0; index < data.size(); ++index) {
+        uint32_t value;
+        if (width == 2) {
+            uint16_t wide;
+            std::memcpy(&wide, all.m_pData.get() + 2 * index, sizeof wide);
+            value = wide;
+        } else {
+            value = all.m_pData.get()[index];
+        }
+        if (differs(index, HalfMovesOfStoredMate(value, width)))
+            return;
+    }
+    const uint64_t block = buffer.GetBlockSize();
+    for (uint64_t index = block - 1;; index += block) {
+        const uint64_t at = std::min<uint64_t>(index, data.size() - 1);
+        if (differs(at, packed.IsMateAtIndex(at)) || at == data.size() - 1)
+            return;
+    }
+}
+
+}  // namespace
+
 TPrecalcCheckResult CheckPrecalculatedData(const std::string& typeName, const TPrecalcCheckRequest& request)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -241,13 +289,7 @@ TPrecalcCheckResult CheckPrecalculatedData(const std::string& typeName, const TP
         if (!CreatePackedBuffer(manager, packed, packedPath.string(), false, true)) {
             result.mismatches.push_back("packed file " + packedPath.string() + " cannot be read");
         } else {
-            for (uint64_t index = 0; index < data.size(); ++index) {
-                if (packed.IsMateAtIndex(index) != HalfMovesOfStoredMate(data[index], 1)) {
-                    result.mismatches.push_back(std::to_string(index) + " packed: " +
-                        std::to_string(packed.IsMateAtIndex(index)) + ", plain: " + std::to_string(data[index]));
-                    break;
-                }
-            }
+            ComparePackedWithPlain(packed, data, result.mismatches);
             result.packedCompared = true;
         }
     }

@@ -176,6 +176,33 @@ TEST_F(PrecalcGenerationTest, EveryTypeOfTheListComesAfterTheTypesItLeadsInto)
     }
 }
 
+TEST_F(PrecalcGenerationTest, CheckNamesAnIndexWherePackedAndPlainDiffer)
+{
+    ASSERT_TRUE(GeneratePrecalculatedData("Q").ok);
+    const std::string file = m_scratch.File("Precalc/Q.precalc");
+    const std::string good = ScratchDir::Read(file);
+    ASSERT_EQ(good.size(), 40960u);
+    TPrecalcCheckRequest sample;
+    sample.sample = 1;
+    // The first element after the flags, one in the middle of a block, the last of the data.
+    for (const size_t index : {size_t(1), size_t(20000), good.size() - 1}) {
+        std::string changed = good;
+        changed[index] = static_cast<char>(good[index] == 5 ? 6 : 5);
+        m_scratch.Write("Precalc/Q.precalc", changed);
+        const TPrecalcCheckResult checked = CheckPrecalculatedData("Q", sample);
+        ASSERT_TRUE(checked.ok) << checked.error;
+        EXPECT_TRUE(checked.packedCompared);
+        ASSERT_FALSE(checked.mismatches.empty()) << index;
+        EXPECT_EQ(checked.mismatches[0].rfind(std::to_string(index) + " packed: ", 0), 0u) << checked.mismatches[0];
+        EXPECT_NE(checked.mismatches[0].find(", plain: " + std::to_string(changed[index])), std::string::npos)
+            << checked.mismatches[0];
+    }
+    m_scratch.Write("Precalc/Q.precalc", good);
+    const TPrecalcCheckResult checked = CheckPrecalculatedData("Q", sample);
+    ASSERT_TRUE(checked.ok) << checked.error;
+    EXPECT_TRUE(checked.mismatches.empty()) << testing::PrintToString(checked.mismatches);
+}
+
 TEST_F(PrecalcGenerationTest, RefusesNamesItCannotGenerate)
 {
     for (const char* name : {"", "QRBN", "K", "Qx"})
