@@ -142,7 +142,9 @@ void DrawRotateButton(QPainter& painter, const QRect& area)
     FrameRect(painter, area, kSmallButtonFrame);
     painter.setPen(Qt::black);
     painter.setBrush(Qt::black);
-    const QRect circle = area.adjusted(4, 4, -4, -4);
+    // The circle sits left of the middle, so that the arrowhead on its right keeps a pixel clear
+    // of the frame.
+    const QRect circle = area.adjusted(2, 4, -6, -4);
     // Qt counts arc angles in sixteenths of a degree, anticlockwise from three o'clock.
     painter.drawArc(circle, 60 * 16, 270 * 16);
     const QPoint tip(circle.right() + 1, circle.top() + 3);

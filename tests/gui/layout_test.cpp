@@ -8,9 +8,11 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -259,6 +261,37 @@ TEST_P(LayoutTest, MainWindowShowsEveryMenuAndControl)
              kHitTag, kHitOptions, kHitThreadCount, kHitSave, kHitStartStop, kHitRotate, kHitPanelSize}) {
         EXPECT_TRUE(view->rect().adjusted(0, 0, -kViewRightMargin, 0).contains(button))
             << button.x() << "," << button.y() << " " << button.width() << "x" << button.height();
+    }
+}
+
+// The small buttons right of the Save button draw their whole frame, and their glyphs keep a
+// pixel of room inside it: a glyph that reaches the frame looks cut by the button's edge.
+TEST_P(LayoutTest, SmallButtonGlyphsStayInsideTheirFrames)
+{
+    MainWindow* window = Start(scratch->Write("problems.cp", Collection(2)));
+    QApplication::processEvents();
+    const QImage shown = window->View()->grab().toImage();
+    ASSERT_FALSE(shown.isNull());
+    for (const QRect& button : {kHitRotate, kHitPanelSize}) {
+        SCOPED_TRACE(std::to_string(button.x()) + "," + std::to_string(button.y()));
+        const QRect room = button.adjusted(2, 2, -2, -2);
+        int glyph = 0;
+        for (int y = button.top(); y <= button.bottom(); ++y) {
+            for (int x = button.left(); x <= button.right(); ++x) {
+                const QColor pixel = shown.pixelColor(x, y);
+                const bool onFrame = x == button.left() || x == button.right() || y == button.top() ||
+                    y == button.bottom();
+                if (onFrame) {
+                    EXPECT_NE(pixel, QColor(Qt::white)) << "frame missing at " << x << "," << y;
+                    continue;
+                }
+                if (pixel.lightness() > 100)
+                    continue;
+                ++glyph;
+                EXPECT_TRUE(room.contains(x, y)) << "glyph touches the frame at " << x << "," << y;
+            }
+        }
+        EXPECT_GT(glyph, 0);
     }
 }
 
