@@ -13,6 +13,7 @@
 
 #include "globreg/global_register.h"
 #include "gui/board_bitmaps.h"
+#include "gui/message_texts.h"
 #include "gui/move_panel.h"
 #include "gui/progress_panel.h"
 #include "gui/running_problems.h"
@@ -422,7 +423,7 @@ void BoardView::PaintFrame(QPainter& painter)
         // 1. Until the loader is done, only its count.
         if (!frame.menusAttached) {
             painter.drawText(kInitialisationText, Qt::AlignLeft | Qt::AlignTop,
-                QString("Initialization... %1...").arg(frame.loadedProblems));
+                LocalMessageQText("Initialization... " + std::to_string(frame.loadedProblems) + "..."));
             PaintInProgress.store(false, std::memory_order_relaxed);
             return;
         }
@@ -608,7 +609,7 @@ void BoardView::PaintFrame(QPainter& painter)
     } catch (const std::exception&) {
         painter.fillRect(rect(), kWhite);
         painter.setPen(Qt::black);
-        painter.drawText(kInitialisationText, Qt::AlignLeft | Qt::AlignTop, "Out of memory...");
+        painter.drawText(kInitialisationText, Qt::AlignLeft | Qt::AlignTop, LocalMessageQText("Out of memory..."));
     }
     // 19.
     WindowPaintedOnce = true;

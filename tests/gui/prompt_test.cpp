@@ -151,7 +151,9 @@ TEST(LocalMessageText, PutsKnownSentencesAndPhrasesInTheLanguage)
         {0, "Analysis stopped by user: Qd1-d6 (1.50 sec.)", "Analiza zatrzymana przez użytkownika: Qd1-d6 (1.50 sek.)"},
         // A caption is translated only as a whole text.
         {0, "Information", "Informacja"},
-        {0, "Error loading bitmaps.", "Error loading bitmaps."},
+        // A text without an entry is shown as it was built.
+        {0, "Weird text 42.", "Weird text 42."},
+        {2, "Error loading bitmaps.", "Помилка завантаження зображень."},
         {0, "", ""},
     };
     for (const Case& c : cases) {
