@@ -1,6 +1,7 @@
 #include "gui/message_texts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -178,6 +179,84 @@ constexpr TLanguageText kPhrases[] = {
     {"Liczba ruchów poza zakresem: ", "Number of moves out of range: ", "Кількість ходів поза діапазоном: "},
     {"Niepoprawny tekst UTF-8.", "Invalid UTF-8 text.", "Неправильний текст UTF-8."},
     {"Niedozwolony ruch", "Illegal move", "Неприпустимий хід"},
+    // The readers of positions, moves and problem files.
+    {"Pusty tekst", "Empty string", "Порожній рядок"},
+    {"Niepoprawny pełny opis ruchu", "Improper full description of move", "Неправильний повний опис ходу"},
+    {"Niepoprawna długość tekstu", "Improper string length", "Неправильна довжина рядка"},
+    {"Notacja skrócona nie jest obsługiwana.", "Short notation not supported.", "Скорочена нотація не підтримується."},
+    {"Niepoprawny opis ruchu", "Improper move description", "Неправильний опис ходу"},
+    {"Wyjątek w TChessboardId", "Exception in TChessboardId", "Виняток у TChessboardId"},
+    {"Nieznany kod bierki", "Unknown figure code", "Невідомий код фігури"},
+    {"Niepoprawny identyfikator szachownicy", "Wrong chessboard id", "Неправильний ідентифікатор шахівниці"},
+    {"Nieznany krótki kod bierki", "Unknown figure short code", "Невідомий короткий код фігури"},
+    {"Obecnie obsługiwane są tylko problemy z matem (type=1).", "Only mate problems (type=1) supported currently.",
+        "Наразі підтримуються лише задачі на мат (type=1)."},
+    {"Błąd odczytu pliku: ", "Error reading file: ", "Помилка читання файлу: "},
+    {"Błąd otwarcia pliku: ", "Error opening file: ", "Помилка відкриття файлу: "},
+    {"Błąd zapisu pliku: ", "Error writing file: ", "Помилка запису файлу: "},
+    {"Nierozpoznana opcja: ", "Unrecognizable option: ", "Нерозпізнаний параметр: "},
+    {"Oczekiwano nawiasu otwierającego { lub napotkano nierozpoznaną opcję: ",
+        "Opening bracket expected { or unrecognized option encountered: ",
+        "Очікувалася відкривна дужка { або трапився нерозпізнаний параметр: "},
+    {"Nieoczekiwany leksem po ", "Unexpected lexem after ", "Неочікувана лексема після "},
+    {" (oczekiwano nawiasu otwierającego lub OFF)", " (expected opening bracket or OFF)",
+        " (очікувалася відкривна дужка або OFF)"},
+    {"Oczekiwano dwukropka ':' po identyfikatorze opisu.", "Colon ':' expected after description identifier.",
+        "Очікувалася двокрапка ':' після ідентифікатора опису."},
+    {"Oczekiwano dwukropka ':' po identyfikatorze białych bierek.", "Colon ':' expected after white figures identifier.",
+        "Очікувалася двокрапка ':' після ідентифікатора білих фігур."},
+    {"Oczekiwano identyfikatora czarnych bierek (B, BL lub BLACK).", "Black figures identifier expected (B, BL or BLACK).",
+        "Очікувався ідентифікатор чорних фігур (B, BL або BLACK)."},
+    {"Oczekiwano dwukropka po identyfikatorze czarnych bierek.", "Colon expected after black figures identifier.",
+        "Очікувалася двокрапка після ідентифікатора чорних фігур."},
+    {"Oczekiwano dwukropka ':' po identyfikatorze FEN.", "Colon ':' expected after FEN identifier.",
+        "Очікувалася двокрапка ':' після ідентифікатора FEN."},
+    {"Oczekiwano identyfikatora białych bierek (W, WH lub WHITE).", "White figures identifier expected (W, WH or WHITE).",
+        "Очікувався ідентифікатор білих фігур (W, WH або WHITE)."},
+    {"Oczekiwano dwukropka po początku sekcji Moves.", "Colon expected after Moves section start.",
+        "Очікувалася двокрапка після початку розділу Moves."},
+    {"Oczekiwano dwukropka po identyfikatorze poprawnej odpowiedzi.", "Colon expected after correct answer identifier.",
+        "Очікувалася двокрапка після ідентифікатора правильної відповіді."},
+    {"Niepoprawny opis białej bierki: ", "White figure specification is invalid: ", "Неправильний опис білої фігури: "},
+    {"Niepoprawny opis czarnej bierki: ", "Black figure specification is invalid: ", "Неправильний опис чорної фігури: "},
+    {"Niepoprawne pole białej bierki: ", "White figure position is invalid: ", "Неправильне поле білої фігури: "},
+    {"Niepoprawne pole czarnej bierki: ", "Black figure position is invalid: ", "Неправильне поле чорної фігури: "},
+    {"Pole ", "Field ", "Поле "},
+    {" jest już zajęte.", " already occupied.", " вже зайняте."},
+    {"Niepoprawny kod FEN", "Improper FEN code", "Неправильний код FEN"},
+    {"Różne rozwiązania problemu powinny być oddzielone przecinkiem, a napotkano: ",
+        "Comma should separate various solutions of the problem, but encountered: ",
+        "Різні розв'язки задачі мають бути розділені комою, а трапилося: "},
+    {"Niepoprawny zapis rozwiązania (element 'from'): ", "Invalid correct answer ('from' element): ",
+        "Неправильний запис розв'язку (елемент 'from'): "},
+    {"Niepoprawny zapis rozwiązania (element 'to'): ", "Invalid correct answer ('to' element): ",
+        "Неправильний запис розв'язку (елемент 'to'): "},
+    {"Oczekiwano łącznika oddzielającego elementy rozwiązania", "Hyphen expected to separate correct answer elements",
+        "Очікувався дефіс між елементами розв'язку"},
+    {"Niepoprawny zapis rozwiązania: ", "Invalid correct answer: ", "Неправильний запис розв'язку: "},
+    {"Oczekiwano łącznika.", "Hyphen expected.", "Очікувався дефіс."},
+    {"Niepoprawny symbol roszady: ", "Incorrect castling symbol: ", "Неправильний символ рокіровки: "},
+    {"Niepoprawne pole 'from': ", "Invalid 'from' position: ", "Неправильне поле 'from': "},
+    {"Niepoprawne pole 'to': ", "Invalid 'to' position: ", "Неправильне поле 'to': "},
+    {"Napotkano niepoprawny leksem: ", "Invalid lexem encountered: ", "Трапилася неправильна лексема: "},
+    {"Niepoprawna klauzula 'default'.", "Incorrect 'default' clause.", "Неправильна умова 'default'."},
+    {"Błąd w klauzuli 'default'.", "Error in 'default' clause.", "Помилка в умові 'default'."},
+    {"Błąd odczytu problemu %d: ", "Error parsing problem %d: ", "Помилка розбору задачі %d: "},
+    {"Nie można przydzielić pamięci\npodczas wczytywania pliku ", "Cannot allocate memory\nwhen loading file ",
+        "Не вдалося виділити пам'ять\nпід час завантаження файлу "},
+    {"\npodczas wczytywania pliku ", "\nwhen loading file ", "\nпід час завантаження файлу "},
+    {"Nieoczekiwany koniec pliku przed zamknięciem komentarza.", "Unexpected end of file before comment closed.",
+        "Неочікуваний кінець файлу до закриття коментаря."},
+    {"Nieoczekiwany koniec pliku.", "Unexpected end of file.", "Неочікуваний кінець файлу."},
+    {"Oczekiwano identyfikatora alfanumerycznego. Znaleziono: ", "Alphanumeric identifier expected. Found: ",
+        "Очікувався буквено-цифровий ідентифікатор. Знайдено: "},
+    {"Nieoczekiwany leksem (ukośnik).", "Unexpected lexem (slash).", "Неочікувана лексема (скісна риска)."},
+    {"Problemu %d nie można zapisać: ", "Problem %d cannot be written: ", "Задачу %d не можна записати: "},
+    {"Niepoprawny wariant: ", "Invalid variant: ", "Неправильний варіант: "},
+    // Shown in English in Ukrainian.
+    {"Niepoprawny opis wskazówki sortowania", "Invalid description of SortIndication",
+        "Invalid description of SortIndication"},
+    {"tekst jest zbyt długi", "string too long", "рядок задовгий"},
     // Tags and variants.
     {"Do tego problemu nie przypisano tagów", "No tags are assigned to this problem", "Цій задачі не призначено тегів"},
     {"Wybierz z listy tag do usunięcia", "Select the tag to delete from the list",
@@ -416,6 +495,34 @@ const std::vector<const TLanguageText*>& PhrasesLongestFirst()
 
 bool IsTranslated() { return LanguageId == 0 || LanguageId == 2; }
 
+// A phrase may hold one number, written "%d" in each of its wordings: a sentence that names a
+// problem or a count in its middle.
+constexpr std::string_view kNumberMark = "%d";
+
+// Whether `phrase` stands in `text` at `at`; `length` is the length it takes there and `digits`
+// the number it holds.
+bool MatchPhrase(const std::string& text, size_t at, std::string_view phrase, size_t& length, std::string& digits)
+{
+    const size_t mark = phrase.find(kNumberMark);
+    if (mark == std::string_view::npos) {
+        length = phrase.size();
+        return text.compare(at, phrase.size(), phrase) == 0;
+    }
+    if (text.compare(at, mark, phrase.substr(0, mark)) != 0)
+        return false;
+    size_t end = at + mark;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+        ++end;
+    if (end == at + mark)
+        return false;
+    const std::string_view rest = phrase.substr(mark + kNumberMark.size());
+    if (text.compare(end, rest.size(), rest) != 0)
+        return false;
+    digits = text.substr(at + mark, end - at - mark);
+    length = end + rest.size() - at;
+    return true;
+}
+
 }  // namespace
 
 std::string LocalMessageText(const std::string& english)
@@ -431,16 +538,21 @@ std::string LocalMessageText(const std::string& english)
     size_t at = 0;
     const std::vector<const TLanguageText*>& phrases = PhrasesLongestFirst();
     while (at < english.size()) {
+        size_t length = 0;
+        std::string digits;
         const TLanguageText* found = nullptr;
         for (const TLanguageText* phrase : phrases) {
-            if (english.compare(at, std::char_traits<char>::length(phrase->english), phrase->english) == 0) {
+            if (MatchPhrase(english, at, phrase->english, length, digits)) {
                 found = phrase;
                 break;
             }
         }
         if (found) {
-            out += TextForLanguage(*found);
-            at += std::char_traits<char>::length(found->english);
+            std::string shown = TextForLanguage(*found);
+            if (const size_t number = shown.find(kNumberMark); number != std::string::npos)
+                shown.replace(number, kNumberMark.size(), digits);
+            out += shown;
+            at += length;
         } else {
             out += english[at++];
         }
@@ -453,6 +565,13 @@ std::string UncoveredMessageText(const std::string& english)
     for (const TLanguageText& whole : kWholeTexts)
         if (english == whole.english)
             return {};
+    // A piece of a sentence that the program builds around a name or a number is covered by the
+    // sentence.
+    for (const TLanguageText* phrase : PhrasesLongestFirst()) {
+        const std::string_view text = phrase->english;
+        if (text.find(english) != std::string_view::npos)
+            return {};
+    }
     std::string rest = english;
     for (const TLanguageText* phrase : PhrasesLongestFirst()) {
         const std::string_view text = phrase->english;

@@ -36,6 +36,7 @@ const std::set<std::string> kOneLanguageTexts = {
     "Max. mate in the partially generated file is #",
     "Improper value in multithreading levels option: value truncated/adjusted",
     "IsMateDoubtful",
+    "Unknown figure letter: ",
     "Brak danych o tej pozycji",
     " (indeks tej pozycji: ",
     "Odczyt danych prekalkulowanych dla tego typu pozycji...",
@@ -49,6 +50,13 @@ const std::set<std::string> kOneLanguageTexts = {
 const std::set<std::string> kNames = {"FEN", "UTF", "ini", "log", "txt", "lichess", "Nalimov", "RegressionTest",
     "AskForGlobalRegisterRecompression", "UseDataPackedForRandomAccess", "PrecalcFailures", "AllocCount",
     "LastAccess", "max"};
+
+// The readers of the user's positions, moves and files: the boxes show the messages they throw.
+// (The EPD reader serves the benchmarks only.)
+bool IsReader(const std::string& path)
+{
+    return (path.rfind("problems/", 0) == 0 || path.rfind("board/", 0) == 0) && path != "problems/epd.cpp";
+}
 
 struct TSource {
     std::string path;
@@ -243,10 +251,20 @@ public:
 
     std::vector<TShownGroup> Groups()
     {
-        for (const TSource& source : m_sources)
+        for (const TSource& source : m_sources) {
             for (const std::string& call : kShowingCalls)
                 for (const size_t at : Occurrences(source.code, call))
                     AddCall(source, at + call.size());
+            if (!IsReader(source.path))
+                continue;
+            const std::string& code = source.code;
+            for (const size_t at : Occurrences(code, "throw")) {
+                size_t type = SkipBlanks(code, at + 5);
+                while (type < code.size() && (IsWordChar(code[type]) || code[type] == ':'))
+                    ++type;
+                AddCall(source, type);
+            }
+        }
         ResolveNamedTexts();
         return m_groups;
     }
