@@ -43,6 +43,8 @@ constexpr TLanguageText kWholeTexts[] = {
     {"Błąd wczytywania obrazów.", "Error loading bitmaps.", "Помилка завантаження зображень."},
     {"Anulowane przez użytkownika", "Cancelled by user", "Скасовано користувачем"},
     {"Wątpliwy", "Doubtful", "Сумнівний"},
+    {"Błąd zapisu", "Error writing", "Помилка запису"},
+    {"Brak pamięci.", "Out of memory.", "Бракує пам'яті."},
     {"Brak pamięci...", "Out of memory...", "Бракує пам'яті..."},
     {"Ostatni ruch - szczegóły niedostępne", "Last move - details unavailable", "Останній хід - подробиці недоступні"},
 };
@@ -253,6 +255,14 @@ constexpr TLanguageText kPhrases[] = {
     {"Nieoczekiwany leksem (ukośnik).", "Unexpected lexem (slash).", "Неочікувана лексема (скісна риска)."},
     {"Problemu %d nie można zapisać: ", "Problem %d cannot be written: ", "Задачу %d не можна записати: "},
     {"Niepoprawny wariant: ", "Invalid variant: ", "Неправильний варіант: "},
+    {"Plik nie może być pusty.", "File cannot be empty.", "Файл не може бути порожнім."},
+    {"Nie można zamienić kolumny na bierkę.", "Cannot convert column to piece.",
+        "Не вдалося перетворити стовпець на фігуру."},
+    {"Do PieceToColumn przekazano nieznany kod bierki.", "Unknown figure code passed to PieceToColumn.",
+        "До PieceToColumn передано невідомий код фігури."},
+    {"Zadanie jest zbyt długie: najwyżej %d półruchów.", "The task is too long: at most %d half-moves.",
+        "Завдання задовге: щонайбільше %d півходів."},
+    {"przepełnienie listy ruchów", "move list overflow", "переповнення списку ходів"},
     // Shown in English in Ukrainian.
     {"Niepoprawny opis wskazówki sortowania", "Invalid description of SortIndication",
         "Invalid description of SortIndication"},

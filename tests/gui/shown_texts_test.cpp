@@ -51,11 +51,15 @@ const std::set<std::string> kNames = {"FEN", "UTF", "ini", "log", "txt", "liches
     "AskForGlobalRegisterRecompression", "UseDataPackedForRandomAccess", "PrecalcFailures", "AllocCount",
     "LastAccess", "max"};
 
-// The readers of the user's positions, moves and files: the boxes show the messages they throw.
-// (The EPD reader serves the benchmarks only.)
+// The sources whose thrown messages the boxes show: the readers of the user's positions, moves
+// and files, the window's own code, and the solve's refusal of a task. (The EPD reader serves the
+// benchmarks only.)
 bool IsReader(const std::string& path)
 {
-    return (path.rfind("problems/", 0) == 0 || path.rfind("board/", 0) == 0) && path != "problems/epd.cpp";
+    for (const char* folder : {"problems/", "board/", "gui/"})
+        if (path.rfind(folder, 0) == 0)
+            return path != "problems/epd.cpp";
+    return path == "solve/solve_driver.cpp";
 }
 
 struct TSource {
