@@ -418,8 +418,9 @@ void DrawProgressPanel(QPainter& painter, const QRect& strip, const QPoint& pane
                 flow.MoveTo(QPoint(strip.left(), bound.bottom() + 1));
         }
         // 4. The pass line.
-        const QRect passRect = flow.Item(LocalMessageQText(PassLineText(Figures.pass, Figures.heuristics, Figures.safeMode)),
-            Qt::black, PassLineHover ? &kHoverYellow : nullptr);
+        const QRect passRect =
+            flow.Item(LocalMessageQText(PassLineText(Figures.pass, Figures.heuristics, Figures.safeMode)), Qt::black,
+                PassLineHover ? &kHoverYellow : nullptr);
         PassLineRect = passRect.translated(-strip.topLeft());
         // 5. The figures line.
         const std::string figures =

@@ -279,8 +279,8 @@ TEST_P(LayoutTest, SmallButtonGlyphsStayInsideTheirFrames)
         for (int y = button.top(); y <= button.bottom(); ++y) {
             for (int x = button.left(); x <= button.right(); ++x) {
                 const QColor pixel = shown.pixelColor(x, y);
-                const bool onFrame = x == button.left() || x == button.right() || y == button.top() ||
-                    y == button.bottom();
+                const bool onFrame =
+                    x == button.left() || x == button.right() || y == button.top() || y == button.bottom();
                 if (onFrame) {
                     EXPECT_NE(pixel, QColor(Qt::white)) << "frame missing at " << x << "," << y;
                     continue;

@@ -48,8 +48,8 @@ const std::set<std::string> kOneLanguageTexts = {
 };
 // Words that stay as they are in every language: option and file names, labels of figures.
 const std::set<std::string> kNames = {"FEN", "UTF", "ini", "log", "txt", "lichess", "Nalimov", "RegressionTest",
-    "AskForGlobalRegisterRecompression", "UseDataPackedForRandomAccess", "PrecalcFailures", "AllocCount",
-    "LastAccess", "max"};
+    "AskForGlobalRegisterRecompression", "UseDataPackedForRandomAccess", "PrecalcFailures", "AllocCount", "LastAccess",
+    "max"};
 
 // The sources whose thrown messages the boxes show: the readers of the user's positions, moves
 // and files, the window's own code, and the solve's refusal of a task. (The EPD reader serves the
@@ -190,7 +190,8 @@ std::set<std::string> Identifiers(const std::string& code, size_t from, size_t t
         const char c = code[i];
         if (c == '"' || c == '\'') {
             i = LiteralEnd(code, i);
-        } else if (IsWordChar(c) && !std::isdigit(static_cast<unsigned char>(c)) && (i == 0 || !IsWordChar(code[i - 1]))) {
+        } else if (IsWordChar(c) && !std::isdigit(static_cast<unsigned char>(c)) &&
+            (i == 0 || !IsWordChar(code[i - 1]))) {
             size_t end = i;
             while (end < to && IsWordChar(code[end]))
                 ++end;
@@ -338,7 +339,8 @@ private:
                         i = SkipBlanks(code, i + 2);
                     if (i >= code.size())
                         continue;
-                    const bool constant = name.size() > 1 && name[0] == 'k' && std::isupper(static_cast<unsigned char>(name[1]));
+                    const bool constant =
+                        name.size() > 1 && name[0] == 'k' && std::isupper(static_cast<unsigned char>(name[1]));
                     if (constant && code[i] == '=' && code[i + 1] != '=') {
                         Add(source, i + 1, StatementEnd(code, i + 1));
                     } else if (constant && code[i] == '{') {
