@@ -440,6 +440,20 @@ constexpr TLanguageText kPhrases[] = {
         "makes solving last much longer and produces large log files)",
         "Програму відкрито з параметром запису журналу повного аналізу - цей параметр не рекомендовано (він значно "
         "подовжує розв'язування і створює великі файли журналу)"},
+    // Appending and removing the problems of another file.
+    {"Dołączone problemy: ", "Appended problems: ", "Додані задачі: "},
+    {"Usunięte problemy: ", "Removed problems: ", "Вилучені задачі: "},
+    {"\nUwaga: bieżącego problemu nie można usunąć.", "\nWarning: the current problem cannot be removed.",
+        "\nУвага: поточну задачу не можна вилучити."},
+    {"\nPonadto niektóre problemy różnią się tylko warunkiem (#n): \n",
+        "\nMoreover some problems differ only by stipulation (#n): \n",
+        "\nКрім того, деякі задачі відрізняються лише умовою (#n): \n"},
+    {" wobec #", " vs. #", " проти #"},
+    {"\n\nCzy chcesz zapisać zmiany? (wybierz 'Nie', aby je odrzucić)",
+        "\n\nDo you want to save changes? (select 'No' to reject them)",
+        "\n\nЗберегти зміни? (виберіть 'Ні', щоб їх відхилити)"},
+    {"Nie znaleziono lub nie wczytano rejestru dla pozycji ", "Register not found or loaded for position ",
+        "Реєстр для позиції не знайдено або не завантажено: "},
     // The temporary register's files.
     {"Analiza w toku. Zatrzymaj ją lub wstrzymaj przed zapisem danych tymczasowych",
         "Analysis pending. Stop it or pause it before trying to save temporary data",

@@ -182,6 +182,7 @@ TEST(LocalMessageText, PutsKnownSentencesAndPhrasesInTheLanguage)
 
 TEST(GuiPrompt, AnotherThreadWaitsForTheBoxOnTheGuiThread)
 {
+    ValueScope<int32_t> english(LanguageId, 1);
     GuiPrompt prompt;
     SeenBox seen;
     AnswerBox(seen, QMessageBox::No);

@@ -46,10 +46,11 @@ const std::set<std::string> kOneLanguageTexts = {
     "chess",
     "_pass2.txt",
 };
-// Words that stay as they are in every language: option and file names, labels of figures.
+// Words that stay as they are in every language: option and file names, labels of figures, the
+// keywords of a problem's text in a .cp file, the fields of a register entry.
 const std::set<std::string> kNames = {"FEN", "UTF", "ini", "log", "txt", "lichess", "Nalimov", "RegressionTest",
     "AskForGlobalRegisterRecompression", "UseDataPackedForRandomAccess", "PrecalcFailures", "AllocCount", "LastAccess",
-    "max"};
+    "max", "Description", "VARIANTS", "ENDVARIANTS", "nMoves", "MovesMate", "MovesNoMate", "bThereIsMate"};
 
 // The sources whose thrown messages the boxes show: the readers of the user's positions, moves
 // and files, the window's own code, and the solve's refusal of a task. (The EPD reader serves the
@@ -275,10 +276,15 @@ public:
     }
 
 private:
+    // The literals of a constant's value or a function's body, unless it chooses by language.
+    void AddValue(const TSource& source, size_t from, size_t to)
+    {
+        if (!NamesAny(Identifiers(source.code, from, to), kInPlaceChoice))
+            Add(source, from, to);
+    }
+
     void Add(const TSource& source, size_t from, size_t to)
     {
-        if (NamesAny(Identifiers(source.code, from, to), kInPlaceChoice))
-            return;
         std::vector<std::string> literals = Literals(source.code, from, to);
         if (!literals.empty())
             m_groups.push_back({source.path + ":" + std::to_string(LineOf(source.code, from)), std::move(literals)});
@@ -288,17 +294,23 @@ private:
     {
         const std::string& code = source.code;
         const size_t open = SkipBlanks(code, afterName);
-        if (open >= code.size() || code[open] != '(')
-            return;
-        const size_t close = ClosingBracket(code, open + 1);
-        const std::set<std::string> names = Identifiers(code, open + 1, close);
+        if (open < code.size() && code[open] == '(')
+            AddExpression(source, open + 1, ClosingBracket(code, open + 1), true);
+    }
+
+    // The literals of an expression that gives a shown text, and the texts of the local variables
+    // it uses; the constants and functions it names (a variable's value: the functions named
+    // "...Text") are read once all calls are found.
+    void AddExpression(const TSource& source, size_t from, size_t to, bool call = false)
+    {
+        const std::set<std::string> names = Identifiers(source.code, from, to);
         if (NamesAny(names, kInPlaceChoice))
             return;
-        Add(source, open + 1, close);
+        Add(source, from, to);
         for (const std::string& name : names) {
             if (std::islower(static_cast<unsigned char>(name[0])))
                 AddAssignments(source, name);
-            else
+            else if (call || name.ends_with("Text"))
                 m_named.insert(name);
         }
     }
@@ -314,16 +326,8 @@ private:
             size_t i = SkipBlanks(code, at + name.size());
             if (i < code.size() && code[i] == '+')
                 ++i;
-            if (i + 1 >= code.size() || code[i] != '=' || code[i + 1] == '=')
-                continue;
-            const size_t end = StatementEnd(code, i + 1);
-            const std::set<std::string> names = Identifiers(code, i + 1, end);
-            if (NamesAny(names, kInPlaceChoice))
-                continue;
-            Add(source, i + 1, end);
-            for (const std::string& used : names)
-                if (std::islower(static_cast<unsigned char>(used[0])))
-                    AddAssignments(source, used);
+            if (i + 1 < code.size() && code[i] == '=' && code[i + 1] != '=')
+                AddExpression(source, i + 1, StatementEnd(code, i + 1));
         }
     }
 
@@ -342,15 +346,15 @@ private:
                     const bool constant =
                         name.size() > 1 && name[0] == 'k' && std::isupper(static_cast<unsigned char>(name[1]));
                     if (constant && code[i] == '=' && code[i + 1] != '=') {
-                        Add(source, i + 1, StatementEnd(code, i + 1));
+                        AddValue(source, i + 1, StatementEnd(code, i + 1));
                     } else if (constant && code[i] == '{') {
-                        Add(source, i + 1, ClosingBracket(code, i + 1));
+                        AddValue(source, i + 1, ClosingBracket(code, i + 1));
                     } else if (!constant && code[i] == '(' && ReturnsText(code, at)) {
                         size_t body = SkipBlanks(code, ClosingBracket(code, i + 1));
                         if (code.compare(body, 5, "const") == 0)
                             body = SkipBlanks(code, body + 5);
                         if (body < code.size() && code[body] == '{')
-                            Add(source, body + 1, ClosingBracket(code, body + 1));
+                            AddValue(source, body + 1, ClosingBracket(code, body + 1));
                     }
                 }
             }
