@@ -107,7 +107,10 @@ std::vector<std::string> CutTexts(const QWidget* widget)
         const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, check) +
             (check->text().isEmpty() ? 0 : style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, check));
         report("text width", indicator + TextWidth(check, ShownText(check->text())), check->width());
-        report("text height", metrics.height() * LineCount(check->text()), check->height());
+        if (check->text().isEmpty())
+            report("indicator height", style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, check), check->height());
+        else
+            report("text height", metrics.height() * LineCount(check->text()), check->height());
     } else if (const auto* radio = qobject_cast<const QRadioButton*>(widget)) {
         const int indicator = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, radio) +
             (radio->text().isEmpty() ? 0 : style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, radio));
@@ -254,6 +257,12 @@ TEST_P(LayoutTest, MainWindowShowsEveryMenuAndControl)
         EXPECT_TRUE(!place.isEmpty() && bar->rect().contains(place)) << menu->text().toStdString();
     }
     EXPECT_EQ(Joined(LayoutFaults(window)), "");
+    // The remaining-moves check box, shown while a solve runs, has room for its indicator.
+    QWidget* remainingMoves = window->findChild<QCheckBox*>("c502");
+    ASSERT_NE(remainingMoves, nullptr);
+    remainingMoves->show();
+    EXPECT_EQ(Joined(LayoutFaults(window)), "");
+    remainingMoves->hide();
     // The buttons the view paints lie inside the view, and the view inside the window.
     const QWidget* view = window->View();
     EXPECT_TRUE(window->rect().contains(QRect(view->mapTo(window, QPoint(0, 0)), view->size())));
