@@ -42,6 +42,7 @@ constexpr TLanguageText kWholeTexts[] = {
     {"Plik zapisany.", "File saved.", "Файл збережено."},
     {"Błąd wczytywania obrazów.", "Error loading bitmaps.", "Помилка завантаження зображень."},
     {"Anulowane przez użytkownika", "Cancelled by user", "Скасовано користувачем"},
+    {"Anulowano", "Cancelled", "Скасовано"},
     {"Wątpliwy", "Doubtful", "Сумнівний"},
     {"Błąd zapisu", "Error writing", "Помилка запису"},
     {"Brak pamięci.", "Out of memory.", "Бракує пам'яті."},
@@ -505,6 +506,10 @@ constexpr TLanguageText kPhrases[] = {
         "Not enough memory to run fast second pass - full pass will be run.",
         "Недостатньо пам'яті для швидкого другого проходу - буде виконано повний прохід."},
     {"Nie można otworzyć pliku ", "Cannot open file ", "Не вдалося відкрити файл "},
+    {"Zakończono (", "Complete (", "Завершено ("},
+    {" znalezionych błędów, ", " fault(s) found, ", " виявлених помилок, "},
+    {" do naprawy, ", " fixable, ", " можна виправити, "},
+    {" naprawionych)", " fixed)", " виправлено)"},
     {"Sprawdzenie nie powiodło się z następującego powodu:\n", "Check failed because of the following reason:\n",
         "Перевірка не вдалася з такої причини:\n"},
 };

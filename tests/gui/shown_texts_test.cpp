@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 // The routines that show a text: the prompts of the core and of the window, their local
 // wrappers, and the status line.
 const std::set<std::string> kShowingCalls = {"Ask", "Notify", "TellProgram", "AskProgram", "NotifyProgram",
-    "SetStatusText", "Tell", "Inform", "ShowWarning", "ShowErrorText"};
+    "SetStatusText", "SetStatus", "Tell", "Inform", "ShowWarning", "ShowErrorText"};
 // A call that picks its wording by language in place has all three.
 const std::set<std::string> kInPlaceChoice = {"ByLanguage", "TextForLanguage"};
 
