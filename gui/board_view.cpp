@@ -13,6 +13,7 @@
 
 #include "globreg/global_register.h"
 #include "gui/board_bitmaps.h"
+#include "gui/message_texts.h"
 #include "gui/move_panel.h"
 #include "gui/progress_panel.h"
 #include "gui/running_problems.h"
@@ -142,7 +143,9 @@ void DrawRotateButton(QPainter& painter, const QRect& area)
     FrameRect(painter, area, kSmallButtonFrame);
     painter.setPen(Qt::black);
     painter.setBrush(Qt::black);
-    const QRect circle = area.adjusted(4, 4, -4, -4);
+    // The circle sits left of the middle, so that the arrowhead on its right keeps a pixel clear
+    // of the frame.
+    const QRect circle = area.adjusted(2, 4, -6, -4);
     // Qt counts arc angles in sixteenths of a degree, anticlockwise from three o'clock.
     painter.drawArc(circle, 60 * 16, 270 * 16);
     const QPoint tip(circle.right() + 1, circle.top() + 3);
@@ -420,7 +423,7 @@ void BoardView::PaintFrame(QPainter& painter)
         // 1. Until the loader is done, only its count.
         if (!frame.menusAttached) {
             painter.drawText(kInitialisationText, Qt::AlignLeft | Qt::AlignTop,
-                QString("Initialization... %1...").arg(frame.loadedProblems));
+                LocalMessageQText("Initialization... " + std::to_string(frame.loadedProblems) + "..."));
             PaintInProgress.store(false, std::memory_order_relaxed);
             return;
         }
@@ -606,7 +609,7 @@ void BoardView::PaintFrame(QPainter& painter)
     } catch (const std::exception&) {
         painter.fillRect(rect(), kWhite);
         painter.setPen(Qt::black);
-        painter.drawText(kInitialisationText, Qt::AlignLeft | Qt::AlignTop, "Out of memory...");
+        painter.drawText(kInitialisationText, Qt::AlignLeft | Qt::AlignTop, LocalMessageQText("Out of memory..."));
     }
     // 19.
     WindowPaintedOnce = true;

@@ -99,6 +99,8 @@ void MainWindow::CreateChildControls()
         auto* box = new QCheckBox(m_pView);
         box->setObjectName("c502");
         box->setGeometry(kShowRemainingMovesBox);
+        // The style's indicator is larger than the box's 9 x 10 pixels and would be cut.
+        box->setStyleSheet("QCheckBox::indicator { width: 7px; height: 7px; }");
         box->installEventFilter(this);
         connect(box, &QCheckBox::toggled, this, [box] { ExecuteCommand(kRemainingMovesBoxId, 0, box); });
         box->show();

@@ -12,6 +12,9 @@
 // text with each of the table's sentences and phrases put in that language.
 std::string LocalMessageText(const std::string& english);
 QString LocalMessageQText(const std::string& english);
+// What of `english` the table does not cover: empty for a whole text of the table, else the text
+// with each of its sentences and phrases replaced by a blank.
+std::string UncoveredMessageText(const std::string& english);
 
 // The captions of the message boxes' buttons in the current language.
 QString OkButtonText();

@@ -14,6 +14,7 @@
 #include "gui/board_bitmaps.h"
 #include "gui/board_mouse.h"
 #include "gui/menu_state.h"
+#include "gui/message_texts.h"
 #include "gui/running_problems.h"
 #include "gui/status_line.h"
 #include "gui/tooltips.h"
@@ -445,7 +446,7 @@ void PaintMovePanel(QPainter& painter, const TMovePanelFrame& frame)
         }
         if (frame.lastMoveNote) {
             painter.setPen(Qt::black);
-            painter.drawText(kLastMoveNote, Qt::TextWordWrap, "Last move - details unavailable");
+            painter.drawText(kLastMoveNote, Qt::TextWordWrap, LocalMessageQText("Last move - details unavailable"));
         }
     } else if (frame.moveList) {
         painter.setPen(Qt::black);

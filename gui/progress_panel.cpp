@@ -256,6 +256,26 @@ std::string FiguresLineText(uint64_t registerElements, uint64_t globalRegisterBy
     return figures;
 }
 
+std::string PassLineText(int pass, uint32_t heuristics, bool safeMode)
+{
+    std::string text = "Pass " + std::to_string(pass);
+    if (heuristics != 0) {
+        char set[32];
+        std::snprintf(set, sizeof set, " SH(%xh)", heuristics);
+        text += set;
+    }
+    text += " ";
+    if (safeMode)
+        text += "Safe mode ON ";
+    return text;
+}
+
+std::string ProgressPassLineText()
+{
+    std::lock_guard guard(DisplayLock);
+    return LocalMessageText(PassLineText(Figures.pass, Figures.heuristics, Figures.safeMode));
+}
+
 std::string ProgressFiguresText()
 {
     std::lock_guard guard(DisplayLock);
@@ -398,17 +418,9 @@ void DrawProgressPanel(QPainter& painter, const QRect& strip, const QPoint& pane
                 flow.MoveTo(QPoint(strip.left(), bound.bottom() + 1));
         }
         // 4. The pass line.
-        std::string pass = "Pass " + std::to_string(Figures.pass);
-        if (Figures.heuristics != 0) {
-            char set[32];
-            std::snprintf(set, sizeof set, " SH(%xh)", Figures.heuristics);
-            pass += set;
-        }
-        pass += " ";
-        if (Figures.safeMode)
-            pass += "Safe mode ON ";
         const QRect passRect =
-            flow.Item(QString::fromStdString(pass), Qt::black, PassLineHover ? &kHoverYellow : nullptr);
+            flow.Item(LocalMessageQText(PassLineText(Figures.pass, Figures.heuristics, Figures.safeMode)), Qt::black,
+                PassLineHover ? &kHoverYellow : nullptr);
         PassLineRect = passRect.translated(-strip.topLeft());
         // 5. The figures line.
         const std::string figures =

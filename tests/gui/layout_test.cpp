@@ -8,9 +8,11 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -105,7 +107,10 @@ std::vector<std::string> CutTexts(const QWidget* widget)
         const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, check) +
             (check->text().isEmpty() ? 0 : style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, check));
         report("text width", indicator + TextWidth(check, ShownText(check->text())), check->width());
-        report("text height", metrics.height() * LineCount(check->text()), check->height());
+        if (check->text().isEmpty())
+            report("indicator height", style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, check), check->height());
+        else
+            report("text height", metrics.height() * LineCount(check->text()), check->height());
     } else if (const auto* radio = qobject_cast<const QRadioButton*>(widget)) {
         const int indicator = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, radio) +
             (radio->text().isEmpty() ? 0 : style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, radio));
@@ -252,6 +257,12 @@ TEST_P(LayoutTest, MainWindowShowsEveryMenuAndControl)
         EXPECT_TRUE(!place.isEmpty() && bar->rect().contains(place)) << menu->text().toStdString();
     }
     EXPECT_EQ(Joined(LayoutFaults(window)), "");
+    // The remaining-moves check box, shown while a solve runs, has room for its indicator.
+    QWidget* remainingMoves = window->findChild<QCheckBox*>("c502");
+    ASSERT_NE(remainingMoves, nullptr);
+    remainingMoves->show();
+    EXPECT_EQ(Joined(LayoutFaults(window)), "");
+    remainingMoves->hide();
     // The buttons the view paints lie inside the view, and the view inside the window.
     const QWidget* view = window->View();
     EXPECT_TRUE(window->rect().contains(QRect(view->mapTo(window, QPoint(0, 0)), view->size())));
@@ -259,6 +270,37 @@ TEST_P(LayoutTest, MainWindowShowsEveryMenuAndControl)
              kHitTag, kHitOptions, kHitThreadCount, kHitSave, kHitStartStop, kHitRotate, kHitPanelSize}) {
         EXPECT_TRUE(view->rect().adjusted(0, 0, -kViewRightMargin, 0).contains(button))
             << button.x() << "," << button.y() << " " << button.width() << "x" << button.height();
+    }
+}
+
+// The small buttons right of the Save button draw their whole frame, and their glyphs keep a
+// pixel of room inside it: a glyph that reaches the frame looks cut by the button's edge.
+TEST_P(LayoutTest, SmallButtonGlyphsStayInsideTheirFrames)
+{
+    MainWindow* window = Start(scratch->Write("problems.cp", Collection(2)));
+    QApplication::processEvents();
+    const QImage shown = window->View()->grab().toImage();
+    ASSERT_FALSE(shown.isNull());
+    for (const QRect& button : {kHitRotate, kHitPanelSize}) {
+        SCOPED_TRACE(std::to_string(button.x()) + "," + std::to_string(button.y()));
+        const QRect room = button.adjusted(2, 2, -2, -2);
+        int glyph = 0;
+        for (int y = button.top(); y <= button.bottom(); ++y) {
+            for (int x = button.left(); x <= button.right(); ++x) {
+                const QColor pixel = shown.pixelColor(x, y);
+                const bool onFrame =
+                    x == button.left() || x == button.right() || y == button.top() || y == button.bottom();
+                if (onFrame) {
+                    EXPECT_NE(pixel, QColor(Qt::white)) << "frame missing at " << x << "," << y;
+                    continue;
+                }
+                if (pixel.lightness() > 100)
+                    continue;
+                ++glyph;
+                EXPECT_TRUE(room.contains(x, y)) << "glyph touches the frame at " << x << "," << y;
+            }
+        }
+        EXPECT_GT(glyph, 0);
     }
 }
 

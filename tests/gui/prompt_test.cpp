@@ -103,11 +103,15 @@ TEST(GuiPrompt, TheBoxSpeaksTheChosenLanguage)
         const char* text;
         const char* yes;
         const char* no;
+        const char* readerError;  // a reader's message as the box shows it
     };
     const Case cases[] = {
-        {"Polish", 0, "Pytanie", "W bieżącym problemie są zmiany.\nCzy chcesz je zapisać?", "Tak", "Nie"},
-        {"English", 1, "Question", "There are changes in the current problem.\nDo you want to save them?", "Yes", "No"},
-        {"Ukrainian", 2, "Питання", "У поточній задачі є зміни.\nЗберегти їх?", "Так", "Ні"},
+        {"Polish", 0, "Pytanie", "W bieżącym problemie są zmiany.\nCzy chcesz je zapisać?", "Tak", "Nie",
+            "Błąd odczytu problemu 3: Niepoprawny kod FEN\npodczas wczytywania pliku mine.cp"},
+        {"English", 1, "Question", "There are changes in the current problem.\nDo you want to save them?", "Yes", "No",
+            "Error parsing problem 3: Improper FEN code\nwhen loading file mine.cp"},
+        {"Ukrainian", 2, "Питання", "У поточній задачі є зміни.\nЗберегти їх?", "Так", "Ні",
+            "Помилка розбору задачі 3: Неправильний код FEN\nпід час завантаження файлу mine.cp"},
     };
     GuiPrompt prompt;
     for (const Case& c : cases) {
@@ -131,6 +135,12 @@ TEST(GuiPrompt, TheBoxSpeaksTheChosenLanguage)
         EXPECT_EQ(seen.text.toStdString(), c.text);
         EXPECT_EQ(yes.toStdString(), c.yes);
         EXPECT_EQ(no.toStdString(), c.no);
+        // A message of the core's file reader, with the context the reader adds.
+        SeenBox error;
+        AnswerBox(error, QMessageBox::Ok);
+        prompt.Ask("An error occurred", "Error parsing problem 3: Improper FEN code\nwhen loading file mine.cp",
+            platform::PromptIcon::Warning, platform::PromptButtons::Ok);
+        EXPECT_EQ(error.text.toStdString(), c.readerError);
     }
 }
 
@@ -149,9 +159,18 @@ TEST(LocalMessageText, PutsKnownSentencesAndPhrasesInTheLanguage)
         {0, "Operation failed:\nIllegal number of kings.", "Operacja nie powiodła się:\nNiepoprawna liczba królów."},
         {0, "Not found any solutions for #8", "Nie znaleziono rozwiązań dla #8"},
         {0, "Analysis stopped by user: Qd1-d6 (1.50 sec.)", "Analiza zatrzymana przez użytkownika: Qd1-d6 (1.50 sek.)"},
+        // A sentence around a number keeps the number.
+        {0, "Error parsing problem 12: Hyphen expected.", "Błąd odczytu problemu 12: Oczekiwano łącznika."},
+        {2, "Problem 7 cannot be written: Invalid UTF-8 text.",
+            "Задачу 7 не можна записати: Неправильний текст UTF-8."},
+        {0, "Search for solution is pending for 2 problem(s).\nAre you sure you want to quit?",
+            "Szukanie rozwiązania trwa dla 2 problemu(ów).\nCzy na pewno chcesz zakończyć?"},
+        {2, "Field e4 already occupied.", "Поле e4 вже зайняте."},
         // A caption is translated only as a whole text.
         {0, "Information", "Informacja"},
-        {0, "Error loading bitmaps.", "Error loading bitmaps."},
+        // A text without an entry is shown as it was built.
+        {0, "Weird text 42.", "Weird text 42."},
+        {2, "Error loading bitmaps.", "Помилка завантаження зображень."},
         {0, "", ""},
     };
     for (const Case& c : cases) {
@@ -163,6 +182,7 @@ TEST(LocalMessageText, PutsKnownSentencesAndPhrasesInTheLanguage)
 
 TEST(GuiPrompt, AnotherThreadWaitsForTheBoxOnTheGuiThread)
 {
+    ValueScope<int32_t> english(LanguageId, 1);
     GuiPrompt prompt;
     SeenBox seen;
     AnswerBox(seen, QMessageBox::No);

@@ -34,6 +34,8 @@
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "platform/thread.h"
+#include "problems/program_options.h"
+#include "problems/value_scope.h"
 #include "program_fixture.h"
 #include "search/search_control.h"
 #include "solve/first_move_runners.h"
@@ -336,6 +338,37 @@ TEST_F(SolveCommandTest, EmptyStatusTextStaysUntilTheNextReport)
     ResetProgressPanel();
     OnSearchProgress(&node, 0);
     EXPECT_EQ(StatusMessageMode, 0);
+}
+
+// The pass line of a report is shown in the chosen language.
+TEST_F(SolveCommandTest, ThePassLineSpeaksTheChosenLanguage)
+{
+    AddProblem(1, "Ke1 Qd1 ke8", 2);
+    TChessProblem& problem = Show(1);
+    TChessboard& start = *problem.m_pStartBoard;
+    start.problem = &problem;
+    TChessboard& node = NextNodeSlot(start);
+    node.relaxationStage = 3;
+    node.heuristics = 0x1f;
+    const ValueScope<uint8_t> quick(QuickMode, 1);
+    problem.m_bQuickModeOff = 1;
+    OnSearchProgress(&node, 0);
+    problem.m_bQuickModeOff = 0;
+    struct Case {
+        int32_t language;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, "Przebieg 3 SH(1fh) Tryb bezpieczny WŁ. "},
+        {1, "Pass 3 SH(1fh) Safe mode ON "},
+        {2, "Прохід 3 SH(1fh) Безпечний режим УВІМК. "},
+    };
+    for (const Case& c : cases) {
+        const ValueScope<int32_t> language(LanguageId, c.language);
+        EXPECT_EQ(ProgressPassLineText(), c.shown);
+    }
+    EXPECT_EQ(PassLineText(0, 0, false), "Pass 0 ");
+    ResetProgressPanel();
 }
 
 }  // namespace
