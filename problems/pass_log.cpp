@@ -11,7 +11,7 @@ void TPassLog::Clear()
     m_nCount = 0;
 }
 
-void TPassLog::Add(size_t index, uint8_t stage, uint32_t heuristics, uint64_t ms, uint32_t moves)
+void TPassLog::Add(size_t index, uint8_t stage, uint32_t heuristics, uint64_t ms, uint32_t moves, uint64_t nodes)
 {
     index = std::min(index, kMostPasses - 1);
     std::lock_guard lock(m_cs);
@@ -23,6 +23,7 @@ void TPassLog::Add(size_t index, uint8_t stage, uint32_t heuristics, uint64_t ms
     }
     entry.ms += ms;
     entry.moves += moves;
+    entry.nodes += nodes;
 }
 
 std::vector<TPassLogEntry> TPassLog::Entries() const
@@ -31,13 +32,16 @@ std::vector<TPassLogEntry> TPassLog::Entries() const
     return {m_aEntries.begin(), m_aEntries.begin() + static_cast<std::ptrdiff_t>(m_nCount)};
 }
 
-TPassLogScope::TPassLogScope(TPassLog& log, size_t index, uint8_t stage, uint32_t heuristics)
-    : m_log(log), m_nIndex(index), m_ucStage(stage), m_nHeuristics(heuristics), m_ullStart(platform::TickCount())
+TPassLogScope::TPassLogScope(TPassLog& log, size_t index, uint8_t stage, uint32_t heuristics,
+    const std::atomic<uint64_t>* nodes)
+    : m_log(log), m_nIndex(index), m_ucStage(stage), m_nHeuristics(heuristics), m_ullStart(platform::TickCount()),
+      m_pNodes(nodes), m_ullNodesAtStart(nodes ? nodes->load(std::memory_order_relaxed) : 0)
 {
 }
 
 TPassLogScope::~TPassLogScope()
 {
     const uint64_t now = platform::TickCount();
-    m_log.Add(m_nIndex, m_ucStage, m_nHeuristics, now > m_ullStart ? now - m_ullStart : 0, m_nMoves);
+    const uint64_t nodes = m_pNodes ? m_pNodes->load(std::memory_order_relaxed) - m_ullNodesAtStart : 0;
+    m_log.Add(m_nIndex, m_ucStage, m_nHeuristics, now > m_ullStart ? now - m_ullStart : 0, m_nMoves, nodes);
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The passes of one solve over White's first moves: for each pass in the order run, its stage
 // (0 the quick pass, 1 a pass with heuristics, 2 the pass without), the root's heuristic set and
-// the milliseconds its first-move analyses took. Root workers add their analyses of one pass
-// into the same entry, so with several threads a pass's time is the sum over the threads.
+// the milliseconds its first-move analyses took and the positions they counted. Root workers add
+// their analyses of one pass into the same entry, so with several threads a pass's time is the
+// sum over the threads (its positions may include other threads' work meanwhile).
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -14,6 +16,7 @@ struct TPassLogEntry {
     uint32_t heuristics = 0;
     uint64_t ms = 0;
     uint32_t moves = 0;  // open first moves taken up in the pass (a heuristic may skip them)
+    uint64_t nodes = 0;  // positions counted meanwhile
 };
 
 class TPassLog {
@@ -23,7 +26,7 @@ public:
     void Clear();
     // Adds one analysis of pass `index` (0 for the first pass run); the stage and set of an
     // entry are those of its first analysis.
-    void Add(size_t index, uint8_t stage, uint32_t heuristics, uint64_t ms, uint32_t moves);
+    void Add(size_t index, uint8_t stage, uint32_t heuristics, uint64_t ms, uint32_t moves, uint64_t nodes = 0);
     std::vector<TPassLogEntry> Entries() const;
 
 private:
@@ -35,7 +38,9 @@ private:
 // Times one analysis of a pass and adds it to the log as it ends, however it ends.
 class TPassLogScope {
 public:
-    TPassLogScope(TPassLog& log, size_t index, uint8_t stage, uint32_t heuristics);
+    // `nodes`, when given, is the problem's position counter.
+    TPassLogScope(TPassLog& log, size_t index, uint8_t stage, uint32_t heuristics,
+        const std::atomic<uint64_t>* nodes = nullptr);
     ~TPassLogScope();
     TPassLogScope(const TPassLogScope&) = delete;
     TPassLogScope& operator=(const TPassLogScope&) = delete;
@@ -49,4 +54,6 @@ private:
     uint32_t m_nHeuristics;
     uint32_t m_nMoves = 0;
     uint64_t m_ullStart;
+    const std::atomic<uint64_t>* m_pNodes;
+    uint64_t m_ullNodesAtStart;
 };

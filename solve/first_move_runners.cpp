@@ -409,9 +409,7 @@ int8_t RunRootThreads(TChessboard& node, uint16_t plies, TSolveResult* solutions
         uint8_t mates = 0;
         count = PreAnalyseRootMoves(root, count, moves, mates);
         const TRelaxationSteps steps = SetUpEngineContext(root, false);
-        problem.m_ullProgressTotal.store(steps.steps + (data.m_bRunPass2 ? 1 : 0) + (root.heuristics != 0 ? 1 : 0) -
-                steps.timeDependent,
-            std::memory_order_relaxed);
+        problem.m_ullProgressTotal.store(ExpectedRootPasses(root, steps, false), std::memory_order_relaxed);
         if (mates != 0) {
             if (solutions)
                 for (int i = 0; i < mates; ++i)

@@ -192,7 +192,14 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
                 WaitForOpenPasses(root, problem, node, data.m_shThreadNumber);
             if (problem.m_bFirstSolutionFound.load(std::memory_order_relaxed))
                 continue;
-            const int8_t relaxed = TryRelaxSpecialHeuristics(node);
+            // With all keys wanted the pass without heuristics follows at once: it takes the move
+            // anyway.
+            const bool dropped = RelaxationGivesWayToPassTwo(problem, data);
+            if (dropped) {
+                node.heuristics = 0;
+                node.heuristicsKey = 0;
+            }
+            const int8_t relaxed = dropped ? 0 : TryRelaxSpecialHeuristics(node);
             if (relaxed != 0) {
                 if (relaxed < 0)
                     problem.AddHeuristicSet(node.heuristics, static_cast<uint32_t>(node.heuristicsKey));
@@ -222,7 +229,8 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
         if (ServeWorkerControl(problem, data) == TWorkerControl::Stop)
             break;
         // The move's analysis in the problem's pass log, however it ends.
-        TPassLogScope logged(problem.m_passLog, passLevel, node.relaxationStage, node.heuristics);
+        TPassLogScope logged(problem.m_passLog, passLevel, node.relaxationStage, node.heuristics,
+            &problem.m_ullPositionCount);
         logged.CountMove();
 
         bool mates = false;

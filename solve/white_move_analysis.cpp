@@ -355,8 +355,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
         count = PreAnalyseRootMoves(node, count, moves, mates);
         if (!laterPosition) {
             const TRelaxationSteps steps = SetUpEngineContext(node, noUnheuristicPassWithoutBand);
-            problem.m_ullProgressTotal.store(steps.steps + (data.m_bRunPass2 ? 1 : 0) + (node.heuristics != 0 ? 1 : 0) -
-                    steps.timeDependent,
+            problem.m_ullProgressTotal.store(ExpectedRootPasses(node, steps, noUnheuristicPassWithoutBand),
                 std::memory_order_relaxed);
         }
         // 7. The moves the pre-analysis found to mate.
@@ -449,7 +448,10 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
         // 2. Relax the heuristics, or drop them.
         if (node.relaxationStage == 2 && node.heuristics != 0) {
             reg.RemoveDoubtful(node.heuristics, node.heuristicsKey);
-            if (plies > 1 && (SearchesAllSolutions(problem) || (solutions && solutions->Empty()))) {
+            // All keys wanted and the pass without heuristics to come: it takes every open move
+            // anyway, so a relaxed pass 1 on them would cost more than it saves.
+            if (plies > 1 && (noUnheuristicPassWithoutBand || !RelaxationGivesWayToPassTwo(problem, data)) &&
+                (SearchesAllSolutions(problem) || (solutions && solutions->Empty()))) {
                 const int8_t relaxed = TryRelaxSpecialHeuristics(node);
                 if (relaxed != 0) {
                     if (relaxed < 0)
@@ -474,7 +476,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
         // The root's passes go into the problem's log, however the pass ends.
         std::optional<TPassLogScope> logged;
         if (IsRoot(node) && !laterPosition)
-            logged.emplace(problem.m_passLog, passesRun++, pass, node.heuristics);
+            logged.emplace(problem.m_passLog, passesRun++, pass, node.heuristics, &problem.m_ullPositionCount);
 
         // 5. The open moves in list order.
         for (int k = 0; k < count; ++k) {
@@ -604,6 +606,19 @@ uint8_t RemoveFoundSolutions(uint8_t count, TMove* moves, const TMoveVector* sol
             moves[kept++] = move;
     }
     return kept;
+}
+
+bool RelaxationGivesWayToPassTwo(const TChessProblem& problem, const TThreadAnalysisData& data)
+{
+    return SearchesAllSolutions(problem) && data.m_bRunPass2;
+}
+
+uint64_t ExpectedRootPasses(const TChessboard& node, const TRelaxationSteps& steps, bool noUnheuristicPassWithoutBand)
+{
+    const TThreadAnalysisData& data = *node.analysisData;
+    const bool relaxes = noUnheuristicPassWithoutBand || !RelaxationGivesWayToPassTwo(*node.problem, data);
+    const uint64_t passes = (data.m_bRunPass2 ? 1 : 0) + (node.heuristics != 0 ? 1 : 0);
+    return relaxes ? steps.steps + passes - steps.timeDependent : passes;
 }
 
 uint8_t CountMarkedFirstMoves(uint8_t count, const TMove* moves)

@@ -12,6 +12,8 @@
 
 struct TMoveVector;
 class TChessProblem;
+class TThreadAnalysisData;
+struct TRelaxationSteps;
 
 // Statuses of the first moves. Every negative value is open: besides these, the open verdicts
 // of AnalyzeBlackToMove.
@@ -46,6 +48,14 @@ int8_t AnalyseWhiteMovesLogged(TChessboard& node, uint16_t plies, TMoveVector* s
 // Removes from the first `count` moves every move that `solutions` holds (from, to and promotion
 // kind), keeping the order of the rest; answers the new count. Null removes nothing.
 uint8_t RemoveFoundSolutions(uint8_t count, TMove* moves, const TMoveVector* solutions);
+// All keys are wanted and the thread runs the pass without heuristics: that pass takes every
+// first move still open, so the root drops its heuristic set after the first heuristic pass
+// instead of relaxing it step by step (each relaxed pass would re-run the same open moves).
+bool RelaxationGivesWayToPassTwo(const TChessProblem& problem, const TThreadAnalysisData& data);
+// The passes the root expects after the set-up's relaxation `steps` (the problem's progress
+// total): the relaxation steps when the root relaxes, the pass without heuristics when the thread
+// runs it, the first heuristic pass when the node has a set.
+uint64_t ExpectedRootPasses(const TChessboard& node, const TRelaxationSteps& steps, bool noUnheuristicPassWithoutBand);
 // The moves that carry the white mark (flag 0x80) with a sort byte other than 0.
 uint8_t CountMarkedFirstMoves(uint8_t count, const TMove* moves);
 // Under the thread's preliminary FindForcedMate pass, with SH_FINDFORCEDMATE set: keeps the set in

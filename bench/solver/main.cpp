@@ -88,13 +88,13 @@ nlohmann::json HeuristicNames(uint32_t set)
 }
 
 // The passes of the solve: stage (0 quick, 1 with heuristics, 2 without), the root's set, their
-// milliseconds (summed over the root threads) and the first moves taken up.
+// milliseconds (summed over the root threads), the first moves taken up and the positions counted.
 nlohmann::json PassesOf(const TKeySearchResult& result)
 {
     nlohmann::json passes = nlohmann::json::array();
     for (const TPassLogEntry& pass : result.passes)
         passes.push_back({{"stage", pass.stage}, {"heuristics", HeuristicNames(pass.heuristics)}, {"ms", pass.ms},
-            {"moves", pass.moves}});
+            {"moves", pass.moves}, {"nodes", pass.nodes}});
     return passes;
 }
 

@@ -57,13 +57,15 @@ uint8_t CountBlackMenInBoxWithoutKing(TChessboard& node)
 // Part one: five half-moves left and a black king with many flights, also before Black's reply.
 bool IsRoomyKingWithFiveHalfMovesLeft(TChessboard& node, TChessboard& parent, int heavy, int e)
 {
+    // The flights are counted only where the edge distance lets them decide, the parent's only
+    // after the node's own passed: most calls end before either count.
+    if (heavy == 0 ? (e < 1 || e > 3) : (e < 1 || (e == 1 && node.whiteQueenCount != 0)))
+        return false;
     if (HasWhitePawnNearPromotion(node))
         return false;
     const uint8_t f = CountBlackKingFlightsLifted(node);
-    const uint8_t fP = CountBlackKingFlightsLifted(parent);
-    if (heavy == 0)
-        return ((e == 2 || e == 3) && f >= 5 && fP >= 5) || (e == 1 && f >= 6 && fP >= 5);
-    return (e > 1 && f >= 6 && fP >= 6) || (e == 1 && node.whiteQueenCount == 0 && f >= 7 && fP >= 6);
+    const bool roomy = heavy == 0 ? f >= (e == 1 ? 6 : 5) : f >= (e == 1 ? 7 : 6);
+    return roomy && CountBlackKingFlightsLifted(parent) >= (heavy == 0 ? 5 : 6);
 }
 
 }  // namespace
@@ -105,9 +107,8 @@ int8_t VerdictThreeMovesToMate(TVerdictCall& call)
                                                                                            : kSectionPasses;
         }
         // c. The king off the edge, with room round it.
-        if (CountBlackKingNeighbours(node) > 1 || CountWhitePawnsInKingBox(node) > 1 ||
-            CountBlackKingFlightsLifted(node) < 5 || CountFreeSquaresTwoFromBlackKing(node) < 12 ||
-            kingDistance + e - 2 < n)
+        if (kingDistance + e - 2 < n || CountBlackKingNeighbours(node) > 1 || CountWhitePawnsInKingBox(node) > 1 ||
+            CountBlackKingFlightsLifted(node) < 5 || CountFreeSquaresTwoFromBlackKing(node) < 12)
             return kSectionPasses;
         return node.whitePawnCount == 0 || MinWhitePawnPromotionDistance(node) + 3u > n ? kVerdictHopeless
                                                                                         : kSectionPasses;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "board/heuristics_key.h"
@@ -12,6 +13,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
 #include "problems/move_vector.h"
+#include "problems/pass_log.h"
 #include "problems/program_options.h"
 #include "search/brute_force_mate.h"
 #include "search/search_control.h"
@@ -224,6 +226,46 @@ TEST(AnalyseWhiteMoves, SettledMovesAreNotTriedAgain)
         EXPECT_EQ(w.Problem().m_ullProgressCount.load(), 2u * generated);
         EXPECT_EQ(w.Problem().m_byProgressFactor.load(), generated);
         EXPECT_EQ(w.Node().relaxationStage, 2);
+    }
+}
+
+// The stages of the root's passes in the order run.
+std::vector<int> PassStages(const TChessProblem& problem)
+{
+    std::vector<int> stages;
+    for (const TPassLogEntry& pass : problem.m_passLog.Entries())
+        stages.push_back(pass.stage);
+    return stages;
+}
+
+// With every key wanted and the pass without heuristics to come, the set goes after the first
+// heuristic pass: no relaxed pass runs the open moves again. Looking for a first key, the set is
+// relaxed step by step before that pass; a thread without that pass relaxes in both modes.
+TEST(AnalyseWhiteMoves, AllKeysGoFromTheFirstHeuristicPassToThePassWithout)
+{
+    const char* noKey = "8/8/8/k7/8/1K6/1Q6/8 w - -";
+    for (const uint8_t mode : {RM_ALLSOLUTIONS, RM_FIRSTSOLUTION}) {
+        for (const uint8_t pass2 : {1, 0}) {
+            SCOPED_TRACE(std::string(mode == RM_ALLSOLUTIONS ? "all keys" : "first key") +
+                (pass2 ? "" : ", no pass without heuristics"));
+            TestPosition w(noKey, Root(3));
+            w.Problem().m_byRunMode = mode;
+            TChessboard& node = w.Node();
+            node.analysisData->m_bRunPass2 = pass2;
+            node.heuristics = SH_DONTLETKINGOUTOFBAND | SH_3MOVESTOMATE;
+            node.heuristicsKey = ComputeHeuristicsKey(node);
+            TMoveVector solutions;
+            EXPECT_EQ(AnalyseAll(w, 3, solutions, true), kNodeNoMate);
+            const std::vector<int> stages = PassStages(w.Problem());
+            ASSERT_GE(stages.size(), 1u);
+            EXPECT_EQ(stages.front(), 1);
+            if (mode == RM_ALLSOLUTIONS && pass2) {
+                EXPECT_EQ(stages, (std::vector<int>{1, 2}));
+            } else {
+                EXPECT_GT(std::count(stages.begin(), stages.end(), 1), 1);
+                EXPECT_EQ(stages.back(), pass2 ? 2 : 1);
+            }
+        }
     }
 }
 
