@@ -16,7 +16,7 @@
 #include "gui/menu_state.h"
 #include "gui/navigation.h"
 #include "gui/outside_programs.h"
-#include "gui/program_globals.h"
+#include "shell/program_globals.h"
 #include "gui/prompt.h"
 #include "gui/running_problems.h"
 #include "gui/solving.h"

@@ -32,7 +32,7 @@
 #include "gui/position_transforms.h"
 #include "gui/problem_search.h"
 #include "gui/problem_search_dialog.h"
-#include "gui/program_globals.h"
+#include "shell/program_globals.h"
 #include "gui/prompt.h"
 #include "gui/regression_test.h"
 #include "gui/right_button.h"

@@ -10,7 +10,7 @@
 #include "gui/language_texts.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
-#include "gui/program_globals.h"
+#include "shell/program_globals.h"
 #include "gui/running_problems.h"
 #include "gui/startup.h"
 #include "gui/tooltips.h"

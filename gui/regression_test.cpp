@@ -15,7 +15,7 @@
 #include "gui/gui_thread.h"
 #include "gui/menu_state.h"
 #include "gui/navigation.h"
-#include "gui/program_globals.h"
+#include "shell/program_globals.h"
 #include "gui/prompt.h"
 #include "gui/running_problems.h"
 #include "gui/solving.h"

@@ -22,7 +22,7 @@
 #include "gui/menus.h"
 #include "gui/navigation.h"
 #include "gui/problem_reload.h"
-#include "gui/program_globals.h"
+#include "shell/program_globals.h"
 #include "gui/prompt.h"
 #include "gui/qt_folder_watch.h"
 #include "gui/status_line.h"

@@ -28,7 +28,7 @@
 #include "gui/main_window.h"
 #include "gui/progress_panel.h"
 #include "gui/running_problems.h"
-#include "gui/solve_reports.h"
+#include "shell/solve_reports.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"

@@ -1,4 +1,4 @@
-#include "gui/program_globals.h"
+#include "shell/program_globals.h"
 
 #include "threads/processor_count.h"
 

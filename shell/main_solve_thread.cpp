@@ -1,4 +1,4 @@
-#include "gui/main_solve_thread.h"
+#include "shell/main_solve_thread.h"
 
 #include <chrono>
 #include <exception>
@@ -12,11 +12,11 @@
 #include "gui/gui_thread.h"
 #include "gui/heuristics_prompt.h"
 #include "gui/menu_state.h"
-#include "gui/program_globals.h"
+#include "shell/program_globals.h"
 #include "gui/progress_panel.h"
 #include "gui/prompt.h"
 #include "gui/running_problems.h"
-#include "gui/solve_reports.h"
+#include "shell/solve_reports.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"

@@ -1,4 +1,4 @@
-#include "gui/white_analysis_thread.h"
+#include "shell/white_analysis_thread.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,13 +22,13 @@
 #include "gui/commands.h"
 #include "gui/gui_thread.h"
 #include "gui/heuristics_prompt.h"
-#include "gui/main_solve_thread.h"
+#include "shell/main_solve_thread.h"
 #include "gui/menu_state.h"
-#include "gui/program_globals.h"
+#include "shell/program_globals.h"
 #include "gui/progress_panel.h"
 #include "gui/prompt.h"
 #include "gui/running_problems.h"
-#include "gui/solve_reports.h"
+#include "shell/solve_reports.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"

@@ -1,4 +1,4 @@
-#include "gui/engine_move_thread.h"
+#include "shell/engine_move_thread.h"
 
 #include <exception>
 #include <mutex>
@@ -7,7 +7,7 @@
 #include "board/chessboard.h"
 #include "board/move_text.h"
 #include "board/setup.h"
-#include "gui/main_solve_thread.h"
+#include "shell/main_solve_thread.h"
 #include "gui/prompt.h"
 #include "gui/running_problems.h"
 #include "gui/status_line.h"

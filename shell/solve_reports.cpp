@@ -1,4 +1,4 @@
-#include "gui/solve_reports.h"
+#include "shell/solve_reports.h"
 
 #include <cstdio>
 #include <cstring>
