@@ -9,11 +9,9 @@
 #include <atomic>
 #include <cstdint>
 
-// Codes of SetBusyIndicator.
-constexpr int8_t kBusySolveEnds = 0;
-constexpr int8_t kBusySolveStarts = 1;
-constexpr int8_t kBusySolvePaused = -1;
-constexpr int8_t kBusySolveResumes = 2;
+#include "shell/shell_view.h"
+
+// The codes of SetBusyIndicator are kBusySolve... of shell/shell_view.h.
 
 // Icon numbers of the program's pictures.
 constexpr int kIconNormalLarge = 300;

@@ -6,6 +6,17 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <string>
+
+#include "gui/busy_indicator.h"
+#include "gui/heuristics_prompt.h"
+#include "gui/menu_state.h"
+#include "gui/progress_panel.h"
+#include "gui/prompt.h"
+#include "gui/running_problems.h"
+#include "gui/solving.h"
+#include "gui/status_line.h"
+#include "gui/view_state.h"
 
 bool IsGuiThread()
 {
@@ -66,4 +77,46 @@ void RunOnGuiThreadAndWait(const std::function<void()>& call)
     });
     std::unique_lock guard(lock);
     ran.wait(guard, [&] { return done; });
+}
+
+namespace {
+
+// The solving threads' calls go to the window's own routines.
+class TWindowShellView final : public IShellView {
+public:
+    void SetStatusText(const std::string& text) override { ::SetStatusText(text); }
+    void RepaintWindow() override { ::RepaintWindow(); }
+    void RedrawProgressStrip(TChessboard* node) override { ::RedrawProgressStrip(node); }
+    void InstallProgressCallback() override { ::InstallProgressCallback(); }
+    TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms) override
+    {
+        return ::AnimateMoveFrom(board, move, ms);
+    }
+    void ShowBoardNode(TChessboard* node, bool clear) override { ::ShowBoardNode(node, clear); }
+    void ShowStartBoardCopy(TChessProblem& problem) override { ::ShowStartBoardCopy(problem); }
+    void DropStartBoardCopy(TChessProblem& problem) override { ::DropStartBoardCopy(problem); }
+    void UpdateRedoMoves(const TMove& move, int64_t number) override { ::UpdateRedoMoves(move, number); }
+    void SetProblemTimer(uint32_t number, bool on) override { ::SetProblemTimer(number, on); }
+    bool IsRegressionTestRunning(uint32_t number) override { return ::IsRegressionTestRunning(number); }
+    void SetBusyIndicator(int8_t code) override { ::SetBusyIndicator(code); }
+    platform::IPrompt* WindowPrompt() override { return ::WindowPrompt(); }
+    void HeuristicsPromptReport(TChessProblem* problem, const void* value) override
+    {
+        ::HeuristicsPromptReport(problem, value);
+    }
+    void ForgetKeptHeuristicsChoice() override { ::ForgetKeptHeuristicsChoice(); }
+    void MarkProblemRunning(bool running, uint32_t number) override { ::MarkProblemRunning(running, number); }
+    void RefreshMenuState() override { ::RefreshMenuState(); }
+    void ContinueMainVariantShow() override { ::ContinueMainVariantShow(); }
+    void RunOnGuiThread(std::function<void()> call) override { ::RunOnGuiThread(std::move(call)); }
+    void PostToGuiThread(std::function<void()> call) override { ::PostToGuiThread(std::move(call)); }
+    void RunOnGuiThreadAndWait(const std::function<void()>& call) override { ::RunOnGuiThreadAndWait(call); }
+};
+
+}  // namespace
+
+IShellView& WindowShellView()
+{
+    static TWindowShellView view;
+    return view;
 }

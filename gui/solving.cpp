@@ -34,7 +34,6 @@
 #include "search/search_control.h"
 #include "threads/processor_count.h"
 
-std::atomic<bool> StartButtonCornerFlag{false};
 std::atomic<bool> ClearingRegister{false};
 
 namespace {

@@ -327,6 +327,7 @@ int RunProgram(QApplication& app)
     app.setQuitOnLastWindowClosed(false);
     GuiPrompt prompt;
     InstallWindowPrompt(&prompt);
+    InstallShellView(&WindowShellView());
     // Questions and notes of the engine's threads (register loads) go to the window too.
     platform::InstallProgramPrompt(&prompt);
     InstallKeyStateWatch(app);
@@ -343,6 +344,7 @@ int RunProgram(QApplication& app)
     ShutDownProgram();
     RemoveKeyStateWatch();
     platform::InstallProgramPrompt(nullptr);
+    InstallShellView(nullptr);
     InstallWindowPrompt(nullptr);
     return code;
 }

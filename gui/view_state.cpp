@@ -25,8 +25,6 @@
 #include "problems/redo_moves_hook.h"
 #include "tablebase/tablebase_queries.h"
 
-TProblemMap::iterator CurrentProblem = OpenCollection().m_mapProblems.end();
-TChessboard* DisplayedBoard = nullptr;
 TViewSnapshot ViewSnapshot;
 std::map<uint32_t, std::vector<TRedoEntry>> RedoList;
 std::vector<uint32_t> ViewHistory;
@@ -159,14 +157,6 @@ void CloseEditorWidget(TInPlaceEditor& editor)
 }
 
 }  // namespace
-
-TChessProblem* CurrentProblemPtr()
-{
-    ProblemCollection& collection = OpenCollection();
-    if (CurrentProblem == collection.m_mapProblems.end())
-        return nullptr;
-    return CurrentProblem->second.get();
-}
 
 void ShowProblemCurrentBoard(TChessProblem& problem) { ShowProblemBoard(problem); }
 

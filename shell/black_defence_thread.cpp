@@ -14,19 +14,6 @@
 #include "board/move_text.h"
 #include "board/setup.h"
 #include "board/side_moves.h"
-#include "gui/busy_indicator.h"
-#include "gui/gui_thread.h"
-#include "gui/heuristics_prompt.h"
-#include "shell/main_solve_thread.h"
-#include "shell/program_globals.h"
-#include "gui/progress_panel.h"
-#include "gui/prompt.h"
-#include "gui/running_problems.h"
-#include "shell/solve_reports.h"
-#include "gui/solving.h"
-#include "gui/status_line.h"
-#include "gui/view_state.h"
-#include "gui/window_state.h"
 #include "heuristics/setup/heuristic_relaxation.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
@@ -35,11 +22,17 @@
 #include "search/probes/compact_mate_searches.h"
 #include "search/probes/mate_in_one.h"
 #include "search/search_control.h"
+#include "shell/main_solve_thread.h"
+#include "shell/program_globals.h"
+#include "shell/shell_view.h"
+#include "shell/solve_reports.h"
 #include "solve/black_defence.h"
 #include "solve/engine_context.h"
 #include "solve/global_register_bit.h"
 #include "solve/solve_records.h"
 #include "threads/thread_analysis_data.h"
+
+using namespace shell;
 
 namespace {
 

@@ -7,15 +7,14 @@
 #include "board/chessboard.h"
 #include "board/move_text.h"
 #include "board/setup.h"
-#include "shell/main_solve_thread.h"
-#include "gui/prompt.h"
-#include "gui/running_problems.h"
-#include "gui/status_line.h"
-#include "gui/view_state.h"
-#include "gui/window_state.h"
 #include "problems/chess_problem.h"
 #include "problems/move_vector.h"
+#include "shell/main_solve_thread.h"
+#include "shell/program_globals.h"
+#include "shell/shell_view.h"
 #include "solve/engine_move.h"
+
+using namespace shell;
 
 std::atomic<uint8_t> EngineMoveRunning{0};
 

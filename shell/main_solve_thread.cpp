@@ -8,24 +8,16 @@
 
 #include "board/chessboard.h"
 #include "board/make_move.h"
-#include "gui/busy_indicator.h"
-#include "gui/gui_thread.h"
-#include "gui/heuristics_prompt.h"
-#include "gui/menu_state.h"
-#include "shell/program_globals.h"
-#include "gui/progress_panel.h"
-#include "gui/prompt.h"
-#include "gui/running_problems.h"
-#include "shell/solve_reports.h"
-#include "gui/solving.h"
-#include "gui/status_line.h"
-#include "gui/view_state.h"
-#include "gui/window_state.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_log.h"
 #include "problems/program_options.h"
+#include "shell/program_globals.h"
+#include "shell/shell_view.h"
+#include "shell/solve_reports.h"
 #include "solve/solve_driver.h"
 #include "threads/thread_analysis_data.h"
+
+using namespace shell;
 
 namespace {
 

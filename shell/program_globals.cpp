@@ -8,4 +8,23 @@ std::atomic<bool> MainSolveRunning{false};
 std::atomic<int32_t> WhiteAnalysisThreadCount{0};
 std::atomic<int32_t> BlackDefenceThreadCount{0};
 
+std::recursive_mutex DisplayLock;
+TProblemMap::iterator CurrentProblem = OpenCollection().m_mapProblems.end();
+TChessboard* DisplayedBoard = nullptr;
+std::atomic<int8_t> HighlightedSquare{-1};
+int16_t PeekedThread = -1;
+std::atomic<uint8_t> MainVariantShowState{0};
+std::atomic<bool> RegressionTestRunning{false};
+std::atomic<bool> MoveAnimationActive{false};
+std::atomic<uint64_t> AnimationCount{0};
+std::atomic<bool> StartButtonCornerFlag{false};
+
+TChessProblem* CurrentProblemPtr()
+{
+    ProblemCollection& collection = OpenCollection();
+    if (CurrentProblem == collection.m_mapProblems.end())
+        return nullptr;
+    return CurrentProblem->second.get();
+}
+
 void InitProgramGlobals() { InitProcessorValues(); }

@@ -18,21 +18,6 @@
 #include "board/setup_patterns.h"
 #include "board/side_moves.h"
 #include "globreg/global_register.h"
-#include "gui/busy_indicator.h"
-#include "gui/commands.h"
-#include "gui/gui_thread.h"
-#include "gui/heuristics_prompt.h"
-#include "shell/main_solve_thread.h"
-#include "gui/menu_state.h"
-#include "shell/program_globals.h"
-#include "gui/progress_panel.h"
-#include "gui/prompt.h"
-#include "gui/running_problems.h"
-#include "shell/solve_reports.h"
-#include "gui/solving.h"
-#include "gui/status_line.h"
-#include "gui/view_state.h"
-#include "gui/window_state.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/setup/task_start_position.h"
 #include "platform/clock.h"
@@ -42,6 +27,10 @@
 #include "registers/register_probes.h"
 #include "search/probes/mate_in_one.h"
 #include "search/search_control.h"
+#include "shell/main_solve_thread.h"
+#include "shell/program_globals.h"
+#include "shell/shell_view.h"
+#include "shell/solve_reports.h"
 #include "solve/engine_context.h"
 #include "solve/global_register_bit.h"
 #include "solve/solve_records.h"
@@ -49,6 +38,8 @@
 #include "solve/window_analysis.h"
 #include "solve/window_helpers.h"
 #include "threads/thread_analysis_data.h"
+
+using namespace shell;
 
 std::vector<uint16_t> WhiteAnalysisDepthPlan(uint16_t n, int16_t s, bool snapshotApplied, bool thirteenAllowed)
 {
