@@ -29,6 +29,7 @@
 #include "solve/black_defence.h"
 #include "solve/engine_context.h"
 #include "solve/global_register_bit.h"
+#include "solve/solve_driver.h"
 #include "solve/solve_records.h"
 #include "threads/thread_analysis_data.h"
 
@@ -267,33 +268,8 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
         timerRunning = true;
 
         // Search.
-        if (r == -2 && !single && g == -1) {
-            if (!TryApplyHeuristicsSnapshot(problem, node) && node.heuristics == 0) {
-                node.heuristics = static_cast<uint32_t>(AnalyseWhiteMovesOnCopy(problem, nullptr));
-                node.heuristicsKey = ComputeHeuristicsKey(node);
-            }
-            TThreadAnalysisData::ResetPerPlyTables(*node.analysisData);
-            r = BlackReplyLoopLevel1(node);
-            while (r < 0 && problem.m_ctl.State() < CS_STOP && TryRelaxSpecialHeuristics(node) != 0) {
-                TThreadAnalysisData::ResetPerPlyTables(*node.analysisData);
-                r = BlackReplyLoopLevel1(node);
-            }
-            if (r < 0 && problem.m_ctl.State() < CS_STOP) {
-                const uint32_t heuristics = node.heuristics;
-                const int32_t key = node.heuristicsKey;
-                node.relaxationStage = 2;
-                node.heuristics = 0;
-                node.heuristicsKey = ComputeHeuristicsKey(node);
-                TThreadAnalysisData::ResetPerPlyTables(*node.analysisData);
-                SettleGlobalRegisterBit(node);
-                r = BlackReplyLoopLevel1(node);
-                node.relaxationStage = 1;
-                node.heuristics = heuristics;
-                node.heuristicsKey = key;
-                if (r == -3)
-                    r = 0;
-            }
-        }
+        if (r == -2 && !single && g == -1)
+            r = SolveBlackDefence(problem, node);
         // End of the search.
         SetBusyIndicator(kBusySolveEnds);
         SetProblemTimer(number, false);

@@ -12,7 +12,7 @@
 #include "shell/main_solve_thread.h"
 #include "shell/program_globals.h"
 #include "shell/shell_view.h"
-#include "solve/engine_move.h"
+#include "solve/solve_driver.h"
 
 using namespace shell;
 
@@ -68,11 +68,9 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
     std::string error;
     bool chess = false;
     try {
-        SetUpPosition(shown, false);
         // 4.
         TMoveVector moves;
-        moves.distinctMoves = 1;
-        FindEngineMove(shown, moves);
+        SolveEngineMove(shown, moves);
         // 5.
         MarkProblemRunning(false, number);
         // 6.-7.

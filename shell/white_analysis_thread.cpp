@@ -33,6 +33,7 @@
 #include "shell/solve_reports.h"
 #include "solve/engine_context.h"
 #include "solve/global_register_bit.h"
+#include "solve/solve_driver.h"
 #include "solve/solve_records.h"
 #include "solve/white_move_analysis.h"
 #include "solve/window_analysis.h"
@@ -457,8 +458,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
                 }
                 // 2.5.
                 TMoveVector atDepth;
-                atDepth.distinctMoves = d != n ? 1 : 0;
-                AnalyseWhiteMoves(node, d, &atDepth, false, false, false, false, false);
+                SolveWhiteKeysAtDepth(node, d, d != n, atDepth);
                 // 2.6.
                 if (d <= 7)
                     problem.m_ullProgressCount.store(0, std::memory_order_relaxed);
