@@ -15,7 +15,7 @@
 #include "gui/board_bitmaps.h"
 #include "gui/move_panel.h"
 #include "gui/progress_panel.h"
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/view_layout.h"
 #include "gui/view_state.h"

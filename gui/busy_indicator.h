@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "shell/program_globals.h"
 #include "shell/shell_view.h"
 
 // The codes of SetBusyIndicator are kBusySolve... of shell/shell_view.h.
@@ -22,8 +23,7 @@ constexpr int kIconFirstFrame = 311;  // 311 to 318; 312 is the paused small ico
 constexpr int kIconPausedSmall = 312;
 constexpr int kBusyFrameMs = 100;
 
-extern std::atomic<int32_t> BusyCount;    // running solves that are not paused
-extern std::atomic<int32_t> PausedCount;  // pauses in force
+// BusyCount and PausedCount: shell/program_globals.h.
 
 // 1 a solve starts, 0 it ends, -1 it is paused, 2 a paused solve resumes.
 void SetBusyIndicator(int8_t code);

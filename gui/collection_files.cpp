@@ -18,7 +18,7 @@
 #include "gui/outside_programs.h"
 #include "shell/program_globals.h"
 #include "gui/prompt.h"
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/startup.h"
 #include "gui/status_line.h"

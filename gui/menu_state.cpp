@@ -11,7 +11,7 @@
 #include "gui/main_window.h"
 #include "gui/menus.h"
 #include "shell/program_globals.h"
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 #include "gui/startup.h"
 #include "gui/tooltips.h"
 #include "gui/view_state.h"

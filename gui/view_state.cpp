@@ -15,7 +15,7 @@
 #include "gui/menu_state.h"
 #include "gui/progress_panel.h"
 #include "gui/prompt.h"
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/window_state.h"
 #include "heuristics/setup/task_start_position.h"

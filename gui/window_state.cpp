@@ -15,8 +15,6 @@ TBoardSquares PanelHoverSquares = {};
 bool PositionDetailsTab = false;
 bool LargeProgressPanel = false;
 
-std::atomic<uint8_t> VariantAnimationState{0};
-std::atomic<bool> RegressionThreadAlive{false};
 
 std::atomic<bool> PaintInProgress{false};
 bool WindowPaintedOnce = false;

@@ -35,10 +35,6 @@ extern TBoardSquares PanelHoverSquares;
 extern bool PositionDetailsTab;
 extern bool LargeProgressPanel;
 
-// Presentations and tests that keep the Start/stop button busy.
-extern std::atomic<uint8_t> VariantAnimationState;
-// The regression test's thread is still inside its body; closing the window waits for it.
-extern std::atomic<bool> RegressionThreadAlive;
 
 // Painting.
 extern std::atomic<bool> PaintInProgress;

@@ -11,6 +11,7 @@
 #include "problems/move_vector.h"
 #include "shell/main_solve_thread.h"
 #include "shell/program_globals.h"
+#include "shell/running_problems.h"
 #include "shell/shell_view.h"
 #include "solve/solve_driver.h"
 

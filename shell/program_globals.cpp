@@ -14,10 +14,14 @@ TChessboard* DisplayedBoard = nullptr;
 std::atomic<int8_t> HighlightedSquare{-1};
 int16_t PeekedThread = -1;
 std::atomic<uint8_t> MainVariantShowState{0};
+std::atomic<uint8_t> VariantAnimationState{0};
 std::atomic<bool> RegressionTestRunning{false};
+std::atomic<bool> RegressionThreadAlive{false};
 std::atomic<bool> MoveAnimationActive{false};
 std::atomic<uint64_t> AnimationCount{0};
 std::atomic<bool> StartButtonCornerFlag{false};
+std::atomic<int32_t> BusyCount{0};
+std::atomic<int32_t> PausedCount{0};
 
 TChessProblem* CurrentProblemPtr()
 {

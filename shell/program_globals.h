@@ -56,12 +56,19 @@ extern TChessboard* DisplayedBoard;
 TChessProblem* CurrentProblemPtr();
 extern std::atomic<int8_t> HighlightedSquare;  // -1 none; animations write it
 extern int16_t PeekedThread;                   // the progress panel's thread, -1: all threads ("A")
-// The solve-and-show presentation and the regression test keep the Start/stop button busy.
+// The solve-and-show presentation, the variants' animation and the regression test keep the
+// Start/stop button busy.
 extern std::atomic<uint8_t> MainVariantShowState;
+extern std::atomic<uint8_t> VariantAnimationState;
 extern std::atomic<bool> RegressionTestRunning;
+// The regression test's thread is still inside its body; closing the window waits for it.
+extern std::atomic<bool> RegressionThreadAlive;
 extern std::atomic<bool> MoveAnimationActive;
 // Moves being animated on the shown board; the file-change poll, the regression test and the
 // navigation wait until none is.
 extern std::atomic<uint64_t> AnimationCount;
 // The corner of the Start button was clicked: a stored result may answer.
 extern std::atomic<bool> StartButtonCornerFlag;
+// The busy indicator's counts (gui/busy_indicator.h).
+extern std::atomic<int32_t> BusyCount;    // running solves that are not paused
+extern std::atomic<int32_t> PausedCount;  // pauses in force

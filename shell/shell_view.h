@@ -53,6 +53,18 @@ public:
     virtual void DropStartBoardCopy(TChessProblem& problem) = 0;
     // A move was made on problem `problemNumber` (-1: the current problem): the redo list follows.
     virtual void UpdateRedoMoves(const TMove& move, int64_t problemNumber) = 0;
+    // Empties the moves to redo of problem `number`.
+    virtual void ClearRedoMoves(uint32_t number) = 0;
+    // Whether `board` is `problem`'s start board or the copy shown for it.
+    virtual bool IsShownStartBoard(const TChessProblem& problem, const TChessboard* board) = 0;
+    // Takes back every move of the shown board's line (TakeBackAllMoves of
+    // solve/precalc_commands.h on the window's board view).
+    virtual void TakeBackShownLine(bool clearStatus, bool emptyRedoList) = 0;
+    // Shows problem `target` (a number when `absolute`, else a step), recorded in the history
+    // when `record`; `show` as the navigation takes it.
+    virtual void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show) = 0;
+    // Starts the solve of the current problem as the Start button does (window's thread).
+    virtual void StartSolving(bool allSolutions) = 0;
 
     // Starts (on) or stops the one-second timer of problem `number`.
     virtual void SetProblemTimer(uint32_t number, bool on) = 0;
@@ -61,15 +73,23 @@ public:
     // One of the kBusySolve codes.
     virtual void SetBusyIndicator(int8_t code) = 0;
 
+    // Whether the timer of problem `number` runs (window's thread).
+    virtual bool ProblemTimerRunning(uint32_t number) = 0;
+
     // The window's boxes and questions; null: none is shown, nothing is asked.
     virtual platform::IPrompt* WindowPrompt() = 0;
-    // The heuristics prompt of a solve's root pre-analysis (the problem's m_pfnReport), and the
-    // forgetting of the choice it keeps, as every solving thread starts.
-    virtual void HeuristicsPromptReport(TChessProblem* problem, const void* value) = 0;
-    virtual void ForgetKeptHeuristicsChoice() = 0;
+    // The heuristics dialog for `node`, whose White moves are the `moveCount` of `moves`
+    // (window's thread): one of the kHeuristicsDialog answers of shell/heuristics_prompt.h.
+    virtual int RunHeuristicsDialog(TChessboard& node, uint8_t moveCount, const TMove* moves) = 0;
 
-    // Marks problem `number` running or ends its running entries, then refreshes the menus.
-    virtual void MarkProblemRunning(bool running, uint32_t number) = 0;
+    // The window's file choosers for `extension`, offering `suggestedPath`: an existing file to
+    // open, a file to save (no question before overwriting); empty on cancel.
+    virtual std::string AskOpenFileName(const std::string& extension, const std::string& suggestedPath) = 0;
+    virtual std::string AskSaveFileName(const std::string& extension, const std::string& suggestedPath) = 0;
+    // The dialog of the temporary register's save: true after OK, its answers then in
+    // SaveTmpRegisterMaxSizeMB and SaveTmpRegisterCompress (shell/tmp_register_commands.h).
+    virtual bool ShowSaveTempRegisterDialog() = 0;
+
     // Sets the menus' states from the program's state (window's thread).
     virtual void RefreshMenuState() = 0;
     // The next analysis of the solve-and-show mode (window's thread).
@@ -100,17 +120,34 @@ inline void ShowBoardNode(TChessboard* node, bool clear) { ShellView().ShowBoard
 inline void ShowStartBoardCopy(TChessProblem& problem) { ShellView().ShowStartBoardCopy(problem); }
 inline void DropStartBoardCopy(TChessProblem& problem) { ShellView().DropStartBoardCopy(problem); }
 inline void UpdateRedoMoves(const TMove& move, int64_t number) { ShellView().UpdateRedoMoves(move, number); }
-inline void SetProblemTimer(uint32_t number, bool on) { ShellView().SetProblemTimer(number, on); }
-// Plain functions, so that a solve can take their addresses as callbacks.
-inline bool IsRegressionTestRunning(uint32_t number) { return ShellView().IsRegressionTestRunning(number); }
-inline void HeuristicsPromptReport(TChessProblem* problem, const void* value)
+inline void ClearRedoMoves(uint32_t number) { ShellView().ClearRedoMoves(number); }
+inline bool IsShownStartBoard(const TChessProblem& problem, const TChessboard* board)
 {
-    ShellView().HeuristicsPromptReport(problem, value);
+    return ShellView().IsShownStartBoard(problem, board);
 }
+inline void TakeBackShownLine(bool clearStatus, bool emptyRedoList)
+{
+    ShellView().TakeBackShownLine(clearStatus, emptyRedoList);
+}
+inline void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
+{
+    ShellView().GoToProblem(target, absolute, record, show);
+}
+inline void StartSolving(bool allSolutions) { ShellView().StartSolving(allSolutions); }
+inline void SetProblemTimer(uint32_t number, bool on) { ShellView().SetProblemTimer(number, on); }
+// A plain function, so that a solve can take its address as a callback.
+inline bool IsRegressionTestRunning(uint32_t number) { return ShellView().IsRegressionTestRunning(number); }
 inline void SetBusyIndicator(int8_t code) { ShellView().SetBusyIndicator(code); }
 inline platform::IPrompt* WindowPrompt() { return ShellView().WindowPrompt(); }
-inline void ForgetKeptHeuristicsChoice() { ShellView().ForgetKeptHeuristicsChoice(); }
-inline void MarkProblemRunning(bool running, uint32_t number) { ShellView().MarkProblemRunning(running, number); }
+inline std::string AskOpenFileName(const std::string& extension, const std::string& suggestedPath)
+{
+    return ShellView().AskOpenFileName(extension, suggestedPath);
+}
+inline std::string AskSaveFileName(const std::string& extension, const std::string& suggestedPath)
+{
+    return ShellView().AskSaveFileName(extension, suggestedPath);
+}
+inline bool ShowSaveTempRegisterDialog() { return ShellView().ShowSaveTempRegisterDialog(); }
 inline void RefreshMenuState() { ShellView().RefreshMenuState(); }
 inline void ContinueMainVariantShow() { ShellView().ContinueMainVariantShow(); }
 inline void RunOnGuiThread(std::function<void()> call) { ShellView().RunOnGuiThread(std::move(call)); }

@@ -27,7 +27,7 @@
 #include "gui/commands.h"
 #include "gui/main_window.h"
 #include "gui/progress_panel.h"
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 #include "shell/solve_reports.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"

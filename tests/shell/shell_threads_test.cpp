@@ -15,7 +15,9 @@
 #include "problems/problem_collection.h"
 #include "shell/black_defence_thread.h"
 #include "shell/engine_move_thread.h"
+#include "shell/heuristics_prompt.h"
 #include "shell/program_globals.h"
+#include "shell/running_problems.h"
 #include "shell/shell_view.h"
 #include "support/notation.h"
 #include "support/recording_prompt.h"
@@ -52,20 +54,24 @@ public:
     void ShowStartBoardCopy(TChessProblem&) override {}
     void DropStartBoardCopy(TChessProblem&) override {}
     void UpdateRedoMoves(const TMove&, int64_t) override {}
+    void ClearRedoMoves(uint32_t) override {}
+    bool IsShownStartBoard(const TChessProblem&, const TChessboard*) override { return false; }
+    void TakeBackShownLine(bool, bool) override {}
+    void GoToProblem(int64_t, bool, bool, uint8_t) override {}
+    void StartSolving(bool) override {}
     void SetProblemTimer(uint32_t number, bool on) override
     {
         calls.push_back("timer " + std::to_string(number) + (on ? " on" : " off"));
     }
     bool IsRegressionTestRunning(uint32_t) override { return false; }
     void SetBusyIndicator(int8_t code) override { calls.push_back("busy " + std::to_string(code)); }
+    bool ProblemTimerRunning(uint32_t) override { return false; }
     platform::IPrompt* WindowPrompt() override { return &prompt; }
-    void HeuristicsPromptReport(TChessProblem*, const void*) override {}
-    void ForgetKeptHeuristicsChoice() override {}
-    void MarkProblemRunning(bool running, uint32_t number) override
-    {
-        calls.push_back((running ? "running " : "idle ") + std::to_string(number));
-    }
-    void RefreshMenuState() override {}
+    int RunHeuristicsDialog(TChessboard&, uint8_t, const TMove*) override { return kHeuristicsDialogFailed; }
+    std::string AskOpenFileName(const std::string&, const std::string&) override { return {}; }
+    std::string AskSaveFileName(const std::string&, const std::string&) override { return {}; }
+    bool ShowSaveTempRegisterDialog() override { return false; }
+    void RefreshMenuState() override { calls.push_back("menus"); }
     void ContinueMainVariantShow() override {}
     void RunOnGuiThread(std::function<void()> call) override { call(); }
     void PostToGuiThread(std::function<void()> call) override { call(); }
@@ -126,8 +132,10 @@ TEST_F(ShellThreadTest, EngineMoveOfTheShownProblemIsAnimatedAndNamed)
     TChessProblem& played = AddProblem("Kh1 Qd1 ke8 rd5", PT_NOSTIPULATION, true);
     EngineMoveThread(played, *played.m_pStartBoard);
     const std::string animate = "animate " + std::to_string(Sq("d1")) + "-" + std::to_string(Sq("d5"));
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"running 1", "status ...wait...", "idle 1", animate,
+    // The menus follow the problem's running mark, set and then ended.
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"menus", "status ...wait...", "menus", animate,
                               "status Qd1:d5"}));
+    EXPECT_FALSE(IsProblemRunning(1, false));
     EXPECT_TRUE(view.prompt.shown.empty());
     EXPECT_EQ(EngineMoveRunning.load(), 0);
 }
@@ -154,6 +162,17 @@ TEST_F(ShellThreadTest, BlackDefenceWithOneLegalReplyNamesIt)
     const auto named = std::find(view.calls.begin(), view.calls.end(), "status The only reply: h4-h3");
     EXPECT_NE(named, view.calls.end());
     EXPECT_EQ(BlackDefenceThreadCount.load(), 0);
+}
+
+// Without a window the heuristics prompt shows no dialog: it answers that none could be shown
+// and keeps no choice.
+TEST(HeadlessShellView, HeuristicsPromptAnswersThatNoDialogWasShown)
+{
+    InitPieceTables();
+    TChessboard board = BoardOf("Kb6 Qc7 ka8");
+    EXPECT_EQ(HeuristicsPromptCallback(board, 0, nullptr), kHeuristicsDialogFailed);
+    EXPECT_EQ(KeptHeuristicsChoice().kind, 0);
+    EXPECT_FALSE(HeuristicsDialogOpen.load());
 }
 
 }  // namespace
