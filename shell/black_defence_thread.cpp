@@ -405,13 +405,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
         problem.m_bDefenceAnalysis = 0;
         problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
         SetStatusText("");
-        const std::string message = CurrentExceptionText();
-        if (IsProblemShown(problem)) {
-            RepaintWindow();
-            ShowThreadBox("An error occurred", message, platform::PromptIcon::Warning);
-        } else {
-            ReportSolveError(problem, message);
-        }
+        ReportAnalysisError(problem, CurrentExceptionText());
         return;
     }
     problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);

@@ -136,6 +136,16 @@ std::string CurrentExceptionText()
     }
 }
 
+void ReportAnalysisError(TChessProblem& problem, const std::string& message)
+{
+    if (IsProblemShown(problem)) {
+        RepaintWindow();
+        ShowThreadBox("An error occurred", message, platform::PromptIcon::Warning);
+    } else {
+        ReportSolveError(problem, message);
+    }
+}
+
 uint32_t KeyAnimationMs() { return RegressionTestRunning.load() ? kRegressionAnimationMs : kAnimationMs; }
 
 void MainSolveThread(TChessProblem& problem, bool showMode)

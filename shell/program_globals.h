@@ -9,7 +9,7 @@
 //   tablebase/tablebase_queries.h  TablebaseQueriesInFlight
 //   gui/window_state.h             the window's marks and modes
 //   gui/view_state.h               the snapshot of the shown problem, history and redo lists
-//   gui/running_problems.h         RunningProblems, StoppingProblems and their lock
+//   shell/running_problems.h       RunningProblems, StoppingProblems and their lock
 //   gui/status_line.h              the status message
 //   gui/tooltips.h                 the tooltip records
 //

@@ -548,13 +548,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
         problem.m_bWhiteAnalysis = 0;
         problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
         MarkProblemRunning(false, number);
-        const std::string message = CurrentExceptionText();
-        if (IsProblemShown(problem)) {
-            RepaintWindow();
-            ShowThreadBox("An error occurred", message, platform::PromptIcon::Warning);
-        } else {
-            ReportSolveError(problem, message);
-        }
+        ReportAnalysisError(problem, CurrentExceptionText());
     }
     problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
 }

@@ -164,6 +164,21 @@ TEST_F(ShellThreadTest, BlackDefenceWithOneLegalReplyNamesIt)
     EXPECT_EQ(BlackDefenceThreadCount.load(), 0);
 }
 
+TEST_F(ShellThreadTest, BlackDefenceOnAnIllegalPositionTellsTheError)
+{
+    TChessProblem& problem = AddProblem("Kb6 Bg1 ka8 ph4", PT_DIRECTMATE, true);
+    TChessboard& shown = NextNodeSlot(*problem.m_pStartBoard);
+    TMove bishop = MoveFromText("g1h2");
+    ASSERT_NE(MakeWhiteMoveNoKnightsCut(shown, bishop), kMoveRefused);
+    // A second white king: the set-up refuses the position.
+    shown.squares[Sq("e1")] = WHITE_KING;
+    BlackDefenceThread(problem, shown, false);
+    ASSERT_EQ(view.prompt.shown.size(), 1u);
+    EXPECT_EQ(view.prompt.shown[0].rfind("An error occurred|", 0), 0u) << view.prompt.shown[0];
+    EXPECT_FALSE(IsProblemRunning(1, false));
+    EXPECT_EQ(BlackDefenceThreadCount.load(), 0);
+}
+
 // Without a window the heuristics prompt shows no dialog: it answers that none could be shown
 // and keeps no choice.
 TEST(HeadlessShellView, HeuristicsPromptAnswersThatNoDialogWasShown)
