@@ -18,6 +18,7 @@
 #include "shell/heuristics_prompt.h"
 #include "shell/program_globals.h"
 #include "shell/running_problems.h"
+#include "shell/white_analysis_thread.h"
 #include "shell/shell_view.h"
 #include "support/notation.h"
 #include "support/recording_prompt.h"
@@ -177,6 +178,20 @@ TEST_F(ShellThreadTest, BlackDefenceOnAnIllegalPositionTellsTheError)
     EXPECT_EQ(view.prompt.shown[0].rfind("An error occurred|", 0), 0u) << view.prompt.shown[0];
     EXPECT_FALSE(IsProblemRunning(1, false));
     EXPECT_EQ(BlackDefenceThreadCount.load(), 0);
+}
+
+TEST_F(ShellThreadTest, WhiteAnalysisNamesTheShortestMate)
+{
+    // Rh8 mates at once; the king's steps mate in two.
+    TChessProblem& problem = AddProblem("Kc6 Rh1 Rg7 ka8", PT_DIRECTMATE, true);
+    WhiteMoveAnalysisThread(problem, *problem.m_pStartBoard, false);
+    const auto status = std::find_if(view.calls.rbegin(), view.calls.rend(),
+        [](const std::string& call) { return call.rfind("status ", 0) == 0; });
+    ASSERT_NE(status, view.calls.rend());
+    EXPECT_EQ(status->rfind("status Rh1-h8", 0), 0u) << *status;
+    EXPECT_NE(status->find(" sec.)"), std::string::npos) << *status;
+    EXPECT_EQ(WhiteAnalysisThreadCount.load(), 0);
+    EXPECT_FALSE(IsProblemRunning(1, false));
 }
 
 // Without a window the heuristics prompt shows no dialog: it answers that none could be shown
