@@ -1,9 +1,11 @@
 #pragma once
-// What the window's solving threads ask of the window: the status text and repaints, the move
-// animation, the problem's timer, the busy indicator, the prompts, the hand-over of calls to
-// the window's thread and the shown board. The window installs its implementation; while none
-// is installed (headless runs, the bench) nothing is shown, nothing is asked, and calls for the
-// window's thread run at once on the calling thread.
+// What the window's solving threads and commands ask of the window: the status text and
+// repaints, the move animation and the shown board's line, the problem's timer, the busy
+// indicator, the prompts and the window's own dialogs, the navigation and the Start command,
+// and the hand-over of calls to the window's thread. The window installs its implementation;
+// while none is installed (headless runs, the bench) nothing is shown, nothing is asked, no
+// dialog opens (a file chooser answers empty, the heuristics dialog kHeuristicsDialogFailed),
+// and calls for the window's thread run at once on the calling thread.
 //
 // The threads call the view through the one-line forwarders of namespace shell below, which
 // keep the names the window's own routines have.
@@ -70,11 +72,10 @@ public:
     virtual void SetProblemTimer(uint32_t number, bool on) = 0;
     // Resets the problem's timer count and answers whether the regression test runs.
     virtual bool IsRegressionTestRunning(uint32_t number) = 0;
-    // One of the kBusySolve codes.
-    virtual void SetBusyIndicator(int8_t code) = 0;
-
     // Whether the timer of problem `number` runs (window's thread).
     virtual bool ProblemTimerRunning(uint32_t number) = 0;
+    // One of the kBusySolve codes.
+    virtual void SetBusyIndicator(int8_t code) = 0;
 
     // The window's boxes and questions; null: none is shown, nothing is asked.
     virtual platform::IPrompt* WindowPrompt() = 0;
