@@ -26,7 +26,7 @@
 #include "gui/move_panel.h"
 #include "gui/navigation.h"
 #include "gui/prompt.h"
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/variant_clicks.h"

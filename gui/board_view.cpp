@@ -16,7 +16,7 @@
 #include "gui/message_texts.h"
 #include "gui/move_panel.h"
 #include "gui/progress_panel.h"
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/view_layout.h"
 #include "gui/view_state.h"

@@ -12,8 +12,6 @@
 #include "gui/main_window.h"
 #include "gui/view_state.h"
 
-std::atomic<int32_t> BusyCount{0};
-std::atomic<int32_t> PausedCount{0};
 
 namespace {
 

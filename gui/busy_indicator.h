@@ -9,11 +9,10 @@
 #include <atomic>
 #include <cstdint>
 
-// Codes of SetBusyIndicator.
-constexpr int8_t kBusySolveEnds = 0;
-constexpr int8_t kBusySolveStarts = 1;
-constexpr int8_t kBusySolvePaused = -1;
-constexpr int8_t kBusySolveResumes = 2;
+#include "shell/program_globals.h"
+#include "shell/shell_view.h"
+
+// The codes of SetBusyIndicator are kBusySolve... of shell/shell_view.h.
 
 // Icon numbers of the program's pictures.
 constexpr int kIconNormalLarge = 300;
@@ -24,8 +23,7 @@ constexpr int kIconFirstFrame = 311;  // 311 to 318; 312 is the paused small ico
 constexpr int kIconPausedSmall = 312;
 constexpr int kBusyFrameMs = 100;
 
-extern std::atomic<int32_t> BusyCount;    // running solves that are not paused
-extern std::atomic<int32_t> PausedCount;  // pauses in force
+// BusyCount and PausedCount: shell/program_globals.h.
 
 // 1 a solve starts, 0 it ends, -1 it is paused, 2 a paused solve resumes.
 void SetBusyIndicator(int8_t code);

@@ -19,7 +19,7 @@
 #include "gui/dialog_fields.h"
 #include "gui/menu_state.h"
 #include "gui/prompt.h"
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 #include "gui/variants.h"
 #include "gui/view_state.h"
 #include "gui/window_board_view.h"

@@ -6,6 +6,21 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <string>
+
+#include "gui/busy_indicator.h"
+#include "gui/file_dialogs.h"
+#include "gui/heuristics_dialog.h"
+#include "gui/menu_state.h"
+#include "gui/navigation.h"
+#include "gui/progress_panel.h"
+#include "gui/prompt.h"
+#include "gui/save_register_dialog.h"
+#include "gui/solving.h"
+#include "gui/status_line.h"
+#include "gui/view_state.h"
+#include "gui/window_board_view.h"
+#include "shell/heuristics_prompt.h"
 
 bool IsGuiThread()
 {
@@ -66,4 +81,71 @@ void RunOnGuiThreadAndWait(const std::function<void()>& call)
     });
     std::unique_lock guard(lock);
     ran.wait(guard, [&] { return done; });
+}
+
+namespace {
+
+static_assert(HeuristicsDialog::kConfirmed == kHeuristicsDialogConfirmed &&
+    HeuristicsDialog::kCancelled == kHeuristicsDialogCancelled && HeuristicsDialog::kFailed == kHeuristicsDialogFailed);
+
+// The solving threads' calls go to the window's own routines.
+class TWindowShellView final : public IShellView {
+public:
+    void SetStatusText(const std::string& text) override { ::SetStatusText(text); }
+    void RepaintWindow() override { ::RepaintWindow(); }
+    void RedrawProgressStrip(TChessboard* node) override { ::RedrawProgressStrip(node); }
+    void InstallProgressCallback() override { ::InstallProgressCallback(); }
+    TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms) override
+    {
+        return ::AnimateMoveFrom(board, move, ms);
+    }
+    void ShowBoardNode(TChessboard* node, bool clear) override { ::ShowBoardNode(node, clear); }
+    void ShowStartBoardCopy(TChessProblem& problem) override { ::ShowStartBoardCopy(problem); }
+    void DropStartBoardCopy(TChessProblem& problem) override { ::DropStartBoardCopy(problem); }
+    void UpdateRedoMoves(const TMove& move, int64_t number) override { ::UpdateRedoMoves(move, number); }
+    void ClearRedoMoves(uint32_t number) override { RedoList[number].clear(); }
+    bool IsShownStartBoard(const TChessProblem& problem, const TChessboard* board) override
+    {
+        return ::IsShownStartBoard(problem, board);
+    }
+    void TakeBackShownLine(bool clearStatus, bool emptyRedoList) override
+    {
+        TakeBackAllMoves(WindowBoardView(), clearStatus, emptyRedoList);
+    }
+    void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show) override
+    {
+        ::GoToProblem(target, absolute, record, show);
+    }
+    void StartSolving(bool allSolutions) override { ::StartSolving(allSolutions); }
+    void SetProblemTimer(uint32_t number, bool on) override { ::SetProblemTimer(number, on); }
+    bool IsRegressionTestRunning(uint32_t number) override { return ::IsRegressionTestRunning(number); }
+    void SetBusyIndicator(int8_t code) override { ::SetBusyIndicator(code); }
+    bool ProblemTimerRunning(uint32_t number) override { return ::ProblemTimerRunning(number); }
+    platform::IPrompt* WindowPrompt() override { return ::WindowPrompt(); }
+    int RunHeuristicsDialog(TChessboard& node, uint8_t moveCount, const TMove* moves) override
+    {
+        return ::RunHeuristicsDialog(node, moveCount, moves);
+    }
+    std::string AskOpenFileName(const std::string& extension, const std::string& suggestedPath) override
+    {
+        return ::AskOpenFileName(extension, suggestedPath);
+    }
+    std::string AskSaveFileName(const std::string& extension, const std::string& suggestedPath) override
+    {
+        return ::AskSaveFileName(extension, suggestedPath);
+    }
+    bool ShowSaveTempRegisterDialog() override { return ::ShowSaveTempRegisterDialog() == kSaveDialogOk; }
+    void RefreshMenuState() override { ::RefreshMenuState(); }
+    void ContinueMainVariantShow() override { ::ContinueMainVariantShow(); }
+    void RunOnGuiThread(std::function<void()> call) override { ::RunOnGuiThread(std::move(call)); }
+    void PostToGuiThread(std::function<void()> call) override { ::PostToGuiThread(std::move(call)); }
+    void RunOnGuiThreadAndWait(const std::function<void()>& call) override { ::RunOnGuiThreadAndWait(call); }
+};
+
+}  // namespace
+
+IShellView& WindowShellView()
+{
+    static TWindowShellView view;
+    return view;
 }

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "shell/shell_view.h"
+
 // True on the thread that runs the application's event loop (false before the application
 // exists).
 bool IsGuiThread();
@@ -15,3 +17,7 @@ void PostToGuiThread(std::function<void()> call);
 // Runs `call` on the GUI thread and waits until it has run; at once on the GUI thread itself or
 // without an application. The call must not throw.
 void RunOnGuiThreadAndWait(const std::function<void()>& call);
+
+// The window's side of the solving threads' calls (shell/): the routines of gui/. The program
+// and the window's tests install it (InstallShellView).
+IShellView& WindowShellView();

@@ -25,7 +25,7 @@
 #include "gui/navigation.h"
 #include "gui/progress_panel.h"
 #include "gui/prompt.h"
-#include "gui/regression_test.h"
+#include "shell/regression_test.h"
 #include "gui/right_button.h"
 #include "gui/tooltips.h"
 #include "gui/tray_menu.h"

@@ -15,7 +15,7 @@
 #include "gui/board_mouse.h"
 #include "gui/menu_state.h"
 #include "gui/message_texts.h"
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 #include "gui/status_line.h"
 #include "gui/tooltips.h"
 #include "gui/variant_clicks.h"

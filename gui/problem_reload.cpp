@@ -12,7 +12,7 @@
 #include "board/chessboard.h"
 #include "gui/menu_state.h"
 #include "gui/problem_search_dialog.h"
-#include "gui/program_globals.h"
+#include "shell/program_globals.h"
 #include "gui/prompt.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"

@@ -6,7 +6,7 @@
 #include "gui/language_texts.h"
 #include "gui/menu_state.h"
 #include "gui/navigation.h"
-#include "gui/program_globals.h"
+#include "shell/program_globals.h"
 #include "gui/prompt.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"

@@ -22,7 +22,7 @@
 #include "gui/main_window.h"
 #include "gui/menu_state.h"
 #include "gui/problem_search.h"
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 #include "gui/startup.h"
 #include "gui/view_state.h"
 #include "heuristics/heuristic_flags.h"

@@ -17,7 +17,7 @@
 
 #include "gui/gui_thread.h"
 #include "gui/message_texts.h"
-#include "gui/solve_reports.h"
+#include "shell/solve_reports.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"

@@ -14,9 +14,6 @@
 #include "gui/main_window.h"
 #include "gui/startup.h"
 
-int32_t SaveTmpRegisterMaxSizeMB = 0;
-bool SaveTmpRegisterCompress = false;
-
 namespace {
 
 constexpr int kSizeField = 1700;

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-// The answers of the last successful OK: the size in MiB (0 until then) and the packing.
-extern int32_t SaveTmpRegisterMaxSizeMB;
-extern bool SaveTmpRegisterCompress;
+#include "shell/tmp_register_commands.h"
+
+// The answers are SaveTmpRegisterMaxSizeMB and SaveTmpRegisterCompress (shell/tmp_register_commands.h).
 
 // The largest size the dialog takes; a larger number is cut to it. The writer computes the
 // bytes in 64 bits.

@@ -11,22 +11,22 @@
 #include <thread>
 #include <vector>
 
-#include "gui/black_defence_thread.h"
+#include "shell/black_defence_thread.h"
 #include "gui/board_mouse.h"
 #include "gui/busy_indicator.h"
 #include "gui/commands.h"
-#include "gui/engine_move_thread.h"
+#include "shell/engine_move_thread.h"
 #include "gui/gui_thread.h"
 #include "gui/language_texts.h"
-#include "gui/main_solve_thread.h"
+#include "shell/main_solve_thread.h"
 #include "gui/menu_state.h"
 #include "gui/progress_panel.h"
 #include "gui/prompt.h"
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 #include "gui/status_line.h"
 #include "gui/variants.h"
 #include "gui/view_state.h"
-#include "gui/white_analysis_thread.h"
+#include "shell/white_analysis_thread.h"
 #include "gui/window_state.h"
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
@@ -34,7 +34,6 @@
 #include "search/search_control.h"
 #include "threads/processor_count.h"
 
-std::atomic<bool> StartButtonCornerFlag{false};
 std::atomic<bool> ClearingRegister{false};
 
 namespace {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "shell/program_globals.h"
+
 class TChessProblem;
 
 // Starts the solve of the current problem (or the analysis of the shown board) for the first
@@ -30,8 +32,6 @@ void SendSearchControlRequest(uint16_t ply, int16_t thread, uint8_t mode);
 // `roundToOdd` the half-moves are first rounded down to an odd number.
 size_t SolveStackBytes(uint16_t halfMoves, bool roundToOdd);
 
-// The corner of the Start button was clicked: a stored result may answer.
-extern std::atomic<bool> StartButtonCornerFlag;
 // Set while the temporary register is cleared before a main solve.
 extern std::atomic<bool> ClearingRegister;
 

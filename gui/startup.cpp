@@ -22,7 +22,7 @@
 #include "gui/menus.h"
 #include "gui/navigation.h"
 #include "gui/problem_reload.h"
-#include "gui/program_globals.h"
+#include "shell/program_globals.h"
 #include "gui/prompt.h"
 #include "gui/qt_folder_watch.h"
 #include "gui/status_line.h"
@@ -327,6 +327,7 @@ int RunProgram(QApplication& app)
     app.setQuitOnLastWindowClosed(false);
     GuiPrompt prompt;
     InstallWindowPrompt(&prompt);
+    InstallShellView(&WindowShellView());
     // Questions and notes of the engine's threads (register loads) go to the window too.
     platform::InstallProgramPrompt(&prompt);
     InstallKeyStateWatch(app);
@@ -343,6 +344,7 @@ int RunProgram(QApplication& app)
     ShutDownProgram();
     RemoveKeyStateWatch();
     platform::InstallProgramPrompt(nullptr);
+    InstallShellView(nullptr);
     InstallWindowPrompt(nullptr);
     return code;
 }

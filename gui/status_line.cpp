@@ -16,7 +16,6 @@
 
 std::string StatusMessage;
 uint8_t StatusMessageMode = 1;
-std::atomic<uint64_t> AnimationCount{0};
 
 void SetStatusText(const std::string& text)
 {

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "board/moves.h"
+#include "shell/program_globals.h"
+#include "shell/shell_view.h"
 
 struct TChessboard;
 
@@ -16,9 +18,6 @@ extern std::string StatusMessage;
 // 1 while the strip shows StatusMessage, 0 while it shows the progress of the running analysis.
 extern uint8_t StatusMessageMode;
 
-// Moves being animated on the shown board; the file-change poll, the regression test and the
-// navigation wait until none is.
-extern std::atomic<uint64_t> AnimationCount;
 
 // From any thread: the strip shows `text` from now on (an empty text shows an empty message)
 // and forgets the line of the last progress report. It does not repaint; the caller asks for
@@ -27,9 +26,7 @@ void SetStatusText(const std::string& text);
 // The message, copied under DisplayLock.
 std::string StatusText();
 
-// The pace of an animated move: normal, and while the regression test runs.
-constexpr uint32_t kAnimationMs = 800;
-constexpr uint32_t kRegressionAnimationMs = 100;
+// The pace of an animated move: kAnimationMs and kRegressionAnimationMs (shell/shell_view.h).
 
 // From a solving thread: shows `move` on the shown board, its from-square highlighted, then
 // the position after it with its to-square highlighted, `ms` milliseconds each. The calling

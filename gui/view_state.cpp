@@ -15,7 +15,7 @@
 #include "gui/menu_state.h"
 #include "gui/progress_panel.h"
 #include "gui/prompt.h"
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/window_state.h"
 #include "heuristics/setup/task_start_position.h"
@@ -25,8 +25,6 @@
 #include "problems/redo_moves_hook.h"
 #include "tablebase/tablebase_queries.h"
 
-TProblemMap::iterator CurrentProblem = OpenCollection().m_mapProblems.end();
-TChessboard* DisplayedBoard = nullptr;
 TViewSnapshot ViewSnapshot;
 std::map<uint32_t, std::vector<TRedoEntry>> RedoList;
 std::vector<uint32_t> ViewHistory;
@@ -159,14 +157,6 @@ void CloseEditorWidget(TInPlaceEditor& editor)
 }
 
 }  // namespace
-
-TChessProblem* CurrentProblemPtr()
-{
-    ProblemCollection& collection = OpenCollection();
-    if (CurrentProblem == collection.m_mapProblems.end())
-        return nullptr;
-    return CurrentProblem->second.get();
-}
 
 void ShowProblemCurrentBoard(TChessProblem& problem) { ShowProblemBoard(problem); }
 

@@ -24,12 +24,8 @@
 #include "problems/problem_collection.h"
 #include "problems/problem_texts.h"
 #include "problems/sort_indications.h"
+#include "shell/program_globals.h"
 
-// The shown problem: an entry of the open collection's map, or its end while it is empty.
-extern TProblemMap::iterator CurrentProblem;
-// The shown board node: the current problem's start board or a node of its line; null before
-// the first problem is shown.
-extern TChessboard* DisplayedBoard;
 
 // The current problem as it was last shown or saved.
 struct TViewSnapshot {
@@ -66,8 +62,6 @@ extern std::atomic<bool> ProblemListBoxOpen;
 // its first board; the painting leaves the board out meanwhile.
 extern std::atomic<bool> StartBoardPending;
 
-// The current problem; null when the collection is empty.
-TChessProblem* CurrentProblemPtr();
 // Shows the problem's current board, or its start board checked for its task.
 void ShowProblemCurrentBoard(TChessProblem& problem);
 

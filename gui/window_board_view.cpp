@@ -14,7 +14,7 @@
 #include "gui/menu_state.h"
 #include "gui/navigation.h"
 #include "gui/prompt.h"
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"

@@ -1,11 +1,8 @@
 #include "gui/window_state.h"
 
-std::recursive_mutex DisplayLock;
-
 bool BoardFlipped = false;
 bool PositionSettingMode = false;
 int8_t DragSourceSquare = -1;
-std::atomic<int8_t> HighlightedSquare{-1};
 int8_t DragTargetSquare = -1;
 bool DragTargetIllegal = false;
 bool DragTargetIsPromotion = false;
@@ -17,13 +14,7 @@ int16_t PanelHoverPly = 0;
 TBoardSquares PanelHoverSquares = {};
 bool PositionDetailsTab = false;
 bool LargeProgressPanel = false;
-int16_t PeekedThread = -1;
 
-std::atomic<uint8_t> MainVariantShowState{0};
-std::atomic<uint8_t> VariantAnimationState{0};
-std::atomic<bool> RegressionTestRunning{false};
-std::atomic<bool> RegressionThreadAlive{false};
-std::atomic<bool> MoveAnimationActive{false};
 
 std::atomic<bool> PaintInProgress{false};
 bool WindowPaintedOnce = false;

@@ -3,7 +3,7 @@
 // the panels and buttons, and the flags of a paint. The GUI thread owns these; fields that other
 // threads write (animations, solving threads, the loader) are atomic.
 //
-// DisplayLock guards the displayed board, the current problem and the panel maps while they
+// DisplayLock (shell/program_globals.h) guards the displayed board, the current problem and the panel maps while they
 // are painted, hit-tested or changed by a solving thread. It is recursive: a holder may call a
 // routine that takes it again.
 
@@ -16,14 +16,12 @@
 #include <string>
 
 #include "problems/chess_problem.h"
-
-extern std::recursive_mutex DisplayLock;
+#include "shell/program_globals.h"
 
 // Board.
 extern bool BoardFlipped;                      // drawn from Black's side
 extern bool PositionSettingMode;               // the hand tool is on
 extern int8_t DragSourceSquare;                // -1 none
-extern std::atomic<int8_t> HighlightedSquare;  // -1 none; animations write it
 extern int8_t DragTargetSquare;                // -1 none
 extern bool DragTargetIllegal;
 extern bool DragTargetIsPromotion;
@@ -36,15 +34,7 @@ extern int16_t PanelHoverPly;     // the half-move the hovered entry shows
 extern TBoardSquares PanelHoverSquares;
 extern bool PositionDetailsTab;
 extern bool LargeProgressPanel;
-extern int16_t PeekedThread;  // -1: all threads ("A")
 
-// Presentations and tests that keep the Start/stop button busy.
-extern std::atomic<uint8_t> MainVariantShowState;
-extern std::atomic<uint8_t> VariantAnimationState;
-extern std::atomic<bool> RegressionTestRunning;
-// The regression test's thread is still inside its body; closing the window waits for it.
-extern std::atomic<bool> RegressionThreadAlive;
-extern std::atomic<bool> MoveAnimationActive;
 
 // Painting.
 extern std::atomic<bool> PaintInProgress;

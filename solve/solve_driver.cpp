@@ -7,19 +7,25 @@
 #include <mutex>
 #include <thread>
 
+#include "board/heuristics_key.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
 #include "board/setup.h"
 #include "globreg/global_register.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/setup/heuristic_relaxation.h"
 #include "heuristics/setup/task_start_position.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/fen.h"
+#include "problems/move_vector.h"
 #include "problems/program_options.h"
 #include "problems/sort_indications.h"
+#include "search/black_reply_loop.h"
+#include "solve/engine_context.h"
+#include "solve/engine_move.h"
 #include "solve/first_move_runners.h"
 #include "solve/global_register_bit.h"
 #include "solve/root_preanalysis.h"
@@ -416,6 +422,49 @@ uint64_t IntegerPower(uint64_t a, unsigned n)
     for (unsigned i = 0; i < n; ++i)
         power *= a;
     return power;
+}
+
+bool SolveEngineMove(TChessboard& position, TMoveVector& moves)
+{
+    SetUpPosition(position, false);
+    moves.distinctMoves = 1;
+    return FindEngineMove(position, moves);
+}
+
+int SolveBlackDefence(TChessProblem& problem, TChessboard& node)
+{
+    if (!TryApplyHeuristicsSnapshot(problem, node) && node.heuristics == 0) {
+        node.heuristics = static_cast<uint32_t>(AnalyseWhiteMovesOnCopy(problem, nullptr));
+        node.heuristicsKey = ComputeHeuristicsKey(node);
+    }
+    TThreadAnalysisData::ResetPerPlyTables(*node.analysisData);
+    int r = BlackReplyLoopLevel1(node);
+    while (r < 0 && problem.m_ctl.State() < CS_STOP && TryRelaxSpecialHeuristics(node) != 0) {
+        TThreadAnalysisData::ResetPerPlyTables(*node.analysisData);
+        r = BlackReplyLoopLevel1(node);
+    }
+    if (r < 0 && problem.m_ctl.State() < CS_STOP) {
+        const uint32_t heuristics = node.heuristics;
+        const int32_t key = node.heuristicsKey;
+        node.relaxationStage = 2;
+        node.heuristics = 0;
+        node.heuristicsKey = ComputeHeuristicsKey(node);
+        TThreadAnalysisData::ResetPerPlyTables(*node.analysisData);
+        SettleGlobalRegisterBit(node);
+        r = BlackReplyLoopLevel1(node);
+        node.relaxationStage = 1;
+        node.heuristics = heuristics;
+        node.heuristicsKey = key;
+        if (r == -3)
+            r = 0;
+    }
+    return r;
+}
+
+void SolveWhiteKeysAtDepth(TChessboard& node, uint16_t plies, bool distinct, TMoveVector& keys)
+{
+    keys.distinctMoves = distinct ? 1 : 0;
+    AnalyseWhiteMoves(node, plies, &keys, false, false, false, false, false);
 }
 
 int64_t LastSolveRegisterElements() { return t_llLastSolveRegisterElements; }

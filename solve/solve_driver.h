@@ -12,6 +12,7 @@
 
 class TChessProblem;
 struct TChessboard;
+struct TMoveVector;
 struct TProblemTexts;
 namespace platform {
 class IPrompt;
@@ -40,6 +41,22 @@ struct TStoredSolutionInfo {
 const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, platform::IPrompt* window,
     uint64_t* elapsedMs, bool useStoredSolution, TStoredSolutionInfo* storedInfo, uint64_t* pauseMs,
     uint32_t requiredHeuristics, bool regressionRunning, TRegressionStillRunning regressionStillRunning);
+
+// The window's other solves start from the position it shows, not from the problem's start.
+//
+// The engine's move where there is no stipulation: sets `position` up and adds the move chosen
+// for the side to move to `moves`, whose duplicates are dropped; false, with nothing added, when
+// no move can be made. Throws ChessException for an illegal position.
+bool SolveEngineMove(TChessboard& position, TMoveVector& moves);
+// Black's defence in `node` (Black to move, set up, its problem prepared for a defence
+// analysis), searched by the reply loop: with the heuristics the node has (or those of a
+// snapshot, or of a first analysis), again after each relaxation of the special heuristics, then
+// once without heuristics, while there is no answer and no stop. Answers the reply loop's value:
+// 1 Black is mated, 0 Black escapes, below 0 no answer.
+int SolveBlackDefence(TChessProblem& problem, TChessboard& node);
+// White's keys in `node` (White to move, prepared for the depth) that mate within `plies`,
+// added to `keys`; with `distinct` each key once.
+void SolveWhiteKeysAtDepth(TChessboard& node, uint16_t plies, bool distinct, TMoveVector& keys);
 
 // The longest a SolveProblem search may run, in seconds; 0 (the default): no limit. A search
 // still running when it is reached is stopped as by the user's stop, and the run reports what

@@ -8,7 +8,7 @@ import sys
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CHECKED = ('board', 'search', 'solve', 'registers', 'packing', 'globreg', 'heuristics', 'threads', 'ffm',
-           'problems', 'tablebase', 'platform', 'app', 'gui')
+           'problems', 'tablebase', 'platform', 'shell', 'app', 'gui')
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 

@@ -14,7 +14,7 @@
 #include "gui/board_view.h"
 #include "gui/busy_indicator.h"
 #include "gui/commands.h"
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 #include "menu_fixture.h"
 #include "support/notation.h"
 #include "support/recording_prompt.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "gui/commands.h"
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 #include "gui/view_state.h"
 #include "menu_fixture.h"
 #include "problems/fen.h"

@@ -11,7 +11,7 @@
 
 #include "gui/board_view.h"
 #include "gui/language_texts.h"
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/view_state.h"
 #include "menu_fixture.h"

@@ -1,4 +1,4 @@
-#include "gui/heuristics_prompt.h"
+#include "shell/heuristics_prompt.h"
 
 #include <QAbstractButton>
 #include <QApplication>

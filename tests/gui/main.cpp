@@ -9,6 +9,7 @@
 
 #include "board/chessboard.h"
 #include "gui/board_bitmaps.h"
+#include "gui/gui_thread.h"
 
 int main(int argc, char** argv)
 {
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     InitPieceTables();
+    // The solving threads report to the window's routines, as in the program.
+    InstallShellView(&WindowShellView());
     if (!LoadBoardBitmaps()) {
         std::fprintf(stderr, "the window's bitmaps did not load\n");
         return 1;

@@ -12,7 +12,7 @@
 #include "globreg/global_register.h"
 #include "gui/commands.h"
 #include "gui/language_texts.h"
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/tooltips.h"

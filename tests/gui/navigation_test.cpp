@@ -17,7 +17,7 @@
 #include "gui/commands.h"
 #include "gui/main_window.h"
 #include "gui/navigation.h"
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"

@@ -12,7 +12,7 @@
 #include "globreg/global_register.h"
 #include "globreg/precalc_file_name.h"
 #include "gui/main_window.h"
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/window_state.h"

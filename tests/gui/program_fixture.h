@@ -15,7 +15,7 @@
 #include <string>
 
 #include "gui/main_window.h"
-#include "gui/program_globals.h"
+#include "shell/program_globals.h"
 #include "gui/startup.h"
 #include "gui/status_line.h"
 #include "problems/program_options.h"

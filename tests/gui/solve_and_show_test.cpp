@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gui/commands.h"
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"

@@ -9,7 +9,7 @@
 #include "gui/progress_panel.h"
 #include "heuristics/heuristic_flags.h"
 #include "threads/thread_analysis_data.h"
-#include "gui/solve_reports.h"
+#include "shell/solve_reports.h"
 #include "problems/chess_problem.h"
 
 namespace {

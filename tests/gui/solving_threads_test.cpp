@@ -16,7 +16,7 @@
 #include "gui/commands.h"
 #include "gui/gui_thread.h"
 #include "gui/main_window.h"
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"

@@ -14,7 +14,7 @@
 
 #include "gui/collection_files.h"
 #include "gui/main_window.h"
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "board/setup.h"
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "problems/problem_collection.h"

@@ -13,6 +13,11 @@
 class TChessProblem;
 struct TChessboard;
 
+// The answers of the heuristics dialog: OK (the choice is kept), cancelled, no dialog shown.
+constexpr int kHeuristicsDialogConfirmed = 1;
+constexpr int kHeuristicsDialogCancelled = 2;
+constexpr int kHeuristicsDialogFailed = -1;
+
 // Set while a heuristics dialog is open; taken by atomic exchange.
 extern std::atomic<bool> HeuristicsDialogOpen;
 // The choice of the last dialog confirmed with OK, for the life of the program.

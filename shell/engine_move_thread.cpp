@@ -1,4 +1,4 @@
-#include "gui/engine_move_thread.h"
+#include "shell/engine_move_thread.h"
 
 #include <exception>
 #include <mutex>
@@ -7,15 +7,15 @@
 #include "board/chessboard.h"
 #include "board/move_text.h"
 #include "board/setup.h"
-#include "gui/main_solve_thread.h"
-#include "gui/prompt.h"
-#include "gui/running_problems.h"
-#include "gui/status_line.h"
-#include "gui/view_state.h"
-#include "gui/window_state.h"
 #include "problems/chess_problem.h"
 #include "problems/move_vector.h"
-#include "solve/engine_move.h"
+#include "shell/main_solve_thread.h"
+#include "shell/program_globals.h"
+#include "shell/running_problems.h"
+#include "shell/shell_view.h"
+#include "solve/solve_driver.h"
+
+using namespace shell;
 
 std::atomic<uint8_t> EngineMoveRunning{0};
 
@@ -69,11 +69,9 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
     std::string error;
     bool chess = false;
     try {
-        SetUpPosition(shown, false);
         // 4.
         TMoveVector moves;
-        moves.distinctMoves = 1;
-        FindEngineMove(shown, moves);
+        SolveEngineMove(shown, moves);
         // 5.
         MarkProblemRunning(false, number);
         // 6.-7.

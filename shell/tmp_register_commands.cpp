@@ -1,4 +1,4 @@
-#include "gui/tmp_register_commands.h"
+#include "shell/tmp_register_commands.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,11 +10,6 @@
 #include <string>
 
 #include "board/chessboard_id.h"
-#include "gui/file_dialogs.h"
-#include "gui/prompt.h"
-#include "gui/running_problems.h"
-#include "gui/save_register_dialog.h"
-#include "gui/view_state.h"
 #include "packing/heap_buffer.h"
 #include "packing/lz4_packers.h"
 #include "platform/atomic_file.h"
@@ -23,6 +18,14 @@
 #include "problems/text_utils.h"
 #include "registers/aggregated_temporary_register.h"
 #include "search/search_control.h"
+#include "shell/program_globals.h"
+#include "shell/running_problems.h"
+#include "shell/shell_view.h"
+
+using namespace shell;
+
+int32_t SaveTmpRegisterMaxSizeMB = 0;
+bool SaveTmpRegisterCompress = false;
 
 namespace {
 
@@ -110,7 +113,7 @@ void SaveTemporaryRegister(bool chooseFile)
     if (IsProblemRunning(problem->m_nNumber, false) && problem->m_ctl.State() != CS_PAUSE)
         Inform("Analysis pending. Stop it or pause it before trying to save temporary data");
     // 2.
-    if (ShowSaveTempRegisterDialog() != kSaveDialogOk)
+    if (!ShowSaveTempRegisterDialog())
         return;
     // 3.
     const std::string path = TargetPath(*problem, chooseFile, &AskSaveFileName);

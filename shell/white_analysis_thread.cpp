@@ -1,4 +1,4 @@
-#include "gui/white_analysis_thread.h"
+#include "shell/white_analysis_thread.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,21 +18,6 @@
 #include "board/setup_patterns.h"
 #include "board/side_moves.h"
 #include "globreg/global_register.h"
-#include "gui/busy_indicator.h"
-#include "gui/commands.h"
-#include "gui/gui_thread.h"
-#include "gui/heuristics_prompt.h"
-#include "gui/main_solve_thread.h"
-#include "gui/menu_state.h"
-#include "gui/program_globals.h"
-#include "gui/progress_panel.h"
-#include "gui/prompt.h"
-#include "gui/running_problems.h"
-#include "gui/solve_reports.h"
-#include "gui/solving.h"
-#include "gui/status_line.h"
-#include "gui/view_state.h"
-#include "gui/window_state.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/setup/task_start_position.h"
 #include "platform/clock.h"
@@ -42,13 +27,22 @@
 #include "registers/register_probes.h"
 #include "search/probes/mate_in_one.h"
 #include "search/search_control.h"
+#include "shell/heuristics_prompt.h"
+#include "shell/main_solve_thread.h"
+#include "shell/program_globals.h"
+#include "shell/running_problems.h"
+#include "shell/shell_view.h"
+#include "shell/solve_reports.h"
 #include "solve/engine_context.h"
 #include "solve/global_register_bit.h"
+#include "solve/solve_driver.h"
 #include "solve/solve_records.h"
 #include "solve/white_move_analysis.h"
 #include "solve/window_analysis.h"
 #include "solve/window_helpers.h"
 #include "threads/thread_analysis_data.h"
+
+using namespace shell;
 
 std::vector<uint16_t> WhiteAnalysisDepthPlan(uint16_t n, int16_t s, bool snapshotApplied, bool thirteenAllowed)
 {
@@ -466,8 +460,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
                 }
                 // 2.5.
                 TMoveVector atDepth;
-                atDepth.distinctMoves = d != n ? 1 : 0;
-                AnalyseWhiteMoves(node, d, &atDepth, false, false, false, false, false);
+                SolveWhiteKeysAtDepth(node, d, d != n, atDepth);
                 // 2.6.
                 if (d <= 7)
                     problem.m_ullProgressCount.store(0, std::memory_order_relaxed);
@@ -555,13 +548,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
         problem.m_bWhiteAnalysis = 0;
         problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
         MarkProblemRunning(false, number);
-        const std::string message = CurrentExceptionText();
-        if (IsProblemShown(problem)) {
-            RepaintWindow();
-            ShowThreadBox("An error occurred", message, platform::PromptIcon::Warning);
-        } else {
-            ReportSolveError(problem, message);
-        }
+        ReportAnalysisError(problem, CurrentExceptionText());
     }
     problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
 }

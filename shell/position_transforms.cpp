@@ -1,17 +1,16 @@
-#include "gui/position_transforms.h"
+#include "shell/position_transforms.h"
 
 #include <mutex>
 
 #include "globreg/register_file_support.h"
-#include "gui/menu_state.h"
-#include "gui/prompt.h"
-#include "gui/running_problems.h"
-#include "gui/view_state.h"
-#include "gui/window_board_view.h"
-#include "gui/window_state.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_edits.h"
+#include "shell/program_globals.h"
+#include "shell/running_problems.h"
+#include "shell/shell_view.h"
 #include "solve/precalc_commands.h"
+
+using namespace shell;
 
 namespace {
 
@@ -39,9 +38,9 @@ void TransformStartPosition(const char* question, Edit edit)
     }
     // 3.
     if (!IsShownStartBoard(*problem, DisplayedBoard))
-        TakeBackAllMoves(WindowBoardView(), false);
+        TakeBackShownLine(false, false);
     // 4.
-    RedoList[problem->m_nNumber].clear();
+    ClearRedoMoves(problem->m_nNumber);
     {
         std::lock_guard guard(DisplayLock);
         edit(*problem);

@@ -1,4 +1,4 @@
-#include "gui/solve_reports.h"
+#include "shell/solve_reports.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,12 +6,14 @@
 
 #include "board/make_move.h"
 #include "board/move_text.h"
-#include "gui/prompt.h"
-#include "gui/status_line.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_log.h"
+#include "shell/program_globals.h"
+#include "shell/shell_view.h"
 #include "solve/checkmate.h"
 #include "solve/solve_driver.h"
+
+using namespace shell;
 
 namespace {
 

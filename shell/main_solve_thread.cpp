@@ -1,4 +1,4 @@
-#include "gui/main_solve_thread.h"
+#include "shell/main_solve_thread.h"
 
 #include <chrono>
 #include <exception>
@@ -8,24 +8,18 @@
 
 #include "board/chessboard.h"
 #include "board/make_move.h"
-#include "gui/busy_indicator.h"
-#include "gui/gui_thread.h"
-#include "gui/heuristics_prompt.h"
-#include "gui/menu_state.h"
-#include "gui/program_globals.h"
-#include "gui/progress_panel.h"
-#include "gui/prompt.h"
-#include "gui/running_problems.h"
-#include "gui/solve_reports.h"
-#include "gui/solving.h"
-#include "gui/status_line.h"
-#include "gui/view_state.h"
-#include "gui/window_state.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_log.h"
 #include "problems/program_options.h"
+#include "shell/heuristics_prompt.h"
+#include "shell/program_globals.h"
+#include "shell/running_problems.h"
+#include "shell/shell_view.h"
+#include "shell/solve_reports.h"
 #include "solve/solve_driver.h"
 #include "threads/thread_analysis_data.h"
+
+using namespace shell;
 
 namespace {
 
@@ -139,6 +133,16 @@ std::string CurrentExceptionText()
         return text;
     } catch (...) {
         return "Unknown error";
+    }
+}
+
+void ReportAnalysisError(TChessProblem& problem, const std::string& message)
+{
+    if (IsProblemShown(problem)) {
+        RepaintWindow();
+        ShowThreadBox("An error occurred", message, platform::PromptIcon::Warning);
+    } else {
+        ReportSolveError(problem, message);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "gui/black_defence_thread.h"
+#include "shell/black_defence_thread.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,19 +14,6 @@
 #include "board/move_text.h"
 #include "board/setup.h"
 #include "board/side_moves.h"
-#include "gui/busy_indicator.h"
-#include "gui/gui_thread.h"
-#include "gui/heuristics_prompt.h"
-#include "gui/main_solve_thread.h"
-#include "gui/program_globals.h"
-#include "gui/progress_panel.h"
-#include "gui/prompt.h"
-#include "gui/running_problems.h"
-#include "gui/solve_reports.h"
-#include "gui/solving.h"
-#include "gui/status_line.h"
-#include "gui/view_state.h"
-#include "gui/window_state.h"
 #include "heuristics/setup/heuristic_relaxation.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
@@ -35,11 +22,20 @@
 #include "search/probes/compact_mate_searches.h"
 #include "search/probes/mate_in_one.h"
 #include "search/search_control.h"
+#include "shell/heuristics_prompt.h"
+#include "shell/main_solve_thread.h"
+#include "shell/program_globals.h"
+#include "shell/running_problems.h"
+#include "shell/shell_view.h"
+#include "shell/solve_reports.h"
 #include "solve/black_defence.h"
 #include "solve/engine_context.h"
 #include "solve/global_register_bit.h"
+#include "solve/solve_driver.h"
 #include "solve/solve_records.h"
 #include "threads/thread_analysis_data.h"
+
+using namespace shell;
 
 namespace {
 
@@ -274,33 +270,8 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
         timerRunning = true;
 
         // Search.
-        if (r == -2 && !single && g == -1) {
-            if (!TryApplyHeuristicsSnapshot(problem, node) && node.heuristics == 0) {
-                node.heuristics = static_cast<uint32_t>(AnalyseWhiteMovesOnCopy(problem, nullptr));
-                node.heuristicsKey = ComputeHeuristicsKey(node);
-            }
-            TThreadAnalysisData::ResetPerPlyTables(*node.analysisData);
-            r = BlackReplyLoopLevel1(node);
-            while (r < 0 && problem.m_ctl.State() < CS_STOP && TryRelaxSpecialHeuristics(node) != 0) {
-                TThreadAnalysisData::ResetPerPlyTables(*node.analysisData);
-                r = BlackReplyLoopLevel1(node);
-            }
-            if (r < 0 && problem.m_ctl.State() < CS_STOP) {
-                const uint32_t heuristics = node.heuristics;
-                const int32_t key = node.heuristicsKey;
-                node.relaxationStage = 2;
-                node.heuristics = 0;
-                node.heuristicsKey = ComputeHeuristicsKey(node);
-                TThreadAnalysisData::ResetPerPlyTables(*node.analysisData);
-                SettleGlobalRegisterBit(node);
-                r = BlackReplyLoopLevel1(node);
-                node.relaxationStage = 1;
-                node.heuristics = heuristics;
-                node.heuristicsKey = key;
-                if (r == -3)
-                    r = 0;
-            }
-        }
+        if (r == -2 && !single && g == -1)
+            r = SolveBlackDefence(problem, node);
         // End of the search.
         SetBusyIndicator(kBusySolveEnds);
         SetProblemTimer(number, false);
@@ -434,13 +405,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
         problem.m_bDefenceAnalysis = 0;
         problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
         SetStatusText("");
-        const std::string message = CurrentExceptionText();
-        if (IsProblemShown(problem)) {
-            RepaintWindow();
-            ShowThreadBox("An error occurred", message, platform::PromptIcon::Warning);
-        } else {
-            ReportSolveError(problem, message);
-        }
+        ReportAnalysisError(problem, CurrentExceptionText());
         return;
     }
     problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);

@@ -26,6 +26,9 @@ void ShowThreadBox(const std::string& caption, const std::string& text, platform
 
 // The text of the exception being handled; call only inside a catch block.
 std::string CurrentExceptionText();
+// An analysis of the shown position failed: a box while its problem is shown, else the box
+// naming the problem.
+void ReportAnalysisError(TChessProblem& problem, const std::string& message);
 
 // The start gate of an analysis thread: waits, yielding, until `other` and the animations are
 // idle, then counts the thread in `own`; the count goes out with the object.

@@ -3,9 +3,15 @@
 // .tmpReg file, reading such a file back, and emptying it. They run on the GUI thread and tell
 // their outcome in a box.
 
+#include <cstdint>
 #include <string>
 
 class TChessProblem;
+
+// The answers of the save dialog's last successful OK: the size in MiB (0 until then) and the
+// packing.
+extern int32_t SaveTmpRegisterMaxSizeMB;
+extern bool SaveTmpRegisterCompress;
 
 // SavedTmpRegisterData/<id>.<letter-case code>.tmpReg in the working folder, named after the
 // problem's start position.

@@ -1,4 +1,4 @@
-#include "gui/heuristics_prompt.h"
+#include "shell/heuristics_prompt.h"
 
 #include <chrono>
 #include <exception>
@@ -6,13 +6,13 @@
 #include <thread>
 
 #include "board/chessboard.h"
-#include "gui/busy_indicator.h"
-#include "gui/gui_thread.h"
-#include "gui/heuristics_dialog.h"
-#include "gui/progress_panel.h"
 #include "platform/clock.h"
 #include "problems/chess_problem.h"
+#include "shell/program_globals.h"
+#include "shell/shell_view.h"
 #include "solve/engine_context.h"
+
+using namespace shell;
 
 std::atomic<bool> HeuristicsDialogOpen{false};
 THeuristicsSnapshot LastHeuristicsSnapshot;
@@ -47,7 +47,7 @@ public:
         if (m_pProblem) {
             bool running = false;
             const uint32_t number = m_pProblem->m_nNumber;
-            RunOnGuiThreadAndWait([&running, number]() noexcept { running = ProblemTimerRunning(number); });
+            RunOnGuiThreadAndWait([&running, number]() noexcept { running = ShellView().ProblemTimerRunning(number); });
             if (running) {
                 SetProblemTimer(number, false);
                 m_bTimerStopped = true;
@@ -89,16 +89,16 @@ int HeuristicsPromptCallback(TChessboard& node, uint8_t moveCount, const TMove* 
     // 2. The kept choice answers without a dialog, whether or not it fits this node.
     if (const THeuristicsSnapshot kept = KeptHeuristicsChoice(); kept.kind != 0) {
         ApplyHeuristicsSnapshot(kept, node);
-        return HeuristicsDialog::kConfirmed;
+        return kHeuristicsDialogConfirmed;
     }
     // 3.-5.
     pause.Pause();
     const uint64_t opened = platform::TickCount();
-    int result = HeuristicsDialog::kFailed;
+    int result = kHeuristicsDialogFailed;
     std::exception_ptr failure;
     RunOnGuiThreadAndWait([&]() noexcept {
         try {
-            result = RunHeuristicsDialog(node, moveCount, moves);
+            result = ShellView().RunHeuristicsDialog(node, moveCount, moves);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -109,7 +109,7 @@ int HeuristicsPromptCallback(TChessboard& node, uint8_t moveCount, const TMove* 
     if (failure)
         std::rethrow_exception(failure);
     // 6.
-    if (result == HeuristicsDialog::kConfirmed) {
+    if (result == kHeuristicsDialogConfirmed) {
         StoreHeuristicsSnapshot(LastHeuristicsSnapshot, node, problem ? problem->m_bWhiteAnalysis : 0);
         std::lock_guard guard(KeptSnapshotLock);
         KeptHeuristicsSnapshot = LastHeuristicsSnapshot;

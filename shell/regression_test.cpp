@@ -1,4 +1,4 @@
-#include "gui/regression_test.h"
+#include "shell/regression_test.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,28 +12,22 @@
 
 #include "board/move_text.h"
 #include "globreg/global_register.h"
-#include "gui/gui_thread.h"
-#include "gui/menu_state.h"
-#include "gui/navigation.h"
-#include "gui/program_globals.h"
-#include "gui/prompt.h"
-#include "gui/running_problems.h"
-#include "gui/solving.h"
-#include "gui/status_line.h"
-#include "gui/view_state.h"
-#include "gui/window_board_view.h"
-#include "gui/window_state.h"
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_texts.h"
 #include "problems/program_options.h"
+#include "shell/program_globals.h"
+#include "shell/running_problems.h"
+#include "shell/shell_view.h"
 #include "solve/precalc_commands.h"
 #include "solve/solve_driver.h"
 #include "solve/solve_records.h"
 #include "solve/window_helpers.h"
 #include "tablebase/saved_tablebase_data.h"
 #include "tablebase/tablebase_queries.h"
+
+using namespace shell;
 
 std::unique_ptr<platform::Thread> RegressionThread;
 
@@ -99,8 +93,8 @@ TChessProblem* ShowAtStart(uint32_t number)
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem || problem->m_nNumber != number)
         return nullptr;
-    TakeBackAllMoves(WindowBoardView(), false, true);
-    RedoList[number].clear();
+    TakeBackShownLine(false, true);
+    ClearRedoMoves(number);
     return problem;
 }
 
@@ -278,8 +272,8 @@ void RunProblem(uint32_t number, int run)
     RunOnGuiThreadAndWait([&] {
         TChessProblem* shown = CurrentProblemPtr();
         if (shown == problem) {
-            TakeBackAllMoves(WindowBoardView(), false, true);
-            RedoList[number].clear();
+            TakeBackShownLine(false, true);
+            ClearRedoMoves(number);
         }
         if (FindProblem(number) != problem)
             return;

@@ -1,8 +1,9 @@
-#include "gui/running_problems.h"
+#include "shell/running_problems.h"
 
-#include "gui/gui_thread.h"
-#include "gui/menu_state.h"
-#include "gui/view_state.h"
+#include "shell/program_globals.h"
+#include "shell/shell_view.h"
+
+using namespace shell;
 
 TRunningProblems RunningProblems;
 TRunningProblems StoppingProblems;

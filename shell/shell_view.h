@@ -1,0 +1,157 @@
+#pragma once
+// What the window's solving threads and commands ask of the window: the status text and
+// repaints, the move animation and the shown board's line, the problem's timer, the busy
+// indicator, the prompts and the window's own dialogs, the navigation and the Start command,
+// and the hand-over of calls to the window's thread. The window installs its implementation;
+// while none is installed (headless runs, the bench) nothing is shown, nothing is asked, no
+// dialog opens (a file chooser answers empty, the heuristics dialog kHeuristicsDialogFailed),
+// and calls for the window's thread run at once on the calling thread.
+//
+// The threads call the view through the one-line forwarders of namespace shell below, which
+// keep the names the window's own routines have.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "board/moves.h"
+
+class TChessProblem;
+struct TChessboard;
+namespace platform {
+class IPrompt;
+}
+
+// Codes of SetBusyIndicator: a solve starts, ends, is paused, or a paused solve resumes.
+constexpr int8_t kBusySolveEnds = 0;
+constexpr int8_t kBusySolveStarts = 1;
+constexpr int8_t kBusySolvePaused = -1;
+constexpr int8_t kBusySolveResumes = 2;
+
+// The pace of an animated move: normal, and while the regression test runs.
+constexpr uint32_t kAnimationMs = 800;
+constexpr uint32_t kRegressionAnimationMs = 100;
+
+class IShellView {
+public:
+    virtual ~IShellView() = default;
+
+    // The status line's text, from any thread; it does not repaint.
+    virtual void SetStatusText(const std::string& text) = 0;
+    // Repaints the window, or only the progress strip (a node's thread data becomes the source
+    // of its candidate lists), from any thread.
+    virtual void RepaintWindow() = 0;
+    virtual void RedrawProgressStrip(TChessboard* node) = 0;
+    // Installs the search's progress callback, which reports to the progress strip.
+    virtual void InstallProgressCallback() = 0;
+    // Shows `move` played on `board` (a node of the shown problem), `ms` milliseconds a step;
+    // answers the node shown after it, or null when the move was refused.
+    virtual TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms) = 0;
+    // Makes `node` the shown board and its problem's current board.
+    virtual void ShowBoardNode(TChessboard* node, bool clearStartBoardPending) = 0;
+    // While a main solve searches a problem's start board the window shows a copy of it.
+    virtual void ShowStartBoardCopy(TChessProblem& problem) = 0;
+    virtual void DropStartBoardCopy(TChessProblem& problem) = 0;
+    // A move was made on problem `problemNumber` (-1: the current problem): the redo list follows.
+    virtual void UpdateRedoMoves(const TMove& move, int64_t problemNumber) = 0;
+    // Empties the moves to redo of problem `number`.
+    virtual void ClearRedoMoves(uint32_t number) = 0;
+    // Whether `board` is `problem`'s start board or the copy shown for it.
+    virtual bool IsShownStartBoard(const TChessProblem& problem, const TChessboard* board) = 0;
+    // Takes back every move of the shown board's line (TakeBackAllMoves of
+    // solve/precalc_commands.h on the window's board view).
+    virtual void TakeBackShownLine(bool clearStatus, bool emptyRedoList) = 0;
+    // Shows problem `target` (a number when `absolute`, else a step), recorded in the history
+    // when `record`; `show` as the navigation takes it.
+    virtual void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show) = 0;
+    // Starts the solve of the current problem as the Start button does (window's thread).
+    virtual void StartSolving(bool allSolutions) = 0;
+
+    // Starts (on) or stops the one-second timer of problem `number`.
+    virtual void SetProblemTimer(uint32_t number, bool on) = 0;
+    // Resets the problem's timer count and answers whether the regression test runs.
+    virtual bool IsRegressionTestRunning(uint32_t number) = 0;
+    // Whether the timer of problem `number` runs (window's thread).
+    virtual bool ProblemTimerRunning(uint32_t number) = 0;
+    // One of the kBusySolve codes.
+    virtual void SetBusyIndicator(int8_t code) = 0;
+
+    // The window's boxes and questions; null: none is shown, nothing is asked.
+    virtual platform::IPrompt* WindowPrompt() = 0;
+    // The heuristics dialog for `node`, whose White moves are the `moveCount` of `moves`
+    // (window's thread): one of the kHeuristicsDialog answers of shell/heuristics_prompt.h.
+    virtual int RunHeuristicsDialog(TChessboard& node, uint8_t moveCount, const TMove* moves) = 0;
+
+    // The window's file choosers for `extension`, offering `suggestedPath`: an existing file to
+    // open, a file to save (no question before overwriting); empty on cancel.
+    virtual std::string AskOpenFileName(const std::string& extension, const std::string& suggestedPath) = 0;
+    virtual std::string AskSaveFileName(const std::string& extension, const std::string& suggestedPath) = 0;
+    // The dialog of the temporary register's save: true after OK, its answers then in
+    // SaveTmpRegisterMaxSizeMB and SaveTmpRegisterCompress (shell/tmp_register_commands.h).
+    virtual bool ShowSaveTempRegisterDialog() = 0;
+
+    // Sets the menus' states from the program's state (window's thread).
+    virtual void RefreshMenuState() = 0;
+    // The next analysis of the solve-and-show mode (window's thread).
+    virtual void ContinueMainVariantShow() = 0;
+
+    // Calls for the window's thread: at once there, else queued without waiting; queued after
+    // the pending events; run there while the caller waits (the call must not throw).
+    virtual void RunOnGuiThread(std::function<void()> call) = 0;
+    virtual void PostToGuiThread(std::function<void()> call) = 0;
+    virtual void RunOnGuiThreadAndWait(const std::function<void()>& call) = 0;
+};
+
+// The installed view, or the headless one.
+IShellView& ShellView();
+// Installs `view` (null: the headless one); returns the previous one (null for the headless one).
+IShellView* InstallShellView(IShellView* view);
+
+namespace shell {
+inline void SetStatusText(const std::string& text) { ShellView().SetStatusText(text); }
+inline void RepaintWindow() { ShellView().RepaintWindow(); }
+inline void RedrawProgressStrip(TChessboard* node) { ShellView().RedrawProgressStrip(node); }
+inline void InstallProgressCallback() { ShellView().InstallProgressCallback(); }
+inline TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms)
+{
+    return ShellView().AnimateMoveFrom(board, move, ms);
+}
+inline void ShowBoardNode(TChessboard* node, bool clear) { ShellView().ShowBoardNode(node, clear); }
+inline void ShowStartBoardCopy(TChessProblem& problem) { ShellView().ShowStartBoardCopy(problem); }
+inline void DropStartBoardCopy(TChessProblem& problem) { ShellView().DropStartBoardCopy(problem); }
+inline void UpdateRedoMoves(const TMove& move, int64_t number) { ShellView().UpdateRedoMoves(move, number); }
+inline void ClearRedoMoves(uint32_t number) { ShellView().ClearRedoMoves(number); }
+inline bool IsShownStartBoard(const TChessProblem& problem, const TChessboard* board)
+{
+    return ShellView().IsShownStartBoard(problem, board);
+}
+inline void TakeBackShownLine(bool clearStatus, bool emptyRedoList)
+{
+    ShellView().TakeBackShownLine(clearStatus, emptyRedoList);
+}
+inline void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
+{
+    ShellView().GoToProblem(target, absolute, record, show);
+}
+inline void StartSolving(bool allSolutions) { ShellView().StartSolving(allSolutions); }
+inline void SetProblemTimer(uint32_t number, bool on) { ShellView().SetProblemTimer(number, on); }
+// A plain function, so that a solve can take its address as a callback.
+inline bool IsRegressionTestRunning(uint32_t number) { return ShellView().IsRegressionTestRunning(number); }
+inline void SetBusyIndicator(int8_t code) { ShellView().SetBusyIndicator(code); }
+inline platform::IPrompt* WindowPrompt() { return ShellView().WindowPrompt(); }
+inline std::string AskOpenFileName(const std::string& extension, const std::string& suggestedPath)
+{
+    return ShellView().AskOpenFileName(extension, suggestedPath);
+}
+inline std::string AskSaveFileName(const std::string& extension, const std::string& suggestedPath)
+{
+    return ShellView().AskSaveFileName(extension, suggestedPath);
+}
+inline bool ShowSaveTempRegisterDialog() { return ShellView().ShowSaveTempRegisterDialog(); }
+inline void RefreshMenuState() { ShellView().RefreshMenuState(); }
+inline void ContinueMainVariantShow() { ShellView().ContinueMainVariantShow(); }
+inline void RunOnGuiThread(std::function<void()> call) { ShellView().RunOnGuiThread(std::move(call)); }
+inline void PostToGuiThread(std::function<void()> call) { ShellView().PostToGuiThread(std::move(call)); }
+inline void RunOnGuiThreadAndWait(const std::function<void()>& call) { ShellView().RunOnGuiThreadAndWait(call); }
+}  // namespace shell

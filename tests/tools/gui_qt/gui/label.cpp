@@ -1,0 +1,3 @@
+#include "gui/label.h"
+
+void ShowLabel() { QLabel label; }

@@ -1,0 +1,3 @@
+#pragma once
+// Declares Qt code without naming Qt: its .cpp does.
+void ShowLabel();
