@@ -14,7 +14,7 @@ source ./setup.sh
 # tests run that lock and that control, and its program costs as much to build as the library.
 # gui_threads is not a folder: it is the program of the window's tests that start threads
 # (CMakeLists.txt), built with the window's library; the other window tests stay out.
-TSAN_TEST_DIRS=(threads registers search platform packing bench solve globreg tablebase gui_threads)
+TSAN_TEST_DIRS=(threads registers search platform packing bench solve globreg tablebase shell gui_threads)
 # The tests left out of the ThreadSanitizer run, as GoogleTest patterns: the long random and
 # differential suites, which the ASan run already covers. Most run on one thread, so
 # ThreadSanitizer finds nothing there; the random tasks of the threaded solve take the paths of
