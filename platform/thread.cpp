@@ -26,11 +26,13 @@ constexpr size_t kStackFactor = 2;
 constexpr size_t kStackFactor = 1;
 #endif
 
-// The lock and condition variable of every thread's end; never destroyed, so a thread that ends
-// while the program exits still finds them.
+// The lock and condition variable of every thread's end, for the waits on several threads;
+// never destroyed, so a thread that ends while the program exits still finds them. `waiters`
+// (under the lock) counts those waits, so that an end wakes them only when there are any.
 struct EndSignal {
     std::mutex lock;
     std::condition_variable ended;
+    int waiters = 0;
 };
 
 EndSignal& Ends()
@@ -103,12 +105,17 @@ void* PooledThreadEntry(void* arg)
         self->nice = nice;
         pool.idle.push_back(self.get());
         lock.unlock();
+        bool othersWait = false;
         {
-            // Set under the lock: a waiter that has just looked cannot miss the wake.
+            // Set under both locks: a waiter that has just looked cannot miss the wake.
+            std::lock_guard<std::mutex> own(state->endLock);
             std::lock_guard<std::mutex> ended(ends.lock);
             state->ended.store(true, std::memory_order_release);
+            othersWait = ends.waiters > 0;
         }
-        ends.ended.notify_all();
+        state->endSignal.notify_all();
+        if (othersWait)
+            ends.ended.notify_all();
         state.reset();
         lock.lock();
         if (!self->wake.wait_for(lock, kIdle, [&] { return self->state != nullptr; })) {
@@ -227,16 +234,28 @@ int WaitForThreads(std::span<const Thread* const> threads, bool all, int64_t tim
                 return static_cast<int>(i);
         return kWaitTimedOut;
     };
+    if (threads.size() == 1) {
+        Thread::State& state = *threads[0]->m_spState;
+        std::unique_lock<std::mutex> lock(state.endLock);
+        auto ended = [&] { return state.ended.load(std::memory_order_acquire); };
+        if (timeoutMs < 0)
+            state.endSignal.wait(lock, ended);
+        else if (timeoutMs > 0)
+            state.endSignal.wait_for(lock, std::chrono::milliseconds(timeoutMs), ended);
+        return ended() ? 0 : kWaitTimedOut;
+    }
     EndSignal& ends = Ends();
     std::unique_lock<std::mutex> lock(ends.lock);
     int result = answer();
     if (result != kWaitTimedOut || timeoutMs == 0)
         return result;
     auto ready = [&] { return (result = answer()) != kWaitTimedOut; };
+    ++ends.waiters;
     if (timeoutMs < 0)
         ends.ended.wait(lock, ready);
     else
         ends.ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+    --ends.waiters;
     return result;
 }
 

@@ -3,10 +3,12 @@
 // and the search recurses deeply, so workers are started here.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 
 namespace platform {
@@ -51,10 +53,15 @@ public:
         int nice = 0;  // the nice value the body runs at
         std::atomic<uint32_t> id{0};
         std::atomic<bool> ended{false};
+        // The end of this body alone: a wait for one thread sleeps here and is not woken by
+        // the ends of all the others.
+        std::mutex endLock;
+        std::condition_variable endSignal;
     };
 
 private:
     Thread() = default;
+    friend int WaitForThreads(std::span<const Thread* const> threads, bool all, int64_t timeoutMs);
 
     std::shared_ptr<State> m_spState;
     bool m_bJoined = false;
@@ -67,8 +74,10 @@ using TThreadStartGate = bool (*)(size_t stackBytes);
 TThreadStartGate SetThreadStartGate(TThreadStartGate gate);
 
 // Waits on the ends of threads. A thread's end is its "ended" flag, set as its last act under
-// one program-wide lock whose condition variable wakes every waiter; a waiter looks at the
-// threads it waits for, so a wake for another thread only costs it a look.
+// its own lock and one program-wide lock. A wait for one thread sleeps on that thread's own
+// condition variable; a wait for several on the program-wide one, which every end wakes while
+// such a wait is under way (a waiter looks at the threads it waits for, so a wake for another
+// thread only costs it a look).
 constexpr size_t kMaxWaitThreads = 64;
 constexpr int64_t kWaitForever = -1;
 constexpr int kWaitTimedOut = -1;

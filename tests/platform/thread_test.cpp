@@ -230,6 +230,27 @@ TEST(WaitForThreads, TimeOutsAreKept)
     EXPECT_TRUE(platform::WaitForThread(threads[0], 0));
 }
 
+TEST(WaitForThreads, AWaitForOneThreadWakesAtItsEndWhileOthersRun)
+{
+    HeldThreads threads(3);
+    // A wait for several threads is under way beside it and keeps its own answer.
+    std::atomic<int> any{platform::kWaitFailed};
+    std::thread several([&] { any.store(platform::WaitForThreads(threads.List(), false, 60000)); });
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        threads.Release(1);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(platform::WaitForThread(threads[1], 60000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    late.join();
+    several.join();
+    EXPECT_EQ(any.load(), 1);
+    EXPECT_FALSE(threads[0].HasEnded());
+    EXPECT_FALSE(threads[2].HasEnded());
+    EXPECT_FALSE(platform::WaitForThread(threads[2], 1));
+}
+
 TEST(WaitForThreads, RefusesListsItCannotWaitFor)
 {
     HeldThreads threads(1);
