@@ -18,8 +18,8 @@
 #include "ffm/ffm_search.h"
 #include "ffm/ffm_search_steps.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/moves_log.h"
 #include "heuristics/replies/black_reply_lists.h"
-#include "search/moves_log.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

@@ -17,12 +17,12 @@
 #include "ffm/ffm_search.h"
 #include "ffm/ffm_search_steps.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/moves_log.h"
 #include "heuristics/replies/black_reply_lists.h"
 #include "heuristics/verdicts/move_verdicts.h"
 #include "registers/aggregated_temporary_register.h"
-#include "search/moves_log.h"
-#include "search/probes/mate_in_n_moves.h"
 #include "search/king_band_pass.h"
+#include "search/probes/mate_in_n_moves.h"
 #include "threads/thread_analysis_data.h"
 
 // The reply-list builder of the instance.

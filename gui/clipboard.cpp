@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/move_text.h"
 #include "board/setup.h"
 #include "gui/board_view.h"
@@ -24,12 +25,11 @@
 #include "gui/view_state.h"
 #include "gui/window_board_view.h"
 #include "gui/window_state.h"
+#include "platform/text_utils.h"
 #include "problems/diagram_recognition.h"
-#include "problems/fen.h"
 #include "problems/problem_source_text.h"
 #include "problems/problem_text.h"
 #include "problems/program_options.h"
-#include "problems/text_utils.h"
 #include "solve/checkmate.h"
 #include "solve/move_sequences.h"
 #include "solve/precalc_commands.h"

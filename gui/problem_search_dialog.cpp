@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "gui/clipboard.h"
 #include "gui/dialog_fields.h"
 #include "gui/edit_boxes.h"
@@ -27,7 +28,6 @@
 #include "gui/view_state.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/setup/heuristic_names.h"
-#include "problems/fen.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 

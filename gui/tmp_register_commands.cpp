@@ -18,9 +18,9 @@
 #include "packing/heap_buffer.h"
 #include "packing/lz4_packers.h"
 #include "platform/atomic_file.h"
+#include "platform/text_utils.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
-#include "problems/text_utils.h"
 #include "registers/aggregated_temporary_register.h"
 #include "search/search_control.h"
 

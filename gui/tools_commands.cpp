@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "board/chessboard_id.h"
+#include "board/fen.h"
 #include "gui/clipboard.h"
 #include "gui/language_texts.h"
 #include "gui/prompt.h"
@@ -12,7 +13,6 @@
 #include "heuristics/setup/heuristic_names.h"
 #include "heuristics/verdicts/move_verdicts.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 #include "search/white_move_filters.h"
 #include "solve/precalc_commands.h"
 

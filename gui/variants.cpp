@@ -18,9 +18,9 @@
 #include "gui/view_state.h"
 #include "gui/window_board_view.h"
 #include "gui/window_state.h"
+#include "platform/text_utils.h"
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
-#include "problems/text_utils.h"
 #include "problems/variant_sections.h"
 #include "solve/stored_moves.h"
 

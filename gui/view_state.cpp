@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "board/fen.h"
 #include "board/setup.h"
 #include "gui/board_view.h"
 #include "gui/commands.h"
@@ -19,7 +20,6 @@
 #include "gui/solving.h"
 #include "gui/window_state.h"
 #include "heuristics/setup/task_start_position.h"
-#include "problems/fen.h"
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
 #include "problems/redo_moves_hook.h"

@@ -10,18 +10,18 @@
 #include <system_error>
 #include <vector>
 
+#include "board/fen.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
 #include "board/movegen.h"
 #include "board/setup.h"
 #include "heuristics/setup/heuristic_names.h"
 #include "platform/code_page.h"
-#include "problems/fen.h"
+#include "platform/text_utils.h"
 #include "problems/problem_file_lexer.h"
 #include "problems/problem_file_writer.h"
 #include "problems/program_options.h"
 #include "problems/sort_indications.h"
-#include "problems/text_utils.h"
 #include "problems/variant_sections.h"
 #include "threads/thread_analysis_data.h"
 

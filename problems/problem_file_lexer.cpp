@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "problems/text_utils.h"
+#include "platform/text_utils.h"
 
 namespace {
 

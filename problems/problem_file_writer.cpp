@@ -10,16 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include "board/fen.h"
 #include "board/move_text.h"
 #include "heuristics/setup/heuristic_names.h"
 #include "platform/atomic_file.h"
 #include "platform/backup_copy.h"
-#include "problems/fen.h"
+#include "platform/text_utils.h"
 #include "problems/problem_file.h"
 #include "problems/problem_file_lexer.h"
 #include "problems/program_options.h"
 #include "problems/sort_indications.h"
-#include "problems/text_utils.h"
 #include "problems/variant_sections.h"
 
 namespace {

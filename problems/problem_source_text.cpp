@@ -7,8 +7,8 @@
 #include <regex>
 #pragma GCC diagnostic pop
 
+#include "board/fen.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <stdexcept>
 #include <utility>
 
+#include "board/fen.h"
 #include "board/move_text.h"
 #include "board/setup.h"
-#include "problems/fen.h"
+#include "platform/text_utils.h"
 #include "problems/problem_file.h"
 #include "problems/problem_file_lexer.h"
 #include "problems/program_options.h"
 #include "problems/sort_indications.h"
-#include "problems/text_utils.h"
 #include "problems/variant_sections.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <stdexcept>
 
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/move_text.h"
 #include "board/types.h"
-#include "problems/fen.h"
+#include "platform/text_utils.h"
 #include "problems/problem_file_lexer.h"
-#include "problems/text_utils.h"
 
 namespace {
 

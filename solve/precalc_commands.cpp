@@ -22,8 +22,8 @@
 #include "heuristics/position/single_queen_mate.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
+#include "platform/text_utils.h"
 #include "problems/chess_problem.h"
-#include "problems/text_utils.h"
 #include "solve/checkmate.h"
 #include "threads/thread_analysis_data.h"
 

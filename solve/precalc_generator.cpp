@@ -8,6 +8,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "board/fen.h"
 #include "board/position_state.h"
 #include "globreg/global_register.h"
 #include "globreg/max_mate_indexes.h"
@@ -15,7 +16,6 @@
 #include "globreg/register_loader.h"
 #include "packing/random_access_lzw_buffer.h"
 #include "platform/atomic_file.h"
-#include "problems/fen.h"
 #include "problems/program_options.h"
 #include "solve/key_search.h"
 #include "solve/precalc_retrograde.h"

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "board/fen.h"
 #include "board/position_state.h"
 #include "board/setup.h"
 #include "globreg/global_register.h"
@@ -24,7 +25,6 @@
 #include "platform/memory.h"
 #include "platform/prompt.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 #include "problems/program_options.h"
 #include "registers/chessboard_register.h"
 #include "solve/successor_mates.h"

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "board/fen.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
 #include "board/setup.h"
@@ -17,7 +18,6 @@
 #include "platform/prompt.h"
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 #include "problems/program_options.h"
 #include "problems/sort_indications.h"
 #include "solve/first_move_runners.h"

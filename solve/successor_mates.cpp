@@ -5,12 +5,12 @@
 #include <stdexcept>
 
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/make_move.h"
 #include "board/side_moves.h"
 #include "globreg/global_register.h"
 #include "platform/gui_notify.h"
 #include "platform/prompt.h"
-#include "problems/fen.h"
 #include "search/probes/mate_in_one.h"
 #include "solve/material_verdicts.h"
 

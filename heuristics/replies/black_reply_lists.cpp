@@ -14,6 +14,7 @@
 #include "board/repetition.h"
 #include "board/setup.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/moves_log.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/white_move_ordering.h"
 #include "heuristics/position/reply_line_utilities.h"
@@ -27,7 +28,6 @@
 #include "heuristics/replies/reply_stages_checks.h"
 #include "heuristics/verdicts/move_verdicts.h"
 #include "problems/chess_problem.h"
-#include "search/moves_log.h"
 #include "search/probes/short_mate_probes.h"
 #include "threads/thread_analysis_data.h"
 

@@ -14,7 +14,7 @@
 #include "heuristics/setup/ffm_choice_terms.h"
 #include "heuristics/setup/setup_tests.h"
 #include "problems/chess_problem.h"
-#include "solve/null_move_threats.h"
+#include "search/probes/null_move_threats.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "search/probes/black_reply_walk.h"
 #include "search/probes/compact_mate_searches.h"
 #include "search/probes/mate_in_one.h"
-#include "solve/null_move_threats.h"
+#include "search/probes/null_move_threats.h"
 
 namespace {
 
