@@ -104,7 +104,7 @@ bool AreSquareLinesOpenToWhite(const TChessboard& board, int file, int rank, int
 bool ExtendRegionFromSquare(TChessboard& board, int file, int rank, TSquareList& region, const TSquareList& held,
     TSquareList& whiteOut, const TSquareList& excluded)
 {
-    // 1-2.
+    // Add the square; an open line to White ends the region.
     region.Add(MakeSquare(file, rank));
     uint8_t scratch = 0;
     if (AreSquareLinesOpenToWhite(board, file, rank, file, rank, scratch, whiteOut))
@@ -196,7 +196,7 @@ SideAnswer JudgeSideSquare(TChessboard& board, int file, int rank, int startRank
             holding.Add(side);
             return SideAnswer::True;
         }
-        // 1.1.3
+        // A side square needs a boxed-in white figure or a pawn block below.
         TSquareList fresh;
         const bool supported = IsSquareAttackedByBoxedInWhiteFigure(board, sideFile, rank) ||
             FindWhitePawnBlockBelow(board, sideFile, rank, accounted, fresh);

@@ -106,7 +106,7 @@ void ApplyBlockedFigureList(TChessboard& node)
         countPiece(square);
     }
     data.m_ucTrackedFigureCount = count;
-    // 4.
+    // Note where and at which ply the list was made.
     data.m_bTrackedAtRoot = atRoot ? 1 : 0;
     data.m_usTrackedListPly = node.halfMovesLeft;
     // 5. The origins of the entries: set at the root by whoever listed them, traced back elsewhere.
@@ -117,7 +117,7 @@ void ApplyBlockedFigureList(TChessboard& node)
             if (data.m_aucTrackedFigureSquares[i] < 64)
                 data.m_aucTrackedFigureInfo[i] = TraceSquareToRoot(node, data.m_aucTrackedFigureSquares[i]);
     }
-    // 6.
+    // The key follows the new list.
     node.heuristicsKey = ComputeHeuristicsKey(node);
 }
 
@@ -146,7 +146,7 @@ int AddBlockedFigureSquare(TChessboard& node, uint8_t square)
         data.m_bTrackedBlackPawn = 1;
     if (pawn && !data.m_bTrackedBlackPawn)
         return -1;
-    // 4.
+    // A full list takes no more.
     if (data.m_ucTrackedFigureCount >= kListSize)
         return -1;
     // 5. The new entry keeps where its piece stood when the line began.

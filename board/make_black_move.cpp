@@ -528,7 +528,7 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
         }
     }
 
-    // 9, 10.
+    // Finish the move.
     FinishMove(node, move, castlingRook, enPassantSquare);
     // 10a. Tracked figures follow their moves; a rook or queen leaving the key field's
     // neighbourhood decides SH_KEYFIELD.
