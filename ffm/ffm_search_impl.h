@@ -292,7 +292,7 @@ int8_t FfmSearch(TChessboard& node, uint16_t budget)
     if constexpr (FfmType <= 2)
         entry.repeatedInLine = IsRepeatedInLine(node, 8);
 
-    // 10, 12-17.
+    // Search the candidates.
     return SearchFfmCandidates<FfmType, VerifyHeuristics, bLogMoves, bUseTemporaryRegister, bQueenMoveDepthCap,
         kDepth>(node, budget, entry);
 }
