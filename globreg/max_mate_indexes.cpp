@@ -272,7 +272,7 @@ uint16_t FindMaxMateIndexes(TGlobalRegister& reg, std::set<uint64_t>& indexes, u
             return cached;
         limit = kAllMaxMateIndexes;
     }
-    // 2. and 3.
+    // Collect the indexes of the longest mates, from the file or from memory.
     MaxMateCollector collector(reg, indexes, limit);
     if (reg.IsOnDisk()) {
         const uint16_t maxMate = ScanDataFile(reg, collector, limit);
@@ -325,10 +325,10 @@ int16_t StepMaxMatePosition(MaxMateBrowseState& state, TGlobalRegister& reg, TCh
             state.m_pRegister = &reg;
             state.m_itCurrent = state.m_setIndexes.begin();
         }
-        // 2.
+        // The end of the set ends the browse.
         if (state.m_itCurrent == state.m_setIndexes.end())
             return 0;
-        // 3.
+        // Set up the next position and answer its moves.
         const uint64_t index = *state.m_itCurrent++;
         ++state.m_llOrdinal;
         WriteBoardOf(reg, index, board);

@@ -204,7 +204,7 @@ bool IndexToPosition(const TGlobalRegister& reg, uint64_t index, TChessboard& bo
         return true;
     };
 
-    // Steps 4 and 5.
+    // Place the pawns; nothing may be left over.
     if (!ForEachDecodedMan<Pawns>(letters, n, rest, place))
         return false;
     // What is left over lies beyond the type.

@@ -48,19 +48,19 @@ bool PassesSingleQueenTests(const TChessboard& board)
 
 uint64_t PositionTypeKey(const TChessboard& board, TCustomTypeLists& lists)
 {
-    // Step 1.
+    // Five men or fewer take the plain key.
     const int men = board.whiteQueenCount + board.whiteRookCount + board.whiteBishopCount + board.whiteKnightCount +
         board.whitePawnCount + board.blackQueenCount + board.blackRookCount + board.blackBishopCount +
         board.blackKnightCount + board.blackPawnCount;
     if (men <= 5)
         return PieceCountKey(board);
-    // Step 2.
+    // Without the single-queen pattern the plain key.
     const bool analysisUnderHeuristic =
         board.problem && board.problem->m_bWhiteAnalysis && (board.heuristics & SH_SINGLEQUEENMATE) != 0;
     const bool recognised = board.analysisData && board.analysisData->m_ucSingleQueenMateState <= 1;
     if (!analysisUnderHeuristic && !recognised && !PassesSingleQueenTests(board))
         return 0;
-    // Step 3.
+    // The custom key of the pattern's fixed and second squares.
     BuildSingleQueenMateLists(board, lists.fixed, lists.fixedCount, lists.second, lists.secondCount);
     return CustomTypeKey(board, SquareMask(lists.fixed, lists.fixedCount), SquareMask(lists.second, lists.secondCount));
 }

@@ -69,7 +69,7 @@ fs::path GetPrecalcFileName(const TGlobalRegister& reg, PrecalcFileKind kind, bo
         if (fs::is_directory(sub, ignored))
             folder = sub;
     }
-    // Step 4.
+    // The file name within the folder.
     std::string file = PositionTypeFileName(reg.TypeName()) + ".precalc";
     if (details)
         file += ".details";

@@ -173,12 +173,12 @@ bool LoadPlainFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, bool b
         if (flags && reg.HasPawns())
             reg.SetPawnsOn48Squares((*flags & kPrecalcFlagPawnsOn48Squares) != 0);
     }
-    // 2. and 3.
+    // Build the mappings and set the element width.
     if (!reg.IsCustom() && reg.CountMen() >= kMinMappedMen && flags && (*flags & kPrecalcFlagMappings) != 0 &&
         !summary && !reg.BuildCombinationMappings())
         return false;
     reg.SetElementWidth(WidthOf(reg, flags));
-    // 4.
+    // Read the values for the size found.
     const uint64_t n = reg.GetPositionCount();
     const uint64_t s = *size;
     if (summary) {
@@ -317,7 +317,7 @@ bool LoadGlobalSubregister(TGlobalRegisterManager& manager, TGlobalRegister& reg
         return Plain::None;
     };
 
-    // 3.
+    // Try the plain files first unless the data stays on disk.
     if (!keepOnDisk) {
         const Plain found = tryPlainFiles();
         if (found == Plain::Loaded)
@@ -343,7 +343,7 @@ bool LoadGlobalSubregister(TGlobalRegisterManager& manager, TGlobalRegister& reg
         if (!busy || reg.IsSummaryMode())
             return false;
     }
-    // 5.
+    // Unpack a packed file.
     return UnpackPackedFile(manager, reg, busy, keepOnDisk, packed, packedAlt, plain, plainAlt);
 }
 
@@ -365,7 +365,7 @@ bool CreatePackedBuffer(TGlobalRegisterManager& manager, TGlobalRegister& reg, c
             return false;
         }
     }
-    // 2.
+    // Read the packed header.
     const bool simpleDictionary = (header.m_ullEndOffset & kSimpleDictionaryBit) != 0;
     const uint64_t packedSize = header.m_ullEndOffset & ~kSimpleDictionaryBit;
     // The header must fit the type: its flags, block length and element count.
@@ -383,7 +383,7 @@ bool CreatePackedBuffer(TGlobalRegisterManager& manager, TGlobalRegister& reg, c
         ReportDamaged(path, "Its block directory is damaged.");
         return false;
     }
-    // 3.
+    // The element count must match the type.
     if (mappings && !reg.BuildCombinationMappings())
         return false;
     if (header.m_ullElementCount != reg.GetPositionCount()) {
@@ -392,7 +392,7 @@ bool CreatePackedBuffer(TGlobalRegisterManager& manager, TGlobalRegister& reg, c
                 std::to_string(reg.GetPositionCount()) + ".");
         return false;
     }
-    // 4.
+    // Make the buffer for the block length and width.
     std::unique_ptr<CRandomAccessPackedBufferBase> buffer;
     const bool shortBlocks = header.m_uiBlockLength == 8192;
     if (wide)
@@ -401,15 +401,15 @@ bool CreatePackedBuffer(TGlobalRegisterManager& manager, TGlobalRegister& reg, c
     else
         buffer =
             shortBlocks ? MakeReader<uint8_t, 8192>(simpleDictionary) : MakeReader<uint8_t, 16384>(simpleDictionary);
-    // 5.
+    // Load the packed file.
     if (!buffer->LoadPackedFile(path, keepOnDisk || manager.GetMemoryQuota() / 4 < packedSize)) {
         ReportDamaged(path, "Its block directory or blocks are damaged.");
         return false;
     }
-    // 6.
+    // Reserve its memory.
     if (!skipReservation && !manager.ReserveGlobalRegisterMemory(buffer->GetSizeWithDirectory(), reg.Key()))
         return false;
-    // 7.
+    // Attach the buffer.
     reg.AttachPackedBuffer(std::move(buffer), path);
     return true;
 }
@@ -458,7 +458,7 @@ bool LoadLZ4DataFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, cons
         return false;
     }
     image.reset();
-    // 5.
+    // Attach the unpacked data.
     reg.AttachData(std::move(data), expected);
     // 6. The unpacked dump on request; a file that cannot be written is no fault of the load.
     if (platform::IsCtrlShiftDown()) {

@@ -189,7 +189,7 @@ TGlobalRegister* TGlobalRegisterManager::Lookup(const TChessboard& board, Regist
     };
     std::unique_ptr<TGlobalRegister> owned;
     try {
-        // 5. and 6.
+        // Make the register, fixed-square or plain.
         if (fixed) {
             const std::set<uint8_t> squares(lists.fixed, lists.fixed + lists.fixedCount);
             owned = std::make_unique<TGlobalRegister>(key, board, squares);
@@ -204,7 +204,7 @@ TGlobalRegister* TGlobalRegisterManager::Lookup(const TChessboard& board, Regist
         // 7. Questions may come now: no manager lock is held.
         const bool loaded = m_fnLoader ? m_fnLoader(*this, *owned, IsBusy(), probe)
                                        : LoadGlobalSubregister(*this, *owned, IsBusy(), probe);
-        // 8.
+        // Keep a loaded register.
         if (loaded) {
             owned->SetLoaded(true);
             TGlobalRegister* reg = owned.release();
@@ -455,7 +455,7 @@ bool TGlobalRegisterManager::ReserveGlobalRegisterMemory(uint64_t bytes, uint64_
                 platform::PromptIcon::Information);
         return false;
     };
-    // 1.
+    // Refuse a size at or above the quota.
     if (bytes >= quota)
         return refuse();
     // 2. The register lock is held to the end: no use can be added while registers are evicted.
@@ -495,7 +495,7 @@ bool TGlobalRegisterManager::ReserveGlobalRegisterMemory(uint64_t bytes, uint64_
             need -= rows[i].m_ullMemorySize;
         }
     }
-    // 6.
+    // Refuse when eviction freed too little.
     return refuse();
 }
 
