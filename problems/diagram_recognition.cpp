@@ -54,7 +54,7 @@ bool TDiagramRecognizer::RecognizeBoard(int width, int height, const uint32_t* p
             *grey++ = static_cast<uint8_t>(((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) / 3);
         }
     }
-    // 2.
+    // Take the light threshold.
     TakeLightThreshold();
     // 3. Outline: the first matching column and row from each side.
     m_nLeft = m_nTop = m_nRight = m_nBottom = -1;
@@ -296,20 +296,20 @@ uint8_t TDiagramRecognizer::ClassifySquare(const TDiagramSquare& square, int fil
     const int dark = static_cast<int16_t>(f.Dark());
     const bool black = f.light < dark;
     const uint8_t colour = black ? COLOUR_BLACK : COLOUR_WHITE;
-    // 2.
+    // Knight: slanted rows and a wide middle.
     if (f.slantRows >= 2 && f.middleWidth > w / 2)
         return colour | KIND_KNIGHT;
-    // 3.
+    // Queen: a narrow top, filled, with a base.
     const int x = black ? f.light + f.grey : dark + f.grey;
     const int y = f.total / (2 * f.height);
     const bool filled = f.holeRows > 2 || x > y;
     if (f.narrowTop >= 3 && filled && f.baseRows >= 2)
         return colour | KIND_BISHOP;
-    // 4.
+    // Pawn: a narrow top and open, off the edge ranks.
     const bool edgeRank = rank == 0 || rank == 7;
     if (!edgeRank && f.narrowTop >= 3 && f.holeRows <= 2 && x <= y)
         return colour | KIND_PAWN;
-    // 5.
+    // King: filled and wide in the middle.
     if (filled && f.middleWidth > w / 2 && (f.thinTop >= 3 || (f.narrowTop >= 3 && f.middleWidth >= 3 * w / 4)))
         return colour | KIND_KING;
     // 6. On a dark square the colour has its own rule.
@@ -319,10 +319,10 @@ uint8_t TDiagramRecognizer::ClassifySquare(const TDiagramSquare& square, int fil
             queenColour = (10 * f.light / 6 > dark || f.light + f.grey > dark) ? COLOUR_WHITE : COLOUR_BLACK;
         return queenColour | KIND_QUEEN;
     }
-    // 7.
+    // Rook: a wide top and a narrow middle.
     if (f.narrowTop < 3 && f.middleWidth <= w / 2)
         return colour | KIND_ROOK;
-    // 8.
+    // Otherwise a bishop on the edge ranks, else a pawn.
     return colour | (edgeRank ? KIND_BISHOP : KIND_PAWN);
 }
 

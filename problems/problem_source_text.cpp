@@ -178,7 +178,7 @@ TProblemSourceRecord ParseProblemSourceText(const std::string& text)
 void ApplyProblemSourceRecord(TChessboard& start, const TProblemSourceRecord& record)
 {
     TChessProblem* problem = start.problem;
-    // 1.
+    // The number of moves.
     if (record.moves >= 1 && record.moves <= kMaxSourceMoves) {
         const auto halfMoves = static_cast<uint16_t>(2 * record.moves - 1);
         if (problem)
@@ -187,7 +187,7 @@ void ApplyProblemSourceRecord(TChessboard& start, const TProblemSourceRecord& re
         start.halfMovesLeft = halfMoves;
     }
     if (problem) {
-        // 2.
+        // The description from authors, year and source.
         if (!record.authors.empty() || record.year != 0 || !record.sourceCode.empty()) {
             std::string description = record.authors;
             if (record.year != 0)
@@ -196,7 +196,7 @@ void ApplyProblemSourceRecord(TChessboard& start, const TProblemSourceRecord& re
                 description += (description.empty() ? "" : ", ") + record.sourceCode;
             problem->m_wsDescription = description;
         }
-        // 3.
+        // The prize tag.
         if (record.place >= 1 && record.place <= 3)
             problem->m_setTags.insert(kPrizeTags[record.place - 1]);
     }

@@ -136,10 +136,10 @@ public:
                 lexeme = Special();
             }
         }
-        // 5.
+        // The opening bracket.
         if (lexeme != "{")
             throw std::runtime_error("Opening bracket expected.");
-        // 6.-8.
+        // Read the body.
         const std::string description = ReadBody();
         // 9. The position must set up; only then do board and problem change.
         SetUpPosition(m_brdScratch, true);
@@ -342,14 +342,14 @@ std::string ProblemToText(const TChessboard& node, bool withVariants, bool withC
     const TChessProblem* problem = node.problem;
     const bool atStart = node.halfMovesLeft == node.taskHalfMoves;
     const std::string description = problem ? problem->m_wsDescription : std::string();
-    // 1.-2.
+    // The description, prefixed away from the start.
     std::string d = atStart
         ? description
         : PrefixedDescription(description,
               static_cast<uint32_t>(node.taskHalfMoves) - static_cast<uint32_t>(node.halfMovesLeft));
     d = FirstCharacters(d, kMaxProblemTextDescription);
 
-    // 3.
+    // The mate line, tags and variants.
     std::string text = "#" + std::to_string(node.halfMovesLeft / 2 + 1) + "\n";
     if (problem && withTags)
         text += TagsSectionText(*problem);

@@ -238,16 +238,16 @@ void LoadOptions(platform::IPrompt* prompt)
         AskForGlobalRegisterRecompression = UseDataPackedForRandomAccess;
     }
 
-    // 5.
+    // The save question after decompressing.
     AskIfSaveAfterDecompressAllToMem = reader.Flag("AskIfSaveAfterDecompressAllToMem", 0);
 
-    // 6.
+    // Warn when the moves log is on.
     if (LogMoves != 0)
         Tell(prompt, "Warning",
             "Program has been opened with the option to write log of full analysis - this option is not "
             "recommended (it makes solving last much longer and produces large log files)");
 
-    // 7.
+    // Thread levels and the remaining flags.
     MultithreadingLevels = ReadLevels(reader);
     LogToFileTmpRegLoad = reader.Flag("LogToFileTmpRegLoad", 1);
     EnableManualEngineControl = reader.Flag("EnableManualEngineControl", 0);

@@ -58,7 +58,7 @@ bool SortIndicationsEqual(const TSortIndicationMap& a, const TSortIndicationMap&
 
 void ParseSortIndications(TSortIndication& indication, const std::string& text)
 {
-    // 1.-2.
+    // An empty text is invalid; trim the rest.
     if (text.empty())
         throw std::runtime_error(kInvalid);
     std::string rest = TrimBlanks(text);
