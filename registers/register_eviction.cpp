@@ -51,7 +51,7 @@ int64_t TAggregatedTemporaryChessboardRegister::FreeRoom() const
 
 void TAggregatedTemporaryChessboardRegister::EmptySomeDataWhenRegisterFull(bool checkFull)
 {
-    // 1.-3.
+    // Log the start, take the eviction lock, keep evictions apart.
     WriteRegisterInfoLog("EmptySomeDataWhenRegisterFull started", checkFull ? 1 : 0, 0);
     std::lock_guard<std::mutex> eviction(EvictionLock());
     if (static_cast<int64_t>(platform::TickCount()) <=
