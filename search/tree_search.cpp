@@ -212,7 +212,7 @@ int8_t SolveWhiteToMoveWithTree(TChessboard& node, uint16_t depth, TMove* out, b
             return kNodeMate;
         }
     }
-    // 7.
+    // No mate.
     StoreTreeSearchResult(node, depth, kTreeResultNoMate);
     return kNodeNoMate;
 }
@@ -225,7 +225,7 @@ int8_t SolveBlackToMoveWithTree(TChessboard& node, uint16_t depth, bool verify, 
             tree->DeleteChildren();
         return kNodeNoMate;
     };
-    // 1.
+    // Black's moves.
     TMove moves[kMaxSideMoves];
     int count = GenerateAllBlackMoves(node, moves);
     if (verify) {
@@ -235,7 +235,7 @@ int8_t SolveBlackToMoveWithTree(TChessboard& node, uint16_t depth, bool verify, 
     }
     if (node.halfMovesLeft == 0)
         return fail();
-    // 2.-3.
+    // Try each reply.
     bool made = false;
     TPublishedPly ply(data, node.halfMovesLeft, moves, count);
     for (int i = 0; i < count; ++i) {
@@ -264,7 +264,7 @@ int8_t SolveBlackToMoveWithTree(TChessboard& node, uint16_t depth, bool verify, 
         if (!answered)
             return fail();
     }
-    // 4.-5.
+    // Mate when a move was made or Black is in check.
     if (made || IsCheckCode(node.blackKingCheck))
         return kNodeMate;
     return fail();

@@ -89,7 +89,7 @@ uint8_t IsBlackNearlyOutOfMoves(TChessboard& node)
                 return 0;
         }
     }
-    // 2-5.
+    // Count Black's moves.
     if (n == 0)
         return inCheck ? 1 : 0;
     if (n == 1)

@@ -224,7 +224,7 @@ uint8_t AnalyzeWhiteToMoveCompact(TChessboard& node, uint16_t budget)
     if (static_cast<int8_t>(data.m_ucKeyWhiteFigureSquare) >= 0)
         data.m_ucKeyFigureReplySquare = key;
 
-    // 5.
+    // No moves: refuted.
     if (count == 0)
         return kCompactRefuted;
 
@@ -269,7 +269,7 @@ uint8_t AnalyzeWhiteToMoveCompact(TChessboard& node, uint16_t budget)
         }
     }
 
-    // 7.
+    // No legal move: refuted; keep the repetition horizon.
     if (!legal)
         return kCompactRefuted;
     if (cycle && best > h && best != kNoCycle) {
@@ -364,6 +364,6 @@ uint8_t AnalyzeBlackRepliesCompact(TChessboard& node, uint16_t budget)
         return c;
     }
 
-    // 6.
+    // No reply: refuted unless Black is in check.
     return legal || inCheck ? kCompactNotRefuted : kCompactRefuted;
 }

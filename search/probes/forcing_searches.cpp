@@ -113,7 +113,7 @@ uint8_t CollectWhiteSafeChecksNoRepetition(TChessboard& board, TMove* out)
 
 bool CanWhiteKeepCheckingSafely(TChessboard& board, uint16_t n)
 {
-    // 1-3.
+    // Out of depth, or a mate in one near the end.
     if (n == 0 || board.halfMovesLeft == 0)
         return false;
     if (n < 3 && IsMateInOne(board))

@@ -278,7 +278,7 @@ uint8_t FindKingRouteCached(TChessboard& node, int fromFile, int fromRank, int t
     // 6. A longer route may take another first step.
     if (best > 2)
         ReconsiderFirstStep(node, path, map);
-    // 7.
+    // The route's length.
     return best;
 }
 

@@ -92,7 +92,7 @@ bool EveryBlackMoveMetByThreat(TChessboard& node)
     // 1. A black move, White's answer and the threat's pass need three half-moves.
     if (node.IsWhiteToMove() || node.halfMovesLeft < 3)
         return false;
-    // 2.
+    // Generate Black's moves.
     TMove blackMoves[kMaxSideMoves];
     TMove whiteMoves[kMaxSideMoves];
     const int count = GenerateAllBlackMoves(node, blackMoves);
@@ -113,7 +113,7 @@ bool EveryBlackMoveMetByThreat(TChessboard& node)
         if (!met)
             return false;
     }
-    // 4.
+    // Every black move is met.
     return true;
 }
 
@@ -161,13 +161,13 @@ bool BlackHasLegalMoveIgnoringPawnPushes(TChessboard& node, bool pawnPushesAllow
         if (FilterLegalBlackMoves(node, moves, count) > 0)
             return true;
     }
-    // 3.
+    // No legal move is left.
     return false;
 }
 
 bool DoesBlackPawnThreatenWhiteOfficer(TChessboard& node)
 {
-    // 1.
+    // The last move put a black pawn on the square.
     const Square t = node.lastMove.to;
     if (t >= 64 || node.squares[t] != BLACK_PAWN)
         return false;
@@ -177,7 +177,7 @@ bool DoesBlackPawnThreatenWhiteOfficer(TChessboard& node)
     // 2. An officer it attacks now.
     if (IsWhiteOfficerOn(node, f - 1, r - 1) || IsWhiteOfficerOn(node, f + 1, r - 1))
         return true;
-    // 3.
+    // The square below must be free.
     if (r <= 1 || node.squares[MakeSquare(f, r - 1)] != 0)
         return false;
     // 4. Can White stop the step with the king?
@@ -233,13 +233,13 @@ bool CanOtherBlackPieceBarFile(const TChessboard& node, int8_t file, uint8_t ran
         // 2. Where White attacks the square only a legal capture counts.
         const uint8_t count = IsSquareAttackedByWhite(node, file, i) ? CollectBlackPiecesReaching(node, file, i, entries)
                                                                      : CollectBlackPiecesAndKingReaching(node, file, i, entries);
-        // 3.
+        // Another black piece reaches the square.
         for (int e = 0; e < count; ++e) {
             const uint8_t s = entries[e] & ReachSquareMask;
             if (s != square && !listed.Contains(s))
                 return true;
         }
     }
-    // 4.
+    // Nobody bars the file.
     return false;
 }

@@ -122,17 +122,17 @@ bool ProbeWith(TChessboard& node, TMove* move)
         CanPawnMoveReleaseBlackFigure(node))
         return false;
 
-    // 2.
+    // Probe without the reduction heuristic and without check.
     TProbeScope scope(node);
     node.heuristics &= ~SH_REDUCTIONTOGLOBREGPOS;
     node.heuristicsKey = ComputeHeuristicsKey(node);
     node.blackKingCheck = kNoCheck;
 
-    // 3.
+    // The probe depth.
     const uint16_t l = node.halfMovesLeft;
     const int n = PinnedRookProbeDepth(l);
 
-    // 4.
+    // Deepen the zugzwang answer two plies at a time.
     for (int i = 2; i <= n; i += 2) {
         const int8_t s = ZugzwangAnswer<Searches>(node, static_cast<uint16_t>(i));
         if (IsProbeStopped(node))

@@ -351,7 +351,7 @@ uint8_t AssessBlackQueenChecks(TChessboard& root)
         return kDrop;
     if (BlackOfficers(root) >= 2 && WhiteMaterial(root) > 2 * (BlackMaterial(root) - 9))
         return kDrop;
-    // 3.
+    // Short tasks keep the move.
     if (root.halfMovesLeft <= kShortTask)
         return kKeep;
     // 4. The black king's flights, the king lifted.
@@ -368,9 +368,9 @@ uint8_t AssessBlackQueenChecks(TChessboard& root)
         return kKeep;
     if (NeedsCloseWhiteQueen(root) && !WhiteQueenStandsClose(root))
         return kKeep;
-    // 7.
+    // White analysis keeps the move.
     if (root.problem->m_bWhiteAnalysis)
         return kKeep;
-    // 8.
+    // Run the probe.
     return RunProbe(root) ? kDrop : kKeep;
 }

@@ -50,7 +50,7 @@ Square FirstWhiteQueen(const TChessboard& node)
 
 bool WhiteTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const uint8_t (&target)[64], bool tempo)
 {
-    // 1-2.
+    // The target position reached, or the white queen to find.
     if (SameSquares(node, target))
         return true;
     const Square q = FirstWhiteQueen(node);

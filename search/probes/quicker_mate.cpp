@@ -120,15 +120,15 @@ bool RunQuickerMatePasses(TChessboard& node, uint8_t level, int limit, bool sing
         }
         // 6.2. The pass may change any field of the node; it gets the whole record back.
         const TChessboard saved = node;
-        // 6.3.
+        // Prepare the pass.
         BeforeQuickerMatePass(node, level, h, m, i);
         // 6.4. The pass's repetition horizon is the node's.
         data.m_ausPlyValue[i + 1] = data.m_ausPlyValue[h + 1];
-        // 6.5, 6.6.
+        // Search at the pass's depth.
         node.halfMovesLeft = static_cast<uint16_t>(i);
         const int8_t r = Measured ? AnalyzeWhiteToMoveLevel2(node, true) : AnalyzeWhiteToMove(node, true);
         node = saved;
-        // 6.7.
+        // Restore after the pass; a mate ends the passes.
         AfterQuickerMatePass(data, level, h, i);
         if (r >= kNodeMate)
             return true;

@@ -166,24 +166,24 @@ bool TryQuickerMateExtensions(TChessboard& node, int m)
         (node.blackKingRank == 0 || node.blackKingRank == 7) &&
         !BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank);
 
-    // 6, 7.
+    // Each candidate.
     for (uint8_t i = 0; i < count; ++i) {
         const TMove move = candidates[i];
-        // 7.1.
+        // A forced single-reply mate.
         if (singleReply && h > 23 && !bareKingInCorner && ForcesSingleReplyMate(node, move))
             return true;
         // 7.2. Only captures go further.
         if (node.squares[move.to] == 0)
             continue;
         const bool onlyQueenTaken = node.squares[move.to] == BLACK_QUEEN && node.blackQueenCount == 1;
-        // 7.3.
+        // Make the capture.
         TChessboard& child = NextNodeSlot(node);
         TMove made = move;
         if (MakeWhiteMove(child, made) == kMoveRefused)
             continue;
         if (IsWhiteOfficer(node.squares[move.from]) && !IsSafeOn(child, move.to))
             continue;
-        // 7.4.
+        // Skip a free capture since the root.
         if (WasFreeCaptureSinceRoot(node, move))
             continue;
         // 7.5. With few flights left the capture may take the adaptive search again.
@@ -197,7 +197,7 @@ bool TryQuickerMateExtensions(TChessboard& node, int m)
             }
             deeper = flights <= (reason ? 1 : 0);
         }
-        // 7.6.
+        // Every reply must be answered.
         if (AllRepliesAnswered(child, deeper ? LookForQuickerMateAdaptive : LookForQuickerMateDepth13))
             return true;
     }

@@ -79,13 +79,13 @@ template <int Rung>
 bool AreRepliesAnsweredWithKingOn(TChessboard& node, Square target, const TSeaSnakeRecord& record,
     TSquareList* kingSquares)
 {
-    // 2-4.
+    // Put the white king on the target.
     PutWhiteKingOn(node, target);
 
     // 5. Where the sea-snake piece stands now.
     const Square snake = (record.squares[0] & 0x80) ? kNoSquare : LocateSeaSnakePiece(node, record);
 
-    // 6-8.
+    // Every reply must be answered.
     const TSquareList& others = node.analysisData->m_SeaSnakeSquareList;
     TMove replies[kMaxSideMoves];
     const int count = GenerateAllBlackMoves(node, replies);
