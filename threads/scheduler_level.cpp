@@ -398,7 +398,7 @@ platform::Thread* TSchedulerLevel::StartSlotThread(TChessboard& callerNode, uint
     clone.m_usSlotLevelPly = m_usHalfMovesLeft;
     m_apAnalysedNode[slot] = &clone.m_pNodeStack[callerNode.halfMovesLeft + 1];
     m_apCallerData[slot] = callerNode.analysisData;
-    // 6.
+    // A closing level starts no thread.
     if (m_bClosing.load(std::memory_order_acquire))
         return nullptr;
     // 7-9. Count the thread, then start it.
@@ -423,7 +423,7 @@ platform::Thread* TSchedulerLevel::StartSlotThread(TChessboard& callerNode, uint
         callerNode.problem->m_usExtraThreads.fetch_sub(1, std::memory_order_relaxed);
         return nullptr;
     }
-    // 11.
+    // Mark the slot started.
     m_abNotStarted[slot].store(false, std::memory_order_release);
     return m_ahThread[slot].get();
 }
@@ -486,15 +486,15 @@ bool AreParentLevelsIdle(const TSchedulerLevel& level)
 
 bool TSchedulerLevel::SetSlotHeld(uint8_t slot, bool hold, bool fromLevelPause)
 {
-    // 1-2.
+    // Take the scheduler lock; a finished slot is not held.
     std::lock_guard<std::recursive_mutex> scheduler(SchedulerLock());
     if (m_abFinished[slot].load(std::memory_order_acquire))
         return false;
-    // 3.
+    // Wait while the level is busy.
     if (!fromLevelPause)
         while (m_bBusy.load(std::memory_order_acquire))
             std::this_thread::yield();
-    // 4.
+    // Take the level lock and hold the slot.
     std::lock_guard<std::mutex> level(m_csLevel);
     if (m_abFinished[slot].load(std::memory_order_acquire) || !m_apAnalysedNode[slot])
         return false;
@@ -738,10 +738,10 @@ void TSchedulerLevel::ConsumeSteeringRequest(uint8_t slot, bool markFinished)
 
 int8_t TSchedulerLevel::WaitForSlotResult(uint8_t slot)
 {
-    // 1.
+    // A finished slot answers at once.
     if (m_abFinished[slot].load(std::memory_order_acquire))
         return m_acResult[slot].load(std::memory_order_acquire);
-    // 2.
+    // Mark the slot awaited.
     for (int attempt = 0;; ++attempt) {
         try {
             m_setAwaited.insert(slot);
@@ -760,10 +760,10 @@ int8_t TSchedulerLevel::WaitForSlotResult(uint8_t slot)
     const TSlotThreadWait wait = g_pfnSlotThreadWait.load(std::memory_order_acquire);
     int32_t v = 0;
     for (;;) {
-        // 3.
+        // Wait while the owner holds or pauses it.
         while (ownerHeldOrPaused() && !IsSlotStopRequested(slot))
             std::this_thread::sleep_for(kHeldPoll);
-        // 4.
+        // Give the slot a time slice.
         v = SlotTimeSlice(slot);
         // 5. A slot held since an earlier slice runs again.
         if (!m_abHeld[slot].load(std::memory_order_acquire))
