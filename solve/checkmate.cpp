@@ -116,7 +116,7 @@ uint8_t MatePatternValue(TChessboard& board)
         board.whiteKnightCount + board.whitePawnCount;
     if (takingCount == whiteMen)
         return kModelMate;
-    // 3.
+    // A double check is a pure mate.
     if (board.blackKingCheck == kDoubleCheck)
         return kPureMate;
     // 4-5. The others must each hold a pin the mate needs.

@@ -112,9 +112,9 @@ TRelaxationSteps SetUpEngineContext(TChessboard& node, bool stopAtBandLoss)
             }
         }
     } restore{node, savedNode, data, savedSettings, problem, savedTicks, savedSafeMode};
-    // 2.
+    // The preliminary forced-mate set.
     ApplyPreliminaryFfmSet(node);
-    // 3.
+    // Relax the heuristics step by step.
     for (;;) {
         if (stopAtBandLoss && !(node.heuristics & (SH_DONTLETKINGOUTOFBAND | SH_ASSERTBLACKKINGSURROUNDED)))
             break;

@@ -313,7 +313,7 @@ int8_t RunWorkers(TRootChessboard& root, const TMove* moves, uint8_t count, TSol
     TThreadAnalysisData& data = *root.analysisData;
     const uint16_t level = root.halfMovesLeft;
 
-    // 1.
+    // The thread count.
     const int threads = std::clamp<int>(root.m_shThreadCount, 1, kMaxRootThreads);
     if (root.m_shThreadCount <= 1)
         problem.m_byLevels = 1;
@@ -336,7 +336,7 @@ int8_t RunWorkers(TRootChessboard& root, const TMove* moves, uint8_t count, TSol
     data.m_aucPlyMoveCount[level].store(static_cast<uint8_t>(root.m_vRootMoves.Size()), std::memory_order_relaxed);
     data.m_apPlyMoves[level].store(root.m_vRootMoves.moves.data(), std::memory_order_release);
 
-    // 3.-4.
+    // Start the workers.
     TRootWorkerFailure failure;
     int8_t answer = 0;
     {
@@ -345,11 +345,11 @@ int8_t RunWorkers(TRootChessboard& root, const TMove* moves, uint8_t count, TSol
             throw ChessException("Out of memory.");
         const std::vector<TRootMoveEntry*> entries = team.Entries();
         if (problem.m_byRunMode & RM_ALLSOLUTIONS) {
-            // 5.
+            // Wait for all and merge their moves.
             team.WaitForAll(Window);
             answer = MergeFoundMoves(entries, solutions) ? 1 : 0;
         } else {
-            // 6.
+            // Wait for the first solution, then stop the rest.
             team.WaitForFirstSolution(Window);
             problem.m_ctl.StopAll();
             team.WaitForAll(true);
@@ -360,7 +360,7 @@ int8_t RunWorkers(TRootChessboard& root, const TMove* moves, uint8_t count, TSol
                     break;
                 }
         }
-        // 7.
+        // Dissolve the team.
         team.Dissolve();
     }
     if (failure.Failed())
@@ -387,7 +387,7 @@ int8_t RunRootThreads(TChessboard& node, uint16_t plies, TSolveResult* solutions
     TAggregatedTemporaryChessboardRegister& reg = problem.m_regTemporary;
     const uint16_t level = root.halfMovesLeft;
 
-    // 1.
+    // Reset the control; the root node.
     problem.m_ctl.ResetForRun();
     if (root.halfMovesLeft == root.taskHalfMoves)
         data.m_pRootNode = &root;
@@ -398,14 +398,14 @@ int8_t RunRootThreads(TChessboard& node, uint16_t plies, TSolveResult* solutions
     ReinsertKeptPositions(problem);
     data.m_bRelaxationDone = 0;
 
-    // 2.
+    // White's moves.
     TMove moves[kMaxMoves];
     uint8_t count = GenerateWhiteMovesBounded(root, moves);
     root.relaxationStage = 1;
 
     const bool preAnalysed = plies > kPreAnalysisHalfMoves;
     if (preAnalysed) {
-        // 3.
+        // Pre-analyse the moves and set up the context.
         uint8_t mates = 0;
         count = PreAnalyseRootMoves(root, count, moves, mates);
         const TRelaxationSteps steps = SetUpEngineContext(root, false);
@@ -427,12 +427,12 @@ int8_t RunRootThreads(TChessboard& node, uint16_t plies, TSolveResult* solutions
         }
         if ((root.heuristics & problem.m_nRequiredHeuristics) != problem.m_nRequiredHeuristics)
             return 127;
-        // 4.
+        // Ask for the threads.
         if (const int8_t asked = AskForThreads(root, plies, count, moves, allowRenegotiation))
             return asked;
     }
 
-    // 5.
+    // The relaxation clock, the levels, the forced-mate set.
     problem.m_ullRelaxBaseTick = platform::TickCount();
     LimitLevels(problem, root, data);
     ApplyPreliminaryFfmSet(root);
@@ -470,14 +470,14 @@ int8_t RunRootThreads(TChessboard& node, uint16_t plies, TSolveResult* solutions
         }
     }
 
-    // 8.
+    // Reset the progress.
     problem.m_fProgressPercent.store(0.0f, std::memory_order_relaxed);
     if (const TSearchProgressCallback progress = g_pfnSearchProgress.load(std::memory_order_acquire)) {
         progress(&root, 0);
         data.m_ullLastProgressTick = platform::TickCount();
     }
 
-    // 9.-10.
+    // Run the workers on the moves.
     if (count == 0 || problem.m_ctl.State() >= CS_STOP)
         return 0;
     return RunWorkers<Window, Logged>(root, moves, count, solutions);

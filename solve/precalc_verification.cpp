@@ -230,7 +230,7 @@ TChessboard& TSlotBoards::Slot(size_t i) { return (*m_vecRoots[i])->analysisData
 
 void VerifyPrecalculatedPosition(VerificationContext& context, uint64_t index, TChessboard& slot)
 {
-    // Step 1.
+    // Count the position; serve the control.
     context.processed.fetch_add(1, std::memory_order_relaxed);
     for (;;) {
         const uint8_t state = context.problem.m_ctl.State();
@@ -251,12 +251,12 @@ void VerifyPrecalculatedPosition(VerificationContext& context, uint64_t index, T
         Repaint();
     }
 
-    // Steps 2 and 3.
+    // The stored value; the second pass checks only its indexes.
     const auto c = static_cast<int16_t>(context.reg.IsMateAtIndex(index));
     if (context.secondPass && !context.secondPassIndexes[index] && c != 0)
         return;
 
-    // Step 5.
+    // Set the position up.
     const bool placed = context.hasPawns ? context.reg.IndexToBoardWithPawns(index, slot)
                                          : context.reg.IndexToBoardNoPawns(index, slot);
     if (!placed)
@@ -266,12 +266,12 @@ void VerifyPrecalculatedPosition(VerificationContext& context, uint64_t index, T
     if (!UpdateCheckSquares(slot) || IsCheckCode(slot.blackKingCheck))
         return;
 
-    // Steps 6 and 7.
+    // Compare with the successors' mate length.
     const uint16_t f = MateLengthFromSuccessors(slot, context.reg, context.manager);
     if (f == c || (context.maxMateLimit != 0 && c == 0 && f >= context.maxMateLimit))
         return;
 
-    // Step 8.
+    // A fault: fix it as decided.
     char placement[kFenBufferSize];
     ToFEN(slot, placement, true, 0);
     if (context.fixDecision.load(std::memory_order_relaxed) == kFixAsk && c == 0) {
@@ -290,7 +290,7 @@ void VerifyPrecalculatedPosition(VerificationContext& context, uint64_t index, T
     const bool fixable = fits && (c == 0 || (0 < f && f < c));
     const bool fixing = fixable && context.fixDecision.load(std::memory_order_relaxed) == kFixYes;
 
-    // Step 9.
+    // Log the fault.
     std::lock_guard<std::mutex> guard(context.logLock);
     if (!context.logPath.empty()) {
         if (std::FILE* log = std::fopen(context.logPath.string().c_str(), "a")) {
@@ -347,7 +347,7 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
     problem.m_regTemporary.SetHashTableSize(kVerifyHashSlots, false);
 
     TRunSettings settings(problem, manager);
-    // Steps 3 and 4.
+    // Confirm the slow options.
     if (!AcceptSlowOption(UseDataPackedForRandomAccess, quiet,
             "Włączona jest opcja korzystania z danych spakowanych \"random access\" (ini: "
             "UseDataPackedForRandomAccess), "
@@ -372,7 +372,7 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
         result.status = "Cancelled";
         return result;
     }
-    // Step 5.
+    // Confirm the additional path.
     if (!PrecalcPath.empty() && !quiet &&
         platform::AskProgram(QuestionCaption(),
             std::string(ByLanguage("Włączona jest dodatkowa PrecalcPath = ", "There is an additional PrecalcPath = ",
@@ -382,7 +382,7 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
         result.status = "Cancelled";
         return result;
     }
-    // Step 6.
+    // The fix decision.
     int8_t decision = request.fixDecision;
     if (quiet) {
         if (decision == kFixAsk)
@@ -395,10 +395,10 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
             : answer == platform::PromptAnswer::Cancel   ? kFixAsk
                                                          : kFixNo;
     }
-    // Step 7.
+    // Apply the settings.
     settings.Apply();
 
-    // Step 8.
+    // The displayed board.
     TChessboard displayed = *request.board;
     if (displayed.halfMovesLeft < 5) {
         displayed.halfMovesLeft = kSlotHalfMoves;
@@ -418,12 +418,12 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
     const uint64_t positions = reg.GetPositionCount();
     result.positions = positions;
 
-    // Step 9.
+    // The data file and its width.
     const std::filesystem::path dataPath = GetPrecalcFileName(reg, PrecalcFileKind::Plain, false, false);
     const std::optional<uint8_t> flags = ReadFlagsByte(dataPath);
     const bool wide = flags && (*flags & kPrecalcFlagWideEntries) != 0;
 
-    // Step 10.
+    // The failure logs.
     const std::string firstLogName = "PrecalcFailures" + reg.TypeName() + ".txt";
     const std::string secondLogName = "PrecalcFailures" + reg.TypeName() + "_pass2.txt";
     const std::filesystem::path firstLog = request.logDirectory / firstLogName;
@@ -434,7 +434,7 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
                          "Unempty log file " + firstLogName + " already exists\nApply second-pass fixes to data?",
                          platform::PromptIcon::Question, platform::PromptButtons::YesNo) == platform::PromptAnswer::Yes;
 
-    // Step 11.
+    // The longest mates of a partial check.
     uint16_t maxMateLimit = 0;
     if (request.partial) {
         std::set<uint64_t> none;
@@ -444,7 +444,7 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
         maxMateLimit = longest == 0 ? 0 : static_cast<uint16_t>(2 * longest - 1);
     }
 
-    // Step 12.
+    // The second pass's indexes.
     std::vector<bool> secondPassIndexes;
     if (secondPass) {
         try {
@@ -471,7 +471,7 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
         ReadSecondPassIndexes(log.get(), positions, secondPassIndexes);
     }
 
-    // Step 13.
+    // The file to update.
     globreg::FilePointer updateFile;
     if (flags)
         updateFile.reset(std::fopen(dataPath.string().c_str(), "rb+"));
@@ -543,7 +543,7 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
         }
     }
 
-    // Step 16.
+    // Hand on a worker's failure.
     if (failure) {
         try {
             std::rethrow_exception(failure);
@@ -558,7 +558,7 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
         problem.m_ctl.StopAll();
     }
 
-    // Step 17.
+    // The counts.
     result.processed = processed.load();
     result.faults = faults.load();
     result.fixable = fixable.load();
@@ -607,7 +607,7 @@ TPrecalcWalkResult VerifyAllPrecalculatedData(const TPrecalcWalkRequest& request
         ownProblem = std::make_unique<TChessProblem>();
     TChessProblem& problem = request.problem ? *request.problem : *ownProblem;
 
-    // Step 1.
+    // Where the walk starts.
     bool verifying = request.verify && !request.board;
     const std::string startName = request.board ? PositionTypeName(*request.board) : std::string();
     // The scratch board keeps analysis data of its own; the displayed board gives the rest.
@@ -619,7 +619,7 @@ TPrecalcWalkResult VerifyAllPrecalculatedData(const TPrecalcWalkRequest& request
     }
     scratch->problem = &problem;
 
-    // Step 2.
+    // Walk the types by pawns and men.
     for (int pawns = 0; pawns < 2; ++pawns) {
         for (int men = 3; men <= 7; ++men) {
             TMissingPrecalcGroup group{men, pawns != 0, {}};
@@ -672,7 +672,7 @@ TPrecalcWalkResult VerifyAllPrecalculatedData(const TPrecalcWalkRequest& request
             if (group.names.empty())
                 continue;
             result.missing.push_back(group);
-            // Step 3.
+            // Ask after each group.
             if (!request.askAfterGroups)
                 continue;
             std::string list;

@@ -328,7 +328,7 @@ std::string UpperCaseLatinLetters(std::string text)
 TProblemHeuristics PrepareProblemHeuristics(ProblemCollection& collection, uint32_t number, int8_t& ffmMode,
     uint8_t& kingMoveMode, bool clearRegisters, const TProblemSearchHooks& hooks)
 {
-    // 1.
+    // The problem.
     TChessProblem* problem = FindProblem(collection, number);
     if (!problem)
         return {};
@@ -337,7 +337,7 @@ TProblemHeuristics PrepareProblemHeuristics(ProblemCollection& collection, uint3
     // 2. The window's redo moves (and, for the shown problem, its board) follow the reset below.
     TProblemHeuristics result;
     if (!IsCheckCode(start.blackKingCheck)) {
-        // 4.
+        // Reset the control and size the register.
         problem->m_ctl.ResetForRun();
         problem->m_regTemporary.SetHashTableSize(start.taskHalfMoves < kLongTaskHalfMoves ? kShortTaskSlots
                                                                                           : kLongTaskSlots,
@@ -346,14 +346,14 @@ TProblemHeuristics PrepareProblemHeuristics(ProblemCollection& collection, uint3
         problem->m_pCurrentBoard = problem->m_pStartBoard;
         if (hooks.m_fnPrepareView)
             hooks.m_fnPrepareView(*problem, true);
-        // 5.
+        // White's moves.
         TMove moves[kMaxMoves];
         uint8_t count = 0;
         if (IsCheckCode(start.whiteKingCheck))
             count = GenerateWhiteCheckEvasions(start, moves);
         else
             count = GenerateWhiteMovesBounded(start, moves);
-        // 6.
+        // The first relaxation stage.
         start.relaxationStage = 1;
         // 7. The flag is lowered again whatever the pre-analysis does.
         if (start.halfMovesLeft > kPreAnalysisHalfMoves) {
@@ -365,7 +365,7 @@ TProblemHeuristics PrepareProblemHeuristics(ProblemCollection& collection, uint3
             uint8_t mates = 0;
             PreAnalyseRootMoves(start, count, moves, mates);
         }
-        // 8.
+        // Clear the registers.
         if (clearRegisters) {
             problem->m_regTemporary.Clear(0);
             GlobalRegisterManager().UnloadAll();
@@ -374,7 +374,7 @@ TProblemHeuristics PrepareProblemHeuristics(ProblemCollection& collection, uint3
     } else if (hooks.m_fnPrepareView) {
         hooks.m_fnPrepareView(*problem, false);
     }
-    // 9.
+    // The problem's modes.
     ffmMode = data.FfmWithOtherHeuristics;
     kingMoveMode = KingMoveMode(data);
     return result;
@@ -396,17 +396,17 @@ TRelaxationStep RelaxProblemHeuristics(ProblemCollection& collection, uint32_t n
 TProblemSearchResult SearchProblems(ProblemCollection& collection, const TProblemSearchCriteria& c,
     const TProblemSearchHooks& hooks)
 {
-    // 1.
+    // Hold the quick mode.
     const TQuickModeHold quickMode(c.m_bForcedSafeModeOnly);
-    // 2.
+    // Empty the heuristics log.
     const std::string heuristicsLog = LogPath(hooks, kSearchHeuristicsLogName);
     if (FILE* file = std::fopen(heuristicsLog.c_str(), "w"))
         std::fclose(file);
     TMatchesLog matchesLog(LogPath(hooks, kSearchProblemsLogName));
-    // 3.-4.
+    // The text criterion.
     TProblemSearchResult result;
     const TTextCriterion text(c);
-    // 5.
+    // The remarks.
     const size_t total = collection.m_mapProblems.size();
     if (total != 0)
         result.m_vecRemarks = RemarkLines(c);

@@ -144,11 +144,11 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
     const TMovesLogScope<Logged> movesLog(data);
     const uint16_t level = node.halfMovesLeft;
 
-    // 1.
+    // The root node; the entry runs.
     if (node.halfMovesLeft == node.taskHalfMoves)
         data.m_pRootNode = &node;
     entry.m_nResult = kRootWorkerRunning;
-    // 2.-3.
+    // Settle the register bit and the root heuristics.
     SettleGlobalRegisterBit(node);
     data.m_uiRootHeuristics = node.heuristics;
     const uint32_t startSet = node.heuristics;
@@ -162,7 +162,7 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
         }
     }
 
-    // 5.
+    // Count the heuristic set's use.
     if (node.heuristics != 0)
         CountHeuristicSetUse(problem, node);
     {
@@ -170,7 +170,7 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
         problem.m_byProgressFactor.store(static_cast<uint8_t>(root.m_vRootMoves.Size()), std::memory_order_relaxed);
     }
 
-    // 6.
+    // The passes.
     bool found = false;
     uint8_t passLevel = 0;
     bool onlyFreeMoves = false;
@@ -218,7 +218,7 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
         // 4. Nothing left to relax and no pass without heuristics: the move keeps its mark.
         if (node.relaxationStage >= 2 && !data.m_bRunPass2)
             break;
-        // 5.
+        // Serve the control.
         if (ServeWorkerControl(problem, data) == TWorkerControl::Stop)
             break;
         // The move's analysis in the problem's pass log, however it ends.
@@ -311,7 +311,7 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
             ReportSolutionFound(problem, move, node.squares, SolutionDisplayText(problem));
             problem.AddSolutionMove(move);
         }
-        // 10.
+        // Report the progress.
         if (const TSearchProgressCallback progress = g_pfnSearchProgress.load(std::memory_order_acquire)) {
             progress(&root, 0);
             data.m_ullLastProgressTick = platform::TickCount();
@@ -319,7 +319,7 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
         problem.IncrementProgress();
     }
 
-    // 7.
+    // The entry's result.
     entry.m_nResult = found ? kRootWorkerSolved : kRootWorkerFinished;
     return found ? 1 : 0;
 }
@@ -387,14 +387,14 @@ uint32_t RootMoveWorkerThreadProc(void* parameter)
         fail("Unknown error in a root worker.");
     }
 
-    // 2.-4.
+    // Reset the per-ply tables and register the worker.
     TThreadAnalysisData::ResetPerPlyTables(data);
     {
         std::lock_guard<std::mutex> lock(RootWorkerLock());
         problem.m_byFinishedThreads.fetch_add(1, std::memory_order_relaxed);
     }
     WithdrawOwnStop(problem, data);
-    // 5.
+    // Done.
     std::this_thread::yield();
     return 1;
 }

@@ -434,19 +434,19 @@ uint8_t CountSafeThreatMoves(TChessboard& node, uint8_t count, const TMove* move
 
 bool TrustCandidateOrder(TChessboard& node, const TRootOrderInputs& in)
 {
-    // 1.
+    // Short tasks trust the order.
     if (node.halfMovesLeft < 13)
         return true;
-    // 2.
+    // Few men or capture heuristics do not.
     if (Men(node) <= 5 || (node.heuristics & (SH_CAPTUREKNIGHT | SH_SWEEPINGWHITEROOK)))
         return false;
-    // 3.-5.
+    // Without white officers the pawn choice.
     if (WhiteOfficers(node) == 0) {
         const Choice c = PawnsOnlyChoice(node, in);
         if (c != Choice::Material)
             return c == Choice::Candidate;
     }
-    // 6.-7.
+    // The material test.
     return MaterialTest(node, in);
 }
 
@@ -454,7 +454,7 @@ uint8_t BuildCandidateOrder(TChessboard& node, TMove* moves, const TRootOrderInp
 {
     const TChessProblem* problem = node.problem;
     int n = 0;
-    // 1.-2.
+    // The moves by score.
     for (const auto& [score, group] : in.maps->score) {
         if (score == -1)
             continue;
@@ -480,7 +480,7 @@ uint8_t BuildStandardOrder(TChessboard& node, uint8_t count, TMove* moves, const
 {
     TThreadAnalysisData& data = *node.analysisData;
     TChessProblem* problem = node.problem;
-    // 1.
+    // Distances from the tablebase.
     bool distances = false;
     const int lichess = problem && problem->m_shLichessLevels > 0 ? problem->m_shLichessLevels : LichessLevels;
     if (lichess > 0 && Men(node) <= 7 && node.halfMovesLeft >= 13) {
@@ -496,7 +496,7 @@ uint8_t BuildStandardOrder(TChessboard& node, uint8_t count, TMove* moves, const
             }
         }
     }
-    // 2.
+    // The moves of score zero.
     int k = 0;
     if (!distances) {
         const auto zero = in.maps->score.find(0);
@@ -536,7 +536,7 @@ uint8_t BuildStandardOrder(TChessboard& node, uint8_t count, TMove* moves, const
     if (!smallNoHeavy)
         node.heuristics &= SH_SINGLEQUEENMATE;
     node.heuristicsKey = ComputeHeuristicsKey(node);
-    // 4.
+    // Order the rest.
     int mates = 0;
     uint8_t forcing = 0;
     const int ordered = OrderWhiteMoves(node, count - k, moves + k, mates, forcing, 0, nullptr);
@@ -607,7 +607,7 @@ void CheckExpectedFirstMoveOrder(TChessProblem& problem, const TMove* moves, uin
             }
         }
     }
-    // 3.
+    // Stop when only the order was asked for.
     if (problem.m_wFlags & PF_EXPECTEDSORTWHITEMOVESONLY)
         problem.m_ctl.StopAll();
 }

@@ -64,7 +64,7 @@ bool AllowsEnPassant(const TChessboard& position, const TMove& reply)
 // not mate or cannot beat `bound` (0: no bound).
 int MoveMateLength(TChessboard& board, TMove move, TGlobalRegister& reg, TGlobalRegisterManager& manager, int bound)
 {
-    // Step 2.
+    // Make the move.
     TChessboard& child = NextNodeSlot(board);
     if (MakeWhiteMoveForRegister(child, move) == kMoveRefused)
         return 0;
@@ -119,7 +119,7 @@ int MoveMateLength(TChessboard& board, TMove move, TGlobalRegister& reg, TGlobal
 template <bool EnPassantOnly>
 uint16_t SuccessorMateLength(TChessboard& board, TGlobalRegister& reg, TGlobalRegisterManager& manager)
 {
-    // Step 1.
+    // White's moves.
     TMove moves[kMaxSideMoves];
     const int n = GenerateAllWhiteMoves(board, moves);
     uint16_t result = 0;

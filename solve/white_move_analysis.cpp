@@ -350,7 +350,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
     // 6 to 12. The root's pre-analysis and the searches that precede the passes.
     const bool laterPosition = problem.m_bWhiteAnalysis != 0;
     if (plies > 3 && IsRoot(node)) {
-        // 6.
+        // Pre-analyse the root moves.
         uint8_t mates = 0;
         count = PreAnalyseRootMoves(node, count, moves, mates);
         if (!laterPosition) {
@@ -373,10 +373,10 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
                 }
             count = RemoveFoundSolutions(count, moves, solutions);
         }
-        // 8.
+        // Stop after the pre-analysis when asked.
         if (preAnalysisOnly)
             return -1;
-        // 9.
+        // A single-queen mate at the root.
         if (TrySingleQueenMateAtRoot(node, solutions) && StopsAtFirstSolution(problem))
             return kNodeMate;
         // 10. Renegotiation, once per run.
@@ -388,7 +388,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
                 return static_cast<int8_t>(-std::min<int>(marked, kMostThreadsAsked));
             }
         }
-        // 11.
+        // The relaxation clock; the triangle moves first.
         problem.m_ullRelaxBaseTick = platform::TickCount();
         if (data.m_bSingleQueenPatternActive && MatchesSingleQueenMatePattern(node, data.m_SingleQueenPattern))
             PromoteZugzwangTriangleMoves(node, count, moves);
@@ -462,10 +462,10 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
                 node.heuristicsKey = 0;
             }
         }
-        // 3.
+        // The second pass only when wanted.
         if (node.relaxationStage == 2 && !data.m_bRunPass2)
             break;
-        // 4.
+        // Protect the subproblem.
         if (node.heuristics != 0)
             reg.ProtectSubproblem(node.heuristics, node.heuristicsKey);
         if (count == 0)
@@ -567,7 +567,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
             break;
     }
 
-    // 18.
+    // Report the end.
     node.relaxationStage = std::min<uint8_t>(node.relaxationStage, 2);
     if (reportEnd)
         ReportSolutionsEnd(problem, count != 0 ? moves[0] : TMove{});

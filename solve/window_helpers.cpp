@@ -113,12 +113,12 @@ bool MirrorFiles(TChessboard& board)
     // 1. Castling is judged on the position before the mirror.
     const bool castling =
         MightCastle(board, 0, WHITE_KING, WHITE_ROOK) || MightCastle(board, 7, BLACK_KING, BLACK_ROOK);
-    // 2.
+    // Swap the files.
     for (int rank = 0; rank < 8; ++rank)
         for (int file = 0; file < 4; ++file)
             std::swap(board.squares[MakeSquare(file, rank)], board.squares[MakeSquare(7 - file, rank)]);
     TrySetUpPosition(board, false);  // a mirrored position sets up as the original did
-    // 3.
+    // Reload the solved problem.
     if (TChessProblem* problem = board.problem) {
         problem->m_regSolved.LoadSolvedProblem(board.squares);
         for (auto& [number, indications] : problem->m_sortIndications)
