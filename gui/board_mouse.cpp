@@ -234,7 +234,7 @@ void MakeDraggedMove(const QPoint& point)
         RepaintWindow();
         return;
     }
-    // 2.
+    // The dragged move.
     TMove move = DraggedMove(*board, source, target, point);
     // 3. 4.
     const bool firstMove = board->halfMovesLeft == problem->m_shPlies && board == problem->m_pStartBoard;
@@ -243,11 +243,11 @@ void MakeDraggedMove(const QPoint& point)
         RepaintWindow();
         return;
     }
-    // 5.
+    // Make the move.
     TChessboard& child = NextNodeSlot(*board);
     std::string text;
     const uint8_t result = MakeWindowMove(*problem, child, move, true, text);
-    // 6.
+    // A refuted move is refused.
     if (result == kMoveRefuted) {
         if (platform::IPrompt* prompt = WindowPrompt())
             prompt->Ask("Information", "Engine refuses to make this move.\nIt makes mating black king impossible...",
@@ -257,9 +257,9 @@ void MakeDraggedMove(const QPoint& point)
         return;
     }
     if (result != kMoveRefused) {
-        // 7.
+        // The status text.
         SetStatusText(child.IsWhiteToMove() ? WhiteToMoveStatus(*problem, child, text) : text);
-        // 8.
+        // The redo list and the shown node.
         UpdateRedoMoves(move, problem->m_nNumber);
         ShowBoardNode(&child, false);
         if (!problem->m_pSolutionTree)
@@ -267,7 +267,7 @@ void MakeDraggedMove(const QPoint& point)
         if (problem->m_byType == PT_NOSTIPULATION)
             QTimer::singleShot(kEngineAnswerDelayMs, [] { StartSolving(false); });
     }
-    // 9.
+    // Clear the marks and repaint.
     ClearSquareMarks();
     RepaintWindow();
 }
@@ -316,7 +316,7 @@ void FinishPositionSettingRelease(const QPoint& point)
         RestoreCursor();
         RepaintWindow();
     }
-    // 4.
+    // Choose a palette piece.
     if (kPaletteArea.contains(point) && !solving)
         ChoosePalettePiece(point);
 }
@@ -565,7 +565,7 @@ uint8_t PieceToColumn()
 
 void OnBoardButtonDown(const QPoint& point)
 {
-    // 1.
+    // Nothing while a move is animated.
     if (MoveAnimationActive.load())
         return;
     std::lock_guard guard(DisplayLock);
@@ -575,7 +575,7 @@ void OnBoardButtonDown(const QPoint& point)
     const bool solving = IsCurrentProblemRunning();
     const int square = BoardSquareAt(point, BoardFlipped);
     if (OnPositionSettingBoard()) {
-        // 2.
+        // Start a drag from a piece.
         if (square >= 0 && !solving && board->squares[square] != 0) {
             DragSourceSquare = static_cast<int8_t>(square);
             HighlightedSquare.store(static_cast<int8_t>(square));
@@ -586,7 +586,7 @@ void OnBoardButtonDown(const QPoint& point)
             ChoosePalettePiece(point);
         return;
     }
-    // 3.
+    // Mark a square for a move.
     if (square < 0 || solving || board->halfMovesLeft == 0)
         return;
     const uint8_t code = board->squares[square];
@@ -635,17 +635,17 @@ void OnBoardButtonUp(const QPoint& point, int button)
         ~Restore() { ButtonUpDepth = depth; }
     } restore{depth};
 
-    // 2.
+    // Where the button came up.
     const bool onStartStop = kStartStopClickArea.contains(point);
     StartButtonCornerFlag.store(onStartStop && point.x() < kCornerRight && point.y() < kCornerBottom);
     const bool middle = button == Qt::MiddleButton;
-    // 3.
+    // During an animation only start and stop.
     if (MoveAnimationActive.load()) {
         if (onStartStop && (MainVariantShowState.load() != 0 || VariantAnimationState.load() != 0))
             ClickStartStop(point, middle);
         return;
     }
-    // 4.
+    // The middle button.
     if (middle) {
         if (onStartStop)
             ClickStartStop(point, true);
@@ -654,7 +654,7 @@ void OnBoardButtonUp(const QPoint& point, int button)
     if (button != Qt::LeftButton)
         return;
 
-    // 5.
+    // The panels' hit areas.
     const TViewHitAreas painted = PaintedHitAreas();
     if (kHitPanelSize.contains(point)) {
         ResizeForProgressPanel(true);
@@ -711,9 +711,9 @@ void OnBoardButtonUp(const QPoint& point, int button)
         }
     }
 
-    // 7.
+    // The move panel's tabs.
     ClickMovePanelTabs(point);
-    // 8.
+    // The position-setting switch.
     if (kHitPositionSetting.contains(point) && DragSourceSquare < 0) {
         TogglePositionSetting();
         return;
@@ -772,7 +772,7 @@ bool TogglePositionSetting()
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return false;
-    // 1.
+    // Unavailable while the engine analyses.
     if (IsCurrentProblemRunning()) {
         if (platform::IPrompt* prompt = WindowPrompt())
             prompt->Ask("Information", "The tool is unavailable when engine is analysing a position",

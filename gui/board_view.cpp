@@ -608,7 +608,7 @@ void BoardView::PaintFrame(QPainter& painter)
         painter.setPen(Qt::black);
         painter.drawText(kInitialisationText, Qt::AlignLeft | Qt::AlignTop, "Out of memory...");
     }
-    // 19.
+    // The frame is painted.
     WindowPaintedOnce = true;
     PaintInProgress.store(false, std::memory_order_relaxed);
 }

@@ -258,12 +258,12 @@ void CopyProblemToClipboard(TChessboard* board, bool withVariants, bool withTags
         return;
     std::string text;
     if (board) {
-        // 1.-2.
+        // Confirm a position away from the start.
         if (!IsShownStartBoard(*problem, board) && !AskYesNo(kNotStartPosition))
             return;
         if (board->parent && IsBarePositionReadDifferently(*board) && !AskYesNo(kReadDifferently))
             return;
-        // 3.
+        // The problem's text.
         std::lock_guard guard(DisplayLock);
         text = ProblemToText(*board, withVariants, true, withTags);
     } else {
@@ -271,7 +271,7 @@ void CopyProblemToClipboard(TChessboard* board, bool withVariants, bool withTags
         if (text.empty())
             return;
     }
-    // 4.
+    // Copy it.
     CopyTextToClipboard(std::to_string(problem->m_nNumber) + " " + text);
 }
 
@@ -312,7 +312,7 @@ void CopyHoveredFenToClipboard()
 
 void CopyMovesToClipboard(bool fullNotation)
 {
-    // 1.
+    // Nothing while the problem runs.
     if (IsCurrentProblemRunning())
         return;
     std::string text;
@@ -337,7 +337,7 @@ void CopyMovesToClipboard(bool fullNotation)
             } else {
                 text += LastMoveToShortText(node);
             }
-            // 3.
+            // Mark a mate.
             if (i + 1 == line.size() && IsCheckmate(node, false) != kNotCheckmate) {
                 text += "x";
             } else {
@@ -348,18 +348,18 @@ void CopyMovesToClipboard(bool fullNotation)
             text += " ";
         }
     }
-    // 4.
+    // Copy the text.
     CopyTextToClipboard(text);
 }
 
 void PasteFromClipboard(TChessProblem& problem, bool mirror)
 {
-    // 1.
+    // Nothing while analysis or a variant runs.
     if (IsCurrentProblemRunning() || MainVariantShowState.load() != 0 || VariantAnimationState.load() != 0) {
         Inform(kAnalysisPending);
         return;
     }
-    // 2.
+    // Keep the redo list; read the clipboard.
     const std::vector<TRedoEntry> savedRedo = RedoList[problem.m_nNumber];
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
@@ -389,7 +389,7 @@ void PasteFromClipboard(TChessProblem& problem, bool mirror)
         return;
     }
 
-    // 4.-5.
+    // Show the start board and read the text.
     ShowStartBoard(problem);
     bool extraFenInformation = false;
     std::string description;
@@ -404,7 +404,7 @@ void PasteFromClipboard(TChessProblem& problem, bool mirror)
         return;
     }
 
-    // 6.
+    // Mirror and describe.
     if (mirror)
         MirrorStartBoard(problem, false);
     if (!description.empty() || mirror) {

@@ -707,7 +707,7 @@ std::string HeuristicsPassesText(TChessboard& node, uint8_t moveCount, const TMo
     problem.m_ullRelaxBaseTick = now;
     problem.m_ullRunTick = now;
     const uint8_t step = data.m_ucRelaxLogValue;
-    // 6.-7.
+    // The special relaxations' passes.
     bool timeDependent = false;
     for (int8_t answer = TryRelaxSpecialHeuristics(node); answer != 0; answer = TryRelaxSpecialHeuristics(node)) {
         text += "\n\nPass 1";
@@ -719,7 +719,7 @@ std::string HeuristicsPassesText(TChessboard& node, uint8_t moveCount, const TMo
         text += ": " + HeuristicsText(node);
     }
     data.m_ucRelaxLogValue = step;
-    // 8.
+    // Note a time-dependent pass.
     if (timeDependent)
         text += kTimeDependentNote;
     return text;

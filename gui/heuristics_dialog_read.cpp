@@ -497,30 +497,30 @@ bool ReadHeuristicsDialog(TChessboard& node, QWidget* dialog)
     if (!strict && exceptions)
         return Fail(dialog, kExceptionsWithoutStrict);
 
-    // 4.
+    // The corner boxes.
     data.m_bBandInclCorner = corners ? 1 : 0;
     SetBit(node, SH_KEEPKINGNEARCORNER, nearCorner);
     if (nearCorner && !ReadCornerDistance(node, dialog))
         return false;
-    // 5.-7.
+    // The king band.
     SetBit(node, SH_DONTLETKINGOUTOFBAND, strict || band);
     data.m_bKingBandStrict = strict ? 1 : 0;
     data.m_bKingBandExceptions = strict && exceptions ? 1 : 0;
     SetBit(node, SH_DONTLETKINGOUTOFBAND_TWO, subband || unlessOnBand);
     data.m_bKingBandUnlessOnBand = unlessOnBand ? 1 : 0;
     SetBit(node, SH_ASSERTBLACKKINGSURROUNDED, box(1040));
-    // 8.
+    // The band's options.
     data.m_bBandSubbandOnly = box(1445) ? 1 : 0;
     data.m_bSkipDeferCheck = box(1450) ? 1 : 0;
     data.m_bAutoRelax = box(1452) ? 1 : 0;
     data.m_bBandRelaxOnPawn = box(1407) ? 1 : 0;
-    // 9.-11.
+    // The capture and deferral counts.
     if (!ReadCountField(dialog, 1420, data.m_ucBandRelaxCaptures, kCaptureCount) ||
         !ReadCountField(dialog, 1440, data.m_usDeferCheckMoves, kDeferMoves))
         return false;
     if (data.m_usDeferCheckMoves != 0 && data.m_ucBandRelaxCaptures == 0 && !data.m_bBandRelaxOnPawn)
         return Fail(dialog, kDeferWithoutTrigger);
-    // 12.
+    // The king and officer heuristics.
     SetBit(node, SH_AREKINGSNEAR, box(1050));
     SetBit(node, SH_DONTRECEDEBLACKKING, box(1060));
     SetBit(node, SH_SAVEQUEENROOK, box(1070));
@@ -538,61 +538,61 @@ bool ReadHeuristicsDialog(TChessboard& node, QWidget* dialog)
     if (diagonal < 64 && (!IsBlackPieceOn(node, diagonal) || !IsOnLongDiagonal(diagonal)))
         return Fail(dialog, kMainDiagonalField);
     data.m_ucDiagonalPieceSquare = diagonal;
-    // 15.
+    // The promoted figure.
     data.m_bPromotedStrict = box(1106) ? 1 : 0;
     const bool promoted = box(1100);
     SetBit(node, SH_DONTLETPROMOTEDFIGUREMOVE, promoted && box(1104));
     SetBit(node, SH_DONTLETPROMOTEDQUEENMOVE, promoted && box(1102));
-    // 16.
+    // The queen checks and the unblocking rule.
     SetBit(node, SH_DONTLETBLACKQUEENCHECKTWICE, box(1110));
     data.m_bFigureUnblockDynamic = box(1139) ? 1 : 0;
-    // 17.
+    // The blocked figures.
     if (!box(1120))
         node.heuristics &= ~SH_DONTLETFIGUREUNBLOCK;
     else if (!ReadBlockedFigures(node, dialog))
         return false;
-    // 18.
+    // The single-queen, reduction and three-move heuristics.
     SetBit(node, SH_SINGLEQUEENMATE, box(1170));
     SetBit(node, SH_REDUCTIONTOGLOBREGPOS, box(1178));
     SetBit(node, SH_3MOVESTOMATE, box(1180));
-    // 19.
+    // The key white figure.
     if (!box(1190))
         node.heuristics &= ~SH_KEYWHITEFIGURE;
     else if (!ReadKeyWhiteFigure(node, dialog))
         return false;
-    // 20.
+    // The colour, rook and worst-move heuristics.
     SetBit(node, SH_ONECOLORPLAYPOSSIBLE, box(1210));
     SetBit(node, SH_SWEEPINGWHITEROOK, box(1211));
     SetBit(node, SH_SKIPWORSTWHITEMOVES, box(1174));
-    // 21.
+    // The key line.
     if (!box(1300))
         node.heuristics &= ~SH_KEYLINE;
     else if (!ReadKeyLine(node, dialog))
         return false;
-    // 22.
+    // The key diagonal.
     if (!box(1320))
         node.heuristics &= ~SH_KEYDIAGONAL;
     else if (!ReadKeyDiagonal(node, dialog))
         return false;
-    // 23.-24.
+    // The sea snake and the knight capture.
     if (!ReadSeaSnake(node, dialog))
         return false;
     SetBit(node, SH_CAPTUREKNIGHT, box(1350));
-    // 25.
+    // The zugzwang positions.
     if (!box(1370))
         node.heuristics &= ~SH_ZUGZWANG;
     else if (!ReadZugzwangPositions(node, dialog))
         return false;
-    // 26.
+    // The relaxation options.
     data.m_bLetRelaxHeuristics = box(1608) ? 1 : 0;
     data.m_bHeuristicFallback = box(1609) ? 1 : 0;
     data.m_bRunPass2 = box(1610) ? 1 : 0;
-    // 27.
+    // The forced mate.
     if (!box(1600))
         node.heuristics &= ~SH_FINDFORCEDMATE;
     else if (!ReadFindForcedMate(node, dialog))
         return false;
-    // 28.
+    // The forced mate's options.
     data.m_bFfmAddKingAreaCaptures = box(1606) ? 1 : 0;
     data.m_bFfmPreliminaryPass = 0;
     if (box(1620)) {
@@ -604,7 +604,7 @@ bool ReadHeuristicsDialog(TChessboard& node, QWidget* dialog)
         data.FfmWithOtherHeuristics = -1;
         data.m_bFfmPreliminaryPass = box(1623) ? 1 : 0;
     }
-    // 29.
+    // The key follows the set.
     node.heuristicsKey = ComputeHeuristicsKey(node);
     return true;
 }

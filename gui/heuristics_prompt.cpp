@@ -91,7 +91,7 @@ int HeuristicsPromptCallback(TChessboard& node, uint8_t moveCount, const TMove* 
         ApplyHeuristicsSnapshot(kept, node);
         return HeuristicsDialog::kConfirmed;
     }
-    // 3.-5.
+    // Pause and show the dialog.
     pause.Pause();
     const uint64_t opened = platform::TickCount();
     int result = HeuristicsDialog::kFailed;
@@ -108,7 +108,7 @@ int HeuristicsPromptCallback(TChessboard& node, uint8_t moveCount, const TMove* 
         *problem->m_pPauseMs += platform::TickCount() - opened;
     if (failure)
         std::rethrow_exception(failure);
-    // 6.
+    // Keep a confirmed set.
     if (result == HeuristicsDialog::kConfirmed) {
         StoreHeuristicsSnapshot(LastHeuristicsSnapshot, node, problem ? problem->m_bWhiteAnalysis : 0);
         std::lock_guard guard(KeptSnapshotLock);

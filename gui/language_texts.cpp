@@ -460,7 +460,7 @@ void ResetLanguageTexts()
 void ApplyLanguageTexts()
 {
     TProgramMenus& menus = ProgramMenus();
-    // 1.
+    // Check the language items.
     if (QMenu* languages = MainMenuPopup(kLanguageMenuPosition)) {
         const std::pair<uint16_t, int32_t> items[] = {{kPolishItem, 0}, {kEnglishItem, 1}, {kUkrainianItem, 2}};
         for (const auto& [id, language] : items) {
@@ -468,11 +468,11 @@ void ApplyLanguageTexts()
                 action->setChecked(LanguageId == language);
         }
     }
-    // 2.-3.
+    // Relabel only on a change.
     if (LanguageId == g_lastAppliedLanguage && !g_firstRelabel)
         return;
     g_firstRelabel = false;
-    // 4.
+    // Store the new language.
     if (LanguageId != g_lastAppliedLanguage) {
         g_lastAppliedLanguage = LanguageId;
         WriteOption("LanguageId", std::to_string(LanguageId));
@@ -492,7 +492,7 @@ void ApplyLanguageTexts()
         FitMenuBar(bar);
         bar->update();
     }
-    // 6.
+    // The context menus.
     RelabelById(menus.tray.data(), kTrayCaptions);
     RelabelById(menus.progressArea.data(), kProgressAreaCaptions);
     ApplyEngineControlMenuTexts();

@@ -146,7 +146,7 @@ uint32_t KeyAnimationMs() { return RegressionTestRunning.load() ? kRegressionAni
 
 void MainSolveThread(TChessProblem& problem, bool showMode)
 {
-    // 1.
+    // Mark the solve running.
     const bool savedRunning = MainSolveRunning.exchange(true);
     const uint32_t number = problem.m_nNumber;
     {
@@ -181,7 +181,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         problem.m_pfnReport = &HeuristicsPromptReport;
         ForgetKeptHeuristicsChoice();
 
-        // 6.
+        // Tell the start.
         SetStatusText("Initial position type check...");
         RedrawProgressStrip(nullptr);
         SetBusyIndicator(kBusySolveStarts);
@@ -210,7 +210,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         return;
     }
 
-    // 8.
+    // Stop the timer and the indicator.
     SetProblemTimer(number, false);
     SetBusyIndicator(kBusySolveEnds);
     const bool stopped = problem.m_ctl.m_bStopRequested.load() != 0;
@@ -225,14 +225,14 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
     }
 
     if (IsProblemShown(problem)) {
-        // 10.
+        // The threat of a direct mate.
         std::string threat;
         if (!result.Empty() && problem.m_byType == PT_DIRECTMATE && !regression) {
             TThreatMap threats;
             if (ThreatAfterWhiteMove(start, result.moves.front(), threats) != 0)
                 AppendThreatText(threat, threats, true);
         }
-        // 11.
+        // A stored result.
         const bool allSolutions = (problem.m_byRunMode & RM_ALLSOLUTIONS) != 0;
         if (StartButtonCornerFlag.load() && stored.date != 0) {
             ReportStoredResult(result, stored, threat, stopped, start, allSolutions);
@@ -247,10 +247,10 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
                     allSolutions);
             SetStatusText(stopped ? StoppedSolveStatusText(text) : text);
         }
-        // 12.
+        // Unmark the problem.
         UnmarkProblem(number);
         RepaintWindow();
-        // 13.
+        // Duals.
         if (result.Size() >= 2 && !regression) {
             if (problem.m_wFlags & PF_STOPONDUAL)
                 ShowInfoBox("Mate search result", "Search for solutions has been stopped after detection of dual.");
@@ -279,7 +279,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
                 }
             }
         } else if (!stopped && !regression) {
-            // 15.
+            // No solution.
             ShowInfoBox("Mate search result", NotFoundText(problem));
         }
     } else {
@@ -298,6 +298,6 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         }
         ReportSolveCompleted(problem, result, child);
     }
-    // 17.
+    // Restore the running flag.
     MainSolveRunning.store(savedRunning);
 }

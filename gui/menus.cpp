@@ -264,12 +264,12 @@ void BuildProgramMenus(QMainWindow* window)
     AddItem(languages, 287, kUkrainianItemCaption);
     g_menus.mainMenu = bar;
 
-    // 7.
+    // The help menu's game item.
     AddItem(help, kGameFromInitialPositionItem, kGameFromInitialPositionCaption);
-    // 8.
+    // The affinity menu.
     if (QMenu* affinity = AffinityMenu())
         FillAffinityMenu(affinity);
-    // 9.
+    // The context menus.
     g_menus.progressArea =
         MakeContextMenu(window, "progressAreaMenu", kProgressAreaItems, TCaptionedMenu::ProgressArea);
     g_menus.variants = MakeContextMenu(window, "variantsMenu", kVariantsItems, TCaptionedMenu::Variants);
@@ -278,7 +278,7 @@ void BuildProgramMenus(QMainWindow* window)
     g_menus.variantList = new QMenu(window);
     g_menus.variantList->setObjectName("variantListMenu");
     AddItem(g_menus.variantList, kVariantListFirstItem, "");
-    // 10.
+    // The menu pictures.
     AttachMenuPictures(bar);
 
     // 11. The new menus carry the Polish captions: the next refresh relabels them all.

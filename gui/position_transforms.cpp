@@ -30,17 +30,17 @@ void TransformStartPosition(const char* question, Edit edit)
                 platform::PromptIcon::Information, platform::PromptButtons::Ok);
         return;
     }
-    // 2.
+    // Confirm away from the start.
     if (!IsShownStartBoard(*problem, DisplayedBoard)) {
         if (!prompt ||
             prompt->Ask(globreg::QuestionCaption(), question, platform::PromptIcon::Question,
                 platform::PromptButtons::OkCancel) != platform::PromptAnswer::Ok)
             return;
     }
-    // 3.
+    // Back to the start.
     if (!IsShownStartBoard(*problem, DisplayedBoard))
         TakeBackAllMoves(WindowBoardView(), false);
-    // 4.
+    // Clear the redo list and transform.
     RedoList[problem->m_nNumber].clear();
     {
         std::lock_guard guard(DisplayLock);

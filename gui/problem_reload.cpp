@@ -70,7 +70,7 @@ void RepaintNow()
 
 bool ReloadProblemFile()
 {
-    // 1.
+    // Tell that the file opens.
     SetStatusText("Opening file...");
     RepaintNow();
 
@@ -90,13 +90,13 @@ bool ReloadProblemFile()
         DisplayedBoard = nullptr;
     }
 
-    // 4.
+    // Clear the history and the redo list.
     ViewHistory.clear();
     ViewHistoryPos = -1;
     RedoList.clear();
     ProblemSearchMatches.clear();
 
-    // 5.
+    // Read the file.
     std::string error;
     try {
         // An emptied file is told as such, not by the reader's complaint about its end.
@@ -112,7 +112,7 @@ bool ReloadProblemFile()
     }
 
     if (error.empty()) {
-        // 6.
+        // Show the first problem.
         open.SetFileName(path);
         TablebaseDataProblem = nullptr;
         SetCurrentProblem(open.m_mapProblems.begin());

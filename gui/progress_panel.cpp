@@ -293,7 +293,7 @@ void OnSearchProgress(TChessboard* node, uint64_t worker)
     if (PeekedThread != -1 && entry->second != PeekedThread)
         return;
     LastSeenThread = entry->second;
-    // 6.
+    // Throttled: nothing.
     if (throttled)
         return;
     if (node->parent) {
@@ -438,7 +438,7 @@ void DrawProgressPanel(QPainter& painter, const QRect& strip, const QPoint& pane
             flow.Item(percent, kPercentGreen);
             flow.Item(QString::number(Figures.positions), Qt::black);
         }
-        // 9.
+        // The candidates.
         DrawCandidates(painter, panel);
         painter.restore();
     } catch (...) {

@@ -236,7 +236,7 @@ void RunProblem(uint32_t number, int run)
     bool skipped = false;
     std::optional<TVariantCheck> variant;
     bool withAux = false;
-    // 1.-3.
+    // Show the problem and start the run.
     RunOnGuiThreadAndWait([&] {
         // The window may be closing: it stopped every solve and waits for this thread.
         if (!TestRuns())
@@ -268,13 +268,13 @@ void RunProblem(uint32_t number, int run)
     });
     if (!problem || skipped)
         return;
-    // 4.
+    // Check the best defence.
     if (variant)
         CheckBestDefence(*problem, *variant, withAux);
     // 5. Every thread of the run ends before the problem and the registers are touched.
     while (!RunIdle())
         SleepMs(100);
-    // 6., 7.
+    // Show the result.
     RunOnGuiThreadAndWait([&] {
         TChessProblem* shown = CurrentProblemPtr();
         if (shown == problem) {
@@ -300,7 +300,7 @@ void TestProblem(uint32_t number, bool mirrorRuns)
     RunOnGuiThreadAndWait([&] { problem = FindProblem(number); });
     if (!problem)
         return;
-    // 1.
+    // The required registers.
     if (!CheckRequiredRegisters(*problem)) {
         AppendRegressionLog("Requires clause not satisfied\n");
         return;
@@ -312,7 +312,7 @@ void TestProblem(uint32_t number, bool mirrorRuns)
         AppendRegressionLog("AllSolutionsRequires clause not satisfied\n");
         dropAllSolutions();
     }
-    // 3.
+    // The tablebase requirement.
     if (problem->m_wFlags & (PF_REQUIRESSYZYGY | PF_ALLSOLUTIONSREQUIRESSYZYGY)) {
         RunOnGuiThreadAndWait([&] { ShowAtStart(number); });
         if (!SyzygyRequirementMet(*problem)) {
@@ -324,7 +324,7 @@ void TestProblem(uint32_t number, bool mirrorRuns)
             dropAllSolutions();
         }
     }
-    // 4.
+    // The runs.
     for (int run = 0; run < (mirrorRuns ? 2 : 1) && TestRuns(); ++run)
         RunProblem(number, run);
     if (allSolutions) {
@@ -339,16 +339,16 @@ void TestProblem(uint32_t number, bool mirrorRuns)
 
 void auxMate(bool mirrorRuns, bool quick)
 {
-    // 1.
+    // Mark the thread alive; the time limit.
     const bool alive = RegressionThreadAlive.exchange(true);
     const int32_t limit = SolveTimeLimitSeconds.load();
     if (quick)
         SolveTimeLimitSeconds.store(kQuickSolveSeconds);
-    // 2.
+    // Test each problem.
     std::optional<uint32_t> number;
     while (TestRuns() && (number = NextProblemNumber(number)))
         TestProblem(*number, mirrorRuns);
-    // 3.
+    // The test has ended.
     RegressionTestRunning.store(false);
     RunOnGuiThreadAndWait([] {
         RefreshMenuState();
@@ -361,14 +361,14 @@ void auxMate(bool mirrorRuns, bool quick)
 void StartRegressionTest(bool quick)
 {
     platform::IPrompt* prompt = WindowPrompt();
-    // 1.
+    // Refused while solving is pending.
     if (IsAnyProblemRunning() || RegressionTestRunning.load() || RegressionThreadAlive.load()) {
         if (prompt)
             prompt->Ask("Information", "Solving is pending.", platform::PromptIcon::Information,
                 platform::PromptButtons::Ok);
         return;
     }
-    // 2.
+    // Ask for mirrored runs.
     if (!prompt)
         return;
     const platform::PromptAnswer answer = prompt->Ask("Question",
@@ -378,14 +378,14 @@ void StartRegressionTest(bool quick)
         platform::PromptIcon::Question, platform::PromptButtons::YesNoCancel);
     if (answer == platform::PromptAnswer::Cancel)
         return;
-    // 3.
+    // Join the earlier thread.
     JoinRegressionThread();
-    // 4.
+    // Rotate the log.
     std::remove("RegressionTest.log.BAK");
     RotateRegressionLog();
-    // 5.
+    // The test runs.
     RegressionTestRunning.store(true);
-    // 6.
+    // Start the thread.
     const bool mirrorRuns = answer == platform::PromptAnswer::Yes;
     RegressionThread = platform::Thread::Start([mirrorRuns, quick] { auxMate(mirrorRuns, quick); }, kRegressionStack,
         platform::kPriorityNormal);

@@ -132,12 +132,12 @@ void ChooseCommentTarget(const QPoint& point)
 {
     TChessProblem* problem = CurrentProblemPtr();
     TChessboard* board = DisplayedBoard;
-    // 1.-2.
+    // The half-move under the point.
     const int index = MoveListHalfMove(point, true);
     if (!problem || !board || index < 0)
         return;
     const size_t i = static_cast<size_t>(index);
-    // 3.
+    // The continuation.
     std::vector<TMove> continuation;
     if (const auto found = RedoList.find(problem->m_nNumber); found != RedoList.end()) {
         for (const TRedoEntry& entry : found->second)
@@ -146,7 +146,7 @@ void ChooseCommentTarget(const QPoint& point)
     const uint16_t languageCount = problem->CountMatchingMovesForLanguage(board, continuation);
     const TProblemTexts* matched = nullptr;
     const uint16_t anyCount = problem->CountMatchingMovesAnyLanguage(board, continuation, &matched);
-    // 4.
+    // The move commented.
     TVariantMove* target = nullptr;
     if (TProblemTexts* main = problem->GetLanguageTexts(); main && i < languageCount && i < main->moves.size()) {
         target = &main->moves[i];
@@ -179,10 +179,10 @@ QAction* AddListItem(QMenu& menu, uint16_t id, const std::string& text, bool ena
 
 void OnRightButtonDown(const QPoint& point)
 {
-    // 1.
+    // Nothing while a move is animated.
     if (MoveAnimationActive.load())
         return;
-    // 2.
+    // The progress area's menu.
     if (TrackProgressHover(point) && PanelHoverIndex != -1) {
         if (QMenu* menu = ProgramMenus().progressArea.data()) {
             ApplyProgressMenuState(*menu);
@@ -193,20 +193,20 @@ void OnRightButtonDown(const QPoint& point)
     const BoardView* view = View();
     const TViewHitAreas areas = view ? view->HitAreas() : TViewHitAreas{};
     const bool running = IsCurrentProblemRunning();
-    // 3.1
+    // The problem number.
     if (!areas.number.isEmpty() && areas.number.contains(point)) {
         OpenProblemCombo(true);
         return;
     }
-    // 3.2
+    // Start and stop.
     if (kStartStopArea.contains(point)) {
         ClickStartStop();
         return;
     }
-    // 3.3
+    // Remove a piece.
     if (RemovePieceAt(point))
         return;
-    // 3.4
+    // Several moves back.
     if (kHitMoveBack.contains(point)) {
         if (!running) {
             for (int i = 0; i < kRepeat; ++i)
@@ -214,7 +214,7 @@ void OnRightButtonDown(const QPoint& point)
         }
         return;
     }
-    // 3.5
+    // Several moves forward.
     if (kHitRedo.contains(point)) {
         if (!running) {
             IBoardView& boardView = WindowBoardView();
@@ -225,12 +225,12 @@ void OnRightButtonDown(const QPoint& point)
         }
         return;
     }
-    // 3.6
+    // The move count by ten.
     if (!areas.stipulationArrows.isEmpty() && areas.stipulationArrows.contains(point) && !running && IsMoveMode()) {
         ChangeMoveCountByTen(areas.stipulationArrows, point);
         return;
     }
-    // 3.7
+    // The tags.
     if (kHitTag.contains(point)) {
         OpenTagCombo(true);
         return;
@@ -243,7 +243,7 @@ void OnRightButtonDown(const QPoint& point)
             break;
         }
     }
-    // 3.9
+    // A variant's region.
     TVariantHit hit;
     bool inRegion = false;
     {
@@ -257,14 +257,14 @@ void OnRightButtonDown(const QPoint& point)
         }
         return;
     }
-    // 3.10
+    // The move list.
     const QRect moveList(QPoint(kMoveListLeft, kMoveListTop),
         QPoint(kMoveListRight, kMoveListTop + kMoveListRows * MovePanelFigures.rowHeight));
     if (moveList.contains(point) && !running && !PositionDetailsTab) {
         ChooseCommentTarget(point);
         return;
     }
-    // 3.11
+    // The main-variant mark.
     if (!areas.mainVariantMark.isEmpty() && areas.mainVariantMark.contains(point)) {
         if (QMenu* menu = ProgramMenus().variants.data()) {
             ApplyVariantsMenuState(*menu);
@@ -310,7 +310,7 @@ void ApplyVariantsMenuState(QMenu& menu)
 
 void FillVariantListMenu(QMenu& menu, int halfMove, const TVariantHit& hit)
 {
-    // 2.
+    // Clear the menu.
     menu.clear();
     VariantListNames.clear();
     VariantListMoveTexts.clear();
@@ -344,7 +344,7 @@ void FillVariantListMenu(QMenu& menu, int halfMove, const TVariantHit& hit)
         }
         ++id;
     }
-    // 4.
+    // The variants by move.
     if (!byMove.empty() && byMove.size() + id <= kLastVariantListItem) {
         menu.addSeparator()->setData(static_cast<int>(id));
         VariantListNames.emplace_back();
@@ -366,10 +366,10 @@ void FillVariantListMenu(QMenu& menu, int halfMove, const TVariantHit& hit)
 void RunVariantListCommand(uint16_t id)
 {
     const size_t i = static_cast<size_t>(id - kVariantListFirstItem);
-    // 1.
+    // A listed variant only.
     if (id < kVariantListFirstItem || i >= VariantListNames.size() || VariantListNames[i].empty())
         return;
-    // 2.
+    // The current problem.
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return;

@@ -163,7 +163,7 @@ void StartSolving(bool allSolutions)
         RepaintWindow();
         return;
     }
-    // 3.
+    // Refused while the problem is being solved.
     if (IsCurrentProblemRunning()) {
         if (platform::IPrompt* prompt = WindowPrompt())
             prompt->Ask("Information", "Search for solution of the current problem is pending",
@@ -262,13 +262,13 @@ void StopSolving()
         RepaintWindow();
     }
     TChessProblem* problem = CurrentProblemPtr();
-    // 2.
+    // Nothing running: end the variant show.
     if (!problem || !IsProblemRunning(problem->m_nNumber, true)) {
         MainVariantShowState.store(0);
         return;
     }
     const uint32_t number = problem->m_nNumber;
-    // 3.
+    // A whole pause resumes first.
     const TSearchControlState state = problem->m_ctl.Snapshot();
     if (state.state == CS_PAUSE && state.thread == kAllThreads)
         SetBusyIndicator(kBusySolveResumes);
@@ -286,13 +286,13 @@ void StopSolving()
         });
     StopWaitRunning = false;
     RepaintWindow();
-    // 7.
+    // No problem solving.
     {
         std::lock_guard guard(RunningProblemsLock);
         CurrentProblemSolving.store(0);
         RunningProblems.EraseAll(number);
     }
-    // 8.
+    // Stop the running problems.
     MainVariantShowState.store(0);
     bool stopping = false;
     {
@@ -309,7 +309,7 @@ void PauseSolving(bool oneThread)
 {
     if (StopWaitRunning)
         return;
-    // 1.
+    // Pause a variant show.
     if (MainVariantShowState.load() != 0) {
         MainVariantShowState.store(2);
         RefreshMenuState();
@@ -319,11 +319,11 @@ void PauseSolving(bool oneThread)
         RefreshMenuState();
         return;
     }
-    // 2.
+    // Only a running problem.
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem || !IsCurrentProblemRunning())
         return;
-    // 3.-5.
+    // Pause it, one thread or all.
     const TSearchControlState before = problem->m_ctl.Snapshot();
     const bool pausedAsWhole = before.state == CS_PAUSE && before.thread == kAllThreads;
     const int16_t peeked = PeekedThread;
@@ -336,7 +336,7 @@ void PauseSolving(bool oneThread)
             SetBusyIndicator(kBusySolvePaused);
         }
     }
-    // 6.
+    // Wait a little and repaint.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     RepaintWindow();
     RefreshMenuState();
@@ -346,7 +346,7 @@ void ResumeSolving()
 {
     if (StopWaitRunning)
         return;
-    // 1.
+    // Resume a variant show.
     if (MainVariantShowState.load() == 2) {
         MainVariantShowState.store(1);
         const TChessboard* shown = DisplayedBoard;
@@ -364,11 +364,11 @@ void ResumeSolving()
         RepaintWindow();
         return;
     }
-    // 2.
+    // Only a running problem.
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem || !IsCurrentProblemRunning())
         return;
-    // 3.-4.
+    // Resume it.
     const TSearchControlState before = problem->m_ctl.Snapshot();
     const bool onlyOneThread = before.state == CS_PAUSE && before.thread != kAllThreads;
     ::ResumeSolving(*problem);
@@ -376,7 +376,7 @@ void ResumeSolving()
         SetProblemTimer(problem->m_nNumber, true);
         SetBusyIndicator(kBusySolveResumes);
     }
-    // 5.
+    // Repaint.
     RepaintWindow();
     RefreshMenuState();
 }
@@ -386,15 +386,15 @@ void SendSearchControlRequest(uint16_t ply, int16_t thread, uint8_t mode)
     if (StopWaitRunning)
         return;
     TChessProblem* problem = CurrentProblemPtr();
-    // 1.
+    // Only a running problem.
     if (!problem || !IsProblemRunning(problem->m_nNumber, false))
         return;
     // 2. A steered all-solutions run is not stored as the problem's solution.
     if (problem->m_byRunMode & RM_ALLSOLUTIONS)
         problem->m_regSolved.m_bSteered = 1;
-    // 3.
+    // Send the request.
     ::SendSearchControlRequest(*problem, ply, thread, mode);
-    // 4.
+    // Clear the status and repaint.
     SetStatusText("");
     RepaintWindow();
 }

@@ -109,10 +109,10 @@ void FinishLoading(const std::string& status, bool kingsProblem)
     MainWindow* window = g_mainWindow.get();
     if (!window)
         return;
-    // 4.
+    // Stop the loading repaints.
     window->StopLoadingRepaints();
 
-    // 3. and 5.
+    // The title and the status.
     ProblemCollection& open = OpenCollection();
     // The title names the file that was opened, as after every later open.
     SetWindowTitleForFile(kingsProblem ? std::string() : open.m_wsPath);
@@ -138,12 +138,12 @@ void FinishLoading(const std::string& status, bool kingsProblem)
     WindowMenusAttached.store(true, std::memory_order_release);
     ResizeMainWindow();
     window->View()->repaint();
-    // 13.
+    // The child controls.
     window->CreateChildControls();
-    // 14.
+    // The stored main variant.
     if (ShowMainVariant != 0)
         ShowStoredMainVariant(false, true, false, true);
-    // 15.
+    // The progress panel.
     if (!LargeProgressPanel)
         ResizeForProgressPanel(true);
 
@@ -159,13 +159,13 @@ void StartupLoader(const std::string& argument)
     std::string status;
     bool kingsProblem = false;
     try {
-        // 1.
+        // Repaint while loading.
         PostToGuiThread([] {
             if (g_mainWindow)
                 g_mainWindow->StartLoadingRepaints();
         });
         try {
-            // 2.
+            // Open the collection.
             const std::string error = OpenStartupCollection(argument);
             if (!error.empty())
                 ShowWarning(error);
@@ -190,7 +190,7 @@ void StartupLoader(const std::string& argument)
             ShowWarning(e.what());
         }
 
-        // 5.
+        // An empty collection gets the kings' problem.
         if (OpenCollection().m_mapProblems.empty()) {
             AddKingsProblem();
             kingsProblem = true;
@@ -230,7 +230,7 @@ std::string OpenStartupCollection(const std::string& argument)
 MainWindow* StartProgram(const TStartupSettings& settings)
 {
     InitProgramGlobals();
-    // 1.
+    // Clear the instance flags.
     g_bSecondInstance.store(false, std::memory_order_relaxed);
     g_loaderFinished.store(false, std::memory_order_relaxed);
 
@@ -245,21 +245,21 @@ MainWindow* StartProgram(const TStartupSettings& settings)
     ProcessPriorityClass.store(kBelowNormalPriorityClass, std::memory_order_relaxed);
     platform::SetProcessNiceValue(platform::kBelowNormalNiceValue);
 
-    // 6.-7.
+    // The options and the processor rule.
     LoadOptions(WindowPrompt());
     ApplyProcessorRule(ProcessorCount);
 
-    // 8.
+    // The log and the program path.
     SetGuiLogPath((std::filesystem::current_path() / kGuiLogFileName).string());
     ProgramPath = settings.programPath;
     WriteGuiLog("Program opened (%s)", ProgramPath.c_str());
 
-    // 9.
+    // The hooks and the current problem.
     InstallViewStateHooks();
     InstallQtFolderWatchFactory();
     SetCurrentProblem(OpenCollection().m_mapProblems.begin());
 
-    // 12.
+    // The bitmaps.
     if (!LoadBoardBitmaps())
         ShowWarning("Error loading bitmaps.");
 
@@ -276,7 +276,7 @@ MainWindow* StartProgram(const TStartupSettings& settings)
     QObject::connect(g_filePollTimer, &QTimer::timeout, window, &PollOpenFileChange);
     window->show();
 
-    // 15.
+    // Start the loader.
     const std::string argument = settings.problemFile;
     g_loaderThread =
         platform::Thread::Start([argument] { StartupLoader(argument); }, kLoaderStackBytes, platform::kPriorityNormal);
