@@ -125,7 +125,7 @@ bool IsBlackKingNearlySurrounded(const TChessboard& node)
                 if (IsOnBoard(f, r) && node.squares[MakeSquare(f, r)] == BLACK_ROOK)
                     support = false;
             }
-    // 3.
+    // The long-task margin needs support.
     if ((node.stateFlags & SF_LONGTASKMARGIN) != 0 && !support)
         return false;
     // 4. Few white officers.
@@ -142,14 +142,14 @@ bool IsBlackKingNearlySurrounded(const TChessboard& node)
                 (df + dr <= 3 && DoesWhiteKingFaceFromTwoLinesInside(node))))
             return false;
     }
-    // 5.
+    // More heavy white pieces with less black material: no.
     if (node.whiteQueenCount + node.whiteRookCount > 1 && BlackMaterial(node) < WhiteMaterial(node))
         return false;
-    // 6.
+    // A cornered king cut off by a line piece: no.
     if (IsCorner(node.blackKingFile, node.blackKingRank) && WhiteOfficerCount(node) >= 4 &&
         HasWhiteLinePieceCuttingBlackKing(node))
         return false;
-    // 7.
+    // At most two flights with the king lifted.
     return CountLiftedBlackKingFlights(node, false) <= 2;
 }
 

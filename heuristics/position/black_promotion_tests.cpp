@@ -64,10 +64,10 @@ bool IsBlackPawnUnstoppable(const TChessboard& node, Square pawn)
     // 1. The white king is near enough.
     if (KingDistance(node.WhiteKingSquare(), pawn) <= 2 && node.whiteKingRank < RankOf(pawn) + 2)
         return false;
-    // 2.
+    // No white officer: unstoppable.
     if (WhiteOfficerCount(node) == 0)
         return true;
-    // 3.
+    // No white piece reaches the promotion or the pawn.
     uint8_t found = 0;
     return !FindWhitePieceReaching(node, FileOf(promotion), RankOf(promotion), &found) &&
         !FindWhitePieceReaching(node, FileOf(pawn), RankOf(pawn), &found);
@@ -101,10 +101,10 @@ bool CanBlackPawnPromoteUnhindered(TChessboard& node, Square pawn)
             return false;
     }
     const Square king = node.WhiteKingSquare();
-    // 2.
+    // The promotion on the white king's line is hindered.
     if (SharesLine(promotion, king))
         return false;
-    // 3.
+    // The white king next to an unguarded pawn.
     if (KingDistance(king, pawn) == 1 && !IsAttackedByBlack(node, pawn))
         return false;
     // 4. The piece that just moved.
@@ -116,7 +116,7 @@ bool CanBlackPawnPromoteUnhindered(TChessboard& node, Square pawn)
         if (!IsAttackedByBlack(node, promotion))
             return false;
     }
-    // 5.
+    // The white king far from the promotion square.
     if (KingDistance(king, promotion) > 2)
         return true;
     TSquareList common;
@@ -146,7 +146,7 @@ uint8_t AssessBlackPromotionOnFile(TChessboard& node, Square promotion, uint8_t 
                 return kPromotionNotStopped;
         }
     }
-    // 2.
+    // Only a black pawn in the first mode.
     if (mode != 1 || !IsBlackPawnCode(node.squares[pawn]))
         return kPromotionAnswered;
     // 3. The legal promotion moves: the push, the capture to the left, to the right.
@@ -188,7 +188,7 @@ uint8_t AssessBlackPromotionOnFile(TChessboard& node, Square promotion, uint8_t 
             return kPromotionNoAnswer;
         std::stable_sort(kept, kept + n, TMoveUnsignedScoreLess{});
     }
-    // 6.
+    // Answered, checked, or not stopped.
     if (kept[0].score == 0)
         return kPromotionAnswered;
     return kept[n - 1].score == 2 ? kPromotionCheckAnswer : kPromotionNotStopped;

@@ -653,7 +653,7 @@ void CollectExtraBlockedFigureSquares(TChessboard& node, const uint8_t* given, u
 {
     TThreadAnalysisData& data = *node.analysisData;
     givenCount = std::min<uint8_t>(givenCount, 8);
-    // Step 1.
+    // Clear the extra list.
     data.m_ucExtraBlockedCount = 0;
     data.m_bExtraBlockedListFlag = 0;
     TExtraSquares extra(data, given, givenCount);
@@ -689,15 +689,15 @@ void CollectExtraBlockedFigureSquares(TChessboard& node, const uint8_t* given, u
                 if (flights <= 1 && node.whiteQueenSquare < 64 && HasSafeCheckFrom(node, node.whiteQueenSquare))
                     extra.Add(rook);
             }
-        // Step 3.
+        // Hold a far figure when Black has more pawns.
         if (node.blackPawnCount > node.whitePawnCount + 1 && !HasUnstoppablePassedWhitePawn(node))
             HoldFarFigure(node, extra);
     }
-    // Step 4.
+    // Flag the list when a black pawn can move.
     if (extra.Count() != 0 && HasMobileBlackPawn(node))
         data.m_bExtraBlockedListFlag = 1;
 
-    // Steps 5 and 6.
+    // White's plan and the king's support of the pawn.
     if (!IsWhitePlanClear(node, whiteOfficers, unblocked, white) || !IsBlackPawnSupportedByKing(node) ||
         (unblocked <= 2 * white && whiteOfficers < 2))
         return;

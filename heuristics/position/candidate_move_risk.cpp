@@ -162,12 +162,12 @@ void AssessPawnCaptureOpeningFile(TChessboard& before, TCandidateAnalysis& recor
 
 void AssessCandidateMoveRisk(TChessboard& before, TCandidateAnalysis& record, const TMove& move, TChessboard& after)
 {
-    // 1.
+    // The material at risk.
     const uint8_t r = GetWhiteMaterialAtRisk(after, 0);
     record.m_bLosesMaterial = r >= 2 ? 1 : 0;
     const uint8_t mark = after.analysisData ? after.analysisData->m_ucEnPriseMark : kNoSquare;
     const Square s = r >= 2 && mark < 64 ? mark : move.to;
-    // 2-3.
+    // A far move and a near move.
     const int distance = KingDistance(move.to, before.BlackKingSquare());
     if (distance >= kFarFromKing) {
         AssessFarMove(before, record, move, after);
@@ -189,7 +189,7 @@ uint8_t ClassifyBlackCaptureOfMovedPiece(TChessboard& after, Square to, Square f
     TChessboard& child = NextNodeSlot(after);
     const uint8_t flags = after.squares[from] == BLACK_PAWN && RankOf(to) == 0 ? KIND_QUEEN : 0;
     TMove capture = MakeMove(from, to, flags);
-    // 1-2.
+    // Make the capture.
     const uint8_t made = MakeBlackMove(child, capture);
     if (made == kMoveRefused)
         return 2;
@@ -258,7 +258,7 @@ bool IsSquarePoisonedForBlack(TChessboard& after, Square square)
     }
     if (figures < 4 || heavy == 0)
         return false;
-    // 2.
+    // More than one mobile black figure: no.
     if (CountMobileBlackFigures(after) > 1)
         return false;
     // 3. Every black move onto the square meets a recapture that holds.

@@ -92,14 +92,14 @@ uint8_t GenerateBlockerMoves(const TChessboard& b, Square s, TMove* out)
 
 bool HasDoubleCheckLeavingFewFlights(TChessboard& node)
 {
-    // 1.
+    // Not in double check, and a white line piece.
     if (node.whiteKingCheck == kDoubleCheck ||
         node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount == 0)
         return false;
     // No make-move from a node without a half-move left.
     if (node.halfMovesLeft == 0 || node.halfMovesLeft >= kNodeStackSize)
         return false;
-    // 2.
+    // The blockers.
     TSquareList blockers{};
     CollectBlockers(node, blockers);
     // 3.-4. Every move of a blocker is tried once; the checking moves among them decide.
@@ -118,6 +118,6 @@ bool HasDoubleCheckLeavingFewFlights(TChessboard& node)
                 return true;
         }
     }
-    // 5.
+    // No such double check.
     return false;
 }

@@ -93,7 +93,7 @@ bool ProbeWhiteKingRouteAs(TChessboard& node, int file, int rank, const TSeaSnak
     assert(IsOnBoard(file, rank));
     // 1. Black to move: White passes first (White to move means a half-move is left).
     TChessboard& n = node.IsWhiteToMove() ? MakeRoutePass(node) : node;
-    // 2.
+    // Nothing reached yet.
     if (reached)
         *reached = 0;
     // 3. An empty square, the white king's, a black pawn's, or the snake piece's on its second square.

@@ -88,7 +88,7 @@ uint8_t PawnRisk(TChessboard& node, Square t)
         if (i >= 0 && node.squares[black[i]] == BLACK_PAWN)
             return LargerOfFallback(node, 1);
     }
-    // 2.
+    // A single step.
     if (t - node.lastMove.from != 16)
         return FindEnPriseLoneWhiteHeavyPiece(node);
     // 3. The double step taken en passant.
@@ -117,13 +117,13 @@ uint8_t QueenRisk(TChessboard& node, Square t)
                                          : CollectWhitePiecesReaching(node, f, r, entries);
         return defenders == 0 ? 9 : FindEnPriseLoneWhiteHeavyPiece(node);
     }
-    // 2-3.
+    // A pawn, knight or bishop takes the queen.
     if (CanBlackPawnTakeOn(node, t) || CanBlackKnightReach(node, f, r) || CanBlackBishopTakeOn(node, f, r))
         return 9;
-    // 4.
+    // A rook takes it.
     if (CanBlackRookTakeOn(node, f, r))
         return IsSquareAttackedByWhite(node, f, r) ? LargerOfFallback(node, 4) : 9;
-    // 5.
+    // The black queen takes it.
     if (CanBlackQueenTakeOn(node, f, r)) {
         uint8_t found = 0;
         if (!FindWhitePieceOrKingReachingMarkPinned(node, f, r, &found))
@@ -132,14 +132,14 @@ uint8_t QueenRisk(TChessboard& node, Square t)
             node.squares[found & ReachSquareMask] == WHITE_QUEEN)
             return 9;
     }
-    // 6.
+    // The black king takes it.
     return KingDistance(t, node.BlackKingSquare()) == 1 && !IsSquareAttackedByWhite(node, f, r) ? 9 : 0;
 }
 
 uint8_t RookRisk(TChessboard& node, Square t)
 {
     const int f = FileOf(t), r = RankOf(t);
-    // 1-2.
+    // A pawn, knight or bishop takes the rook.
     if (CanBlackPawnTakeOn(node, t))
         return LargerOfFallback(node, 5);
     if (CanBlackKnightReach(node, f, r) || CanBlackBishopTakeOn(node, f, r))
@@ -154,17 +154,17 @@ uint8_t RookRisk(TChessboard& node, Square t)
         if (IsSquareAttackedByWhiteScan(node, f, r))
             return FindEnPriseLoneWhiteHeavyPiece(node);
     }
-    // 4.
+    // Less what the black king's step leaves hanging.
     return LargerOfFallback(node, 5 - HangingValueAfterBlackKingStep(node, t));
 }
 
 uint8_t MinorRisk(TChessboard& node, Square t, uint8_t evenExchange)
 {
     const int f = FileOf(t), r = RankOf(t);
-    // 1.
+    // A pawn takes the piece.
     if (CanBlackPawnTakeOn(node, t))
         return LargerOfFallback(node, 3);
-    // 2.
+    // The exchange on the square.
     ExchangeAttackers ex;
     ex.board = &node;
     ex.blackCount = CollectBlackPiecesAndKingReachingWithXRayMarkPinned(node, f, r, ex.black);
@@ -211,12 +211,12 @@ uint8_t TakeCheapestBlackAttacker(ExchangeAttackers& ex)
 
 uint8_t WhiteRecaptureGain(ExchangeAttackers& ex, uint8_t value)
 {
-    // 1.
+    // No white recapturer.
     if (ex.whiteCount == 0)
         return 0;
     if (ex.blackCount == 0)
         return value;
-    // 2.
+    // The cheapest white recapturer.
     const int i = CheapestActive(*ex.board, ex.white, ex.whiteCount);
     if (i < 0)
         return 0;
@@ -233,7 +233,7 @@ uint8_t WhiteRecaptureGain(ExchangeAttackers& ex, uint8_t value)
             b = std::max(c - WhiteRecaptureGain(ex, next), 0);
         }
     }
-    // 4.
+    // The gain.
     return static_cast<uint8_t>(std::max(value - b, 0));
 }
 

@@ -62,7 +62,7 @@ uint8_t CollectBlackMovesNewlyAttackingSquare(TChessboard& node, int file, int r
 
 bool CollectMatingNetGuards(TChessboard& node, TSquareList& guards, TMove mate)
 {
-    // 1.
+    // Make the mate.
     TChessboard& child = NextNodeSlot(node);
     MakeWhiteMove(child, mate);
     // 2. A square round the king that one white piece covers binds that piece.

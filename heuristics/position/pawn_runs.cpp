@@ -97,7 +97,7 @@ bool CanBlackStopPawnOnSquare(TChessboard& node, Square pawn)
         return false;
     const Square ahead = static_cast<Square>(pawn + 8);
     uint8_t reach[kMaxReachEntries];
-    // 1.
+    // A blocked square ahead stops the pawn.
     if (node.squares[ahead] != 0)
         return true;
     // 2. Black takes the pawn.
@@ -116,7 +116,7 @@ bool CanBlackStopPawnOnSquare(TChessboard& node, Square pawn)
             if (IsWhitePawnOn(node, file + side, rank) && CanBlackWinOn(node, file + side, rank))
                 return true;
     }
-    // 5.
+    // In check Black cannot stop it.
     if (inCheck)
         return false;
     // 6. Nothing of White's guards the square ahead: Black comes to attack it.
@@ -145,7 +145,7 @@ bool CanBlackStopPawnOnSquare(TChessboard& node, Square pawn)
     for (uint8_t i = 0; i < takers; ++i)
         if (node.squares[reach[i] & ReachSquareMask] & KIND_BISHOP)
             return true;
-    // 8.
+    // Too few half-moves left.
     if (node.halfMovesLeft <= 2)
         return false;
     // 9. A check, then Black takes the supporting pawn.
@@ -340,7 +340,7 @@ uint8_t KingStepThenPawnMovesToPromotion(TChessboard& node, Square square)
         if (IsSquareAttackedByBlack(node, file, rank))
             return kNoPawnRun;
     }
-    // 3.
+    // Make the king step.
     TChessboard& child = NextNodeSlot(node);
     TMove move{node.WhiteKingSquare(), square, 0, 0};
     if (MakeWhiteMove(child, move) == kMoveRefused)

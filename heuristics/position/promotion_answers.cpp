@@ -244,7 +244,7 @@ uint8_t ListWhiteAnswersToBlackPromotion(TChessboard& node, int pawnFile, int pa
         }
         out[listed++] = move;
     }
-    // 6.
+    // Sort the answers.
     SortByCode(out, listed);
     return listed;
 }
@@ -322,7 +322,7 @@ uint8_t ListWhiteAnswersToBlackPromotionInCheck(TChessboard& node, int pawnFile,
     const uint8_t stepCount = ListWhiteKingUnmaskingSteps(node, targetFile, targetRank, steps);
     for (uint8_t i = 0; i < stepCount; ++i)
         add(steps[i].from, steps[i].to);
-    // 5.
+    // Sort the answers.
     SortByCode(out, listed);
     return listed;
 }

@@ -43,7 +43,7 @@ bool CanWhitePawnOutrunBareKing(const TChessboard& node)
 
 bool WillWhitePawnPromote(TChessboard& node)
 {
-    // 1.
+    // No white pawn.
     if (node.whitePawnCount == 0)
         return false;
     // 2.-4. The seventh- and sixth-rank promotions with White to move, Black's replies otherwise.
@@ -65,7 +65,7 @@ uint8_t FindMostAdvancedWhitePawn(const TChessboard& node)
 
 bool IsSingleQueenMatePositionWithPromotion(TChessboard& node, uint8_t variant)
 {
-    // 1.
+    // Enough half-moves and black officers.
     const int blackOfficers =
         node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
     if (node.halfMovesLeft < kMinPatternHalfMoves || blackOfficers < kMinPatternBlackOfficers)

@@ -204,7 +204,7 @@ bool CanRecaptureIntoGlobalRegisterWin(TChessboard& node)
 
 bool IsGlobalRegisterReductionHopeless(TChessboard& node)
 {
-    // 1.
+    // Only Black's pawns against white line pieces.
     if (node.whitePawnCount != 0 || node.blackPawnCount == 0 ||
         node.whiteBishopCount + node.whiteRookCount + node.whiteQueenCount == 0)
         return false;
@@ -222,7 +222,7 @@ bool IsGlobalRegisterReductionHopeless(TChessboard& node)
         removedAny = true;
         stalemateSensitive = stalemateSensitive || !blocked;
     }
-    // 3.
+    // Nothing removed: not hopeless.
     if (!removedAny)
         return false;
     auto refuse = [&node] {
@@ -252,7 +252,7 @@ bool IsGlobalRegisterReductionHopeless(TChessboard& node)
             }
         }
     }
-    // 5.
+    // The register of the reduced position.
     TGlobalRegisterManager& manager = GlobalRegisterManager();
     TGlobalRegister* reg = GetGlobalSubregister(manager, node);
     if (!reg)

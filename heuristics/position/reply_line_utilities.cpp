@@ -181,7 +181,7 @@ void AdjustKeysNearWhiteKing(const TChessboard& node, TMove* list, int count)
     if (!lowered)
         lower([&](int f, int r) { return (f == kf && std::abs(r - kr) == 1) || (r == kr && std::abs(f - kf) == 1); },
             kStepReduction);
-    // 3.
+    // Sort again when a key was lowered.
     if (lowered)
         SortMovesByScore(list, list + count);
 }

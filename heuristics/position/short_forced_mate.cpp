@@ -170,7 +170,7 @@ bool IsBlockedFigureReleasedAs(const TChessboard& node, uint8_t index)
     if (!data || index >= 8)
         return false;
     const int count = data->m_ucTrackedFigureCount < 8 ? data->m_ucTrackedFigureCount : 8;
-    // 1.
+    // A single listed figure: no.
     if (count <= 1)
         return false;
     // 2. The figure's value: on the board, or where it was listed in the start node.
@@ -181,7 +181,7 @@ bool IsBlockedFigureReleasedAs(const TChessboard& node, uint8_t index)
         value = PieceValue(node.squares[at]);
     else if (listed < 64 && root)
         value = PieceValue(root->squares[listed]);
-    // 3.
+    // Compare with the other figures.
     for (int j = 0; j < count; ++j) {
         const uint8_t other = node.blockedFigures[j];
         if (j == index || other >= 64)
@@ -214,7 +214,7 @@ bool IsBlockedFigureLoose(TChessboard& node, uint8_t index)
     if (IsWithin(at, data->m_aucTrackedFigureSquares[index], 1) && capturedNothing &&
         (!IsCheckCode(node.whiteKingCheck) || !IsEqualOrStrongerBlockedFigureReleased(node, index)))
         return false;
-    // 3.
+    // Unsafe to occupy, or a stronger figure released.
     if (!CanWhiteOccupySquareSafely(node, FileOf(at), RankOf(at)))
         return true;
     return IsEqualOrStrongerBlockedFigureReleased(node, index);

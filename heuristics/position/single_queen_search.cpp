@@ -464,17 +464,17 @@ int8_t TrySingleQueenMateBlackReplies(TChessboard& node)
 {
     TThreadAnalysisData& data = *node.analysisData;
     const uint8_t target = CurrentSingleQueenTarget(data);
-    // 1.
+    // Black's replies.
     TMove replies[kMaxMoves];
     uint8_t count = GenerateBlackReplies(node, replies);
-    // 2.
+    // Filter them deep in the task.
     if (node.halfMovesLeft >= kMinFilterHalfMoves) {
         const int legal = FilterSingleQueenMateBlackReplies(node, count, replies, target);
         if (legal < 0)
             return kNodeNoMate;
         count = static_cast<uint8_t>(legal);
     }
-    // 3.
+    // Publish the ply's replies.
     const uint16_t l = node.halfMovesLeft;
     data.m_aucPlyMoveCount[l].store(count, std::memory_order_relaxed);
     data.m_apPlyMoves[l].store(replies, std::memory_order_relaxed);
@@ -498,7 +498,7 @@ int8_t TrySingleQueenMateBlackReplies(TChessboard& node)
             return r;
         ++lost;
     }
-    // 4.
+    // A lost reply or check: mate.
     if (lost > 0)
         return kNodeMate;
     return IsCheckCode(node.blackKingCheck) ? kNodeMate : kNodeNoMate;
@@ -507,7 +507,7 @@ int8_t TrySingleQueenMateBlackReplies(TChessboard& node)
 bool OrderSingleQueenMateWhiteMoves(TChessboard& node, uint8_t count, TMove* moves, uint8_t target)
 {
     const TThreadAnalysisData& data = *node.analysisData;
-    // 1.
+    // A single white queen, or a pawn to promote.
     if (node.whiteQueenCount != 1) {
         if (node.whitePawnCount == 0)
             return false;
@@ -521,7 +521,7 @@ bool OrderSingleQueenMateWhiteMoves(TChessboard& node, uint8_t count, TMove* mov
         SortBySignedKey(moves, count);
         return false;
     }
-    // 2.
+    // Open targets: toward the corner.
     if (data.m_ucSingleQueenMateState == kSingleQueenTargetsOpen || target >= 64) {
         const Square corner = ChooseCorner(node);
         for (uint8_t i = 0; i < count; ++i)
@@ -529,7 +529,7 @@ bool OrderSingleQueenMateWhiteMoves(TChessboard& node, uint8_t count, TMove* mov
         SortBySignedKey(moves, count);
         return false;
     }
-    // 3.
+    // A mate in one on the target, else toward it.
     if (node.BlackKingSquare() == target && IsMateInOne(node))
         return true;
     KeyTowardsTarget(node, count, moves, target);
@@ -554,14 +554,14 @@ int FilterSingleQueenMateBlackReplies(TChessboard& node, uint8_t count, TMove* r
             return -1;
         if (made == kMoveRefused)
             continue;
-        // 1.
+        // A repetition fails.
         if (RepeatsInLine(child))
             return -1;
-        // 2.
+        // Only king moves, and pawn moves when allowed.
         const PieceCode mover = node.squares[replies[i].from];
         if (mover != BLACK_KING && !(pawnsMayMove && IsBlackPawnCode(mover)))
             return -1;
-        // 3.
+        // The distance to the target.
         const int a = std::abs(FileOf(replies[i].to) - tf);
         const int b = std::abs(RankOf(replies[i].to) - tr);
         const int c = target == kNoSingleQueenTarget || b >= a ? b : a;

@@ -102,7 +102,7 @@ bool HasSafeSquareAlong(TChessboard& node, Square s, Square from, const TStep (&
 
 bool AreBlockedFiguresStillBoxedIn(TChessboard& node)
 {
-    // 1.
+    // No tracked figure: no.
     const uint8_t count = TrackedCount(node);
     if (count == 0)
         return false;
@@ -188,7 +188,7 @@ bool DoesBlockedFigureAttackSquare(const TChessboard& node, Square square)
 
 bool IsBlackPawnStuck(const TChessboard& node, Square square, uint8_t checkFlag)
 {
-    // 1.
+    // A black pawn above the first rank.
     if ((checkFlag && node.squares[square] != BLACK_PAWN) || RankOf(square) == 0)
         return false;
     // 2. Push.

@@ -173,7 +173,7 @@ uint8_t Estimate(const TEscapeFlights& l, bool edgeHalf)
 template <bool EdgeHalf>
 uint8_t CountBlackKingEscapesForVerdictAs(TChessboard& b, uint8_t limit, int8_t mode)
 {
-    // 1.-2.
+    // Lift the king; its flights.
     const Square king = b.BlackKingSquare();
     b.squares[king] = 0;
     TEscapeFlights l = CollectEscapeFlights(b);
@@ -182,7 +182,7 @@ uint8_t CountBlackKingEscapesForVerdictAs(TChessboard& b, uint8_t limit, int8_t 
         b.squares[king] = BLACK_KING;
         return e;
     }
-    // 3.
+    // A closed four-flight wall.
     if (e == 4 && limit == 3 && WhiteHeavy(b) > 0 && IsFourFlightWallClosed(b, l, SealsThreeFlightLine)) {
         b.squares[king] = BLACK_KING;
         return 3;
@@ -190,12 +190,12 @@ uint8_t CountBlackKingEscapesForVerdictAs(TChessboard& b, uint8_t limit, int8_t 
     // 4. Puts the king back.
     l = RecountFlightsWithoutHangingNeighbours(b);
     e = Estimate(l, EdgeHalf);
-    // 5.-7.
+    // Within the limit or not refined.
     if (e <= limit || (!EdgeHalf && mode == 0))
         return e;
     if ((EdgeHalf || mode != 1) && !ShouldRefine(b))
         return e;
-    // 8.
+    // Refine the flights.
     return RefineEscapeFlights<EdgeHalf>(b, l, EdgeHalf ? e : l.count, e, limit);
 }
 

@@ -101,7 +101,7 @@ bool DoesWhiteMovePinBlackPiece(TChessboard& node, const TMove& move, Square pie
     const bool leaves = OnOneLine(move.from, piece, king) && IsLineClearBetween(node, move.from, piece);
     if (!arrives && !leaves)
         return false;
-    // 2.
+    // Make the move on the board.
     ScopedPieceMove record;
     record.Make(node, move.from, move.to, move.Promotion());
     const bool pinned = IsBlackMovePinned(node, piece, target);
@@ -112,10 +112,10 @@ bool DoesWhiteMovePinBlackPiece(TChessboard& node, const TMove& move, Square pie
 bool DoesWhiteMoveRepeatOrLeaveBlackKingFree(TChessboard& node, const TMove& move, Square pawn, Square target)
 {
     const Square king = node.BlackKingSquare();
-    // 1.
+    // Deep enough, the pawn and target by the king.
     if (node.halfMovesLeft <= 13 || KingDistance(pawn, king) != 1 || KingDistance(target, king) >= 2)
         return false;
-    // 2.
+    // Few white officers.
     const int officers = node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount;
     const int blackOfficers = node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
     if (!(officers == 1 || (officers == 2 && node.whiteQueenCount + node.whiteRookCount == 0)) &&
@@ -124,15 +124,15 @@ bool DoesWhiteMoveRepeatOrLeaveBlackKingFree(TChessboard& node, const TMove& mov
     // 3. A discovered check is an answer.
     if (IsWhiteLineBehindSquare(node, move.from, king))
         return false;
-    // 4.
+    // Make the move.
     TChessboard& copy = NextNodeSlot(node);
     TMove made = move;
     if (MakeWhiteMove(copy, made) == kMoveRefused)
         return true;
-    // 5.
+    // A repetition.
     if (RepeatsEarlierPosition(copy))
         return true;
-    // 6.
+    // A check keeps the king.
     if (IsCheckCode(copy.blackKingCheck))
         return false;
     {
@@ -167,6 +167,6 @@ bool DoesWhiteMoveRepeatOrLeaveBlackKingFree(TChessboard& node, const TMove& mov
             if (n == 0 || (answers[0].score == 1 && answers[n - 1].score == 1))
                 return true;
         }
-    // 8.
+    // The king stays held.
     return false;
 }

@@ -194,7 +194,7 @@ bool CanBlackPieceCoverPromotionSquare(TChessboard& node, Square square)
             if (!IsSquareAttackedByWhiteScan(node, qf, qr))
                 continue;
         }
-        // 4.
+        // A piece attacks the square next move.
         if (CanBlackPieceAttackSquareNextMove(node, square, q))
             return true;
     }
@@ -254,7 +254,7 @@ template bool HasPromotedQueenOrSafePromotionAs<true>(TChessboard&);
 
 bool CanWhiteForceSafePromotion(TChessboard& node, Square square)
 {
-    // 1.
+    // Enough half-moves and a pawn on the seventh.
     if (node.halfMovesLeft <= 2 || !HasWhitePawnOnSeventh(node))
         return false;
     // 2. Each capture on the square against every recapture there.
