@@ -191,7 +191,7 @@ void TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Enter()
     m_bReduced = !Large || node.halfMovesLeft <= 13 || probing;
     m_nWhiteOfficers = WhiteOfficers(node);
     m_nBlackOfficers = BlackOfficers(node);
-    // 6.
+    // No second pass yet.
     m_bSecondPass = false;
     // 7. Steps-before, read by the king-band stage.
     if (!m_bReduced && (node.heuristics & SH_DONTLETKINGOUTOFBAND_TWO))
@@ -419,7 +419,7 @@ TRepetition TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Repetit
     if (!found.earlier || !CountsForRepetition(*found.earlier, child))
         return TRepetition::None;
     const uint16_t hY = found.earlier->halfMovesLeft;
-    // 4.
+    // The quick-mode repetition horizon.
     if (quickMode) {
         uint16_t& horizon = m_rData.m_ausPlyValue[h];
         horizon = std::max(horizon, hY);
@@ -540,7 +540,7 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Complete()
     int kept = m_nCount;
     while (kept > 0 && m_pList[kept - 1].score == kDroppedMoveScore)
         --kept;
-    // 8.
+    // Probe the kept replies.
     if constexpr (Verified)
         if (const int answer = ProbeKeptReplies(kept); answer != kGoOn)
             return answer;

@@ -209,7 +209,7 @@ uint8_t CheckBlockedFigureMobility(const TChessboard& node, Square from, Square 
                 return 2;
             continue;
         }
-        // 5.
+        // The distance from the origin.
         const int d = KingDistance(from, origin);
         // 6. A figure that has moved: a reply off its line, further out than `from`.
         if (perNode && current != origin) {

@@ -232,7 +232,7 @@ Square TestDiscoveredAttackOnSquare(TChessboard& node, int file, int rank)
             RemoveAsCaptured(node, target);
         guarded = FindWhitePieceReaching(node, x, y, &guard);
     }
-    // 6.
+    // Guarded: the uncovered square.
     if (guarded)
         return uncovered;
     // 7. Unguarded: next to its own king, and at most one enemy attacker.

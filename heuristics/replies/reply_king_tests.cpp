@@ -90,7 +90,7 @@ uint16_t CountLosableWhiteOfficersNextToBlackKing(const TChessboard& node)
         if (IsOnBoard(f, r) && IsWhiteOfficer(node.squares[MakeSquare(f, r)]))
             officers[j++] = MakeSquare(f, r);
     }
-    // 2.
+    // Fewer than two officers.
     if (j < 2)
         return static_cast<uint16_t>(j);
     // 3. The guards of each; the unguarded ones are won.
@@ -129,7 +129,7 @@ uint16_t CountLosableWhiteOfficersNextToBlackKing(const TChessboard& node)
             }
         }
     }
-    // 5.
+    // The won officers and the count.
     return static_cast<uint16_t>(wonCount * 256 + j);
 }
 

@@ -50,7 +50,7 @@ int DistanceToWhiteKing(const TChessboard& node, int file, int rank)
 // D. A white piece blocks the promotion square in front of the pawn on (file, 1).
 uint8_t TestBlockedPromotion(TChessboard& node, int file)
 {
-    // 1.
+    // Only against thin white material.
     if (!IsThinWhiteMaterial(node))
         return kPawnStopped;
     // 2-5. Who holds the promotion square and the pawn's square.
@@ -71,7 +71,7 @@ uint8_t TestBlockedPromotion(TChessboard& node, int file)
     for (uint8_t i = 0; i < n; ++i)
         if (moves[i].from != promotion)
             return kPawnStopped;
-    // 7.
+    // The run is contested.
     return kPawnRunsContested;
 }
 

@@ -83,7 +83,7 @@ bool PassesKeptReplyProbeGuard(const TChessboard& node, bool reduced, int whiteO
             (whiteOfficers + blackOfficers > 1 || !node.parent || !HasRecentMaterialChange(node)))
             return false;
     }
-    // 3.-5.
+    // Long enough, no nested probe.
     if (node.taskHalfMoves <= 11 || node.halfMovesLeft <= 9)
         return false;
     if (data.m_ucQuickerMateNesting != 0 || data.m_bShortMateProbe != 0)

@@ -210,7 +210,7 @@ void ScoreChecksAndPins(const TReplyCall& call, const TPassValues& pass, TReplyI
         if (call.secondPass) {
             r.coarse -= 15;
         } else {
-            // 4.2.
+            // A knight's check or a long task's.
             if ((r.reply.flags & KIND_MASK) == KIND_KNIGHT) {
                 r.fine -= 2;
             } else if (node.stateFlags & SF_LONGTASKMARGIN) {
@@ -235,7 +235,7 @@ void ScoreChecksAndPins(const TReplyCall& call, const TPassValues& pass, TReplyI
                 }
             }
             if (!call.minimal) {
-                // 4.4.
+                // A skewer.
                 const Square b = ScoreSkewer(call, r);
                 // 4.5. A strong Black attacks with the check.
                 if (!pass.strongBlack)

@@ -90,21 +90,21 @@ void ScoreBlockedFigures(const TReplyCall& call, TReplyInHand& r)
                 s = to;
                 break;
             }
-    // 1.
+    // The blocked-figure term.
     int t = BlockedFigureTerm(CheckBlockedFigureMobility(node, from, to), PromotionKind(r.reply));
     // 2. Early in the line the listed officers count too.
     if (node.taskHalfMoves - node.halfMovesLeft < 9)
         t -= CheckListedFigureMobility(node, from, to);
-    // 3.
+    // The reply unblocks a figure.
     if (call.verified ? DoesMoveUnblockFigure(child, to) : TrackMovedFigureAndTestUnblock(child, to))
         t += 1;
-    // 4.
+    // A tracked figure reaching a safe square.
     if (IsTrackedFigureSquare(node, from) && MovedBlackFigureHasSafeSquare(child, r.reply)) {
         t -= 2;
         if (r.captured != 0 && !IsSquareAttackedByWhite(child, FileOf(to), RankOf(to)))
             t -= 1;
     }
-    // 5.
+    // Keep the term.
     r.trackedValue = static_cast<int8_t>(t);
     // 6. The white king's march.
     if ((node.stateFlags & SF_KEYFIELDPIECE) && !call.reduced) {
@@ -154,7 +154,7 @@ void ScoreSeaSnake(const TReplyCall& call, TReplyInHand& r)
     const uint8_t* snake = node.analysisData->m_aucSeaSnakeSquares;
     const Square s1 = snake[0], s2 = snake[1], s3 = snake[2];
     const Square from = r.reply.from, to = r.reply.to;
-    // 1.
+    // A check on the white king.
     if (IsCheckCode(child.whiteKingCheck))
         r.coarse -= 12;
     // 2. The shuttle, unless the white king stands on S3.
@@ -176,7 +176,7 @@ void ScoreSeaSnake(const TReplyCall& call, TReplyInHand& r)
                 r.coarse -= 20;
         }
     }
-    // 4.
+    // An officer captured.
     if (r.captured != 0 && IsOfficer(r.captured))
         r.coarse -= 20;
 }
@@ -188,7 +188,7 @@ void ScoreKingBand(const TReplyCall& call, TReplyInHand& r)
     if (!(node.heuristics & SH_DONTLETKINGOUTOFBAND_TWO) || call.reduced || child.whiteQueenCount != 0 ||
         child.whiteRookCount != 0 || (node.stateFlags & SF_WRONGROOKPAWN))
         return;
-    // 1.
+    // The black king's steps to the centre.
     const int after = CountBlackKingStepsToCentreEmpty(child);
     int gain = call.stepsBefore - after;
     // 2. A piece's gain that White can take back.
@@ -214,11 +214,11 @@ void ScoreKingBand(const TReplyCall& call, TReplyInHand& r)
                 gain = 0;
         }
     }
-    // 4.
+    // Score the gain, twice in a long task.
     r.coarse -= static_cast<int16_t>(gain);
     if (node.stateFlags & SF_LONGTASKMARGIN)
         r.coarse -= static_cast<int16_t>(gain);
-    // 5.
+    // Whether the band counts.
     r.kingBand = !(gain == 0 && call.stepsBefore == 6 && after == 6);
 }
 

@@ -98,7 +98,7 @@ void ScoreNeighbourPawn(const TReplyCall& call, TReplyInHand& r, Square n, int& 
     const bool threat = TestBlackPawnPromotion(child, nf, nr) != kPawnStopped;
     const bool secondRank = !call.reduced && nr == 1;
     if (listA.Contains(n)) {
-        // 1.2.1.
+        // No threat.
         if (!threat) {
             r.fine += HasWhiteQueenOrRook(child) ? 1 : 4;
             return;
@@ -129,7 +129,7 @@ void ScoreNeighbourPawn(const TReplyCall& call, TReplyInHand& r, Square n, int& 
         return;
     }
     if (threat) {
-        // 1.2.2.
+        // A threat.
         if (!HasWhiteQueenOrRook(child))
             r.fine -= 4;
         else if (WhiteOfficersOf(child) == 1 || HasBandPawnMass(child))
@@ -244,7 +244,7 @@ int EdgeDelta(const TReplyCall& call, const TPassValues& pass, TReplyInHand& r)
     const int cls = child.BlackKingEdgeDistance();
     const int corner = IsCorner(child.blackKingFile, child.blackKingRank) ? 1 : 0;
     const int e0 = pass.edgeValue;
-    // 6.1.
+    // Few black neighbours.
     if (node.stateFlags & SF_FEWBLACKNEIGHBOURS)
         return (cls != 0 ? 1 - cls : 1 + 2 * corner) - e0;
     // 6.2. With listed pawns the edge counts only for a king short of flights.
@@ -256,7 +256,7 @@ int EdgeDelta(const TReplyCall& call, const TPassValues& pass, TReplyInHand& r)
         if (LiftedBlackKingFlights(child) > limit)
             return 0;
     }
-    // 6.3.
+    // A long task.
     if (node.stateFlags & SF_LONGTASKMARGIN) {
         const int c = (cls != 0 ? 1 - cls : 12 + 8 * corner) - e0;
         if (c == 0) {
@@ -270,7 +270,7 @@ int EdgeDelta(const TReplyCall& call, const TPassValues& pass, TReplyInHand& r)
             d = 0;
         return d;
     }
-    // 6.4.
+    // Otherwise.
     return (cls != 0 ? 1 - cls : 4 * (1 + corner)) - e0;
 }
 
@@ -391,7 +391,7 @@ void ScoreBlackKingReply(const TReplyCall& call, TPassValues& pass, TReplyInHand
     const TChessboard& node = *call.node;
     TChessboard& child = *r.child;
     const uint32_t set = node.heuristics;
-    // 1.
+    // Count the king reply.
     ++pass.kingReplies;
     if (r.kingBand)
         return;
@@ -448,14 +448,14 @@ void ScoreBlackKingReply(const TReplyCall& call, TPassValues& pass, TReplyInHand
         if (call.reduced)
             return;
     }
-    // 7.
+    // Save queen and rook without a safe check.
     if ((set & SH_SAVEQUEENROOK) && !HasWhiteSafeCheck(child)) {
         if (child.blackQueenCount > 0)
             r.coarse -= 2;
         else
             r.fine -= 3;
     }
-    // 8.
+    // The forced mate's checks.
     if (set & SH_FINDFORCEDMATE)
         ScoreForcedMateChecks(call, pass, r);
 }

@@ -105,7 +105,7 @@ void TCaptureScoring::HeavyCapture()
             return;
         }
     }
-    // 3.2.
+    // A single heavy white piece.
     if (whiteHeavy == 1) {
         m_r.fine -= ffm ? 6 : 2;
         if (node.whitePawnCount == 0 && whiteMinors <= 1)
@@ -246,7 +246,7 @@ void ScorePawnAdvance(const TReplyCall& call, TReplyInHand& r)
             return;
         }
     }
-    // 2.
+    // A long task's listed pawns.
     if (node.stateFlags & SF_LONGTASKMARGIN) {
         if (!call.reduced && setup.pawnListFlag &&
             (ListHoldsLowerRank(setup.listA, toRank) || ListHoldsLowerRank(setup.listB, toRank)))
@@ -263,9 +263,9 @@ void ScorePawnAdvance(const TReplyCall& call, TReplyInHand& r)
         }
         return;
     }
-    // 3.
+    // The advance.
     r.fine -= toRank <= 2 ? 2 : 1;
-    // 4.
+    // The second rank.
     if (toRank != 1 || node.squares[to - 8] != 0) {
         if (!call.reduced && TestBlackPawnPromotion(child, toFile, toRank) != kPawnStopped)
             r.fine -= 1;
@@ -282,7 +282,7 @@ void ScorePawnAdvance(const TReplyCall& call, TReplyInHand& r)
                 r.fine += 1;
         }
     }
-    // 6.
+    // The save-queen-and-rook pawn test.
     if (!call.reduced && (node.heuristics & SH_SAVEQUEENROOK))
         SaveQueenRookPawnTest(r, a ? &d : nullptr);
 }
@@ -308,7 +308,7 @@ bool ScoreApproachAndPromotion(const TReplyCall& call, TReplyInHand& r)
     const uint8_t kind = r.reply.Promotion();
     if (kind == 0)
         return false;
-    // 2.1.
+    // The approach.
     r.fine -= 2;
     // 2.2. A new piece White takes for nothing ends the stage.
     const int toFile = FileOf(to), toRank = RankOf(to);
@@ -320,7 +320,7 @@ bool ScoreApproachAndPromotion(const TReplyCall& call, TReplyInHand& r)
     }
     const int whiteOfficers = call.whiteOfficers;
     if (kind == KIND_QUEEN) {
-        // 2.3.
+        // The coarse term.
         int c = r.coarse - 4;
         if ((node.stateFlags & SF_LONGTASKMARGIN) || whiteOfficers <= 1)
             c -= 2;
@@ -335,7 +335,7 @@ bool ScoreApproachAndPromotion(const TReplyCall& call, TReplyInHand& r)
             c -= 7;
         r.coarse = static_cast<int16_t>(c);
     } else {
-        // 2.4.
+        // The promotion's weight.
         r.coarse -= PromotionAdjustedWeight(call, kind);
         if ((node.heuristics & SH_DONTLETPROMOTEDFIGUREMOVE) && !a)
             r.fine -= 2;
@@ -358,14 +358,14 @@ void ScoreListedPromotingPawns(const TReplyCall& call, TReplyInHand& r)
         if (from == a && RankOf(to) == 0)
             continue;
         const Square s = from == a ? to : a;
-        // 2.
+        // Whether White reaches the pawn's square, and safely.
         int v = 0;
         if (CanWhiteReachSquare(child, FileOf(s), RankOf(s))) {
             v = 1 + (CanWhiteOccupySquareSafely(child, FileOf(s), RankOf(s)) ? 1 : 0);
             if (v == 1 && setup.fewWhite)
                 v = 0;
         }
-        // 3.
+        // Score against the listed code.
         r.fine += 2 * (v - setup.codes[i]);
         // 4. A piece blocking the pawn's path, or clearing it.
         if (!IsBlackPawnCode(r.mover)) {

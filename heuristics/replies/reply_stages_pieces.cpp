@@ -294,7 +294,7 @@ void ScoreQueen(const TReplyCall& call, TPassValues& pass, TReplyInHand& r)
     if (cached == 0)
         cached = static_cast<uint8_t>(QueenMoves(node, r.reply.from) + 1);
     r.coarse += static_cast<int16_t>(QueenMobilityTerm(cached - 1, QueenMoves(*r.child, r.reply.to)));
-    // 6.
+    // The king's surroundings.
     ScoreKingSurroundings(pass, node, r);
 }
 
