@@ -319,7 +319,7 @@ bool ClassifyBlackPieceMoves(TChessboard& node, Square square, TSquareList& list
     } else if (const Square pinner = FindPinningPiece(node, square); pinner != kNoSquare) {
         listA.Add(pinner);
     }
-    // 7.
+    // Raise the level.
     if (highest > level)
         level = static_cast<uint8_t>(highest);
     return true;

@@ -134,7 +134,7 @@ SideAnswer ExamineSideSquare(TChessboard& node, int file, int rank, int sf, int 
     TSquareList work;
     if (IsSquareAttackedByBoxedInWhiteFigure(node, sf, b) || IsPawnSquareHeldByBlack(node, sf, b, support, work))
         return IsPawnBackedAndSafe(node, sf, b) ? SideAnswer::True : SideAnswer::GoOn;
-    // 3d.
+    // A side pawn with a free file above.
     if (!IsPawnPinnedAgainstWhiteKing(node, sf, b) && !known.Contains(side) && IsFileAbovePawnFree(node, sf, b)) {
         support.Add(side);
         return SideAnswer::True;

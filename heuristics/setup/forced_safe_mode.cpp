@@ -324,22 +324,22 @@ bool HasWhiteMateInTwoAllReplies(TChessboard& node)
 uint8_t ShouldForceSafeMode(TChessboard& node, uint8_t snakeAsked, HeuristicTrialCache* cache)
 {
     TThreadAnalysisData& data = *node.analysisData;
-    // 1.
+    // Quick mode on and long enough.
     if (!node.problem || node.problem->m_bQuickModeOff || node.halfMovesLeft < 13)
         return 0;
-    // 2.
+    // The sea snake.
     if ((node.heuristics & SH_SEASNAKE) || snakeAsked)
         return DecideSeaSnake(node);
-    // 3.
+    // A lone white pawn.
     if (node.whitePawnCount == 1 && WhiteOfficers(node) == 0)
         return 0;
-    // 4.
+    // The sweeping rook, or one black officer alone.
     if ((node.heuristics & SH_SWEEPINGWHITEROOK) || (node.blackPawnCount == 0 && BlackOfficers(node) == 1))
         return Force(node);
-    // 5.
+    // White in check.
     if (IsCheckCode(node.whiteKingCheck))
         return DecideKeyFigure(node);
-    // 6.
+    // The mobile men.
     TSquareList lb;
     TSquareList64 lw;
     const int mb = ListMobileBlackMen(node, 0, lb);
@@ -351,7 +351,7 @@ uint8_t ShouldForceSafeMode(TChessboard& node, uint8_t snakeAsked, HeuristicTria
         RemoveSquare(lw, data.m_ucKeyWhiteFigureSquare);
         --mw;
     }
-    // 7.
+    // The material.
     bool fewMoversRule = true;
     const int w = WhiteMaterial(node), b = BlackMaterial(node);
     if (w < b) {
@@ -366,32 +366,32 @@ uint8_t ShouldForceSafeMode(TChessboard& node, uint8_t snakeAsked, HeuristicTria
             fewMoversRule = false;
         }
     }
-    // 8.
+    // Few movers.
     if (fewMoversRule && mb < 2 && mw < 3) {
         const uint8_t answer = DecideFewMovers(node, lb, lw);
         if (answer != kGoOnWithRuleNine)
             return answer;
     }
-    // 9.
+    // A king on the edge against few minors.
     if (node.BlackKingEdgeDistance() == 0 && node.whiteBishopCount + node.whiteKnightCount < 3 &&
         node.whiteRookCount == 0 && node.whiteQueenCount == 0 &&
         data.m_ausPreparationValues[kWhiteMaterialValue] < data.m_ausPreparationValues[kBlackMaterialValue] &&
         !BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank) &&
         CountWhitePieceGuardsOfBlackKingZone(node) != 0)
         return Force(node);
-    // 10.
+    // Only the black king moves.
     if (mb == 1 && node.squares[lb.squares[0]] == BLACK_KING) {
         TSquareList onCaptures, movable;
         if (ListMobileBlackMenOnCaptures(node, onCaptures) == 1 && CountBlackMenMovableOnCaptures(node, movable) >= 2 &&
             LiftedKingFlights(node) == 1 && WhiteOfficers(node) < 3 && !DetectSingleQueenMate(node))
             return Force(node);
     }
-    // 11.
+    // Many tracked figures against heavy pieces.
     if (data.m_ucTrackedFigureCount > 6 && data.m_BandFigureSquares.count > 6 &&
         node.whiteRookCount + node.whiteQueenCount >= 2)
         return Force(node);
     if (BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank) && HasWhiteMateInTwoAllReplies(node))
         return Force(node);
-    // 12 and 13.
+    // The key figure decides.
     return DecideKeyFigure(node);
 }

@@ -257,7 +257,7 @@ bool TrialHeuristicSet(TChessboard& node, uint32_t set, HeuristicTrialCache* cac
         trial |= SH_KEYWHITEFIGURE;
     const TTrialNodeGuard guard(node);
     node.heuristics = trial;
-    // Step 2.
+    // Drop the one-colour mode; rekey.
     node.colourMode &= static_cast<uint8_t>(~CM_ONECOLOUR_MASK);
     node.heuristicsKey = ComputeHeuristicsKey(node);
     // Steps 3 and 4: the guard puts set, mode and key back.
@@ -328,13 +328,13 @@ bool TrialSingleTrackedFigure(TChessboard& node, uint8_t index, uint32_t extra, 
 uint8_t PruneTrackedFigures(TChessboard& node, uint8_t index, HeuristicTrialCache* cache)
 {
     TThreadAnalysisData& data = *node.analysisData;
-    // Step 1.
+    // The extra bits.
     uint32_t extra = 0;
     if (2 * WhiteMaterial(node) < BlackMaterial(node) && (node.heuristics & SH_DONTLETKINGOUTOFBAND) &&
         data.m_bKingBandStrict && node.whiteQueenCount == 0 && node.whiteRookCount == 0 &&
         node.whiteBishopCount + node.whiteKnightCount <= 2)
         extra = SH_DONTLETKINGOUTOFBAND;
-    // Step 2.
+    // No tracked figures: nothing.
     if (data.m_ucTrackedFigureCount == 0)
         return 0;
     // Step 3: a removal brings the next figure to index k, which is tried next.
@@ -358,6 +358,6 @@ uint8_t PruneTrackedFigures(TChessboard& node, uint8_t index, HeuristicTrialCach
             break;
         ++k;
     }
-    // Step 4.
+    // The number removed.
     return removed;
 }

@@ -150,7 +150,7 @@ bool ConfinesKing(TChessboard& node, TMove move)
 
 bool HasConfiningDoubleCheck(TChessboard& node)
 {
-    // 1.
+    // Not in double check, and a white line piece.
     if (node.whiteKingCheck == kDoubleCheck || node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount == 0)
         return false;
     Blocker blockers[8];
@@ -170,7 +170,7 @@ bool HasConfiningDoubleCheck(TChessboard& node)
                 candidates.moves[candidates.count++] = checks[j];
         }
     }
-    // 5.
+    // A candidate that confines the king.
     for (uint8_t i = 0; i < candidates.count; ++i)
         if (ConfinesKing(node, candidates.moves[i]))
             return true;
@@ -181,16 +181,16 @@ bool CanWhiteKingMarchToBlackKing(TChessboard& node, uint8_t figureUnblock)
 {
     TThreadAnalysisData& data = *node.analysisData;
     const bool unblock = (node.heuristics & SH_DONTLETFIGUREUNBLOCK) != 0;
-    // 1.
+    // Black's heavy pieces and the unblocking rule.
     if (node.blackRookCount + node.blackQueenCount == 0 || (figureUnblock != 0 && !unblock))
         return false;
-    // 2.
+    // The kings already near: no.
     if (KingDistance(node.WhiteKingSquare(), node.BlackKingSquare()) <= 3)
         return false;
-    // 3.
+    // A flight and a safe check.
     if (!BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank) || !HasWhiteSafeCheck(node))
         return false;
-    // 4.
+    // A movable tracked figure.
     if (unblock) {
         bool movable = false;
         for (int i = 0; i < data.m_ucTrackedFigureCount && i < 8 && !movable; ++i) {
@@ -225,7 +225,7 @@ bool CanWhiteKingMarchToBlackKing(TChessboard& node, uint8_t figureUnblock)
                 IsPromotionSquareContested(node, static_cast<Square>(s)) != 0);
         mask[s] = open ? 1 : kRouteClosed;
     }
-    // 7.
+    // The king's route.
     uint8_t route[64];
     std::fill(route, route + 64, kNoSquare);
     const uint8_t length = FindKingRoute(node, node.whiteKingFile, node.whiteKingRank, node.blackKingFile,
@@ -238,7 +238,7 @@ bool CanWhiteKingMarchToBlackKing(TChessboard& node, uint8_t figureUnblock)
     ++node.halfMovesLeft;
     if (checks)
         return false;
-    // 9.
+    // The squares round the black king.
     for (int df = -1; df <= 1; ++df)
         for (int dr = -1; dr <= 1; ++dr) {
             const int f = node.blackKingFile + df, r = node.blackKingRank + dr;
@@ -251,14 +251,14 @@ bool CanWhiteKingMarchToBlackKing(TChessboard& node, uint8_t figureUnblock)
 
 bool CanForceWhiteKingMarch(TChessboard& node, uint8_t depth)
 {
-    // 1.
+    // Too few half-moves left.
     if (node.halfMovesLeft <= 3)
         return false;
-    // 2.
+    // The candidates: threats or checks.
     TMove candidates[kMaxMoves];
     const uint8_t count =
         depth > 1 ? CollectWhiteThreatMovesCopy(node, candidates) : GenerateWhiteCheckingMoves(node, candidates);
-    // 3.
+    // Try each.
     for (uint8_t i = 0; i < count && i < kMaxMoves; ++i) {
         TChessboard& child = NextNodeSlot(node);
         if (MakeWhiteMove(child, candidates[i]) == kMoveRefused)

@@ -82,7 +82,7 @@ void ResetStep(TSetupRun& run)
     }
 }
 
-// 2.
+// The promotion step.
 void PromotionStep(TSetupRun& run) { run.promotes = WillWhitePawnPromote(run.node); }
 
 // 3. The counts of all later steps; the lost white queen lowers White's.
@@ -112,7 +112,7 @@ void MobilityStep(TSetupRun& run)
     MarkWrongBishopRookPawn(run.node, run.counts.whitePieces);
 }
 
-// 9.
+// The material step.
 void MaterialStep(TSetupRun& run)
 {
     TThreadAnalysisData& data = Data(run);
@@ -123,7 +123,7 @@ void MaterialStep(TSetupRun& run)
     Rekey(run.node);
 }
 
-// 10.
+// The lone-bishop step.
 void LoneBishopStep(TSetupRun& run)
 {
     const TChessboard& node = run.node;
@@ -212,7 +212,7 @@ void EarlyMovesStep(TSetupRun& run)
         run.word |= SF_EARLYROOTMOVES;
 }
 
-// 45.
+// The immobile-Black step.
 void ImmobileBlackStep(TSetupRun& run)
 {
     if (Data(run).m_ucMovableBlackMen == 0 && run.counts.whiteOfficers >= 2 && run.counts.whiteHeavy > 0)
@@ -258,7 +258,7 @@ void RegisterStep(TSetupRun& run)
     }
 }
 
-// 58.
+// The final step: rekey.
 void FinalStep(TSetupRun& run)
 {
     Rekey(run.node);

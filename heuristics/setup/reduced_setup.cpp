@@ -509,24 +509,24 @@ uint16_t PrepareHeuristicsReduced(TChessboard& node, uint8_t finalMode, uint8_t 
         word |= SF_FEWBLACKNEIGHBOURS;
     if (!data.m_bBlockedListGiven)
         data.m_ucTrackedFigureCount = FindBlockedBlackFigures(node, data.m_aucTrackedFigureSquares, 0);
-    // 2.
+    // The material cases.
     bool rookAloneCase = false;
     if (node.officerSquaresKept)
         DecideMaterialCases(node, c, finalMode, few, word, rookAloneCase);
-    // 3.
+    // The promoted pieces.
     DecidePromotedPieces(node, c);
-    // 4.
+    // The blocked-figure list.
     if (c.whiteHeavy <= 1 && data.m_ucTrackedFigureCount > 0)
         ApplyBlockedFigureList(node);
-    // 5.
+    // The kings near.
     DecideKingsNear(node, c, finalMode, cache);
-    // 6.
+    // The band.
     DecideBand(node, c, few);
-    // 7.
+    // A black pawn pair.
     FindBlackPawnPair(node, c, word);
-    // 8.
+    // The surround.
     DecideSurround(node, c);
-    // 9.
+    // A small start on the edge.
     if (c.edgeClass == 0 && node.problem) {
         const TChessProblem& problem = *node.problem;
         const bool smallStart = problem.m_byAllMen <= 10 &&
@@ -535,23 +535,23 @@ uint16_t PrepareHeuristicsReduced(TChessboard& node, uint8_t finalMode, uint8_t 
         if (smallStart || (problem.m_byWhiteMen == 2 && (c.whiteBishops > 0 || c.whitePawns > 0)))
             data.m_bReducedMaterialMarker = 1;
     }
-    // 10.
+    // The surround drops the receding rule.
     if (Has(node, SH_ASSERTBLACKKINGSURROUNDED))
         ClearBits(node, SH_DONTRECEDEBLACKKING);
-    // 11.
+    // The band becomes band two.
     if ((rookAloneCase || Has(node, SH_CAPTUREKNIGHT)) && c.blackPawns == 0 && Has(node, SH_DONTLETKINGOUTOFBAND))
         ReplaceBandByBandTwo(node);
-    // 12.
+    // No pawns and few officers: kings near.
     if (c.whitePawns + c.blackPawns == 0 && c.whiteOfficers <= 2 && c.whiteQueens == 0) {
         ClearBits(node, SH_ASSERTBLACKKINGSURROUNDED);
         SetBits(node, SH_AREKINGSNEAR);
     }
-    // 13.
+    // A rook against little: save queen and rook.
     if (Has(node, SH_DONTLOSEANYFIGURES) && c.whiteRooks > 0 && c.blackPawns + c.blackOfficers <= 1) {
         ClearBits(node, SH_DONTLOSEANYFIGURES);
         SetBits(node, SH_SAVEQUEENROOK);
     }
-    // 14.
+    // The final mode's edge class.
     if (finalMode) {
         if (c.edgeClass == 1 && !Has(node, kBands | SH_ASSERTBLACKKINGSURROUNDED) &&
             (c.whiteHeavy > 0 || c.whiteKnights >= 2))
@@ -559,19 +559,19 @@ uint16_t PrepareHeuristicsReduced(TChessboard& node, uint8_t finalMode, uint8_t 
         if (Has(node, SH_DONTLETPROMOTEDQUEENMOVE) && IsWhiteActivityDominant(node))
             data.m_bPromotedQueenRelaxable = 1;
     }
-    // 15.
+    // Two knights track the black officers.
     if (c.whiteKnights == 2 && c.whiteOfficers == 2 && c.whitePawns == 0)
         TrackBlackOfficersAgainstKnights(node);
-    // 16.
+    // Long tasks try the band.
     if (node.taskHalfMoves > 23 && Has(node, SH_DONTLETKINGOUTOFBAND))
         TryBand(node, cache);
-    // 17.
+    // A strong White frees the promoted queen.
     if (Has(node, SH_DONTLETPROMOTEDQUEENMOVE) && Has(node, SH_DONTLETKINGOUTOFBAND | SH_ASSERTBLACKKINGSURROUNDED) &&
         c.whiteQueens > 0 && c.whiteMaterial >= 3 * c.blackMaterial / 2)
         ClearBits(node, SH_DONTLETPROMOTEDQUEENMOVE);
     if (Has(node, SH_DONTLETPROMOTEDQUEENMOVE) && Has(node, SH_DONTLETPROMOTEDFIGUREMOVE))
         ClearBits(node, SH_DONTLETPROMOTEDQUEENMOVE);
-    // 18.
+    // Rekey and apply the settings.
     Rekey(node);
     if (node.problem)
         ApplyHeuristicSettings(*node.problem, node);
