@@ -513,7 +513,7 @@ int8_t VerdictDontLetKingOutOfBandTwo(TVerdictCall& call)
     if (!node.analysisData)
         return kSectionPasses;
     TThreadAnalysisData& data = *node.analysisData;
-    // 1.
+    // A finished sweeping rook passes.
     if (IsSweepingRookDone(node))
         return kSectionPasses;
     if (!data.m_bKingBandUnlessOnBand)
@@ -537,7 +537,7 @@ int8_t VerdictDontLetKingOutOfBandTwo(TVerdictCall& call)
 int8_t VerdictDontLeaveMainDiagonal(TVerdictCall& call)
 {
     TChessboard& node = call.node;
-    // 1.
+    // Only under the band.
     if (!node.analysisData || !(node.heuristics & SH_DONTLETKINGOUTOFBAND))
         return kSectionPasses;
     const TThreadAnalysisData& data = *node.analysisData;
@@ -545,18 +545,18 @@ int8_t VerdictDontLeaveMainDiagonal(TVerdictCall& call)
     assert(rootSquare < 64 || rootSquare == kNoSquare);
     if (rootSquare >= 64 || !data.m_bKingBandStrict)
         return kSectionPasses;
-    // 2.
+    // Where the diagonal piece stands now.
     const uint8_t s = TraceSquareFromRoot(node, rootSquare);
     const Square king = node.BlackKingSquare();
     const Square t = node.lastMove.to;
-    // 3.
+    // Off the king's diagonal.
     if (s < 64 && !OnDiagonal(s, king)) {
         const bool winnable = CanWhitePawnCaptureOn(node, FileOf(t), RankOf(t)) ||
             (WhiteAttacks(node, t) && !BlackAttacks(node, t));
         if (!winnable)
             return Decide(IsMateInOneOrForcedByCheck(node));
     }
-    // 4.
+    // A bishop taken on the diagonal.
     const TChessboard* parent = VerdictParent(node);
     if (parent && parent->squares[t] == WHITE_BISHOP && (t == king || OnDiagonal(t, king))) {
         if (!WhiteAttacks(node, t))
@@ -565,6 +565,6 @@ int8_t VerdictDontLeaveMainDiagonal(TVerdictCall& call)
             return kSectionPasses;
         return Decide(ShortProbe(node, 3, ProbeTemporaryRegister));
     }
-    // 5.
+    // Passes.
     return kSectionPasses;
 }

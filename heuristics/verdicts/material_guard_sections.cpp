@@ -78,12 +78,12 @@ int8_t VerdictDontLetBlackQueenCheckTwice(TVerdictCall& call)
         if (!i || !i->parent || !IsCheckCode(i->whiteKingCheck))
             return kSectionPasses;
     }
-    // 4.-5.
+    // The corner pattern, or a capture of the checker.
     if (IsCornerQueenPawnPattern(node) && !IsBlackQueenCheckingRepeatedly(node))
         return kSectionPasses;
     if (CanWhiteCaptureLastMovedPiece(node))
         return kSectionPasses;
-    // 6.
+    // A single queen is hopeless.
     if (node.whiteQueenCount <= 1)
         return kVerdictHopeless;
     uint8_t taker = 0;
@@ -101,7 +101,7 @@ int8_t VerdictDontLoseAnyFigures(TVerdictCall& call)
         return kSectionPasses;
     const TThreadAnalysisData& data = *node.analysisData;
     const Square to = node.lastMove.to;
-    // 2.
+    // A white piece was taken.
     const PieceCode c = parent->squares[to];
     if (!IsWhitePiece(c))
         return kSectionPasses;
@@ -113,7 +113,7 @@ int8_t VerdictDontLoseAnyFigures(TVerdictCall& call)
         if (officers >= startPieces - data.m_bLoseNoFiguresAux - 1)
             return kSectionPasses;
     }
-    // 4.
+    // A pawn.
     if (c == WHITE_PAWN) {
         if (option == kLoseOfficersOnly)
             return kSectionPasses;
@@ -123,7 +123,7 @@ int8_t VerdictDontLoseAnyFigures(TVerdictCall& call)
     // 5. Black takes back where White has just taken a black officer.
     if (parent->parent && IsBlackOfficer(parent->parent->squares[to]))
         return kSectionPasses;
-    // 6.-7.
+    // A mate after the loss.
     if (IsMateInOne(node))
         return kSectionAccepts;
     const int mate = QuickerMateAfterLoss(node, c);
@@ -131,7 +131,7 @@ int8_t VerdictDontLoseAnyFigures(TVerdictCall& call)
         return kSectionAccepts;
     if (mate < 0)
         return kSectionPasses;
-    // 8.
+    // A king without flights and White's material.
     const int officers = WhiteOfficersOf(node);
     if (!BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank) && officers >= 1 &&
         (node.whiteQueenCount + node.whiteRookCount != 0 || node.whiteKnightCount + node.whiteBishopCount >= 2 ||

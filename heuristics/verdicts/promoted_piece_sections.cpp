@@ -92,7 +92,7 @@ int8_t PromotedQueenMoved(TVerdictCall& call, const TChessboard& parent, bool st
     const bool capturable = IsSquareAttackedByWhite(node, FileOf(to), RankOf(to)) &&
         !(tookHeavy && !IsCheckCode(parent.blackKingCheck) && IsBlackMoveToKingLineUncapturable(node));
     if (strict) {
-        // 2.
+        // A capturable queen is tolerated.
         if (capturable) {
             call.MarkReply(kReplyMarkTolerated);
             return kSectionPasses;
@@ -103,7 +103,7 @@ int8_t PromotedQueenMoved(TVerdictCall& call, const TChessboard& parent, bool st
             return kVerdictHopeless;
         return ProbeFindsMate(node) ? kSectionPasses : kVerdictHopeless;
     }
-    // 3.
+    // Few black officers.
     if (static_cast<int8_t>(BlackOfficersOf(node)) <= 1 && data.m_ucBlockedBalance >= 2)
         return kSectionPasses;
     if (capturable)
@@ -129,7 +129,7 @@ int8_t PromotedFigureMoved(TVerdictCall& call, const TChessboard& parent, bool s
             call.MarkReply(kReplyMarkTolerated);
         return kSectionPasses;
     }
-    // 2.-3.
+    // A promotion still to come, or a mate.
     if (node.analysisData->m_ucPromotionLevel == 0 && HasPromotedQueenOrSafePromotion(node))
         return kSectionPasses;
     return IsMateInOne(node) ? kSectionAccepts : kVerdictHopeless;

@@ -24,10 +24,10 @@ int8_t VerdictRegisterReduction(TVerdictCall& call)
     if (node.blackPawnCount > kMostBlackPawns || WhiteOfficersOf(node) + BlackOfficersOf(node) > kMostOfficers ||
         node.whiteKnightCount > 1)
         return kSectionPasses;
-    // 2.
+    // A black pawn next to the king passes.
     if (HasBlackPawnNextToKing(node))
         return kSectionPasses;
-    // 3.-4.
+    // Whether the reduction is hopeless.
     bool hopeless;
     {
         // The reduction strips pawns and changes state flags on the node itself.

@@ -49,7 +49,7 @@ int8_t CaptureMode(TVerdictCall& call, const TChessboard& parent, PieceCode c)
         if (BlackOfficers(node) <= 1 && CountBlackKingFlightsLifted(node) < kBishopCaseFlights)
             return kSectionPasses;
     }
-    // 4.
+    // A mate or a winning recapture accepts.
     if (IsMateInOneOrForcedByCheck(node) || CanRecaptureIntoGlobalRegisterWin(node))
         return kSectionAccepts;
     return kVerdictHopeless;

@@ -66,13 +66,13 @@ int8_t VerdictSweepingWhiteRook(TVerdictCall& call)
     Square c = kNoSquare;
     if (KingDistance(sq, rootKing) == 1 && (FileOf(sq) == FileOf(rootKing) || RankOf(sq) == RankOf(rootKing)))
         c = FindDiagonalSquareNextToBlackKing(*root, sq);
-    // 5.-7.
+    // On the rook's diagonals.
     if (AreOnDiagonal(sq, t))
         return kSectionPasses;
     if (c != kNoSquare && AreOnDiagonal(c, t))
         return kSectionPasses;
     if (CanWhiteOccupySquareSafely(node, FileOf(t), RankOf(t)))
         return kSectionPasses;
-    // 8.
+    // A short probe decides.
     return DecideByShortProbe(node);
 }

@@ -119,7 +119,7 @@ uint8_t CanWhiteLeaveBlackShortOfMoves(TChessboard& node)
 
 bool WasBlackMoveForced(TChessboard& node, const TMove& move)
 {
-    // 1.
+    // Not in check.
     if (IsCheckCode(node.blackKingCheck))
         return false;
     // 2. A king step other than the move.
@@ -159,7 +159,7 @@ bool WasBlackMoveForced(TChessboard& node, const TMove& move)
             }
         }
     }
-    // 4.
+    // No black officers.
     if (node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount == 0)
         return true;
     // 5. Knight moves, and captures of the line pieces.
@@ -189,13 +189,13 @@ bool WasBlackMoveForced(TChessboard& node, const TMove& move)
                     return false;
             }
     }
-    // 6.
+    // Forced.
     return true;
 }
 
 bool CanWhiteKingCloseInOnBlackKing(TChessboard& node)
 {
-    // 1.
+    // The kings three apart.
     if (KingDistance(node.whiteKingFile, node.whiteKingRank, node.blackKingFile, node.blackKingRank) != 3)
         return false;
     const Square whiteKing = node.WhiteKingSquare();
@@ -206,7 +206,7 @@ bool CanWhiteKingCloseInOnBlackKing(TChessboard& node)
             return false;
         return IsSquareAttackedByWhite(board, FileOf(from), RankOf(from));
     };
-    // 2.
+    // The white king's steps.
     for (int df = -1; df <= 1; ++df)
         for (int dr = -1; dr <= 1; ++dr) {
             const int f = node.whiteKingFile + df, r = node.whiteKingRank + dr;
@@ -215,7 +215,7 @@ bool CanWhiteKingCloseInOnBlackKing(TChessboard& node)
             const Square step = MakeSquare(f, r);
             if (KingDistance(f, r, node.blackKingFile, node.blackKingRank) != 2 || IsWhitePiece(node.squares[step]))
                 continue;
-            // 2.1
+            // Safe with the king lifted.
             {
                 ScopedEmptySquare lifted(node, whiteKing);
                 if (IsSquareAttackedByBlackExceptKing(node, f, r))
@@ -238,6 +238,6 @@ bool CanWhiteKingCloseInOnBlackKing(TChessboard& node)
             if (!BlackHasCheckingMoveFast(node))
                 return true;
         }
-    // 3.
+    // No step closes in.
     return false;
 }

@@ -81,7 +81,7 @@ int8_t VerdictAssertBlackKingSurrounded(TVerdictCall& call)
     const PieceCode byWhite = CapturedBy(node.parent);  // by White's last move
     const int whiteOfficers = WhiteOfficersOf(node), blackOfficers = BlackOfficersOf(node);
 
-    // 2.
+    // The long task's short form.
     if (node.stateFlags & SF_LONGTASKMARGIN)
         return ShortForm(node, byWhite);
     // 3. The allowance.
@@ -113,7 +113,7 @@ int8_t JudgeBlackKingBreakout(TVerdictCall& call)
     const int whiteOfficers = WhiteOfficersOf(node), blackOfficers = BlackOfficersOf(node);
     const int kings = KingsDistance(node);
     const uint16_t h = node.halfMovesLeft;
-    // 5.
+    // The last-moved piece can be won.
     if (CanLastMovedPieceBeWon(node))
         return kSectionPasses;
     // 6. Material White has just won, or a promotion.
@@ -127,13 +127,13 @@ int8_t JudgeBlackKingBreakout(TVerdictCall& call)
         if (HasPromotedQueenOrSafePromotionAtLastMove(node))
             return kSectionPasses;
     }
-    // 7.
+    // A recapture like for like.
     if (byReply != 0 && (h <= 1 || CanWhiteRecaptureLikeForLike(node)))
         return kSectionPasses;
     // 8. A bare black king with few free squares two steps away.
     if (blackOfficers == 0 && node.blackPawnCount == 0 && CountFreeSquaresTwoFromBlackKing(node) <= kFewFreeSquares)
         return kSectionPasses;
-    // 9.-11.
+    // A double check, a promotion, the white king closing in.
     if (HasDoubleCheckLeavingFewFlights(node) || HasSafeSeventhRankPromotion(node))
         return kSectionPasses;
     if (!(node.heuristics & SH_SEASNAKE) && kings == 3 && CanWhiteKingCloseInOnBlackKing(node))
@@ -155,7 +155,7 @@ int8_t JudgeBlackKingBreakout(TVerdictCall& call)
             q = 0;
         }
     }
-    // 13.
+    // A queen with many officers.
     if (node.whiteQueenCount > 0 && whiteOfficers >= 4 && (h <= 1 || HasWhiteQueenSafeCheck(node)))
         return kSectionPasses;
     // 14. The reply took a checking knight next to the black king that White had moved from a
@@ -167,7 +167,7 @@ int8_t JudgeBlackKingBreakout(TVerdictCall& call)
             !IsSquareAttackedByWhite(*grandparent, FileOf(source), RankOf(source)))
             return kSectionPasses;
     }
-    // 15.
+    // Three white officers.
     if (whiteOfficers >= 3) {
         if (h <= 1)
             return kSectionPasses;
