@@ -265,7 +265,7 @@ uint16_t LoadMaxMateIndexes(const TGlobalRegister& reg, std::set<uint64_t>& inde
 
 uint16_t FindMaxMateIndexes(TGlobalRegister& reg, std::set<uint64_t>& indexes, uint32_t limit, bool useCache)
 {
-    // 1. The cache; a missing one is rebuilt with every index of the max mate.
+    // The cache; a missing one is rebuilt with every index of the max mate.
     if (useCache) {
         const uint16_t cached = LoadMaxMateIndexes(reg, indexes);
         if (cached != kNoMaxMateCache)
@@ -318,7 +318,7 @@ int16_t StepMaxMatePosition(MaxMateBrowseState& state, TGlobalRegister& reg, TCh
     if (state.m_pRegister != &reg && state.m_pRegister != nullptr)
         state.Reset();
     if (forward) {
-        // 1. The set is built on the first step.
+        // The set is built on the first step.
         if (state.m_setIndexes.empty()) {
             state.Reset();
             FindMaxMateIndexes(reg, state.m_setIndexes, kMaxMateIndexChunk, true);

@@ -203,7 +203,7 @@ bool BuildRunLengthImage(TGlobalRegister& reg, const std::string& path)
         if (written)
             return true;
     } catch (const std::exception&) {
-        // 5. reported below
+        // Reported below.
     }
     Inform(ByLanguage("Wystąpił błąd", "An error occurred", "An error occurred"));
     return false;
@@ -229,7 +229,7 @@ bool PackLZ4eFile(const std::string& path, std::FILE* source, uint64_t size, uin
     HeapBuffer work = AllocateZeroedHeapBuffer(std::max<uint64_t>(directoryEnd, kLZ4eBucketBytes + 15));
     if (!work || !source)
         return false;
-    // 2. A cut-off file under the final name would look whole to a reader of its header.
+    // A cut-off file under the final name would look whole to a reader of its header.
     platform::AtomicFile file(path);
     if (!file.IsOpen() || std::fwrite(work.get(), 1, directoryEnd, file.Get()) != directoryEnd)
         return false;
@@ -287,7 +287,7 @@ void OfferGlobalRegisterPacking(TGlobalRegister& reg, const std::string& path, u
             path) &&
         BuildRunLengthImage(reg, path))
         Inform(ByLanguage("Gotowe", "Done", "Done"));
-    // 2. The other two only for plain entries.
+    // The other two only for plain entries.
     if (reg.StorageKind() != kStoragePlain || reg.IsSummaryMode() || letters < 3)
         return;
     // Offer the LZW packing.

@@ -25,7 +25,7 @@ TChessboard WithoutWhiteQueen(const TChessboard& board)
     return lifted;
 }
 
-// Step 2: the single-queen tests a position of more than five men must pass.
+// The single-queen tests a position of more than five men must pass.
 bool PassesSingleQueenTests(const TChessboard& board)
 {
     if (board.halfMovesLeft != board.taskHalfMoves)

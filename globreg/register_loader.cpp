@@ -156,7 +156,7 @@ bool LoadPlainFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, bool b
     const fs::path& path)
 {
     const std::string name = path.string();
-    // 1. The flags.
+    // The flags.
     FilePointer file(std::fopen(name.c_str(), "rb"));
     const std::optional<uint64_t> size = file ? SizeOf(name) : std::nullopt;
     if (!file || !size)
@@ -182,7 +182,7 @@ bool LoadPlainFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, bool b
     const uint64_t n = reg.GetPositionCount();
     const uint64_t s = *size;
     if (summary) {
-        // 5. A 2-bit summary: the values are in the ".details" file.
+        // A 2-bit summary: the values are in the ".details" file.
         reg.AttachDetailsFile(nullptr);
         const std::string detailsName = name + ".details";
         std::FILE* details = std::fopen(detailsName.c_str(), "r+b");
@@ -203,7 +203,7 @@ bool LoadPlainFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, bool b
         }
         reg.SetElementWidth(WidthOf(reg, detailFlags));
     } else {
-        // 6. A file of the wrong size is named and still used. A short one is read from disk,
+        // A file of the wrong size is named and still used. A short one is read from disk,
         // where an entry past its end answers unknown; in memory it would be read past its end.
         reg.SetSummaryMode(false);
         if (s != reg.ElementWidth() * n) {
@@ -214,7 +214,7 @@ bool LoadPlainFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, bool b
         }
     }
     const bool shortFile = !summary && s < reg.ElementWidth() * n;
-    // 7. In memory.
+    // In memory.
     const uint64_t quota = manager.GetMemoryQuota();
     if (!shortFile && (s < quota / 4 || s == 0 || summary || busy)) {
         const std::optional<uint8_t> first = FirstByte(file.get());
@@ -246,7 +246,7 @@ bool LoadPlainFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, bool b
             return false;
     }
     file.reset();
-    // 8. Read per probe from disk.
+    // Read per probe from disk.
     std::FILE* disk = std::fopen(name.c_str(), "rb");
     if (!disk)
         return false;
@@ -259,7 +259,7 @@ bool LoadPlainFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, bool b
 
 bool LoadGlobalSubregister(TGlobalRegisterManager& manager, TGlobalRegister& reg, bool busy, bool probe)
 {
-    // 1. The eight file names.
+    // The eight file names.
     if (reg.TypeName().empty())
         return false;
     const fs::path plain = GetPrecalcFileName(reg, PrecalcFileKind::Plain, false, false);
@@ -272,7 +272,7 @@ bool LoadGlobalSubregister(TGlobalRegisterManager& manager, TGlobalRegister& reg
     const fs::path packedLz4Alt = GetPrecalcFileName(reg, PrecalcFileKind::PackedLz4, false, true);
     const uint64_t n = reg.GetPositionCount();
 
-    // 2. Keep the data on disk?
+    // Keep the data on disk?
     bool keepOnDisk = false;
     if (GlobalRegisterForceDiskAccess != 0 && !probe) {
         keepOnDisk = true;
@@ -325,7 +325,7 @@ bool LoadGlobalSubregister(TGlobalRegisterManager& manager, TGlobalRegister& reg
         if (found == Plain::DataFile)
             return LoadPlainFile(manager, reg, busy, keepOnDisk, dataFile);
     }
-    // 4. The packed files.
+    // The packed files.
     if (UseDataPackedForRandomAccess >= 2) {
         if (Present(packedAlt))
             return CreatePackedBuffer(manager, reg, packedAlt.string(), keepOnDisk, false);
@@ -350,7 +350,7 @@ bool LoadGlobalSubregister(TGlobalRegisterManager& manager, TGlobalRegister& reg
 bool CreatePackedBuffer(TGlobalRegisterManager& manager, TGlobalRegister& reg, const std::string& path, bool keepOnDisk,
     bool skipReservation)
 {
-    // 1. The header.
+    // The header.
     TPackedLZWHeader header;
     // The first block starts right after the directory.
     uint64_t firstBlock = 0;
@@ -416,12 +416,12 @@ bool CreatePackedBuffer(TGlobalRegisterManager& manager, TGlobalRegister& reg, c
 
 bool LoadLZ4DataFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, const std::string& path)
 {
-    // 1. The length the data must have, within the load limit and the quota.
+    // The length the data must have, within the load limit and the quota.
     const uint64_t expected = DataLength(reg);
     const uint64_t limit = LoadLimit(manager.IsBusy());
     if (expected > limit || !manager.ReserveGlobalRegisterMemory(expected, reg.Key()))
         return false;
-    // 2. The whole file.
+    // The whole file.
     reg.AttachData(HeapBuffer(), 0);
     const std::optional<uint64_t> size = SizeOf(path);
     if (!size || *size == 0)
@@ -438,7 +438,7 @@ bool LoadLZ4DataFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, cons
         if (!file || std::fread(image.get(), 1, *size, file.get()) != *size)
             return false;
     }
-    // 3. and 4. The header's length is checked before anything is allocated for it.
+    // The header's length is checked before anything is allocated for it.
     if (*size < kLZ4HeaderSize || std::memcmp(image.get(), "LZ4", 3) != 0) {
         ReportDamaged(path, "It is no LZ4 image.");
         return false;
@@ -460,7 +460,7 @@ bool LoadLZ4DataFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, cons
     image.reset();
     // Attach the unpacked data.
     reg.AttachData(std::move(data), expected);
-    // 6. The unpacked dump on request; a file that cannot be written is no fault of the load.
+    // The unpacked dump on request; a file that cannot be written is no fault of the load.
     if (platform::IsCtrlShiftDown()) {
         const std::string dumpName = path + ".unpacked";
         if (FilePointer dump{std::fopen(dumpName.c_str(), "wb")})
