@@ -32,7 +32,7 @@ void SetProcessorAffinity(int processor)
         if (checked != (i == processor))
             newMask |= bit;
     }
-    // 3. An empty mask is refused by the system; the affinity then stays.
+    // An empty mask is refused by the system; the affinity then stays.
     if (menuMask == masks->process) {
         platform::ApplyProcessAffinity(newMask);
     } else if (platform::IPrompt* prompt = WindowPrompt()) {

@@ -196,7 +196,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
         TMove singleMove = single ? legal[0] : kEmptyMove;
         if (!single && n > 0 && FindOnlyDefence(node, singleMove) == 1)
             single = quickMate = true;
-        // 7. The more thorough search takes the one reply only when the register knows its outcome.
+        // The more thorough search takes the one reply only when the register knows its outcome.
         if (single && !quick) {
             TChessboard& copy = NextNodeSlot(node);
             TMove move = singleMove;
@@ -235,7 +235,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
             endRun();
             return;
         }
-        // 11. Only a steering request during this search may keep its answer out of the register.
+        // Only a steering request during this search may keep its answer out of the register.
         problem.m_ctl.ResetForRun();
         problem.m_ctl.ClearSteered();
         node.relaxationStage = 1;

@@ -193,7 +193,7 @@ int TemporaryRegisterMate(TChessProblem& problem, const TChessboard& node)
     return shortest < 1 ? kAnyMateHalfMoves : shortest;
 }
 
-// Step 7: what is known of the new position with White to move.
+// What is known of the new position with White to move.
 std::string WhiteToMoveStatus(TChessProblem& problem, TChessboard& node, const std::string& moveText)
 {
     if (PrecalculatedDataMayCover(node) && AreCastlingAndEnPassantImpossible(node)) {
@@ -228,7 +228,7 @@ void MakeDraggedMove(const QPoint& point)
     TChessboard* board = DisplayedBoard;
     const int source = DragSourceSquare;
     const int target = BoardSquareAt(point, BoardFlipped);
-    // 1. Off the board or back on the source: only the marks go.
+    // Off the board or back on the source: only the marks go.
     if (!problem || !board || target < 0 || target == source || board->halfMovesLeft == 0) {
         ClearSquareMarks();
         RepaintWindow();
@@ -236,7 +236,7 @@ void MakeDraggedMove(const QPoint& point)
     }
     // The dragged move.
     TMove move = DraggedMove(*board, source, target, point);
-    // 3. 4.
+    // A first move needs an accepted start position; the move must be legal.
     const bool firstMove = board->halfMovesLeft == problem->m_shPlies && board == problem->m_pStartBoard;
     if ((firstMove && !StartPositionAccepted(*board)) || !IsLegalMove(*board, move)) {
         ClearSquareMarks();
@@ -282,7 +282,7 @@ void FinishPositionSettingRelease(const QPoint& point)
     const int target = BoardSquareAt(point, BoardFlipped);
     const bool solving = IsCurrentProblemRunning();
     if (target >= 0 && !solving) {
-        // 1. A piece moved.
+        // A piece moved.
         if (source >= 0 && target != source) {
             board->squares[target] = board->squares[source];
             board->squares[source] = 0;
@@ -293,7 +293,7 @@ void FinishPositionSettingRelease(const QPoint& point)
             RefreshMenuState();
             return;
         }
-        // 2. A click: pick the piece up into the palette, or place the palette's piece.
+        // A click: pick the piece up into the palette, or place the palette's piece.
         ClearSquareMarks();
         RestoreCursor();
         if (board->squares[target] != 0) {
@@ -306,7 +306,7 @@ void FinishPositionSettingRelease(const QPoint& point)
         RepaintWindow();
         return;
     }
-    // 3. Dragged off the board: the piece goes.
+    // Dragged off the board: the piece goes.
     if (source >= 0) {
         if (!solving) {
             board->squares[source] = 0;
@@ -625,7 +625,7 @@ bool TrackBoardDrag(const QPoint& point)
 
 void OnBoardButtonUp(const QPoint& point, int button)
 {
-    // 1. A release from the event loop of a box opened below does nothing.
+    // A release from the event loop of a box opened below does nothing.
     if (ButtonUpDepth > 0 && ButtonUpDepth != 255)
         return;
     const uint8_t depth = ButtonUpDepth;
@@ -749,7 +749,7 @@ void OnBoardButtonUp(const QPoint& point, int button)
         RestoreCursor();
         RepaintWindow();
     }
-    // 9. 10.
+    // The start and stop button.
     if (onStartStop) {
         ClickStartStop(point, false);
         return;
@@ -779,7 +779,7 @@ bool TogglePositionSetting()
                 platform::PromptIcon::Information, platform::PromptButtons::Ok);
         return IsMoveMode();
     }
-    // 2. Leaving.
+    // Leaving.
     if (OnPositionSettingBoard()) {
         PositionSettingMode = false;
         ClearSquareMarks();
@@ -798,7 +798,7 @@ bool TogglePositionSetting()
         RepaintWindow();
         return accepted;
     }
-    // 3. Entering.
+    // Entering.
     PositionSettingMode = true;
     RedoList[problem->m_nNumber].clear();
     if (problem->m_byType == PT_NOSTIPULATION) {

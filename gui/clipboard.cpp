@@ -130,7 +130,7 @@ void FinishPaste(bool refit)
         StartTablebaseQueryThread(*DisplayedBoard, &OnTablebaseAnswer);
 }
 
-// Steps 4-5 of a text paste into the start board; answers the description a problem text gave
+// The end of a text paste into the start board; answers the description a problem text gave
 // and whether the FEN carried castling or en-passant information the solver ignores.
 std::string ReadTextIntoStartBoard(TChessProblem& problem, const std::string& text, bool& extraFenInformation)
 {
@@ -318,7 +318,7 @@ void CopyMovesToClipboard(bool fullNotation)
     std::string text;
     {
         std::lock_guard guard(DisplayLock);
-        // 2. The line in playing order, without its start board.
+        // The line in playing order, without its start board.
         std::vector<TChessboard*> line;
         for (TChessboard* node = DisplayedBoard; node && node->parent; node = node->parent)
             line.insert(line.begin(), node);
@@ -373,7 +373,7 @@ void PasteFromClipboard(TChessProblem& problem, bool mirror)
     }
     const std::string text = TrimBlanks(clipboard->text().toStdString());
 
-    // 3. Moves from the current board.
+    // Moves from the current board.
     TChessboard* from = problem.m_pCurrentBoard ? problem.m_pCurrentBoard : problem.m_pStartBoard;
     TChessboard* node = nullptr;
     try {

@@ -158,7 +158,7 @@ void AddKingsProblem()
     RepaintWindow();
 }
 
-// Steps 1-3 of the merge commands; the other file's problems, or none.
+// The start of the merge commands; the other file's problems, or none.
 std::unique_ptr<ProblemCollection> ReadOtherFile()
 {
     // Running problems stop first.
@@ -211,7 +211,7 @@ std::optional<uint32_t> CurrentNumber()
     return problem ? std::optional<uint32_t>(problem->m_nNumber) : std::nullopt;
 }
 
-// Steps 2 to 4 of saving, without the question about a repeated position.
+// Saving, without the question about a repeated position.
 bool WriteOpenCollection();
 
 // The box of a failed write, with the writer's reason (it names the file or the problem).
@@ -226,7 +226,7 @@ bool SaveAs(bool positionAsked)
     const std::string path = AskSaveFileName("cp");
     if (path.empty())
         return false;
-    // 2. A save that fails gives the old file back: the next save writes where the title says.
+    // A save that fails gives the old file back: the next save writes where the title says.
     ProblemCollection& open = OpenCollection();
     const std::string previous = open.m_wsPath;
     open.SetFileName(path);
@@ -256,7 +256,7 @@ bool WriteOpenCollection()
     try {
         WriteProblemFile(open.m_wsPath, open);
     } catch (const std::exception& error) {
-        // 4. The writer leaves the file on disk as it was.
+        // The writer leaves the file on disk as it was.
         ShowWriteError(error);
         return false;
     }

@@ -213,7 +213,7 @@ void ChangeProblemType(uint16_t id)
     }
     // The new type.
     problem->m_byType = toDirectMate ? PT_DIRECTMATE : PT_SELFMATE;
-    // 4. The count made odd: White moves first in both types.
+    // The count made odd: White moves first in both types.
     const uint16_t plies = problem->m_shPlies;
     const auto odd = static_cast<uint16_t>(toDirectMate ? (plies + 1) / 2 * 2 - 1 : (plies & ~1u) + 1);
     if (DisplayedBoard) {

@@ -21,7 +21,7 @@ std::atomic<uint8_t> EngineMoveRunning{0};
 
 namespace {
 
-// Step 9: the move's text, its piece and capture taken from the position before it.
+// The move's text, its piece and capture taken from the position before it.
 std::string PlayedMoveText(const TMove& move)
 {
     std::lock_guard guard(DisplayLock);

@@ -678,9 +678,9 @@ std::string HeuristicsPassesText(TChessboard& node, uint8_t moveCount, const TMo
 {
     TThreadAnalysisData& data = *node.analysisData;
     TChessProblem& problem = *node.problem;
-    // 3. The set of the preliminary pass with band heuristics.
+    // The set of the preliminary pass with band heuristics.
     ApplyPreliminaryFfmSet(node);
-    // 4. Pass 1, split in two when the sea snake applies after some first moves only.
+    // Pass 1, split in two when the sea snake applies after some first moves only.
     std::string text;
     char letter = 'b';
     if (!(node.heuristics & SH_SEASNAKE)) {
@@ -702,7 +702,7 @@ std::string HeuristicsPassesText(TChessboard& node, uint8_t moveCount, const TMo
     }
     if (text.empty())
         text = "Pass 1: " + HeuristicsText(node);
-    // 5. A time-dependent step counts as possible from now.
+    // A time-dependent step counts as possible from now.
     const uint64_t now = platform::TickCount();
     problem.m_ullRelaxBaseTick = now;
     problem.m_ullRunTick = now;

@@ -151,7 +151,7 @@ bool IsDecimalDigits(const std::string& text)
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 
-// 4. The distance of Keep king near corner: 1 to 5 squares, or 1 to 2 moves away.
+// The distance of Keep king near corner: 1 to 5 squares, or 1 to 2 moves away.
 bool ReadCornerDistance(TChessboard& node, QWidget* dialog)
 {
     TThreadAnalysisData& data = *node.analysisData;
@@ -163,7 +163,7 @@ bool ReadCornerDistance(TChessboard& node, QWidget* dialog)
     return true;
 }
 
-// 9.-10. A count stored as its low bits at once; 0 passes only as the text "0".
+// A count stored as its low bits at once; 0 passes only as the text "0".
 template <typename Count>
 bool ReadCountField(QWidget* dialog, int id, Count& stored, THeuristicsMessage message)
 {
@@ -174,7 +174,7 @@ bool ReadCountField(QWidget* dialog, int id, Count& stored, THeuristicsMessage m
     return true;
 }
 
-// 17. The blocked figures of fields 1131 to 1138, in field order.
+// The blocked figures of fields 1131 to 1138, in field order.
 bool ReadBlockedFigures(TChessboard& node, QWidget* dialog)
 {
     TThreadAnalysisData& data = *node.analysisData;
@@ -212,7 +212,7 @@ bool ReadBlockedFigures(TChessboard& node, QWidget* dialog)
     return true;
 }
 
-// 19. The key white figure and the black piece it pins: the walk from the figure toward the black
+// The key white figure and the black piece it pins: the walk from the figure toward the black
 // king, and on beyond it, stops at a black knight, or at a black piece that cannot move along the
 // line (a rook on a diagonal, a bishop on a file or rank).
 bool ReadKeyWhiteFigure(TChessboard& node, QWidget* dialog)
@@ -252,7 +252,7 @@ bool ReadKeyWhiteFigure(TChessboard& node, QWidget* dialog)
     return true;
 }
 
-// 21. The key line: one file letter.
+// The key line: one file letter.
 bool ReadKeyLine(TChessboard& node, QWidget* dialog)
 {
     node.heuristics |= SH_KEYLINE;
@@ -266,7 +266,7 @@ bool ReadKeyLine(TChessboard& node, QWidget* dialog)
     return true;
 }
 
-// 22. The key diagonal: both fields are read before either is judged.
+// The key diagonal: both fields are read before either is judged.
 bool ReadKeyDiagonal(TChessboard& node, QWidget* dialog)
 {
     node.heuristics |= SH_KEYDIAGONAL;
@@ -282,7 +282,7 @@ bool ReadKeyDiagonal(TChessboard& node, QWidget* dialog)
     return true;
 }
 
-// 23. The sea snake. The four squares are read first and stored only when all four are valid, so
+// The sea snake. The four squares are read first and stored only when all four are valid, so
 // that a refused field never leaves its refusal code among the squares the search reads.
 bool ReadSeaSnake(TChessboard& node, QWidget* dialog)
 {
@@ -320,7 +320,7 @@ bool ReadSeaSnake(TChessboard& node, QWidget* dialog)
     return true;
 }
 
-// 25. The positions to return to: rebuilt from field 1371 unless it still holds the map's keys.
+// The positions to return to: rebuilt from field 1371 unless it still holds the map's keys.
 bool ReadZugzwangPositions(TChessboard& node, QWidget* dialog)
 {
     node.heuristics |= SH_ZUGZWANG;
@@ -353,7 +353,7 @@ bool ReadZugzwangPositions(TChessboard& node, QWidget* dialog)
     return true;
 }
 
-// 27. FindForcedMate: its type by the radio buttons, and its relaxation count.
+// FindForcedMate: its type by the radio buttons, and its relaxation count.
 bool ReadFindForcedMate(TChessboard& node, QWidget* dialog)
 {
     TThreadAnalysisData& data = *node.analysisData;
@@ -487,7 +487,7 @@ bool ReadHeuristicsDialog(TChessboard& node, QWidget* dialog)
     TThreadAnalysisData& data = *node.analysisData;
     const auto box = [dialog](int id) { return IsDlgChecked(dialog, id); };
 
-    // 1.-3. The band boxes are judged before anything is written.
+    // The band boxes are judged before anything is written.
     const bool strict = box(1010), exceptions = box(1015), band = box(1020), subband = box(1030),
                unlessOnBand = box(1031), corners = box(1025), nearCorner = box(1041);
     if (subband && unlessOnBand)
@@ -524,13 +524,13 @@ bool ReadHeuristicsDialog(TChessboard& node, QWidget* dialog)
     SetBit(node, SH_AREKINGSNEAR, box(1050));
     SetBit(node, SH_DONTRECEDEBLACKKING, box(1060));
     SetBit(node, SH_SAVEQUEENROOK, box(1070));
-    // 13. Either sub-option alone turns the heuristic on.
+    // Either sub-option alone turns the heuristic on.
     const bool figures = box(1080), pawns = box(1082), promotable = box(1084);
     if (pawns && promotable)
         return Fail(dialog, kPawnModeConflict);
     SetBit(node, SH_DONTLOSEANYFIGURES, figures || pawns || promotable);
     data.m_ucLoseNoFiguresMode = pawns ? 1 : promotable ? 2 : 0;
-    // 14. The field is read whatever the box says.
+    // The field is read whatever the box says.
     SetBit(node, SH_DONTLEAVEMAINDIAGONAL, box(1090));
     const uint8_t diagonal = ReadSquareField(dialog, 1091, "Black figure not let leave main diagonal", true);
     if (diagonal == kSquareFieldRefused)

@@ -478,7 +478,7 @@ void ApplyLanguageTexts()
         WriteOption("LanguageId", std::to_string(LanguageId));
         RenameMainVariants();
     }
-    // 5. The results are not looked at: a caption that cannot be set stays as it was.
+    // The results are not looked at: a caption that cannot be set stays as it was.
     if (QMenuBar* bar = menus.mainMenu.data()) {
         for (size_t position = 0; position < std::size(kMainTitles); ++position) {
             if (QMenu* popup = MainMenuPopup(static_cast<int>(position)))
@@ -499,7 +499,7 @@ void ApplyLanguageTexts()
     RelabelById(menus.variants.data(), kVariantsCaptions);
     RelabelById(menus.moveComment.data(), kMoveCommentCaptions);
     RelabelById(menus.problemLink.data(), kProblemLinkCaptions);
-    // 7. In Polish the title stays empty: the Polish body says it all.
+    // In Polish the title stays empty: the Polish body says it all.
     for (int toolTip = 0; toolTip < kControlToolTips; ++toolTip)
         ControlToolTips[toolTip].title = QString::fromUtf8(TextForLanguage(ToolTipTitle(toolTip)));
 }

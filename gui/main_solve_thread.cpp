@@ -159,7 +159,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
     TStoredSolutionInfo stored;
     bool timerRunning = false;
     try {
-        // 2.-3. The run's settings and the start board, shown again.
+        // The run's settings and the start board, shown again.
         TChessboard* start = nullptr;
         // On the GUI thread, which reads the shown board without the lock; the solve waits.
         std::exception_ptr failure;
@@ -174,7 +174,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         if (failure)
             std::rethrow_exception(failure);
         ShowBoardNode(start, true);
-        // 4. The callbacks.
+        // The callbacks.
         InstallProgressCallback();
         problem.m_pfnProgress = &ReportSolutionFound;
         RecordSolutionFound(TMove{}, nullptr, number);
@@ -189,7 +189,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         SetProblemTimer(number, true);
         timerRunning = true;
 
-        // 7. A stop that came before the search began is not lost to the driver's fresh start.
+        // A stop that came before the search began is not lost to the driver's fresh start.
         if (problem.m_ctl.m_bStopRequested.load() == 0)
             SolveProblem(problem, result, WindowPrompt(), &elapsedMs, StartButtonCornerFlag.load(), &stored, &pauseMs,
                 0, RegressionTestRunning.load(), &IsRegressionTestRunning);
@@ -259,7 +259,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
             else
                 ShowInfoBox("Mate search result", "More than one solution found: " + std::to_string(result.Size()));
         }
-        // 14. The first key is played on the board; the solve-and-show mode goes on from there.
+        // The first key is played on the board; the solve-and-show mode goes on from there.
         if (!result.Empty()) {
             TChessboard* from = &start;
             {
@@ -283,7 +283,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
             ShowInfoBox("Mate search result", NotFoundText(problem));
         }
     } else {
-        // 16. Another problem is shown: the key goes to the problem's own line, and a box says so.
+        // Another problem is shown: the key goes to the problem's own line, and a box says so.
         UnmarkProblem(number);
         TChessboard* child = nullptr;
         if (!result.Empty()) {

@@ -78,7 +78,7 @@ void RefreshMenuState()
     const TChessboard* board = DisplayedBoard;
     if (!board || !problem)
         return;
-    // 5. Helpmates are not solved, and the selfmate is chosen by the stipulation.
+    // Helpmates are not solved, and the selfmate is chosen by the stipulation.
     SetChecked(bar, 195, problem->m_byType == PT_DIRECTMATE);
     SetChecked(bar, 196, problem->m_byType == PT_SELFMATE);
     SetEnabled(bar, 196, false);
@@ -130,7 +130,7 @@ void RefreshMenuState()
             SetEnabled(bar, id, enabled);
     }
 
-    // 7. An empty body hides the tooltip. 8. The tooltips read their records when they show, so
+    // An empty body hides the tooltip. 8. The tooltips read their records when they show, so
     // nothing needs sending.
     ControlToolTips[TT_POSITIONMOVECOUNT].body = Body(TT_POSITIONMOVECOUNT, !solving);
     ControlToolTips[TT_PANELSIZE].body = Body(TT_PANELSIZE, !solving);

@@ -243,7 +243,7 @@ QAction* FindMenuAction(QWidget* menu, uint16_t id)
 
 void BuildProgramMenus(QMainWindow* window)
 {
-    // 6. The tray menu and the main menu, with the Polish captions.
+    // The tray menu and the main menu, with the Polish captions.
     g_menus.tray = MakeContextMenu(window, "trayMenu", kTrayItems, TCaptionedMenu::Tray);
     auto* bar = new QMenuBar(window);
     bar->setObjectName("mainMenu");
@@ -281,7 +281,7 @@ void BuildProgramMenus(QMainWindow* window)
     // The menu pictures.
     AttachMenuPictures(bar);
 
-    // 11. The new menus carry the Polish captions: the next refresh relabels them all.
+    // The new menus carry the Polish captions: the next refresh relabels them all.
     window->setMenuBar(bar);
     ResetLanguageTexts();
 }

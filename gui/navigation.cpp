@@ -59,7 +59,7 @@ private:
     bool m_bOwner;
 };
 
-// Steps 2 to 4 of leaving the current problem; false when the user cancels.
+// Leaving the current problem; false when the user cancels.
 bool LeaveCurrentProblem(bool& solveContinues)
 {
     CloseDescriptionEditor(false);
@@ -115,7 +115,7 @@ void MakeCurrent(TProblemMap::iterator entry, bool record)
     ResetProblemView(false);
 }
 
-// Steps 3 to 6 of a new problem: built, added at the end and shown, position setting on.
+// A new problem: built, added at the end and shown, position setting on.
 void CreateAndShowNewProblem()
 {
     // The new problem's kings.
@@ -191,7 +191,7 @@ void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
             MakeCurrent(found, record);
         }
     } else if (target == -1) {
-        // 8. Previous: the list wraps.
+        // Previous: the list wraps.
         const auto previous = current == problems.begin() ? std::prev(problems.end()) : std::prev(current);
         MakeCurrent(previous, record);
     } else {

@@ -155,7 +155,7 @@ bool ApplyOptionsFields(const TOptionsEntries& entries, bool& threadSettingsChan
         return fail(std::string(TextForLanguage(kTablebaseText)) + TablebaseServiceAddress() +
             TextForLanguage(kTablebaseRangeText) + std::to_string(kMaxTablebaseLevels) + ").");
     LichessLevels = static_cast<int16_t>(levels);
-    // 6. Read in 64 bits, so that a long number is large, not wrapped.
+    // Read in 64 bits, so that a long number is large, not wrapped.
     const uint64_t threads = ThreadsFromText(entries.threads);
     ThreadsPerLevel = threads;
     // The thread levels.
@@ -195,7 +195,7 @@ bool ApplyOptionsFields(const TOptionsEntries& entries, bool& threadSettingsChan
     ClearRegisterOnStartSolving = entries.clearRegister ? 1 : 0;
     CustomScheduler = entries.customScheduler ? 1 : 0;
     UseMainVariantAsSortIndications = entries.mainVariantAsSortIndications ? 1 : 0;
-    // 12. Notes only.
+    // Notes only.
     const char* note = nullptr;
     if (LogMoves != 0 && SchedulerLevels != 0)
         note = TextForLanguage(kLogWithSchedulerText);
@@ -203,7 +203,7 @@ bool ApplyOptionsFields(const TOptionsEntries& entries, bool& threadSettingsChan
         note = TextForLanguage(kCustomSchedulerOffText);
     if (note && prompt)
         prompt->Ask(WarningCaption(), note, platform::PromptIcon::Warning, platform::PromptButtons::Ok);
-    // 13. Solves that run read the new limits at once; the limits are atomics.
+    // Solves that run read the new limits at once; the limits are atomics.
     const uint32_t limit = ComputeTempRegisterLimitMB(MaxMemRatioForTempReg);
     if (limit != storedLimit) {
         SetTempRegisterLimitMB(limit);

@@ -23,7 +23,7 @@ void TransformStartPosition(const char* question, Edit edit)
     if (!problem)
         return;
     platform::IPrompt* prompt = WindowPrompt();
-    // 1. Polish in every language.
+    // Polish in every language.
     if (IsCurrentProblemRunning() || MainVariantShowState.load() != 0 || VariantAnimationState.load() != 0) {
         if (prompt)
             prompt->Ask("Informacja", "Analiza problemu w toku - modyfikacja pozycji nie jest możliwa.",

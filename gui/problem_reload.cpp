@@ -74,7 +74,7 @@ bool ReloadProblemFile()
     SetStatusText("Opening file...");
     RepaintNow();
 
-    // 2.-3. The whole collection goes aside; the view shows nothing meanwhile.
+    // The whole collection goes aside; the view shows nothing meanwhile.
     ProblemCollection& open = OpenCollection();
     const std::string path = open.m_wsPath;
     const TChessProblem* current = CurrentProblemPtr();
@@ -122,7 +122,7 @@ bool ReloadProblemFile()
         ShowBoardNode(first.m_pStartBoard, false);
         SetStatusText("The opened file contains " + std::to_string(open.m_mapProblems.size()) + " chess problem(s)");
     } else {
-        // 7. The old collection comes back as it was, and is watched again.
+        // The old collection comes back as it was, and is watched again.
         {
             std::lock_guard collectionGuard(CollectionLock);
             std::lock_guard displayGuard(DisplayLock);
@@ -138,7 +138,7 @@ bool ReloadProblemFile()
     }
     RepaintWindow();
 
-    // 8. After a reload these are the old problems; after a failure nothing is left.
+    // After a reload these are the old problems; after a failure nothing is left.
     WaitForTablebaseQueries();
     backup.reset();
     return error.empty();

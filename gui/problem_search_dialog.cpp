@@ -289,7 +289,7 @@ ProblemSearchDialog::ProblemSearchDialog(QWidget* parent) : QDialog(parent)
         return static_cast<QLabel*>(nullptr);
     };
 
-    // 3. The kept values go into the controls as they are built.
+    // The kept values go into the controls as they are built.
     int row = 0;
     grid->addWidget(staticText(kTextLabel), row, 0, 2, 1);
     grid->addWidget(edit(kTextEdit, QString::fromStdString(kept.m_wsText)), row, 1, 1, 4);
@@ -435,7 +435,7 @@ void ProblemSearchDialog::OnOk()
     kept.m_bBlackKingOnBandOnly = checked(kBandBox);
     kept.m_bUnsolvedOnly = checked(kUnsolvedBox);
     kept.m_bForcedSafeModeOnly = checked(kSafeModeBox);
-    // 7. An item counts as chosen while the box shows its text.
+    // An item counts as chosen while the box shows its text.
     const auto* tags = findChild<const QComboBox*>(ControlName(kTagBox));
     if (tags->currentIndex() >= 0 && tags->currentText() == tags->itemText(tags->currentIndex()))
         kept.m_wsTag = tags->itemText(tags->currentIndex()).toStdString();
@@ -494,7 +494,7 @@ void ShowProblemSearchProgress(double fraction, uint32_t found)
         progress->setText(Utf8(text));
         progress->repaint();
     }
-    // 3. The dialog is modal: input reaches it alone, and Stop comes in here.
+    // The dialog is modal: input reaches it alone, and Stop comes in here.
     QApplication::processEvents();
 }
 

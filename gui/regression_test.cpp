@@ -170,7 +170,7 @@ void StartSolvingOnGui(TChessProblem& problem)
     RunOnGuiThreadAndWait([&] { StartSolving((problem.m_wFlags & PF_ALLSOLUTIONS) != 0); });
 }
 
-// Step 2.4.4: the defence (and auxiliary) moves that the window's analyses play against the
+// The defence (and auxiliary) moves that the window's analyses play against the
 // problem's main variant.
 void CheckBestDefence(TChessProblem& problem, const TVariantCheck& variant, bool withAux)
 {
@@ -197,7 +197,7 @@ void CheckBestDefence(TChessProblem& problem, const TVariantCheck& variant, bool
     }
 }
 
-// Step 2.3: false when the start position lacks the tablebase answer the problem requires.
+// False when the start position lacks the tablebase answer the problem requires.
 bool SyzygyRequirementMet(TChessProblem& problem)
 {
     bool met = true;
@@ -271,7 +271,7 @@ void RunProblem(uint32_t number, int run)
     // Check the best defence.
     if (variant)
         CheckBestDefence(*problem, *variant, withAux);
-    // 5. Every thread of the run ends before the problem and the registers are touched.
+    // Every thread of the run ends before the problem and the registers are touched.
     while (!RunIdle())
         SleepMs(100);
     // Show the result.
@@ -305,7 +305,7 @@ void TestProblem(uint32_t number, bool mirrorRuns)
         AppendRegressionLog("Requires clause not satisfied\n");
         return;
     }
-    // 2. The flag is dropped for this test's runs only: a later save keeps it.
+    // The flag is dropped for this test's runs only: a later save keeps it.
     const bool allSolutions = (problem->m_wFlags & PF_ALLSOLUTIONS) != 0;
     const auto dropAllSolutions = [&] { RunOnGuiThreadAndWait([&] { problem->m_wFlags &= ~PF_ALLSOLUTIONS; }); };
     if (allSolutions && !CheckAllSolutionsRequiredRegisters(*problem)) {

@@ -66,7 +66,7 @@ bool CtrlDown() { return QGuiApplication::queryKeyboardModifiers() & Qt::Control
 
 const BoardView* View() { return qobject_cast<const BoardView*>(MainView.data()); }
 
-// 3.2: all solutions when idle, otherwise a pause.
+// All solutions when idle, otherwise a pause.
 void ClickStartStop()
 {
     if (!IsCurrentProblemRunning() && VariantAnimationState.load() == 0 && MainVariantShowState.load() == 0) {
@@ -82,7 +82,7 @@ void ClickStartStop()
     PauseClickInProgress = false;
 }
 
-// 3.3: a piece removed in position setting; false when the tests go on.
+// A piece removed in position setting; false when the tests go on.
 bool RemovePieceAt(const QPoint& point)
 {
     if (IsCurrentProblemRunning() || IsMoveMode() || !kBoardClickArea.contains(point))
@@ -100,7 +100,7 @@ bool RemovePieceAt(const QPoint& point)
     return true;
 }
 
-// 3.6: the move count by ten.
+// The move count by ten.
 void ChangeMoveCountByTen(const QRect& arrows, const QPoint& point)
 {
     TChessProblem* problem = CurrentProblemPtr();
@@ -127,7 +127,7 @@ int MoveListHalfMove(const QPoint& point, bool onlyListed)
     return index < 0 ? -1 : index;
 }
 
-// 3.10: the comment target of menu 117.
+// The comment target of menu 117.
 void ChooseCommentTarget(const QPoint& point)
 {
     TChessProblem* problem = CurrentProblemPtr();
@@ -318,7 +318,7 @@ void FillVariantListMenu(QMenu& menu, int halfMove, const TVariantHit& hit)
     std::map<std::string, std::string> joined;
     std::map<std::string, std::vector<std::string>> byMove;
     const TChessProblem* problem = CurrentProblemPtr();
-    // 3. The variants to list: the region's own ones and those of its group.
+    // The variants to list: the region's own ones and those of its group.
     TVariantNames listed = hit.clicked;
     listed.insert(hit.group.begin(), hit.group.end());
     const int number = halfMove / 2 + 1;
@@ -378,14 +378,14 @@ void RunVariantListCommand(uint16_t id)
         return;
     const TProblemTexts variant = found->second;
     const std::string& moveText = VariantListMoveTexts[i];
-    // 3. The board stands at the variant's end.
+    // The board stands at the variant's end.
     if (moveText.empty()) {
         ShowVariant(variant.moves, false, false, true);
         SetStatusText(VariantStatusText(variant));
         RepaintWindow();
         return;
     }
-    // 4. The board stands right after the chosen move.
+    // The board stands right after the chosen move.
     try {
         ShowVariant(variant.moves, false, false, true);
         const int n = std::stoi(moveText);

@@ -64,7 +64,7 @@ SaveTempRegisterDialog::SaveTempRegisterDialog(QWidget* parent) : QDialog(parent
     connect(ok, &QPushButton::clicked, this, &SaveTempRegisterDialog::OnOk);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    // 2. Whatever an earlier opening took.
+    // Whatever an earlier opening took.
     field->setText("32");
     compress->setChecked(false);
     field->setFocus();

@@ -137,14 +137,14 @@ void StartSolving(bool allSolutions)
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return;
-    // 1. A stop of this problem is still in progress.
+    // A stop of this problem is still in progress.
     {
         std::lock_guard guard(RunningProblemsLock);
         TRegisterReadGuard read(StoppingProblems.lock);
         if (StoppingProblems.numbers.count(problem->m_nNumber) != 0)
             return;
     }
-    // 2. Paused presentations resume.
+    // Paused presentations resume.
     TChessboard* shown = DisplayedBoard;
     if (MainVariantShowState.load() == 2) {
         MainVariantShowState.store(1);
@@ -170,13 +170,13 @@ void StartSolving(bool allSolutions)
                 platform::PromptIcon::Information, platform::PromptButtons::Ok);
         return;
     }
-    // 4. Position setting ends first; a position it refuses starts nothing.
+    // Position setting ends first; a position it refuses starts nothing.
     if (PositionSettingMode && IsShownStartBoard(*problem, shown) && !TogglePositionSetting())
         return;
     if (!shown)
         return;
     problem->m_bAskHeuristicsOnce = askHeuristics ? 1 : 0;
-    // 5. The thread.
+    // The thread.
     if (problem->m_byType == PT_NOSTIPULATION) {
         // The engine works on this problem and this board, whatever the window shows later.
         TChessProblem& played = *problem;
@@ -252,7 +252,7 @@ void StopSolving()
 {
     if (StopWaitRunning)
         return;
-    // 1. A presentation ends. A paused animation is let run, so that it sees the request.
+    // A presentation ends. A paused animation is let run, so that it sees the request.
     if (MainVariantShowState.load() != 0 || VariantAnimationState.load() != 0) {
         MainVariantShowState.store(0);
         VariantStopRequested.store(1);
@@ -272,7 +272,7 @@ void StopSolving()
     const TSearchControlState state = problem->m_ctl.Snapshot();
     if (state.state == CS_PAUSE && state.thread == kAllThreads)
         SetBusyIndicator(kBusySolveResumes);
-    // 4.-6. The stop, then the wait for the search to leave the engine, keeping the window alive.
+    // The stop, then the wait for the search to leave the engine, keeping the window alive.
     StopWaitRunning = true;
     ::StopSolving(
         *problem,
@@ -389,7 +389,7 @@ void SendSearchControlRequest(uint16_t ply, int16_t thread, uint8_t mode)
     // Only a running problem.
     if (!problem || !IsProblemRunning(problem->m_nNumber, false))
         return;
-    // 2. A steered all-solutions run is not stored as the problem's solution.
+    // A steered all-solutions run is not stored as the problem's solution.
     if (problem->m_byRunMode & RM_ALLSOLUTIONS)
         problem->m_regSolved.m_bSteered = 1;
     // Send the request.

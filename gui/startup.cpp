@@ -130,11 +130,11 @@ void FinishLoading(const std::string& status, bool kingsProblem)
         }
     }
 
-    // 6.-10. Menus are made on the GUI thread, here rather than on the loader.
+    // Menus are made on the GUI thread, here rather than on the loader.
     AttachAccelerators(window);
     BuildProgramMenus(window);
 
-    // 11.-12. The first full paint records the areas the tooltips take.
+    // The first full paint records the areas the tooltips take.
     WindowMenusAttached.store(true, std::memory_order_release);
     ResizeMainWindow();
     window->View()->repaint();
@@ -170,7 +170,7 @@ void StartupLoader(const std::string& argument)
             if (!error.empty())
                 ShowWarning(error);
 
-            // 3. The start board is checked here, before the window can show it.
+            // The start board is checked here, before the window can show it.
             ProblemCollection& open = OpenCollection();
             if (!open.m_mapProblems.empty()) {
                 TChessboard& start = *open.m_mapProblems.begin()->second->m_pStartBoard;
@@ -234,14 +234,14 @@ MainWindow* StartProgram(const TStartupSettings& settings)
     g_bSecondInstance.store(false, std::memory_order_relaxed);
     g_loaderFinished.store(false, std::memory_order_relaxed);
 
-    // 2.-3. The lock stays taken while the program runs.
+    // The lock stays taken while the program runs.
     g_instanceLock = std::make_unique<platform::InstanceLock>(platform::kProgramInstanceName, settings.lockFolder);
     if (g_instanceLock->HeldElsewhere()) {
         g_bSecondInstance.store(true, std::memory_order_relaxed);
         NoteSecondInstance();
     }
 
-    // 4. Every thread, and every thread made later, runs below normal priority.
+    // Every thread, and every thread made later, runs below normal priority.
     ProcessPriorityClass.store(kBelowNormalPriorityClass, std::memory_order_relaxed);
     platform::SetProcessNiceValue(platform::kBelowNormalNiceValue);
 
@@ -263,7 +263,7 @@ MainWindow* StartProgram(const TStartupSettings& settings)
     if (!LoadBoardBitmaps())
         ShowWarning("Error loading bitmaps.");
 
-    // 13.-14. The window opens small; the loader gives it its full size.
+    // The window opens small; the loader gives it its full size.
     g_mainWindow = std::make_unique<MainWindow>();
     MainWindow* window = g_mainWindow.get();
     if (auto* prompt = dynamic_cast<GuiPrompt*>(WindowPrompt()))

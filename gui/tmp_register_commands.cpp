@@ -52,7 +52,7 @@ struct TSaveOutcome {
     uint16_t lastHalfMoves = 0;
 };
 
-// Steps 7 and 8: the packed image when it can be made, else the plain one within the budget.
+// The packed image when it can be made, else the plain one within the budget.
 // Throws on a short write.
 TSaveOutcome WriteRegisterImage(const TAggregatedTemporaryChessboardRegister& reg, std::FILE* file, uint16_t start)
 {
@@ -106,7 +106,7 @@ void SaveTemporaryRegister(bool chooseFile)
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return;
-    // 1. The register's locks keep a running solve and the writer apart; the note only warns.
+    // The register's locks keep a running solve and the writer apart; the note only warns.
     if (IsProblemRunning(problem->m_nNumber, false) && problem->m_ctl.State() != CS_PAUSE)
         Inform("Analysis pending. Stop it or pause it before trying to save temporary data");
     // The dialog.
@@ -135,7 +135,7 @@ void SaveTemporaryRegister(bool chooseFile)
         Inform("Error writing to file " + path);
         return;
     }
-    // 9. The old file stays when the new one cannot be completed.
+    // The old file stays when the new one cannot be completed.
     if (!file.Commit()) {
         Inform("Error writing to file " + path);
         return;

@@ -167,7 +167,7 @@ bool StartAnimation(const std::vector<TVariantMove>& moves)
     StopVariantAnimationAndWait();
     VariantStopRequested.store(0);
     TChessProblem* problem = CurrentProblemPtr();
-    // 3. The check: its take-back leaves the board at the start position.
+    // The check: its take-back leaves the board at the start position.
     if (!problem || !problem->m_pStartBoard || !ShowVariant(moves, true, false, true))
         return false;
     TChessboard& start = *problem->m_pStartBoard;

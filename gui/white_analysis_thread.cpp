@@ -446,7 +446,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
             for (const uint16_t d : plan) {
                 if (!keys.empty() && !allKeys)
                     break;
-                // 2.1. Pause and stop act between depths.
+                // Pause and stop act between depths.
                 if (problem.m_ctl.State() > CS_PAUSE)
                     break;
                 while (problem.m_ctl.State() == CS_PAUSE)
@@ -455,7 +455,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
                     break;
                 // Prepare the depth.
                 PrepareWhiteAnalysisDepth(problem, node, d, depthStart);
-                // 2.3. From depth 8 on each relaxation step repeats a pass at every depth.
+                // From depth 8 on each relaxation step repeats a pass at every depth.
                 if (d >= 8 && !totalSet) {
                     totalSet = true;
                     const uint32_t a = SetUpEngineContext(node, true).steps;
