@@ -112,10 +112,10 @@ bool DoesWhiteKingFaceFromTwoLinesInside(const TChessboard& node)
 
 bool IsBlackKingNearlySurrounded(const TChessboard& node)
 {
-    // 1. The key rook already holds the king on its edge line.
+    // The key rook already holds the king on its edge line.
     if (IsKeyRookOnKingEdgeLine(node))
         return false;
-    // 2. Support for the queen; a lone black rook beside its king takes it away.
+    // Support for the queen; a lone black rook beside its king takes it away.
     bool support = node.whiteQueenCount > 0 && node.whiteBishopCount + node.whiteKnightCount > 0;
     if (node.blackRookCount == 1 && node.blackQueenCount + node.blackBishopCount + node.blackKnightCount == 0)
         for (int df = -1; df <= 1; ++df)
@@ -128,7 +128,7 @@ bool IsBlackKingNearlySurrounded(const TChessboard& node)
     // The long-task margin needs support.
     if ((node.stateFlags & SF_LONGTASKMARGIN) != 0 && !support)
         return false;
-    // 4. Few white officers.
+    // Few white officers.
     const bool onEdge = IsBlackKingOnEdge(node);
     if (WhiteOfficerCount(node) <= 2) {
         if (!support)

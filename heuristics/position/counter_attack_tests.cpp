@@ -229,7 +229,7 @@ bool HasBlackUnanswerableCheck(TChessboard& node)
 {
     if (!node.IsWhiteToMove())
         return HasBlackUncapturableCheck(node);
-    // 1. White passes; the pass and the check need two half-moves.
+    // White passes; the pass and the check need two half-moves.
     if (IsCheckCode(node.whiteKingCheck))
         return true;
     if (node.halfMovesLeft < 2)

@@ -48,7 +48,7 @@ bool CanCheckOffLine(TChessboard& b, Square s, bool diagonal)
     }
 }
 
-// Step 2: the white pieces between the black king and a white line piece of the line's kind.
+// The white pieces between the black king and a white line piece of the line's kind.
 void CollectBlockers(TChessboard& b, TSquareList& blockers)
 {
     const int kf = b.blackKingFile, kr = b.blackKingRank;
@@ -102,7 +102,7 @@ bool HasDoubleCheckLeavingFewFlights(TChessboard& node)
     // The blockers.
     TSquareList blockers{};
     CollectBlockers(node, blockers);
-    // 3.-4. Every move of a blocker is tried once; the checking moves among them decide.
+    // Every move of a blocker is tried once; the checking moves among them decide.
     for (int i = 0; i < blockers.count; ++i) {
         TMove moves[kMaxMoves];
         const uint8_t count = GenerateBlockerMoves(node, blockers.squares[i], moves);

@@ -92,12 +92,12 @@ uint8_t BlackRepliesWinning(TChessboard& node, int halfMoves, int threshold, int
         const int16_t g = static_cast<int16_t>(taken + (promoted ? promoted - 2 : 0));
         const int16_t won = static_cast<int16_t>(gain + g);
         bool wins = false;
-        // 4. White's best answer at once.
+        // White's best answer at once.
         if (won >= threshold) {
             const int w = std::max(MaxCapturableBlackPieceValue(child), BestWhitePromotionGain(child));
             wins = static_cast<int16_t>(won - w) >= threshold && !IsMateInOneOrForcedByCheck(child);
         }
-        // 5. Or whatever White does.
+        // Or whatever White does.
         if (!wins && halfMoves > 1)
             wins = WhiteMovesLeaveBlackWinning(child, halfMoves - 1, threshold, won) != 0;
         if (!wins)

@@ -82,7 +82,7 @@ void ListBlackPawnsBlockingFreeWhitePawn(TChessboard& node, TSquareList& list)
     for (uint8_t s = 16; s < 64; ++s) {
         if (node.squares[s] != BLACK_PAWN)
             continue;
-        // 1. A white pawn right below, or two below with the square between empty.
+        // A white pawn right below, or two below with the square between empty.
         uint8_t pawn = kNoSquare;
         if (node.squares[s - 8] == WHITE_PAWN)
             pawn = static_cast<uint8_t>(s - 8);

@@ -103,7 +103,7 @@ uint8_t MarchParity(const TChessboard& node, int distance, bool blackOnS)
 uint8_t FindRegionKingStep(TChessboard& node, uint8_t depth, Square from, const KingRegionEntry& entry,
     const TSquareList64& visited, Square excluded, Square* out)
 {
-    // 1. (A square off the board has no step.)
+    // (A square off the board has no step.)
     if (from >= 64 || IsHaltedAt(node, CS_STOP))
         return kNoSquare;
     // The allowed steps.
@@ -116,7 +116,7 @@ uint8_t FindRegionKingStep(TChessboard& node, uint8_t depth, Square from, const 
             *out = found;
         return found;
     }
-    // 3. Each level walks on with its own copy of the visited squares.
+    // Each level walks on with its own copy of the visited squares.
     TSquareList64 seen = visited;
     seen.Add(from);
     const bool fromBlackPawn = IsBlackPawnCode(node.squares[from]);

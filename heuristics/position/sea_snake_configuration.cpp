@@ -30,7 +30,7 @@ void RemoveSquare(TSquareList& list, uint8_t square)
     list.count = static_cast<uint8_t>(end - list.squares);
 }
 
-// Step 2.1: White mates within three half-moves from the node (White to move).
+// White mates within three half-moves from the node (White to move).
 bool WhiteMatesShortly(TChessboard& node)
 {
     if (node.halfMovesLeft <= 1)
@@ -40,7 +40,7 @@ bool WhiteMatesShortly(TChessboard& node)
     return ProbeTemporaryRegister(CutNodeDepth(node, kShortMateHalfMoves));
 }
 
-// Step 2.3.5: a white pawn under the refuge with a white rook or queen behind it on the file; the
+// A white pawn under the refuge with a white rook or queen behind it on the file; the
 // heavy piece takes the bishop's place (bishop and pawn off the board) on a child node.
 bool DoesRookBehindPawnWin(TChessboard& node, int file, int rank)
 {
@@ -70,7 +70,7 @@ bool DoesRookBehindPawnWin(TChessboard& node, int file, int rank)
     return AreAllBlackRepliesMatedQuickly(child);
 }
 
-// Steps 2.3.1 to 2.3.5 on the node, which the caller restores: true when (file, rank) is a
+// The refuge tests on the node, which the caller restores: true when (file, rank) is a
 // refuge of the bishop from `from`.
 bool IsBishopRefuge(TChessboard& node, const TChessboard& before, Square from, int file, int rank, TSquareList& held)
 {
@@ -213,7 +213,7 @@ void FindSeaSnakeSquares(TChessboard& node, TSeaSnakeRecord& record, TSquareList
         if (IsBlackOfficer(node.squares[s]) && classify(static_cast<Square>(s)))
             harmless.Add(static_cast<uint8_t>(s));
 
-    // 3. A piece that does not fit ends the test, or in re-check mode joins the others list.
+    // A piece that does not fit ends the test, or in re-check mode joins the others list.
     bool failed = false;
     const auto reject = [&](Square s) {
         if (recheck)

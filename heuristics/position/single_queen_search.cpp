@@ -64,7 +64,7 @@ int16_t Allowance(const TThreadAnalysisData& data)
     return data.m_ucQuickerMateNesting != 0 ? data.m_ashQuickerMateBounds[1] : 0;
 }
 
-// Step 1: the global register's answer, or false to go on.
+// The global register's answer, or false to go on.
 bool AskGlobalRegister(TChessboard& node, TThreadAnalysisData& data, int8_t& answer)
 {
     if (!(node.stateFlags & SF_GLOBALREGISTER) || node.problem->m_bDefenceAnalysis ||
@@ -298,12 +298,12 @@ int8_t SingleQueenWhiteNode(TChessboard& node)
     const uint16_t l = node.halfMovesLeft;
     const bool root = AtTaskRoot(node);
 
-    // 1. Global register.
+    // Global register.
     int8_t answer = kNodeNoMate;
     if (AskGlobalRegister(node, data, answer))
         return answer;
 
-    // 2. Targets.
+    // Targets.
     if (data.m_ucSingleQueenMateState == kSingleQueenTargetsOpen) {
         if (node.parent != nullptr && IsBlackOfficer(node.squares[node.lastMove.to]))
             return kNodeNoMate;
@@ -333,14 +333,14 @@ int8_t SingleQueenWhiteNode(TChessboard& node)
         }
     }
 
-    // 3. Temporary register.
+    // Temporary register.
     if (MayAskRegister(node, data)) {
         const int8_t a = problem.m_regTemporary.Lookup(l, node.squares, node.heuristics, node.heuristicsKey);
         if (a == kNodeMate || a == kNodeNoMate || a == kNodeUndecided)
             return a;
     }
 
-    // 4. One half-move left.
+    // One half-move left.
     if (l <= 1) {
         CountAnalysedPosition(node);
         problem.m_ullNodeCount.fetch_add(1, std::memory_order_relaxed);
@@ -351,7 +351,7 @@ int8_t SingleQueenWhiteNode(TChessboard& node)
     if (node.whiteQueenCount == 0 && node.whitePawnCount == 0)
         return kNodeUndecided;
 
-    // 5. Progress.
+    // Progress.
     if (l % kProgressPeriod == kProgressPhase) {
         if (TSearchProgressCallback progress = g_pfnSearchProgress.load(std::memory_order_relaxed)) {
             progress(&node, 0);
@@ -367,7 +367,7 @@ int8_t SingleQueenWhiteNode(TChessboard& node)
     bool doubtful = false;
     TMove moves[kMaxMoves];
     for (;;) {
-        // 6. Moves.
+        // Moves.
         const uint8_t target = CurrentSingleQueenTarget(data);
         const uint8_t count = GenerateSingleQueenWhiteMoves(node, moves);
         // At the task's root the mating move itself is wanted: the loop finds and records it.
@@ -376,7 +376,7 @@ int8_t SingleQueenWhiteNode(TChessboard& node)
         data.m_aucPlyMoveCount[l].store(count, std::memory_order_relaxed);
         data.m_apPlyMoves[l].store(moves, std::memory_order_relaxed);
 
-        // 7. Move loop.
+        // Move loop.
         const TControlReader reader{self, l, &data.m_ucStopState, kPausePollGeneric};
         for (int i = 0; i < count; ++i) {
             if (i % sharing != share)
@@ -414,7 +414,7 @@ int8_t SingleQueenWhiteNode(TChessboard& node)
             }
         }
 
-        // 8. The root tries the next target.
+        // The root tries the next target.
         const uint8_t index = data.m_ucSingleQueenMateStep;
         if (!root || index > 2 || TargetByte(data, index) == kNoSingleQueenTarget ||
             TargetByte(data, index + 1) == kNoSingleQueenTarget)

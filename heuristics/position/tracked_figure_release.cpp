@@ -77,7 +77,7 @@ bool CanTrackedFigureGetLoose(const TChessboard& node, uint8_t a, uint8_t x)
     const Square v = data.m_aucTrackedFigureSquares[x], w = data.m_aucTrackedFigureSquares[a];
     const bool tracking = data.m_bFigureUnblockEff != 0;
     Square d = node.lastMove.from;
-    // 2. The square the last move left, then x's recorded square.
+    // The square the last move left, then x's recorded square.
     for (;;) {
         if (d < 64 && piece == BLACK_KNIGHT) {
             if (IsKnightJump(s, d) && !IsBlackPiecePinned(node, FileOf(s), RankOf(s)))

@@ -84,10 +84,10 @@ bool DoesWhiteEnPassantMoveGiveCheck(TChessboard& node, const TMove& move)
     const Square taken = MakeSquare(FileOf(t), RankOf(f));
     const ScopedEmptySquare pawn(node, f);
     const ScopedEmptySquare victim(node, taken);
-    // 1. The capturing pawn's square opens a line.
+    // The capturing pawn's square opens a line.
     if (IsWhiteLineBehindSquare(node, f, king))
         return true;
-    // 2. The taken pawn's square opens a rank or diagonal (its file holds the landing square).
+    // The taken pawn's square opens a rank or diagonal (its file holds the landing square).
     return FileOf(taken) != FileOf(king) && IsWhiteLineBehindSquare(node, taken, king);
 }
 
@@ -96,7 +96,7 @@ bool DoesWhiteMovePinBlackPiece(TChessboard& node, const TMove& move, Square pie
     const Square king = node.BlackKingSquare();
     const PieceCode mover = node.squares[move.from];
     const bool linePiece = (mover & (KIND_BISHOP | KIND_ROOK)) != 0 && (mover & KIND_MASK) != KIND_KNIGHT;
-    // 1. The move brings a line piece onto the line, or leaves it.
+    // The move brings a line piece onto the line, or leaves it.
     const bool arrives = linePiece && OnOneLine(move.to, piece, king) && IsLineClearBetween(node, move.to, piece);
     const bool leaves = OnOneLine(move.from, piece, king) && IsLineClearBetween(node, move.from, piece);
     if (!arrives && !leaves)
@@ -121,7 +121,7 @@ bool DoesWhiteMoveRepeatOrLeaveBlackKingFree(TChessboard& node, const TMove& mov
     if (!(officers == 1 || (officers == 2 && node.whiteQueenCount + node.whiteRookCount == 0)) &&
         !((node.heuristics & SH_DONTLETKINGOUTOFBAND) && blackOfficers > 0 && CountAdvancedBlackPawns(node, 1) >= 3))
         return false;
-    // 3. A discovered check is an answer.
+    // A discovered check is an answer.
     if (IsWhiteLineBehindSquare(node, move.from, king))
         return false;
     // Make the move.
@@ -140,7 +140,7 @@ bool DoesWhiteMoveRepeatOrLeaveBlackKingFree(TChessboard& node, const TMove& mov
         if (CountBlackKingFlights(copy) <= 1)
             return false;
     }
-    // 7. The black king steps next to the target; White must still answer the pawn move.
+    // The black king steps next to the target; White must still answer the pawn move.
     for (int df = -1; df <= 1; ++df)
         for (int dr = -1; dr <= 1; ++dr) {
             const int f = FileOf(king) + df, r = RankOf(king) + dr;
