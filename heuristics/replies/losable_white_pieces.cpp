@@ -59,7 +59,7 @@ bool IsLosable(TChessboard& node, Square s, int df, int dr)
     if constexpr (ByLinePiece)
         if (!HasLinePieceAttacker(node, s, attackers, n))
             return false;
-    // 8. The second attacker, when there are only two, must stand where White cannot take it.
+    // The second attacker, when there are only two, must stand where White cannot take it.
     int a = n - 1;
     while (a >= 0 && (attackers[a] & ReachSquareMask) == t)
         --a;
@@ -68,7 +68,7 @@ bool IsLosable(TChessboard& node, Square s, int df, int dr)
     const Square second = attackers[a] & ReachSquareMask;
     if (n == 2 && IsSquareAttackedByWhite(node, FileOf(second), RankOf(second)))
         return false;
-    // 9.-10. No white piece but the king comes to guard it, and White has no safe check.
+    // No white piece but the king comes to guard it, and White has no safe check.
     return !CanWhiteAttackSquareNextMoveWithoutKing(node, sf, sr) && !HasWhiteSafeCheck(node);
 }
 

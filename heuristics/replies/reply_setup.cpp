@@ -111,11 +111,11 @@ bool IsFewWhite(const TChessboard& node, int whiteOfficers, int blackOfficers)
 
 Square FindPromotingBlackPawn(TChessboard& node)
 {
-    // 1. First-rank pawns, a2 to h2 of Black's way.
+    // First-rank pawns, a2 to h2 of Black's way.
     for (Square s = 8; s < 16; ++s)
         if (node.squares[s] == BLACK_PAWN && PromotesFromFirstRank(node, s))
             return s;
-    // 2. In check, the second rank has its own test.
+    // In check, the second rank has its own test.
     if (IsCheckCode(node.blackKingCheck))
         return FindUnstoppableBlackPawnOnSecond(node);
     // A pawn promoting from the second rank.

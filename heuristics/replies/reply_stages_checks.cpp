@@ -21,12 +21,12 @@ uint8_t JudgeCheckingReply(TChessboard& node, TChessboard& child, Square to)
     if (node.halfMovesLeft < 17)
         return 0;
     const bool doubleCheck = checker == kDoubleCheck;
-    // 3. A near queen checks hard enough to look further whatever room the king has.
+    // A near queen checks hard enough to look further whatever room the king has.
     const bool nearQueen =
         !doubleCheck && child.squares[checker] == BLACK_QUEEN && KingDistance(checker, child.WhiteKingSquare()) <= 2;
     if (!doubleCheck && !nearQueen && CountWhiteKingFreeSquares(node) > 3)
         return 0;
-    // 4. A checker White can reach is answered, unless the reply also took something.
+    // A checker White can reach is answered, unless the reply also took something.
     const bool captured = node.squares[to] != 0;
     if (!doubleCheck && !captured && CanWhiteReachSquare(child, FileOf(checker), RankOf(checker)))
         return 0;
@@ -50,7 +50,7 @@ bool ViolatesSurroundedKingWithEntrySet(TChessboard& child, const TMove& reply, 
     const int32_t ownKey = child.heuristicsKey;
     child.heuristics = entrySet;
     child.heuristicsKey = entryKey;
-    // 2. The moved figure's tracked entry follows the reply.
+    // The moved figure's tracked entry follows the reply.
     const uint8_t k = FindTrackedFigureIndex(child, reply.from);
     if (k != 255)
         child.blockedFigures[k] = reply.to;

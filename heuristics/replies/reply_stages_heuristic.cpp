@@ -92,7 +92,7 @@ void ScoreBlockedFigures(const TReplyCall& call, TReplyInHand& r)
             }
     // The blocked-figure term.
     int t = BlockedFigureTerm(CheckBlockedFigureMobility(node, from, to), PromotionKind(r.reply));
-    // 2. Early in the line the listed officers count too.
+    // Early in the line the listed officers count too.
     if (node.taskHalfMoves - node.halfMovesLeft < 9)
         t -= CheckListedFigureMobility(node, from, to);
     // The reply unblocks a figure.
@@ -106,7 +106,7 @@ void ScoreBlockedFigures(const TReplyCall& call, TReplyInHand& r)
     }
     // Keep the term.
     r.trackedValue = static_cast<int8_t>(t);
-    // 6. The white king's march.
+    // The white king's march.
     if ((node.stateFlags & SF_KEYFIELDPIECE) && !call.reduced) {
         if (FindWhiteKingRouteToBlackKing(child) == kNoSquare)
             r.coarse -= 4;
@@ -157,10 +157,10 @@ void ScoreSeaSnake(const TReplyCall& call, TReplyInHand& r)
     // A check on the white king.
     if (IsCheckCode(child.whiteKingCheck))
         r.coarse -= 12;
-    // 2. The shuttle, unless the white king stands on S3.
+    // The shuttle, unless the white king stands on S3.
     if (node.WhiteKingSquare() != s3 && (from == s1 || from == s2) && (to == s1 || to == s2))
         r.coarse -= 10;
-    // 3. A step down out of the white king's region.
+    // A step down out of the white king's region.
     const Square king = node.WhiteKingSquare();
     if (KingDistance(from, king) == 1 && from - to == 8 && !IsSquareAttackedByBlack(node, FileOf(from), RankOf(from))) {
         KingRegionCache::TEntryPtr entry;
@@ -191,7 +191,7 @@ void ScoreKingBand(const TReplyCall& call, TReplyInHand& r)
     // The black king's steps to the centre.
     const int after = CountBlackKingStepsToCentreEmpty(child);
     int gain = call.stepsBefore - after;
-    // 2. A piece's gain that White can take back.
+    // A piece's gain that White can take back.
     if (gain > 0 && r.mover != BLACK_KING) {
         const int tf = FileOf(r.reply.to), tr = RankOf(r.reply.to);
         uint8_t attackers[kMaxReachEntries];

@@ -145,7 +145,7 @@ void ScoreNeighbourPawn(const TReplyCall& call, TReplyInHand& r, Square n, int& 
         }
         return;
     }
-    // 1.2.3. A stopped pawn the king now supports.
+    // A stopped pawn the king now supports.
     const bool c = HasSmallWhiteForce(child) || HasBandPawnMass(child);
     if (!c || HasWhiteKingOrPawnBelow(child, nf, nr))
         return;
@@ -168,7 +168,7 @@ void ScoreNeighbourPawn(const TReplyCall& call, TReplyInHand& r, Square n, int& 
         r.fine -= 3;
 }
 
-// Step 1.3: a black officer the king leaves behind, which White now wins.
+// A black officer the king leaves behind, which White now wins.
 void ScoreLeftOfficer(const TReplyCall& call, TReplyInHand& r, Square m)
 {
     TChessboard& child = *r.child;
@@ -247,7 +247,7 @@ int EdgeDelta(const TReplyCall& call, const TPassValues& pass, TReplyInHand& r)
     // Few black neighbours.
     if (node.stateFlags & SF_FEWBLACKNEIGHBOURS)
         return (cls != 0 ? 1 - cls : 1 + 2 * corner) - e0;
-    // 6.2. With listed pawns the edge counts only for a king short of flights.
+    // With listed pawns the edge counts only for a king short of flights.
     if (call.setup.pawnListFlag) {
         if (call.minimal)
             return 0;
@@ -362,7 +362,7 @@ void ScoreKingNeighbourhood(const TReplyCall& call, TReplyInHand& r, int& applie
                 const Square n = MakeSquare(nf, nr);
                 const PieceCode code = node.squares[n];
                 if (IsWhitePiece(code)) {
-                    // 1.1. An unprotected white piece the king newly touches.
+                    // An unprotected white piece the king newly touches.
                     if (KingDistance(n, from) > 1 && !IsSquareAttackedByWhite(child, nf, nr)) {
                         if ((code & KIND_MASK) == KIND_PAWN && !listsEmpty && IsPawnOrWhiteKingAhead(node, nf, nr))
                             r.fine -= 1;
@@ -395,11 +395,11 @@ void ScoreBlackKingReply(const TReplyCall& call, TPassValues& pass, TReplyInHand
     ++pass.kingReplies;
     if (r.kingBand)
         return;
-    // 2. The rook pawn against the king.
+    // The rook pawn against the king.
     if ((node.stateFlags & SF_WRONGROOKPAWN) && pass.rookPawn != kNoSquare)
         r.coarse += static_cast<int8_t>(ScoreSquareAgainstBlackKing(child, FileOf(pass.rookPawn), RankOf(pass.rookPawn))) -
             pass.rookPawnScore;
-    // 3. The band edge.
+    // The band edge.
     const int ef = kEdgeDistance[node.blackKingFile], er = kEdgeDistance[node.blackKingRank];
     if (set & SH_DONTLETKINGOUTOFBAND) {
         if (child.BlackKingEdgeDistance() != 0)
@@ -408,14 +408,14 @@ void ScoreBlackKingReply(const TReplyCall& call, TPassValues& pass, TReplyInHand
         if (std::min(ef, er) < std::min(kEdgeDistance[child.blackKingFile], kEdgeDistance[child.blackKingRank]))
             r.fine -= 2 + ef + er;
     }
-    // 4. Flights.
+    // Flights.
     if ((set & SH_ASSERTBLACKKINGSURROUNDED) && !call.minimal) {
         const int f = LiftedBlackKingFlights(child);
         if (f >= pass.blackKingFlights || (r.captured == 0 && !IsCheckCode(child.whiteKingCheck)))
             r.fine += 2 * (pass.blackKingFlights - f);
     }
     if ((node.stateFlags & SF_BAREBLACKKING) && node.whitePawnCount == 1 && !HasWhiteQueenOrRook(node)) {
-        // 5. The lone white pawn.
+        // The lone white pawn.
         Square p = 0;
         while (p < 63 && node.squares[p] != WHITE_PAWN)
             ++p;
@@ -432,7 +432,7 @@ void ScoreBlackKingReply(const TReplyCall& call, TPassValues& pass, TReplyInHand
         if (call.reduced)
             return;
     } else {
-        // 6. The edge delta, kept for the neighbourhood terms.
+        // The edge delta, kept for the neighbourhood terms.
         const int d = EdgeDelta(call, pass, r);
         const Square to = r.reply.to;
         const bool inner = FileOf(to) >= 1 && FileOf(to) <= 6 && RankOf(to) >= 1 && RankOf(to) <= 6;

@@ -26,7 +26,7 @@ bool HasWhiteQueenOrRook(const TChessboard& b) { return b.whiteQueenCount + b.wh
 // The promotion scan's answer for one reply, asked at most once.
 enum class TScan : uint8_t { Untested, NoneFound, Found };
 
-// Steps 2 to 7 of the capture stage for a capture of weight w.
+// The capture stage for a capture of weight w.
 class TCaptureScoring {
 public:
     TCaptureScoring(const TReplyCall& call, const TPassValues& pass, TReplyInHand& r)
@@ -54,7 +54,7 @@ private:
 
 void TCaptureScoring::Run()
 {
-    // 1. The weight, kept for the later stages.
+    // The weight, kept for the later stages.
     const int w = HeavyAdjustedWeight(m_rNode, m_r.captured);
     m_r.captureWeight = static_cast<int8_t>(w);
     m_r.coarse -= w;
@@ -71,7 +71,7 @@ void TCaptureScoring::Run()
     FlightSquares();
 }
 
-// 2. The best target the taken white piece had.
+// The best target the taken white piece had.
 void TCaptureScoring::TakenPieceThreat()
 {
     const TThreadAnalysisData& data = *m_rNode.analysisData;
@@ -87,7 +87,7 @@ void TCaptureScoring::TakenPieceThreat()
         m_r.coarse -= PromotionAdjustedWeight(m_call, m_rNode.squares[t]);
 }
 
-// 3. A rook, a queen, or a minor piece on a board without queens and rooks.
+// A rook, a queen, or a minor piece on a board without queens and rooks.
 void TCaptureScoring::HeavyCapture()
 {
     const TChessboard& node = m_rNode;
@@ -95,7 +95,7 @@ void TCaptureScoring::HeavyCapture()
     const int whiteHeavy = node.whiteQueenCount + node.whiteRookCount;
     const int whiteMinors = node.whiteBishopCount + node.whiteKnightCount;
     if (ffm) {
-        // 3.1. White keeps no promotion for the lost queen, or for its only rook.
+        // White keeps no promotion for the lost queen, or for its only rook.
         if (m_r.captured == KIND_QUEEN && !Scan(true)) {
             m_r.coarse -= 11;
             return;
@@ -115,7 +115,7 @@ void TCaptureScoring::HeavyCapture()
     }
 }
 
-// 4.2. A pawn; steps 5 and 6 do not follow.
+// A pawn; the officer-balance and surrounded-king terms do not follow.
 void TCaptureScoring::PawnCapture()
 {
     const Square to = m_r.reply.to;
@@ -140,7 +140,7 @@ void TCaptureScoring::PawnCapture()
         m_r.fine -= 1;
 }
 
-// 5. Black far ahead in officers: a capture that leaves White no promotion counts twice.
+// Black far ahead in officers: a capture that leaves White no promotion counts twice.
 void TCaptureScoring::MaterialScan()
 {
     const TChessboard& node = m_rNode;
@@ -154,7 +154,7 @@ void TCaptureScoring::MaterialScan()
         m_r.coarse -= m_r.captureWeight;
 }
 
-// 6. Near the surrounded king, once per reply whichever step ran the scan.
+// Near the surrounded king, once per reply whichever step ran the scan.
 void TCaptureScoring::SurroundedKing()
 {
     const TChessboard& node = m_rNode;
@@ -167,7 +167,7 @@ void TCaptureScoring::SurroundedKing()
         m_r.coarse -= 5;
 }
 
-// 7. A king with room on an open board, when White cannot settle on the square taken.
+// A king with room on an open board, when White cannot settle on the square taken.
 void TCaptureScoring::FlightSquares()
 {
     const TChessboard& node = m_rNode;
@@ -229,7 +229,7 @@ void SaveQueenRookPawnTest(TReplyInHand& r, const bool* defended)
     }
 }
 
-// Steps 1 to 6 of the pawn replies, for a pawn that passed the guard.
+// The pawn replies, for a pawn that passed the guard.
 void ScorePawnAdvance(const TReplyCall& call, TReplyInHand& r)
 {
     const TChessboard& node = *call.node;
@@ -237,7 +237,7 @@ void ScorePawnAdvance(const TReplyCall& call, TReplyInHand& r)
     const TReplySetup& setup = call.setup;
     const Square from = r.reply.from, to = r.reply.to;
     const int toFile = FileOf(to), toRank = RankOf(to);
-    // 1. A path blocked by a white piece or a black pawn.
+    // A path blocked by a white piece or a black pawn.
     if (!setup.pawnListFlag) {
         const PieceCode first = FirstPieceBelow(child, toFile, toRank);
         if (IsWhitePiece(first) || IsBlackPawnCode(first)) {
@@ -271,7 +271,7 @@ void ScorePawnAdvance(const TReplyCall& call, TReplyInHand& r)
             r.fine -= 1;
         return;
     }
-    // 5. On the second rank with the promotion square free.
+    // On the second rank with the promotion square free.
     const bool a = IsSquareAttackedByWhite(child, toFile, 1);
     const bool d = a && IsSquareAttackedByBlack(child, toFile, 1);
     if (!(a && !d)) {
@@ -302,7 +302,7 @@ bool ScoreApproachAndPromotion(const TReplyCall& call, TReplyInHand& r)
     TChessboard& child = *r.child;
     const Square from = r.reply.from, to = r.reply.to;
     const Square king = node.BlackKingSquare();
-    // 1. A piece that comes to stand next to its king.
+    // A piece that comes to stand next to its king.
     if (r.mover != BLACK_KING && KingDistance(to, king) <= 1 && KingDistance(from, king) > 1)
         r.fine += 1;
     const uint8_t kind = r.reply.Promotion();
@@ -310,7 +310,7 @@ bool ScoreApproachAndPromotion(const TReplyCall& call, TReplyInHand& r)
         return false;
     // The approach.
     r.fine -= 2;
-    // 2.2. A new piece White takes for nothing ends the stage.
+    // A new piece White takes for nothing ends the stage.
     const int toFile = FileOf(to), toRank = RankOf(to);
     const bool a = !call.reduced && IsSquareAttackedByWhite(child, toFile, toRank);
     if (a && !IsSquareAttackedByBlack(child, toFile, toRank)) {
@@ -340,7 +340,7 @@ bool ScoreApproachAndPromotion(const TReplyCall& call, TReplyInHand& r)
         if ((node.heuristics & SH_DONTLETPROMOTEDFIGUREMOVE) && !a)
             r.fine -= 2;
     }
-    // 2.5. The check term is the caller's, after its probe.
+    // The check term is the caller's, after its probe.
     return IsCheckCode(child.whiteKingCheck) && node.halfMovesLeft >= 13 && CountWhiteKingFlights(child) <= 2;
 }
 
@@ -354,7 +354,7 @@ void ScoreListedPromotingPawns(const TReplyCall& call, TReplyInHand& r)
     const Square from = r.reply.from, to = r.reply.to;
     for (int i = 0; i < setup.listA.count; ++i) {
         const Square a = setup.listA.squares[i];
-        // 1. A promotion of the listed pawn leaves the list.
+        // A promotion of the listed pawn leaves the list.
         if (from == a && RankOf(to) == 0)
             continue;
         const Square s = from == a ? to : a;
@@ -367,7 +367,7 @@ void ScoreListedPromotingPawns(const TReplyCall& call, TReplyInHand& r)
         }
         // Score against the listed code.
         r.fine += 2 * (v - setup.codes[i]);
-        // 4. A piece blocking the pawn's path, or clearing it.
+        // A piece blocking the pawn's path, or clearing it.
         if (!IsBlackPawnCode(r.mover)) {
             const Square b = s - 8;
             if (node.squares[b] == 0)
@@ -389,7 +389,7 @@ void ScoreBlackPawnReply(const TReplyCall& call, TReplyInHand& r)
     // The guard: the pawn can still reach the first rank in the half-moves left.
     if (toRank >= 1 && toRank + 1 <= child.halfMovesLeft / 2)
         ScorePawnAdvance(call, r);
-    // 7. The tail.
+    // The tail.
     const Square king = node.BlackKingSquare();
     if (KingDistance(from, king) == 1 && KingDistance(to, king) > 1 &&
         !IsSquareAttackedByWhite(child, FileOf(from), RankOf(from))) {
