@@ -269,7 +269,7 @@ TChessboard* FindForcedExchangeLine(TChessboard& node)
     if (node.halfMovesLeft <= 1 || WhiteOfficers(node) == 0 || BlackOfficers(node) == 0 ||
         HasWhiteSafeCheckNoRepetition(node))
         return nullptr;
-    // 2: the set and key come back on every path.
+    // The set and key come back on every path.
     const THeuristicsScope scope(node);
     const uint32_t savedSet = node.heuristics;
     node.heuristics = 0;

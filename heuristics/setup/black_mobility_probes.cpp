@@ -278,14 +278,14 @@ bool ClassifyBlackPieceMoves(TChessboard& node, Square square, TSquareList& list
     for (uint8_t i = 0; i < n; ++i) {
         TChessboard& child = NextNodeSlot(node);
         const uint8_t made = MakeBlackMove(child, moves[i]);
-        // 1. Not made: nothing recorded. A refuting move escapes.
+        // Not made: nothing recorded. A refuting move escapes.
         if (made == kMoveRefused)
             continue;
         if (made == kMoveRefuted)
             return false;
         int moveLevel;
         if (IsMateInOneRecordingMove(child)) {
-            // 2. Mate in one.
+            // Mate in one.
             const TMove mate = data.m_RecordedMove;
             CollectGuardsAfterMatingMove(child, listA, mate);
             data.m_RecordedMove = mate;
@@ -304,14 +304,14 @@ bool ClassifyBlackPieceMoves(TChessboard& node, Square square, TSquareList& list
         } else {
             return false;
         }
-        // 5. The king retaking the moved piece does not count as an answer.
+        // The king retaking the moved piece does not count as an answer.
         const TMove answer = data.m_RecordedMove;
         if (answer.from == child.WhiteKingSquare() && answer.to == moves[i].to)
             return false;
         answering |= uint64_t{1} << (answer.from & 63);
         highest = std::max(highest, moveLevel);
     }
-    // 6. The answering pieces, or the piece pinning one that cannot move.
+    // The answering pieces, or the piece pinning one that cannot move.
     if (answering != 0) {
         for (int s = 0; s < 64; ++s)
             if (answering & (uint64_t{1} << s))

@@ -187,7 +187,7 @@ bool CanWhiteHeavyPieceReachBlackKingLines(const TChessboard& node)
     const int rooks = GatherWhiteSquares(node, WHITE_ROOK, heavy);
     const int all = rooks + GatherWhiteSquares(node, WHITE_QUEEN, heavy + rooks);
     const int kf = node.blackKingFile, kr = node.blackKingRank;
-    // 1. Along its file or rank to the lines next to the king.
+    // Along its file or rank to the lines next to the king.
     for (int i = 0; i < all; ++i) {
         const int f = FileOf(heavy[i]), r = RankOf(heavy[i]);
         if (std::abs(f - kf) <= 1 && RunsToKingLine(node, f, r, true, kr))
@@ -195,7 +195,7 @@ bool CanWhiteHeavyPieceReachBlackKingLines(const TChessboard& node)
         if (std::abs(r - kr) <= 1 && RunsToKingLine(node, f, r, false, kf))
             return true;
     }
-    // 2. A queen near the king, or on a near-diagonal run to a square next to it.
+    // A queen near the king, or on a near-diagonal run to a square next to it.
     for (int i = rooks; i < all; ++i) {
         const int f = FileOf(heavy[i]), r = RankOf(heavy[i]);
         if (KingDistance(f, r, kf, kr) <= 2)

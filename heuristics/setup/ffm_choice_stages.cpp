@@ -148,7 +148,7 @@ Square FindKnightApproach(int fs, int rs, int ft, int rt)
 uint16_t ChooseFfmCodeWithMajorPieces(TChessboard& node, int16_t wm, int16_t bm, uint8_t flights)
 {
     const int w = WhiteOfficersOf(node);
-    // 1. Black pawns about to promote count twice against two or more white officers.
+    // Black pawns about to promote count twice against two or more white officers.
     int p = 0;
     for (int s = 8; s < 16; ++s)
         if (IsBlackPawnCode(node.squares[s]))
@@ -163,7 +163,7 @@ uint16_t ChooseFfmCodeWithMajorPieces(TChessboard& node, int16_t wm, int16_t bm,
         if (w == 1 && CanWhitePromoteSafely(node) && p > 2)
             return 1;
     }
-    // 3. White without a queen: two rooks or nothing.
+    // White without a queen: two rooks or nothing.
     if (node.whiteQueenCount == 0) {
         if (node.whiteRookCount != 2)
             return 0;
@@ -178,13 +178,13 @@ uint16_t ChooseFfmCodeWithMajorPieces(TChessboard& node, int16_t wm, int16_t bm,
             return 0;
         return minors > 1 ? 1 : 0;
     }
-    // 4. A queen against the king in a corner, alone in its box.
+    // A queen against the king in a corner, alone in its box.
     if (IsBlackKingInCorner(node)) {
         const int alone = 1 +
             CountInBlackKingBox(node, 3, [](PieceCode c) { return IsBlackPiece(c) && (c & KIND_MASK) != KIND_PAWN; });
         return alone == 1 && w > 3 ? 1 : 0;
     }
-    // 5. A queen, the king off the corners.
+    // A queen, the king off the corners.
     bool stepSix = flights >= 1;
     if (flights == 0) {
         if (wm <= bm && w > 3 && node.blackQueenCount == 0 && MenOf(node) > 21)
@@ -204,7 +204,7 @@ uint16_t ChooseFfmCodeWithMajorPieces(TChessboard& node, int16_t wm, int16_t bm,
     // The black king on the edge, two officers.
     if (node.BlackKingEdgeDistance() != 0 || w < 2)
         return 0;
-    // 8. The lifted king's own men crowd it.
+    // The lifted king's own men crowd it.
     if (CountBlackMenNearBlackKing(node, 1) > 2 && CountBlackMenNearBlackKing(node, 2) > 6)
         return 1;
     // Crowded boards.
@@ -233,7 +233,7 @@ uint8_t ChooseFfmCodeWithMinorPieces(TChessboard& node, int16_t v, int16_t w, bo
     // No queen or rook and no promotion.
     if (!queen && node.whiteRookCount == 0 && !CanWhitePromoteSafely(node))
         return 2;
-    // 2. One rook with at most two minor pieces.
+    // One rook with at most two minor pieces.
     const bool pawnsAside = node.whitePawnCount == 0 ||
         (node.BlackKingEdgeDistance() == 0 && node.blackKingRank == 0 && node.blackQueenCount > 0 &&
             node.blackQueenCount + node.blackRookCount >= 3 && (3 * v) / 2 < w);

@@ -139,7 +139,7 @@ uint16_t ChooseFfmParameters(TChessboard& node, int16_t wm, int16_t bm, uint8_t 
     const Square king = node.BlackKingSquare();
     const int w = WhiteOfficersOf(node);
     const int men = MenOf(node);
-    // 1. The first stage's answers 1, 2, 3 and 0x302 become 3, 4, 5 and 0x502.
+    // The first stage's answers 1, 2, 3 and 0x302 become 3, 4, 5 and 0x502.
     if (const uint16_t c = ChooseFfmCodeWithMajorPieces(node, wm, bm, flights); c != 0)
         return static_cast<uint16_t>(c < 256 ? c + 2 : c + 512);
     // The white rooks' effect.
@@ -151,7 +151,7 @@ uint16_t ChooseFfmParameters(TChessboard& node, int16_t wm, int16_t bm, uint8_t 
         if (ineffective && node.whiteRookCount == 2)
             ineffective = rooks[1] < 64 && IsRookIneffective(node, rooks[1]);
     }
-    // 3. Minor pieces against a king without flights.
+    // Minor pieces against a king without flights.
     if (flights == 0 &&
         ((node.whiteQueenCount == 0 && node.whiteRookCount == 0) ||
             (ineffective && bm - SumBlockedFiguresAttackingSquare(node, king) >= wm)) &&
@@ -199,7 +199,7 @@ uint16_t ChooseFfmParameters(TChessboard& node, int16_t wm, int16_t bm, uint8_t 
     int16_t whiteValue = AdjustedWhiteMaterial(node, wm);
     const bool ahead = IsBlackKingInCorner(node) ? whiteValue > blackValue : (4 * whiteValue) / 3 > blackValue;
     bool minorStage = !ahead;
-    // 6. Pinned figures count as a pawn each; missing rooks count against White.
+    // Pinned figures count as a pawn each; missing rooks count against White.
     if (!minorStage) {
         TSquareList pinned;
         ListPinnedWhiteFigures(node, pinned);
@@ -216,7 +216,7 @@ uint16_t ChooseFfmParameters(TChessboard& node, int16_t wm, int16_t bm, uint8_t 
         minorStage = minorStage || (4 * whiteValue) / 3 <= blackValue;
     }
     if (!minorStage) {
-        // 7. Black's checks on the turned board, when Black keeps free officers of every kind.
+        // Black's checks on the turned board, when Black keeps free officers of every kind.
         const bool blackFree = node.blackQueenCount - BlockedAtRoot(data, 0) >= 1 &&
             node.blackRookCount - BlockedAtRoot(data, 1) >= 2 && node.blackBishopCount - BlockedAtRoot(data, 2) >= 2 &&
             node.blackKnightCount - BlockedAtRoot(data, 3) >= 2;
@@ -327,7 +327,7 @@ bool IsRookOutOfPlay(TChessboard& node, Square square)
     // A rook reaching the king's zone is in play.
     if (DoesRookLineReachBlackKingZone(node, square) != 0)
         return false;
-    // 2. The lifted rook's squares: the kept officer squares still name it, so White's
+    // The lifted rook's squares: the kept officer squares still name it, so White's
     // defence is asked by scanning.
     const ScopedEmptySquare lifted(node, square);
     const Square king = node.BlackKingSquare();

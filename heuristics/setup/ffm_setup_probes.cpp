@@ -73,7 +73,7 @@ bool DoAllRepliesLose(TChessboard& child, int16_t depth)
     return legal > 0 || IsCheckCode(child.blackKingCheck);
 }
 
-// Steps 2 to 5 of the probe on a node whose set is already the probe's.
+// The probe on a node whose set is already the probe's.
 bool SearchShortMate(TChessboard& node, int16_t depth)
 {
     // White's moves.
@@ -85,7 +85,7 @@ bool SearchShortMate(TChessboard& node, int16_t depth)
     // The key field holds.
     if (node.heuristics & SH_KEYFIELD)
         return true;
-    // 4. A White move needs a half-move left and a node slot below the stack's end.
+    // A White move needs a half-move left and a node slot below the stack's end.
     if (depth <= 0 || node.halfMovesLeft < 1 || node.halfMovesLeft >= kNodeStackSize)
         return false;
     for (int i = 0; i < toTry; ++i) {
@@ -111,7 +111,7 @@ bool WantsFfmWithOtherHeuristics(TChessboard& node, int16_t wm, int16_t bm, uint
     // At most one flight.
     if (flights <= 1)
         return true;
-    // 3. Queens are not asked whether they are trapped.
+    // Queens are not asked whether they are trapped.
     int trapped = 0;
     for (int s = 0; s < 64; ++s) {
         const Square square = static_cast<Square>(s);
@@ -176,7 +176,7 @@ bool IsBlackRookNearlyStuck(TChessboard& node, Square square)
     // Few heavy pieces or a heavy one beside.
     if (node.blackRookCount + node.blackQueenCount < 3 || heavyBeside)
         return true;
-    // 5. Free heavy pieces elsewhere.
+    // Free heavy pieces elsewhere.
     int free = 0;
     for (int s = 0; s < 64; ++s) {
         const Square other = static_cast<Square>(s);

@@ -150,7 +150,7 @@ private:
     TThreadAnalysisData& m_rData;
 };
 
-// 5. The key-figure swap armed by steps 15 and 18.
+// The key-figure swap armed where SH_KEYWHITEFIGURE goes.
 int8_t TRelaxation::PendingSwap(bool& answered)
 {
     answered = false;
@@ -175,7 +175,7 @@ bool TRelaxation::TimeDependentStepAccepted(uint8_t pass)
     TChessProblem* problem = m_rNode.problem;
     if (pass > kLastStampedPass || problem == nullptr)
         return false;
-    // 1. Other threads read and write the stamps without a lock; the lock only keeps two writers
+    // Other threads read and write the stamps without a lock; the lock only keeps two writers
     // apart, and a second writer that passed the test writes a later tick.
     std::atomic_ref<uint64_t> stamp(problem->m_arrEventTicks[pass]);
     if (stamp.load(std::memory_order_relaxed) < problem->m_ullRunTick) {
@@ -183,7 +183,7 @@ bool TRelaxation::TimeDependentStepAccepted(uint8_t pass)
         stamp.store(platform::TickCount(), std::memory_order_relaxed);
         ReleasePassStampLock();
     }
-    // 2. A stamp before the reference tick wraps to a huge difference and is refused.
+    // A stamp before the reference tick wraps to a huge difference and is refused.
     const uint64_t el = stamp.load(std::memory_order_relaxed) - problem->m_ullRelaxBaseTick;
     // Log a time near the limit.
     if (el >= kTimeDependentLogFromMs && el <= kTimeDependentLogToMs) {
@@ -210,7 +210,7 @@ int8_t TRelaxation::DropFindForcedMate()
     return AnswerS();
 }
 
-// 6. SH_FINDFORCEDMATE is in the set.
+// SH_FINDFORCEDMATE is in the set.
 int8_t TRelaxation::FindForcedMateStep()
 {
     TThreadAnalysisData& data = m_rData;
@@ -234,7 +234,7 @@ int8_t TRelaxation::FindForcedMateStep()
         data.FfmType = 6;
         return AnswerS();
     }
-    // 6.4. A zero code changes nothing, so the relaxation goes on to the next test.
+    // A zero code changes nothing, so the relaxation goes on to the next test.
     if (data.FfmWithOtherHeuristics == 1) {
         const uint16_t code = ChooseFfmParameters(m_rNode, WhiteMaterialOf(m_rNode), BlackMaterialOf(m_rNode),
             LiftedBlackKingFlights(m_rNode));
@@ -258,14 +258,14 @@ int8_t TRelaxation::FindForcedMateStep()
         return DropFindForcedMate();
     if (!TimeDependentStepAccepted(data.m_ucRelaxLogValue))
         return DropFindForcedMate();
-    // 6.6. 2 and 3 lead to 4, 4 and 5 to 6.
+    // Types 2 and 3 lead to 4, 4 and 5 to 6.
     ++data.FfmType;
     if (data.FfmType == 3 || data.FfmType == 5)
         ++data.FfmType;
     return Answer(-1);
 }
 
-// 16.1: the tests that make a strict band almost strict.
+// The tests that make a strict band almost strict.
 bool TRelaxation::BandAlmostStrictWanted()
 {
     TChessboard& node = m_rNode;
@@ -290,7 +290,7 @@ bool TRelaxation::BandAlmostStrictWanted()
     return false;
 }
 
-// 13 and 17: the freed figures leave the blocked-figure list, or the heuristic goes.
+// The freed figures leave the blocked-figure list, or the heuristic goes.
 int8_t TRelaxation::FreedFigures()
 {
     if (!RemoveFreedFiguresFromBlockedList(m_rNode)) {
@@ -303,7 +303,7 @@ int8_t TRelaxation::FreedFigures()
     return AnswerS();
 }
 
-// 15 and 18: with the band and the blocked-figure list in the set before SH_KEYWHITEFIGURE went
+// With the band and the blocked-figure list in the set before SH_KEYWHITEFIGURE went
 // and the band strict, the next call exchanges the two.
 void TRelaxation::ArmSwapIfBandAndBlockedList(uint32_t before)
 {
@@ -311,7 +311,7 @@ void TRelaxation::ArmSwapIfBandAndBlockedList(uint32_t before)
         m_rData.m_bRelaxationDone = 1;
 }
 
-// 23: SH_DONTLOSEANYFIGURES stays while a bare king is surrounded by few white figures and no
+// SH_DONTLOSEANYFIGURES stays while a bare king is surrounded by few white figures and no
 // white pawn promotes.
 bool TRelaxation::LoseNoFiguresKept()
 {
@@ -331,7 +331,7 @@ void TRelaxation::AddBandTwo()
     DecideBandInclCorner(m_rNode);
 }
 
-// 26. The band goes; its successors follow from the king's edge distance and the flights.
+// The band goes; its successors follow from the king's edge distance and the flights.
 int8_t TRelaxation::RemoveBand()
 {
     TChessboard& node = m_rNode;
@@ -395,7 +395,7 @@ int8_t TRelaxation::RemoveBand()
     return AnswerS();
 }
 
-// 27. `toLastSteps` when the blocked-figure list stays for the last steps.
+// `toLastSteps` when the blocked-figure list stays for the last steps.
 int8_t TRelaxation::BlockedFigureList(bool& toLastSteps)
 {
     TChessboard& node = m_rNode;
@@ -419,7 +419,7 @@ int8_t TRelaxation::BlockedFigureList(bool& toLastSteps)
     return AnswerS();
 }
 
-// 28. The first that applies; otherwise everything left goes at once.
+// The first that applies; otherwise everything left goes at once.
 int8_t TRelaxation::LastSteps()
 {
     if (Has(SH_DONTLETKINGOUTOFBAND_TWO)) {
@@ -533,7 +533,7 @@ int8_t TRelaxation::Run()
         ArmSwapIfBandAndBlockedList(before);
         return Answer(1);
     }
-    // 19. The set-up never arms it today (its probe answers only 0 or 1).
+    // The set-up never arms it today (its probe answers only 0 or 1).
     if (Has(SH_DONTLETBLACKQUEENCHECKTWICE) && data.m_abRelaxationCandidates[kRelaxQueenCheckTwice]) {
         Remove(SH_DONTLETBLACKQUEENCHECKTWICE);
         return AnswerS();
@@ -594,7 +594,7 @@ int8_t TryRelaxSpecialHeuristics(TChessboard& node)
         node.heuristicsKey = 0;
         return 0;
     }
-    // 3. The parent's tests build their trial positions in the node stack, which holds this node.
+    // The parent's tests build their trial positions in the node stack, which holds this node.
     if (!node.IsWhiteToMove()) {
         if (node.parent == nullptr)
             return 0;

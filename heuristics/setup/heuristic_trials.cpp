@@ -250,7 +250,7 @@ bool ProbeHeuristicSetForMate(TChessboard& node, HeuristicTrialCache* cache, uin
 
 bool TrialHeuristicSet(TChessboard& node, uint32_t set, HeuristicTrialCache* cache, uint8_t depth)
 {
-    // Step 1: the key white figure stays with a band, except at a root the sweeping rook suits.
+    // The key white figure stays with a band, except at a root the sweeping rook suits.
     uint32_t trial = set;
     if ((set & SH_DONTLETKINGOUTOFBAND) && (node.heuristics & SH_KEYWHITEFIGURE) &&
         (node.taskHalfMoves != node.halfMovesLeft || !IsSweepingWhiteRookPosition(node)))
@@ -260,7 +260,7 @@ bool TrialHeuristicSet(TChessboard& node, uint32_t set, HeuristicTrialCache* cac
     // Drop the one-colour mode; rekey.
     node.colourMode &= static_cast<uint8_t>(~CM_ONECOLOUR_MASK);
     node.heuristicsKey = ComputeHeuristicsKey(node);
-    // Steps 3 and 4: the guard puts set, mode and key back.
+    // The guard puts set, mode and key back.
     return ProbeHeuristicSetForMate(node, cache, depth);
 }
 
@@ -337,7 +337,7 @@ uint8_t PruneTrackedFigures(TChessboard& node, uint8_t index, HeuristicTrialCach
     // No tracked figures: nothing.
     if (data.m_ucTrackedFigureCount == 0)
         return 0;
-    // Step 3: a removal brings the next figure to index k, which is tried next.
+    // A removal brings the next figure to index k, which is tried next.
     uint8_t removed = 0;
     int k = index == kAllTrackedFigures ? 0 : index;
     while (k < std::min<int>(data.m_ucTrackedFigureCount, 8)) {

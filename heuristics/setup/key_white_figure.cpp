@@ -113,7 +113,7 @@ int AttackerWeight(const TChessboard& node, uint8_t entry)
 bool DetectKeyWhiteFigure(TChessboard& node)
 {
     TThreadAnalysisData& data = *node.analysisData;
-    // Step 1: tracked black heavy pieces are held already and do not count.
+    // Tracked black heavy pieces are held already and do not count.
     const int qb = node.blackQueenCount - CountTrackedFiguresOfKind(node, BLACK_QUEEN);
     const int rb = node.blackRookCount - CountTrackedFiguresOfKind(node, BLACK_ROOK);
     const bool supported = IsBlackPawnSupportedByKing(node);
@@ -122,7 +122,7 @@ bool DetectKeyWhiteFigure(TChessboard& node)
         return false;
     const int kf = node.blackKingFile, kr = node.blackKingRank;
     const bool rookMayPin = (rb == 0 && node.whiteRookCount == 1) || supported;
-    // Step 3: file by file, each from the first rank up.
+    // File by file, each from the first rank up.
     for (int f = 0; f < 8; ++f) {
         for (int r = 0; r < 8; ++r) {
             const Square s = MakeSquare(f, r);

@@ -57,7 +57,7 @@ void ScanRay(const TChessboard& node, int df, int dr, Square& first, Square& sec
     }
 }
 
-// Step 3: the blocker rules by kind.
+// The blocker rules by kind.
 bool IsBlockerEntered(const TChessboard& node, const Blocker& b, bool officerList)
 {
     const PieceCode c = node.squares[b.square];
@@ -90,7 +90,7 @@ bool IsBlockerEntered(const TChessboard& node, const Blocker& b, bool officerLis
     }
 }
 
-// Step 2: the lines from white line pieces to the black king with one piece between.
+// The lines from white line pieces to the black king with one piece between.
 int CollectBlockers(const TChessboard& node, Blocker* out)
 {
     int n = 0;
@@ -124,7 +124,7 @@ uint8_t LiftedKingFlights(TChessboard& board)
     return CountBlackKingFlights(board);
 }
 
-// Step 5: the candidate checks with the king, and every step it can take, confined.
+// The candidate checks with the king, and every step it can take, confined.
 bool ConfinesKing(TChessboard& node, TMove move)
 {
     TChessboard& child = NextNodeSlot(node);
@@ -155,7 +155,7 @@ bool HasConfiningDoubleCheck(TChessboard& node)
         return false;
     Blocker blockers[8];
     const int count = CollectBlockers(node, blockers);
-    // 4. The blockers' checks that leave their line, each once.
+    // The blockers' checks that leave their line, each once.
     TMoveList candidates;
     for (int i = 0; i < count; ++i) {
         TMove checks[kMaxMoves];
@@ -201,7 +201,7 @@ bool CanWhiteKingMarchToBlackKing(TChessboard& node, uint8_t figureUnblock)
         if (!movable)
             return false;
     }
-    // 5. The subtraction wraps on purpose: more blocked figures than officers fails the step.
+    // The subtraction wraps on purpose: more blocked figures than officers fails the step.
     uint8_t blocked = CountWhiteFiguresBlockedByOwnPawns(node);
     if (blocked == 0)
         blocked = IsSupportedBlackPawnBlockedOnSecondRank(node) ? 1 : 0;
@@ -209,7 +209,7 @@ bool CanWhiteKingMarchToBlackKing(TChessboard& node, uint8_t figureUnblock)
         node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount);
     if (static_cast<uint8_t>(officers - blocked) > 2 || CountBlackOfficersWithSafeMove(node) >= 2)
         return false;
-    // 6. The route mask.
+    // The route mask.
     uint8_t mask[64];
     for (int s = 0; s < 64; ++s) {
         const PieceCode c = node.squares[s];
@@ -232,7 +232,7 @@ bool CanWhiteKingMarchToBlackKing(TChessboard& node, uint8_t figureUnblock)
         node.blackKingRank, mask, route, 0, nullptr, kNoRoute);
     if (length == 0 || length == kNoRoute || route[1] >= 128)
         return false;
-    // 8. Black's checking moves, asked with Black to move.
+    // Black's checking moves, asked with Black to move.
     --node.halfMovesLeft;
     const bool checks = BlackHasCheckingMoveFast(node);
     ++node.halfMovesLeft;

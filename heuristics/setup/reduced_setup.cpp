@@ -78,7 +78,7 @@ Square FindFirst(const TChessboard& node, PieceCode code)
     return kNoSquare;
 }
 
-// Step 2: the material cases. `rookAloneCase` tells step 11 that the lone rook case applied.
+// The material cases. `rookAloneCase` tells the band-two step that the lone rook case applied.
 void DecideMaterialCases(TChessboard& node, const TSetupCounts& c, uint8_t finalMode, bool few, uint16_t& word,
     bool& rookAloneCase)
 {
@@ -177,7 +177,7 @@ void DecideMaterialCases(TChessboard& node, const TSetupCounts& c, uint8_t final
     }
 }
 
-// Step 3: the promoted-piece heuristics.
+// The promoted-piece heuristics.
 void DecidePromotedPieces(TChessboard& node, const TSetupCounts& c)
 {
     if (node.halfMovesLeft < 11 || c.blackPawns == 0)
@@ -217,7 +217,7 @@ bool LooseBandTrialPasses(TChessboard& node, HeuristicTrialCache* cache)
     return passed;
 }
 
-// Step 5: kings near.
+// Kings near.
 void DecideKingsNear(TChessboard& node, const TSetupCounts& c, uint8_t finalMode, HeuristicTrialCache* cache)
 {
     const int whiteMen = c.whiteOfficers + c.whitePawns;
@@ -270,7 +270,7 @@ bool HasUndefendedBlackPawnNextToWhiteKing(TChessboard& node)
     return false;
 }
 
-// Step 6: the band, in both modes.
+// The band, in both modes.
 void DecideBand(TChessboard& node, const TSetupCounts& c, bool few)
 {
     TThreadAnalysisData& data = *node.analysisData;
@@ -313,7 +313,7 @@ void DecideBand(TChessboard& node, const TSetupCounts& c, bool few)
         SetBits(node, SH_DONTLETPROMOTEDQUEENMOVE);
 }
 
-// Step 7: the first pair of black pawns on neighbouring files that no white man holds up.
+// The first pair of black pawns on neighbouring files that no white man holds up.
 void FindBlackPawnPair(TChessboard& node, const TSetupCounts& c, uint16_t& word)
 {
     if (c.whiteHeavy != 0 || c.blackPawns == 0)
@@ -348,7 +348,7 @@ void FindBlackPawnPair(TChessboard& node, const TSetupCounts& c, uint16_t& word)
     }
 }
 
-// Step 8: surround.
+// Surround.
 void DecideSurround(TChessboard& node, const TSetupCounts& c)
 {
     if (c.edgeClass < 1)
@@ -364,7 +364,7 @@ void DecideSurround(TChessboard& node, const TSetupCounts& c)
     }
 }
 
-// Step 15: two white knights alone track every black officer, at most eight figures.
+// Two white knights alone track every black officer, at most eight figures.
 void TrackBlackOfficersAgainstKnights(TChessboard& node)
 {
     TThreadAnalysisData& data = *node.analysisData;
@@ -397,7 +397,7 @@ void TrackBlackOfficersAgainstKnights(TChessboard& node)
     }
 }
 
-// Step 16: the band is tried before it is kept, and loosened or given up when it fails.
+// The band is tried before it is kept, and loosened or given up when it fails.
 void TryBand(TChessboard& node, HeuristicTrialCache* cache)
 {
     TThreadAnalysisData& data = *node.analysisData;
@@ -487,7 +487,7 @@ uint16_t PrepareHeuristicsReduced(TChessboard& node, uint8_t finalMode, uint8_t 
     TThreadAnalysisData& data = *node.analysisData;
     if (finalMode)
         node.stateFlags |= SF_LONGTASKMARGIN;
-    // 1. Counts of its own: the men and, with the queen's second answer, Black's officers count
+    // Counts of its own: the men and, with the queen's second answer, Black's officers count
     // the lost queen's exchange as well.
     TSetupCounts c = CountSetupMaterial(node);
     if (c.queenLost) {

@@ -168,7 +168,7 @@ bool DecideBandInclCorner(TChessboard& node)
     const int f = node.blackKingFile, r = node.blackKingRank;
     if (f == 3 || f == 4 || r == 3)
         return false;
-    // 2. The three central squares of the king's quadrant.
+    // The three central squares of the king's quadrant.
     const int a = f > 2 ? 5 : 2, c = f > 2 ? 4 : 3;
     const int b = r > 2 ? 5 : 2, d = r > 2 ? 4 : 3;
     // The corner squares held.
@@ -336,14 +336,14 @@ bool CanPieceReachBlackKingZone(const TChessboard& node, Square square)
         return false;
     const bool rook = node.squares[square] == WHITE_ROOK;
     if (std::abs(df) <= std::abs(dr)) {
-        // 2. Along the file to the rank next to the king on this side.
+        // Along the file to the rank next to the king on this side.
         const int target = node.blackKingRank - Sign(dr);
         for (int r = rs + Sign(target - rs); r != target; r += Sign(target - rs))
             if (!rook && node.squares[MakeSquare(fs, r)] != 0)
                 return false;
         return node.squares[MakeSquare(fs, target)] != WHITE_PAWN;
     }
-    // 3. Along the rank to the file next to the king.
+    // Along the rank to the file next to the king.
     const int target = node.blackKingFile - Sign(df);
     for (int f = fs + Sign(target - fs); f != target; f += Sign(target - fs))
         if (!rook && node.squares[MakeSquare(f, rs)] != 0)

@@ -20,7 +20,7 @@ bool FindMoveTowardTargetPosition(TChessboard& node, const TChessboard& target, 
     TMove list[kMaxMoves];
     const uint8_t count = GenerateWhiteMovesBounded(node, list);
     OrderMovesTowardPosition(node, list, count, target, loosePawns);
-    // 3. and 4. The first legal move that passes the pass's test goes into the set.
+    // The first legal move that passes the pass's test goes into the set.
     const auto firstPassing = [&](auto&& passes) {
         for (uint8_t i = 0; i < count; ++i) {
             TMove move = list[i];
