@@ -86,7 +86,7 @@ int8_t PromotedQueenMoved(TVerdictCall& call, const TChessboard& parent, bool st
     TChessboard& node = call.node;
     const TThreadAnalysisData& data = *node.analysisData;
     const Square to = node.lastMove.to;
-    // 1. The queen can be taken, unless it took a rook or queen onto a king line White cannot use.
+    // The queen can be taken, unless it took a rook or queen onto a king line White cannot use.
     const PieceCode taken = parent.squares[to];
     const bool tookHeavy = IsWhitePiece(taken) && (taken & KIND_ROOK) != 0;
     const bool capturable = IsSquareAttackedByWhite(node, FileOf(to), RankOf(to)) &&
@@ -123,7 +123,7 @@ int8_t PromotedFigureMoved(TVerdictCall& call, const TChessboard& parent, bool s
 {
     TChessboard& node = call.node;
     const Square to = node.lastMove.to;
-    // 1. The figure can be taken, and took nothing or a pawn.
+    // The figure can be taken, and took nothing or a pawn.
     if (IsSquareAttackedByWhite(node, FileOf(to), RankOf(to)) && (parent.squares[to] & KIND_MASK) < KIND_BISHOP) {
         if (strict)
             call.MarkReply(kReplyMarkTolerated);

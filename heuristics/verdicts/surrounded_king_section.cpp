@@ -75,7 +75,7 @@ int8_t ShortForm(TChessboard& node, PieceCode capturedByWhite)
 int8_t VerdictAssertBlackKingSurrounded(TVerdictCall& call)
 {
     TChessboard& node = call.node;
-    // 1. Off under FindForcedMate with its verification flag.
+    // Off under FindForcedMate with its verification flag.
     if (!node.analysisData || ((node.heuristics & SH_FINDFORCEDMATE) && node.analysisData->m_bFfmCustom != 0))
         return kSectionPasses;
     const PieceCode byWhite = CapturedBy(node.parent);  // by White's last move
@@ -84,11 +84,11 @@ int8_t VerdictAssertBlackKingSurrounded(TVerdictCall& call)
     // The long task's short form.
     if (node.stateFlags & SF_LONGTASKMARGIN)
         return ShortForm(node, byWhite);
-    // 3. The allowance.
+    // The allowance.
     uint8_t a = kAllowance;
     if (blackOfficers == 0 && whiteOfficers >= 3)
         a = static_cast<uint8_t>(kWideAllowance + (byWhite != 0) + (KingsDistance(node) <= 3));
-    // 4. The escapes; with three or more queens over the edge half only.
+    // The escapes; with three or more queens over the edge half only.
     uint8_t e;
     if (node.whiteQueenCount <= 2) {
         e = CountBlackKingEscapesForVerdict(node, a, kEscapeModeAny);
@@ -116,7 +116,7 @@ int8_t JudgeBlackKingBreakout(TVerdictCall& call)
     // The last-moved piece can be won.
     if (CanLastMovedPieceBeWon(node))
         return kSectionPasses;
-    // 6. Material White has just won, or a promotion.
+    // Material White has just won, or a promotion.
     const bool loneQueen = node.whiteQueenCount == 1 && whiteOfficers == 1;
     if (!(node.stateFlags & SF_MANYPIECES) && blackOfficers <= 3 && !loneQueen) {
         if (IsHeavy(byWhite))
@@ -130,7 +130,7 @@ int8_t JudgeBlackKingBreakout(TVerdictCall& call)
     // A recapture like for like.
     if (byReply != 0 && (h <= 1 || CanWhiteRecaptureLikeForLike(node)))
         return kSectionPasses;
-    // 8. A bare black king with few free squares two steps away.
+    // A bare black king with few free squares two steps away.
     if (blackOfficers == 0 && node.blackPawnCount == 0 && CountFreeSquaresTwoFromBlackKing(node) <= kFewFreeSquares)
         return kSectionPasses;
     // A double check, a promotion, the white king closing in.
@@ -138,7 +138,7 @@ int8_t JudgeBlackKingBreakout(TVerdictCall& call)
         return kSectionPasses;
     if (!(node.heuristics & SH_SEASNAKE) && kings == 3 && CanWhiteKingCloseInOnBlackKing(node))
         return kSectionPasses;
-    // 12. The queen approach; q stays undecided (-1) unless asked here.
+    // The queen approach; q stays undecided (-1) unless asked here.
     int q = -1;
     if (h != 1 && whiteOfficers >= 2) {
         if (node.whiteQueenCount > 0) {
@@ -158,7 +158,7 @@ int8_t JudgeBlackKingBreakout(TVerdictCall& call)
     // A queen with many officers.
     if (node.whiteQueenCount > 0 && whiteOfficers >= 4 && (h <= 1 || HasWhiteQueenSafeCheck(node)))
         return kSectionPasses;
-    // 14. The reply took a checking knight next to the black king that White had moved from a
+    // The reply took a checking knight next to the black king that White had moved from a
     // square it did not cover.
     if (byReply == WHITE_KNIGHT && grandparent &&
         (parent->blackKingCheck == node.lastMove.to || parent->blackKingCheck == kDoubleCheck)) {
@@ -176,13 +176,13 @@ int8_t JudgeBlackKingBreakout(TVerdictCall& call)
         if (q == 1)
             return kSectionPasses;
     }
-    // 16. Three heavy pieces: the short probe decides.
+    // Three heavy pieces: the short probe decides.
     if (node.whiteQueenCount + node.whiteRookCount >= 3) {
         const bool mate =
             ShortProbe(node, kShortProbeHorizon, [](TChessboard& n) { return ProbeTemporaryRegisterAndStore(n); });
         return mate ? kSectionAccepts : kVerdictHopeless;
     }
-    // 17. A queen against a king without one: only a queen White has won in the last two moves
+    // A queen against a king without one: only a queen White has won in the last two moves
     // while in check excuses the reply.
     if (node.whiteQueenCount == 0 || node.blackQueenCount > 0)
         return kVerdictHopeless;

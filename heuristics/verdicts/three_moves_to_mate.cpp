@@ -112,7 +112,7 @@ int8_t VerdictThreeMovesToMate(TVerdictCall& call)
         return node.whitePawnCount == 0 || MinWhitePawnPromotionDistance(node) + 3u > n ? kVerdictHopeless
                                                                                         : kSectionPasses;
     }
-    // 2. One minor piece beside the heavy one, with few half-moves left.
+    // One minor piece beside the heavy one, with few half-moves left.
     if (minor != 1 || h >= 9)
         return kSectionPasses;
     if (static_cast<int>(kingDistance) - 2 < static_cast<int>(n) || static_cast<unsigned>(e) < n ||
