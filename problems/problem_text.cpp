@@ -60,7 +60,7 @@ std::string FirstCharacters(const std::string& text, size_t count)
     return text;
 }
 
-// Step 1.1: the description of a node off its start position, with the played half-moves in
+// The description of a node off its start position, with the played half-moves in
 // front.
 std::string PrefixedDescription(const std::string& description, uint32_t played)
 {
@@ -109,7 +109,7 @@ public:
 
     std::string Read()
     {
-        // 2. Stipulation: "#n" only.
+        // Stipulation: "#n" only.
         if (ReadLexem(m_pCursor, true, false) != "#")
             throw std::runtime_error(InvalidChessboardDefinitionText());
         const std::string count = ReadIdentifier(m_pCursor);
@@ -124,7 +124,7 @@ public:
         m_brdScratch.taskHalfMoves = halfMoves;
         m_brdScratch.halfMovesLeft = halfMoves;
 
-        // 3.-4. Tags, variants and sort indications, only for a board with a problem.
+        // Tags, variants and sort indications, only for a board with a problem.
         std::string lexeme = Special();
         if (m_pProblem) {
             if (lexeme == "//#TAGS")
@@ -141,7 +141,7 @@ public:
             throw std::runtime_error("Opening bracket expected.");
         // Read the body.
         const std::string description = ReadBody();
-        // 9. The position must set up; only then do board and problem change.
+        // The position must set up; only then do board and problem change.
         SetUpPosition(m_brdScratch, true);
         Commit();
         return description;

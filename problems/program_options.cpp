@@ -174,7 +174,7 @@ const std::string& OptionsFilePath() { return g_optionsPath; }
 
 void LoadOptions(platform::IPrompt* prompt)
 {
-    // 1. The file; one that cannot be read is used as an empty one.
+    // The file; one that cannot be read is used as an empty one.
     platform::IniFile file;
     platform::IniReadStatus status;
     {
@@ -188,7 +188,7 @@ void LoadOptions(platform::IPrompt* prompt)
     }
     OptionReader reader(file);
 
-    // 2. The keys in the file's order, each memory limit right after its ratio.
+    // The keys in the file's order, each memory limit right after its ratio.
     LanguageId = reader.Number("LanguageId", 0);
     QuickMode = reader.Flag("QuickMode", 1);
     WarningOnLichessDataRepetition = reader.Flag("WarningOnLichessDataRepetition", 0);
@@ -220,7 +220,7 @@ void LoadOptions(platform::IPrompt* prompt)
     UseDataPackedForRandomAccess = static_cast<uint8_t>(reader.Ranged("UseDataPackedForRandomAccess", 2, 0, 3));
     GlobalRegisterForceDiskAccess = reader.Flag("GlobalRegisterForceDiskAccess", 1);
 
-    // 3. The precalculated-data folder.
+    // The precalculated-data folder.
     PrecalcPath = CutCharacters(reader.String("PrecalcPath").value_or(std::string()), kMaxPrecalcPathCharacters);
     // The hosts of the problem databases that description codes link to.
     static const char* const kHostKeys[] = {"SourceLinkHostP", "SourceLinkHostA", "SourceLinkHostM", "SourceLinkHostY",
@@ -230,7 +230,7 @@ void LoadOptions(platform::IPrompt* prompt)
         SourceLinkHosts[i] = host.empty() ? kDefaultSourceLinkHosts[i] : host;
     }
 
-    // 4. The recompression question never asks beyond the packing in use.
+    // The recompression question never asks beyond the packing in use.
     if (AskForGlobalRegisterRecompression > UseDataPackedForRandomAccess) {
         Tell(prompt, "Warning",
             "Value of parameter AskForGlobalRegisterRecompression should not be greater than "
