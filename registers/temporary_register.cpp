@@ -133,7 +133,7 @@ TRegisterInsertOutcome TTemporaryChessboardRegister<N>::InsertItem(uint16_t p, c
     TInsertRule rule)
 {
     using Outcome = TRegisterInsertOutcome;
-    // 1. Short entries.
+    // Short entries.
     if (!ShortEntriesAllowed() && p <= 3)
         return Outcome::Unchanged;
     const TChessboardRegisterItem key = MakeRegisterItem(squares);
