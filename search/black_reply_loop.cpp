@@ -346,14 +346,14 @@ int TReplyLoop<Measured, Logged>::SettleReply(TChessboard& child, MoveStatsScope
 template <bool Measured, bool Logged>
 int8_t TReplyLoop<Measured, Logged>::Run()
 {
-    // 1. Hold.
+    // Hold.
     if (!WaitWhileHeld(m_pProblem, m_rData))
         return kNodeNoMate;
-    // 2. No half-moves left.
+    // No half-moves left.
     if (m_usHalfMoves == 0)
         return IsCheckCode(m_rNode.blackKingCheck) && !BlackHasLegalMove(m_rNode) ? kNodeMate : kNodeNoMate;
 
-    // 3.-4. Replies.
+    // Replies.
     const TShownMovesScope shown(m_rData, m_usHalfMoves);
     const bool tested = m_usHalfMoves >= 4;
     m_bBlackInCheck = IsCheckCode(m_rNode.blackKingCheck);
@@ -377,7 +377,7 @@ int8_t TReplyLoop<Measured, Logged>::Run()
             }
             m_nCount = kept;
         }
-        // 4. Black's pass in one-colour play, after the replies the builder kept.
+        // Black's pass in one-colour play, after the replies the builder kept.
         if (m_bOnePass) {
             const Square king = m_rNode.BlackKingSquare();
             if (!Append(TMove{king, king, 0, 0}))
@@ -385,7 +385,7 @@ int8_t TReplyLoop<Measured, Logged>::Run()
         }
         PublishList();
 
-        // 6. Each reply.
+        // Each reply.
         for (int i = 0; i < m_nCount; ++i) {
             switch (CheckControl(i)) {
             case TControl::Go: break;
@@ -422,7 +422,7 @@ int8_t TReplyLoop<Measured, Logged>::Run()
             if (settled != kMated)
                 return Finish(static_cast<int8_t>(settled));
 
-            // 12. A promotion whose piece White captured: its other promotions are passed over.
+            // A promotion whose piece White captured: its other promotions are passed over.
             // The level-1 loop analyses them when they end the list.
             if (IsPromotion(reply) && m_rData.m_bPromotedCapture) {
                 m_rData.m_bPromotedCapture = 0;
@@ -442,7 +442,7 @@ int8_t TReplyLoop<Measured, Logged>::Run()
                 }
             }
         }
-        // 7. End of a batch.
+        // End of a batch.
         int end = m_nCount;
         switch (CheckControl(end)) {
         case TControl::Go: break;

@@ -142,7 +142,7 @@ bool KingsFaceAcrossOneSquare(const TChessboard& node)
 int8_t SolveWhiteToMoveWithTree(TChessboard& node, uint16_t depth, TMove* out, bool verify, TMoveTreeNode* tree)
 {
     TThreadAnalysisData& data = *node.analysisData;
-    // 1. Register look-ups, away from the root.
+    // Register look-ups, away from the root.
     if (!IsRoot(node)) {
         int8_t answer = kNodeNoMate;
         if (AskGlobalRegister(node, answer) || AskTemporaryRegister(node, data, answer)) {
@@ -151,12 +151,12 @@ int8_t SolveWhiteToMoveWithTree(TChessboard& node, uint16_t depth, TMove* out, b
             return answer;
         }
     }
-    // 2. Mate in one.
+    // Mate in one.
     if ((depth == 1 || KingsFaceAcrossOneSquare(node)) && IsMateInOne(node))
         return kNodeMate;
     if (node.halfMovesLeft == 0)
         return kNodeNoMate;
-    // 3.-4. Moves and their order.
+    // Moves and their order.
     TMove moves[kMaxSideMoves];
     int count = GenerateAllWhiteMoves(node, moves);
     if (IsRoot(node)) {
@@ -172,13 +172,13 @@ int8_t SolveWhiteToMoveWithTree(TChessboard& node, uint16_t depth, TMove* out, b
         uint8_t forcing = 0;
         count = OrderWhiteMoves(node, count, moves, mateProven, forcing, 0, nullptr);
     }
-    // 5. Progress.
+    // Progress.
     if (node.halfMovesLeft % 6 == 5 && depth > 5)
         if (TSearchProgressCallback progress = g_pfnSearchProgress.load(std::memory_order_relaxed)) {
             progress(&node, 0);
             data.m_ullLastProgressTick = platform::TickCount();
         }
-    // 6. The moves.
+    // The moves.
     TPublishedPly ply(data, node.halfMovesLeft, moves, count);
     for (int i = 0; i < count; ++i) {
         if (!ServeControl(node, data, moves, count, i, ply))

@@ -75,7 +75,7 @@ int CountOfficers(const TChessboard& node)
         node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
 }
 
-// Step 1: true with `answer` set when the global register decides the node.
+// True with `answer` set when the global register decides the node.
 bool AskGlobalRegister(TChessboard& node, TThreadAnalysisData& data, int8_t& answer)
 {
     if (!(node.stateFlags & SF_GLOBALREGISTER) || node.problem->m_bDefenceAnalysis ||
@@ -128,7 +128,7 @@ bool IsCancelled(const TChessboard& node, const TThreadAnalysisData& data)
         node.problem->m_ctl.IsStopFor(data.m_shThreadNumber);
 }
 
-// Step 5b: false when the node must answer 0.
+// False when the node must answer 0.
 bool ServeRootMoveStopList(TChessboard& node, TThreadAnalysisData& data)
 {
     const TSolveSlot* slot = node.problem->m_pRunningSlot;
@@ -183,7 +183,7 @@ struct TMoveSource {
 
 enum class ListOutcome : uint8_t { Ready, Mate };
 
-// Step 7c: ordinary generation, the first round.
+// Ordinary generation, the first round.
 ListOutcome GenerateOrdinary(TChessboard& node, TThreadAnalysisData& data, TMoveSource& src)
 {
     const uint16_t l = node.halfMovesLeft;
@@ -215,7 +215,7 @@ ListOutcome GenerateOrdinary(TChessboard& node, TThreadAnalysisData& data, TMove
     return ListOutcome::Ready;
 }
 
-// Step 7: the first list of the call.
+// The first list of the call.
 ListOutcome ObtainFirstList(TChessboard& node, TThreadAnalysisData& data, TMoveSource& src)
 {
     if (data.m_ucHandOverMode != 0) {
@@ -344,7 +344,7 @@ bool IsSteeringAtLevel(const TSearchControl& control, int16_t thread, uint16_t l
     return control.State() == CS_REQUEST && control.IsFor(thread) && control.RequestLevel() <= l;
 }
 
-// Step 10b: a white king move away from the black king onto a square without a black man.
+// A white king move away from the black king onto a square without a black man.
 bool RecedesFromBlackKing(const TChessboard& node, const TMove& move)
 {
     if (node.squares[move.from] != WHITE_KING || IsBlackPiece(node.squares[move.to]))
@@ -501,12 +501,12 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
     const int16_t self = data.m_shThreadNumber;
     const bool probe = data.m_ucQuickerMateNesting != 0;
 
-    // 1. Global register.
+    // Global register.
     int8_t answer = kNodeNoMate;
     if (!ThreadLevel && AskGlobalRegister(node, data, answer))
         return answer;
 
-    // 2. Temporary register.
+    // Temporary register.
     const int16_t extra = data.m_ashQuickerMateBounds[1];
     if (!ThreadLevel && useRegister && (l >= 3 || (probe && extra > 0)) && MayUseOwnTable(node)) {
         const uint8_t* sq = node.squares;
@@ -531,7 +531,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
 
     costs.StampNodeStart();
 
-    // 3. Mate in one.
+    // Mate in one.
     if (l == 1) {
         CountAnalysedPosition(node);
         if constexpr (Level2)
@@ -541,14 +541,14 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
         return IsMateInOne(node) ? kNodeMate : kNodeNoMate;
     }
 
-    // 4. King-band retry.
+    // King-band retry.
     if (WantsKingBand(node, data) && CanRetryWithKingBandHeuristic(node)) {
         const int8_t r = RetryWithKingBand<Kind>(node);
         if (r >= kNodeMate)
             return r;
     }
 
-    // 5. Progress and the root-move stop list.
+    // Progress and the root-move stop list.
     if (l % 16 == 9 && (l == 9 || node.taskHalfMoves - l >= 9)) {
         if (TSearchProgressCallback progress = g_pfnSearchProgress.load(std::memory_order_relaxed)) {
             progress(&node, 0);
@@ -558,7 +558,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             return kNodeNoMate;
     }
 
-    // 6. Colour-bound black bishop.
+    // Colour-bound black bishop.
     const uint8_t colourMode = node.colourMode & CM_ONECOLOUR_MASK;
     if constexpr (!ThreadLevel) {
         if ((colourMode == CM_WHITEFIELDSONLY || colourMode == CM_BLACKFIELDSONLY) && node.whiteKnightCount > 0 &&
@@ -566,7 +566,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             return kNodeMate;
     }
 
-    // 7. The pass loop: one round per list, then the end of the list.
+    // The pass loop: one round per list, then the end of the list.
     TMoveSource src;
     if (ObtainFirstList(node, data, src) == ListOutcome::Mate)
         return kNodeMate;
@@ -574,7 +574,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
     bool endOfList = false;
     for (;;) {
         if (endOfList) {
-            // 12. End of the list.
+            // End of the list.
             if ((problem.m_ctl.State() >= CS_REQUEST && problem.m_ctl.IsFor(self)) ||
                 data.m_ucStopState.load(std::memory_order_relaxed) >= kCancelMark)
                 return kNodeNoMate;
@@ -632,7 +632,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             return answer;
         }
 
-        // 8. Multithreading level.
+        // Multithreading level.
         const int played = node.taskHalfMoves - l;
         if (HasLauncher(Kind) && played / 2 <= problem.m_byLevels - 1 && l != node.taskHalfMoves && !probe &&
             !data.m_bShortMateProbe && data.m_usPinnedRookProbePly.load(std::memory_order_relaxed) == kNoProbePly &&
@@ -648,7 +648,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
                 return r;
         }
 
-        // 9. Scheduler level.
+        // Scheduler level.
         std::unique_ptr<TSchedulerLevel> level;
         if (!Level2 && WantsSchedulerLevel(node, data, src)) {
             if (!AwaitSchedulerLevel(node, data))
@@ -729,7 +729,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             }
         };
 
-        // 10. Move loop.
+        // Move loop.
         data.m_aucPlyMoveCount[l].store(src.count, std::memory_order_relaxed);
         data.m_apPlyMoves[l].store(src.moves, std::memory_order_relaxed);
         for (int i = 0; i <= src.count; ++i) {
@@ -844,7 +844,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             }
         }
 
-        // 11. Pending slots, then the level goes.
+        // Pending slots, then the level goes.
         if (level) {
             int8_t out = kNodeNoMate;
             if (!awaitSlots(false, data.ChildSlot(l), out))
@@ -852,7 +852,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             level.reset();
         }
 
-        // 11. Next round: more moves of an incremental generation, or the end of the list.
+        // Next round: more moves of an incremental generation, or the end of the list.
         src.count = 0;
         if (src.generate)
             src.generate = GenerateNextWhitePieceMoves(node, src.moves, src.count, src.cursor);

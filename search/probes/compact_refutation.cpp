@@ -191,13 +191,13 @@ uint8_t AnalyzeWhiteToMoveCompact(TChessboard& node, uint16_t budget)
     if (!open)
         return kCompactNotRefuted;
 
-    // 1 and 2. The registers.
+    // The registers.
     if (const uint8_t answer = AskGlobalRegister(node); answer != kCompactNoRegisterAnswer)
         return answer;
     if (const uint8_t answer = AskTemporaryRegister(node, a); answer != kCompactNoRegisterAnswer)
         return answer;
 
-    // 3. White's moves: the FindForcedMate candidates leave moves out from the start.
+    // White's moves: the FindForcedMate candidates leave moves out from the start.
     TMove moves[kMaxSideMoves];
     int count;
     bool pruned = false;
@@ -212,7 +212,7 @@ uint8_t AnalyzeWhiteToMoveCompact(TChessboard& node, uint16_t budget)
         pruned = true;
     }
 
-    // 4. Cycle level and key figure.
+    // Cycle level and key figure.
     uint16_t best = kNoCycle;
     bool cycle = false;
     Square key = kNoSquare;
@@ -228,7 +228,7 @@ uint8_t AnalyzeWhiteToMoveCompact(TChessboard& node, uint16_t budget)
     if (count == 0)
         return kCompactRefuted;
 
-    // 6. The moves.
+    // The moves.
     TSearchControl& control = problem.m_ctl;
     const int16_t self = data.m_shThreadNumber;
     bool legal = false;
@@ -287,11 +287,11 @@ uint8_t AnalyzeBlackRepliesCompact(TChessboard& node, uint16_t budget)
     if (!open)
         return kCompactNotRefuted;
 
-    // 1. A held thread waits here; a cancelled or stopped one answers no refutation.
+    // A held thread waits here; a cancelled or stopped one answers no refutation.
     if (!WaitWhileHeld(&problem, data))
         return kCompactNotRefuted;
 
-    // 2. Replies, with a pass in one-colour play.
+    // Replies, with a pass in one-colour play.
     TMove replies[kMaxSideMoves];
     int count = GenerateAllBlackMoves(node, replies);
     const bool inCheck = IsCheckCode(node.blackKingCheck);
@@ -300,7 +300,7 @@ uint8_t AnalyzeBlackRepliesCompact(TChessboard& node, uint16_t budget)
         replies[count++] = MakeMove(0, 0);
     count = std::min(count, kMaxMoves);
 
-    // 3. The verified reply list.
+    // The verified reply list.
     if (a >= 2) {
         const int n = BuildBlackReplyListVerified(node, count, replies);
         if (n == kNodeUndecided || n == kNodeRefutedByHeuristics)
@@ -310,11 +310,11 @@ uint8_t AnalyzeBlackRepliesCompact(TChessboard& node, uint16_t budget)
         count = n;
     }
 
-    // 4. Mate or stalemate.
+    // Mate or stalemate.
     if (count == 0)
         return inCheck ? kCompactNotRefuted : kCompactRefuted;
 
-    // 5. The replies.
+    // The replies.
     const TControlReader reader{data.m_shThreadNumber, h, &data.m_ucStopState, kPausePollGeneric};
     bool legal = false;
     for (int i = 0; i < count; ++i) {

@@ -89,14 +89,14 @@ template bool ThreatensMateAfterPass<ThreatTest::MateInThree>(TChessboard&);
 template <bool (*Threat)(TChessboard&)>
 bool EveryBlackMoveMetByThreat(TChessboard& node)
 {
-    // 1. A black move, White's answer and the threat's pass need three half-moves.
+    // A black move, White's answer and the threat's pass need three half-moves.
     if (node.IsWhiteToMove() || node.halfMovesLeft < 3)
         return false;
     // Generate Black's moves.
     TMove blackMoves[kMaxSideMoves];
     TMove whiteMoves[kMaxSideMoves];
     const int count = GenerateAllBlackMoves(node, blackMoves);
-    // 3. Each black move needs a white answer that threatens.
+    // Each black move needs a white answer that threatens.
     for (int i = 0; i < count; ++i) {
         TChessboard& child = NextNodeSlot(node);
         const uint8_t made = MakeBlackMove(child, blackMoves[i]);
@@ -127,13 +127,13 @@ template bool EveryBlackMoveMetByThreat<HasWhiteMateThreatDeepening>(TChessboard
 
 bool BlackHasLegalMoveIgnoringPawnPushes(TChessboard& node, bool pawnPushesAllowed)
 {
-    // 1. White passes, in check or not.
+    // White passes, in check or not.
     if (node.IsWhiteToMove()) {
         if (node.halfMovesLeft < 1)
             return false;
         return BlackHasLegalMoveIgnoringPawnPushes(MakePassChild(node), pawnPushesAllowed);
     }
-    // 2. After a pass out of check the checker counts untried and a legal move is enough.
+    // After a pass out of check the checker counts untried and a legal move is enough.
     const bool passedInCheck =
         node.parent && node.lastMove.from == node.lastMove.to && IsCheckCode(node.parent->whiteKingCheck);
     TMove moves[kMaxMoves];
@@ -174,13 +174,13 @@ bool DoesBlackPawnThreatenWhiteOfficer(TChessboard& node)
     const int f = FileOf(t), r = RankOf(t);
     if (r < 1)
         return false;
-    // 2. An officer it attacks now.
+    // An officer it attacks now.
     if (IsWhiteOfficerOn(node, f - 1, r - 1) || IsWhiteOfficerOn(node, f + 1, r - 1))
         return true;
     // The square below must be free.
     if (r <= 1 || node.squares[MakeSquare(f, r - 1)] != 0)
         return false;
-    // 4. Can White stop the step with the king?
+    // Can White stop the step with the king?
     const Square step = MakeSquare(f, r - 1);
     const int distance = KingDistance(step, node.WhiteKingSquare());
     if (!IsSquareAttackedByBlack(node, f, r - 1) && distance <= 2) {
@@ -199,7 +199,7 @@ bool DoesBlackPawnThreatenWhiteOfficer(TChessboard& node)
             break;
         }
     }
-    // 5. An officer it attacks after the step.
+    // An officer it attacks after the step.
     return IsWhiteOfficerOn(node, f - 1, r - 2) || IsWhiteOfficerOn(node, f + 1, r - 2);
 }
 
@@ -227,10 +227,10 @@ bool CanOtherBlackPieceBarFile(const TChessboard& node, int8_t file, uint8_t ran
     const TSquareList& listed = node.analysisData->m_SeaSnakeSquareList;
     uint8_t entries[kMaxReachEntries + 1];
     for (int i = rank + 1; i <= 7; ++i) {
-        // 1. A black piece higher up the file stands in the way already.
+        // A black piece higher up the file stands in the way already.
         if (i >= rank + 2 && IsBlackPiece(node.squares[MakeSquare(file, i)]))
             return true;
-        // 2. Where White attacks the square only a legal capture counts.
+        // Where White attacks the square only a legal capture counts.
         const uint8_t count = IsSquareAttackedByWhite(node, file, i) ? CollectBlackPiecesReaching(node, file, i, entries)
                                                                      : CollectBlackPiecesAndKingReaching(node, file, i, entries);
         // Another black piece reaches the square.

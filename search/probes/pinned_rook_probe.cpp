@@ -84,7 +84,7 @@ TChessboard& Relabel(TChessboard& slot, const TChessboard& source, uint16_t half
     return slot;
 }
 
-// Step 4.1: Black to move after White passed twice, i half-moves left; 1 when Black is lost.
+// Black to move after White passed twice, i half-moves left; 1 when Black is lost.
 template <typename Searches>
 int8_t ZugzwangAnswer(TChessboard& node, uint16_t i)
 {
@@ -111,7 +111,7 @@ int8_t ZugzwangAnswer(TChessboard& node, uint16_t i)
 template <typename Searches>
 bool ProbeWith(TChessboard& node, TMove* move)
 {
-    // 1. Preconditions.
+    // Preconditions.
     TThreadAnalysisData* const pData = node.analysisData;
     if (pData == nullptr || !node.officerSquaresKept || node.whiteQueenCount == 0 || node.relaxationStage == 2 ||
         IsCheckCode(node.whiteKingCheck) || node.halfMovesLeft < kLongTask || !IsQueenPinningRookOnDiagonal(node))
@@ -149,7 +149,7 @@ bool ProbeWith(TChessboard& node, TMove* move)
         if (IsProbeStopped(node) || u == kNodeMate)
             return false;
 
-        // 4.5. The queen's triangle: corner (beyond square), queen, rook squares, in record order.
+        // The queen's triangle: corner (beyond square), queen, rook squares, in record order.
         TPinnedRookProbe probe;
         std::memset(&probe, kNoEntry, sizeof(probe));
         FindQueenLinesAgainstPinnedRook(node, probe, static_cast<Square>(node.whiteQueenSquare));

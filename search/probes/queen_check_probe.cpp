@@ -346,7 +346,7 @@ bool ProbeMateWithQueenCheckRule(TChessboard& node)
 uint8_t AssessBlackQueenChecks(TChessboard& root)
 {
     constexpr uint8_t kDrop = 0, kKeep = 1;
-    // 1 and 2. Material.
+    // Material.
     if (root.blackQueenCount == 0)
         return kDrop;
     if (BlackOfficers(root) >= 2 && WhiteMaterial(root) > 2 * (BlackMaterial(root) - 9))
@@ -354,7 +354,7 @@ uint8_t AssessBlackQueenChecks(TChessboard& root)
     // Short tasks keep the move.
     if (root.halfMovesLeft <= kShortTask)
         return kKeep;
-    // 4. The black king's flights, the king lifted.
+    // The black king's flights, the king lifted.
     TChessboard lifted = root;
     lifted.squares[root.BlackKingSquare()] = 0;
     const uint8_t flights = CountBlackKingFlights(lifted);
@@ -363,7 +363,7 @@ uint8_t AssessBlackQueenChecks(TChessboard& root)
     const Square queen = FirstBlackQueen(root);
     if (flights == 1 && (queen == kNoSquare || !OnOneLine(queen, root.WhiteKingSquare())))
         return kKeep;
-    // 5 and 6. The king zone.
+    // The king zone.
     if (CountWhitePiecesWithinTwoOfBlackKing(root) == 0)
         return kKeep;
     if (NeedsCloseWhiteQueen(root) && !WhiteQueenStandsClose(root))

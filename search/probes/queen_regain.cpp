@@ -57,7 +57,7 @@ bool WhiteTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const ui
     if (q == kNoSquare)
         return false;
 
-    // 3. The lost tempo: White passes, and the position after the pass is the one to regain.
+    // The lost tempo: White passes, and the position after the pass is the one to regain.
     if (tempo && !IsCheckCode(node.whiteKingCheck) && IsQueenSafe(node, q)) {
         TChessboard& child = NextNodeSlot(node);
         if (MakeWhiteNullMove(child)) {
@@ -71,7 +71,7 @@ bool WhiteTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const ui
         }
     }
 
-    // 4. The queen's moves, ordered in long tasks.
+    // The queen's moves, ordered in long tasks.
     TMove moves[kMaxMoves];
     int count = GenerateWhitePieceMoves(node, q, moves);
     if (halfMoves >= kOrderedHalfMoves) {
@@ -82,7 +82,7 @@ bool WhiteTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const ui
             return true;
     }
 
-    // 5. Try each queen move.
+    // Try each queen move.
     for (int i = 0; i < count; ++i) {
         TMove move = moves[i];
         const PieceCode taken = node.squares[move.to];
@@ -116,11 +116,11 @@ bool WhiteTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const ui
 bool BlackTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const uint8_t (&target)[64], bool tempo,
     TRegainReplies replies)
 {
-    // 1. Nothing left to play.
+    // Nothing left to play.
     if (halfMoves == 0)
         return false;
 
-    // 2. Black's replies.
+    // Black's replies.
     TMove moves[kMaxSideMoves];
     int generated = replies == TRegainReplies::KingOnly
         ? GenerateBlackKingMoves(node, node.blackKingFile, node.blackKingRank, moves)
@@ -128,7 +128,7 @@ bool BlackTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const ui
     assert(generated <= 255);
     const uint8_t count = FilterLegalBlackMoves(node, moves, static_cast<uint8_t>(generated));
 
-    // 3. Mate and stalemate both answer the line.
+    // Mate and stalemate both answer the line.
     if (count == 0)
         return true;
     const bool forced = tempo && count == 1;

@@ -91,7 +91,7 @@ uint8_t ProbeShortMate(TChessboard& node, uint16_t firstDepth, uint16_t lastDept
 {
     assert(node.analysisData && node.IsWhiteToMove());
     TThreadAnalysisData& data = *node.analysisData;
-    // 1. Inside a quicker-mate probe, and a mate in one is the ordinary search's. A node outside
+    // Inside a quicker-mate probe, and a mate in one is the ordinary search's. A node outside
     // a problem has no registers for the compact search.
     if (data.m_ucQuickerMateNesting != 0 || node.problem == nullptr)
         return 0;
