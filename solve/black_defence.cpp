@@ -100,7 +100,7 @@ TMove AnalyseBlackReplyStep(TChessboard& node, uint16_t depth, const TMove* refe
     std::vector<TMoveTextEntry>* entries)
 {
     TChessProblem& problem = *node.problem;
-    // 1. Nested analyses do not count positions in the problem's progress.
+    // Nested analyses do not count positions in the problem's progress.
     const uint8_t savedNoProgress = problem.m_bDefenceAnalysis;
     problem.m_bDefenceAnalysis = 1;
     const TOnExit restoreNoProgress([&problem, savedNoProgress] { problem.m_bDefenceAnalysis = savedNoProgress; });
@@ -248,7 +248,7 @@ TMove ChooseBlackDefence(TChessboard& node, platform::IPrompt* window)
     const TThreadAnalysisData* data = node.analysisData;
     const bool quickerMate = InsideQuickerMateWithMoves(node);
     bool registerHit = false;
-    // 3. Passes D = 1, 3, ..., top, then the register pass (D = 0).
+    // Passes D = 1, 3, ..., top, then the register pass (D = 0).
     std::vector<uint16_t> passes;
     for (uint16_t d = 1; d <= top; d += 2)
         passes.push_back(d);
@@ -274,7 +274,7 @@ TMove ChooseBlackDefence(TChessboard& node, platform::IPrompt* window)
                     remove = AnalyzeWhiteToMove(child, true) == kNodeMate;
                 } else if (problem && node.taskHalfMoves >= 10 && (child.halfMovesLeft >= 3 || quickerMate) &&
                     IsRegisterEligible(child)) {
-                    // 4. The register pass.
+                    // The register pass.
                     int8_t answer = TAggregatedTemporaryChessboardRegister::kUnknown;
                     if (quickerMate)
                         answer = problem->m_regTemporary.LookupWithBounds(child.halfMovesLeft,

@@ -84,7 +84,7 @@ uint8_t MatePatternValue(TChessboard& board)
 {
     const int kf = board.blackKingFile, kr = board.blackKingRank;
     const Square king = board.BlackKingSquare();
-    // 1. The White men guarding the field, with the king lifted so that lines run through it.
+    // The White men guarding the field, with the king lifted so that lines run through it.
     bool taking[64] = {};
     int takingCount = 0;
     {
@@ -111,7 +111,7 @@ uint8_t MatePatternValue(TChessboard& board)
             }
         }
     }
-    // 2. Every White man guards the field.
+    // Every White man guards the field.
     const int whiteMen = 1 + board.whiteQueenCount + board.whiteRookCount + board.whiteBishopCount +
         board.whiteKnightCount + board.whitePawnCount;
     if (takingCount == whiteMen)
@@ -119,7 +119,7 @@ uint8_t MatePatternValue(TChessboard& board)
     // A double check is a pure mate.
     if (board.blackKingCheck == kDoubleCheck)
         return kPureMate;
-    // 4-5. The others must each hold a pin the mate needs.
+    // The others must each hold a pin the mate needs.
     const Square checker = board.blackKingCheck;
     for (int s = 0; s < 64; ++s) {
         const Square square = static_cast<Square>(s);

@@ -169,7 +169,7 @@ bool FindEngineMove(TChessboard& board, TMoveVector& list)
     const bool white = board.IsWhiteToMove();
     TMove moves[kMaxSideMoves];
     const int n = white ? GenerateAllWhiteMoves(board, moves) : GenerateAllBlackMoves(board, moves);
-    // 3. The first move of the highest score.
+    // The first move of the highest score.
     int32_t best = kNoScore;
     bool found = false;
     TMove chosen{};

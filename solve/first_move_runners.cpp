@@ -73,7 +73,7 @@ void WriteSecondsLine()
     WriteConsoleErrorText(line);
 }
 
-// Step 4: the thread count the engine asks for, or 0. Each rule that answers marks the run as
+// The thread count the engine asks for, or 0. Each rule that answers marks the run as
 // renegotiated, so that it asks once.
 int8_t AskForThreads(TRootChessboard& root, uint16_t plies, uint8_t count, const TMove* moves, bool allowRenegotiation)
 {
@@ -89,7 +89,7 @@ int8_t AskForThreads(TRootChessboard& root, uint16_t plies, uint8_t count, const
         control.m_bRenegotiated.store(1, std::memory_order_relaxed);
         return static_cast<int8_t>(-n);
     };
-    // 1. Few more moves than threads.
+    // Few more moves than threads.
     if (t < c && c <= 2 * t && 2 * cores > t)
         return ask(std::min({2 * t, c, 2 * cores, kMostThreadsAsked}));
     // Marked moves, two thirds of the forcing ones above them added.
@@ -97,7 +97,7 @@ int8_t AskForThreads(TRootChessboard& root, uint16_t plies, uint8_t count, const
     const int forcing = CountForcingFirstMoves(root, count, moves);
     if (forcing > marked)
         marked += 2 * (forcing - marked) / 3;
-    // 2. More of them than threads: up to three times the threads when Black has only one heavy
+    // More of them than threads: up to three times the threads when Black has only one heavy
     // piece to move and his king no flight.
     if (marked > t) {
         int k = 0;
@@ -110,7 +110,7 @@ int8_t AskForThreads(TRootChessboard& root, uint16_t plies, uint8_t count, const
         }
         return ask(std::min({marked, std::min((k + 2) * t, 255), kMostThreadsAsked}));
     }
-    // 3. Nothing forcing among many moves.
+    // Nothing forcing among many moves.
     if (marked == 0 && c > 8 * t)
         return ask(t + t / 2);
     return 0;
@@ -125,7 +125,7 @@ int UnblockedBlackOfficers(const TChessboard& root, const TThreadAnalysisData& d
     return counts[kind] - (blocked == 255 ? 0 : blocked);
 }
 
-// Step 5: a lone white queen against exactly one free black rook more than the blocked ones is
+// A lone white queen against exactly one free black rook more than the blocked ones is
 // searched without multithreading levels, outside safe mode.
 void LimitLevels(TChessProblem& problem, const TChessboard& root, const TThreadAnalysisData& data)
 {
@@ -180,7 +180,7 @@ public:
     TWorkerTeam(const TWorkerTeam&) = delete;
     TWorkerTeam& operator=(const TWorkerTeam&) = delete;
 
-    // 3.-4. Builds the entries and starts their threads; false when none could start.
+    // Builds the entries and starts their threads; false when none could start.
     template <bool Logged>
     bool Start(int threads, TRootWorkerFailure& failure)
     {
@@ -247,7 +247,7 @@ public:
             WriteSecondsLine();
     }
 
-    // 6. Waits until a worker ends with a solution, or every worker has ended.
+    // Waits until a worker ends with a solution, or every worker has ended.
     void WaitForFirstSolution(bool window)
     {
         std::vector<const platform::Thread*> remaining = m_vStarted;
@@ -279,7 +279,7 @@ public:
         return entries;
     }
 
-    // 7. Joins the threads, closes the workers' moves logs and frees the entries.
+    // Joins the threads, closes the workers' moves logs and frees the entries.
     void Dissolve()
     {
         for (auto& thread : m_vThreads)
@@ -305,7 +305,7 @@ private:
     std::vector<int> m_vStartedIndex;
 };
 
-// 9. The worker phase on the open first moves.
+// The worker phase on the open first moves.
 template <bool Window, bool Logged>
 int8_t RunWorkers(TRootChessboard& root, const TMove* moves, uint8_t count, TSolveResult* solutions)
 {
@@ -318,7 +318,7 @@ int8_t RunWorkers(TRootChessboard& root, const TMove* moves, uint8_t count, TSol
     if (root.m_shThreadCount <= 1)
         problem.m_byLevels = 1;
 
-    // 2. The root-move table.
+    // The root-move table.
     {
         std::lock_guard<std::mutex> lock(root.m_csRootMoves);
         root.m_vRootMoves.Clear();
@@ -442,7 +442,7 @@ int8_t RunRootThreads(TChessboard& node, uint16_t plies, TSolveResult* solutions
     TRootWriteBack saved(root);
 
     if (preAnalysed) {
-        // 6. The one-colour pre-pass.
+        // The one-colour pre-pass.
         if (SimplifyToOneColour(root)) {
             saved.Arm();
             const int8_t found = Logged
@@ -455,7 +455,7 @@ int8_t RunRootThreads(TChessboard& node, uint16_t plies, TSolveResult* solutions
                 count = RemoveFoundSolutions(count, moves, solutions);
             }
         }
-        // 7. A white queen pinning a black rook.
+        // A white queen pinning a black rook.
         if (root.halfMovesLeft > kPinnedRookHalfMoves) {
             TMove pinnedRookMate{};
             if (ProbeMateWithPinnedBlackRook(root, &pinnedRookMate)) {

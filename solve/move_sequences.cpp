@@ -212,7 +212,7 @@ bool ShortToLongNotation(TChessboard& node, std::string& out, std::string_view t
             throw std::runtime_error(kImproperShortMove);
         kind = PieceFromLetter(text[0]);
     }
-    // 2. From the end: blanks, check and capture marks, then promotion letters; the leftmost of
+    // From the end: blanks, check and capture marks, then promotion letters; the leftmost of
     // those counts.
     size_t end = text.size();
     while (end > 0 && text[end - 1] == kBlank)
@@ -262,7 +262,7 @@ TChessboard* MakeMoveFromText(TChessboard& node, std::string_view token)
             else
                 return nullptr;
         } else {
-            // 3. A piece letter, the from square, one separator and the to square.
+            // A piece letter, the from square, one separator and the to square.
             constexpr size_t kSquaresLength = 5;
             if (text.size() < kSquaresLength)
                 return nullptr;
@@ -281,7 +281,7 @@ TChessboard* MakeMoveFromText(TChessboard& node, std::string_view token)
                 return nullptr;
             if (AreAligned(move.from, move.to) && !IsPathClear(node, move.from, move.to))
                 return nullptr;
-            // 5. A letter right behind the target is a promotion, and only a pawn reaching the last
+            // A letter right behind the target is a promotion, and only a pawn reaching the last
             // rank has one; anything else behind the move is ignored.
             const size_t behind = at + kSquaresLength;
             const bool letter = behind < text.size() && IsAsciiLetter(text[behind]);
@@ -305,7 +305,7 @@ TChessboard* MakeMoveFromText(TChessboard& node, std::string_view token)
         NotifyRedoMoves(move, -1);
         return &child;
     } catch (const std::exception&) {
-        // 8. An unknown letter, no single piece found, or no memory: the text is no move.
+        // An unknown letter, no single piece found, or no memory: the text is no move.
         return nullptr;
     }
 }
@@ -333,7 +333,7 @@ TChessboard* ParseMoveSequence(TChessboard& node, std::string_view text)
             i += number.size();
             skipBlanks();
         }
-        // 4. Only a blank ends a token.
+        // Only a blank ends a token.
         const size_t end = std::min(text.find(kBlank, i), text.size());
         const std::string_view token = text.substr(i, end - i);
         if (token.size() > kMaxMoveTokenLength)
@@ -357,7 +357,7 @@ bool IsPlausibleVariantMove(const TChessboard& node, const TVariantMove& variant
     // Squares on the board.
     if (from >= 64 || to >= 64)
         return false;
-    // 2. The text comes from a problem file: an empty one names no man.
+    // The text comes from a problem file: an empty one names no man.
     const std::string& text = variant.text;
     if (text.empty())
         return false;
@@ -383,7 +383,7 @@ bool IsPlausibleVariantMove(const TChessboard& node, const TVariantMove& variant
     if ((mover & KIND_MASK) != KIND_KING &&
         (white ? IsWhiteMovePinned(node, from, to) : IsBlackMovePinned(node, from, to)))
         return false;
-    // 4. A bishop or rook letter also stands for a queen.
+    // A bishop or rook letter also stands for a queen.
     if ((mover & kind) != kind)
         return false;
     // A knight jumps; others need a clear line.

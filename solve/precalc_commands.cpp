@@ -179,7 +179,7 @@ bool IsStartBoard(const TChessProblem* problem, const TChessboard* board)
 void ShowGlobalRegisterStatus(IBoardView& view)
 {
     TGlobalRegisterManager& manager = view.Registers();
-    // 1. The loaded registers and the reservations of the loads under way.
+    // The loaded registers and the reservations of the loads under way.
     char line[160];
     std::snprintf(line, sizeof line,
         ByLanguage("Bieżący rozmiar globalnego rejestru w pamięci: %" PRIu64 " MB",
@@ -243,7 +243,7 @@ bool StepPositionOfType(IBoardView& view, int step)
             "Інформації про цей вид позиції немає");
         return false;
     }
-    // 3. Unsigned steps: below index 0 wraps beyond the count and ends the walk too.
+    // Unsigned steps: below index 0 wraps beyond the count and ends the walk too.
     const TGlobalRegister& reg = *use.Get();
     uint64_t index = IndexOfBoard(reg, *board);
     if (index == kNoPositionIndex)
@@ -260,7 +260,7 @@ void PastePositionByIndex(IBoardView& view, const std::string& text)
     TChessboard* board = view.DisplayedBoard();
     if (!board)
         return;
-    // 1., 2. Digits only, and a value that fits 64 bits.
+    // Digits only, and a value that fits 64 bits.
     const std::string digits = TrimBlanks(text);
     uint64_t index = 0;
     const char* first = digits.data();
@@ -345,7 +345,7 @@ void BrowseMaxMatePositions(IBoardView& view, bool backward)
     } else if (backward) {
         return;
     }
-    // 4. The step writes a copy, which the board takes only when it sets up.
+    // The step writes a copy, which the board takes only when it sets up.
     TChessboard scratch = *board;
     const int64_t ordinal = state.m_llOrdinal;
     const int16_t value = StepMaxMatePosition(state, reg, scratch, !backward);
@@ -476,7 +476,7 @@ void TakeBackMove(IBoardView& view, bool clearStatus)
     const int distance = int(board->taskHalfMoves) - int(board->halfMovesLeft);
     if (distance < 1)
         return;
-    // 2. A move already next on the list is not put there twice.
+    // A move already next on the list is not put there twice.
     const TMoveText entry{board->lastMove, LastMoveText(*board)};
     if (view.RedoCount() == 0 || !view.NextRedoMove().move.Equals(entry.move))
         view.PushRedoMove(entry);

@@ -122,7 +122,7 @@ TPrecalcGenerateResult GeneratePrecalculatedData(const std::string& typeName, un
     result.typeName = probe.TypeName();
     result.positions = probe.GetPositionCount();
 
-    // 1. The values, taken back from the mates.
+    // The values, taken back from the mates.
     const std::filesystem::path dataPath = GetPrecalcFileName(probe, PrecalcFileKind::Plain, false, false);
     const std::filesystem::path packedPath = GetPrecalcFileName(probe, PrecalcFileKind::PackedLzw, false, false);
     std::error_code ignored;
@@ -142,7 +142,7 @@ TPrecalcGenerateResult GeneratePrecalculatedData(const std::string& typeName, un
     }
     std::vector<uint8_t>& data = generated.data;
 
-    // 2. The plain file, under its name only once complete.
+    // The plain file, under its name only once complete.
     {
         platform::AtomicFile file(dataPath.string());
         if (!file.IsOpen() || std::fwrite(data.data(), 1, data.size(), file.Get()) != data.size() || !file.Commit()) {
@@ -151,7 +151,7 @@ TPrecalcGenerateResult GeneratePrecalculatedData(const std::string& typeName, un
         }
     }
 
-    // 3. The packed version.
+    // The packed version.
     result.longestMate = LongestMate(data);
     auto writer = std::make_unique<RandomAccessLZWBuffer::CRandomAccessLZWBuffer<uint8_t, kLZWBlock, 1, false>>();
     if (!writer->PackElements(data.size(), data.data()) || !writer->SaveImage(packedPath.string(), true, 0)) {

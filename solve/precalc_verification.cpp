@@ -98,7 +98,7 @@ public:
     TRunSettings(const TRunSettings&) = delete;
     TRunSettings& operator=(const TRunSettings&) = delete;
 
-    // Step 7: nearly all physical memory for the verified type, little for the temporary register.
+    // Nearly all physical memory for the verified type, little for the temporary register.
     void Apply()
     {
         const uint64_t total = platform::TotalPhysicalMemory();
@@ -124,7 +124,7 @@ private:
     bool m_bLimitsChanged = false;
 };
 
-// Steps 3 and 4: an option that slows the run down. False ends the command.
+// An option that slows the run down. False ends the command.
 bool AcceptSlowOption(uint8_t& option, bool quiet, const char* polish, const char* english, const char* ukrainian)
 {
     if (option == 0)
@@ -160,7 +160,7 @@ bool HasBytes(const std::filesystem::path& path)
     return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > 0 && !error;
 }
 
-// Step 12: the indexes that begin a line of the first-pass log (lines of at most 1023
+// The indexes that begin a line of the first-pass log (lines of at most 1023
 // characters, the decimal number before the first comma, numbers below the count only).
 bool ReadSecondPassIndexes(std::FILE* log, uint64_t positions, std::vector<bool>& bits)
 {
@@ -330,7 +330,7 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
         ownProblem = std::make_unique<TChessProblem>();
     TChessProblem& problem = request.problem ? *request.problem : *ownProblem;
 
-    // Step 2. Unloading every register is only safe while no search holds one.
+    // Unloading every register is only safe while no search holds one.
     Repaint();
     if (request.solveRunning || !manager.UnloadAll(false)) {
         result.refused = true;
@@ -485,7 +485,7 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
         decision = kFixNo;
     }
 
-    // Step 14. The pool never has more threads than slot boards.
+    // The pool never has more threads than slot boards.
     const size_t slotCount = 4 * GetLogicalProcessorCount(true, true) + 4;
     size_t threadCount = request.threads != 0 ? request.threads : GetLogicalProcessorCount(false, true);
     threadCount = std::clamp<size_t>(threadCount, 1, slotCount);
@@ -499,7 +499,7 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
         fixable, fixed, updateFile.get(), wide, lastReported, progressLock, positions};
     result.checked = true;
 
-    // Step 15: workers take chunks of indexes; the first exception stops the others.
+    // Workers take chunks of indexes; the first exception stops the others.
     std::exception_ptr failure;
     std::mutex failureLock;
     {

@@ -334,7 +334,7 @@ TProblemHeuristics PrepareProblemHeuristics(ProblemCollection& collection, uint3
         return {};
     TChessboard& start = *problem->m_pStartBoard;
     TThreadAnalysisData& data = *start.analysisData;
-    // 2. The window's redo moves (and, for the shown problem, its board) follow the reset below.
+    // The window's redo moves (and, for the shown problem, its board) follow the reset below.
     TProblemHeuristics result;
     if (!IsCheckCode(start.blackKingCheck)) {
         // Reset the control and size the register.
@@ -355,7 +355,7 @@ TProblemHeuristics PrepareProblemHeuristics(ProblemCollection& collection, uint3
             count = GenerateWhiteMovesBounded(start, moves);
         // The first relaxation stage.
         start.relaxationStage = 1;
-        // 7. The flag is lowered again whatever the pre-analysis does.
+        // The flag is lowered again whatever the pre-analysis does.
         if (start.halfMovesLeft > kPreAnalysisHalfMoves) {
             struct TLower {
                 TThreadAnalysisData& data;
@@ -421,29 +421,29 @@ TProblemSearchResult SearchProblems(ProblemCollection& collection, const TProble
             break;
         TChessProblem& problem = *owned;
         const TChessboard& start = *problem.m_pStartBoard;
-        // 1. Text.
+        // Text.
         if (!c.m_wsText.empty() && !text.Matches(c, problem))
             continue;
-        // 2. Tag.
+        // Tag.
         if (!c.m_wsTag.empty() && problem.m_setTags.count(c.m_wsTag) == 0)
             continue;
-        // 3. FEN.
+        // FEN.
         if (!c.m_strFen.empty() && ToFENString(start, true) != c.m_strFen)
             continue;
-        // 4. Stipulation.
+        // Stipulation.
         const int moves = (problem.m_shPlies + 1) / 2;
         if (moves < c.m_shStipulationFrom || moves > c.m_shStipulationTo)
             continue;
-        // 5. Band.
+        // Band.
         if (c.m_bBlackKingOnBandOnly && start.BlackKingEdgeDistance() != 0)
             continue;
-        // 6. Unsolved.
+        // Unsolved.
         if (c.m_bUnsolvedOnly) {
             const TSolvedProblemHeader& header = problem.m_regSolved.GetSolvedProblemHeader();
             if (header.solutionPresent || header.noSolutionPresent)
                 continue;
         }
-        // 7. Material.
+        // Material.
         if (!materialOpen) {
             const std::array<int, 8> counts = MaterialCounts(start);
             bool inside = true;
@@ -452,7 +452,7 @@ TProblemSearchResult SearchProblems(ProblemCollection& collection, const TProble
             if (!inside)
                 continue;
         }
-        // 8. Heuristics.
+        // Heuristics.
         std::string log;
         if (byHeuristics) {
             AppendLine(heuristicsLog, std::to_string(number) + "\n");

@@ -153,7 +153,7 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
     data.m_uiRootHeuristics = node.heuristics;
     const uint32_t startSet = node.heuristics;
 
-    // 4. The single-queen mate.
+    // The single-queen mate.
     if ((node.heuristics & SH_SINGLEQUEENMATE) && !(node.stateFlags & SF_GLOBALREGISTER)) {
         CountHeuristicSetUse(problem, node);
         if (TrySingleQueenMateAtRoot(node, &entry.m_vFoundMoves, true)) {
@@ -175,7 +175,7 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
     uint8_t passLevel = 0;
     bool onlyFreeMoves = false;
     for (;;) {
-        // 1.-2. Take a move.
+        // Take a move.
         TTakenRootMove taken;
         if (!TakeRootMove(root, passLevel, LetAnalyzeTheSameMoveInTwoThreads != 0 && !onlyFreeMoves, taken))
             break;
@@ -183,7 +183,7 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
         // The list does not change while the workers run.
         const TMove move = root.m_vRootMoves.moves[static_cast<size_t>(taken.index)];
 
-        // 3. Catch up with the move's pass.
+        // Catch up with the move's pass.
         bool takeAgain = false;
         while (passLevel < taken.passBefore) {
             reg.RemoveDoubtful(node.heuristics, node.heuristicsKey);
@@ -215,7 +215,7 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
             continue;
         }
 
-        // 4. Nothing left to relax and no pass without heuristics: the move keeps its mark.
+        // Nothing left to relax and no pass without heuristics: the move keeps its mark.
         if (node.relaxationStage >= 2 && !data.m_bRunPass2)
             break;
         // Serve the control.
@@ -227,7 +227,7 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
 
         bool mates = false;
         if ((node.heuristics & SH_FINDFORCEDMATE) && node.halfMovesLeft > 1) {
-            // 6. The forced-mate root.
+            // The forced-mate root.
             RecordRootMove(data, move, taken.index, level);
             int8_t result;
             {
@@ -250,7 +250,7 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
             }
             mates = true;
         } else {
-            // 7. The child.
+            // The child.
             if ((node.heuristics & SH_ZUGZWANG) && !IsZugzwangReturnMove(problem, move) &&
                 !HasZugzwangReturnWildcard(problem)) {
                 GiveBack(root, taken.index, node);
@@ -267,7 +267,7 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
             RecordRootMove(data, move, taken.index, level);
             if constexpr (Logged)
                 LogMove(child, move, true);
-            // 8. The screen, then Black's replies.
+            // The screen, then Black's replies.
             bool refused = false;
             if ((node.heuristics & kRootScreenedHeuristics) && node.relaxationStage == 1)
                 if (const uint32_t pruned = ScreenWhiteMove(node, child, RootScreenSwitches(data))) {
@@ -296,7 +296,7 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
             }
         }
 
-        // 9. A solution.
+        // A solution.
         if (mates) {
             found = true;
             entry.m_vFoundMoves.Add(move);
@@ -367,7 +367,7 @@ uint32_t RootMoveWorkerThreadProc(void* parameter)
     TChessProblem& problem = *node.problem;
     TThreadAnalysisData& data = *node.analysisData;
 
-    // 1. An exception ends this worker and stops the others; the runner reports the first one.
+    // An exception ends this worker and stops the others; the runner reports the first one.
     auto fail = [&](const std::string& message) {
         entry.m_nResult = kRootWorkerFinished;
         problem.m_ctl.StopAll();

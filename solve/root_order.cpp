@@ -166,7 +166,7 @@ bool PawnStepToSeventhSafe(TChessboard& node, Square from, Square s)
     return true;
 }
 
-// Steps 4 and 5 of the choice: White has only pawns.
+// The choice when White has only pawns.
 Choice PawnsOnlyChoice(TChessboard& node, const TRootOrderInputs& in)
 {
     if (node.halfMovesLeft % 2 == 1) {
@@ -513,7 +513,7 @@ uint8_t BuildStandardOrder(TChessboard& node, uint8_t count, TMove* moves, const
             ++k;
         }
     }
-    // 3. Put back on every exit.
+    // Put back on every exit.
     struct Restore {
         TChessboard& node;
         TThreadAnalysisData& data;
@@ -552,7 +552,7 @@ uint8_t OrderRootMoves(TChessboard& node, uint8_t count, TMove* moves, const TRo
         TMove saved[kMaxMoves];
         std::copy(moves, moves + count, saved);
         uint8_t n = BuildCandidateOrder(node, moves, in);
-        // 3. Uniformity check.
+        // Uniformity check.
         if (node.halfMovesLeft >= 13 && n > 15 && WhiteOfficers(node) + BlackOfficers(node) <= 3) {
             int longest = 1, run = 1;
             for (int i = 1; i < n; ++i) {
@@ -581,7 +581,7 @@ void CheckExpectedFirstMoveOrder(TChessProblem& problem, const TMove* moves, uin
 {
     const std::vector<TMove>& expected = problem.m_vecExpectedSortWhiteMoves.moves;
     if (!expected.empty() && node) {
-        // 1. The copy is ordered as the standard order would order it.
+        // The copy is ordered as the standard order would order it.
         TMove copy[kMaxMoves];
         std::copy(moves, moves + count, copy);
         int mates = 0;
@@ -590,7 +590,7 @@ void CheckExpectedFirstMoveOrder(TChessProblem& problem, const TMove* moves, uin
         CheckExpectedFirstMoveOrder(problem, copy, static_cast<uint8_t>(n), nullptr);
         return;
     }
-    // 2. The first difference is kept for the result line; the expected list stays as loaded.
+    // The first difference is kept for the result line; the expected list stays as loaded.
     if (!expected.empty()) {
         const bool mirror = problem.m_bMirrorRun || problem.m_bRegressionMirror;
         for (size_t i = 0; i < expected.size(); ++i) {

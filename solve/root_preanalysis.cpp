@@ -119,7 +119,7 @@ void PrepareSeaSnakeRegion(TChessboard& node)
     KingRegionCache* cache = RegionCacheOf(node.problem);
     if (s1 >= 64 || s2 >= 64 || !cache || cache->Find(node, s1, s2))
         return;
-    // 1. The lists, when the heuristic settings ask for them.
+    // The lists, when the heuristic settings ask for them.
     TSquareList lists[kSeaSnakeRegionLists] = {};
     TSquareList64 squares{};
     if (data.m_bSeaSnakeNoPendulumList) {
@@ -130,7 +130,7 @@ void PrepareSeaSnakeRegion(TChessboard& node)
         BuildSeaSnakeLists(classified, lists, squares);
         data.m_SeaSnakeSquareList = lists[0];
     }
-    // 2. The table, file by file from a1.
+    // The table, file by file from a1.
     const TSeaSnakeRecord record = SeaSnakeRecordOf(node);
     uint8_t table[64];
     for (int file = 0; file < 8; ++file)
@@ -164,7 +164,7 @@ uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint
 {
     TThreadAnalysisData& data = *node.analysisData;
     TChessProblem* problem = node.problem;
-    // 1. The flag and the nesting counter are put back on every exit.
+    // The flag and the nesting counter are put back on every exit.
     struct Bracket {
         TThreadAnalysisData& data;
         uint8_t flag;
@@ -293,6 +293,6 @@ uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint
     order.seaSnakeFoundNow = seaSnakeNow;
     order.sortIndications = in.sortIndications;
     order.moveNumber = in.moveNumber;
-    // 16. The maps die with the call; the bracket restores the flag and the counter.
+    // The maps die with the call; the bracket restores the flag and the counter.
     return OrderRootMoves(node, count, moves, order, solutions);
 }

@@ -130,7 +130,7 @@ TStoredSolutionInfo InfoOf(const TSolveStamp& stamp)
     return TStoredSolutionInfo{stamp.date, stamp.time, stamp.version, stamp.ms};
 }
 
-// Step 7: the stored result when it is valid for the task.
+// The stored result when it is valid for the task.
 bool TakeStoredResult(TChessProblem& problem, uint16_t halfMoves, TSolveResult& result, TStoredSolutionInfo* info)
 {
     const TSolvedProblemHeader& header = problem.m_regSolved.GetSolvedProblemHeader();
@@ -424,7 +424,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     uint64_t* elapsedMs, bool useStoredSolution, TStoredSolutionInfo* storedInfo, uint64_t* pauseMs,
     uint32_t requiredHeuristics, bool regressionRunning, TRegressionStillRunning regressionStillRunning)
 {
-    // 1. Call set-up. The stop-requested byte is left alone: the window clears it when it
+    // Call set-up. The stop-requested byte is left alone: the window clears it when it
     // dispatches the solve, so a stop found set here was given for this run and stands.
     t_llLastSolveRegisterElements = 0;
     TCallSaves saves(problem, requiredHeuristics);
@@ -444,10 +444,10 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
         throw ChessException("The task is too long: at most " + std::to_string(kMaxHalfMoves) + " half-moves.");
     problem.m_regTemporary.SetHashTableSize(halfMoves < kLongTaskHalfMoves ? kShortTaskSlots : kLongTaskSlots, false);
 
-    // 2. The memory quota of the global register.
+    // The memory quota of the global register.
     GlobalRegisterManager().SetMemoryQuota(GlobalRegisterQuotaForProblem(problem.m_wFlags, problem.m_nGlobRegMB));
 
-    // 3. A problem solved only mirrored is not searched here.
+    // A problem solved only mirrored is not searched here.
     result.Clear();
     result.steered = 0;
     if ((problem.m_wFlags & PF_MIRRORONLY) && !regressionRunning)
@@ -457,7 +457,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
         return result;
     }
 
-    // 4. Run set-up.
+    // Run set-up.
     if (IsAllSolutionsMode(problem) && !AcquireSolveSlot(SolveSlotPool(), problem) && window) {
         window->Ask(WarningCaption(), "Too many problems being solved at the same time.",
             platform::PromptIcon::Information, platform::PromptButtons::Ok);
@@ -473,7 +473,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     int8_t code = 0;
     TChessboard* root = nullptr;
     for (;;) {
-        // 5. Preparation, again after a renegotiation in one thread.
+        // Preparation, again after a renegotiation in one thread.
         if (!window || requestedThreads != 0 || regressionRunning) {
             problem.PrepareRun(requestedThreads);
             g_pfnSearchProgress.store(&PrintProgressCallback, std::memory_order_release);
@@ -503,19 +503,19 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
         if (!regressionRunning && !problem.ConfirmUnusualPosition(window))
             return result;
 
-        // 6. Sort indications in use.
+        // Sort indications in use.
         SetRunSortIndications(problem, *root);
 
-        // 7. A stored result valid for the task.
+        // A stored result valid for the task.
         if (useStoredSolution && TakeStoredResult(problem, root->taskHalfMoves, result, storedInfo)) {
             storedUsed = true;
             break;
         }
 
-        // 8. The root's global-register bit.
+        // The root's global-register bit.
         SettleGlobalRegisterBit(*root);
 
-        // 9. The search, with renegotiations of the thread count.
+        // The search, with renegotiations of the thread count.
         bool renegotiate = problem.m_chThreadsOption < 0;
         bool again = false;
         const TSolveTimeLimit limit(problem, SolveTimeLimitSeconds.load(std::memory_order_relaxed));
@@ -568,15 +568,15 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
             break;
     }
 
-    // 10. End and elapsed time.
+    // End and elapsed time.
     const uint64_t elapsed = ElapsedWithoutPause(start, platform::TickCount(), pauseMs);
     result.steered = problem.m_ctl.Steered() ? 1 : 0;
     problem.m_vecSolutions = result;
 
-    // 11. The solved-problem record.
+    // The solved-problem record.
     RecordSolvedProblem(problem, result, code, storedUsed, elapsed);
 
-    // 12. The position after the key, and the report.
+    // The position after the key, and the report.
     if (!result.Empty()) {
         TChessboard& afterKey = NextNodeSlot(*root);
         problem.m_pSolutionTree = &afterKey;
@@ -594,6 +594,6 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
         problem.m_regTemporary.Clear(0, false);
         GlobalRegisterManager().UnloadAll();
     }
-    // 13. The saves go back as `saves` ends.
+    // The saves go back as `saves` ends.
     return result;
 }

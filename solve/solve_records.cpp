@@ -85,11 +85,11 @@ void WriteSolveResultLine(TChessProblem& problem, const TSolveResult& result, ui
     bool regressionRunning, TRegressionStillRunning regressionStillRunning, uint8_t mirrored)
 {
     const uint16_t flags = problem.GetFlags();
-    // 1. The mirror marker shows the mirrored run of a regression test only.
+    // The mirror marker shows the mirrored run of a regression test only.
     const std::string marker = " M" + std::to_string(regressionRunning ? mirrored : 0);
     // The expected-order check.
     const std::string error = (flags & PF_EXPECTEDSORTWHITEMOVES) != 0 ? CheckExpectedSortWhiteMoves(problem) : "";
-    // 3. A regression test that has ended meanwhile takes no more lines.
+    // A regression test that has ended meanwhile takes no more lines.
     bool write = true;
     if (regressionRunning && regressionStillRunning)
         write = regressionStillRunning(problem.GetId());
@@ -100,7 +100,7 @@ void WriteSolveResultLine(TChessProblem& problem, const TSolveResult& result, ui
     const TChessboard* root = problem.GetStartBoard();
     const uint8_t* squares = root ? root->squares : nullptr;
 
-    // 5. The line.
+    // The line.
     std::string line;
     const bool answerGiven = (flags & PF_ANSWERGIVEN) != 0;
     const TProblemTexts* texts = problem.GetLanguageTexts();

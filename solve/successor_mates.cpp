@@ -72,7 +72,7 @@ int MoveMateLength(TChessboard& board, TMove move, TGlobalRegister& reg, TGlobal
         LeavesType(board, move) ? GetGlobalSubregisterUnchecked(manager, child) : nullptr);
     TGlobalRegister* childReg = LeavesType(board, move) ? ownType.Get() : &reg;
 
-    // Step 3. e: the longest mate over the replies, -1 while none was made.
+    // `e`: the longest mate over the replies, -1 while none was made.
     int e = -1;
     TMove replies[kMaxSideMoves];
     const int m = GenerateAllBlackMoves(child, replies);
@@ -110,7 +110,7 @@ int MoveMateLength(TChessboard& board, TMove move, TGlobalRegister& reg, TGlobal
         if (bound != 0 && e >= bound)
             return 0;
     }
-    // Step 4: no reply at all is mate, or stalemate.
+    // No reply at all is mate, or stalemate.
     if (e == -1)
         return IsCheckCode(child.blackKingCheck) ? 1 : 0;
     return e;

@@ -184,7 +184,7 @@ bool MinorPieceRulesEscape(const TChessboard& board, TChessboard& child, const T
     return score < limit;
 }
 
-// Step 3: one White move made on `child`; answers its key and clears `exact` where data lack.
+// One White move made on `child`; answers its key and clears `exact` where data lack.
 int16_t ClassifyWhiteMove(TChessboard& child, uint8_t& exact)
 {
     // Each reply's outcome.
@@ -223,7 +223,7 @@ int16_t ClassifyWhiteMove(TChessboard& child, uint8_t& exact)
         else if (static_cast<int16_t>(w) > u)
             u = static_cast<int16_t>(w);
     }
-    // 3.2. Black escapes: does Black mate instead?
+    // Black escapes: does Black mate instead?
     if (replied && !unknown && u == 0) {
         TChessboard copy;
         if (TurnOver(child, copy)) {
@@ -260,7 +260,7 @@ int16_t ClassifyWhiteMove(TChessboard& child, uint8_t& exact)
     return kOutcomeNoMate;
 }
 
-// Step 4.4: a Black move after which White does not get mated by force; does Black mate
+// A Black move after which White does not get mated by force; does Black mate
 // instead? `child` is the position after the Black move; it is overwritten by the trial moves.
 int16_t ClassifyBlackEscape(TChessboard& child, bool unknown, uint8_t& exact)
 {
@@ -312,7 +312,7 @@ int16_t ClassifyBlackEscape(TChessboard& child, bool unknown, uint8_t& exact)
     return u > 0 ? static_cast<int16_t>(-(u / 2) - 1) : kOutcomeNoMate;
 }
 
-// Step 4: one Black move on `board`; answers false when it gets no entry.
+// One Black move on `board`; answers false when it gets no entry.
 bool ClassifyBlackMove(TChessboard& board, TMove move, int16_t& key, std::string& text, uint8_t& exact)
 {
     TChessboard& child = NextNodeSlot(board);
@@ -357,7 +357,7 @@ bool ClassifyBlackMove(TChessboard& board, TMove move, int16_t& key, std::string
 
 uint8_t ClassifyMovesByGlobalRegister(TChessboard& board, TGlobalRegister* reg, TOutcomeMap& outcomes)
 {
-    // 1. A register taken here is given back on every path.
+    // A register taken here is given back on every path.
     TGlobalRegisterManager& manager = GlobalRegisterManager();
     TGlobalRegisterUse held(manager,
         !reg && AreCastlingAndEnPassantImpossible(board) ? GetGlobalSubregister(manager, board) : nullptr);
@@ -392,7 +392,7 @@ uint8_t ClassifyMovesByGlobalRegister(TChessboard& board, TGlobalRegister* reg, 
 
 uint16_t CollectShortestMates(TChessboard& board, uint16_t bound, TThreatMap& threats)
 {
-    // 1. The register keeps its size while a search of the problem runs: a new slot count would
+    // The register keeps its size while a search of the problem runs: a new slot count would
     // free the slots under the solving threads.
     if (TChessProblem* problem = board.problem) {
         const TChessboard* root = board.analysisData ? board.analysisData->m_pRootNode : nullptr;
