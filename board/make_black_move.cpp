@@ -98,7 +98,7 @@ void FinishMove(TChessboard& node, const TMove& move, Square castlingRook, Squar
     --node.halfMovesLeft;
 }
 
-// The rook rule of step 11: White must still mate within three half-moves.
+// The rook rule of the minor-piece endings: White must still mate within three half-moves.
 template <MinorCut Cut>
 bool WhiteStillMatesAgainstRooks(TChessboard& node)
 {
@@ -436,7 +436,7 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
             ReplaceBlockedFigure(node, rookHome, castlingRook);
     }
     if (kingMove) {
-        // The king's coordinates follow at once: step 6b looks around the king.
+        // The king's coordinates follow at once: the tests below look around the king.
         node.blackKingFile = FileOf(to);
         node.blackKingRank = RankOf(to);
     }

@@ -173,7 +173,7 @@ bool KnightsEndingStands(TChessboard& node)
     return inCheck && noFlight() && !CanCheckerBeTaken(node, node.blackKingCheck);
 }
 
-// Step 19, dropping the band: not while Black can win a queen or rook, nor with a black pawn
+// The relaxations after a capture, dropping the band: not while Black can win a queen or rook, nor with a black pawn
 // on its first two ranks.
 void DropBand(TChessboard& node)
 {

@@ -88,7 +88,7 @@ bool IsBlackPawnBlockedWithCapture(const TChessboard& node, int file, int rank)
     return false;
 }
 
-// Step 3 of the pin moves: the walk beyond X away from the black king.
+// The pin moves' walk beyond X away from the black king.
 uint8_t WalkPinLine(const TChessboard& node, const TLinePieces& pieces, TMove* out, uint8_t n, int file, int rank,
     bool diagonalCase)
 {

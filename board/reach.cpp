@@ -133,7 +133,7 @@ uint8_t ReachingPieces(const TChessboard& board, int file, int rank, uint8_t* ou
     }
 
     // Pawns, left then right. With x-ray the side's line pieces behind a pawn follow it;
-    // the diagonal walk of step 3 stops at that pawn, so nothing is listed twice.
+    // the diagonal walk below stops at that pawn, so nothing is listed twice.
     if (Side::PawnsMayReach(board, rank)) {
         const bool behindPawn = kXRay && Side::DiagonalCount(board) > 0;
         for (Direction dir : Side::kPawnDirections) {
