@@ -64,7 +64,7 @@ bool NewestDataFileTime(const TGlobalRegister& reg, fs::file_time_type& newest)
     return any;
 }
 
-// Step 2 of the search: the output set, filtered to one index per position when two indexes
+// The search's output set, filtered to one index per position when two indexes
 // can describe one position.
 class MaxMateCollector {
 public:

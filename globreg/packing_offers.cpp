@@ -104,7 +104,7 @@ void OfferLZ4e(const TGlobalRegister& reg, const std::string& path)
         Inform(ByLanguage("Wystąpił błąd.", "An error occurred.", "An error occurred."));
 }
 
-// Step 1 of the run-length build: data on disk are read into memory, and the file is closed.
+// The run-length build's first step: data on disk are read into memory, and the file is closed.
 bool MoveDataIntoMemory(TGlobalRegister& reg)
 {
     const uint64_t n = reg.GetPositionCount();

@@ -103,7 +103,7 @@ std::unique_ptr<CRandomAccessPackedBufferBase> MakeReader(bool simpleDictionary)
     return std::make_unique<CRandomAccessLZWBuffer<T, Block, 8, true>>(simpleDictionary);
 }
 
-// Step 5 of the load: the packed file unpacked whole.
+// The load of a packed file: unpacked whole.
 bool UnpackPackedFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, bool busy, bool keepOnDisk,
     const fs::path& packed, const fs::path& packedAlt, const fs::path& plain, const fs::path& plainAlt)
 {
@@ -151,7 +151,7 @@ bool UnpackPackedFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, boo
     return true;
 }
 
-// Step 6 of the load: the plain data file.
+// The load of the plain data file.
 bool LoadPlainFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, bool busy, bool keepOnDisk,
     const fs::path& path)
 {
@@ -291,10 +291,10 @@ bool LoadGlobalSubregister(TGlobalRegisterManager& manager, TGlobalRegister& reg
         }
     }
 
-    // The plain files in the order of step 3: the ".lz4" images, then the data file.
+    // The plain files in the order they are tried: the ".lz4" images, then the data file.
     enum class Plain { Loaded, DataFile, None };
     fs::path dataFile;
-    // An image that failed once is not read again in step 4.
+    // An image that failed once is not read again.
     bool imageFailed[2] = {false, false};
     auto tryPlainFiles = [&]() {
         const fs::path* images[2] = {&lz4, &lz4Alt};
