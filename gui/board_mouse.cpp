@@ -156,7 +156,7 @@ TMove DraggedMove(const TChessboard& board, int source, int target, const QPoint
     return MakeMove(static_cast<Square>(source), static_cast<Square>(target), promotion);
 }
 
-// Step 3 of a dragged move: the start position must stand before the first move.
+// A dragged move's start-position test: the start position must stand before the first move.
 bool StartPositionAccepted(TChessboard& board)
 {
     try {
@@ -372,7 +372,7 @@ bool StepStipulation(const QRect& arrows, const QPoint& point)
     return true;
 }
 
-// Start/stop (step 9 of the button-up handler).
+// Start/stop (from the button-up handler).
 void ClickStartStop(const QPoint& point, bool middle)
 {
     TChessProblem* problem = CurrentProblemPtr();

@@ -103,7 +103,7 @@ void ClearOpenCollection()
     CurrentProblem = open.m_mapProblems.end();
 }
 
-// Step 5.5 of opening: the first problem is shown.
+// Opening shows the first problem.
 void ShowFirstProblem()
 {
     ProblemCollection& open = OpenCollection();
@@ -132,7 +132,7 @@ void ShowFirstProblem()
         ShowStoredMainVariant(false, true, false, true);
 }
 
-// Step 6 of opening: one problem with the two kings and no file.
+// Opening without a file: one problem with the two kings.
 void AddKingsProblem()
 {
     auto problem = std::make_unique<TChessProblem>();
@@ -190,7 +190,7 @@ std::unique_ptr<ProblemCollection> ReadOtherFile()
     return other;
 }
 
-// Step 7 of the merge commands.
+// The end of the merge commands.
 void ShowRememberedProblem(std::optional<uint32_t> number)
 {
     ProblemCollection& open = OpenCollection();

@@ -134,7 +134,7 @@ void CopyCandidates(const TChessboard& node, int16_t entry)
     Candidates.done = data.m_aucPlyMoveIndex[level].load(std::memory_order_relaxed);
 }
 
-// Step 9 of the drawing: the candidate list at the right panel's origin. The caller holds
+// The drawing's candidate list at the right panel's origin. The caller holds
 // DisplayLock.
 void DrawCandidates(QPainter& painter, const QPoint& panel)
 {

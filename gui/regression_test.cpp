@@ -293,7 +293,7 @@ void RunProblem(uint32_t number, int run)
     });
 }
 
-// Step 2 for one problem.
+// The test of one problem.
 void TestProblem(uint32_t number, bool mirrorRuns)
 {
     TChessProblem* problem = nullptr;

@@ -125,7 +125,7 @@ void FinishAnimation()
     RepaintWindow();
 }
 
-// Step 5 while animating: the thread's body.
+// The animation thread's body.
 void AnimateMoves(TChessProblem* problem, const std::vector<TVariantMove>& moves)
 {
     const uint32_t ms = RegressionTestRunning.load() ? kRegressionAnimationMs : kAnimationMs;
