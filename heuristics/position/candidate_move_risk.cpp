@@ -42,7 +42,7 @@ void SetCompensation(TCandidateAnalysis& record)
     record.m_bLosesMaterial = 0;
 }
 
-// Step 2 of AssessCandidateMoveRisk: a move far from the black king.
+// AssessCandidateMoveRisk for a move far from the black king.
 void AssessFarMove(TChessboard& before, TCandidateAnalysis& record, const TMove& move, TChessboard& after)
 {
     const Square t = move.to, king = before.BlackKingSquare();

@@ -155,7 +155,7 @@ bool CaptureOnLineChecks(const TChessboard& node, Square piece)
     return between != kNoSquare && (node.squares[between] & S::kEnemy) && !S::MovePinned(node, piece, between);
 }
 
-// Step 3 for a pawn one step from promotion: a queen or knight on the promotion square checks.
+// A pawn one step from promotion: a queen or knight on the promotion square checks.
 template <bool White>
 bool PromotionChecks(TChessboard& node, Square pawn)
 {

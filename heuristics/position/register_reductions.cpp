@@ -130,7 +130,7 @@ PieceCode FirstBeyond(const TChessboard& node, Square king, Square square, bool&
     return 0;
 }
 
-// Step 2 of the reduction: the black pawn on `s` stays on the board.
+// The reduction keeps the black pawn on `s` on the board.
 bool KeepsBlackPawn(const TChessboard& node, Square s)
 {
     const Square k = node.BlackKingSquare(), w = node.WhiteKingSquare();

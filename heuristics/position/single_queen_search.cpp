@@ -93,7 +93,7 @@ bool AskGlobalRegister(TChessboard& node, TThreadAnalysisData& data, int8_t& ans
     return true;
 }
 
-// The temporary register may be asked (step 3) and written (steps 6.7 and 7).
+// The temporary register may be asked first and written when the search ends.
 bool MayAskRegister(const TChessboard& node, const TThreadAnalysisData& data)
 {
     if (node.taskHalfMoves < kMinRegisterTask || AtTaskRoot(node) || !MayUseOwnTable(node))

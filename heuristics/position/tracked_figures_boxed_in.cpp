@@ -69,7 +69,7 @@ bool AddOpenLines(const TChessboard& node, Square s, const TStep (&steps)[N], in
     return false;
 }
 
-// Step 3 of MovedBlackFigureHasSafeSquare along the given directions.
+// MovedBlackFigureHasSafeSquare's walk along the given directions.
 template <size_t N>
 bool HasSafeSquareAlong(TChessboard& node, Square s, Square from, const TStep (&steps)[N])
 {
