@@ -72,11 +72,11 @@ public:
     int Run();
 
 private:
-    // Entry steps 2 to 8.
+    // The entry of the call.
     void Enter();
     // Pass start: the per-pass values.
     void StartPass();
-    // The loop and steps 1 to 4 of the completion: kGoOn, or the call's answer.
+    // The loop and the start of the completion: kGoOn, or the call's answer.
     int RunPass();
     int ScoreReply(int i);
     TRepetition RepetitionStage(const TChessboard& child);
@@ -91,7 +91,7 @@ private:
     int Verdict(int index, int code, bool fromVerdict, const TChessboard* logged);
     void StoreRefuting(int index);
 
-    // The scoring stages of the loop, in table order (steps 3, 4 and 6 to 31); each runs under
+    // The scoring stages of the loop, in table order; each runs under
     // its own guard. kGoOn, or the call's answer, from those that may end the call.
     int CheckVerdicts(TReplyInHand& r);
     int PartialForcedMateCheck(TReplyInHand& r);
@@ -508,7 +508,7 @@ void TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Sort()
         SortMovesByScore(m_pList, m_pList + m_nCount);
 }
 
-// Step 5 of the completion: all replies move one piece. False when no second pass or rook
+// The completion's one-piece test: all replies move one piece. False when no second pass or rook
 // touch-up is due; otherwise the second-pass flag tells whether a second pass runs.
 template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
 bool TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::WantsSecondPass()
@@ -610,7 +610,7 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::BlackKingApproa
     return kGoOn;
 }
 
-// Step 4 of the forms without the verdict: inside a FindForcedMate search that verifies the
+// The child test of the forms without the verdict: inside a FindForcedMate search that verifies the
 // other heuristics only in part, the surrounded-king test under the set of the entry.
 template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
 int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::PartialForcedMateCheck(TReplyInHand& r)
@@ -623,7 +623,7 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::PartialForcedMa
     return kGoOn;
 }
 
-// Step 4 of the verified forms: the heuristic verdict on the child, on the first pass only. A
+// The child test of the verified forms: the heuristic verdict on the child, on the first pass only. A
 // positive verdict ends the call; a negative one starts both scores at -2.
 template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
 int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::PerReplyVerdict(TReplyInHand& r)

@@ -31,7 +31,7 @@ uint8_t LiftedBlackKingFlights(TChessboard& board)
     return CountBlackKingFlights(board);
 }
 
-// Step 1.3 of the king band: a white capture on the to-square that takes the king's gain back.
+// The king band's take-back: a white capture on the to-square that takes the king's gain back.
 bool CanWhiteUndoBandGain(const TReplyCall& call, TReplyInHand& r, const uint8_t* attackers, uint8_t n)
 {
     TChessboard& child = *r.child;

@@ -88,7 +88,7 @@ void TakeBackEdgeDelta(TReplyInHand& r, int& appliedEdge)
     appliedEdge = 0;
 }
 
-// Step 1.2 of the neighbourhood: a black pawn on n next to the king's new square.
+// The neighbourhood's pawn term: a black pawn on n next to the king's new square.
 void ScoreNeighbourPawn(const TReplyCall& call, TReplyInHand& r, Square n, int& appliedEdge)
 {
     const TChessboard& node = *call.node;
@@ -210,7 +210,7 @@ TRaceSums RaceSums(const TSquareList& list, Square k)
     return sums;
 }
 
-// Step 4 of the neighbourhood Part: the king's distance to the listed pawns, before and after.
+// The neighbourhood's pawn race: the king's distance to the listed pawns, before and after.
 void ScorePawnRace(const TReplyCall& call, TReplyInHand& r)
 {
     const TChessboard& node = *call.node;
@@ -236,7 +236,7 @@ void ScorePawnRace(const TReplyCall& call, TReplyInHand& r)
     }
 }
 
-// Step 6 of the king stage: the edge delta d.
+// The king stage's edge delta d.
 int EdgeDelta(const TReplyCall& call, const TPassValues& pass, TReplyInHand& r)
 {
     const TChessboard& node = *call.node;
@@ -295,7 +295,7 @@ private:
     TThreadAnalysisData& m_rData;
 };
 
-// Step 8 of the king stage.
+// The king stage's forced-mate checks.
 void ScoreForcedMateChecks(const TReplyCall& call, const TPassValues& pass, TReplyInHand& r)
 {
     const TChessboard& node = *call.node;

@@ -36,7 +36,7 @@ public:
 
 private:
     void TakenPieceThreat();
-    // Step 3; answers whether the material steps follow.
+    // A heavy capture; answers whether the material terms follow.
     void HeavyCapture();
     void PawnCapture();
     void MaterialScan();
@@ -201,8 +201,8 @@ bool ListHoldsLowerRank(const TSquareList& list, int rank)
     return false;
 }
 
-// Step 6 of the pawn replies: a pawn on the second rank that White cannot win, whose promotion
-// square a guarded black piece covers. `defended` is step 5's d when it was tested.
+// The pawn replies' last test: a pawn on the second rank that White cannot win, whose promotion
+// square a guarded black piece covers. `defended` is the defence test's d when it was tested.
 void SaveQueenRookPawnTest(TReplyInHand& r, const bool* defended)
 {
     TChessboard& child = *r.child;
