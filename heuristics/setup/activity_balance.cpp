@@ -142,7 +142,7 @@ private:
     const PieceCode m_ucCode;
 };
 
-// Step 10 for one white figure W: the one black man that can take on W safely, or 255.
+// The recapture test for one white figure W: the one black man that can take on W safely, or 255.
 Square FindSoleSafeRecapture(TChessboard& child, Square w)
 {
     uint8_t takers[kMaxReachEntries];

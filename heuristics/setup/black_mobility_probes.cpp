@@ -133,7 +133,7 @@ bool EveryReplyAnswered(TChessboard& child, Mates mates)
     return legal || IsCheckCode(child.blackKingCheck);
 }
 
-// Step 4 of ClassifyBlackPieceMoves: a qualifying White capture on `child` (Black has moved)
+// ClassifyBlackPieceMoves's capture test: a qualifying White capture on `child` (Black has moved)
 // that every reply answers with a short mate; it is stored in the recorded move.
 bool FindAnsweringCapture(TChessboard& child)
 {
@@ -169,7 +169,7 @@ bool FindAnsweringCapture(TChessboard& child)
     return false;
 }
 
-// Step 6 of ClassifyBlackPieceMoves: the white line piece beyond a black piece that stands on an
+// ClassifyBlackPieceMoves's line test: the white line piece beyond a black piece that stands on an
 // open line with its king.
 Square FindPinningPiece(const TChessboard& node, Square square)
 {

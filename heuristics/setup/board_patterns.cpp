@@ -39,7 +39,7 @@ int GatherWhiteSquares(const TChessboard& node, PieceCode c, uint8_t* out)
     return n;
 }
 
-// Step 1 of the heavy-piece test along one axis: `along` is the piece's coordinate on the axis
+// The heavy-piece test along one axis: `along` is the piece's coordinate on the axis
 // it may run on, `target` the king's; the squares from two steps out up to one short of the king's
 // line must be empty (the square next to the piece is not examined).
 bool RunsToKingLine(const TChessboard& node, int f, int r, bool onFile, int kingCoordinate)

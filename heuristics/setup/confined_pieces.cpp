@@ -46,7 +46,7 @@ bool SharesEdgeLine(int file, int rank, int kingFile, int kingRank)
     return ((file == 0 || file == 7) && kingFile == file) || ((rank == 0 || rank == 7) && kingRank == rank);
 }
 
-// Step 2 of the walk: a white officer beside the file is harmless only when X stands on an open
+// The walk's officer test: a white officer beside the file is harmless only when X stands on an open
 // line to the black king with a white line piece behind it and the officer stands off that line.
 bool IsOfficerBesideHarmless(const TChessboard& node, int file, int rank, int sideFile, int sideRank)
 {

@@ -58,7 +58,7 @@ bool IsDefendedByBlack(const TChessboard& node, int file, int rank)
     return FindBlackPieceReaching(node, file, rank, capturer);
 }
 
-// Step 6 of the first stage: Black's defended pawns and officers crowd its king.
+// The first stage's crowd test: Black's defended pawns and officers crowd its king.
 int ChooseByDefendedBlackMen(TChessboard& node)
 {
     int pawns = 0;

@@ -194,7 +194,7 @@ void DecidePromotedPieces(TChessboard& node, const TSetupCounts& c)
         SetBits(node, SH_DONTLETPROMOTEDQUEENMOVE);
 }
 
-// Step 5, the band trial of the exception: the band without strictness holds.
+// The kings-near step's band trial of the exception: the band without strictness holds.
 bool LooseBandTrialPasses(TChessboard& node, HeuristicTrialCache* cache)
 {
     TThreadAnalysisData& data = *node.analysisData;
