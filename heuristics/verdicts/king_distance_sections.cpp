@@ -31,7 +31,7 @@ int FindBlackRook(const TChessboard& node)
     return 64;
 }
 
-// Row 11, step 2: White's queens and officers leave the distance test to run.
+// The kings-near row: White's queens and officers leave the distance test to run.
 bool NeedsKingsNear(TChessboard& node)
 {
     if (node.whiteQueenCount == 0)
