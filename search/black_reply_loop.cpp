@@ -214,7 +214,7 @@ bool TReplyLoop<Measured, Logged>::NextBatch(bool& overflow)
     return true;
 }
 
-// Step 8, before the reply at index i (it may step i back to a reordered reply) and after the
+// The control service, before the reply at index i (it may step i back to a reordered reply) and after the
 // last one (i = m_nCount, nothing reordered): the generic loops' rules; after a request
 // has been carried out the loop goes on with its reply at once.
 template <bool Measured, bool Logged>

@@ -183,7 +183,7 @@ void TrySwitchToOneColourPlay(TChessboard& child)
     --child.blackBishopCount;
 }
 
-// Step 4e, the temporary register: kNodeMate the reply is mated, kNodeNoMate or kNodeUndecided the
+// The temporary register's answer for a reply: kNodeMate the reply is mated, kNodeNoMate or kNodeUndecided the
 // node's answer, the register's kUnknown no answer.
 template <bool Logged>
 int8_t AskTemporaryRegister(TChessboard& child, const TThreadAnalysisData& data)
@@ -214,7 +214,7 @@ int8_t AskTemporaryRegister(TChessboard& child, const TThreadAnalysisData& data)
     return kNodeMate;
 }
 
-// Step 4e, the quicker-mate probe: true when it mates the reply. It is skipped where a global
+// The quicker-mate probe of a reply: true when it mates the reply. It is skipped where a global
 // register covers the child, which the White node answers from the register anyway.
 template <bool Logged>
 bool ProbeQuickerMate(TChessboard& child)

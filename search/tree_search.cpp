@@ -80,7 +80,7 @@ bool ServeControl(TChessboard& node, TThreadAnalysisData& data, TMove* moves, in
     return false;
 }
 
-// Step 1, global register: true with `answer` set when it decides the node. Its unknown value
+// The global register: true with `answer` set when it decides the node. Its unknown value
 // decides nothing. The use taken by the look-up is released on every path.
 bool AskGlobalRegister(TChessboard& node, int8_t& answer)
 {
@@ -98,7 +98,7 @@ bool AskGlobalRegister(TChessboard& node, int8_t& answer)
     return true;
 }
 
-// Step 1, temporary register: its answer when it knows the node.
+// The temporary register: its answer when it knows the node.
 bool AskTemporaryRegister(TChessboard& node, const TThreadAnalysisData& data, int8_t& answer)
 {
     const bool quickerMate = data.m_ucQuickerMateNesting != 0 && data.m_ashQuickerMateBounds[1] > 0;

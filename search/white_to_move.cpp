@@ -138,7 +138,7 @@ bool ServeRootMoveStopList(TChessboard& node, TThreadAnalysisData& data)
     return RaiseOwnStop(*node.problem, data);
 }
 
-// Step 7b, the SH_SEASNAKE exception: White's last move took a black pawn that leaves a passed
+// The SH_SEASNAKE exception: White's last move took a black pawn that leaves a passed
 // pawn near its file.
 bool SeaSnakeEndsHere(const TChessboard& node)
 {
@@ -280,7 +280,7 @@ ListOutcome ObtainFirstList(TChessboard& node, TThreadAnalysisData& data, TMoveS
     return GenerateOrdinary(node, data, src);
 }
 
-// Step 9's conditions for a scheduler level.
+// The conditions for a scheduler level.
 bool WantsSchedulerLevel(const TChessboard& node, const TThreadAnalysisData& data, const TMoveSource& src)
 {
     const TChessProblem& problem = *node.problem;
@@ -298,7 +298,7 @@ bool WantsSchedulerLevel(const TChessboard& node, const TThreadAnalysisData& dat
     return !(node.heuristics & SH_SINGLEQUEENMATE) || problem.m_bQuickModeOff;
 }
 
-// Step 9a and b: false when the node must answer 0.
+// The scheduler level's wait: false when the node must answer 0.
 bool AwaitSchedulerLevel(const TChessboard& node, const TThreadAnalysisData& data)
 {
     const TSearchControl& control = node.problem->m_ctl;
@@ -314,7 +314,7 @@ bool AwaitSchedulerLevel(const TChessboard& node, const TThreadAnalysisData& dat
     return !IsCancelled(node, data);
 }
 
-// Step 10a, served before move `i`: pause, stop and steering (the generic loops' rules).
+// The control service, before move `i`: pause, stop and steering (the generic loops' rules).
 // A request at or below the node's level reorders the list and moves `i` back to the interrupted
 // move. Nothing when the loop goes on; else the node's answer: 1 for a request one level above
 // (the Black loop there counts its reply as answered), 0 for every other way out.

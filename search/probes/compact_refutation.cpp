@@ -93,7 +93,7 @@ bool SubregisterHoldsMate(const TRegister& reg, const TChessboard& node, uint16_
         it->second->LookupMateEntryBounded(a, b, node.squares, PositionHash(node.squares)) == kRegisterMate;
 }
 
-// Step 1 of the White node: the answer of the global register of the node's position type, or
+// The White node's first look-up: the answer of the global register of the node's position type, or
 // kCompactNoRegisterAnswer.
 uint8_t AskGlobalRegister(TChessboard& node)
 {
@@ -108,7 +108,7 @@ uint8_t AskGlobalRegister(TChessboard& node)
     return CompactAnswerFromGlobalRegister(*reg, node);
 }
 
-// Step 2 of the White node: the answer of the problem's temporary register, or
+// The White node's second look-up: the answer of the problem's temporary register, or
 // kCompactNoRegisterAnswer.
 uint8_t AskTemporaryRegister(TChessboard& node, uint16_t budget)
 {
@@ -131,7 +131,7 @@ uint8_t AskTemporaryRegister(TChessboard& node, uint16_t budget)
     return bandLoose ? kCompactNoRegisterAnswer : kCompactNotRefuted;
 }
 
-// Step 6.5 of the White node under SH_KEYWHITEFIGURE: a move of the key figure on `key` keeps the
+// The White node's key-figure filter under SH_KEYWHITEFIGURE: a move of the key figure on `key` keeps the
 // line it shares with the black king, or leaves it with a battery behind. Records the figure's
 // square for the reply lists when the move passes.
 bool KeepsKeyFigureLine(TChessboard& node, const TMove& move, Square key, TThreadAnalysisData& data)

@@ -65,7 +65,7 @@ bool LookUpSuccessors(const RouteCache& routes, Square square, TSquareList& out)
     return true;
 }
 
-// Step 3 of FindKingRoute: a square of the path next to a later one but the following one means
+// FindKingRoute's detour test: a square of the path next to a later one but the following one means
 // the route could have been shorter, unless the route cache lists that square.
 bool HasDetour(const uint8_t* path, int n, const RouteCache* routes)
 {
@@ -162,7 +162,7 @@ uint8_t SearchKingRoute(TChessboard& node, uint8_t depth, uint8_t* path, Square 
     return kNone;
 }
 
-// Step 6 of FindKingRouteCached: with the white king on the start square, the first alternative
+// FindKingRouteCached's second route: with the white king on the start square, the first alternative
 // first step that is a legal king move after which Black has no checking move becomes the second
 // square of the route. The king goes back where it stood.
 void ReconsiderFirstStep(TChessboard& node, uint8_t* path, const uint8_t* map)

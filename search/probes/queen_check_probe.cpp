@@ -100,7 +100,7 @@ bool ChecksAlongLine(const TChessboard& b, Square from, Square king)
     return true;
 }
 
-// Step 6 of the assessment: the black king's box of radius two holds black officers enough that
+// The assessment's crowd test: the black king's box of radius two holds black officers enough that
 // only a white queen standing close keeps the heuristic doubtful.
 bool NeedsCloseWhiteQueen(const TChessboard& root)
 {

@@ -182,7 +182,7 @@ bool QuickerMateSearch(TChessboard& node, int limit, bool singleDepth = false)
     return RunQuickerMatePasses<false>(node, scope.Level(), limit, singleDepth);
 }
 
-// Step 7 of the adaptive limit: the Black queen captured by White's last move came from a Black
+// The adaptive limit's promotion test: the Black queen captured by White's last move came from a Black
 // promotion in the line.
 bool IsCapturedQueenPromoted(const TChessboard& node, const TChessboard& grandparent, Square queenSquare)
 {
