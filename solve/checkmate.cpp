@@ -13,7 +13,7 @@
 
 namespace {
 
-// Step 4 of MatePatternValue for the White man on `square`, which guards no square of the king's
+// MatePatternValue's pin test for the White man on `square`, which guards no square of the king's
 // field: it serves when it pins a Black man that, freed, would capture the checker or block the
 // check. The man is taken off for the test and put back.
 bool PinServesMate(TChessboard& board, Square square, Square checker)

@@ -89,7 +89,7 @@ private:
     std::unique_ptr<platform::Thread> m_hThread;
 };
 
-// Step 1 of FindKeys: the en-passant field stands for Black's double step, which the line
+// FindKeys's en-passant case: the en-passant field stands for Black's double step, which the line
 // plays before the task's position; answers the square the pawn came from.
 Square DoubleStepOrigin(const TKeySearchPosition& position)
 {

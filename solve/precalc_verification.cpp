@@ -240,7 +240,7 @@ void VerifyPrecalculatedPosition(VerificationContext& context, uint64_t index, T
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    // Step 10, for every index: the progress line.
+    // The progress line, for every index.
     const uint64_t processed = context.processed.load(std::memory_order_relaxed);
     if (processed >= context.lastReported.load(std::memory_order_relaxed) + kProgressStep) {
         std::lock_guard<std::mutex> progress(context.progressLock);

@@ -269,7 +269,7 @@ bool BlackKingInCorner(const TChessboard& n)
     return (n.blackKingFile == 0 || n.blackKingFile == 7) && (n.blackKingRank == 0 || n.blackKingRank == 7);
 }
 
-// Step 7 of the choice.
+// The choice's final test.
 bool FinalTest(TChessboard& node, const TRootOrderInputs& in)
 {
     const TThreadAnalysisData& data = *node.analysisData;
@@ -295,7 +295,7 @@ bool FinalTest(TChessboard& node, const TRootOrderInputs& in)
     return false;
 }
 
-// Step 6 of the choice.
+// The choice's material test.
 bool MaterialTest(TChessboard& node, const TRootOrderInputs& in)
 {
     if (node.heuristics & SH_KEYWHITEFIGURE)

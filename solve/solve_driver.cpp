@@ -167,7 +167,7 @@ public:
             m_rProblem.m_ctl.m_bIdle.store(m_byIdle, std::memory_order_release);
         ReleaseSolveSlot(SolveSlotPool(), m_rProblem);
         m_rProblem.m_nRequiredHeuristics = m_nRequiredHeuristics;
-        // The console callback of step 5 goes with the call; the caller's comes back.
+        // The console callback of the root service goes with the call; the caller's comes back.
         g_pfnSearchProgress.store(m_pfnProgress, std::memory_order_release);
     }
     TCallSaves(const TCallSaves&) = delete;
@@ -191,7 +191,7 @@ private:
     TSearchProgressCallback m_pfnProgress;
 };
 
-// Step 5, the root service of long tasks with few men: the global register, else the online
+// The root service of long tasks with few men: the global register, else the online
 // tablebase, whose answer is waited for. Answers the time spent waiting.
 uint64_t ServeLongTaskRoot(TChessProblem& problem, TChessboard& root, uint16_t halfMoves)
 {
@@ -215,7 +215,7 @@ uint64_t ServeLongTaskRoot(TChessProblem& problem, TChessboard& root, uint16_t h
     return platform::TickCount() - before;
 }
 
-// Step 5, the sort indications in use.
+// The sort indications in use.
 void SetRunSortIndications(TChessProblem& problem, TChessboard& root)
 {
     const TProblemTexts* texts = problem.GetLanguageTexts();
