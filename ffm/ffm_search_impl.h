@@ -132,7 +132,7 @@ int8_t SearchFfmCandidates(TChessboard& node, uint16_t budget, const TFfmEntry& 
     // The White move loop.
     constexpr TReplyListBuilder kBuild = FfmReplyListBuilder<VerifyHeuristics, bLogMoves>();
     for (int i = 0; i < count; ++i) {
-        // B. The loop-head control point.
+        // The loop-head control point.
         if (node.problem != nullptr) {
             const ControlAnswer answer = ServeControlRequests(node, list, count, i, shown);
             if (answer != ControlAnswer::GoOn)
@@ -194,7 +194,7 @@ int8_t SearchFfmCandidates(TChessboard& node, uint16_t budget, const TFfmEntry& 
                         kChildDepth>(g, childBudget);
                 }
             }
-            // C. The reply-loop control point.
+            // The reply-loop control point.
             ResetServedRequest(node);
             // A mate of the fallback answers this reply only; the later replies are still searched.
             if (res == 0 &&
