@@ -47,7 +47,7 @@ int DistanceToWhiteKing(const TChessboard& node, int file, int rank)
     return KingDistance(file, rank, node.whiteKingFile, node.whiteKingRank);
 }
 
-// D. A white piece blocks the promotion square in front of the pawn on (file, 1).
+// A white piece blocks the promotion square in front of the pawn on (file, 1).
 uint8_t TestBlockedPromotion(TChessboard& node, int file)
 {
     // Only against thin white material.
@@ -75,7 +75,7 @@ uint8_t TestBlockedPromotion(TChessboard& node, int file)
     return kPawnRunsContested;
 }
 
-// C. The walk down the pawn's file.
+// The walk down the pawn's file.
 uint8_t WalkPromotionPath(TChessboard& node, int file, int rank, uint8_t result)
 {
     const bool thin = IsThinWhiteMaterial(node);
@@ -106,7 +106,7 @@ uint8_t WalkPromotionPath(TChessboard& node, int file, int rank, uint8_t result)
     return result;
 }
 
-// A. White to move: can White take the pawn now? True with the final answer in `answer`; false
+// White to move: can White take the pawn now? True with the final answer in `answer`; false
 // with the result the path walk starts from.
 bool WhiteTakesFirst(TChessboard& node, int file, int rank, uint8_t& answer)
 {
@@ -217,11 +217,11 @@ uint8_t TestBlackPawnPromotion(TChessboard& node, int file, int rank)
     assert(IsOnBoard(file, rank));
     uint8_t result = kPawnRuns;
     if (node.IsWhiteToMove()) {
-        // A. White may take the pawn first.
+        // White may take the pawn first.
         if (WhiteTakesFirst(node, file, rank, result))
             return result;
     } else if (rank > 0) {
-        // B. The pawn may take a white piece below it and run from there; the left capture first.
+        // The pawn may take a white piece below it and run from there; the left capture first.
         const Square pawn = MakeSquare(file, rank);
         for (const int cf : {file - 1, file + 1}) {
             if (cf < 0 || cf > 7 || !IsWhitePiece(node.squares[MakeSquare(cf, rank - 1)]))
