@@ -137,7 +137,7 @@ void DecideMaterialCases(TChessboard& node, const TSetupCounts& c, uint8_t final
         c.whiteMaterial + 2 < c.blackMaterial && !few && c.kingDistance > 4 &&
         CountBlackPiecesWithinTwoOfBlackKing(node) == 0)
         SetBits(node, SH_DONTLOSEANYFIGURES);
-    // f. A lone black bishop. Its walk into the separated-bishop mode is left out: no rule of the
+    // A lone black bishop. Its walk into the separated-bishop mode is left out: no rule of the
     // walk is known, and the mode cuts White's moves, so a wrong walk could lose the key.
     if (c.blackQueens == 0 && c.blackRooks == 0 && c.blackBishops == 1) {
         const Square bishop = FindFirst(node, BLACK_BISHOP);
