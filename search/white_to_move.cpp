@@ -673,7 +673,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
         bool levelForFirstMoveOnly = false;
         bool startFailed = false;
 
-        // h. Mate with `move`: the node's answer.
+        // Mate with `move`: the node's answer.
         auto mate = [&](const TMove& move, TChessboard& child) {
             costs.DropWorkBeforeMatingMove();
             if (node.heuristics & SH_ZUGZWANGTRIANGLES)
@@ -690,7 +690,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             level.reset();
             return kNodeMate;
         };
-        // f. A slot's answer, awaited: true when it (or the level's mate mark) mates.
+        // A slot's answer, awaited: true when it (or the level's mate mark) mates.
         auto slotAnswer = [&](int8_t r, uint16_t slot, TMove*& mating) {
             const uint8_t m = level->MateSlot();
             if (m != 0 && r != kNodeMate) {
@@ -738,23 +738,23 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             if (i == src.count && !IsSteeringAtLevel(problem.m_ctl, self, l))
                 break;
             costs.StampMoveStart();
-            // a. Control requests.
+            // Control requests.
             if (const std::optional<int8_t> control = ServeControl(node, data, src.moves, src.count, i))
                 return *control;
             if (i == src.count)
                 break;
             TMove& move = src.moves[i];
-            // b. Receding king.
+            // Receding king.
             if (node.relaxationStage == 1 && (node.heuristics & SH_DONTRECEDEBLACKKING) &&
                 RecedesFromBlackKing(node, move)) {
                 ++src.doubts;
                 continue;
             }
-            // c. Child.
+            // Child.
             TChessboard& child = NextNodeSlot(node);
             if (MakeWhiteMove(child, move) == kMoveRefused)
                 continue;
-            // d. Repetition.
+            // Repetition.
             const uint16_t repeated = RepetitionHorizon(node, child, probe);
             if constexpr (Logged)
                 LogMove(child, move, true);
@@ -765,7 +765,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
                     LogResult(child, kNodeRepetition);
                 continue;
             }
-            // e. Heuristic filters.
+            // Heuristic filters.
             if (const uint32_t pruned = FilterWhiteMove(node, child)) {
                 ++src.doubts;
                 if constexpr (Logged) {
@@ -774,7 +774,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
                 }
                 continue;
             }
-            // f. Dispatch: to a slot thread of the level, else in place.
+            // Dispatch: to a slot thread of the level, else in place.
             const auto index = static_cast<uint8_t>(i);
             if (level && !levelForFirstMoveOnly) {
                 const int32_t running = level->FindLowestRunningSlot();
@@ -833,7 +833,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             data.m_aucPlyMoveIndexShown[l].store(index, std::memory_order_relaxed);
             const bool kingBand = WantsKingBand(node, data) && IsKingBandPassWanted(child);
             const int8_t r = AnswerBlack<Kind>(child, kingBand);
-            // g. The child's answer.
+            // The child's answer.
             if (r == kNodeUndecided) {
                 ++src.doubts;
             } else if (IsRepetitionAnswer(r)) {

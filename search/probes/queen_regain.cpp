@@ -92,7 +92,7 @@ bool WhiteTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const ui
         // a.
         if (taken == BLACK_QUEEN && IsQueenSafe(child, move.to))
             return true;
-        // b. The last White move may still regain the position through Black's only evasion.
+        // The last White move may still regain the position through Black's only evasion.
         if (halfMoves == 1 && IsCheckCode(child.blackKingCheck) && child.halfMovesLeft >= 1) {
             TMove evasions[kMaxMoves];
             uint8_t n = GenerateBlackCheckEvasions(child, evasions);
@@ -137,10 +137,10 @@ bool BlackTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const ui
     const Square king = node.BlackKingSquare();
     for (int i = 0; i < count; ++i) {
         TMove reply = moves[i];
-        // a. A piece held on the back rank by a White pawn below it.
+        // A piece held on the back rank by a White pawn below it.
         if (reply.from >= 56 && node.squares[reply.from - 8] == WHITE_PAWN)
             continue;
-        // b. Quiet pawn moves far from the king do not matter here.
+        // Quiet pawn moves far from the king do not matter here.
         if ((node.squares[reply.from] & KIND_MASK) == KIND_PAWN && !inCheck && KingDistance(reply.from, king) >= 3 &&
             KingDistance(reply.to, king) >= 3)
             continue;
