@@ -31,21 +31,21 @@ namespace {
 enum class MinorCut : uint8_t { None, Full, ForRegister };
 
 struct TBlackSteps {
-    bool nullMovePlyCounter;  // 1a.
-    bool pawnRefusals;        // 2.
-    bool promotionCount;      // 4a. SF_BLACKPROMOTIONS
-    bool savedPiece;          // 6a.
-    bool fewNeighbours;       // 6b.
-    bool honoursSkip;         // 7a and 8 left out when the caller says the move is legal
-    bool keyWhiteFigure;      // 7b.
-    bool kingBand;            // 7c.
-    bool pawnEndings;         // 7d.
-    bool blockedFigures;      // 10a.
-    MinorCut minorCut;        // 11.
-    bool wrongRookPawn;       // 12.
-    bool registerStep;        // 13.
-    bool singleQueen;         // 14.
-    bool plyCounter;          // 15.
+    bool nullMovePlyCounter;  // the ply counter of a null move
+    bool pawnRefusals;        // refused pawn moves
+    bool promotionCount;      // SF_BLACKPROMOTIONS
+    bool savedPiece;          // the saved piece
+    bool fewNeighbours;       // the few-neighbours mark
+    bool honoursSkip;         // the legality tests left out when the caller says the move is legal
+    bool keyWhiteFigure;      // the key white figure's line
+    bool kingBand;            // the king band
+    bool pawnEndings;         // the pawn endings
+    bool blockedFigures;      // tracked figures follow their moves
+    MinorCut minorCut;        // the minor-piece endings
+    bool wrongRookPawn;       // the wrong rook pawn
+    bool registerStep;        // the register look-up
+    bool singleQueen;         // the single-queen mate
+    bool plyCounter;          // the ply counter
 };
 
 constexpr TBlackSteps BlackStepsOf(BlackMoveKind kind)

@@ -23,17 +23,17 @@ using namespace make_move;
 namespace {
 
 struct TWhiteSteps {
-    bool colourFields;       // 1. WhiteFieldsOnly / BlackFieldsOnly
-    bool bishopRemoval;      // 2. SeparatedBlackBishop at the task's first move
-    bool restrictedSquares;  // 3. SeparatedBlackBishop square lists
-    bool promotionMarks;     // 5.
-    bool singleQueenKing;    // 7.
-    bool blackPromotions;    // 11.
-    bool bareKingMark;       // 12. the SF_BAREBLACKKING mark
-    bool bareKingRefusal;    // 12. refusing one-coloured bishops against the bare king
-    bool wrongRookPawn;      // 13.
-    bool nodeSteps;          // 16, 17, 19, 20, 21, 22: the search node's heuristic and register steps
-    bool knightsCut;         // 18.
+    bool colourFields;       // WhiteFieldsOnly / BlackFieldsOnly
+    bool bishopRemoval;      // SeparatedBlackBishop at the task's first move
+    bool restrictedSquares;  // SeparatedBlackBishop square lists
+    bool promotionMarks;     // the promotion marks
+    bool singleQueenKing;    // the single-queen king test
+    bool blackPromotions;    // Black's promotions
+    bool bareKingMark;       // the SF_BAREBLACKKING mark
+    bool bareKingRefusal;    // refusing one-coloured bishops against the bare king
+    bool wrongRookPawn;      // the wrong rook pawn mark after a capture
+    bool nodeSteps;          // the search node's heuristic and register steps
+    bool knightsCut;         // the knights' ending cut
 };
 
 constexpr TWhiteSteps WhiteStepsOf(WhiteMoveKind kind)
