@@ -392,7 +392,7 @@ TVisit::Flow TVisit::BaseScore()
         const int y = a + r - t;
         m_d = Wrap(3 * std::min(y, 4) + y + 3 * t + p);
         if (MoverIs(WHITE_QUEEN) && !Captures() && !m_rRec.m_bGivesCheck)
-            QueenFence();  // 13.
+            QueenFence();
     }
     return Flow::Go;
 }
