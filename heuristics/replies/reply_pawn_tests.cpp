@@ -237,7 +237,7 @@ uint8_t TestBlackPawnPromotion(TChessboard& node, int file, int rank)
                 return kPawnRuns;
         }
     }
-    // C.
+    // Walk the promotion path.
     return WalkPromotionPath(node, file, rank, result);
 }
 
