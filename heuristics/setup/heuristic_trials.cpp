@@ -197,29 +197,29 @@ uint8_t ChooseTrialDepth(TChessboard& node)
     const uint16_t left = node.halfMovesLeft;
     const int whiteOfficers = WhiteOfficers(node), blackOfficers = BlackOfficers(node);
     const bool whiteHeavy = node.whiteQueenCount != 0 || node.whiteRookCount != 0;
-    // a.
+    // Advanced pawns.
     if (HasAdvancedPawns(node))
         return left < 25 ? 4 : 6;
-    // b.
+    // Long, with few white officers.
     if (left >= 25 && whiteOfficers <= 2 && CountBlackOfficersEscapingMateInOne(node) <= (whiteHeavy ? 0 : 1))
         return 10;
-    // c.
+    // Very long.
     if (left >= 29) {
         const bool fewWhiteMen =
             node.whitePawnCount + whiteOfficers + 1 <= 3 && node.blackQueenCount == 0 && node.blackRookCount == 0;
         if (fewWhiteMen || HasFreeBlackPromotionAgainstLightPieces(node))
             return 10;
     }
-    // d.
+    // Long, one white officer against none.
     if (left >= 25 && whiteOfficers <= 1 && blackOfficers == 0)
         return 8;
-    // e.
+    // Short.
     if (left < 23)
         return 4;
-    // f.
+    // No white queen, no escaping black officer.
     if (node.whiteQueenCount == 0 && (blackOfficers == 0 || !HasBlackOfficerEscapingMateInOne(node)))
         return 6;
-    // g.
+    // Otherwise.
     return 4;
 }
 

@@ -84,11 +84,11 @@ void DecideMaterialCases(TChessboard& node, const TSetupCounts& c, uint8_t final
 {
     TThreadAnalysisData& data = *node.analysisData;
     const int bkf = node.blackKingFile, bkr = node.blackKingRank;
-    // a.
+    // A loose king without black officers.
     if (c.blackOfficers == 0 && !(bkf >= 2 && bkf <= 5 && bkr >= 2 && bkr <= 5) &&
         (c.whiteQueens > 0 || c.whiteRooks > 0) && c.whiteBishops == 0)
         word |= SF_LOOSEBLACKKING;
-    // b.
+    // One black officer.
     if (c.blackOfficers == 1) {
         if (c.whiteRooks == 1 && c.whitePawns == 0 && c.whiteOfficers == 1) {
             rookAloneCase = true;
@@ -118,10 +118,10 @@ void DecideMaterialCases(TChessboard& node, const TSetupCounts& c, uint8_t final
             data.m_usDeferCheckMoves = 0;
         }
     }
-    // c.
+    // A loose king in the centre.
     if (c.edgeClass == 0 && c.blackOfficers <= 1 && c.flights > 1)
         word |= SF_LOOSEBLACKKING;
-    // d.
+    // Two white minor pieces.
     if (c.whiteOfficers == 2 && c.whiteBishops + c.whiteKnights == 2) {
         if (c.whitePawns - c.blackOfficers + IsBlackFigureEnPrise(node, 0) <= 0 && CountBlackKingNeighbourMen(node) &&
             !few) {
@@ -132,7 +132,7 @@ void DecideMaterialCases(TChessboard& node, const TSetupCounts& c, uint8_t final
                 data.m_bQueenLostMarker = 1;
         }
     }
-    // e.
+    // Rook and two bishops against more.
     if (c.whiteOfficers == 3 && c.whiteRooks == 1 && c.whiteBishops == 2 && c.whitePawns == 0 &&
         c.whiteMaterial + 2 < c.blackMaterial && !few && c.kingDistance > 4 &&
         CountBlackPiecesWithinTwoOfBlackKing(node) == 0)
@@ -150,11 +150,11 @@ void DecideMaterialCases(TChessboard& node, const TSetupCounts& c, uint8_t final
             }
         }
     }
-    // g.
+    // Blocked black queens.
     if (CountBlockedBlackQueens(node) < c.blackQueens && c.whiteQueens > 0 && c.whiteOfficers >= 2 &&
         c.whitePawns + c.blackPawns > 0)
         SetBits(node, SH_DONTLETBLACKQUEENCHECKTWICE);
-    // h.
+    // A single queen in the final mode.
     if (finalMode && c.whiteQueens == 1 && c.whiteRooks == 0) {
         const uint8_t advanced = FindMostAdvancedWhitePawn(node);
         if (advanced == kNoSquare || RankOf(advanced) < 5) {
