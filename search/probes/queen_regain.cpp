@@ -89,7 +89,7 @@ bool WhiteTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const ui
         TChessboard& child = NextNodeSlot(node);
         if (MakeWhiteMove(child, move) == kMoveRefused)
             continue;
-        // a.
+        // The black queen taken safely.
         if (taken == BLACK_QUEEN && IsQueenSafe(child, move.to))
             return true;
         // The last White move may still regain the position through Black's only evasion.
@@ -103,7 +103,7 @@ bool WhiteTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const ui
                     return true;
             }
         }
-        // c.
+        // Go on after the move.
         TMoveEntries& line = AppendMoveEntry(tree, move);
         if (CanRegainPositionByQueenCopy(child, static_cast<int8_t>(halfMoves - 1), line, target, tempo,
                 TRegainReplies::AnyPiece))
@@ -144,7 +144,7 @@ bool BlackTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const ui
         if ((node.squares[reply.from] & KIND_MASK) == KIND_PAWN && !inCheck && KingDistance(reply.from, king) >= 3 &&
             KingDistance(reply.to, king) >= 3)
             continue;
-        // c.
+        // Make the reply.
         TChessboard& child = NextNodeSlot(node);
         const uint8_t made = MakeBlackMove(child, reply);
         if (made == kMoveRefused)
@@ -156,12 +156,12 @@ bool BlackTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const ui
             return false;
         if (GetMoveHeuristicVerdict(child, nullptr) != 0)
             return false;
-        // f.
+        // Skip replies mated at once.
         if (IsMateInOne(child))
             continue;
         if (halfMoves >= kQuickProbeHalfMoves && IsReplyMatedQuickly(child))
             continue;
-        // g.
+        // Go on after the reply.
         TMoveEntries& line = AppendMoveEntry(tree, reply);
         if (!CanRegainPositionByQueenCopy(child, static_cast<int8_t>(halfMoves - 1), line, target, forced,
                 TRegainReplies::AnyPiece))
