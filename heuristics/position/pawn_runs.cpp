@@ -257,7 +257,7 @@ uint8_t WhitePawnMovesToPromotion(TChessboard& node, bool captures)
         if (board.squares[pawn] != WHITE_PAWN)
             continue;
         const int file = FileOf(pawn), rank = RankOf(pawn);
-        // 2.1 A seventh-rank pawn promotes at once onto a square Black does not hold.
+        // A seventh-rank pawn promotes at once onto a square Black does not hold.
         if (rank == 6) {
             for (const int side : {0, -1, +1}) {
                 if (!IsOnBoard(file + side, 7))
@@ -276,7 +276,7 @@ uint8_t WhitePawnMovesToPromotion(TChessboard& node, bool captures)
                     return 1;
             }
         }
-        // 2.2 The straight run, while Black's line pieces are shut in.
+        // The straight run, while Black's line pieces are shut in.
         const bool heavyBlocked = blockedList ? CountBlockedBlackQueens(board) >= board.blackQueenCount &&
                 CountBlockedBlackRooks(board) >= board.blackRookCount
                                               : board.blackQueenCount == 0 && board.blackRookCount == 0;
@@ -298,7 +298,7 @@ uint8_t WhitePawnMovesToPromotion(TChessboard& node, bool captures)
                 continue;
             }
         }
-        // 2.3 Captures that carry the pawn forward.
+        // Captures that carry the pawn forward.
         if (!captures)
             continue;
         for (const int side : {-1, +1}) {
