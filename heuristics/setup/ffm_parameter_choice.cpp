@@ -177,7 +177,7 @@ uint16_t ChooseFfmParameters(TChessboard& node, int16_t wm, int16_t bm, uint8_t 
                     return 4;
             }
         }
-        // 4.3 An 8-bit difference on purpose: fewer officers on the board than were blocked at
+        // An 8-bit difference on purpose: fewer officers on the board than were blocked at
         // the root wrap round to a large number and do not return here.
         if (static_cast<uint8_t>(BlackOfficersOf(node) - data.m_ucListedFigureCount) < 3)
             return 0;
