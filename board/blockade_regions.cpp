@@ -184,13 +184,13 @@ SideAnswer JudgeSideSquare(TChessboard& board, int file, int rank, int startRank
     const Square side = MakeSquare(sideFile, rank);
     const PieceCode c = board.squares[side];
     if (c == WHITE_PAWN) {
-        // 1.1.1 Another pawn below holds this one.
+        // Another pawn below holds this one.
         const Square below = FindUnlistedWhitePawnAttacker(board, sideFile, rank, holding);
         if (below != kNoSquare) {
             holding.Add(below);
             return SideAnswer::NextStep;
         }
-        // 1.1.2 Nothing can dislodge the pawn.
+        // Nothing can dislodge the pawn.
         if (!HasBlackPawnOnFileAbove(board, sideFile, rank) && !accounted.Contains(side) &&
             !IsSquareAttackedByBlack(board, file, rank + 1)) {
             holding.Add(side);
@@ -211,14 +211,14 @@ SideAnswer JudgeSideSquare(TChessboard& board, int file, int rank, int startRank
             if (far > 7 || board.squares[MakeSquare(far, rank)] != WHITE_PAWN)
                 return SideAnswer::False;
         }
-        // 1.1.4 A pawn chain on the side file that Black cannot break.
+        // A pawn chain on the side file that Black cannot break.
         const bool chained = (rank > 0 && board.squares[MakeSquare(sideFile, rank - 1)] == WHITE_PAWN) ||
             (rank < 7 && board.squares[MakeSquare(sideFile, rank + 1)] == WHITE_PAWN);
         if (chained && !IsSquareAttackedByBlack(board, sideFile, rank))
             return SideAnswer::True;
         return SideAnswer::NextStep;
     }
-    // 1.2 A white officer beside the file: the walk fails unless the start square's man is pinned
+    // A white officer beside the file: the walk fails unless the start square's man is pinned
     // along another line.
     if (IsWhitePiece(c) && c != WHITE_KING && !IsPinnedAwayFrom(board, MakeSquare(file, startRank), side))
         return SideAnswer::False;
