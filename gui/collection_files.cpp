@@ -363,14 +363,14 @@ void OpenProblemFile(const std::string& givenPath, bool newFile)
         SetStatusText("Opening file...");
         RepaintNow();
         PumpEvents();
-        // 5.4 The file is read aside: one that cannot be read leaves the open collection as it was.
+        // The file is read aside: one that cannot be read leaves the open collection as it was.
         TProblemMap read;
         ReadProblemFile(path, read, false);
         // Clear the redo list and the history.
         RedoList.clear();
         ViewHistory.clear();
         ViewHistoryPos = -1;
-        // 5.3 Anything the pump started has ended before the problems go.
+        // Anything the pump started has ended before the problems go.
         WaitForProblemUsersToEnd();
         replaced = true;
         ClearOpenCollection();

@@ -235,7 +235,7 @@ void OnRightButtonDown(const QPoint& point)
         OpenTagCombo(true);
         return;
     }
-    // 3.8 The tests go on after the link menu.
+    // The tests go on after the link menu.
     for (size_t i = 0; i < DescriptionLinks.size(); ++i) {
         if (!DescriptionLinks[i].isEmpty() && DescriptionLinks[i].contains(point)) {
             LinkMenuIndex = static_cast<uint32_t>(i);
