@@ -7,11 +7,11 @@
 #include <string>
 
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/legal_filters.h"
 #include "board/movegen.h"
 #include "board/setup.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 
 inline void SetUpBenchRoot(TChessboard& root, TChessProblem& problem, const char* placement, uint16_t task,
     uint16_t halfMoves)

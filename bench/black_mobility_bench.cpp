@@ -10,9 +10,9 @@
 
 #include "bench/allocation_count.h"
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/setup.h"
 #include "heuristics/position/black_mobility.h"
-#include "problems/fen.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

@@ -15,12 +15,12 @@
 #include "bench/allocation_count.h"
 #include "bench/bench_roots.h"
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/legal_filters.h"
 #include "board/movegen.h"
 #include "board/setup.h"
 #include "heuristics/ordering/candidate_evaluation.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 #include "registers/aggregated_temporary_register.h"
 #include "threads/thread_analysis_data.h"
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/position_tests.h"
 #include "board/setup.h"
 #include "heuristics/position/checking_moves.h"
-#include "problems/fen.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

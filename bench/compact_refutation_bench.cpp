@@ -11,9 +11,9 @@
 
 #include "bench/bench_roots.h"
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/setup.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 #include "registers/aggregated_temporary_register.h"
 #include "search/probes/compact_refutation.h"
 #include "search/probes/queen_check_probe.h"

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/heuristics_key.h"
 #include "board/setup.h"
 #include "globreg/global_register.h"
@@ -22,7 +23,6 @@
 #include "heuristics/position/white_piece_moves.h"
 #include "packing/heap_buffer.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 #include "search/probes/promotion_races.h"
 
 namespace {

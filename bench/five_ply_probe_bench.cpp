@@ -13,10 +13,10 @@
 
 #include "bench/bench_roots.h"
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/setup.h"
 #include "heuristics/verdicts/check_probes.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 #include "registers/aggregated_temporary_register.h"
 #include "registers/register_probes.h"
 #include "threads/thread_analysis_data.h"

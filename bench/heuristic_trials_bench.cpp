@@ -10,11 +10,11 @@
 
 #include "bench/bench_roots.h"
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/setup.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/setup/heuristic_trials.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 #include "registers/aggregated_temporary_register.h"
 #include "threads/thread_analysis_data.h"
 

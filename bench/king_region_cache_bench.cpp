@@ -10,12 +10,12 @@
 #include <memory>
 
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/setup.h"
 #include "heuristics/ordering/king_region_cache.h"
 #include "heuristics/ordering/region_tables.h"
 #include "heuristics/position/region_king_steps.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

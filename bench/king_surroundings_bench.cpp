@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/moves.h"
 #include "board/setup.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/white_move_ordering.h"
-#include "problems/fen.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "problems/fen.h"
+#include "board/fen.h"
 #include "support/perft.h"
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include "bench/allocation_count.h"
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/legal_filters.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
@@ -22,7 +23,6 @@
 #include "heuristics/position/candidate_move_risk.h"
 #include "heuristics/position/material_at_risk.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "board/chessboard.h"
 #include "problems/chess_problem.h"
 #include "registers/aggregated_temporary_register.h"
+#include "search/probes/null_move_threats.h"
 #include "search/probes/single_reply_checks.h"
-#include "solve/null_move_threats.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <memory>
 
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/setup.h"
 #include "heuristics/ordering/pawn_material_tests.h"
 #include "heuristics/ordering/sweeping_rook.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 
 namespace {
 

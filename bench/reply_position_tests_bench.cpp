@@ -13,6 +13,7 @@
 
 #include "allocation_count.h"
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/make_move.h"
 #include "board/setup.h"
 #include "board/side_moves.h"
@@ -20,7 +21,6 @@
 #include "heuristics/position/king_escape_tests.h"
 #include "heuristics/position/material_reply_tests.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 #include "search/probes/short_mate_probes.h"
 #include "threads/thread_analysis_data.h"
 

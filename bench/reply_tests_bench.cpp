@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/setup.h"
 #include "heuristics/replies/figure_tracking.h"
 #include "heuristics/replies/reply_check_tests.h"
 #include "heuristics/replies/reply_king_tests.h"
 #include "heuristics/replies/reply_pawn_tests.h"
-#include "problems/fen.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

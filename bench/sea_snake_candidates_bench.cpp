@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/heuristics_key.h"
 #include "board/make_move.h"
 #include "board/setup.h"
@@ -17,7 +18,6 @@
 #include "heuristics/ordering/king_region_cache.h"
 #include "heuristics/ordering/white_move_ordering.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

@@ -10,13 +10,13 @@
 
 #include "allocation_count.h"
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/heuristics_key.h"
 #include "board/setup.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/position/single_queen_mate.h"
 #include "heuristics/position/single_queen_search.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "heuristics/moves_log.h"
 #include "problems/program_options.h"
-#include "search/moves_log.h"
 #include "tablebase/saved_tablebase_data.h"
 
 namespace {

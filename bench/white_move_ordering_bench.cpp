@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/legal_filters.h"
 #include "board/movegen.h"
 #include "board/setup.h"
@@ -18,7 +19,6 @@
 #include "heuristics/ordering/ordering_context.h"
 #include "heuristics/ordering/white_move_ordering.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

@@ -120,7 +120,7 @@ bool DoesWhiteMoveAttackSquare(TChessboard& board, const TMove& move, Square tar
     if (from == target && mover != WHITE_PAWN)
         return true;
 
-    // 2. A line piece uncovered behind the mover.
+    // A line piece uncovered behind the mover.
     const int sf = FileOf(target), sr = RankOf(target);
     const int df = FileOf(from) - sf, dr = RankOf(from) - sr;
     if (mover != WHITE_QUEEN && from != target && Aligned(df, dr) && IsBetweenEmpty(board.squares, from, target) &&
@@ -137,7 +137,7 @@ bool DoesWhiteMoveAttackSquare(TChessboard& board, const TMove& move, Square tar
         }
     }
 
-    // 3. The mover from its new square, with its old square emptied for the length of the test.
+    // The mover from its new square, with its old square emptied for the length of the test.
     const ScopedEmptySquare lifted(board, from);
     const int tf = FileOf(to), tr = RankOf(to);
     if (mover == WHITE_KING)

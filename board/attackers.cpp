@@ -137,7 +137,7 @@ uint8_t CollectWhiteCapturers(const TChessboard& node, int file, int rank, uint8
     const bool diagonals = node.whiteBishopCount + node.whiteQueenCount > 0;
     uint8_t n = 0;
 
-    // 1. Pawns, each with the diagonal line pieces behind it.
+    // Pawns, each with the diagonal line pieces behind it.
     if (node.whitePawnCount > 0 && rank >= 2) {
         for (int df : {-1, +1}) {
             const int f = file + df;
@@ -149,7 +149,7 @@ uint8_t CollectWhiteCapturers(const TChessboard& node, int file, int rank, uint8
         }
     }
 
-    // 2. Knights.
+    // Knights.
     if (node.officerSquaresKept) {
         for (int i = 0; i < node.whiteKnightCount && i < 2; ++i) {
             const Square k = node.whiteKnightSquares[i];
@@ -164,7 +164,7 @@ uint8_t CollectWhiteCapturers(const TChessboard& node, int file, int rank, uint8
                 out[n++] = jumps.squares[i];
     }
 
-    // 3. and 4. Line pieces: diagonals up-right, down-right, up-left, down-left; lines down, up,
+    // Line pieces: diagonals up-right, down-right, up-left, down-left; lines down, up,
     // left, right.
     if (diagonals)
         for (const auto& d : kDiagonals)
@@ -173,7 +173,7 @@ uint8_t CollectWhiteCapturers(const TChessboard& node, int file, int rank, uint8
         for (const auto& d : kLines)
             n = AppendLinePieces(node, file, rank, d[0], d[1], WHITE_ORTHOGONAL_MASK, false, out, n);
 
-    // 5. Pin marks.
+    // Pin marks.
     for (int i = 0; i < n; ++i)
         if (IsWhiteMovePinned(node, out[i] & ReachSquareMask, target))
             out[i] |= ReachMarkPinned;

@@ -56,7 +56,7 @@ inline bool KnightOnJumps(const TChessboard& board, int file, int rank, PieceCod
     return hit;
 }
 
-// Steps 1-3 of the white attack test: king, pawns, knights.
+// The white attack test's first checks: king, pawns, knights.
 inline bool WhiteShortRangeAttacks(const TChessboard& board, int file, int rank)
 {
     if (IsNextTo(board.whiteKingFile, board.whiteKingRank, file, rank))

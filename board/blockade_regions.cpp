@@ -12,7 +12,7 @@
 bool IsSquareHeldByBlack(const TChessboard& board, int file, int rank, int ownFile, int ownRank,
     const TSquareList& accounted)
 {
-    // 1-2. White's cheapest unlisted, unmarked capturer.
+    // White's cheapest unlisted, unmarked capturer.
     uint8_t capturers[64];
     const uint8_t count = CollectWhiteCapturers(board, file, rank, capturers);
     uint8_t cheapest = 255;
@@ -25,11 +25,11 @@ bool IsSquareHeldByBlack(const TChessboard& board, int file, int rank, int ownFi
     }
     if (cheapest == 255)
         return true;
-    // 3. A pawn capture holds unless it is the only one and the black king stands next to the square.
+    // A pawn capture holds unless it is the only one and the black king stands next to the square.
     if (board.squares[cheapest] == WHITE_PAWN &&
         (count > 1 || KingDistance(file, rank, board.blackKingFile, board.blackKingRank) != 1))
         return false;
-    // 4. Black's defenders.
+    // Black's defenders.
     uint8_t defenders[kMaxReachEntries + 1];
     const uint8_t defenderCount = CollectBlackPiecesAndKingReachingWithXRayMarkPinned(board, file, rank, defenders);
     if (defenderCount == 0)
@@ -104,12 +104,12 @@ bool AreSquareLinesOpenToWhite(const TChessboard& board, int file, int rank, int
 bool ExtendRegionFromSquare(TChessboard& board, int file, int rank, TSquareList& region, const TSquareList& held,
     TSquareList& whiteOut, const TSquareList& excluded)
 {
-    // 1-2.
+    // Add the square; an open line to White ends the region.
     region.Add(MakeSquare(file, rank));
     uint8_t scratch = 0;
     if (AreSquareLinesOpenToWhite(board, file, rank, file, rank, scratch, whiteOut))
         return false;
-    // 3. The neighbours, down, up, left, right.
+    // The neighbours, down, up, left, right.
     static constexpr int kSteps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
     for (const auto& step : kSteps) {
         const int f = file + step[0], r = rank + step[1];
@@ -174,7 +174,7 @@ bool IsPinnedAwayFrom(const TChessboard& board, Square square, Square side)
 
 enum class SideAnswer : uint8_t { True, False, NextStep };
 
-// Steps 1 and 2 of the walk for the side square at (file + dir, rank); `right` selects the
+// The start of the walk for the side square at (file + dir, rank); `right` selects the
 // differences of the right-hand side.
 SideAnswer JudgeSideSquare(TChessboard& board, int file, int rank, int startRank, int dir, const TSquareList& accounted,
     TSquareList& holding)
@@ -184,19 +184,19 @@ SideAnswer JudgeSideSquare(TChessboard& board, int file, int rank, int startRank
     const Square side = MakeSquare(sideFile, rank);
     const PieceCode c = board.squares[side];
     if (c == WHITE_PAWN) {
-        // 1.1.1 Another pawn below holds this one.
+        // Another pawn below holds this one.
         const Square below = FindUnlistedWhitePawnAttacker(board, sideFile, rank, holding);
         if (below != kNoSquare) {
             holding.Add(below);
             return SideAnswer::NextStep;
         }
-        // 1.1.2 Nothing can dislodge the pawn.
+        // Nothing can dislodge the pawn.
         if (!HasBlackPawnOnFileAbove(board, sideFile, rank) && !accounted.Contains(side) &&
             !IsSquareAttackedByBlack(board, file, rank + 1)) {
             holding.Add(side);
             return SideAnswer::True;
         }
-        // 1.1.3
+        // A side square needs a boxed-in white figure or a pawn block below.
         TSquareList fresh;
         const bool supported = IsSquareAttackedByBoxedInWhiteFigure(board, sideFile, rank) ||
             FindWhitePawnBlockBelow(board, sideFile, rank, accounted, fresh);
@@ -211,14 +211,14 @@ SideAnswer JudgeSideSquare(TChessboard& board, int file, int rank, int startRank
             if (far > 7 || board.squares[MakeSquare(far, rank)] != WHITE_PAWN)
                 return SideAnswer::False;
         }
-        // 1.1.4 A pawn chain on the side file that Black cannot break.
+        // A pawn chain on the side file that Black cannot break.
         const bool chained = (rank > 0 && board.squares[MakeSquare(sideFile, rank - 1)] == WHITE_PAWN) ||
             (rank < 7 && board.squares[MakeSquare(sideFile, rank + 1)] == WHITE_PAWN);
         if (chained && !IsSquareAttackedByBlack(board, sideFile, rank))
             return SideAnswer::True;
         return SideAnswer::NextStep;
     }
-    // 1.2 A white officer beside the file: the walk fails unless the start square's man is pinned
+    // A white officer beside the file: the walk fails unless the start square's man is pinned
     // along another line.
     if (IsWhitePiece(c) && c != WHITE_KING && !IsPinnedAwayFrom(board, MakeSquare(file, startRank), side))
         return SideAnswer::False;
@@ -230,7 +230,7 @@ SideAnswer JudgeSideSquare(TChessboard& board, int file, int rank, int startRank
 bool FindWhitePawnBlockBelow(TChessboard& board, int file, int rank, const TSquareList& accounted, TSquareList& holding)
 {
     for (int b = rank - 1; b >= 0; --b) {
-        // 1-2. The side squares, left then right.
+        // The side squares, left then right.
         for (const int dir : {-1, 1}) {
             if (file + dir < 0 || file + dir > 7)
                 continue;
@@ -238,7 +238,7 @@ bool FindWhitePawnBlockBelow(TChessboard& board, int file, int rank, const TSqua
             if (answer != SideAnswer::NextStep)
                 return answer == SideAnswer::True;
         }
-        // 3. The file square itself.
+        // The file square itself.
         const Square s = MakeSquare(file, b);
         const PieceCode c = board.squares[s];
         if (c == 0 || c == WHITE_KING)

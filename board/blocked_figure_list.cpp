@@ -73,13 +73,13 @@ void ApplyBlockedFigureList(TChessboard& node)
 {
     TThreadAnalysisData& data = *node.analysisData;
     const bool atRoot = IsRootNode(node);
-    // 1. Copy the thread's list.
+    // Copy the thread's list.
     node.heuristics |= SH_DONTLETFIGUREUNBLOCK;
     std::memset(node.blockedFigures, kNoSquare, sizeof node.blockedFigures);
     data.m_ucTrackedFigureCount = ClampedCount(data.m_ucTrackedFigureCount);
     uint8_t count = data.m_ucTrackedFigureCount;
     std::memcpy(node.blockedFigures, data.m_aucTrackedFigureSquares, count);
-    // 2. Count the listed minor figures and pawns.
+    // Count the listed minor figures and pawns.
     int pawns = 0;
     data.m_ucBlockedFigureEvents = 0;
     const auto countPiece = [&](uint8_t square) {
@@ -93,7 +93,7 @@ void ApplyBlockedFigureList(TChessboard& node)
     };
     for (int i = 0; i < count; ++i)
         countPiece(node.blockedFigures[i]);
-    // 3. Append the extra squares not listed yet.
+    // Append the extra squares not listed yet.
     const uint8_t extras = ClampedCount(data.m_ucExtraBlockedCount);
     for (int e = 0; e < extras && count < kListSize; ++e) {
         const uint8_t square = data.m_aucExtraBlockedSquares[e];
@@ -106,10 +106,10 @@ void ApplyBlockedFigureList(TChessboard& node)
         countPiece(square);
     }
     data.m_ucTrackedFigureCount = count;
-    // 4.
+    // Note where and at which ply the list was made.
     data.m_bTrackedAtRoot = atRoot ? 1 : 0;
     data.m_usTrackedListPly = node.halfMovesLeft;
-    // 5. The origins of the entries: set at the root by whoever listed them, traced back elsewhere.
+    // The origins of the entries: set at the root by whoever listed them, traced back elsewhere.
     if (atRoot) {
         data.m_bTrackedBlackPawn = pawns > 0 ? 1 : 0;
     } else {
@@ -117,7 +117,7 @@ void ApplyBlockedFigureList(TChessboard& node)
             if (data.m_aucTrackedFigureSquares[i] < 64)
                 data.m_aucTrackedFigureInfo[i] = TraceSquareToRoot(node, data.m_aucTrackedFigureSquares[i]);
     }
-    // 6.
+    // The key follows the new list.
     node.heuristicsKey = ComputeHeuristicsKey(node);
 }
 
@@ -128,7 +128,7 @@ int AddBlockedFigureSquare(TChessboard& node, uint8_t square)
     TThreadAnalysisData& data = *node.analysisData;
     const bool atRoot = IsRootNode(node);
     const bool pawn = node.squares[square] == BLACK_PAWN || CameFromBlackPawn(node, square);
-    // 1. A square listed already is refused; the first use below the root starts the list here.
+    // A square listed already is refused; the first use below the root starts the list here.
     if (node.heuristics & SH_DONTLETFIGUREUNBLOCK) {
         if (FindBlockedFigureIndex(node, square) != kNoSquare)
             return -1;
@@ -141,15 +141,15 @@ int AddBlockedFigureSquare(TChessboard& node, uint8_t square)
                 data.m_bTrackedBlackPawn = 1;
         }
     }
-    // 2, 3. Pawns join the list only at the root or with its first square.
+    // Pawns join the list only at the root or with its first square.
     if (atRoot && pawn)
         data.m_bTrackedBlackPawn = 1;
     if (pawn && !data.m_bTrackedBlackPawn)
         return -1;
-    // 4.
+    // A full list takes no more.
     if (data.m_ucTrackedFigureCount >= kListSize)
         return -1;
-    // 5. The new entry keeps where its piece stood when the line began.
+    // The new entry keeps where its piece stood when the line began.
     const uint8_t i = data.m_ucTrackedFigureCount++;
     data.m_aucTrackedFigureSquares[i] = square;
     data.m_aucTrackedFigureInfo[i] = TraceSquareToRoot(node, square);

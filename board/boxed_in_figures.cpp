@@ -18,7 +18,7 @@ bool IsWhitePieceConfined(TChessboard& node, Square square, bool kingBlocks)
 {
     const PieceCode piece = node.squares[square];
     const int f = FileOf(square), r = RankOf(square);
-    // 1. Knight.
+    // Knight.
     if ((piece & KIND_MASK) == KIND_KNIGHT) {
         const TKnightJumps& jumps = KnightJumpTable[square];
         for (int i = 0; i < jumps.count; ++i)
@@ -26,7 +26,7 @@ bool IsWhitePieceConfined(TChessboard& node, Square square, bool kingBlocks)
                 return false;
         return true;
     }
-    // 2-3. Rook or queen: beside, below (or above on the first rank) and above.
+    // Rook or queen: beside, below (or above on the first rank) and above.
     if (piece & KIND_ROOK) {
         for (const int df : {-1, 1})
             if (IsOnBoard(f + df, r) && !IsBlocker(node, f + df, r, kingBlocks))
@@ -40,7 +40,7 @@ bool IsWhitePieceConfined(TChessboard& node, Square square, bool kingBlocks)
         if (!(piece & KIND_BISHOP))
             return true;
     }
-    // 4. Bishop or queen: the diagonal neighbours, down-left, up-left, down-right, up-right.
+    // Bishop or queen: the diagonal neighbours, down-left, up-left, down-right, up-right.
     if (piece & KIND_BISHOP) {
         for (const int df : {-1, 1})
             for (const int dr : {-1, 1}) {
@@ -58,7 +58,7 @@ bool IsWhitePieceConfined(TChessboard& node, Square square, bool kingBlocks)
                     return false;
             }
     }
-    // 5. Every first step is blocked.
+    // Every first step is blocked.
     return true;
 }
 

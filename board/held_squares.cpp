@@ -134,7 +134,7 @@ bool AreFlanksOfWhiteLinePieceHeld(const TChessboard& node, Square piece, Square
 bool IsSquareHeldAgainstWhite(const TChessboard& node, int file, int rank, const TSquareList& held,
     TSquareList& whiteOut, const TSquareList& excluded)
 {
-    // 1. Two unlisted black defenders hold the square.
+    // Two unlisted black defenders hold the square.
     uint8_t entries[kMaxReachEntries + 1];
     const uint8_t reach = CollectBlackPiecesAndKingReachingWithXRayMarkPinned(node, file, rank, entries);
     int counted = 0;
@@ -145,7 +145,7 @@ bool IsSquareHeldAgainstWhite(const TChessboard& node, int file, int rank, const
     }
     if (reach >= 2 && counted >= 2)
         return true;
-    // 2. A white attacker that can come there breaks the blockade.
+    // A white attacker that can come there breaks the blockade.
     const Square target = MakeSquare(file, rank);
     const uint8_t attackers = ListWhiteAttackers(node, file, rank, entries);
     for (uint8_t i = 0; i < attackers; ++i) {

@@ -79,15 +79,15 @@ int32_t ComputeHeuristicsKey(const TChessboard& node)
         return 0;
     const TThreadAnalysisData& data = *node.analysisData;
 
-    // 1.-3. The blocked-figure part and the dynamic-application flag.
+    // The blocked-figure part and the dynamic-application flag.
     const uint32_t a = (h & SH_DONTLETFIGUREUNBLOCK) ? BlockedFigurePart(node, data) : 0;
     uint32_t k = 2 * a + Flag(data.m_bFigureUnblockDynamic);
 
-    // 4. The key white figure.
+    // The key white figure.
     if (h & SH_KEYWHITEFIGURE)
         k = 64 * k + Signed(data.m_ucKeyWhiteFigureSquare);
 
-    // 5. The parameters of the other heuristics, lowest bit first.
+    // The parameters of the other heuristics, lowest bit first.
     const uint32_t state = node.stateFlags;
     if (h & SH_DONTLETKINGOUTOFBAND)
         k = 16 * k + 8 * Flag(data.m_bKingBandStrict && (state & kBandResetMark) == 0) +
@@ -116,7 +116,7 @@ int32_t ComputeHeuristicsKey(const TChessboard& node)
         k = 8 * k + Signed(t);
     }
 
-    // 6. FindForcedMate.
+    // FindForcedMate.
     if (h & SH_FINDFORCEDMATE) {
         const uint32_t e = 8 * (8 * k + data.FfmType);
         if (data.m_bFfmCustom == 0)
@@ -126,7 +126,7 @@ int32_t ComputeHeuristicsKey(const TChessboard& node)
         k += data.m_bFfmPreliminaryPass;
     }
 
-    // 7. The single-queen mate.
+    // The single-queen mate.
     if (h & SH_SINGLEQUEENMATE)
         k = 4 * k + data.m_ucSingleQueenMateState;
     return static_cast<int32_t>(k);

@@ -191,10 +191,10 @@ bool IsBlackRookSafelyPlaced(const TChessboard& node)
         return false;
     const int kf = node.blackKingFile, kr = node.blackKingRank;
     const int df = std::abs(FileOf(rook) - kf), dr = std::abs(RankOf(rook) - kr);
-    // 1. Next to the king, attacked, or on the king's diagonal.
+    // Next to the king, attacked, or on the king's diagonal.
     if (KingDistance(df, dr, 0, 0) == 1 || IsSquareAttackedByWhite(node, FileOf(rook), RankOf(rook)) || df == dr)
         return false;
-    // 2. A black bishop or queen behind the king on the kings' diagonal.
+    // A black bishop or queen behind the king on the kings' diagonal.
     const int wf = node.whiteKingFile, wr = node.whiteKingRank;
     if (KingDistance(df, dr, 0, 0) <= 2 && std::abs(wf - kf) == std::abs(wr - kr) && wf != kf) {
         const int sf = Sign(kf - wf), sr = Sign(kr - wr);
@@ -206,7 +206,7 @@ bool IsBlackRookSafelyPlaced(const TChessboard& node)
             }
         }
     }
-    // 3., 4. The knight forks.
+    // The knight forks.
     if (node.whiteKnightCount == 0)
         return true;
     if (df == 0)

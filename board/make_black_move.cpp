@@ -31,21 +31,21 @@ namespace {
 enum class MinorCut : uint8_t { None, Full, ForRegister };
 
 struct TBlackSteps {
-    bool nullMovePlyCounter;  // 1a.
-    bool pawnRefusals;        // 2.
-    bool promotionCount;      // 4a. SF_BLACKPROMOTIONS
-    bool savedPiece;          // 6a.
-    bool fewNeighbours;       // 6b.
-    bool honoursSkip;         // 7a and 8 left out when the caller says the move is legal
-    bool keyWhiteFigure;      // 7b.
-    bool kingBand;            // 7c.
-    bool pawnEndings;         // 7d.
-    bool blockedFigures;      // 10a.
-    MinorCut minorCut;        // 11.
-    bool wrongRookPawn;       // 12.
-    bool registerStep;        // 13.
-    bool singleQueen;         // 14.
-    bool plyCounter;          // 15.
+    bool nullMovePlyCounter;  // the ply counter of a null move
+    bool pawnRefusals;        // refused pawn moves
+    bool promotionCount;      // SF_BLACKPROMOTIONS
+    bool savedPiece;          // the saved piece
+    bool fewNeighbours;       // the few-neighbours mark
+    bool honoursSkip;         // the legality tests left out when the caller says the move is legal
+    bool keyWhiteFigure;      // the key white figure's line
+    bool kingBand;            // the king band
+    bool pawnEndings;         // the pawn endings
+    bool blockedFigures;      // tracked figures follow their moves
+    MinorCut minorCut;        // the minor-piece endings
+    bool wrongRookPawn;       // the wrong rook pawn
+    bool registerStep;        // the register look-up
+    bool singleQueen;         // the single-queen mate
+    bool plyCounter;          // the ply counter
 };
 
 constexpr TBlackSteps BlackStepsOf(BlackMoveKind kind)
@@ -89,7 +89,7 @@ bool ReplaceBlockedFigure(TChessboard& node, Square square, Square replacement)
     return false;
 }
 
-// Steps 9 and 10 without the blocked-figure step: the move is stored, White's check code
+// The move's finish without the blocked-figure step: the move is stored, White's check code
 // computed and the half-move count lowered.
 void FinishMove(TChessboard& node, const TMove& move, Square castlingRook, Square enPassantSquare)
 {
@@ -98,7 +98,7 @@ void FinishMove(TChessboard& node, const TMove& move, Square castlingRook, Squar
     --node.halfMovesLeft;
 }
 
-// The rook rule of step 11: White must still mate within three half-moves.
+// The rook rule of the minor-piece endings: White must still mate within three half-moves.
 template <MinorCut Cut>
 bool WhiteStillMatesAgainstRooks(TChessboard& node)
 {
@@ -115,7 +115,7 @@ bool WhiteStillMatesAgainstRooks(TChessboard& node)
     return ProbeTemporaryRegister(copy);
 }
 
-// Step 11: endings in which White is reduced to minor pieces and pawns. Answers true when the
+// Endings in which White is reduced to minor pieces and pawns. Answers true when the
 // black move refutes the line; marks SF_BAREKINGENDING where the ending stays in play.
 template <MinorCut Cut>
 bool MinorPieceEndingRefutes(TChessboard& node, bool captured, bool whiteCapturedBefore)
@@ -185,7 +185,7 @@ bool MinorPieceEndingRefutes(TChessboard& node, bool captured, bool whiteCapture
     return false;
 }
 
-// Step 12: the wrong rook pawn. Answers true when the black move refutes the line.
+// The wrong rook pawn. Answers true when the black move refutes the line.
 bool WrongRookPawnRefutes(TChessboard& node)
 {
     const bool loneBishop = node.whiteBishopCount == 1 && node.whiteKnightCount == 0 && node.whiteRookCount == 0 &&
@@ -214,7 +214,7 @@ bool WrongRookPawnRefutes(TChessboard& node)
         CountBlackKingNeighbours(node) == 0 && !CanWhitePawnCapture(node);
 }
 
-// Step 14: a white man on the square is safe from black pawns: Black has none, the square is
+// A white man on the square is safe from black pawns: Black has none, the square is
 // on the seventh or eighth rank, or each black pawn that could take there is pinned along
 // another line than that diagonal.
 bool IsSafeFromBlackPawns(const TChessboard& node, Square square)
@@ -239,7 +239,7 @@ bool IsSafeFromBlackPawns(const TChessboard& node, Square square)
     return true;
 }
 
-// Step 14: the single-queen-mate step after a change of material.
+// The single-queen-mate step after a change of material.
 void SingleQueenStep(TChessboard& node, bool capturedOrPromoted, Square captureSquare)
 {
     TThreadAnalysisData& data = *node.analysisData;
@@ -280,7 +280,7 @@ void SingleQueenStep(TChessboard& node, bool capturedOrPromoted, Square captureS
     PutPiece(node, liftedSquare, lifted);
 }
 
-// Step 7b: the king left the key white figure's line; the heuristic stays only while White
+// The king left the key white figure's line; the heuristic stays only while White
 // has a checking move that forces the king straight back into a repetition.
 void KeyWhiteFigureStep(TChessboard& node, const TMove& move, Square castlingRook)
 {
@@ -365,10 +365,10 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
     TThreadAnalysisData& data = *node.analysisData;
     const Square from = move.from, to = move.to;
 
-    // 1. The null move.
+    // The null move.
     if (from == to) {
         --node.halfMovesLeft;
-        // 1a. The child's own repetition-horizon entry: the one at the parent's level.
+        // The child's own repetition-horizon entry: the one at the parent's level.
         if constexpr (S.nullMovePlyCounter)
             data.m_ausPlyValue[node.halfMovesLeft + 1] = 0;
         node.lastMove = move;
@@ -378,7 +378,7 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
 
     const PieceCode piece = node.squares[from];
     const bool pawnMove = IsBlackPawnCode(piece);
-    // 2. Pawns that may not move.
+    // Pawns that may not move.
     if constexpr (S.pawnRefusals) {
         if (piece == BLACK_PAWN_FIXED && FileOf(from) == FileOf(to))
             return kMoveRefused;
@@ -387,7 +387,7 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
             return kMoveRefused;
     }
 
-    // 3. En passant.
+    // En passant.
     const TMove previous = node.parent ? node.parent->lastMove : TMove{};
     PieceCode captured = node.squares[to];
     Square enPassantSquare = kNoSquare;
@@ -406,13 +406,13 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
         move.score = 0;
     }
 
-    // 4. The man moves; a promotion puts the new piece down.
+    // The man moves; a promotion puts the new piece down.
     const uint8_t promotion = move.Promotion();
     if (promotion) {
         node.squares[to] = static_cast<PieceCode>(COLOUR_BLACK + promotion);
         CountBlackPromotion(node, move);
         data.m_bBlackReplyLoopFlag = 0;
-        // 4a. The promotion count stops at 3.
+        // The promotion count stops at 3.
         if constexpr (S.promotionCount) {
             if ((node.stateFlags & SF_BLACKPROMOTIONS) != SF_BLACKPROMOTIONS)
                 node.stateFlags += SF_BLACKPROMOTIONS_ONE;
@@ -422,7 +422,7 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
     }
     node.squares[from] = 0;
 
-    // 5. Castling.
+    // Castling.
     const bool kingMove = piece == BLACK_KING;
     Square castlingRook = kNoSquare;
     if (kingMove && FileOf(from) == 4 && std::abs(FileOf(to) - 4) > 1) {
@@ -436,12 +436,12 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
             ReplaceBlockedFigure(node, rookHome, castlingRook);
     }
     if (kingMove) {
-        // The king's coordinates follow at once: step 6b looks around the king.
+        // The king's coordinates follow at once: the tests below look around the king.
         node.blackKingFile = FileOf(to);
         node.blackKingRank = RankOf(to);
     }
 
-    // 6. Captures.
+    // Captures.
     if (captured) {
         LowerCount(node, captured);
         RecordCapture(node, false, captured, captureSquare);
@@ -462,7 +462,7 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
                 node.whiteKnightCount <= 2 && AreWhiteBishopsOnBothColours(node)) {
                 RebuildWhitePieceSquares(node);
             }
-            // 6a. A flagged capture of a rook or queen under SH_SAVEQUEEN/ROOK.
+            // A flagged capture of a rook or queen under SH_SAVEQUEEN/ROOK.
             if constexpr (S.savedPiece) {
                 if ((captured & KIND_ROOK) && (move.flags & MOVE_BLACK_MARK) && (node.heuristics & SH_SAVEQUEENROOK)) {
                     // A deadline armed without a limit (0) marks the line apart from a running one.
@@ -470,7 +470,7 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
                     RecomputeKey(node);
                 }
             }
-            // 6b. Few black neighbours of the king.
+            // Few black neighbours of the king.
             if constexpr (S.fewNeighbours) {
                 if (!(node.stateFlags & SF_FEWBLACKNEIGHBOURS) && HasFewBlackNeighbours(node))
                     node.stateFlags |= SF_FEWBLACKNEIGHBOURS;
@@ -479,18 +479,18 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
     }
 
     if (kingMove) {
-        // 7. The king's square and edge distance.
+        // The king's square and edge distance.
         const uint32_t edge = std::min(kEdgeDistance[FileOf(to)], kEdgeDistance[RankOf(to)]);
         node.stateFlags = (node.stateFlags & ~SF_BLACKKINGEDGEDISTANCE) | (edge << SF_BLACKKINGEDGEDISTANCE_SHIFT);
-        // 7a. The king may not step into attack.
+        // The king may not step into attack.
         if (!skip && IsSquareAttackedByWhite(node, FileOf(to), RankOf(to)))
             return kMoveRefused;
-        // 7b. The key white figure follows the king.
+        // The key white figure follows the king.
         if constexpr (S.keyWhiteFigure) {
             if ((node.heuristics & SH_KEYWHITEFIGURE) && !data.m_bKeyWhiteFigureBusy)
                 KeyWhiteFigureStep(node, move, castlingRook);
         }
-        // 7c. A flagged king move may leave the band.
+        // A flagged king move may leave the band.
         if constexpr (S.kingBand) {
             if (move.flags & MOVE_BLACK_MARK) {
                 if ((node.heuristics & SH_DONTLETKINGOUTOFBAND) &&
@@ -505,7 +505,7 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
                 }
             }
         }
-        // 7d. King and pawn (and maybe a bishop) against the bare king: a drawn ending refutes.
+        // King and pawn (and maybe a bishop) against the bare king: a drawn ending refutes.
         if constexpr (S.pawnEndings) {
             if ((node.stateFlags & SF_BAREBLACKKING) && node.whitePawnCount == 1 && node.whiteKnightCount == 0 &&
                 node.whiteRookCount == 0 && node.whiteQueenCount == 0 && node.whiteBishopCount <= 1 &&
@@ -518,7 +518,7 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
             }
         }
     } else if (!skip) {
-        // 8. Own-king safety.
+        // Own-king safety.
         if (!IsCheckCode(node.blackKingCheck)) {
             if ((enPassantSquare != kNoSquare && ExposesOwnKing<false>(node, enPassantSquare)) ||
                 ExposesOwnKing<false>(node, from))
@@ -528,9 +528,9 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
         }
     }
 
-    // 9, 10.
+    // Finish the move.
     FinishMove(node, move, castlingRook, enPassantSquare);
-    // 10a. Tracked figures follow their moves; a rook or queen leaving the key field's
+    // Tracked figures follow their moves; a rook or queen leaving the key field's
     // neighbourhood decides SH_KEYFIELD.
     if constexpr (S.blockedFigures) {
         if ((node.heuristics & SH_DONTLETFIGUREUNBLOCK) && ReplaceBlockedFigure(node, from, to) &&
@@ -552,23 +552,23 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
     const bool gate = captured != 0 || (node.stateFlags & (SF_BAREKINGENDING | SF_WRONGROOKPAWN)) ||
         previous.Promotion() == KIND_BISHOP || previous.Promotion() == KIND_KNIGHT;
     if (gate) {
-        // 11. Minor-piece endings that refute.
+        // Minor-piece endings that refute.
         if constexpr (S.minorCut != MinorCut::None) {
             if (MinorPieceEndingRefutes<S.minorCut>(node, captured != 0, whiteCapturedBefore))
                 return kMoveRefuted;
         }
-        // 12. The wrong rook pawn.
+        // The wrong rook pawn.
         if constexpr (S.wrongRookPawn) {
             if (WrongRookPawnRefutes(node))
                 return kMoveRefuted;
         }
     }
-    // 13. After a capture (inside the gate) or a promotion.
+    // After a capture (inside the gate) or a promotion.
     if constexpr (S.registerStep) {
         if (capturedOrPromoted)
             MarkGlobalRegisterCoverage<false>(node, true, registerSquare);
     }
-    // 14. The single-queen mate after a change of material.
+    // The single-queen mate after a change of material.
     if constexpr (S.singleQueen) {
         if (node.halfMovesLeft >= 10 && node.relaxationStage == 1 && node.whiteQueenCount == 1 &&
             node.whitePawnCount == 0 && node.whiteRookCount == 0 &&
@@ -576,7 +576,7 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
             data.m_ucSingleQueenMateStep == 0)
             SingleQueenStep(node, capturedOrPromoted, registerSquare);
     }
-    // 15. The child's own repetition-horizon entry: the one at the parent's level.
+    // The child's own repetition-horizon entry: the one at the parent's level.
     if constexpr (S.plyCounter)
         data.m_ausPlyValue[node.halfMovesLeft + 1] = 0;
     return kMoveMade;

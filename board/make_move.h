@@ -81,7 +81,7 @@ inline uint8_t MakeBlackMoveForRegister(TChessboard& node, TMove& move, bool ski
     return MakeBlackMoveAs<BlackMoveKind::ForRegister>(node, move, skip);
 }
 
-// Step 11 of the register look-ups' Black move on the position after it: true when the
+// The minor-piece endings of the register look-ups' Black move on the position after it: true when the
 // minor-piece ending refutes White's line there.
 bool MinorEndingRefutesForRegister(TChessboard& node, bool captured, bool whiteCapturedBefore);
 

@@ -206,7 +206,7 @@ void MarkGlobalRegisterCoverage(TChessboard& node, bool capturedOrPromoted, Squa
                 listed(data.m_aucSingleQueenMateList1, data.m_ucSingleQueenMateCount1, captureSquare) &&
                 !listed(data.m_aucSingleQueenMateList2, data.m_ucSingleQueenMateCount2, captureSquare));
     };
-    // Step 4: only a register already loaded in memory, plain, covers the node.
+    // Only a register already loaded in memory, plain, covers the node.
     auto fallback = [&]() {
         if (left < 3 || (left < 5 && node.whiteQueenCount == 0)) {
             mark(false);
@@ -216,7 +216,7 @@ void MarkGlobalRegisterCoverage(TChessboard& node, bool capturedOrPromoted, Squa
         mark(manager.IsLoadedPlainInMemory(node));
     };
 
-    // Step 1: a quicker-mate probe counting additional moves ignores the depth thresholds.
+    // A quicker-mate probe counting additional moves ignores the depth thresholds.
     if (data.m_ucQuickerMateNesting != 0 && data.m_ashQuickerMateBounds[0] != 0) {
         if (consult && (men <= 5 || accepted(true))) {
             if (men > 5 && frameBroken()) {
@@ -232,7 +232,7 @@ void MarkGlobalRegisterCoverage(TChessboard& node, bool capturedOrPromoted, Squa
         fallback();
         return;
     }
-    // Step 2: long enough lines.
+    // Long enough lines.
     if (left >= 11 && consult) {
         TGlobalRegister* reg = nullptr;
         if (men <= 5) {

@@ -23,17 +23,17 @@ using namespace make_move;
 namespace {
 
 struct TWhiteSteps {
-    bool colourFields;       // 1. WhiteFieldsOnly / BlackFieldsOnly
-    bool bishopRemoval;      // 2. SeparatedBlackBishop at the task's first move
-    bool restrictedSquares;  // 3. SeparatedBlackBishop square lists
-    bool promotionMarks;     // 5.
-    bool singleQueenKing;    // 7.
-    bool blackPromotions;    // 11.
-    bool bareKingMark;       // 12. the SF_BAREBLACKKING mark
-    bool bareKingRefusal;    // 12. refusing one-coloured bishops against the bare king
-    bool wrongRookPawn;      // 13.
-    bool nodeSteps;          // 16, 17, 19, 20, 21, 22: the search node's heuristic and register steps
-    bool knightsCut;         // 18.
+    bool colourFields;       // WhiteFieldsOnly / BlackFieldsOnly
+    bool bishopRemoval;      // SeparatedBlackBishop at the task's first move
+    bool restrictedSquares;  // SeparatedBlackBishop square lists
+    bool promotionMarks;     // the promotion marks
+    bool singleQueenKing;    // the single-queen king test
+    bool blackPromotions;    // Black's promotions
+    bool bareKingMark;       // the SF_BAREBLACKKING mark
+    bool bareKingRefusal;    // refusing one-coloured bishops against the bare king
+    bool wrongRookPawn;      // the wrong rook pawn mark after a capture
+    bool nodeSteps;          // the search node's heuristic and register steps
+    bool knightsCut;         // the knights' ending cut
 };
 
 constexpr TWhiteSteps WhiteStepsOf(WhiteMoveKind kind)
@@ -81,7 +81,7 @@ void MoveOfficerSquare(TChessboard& node, PieceCode piece, Square from, Square t
     (slots[0] == from ? slots[0] : slots[1]) = to;
 }
 
-// Step 3: the move avoids the squares that SeparatedBlackBishop reserves.
+// The move avoids the squares that SeparatedBlackBishop reserves.
 bool RestrictedSquaresAllow(const TChessboard& node, const TWhiteCutLists& lists, PieceCode piece, Square from,
     Square to)
 {
@@ -112,7 +112,7 @@ bool HasBishopsOnBothColours(const TChessboard& node)
     return colour[0] && colour[1];
 }
 
-// Step 13: the wrong rook pawn mark after a capture.
+// The wrong rook pawn mark after a capture.
 void UpdateWrongRookPawn(TChessboard& node, bool pawnCapture, Square to)
 {
     const int tf = FileOf(to);
@@ -152,7 +152,7 @@ bool CanCheckerBeTaken(const TChessboard& node, uint8_t checker)
     return FindBlackPieceReaching(node, FileOf(checker), RankOf(checker), &entry);
 }
 
-// Step 18: a capture in an ending of king and at most two knights against king and at most
+// A capture in an ending of king and at most two knights against king and at most
 // one officer, or against rooks and queens, stands only when it leads to a mate.
 bool KnightsEndingStands(TChessboard& node)
 {
@@ -173,7 +173,7 @@ bool KnightsEndingStands(TChessboard& node)
     return inCheck && noFlight() && !CanCheckerBeTaken(node, node.blackKingCheck);
 }
 
-// Step 19, dropping the band: not while Black can win a queen or rook, nor with a black pawn
+// The relaxations after a capture, dropping the band: not while Black can win a queen or rook, nor with a black pawn
 // on its first two ranks.
 void DropBand(TChessboard& node)
 {
@@ -193,7 +193,7 @@ void DropBand(TChessboard& node)
     RecomputeKey(node);
 }
 
-// Step 19: relaxations after capturing a black officer.
+// Relaxations after capturing a black officer.
 void RelaxAfterCapture(TChessboard& node, const TThreadAnalysisData& data, PieceCode captured)
 {
     const uint32_t h = node.heuristics;
@@ -222,7 +222,7 @@ void RelaxAfterCapture(TChessboard& node, const TThreadAnalysisData& data, Piece
         DropBand(node);
 }
 
-// Step 21: a promoted queen that checks along the black king's line, safe where it stands,
+// A promoted queen that checks along the black king's line, safe where it stands,
 // ends the band heuristics.
 void RelaxAfterQueenPromotion(TChessboard& node, const TThreadAnalysisData& data, Square to)
 {
@@ -302,7 +302,7 @@ uint8_t MakeWhiteMoveAs(TChessboard& node, TMove& move)
     const Square from = move.from, to = move.to;
     const uint8_t mode = node.colourMode & CM_ONECOLOUR_MASK;
 
-    // 1. One-colour play: targets of the mode's colour only, and no double steps.
+    // One-colour play: targets of the mode's colour only, and no double steps.
     if constexpr (S.colourFields) {
         if (mode == CM_WHITEFIELDSONLY || mode == CM_BLACKFIELDSONLY) {
             if (SquareColour(to) != (mode & 1))
@@ -311,7 +311,7 @@ uint8_t MakeWhiteMoveAs(TChessboard& node, TMove& move)
                 return kMoveRefused;
         }
     }
-    // 2. SeparatedBlackBishop takes the first black bishop off at the task's first move.
+    // SeparatedBlackBishop takes the first black bishop off at the task's first move.
     if constexpr (S.bishopRemoval) {
         if (mode == CM_SEPARATEDBLACKBISHOP && node.halfMovesLeft == node.taskHalfMoves) {
             const Square bishop = FirstOf(node, BLACK_BISHOP);
@@ -321,14 +321,14 @@ uint8_t MakeWhiteMoveAs(TChessboard& node, TMove& move)
             }
         }
     }
-    // 3. SeparatedBlackBishop: reserved squares.
+    // SeparatedBlackBishop: reserved squares.
     if constexpr (S.restrictedSquares) {
         if (mode == CM_SEPARATEDBLACKBISHOP &&
             !RestrictedSquaresAllow(node, data.m_aWhiteCutLists, node.squares[from], from, to))
             return kMoveRefused;
     }
 
-    // 4. The man moves; a promotion puts the new piece down.
+    // The man moves; a promotion puts the new piece down.
     const PieceCode piece = node.squares[from];
     const PieceCode onTarget = node.squares[to];
     PieceCode captured = onTarget;
@@ -345,7 +345,7 @@ uint8_t MakeWhiteMoveAs(TChessboard& node, TMove& move)
     }
     node.squares[from] = 0;
 
-    // 5. Promotion marks.
+    // Promotion marks.
     if constexpr (S.promotionMarks) {
         if (promotion) {
             if (promotion == KIND_QUEEN)
@@ -355,7 +355,7 @@ uint8_t MakeWhiteMoveAs(TChessboard& node, TMove& move)
         }
     }
 
-    // 6. Castling: the rights come from the line, then the rook moves.
+    // Castling: the rights come from the line, then the rook moves.
     const bool kingMove = piece == WHITE_KING;
     Square castlingRook = kNoSquare;
     if (kingMove && FileOf(from) == 4 && std::abs(FileOf(to) - 4) == 2) {
@@ -368,7 +368,7 @@ uint8_t MakeWhiteMoveAs(TChessboard& node, TMove& move)
         MoveOfficerSquare(node, WHITE_ROOK, rookHome, castlingRook);
     }
 
-    // 7. SH_SINGLEQUEENMATE keeps the king on the squares of its first list.
+    // SH_SINGLEQUEENMATE keeps the king on the squares of its first list.
     if constexpr (S.singleQueenKing) {
         if (kingMove && (node.heuristics & SH_SINGLEQUEENMATE) &&
             IsListed(data.m_aucSingleQueenMateList1, data.m_ucSingleQueenMateCount1, from))
@@ -378,13 +378,13 @@ uint8_t MakeWhiteMoveAs(TChessboard& node, TMove& move)
     Square enPassantSquare = kNoSquare;
     Square captureSquare = to;
     if (kingMove) {
-        // 8. The king may not step into attack.
+        // The king may not step into attack.
         if (IsSquareAttackedByBlack(node, FileOf(to), RankOf(to)))
             return kMoveRefused;
         node.whiteKingFile = FileOf(to);
         node.whiteKingRank = RankOf(to);
     } else {
-        // 9. Other men: kept squares, the pawn taken en passant, own-king safety.
+        // Other men: kept squares, the pawn taken en passant, own-king safety.
         MoveOfficerSquare(node, piece, from, to);
         if (enPassant) {
             enPassantSquare = MakeSquare(FileOf(to), RankOf(from));
@@ -401,10 +401,10 @@ uint8_t MakeWhiteMoveAs(TChessboard& node, TMove& move)
     }
 
     if (captured) {
-        // 10. Counts and the capture record.
+        // Counts and the capture record.
         LowerCount(node, captured);
         RecordCapture(node, true, captured, captureSquare);
-        // 11. A captured piece that came from a black pawn lowers the promotion count.
+        // A captured piece that came from a black pawn lowers the promotion count.
         if constexpr (S.blackPromotions) {
             const uint32_t promotions = node.stateFlags & SF_BLACKPROMOTIONS;
             if (!IsBlackPawnCode(captured) &&
@@ -412,7 +412,7 @@ uint8_t MakeWhiteMoveAs(TChessboard& node, TMove& move)
                 CameFromBlackPawn(*node.parent, to))
                 node.stateFlags -= SF_BLACKPROMOTIONS_ONE;
         }
-        // 12. Black left with the bare king.
+        // Black left with the bare king.
         if constexpr (S.bareKingMark) {
             if (node.blackPawnCount + node.blackKnightCount + node.blackBishopCount + node.blackRookCount +
                     node.blackQueenCount ==
@@ -425,21 +425,21 @@ uint8_t MakeWhiteMoveAs(TChessboard& node, TMove& move)
                 node.stateFlags |= SF_BAREBLACKKING;
             }
         }
-        // 13. The wrong rook pawn.
+        // The wrong rook pawn.
         if constexpr (S.wrongRookPawn)
             UpdateWrongRookPawn(node, piece == WHITE_PAWN, to);
     }
 
-    // 14. The move is stored and Black's check code computed.
+    // The move is stored and Black's check code computed.
     node.lastMove = move;
     if (node.halfMovesLeft >= 1)
         node.blackKingCheck = CheckCodeAfterMove<true>(node, from, to, castlingRook, enPassantSquare);
-    // 15. One half-move less.
+    // One half-move less.
     --node.halfMovesLeft;
 
     if constexpr (S.nodeSteps) {
         if (captured) {
-            // 16. A captured tracked figure leaves the list; a rook or queen taken next to the
+            // A captured tracked figure leaves the list; a rook or queen taken next to the
             // key field decides SH_KEYFIELD.
             if (node.heuristics & SH_DONTLETFIGUREUNBLOCK) {
                 bool found = false;
@@ -456,23 +456,23 @@ uint8_t MakeWhiteMoveAs(TChessboard& node, TMove& move)
                     RecomputeKey(node);
                 }
             }
-            // 17. Global-register coverage after a capture.
+            // Global-register coverage after a capture.
             MarkGlobalRegisterCoverage<true>(node, true, captureSquare);
         }
     }
-    // 18. Knights-only endings.
+    // Knights-only endings.
     if constexpr (S.knightsCut) {
         if (captured && !KnightsEndingStands(node))
             return kMoveRefused;
     }
     if constexpr (S.nodeSteps) {
-        // 19. Relaxations after capturing a black officer.
+        // Relaxations after capturing a black officer.
         if (captured && data.m_ucBandRelaxCaptures != 0 && !IsBlackPawnCode(captured))
             RelaxAfterCapture(node, data, captured);
-        // 20. An unmarked move ends the marked line.
+        // An unmarked move ends the marked line.
         if (!(move.flags & MOVE_WHITE_MARK))
             node.stateFlags &= ~SF_WHITEMARKEDLINE;
-        // 21. After a promotion.
+        // After a promotion.
         if (promotion) {
             MarkGlobalRegisterCoverage<true>(node, true, captured ? captureSquare : kNoSquare);
             if (promotion == KIND_QUEEN)
@@ -480,10 +480,10 @@ uint8_t MakeWhiteMoveAs(TChessboard& node, TMove& move)
             if (!(node.whiteBishopCount == 1 && node.whitePawnCount >= 1))
                 node.stateFlags &= ~SF_WRONGROOKPAWN;
         }
-        // 22. The child's own repetition-horizon entry: the one at the parent's level.
+        // The child's own repetition-horizon entry: the one at the parent's level.
         data.m_ausPlyValue[node.halfMovesLeft + 1] = 0;
     }
-    // 23. White is never in check after its own move.
+    // White is never in check after its own move.
     node.whiteKingCheck = kNoCheck;
     return kMoveMade;
 }

@@ -49,7 +49,7 @@ Square FirstOnRay(const TChessboard& b, Square t, int df, int dr, uint8_t mask)
     return kNoSquare;
 }
 
-// Steps 1 and 2 of the capture lists: pawn captures and en passant.
+// The capture lists' pawn captures and en passant.
 uint8_t PawnCaptures(const TChessboard& b, TMove* moves, Square t, uint8_t n)
 {
     const int f = FileOf(t), r = RankOf(t);
@@ -152,7 +152,7 @@ uint8_t WhiteMovesOnto(TChessboard& board, Square square, TMove* out)
     };
     auto pinned = [&](Square from) { return Legal && IsWhiteMovePinned(board, from, square); };
 
-    // 1. Check: only the king, unless the move takes the single checker or blocks its line.
+    // Check: only the king, unless the move takes the single checker or blocks its line.
     const uint8_t checker = board.whiteKingCheck;
     if (IsCheckCode(checker) && checker != square &&
         (checker == kDoubleCheck || !IsSquareBetween(square, king, static_cast<Square>(checker)))) {
@@ -160,7 +160,7 @@ uint8_t WhiteMovesOnto(TChessboard& board, Square square, TMove* out)
     }
 
     uint8_t n = 0;
-    // 2. Knights.
+    // Knights.
     if (board.whiteKnightCount > 0) {
         const TKnightJumps& jumps = KnightJumpTable[square];
         for (int i = 0; i < jumps.count; ++i) {
@@ -170,7 +170,7 @@ uint8_t WhiteMovesOnto(TChessboard& board, Square square, TMove* out)
         }
     }
 
-    // 3. Bishops, rooks and queens.
+    // Bishops, rooks and queens.
     if (board.officerSquaresKept) {
         auto slide = [&](Square from, bool lines, bool diagonals) {
             if (SlidesOnto(board, from, square, lines, diagonals) && !pinned(from))
@@ -196,7 +196,7 @@ uint8_t WhiteMovesOnto(TChessboard& board, Square square, TMove* out)
             scan(lines, WHITE_ORTHOGONAL_MASK);
     }
 
-    // 4. Pawns.
+    // Pawns.
     if (sr >= 2 && board.whitePawnCount > 0) {
         auto emit = [&](Square from) {
             n = sr == 7 ? EmitPromotions(out, n, from, square) : EmitMove(out, n, from, square);
@@ -228,7 +228,7 @@ uint8_t WhiteMovesOnto(TChessboard& board, Square square, TMove* out)
         }
     }
 
-    // 5. The king, last.
+    // The king, last.
     if (kingMayStep())
         n = EmitMove(out, n, king, square);
     return n;

@@ -36,12 +36,12 @@ bool PromotesInTime(const TChessboard& board, Square square)
     const int kf = board.blackKingFile, kr = board.blackKingRank;
     const bool kingAhead = kr > r && std::abs(kf - f) <= 1;
 
-    // 1. Direct promotion from the seventh rank.
+    // Direct promotion from the seventh rank.
     if (r == 6 &&
         (CanPromoteOnto(board, f, false) || CanPromoteOnto(board, f - 1, true) || CanPromoteOnto(board, f + 1, true)))
         return true;
 
-    // 2. A race against the bare king.
+    // A race against the bare king.
     const int freeOfficers = board.blackQueenCount - CountBlockedBlackQueens(board) + board.blackRookCount -
         CountBlockedBlackRooks(board) + board.blackBishopCount - CountBlockedBlackBishops(board) +
         board.blackKnightCount - CountBlockedBlackKnights(board);
@@ -57,7 +57,7 @@ bool PromotesInTime(const TChessboard& board, Square square)
         }
     }
 
-    // 3. Bare black material: no queen, rook or bishop and at most one knight.
+    // Bare black material: no queen, rook or bishop and at most one knight.
     if (board.blackQueenCount + board.blackRookCount + board.blackBishopCount == 0 && board.blackKnightCount <= 1) {
         const int t = std::max(0, 7 - std::min(whiteMoves, 127) / 2);
         if (r < (kingAhead ? t + 1 : t))
@@ -152,17 +152,17 @@ void EvaluatePawnAdvanceExchange(TChessboard& board, uint8_t out[2], int fromFil
     out[0] = 0;
     out[1] = 0;
     const Square to = MakeSquare(toFile, toRank);
-    // 1. In check, only the capture of the checker can be played.
+    // In check, only the capture of the checker can be played.
     if (board.whiteKingCheck != kNoCheck && board.whiteKingCheck != to)
         return;
-    // 2. A pawn pinned on a line the advance leaves.
+    // A pawn pinned on a line the advance leaves.
     const int kdf = fromFile - board.whiteKingFile, kdr = fromRank - board.whiteKingRank;
     const bool aligned = (kdf == 0 || kdr == 0 || std::abs(kdf) == std::abs(kdr)) && (kdf != 0 || kdr != 0);
     if (aligned && (fromFile - toFile) * kdr != (fromRank - toRank) * kdf &&
         IsLineOpenToWhiteKing(board, fromFile, fromRank))
         return;
 
-    // 3. The capturers with the pawn lifted.
+    // The capturers with the pawn lifted.
     const Square from = MakeSquare(fromFile, fromRank);
     board.squares[from] = 0;
     uint8_t blackEntry = 0;
@@ -170,11 +170,11 @@ void EvaluatePawnAdvanceExchange(TChessboard& board, uint8_t out[2], int fromFil
     const bool byKing = KingDistance(board.blackKingFile, board.blackKingRank, toFile, toRank) == 1;
     const bool kingCanTake = byKing && !IsSquareAttackedByWhite(board, toFile, toRank);
     if (!byPiece && !kingCanTake) {
-        // 4. Nothing can take.
+        // Nothing can take.
         out[0] = 1;
         out[1] = 8;
     } else {
-        // 5. Weigh the exchange.
+        // Weigh the exchange.
         uint8_t guards[kMaxReachEntries];
         const uint8_t guardCount = CollectWhitePiecesReaching(board, toFile, toRank, guards);
         const int pieceValue = byPiece ? PieceValue(board.squares[blackEntry & ReachSquareMask]) : 0;
@@ -193,7 +193,7 @@ void EvaluatePawnAdvanceExchange(TChessboard& board, uint8_t out[2], int fromFil
             }
         }
     }
-    // 6. The pawn goes back.
+    // The pawn goes back.
     board.squares[from] = WHITE_PAWN;
 }
 

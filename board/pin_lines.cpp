@@ -88,7 +88,7 @@ bool IsBlackPawnBlockedWithCapture(const TChessboard& node, int file, int rank)
     return false;
 }
 
-// Step 3 of the pin moves: the walk beyond X away from the black king.
+// The pin moves' walk beyond X away from the black king.
 uint8_t WalkPinLine(const TChessboard& node, const TLinePieces& pieces, TMove* out, uint8_t n, int file, int rank,
     bool diagonalCase)
 {
@@ -139,7 +139,7 @@ uint8_t WalkPinLine(const TChessboard& node, const TLinePieces& pieces, TMove* o
     return n;
 }
 
-// Steps 4 to 6 of the pin moves: castling that brings a rook onto the line.
+// The pin moves' castling that brings a rook onto the line.
 uint8_t AddCastlingOntoLine(const TChessboard& node, TMove* out, uint8_t n, int file, int rank)
 {
     const int kf = node.blackKingFile, kr = node.blackKingRank;

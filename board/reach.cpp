@@ -122,7 +122,7 @@ uint8_t ReachingPieces(const TChessboard& board, int file, int rank, uint8_t* ou
         return false;
     };
 
-    // Step 0: the king, tested for nothing but standing next to the target.
+    // The king, tested for nothing but standing next to the target.
     if constexpr (kKing) {
         const int kf = Side::KingFile(board), kr = Side::KingRank(board);
         if (std::abs(kf - file) <= 1 && std::abs(kr - rank) <= 1) {
@@ -132,8 +132,8 @@ uint8_t ReachingPieces(const TChessboard& board, int file, int rank, uint8_t* ou
         }
     }
 
-    // Step 1: pawns, left then right. With x-ray the side's line pieces behind a pawn follow it;
-    // the diagonal walk of step 3 stops at that pawn, so nothing is listed twice.
+    // Pawns, left then right. With x-ray the side's line pieces behind a pawn follow it;
+    // the diagonal walk below stops at that pawn, so nothing is listed twice.
     if (Side::PawnsMayReach(board, rank)) {
         const bool behindPawn = kXRay && Side::DiagonalCount(board) > 0;
         for (Direction dir : Side::kPawnDirections) {
@@ -149,7 +149,7 @@ uint8_t ReachingPieces(const TChessboard& board, int file, int rank, uint8_t* ou
         }
     }
 
-    // Step 2: knights. White trusts its kept knight squares while they are kept.
+    // Knights. White trusts its kept knight squares while they are kept.
     if (Side::KnightCount(board) > 0) {
         if (White && board.officerSquaresKept) {
             const int kept = Side::KnightCount(board) > 1 ? 2 : 1;
@@ -166,7 +166,7 @@ uint8_t ReachingPieces(const TChessboard& board, int file, int rank, uint8_t* ou
         }
     }
 
-    // Steps 3 and 4: diagonals, then lines.
+    // Diagonals, then lines.
     if (Side::DiagonalCount(board) > 0)
         for (Direction dir : Side::kDiagonals)
             if (walk(dir, 1, Side::kDiagonalMask, false))

@@ -13,8 +13,8 @@
 #include "heuristics/ordering/pawn_material_tests.h"
 #include "heuristics/position/ffm_candidate_adders.h"
 #include "heuristics/position/last_moved_piece.h"
+#include "search/probes/null_move_threats.h"
 #include "search/probes/threat_moves.h"
-#include "solve/null_move_threats.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

@@ -52,10 +52,10 @@ bool PromotionSquareSafe(TChessboard& node, Square from, Square to)
 template <bool (*ReplyTest)(TChessboard&)>
 uint8_t GenerateFfmForcingMoves(TChessboard& node, uint8_t count, TMove* list)
 {
-    // 1. The move, a reply, White's answer and the threat need four half-moves.
+    // The move, a reply, White's answer and the threat need four half-moves.
     if (node.halfMovesLeft <= 3)
         return count;
-    // 2. The candidate scan, at most three moves per pawn.
+    // The candidate scan, at most three moves per pawn.
     TMove candidates[3 * 16];
     int found = 0;
     for (Square s = kFirstScanned; s <= kLastScanned; ++s) {
@@ -70,7 +70,7 @@ uint8_t GenerateFfmForcingMoves(TChessboard& node, uint8_t count, TMove* list)
                                          : f < 7 && IsBlackPiece(node.squares[t]);
             if (!possible || LeavesPinLine(node, s, t))
                 continue;
-            // 3. From the seventh rank it promotes; from the sixth the way must be safe.
+            // From the seventh rank it promotes; from the sixth the way must be safe.
             const bool seventh = RankOf(s) == 6;
             if (!seventh && !PromotionSquareSafe(node, s, t))
                 continue;

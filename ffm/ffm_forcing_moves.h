@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
-#include "solve/null_move_threats.h"
+#include "search/probes/null_move_threats.h"
 
 // Appends to `list` after its first `count` entries the forcing moves of the node (White to move)
 // that pass `ReplyTest` and are not among those entries; answers the new count. Nothing with 3 or

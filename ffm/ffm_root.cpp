@@ -18,8 +18,8 @@
 #include "ffm/ffm_search.h"
 #include "ffm/ffm_search_steps.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/moves_log.h"
 #include "heuristics/replies/black_reply_lists.h"
-#include "search/moves_log.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -119,7 +119,7 @@ int8_t FfmRootAnalysis(TChessboard& root, uint16_t budget)
     assert(root.analysisData != nullptr && root.halfMovesLeft >= 3 && root.IsWhiteToMove());
     TThreadAnalysisData& data = *root.analysisData;
 
-    // 1. Entry: the handed list is this call's alone, so the flag goes first; then the preset move.
+    // Entry: the handed list is this call's alone, so the flag goes first; then the preset move.
     const bool handed = data.m_ucHandOverMode != 0;
     data.m_ucHandOverMode = 0;
     const TMove* handedMoves = handed ? data.m_pHandedMoves : nullptr;
@@ -128,18 +128,18 @@ int8_t FfmRootAnalysis(TChessboard& root, uint16_t budget)
     const TMove preset = data.m_FfmPresetMove;
     RecordFfmSearch({FfmSearchEvent::Entry, &root, FfmRootTuple(FfmType, VerifyHeuristics, bLogMoves), budget, {}, 0});
 
-    // 2. Types 7 to 9: right after White took a black queen, the type-2 search of the root itself.
+    // Types 7 to 9: right after White took a black queen, the type-2 search of the root itself.
     if constexpr (FfmType >= 7) {
         if (WantsFfmType2Search(root) && FfmSearch<2, VerifyHeuristics, 0, 1, 0, -11>(root, budget) != 0)
             return 1;
     }
 
-    // 3. The line's repetition with progress (types 0 to 2).
+    // The line's repetition with progress (types 0 to 2).
     bool repeated = false;
     if constexpr (FfmType <= 2)
         repeated = IsRepeatedInLine(root, 8);
 
-    // 4. The candidates: a copy of the handed list (at most kMaxMoves), or the type's generator.
+    // The candidates: a copy of the handed list (at most kMaxMoves), or the type's generator.
     TMove list[kMaxMoves];
     uint8_t count = 0;
     if (handed) {
@@ -151,7 +151,7 @@ int8_t FfmRootAnalysis(TChessboard& root, uint16_t budget)
         count = RootGenerator<FfmType, VerifyHeuristics>()(root, list, preset, repeated);
     }
 
-    // 5. No candidate.
+    // No candidate.
     if (count == 0) {
         if constexpr (bLogMoves) {
             if (!handed)
@@ -161,7 +161,7 @@ int8_t FfmRootAnalysis(TChessboard& root, uint16_t budget)
         return 0;
     }
 
-    // 6. The entries equal to the preset move, each after the control check.
+    // The entries equal to the preset move, each after the control check.
     TShownMoves shown(data, root.halfMovesLeft);
     for (int i = 0; i < count; ++i) {
         if (!list[i].Equals(preset))
@@ -187,14 +187,14 @@ int8_t FfmRootAnalysis(TChessboard& root, uint16_t budget)
             continue;
         if (!RootMoveMates<FfmType, VerifyHeuristics, bLogMoves>(root, child, move, repeated, budget))
             continue;
-        // 7. The mate, registered with the cap 2b - 1 (the registration saturates, never wraps).
+        // The mate, registered with the cap 2b - 1 (the registration saturates, never wraps).
         RegisterLoopMate(root, 2 * int{budget} - 1);
         if constexpr (bLogMoves)
             LogResult(child, kNodeMate);
         return 1;
     }
 
-    // 8. No entry mates.
+    // No entry mates.
     if constexpr (bLogMoves)
         LogResult(root, kNodeUndecided);
     return 0;

@@ -17,12 +17,12 @@
 #include "ffm/ffm_search.h"
 #include "ffm/ffm_search_steps.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/moves_log.h"
 #include "heuristics/replies/black_reply_lists.h"
 #include "heuristics/verdicts/move_verdicts.h"
 #include "registers/aggregated_temporary_register.h"
-#include "search/moves_log.h"
-#include "search/probes/mate_in_n_moves.h"
 #include "search/king_band_pass.h"
+#include "search/probes/mate_in_n_moves.h"
 #include "threads/thread_analysis_data.h"
 
 // The reply-list builder of the instance.
@@ -89,14 +89,14 @@ int8_t SearchFfmCandidates(TChessboard& node, uint16_t budget, const TFfmEntry& 
     TThreadAnalysisData& data = *node.analysisData;
     const uint16_t h = node.halfMovesLeft;
 
-    // 10. The type-2 search on the node itself.
+    // The type-2 search on the node itself.
     if constexpr (FfmType >= 7) {
         if (WantsFfmType2Search(node) &&
             FfmSearch<2, VerifyHeuristics, 0, bUseTemporaryRegister, 0, kDepth>(node, budget) != 0)
             return 1;
     }
 
-    // 12. White's candidates.
+    // White's candidates.
     TMove list[kMaxMoves];
     uint8_t count = 0;
     if (entry.handed) {
@@ -108,11 +108,11 @@ int8_t SearchFfmCandidates(TChessboard& node, uint16_t budget, const TFfmEntry& 
                 data.m_uiResponsibleHeuristic = SH_FINDFORCEDMATE;
     }
 
-    // 13. Ordering; a mate it proves ends the node.
+    // Ordering; a mate it proves ends the node.
     if (OrderFfmCandidates(node, entry.plyCap, list, count))
         return 1;
 
-    // 14. The hand-off to a level.
+    // The hand-off to a level.
     if (MayHandOffFfmNode(node, budget, entry, count)) {
         const int8_t answer = HandOffFfmNode<FfmType, VerifyHeuristics, bLogMoves, bUseTemporaryRegister,
             bQueenMoveDepthCap, kDepth>(node, count, list, budget);
@@ -120,7 +120,7 @@ int8_t SearchFfmCandidates(TChessboard& node, uint16_t budget, const TFfmEntry& 
             return answer;
     }
 
-    // 15. Publication; the list is taken down, count first, on every way out.
+    // Publication; the list is taken down, count first, on every way out.
     TShownMoves shown(data, h);
     shown.Show(list, count);
     if (count == 0) {
@@ -129,10 +129,10 @@ int8_t SearchFfmCandidates(TChessboard& node, uint16_t budget, const TFfmEntry& 
         return 0;
     }
 
-    // 16. The White move loop.
+    // The White move loop.
     constexpr TReplyListBuilder kBuild = FfmReplyListBuilder<VerifyHeuristics, bLogMoves>();
     for (int i = 0; i < count; ++i) {
-        // B. The loop-head control point.
+        // The loop-head control point.
         if (node.problem != nullptr) {
             const ControlAnswer answer = ServeControlRequests(node, list, count, i, shown);
             if (answer != ControlAnswer::GoOn)
@@ -194,7 +194,7 @@ int8_t SearchFfmCandidates(TChessboard& node, uint16_t budget, const TFfmEntry& 
                         kChildDepth>(g, childBudget);
                 }
             }
-            // C. The reply-loop control point.
+            // The reply-loop control point.
             ResetServedRequest(node);
             // A mate of the fallback answers this reply only; the later replies are still searched.
             if (res == 0 &&
@@ -207,7 +207,7 @@ int8_t SearchFfmCandidates(TChessboard& node, uint16_t budget, const TFfmEntry& 
         return FfmMateExit<bLogMoves, bUseTemporaryRegister>(node, child, entry.plyCap);
     }
 
-    // 17. No candidate mates.
+    // No candidate mates.
     if constexpr (bLogMoves != 0)
         LogResult(node, kVerdictDoubtful);
     return 0;
@@ -239,17 +239,17 @@ int8_t FfmSearch(TChessboard& node, uint16_t budget)
     if constexpr (kDepth == -11)
         budget = kFfmWorkerBudget;
 
-    // 1. Entry: the entry mark first, then the handed list, which only this node may use.
+    // Entry: the entry mark first, then the handed list, which only this node may use.
     const bool entryMark = (node.heuristics & SH_FINDFORCEDMATE) != 0;
     TFfmEntry entry;
     entry.plyCap = FfmPlyCap(budget);
     TakeHandedList(node, entry);
 
-    // 2. Short task.
+    // Short task.
     if (IsFfmShortTask(node, entry.plyCap))
         return RunFfmShortTask<bLogMoves != 0>(node, entry.plyCap);
 
-    // 3. Register lookup.
+    // Register lookup.
     if constexpr (bUseTemporaryRegister != 0) {
         const int8_t known = LookUpFfmNode(node, entry.plyCap, entryMark);
         if (known == TAggregatedTemporaryChessboardRegister::kMate)
@@ -260,14 +260,14 @@ int8_t FfmSearch(TChessboard& node, uint16_t budget)
         (void)entryMark;
     }
 
-    // 4. Start-position flags.
+    // Start-position flags.
     SetStartPositionFlags(node, entry);
 
     if constexpr (kDepth != -11) {
-        // 5. Progress.
+        // Progress.
         if constexpr (kDepth == 9)
             CallFfmProgress(node);
-        // 6-8. The quicker-mate probe under its own heuristic set; the node's set, key and STRICT
+        // The quicker-mate probe under its own heuristic set; the node's set, key and STRICT
         // option come back on every way out, a throwing probe included.
         uint16_t plies = 0;
         {
@@ -280,7 +280,7 @@ int8_t FfmSearch(TChessboard& node, uint16_t budget)
             else
                 plies = ProbeGraded(node, entry);
         }
-        // 9. A quicker mate.
+        // A quicker mate.
         if (plies != 0) {
             if constexpr (bUseTemporaryRegister != 0)
                 StoreFfmMate(node, plies);
@@ -288,11 +288,11 @@ int8_t FfmSearch(TChessboard& node, uint16_t budget)
         }
     }
 
-    // 11. Repetition in the line.
+    // Repetition in the line.
     if constexpr (FfmType <= 2)
         entry.repeatedInLine = IsRepeatedInLine(node, 8);
 
-    // 10, 12-17.
+    // Search the candidates.
     return SearchFfmCandidates<FfmType, VerifyHeuristics, bLogMoves, bUseTemporaryRegister, bQueenMoveDepthCap,
         kDepth>(node, budget, entry);
 }

@@ -9,8 +9,8 @@
 #include "board/side_moves.h"
 #include "ffm/ffm_threat_sources.h"
 #include "heuristics/position/king_zone_counts.h"
+#include "search/probes/null_move_threats.h"
 #include "search/probes/threat_scan.h"
-#include "solve/null_move_threats.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // The rules of the forced-mate threat scans: the mate-threat scan and the scans by type, each
 // with its single-reply twin and its finders that stop at the first kept move.
 
+#include "search/probes/null_move_threats.h"
 #include "search/probes/threat_scan.h"
-#include "solve/null_move_threats.h"
 
 // The rules of a node-set source with the given boxed-in rule.
 constexpr ThreatScanRules FfmThreatRules(BoxedInRule boxedIn)

@@ -292,17 +292,17 @@ uint16_t TGlobalRegister::IsMateAtIndex(uint64_t index) const
     // A board of another type or a damaged file gives an index outside the data.
     if (index >= m_ullPositionCount)
         return kUnknownMate;
-    // 1. Data on disk.
+    // Data on disk.
     if (m_pDataFile)
         return ReadFromDisk(index);
-    // 2. The summary: the raw 2-bit code.
+    // The summary: the raw 2-bit code.
     if (m_bSummaryMode) {
         if (!m_pData || index / 4 >= m_ullDataBytes)
             return kUnknownMate;
         const uint8_t byte = std::atomic_ref<uint8_t>(m_pData[index / 4]).load(std::memory_order_relaxed);
         return static_cast<uint16_t>((byte >> (2 * (index % 4))) & 3);
     }
-    // 3. Plain entries.
+    // Plain entries.
     if (m_ucStorageKind == kStoragePlain) {
         const uint64_t width = m_ucElementWidth;
         if (!m_pData || (index + 1) * width > m_ullDataBytes)
@@ -315,7 +315,7 @@ uint16_t TGlobalRegister::IsMateAtIndex(uint64_t index) const
             v = std::atomic_ref<uint8_t>(m_pData[index]).load(std::memory_order_relaxed);
         return HalfMovesOfStoredMate(v, static_cast<uint32_t>(width));
     }
-    // 4. The packed buffer.
+    // The packed buffer.
     if (m_ucStorageKind == kStoragePacked)
         return ReadFromPackedBuffer(index);
     throw std::runtime_error("Unknown random access buffer in TGlobalRegister::IsMateByIndex()");

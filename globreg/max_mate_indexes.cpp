@@ -64,7 +64,7 @@ bool NewestDataFileTime(const TGlobalRegister& reg, fs::file_time_type& newest)
     return any;
 }
 
-// Step 2 of the search: the output set, filtered to one index per position when two indexes
+// The search's output set, filtered to one index per position when two indexes
 // can describe one position.
 class MaxMateCollector {
 public:
@@ -265,14 +265,14 @@ uint16_t LoadMaxMateIndexes(const TGlobalRegister& reg, std::set<uint64_t>& inde
 
 uint16_t FindMaxMateIndexes(TGlobalRegister& reg, std::set<uint64_t>& indexes, uint32_t limit, bool useCache)
 {
-    // 1. The cache; a missing one is rebuilt with every index of the max mate.
+    // The cache; a missing one is rebuilt with every index of the max mate.
     if (useCache) {
         const uint16_t cached = LoadMaxMateIndexes(reg, indexes);
         if (cached != kNoMaxMateCache)
             return cached;
         limit = kAllMaxMateIndexes;
     }
-    // 2. and 3.
+    // Collect the indexes of the longest mates, from the file or from memory.
     MaxMateCollector collector(reg, indexes, limit);
     if (reg.IsOnDisk()) {
         const uint16_t maxMate = ScanDataFile(reg, collector, limit);
@@ -318,17 +318,17 @@ int16_t StepMaxMatePosition(MaxMateBrowseState& state, TGlobalRegister& reg, TCh
     if (state.m_pRegister != &reg && state.m_pRegister != nullptr)
         state.Reset();
     if (forward) {
-        // 1. The set is built on the first step.
+        // The set is built on the first step.
         if (state.m_setIndexes.empty()) {
             state.Reset();
             FindMaxMateIndexes(reg, state.m_setIndexes, kMaxMateIndexChunk, true);
             state.m_pRegister = &reg;
             state.m_itCurrent = state.m_setIndexes.begin();
         }
-        // 2.
+        // The end of the set ends the browse.
         if (state.m_itCurrent == state.m_setIndexes.end())
             return 0;
-        // 3.
+        // Set up the next position and answer its moves.
         const uint64_t index = *state.m_itCurrent++;
         ++state.m_llOrdinal;
         WriteBoardOf(reg, index, board);

@@ -104,7 +104,7 @@ void OfferLZ4e(const TGlobalRegister& reg, const std::string& path)
         Inform(ByLanguage("Wystąpił błąd.", "An error occurred.", "An error occurred."));
 }
 
-// Step 1 of the run-length build: data on disk are read into memory, and the file is closed.
+// The run-length build's first step: data on disk are read into memory, and the file is closed.
 bool MoveDataIntoMemory(TGlobalRegister& reg)
 {
     const uint64_t n = reg.GetPositionCount();
@@ -180,30 +180,30 @@ bool BuildRunLengthImage(TGlobalRegister& reg, const std::string& path)
     // The image holds one byte per position.
     if (reg.ElementWidth() != 1 || reg.IsSummaryMode() || reg.StorageKind() != kStoragePlain)
         return false;
-    // 1.
+    // The data must be in memory.
     if (reg.IsOnDisk() && !reg.Data() && !MoveDataIntoMemory(reg))
         return false;
     const uint64_t n = reg.GetPositionCount();
     if (!reg.Data() || n == 0)
         return false;
     try {
-        // 2.
+        // Encode the run-length image.
         std::vector<uint8_t> image;
         if (!EncodeRunLengthImage(reg.Data(), n, image))
             return false;
-        // 3.
+        // Ask whether the saving is worth it.
         char question[96];
         std::snprintf(question, sizeof question, "Possible mem.save ratio = %0.2f%%. Continue?",
             static_cast<double>(image.size()) * 100.0 / static_cast<double>(n));
         if (!AskYes(question))
             return false;
-        // 4.
+        // Write the packed file.
         std::string out;
         const bool written = GetPackedFileName(path, out, false) && SaveLZ4eFile(image.data(), image.size(), out);
         if (written)
             return true;
     } catch (const std::exception&) {
-        // 5. reported below
+        // Reported below.
     }
     Inform(ByLanguage("Wystąpił błąd", "An error occurred", "An error occurred"));
     return false;
@@ -223,17 +223,17 @@ bool SaveLZ4eFile(const uint8_t* data, uint64_t size, const std::string& path)
 
 bool PackLZ4eFile(const std::string& path, std::FILE* source, uint64_t size, uint16_t flags)
 {
-    // 1.
+    // A zeroed work buffer for the bucket directory.
     const uint64_t buckets = (size + kLZ4eBucketBytes - 1) / kLZ4eBucketBytes;
     const uint64_t directoryEnd = kBucketHeaderBytes + 8 * buckets;
     HeapBuffer work = AllocateZeroedHeapBuffer(std::max<uint64_t>(directoryEnd, kLZ4eBucketBytes + 15));
     if (!work || !source)
         return false;
-    // 2. A cut-off file under the final name would look whole to a reader of its header.
+    // A cut-off file under the final name would look whole to a reader of its header.
     platform::AtomicFile file(path);
     if (!file.IsOpen() || std::fwrite(work.get(), 1, directoryEnd, file.Get()) != directoryEnd)
         return false;
-    // 3.
+    // Pack the buckets one by one.
     std::vector<uint64_t> offsets;
     uint64_t streams = 0;
     uint64_t done = 0;
@@ -260,7 +260,7 @@ bool PackLZ4eFile(const std::string& path, std::FILE* source, uint64_t size, uin
         if (!ok)
             return false;
     }
-    // 4.
+    // Write the header.
     uint8_t header[kBucketHeaderBytes] = {};
     const uint64_t fields[3] = {kBucketHeaderBytes + streams, size, kLZ4eBucketBytes};
     std::memcpy(header, fields, sizeof fields);
@@ -279,7 +279,7 @@ void OfferGlobalRegisterPacking(TGlobalRegister& reg, const std::string& path, u
     if (option == 0 || level == 0)
         return;
     const size_t letters = TypeLetterCount(reg);
-    // 1.
+    // Offer the plain packing.
     if (letters == 3 &&
         AskYes(ByLanguage("Czy przygotować spakowaną wersję (simple for random access) danych pliku ",
                    "Should prepare a compressed version (simple for random access) of file ",
@@ -287,13 +287,13 @@ void OfferGlobalRegisterPacking(TGlobalRegister& reg, const std::string& path, u
             path) &&
         BuildRunLengthImage(reg, path))
         Inform(ByLanguage("Gotowe", "Done", "Done"));
-    // 2. The other two only for plain entries.
+    // The other two only for plain entries.
     if (reg.StorageKind() != kStoragePlain || reg.IsSummaryMode() || letters < 3)
         return;
-    // 3.
+    // Offer the LZW packing.
     if (option >= 2 && level >= 2)
         OfferLZW(reg, path);
-    // 4.
+    // Offer the LZ4e packing.
     if (option >= 3 && level >= 3)
         OfferLZ4e(reg, path);
 }

@@ -66,7 +66,7 @@ uint64_t PositionIndex(const TGlobalRegister& reg, const TChessboard& board)
         board.blackKingRank > 7)
         return kNoPositionIndex;
 
-    // Step 1: letter i takes the next man of its code in ascending square order, so like men
+    // Letter i takes the next man of its code in ascending square order, so like men
     // stand in ascending order.
     Square squares[kMaxTypeLetters];
     std::memset(squares, kNoSquare, sizeof squares);
@@ -86,7 +86,7 @@ uint64_t PositionIndex(const TGlobalRegister& reg, const TChessboard& board)
     Square w = board.WhiteKingSquare();
     Square k = board.BlackKingSquare();
 
-    // Steps 2 to 4: bring the White king into its class squares.
+    // Bring the White king into its class squares.
     bool mirrorFiles = FileOf(w) >= 4;
     bool mirrorRanks = false;
     bool transpose = false;
@@ -109,7 +109,7 @@ uint64_t PositionIndex(const TGlobalRegister& reg, const TChessboard& board)
     }
     const uint64_t kingClass = Pawns ? uint64_t(RankOf(w)) * 4 + FileOf(w) : kKingClassOfSquare[w];
 
-    // Step 5: the men's components, the first most significant.
+    // The men's components, the first most significant.
     uint64_t h = 0;
     for (size_t i = 0; i < n;) {
         const TTypeLetter& letter = letters[i];
@@ -179,7 +179,7 @@ bool IndexToPosition(const TGlobalRegister& reg, uint64_t index, TChessboard& bo
     if (n > kMaxTypeLetters)
         return false;
 
-    // Steps 1 to 3: the kings.
+    // The kings.
     const uint64_t classes = Pawns ? kClassesWithPawns : kClassesNoPawns;
     const uint64_t kingClass = index % classes;
     const Square w = Pawns ? static_cast<Square>((kingClass / 4) * 8 + kingClass % 4) : kKingClassSquares[kingClass];
@@ -204,7 +204,7 @@ bool IndexToPosition(const TGlobalRegister& reg, uint64_t index, TChessboard& bo
         return true;
     };
 
-    // Steps 4 and 5.
+    // Place the pawns; nothing may be left over.
     if (!ForEachDecodedMan<Pawns>(letters, n, rest, place))
         return false;
     // What is left over lies beyond the type.

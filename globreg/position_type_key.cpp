@@ -25,7 +25,7 @@ TChessboard WithoutWhiteQueen(const TChessboard& board)
     return lifted;
 }
 
-// Step 2: the single-queen tests a position of more than five men must pass.
+// The single-queen tests a position of more than five men must pass.
 bool PassesSingleQueenTests(const TChessboard& board)
 {
     if (board.halfMovesLeft != board.taskHalfMoves)
@@ -48,19 +48,19 @@ bool PassesSingleQueenTests(const TChessboard& board)
 
 uint64_t PositionTypeKey(const TChessboard& board, TCustomTypeLists& lists)
 {
-    // Step 1.
+    // Five men or fewer take the plain key.
     const int men = board.whiteQueenCount + board.whiteRookCount + board.whiteBishopCount + board.whiteKnightCount +
         board.whitePawnCount + board.blackQueenCount + board.blackRookCount + board.blackBishopCount +
         board.blackKnightCount + board.blackPawnCount;
     if (men <= 5)
         return PieceCountKey(board);
-    // Step 2.
+    // Without the single-queen pattern the plain key.
     const bool analysisUnderHeuristic =
         board.problem && board.problem->m_bWhiteAnalysis && (board.heuristics & SH_SINGLEQUEENMATE) != 0;
     const bool recognised = board.analysisData && board.analysisData->m_ucSingleQueenMateState <= 1;
     if (!analysisUnderHeuristic && !recognised && !PassesSingleQueenTests(board))
         return 0;
-    // Step 3.
+    // The custom key of the pattern's fixed and second squares.
     BuildSingleQueenMateLists(board, lists.fixed, lists.fixedCount, lists.second, lists.secondCount);
     return CustomTypeKey(board, SquareMask(lists.fixed, lists.fixedCount), SquareMask(lists.second, lists.secondCount));
 }

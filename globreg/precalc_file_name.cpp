@@ -44,14 +44,14 @@ void SetPrecalcStartupDirectory(const fs::path& directory) { g_startupDirectory 
 fs::path GetPrecalcFileName(const TGlobalRegister& reg, PrecalcFileKind kind, bool details, bool fromPrecalcPath)
 {
     const std::string extension = Extension(kind);
-    // Step 1: an explicit name.
+    // An explicit name.
     if (const std::string& explicitName = reg.ExplicitFileName(); !explicitName.empty()) {
         fs::path name = g_startupDirectory / explicitName;
         if (!EndsWith(explicitName, extension))
             name += "_SKIPTHIS";
         return name;
     }
-    // Steps 2 and 3: the folder.
+    // The folder.
     fs::path folder;
     if (reg.IsCustom()) {
         folder = g_startupDirectory / "CustomPrecalc";
@@ -69,7 +69,7 @@ fs::path GetPrecalcFileName(const TGlobalRegister& reg, PrecalcFileKind kind, bo
         if (fs::is_directory(sub, ignored))
             folder = sub;
     }
-    // Step 4.
+    // The file name within the folder.
     std::string file = PositionTypeFileName(reg.TypeName()) + ".precalc";
     if (details)
         file += ".details";

@@ -103,7 +103,7 @@ std::unique_ptr<CRandomAccessPackedBufferBase> MakeReader(bool simpleDictionary)
     return std::make_unique<CRandomAccessLZWBuffer<T, Block, 8, true>>(simpleDictionary);
 }
 
-// Step 5 of the load: the packed file unpacked whole.
+// The load of a packed file: unpacked whole.
 bool UnpackPackedFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, bool busy, bool keepOnDisk,
     const fs::path& packed, const fs::path& packedAlt, const fs::path& plain, const fs::path& plainAlt)
 {
@@ -151,12 +151,12 @@ bool UnpackPackedFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, boo
     return true;
 }
 
-// Step 6 of the load: the plain data file.
+// The load of the plain data file.
 bool LoadPlainFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, bool busy, bool keepOnDisk,
     const fs::path& path)
 {
     const std::string name = path.string();
-    // 1. The flags.
+    // The flags.
     FilePointer file(std::fopen(name.c_str(), "rb"));
     const std::optional<uint64_t> size = file ? SizeOf(name) : std::nullopt;
     if (!file || !size)
@@ -173,16 +173,16 @@ bool LoadPlainFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, bool b
         if (flags && reg.HasPawns())
             reg.SetPawnsOn48Squares((*flags & kPrecalcFlagPawnsOn48Squares) != 0);
     }
-    // 2. and 3.
+    // Build the mappings and set the element width.
     if (!reg.IsCustom() && reg.CountMen() >= kMinMappedMen && flags && (*flags & kPrecalcFlagMappings) != 0 &&
         !summary && !reg.BuildCombinationMappings())
         return false;
     reg.SetElementWidth(WidthOf(reg, flags));
-    // 4.
+    // Read the values for the size found.
     const uint64_t n = reg.GetPositionCount();
     const uint64_t s = *size;
     if (summary) {
-        // 5. A 2-bit summary: the values are in the ".details" file.
+        // A 2-bit summary: the values are in the ".details" file.
         reg.AttachDetailsFile(nullptr);
         const std::string detailsName = name + ".details";
         std::FILE* details = std::fopen(detailsName.c_str(), "r+b");
@@ -203,7 +203,7 @@ bool LoadPlainFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, bool b
         }
         reg.SetElementWidth(WidthOf(reg, detailFlags));
     } else {
-        // 6. A file of the wrong size is named and still used. A short one is read from disk,
+        // A file of the wrong size is named and still used. A short one is read from disk,
         // where an entry past its end answers unknown; in memory it would be read past its end.
         reg.SetSummaryMode(false);
         if (s != reg.ElementWidth() * n) {
@@ -214,7 +214,7 @@ bool LoadPlainFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, bool b
         }
     }
     const bool shortFile = !summary && s < reg.ElementWidth() * n;
-    // 7. In memory.
+    // In memory.
     const uint64_t quota = manager.GetMemoryQuota();
     if (!shortFile && (s < quota / 4 || s == 0 || summary || busy)) {
         const std::optional<uint8_t> first = FirstByte(file.get());
@@ -246,7 +246,7 @@ bool LoadPlainFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, bool b
             return false;
     }
     file.reset();
-    // 8. Read per probe from disk.
+    // Read per probe from disk.
     std::FILE* disk = std::fopen(name.c_str(), "rb");
     if (!disk)
         return false;
@@ -259,7 +259,7 @@ bool LoadPlainFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, bool b
 
 bool LoadGlobalSubregister(TGlobalRegisterManager& manager, TGlobalRegister& reg, bool busy, bool probe)
 {
-    // 1. The eight file names.
+    // The eight file names.
     if (reg.TypeName().empty())
         return false;
     const fs::path plain = GetPrecalcFileName(reg, PrecalcFileKind::Plain, false, false);
@@ -272,7 +272,7 @@ bool LoadGlobalSubregister(TGlobalRegisterManager& manager, TGlobalRegister& reg
     const fs::path packedLz4Alt = GetPrecalcFileName(reg, PrecalcFileKind::PackedLz4, false, true);
     const uint64_t n = reg.GetPositionCount();
 
-    // 2. Keep the data on disk?
+    // Keep the data on disk?
     bool keepOnDisk = false;
     if (GlobalRegisterForceDiskAccess != 0 && !probe) {
         keepOnDisk = true;
@@ -291,10 +291,10 @@ bool LoadGlobalSubregister(TGlobalRegisterManager& manager, TGlobalRegister& reg
         }
     }
 
-    // The plain files in the order of step 3: the ".lz4" images, then the data file.
+    // The plain files in the order they are tried: the ".lz4" images, then the data file.
     enum class Plain { Loaded, DataFile, None };
     fs::path dataFile;
-    // An image that failed once is not read again in step 4.
+    // An image that failed once is not read again.
     bool imageFailed[2] = {false, false};
     auto tryPlainFiles = [&]() {
         const fs::path* images[2] = {&lz4, &lz4Alt};
@@ -317,7 +317,7 @@ bool LoadGlobalSubregister(TGlobalRegisterManager& manager, TGlobalRegister& reg
         return Plain::None;
     };
 
-    // 3.
+    // Try the plain files first unless the data stays on disk.
     if (!keepOnDisk) {
         const Plain found = tryPlainFiles();
         if (found == Plain::Loaded)
@@ -325,7 +325,7 @@ bool LoadGlobalSubregister(TGlobalRegisterManager& manager, TGlobalRegister& reg
         if (found == Plain::DataFile)
             return LoadPlainFile(manager, reg, busy, keepOnDisk, dataFile);
     }
-    // 4. The packed files.
+    // The packed files.
     if (UseDataPackedForRandomAccess >= 2) {
         if (Present(packedAlt))
             return CreatePackedBuffer(manager, reg, packedAlt.string(), keepOnDisk, false);
@@ -343,14 +343,14 @@ bool LoadGlobalSubregister(TGlobalRegisterManager& manager, TGlobalRegister& reg
         if (!busy || reg.IsSummaryMode())
             return false;
     }
-    // 5.
+    // Unpack a packed file.
     return UnpackPackedFile(manager, reg, busy, keepOnDisk, packed, packedAlt, plain, plainAlt);
 }
 
 bool CreatePackedBuffer(TGlobalRegisterManager& manager, TGlobalRegister& reg, const std::string& path, bool keepOnDisk,
     bool skipReservation)
 {
-    // 1. The header.
+    // The header.
     TPackedLZWHeader header;
     // The first block starts right after the directory.
     uint64_t firstBlock = 0;
@@ -365,7 +365,7 @@ bool CreatePackedBuffer(TGlobalRegisterManager& manager, TGlobalRegister& reg, c
             return false;
         }
     }
-    // 2.
+    // Read the packed header.
     const bool simpleDictionary = (header.m_ullEndOffset & kSimpleDictionaryBit) != 0;
     const uint64_t packedSize = header.m_ullEndOffset & ~kSimpleDictionaryBit;
     // The header must fit the type: its flags, block length and element count.
@@ -383,7 +383,7 @@ bool CreatePackedBuffer(TGlobalRegisterManager& manager, TGlobalRegister& reg, c
         ReportDamaged(path, "Its block directory is damaged.");
         return false;
     }
-    // 3.
+    // The element count must match the type.
     if (mappings && !reg.BuildCombinationMappings())
         return false;
     if (header.m_ullElementCount != reg.GetPositionCount()) {
@@ -392,7 +392,7 @@ bool CreatePackedBuffer(TGlobalRegisterManager& manager, TGlobalRegister& reg, c
                 std::to_string(reg.GetPositionCount()) + ".");
         return false;
     }
-    // 4.
+    // Make the buffer for the block length and width.
     std::unique_ptr<CRandomAccessPackedBufferBase> buffer;
     const bool shortBlocks = header.m_uiBlockLength == 8192;
     if (wide)
@@ -401,27 +401,27 @@ bool CreatePackedBuffer(TGlobalRegisterManager& manager, TGlobalRegister& reg, c
     else
         buffer =
             shortBlocks ? MakeReader<uint8_t, 8192>(simpleDictionary) : MakeReader<uint8_t, 16384>(simpleDictionary);
-    // 5.
+    // Load the packed file.
     if (!buffer->LoadPackedFile(path, keepOnDisk || manager.GetMemoryQuota() / 4 < packedSize)) {
         ReportDamaged(path, "Its block directory or blocks are damaged.");
         return false;
     }
-    // 6.
+    // Reserve its memory.
     if (!skipReservation && !manager.ReserveGlobalRegisterMemory(buffer->GetSizeWithDirectory(), reg.Key()))
         return false;
-    // 7.
+    // Attach the buffer.
     reg.AttachPackedBuffer(std::move(buffer), path);
     return true;
 }
 
 bool LoadLZ4DataFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, const std::string& path)
 {
-    // 1. The length the data must have, within the load limit and the quota.
+    // The length the data must have, within the load limit and the quota.
     const uint64_t expected = DataLength(reg);
     const uint64_t limit = LoadLimit(manager.IsBusy());
     if (expected > limit || !manager.ReserveGlobalRegisterMemory(expected, reg.Key()))
         return false;
-    // 2. The whole file.
+    // The whole file.
     reg.AttachData(HeapBuffer(), 0);
     const std::optional<uint64_t> size = SizeOf(path);
     if (!size || *size == 0)
@@ -438,7 +438,7 @@ bool LoadLZ4DataFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, cons
         if (!file || std::fread(image.get(), 1, *size, file.get()) != *size)
             return false;
     }
-    // 3. and 4. The header's length is checked before anything is allocated for it.
+    // The header's length is checked before anything is allocated for it.
     if (*size < kLZ4HeaderSize || std::memcmp(image.get(), "LZ4", 3) != 0) {
         ReportDamaged(path, "It is no LZ4 image.");
         return false;
@@ -458,9 +458,9 @@ bool LoadLZ4DataFile(TGlobalRegisterManager& manager, TGlobalRegister& reg, cons
         return false;
     }
     image.reset();
-    // 5.
+    // Attach the unpacked data.
     reg.AttachData(std::move(data), expected);
-    // 6. The unpacked dump on request; a file that cannot be written is no fault of the load.
+    // The unpacked dump on request; a file that cannot be written is no fault of the load.
     if (platform::IsCtrlShiftDown()) {
         const std::string dumpName = path + ".unpacked";
         if (FilePointer dump{std::fopen(dumpName.c_str(), "wb")})

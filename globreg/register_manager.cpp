@@ -114,7 +114,7 @@ TNodeLookupFlags NodeLookupFlagsOf(const TChessboard& board)
 TGlobalRegister* TGlobalRegisterManager::Lookup(const TChessboard& board, RegisterLookup kind,
     const TNodeLookupFlags& flags)
 {
-    // 1. The key: custom types only for the look-ups by PositionTypeKey.
+    // The key: custom types only for the look-ups by PositionTypeKey.
     const bool byType = kind == RegisterLookup::Register || kind == RegisterLookup::Node;
     TCustomTypeLists lists;
     const uint64_t key = byType ? PositionTypeKey(board, lists) : PieceCountKey(board);
@@ -123,7 +123,7 @@ TGlobalRegister* TGlobalRegisterManager::Lookup(const TChessboard& board, Regist
     const bool fixed = byType && lists.fixedCount != 0;
     const int men = MenBesidesKings(board);
 
-    // 2. A hit: one map search under the register lock, one under the use lock.
+    // A hit: one map search under the register lock, one under the use lock.
     enum class Found { Absent, Null, Register };
     TGlobalRegister* hit = nullptr;
     auto find = [&]() {
@@ -152,7 +152,7 @@ TGlobalRegister* TGlobalRegisterManager::Lookup(const TChessboard& board, Regist
         return nullptr;
     const bool probe = kind != RegisterLookup::Test && InProbe(board);
 
-    // 3. Wait while another thread loads the type.
+    // Wait while another thread loads the type.
     std::unique_lock<std::mutex> load(m_csLoad, std::defer_lock);
     for (;;) {
         if (const Found found = find(); found != Found::Absent)
@@ -161,7 +161,7 @@ TGlobalRegister* TGlobalRegisterManager::Lookup(const TChessboard& board, Regist
         bool marked = false;
         {
             std::lock_guard<std::mutex> pending(m_csPending);
-            // 4. The key becomes pending; the load lock stays held until the register has its use.
+            // The key becomes pending; the load lock stays held until the register has its use.
             marked = m_mapPending.emplace(key, 0).second;
         }
         if (marked) {
@@ -189,7 +189,7 @@ TGlobalRegister* TGlobalRegisterManager::Lookup(const TChessboard& board, Regist
     };
     std::unique_ptr<TGlobalRegister> owned;
     try {
-        // 5. and 6.
+        // Make the register, fixed-square or plain.
         if (fixed) {
             const std::set<uint8_t> squares(lists.fixed, lists.fixed + lists.fixedCount);
             owned = std::make_unique<TGlobalRegister>(key, board, squares);
@@ -201,10 +201,10 @@ TGlobalRegister* TGlobalRegisterManager::Lookup(const TChessboard& board, Regist
             m_mapUses.try_emplace(owned.get(), RegisterUseInfo{1, 0});
         }
         load.unlock();
-        // 7. Questions may come now: no manager lock is held.
+        // Questions may come now: no manager lock is held.
         const bool loaded = m_fnLoader ? m_fnLoader(*this, *owned, IsBusy(), probe)
                                        : LoadGlobalSubregister(*this, *owned, IsBusy(), probe);
-        // 8.
+        // Keep a loaded register.
         if (loaded) {
             owned->SetLoaded(true);
             TGlobalRegister* reg = owned.release();
@@ -219,7 +219,7 @@ TGlobalRegister* TGlobalRegisterManager::Lookup(const TChessboard& board, Regist
         finish(nullptr);
         return nullptr;
     } catch (...) {
-        // 10. The register and its use entry go too, so that nothing stays outside the quota.
+        // The register and its use entry go too, so that nothing stays outside the quota.
         if (load.owns_lock())
             load.unlock();
         if (owned) {
@@ -455,13 +455,13 @@ bool TGlobalRegisterManager::ReserveGlobalRegisterMemory(uint64_t bytes, uint64_
                 platform::PromptIcon::Information);
         return false;
     };
-    // 1.
+    // Refuse a size at or above the quota.
     if (bytes >= quota)
         return refuse();
-    // 2. The register lock is held to the end: no use can be added while registers are evicted.
+    // The register lock is held to the end: no use can be added while registers are evicted.
     std::lock_guard<std::recursive_mutex> guard(m_csRegister);
     const uint64_t used = RecordReservationAndMeasure(bytes, key);
-    // 3. and 4. Rooms are signed: a usage above the quota leaves none.
+    // Rooms are signed: a usage above the quota leaves none.
     int64_t room = MemoryRoom(quota, used);
     if (RoomHolds(room, bytes))
         return true;
@@ -473,7 +473,7 @@ bool TGlobalRegisterManager::ReserveGlobalRegisterMemory(uint64_t bytes, uint64_
     }
     // The memory to find; at least one byte.
     uint64_t need = room < 0 ? bytes + static_cast<uint64_t>(-(room + 1)) + 1 : bytes - static_cast<uint64_t>(room);
-    // 5. Eviction, the longest released first.
+    // Eviction, the longest released first.
     std::vector<RegisterLoadedInfo> rows;
     ListLoadedRegistersByUse(rows);
     std::vector<bool> evicted(rows.size(), false);
@@ -495,7 +495,7 @@ bool TGlobalRegisterManager::ReserveGlobalRegisterMemory(uint64_t bytes, uint64_
             need -= rows[i].m_ullMemorySize;
         }
     }
-    // 6.
+    // Refuse when eviction freed too little.
     return refuse();
 }
 

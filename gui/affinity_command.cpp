@@ -14,12 +14,12 @@
 
 void SetProcessorAffinity(int processor)
 {
-    // 1.
+    // The masks and the menu.
     const std::optional<platform::AffinityMasks> masks = platform::QueryAffinityMasks();
     QMenu* menu = AffinityMenu();
     if (!masks || !menu)
         return;
-    // 2.
+    // The new mask from the chosen processor.
     const auto count = static_cast<int>(GetLogicalProcessorCount(true, true));
     uint64_t menuMask = 0;
     uint64_t newMask = 0;
@@ -32,7 +32,7 @@ void SetProcessorAffinity(int processor)
         if (checked != (i == processor))
             newMask |= bit;
     }
-    // 3. An empty mask is refused by the system; the affinity then stays.
+    // An empty mask is refused by the system; the affinity then stays.
     if (menuMask == masks->process) {
         platform::ApplyProcessAffinity(newMask);
     } else if (platform::IPrompt* prompt = WindowPrompt()) {

@@ -156,7 +156,7 @@ TMove DraggedMove(const TChessboard& board, int source, int target, const QPoint
     return MakeMove(static_cast<Square>(source), static_cast<Square>(target), promotion);
 }
 
-// Step 3 of a dragged move: the start position must stand before the first move.
+// A dragged move's start-position test: the start position must stand before the first move.
 bool StartPositionAccepted(TChessboard& board)
 {
     try {
@@ -193,7 +193,7 @@ int TemporaryRegisterMate(TChessProblem& problem, const TChessboard& node)
     return shortest < 1 ? kAnyMateHalfMoves : shortest;
 }
 
-// Step 7: what is known of the new position with White to move.
+// What is known of the new position with White to move.
 std::string WhiteToMoveStatus(TChessProblem& problem, TChessboard& node, const std::string& moveText)
 {
     if (PrecalculatedDataMayCover(node) && AreCastlingAndEnPassantImpossible(node)) {
@@ -228,26 +228,26 @@ void MakeDraggedMove(const QPoint& point)
     TChessboard* board = DisplayedBoard;
     const int source = DragSourceSquare;
     const int target = BoardSquareAt(point, BoardFlipped);
-    // 1. Off the board or back on the source: only the marks go.
+    // Off the board or back on the source: only the marks go.
     if (!problem || !board || target < 0 || target == source || board->halfMovesLeft == 0) {
         ClearSquareMarks();
         RepaintWindow();
         return;
     }
-    // 2.
+    // The dragged move.
     TMove move = DraggedMove(*board, source, target, point);
-    // 3. 4.
+    // A first move needs an accepted start position; the move must be legal.
     const bool firstMove = board->halfMovesLeft == problem->m_shPlies && board == problem->m_pStartBoard;
     if ((firstMove && !StartPositionAccepted(*board)) || !IsLegalMove(*board, move)) {
         ClearSquareMarks();
         RepaintWindow();
         return;
     }
-    // 5.
+    // Make the move.
     TChessboard& child = NextNodeSlot(*board);
     std::string text;
     const uint8_t result = MakeWindowMove(*problem, child, move, true, text);
-    // 6.
+    // A refuted move is refused.
     if (result == kMoveRefuted) {
         if (platform::IPrompt* prompt = WindowPrompt())
             prompt->Ask("Information", "Engine refuses to make this move.\nIt makes mating black king impossible...",
@@ -257,9 +257,9 @@ void MakeDraggedMove(const QPoint& point)
         return;
     }
     if (result != kMoveRefused) {
-        // 7.
+        // The status text.
         SetStatusText(child.IsWhiteToMove() ? WhiteToMoveStatus(*problem, child, text) : text);
-        // 8.
+        // The redo list and the shown node.
         UpdateRedoMoves(move, problem->m_nNumber);
         ShowBoardNode(&child, false);
         if (!problem->m_pSolutionTree)
@@ -267,7 +267,7 @@ void MakeDraggedMove(const QPoint& point)
         if (problem->m_byType == PT_NOSTIPULATION)
             QTimer::singleShot(kEngineAnswerDelayMs, [] { StartSolving(false); });
     }
-    // 9.
+    // Clear the marks and repaint.
     ClearSquareMarks();
     RepaintWindow();
 }
@@ -282,7 +282,7 @@ void FinishPositionSettingRelease(const QPoint& point)
     const int target = BoardSquareAt(point, BoardFlipped);
     const bool solving = IsCurrentProblemRunning();
     if (target >= 0 && !solving) {
-        // 1. A piece moved.
+        // A piece moved.
         if (source >= 0 && target != source) {
             board->squares[target] = board->squares[source];
             board->squares[source] = 0;
@@ -293,7 +293,7 @@ void FinishPositionSettingRelease(const QPoint& point)
             RefreshMenuState();
             return;
         }
-        // 2. A click: pick the piece up into the palette, or place the palette's piece.
+        // A click: pick the piece up into the palette, or place the palette's piece.
         ClearSquareMarks();
         RestoreCursor();
         if (board->squares[target] != 0) {
@@ -306,7 +306,7 @@ void FinishPositionSettingRelease(const QPoint& point)
         RepaintWindow();
         return;
     }
-    // 3. Dragged off the board: the piece goes.
+    // Dragged off the board: the piece goes.
     if (source >= 0) {
         if (!solving) {
             board->squares[source] = 0;
@@ -316,7 +316,7 @@ void FinishPositionSettingRelease(const QPoint& point)
         RestoreCursor();
         RepaintWindow();
     }
-    // 4.
+    // Choose a palette piece.
     if (kPaletteArea.contains(point) && !solving)
         ChoosePalettePiece(point);
 }
@@ -372,7 +372,7 @@ bool StepStipulation(const QRect& arrows, const QPoint& point)
     return true;
 }
 
-// Start/stop (step 9 of the button-up handler).
+// Start/stop (from the button-up handler).
 void ClickStartStop(const QPoint& point, bool middle)
 {
     TChessProblem* problem = CurrentProblemPtr();
@@ -565,7 +565,7 @@ uint8_t PieceToColumn()
 
 void OnBoardButtonDown(const QPoint& point)
 {
-    // 1.
+    // Nothing while a move is animated.
     if (MoveAnimationActive.load())
         return;
     std::lock_guard guard(DisplayLock);
@@ -575,7 +575,7 @@ void OnBoardButtonDown(const QPoint& point)
     const bool solving = IsCurrentProblemRunning();
     const int square = BoardSquareAt(point, BoardFlipped);
     if (OnPositionSettingBoard()) {
-        // 2.
+        // Start a drag from a piece.
         if (square >= 0 && !solving && board->squares[square] != 0) {
             DragSourceSquare = static_cast<int8_t>(square);
             HighlightedSquare.store(static_cast<int8_t>(square));
@@ -586,7 +586,7 @@ void OnBoardButtonDown(const QPoint& point)
             ChoosePalettePiece(point);
         return;
     }
-    // 3.
+    // Mark a square for a move.
     if (square < 0 || solving || board->halfMovesLeft == 0)
         return;
     const uint8_t code = board->squares[square];
@@ -625,7 +625,7 @@ bool TrackBoardDrag(const QPoint& point)
 
 void OnBoardButtonUp(const QPoint& point, int button)
 {
-    // 1. A release from the event loop of a box opened below does nothing.
+    // A release from the event loop of a box opened below does nothing.
     if (ButtonUpDepth > 0 && ButtonUpDepth != 255)
         return;
     const uint8_t depth = ButtonUpDepth;
@@ -635,17 +635,17 @@ void OnBoardButtonUp(const QPoint& point, int button)
         ~Restore() { ButtonUpDepth = depth; }
     } restore{depth};
 
-    // 2.
+    // Where the button came up.
     const bool onStartStop = kStartStopClickArea.contains(point);
     StartButtonCornerFlag.store(onStartStop && point.x() < kCornerRight && point.y() < kCornerBottom);
     const bool middle = button == Qt::MiddleButton;
-    // 3.
+    // During an animation only start and stop.
     if (MoveAnimationActive.load()) {
         if (onStartStop && (MainVariantShowState.load() != 0 || VariantAnimationState.load() != 0))
             ClickStartStop(point, middle);
         return;
     }
-    // 4.
+    // The middle button.
     if (middle) {
         if (onStartStop)
             ClickStartStop(point, true);
@@ -654,7 +654,7 @@ void OnBoardButtonUp(const QPoint& point, int button)
     if (button != Qt::LeftButton)
         return;
 
-    // 5.
+    // The panels' hit areas.
     const TViewHitAreas painted = PaintedHitAreas();
     if (kHitPanelSize.contains(point)) {
         ResizeForProgressPanel(true);
@@ -711,9 +711,9 @@ void OnBoardButtonUp(const QPoint& point, int button)
         }
     }
 
-    // 7.
+    // The move panel's tabs.
     ClickMovePanelTabs(point);
-    // 8.
+    // The position-setting switch.
     if (kHitPositionSetting.contains(point) && DragSourceSquare < 0) {
         TogglePositionSetting();
         return;
@@ -749,7 +749,7 @@ void OnBoardButtonUp(const QPoint& point, int button)
         RestoreCursor();
         RepaintWindow();
     }
-    // 9. 10.
+    // The start and stop button.
     if (onStartStop) {
         ClickStartStop(point, false);
         return;
@@ -772,14 +772,14 @@ bool TogglePositionSetting()
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return false;
-    // 1.
+    // Unavailable while the engine analyses.
     if (IsCurrentProblemRunning()) {
         if (platform::IPrompt* prompt = WindowPrompt())
             prompt->Ask("Information", "The tool is unavailable when engine is analysing a position",
                 platform::PromptIcon::Information, platform::PromptButtons::Ok);
         return IsMoveMode();
     }
-    // 2. Leaving.
+    // Leaving.
     if (OnPositionSettingBoard()) {
         PositionSettingMode = false;
         ClearSquareMarks();
@@ -798,7 +798,7 @@ bool TogglePositionSetting()
         RepaintWindow();
         return accepted;
     }
-    // 3. Entering.
+    // Entering.
     PositionSettingMode = true;
     RedoList[problem->m_nNumber].clear();
     if (problem->m_byType == PT_NOSTIPULATION) {

@@ -420,7 +420,7 @@ void BoardView::PaintFrame(QPainter& painter)
         painter.fillRect(rect(), kWhite);
         painter.setPen(Qt::black);
 
-        // 1. Until the loader is done, only its count.
+        // Until the loader is done, only its count.
         if (!frame.menusAttached) {
             painter.drawText(kInitialisationText, Qt::AlignLeft | Qt::AlignTop,
                 LocalMessageQText("Initialization... " + std::to_string(frame.loadedProblems) + "..."));
@@ -428,7 +428,7 @@ void BoardView::PaintFrame(QPainter& painter)
             return;
         }
 
-        // 4-5. Top strip: number and stipulation, the arrows, the description.
+        // Top strip: number and stipulation, the arrows, the description.
         const QFontMetrics metrics(font());
         if (frame.hasProblem) {
             const int titleWidth = metrics.horizontalAdvance(frame.titleText);
@@ -467,11 +467,11 @@ void BoardView::PaintFrame(QPainter& painter)
             }
         }
 
-        // 6. Previous and next problem.
+        // Previous and next problem.
         DrawBitmap(painter, QPoint(0, 0), kBitmapPreviousProblem);
         DrawBitmap(painter, QPoint(kNextButtonLeft, 0), kBitmapNextProblem);
 
-        // 7. The board.
+        // The board.
         if (frame.showBoard) {
             for (int square = 0; square < 64; ++square) {
                 const bool light =
@@ -480,7 +480,7 @@ void BoardView::PaintFrame(QPainter& painter)
                 DrawBitmap(painter, SquareCell(square, frame.flipped), bitmap);
             }
 
-            // 8. The drag target and the highlighted square.
+            // The drag target and the highlighted square.
             const QColor frameColour =
                 frame.moveMode ? (frame.dragIllegal ? kIllegalTarget : kLegalTarget) : kPositionSettingFrame;
             const int marked[2] = {frame.dragTarget, frame.highlighted};
@@ -500,22 +500,22 @@ void BoardView::PaintFrame(QPainter& painter)
             }
         }
 
-        // 9. Coordinates.
+        // Coordinates.
         DrawBitmap(painter, kFileLetters, frame.flipped ? kBitmapFileLettersFlipped : kBitmapFileLetters);
         DrawBitmap(painter, kRankDigits, frame.flipped ? kBitmapRankDigitsFlipped : kBitmapRankDigits);
 
-        // 10. Start/stop.
+        // Start/stop.
         if (frame.hasProblem)
             DrawBitmap(painter, kStartStopButton, frame.startStopBitmap);
 
-        // 11. The progress strip.
+        // The progress strip.
         if (frame.hasProblem) {
             const QRect strip = ProgressStripRect(ProgressPanelExtraHeight());
             painter.fillRect(strip, kWhite);
             DrawProgressPanel(painter, strip, kProgressPanelOrigin);
         }
 
-        // 12. Palette, or the tabs of the position details.
+        // Palette, or the tabs of the position details.
         if (frame.showTabs) {
             painter.fillRect(kPaletteArea, kWhite);
             DrawMovePanelTabs(painter, frame.panel.details);
@@ -532,7 +532,7 @@ void BoardView::PaintFrame(QPainter& painter)
         }
 
         if (frame.hasProblem) {
-            // 13. Move back and redo, or the elapsed time of a running solve.
+            // Move back and redo, or the elapsed time of a running solve.
             painter.fillRect(kMoveButtonsArea, kWhite);
             if (frame.solving) {
                 painter.setPen(Qt::black);
@@ -545,7 +545,7 @@ void BoardView::PaintFrame(QPainter& painter)
                     DrawBitmap(painter, kRedo, kBitmapRedo);
             }
 
-            // 14-15. Save button, thread-count control and the count.
+            // Save button, thread-count control and the count.
             DrawBitmap(painter, kSaveButton, frame.modified ? kBitmapSave : kBitmapSaveGreyed);
             DrawBitmap(painter, kThreadControl,
                 frame.threadControlActive ? kBitmapThreadCount : kBitmapThreadCountGreyed);
@@ -566,7 +566,7 @@ void BoardView::PaintFrame(QPainter& painter)
                 painter.setPen(Qt::black);
             }
 
-            // 16. Tag and Options, the rotate and panel-size buttons; the peeked thread while several
+            // Tag and Options, the rotate and panel-size buttons; the peeked thread while several
             // threads solve.
             DrawBitmap(painter, kTagButton, kBitmapTag);
             DrawBitmap(painter, kOptionsButton, kBitmapOptions);
@@ -582,7 +582,7 @@ void BoardView::PaintFrame(QPainter& painter)
             }
         }
 
-        // 17. The move list or the position details.
+        // The move list or the position details.
         PaintMovePanel(painter, frame.panel);
         m_hitAreas.mainVariantMark = frame.panel.mainVariantMark != 0 && frame.panel.moveList
             ? QRect(QPoint(kMainVariantMarkLeft, frame.panel.mainVariantY),
@@ -591,7 +591,7 @@ void BoardView::PaintFrame(QPainter& painter)
         DrawBitmap(painter, kPositionSettingButton,
             frame.moveMode ? kBitmapPositionSettingGreyed : kBitmapPositionSetting);
 
-        // 18. The temporary register's position count, over the bottom of the Start/stop button.
+        // The temporary register's position count, over the bottom of the Start/stop button.
         if (frame.hasProblem && frame.showRegisterCount) {
             const QFont small = Unsmoothed(m_fntSmall);
             painter.setFont(small);
@@ -611,7 +611,7 @@ void BoardView::PaintFrame(QPainter& painter)
         painter.setPen(Qt::black);
         painter.drawText(kInitialisationText, Qt::AlignLeft | Qt::AlignTop, LocalMessageQText("Out of memory..."));
     }
-    // 19.
+    // The frame is painted.
     WindowPaintedOnce = true;
     PaintInProgress.store(false, std::memory_order_relaxed);
 }

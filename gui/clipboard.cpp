@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/move_text.h"
 #include "board/setup.h"
 #include "gui/board_view.h"
@@ -24,12 +25,11 @@
 #include "gui/view_state.h"
 #include "gui/window_board_view.h"
 #include "gui/window_state.h"
+#include "platform/text_utils.h"
 #include "problems/diagram_recognition.h"
-#include "problems/fen.h"
 #include "problems/problem_source_text.h"
 #include "problems/problem_text.h"
 #include "problems/program_options.h"
-#include "problems/text_utils.h"
 #include "solve/checkmate.h"
 #include "solve/move_sequences.h"
 #include "solve/precalc_commands.h"
@@ -130,7 +130,7 @@ void FinishPaste(bool refit)
         StartTablebaseQueryThread(*DisplayedBoard, &OnTablebaseAnswer);
 }
 
-// Steps 4-5 of a text paste into the start board; answers the description a problem text gave
+// The end of a text paste into the start board; answers the description a problem text gave
 // and whether the FEN carried castling or en-passant information the solver ignores.
 std::string ReadTextIntoStartBoard(TChessProblem& problem, const std::string& text, bool& extraFenInformation)
 {
@@ -258,12 +258,12 @@ void CopyProblemToClipboard(TChessboard* board, bool withVariants, bool withTags
         return;
     std::string text;
     if (board) {
-        // 1.-2.
+        // Confirm a position away from the start.
         if (!IsShownStartBoard(*problem, board) && !AskYesNo(kNotStartPosition))
             return;
         if (board->parent && IsBarePositionReadDifferently(*board) && !AskYesNo(kReadDifferently))
             return;
-        // 3.
+        // The problem's text.
         std::lock_guard guard(DisplayLock);
         text = ProblemToText(*board, withVariants, true, withTags);
     } else {
@@ -271,7 +271,7 @@ void CopyProblemToClipboard(TChessboard* board, bool withVariants, bool withTags
         if (text.empty())
             return;
     }
-    // 4.
+    // Copy it.
     CopyTextToClipboard(std::to_string(problem->m_nNumber) + " " + text);
 }
 
@@ -312,13 +312,13 @@ void CopyHoveredFenToClipboard()
 
 void CopyMovesToClipboard(bool fullNotation)
 {
-    // 1.
+    // Nothing while the problem runs.
     if (IsCurrentProblemRunning())
         return;
     std::string text;
     {
         std::lock_guard guard(DisplayLock);
-        // 2. The line in playing order, without its start board.
+        // The line in playing order, without its start board.
         std::vector<TChessboard*> line;
         for (TChessboard* node = DisplayedBoard; node && node->parent; node = node->parent)
             line.insert(line.begin(), node);
@@ -337,7 +337,7 @@ void CopyMovesToClipboard(bool fullNotation)
             } else {
                 text += LastMoveToShortText(node);
             }
-            // 3.
+            // Mark a mate.
             if (i + 1 == line.size() && IsCheckmate(node, false) != kNotCheckmate) {
                 text += "x";
             } else {
@@ -348,18 +348,18 @@ void CopyMovesToClipboard(bool fullNotation)
             text += " ";
         }
     }
-    // 4.
+    // Copy the text.
     CopyTextToClipboard(text);
 }
 
 void PasteFromClipboard(TChessProblem& problem, bool mirror)
 {
-    // 1.
+    // Nothing while analysis or a variant runs.
     if (IsCurrentProblemRunning() || MainVariantShowState.load() != 0 || VariantAnimationState.load() != 0) {
         Inform(kAnalysisPending);
         return;
     }
-    // 2.
+    // Keep the redo list; read the clipboard.
     const std::vector<TRedoEntry> savedRedo = RedoList[problem.m_nNumber];
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
@@ -373,7 +373,7 @@ void PasteFromClipboard(TChessProblem& problem, bool mirror)
     }
     const std::string text = TrimBlanks(clipboard->text().toStdString());
 
-    // 3. Moves from the current board.
+    // Moves from the current board.
     TChessboard* from = problem.m_pCurrentBoard ? problem.m_pCurrentBoard : problem.m_pStartBoard;
     TChessboard* node = nullptr;
     try {
@@ -389,7 +389,7 @@ void PasteFromClipboard(TChessProblem& problem, bool mirror)
         return;
     }
 
-    // 4.-5.
+    // Show the start board and read the text.
     ShowStartBoard(problem);
     bool extraFenInformation = false;
     std::string description;
@@ -404,7 +404,7 @@ void PasteFromClipboard(TChessProblem& problem, bool mirror)
         return;
     }
 
-    // 6.
+    // Mirror and describe.
     if (mirror)
         MirrorStartBoard(problem, false);
     if (!description.empty() || mirror) {

@@ -103,7 +103,7 @@ void ClearOpenCollection()
     CurrentProblem = open.m_mapProblems.end();
 }
 
-// Step 5.5 of opening: the first problem is shown.
+// Opening shows the first problem.
 void ShowFirstProblem()
 {
     ProblemCollection& open = OpenCollection();
@@ -132,7 +132,7 @@ void ShowFirstProblem()
         ShowStoredMainVariant(false, true, false, true);
 }
 
-// Step 6 of opening: one problem with the two kings and no file.
+// Opening without a file: one problem with the two kings.
 void AddKingsProblem()
 {
     auto problem = std::make_unique<TChessProblem>();
@@ -158,10 +158,10 @@ void AddKingsProblem()
     RepaintWindow();
 }
 
-// Steps 1-3 of the merge commands; the other file's problems, or none.
+// The start of the merge commands; the other file's problems, or none.
 std::unique_ptr<ProblemCollection> ReadOtherFile()
 {
-    // 1.
+    // Running problems stop first.
     if (RunningProblemCount() != 0) {
         if (Ask("Question", kStopThreadsQuestion, platform::PromptIcon::Question, platform::PromptButtons::YesNo) !=
             platform::PromptAnswer::Yes)
@@ -170,13 +170,13 @@ std::unique_ptr<ProblemCollection> ReadOtherFile()
     }
     // The problems about to move are used by no thread any more.
     WaitForProblemUsersToEnd();
-    // 2.
+    // Save the changes; choose the file.
     if (AskToSaveChanges() != kSaveGoOn)
         return nullptr;
     const std::string path = AskOpenFileName("cp");
     if (path.empty())
         return nullptr;
-    // 3.
+    // Clear the redo list and the history.
     RedoList.clear();
     ViewHistory.clear();
     ViewHistoryPos = -1;
@@ -190,7 +190,7 @@ std::unique_ptr<ProblemCollection> ReadOtherFile()
     return other;
 }
 
-// Step 7 of the merge commands.
+// The end of the merge commands.
 void ShowRememberedProblem(std::optional<uint32_t> number)
 {
     ProblemCollection& open = OpenCollection();
@@ -211,7 +211,7 @@ std::optional<uint32_t> CurrentNumber()
     return problem ? std::optional<uint32_t>(problem->m_nNumber) : std::nullopt;
 }
 
-// Steps 2 to 4 of saving, without the question about a repeated position.
+// Saving, without the question about a repeated position.
 bool WriteOpenCollection();
 
 // The box of a failed write, with the writer's reason (it names the file or the problem).
@@ -222,15 +222,15 @@ void ShowWriteError(const std::exception& error)
 
 bool SaveAs(bool positionAsked)
 {
-    // 1.
+    // Choose the file.
     const std::string path = AskSaveFileName("cp");
     if (path.empty())
         return false;
-    // 2. A save that fails gives the old file back: the next save writes where the title says.
+    // A save that fails gives the old file back: the next save writes where the title says.
     ProblemCollection& open = OpenCollection();
     const std::string previous = open.m_wsPath;
     open.SetFileName(path);
-    // 3.
+    // Write it.
     bool saved = false;
     try {
         saved = positionAsked ? WriteOpenCollection() : SaveProblemFile();
@@ -249,14 +249,14 @@ bool SaveAs(bool positionAsked)
 bool WriteOpenCollection()
 {
     ProblemCollection& open = OpenCollection();
-    // 2.
+    // A collection without a path is saved as.
     if (open.m_wsPath.empty())
         return SaveAs(true);
-    // 3.
+    // Write the collection.
     try {
         WriteProblemFile(open.m_wsPath, open);
     } catch (const std::exception& error) {
-        // 4. The writer leaves the file on disk as it was.
+        // The writer leaves the file on disk as it was.
         ShowWriteError(error);
         return false;
     }
@@ -272,15 +272,15 @@ bool WriteOpenCollection()
 
 int8_t AskToSaveChanges()
 {
-    // 1.
+    // Nothing changed.
     if (!IsProblemModified())
         return kSaveGoOn;
     bool save = false;
     if (ProblemListBox.widget) {
-        // 2.
+        // Save without asking.
         save = true;
     } else if (!RegressionTestRunning.load()) {
-        // 4.
+        // Ask.
         const platform::PromptAnswer answer =
             Ask("Question", "There are changes in the current problem.\nDo you want to save them?",
                 platform::PromptIcon::Question, platform::PromptButtons::YesNoCancel);
@@ -291,13 +291,13 @@ int8_t AskToSaveChanges()
         save = answer == platform::PromptAnswer::Yes;
     }
     if (save) {
-        // 5.
+        // Save.
         if (SaveProblemFile())
             return kSaveGoOn;
         ShowWarning("Error", "Error saving to file");
         return kSaveStop;
     }
-    // 6.
+    // Drop the changes.
     if (const TChessProblem* problem = CurrentProblemPtr())
         RedoList[problem->m_nNumber].clear();
     const bool dropped = DiscardProblemChanges();
@@ -309,7 +309,7 @@ int8_t AskToSaveChanges()
 bool SaveProblemFile()
 {
     try {
-        // 1.
+        // The current problem's list entry.
         if (const TChessProblem* problem = CurrentProblemPtr()) {
             const std::string entry = ProblemListEntryText(problem->m_nNumber);
             if (!entry.empty() &&
@@ -330,7 +330,7 @@ bool SaveProblemFileAs() { return SaveAs(false); }
 
 void OpenProblemFile(const std::string& givenPath, bool newFile)
 {
-    // 1.
+    // Running problems stop first.
     if (RunningProblemCount() != 0 || RegressionTestRunning.load() || RegressionThreadAlive.load()) {
         if (Ask("Question", kStopThreadsQuestion, platform::PromptIcon::Question, platform::PromptButtons::YesNo) !=
             platform::PromptAnswer::Yes)
@@ -342,35 +342,35 @@ void OpenProblemFile(const std::string& givenPath, bool newFile)
         }
     }
     WaitForProblemUsersToEnd();
-    // 2.
+    // Save the changes.
     if (AskToSaveChanges() != kSaveGoOn)
         return;
-    // 3.
+    // Choose the file.
     std::string path = givenPath;
     if (path.empty())
         path = newFile ? AskSaveFileName("cp") : AskOpenFileName("cp");
     if (path.empty())
         return;
-    // 5.
+    // Open the collection.
     ProblemCollection& open = OpenCollection();
     bool replaced = false;
     try {
-        // 5.1
+        // Create a new file.
         if (newFile)
             CreateNewProblemFile(path, WindowPrompt(), 1);
-        // 5.2
+        // Tell that the file opens.
         SetWindowTitleForFile(std::string());
         SetStatusText("Opening file...");
         RepaintNow();
         PumpEvents();
-        // 5.4 The file is read aside: one that cannot be read leaves the open collection as it was.
+        // The file is read aside: one that cannot be read leaves the open collection as it was.
         TProblemMap read;
         ReadProblemFile(path, read, false);
-        // 4.
+        // Clear the redo list and the history.
         RedoList.clear();
         ViewHistory.clear();
         ViewHistoryPos = -1;
-        // 5.3 Anything the pump started has ended before the problems go.
+        // Anything the pump started has ended before the problems go.
         WaitForProblemUsersToEnd();
         replaced = true;
         ClearOpenCollection();
@@ -382,9 +382,9 @@ void OpenProblemFile(const std::string& givenPath, bool newFile)
             CurrentProblem = open.m_mapProblems.end();
         }
         open.SetFileName(path);
-        // 5.5
+        // Show the first problem.
         ShowFirstProblem();
-        // 5.6
+        // The title and the status.
         SetWindowTitleForFile(path);
         SetStatusText("The opened file contains " + std::to_string(open.m_mapProblems.size()) + " chess problem(s)");
         RepaintWindow();
@@ -397,7 +397,7 @@ void OpenProblemFile(const std::string& givenPath, bool newFile)
         ShowWarning("An error occurred", error);
         SetStatusText("Error opening file");
     }
-    // 6.
+    // An empty file gets the kings' problem.
     if (open.m_mapProblems.empty())
         AddKingsProblem();
     RefreshMenuState();
@@ -407,13 +407,13 @@ void NewProblemFile() { OpenProblemFile(std::string(), true); }
 
 void RemoveProblemsFoundInFile()
 {
-    // 1.
+    // Remember the current problem.
     const std::optional<uint32_t> remembered = CurrentNumber();
-    // 2.-3.
+    // Read the other file.
     const std::unique_ptr<ProblemCollection> other = ReadOtherFile();
     if (!other)
         return;
-    // 4.
+    // Remove its problems.
     ProblemCollection& open = OpenCollection();
     TRemoveResult result;
     {
@@ -425,7 +425,7 @@ void RemoveProblemsFoundInFile()
                 TablebaseDataProblem = nullptr;
         }
     }
-    // 5.
+    // Report and ask to save.
     const std::string text = RemoveResultText(result);
     bool save = false;
     if (result.removed.empty())
@@ -433,7 +433,7 @@ void RemoveProblemsFoundInFile()
     else
         save = Ask("Question", text, platform::PromptIcon::Question, platform::PromptButtons::YesNo) ==
             platform::PromptAnswer::Yes;
-    // 6.
+    // Save or keep.
     if (save) {
         SaveProblemFile();
     } else {
@@ -443,19 +443,19 @@ void RemoveProblemsFoundInFile()
             open.m_mapProblems[number] = std::move(problem);
     }
     result.removed.clear();
-    // 7.
+    // Show the remembered problem.
     ShowRememberedProblem(remembered);
 }
 
 void AppendProblemsFromFile()
 {
-    // 1.
+    // Remember the current problem.
     const std::optional<uint32_t> remembered = CurrentNumber();
-    // 2.-3.
+    // Read the other file.
     const std::unique_ptr<ProblemCollection> other = ReadOtherFile();
     if (!other)
         return;
-    // 4.
+    // Append its problems.
     ProblemCollection& open = OpenCollection();
     TAppendResult result;
     {
@@ -463,7 +463,7 @@ void AppendProblemsFromFile()
         std::lock_guard displayGuard(DisplayLock);
         result = MoveInNewProblems(open.m_mapProblems, other->m_mapProblems);
     }
-    // 5.
+    // Report and ask to save.
     const std::string text = AppendResultText(result);
     bool save = false;
     if (result.appended.empty())
@@ -471,7 +471,7 @@ void AppendProblemsFromFile()
     else
         save = Ask("Question", text, platform::PromptIcon::Question, platform::PromptButtons::YesNo) ==
             platform::PromptAnswer::Yes;
-    // 6.
+    // Save or keep.
     if (save) {
         SaveProblemFile();
     } else if (!result.appended.empty()) {
@@ -480,7 +480,7 @@ void AppendProblemsFromFile()
         for (const uint32_t number : result.appended)
             open.m_mapProblems.erase(number);
     }
-    // 7.
+    // Show the remembered problem.
     ShowRememberedProblem(remembered);
 }
 

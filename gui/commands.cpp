@@ -198,9 +198,9 @@ void ChangeProblemType(uint16_t id)
     if (!problem)
         return;
     const bool toDirectMate = id == 195;
-    // 1.
+    // Back to the start.
     TakeBackAllMoves(WindowBoardView(), false, true);
-    // 2.
+    // Change the move count by a move.
     const uint8_t from = toDirectMate ? PT_SELFMATE : PT_DIRECTMATE;
     if (problem->m_byType == from) {
         problem->m_shPlies = static_cast<uint16_t>(toDirectMate ? problem->m_shPlies - 2 : problem->m_shPlies + 2);
@@ -211,9 +211,9 @@ void ChangeProblemType(uint16_t id)
         // Registers a running search holds stay loaded.
         GlobalRegisterManager().UnloadAll(true);
     }
-    // 3.
+    // The new type.
     problem->m_byType = toDirectMate ? PT_DIRECTMATE : PT_SELFMATE;
-    // 4. The count made odd: White moves first in both types.
+    // The count made odd: White moves first in both types.
     const uint16_t plies = problem->m_shPlies;
     const auto odd = static_cast<uint16_t>(toDirectMate ? (plies + 1) / 2 * 2 - 1 : (plies & ~1u) + 1);
     if (DisplayedBoard) {
@@ -221,7 +221,7 @@ void ChangeProblemType(uint16_t id)
         DisplayedBoard->taskHalfMoves = odd;
         DisplayedBoard->halfMovesLeft = odd;
     }
-    // 5.
+    // Repaint.
     RepaintWindow();
     RefreshMenuState();
 }

@@ -9,7 +9,7 @@
 
 #include "gui/language_texts.h"
 #include "gui/prompt.h"
-#include "problems/text_utils.h"
+#include "platform/text_utils.h"
 
 namespace {
 

@@ -209,18 +209,18 @@ std::optional<uint32_t> ExistingProblemNumber(const std::string& text)
 
 void OpenDescriptionEdit()
 {
-    // 1.
+    // One editor at a time.
     TChessProblem* problem = CurrentProblemPtr();
     const BoardView* view = View();
     if (DescriptionEditor.widget || !problem || !view)
         return;
-    // 2.
+    // The box's place.
     QRect rect = view->HitAreas().description;
     while (rect.width() > kDescriptionMaxWidth)
         rect.adjust(10, 0, -10, 0);
     while (rect.height() < kDescriptionMinHeight)
         rect.adjust(0, -1, 0, 1);
-    // 3.
+    // Open the box.
     QLineEdit* box = MakeEditBox(kDescriptionBoxId, rect, problem->m_wsDescription);
     if (!box)
         return;
@@ -244,10 +244,10 @@ void EditMoveComment()
 {
     TChessProblem* problem = CurrentProblemPtr();
     TChessboard* board = DisplayedBoard;
-    // 1.
+    // Only a move played in the line.
     if (!problem || !board || IsShownStartBoard(*problem, board) || board->halfMovesLeft >= board->taskHalfMoves)
         return;
-    // 2.
+    // The matching variant.
     const uint16_t mainCount = problem->CountMatchingMovesForLanguage(board, {});
     const TProblemTexts* best = nullptr;
     const uint16_t bestCount = problem->CountMatchingMovesAnyLanguage(board, {}, &best);
@@ -263,7 +263,7 @@ void EditMoveComment()
         return;
     }
     CommentTargetMove = target;
-    // 3.
+    // Open the comment box.
     OpenCommentEdit();
 }
 
@@ -282,7 +282,7 @@ void OpenCommentEdit()
 
 void CommitCommentEdit()
 {
-    // 4.
+    // Read the box.
     CommentRefused = false;
     const auto* box = qobject_cast<const QLineEdit*>(CommentEditor.widget.data());
     if (!box || !CommentEditor.target)
@@ -300,13 +300,13 @@ void CommitCommentEdit()
 
 void OpenProblemCombo(bool withDescriptions)
 {
-    // 1.
+    // Save the changes; one box at a time.
     if (AskToSaveChanges() != kSaveGoOn || ProblemListBox.widget)
         return;
     const BoardView* view = View();
     if (!view || !CurrentProblemPtr())
         return;
-    // 2.
+    // The box's width.
     const uint32_t highest = HighestProblemNumber();
     const int digits = static_cast<int>(std::to_string(highest).size());
     const int width = 2 * (5 * digits + 10) + (withDescriptions ? 250 : 0);
@@ -327,7 +327,7 @@ void OpenProblemCombo(bool withDescriptions)
         rect.setWidth(needed);
         box->setGeometry(rect);
     }
-    // 3.
+    // Fill and show it.
     FillProblemCombo(*box, withDescriptions);
     ProblemListBox.widget = box;
     ProblemListBoxOpen.store(true);
@@ -359,7 +359,7 @@ void FillProblemCombo(QComboBox& box, bool withDescriptions)
 
 void CommitProblemNumberEdit()
 {
-    // 4.
+    // Go to the typed number.
     const std::string text = ComboBoxText(ProblemListBox.widget.data(), kNumberChars);
     if (const std::optional<uint32_t> number = ExistingProblemNumber(text))
         GoToProblem(*number, true, true, 1);
@@ -370,7 +370,7 @@ void CommitProblemNumberEdit()
 
 void OnProblemComboSelect(uint16_t notification, QObject* control)
 {
-    // 5.
+    // A selection of the box.
     const auto* box = qobject_cast<const QComboBox*>(control);
     if (!box || box != ProblemListBox.widget.data())
         return;
@@ -384,7 +384,7 @@ void OnProblemComboSelect(uint16_t notification, QObject* control)
 
 void OpenTagCombo(bool remove)
 {
-    // 1.
+    // One box at a time.
     const BoardView* view = View();
     if (TagEditor.widget || !view || !CurrentProblemPtr())
         return;
@@ -393,14 +393,14 @@ void OpenTagCombo(bool remove)
     QComboBox* box = MakeComboBox(kTagBoxId, rect);
     if (!box)
         return;
-    // 2.
+    // Fill it.
     TagBoxRemoves = remove;
     if (!FillTagCombo(*box, remove)) {
         delete box;
         Inform("No tags are assigned to this problem");
         return;
     }
-    // 3.
+    // Show it.
     TagEditor.widget = box;
     ShowCombo(*box, remove ? "Select tag/label to remove" : "Select or enter tag/label");
     UpdateAcceleratorState();
@@ -429,7 +429,7 @@ bool FillTagCombo(QComboBox& box, bool remove)
 
 void OpenVariantNameCombo()
 {
-    // 1.
+    // One box at a time.
     const BoardView* view = View();
     if (VariantNameBox.widget || !view || !CurrentProblemPtr())
         return;
@@ -439,7 +439,7 @@ void OpenVariantNameCombo()
     QComboBox* box = MakeComboBox(kVariantBoxId, rect);
     if (!box)
         return;
-    // 2.
+    // Fill and show it.
     FillVariantNameCombo(*box);
     VariantNameBox.widget = box;
     ShowCombo(*box, "Select/enter name");

@@ -75,12 +75,12 @@ std::string AskSaveFileName(const std::string& extension, const std::string& sug
 
 void ImportTagsFromFile()
 {
-    // 1.
+    // Choose the file.
     const std::string path = AskOpenFileName("cp");
     if (path.empty())
         return;
     platform::IPrompt* prompt = WindowPrompt();
-    // 2.-5.
+    // Import its tags.
     try {
         if (ImportTagsFromFile(path, AllTagsSet))
             return;

@@ -678,9 +678,9 @@ std::string HeuristicsPassesText(TChessboard& node, uint8_t moveCount, const TMo
 {
     TThreadAnalysisData& data = *node.analysisData;
     TChessProblem& problem = *node.problem;
-    // 3. The set of the preliminary pass with band heuristics.
+    // The set of the preliminary pass with band heuristics.
     ApplyPreliminaryFfmSet(node);
-    // 4. Pass 1, split in two when the sea snake applies after some first moves only.
+    // Pass 1, split in two when the sea snake applies after some first moves only.
     std::string text;
     char letter = 'b';
     if (!(node.heuristics & SH_SEASNAKE)) {
@@ -702,12 +702,12 @@ std::string HeuristicsPassesText(TChessboard& node, uint8_t moveCount, const TMo
     }
     if (text.empty())
         text = "Pass 1: " + HeuristicsText(node);
-    // 5. A time-dependent step counts as possible from now.
+    // A time-dependent step counts as possible from now.
     const uint64_t now = platform::TickCount();
     problem.m_ullRelaxBaseTick = now;
     problem.m_ullRunTick = now;
     const uint8_t step = data.m_ucRelaxLogValue;
-    // 6.-7.
+    // The special relaxations' passes.
     bool timeDependent = false;
     for (int8_t answer = TryRelaxSpecialHeuristics(node); answer != 0; answer = TryRelaxSpecialHeuristics(node)) {
         text += "\n\nPass 1";
@@ -719,7 +719,7 @@ std::string HeuristicsPassesText(TChessboard& node, uint8_t moveCount, const TMo
         text += ": " + HeuristicsText(node);
     }
     data.m_ucRelaxLogValue = step;
-    // 8.
+    // Note a time-dependent pass.
     if (timeDependent)
         text += kTimeDependentNote;
     return text;

@@ -21,8 +21,8 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/setup/heuristic_names.h"
 #include "heuristics/setup/king_confinement.h"
+#include "platform/text_utils.h"
 #include "problems/chess_problem.h"
-#include "problems/text_utils.h"
 #include "solve/checkmate.h"
 #include "solve/window_helpers.h"
 #include "threads/thread_analysis_data.h"
@@ -151,7 +151,7 @@ bool IsDecimalDigits(const std::string& text)
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 
-// 4. The distance of Keep king near corner: 1 to 5 squares, or 1 to 2 moves away.
+// The distance of Keep king near corner: 1 to 5 squares, or 1 to 2 moves away.
 bool ReadCornerDistance(TChessboard& node, QWidget* dialog)
 {
     TThreadAnalysisData& data = *node.analysisData;
@@ -163,7 +163,7 @@ bool ReadCornerDistance(TChessboard& node, QWidget* dialog)
     return true;
 }
 
-// 9.-10. A count stored as its low bits at once; 0 passes only as the text "0".
+// A count stored as its low bits at once; 0 passes only as the text "0".
 template <typename Count>
 bool ReadCountField(QWidget* dialog, int id, Count& stored, THeuristicsMessage message)
 {
@@ -174,7 +174,7 @@ bool ReadCountField(QWidget* dialog, int id, Count& stored, THeuristicsMessage m
     return true;
 }
 
-// 17. The blocked figures of fields 1131 to 1138, in field order.
+// The blocked figures of fields 1131 to 1138, in field order.
 bool ReadBlockedFigures(TChessboard& node, QWidget* dialog)
 {
     TThreadAnalysisData& data = *node.analysisData;
@@ -212,7 +212,7 @@ bool ReadBlockedFigures(TChessboard& node, QWidget* dialog)
     return true;
 }
 
-// 19. The key white figure and the black piece it pins: the walk from the figure toward the black
+// The key white figure and the black piece it pins: the walk from the figure toward the black
 // king, and on beyond it, stops at a black knight, or at a black piece that cannot move along the
 // line (a rook on a diagonal, a bishop on a file or rank).
 bool ReadKeyWhiteFigure(TChessboard& node, QWidget* dialog)
@@ -252,7 +252,7 @@ bool ReadKeyWhiteFigure(TChessboard& node, QWidget* dialog)
     return true;
 }
 
-// 21. The key line: one file letter.
+// The key line: one file letter.
 bool ReadKeyLine(TChessboard& node, QWidget* dialog)
 {
     node.heuristics |= SH_KEYLINE;
@@ -266,7 +266,7 @@ bool ReadKeyLine(TChessboard& node, QWidget* dialog)
     return true;
 }
 
-// 22. The key diagonal: both fields are read before either is judged.
+// The key diagonal: both fields are read before either is judged.
 bool ReadKeyDiagonal(TChessboard& node, QWidget* dialog)
 {
     node.heuristics |= SH_KEYDIAGONAL;
@@ -282,7 +282,7 @@ bool ReadKeyDiagonal(TChessboard& node, QWidget* dialog)
     return true;
 }
 
-// 23. The sea snake. The four squares are read first and stored only when all four are valid, so
+// The sea snake. The four squares are read first and stored only when all four are valid, so
 // that a refused field never leaves its refusal code among the squares the search reads.
 bool ReadSeaSnake(TChessboard& node, QWidget* dialog)
 {
@@ -320,7 +320,7 @@ bool ReadSeaSnake(TChessboard& node, QWidget* dialog)
     return true;
 }
 
-// 25. The positions to return to: rebuilt from field 1371 unless it still holds the map's keys.
+// The positions to return to: rebuilt from field 1371 unless it still holds the map's keys.
 bool ReadZugzwangPositions(TChessboard& node, QWidget* dialog)
 {
     node.heuristics |= SH_ZUGZWANG;
@@ -353,7 +353,7 @@ bool ReadZugzwangPositions(TChessboard& node, QWidget* dialog)
     return true;
 }
 
-// 27. FindForcedMate: its type by the radio buttons, and its relaxation count.
+// FindForcedMate: its type by the radio buttons, and its relaxation count.
 bool ReadFindForcedMate(TChessboard& node, QWidget* dialog)
 {
     TThreadAnalysisData& data = *node.analysisData;
@@ -487,7 +487,7 @@ bool ReadHeuristicsDialog(TChessboard& node, QWidget* dialog)
     TThreadAnalysisData& data = *node.analysisData;
     const auto box = [dialog](int id) { return IsDlgChecked(dialog, id); };
 
-    // 1.-3. The band boxes are judged before anything is written.
+    // The band boxes are judged before anything is written.
     const bool strict = box(1010), exceptions = box(1015), band = box(1020), subband = box(1030),
                unlessOnBand = box(1031), corners = box(1025), nearCorner = box(1041);
     if (subband && unlessOnBand)
@@ -497,40 +497,40 @@ bool ReadHeuristicsDialog(TChessboard& node, QWidget* dialog)
     if (!strict && exceptions)
         return Fail(dialog, kExceptionsWithoutStrict);
 
-    // 4.
+    // The corner boxes.
     data.m_bBandInclCorner = corners ? 1 : 0;
     SetBit(node, SH_KEEPKINGNEARCORNER, nearCorner);
     if (nearCorner && !ReadCornerDistance(node, dialog))
         return false;
-    // 5.-7.
+    // The king band.
     SetBit(node, SH_DONTLETKINGOUTOFBAND, strict || band);
     data.m_bKingBandStrict = strict ? 1 : 0;
     data.m_bKingBandExceptions = strict && exceptions ? 1 : 0;
     SetBit(node, SH_DONTLETKINGOUTOFBAND_TWO, subband || unlessOnBand);
     data.m_bKingBandUnlessOnBand = unlessOnBand ? 1 : 0;
     SetBit(node, SH_ASSERTBLACKKINGSURROUNDED, box(1040));
-    // 8.
+    // The band's options.
     data.m_bBandSubbandOnly = box(1445) ? 1 : 0;
     data.m_bSkipDeferCheck = box(1450) ? 1 : 0;
     data.m_bAutoRelax = box(1452) ? 1 : 0;
     data.m_bBandRelaxOnPawn = box(1407) ? 1 : 0;
-    // 9.-11.
+    // The capture and deferral counts.
     if (!ReadCountField(dialog, 1420, data.m_ucBandRelaxCaptures, kCaptureCount) ||
         !ReadCountField(dialog, 1440, data.m_usDeferCheckMoves, kDeferMoves))
         return false;
     if (data.m_usDeferCheckMoves != 0 && data.m_ucBandRelaxCaptures == 0 && !data.m_bBandRelaxOnPawn)
         return Fail(dialog, kDeferWithoutTrigger);
-    // 12.
+    // The king and officer heuristics.
     SetBit(node, SH_AREKINGSNEAR, box(1050));
     SetBit(node, SH_DONTRECEDEBLACKKING, box(1060));
     SetBit(node, SH_SAVEQUEENROOK, box(1070));
-    // 13. Either sub-option alone turns the heuristic on.
+    // Either sub-option alone turns the heuristic on.
     const bool figures = box(1080), pawns = box(1082), promotable = box(1084);
     if (pawns && promotable)
         return Fail(dialog, kPawnModeConflict);
     SetBit(node, SH_DONTLOSEANYFIGURES, figures || pawns || promotable);
     data.m_ucLoseNoFiguresMode = pawns ? 1 : promotable ? 2 : 0;
-    // 14. The field is read whatever the box says.
+    // The field is read whatever the box says.
     SetBit(node, SH_DONTLEAVEMAINDIAGONAL, box(1090));
     const uint8_t diagonal = ReadSquareField(dialog, 1091, "Black figure not let leave main diagonal", true);
     if (diagonal == kSquareFieldRefused)
@@ -538,61 +538,61 @@ bool ReadHeuristicsDialog(TChessboard& node, QWidget* dialog)
     if (diagonal < 64 && (!IsBlackPieceOn(node, diagonal) || !IsOnLongDiagonal(diagonal)))
         return Fail(dialog, kMainDiagonalField);
     data.m_ucDiagonalPieceSquare = diagonal;
-    // 15.
+    // The promoted figure.
     data.m_bPromotedStrict = box(1106) ? 1 : 0;
     const bool promoted = box(1100);
     SetBit(node, SH_DONTLETPROMOTEDFIGUREMOVE, promoted && box(1104));
     SetBit(node, SH_DONTLETPROMOTEDQUEENMOVE, promoted && box(1102));
-    // 16.
+    // The queen checks and the unblocking rule.
     SetBit(node, SH_DONTLETBLACKQUEENCHECKTWICE, box(1110));
     data.m_bFigureUnblockDynamic = box(1139) ? 1 : 0;
-    // 17.
+    // The blocked figures.
     if (!box(1120))
         node.heuristics &= ~SH_DONTLETFIGUREUNBLOCK;
     else if (!ReadBlockedFigures(node, dialog))
         return false;
-    // 18.
+    // The single-queen, reduction and three-move heuristics.
     SetBit(node, SH_SINGLEQUEENMATE, box(1170));
     SetBit(node, SH_REDUCTIONTOGLOBREGPOS, box(1178));
     SetBit(node, SH_3MOVESTOMATE, box(1180));
-    // 19.
+    // The key white figure.
     if (!box(1190))
         node.heuristics &= ~SH_KEYWHITEFIGURE;
     else if (!ReadKeyWhiteFigure(node, dialog))
         return false;
-    // 20.
+    // The colour, rook and worst-move heuristics.
     SetBit(node, SH_ONECOLORPLAYPOSSIBLE, box(1210));
     SetBit(node, SH_SWEEPINGWHITEROOK, box(1211));
     SetBit(node, SH_SKIPWORSTWHITEMOVES, box(1174));
-    // 21.
+    // The key line.
     if (!box(1300))
         node.heuristics &= ~SH_KEYLINE;
     else if (!ReadKeyLine(node, dialog))
         return false;
-    // 22.
+    // The key diagonal.
     if (!box(1320))
         node.heuristics &= ~SH_KEYDIAGONAL;
     else if (!ReadKeyDiagonal(node, dialog))
         return false;
-    // 23.-24.
+    // The sea snake and the knight capture.
     if (!ReadSeaSnake(node, dialog))
         return false;
     SetBit(node, SH_CAPTUREKNIGHT, box(1350));
-    // 25.
+    // The zugzwang positions.
     if (!box(1370))
         node.heuristics &= ~SH_ZUGZWANG;
     else if (!ReadZugzwangPositions(node, dialog))
         return false;
-    // 26.
+    // The relaxation options.
     data.m_bLetRelaxHeuristics = box(1608) ? 1 : 0;
     data.m_bHeuristicFallback = box(1609) ? 1 : 0;
     data.m_bRunPass2 = box(1610) ? 1 : 0;
-    // 27.
+    // The forced mate.
     if (!box(1600))
         node.heuristics &= ~SH_FINDFORCEDMATE;
     else if (!ReadFindForcedMate(node, dialog))
         return false;
-    // 28.
+    // The forced mate's options.
     data.m_bFfmAddKingAreaCaptures = box(1606) ? 1 : 0;
     data.m_bFfmPreliminaryPass = 0;
     if (box(1620)) {
@@ -604,7 +604,7 @@ bool ReadHeuristicsDialog(TChessboard& node, QWidget* dialog)
         data.FfmWithOtherHeuristics = -1;
         data.m_bFfmPreliminaryPass = box(1623) ? 1 : 0;
     }
-    // 29.
+    // The key follows the set.
     node.heuristicsKey = ComputeHeuristicsKey(node);
     return true;
 }

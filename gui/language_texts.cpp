@@ -460,7 +460,7 @@ void ResetLanguageTexts()
 void ApplyLanguageTexts()
 {
     TProgramMenus& menus = ProgramMenus();
-    // 1.
+    // Check the language items.
     if (QMenu* languages = MainMenuPopup(kLanguageMenuPosition)) {
         const std::pair<uint16_t, int32_t> items[] = {{kPolishItem, 0}, {kEnglishItem, 1}, {kUkrainianItem, 2}};
         for (const auto& [id, language] : items) {
@@ -468,17 +468,17 @@ void ApplyLanguageTexts()
                 action->setChecked(LanguageId == language);
         }
     }
-    // 2.-3.
+    // Relabel only on a change.
     if (LanguageId == g_lastAppliedLanguage && !g_firstRelabel)
         return;
     g_firstRelabel = false;
-    // 4.
+    // Store the new language.
     if (LanguageId != g_lastAppliedLanguage) {
         g_lastAppliedLanguage = LanguageId;
         WriteOption("LanguageId", std::to_string(LanguageId));
         RenameMainVariants();
     }
-    // 5. The results are not looked at: a caption that cannot be set stays as it was.
+    // The results are not looked at: a caption that cannot be set stays as it was.
     if (QMenuBar* bar = menus.mainMenu.data()) {
         for (size_t position = 0; position < std::size(kMainTitles); ++position) {
             if (QMenu* popup = MainMenuPopup(static_cast<int>(position)))
@@ -492,14 +492,14 @@ void ApplyLanguageTexts()
         FitMenuBar(bar);
         bar->update();
     }
-    // 6.
+    // The context menus.
     RelabelById(menus.tray.data(), kTrayCaptions);
     RelabelById(menus.progressArea.data(), kProgressAreaCaptions);
     ApplyEngineControlMenuTexts();
     RelabelById(menus.variants.data(), kVariantsCaptions);
     RelabelById(menus.moveComment.data(), kMoveCommentCaptions);
     RelabelById(menus.problemLink.data(), kProblemLinkCaptions);
-    // 7. In Polish the title stays empty: the Polish body says it all.
+    // In Polish the title stays empty: the Polish body says it all.
     for (int toolTip = 0; toolTip < kControlToolTips; ++toolTip)
         ControlToolTips[toolTip].title = QString::fromUtf8(TextForLanguage(ToolTipTitle(toolTip)));
 }

@@ -60,31 +60,31 @@ QString TagToolTip(const TChessProblem& problem)
 
 void RefreshMenuState()
 {
-    // 1.
+    // Only with the menus attached.
     QMenuBar* bar = ProgramMenus().mainMenu.data();
     if (!WindowMenusAttached.load(std::memory_order_acquire) || !bar)
         return;
-    // 2.
+    // The language texts.
     ApplyLanguageTexts();
-    // 3.
+    // The priority.
     if (const std::optional<int> nice = platform::GetProcessNiceValue()) {
         const uint16_t item = PriorityItemForNiceValue(*nice);
         ProcessPriorityClass.store(PriorityClassForItem(item), std::memory_order_relaxed);
         for (uint16_t id = 200; id <= 204; ++id)
             SetChecked(bar, id, id == item);
     }
-    // 4.
+    // The problem and board.
     TChessProblem* problem = CurrentProblemPtr();
     const TChessboard* board = DisplayedBoard;
     if (!board || !problem)
         return;
-    // 5. Helpmates are not solved, and the selfmate is chosen by the stipulation.
+    // Helpmates are not solved, and the selfmate is chosen by the stipulation.
     SetChecked(bar, 195, problem->m_byType == PT_DIRECTMATE);
     SetChecked(bar, 196, problem->m_byType == PT_SELFMATE);
     SetEnabled(bar, 196, false);
     SetEnabled(bar, 197, false);
 
-    // 6.
+    // The solving state.
     const bool solving = IsCurrentProblemRunning() || RegressionTestRunning.load();
     const uint8_t showState = MainVariantShowState.load();
     const uint8_t animationState = VariantAnimationState.load();
@@ -130,7 +130,7 @@ void RefreshMenuState()
             SetEnabled(bar, id, enabled);
     }
 
-    // 7. An empty body hides the tooltip. 8. The tooltips read their records when they show, so
+    // An empty body hides the tooltip. 8. The tooltips read their records when they show, so
     // nothing needs sending.
     ControlToolTips[TT_POSITIONMOVECOUNT].body = Body(TT_POSITIONMOVECOUNT, !solving);
     ControlToolTips[TT_PANELSIZE].body = Body(TT_PANELSIZE, !solving);
@@ -144,7 +144,7 @@ void RefreshMenuState()
     ControlToolTips[TT_MAINVARIANT].body = Body(TT_MAINVARIANT, !solving);
     ControlToolTips[TT_ADDTAG].body = TagToolTip(*problem);
 
-    // 9.
+    // The affinity items.
     if (const std::optional<platform::AffinityMasks> masks = platform::QueryAffinityMasks()) {
         if (QMenu* affinity = AffinityMenu()) {
             for (int n = 0; n < kProcessorItems; ++n)
@@ -152,7 +152,7 @@ void RefreshMenuState()
                     masks->process & (uint64_t{1} << n));
         }
     }
-    // 10.
+    // The remaining-moves box.
     if (MainWindow* window = ProgramMainWindow()) {
         if (QCheckBox* box = window->RemainingMovesBox())
             box->setVisible(solving);

@@ -243,7 +243,7 @@ QAction* FindMenuAction(QWidget* menu, uint16_t id)
 
 void BuildProgramMenus(QMainWindow* window)
 {
-    // 6. The tray menu and the main menu, with the Polish captions.
+    // The tray menu and the main menu, with the Polish captions.
     g_menus.tray = MakeContextMenu(window, "trayMenu", kTrayItems, TCaptionedMenu::Tray);
     auto* bar = new QMenuBar(window);
     bar->setObjectName("mainMenu");
@@ -264,12 +264,12 @@ void BuildProgramMenus(QMainWindow* window)
     AddItem(languages, 287, kUkrainianItemCaption);
     g_menus.mainMenu = bar;
 
-    // 7.
+    // The help menu's game item.
     AddItem(help, kGameFromInitialPositionItem, kGameFromInitialPositionCaption);
-    // 8.
+    // The affinity menu.
     if (QMenu* affinity = AffinityMenu())
         FillAffinityMenu(affinity);
-    // 9.
+    // The context menus.
     g_menus.progressArea =
         MakeContextMenu(window, "progressAreaMenu", kProgressAreaItems, TCaptionedMenu::ProgressArea);
     g_menus.variants = MakeContextMenu(window, "variantsMenu", kVariantsItems, TCaptionedMenu::Variants);
@@ -278,10 +278,10 @@ void BuildProgramMenus(QMainWindow* window)
     g_menus.variantList = new QMenu(window);
     g_menus.variantList->setObjectName("variantListMenu");
     AddItem(g_menus.variantList, kVariantListFirstItem, "");
-    // 10.
+    // The menu pictures.
     AttachMenuPictures(bar);
 
-    // 11. The new menus carry the Polish captions: the next refresh relabels them all.
+    // The new menus carry the Polish captions: the next refresh relabels them all.
     window->setMenuBar(bar);
     ResetLanguageTexts();
 }

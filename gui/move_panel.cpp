@@ -268,7 +268,7 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
     VariantRegions.clear();
     if (!moveMode)
         return frame;
-    // 1. Details and tabs.
+    // Details and tabs.
     if (!solving && HasDetails(board)) {
         frame.tabs = true;
         MovePanelFigures.tabs = true;
@@ -282,7 +282,7 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
             return frame;
         }
     }
-    // 2. The line from the start board, then the moves to redo (the next one last in the list).
+    // The line from the start board, then the moves to redo (the next one last in the list).
     std::vector<TListedMove> made;
     for (TChessboard* node = &board; node && node != problem.m_pStartBoard && node->parent; node = node->parent)
         made.push_back({node->lastMove, MoveToText(node->lastMove, node->parent->squares), node});
@@ -301,7 +301,7 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
     frame.moveList = true;
     const TLineVariants variants = CollectVariantsOfLine(problem, board, continuation);
 
-    // 3. The room: far redo moves go first, then the earliest made moves.
+    // The room: far redo moves go first, then the earliest made moves.
     const size_t total = made.size() + redo.size();
     const int whiteFirst = (ShownStartBoard(problem)->halfMovesLeft & 1) != 0 ? 0 : 1;
     const size_t room = (total + whiteFirst) % 2 == 1 ? kMoveListRoom - 1 : kMoveListRoom;
@@ -318,7 +318,7 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
     const size_t listed = made.size() - firstMade + redoShown;
     const int rowHeight = MoveListRowHeight(total);
 
-    // 4. The cells; rows follow the half-move index from the start.
+    // The cells; rows follow the half-move index from the start.
     const size_t firstIndex = firstMade;
     int firstRowIndex = static_cast<int>((firstIndex + whiteFirst) / 2);
     int lastRow = -1;
@@ -390,7 +390,7 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
     MovePanelFigures.firstRow = firstRowIndex;
     MovePanelFigures.whiteFirst = whiteFirst;
 
-    // 5. The main-variant mark.
+    // The main-variant mark.
     frame.mainVariantY = firstMadeRowTop < 0 ? kMoveListTop + 1 : firstMadeRowTop + 1;
     if (problem.m_pCurrentBoard == problem.m_pStartBoard)
         frame.mainVariantMark = kStartBoardMark;

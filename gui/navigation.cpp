@@ -59,7 +59,7 @@ private:
     bool m_bOwner;
 };
 
-// Steps 2 to 4 of leaving the current problem; false when the user cancels.
+// Leaving the current problem; false when the user cancels.
 bool LeaveCurrentProblem(bool& solveContinues)
 {
     CloseDescriptionEditor(false);
@@ -115,10 +115,10 @@ void MakeCurrent(TProblemMap::iterator entry, bool record)
     ResetProblemView(false);
 }
 
-// Steps 3 to 6 of a new problem: built, added at the end and shown, position setting on.
+// A new problem: built, added at the end and shown, position setting on.
 void CreateAndShowNewProblem()
 {
-    // 3.
+    // The new problem's kings.
     auto problem = std::make_unique<TChessProblem>();
     TChessboard& start = *problem->m_pStartBoard;
     PutPiece(start, MakeSquare(4, 0), WHITE_KING);
@@ -126,10 +126,10 @@ void CreateAndShowNewProblem()
     start.halfMovesLeft = problem->m_shPlies;
     start.taskHalfMoves = problem->m_shPlies;
     TrySetUpPosition(start, true);
-    // 4.
+    // End the variant show.
     MainVariantShowState.store(0);
     WaitForAnimation();
-    // 5.
+    // Add the problem.
     TProblemMap::iterator entry;
     {
         std::lock_guard collectionGuard(CollectionLock);
@@ -142,7 +142,7 @@ void CreateAndShowNewProblem()
     }
     PushViewedProblem(entry->first);
     ShowBoardNode(entry->second->m_pStartBoard, false);
-    // 6.
+    // Show it for position setting.
     PositionSettingMode = true;
     ResetProblemView(true);
     RefitProgressPanel();
@@ -169,12 +169,12 @@ void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
     bool solveContinues = false;
     if (!LeaveCurrentProblem(solveContinues))
         return;
-    // 5.
+    // Leave position setting; save the changes.
     PositionSettingMode = false;
     // A discarded new problem changed the current problem: the navigation ends there too.
     if (AskToSaveChanges() != kSaveGoOn)
         return;
-    // 6.
+    // Wait for the animation.
     WaitForAnimation();
     // The save prompt may have deleted a new problem and shown the first one.
     problem = CurrentProblemPtr();
@@ -183,7 +183,7 @@ void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
     auto current = problems.find(problem->m_nNumber);
 
     if (absolute) {
-        // 7.
+        // Find the target.
         if (static_cast<uint32_t>(target) != problem->m_nNumber) {
             const auto found = problems.find(static_cast<uint32_t>(target));
             if (found == problems.end())
@@ -191,7 +191,7 @@ void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
             MakeCurrent(found, record);
         }
     } else if (target == -1) {
-        // 8. Previous: the list wraps.
+        // Previous: the list wraps.
         const auto previous = current == problems.begin() ? std::prev(problems.end()) : std::prev(current);
         MakeCurrent(previous, record);
     } else {
@@ -208,7 +208,7 @@ void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
         }
         MakeCurrent(next, record);
     }
-    // 9.
+    // Show the problem.
     if (TChessProblem* shown = CurrentProblemPtr()) {
         ShowProblemCurrentBoard(*shown);
         if (ShowMainVariant != 0)
@@ -216,7 +216,7 @@ void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
     }
     RefitProgressPanel();
     RepaintWindow();
-    // 10.
+    // Clear the clicked variant and the find note.
     ClearClickedVariantState();
     FindNote.clear();
 }
@@ -226,11 +226,11 @@ void NewProblem()
     TNavigationScope scope;
     if (!scope.Owner() || SolveWaitInProgress())
         return;
-    // 1.
+    // A running solve may continue.
     bool solveContinues = false;
     if (CurrentProblemPtr() && !LeaveCurrentProblem(solveContinues))
         return;
-    // 2.
+    // Save the changes; create the problem.
     if (AskToSaveChanges() != kSaveGoOn)
         return;
     CreateAndShowNewProblem();

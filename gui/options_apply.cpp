@@ -127,7 +127,7 @@ uint64_t ThreadsFromText(const std::string& text)
 bool ApplyOptionsFields(const TOptionsEntries& entries, bool& threadSettingsChanged, platform::IPrompt* prompt)
 {
     threadSettingsChanged = false;
-    // 1.
+    // The stored options.
     const TStoredOptions stored;
     const uint32_t storedLimit = GetTempRegisterLimitMB();
     const auto fail = [&](const std::string& text) {
@@ -135,30 +135,30 @@ bool ApplyOptionsFields(const TOptionsEntries& entries, bool& threadSettingsChan
         stored.Restore();
         return false;
     };
-    // 2.
+    // The precalculated-data ratio.
     uint32_t ratio = 0;
     if (!ReadNumberField(entries.precalcRatio, ratio) || ratio > kMaxRatio)
         return fail(TextForLanguage(kPrecalcRatioText));
     MaxMemRatioForPrecalculatedData = static_cast<uint8_t>(ratio);
     PrecalcMemoryQuota = PercentOf(platform::TotalPhysicalMemory(), ratio);
-    // 3.
+    // The temporary-register ratio.
     if (!ReadNumberField(entries.tempRegRatio, ratio) || ratio > kMaxRatio)
         return fail(TextForLanguage(kTempRegRatioText));
     MaxMemRatioForTempReg = static_cast<uint8_t>(ratio);
-    // 4.
+    // The scheduler levels.
     int64_t levels = 0;
     if (!ReadRangedLevels(entries.schedulerLevels, 0, kMaxSchedulerLevels, levels))
         return fail(std::string(TextForLanguage(kSchedulerText)) + std::to_string(kMaxSchedulerLevels) + ").");
     SchedulerLevels = static_cast<int16_t>(levels);
-    // 5.
+    // The tablebase levels.
     if (!ReadRangedLevels(entries.tablebaseLevels, kMinTablebaseLevels, kMaxTablebaseLevels, levels))
         return fail(std::string(TextForLanguage(kTablebaseText)) + TablebaseServiceAddress() +
             TextForLanguage(kTablebaseRangeText) + std::to_string(kMaxTablebaseLevels) + ").");
     LichessLevels = static_cast<int16_t>(levels);
-    // 6. Read in 64 bits, so that a long number is large, not wrapped.
+    // Read in 64 bits, so that a long number is large, not wrapped.
     const uint64_t threads = ThreadsFromText(entries.threads);
     ThreadsPerLevel = threads;
-    // 7.
+    // The thread levels.
     if (threads == 1) {
         MultithreadingLevels = 1;
     } else {
@@ -171,12 +171,12 @@ bool ApplyOptionsFields(const TOptionsEntries& entries, bool& threadSettingsChan
         }
         MultithreadingLevels = static_cast<uint8_t>(levels);
     }
-    // 8.
+    // The thread tree must fit.
     if (!ThreadTreeFits(threads, MultithreadingLevels))
         return fail(TextForLanguage(kTooManyThreadsText));
-    // 9.
+    // Whether the thread settings changed.
     threadSettingsChanged = threads != stored.threadsPerLevel || MultithreadingLevels != stored.levels;
-    // 10.
+    // Manual engine control.
     const uint8_t manual = entries.manualEngineControl ? 1 : 0;
     if (manual != EnableManualEngineControl) {
         EnableManualEngineControl = manual;
@@ -185,7 +185,7 @@ bool ApplyOptionsFields(const TOptionsEntries& entries, bool& threadSettingsChan
                 platform::PromptButtons::Ok);
         ApplyEngineControlMenuTexts();
     }
-    // 11.
+    // The modes and flags.
     QuickMode = entries.quickMode ? 1 : 0;
     PromptHeuristics = entries.promptHeuristics ? 1 : 0;
     ShowMainVariant = entries.showMainVariant ? 1 : 0;
@@ -195,7 +195,7 @@ bool ApplyOptionsFields(const TOptionsEntries& entries, bool& threadSettingsChan
     ClearRegisterOnStartSolving = entries.clearRegister ? 1 : 0;
     CustomScheduler = entries.customScheduler ? 1 : 0;
     UseMainVariantAsSortIndications = entries.mainVariantAsSortIndications ? 1 : 0;
-    // 12. Notes only.
+    // Notes only.
     const char* note = nullptr;
     if (LogMoves != 0 && SchedulerLevels != 0)
         note = TextForLanguage(kLogWithSchedulerText);
@@ -203,7 +203,7 @@ bool ApplyOptionsFields(const TOptionsEntries& entries, bool& threadSettingsChan
         note = TextForLanguage(kCustomSchedulerOffText);
     if (note && prompt)
         prompt->Ask(WarningCaption(), note, platform::PromptIcon::Warning, platform::PromptButtons::Ok);
-    // 13. Solves that run read the new limits at once; the limits are atomics.
+    // Solves that run read the new limits at once; the limits are atomics.
     const uint32_t limit = ComputeTempRegisterLimitMB(MaxMemRatioForTempReg);
     if (limit != storedLimit) {
         SetTempRegisterLimitMB(limit);
@@ -213,7 +213,7 @@ bool ApplyOptionsFields(const TOptionsEntries& entries, bool& threadSettingsChan
                 problem->m_regTemporary.ComputeMemoryLimits();
         }
     }
-    // 14.
+    // Applied.
     return true;
 }
 

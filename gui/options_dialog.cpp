@@ -99,14 +99,14 @@ const TControlText kControlTexts[] = {
 
 // The tooltip texts, English in every language.
 const char* const kToolTipTexts[] = {
-    // 1
+    // Tip 1: the threads.
     "Number of threads of the analysis (applies only to the first move of the analysis; the others are analyzed in one "
     "thread using the temporary data obtained during the analysis of the first move; this temporary data is removed "
     "from memory when navigating away from the problem, so after navigating back, the main position should be analyzed "
     "again in order to expect other moves to be evaluated in the efficient manner).\n\nNumber of threads is "
     "automatically selected based on the hardware (number of processors/cores).\nEngine sometimes tries to override "
     "the default selection by forcing a larger number of threads when it gives chances to improve speed.",
-    // 2
+    // Tip 2: the multithreading levels.
     "Number of levels of multithreading - which means how many of the first moves of white will be analyzed in "
     "multiple threads.\nFor example 1 means that only for the first move of white there will be multiple threads. On "
     "the other hand 2 means that also when analyzing the second move of white, multiple threads will be spawned. The "
@@ -117,7 +117,7 @@ const char* const kToolTipTexts[] = {
     "machines with no more than 4 processors/cores and 2 multithreading levels otherwise)\n\nNote also that there are "
     "special cases/positions in which the engine can silently force the number of levels of multithreading. Thus, the "
     "setting can be treated as a recommendation/indication only.",
-    // 3
+    // Tip 3: safe and quick mode.
     "* Safe mode means that position repetition will not trigger adding this position to temporary register of "
     "positions in which checkmate is doubtful.\n* Quick mode is in fact an additional, implicit heuristics (never "
     "relaxed, existing even in pass without heuristics) that can speed up solving significantly but in some types of "
@@ -127,7 +127,7 @@ const char* const kToolTipTexts[] = {
     "added to a temporary register of positions in which check mate is considered doubtful.\n\nThe most important "
     "consequence of quick mode is that potentially (with a very low probability) it can overlook some solution even in "
     "run without heuristics.",
-    // 4
+    // Tip 4: the scheduler.
     "Scheduler is a mechanism to 'juggle' threads (switch between threads) and this way it extends the standard "
     "multithreading capabilities. It works for white moves that are outside multithreading levels (so typically for "
     "3rd, 4th and so on; up to 8th move by default). It is intended to provide a quantum of time also for moves that "
@@ -149,16 +149,16 @@ const char* const kToolTipTexts[] = {
     "positions that are known to solve better without scheduler are the following positions from file "
     "sample_positions.cp: 369, 454, 1477 (this one requires also an additional option: Use main variant as sort "
     "indications), 7948, 7965, 8595",
-    // 5
+    // Tip 5: the custom scheduler.
     "Custom scheduler is a possibility to use the scheduler in specific positions outside the range defined by "
     "scheduler levels. This option should be on (it may be off when in need to increase stability)",
-    // 6
+    // Tip 6: the temporary data's memory.
     "This field contains percentage ratio that specifies how much RAM can be occupied by temporary data (solved "
     "subproblems) of currently solved problem.\nWhen this ratio is exceeded, the solutions of the simplest positions "
     "(usually #2 subproblems) are removed from memory.\n\nNote that in case more than one instance of the program is "
     "run simultaneously (or more than one problem being solved at the same time; both not recommended), this value "
     "should be adjusted accordingly to avoid system instability / low responsiveness due to excessive memory usage.",
-    // 7
+    // Tip 7: the precalculated data's memory.
     "This field contains percentage ratio that specifies how much RAM can be occupied by precalculated data (Nalimov "
     "endgame tablebases) loaded from local disk drive.\n\nWhen this ratio is exceeded, the precalculated data that was "
     "used the least recently, will be removed from memory.\n\nThis program currently uses precalculated data of its "
@@ -167,12 +167,12 @@ const char* const kToolTipTexts[] = {
     "instance of the program is run simultaneously (or more than one problem being solved at the same time; both not "
     "recommended), this value should be adjusted accordingly to avoid system instability / low responsiveness due to "
     "excessive memory usage.",
-    // 8
+    // Tip 8: the main variant as sort indications.
     "This option has a direct effect on how engine analyzes position: moves in variant saved as 'Main variant' will be "
     "treated as an indication for the engine how to sort moves - white moves from this variant will be sorted as the "
     "best ones.\n\nIn some cases setting this option on can considerably speed up solving (although admittedly the "
     "main intended function of the engine is to be able to find solution(s) fast even without such indications)",
-    // 9
+    // Tip 9: the tablebase.
     "The engine can automatically take advantage of 7-piece Syzygy tablebases (although it is not fully suitable for "
     "evaluation of moremovers, since this database contains only WDL/WinDrawLose data) by quering internet database. "
     "This involves a slowdown, which can be considered significant, that's why this setting was introduced to reduce "
@@ -183,19 +183,19 @@ const char* const kToolTipTexts[] = {
     "SavedTmpSyzygyData of program installation folder. However these local databases are stored per problem, so the "
     "same position may have to be looked up more than once in Syzygy/Lichess, if it appears during analysis of "
     "different starting positions.",
-    // 10
+    // Tip 10: analysing again.
     "This option applies only to first move of analysis and lets force analyzing position once again (all the internal "
     "temporary data in memory are removed). It is useful mainly when testing the engine. In a typical usage this "
     "option should be off in order to let the engine speed up analysis by using all the available information.",
-    // 11
+    // Tip 11: the heuristics dialog.
     "This option, when set on, causes to display heuristics selection dialog any time a search for mate (main "
     "problem/first move) is started. When this option is off, heuristics selection dialog will appear only when user "
     "holds Ctrl key while clicking Start button.",
-    // 12
+    // Tip 12: the main variant shown.
     "This option should usually be set on. However there is one exception: if some user would like to seek solution(s) "
     "by himself/herself, automatically displayed main variant (usually containing solution) may be a spoiler (in such "
     "case this option should better be off)",
-    // 13
+    // Tip 13: the moves log.
     "Setting this option on is not recommented and should be used with caution: it causes to a write log file (one log "
     "file for each thread of analysis). This slows down analysis significantly but, what's worse, log files can really "
     "be huge.\n\nNote also that engine, due to optimizations, may skip logging a few final moves before mate (the "
@@ -204,7 +204,7 @@ const char* const kToolTipTexts[] = {
     "but also position id after each move (this position id is shorter than FEN code and can also be copy-pasted into "
     "the program window)\n\nWhen this option is on, scheduler should be off (scheduler levels 0, custom scheduler "
     "off), otherwise log file may be not readable because linearity of analysis may be broken by scheduler.",
-    // 14
+    // Tip 14: minimizing.
     "This option lets customize behaviour of program when user clicks Minimize button or uses Minimize from system "
     "menu. Minimization to notification area (sys.tray) is also possible:\n * No - the program is always minimized in "
     "a normal way and its icon stays on task bar,\n * Yes - the program is always minimized to notification area "
@@ -212,7 +212,7 @@ const char* const kToolTipTexts[] = {
     "(e.g. external drives) and icons of other utility programs,\n * only with Ctrl key (the default and recommended "
     "setting) - user can decide whether he or she wants to minimize to notification area (sys.tray); only when Ctrl "
     "pressed while clicking Minimize will cause minimization to notification area.",
-    // 15
+    // Tip 15: a second instance.
     "This option lets specify if (and how) to warn when starting a second (or further) instance of this program:\n * "
     "No - don't warn at all\n * Yes (recommended) - warn by displaying a warning popup message\n * Only info in status "
     "bar - only a text in status bar of the opened instance will appear.\n\nRunning a second (or further) instance of "
@@ -221,7 +221,7 @@ const char* const kToolTipTexts[] = {
     "usage ratios are configured with assumption that only one instance is running at the same time - running more "
     "than one instance can cause excessive memory usage and can lead to system instability (low responsiveness due to "
     "swapping unused memory to disk)",
-    // 16
+    // Tip 16: manual engine control.
     "This options lets switch on/off possibility to manually change behaviour of the engine. By default this option if "
     "off, because it is risky: it can cause false negatives (no solution found, while in fact there can be solutions) "
     "or false positives, that's why it has to be used by advanced users with awareness of the risks.\n\nFalse "
@@ -392,7 +392,7 @@ OptionsDialog::OptionsDialog(QWidget* parent) : QDialog(parent)
 
 void OptionsDialog::Fill()
 {
-    // 1.
+    // The title and captions.
     setWindowTitle(QString::fromUtf8(TextForLanguage(kControlTexts[0].text)));
     for (const TControlText& control : kControlTexts) {
         if (control.id != 0)
@@ -401,7 +401,7 @@ void OptionsDialog::Fill()
     SetText(this, 988,
         std::string(TextForLanguage(kTablebaseLabelBefore)) + TablebaseServiceAddress() +
             TextForLanguage(kTablebaseLabelAfter));
-    // 2.
+    // The fields from the options.
     SetText(this, OC_THREADS, std::to_string(ThreadsPerLevel));
     SetText(this, OC_LEVELS, std::to_string(MultithreadingLevels));
     SetChecked(this, QuickMode != 0 ? OC_QUICKMODE : OC_SAFEMODE, true);
@@ -426,7 +426,7 @@ void OptionsDialog::Fill()
         SetChecked(this, kWarnButtons[WarnAboutSecondInstanceOfProgram], true);
     }
     SetChecked(this, EnableManualEngineControl != 0 ? OC_MANUALON : OC_MANUALOFF, true);
-    // 3.
+    // The tooltips.
     for (const TToolTipUse& use : kToolTips) {
         if (auto* control = Control<QWidget>(this, use.id))
             SetDialogToolTip(control, kToolTipTexts[use.text - 1]);

@@ -66,14 +66,14 @@ void ShowPositionInNewInstance()
         const TChessProblem* problem = CurrentProblemPtr();
         if (!problem)
             return;
-        // 1.
+        // The hovered position's text.
         text = HoveredPositionText(*problem);
-        // 2.
+        // The file's stem.
         stem = std::to_string(problem->m_nNumber) + "_";
     }
     if (text.empty())
         return;
-    // 3.
+    // Start the new instance.
     if (AppendProblemToTmpFile(stem, "1 " + text, CommentCompatibilityMode != 0))
         StartNewInstance(stem);
 }

@@ -70,11 +70,11 @@ void RepaintNow()
 
 bool ReloadProblemFile()
 {
-    // 1.
+    // Tell that the file opens.
     SetStatusText("Opening file...");
     RepaintNow();
 
-    // 2.-3. The whole collection goes aside; the view shows nothing meanwhile.
+    // The whole collection goes aside; the view shows nothing meanwhile.
     ProblemCollection& open = OpenCollection();
     const std::string path = open.m_wsPath;
     const TChessProblem* current = CurrentProblemPtr();
@@ -90,13 +90,13 @@ bool ReloadProblemFile()
         DisplayedBoard = nullptr;
     }
 
-    // 4.
+    // Clear the history and the redo list.
     ViewHistory.clear();
     ViewHistoryPos = -1;
     RedoList.clear();
     ProblemSearchMatches.clear();
 
-    // 5.
+    // Read the file.
     std::string error;
     try {
         // An emptied file is told as such, not by the reader's complaint about its end.
@@ -112,7 +112,7 @@ bool ReloadProblemFile()
     }
 
     if (error.empty()) {
-        // 6.
+        // Show the first problem.
         open.SetFileName(path);
         TablebaseDataProblem = nullptr;
         SetCurrentProblem(open.m_mapProblems.begin());
@@ -122,7 +122,7 @@ bool ReloadProblemFile()
         ShowBoardNode(first.m_pStartBoard, false);
         SetStatusText("The opened file contains " + std::to_string(open.m_mapProblems.size()) + " chess problem(s)");
     } else {
-        // 7. The old collection comes back as it was, and is watched again.
+        // The old collection comes back as it was, and is watched again.
         {
             std::lock_guard collectionGuard(CollectionLock);
             std::lock_guard displayGuard(DisplayLock);
@@ -138,7 +138,7 @@ bool ReloadProblemFile()
     }
     RepaintWindow();
 
-    // 8. After a reload these are the old problems; after a failure nothing is left.
+    // After a reload these are the old problems; after a failure nothing is left.
     WaitForTablebaseQueries();
     backup.reset();
     return error.empty();

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "gui/clipboard.h"
 #include "gui/dialog_fields.h"
 #include "gui/edit_boxes.h"
@@ -27,7 +28,6 @@
 #include "gui/view_state.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/setup/heuristic_names.h"
-#include "problems/fen.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 
@@ -259,7 +259,7 @@ ProblemSearchDialog::ProblemSearchDialog(QWidget* parent) : QDialog(parent)
     kept.m_ucKingMoveMode = 0;
     kept.m_bIncludeRelaxed = false;
 
-    // 1.
+    // The title and the labels.
     setWindowTitle(Utf8(TextForLanguage(kCaption)));
     auto* grid = new QGridLayout(this);
     auto label = [this](int id, const TLanguageText& text) {
@@ -289,7 +289,7 @@ ProblemSearchDialog::ProblemSearchDialog(QWidget* parent) : QDialog(parent)
         return static_cast<QLabel*>(nullptr);
     };
 
-    // 3. The kept values go into the controls as they are built.
+    // The kept values go into the controls as they are built.
     int row = 0;
     grid->addWidget(staticText(kTextLabel), row, 0, 2, 1);
     grid->addWidget(edit(kTextEdit, QString::fromStdString(kept.m_wsText)), row, 1, 1, 4);
@@ -315,7 +315,7 @@ ProblemSearchDialog::ProblemSearchDialog(QWidget* parent) : QDialog(parent)
     grid->addWidget(staticText(kFenLabel), row, 0);
     grid->addWidget(edit(kFenEdit, QString::fromStdString(kept.m_strFen)), row, 1, 1, 4);
     grid->addWidget(staticText(kTagLabel), ++row, 0, 1, 5);
-    // 4.
+    // The tag box.
     auto* tags = new QComboBox(this);
     tags->setObjectName(ControlName(kTagBox));
     tags->setEditable(true);
@@ -327,7 +327,7 @@ ProblemSearchDialog::ProblemSearchDialog(QWidget* parent) : QDialog(parent)
     ++row;
     grid->addWidget(staticText(kHeuristicsLabel), row, 0);
     grid->addWidget(check(kRelaxedBox, false), row, 1, 1, 4);
-    // 5.
+    // The heuristics box.
     auto* heuristics = new QComboBox(this);
     heuristics->setObjectName(ControlName(kHeuristicsBox));
     heuristics->setEditable(true);
@@ -354,7 +354,7 @@ ProblemSearchDialog::ProblemSearchDialog(QWidget* parent) : QDialog(parent)
     connect(ok, &QPushButton::clicked, this, &ProblemSearchDialog::OnOk);
     connect(stop, &QPushButton::clicked, this, &ProblemSearchDialog::reject);
 
-    // 2.
+    // Keep the dialog; focus the text.
     g_searchDialog = this;
     findChild<QLineEdit*>(ControlName(kTextEdit))->setFocus();
 }
@@ -395,17 +395,17 @@ void ProblemSearchDialog::OnOk()
         const auto* box = findChild<const QCheckBox*>(ControlName(id));
         return box && box->isChecked();
     };
-    // 1.
+    // The text.
     kept.m_wsText = FirstCharacters(findChild<const QLineEdit*>(ControlName(kTextEdit))->text(), kTextCap);
-    // 2. and 3.
+    // The FEN.
     kept.m_strFen = FirstCharacters(findChild<const QLineEdit*>(ControlName(kFenEdit))->text(), kTextCap);
     if (!kept.m_strFen.empty() && !IsAcceptedFen(kept.m_strFen)) {
         Refuse(this, TextForLanguage(kImproperFenText));
         return;
     }
-    // 4.
+    // Case.
     kept.m_bCaseSensitive = checked(kCaseBox);
-    // 5.
+    // The ranges.
     struct TPair {
         int row;
         int lowest;
@@ -431,17 +431,17 @@ void ProblemSearchDialog::OnOk()
         !read({kPawnsRow, 0, 62}, kept.m_ucPawnsFrom, kept.m_ucPawnsTo) ||
         !read({kWhitePawnsRow, 0, 62}, kept.m_ucWhitePawnsFrom, kept.m_ucWhitePawnsTo))
         return;
-    // 6.
+    // The check boxes.
     kept.m_bBlackKingOnBandOnly = checked(kBandBox);
     kept.m_bUnsolvedOnly = checked(kUnsolvedBox);
     kept.m_bForcedSafeModeOnly = checked(kSafeModeBox);
-    // 7. An item counts as chosen while the box shows its text.
+    // An item counts as chosen while the box shows its text.
     const auto* tags = findChild<const QComboBox*>(ControlName(kTagBox));
     if (tags->currentIndex() >= 0 && tags->currentText() == tags->itemText(tags->currentIndex()))
         kept.m_wsTag = tags->itemText(tags->currentIndex()).toStdString();
     else
         kept.m_wsTag = FirstCharacters(tags->currentText(), kBoxCap);
-    // 8.
+    // The heuristic.
     const auto* heuristics = findChild<const QComboBox*>(ControlName(kHeuristicsBox));
     const int item = heuristics->currentIndex();
     if (item >= 0 && heuristics->currentText() == heuristics->itemText(item)) {
@@ -451,7 +451,7 @@ void ProblemSearchDialog::OnOk()
         kept.m_cFfmMode = 0;
         kept.m_ucKingMoveMode = 0;
     }
-    // 9.
+    // The preparations.
     kept.m_bIncludeRelaxed = false;
     if (kept.m_nHeuristic != 0 || kept.m_bForcedSafeModeOnly) {
         // The preparations unload the global registers, which a running solve may hold.
@@ -466,7 +466,7 @@ void ProblemSearchDialog::OnOk()
         kept.m_bIncludeRelaxed = checked(kRelaxedBox);
         findChild<QPushButton*>(ControlName(1))->setEnabled(false);
     }
-    // 10.
+    // Run the search.
     ProblemSearchRunning.store(true, std::memory_order_relaxed);
     TrimSearchTextIfFen(kept.m_wsText);
     struct TLowerFlag {
@@ -484,17 +484,17 @@ int ShowSearchDialog()
 
 void ShowProblemSearchProgress(double fraction, uint32_t found)
 {
-    // 1.
+    // Only with the dialog open.
     if (!g_searchDialog)
         return;
-    // 2.
+    // The progress text.
     if (auto* progress = g_searchDialog->findChild<QLabel*>(ControlName(kProgressText))) {
         char text[256];
         std::snprintf(text, sizeof text, TextForLanguage(kProgressFormat), static_cast<int>(found), fraction * 100.0);
         progress->setText(Utf8(text));
         progress->repaint();
     }
-    // 3. The dialog is modal: input reaches it alone, and Stop comes in here.
+    // The dialog is modal: input reaches it alone, and Stop comes in here.
     QApplication::processEvents();
 }
 

@@ -134,7 +134,7 @@ void CopyCandidates(const TChessboard& node, int16_t entry)
     Candidates.done = data.m_aucPlyMoveIndex[level].load(std::memory_order_relaxed);
 }
 
-// Step 9 of the drawing: the candidate list at the right panel's origin. The caller holds
+// The drawing's candidate list at the right panel's origin. The caller holds
 // DisplayLock.
 void DrawCandidates(QPainter& painter, const QPoint& panel)
 {
@@ -286,7 +286,7 @@ void OnSearchProgress(TChessboard* node, uint64_t worker)
 {
     std::unique_lock guard(DisplayLock);
     const TChessProblem* current = CurrentProblemPtr();
-    // 1. A worker ends: its display number goes.
+    // A worker ends: its display number goes.
     if (!node) {
         if (current) {
             const auto found = ThreadNumbers.find(current->m_nNumber);
@@ -295,7 +295,7 @@ void OnSearchProgress(TChessboard* node, uint64_t worker)
         }
         return;
     }
-    // 2.-3. Only the shown problem reports, at most every 500 ms unless one thread is peeked.
+    // Only the shown problem reports, at most every 500 ms unless one thread is peeked.
     TChessProblem* problem = node->problem;
     if (!problem || problem != current)
         return;
@@ -304,16 +304,16 @@ void OnSearchProgress(TChessboard* node, uint64_t worker)
     if (PeekedThread == -1 && throttled)
         return;
 
-    // 4. The reporting thread's display number.
+    // The reporting thread's display number.
     const auto data = reinterpret_cast<uint64_t>(node->analysisData);
     std::map<uint64_t, int16_t>& numbers = ThreadNumbers[problem->m_nNumber];
     const auto [entry, added] = numbers.emplace(data, static_cast<int16_t>(numbers.size()));
     const bool firstThread = added && numbers.size() == 1;
-    // 5. A peeked thread: the others are not shown.
+    // A peeked thread: the others are not shown.
     if (PeekedThread != -1 && entry->second != PeekedThread)
         return;
     LastSeenThread = entry->second;
-    // 6.
+    // Throttled: nothing.
     if (throttled)
         return;
     if (node->parent) {
@@ -321,7 +321,7 @@ void OnSearchProgress(TChessboard* node, uint64_t worker)
         LastReportSet = true;
     }
 
-    // 7. The figures.
+    // The figures.
     Figures.statusText = SolutionsSoFarText(problem->m_nNumber);
     StatusMessageMode = 0;
     TRootChessboard::RebuildCurrentLine(*node);
@@ -337,7 +337,7 @@ void OnSearchProgress(TChessboard* node, uint64_t worker)
     Figures.threads = RunningThreadsText(*problem);
     Figures.heuristicItems = HeuristicItems(*node, Figures.heuristics);
 
-    // 8. A hovered entry that moved or went repaints the board too.
+    // A hovered entry that moved or went repaints the board too.
     bool repaintWindow = firstThread;
     if (PanelHoverIndex != -1) {
         if (static_cast<size_t>(PanelHoverIndex) >= CurrentLine.size()) {
@@ -348,7 +348,7 @@ void OnSearchProgress(TChessboard* node, uint64_t worker)
             repaintWindow = true;
         }
     }
-    // 9. The hovered ply's candidates, while the frames that hold them are live.
+    // The hovered ply's candidates, while the frames that hold them are live.
     if (PanelHoverIndex != -1)
         CopyCandidates(*node, PanelHoverIndex);
     guard.unlock();
@@ -398,7 +398,7 @@ void DrawProgressPanel(QPainter& painter, const QRect& strip, const QPoint& pane
     std::lock_guard panelGuard(PanelLock);
     try {
         painter.save();
-        // 1. The status message alone.
+        // The status message alone.
         if (StatusMessageMode) {
             painter.setPen(Qt::black);
             painter.drawText(strip, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, LocalMessageQText(StatusMessage));
@@ -406,7 +406,7 @@ void DrawProgressPanel(QPainter& painter, const QRect& strip, const QPoint& pane
             return;
         }
         TFlow flow(painter, strip);
-        // 3. The solutions so far.
+        // The solutions so far.
         if (!Figures.statusText.empty()) {
             const QString status = LocalMessageQText(Figures.statusText + "... ");
             const QRect bound = painter.boundingRect(strip, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, status);
@@ -417,20 +417,20 @@ void DrawProgressPanel(QPainter& painter, const QRect& strip, const QPoint& pane
             else
                 flow.MoveTo(QPoint(strip.left(), bound.bottom() + 1));
         }
-        // 4. The pass line.
+        // The pass line.
         const QRect passRect =
             flow.Item(LocalMessageQText(PassLineText(Figures.pass, Figures.heuristics, Figures.safeMode)), Qt::black,
                 PassLineHover ? &kHoverYellow : nullptr);
         PassLineRect = passRect.translated(-strip.topLeft());
-        // 5. The figures line.
+        // The figures line.
         const std::string figures =
             FiguresLineText(Figures.registerElements, Figures.globalRegisterBytes, Figures.threads);
         flow.Item(QString::fromStdString(figures), kFiguresGrey);
-        // 6. The heuristics of the set, while the pass line is hovered.
+        // The heuristics of the set, while the pass line is hovered.
         if (PassLineHover)
             for (const auto& [text, colour] : Figures.heuristicItems)
                 flow.Item(QString::fromStdString(text), colour);
-        // 7. The line of moves.
+        // The line of moves.
         for (size_t i = 0; i < CurrentLine.size(); ++i) {
             CurrentLineEntry& entry = CurrentLine[i];
             if (i % 2 == 0) {
@@ -443,14 +443,14 @@ void DrawProgressPanel(QPainter& painter, const QRect& strip, const QPoint& pane
             const QRect relative = rect.translated(-strip.topLeft());
             entry.m_rcPanel = {relative.left(), relative.top(), relative.right(), relative.bottom()};
         }
-        // 8. The share done and the positions.
+        // The share done and the positions.
         if (!Figures.defenceAnalysis) {
             char percent[32];
             std::snprintf(percent, sizeof percent, "%0.1f%%", static_cast<double>(Figures.percent));
             flow.Item(percent, kPercentGreen);
             flow.Item(QString::number(Figures.positions), Qt::black);
         }
-        // 9.
+        // The candidates.
         DrawCandidates(painter, panel);
         painter.restore();
     } catch (...) {

@@ -66,7 +66,7 @@ bool CtrlDown() { return QGuiApplication::queryKeyboardModifiers() & Qt::Control
 
 const BoardView* View() { return qobject_cast<const BoardView*>(MainView.data()); }
 
-// 3.2: all solutions when idle, otherwise a pause.
+// All solutions when idle, otherwise a pause.
 void ClickStartStop()
 {
     if (!IsCurrentProblemRunning() && VariantAnimationState.load() == 0 && MainVariantShowState.load() == 0) {
@@ -82,7 +82,7 @@ void ClickStartStop()
     PauseClickInProgress = false;
 }
 
-// 3.3: a piece removed in position setting; false when the tests go on.
+// A piece removed in position setting; false when the tests go on.
 bool RemovePieceAt(const QPoint& point)
 {
     if (IsCurrentProblemRunning() || IsMoveMode() || !kBoardClickArea.contains(point))
@@ -100,7 +100,7 @@ bool RemovePieceAt(const QPoint& point)
     return true;
 }
 
-// 3.6: the move count by ten.
+// The move count by ten.
 void ChangeMoveCountByTen(const QRect& arrows, const QPoint& point)
 {
     TChessProblem* problem = CurrentProblemPtr();
@@ -127,17 +127,17 @@ int MoveListHalfMove(const QPoint& point, bool onlyListed)
     return index < 0 ? -1 : index;
 }
 
-// 3.10: the comment target of menu 117.
+// The comment target of menu 117.
 void ChooseCommentTarget(const QPoint& point)
 {
     TChessProblem* problem = CurrentProblemPtr();
     TChessboard* board = DisplayedBoard;
-    // 1.-2.
+    // The half-move under the point.
     const int index = MoveListHalfMove(point, true);
     if (!problem || !board || index < 0)
         return;
     const size_t i = static_cast<size_t>(index);
-    // 3.
+    // The continuation.
     std::vector<TMove> continuation;
     if (const auto found = RedoList.find(problem->m_nNumber); found != RedoList.end()) {
         for (const TRedoEntry& entry : found->second)
@@ -146,7 +146,7 @@ void ChooseCommentTarget(const QPoint& point)
     const uint16_t languageCount = problem->CountMatchingMovesForLanguage(board, continuation);
     const TProblemTexts* matched = nullptr;
     const uint16_t anyCount = problem->CountMatchingMovesAnyLanguage(board, continuation, &matched);
-    // 4.
+    // The move commented.
     TVariantMove* target = nullptr;
     if (TProblemTexts* main = problem->GetLanguageTexts(); main && i < languageCount && i < main->moves.size()) {
         target = &main->moves[i];
@@ -179,10 +179,10 @@ QAction* AddListItem(QMenu& menu, uint16_t id, const std::string& text, bool ena
 
 void OnRightButtonDown(const QPoint& point)
 {
-    // 1.
+    // Nothing while a move is animated.
     if (MoveAnimationActive.load())
         return;
-    // 2.
+    // The progress area's menu.
     if (TrackProgressHover(point) && PanelHoverIndex != -1) {
         if (QMenu* menu = ProgramMenus().progressArea.data()) {
             ApplyProgressMenuState(*menu);
@@ -193,20 +193,20 @@ void OnRightButtonDown(const QPoint& point)
     const BoardView* view = View();
     const TViewHitAreas areas = view ? view->HitAreas() : TViewHitAreas{};
     const bool running = IsCurrentProblemRunning();
-    // 3.1
+    // The problem number.
     if (!areas.number.isEmpty() && areas.number.contains(point)) {
         OpenProblemCombo(true);
         return;
     }
-    // 3.2
+    // Start and stop.
     if (kStartStopArea.contains(point)) {
         ClickStartStop();
         return;
     }
-    // 3.3
+    // Remove a piece.
     if (RemovePieceAt(point))
         return;
-    // 3.4
+    // Several moves back.
     if (kHitMoveBack.contains(point)) {
         if (!running) {
             for (int i = 0; i < kRepeat; ++i)
@@ -214,7 +214,7 @@ void OnRightButtonDown(const QPoint& point)
         }
         return;
     }
-    // 3.5
+    // Several moves forward.
     if (kHitRedo.contains(point)) {
         if (!running) {
             IBoardView& boardView = WindowBoardView();
@@ -225,17 +225,17 @@ void OnRightButtonDown(const QPoint& point)
         }
         return;
     }
-    // 3.6
+    // The move count by ten.
     if (!areas.stipulationArrows.isEmpty() && areas.stipulationArrows.contains(point) && !running && IsMoveMode()) {
         ChangeMoveCountByTen(areas.stipulationArrows, point);
         return;
     }
-    // 3.7
+    // The tags.
     if (kHitTag.contains(point)) {
         OpenTagCombo(true);
         return;
     }
-    // 3.8 The tests go on after the link menu.
+    // The tests go on after the link menu.
     for (size_t i = 0; i < DescriptionLinks.size(); ++i) {
         if (!DescriptionLinks[i].isEmpty() && DescriptionLinks[i].contains(point)) {
             LinkMenuIndex = static_cast<uint32_t>(i);
@@ -243,7 +243,7 @@ void OnRightButtonDown(const QPoint& point)
             break;
         }
     }
-    // 3.9
+    // A variant's region.
     TVariantHit hit;
     bool inRegion = false;
     {
@@ -257,14 +257,14 @@ void OnRightButtonDown(const QPoint& point)
         }
         return;
     }
-    // 3.10
+    // The move list.
     const QRect moveList(QPoint(kMoveListLeft, kMoveListTop),
         QPoint(kMoveListRight, kMoveListTop + kMoveListRows * MovePanelFigures.rowHeight));
     if (moveList.contains(point) && !running && !PositionDetailsTab) {
         ChooseCommentTarget(point);
         return;
     }
-    // 3.11
+    // The main-variant mark.
     if (!areas.mainVariantMark.isEmpty() && areas.mainVariantMark.contains(point)) {
         if (QMenu* menu = ProgramMenus().variants.data()) {
             ApplyVariantsMenuState(*menu);
@@ -310,7 +310,7 @@ void ApplyVariantsMenuState(QMenu& menu)
 
 void FillVariantListMenu(QMenu& menu, int halfMove, const TVariantHit& hit)
 {
-    // 2.
+    // Clear the menu.
     menu.clear();
     VariantListNames.clear();
     VariantListMoveTexts.clear();
@@ -318,7 +318,7 @@ void FillVariantListMenu(QMenu& menu, int halfMove, const TVariantHit& hit)
     std::map<std::string, std::string> joined;
     std::map<std::string, std::vector<std::string>> byMove;
     const TChessProblem* problem = CurrentProblemPtr();
-    // 3. The variants to list: the region's own ones and those of its group.
+    // The variants to list: the region's own ones and those of its group.
     TVariantNames listed = hit.clicked;
     listed.insert(hit.group.begin(), hit.group.end());
     const int number = halfMove / 2 + 1;
@@ -344,7 +344,7 @@ void FillVariantListMenu(QMenu& menu, int halfMove, const TVariantHit& hit)
         }
         ++id;
     }
-    // 4.
+    // The variants by move.
     if (!byMove.empty() && byMove.size() + id <= kLastVariantListItem) {
         menu.addSeparator()->setData(static_cast<int>(id));
         VariantListNames.emplace_back();
@@ -366,10 +366,10 @@ void FillVariantListMenu(QMenu& menu, int halfMove, const TVariantHit& hit)
 void RunVariantListCommand(uint16_t id)
 {
     const size_t i = static_cast<size_t>(id - kVariantListFirstItem);
-    // 1.
+    // A listed variant only.
     if (id < kVariantListFirstItem || i >= VariantListNames.size() || VariantListNames[i].empty())
         return;
-    // 2.
+    // The current problem.
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return;
@@ -378,14 +378,14 @@ void RunVariantListCommand(uint16_t id)
         return;
     const TProblemTexts variant = found->second;
     const std::string& moveText = VariantListMoveTexts[i];
-    // 3. The board stands at the variant's end.
+    // The board stands at the variant's end.
     if (moveText.empty()) {
         ShowVariant(variant.moves, false, false, true);
         SetStatusText(VariantStatusText(variant));
         RepaintWindow();
         return;
     }
-    // 4. The board stands right after the chosen move.
+    // The board stands right after the chosen move.
     try {
         ShowVariant(variant.moves, false, false, true);
         const int n = std::stoi(moveText);

@@ -32,7 +32,7 @@ const TLanguageText kInvalidValueText = {"Niepoprawna wartość", "Invalid value
 SaveTempRegisterDialog::SaveTempRegisterDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName("saveTempRegisterDialog");
-    // 1.
+    // The title and the size field.
     setWindowTitle(QString::fromUtf8(TextForLanguage(kCaption)));
     auto* label = new QLabel(QString::fromUtf8(TextForLanguage(kSizeLabel)), this);
     label->setObjectName(ControlName(1711));
@@ -61,7 +61,7 @@ SaveTempRegisterDialog::SaveTempRegisterDialog(QWidget* parent) : QDialog(parent
     connect(ok, &QPushButton::clicked, this, &SaveTempRegisterDialog::OnOk);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    // 2. Whatever an earlier opening took.
+    // Whatever an earlier opening took.
     field->setText("32");
     compress->setChecked(false);
     field->setFocus();
@@ -69,21 +69,21 @@ SaveTempRegisterDialog::SaveTempRegisterDialog(QWidget* parent) : QDialog(parent
 
 void SaveTempRegisterDialog::OnOk()
 {
-    // 1.
+    // The compress box.
     const auto* box = findChild<const QCheckBox*>(ControlName(kCompressBox));
     const bool compress = box && box->isChecked();
-    // 2. and 3.
+    // Read the size.
     std::string text;
     ReadFieldText(this, kSizeField, kFieldCap, text);
     int32_t megabytes = 0;
     if (ReadSaveSizeField(text, megabytes)) {
-        // 4.
+        // Keep the choices.
         SaveTmpRegisterMaxSizeMB = megabytes;
         SaveTmpRegisterCompress = compress;
         accept();
         return;
     }
-    // 5.
+    // An invalid value.
     DialogPrompt prompt(this);
     prompt.Ask(InformationCaption(), TextForLanguage(kInvalidValueText), platform::PromptIcon::Information,
         platform::PromptButtons::Ok);

@@ -136,14 +136,14 @@ void StartSolving(bool allSolutions)
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return;
-    // 1. A stop of this problem is still in progress.
+    // A stop of this problem is still in progress.
     {
         std::lock_guard guard(RunningProblemsLock);
         TRegisterReadGuard read(StoppingProblems.lock);
         if (StoppingProblems.numbers.count(problem->m_nNumber) != 0)
             return;
     }
-    // 2. Paused presentations resume.
+    // Paused presentations resume.
     TChessboard* shown = DisplayedBoard;
     if (MainVariantShowState.load() == 2) {
         MainVariantShowState.store(1);
@@ -162,20 +162,20 @@ void StartSolving(bool allSolutions)
         RepaintWindow();
         return;
     }
-    // 3.
+    // Refused while the problem is being solved.
     if (IsCurrentProblemRunning()) {
         if (platform::IPrompt* prompt = WindowPrompt())
             prompt->Ask("Information", "Search for solution of the current problem is pending",
                 platform::PromptIcon::Information, platform::PromptButtons::Ok);
         return;
     }
-    // 4. Position setting ends first; a position it refuses starts nothing.
+    // Position setting ends first; a position it refuses starts nothing.
     if (PositionSettingMode && IsShownStartBoard(*problem, shown) && !TogglePositionSetting())
         return;
     if (!shown)
         return;
     problem->m_bAskHeuristicsOnce = askHeuristics ? 1 : 0;
-    // 5. The thread.
+    // The thread.
     if (problem->m_byType == PT_NOSTIPULATION) {
         // The engine works on this problem and this board, whatever the window shows later.
         TChessProblem& played = *problem;
@@ -251,7 +251,7 @@ void StopSolving()
 {
     if (StopWaitRunning)
         return;
-    // 1. A presentation ends. A paused animation is let run, so that it sees the request.
+    // A presentation ends. A paused animation is let run, so that it sees the request.
     if (MainVariantShowState.load() != 0 || VariantAnimationState.load() != 0) {
         MainVariantShowState.store(0);
         VariantStopRequested.store(1);
@@ -261,17 +261,17 @@ void StopSolving()
         RepaintWindow();
     }
     TChessProblem* problem = CurrentProblemPtr();
-    // 2.
+    // Nothing running: end the variant show.
     if (!problem || !IsProblemRunning(problem->m_nNumber, true)) {
         MainVariantShowState.store(0);
         return;
     }
     const uint32_t number = problem->m_nNumber;
-    // 3.
+    // A whole pause resumes first.
     const TSearchControlState state = problem->m_ctl.Snapshot();
     if (state.state == CS_PAUSE && state.thread == kAllThreads)
         SetBusyIndicator(kBusySolveResumes);
-    // 4.-6. The stop, then the wait for the search to leave the engine, keeping the window alive.
+    // The stop, then the wait for the search to leave the engine, keeping the window alive.
     StopWaitRunning = true;
     ::StopSolving(
         *problem,
@@ -285,13 +285,13 @@ void StopSolving()
         });
     StopWaitRunning = false;
     RepaintWindow();
-    // 7.
+    // No problem solving.
     {
         std::lock_guard guard(RunningProblemsLock);
         CurrentProblemSolving.store(0);
         RunningProblems.EraseAll(number);
     }
-    // 8.
+    // Stop the running problems.
     MainVariantShowState.store(0);
     bool stopping = false;
     {
@@ -308,7 +308,7 @@ void PauseSolving(bool oneThread)
 {
     if (StopWaitRunning)
         return;
-    // 1.
+    // Pause a variant show.
     if (MainVariantShowState.load() != 0) {
         MainVariantShowState.store(2);
         RefreshMenuState();
@@ -318,11 +318,11 @@ void PauseSolving(bool oneThread)
         RefreshMenuState();
         return;
     }
-    // 2.
+    // Only a running problem.
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem || !IsCurrentProblemRunning())
         return;
-    // 3.-5.
+    // Pause it, one thread or all.
     const TSearchControlState before = problem->m_ctl.Snapshot();
     const bool pausedAsWhole = before.state == CS_PAUSE && before.thread == kAllThreads;
     const int16_t peeked = PeekedThread;
@@ -335,7 +335,7 @@ void PauseSolving(bool oneThread)
             SetBusyIndicator(kBusySolvePaused);
         }
     }
-    // 6.
+    // Wait a little and repaint.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     RepaintWindow();
     RefreshMenuState();
@@ -345,7 +345,7 @@ void ResumeSolving()
 {
     if (StopWaitRunning)
         return;
-    // 1.
+    // Resume a variant show.
     if (MainVariantShowState.load() == 2) {
         MainVariantShowState.store(1);
         const TChessboard* shown = DisplayedBoard;
@@ -363,11 +363,11 @@ void ResumeSolving()
         RepaintWindow();
         return;
     }
-    // 2.
+    // Only a running problem.
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem || !IsCurrentProblemRunning())
         return;
-    // 3.-4.
+    // Resume it.
     const TSearchControlState before = problem->m_ctl.Snapshot();
     const bool onlyOneThread = before.state == CS_PAUSE && before.thread != kAllThreads;
     ::ResumeSolving(*problem);
@@ -375,7 +375,7 @@ void ResumeSolving()
         SetProblemTimer(problem->m_nNumber, true);
         SetBusyIndicator(kBusySolveResumes);
     }
-    // 5.
+    // Repaint.
     RepaintWindow();
     RefreshMenuState();
 }
@@ -385,15 +385,15 @@ void SendSearchControlRequest(uint16_t ply, int16_t thread, uint8_t mode)
     if (StopWaitRunning)
         return;
     TChessProblem* problem = CurrentProblemPtr();
-    // 1.
+    // Only a running problem.
     if (!problem || !IsProblemRunning(problem->m_nNumber, false))
         return;
-    // 2. A steered all-solutions run is not stored as the problem's solution.
+    // A steered all-solutions run is not stored as the problem's solution.
     if (problem->m_byRunMode & RM_ALLSOLUTIONS)
         problem->m_regSolved.m_bSteered = 1;
-    // 3.
+    // Send the request.
     ::SendSearchControlRequest(*problem, ply, thread, mode);
-    // 4.
+    // Clear the status and repaint.
     SetStatusText("");
     RepaintWindow();
 }

@@ -17,12 +17,12 @@
 #include "gui/language_texts.h"
 #include "gui/main_window.h"
 #include "gui/startup.h"
+#include "platform/text_utils.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
 #include "problems/sort_indications.h"
-#include "problems/text_utils.h"
 
 namespace {
 

@@ -109,10 +109,10 @@ void FinishLoading(const std::string& status, bool kingsProblem)
     MainWindow* window = g_mainWindow.get();
     if (!window)
         return;
-    // 4.
+    // Stop the loading repaints.
     window->StopLoadingRepaints();
 
-    // 3. and 5.
+    // The title and the status.
     ProblemCollection& open = OpenCollection();
     // The title names the file that was opened, as after every later open.
     SetWindowTitleForFile(kingsProblem ? std::string() : open.m_wsPath);
@@ -130,20 +130,20 @@ void FinishLoading(const std::string& status, bool kingsProblem)
         }
     }
 
-    // 6.-10. Menus are made on the GUI thread, here rather than on the loader.
+    // Menus are made on the GUI thread, here rather than on the loader.
     AttachAccelerators(window);
     BuildProgramMenus(window);
 
-    // 11.-12. The first full paint records the areas the tooltips take.
+    // The first full paint records the areas the tooltips take.
     WindowMenusAttached.store(true, std::memory_order_release);
     ResizeMainWindow();
     window->View()->repaint();
-    // 13.
+    // The child controls.
     window->CreateChildControls();
-    // 14.
+    // The stored main variant.
     if (ShowMainVariant != 0)
         ShowStoredMainVariant(false, true, false, true);
-    // 15.
+    // The progress panel.
     if (!LargeProgressPanel)
         ResizeForProgressPanel(true);
 
@@ -159,18 +159,18 @@ void StartupLoader(const std::string& argument)
     std::string status;
     bool kingsProblem = false;
     try {
-        // 1.
+        // Repaint while loading.
         PostToGuiThread([] {
             if (g_mainWindow)
                 g_mainWindow->StartLoadingRepaints();
         });
         try {
-            // 2.
+            // Open the collection.
             const std::string error = OpenStartupCollection(argument);
             if (!error.empty())
                 ShowWarning(error);
 
-            // 3. The start board is checked here, before the window can show it.
+            // The start board is checked here, before the window can show it.
             ProblemCollection& open = OpenCollection();
             if (!open.m_mapProblems.empty()) {
                 TChessboard& start = *open.m_mapProblems.begin()->second->m_pStartBoard;
@@ -190,7 +190,7 @@ void StartupLoader(const std::string& argument)
             ShowWarning(e.what());
         }
 
-        // 5.
+        // An empty collection gets the kings' problem.
         if (OpenCollection().m_mapProblems.empty()) {
             AddKingsProblem();
             kingsProblem = true;
@@ -230,40 +230,40 @@ std::string OpenStartupCollection(const std::string& argument)
 MainWindow* StartProgram(const TStartupSettings& settings)
 {
     InitProgramGlobals();
-    // 1.
+    // Clear the instance flags.
     g_bSecondInstance.store(false, std::memory_order_relaxed);
     g_loaderFinished.store(false, std::memory_order_relaxed);
 
-    // 2.-3. The lock stays taken while the program runs.
+    // The lock stays taken while the program runs.
     g_instanceLock = std::make_unique<platform::InstanceLock>(platform::kProgramInstanceName, settings.lockFolder);
     if (g_instanceLock->HeldElsewhere()) {
         g_bSecondInstance.store(true, std::memory_order_relaxed);
         NoteSecondInstance();
     }
 
-    // 4. Every thread, and every thread made later, runs below normal priority.
+    // Every thread, and every thread made later, runs below normal priority.
     ProcessPriorityClass.store(kBelowNormalPriorityClass, std::memory_order_relaxed);
     platform::SetProcessNiceValue(platform::kBelowNormalNiceValue);
 
-    // 6.-7.
+    // The options and the processor rule.
     LoadOptions(WindowPrompt());
     ApplyProcessorRule(ProcessorCount);
 
-    // 8.
+    // The log and the program path.
     SetGuiLogPath((std::filesystem::current_path() / kGuiLogFileName).string());
     ProgramPath = settings.programPath;
     WriteGuiLog("Program opened (%s)", ProgramPath.c_str());
 
-    // 9.
+    // The hooks and the current problem.
     InstallViewStateHooks();
     InstallQtFolderWatchFactory();
     SetCurrentProblem(OpenCollection().m_mapProblems.begin());
 
-    // 12.
+    // The bitmaps.
     if (!LoadBoardBitmaps())
         ShowWarning("Error loading bitmaps.");
 
-    // 13.-14. The window opens small; the loader gives it its full size.
+    // The window opens small; the loader gives it its full size.
     g_mainWindow = std::make_unique<MainWindow>();
     MainWindow* window = g_mainWindow.get();
     if (auto* prompt = dynamic_cast<GuiPrompt*>(WindowPrompt()))
@@ -276,7 +276,7 @@ MainWindow* StartProgram(const TStartupSettings& settings)
     QObject::connect(g_filePollTimer, &QTimer::timeout, window, &PollOpenFileChange);
     window->show();
 
-    // 15.
+    // Start the loader.
     const std::string argument = settings.problemFile;
     g_loaderThread =
         platform::Thread::Start([argument] { StartupLoader(argument); }, kLoaderStackBytes, platform::kPriorityNormal);

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "board/chessboard_id.h"
+#include "board/fen.h"
 #include "gui/clipboard.h"
 #include "gui/language_texts.h"
 #include "gui/prompt.h"
@@ -12,7 +13,6 @@
 #include "heuristics/setup/heuristic_names.h"
 #include "heuristics/verdicts/move_verdicts.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 #include "search/white_move_filters.h"
 #include "solve/precalc_commands.h"
 
@@ -34,20 +34,20 @@ std::string ShowPositionId()
         const bool hovered = PanelHoverIndex != -1;
         if (!hovered && !DisplayedBoard)
             return text;
-        // 1.
+        // The position's id.
         TChessboardId id;
         id.Encode(hovered ? PanelHoverSquares.data() : DisplayedBoard->squares);
         const std::string name = ToAlphanum6(id);
-        // 2.
+        // The text.
         text = " Id: " + name +
             TextForLanguage("\n Id (jako unikalna nazwa pliku): ", "\n Id (as a unique file name): ",
                 "\n Id (as a unique file name): ") +
             name + "." + LetterCaseToAlphanum5(name);
-        // 3.
+        // The FEN.
         if (!hovered)
             text += "\n FEN code: " + ToFENString(*DisplayedBoard, true);
     }
-    // 4.
+    // Copy and show it.
     CopyTextToClipboard(text);
     Inform("Information", text);
     return text;
@@ -69,9 +69,9 @@ void ShowHeuristicDoubt()
     TChessboard* board = DisplayedBoard;
     if (!board)
         return;
-    // 1.
+    // The heuristics' text.
     std::string text = HeuristicsText(*board) + " ";
-    // 2., 3.
+    // Whether a heuristic is doubtful here.
     bool doubtful = false;
     if (board->IsWhiteToMove()) {
         TMove reply{};

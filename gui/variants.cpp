@@ -18,9 +18,9 @@
 #include "gui/view_state.h"
 #include "gui/window_board_view.h"
 #include "gui/window_state.h"
+#include "platform/text_utils.h"
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
-#include "problems/text_utils.h"
 #include "problems/variant_sections.h"
 #include "solve/stored_moves.h"
 
@@ -125,7 +125,7 @@ void FinishAnimation()
     RepaintWindow();
 }
 
-// Step 5 while animating: the thread's body.
+// The animation thread's body.
 void AnimateMoves(TChessProblem* problem, const std::vector<TVariantMove>& moves)
 {
     const uint32_t ms = RegressionTestRunning.load() ? kRegressionAnimationMs : kAnimationMs;
@@ -167,7 +167,7 @@ bool StartAnimation(const std::vector<TVariantMove>& moves)
     StopVariantAnimationAndWait();
     VariantStopRequested.store(0);
     TChessProblem* problem = CurrentProblemPtr();
-    // 3. The check: its take-back leaves the board at the start position.
+    // The check: its take-back leaves the board at the start position.
     if (!problem || !problem->m_pStartBoard || !ShowVariant(moves, true, false, true))
         return false;
     TChessboard& start = *problem->m_pStartBoard;
@@ -230,18 +230,18 @@ bool ShowVariant(const std::vector<TVariantMove>& variantMoves, bool takeBackAft
         return false;
     // The variant may be replaced while it is shown.
     const std::vector<TVariantMove> moves = variantMoves;
-    // 1.
+    // Clear the status.
     TShowScope scope;
     if (clearMessage)
         SetStatusText("");
     IBoardView& view = WindowBoardView();
     try {
-        // 2.
+        // Back to the start.
         TakeBackAllMoves(view, clearMessage, true);
-        // 4.
+        // Pause the heuristics.
         TChessboard& start = *problem->m_pStartBoard;
         THeuristicsPause pause(start);
-        // 5.
+        // Play the variant's moves.
         TChessboard* last = &start;
         for (size_t i = 0; i < moves.size(); ++i) {
             if (last->halfMovesLeft == 0 || (DisplayedBoard && DisplayedBoard->halfMovesLeft == 0)) {
@@ -262,13 +262,13 @@ bool ShowVariant(const std::vector<TVariantMove>& variantMoves, bool takeBackAft
             }
             last = &child;
         }
-        // 6.
+        // Show the last node.
         if (IsCurrent(problem))
             view.ShowBoardNode(last);
-        // 7.
+        // Take the moves back when asked.
         if (takeBackAfter)
             TakeBackAllMoves(view, false, false);
-        // 8.
+        // Refresh the menus and repaint.
         RefreshMenuState();
         RepaintWindow();
     } catch (...) {
@@ -301,13 +301,13 @@ void CollectShownLine(TProblemTexts& variant)
     const TChessProblem* problem = CurrentProblemPtr();
     if (!problem || !problem->m_pStartBoard)
         return;
-    // 1.
+    // The matching variant.
     const TChessboard* current = problem->m_pCurrentBoard ? problem->m_pCurrentBoard : problem->m_pStartBoard;
     const uint16_t mainCount = problem->CountMatchingMovesForLanguage(current, {});
     const TProblemTexts* best = nullptr;
     const uint16_t bestCount = problem->CountMatchingMovesAnyLanguage(current, {}, &best);
     const TProblemTexts* main = problem->GetLanguageTexts();
-    // 2.
+    // The shown line, last move first.
     std::vector<TVariantMove> line;
     for (const TChessboard* node = current;
          node && node != problem->m_pStartBoard && node->parent && node->halfMovesLeft < node->taskHalfMoves;
@@ -322,7 +322,7 @@ void CollectShownLine(TProblemTexts& variant)
         move.score = 0;
         line.push_back({move, LastMoveText(*node), comment});
     }
-    // 3.
+    // Append it in playing order.
     variant.moves.insert(variant.moves.end(), line.rbegin(), line.rend());
 }
 
@@ -360,10 +360,10 @@ void ApplyVariantNameBox()
         CloseVariantNameBox();
         return;
     }
-    // 1.
+    // The typed name.
     const std::string typed = ComboBoxText(VariantNameBox.widget.data(), kBoxTextChars);
     const std::string name = TrimBlanks(WithoutBraces(typed));
-    // 2.
+    // Act by the dialog's mode.
     switch (VariantDialogMode) {
     case 0: {
         TProblemTexts variant;
@@ -397,7 +397,7 @@ void ApplyVariantNameBox()
     }
     default: break;
     }
-    // 3.
+    // Close the box.
     CloseVariantNameBox();
 }
 
@@ -408,21 +408,21 @@ void ApplyTagBox()
         CloseTagEditor();
         return;
     }
-    // 1.
+    // The typed tag.
     const std::string tag = ComboBoxText(TagEditor.widget.data(), kBoxTextChars);
     if (tag.empty())
         return;
     const bool listed = AllTagsSet.contains(tag);
     if (TagBoxRemoves && !listed) {
-        // 2.
+        // Only a listed tag is deleted.
         Inform("Select the tag to delete from the list");
         return;
     }
     if (!TagBoxRemoves && listed) {
-        // 3.
+        // Add a listed tag.
         problem->m_setTags.insert(tag);
     } else if (TagBoxRemoves) {
-        // 4.
+        // Confirm the deletion.
         if (Ask("Question", "Are you sure you want to delete the following tag from this problem?\n" + tag,
                 platform::PromptIcon::Question, platform::PromptButtons::OkCancel) != platform::PromptAnswer::Ok)
             return;
@@ -433,7 +433,7 @@ void ApplyTagBox()
         if (!used)
             AllTagsSet.erase(tag);
     } else {
-        // 5.
+        // Confirm a new tag.
         if (Ask("Question", "Are you sure you want to create a new tag:\n" + tag, platform::PromptIcon::Question,
                 platform::PromptButtons::OkCancel) != platform::PromptAnswer::Ok)
             return;

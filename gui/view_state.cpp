@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "board/fen.h"
 #include "board/setup.h"
 #include "gui/board_view.h"
 #include "gui/commands.h"
@@ -19,7 +20,6 @@
 #include "gui/solving.h"
 #include "gui/window_state.h"
 #include "heuristics/setup/task_start_position.h"
-#include "problems/fen.h"
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
 #include "problems/redo_moves_hook.h"
@@ -250,13 +250,13 @@ void ShowBoardNode(TChessboard* node, bool clearStartBoardPending)
             current = nodeProblem->m_pStartBoard;
         }
     }
-    // 1. The saved tablebase answers are looked at when the problem changes, unless variants are
+    // The saved tablebase answers are looked at when the problem changes, unless variants are
     // presented or the problem list is open.
     const bool tablebaseWorkAllowed =
         VariantPresentationsRunning.load(std::memory_order_relaxed) == 0 && !ProblemListBoxOpen.load();
     const bool newTablebaseProblem = nodeProblem != TablebaseDataProblem && tablebaseWorkAllowed;
 
-    // 2. The node becomes the shown board.
+    // The node becomes the shown board.
     {
         std::lock_guard guard(DisplayLock);
         DisplayedBoard = node;
@@ -272,7 +272,7 @@ void ShowBoardNode(TChessboard* node, bool clearStartBoardPending)
         CurrentProblemSolving.store(IsCurrentProblemRunning() ? 1 : 0, std::memory_order_relaxed);
     }
 
-    // 3. Saved answers: cleared when nothing is solved, loaded for small start positions.
+    // Saved answers: cleared when nothing is solved, loaded for small start positions.
     if (newTablebaseProblem) {
         TablebaseDataProblem = nodeProblem;
         if (nodeProblem && !IsProblemRunning(nodeProblem->m_nNumber, false)) {
@@ -284,16 +284,16 @@ void ShowBoardNode(TChessboard* node, bool clearStartBoardPending)
         }
     }
 
-    // 4. The solving thread's first board ends the wait of the painting.
+    // The solving thread's first board ends the wait of the painting.
     if (clearStartBoardPending) {
         StartBoardPending.store(false, std::memory_order_release);
         RepaintWindow();
     }
 
-    // 5. The menus follow the shown board.
+    // The menus follow the shown board.
     RefreshMenuState();
 
-    // 6. The tablebase is asked about the node itself.
+    // The tablebase is asked about the node itself.
     if (node && tablebaseWorkAllowed)
         StartTablebaseQueryThread(*node, &OnTablebaseAnswer);
 }

@@ -132,7 +132,7 @@ template <bool Extended>
 bool CompressImage(const uint8_t* source, uint64_t length, HeapBuffer& output, uint64_t& packedLength)
 {
     using F = TPackerFormat<Extended>;
-    // 1. Output and header.
+    // Output and header.
     if (length >= kImageLimit)
         return false;
     const uint64_t capacity = LZ4PackedCapacity(length);
@@ -148,7 +148,7 @@ bool CompressImage(const uint8_t* source, uint64_t length, HeapBuffer& output, u
     std::memcpy(image + 4, &unpacked, 4);
     std::memset(image + 8, 0, 8);
 
-    // 2. Matching state.
+    // Matching state.
     TBucketTable buckets;
     uint8_t* out = image + kLZ4HeaderSize;
     uint64_t anchor = 0;
@@ -157,7 +157,7 @@ bool CompressImage(const uint8_t* source, uint64_t length, HeapBuffer& output, u
     uint64_t lastPrune = 0;
     const uint64_t lastEnterable = length >= kMinMatch ? length - kMinMatch : 0;  // q + 4 <= length
 
-    // 3. Sequences.
+    // Sequences.
     while (p < length) {
         for (; entered < p; ++entered)
             if (entered <= lastEnterable && length >= kMinMatch)
@@ -209,12 +209,12 @@ bool CompressImage(const uint8_t* source, uint64_t length, HeapBuffer& output, u
         }
     }
 
-    // 4. Final literals-only sequence.
+    // Final literals-only sequence.
     out += EmitLZ4Sequence(out, length - anchor, 0, source + anchor, 0);
     const uint64_t total = static_cast<uint64_t>(out - image);
     assert(total <= capacity);
 
-    // 5. Length and shrink.
+    // Length and shrink.
     if (total >= kImageLimit) {
         output.reset();
         return false;
@@ -291,7 +291,7 @@ bool DecompressLZ4(const uint8_t* image, uint64_t imageLength, HeapBuffer& outpu
             *error = reason;
         return false;
     };
-    // 1. Header.
+    // Header.
     if (imageLength <= kLZ4HeaderSize)
         return fail("LZ4 image without sequences");
     if (std::memcmp(image, "LZ4", 3) != 0)
@@ -308,7 +308,7 @@ bool DecompressLZ4(const uint8_t* image, uint64_t imageLength, HeapBuffer& outpu
             return fail("out of memory");
     }
 
-    // 2. Sequences, each field checked against the image end and each copy against the output.
+    // Sequences, each field checked against the image end and each copy against the output.
     const uint8_t* in = image + kLZ4HeaderSize;
     const uint8_t* const end = image + imageLength;
     uint8_t* const out = output.get();

@@ -145,7 +145,7 @@ bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::LoadPackedFile(const std:
         return false;
     Clear();
 
-    // 1. Header: the block length must be this class's; the directory and the end offset must fit
+    // Header: the block length must be this class's; the directory and the end offset must fit
     // the file before anything is allocated from them.
     TPackedLZWHeader header;
     if (std::fread(&header, 1, sizeof header, file.get()) != sizeof header)
@@ -162,7 +162,7 @@ bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::LoadPackedFile(const std:
     if (error || header.m_ullEndOffset < directoryEnd || header.m_ullEndOffset > fileSize)
         return false;
 
-    // 2. The whole image, padded for the decoder's word reads, or the directory only.
+    // The whole image, padded for the decoder's word reads, or the directory only.
     bool keepOpen = keepFileOpen;
     HeapBuffer image;
     if (!keepOpen) {

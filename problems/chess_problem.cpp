@@ -73,7 +73,7 @@ TChessProblem& TChessProblem::operator=(const TChessProblem& source)
     if (this == &source)
         return *this;
 
-    // 1. Identity, task and thread settings.
+    // Identity, task and thread settings.
     m_byType = source.m_byType;
     m_nNumber = source.m_nNumber;
     m_shPlies = source.m_shPlies;
@@ -91,14 +91,14 @@ TChessProblem& TChessProblem::operator=(const TChessProblem& source)
     m_chThreadsOption = source.m_chThreadsOption;
     m_chLevelsOption = source.m_chLevelsOption;
 
-    // 2. The copy keeps the source's effective scheduler levels, not its header value.
+    // The copy keeps the source's effective scheduler levels, not its header value.
     m_shSchedulerLevels = source.m_bySchedulerLevels;
     m_shLichessLevels = source.m_shLichessLevels;
     m_nGlobRegMB = source.m_nGlobRegMB;
     m_bUseMainVariantAsSortIndications = source.m_bUseMainVariantAsSortIndications;
     m_bStopRelaxOnFirstSolution = source.m_bStopRelaxOnFirstSolution;
 
-    // 3. Always a plain start board, cloned from the source's.
+    // Always a plain start board, cloned from the source's.
     if (source.m_pStartBoard) {
         std::unique_ptr<TChessboard> board(new TChessboard);
         board->CopyFrom(*source.m_pStartBoard);
@@ -110,13 +110,13 @@ TChessProblem& TChessProblem::operator=(const TChessProblem& source)
     }
     m_pCurrentBoard = m_pStartBoard;
 
-    // 4. Solutions and key parameters.
+    // Solutions and key parameters.
     m_vecSolutions = source.m_vecSolutions;
     m_pSolutionTree = nullptr;
     m_byKeyLineFile = source.m_byKeyLineFile;
     m_shKeyDiagonal = source.m_shKeyDiagonal;
 
-    // 5. Counters, moves log and temporary register.
+    // Counters, moves log and temporary register.
     m_ullPositionCount.store(0, std::memory_order_relaxed);
     m_ullNodeCount.store(0, std::memory_order_relaxed);
     if (m_pMovesLog)
@@ -127,7 +127,7 @@ TChessProblem& TChessProblem::operator=(const TChessProblem& source)
     const bool largeTask = m_pStartBoard && m_pStartBoard->taskHalfMoves >= kLargeTaskHalfMoves;
     m_regTemporary.SetHashTableSize(largeTask ? kLargeHashTableSlots : kSmallHashTableSlots, true);
 
-    // 6. Callbacks, run data and settings.
+    // Callbacks, run data and settings.
     m_pfnProgress = source.m_pfnProgress;
     m_pfnReport = source.m_pfnReport;
     m_pfnPassDone = source.m_pfnPassDone;
@@ -171,7 +171,7 @@ TChessProblem& TChessProblem::operator=(const TChessProblem& source)
     m_bFirstSolutionFound.store(source.m_bFirstSolutionFound.load(std::memory_order_relaxed),
         std::memory_order_relaxed);
 
-    // 7. Search control: the source's state and request, a fresh flag and idle byte.
+    // Search control: the source's state and request, a fresh flag and idle byte.
     const TSearchControlState control = source.m_ctl.Snapshot();
     m_ctl.m_bSpin.store(0, std::memory_order_relaxed);
     m_ctl.m_bStopRequested.store(0, std::memory_order_relaxed);
@@ -186,7 +186,7 @@ TChessProblem& TChessProblem::operator=(const TChessProblem& source)
     m_bNoSchedulerLevels.store(source.m_bNoSchedulerLevels.load(std::memory_order_relaxed), std::memory_order_relaxed);
     m_bWhiteAnalysisNoProgress = source.m_bWhiteAnalysisNoProgress;
 
-    // 8. The root-move boards.
+    // The root-move boards.
     if (source.m_pRootMoveBoards)
         m_pRootMoveBoards = std::make_unique<std::map<TMove, TRootMoveBoard, TMoveSetLess>>(*source.m_pRootMoveBoards);
     else
@@ -277,7 +277,7 @@ void TChessProblem::RebuildStartBoard(uint8_t rootThreads)
 
 TChessboard* TChessProblem::PrepareRun(uint8_t threads)
 {
-    // 1. Per-run containers and marks.
+    // Per-run containers and marks.
     m_byExpectedSortMismatch = 0;
     m_mapRunMoves.clear();
     m_mapTrackedSquares.clear();
@@ -287,13 +287,13 @@ TChessboard* TChessProblem::PrepareRun(uint8_t threads)
     if (m_pRootMoveBoards)
         m_pRootMoveBoards->clear();
 
-    // 2. Scheduler levels: the header value, else the option (held plus one).
+    // Scheduler levels: the header value, else the option (held plus one).
     m_bySchedulerLevels = m_shSchedulerLevels >= 0 ? static_cast<uint8_t>(std::min<int16_t>(m_shSchedulerLevels, 255))
                                                    : static_cast<uint8_t>(SchedulerLevels);
     if (m_bySchedulerLevels == 0)
         m_bCustomScheduler = 0;
 
-    // 3.-4. Mode.
+    // Mode.
     uint8_t mode;
     if (m_byRunMode & RM_KEEPMODE)
         mode = static_cast<uint8_t>(m_byRunMode & ~RM_KEEPMODE);
@@ -310,7 +310,7 @@ TChessboard* TChessProblem::PrepareRun(uint8_t threads)
             mode = RM_ALLSOLUTIONS;
     }
 
-    // 5.-7. Run mode, thread count and levels.
+    // Run mode, thread count and levels.
     m_byRunMode = mode;
     if (threads != 0)
         m_byRunMode |= RM_THREADSGIVEN;
@@ -320,7 +320,7 @@ TChessboard* TChessProblem::PrepareRun(uint8_t threads)
     if (m_byRunMode & RM_THREADSGIVEN)
         m_byLevels = m_chLevelsOption >= 0 ? static_cast<uint8_t>(m_chLevelsOption) : MultithreadingLevels;
 
-    // 8. A fresh start for the start board's thread, without the last run's worker error.
+    // A fresh start for the start board's thread, without the last run's worker error.
     if (m_pStartBoard && m_pStartBoard->analysisData)
         m_pStartBoard->analysisData->m_ucStopState.store(0, std::memory_order_relaxed);
     {

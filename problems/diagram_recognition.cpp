@@ -40,7 +40,7 @@ bool TDiagramRecognizer::RecognizeBoard(int width, int height, const uint32_t* p
         return false;
     m_nWidth = width;
     m_nHeight = height;
-    // 1. Grey matrix.
+    // Grey matrix.
     try {
         m_vecGrey.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     } catch (const std::bad_alloc&) {
@@ -54,9 +54,9 @@ bool TDiagramRecognizer::RecognizeBoard(int width, int height, const uint32_t* p
             *grey++ = static_cast<uint8_t>(((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) / 3);
         }
     }
-    // 2.
+    // Take the light threshold.
     TakeLightThreshold();
-    // 3. Outline: the first matching column and row from each side.
+    // Outline: the first matching column and row from each side.
     m_nLeft = m_nTop = m_nRight = m_nBottom = -1;
     for (int x = 0; x < width && m_nLeft < 0; ++x)
         if (IsBoardColumn(x))
@@ -76,7 +76,7 @@ bool TDiagramRecognizer::RecognizeBoard(int width, int height, const uint32_t* p
             m_nBottom = y;
     if (m_nRight < 0 || m_nBottom < 0)
         return false;
-    // 5. Squares.
+    // Squares.
     for (int rank = 0; rank < 8; ++rank)
         for (int file = 0; file < 8; ++file)
             m_aucResult[rank * 8 + file] = ClassifySquare(SquareRect(file, rank), file, rank);
@@ -219,14 +219,14 @@ TSquareFeatures TDiagramRecognizer::MeasureSquare(const TDiagramSquare& square) 
     auto scanOf = [&](int r) -> const TRowScan& { return scans[static_cast<size_t>(r)]; };
     f.height = last - first + 1;
 
-    // 2. Base rows.
+    // Base rows.
     for (int r = last; r >= first; --r) {
         const TRowScan& s = scanOf(r);
         if (!s.edge || s.Run() * 3 < 2 * w)
             break;
         ++f.baseRows;
     }
-    // 3. Middle width.
+    // Middle width.
     if (first < last) {
         const int mid = (first + last) / 2;
         const int from = std::max(mid - innerRows / 12, 0);
@@ -235,13 +235,13 @@ TSquareFeatures TDiagramRecognizer::MeasureSquare(const TDiagramSquare& square) 
             if (scanOf(r).edge)
                 f.middleWidth = std::max(f.middleWidth, scanOf(r).Extent());
     }
-    // 4. Wide top.
+    // Wide top.
     const int squareWidth = BoardWidth() / 8;
     const int topEnd = std::min(last, first + BoardHeight() / 8 * 16 / 100);
     for (int r = first; r <= topEnd; ++r)
         if (scanOf(r).edge && scanOf(r).Extent() * 4 >= 3 * squareWidth)
             f.wideTop = true;
-    // 5. Slant rows.
+    // Slant rows.
     for (int r = first; r <= last; ++r) {
         const TRowScan& s = scanOf(r);
         if (!s.edge)
@@ -251,7 +251,7 @@ TSquareFeatures TDiagramRecognizer::MeasureSquare(const TDiagramSquare& square) 
         else if (s.leftEdge <= s.rightEdge && s.leftStop < s.rightStop)
             break;
     }
-    // 6. Widths and the interior.
+    // Widths and the interior.
     bool thinSoFar = true, narrowSoFar = true;
     for (int r = first; r <= last; ++r) {
         const TRowScan& s = scanOf(r);
@@ -290,39 +290,39 @@ uint8_t TDiagramRecognizer::ClassifySquare(const TDiagramSquare& square, int fil
 {
     const TSquareFeatures f = MeasureSquare(square);
     const int w = f.innerWidth;
-    // 1. Decided before any division: a square without silhouette rows is empty.
+    // Decided before any division: a square without silhouette rows is empty.
     if (f.rows <= 2 || f.height == 0)
         return 0;
     const int dark = static_cast<int16_t>(f.Dark());
     const bool black = f.light < dark;
     const uint8_t colour = black ? COLOUR_BLACK : COLOUR_WHITE;
-    // 2.
+    // Knight: slanted rows and a wide middle.
     if (f.slantRows >= 2 && f.middleWidth > w / 2)
         return colour | KIND_KNIGHT;
-    // 3.
+    // Queen: a narrow top, filled, with a base.
     const int x = black ? f.light + f.grey : dark + f.grey;
     const int y = f.total / (2 * f.height);
     const bool filled = f.holeRows > 2 || x > y;
     if (f.narrowTop >= 3 && filled && f.baseRows >= 2)
         return colour | KIND_BISHOP;
-    // 4.
+    // Pawn: a narrow top and open, off the edge ranks.
     const bool edgeRank = rank == 0 || rank == 7;
     if (!edgeRank && f.narrowTop >= 3 && f.holeRows <= 2 && x <= y)
         return colour | KIND_PAWN;
-    // 5.
+    // King: filled and wide in the middle.
     if (filled && f.middleWidth > w / 2 && (f.thinTop >= 3 || (f.narrowTop >= 3 && f.middleWidth >= 3 * w / 4)))
         return colour | KIND_KING;
-    // 6. On a dark square the colour has its own rule.
+    // On a dark square the colour has its own rule.
     if (f.middleWidth > w / 2 && (f.wideTop || f.sumExtents / f.rows >= 6 * w / 10)) {
         uint8_t queenColour = colour;
         if ((file + rank) % 2 == 0)
             queenColour = (10 * f.light / 6 > dark || f.light + f.grey > dark) ? COLOUR_WHITE : COLOUR_BLACK;
         return queenColour | KIND_QUEEN;
     }
-    // 7.
+    // Rook: a wide top and a narrow middle.
     if (f.narrowTop < 3 && f.middleWidth <= w / 2)
         return colour | KIND_ROOK;
-    // 8.
+    // Otherwise a bishop on the edge ranks, else a pawn.
     return colour | (edgeRank ? KIND_BISHOP : KIND_PAWN);
 }
 

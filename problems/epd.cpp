@@ -3,7 +3,7 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "problems/fen.h"
+#include "board/fen.h"
 
 namespace {
 

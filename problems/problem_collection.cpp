@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-#include "problems/text_utils.h"
+#include "platform/text_utils.h"
 
 ProblemCollection::~ProblemCollection()
 {

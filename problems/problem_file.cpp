@@ -10,18 +10,18 @@
 #include <system_error>
 #include <vector>
 
+#include "board/fen.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
 #include "board/movegen.h"
 #include "board/setup.h"
 #include "heuristics/setup/heuristic_names.h"
 #include "platform/code_page.h"
-#include "problems/fen.h"
+#include "platform/text_utils.h"
 #include "problems/problem_file_lexer.h"
 #include "problems/problem_file_writer.h"
 #include "problems/program_options.h"
 #include "problems/sort_indications.h"
-#include "problems/text_utils.h"
 #include "problems/variant_sections.h"
 #include "threads/thread_analysis_data.h"
 
@@ -136,15 +136,15 @@ public:
 
     void Read()
     {
-        // 1. Number.
+        // Number.
         m_rProblem.m_nNumber = static_cast<uint32_t>(LeadingNumber(ReadIdentifier(m_rCursor), UINT32_MAX));
-        // 2.-3. Stipulation and header options.
+        // Stipulation and header options.
         std::string lexeme = ReadStipulation();
         while (lexeme != "{" && lexeme != "//#TAGS" && lexeme != "//!VARIANTS" && !StartsWith(lexeme, "//@")) {
             ReadHeaderOption(Upper(lexeme));
             lexeme = Special();
         }
-        // 4.-6. Sections, each at most once and in this order.
+        // Sections, each at most once and in this order.
         if (lexeme == "//#TAGS")
             lexeme = ReadTags();
         if (lexeme == "//!VARIANTS")
@@ -153,11 +153,11 @@ public:
             ParseSortIndicationsText(m_rProblem.m_sortIndications, lexeme.substr(std::strlen(kSortIndicationsPrefix)));
             lexeme = Special();
         }
-        // 7.-13. Body.
+        // Body.
         if (lexeme != "{")
             throw std::runtime_error("Opening bracket expected.");
         ReadBody();
-        // 14. The position is set up; a position the rules refuse is kept as it is.
+        // The position is set up; a position the rules refuse is kept as it is.
         TrySetUpPosition(m_rStart, true);
         m_rProblem.m_regSolved.LoadSolvedProblem(m_rStart.squares);
     }
@@ -330,7 +330,7 @@ private:
 
     void ReadBody()
     {
-        // 8. Description.
+        // Description.
         std::string identifier = Upper(ReadIdentifier(m_rCursor));
         if (identifier == "D" || identifier == "DESC" || identifier == "DESCRIPTION") {
             if (Plain() != ":")
@@ -342,7 +342,7 @@ private:
             identifier = Upper(ReadIdentifier(m_rCursor));
         }
 
-        // 9.-10. Position.
+        // Position.
         std::string lexeme;
         if (identifier == "W" || identifier == "WH" || identifier == "WHITE") {
             if (Plain() != ":")
@@ -362,7 +362,7 @@ private:
             throw std::runtime_error("White figures identifier expected (W, WH or WHITE).");
         }
 
-        // 11. Game moves.
+        // Game moves.
         if (Upper(lexeme) == "MOVES") {
             if (Plain() != ":")
                 throw std::runtime_error("Colon expected after Moves section start.");
@@ -370,7 +370,7 @@ private:
             lexeme = Plain();
         }
 
-        // 12. Answer or expected order of White's first moves.
+        // Answer or expected order of White's first moves.
         m_rProblem.m_wFlags &= static_cast<uint16_t>(~PF_ANSWERGIVEN);
         m_rProblem.m_vecAnswer.Clear();
         const std::string keyword = Upper(lexeme);
@@ -392,7 +392,7 @@ private:
             lexeme = "}";
         }
 
-        // 13. The closing bracket.
+        // The closing bracket.
         if (lexeme != "}")
             throw std::runtime_error("Closing bracket expected.");
     }
@@ -618,7 +618,7 @@ const char* ParseProblemFileEntry(TChessProblem& problem, const char* cursor, bo
 
 void ReadProblemFile(const std::string& givenPath, TProblemMap& problems, bool createIfMissing)
 {
-    // 1.-3. Open and read the whole file.
+    // Open and read the whole file.
     std::string path = givenPath;
     if (CommentCompatibilityMode && (path.empty() || path.back() != 'x'))
         path += 'x';
@@ -638,7 +638,7 @@ void ReadProblemFile(const std::string& givenPath, TProblemMap& problems, bool c
         ToTextMode(text);
         const char* cursor = text.c_str();
 
-        // 4. The encoding marker.
+        // The encoding marker.
         const char* marker = cursor;
         while (*marker == ' ' || *marker == '\t')
             ++marker;
@@ -646,12 +646,12 @@ void ReadProblemFile(const std::string& givenPath, TProblemMap& problems, bool c
         if (utf8)
             cursor = marker + 5;
 
-        // 5. Default clauses.
+        // Default clauses.
         TDefaultsMap defaults;
         while (ParseDefaultClause(cursor, defaults)) {
         }
 
-        // 6. Entries up to the end of the text.
+        // Entries up to the end of the text.
         for (;;) {
             auto problem = std::make_unique<TChessProblem>();
             cursor = ParseProblemFileEntry(*problem, cursor, utf8, defaults);

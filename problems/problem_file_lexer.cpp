@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "problems/text_utils.h"
+#include "platform/text_utils.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ std::string NextLexem(const char*& cursor, bool throwAtEnd, bool specialLines)
 {
     const char* p = cursor;
     for (;;) {
-        // 1. Blanks and the end of the text.
+        // Blanks and the end of the text.
         while (IsLexBlank(*p))
             ++p;
         if (*p == 0) {
@@ -42,7 +42,7 @@ std::string NextLexem(const char*& cursor, bool throwAtEnd, bool specialLines)
             return std::string();
         }
 
-        // 2. An identifier.
+        // An identifier.
         if (IsLexAlnum(*p)) {
             const char* start = p;
             while (IsIdentifierChar(*p))
@@ -52,12 +52,12 @@ std::string NextLexem(const char*& cursor, bool throwAtEnd, bool specialLines)
         }
 
         if (*p != '/') {
-            // 6. Any other byte.
+            // Any other byte.
             cursor = p + 1;
             return std::string(1, *p);
         }
 
-        // 3. A block comment; the closing "*/" may share the opening star.
+        // A block comment; the closing "*/" may share the opening star.
         if (p[1] == '*') {
             const char* close = std::strstr(p + 1, "*/");
             if (!close) {
@@ -69,11 +69,11 @@ std::string NextLexem(const char*& cursor, bool throwAtEnd, bool specialLines)
             continue;
         }
 
-        // 4. A lone slash is never skipped.
+        // A lone slash is never skipped.
         if (p[1] != '/')
             throw std::runtime_error("Unexpected lexem (slash).");
 
-        // 5. A line comment or a special line.
+        // A line comment or a special line.
         const char* lineFeed = std::strchr(p, '\n');
         if (specialLines && (p[2] == '!' || p[2] == '#' || p[2] == '@')) {
             if (p[2] != '@' || StartsWithIgnoringCase(p, kSortIndicationsLine)) {

@@ -10,16 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include "board/fen.h"
 #include "board/move_text.h"
 #include "heuristics/setup/heuristic_names.h"
 #include "platform/atomic_file.h"
 #include "platform/backup_copy.h"
-#include "problems/fen.h"
+#include "platform/text_utils.h"
 #include "problems/problem_file.h"
 #include "problems/problem_file_lexer.h"
 #include "problems/program_options.h"
 #include "problems/sort_indications.h"
-#include "problems/text_utils.h"
 #include "problems/variant_sections.h"
 
 namespace {
@@ -262,7 +262,7 @@ bool IsMainVariantName(const std::string& name)
 
 void CheckHeader(const TChessProblem& p)
 {
-    // 1. The stipulation gives the half-moves back; no stipulation (also a game line) gives 255.
+    // The stipulation gives the half-moves back; no stipulation (also a game line) gives 255.
     const int plies = p.m_shPlies;
     if (p.m_byType == PT_DIRECTMATE || p.m_byType == PT_SELFMATE) {
         if (plies % 2 == 0 || plies < kMinTaskHalfMoves || plies > kMaxTaskHalfMoves)
@@ -273,7 +273,7 @@ void CheckHeader(const TChessProblem& p)
     if (p.m_byType == PT_NOSTIPULATION && plies != kGameHalfMoves)
         Refuse(p, "a problem without stipulation is read back with 255 half-moves, not " + std::to_string(plies));
 
-    // 2. Option bits and the answer sections: one keyword each, and one answer section.
+    // Option bits and the answer sections: one keyword each, and one answer section.
     if (p.m_wFlags & ~kKnownFlags)
         Refuse(p, "the option bits " + Hex(p.m_wFlags & ~kKnownFlags) + " have no keyword");
     const bool answer = (p.m_wFlags & PF_ANSWERGIVEN) != 0;
@@ -293,7 +293,7 @@ void CheckHeader(const TChessProblem& p)
             "StopRelaxHeuristicsOnFirstSolution is read back as 1, not " +
                 std::to_string(p.m_bStopRelaxOnFirstSolution));
 
-    // 3. Numbers: the reader takes no sign, and -1 stands for an option left out.
+    // Numbers: the reader takes no sign, and -1 stands for an option left out.
     const std::pair<const char*, long long> numbers[] = {{"THREADS", p.m_chThreadsOption},
         {"THREADS levels", p.m_chLevelsOption}, {"GlobRegMB", p.m_nGlobRegMB},
         {"SchedulerLevels", p.m_shSchedulerLevels}, {"LichessLevels", p.m_shLichessLevels}};
@@ -306,7 +306,7 @@ void CheckHeader(const TChessProblem& p)
     if (guiCheck ? p.m_shGuiCheckDepth < 1 : p.m_shGuiCheckDepth != 1)
         Refuse(p, "a GUICHECK count of " + std::to_string(p.m_shGuiCheckDepth) + " is read back as 1");
 
-    // 4. Words and settings are read back as lexemes.
+    // Words and settings are read back as lexemes.
     for (const std::set<std::string>* words : {&p.m_listRequires, &p.m_listAllSolutionsRequires})
         for (const std::string& word : *words)
             if (!IsOneLexeme(word))
@@ -498,10 +498,10 @@ std::string ProblemFileEntryText(const TChessProblem& p, bool withComments)
     const std::vector<const TChessboard*> line = GameLine(p);
     CheckWritable(p, line);
 
-    // 1.-4. Header line.
+    // Header line.
     std::string text = "\n" + HeaderLine(p) + "\n";
 
-    // 5.-7. Data sections.
+    // Data sections.
     if (!p.m_setTags.empty()) {
         text += "//#TAGS\n";
         for (const std::string& tag : p.m_setTags)
@@ -516,7 +516,7 @@ std::string ProblemFileEntryText(const TChessProblem& p, bool withComments)
     if (!p.m_sortIndications.empty())
         text += "//@SortIndications: " + SortIndicationsMapToText(p.m_sortIndications) + "\n";
 
-    // 8.-13. Body. The game moves come before the answer, as the reader expects them.
+    // Body. The game moves come before the answer, as the reader expects them.
     text += "{\n";
     if (!p.m_wsDescription.empty())
         text += "\tDescription: " + p.m_wsDescription + "\n";

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "platform/gui_log.h"
-#include "problems/fen.h"
 
 void WriteProblemLogLine(const TChessboard& board, const char* format, const char* argument, bool allSolutions)
 {

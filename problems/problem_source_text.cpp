@@ -7,8 +7,8 @@
 #include <regex>
 #pragma GCC diagnostic pop
 
+#include "board/fen.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ TProblemSourceRecord ParseProblemSourceText(const std::string& text)
     bool pRecord = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string line = Trim(lines[i], "\r \t>");
-        // 1. Award.
+        // Award.
         bool award = false;
         for (const TAwardPrefix& entry : kAwardPrefixes) {
             if (StartsWith(line, entry.prefix)) {
@@ -143,7 +143,7 @@ TProblemSourceRecord ParseProblemSourceText(const std::string& text)
             record.found = true;
             continue;
         }
-        // 2. The database reference of the first line.
+        // The database reference of the first line.
         if (i == 0) {
             const std::string code = SourceCodeFromFirstLine(line);
             if (!code.empty()) {
@@ -153,7 +153,7 @@ TProblemSourceRecord ParseProblemSourceText(const std::string& text)
                 continue;
             }
         }
-        // 3. Stipulation; a number out of range, or one that overflows, is none.
+        // Stipulation; a number out of range, or one that overflows, is none.
         if (StartsWith(line, "#")) {
             const int64_t n = NumberAt(line, 1);
             if (n >= 1 && n <= kMaxSourceMoves) {
@@ -162,13 +162,13 @@ TProblemSourceRecord ParseProblemSourceText(const std::string& text)
                 continue;
             }
         }
-        // 4. FEN.
+        // FEN.
         if (LooksLikeFenPlacement(line)) {
             record.fen = line;
             record.found = true;
             continue;
         }
-        // 5. Year or authors.
+        // Year or authors.
         if (ReadYearOrAuthors(line, pRecord, record))
             record.found = true;
     }
@@ -178,7 +178,7 @@ TProblemSourceRecord ParseProblemSourceText(const std::string& text)
 void ApplyProblemSourceRecord(TChessboard& start, const TProblemSourceRecord& record)
 {
     TChessProblem* problem = start.problem;
-    // 1.
+    // The number of moves.
     if (record.moves >= 1 && record.moves <= kMaxSourceMoves) {
         const auto halfMoves = static_cast<uint16_t>(2 * record.moves - 1);
         if (problem)
@@ -187,7 +187,7 @@ void ApplyProblemSourceRecord(TChessboard& start, const TProblemSourceRecord& re
         start.halfMovesLeft = halfMoves;
     }
     if (problem) {
-        // 2.
+        // The description from authors, year and source.
         if (!record.authors.empty() || record.year != 0 || !record.sourceCode.empty()) {
             std::string description = record.authors;
             if (record.year != 0)
@@ -196,11 +196,11 @@ void ApplyProblemSourceRecord(TChessboard& start, const TProblemSourceRecord& re
                 description += (description.empty() ? "" : ", ") + record.sourceCode;
             problem->m_wsDescription = description;
         }
-        // 3.
+        // The prize tag.
         if (record.place >= 1 && record.place <= 3)
             problem->m_setTags.insert(kPrizeTags[record.place - 1]);
     }
-    // 4. A FEN the reader refuses leaves the board as it is.
+    // A FEN the reader refuses leaves the board as it is.
     if (!record.fen.empty()) {
         bool castlingMismatch = false, enPassantGiven = false;
         ParseFEN(start, record.fen, castlingMismatch, enPassantGiven);

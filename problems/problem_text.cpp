@@ -7,14 +7,14 @@
 #include <stdexcept>
 #include <utility>
 
+#include "board/fen.h"
 #include "board/move_text.h"
 #include "board/setup.h"
-#include "problems/fen.h"
+#include "platform/text_utils.h"
 #include "problems/problem_file.h"
 #include "problems/problem_file_lexer.h"
 #include "problems/program_options.h"
 #include "problems/sort_indications.h"
-#include "problems/text_utils.h"
 #include "problems/variant_sections.h"
 
 namespace {
@@ -60,7 +60,7 @@ std::string FirstCharacters(const std::string& text, size_t count)
     return text;
 }
 
-// Step 1.1: the description of a node off its start position, with the played half-moves in
+// The description of a node off its start position, with the played half-moves in
 // front.
 std::string PrefixedDescription(const std::string& description, uint32_t played)
 {
@@ -109,7 +109,7 @@ public:
 
     std::string Read()
     {
-        // 2. Stipulation: "#n" only.
+        // Stipulation: "#n" only.
         if (ReadLexem(m_pCursor, true, false) != "#")
             throw std::runtime_error(InvalidChessboardDefinitionText());
         const std::string count = ReadIdentifier(m_pCursor);
@@ -124,7 +124,7 @@ public:
         m_brdScratch.taskHalfMoves = halfMoves;
         m_brdScratch.halfMovesLeft = halfMoves;
 
-        // 3.-4. Tags, variants and sort indications, only for a board with a problem.
+        // Tags, variants and sort indications, only for a board with a problem.
         std::string lexeme = Special();
         if (m_pProblem) {
             if (lexeme == "//#TAGS")
@@ -136,12 +136,12 @@ public:
                 lexeme = Special();
             }
         }
-        // 5.
+        // The opening bracket.
         if (lexeme != "{")
             throw std::runtime_error("Opening bracket expected.");
-        // 6.-8.
+        // Read the body.
         const std::string description = ReadBody();
-        // 9. The position must set up; only then do board and problem change.
+        // The position must set up; only then do board and problem change.
         SetUpPosition(m_brdScratch, true);
         Commit();
         return description;
@@ -342,14 +342,14 @@ std::string ProblemToText(const TChessboard& node, bool withVariants, bool withC
     const TChessProblem* problem = node.problem;
     const bool atStart = node.halfMovesLeft == node.taskHalfMoves;
     const std::string description = problem ? problem->m_wsDescription : std::string();
-    // 1.-2.
+    // The description, prefixed away from the start.
     std::string d = atStart
         ? description
         : PrefixedDescription(description,
               static_cast<uint32_t>(node.taskHalfMoves) - static_cast<uint32_t>(node.halfMovesLeft));
     d = FirstCharacters(d, kMaxProblemTextDescription);
 
-    // 3.
+    // The mate line, tags and variants.
     std::string text = "#" + std::to_string(node.halfMovesLeft / 2 + 1) + "\n";
     if (problem && withTags)
         text += TagsSectionText(*problem);

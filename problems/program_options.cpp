@@ -174,7 +174,7 @@ const std::string& OptionsFilePath() { return g_optionsPath; }
 
 void LoadOptions(platform::IPrompt* prompt)
 {
-    // 1. The file; one that cannot be read is used as an empty one.
+    // The file; one that cannot be read is used as an empty one.
     platform::IniFile file;
     platform::IniReadStatus status;
     {
@@ -188,7 +188,7 @@ void LoadOptions(platform::IPrompt* prompt)
     }
     OptionReader reader(file);
 
-    // 2. The keys in the file's order, each memory limit right after its ratio.
+    // The keys in the file's order, each memory limit right after its ratio.
     LanguageId = reader.Number("LanguageId", 0);
     QuickMode = reader.Flag("QuickMode", 1);
     WarningOnLichessDataRepetition = reader.Flag("WarningOnLichessDataRepetition", 0);
@@ -220,7 +220,7 @@ void LoadOptions(platform::IPrompt* prompt)
     UseDataPackedForRandomAccess = static_cast<uint8_t>(reader.Ranged("UseDataPackedForRandomAccess", 2, 0, 3));
     GlobalRegisterForceDiskAccess = reader.Flag("GlobalRegisterForceDiskAccess", 1);
 
-    // 3. The precalculated-data folder.
+    // The precalculated-data folder.
     PrecalcPath = CutCharacters(reader.String("PrecalcPath").value_or(std::string()), kMaxPrecalcPathCharacters);
     // The hosts of the problem databases that description codes link to.
     static const char* const kHostKeys[] = {"SourceLinkHostP", "SourceLinkHostA", "SourceLinkHostM", "SourceLinkHostY",
@@ -230,7 +230,7 @@ void LoadOptions(platform::IPrompt* prompt)
         SourceLinkHosts[i] = host.empty() ? kDefaultSourceLinkHosts[i] : host;
     }
 
-    // 4. The recompression question never asks beyond the packing in use.
+    // The recompression question never asks beyond the packing in use.
     if (AskForGlobalRegisterRecompression > UseDataPackedForRandomAccess) {
         Tell(prompt, "Warning",
             "Value of parameter AskForGlobalRegisterRecompression should not be greater than "
@@ -238,16 +238,16 @@ void LoadOptions(platform::IPrompt* prompt)
         AskForGlobalRegisterRecompression = UseDataPackedForRandomAccess;
     }
 
-    // 5.
+    // The save question after decompressing.
     AskIfSaveAfterDecompressAllToMem = reader.Flag("AskIfSaveAfterDecompressAllToMem", 0);
 
-    // 6.
+    // Warn when the moves log is on.
     if (LogMoves != 0)
         Tell(prompt, "Warning",
             "Program has been opened with the option to write log of full analysis - this option is not "
             "recommended (it makes solving last much longer and produces large log files)");
 
-    // 7.
+    // Thread levels and the remaining flags.
     MultithreadingLevels = ReadLevels(reader);
     LogToFileTmpRegLoad = reader.Flag("LogToFileTmpRegLoad", 1);
     EnableManualEngineControl = reader.Flag("EnableManualEngineControl", 0);

@@ -4,11 +4,11 @@
 #include <stdexcept>
 
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/move_text.h"
 #include "board/types.h"
-#include "problems/fen.h"
+#include "platform/text_utils.h"
 #include "problems/problem_file_lexer.h"
-#include "problems/text_utils.h"
 
 namespace {
 
@@ -58,14 +58,14 @@ bool SortIndicationsEqual(const TSortIndicationMap& a, const TSortIndicationMap&
 
 void ParseSortIndications(TSortIndication& indication, const std::string& text)
 {
-    // 1.-2.
+    // An empty text is invalid; trim the rest.
     if (text.empty())
         throw std::runtime_error(kInvalid);
     std::string rest = TrimBlanks(text);
     TSortIndication result;
     result.parsed = indication.parsed;
 
-    // 3. Checks at the very end.
+    // Checks at the very end.
     if (rest.size() >= 2 && rest.compare(rest.size() - 2, 2, "++") == 0) {
         result.checks = 2;
         rest.resize(rest.size() - 2);
@@ -74,13 +74,13 @@ void ParseSortIndications(TSortIndication& indication, const std::string& text)
         rest.pop_back();
     }
 
-    // 4. Negation.
+    // Negation.
     if (!rest.empty() && rest[0] == '~') {
         result.negation = 1;
         rest.erase(0, 1);
     }
 
-    // 5. Move number: the leading digits before the first ".".
+    // Move number: the leading digits before the first ".".
     const size_t dot = rest.find('.');
     if (dot != std::string::npos) {
         int number = 0;
@@ -90,14 +90,14 @@ void ParseSortIndications(TSortIndication& indication, const std::string& text)
         rest.erase(0, dot + 1);
     }
 
-    // 6.-7. Spaces, then a piece letter unless a digit follows the letter.
+    // Spaces, then a piece letter unless a digit follows the letter.
     rest = rest.substr(std::min(rest.find_first_not_of(' '), rest.size()));
     if (rest.size() >= 1 && IsLetter(rest[0]) && !(rest.size() >= 2 && IsDigit(rest[1]))) {
         result.piece = static_cast<uint8_t>(PieceFromLetter(rest[0]) | COLOUR_WHITE);
         rest.erase(0, 1);
     }
 
-    // 8. Castling, always from e1.
+    // Castling, always from e1.
     if (!rest.empty() && rest[0] == '0') {
         result.from = kCastlingFrom;
         result.captureMark = 0;
@@ -111,7 +111,7 @@ void ParseSortIndications(TSortIndication& indication, const std::string& text)
         return;
     }
 
-    // 9. From square, capture mark, to square and promotion.
+    // From square, capture mark, to square and promotion.
     size_t at = 0;
     if (rest.size() >= 2 && IsLetter(rest[0]) && rest.find_first_of(":>-") != std::string::npos) {
         result.from = SquareAt(rest, 0, text);

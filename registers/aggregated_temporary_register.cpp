@@ -70,20 +70,20 @@ void TAggregatedTemporaryChessboardRegister::InsertIntoSubregister(uint16_t p, c
 void TAggregatedTemporaryChessboardRegister::InsertIntoSubregisterEx(uint16_t p, const uint8_t* squares,
     uint32_t heuristicSet, int32_t parametersKey, bool noMate)
 {
-    // 1. Room.
+    // Room.
     const uint32_t capacity = GetCapacity();
     if (GetElementsIn() >= capacity) {
         if (capacity == 0)
             return;
         EmptySomeDataWhenRegisterFull(false);
     }
-    // 2. Short entries.
+    // Short entries.
     if (!ShortEntriesAllowed() && p == 3 && noMate)
         return;
     InsertSubregisterEntry(p, squares, SubproblemKey(heuristicSet, parametersKey), !noMate);
 }
 
-// 3.-6. Under the creation lock, which serialises the creators of sub-registers. An existing
+// Under the creation lock, which serialises the creators of sub-registers. An existing
 // sub-register is filled under the register lock held shared, so no clear deletes it meanwhile;
 // a new one is built aside and linked under the lock held exclusively. The eviction after a
 // failure runs once no lock is held, since it takes the register lock exclusively.

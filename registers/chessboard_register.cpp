@@ -226,10 +226,10 @@ template <bool Defence>
 void TChessboardRegister<TResult>::InsertEntry(uint16_t p, const uint8_t* squares, bool result, const TMove* move,
     bool save)
 {
-    // 1. Short entries.
+    // Short entries.
     if (!ShortEntriesAllowed() && p <= 3)
         return;
-    // 2. Room: the owner's count (this register's when it has none) against its capacity.
+    // Room: the owner's count (this register's when it has none) against its capacity.
     TAggregatedTemporaryChessboardRegister* target = EvictionTarget();
     const TChessboardRegister<bool>* counted = target ? static_cast<const TChessboardRegister<bool>*>(target) : this;
     if (counted->GetElementsIn() >= counted->GetCapacity()) {

@@ -51,20 +51,20 @@ int64_t TAggregatedTemporaryChessboardRegister::FreeRoom() const
 
 void TAggregatedTemporaryChessboardRegister::EmptySomeDataWhenRegisterFull(bool checkFull)
 {
-    // 1.-3.
+    // Log the start, take the eviction lock, keep evictions apart.
     WriteRegisterInfoLog("EmptySomeDataWhenRegisterFull started", checkFull ? 1 : 0, 0);
     std::lock_guard<std::mutex> eviction(EvictionLock());
     if (static_cast<int64_t>(platform::TickCount()) <=
         m_llLastEvictionTick.load(std::memory_order_relaxed) + kEvictionSpacingMs)
         return;
-    // 4. A quarter free is enough room when the node only looks ahead.
+    // A quarter free is enough room when the node only looks ahead.
     uint32_t capacity = GetCapacity();
     if (checkFull && FreeRoom() >= capacity / 4)
         return;
-    // 5. Results found under heuristics first.
+    // Results found under heuristics first.
     uint32_t removed = RemoveAllDoubtful();
     bool enough = removed > (checkFull ? kEnoughDoubtfulCheckFull : kEnoughRemoved);
-    // 6. Then the entries of three half-moves or fewer; when that frees little, stop storing them.
+    // Then the entries of three half-moves or fewer; when that frees little, stop storing them.
     if (!enough && ShortEntriesAllowed()) {
         removed += RemoveNMovers(3);
         enough = removed > kEnoughRemoved;
@@ -75,7 +75,7 @@ void TAggregatedTemporaryChessboardRegister::EmptySomeDataWhenRegisterFull(bool 
                 subregister->SetShortEntriesAllowed(false);
         }
     }
-    // 7. Then pair by pair of half-move counts, until enough is free.
+    // Then pair by pair of half-move counts, until enough is free.
     for (uint16_t i = 5; i <= kLastEvictedHalfMoves; i += 2) {
         if (enough && MemoryAvailable())
             break;
@@ -88,7 +88,7 @@ void TAggregatedTemporaryChessboardRegister::EmptySomeDataWhenRegisterFull(bool 
     }
     if (!enough)
         WriteRegisterInfoLog("!!!! EmptySomeDataWhenRegisterFull failed.", 0, 0);
-    // 8. Log the eviction and its time.
+    // Log the eviction and its time.
     WriteRegisterInfoLog("EmptySomeDataWhenRegisterFull complete", 0, 0);
     m_llLastEvictionTick.store(static_cast<int64_t>(platform::TickCount()), std::memory_order_relaxed);
 }

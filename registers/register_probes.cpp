@@ -200,7 +200,7 @@ struct TShortMateResult {
     TMove move;
 };
 
-// Steps 1 to 5 of the probe: the first white move after which every legal reply is mated at
+// The probe: the first white move after which every legal reply is mated at
 // once (or answered by the second stage), no reply at all counting only with Black in check.
 template <ShortMateStage Stage>
 TShortMateResult SearchMoves(TChessboard& node, TMove* moves, int count)

@@ -6,9 +6,9 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "board/fen.h"
 #include "packing/lz4_packers.h"
 #include "platform/atomic_file.h"
-#include "problems/fen.h"
 #include "registers/aggregated_temporary_register.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "platform/debug_out.h"
 #include "platform/gui_notify.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 #include "problems/program_options.h"
 #include "registers/aggregated_temporary_register.h"
 
@@ -133,7 +133,7 @@ TRegisterInsertOutcome TTemporaryChessboardRegister<N>::InsertItem(uint16_t p, c
     TInsertRule rule)
 {
     using Outcome = TRegisterInsertOutcome;
-    // 1. Short entries.
+    // Short entries.
     if (!ShortEntriesAllowed() && p <= 3)
         return Outcome::Unchanged;
     const TChessboardRegisterItem key = MakeRegisterItem(squares);

@@ -9,6 +9,7 @@
 #include "board/setup.h"
 #include "globreg/global_register.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/moves_log.h"
 #include "heuristics/position/one_colour_play.h"
 #include "heuristics/position/single_queen_mate.h"
 #include "heuristics/position/tracked_figures_boxed_in.h"
@@ -18,7 +19,6 @@
 #include "registers/register_probes.h"
 #include "search/king_band_pass.h"
 #include "search/level2_nodes.h"
-#include "search/moves_log.h"
 #include "search/search_control.h"
 #include "search/subproblem_costs.h"
 #include "threads/shown_moves_scope.h"
@@ -214,7 +214,7 @@ bool TReplyLoop<Measured, Logged>::NextBatch(bool& overflow)
     return true;
 }
 
-// Step 8, before the reply at index i (it may step i back to a reordered reply) and after the
+// The control service, before the reply at index i (it may step i back to a reordered reply) and after the
 // last one (i = m_nCount, nothing reordered): the generic loops' rules; after a request
 // has been carried out the loop goes on with its reply at once.
 template <bool Measured, bool Logged>
@@ -346,14 +346,14 @@ int TReplyLoop<Measured, Logged>::SettleReply(TChessboard& child, MoveStatsScope
 template <bool Measured, bool Logged>
 int8_t TReplyLoop<Measured, Logged>::Run()
 {
-    // 1. Hold.
+    // Hold.
     if (!WaitWhileHeld(m_pProblem, m_rData))
         return kNodeNoMate;
-    // 2. No half-moves left.
+    // No half-moves left.
     if (m_usHalfMoves == 0)
         return IsCheckCode(m_rNode.blackKingCheck) && !BlackHasLegalMove(m_rNode) ? kNodeMate : kNodeNoMate;
 
-    // 3.-4. Replies.
+    // Replies.
     const TShownMovesScope shown(m_rData, m_usHalfMoves);
     const bool tested = m_usHalfMoves >= 4;
     m_bBlackInCheck = IsCheckCode(m_rNode.blackKingCheck);
@@ -377,7 +377,7 @@ int8_t TReplyLoop<Measured, Logged>::Run()
             }
             m_nCount = kept;
         }
-        // 4. Black's pass in one-colour play, after the replies the builder kept.
+        // Black's pass in one-colour play, after the replies the builder kept.
         if (m_bOnePass) {
             const Square king = m_rNode.BlackKingSquare();
             if (!Append(TMove{king, king, 0, 0}))
@@ -385,7 +385,7 @@ int8_t TReplyLoop<Measured, Logged>::Run()
         }
         PublishList();
 
-        // 6. Each reply.
+        // Each reply.
         for (int i = 0; i < m_nCount; ++i) {
             switch (CheckControl(i)) {
             case TControl::Go: break;
@@ -422,7 +422,7 @@ int8_t TReplyLoop<Measured, Logged>::Run()
             if (settled != kMated)
                 return Finish(static_cast<int8_t>(settled));
 
-            // 12. A promotion whose piece White captured: its other promotions are passed over.
+            // A promotion whose piece White captured: its other promotions are passed over.
             // The level-1 loop analyses them when they end the list.
             if (IsPromotion(reply) && m_rData.m_bPromotedCapture) {
                 m_rData.m_bPromotedCapture = 0;
@@ -442,7 +442,7 @@ int8_t TReplyLoop<Measured, Logged>::Run()
                 }
             }
         }
-        // 7. End of a batch.
+        // End of a batch.
         int end = m_nCount;
         switch (CheckControl(end)) {
         case TControl::Go: break;

@@ -13,6 +13,7 @@
 #include "board/setup.h"
 #include "globreg/global_register.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/moves_log.h"
 #include "heuristics/position/one_colour_play.h"
 #include "heuristics/position/single_queen_mate.h"
 #include "heuristics/position/tracked_figures_boxed_in.h"
@@ -21,7 +22,6 @@
 #include "registers/aggregated_temporary_register.h"
 #include "registers/register_probes.h"
 #include "search/king_band_pass.h"
-#include "search/moves_log.h"
 #include "search/probes/quicker_mate.h"
 #include "search/search_control.h"
 #include "search/subproblem_costs.h"
@@ -47,7 +47,7 @@ void ShowReply(TThreadAnalysisData& data, uint16_t level, int index)
     data.m_aucPlyMoveIndexShown[level].store(static_cast<uint8_t>(index), std::memory_order_relaxed);
 }
 
-// Steps 4a and 5: pauses, stops and steering requests addressed to all threads or to this one
+// Pauses, stops and steering requests addressed to all threads or to this one
 // (the generic loops' rules). A request at or below the node's level reorders the reply
 // whose analysis it cut short (the one at i - 1) and steps the loop back to index i - 1; after
 // the last reply (i = count) it reorders nothing (rule 4). A stop, or a request for a node above,
@@ -80,7 +80,7 @@ int AppendPieceMoves(const TChessboard& node, Square square, TMove* list, int co
     return count + n;
 }
 
-// Step 3d: Black's pass, from and to the king's square.
+// Black's pass, from and to the king's square.
 int AppendPassMove(const TChessboard& node, TMove* list, int count)
 {
     if (count >= kMaxMoves)
@@ -103,7 +103,7 @@ int GenerateAllReplies(const TChessboard& node, TMove* list)
     return count;
 }
 
-// Step 3c: the moves of the next black man from `cursor` that has any; the cursor moves behind it.
+// The moves of the next black man from `cursor` that has any; the cursor moves behind it.
 int GenerateNextPieceReplies(const TChessboard& node, TMove* list, int& cursor)
 {
     while (cursor < 64) {
@@ -150,7 +150,7 @@ bool AreWhiteKnightsOnColour(const TChessboard& board, int colour)
     return true;
 }
 
-// Step 4d: with opposite-coloured bishops alone (plus pawns and white knights) deep in a long
+// With opposite-coloured bishops alone (plus pawns and white knights) deep in a long
 // line, the child may go over to one-colour play on the white bishop's colour; the black bishop
 // then leaves the child's board.
 void TrySwitchToOneColourPlay(TChessboard& child)
@@ -183,7 +183,7 @@ void TrySwitchToOneColourPlay(TChessboard& child)
     --child.blackBishopCount;
 }
 
-// Step 4e, the temporary register: kNodeMate the reply is mated, kNodeNoMate or kNodeUndecided the
+// The temporary register's answer for a reply: kNodeMate the reply is mated, kNodeNoMate or kNodeUndecided the
 // node's answer, the register's kUnknown no answer.
 template <bool Logged>
 int8_t AskTemporaryRegister(TChessboard& child, const TThreadAnalysisData& data)
@@ -214,7 +214,7 @@ int8_t AskTemporaryRegister(TChessboard& child, const TThreadAnalysisData& data)
     return kNodeMate;
 }
 
-// Step 4e, the quicker-mate probe: true when it mates the reply. It is skipped where a global
+// The quicker-mate probe of a reply: true when it mates the reply. It is skipped where a global
 // register covers the child, which the White node answers from the register anyway.
 template <bool Logged>
 bool ProbeQuickerMate(TChessboard& child)
@@ -243,7 +243,7 @@ int8_t AnalyzeWhiteChild(TChessboard& child)
     return Logged ? AnalyzeWhiteToMoveLogged(child, true) : AnalyzeWhiteToMove(child, true);
 }
 
-// Step 4f: deep in a long line, while the blocked figures stay boxed in, the child is first
+// Deep in a long line, while the blocked figures stay boxed in, the child is first
 // searched with SH_DONTLETFIGUREUNBLOCK; without a mate there, with its own set. Either way the
 // child keeps its own set and key afterwards.
 template <bool Logged>
@@ -268,7 +268,7 @@ int8_t AnalyzeChild(const TChessboard& node, TChessboard& child, const TThreadAn
     return AnalyzeWhiteChild<Logged>(child);
 }
 
-// Step 4g: after White's mate of a promotion took the promoted piece, the other promotions of the
+// After White's mate of a promotion took the promoted piece, the other promotions of the
 // same pawn move count as mated: those right behind the reply are stepped over, later ones leave
 // the list.
 void MarkSiblingPromotionsMated(TThreadAnalysisData& data, TMove* list, int& count, int& i)
@@ -293,10 +293,10 @@ int8_t AnalyzeBlackNode(TChessboard& node)
     const TShownMovesScope shown(data, level);
     const bool inCheck = IsCheckCode(node.blackKingCheck);
 
-    // 1. Hold.
+    // Hold.
     if (!WaitWhileHeld(node.problem, data))
         return kNodeNoMate;
-    // 2. White's last move must have mated.
+    // White's last move must have mated.
     if (level == 0)
         return inCheck && !BlackHasLegalMove(node) ? kNodeMate : kNodeNoMate;
 
@@ -307,7 +307,7 @@ int8_t AnalyzeBlackNode(TChessboard& node)
     int cursor = 0;
     bool replyMade = false;
     while (morePieces) {
-        // 3. Generation: a full list scored by the reply-list builder, or one man at a time.
+        // Generation: a full list scored by the reply-list builder, or one man at a time.
         int count;
         if (level >= 4) {
             count = GenerateAllReplies(node, list);
@@ -336,13 +336,13 @@ int8_t AnalyzeBlackNode(TChessboard& node)
             count = AppendPassMove(node, list, count);
         ShowList(data, level, list, count);
 
-        // 4. The replies; 5. the requests once more after the last one.
+        // The replies; 5. the requests once more after the last one.
         for (int i = 0;; ++i) {
             if (ServeControlRequests(node, data, list, count, i) == Flow::AnswerNoMate)
                 return kNodeNoMate;
             if (i >= count)
                 break;
-            // 4b. The child.
+            // The child.
             TChessboard& child = NextNodeSlot(node);
             const uint8_t made = MakeBlackMove(child, list[i], level >= 4);
             if (made == kMoveRefused)
@@ -353,16 +353,16 @@ int8_t AnalyzeBlackNode(TChessboard& node)
                 LogMove(child, list[i], made != kMoveRefuted);
             if (made == kMoveRefuted)
                 return kNodeNoMate;
-            // 4c. The triangle manoeuvre holds only while the single-queen pattern stands.
+            // The triangle manoeuvre holds only while the single-queen pattern stands.
             if ((node.heuristics & SH_ZUGZWANGTRIANGLES) &&
                 !MatchesSingleQueenMatePattern(child, data.m_SingleQueenPattern)) {
                 child.heuristics &= ~SH_ZUGZWANGTRIANGLES;
                 child.heuristicsKey = ComputeHeuristicsKey(child);
             }
-            // 4d. One-colour play in the relaxation stage.
+            // One-colour play in the relaxation stage.
             if (node.relaxationStage == 1)
                 TrySwitchToOneColourPlay(child);
-            // 4e. Register answers.
+            // Register answers.
             bool mated = false;
             if (level >= 3) {
                 const int8_t a = AskTemporaryRegister<Logged>(child, data);
@@ -372,7 +372,7 @@ int8_t AnalyzeBlackNode(TChessboard& node)
                     continue;
                 mated = ProbeQuickerMate<Logged>(child);
             }
-            // 4f. Analysis.
+            // Analysis.
             if (!mated) {
                 const int8_t a = AnalyzeChild<Logged>(node, child, data);
                 if (a <= kNodeNoMate) {
@@ -385,7 +385,7 @@ int8_t AnalyzeBlackNode(TChessboard& node)
                     return PassOnRepetition(data, level, a, node.relaxationStage == 1 ? kNodeUndecided : kNodeNoMate);
                 }
             }
-            // 4g. Sibling promotions of a mated promotion.
+            // Sibling promotions of a mated promotion.
             MarkSiblingPromotionsMated(data, list, count, i);
         }
     }

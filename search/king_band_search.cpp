@@ -83,26 +83,26 @@ bool TestColourBoundBishop(TChessboard& node)
 
 bool CanRetryWithKingBandHeuristic(TChessboard& node)
 {
-    // 1. The fallback is on, and the node has a parent.
+    // The fallback is on, and the node has a parent.
     if (!node.analysisData->m_bHeuristicFallback || !node.parent)
         return false;
-    // 2. The black king has just stepped from an inner square onto the edge.
+    // The black king has just stepped from an inner square onto the edge.
     const Square king = node.BlackKingSquare();
     if (node.lastMove.to != king || IsEdgeSquare(node.lastMove.from) || !IsEdgeSquare(king))
         return false;
-    // 3. No queens, no rooks.
+    // No queens, no rooks.
     if (node.whiteQueenCount + node.blackQueenCount + node.whiteRookCount + node.blackRookCount != 0)
         return false;
-    // 4. Black has one bishop, or no minor piece in one-colour play.
+    // Black has one bishop, or no minor piece in one-colour play.
     if (node.blackKnightCount != 0 || node.blackBishopCount > 1)
         return false;
     if (node.blackBishopCount == 0 &&
         (!(node.heuristics & SH_ONECOLORPLAYPOSSIBLE) || (node.colourMode & CM_ONECOLOUR_MASK) == 0))
         return false;
-    // 5. White has at most one bishop, and its officer squares are kept.
+    // White has at most one bishop, and its officer squares are kept.
     if (node.whiteBishopCount > 1 || !node.officerSquaresKept)
         return false;
-    // 6. A black bishop runs on the other colour than White's; without a white bishop there is
+    // A black bishop runs on the other colour than White's; without a white bishop there is
     // no colour to differ from.
     if (node.blackBishopCount == 1) {
         const Square black = FirstBlackBishopSquare(node);
@@ -110,7 +110,7 @@ bool CanRetryWithKingBandHeuristic(TChessboard& node)
             SquareColour(black) == SquareColour(node.whiteBishopSquares[0]))
             return false;
     }
-    // 7. The black king has no flight.
+    // The black king has no flight.
     return !BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank);
 }
 

@@ -80,7 +80,7 @@ bool ServeControl(TChessboard& node, TThreadAnalysisData& data, TMove* moves, in
     return false;
 }
 
-// Step 1, global register: true with `answer` set when it decides the node. Its unknown value
+// The global register: true with `answer` set when it decides the node. Its unknown value
 // decides nothing. The use taken by the look-up is released on every path.
 bool AskGlobalRegister(TChessboard& node, int8_t& answer)
 {
@@ -98,7 +98,7 @@ bool AskGlobalRegister(TChessboard& node, int8_t& answer)
     return true;
 }
 
-// Step 1, temporary register: its answer when it knows the node.
+// The temporary register: its answer when it knows the node.
 bool AskTemporaryRegister(TChessboard& node, const TThreadAnalysisData& data, int8_t& answer)
 {
     const bool quickerMate = data.m_ucQuickerMateNesting != 0 && data.m_ashQuickerMateBounds[1] > 0;
@@ -142,7 +142,7 @@ bool KingsFaceAcrossOneSquare(const TChessboard& node)
 int8_t SolveWhiteToMoveWithTree(TChessboard& node, uint16_t depth, TMove* out, bool verify, TMoveTreeNode* tree)
 {
     TThreadAnalysisData& data = *node.analysisData;
-    // 1. Register look-ups, away from the root.
+    // Register look-ups, away from the root.
     if (!IsRoot(node)) {
         int8_t answer = kNodeNoMate;
         if (AskGlobalRegister(node, answer) || AskTemporaryRegister(node, data, answer)) {
@@ -151,12 +151,12 @@ int8_t SolveWhiteToMoveWithTree(TChessboard& node, uint16_t depth, TMove* out, b
             return answer;
         }
     }
-    // 2. Mate in one.
+    // Mate in one.
     if ((depth == 1 || KingsFaceAcrossOneSquare(node)) && IsMateInOne(node))
         return kNodeMate;
     if (node.halfMovesLeft == 0)
         return kNodeNoMate;
-    // 3.-4. Moves and their order.
+    // Moves and their order.
     TMove moves[kMaxSideMoves];
     int count = GenerateAllWhiteMoves(node, moves);
     if (IsRoot(node)) {
@@ -172,13 +172,13 @@ int8_t SolveWhiteToMoveWithTree(TChessboard& node, uint16_t depth, TMove* out, b
         uint8_t forcing = 0;
         count = OrderWhiteMoves(node, count, moves, mateProven, forcing, 0, nullptr);
     }
-    // 5. Progress.
+    // Progress.
     if (node.halfMovesLeft % 6 == 5 && depth > 5)
         if (TSearchProgressCallback progress = g_pfnSearchProgress.load(std::memory_order_relaxed)) {
             progress(&node, 0);
             data.m_ullLastProgressTick = platform::TickCount();
         }
-    // 6. The moves.
+    // The moves.
     TPublishedPly ply(data, node.halfMovesLeft, moves, count);
     for (int i = 0; i < count; ++i) {
         if (!ServeControl(node, data, moves, count, i, ply))
@@ -212,7 +212,7 @@ int8_t SolveWhiteToMoveWithTree(TChessboard& node, uint16_t depth, TMove* out, b
             return kNodeMate;
         }
     }
-    // 7.
+    // No mate.
     StoreTreeSearchResult(node, depth, kTreeResultNoMate);
     return kNodeNoMate;
 }
@@ -225,7 +225,7 @@ int8_t SolveBlackToMoveWithTree(TChessboard& node, uint16_t depth, bool verify, 
             tree->DeleteChildren();
         return kNodeNoMate;
     };
-    // 1.
+    // Black's moves.
     TMove moves[kMaxSideMoves];
     int count = GenerateAllBlackMoves(node, moves);
     if (verify) {
@@ -235,7 +235,7 @@ int8_t SolveBlackToMoveWithTree(TChessboard& node, uint16_t depth, bool verify, 
     }
     if (node.halfMovesLeft == 0)
         return fail();
-    // 2.-3.
+    // Try each reply.
     bool made = false;
     TPublishedPly ply(data, node.halfMovesLeft, moves, count);
     for (int i = 0; i < count; ++i) {
@@ -264,7 +264,7 @@ int8_t SolveBlackToMoveWithTree(TChessboard& node, uint16_t depth, bool verify, 
         if (!answered)
             return fail();
     }
-    // 4.-5.
+    // Mate when a move was made or Black is in check.
     if (made || IsCheckCode(node.blackKingCheck))
         return kNodeMate;
     return fail();

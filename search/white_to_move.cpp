@@ -17,6 +17,7 @@
 #include "board/setup.h"
 #include "globreg/global_register.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/moves_log.h"
 #include "heuristics/ordering/white_move_ordering.h"
 #include "heuristics/ordering/zugzwang_moves.h"
 #include "heuristics/position/one_colour_play.h"
@@ -30,14 +31,13 @@
 #include "search/black_reply_loop.h"
 #include "search/generic_levels.h"
 #include "search/king_band_search.h"
+#include "search/known_moves.h"
 #include "search/level2_nodes.h"
-#include "search/moves_log.h"
 #include "search/probes/mate_in_one.h"
 #include "search/search_control.h"
 #include "search/subproblem_costs.h"
 #include "search/thread_level_analysis.h"
 #include "search/white_move_filters.h"
-#include "solve/known_moves.h"
 #include "threads/multithreading_level.h"
 #include "threads/scheduler_level.h"
 #include "threads/search_progress.h"
@@ -75,7 +75,7 @@ int CountOfficers(const TChessboard& node)
         node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
 }
 
-// Step 1: true with `answer` set when the global register decides the node.
+// True with `answer` set when the global register decides the node.
 bool AskGlobalRegister(TChessboard& node, TThreadAnalysisData& data, int8_t& answer)
 {
     if (!(node.stateFlags & SF_GLOBALREGISTER) || node.problem->m_bDefenceAnalysis ||
@@ -128,7 +128,7 @@ bool IsCancelled(const TChessboard& node, const TThreadAnalysisData& data)
         node.problem->m_ctl.IsStopFor(data.m_shThreadNumber);
 }
 
-// Step 5b: false when the node must answer 0.
+// False when the node must answer 0.
 bool ServeRootMoveStopList(TChessboard& node, TThreadAnalysisData& data)
 {
     const TSolveSlot* slot = node.problem->m_pRunningSlot;
@@ -138,7 +138,7 @@ bool ServeRootMoveStopList(TChessboard& node, TThreadAnalysisData& data)
     return RaiseOwnStop(*node.problem, data);
 }
 
-// Step 7b, the SH_SEASNAKE exception: White's last move took a black pawn that leaves a passed
+// The SH_SEASNAKE exception: White's last move took a black pawn that leaves a passed
 // pawn near its file.
 bool SeaSnakeEndsHere(const TChessboard& node)
 {
@@ -183,7 +183,7 @@ struct TMoveSource {
 
 enum class ListOutcome : uint8_t { Ready, Mate };
 
-// Step 7c: ordinary generation, the first round.
+// Ordinary generation, the first round.
 ListOutcome GenerateOrdinary(TChessboard& node, TThreadAnalysisData& data, TMoveSource& src)
 {
     const uint16_t l = node.halfMovesLeft;
@@ -215,7 +215,7 @@ ListOutcome GenerateOrdinary(TChessboard& node, TThreadAnalysisData& data, TMove
     return ListOutcome::Ready;
 }
 
-// Step 7: the first list of the call.
+// The first list of the call.
 ListOutcome ObtainFirstList(TChessboard& node, TThreadAnalysisData& data, TMoveSource& src)
 {
     if (data.m_ucHandOverMode != 0) {
@@ -280,7 +280,7 @@ ListOutcome ObtainFirstList(TChessboard& node, TThreadAnalysisData& data, TMoveS
     return GenerateOrdinary(node, data, src);
 }
 
-// Step 9's conditions for a scheduler level.
+// The conditions for a scheduler level.
 bool WantsSchedulerLevel(const TChessboard& node, const TThreadAnalysisData& data, const TMoveSource& src)
 {
     const TChessProblem& problem = *node.problem;
@@ -298,7 +298,7 @@ bool WantsSchedulerLevel(const TChessboard& node, const TThreadAnalysisData& dat
     return !(node.heuristics & SH_SINGLEQUEENMATE) || problem.m_bQuickModeOff;
 }
 
-// Step 9a and b: false when the node must answer 0.
+// The scheduler level's wait: false when the node must answer 0.
 bool AwaitSchedulerLevel(const TChessboard& node, const TThreadAnalysisData& data)
 {
     const TSearchControl& control = node.problem->m_ctl;
@@ -314,7 +314,7 @@ bool AwaitSchedulerLevel(const TChessboard& node, const TThreadAnalysisData& dat
     return !IsCancelled(node, data);
 }
 
-// Step 10a, served before move `i`: pause, stop and steering (the generic loops' rules).
+// The control service, before move `i`: pause, stop and steering (the generic loops' rules).
 // A request at or below the node's level reorders the list and moves `i` back to the interrupted
 // move. Nothing when the loop goes on; else the node's answer: 1 for a request one level above
 // (the Black loop there counts its reply as answered), 0 for every other way out.
@@ -344,7 +344,7 @@ bool IsSteeringAtLevel(const TSearchControl& control, int16_t thread, uint16_t l
     return control.State() == CS_REQUEST && control.IsFor(thread) && control.RequestLevel() <= l;
 }
 
-// Step 10b: a white king move away from the black king onto a square without a black man.
+// A white king move away from the black king onto a square without a black man.
 bool RecedesFromBlackKing(const TChessboard& node, const TMove& move)
 {
     if (node.squares[move.from] != WHITE_KING || IsBlackPiece(node.squares[move.to]))
@@ -501,12 +501,12 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
     const int16_t self = data.m_shThreadNumber;
     const bool probe = data.m_ucQuickerMateNesting != 0;
 
-    // 1. Global register.
+    // Global register.
     int8_t answer = kNodeNoMate;
     if (!ThreadLevel && AskGlobalRegister(node, data, answer))
         return answer;
 
-    // 2. Temporary register.
+    // Temporary register.
     const int16_t extra = data.m_ashQuickerMateBounds[1];
     if (!ThreadLevel && useRegister && (l >= 3 || (probe && extra > 0)) && MayUseOwnTable(node)) {
         const uint8_t* sq = node.squares;
@@ -531,7 +531,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
 
     costs.StampNodeStart();
 
-    // 3. Mate in one.
+    // Mate in one.
     if (l == 1) {
         CountAnalysedPosition(node);
         if constexpr (Level2)
@@ -541,14 +541,14 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
         return IsMateInOne(node) ? kNodeMate : kNodeNoMate;
     }
 
-    // 4. King-band retry.
+    // King-band retry.
     if (WantsKingBand(node, data) && CanRetryWithKingBandHeuristic(node)) {
         const int8_t r = RetryWithKingBand<Kind>(node);
         if (r >= kNodeMate)
             return r;
     }
 
-    // 5. Progress and the root-move stop list.
+    // Progress and the root-move stop list.
     if (l % 16 == 9 && (l == 9 || node.taskHalfMoves - l >= 9)) {
         if (TSearchProgressCallback progress = g_pfnSearchProgress.load(std::memory_order_relaxed)) {
             progress(&node, 0);
@@ -558,7 +558,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             return kNodeNoMate;
     }
 
-    // 6. Colour-bound black bishop.
+    // Colour-bound black bishop.
     const uint8_t colourMode = node.colourMode & CM_ONECOLOUR_MASK;
     if constexpr (!ThreadLevel) {
         if ((colourMode == CM_WHITEFIELDSONLY || colourMode == CM_BLACKFIELDSONLY) && node.whiteKnightCount > 0 &&
@@ -566,7 +566,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             return kNodeMate;
     }
 
-    // 7. The pass loop: one round per list, then the end of the list.
+    // The pass loop: one round per list, then the end of the list.
     TMoveSource src;
     if (ObtainFirstList(node, data, src) == ListOutcome::Mate)
         return kNodeMate;
@@ -574,7 +574,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
     bool endOfList = false;
     for (;;) {
         if (endOfList) {
-            // 12. End of the list.
+            // End of the list.
             if ((problem.m_ctl.State() >= CS_REQUEST && problem.m_ctl.IsFor(self)) ||
                 data.m_ucStopState.load(std::memory_order_relaxed) >= kCancelMark)
                 return kNodeNoMate;
@@ -632,7 +632,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             return answer;
         }
 
-        // 8. Multithreading level.
+        // Multithreading level.
         const int played = node.taskHalfMoves - l;
         if (HasLauncher(Kind) && played / 2 <= problem.m_byLevels - 1 && l != node.taskHalfMoves && !probe &&
             !data.m_bShortMateProbe && data.m_usPinnedRookProbePly.load(std::memory_order_relaxed) == kNoProbePly &&
@@ -648,7 +648,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
                 return r;
         }
 
-        // 9. Scheduler level.
+        // Scheduler level.
         std::unique_ptr<TSchedulerLevel> level;
         if (!Level2 && WantsSchedulerLevel(node, data, src)) {
             if (!AwaitSchedulerLevel(node, data))
@@ -673,7 +673,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
         bool levelForFirstMoveOnly = false;
         bool startFailed = false;
 
-        // h. Mate with `move`: the node's answer.
+        // Mate with `move`: the node's answer.
         auto mate = [&](const TMove& move, TChessboard& child) {
             costs.DropWorkBeforeMatingMove();
             if (node.heuristics & SH_ZUGZWANGTRIANGLES)
@@ -690,7 +690,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             level.reset();
             return kNodeMate;
         };
-        // f. A slot's answer, awaited: true when it (or the level's mate mark) mates.
+        // A slot's answer, awaited: true when it (or the level's mate mark) mates.
         auto slotAnswer = [&](int8_t r, uint16_t slot, TMove*& mating) {
             const uint8_t m = level->MateSlot();
             if (m != 0 && r != kNodeMate) {
@@ -729,7 +729,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             }
         };
 
-        // 10. Move loop.
+        // Move loop.
         data.m_aucPlyMoveCount[l].store(src.count, std::memory_order_relaxed);
         data.m_apPlyMoves[l].store(src.moves, std::memory_order_relaxed);
         for (int i = 0; i <= src.count; ++i) {
@@ -738,23 +738,23 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             if (i == src.count && !IsSteeringAtLevel(problem.m_ctl, self, l))
                 break;
             costs.StampMoveStart();
-            // a. Control requests.
+            // Control requests.
             if (const std::optional<int8_t> control = ServeControl(node, data, src.moves, src.count, i))
                 return *control;
             if (i == src.count)
                 break;
             TMove& move = src.moves[i];
-            // b. Receding king.
+            // Receding king.
             if (node.relaxationStage == 1 && (node.heuristics & SH_DONTRECEDEBLACKKING) &&
                 RecedesFromBlackKing(node, move)) {
                 ++src.doubts;
                 continue;
             }
-            // c. Child.
+            // Child.
             TChessboard& child = NextNodeSlot(node);
             if (MakeWhiteMove(child, move) == kMoveRefused)
                 continue;
-            // d. Repetition.
+            // Repetition.
             const uint16_t repeated = RepetitionHorizon(node, child, probe);
             if constexpr (Logged)
                 LogMove(child, move, true);
@@ -765,7 +765,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
                     LogResult(child, kNodeRepetition);
                 continue;
             }
-            // e. Heuristic filters.
+            // Heuristic filters.
             if (const uint32_t pruned = FilterWhiteMove(node, child)) {
                 ++src.doubts;
                 if constexpr (Logged) {
@@ -774,7 +774,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
                 }
                 continue;
             }
-            // f. Dispatch: to a slot thread of the level, else in place.
+            // Dispatch: to a slot thread of the level, else in place.
             const auto index = static_cast<uint8_t>(i);
             if (level && !levelForFirstMoveOnly) {
                 const int32_t running = level->FindLowestRunningSlot();
@@ -833,7 +833,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             data.m_aucPlyMoveIndexShown[l].store(index, std::memory_order_relaxed);
             const bool kingBand = WantsKingBand(node, data) && IsKingBandPassWanted(child);
             const int8_t r = AnswerBlack<Kind>(child, kingBand);
-            // g. The child's answer.
+            // The child's answer.
             if (r == kNodeUndecided) {
                 ++src.doubts;
             } else if (IsRepetitionAnswer(r)) {
@@ -844,7 +844,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             }
         }
 
-        // 11. Pending slots, then the level goes.
+        // Pending slots, then the level goes.
         if (level) {
             int8_t out = kNodeNoMate;
             if (!awaitSlots(false, data.ChildSlot(l), out))
@@ -852,7 +852,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             level.reset();
         }
 
-        // 11. Next round: more moves of an incremental generation, or the end of the list.
+        // Next round: more moves of an incremental generation, or the end of the list.
         src.count = 0;
         if (src.generate)
             src.generate = GenerateNextWhitePieceMoves(node, src.moves, src.count, src.cursor);

@@ -154,7 +154,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
 {
     // Start 1.
     TBlackDefenceCount counted;
-    // 2.
+    // Reset the problem's counts.
     const uint32_t number = problem.m_nNumber;
     problem.m_ullProgressCount.exchange(0);
     problem.m_ullPositionCount.exchange(0);
@@ -169,22 +169,22 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
     } dialogTimeScope{problem};
     bool timerRunning = false;
     try {
-        // 3.
+        // A register of the thread's own.
         const uint16_t n = node.halfMovesLeft;
         const uint32_t slotCount = problem.m_pStartBoard->halfMovesLeft < 15 ? 0x4000 : 0x80000;
         TAggregatedTemporaryChessboardRegister own;
         own.SetHashTableSize(slotCount, false);
         problem.m_regTemporary.SetHashTableSize(slotCount, true);
-        // 4.
+        // Clear the relaxation log value.
         node.analysisData->m_ucRelaxLogValue = 0;
-        // 5.
+        // The equivalent defences.
         TMoveTextList equivalent;
         int r = -2;
         if (n >= 12 && quick) {
             const uint8_t collected = CollectEquivalentDefences(node, equivalent);
             r = collected == kDefencesUnknown ? -2 : collected;
         }
-        // 6.
+        // Black's legal moves.
         TMove legal[kMaxSideMoves];
         const int generated = GenerateAllBlackMoves(node, legal);
         const int legalCount = FilterLegalBlackMoves(node, legal, static_cast<uint8_t>(std::min(generated, 255)));
@@ -192,7 +192,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
         TMove singleMove = single ? legal[0] : kEmptyMove;
         if (!single && n > 0 && FindOnlyDefence(node, singleMove) == 1)
             single = quickMate = true;
-        // 7. The more thorough search takes the one reply only when the register knows its outcome.
+        // The more thorough search takes the one reply only when the register knows its outcome.
         if (single && !quick) {
             TChessboard& copy = NextNodeSlot(node);
             TMove move = singleMove;
@@ -201,11 +201,11 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
                     0)
                 single = quickMate = false;
         }
-        // 8.
+        // The global register's defence length.
         TMoveTextSet best;
         const uint16_t length = n > 0 ? GlobalRegisterDefenceLength(node, best) : kDefenceLengthUnknown;
         const int g = length == kDefenceLengthUnknown ? -1 : length;
-        // 9.
+        // Swap in the own register; mark the defence analysis.
         problem.m_regTemporary.SwapTemporaryData(own);
         problem.m_bDefenceAnalysis = 1;
         problem.m_shOriginalPlies = static_cast<int16_t>(n);
@@ -225,18 +225,18 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
             problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
             RepaintWindow();
         };
-        // 10.
+        // No half-moves left: the run ends.
         if (n == 0) {
             MarkProblemRunning(false, number);
             endRun();
             return;
         }
-        // 11. Only a steering request during this search may keep its answer out of the register.
+        // Only a steering request during this search may keep its answer out of the register.
         problem.m_ctl.ResetForRun();
         problem.m_ctl.ClearSteered();
         node.relaxationStage = 1;
         SetUpPosition(node, true);
-        // 12.
+        // A repetition ends the run.
         if (IsDefenceRepetition(node, problem.m_shOriginalPlies)) {
             MarkProblemRunning(false, number);
             RepaintWindow();
@@ -247,10 +247,10 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
             endRun();
             return;
         }
-        // 13.
+        // The progress callback; no refutation yet.
         InstallProgressCallback();
         problem.m_mvRefutation.store(TMove{});
-        // 14.
+        // A move stored in the register.
         bool fromRegister = false;
         if (!single && r == -2 && g == -1 && StartButtonCornerFlag.load() && AreCastlingAndEnPassantImpossible(node)) {
             TMove stored{};
@@ -263,7 +263,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
         }
         if (r != -2 && !equivalent.m_vecMoves.empty())
             problem.m_mvRefutation.store(equivalent.m_vecMoves.front().move);
-        // 15.
+        // Start the timer and the busy indicator.
         IsRegressionTestRunning(number);
         SetProblemTimer(number, true);
         SetBusyIndicator(kBusySolveStarts);

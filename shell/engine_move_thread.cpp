@@ -21,7 +21,7 @@ std::atomic<uint8_t> EngineMoveRunning{0};
 
 namespace {
 
-// Step 9: the move's text, its piece and capture taken from the position before it.
+// The move's text, its piece and capture taken from the position before it.
 std::string PlayedMoveText(const TMove& move)
 {
     std::lock_guard guard(DisplayLock);
@@ -57,11 +57,11 @@ void ReportEngineMoveError(const TChessProblem& problem, uint32_t number, const 
 
 void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
 {
-    // 1.
+    // One engine move at a time.
     uint8_t idle = 0;
     if (!EngineMoveRunning.compare_exchange_strong(idle, 1))
         return;
-    // 2.-3.
+    // Mark the problem running.
     const uint32_t number = problem.m_nNumber;
     MarkProblemRunning(true, number);
     SetStatusText("...wait...");
@@ -69,12 +69,12 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
     std::string error;
     bool chess = false;
     try {
-        // 4.
+        // Find the move.
         TMoveVector moves;
         SolveEngineMove(shown, moves);
-        // 5.
+        // The problem no longer runs.
         MarkProblemRunning(false, number);
-        // 6.-7.
+        // Animate and make the move on a shown problem.
         if (IsProblemShown(problem)) {
             if (!moves.Empty())
                 AnimateMoveFrom(shown, moves.moves.front(), KeyAnimationMs());
@@ -87,7 +87,7 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
             ShowThreadBox("Move made on chessboard of problem no " + std::to_string(number),
                 FormatMove(move, squares[move.from], squares[move.to] != 0), platform::PromptIcon::Information);
         }
-        // 8.-10.
+        // Done: the status and a repaint.
         EngineMoveRunning.store(0);
         SetStatusText(moves.Empty() ? std::string() : PlayedMoveText(moves.moves.front()));
         RepaintWindow();

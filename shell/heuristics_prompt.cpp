@@ -81,17 +81,17 @@ THeuristicsSnapshot KeptHeuristicsChoice()
 
 int HeuristicsPromptCallback(TChessboard& node, uint8_t moveCount, const TMove* moves)
 {
-    // 1. One dialog at a time; a second prompting thread waits for the first to close.
+    // One dialog at a time; a second prompting thread waits for the first to close.
     while (HeuristicsDialogOpen.exchange(true, std::memory_order_acquire))
         std::this_thread::sleep_for(kDialogOpenPoll);
     TChessProblem* problem = node.problem;
     TPromptPause pause(problem);
-    // 2. The kept choice answers without a dialog, whether or not it fits this node.
+    // The kept choice answers without a dialog, whether or not it fits this node.
     if (const THeuristicsSnapshot kept = KeptHeuristicsChoice(); kept.kind != 0) {
         ApplyHeuristicsSnapshot(kept, node);
         return kHeuristicsDialogConfirmed;
     }
-    // 3.-5.
+    // Pause and show the dialog.
     pause.Pause();
     const uint64_t opened = platform::TickCount();
     int result = kHeuristicsDialogFailed;
@@ -108,13 +108,13 @@ int HeuristicsPromptCallback(TChessboard& node, uint8_t moveCount, const TMove* 
         *problem->m_pPauseMs += platform::TickCount() - opened;
     if (failure)
         std::rethrow_exception(failure);
-    // 6.
+    // Keep a confirmed set.
     if (result == kHeuristicsDialogConfirmed) {
         StoreHeuristicsSnapshot(LastHeuristicsSnapshot, node, problem ? problem->m_bWhiteAnalysis : 0);
         std::lock_guard guard(KeptSnapshotLock);
         KeptHeuristicsSnapshot = LastHeuristicsSnapshot;
     }
-    // 7.-8. The pause ends as it goes out of scope.
+    // The pause ends as it goes out of scope.
     return result;
 }
 

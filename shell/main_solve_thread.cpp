@@ -150,7 +150,7 @@ uint32_t KeyAnimationMs() { return RegressionTestRunning.load() ? kRegressionAni
 
 void MainSolveThread(TChessProblem& problem, bool showMode)
 {
-    // 1.
+    // Mark the solve running.
     const bool savedRunning = MainSolveRunning.exchange(true);
     const uint32_t number = problem.m_nNumber;
     {
@@ -163,7 +163,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
     TStoredSolutionInfo stored;
     bool timerRunning = false;
     try {
-        // 2.-3. The run's settings and the start board, shown again.
+        // The run's settings and the start board, shown again.
         TChessboard* start = nullptr;
         // On the GUI thread, which reads the shown board without the lock; the solve waits.
         std::exception_ptr failure;
@@ -178,14 +178,14 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         if (failure)
             std::rethrow_exception(failure);
         ShowBoardNode(start, true);
-        // 4. The callbacks.
+        // The callbacks.
         InstallProgressCallback();
         problem.m_pfnProgress = &ReportSolutionFound;
         RecordSolutionFound(TMove{}, nullptr, number);
         problem.m_pfnReport = &HeuristicsPromptReport;
         ForgetKeptHeuristicsChoice();
 
-        // 6.
+        // Tell the start.
         SetStatusText("Initial position type check...");
         RedrawProgressStrip(nullptr);
         SetBusyIndicator(kBusySolveStarts);
@@ -193,7 +193,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         SetProblemTimer(number, true);
         timerRunning = true;
 
-        // 7. A stop that came before the search began is not lost to the driver's fresh start.
+        // A stop that came before the search began is not lost to the driver's fresh start.
         if (problem.m_ctl.m_bStopRequested.load() == 0)
             SolveProblem(problem, result, WindowPrompt(), &elapsedMs, StartButtonCornerFlag.load(), &stored, &pauseMs,
                 0, RegressionTestRunning.load(), &IsRegressionTestRunning);
@@ -214,7 +214,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         return;
     }
 
-    // 8.
+    // Stop the timer and the indicator.
     SetProblemTimer(number, false);
     SetBusyIndicator(kBusySolveEnds);
     const bool stopped = problem.m_ctl.m_bStopRequested.load() != 0;
@@ -229,14 +229,14 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
     }
 
     if (IsProblemShown(problem)) {
-        // 10.
+        // The threat of a direct mate.
         std::string threat;
         if (!result.Empty() && problem.m_byType == PT_DIRECTMATE && !regression) {
             TThreatMap threats;
             if (ThreatAfterWhiteMove(start, result.moves.front(), threats) != 0)
                 AppendThreatText(threat, threats, true);
         }
-        // 11.
+        // A stored result.
         const bool allSolutions = (problem.m_byRunMode & RM_ALLSOLUTIONS) != 0;
         if (StartButtonCornerFlag.load() && stored.date != 0) {
             ReportStoredResult(result, stored, threat, stopped, start, allSolutions);
@@ -251,10 +251,10 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
                     allSolutions);
             SetStatusText(stopped ? StoppedSolveStatusText(text) : text);
         }
-        // 12.
+        // Unmark the problem.
         UnmarkProblem(number);
         RepaintWindow();
-        // 13.
+        // Duals.
         if (result.Size() >= 2 && !regression) {
             if (problem.m_wFlags & PF_STOPONDUAL)
                 ShowInfoBox("Mate search result", "Search for solutions has been stopped after detection of dual.");
@@ -263,7 +263,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
             else
                 ShowInfoBox("Mate search result", "More than one solution found: " + std::to_string(result.Size()));
         }
-        // 14. The first key is played on the board; the solve-and-show mode goes on from there.
+        // The first key is played on the board; the solve-and-show mode goes on from there.
         if (!result.Empty()) {
             TChessboard* from = &start;
             {
@@ -283,11 +283,11 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
                 }
             }
         } else if (!stopped && !regression) {
-            // 15.
+            // No solution.
             ShowInfoBox("Mate search result", NotFoundText(problem));
         }
     } else {
-        // 16. Another problem is shown: the key goes to the problem's own line, and a box says so.
+        // Another problem is shown: the key goes to the problem's own line, and a box says so.
         UnmarkProblem(number);
         TChessboard* child = nullptr;
         if (!result.Empty()) {
@@ -302,6 +302,6 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         }
         ReportSolveCompleted(problem, result, child);
     }
-    // 17.
+    // Restore the running flag.
     MainSolveRunning.store(savedRunning);
 }

@@ -22,24 +22,24 @@ void TransformStartPosition(const char* question, Edit edit)
     if (!problem)
         return;
     platform::IPrompt* prompt = WindowPrompt();
-    // 1. Polish in every language.
+    // Polish in every language.
     if (IsCurrentProblemRunning() || MainVariantShowState.load() != 0 || VariantAnimationState.load() != 0) {
         if (prompt)
             prompt->Ask("Informacja", "Analiza problemu w toku - modyfikacja pozycji nie jest możliwa.",
                 platform::PromptIcon::Information, platform::PromptButtons::Ok);
         return;
     }
-    // 2.
+    // Confirm away from the start.
     if (!IsShownStartBoard(*problem, DisplayedBoard)) {
         if (!prompt ||
             prompt->Ask(globreg::QuestionCaption(), question, platform::PromptIcon::Question,
                 platform::PromptButtons::OkCancel) != platform::PromptAnswer::Ok)
             return;
     }
-    // 3.
+    // Back to the start.
     if (!IsShownStartBoard(*problem, DisplayedBoard))
         TakeBackShownLine(false, false);
-    // 4.
+    // Clear the redo list and transform.
     ClearRedoMoves(problem->m_nNumber);
     {
         std::lock_guard guard(DisplayLock);

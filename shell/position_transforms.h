@@ -6,7 +6,7 @@
 
 // 295 (-1, toward the a-file) and 296 (+1).
 void ShiftPosition(int direction);
-// 139.
+// 139: a quarter turn.
 void RotatePosition();
-// 138.
+// 138: the colours swapped.
 void SwapPositionColours();

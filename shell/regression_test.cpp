@@ -164,7 +164,7 @@ void StartSolvingOnGui(TChessProblem& problem)
     RunOnGuiThreadAndWait([&] { StartSolving((problem.m_wFlags & PF_ALLSOLUTIONS) != 0); });
 }
 
-// Step 2.4.4: the defence (and auxiliary) moves that the window's analyses play against the
+// The defence (and auxiliary) moves that the window's analyses play against the
 // problem's main variant.
 void CheckBestDefence(TChessProblem& problem, const TVariantCheck& variant, bool withAux)
 {
@@ -191,7 +191,7 @@ void CheckBestDefence(TChessProblem& problem, const TVariantCheck& variant, bool
     }
 }
 
-// Step 2.3: false when the start position lacks the tablebase answer the problem requires.
+// False when the start position lacks the tablebase answer the problem requires.
 bool SyzygyRequirementMet(TChessProblem& problem)
 {
     bool met = true;
@@ -230,7 +230,7 @@ void RunProblem(uint32_t number, int run)
     bool skipped = false;
     std::optional<TVariantCheck> variant;
     bool withAux = false;
-    // 1.-3.
+    // Show the problem and start the run.
     RunOnGuiThreadAndWait([&] {
         // The window may be closing: it stopped every solve and waits for this thread.
         if (!TestRuns())
@@ -262,13 +262,13 @@ void RunProblem(uint32_t number, int run)
     });
     if (!problem || skipped)
         return;
-    // 4.
+    // Check the best defence.
     if (variant)
         CheckBestDefence(*problem, *variant, withAux);
-    // 5. Every thread of the run ends before the problem and the registers are touched.
+    // Every thread of the run ends before the problem and the registers are touched.
     while (!RunIdle())
         SleepMs(100);
-    // 6., 7.
+    // Show the result.
     RunOnGuiThreadAndWait([&] {
         TChessProblem* shown = CurrentProblemPtr();
         if (shown == problem) {
@@ -287,26 +287,26 @@ void RunProblem(uint32_t number, int run)
     });
 }
 
-// Step 2 for one problem.
+// The test of one problem.
 void TestProblem(uint32_t number, bool mirrorRuns)
 {
     TChessProblem* problem = nullptr;
     RunOnGuiThreadAndWait([&] { problem = FindProblem(number); });
     if (!problem)
         return;
-    // 1.
+    // The required registers.
     if (!CheckRequiredRegisters(*problem)) {
         AppendRegressionLog("Requires clause not satisfied\n");
         return;
     }
-    // 2. The flag is dropped for this test's runs only: a later save keeps it.
+    // The flag is dropped for this test's runs only: a later save keeps it.
     const bool allSolutions = (problem->m_wFlags & PF_ALLSOLUTIONS) != 0;
     const auto dropAllSolutions = [&] { RunOnGuiThreadAndWait([&] { problem->m_wFlags &= ~PF_ALLSOLUTIONS; }); };
     if (allSolutions && !CheckAllSolutionsRequiredRegisters(*problem)) {
         AppendRegressionLog("AllSolutionsRequires clause not satisfied\n");
         dropAllSolutions();
     }
-    // 3.
+    // The tablebase requirement.
     if (problem->m_wFlags & (PF_REQUIRESSYZYGY | PF_ALLSOLUTIONSREQUIRESSYZYGY)) {
         RunOnGuiThreadAndWait([&] { ShowAtStart(number); });
         if (!SyzygyRequirementMet(*problem)) {
@@ -318,7 +318,7 @@ void TestProblem(uint32_t number, bool mirrorRuns)
             dropAllSolutions();
         }
     }
-    // 4.
+    // The runs.
     for (int run = 0; run < (mirrorRuns ? 2 : 1) && TestRuns(); ++run)
         RunProblem(number, run);
     if (allSolutions) {
@@ -333,16 +333,16 @@ void TestProblem(uint32_t number, bool mirrorRuns)
 
 void auxMate(bool mirrorRuns, bool quick)
 {
-    // 1.
+    // Mark the thread alive; the time limit.
     const bool alive = RegressionThreadAlive.exchange(true);
     const int32_t limit = SolveTimeLimitSeconds.load();
     if (quick)
         SolveTimeLimitSeconds.store(kQuickSolveSeconds);
-    // 2.
+    // Test each problem.
     std::optional<uint32_t> number;
     while (TestRuns() && (number = NextProblemNumber(number)))
         TestProblem(*number, mirrorRuns);
-    // 3.
+    // The test has ended.
     RegressionTestRunning.store(false);
     RunOnGuiThreadAndWait([] {
         RefreshMenuState();
@@ -355,14 +355,14 @@ void auxMate(bool mirrorRuns, bool quick)
 void StartRegressionTest(bool quick)
 {
     platform::IPrompt* prompt = WindowPrompt();
-    // 1.
+    // Refused while solving is pending.
     if (IsAnyProblemRunning() || RegressionTestRunning.load() || RegressionThreadAlive.load()) {
         if (prompt)
             prompt->Ask("Information", "Solving is pending.", platform::PromptIcon::Information,
                 platform::PromptButtons::Ok);
         return;
     }
-    // 2.
+    // Ask for mirrored runs.
     if (!prompt)
         return;
     const platform::PromptAnswer answer = prompt->Ask("Question",
@@ -372,14 +372,14 @@ void StartRegressionTest(bool quick)
         platform::PromptIcon::Question, platform::PromptButtons::YesNoCancel);
     if (answer == platform::PromptAnswer::Cancel)
         return;
-    // 3.
+    // Join the earlier thread.
     JoinRegressionThread();
-    // 4.
+    // Rotate the log.
     std::remove("RegressionTest.log.BAK");
     RotateRegressionLog();
-    // 5.
+    // The test runs.
     RegressionTestRunning.store(true);
-    // 6.
+    // Start the thread.
     const bool mirrorRuns = answer == platform::PromptAnswer::Yes;
     RegressionThread = platform::Thread::Start([mirrorRuns, quick] { auxMate(mirrorRuns, quick); }, kRegressionStack,
         platform::kPriorityNormal);

@@ -13,9 +13,9 @@
 #include "packing/heap_buffer.h"
 #include "packing/lz4_packers.h"
 #include "platform/atomic_file.h"
+#include "platform/text_utils.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
-#include "problems/text_utils.h"
 #include "registers/aggregated_temporary_register.h"
 #include "search/search_control.h"
 #include "shell/program_globals.h"
@@ -55,7 +55,7 @@ struct TSaveOutcome {
     uint16_t lastHalfMoves = 0;
 };
 
-// Steps 7 and 8: the packed image when it can be made, else the plain one within the budget.
+// The packed image when it can be made, else the plain one within the budget.
 // Throws on a short write.
 TSaveOutcome WriteRegisterImage(const TAggregatedTemporaryChessboardRegister& reg, std::FILE* file, uint16_t start)
 {
@@ -109,26 +109,26 @@ void SaveTemporaryRegister(bool chooseFile)
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return;
-    // 1. The register's locks keep a running solve and the writer apart; the note only warns.
+    // The register's locks keep a running solve and the writer apart; the note only warns.
     if (IsProblemRunning(problem->m_nNumber, false) && problem->m_ctl.State() != CS_PAUSE)
         Inform("Analysis pending. Stop it or pause it before trying to save temporary data");
-    // 2.
+    // The dialog.
     if (!ShowSaveTempRegisterDialog())
         return;
-    // 3.
+    // The file.
     const std::string path = TargetPath(*problem, chooseFile, &AskSaveFileName);
     if (path.empty())
         return;
-    // 4.
+    // Confirm overwriting.
     if (IsExistingFile(path) && !AskOkCancel("The file already exists. Do you want to overwrite it?"))
         return;
-    // 5.
+    // Open it.
     platform::AtomicFile file(path);
     if (!file.IsOpen()) {
         Inform("Error opening file " + path);
         return;
     }
-    // 6.
+    // Write the register.
     const uint16_t h = problem->m_shPlies;
     const auto start = static_cast<uint16_t>((h + 1) / 2 * 2 - 1);
     TSaveOutcome outcome;
@@ -138,7 +138,7 @@ void SaveTemporaryRegister(bool chooseFile)
         Inform("Error writing to file " + path);
         return;
     }
-    // 9. The old file stays when the new one cannot be completed.
+    // The old file stays when the new one cannot be completed.
     if (!file.Commit()) {
         Inform("Error writing to file " + path);
         return;
@@ -156,22 +156,22 @@ void ReadTemporaryRegister(bool chooseFile)
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return;
-    // 1.
+    // Not while analysis is pending.
     if (IsProblemRunning(problem->m_nNumber, false)) {
         Inform("Analysis is pending.");
         return;
     }
-    // 2.
+    // The file.
     const std::string path = TargetPath(*problem, chooseFile, &AskOpenFileName);
     if (path.empty())
         return;
-    // 3.
+    // Open it.
     std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) {
         Inform("Error reading file " + path);
         return;
     }
-    // 4.
+    // Read it into the register.
     const TChessboard* start = problem->GetStartBoard();
     const int32_t slotCount = start && start->taskHalfMoves < kSmallTaskHalfMoves ? kSmallReadSlots : kLargeReadSlots;
     const int64_t length = std::max<int64_t>(GetFileSize64(path), 0);
@@ -185,7 +185,7 @@ void ReadTemporaryRegister(bool chooseFile)
         Inform("Error reading file " + path + "\n\n" + error.what());
         return;
     }
-    // 5.
+    // Report.
     file.reset();
     std::string text = (valid ? "File has been read: " : "File has been read with errors: ") + path;
     if (!valid)
@@ -197,15 +197,15 @@ void ReadTemporaryRegister(bool chooseFile)
 
 void ClearTemporaryRegister()
 {
-    // 1.
+    // The current problem.
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return;
-    // 2.
+    // Confirm while analysis is pending.
     if (IsProblemRunning(problem->m_nNumber, false) &&
         !AskOkCancel("Analysis pending. Are you sure you want to delete temporary data from memory?"))
         return;
-    // 3.
+    // Clear the register.
     problem->m_regTemporary.Clear(0);
     problem->ClearSubproblemCosts();
 }

@@ -79,10 +79,10 @@ bool ShortMateProbe(TChessboard& position) { return ProbeMateWithinThreeHalfMove
 TVerdict MaterialVerdict(TChessboard& p, bool captured)
 {
     const int minors = p.whiteBishopCount + p.whiteKnightCount;
-    // 1.
+    // Heavy pieces or three minors: give up.
     if (p.whiteQueenCount != 0 || p.whiteRookCount != 0 || minors > 2)
         return TVerdict::GiveUp;
-    // 2.
+    // No minor piece.
     if (minors == 0) {
         if (p.whitePawnCount == 0 || AreWhitePawnsTooSlow(p))
             return TVerdict::Key0;
@@ -90,7 +90,7 @@ TVerdict MaterialVerdict(TChessboard& p, bool captured)
     }
     const Square king = p.BlackKingSquare();
     const bool edge = IsBoardEdge(king);
-    // 3.
+    // Two knights.
     if (p.whiteKnightCount == 2) {
         if (p.whitePawnCount != 0 || p.blackPawnCount != 0)
             return TVerdict::GiveUp;
@@ -106,10 +106,10 @@ TVerdict MaterialVerdict(TChessboard& p, bool captured)
             return IsMateInOne(p) ? TVerdict::GiveUp : TVerdict::Key0;
         return ShortMateProbe(p) ? TVerdict::GiveUp : TVerdict::Key0;
     }
-    // 4.
+    // Two other minors: give up.
     if (minors == 2)
         return TVerdict::GiveUp;
-    // 5.
+    // One minor piece without pawns.
     if (p.whitePawnCount != 0)
         return TVerdict::GiveUp;
     if (p.whiteBishopCount == 1) {
@@ -328,7 +328,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
     // a copy, whose children still hang from the shown board's line.
     TChessboard node = shown;
     node.taskHalfMoves = node.halfMovesLeft;
-    // 1.
+    // The count, the number and the depth.
     TWhiteAnalysisCount counted;
     const uint32_t number = problem.m_nNumber;
     const uint16_t n = node.halfMovesLeft;
@@ -336,7 +336,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
     // Declared before the try, so that the error path still has the pause count in place.
     TDialogTime dialogTime(problem);
     try {
-        // 2.-3.
+        // Reset the settings and size the register.
         ResetAnalysisSettings(*node.analysisData);
         node.analysisData->m_ucRelaxLogValue = 0;
         problem.m_regTemporary.SetHashTableSize(problem.m_pStartBoard->halfMovesLeft < 15 ? 0x4000 : 0x80000, true);
@@ -352,18 +352,18 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
         problem.m_bySchedulerLevels = static_cast<uint8_t>(std::max<int>(0, LimitByTaskLength(node, SchedulerLevels)));
         problem.m_fProgressPercent.store(0.0f);
         problem.m_ullProgressCount.store(0);
-        // 4.
+        // Settle the register bit.
         SettleGlobalRegisterBit(node);
-        // 5.
+        // The heuristics snapshot; the report and the progress callback.
         problem.m_bSnapshotApplied = TryApplyHeuristicsSnapshot(problem, node) ? 1 : 0;
         problem.m_pfnReport = &HeuristicsPromptReport;
         InstallProgressCallback();
         problem.m_pfnProgress = &ReportSolutionFound;
         RecordSolutionFound(TMove{}, nullptr, number);
-        // 6.
+        // The register's shortest mate.
         const int16_t s =
             problem.m_regTemporary.LookupShortestMate(n, node.squares, node.heuristics, node.heuristicsKey);
-        // 7.
+        // Set the position up for the first stage.
         node.relaxationStage = 1;
         SetUpPosition(node, false);
         TChessboard* const lineRoot = FirstNodeOfLine(node);
@@ -440,16 +440,16 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
             for (const uint16_t d : plan) {
                 if (!keys.empty() && !allKeys)
                     break;
-                // 2.1. Pause and stop act between depths.
+                // Pause and stop act between depths.
                 if (problem.m_ctl.State() > CS_PAUSE)
                     break;
                 while (problem.m_ctl.State() == CS_PAUSE)
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 if (problem.m_ctl.State() > CS_PAUSE)
                     break;
-                // 2.2. and 2.4.
+                // Prepare the depth.
                 PrepareWhiteAnalysisDepth(problem, node, d, depthStart);
-                // 2.3. From depth 8 on each relaxation step repeats a pass at every depth.
+                // From depth 8 on each relaxation step repeats a pass at every depth.
                 if (d >= 8 && !totalSet) {
                     totalSet = true;
                     const uint32_t a = SetUpEngineContext(node, true).steps;
@@ -458,15 +458,15 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
                             (node.analysisData->m_bRunPass2 ? 1 : 0) + b + 1,
                         std::memory_order_relaxed);
                 }
-                // 2.5.
+                // Analyse White's moves at the depth.
                 TMoveVector atDepth;
                 SolveWhiteKeysAtDepth(node, d, d != n, atDepth);
-                // 2.6.
+                // Reset the progress; restore the heuristics.
                 if (d <= 7)
                     problem.m_ullProgressCount.store(0, std::memory_order_relaxed);
                 node.heuristics = heuristics;
                 node.heuristicsKey = heuristicsKey;
-                // 2.7.
+                // Each key found once.
                 for (const TMove& key : atDepth.moves) {
                     if (!seen.insert(key).second)
                         continue;

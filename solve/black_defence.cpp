@@ -100,11 +100,11 @@ TMove AnalyseBlackReplyStep(TChessboard& node, uint16_t depth, const TMove* refe
     std::vector<TMoveTextEntry>* entries)
 {
     TChessProblem& problem = *node.problem;
-    // 1. Nested analyses do not count positions in the problem's progress.
+    // Nested analyses do not count positions in the problem's progress.
     const uint8_t savedNoProgress = problem.m_bDefenceAnalysis;
     problem.m_bDefenceAnalysis = 1;
     const TOnExit restoreNoProgress([&problem, savedNoProgress] { problem.m_bDefenceAnalysis = savedNoProgress; });
-    // 2.
+    // Black's moves.
     TMove moves[kMaxSideMoves];
     const int count = BlackMoves(node, moves);
     if (entries)
@@ -113,14 +113,14 @@ TMove AnalyseBlackReplyStep(TChessboard& node, uint16_t depth, const TMove* refe
     int bestIndex = -1;
     uint32_t referenceHits = 0;
     std::vector<TMoveTextEntry> working;
-    // 3.
+    // Deepen the search two plies at a time.
     for (uint16_t level = 1; level == 1 || level < depth; level += 2) {
         bestIndex = -1;
         for (int i = 0; i < count; ++i) {
-            // 3.1.
+            // A stopped thread ends the analysis.
             if (problem.m_ctl.State() > CS_REQUEST)
                 throw std::runtime_error("Thread stopped");
-            // 3.2.
+            // Make the reply.
             TChessboard& child = NextNodeSlot(node);
             TMove move = moves[i];
             const uint8_t made = MakeBlackMove(child, move, false);
@@ -130,7 +130,7 @@ TMove AnalyseBlackReplyStep(TChessboard& node, uint16_t depth, const TMove* refe
                 bestIndex = -1;
                 break;
             }
-            // 3.3.
+            // Skip a reply that allows a mate in one.
             if (child.halfMovesLeft > 1 && IsMateInOne(child))
                 continue;
             if (depth > 1 &&
@@ -139,30 +139,30 @@ TMove AnalyseBlackReplyStep(TChessboard& node, uint16_t depth, const TMove* refe
                     (level <= 5 && depth > 5 && FindMateInTwo(child))))
                 continue;
             const std::string text = LastMoveText(child);
-            // 3.4.
+            // Search the position after the reply.
             TMoveVector solutions;
             int8_t found = 0;
             {
                 TSettingsRestore settings(*child.analysisData);
                 found = WhiteMatingMoves(child, depth, solutions);
             }
-            // 3.5.
+            // A reply without a solution ends the level.
             if (found <= 0) {
                 bestIndex = -1;
                 break;
             }
-            // 3.6.
+            // Note the reply with its solutions.
             const size_t n = solutions.Size();
             TMoveTextEntry entry(TMoveText{moves[i], text}, 0);
             if (reference && n == 1 && SameMoveText(solutions.moves[0], *reference)) {
                 entry.flag = 1;
                 ++referenceHits;
             }
-            // 3.7.
+            // Score the reply by its number of solutions.
             uint16_t score = static_cast<uint16_t>(std::min<size_t>(n, 254));
             if (n == 1 && child.halfMovesLeft >= 5 && HasUniqueMainLineAfterMove(child, solutions.moves[0]))
                 score = 0;
-            // 3.8.
+            // Keep the best score.
             if (score < bestScore) {
                 bestScore = score;
                 bestIndex = i;
@@ -175,7 +175,7 @@ TMove AnalyseBlackReplyStep(TChessboard& node, uint16_t depth, const TMove* refe
         if (bestIndex >= 0)
             break;
     }
-    // 4.
+    // Hand back the entries and the best reply.
     if (entries)
         *entries = working;
     if (bestIndex < 0)
@@ -232,14 +232,14 @@ bool HasUniqueMainLineAfterMove(TChessboard& node, const TMove& move)
 
 TMove ChooseBlackDefence(TChessboard& node, platform::IPrompt* window)
 {
-    // 1.
+    // Black's legal moves.
     TMove moves[kMaxSideMoves];
     const int count = LegalBlackMoves(node, moves);
     if (count == 0)
         return kEmptyMove;
     if (count == 1)
         return moves[0];
-    // 2.
+    // Every move a candidate.
     std::vector<int> candidates(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         candidates[static_cast<size_t>(i)] = i;
@@ -248,7 +248,7 @@ TMove ChooseBlackDefence(TChessboard& node, platform::IPrompt* window)
     const TThreadAnalysisData* data = node.analysisData;
     const bool quickerMate = InsideQuickerMateWithMoves(node);
     bool registerHit = false;
-    // 3. Passes D = 1, 3, ..., top, then the register pass (D = 0).
+    // Passes D = 1, 3, ..., top, then the register pass (D = 0).
     std::vector<uint16_t> passes;
     for (uint16_t d = 1; d <= top; d += 2)
         passes.push_back(d);
@@ -274,7 +274,7 @@ TMove ChooseBlackDefence(TChessboard& node, platform::IPrompt* window)
                     remove = AnalyzeWhiteToMove(child, true) == kNodeMate;
                 } else if (problem && node.taskHalfMoves >= 10 && (child.halfMovesLeft >= 3 || quickerMate) &&
                     IsRegisterEligible(child)) {
-                    // 4. The register pass.
+                    // The register pass.
                     int8_t answer = TAggregatedTemporaryChessboardRegister::kUnknown;
                     if (quickerMate)
                         answer = problem->m_regTemporary.LookupWithBounds(child.halfMovesLeft,
@@ -298,16 +298,16 @@ TMove ChooseBlackDefence(TChessboard& node, platform::IPrompt* window)
                 return moves[candidates.front()];
         }
     }
-    // 5.
+    // Warn when the register knew nothing.
     if (!registerHit && node.halfMovesLeft > 14 && window)
         WarnNoRegisterData(*window);
-    // 6.
+    // The first candidate.
     return moves[candidates.front()];
 }
 
 uint8_t CollectEquivalentDefences(TChessboard& node, TMoveTextList& list)
 {
-    // 1.
+    // The heuristics the equivalence cannot judge.
     constexpr uint32_t kUnjudged =
         SH_ONECOLORPLAYPOSSIBLE | SH_ZUGZWANGTRIANGLES | SH_FINDFORCEDMATE | SH_SINGLEQUEENMATE;
     // Bit 0x80 of the state word: the line's positions are not keyed by their squares alone.
@@ -315,13 +315,13 @@ uint8_t CollectEquivalentDefences(TChessboard& node, TMoveTextList& list)
     if (node.halfMovesLeft <= 2 || (node.heuristics & kUnjudged) || (node.stateFlags & kUnjudgedState) || !node.problem)
         return kDefencesUnknown;
     TAggregatedTemporaryChessboardRegister& reg = node.problem->m_regTemporary;
-    // 2.
+    // The longest defence so far.
     int32_t bestLength = -1;
     int bestIndex = -1;
     std::vector<int> fullLength;
     TMove moves[kMaxSideMoves];
     const int count = BlackMoves(node, moves);
-    // 3.
+    // Measure each defence.
     for (int i = 0; i < count; ++i) {
         TChessboard& child = NextNodeSlot(node);
         TMove move = moves[i];
@@ -360,7 +360,7 @@ uint8_t CollectEquivalentDefences(TChessboard& node, TMoveTextList& list)
             bestIndex = i;
         }
     }
-    // 4.
+    // List the equivalent defences.
     const auto add = [&node, &moves, &list](int index) {
         TChessboard& child = NextNodeSlot(node);
         TMove move = moves[index];
@@ -380,20 +380,20 @@ uint8_t CollectEquivalentDefences(TChessboard& node, TMoveTextList& list)
 
 uint16_t GlobalRegisterDefenceLength(TChessboard& node, TMoveTextSet& set)
 {
-    // 1.
+    // The register must cover the men.
     const auto men =
         std::count_if(std::begin(node.squares), std::end(node.squares), [](uint8_t code) { return code != 0; });
     const TThreadAnalysisData* data = node.analysisData;
     if (men > 7 && data && data->m_ucSingleQueenMateState == kSingleQueenMateUndecided)
         return kDefenceLengthUnknown;
-    // 2.
+    // Black's legal moves.
     TMove moves[kMaxSideMoves];
     const int count = LegalBlackMoves(node, moves);
     uint16_t best = kDefenceLengthUnknown;
     bool allKnown = true;
     std::vector<TMoveText> chosen;
     TGlobalRegisterManager& manager = GlobalRegisterManager();
-    // 3.
+    // Each move's mate length from the register.
     for (int i = 0; i < count; ++i) {
         TChessboard& child = NextNodeSlot(node);
         TMove move = moves[i];
@@ -427,7 +427,7 @@ uint16_t GlobalRegisterDefenceLength(TChessboard& node, TMoveTextSet& set)
             chosen.assign(1, {moves[i], LastMoveText(child)});
         }
     }
-    // 4.
+    // Unknown unless every move is known.
     if (best != kOutcomeNoMate && !allKnown)
         return kDefenceLengthUnknown;
     for (const TMoveText& entry : chosen)

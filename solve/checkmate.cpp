@@ -13,7 +13,7 @@
 
 namespace {
 
-// Step 4 of MatePatternValue for the White man on `square`, which guards no square of the king's
+// MatePatternValue's pin test for the White man on `square`, which guards no square of the king's
 // field: it serves when it pins a Black man that, freed, would capture the checker or block the
 // check. The man is taken off for the test and put back.
 bool PinServesMate(TChessboard& board, Square square, Square checker)
@@ -84,7 +84,7 @@ uint8_t MatePatternValue(TChessboard& board)
 {
     const int kf = board.blackKingFile, kr = board.blackKingRank;
     const Square king = board.BlackKingSquare();
-    // 1. The White men guarding the field, with the king lifted so that lines run through it.
+    // The White men guarding the field, with the king lifted so that lines run through it.
     bool taking[64] = {};
     int takingCount = 0;
     {
@@ -111,15 +111,15 @@ uint8_t MatePatternValue(TChessboard& board)
             }
         }
     }
-    // 2. Every White man guards the field.
+    // Every White man guards the field.
     const int whiteMen = 1 + board.whiteQueenCount + board.whiteRookCount + board.whiteBishopCount +
         board.whiteKnightCount + board.whitePawnCount;
     if (takingCount == whiteMen)
         return kModelMate;
-    // 3.
+    // A double check is a pure mate.
     if (board.blackKingCheck == kDoubleCheck)
         return kPureMate;
-    // 4-5. The others must each hold a pin the mate needs.
+    // The others must each hold a pin the mate needs.
     const Square checker = board.blackKingCheck;
     for (int s = 0; s < 64; ++s) {
         const Square square = static_cast<Square>(s);

@@ -85,7 +85,7 @@ TRelaxationSteps SetUpEngineContext(TChessboard& node, bool stopAtBandLoss)
     TRelaxationSteps out;
     TThreadAnalysisData& data = *node.analysisData;
     TChessProblem* problem = node.problem;
-    // 1. What the dry run changes is put back on every exit.
+    // What the dry run changes is put back on every exit.
     const TChessboard savedNode = node;
     const TThreadAnalysisSettings savedSettings(data);
     std::array<uint64_t, 17> savedTicks{};
@@ -112,9 +112,9 @@ TRelaxationSteps SetUpEngineContext(TChessboard& node, bool stopAtBandLoss)
             }
         }
     } restore{node, savedNode, data, savedSettings, problem, savedTicks, savedSafeMode};
-    // 2.
+    // The preliminary forced-mate set.
     ApplyPreliminaryFfmSet(node);
-    // 3.
+    // Relax the heuristics step by step.
     for (;;) {
         if (stopAtBandLoss && !(node.heuristics & (SH_DONTLETKINGOUTOFBAND | SH_ASSERTBLACKKINGSURROUNDED)))
             break;
@@ -125,7 +125,7 @@ TRelaxationSteps SetUpEngineContext(TChessboard& node, bool stopAtBandLoss)
         if (answer < 0)
             ++out.timeDependent;
     }
-    // 4.-5. The guard puts everything back.
+    // The guard puts everything back.
     return out;
 }
 

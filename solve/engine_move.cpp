@@ -134,11 +134,11 @@ int32_t CaptureGainForBlack(TChessboard& board) { return CaptureGain<false>(boar
 
 int32_t EvaluateEngineMove(TChessboard& child, const TMove& move)
 {
-    // 1.
+    // The mover and its rank.
     const PieceCode mover = child.squares[move.to];
     const bool white = IsWhitePiece(mover);
     const int rank = RankOf(move.to);
-    // 2.
+    // The positional score, long enough before the end.
     int32_t positional = 0;
     if (child.halfMovesLeft >= kEngineMovePositionalHalfMoves) {
         int32_t centre = 0;
@@ -151,25 +151,25 @@ int32_t EvaluateEngineMove(TChessboard& child, const TMove& move)
             heavy = -kHeavyRankPenalty * (white ? rank + 1 : 8 - rank);
         positional = heavy + kCentreWeight * centre;
     }
-    // 3.
+    // The opponent's capture gain.
     const int32_t gain = white ? CaptureGainForBlack(child) : CaptureGainForWhite(child);
-    // 4.
+    // Material balance less the gain, plus position.
     const uint8_t own = white ? COLOUR_WHITE : COLOUR_BLACK, other = white ? COLOUR_BLACK : COLOUR_WHITE;
     return (Material(child, own) - Material(child, other) - gain) * kScorePerPawn + positional;
 }
 
 bool FindEngineMove(TChessboard& board, TMoveVector& list)
 {
-    // 1.
+    // A plain pass; no move at the end.
     board.relaxationStage = kPlainPass;
     if (board.halfMovesLeft == 0)
         return false;
     assert(board.halfMovesLeft < kNodeStackSize);
-    // 2.
+    // The side's moves.
     const bool white = board.IsWhiteToMove();
     TMove moves[kMaxSideMoves];
     const int n = white ? GenerateAllWhiteMoves(board, moves) : GenerateAllBlackMoves(board, moves);
-    // 3. The first move of the highest score.
+    // The first move of the highest score.
     int32_t best = kNoScore;
     bool found = false;
     TMove chosen{};
@@ -187,7 +187,7 @@ bool FindEngineMove(TChessboard& board, TMoveVector& list)
             found = true;
         }
     }
-    // 4.
+    // Hand back the chosen move.
     if (!found)
         return false;
     chosen.score = 0;

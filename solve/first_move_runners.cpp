@@ -14,10 +14,10 @@
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
+#include "search/probes/null_move_threats.h"
 #include "search/probes/pinned_rook_probe.h"
 #include "search/search_control.h"
 #include "solve/engine_context.h"
-#include "solve/null_move_threats.h"
 #include "solve/root_move_entry.h"
 #include "solve/root_move_workers.h"
 #include "solve/root_preanalysis.h"
@@ -73,7 +73,7 @@ void WriteSecondsLine()
     WriteConsoleErrorText(line);
 }
 
-// Step 4: the thread count the engine asks for, or 0. Each rule that answers marks the run as
+// The thread count the engine asks for, or 0. Each rule that answers marks the run as
 // renegotiated, so that it asks once.
 int8_t AskForThreads(TRootChessboard& root, uint16_t plies, uint8_t count, const TMove* moves, bool allowRenegotiation)
 {
@@ -89,7 +89,7 @@ int8_t AskForThreads(TRootChessboard& root, uint16_t plies, uint8_t count, const
         control.m_bRenegotiated.store(1, std::memory_order_relaxed);
         return static_cast<int8_t>(-n);
     };
-    // 1. Few more moves than threads.
+    // Few more moves than threads.
     if (t < c && c <= 2 * t && 2 * cores > t)
         return ask(std::min({2 * t, c, 2 * cores, kMostThreadsAsked}));
     // Marked moves, two thirds of the forcing ones above them added.
@@ -97,7 +97,7 @@ int8_t AskForThreads(TRootChessboard& root, uint16_t plies, uint8_t count, const
     const int forcing = CountForcingFirstMoves(root, count, moves);
     if (forcing > marked)
         marked += 2 * (forcing - marked) / 3;
-    // 2. More of them than threads: up to three times the threads when Black has only one heavy
+    // More of them than threads: up to three times the threads when Black has only one heavy
     // piece to move and his king no flight.
     if (marked > t) {
         int k = 0;
@@ -110,7 +110,7 @@ int8_t AskForThreads(TRootChessboard& root, uint16_t plies, uint8_t count, const
         }
         return ask(std::min({marked, std::min((k + 2) * t, 255), kMostThreadsAsked}));
     }
-    // 3. Nothing forcing among many moves.
+    // Nothing forcing among many moves.
     if (marked == 0 && c > 8 * t)
         return ask(t + t / 2);
     return 0;
@@ -125,7 +125,7 @@ int UnblockedBlackOfficers(const TChessboard& root, const TThreadAnalysisData& d
     return counts[kind] - (blocked == 255 ? 0 : blocked);
 }
 
-// Step 5: a lone white queen against exactly one free black rook more than the blocked ones is
+// A lone white queen against exactly one free black rook more than the blocked ones is
 // searched without multithreading levels, outside safe mode.
 void LimitLevels(TChessProblem& problem, const TChessboard& root, const TThreadAnalysisData& data)
 {
@@ -180,7 +180,7 @@ public:
     TWorkerTeam(const TWorkerTeam&) = delete;
     TWorkerTeam& operator=(const TWorkerTeam&) = delete;
 
-    // 3.-4. Builds the entries and starts their threads; false when none could start.
+    // Builds the entries and starts their threads; false when none could start.
     template <bool Logged>
     bool Start(int threads, TRootWorkerFailure& failure)
     {
@@ -247,7 +247,7 @@ public:
             WriteSecondsLine();
     }
 
-    // 6. Waits until a worker ends with a solution, or every worker has ended.
+    // Waits until a worker ends with a solution, or every worker has ended.
     void WaitForFirstSolution(bool window)
     {
         std::vector<const platform::Thread*> remaining = m_vStarted;
@@ -279,7 +279,7 @@ public:
         return entries;
     }
 
-    // 7. Joins the threads, closes the workers' moves logs and frees the entries.
+    // Joins the threads, closes the workers' moves logs and frees the entries.
     void Dissolve()
     {
         for (auto& thread : m_vThreads)
@@ -305,7 +305,7 @@ private:
     std::vector<int> m_vStartedIndex;
 };
 
-// 9. The worker phase on the open first moves.
+// The worker phase on the open first moves.
 template <bool Window, bool Logged>
 int8_t RunWorkers(TRootChessboard& root, const TMove* moves, uint8_t count, TSolveResult* solutions)
 {
@@ -313,12 +313,12 @@ int8_t RunWorkers(TRootChessboard& root, const TMove* moves, uint8_t count, TSol
     TThreadAnalysisData& data = *root.analysisData;
     const uint16_t level = root.halfMovesLeft;
 
-    // 1.
+    // The thread count.
     const int threads = std::clamp<int>(root.m_shThreadCount, 1, kMaxRootThreads);
     if (root.m_shThreadCount <= 1)
         problem.m_byLevels = 1;
 
-    // 2. The root-move table.
+    // The root-move table.
     {
         std::lock_guard<std::mutex> lock(root.m_csRootMoves);
         root.m_vRootMoves.Clear();
@@ -336,7 +336,7 @@ int8_t RunWorkers(TRootChessboard& root, const TMove* moves, uint8_t count, TSol
     data.m_aucPlyMoveCount[level].store(static_cast<uint8_t>(root.m_vRootMoves.Size()), std::memory_order_relaxed);
     data.m_apPlyMoves[level].store(root.m_vRootMoves.moves.data(), std::memory_order_release);
 
-    // 3.-4.
+    // Start the workers.
     TRootWorkerFailure failure;
     int8_t answer = 0;
     {
@@ -345,11 +345,11 @@ int8_t RunWorkers(TRootChessboard& root, const TMove* moves, uint8_t count, TSol
             throw ChessException("Out of memory.");
         const std::vector<TRootMoveEntry*> entries = team.Entries();
         if (problem.m_byRunMode & RM_ALLSOLUTIONS) {
-            // 5.
+            // Wait for all and merge their moves.
             team.WaitForAll(Window);
             answer = MergeFoundMoves(entries, solutions) ? 1 : 0;
         } else {
-            // 6.
+            // Wait for the first solution, then stop the rest.
             team.WaitForFirstSolution(Window);
             problem.m_ctl.StopAll();
             team.WaitForAll(true);
@@ -360,7 +360,7 @@ int8_t RunWorkers(TRootChessboard& root, const TMove* moves, uint8_t count, TSol
                     break;
                 }
         }
-        // 7.
+        // Dissolve the team.
         team.Dissolve();
     }
     if (failure.Failed())
@@ -387,7 +387,7 @@ int8_t RunRootThreads(TChessboard& node, uint16_t plies, TSolveResult* solutions
     TAggregatedTemporaryChessboardRegister& reg = problem.m_regTemporary;
     const uint16_t level = root.halfMovesLeft;
 
-    // 1.
+    // Reset the control; the root node.
     problem.m_ctl.ResetForRun();
     if (root.halfMovesLeft == root.taskHalfMoves)
         data.m_pRootNode = &root;
@@ -398,14 +398,14 @@ int8_t RunRootThreads(TChessboard& node, uint16_t plies, TSolveResult* solutions
     ReinsertKeptPositions(problem);
     data.m_bRelaxationDone = 0;
 
-    // 2.
+    // White's moves.
     TMove moves[kMaxMoves];
     uint8_t count = GenerateWhiteMovesBounded(root, moves);
     root.relaxationStage = 1;
 
     const bool preAnalysed = plies > kPreAnalysisHalfMoves;
     if (preAnalysed) {
-        // 3.
+        // Pre-analyse the moves and set up the context.
         uint8_t mates = 0;
         count = PreAnalyseRootMoves(root, count, moves, mates);
         const TRelaxationSteps steps = SetUpEngineContext(root, false);
@@ -425,12 +425,12 @@ int8_t RunRootThreads(TChessboard& node, uint16_t plies, TSolveResult* solutions
         }
         if ((root.heuristics & problem.m_nRequiredHeuristics) != problem.m_nRequiredHeuristics)
             return 127;
-        // 4.
+        // Ask for the threads.
         if (const int8_t asked = AskForThreads(root, plies, count, moves, allowRenegotiation))
             return asked;
     }
 
-    // 5.
+    // The relaxation clock, the levels, the forced-mate set.
     problem.m_ullRelaxBaseTick = platform::TickCount();
     LimitLevels(problem, root, data);
     ApplyPreliminaryFfmSet(root);
@@ -440,7 +440,7 @@ int8_t RunRootThreads(TChessboard& node, uint16_t plies, TSolveResult* solutions
     TRootWriteBack saved(root);
 
     if (preAnalysed) {
-        // 6. The one-colour pre-pass.
+        // The one-colour pre-pass.
         if (SimplifyToOneColour(root)) {
             saved.Arm();
             const int8_t found = Logged
@@ -453,7 +453,7 @@ int8_t RunRootThreads(TChessboard& node, uint16_t plies, TSolveResult* solutions
                 count = RemoveFoundSolutions(count, moves, solutions);
             }
         }
-        // 7. A white queen pinning a black rook.
+        // A white queen pinning a black rook.
         if (root.halfMovesLeft > kPinnedRookHalfMoves) {
             TMove pinnedRookMate{};
             if (ProbeMateWithPinnedBlackRook(root, &pinnedRookMate)) {
@@ -468,14 +468,14 @@ int8_t RunRootThreads(TChessboard& node, uint16_t plies, TSolveResult* solutions
         }
     }
 
-    // 8.
+    // Reset the progress.
     problem.m_fProgressPercent.store(0.0f, std::memory_order_relaxed);
     if (const TSearchProgressCallback progress = g_pfnSearchProgress.load(std::memory_order_acquire)) {
         progress(&root, 0);
         data.m_ullLastProgressTick = platform::TickCount();
     }
 
-    // 9.-10.
+    // Run the workers on the moves.
     if (count == 0 || problem.m_ctl.State() >= CS_STOP)
         return 0;
     return RunWorkers<Window, Logged>(root, moves, count, solutions);

@@ -89,7 +89,7 @@ private:
     std::unique_ptr<platform::Thread> m_hThread;
 };
 
-// Step 1 of FindKeys: the en-passant field stands for Black's double step, which the line
+// FindKeys's en-passant case: the en-passant field stands for Black's double step, which the line
 // plays before the task's position; answers the square the pawn came from.
 Square DoubleStepOrigin(const TKeySearchPosition& position)
 {
@@ -139,7 +139,7 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
     const uint64_t start = platform::TickCount();
     const auto taskHalfMoves = static_cast<uint16_t>(2 * position.mateMoves - 1);
 
-    // 1. A problem with a start board of its own for its threads (a root board for two or more):
+    // A problem with a start board of its own for its threads (a root board for two or more):
     //    the line's first node. With an en-passant field it is the position before Black's double
     //    step.
     const auto threads = static_cast<uint8_t>(std::clamp<int>(limits.threads, 1, kMaxKeySearchThreads));
@@ -177,7 +177,7 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
     first.taskHalfMoves = taskHalfMoves;
     first.halfMovesLeft = static_cast<uint16_t>(taskHalfMoves + (doubleStep ? 1 : 0));
 
-    // 2. The task's root: the start board. With the double step, the start board takes the
+    // The task's root: the start board. With the double step, the start board takes the
     //    position after it, and the first node becomes a node of its own above the start board.
     std::deque<TChessboard> before;
     TChessboard* top = &first;
@@ -197,7 +197,7 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
     if (IsCheckCode(first.blackKingCheck))
         throw std::runtime_error("Black is in check with White to move");
 
-    // 3. A castling right the text leaves out while king and rook stand at home is taken away
+    // A castling right the text leaves out while king and rook stand at home is taken away
     //    by a move onto the rook's home square before the line's first node: each such move is
     //    a node of its own above it, with the same position.
     const TChessboard lineStart = *top;
@@ -212,7 +212,7 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
         top = &above;
     }
 
-    // 4. The solve, with the problem's root threads, without a window.
+    // The solve, with the problem's root threads, without a window.
     std::unique_ptr<TDeadlineWatch> watch;
     if (limits.timeoutMs != 0)
         watch = std::make_unique<TDeadlineWatch>(start + limits.timeoutMs, problem);

@@ -203,7 +203,7 @@ bool ShortToLongNotation(TChessboard& node, std::string& out, std::string_view t
         return false;
     if (const size_t colon = token.find(':'); colon != std::string_view::npos && colon != 1)
         return false;
-    // 1.
+    // The piece kind and target of the short form.
     const std::string_view text = WithoutLeadingBlanks(token);
     const bool pawnMove = text.size() == 2;
     uint8_t kind = KIND_PAWN;
@@ -212,7 +212,7 @@ bool ShortToLongNotation(TChessboard& node, std::string& out, std::string_view t
             throw std::runtime_error(kImproperShortMove);
         kind = PieceFromLetter(text[0]);
     }
-    // 2. From the end: blanks, check and capture marks, then promotion letters; the leftmost of
+    // From the end: blanks, check and capture marks, then promotion letters; the leftmost of
     // those counts.
     size_t end = text.size();
     while (end > 0 && text[end - 1] == kBlank)
@@ -229,9 +229,9 @@ bool ShortToLongNotation(TChessboard& node, std::string& out, std::string_view t
     const Square target = SquareOfText(text[promotion - 2], text[promotion - 1]);
     if (target == kNoSquare)
         throw std::runtime_error(kImproperShortMove);
-    // 3.
+    // Find the piece that moves.
     const Square from = FindPosFrom(node, kind, target);
-    // 4.
+    // Write the long form.
     std::string written = pawnMove ? std::string() : std::string(1, text[0]);
     written += SquareText(from) + "-" + SquareText(target);
     if (promotion < end)
@@ -243,7 +243,7 @@ bool ShortToLongNotation(TChessboard& node, std::string& out, std::string_view t
 TChessboard* MakeMoveFromText(TChessboard& node, std::string_view token)
 {
     try {
-        // 1.
+        // The long form; a free node slot.
         std::string longForm;
         std::string_view text = ShortToLongNotation(node, longForm, token) ? std::string_view(longForm) : token;
         if (node.halfMovesLeft == 0 || node.halfMovesLeft >= kNodeStackSize)
@@ -253,7 +253,7 @@ TChessboard* MakeMoveFromText(TChessboard& node, std::string_view token)
         const uint8_t colour = white ? COLOUR_WHITE : COLOUR_BLACK;
         TMove move{};
         if (!text.empty() && text[0] == '0') {
-            // 2.
+            // Castling.
             const Square king = white ? MakeSquare(4, 0) : MakeSquare(4, 7);
             if (text == "0-0")
                 move = MakeMove(king, static_cast<Square>(king + 2));
@@ -262,7 +262,7 @@ TChessboard* MakeMoveFromText(TChessboard& node, std::string_view token)
             else
                 return nullptr;
         } else {
-            // 3. A piece letter, the from square, one separator and the to square.
+            // A piece letter, the from square, one separator and the to square.
             constexpr size_t kSquaresLength = 5;
             if (text.size() < kSquaresLength)
                 return nullptr;
@@ -275,13 +275,13 @@ TChessboard* MakeMoveFromText(TChessboard& node, std::string_view token)
             move.to = SquareOfText(text[at + 3], text[at + 4]);
             if (move.from == kNoSquare || move.to == kNoSquare)
                 return nullptr;
-            // 4.
+            // The mover must be the side's piece of that kind.
             const PieceCode mover = node.squares[move.from];
             if ((mover & KIND_MASK) != kind || !(mover & colour) || (node.squares[move.to] & colour))
                 return nullptr;
             if (AreAligned(move.from, move.to) && !IsPathClear(node, move.from, move.to))
                 return nullptr;
-            // 5. A letter right behind the target is a promotion, and only a pawn reaching the last
+            // A letter right behind the target is a promotion, and only a pawn reaching the last
             // rank has one; anything else behind the move is ignored.
             const size_t behind = at + kSquaresLength;
             const bool letter = behind < text.size() && IsAsciiLetter(text[behind]);
@@ -295,24 +295,24 @@ TChessboard* MakeMoveFromText(TChessboard& node, std::string_view token)
         // diagonally, a pawn running three squares or a promotion to a king never passes.
         if (!IsGeneratedMove(node, move))
             return nullptr;
-        // 6.
+        // Make the move.
         TChessboard& child = NextNodeSlot(node);
         TMove played = move;
         const uint8_t made = white ? MakeWhiteMove(child, played) : MakeBlackMove(child, played);
         if (made != kMoveMade)
             return nullptr;
-        // 7.
+        // Tell the redo list.
         NotifyRedoMoves(move, -1);
         return &child;
     } catch (const std::exception&) {
-        // 8. An unknown letter, no single piece found, or no memory: the text is no move.
+        // An unknown letter, no single piece found, or no memory: the text is no move.
         return nullptr;
     }
 }
 
 TChessboard* ParseMoveSequence(TChessboard& node, std::string_view text)
 {
-    // 1.
+    // An empty text gives nothing.
     if (text.empty())
         return nullptr;
     TChessboard* current = &node;
@@ -323,28 +323,28 @@ TChessboard* ParseMoveSequence(TChessboard& node, std::string_view text)
             ++i;
     };
     for (;;) {
-        // 2.
+        // The end of the text.
         skipBlanks();
         if (i == text.size())
             return current;
-        // 3.
+        // Skip the move number.
         const std::string number = std::to_string(expected) + ".";
         if (text.substr(i).starts_with(number)) {
             i += number.size();
             skipBlanks();
         }
-        // 4. Only a blank ends a token.
+        // Only a blank ends a token.
         const size_t end = std::min(text.find(kBlank, i), text.size());
         const std::string_view token = text.substr(i, end - i);
         if (token.size() > kMaxMoveTokenLength)
             return nullptr;
-        // 5.
+        // Make the move.
         current = MakeMoveFromText(*current, token);
         if (!current)
             return nullptr;
         if (current->IsWhiteToMove())
             ++expected;
-        // 6.
+        // The last move ends the sequence.
         if (end == text.size())
             return current;
         i = end;
@@ -354,10 +354,10 @@ TChessboard* ParseMoveSequence(TChessboard& node, std::string_view text)
 bool IsPlausibleVariantMove(const TChessboard& node, const TVariantMove& variant)
 {
     const Square from = variant.move.from, to = variant.move.to;
-    // 1.
+    // Squares on the board.
     if (from >= 64 || to >= 64)
         return false;
-    // 2. The text comes from a problem file: an empty one names no man.
+    // The text comes from a problem file: an empty one names no man.
     const std::string& text = variant.text;
     if (text.empty())
         return false;
@@ -374,7 +374,7 @@ bool IsPlausibleVariantMove(const TChessboard& node, const TVariantMove& variant
             }
         }
     }
-    // 3.
+    // The side's man on the from square.
     const bool white = node.IsWhiteToMove();
     const uint8_t colour = white ? COLOUR_WHITE : COLOUR_BLACK;
     const PieceCode mover = node.squares[from];
@@ -383,10 +383,10 @@ bool IsPlausibleVariantMove(const TChessboard& node, const TVariantMove& variant
     if ((mover & KIND_MASK) != KIND_KING &&
         (white ? IsWhiteMovePinned(node, from, to) : IsBlackMovePinned(node, from, to)))
         return false;
-    // 4. A bishop or rook letter also stands for a queen.
+    // A bishop or rook letter also stands for a queen.
     if ((mover & kind) != kind)
         return false;
-    // 5.
+    // A knight jumps; others need a clear line.
     if (kind == KIND_KNIGHT)
         return true;
     return AreAligned(from, to) && IsPathClear(node, from, to);

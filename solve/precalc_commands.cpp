@@ -22,8 +22,8 @@
 #include "heuristics/position/single_queen_mate.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
+#include "platform/text_utils.h"
 #include "problems/chess_problem.h"
-#include "problems/text_utils.h"
 #include "solve/checkmate.h"
 #include "threads/thread_analysis_data.h"
 
@@ -179,7 +179,7 @@ bool IsStartBoard(const TChessProblem* problem, const TChessboard* board)
 void ShowGlobalRegisterStatus(IBoardView& view)
 {
     TGlobalRegisterManager& manager = view.Registers();
-    // 1. The loaded registers and the reservations of the loads under way.
+    // The loaded registers and the reservations of the loads under way.
     char line[160];
     std::snprintf(line, sizeof line,
         ByLanguage("Bieżący rozmiar globalnego rejestru w pamięci: %" PRIu64 " MB",
@@ -187,14 +187,14 @@ void ShowGlobalRegisterStatus(IBoardView& view)
             "Поточний розмір глобального реєстру в пам'яті: %" PRIu64 " MB"),
         manager.MeasureMemoryUsed(0) / kMegabyte);
     std::string text = line;
-    // 2.
+    // Pending loads.
     if (const size_t pending = manager.CountPendingLoads(); pending > 0) {
         const std::string n = std::to_string(pending);
         text += ByLanguage(("\nŁadowanie " + n + " rejestru/ów w toku.").c_str(),
             ("\nLoading " + n + " register(s) pending.").c_str(),
             ("\nЗавантаження " + n + " регістри/ів в очікуванні.").c_str());
     }
-    // 3.
+    // The loaded registers.
     std::map<std::string, RegisterLoadedInfo> loaded;
     manager.ListLoadedRegistersByName(loaded);
     if (!loaded.empty())
@@ -218,7 +218,7 @@ void ShowGlobalRegisterStatus(IBoardView& view)
         text += unavailable + "-" +
             ByLanguage(" niedostępny/zbędny/za mało pamięci\n", " unavailable/redundant/not enough memory\n",
                 " недоступний/надлишковий/недостатньо пам'яті\n");
-    // 4.
+    // Show the text.
     if (platform::IPrompt* prompt = view.Prompt())
         prompt->Ask(globreg::InformationCaption(), text, platform::PromptIcon::Information,
             platform::PromptButtons::Ok);
@@ -229,13 +229,13 @@ bool StepPositionOfType(IBoardView& view, int step)
     TChessboard* board = view.DisplayedBoard();
     if (!board)
         return false;
-    // 1.
+    // Only with White to move.
     if (!board->IsWhiteToMove()) {
         Inform(view, "Brak informacji o pozycjach przed ruchem czarnych", "No info about positions before Black's move",
             "Немає інформації про позиції до ходу чорних");
         return false;
     }
-    // 2.
+    // The register of the position.
     TGlobalRegisterManager& manager = view.Registers();
     TGlobalRegisterUse use(manager, GetGlobalSubregister(manager, *board));
     if (!use.Get()) {
@@ -243,7 +243,7 @@ bool StepPositionOfType(IBoardView& view, int step)
             "Інформації про цей вид позиції немає");
         return false;
     }
-    // 3. Unsigned steps: below index 0 wraps beyond the count and ends the walk too.
+    // Unsigned steps: below index 0 wraps beyond the count and ends the walk too.
     const TGlobalRegister& reg = *use.Get();
     uint64_t index = IndexOfBoard(reg, *board);
     if (index == kNoPositionIndex)
@@ -260,7 +260,7 @@ void PastePositionByIndex(IBoardView& view, const std::string& text)
     TChessboard* board = view.DisplayedBoard();
     if (!board)
         return;
-    // 1., 2. Digits only, and a value that fits 64 bits.
+    // Digits only, and a value that fits 64 bits.
     const std::string digits = TrimBlanks(text);
     uint64_t index = 0;
     const char* first = digits.data();
@@ -274,7 +274,7 @@ void PastePositionByIndex(IBoardView& view, const std::string& text)
         InformBlackToMove(view);
         return;
     }
-    // 3.
+    // The register of the position.
     TGlobalRegisterManager& manager = view.Registers();
     TGlobalRegisterUse use(manager, GetGlobalSubregister(manager, *board));
     if (!use.Get()) {
@@ -295,19 +295,19 @@ void ShowPositionIndexInfo(IBoardView& view)
     TChessboard* board = view.DisplayedBoard();
     if (!board)
         return;
-    // 1.
+    // Only with White to move.
     if (!board->IsWhiteToMove()) {
         InformBlackToMove(view);
         return;
     }
-    // 2.
+    // The register of the position.
     TGlobalRegisterManager& manager = view.Registers();
     TGlobalRegisterUse use(manager, GetGlobalSubregister(manager, *board));
     if (!use.Get()) {
         InformNoTypeData(view);
         return;
     }
-    // 3.
+    // The value and index of the position.
     const uint16_t value = use.Get()->IsMateByIndex(*board);
     char index[24];
     std::snprintf(index, sizeof index, "%" PRIu64, IndexOfBoard(*use.Get(), *board));
@@ -322,7 +322,7 @@ void BrowseMaxMatePositions(IBoardView& view, bool backward)
     // The browse rewrites the start position only.
     if (!board || !IsStartBoard(problem, board))
         return;
-    // 1.
+    // The register of the position.
     TGlobalRegisterManager& manager = view.Registers();
     TGlobalRegisterUse use(manager, GetGlobalSubregister(manager, *board));
     if (!use.Get()) {
@@ -331,7 +331,7 @@ void BrowseMaxMatePositions(IBoardView& view, bool backward)
     }
     TGlobalRegister& reg = *use.Get();
     MaxMateBrowseState& state = view.BrowseState();
-    // 2., 3.
+    // Step through the longest mates found before.
     if (state.m_pRegister == &reg && !state.m_setIndexes.empty()) {
         if (!backward && state.m_itCurrent == state.m_setIndexes.end()) {
             platform::IPrompt* prompt = view.Prompt();
@@ -345,7 +345,7 @@ void BrowseMaxMatePositions(IBoardView& view, bool backward)
     } else if (backward) {
         return;
     }
-    // 4. The step writes a copy, which the board takes only when it sets up.
+    // The step writes a copy, which the board takes only when it sets up.
     TChessboard scratch = *board;
     const int64_t ordinal = state.m_llOrdinal;
     const int16_t value = StepMaxMatePosition(state, reg, scratch, !backward);
@@ -354,7 +354,7 @@ void BrowseMaxMatePositions(IBoardView& view, bool backward)
     if (!TrySetUpPosition(scratch, false))
         return;
     view.WriteDisplayedBoard(scratch);
-    // 5.
+    // Show the position reached.
     view.ClearRedoMoves();
     char status[80];
     using TSignedSize = std::make_signed_t<size_t>;
@@ -366,7 +366,7 @@ void BrowseMaxMatePositions(IBoardView& view, bool backward)
 
 void ShowPrecalculatedDataInfo(IBoardView& view, TChessboard& board)
 {
-    // 1.
+    // Count the men.
     int white = 0;
     int black = 0;
     for (const uint8_t code : board.squares) {
@@ -375,7 +375,7 @@ void ShowPrecalculatedDataInfo(IBoardView& view, TChessboard& board)
         else if (IsBlackPiece(code))
             ++black;
     }
-    // 2.
+    // The register's value of the position.
     int32_t value = kNoValue;
     bool setUp = false;
     try {
@@ -404,7 +404,7 @@ void ShowPrecalculatedDataInfo(IBoardView& view, TChessboard& board)
         view.SetStatusText("");
         view.Repaint();
     }
-    // 3.
+    // The status text.
     std::string status = std::to_string(white) + "+" + std::to_string(black);
     if (value != kNoValue)
         status += "  DB: " + ValueText(static_cast<uint16_t>(value));
@@ -429,15 +429,15 @@ void RedoMove(IBoardView& view)
 {
     TChessboard* board = view.DisplayedBoard();
     const TChessProblem* problem = view.CurrentProblem();
-    // 1.
+    // Only with a move to redo.
     if (!board || !problem || !board->analysisData || view.RedoCount() == 0 || board->halfMovesLeft == 0)
         return;
-    // 2.
+    // The next redo move.
     TMove move = view.NextRedoMove().move;
     TChessboard& child = NextNodeSlot(*board);
     std::string text;
     if (board->IsWhiteToMove()) {
-        // 3.
+        // Make it.
         if (MakeWhiteMoveNoKnightsCut(child, move) != kMoveMade)
             return;
         if (problem->m_byType == PT_DIRECTMATE) {
@@ -455,10 +455,10 @@ void RedoMove(IBoardView& view)
                 text = ByLanguage(" mat wzorowy", " model mate", " зразковий мат");
         }
     } else if (MakeBlackMoveNoMinorPieceCuts(child, move) != kMoveMade) {
-        // 4.
+        // A move not made changes nothing.
         return;
     }
-    // 5.
+    // Show the position.
     view.ShowBoardNode(&child);
     view.PopRedoMove();
     view.SetStatusText(text);
@@ -470,24 +470,24 @@ void TakeBackMove(IBoardView& view, bool clearStatus)
 {
     TChessboard* board = view.DisplayedBoard();
     TChessProblem* problem = view.CurrentProblem();
-    // 1.
+    // Never before the start.
     if (!board || !problem || IsStartBoard(problem, board))
         return;
     const int distance = int(board->taskHalfMoves) - int(board->halfMovesLeft);
     if (distance < 1)
         return;
-    // 2. A move already next on the list is not put there twice.
+    // A move already next on the list is not put there twice.
     const TMoveText entry{board->lastMove, LastMoveText(*board)};
     if (view.RedoCount() == 0 || !view.NextRedoMove().move.Equals(entry.move))
         view.PushRedoMove(entry);
-    // 3.
+    // Back to the start.
     if (distance == 1 || !board->parent) {
         view.ShowBoardNode(problem->m_pStartBoard);
         view.SetStartBoardShownInLine(true);
     } else {
         view.ShowBoardNode(board->parent);
     }
-    // 4.
+    // Clear the status and repaint.
     if (clearStatus)
         view.SetStatusText("");
     view.Repaint();
@@ -511,11 +511,11 @@ void TakeBackAllMoves(IBoardView& view, bool clearStatus, bool emptyRedoList)
 
 void AppendInitialPositionProblem(IBoardView& view)
 {
-    // 1.
+    // Close the editors; save first.
     view.CloseInPlaceEditors();
     if (!view.AskToSaveChanges())
         return;
-    // 2.
+    // A problem of the initial position.
     auto problem = std::make_unique<TChessProblem>();
     TChessboard& start = *problem->m_pStartBoard;
     SetUpInitialPosition(start);
@@ -527,7 +527,7 @@ void AppendInitialPositionProblem(IBoardView& view)
     problem->m_nNumber = highest == UINT32_MAX ? 1 : highest + 1;
     problem->m_shPlies = kMoveListHalfMoves;
     problem->m_shOriginalPlies = kMoveListHalfMoves;
-    // 3.
+    // Insert and show it.
     TChessboard* shown = problem->m_pStartBoard;
     if (!view.InsertProblem(std::move(problem)))
         return;

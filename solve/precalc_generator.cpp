@@ -9,6 +9,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "board/fen.h"
 #include "board/position_state.h"
 #include "globreg/global_register.h"
 #include "globreg/max_mate_indexes.h"
@@ -16,7 +17,6 @@
 #include "globreg/register_loader.h"
 #include "packing/random_access_lzw_buffer.h"
 #include "platform/atomic_file.h"
-#include "problems/fen.h"
 #include "problems/program_options.h"
 #include "solve/key_search.h"
 #include "solve/precalc_retrograde.h"
@@ -123,7 +123,7 @@ TPrecalcGenerateResult GeneratePrecalculatedData(const std::string& typeName, un
     result.typeName = probe.TypeName();
     result.positions = probe.GetPositionCount();
 
-    // 1. The values, taken back from the mates.
+    // The values, taken back from the mates.
     const std::filesystem::path dataPath = GetPrecalcFileName(probe, PrecalcFileKind::Plain, false, false);
     const std::filesystem::path packedPath = GetPrecalcFileName(probe, PrecalcFileKind::PackedLzw, false, false);
     std::error_code ignored;
@@ -143,7 +143,7 @@ TPrecalcGenerateResult GeneratePrecalculatedData(const std::string& typeName, un
     }
     std::vector<uint8_t>& data = generated.data;
 
-    // 2. The plain file, under its name only once complete.
+    // The plain file, under its name only once complete.
     {
         platform::AtomicFile file(dataPath.string());
         if (!file.IsOpen() || std::fwrite(data.data(), 1, data.size(), file.Get()) != data.size() || !file.Commit()) {
@@ -152,7 +152,7 @@ TPrecalcGenerateResult GeneratePrecalculatedData(const std::string& typeName, un
         }
     }
 
-    // 3. The packed version.
+    // The packed version.
     result.longestMate = LongestMate(data);
     auto writer = std::make_unique<RandomAccessLZWBuffer::CRandomAccessLZWBuffer<uint8_t, kLZWBlock, 1, false>>();
     if (!writer->PackElements(data.size(), data.data()) || !writer->SaveImage(packedPath.string(), true, 0)) {

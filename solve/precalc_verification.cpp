@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "board/fen.h"
 #include "board/position_state.h"
 #include "board/setup.h"
 #include "globreg/global_register.h"
@@ -24,7 +25,6 @@
 #include "platform/memory.h"
 #include "platform/prompt.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 #include "problems/program_options.h"
 #include "registers/chessboard_register.h"
 #include "solve/successor_mates.h"
@@ -98,7 +98,7 @@ public:
     TRunSettings(const TRunSettings&) = delete;
     TRunSettings& operator=(const TRunSettings&) = delete;
 
-    // Step 7: nearly all physical memory for the verified type, little for the temporary register.
+    // Nearly all physical memory for the verified type, little for the temporary register.
     void Apply()
     {
         const uint64_t total = platform::TotalPhysicalMemory();
@@ -124,7 +124,7 @@ private:
     bool m_bLimitsChanged = false;
 };
 
-// Steps 3 and 4: an option that slows the run down. False ends the command.
+// An option that slows the run down. False ends the command.
 bool AcceptSlowOption(uint8_t& option, bool quiet, const char* polish, const char* english, const char* ukrainian)
 {
     if (option == 0)
@@ -160,7 +160,7 @@ bool HasBytes(const std::filesystem::path& path)
     return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > 0 && !error;
 }
 
-// Step 12: the indexes that begin a line of the first-pass log (lines of at most 1023
+// The indexes that begin a line of the first-pass log (lines of at most 1023
 // characters, the decimal number before the first comma, numbers below the count only).
 bool ReadSecondPassIndexes(std::FILE* log, uint64_t positions, std::vector<bool>& bits)
 {
@@ -230,7 +230,7 @@ TChessboard& TSlotBoards::Slot(size_t i) { return (*m_vecRoots[i])->analysisData
 
 void VerifyPrecalculatedPosition(VerificationContext& context, uint64_t index, TChessboard& slot)
 {
-    // Step 1.
+    // Count the position; serve the control.
     context.processed.fetch_add(1, std::memory_order_relaxed);
     for (;;) {
         const uint8_t state = context.problem.m_ctl.State();
@@ -240,7 +240,7 @@ void VerifyPrecalculatedPosition(VerificationContext& context, uint64_t index, T
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    // Step 10, for every index: the progress line.
+    // The progress line, for every index.
     const uint64_t processed = context.processed.load(std::memory_order_relaxed);
     if (processed >= context.lastReported.load(std::memory_order_relaxed) + kProgressStep) {
         std::lock_guard<std::mutex> progress(context.progressLock);
@@ -251,12 +251,12 @@ void VerifyPrecalculatedPosition(VerificationContext& context, uint64_t index, T
         Repaint();
     }
 
-    // Steps 2 and 3.
+    // The stored value; the second pass checks only its indexes.
     const auto c = static_cast<int16_t>(context.reg.IsMateAtIndex(index));
     if (context.secondPass && !context.secondPassIndexes[index] && c != 0)
         return;
 
-    // Step 5.
+    // Set the position up.
     const bool placed = context.hasPawns ? context.reg.IndexToBoardWithPawns(index, slot)
                                          : context.reg.IndexToBoardNoPawns(index, slot);
     if (!placed)
@@ -266,12 +266,12 @@ void VerifyPrecalculatedPosition(VerificationContext& context, uint64_t index, T
     if (!UpdateCheckSquares(slot) || IsCheckCode(slot.blackKingCheck))
         return;
 
-    // Steps 6 and 7.
+    // Compare with the successors' mate length.
     const uint16_t f = MateLengthFromSuccessors(slot, context.reg, context.manager);
     if (f == c || (context.maxMateLimit != 0 && c == 0 && f >= context.maxMateLimit))
         return;
 
-    // Step 8.
+    // A fault: fix it as decided.
     char placement[kFenBufferSize];
     ToFEN(slot, placement, true, 0);
     if (context.fixDecision.load(std::memory_order_relaxed) == kFixAsk && c == 0) {
@@ -290,7 +290,7 @@ void VerifyPrecalculatedPosition(VerificationContext& context, uint64_t index, T
     const bool fixable = fits && (c == 0 || (0 < f && f < c));
     const bool fixing = fixable && context.fixDecision.load(std::memory_order_relaxed) == kFixYes;
 
-    // Step 9.
+    // Log the fault.
     std::lock_guard<std::mutex> guard(context.logLock);
     if (!context.logPath.empty()) {
         if (std::FILE* log = std::fopen(context.logPath.string().c_str(), "a")) {
@@ -330,7 +330,7 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
         ownProblem = std::make_unique<TChessProblem>();
     TChessProblem& problem = request.problem ? *request.problem : *ownProblem;
 
-    // Step 2. Unloading every register is only safe while no search holds one.
+    // Unloading every register is only safe while no search holds one.
     Repaint();
     if (request.solveRunning || !manager.UnloadAll(false)) {
         result.refused = true;
@@ -347,7 +347,7 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
     problem.m_regTemporary.SetHashTableSize(kVerifyHashSlots, false);
 
     TRunSettings settings(problem, manager);
-    // Steps 3 and 4.
+    // Confirm the slow options.
     if (!AcceptSlowOption(UseDataPackedForRandomAccess, quiet,
             "Włączona jest opcja korzystania z danych spakowanych \"random access\" (ini: "
             "UseDataPackedForRandomAccess), "
@@ -372,7 +372,7 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
         result.status = "Cancelled";
         return result;
     }
-    // Step 5.
+    // Confirm the additional path.
     if (!PrecalcPath.empty() && !quiet &&
         platform::AskProgram(QuestionCaption(),
             std::string(ByLanguage("Włączona jest dodatkowa PrecalcPath = ", "There is an additional PrecalcPath = ",
@@ -382,7 +382,7 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
         result.status = "Cancelled";
         return result;
     }
-    // Step 6.
+    // The fix decision.
     int8_t decision = request.fixDecision;
     if (quiet) {
         if (decision == kFixAsk)
@@ -395,10 +395,10 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
             : answer == platform::PromptAnswer::Cancel   ? kFixAsk
                                                          : kFixNo;
     }
-    // Step 7.
+    // Apply the settings.
     settings.Apply();
 
-    // Step 8.
+    // The displayed board.
     TChessboard displayed = *request.board;
     if (displayed.halfMovesLeft < 5) {
         displayed.halfMovesLeft = kSlotHalfMoves;
@@ -418,12 +418,12 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
     const uint64_t positions = reg.GetPositionCount();
     result.positions = positions;
 
-    // Step 9.
+    // The data file and its width.
     const std::filesystem::path dataPath = GetPrecalcFileName(reg, PrecalcFileKind::Plain, false, false);
     const std::optional<uint8_t> flags = ReadFlagsByte(dataPath);
     const bool wide = flags && (*flags & kPrecalcFlagWideEntries) != 0;
 
-    // Step 10.
+    // The failure logs.
     const std::string firstLogName = "PrecalcFailures" + reg.TypeName() + ".txt";
     const std::string secondLogName = "PrecalcFailures" + reg.TypeName() + "_pass2.txt";
     const std::filesystem::path firstLog = request.logDirectory / firstLogName;
@@ -434,7 +434,7 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
                          "Unempty log file " + firstLogName + " already exists\nApply second-pass fixes to data?",
                          platform::PromptIcon::Question, platform::PromptButtons::YesNo) == platform::PromptAnswer::Yes;
 
-    // Step 11.
+    // The longest mates of a partial check.
     uint16_t maxMateLimit = 0;
     if (request.partial) {
         std::set<uint64_t> none;
@@ -444,7 +444,7 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
         maxMateLimit = longest == 0 ? 0 : static_cast<uint16_t>(2 * longest - 1);
     }
 
-    // Step 12.
+    // The second pass's indexes.
     std::vector<bool> secondPassIndexes;
     if (secondPass) {
         try {
@@ -471,7 +471,7 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
         ReadSecondPassIndexes(log.get(), positions, secondPassIndexes);
     }
 
-    // Step 13.
+    // The file to update.
     globreg::FilePointer updateFile;
     if (flags)
         updateFile.reset(std::fopen(dataPath.string().c_str(), "rb+"));
@@ -485,7 +485,7 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
         decision = kFixNo;
     }
 
-    // Step 14. The pool never has more threads than slot boards.
+    // The pool never has more threads than slot boards.
     const size_t slotCount = 4 * GetLogicalProcessorCount(true, true) + 4;
     size_t threadCount = request.threads != 0 ? request.threads : GetLogicalProcessorCount(false, true);
     threadCount = std::clamp<size_t>(threadCount, 1, slotCount);
@@ -499,7 +499,7 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
         fixable, fixed, updateFile.get(), wide, lastReported, progressLock, positions};
     result.checked = true;
 
-    // Step 15: workers take chunks of indexes; the first exception stops the others.
+    // Workers take chunks of indexes; the first exception stops the others.
     std::exception_ptr failure;
     std::mutex failureLock;
     {
@@ -543,7 +543,7 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
         }
     }
 
-    // Step 16.
+    // Hand on a worker's failure.
     if (failure) {
         try {
             std::rethrow_exception(failure);
@@ -558,7 +558,7 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
         problem.m_ctl.StopAll();
     }
 
-    // Step 17.
+    // The counts.
     result.processed = processed.load();
     result.faults = faults.load();
     result.fixable = fixable.load();
@@ -607,7 +607,7 @@ TPrecalcWalkResult VerifyAllPrecalculatedData(const TPrecalcWalkRequest& request
         ownProblem = std::make_unique<TChessProblem>();
     TChessProblem& problem = request.problem ? *request.problem : *ownProblem;
 
-    // Step 1.
+    // Where the walk starts.
     bool verifying = request.verify && !request.board;
     const std::string startName = request.board ? PositionTypeName(*request.board) : std::string();
     // The scratch board keeps analysis data of its own; the displayed board gives the rest.
@@ -619,7 +619,7 @@ TPrecalcWalkResult VerifyAllPrecalculatedData(const TPrecalcWalkRequest& request
     }
     scratch->problem = &problem;
 
-    // Step 2.
+    // Walk the types by pawns and men.
     for (int pawns = 0; pawns < 2; ++pawns) {
         for (int men = 3; men <= 7; ++men) {
             TMissingPrecalcGroup group{men, pawns != 0, {}};
@@ -672,7 +672,7 @@ TPrecalcWalkResult VerifyAllPrecalculatedData(const TPrecalcWalkRequest& request
             if (group.names.empty())
                 continue;
             result.missing.push_back(group);
-            // Step 3.
+            // Ask after each group.
             if (!request.askAfterGroups)
                 continue;
             std::string list;

@@ -115,12 +115,12 @@ private:
     std::vector<std::unique_ptr<TOwnedChessboard>> m_vecRoots;
 };
 
-// One index on the worker's slot board: recompute, compare, log and repair (steps 1 to 10).
+// One index on the worker's slot board: recompute, compare, log and repair.
 // Throws std::runtime_error("Break loop") when the problem is stopped, and what the
 // recomputation throws.
 void VerifyPrecalculatedPosition(VerificationContext& context, uint64_t index, TChessboard& slot);
 
-// Verifies the precalculated data of the request's board's type (steps 2 to 17). Runs on the
+// Verifies the precalculated data of the request's board's type. Runs on the
 // calling thread; the options and memory limits it changes are restored on every way out.
 TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& request);
 

@@ -10,6 +10,7 @@
 #include "board/chessboard.h"
 #include "board/chessboard_id.h"
 #include "board/evasions.h"
+#include "board/fen.h"
 #include "globreg/global_register.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/position/white_piece_moves.h"
@@ -18,7 +19,6 @@
 #include "heuristics/setup/setup_tests.h"
 #include "platform/clock.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 #include "problems/problem_collection.h"
 #include "problems/program_options.h"
 #include "solve/root_preanalysis.h"
@@ -328,16 +328,16 @@ std::string UpperCaseLatinLetters(std::string text)
 TProblemHeuristics PrepareProblemHeuristics(ProblemCollection& collection, uint32_t number, int8_t& ffmMode,
     uint8_t& kingMoveMode, bool clearRegisters, const TProblemSearchHooks& hooks)
 {
-    // 1.
+    // The problem.
     TChessProblem* problem = FindProblem(collection, number);
     if (!problem)
         return {};
     TChessboard& start = *problem->m_pStartBoard;
     TThreadAnalysisData& data = *start.analysisData;
-    // 2. The window's redo moves (and, for the shown problem, its board) follow the reset below.
+    // The window's redo moves (and, for the shown problem, its board) follow the reset below.
     TProblemHeuristics result;
     if (!IsCheckCode(start.blackKingCheck)) {
-        // 4.
+        // Reset the control and size the register.
         problem->m_ctl.ResetForRun();
         problem->m_regTemporary.SetHashTableSize(start.taskHalfMoves < kLongTaskHalfMoves ? kShortTaskSlots
                                                                                           : kLongTaskSlots,
@@ -346,16 +346,16 @@ TProblemHeuristics PrepareProblemHeuristics(ProblemCollection& collection, uint3
         problem->m_pCurrentBoard = problem->m_pStartBoard;
         if (hooks.m_fnPrepareView)
             hooks.m_fnPrepareView(*problem, true);
-        // 5.
+        // White's moves.
         TMove moves[kMaxMoves];
         uint8_t count = 0;
         if (IsCheckCode(start.whiteKingCheck))
             count = GenerateWhiteCheckEvasions(start, moves);
         else
             count = GenerateWhiteMovesBounded(start, moves);
-        // 6.
+        // The first relaxation stage.
         start.relaxationStage = 1;
-        // 7. The flag is lowered again whatever the pre-analysis does.
+        // The flag is lowered again whatever the pre-analysis does.
         if (start.halfMovesLeft > kPreAnalysisHalfMoves) {
             struct TLower {
                 TThreadAnalysisData& data;
@@ -365,7 +365,7 @@ TProblemHeuristics PrepareProblemHeuristics(ProblemCollection& collection, uint3
             uint8_t mates = 0;
             PreAnalyseRootMoves(start, count, moves, mates);
         }
-        // 8.
+        // Clear the registers.
         if (clearRegisters) {
             problem->m_regTemporary.Clear(0);
             GlobalRegisterManager().UnloadAll();
@@ -374,7 +374,7 @@ TProblemHeuristics PrepareProblemHeuristics(ProblemCollection& collection, uint3
     } else if (hooks.m_fnPrepareView) {
         hooks.m_fnPrepareView(*problem, false);
     }
-    // 9.
+    // The problem's modes.
     ffmMode = data.FfmWithOtherHeuristics;
     kingMoveMode = KingMoveMode(data);
     return result;
@@ -396,17 +396,17 @@ TRelaxationStep RelaxProblemHeuristics(ProblemCollection& collection, uint32_t n
 TProblemSearchResult SearchProblems(ProblemCollection& collection, const TProblemSearchCriteria& c,
     const TProblemSearchHooks& hooks)
 {
-    // 1.
+    // Hold the quick mode.
     const TQuickModeHold quickMode(c.m_bForcedSafeModeOnly);
-    // 2.
+    // Empty the heuristics log.
     const std::string heuristicsLog = LogPath(hooks, kSearchHeuristicsLogName);
     if (FILE* file = std::fopen(heuristicsLog.c_str(), "w"))
         std::fclose(file);
     TMatchesLog matchesLog(LogPath(hooks, kSearchProblemsLogName));
-    // 3.-4.
+    // The text criterion.
     TProblemSearchResult result;
     const TTextCriterion text(c);
-    // 5.
+    // The remarks.
     const size_t total = collection.m_mapProblems.size();
     if (total != 0)
         result.m_vecRemarks = RemarkLines(c);
@@ -421,29 +421,29 @@ TProblemSearchResult SearchProblems(ProblemCollection& collection, const TProble
             break;
         TChessProblem& problem = *owned;
         const TChessboard& start = *problem.m_pStartBoard;
-        // 1. Text.
+        // Text.
         if (!c.m_wsText.empty() && !text.Matches(c, problem))
             continue;
-        // 2. Tag.
+        // Tag.
         if (!c.m_wsTag.empty() && problem.m_setTags.count(c.m_wsTag) == 0)
             continue;
-        // 3. FEN.
+        // FEN.
         if (!c.m_strFen.empty() && ToFENString(start, true) != c.m_strFen)
             continue;
-        // 4. Stipulation.
+        // Stipulation.
         const int moves = (problem.m_shPlies + 1) / 2;
         if (moves < c.m_shStipulationFrom || moves > c.m_shStipulationTo)
             continue;
-        // 5. Band.
+        // Band.
         if (c.m_bBlackKingOnBandOnly && start.BlackKingEdgeDistance() != 0)
             continue;
-        // 6. Unsolved.
+        // Unsolved.
         if (c.m_bUnsolvedOnly) {
             const TSolvedProblemHeader& header = problem.m_regSolved.GetSolvedProblemHeader();
             if (header.solutionPresent || header.noSolutionPresent)
                 continue;
         }
-        // 7. Material.
+        // Material.
         if (!materialOpen) {
             const std::array<int, 8> counts = MaterialCounts(start);
             bool inside = true;
@@ -452,7 +452,7 @@ TProblemSearchResult SearchProblems(ProblemCollection& collection, const TProble
             if (!inside)
                 continue;
         }
-        // 8. Heuristics.
+        // Heuristics.
         std::string log;
         if (byHeuristics) {
             AppendLine(heuristicsLog, std::to_string(number) + "\n");

@@ -100,7 +100,7 @@ void ScoreRootCandidates(TChessboard& node, TMove* moves, uint8_t count, const T
         TMove& m = moves[i];
         const PieceCode piece = node.squares[m.from];
         const int v = PieceValue(piece);
-        // 1.
+        // Prepare the candidate.
         CandidateRecord record;
         record.m_Move = m;
         int n = PrepareRootCandidate(node, record, in.quick);
@@ -108,9 +108,9 @@ void ScoreRootCandidates(TChessboard& node, TMove* moves, uint8_t count, const T
             problem->RememberZugzwangCandidate(node, m, record.m_BlockadeSquares);
         // Set whenever the answer is not -1.
         const TChessboard* child = record.m_pChild;
-        // 2.
+        // Count the candidate's answers.
         if (n != -1) {
-            // 3.
+            // A matching sort indication.
             int verdict = 0;
             if (in.sortIndications)
                 if (const TSortIndication* e = FindMatchingSortIndication(node, *child, m, in.moveNumber)) {
@@ -121,12 +121,12 @@ void ScoreRootCandidates(TChessboard& node, TMove* moves, uint8_t count, const T
                         record.m_ucKingRepliesToEdge = 0;
                     }
                 }
-            // 4.
+            // The check level.
             maps.checkLevel[m] = static_cast<uint8_t>(record.m_bGivesCheck + record.m_bDiscoveredCheck);
-            // 5.
+            // Mark a move with few answers.
             if (n <= 1 && record.m_bRegisterMate == 0 && verdict == 0)
                 m.flags |= kMoveMarkFewAnswers;
-            // 6.
+            // Interference with Black's lines.
             bool interference = false;
             if (n > 1 && record.m_ucFarCapturesOfMoved >= n && record.m_ucEscapingPawnReplies != n &&
                 IsCrossedByBlackLines(node, m)) {
@@ -136,12 +136,12 @@ void ScoreRootCandidates(TChessboard& node, TMove* moves, uint8_t count, const T
                 interference = true;
             }
             if (!interference) {
-                // 7.
+                // Pawn replies and king replies to the edge.
                 if (node.whiteRookCount + node.whiteQueenCount > 0) {
                     const int p = record.m_ucEscapingPawnReplies, e = record.m_ucKingRepliesToEdge;
                     n = static_cast<uint8_t>(n - p) * 4 - e + p;
                 }
-                // 8.
+                // Fewer answers near the black king.
                 if (n > 1 && node.blackKingRank == 7 && v == 5 && RankOf(m.to) == 6)
                     --n;
                 if (n > 1 && in.blackReach <= 2 && CountWhiteReachNearBlackKing(*child) > in.whiteReach)
@@ -151,11 +151,11 @@ void ScoreRootCandidates(TChessboard& node, TMove* moves, uint8_t count, const T
                     ++n;
             }
         }
-        // 9.
+        // Many white pieces lose no material.
         if (problem &&
             (problem->m_byWhitePieces >= 7 || (problem->m_byWhitePieces == 6 && in.whiteHeavy >= 3)))
             record.m_bLosesMaterial = 0;
-        // 10.
+        // A rook or queen gaining line squares.
         if (problem && problem->m_byAllPieces >= 13 && n > 1 && (piece == WHITE_ROOK || piece == WHITE_QUEEN)) {
             const bool queen = piece == WHITE_QUEEN;
             const int d = LineSquares(*child, m.to, queen) - LineSquares(node, m.from, queen);
@@ -165,17 +165,17 @@ void ScoreRootCandidates(TChessboard& node, TMove* moves, uint8_t count, const T
                     n = 2;
             }
         }
-        // 11.
+        // The penalty.
         int penalty = record.m_bLosesMaterial ? 5 * v : 0;
         if (IsBlackPawnCode(node.squares[m.to]) && RankOf(bk) >= 6 && !record.m_bLosesMaterial &&
             std::abs(FileOf(m.to) - FileOf(bk)) <= 1 && RankOf(m.to) >= 5)
             n -= n / 4;
-        // 12.
+        // File the move by its score.
         maps.score[RootCandidateScore(n, penalty, record.m_bSecondRisk != 0)].push_back(m);
-        // 13.
+        // Escaping promotions.
         if (record.m_ucEscapingPromotions != 0)
             n += (-3 * record.m_ucEscapingPromotions) / 4;
-        // 14.
+        // File a quiet move by its answers.
         if (n != -1 && !record.m_bGivesCheck)
             maps.answers[n].push_back(m);
     }

@@ -11,6 +11,7 @@
 #include "board/make_move.h"
 #include "ffm/ffm_root_analysis.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/moves_log.h"
 #include "heuristics/ordering/board_predicates.h"
 #include "heuristics/position/loop_node_tests.h"
 #include "heuristics/setup/ffm_parameter_choice.h"
@@ -19,7 +20,6 @@
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
 #include "search/analysis_nodes.h"
-#include "search/moves_log.h"
 #include "search/search_control.h"
 #include "search/white_move_filters.h"
 #include "solve/engine_context.h"
@@ -144,16 +144,16 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
     const TMovesLogScope<Logged> movesLog(data);
     const uint16_t level = node.halfMovesLeft;
 
-    // 1.
+    // The root node; the entry runs.
     if (node.halfMovesLeft == node.taskHalfMoves)
         data.m_pRootNode = &node;
     entry.m_nResult = kRootWorkerRunning;
-    // 2.-3.
+    // Settle the register bit and the root heuristics.
     SettleGlobalRegisterBit(node);
     data.m_uiRootHeuristics = node.heuristics;
     const uint32_t startSet = node.heuristics;
 
-    // 4. The single-queen mate.
+    // The single-queen mate.
     if ((node.heuristics & SH_SINGLEQUEENMATE) && !(node.stateFlags & SF_GLOBALREGISTER)) {
         CountHeuristicSetUse(problem, node);
         if (TrySingleQueenMateAtRoot(node, &entry.m_vFoundMoves, true)) {
@@ -162,7 +162,7 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
         }
     }
 
-    // 5.
+    // Count the heuristic set's use.
     if (node.heuristics != 0)
         CountHeuristicSetUse(problem, node);
     {
@@ -170,12 +170,12 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
         problem.m_byProgressFactor.store(static_cast<uint8_t>(root.m_vRootMoves.Size()), std::memory_order_relaxed);
     }
 
-    // 6.
+    // The passes.
     bool found = false;
     uint8_t passLevel = 0;
     bool onlyFreeMoves = false;
     for (;;) {
-        // 1.-2. Take a move.
+        // Take a move.
         TTakenRootMove taken;
         if (!TakeRootMove(root, passLevel, LetAnalyzeTheSameMoveInTwoThreads != 0 && !onlyFreeMoves, taken))
             break;
@@ -183,7 +183,7 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
         // The list does not change while the workers run.
         const TMove move = root.m_vRootMoves.moves[static_cast<size_t>(taken.index)];
 
-        // 3. Catch up with the move's pass.
+        // Catch up with the move's pass.
         bool takeAgain = false;
         while (passLevel < taken.passBefore) {
             reg.RemoveDoubtful(node.heuristics, node.heuristicsKey);
@@ -222,10 +222,10 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
             continue;
         }
 
-        // 4. Nothing left to relax and no pass without heuristics: the move keeps its mark.
+        // Nothing left to relax and no pass without heuristics: the move keeps its mark.
         if (node.relaxationStage >= 2 && !data.m_bRunPass2)
             break;
-        // 5.
+        // Serve the control.
         if (ServeWorkerControl(problem, data) == TWorkerControl::Stop)
             break;
         // The move's analysis in the problem's pass log, however it ends.
@@ -235,7 +235,7 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
 
         bool mates = false;
         if ((node.heuristics & SH_FINDFORCEDMATE) && node.halfMovesLeft > 1) {
-            // 6. The forced-mate root.
+            // The forced-mate root.
             RecordRootMove(data, move, taken.index, level);
             int8_t result;
             {
@@ -258,7 +258,7 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
             }
             mates = true;
         } else {
-            // 7. The child.
+            // The child.
             if ((node.heuristics & SH_ZUGZWANG) && !IsZugzwangReturnMove(problem, move) &&
                 !HasZugzwangReturnWildcard(problem)) {
                 GiveBack(root, taken.index, node);
@@ -275,7 +275,7 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
             RecordRootMove(data, move, taken.index, level);
             if constexpr (Logged)
                 LogMove(child, move, true);
-            // 8. The screen, then Black's replies.
+            // The screen, then Black's replies.
             bool refused = false;
             if ((node.heuristics & kRootScreenedHeuristics) && node.relaxationStage == 1)
                 if (const uint32_t pruned = ScreenWhiteMove(node, child, RootScreenSwitches(data))) {
@@ -304,7 +304,7 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
             }
         }
 
-        // 9. A solution.
+        // A solution.
         if (mates) {
             found = true;
             entry.m_vFoundMoves.Add(move);
@@ -319,7 +319,7 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
             ReportSolutionFound(problem, move, node.squares, SolutionDisplayText(problem));
             problem.AddSolutionMove(move);
         }
-        // 10.
+        // Report the progress.
         if (const TSearchProgressCallback progress = g_pfnSearchProgress.load(std::memory_order_acquire)) {
             progress(&root, 0);
             data.m_ullLastProgressTick = platform::TickCount();
@@ -327,7 +327,7 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
         problem.IncrementProgress();
     }
 
-    // 7.
+    // The entry's result.
     entry.m_nResult = found ? kRootWorkerSolved : kRootWorkerFinished;
     return found ? 1 : 0;
 }
@@ -375,7 +375,7 @@ uint32_t RootMoveWorkerThreadProc(void* parameter)
     TChessProblem& problem = *node.problem;
     TThreadAnalysisData& data = *node.analysisData;
 
-    // 1. An exception ends this worker and stops the others; the runner reports the first one.
+    // An exception ends this worker and stops the others; the runner reports the first one.
     auto fail = [&](const std::string& message) {
         entry.m_nResult = kRootWorkerFinished;
         problem.m_ctl.StopAll();
@@ -395,14 +395,14 @@ uint32_t RootMoveWorkerThreadProc(void* parameter)
         fail("Unknown error in a root worker.");
     }
 
-    // 2.-4.
+    // Reset the per-ply tables and register the worker.
     TThreadAnalysisData::ResetPerPlyTables(data);
     {
         std::lock_guard<std::mutex> lock(RootWorkerLock());
         problem.m_byFinishedThreads.fetch_add(1, std::memory_order_relaxed);
     }
     WithdrawOwnStop(problem, data);
-    // 5.
+    // Done.
     std::this_thread::yield();
     return 1;
 }

@@ -26,8 +26,8 @@
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
 #include "problems/sort_indications.h"
+#include "search/probes/null_move_threats.h"
 #include "solve/global_register_bit.h"
-#include "solve/null_move_threats.h"
 #include "tablebase/saved_tablebase_data.h"
 #include "tablebase/tablebase_queries.h"
 #include "threads/thread_analysis_data.h"
@@ -166,7 +166,7 @@ bool PawnStepToSeventhSafe(TChessboard& node, Square from, Square s)
     return true;
 }
 
-// Steps 4 and 5 of the choice: White has only pawns.
+// The choice when White has only pawns.
 Choice PawnsOnlyChoice(TChessboard& node, const TRootOrderInputs& in)
 {
     if (node.halfMovesLeft % 2 == 1) {
@@ -269,7 +269,7 @@ bool BlackKingInCorner(const TChessboard& n)
     return (n.blackKingFile == 0 || n.blackKingFile == 7) && (n.blackKingRank == 0 || n.blackKingRank == 7);
 }
 
-// Step 7 of the choice.
+// The choice's final test.
 bool FinalTest(TChessboard& node, const TRootOrderInputs& in)
 {
     const TThreadAnalysisData& data = *node.analysisData;
@@ -295,7 +295,7 @@ bool FinalTest(TChessboard& node, const TRootOrderInputs& in)
     return false;
 }
 
-// Step 6 of the choice.
+// The choice's material test.
 bool MaterialTest(TChessboard& node, const TRootOrderInputs& in)
 {
     if (node.heuristics & SH_KEYWHITEFIGURE)
@@ -434,19 +434,19 @@ uint8_t CountSafeThreatMoves(TChessboard& node, uint8_t count, const TMove* move
 
 bool TrustCandidateOrder(TChessboard& node, const TRootOrderInputs& in)
 {
-    // 1.
+    // Short tasks trust the order.
     if (node.halfMovesLeft < 13)
         return true;
-    // 2.
+    // Few men or capture heuristics do not.
     if (Men(node) <= 5 || (node.heuristics & (SH_CAPTUREKNIGHT | SH_SWEEPINGWHITEROOK)))
         return false;
-    // 3.-5.
+    // Without white officers the pawn choice.
     if (WhiteOfficers(node) == 0) {
         const Choice c = PawnsOnlyChoice(node, in);
         if (c != Choice::Material)
             return c == Choice::Candidate;
     }
-    // 6.-7.
+    // The material test.
     return MaterialTest(node, in);
 }
 
@@ -454,7 +454,7 @@ uint8_t BuildCandidateOrder(TChessboard& node, TMove* moves, const TRootOrderInp
 {
     const TChessProblem* problem = node.problem;
     int n = 0;
-    // 1.-2.
+    // The moves by score.
     for (const auto& [score, group] : in.maps->score) {
         if (score == -1)
             continue;
@@ -480,7 +480,7 @@ uint8_t BuildStandardOrder(TChessboard& node, uint8_t count, TMove* moves, const
 {
     TThreadAnalysisData& data = *node.analysisData;
     TChessProblem* problem = node.problem;
-    // 1.
+    // Distances from the tablebase.
     bool distances = false;
     const int lichess = problem && problem->m_shLichessLevels > 0 ? problem->m_shLichessLevels : LichessLevels;
     if (lichess > 0 && Men(node) <= 7 && node.halfMovesLeft >= 13) {
@@ -496,7 +496,7 @@ uint8_t BuildStandardOrder(TChessboard& node, uint8_t count, TMove* moves, const
             }
         }
     }
-    // 2.
+    // The moves of score zero.
     int k = 0;
     if (!distances) {
         const auto zero = in.maps->score.find(0);
@@ -513,7 +513,7 @@ uint8_t BuildStandardOrder(TChessboard& node, uint8_t count, TMove* moves, const
             ++k;
         }
     }
-    // 3. Put back on every exit.
+    // Put back on every exit.
     struct Restore {
         TChessboard& node;
         TThreadAnalysisData& data;
@@ -536,7 +536,7 @@ uint8_t BuildStandardOrder(TChessboard& node, uint8_t count, TMove* moves, const
     if (!smallNoHeavy)
         node.heuristics &= SH_SINGLEQUEENMATE;
     node.heuristicsKey = ComputeHeuristicsKey(node);
-    // 4.
+    // Order the rest.
     int mates = 0;
     uint8_t forcing = 0;
     const int ordered = OrderWhiteMoves(node, count - k, moves + k, mates, forcing, 0, nullptr);
@@ -552,7 +552,7 @@ uint8_t OrderRootMoves(TChessboard& node, uint8_t count, TMove* moves, const TRo
         TMove saved[kMaxMoves];
         std::copy(moves, moves + count, saved);
         uint8_t n = BuildCandidateOrder(node, moves, in);
-        // 3. Uniformity check.
+        // Uniformity check.
         if (node.halfMovesLeft >= 13 && n > 15 && WhiteOfficers(node) + BlackOfficers(node) <= 3) {
             int longest = 1, run = 1;
             for (int i = 1; i < n; ++i) {
@@ -581,7 +581,7 @@ void CheckExpectedFirstMoveOrder(TChessProblem& problem, const TMove* moves, uin
 {
     const std::vector<TMove>& expected = problem.m_vecExpectedSortWhiteMoves.moves;
     if (!expected.empty() && node) {
-        // 1. The copy is ordered as the standard order would order it.
+        // The copy is ordered as the standard order would order it.
         TMove copy[kMaxMoves];
         std::copy(moves, moves + count, copy);
         int mates = 0;
@@ -590,7 +590,7 @@ void CheckExpectedFirstMoveOrder(TChessProblem& problem, const TMove* moves, uin
         CheckExpectedFirstMoveOrder(problem, copy, static_cast<uint8_t>(n), nullptr);
         return;
     }
-    // 2. The first difference is kept for the result line; the expected list stays as loaded.
+    // The first difference is kept for the result line; the expected list stays as loaded.
     if (!expected.empty()) {
         const bool mirror = problem.m_bMirrorRun || problem.m_bRegressionMirror;
         for (size_t i = 0; i < expected.size(); ++i) {
@@ -607,7 +607,7 @@ void CheckExpectedFirstMoveOrder(TChessProblem& problem, const TMove* moves, uin
             }
         }
     }
-    // 3.
+    // Stop when only the order was asked for.
     if (problem.m_wFlags & PF_EXPECTEDSORTWHITEMOVESONLY)
         problem.m_ctl.StopAll();
 }

@@ -119,7 +119,7 @@ void PrepareSeaSnakeRegion(TChessboard& node)
     KingRegionCache* cache = RegionCacheOf(node.problem);
     if (s1 >= 64 || s2 >= 64 || !cache || cache->Find(node, s1, s2))
         return;
-    // 1. The lists, when the heuristic settings ask for them.
+    // The lists, when the heuristic settings ask for them.
     TSquareList lists[kSeaSnakeRegionLists] = {};
     TSquareList64 squares{};
     if (data.m_bSeaSnakeNoPendulumList) {
@@ -130,7 +130,7 @@ void PrepareSeaSnakeRegion(TChessboard& node)
         BuildSeaSnakeLists(classified, lists, squares);
         data.m_SeaSnakeSquareList = lists[0];
     }
-    // 2. The table, file by file from a1.
+    // The table, file by file from a1.
     const TSeaSnakeRecord record = SeaSnakeRecordOf(node);
     uint8_t table[64];
     for (int file = 0; file < 8; ++file)
@@ -139,7 +139,7 @@ void PrepareSeaSnakeRegion(TChessboard& node)
                     ProbeWhiteKingRouteRung2(node, file, rank, record, &lists[1], nullptr)
                 ? kRegionOpen
                 : kRegionClosed;
-    // 3.
+    // Cache the region.
     cache->InsertOrUpdate(node, table, s1, s2, data.m_aucSeaSnakeSquares[2], RouteCache{});
     node.problem->m_RegionSquareSet = squares;
 }
@@ -164,7 +164,7 @@ uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint
 {
     TThreadAnalysisData& data = *node.analysisData;
     TChessProblem* problem = node.problem;
-    // 1. The flag and the nesting counter are put back on every exit.
+    // The flag and the nesting counter are put back on every exit.
     struct Bracket {
         TThreadAnalysisData& data;
         uint8_t flag;
@@ -179,7 +179,7 @@ uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint
     solutions = 0;
     const bool keptHeuristics = problem && problem->m_bWhiteAnalysis && problem->m_bSnapshotApplied;
 
-    // 2.
+    // Clear the heuristics unless kept.
     if (!keptHeuristics) {
         node.heuristics = 0;
         node.heuristicsKey = 0;
@@ -188,10 +188,10 @@ uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint
         data.m_ucTrackedFigureAux = 0;
         data.m_ucTrackedFigureCount = FindBlockedBlackFigures(node, data.m_aucTrackedFigureSquares, 0);
     }
-    // 3.
+    // No mate possible.
     if (NoMateIsPossible(node))
         return 0;
-    // 4.
+    // The tablebase stage.
     if (LichessLevelOf(problem) > 0) {
         SettleGlobalRegisterBit(node, TRegisterBitRule::TablebaseStage);
         if (!(node.stateFlags & SF_GLOBALREGISTER) && MenOf(node) <= 7)
@@ -201,7 +201,7 @@ uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint
                     count = TablebaseFilterRootMoves(node, moves, count, scores);
             }
     }
-    // 5.
+    // The order's material inputs.
     TRootOrderInputs order;
     order.whiteMaterial = MaterialTotal(node.whiteQueenCount, node.whiteRookCount, node.whiteBishopCount,
         node.whiteKnightCount, node.whitePawnCount);
@@ -211,9 +211,9 @@ uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint
         problem->m_byWhiteMaterialTotal = order.whiteMaterial;
         problem->m_byBlackMaterialTotal = order.blackMaterial;
     }
-    // 6.
+    // A safe promotion.
     order.safePromotion = FindSafePromotion(node);
-    // 7.
+    // The scoring inputs.
     TRootScoringInputs in;
     in.blackReach = CountBlackReachNearBlackKing(node);
     in.whiteReach = CountWhiteReachNearBlackKing(node);
@@ -221,10 +221,10 @@ uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint
     in.moveNumber = static_cast<int16_t>((node.taskHalfMoves - node.halfMovesLeft) / 2 + 1);
     if (problem && !problem->m_sortIndications.empty() && data.m_ucQuickerMateNesting == 0)
         in.sortIndications = problem->m_sortIndications.rbegin()->first >= in.moveNumber;
-    // 8.
+    // Score the candidates.
     TRootScoreMaps maps;
     ScoreRootCandidates(node, moves, count, in, maps);
-    // 9.
+    // The root position's own record.
     if (problem && (!problem->m_pRootMoveBoards || problem->m_pRootMoveBoards->empty())) {
         CandidateRecord record;
         record.m_Move = TMove{};
@@ -232,7 +232,7 @@ uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint
         if (record.m_bBlockade)
             problem->RememberZugzwangCandidate(node, TMove{}, record.m_BlockadeSquares);
     }
-    // 10.
+    // Prepare the heuristics unless kept.
     if (!keptHeuristics) {
         const uint16_t word = PrepareHeuristics(node, maps.answers);
         node.stateFlags = (node.stateFlags & ~SF_LOWER_HALF) | word;
@@ -244,9 +244,9 @@ uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint
             problem->m_ullProgressTotal.store(steps.steps + 1 + (data.m_bRunPass2 ? 1 : 0), std::memory_order_relaxed);
         }
     }
-    // 11.
+    // Settle the register bit.
     SettleGlobalRegisterBit(node);
-    // 12.
+    // Ask for the heuristics when wanted.
     if (problem && (PromptHeuristics || problem->m_bAskHeuristicsOnce)) {
         problem->m_bAskHeuristicsOnce = 0;
         if (problem->m_pfnReport) {
@@ -261,14 +261,14 @@ uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint
             }
         }
     }
-    // 13.
+    // Zugzwang return targets.
     std::set<TMove, TMoveSetLess> targets;
     if (problem && HasZugzwangReturnWildcard(*problem)) {
         TMove found[kMaxMoves];
         const uint8_t n = CollectMovesTowardTargetPositions(node, found);
         targets.insert(found, found + n);
     }
-    // 14.
+    // Sea-snake moves.
     bool seaSnakeNow = false;
     if (!(node.heuristics & SH_SEASNAKE) && data.m_bSeaSnakeSelected && node.halfMovesLeft >= 15 &&
         (FindSeaSnakeMoves(node, count, moves) || FindSeaSnakeMovesInTwo(node))) {
@@ -285,7 +285,7 @@ uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint
         if (problem)
             problem->m_bQuickModeOff.store(!QuickMode || (problem->m_wFlags & PF_SAFEMODE) ? 1 : 0);
     }
-    // 15.
+    // The sea-snake order, else the standard one.
     if ((node.heuristics & SH_SEASNAKE) && !(problem && !problem->m_setSeaSnakeMoves.empty()))
         return SeaSnakeOrder(node, count, moves, maps.score);
     order.maps = &maps;
@@ -293,6 +293,6 @@ uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint
     order.seaSnakeFoundNow = seaSnakeNow;
     order.sortIndications = in.sortIndications;
     order.moveNumber = in.moveNumber;
-    // 16. The maps die with the call; the bracket restores the flag and the counter.
+    // The maps die with the call; the bracket restores the flag and the counter.
     return OrderRootMoves(node, count, moves, order, solutions);
 }

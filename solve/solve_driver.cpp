@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "board/fen.h"
 #include "board/heuristics_key.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
@@ -19,7 +20,6 @@
 #include "platform/prompt.h"
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 #include "problems/move_vector.h"
 #include "problems/program_options.h"
 #include "problems/sort_indications.h"
@@ -136,7 +136,7 @@ TStoredSolutionInfo InfoOf(const TSolveStamp& stamp)
     return TStoredSolutionInfo{stamp.date, stamp.time, stamp.version, stamp.ms};
 }
 
-// Step 7: the stored result when it is valid for the task.
+// The stored result when it is valid for the task.
 bool TakeStoredResult(TChessProblem& problem, uint16_t halfMoves, TSolveResult& result, TStoredSolutionInfo* info)
 {
     const TSolvedProblemHeader& header = problem.m_regSolved.GetSolvedProblemHeader();
@@ -173,7 +173,7 @@ public:
             m_rProblem.m_ctl.m_bIdle.store(m_byIdle, std::memory_order_release);
         ReleaseSolveSlot(SolveSlotPool(), m_rProblem);
         m_rProblem.m_nRequiredHeuristics = m_nRequiredHeuristics;
-        // The console callback of step 5 goes with the call; the caller's comes back.
+        // The console callback of the root service goes with the call; the caller's comes back.
         g_pfnSearchProgress.store(m_pfnProgress, std::memory_order_release);
     }
     TCallSaves(const TCallSaves&) = delete;
@@ -197,7 +197,7 @@ private:
     TSearchProgressCallback m_pfnProgress;
 };
 
-// Step 5, the root service of long tasks with few men: the global register, else the online
+// The root service of long tasks with few men: the global register, else the online
 // tablebase, whose answer is waited for. Answers the time spent waiting.
 uint64_t ServeLongTaskRoot(TChessProblem& problem, TChessboard& root, uint16_t halfMoves)
 {
@@ -221,7 +221,7 @@ uint64_t ServeLongTaskRoot(TChessProblem& problem, TChessboard& root, uint16_t h
     return platform::TickCount() - before;
 }
 
-// Step 5, the sort indications in use.
+// The sort indications in use.
 void SetRunSortIndications(TChessProblem& problem, TChessboard& root)
 {
     const TProblemTexts* texts = problem.GetLanguageTexts();
@@ -473,7 +473,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     uint64_t* elapsedMs, bool useStoredSolution, TStoredSolutionInfo* storedInfo, uint64_t* pauseMs,
     uint32_t requiredHeuristics, bool regressionRunning, TRegressionStillRunning regressionStillRunning)
 {
-    // 1. Call set-up. The stop-requested byte is left alone: the window clears it when it
+    // Call set-up. The stop-requested byte is left alone: the window clears it when it
     // dispatches the solve, so a stop found set here was given for this run and stands.
     t_llLastSolveRegisterElements = 0;
     TCallSaves saves(problem, requiredHeuristics);
@@ -493,10 +493,10 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
         throw ChessException("The task is too long: at most " + std::to_string(kMaxHalfMoves) + " half-moves.");
     problem.m_regTemporary.SetHashTableSize(halfMoves < kLongTaskHalfMoves ? kShortTaskSlots : kLongTaskSlots, false);
 
-    // 2. The memory quota of the global register.
+    // The memory quota of the global register.
     GlobalRegisterManager().SetMemoryQuota(GlobalRegisterQuotaForProblem(problem.m_wFlags, problem.m_nGlobRegMB));
 
-    // 3. A problem solved only mirrored is not searched here.
+    // A problem solved only mirrored is not searched here.
     result.Clear();
     result.steered = 0;
     if ((problem.m_wFlags & PF_MIRRORONLY) && !regressionRunning)
@@ -506,7 +506,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
         return result;
     }
 
-    // 4. Run set-up.
+    // Run set-up.
     if (IsAllSolutionsMode(problem) && !AcquireSolveSlot(SolveSlotPool(), problem) && window) {
         window->Ask(WarningCaption(), "Too many problems being solved at the same time.",
             platform::PromptIcon::Information, platform::PromptButtons::Ok);
@@ -522,7 +522,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     int8_t code = 0;
     TChessboard* root = nullptr;
     for (;;) {
-        // 5. Preparation, again after a renegotiation in one thread.
+        // Preparation, again after a renegotiation in one thread.
         if (!window || requestedThreads != 0 || regressionRunning) {
             problem.PrepareRun(requestedThreads);
             g_pfnSearchProgress.store(&PrintProgressCallback, std::memory_order_release);
@@ -552,19 +552,19 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
         if (!regressionRunning && !problem.ConfirmUnusualPosition(window))
             return result;
 
-        // 6. Sort indications in use.
+        // Sort indications in use.
         SetRunSortIndications(problem, *root);
 
-        // 7. A stored result valid for the task.
+        // A stored result valid for the task.
         if (useStoredSolution && TakeStoredResult(problem, root->taskHalfMoves, result, storedInfo)) {
             storedUsed = true;
             break;
         }
 
-        // 8. The root's global-register bit.
+        // The root's global-register bit.
         SettleGlobalRegisterBit(*root);
 
-        // 9. The search, with renegotiations of the thread count.
+        // The search, with renegotiations of the thread count.
         bool renegotiate = problem.m_chThreadsOption < 0;
         bool again = false;
         const TSolveTimeLimit limit(problem, SolveTimeLimitSeconds.load(std::memory_order_relaxed));
@@ -617,15 +617,15 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
             break;
     }
 
-    // 10. End and elapsed time.
+    // End and elapsed time.
     const uint64_t elapsed = ElapsedWithoutPause(start, platform::TickCount(), pauseMs);
     result.steered = problem.m_ctl.Steered() ? 1 : 0;
     problem.m_vecSolutions = result;
 
-    // 11. The solved-problem record.
+    // The solved-problem record.
     RecordSolvedProblem(problem, result, code, storedUsed, elapsed);
 
-    // 12. The position after the key, and the report.
+    // The position after the key, and the report.
     if (!result.Empty()) {
         TChessboard& afterKey = NextNodeSlot(*root);
         problem.m_pSolutionTree = &afterKey;
@@ -643,6 +643,6 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
         problem.m_regTemporary.Clear(0, false);
         GlobalRegisterManager().UnloadAll();
     }
-    // 13. The saves go back as `saves` ends.
+    // The saves go back as `saves` ends.
     return result;
 }

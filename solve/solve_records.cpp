@@ -85,22 +85,22 @@ void WriteSolveResultLine(TChessProblem& problem, const TSolveResult& result, ui
     bool regressionRunning, TRegressionStillRunning regressionStillRunning, uint8_t mirrored)
 {
     const uint16_t flags = problem.GetFlags();
-    // 1. The mirror marker shows the mirrored run of a regression test only.
+    // The mirror marker shows the mirrored run of a regression test only.
     const std::string marker = " M" + std::to_string(regressionRunning ? mirrored : 0);
-    // 2.
+    // The expected-order check.
     const std::string error = (flags & PF_EXPECTEDSORTWHITEMOVES) != 0 ? CheckExpectedSortWhiteMoves(problem) : "";
-    // 3. A regression test that has ended meanwhile takes no more lines.
+    // A regression test that has ended meanwhile takes no more lines.
     bool write = true;
     if (regressionRunning && regressionStillRunning)
         write = regressionStillRunning(problem.GetId());
-    // 4.
+    // The test's head: threads, number, time.
     const std::string threads = "[" + ThreadCountText(SolveMode(problem), problem.m_byBoardThreads) + "]";
     const std::string test = threads + " Test #" + std::to_string(problem.GetId()) + marker;
     const std::string msec = std::to_string(static_cast<long long>(elapsedMs));
     const TChessboard* root = problem.GetStartBoard();
     const uint8_t* squares = root ? root->squares : nullptr;
 
-    // 5. The line.
+    // The line.
     std::string line;
     const bool answerGiven = (flags & PF_ANSWERGIVEN) != 0;
     const TProblemTexts* texts = problem.GetLanguageTexts();
@@ -127,7 +127,7 @@ void WriteSolveResultLine(TChessProblem& problem, const TSolveResult& result, ui
             line = test + " failed:\n\tfound:\n" + PrintMoveList(result.moves.data(), result.Size(), true, squares) +
                 "\tshould be:\n" + PrintMoveList(expected.moves.data(), expected.Size(), true, squares);
     } else {
-        // 6.
+        // The solution moves.
         std::string moves;
         for (const TMove& move : result.moves)
             moves += (moves.empty() ? "" : ", ") + SolutionMoveText(move, squares);
@@ -136,7 +136,7 @@ void WriteSolveResultLine(TChessProblem& problem, const TSolveResult& result, ui
         line = threads + " Prob.#" + std::to_string(problem.GetId()) + marker + " " + moves + " (" + msec + " msec).\n";
     }
 
-    // 7.
+    // Write the line.
     if (!regressionRunning)
         WriteConsoleText(line.c_str());
     else if (write)

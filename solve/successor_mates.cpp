@@ -5,12 +5,12 @@
 #include <stdexcept>
 
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/make_move.h"
 #include "board/side_moves.h"
 #include "globreg/global_register.h"
 #include "platform/gui_notify.h"
 #include "platform/prompt.h"
-#include "problems/fen.h"
 #include "search/probes/mate_in_one.h"
 #include "solve/material_verdicts.h"
 
@@ -64,7 +64,7 @@ bool AllowsEnPassant(const TChessboard& position, const TMove& reply)
 // not mate or cannot beat `bound` (0: no bound).
 int MoveMateLength(TChessboard& board, TMove move, TGlobalRegister& reg, TGlobalRegisterManager& manager, int bound)
 {
-    // Step 2.
+    // Make the move.
     TChessboard& child = NextNodeSlot(board);
     if (MakeWhiteMoveForRegister(child, move) == kMoveRefused)
         return 0;
@@ -72,7 +72,7 @@ int MoveMateLength(TChessboard& board, TMove move, TGlobalRegister& reg, TGlobal
         LeavesType(board, move) ? GetGlobalSubregisterUnchecked(manager, child) : nullptr);
     TGlobalRegister* childReg = LeavesType(board, move) ? ownType.Get() : &reg;
 
-    // Step 3. e: the longest mate over the replies, -1 while none was made.
+    // `e`: the longest mate over the replies, -1 while none was made.
     int e = -1;
     TMove replies[kMaxSideMoves];
     const int m = GenerateAllBlackMoves(child, replies);
@@ -110,7 +110,7 @@ int MoveMateLength(TChessboard& board, TMove move, TGlobalRegister& reg, TGlobal
         if (bound != 0 && e >= bound)
             return 0;
     }
-    // Step 4: no reply at all is mate, or stalemate.
+    // No reply at all is mate, or stalemate.
     if (e == -1)
         return IsCheckCode(child.blackKingCheck) ? 1 : 0;
     return e;
@@ -119,7 +119,7 @@ int MoveMateLength(TChessboard& board, TMove move, TGlobalRegister& reg, TGlobal
 template <bool EnPassantOnly>
 uint16_t SuccessorMateLength(TChessboard& board, TGlobalRegister& reg, TGlobalRegisterManager& manager)
 {
-    // Step 1.
+    // White's moves.
     TMove moves[kMaxSideMoves];
     const int n = GenerateAllWhiteMoves(board, moves);
     uint16_t result = 0;

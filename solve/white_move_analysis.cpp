@@ -15,6 +15,7 @@
 #include "board/side_moves.h"
 #include "ffm/ffm_root_analysis.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/moves_log.h"
 #include "heuristics/ordering/board_predicates.h"
 #include "heuristics/ordering/zugzwang_moves.h"
 #include "heuristics/position/loop_node_tests.h"
@@ -31,7 +32,6 @@
 #include "registers/register_probes.h"
 #include "registers/temporary_register.h"
 #include "search/analysis_nodes.h"
-#include "search/moves_log.h"
 #include "search/probes/compact_mate_searches.h"
 #include "search/probes/mate_in_one.h"
 #include "search/probes/pinned_rook_probe.h"
@@ -316,7 +316,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
     TAggregatedTemporaryChessboardRegister& reg = problem.m_regTemporary;
     const TMovesLogScope<Logged> movesLog(data);
 
-    // 1. Root node, temporary register, found moves.
+    // Root node, temporary register, found moves.
     if (IsRoot(node))
         data.m_pRootNode = &node;
     const bool clearEverything = ClearRegisterOnStartSolving != 0 && clearRegister;
@@ -326,7 +326,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
     reg.SetHashTableSize(slots, true);
     problem.ClearSolutions();
 
-    // 2. Reset.
+    // Reset.
     data.m_bRootPassFlag = 0;
     data.m_shThreadNumber = 0;
     data.m_bRootPreanalysisFlag = 1;
@@ -335,22 +335,22 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
     problem.m_ctl.ResetForRun();
     problem.m_byFinishedThreads.store(0, std::memory_order_relaxed);
 
-    // 3. Global register.
+    // Global register.
     SettleGlobalRegisterBit(node);
 
-    // 4. First moves.
+    // First moves.
     TMove moves[kMaxMoves];
     uint8_t count = plies == 1 ? GenerateWhiteCheckingMoves(node, moves) : GenerateWhiteMovesBounded(node, moves);
 
-    // 5. Early verdict: many pieces, a long line and more than three solutions known already.
+    // Early verdict: many pieces, a long line and more than three solutions known already.
     if (allowEarlyVerdicts && node.halfMovesLeft > 12 && (node.stateFlags & SF_MANYPIECES) && solutions &&
         solutions->Size() > 3 && !(solutions->moves[0].flags & kInterferenceMark))
         return -4;
 
-    // 6 to 12. The root's pre-analysis and the searches that precede the passes.
+    // The root's pre-analysis and the searches that precede the passes.
     const bool laterPosition = problem.m_bWhiteAnalysis != 0;
     if (plies > 3 && IsRoot(node)) {
-        // 6.
+        // Pre-analyse the root moves.
         uint8_t mates = 0;
         count = PreAnalyseRootMoves(node, count, moves, mates);
         if (!laterPosition) {
@@ -358,7 +358,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
             problem.m_ullProgressTotal.store(ExpectedRootPasses(node, steps, noUnheuristicPassWithoutBand),
                 std::memory_order_relaxed);
         }
-        // 7. The moves the pre-analysis found to mate.
+        // The moves the pre-analysis found to mate.
         if (mates != 0) {
             if (solutions)
                 for (int i = 0; i < mates; ++i)
@@ -372,13 +372,13 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
                 }
             count = RemoveFoundSolutions(count, moves, solutions);
         }
-        // 8.
+        // Stop after the pre-analysis when asked.
         if (preAnalysisOnly)
             return -1;
-        // 9.
+        // A single-queen mate at the root.
         if (TrySingleQueenMateAtRoot(node, solutions) && StopsAtFirstSolution(problem))
             return kNodeMate;
-        // 10. Renegotiation, once per run.
+        // Renegotiation, once per run.
         if (allowEarlyVerdicts && node.halfMovesLeft > 13) {
             const uint8_t marked = CountMarkedFirstMoves(count, moves);
             if (marked > 1 && !data.m_bNoEarlyVerdicts &&
@@ -387,7 +387,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
                 return static_cast<int8_t>(-std::min<int>(marked, kMostThreadsAsked));
             }
         }
-        // 11.
+        // The relaxation clock; the triangle moves first.
         problem.m_ullRelaxBaseTick = platform::TickCount();
         if (data.m_bSingleQueenPatternActive && MatchesSingleQueenMatePattern(node, data.m_SingleQueenPattern))
             PromoteZugzwangTriangleMoves(node, count, moves);
@@ -395,7 +395,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
         ApplyPreliminaryFfmSet(node);
         data.m_TriangleSquares.bytes[TTriangleRecord::kFirstFlag] = 0;
         data.m_TriangleSquares.bytes[TTriangleRecord::kSecondFlag] = 0;
-        // 12. A white queen pinning a black rook.
+        // A white queen pinning a black rook.
         TMove pinnedRookMate{};
         if (node.halfMovesLeft > 20 && ProbeMateWithPinnedBlackRook(node, &pinnedRookMate)) {
             if (solutions)
@@ -412,40 +412,40 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
         }
     }
 
-    // 13. Every move open; the root saved.
+    // Every move open; the root saved.
     int8_t status[kMaxMoves];
     std::fill(status, status + count, kFirstMoveOpen);
     TSavedRoot saved(node);
 
-    // 14. One-colour simplification.
+    // One-colour simplification.
     if (SimplifyToOneColour(node))
         saved.Activate();
 
-    // 15. A solve that starts here sees only the kept positions in the register.
+    // A solve that starts here sees only the kept positions in the register.
     if (clearRegister) {
         reg.Clear(0);
         reg.SetHashTableSize(slots, true);
         ReinsertKeptPositions(problem);
     }
 
-    // 16. The list for the progress display; the quick pass only on a register that was kept.
+    // The list for the progress display; the quick pass only on a register that was kept.
     const TShownMovesScope shown(data, plies);
     PublishFirstMoves(data, plies, moves, count);
     if (!laterPosition)
         problem.m_byProgressFactor.store(count, std::memory_order_relaxed);
     node.relaxationStage = clearEverything ? 1 : 0;
 
-    // 17. Passes.
+    // Passes.
     int8_t result = kNodeNoMate;
     size_t passesRun = 0;
     while (node.relaxationStage <= 2) {
-        // 1. The pass without heuristics ends the simplification.
+        // The pass without heuristics ends the simplification.
         if (node.relaxationStage == 2) {
             if (noUnheuristicPassWithoutBand && !(node.heuristics & kBandHeuristics))
                 break;
             saved.WriteBack();
         }
-        // 2. Relax the heuristics, or drop them.
+        // Relax the heuristics, or drop them.
         if (node.relaxationStage == 2 && node.heuristics != 0) {
             reg.RemoveDoubtful(node.heuristics, node.heuristicsKey);
             // All keys wanted and the pass without heuristics to come: it takes every open move
@@ -464,10 +464,10 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
                 node.heuristicsKey = 0;
             }
         }
-        // 3.
+        // The second pass only when wanted.
         if (node.relaxationStage == 2 && !data.m_bRunPass2)
             break;
-        // 4.
+        // Protect the subproblem.
         if (node.heuristics != 0)
             reg.ProtectSubproblem(node.heuristics, node.heuristicsKey);
         if (count == 0)
@@ -478,18 +478,18 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
         if (IsRoot(node) && !laterPosition)
             logged.emplace(problem.m_passLog, passesRun++, pass, node.heuristics, &problem.m_ullPositionCount);
 
-        // 5. The open moves in list order.
+        // The open moves in list order.
         for (int k = 0; k < count; ++k) {
-            // 1. Control.
+            // Control.
             if (ServeRootControl(problem, data, moves, status, count, k, plies) == TRootControl::Stop)
                 break;
             TMove& move = moves[k];
             auto analyse = [&]() -> TMoveOutcome {
-                // 3. Only open moves are analysed, here first: a move settled in an earlier pass
+                // Only open moves are analysed, here first: a move settled in an earlier pass
                 // does not go to the forced-mate root again either.
                 if (status[k] >= 0)
                     return TMoveOutcome::Skipped;
-                // 2. FindForcedMate root, or the zugzwang returns.
+                // FindForcedMate root, or the zugzwang returns.
                 if (pass >= 1 && (node.heuristics & SH_FINDFORCEDMATE) && node.halfMovesLeft > 3) {
                     RecordRootMove(data, move, k, plies);
                     const THeuristicsScope keep(node);
@@ -500,7 +500,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
                 if (pass >= 1 && (node.heuristics & SH_ZUGZWANG) && !IsZugzwangReturnMove(problem, move) &&
                     !HasZugzwangReturnWildcard(problem))
                     return TMoveOutcome::Skipped;
-                // 4. The child.
+                // The child.
                 TChessboard& child = NextNodeSlot(node);
                 if (MakeWhiteMove(child, move) == kMoveRefused) {
                     status[k] = kFirstMoveIllegal;
@@ -509,10 +509,10 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
                 RecordRootMove(data, move, k, plies);
                 if constexpr (Logged)
                     LogMove(child, move, true);
-                // 5. The quick pass.
+                // The quick pass.
                 if (pass == 0 && plies > 1)
                     return QuickTestMates(child) ? TMoveOutcome::Mates : TMoveOutcome::Analysed;
-                // 6. Screen, then Black's replies.
+                // Screen, then Black's replies.
                 if (pass == 1 && (node.heuristics & kRootScreenedHeuristics))
                     if (const uint32_t pruned = ScreenWhiteMove(node, child, RootScreenSwitches(data))) {
                         if constexpr (Logged) {
@@ -533,7 +533,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
                 logged->CountMove();
             const TMoveOutcome outcome = analyse();
 
-            // 7. A solution.
+            // A solution.
             if (outcome == TMoveOutcome::Mates) {
                 status[k] = kFirstMoveMates;
                 result = kNodeMate;
@@ -550,7 +550,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
                         return kNodeMate;
                 }
             }
-            // 8. Progress.
+            // Progress.
             if (outcome != TMoveOutcome::Skipped && solutions)
                 if (const TSearchProgressCallback progress = g_pfnSearchProgress.load(std::memory_order_relaxed)) {
                     progress(&node, 0);
@@ -560,7 +560,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
                 problem.IncrementProgress();
         }
 
-        // 6. A request that came with the last move is served without reordering.
+        // A request that came with the last move is served without reordering.
         if (problem.m_ctl.State() == CS_REQUEST && problem.m_ctl.IsFor(data.m_shThreadNumber))
             problem.SetControlState(CS_RUN, kAllThreads);
         ++node.relaxationStage;
@@ -569,7 +569,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
             break;
     }
 
-    // 18.
+    // Report the end.
     node.relaxationStage = std::min<uint8_t>(node.relaxationStage, 2);
     if (reportEnd)
         ReportSolutionsEnd(problem, count != 0 ? moves[0] : TMove{});

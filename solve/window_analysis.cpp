@@ -184,10 +184,10 @@ bool MinorPieceRulesEscape(const TChessboard& board, TChessboard& child, const T
     return score < limit;
 }
 
-// Step 3: one White move made on `child`; answers its key and clears `exact` where data lack.
+// One White move made on `child`; answers its key and clears `exact` where data lack.
 int16_t ClassifyWhiteMove(TChessboard& child, uint8_t& exact)
 {
-    // 3.1.
+    // Each reply's outcome.
     int32_t u = 1;
     bool replied = false, unknown = false, blackMates = false;
     TMove replies[kMaxSideMoves];
@@ -223,7 +223,7 @@ int16_t ClassifyWhiteMove(TChessboard& child, uint8_t& exact)
         else if (static_cast<int16_t>(w) > u)
             u = static_cast<int16_t>(w);
     }
-    // 3.2. Black escapes: does Black mate instead?
+    // Black escapes: does Black mate instead?
     if (replied && !unknown && u == 0) {
         TChessboard copy;
         if (TurnOver(child, copy)) {
@@ -248,7 +248,7 @@ int16_t ClassifyWhiteMove(TChessboard& child, uint8_t& exact)
             exact = 0;
         }
     }
-    // 3.3.
+    // Without a reply mate or stalemate.
     if (!replied)
         return IsCheckCode(child.blackKingCheck) ? 1 : kOutcomeNoMate;
     if (unknown)
@@ -260,7 +260,7 @@ int16_t ClassifyWhiteMove(TChessboard& child, uint8_t& exact)
     return kOutcomeNoMate;
 }
 
-// Step 4.4: a Black move after which White does not get mated by force; does Black mate
+// A Black move after which White does not get mated by force; does Black mate
 // instead? `child` is the position after the Black move; it is overwritten by the trial moves.
 int16_t ClassifyBlackEscape(TChessboard& child, bool unknown, uint8_t& exact)
 {
@@ -312,7 +312,7 @@ int16_t ClassifyBlackEscape(TChessboard& child, bool unknown, uint8_t& exact)
     return u > 0 ? static_cast<int16_t>(-(u / 2) - 1) : kOutcomeNoMate;
 }
 
-// Step 4: one Black move on `board`; answers false when it gets no entry.
+// One Black move on `board`; answers false when it gets no entry.
 bool ClassifyBlackMove(TChessboard& board, TMove move, int16_t& key, std::string& text, uint8_t& exact)
 {
     TChessboard& child = NextNodeSlot(board);
@@ -320,7 +320,7 @@ bool ClassifyBlackMove(TChessboard& board, TMove move, int16_t& key, std::string
     if (made == kMoveRefused)
         return false;
     text = LastMoveText(child);
-    // 4.1.-4.3.
+    // A refuted move is no mate.
     if (made == kMoveRefuted) {
         exact = 0;
         key = kOutcomeNoMate;
@@ -329,7 +329,7 @@ bool ClassifyBlackMove(TChessboard& board, TMove move, int16_t& key, std::string
     bool escape = MinorPieceRulesEscape(board, child, move);
     bool unknown = false;
     uint16_t u = 0;
-    // 4.2.
+    // The register's value of the position.
     if (!escape) {
         if (AreCastlingAndEnPassantImpossible(child)) {
             u = GlobalRegisterValue(child);
@@ -345,7 +345,7 @@ bool ClassifyBlackMove(TChessboard& board, TMove move, int16_t& key, std::string
             unknown = true;
         }
     }
-    // 4.4., 4.5.
+    // An escape, else the register's key.
     if (escape)
         key = ClassifyBlackEscape(child, unknown, exact);
     else
@@ -357,17 +357,17 @@ bool ClassifyBlackMove(TChessboard& board, TMove move, int16_t& key, std::string
 
 uint8_t ClassifyMovesByGlobalRegister(TChessboard& board, TGlobalRegister* reg, TOutcomeMap& outcomes)
 {
-    // 1. A register taken here is given back on every path.
+    // A register taken here is given back on every path.
     TGlobalRegisterManager& manager = GlobalRegisterManager();
     TGlobalRegisterUse held(manager,
         !reg && AreCastlingAndEnPassantImpossible(board) ? GetGlobalSubregister(manager, board) : nullptr);
-    // 2.
+    // Nothing at the end.
     if (board.halfMovesLeft <= 1)
         return 0;
     uint8_t exact = 1;
     TMove moves[kMaxSideMoves];
     if (board.IsWhiteToMove()) {
-        // 3.
+        // Classify White's moves.
         const int count = GenerateAllWhiteMoves(board, moves);
         for (int i = 0; i < count; ++i) {
             TChessboard& child = NextNodeSlot(board);
@@ -377,7 +377,7 @@ uint8_t ClassifyMovesByGlobalRegister(TChessboard& board, TGlobalRegister* reg, 
             outcomes[ClassifyWhiteMove(child, exact)].Add(entry);
         }
     } else {
-        // 4.
+        // Classify Black's moves.
         const int count = GenerateAllBlackMoves(board, moves);
         for (int i = 0; i < count; ++i) {
             int16_t key = kOutcomeNoMate;
@@ -386,13 +386,13 @@ uint8_t ClassifyMovesByGlobalRegister(TChessboard& board, TGlobalRegister* reg, 
                 outcomes[key].Add({moves[i], text});
         }
     }
-    // 5.
+    // Whether every value was exact.
     return exact;
 }
 
 uint16_t CollectShortestMates(TChessboard& board, uint16_t bound, TThreatMap& threats)
 {
-    // 1. The register keeps its size while a search of the problem runs: a new slot count would
+    // The register keeps its size while a search of the problem runs: a new slot count would
     // free the slots under the solving threads.
     if (TChessProblem* problem = board.problem) {
         const TChessboard* root = board.analysisData ? board.analysisData->m_pRootNode : nullptr;
@@ -401,7 +401,7 @@ uint16_t CollectShortestMates(TChessboard& board, uint16_t bound, TThreatMap& th
         if (problem->m_regTemporary.HashTableSize() != slots && problem->m_ctl.m_bIdle.load() != 0)
             problem->m_regTemporary.SetHashTableSize(slots, true);
     }
-    // 2.
+    // White's moves up to the bound.
     TMove moves[kMaxSideMoves];
     const int count = GenerateAllWhiteMoves(board, moves);
     const uint16_t top = std::min<uint16_t>(std::min<uint16_t>(bound, 7), board.halfMovesLeft);
@@ -446,7 +446,7 @@ uint16_t CollectShortestMates(TChessboard& board, uint16_t bound, TThreatMap& th
             threats[level].Add({moves[i], LastMoveText(child)});
             ++recorded;
         }
-        // 3.
+        // The recorded length.
         if (recorded != 0)
             return recorded;
     }

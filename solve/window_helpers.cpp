@@ -110,15 +110,15 @@ bool AreRequiredRegistersPresent(const std::set<std::string>& names)
 
 bool MirrorFiles(TChessboard& board)
 {
-    // 1. Castling is judged on the position before the mirror.
+    // Castling is judged on the position before the mirror.
     const bool castling =
         MightCastle(board, 0, WHITE_KING, WHITE_ROOK) || MightCastle(board, 7, BLACK_KING, BLACK_ROOK);
-    // 2.
+    // Swap the files.
     for (int rank = 0; rank < 8; ++rank)
         for (int file = 0; file < 4; ++file)
             std::swap(board.squares[MakeSquare(file, rank)], board.squares[MakeSquare(7 - file, rank)]);
     TrySetUpPosition(board, false);  // a mirrored position sets up as the original did
-    // 3.
+    // Reload the solved problem.
     if (TChessProblem* problem = board.problem) {
         problem->m_regSolved.LoadSolvedProblem(board.squares);
         for (auto& [number, indications] : problem->m_sortIndications)
@@ -200,7 +200,7 @@ void ResetAnalysisSettings(TThreadAnalysisSettings& settings)
 
 void PrepareFirstMoveHeuristics(TChessboard& board, TSquareList& pawns)
 {
-    // 1. The set for the dialog.
+    // The set for the dialog.
     board.heuristics = 0;
     uint8_t flights;
     {
@@ -212,7 +212,7 @@ void PrepareFirstMoveHeuristics(TChessboard& board, TSquareList& pawns)
         board.heuristics = SH_ASSERTBLACKKINGSURROUNDED;
     board.heuristicsKey = ComputeHeuristicsKey(board);
 
-    // 2. Black pawns with a harmless move.
+    // Black pawns with a harmless move.
     pawns.Clear();
     if (board.halfMovesLeft == 0)
         return;

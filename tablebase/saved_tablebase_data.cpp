@@ -9,11 +9,11 @@
 
 #include "board/chessboard.h"
 #include "board/chessboard_id.h"
+#include "board/fen.h"
 #include "globreg/register_file_support.h"
 #include "platform/atomic_file.h"
 #include "platform/instance_lock.h"
 #include "platform/prompt.h"
-#include "problems/fen.h"
 #include "problems/program_options.h"
 
 TSavedTablebaseMap SavedTablebaseData;

@@ -71,16 +71,16 @@ void WaitForTablebaseQueriesToEnd()
 
 uint8_t QueryTablebase(std::string key, const std::string& lichessPath, TTablebaseReport report)
 {
-    // 1. Switched off: no report.
+    // Switched off: no report.
     if (LichessLevels < 0) {
         ReleaseQueryCount();
         return kTablebaseQueryNoAnswer;
     }
     uint8_t result = kTablebaseQueryNoAnswer;
     try {
-        // 2. The key has '_' for blanks.
+        // The key has '_' for blanks.
         std::replace(key.begin(), key.end(), ' ', '_');
-        // 3-4. A known or asked position ends here; otherwise a placeholder marks it as asked.
+        // A known or asked position ends here; otherwise a placeholder marks it as asked.
         bool known = false;
         {
             std::lock_guard lock(SavedTablebaseDataLock);
@@ -92,7 +92,7 @@ uint8_t QueryTablebase(std::string key, const std::string& lichessPath, TTableba
         if (known) {
             result = kTablebaseQueryKnown;
         } else {
-            // 5-6. The request; a refused answer leaves the placeholder.
+            // The request; a refused answer leaves the placeholder.
             std::string reason;
             TTablebaseReply reply = ParseTablebaseReply(key, nullptr, &reason);
             if (!IsValidTablebaseReply(reply, false)) {
@@ -100,7 +100,7 @@ uint8_t QueryTablebase(std::string key, const std::string& lichessPath, TTableba
                     " refused: " + (reason.empty() ? std::string("values out of range") : reason));
                 std::this_thread::yield();
             } else {
-                // 7. Stored, then appended to the file without the store lock.
+                // Stored, then appended to the file without the store lock.
                 {
                     std::lock_guard lock(SavedTablebaseDataLock);
                     SavedTablebaseData[key] = reply;
@@ -111,11 +111,11 @@ uint8_t QueryTablebase(std::string key, const std::string& lichessPath, TTableba
             }
         }
     } catch (const std::exception& e) {
-        // 9. An allocation failure or the like ends the query without an answer.
+        // An allocation failure or the like ends the query without an answer.
         platform::DebugOut("Tablebase query for " + key + " failed: " + e.what());
         result = kTablebaseQueryNoAnswer;
     }
-    // 8. The report, then the count.
+    // The report, then the count.
     if (report) {
         try {
             report(key, static_cast<int8_t>(result));

@@ -221,7 +221,7 @@ template <class TSlot>
 int8_t LaunchLevel(TChessboard& node, uint8_t count, const TMove* moves, const typename TSlot::TParameters& parameters,
     TLevelThreadProc<TSlot> threadProc)
 {
-    // 1.-2. Nothing to share, or a stop in force for this thread.
+    // Nothing to share, or a stop in force for this thread.
     if (count == 0)
         return 0;
     TThreadAnalysisData& data = *node.analysisData;
@@ -230,7 +230,7 @@ int8_t LaunchLevel(TChessboard& node, uint8_t count, const TMove* moves, const t
     const int16_t self = data.m_shThreadNumber;
     if (ctl.IsStopFor(self))
         return 0;
-    // 3.-4. Workers and their numbers; a node at the bottom of the stack has no child entry.
+    // Workers and their numbers; a node at the bottom of the stack has no child entry.
     const TLevelPlan plan = PlanLevel(node, count);
     const uint16_t p = node.halfMovesLeft;
     if (!plan.numbersFit || p + 1 >= kNodeStackSize)
@@ -238,7 +238,7 @@ int8_t LaunchLevel(TChessboard& node, uint8_t count, const TMove* moves, const t
     const uint8_t n = plan.workers;
     const size_t width = (count + n - 1u) / n;
 
-    // 5.-6. The share table and the bookkeeping.
+    // The share table and the bookkeeping.
     TLaunch<TSlot> launch;
     try {
         launch.table = std::make_unique<TMove[]>(n * width);
@@ -252,7 +252,7 @@ int8_t LaunchLevel(TChessboard& node, uint8_t count, const TMove* moves, const t
     }
     DealMoves(moves, count, n, launch.table.get(), launch.rowCounts.get());
 
-    // 7. One worker after the other; a failure cancels those started before it.
+    // One worker after the other; a failure cancels those started before it.
     auto abandon = [&](size_t started) {
         for (size_t i = 0; i < started; ++i)
             launch.slots[i].m_cState.exchange(kSlotCancelled, std::memory_order_acq_rel);
@@ -302,11 +302,11 @@ int8_t LaunchLevel(TChessboard& node, uint8_t count, const TMove* moves, const t
         launch.index.push_back(k);
     }
 
-    // 8. Release.
+    // Release.
     for (uint8_t k = 0; k < n; ++k)
         launch.slots[k].m_cState.exchange(kSlotRunning, std::memory_order_acq_rel);
 
-    // 9. Wait and merge one by one.
+    // Wait and merge one by one.
     int8_t result = 0;
     uint16_t minValue = 0xFFFF;
     TLevelEnd end = TLevelEnd::Merge;
@@ -347,7 +347,7 @@ int8_t LaunchLevel(TChessboard& node, uint8_t count, const TMove* moves, const t
     if (end == TLevelEnd::Mate)
         return StopOtherWorkers(launch, ctl, self, mated);
 
-    // 10. Final merge. Every -3 worker's value counts, whether it was collected one by one or
+    // Final merge. Every -3 worker's value counts, whether it was collected one by one or
     //     found ended by the wait for all: the entry must not depend on timing.
     launch.AwaitAll();
     bool mate = false;
@@ -369,7 +369,7 @@ int8_t LaunchLevel(TChessboard& node, uint8_t count, const TMove* moves, const t
 template <class TSlot>
 uint32_t RunLevelWorker(TSlot& slot, TLevelSearch<TSlot> search)
 {
-    // 1.-3. Wait for release; a cancelled slot is left as it is.
+    // Wait for release; a cancelled slot is left as it is.
     int8_t state;
     while ((state = slot.m_cState.load(std::memory_order_acquire)) == kSlotWaiting)
         std::this_thread::yield();
@@ -379,7 +379,7 @@ uint32_t RunLevelWorker(TSlot& slot, TLevelSearch<TSlot> search)
     if (slot.m_dwThreadId == 0)
         slot.m_dwThreadId = platform::CurrentThreadId();
 
-    // 4.-5. The share goes to the node's data; the root is the top of the node's line.
+    // The share goes to the node's data; the root is the top of the node's line.
     TChessboard& node = *slot.m_pNode;
     TThreadAnalysisData& data = *node.analysisData;
     data.m_ucHandOverMode = 2;
@@ -390,7 +390,7 @@ uint32_t RunLevelWorker(TSlot& slot, TLevelSearch<TSlot> search)
         top = top->parent;
     data.m_pRootNode = top;
 
-    // 6. The search.
+    // The search.
     int8_t result = 0;
     try {
         result = search(slot);
@@ -400,7 +400,7 @@ uint32_t RunLevelWorker(TSlot& slot, TLevelSearch<TSlot> search)
         RaiseWorkerError(node.problem, "unknown exception in a level worker");
     }
 
-    // 7.-10. The own stop withdrawn, the value and the result published.
+    // The own stop withdrawn, the value and the result published.
     if (node.problem)
         WithdrawOwnStop(*node.problem, data);
     slot.m_usPlyValue = data.m_ausPlyValue[node.halfMovesLeft + 1];

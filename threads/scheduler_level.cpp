@@ -138,7 +138,7 @@ TSchedulerLevel::TSchedulerLevel(TChessboard& node, TSchedulerLevel* parent, uin
 
 void TSchedulerLevel::Init(TChessboard& node, TSchedulerLevel* parent, uint8_t preferred)
 {
-    // 1. States.
+    // States.
     m_bClosing.store(false);
     m_bPaused.store(false);
     m_ucMoveCount.store(0);
@@ -147,7 +147,7 @@ void TSchedulerLevel::Init(TChessboard& node, TSchedulerLevel* parent, uint8_t p
     m_bBusy.store(false);
     m_ucCheckRun = 0;
     m_ucRunning.exchange(0);
-    // 2. The node and its problem.
+    // The node and its problem.
     m_pNode = &node;
     m_pParent = parent;
     m_usHalfMovesLeft = node.halfMovesLeft;
@@ -158,13 +158,13 @@ void TSchedulerLevel::Init(TChessboard& node, TSchedulerLevel* parent, uint8_t p
     const int mtl = m_ucMultithreadingLevels, sl = m_ucSchedulerLevels;
     m_bWithinSchedulerLevels = 2 * mtl - 2 < played && played <= 2 * (mtl + sl) - 2;
     m_ucPreferred = preferred;
-    // 3. The newest pause and resume start equal.
+    // The newest pause and resume start equal.
     const int64_t t = Now();
     for (int i = 0; i < kPauseHistory; ++i) {
         m_aullPausedAt[i] = t - 500 - i;
         m_aullResumedAt[i] = t - 500 - i;
     }
-    // 4. The slots.
+    // The slots.
     for (int i = 0; i < kSchedulerSlots; ++i) {
         m_apSlotNode[i].reset();
         m_ahThread[i].reset();
@@ -178,7 +178,7 @@ void TSchedulerLevel::Init(TChessboard& node, TSchedulerLevel* parent, uint8_t p
         m_adwCharge[i] = 0;
         m_ausSlotPlyValue[i].store(0, std::memory_order_relaxed);
     }
-    // 5. Join the parent.
+    // Join the parent.
     if (m_pParent)
         m_pParent->AddChildLevel(this);
 }
@@ -217,7 +217,7 @@ int64_t TSchedulerLevel::NewestResume() const
 
 TSchedulerLevel::~TSchedulerLevel()
 {
-    // 1-2. Closing; out of the owner's map.
+    // Closing; out of the owner's map.
     m_bClosing.store(true, std::memory_order_release);
     {
         TThreadAnalysisData& data = DataOf(*m_pNode);
@@ -233,10 +233,10 @@ TSchedulerLevel::~TSchedulerLevel()
         std::lock_guard<std::mutex> lock(m_pParent->m_csChildren);
         m_pParent->m_setChildren.erase(this);
     }
-    // 3. A pause or resume of the whole level ends first.
+    // A pause or resume of the whole level ends first.
     while (m_bBusy.load(std::memory_order_acquire))
         std::this_thread::yield();
-    // 4. Stop the slots until none runs.
+    // Stop the slots until none runs.
     for (;;) {
         StopAllSlots();
         if (m_ucRunning.load(std::memory_order_acquire) == 0)
@@ -245,7 +245,7 @@ TSchedulerLevel::~TSchedulerLevel()
         if (m_ucRunning.load(std::memory_order_acquire) == 0)
             break;
     }
-    // 5. Join the threads, hand the progress watches back, free the slot nodes.
+    // Join the threads, hand the progress watches back, free the slot nodes.
     const TProgressWatchHandOver handOver = g_pfnProgressWatchHandOver.load(std::memory_order_acquire);
     for (int i = 0; i < kSchedulerSlots; ++i) {
         m_ahThread[i].reset();
@@ -330,12 +330,12 @@ TChessboard* TSchedulerLevel::CreateSlotNode(TChessboard& startNode, bool firstS
     TThreadAnalysisData& creator = DataOf(startNode);
     std::unique_ptr<TChessboard, TSlotNodeDeleter> node;
     try {
-        // 1-2. A bare board, then the clone made for it.
+        // A bare board, then the clone made for it.
         TChessboard* bare = new TChessboard(false);
         bare->analysisData = nullptr;
         node.reset(bare);
         TThreadAnalysisData* clone = creator.Clone(bare);
-        // 3. The whole start node, then the clone's marks.
+        // The whole start node, then the clone's marks.
         *bare = startNode;
         bare->analysisData = clone;
         clone->m_usSlotLevelPly = 0;
@@ -345,7 +345,7 @@ TChessboard* TSchedulerLevel::CreateSlotNode(TChessboard& startNode, bool firstS
     } catch (const std::exception&) {
         return nullptr;
     }
-    // 5. The creator's progress tables above its start node are unused.
+    // The creator's progress tables above its start node are unused.
     for (int ply = startNode.halfMovesLeft + 1; ply < kNodeStackSize; ++ply) {
         creator.m_aucPlyMoveCount[ply].store(0, std::memory_order_relaxed);
         creator.m_apPlyMoves[ply].store(nullptr, std::memory_order_relaxed);
@@ -355,10 +355,10 @@ TChessboard* TSchedulerLevel::CreateSlotNode(TChessboard& startNode, bool firstS
 
 platform::Thread* TSchedulerLevel::StartSlotThread(TChessboard& callerNode, uint8_t slot, uint8_t moveCount)
 {
-    // 1. The process-wide limit, read without the lock.
+    // The process-wide limit, read without the lock.
     if (SchedulerThreadCount().load(std::memory_order_relaxed) >= SchedulerThreadLimit())
         return nullptr;
-    // 2. Wait while the level is busy, paused or its owner held.
+    // Wait while the level is busy, paused or its owner held.
     std::unique_lock<std::recursive_mutex> scheduler(SchedulerLock());
     TThreadAnalysisData& owner = DataOf(callerNode);
     for (;;) {
@@ -379,7 +379,7 @@ platform::Thread* TSchedulerLevel::StartSlotThread(TChessboard& callerNode, uint
         std::this_thread::sleep_for(kHeldPoll);
         scheduler.lock();
     }
-    // 3. The leading run of double and discovered checks.
+    // The leading run of double and discovered checks.
     if (slot == m_ucCheckRun) {
         const uint8_t check = callerNode.IsWhiteToMove() ? callerNode.whiteKingCheck : callerNode.blackKingCheck;
         if (IsCheckCode(check)) {
@@ -389,7 +389,7 @@ platform::Thread* TSchedulerLevel::StartSlotThread(TChessboard& callerNode, uint
                 m_ucCheckRun = static_cast<uint8_t>(slot + 1);
         }
     }
-    // 4-5. The slot node, the analysed node in its clone's stack.
+    // The slot node, the analysed node in its clone's stack.
     TChessboard* start = owner.m_pOwnerNode ? owner.m_pOwnerNode : &callerNode;
     m_apSlotNode[slot].reset(CreateSlotNode(*start, slot == 0));
     if (!m_apSlotNode[slot])
@@ -398,14 +398,14 @@ platform::Thread* TSchedulerLevel::StartSlotThread(TChessboard& callerNode, uint
     clone.m_usSlotLevelPly = m_usHalfMovesLeft;
     m_apAnalysedNode[slot] = &clone.m_pNodeStack[callerNode.halfMovesLeft + 1];
     m_apCallerData[slot] = callerNode.analysisData;
-    // 6.
+    // A closing level starts no thread.
     if (m_bClosing.load(std::memory_order_acquire))
         return nullptr;
-    // 7-9. Count the thread, then start it.
+    // Count the thread, then start it.
     m_ucRunning.fetch_add(1, std::memory_order_acq_rel);
     SchedulerThreadCount().fetch_add(1, std::memory_order_acq_rel);
     callerNode.problem->m_usExtraThreads.fetch_add(1, std::memory_order_relaxed);
-    // 10. Slot 0 below idle levels runs at the problem's priority, the others two steps lower.
+    // Slot 0 below idle levels runs at the problem's priority, the others two steps lower.
     const int problemPriority = callerNode.problem->m_nThreadPriority;
     const int priority = slot == 0 && AreParentLevelsIdle(*this)
         ? problemPriority
@@ -423,19 +423,19 @@ platform::Thread* TSchedulerLevel::StartSlotThread(TChessboard& callerNode, uint
         callerNode.problem->m_usExtraThreads.fetch_sub(1, std::memory_order_relaxed);
         return nullptr;
     }
-    // 11.
+    // Mark the slot started.
     m_abNotStarted[slot].store(false, std::memory_order_release);
     return m_ahThread[slot].get();
 }
 
 void SchedulerLevelThreadProc(TSchedulerSlotStart* start)
 {
-    // 1. The start record.
+    // The start record.
     TSchedulerLevel& level = *start->m_pLevel;
     const uint8_t slot = start->m_ucSlot;
     level.m_ucMoveCount.store(start->m_ucMoveCount, std::memory_order_release);
     delete start;
-    // 2-3. The analysed node's line starts at its topmost ancestor.
+    // The analysed node's line starts at its topmost ancestor.
     const bool callerIsSlot = level.m_apCallerData[slot]->m_usSlotLevelPly != 0;
     TChessboard& n = *level.m_apAnalysedNode[slot];
     TThreadAnalysisData& clone = DataOf(n);
@@ -443,10 +443,10 @@ void SchedulerLevelThreadProc(TSchedulerSlotStart* start)
     while (root->parent)
         root = root->parent;
     clone.m_pRootNode = root;
-    // 4. The analysis.
+    // The analysis.
     const int8_t result = level.m_pfnSlotAnalysis ? level.m_pfnSlotAnalysis(n) : 0;
     const bool ownStopRaised = clone.m_bOwnStopRaised != 0;
-    // 5-6. The ply value and the finished flag before the result: the owner that sees the result
+    // The ply value and the finished flag before the result: the owner that sees the result
     // (acquire) sees them too.
     std::lock_guard<std::mutex> lock(level.m_csLevel);
     level.m_ausSlotPlyValue[slot].store(clone.m_ausPlyValue[n.halfMovesLeft + 1], std::memory_order_relaxed);
@@ -486,22 +486,22 @@ bool AreParentLevelsIdle(const TSchedulerLevel& level)
 
 bool TSchedulerLevel::SetSlotHeld(uint8_t slot, bool hold, bool fromLevelPause)
 {
-    // 1-2.
+    // Take the scheduler lock; a finished slot is not held.
     std::lock_guard<std::recursive_mutex> scheduler(SchedulerLock());
     if (m_abFinished[slot].load(std::memory_order_acquire))
         return false;
-    // 3.
+    // Wait while the level is busy.
     if (!fromLevelPause)
         while (m_bBusy.load(std::memory_order_acquire))
             std::this_thread::yield();
-    // 4.
+    // Take the level lock and hold the slot.
     std::lock_guard<std::mutex> level(m_csLevel);
     if (m_abFinished[slot].load(std::memory_order_acquire) || !m_apAnalysedNode[slot])
         return false;
     TThreadAnalysisData& d = DataOf(*m_apAnalysedNode[slot]);
     const bool closing = m_bClosing.load(std::memory_order_acquire);
     bool resumed = false;
-    // 5. The held flag and the stop byte.
+    // The held flag and the stop byte.
     if (fromLevelPause && hold) {
         m_abHeldBeforePause[slot] = m_abHeld[slot].load(std::memory_order_relaxed);
         if (closing)
@@ -528,7 +528,7 @@ bool TSchedulerLevel::SetSlotHeld(uint8_t slot, bool hold, bool fromLevelPause)
             resumed = true;
         }
     }
-    // 6. The slot thread's nearest deeper level follows. Its lock is only tried; it stays held
+    // The slot thread's nearest deeper level follows. Its lock is only tried; it stays held
     // while the deeper level is entered, so that level's destructor cannot free it meanwhile.
     TSchedulerLevel* nearest = nullptr;
     {
@@ -550,7 +550,7 @@ bool TSchedulerLevel::SetSlotHeld(uint8_t slot, bool hold, bool fromLevelPause)
             }
         }
     }
-    // 7. Holding pauses every other child level. The set may change while a child is entered
+    // Holding pauses every other child level. The set may change while a child is entered
     // (its lock is not held then); a changed size or checksum restarts the walk. Children leave
     // the set under the scheduler lock, which is held here, so none is freed meanwhile.
     if (hold && !m_bClosing.load(std::memory_order_acquire)) {
@@ -738,10 +738,10 @@ void TSchedulerLevel::ConsumeSteeringRequest(uint8_t slot, bool markFinished)
 
 int8_t TSchedulerLevel::WaitForSlotResult(uint8_t slot)
 {
-    // 1.
+    // A finished slot answers at once.
     if (m_abFinished[slot].load(std::memory_order_acquire))
         return m_acResult[slot].load(std::memory_order_acquire);
-    // 2.
+    // Mark the slot awaited.
     for (int attempt = 0;; ++attempt) {
         try {
             m_setAwaited.insert(slot);
@@ -760,12 +760,12 @@ int8_t TSchedulerLevel::WaitForSlotResult(uint8_t slot)
     const TSlotThreadWait wait = g_pfnSlotThreadWait.load(std::memory_order_acquire);
     int32_t v = 0;
     for (;;) {
-        // 3.
+        // Wait while the owner holds or pauses it.
         while (ownerHeldOrPaused() && !IsSlotStopRequested(slot))
             std::this_thread::sleep_for(kHeldPoll);
-        // 4.
+        // Give the slot a time slice.
         v = SlotTimeSlice(slot);
-        // 5. A slot held since an earlier slice runs again.
+        // A slot held since an earlier slice runs again.
         if (!m_abHeld[slot].load(std::memory_order_acquire))
             break;
         if (AnyOtherSlotRunsUnheld(slot))
@@ -776,7 +776,7 @@ int8_t TSchedulerLevel::WaitForSlotResult(uint8_t slot)
         SetSlotHeld(slot, false, false);
         break;
     }
-    // 6-7. Wait for the slice; time while the level is paused does not count.
+    // Wait for the slice; time while the level is paused does not count.
     uint32_t ms = SlotSliceMs(v);
     int64_t t0 = Now();
     bool ended = !thread || wait(*thread, ms);
@@ -811,7 +811,7 @@ int8_t TSchedulerLevel::WaitForSlotResult(uint8_t slot)
         t0 = Now();
         ended = wait(*thread, ms);
     }
-    // 8. Collected.
+    // Collected.
     m_abFinished[slot].store(true, std::memory_order_release);
     if (AnyOtherSlotRunsUnheld(-1))
         HoldRunningSlots();
@@ -822,7 +822,7 @@ int8_t TSchedulerLevel::WaitForSlotResult(uint8_t slot)
 
 uint16_t TSchedulerLevel::NextSlotToAwait(bool checkBudget)
 {
-    // 1. A slot whose wait ended at a slice end and that has finished since.
+    // A slot whose wait ended at a slice end and that has finished since.
     for (auto it = m_setAwaited.begin(); it != m_setAwaited.end(); ++it) {
         if (m_abFinished[*it].load(std::memory_order_acquire)) {
             const uint8_t slot = *it;
@@ -830,7 +830,7 @@ uint16_t TSchedulerLevel::NextSlotToAwait(bool checkBudget)
             return slot;
         }
     }
-    // 2. Every running slot has used the level's budget: start the next move instead.
+    // Every running slot has used the level's budget: start the next move instead.
     if (checkBudget && m_bWithinSchedulerLevels) {
         if (m_ucRunning.load(std::memory_order_acquire) == 0)
             return kNoSlotToAwait;
@@ -843,7 +843,7 @@ uint16_t TSchedulerLevel::NextSlotToAwait(bool checkBudget)
         if (least != UINT32_MAX && least >= 10u * static_cast<uint32_t>(base))
             return kNoSlotToAwait;
     }
-    // 3. The weighted choice: a later slot replaces the best while the best's charge exceeds
+    // The weighted choice: a later slot replaces the best while the best's charge exceeds
     // the later one's times a weight that grows with the distance.
     std::lock_guard<std::mutex> lock(m_csLevel);
     int best = -1;

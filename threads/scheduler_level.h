@@ -159,7 +159,7 @@ private:
     bool AnyOtherSlotRunsUnheld(int except) const;
     // Base, contended and favoured-factor values of the level's slices.
     void SliceTable(int32_t& base, int32_t& contended, int32_t& factor, bool slotBelowLimit) const;
-    // Steps 7.4.5 and 8 of the wait: serves a steering request addressed to this level's key.
+    // The wait's steering step: serves a steering request addressed to this level's key.
     void ConsumeSteeringRequest(uint8_t slot, bool markFinished);
     void WaitWhilePaused(uint8_t slot) const;
 

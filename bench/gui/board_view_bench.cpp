@@ -9,12 +9,12 @@
 
 #include <memory>
 
+#include "board/fen.h"
 #include "board/setup.h"
 #include "gui/board_bitmaps.h"
 #include "gui/board_view.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
-#include "problems/fen.h"
 #include "problems/problem_collection.h"
 
 namespace {

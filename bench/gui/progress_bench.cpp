@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "board/fen.h"
 #include "board/setup.h"
 #include "gui/progress_panel.h"
 #include "gui/view_state.h"
 #include "platform/clock.h"
-#include "problems/fen.h"
 #include "problems/problem_collection.h"
 #include "threads/root_chessboard.h"
 

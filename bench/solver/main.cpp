@@ -16,12 +16,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/fen.h"
 #include "globreg/global_register.h"
 #include "heuristics/setup/heuristic_names.h"
 #include "platform/clock.h"
 #include "problems/chess_problem.h"
 #include "problems/epd.h"
-#include "problems/fen.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 #include "problems/problem_file_lexer.h"

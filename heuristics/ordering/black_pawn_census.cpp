@@ -120,7 +120,7 @@ uint8_t CountAttackedBlackPawns(TChessboard& node, TBlackPawnCensus& census)
         const Square s = static_cast<Square>(sq);
         const int f = FileOf(s), r = RankOf(s);
 
-        // Step 2.1: the attackers, the white king among them when it stands next to the pawn.
+        // The attackers, the white king among them when it stands next to the pawn.
         uint8_t entries[kMaxReachEntries + 1];
         int j = CollectWhitePiecesReaching(node, f, r, entries);
         const bool kingNext = KingDistance(wkf, wkr, f, r) <= 1;
@@ -128,7 +128,7 @@ uint8_t CountAttackedBlackPawns(TChessboard& node, TBlackPawnCensus& census)
             entries[j++] = node.WhiteKingSquare();
         total += static_cast<unsigned>(j);
 
-        // Step 2.2: attacked, and can it be won.
+        // Attacked, and can it be won.
         const bool guarded = HasGuardingBlackPawn(node, s);
         if (j > 0) {
             ++census.attacked;
@@ -155,7 +155,7 @@ uint8_t CountAttackedBlackPawns(TChessboard& node, TBlackPawnCensus& census)
             }
         }
 
-        // Step 2.3: the white king's distances to unguarded pawns.
+        // The white king's distances to unguarded pawns.
         const int d = KingDistance(wkf, wkr, f, r);
         if (!guarded) {
             if (d < census.kingReach && !IsNextToBlackKing(node, s))

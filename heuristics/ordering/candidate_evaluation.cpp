@@ -156,7 +156,7 @@ private:
     PieceCode m_ucSaved;
 };
 
-// A capture by the seventh-rank pawn on s onto t promotes safely (steps 4 and 5 of the threat):
+// A capture by the seventh-rank pawn on s onto t promotes safely (the threat's promotion tests):
 // Black cannot take on t, and the capture is not pinned; or a second white pawn also covers t
 // and at most one black piece (x-rays included) reaches it. The pawn on s is lifted by the caller.
 bool PromotingCaptureHolds(TChessboard& c, Square s, Square t, Square secondPawn, PieceCode pawn)
@@ -323,7 +323,7 @@ void RecordMatedReply(TCandidateWork& w, TCandidateAnalysis& record, TChessboard
     }
 }
 
-// The first-rank rook of step 7a wins the piece that just landed on `to`.
+// The first-rank rook of the sweeping-rook count wins the piece that just landed on `to`.
 bool FirstRankRookWins(TChessboard& r, Square to)
 {
     Square q = kNoSquare;
@@ -351,7 +351,7 @@ void RecordEscapingReply(TCandidateWork& w, TCandidateAnalysis& record, TChessbo
     const Square to = reply.to, from = reply.from;
     // The root candidates keep only the counts of the root pre-analysis.
     constexpr bool ordering = Use != CandidateUse::Root;
-    // 1, 2.
+    // Not every reply is mated; the last escape.
     w.allMated = false;
     w.lastEscapeIndex = index;
     if (to == w.move.to) {
@@ -361,26 +361,26 @@ void RecordEscapingReply(TCandidateWork& w, TCandidateAnalysis& record, TChessbo
         if (KingDistance(to, BlackKing(n)) > 1)
             ++record.m_ucFarCapturesOfMoved;
     }
-    // 3.
+    // Escaping promotions.
     if (reply.Promotion() != 0) {
         ++record.m_ucEscapingPromotions;
         if (ordering &&
             (!IsSquareAttackedByWhite(r, FileOf(to), RankOf(to)) || IsSquareAttackedByBlack(r, FileOf(to), RankOf(to))))
             ++record.m_ucSafePromotions;
     }
-    // 4.
+    // Keep the first two escapes.
     if (w.escaped < 2)
         w.escapeIndexes[w.escaped] = static_cast<uint8_t>(index);
     ++w.escaped;
     if (ordering) {
         record.m_LastEscape = reply;
-        // 5.
+        // The least white pressure on the king.
         const int16_t pressure = ScoreWhitePressureOnBlackKing(r);
         record.m_shLeastPressure = std::min(record.m_shLeastPressure, pressure);
         if (to == w.move.to)
             record.m_shLeastPressureAfterCapture = std::min(record.m_shLeastPressureAfterCapture, pressure);
     }
-    // 6.
+    // A stuck black pawn at the deep probe's depth.
     if (w.depth == kDeepProbeDepth) {
         if (IsBlackPawnStuck(r, to, 1)) {
             w.blockade.Add(from);
@@ -389,7 +389,7 @@ void RecordEscapingReply(TCandidateWork& w, TCandidateAnalysis& record, TChessbo
             data.m_usQuickerMateMoveCap = kShortProbeDepth;
         }
     }
-    // 7.
+    // Pawn replies.
     const PieceCode piece = r.squares[to];
     if (IsBlackPawnCode(piece)) {
         ++record.m_ucEscapingPawnReplies;
@@ -414,7 +414,7 @@ void RecordEscapingReply(TCandidateWork& w, TCandidateAnalysis& record, TChessbo
     }
     if (!ordering)
         return;
-    // 8.
+    // A blocked figure moves.
     if (n.heuristics & SH_DONTLETFIGUREUNBLOCK) {
         for (int k = 0; k < 8; ++k) {
             if (c.blockedFigures[k] != from)
@@ -426,7 +426,7 @@ void RecordEscapingReply(TCandidateWork& w, TCandidateAnalysis& record, TChessbo
             break;
         }
     }
-    // 9.
+    // A queen check the reply answers.
     const uint8_t k = c.blackKingCheck;
     if (k < 64 && c.squares[k] == WHITE_QUEEN && w.fewOfficers && !record.m_bQueenCheck && to != k &&
         piece != BLACK_QUEEN && DoesPieceAttackSquare(r, to, k)) {
@@ -443,7 +443,7 @@ void RecordEscapingReply(TCandidateWork& w, TCandidateAnalysis& record, TChessbo
                 record.m_bQueenCheck = 1;
         }
     }
-    // 10.
+    // A checking reply.
     if (IsCheckCode(r.whiteKingCheck)) {
         record.m_bCheckingReply = 1;
         if (!IsBlackPawnCode(piece)) {
@@ -452,10 +452,10 @@ void RecordEscapingReply(TCandidateWork& w, TCandidateAnalysis& record, TChessbo
                 record.m_bUnanswerableCheck = CanLastMovedPieceBeWon(r) ? 0 : 1;
         }
     }
-    // 11.
+    // Officer captures.
     if (IsWhiteOfficer(c.squares[to]))
         ++record.m_ucOfficerCaptures;
-    // 12.
+    // The seventh-rank pawn.
     const Square s = record.m_ucSeventhRankPawn;
     if (s < 64 && s != w.move.from) {
         if (to == s) {
@@ -650,7 +650,7 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
         problem->m_ullCandidateEvaluations.fetch_add(1, std::memory_order_relaxed);
     const TMove move = record.m_Move;
 
-    // 1. Node features.
+    // Node features.
     TCandidateWork w;
     w.node = &node;
     w.move = move;
@@ -661,7 +661,7 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
         (officers == 3 &&
             3 - CountBoxedInWhiteFigures(node) - (IsSupportedBlackPawnBlockedOnSecondRank(node) ? 1 : 0) <= 2);
 
-    // 2, 3. The child and the move. A node without a half-move left makes no move.
+    // The child and the move. A node without a half-move left makes no move.
     if (node.halfMovesLeft == 0)
         return kCandidateIllegal;
     TChessboard& child = NextNodeSlot(node);
@@ -672,25 +672,25 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
     if (!legal)
         return kCandidateIllegal;
 
-    // 4. Check flags.
+    // Check flags.
     if (IsCheckCode(child.blackKingCheck)) {
         record.m_bGivesCheck = 1;
         if (child.blackKingCheck == kDoubleCheck || child.blackKingCheck != move.to)
             record.m_bDiscoveredCheck = 1;
     }
-    // 5. Pinned figures.
+    // Pinned figures.
     if (listPinned) {
         TSquareList pinned;
         ListPinnedWhiteFigures(child, pinned);
         record.m_ucPinnedFigures = pinned.count;
     }
-    // 6. Repetition of the candidate.
+    // Repetition of the candidate.
     if (problem && problem->m_bQuickModeOff.load(std::memory_order_relaxed) != 0 && RepeatsEarlierPosition(child)) {
         if (ordering)
             record.m_bRepetition = 1;
         return kCandidateRepeats;
     }
-    // 7. Move features.
+    // Move features.
     bool promotionThreat = false;
     if (child.squares[move.to] == WHITE_PAWN) {
         record.m_bLosesMaterial = FindEnPriseLoneWhiteHeavyPiece(child) != 0 ? 1 : 0;
@@ -700,21 +700,21 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
     } else {
         AssessCandidateMoveRisk(node, record, move, child);
     }
-    // 8. Tempo.
+    // Tempo.
     w.tempo = LineTempoValue(child, false);
     w.parentTempo = (w.tempo == 0 && node.parent) ? LineTempoValue(*node.parent, true) : 0;
 
-    // 9. Black's replies.
+    // Black's replies.
     TMove replies[kMaxMoves];
     int count = ListBlackReplies(child, replies);
     if (atRoot || (ordering && child.halfMovesLeft == 0))
         count = FilterLegalBlackMoves(child, replies, static_cast<uint8_t>(count));
 
-    // 10. Probe depth.
+    // Probe depth.
     w.depth = ChooseProbeDepth(node, child, move, quick != 0, promotionThreat, w.lastMoveCaptured, count,
         ordering ? kOrderingProbeRules : kRootCandidateProbeRules);
 
-    // 11. The reply loop.
+    // The reply loop.
     if (ordering)
         record.m_bUnstoppablePromotion = 1;
     if (child.halfMovesLeft == 0) {
@@ -733,7 +733,7 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
     const uint16_t taskPlayed = node.taskHalfMoves - node.halfMovesLeft;
     for (int i = 0; i < count; ++i) {
         const TMove& reply = replies[i];
-        // 1.
+        // Make the reply.
         TChessboard* rp = nullptr;
         const uint8_t answer = MakeReplyOnCopy(child, reply, rp);
         TChessboard& r = *rp;
@@ -747,13 +747,13 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
         }
         if (answer == kMoveRefused)
             continue;
-        // 2.
+        // Count the legal reply; an unstoppable promotion held.
         if (ordering) {
             ++record.m_ucLegalReplies;
             if (record.m_bUnstoppablePromotion && (reply.to == move.to || !CanWhitePawnPromoteSafely(r)))
                 record.m_bUnstoppablePromotion = 0;
         }
-        // 3. The global register.
+        // The global register.
         if ((r.stateFlags & SF_GLOBALREGISTER) && !(problem && problem->m_bDefenceAnalysis) &&
             AreCastlingAndEnPassantImpossible(r)) {
             TGlobalRegisterManager& manager = GlobalRegisterManager();
@@ -770,9 +770,9 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
                     continue;
             }
         }
-        // 4.
+        // The value taken.
         w.capturedValue = PieceValue(child.squares[reply.to]);
-        // 5-7. Repetition and the verdict condemn the candidate.
+        // Repetition and the verdict condemn the candidate.
         const bool condemned = RepeatsEarlierPosition(r) ||
             (node.relaxationStage <= 1 && g_ReplyVerdict.load(std::memory_order_relaxed)(r, nullptr) > 0);
         if (condemned) {
@@ -785,7 +785,7 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
             }
             return kCandidateCondemnedBase + w.escaped;
         }
-        // 8. The temporary register.
+        // The temporary register.
         bool mated = false;
         bool decided = false;
         // The root candidates ask it only in a later-position analysis.
@@ -798,7 +798,7 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
             mated = decided = true;
         }
         if (!decided) {
-            // 9. Depth raise.
+            // Depth raise.
             uint16_t dr = w.depth;
             if (node.halfMovesLeft >= kTempoRaiseNode && (w.tempo != 0 || w.parentTempo != 0) &&
                 data.m_ucQuickerMateNesting == 0 && !IsBlackPawnCode(r.squares[reply.to]) && dr < kRaisedProbeDepth &&
@@ -811,7 +811,7 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
                 if (w.safeMovers <= 1)
                     dr = static_cast<uint16_t>(2 * w.parentTempo + kRaisedProbeDepth);
             }
-            // 10. The first mate-in-one test.
+            // The first mate-in-one test.
             const bool pawnDoubleStep = child.squares[move.to] == WHITE_PAWN && move.to == move.from + 16;
             const bool forced = pawnDoubleStep ||
                 (dr == 1 &&
@@ -819,7 +819,7 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
                         (node.halfMovesLeft >= 23 &&
                             (taskPlayed <= 4 || ((node.heuristics & SH_FINDFORCEDMATE) && data.FfmType >= 4)))));
             const bool m = MateInOneTest<Probes>(r, forced);
-            // 11. The probe.
+            // The probe.
             if (dr <= 1 || m) {
                 mated = m;
             } else if (dr == kShortProbeDepth || r.halfMovesLeft <= 3) {
@@ -843,7 +843,7 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
                 mated = FullProbe<Probes>(r.halfMovesLeft == h ? r : ProbeCopy(r, h));
             }
         }
-        // 12.
+        // Record the mated or escaping reply.
         if (mated)
             RecordMatedReply<Use>(w, record, r, reply);
         else
@@ -854,7 +854,7 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
     bool rootPosition = false;
     if (w.escaped == 1) {
         const TMove r1 = replies[w.escapeIndexes[0]];
-        // 1. Material.
+        // Material.
         const PieceCode taken = child.squares[r1.to];
         if (IsWhitePiece(taken) && PieceClass(taken) >= 2) {
             if (move.Promotion() == 0 || !CanWhitePawnCaptureOn(child, FileOf(r1.to), RankOf(r1.to))) {
@@ -866,16 +866,16 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
             }
             w.noRecapture = false;
         }
-        // 2 to 4 are the ordering's.
+        // The tests below are the ordering's.
         if (ordering) {
             TChessboard* r = nullptr;
-            // 2. Single defences.
+            // Single defences.
             if (Use == CandidateUse::Preliminary && collectSingleDefences && MakeReplyOnCopy(child, r1, r) == kMoveMade) {
                 if (!record.m_pSingleDefences)
                     record.m_pSingleDefences = std::make_unique<TSingleDefenceList>();
                 CollectSingleDefencePositions(*r, *record.m_pSingleDefences, quick);
             }
-            // 3. Root candidates.
+            // Root candidates.
             if (problem && node.halfMovesLeft + 2 == node.taskHalfMoves && !problem->m_setCandidatePositions.empty() &&
                 MakeReplyOnCopy(child, r1, r) != kMoveRefused) {
                 TBoardSquares key;
@@ -883,7 +883,7 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
                 if (FindBoardKey(problem->m_setCandidatePositions, key) != problem->m_setCandidatePositions.end())
                     rootPosition = true;
             }
-            // 4. Unblocking.
+            // Unblocking.
             if (node.squares[move.to] == 0) {
                 const uint8_t a = MakeReplyOnCopy(child, r1, r);
                 record.m_bUnblocking = a == kMoveRefuted ? 1 : (a == kMoveMade && HasLastWhiteMoveUnblockedBlackPawn(*r));
@@ -952,13 +952,13 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
     // The root keeps the mark while a lone heavy piece stands en prise at all.
     if (record.m_bLosesMaterial && w.noRecapture && FindEnPriseLoneWhiteHeavyPiece(child) <= (ordering ? 1 : 0))
         record.m_bLosesMaterial = 0;
-    // 2.
+    // Every reply mated.
     if (w.allMated) {
         if (ordering && record.m_ucLegalReplies == 0 && IsCheckCode(child.blackKingCheck))
             record.m_bMates = 1;
         return 0;
     }
-    // 3. Blockade.
+    // Blockade.
     if (w.depth == kDeepProbeDepth && !record.m_bLosesMaterial && !IsCheckCode(child.blackKingCheck) &&
         !CanBlackSafelyReachSquare(child, FileOf(move.to), RankOf(move.to)) && !PassAndTestMateInOne(child)) {
         const int legalCount = FilterLegalBlackMoves(child, replies, static_cast<uint8_t>(count));

@@ -63,7 +63,7 @@ bool IsAloneAtTaskRoot(const TChessboard& node)
     return node.halfMovesLeft == node.taskHalfMoves && node.problem != nullptr && data.m_pParentSettings == nullptr;
 }
 
-// Steps 3.1 and 3.2: false when a register of the node's type answers the node anyway, which
+// False when a register of the node's type answers the node anyway, which
 // SF_GLOBALREGISTER then marks. The use the look-up takes is released once, on either path.
 bool IsRootProbeWorthRunning(TChessboard& node)
 {
@@ -127,7 +127,7 @@ TMove FindFirstMateMove(TChessboard& node, uint16_t moves)
     return {};
 }
 
-// Steps 3.3 and 3.4. The mate line is not dumped to a file: the probe builds no tree, and the
+// The mate line is not dumped to a file: the probe builds no tree, and the
 // pass needs only the line's first move, which the facts keep.
 void RunRootMateProbe(TChessboard& node, TFinalPassFacts& facts)
 {
@@ -209,7 +209,7 @@ void SetUpCaptureKnightFacts(TChessboard& node, TFinalPassFacts& facts)
     if (!(node.heuristics & SH_CAPTUREKNIGHT) || node.blackKnightCount == 0 ||
         node.analysisData->m_bCaptureKnightAux != 0)
         return;
-    // Step 1.
+    // The black knight.
     const Square knight = FindFirstPiece(node, BLACK_KNIGHT);
     if (knight == kNoSquare)
         return;
@@ -217,9 +217,9 @@ void SetUpCaptureKnightFacts(TChessboard& node, TFinalPassFacts& facts)
     facts.m_ucKnightFile = FileOf(knight);
     facts.m_ucKnightRank = RankOf(knight);
     facts.m_bKnightDefended = IsSquareAttackedByBlack(node, FileOf(knight), RankOf(knight));
-    // Step 2.
+    // The rook's target behind it.
     facts.m_ucRookTarget = FindRookTargetBehindKnight(node, knight);
-    // Step 3.
+    // Only one white officer, alone at the task's root.
     if (node.blackPawnCount != 0 || CountWhiteOfficers(node) != 1 || node.analysisData->m_bRootMateProbeOff != 0 ||
         !IsAloneAtTaskRoot(node))
         return;

@@ -64,18 +64,18 @@ int ListLowestBlackPawns(const TChessboard& node, Square* out)
 
 bool AreMobileBlackPawnsCatchableByQueen(TChessboard& node)
 {
-    // 1. Black's other men must be still.
+    // Black's other men must be still.
     if (HasBlackNonPawnLegalMove(node))
         return false;
     const Square queen = FirstWhiteSquareOf(node, WHITE_QUEEN);
     if (queen == kNoSquare)
         return false;
-    // 2. The lowest pawn of each file, against the queen's file.
+    // The lowest pawn of each file, against the queen's file.
     Square pawns[8];
     const int count = ListLowestBlackPawns(node, pawns);
     const int q = FileOf(queen);
     bool moverFile[8] = {};
-    // 3. Each pawn that can move must stand far enough from the queen's and the king's files, and
+    // Each pawn that can move must stand far enough from the queen's and the king's files, and
     // no two movers stand on neighbouring files.
     for (int i = 0; i < count; ++i) {
         const int f = FileOf(pawns[i]), r = RankOf(pawns[i]);
@@ -93,18 +93,18 @@ bool AreMobileBlackPawnsCatchableByQueen(TChessboard& node)
 
 int8_t HasBlackKingEnoughFlights(const TChessboard& node)
 {
-    // 1. A pawn ending for Black against at most two white officers, a rook or queen alone.
+    // A pawn ending for Black against at most two white officers, a rook or queen alone.
     if (node.blackPawnCount == 0 || BlackOfficerCount(node) != 0)
         return 0;
     const int officers = WhiteOfficerCount(node);
     if (officers > 2 || (officers == 2 && node.whiteRookCount + node.whiteQueenCount != 0))
         return 0;
-    // 2. A white runner: a passed pawn that promotes within the half-moves left.
+    // A white runner: a passed pawn that promotes within the half-moves left.
     bool runner = false;
     for (Square s = 8; s < 56 && !runner; ++s)
         runner =
             node.squares[s] == WHITE_PAWN && IsWhitePawnPassed(node, s) && node.halfMovesLeft / 2 + 1 >= 7 - RankOf(s);
-    // 3. How many flights the king needs against White's attack.
+    // How many flights the king needs against White's attack.
     bool needTwo = node.whiteQueenCount != 0 || (node.whitePawnCount >= 3 && CountWhitePawnsInKingBox(node) >= 3);
     if (!needTwo && officers == 2 && KingDistance(node.WhiteKingSquare(), node.BlackKingSquare()) == 2) {
         bool pawnBelow = false;
@@ -125,7 +125,7 @@ int8_t HasBlackKingEnoughFlights(const TChessboard& node)
                     !IsSquareAttackedByWhite(node, f, r);
             }
     }
-    // 4.
+    // Enough flights: 1, or -1 with a runner.
     if (!enough)
         return 0;
     return runner ? -1 : 1;
@@ -133,19 +133,19 @@ int8_t HasBlackKingEnoughFlights(const TChessboard& node)
 
 bool CanWhiteWinLastBlackOfficer(TChessboard& node)
 {
-    // 1. Black's last officer against a lone white rook or queen, or against two minor pieces.
+    // Black's last officer against a lone white rook or queen, or against two minor pieces.
     const int heavy = node.whiteRookCount + node.whiteQueenCount;
     const int minor = node.whiteBishopCount + node.whiteKnightCount;
     if (BlackOfficerCount(node) != 1 || !((heavy == 1 && minor == 0) || (heavy == 0 && minor == 2)) ||
         !node.IsWhiteToMove())
         return false;
-    // 2. The officer's square.
+    // The officer's square.
     Square target = 0;
     while (target < 64 && !IsBlackOfficer(node.squares[target]))
         ++target;
     if (target == 64)
         return false;
-    // 3. Each safe capture, made on the child slot: the black king keeps its room without a runner.
+    // Each safe capture, made on the child slot: the black king keeps its room without a runner.
     uint8_t pieces[64];
     const uint8_t count = CollectWhitePiecesReachingSafely(node, FileOf(target), RankOf(target), pieces);
     for (uint8_t i = 0; i < count; ++i) {
@@ -181,55 +181,55 @@ bool CanBlackCaptureWhiteOfficer(const TChessboard& node)
 
 uint8_t FindRookFileBetweenSplitPawns(const TChessboard& node, const TSquareList& list)
 {
-    // 1. A lone white rook on the first rank, the listed pawns, nothing else of note.
+    // A lone white rook on the first rank, the listed pawns, nothing else of note.
     const Square rook = FirstWhiteSquareOf(node, WHITE_ROOK);
     if (node.whiteRookCount != 1 || rook == kNoSquare || rook > 7 || list.count <= 1 || BlackOfficerCount(node) != 0 ||
         node.whiteQueenCount + node.whiteBishopCount + node.whiteKnightCount != 0)
         return 0;
-    // 2. No passed white pawn.
+    // No passed white pawn.
     for (Square s = 8; s < 56; ++s)
         if (node.squares[s] == WHITE_PAWN && IsWhitePawnPassed(node, s))
             return 0;
-    // 3. The files of the last two listed pawns on the lower two ranks.
+    // The files of the last two listed pawns on the lower two ranks.
     int earlier = -1, later = -1;
     for (int i = 0; i < list.count; ++i)
         if (list.squares[i] <= 15) {
             earlier = later;
             later = FileOf(list.squares[i]);
         }
-    // 4. Four files apart.
+    // Four files apart.
     if (earlier < 0 || std::abs(earlier - later) != 4)
         return 0;
-    // 5. No listed pawn beside either of them on the first, third or fourth rank.
+    // No listed pawn beside either of them on the first, third or fourth rank.
     for (int i = 0; i < list.count; ++i) {
         const int f = FileOf(list.squares[i]), r = RankOf(list.squares[i]);
         if ((r == 0 || r == 2 || r == 3) && (std::abs(f - earlier) == 1 || std::abs(f - later) == 1))
             return 0;
     }
-    // 6. The file halfway between, which is also its first-rank square.
+    // The file halfway between, which is also its first-rank square.
     return static_cast<uint8_t>((earlier + later) / 2);
 }
 
 bool IsRookAgainstSplitPawnsPosition(const TChessboard& node)
 {
-    // 1. Rook and one pawn against pawns only.
+    // Rook and one pawn against pawns only.
     if (node.whitePawnCount != 1 || node.whiteRookCount != 1 ||
         node.whiteQueenCount + node.whiteBishopCount + node.whiteKnightCount != 0 || BlackOfficerCount(node) != 0)
         return false;
-    // 2. The rook on its first rank.
+    // The rook on its first rank.
     const Square rook = FirstWhiteSquareOf(node, WHITE_ROOK);
     if (rook >= 8)
         return false;
-    // 3. No black pawn guards the rook's square.
+    // No black pawn guards the rook's square.
     for (const int side : {FileOf(rook) - 1, FileOf(rook) + 1}) {
         const Square guard = MakeSquare(side, 1);
         if (side >= 0 && side <= 7 && IsBlackPawnCode(node.squares[guard]) && !IsBlackMovePinned(node, guard, rook))
             return false;
     }
-    // 4. The black king away from the rook.
+    // The black king away from the rook.
     if (KingDistance(rook, node.BlackKingSquare()) <= 1)
         return false;
-    // 5. At least two black pawns, two of them low (a3 counts).
+    // At least two black pawns, two of them low (a3 counts).
     int pawns = 0, low = 0;
     bool onFile[8] = {};
     for (Square s = 8; s < 56; ++s)
@@ -240,7 +240,7 @@ bool IsRookAgainstSplitPawnsPosition(const TChessboard& node)
         }
     if (pawns < 2 || low < 2)
         return false;
-    // 6. No two black pawns on neighbouring files.
+    // No two black pawns on neighbouring files.
     for (int f = 0; f < 7; ++f)
         if (onFile[f] && onFile[f + 1])
             return false;

@@ -36,7 +36,7 @@ int CountWhiteOfficers(const TChessboard& node)
     return node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount;
 }
 
-// Steps 5 to 7: the running black pawn and whether White holds it.
+// The running black pawn and whether White holds it.
 void SetUpRunningPawn(TChessboard& node, TFinalPassFacts& facts)
 {
     const uint8_t p = FindBlackPawnMoveBelowRegion(node);
@@ -57,7 +57,7 @@ void SetUpRunningPawn(TChessboard& node, TFinalPassFacts& facts)
         facts.m_bPawnOutrunsKing = IsBlackPawnAheadInRace(node, p);
     facts.m_bNoOfficerReachesFile = !CanWhiteOfficerReachFileBelow(node, p);
 
-    // Step 6: White's guards of the promotion square, king first, with the pawn lifted.
+    // White's guards of the promotion square, king first, with the pawn lifted.
     uint8_t guards[kMaxReachEntries + 1];
     int n = 0;
     if (p < 16) {
@@ -66,7 +66,7 @@ void SetUpRunningPawn(TChessboard& node, TFinalPassFacts& facts)
         n = CollectWhitePiecesAndKingReaching(node, f, r - 1, guards);
         PutPiece(node, p, lifted.code);
     }
-    // Step 7.
+    // The running pawn's free way.
     const Square front = static_cast<Square>(p - 8);
     bool free = n <= 1 && node.squares[front] == 0 && !IsBlackMovePinned(node, p, front);
     if (free && n == 1)
@@ -80,15 +80,15 @@ void SetUpRunningPawn(TChessboard& node, TFinalPassFacts& facts)
 
 void SetUpKingPawnPromotionFacts(TChessboard& node, uint8_t loneQueenClass, TFinalPassFacts& facts)
 {
-    // Step 1.
+    // The king walk mode.
     if (facts.m_ucKingWalkMode == 255)
         facts.m_ucKingWalkMode = IsLockedPositionWithSingleBlackFlight(node) ? 1 : 0;
 
-    // Step 2: the preliminary pass is over for this thread.
+    // The preliminary pass is over for this thread.
     if (node.analysisData)
         node.analysisData->m_bPreliminaryPass = 0;
 
-    // Step 3: the lone-queen facts.
+    // The lone-queen facts.
     if (loneQueenClass != 0) {
         const uint8_t e = FindRunawayBlackPawn(node);
         facts.m_ucRunawayFront = kNoSquare;
@@ -106,7 +106,7 @@ void SetUpKingPawnPromotionFacts(TChessboard& node, uint8_t loneQueenClass, TFin
             !IsSquareAttackedByBlack(node, FileOf(facts.m_ucLoneMinor), RankOf(facts.m_ucLoneMinor));
     }
 
-    // Step 4.
+    // The black king's corner and band.
     facts.m_bBlackKingCornered =
         (node.blackKingFile == 0 || node.blackKingFile == 7) && (node.blackKingRank == 0 || node.blackKingRank == 7);
     facts.m_ucBlackKingBand = node.BlackKingEdgeDistance();
@@ -120,12 +120,12 @@ void SetUpKingPawnPromotionFacts(TChessboard& node, uint8_t loneQueenClass, TFin
     else
         SplitBlackPawnsByPromotion(node, facts.m_lstPromoting, facts.m_lstStopped);
 
-    // Steps 5 to 7.
+    // The running pawn.
     SetUpRunningPawn(node, facts);
 
-    // Step 8: CanWhitePromoteSafely applies the same rules with either side to move.
+    // CanWhitePromoteSafely applies the same rules with either side to move.
     facts.m_bSafePromotion = node.whitePawnCount > 0 && CanWhitePromoteSafely(node);
-    // Step 9.
+    // A winning pawn.
     facts.m_bWinningPawn = facts.m_bSafePromotion || HasUnstoppablePassedWhitePawn(node);
 }
 
@@ -136,7 +136,7 @@ int CountBlackOfficers(const TChessboard& node)
     return node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
 }
 
-// Step 2: the freest white pawn.
+// The freest white pawn.
 void SetUpFreestPawn(TChessboard& node, TFinalPassFacts& facts)
 {
     const Square pawn = facts.m_ucFreestWhitePawn;
@@ -176,7 +176,7 @@ int CountBlackPiecesNextToBlackKing(const TChessboard& node)
     return count;
 }
 
-// Step 4: the black pawns White must stop.
+// The black pawns White must stop.
 void SetUpPawnStops(TChessboard& node, uint8_t flightClass, TFinalPassFacts& facts)
 {
     facts.m_lstBlackPawnUnion = facts.m_lstPromoting;
@@ -202,7 +202,7 @@ void SetUpPawnStops(TChessboard& node, uint8_t flightClass, TFinalPassFacts& fac
     facts.m_ucRookStopSquare = flightClass != 0 ? FindRookFileBetweenSplitPawns(node, facts.m_lstBlackPawnUnion) : 0;
 }
 
-// Step 5: Black's lone officer.
+// Black's lone officer.
 void SetUpLoneOfficer(TChessboard& node, TFinalPassFacts& facts)
 {
     facts.m_bLoneOfficerCase = false;
@@ -228,7 +228,7 @@ void SetUpLoneOfficer(TChessboard& node, TFinalPassFacts& facts)
     facts.m_ucLoneOfficerCode = node.squares[s];
 }
 
-// Step 6: the white king's walk to each target, and around a black blocker on the way.
+// The white king's walk to each target, and around a black blocker on the way.
 void MapKingWalkTargets(TChessboard& node, const TSquareList& targets, TFinalPassFacts& facts)
 {
     const Square king = node.WhiteKingSquare();
@@ -256,7 +256,7 @@ void MapKingWalkTargets(TChessboard& node, const TSquareList& targets, TFinalPas
 bool SetUpEndingAndKingWalkFacts(TChessboard& node, uint8_t flightClass, TFinalPassFacts& facts)
 {
     assert(node.IsWhiteToMove());
-    // Step 1.
+    // The pawn ending.
     facts.m_bPawnEnding = CountWhiteOfficers(node) == 0 && CountBlackOfficers(node) == 0;
     facts.m_bPawnEndingPromotion = facts.m_bSafePromotion && facts.m_bPawnEnding && HasWinningWhitePawnOnSeventh(node);
     facts.m_lstLooseBlackPawns.Clear();
@@ -267,7 +267,7 @@ bool SetUpEndingAndKingWalkFacts(TChessboard& node, uint8_t flightClass, TFinalP
         facts.m_ucLooseWhiteKey = FindFarthestLooseWhitePawn(node, facts.m_lstLooseWhitePawns);
     }
 
-    // Steps 2 and 3.
+    // The freest pawn and the crowd round the black king.
     SetUpFreestPawn(node, facts);
     facts.m_bBlackKingCrowdSmall = node.whiteQueenCount == 0 && node.whiteRookCount == 0 &&
         node.whiteBishopCount + node.whiteKnightCount <= 2 && CountBlackOfficers(node) > 0 &&
@@ -276,11 +276,11 @@ bool SetUpEndingAndKingWalkFacts(TChessboard& node, uint8_t flightClass, TFinalP
         CountBlackOfficers(node) == 0 && node.blackPawnCount > 0 &&
         FindSplitBlackPawnFiles(node, facts.m_aRookCaseFiles);
 
-    // Steps 4 and 5.
+    // The pawn stops and the lone officer.
     SetUpPawnStops(node, flightClass, facts);
     SetUpLoneOfficer(node, facts);
 
-    // Step 6: 64-entry maps, no allocation.
+    // 64-entry maps, no allocation.
     facts.m_lstWalkTargetsA.Clear();
     facts.m_lstWalkTargetsB.Clear();
     facts.m_lstReachableTargets.Clear();
@@ -292,7 +292,7 @@ bool SetUpEndingAndKingWalkFacts(TChessboard& node, uint8_t flightClass, TFinalP
         MapKingWalkTargets(node, facts.m_lstWalkTargetsB, facts);
     }
 
-    // Step 7.
+    // No mate line yet.
     facts.m_bMateLineFound = false;
     return (node.heuristics & SH_CAPTUREKNIGHT) != 0;
 }

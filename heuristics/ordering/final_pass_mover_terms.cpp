@@ -154,7 +154,7 @@ void ApplyKingApproachTerms(TFinalPassMove& m)
     int pm = PathDistance(to, bk);
     const int D = facts.m_ucKingDistance;
     const int P = facts.m_ucKingPathLength;
-    // 1. A free capture counts as a diagonal step towards the black king.
+    // A free capture counts as a diagonal step towards the black king.
     if (m.value != 0 && m.risk == 0) {
         bool excepted = false;
         if (!IsCheckCode(node.whiteKingCheck)) {
@@ -175,7 +175,7 @@ void ApplyKingApproachTerms(TFinalPassMove& m)
             pm = P - 2;
         }
     }
-    // 2 and 3.
+    // The approach and the closing terms.
     int o = 0;
     int a = 0;
     const int closing = l - (P - pm) / 2 - D;
@@ -198,7 +198,7 @@ void ApplyKingApproachTerms(TFinalPassMove& m)
     } else {
         o = pm + 2 * (l - D) - P;
     }
-    // 4. A long task keeps the king near a crowd of black pawns it cannot get round.
+    // A long task keeps the king near a crowd of black pawns it cannot get round.
     const bool held = node.halfMovesLeft >= 23 && static_cast<int8_t>(a + 4 * o) < -8 &&
         CountBlackPawnsNearSquare(child, child.WhiteKingSquare()) >= 3 &&
         WhiteKingApproachDistance(child) > KingDistance(child.WhiteKingSquare(), child.BlackKingSquare()) + 1;
@@ -476,14 +476,14 @@ void ApplyCommonTailTerms(TFinalPassMove& m)
     TChessboard& child = m.child;
     const Square from = m.move.from;
     const Square to = m.move.to;
-    // 1. A pawn move that leaves material hanging, when every capture there lets a pawn promote.
+    // A pawn move that leaves material hanging, when every capture there lets a pawn promote.
     if (node.squares[from] == WHITE_PAWN && m.risk != 0 && node.whitePawnCount >= 2 && !facts.m_bWinningPawn) {
         const int officers = WhiteOfficers(node);
         const bool oneMinor = officers == 1 && node.whiteBishopCount + node.whiteKnightCount == 1;
         if ((officers == 0 || oneMinor) && DoAllBlackMovesToSquareAllowPromotion(child, to))
             m.coarse -= m.risk + 2;
     }
-    // 2. Opposite bishops: targets of the black bishop's colour are better, for pawns blocked there most.
+    // Opposite bishops: targets of the black bishop's colour are better, for pawns blocked there most.
     if (node.stateFlags & SF_OPPOSITEBISHOPS) {
         int colour = 0;
         for (Square s = 0; s < 64; ++s)
@@ -500,7 +500,7 @@ void ApplyCommonTailTerms(TFinalPassMove& m)
                 m.coarse += 3;
         }
     }
-    // 3. The black pawn pair: a piece that comes onto its files below both pawns.
+    // The black pawn pair: a piece that comes onto its files below both pawns.
     if ((node.stateFlags & SF_BLACKPAWNPAIR) && node.analysisData) {
         const int h = node.analysisData->m_ucBlackPawnDuoFile;
         const int toRank = RankOf(to);
@@ -513,7 +513,7 @@ void ApplyCommonTailTerms(TFinalPassMove& m)
     ApplyLonePawnTerms(m);
     if (m.ctx.m_cLoneQueenClass != 0)
         ApplyLoneQueenTerms(m);
-    // 7. Two rooks keeping the black king in its band.
+    // Two rooks keeping the black king in its band.
     if ((node.heuristics & SH_DONTLETKINGOUTOFBAND_TWO) && node.whiteRookCount == 2 && node.whiteQueenCount == 0 &&
         m.mover == WHITE_ROOK) {
         const uint8_t t = IsSquareOffBlackKingAlongEdge(node, from);

@@ -469,7 +469,7 @@ void ApplyRookStopTerms(TFinalPassMove& m)
         return kingMove && FileOf(to) == file && (rank < 0 || RankOf(to) == rank);
     };
     int& coarse = m.coarse;
-    // 1. Quiet moves, by the white king's rank.
+    // Quiet moves, by the white king's rank.
     if (m.captured == 0) {
         if (wr == 2) {
             if (wr2 == 1) {
@@ -512,7 +512,7 @@ void ApplyRookStopTerms(TFinalPassMove& m)
             }
         }
     }
-    // 2. Every move.
+    // Every move.
     if (std::abs(bf - rf) <= 1 && (wf2 == rf || wf2 == bf) && wr2 >= 2) {
         if (wr == wr2 + 1) {
             coarse += 1;
@@ -532,7 +532,7 @@ void ApplyRookStopTerms(TFinalPassMove& m)
     } else if (wf == bf && rookMove && to == r && wr > br - 3) {
         coarse -= 3;
     }
-    // 3. The king's file against the black king's.
+    // The king's file against the black king's.
     if (br < wr2 + 4 || (wr2 <= 3 && wf2 == rf)) {
         const int d = std::abs(wf2 - bf);
         if (m.captured == 0)

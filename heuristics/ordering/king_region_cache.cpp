@@ -151,11 +151,11 @@ KingRegionCache::TKey KingRegionCache::MakeKey(const TChessboard& node, Square s
 {
     TKey key;
     std::memcpy(key.data(), node.squares, 64);
-    // 1. The white king.
+    // The white king.
     const auto king = std::find(key.begin(), key.end(), WHITE_KING);
     if (king != key.end())
         *king = 0;
-    // 2. The snake piece: on S1, on S2, or next to S2 where it can have come from S1's side.
+    // The snake piece: on S1, on S2, or next to S2 where it can have come from S1's side.
     auto isOfficerOrKing = [&](Square s) { return IsBlackPiece(key[s]) && !IsBlackPawnCode(key[s]); };
     if (s1 < 64 && isOfficerOrKing(s1)) {
         key[s1] = 0;
@@ -210,7 +210,7 @@ void FloodFillKingRegion(const TChessboard& node, TSquareList64& visited, int fi
 void ComputeKingRegion(TChessboard& node, KingRegionEntry& entry, Square s3)
 {
     TKingRegionTables& t = entry.tables;
-    // 1. and 2. The squares the king reaches, added to the region squares.
+    // The squares the king reaches, added to the region squares.
     TSquareList64 found;
     uint8_t path[64];
     FloodFillKingRegion(node, found, node.whiteKingFile, node.whiteKingRank, t.region, path, 0);
@@ -218,7 +218,7 @@ void ComputeKingRegion(TChessboard& node, KingRegionEntry& entry, Square s3)
         if (!HoldsSquare(t, found.squares[i]) && t.count < 64)
             t.squares[t.count++] = found.squares[i];
 
-    // 3. Route lengths and first steps to S3.
+    // Route lengths and first steps to S3.
     if (s3 < 64)
         for (int i = 0; i < found.count; ++i) {
             const Square q = found.squares[i];
@@ -229,7 +229,7 @@ void ComputeKingRegion(TChessboard& node, KingRegionEntry& entry, Square s3)
                 t.firstStep[q] = length < 2 ? s3 : path[1];
         }
 
-    // 4. Triangles.
+    // Triangles.
     MarkTriangles(entry);
 }
 

@@ -1524,11 +1524,11 @@ uint8_t CanWhiteWinLoneOfficerFirst(TChessboard& node, const TMove& move)
 {
     const Square a = move.to;
     const int f = FileOf(a), r = RankOf(a);
-    // 1.
+    // A lone black officer away from its king.
     if (KingDistance(node.BlackKingSquare(), a) <= 2 ||
         node.blackBishopCount + node.blackRookCount + node.blackQueenCount + node.blackKnightCount != 1)
         return 0;
-    // 2. A white piece below the target on a diagonal stays where it is only when it is the mover.
+    // A white piece below the target on a diagonal stays where it is only when it is the mover.
     if (r > 0)
         for (int df = -1; df <= 1; df += 2) {
             const int bf = f + df;
@@ -1536,21 +1536,21 @@ uint8_t CanWhiteWinLoneOfficerFirst(TChessboard& node, const TMove& move)
                 move.from != MakeSquare(bf, r - 1))
                 return 0;
         }
-    // 3.
+    // The officer.
     Square o = kNoSquare;
     for (Square s = 0; s < 64 && o == kNoSquare; ++s)
         if (IsBlackOfficer(node.squares[s]))
             o = s;
     if (o == kNoSquare || HasGuardingBlackPawn(node, o))
         return 0;
-    // 4.
+    // Its white attackers.
     uint8_t attackers[kMaxReachEntries];
     const uint8_t n = ListWhiteAttackers(node, FileOf(o), RankOf(o), attackers);
     // The captures are tried on the next node slot: a half-move must be left for them.
     if (n == 0 || node.halfMovesLeft < 1 || node.halfMovesLeft >= kNodeStackSize || !node.analysisData)
         return 0;
     const bool kingNear = KingDistance(node.BlackKingSquare(), o) <= 1;
-    // 5.
+    // Try each capture.
     for (uint8_t i = 0; i < n; ++i) {
         if (attackers[i] >= ReachMarkPinned)
             continue;

@@ -113,7 +113,7 @@ bool EndgameDataStageApplies(const TChessboard& node)
     return MenOf(node) <= 7 && node.halfMovesLeft >= 2 * played + 13;
 }
 
-// Steps 1-2: the global register marks the node. True when it holds the node's type.
+// The global register marks the node. True when it holds the node's type.
 bool MarkGlobalRegisterNode(TChessboard& node)
 {
     TGlobalRegisterManager& manager = GlobalRegisterManager();
@@ -297,7 +297,7 @@ bool HasLostPromotionRace(TChessboard& node)
     const PieceCode c2 = parent->parent && parent->lastMove.to < 64 ? parent->parent->squares[parent->lastMove.to] : 0;
     if (c1 == 0 && c2 == 0)
         return false;
-    // 1. Material gate.
+    // Material gate.
     const int pieces = MenOf(node) - 2;
     if (pieces > 5) {
         const bool officerTaken = (c1 & KIND_MASK) >= KIND_BISHOP || (c2 & KIND_MASK) >= KIND_BISHOP;
@@ -305,13 +305,13 @@ bool HasLostPromotionRace(TChessboard& node)
         if (!officerTaken || pieces + 2 > 12 || WhiteOfficers(node) > 2 || BlackOfficers(node) > 2 || heavy)
             return false;
     }
-    // 2. A black king without a flight is never marked.
+    // A black king without a flight is never marked.
     if (!BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank))
         return false;
-    // 3. Black to move.
+    // Black to move.
     if (!node.IsWhiteToMove())
         return node.whitePawnCount == 0 || !DoesEveryBlackReplyAllowPromotion(node);
-    // 4. White to move.
+    // White to move.
     if (FindPassingSeventhRankPawn(node) != kNoSquare)
         return false;
     if (IsWhiteInCheck(node))
@@ -350,7 +350,7 @@ bool IsSortIndicationNode(const TChessboard& node, int16_t depth)
     return !map.empty() && map.rbegin()->first >= depth;
 }
 
-// Step 3: a king march that is already on.
+// A king march that is already on.
 void ContinueKingMarch(TChessboard& node, TOrderingContext& ctx)
 {
     TThreadAnalysisData& data = *node.analysisData;
@@ -397,7 +397,7 @@ void ContinueKingMarch(TChessboard& node, TOrderingContext& ctx)
     }
 }
 
-// Step 5, conditions 1 to 9; `n` and `squares` take the blocked figures.
+// The conditions of the blocked-figure switch; `n` and `squares` take the blocked figures.
 bool MaySwitchBlockedFiguresOn(TChessboard& node, uint8_t& n, uint8_t* squares)
 {
     TThreadAnalysisData& data = *node.analysisData;
@@ -531,7 +531,7 @@ uint8_t LiftedKingFlights(TChessboard& node)
     return CountBlackKingFlightsAt(node, node.blackKingFile, node.blackKingRank);
 }
 
-// One run of steps 1 to 12.
+// One run of the route test.
 OrderingPass RunRouteTest(TChessboard& node, TOrderingContext& ctx, uint8_t quickHint)
 {
     const uint32_t word = node.stateFlags;
@@ -539,33 +539,33 @@ OrderingPass RunRouteTest(TChessboard& node, TOrderingContext& ctx, uint8_t quic
     const int edge = node.BlackKingEdgeDistance();
     const int minors = node.whiteBishopCount + node.whiteKnightCount;
     const int heavy = node.whiteQueenCount + node.whiteRookCount;
-    // 1-2.
+    // A race with loose pawns, or no officers.
     if (race && loose && ctx.m_ucWhiteQueens == 0)
         return OrderingPass::Final;
     if (ctx.m_ucWhiteOfficers == 0 || (node.heuristics & SH_CAPTUREKNIGHT) || (word & SF_FEWBLACKNEIGHBOURS) ||
         (word & SF_SINGLEQUEENDROPPED))
         return OrderingPass::Final;
-    // 3.
+    // A small attack force against a king with room.
     if ((word & SF_SMALLATTACKFORCE) && node.whiteQueenCount == 0 && edge != 0 && node.whiteRookCount + minors <= 1 &&
         LiftedKingFlights(node) > 1)
         return OrderingPass::Final;
-    // 4.
+    // A race without heavy pieces.
     if (race && heavy == 0) {
         if (BlackOfficers(node) == 0 && !HasKingBandHeuristic(node, true))
             return OrderingPass::Final;
         if (edge != 0 && LiftedKingFlights(node) >= 3)
             return OrderingPass::Final;
     }
-    // 5-6.
+    // The lone-queen and flight classes.
     if (ctx.m_cLoneQueenClass > 0 || ctx.m_bLastOfficerWin || ctx.m_bFlightClassNegative || ctx.m_cFlightClass > 0)
         return OrderingPass::Final;
     if (quickHint && heavy < 2)
         return OrderingPass::Final;
-    // 7.
+    // A locked position with a single flight.
     ctx.m_ucLockedSingleFlight = IsLockedPositionWithSingleBlackFlight(node) ? 1 : 0;
     if (ctx.m_ucLockedSingleFlight != 0)
         return OrderingPass::Final;
-    // 8-9.
+    // By the heavy pieces.
     if (heavy >= 2)
         return OrderingPass::Preliminary;
     if (heavy == 0)
@@ -575,7 +575,7 @@ OrderingPass RunRouteTest(TChessboard& node, TOrderingContext& ctx, uint8_t quic
     const int kings = KingDistance(node.WhiteKingSquare(), node.BlackKingSquare());
     const int neighbours = CountBlackPiecesAroundKing(node);
     const int pawnsInBox = CountWhitePawnsInKingBox(node);
-    // 10. A rook.
+    // A rook.
     if (node.whiteRookCount == 1) {
         if (pawnsInBox > 1)
             return OrderingPass::Preliminary;
@@ -588,7 +588,7 @@ OrderingPass RunRouteTest(TChessboard& node, TOrderingContext& ctx, uint8_t quic
             return OrderingPass::Preliminary;
         return OrderingPass::Final;
     }
-    // 11. A queen.
+    // A queen.
     const bool blackHeavy = node.blackQueenCount + node.blackRookCount > 0;
     if (edge == 0) {
         if (node.whiteBishopCount == 0 && node.whiteKnightCount <= 1 &&
@@ -599,7 +599,7 @@ OrderingPass RunRouteTest(TChessboard& node, TOrderingContext& ctx, uint8_t quic
         neighbours == 0) {
         return OrderingPass::Final;
     }
-    // 12. Queen and bishop.
+    // Queen and bishop.
     if (node.whiteBishopCount != 1 || (edge == 0 && kings < 4) || blackHeavy)
         return OrderingPass::Preliminary;
     const Square b = FindWhiteBishopSquare(node);
@@ -760,13 +760,13 @@ bool RunEndgameDataStage(TChessboard& node, TOrderingContext& ctx, TMove* moves,
 {
     if (!EndgameDataStageApplies(node))
         return false;
-    // 1-2. The global register; a problem search that only prepares the heuristics does not look
+    // The global register; a problem search that only prepares the heuristics does not look
     // its root up.
     const bool preparation =
         node.analysisData && node.analysisData->m_bSearchProblemsPass && node.halfMovesLeft == node.taskHalfMoves;
     if (!preparation && MarkGlobalRegisterNode(node))
         return false;
-    // 3-4. The tablebase reply.
+    // The tablebase reply.
     QueryTablebaseForNode(node);
     const std::optional<TTablebaseReply> reply = FindSavedTablebaseReply(node);
     if (!reply)
@@ -774,12 +774,12 @@ bool RunEndgameDataStage(TChessboard& node, TOrderingContext& ctx, TMove* moves,
     TTablebaseScoreMap scores;
     if (!TablebaseMovesByScore(&*reply, scores, node))
         return false;
-    // 5-6. Keep the winning moves; each kept move keeps its key.
+    // Keep the winning moves; each kept move keeps its key.
     ctx.m_nCount = FilterMovesByTablebase(node, moves, ctx.m_nCount, scores);
     ctx.m_ucTablebaseMoveCount = static_cast<uint8_t>(ctx.m_nCount);
     std::copy(moves, moves + ctx.m_nCount, ctx.m_aTablebaseMoves);
     ctx.m_bTablebaseScoresValid = true;
-    // 7-8. A timely mate ends the call.
+    // A timely mate ends the call.
     if (!HasTablebaseDistance(scores))
         return false;
     const TTablebaseWinsFilter filtered = FilterMovesByTablebaseWins(node, moves, ctx.m_nCount, scores);
@@ -824,25 +824,25 @@ bool ComputeNodeFeatures(TChessboard& node, TOrderingContext& ctx, uint8_t* bloc
 {
     TThreadAnalysisData* data = node.analysisData;
     const bool root = IsRoot(node);
-    // 1. Key figure.
+    // Key figure.
     if (node.heuristics & SH_KEYWHITEFIGURE) {
         uint8_t out[2];
         ctx.m_ucKeyFigureSquare = FindKeyWhiteFigureSquare(node, out)[0];
     }
     ctx.m_bKeySquareAttacked = ctx.m_ucKeyFigureSquare < 64 &&
         IsSquareAttackedByBlack(node, FileOf(ctx.m_ucKeyFigureSquare), RankOf(ctx.m_ucKeyFigureSquare));
-    // 2. Repetition flag, indication depth, sort indications, bias.
+    // Repetition flag, indication depth, sort indications, bias.
     ctx.m_bRepetitionFlag = ProblemRepetitionByte(node);
     ctx.m_shIndicationDepth = static_cast<int16_t>(MovesPlayed(node) + 1);
     ctx.m_bSortIndications = IsSortIndicationNode(node, ctx.m_shIndicationDepth);
     const bool quickerMate = data && data->m_ucQuickerMateNesting != 0;
     ctx.m_bBias = ((node.stateFlags & kFirstWordSignBit) && !quickerMate) || ctx.m_bSortIndications;
     ctx.m_bIndicationKey = false;
-    // 3. A king march already on.
+    // A king march already on.
     ctx.m_bKingMarch = (node.stateFlags & SF_KEYFIELDPIECE) != 0;
     if (ctx.m_bKingMarch && data)
         ContinueKingMarch(node, ctx);
-    // 4. Officers and queens.
+    // Officers and queens.
     ctx.m_ucWhiteOfficers = WhiteOfficers(node);
     ctx.m_ucBlackOfficers = BlackOfficers(node);
     ctx.m_ucWhiteQueens = node.whiteQueenCount;
@@ -852,11 +852,11 @@ bool ComputeNodeFeatures(TChessboard& node, TOrderingContext& ctx, uint8_t* bloc
         if (IsWhiteQueenLost(node, mustTakeChecker))
             --ctx.m_ucWhiteQueens;
     }
-    // 5. The dynamic blocked-figure switch.
+    // The dynamic blocked-figure switch.
     if (data && (node.stateFlags & SF_WHITEMARKEDLINE) && node.relaxationStage == 1 &&
         !(node.heuristics & SH_DONTLETFIGUREUNBLOCK) && data->m_bFigureUnblockDynamic)
         SwitchBlockedFiguresOn(node, ctx, blockedFigureSwitch);
-    // 6-9. Classes and patterns.
+    // Classes and patterns.
     ctx.m_cLoneQueenClass = LoneQueenClass(node);
     const int8_t flights = HasBlackKingEnoughFlights(node);
     ctx.m_bQueenPawnPattern = IsQueenPawnPattern(node);
@@ -864,7 +864,7 @@ bool ComputeNodeFeatures(TChessboard& node, TOrderingContext& ctx, uint8_t* bloc
     ctx.m_bFlightClassNegative = flights < 0;
     ctx.m_cFlightClass = flights < 0 ? 0 : flights;
     ctx.m_bRookPawnPattern = flights < 0 && IsRookAgainstSplitPawnsPosition(node);
-    // 10. SH_FINDFORCEDMATE skips the route test below the root, and at a root with many officers.
+    // SH_FINDFORCEDMATE skips the route test below the root, and at a root with many officers.
     return (node.heuristics & SH_FINDFORCEDMATE) && (!root || ctx.m_ucWhiteOfficers > 2);
 }
 
@@ -887,35 +887,35 @@ void PreparePreliminaryPass(TChessboard& node, TOrderingContext& ctx, TMove* mov
     TThreadAnalysisData* data = node.analysisData;
     const TChessboard* parent = node.parent;
     const bool root = IsRoot(node);
-    // 1. The thread's preliminary-pass byte; pinned figures.
+    // The thread's preliminary-pass byte; pinned figures.
     if (data)
         data->m_bPreliminaryPass = 1;
     ctx.m_PinnedFigures.count = 0;
     ListPinnedWhiteFigures(node, ctx.m_PinnedFigures);
-    // 2. First black pawn, repetition, black recapture.
+    // First black pawn, repetition, black recapture.
     ctx.m_ucFirstBlackPawnSquare = FindFirstBlackPawn(node);
     ctx.m_ucFirstBlackPawnRank = ctx.m_ucFirstBlackPawnSquare < 64 ? RankOf(ctx.m_ucFirstBlackPawnSquare) : 8;
     ctx.m_bPassRepetitionFlag = ProblemRepetitionByte(node);
     ctx.m_bBlackRecapture =
         parent && (parent->lastMove.flags & kLastMoveMark40) && parent->lastMove.to == node.lastMove.to;
-    // 3. The seventh-rank pawn.
+    // The seventh-rank pawn.
     ctx.m_ucSeventhRankPawn = FindPassingSeventhRankPawn(node);
-    // 4. Hand-over and safe check.
+    // Hand-over and safe check.
     if (data) {
         data->m_ucHandedMoveCount = static_cast<uint8_t>(ctx.m_nCount);
         data->m_pHandedMoves = moves;
     }
     ctx.m_bSafeCheck = HasWhiteSafeCheckAmongHandedMoves(node);
-    // 5. Undefended arrival.
+    // Undefended arrival.
     const Square last = node.lastMove.to;
     ctx.m_bUndefendedArrival = parent && !root && (parent->lastMove.flags & kForcingMoveMark) && last < 64 &&
         node.squares[last] != BLACK_KING && !IsBlackPawnCode(node.squares[last]) &&
         !IsSquareAttackedByBlack(node, FileOf(last), RankOf(last));
-    // 6. Lone bishop and king-box reach.
+    // Lone bishop and king-box reach.
     ctx.m_bLoneBishop = node.whitePawnCount == 0 && node.whiteBishopCount == 1 && node.whiteKnightCount == 0 &&
         node.whiteQueenCount == 0 && node.whiteRookCount == 0;
     ctx.m_ucKingBoxAttackSum = SumWhiteReachAroundBlackKing(node);
-    // 7. Long diagonal.
+    // Long diagonal.
     ctx.m_ucLongDiagonalTarget = kNoSquare;
     if ((node.heuristics & SH_DONTLEAVEMAINDIAGONAL) && data && data->m_ucDiagonalPieceSquare != kNoSquare) {
         const uint8_t target = TraceSquareFromRoot(node, data->m_ucDiagonalPieceSquare);
@@ -924,19 +924,19 @@ void PreparePreliminaryPass(TChessboard& node, TOrderingContext& ctx, TMove* mov
             ctx.m_ucLongDiagonalEmpty = CountEmptySquaresOnKingwardLine(node, target);
         }
     }
-    // 8. Rook switch.
+    // Rook switch.
     const TChessboard* grand = parent ? parent->parent : nullptr;
     ctx.m_usRookSwitch =
         grand && grand->parent && grand->lastMove.from == node.lastMove.to && grand->lastMove.to == node.lastMove.from
         ? FindWhiteRookSwitch(node)
         : 0;
-    // 9. Sweeping rook. CanWhiteRookCheckOnKingFile is asked here too by the first design, but
+    // Sweeping rook. CanWhiteRookCheckOnKingFile is asked here too by the first design, but
     // its answer is not used and it changes nothing, so it is left out.
     if (node.heuristics & SH_SWEEPINGWHITEROOK) {
         ctx.m_cSweepingRookPawnValue = FindPawnWinForSweepingRook(node);
         ctx.m_bBlackOfficerWin = CanWhiteWinBlackOfficer(node);
     }
-    // 10. Capture in check, king approach, reply squares.
+    // Capture in check, king approach, reply squares.
     ctx.m_bWhiteInCheckCapture = IsWhiteInCheck(node) && HasLegalCaptureInCheck(node, moves, ctx.m_nCount);
     ctx.m_ucKingApproachDistance = kNoSquare;
     if ((node.heuristics & SH_AREKINGSNEAR) && (node.heuristics & SH_ONECOLORPLAYPOSSIBLE)) {
@@ -944,7 +944,7 @@ void PreparePreliminaryPass(TChessboard& node, TOrderingContext& ctx, TMove* mov
         ctx.m_ucKingApproachDistance = FindWhiteKingApproachRoute(node, route)[1];
     }
     ctx.m_ReplySquares.count = 0;
-    // 11. Corner net.
+    // Corner net.
     ctx.m_bCornerNet = IsTwoRooksVsMinorPieceNet(node);
     if (ctx.m_bCornerNet) {
         node.stateFlags |= SF_ROOKCORNERNET;
@@ -960,7 +960,7 @@ void PreparePreliminaryPass(TChessboard& node, TOrderingContext& ctx, TMove* mov
     } else {
         node.stateFlags &= ~SF_ROOKCORNERNET;
     }
-    // 12. Sums and counts.
+    // Sums and counts.
     ctx.m_bRemembered = false;
     const int edge = node.BlackKingEdgeDistance();
     const bool corner =
@@ -975,7 +975,7 @@ void PreparePreliminaryPass(TChessboard& node, TOrderingContext& ctx, TMove* mov
         node.blackPawnCount};
     std::memcpy(ctx.m_aucWeightedMaterial, material, sizeof material);
     ctx.m_shPressureScore = ScoreWhitePressureOnBlackKing(node);
-    // 13. Quick evaluation.
+    // Quick evaluation.
     ctx.m_bQuickEvaluation = IsQuickEvaluationNode(node, ctx);
 }
 
@@ -983,7 +983,7 @@ void PreparePreliminaryPass(TChessboard& node, TOrderingContext& ctx, TMove* mov
 
 int RunFinalPass(TChessboard& node, TOrderingContext& ctx, TMove* moves)
 {
-    // 9. The facts of the node, once, then every move made and scored again.
+    // The facts of the node, once, then every move made and scored again.
     TFinalPassFacts facts;
     const auto loneQueenClass = static_cast<uint8_t>(ctx.m_cLoneQueenClass);
     const auto flightClass = static_cast<uint8_t>(ctx.m_cFlightClass);
@@ -991,6 +991,6 @@ int RunFinalPass(TChessboard& node, TOrderingContext& ctx, TMove* moves)
     if (SetUpEndingAndKingWalkFacts(node, flightClass, facts))
         SetUpCaptureKnightFacts(node, facts);
     SetUpThreatFacts(node, flightClass, facts);
-    // 10-11.
+    // Run the final pass.
     return RunFinalPassLoop(node, ctx, facts, moves);
 }

@@ -59,7 +59,7 @@ uint8_t PlayWhite(TChessboard& node, TMove move, TChessboard*& child)
     return MakeWhiteMove(*child, move);
 }
 
-// Step 6: the moves of `moves` that start on the piece's square.
+// The moves of `moves` that start on the piece's square.
 bool TryWhiteMoves(TChessboard& node, Square target, Square piece, uint8_t halfMoves, const TMove* moves, int count)
 {
     for (int i = 0; i < count; ++i) {
@@ -109,7 +109,7 @@ bool CatchWithWhiteToMove(TChessboard& node, Square target, Square piece, uint8_
     const PieceCode code = node.squares[piece];
     const int lf = FileOf(target), lr = RankOf(target);
 
-    // Step 1: en passant after a black double step beside the pawn.
+    // En passant after a black double step beside the pawn.
     if (code == WHITE_PAWN && lr == 4 && node.parent != nullptr && node.lastMove.from == target + 16 &&
         node.lastMove.to == target && ((piece + 1 == target && lf != 0) || (piece == target + 1 && lf != 7)) &&
         !IsWhiteMovePinned(node, piece, static_cast<Square>(target + 8))) {
@@ -118,7 +118,7 @@ bool CatchWithWhiteToMove(TChessboard& node, Square target, Square piece, uint8_
             return true;
     }
 
-    // Step 2: the white king.
+    // The white king.
     if (code == WHITE_KING) {
         const int d = KingDistance(piece, target);
         if (d == 1) {
@@ -148,11 +148,11 @@ bool CatchWithWhiteToMove(TChessboard& node, Square target, Square piece, uint8_
         return false;
     }
 
-    // Step 3: the last White half-move.
+    // The last White half-move.
     if (halfMoves == 1)
         return CatchesAtOnce(node, target, piece);
 
-    // Step 5 (the two-half-move step with White to move breaks the parity rule and is never
+    // The last step (the two-half-move step with White to move breaks the parity rule and is never
     // reached): the piece's moves, or the check evasions that start on its square.
     TMove moves[kMaxMoves];
     int count;
@@ -216,7 +216,7 @@ bool CanWhitePieceCatchPawn(TChessboard& node, Square target, Square piece, uint
 
 bool CanWhiteCatchTwoBlackPawns(TChessboard& node, const TSquareList& list)
 {
-    // Step 1.
+    // Two pawns at least.
     if (list.count <= 1)
         return false;
     int pawns = 0;
@@ -224,7 +224,7 @@ bool CanWhiteCatchTwoBlackPawns(TChessboard& node, const TSquareList& list)
         pawns += IsBlackPawnCode(node.squares[list.squares[i] & 63]);
     if (pawns != 2)
         return false;
-    // Step 2: the officer that takes the second pawn.
+    // The officer that takes the second pawn.
     Square officer = kNoSquare;
     if (!node.officerSquaresKept) {
         for (int s = 0; s < 64 && officer == kNoSquare; ++s)
@@ -239,7 +239,7 @@ bool CanWhiteCatchTwoBlackPawns(TChessboard& node, const TSquareList& list)
     } else if (node.whiteKnightCount > 0) {
         officer = node.whiteKnightSquares[0];
     }
-    // Steps 3 and 4.
+    // The king or an officer takes them.
     const uint8_t halfMoves = node.IsWhiteToMove() ? 3 : 2;
     const Square king = node.WhiteKingSquare();
     bool kingTaken = false, officerTaken = false;

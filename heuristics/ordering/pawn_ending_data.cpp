@@ -63,7 +63,7 @@ bool IsInList(const uint8_t* list, uint8_t count, Square square)
     return false;
 }
 
-// Steps 6.3 and 6.4: whether a global register covers the child's position type, which
+// Whether a global register covers the child's position type, which
 // SF_GLOBALREGISTER then marks. The use the look-up takes is released once.
 bool IsChildCovered(TChessboard& child, const TMove& move, bool capture)
 {
@@ -97,11 +97,11 @@ bool IsChildCovered(TChessboard& child, const TMove& move, bool capture)
     return true;
 }
 
-// Steps 1 and 3 to 6 on the node, which the caller restores.
+// The measure on the node, which the caller restores.
 uint16_t MeasureReducedEnding(TChessboard& node)
 {
     uint16_t result = 1;
-    // Step 3: one white rook.
+    // One white rook.
     Square rook = kNoSquare;
     if (node.officerSquaresKept)
         rook = node.whiteRookCount > 0 ? node.whiteRookSquares[0] : kNoSquare;
@@ -114,16 +114,16 @@ uint16_t MeasureReducedEnding(TChessboard& node)
         --node.whiteRookCount;
         node.officerSquaresKept = 0;  // the kept squares no longer match the board
     }
-    // Steps 1 and 4: every black pawn.
+    // Every black pawn.
     for (int s = 8; s < 56; ++s)
         if (node.squares[s] == BLACK_PAWN) {
             node.squares[s] = 0;
             --node.blackPawnCount;
         }
-    // Step 5.
+    // Black's moves.
     TMove moves[kMaxSideMoves];
     const int count = GenerateAllBlackMoves(node, moves);
-    // Step 6.
+    // Each reply.
     for (int i = 0; i < count; ++i) {
         const bool capture = node.squares[moves[i].to] != 0;
         TChessboard& child = NextNodeSlot(node);
@@ -156,7 +156,7 @@ uint16_t MeasureReducedEnding(TChessboard& node)
 uint16_t GetNoMovePrecalcMateLength(TChessboard& node)
 {
     assert(!node.IsWhiteToMove() && node.analysisData != nullptr);
-    // Step 2; step 7 on every path.
+    // The node is saved, measured and restored on every path.
     const TChessboard saved = node;
     const uint16_t result = MeasureReducedEnding(node);
     node = saved;

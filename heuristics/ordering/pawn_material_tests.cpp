@@ -325,7 +325,7 @@ bool AreWhitePiecesBelowMobile(TChessboard& node, int file, int rank)
 bool CanBlackBishopStopPawn(TChessboard& node, Square bishop, int file, int rank)
 {
     const Square pawn = MakeSquare(file, rank);
-    // 1. The pawn may take its way out onto a square Black does not hold.
+    // The pawn may take its way out onto a square Black does not hold.
     for (int f : {file - 1, file + 1}) {
         if (f < 0 || f > 7 || rank >= 7)
             continue;
@@ -334,20 +334,20 @@ bool CanBlackBishopStopPawn(TChessboard& node, Square bishop, int file, int rank
             !IsSquareAttackedByBlack(node, f, rank + 1))
             return false;
     }
-    // 2. Far from promotion, or held up on its file.
+    // Far from promotion, or held up on its file.
     if (rank < 5)
         return true;
     if (rank == 5) {
         if (node.squares[MakeSquare(file, 6)] != 0 || node.squares[MakeSquare(file, 7)] != 0)
             return true;
-        // 3. Two free squares ahead.
+        // Two free squares ahead.
         if (node.BlackKingSquare() == MakeSquare(file, 7) || IsSquareAttackedByBlackExceptKing(node, file, 7))
             return true;
         if (BlackKingDistance(node, file, 7) > 1 || IsSquareAttackedByWhite(node, file, 7))
             return CanBlackAttackSquareNextMove(node, file, 7);
         return true;
     }
-    // 4. On the seventh rank.
+    // On the seventh rank.
     const Square promotion = MakeSquare(file, 7);
     if (node.squares[promotion] != 0 || IsSquareAttackedByBlack(node, file, 7))
         return true;
@@ -504,7 +504,7 @@ template <bool BlackFrozen>
 bool CanSixthRankPawnPromote(TChessboard& node, int file)
 {
     const Square pawn = MakeSquare(file, 5);
-    // 1. The black king beside the promotion square, both squares ahead covered and unreachable.
+    // The black king beside the promotion square, both squares ahead covered and unreachable.
     if (node.blackKingRank == 7 && std::abs(node.blackKingFile - file) == 1) {
         TNodeRestore restore(node);
         TLiftedPiece lifted{};
@@ -516,7 +516,7 @@ bool CanSixthRankPawnPromote(TChessboard& node, int file)
             !FindBlackPieceReachingMarkPinned(node, file, 7, found))
             return true;
     }
-    // 2. The advances: captures to the left and right under an empty eighth-rank square, then the push.
+    // The advances: captures to the left and right under an empty eighth-rank square, then the push.
     Square targets[3];
     int count = 0;
     for (const int side : {file - 1, file + 1})
@@ -525,7 +525,7 @@ bool CanSixthRankPawnPromote(TChessboard& node, int file)
             targets[count++] = MakeSquare(side, 6);
     if (node.squares[MakeSquare(file, 6)] == 0 && node.squares[MakeSquare(file, 7)] == 0)
         targets[count++] = MakeSquare(file, 6);
-    // 3. Each advance onto a square Black does not hold, played on the child slot.
+    // Each advance onto a square Black does not hold, played on the child slot.
     for (int i = 0; i < count; ++i) {
         const Square target = targets[i];
         const int pf = FileOf(target);
@@ -877,7 +877,7 @@ bool IsBlackHeldOrWhiteAttacked(const TChessboard& node, int file, int rank)
 
 bool IsLockedPositionWithSingleBlackFlight(TChessboard& node)
 {
-    // 1. Pawns for Black, no rook or queen on either side.
+    // Pawns for Black, no rook or queen on either side.
     if (node.blackPawnCount == 0 ||
         node.whiteRookCount + node.whiteQueenCount + node.blackRookCount + node.blackQueenCount != 0)
         return false;
@@ -887,7 +887,7 @@ bool IsLockedPositionWithSingleBlackFlight(TChessboard& node)
         const int f = FileOf(s), r = RankOf(s);
         switch (node.squares[s]) {
         case WHITE_PAWN: {
-            // 2. Blocked from above and nothing to take.
+            // Blocked from above and nothing to take.
             const PieceCode above = CodeAt(node, f, r + 1);
             if (above == 0 || above == WHITE_KING || IsBlackPiece(CodeAt(node, f - 1, r + 1)) ||
                 IsBlackPiece(CodeAt(node, f + 1, r + 1)))
@@ -913,7 +913,7 @@ bool IsLockedPositionWithSingleBlackFlight(TChessboard& node)
         default: break;
         }
     }
-    // 6. Kings two steps apart: their common neighbours are Black's or covered by White.
+    // Kings two steps apart: their common neighbours are Black's or covered by White.
     const Square wk = node.WhiteKingSquare(), bk = node.BlackKingSquare();
     if (KingDistance(wk, bk) == 2)
         for (Square s = 0; s < 64; ++s)
@@ -923,7 +923,7 @@ bool IsLockedPositionWithSingleBlackFlight(TChessboard& node)
                     !FindWhitePieceReachingMarkPinned(node, FileOf(s), RankOf(s), found))
                     return false;
             }
-    // 7. One flight for the black king, and every square around it closed.
+    // One flight for the black king, and every square around it closed.
     Square flight = kNoSquare;
     for (int df = -1; df <= 1; ++df)
         for (int dr = -1; dr <= 1; ++dr) {
@@ -944,7 +944,7 @@ bool IsLockedPositionWithSingleBlackFlight(TChessboard& node)
             if (!IsBlackHeldOrWhiteAttacked(node, f, r))
                 return false;
         }
-    // 8. White keeps a spare king move.
+    // White keeps a spare king move.
     return WhiteKingHasFlight(node);
 }
 
@@ -1111,7 +1111,7 @@ bool IsBlackKingInPawnCage(const TChessboard& node)
 
 bool IsAdvancedWhitePawnOutOfReach(TChessboard& node, uint8_t /*unread*/, int rankBefore, int file, int rank)
 {
-    // 1. Black's officers: only knights may be about, and none of them may catch the pawn.
+    // Black's officers: only knights may be about, and none of them may catch the pawn.
     if (node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount != 0) {
         if (node.blackQueenCount + node.blackRookCount + node.blackBishopCount != 0)
             return false;
@@ -1121,7 +1121,7 @@ bool IsAdvancedWhitePawnOutOfReach(TChessboard& node, uint8_t /*unread*/, int ra
             if (node.squares[s] == BLACK_KNIGHT && CanBlackKnightStopWhitePawn(node, s, file, rank + 1))
                 return false;
     }
-    // 2. The pawn's moves counted from before its move against the black king's distance.
+    // The pawn's moves counted from before its move against the black king's distance.
     const int moves = rank - rankBefore >= 2 ? 6 - rankBefore : 7 - rankBefore;
     const int d = BlackKingDistance(node, file, 7);
     if (d <= moves) {
@@ -1155,7 +1155,7 @@ bool IsAdvancedWhitePawnOutOfReach(TChessboard& node, uint8_t /*unread*/, int ra
                 return false;
         }
     }
-    // 3. The path to the promotion square.
+    // The path to the promotion square.
     return IsFileAheadClear(node, file, rank);
 }
 
@@ -1166,14 +1166,14 @@ uint8_t FindNearestLooseBlackPawn(const TChessboard& node, TSquareList64& list, 
         if (!IsBlackPawnCode(node.squares[s]))
             continue;
         const int f = FileOf(s), r = RankOf(s);
-        // 1. A black pawn diagonally above that may take back protects it.
+        // A black pawn diagonally above that may take back protects it.
         bool protectedPawn = false;
         if (r < 6)
             for (const int side : {f - 1, f + 1})
                 protectedPawn = protectedPawn ||
                     (IsBlackPawnCode(CodeAt(node, side, r + 1)) &&
                         !IsBlackMovePinned(node, MakeSquare(side, r + 1), s));
-        // 2. The black king next to it protects it too.
+        // The black king next to it protects it too.
         if (protectedPawn || BlackKingDistance(node, f, r) == 1)
             continue;
         list.Add(s);
@@ -1194,13 +1194,13 @@ bool HasBlackPawnMove(TChessboard& node)
             continue;
         const int f = FileOf(s), r = RankOf(s);
         const Square below = MakeSquare(f, r - 1);
-        // 1. A push onto a square White does not hold, or one Black holds as well.
+        // A push onto a square White does not hold, or one Black holds as well.
         if (node.squares[below] == 0 && !IsBlackMovePinned(node, s, below)) {
             ScopedEmptySquare lifted(node, s);
             if (!IsSquareAttackedByWhiteScan(node, f, r - 1) || IsSquareAttackedByBlack(node, f, r - 1))
                 return true;
         }
-        // 2. A capture of a white piece.
+        // A capture of a white piece.
         for (const int side : {f - 1, f + 1})
             if (IsWhitePiece(CodeAt(node, side, r - 1)) && !IsBlackMovePinned(node, s, MakeSquare(side, r - 1)))
                 return true;
@@ -1230,11 +1230,11 @@ bool DoesBlockLeaveBlackWithoutMoves(TChessboard& node, int file, int rank, cons
 {
     assert(count >= 1 && rank >= 1);
     const Square pawn = MakeSquare(file, rank), below = MakeSquare(file, rank - 1);
-    // 1. Pawns only, and the pawn's square below empty.
+    // Pawns only, and the pawn's square below empty.
     if (node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount != 0 ||
         node.squares[below] != 0)
         return false;
-    // 2. Every other black pawn is stuck.
+    // Every other black pawn is stuck.
     if (node.blackPawnCount > 1)
         for (Square q = 8; q < 64; ++q) {
             if (q == pawn || !IsBlackPawnCode(node.squares[q]))
@@ -1246,7 +1246,7 @@ bool DoesBlockLeaveBlackWithoutMoves(TChessboard& node, int file, int rank, cons
                     !(count == 1 && MakeSquare(side, RankOf(q) - 1) == squares[0]))
                     return false;
         }
-    // 3. Each listed piece in turn steps onto the square below the lifted pawn: does the king get a
+    // Each listed piece in turn steps onto the square below the lifted pawn: does the king get a
     // flight? The kept officer squares are stale meanwhile, so they are switched off.
     TNodeRestore restore(node);
     node.squares[pawn] = 0;
@@ -1270,7 +1270,7 @@ bool DoesBlockLeaveBlackWithoutMoves(TChessboard& node, int file, int rank, cons
         if (flight)
             return false;
     }
-    // 4. The restore puts the pawn back and the flag on.
+    // The restore puts the pawn back and the flag on.
     return true;
 }
 

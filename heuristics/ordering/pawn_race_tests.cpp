@@ -136,13 +136,13 @@ bool IsPromotingBlackPawnOnStepFile(TChessboard& node, Square pawn, Square next)
         }
         return lowest.Contains(s);
     };
-    // Step 1: a rook-file step looks at the mirrored square on the far file.
+    // A rook-file step looks at the mirrored square on the far file.
     if (c == 0 || c == 7) {
         const Square mirrored = MakeSquare(7 - c, 7 - r);
         if (IsBlackPawnCode(node.squares[mirrored]) && inLowest(mirrored))
             return true;
     }
-    // Step 2: a black pawn below on the file with a free way up to the pawn's rank.
+    // A black pawn below on the file with a free way up to the pawn's rank.
     for (int i = 1; i < r; ++i) {
         const Square s = MakeSquare(c, i);
         if (!IsBlackPawnCode(node.squares[s]))

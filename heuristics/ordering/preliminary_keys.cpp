@@ -249,11 +249,11 @@ bool IsSafeSquare(const TChessboard& p, Square s)
     return !FindBlackPieceReaching(p, f, r, out);
 }
 
-// Steps 1 to 4 of the special keys (sort indications, preferred moves, repetition, stalemate).
+// The special keys (sort indications, preferred moves, repetition, stalemate).
 TVisit::Flow TVisit::SpecialKeys()
 {
     const bool bias = m_rCtx.m_bBias;
-    // 1. Sort indications.
+    // Sort indications.
     if (bias && m_rCtx.m_bSortIndications && m_rRec.m_pChild) {
         if (const TSortIndication* e =
                 FindMatchingSortIndication(m_rNode, Child(), m_rMove, m_rCtx.m_shIndicationDepth)) {
@@ -268,7 +268,7 @@ TVisit::Flow TVisit::SpecialKeys()
             return Flow::Keyed;
         }
     }
-    // 2. Preferred moves.
+    // Preferred moves.
     if (bias && (m_rNode.stateFlags & kStateSignBit) && m_rNode.problem) {
         const TChessProblem& p = *m_rNode.problem;
         const uint8_t target = p.m_arrPreferredTargets[m_rMove.from];
@@ -282,12 +282,12 @@ TVisit::Flow TVisit::SpecialKeys()
             return Flow::Keyed;
         }
     }
-    // 3. Repetition.
+    // Repetition.
     if (m_rCtx.m_bPassRepetitionFlag && m_rRec.m_bRepetition) {
         SetKey(kPreliminaryRepeats);
         return Flow::Keyed;
     }
-    // 4. Reply squares, the in-check increment, stalemate.
+    // Reply squares, the in-check increment, stalemate.
     if (m_d >= 1) {
         if (!m_rRec.m_bRefuted && !m_rRec.m_bReplyCondemned)
             m_rCtx.m_ReplySquares.Add(m_rMove.from);
@@ -307,11 +307,11 @@ TVisit::Flow TVisit::SpecialKeys()
     return Flow::Go;
 }
 
-// Steps 5 to 13: the forcing marks and the base score.
+// The forcing marks and the base score.
 TVisit::Flow TVisit::BaseScore()
 {
     TChessboard& node = m_rNode;
-    // 5. Forcing marks.
+    // Forcing marks.
     bool goOn = m_d <= 1;
     if (m_rRec.m_bManyAnswersCheck) {
         m_rMove.flags |= kForcingMark;
@@ -338,20 +338,20 @@ TVisit::Flow TVisit::BaseScore()
             node.whiteRookCount >= 2)
             m_Pm.m_ucBlackMoveProbe = ProbeAfterBlackMove(Child(), m_rRec.m_LastEscape);
     }
-    // 6. Rook-sweep mates.
+    // Rook-sweep mates.
     m_d = Wrap(m_d + m_rRec.m_ucRookSweepMates);
-    // 7. Single reply.
+    // Single reply.
     if (m_d == 1 && m_rRec.m_ucOfficerCaptures != 0 && !(node.stateFlags & kStateManyPieces) &&
         node.whiteQueenCount + node.whiteRookCount <= 1 && m_rCtx.m_ucWhiteOfficers < m_rCtx.m_ucBlackOfficers + 2)
         m_d = m_rMove.Promotion() ? 2 : 3;
-    // 8. Seventh-rank multipliers.
+    // Seventh-rank multipliers.
     if (m_rCtx.m_ucSeventhRankPawn != kNoSquare)
         m_d = ScaleBySeventhRankPawn(m_d, m_rRec.m_bSeventhPawnAttacked, m_rRec.m_bSeventhPawnStopped,
             m_rCtx.m_ucWhiteOfficers);
-    // 9. First-rank rook wins.
+    // First-rank rook wins.
     if (const int s = m_rRec.m_ucFirstRankRookWins; s > 0)
         m_d = m_d < s ? 0 : Wrap(m_d - s);
-    // 10. Tempo value.
+    // Tempo value.
     int p = m_rRec.m_ucEscapingPawnReplies;
     const int e = m_rRec.m_ucEscapingPromotions, safe = m_rRec.m_ucSafePromotions;
     int a = m_d - p;
@@ -359,7 +359,7 @@ TVisit::Flow TVisit::BaseScore()
         a += safe - e;
         p += (e - safe + 3) / 4;
     }
-    // 11. King-reply cap.
+    // King-reply cap.
     const int k = m_rRec.m_ucEscapingKingReplies;
     if (!(node.heuristics & SH_SWEEPINGWHITEROOK) && a > k && m_rRec.m_ucRiskCount == 0 &&
         (node.whitePawnCount > 0 || node.whiteRookCount != 1 || m_rCtx.m_ucWhiteOfficers != 1)) {
@@ -369,7 +369,7 @@ TVisit::Flow TVisit::BaseScore()
     }
     m_rRec.m_ucEscapingPawnReplies = static_cast<uint8_t>(p);
     m_Pm.m_shTempo = Wrap(a);
-    // 12. Main formula.
+    // Main formula.
     if (node.stateFlags & kStateBlackImmobile) {
         m_d = Wrap((m_d % 16384) * 4);
         return Flow::Go;
@@ -392,7 +392,7 @@ TVisit::Flow TVisit::BaseScore()
         const int y = a + r - t;
         m_d = Wrap(3 * std::min(y, 4) + y + 3 * t + p);
         if (MoverIs(WHITE_QUEEN) && !Captures() && !m_rRec.m_bGivesCheck)
-            QueenFence();  // 13.
+            QueenFence();
     }
     return Flow::Go;
 }
@@ -508,7 +508,7 @@ void TVisit::HeuristicTerms()
     int16_t& d = m_d;
     int16_t& tempo = m_Pm.m_shTempo;
     const bool blackInCheckAfter = IsCheckCode(Child().blackKingCheck);
-    // 1. King march.
+    // King march.
     if (m_rCtx.m_bKingMarch) {
         if (node.heuristics & SH_DONTLETFIGUREUNBLOCK) {
             const uint8_t checker = GetCheckerOfBlackKing(Child());
@@ -527,10 +527,10 @@ void TVisit::HeuristicTerms()
             }
         }
     }
-    // 2. White in check with an unanswerable check.
+    // White in check with an unanswerable check.
     if (IsWhiteInCheck(node) && rec.m_bUnanswerableCheck)
         d = Wrap(d + d / 2 + 1);
-    // 3-6. Captures.
+    // Captures.
     if (Captures()) {
         const bool m = cls >= 2 ? CanBlackPieceMoveQuick(node, toFile, toRank) : true;
         bool quietReplyTerm = cls != 1;
@@ -552,7 +552,7 @@ void TVisit::HeuristicTerms()
                 d = Wrap(d + 1);
             }
         }
-        // 6. Quiet-reply term.
+        // Quiet-reply term.
         if (quietReplyTerm && rec.m_ucOfficerCaptures == 0 && (node.heuristics & SH_DONTLETFIGUREUNBLOCK) && data &&
             !data->m_bRelaxedUnblock && m && IsBlackPieceBuried(node, to) == 0) {
             const bool keep = MoverIs(WHITE_QUEEN) && !blackInCheckAfter && IsUnmovedTrackedFigure(node, to) &&
@@ -581,7 +581,7 @@ void TVisit::HeuristicTerms()
             }
         }
     }
-    // 7. Mover terms.
+    // Mover terms.
     if (m_rCtx.m_bKingWalk && MoverIs(WHITE_KING)) {
         d = Wrap(d - 1);
     } else if (MoverIs(WHITE_PAWN) && FileOf(from) != toFile && (node.heuristics & SH_KEYFIELD) && data) {
@@ -589,7 +589,7 @@ void TVisit::HeuristicTerms()
         if (keyField >= 0 && node.squares[keyField] == BLACK_KING)
             d = Wrap(std::max(d - 6, 0));
     }
-    // 8. Material loss.
+    // Material loss.
     if (rec.m_bSecondRisk) {
         d = Wrap(rec.m_bLosesMaterial ? (d + 5 * m_Pm.m_ucMoverValue) / 4 : d / 4);
     } else if (rec.m_bLosesMaterial) {
@@ -605,10 +605,10 @@ void TVisit::HeuristicTerms()
         if (!Captures() && rec.m_shLeastPressureAfterCapture < m_rCtx.m_shPressureScore - 6)
             d = Wrap(2 * (d % 32768));
     }
-    // 9. Black recapture.
+    // Black recapture.
     if (m_rCtx.m_bBlackRecapture && !IsBlackLinePieceBehindSquare(node, m_rMove, node.lastMove.to))
         d = Wrap(d + 16);
-    // 10. Promotions.
+    // Promotions.
     bool promotionDone = false;
     if (const uint8_t p = m_rMove.Promotion(); p != 0) {
         if (IsSafeIn(Child(), to) && (blackInCheckAfter || HasCheckingMoveFrom(Child(), to))) {
@@ -618,10 +618,10 @@ void TVisit::HeuristicTerms()
         if (!promotionDone && p != KIND_QUEEN)
             d = Wrap(d + 1);
     }
-    // 11. Key figure.
+    // Key figure.
     if (from == m_rCtx.m_ucKeyFigureSquare)
         d = KeyFigureTerm(d, m_rCtx.m_bKeySquareAttacked, rec.m_ucEscapingCapturesOfMoved);
-    // 12. King and one-colour terms.
+    // King and one-colour terms.
     const TChessboard* parent = node.parent;
     if (!MoverIs(WHITE_KING)) {
         if ((node.colourMode & CM_ONECOLOUR_MASK) != 0 && !Captures())
@@ -630,7 +630,7 @@ void TVisit::HeuristicTerms()
         KingDistance(to, parent->lastMove.from) == 1) {
         d = Wrap(std::max(d - 1, 1));
     }
-    // 13. Forcing discovered or double checks.
+    // Forcing discovered or double checks.
     if ((m_rMove.flags & kForcingMark) && rec.m_bDiscoveredCheck) {
         if (MoverIs(WHITE_KNIGHT)) {
             const int k = KingDistance(to, Child().BlackKingSquare());
@@ -653,7 +653,7 @@ void TVisit::HeuristicTerms()
             }
         }
     }
-    // 14. Queen terms.
+    // Queen terms.
     if (data && data->m_cQueenTargetSquare >= 0 && MoverIs(WHITE_QUEEN)) {
         const Square q = static_cast<Square>(data->m_cQueenTargetSquare);
         bool lineTerm = true;
@@ -682,7 +682,7 @@ void TVisit::HeuristicTerms()
             d = Wrap(d + 1);
         d = Wrap(std::max<int>(d, 1));
     }
-    // 15. Tempo term.
+    // Tempo term.
     if (tempo != 0) {
         if (!m_Pm.m_bEdgeMate)
             d = Wrap(d + 8);
@@ -698,25 +698,25 @@ void TVisit::HeuristicTerms()
             node.problem->m_bQuickModeOff.store(1, std::memory_order_relaxed);
         }
     }
-    // 16. Knight checks on the edge.
+    // Knight checks on the edge.
     if (MoverIs(WHITE_KNIGHT) && d >= 2 && (toFile == 0 || toFile == 7 || toRank == 0 || toRank == 7) &&
         rec.m_bGivesCheck && !rec.m_bDiscoveredCheck)
         d = Wrap(d + 1);
-    // 17. Lone rook against pawns.
+    // Lone rook against pawns.
     if (node.whitePawnCount == 0 && node.blackPawnCount > 0 && rec.m_ucEscapingPawnReplies != 0 &&
         node.whiteRookCount == 1 && m_rCtx.m_ucWhiteOfficers == 1 && MoverIs(WHITE_ROOK) &&
         toRank >= m_rCtx.m_ucFirstBlackPawnRank && to != m_rCtx.m_ucFirstBlackPawnSquare)
         d = Wrap(d + 4);
-    // 18. Undefended arrival.
+    // Undefended arrival.
     if (m_rCtx.m_bUndefendedArrival)
         d = (to == node.lastMove.to && parent && from == parent->lastMove.to) ? 1 : Wrap(d + 1);
-    // 19. Pinned figures.
+    // Pinned figures.
     if (m_rCtx.m_PinnedFigures.count != 0 && rec.m_ucPinnedFigures < m_rCtx.m_PinnedFigures.count)
         d = Wrap(std::max(d - (m_rCtx.m_PinnedFigures.count - rec.m_ucPinnedFigures), 0));
-    // 20. Queen check.
+    // Queen check.
     if (m_Pm.m_bQueenCheck && d >= 1)
         d = Wrap(d - 1);
-    // 21. Capture terms.
+    // Capture terms.
     if (Captures()) {
         bool pawnRule = IsBlackPawnCode(m_Pm.m_ucCaptured);
         if ((node.stateFlags & SF_LONGTASKMARGIN) && node.BlackKingEdgeDistance() != 0 && !pawnRule &&
@@ -743,14 +743,14 @@ void TVisit::HeuristicTerms()
             IsSafeIn(Child(), to))
             d = Wrap(d / 2);
     }
-    // 22. Unblocking.
+    // Unblocking.
     if (rec.m_bUnblocking)
         d = Wrap(4 * (d % 16384));
-    // 23. Recorded positions: a pawn recaptured on the square of White's previous move.
+    // Recorded positions: a pawn recaptured on the square of White's previous move.
     if (node.problem && !node.problem->m_setBoardPlies.empty() && parent && IsBlackPawnCode(m_Pm.m_ucCaptured) &&
         to == parent->lastMove.to && (MoverIs(WHITE_PAWN) || !IsSquareAttackedByBlackPiece(Child(), to)))
         d = Wrap(d / 4);
-    // 24. Promoted figures.
+    // Promoted figures.
     if (data && data->m_bPromotedFigureMode && rec.m_ucEscapingCapturesOfMoved == 0) {
         const bool figureCapture = Captures() &&
             (IsBlockedFigureOnTargetList(node, to) ||
@@ -765,7 +765,7 @@ void TVisit::HeuristicTerms()
             d = Wrap(d < 5 ? std::max(d - 1, 0) : 3 * d / 4);
         }
     }
-    // 25. Two rooks.
+    // Two rooks.
     if ((node.heuristics & SH_DONTLETKINGOUTOFBAND_TWO) && node.whiteRookCount == 2 && node.whiteQueenCount == 0 &&
         node.whiteBishopCount + node.whiteKnightCount < 2 && MoverIs(WHITE_ROOK)) {
         const uint8_t a = IsSquareOffBlackKingAlongEdge(node, from);
@@ -786,10 +786,10 @@ void TVisit::HeuristicTerms()
                 d = Wrap(2 * (d % 32768));
         }
     }
-    // 26. Sweeping rook.
+    // Sweeping rook.
     if ((node.heuristics & SH_SWEEPINGWHITEROOK) && MoverIs(WHITE_ROOK))
         SweepingRookTerms();
-    // 27. Mark 0x4000.
+    // Mark 0x4000.
     if (node.stateFlags & kStateBlackImmobile) {
         if (m_rMove.Promotion() != 0 && m_rMove.Promotion() != KIND_QUEEN)
             d = Wrap(d / 2);
@@ -844,7 +844,7 @@ void TVisit::HeuristicTerms()
             }
         }
     }
-    // 28. Long diagonal.
+    // Long diagonal.
     if (const Square t = m_rCtx.m_ucLongDiagonalTarget; t != kNoSquare) {
         if (to == t) {
             d = Wrap(d / 2);
@@ -1002,7 +1002,7 @@ void TVisit::Key(int s)
 
 namespace {
 
-// Steps 1 to 17 of the late adjustments; the key is stored here.
+// The late adjustments; the key is stored here.
 PreliminaryVisit TVisit::LateAdjustments()
 {
     TChessboard& node = m_rNode;
@@ -1012,7 +1012,7 @@ PreliminaryVisit TVisit::LateAdjustments()
     const int toFile = FileOf(to), toRank = RankOf(to);
     int s = m_d;
     auto atLeast1 = [](int x) { return std::max(x, 1); };
-    // 1. The capture shortcut.
+    // The capture shortcut.
     if (m_rCtx.m_cLoneQueenClass != 0 && Captures() &&
         ((node.heuristics & SH_SAVEQUEENROOK) ||
             ((node.heuristics & SH_DONTLETKINGOUTOFBAND) && data && data->m_bBandSwitch))) {
@@ -1020,7 +1020,7 @@ PreliminaryVisit TVisit::LateAdjustments()
         SetKey(static_cast<uint8_t>(s & 0xFF));
         return PreliminaryVisit::Next;
     }
-    // 2. Corner factor.
+    // Corner factor.
     if (m_rCtx.m_bCornerNet) {
         const int reach = CountMinorPieceReachOfLines(Child(), m_rCtx.m_ucCornerFile, m_rCtx.m_ucCornerRank);
         const int k = reach - m_rCtx.m_ucCornerFactor;
@@ -1044,7 +1044,7 @@ PreliminaryVisit TVisit::LateAdjustments()
         if (rec.m_bLosesMaterial)
             s = Wrap(16 * (s % 4096));
     } else {
-        // 3. Corner net: found once, then the pass starts again.
+        // Corner net: found once, then the pass starts again.
         const int kf = node.blackKingFile, kr = node.blackKingRank;
         const bool nearEdges = (kf <= 1 || kf >= 6) && (kr <= 1 || kr >= 6);
         if (node.BlackKingEdgeDistance() == 0 && nearEdges && node.whiteRookCount == 2 && node.whiteQueenCount == 0 &&
@@ -1063,20 +1063,20 @@ PreliminaryVisit TVisit::LateAdjustments()
             }
         }
     }
-    // 4-7. Only for s of 2 or more.
+    // Only for s of 2 or more.
     if (s >= 2) {
-        // 5. Rook blockade.
+        // Rook blockade.
         if (MoverIs(WHITE_ROOK) && (node.stateFlags & kStateManyPieces) && node.blackPawnCount > 4 &&
             !rec.m_bLosesMaterial)
             RookBlockadeTerm(s);
-        // 6. Rook switch.
+        // Rook switch.
         if (m_rCtx.m_usRookSwitch != 0) {
             const Square a = m_rCtx.m_usRookSwitch & 0xFF, b = m_rCtx.m_usRookSwitch >> 8;
             if (from != a && from != b && !IsStoredWhiteMovePlayable(node, m_rMove) && MatesAfterPass(Child()) &&
                 TargetHolds())
                 s = atLeast1(s / 6);
         }
-        // 7. Bishop on a long diagonal; the king mover.
+        // Bishop on a long diagonal; the king mover.
         if (MoverIs(WHITE_BISHOP) && IsOnLongDiagonal(to) && SquareColour(to) == SquareColour(node.BlackKingSquare()) &&
             DoesPieceBearOnBlackKing(Child(), toFile, toRank) && !IsSquareBackedByWhiteRookOnFile(Child(), to)) {
             const bool g = IsOnLongDiagonal(from) || DoesPieceBearOnBlackKing(node, FileOf(from), RankOf(from));
@@ -1090,7 +1090,7 @@ PreliminaryVisit TVisit::LateAdjustments()
             s = s / 2;
         }
     }
-    // 8. Key-figure line.
+    // Key-figure line.
     if ((node.stateFlags & kStateRepetitionMark) && data && data->m_ucKeyLineSquare != kNoSquare &&
         !rec.m_bGivesCheck && node.BlackKingEdgeDistance() == 0) {
         const Square q = data->m_ucKeyLineSquare;
@@ -1101,7 +1101,7 @@ PreliminaryVisit TVisit::LateAdjustments()
             TestBandMatePattern(Child(), KingDistance(Child().WhiteKingSquare(), Child().BlackKingSquare()) == 2))
             s = s / 2;
     }
-    // 9. Queen promotion race.
+    // Queen promotion race.
     if (m_rCtx.m_bQueenPawnPattern && node.whiteQueenCount > 0 && node.whiteQueenSquare < 64) {
         const Square w = node.whiteQueenSquare;
         if (RankOf(w) == 7) {
@@ -1115,7 +1115,7 @@ PreliminaryVisit TVisit::LateAdjustments()
             s = s / 16;
         }
     }
-    // 10. Kings near in one-colour play.
+    // Kings near in one-colour play.
     if ((node.heuristics & SH_AREKINGSNEAR) && (node.heuristics & SH_ONECOLORPLAYPOSSIBLE)) {
         s = Wrap(4 * (s % 16384));
         if (m_Pm.m_ucCaptureClass != 0) {
@@ -1133,7 +1133,7 @@ PreliminaryVisit TVisit::LateAdjustments()
                 s = Wrap(4 * (s % 16384));
         }
     }
-    // 11. SH_KEEPKINGNEARCORNER.
+    // SH_KEEPKINGNEARCORNER.
     if (((node.heuristics & SH_KEEPKINGNEARCORNER) || IsRootNode(node)) && IsSameColourBishopsVsRookPawns(node) &&
         m_rCtx.m_ucFirstBlackPawnSquare < 64 && MoverIs(WHITE_BISHOP)) {
         const int file = FileOf(m_rCtx.m_ucFirstBlackPawnSquare);
@@ -1141,7 +1141,7 @@ PreliminaryVisit TVisit::LateAdjustments()
         if (to == MakeSquare(file, 0) && CollectWhitePiecesReachingWithXRay(node, file, 0, out) >= 3)
             s = s / 2;
     }
-    // 12. King-box attack sum.
+    // King-box attack sum.
     if ((!(node.heuristics & SH_FINDFORCEDMATE) || IsWhiteInCheck(node)) && !IsCheckCode(Child().blackKingCheck) &&
         m_rCtx.m_ucWhiteOfficers >= 4 && node.whiteQueenCount + node.whiteRookCount >= 1) {
         const int d = SumWhiteReachAroundBlackKing(Child()) - m_rCtx.m_ucKingBoxAttackSum;
@@ -1158,10 +1158,10 @@ PreliminaryVisit TVisit::LateAdjustments()
             s = Wrap(s);
         }
     }
-    // 13. A single reply the probe settled.
+    // A single reply the probe settled.
     if (m_Pm.m_bSingleReply && m_Pm.m_ucBlackMoveProbe == 0)
         s = Wrap(2 * s + s / 2);
-    // 14. A lone black officer under check; the pawn double step.
+    // A lone black officer under check; the pawn double step.
     if (rec.m_bGivesCheck && m_rCtx.m_ucBlackOfficers == 1)
         LoneOfficerTerm(s);
     if (MoverIs(WHITE_PAWN) && !rec.m_bGivesCheck && m_Pm.m_bCountedForcing && std::abs(to - from) == 16 &&
@@ -1173,7 +1173,7 @@ PreliminaryVisit TVisit::LateAdjustments()
             node.squares[beside + 16] == 0)
             s = s / 2;
     }
-    // 15. Record flags.
+    // Record flags.
     if (m_Pm.m_bQueenCheck)
         s = Wrap(2 * (s % 32768));
     if (const int t = rec.m_ucTrackedFigureEscapes; t > 0 && !(node.heuristics & SH_SWEEPINGWHITEROOK))
@@ -1195,7 +1195,7 @@ PreliminaryVisit TVisit::LateAdjustments()
             }
         }
     }
-    // 16. The pawn-capture switch.
+    // The pawn-capture switch.
     if (data && data->m_bPawnCaptureSwitch) {
         const TMove& last = node.lastMove;
         const int kingFiles = std::abs(node.whiteKingFile - node.blackKingFile);
@@ -1208,7 +1208,7 @@ PreliminaryVisit TVisit::LateAdjustments()
             s = s / 2;
         }
     }
-    // 17. The key.
+    // The key.
     Key(Wrap(s));
     return PreliminaryVisit::Next;
 }

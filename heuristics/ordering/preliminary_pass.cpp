@@ -55,31 +55,31 @@ int LeadingTieGroup(const TMove* moves, int live)
 bool ReorderQueenPair(TChessboard& node, TMove* moves, int count, int live)
 {
     const int kf = node.blackKingFile, kr = node.blackKingRank;
-    // 1. Near the edge, not in a corner.
+    // Near the edge, not in a corner.
     if ((kf == 0 || kf == 7) && (kr == 0 || kr == 7))
         return false;
     if (EdgeDistance(kf) + EdgeDistance(kr) > 2)
         return false;
-    // 2. Both targets off the edge.
+    // Both targets off the edge.
     const TMove& a = moves[0];
     const TMove& b = moves[1];
     auto inner = [](Square s) { return FileOf(s) >= 1 && FileOf(s) <= 6 && s >= 9 && s <= 54; };
     if (!inner(a.to) || !inner(b.to))
         return false;
-    // 3. One queen, one key.
+    // One queen, one key.
     if (a.from != b.from || node.squares[a.from] != WHITE_QUEEN || a.score != b.score)
         return false;
-    // 4. Two live moves: a third entry no greater than the second ends the step.
+    // Two live moves: a third entry no greater than the second ends the step.
     if (live == 2) {
         const bool thirdGreater = count < 3 || moves[2].score > b.score;
         if (!thirdGreater)
             return true;
     }
-    // 5. Queen and bishop alone under SH_FINDFORCEDMATE.
+    // Queen and bishop alone under SH_FINDFORCEDMATE.
     if (!(node.heuristics & SH_FINDFORCEDMATE) || node.whitePawnCount != 0 || node.whiteQueenCount != 1 ||
         node.whiteBishopCount != 1 || node.whiteRookCount + node.whiteKnightCount != 0)
         return false;
-    // 6. Both targets at the king's distance.
+    // Both targets at the king's distance.
     const int d = node.BlackKingEdgeDistance() == 0 ? 2 : 1;
     auto dist = [&](Square s) { return std::abs(FileOf(s) - kf) + std::abs(RankOf(s) - kr); };
     if (dist(a.to) != d || dist(b.to) != d)
@@ -95,14 +95,14 @@ bool ReorderQueenPair(TChessboard& node, TMove* moves, int count, int live)
 int FinishPreliminaryPass(TChessboard& node, TOrderingContext& ctx, TMove* moves)
 {
     const int count = ctx.m_nCount;
-    // 1. Bias removal.
+    // Bias removal.
     if (ctx.m_bBias && !ctx.m_bIndicationKey && count > 0)
         RemovePreliminaryBias(moves, count);
-    // 2. Live moves.
+    // Live moves.
     const int live = static_cast<uint8_t>(count - ctx.m_ucDiscarded);
-    // 3. First sort.
+    // First sort.
     std::qsort(moves, static_cast<size_t>(count), sizeof(TMove), CompareMoveKeysUnsigned);
-    // 4. The remembered move, or the queen pair.
+    // The remembered move, or the queen pair.
     if (live >= 2) {
         if (moves[1].score == 0 && ctx.m_bRemembered) {
             for (int i = 1; i < live && moves[i].score == 0; ++i)
@@ -114,7 +114,7 @@ int FinishPreliminaryPass(TChessboard& node, TOrderingContext& ctx, TMove* moves
             return CutWorstWhiteMoves(node, live);
         }
     }
-    // 5. Tie re-evaluation.
+    // Tie re-evaluation.
     if (const int n = LeadingTieGroup(moves, live); n > 0) {
         const bool sweeping = (node.heuristics & SH_SWEEPINGWHITEROOK) != 0;
         const uint8_t quick = node.halfMovesLeft <= 41 && ctx.m_ucSeventhRankPawn == kNoSquare ? 1 : 0;
@@ -136,13 +136,13 @@ int FinishPreliminaryPass(TChessboard& node, TOrderingContext& ctx, TMove* moves
         if (lowest != highest)
             std::qsort(moves, static_cast<size_t>(n), sizeof(TMove), CompareMoveKeysUnsigned);
     }
-    // 6. Keys that do not separate the moves of a nearly bare position go on to the final pass.
+    // Keys that do not separate the moves of a nearly bare position go on to the final pass.
     const int officers = node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount +
         node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
     if (live > 15 && officers <= 3 && LongestRunOfEqualKeys(moves, live) > live * 7 / 10 &&
         !IsCheckingWhiteMove(node, moves[0]))
         return RunFinalPass(node, ctx, moves);
-    // 7. Early return.
+    // Early return.
     return CutWorstWhiteMoves(node, live);
 }
 

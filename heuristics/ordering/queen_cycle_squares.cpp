@@ -88,39 +88,39 @@ void CollectQueenCycleForbiddenSquares(TChessboard& node)
 {
     assert(node.IsWhiteToMove());
     TThreadAnalysisData* data = node.analysisData;
-    // 1.
+    // Clear the list.
     if (!data)
         return;
     data->m_ucKingRouteAvoidCount = 0;
-    // 2. The pass and the king's move take two node slots, the lines eleven more.
+    // The pass and the king's move take two node slots, the lines eleven more.
     if (node.halfMovesLeft < kCycleHalfMoves || node.halfMovesLeft >= kNodeStackSize || node.whiteQueenCount == 0)
         return;
-    // 3.
+    // White passes unless in check.
     if (IsCheckCode(node.whiteKingCheck))
         return;
     TChessboard& passed = NextNodeSlot(node);
     if (!MakeWhiteNullMove(passed))
         return;
-    // 4.
+    // The black king's legal moves.
     TMove moves[kMaxMoves];
     uint8_t count = GenerateBlackPieceMoves(passed, passed.BlackKingSquare(), moves);
     count = FilterLegalBlackMoves(passed, moves, count);
     if (count != 1)
         return;
-    // 5.
+    // Make the first.
     TChessboard& position = NextNodeSlot(passed);
     if (MakeBlackMove(position, moves[0]) == kMoveRefused)
         return;
-    // 6.
+    // The target position's tree.
     uint8_t target[64];
     std::memcpy(target, node.squares, 64);
     TMoveEntries tree;
     if (!CanRegainPositionByQueen(position, kRegainHalfMoves, tree, target, true, TRegainReplies::AnyPiece))
         return;
-    // 7.
+    // The squares Black controls in it.
     TSquareList64 collected{};
     CollectBlackControlledSquaresInTree(position, tree, collected);
-    // 8.
+    // Add those not listed.
     for (int i = 0; i < collected.count; ++i) {
         bool listed = false;
         for (int k = 0; k < data->m_ucKingRouteAvoidCount && !listed; ++k)

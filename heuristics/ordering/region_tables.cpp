@@ -96,7 +96,7 @@ template <int Level, bool Fallback>
 uint8_t* BuildRegionSquareTableAs(TChessboard& node, uint8_t* result, TSeaSnakeRecord& record, RouteCache& routes)
 {
     const Square s1 = record.squares[0], s2 = record.squares[1], s3 = record.squares[2];
-    // 1. Presets; a fallback build forces the squares of the guarding white units to 1.
+    // Presets; a fallback build forces the squares of the guarding white units to 1.
     uint8_t table[64];
     PresetRegionTable(table, record);
     bool forced[64] = {};
@@ -109,7 +109,7 @@ uint8_t* BuildRegionSquareTableAs(TChessboard& node, uint8_t* result, TSeaSnakeR
         }
     }
 
-    // 2. Pass 1, files outer.
+    // Pass 1, files outer.
     TPendingRegionSquares pending;
     for (int f = 0; f < 8; ++f)
         for (int r = 0; r < 8; ++r) {
@@ -128,10 +128,10 @@ uint8_t* BuildRegionSquareTableAs(TChessboard& node, uint8_t* result, TSeaSnakeR
             }
         }
 
-    // 3. Pass 2: promotion.
+    // Pass 2: promotion.
     PromotePendingRegionSquares(node, table, s3, pending, routes);
 
-    // 4. Store and find.
+    // Store and find.
     KingRegionCache::TEntryPtr entry;
     if (KingRegionCache* cache = RegionCacheOf(node.problem)) {
         if constexpr (Fallback)
@@ -141,10 +141,10 @@ uint8_t* BuildRegionSquareTableAs(TChessboard& node, uint8_t* result, TSeaSnakeR
         entry = cache->Find(node, s1, s2);
     }
 
-    // 5. The step search.
+    // The step search.
     SearchRegionKingStep(node, entry.get(), record, FindRegionKingStep);
 
-    // 6. No step: the fallback builder, when the sea-snake square map has units.
+    // No step: the fallback builder, when the sea-snake square map has units.
     if constexpr (!Fallback) {
         if (record.squares[3] == kNoSquare && node.problem && !node.problem->m_mapTrackedSquares.empty())
             return BuildRegionSquareTableAs<Level, true>(node, result, record, routes);

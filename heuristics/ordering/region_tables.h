@@ -111,12 +111,12 @@ TRegionTableBuilder RegionTableBuilderOfLevel(int8_t level);
 
 // The steps the region builders share with the table builds of the configuration deepening.
 
-// Step 1: every square -1, then S3 1, S1 0 and S2 0 in that order, each only when it is a square.
+// Every square -1, then S3 1, S1 0 and S2 0 in that order, each only when it is a square.
 void PresetRegionTable(uint8_t* table, const TSeaSnakeRecord& record);
 
 // Squares evaluated 1 only with a list of squares, keyed by square.
 using TPendingRegionSquares = std::map<Square, TSquareList>;
-// Step 3: repeatedly, the first pending square (in key order) one of whose listed squares has a
+// Repeatedly, the first pending square (in key order) one of whose listed squares has a
 // king route to S3 over the table as it stands (any, when S3 is not a square) becomes 1, its list
 // goes into the route map, and the scan starts again; until none is promoted.
 void PromotePendingRegionSquares(const TChessboard& node, uint8_t* table, Square s3, TPendingRegionSquares& pending,
@@ -129,7 +129,7 @@ using TRegionStepFinder = uint8_t (*)(TChessboard& node, uint8_t depth, Square f
 constexpr int kRegionStepSlowDepth = 16;
 constexpr uint64_t kRegionStepSlowMs = 500;
 constexpr int kRegionStepMaxDepth = 32;
-// Step 5: without an entry the step is 255. Otherwise depths d = 1, 2, ... below
+// Without an entry the step is 255. Otherwise depths d = 1, 2, ... below
 // min(32, half-moves left / 2 + 1) ask `find` for a step from S3 (S3 excluded), each answer
 // written to the record's step square, until a step is found or a depth of 16 or more took
 // 500 ms or more by the platform clock. Answers the number of depths run.

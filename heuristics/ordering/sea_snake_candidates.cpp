@@ -214,7 +214,7 @@ void TCandidateGenerator::Run()
         KingMarch(region);
 }
 
-// 1. Too few half-moves left for the pattern: every White move.
+// Too few half-moves left for the pattern: every White move.
 bool TCandidateGenerator::DepthGate()
 {
     const int level = SeaSnakeLevelOf(m_rNode);
@@ -224,7 +224,7 @@ bool TCandidateGenerator::DepthGate()
     return true;
 }
 
-// 2. A black pawn capture freed the white pawn below its from square.
+// A black pawn capture freed the white pawn below its from square.
 void TCandidateGenerator::KeepReleasedUnits()
 {
     const TMove last = m_rNode.lastMove;
@@ -235,7 +235,7 @@ void TCandidateGenerator::KeepReleasedUnits()
     m_rNode.stateFlags &= ~SF_FORCEDANSWER;
 }
 
-// 3. The snake piece left its shuttle squares.
+// The snake piece left its shuttle squares.
 bool TCandidateGenerator::AnswerEscape()
 {
     if (m_snake != kNoSquare || !IsSquare(m_T) || m_rNode.squares[m_T] != m_record.pieceCode || m_record.pieceCode == 0)
@@ -270,7 +270,7 @@ void TCandidateGenerator::Record(Square square)
     Released().Add(square);
 }
 
-// 4. A free black piece moved: its captures, recording the square when a capture releases a unit.
+// A free black piece moved: its captures, recording the square when a capture releases a unit.
 bool TCandidateGenerator::AnswerFreePiece()
 {
     const Square from = m_rNode.lastMove.from;
@@ -296,7 +296,7 @@ bool TCandidateGenerator::AnswerFreePiece()
     return true;
 }
 
-// 5. The watched pawns: captures that open the way, the pushes; some set aside for stage 11.
+// The watched pawns: captures that open the way, the pushes; some set aside for the king march.
 bool TCandidateGenerator::WatchedPawns()
 {
     TChessboard& node = m_rNode;
@@ -423,7 +423,7 @@ bool TCandidateGenerator::WatchedPawns()
     return false;
 }
 
-// 6. The snake piece can be taken by a unit allowed to take it.
+// The snake piece can be taken by a unit allowed to take it.
 bool TCandidateGenerator::CaptureSnakePiece()
 {
     TChessboard& node = m_rNode;
@@ -474,7 +474,7 @@ void TCandidateGenerator::ClearBandReset()
     }
 }
 
-// 7. The black king stepped out of a capture with check: the capturer goes back.
+// The black king stepped out of a capture with check: the capturer goes back.
 bool TCandidateGenerator::RetreatAfterCheck()
 {
     const TChessboard& node = m_rNode;
@@ -494,7 +494,7 @@ bool TCandidateGenerator::RetreatAfterCheck()
     return true;
 }
 
-// 8. A black officer just moved: the captures of it after which every other reply is mated soon.
+// A black officer just moved: the captures of it after which every other reply is mated soon.
 void TCandidateGenerator::KeepOfficerCaptures()
 {
     TChessboard& node = m_rNode;
@@ -524,7 +524,7 @@ void TCandidateGenerator::RebuildRegion()
         m_pCache->InsertOrUpdate(node, table, m_s1, m_s2, m_s3, routes);
 }
 
-// 9. The region table: rebuilt after the moves that change it, then looked up.
+// The region table: rebuilt after the moves that change it, then looked up.
 KingRegionCache::TEntryPtr TCandidateGenerator::KeepRegion()
 {
     TChessboard& node = m_rNode;
@@ -570,7 +570,7 @@ KingRegionCache::TEntryPtr TCandidateGenerator::KeepRegion()
     return region;
 }
 
-// 10. No region: under the parent's region the mating moves, else the heuristic is given up.
+// No region: under the parent's region the mating moves, else the heuristic is given up.
 void TCandidateGenerator::NoRegion()
 {
     TChessboard& node = m_rNode;
@@ -610,7 +610,7 @@ void TCandidateGenerator::NoRegion()
     SetResult(m_pOut, 0, mate ? 1 : 0);
 }
 
-// 11. The king march over the region.
+// The king march over the region.
 void TCandidateGenerator::KingMarch(const KingRegionCache::TEntryPtr& region)
 {
     TChessboard& node = m_rNode;
@@ -620,7 +620,7 @@ void TCandidateGenerator::KingMarch(const KingRegionCache::TEntryPtr& region)
     TMove* moves = m_pMoves;
     TMove piece[kMaxMoves];
 
-    // 1. The king's moves, then the snake pawns' moves.
+    // The king's moves, then the snake pawns' moves.
     int n = AppendTo(moves, 0, piece, GenerateWhitePieceMoves(node, wk, piece));
     const TSquareList& snakePawns = m_rData.m_SeaSnakePawns;
     for (int i = 0; i < snakePawns.count; ++i) {
@@ -636,7 +636,7 @@ void TCandidateGenerator::KingMarch(const KingRegionCache::TEntryPtr& region)
             n = AppendTo(moves, n, piece, GenerateWhitePieceMoves(node, q, piece));
     }
 
-    // 2. March planning.
+    // March planning.
     const bool released = (node.stateFlags & SF_RELEASEDUNITS) != 0;
     uint8_t march = 0, pawnOnRoute = 0;
     Square step = kNoSquare;
@@ -645,7 +645,7 @@ void TCandidateGenerator::KingMarch(const KingRegionCache::TEntryPtr& region)
     else
         step = region->tables.firstStep[wk];
 
-    // 3. A stop or pause for this thread: nothing to search.
+    // A stop or pause for this thread: nothing to search.
     if (node.problem) {
         const TSearchControl& ctl = node.problem->m_ctl;
         const int16_t target = ctl.Thread();
@@ -655,7 +655,7 @@ void TCandidateGenerator::KingMarch(const KingRegionCache::TEntryPtr& region)
         }
     }
 
-    // 4. Early pushes.
+    // Early pushes.
     const bool pushFirst =
         march != 0 || (wk == m_s3 && m_snake == m_s1 && IsSquare(m_snake) && KingDistance(wk, m_snake) > 1);
     if (pushFirst && m_pawnPushes.count > 0 && !InCheck() && table[wk] != 0 &&
@@ -667,7 +667,7 @@ void TCandidateGenerator::KingMarch(const KingRegionCache::TEntryPtr& region)
         return;
     }
 
-    // 5. Released units.
+    // Released units.
     if (released && !InCheck() && IsSquare(m_s3) &&
         (wk == m_s3 || region->tables.routeLength[wk] == kRegionNoRoute ||
             (KingDistance(wk, m_s3) == 1 && IsSquareAttackedByBlack(node, FileOf(m_s3), RankOf(m_s3))))) {
@@ -685,7 +685,7 @@ void TCandidateGenerator::KingMarch(const KingRegionCache::TEntryPtr& region)
         }
     }
 
-    // 6. The king target, kept for the child White node.
+    // The king target, kept for the child White node.
     Square kingTarget = m_s3;
     if (march != 0) {
         kingTarget = m_rData.m_aucSeaSnakeSquares[3] != kNoSquare ? m_rData.m_aucSeaSnakeSquares[3] : m_s3;
@@ -712,14 +712,14 @@ void TCandidateGenerator::KingMarch(const KingRegionCache::TEntryPtr& region)
     }
     m_rData.m_aucKingTargets[h / 2] = kingTarget;
 
-    // 7. The second target.
+    // The second target.
     Square second = step;
     if (wk == m_s2)
         second = m_s3;
     else if (wk == m_s3 && IsSquare(m_s1) && node.squares[m_s1] == 0)
         second = m_s2;
 
-    // 8. List completion.
+    // List completion.
     if (!m_bRoot && IsSquare(m_T) && IsBlackPawnCode(node.squares[m_T]))
         n = AppendCheckingPawnCaptures(node, n, moves);
     if (node.problem && !node.problem->m_mapTrackedSquares.empty() && h > 13)
@@ -727,7 +727,7 @@ void TCandidateGenerator::KingMarch(const KingRegionCache::TEntryPtr& region)
     n = AppendTo(moves, n, m_savedCaptures.moves, m_savedCaptures.count);
     n = AppendTo(moves, n, m_officerCaptures.moves, m_officerCaptures.count);
 
-    // 9. Pushes: those that meet a black pawn up the file, or whose pawn promotes in time.
+    // Pushes: those that meet a black pawn up the file, or whose pawn promotes in time.
     for (int i = 0; i < m_pawnPushes.count; ++i) {
         const TMove& push = m_pawnPushes.moves[i];
         bool keep = pawnOnRoute != 0;
@@ -757,7 +757,7 @@ void TCandidateGenerator::KingMarch(const KingRegionCache::TEntryPtr& region)
             n = AppendTo(moves, n, &push, 1);
     }
 
-    // 10. Scoring.
+    // Scoring.
     const int scored = IsSnakeSquareSafeForKing(node)
         ? ScoreSeaSnakeMoves(node, n, moves, kingTarget, m_s3, second, region.get(), m_snake, march)
         : ScoreSeaSnakeMovesSimple(node, n, moves, kingTarget, m_s3, second, region.get(), m_snake, march);
@@ -826,7 +826,7 @@ bool DoesPawnCaptureReleaseUnit(const TChessboard& node, Square square)
         return true;
     };
 
-    // 1. The path up the file.
+    // The path up the file.
     bool pathClear = true;
     for (int k = r + 1; k <= 7 && pathClear; ++k) {
         const Square x = MakeSquare(f, k);
@@ -848,7 +848,7 @@ bool DoesPawnCaptureReleaseUnit(const TChessboard& node, Square square)
     if (pathClear)
         return reachersAllow();
 
-    // 3. The blocked path: a free piece or an immobile knight or rook diagonally above.
+    // The blocked path: a free piece or an immobile knight or rook diagonally above.
     if (f != 0 && freePieces.Contains(square + 7) && IsBlackPiece(node.squares[square + 7]))
         return reachersAllow();
     if (f != 7 && square + 9 < 64 && freePieces.Contains(square + 9) && IsBlackPiece(node.squares[square + 9]))

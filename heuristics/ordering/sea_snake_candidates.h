@@ -32,7 +32,7 @@ int GenerateWhiteCapturesOfMovedPiece(const TChessboard& node, Square square, TM
 // other than the one on `square`.
 bool IsPawnPathContested(const TChessboard& node, int file, int rank, Square square);
 
-// Stage 4's analysis of a white pawn's capture of a free black piece on `square`: true when the
+// The free-piece stage's analysis of a white pawn's capture of a free black piece on `square`: true when the
 // capture records the square as a released unit (and the captures stop being examined).
 bool DoesPawnCaptureReleaseUnit(const TChessboard& node, Square square);
 

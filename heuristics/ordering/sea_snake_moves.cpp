@@ -239,11 +239,11 @@ int FindMatingWhiteMoves(TChessboard& node, TMove* out) { return FindForcingWhit
 
 uint8_t CanBlackOfficerAvoidMateInOne(TChessboard& node)
 {
-    // 1. White to move: a pass, made inline since it is made also in check.
+    // White to move: a pass, made inline since it is made also in check.
     if (node.IsWhiteToMove())
         return CanBlackOfficerAvoidMateInOne(MakePassChild(node));
 
-    // 2. The officers and the king.
+    // The officers and the king.
     const TChessboard* parent = node.parent;
     const bool passCheck = parent && node.lastMove.from == node.lastMove.to && IsCheckCode(parent->whiteKingCheck);
     const Square checker = passCheck && parent->whiteKingCheck < 64 ? parent->whiteKingCheck : kNoCheckerSquare;
@@ -266,7 +266,7 @@ uint8_t CanBlackOfficerAvoidMateInOne(TChessboard& node)
                 return 1;
         }
     }
-    // 3.
+    // No officer avoids it.
     return 0;
 }
 
@@ -458,7 +458,7 @@ int AppendSnakePawnPushes(TChessboard& node, const TSquareList& pawns, Square sn
         if (from >= 64 || node.squares[from] != WHITE_PAWN || RankOf(from) >= 7)
             continue;
         const int f = FileOf(from), r = RankOf(from);
-        // 1. A square it guards next to the black king needs a second white guard.
+        // A square it guards next to the black king needs a second white guard.
         bool skip = false;
         for (const int x : {f - 1, f + 1})
             if (IsOnBoard(x, r + 1) && KingDistance(MakeSquare(x, r + 1), blackKing) == 1 &&
@@ -467,7 +467,7 @@ int AppendSnakePawnPushes(TChessboard& node, const TSquareList& pawns, Square sn
         if (skip)
             continue;
 
-        // 2. The single step.
+        // The single step.
         const Square front = MakeSquare(f, r + 1);
         uint8_t seen = 0;
         if (node.squares[front] == 0) {
@@ -515,7 +515,7 @@ int AppendSnakePawnPushes(TChessboard& node, const TSquareList& pawns, Square sn
             }
         }
 
-        // 3. The double step.
+        // The double step.
         const Square far = MakeSquare(f, 3);
         if (r == 1 && node.squares[front] == 0 && node.squares[far] == 0 && !blocked.Contains(far) &&
             !HoldsBlackPawn(node, f - 1, 3) && !HoldsBlackPawn(node, f + 1, 3) && !HoldsBlackPawn(node, f - 1, 4) &&
@@ -658,7 +658,7 @@ int GenerateReleasedUnitMoves(TChessboard& node, TMove* out)
     const TSquareList& released = SnakeList(node, kSnakeReleasedUnits);
     const TSquareList& freePieces = node.analysisData ? node.analysisData->m_SeaSnakeSquareList : TSquareList{};
     TMove piece[kPieceMoves];
-    // 1. and 2. The released units.
+    // The released units.
     for (int i = 0; i < released.count; ++i) {
         const Square q = released.squares[i];
         const Square unit = q < 64 && IsWhitePiece(node.squares[q]) ? q : FollowReleasedUnit(node, q);
@@ -678,7 +678,7 @@ int GenerateReleasedUnitMoves(TChessboard& node, TMove* out)
                 Append(out, written, kMaxMoves, piece[j]);
         }
     }
-    // 3. The watched pawns where they stand now.
+    // The watched pawns where they stand now.
     const TSquareList& watched = SnakeList(node, kSnakeWatchedPawns);
     for (int i = 0; i < watched.count; ++i) {
         const Square pawn = TraceSquareFromRoot(node, watched.squares[i]);
@@ -688,7 +688,7 @@ int GenerateReleasedUnitMoves(TChessboard& node, TMove* out)
         for (int j = 0; j < count; ++j)
             Append(out, written, kMaxMoves, piece[j]);
     }
-    // 4. No move of a piece near the mated black king that gives it a flight.
+    // No move of a piece near the mated black king that gives it a flight.
     const Square blackKing = node.BlackKingSquare();
     node.squares[blackKing] = 0;
     const bool noFlight = CountBlackKingFlights(node) == 0;

@@ -457,7 +457,7 @@ int ScoreSeaSnakeMovesAs(TChessboard& node, int count, TMove* moves, Square king
     const bool released = (node.stateFlags & SF_RELEASEDUNITS) != 0;
     KingRegionCache* cache = CacheOf(node);
 
-    // 1-2. The alternative step, and the pawn race data of the full scoring.
+    // The alternative step, and the pawn race data of the full scoring.
     const Square e = FindAlternativeStep(node, k, s3, q, table);
     uint8_t race[2] = {kNoNearPawn, kNoNearPawnRoute};
     int raceRoute = kLongestKingRoute;
@@ -610,7 +610,7 @@ int ScoreSeaSnakeMovesAs(TChessboard& node, int count, TMove* moves, Square king
         smallest = std::min(smallest, static_cast<int>(KeyOf(m)));
     }
 
-    // 5. A capture of a black pawn by a piece other than the king goes before everything.
+    // A capture of a black pawn by a piece other than the king goes before everything.
     if (marked)
         for (int i = 0; i < count; ++i) {
             const TMove& m = moves[i];
@@ -620,7 +620,7 @@ int ScoreSeaSnakeMovesAs(TChessboard& node, int count, TMove* moves, Square king
                 SetKey(moves[i], smallest - 1);
         }
 
-    // 6. Sort; a leading run of equal keys is split by Black's checking replies.
+    // Sort; a leading run of equal keys is split by Black's checking replies.
     const TMoveScoreLess bySignedKey;
     std::stable_sort(moves, moves + count, bySignedKey);
     if (count >= 2 && KeyOf(moves[0]) == KeyOf(moves[1]) && node.analysisData) {

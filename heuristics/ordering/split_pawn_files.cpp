@@ -51,20 +51,20 @@ bool HasDoubledPair(const TChessboard& node, int x)
 
 bool FindSplitBlackPawnFiles(const TChessboard& node, uint8_t* files)
 {
-    // Step 1.
+    // Kept officer squares, three black pawns, a rook on the first rank.
     if (!node.officerSquaresKept || node.blackPawnCount < 3 || node.whiteRookCount == 0 ||
         node.whiteRookSquares[0] >= 8)
         return false;
-    // Step 2.
+    // The black pawns.
     TSquareListN<48> pawns;
     for (int s = 8; s < 56; ++s)
         if (IsBlackPawnCode(node.squares[s]))
             pawns.Add(static_cast<uint8_t>(s));
-    // Step 3.
+    // Two pawns, the first on the second rank.
     if (pawns.count < 2 || pawns.squares[0] >= 16)
         return false;
     const Square first = pawns.squares[0], second = pawns.squares[1];
-    // Step 4.
+    // The rook below the first pawn.
     if (node.whiteRookSquares[0] == first - 8) {
         if (second >= 16)
             return false;
@@ -76,10 +76,10 @@ bool FindSplitBlackPawnFiles(const TChessboard& node, uint8_t* files)
             (f < 7 && HasWhitePawn(node, f + 1, r - 1)))
             return false;
     }
-    // Step 5.
+    // The black king above the white one.
     if (node.blackKingRank <= node.whiteKingRank)
         return false;
-    // Step 6: the file of the doubled pair.
+    // The file of the doubled pair.
     int a = -1;
     for (int i = 0; i < pawns.count && pawns.squares[i] <= 15; ++i)
         if (HasDoubledPair(node, FileOf(pawns.squares[i]))) {
@@ -88,12 +88,12 @@ bool FindSplitBlackPawnFiles(const TChessboard& node, uint8_t* files)
         }
     if (a < 0)
         return false;
-    // Steps 7 and 8.
+    // The pair's file and its neighbours quiet.
     if (!HasBlackPawn(node, a, 2) && !HasBlackPawn(node, a, 3))
         return false;
     if (!AreNeighbourFilesQuiet(node, a, 5))
         return false;
-    // Step 9: the further pawn.
+    // The further pawn.
     int b = -1, rankOfB = 0;
     for (int i = 0; i < pawns.count; ++i) {
         const Square s = pawns.squares[i];
@@ -105,7 +105,7 @@ bool FindSplitBlackPawnFiles(const TChessboard& node, uint8_t* files)
     }
     if (b < 0)
         return false;
-    // Step 10.
+    // The further pawn's neighbours quiet.
     if (!AreNeighbourFilesQuiet(node, b, rankOfB + 2))
         return false;
     if (files) {

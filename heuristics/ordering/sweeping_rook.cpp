@@ -103,11 +103,11 @@ bool DoesRankPathPass(const TChessboard& node, Square pawn)
 // makes a mating threat Black cannot parry. The node is changed for the test and put back.
 bool ProveRookCaptureByForce(TChessboard& node, Square rook, Square pawn)
 {
-    // 1. White in check cannot spend a move on the pawn.
+    // White in check cannot spend a move on the pawn.
     if (IsCheckCode(node.whiteKingCheck) || rook == kNoSquare)
         return false;
     TNodeRestore restore(node);
-    // 2. The rook on the pawn's square, its own square empty, the pawn's square its first square.
+    // The rook on the pawn's square, its own square empty, the pawn's square its first square.
     TLiftedPiece taken{}, lifted{};
     LiftPieceScoped(taken, node, pawn);
     LiftPieceScoped(lifted, node, rook);
@@ -116,7 +116,7 @@ bool ProveRookCaptureByForce(TChessboard& node, Square rook, Square pawn)
     node.whiteRookSquares[0] = pawn;
     node.whiteRookSquares[1] = other;
     const Square king = node.BlackKingSquare();
-    // 3. The rook checks: Black must have no move.
+    // The rook checks: Black must have no move.
     if ((FileOf(pawn) == FileOf(king) || RankOf(pawn) == RankOf(king)) && IsStraightPathEmpty(node, pawn, king)) {
         TChessboard* board = &node;
         if (node.IsWhiteToMove()) {
@@ -126,7 +126,7 @@ bool ProveRookCaptureByForce(TChessboard& node, Square rook, Square pawn)
         board->blackKingCheck = pawn;
         return !BlackHasLegalMove(*board);
     }
-    // 4. A mating threat. Black to move passes first (not out of check: then no proof).
+    // A mating threat. Black to move passes first (not out of check: then no proof).
     TChessboard* board = &node;
     if (!node.IsWhiteToMove()) {
         if (IsCheckCode(node.blackKingCheck) || node.halfMovesLeft < 4)
@@ -153,7 +153,7 @@ bool ProveRookCaptureByForce(TChessboard& node, Square rook, Square pawn)
             return true;
     }
     return false;
-    // 5. The restore puts back the pawn, the rook and the first rook square.
+    // The restore puts back the pawn, the rook and the first rook square.
 }
 
 // The rook on `rook` takes the pawn on its file: a legal move, and with SH_DONTLETFIGUREUNBLOCK
@@ -197,23 +197,23 @@ uint8_t FindRookTargetBlackPawn(TChessboard& node, Square square)
     for (int r = RankOf(square) + 1; r <= 6 && target == kNoSquare; ++r)
         if (node.squares[MakeSquare(x, r)] != 0)
             target = MakeSquare(x, r);
-    // 1. An undefended black pawn, and a white rook to take it.
+    // An undefended black pawn, and a white rook to take it.
     if (target == kNoSquare || !IsBlackPawnCode(node.squares[target]) || node.whiteRookCount == 0 ||
         IsSquareAttackedByBlack(node, x, RankOf(target)))
         return 0;
-    // 2.-4. No pawn gets through and nothing exploits the rook's absence; 5. else the proof.
+    // No pawn gets through and nothing exploits the rook's absence; else the proof.
     return IsCaptureSafe(node, FirstWhiteRook(node), target) ? target : 0;
 }
 
 int8_t FindPawnWinForSweepingRook(TChessboard& node)
 {
-    // 1. The first white rook; its square is written down when the officer squares are not kept.
+    // The first white rook; its square is written down when the officer squares are not kept.
     if (node.whiteRookCount == 0)
         return 0;
     if (!node.officerSquaresKept)
         node.whiteRookSquares[0] = FirstWhiteRook(node);
     const Square rook = node.whiteRookSquares[0];
-    // 2. The lowest black pawn of each file, in square order.
+    // The lowest black pawn of each file, in square order.
     Square pawns[8];
     int k = 0;
     bool seen[8] = {};
@@ -224,7 +224,7 @@ int8_t FindPawnWinForSweepingRook(TChessboard& node)
         }
     if (k == 0 || (k >= 2 && pawns[1] <= 15))
         return 0;
-    // 3. Phase A: a higher pawn on the rook's own file.
+    // Phase A: a higher pawn on the rook's own file.
     for (int i = 1; i < k; ++i) {
         const Square p = pawns[i];
         if (FileOf(p) != FileOf(rook))
@@ -234,7 +234,7 @@ int8_t FindPawnWinForSweepingRook(TChessboard& node)
             return static_cast<int8_t>(-p);
         break;
     }
-    // 4. Phase B: every pawn, taken where it stands or after a move along the rook's rank.
+    // Phase B: every pawn, taken where it stands or after a move along the rook's rank.
     for (int i = 0; i < k; ++i) {
         if (i > 0 && pawns[0] <= 15)
             return 0;
@@ -267,7 +267,7 @@ int8_t FindPawnWinForSweepingRook(TChessboard& node)
 bool CanBlackAttackSquareWithoutMateInOne(TChessboard& node, Square square)
 {
     TChessboard* board = &node;
-    // 2. White to move passes first on the child slot (not out of check).
+    // White to move passes first on the child slot (not out of check).
     if (node.IsWhiteToMove()) {
         if (node.halfMovesLeft < 3)
             return false;
@@ -277,7 +277,7 @@ bool CanBlackAttackSquareWithoutMateInOne(TChessboard& node, Square square)
         else
             return false;
     }
-    // 1. Black's moves that attack the square: one that refutes, or after which White cannot mate at once.
+    // Black's moves that attack the square: one that refutes, or after which White cannot mate at once.
     if (board->halfMovesLeft == 0)
         return false;
     TMove moves[kMaxMoves];

@@ -44,7 +44,7 @@ private:
 int OrderWhiteMoves(TChessboard& node, int count, TMove* moves, int& mateProven, uint8_t& forcingMoves,
     uint8_t quickHint, uint8_t* blockedFigureSwitch)
 {
-    // 1. Entry.
+    // Entry.
     const TOrderingScope scope(node.analysisData);
     mateProven = 0;
     forcingMoves = 0;
@@ -58,16 +58,16 @@ int OrderWhiteMoves(TChessboard& node, int count, TMove* moves, int& mateProven,
     if (plain == kNoWhiteOrdering)
         return ctx.m_nCount;
 
-    // 2. Endgame data; a proven mate ends the call without any cut.
+    // Endgame data; a proven mate ends the call without any cut.
     if (RunEndgameDataStage(node, ctx, moves, mateProven))
         return ctx.m_nCount;
-    // 3. Promotion race.
+    // Promotion race.
     MarkPromotionRace(node);
-    // 4-5. Node features, then the route test unless SH_FINDFORCEDMATE skips it.
+    // Node features, then the route test unless SH_FINDFORCEDMATE skips it.
     const bool skipRouteTest = ComputeNodeFeatures(node, ctx, blockedFigureSwitch);
     if (!skipRouteTest && ChooseOrderingPass(node, ctx, quickHint) == OrderingPass::Final)
         return RunFinalPass(node, ctx, moves);  // 9-11
-    // 6-8. The preliminary pass.
+    // The preliminary pass.
     PreparePreliminaryPass(node, ctx, moves);
     if (plain == kPlainPreliminaryPass)
         return ctx.m_nCount;

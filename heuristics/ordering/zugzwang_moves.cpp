@@ -36,7 +36,7 @@ void BoardOfRecord(const TChessboard& node, const TRootMoveBoard& record, TChess
 
 uint8_t GetZugzwangTriangleQueenMoves(TChessboard& node, TMove* moves)
 {
-    // 1.
+    // One white queen against a black rook.
     if (node.whiteQueenCount != 1 || node.blackRookCount == 0) {
         node.heuristics &= ~SH_ZUGZWANGTRIANGLES;
         node.heuristicsKey = ComputeHeuristicsKey(node);
@@ -44,14 +44,14 @@ uint8_t GetZugzwangTriangleQueenMoves(TChessboard& node, TMove* moves)
     }
     const uint8_t* q = node.analysisData->m_SingleQueenPattern.squares;
     const uint8_t queen = node.whiteQueenSquare;
-    // 2. The sort keys are left as the caller's list had them.
+    // The sort keys are left as the caller's list had them.
     for (int i = 0; i < 2; ++i) {
         moves[i].from = queen;
         moves[i].flags = 0;
     }
     // A square not set (255) gives no move: the node then takes all of White's moves.
     const auto set = [](uint8_t square) { return square < 64; };
-    // 3.
+    // The queen onto the triangle.
     if (queen != q[3]) {
         const uint8_t to = queen == q[0] ? q[3] : q[0];
         if (!set(to))
@@ -59,7 +59,7 @@ uint8_t GetZugzwangTriangleQueenMoves(TChessboard& node, TMove* moves)
         moves[0].to = to;
         return 1;
     }
-    // 4.
+    // The triangle's moves.
     uint8_t count = 0;
     if (set(q[2]))
         moves[count++].to = q[2];
@@ -87,18 +87,18 @@ void PromoteZugzwangTriangleMoves(TChessboard& node, uint8_t count, TMove* moves
 
 uint8_t CollectMovesTowardTargetPositions(TChessboard& node, TMove* moves)
 {
-    // 1.
+    // Long enough, with root-move boards.
     if (node.halfMovesLeft < kMinTargetHalfMoves || node.problem == nullptr ||
         !node.problem->m_pRootMoveBoards)
         return 0;
-    // 2. and 3.
+    // The moves toward each target.
     TMoveSet set;
     TChessboard target;
     for (const auto& [move, record] : *node.problem->m_pRootMoveBoards) {
         BoardOfRecord(node, record, target);
         FindMoveTowardTargetPosition(node, target, record.blackPawns, set);
     }
-    // 4. One move per record at most, and the records are bounded by the move list.
+    // One move per record at most, and the records are bounded by the move list.
     uint8_t count = 0;
     for (const TMove& move : set) {
         if (count >= kMaxMoves)

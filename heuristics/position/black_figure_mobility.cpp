@@ -55,7 +55,7 @@ bool DoesWalkBeyondCount(const TChessboard& node, int file, int rank, int df, in
     return false;
 }
 
-// Step 2 and 3 for the neighbour (file, rank) in direction (df, dr).
+// The tests for the neighbour (file, rank) in direction (df, dr).
 template <bool Queen>
 bool DoesCaptureOrPassageCount(const TChessboard& node, int file, int rank, int df, int dr)
 {

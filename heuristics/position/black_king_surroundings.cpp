@@ -112,10 +112,10 @@ bool DoesWhiteKingFaceFromTwoLinesInside(const TChessboard& node)
 
 bool IsBlackKingNearlySurrounded(const TChessboard& node)
 {
-    // 1. The key rook already holds the king on its edge line.
+    // The key rook already holds the king on its edge line.
     if (IsKeyRookOnKingEdgeLine(node))
         return false;
-    // 2. Support for the queen; a lone black rook beside its king takes it away.
+    // Support for the queen; a lone black rook beside its king takes it away.
     bool support = node.whiteQueenCount > 0 && node.whiteBishopCount + node.whiteKnightCount > 0;
     if (node.blackRookCount == 1 && node.blackQueenCount + node.blackBishopCount + node.blackKnightCount == 0)
         for (int df = -1; df <= 1; ++df)
@@ -125,10 +125,10 @@ bool IsBlackKingNearlySurrounded(const TChessboard& node)
                 if (IsOnBoard(f, r) && node.squares[MakeSquare(f, r)] == BLACK_ROOK)
                     support = false;
             }
-    // 3.
+    // The long-task margin needs support.
     if ((node.stateFlags & SF_LONGTASKMARGIN) != 0 && !support)
         return false;
-    // 4. Few white officers.
+    // Few white officers.
     const bool onEdge = IsBlackKingOnEdge(node);
     if (WhiteOfficerCount(node) <= 2) {
         if (!support)
@@ -142,14 +142,14 @@ bool IsBlackKingNearlySurrounded(const TChessboard& node)
                 (df + dr <= 3 && DoesWhiteKingFaceFromTwoLinesInside(node))))
             return false;
     }
-    // 5.
+    // More heavy white pieces with less black material: no.
     if (node.whiteQueenCount + node.whiteRookCount > 1 && BlackMaterial(node) < WhiteMaterial(node))
         return false;
-    // 6.
+    // A cornered king cut off by a line piece: no.
     if (IsCorner(node.blackKingFile, node.blackKingRank) && WhiteOfficerCount(node) >= 4 &&
         HasWhiteLinePieceCuttingBlackKing(node))
         return false;
-    // 7.
+    // At most two flights with the king lifted.
     return CountLiftedBlackKingFlights(node, false) <= 2;
 }
 

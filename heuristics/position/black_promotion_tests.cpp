@@ -61,13 +61,13 @@ bool HasWhiteKingOrPawnBelow(const TChessboard& node, int file, int rank)
 bool IsBlackPawnUnstoppable(const TChessboard& node, Square pawn)
 {
     const Square promotion = static_cast<Square>(pawn - 8);
-    // 1. The white king is near enough.
+    // The white king is near enough.
     if (KingDistance(node.WhiteKingSquare(), pawn) <= 2 && node.whiteKingRank < RankOf(pawn) + 2)
         return false;
-    // 2.
+    // No white officer: unstoppable.
     if (WhiteOfficerCount(node) == 0)
         return true;
-    // 3.
+    // No white piece reaches the promotion or the pawn.
     uint8_t found = 0;
     return !FindWhitePieceReaching(node, FileOf(promotion), RankOf(promotion), &found) &&
         !FindWhitePieceReaching(node, FileOf(pawn), RankOf(pawn), &found);
@@ -90,7 +90,7 @@ bool CanBlackPawnPromoteUnhindered(TChessboard& node, Square pawn)
 {
     if (!IsCheckCode(node.whiteKingCheck) || pawn >= 16 || pawn < 8)
         return false;
-    // 1. The promotion square: ahead unless a white piece stands there, else a capture.
+    // The promotion square: ahead unless a white piece stands there, else a capture.
     Square promotion = static_cast<Square>(pawn - 8);
     if (IsWhitePiece(node.squares[promotion])) {
         if (FileOf(pawn) > 0 && IsWhitePiece(node.squares[pawn - 9]))
@@ -101,13 +101,13 @@ bool CanBlackPawnPromoteUnhindered(TChessboard& node, Square pawn)
             return false;
     }
     const Square king = node.WhiteKingSquare();
-    // 2.
+    // The promotion on the white king's line is hindered.
     if (SharesLine(promotion, king))
         return false;
-    // 3.
+    // The white king next to an unguarded pawn.
     if (KingDistance(king, pawn) == 1 && !IsAttackedByBlack(node, pawn))
         return false;
-    // 4. The piece that just moved.
+    // The piece that just moved.
     const Square last = node.lastMove.to;
     if (!SharesLine(last, promotion))
         return false;
@@ -116,7 +116,7 @@ bool CanBlackPawnPromoteUnhindered(TChessboard& node, Square pawn)
         if (!IsAttackedByBlack(node, promotion))
             return false;
     }
-    // 5.
+    // The white king far from the promotion square.
     if (KingDistance(king, promotion) > 2)
         return true;
     TSquareList common;
@@ -131,7 +131,7 @@ uint8_t AssessBlackPromotionOnFile(TChessboard& node, Square promotion, uint8_t 
 {
     const Square pawn = static_cast<Square>(promotion + 8);
     const int pf = FileOf(promotion), pr = RankOf(promotion);
-    // 1. A white piece on the promotion square that White cannot keep guarded.
+    // A white piece on the promotion square that White cannot keep guarded.
     const int officers = WhiteOfficerCount(node);
     if (IsWhitePiece(node.squares[promotion]) &&
         (officers == 1 || (officers == 2 && node.whiteQueenCount + node.whiteRookCount == 0) ||
@@ -146,10 +146,10 @@ uint8_t AssessBlackPromotionOnFile(TChessboard& node, Square promotion, uint8_t 
                 return kPromotionNotStopped;
         }
     }
-    // 2.
+    // Only a black pawn in the first mode.
     if (mode != 1 || !IsBlackPawnCode(node.squares[pawn]))
         return kPromotionAnswered;
-    // 3. The legal promotion moves: the push, the capture to the left, to the right.
+    // The legal promotion moves: the push, the capture to the left, to the right.
     Square targets[3];
     int o = 0;
     const auto consider = [&](Square target) {
@@ -164,7 +164,7 @@ uint8_t AssessBlackPromotionOnFile(TChessboard& node, Square promotion, uint8_t 
         consider(static_cast<Square>(promotion + 1));
     if (o == 0)
         return kPromotionAnswered;
-    // 4. White's answers to each.
+    // White's answers to each.
     TMove answers[3][kMaxMoves];
     uint8_t counts[3] = {};
     for (int i = 0; i < o; ++i) {
@@ -173,7 +173,7 @@ uint8_t AssessBlackPromotionOnFile(TChessboard& node, Square promotion, uint8_t 
         if (counts[i] == 0)
             return kPromotionNoAnswer;
     }
-    // 5. The answers common to every promotion, by their code.
+    // The answers common to every promotion, by their code.
     TMove* kept = answers[0];
     uint8_t n = counts[0];
     if (o >= 2) {
@@ -188,7 +188,7 @@ uint8_t AssessBlackPromotionOnFile(TChessboard& node, Square promotion, uint8_t 
             return kPromotionNoAnswer;
         std::stable_sort(kept, kept + n, TMoveUnsignedScoreLess{});
     }
-    // 6.
+    // Answered, checked, or not stopped.
     if (kept[0].score == 0)
         return kPromotionAnswered;
     return kept[n - 1].score == 2 ? kPromotionCheckAnswer : kPromotionNotStopped;

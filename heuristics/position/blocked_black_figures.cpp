@@ -371,7 +371,7 @@ private:
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
-// Step 3: White's lone queen against a pawn wall round the black king; a far black figure no
+// White's lone queen against a pawn wall round the black king; a far black figure no
 // other black piece guards.
 void HoldFarFigure(TChessboard& node, TExtraSquares& extra)
 {
@@ -394,7 +394,7 @@ void HoldFarFigure(TChessboard& node, TExtraSquares& extra)
     }
 }
 
-// Step 5: the figures of step 6 are held only when White's plan is clear enough.
+// The extra figures are held only when White's plan is clear enough.
 bool IsWhitePlanClear(TChessboard& node, int whiteOfficers, int black, int white)
 {
     if (whiteOfficers == 0)
@@ -414,7 +414,7 @@ bool IsWhitePlanClear(TChessboard& node, int whiteOfficers, int black, int white
     return nearPawns <= 1 && black >= (5 * white) / 3;
 }
 
-// Step 6.3: the bishop sees an outward edge square along an open diagonal, and the king's way
+// The bishop sees an outward edge square along an open diagonal, and the king's way
 // through it to the edge is free of pawns; such a bishop guards the way out and is not held.
 bool GuardsWayToEdge(const TChessboard& node, Square bishop, const TSquareList& outward)
 {
@@ -447,7 +447,7 @@ uint8_t FindBlockedBlackFigures(TChessboard& node, uint8_t* squares, uint8_t ext
 {
     TThreadAnalysisData& data = *node.analysisData;
     const bool root = &node == data.m_pRootNode;
-    // Step 1: the work data, the output list and the analysis data's records.
+    // The work data, the output list and the analysis data's records.
     if (root)
         data.m_bBlockedSearchAtRoot = 1;
     std::fill(squares, squares + 8, 0);
@@ -461,7 +461,7 @@ uint8_t FindBlockedBlackFigures(TChessboard& node, uint8_t* squares, uint8_t ext
     w.black = MaterialOf(node.blackQueenCount, node.blackRookCount, node.blackBishopCount, node.blackKnightCount,
         node.blackPawnCount);
 
-    // Step 2: the passes.
+    // The passes.
     ClassifyFigures(node, w);
     if (ListFigures(node, w, false) && data.m_ucListedFigureCount != 0 && w.g <= w.touched.count) {
         ListFigures(node, w, true);
@@ -469,7 +469,7 @@ uint8_t FindBlockedBlackFigures(TChessboard& node, uint8_t* squares, uint8_t ext
             data.m_bBlockedSecondPass = 1;
     }
 
-    // Step 4: what follows the passes.
+    // What follows the passes.
     if (extension)
         ExtendByForcingLine(node, w);
     RemoveTouchedFigures(w, node);
@@ -653,7 +653,7 @@ void CollectExtraBlockedFigureSquares(TChessboard& node, const uint8_t* given, u
 {
     TThreadAnalysisData& data = *node.analysisData;
     givenCount = std::min<uint8_t>(givenCount, 8);
-    // Step 1.
+    // Clear the extra list.
     data.m_ucExtraBlockedCount = 0;
     data.m_bExtraBlockedListFlag = 0;
     TExtraSquares extra(data, given, givenCount);
@@ -675,7 +675,7 @@ void CollectExtraBlockedFigureSquares(TChessboard& node, const uint8_t* given, u
     const int marked = std::min<int>(data.m_ucListedFigureCount, 16);
 
     if (loneQueen && data.m_ucBlockedBalance == 1) {
-        // Step 2: a rook beside the king that the queen can check safely.
+        // A rook beside the king that the queen can check safely.
         const int kf = node.blackKingFile, kr = node.blackKingRank;
         for (int df = -1; df <= 1; ++df)
             for (int dr = -1; dr <= 1; ++dr) {
@@ -689,15 +689,15 @@ void CollectExtraBlockedFigureSquares(TChessboard& node, const uint8_t* given, u
                 if (flights <= 1 && node.whiteQueenSquare < 64 && HasSafeCheckFrom(node, node.whiteQueenSquare))
                     extra.Add(rook);
             }
-        // Step 3.
+        // Hold a far figure when Black has more pawns.
         if (node.blackPawnCount > node.whitePawnCount + 1 && !HasUnstoppablePassedWhitePawn(node))
             HoldFarFigure(node, extra);
     }
-    // Step 4.
+    // Flag the list when a black pawn can move.
     if (extra.Count() != 0 && HasMobileBlackPawn(node))
         data.m_bExtraBlockedListFlag = 1;
 
-    // Steps 5 and 6.
+    // White's plan and the king's support of the pawn.
     if (!IsWhitePlanClear(node, whiteOfficers, unblocked, white) || !IsBlackPawnSupportedByKing(node) ||
         (unblocked <= 2 * white && whiteOfficers < 2))
         return;

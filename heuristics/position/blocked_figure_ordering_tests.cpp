@@ -34,7 +34,7 @@ uint8_t TrackedCount(const TChessboard& node)
 
 bool HasLastWhiteMoveUnblockedBlackPawn(TChessboard& node)
 {
-    // 1.
+    // Only under the unblocking heuristic, two moves deep.
     if (!(node.heuristics & SH_DONTLETFIGUREUNBLOCK) || !node.parent || !node.parent->parent)
         return false;
     TChessboard& afterWhite = *node.parent;
@@ -42,13 +42,13 @@ bool HasLastWhiteMoveUnblockedBlackPawn(TChessboard& node)
     const TMove white = afterWhite.lastMove;
     if (white.from >= 64 || white.to >= 64)
         return false;
-    // 2. A quiet White move that Black's reply did not end on.
+    // A quiet White move that Black's reply did not end on.
     if (beforeWhite.squares[white.to] != 0 || node.lastMove.to == white.to)
         return false;
-    // 3.
+    // A safe check or an uncapturable threat: no.
     if (HasWhiteSafeCheckNoRepetition(node) || HasUncapturableWhiteThreat(node))
         return false;
-    // 4. No black piece White can now take safely that it could not take before.
+    // No black piece White can now take safely that it could not take before.
     uint8_t keyFigure[2] = {kNoSquare, 0};
     if (node.heuristics & SH_KEYWHITEFIGURE)
         FindKeyWhiteFigureSquare(node, keyFigure);
@@ -61,14 +61,14 @@ bool HasLastWhiteMoveUnblockedBlackPawn(TChessboard& node)
         if (beforeWhite.squares[s] != c || !CanWhiteOccupySquareSafely(beforeWhite, FileOf(s), RankOf(s)))
             return false;
     }
-    // 5. A black pawn directly above the from-square.
+    // A black pawn directly above the from-square.
     const Square from = white.from;
     if (RankOf(from) > 5 || node.squares[from + 8] != BLACK_PAWN)
         return false;
-    // 6.
+    // Black recaptures on the from-square: no.
     if (node.lastMove.to < 64 && CanBlackCaptureOnSquareWithoutPiece(node, FileOf(from), RankOf(from), node.lastMove.to))
         return false;
-    // 7. The pawn stepping down onto the from-square frees a tracked figure.
+    // The pawn stepping down onto the from-square frees a tracked figure.
     return CheckBlockedFigureMobility(node, static_cast<Square>(from + 8), from) != 0;
 }
 
@@ -78,18 +78,18 @@ bool DidBlackFigureLeaveEdge(TChessboard& node)
         return false;
     const TChessboard& before = *node.parent;
     const Square from = node.lastMove.from, to = node.lastMove.to;
-    // 1.
+    // The move left the edge.
     if (from >= 64 || to >= 64 || !IsEdgeSquare(from) || IsEdgeSquare(to))
         return false;
-    // 2.
+    // A bishop or knight.
     const PieceCode piece = node.squares[to];
     if (piece != BLACK_BISHOP && piece != BLACK_KNIGHT)
         return false;
-    // 3.
+    // Unguarded before, guarded after.
     if (IsSquareAttackedByBlack(before, FileOf(from), RankOf(from)) ||
         !IsSquareAttackedByBlack(node, FileOf(to), RankOf(to)))
         return false;
-    // 4.
+    // A knight, or a bishop with more free diagonals.
     return piece == BLACK_KNIGHT ||
         (CountFreeDiagonalNeighbours(before, from) == 1 && CountFreeDiagonalNeighbours(node, to) > 1);
 }

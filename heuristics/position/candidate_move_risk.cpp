@@ -42,7 +42,7 @@ void SetCompensation(TCandidateAnalysis& record)
     record.m_bLosesMaterial = 0;
 }
 
-// Step 2 of AssessCandidateMoveRisk: a move far from the black king.
+// AssessCandidateMoveRisk for a move far from the black king.
 void AssessFarMove(TChessboard& before, TCandidateAnalysis& record, const TMove& move, TChessboard& after)
 {
     const Square t = move.to, king = before.BlackKingSquare();
@@ -89,7 +89,7 @@ void AssessFarMove(TChessboard& before, TCandidateAnalysis& record, const TMove&
         SetCompensation(record);
 }
 
-// Step 3.1: a capture within two king steps of the black king.
+// A capture within two king steps of the black king.
 void AssessCaptureNextToKing(TChessboard& before, TCandidateAnalysis& record, const TMove& move, TChessboard& after,
     Square s)
 {
@@ -127,7 +127,7 @@ void AssessCaptureNextToKing(TChessboard& before, TCandidateAnalysis& record, co
         SetCompensation(record);
 }
 
-// Step 3.2: a piece offered to a black pawn three or four steps from a king on the eighth rank,
+// A piece offered to a black pawn three or four steps from a king on the eighth rank,
 // with a white rook or queen behind the pawn on its file.
 void AssessPawnCaptureOpeningFile(TChessboard& before, TCandidateAnalysis& record, const TMove& move, TChessboard& after)
 {
@@ -162,12 +162,12 @@ void AssessPawnCaptureOpeningFile(TChessboard& before, TCandidateAnalysis& recor
 
 void AssessCandidateMoveRisk(TChessboard& before, TCandidateAnalysis& record, const TMove& move, TChessboard& after)
 {
-    // 1.
+    // The material at risk.
     const uint8_t r = GetWhiteMaterialAtRisk(after, 0);
     record.m_bLosesMaterial = r >= 2 ? 1 : 0;
     const uint8_t mark = after.analysisData ? after.analysisData->m_ucEnPriseMark : kNoSquare;
     const Square s = r >= 2 && mark < 64 ? mark : move.to;
-    // 2-3.
+    // A far move and a near move.
     const int distance = KingDistance(move.to, before.BlackKingSquare());
     if (distance >= kFarFromKing) {
         AssessFarMove(before, record, move, after);
@@ -189,7 +189,7 @@ uint8_t ClassifyBlackCaptureOfMovedPiece(TChessboard& after, Square to, Square f
     TChessboard& child = NextNodeSlot(after);
     const uint8_t flags = after.squares[from] == BLACK_PAWN && RankOf(to) == 0 ? KIND_QUEEN : 0;
     TMove capture = MakeMove(from, to, flags);
-    // 1-2.
+    // Make the capture.
     const uint8_t made = MakeBlackMove(child, capture);
     if (made == kMoveRefused)
         return 2;
@@ -197,7 +197,7 @@ uint8_t ClassifyBlackCaptureOfMovedPiece(TChessboard& after, Square to, Square f
         return 0;
     if (IsMateInOne(child))
         return 2;
-    // 3-4. Would White mate but for the check?
+    // Would White mate but for the check?
     if (!IsCheckCode(child.whiteKingCheck))
         return 0;
     const uint8_t checker = child.whiteKingCheck;
@@ -206,7 +206,7 @@ uint8_t ClassifyBlackCaptureOfMovedPiece(TChessboard& after, Square to, Square f
     child.whiteKingCheck = checker;
     if (!mates)
         return 0;
-    // 5. A black line piece behind a white piece on a line from the white king.
+    // A black line piece behind a white piece on a line from the white king.
     for (int df = -1; df <= 1; ++df)
         for (int dr = -1; dr <= 1; ++dr) {
             if (df == 0 && dr == 0)
@@ -247,7 +247,7 @@ bool IsSquarePoisonedForBlack(TChessboard& after, Square square)
     // A black capture and White's recapture need two half-moves.
     if (after.halfMovesLeft < 2)
         return false;
-    // 1. White's force without the piece on the square; one more on the eighth rank.
+    // White's force without the piece on the square; one more on the eighth rank.
     int figures = RankOf(square) == 7 ? 1 : 0, heavy = figures;
     for (Square q = 0; q < 64; ++q) {
         const PieceCode c = after.squares[q];
@@ -258,10 +258,10 @@ bool IsSquarePoisonedForBlack(TChessboard& after, Square square)
     }
     if (figures < 4 || heavy == 0)
         return false;
-    // 2.
+    // More than one mobile black figure: no.
     if (CountMobileBlackFigures(after) > 1)
         return false;
-    // 3. Every black move onto the square meets a recapture that holds.
+    // Every black move onto the square meets a recapture that holds.
     TMove captures[kMaxMoves];
     const uint8_t count = CollectBlackMovesToSquare(after, square, captures);
     for (int i = 0; i < count; ++i) {

@@ -155,7 +155,7 @@ bool CaptureOnLineChecks(const TChessboard& node, Square piece)
     return between != kNoSquare && (node.squares[between] & S::kEnemy) && !S::MovePinned(node, piece, between);
 }
 
-// Step 3 for a pawn one step from promotion: a queen or knight on the promotion square checks.
+// A pawn one step from promotion: a queen or knight on the promotion square checks.
 template <bool White>
 bool PromotionChecks(TChessboard& node, Square pawn)
 {
@@ -241,17 +241,17 @@ bool DoesEnPassantGiveCheck(TChessboard& node, int file, int rank)
         return false;
     const int wf = FileOf(taken), wr = RankOf(taken);
     const int lr = wr + S::kForward;
-    // 1. The king on the pawns' rank: both pawns leave it.
+    // The king on the pawns' rank: both pawns leave it.
     if (kr == rank) {
         ScopedEmptySquare lifted(node, taken);
         if (Clear(node, kf, kr, file, rank) && RayHits(node, file, rank, Sign(file - kf), 0, S::kOrthogonalMask))
             return true;
     } else if (kf == file) {
-        // 2. The king on the capturing pawn's file.
+        // The king on the capturing pawn's file.
         if (Clear(node, kf, kr, file, rank) && RayHits(node, file, rank, 0, Sign(rank - kr), S::kOrthogonalMask))
             return true;
     } else if (std::abs(kf - file) == std::abs(kr - rank)) {
-        // 3. The capturing pawn on the king's diagonal; it lands on the landing square.
+        // The capturing pawn on the king's diagonal; it lands on the landing square.
         const Square landing = MakeSquare(wf, lr);
         const PieceCode saved = node.squares[landing];
         node.squares[landing] = S::kPawn;
@@ -261,7 +261,7 @@ bool DoesEnPassantGiveCheck(TChessboard& node, int file, int rank)
         if (opens)
             return true;
     }
-    // 4. The taken pawn on the king's diagonal; the squares between are not looked at.
+    // The taken pawn on the king's diagonal; the squares between are not looked at.
     return std::abs(kf - wf) == std::abs(kr - wr) && kf != wf &&
         RayHits(node, wf, wr, Sign(wf - kf), Sign(wr - kr), S::kDiagonalMask);
 }
@@ -312,11 +312,11 @@ bool HasCheckingMoveFast(TChessboard& node)
     const int kf = S::EnemyKingFile(node), kr = S::EnemyKingRank(node);
     const int kingRank = Rel<White>(kr);
 
-    // 1. Pawn checks beside the king.
+    // Pawn checks beside the king.
     if (HasPawnCheckBesideKing<White>(node))
         return true;
 
-    // 2. The pawn that takes en passant checks from its landing square.
+    // The pawn that takes en passant checks from its landing square.
     const Square doubled = EnemyDoubleStep<White>(node);
     if (doubled != kNoSquare && kingRank == 1 && std::abs(FileOf(doubled) - kf) == 1) {
         const Square landing = MakeSquare(FileOf(doubled), RankOf(doubled) + S::kForward);
@@ -328,7 +328,7 @@ bool HasCheckingMoveFast(TChessboard& node)
         }
     }
 
-    // 3. Every piece of the side, square by square.
+    // Every piece of the side, square by square.
     for (int s = 0; s < 64; ++s) {
         const Square sq = static_cast<Square>(s);
         const PieceCode c = node.squares[sq];
@@ -396,7 +396,7 @@ bool HasCheckingEvasion(TChessboard& node)
     const int ownKf = S::KingFile(node), ownKr = S::KingRank(node);
     if (checker < 64) {
         const int cf = FileOf(checker), cr = RankOf(checker);
-        // 1. Captures of the checker, the king first.
+        // Captures of the checker, the king first.
         uint8_t capturers[kMaxReachEntries];
         const uint8_t n = White ? CollectWhitePiecesAndKingReaching(node, cf, cr, capturers)
                                 : CollectBlackPiecesAndKingReaching(node, cf, cr, capturers);
@@ -432,7 +432,7 @@ bool HasCheckingEvasion(TChessboard& node)
             }
         }
     }
-    // 2. A king step off the line between the two kings opens it for a line piece behind the king.
+    // A king step off the line between the two kings opens it for a line piece behind the king.
     int sf = 0, sr = 0;
     return MasksOwnLinePiece<White>(node, ownKf, ownKr, sf, sr) &&
         CanPieceMoveOffLine<White>(node, ownKf, ownKr, sf, sr);

@@ -200,17 +200,17 @@ bool DoesLastMovePinWhitePiece(const TChessboard& node)
     const Square from = node.lastMove.to;
     const Square king = node.WhiteKingSquare();
     int fs = 0, rs = 0;
-    // 1.
+    // A black line piece moved onto a line to the king.
     if (!LineStepBetween(from, king, fs, rs) || !IsBlackLinePieceFor(node.squares[from], fs, rs))
         return false;
-    // 2.
+    // The first piece on the line.
     const Square first = FirstPieceFrom(node, from, fs, rs);
     if (first == kNoSquare || first == king)
         return false;
     const PieceCode c = node.squares[first];
     if (!IsWhitePiece(c) || c == WHITE_PAWN || IsWhiteLinePieceFor(c, fs, rs))
         return false;
-    // 3.
+    // The line clear to the king.
     return IsLineClearBetween(node, first, king);
 }
 
@@ -229,7 +229,7 @@ bool HasBlackUnanswerableCheck(TChessboard& node)
 {
     if (!node.IsWhiteToMove())
         return HasBlackUncapturableCheck(node);
-    // 1. White passes; the pass and the check need two half-moves.
+    // White passes; the pass and the check need two half-moves.
     if (IsCheckCode(node.whiteKingCheck))
         return true;
     if (node.halfMovesLeft < 2)

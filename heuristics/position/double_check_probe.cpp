@@ -48,7 +48,7 @@ bool CanCheckOffLine(TChessboard& b, Square s, bool diagonal)
     }
 }
 
-// Step 2: the white pieces between the black king and a white line piece of the line's kind.
+// The white pieces between the black king and a white line piece of the line's kind.
 void CollectBlockers(TChessboard& b, TSquareList& blockers)
 {
     const int kf = b.blackKingFile, kr = b.blackKingRank;
@@ -92,17 +92,17 @@ uint8_t GenerateBlockerMoves(const TChessboard& b, Square s, TMove* out)
 
 bool HasDoubleCheckLeavingFewFlights(TChessboard& node)
 {
-    // 1.
+    // Not in double check, and a white line piece.
     if (node.whiteKingCheck == kDoubleCheck ||
         node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount == 0)
         return false;
     // No make-move from a node without a half-move left.
     if (node.halfMovesLeft == 0 || node.halfMovesLeft >= kNodeStackSize)
         return false;
-    // 2.
+    // The blockers.
     TSquareList blockers{};
     CollectBlockers(node, blockers);
-    // 3.-4. Every move of a blocker is tried once; the checking moves among them decide.
+    // Every move of a blocker is tried once; the checking moves among them decide.
     for (int i = 0; i < blockers.count; ++i) {
         TMove moves[kMaxMoves];
         const uint8_t count = GenerateBlockerMoves(node, blockers.squares[i], moves);
@@ -118,6 +118,6 @@ bool HasDoubleCheckLeavingFewFlights(TChessboard& node)
                 return true;
         }
     }
-    // 5.
+    // No such double check.
     return false;
 }

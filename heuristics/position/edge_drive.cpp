@@ -78,7 +78,7 @@ bool CanWhiteDriveBlackKingToEdge(TChessboard& node, uint8_t depth, bool nearKin
 {
     TMove moves[kMaxSideMoves];
     if (!node.IsWhiteToMove()) {
-        // 1.-4. Every king step inward is answered.
+        // Every king step inward is answered.
         if (HasBlackUnanswerableCheck(node))
             return false;
         const int count = GenerateBlackPieceMoves(node, node.BlackKingSquare(), moves);
@@ -96,10 +96,10 @@ bool CanWhiteDriveBlackKingToEdge(TChessboard& node, uint8_t depth, bool nearKin
         }
         return true;
     }
-    // 1. Already on the edge.
+    // Already on the edge.
     if (node.BlackKingEdgeDistance() == 0 && (!nearKings || KingsApart(node) == 2))
         return true;
-    // 2.-4. A capture with a safe queen, or a check whose replies are all answered.
+    // A capture with a safe queen, or a check whose replies are all answered.
     if (node.halfMovesLeft == 0)
         return false;
     const int count = GenerateAllWhiteMoves(node, moves);

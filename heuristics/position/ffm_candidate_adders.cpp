@@ -168,7 +168,7 @@ uint8_t AddBatterySliderMoves(TChessboard& node, uint8_t count, TMove* moves)
         const bool diagonal = df != 0 && std::abs(df) == std::abs(dr);
         if (!((straight && IsWhiteOrthogonalPiece(code)) || (diagonal && IsWhiteDiagonalPiece(code))))
             continue;
-        // 1. Exactly one piece, a white one, between the line piece and the king.
+        // Exactly one piece, a white one, between the line piece and the king.
         const int uf = Sign(df), ur = Sign(dr);
         int frontFile = -1, frontRank = -1, between = 0;
         for (int f = sf + uf, r = sr + ur; f != kf || r != kr; f += uf, r += ur) {
@@ -179,10 +179,10 @@ uint8_t AddBatterySliderMoves(TChessboard& node, uint8_t count, TMove* moves)
         }
         if (between != 1 || !IsWhitePiece(node.squares[MakeSquare(frontFile, frontRank)]))
             continue;
-        // 2. Black can take the line piece where it stands.
+        // Black can take the line piece where it stands.
         if (!CanBlackTakeOn(node, sf, sr))
             continue;
-        // 3. Back along the line behind the front piece, over the line piece's own square.
+        // Back along the line behind the front piece, over the line piece's own square.
         for (int f = frontFile - uf, r = frontRank - ur; IsOnBoard(f, r); f -= uf, r -= ur) {
             const Square t = MakeSquare(f, r);
             if (t == s)

@@ -91,25 +91,25 @@ bool ProbeWhiteKingRouteAs(TChessboard& node, int file, int rank, const TSeaSnak
 {
     static_assert(Rung >= 0 && Rung <= 4);
     assert(IsOnBoard(file, rank));
-    // 1. Black to move: White passes first (White to move means a half-move is left).
+    // Black to move: White passes first (White to move means a half-move is left).
     TChessboard& n = node.IsWhiteToMove() ? MakeRoutePass(node) : node;
-    // 2.
+    // Nothing reached yet.
     if (reached)
         *reached = 0;
-    // 3. An empty square, the white king's, a black pawn's, or the snake piece's on its second square.
+    // An empty square, the white king's, a black pawn's, or the snake piece's on its second square.
     const Square square = MakeSquare(file, rank);
     const PieceCode code = n.squares[square];
     if (code != 0 && code != WHITE_KING && !IsBlackPawnCode(code) &&
         !(square == record.squares[1] && code == record.pieceCode))
         return false;
-    // 4. Not attacked with the king lifted: the placement probe decides.
+    // Not attacked with the king lifted: the placement probe decides.
     if (!IsSquareAttackedWithoutWhiteKing(n, file, rank))
         return ProbeWithWhiteKingOnAs<Rung>(n, file, rank, record, kingSquares, 0, nullptr);
 
-    // 5. Attacked: only Black pawns below the seventh rank leave a way, through `reached`.
+    // Attacked: only Black pawns below the seventh rank leave a way, through `reached`.
     if (!reached || n.blackPawnCount == 0 || rank >= 6)
         return false;
-    // 6. The attacking pawns; one of them must be free to be taken off its line to the king.
+    // The attacking pawns; one of them must be free to be taken off its line to the king.
     Square pawns[2];
     int count = 0;
     bool anyFree = false;
@@ -122,14 +122,14 @@ bool ProbeWhiteKingRouteAs(TChessboard& node, int file, int rank, const TSeaSnak
     }
     if (!anyFree)
         return false;
-    // 7. Another guard closes the square whatever happens to the pawns.
+    // Another guard closes the square whatever happens to the pawns.
     PieceCode saved[2];
     LiftBlackPawns(n, pawns, count, saved);
     const bool stillAttacked = IsSquareAttackedByBlack(n, file, rank);
     PutBackBlackPawns(n, pawns, count, saved);
     if (stillAttacked)
         return false;
-    // 8. The king must get to every pawn, none of them defended.
+    // The king must get to every pawn, none of them defended.
     TSquareList scratch;
     uint8_t scratchReached = 0;
     for (int i = 0; i < count; ++i) {
@@ -139,7 +139,7 @@ bool ProbeWhiteKingRouteAs(TChessboard& node, int file, int rank, const TSeaSnak
             !ProbeWhiteKingRouteAs<Rung>(n, pf, pr, record, &scratch, &scratchReached))
             return false;
     }
-    // 9. With the pawns taken, the square itself.
+    // With the pawns taken, the square itself.
     LiftBlackPawns(n, pawns, count, saved);
     scratch.Clear();
     *reached = ProbeWhiteKingRouteAs<Rung>(n, file, rank, record, &scratch, &scratchReached) ? 1 : 0;

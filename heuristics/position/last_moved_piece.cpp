@@ -28,12 +28,12 @@ int CountActive(const uint8_t* entries, int count, uint8_t* firstActive)
 bool CanWhiteTakeMovedBlackPiece(TChessboard& node, Square t)
 {
     const int f = FileOf(t), r = RankOf(t);
-    // 1. Double check: only the king can take, and only next to it.
+    // Double check: only the king can take, and only next to it.
     if (node.whiteKingCheck == kDoubleCheck)
         return KingDistance(t, node.WhiteKingSquare()) == 1 && !IsSquareAttackedByBlack(node, f, r);
     uint8_t entries[kMaxReachEntries + 1];
     uint8_t found = 0;
-    // 2. A discovered check: the checker is the piece to win.
+    // A discovered check: the checker is the piece to win.
     if (IsCheckCode(node.whiteKingCheck) && node.whiteKingCheck != t) {
         const int cf = FileOf(node.whiteKingCheck), cr = RankOf(node.whiteKingCheck);
         const uint8_t w = CollectWhitePiecesReaching(node, cf, cr, entries);
@@ -43,7 +43,7 @@ bool CanWhiteTakeMovedBlackPiece(TChessboard& node, Square t)
             return !FindBlackPieceOrKingReaching(node, cf, cr, &found);
         return !FindBlackPieceReaching(node, cf, cr, &found);
     }
-    // 3. The moved piece itself.
+    // The moved piece itself.
     uint8_t attacker = 0;
     const int a = CountActive(entries, CollectWhitePiecesAndKingReachingWithXRay(node, f, r, entries), &attacker);
     if (a == 0)
@@ -150,7 +150,7 @@ bool IsLastMovedWhitePieceEnPrise(TChessboard& node)
     if (t >= 64 || CapturedPiece(node) != 0)
         return false;
     const int f = FileOf(t), r = RankOf(t);
-    // 1. A double step past a black pawn that may take en passant.
+    // A double step past a black pawn that may take en passant.
     if (node.squares[t] == WHITE_PAWN && r == 3 && t - node.lastMove.from == 16 && node.blackPawnCount > 0) {
         const Square passed = static_cast<Square>(t - 8);
         const bool left = f > 0 && node.squares[t - 1] == BLACK_PAWN;
@@ -161,10 +161,10 @@ bool IsLastMovedWhitePieceEnPrise(TChessboard& node)
             (!IsSquareAttackedByWhite(node, f, r - 1) || (left && right)))
             return true;
     }
-    // 2. Out of the black king's reach and attacked by no other black piece.
+    // Out of the black king's reach and attacked by no other black piece.
     if (KingDistance(t, node.BlackKingSquare()) > 1 && !IsSquareAttackedByBlackExceptKing(node, f, r))
         return false;
-    // 3. Defenders against attackers.
+    // Defenders against attackers.
     uint8_t defender = 0;
     const bool defended = FindWhitePieceReaching(node, f, r, &defender);
     const int kingSteps = KingDistance(t, node.WhiteKingSquare());
@@ -192,10 +192,10 @@ bool CanWhiteCaptureLastMovedPiece(TChessboard& node)
     if (t >= 64)
         return false;
     const int f = FileOf(t), r = RankOf(t);
-    // 1. A pawn capture always gains.
+    // A pawn capture always gains.
     if (CanWhitePawnCaptureOn(node, f, r))
         return true;
-    // 2. A cheaper capturer than the queen gains whatever defends.
+    // A cheaper capturer than the queen gains whatever defends.
     uint8_t attackers[kMaxReachEntries + 1];
     const uint8_t attackerCount = ListWhiteAttackers(node, f, r, attackers);
     uint8_t attacker = 0;
@@ -204,7 +204,7 @@ bool CanWhiteCaptureLastMovedPiece(TChessboard& node)
     const uint8_t attackerValue = PieceValue(node.squares[attacker]);
     if (attackerValue < PieceValue(WHITE_QUEEN))
         return true;
-    // 3. The queen or the king takes: only against no defender, or the black king alone behind fewer.
+    // The queen or the king takes: only against no defender, or the black king alone behind fewer.
     uint8_t defenders[kMaxReachEntries + 1];
     const uint8_t defenderCount = CollectBlackPiecesAndKingReachingWithXRayMarkPinned(node, f, r, defenders);
     if (defenderCount == 0)

@@ -76,7 +76,7 @@ uint8_t LargerOfFallback(TChessboard& node, int r)
 
 uint8_t PawnRisk(TChessboard& node, Square t)
 {
-    // 1. Attacked and undefended, or taken by a pawn while defended once.
+    // Attacked and undefended, or taken by a pawn while defended once.
     const int f = FileOf(t), r = RankOf(t);
     uint8_t black[kMaxReachEntries], white[kMaxReachEntries];
     const uint8_t n = CollectBlackPiecesAndKingReachingWithXRay(node, f, r, black);
@@ -88,10 +88,10 @@ uint8_t PawnRisk(TChessboard& node, Square t)
         if (i >= 0 && node.squares[black[i]] == BLACK_PAWN)
             return LargerOfFallback(node, 1);
     }
-    // 2.
+    // A single step.
     if (t - node.lastMove.from != 16)
         return FindEnPriseLoneWhiteHeavyPiece(node);
-    // 3. The double step taken en passant.
+    // The double step taken en passant.
     const Square passed = static_cast<Square>(t - 8);
     const auto takes = [&](int p) {
         return node.squares[p] == BLACK_PAWN && !IsBlackMovePinned(node, static_cast<Square>(p), passed) &&
@@ -106,7 +106,7 @@ uint8_t QueenRisk(TChessboard& node, Square t)
 {
     const int f = FileOf(t), r = RankOf(t);
     uint8_t entries[kMaxReachEntries];
-    // 1. A promotion against a lone black officer.
+    // A promotion against a lone black officer.
     const int whiteOfficers = WhiteOfficersOf(node);
     if (node.lastMove.Promotion() != 0 && ((node.stateFlags & SF_FEWBLACKNEIGHBOURS) || whiteOfficers >= 1) &&
         (whiteOfficers > 1 ? 1 : 0) + node.whitePawnCount != 0 && BlackOfficersOf(node) == 1) {
@@ -117,13 +117,13 @@ uint8_t QueenRisk(TChessboard& node, Square t)
                                          : CollectWhitePiecesReaching(node, f, r, entries);
         return defenders == 0 ? 9 : FindEnPriseLoneWhiteHeavyPiece(node);
     }
-    // 2-3.
+    // A pawn, knight or bishop takes the queen.
     if (CanBlackPawnTakeOn(node, t) || CanBlackKnightReach(node, f, r) || CanBlackBishopTakeOn(node, f, r))
         return 9;
-    // 4.
+    // A rook takes it.
     if (CanBlackRookTakeOn(node, f, r))
         return IsSquareAttackedByWhite(node, f, r) ? LargerOfFallback(node, 4) : 9;
-    // 5.
+    // The black queen takes it.
     if (CanBlackQueenTakeOn(node, f, r)) {
         uint8_t found = 0;
         if (!FindWhitePieceOrKingReachingMarkPinned(node, f, r, &found))
@@ -132,19 +132,19 @@ uint8_t QueenRisk(TChessboard& node, Square t)
             node.squares[found & ReachSquareMask] == WHITE_QUEEN)
             return 9;
     }
-    // 6.
+    // The black king takes it.
     return KingDistance(t, node.BlackKingSquare()) == 1 && !IsSquareAttackedByWhite(node, f, r) ? 9 : 0;
 }
 
 uint8_t RookRisk(TChessboard& node, Square t)
 {
     const int f = FileOf(t), r = RankOf(t);
-    // 1-2.
+    // A pawn, knight or bishop takes the rook.
     if (CanBlackPawnTakeOn(node, t))
         return LargerOfFallback(node, 5);
     if (CanBlackKnightReach(node, f, r) || CanBlackBishopTakeOn(node, f, r))
         return LargerOfFallback(node, 2);
-    // 3. Who takes, and whether White takes back.
+    // Who takes, and whether White takes back.
     uint8_t entries[kMaxReachEntries];
     const uint8_t a = CollectBlackPiecesAndKingReaching(node, f, r, entries);
     if (a == 0 || (a >= 2 && IsSquareAttackedByWhite(node, f, r)))
@@ -154,17 +154,17 @@ uint8_t RookRisk(TChessboard& node, Square t)
         if (IsSquareAttackedByWhiteScan(node, f, r))
             return FindEnPriseLoneWhiteHeavyPiece(node);
     }
-    // 4.
+    // Less what the black king's step leaves hanging.
     return LargerOfFallback(node, 5 - HangingValueAfterBlackKingStep(node, t));
 }
 
 uint8_t MinorRisk(TChessboard& node, Square t, uint8_t evenExchange)
 {
     const int f = FileOf(t), r = RankOf(t);
-    // 1.
+    // A pawn takes the piece.
     if (CanBlackPawnTakeOn(node, t))
         return LargerOfFallback(node, 3);
-    // 2.
+    // The exchange on the square.
     ExchangeAttackers ex;
     ex.board = &node;
     ex.blackCount = CollectBlackPiecesAndKingReachingWithXRayMarkPinned(node, f, r, ex.black);
@@ -173,7 +173,7 @@ uint8_t MinorRisk(TChessboard& node, Square t, uint8_t evenExchange)
     ex.whiteCount = ListWhiteAttackers(node, f, r, ex.white);
     if (ex.whiteCount == 0)
         return LargerOfFallback(node, 3);
-    // 3. The exchange.
+    // The exchange.
     const int v = PieceValue(node.squares[t]);
     const uint8_t c = TakeCheapestBlackAttacker(ex);
     if (c == 0)
@@ -211,12 +211,12 @@ uint8_t TakeCheapestBlackAttacker(ExchangeAttackers& ex)
 
 uint8_t WhiteRecaptureGain(ExchangeAttackers& ex, uint8_t value)
 {
-    // 1.
+    // No white recapturer.
     if (ex.whiteCount == 0)
         return 0;
     if (ex.blackCount == 0)
         return value;
-    // 2.
+    // The cheapest white recapturer.
     const int i = CheapestActive(*ex.board, ex.white, ex.whiteCount);
     if (i < 0)
         return 0;
@@ -224,7 +224,7 @@ uint8_t WhiteRecaptureGain(ExchangeAttackers& ex, uint8_t value)
     if (c == kKingValue || c == 0)
         return 0;
     RemoveEntry(ex.white, ex.whiteCount, i);
-    // 3. Black's answer.
+    // Black's answer.
     int b = 0;
     if (ex.blackCount != 0) {
         if (ex.whiteCount == 0) {
@@ -233,7 +233,7 @@ uint8_t WhiteRecaptureGain(ExchangeAttackers& ex, uint8_t value)
             b = std::max(c - WhiteRecaptureGain(ex, next), 0);
         }
     }
-    // 4.
+    // The gain.
     return static_cast<uint8_t>(std::max(value - b, 0));
 }
 
@@ -346,7 +346,7 @@ uint8_t GetWhiteMaterialAtRisk(TChessboard& node, uint8_t evenExchange)
     if (t >= 64)
         return 0;
     const PieceCode p = node.squares[t];
-    // 1. Checks.
+    // Checks.
     const uint8_t checker = node.blackKingCheck;
     if (checker == kDoubleCheck)
         return 0;
@@ -358,7 +358,7 @@ uint8_t GetWhiteMaterialAtRisk(TChessboard& node, uint8_t evenExchange)
         const uint8_t rank = PieceRank(p);
         return rank == 2 && !heavy ? 3 : rank;
     }
-    // 2-5. By the piece that moved.
+    // By the piece that moved.
     if (p == WHITE_PAWN)
         return PawnRisk(node, t);
     if (p == WHITE_QUEEN || node.lastMove.Promotion() != 0)

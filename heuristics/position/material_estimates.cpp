@@ -68,23 +68,23 @@ void EvaluateBlackPawnMoveSafety(TChessboard& node, uint8_t out[2], int fromFile
 {
     out[0] = out[1] = 0;
     const Square from = MakeSquare(fromFile, fromRank), to = MakeSquare(toFile, toRank);
-    // 1-2. The move must answer a check and respect a pin.
+    // The move must answer a check and respect a pin.
     if (IsCheckCode(node.blackKingCheck) && node.blackKingCheck != to)
         return;
     if (IsBlackMovePinned(node, from, to))
         return;
-    // 3-4. White's capturers of the promoted piece.
+    // White's capturers of the promoted piece.
     const ScopedEmptySquare lifted(node, from);
     uint8_t capturer = 0;
     const bool w = FindWhitePieceReaching(node, toFile, toRank, &capturer);
     const bool k = KingDistance(to, node.WhiteKingSquare()) == 1;
-    // 5. Nothing can take it, or only the king and Black defends.
+    // Nothing can take it, or only the king and Black defends.
     if (!w && (!k || IsSquareAttackedByBlack(node, toFile, toRank))) {
         out[0] = 1;
         out[1] = 8;
         return;
     }
-    // 6. Black's recapturers.
+    // Black's recapturers.
     uint8_t defenders[kMaxReachEntries];
     const uint8_t d = CollectBlackPiecesReaching(node, toFile, toRank, defenders);
     if (w != k) {

@@ -77,27 +77,27 @@ uint8_t BlackRepliesWinning(TChessboard& node, int halfMoves, int threshold, int
         const TMove reply = moves[i];
         const uint8_t taken = PieceValue(node.squares[reply.to]);
         const uint8_t promoted = PromotionValue(reply);
-        // 1.
+        // Make the reply.
         const uint8_t made = MakeBlackMove(child, moves[i]);
         if (made == kMoveRefused)
             continue;
         legal = true;
-        // 2.
+        // A refuted line wins for Black.
         if (made == kMoveRefuted) {
             if (list)
                 list[0] = reply;
             return 1;
         }
-        // 3.
+        // The gain of the reply.
         const int16_t g = static_cast<int16_t>(taken + (promoted ? promoted - 2 : 0));
         const int16_t won = static_cast<int16_t>(gain + g);
         bool wins = false;
-        // 4. White's best answer at once.
+        // White's best answer at once.
         if (won >= threshold) {
             const int w = std::max(MaxCapturableBlackPieceValue(child), BestWhitePromotionGain(child));
             wins = static_cast<int16_t>(won - w) >= threshold && !IsMateInOneOrForcedByCheck(child);
         }
-        // 5. Or whatever White does.
+        // Or whatever White does.
         if (!wins && halfMoves > 1)
             wins = WhiteMovesLeaveBlackWinning(child, halfMoves - 1, threshold, won) != 0;
         if (!wins)
@@ -133,7 +133,7 @@ Square BestSafeTargetOfWhitePiece(TChessboard& node, Square square)
         const Square t = captures[i].to;
         if (std::find(recorded, recorded + n, t) != recorded + n)
             continue;
-        // 2.
+        // The white attackers of the target.
         uint8_t entries[kMaxReachEntries];
         uint8_t k = ListWhiteAttackers(node, FileOf(t), RankOf(t), entries);
         if (node.heuristics & SH_SWEEPINGWHITEROOK)
@@ -142,14 +142,14 @@ Square BestSafeTargetOfWhitePiece(TChessboard& node, Square square)
             }) - entries);
         if (k == 0)
             continue;
-        // 3.
+        // The cheapest attacker.
         int cheapest = -1;
         for (uint8_t j = 0; j < k; ++j)
             if (entries[j] < 64 && (cheapest < 0 || PieceValue(node.squares[entries[j]]) < PieceValue(node.squares[cheapest])))
                 cheapest = entries[j];
         if (cheapest < 0)
             continue;
-        // 4.
+        // Whether the target is safe.
         bool safe = PieceValue(node.squares[t]) > PieceValue(node.squares[cheapest]);
         if (!safe) {
             uint8_t found = 0;
@@ -159,7 +159,7 @@ Square BestSafeTargetOfWhitePiece(TChessboard& node, Square square)
         if (safe)
             recorded[n++] = t;
     }
-    // 5.
+    // The most valuable safe target.
     Square best = kNoSquare;
     for (int i = 0; i < n; ++i)
         if (best == kNoSquare || PieceValue(node.squares[recorded[i]]) > PieceValue(node.squares[best]))

@@ -62,10 +62,10 @@ uint8_t CollectBlackMovesNewlyAttackingSquare(TChessboard& node, int file, int r
 
 bool CollectMatingNetGuards(TChessboard& node, TSquareList& guards, TMove mate)
 {
-    // 1.
+    // Make the mate.
     TChessboard& child = NextNodeSlot(node);
     MakeWhiteMove(child, mate);
-    // 2. A square round the king that one white piece covers binds that piece.
+    // A square round the king that one white piece covers binds that piece.
     bool held = true;
     for (int pass = 0; pass < 2; ++pass)
         for (int df = -1; df <= 1; ++df)
@@ -88,7 +88,7 @@ bool CollectMatingNetGuards(TChessboard& node, TSquareList& guards, TMove mate)
                 else if (pass == 1 && (attackers == 0 || unlisted.count > 1))
                     held = false;
             }
-    // 3. White's check is a single one (after White's move only Black can be in check): the
+    // White's check is a single one (after White's move only Black can be in check): the
     // pieces behind the black men the mate pins join the net.
     if (child.blackKingCheck != kDoubleCheck) {
         uint8_t entries[kMaxReachEntries];

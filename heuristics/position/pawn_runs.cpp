@@ -70,13 +70,13 @@ bool CanBlackStopEveryPawnStep(TChessboard& node, Square pawn)
     if (RankOf(pawn) >= 6)
         return true;  // only pawns below the seventh rank are asked about
     const bool inCheck = IsCheckCode(node.whiteKingCheck);
-    // 1. The push.
+    // The push.
     const Square ahead = static_cast<Square>(pawn + 8);
     if (!inCheck && node.squares[ahead] == 0)
         if (TChessboard* child = MakeWhitePawnStep(node, pawn, ahead);
             child && !CanBlackStopPawnOnSquare(*child, ahead))
             return false;
-    // 2. - 4. The captures, towards the a-file first.
+    // The captures, towards the a-file first.
     for (const int side : {-1, +1}) {
         if (!IsOnBoard(file + side, RankOf(pawn) + 1))
             continue;
@@ -97,17 +97,17 @@ bool CanBlackStopPawnOnSquare(TChessboard& node, Square pawn)
         return false;
     const Square ahead = static_cast<Square>(pawn + 8);
     uint8_t reach[kMaxReachEntries];
-    // 1.
+    // A blocked square ahead stops the pawn.
     if (node.squares[ahead] != 0)
         return true;
-    // 2. Black takes the pawn.
+    // Black takes the pawn.
     const bool inCheck = IsCheckCode(node.blackKingCheck);
     if ((!inCheck || node.blackKingCheck == pawn) && CanBlackWinOn(node, file, rank))
         return true;
-    // 3. A phalanx is not examined further.
+    // A phalanx is not examined further.
     if (IsWhitePawnOn(node, file - 1, rank) && IsWhitePawnOn(node, file + 1, rank))
         return false;
-    // 4. Black blocks the square ahead.
+    // Black blocks the square ahead.
     const uint8_t blockers = CollectBlackPiecesAndKingReachingWithXRay(node, file, rank + 1, reach);
     if (blockers > 0) {
         if (blockers >= 2 || !CanWhitePawnCaptureOn(node, file, rank + 1))
@@ -116,17 +116,17 @@ bool CanBlackStopPawnOnSquare(TChessboard& node, Square pawn)
             if (IsWhitePawnOn(node, file + side, rank) && CanBlackWinOn(node, file + side, rank))
                 return true;
     }
-    // 5.
+    // In check Black cannot stop it.
     if (inCheck)
         return false;
-    // 6. Nothing of White's guards the square ahead: Black comes to attack it.
+    // Nothing of White's guards the square ahead: Black comes to attack it.
     if (!CanWhitePawnCaptureOn(node, file, rank + 1)) {
         TNodeRestore restore(node);
         TLiftedPiece lifted;
         LiftPieceScoped(lifted, node, pawn);
         return CanBlackPieceReachSquareNextMove(node, ahead) || CanBlackCheckThenTakeOnSquare(node, ahead);
     }
-    // 7. The supporting pawn.
+    // The supporting pawn.
     const int supportFile = IsWhitePawnOn(node, file - 1, rank) ? file - 1 : file + 1;
     const Square support = MakeSquare(supportFile, rank);
     bool otherGuard = false;
@@ -145,10 +145,10 @@ bool CanBlackStopPawnOnSquare(TChessboard& node, Square pawn)
     for (uint8_t i = 0; i < takers; ++i)
         if (node.squares[reach[i] & ReachSquareMask] & KIND_BISHOP)
             return true;
-    // 8.
+    // Too few half-moves left.
     if (node.halfMovesLeft <= 2)
         return false;
-    // 9. A check, then Black takes the supporting pawn.
+    // A check, then Black takes the supporting pawn.
     TMove checks[kMaxMoves];
     const uint8_t count = GenerateBlackCheckingMoves(node, checks);
     for (uint8_t i = 0; i < count; ++i) {
@@ -222,7 +222,7 @@ uint8_t WhitePawnMovesToPromotion(TChessboard& node, bool captures)
 {
     if (node.whitePawnCount == 0)
         return kNoPawnRun;
-    // 1. Black to move: it passes, or plays its first legal evasion.
+    // Black to move: it passes, or plays its first legal evasion.
     TChessboard* current = &node;
     if (!node.IsWhiteToMove()) {
         if (node.halfMovesLeft == 0)
@@ -249,7 +249,7 @@ uint8_t WhitePawnMovesToPromotion(TChessboard& node, bool captures)
         }
     }
     TChessboard& board = *current;
-    // 2. Each pawn on the fifth rank or above.
+    // Each pawn on the fifth rank or above.
     const bool blockedList = (board.heuristics & SH_DONTLETFIGUREUNBLOCK) != 0;
     uint8_t best = kNoPawnRun;
     const bool whiteInCheck = IsCheckCode(board.whiteKingCheck);
@@ -257,7 +257,7 @@ uint8_t WhitePawnMovesToPromotion(TChessboard& node, bool captures)
         if (board.squares[pawn] != WHITE_PAWN)
             continue;
         const int file = FileOf(pawn), rank = RankOf(pawn);
-        // 2.1 A seventh-rank pawn promotes at once onto a square Black does not hold.
+        // A seventh-rank pawn promotes at once onto a square Black does not hold.
         if (rank == 6) {
             for (const int side : {0, -1, +1}) {
                 if (!IsOnBoard(file + side, 7))
@@ -276,7 +276,7 @@ uint8_t WhitePawnMovesToPromotion(TChessboard& node, bool captures)
                     return 1;
             }
         }
-        // 2.2 The straight run, while Black's line pieces are shut in.
+        // The straight run, while Black's line pieces are shut in.
         const bool heavyBlocked = blockedList ? CountBlockedBlackQueens(board) >= board.blackQueenCount &&
                 CountBlockedBlackRooks(board) >= board.blackRookCount
                                               : board.blackQueenCount == 0 && board.blackRookCount == 0;
@@ -298,7 +298,7 @@ uint8_t WhitePawnMovesToPromotion(TChessboard& node, bool captures)
                 continue;
             }
         }
-        // 2.3 Captures that carry the pawn forward.
+        // Captures that carry the pawn forward.
         if (!captures)
             continue;
         for (const int side : {-1, +1}) {
@@ -327,11 +327,11 @@ uint8_t WhitePawnMovesToPromotion(TChessboard& node, bool captures)
 
 uint8_t KingStepThenPawnMovesToPromotion(TChessboard& node, Square square)
 {
-    // 1. Black has no figure, or its only one stands on the square.
+    // Black has no figure, or its only one stands on the square.
     const int figures = node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
     if (figures > 1 || (figures == 1 && !IsBlackOfficer(node.squares[square])))
         return kNoPawnRun;
-    // 2. The white king steps there safely.
+    // The white king steps there safely.
     const int file = FileOf(square), rank = RankOf(square);
     if (KingDistance(file, rank, node.whiteKingFile, node.whiteKingRank) != 1 || IsWhitePiece(node.squares[square]))
         return kNoPawnRun;
@@ -340,7 +340,7 @@ uint8_t KingStepThenPawnMovesToPromotion(TChessboard& node, Square square)
         if (IsSquareAttackedByBlack(node, file, rank))
             return kNoPawnRun;
     }
-    // 3.
+    // Make the king step.
     TChessboard& child = NextNodeSlot(node);
     TMove move{node.WhiteKingSquare(), square, 0, 0};
     if (MakeWhiteMove(child, move) == kMoveRefused)

@@ -82,7 +82,7 @@ void ListBlackPawnsBlockingFreeWhitePawn(TChessboard& node, TSquareList& list)
     for (uint8_t s = 16; s < 64; ++s) {
         if (node.squares[s] != BLACK_PAWN)
             continue;
-        // 1. A white pawn right below, or two below with the square between empty.
+        // A white pawn right below, or two below with the square between empty.
         uint8_t pawn = kNoSquare;
         if (node.squares[s - 8] == WHITE_PAWN)
             pawn = static_cast<uint8_t>(s - 8);
@@ -90,7 +90,7 @@ void ListBlackPawnsBlockingFreeWhitePawn(TChessboard& node, TSquareList& list)
             pawn = static_cast<uint8_t>(s - 16);
         if (pawn == kNoSquare)
             continue;
-        // 2-3.
+        // Unguarded pawns blocking a passed white pawn.
         if (!IsSquareAttackedByBlack(node, FileOf(s), RankOf(s)) && IsWhitePawnPassedWithoutPiece(node, pawn, s))
             list.Add(s);
     }
@@ -105,14 +105,14 @@ uint8_t FindSingleBlockerOfWhitePawns(const TChessboard& node)
         if (IsWhitePiecePinned(node, FileOf(s), RankOf(s)) && FileOf(s) != node.whiteKingFile)
             continue;
         const int file = FileOf(s), rank = 7;
-        // 1-3.
+        // The black pieces guarding the square.
         uint8_t guards[kMaxReachEntries];
         const uint8_t count = CollectBlackPiecesReachingWithXRay(node, file, rank, guards);
         if (count == 0)
             return 0;
         if (count > 1)
             continue;
-        // 4.
+        // A single guard, not the king's shield.
         const Square guard = guards[0] & ReachSquareMask;
         const bool kingShields = KingDistance(file, rank, node.blackKingFile, node.blackKingRank) <= 1 &&
             !IsSquareAttackedByWhite(node, file, rank);

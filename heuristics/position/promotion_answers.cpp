@@ -186,7 +186,7 @@ uint8_t ListWhiteAnswersToBlackPromotion(TChessboard& node, int pawnFile, int pa
     const Square pawn = MakeSquare(pawnFile, pawnRank), promotion = MakeSquare(targetFile, targetRank);
     const bool pushSquare = targetFile == pawnFile && targetRank == pawnRank - 1;
     const bool examined = AreAnswersExamined(node);
-    // 1. Every White move; at most kMaxMoves of them, and only those are ever listed.
+    // Every White move; at most kMaxMoves of them, and only those are ever listed.
     TMove moves[kMaxMoves];
     const uint8_t count = GenerateWhiteMovesBounded(node, moves);
     uint8_t listed = 0;
@@ -197,7 +197,7 @@ uint8_t ListWhiteAnswersToBlackPromotion(TChessboard& node, int pawnFile, int pa
         if (legality == 0)
             continue;
         if (legality == 1) {
-            // 2. A legal move: what it does against the promotion.
+            // A legal move: what it does against the promotion.
             AnswerKind kind = AnswerKind::Lands;
             const bool lands = move.to == pawn || (pushSquare && move.to == promotion);
             bool attacks = false;
@@ -218,11 +218,11 @@ uint8_t ListWhiteAnswersToBlackPromotion(TChessboard& node, int pawnFile, int pa
             } else {
                 continue;
             }
-            // 5. The weak marking.
+            // The weak marking.
             if (examined && IsListedAnswerWeak(node, move, kind, pawn, promotion))
                 move.score = kWeakPromotionAnswer;
         } else {
-            // 3. Castling or en passant: made on a copy, which needs a half-move left.
+            // Castling or en passant: made on a copy, which needs a half-move left.
             if (node.halfMovesLeft == 0)
                 continue;
             TChessboard& child = NextNodeSlot(node);
@@ -244,7 +244,7 @@ uint8_t ListWhiteAnswersToBlackPromotion(TChessboard& node, int pawnFile, int pa
         }
         out[listed++] = move;
     }
-    // 6.
+    // Sort the answers.
     SortByCode(out, listed);
     return listed;
 }
@@ -260,13 +260,13 @@ uint8_t ListWhiteAnswersToBlackPromotionInCheck(TChessboard& node, int pawnFile,
         if (!IsListed(out, listed, move))
             out[listed++] = move;
     };
-    // 1. The king takes the pawn.
+    // The king takes the pawn.
     if (KingDistance(king, pawn) == 1) {
         const ScopedEmptySquare lifted(node, king);
         if (!BlackAttacks(node, pawn))
             add(king, pawn);
     }
-    // 2. The king steps onto the promotion square, or next to it from two steps away.
+    // The king steps onto the promotion square, or next to it from two steps away.
     const int distance = KingDistance(king, promotion);
     if (distance == 1 && !IsWhitePiece(node.squares[promotion]) && node.halfMovesLeft > 0) {
         bool free = false;
@@ -295,7 +295,7 @@ uint8_t ListWhiteAnswersToBlackPromotionInCheck(TChessboard& node, int pawnFile,
                 add(king, middle);
         }
     }
-    // 3. A single checker taken by a piece that then covers the promotion square.
+    // A single checker taken by a piece that then covers the promotion square.
     const uint8_t checker = node.whiteKingCheck;
     if (checker < 64) {
         uint8_t entries[kMaxReachEntries];
@@ -317,12 +317,12 @@ uint8_t ListWhiteAnswersToBlackPromotionInCheck(TChessboard& node, int pawnFile,
                 add(from, checker);
         }
     }
-    // 4. King steps that uncover a line piece onto the promotion square.
+    // King steps that uncover a line piece onto the promotion square.
     TMove steps[kMaxKingSteps];
     const uint8_t stepCount = ListWhiteKingUnmaskingSteps(node, targetFile, targetRank, steps);
     for (uint8_t i = 0; i < stepCount; ++i)
         add(steps[i].from, steps[i].to);
-    // 5.
+    // Sort the answers.
     SortByCode(out, listed);
     return listed;
 }

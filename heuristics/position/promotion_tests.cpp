@@ -43,13 +43,13 @@ bool CanWhitePawnOutrunBareKing(const TChessboard& node)
 
 bool WillWhitePawnPromote(TChessboard& node)
 {
-    // 1.
+    // No white pawn.
     if (node.whitePawnCount == 0)
         return false;
-    // 2.-4. The seventh- and sixth-rank promotions with White to move, Black's replies otherwise.
+    // The seventh- and sixth-rank promotions with White to move, Black's replies otherwise.
     if (CanWhitePromoteSafely(node))
         return true;
-    // 5. The run against a bare king.
+    // The run against a bare king.
     return CanWhitePawnOutrunBareKing(node);
 }
 
@@ -65,21 +65,21 @@ uint8_t FindMostAdvancedWhitePawn(const TChessboard& node)
 
 bool IsSingleQueenMatePositionWithPromotion(TChessboard& node, uint8_t variant)
 {
-    // 1.
+    // Enough half-moves and black officers.
     const int blackOfficers =
         node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
     if (node.halfMovesLeft < kMinPatternHalfMoves || blackOfficers < kMinPatternBlackOfficers)
         return false;
-    // 2. A queen on the board: the pattern with the queen lifted.
+    // A queen on the board: the pattern with the queen lifted.
     if (node.whiteQueenCount == 1)
         return IsSingleQueenMatePosition(node, variant);
-    // 3. A queen still to come, or a lone pawn without officers; two queens never fit.
+    // A queen still to come, or a lone pawn without officers; two queens never fit.
     const bool promotes = node.whiteQueenCount == 0 && node.IsWhiteToMove() && CanWhitePromoteSafely(node);
     const int whiteOfficers =
         node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount;
     if (!promotes && !(whiteOfficers == 0 && node.whitePawnCount == 1))
         return false;
-    // 5. No queen to lift: the blocking tests on a copy, so the node stays as it was.
+    // No queen to lift: the blocking tests on a copy, so the node stays as it was.
     TChessboard copy = node;
     TSquareList work{};
     const bool blackBlocked =

@@ -103,20 +103,20 @@ uint8_t MarchParity(const TChessboard& node, int distance, bool blackOnS)
 uint8_t FindRegionKingStep(TChessboard& node, uint8_t depth, Square from, const KingRegionEntry& entry,
     const TSquareList64& visited, Square excluded, Square* out)
 {
-    // 1. (A square off the board has no step.)
+    // (A square off the board has no step.)
     if (from >= 64 || IsHaltedAt(node, CS_STOP))
         return kNoSquare;
-    // 2.
+    // The allowed steps.
     TSquareList allowed;
     const bool limited = AllowedSteps(entry, from, allowed);
-    // 4.
+    // The last step.
     if (depth <= 1) {
         const Square found = ChooseLastStep(entry, from, excluded);
         if (found != kNoSquare && out)
             *out = found;
         return found;
     }
-    // 3. Each level walks on with its own copy of the visited squares.
+    // Each level walks on with its own copy of the visited squares.
     TSquareList64 seen = visited;
     seen.Add(from);
     const bool fromBlackPawn = IsBlackPawnCode(node.squares[from]);
@@ -152,25 +152,25 @@ uint8_t ChooseKingRegionStep(TChessboard& node, const KingRegionEntry* entry, ui
     const bool blackOnS = s < 64 && IsBlackPiece(node.squares[s]);
     if (step)
         *step = kNoSquare;
-    // 1.
+    // The white king on the target.
     if (blackOnS && wk == t) {
         if (step)
             *step = s;
         return 0;
     }
-    // 2.
+    // Without a region the march parity.
     const int targetDistance = t < 64 ? KingDistance(wk, t) : 0;
     if (entry == nullptr || t >= 64)
         return MarchParity(node, targetDistance, blackOnS);
     const TKingRegionTables& tables = entry->tables;
-    // 3.
+    // Black pawns advancing in the region.
     TSquareList advancing;
     const uint8_t regionCount = std::min<uint8_t>(data.m_ucRegionSquareCount, 64);
     CollectAdvancingBlackPawnsInRegion(node, regionCount, data.m_aucRegionSquares, tables.region, advancing);
     for (int i = 0; i < regionCount; ++i)
         if (node.squares[data.m_aucRegionSquares[i] & 63] == WHITE_PAWN)
             pawnOnRoute = 1;
-    // 4.
+    // The route length.
     int distance = Signed(tables.routeLength[wk]);
     Square first = tables.firstStep[wk];
     uint8_t path[64];
@@ -186,17 +186,17 @@ uint8_t ChooseKingRegionStep(TChessboard& node, const KingRegionEntry* entry, ui
             if (node.squares[path[i]] == WHITE_PAWN)
                 pawnOnRoute = 1;
     }
-    // 5.
+    // No first square: the march parity.
     if (first >= 64)
         return MarchParity(node, targetDistance, blackOnS);
-    // 6.
+    // The direct step when the parity fits.
     if (((distance - 1 + (blackOnS ? 1 : 0) + node.halfMovesLeft) & 1) == 0 &&
         (advancing.count == 0 || data.m_bRegionDirectStep != 0)) {
         if (step)
             *step = first;
         return 0;
     }
-    // 7.
+    // The route to the target.
     path[0] = wk;
     const uint8_t routeSquares =
         FindKingRouteCached(node, FileOf(wk), RankOf(wk), FileOf(t), RankOf(t), tables.region, path, &entry->routes);
@@ -206,7 +206,7 @@ uint8_t ChooseKingRegionStep(TChessboard& node, const KingRegionEntry* entry, ui
     for (int i = 1; clear && i <= distance - 1 && i < routeSquares; ++i)
         clear = tables.region[path[i]] != kRegionNoCross;
     const Square routeFirst = routeSquares != kNoRoute && routeSquares > 1 ? path[1] : kNoSquare;
-    // 8.
+    // Advancing pawns near the route.
     if (advancing.count != 0) {
         bool near = false;
         for (int i = 0; i < advancing.count && !near; ++i)
@@ -224,13 +224,13 @@ uint8_t ChooseKingRegionStep(TChessboard& node, const KingRegionEntry* entry, ui
             return 1;
         }
     }
-    // 10.
+    // A blocked route takes its first step.
     if (!clear) {
         if (step)
             *step = routeFirst;
         return 0;
     }
-    // 9.
+    // Walk the route.
     const int limit = std::min(node.halfMovesLeft / 2 + 1, kMaxWalkDepth);
     const TSquareList64 none{};
     for (int j = 1; j < limit; ++j) {

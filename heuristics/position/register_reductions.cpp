@@ -130,7 +130,7 @@ PieceCode FirstBeyond(const TChessboard& node, Square king, Square square, bool&
     return 0;
 }
 
-// Step 2 of the reduction: the black pawn on `s` stays on the board.
+// The reduction keeps the black pawn on `s` on the board.
 bool KeepsBlackPawn(const TChessboard& node, Square s)
 {
     const Square k = node.BlackKingSquare(), w = node.WhiteKingSquare();
@@ -204,11 +204,11 @@ bool CanRecaptureIntoGlobalRegisterWin(TChessboard& node)
 
 bool IsGlobalRegisterReductionHopeless(TChessboard& node)
 {
-    // 1.
+    // Only Black's pawns against white line pieces.
     if (node.whitePawnCount != 0 || node.blackPawnCount == 0 ||
         node.whiteBishopCount + node.whiteRookCount + node.whiteQueenCount == 0)
         return false;
-    // 2. The pawn removal, in square order.
+    // The pawn removal, in square order.
     bool removedAny = false, stalemateSensitive = false;
     bool removed[64] = {};
     for (int s = 0; s < 64; ++s) {
@@ -222,14 +222,14 @@ bool IsGlobalRegisterReductionHopeless(TChessboard& node)
         removedAny = true;
         stalemateSensitive = stalemateSensitive || !blocked;
     }
-    // 3.
+    // Nothing removed: not hopeless.
     if (!removedAny)
         return false;
     auto refuse = [&node] {
         node.stateFlags &= ~SF_GLOBALREGISTER;
         return false;
     };
-    // 4. Positions of more men only in the single-queen mate.
+    // Positions of more men only in the single-queen mate.
     const TChessboard* parent = node.parent;
     if (CountMen(node) - 2 > kReducedMenLimit) {
         const bool captureOrPromotion =
@@ -252,14 +252,14 @@ bool IsGlobalRegisterReductionHopeless(TChessboard& node)
             }
         }
     }
-    // 5.
+    // The register of the reduced position.
     TGlobalRegisterManager& manager = GlobalRegisterManager();
     TGlobalRegister* reg = GetGlobalSubregister(manager, node);
     if (!reg)
         return refuse();
     const TRegisterRelease release(manager, reg);
     node.stateFlags |= SF_GLOBALREGISTER;
-    // 6. An unknown value is no answer.
+    // An unknown value is no answer.
     if (!AreCastlingAndEnPassantImpossible(node))
         return false;
     const uint16_t v = reg->IsMateByIndex(node);
@@ -272,7 +272,7 @@ bool CanWhiteStalemateBlack(TChessboard& node)
 {
     TMove moves[kMaxSideMoves];
     const int figures = node.blackKnightCount + node.blackBishopCount + node.blackRookCount + node.blackQueenCount;
-    // 1. Black's men that could still move.
+    // Black's men that could still move.
     Square listed[16];
     int listedCount = 0;
     if (figures > 0) {
@@ -285,10 +285,10 @@ bool CanWhiteStalemateBlack(TChessboard& node)
         }
     }
     if (listedCount == 0) {
-        // 3. Every White move.
+        // Every White move.
         return AnyStalemates(node, moves, GenerateAllWhiteMoves(node, moves));
     }
-    // 2. Captures, then the moves that pin a listed man.
+    // Captures, then the moves that pin a listed man.
     int count = 0;
     if (figures >= 2) {
         for (int s = 0; s < 64; ++s)

@@ -170,18 +170,18 @@ void AdjustKeysNearWhiteKing(const TChessboard& node, TMove* list, int count)
             lowered = true;
         }
     };
-    // 1. A king on an edge file (rank) or near it: the steps beside it along its rank (file).
+    // A king on an edge file (rank) or near it: the steps beside it along its rank (file).
     for (int i = 0; i < 3; ++i) {
         if (kf == i || kf == 7 - i)
             lower([&](int f, int r) { return r == kr && std::abs(f - kf) == 1; }, kReductions[i]);
         if (kr == i || kr == 7 - i)
             lower([&](int f, int r) { return f == kf && std::abs(r - kr) == 1; }, kReductions[i]);
     }
-    // 2. Otherwise any step beside the king along its file or rank.
+    // Otherwise any step beside the king along its file or rank.
     if (!lowered)
         lower([&](int f, int r) { return (f == kf && std::abs(r - kr) == 1) || (r == kr && std::abs(f - kf) == 1); },
             kStepReduction);
-    // 3.
+    // Sort again when a key was lowered.
     if (lowered)
         SortMovesByScore(list, list + count);
 }

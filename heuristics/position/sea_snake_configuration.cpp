@@ -30,7 +30,7 @@ void RemoveSquare(TSquareList& list, uint8_t square)
     list.count = static_cast<uint8_t>(end - list.squares);
 }
 
-// Step 2.1: White mates within three half-moves from the node (White to move).
+// White mates within three half-moves from the node (White to move).
 bool WhiteMatesShortly(TChessboard& node)
 {
     if (node.halfMovesLeft <= 1)
@@ -40,7 +40,7 @@ bool WhiteMatesShortly(TChessboard& node)
     return ProbeTemporaryRegister(CutNodeDepth(node, kShortMateHalfMoves));
 }
 
-// Step 2.3.5: a white pawn under the refuge with a white rook or queen behind it on the file; the
+// A white pawn under the refuge with a white rook or queen behind it on the file; the
 // heavy piece takes the bishop's place (bishop and pawn off the board) on a child node.
 bool DoesRookBehindPawnWin(TChessboard& node, int file, int rank)
 {
@@ -70,12 +70,12 @@ bool DoesRookBehindPawnWin(TChessboard& node, int file, int rank)
     return AreAllBlackRepliesMatedQuickly(child);
 }
 
-// Steps 2.3.1 to 2.3.5 on the node, which the caller restores: true when (file, rank) is a
+// The refuge tests on the node, which the caller restores: true when (file, rank) is a
 // refuge of the bishop from `from`.
 bool IsBishopRefuge(TChessboard& node, const TChessboard& before, Square from, int file, int rank, TSquareList& held)
 {
     const Square to = MakeSquare(file, rank);
-    // 1.
+    // Lift the piece on the target.
     if (node.squares[to] != 0) {
         TLiftedPiece lifted;
         LiftPieceScoped(lifted, node, to);
@@ -86,10 +86,10 @@ bool IsBishopRefuge(TChessboard& node, const TChessboard& before, Square from, i
         node.heuristics &= ~SH_DONTLETFIGUREUNBLOCK;
         node.heuristicsKey = ComputeHeuristicsKey(node);
     }
-    // 2.
+    // The black king in check: no refuge.
     if (IsSquareAttackedByWhite(node, node.blackKingFile, node.blackKingRank))
         return false;
-    // 3.
+    // Black's pieces reaching the white king.
     uint8_t reaching[kMaxReachEntries];
     const uint8_t n =
         CollectBlackPiecesAndKingReachingMarkPinned(node, node.whiteKingFile, node.whiteKingRank, reaching);
@@ -97,7 +97,7 @@ bool IsBishopRefuge(TChessboard& node, const TChessboard& before, Square from, i
         node.whiteKingCheck = n >= 2 ? kDoubleCheck : static_cast<uint8_t>(reaching[0] & ReachSquareMask);
     if (WhiteMatesShortly(node))
         return false;
-    // 4.
+    // The position with White to move.
     TChessboard* white = &node;
     if (!node.IsWhiteToMove()) {
         if (IsCheckCode(node.blackKingCheck))
@@ -114,7 +114,7 @@ bool IsBishopRefuge(TChessboard& node, const TChessboard& before, Square from, i
             held.Add(capture.from);
         return false;
     }
-    // 5.
+    // No winning rook behind the pawn.
     return !DoesRookBehindPawnWin(node, file, rank);
 }
 
@@ -123,13 +123,13 @@ bool IsBishopRefuge(TChessboard& node, const TChessboard& before, Square from, i
 bool CollectSeaSnakeBishopSquares(TChessboard& node, int file, int rank, TSquareList& area, TSquareList& held,
     TSquareList& whiteAttackers, TSquareList& skip, TSquareList& harmless)
 {
-    // 1.
+    // A short mate: no area.
     if (WhiteMatesShortly(node))
         return false;
-    // 2.
+    // The bishop's square.
     const Square from = MakeSquare(file, rank);
     area.Add(from);
-    // 3.
+    // Walk the diagonals.
     for (const auto& d : kBishopDirections) {
         for (int f = file + d[0], r = rank + d[1]; IsOnBoard(f, r); f += d[0], r += d[1]) {
             const Square s = MakeSquare(f, r);
@@ -143,7 +143,7 @@ bool CollectSeaSnakeBishopSquares(TChessboard& node, int file, int rank, TSquare
                 const bool refuge = IsBishopRefuge(node, before, from, f, r, held);
                 node = before;
                 if (refuge) {
-                    // 6.
+                    // Add the square; more than two fail.
                     area.Add(s);
                     if (area.count > 2)
                         return false;
@@ -196,7 +196,7 @@ void FindSeaSnakeSquares(TChessboard& node, TSeaSnakeRecord& record, TSquareList
     TSquareList& pawnPath = lists[kSnakePawnPath];
     const bool recheck = data.m_bSeaSnakeFound != 0;
 
-    // 1.
+    // Start empty, or from the kept squares.
     record = TSeaSnakeRecord{{kNoSquare, kNoSquare, kNoSquare, kNoSquare}, kNoSquare};
     if (recheck) {
         std::copy(data.m_aucSeaSnakeSquares, data.m_aucSeaSnakeSquares + 4, record.squares);
@@ -208,12 +208,12 @@ void FindSeaSnakeSquares(TChessboard& node, TSeaSnakeRecord& record, TSquareList
         uint8_t level = 0;
         return ClassifyBlackPieceMoves(node, s, held, skip, further, level);
     };
-    // 2.
+    // The harmless black officers.
     for (int s = 0; s < 64; ++s)
         if (IsBlackOfficer(node.squares[s]) && classify(static_cast<Square>(s)))
             harmless.Add(static_cast<uint8_t>(s));
 
-    // 3. A piece that does not fit ends the test, or in re-check mode joins the others list.
+    // A piece that does not fit ends the test, or in re-check mode joins the others list.
     bool failed = false;
     const auto reject = [&](Square s) {
         if (recheck)
@@ -300,7 +300,7 @@ void FindSeaSnakeSquares(TChessboard& node, TSeaSnakeRecord& record, TSquareList
                     others.Add(s);
                 continue;
             }
-            // 4.
+            // A large area that is not flooded fails.
             if (area.count >= 3 && !flooded) {
                 reject(s);
                 continue;
@@ -318,12 +318,12 @@ void FindSeaSnakeSquares(TChessboard& node, TSeaSnakeRecord& record, TSquareList
             record.squares[1] = area.squares[1] == s ? area.squares[0] : area.squares[1];
         }
     }
-    // 5.
+    // A failure clears the record.
     if (failed) {
         record.squares[0] = kNoSquare;
         return;
     }
-    // 6.
+    // Keep the other squares.
     data.m_SeaSnakeSquareList = others;
 }
 

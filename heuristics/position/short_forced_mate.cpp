@@ -141,18 +141,18 @@ constexpr bool IsWithin(uint8_t a, uint8_t b, int distance) { return a < 64 && b
 template <ShortForcedMateKind Kind>
 uint8_t FindShortForcedMateAs(TChessboard& node)
 {
-    // 1. The register: a stored mate of 1 to 3 half-moves.
+    // The register: a stored mate of 1 to 3 half-moves.
     if (IsRegisterHit(node))
         return kShortMateFound;
     // No move is made without a half-move left, and a mate in two needs three.
     if (node.halfMovesLeft < kShortMateHalfMoves)
         return node.halfMovesLeft == 1 && IsMateInOne(node) ? kShortMateFound : kShortMateNone;
-    // 2. and 3. The probe.
+    // The probe.
     if constexpr (Kind == ShortForcedMateKind::Checks) {
         return SearchSingleReplyChecks(node);
     } else {
         const uint8_t answer = SearchAllMoves<Kind>(node);
-        // 4. A failed search is stored as no mate within 3 half-moves, under the storing rule.
+        // A failed search is stored as no mate within 3 half-moves, under the storing rule.
         if (answer == kShortMateNone)
             StoreInOwnTable(node, kShortMateHalfMoves, false);
         return answer;
@@ -170,10 +170,10 @@ bool IsBlockedFigureReleasedAs(const TChessboard& node, uint8_t index)
     if (!data || index >= 8)
         return false;
     const int count = data->m_ucTrackedFigureCount < 8 ? data->m_ucTrackedFigureCount : 8;
-    // 1.
+    // A single listed figure: no.
     if (count <= 1)
         return false;
-    // 2. The figure's value: on the board, or where it was listed in the start node.
+    // The figure's value: on the board, or where it was listed in the start node.
     const uint8_t at = node.blockedFigures[index], listed = data->m_aucTrackedFigureSquares[index];
     const TChessboard* root = data->m_pRootNode;
     uint8_t value = 0;
@@ -181,7 +181,7 @@ bool IsBlockedFigureReleasedAs(const TChessboard& node, uint8_t index)
         value = PieceValue(node.squares[at]);
     else if (listed < 64 && root)
         value = PieceValue(root->squares[listed]);
-    // 3.
+    // Compare with the other figures.
     for (int j = 0; j < count; ++j) {
         const uint8_t other = node.blockedFigures[j];
         if (j == index || other >= 64)
@@ -206,15 +206,15 @@ bool IsBlockedFigureLoose(TChessboard& node, uint8_t index)
     if (!data || index >= 8)
         return false;
     const uint8_t at = node.blockedFigures[index];
-    // 1. Taken off the board.
+    // Taken off the board.
     if (at >= 64)
         return IsStrongerBlockedFigureReleased(node, index);
-    // 2. Still beside its listed square after a quiet move.
+    // Still beside its listed square after a quiet move.
     const bool capturedNothing = !node.parent || node.parent->squares[node.lastMove.to] == 0;
     if (IsWithin(at, data->m_aucTrackedFigureSquares[index], 1) && capturedNothing &&
         (!IsCheckCode(node.whiteKingCheck) || !IsEqualOrStrongerBlockedFigureReleased(node, index)))
         return false;
-    // 3.
+    // Unsafe to occupy, or a stronger figure released.
     if (!CanWhiteOccupySquareSafely(node, FileOf(at), RankOf(at)))
         return true;
     return IsEqualOrStrongerBlockedFigureReleased(node, index);

@@ -74,10 +74,10 @@ bool HasMoveThreateningMateInOne(TChessboard& node)
     if (node.halfMovesLeft <= 1)
         return false;
     return AnyLegalWhiteMove(node, [](TChessboard& child) {
-        // 1. A check: every evasion allows a mate in one (also when there is none).
+        // A check: every evasion allows a mate in one (also when there is none).
         if (IsCheckCode(child.blackKingCheck))
             return !HasEvasionWithoutMateInOne(child);
-        // 2. Otherwise Black passes.
+        // Otherwise Black passes.
         TChessboard& passed = MakePassChild(child);
         return passed.halfMovesLeft > 0 && IsMateInOne(passed);
     });

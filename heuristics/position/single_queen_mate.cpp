@@ -13,7 +13,7 @@
 #include "board/single_queen_preparation.h"
 #include "heuristics/heuristic_flags.h"
 #include "search/analysis_nodes.h"
-#include "solve/null_move_threats.h"
+#include "search/probes/null_move_threats.h"
 #include "threads/thread_analysis_data.h"
 
 bool DetectSingleQueenMate(TChessboard& board)

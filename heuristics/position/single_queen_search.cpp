@@ -64,7 +64,7 @@ int16_t Allowance(const TThreadAnalysisData& data)
     return data.m_ucQuickerMateNesting != 0 ? data.m_ashQuickerMateBounds[1] : 0;
 }
 
-// Step 1: the global register's answer, or false to go on.
+// The global register's answer, or false to go on.
 bool AskGlobalRegister(TChessboard& node, TThreadAnalysisData& data, int8_t& answer)
 {
     if (!(node.stateFlags & SF_GLOBALREGISTER) || node.problem->m_bDefenceAnalysis ||
@@ -93,7 +93,7 @@ bool AskGlobalRegister(TChessboard& node, TThreadAnalysisData& data, int8_t& ans
     return true;
 }
 
-// The temporary register may be asked (step 3) and written (steps 6.7 and 7).
+// The temporary register may be asked first and written when the search ends.
 bool MayAskRegister(const TChessboard& node, const TThreadAnalysisData& data)
 {
     if (node.taskHalfMoves < kMinRegisterTask || AtTaskRoot(node) || !MayUseOwnTable(node))
@@ -298,12 +298,12 @@ int8_t SingleQueenWhiteNode(TChessboard& node)
     const uint16_t l = node.halfMovesLeft;
     const bool root = AtTaskRoot(node);
 
-    // 1. Global register.
+    // Global register.
     int8_t answer = kNodeNoMate;
     if (AskGlobalRegister(node, data, answer))
         return answer;
 
-    // 2. Targets.
+    // Targets.
     if (data.m_ucSingleQueenMateState == kSingleQueenTargetsOpen) {
         if (node.parent != nullptr && IsBlackOfficer(node.squares[node.lastMove.to]))
             return kNodeNoMate;
@@ -333,14 +333,14 @@ int8_t SingleQueenWhiteNode(TChessboard& node)
         }
     }
 
-    // 3. Temporary register.
+    // Temporary register.
     if (MayAskRegister(node, data)) {
         const int8_t a = problem.m_regTemporary.Lookup(l, node.squares, node.heuristics, node.heuristicsKey);
         if (a == kNodeMate || a == kNodeNoMate || a == kNodeUndecided)
             return a;
     }
 
-    // 4. One half-move left.
+    // One half-move left.
     if (l <= 1) {
         CountAnalysedPosition(node);
         problem.m_ullNodeCount.fetch_add(1, std::memory_order_relaxed);
@@ -351,7 +351,7 @@ int8_t SingleQueenWhiteNode(TChessboard& node)
     if (node.whiteQueenCount == 0 && node.whitePawnCount == 0)
         return kNodeUndecided;
 
-    // 5. Progress.
+    // Progress.
     if (l % kProgressPeriod == kProgressPhase) {
         if (TSearchProgressCallback progress = g_pfnSearchProgress.load(std::memory_order_relaxed)) {
             progress(&node, 0);
@@ -367,7 +367,7 @@ int8_t SingleQueenWhiteNode(TChessboard& node)
     bool doubtful = false;
     TMove moves[kMaxMoves];
     for (;;) {
-        // 6. Moves.
+        // Moves.
         const uint8_t target = CurrentSingleQueenTarget(data);
         const uint8_t count = GenerateSingleQueenWhiteMoves(node, moves);
         // At the task's root the mating move itself is wanted: the loop finds and records it.
@@ -376,7 +376,7 @@ int8_t SingleQueenWhiteNode(TChessboard& node)
         data.m_aucPlyMoveCount[l].store(count, std::memory_order_relaxed);
         data.m_apPlyMoves[l].store(moves, std::memory_order_relaxed);
 
-        // 7. Move loop.
+        // Move loop.
         const TControlReader reader{self, l, &data.m_ucStopState, kPausePollGeneric};
         for (int i = 0; i < count; ++i) {
             if (i % sharing != share)
@@ -414,7 +414,7 @@ int8_t SingleQueenWhiteNode(TChessboard& node)
             }
         }
 
-        // 8. The root tries the next target.
+        // The root tries the next target.
         const uint8_t index = data.m_ucSingleQueenMateStep;
         if (!root || index > 2 || TargetByte(data, index) == kNoSingleQueenTarget ||
             TargetByte(data, index + 1) == kNoSingleQueenTarget)
@@ -464,17 +464,17 @@ int8_t TrySingleQueenMateBlackReplies(TChessboard& node)
 {
     TThreadAnalysisData& data = *node.analysisData;
     const uint8_t target = CurrentSingleQueenTarget(data);
-    // 1.
+    // Black's replies.
     TMove replies[kMaxMoves];
     uint8_t count = GenerateBlackReplies(node, replies);
-    // 2.
+    // Filter them deep in the task.
     if (node.halfMovesLeft >= kMinFilterHalfMoves) {
         const int legal = FilterSingleQueenMateBlackReplies(node, count, replies, target);
         if (legal < 0)
             return kNodeNoMate;
         count = static_cast<uint8_t>(legal);
     }
-    // 3.
+    // Publish the ply's replies.
     const uint16_t l = node.halfMovesLeft;
     data.m_aucPlyMoveCount[l].store(count, std::memory_order_relaxed);
     data.m_apPlyMoves[l].store(replies, std::memory_order_relaxed);
@@ -498,7 +498,7 @@ int8_t TrySingleQueenMateBlackReplies(TChessboard& node)
             return r;
         ++lost;
     }
-    // 4.
+    // A lost reply or check: mate.
     if (lost > 0)
         return kNodeMate;
     return IsCheckCode(node.blackKingCheck) ? kNodeMate : kNodeNoMate;
@@ -507,7 +507,7 @@ int8_t TrySingleQueenMateBlackReplies(TChessboard& node)
 bool OrderSingleQueenMateWhiteMoves(TChessboard& node, uint8_t count, TMove* moves, uint8_t target)
 {
     const TThreadAnalysisData& data = *node.analysisData;
-    // 1.
+    // A single white queen, or a pawn to promote.
     if (node.whiteQueenCount != 1) {
         if (node.whitePawnCount == 0)
             return false;
@@ -521,7 +521,7 @@ bool OrderSingleQueenMateWhiteMoves(TChessboard& node, uint8_t count, TMove* mov
         SortBySignedKey(moves, count);
         return false;
     }
-    // 2.
+    // Open targets: toward the corner.
     if (data.m_ucSingleQueenMateState == kSingleQueenTargetsOpen || target >= 64) {
         const Square corner = ChooseCorner(node);
         for (uint8_t i = 0; i < count; ++i)
@@ -529,7 +529,7 @@ bool OrderSingleQueenMateWhiteMoves(TChessboard& node, uint8_t count, TMove* mov
         SortBySignedKey(moves, count);
         return false;
     }
-    // 3.
+    // A mate in one on the target, else toward it.
     if (node.BlackKingSquare() == target && IsMateInOne(node))
         return true;
     KeyTowardsTarget(node, count, moves, target);
@@ -554,14 +554,14 @@ int FilterSingleQueenMateBlackReplies(TChessboard& node, uint8_t count, TMove* r
             return -1;
         if (made == kMoveRefused)
             continue;
-        // 1.
+        // A repetition fails.
         if (RepeatsInLine(child))
             return -1;
-        // 2.
+        // Only king moves, and pawn moves when allowed.
         const PieceCode mover = node.squares[replies[i].from];
         if (mover != BLACK_KING && !(pawnsMayMove && IsBlackPawnCode(mover)))
             return -1;
-        // 3.
+        // The distance to the target.
         const int a = std::abs(FileOf(replies[i].to) - tf);
         const int b = std::abs(RankOf(replies[i].to) - tr);
         const int c = target == kNoSingleQueenTarget || b >= a ? b : a;

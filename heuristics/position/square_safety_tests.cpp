@@ -43,24 +43,24 @@ bool IsFigureEnPrise(TChessboard& node, Square s, bool counted)
     return IsSquareAttackedByWhite(node, f, r);
 }
 
-// Steps 2 to 4 of CanBlackSecurePiece for one generated reply.
+// CanBlackSecurePiece's test of one generated reply.
 bool DoesReplySecurePiece(TChessboard& node, TMove move, Square threatened)
 {
-    // 2. A reply that refutes at once secures everything.
+    // A reply that refutes at once secures everything.
     TChessboard& child = NextNodeSlot(node);
     const uint8_t made = MakeBlackMove(child, move);
     if (made == kMoveRefuted)
         return true;
     if (made == kMoveRefused)
         return false;
-    // 3. The piece itself moves: a white officer taken pays; else its new square is watched.
+    // The piece itself moves: a white officer taken pays; else its new square is watched.
     Square watched = threatened;
     if (move.from == threatened) {
         if (IsWhiteOfficer(node.squares[move.to]))
             return true;
         watched = move.to;
     }
-    // 4. White can neither take there with a pawn nor occupy the square safely.
+    // White can neither take there with a pawn nor occupy the square safely.
     const int wf = FileOf(watched), wr = RankOf(watched);
     return !CanWhitePawnCaptureOn(child, wf, wr) && !CanWhiteOccupySquareSafely(child, wf, wr);
 }
@@ -71,7 +71,7 @@ bool CanBlackSecurePiece(TChessboard& node, int file, int rank)
 {
     const Square threatened = MakeSquare(file, rank);
     TMove moves[kMaxMoves];
-    // 1. The check evasions, or Black's moves piece by piece.
+    // The check evasions, or Black's moves piece by piece.
     if (IsCheckCode(node.blackKingCheck)) {
         const uint8_t count = GenerateBlackCheckEvasions(node, moves);
         for (uint8_t i = 0; i < count; ++i)

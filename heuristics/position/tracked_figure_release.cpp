@@ -66,7 +66,7 @@ bool HasTrackedFigureOpenStep(const TChessboard& node, Square recorded, Square s
 
 bool CanTrackedFigureGetLoose(const TChessboard& node, uint8_t a, uint8_t x)
 {
-    // 1.
+    // Valid indexes and data.
     if (a >= 8 || x >= 8 || !node.analysisData)
         return false;
     const TThreadAnalysisData& data = *node.analysisData;
@@ -77,7 +77,7 @@ bool CanTrackedFigureGetLoose(const TChessboard& node, uint8_t a, uint8_t x)
     const Square v = data.m_aucTrackedFigureSquares[x], w = data.m_aucTrackedFigureSquares[a];
     const bool tracking = data.m_bFigureUnblockEff != 0;
     Square d = node.lastMove.from;
-    // 2. The square the last move left, then x's recorded square.
+    // The square the last move left, then x's recorded square.
     for (;;) {
         if (d < 64 && piece == BLACK_KNIGHT) {
             if (IsKnightJump(s, d) && !IsBlackPiecePinned(node, FileOf(s), RankOf(s)))
@@ -102,7 +102,7 @@ bool CanTrackedFigureGetLoose(const TChessboard& node, uint8_t a, uint8_t x)
                     return true;
             }
         }
-        // 2.3.
+        // A new square each step.
         if (d == v || s == d || v == s || v >= 64)
             return false;
         d = v;

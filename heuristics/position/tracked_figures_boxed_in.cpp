@@ -69,7 +69,7 @@ bool AddOpenLines(const TChessboard& node, Square s, const TStep (&steps)[N], in
     return false;
 }
 
-// Step 3 of MovedBlackFigureHasSafeSquare along the given directions.
+// MovedBlackFigureHasSafeSquare's walk along the given directions.
 template <size_t N>
 bool HasSafeSquareAlong(TChessboard& node, Square s, Square from, const TStep (&steps)[N])
 {
@@ -102,12 +102,12 @@ bool HasSafeSquareAlong(TChessboard& node, Square s, Square from, const TStep (&
 
 bool AreBlockedFiguresStillBoxedIn(TChessboard& node)
 {
-    // 1.
+    // No tracked figure: no.
     const uint8_t count = TrackedCount(node);
     if (count == 0)
         return false;
     const uint8_t* listed = node.analysisData->m_aucTrackedFigureSquares;
-    // 2. The last move ended beside a listed figure, on its line of movement.
+    // The last move ended beside a listed figure, on its line of movement.
     const Square to = node.lastMove.to;
     if (to >= 64)
         return false;
@@ -124,13 +124,13 @@ bool AreBlockedFiguresStillBoxedIn(TChessboard& node)
     }
     if (!beside)
         return false;
-    // 3. Every listed figure still on its square.
+    // Every listed figure still on its square.
     for (int j = 0; j < count; ++j) {
         node.blockedFigures[j] = TraceSquareFromRoot(node, listed[j]);
         if (node.blockedFigures[j] != listed[j])
             return false;
     }
-    // 4. Each walled in by black pieces or the edge.
+    // Each walled in by black pieces or the edge.
     for (int j = 0; j < count; ++j)
         if (listed[j] < 64 && !IsBoxedIn(node, listed[j]))
             return false;
@@ -143,7 +143,7 @@ bool MovedBlackFigureHasSafeSquare(TChessboard& node, const TMove& reply)
     if (s >= 64)
         return false;
     const PieceCode piece = node.squares[s];
-    // 1. A second open way ends the test.
+    // A second open way ends the test.
     int open = 0;
     if (piece == BLACK_KNIGHT) {
         const TKnightJumps& jumps = KnightJumpTable[s];
@@ -156,7 +156,7 @@ bool MovedBlackFigureHasSafeSquare(TChessboard& node, const TMove& reply)
         if (HasBishopBit(piece) && AddOpenLines(node, s, kDiagonal, open))
             return false;
     }
-    // 2. Nothing worth a minor piece was taken: a white pawn below or an undefended attacked square.
+    // Nothing worth a minor piece was taken: a white pawn below or an undefended attacked square.
     const PieceCode taken = node.parent ? node.parent->squares[s] : 0;
     if (PieceValue(taken) < 3) {
         const int f = FileOf(s), r = RankOf(s);
@@ -165,7 +165,7 @@ bool MovedBlackFigureHasSafeSquare(TChessboard& node, const TMove& reply)
         if (pawnBelow || (IsSquareAttackedByWhite(node, f, r) && !IsSquareAttackedByBlack(node, f, r)))
             return false;
     }
-    // 3. A square on its lines to go on to.
+    // A square on its lines to go on to.
     if (HasRookBit(piece) && HasSafeSquareAlong(node, s, reply.from, kStraight))
         return true;
     return HasBishopBit(piece) && HasSafeSquareAlong(node, s, reply.from, kDiagonal);
@@ -188,17 +188,17 @@ bool DoesBlockedFigureAttackSquare(const TChessboard& node, Square square)
 
 bool IsBlackPawnStuck(const TChessboard& node, Square square, uint8_t checkFlag)
 {
-    // 1.
+    // A black pawn above the first rank.
     if ((checkFlag && node.squares[square] != BLACK_PAWN) || RankOf(square) == 0)
         return false;
-    // 2. Push.
+    // Push.
     if (node.squares[square - 8] == 0 && !IsBlackPawnStuck(node, static_cast<Square>(square - 8), 0))
         return false;
-    // 3. Capture to the lower left.
+    // Capture to the lower left.
     if (FileOf(square) > 0 && IsWhitePiece(node.squares[square - 9]) && !IsWhitePiece(node.squares[square - 1]) &&
         !IsBlackPawnStuck(node, static_cast<Square>(square - 9), 0))
         return false;
-    // 4-5. Capture to the lower right.
+    // Capture to the lower right.
     if (FileOf(square) == 7)
         return true;
     if (IsWhitePiece(node.squares[square - 7]) && !IsWhitePiece(node.squares[square + 1]))

@@ -65,7 +65,7 @@ bool QueenSealsLine(const TChessboard& b, Square queen, Square middle, bool rank
                     : CanControlSquareAlongFile(b, FileOf(middle), RankOf(middle), queen);
 }
 
-// Step 3.5: the first white rook or queen that can seal the line; it counts only when Black
+// The first white rook or queen that can seal the line; it counts only when Black
 // cannot win a queen (or rook) elsewhere.
 bool SealsThreeFlightLine(TChessboard& b, Square middle, int offset)
 {
@@ -104,7 +104,7 @@ bool AnyWhiteRook(const TChessboard& b, Visit visit)
     return false;
 }
 
-// Step 7.3: a rook reaches a square of the king's rank (file) from which it checks, the square
+// A rook reaches a square of the king's rank (file) from which it checks, the square
 // not held by White and not attacked by Black. No pin test.
 bool HasSafeRookCheck(const TChessboard& b)
 {
@@ -134,7 +134,7 @@ bool HasWhiteRookOrQueenOn(const TChessboard& b, int file, int rank)
     return false;
 }
 
-// Step 7.4: a king one line in, with a white rook or queen two lines further toward the centre.
+// A king one line in, with a white rook or queen two lines further toward the centre.
 bool HasHeavyPieceTwoLinesIn(const TChessboard& b)
 {
     const int kf = b.blackKingFile, kr = b.blackKingRank;
@@ -143,7 +143,7 @@ bool HasHeavyPieceTwoLinesIn(const TChessboard& b)
     return (kr == 1 && HasWhiteRookOrQueenOn(b, -1, 3)) || (kr == 6 && HasWhiteRookOrQueenOn(b, -1, 4));
 }
 
-// Step 7: mode -1 refines only where White has the chances for it.
+// Mode -1 refines only where White has the chances for it.
 bool ShouldRefine(const TChessboard& b)
 {
     const uint8_t edge = b.BlackKingEdgeDistance();
@@ -173,7 +173,7 @@ uint8_t Estimate(const TEscapeFlights& l, bool edgeHalf)
 template <bool EdgeHalf>
 uint8_t CountBlackKingEscapesForVerdictAs(TChessboard& b, uint8_t limit, int8_t mode)
 {
-    // 1.-2.
+    // Lift the king; its flights.
     const Square king = b.BlackKingSquare();
     b.squares[king] = 0;
     TEscapeFlights l = CollectEscapeFlights(b);
@@ -182,20 +182,20 @@ uint8_t CountBlackKingEscapesForVerdictAs(TChessboard& b, uint8_t limit, int8_t 
         b.squares[king] = BLACK_KING;
         return e;
     }
-    // 3.
+    // A closed four-flight wall.
     if (e == 4 && limit == 3 && WhiteHeavy(b) > 0 && IsFourFlightWallClosed(b, l, SealsThreeFlightLine)) {
         b.squares[king] = BLACK_KING;
         return 3;
     }
-    // 4. Puts the king back.
+    // Puts the king back.
     l = RecountFlightsWithoutHangingNeighbours(b);
     e = Estimate(l, EdgeHalf);
-    // 5.-7.
+    // Within the limit or not refined.
     if (e <= limit || (!EdgeHalf && mode == 0))
         return e;
     if ((EdgeHalf || mode != 1) && !ShouldRefine(b))
         return e;
-    // 8.
+    // Refine the flights.
     return RefineEscapeFlights<EdgeHalf>(b, l, EdgeHalf ? e : l.count, e, limit);
 }
 

@@ -84,10 +84,10 @@ bool DoesWhiteEnPassantMoveGiveCheck(TChessboard& node, const TMove& move)
     const Square taken = MakeSquare(FileOf(t), RankOf(f));
     const ScopedEmptySquare pawn(node, f);
     const ScopedEmptySquare victim(node, taken);
-    // 1. The capturing pawn's square opens a line.
+    // The capturing pawn's square opens a line.
     if (IsWhiteLineBehindSquare(node, f, king))
         return true;
-    // 2. The taken pawn's square opens a rank or diagonal (its file holds the landing square).
+    // The taken pawn's square opens a rank or diagonal (its file holds the landing square).
     return FileOf(taken) != FileOf(king) && IsWhiteLineBehindSquare(node, taken, king);
 }
 
@@ -96,12 +96,12 @@ bool DoesWhiteMovePinBlackPiece(TChessboard& node, const TMove& move, Square pie
     const Square king = node.BlackKingSquare();
     const PieceCode mover = node.squares[move.from];
     const bool linePiece = (mover & (KIND_BISHOP | KIND_ROOK)) != 0 && (mover & KIND_MASK) != KIND_KNIGHT;
-    // 1. The move brings a line piece onto the line, or leaves it.
+    // The move brings a line piece onto the line, or leaves it.
     const bool arrives = linePiece && OnOneLine(move.to, piece, king) && IsLineClearBetween(node, move.to, piece);
     const bool leaves = OnOneLine(move.from, piece, king) && IsLineClearBetween(node, move.from, piece);
     if (!arrives && !leaves)
         return false;
-    // 2.
+    // Make the move on the board.
     ScopedPieceMove record;
     record.Make(node, move.from, move.to, move.Promotion());
     const bool pinned = IsBlackMovePinned(node, piece, target);
@@ -112,27 +112,27 @@ bool DoesWhiteMovePinBlackPiece(TChessboard& node, const TMove& move, Square pie
 bool DoesWhiteMoveRepeatOrLeaveBlackKingFree(TChessboard& node, const TMove& move, Square pawn, Square target)
 {
     const Square king = node.BlackKingSquare();
-    // 1.
+    // Deep enough, the pawn and target by the king.
     if (node.halfMovesLeft <= 13 || KingDistance(pawn, king) != 1 || KingDistance(target, king) >= 2)
         return false;
-    // 2.
+    // Few white officers.
     const int officers = node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount;
     const int blackOfficers = node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
     if (!(officers == 1 || (officers == 2 && node.whiteQueenCount + node.whiteRookCount == 0)) &&
         !((node.heuristics & SH_DONTLETKINGOUTOFBAND) && blackOfficers > 0 && CountAdvancedBlackPawns(node, 1) >= 3))
         return false;
-    // 3. A discovered check is an answer.
+    // A discovered check is an answer.
     if (IsWhiteLineBehindSquare(node, move.from, king))
         return false;
-    // 4.
+    // Make the move.
     TChessboard& copy = NextNodeSlot(node);
     TMove made = move;
     if (MakeWhiteMove(copy, made) == kMoveRefused)
         return true;
-    // 5.
+    // A repetition.
     if (RepeatsEarlierPosition(copy))
         return true;
-    // 6.
+    // A check keeps the king.
     if (IsCheckCode(copy.blackKingCheck))
         return false;
     {
@@ -140,7 +140,7 @@ bool DoesWhiteMoveRepeatOrLeaveBlackKingFree(TChessboard& node, const TMove& mov
         if (CountBlackKingFlights(copy) <= 1)
             return false;
     }
-    // 7. The black king steps next to the target; White must still answer the pawn move.
+    // The black king steps next to the target; White must still answer the pawn move.
     for (int df = -1; df <= 1; ++df)
         for (int dr = -1; dr <= 1; ++dr) {
             const int f = FileOf(king) + df, r = RankOf(king) + dr;
@@ -167,6 +167,6 @@ bool DoesWhiteMoveRepeatOrLeaveBlackKingFree(TChessboard& node, const TMove& mov
             if (n == 0 || (answers[0].score == 1 && answers[n - 1].score == 1))
                 return true;
         }
-    // 8.
+    // The king stays held.
     return false;
 }

@@ -77,13 +77,13 @@ bool IsPawnPathClear(const TChessboard& node, Square pawn)
 bool IsWhitePawnOnSeventhUnstoppable(const TChessboard& node, Square pawn)
 {
     const int pf = FileOf(pawn), pr = RankOf(pawn);
-    // 1. The black king near enough to catch it.
+    // The black king near enough to catch it.
     if (KingDistance(pf, pr, node.blackKingFile, node.blackKingRank) <= 2 && node.blackKingRank > pr - 2)
         return false;
-    // 2. Only pawns besides the king.
+    // Only pawns besides the king.
     if (!HasBlackFigure(node))
         return true;
-    // 3. A black figure guarding the pawn or its promotion square. Black's nearest knight could be
+    // A black figure guarding the pawn or its promotion square. Black's nearest knight could be
     // looked up here as well, but the answer would not depend on it, so it is left out.
     return !IsSquareAttackedByBlackExceptKing(node, pf, pr + 1) && !IsSquareAttackedByBlackExceptKing(node, pf, pr);
 }
@@ -179,22 +179,22 @@ bool CanBlackPieceCoverPromotionSquare(TChessboard& node, Square square)
     for (Square s = kFirstSeventhRankSquare; s <= kLastSeventhRankSquare; ++s) {
         if (node.squares[s] != WHITE_PAWN)
             continue;
-        // 1. An occupied promotion square is passed over.
+        // An occupied promotion square is passed over.
         const Square q = static_cast<Square>(s + 8);
         const int qf = FileOf(q), qr = RankOf(q);
         if (node.squares[q] != 0)
             continue;
-        // 2. Lifted, the pawn no longer shields anything; a square Black guards already is passed over.
+        // Lifted, the pawn no longer shields anything; a square Black guards already is passed over.
         const ScopedEmptySquare lifted(node, s);
         if (IsSquareAttackedByBlackExceptKing(node, qf, qr))
             continue;
-        // 3. Next to the black king the square counts only when White guards it.
+        // Next to the black king the square counts only when White guards it.
         if (KingDistance(qf, qr, node.blackKingFile, node.blackKingRank) <= 1) {
             const ScopedEmptySquare king(node, node.BlackKingSquare());
             if (!IsSquareAttackedByWhiteScan(node, qf, qr))
                 continue;
         }
-        // 4.
+        // A piece attacks the square next move.
         if (CanBlackPieceAttackSquareNextMove(node, square, q))
             return true;
     }
@@ -254,10 +254,10 @@ template bool HasPromotedQueenOrSafePromotionAs<true>(TChessboard&);
 
 bool CanWhiteForceSafePromotion(TChessboard& node, Square square)
 {
-    // 1.
+    // Enough half-moves and a pawn on the seventh.
     if (node.halfMovesLeft <= 2 || !HasWhitePawnOnSeventh(node))
         return false;
-    // 2. Each capture on the square against every recapture there.
+    // Each capture on the square against every recapture there.
     TMove captures[kMaxCapturesOnSquare];
     const uint8_t count = CollectUnpinnedWhiteCapturesOn(node, square, captures);
     for (uint8_t i = 0; i < count; ++i) {

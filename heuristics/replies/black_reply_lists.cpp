@@ -14,6 +14,7 @@
 #include "board/repetition.h"
 #include "board/setup.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/moves_log.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/white_move_ordering.h"
 #include "heuristics/position/reply_line_utilities.h"
@@ -27,7 +28,6 @@
 #include "heuristics/replies/reply_stages_checks.h"
 #include "heuristics/verdicts/move_verdicts.h"
 #include "problems/chess_problem.h"
-#include "search/moves_log.h"
 #include "search/probes/short_mate_probes.h"
 #include "threads/thread_analysis_data.h"
 
@@ -72,11 +72,11 @@ public:
     int Run();
 
 private:
-    // Entry steps 2 to 8.
+    // The entry of the call.
     void Enter();
     // Pass start: the per-pass values.
     void StartPass();
-    // The loop and steps 1 to 4 of the completion: kGoOn, or the call's answer.
+    // The loop and the start of the completion: kGoOn, or the call's answer.
     int RunPass();
     int ScoreReply(int i);
     TRepetition RepetitionStage(const TChessboard& child);
@@ -91,7 +91,7 @@ private:
     int Verdict(int index, int code, bool fromVerdict, const TChessboard* logged);
     void StoreRefuting(int index);
 
-    // The scoring stages of the loop, in table order (steps 3, 4 and 6 to 31); each runs under
+    // The scoring stages of the loop, in table order; each runs under
     // its own guard. kGoOn, or the call's answer, from those that may end the call.
     int CheckVerdicts(TReplyInHand& r);
     int PartialForcedMateCheck(TReplyInHand& r);
@@ -168,7 +168,7 @@ template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
 void TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Enter()
 {
     TChessboard& node = m_rNode;
-    // 2. The forms without the verdict see a FindForcedMate node's set as SH_FINDFORCEDMATE alone,
+    // The forms without the verdict see a FindForcedMate node's set as SH_FINDFORCEDMATE alone,
     // under that set's own key.
     if constexpr (!Verified) {
         if (node.heuristics & SH_FINDFORCEDMATE) {
@@ -176,27 +176,27 @@ void TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Enter()
             node.heuristicsKey = ComputeHeuristicsKey(node);
         }
     }
-    // 3. The SH_KEYWHITEFIGURE target.
+    // The SH_KEYWHITEFIGURE target.
     uint8_t target[2] = {kNoSquare, 0};
     if (node.heuristics & SH_KEYWHITEFIGURE)
         FindKeyWhiteFigureSquare(node, target);
     if (static_cast<int8_t>(m_rData.m_ucKeyWhiteFigureSquare) >= 0)
         m_rData.m_ucKeyFigureReplySquare = target[0];
-    // 4. Threatened black officers, deep in the line only.
+    // Threatened black officers, deep in the line only.
     if (Large && node.halfMovesLeft > 33)
         m_ucThreatenedCount = ListThreatenedBlackOfficers(node, m_aucThreatenedSquares, m_aucThreatenedFlags);
-    // 5. Modes and officer counts. The basic forms score as the large ones do in minimal mode.
+    // Modes and officer counts. The basic forms score as the large ones do in minimal mode.
     const bool probing = m_rData.m_bShortMateProbe != 0 || m_rData.m_ucOrderingNesting != 0;
     m_bMinimal = !Large || node.halfMovesLeft <= 7 || probing;
     m_bReduced = !Large || node.halfMovesLeft <= 13 || probing;
     m_nWhiteOfficers = WhiteOfficers(node);
     m_nBlackOfficers = BlackOfficers(node);
-    // 6.
+    // No second pass yet.
     m_bSecondPass = false;
-    // 7. Steps-before, read by the king-band stage.
+    // Steps-before, read by the king-band stage.
     if (!m_bReduced && (node.heuristics & SH_DONTLETKINGOUTOFBAND_TWO))
         m_ucStepsBefore = CountBlackKingStepsToCentre(node);
-    // 8. The set-up analyses; the basic forms keep an empty set-up (no pawn found, no lists).
+    // The set-up analyses; the basic forms keep an empty set-up (no pawn found, no lists).
     if constexpr (Large)
         AnalyseReplySetup(node, m_bMinimal, m_bReduced, m_nWhiteOfficers, m_nBlackOfficers, m_call.setup);
     m_call.node = &node;
@@ -218,13 +218,13 @@ void TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::StartPass()
 {
     TChessboard& node = m_rNode;
     TPassValues& p = m_pass;
-    // 1. Resets.
+    // Resets.
     p.deferredRepetition = false;
     p.minRepetitionPlies = kMaxHalfMoves;
     p.kingReplies = 0;
     p.cachedFrom = kNoSquare;
     p.hanging = false;
-    // 2. The freest white pawn.
+    // The freest white pawn.
     p.freestPawn = kNoSquare;
     if ((node.stateFlags & SF_FEWBLACKNEIGHBOURS) || m_nWhiteOfficers == 0) {
         p.freestPawn = FindFreestAdvancedWhitePawn(node);
@@ -234,7 +234,7 @@ void TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::StartPass()
             p.frontAttacked = IsSquareAttackedByBlack(node, f, r + 1);
         }
     }
-    // 3. The edge value.
+    // The edge value.
     const int edgeClass =
         static_cast<int>((node.stateFlags & SF_BLACKKINGEDGEDISTANCE) >> SF_BLACKKINGEDGEDISTANCE_SHIFT);
     const auto onEdge = [](int v) { return v == 0 || v == 7; };
@@ -247,15 +247,15 @@ void TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::StartPass()
         p.edgeValue = corner ? 20 : 12;
     else
         p.edgeValue = corner ? 8 : 4;
-    // 4. The square caches and White's queens, rooks and bishops.
+    // The square caches and White's queens, rooks and bishops.
     std::memset(p.squareCaches, kNoSquare, sizeof p.squareCaches);
     std::memset(p.lineMoveCache, 0, sizeof p.lineMoveCache);
     p.whiteQueensRooksBishops = node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount;
-    // 5. The white promotion flag (White is never in check in the node).
+    // The white promotion flag (White is never in check in the node).
     p.whitePromotion = CanWhitePromoteFromSeventh(node);
-    // 6. Strong black.
+    // Strong black.
     p.strongBlack = (node.stateFlags & SF_SMALLATTACKFORCE) || BlackMaterial(node) >= 2 * WhiteMaterial(node) - 2;
-    // 7. The main-diagonal anchor: where the root's diagonal piece stands now, on a diagonal of
+    // The main-diagonal anchor: where the root's diagonal piece stands now, on a diagonal of
     // the black king.
     p.diagonalAnchor = kNoSquare;
     if ((node.heuristics & SH_DONTLEAVEMAINDIAGONAL) && m_rData.m_ucDiagonalPieceSquare != kNoSquare) {
@@ -263,13 +263,13 @@ void TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::StartPass()
         if (s != kNoSquare && std::abs(FileOf(s) - node.blackKingFile) == std::abs(RankOf(s) - node.blackKingRank))
             p.diagonalAnchor = s;
     }
-    // 8. The black king's flights, with the king lifted; not in minimal mode.
+    // The black king's flights, with the king lifted; not in minimal mode.
     p.blackKingFlights = 0;
     if (!m_bMinimal) {
         const ScopedEmptySquare lifted(node, node.BlackKingSquare());
         p.blackKingFlights = CountBlackKingFlights(node);
     }
-    // 9. Replies winning White's only officer.
+    // Replies winning White's only officer.
     p.materialWinningCount = 0;
     if (!m_bReduced && m_nWhiteOfficers == 1) {
         Square o = kNoSquare;
@@ -286,7 +286,7 @@ void TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::StartPass()
             p.materialWinningCount = FindBlackMaterialWinningReplies(node, 3, v - 1, 0, p.materialWinning);
         }
     }
-    // 10. The rook pawn against the black king.
+    // The rook pawn against the black king.
     p.rookPawn = kNoSquare;
     if (node.stateFlags & SF_WRONGROOKPAWN) {
         for (int s = 63; s >= 0 && p.rookPawn == kNoSquare; --s)
@@ -324,7 +324,7 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::ScoreReply(int 
     TReplyInHand r{i, m_pList[i], node.squares[m_pList[i].from],
         static_cast<uint8_t>(node.squares[m_pList[i].to] & 0x1F), nullptr, 0, 0, false, false, 0};
 
-    // 1. The reply is made on the child; make-move overwrites the score byte of what it is handed.
+    // The reply is made on the child; make-move overwrites the score byte of what it is handed.
     assert(node.halfMovesLeft >= 1 && node.halfMovesLeft < kNodeStackSize);
     TChessboard& child = NextNodeSlot(node);
     r.child = &child;
@@ -338,7 +338,7 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::ScoreReply(int 
         m_pList[0] = r.reply;
         return 1;
     }
-    // 2. Repetition.
+    // Repetition.
     switch (RepetitionStage(child)) {
     case TRepetition::None: break;
     case TRepetition::AtOnce: return Verdict(i, -kNodeRepetition, false, nullptr);
@@ -348,11 +348,11 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::ScoreReply(int 
         return kGoOn;
     case TRepetition::Far: m_pList[i].score = kFarRepetitionScore; return kGoOn;
     }
-    // 3. Check verdicts.
+    // Check verdicts.
     if (IsCheckCode(child.whiteKingCheck) && !m_bReduced)
         if (const int a = CheckVerdicts(r); a != kGoOn)
             return a;
-    // 4. The per-reply verdict, or the partial FindForcedMate check.
+    // The per-reply verdict, or the partial FindForcedMate check.
     if constexpr (Verified) {
         if (const int a = PerReplyVerdict(r); a != kGoOn)
             return a;
@@ -360,10 +360,10 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::ScoreReply(int 
         if (const int a = PartialForcedMateCheck(r); a != kGoOn)
             return a;
     }
-    // 5. After a near repetition the reply keeps its byte.
+    // After a near repetition the reply keeps its byte.
     if (m_pass.deferredRepetition)
         return kGoOn;
-    // 6. to 31. The scoring stages.
+    // The scoring stages.
     CorneredWhiteKingApproach(r);
     PromotingBlackPawn(r);
     ThreatenedBlackPiece(r);
@@ -398,7 +398,7 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::ScoreReply(int 
         SoleOfficerAndMaterialSwing(r);
         LateTerms(r);
     }
-    // 32. Closing: 4 x coarse + fine in 16-bit arithmetic, clamped below the dropped mark.
+    // Closing: 4 x coarse + fine in 16-bit arithmetic, clamped below the dropped mark.
     m_pList[i].score = ReplyScoreByte(r.coarse, r.fine);
     return kGoOn;
 }
@@ -414,18 +414,18 @@ TRepetition TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Repetit
     const uint16_t h = m_rNode.halfMovesLeft;
     if (!quickMode && h <= 13)
         return TRepetition::None;
-    // 1.-3. The same squares and castling rights four or more quiet half-moves up, within the task.
+    // The same squares and castling rights four or more quiet half-moves up, within the task.
     const TEarlierPosition found = FindEarlierEqualPosition(child);
     if (!found.earlier || !CountsForRepetition(*found.earlier, child))
         return TRepetition::None;
     const uint16_t hY = found.earlier->halfMovesLeft;
-    // 4.
+    // The quick-mode repetition horizon.
     if (quickMode) {
         uint16_t& horizon = m_rData.m_ausPlyValue[h];
         horizon = std::max(horizon, hY);
         return TRepetition::AtOnce;
     }
-    // 5. The distance: by half-moves, or inside a quicker-mate probe by links up to the first
+    // The distance: by half-moves, or inside a quicker-mate probe by links up to the first
     // position with hY half-moves left.
     const bool probe = m_rData.m_ucQuickerMateNesting != 0;
     int d = hY - child.halfMovesLeft;
@@ -439,7 +439,7 @@ TRepetition TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Repetit
             }
     }
     if (!(d <= 4 && !probe) && h <= 15) {
-        // 5.3. Only when the position with hY half-moves left repeats one of its own line.
+        // Only when the position with hY half-moves left repeats one of its own line.
         const TChessboard* q = FindLinePosition(hY);
         if (!q)
             return TRepetition::None;
@@ -448,7 +448,7 @@ TRepetition TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Repetit
             before.earlier->halfMovesLeft > problem->m_shOriginalPlies)
             return TRepetition::None;
     }
-    // 6. Near or far.
+    // Near or far.
     if (d <= 4) {
         m_pass.deferredRepetition = true;
         m_pass.minRepetitionPlies = std::min(m_pass.minRepetitionPlies, hY);
@@ -508,7 +508,7 @@ void TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Sort()
         SortMovesByScore(m_pList, m_pList + m_nCount);
 }
 
-// Step 5 of the completion: all replies move one piece. False when no second pass or rook
+// The completion's one-piece test: all replies move one piece. False when no second pass or rook
 // touch-up is due; otherwise the second-pass flag tells whether a second pass runs.
 template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
 bool TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::WantsSecondPass()
@@ -528,7 +528,7 @@ template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
 int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Complete()
 {
     TChessboard& node = m_rNode;
-    // 5. The one-piece second pass, then 6. the rook replies near the white king.
+    // The one-piece second pass, then 6. the rook replies near the white king.
     if (WantsSecondPass()) {
         if (m_bSecondPass)
             if (const int answer = RunPass(); answer != kGoOn)
@@ -536,11 +536,11 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Complete()
         if (node.halfMovesLeft >= 12 && m_nCount > 0 && node.squares[m_pList[0].from] == BLACK_ROOK)
             AdjustKeysNearWhiteKing(node, m_pList, m_nCount);
     }
-    // 7. The cut-off: only the dropped replies, which the sort put last.
+    // The cut-off: only the dropped replies, which the sort put last.
     int kept = m_nCount;
     while (kept > 0 && m_pList[kept - 1].score == kDroppedMoveScore)
         --kept;
-    // 8.
+    // Probe the kept replies.
     if constexpr (Verified)
         if (const int answer = ProbeKeptReplies(kept); answer != kGoOn)
             return answer;
@@ -581,7 +581,7 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Verdict(int ind
     return -code;
 }
 
-// Step 3: a checking reply White cannot meet ends the call with -2.
+// A checking reply White cannot meet ends the call with -2.
 template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
 int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::CheckVerdicts(TReplyInHand& r)
 {
@@ -590,7 +590,7 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::CheckVerdicts(T
     return kGoOn;
 }
 
-// Step 20: the approach and promotion terms. In the verified forms a checking promotion whose
+// The approach and promotion terms. In the verified forms a checking promotion whose
 // piece does not hang is first probed for a short mate, on the first pass only; a probe code ends
 // the call without a moves-log line.
 template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
@@ -610,7 +610,7 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::BlackKingApproa
     return kGoOn;
 }
 
-// Step 4 of the forms without the verdict: inside a FindForcedMate search that verifies the
+// The child test of the forms without the verdict: inside a FindForcedMate search that verifies the
 // other heuristics only in part, the surrounded-king test under the set of the entry.
 template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
 int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::PartialForcedMateCheck(TReplyInHand& r)
@@ -623,7 +623,7 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::PartialForcedMa
     return kGoOn;
 }
 
-// Step 4 of the verified forms: the heuristic verdict on the child, on the first pass only. A
+// The child test of the verified forms: the heuristic verdict on the child, on the first pass only. A
 // positive verdict ends the call; a negative one starts both scores at -2.
 template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
 int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::PerReplyVerdict(TReplyInHand& r)

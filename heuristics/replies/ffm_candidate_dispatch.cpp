@@ -13,18 +13,18 @@ constexpr uint8_t kLastFfmType = 9;
 // of White's checker.
 uint8_t FindCheckCandidates(TChessboard& node, TMove* list)
 {
-    // 1-2. The legal checking moves.
+    // The legal checking moves.
     const uint8_t checks = GenerateWhiteCheckingMoves(node, list);
     if (checks > 0) {
         const uint8_t legal = FilterLegalWhiteMoves(node, list, checks);
         if (legal > 0)
             return legal;
     }
-    // 3-4. A second queen lets White answer with a capture.
+    // A second queen lets White answer with a capture.
     if (node.whiteQueenCount < 2)
         return 0;
     const uint8_t found = AddQueenAndCheckerCapturesFind(node, 0, list);
-    // 5. Keep, in order, the captures of the checker or of a black queen. A double check (64)
+    // Keep, in order, the captures of the checker or of a black queen. A double check (64)
     // matches no square.
     const bool inCheck = IsCheckCode(node.whiteKingCheck);
     uint8_t kept = 0;

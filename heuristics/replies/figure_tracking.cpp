@@ -74,21 +74,21 @@ uint8_t BeyondCode(const TChessboard& node, Square far, Square near)
     return IsOpenSquare(node, f, r) ? 2 : 1;
 }
 
-// Steps 1 to 7 of the unblocking test for the tracked entry now on `current` with start square
+// The unblocking test for the tracked entry now on `current` with start square
 // `start`, after a reply to `target`.
 bool DoesReplyFreeTrackedFigure(const TChessboard& node, Square current, Square start, Square target)
 {
-    // 1. Gone, or moved by the reply itself.
+    // Gone, or moved by the reply itself.
     if (current == kNoSquare || current == target)
         return false;
     assert(current < 64 && start < 64);
-    // 2. Only a blocked figure.
+    // Only a blocked figure.
     if (!IsBlockedFigure(node, current))
         return false;
-    // 3. A target near its start square.
+    // A target near its start square.
     if (KingDistance(target, start) > 2)
         return false;
-    // 4. The target on a way of the piece.
+    // The target on a way of the piece.
     const PieceCode piece = node.squares[current];
     const int df = FileOf(target) - FileOf(current), dr = RankOf(target) - RankOf(current);
     const int sf = Sign(df), sr = Sign(dr);
@@ -101,15 +101,15 @@ bool DoesReplyFreeTrackedFigure(const TChessboard& node, Square current, Square 
         const bool onLine = piece == BLACK_BISHOP ? diagonal : piece == BLACK_ROOK ? straight : diagonal || straight;
         if (!onLine)
             return false;
-        // 5. The line up to the target is open.
+        // The line up to the target is open.
         if (!IsEmptyBetween(node, current, target))
             return false;
     }
-    // 6. The square beyond the target.
+    // The square beyond the target.
     const int tf = FileOf(target), tr = RankOf(target);
     if (IsOpenSquare(node, tf + sf, tr + sr))
         return true;
-    // 7. The squares around Z; line pieces try all eight, the others the diagonal four.
+    // The squares around Z; line pieces try all eight, the others the diagonal four.
     const int zf = tf - sr, zr = tr + sr;
     const bool allEight = (piece & (KIND_BISHOP | KIND_ROOK)) != 0;
     for (int ddf = -1; ddf <= 1; ++ddf)
@@ -192,7 +192,7 @@ uint8_t CheckBlockedFigureMobility(const TChessboard& node, Square from, Square 
     const uint8_t count = TrackedCount(data);
     const bool perNode = data.m_bFigureUnblockEff != 0;
     for (uint8_t i = 0; i < count; ++i) {
-        // 1. Where the figure stands now.
+        // Where the figure stands now.
         const Square origin = data.m_aucTrackedFigureSquares[i];
         assert(origin < 64);
         const Square current = perNode ? node.blockedFigures[i] : origin;
@@ -200,18 +200,18 @@ uint8_t CheckBlockedFigureMobility(const TChessboard& node, Square from, Square 
             continue;
         assert(current < 64);
         const PieceCode piece = node.squares[current];
-        // 2-3. Not the reply's own piece, and still blocked.
+        // Not the reply's own piece, and still blocked.
         if (current == from || !IsBlockedFigure(node, current))
             continue;
-        // 4. A knight counts a reply from a jump of its origin square.
+        // A knight counts a reply from a jump of its origin square.
         if (piece == BLACK_KNIGHT) {
             if (IsKnightJump(from, origin))
                 return 2;
             continue;
         }
-        // 5.
+        // The distance from the origin.
         const int d = KingDistance(from, origin);
-        // 6. A figure that has moved: a reply off its line, further out than `from`.
+        // A figure that has moved: a reply off its line, further out than `from`.
         if (perNode && current != origin) {
             if (d > 2)
                 continue;
@@ -223,13 +223,13 @@ uint8_t CheckBlockedFigureMobility(const TChessboard& node, Square from, Square 
                 return 2;
             continue;
         }
-        // 7.1. The reply empties the square beside the figure on its line.
+        // The reply empties the square beside the figure on its line.
         const int diff = std::abs(from - origin);
         if (d <= 1 &&
             (piece == BLACK_QUEEN || (piece == BLACK_ROOK && (diff == 1 || diff == 8)) ||
                 (piece == BLACK_BISHOP && (diff == 7 || diff == 9))))
             return BeyondCode(node, origin, from);
-        // 7.2-7.3. With the per-node list, a reply from two squares out on its line.
+        // With the per-node list, a reply from two squares out on its line.
         if (!perNode || d != 2)
             continue;
         if ((HasBishopBit(piece) && IsDiagonalPair(origin, from)) ||
@@ -269,13 +269,13 @@ uint8_t CheckListedFigureMobility(const TChessboard& node, Square from, Square t
 {
     const TThreadAnalysisData& data = *node.analysisData;
     const uint8_t tracked = TrackedCount(data), listed = ListedCount(data);
-    // 1. Only officers beyond the tracked ones.
+    // Only officers beyond the tracked ones.
     if (listed == 0 || listed <= tracked)
         return 0;
     const bool perNode = data.m_bFigureUnblockEff != 0;
     const uint8_t* starts = data.m_aucTrackedFigureSquares;
     for (uint8_t i = 0; i < listed; ++i) {
-        // 2-4. An untracked, untouched, blocked officer that the reply does not move.
+        // An untracked, untouched, blocked officer that the reply does not move.
         const Square g = data.m_aucListedFigureSquares[i];
         assert(g < 64);
         if (std::find(starts, starts + tracked, g) != starts + tracked)
@@ -285,19 +285,19 @@ uint8_t CheckListedFigureMobility(const TChessboard& node, Square from, Square t
         if (g == from || !IsBlockedFigure(node, g))
             continue;
         const PieceCode piece = node.squares[g];
-        // 5. A knight and a reply from one of its jumps.
+        // A knight and a reply from one of its jumps.
         if (piece == BLACK_KNIGHT) {
             if (IsKnightJump(from, g))
                 return 2;
             continue;
         }
-        // 6. The reply empties a square beside it on its line.
+        // The reply empties a square beside it on its line.
         const int d = KingDistance(from, g), diff = std::abs(g - from);
         if (d <= 1 &&
             (piece == BLACK_QUEEN || (piece == BLACK_ROOK && diff != 7 && diff != 9) ||
                 (piece == BLACK_BISHOP && (diff == 7 || diff == 9))))
             return BeyondCode(node, g, from);
-        // 7. With the per-node list, a reply from two steps out on its line.
+        // With the per-node list, a reply from two steps out on its line.
         if (perNode && d == 2) {
             const bool diagonal = (piece == BLACK_BISHOP || piece == BLACK_QUEEN) && IsDiagonalPair(g, from);
             const bool straight = (piece == BLACK_ROOK || piece == BLACK_QUEEN) && IsStraightPair(g, from);

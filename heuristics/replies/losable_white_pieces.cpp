@@ -43,13 +43,13 @@ bool IsLosable(TChessboard& node, Square s, int df, int dr)
     const Square t = node.lastMove.to;
     const int sf = FileOf(s), sr = RankOf(s), tf = FileOf(t), tr = RankOf(t);
     uint8_t found = 0;
-    // 1.-4.
+    // A pawn out of play, or an unpinned piece, is not losable.
     if (node.squares[s] == WHITE_PAWN && IsPawnOutOfPlay(node, s, df, dr))
         return false;
     if (!IsWhitePiecePinned(node, sf, sr) || !DoesPieceAttackSquare(node, t, s) ||
         FindWhitePieceReaching(node, sf, sr, &found))
         return false;
-    // 5.-7.
+    // Two black attackers and no white defender.
     uint8_t attackers[kMaxReachEntries];
     const uint8_t n = CollectBlackPiecesAndKingReachingWithXRay(node, sf, sr, attackers);
     if (n < 2 || FindWhitePieceReaching(node, tf, tr, &found))
@@ -59,7 +59,7 @@ bool IsLosable(TChessboard& node, Square s, int df, int dr)
     if constexpr (ByLinePiece)
         if (!HasLinePieceAttacker(node, s, attackers, n))
             return false;
-    // 8. The second attacker, when there are only two, must stand where White cannot take it.
+    // The second attacker, when there are only two, must stand where White cannot take it.
     int a = n - 1;
     while (a >= 0 && (attackers[a] & ReachSquareMask) == t)
         --a;
@@ -68,7 +68,7 @@ bool IsLosable(TChessboard& node, Square s, int df, int dr)
     const Square second = attackers[a] & ReachSquareMask;
     if (n == 2 && IsSquareAttackedByWhite(node, FileOf(second), RankOf(second)))
         return false;
-    // 9.-10. No white piece but the king comes to guard it, and White has no safe check.
+    // No white piece but the king comes to guard it, and White has no safe check.
     return !CanWhiteAttackSquareNextMoveWithoutKing(node, sf, sr) && !HasWhiteSafeCheck(node);
 }
 

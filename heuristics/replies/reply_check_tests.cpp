@@ -96,10 +96,10 @@ private:
 
 bool CanWhiteEscapeCheck(TChessboard& node)
 {
-    // 1. A flight.
+    // A flight.
     if (WhiteKingHasFlightExact(node))
         return true;
-    // 2. Double check leaves nothing else.
+    // Double check leaves nothing else.
     const uint8_t checker = node.whiteKingCheck;
     if (checker == kDoubleCheck)
         return false;
@@ -107,19 +107,19 @@ bool CanWhiteEscapeCheck(TChessboard& node)
     if (checker >= 64)
         return true;  // not in check: nothing to escape
     const int cf = FileOf(checker), cr = RankOf(checker);
-    // 3. A piece free to take the checker.
+    // A piece free to take the checker.
     TFileRank attackers[16];
     uint64_t count = 0;
     FindWhiteAttackers(node, cf, cr, attackers, count);
     for (uint64_t i = 0; i < count; ++i)
         if (!IsWhiteMovePinned(node, MakeSquare(attackers[i].file, attackers[i].rank), checker))
             return true;
-    // 4. A piece stepping in between: diagonal checks, and straight ones from two or more away.
+    // A piece stepping in between: diagonal checks, and straight ones from two or more away.
     const int df = cf - node.whiteKingFile, dr = cr - node.whiteKingRank;
     if ((std::abs(df) == std::abs(dr) || (df == 0 && std::abs(dr) > 1) || (dr == 0 && std::abs(df) > 1)) &&
         CanWhiteEnterBetween(node, checker))
         return true;
-    // 5. A pawn that has just made its double step, taken en passant; the left one first.
+    // A pawn that has just made its double step, taken en passant; the left one first.
     if (cr == 4 && node.lastMove.from == MakeSquare(cf, 6) && node.squares[checker] == BLACK_PAWN) {
         for (const int pf : {cf - 1, cf + 1}) {
             if (pf < 0 || pf > 7)
@@ -149,7 +149,7 @@ uint8_t CountWhiteKingFreeSquares(TChessboard& node)
 
 Square FindSkeweredWhitePiece(const TChessboard& node)
 {
-    // 1-2. A line piece gives check.
+    // A line piece gives check.
     const Square checker = node.whiteKingCheck == kDoubleCheck ? node.lastMove.to : node.whiteKingCheck;
     assert(checker < 64);
     if (checker >= 64)
@@ -157,7 +157,7 @@ Square FindSkeweredWhitePiece(const TChessboard& node)
     const PieceCode checkerCode = node.squares[checker];
     if (!IsLinePiece(checkerCode))
         return kNoSquare;
-    // 3. The first piece behind the king on the checking line.
+    // The first piece behind the king on the checking line.
     const int kf = node.whiteKingFile, kr = node.whiteKingRank;
     const int sf = Sign(kf - FileOf(checker)), sr = Sign(kr - RankOf(checker));
     int f = kf + sf, r = kr + sr;
@@ -167,12 +167,12 @@ Square FindSkeweredWhitePiece(const TChessboard& node)
     }
     if (!IsOnBoard(f, r))
         return kNoSquare;
-    // 4. It must be a white officer.
+    // It must be a white officer.
     const Square behind = MakeSquare(f, r);
     const PieceCode code = node.squares[behind];
     if (!IsWhiteOfficer(code))
         return kNoSquare;
-    // 5. Won outright when worth more than the checker or the only one of its class; otherwise
+    // Won outright when worth more than the checker or the only one of its class; otherwise
     // only when White does not cover it.
     const int value = PieceValue(code), checkerValue = PieceValue(checkerCode);
     if (value > checkerValue || (value == checkerValue && IsOnlyWhitePieceOfClass(node, code)))
@@ -198,7 +198,7 @@ Square TestDiscoveredAttackOnSquare(TChessboard& node, int file, int rank)
     assert(target != from);
     assert(
         FileOf(from) == file || RankOf(from) == rank || std::abs(FileOf(from) - file) == std::abs(RankOf(from) - rank));
-    // 1. The first piece beyond the from-square, seen from the target.
+    // The first piece beyond the from-square, seen from the target.
     const int sf = Sign(FileOf(from) - file), sr = Sign(RankOf(from) - rank);
     int x = FileOf(from) + sf, y = RankOf(from) + sr;
     while (IsOnBoard(x, y) && node.squares[MakeSquare(x, y)] == 0) {
@@ -209,16 +209,16 @@ Square TestDiscoveredAttackOnSquare(TChessboard& node, int file, int rank)
         return kNoSquare;
     const Square uncovered = MakeSquare(x, y);
     const PieceCode code = node.squares[uncovered];
-    // 2-3. A line piece of the mover's side moving along the line.
+    // A line piece of the mover's side moving along the line.
     const bool white = IsWhitePiece(node.squares[node.lastMove.to]);
     if (IsWhitePiece(code) != white)
         return kNoSquare;
     if (!(code & (sf != 0 && sr != 0 ? KIND_BISHOP : KIND_ROOK)))
         return kNoSquare;
-    // 4. Free to move toward the from-square.
+    // Free to move toward the from-square.
     if (white ? IsWhiteMovePinned(node, uncovered, from) : IsBlackMovePinned(node, uncovered, from))
         return kNoSquare;
-    // 5. Another piece of its side guards it, with the target's piece out of the way. A white
+    // Another piece of its side guards it, with the target's piece out of the way. A white
     // mover's target is taken off as a capture would take it; the whole node is written back, so
     // the kept officer squares keep their order.
     bool guarded;
@@ -232,10 +232,10 @@ Square TestDiscoveredAttackOnSquare(TChessboard& node, int file, int rank)
             RemoveAsCaptured(node, target);
         guarded = FindWhitePieceReaching(node, x, y, &guard);
     }
-    // 6.
+    // Guarded: the uncovered square.
     if (guarded)
         return uncovered;
-    // 7. Unguarded: next to its own king, and at most one enemy attacker.
+    // Unguarded: next to its own king, and at most one enemy attacker.
     const Square king = white ? node.WhiteKingSquare() : node.BlackKingSquare();
     if (KingDistance(uncovered, king) > 1)
         return kNoSquare;

@@ -15,10 +15,10 @@ bool IsCentre(int file, int rank) { return file >= 2 && file <= 5 && rank >= 2 &
 template <bool WithCaptures>
 uint8_t StepsToCentre(const TChessboard& node, Square square, uint8_t* attackCache, uint8_t* stepTable, uint8_t depth)
 {
-    // 1. A known count.
+    // A known count.
     if (stepTable[square] < 128)
         return stepTable[square];
-    // 2-3. An attacked square is closed below the top.
+    // An attacked square is closed below the top.
     const int file = FileOf(square), rank = RankOf(square);
     if (attackCache[square] == kCentreStepUnknown)
         attackCache[square] = IsSquareAttackedByWhite(node, file, rank) ? 1 : 0;
@@ -28,10 +28,10 @@ uint8_t StepsToCentre(const TChessboard& node, Square square, uint8_t* attackCac
         const PieceCode c = node.squares[s];
         return c == 0 || (WithCaptures && depth == 1 && IsWhitePiece(c));
     };
-    // 4. A free centre square.
+    // A free centre square.
     if (IsCentre(file, rank) && enterable(square))
         return 0;
-    // 5. The neighbours, in the fixed order.
+    // The neighbours, in the fixed order.
     stepTable[square] = kCentreStepOnPath;
     int best = kCentreUnreachable;
     for (int df = -1; df <= 1; ++df)
@@ -81,7 +81,7 @@ uint8_t CountBlackKingStepsToCentreEmpty(TChessboard& node) { return CountStepsF
 
 uint16_t CountLosableWhiteOfficersNextToBlackKing(const TChessboard& node)
 {
-    // 1. The white officers next to the black king, in the fixed order.
+    // The white officers next to the black king, in the fixed order.
     static constexpr int kOrder[8][2] = {{-1, -1}, {-1, 0}, {-1, +1}, {0, +1}, {+1, +1}, {+1, 0}, {+1, -1}, {0, -1}};
     Square officers[8];
     int j = 0;
@@ -90,10 +90,10 @@ uint16_t CountLosableWhiteOfficersNextToBlackKing(const TChessboard& node)
         if (IsOnBoard(f, r) && IsWhiteOfficer(node.squares[MakeSquare(f, r)]))
             officers[j++] = MakeSquare(f, r);
     }
-    // 2.
+    // Fewer than two officers.
     if (j < 2)
         return static_cast<uint16_t>(j);
-    // 3. The guards of each; the unguarded ones are won.
+    // The guards of each; the unguarded ones are won.
     uint8_t guards[8];
     uint8_t onlyGuard[8];
     bool won[8] = {};
@@ -108,7 +108,7 @@ uint16_t CountLosableWhiteOfficersNextToBlackKing(const TChessboard& node)
             ++wonCount;
         }
     }
-    // 4. An officer whose only guard is won is won too; a pinned guard (+64) never matches.
+    // An officer whose only guard is won is won too; a pinned guard (+64) never matches.
     if (wonCount > 0 && wonCount < j) {
         for (bool changed = true; changed;) {
             changed = false;
@@ -129,7 +129,7 @@ uint16_t CountLosableWhiteOfficersNextToBlackKing(const TChessboard& node)
             }
         }
     }
-    // 5.
+    // The won officers and the count.
     return static_cast<uint16_t>(wonCount * 256 + j);
 }
 

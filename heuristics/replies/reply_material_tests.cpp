@@ -11,12 +11,12 @@ bool HasWhiteQueenSafeSquare(TChessboard& node, Square queen)
     const int qf = FileOf(queen), qr = RankOf(queen);
     for (int df = -1; df <= 1; ++df)
         for (int dr = -1; dr <= 1; ++dr) {
-            // 1-2. Directions on the board that the pin rule leaves open.
+            // Directions on the board that the pin rule leaves open.
             if ((df == 0 && dr == 0) || !IsOnBoard(qf + df, qr + dr))
                 continue;
             if (IsWhiteMovePinned(node, queen, MakeSquare(qf + df, qr + dr)))
                 continue;
-            // 3. Walk the direction.
+            // Walk the direction.
             for (int f = qf + df, r = qr + dr; IsOnBoard(f, r); f += df, r += dr) {
                 const PieceCode code = node.squares[MakeSquare(f, r)];
                 if (code == BLACK_QUEEN)
@@ -58,7 +58,7 @@ uint8_t ListThreatenedBlackOfficers(const TChessboard& node, uint8_t (&squares)[
         const int file = FileOf(s), rank = RankOf(s);
         uint8_t entries[kMaxReachEntries];
         if (IsSquareAttackedByBlack(node, file, rank)) {
-            // 1. Guarded: a white pawn takes it, or, the queen, a free cheaper white piece.
+            // Guarded: a white pawn takes it, or, the queen, a free cheaper white piece.
             if (CanWhitePawnCaptureOn(node, file, rank)) {
                 list(s, 1);
             } else if (piece == BLACK_QUEEN) {
@@ -71,7 +71,7 @@ uint8_t ListThreatenedBlackOfficers(const TChessboard& node, uint8_t (&squares)[
             }
             continue;
         }
-        // 2. Unguarded: any capturer; the capture wins when the cheapest is worth less.
+        // Unguarded: any capturer; the capture wins when the cheapest is worth less.
         const uint8_t k = CollectWhitePiecesAndKingReaching(node, file, rank, entries);
         if (k == 0)
             continue;

@@ -47,13 +47,13 @@ int DistanceToWhiteKing(const TChessboard& node, int file, int rank)
     return KingDistance(file, rank, node.whiteKingFile, node.whiteKingRank);
 }
 
-// D. A white piece blocks the promotion square in front of the pawn on (file, 1).
+// A white piece blocks the promotion square in front of the pawn on (file, 1).
 uint8_t TestBlockedPromotion(TChessboard& node, int file)
 {
-    // 1.
+    // Only against thin white material.
     if (!IsThinWhiteMaterial(node))
         return kPawnStopped;
-    // 2-5. Who holds the promotion square and the pawn's square.
+    // Who holds the promotion square and the pawn's square.
     const bool kingAtPromotion = DistanceToBlackKing(node, file, 0) == 1;
     if (kingAtPromotion && IsSquareAttackedByWhite(node, file, 0))
         return kPawnStopped;
@@ -64,29 +64,29 @@ uint8_t TestBlockedPromotion(TChessboard& node, int file)
         return kPawnStopped;
     if (!kingAtPromotion && IsSquareAttackedByWhite(node, file, 0))
         return kPawnStopped;
-    // 6. Another white piece can come to guard the promotion square.
+    // Another white piece can come to guard the promotion square.
     TMove moves[kMaxMoves];
     const Square promotion = MakeSquare(file, 0);
     const uint8_t n = CollectWhiteMovesAttackingSquare(node, file, 0, moves);
     for (uint8_t i = 0; i < n; ++i)
         if (moves[i].from != promotion)
             return kPawnStopped;
-    // 7.
+    // The run is contested.
     return kPawnRunsContested;
 }
 
-// C. The walk down the pawn's file.
+// The walk down the pawn's file.
 uint8_t WalkPromotionPath(TChessboard& node, int file, int rank, uint8_t result)
 {
     const bool thin = IsThinWhiteMaterial(node);
     for (int i = rank - 1; i >= 0; --i) {
         const PieceCode code = node.squares[MakeSquare(file, i)];
-        // 1-2. A blocked path.
+        // A blocked path.
         if (IsWhitePiece(code))
             return i == 0 && rank == 1 ? TestBlockedPromotion(node, file) : kPawnStopped;
         if (IsBlackPawnCode(code))
             return kPawnStopped;
-        // 3. White pieces reaching the square.
+        // White pieces reaching the square.
         uint8_t reaching[kMaxReachEntries];
         if (!thin) {
             if (FindWhitePieceReaching(node, file, i, reaching))
@@ -106,12 +106,12 @@ uint8_t WalkPromotionPath(TChessboard& node, int file, int rank, uint8_t result)
     return result;
 }
 
-// A. White to move: can White take the pawn now? True with the final answer in `answer`; false
+// White to move: can White take the pawn now? True with the final answer in `answer`; false
 // with the result the path walk starts from.
 bool WhiteTakesFirst(TChessboard& node, int file, int rank, uint8_t& answer)
 {
     const Square pawn = MakeSquare(file, rank);
-    // 1. The white king takes an unguarded pawn.
+    // The white king takes an unguarded pawn.
     if (DistanceToWhiteKing(node, file, rank) <= 1) {
         bool guarded;
         {
@@ -123,22 +123,22 @@ bool WhiteTakesFirst(TChessboard& node, int file, int rank, uint8_t& answer)
             return true;
         }
     }
-    // 2. A white pawn takes it.
+    // A white pawn takes it.
     if (CanWhitePawnCaptureOn(node, file, rank)) {
         answer = kPawnStopped;
         return true;
     }
-    // 3. Another white piece; a pinned one does not count.
+    // Another white piece; a pinned one does not count.
     uint8_t capturer = 0;
     if (!FindWhitePieceReachingMarkPinned(node, file, rank, &capturer) || (capturer & ReachMarkPinned)) {
         answer = kPawnRuns;
         return false;
     }
-    // 4.1. Only a lone white officer against a pawn needs a closer look.
+    // Only a lone white officer against a pawn needs a closer look.
     answer = kPawnStopped;
     if (node.squares[pawn] != BLACK_PAWN || WhiteOfficerCount(node) != 1)
         return true;
-    // 4.2. A protector free to take back; the left one first.
+    // A protector free to take back; the left one first.
     answer = kPawnRunsContested;
     if (rank < 6) {
         for (const int pf : {file - 1, file + 1}) {
@@ -149,10 +149,10 @@ bool WhiteTakesFirst(TChessboard& node, int file, int rank, uint8_t& answer)
                 return false;
         }
     }
-    // 4.3. The black king guards the pawn.
+    // The black king guards the pawn.
     if (DistanceToBlackKing(node, file, rank) <= 1)
         return false;
-    // 4.4. The capturer may go without giving up a promotion guard. The test moves it and takes
+    // The capturer may go without giving up a promotion guard. The test moves it and takes
     // it back, which may reorder the kept officer squares: the node is restored whole.
     bool keeps;
     {
@@ -217,11 +217,11 @@ uint8_t TestBlackPawnPromotion(TChessboard& node, int file, int rank)
     assert(IsOnBoard(file, rank));
     uint8_t result = kPawnRuns;
     if (node.IsWhiteToMove()) {
-        // A. White may take the pawn first.
+        // White may take the pawn first.
         if (WhiteTakesFirst(node, file, rank, result))
             return result;
     } else if (rank > 0) {
-        // B. The pawn may take a white piece below it and run from there; the left capture first.
+        // The pawn may take a white piece below it and run from there; the left capture first.
         const Square pawn = MakeSquare(file, rank);
         for (const int cf : {file - 1, file + 1}) {
             if (cf < 0 || cf > 7 || !IsWhitePiece(node.squares[MakeSquare(cf, rank - 1)]))
@@ -237,7 +237,7 @@ uint8_t TestBlackPawnPromotion(TChessboard& node, int file, int rank)
                 return kPawnRuns;
         }
     }
-    // C.
+    // Walk the promotion path.
     return WalkPromotionPath(node, file, rank, result);
 }
 
@@ -253,14 +253,14 @@ void SplitBlackPawnsByPromotion(TChessboard& node, TSquareList& promoting, TSqua
 
 Square FindFreestAdvancedWhitePawn(const TChessboard& node)
 {
-    // 1-2. The last white pawn from a1 stands on the highest rank holding one.
+    // The last white pawn from a1 stands on the highest rank holding one.
     int last = 63;
     while (last >= 0 && node.squares[last] != WHITE_PAWN)
         --last;
     if (last < 0)
         return kNoSquare;
     const int rank = RankOf(static_cast<Square>(last));
-    // 3-4. Its rivals on that rank, scored from the h-file side; only a lower score wins.
+    // Its rivals on that rank, scored from the h-file side; only a lower score wins.
     Square best = static_cast<Square>(last);
     int bestScore = -1;
     for (int file = FileOf(best) - 1; file >= 0; --file) {

@@ -71,10 +71,10 @@ TMoveTrigger TestMoveForTrigger(TChessboard& x, bool s3)
 bool PassesKeptReplyProbeGuard(const TChessboard& node, bool reduced, int whiteOfficers, int blackOfficers)
 {
     const TThreadAnalysisData& data = *node.analysisData;
-    // 1. First solving pass, some heuristic in force.
+    // First solving pass, some heuristic in force.
     if (node.relaxationStage > 1 || node.heuristics == 0)
         return false;
-    // 2. Deep enough in reduced mode, and late in the task only after a recent material change.
+    // Deep enough in reduced mode, and late in the task only after a recent material change.
     if (reduced) {
         if (node.halfMovesLeft <= 11)
             return false;
@@ -83,7 +83,7 @@ bool PassesKeptReplyProbeGuard(const TChessboard& node, bool reduced, int whiteO
             (whiteOfficers + blackOfficers > 1 || !node.parent || !HasRecentMaterialChange(node)))
             return false;
     }
-    // 3.-5.
+    // Long enough, no nested probe.
     if (node.taskHalfMoves <= 11 || node.halfMovesLeft <= 9)
         return false;
     if (data.m_ucQuickerMateNesting != 0 || data.m_bShortMateProbe != 0)
@@ -108,7 +108,7 @@ bool HasRecentMaterialTrigger(TChessboard& node)
 {
     if (!PassesDeepProbeGuard(node))
         return false;
-    // 2. Early in the task, White without heavy pieces.
+    // Early in the task, White without heavy pieces.
     const int played = node.taskHalfMoves - node.halfMovesLeft;
     if (played <= 8 && node.whiteQueenCount == 0 && node.whiteRookCount == 0) {
         const int blackHeavy = node.blackQueenCount + node.blackRookCount;
@@ -119,13 +119,13 @@ bool HasRecentMaterialTrigger(TChessboard& node)
     }
     const bool s3 = node.whiteQueenCount == 0 && node.whiteRookCount == 0 &&
         node.whiteBishopCount + node.whiteKnightCount <= 2 && (node.heuristics & SH_ASSERTBLACKKINGSURROUNDED);
-    // 3. Black's previous move.
+    // Black's previous move.
     TChessboard* parent = node.parent;
     if (!parent)
         return false;
     if (TestMoveForTrigger(*parent, s3) == TMoveTrigger::Fires)
         return true;
-    // 4. One level further up.
+    // One level further up.
     TChessboard* grandparent = parent->parent;
     if (!grandparent)
         return false;
@@ -136,7 +136,7 @@ bool HasRecentMaterialTrigger(TChessboard& node)
         return false;
     if (TestMoveForTrigger(*greatGrandparent, s3) == TMoveTrigger::Fires && IsCheckCode(grandparent->blackKingCheck))
         return true;
-    // 5. A black pawn that just advanced deep.
+    // A black pawn that just advanced deep.
     const Square t = parent->lastMove.to;
     if (IsBlackPawnCode(parent->squares[t]) && IsBlackPawnCode(node.squares[t]) && RankOf(t) <= 2)
         return TestBlackPawnPromotion(node, FileOf(t), RankOf(t)) != kPawnStopped ||

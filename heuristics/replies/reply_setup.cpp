@@ -111,14 +111,14 @@ bool IsFewWhite(const TChessboard& node, int whiteOfficers, int blackOfficers)
 
 Square FindPromotingBlackPawn(TChessboard& node)
 {
-    // 1. First-rank pawns, a2 to h2 of Black's way.
+    // First-rank pawns, a2 to h2 of Black's way.
     for (Square s = 8; s < 16; ++s)
         if (node.squares[s] == BLACK_PAWN && PromotesFromFirstRank(node, s))
             return s;
-    // 2. In check, the second rank has its own test.
+    // In check, the second rank has its own test.
     if (IsCheckCode(node.blackKingCheck))
         return FindUnstoppableBlackPawnOnSecond(node);
-    // 3.
+    // A pawn promoting from the second rank.
     for (Square s = 16; s < 24; ++s)
         if (node.squares[s] == BLACK_PAWN && PromotesFromSecondRank(node, s))
             return s;
@@ -148,10 +148,10 @@ void AnalyseReplySetup(TChessboard& node, bool minimal, bool reduced, int whiteO
     TReplySetup& out)
 {
     out = TReplySetup{};
-    // 1.
+    // The promoting pawn.
     if (!minimal)
         out.promotingPawn = FindPromotingBlackPawn(node);
-    // 2.
+    // Black's sole officer.
     if (blackOfficers == 1 && !reduced && out.promotingPawn == kNoSquare) {
         for (Square s = 0; s < 64 && out.soleOfficer == kNoSquare; ++s)
             if (IsBlackOfficer(node.squares[s]))
@@ -159,9 +159,9 @@ void AnalyseReplySetup(TChessboard& node, bool minimal, bool reduced, int whiteO
         if (out.soleOfficer != kNoSquare)
             out.soleOfficerClass = ClassifySoleBlackOfficer(node, out.soleOfficer);
     }
-    // 3.
+    // Few white pieces.
     out.fewWhite = IsFewWhite(node, whiteOfficers, blackOfficers);
-    // 4.
+    // Split the black pawns by promotion.
     if (!minimal && !(node.heuristics & SH_FINDFORCEDMATE)) {
         if (reduced || whiteOfficers > 2) {
             SplitBlackPawnsByPromotion(node, out.listA, out.listB);
@@ -174,6 +174,6 @@ void AnalyseReplySetup(TChessboard& node, bool minimal, bool reduced, int whiteO
                         out.codes[i] = 0;
         }
     }
-    // 5.
+    // The pawn-list flag.
     out.pawnListFlag = (out.listA.count > 0 || out.listB.count > 0) && out.fewWhite;
 }

@@ -14,49 +14,49 @@ uint8_t JudgeCheckingReply(TChessboard& node, TChessboard& child, Square to)
     constexpr uint8_t kLost = 2;
     const uint8_t checker = child.whiteKingCheck;
     assert(IsCheckCode(checker));
-    // 1.
+    // No escape from the check: lost.
     if (!CanWhiteEscapeCheck(child))
         return kLost;
-    // 2.
+    // Short tasks stop here.
     if (node.halfMovesLeft < 17)
         return 0;
     const bool doubleCheck = checker == kDoubleCheck;
-    // 3. A near queen checks hard enough to look further whatever room the king has.
+    // A near queen checks hard enough to look further whatever room the king has.
     const bool nearQueen =
         !doubleCheck && child.squares[checker] == BLACK_QUEEN && KingDistance(checker, child.WhiteKingSquare()) <= 2;
     if (!doubleCheck && !nearQueen && CountWhiteKingFreeSquares(node) > 3)
         return 0;
-    // 4. A checker White can reach is answered, unless the reply also took something.
+    // A checker White can reach is answered, unless the reply also took something.
     const bool captured = node.squares[to] != 0;
     if (!doubleCheck && !captured && CanWhiteReachSquare(child, FileOf(checker), RankOf(checker)))
         return 0;
-    // 5.
+    // No move safe from Black's checks: lost.
     if (!HasMoveSafeFromBlackChecks(child))
         return kLost;
-    // 6.
+    // Shorter tasks stop here.
     if (node.halfMovesLeft < 29)
         return 0;
-    // 7.
+    // A free white king stops here.
     if (CountWhiteKingFreeSquares(node) > 2)
         return 0;
-    // 8.
+    // No stop to Black's mate in two: lost.
     return HasMoveStoppingBlackMateInTwo(child) ? 0 : kLost;
 }
 
 bool ViolatesSurroundedKingWithEntrySet(TChessboard& child, const TMove& reply, uint32_t entrySet, int32_t entryKey,
     bool logged)
 {
-    // 1.
+    // The entry set in force.
     const int32_t ownKey = child.heuristicsKey;
     child.heuristics = entrySet;
     child.heuristicsKey = entryKey;
-    // 2. The moved figure's tracked entry follows the reply.
+    // The moved figure's tracked entry follows the reply.
     const uint8_t k = FindTrackedFigureIndex(child, reply.from);
     if (k != 255)
         child.blockedFigures[k] = reply.to;
-    // 3.
+    // Test the surround.
     const bool violated = logged ? CheckAssertBlackKingSurroundedLogged(child) : CheckAssertBlackKingSurrounded(child);
-    // 4.
+    // Restore the child's set.
     child.heuristics = SH_FINDFORCEDMATE;
     child.heuristicsKey = ownKey;
     return violated;

@@ -49,7 +49,7 @@ void LowerForSkewer(const TChessboard& child, TReplyInHand& r)
         r.coarse -= 1;
 }
 
-// Step 4.4: a skewer whose checker White can neither block nor take. Answers b, the skewered
+// A skewer whose checker White can neither block nor take. Answers b, the skewered
 // white piece's square, or kNoSquare.
 Square ScoreSkewer(const TReplyCall& call, TReplyInHand& r)
 {
@@ -152,7 +152,7 @@ void ScorePromotingBlackPawn(const TReplyCall& call, TPassValues& pass, TReplyIn
     if (call.minimal || p == kNoSquare || r.reply.from == p)
         return;
     const int pf = FileOf(p), pr = RankOf(p);
-    // 1. White gets to the pawn.
+    // White gets to the pawn.
     if (CanWhiteReachSquare(child, pf, pr)) {
         if (IsWhiteInCheck(child)) {
             if (KingDistance(p, node.WhiteKingSquare()) == 1 &&
@@ -162,12 +162,12 @@ void ScorePromotingBlackPawn(const TReplyCall& call, TPassValues& pass, TReplyIn
             r.coarse = CanWhitePawnCaptureOn(child, pf, pr) || !IsSquareAttackedByBlack(child, pf, pr) ? 4 : 1;
         }
     }
-    // 2. Black's king keeps room and White has no safe check.
+    // Black's king keeps room and White has no safe check.
     if (!call.reduced && pass.blackKingFlights > 1 && !HasWhiteSafeCheckNoRepetition(child)) {
         r.coarse -= 1;
         pass.noSafeCheck = true;
     }
-    // 3. The reply steps in front of a pawn that has no capture.
+    // The reply steps in front of a pawn that has no capture.
     const bool leftCapture = pf > 0 && IsWhitePiece(node.squares[p - 9]);
     const bool rightCapture = pf < 7 && IsWhitePiece(node.squares[p - 7]);
     if (r.reply.to == p - 8 && !leftCapture && !rightCapture)
@@ -180,15 +180,15 @@ void ScoreThreatenedBlackPiece(const TReplyCall& call, TPassValues& pass, TReply
     TChessboard& child = *r.child;
     if (call.minimal || !IsBlackOfficer(r.mover))
         return;
-    // 1. Once per moving piece: the replies of one piece come together.
+    // Once per moving piece: the replies of one piece come together.
     if (r.reply.from != pass.cachedFrom) {
         pass.hanging = IsBlackPieceHanging(node, r.reply.from);
         pass.cachedFrom = r.reply.from;
     }
-    // 2. A discovered or double check is scored by the check terms.
+    // A discovered or double check is scored by the check terms.
     if (IsWhiteInCheck(child) && child.whiteKingCheck != r.reply.to)
         return;
-    // 3. The piece saves itself.
+    // The piece saves itself.
     if (!call.secondPass && pass.hanging && !IsBlackPieceHanging(child, r.reply.to)) {
         const auto w = static_cast<int16_t>(PromotionAdjustedWeight(call, r.mover));
         if (node.heuristics & SH_ASSERTBLACKKINGSURROUNDED)
@@ -205,12 +205,12 @@ void ScoreChecksAndPins(const TReplyCall& call, const TPassValues& pass, TReplyI
     const Square to = r.reply.to;
     const int tf = FileOf(to), tr = RankOf(to);
     r.discoveredCheck = false;
-    // 4. Checking replies.
+    // Checking replies.
     if (IsWhiteInCheck(child)) {
         if (call.secondPass) {
             r.coarse -= 15;
         } else {
-            // 4.2.
+            // A knight's check or a long task's.
             if ((r.reply.flags & KIND_MASK) == KIND_KNIGHT) {
                 r.fine -= 2;
             } else if (node.stateFlags & SF_LONGTASKMARGIN) {
@@ -222,7 +222,7 @@ void ScoreChecksAndPins(const TReplyCall& call, const TPassValues& pass, TReplyI
             } else {
                 r.fine -= 6;
             }
-            // 4.3. A discovered check, unless the king simply takes the mover.
+            // A discovered check, unless the king simply takes the mover.
             if (child.whiteKingCheck != to &&
                 !(KingDistance(to, node.WhiteKingSquare()) == 1 && !IsSquareAttackedByBlack(child, tf, tr))) {
                 r.discoveredCheck = true;
@@ -235,9 +235,9 @@ void ScoreChecksAndPins(const TReplyCall& call, const TPassValues& pass, TReplyI
                 }
             }
             if (!call.minimal) {
-                // 4.4.
+                // A skewer.
                 const Square b = ScoreSkewer(call, r);
-                // 4.5. A strong Black attacks with the check.
+                // A strong Black attacks with the check.
                 if (!pass.strongBlack)
                     return;
                 if ((b != kNoSquare || DoesBlackPieceAttackWhiteFigure(child, to)) &&
@@ -247,7 +247,7 @@ void ScoreChecksAndPins(const TReplyCall& call, const TPassValues& pass, TReplyI
             }
         }
     }
-    // 5. A pin by a strong Black.
+    // A pin by a strong Black.
     const PieceCode moved = child.squares[to];
     if (pass.strongBlack && IsBlackPiece(moved) &&
         ((moved & KIND_MASK) == KIND_BISHOP || (moved & KIND_MASK) == KIND_ROOK || (moved & KIND_MASK) == KIND_QUEEN) &&

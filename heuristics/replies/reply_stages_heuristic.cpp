@@ -31,7 +31,7 @@ uint8_t LiftedBlackKingFlights(TChessboard& board)
     return CountBlackKingFlights(board);
 }
 
-// Step 1.3 of the king band: a white capture on the to-square that takes the king's gain back.
+// The king band's take-back: a white capture on the to-square that takes the king's gain back.
 bool CanWhiteUndoBandGain(const TReplyCall& call, TReplyInHand& r, const uint8_t* attackers, uint8_t n)
 {
     TChessboard& child = *r.child;
@@ -90,23 +90,23 @@ void ScoreBlockedFigures(const TReplyCall& call, TReplyInHand& r)
                 s = to;
                 break;
             }
-    // 1.
+    // The blocked-figure term.
     int t = BlockedFigureTerm(CheckBlockedFigureMobility(node, from, to), PromotionKind(r.reply));
-    // 2. Early in the line the listed officers count too.
+    // Early in the line the listed officers count too.
     if (node.taskHalfMoves - node.halfMovesLeft < 9)
         t -= CheckListedFigureMobility(node, from, to);
-    // 3.
+    // The reply unblocks a figure.
     if (call.verified ? DoesMoveUnblockFigure(child, to) : TrackMovedFigureAndTestUnblock(child, to))
         t += 1;
-    // 4.
+    // A tracked figure reaching a safe square.
     if (IsTrackedFigureSquare(node, from) && MovedBlackFigureHasSafeSquare(child, r.reply)) {
         t -= 2;
         if (r.captured != 0 && !IsSquareAttackedByWhite(child, FileOf(to), RankOf(to)))
             t -= 1;
     }
-    // 5.
+    // Keep the term.
     r.trackedValue = static_cast<int8_t>(t);
-    // 6. The white king's march.
+    // The white king's march.
     if ((node.stateFlags & SF_KEYFIELDPIECE) && !call.reduced) {
         if (FindWhiteKingRouteToBlackKing(child) == kNoSquare)
             r.coarse -= 4;
@@ -154,13 +154,13 @@ void ScoreSeaSnake(const TReplyCall& call, TReplyInHand& r)
     const uint8_t* snake = node.analysisData->m_aucSeaSnakeSquares;
     const Square s1 = snake[0], s2 = snake[1], s3 = snake[2];
     const Square from = r.reply.from, to = r.reply.to;
-    // 1.
+    // A check on the white king.
     if (IsCheckCode(child.whiteKingCheck))
         r.coarse -= 12;
-    // 2. The shuttle, unless the white king stands on S3.
+    // The shuttle, unless the white king stands on S3.
     if (node.WhiteKingSquare() != s3 && (from == s1 || from == s2) && (to == s1 || to == s2))
         r.coarse -= 10;
-    // 3. A step down out of the white king's region.
+    // A step down out of the white king's region.
     const Square king = node.WhiteKingSquare();
     if (KingDistance(from, king) == 1 && from - to == 8 && !IsSquareAttackedByBlack(node, FileOf(from), RankOf(from))) {
         KingRegionCache::TEntryPtr entry;
@@ -176,7 +176,7 @@ void ScoreSeaSnake(const TReplyCall& call, TReplyInHand& r)
                 r.coarse -= 20;
         }
     }
-    // 4.
+    // An officer captured.
     if (r.captured != 0 && IsOfficer(r.captured))
         r.coarse -= 20;
 }
@@ -188,10 +188,10 @@ void ScoreKingBand(const TReplyCall& call, TReplyInHand& r)
     if (!(node.heuristics & SH_DONTLETKINGOUTOFBAND_TWO) || call.reduced || child.whiteQueenCount != 0 ||
         child.whiteRookCount != 0 || (node.stateFlags & SF_WRONGROOKPAWN))
         return;
-    // 1.
+    // The black king's steps to the centre.
     const int after = CountBlackKingStepsToCentreEmpty(child);
     int gain = call.stepsBefore - after;
-    // 2. A piece's gain that White can take back.
+    // A piece's gain that White can take back.
     if (gain > 0 && r.mover != BLACK_KING) {
         const int tf = FileOf(r.reply.to), tr = RankOf(r.reply.to);
         uint8_t attackers[kMaxReachEntries];
@@ -214,11 +214,11 @@ void ScoreKingBand(const TReplyCall& call, TReplyInHand& r)
                 gain = 0;
         }
     }
-    // 4.
+    // Score the gain, twice in a long task.
     r.coarse -= static_cast<int16_t>(gain);
     if (node.stateFlags & SF_LONGTASKMARGIN)
         r.coarse -= static_cast<int16_t>(gain);
-    // 5.
+    // Whether the band counts.
     r.kingBand = !(gain == 0 && call.stepsBefore == 6 && after == 6);
 }
 

@@ -88,7 +88,7 @@ void TakeBackEdgeDelta(TReplyInHand& r, int& appliedEdge)
     appliedEdge = 0;
 }
 
-// Step 1.2 of the neighbourhood: a black pawn on n next to the king's new square.
+// The neighbourhood's pawn term: a black pawn on n next to the king's new square.
 void ScoreNeighbourPawn(const TReplyCall& call, TReplyInHand& r, Square n, int& appliedEdge)
 {
     const TChessboard& node = *call.node;
@@ -98,7 +98,7 @@ void ScoreNeighbourPawn(const TReplyCall& call, TReplyInHand& r, Square n, int& 
     const bool threat = TestBlackPawnPromotion(child, nf, nr) != kPawnStopped;
     const bool secondRank = !call.reduced && nr == 1;
     if (listA.Contains(n)) {
-        // 1.2.1.
+        // No threat.
         if (!threat) {
             r.fine += HasWhiteQueenOrRook(child) ? 1 : 4;
             return;
@@ -129,7 +129,7 @@ void ScoreNeighbourPawn(const TReplyCall& call, TReplyInHand& r, Square n, int& 
         return;
     }
     if (threat) {
-        // 1.2.2.
+        // A threat.
         if (!HasWhiteQueenOrRook(child))
             r.fine -= 4;
         else if (WhiteOfficersOf(child) == 1 || HasBandPawnMass(child))
@@ -145,7 +145,7 @@ void ScoreNeighbourPawn(const TReplyCall& call, TReplyInHand& r, Square n, int& 
         }
         return;
     }
-    // 1.2.3. A stopped pawn the king now supports.
+    // A stopped pawn the king now supports.
     const bool c = HasSmallWhiteForce(child) || HasBandPawnMass(child);
     if (!c || HasWhiteKingOrPawnBelow(child, nf, nr))
         return;
@@ -168,7 +168,7 @@ void ScoreNeighbourPawn(const TReplyCall& call, TReplyInHand& r, Square n, int& 
         r.fine -= 3;
 }
 
-// Step 1.3: a black officer the king leaves behind, which White now wins.
+// A black officer the king leaves behind, which White now wins.
 void ScoreLeftOfficer(const TReplyCall& call, TReplyInHand& r, Square m)
 {
     TChessboard& child = *r.child;
@@ -210,7 +210,7 @@ TRaceSums RaceSums(const TSquareList& list, Square k)
     return sums;
 }
 
-// Step 4 of the neighbourhood Part: the king's distance to the listed pawns, before and after.
+// The neighbourhood's pawn race: the king's distance to the listed pawns, before and after.
 void ScorePawnRace(const TReplyCall& call, TReplyInHand& r)
 {
     const TChessboard& node = *call.node;
@@ -236,7 +236,7 @@ void ScorePawnRace(const TReplyCall& call, TReplyInHand& r)
     }
 }
 
-// Step 6 of the king stage: the edge delta d.
+// The king stage's edge delta d.
 int EdgeDelta(const TReplyCall& call, const TPassValues& pass, TReplyInHand& r)
 {
     const TChessboard& node = *call.node;
@@ -244,10 +244,10 @@ int EdgeDelta(const TReplyCall& call, const TPassValues& pass, TReplyInHand& r)
     const int cls = child.BlackKingEdgeDistance();
     const int corner = IsCorner(child.blackKingFile, child.blackKingRank) ? 1 : 0;
     const int e0 = pass.edgeValue;
-    // 6.1.
+    // Few black neighbours.
     if (node.stateFlags & SF_FEWBLACKNEIGHBOURS)
         return (cls != 0 ? 1 - cls : 1 + 2 * corner) - e0;
-    // 6.2. With listed pawns the edge counts only for a king short of flights.
+    // With listed pawns the edge counts only for a king short of flights.
     if (call.setup.pawnListFlag) {
         if (call.minimal)
             return 0;
@@ -256,7 +256,7 @@ int EdgeDelta(const TReplyCall& call, const TPassValues& pass, TReplyInHand& r)
         if (LiftedBlackKingFlights(child) > limit)
             return 0;
     }
-    // 6.3.
+    // A long task.
     if (node.stateFlags & SF_LONGTASKMARGIN) {
         const int c = (cls != 0 ? 1 - cls : 12 + 8 * corner) - e0;
         if (c == 0) {
@@ -270,7 +270,7 @@ int EdgeDelta(const TReplyCall& call, const TPassValues& pass, TReplyInHand& r)
             d = 0;
         return d;
     }
-    // 6.4.
+    // Otherwise.
     return (cls != 0 ? 1 - cls : 4 * (1 + corner)) - e0;
 }
 
@@ -295,7 +295,7 @@ private:
     TThreadAnalysisData& m_rData;
 };
 
-// Step 8 of the king stage.
+// The king stage's forced-mate checks.
 void ScoreForcedMateChecks(const TReplyCall& call, const TPassValues& pass, TReplyInHand& r)
 {
     const TChessboard& node = *call.node;
@@ -362,7 +362,7 @@ void ScoreKingNeighbourhood(const TReplyCall& call, TReplyInHand& r, int& applie
                 const Square n = MakeSquare(nf, nr);
                 const PieceCode code = node.squares[n];
                 if (IsWhitePiece(code)) {
-                    // 1.1. An unprotected white piece the king newly touches.
+                    // An unprotected white piece the king newly touches.
                     if (KingDistance(n, from) > 1 && !IsSquareAttackedByWhite(child, nf, nr)) {
                         if ((code & KIND_MASK) == KIND_PAWN && !listsEmpty && IsPawnOrWhiteKingAhead(node, nf, nr))
                             r.fine -= 1;
@@ -391,15 +391,15 @@ void ScoreBlackKingReply(const TReplyCall& call, TPassValues& pass, TReplyInHand
     const TChessboard& node = *call.node;
     TChessboard& child = *r.child;
     const uint32_t set = node.heuristics;
-    // 1.
+    // Count the king reply.
     ++pass.kingReplies;
     if (r.kingBand)
         return;
-    // 2. The rook pawn against the king.
+    // The rook pawn against the king.
     if ((node.stateFlags & SF_WRONGROOKPAWN) && pass.rookPawn != kNoSquare)
         r.coarse += static_cast<int8_t>(ScoreSquareAgainstBlackKing(child, FileOf(pass.rookPawn), RankOf(pass.rookPawn))) -
             pass.rookPawnScore;
-    // 3. The band edge.
+    // The band edge.
     const int ef = kEdgeDistance[node.blackKingFile], er = kEdgeDistance[node.blackKingRank];
     if (set & SH_DONTLETKINGOUTOFBAND) {
         if (child.BlackKingEdgeDistance() != 0)
@@ -408,14 +408,14 @@ void ScoreBlackKingReply(const TReplyCall& call, TPassValues& pass, TReplyInHand
         if (std::min(ef, er) < std::min(kEdgeDistance[child.blackKingFile], kEdgeDistance[child.blackKingRank]))
             r.fine -= 2 + ef + er;
     }
-    // 4. Flights.
+    // Flights.
     if ((set & SH_ASSERTBLACKKINGSURROUNDED) && !call.minimal) {
         const int f = LiftedBlackKingFlights(child);
         if (f >= pass.blackKingFlights || (r.captured == 0 && !IsCheckCode(child.whiteKingCheck)))
             r.fine += 2 * (pass.blackKingFlights - f);
     }
     if ((node.stateFlags & SF_BAREBLACKKING) && node.whitePawnCount == 1 && !HasWhiteQueenOrRook(node)) {
-        // 5. The lone white pawn.
+        // The lone white pawn.
         Square p = 0;
         while (p < 63 && node.squares[p] != WHITE_PAWN)
             ++p;
@@ -432,7 +432,7 @@ void ScoreBlackKingReply(const TReplyCall& call, TPassValues& pass, TReplyInHand
         if (call.reduced)
             return;
     } else {
-        // 6. The edge delta, kept for the neighbourhood terms.
+        // The edge delta, kept for the neighbourhood terms.
         const int d = EdgeDelta(call, pass, r);
         const Square to = r.reply.to;
         const bool inner = FileOf(to) >= 1 && FileOf(to) <= 6 && RankOf(to) >= 1 && RankOf(to) <= 6;
@@ -448,14 +448,14 @@ void ScoreBlackKingReply(const TReplyCall& call, TPassValues& pass, TReplyInHand
         if (call.reduced)
             return;
     }
-    // 7.
+    // Save queen and rook without a safe check.
     if ((set & SH_SAVEQUEENROOK) && !HasWhiteSafeCheck(child)) {
         if (child.blackQueenCount > 0)
             r.coarse -= 2;
         else
             r.fine -= 3;
     }
-    // 8.
+    // The forced mate's checks.
     if (set & SH_FINDFORCEDMATE)
         ScoreForcedMateChecks(call, pass, r);
 }

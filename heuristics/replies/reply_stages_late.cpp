@@ -57,12 +57,12 @@ void ScoreControlOfFreestPawn(const TPassValues& pass, TReplyInHand& r)
     TChessboard& child = *r.child;
     const Square p = pass.freestPawn, from = r.reply.from, to = r.reply.to;
     const int pf = FileOf(p), front = RankOf(p) + 1;
-    // 1. A king or knight coming nearer the square in front of the pawn.
+    // A king or knight coming nearer the square in front of the pawn.
     int d = 0;
     if (r.mover == BLACK_KING || r.mover == BLACK_KNIGHT)
         d = std::max(std::abs(FileOf(to) - pf), std::abs(RankOf(to) - front)) -
             std::max(std::abs(FileOf(from) - pf), std::abs(RankOf(from) - front));
-    // 2.-3. The attack bits on the pawn and in front of it, before and after.
+    // The attack bits on the pawn and in front of it, before and after.
     const int a1 = IsSquareAttackedByBlack(child, pf, RankOf(p));
     int f1;
     {
@@ -70,7 +70,7 @@ void ScoreControlOfFreestPawn(const TPassValues& pass, TReplyInHand& r)
         f1 = IsSquareAttackedByBlack(child, pf, front);
     }
     d += 4 * (2 * (pass.frontAttacked - f1) + (pass.pawnAttacked - a1));
-    // 4.-5. A gain needs the piece safe on its square.
+    // A gain needs the piece safe on its square.
     if (d >= 0) {
         r.fine += static_cast<int16_t>(d);
         return;
@@ -207,7 +207,7 @@ void ScoreLateTerms(const TReplyCall& call, const TPassValues& pass, TReplyInHan
     TChessboard& node = *call.node;
     TChessboard& child = *r.child;
     const bool forcedMate = node.heuristics & SH_FINDFORCEDMATE;
-    // 1. Forced mate.
+    // Forced mate.
     if (forcedMate) {
         if (!WhiteHasCheckingMoveFast(child))
             r.coarse -= 1;
@@ -222,7 +222,7 @@ void ScoreLateTerms(const TReplyCall& call, const TPassValues& pass, TReplyInHan
             }
         }
     }
-    // 2. A white piece next to the white king that can be won.
+    // A white piece next to the white king that can be won.
     if (GetLosableWhitePieceValue(child) != 0) {
         const uint8_t k = GetLosableWhitePieceValueByLinePiece(child);
         if (k == 0)
@@ -230,12 +230,12 @@ void ScoreLateTerms(const TReplyCall& call, const TPassValues& pass, TReplyInHan
         else
             r.coarse -= static_cast<int16_t>(k == 1 ? 1 : 2);
     }
-    // 3. No safe white check.
+    // No safe white check.
     if (node.halfMovesLeft > 19 && forcedMate && node.analysisData->FfmType < 3 && r.mover != BLACK_KING &&
         !HasWhiteSafeCheckNoRepetition(child) &&
         !CanWhiteOccupySquareSafely(child, FileOf(r.reply.to), RankOf(r.reply.to)))
         r.fine -= 14;
-    // 4. One of the material-winning replies.
+    // One of the material-winning replies.
     const TMove* winning = pass.materialWinning;
     if (std::any_of(winning, winning + pass.materialWinningCount, [&](const TMove& m) { return m.Equals(r.reply); }))
         r.coarse -= 5;

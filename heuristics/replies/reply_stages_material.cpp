@@ -26,7 +26,7 @@ bool HasWhiteQueenOrRook(const TChessboard& b) { return b.whiteQueenCount + b.wh
 // The promotion scan's answer for one reply, asked at most once.
 enum class TScan : uint8_t { Untested, NoneFound, Found };
 
-// Steps 2 to 7 of the capture stage for a capture of weight w.
+// The capture stage for a capture of weight w.
 class TCaptureScoring {
 public:
     TCaptureScoring(const TReplyCall& call, const TPassValues& pass, TReplyInHand& r)
@@ -36,7 +36,7 @@ public:
 
 private:
     void TakenPieceThreat();
-    // Step 3; answers whether the material steps follow.
+    // A heavy capture; answers whether the material terms follow.
     void HeavyCapture();
     void PawnCapture();
     void MaterialScan();
@@ -54,7 +54,7 @@ private:
 
 void TCaptureScoring::Run()
 {
-    // 1. The weight, kept for the later stages.
+    // The weight, kept for the later stages.
     const int w = HeavyAdjustedWeight(m_rNode, m_r.captured);
     m_r.captureWeight = static_cast<int8_t>(w);
     m_r.coarse -= w;
@@ -71,7 +71,7 @@ void TCaptureScoring::Run()
     FlightSquares();
 }
 
-// 2. The best target the taken white piece had.
+// The best target the taken white piece had.
 void TCaptureScoring::TakenPieceThreat()
 {
     const TThreadAnalysisData& data = *m_rNode.analysisData;
@@ -87,7 +87,7 @@ void TCaptureScoring::TakenPieceThreat()
         m_r.coarse -= PromotionAdjustedWeight(m_call, m_rNode.squares[t]);
 }
 
-// 3. A rook, a queen, or a minor piece on a board without queens and rooks.
+// A rook, a queen, or a minor piece on a board without queens and rooks.
 void TCaptureScoring::HeavyCapture()
 {
     const TChessboard& node = m_rNode;
@@ -95,7 +95,7 @@ void TCaptureScoring::HeavyCapture()
     const int whiteHeavy = node.whiteQueenCount + node.whiteRookCount;
     const int whiteMinors = node.whiteBishopCount + node.whiteKnightCount;
     if (ffm) {
-        // 3.1. White keeps no promotion for the lost queen, or for its only rook.
+        // White keeps no promotion for the lost queen, or for its only rook.
         if (m_r.captured == KIND_QUEEN && !Scan(true)) {
             m_r.coarse -= 11;
             return;
@@ -105,7 +105,7 @@ void TCaptureScoring::HeavyCapture()
             return;
         }
     }
-    // 3.2.
+    // A single heavy white piece.
     if (whiteHeavy == 1) {
         m_r.fine -= ffm ? 6 : 2;
         if (node.whitePawnCount == 0 && whiteMinors <= 1)
@@ -115,7 +115,7 @@ void TCaptureScoring::HeavyCapture()
     }
 }
 
-// 4.2. A pawn; steps 5 and 6 do not follow.
+// A pawn; the officer-balance and surrounded-king terms do not follow.
 void TCaptureScoring::PawnCapture()
 {
     const Square to = m_r.reply.to;
@@ -140,7 +140,7 @@ void TCaptureScoring::PawnCapture()
         m_r.fine -= 1;
 }
 
-// 5. Black far ahead in officers: a capture that leaves White no promotion counts twice.
+// Black far ahead in officers: a capture that leaves White no promotion counts twice.
 void TCaptureScoring::MaterialScan()
 {
     const TChessboard& node = m_rNode;
@@ -154,7 +154,7 @@ void TCaptureScoring::MaterialScan()
         m_r.coarse -= m_r.captureWeight;
 }
 
-// 6. Near the surrounded king, once per reply whichever step ran the scan.
+// Near the surrounded king, once per reply whichever step ran the scan.
 void TCaptureScoring::SurroundedKing()
 {
     const TChessboard& node = m_rNode;
@@ -167,7 +167,7 @@ void TCaptureScoring::SurroundedKing()
         m_r.coarse -= 5;
 }
 
-// 7. A king with room on an open board, when White cannot settle on the square taken.
+// A king with room on an open board, when White cannot settle on the square taken.
 void TCaptureScoring::FlightSquares()
 {
     const TChessboard& node = m_rNode;
@@ -201,8 +201,8 @@ bool ListHoldsLowerRank(const TSquareList& list, int rank)
     return false;
 }
 
-// Step 6 of the pawn replies: a pawn on the second rank that White cannot win, whose promotion
-// square a guarded black piece covers. `defended` is step 5's d when it was tested.
+// The pawn replies' last test: a pawn on the second rank that White cannot win, whose promotion
+// square a guarded black piece covers. `defended` is the defence test's d when it was tested.
 void SaveQueenRookPawnTest(TReplyInHand& r, const bool* defended)
 {
     TChessboard& child = *r.child;
@@ -229,7 +229,7 @@ void SaveQueenRookPawnTest(TReplyInHand& r, const bool* defended)
     }
 }
 
-// Steps 1 to 6 of the pawn replies, for a pawn that passed the guard.
+// The pawn replies, for a pawn that passed the guard.
 void ScorePawnAdvance(const TReplyCall& call, TReplyInHand& r)
 {
     const TChessboard& node = *call.node;
@@ -237,7 +237,7 @@ void ScorePawnAdvance(const TReplyCall& call, TReplyInHand& r)
     const TReplySetup& setup = call.setup;
     const Square from = r.reply.from, to = r.reply.to;
     const int toFile = FileOf(to), toRank = RankOf(to);
-    // 1. A path blocked by a white piece or a black pawn.
+    // A path blocked by a white piece or a black pawn.
     if (!setup.pawnListFlag) {
         const PieceCode first = FirstPieceBelow(child, toFile, toRank);
         if (IsWhitePiece(first) || IsBlackPawnCode(first)) {
@@ -246,7 +246,7 @@ void ScorePawnAdvance(const TReplyCall& call, TReplyInHand& r)
             return;
         }
     }
-    // 2.
+    // A long task's listed pawns.
     if (node.stateFlags & SF_LONGTASKMARGIN) {
         if (!call.reduced && setup.pawnListFlag &&
             (ListHoldsLowerRank(setup.listA, toRank) || ListHoldsLowerRank(setup.listB, toRank)))
@@ -263,15 +263,15 @@ void ScorePawnAdvance(const TReplyCall& call, TReplyInHand& r)
         }
         return;
     }
-    // 3.
+    // The advance.
     r.fine -= toRank <= 2 ? 2 : 1;
-    // 4.
+    // The second rank.
     if (toRank != 1 || node.squares[to - 8] != 0) {
         if (!call.reduced && TestBlackPawnPromotion(child, toFile, toRank) != kPawnStopped)
             r.fine -= 1;
         return;
     }
-    // 5. On the second rank with the promotion square free.
+    // On the second rank with the promotion square free.
     const bool a = IsSquareAttackedByWhite(child, toFile, 1);
     const bool d = a && IsSquareAttackedByBlack(child, toFile, 1);
     if (!(a && !d)) {
@@ -282,7 +282,7 @@ void ScorePawnAdvance(const TReplyCall& call, TReplyInHand& r)
                 r.fine += 1;
         }
     }
-    // 6.
+    // The save-queen-and-rook pawn test.
     if (!call.reduced && (node.heuristics & SH_SAVEQUEENROOK))
         SaveQueenRookPawnTest(r, a ? &d : nullptr);
 }
@@ -302,15 +302,15 @@ bool ScoreApproachAndPromotion(const TReplyCall& call, TReplyInHand& r)
     TChessboard& child = *r.child;
     const Square from = r.reply.from, to = r.reply.to;
     const Square king = node.BlackKingSquare();
-    // 1. A piece that comes to stand next to its king.
+    // A piece that comes to stand next to its king.
     if (r.mover != BLACK_KING && KingDistance(to, king) <= 1 && KingDistance(from, king) > 1)
         r.fine += 1;
     const uint8_t kind = r.reply.Promotion();
     if (kind == 0)
         return false;
-    // 2.1.
+    // The approach.
     r.fine -= 2;
-    // 2.2. A new piece White takes for nothing ends the stage.
+    // A new piece White takes for nothing ends the stage.
     const int toFile = FileOf(to), toRank = RankOf(to);
     const bool a = !call.reduced && IsSquareAttackedByWhite(child, toFile, toRank);
     if (a && !IsSquareAttackedByBlack(child, toFile, toRank)) {
@@ -320,7 +320,7 @@ bool ScoreApproachAndPromotion(const TReplyCall& call, TReplyInHand& r)
     }
     const int whiteOfficers = call.whiteOfficers;
     if (kind == KIND_QUEEN) {
-        // 2.3.
+        // The coarse term.
         int c = r.coarse - 4;
         if ((node.stateFlags & SF_LONGTASKMARGIN) || whiteOfficers <= 1)
             c -= 2;
@@ -335,12 +335,12 @@ bool ScoreApproachAndPromotion(const TReplyCall& call, TReplyInHand& r)
             c -= 7;
         r.coarse = static_cast<int16_t>(c);
     } else {
-        // 2.4.
+        // The promotion's weight.
         r.coarse -= PromotionAdjustedWeight(call, kind);
         if ((node.heuristics & SH_DONTLETPROMOTEDFIGUREMOVE) && !a)
             r.fine -= 2;
     }
-    // 2.5. The check term is the caller's, after its probe.
+    // The check term is the caller's, after its probe.
     return IsCheckCode(child.whiteKingCheck) && node.halfMovesLeft >= 13 && CountWhiteKingFlights(child) <= 2;
 }
 
@@ -354,20 +354,20 @@ void ScoreListedPromotingPawns(const TReplyCall& call, TReplyInHand& r)
     const Square from = r.reply.from, to = r.reply.to;
     for (int i = 0; i < setup.listA.count; ++i) {
         const Square a = setup.listA.squares[i];
-        // 1. A promotion of the listed pawn leaves the list.
+        // A promotion of the listed pawn leaves the list.
         if (from == a && RankOf(to) == 0)
             continue;
         const Square s = from == a ? to : a;
-        // 2.
+        // Whether White reaches the pawn's square, and safely.
         int v = 0;
         if (CanWhiteReachSquare(child, FileOf(s), RankOf(s))) {
             v = 1 + (CanWhiteOccupySquareSafely(child, FileOf(s), RankOf(s)) ? 1 : 0);
             if (v == 1 && setup.fewWhite)
                 v = 0;
         }
-        // 3.
+        // Score against the listed code.
         r.fine += 2 * (v - setup.codes[i]);
-        // 4. A piece blocking the pawn's path, or clearing it.
+        // A piece blocking the pawn's path, or clearing it.
         if (!IsBlackPawnCode(r.mover)) {
             const Square b = s - 8;
             if (node.squares[b] == 0)
@@ -389,7 +389,7 @@ void ScoreBlackPawnReply(const TReplyCall& call, TReplyInHand& r)
     // The guard: the pawn can still reach the first rank in the half-moves left.
     if (toRank >= 1 && toRank + 1 <= child.halfMovesLeft / 2)
         ScorePawnAdvance(call, r);
-    // 7. The tail.
+    // The tail.
     const Square king = node.BlackKingSquare();
     if (KingDistance(from, king) == 1 && KingDistance(to, king) > 1 &&
         !IsSquareAttackedByWhite(child, FileOf(from), RankOf(from))) {

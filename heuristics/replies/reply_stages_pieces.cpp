@@ -84,7 +84,7 @@ void ScoreBishop(const TReplyCall& call, TReplyInHand& r)
     const TChessboard& child = *r.child;
     const Square from = r.reply.from, to = r.reply.to;
     const int tf = FileOf(to), tr = RankOf(to);
-    // 1. En prise.
+    // En prise.
     bool enPrise = false;
     if (!(node.stateFlags & SF_LONGTASKMARGIN) && !call.minimal && !r.discoveredCheck &&
         IsSquareAttackedByWhite(child, tf, tr) && !IsSquareAttackedByBlack(child, tf, tr)) {
@@ -94,11 +94,11 @@ void ScoreBishop(const TReplyCall& call, TReplyInHand& r)
             r.fine += 1;
         enPrise = true;
     }
-    // 2. The key diagonal.
+    // The key diagonal.
     if (!enPrise && (node.heuristics & SH_KEYDIAGONAL) && node.problem &&
         IsMoveOnDiagonalWithSquare(node, to, static_cast<uint16_t>(node.problem->m_shKeyDiagonal)))
         r.coarse -= 3;
-    // 3. Opposite bishops.
+    // Opposite bishops.
     if (node.stateFlags & SF_OPPOSITEBISHOPS) {
         if (r.captured != 0) {
             r.coarse -= 2;
@@ -109,7 +109,7 @@ void ScoreBishop(const TReplyCall& call, TReplyInHand& r)
                 r.coarse -= 2;
         }
     }
-    // 4. White knights in corners.
+    // White knights in corners.
     Square knights[10];
     const int n = node.whiteKnightCount ? WhiteKnightSquares(node, knights) : 0;
     for (int i = 0; i < n; ++i) {
@@ -128,7 +128,7 @@ void ScoreKnight(const TReplyCall& call, const TPassValues& pass, TReplyInHand& 
     const TChessboard& node = *call.node;
     const TChessboard& child = *r.child;
     const Square from = r.reply.from, to = r.reply.to;
-    // 1. Centre and king distance.
+    // Centre and king distance.
     if ((r.captured == 0 || r.captured == KIND_PAWN) && !GivesCheck(r) && !MoverHung(pass, r)) {
         r.fine += static_cast<int16_t>(CentreDistance(to) - CentreDistance(from));
         if (node.stateFlags & SF_LONGTASKMARGIN) {
@@ -136,7 +136,7 @@ void ScoreKnight(const TReplyCall& call, const TPassValues& pass, TReplyInHand& 
             r.fine -= static_cast<int16_t>((KingDistance(from, k) - KingDistance(to, k)) / 2);
         }
     }
-    // 2. Forks of white bishops, rooks and queens.
+    // Forks of white bishops, rooks and queens.
     if (call.whiteOfficers <= 2 && call.blackOfficers >= 2) {
         const TKnightJumps& jumps = KnightJumpTable[to];
         for (int i = 0; i < jumps.count; ++i)
@@ -218,10 +218,10 @@ void ScoreRook(const TReplyCall& call, TPassValues& pass, TReplyInHand& r)
     const TChessboard& node = *call.node;
     const TChessboard& child = *r.child;
     const Square from = r.reply.from, to = r.reply.to;
-    // 1. En prise.
+    // En prise.
     if (!call.minimal && !r.discoveredCheck && ScoreRookEnPrise(call, r))
         return;
-    // 2. Not en prise.
+    // Not en prise.
     if (node.stateFlags & SF_LONGTASKMARGIN) {
         const Square k = node.BlackKingSquare();
         const int dF = std::min(3, KingDistance(from, k)), dT = std::min(3, KingDistance(to, k));
@@ -289,12 +289,12 @@ void ScoreQueen(const TReplyCall& call, TPassValues& pass, TReplyInHand& r)
         return;
     if (r.captured != 0)
         return;
-    // 5. Mobility.
+    // Mobility.
     uint8_t& cached = pass.lineMoveCache[r.reply.from];
     if (cached == 0)
         cached = static_cast<uint8_t>(QueenMoves(node, r.reply.from) + 1);
     r.coarse += static_cast<int16_t>(QueenMobilityTerm(cached - 1, QueenMoves(*r.child, r.reply.to)));
-    // 6.
+    // The king's surroundings.
     ScoreKingSurroundings(pass, node, r);
 }
 

@@ -142,7 +142,7 @@ private:
     const PieceCode m_ucCode;
 };
 
-// Step 10 for one white figure W: the one black man that can take on W safely, or 255.
+// The recapture test for one white figure W: the one black man that can take on W safely, or 255.
 Square FindSoleSafeRecapture(TChessboard& child, Square w)
 {
     uint8_t takers[kMaxReachEntries];
@@ -235,16 +235,16 @@ bool IsWhiteActivityDominant(TChessboard& node)
 {
     const int whiteHeavy = node.whiteQueenCount + node.whiteRookCount;
     const bool blackHeavy = node.blackQueenCount + node.blackRookCount != 0;
-    // 1.
+    // Three heavy pieces against none.
     if (whiteHeavy >= 3 && !blackHeavy)
         return true;
-    // 2.
+    // Both sides' activity.
     const int w = ScoreWhiteActivity(node), b = ScoreBlackActivity(node);
-    // 3.
+    // White far more active.
     const bool favourable = w >= 4 * b && whiteHeavy >= 2 && !blackHeavy && node.BlackKingEdgeDistance() == 0;
     if (!favourable && w < 5 * b)
         return false;
-    // 4.
+    // High activity and more than two officers.
     return w > 20 && WhiteOfficers(node) > 2;
 }
 
@@ -265,16 +265,16 @@ uint8_t ListTrappedBlackFigure(TChessboard& node, TSquareList64& list)
 TChessboard* FindForcedExchangeLine(TChessboard& node)
 {
     TThreadAnalysisData& data = *node.analysisData;
-    // 1.
+    // Deep enough, officers on both sides, no safe check.
     if (node.halfMovesLeft <= 1 || WhiteOfficers(node) == 0 || BlackOfficers(node) == 0 ||
         HasWhiteSafeCheckNoRepetition(node))
         return nullptr;
-    // 2: the set and key come back on every path.
+    // The set and key come back on every path.
     const THeuristicsScope scope(node);
     const uint32_t savedSet = node.heuristics;
     node.heuristics = 0;
     node.heuristicsKey = ComputeHeuristicsKey(node);
-    // 3.
+    // One trapped black figure.
     TSquareList64 trapped;
     if (ListTrappedBlackFigure(node, trapped) != 1)
         return nullptr;
@@ -282,7 +282,7 @@ TChessboard* FindForcedExchangeLine(TChessboard& node)
     const int xf = FileOf(x), xr = RankOf(x);
     if (!IsBlackPieceInRangeOfBlackKing(node, xf, xr))
         return nullptr;
-    // 4.
+    // Its single white attacker.
     uint8_t attackers[kMaxReachEntries];
     int count = CollectWhitePiecesReaching(node, xf, xr, attackers);
     Square a = count == 1 ? attackers[0] & ReachSquareMask : kNoSquare;
@@ -296,20 +296,20 @@ TChessboard* FindForcedExchangeLine(TChessboard& node)
     }
     if (count != 1)
         return nullptr;
-    // 5.
+    // A trapped figure by a king without flights.
     const uint8_t flights = LiftedKingFlights(node);
     if (KingDistance(x, node.BlackKingSquare()) == 1 && flights == 0)
         return nullptr;
-    // 6.
+    // Not the key figure nor a seventh-rank pawn.
     if (((savedSet & SH_KEYWHITEFIGURE) && a == data.m_ucKeyWhiteFigureSquare) ||
         (node.squares[a] == WHITE_PAWN && RankOf(a) == 6))
         return nullptr;
-    // 7.
+    // A free white figure of lower value.
     TSquareList64 free;
     if (ListFreeWhiteFiguresOfStrongestKind(node, free) == 0 ||
         PieceValue(node.squares[free.squares[0]]) >= PieceValue(node.squares[x]))
         return nullptr;
-    // 8.
+    // The king's and attacker's reach.
     const bool kingTakes = a == whiteKing;
     const bool kingsTwoApart = KingDistance(whiteKing, node.BlackKingSquare()) == 2;
     const bool attackerInRange = !kingTakes && IsWhitePieceInRangeOfBlackKing(node, FileOf(a), RankOf(a));
@@ -317,12 +317,12 @@ TChessboard* FindForcedExchangeLine(TChessboard& node)
     TMove capture = MakeMove(a, x);
     if (MakeWhiteMove(child, capture) != kMoveMade || LiftedKingFlights(child) > flights)
         return nullptr;
-    // 9.
+    // The reach kept after the capture.
     if (kingTakes && kingsTwoApart && KingDistance(child.WhiteKingSquare(), child.BlackKingSquare()) > 2)
         return nullptr;
     if (attackerInRange && !IsWhitePieceInRangeOfBlackKing(child, xf, xr))
         return nullptr;
-    // 10.
+    // Black's taker of the strongest free figure.
     TSquareList64 targets;
     ListFreeWhiteFiguresOfStrongestKind(child, targets);
     Square target = kNoSquare, taker = kNoSquare;
@@ -335,7 +335,7 @@ TChessboard* FindForcedExchangeLine(TChessboard& node)
         target = targets.squares[i];
         taker = sole;
     }
-    // 11.
+    // Make the exchange.
     if (target == kNoSquare)
         return nullptr;
     const uint8_t promotion = IsBlackPawnCode(child.squares[taker]) && RankOf(target) == 0 ? KIND_QUEEN : 0;

@@ -301,7 +301,7 @@ void QueenAndKnightKeepFigures(TSetupRun& run)
         SetBits(run, SH_DONTLOSEANYFIGURES);
 }
 
-// 21: the squares between the queen and the black king's neighbourhood are empty along its file,
+// The squares between the queen and the black king's neighbourhood are empty along its file,
 // its rank or a nearly diagonal line.
 bool IsQueenLineOpenToKingZone(const TChessboard& node, Square queen)
 {
@@ -391,7 +391,7 @@ bool SurroundEdgeKing(TSetupRun& run)
     return false;
 }
 
-// 21: the open flag recomputed.
+// The open flag recomputed.
 bool IsBandStillOpen(TSetupRun& run)
 {
     TChessboard& node = run.node;
@@ -439,7 +439,7 @@ bool BandTwoBesideSurround(TSetupRun& run)
     return true;
 }
 
-// 34: one trial of the band that is not strict.
+// One trial of the band that is not strict.
 bool TrialLooseBand(TSetupRun& run)
 {
     TChessboard& node = run.node;

@@ -133,7 +133,7 @@ bool EveryReplyAnswered(TChessboard& child, Mates mates)
     return legal || IsCheckCode(child.blackKingCheck);
 }
 
-// Step 4 of ClassifyBlackPieceMoves: a qualifying White capture on `child` (Black has moved)
+// ClassifyBlackPieceMoves's capture test: a qualifying White capture on `child` (Black has moved)
 // that every reply answers with a short mate; it is stored in the recorded move.
 bool FindAnsweringCapture(TChessboard& child)
 {
@@ -169,7 +169,7 @@ bool FindAnsweringCapture(TChessboard& child)
     return false;
 }
 
-// Step 6 of ClassifyBlackPieceMoves: the white line piece beyond a black piece that stands on an
+// ClassifyBlackPieceMoves's line test: the white line piece beyond a black piece that stands on an
 // open line with its king.
 Square FindPinningPiece(const TChessboard& node, Square square)
 {
@@ -278,14 +278,14 @@ bool ClassifyBlackPieceMoves(TChessboard& node, Square square, TSquareList& list
     for (uint8_t i = 0; i < n; ++i) {
         TChessboard& child = NextNodeSlot(node);
         const uint8_t made = MakeBlackMove(child, moves[i]);
-        // 1. Not made: nothing recorded. A refuting move escapes.
+        // Not made: nothing recorded. A refuting move escapes.
         if (made == kMoveRefused)
             continue;
         if (made == kMoveRefuted)
             return false;
         int moveLevel;
         if (IsMateInOneRecordingMove(child)) {
-            // 2. Mate in one.
+            // Mate in one.
             const TMove mate = data.m_RecordedMove;
             CollectGuardsAfterMatingMove(child, listA, mate);
             data.m_RecordedMove = mate;
@@ -304,14 +304,14 @@ bool ClassifyBlackPieceMoves(TChessboard& node, Square square, TSquareList& list
         } else {
             return false;
         }
-        // 5. The king retaking the moved piece does not count as an answer.
+        // The king retaking the moved piece does not count as an answer.
         const TMove answer = data.m_RecordedMove;
         if (answer.from == child.WhiteKingSquare() && answer.to == moves[i].to)
             return false;
         answering |= uint64_t{1} << (answer.from & 63);
         highest = std::max(highest, moveLevel);
     }
-    // 6. The answering pieces, or the piece pinning one that cannot move.
+    // The answering pieces, or the piece pinning one that cannot move.
     if (answering != 0) {
         for (int s = 0; s < 64; ++s)
             if (answering & (uint64_t{1} << s))
@@ -319,7 +319,7 @@ bool ClassifyBlackPieceMoves(TChessboard& node, Square square, TSquareList& list
     } else if (const Square pinner = FindPinningPiece(node, square); pinner != kNoSquare) {
         listA.Add(pinner);
     }
-    // 7.
+    // Raise the level.
     if (highest > level)
         level = static_cast<uint8_t>(highest);
     return true;

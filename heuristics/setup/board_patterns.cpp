@@ -39,7 +39,7 @@ int GatherWhiteSquares(const TChessboard& node, PieceCode c, uint8_t* out)
     return n;
 }
 
-// Step 1 of the heavy-piece test along one axis: `along` is the piece's coordinate on the axis
+// The heavy-piece test along one axis: `along` is the piece's coordinate on the axis
 // it may run on, `target` the king's; the squares from two steps out up to one short of the king's
 // line must be empty (the square next to the piece is not examined).
 bool RunsToKingLine(const TChessboard& node, int f, int r, bool onFile, int kingCoordinate)
@@ -187,7 +187,7 @@ bool CanWhiteHeavyPieceReachBlackKingLines(const TChessboard& node)
     const int rooks = GatherWhiteSquares(node, WHITE_ROOK, heavy);
     const int all = rooks + GatherWhiteSquares(node, WHITE_QUEEN, heavy + rooks);
     const int kf = node.blackKingFile, kr = node.blackKingRank;
-    // 1. Along its file or rank to the lines next to the king.
+    // Along its file or rank to the lines next to the king.
     for (int i = 0; i < all; ++i) {
         const int f = FileOf(heavy[i]), r = RankOf(heavy[i]);
         if (std::abs(f - kf) <= 1 && RunsToKingLine(node, f, r, true, kr))
@@ -195,7 +195,7 @@ bool CanWhiteHeavyPieceReachBlackKingLines(const TChessboard& node)
         if (std::abs(r - kr) <= 1 && RunsToKingLine(node, f, r, false, kf))
             return true;
     }
-    // 2. A queen near the king, or on a near-diagonal run to a square next to it.
+    // A queen near the king, or on a near-diagonal run to a square next to it.
     for (int i = rooks; i < all; ++i) {
         const int f = FileOf(heavy[i]), r = RankOf(heavy[i]);
         if (KingDistance(f, r, kf, kr) <= 2)

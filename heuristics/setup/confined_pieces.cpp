@@ -46,7 +46,7 @@ bool SharesEdgeLine(int file, int rank, int kingFile, int kingRank)
     return ((file == 0 || file == 7) && kingFile == file) || ((rank == 0 || rank == 7) && kingRank == rank);
 }
 
-// Step 2 of the walk: a white officer beside the file is harmless only when X stands on an open
+// The walk's officer test: a white officer beside the file is harmless only when X stands on an open
 // line to the black king with a white line piece behind it and the officer stands off that line.
 bool IsOfficerBesideHarmless(const TChessboard& node, int file, int rank, int sideFile, int sideRank)
 {
@@ -75,7 +75,7 @@ bool IsPawnPinnedAgainstWhiteKing(const TChessboard& node, int file, int rank)
     return IsLineOpenToWhiteKing(node, file, rank);
 }
 
-// Step 3d: scanning the pawn's file upward from the first rank (its own square skipped, the white
+// Scanning the pawn's file upward from the first rank (its own square skipped, the white
 // king passed over, black pawns below it passed over), the first man met is no black pawn above it.
 bool IsFileAbovePawnFree(const TChessboard& node, int file, int rank)
 {
@@ -106,35 +106,35 @@ bool HasBlackPawnAboveOnFile(const TChessboard& node, int file, int rank)
 // Answers of one side square of the walk.
 enum class SideAnswer : uint8_t { GoOn, True, False, NotAccepted };
 
-// Steps 1 to 3c for the side square (sf, b) of X = (file, rank); NotAccepted when step 3d does not
+// The tests for the side square (sf, b) of X = (file, rank); NotAccepted when the file scan does not
 // accept the pawn, which the caller judges by the side.
 SideAnswer ExamineSideSquare(TChessboard& node, int file, int rank, int sf, int b, const TSquareList& known,
     TSquareList& support)
 {
     const Square side = MakeSquare(sf, b);
     const PieceCode c = node.squares[side];
-    // 1. Empty, black or the white king.
+    // Empty, black or the white king.
     if (c == 0 || IsBlackPiece(c) || c == WHITE_KING)
         return SideAnswer::GoOn;
-    // 2. Another white officer.
+    // Another white officer.
     if (c != WHITE_PAWN)
         return IsOfficerBesideHarmless(node, file, rank, sf, b) ? SideAnswer::GoOn : SideAnswer::False;
-    // 3a. A defender of the pawn not yet listed joins the support.
+    // A defender of the pawn not yet listed joins the support.
     const Square defender = FindUnlistedWhitePawnAttacker(node, sf, b, support);
     if (defender != kNoSquare) {
         support.Add(defender);
         return SideAnswer::GoOn;
     }
-    // 3b. Nothing above the pawn on its file and the square in front of X's file free.
+    // Nothing above the pawn on its file and the square in front of X's file free.
     if (!HasBlackPawnAboveOnFile(node, sf, b) && !known.Contains(side) && !IsSquareAttackedByBlack(node, file, b + 1)) {
         support.Add(side);
         return SideAnswer::True;
     }
-    // 3c. Held by a boxed-in figure or by Black.
+    // Held by a boxed-in figure or by Black.
     TSquareList work;
     if (IsSquareAttackedByBoxedInWhiteFigure(node, sf, b) || IsPawnSquareHeldByBlack(node, sf, b, support, work))
         return IsPawnBackedAndSafe(node, sf, b) ? SideAnswer::True : SideAnswer::GoOn;
-    // 3d.
+    // A side pawn with a free file above.
     if (!IsPawnPinnedAgainstWhiteKing(node, sf, b) && !known.Contains(side) && IsFileAbovePawnFree(node, sf, b)) {
         support.Add(side);
         return SideAnswer::True;
@@ -205,7 +205,7 @@ bool TraceWhitePawnSupportDownFile(TChessboard& node, int file, int rank, const 
             if (right == SideAnswer::False || right == SideAnswer::NotAccepted)
                 return false;
         }
-        // 4. The file square.
+        // The file square.
         const Square s = MakeSquare(file, b);
         const PieceCode c = node.squares[s];
         if (c == 0 || c == WHITE_KING)
@@ -214,7 +214,7 @@ bool TraceWhitePawnSupportDownFile(TChessboard& node, int file, int rank, const 
             support.Add(s);
         return true;
     }
-    // 5. Below the first rank.
+    // Below the first rank.
     return false;
 }
 

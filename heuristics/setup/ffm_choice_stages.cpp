@@ -58,7 +58,7 @@ bool IsDefendedByBlack(const TChessboard& node, int file, int rank)
     return FindBlackPieceReaching(node, file, rank, capturer);
 }
 
-// Step 6 of the first stage: Black's defended pawns and officers crowd its king.
+// The first stage's crowd test: Black's defended pawns and officers crowd its king.
 int ChooseByDefendedBlackMen(TChessboard& node)
 {
     int pawns = 0;
@@ -148,7 +148,7 @@ Square FindKnightApproach(int fs, int rs, int ft, int rt)
 uint16_t ChooseFfmCodeWithMajorPieces(TChessboard& node, int16_t wm, int16_t bm, uint8_t flights)
 {
     const int w = WhiteOfficersOf(node);
-    // 1. Black pawns about to promote count twice against two or more white officers.
+    // Black pawns about to promote count twice against two or more white officers.
     int p = 0;
     for (int s = 8; s < 16; ++s)
         if (IsBlackPawnCode(node.squares[s]))
@@ -156,14 +156,14 @@ uint16_t ChooseFfmCodeWithMajorPieces(TChessboard& node, int16_t wm, int16_t bm,
     const int x = w >= 2 ? 2 * p : 0;
     if (x + bm < wm)
         return 0;
-    // 2.
+    // Much less material.
     if (2 * wm < bm + 3 * p) {
         if (w >= 2 && p > 2)
             return 1;
         if (w == 1 && CanWhitePromoteSafely(node) && p > 2)
             return 1;
     }
-    // 3. White without a queen: two rooks or nothing.
+    // White without a queen: two rooks or nothing.
     if (node.whiteQueenCount == 0) {
         if (node.whiteRookCount != 2)
             return 0;
@@ -178,13 +178,13 @@ uint16_t ChooseFfmCodeWithMajorPieces(TChessboard& node, int16_t wm, int16_t bm,
             return 0;
         return minors > 1 ? 1 : 0;
     }
-    // 4. A queen against the king in a corner, alone in its box.
+    // A queen against the king in a corner, alone in its box.
     if (IsBlackKingInCorner(node)) {
         const int alone = 1 +
             CountInBlackKingBox(node, 3, [](PieceCode c) { return IsBlackPiece(c) && (c & KIND_MASK) != KIND_PAWN; });
         return alone == 1 && w > 3 ? 1 : 0;
     }
-    // 5. A queen, the king off the corners.
+    // A queen, the king off the corners.
     bool stepSix = flights >= 1;
     if (flights == 0) {
         if (wm <= bm && w > 3 && node.blackQueenCount == 0 && MenOf(node) > 21)
@@ -196,18 +196,18 @@ uint16_t ChooseFfmCodeWithMajorPieces(TChessboard& node, int16_t wm, int16_t bm,
             w - CountTrappedWhiteOfficers(node, true) > 1)
             return 1;
     }
-    // 6.
+    // By the defended black men.
     if (stepSix && wm + wm / 3 < bm) {
         if (const int code = ChooseByDefendedBlackMen(node); code != 0)
             return static_cast<uint16_t>(code);
     }
-    // 7.
+    // The black king on the edge, two officers.
     if (node.BlackKingEdgeDistance() != 0 || w < 2)
         return 0;
-    // 8. The lifted king's own men crowd it.
+    // The lifted king's own men crowd it.
     if (CountBlackMenNearBlackKing(node, 1) > 2 && CountBlackMenNearBlackKing(node, 2) > 6)
         return 1;
-    // 9.
+    // Crowded boards.
     const auto blackPawn = [](PieceCode c) { return IsBlackPawnCode(c); };
     const int officers = w + BlackOfficersOf(node);
     const int heavy = node.whiteQueenCount + node.whiteRookCount + node.blackQueenCount + node.blackRookCount;
@@ -218,7 +218,7 @@ uint16_t ChooseFfmCodeWithMajorPieces(TChessboard& node, int16_t wm, int16_t bm,
         if (CollectBlackPiecesReachingKingBox(node, reaching) >= 3 && !HasWhiteMoveToUnattackedSquare(node))
             return 3;
     }
-    // 10.
+    // The black queen's unanswerable check.
     if (node.whiteKingFile <= 5 && node.whiteKingRank <= 5 && node.blackQueenCount > 0 && BlackOfficersOf(node) >= 5 &&
         w <= 3 && CountBlackPawnsOnSecondRank(node) >= 2 && HasWhitePawnFromB6(node) &&
         HasBlackUnanswerableCheck(node) && !HasWhiteMoveToUnattackedSquare(node))
@@ -230,19 +230,19 @@ uint8_t ChooseFfmCodeWithMinorPieces(TChessboard& node, int16_t v, int16_t w, bo
 {
     const bool queen = node.whiteQueenCount > 0;
     const int minors = node.whiteBishopCount + node.whiteKnightCount;
-    // 1.
+    // No queen or rook and no promotion.
     if (!queen && node.whiteRookCount == 0 && !CanWhitePromoteSafely(node))
         return 2;
-    // 2. One rook with at most two minor pieces.
+    // One rook with at most two minor pieces.
     const bool pawnsAside = node.whitePawnCount == 0 ||
         (node.BlackKingEdgeDistance() == 0 && node.blackKingRank == 0 && node.blackQueenCount > 0 &&
             node.blackQueenCount + node.blackRookCount >= 3 && (3 * v) / 2 < w);
     if (pawnsAside && (!queen || CanBlackRookDefendCorner(node)) && node.whiteRookCount == 1 && minors <= 2)
         return minors + node.whiteQueenCount >= 2 || w < (5 * v) / 2 ? 2 : 4;
-    // 3.
+    // Much less material.
     if (2 * v < w && WhiteOfficersOf(node) < 4)
         return queen ? 2 : 3;
-    // 4.
+    // The blocked figures attacking the king.
     const Square king = node.BlackKingSquare();
     const int8_t s = SumBlockedFiguresAttackingSquare(node, king);
     if (s == 0 || v < w - s) {
@@ -264,7 +264,7 @@ uint8_t ChooseFfmCodeWithMinorPieces(TChessboard& node, int16_t v, int16_t w, bo
         if (!queen && rooksIneffective)
             return 2;
     }
-    // 5.
+    // Less material by the kings' distance.
     if (w < 2 * v - 2) {
         const int d = KingDistance(node.WhiteKingSquare(), king);
         if ((d != 2 || CountWhiteKingFlights(node) > 2) && w < 37) {
@@ -288,7 +288,7 @@ uint8_t ChooseFfmCodeWithMinorPieces(TChessboard& node, int16_t v, int16_t w, bo
             }
         }
     }
-    // 6.
+    // Otherwise code one.
     return 1;
 }
 

@@ -139,10 +139,10 @@ uint16_t ChooseFfmParameters(TChessboard& node, int16_t wm, int16_t bm, uint8_t 
     const Square king = node.BlackKingSquare();
     const int w = WhiteOfficersOf(node);
     const int men = MenOf(node);
-    // 1. The first stage's answers 1, 2, 3 and 0x302 become 3, 4, 5 and 0x502.
+    // The first stage's answers 1, 2, 3 and 0x302 become 3, 4, 5 and 0x502.
     if (const uint16_t c = ChooseFfmCodeWithMajorPieces(node, wm, bm, flights); c != 0)
         return static_cast<uint16_t>(c < 256 ? c + 2 : c + 512);
-    // 2.
+    // The white rooks' effect.
     Square rooks[2];
     FindWhiteRooks(node, rooks);
     bool ineffective = false;
@@ -151,22 +151,22 @@ uint16_t ChooseFfmParameters(TChessboard& node, int16_t wm, int16_t bm, uint8_t 
         if (ineffective && node.whiteRookCount == 2)
             ineffective = rooks[1] < 64 && IsRookIneffective(node, rooks[1]);
     }
-    // 3. Minor pieces against a king without flights.
+    // Minor pieces against a king without flights.
     if (flights == 0 &&
         ((node.whiteQueenCount == 0 && node.whiteRookCount == 0) ||
             (ineffective && bm - SumBlockedFiguresAttackingSquare(node, king) >= wm)) &&
         node.whiteBishopCount + node.whiteKnightCount + (ineffective ? 1 : 0) >= 3 && men > 9)
         return static_cast<uint16_t>(
             1 + ChooseFfmCodeWithMinorPieces(node, wm, AdjustedBlackMaterial(node, bm), ineffective));
-    // 4.
+    // A white queen.
     if (node.whiteQueenCount > 0) {
-        // 4.1
+        // A lone queen and bishop against a guarded box.
         TSquareList reaching;
         if (node.whiteRookCount + node.whiteKnightCount + node.whitePawnCount == 0 && node.blackBishopCount > 0 &&
             w == 2 && bm >= (3 * wm) / 2 && CollectBlackPiecesReachingKingBox(node, reaching) == 0 &&
             CountBlackNonPawnsNearKing(node) == 0)
             return 3;
-        // 4.2
+        // A crowded king without a safe queen check.
         if (CountBlackMenNearBlackKing(node, 1) >= 5 && w <= 3 && node.whiteQueenCount + node.whiteRookCount == 1 &&
             !HasWhiteQueenSafeCheck(node)) {
             TSquareList guards;
@@ -177,29 +177,29 @@ uint16_t ChooseFfmParameters(TChessboard& node, int16_t wm, int16_t bm, uint8_t 
                     return 4;
             }
         }
-        // 4.3 An 8-bit difference on purpose: fewer officers on the board than were blocked at
+        // An 8-bit difference on purpose: fewer officers on the board than were blocked at
         // the root wrap round to a large number and do not return here.
         if (static_cast<uint8_t>(BlackOfficersOf(node) - data.m_ucListedFigureCount) < 3)
             return 0;
-        // 4.4
+        // Few men.
         if (men <= 12)
             return 0;
-        // 4.5
+        // No black men near the king.
         if (CountBlackMenNearBlackKing(node, 2) == 0 && w <= 2)
             return 0;
-        // 4.6
+        // A crowded king with few flights.
         if (CountBlackMenNearBlackKing(node, 1) > 3 && wm < (4 * bm) / 3 && FlightsOfLiftedKing(node) <= 1) {
             TSquareList blackReach;
             if (CollectBlackPiecesReachingKingBox(node, blackReach) > CollectWhiteGuardsOfBlackKingZone(node))
                 return 2;
         }
     }
-    // 5.
+    // The adjusted material.
     const int16_t blackValue = AdjustedBlackMaterial(node, bm);
     int16_t whiteValue = AdjustedWhiteMaterial(node, wm);
     const bool ahead = IsBlackKingInCorner(node) ? whiteValue > blackValue : (4 * whiteValue) / 3 > blackValue;
     bool minorStage = !ahead;
-    // 6. Pinned figures count as a pawn each; missing rooks count against White.
+    // Pinned figures count as a pawn each; missing rooks count against White.
     if (!minorStage) {
         TSquareList pinned;
         ListPinnedWhiteFigures(node, pinned);
@@ -216,19 +216,19 @@ uint16_t ChooseFfmParameters(TChessboard& node, int16_t wm, int16_t bm, uint8_t 
         minorStage = minorStage || (4 * whiteValue) / 3 <= blackValue;
     }
     if (!minorStage) {
-        // 7. Black's checks on the turned board, when Black keeps free officers of every kind.
+        // Black's checks on the turned board, when Black keeps free officers of every kind.
         const bool blackFree = node.blackQueenCount - BlockedAtRoot(data, 0) >= 1 &&
             node.blackRookCount - BlockedAtRoot(data, 1) >= 2 && node.blackBishopCount - BlockedAtRoot(data, 2) >= 2 &&
             node.blackKnightCount - BlockedAtRoot(data, 3) >= 2;
         const bool inCheck = IsCheckCode(node.whiteKingCheck);
         if (blackFree)
             minorStage = inCheck || CountBlackChecksTurned(node) >= 2;
-        // 8.
+        // Black's turned mate.
         if (!minorStage && !inCheck)
             minorStage = CanBlackMateTurned(node);
         if (!minorStage) {
             const int mobile = CountMobileWhitePawns(node);
-            // 8.1
+            // No flights, no queen.
             if (flights == 0 && node.whiteQueenCount == 0 && node.whiteRookCount <= 1) {
                 if (blackValue < whiteValue)
                     return 0;
@@ -238,10 +238,10 @@ uint16_t ChooseFfmParameters(TChessboard& node, int16_t wm, int16_t bm, uint8_t 
                     (node.whiteRookCount == 1 && rooks[0] < 64 && IsRookIneffective(node, rooks[0])))
                     return 2;
             }
-            // 8.2
+            // A single queen against more.
             if (blackValue <= whiteValue || node.whiteQueenCount != 1)
                 return 0;
-            // 8.3
+            // A lost queen.
             const Square queen = FindWhiteQueen(node);
             uint8_t mustTake = 0;
             const bool lost = IsWhiteQueenLost(node, mustTake);
@@ -250,7 +250,7 @@ uint16_t ChooseFfmParameters(TChessboard& node, int16_t wm, int16_t bm, uint8_t 
             return lost ? 3 : 0;
         }
     }
-    // 9.
+    // Bishops: the minor-piece code.
     if (node.whiteBishopCount > 0)
         return static_cast<uint16_t>(1 + ChooseFfmCodeWithMinorPieces(node, whiteValue, blackValue, ineffective));
     return 0;
@@ -260,11 +260,11 @@ void ApplyFfmChoice(TChessboard& node, uint16_t code)
 {
     TThreadAnalysisData& data = *node.analysisData;
     const int lo = code & 0xFF, hi = code >> 8;
-    // 1.
+    // The base values.
     data.m_bFfmAddKingAreaCaptures = 1;
     data.FfmWithOtherHeuristics = -1;
     data.FfmType = 2;
-    // 2.
+    // The relaxation count.
     int count = 0, base = 2;
     if (lo > 1) {
         count = lo - 1;
@@ -272,10 +272,10 @@ void ApplyFfmChoice(TChessboard& node, uint16_t code)
             count = lo;
         base = IsBlackKingZoneOpen(node) ? 3 : 2;
     }
-    // 3.
+    // The type.
     const int type = base + hi;
     data.FfmType = data.m_ucFfmBaseType = static_cast<uint8_t>(type);
-    // 4.
+    // The count within the types.
     if (type == 3 && count == 4)
         count = 3;
     if (type + count > 9)
@@ -324,10 +324,10 @@ int16_t AdjustedWhiteMaterial(TChessboard& node, int16_t wm)
 
 bool IsRookOutOfPlay(TChessboard& node, Square square)
 {
-    // 1.
+    // A rook reaching the king's zone is in play.
     if (DoesRookLineReachBlackKingZone(node, square) != 0)
         return false;
-    // 2. The lifted rook's squares: the kept officer squares still name it, so White's
+    // The lifted rook's squares: the kept officer squares still name it, so White's
     // defence is asked by scanning.
     const ScopedEmptySquare lifted(node, square);
     const Square king = node.BlackKingSquare();
@@ -348,19 +348,19 @@ bool IsRookOutOfPlay(TChessboard& node, Square square)
                 break;
         }
     }
-    // 3.
+    // Out of play.
     return true;
 }
 
 bool IsRookIneffective(TChessboard& node, Square square)
 {
-    // 1.
+    // Out of play is ineffective.
     if (IsRookOutOfPlay(node, square))
         return true;
-    // 2.
+    // Long tasks and few men keep it.
     if ((node.stateFlags & SF_LONGTASKMARGIN) || MenOf(node) < kMenForCrowdedKing)
         return false;
-    // 3.
+    // A crowded king.
     const uint8_t near = CountOccupiedAroundBlackKing(node, 1);
     if (near >= 4)
         return CountOccupiedAroundBlackKing(node, 2) >= (node.BlackKingEdgeDistance() != 0 ? 7 : 6);

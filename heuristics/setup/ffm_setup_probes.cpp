@@ -73,19 +73,19 @@ bool DoAllRepliesLose(TChessboard& child, int16_t depth)
     return legal > 0 || IsCheckCode(child.blackKingCheck);
 }
 
-// Steps 2 to 5 of the probe on a node whose set is already the probe's.
+// The probe on a node whose set is already the probe's.
 bool SearchShortMate(TChessboard& node, int16_t depth)
 {
-    // 2.
+    // White's moves.
     TMove moves[kMaxSideMoves];
     const int count = std::min(GenerateAllWhiteMoves(node, moves), kMaxMoves);
     int mateProven = 0;
     uint8_t forcing = 0;
     const int toTry = std::min(OrderWhiteMoves(node, count, moves, mateProven, forcing, 0, nullptr), count);
-    // 3.
+    // The key field holds.
     if (node.heuristics & SH_KEYFIELD)
         return true;
-    // 4. A White move needs a half-move left and a node slot below the stack's end.
+    // A White move needs a half-move left and a node slot below the stack's end.
     if (depth <= 0 || node.halfMovesLeft < 1 || node.halfMovesLeft >= kNodeStackSize)
         return false;
     for (int i = 0; i < toTry; ++i) {
@@ -96,7 +96,7 @@ bool SearchShortMate(TChessboard& node, int16_t depth)
         if (DoAllRepliesLose(child, depth))
             return true;
     }
-    // 5.
+    // No short mate.
     return false;
 }
 
@@ -105,13 +105,13 @@ bool SearchShortMate(TChessboard& node, int16_t depth)
 bool WantsFfmWithOtherHeuristics(TChessboard& node, int16_t wm, int16_t bm, uint8_t flights)
 {
     const int w = WhiteOfficersOf(node);
-    // 1.
+    // A king on the edge with few flights and less material.
     if (node.BlackKingEdgeDistance() == 0 || flights > 3 || wm > bm || w - CountWhiteFiguresBlockedByOwnPawns(node) > 2)
         return false;
-    // 2.
+    // At most one flight.
     if (flights <= 1)
         return true;
-    // 3. Queens are not asked whether they are trapped.
+    // Queens are not asked whether they are trapped.
     int trapped = 0;
     for (int s = 0; s < 64; ++s) {
         const Square square = static_cast<Square>(s);
@@ -128,10 +128,10 @@ bool WantsFfmWithOtherHeuristics(TChessboard& node, int16_t wm, int16_t bm, uint
 
 bool HasNearlyStuckBlackHeavyPiece(TChessboard& node)
 {
-    // 1.
+    // No black queen or rook.
     if (node.blackQueenCount == 0 && node.blackRookCount == 0)
         return false;
-    // 2.
+    // A queen with one free direction.
     for (int s = 0; s < 64; ++s) {
         if (node.squares[s] != BLACK_QUEEN || CountFreeBlackQueenDirections(node, static_cast<Square>(s)) != 1)
             continue;
@@ -150,11 +150,11 @@ bool HasNearlyStuckBlackHeavyPiece(TChessboard& node)
         if (CollectBlackPiecesReaching(node, FileOf(whiteQueen), RankOf(whiteQueen), capturers) < 2)
             return true;
     }
-    // 3.
+    // A nearly stuck rook.
     for (int s = 0; s < 64; ++s)
         if (node.squares[s] == BLACK_ROOK && IsBlackRookNearlyStuck(node, static_cast<Square>(s)))
             return true;
-    // 4.
+    // None.
     return false;
 }
 
@@ -170,13 +170,13 @@ bool IsBlackRookNearlyStuck(TChessboard& node, Square square)
             officerBeside = officerBeside || IsBlackOfficer(c);
             heavyBeside = heavyBeside || IsBlackRookOrQueen(c);
         }
-    // 1. and 2.
+    // An officer beside, one free direction.
     if (!officerBeside || CountFreeBlackRookDirections(node, square) != 1)
         return false;
-    // 3. and 4.
+    // Few heavy pieces or a heavy one beside.
     if (node.blackRookCount + node.blackQueenCount < 3 || heavyBeside)
         return true;
-    // 5. Free heavy pieces elsewhere.
+    // Free heavy pieces elsewhere.
     int free = 0;
     for (int s = 0; s < 64; ++s) {
         const Square other = static_cast<Square>(s);
@@ -191,7 +191,7 @@ bool IsBlackRookNearlyStuck(TChessboard& node, Square square)
 bool ProbeFfmShortMate(TChessboard& node, int16_t depth, bool surround)
 {
     assert(node.IsWhiteToMove() && node.analysisData);
-    // 1.
+    // Without the surround a quicker mate or a short one.
     if (!surround)
         return LookForQuickerMateDepth7(node) || SearchShortMate(node, depth);
     if (IsMateInOne(node))

@@ -163,28 +163,28 @@ constexpr uint8_t kGoOnWithRuleNine = 2;
 uint8_t DecideFewMovers(TChessboard& node, const TSquareList& lb, const TSquareList64& lw)
 {
     const TChessboard& n = node;
-    // a.
+    // A single tracked black mover against few white ones.
     if (lb.count == 1 && (n.heuristics & SH_DONTLETFIGUREUNBLOCK) && IsTracked(n, lb.squares[0])) {
         if (lw.count < 2 || (lw.count == 2 && (PinsBlackPiece(n, lw.squares[0]) || PinsBlackPiece(n, lw.squares[1]))))
             return Force(node);
     }
     const bool heavyMobile = ListsCode(n, lw, WHITE_QUEEN) || ListsCode(n, lw, WHITE_ROOK);
     if (!heavyMobile) {
-        // c.
+        // No white king among the movers.
         if (lw.count == 0 || !ListsCode(n, lw, WHITE_KING))
             return Force(node);
-        // d.
+        // The kings two apart and no flight.
         if (lw.count >= 2 && KingDistance(n.WhiteKingSquare(), n.BlackKingSquare()) == 2 &&
             !BlackKingHasFlight(node, n.blackKingFile, n.blackKingRank))
             return Force(node);
-        // e.
+        // Bishop against knight.
         const bool bishopAgainstKnight = n.blackBishopCount == 1 && n.blackKnightCount == 0 && n.blackRookCount == 0 &&
             n.blackQueenCount == 0 && n.whiteKnightCount == 1 && n.whiteBishopCount == 0 && n.whiteRookCount == 0 &&
             n.whiteQueenCount == 0;
         if (CountBlackPiecesAroundKing(n) + WhitePiecesAroundBlackKing(n) > 5 && bishopAgainstKnight)
             return Force(node);
     }
-    // f.
+    // Only the kings move, with many officers.
     if (lw.count == 1 && n.squares[lw.squares[0]] == WHITE_KING && lb.count == 1 &&
         n.squares[lb.squares[0]] == BLACK_KING && LiftedKingFlights(node) == 1 && WhiteOfficers(n) >= 3 &&
         BlackOfficers(n) >= 3)
@@ -208,7 +208,7 @@ uint8_t DecideKeyFigure(TChessboard& node)
     const bool inCheck = IsCheckCode(node.whiteKingCheck);
     if ((node.heuristics & SH_KEYWHITEFIGURE) == 0 || CountBlackMenWithLegalMove(node) != (inCheck ? 2 : 1))
         return 0;
-    // a.
+    // White's mobile men and the key squares.
     TSquareList64 l3;
     int mw2 = ListMobileWhiteMenKingFirst(node, 0, l3);
     const Square key = data.m_ucKeyWhiteFigureSquare, pinned = data.m_ucKeyPinnedSquare;
@@ -216,10 +216,10 @@ uint8_t DecideKeyFigure(TChessboard& node)
         RemoveSquare(l3, key);
         --mw2;
     }
-    // b.
+    // Fewer than two white movers.
     if (mw2 < 2)
         return Force(node);
-    // c.
+    // A key rook on the edge pinning on the edge.
     if ((node.heuristics & SH_DONTLETKINGOUTOFBAND) == 0 || node.BlackKingEdgeDistance() != 0 || key >= 64 ||
         pinned >= 64 || node.squares[key] != WHITE_ROOK || !IsEdgeSquare(key) || !IsEdgeSquare(pinned))
         return 0;
@@ -324,22 +324,22 @@ bool HasWhiteMateInTwoAllReplies(TChessboard& node)
 uint8_t ShouldForceSafeMode(TChessboard& node, uint8_t snakeAsked, HeuristicTrialCache* cache)
 {
     TThreadAnalysisData& data = *node.analysisData;
-    // 1.
+    // Quick mode on and long enough.
     if (!node.problem || node.problem->m_bQuickModeOff || node.halfMovesLeft < 13)
         return 0;
-    // 2.
+    // The sea snake.
     if ((node.heuristics & SH_SEASNAKE) || snakeAsked)
         return DecideSeaSnake(node);
-    // 3.
+    // A lone white pawn.
     if (node.whitePawnCount == 1 && WhiteOfficers(node) == 0)
         return 0;
-    // 4.
+    // The sweeping rook, or one black officer alone.
     if ((node.heuristics & SH_SWEEPINGWHITEROOK) || (node.blackPawnCount == 0 && BlackOfficers(node) == 1))
         return Force(node);
-    // 5.
+    // White in check.
     if (IsCheckCode(node.whiteKingCheck))
         return DecideKeyFigure(node);
-    // 6.
+    // The mobile men.
     TSquareList lb;
     TSquareList64 lw;
     const int mb = ListMobileBlackMen(node, 0, lb);
@@ -351,47 +351,47 @@ uint8_t ShouldForceSafeMode(TChessboard& node, uint8_t snakeAsked, HeuristicTria
         RemoveSquare(lw, data.m_ucKeyWhiteFigureSquare);
         --mw;
     }
-    // 7.
+    // The material.
     bool fewMoversRule = true;
     const int w = WhiteMaterial(node), b = BlackMaterial(node);
     if (w < b) {
-        // a.
+        // Track the last mobile black man.
         if (mb == 1 && unblock && data.m_ucTrackedFigureCount < kMaxTrackedFigures &&
             MinBlackMobilityAfterWhiteMove(node) == 0)
             TrackLastMobileBlackMan(node, lb.squares[0], cache);
-        // b.
+        // Black far ahead with many movers.
         if ((node.heuristics & SH_DONTLETFIGUREUNBLOCK) == 0 && b >= 4 * w && mb >= 6) {
             if (WhiteOfficers(node) == 1)
                 return Force(node);
             fewMoversRule = false;
         }
     }
-    // 8.
+    // Few movers.
     if (fewMoversRule && mb < 2 && mw < 3) {
         const uint8_t answer = DecideFewMovers(node, lb, lw);
         if (answer != kGoOnWithRuleNine)
             return answer;
     }
-    // 9.
+    // A king on the edge against few minors.
     if (node.BlackKingEdgeDistance() == 0 && node.whiteBishopCount + node.whiteKnightCount < 3 &&
         node.whiteRookCount == 0 && node.whiteQueenCount == 0 &&
         data.m_ausPreparationValues[kWhiteMaterialValue] < data.m_ausPreparationValues[kBlackMaterialValue] &&
         !BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank) &&
         CountWhitePieceGuardsOfBlackKingZone(node) != 0)
         return Force(node);
-    // 10.
+    // Only the black king moves.
     if (mb == 1 && node.squares[lb.squares[0]] == BLACK_KING) {
         TSquareList onCaptures, movable;
         if (ListMobileBlackMenOnCaptures(node, onCaptures) == 1 && CountBlackMenMovableOnCaptures(node, movable) >= 2 &&
             LiftedKingFlights(node) == 1 && WhiteOfficers(node) < 3 && !DetectSingleQueenMate(node))
             return Force(node);
     }
-    // 11.
+    // Many tracked figures against heavy pieces.
     if (data.m_ucTrackedFigureCount > 6 && data.m_BandFigureSquares.count > 6 &&
         node.whiteRookCount + node.whiteQueenCount >= 2)
         return Force(node);
     if (BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank) && HasWhiteMateInTwoAllReplies(node))
         return Force(node);
-    // 12 and 13.
+    // The key figure decides.
     return DecideKeyFigure(node);
 }

@@ -150,7 +150,7 @@ private:
     TThreadAnalysisData& m_rData;
 };
 
-// 5. The key-figure swap armed by steps 15 and 18.
+// The key-figure swap armed where SH_KEYWHITEFIGURE goes.
 int8_t TRelaxation::PendingSwap(bool& answered)
 {
     answered = false;
@@ -175,7 +175,7 @@ bool TRelaxation::TimeDependentStepAccepted(uint8_t pass)
     TChessProblem* problem = m_rNode.problem;
     if (pass > kLastStampedPass || problem == nullptr)
         return false;
-    // 1. Other threads read and write the stamps without a lock; the lock only keeps two writers
+    // Other threads read and write the stamps without a lock; the lock only keeps two writers
     // apart, and a second writer that passed the test writes a later tick.
     std::atomic_ref<uint64_t> stamp(problem->m_arrEventTicks[pass]);
     if (stamp.load(std::memory_order_relaxed) < problem->m_ullRunTick) {
@@ -183,21 +183,21 @@ bool TRelaxation::TimeDependentStepAccepted(uint8_t pass)
         stamp.store(platform::TickCount(), std::memory_order_relaxed);
         ReleasePassStampLock();
     }
-    // 2. A stamp before the reference tick wraps to a huge difference and is refused.
+    // A stamp before the reference tick wraps to a huge difference and is refused.
     const uint64_t el = stamp.load(std::memory_order_relaxed) - problem->m_ullRelaxBaseTick;
-    // 3.
+    // Log a time near the limit.
     if (el >= kTimeDependentLogFromMs && el <= kTimeDependentLogToMs) {
         const std::string line = "Time dependent relaxation near the limit: calcTime=" + std::to_string(el) +
             " msec.; limit=" + std::to_string(kTimeDependentLimitMs) + " msec. " +
             (el < kTimeDependentLimitMs ? "(additional relaxation accepted)" : "(additional relaxation refused)");
         WriteGuiLog(line.c_str());
     }
-    // 4.
+    // Within the limit, for the lower types.
     const uint8_t type = m_rData.FfmType;
     return el < kTimeDependentLimitMs && type < 6 && !(type == 2 && m_rNode.whiteQueenCount > 0);
 }
 
-// 6.7.
+// Drop the forced mate.
 int8_t TRelaxation::DropFindForcedMate()
 {
     if (m_rData.m_bFfmCustom) {
@@ -210,17 +210,17 @@ int8_t TRelaxation::DropFindForcedMate()
     return AnswerS();
 }
 
-// 6. SH_FINDFORCEDMATE is in the set.
+// SH_FINDFORCEDMATE is in the set.
 int8_t TRelaxation::FindForcedMateStep()
 {
     TThreadAnalysisData& data = m_rData;
-    // 6.1.
+    // End the preliminary pass.
     if (data.m_bFfmPreliminaryPass) {
         data.m_bFfmPreliminaryPass = 0;
         m_rNode.heuristics = data.m_uiHeuristicsBeforePass;
         return AnswerS();
     }
-    // 6.2.
+    // Raise the type within the limit.
     const int limit = data.m_bFfmCustom ? data.m_ucFfmCustomRelaxCount : data.m_ucFfmRelaxCount;
     if (data.FfmType - data.m_ucFfmBaseType < limit) {
         ++data.FfmType;
@@ -228,13 +228,13 @@ int8_t TRelaxation::FindForcedMateStep()
             data.FfmType = 5;
         return AnswerS();
     }
-    // 6.3.
+    // Skip to type six.
     if (data.FfmType == 5 && m_rNode.whiteQueenCount == 0 &&
         (((m_rNode.stateFlags & SF_MANYPIECES) && m_rNode.blackQueenCount > 0) || m_rNode.taskHalfMoves <= 21)) {
         data.FfmType = 6;
         return AnswerS();
     }
-    // 6.4. A zero code changes nothing, so the relaxation goes on to the next test.
+    // A zero code changes nothing, so the relaxation goes on to the next test.
     if (data.FfmWithOtherHeuristics == 1) {
         const uint16_t code = ChooseFfmParameters(m_rNode, WhiteMaterialOf(m_rNode), BlackMaterialOf(m_rNode),
             LiftedBlackKingFlights(m_rNode));
@@ -243,7 +243,7 @@ int8_t TRelaxation::FindForcedMateStep()
             return AnswerS();
         }
     }
-    // 6.5.
+    // Too few officers drop the forced mate.
     const int w = WhiteOfficers();
     if (!(w > 2 || (w == 2 && m_rNode.whiteQueenCount == 0)))
         return DropFindForcedMate();
@@ -258,14 +258,14 @@ int8_t TRelaxation::FindForcedMateStep()
         return DropFindForcedMate();
     if (!TimeDependentStepAccepted(data.m_ucRelaxLogValue))
         return DropFindForcedMate();
-    // 6.6. 2 and 3 lead to 4, 4 and 5 to 6.
+    // Types 2 and 3 lead to 4, 4 and 5 to 6.
     ++data.FfmType;
     if (data.FfmType == 3 || data.FfmType == 5)
         ++data.FfmType;
     return Answer(-1);
 }
 
-// 16.1: the tests that make a strict band almost strict.
+// The tests that make a strict band almost strict.
 bool TRelaxation::BandAlmostStrictWanted()
 {
     TChessboard& node = m_rNode;
@@ -290,7 +290,7 @@ bool TRelaxation::BandAlmostStrictWanted()
     return false;
 }
 
-// 13 and 17: the freed figures leave the blocked-figure list, or the heuristic goes.
+// The freed figures leave the blocked-figure list, or the heuristic goes.
 int8_t TRelaxation::FreedFigures()
 {
     if (!RemoveFreedFiguresFromBlockedList(m_rNode)) {
@@ -303,7 +303,7 @@ int8_t TRelaxation::FreedFigures()
     return AnswerS();
 }
 
-// 15 and 18: with the band and the blocked-figure list in the set before SH_KEYWHITEFIGURE went
+// With the band and the blocked-figure list in the set before SH_KEYWHITEFIGURE went
 // and the band strict, the next call exchanges the two.
 void TRelaxation::ArmSwapIfBandAndBlockedList(uint32_t before)
 {
@@ -311,7 +311,7 @@ void TRelaxation::ArmSwapIfBandAndBlockedList(uint32_t before)
         m_rData.m_bRelaxationDone = 1;
 }
 
-// 23: SH_DONTLOSEANYFIGURES stays while a bare king is surrounded by few white figures and no
+// SH_DONTLOSEANYFIGURES stays while a bare king is surrounded by few white figures and no
 // white pawn promotes.
 bool TRelaxation::LoseNoFiguresKept()
 {
@@ -331,7 +331,7 @@ void TRelaxation::AddBandTwo()
     DecideBandInclCorner(m_rNode);
 }
 
-// 26. The band goes; its successors follow from the king's edge distance and the flights.
+// The band goes; its successors follow from the king's edge distance and the flights.
 int8_t TRelaxation::RemoveBand()
 {
     TChessboard& node = m_rNode;
@@ -340,7 +340,7 @@ int8_t TRelaxation::RemoveBand()
     const int w = WhiteOfficers();
     const uint8_t flights = LiftedBlackKingFlights(node);
     const bool orderedLine = (node.stateFlags & SF_LONGTASKMARGIN) != 0;
-    // 26.1.
+    // A safe promotion without white officers.
     bool promotes = false;
     if (e == 0 && w == 0) {
         promotes = CanWhitePromoteSafelyCopy(node);
@@ -362,7 +362,7 @@ int8_t TRelaxation::RemoveBand()
             return AnswerS();
         }
     }
-    // 26.2.
+    // Edge or promotion.
     if (e == 1 || (e == 0 && w > 0) || promotes) {
         const bool heavy = node.whiteQueenCount > 0 || node.whiteRookCount > 0;
         if (!orderedLine) {
@@ -376,7 +376,7 @@ int8_t TRelaxation::RemoveBand()
             AddBandTwo();
         }
     }
-    // 26.3.
+    // The surround instead of band two.
     if (!Has(SH_DONTLETKINGOUTOFBAND_TWO) && w >= 2 && flights <= 2 && MenOf(node) > 4) {
         if (w >= 3 || node.whiteQueenCount > 0 || node.whiteRookCount > 0) {
             Add(SH_ASSERTBLACKKINGSURROUNDED);
@@ -385,17 +385,17 @@ int8_t TRelaxation::RemoveBand()
             Add(SH_ASSERTBLACKKINGSURROUNDED);
         }
     }
-    // 26.4.
+    // Band two on an ordered line.
     if (orderedLine && e <= 1 && !Has(SH_ASSERTBLACKKINGSURROUNDED))
         AddBandTwo();
-    // 26.5.
+    // Few flights: the surround.
     if (!Has(SH_DONTLETKINGOUTOFBAND_TWO) && flights <= 1)
         Add(SH_ASSERTBLACKKINGSURROUNDED);
-    // 26.6.
+    // Answer.
     return AnswerS();
 }
 
-// 27. `toLastSteps` when the blocked-figure list stays for the last steps.
+// `toLastSteps` when the blocked-figure list stays for the last steps.
 int8_t TRelaxation::BlockedFigureList(bool& toLastSteps)
 {
     TChessboard& node = m_rNode;
@@ -419,7 +419,7 @@ int8_t TRelaxation::BlockedFigureList(bool& toLastSteps)
     return AnswerS();
 }
 
-// 28. The first that applies; otherwise everything left goes at once.
+// The first that applies; otherwise everything left goes at once.
 int8_t TRelaxation::LastSteps()
 {
     if (Has(SH_DONTLETKINGOUTOFBAND_TWO)) {
@@ -446,42 +446,42 @@ int8_t TRelaxation::Run()
 {
     TChessboard& node = m_rNode;
     TThreadAnalysisData& data = m_rData;
-    // 4.
+    // Count the step.
     ++data.m_ucRelaxLogValue;
-    // 5.
+    // A pending swap.
     bool answered = false;
     const int8_t swapped = PendingSwap(answered);
     if (answered)
         return swapped;
-    // 6.
+    // The forced mate.
     if (Has(SH_FINDFORCEDMATE))
         return FindForcedMateStep();
-    // 7, 8.
+    // The sweeping rook and the zugzwang.
     for (const uint32_t bit : {SH_SWEEPINGWHITEROOK, SH_ZUGZWANG}) {
         if (Has(bit)) {
             Remove(bit);
             return AnswerS();
         }
     }
-    // 9.
+    // The sea snake.
     if (Has(SH_SEASNAKE)) {
         Remove(SH_SEASNAKE);
         if (!data.m_bSeaSnakeNoPendulumList && node.problem)
             node.problem->m_bQuickModeOff.store(1, std::memory_order_relaxed);
         return AnswerS();
     }
-    // 10.
+    // One-colour play.
     if (Has(SH_ONECOLORPLAYPOSSIBLE)) {
         Remove(SH_ONECOLORPLAYPOSSIBLE);
         node.colourMode = static_cast<uint8_t>(node.colourMode & ~CM_ONECOLOUR_MASK);
         return AnswerS();
     }
-    // 11.
+    // The king near the corner.
     if (Has(SH_KEEPKINGNEARCORNER)) {
         Remove(SH_KEEPKINGNEARCORNER);
         return AnswerS();
     }
-    // 12.
+    // The strict band with exceptions.
     if (Has(SH_DONTLETKINGOUTOFBAND) && data.m_bKingBandStrict && data.m_bKingBandExceptions &&
         data.m_bBandToSurroundedAllowed) {
         Remove(SH_DONTLETKINGOUTOFBAND);
@@ -489,22 +489,22 @@ int8_t TRelaxation::Run()
         return Answer(1);
     }
     const bool blockedInPlay = Has(SH_DONTLETFIGUREUNBLOCK) || data.m_bFigureUnblockActive;
-    // 13.
+    // Freed figures in play.
     if (data.m_bBlockedFiguresFound && blockedInPlay && data.m_ucBlockedBalance >= 3)
         return FreedFigures();
-    // 14.
+    // The main diagonal.
     if (Has(SH_DONTLEAVEMAINDIAGONAL)) {
         Remove(SH_DONTLEAVEMAINDIAGONAL);
         return AnswerS();
     }
-    // 15.
+    // The key figure by a walled-in king.
     if (Has(SH_KEYWHITEFIGURE) && WhiteOfficers() >= 2 && BlackKingInCorner() && IsBlackKingWalledIn(node)) {
         const uint32_t before = node.heuristics;
         Remove(SH_KEYWHITEFIGURE);
         ArmSwapIfBandAndBlockedList(before);
         return AnswerS();
     }
-    // 16.
+    // The band.
     if (Has(SH_DONTLETKINGOUTOFBAND)) {
         if (data.m_bKingBandStrict && !data.m_bKingBandExceptions && BandAlmostStrictWanted()) {
             data.m_bKingBandExceptions = 1;
@@ -523,59 +523,59 @@ int8_t TRelaxation::Run()
             return Answer(1);
         }
     }
-    // 17.
+    // Freed figures.
     if (data.m_bBlockedFiguresFound && blockedInPlay)
         return FreedFigures();
-    // 18.
+    // The key figure.
     if (Has(SH_KEYWHITEFIGURE)) {
         const uint32_t before = node.heuristics;
         Remove(SH_KEYWHITEFIGURE);
         ArmSwapIfBandAndBlockedList(before);
         return Answer(1);
     }
-    // 19. The set-up never arms it today (its probe answers only 0 or 1).
+    // The set-up never arms it today (its probe answers only 0 or 1).
     if (Has(SH_DONTLETBLACKQUEENCHECKTWICE) && data.m_abRelaxationCandidates[kRelaxQueenCheckTwice]) {
         Remove(SH_DONTLETBLACKQUEENCHECKTWICE);
         return AnswerS();
     }
-    // 20.
+    // The promoted queen.
     if (data.m_bPromotedQueenRelaxable && Has(SH_DONTLETPROMOTEDQUEENMOVE)) {
         Remove(SH_DONTLETPROMOTEDQUEENMOVE);
         return AnswerS();
     }
-    // 21.
+    // The unblocking effect.
     if (data.m_ucTrackedFigureCount != 0 && !data.m_bFigureUnblockEff) {
         data.m_bFigureUnblockEff = 1;
         return Answer(1);
     }
-    // 22.
+    // The single-queen mate.
     if (Has(SH_SINGLEQUEENMATE)) {
         Remove(SH_SINGLEQUEENMATE);
         return AnswerS();
     }
-    // 23.
+    // Losing no figures.
     if (Has(SH_DONTLOSEANYFIGURES) && !LoseNoFiguresKept()) {
         Remove(SH_DONTLOSEANYFIGURES);
         return AnswerS();
     }
-    // 24, 25.
+    // The surround and losing no figures.
     for (const uint32_t bit : {SH_ASSERTBLACKKINGSURROUNDED, SH_DONTLOSEANYFIGURES}) {
         if (Has(bit)) {
             Remove(bit);
             return AnswerS();
         }
     }
-    // 26.
+    // Remove the band.
     if (Has(SH_DONTLETKINGOUTOFBAND))
         return RemoveBand();
-    // 27.
+    // The blocked-figure list.
     if (Has(SH_DONTLETFIGUREUNBLOCK) || data.m_bFigureUnblockActive) {
         bool toLastSteps = false;
         const int8_t answer = BlockedFigureList(toLastSteps);
         if (!toLastSteps)
             return answer;
     }
-    // 28.
+    // The last steps.
     return LastSteps();
 }
 
@@ -583,18 +583,18 @@ int8_t TRelaxation::Run()
 
 int8_t TryRelaxSpecialHeuristics(TChessboard& node)
 {
-    // 1.
+    // Log the step.
     LogRelaxationStep(node, true);
     const TClosingLogLine closing(node);
     TThreadAnalysisData& data = *node.analysisData;
     data.m_bZugzwangFallback = 0;
-    // 2.
+    // Without relaxation clear the heuristics.
     if (!data.m_bLetRelaxHeuristics) {
         node.heuristics = 0;
         node.heuristicsKey = 0;
         return 0;
     }
-    // 3. The parent's tests build their trial positions in the node stack, which holds this node.
+    // The parent's tests build their trial positions in the node stack, which holds this node.
     if (!node.IsWhiteToMove()) {
         if (node.parent == nullptr)
             return 0;
@@ -624,19 +624,19 @@ TLocalTimeSource InstallRelaxationLogTimeSource(TLocalTimeSource source)
 
 void LogRelaxationStep(const TChessboard& node, bool before)
 {
-    // 1.
+    // Only with the log on.
     if (!TryRelaxSpecialHeuristicsLog)
         return;
-    // 2.
+    // Take the log lock.
     const std::lock_guard<std::mutex> lock(RelaxationLogLock);
-    // 3.
+    // The text and the time.
     const std::string text = HeuristicsText(node);
     std::tm local{};
     const TLocalTimeSource source = g_localTime.load(std::memory_order_acquire);
     if (!(source ? source(local) : SystemLocalTime(local)))
         local = std::tm{};
     const std::string line = RelaxationLogLine(local, before, node.analysisData->m_shThreadNumber, text);
-    // 4.
+    // Append to the log.
     std::FILE* file = std::fopen(kRelaxationLogFileName, "a");
     if (file == nullptr)
         return;

@@ -7,7 +7,7 @@
 // Thread fields the relaxation reads and writes, besides the heuristic parameters:
 //   m_ucRelaxLogValue        the pass number: White-to-move calls for the root move; the set-up
 //                            resets it, it indexes the problem's pass stamps
-//   m_bRelaxationDone        the key-figure swap is pending (steps 15 and 18 arm it)
+//   m_bRelaxationDone        the key-figure swap is pending (the key-figure removals arm it)
 //   m_bZugzwangFallback      set when the blocked-figure heuristic goes while the fallback is on
 //   m_bFigureUnblockActive   the ordering applied the blocked-figure list during the search
 //   m_ucTrackedFigureAux     the blocked-figure count before the list was last shortened

@@ -197,29 +197,29 @@ uint8_t ChooseTrialDepth(TChessboard& node)
     const uint16_t left = node.halfMovesLeft;
     const int whiteOfficers = WhiteOfficers(node), blackOfficers = BlackOfficers(node);
     const bool whiteHeavy = node.whiteQueenCount != 0 || node.whiteRookCount != 0;
-    // a.
+    // Advanced pawns.
     if (HasAdvancedPawns(node))
         return left < 25 ? 4 : 6;
-    // b.
+    // Long, with few white officers.
     if (left >= 25 && whiteOfficers <= 2 && CountBlackOfficersEscapingMateInOne(node) <= (whiteHeavy ? 0 : 1))
         return 10;
-    // c.
+    // Very long.
     if (left >= 29) {
         const bool fewWhiteMen =
             node.whitePawnCount + whiteOfficers + 1 <= 3 && node.blackQueenCount == 0 && node.blackRookCount == 0;
         if (fewWhiteMen || HasFreeBlackPromotionAgainstLightPieces(node))
             return 10;
     }
-    // d.
+    // Long, one white officer against none.
     if (left >= 25 && whiteOfficers <= 1 && blackOfficers == 0)
         return 8;
-    // e.
+    // Short.
     if (left < 23)
         return 4;
-    // f.
+    // No white queen, no escaping black officer.
     if (node.whiteQueenCount == 0 && (blackOfficers == 0 || !HasBlackOfficerEscapingMateInOne(node)))
         return 6;
-    // g.
+    // Otherwise.
     return 4;
 }
 
@@ -250,17 +250,17 @@ bool ProbeHeuristicSetForMate(TChessboard& node, HeuristicTrialCache* cache, uin
 
 bool TrialHeuristicSet(TChessboard& node, uint32_t set, HeuristicTrialCache* cache, uint8_t depth)
 {
-    // Step 1: the key white figure stays with a band, except at a root the sweeping rook suits.
+    // The key white figure stays with a band, except at a root the sweeping rook suits.
     uint32_t trial = set;
     if ((set & SH_DONTLETKINGOUTOFBAND) && (node.heuristics & SH_KEYWHITEFIGURE) &&
         (node.taskHalfMoves != node.halfMovesLeft || !IsSweepingWhiteRookPosition(node)))
         trial |= SH_KEYWHITEFIGURE;
     const TTrialNodeGuard guard(node);
     node.heuristics = trial;
-    // Step 2.
+    // Drop the one-colour mode; rekey.
     node.colourMode &= static_cast<uint8_t>(~CM_ONECOLOUR_MASK);
     node.heuristicsKey = ComputeHeuristicsKey(node);
-    // Steps 3 and 4: the guard puts set, mode and key back.
+    // The guard puts set, mode and key back.
     return ProbeHeuristicSetForMate(node, cache, depth);
 }
 
@@ -328,16 +328,16 @@ bool TrialSingleTrackedFigure(TChessboard& node, uint8_t index, uint32_t extra, 
 uint8_t PruneTrackedFigures(TChessboard& node, uint8_t index, HeuristicTrialCache* cache)
 {
     TThreadAnalysisData& data = *node.analysisData;
-    // Step 1.
+    // The extra bits.
     uint32_t extra = 0;
     if (2 * WhiteMaterial(node) < BlackMaterial(node) && (node.heuristics & SH_DONTLETKINGOUTOFBAND) &&
         data.m_bKingBandStrict && node.whiteQueenCount == 0 && node.whiteRookCount == 0 &&
         node.whiteBishopCount + node.whiteKnightCount <= 2)
         extra = SH_DONTLETKINGOUTOFBAND;
-    // Step 2.
+    // No tracked figures: nothing.
     if (data.m_ucTrackedFigureCount == 0)
         return 0;
-    // Step 3: a removal brings the next figure to index k, which is tried next.
+    // A removal brings the next figure to index k, which is tried next.
     uint8_t removed = 0;
     int k = index == kAllTrackedFigures ? 0 : index;
     while (k < std::min<int>(data.m_ucTrackedFigureCount, 8)) {
@@ -358,6 +358,6 @@ uint8_t PruneTrackedFigures(TChessboard& node, uint8_t index, HeuristicTrialCach
             break;
         ++k;
     }
-    // Step 4.
+    // The number removed.
     return removed;
 }

@@ -113,16 +113,16 @@ int AttackerWeight(const TChessboard& node, uint8_t entry)
 bool DetectKeyWhiteFigure(TChessboard& node)
 {
     TThreadAnalysisData& data = *node.analysisData;
-    // Step 1: tracked black heavy pieces are held already and do not count.
+    // Tracked black heavy pieces are held already and do not count.
     const int qb = node.blackQueenCount - CountTrackedFiguresOfKind(node, BLACK_QUEEN);
     const int rb = node.blackRookCount - CountTrackedFiguresOfKind(node, BLACK_ROOK);
     const bool supported = IsBlackPawnSupportedByKing(node);
-    // Step 2.
+    // An unsupported figure with a queen: no.
     if (!supported && (node.whiteQueenCount != 0 || qb != 0))
         return false;
     const int kf = node.blackKingFile, kr = node.blackKingRank;
     const bool rookMayPin = (rb == 0 && node.whiteRookCount == 1) || supported;
-    // Step 3: file by file, each from the first rank up.
+    // File by file, each from the first rank up.
     for (int f = 0; f < 8; ++f) {
         for (int r = 0; r < 8; ++r) {
             const Square s = MakeSquare(f, r);
@@ -133,14 +133,14 @@ bool DetectKeyWhiteFigure(TChessboard& node)
                 continue;
             Square pinned = kNoSquare;
             if (c == WHITE_ROOK) {
-                // Step 4.
+                // A rook pins on a file or rank.
                 if (!rookMayPin || (f != kf && r != kr))
                     continue;
                 pinned = FindFigurePinnedOnWalk(node, s, BLACK_BISHOP);
                 if (pinned == kNoSquare || !IsKeyWhiteFigureSafe(node, s, pinned))
                     continue;
             } else {
-                // Step 5.
+                // A bishop pins on a diagonal.
                 if (std::abs(f - kf) != std::abs(r - kr))
                     continue;
                 pinned = FindFigurePinnedOnWalk(node, s, BLACK_ROOK);
@@ -149,7 +149,7 @@ bool DetectKeyWhiteFigure(TChessboard& node)
                 if (node.squares[pinned] == BLACK_KNIGHT && rb != 0)
                     continue;
             }
-            // Step 6.
+            // Set the heuristic and its squares.
             node.heuristics |= SH_KEYWHITEFIGURE;
             data.m_ucKeyWhiteFigureSquare = s;
             data.m_ucKeyPinnedSquare = pinned;

@@ -57,7 +57,7 @@ void ScanRay(const TChessboard& node, int df, int dr, Square& first, Square& sec
     }
 }
 
-// Step 3: the blocker rules by kind.
+// The blocker rules by kind.
 bool IsBlockerEntered(const TChessboard& node, const Blocker& b, bool officerList)
 {
     const PieceCode c = node.squares[b.square];
@@ -90,7 +90,7 @@ bool IsBlockerEntered(const TChessboard& node, const Blocker& b, bool officerLis
     }
 }
 
-// Step 2: the lines from white line pieces to the black king with one piece between.
+// The lines from white line pieces to the black king with one piece between.
 int CollectBlockers(const TChessboard& node, Blocker* out)
 {
     int n = 0;
@@ -124,7 +124,7 @@ uint8_t LiftedKingFlights(TChessboard& board)
     return CountBlackKingFlights(board);
 }
 
-// Step 5: the candidate checks with the king, and every step it can take, confined.
+// The candidate checks with the king, and every step it can take, confined.
 bool ConfinesKing(TChessboard& node, TMove move)
 {
     TChessboard& child = NextNodeSlot(node);
@@ -150,12 +150,12 @@ bool ConfinesKing(TChessboard& node, TMove move)
 
 bool HasConfiningDoubleCheck(TChessboard& node)
 {
-    // 1.
+    // Not in double check, and a white line piece.
     if (node.whiteKingCheck == kDoubleCheck || node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount == 0)
         return false;
     Blocker blockers[8];
     const int count = CollectBlockers(node, blockers);
-    // 4. The blockers' checks that leave their line, each once.
+    // The blockers' checks that leave their line, each once.
     TMoveList candidates;
     for (int i = 0; i < count; ++i) {
         TMove checks[kMaxMoves];
@@ -170,7 +170,7 @@ bool HasConfiningDoubleCheck(TChessboard& node)
                 candidates.moves[candidates.count++] = checks[j];
         }
     }
-    // 5.
+    // A candidate that confines the king.
     for (uint8_t i = 0; i < candidates.count; ++i)
         if (ConfinesKing(node, candidates.moves[i]))
             return true;
@@ -181,16 +181,16 @@ bool CanWhiteKingMarchToBlackKing(TChessboard& node, uint8_t figureUnblock)
 {
     TThreadAnalysisData& data = *node.analysisData;
     const bool unblock = (node.heuristics & SH_DONTLETFIGUREUNBLOCK) != 0;
-    // 1.
+    // Black's heavy pieces and the unblocking rule.
     if (node.blackRookCount + node.blackQueenCount == 0 || (figureUnblock != 0 && !unblock))
         return false;
-    // 2.
+    // The kings already near: no.
     if (KingDistance(node.WhiteKingSquare(), node.BlackKingSquare()) <= 3)
         return false;
-    // 3.
+    // A flight and a safe check.
     if (!BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank) || !HasWhiteSafeCheck(node))
         return false;
-    // 4.
+    // A movable tracked figure.
     if (unblock) {
         bool movable = false;
         for (int i = 0; i < data.m_ucTrackedFigureCount && i < 8 && !movable; ++i) {
@@ -201,7 +201,7 @@ bool CanWhiteKingMarchToBlackKing(TChessboard& node, uint8_t figureUnblock)
         if (!movable)
             return false;
     }
-    // 5. The subtraction wraps on purpose: more blocked figures than officers fails the step.
+    // The subtraction wraps on purpose: more blocked figures than officers fails the step.
     uint8_t blocked = CountWhiteFiguresBlockedByOwnPawns(node);
     if (blocked == 0)
         blocked = IsSupportedBlackPawnBlockedOnSecondRank(node) ? 1 : 0;
@@ -209,7 +209,7 @@ bool CanWhiteKingMarchToBlackKing(TChessboard& node, uint8_t figureUnblock)
         node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount);
     if (static_cast<uint8_t>(officers - blocked) > 2 || CountBlackOfficersWithSafeMove(node) >= 2)
         return false;
-    // 6. The route mask.
+    // The route mask.
     uint8_t mask[64];
     for (int s = 0; s < 64; ++s) {
         const PieceCode c = node.squares[s];
@@ -225,20 +225,20 @@ bool CanWhiteKingMarchToBlackKing(TChessboard& node, uint8_t figureUnblock)
                 IsPromotionSquareContested(node, static_cast<Square>(s)) != 0);
         mask[s] = open ? 1 : kRouteClosed;
     }
-    // 7.
+    // The king's route.
     uint8_t route[64];
     std::fill(route, route + 64, kNoSquare);
     const uint8_t length = FindKingRoute(node, node.whiteKingFile, node.whiteKingRank, node.blackKingFile,
         node.blackKingRank, mask, route, 0, nullptr, kNoRoute);
     if (length == 0 || length == kNoRoute || route[1] >= 128)
         return false;
-    // 8. Black's checking moves, asked with Black to move.
+    // Black's checking moves, asked with Black to move.
     --node.halfMovesLeft;
     const bool checks = BlackHasCheckingMoveFast(node);
     ++node.halfMovesLeft;
     if (checks)
         return false;
-    // 9.
+    // The squares round the black king.
     for (int df = -1; df <= 1; ++df)
         for (int dr = -1; dr <= 1; ++dr) {
             const int f = node.blackKingFile + df, r = node.blackKingRank + dr;
@@ -251,14 +251,14 @@ bool CanWhiteKingMarchToBlackKing(TChessboard& node, uint8_t figureUnblock)
 
 bool CanForceWhiteKingMarch(TChessboard& node, uint8_t depth)
 {
-    // 1.
+    // Too few half-moves left.
     if (node.halfMovesLeft <= 3)
         return false;
-    // 2.
+    // The candidates: threats or checks.
     TMove candidates[kMaxMoves];
     const uint8_t count =
         depth > 1 ? CollectWhiteThreatMovesCopy(node, candidates) : GenerateWhiteCheckingMoves(node, candidates);
-    // 3.
+    // Try each.
     for (uint8_t i = 0; i < count && i < kMaxMoves; ++i) {
         TChessboard& child = NextNodeSlot(node);
         if (MakeWhiteMove(child, candidates[i]) == kMoveRefused)

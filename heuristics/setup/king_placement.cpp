@@ -101,14 +101,14 @@ Square FindSnakePendulumPartner(const TChessboard& node, Square pendulum2, const
 void BuildSnakeRegionAndRoute(TChessboard& node, TSnakeRegionRecord& region, TSeaSnakeRecord& snake,
     const TSquareList& held, const TSquareList& loose, const TSquareList& stored, RouteCache& routes)
 {
-    // 1. A fresh record.
+    // A fresh record.
     std::memset(region.squareMap, kRegionUnbuilt, sizeof region.squareMap);
     region.routeLength = 0;
     region.squares = stored;
     uint8_t* squares = snake.squares;
     const Square pendulum2AsGiven = squares[kSnakePendulum2];
 
-    // 2. The missing squares.
+    // The missing squares.
     if (squares[kSnakePendulum1] >= 64) {
         TSquareList excluded = held, work;
         excluded.Merge(loose);
@@ -126,11 +126,11 @@ void BuildSnakeRegionAndRoute(TChessboard& node, TSnakeRegionRecord& region, TSe
     }
     const Square approach = squares[kSnakeApproach];
 
-    // 3. The approach square belongs next to pendulum square 1.
+    // The approach square belongs next to pendulum square 1.
     if (squares[kSnakePendulum2] < 64 && KingDistance(approach, squares[kSnakePendulum2]) <= 1)
         std::swap(squares[kSnakePendulum2], squares[kSnakePendulum1]);
 
-    // 4. Next to the approach square, pendulum square 1 may be reached by the snake piece alone.
+    // Next to the approach square, pendulum square 1 may be reached by the snake piece alone.
     const Square pendulum1 = squares[kSnakePendulum1];
     if (pendulum1 < 64 && KingDistance(pendulum1, approach) == 1) {
         uint8_t entries[kMaxReachEntries];
@@ -151,13 +151,13 @@ void BuildSnakeRegionAndRoute(TChessboard& node, TSnakeRegionRecord& region, TSe
         }
     }
 
-    // 5. The region table of the snake squares.
+    // The region table of the snake squares.
     uint8_t table[64];
     BuildRegionSquareTable(node, table, snake, routes);
     std::memcpy(region.squareMap, table, sizeof region.squareMap);
     region.squares = stored;
 
-    // 6. The king's route from the turn-back square to the approach square.
+    // The king's route from the turn-back square to the approach square.
     const Square turnBack = squares[kSnakeTurnBack];
     if (turnBack < 64) {
         region.routeLength = FindKingRoute(node, FileOf(turnBack), RankOf(turnBack), FileOf(approach), RankOf(approach),

@@ -193,10 +193,10 @@ bool IsPinningBlackFigure(const TChessboard& node, Square square)
 
 bool IsSweepingWhiteRookPosition(TChessboard& node)
 {
-    // 1. A long task, and no white pawn that can still move.
+    // A long task, and no white pawn that can still move.
     if (node.taskHalfMoves < 14 || (node.whitePawnCount > 0 && CountMobileWhitePawns(node) != 0))
         return false;
-    // 2.-3. One free white line piece at most, and that a rook with its way down open.
+    // One free white line piece at most, and that a rook with its way down open.
     if (node.whiteRookCount == 0)
         return false;
     const bool loneRook =
@@ -225,7 +225,7 @@ bool IsSweepingWhiteRookPosition(TChessboard& node)
                 return false;
         }
     }
-    // 4.-5. Black pawns to sweep, and the first rank clear but for the rook.
+    // Black pawns to sweep, and the first rank clear but for the rook.
     if (node.blackPawnCount == 0)
         return false;
     if (node.blackKingRank != 0) {
@@ -234,7 +234,7 @@ bool IsSweepingWhiteRookPosition(TChessboard& node)
             if (f != rook && node.squares[f] != 0)
                 return false;
     }
-    // 6. Black has hardly a safe move left.
+    // Black has hardly a safe move left.
     return CountBlackPiecesWithSafeMove(node) < 2;
 }
 
@@ -396,7 +396,7 @@ int8_t IsLoneQueenPawnWallPattern(TChessboard& node)
     if (node.whiteQueenCount != 1 || node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount != 0)
         return 0;
     const int kf = node.blackKingFile, kr = node.blackKingRank;
-    // 1. Three black pawns around a king one line from the edge, fourth rank or higher.
+    // Three black pawns around a king one line from the edge, fourth rank or higher.
     int pawns = 0;
     for (int f = kf - 1; f <= kf + 1; ++f)
         for (int r = kr - 1; r <= kr + 1; ++r)
@@ -404,18 +404,18 @@ int8_t IsLoneQueenPawnWallPattern(TChessboard& node)
                 ++pawns;
     if (pawns != 3 || node.BlackKingEdgeDistance() != 1 || node.whitePawnCount == 0 || kr < 3)
         return 0;
-    // 2. White pawn, black pawn and king on one file, nothing beside the black pawn.
+    // White pawn, black pawn and king on one file, nothing beside the black pawn.
     if (node.squares[MakeSquare(kf, kr - 2)] != WHITE_PAWN || !IsBlackPawnCode(node.squares[MakeSquare(kf, kr - 1)]))
         return 0;
     for (int f : {kf - 1, kf + 1})
         if (IsOnBoard(f, kr - 1) && node.squares[MakeSquare(f, kr - 1)] != 0)
             return 0;
-    // 3. The white king on the first rank behind a black pawn that Black guards.
+    // The white king on the first rank behind a black pawn that Black guards.
     const int wf = node.whiteKingFile;
     if (node.whiteKingRank != 0 || !IsBlackPawnCode(node.squares[MakeSquare(wf, 1)]) ||
         !IsSquareAttackedByBlack(node, wf, 1))
         return 0;
-    // 4. No black figure can move and no white pawn gets through.
+    // No black figure can move and no white pawn gets through.
     if (HasBlackFigureLegalMove(node) != 0 || AnyWhitePawnPromotesInTime(node))
         return 0;
     return kr == 3 ? -1 : 1;

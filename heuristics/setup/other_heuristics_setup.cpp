@@ -75,7 +75,7 @@ bool IsOnDiagonalThrough(int file, int rank, int otherFile, int otherRank)
     return std::abs(file - otherFile) == std::abs(rank - otherRank);
 }
 
-// Step 6, 3 and 4: the white bishop that takes on q along the black king's diagonal, when no
+// The white bishop that takes on q along the black king's diagonal, when no
 // capture on q lets Black go on. Answers its square, or kNoSquare.
 Square FindMainDiagonalBishop(TChessboard& node, Square q)
 {

@@ -36,7 +36,7 @@ void ApplySettings(TChessboard& node)
     Rekey(node);
 }
 
-// 1. Reset of the parameters, markers and per-run sets. Parameters not named keep their values:
+// Reset of the parameters, markers and per-run sets. Parameters not named keep their values:
 // the heuristics dialog and earlier set-ups wrote them.
 void ResetStep(TSetupRun& run)
 {
@@ -82,10 +82,10 @@ void ResetStep(TSetupRun& run)
     }
 }
 
-// 2.
+// The promotion step.
 void PromotionStep(TSetupRun& run) { run.promotes = WillWhitePawnPromote(run.node); }
 
-// 3. The counts of all later steps; the lost white queen lowers White's.
+// The counts of all later steps; the lost white queen lowers White's.
 void CountStep(TSetupRun& run)
 {
     TThreadAnalysisData& data = Data(run);
@@ -98,21 +98,21 @@ void CountStep(TSetupRun& run)
     data.m_bWhiteQueenLost = run.counts.queenLost ? 1 : 0;
 }
 
-// 4. The set starts afresh; the bits the node held on entry go.
+// The set starts afresh; the bits the node held on entry go.
 void FreshSetStep(TSetupRun& run)
 {
     run.node.heuristics = ClassifyReductionToGlobRegPos(run.node) ? SH_REDUCTIONTOGLOBREGPOS : 0;
     Rekey(run.node);
 }
 
-// 5. The flights were counted with the counts; the mobile black men and the wrong rook pawn.
+// The flights were counted with the counts; the mobile black men and the wrong rook pawn.
 void MobilityStep(TSetupRun& run)
 {
     Data(run).m_ucMovableBlackMen = CountMovableBlackMen(run.node, 1);
     MarkWrongBishopRookPawn(run.node, run.counts.whitePieces);
 }
 
-// 9.
+// The material step.
 void MaterialStep(TSetupRun& run)
 {
     TThreadAnalysisData& data = Data(run);
@@ -123,7 +123,7 @@ void MaterialStep(TSetupRun& run)
     Rekey(run.node);
 }
 
-// 10.
+// The lone-bishop step.
 void LoneBishopStep(TSetupRun& run)
 {
     const TChessboard& node = run.node;
@@ -132,7 +132,7 @@ void LoneBishopStep(TSetupRun& run)
         run.word |= SF_LONEWHITEBISHOP;
 }
 
-// 11. At most seven men: the little-material set-up is the whole set-up.
+// At most seven men: the little-material set-up is the whole set-up.
 void SmallPositionStep(TSetupRun& run)
 {
     TChessboard& node = run.node;
@@ -151,7 +151,7 @@ void SmallPositionStep(TSetupRun& run)
     run.finished = true;
 }
 
-// 12. More than seven men.
+// More than seven men.
 void LargePositionStep(TSetupRun& run)
 {
     TChessboard& node = run.node;
@@ -175,7 +175,7 @@ void LargePositionStep(TSetupRun& run)
         run.word |= SF_BAREBLACKKING;
 }
 
-// 13. The blocked-figure lists the analysis data holds: the tracked figures or the extra squares.
+// The blocked-figure lists the analysis data holds: the tracked figures or the extra squares.
 void BlockedListStep(TSetupRun& run)
 {
     TChessboard& node = run.node;
@@ -187,7 +187,7 @@ void BlockedListStep(TSetupRun& run)
         ApplyBlockedFigureList(node);
 }
 
-// 28. With no root moves the set-up ends here.
+// With no root moves the set-up ends here.
 void EmptyTableStep(TSetupRun& run)
 {
     if (!run.rootMoves.empty())
@@ -196,7 +196,7 @@ void EmptyTableStep(TSetupRun& run)
     run.finished = true;
 }
 
-// 29. Moves under low preliminary scores, or else Black's material well ahead. A table that held
+// Moves under low preliminary scores, or else Black's material well ahead. A table that held
 // only the score -1 is empty now: then the material decides alone.
 void EarlyMovesStep(TSetupRun& run)
 {
@@ -212,21 +212,21 @@ void EarlyMovesStep(TSetupRun& run)
         run.word |= SF_EARLYROOTMOVES;
 }
 
-// 45.
+// The immobile-Black step.
 void ImmobileBlackStep(TSetupRun& run)
 {
     if (Data(run).m_ucMovableBlackMen == 0 && run.counts.whiteOfficers >= 2 && run.counts.whiteHeavy > 0)
         run.word |= SF_BLACKMENIMMOBILE;
 }
 
-// 47. The white king can march to the black king.
+// The white king can march to the black king.
 void KingMarchStep(TSetupRun& run)
 {
     if (CanWhiteKingMarchToBlackKing(run.node, 1) || CanForceWhiteKingMarch(run.node, 1))
         run.node.stateFlags |= SF_KEYFIELDPIECE;
 }
 
-// 49. The custom FindForcedMate relaxation.
+// The custom FindForcedMate relaxation.
 void FfmRelaxationStep(TSetupRun& run)
 {
     const TThreadAnalysisData& data = Data(run);
@@ -235,7 +235,7 @@ void FfmRelaxationStep(TSetupRun& run)
         DecideFfmCustomRelaxation(run.node);
 }
 
-// 53. The key; the temporary register loses its doubtful entries in safe mode and takes the
+// The key; the temporary register loses its doubtful entries in safe mode and takes the
 // problem's kept positions (what the solve driver's seeding does, which this layer cannot call).
 void RegisterStep(TSetupRun& run)
 {
@@ -258,7 +258,7 @@ void RegisterStep(TSetupRun& run)
     }
 }
 
-// 58.
+// The final step: rekey.
 void FinalStep(TSetupRun& run)
 {
     Rekey(run.node);

@@ -78,17 +78,17 @@ Square FindFirst(const TChessboard& node, PieceCode code)
     return kNoSquare;
 }
 
-// Step 2: the material cases. `rookAloneCase` tells step 11 that the lone rook case applied.
+// The material cases. `rookAloneCase` tells the band-two step that the lone rook case applied.
 void DecideMaterialCases(TChessboard& node, const TSetupCounts& c, uint8_t finalMode, bool few, uint16_t& word,
     bool& rookAloneCase)
 {
     TThreadAnalysisData& data = *node.analysisData;
     const int bkf = node.blackKingFile, bkr = node.blackKingRank;
-    // a.
+    // A loose king without black officers.
     if (c.blackOfficers == 0 && !(bkf >= 2 && bkf <= 5 && bkr >= 2 && bkr <= 5) &&
         (c.whiteQueens > 0 || c.whiteRooks > 0) && c.whiteBishops == 0)
         word |= SF_LOOSEBLACKKING;
-    // b.
+    // One black officer.
     if (c.blackOfficers == 1) {
         if (c.whiteRooks == 1 && c.whitePawns == 0 && c.whiteOfficers == 1) {
             rookAloneCase = true;
@@ -118,10 +118,10 @@ void DecideMaterialCases(TChessboard& node, const TSetupCounts& c, uint8_t final
             data.m_usDeferCheckMoves = 0;
         }
     }
-    // c.
+    // A loose king in the centre.
     if (c.edgeClass == 0 && c.blackOfficers <= 1 && c.flights > 1)
         word |= SF_LOOSEBLACKKING;
-    // d.
+    // Two white minor pieces.
     if (c.whiteOfficers == 2 && c.whiteBishops + c.whiteKnights == 2) {
         if (c.whitePawns - c.blackOfficers + IsBlackFigureEnPrise(node, 0) <= 0 && CountBlackKingNeighbourMen(node) &&
             !few) {
@@ -132,12 +132,12 @@ void DecideMaterialCases(TChessboard& node, const TSetupCounts& c, uint8_t final
                 data.m_bQueenLostMarker = 1;
         }
     }
-    // e.
+    // Rook and two bishops against more.
     if (c.whiteOfficers == 3 && c.whiteRooks == 1 && c.whiteBishops == 2 && c.whitePawns == 0 &&
         c.whiteMaterial + 2 < c.blackMaterial && !few && c.kingDistance > 4 &&
         CountBlackPiecesWithinTwoOfBlackKing(node) == 0)
         SetBits(node, SH_DONTLOSEANYFIGURES);
-    // f. A lone black bishop. Its walk into the separated-bishop mode is left out: no rule of the
+    // A lone black bishop. Its walk into the separated-bishop mode is left out: no rule of the
     // walk is known, and the mode cuts White's moves, so a wrong walk could lose the key.
     if (c.blackQueens == 0 && c.blackRooks == 0 && c.blackBishops == 1) {
         const Square bishop = FindFirst(node, BLACK_BISHOP);
@@ -150,11 +150,11 @@ void DecideMaterialCases(TChessboard& node, const TSetupCounts& c, uint8_t final
             }
         }
     }
-    // g.
+    // Blocked black queens.
     if (CountBlockedBlackQueens(node) < c.blackQueens && c.whiteQueens > 0 && c.whiteOfficers >= 2 &&
         c.whitePawns + c.blackPawns > 0)
         SetBits(node, SH_DONTLETBLACKQUEENCHECKTWICE);
-    // h.
+    // A single queen in the final mode.
     if (finalMode && c.whiteQueens == 1 && c.whiteRooks == 0) {
         const uint8_t advanced = FindMostAdvancedWhitePawn(node);
         if (advanced == kNoSquare || RankOf(advanced) < 5) {
@@ -177,7 +177,7 @@ void DecideMaterialCases(TChessboard& node, const TSetupCounts& c, uint8_t final
     }
 }
 
-// Step 3: the promoted-piece heuristics.
+// The promoted-piece heuristics.
 void DecidePromotedPieces(TChessboard& node, const TSetupCounts& c)
 {
     if (node.halfMovesLeft < 11 || c.blackPawns == 0)
@@ -194,7 +194,7 @@ void DecidePromotedPieces(TChessboard& node, const TSetupCounts& c)
         SetBits(node, SH_DONTLETPROMOTEDQUEENMOVE);
 }
 
-// Step 5, the band trial of the exception: the band without strictness holds.
+// The kings-near step's band trial of the exception: the band without strictness holds.
 bool LooseBandTrialPasses(TChessboard& node, HeuristicTrialCache* cache)
 {
     TThreadAnalysisData& data = *node.analysisData;
@@ -217,7 +217,7 @@ bool LooseBandTrialPasses(TChessboard& node, HeuristicTrialCache* cache)
     return passed;
 }
 
-// Step 5: kings near.
+// Kings near.
 void DecideKingsNear(TChessboard& node, const TSetupCounts& c, uint8_t finalMode, HeuristicTrialCache* cache)
 {
     const int whiteMen = c.whiteOfficers + c.whitePawns;
@@ -270,7 +270,7 @@ bool HasUndefendedBlackPawnNextToWhiteKing(TChessboard& node)
     return false;
 }
 
-// Step 6: the band, in both modes.
+// The band, in both modes.
 void DecideBand(TChessboard& node, const TSetupCounts& c, bool few)
 {
     TThreadAnalysisData& data = *node.analysisData;
@@ -313,7 +313,7 @@ void DecideBand(TChessboard& node, const TSetupCounts& c, bool few)
         SetBits(node, SH_DONTLETPROMOTEDQUEENMOVE);
 }
 
-// Step 7: the first pair of black pawns on neighbouring files that no white man holds up.
+// The first pair of black pawns on neighbouring files that no white man holds up.
 void FindBlackPawnPair(TChessboard& node, const TSetupCounts& c, uint16_t& word)
 {
     if (c.whiteHeavy != 0 || c.blackPawns == 0)
@@ -348,7 +348,7 @@ void FindBlackPawnPair(TChessboard& node, const TSetupCounts& c, uint16_t& word)
     }
 }
 
-// Step 8: surround.
+// Surround.
 void DecideSurround(TChessboard& node, const TSetupCounts& c)
 {
     if (c.edgeClass < 1)
@@ -364,7 +364,7 @@ void DecideSurround(TChessboard& node, const TSetupCounts& c)
     }
 }
 
-// Step 15: two white knights alone track every black officer, at most eight figures.
+// Two white knights alone track every black officer, at most eight figures.
 void TrackBlackOfficersAgainstKnights(TChessboard& node)
 {
     TThreadAnalysisData& data = *node.analysisData;
@@ -397,7 +397,7 @@ void TrackBlackOfficersAgainstKnights(TChessboard& node)
     }
 }
 
-// Step 16: the band is tried before it is kept, and loosened or given up when it fails.
+// The band is tried before it is kept, and loosened or given up when it fails.
 void TryBand(TChessboard& node, HeuristicTrialCache* cache)
 {
     TThreadAnalysisData& data = *node.analysisData;
@@ -487,7 +487,7 @@ uint16_t PrepareHeuristicsReduced(TChessboard& node, uint8_t finalMode, uint8_t 
     TThreadAnalysisData& data = *node.analysisData;
     if (finalMode)
         node.stateFlags |= SF_LONGTASKMARGIN;
-    // 1. Counts of its own: the men and, with the queen's second answer, Black's officers count
+    // Counts of its own: the men and, with the queen's second answer, Black's officers count
     // the lost queen's exchange as well.
     TSetupCounts c = CountSetupMaterial(node);
     if (c.queenLost) {
@@ -509,24 +509,24 @@ uint16_t PrepareHeuristicsReduced(TChessboard& node, uint8_t finalMode, uint8_t 
         word |= SF_FEWBLACKNEIGHBOURS;
     if (!data.m_bBlockedListGiven)
         data.m_ucTrackedFigureCount = FindBlockedBlackFigures(node, data.m_aucTrackedFigureSquares, 0);
-    // 2.
+    // The material cases.
     bool rookAloneCase = false;
     if (node.officerSquaresKept)
         DecideMaterialCases(node, c, finalMode, few, word, rookAloneCase);
-    // 3.
+    // The promoted pieces.
     DecidePromotedPieces(node, c);
-    // 4.
+    // The blocked-figure list.
     if (c.whiteHeavy <= 1 && data.m_ucTrackedFigureCount > 0)
         ApplyBlockedFigureList(node);
-    // 5.
+    // The kings near.
     DecideKingsNear(node, c, finalMode, cache);
-    // 6.
+    // The band.
     DecideBand(node, c, few);
-    // 7.
+    // A black pawn pair.
     FindBlackPawnPair(node, c, word);
-    // 8.
+    // The surround.
     DecideSurround(node, c);
-    // 9.
+    // A small start on the edge.
     if (c.edgeClass == 0 && node.problem) {
         const TChessProblem& problem = *node.problem;
         const bool smallStart = problem.m_byAllMen <= 10 &&
@@ -535,23 +535,23 @@ uint16_t PrepareHeuristicsReduced(TChessboard& node, uint8_t finalMode, uint8_t 
         if (smallStart || (problem.m_byWhiteMen == 2 && (c.whiteBishops > 0 || c.whitePawns > 0)))
             data.m_bReducedMaterialMarker = 1;
     }
-    // 10.
+    // The surround drops the receding rule.
     if (Has(node, SH_ASSERTBLACKKINGSURROUNDED))
         ClearBits(node, SH_DONTRECEDEBLACKKING);
-    // 11.
+    // The band becomes band two.
     if ((rookAloneCase || Has(node, SH_CAPTUREKNIGHT)) && c.blackPawns == 0 && Has(node, SH_DONTLETKINGOUTOFBAND))
         ReplaceBandByBandTwo(node);
-    // 12.
+    // No pawns and few officers: kings near.
     if (c.whitePawns + c.blackPawns == 0 && c.whiteOfficers <= 2 && c.whiteQueens == 0) {
         ClearBits(node, SH_ASSERTBLACKKINGSURROUNDED);
         SetBits(node, SH_AREKINGSNEAR);
     }
-    // 13.
+    // A rook against little: save queen and rook.
     if (Has(node, SH_DONTLOSEANYFIGURES) && c.whiteRooks > 0 && c.blackPawns + c.blackOfficers <= 1) {
         ClearBits(node, SH_DONTLOSEANYFIGURES);
         SetBits(node, SH_SAVEQUEENROOK);
     }
-    // 14.
+    // The final mode's edge class.
     if (finalMode) {
         if (c.edgeClass == 1 && !Has(node, kBands | SH_ASSERTBLACKKINGSURROUNDED) &&
             (c.whiteHeavy > 0 || c.whiteKnights >= 2))
@@ -559,19 +559,19 @@ uint16_t PrepareHeuristicsReduced(TChessboard& node, uint8_t finalMode, uint8_t 
         if (Has(node, SH_DONTLETPROMOTEDQUEENMOVE) && IsWhiteActivityDominant(node))
             data.m_bPromotedQueenRelaxable = 1;
     }
-    // 15.
+    // Two knights track the black officers.
     if (c.whiteKnights == 2 && c.whiteOfficers == 2 && c.whitePawns == 0)
         TrackBlackOfficersAgainstKnights(node);
-    // 16.
+    // Long tasks try the band.
     if (node.taskHalfMoves > 23 && Has(node, SH_DONTLETKINGOUTOFBAND))
         TryBand(node, cache);
-    // 17.
+    // A strong White frees the promoted queen.
     if (Has(node, SH_DONTLETPROMOTEDQUEENMOVE) && Has(node, SH_DONTLETKINGOUTOFBAND | SH_ASSERTBLACKKINGSURROUNDED) &&
         c.whiteQueens > 0 && c.whiteMaterial >= 3 * c.blackMaterial / 2)
         ClearBits(node, SH_DONTLETPROMOTEDQUEENMOVE);
     if (Has(node, SH_DONTLETPROMOTEDQUEENMOVE) && Has(node, SH_DONTLETPROMOTEDFIGUREMOVE))
         ClearBits(node, SH_DONTLETPROMOTEDQUEENMOVE);
-    // 18.
+    // Rekey and apply the settings.
     Rekey(node);
     if (node.problem)
         ApplyHeuristicSettings(*node.problem, node);

@@ -14,7 +14,7 @@
 #include "heuristics/setup/ffm_choice_terms.h"
 #include "heuristics/setup/setup_tests.h"
 #include "problems/chess_problem.h"
-#include "solve/null_move_threats.h"
+#include "search/probes/null_move_threats.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -128,16 +128,16 @@ bool IsLoneQueenWithoutPromotion(TChessboard& node)
 bool IsKingBandTwoWanted(TChessboard& node)
 {
     const bool noHeavyPiece = node.whiteQueenCount == 0 && node.whiteRookCount == 0;
-    // 1.
+    // Count pieces and pawns.
     uint8_t pieces = 0, pawns = 0, whitePieces = 0, whitePawns = 0;
     CountPiecesAndPawns(node, pieces, pawns, whitePieces, whitePawns);
     bool boxTest = pieces + pawns > 12 && whitePieces + whitePawns > 5;
-    // 2.
+    // White pieces near the king.
     if (!boxTest && CountWhitePiecesWithinThreeOfBlackKing(node) > 2)
         boxTest = true;
     if (!boxTest && noHeavyPiece && !CanWhitePromoteSafely(node))
         boxTest = true;
-    // 3.
+    // The flights.
     if (!boxTest) {
         uint8_t flights = 0;
         {
@@ -151,7 +151,7 @@ bool IsKingBandTwoWanted(TChessboard& node)
             static_cast<uint8_t>(sum - flights) < 4 || CountBlackMenNearBlackKing(node, 1) > 1)
             return true;
     }
-    // 4.
+    // Few white pieces without heavy ones.
     if (whitePieces < 4 && noHeavyPiece) {
         const int free = CountFreeSquaresInRadiusThree(node);
         if (IsBlackKingInCorner(node))
@@ -164,17 +164,17 @@ bool IsKingBandTwoWanted(TChessboard& node)
 
 bool DecideBandInclCorner(TChessboard& node)
 {
-    // 1.
+    // Not in the centre.
     const int f = node.blackKingFile, r = node.blackKingRank;
     if (f == 3 || f == 4 || r == 3)
         return false;
-    // 2. The three central squares of the king's quadrant.
+    // The three central squares of the king's quadrant.
     const int a = f > 2 ? 5 : 2, c = f > 2 ? 4 : 3;
     const int b = r > 2 ? 5 : 2, d = r > 2 ? 4 : 3;
-    // 3.
+    // The corner squares held.
     if (!IsCornerSquareHeld(node, c, b) || !IsCornerSquareHeld(node, a, d) || !IsCornerSquareHeld(node, c, d))
         return false;
-    // 4.
+    // Include the corner.
     node.analysisData->m_bBandInclCorner = 1;
     return true;
 }
@@ -226,10 +226,10 @@ bool HasWhiteMoveThreateningMate(TChessboard& node)
 bool DropMinorFiguresFromBlockedList(TChessboard& node)
 {
     TThreadAnalysisData& data = *node.analysisData;
-    // 1.
+    // Several tracked figures, not in White analysis.
     if (data.m_ucTrackedFigureCount <= 1 || (node.problem && node.problem->m_bWhiteAnalysis))
         return false;
-    // 2.
+    // Keep the non-minor figures.
     const int listed = std::min<int>(data.m_ucTrackedFigureCount, 8);
     uint8_t kept[8];
     int keptCount = 0, minors = 0;
@@ -245,22 +245,22 @@ bool DropMinorFiguresFromBlockedList(TChessboard& node)
             kept[keptCount++] = s;
         queen = queen || c == BLACK_QUEEN;
     }
-    // 3.
+    // Only with a queen and a minor figure.
     if (!queen || minors == 0)
         return false;
-    // 4.
+    // Clear the list.
     data.m_ucTrackedFigureAux = data.m_ucTrackedFigureCount;
     data.m_ucTrackedFigureCount = 0;
     std::fill(std::begin(node.blockedFigures), std::end(node.blockedFigures), kNoSquare);
     std::fill(std::begin(data.m_aucTrackedFigureSquares), std::end(data.m_aucTrackedFigureSquares), 0);
-    // 5.
+    // Put the kept figures back in order.
     std::sort(kept, kept + keptCount);
     for (int i = 0; i < keptCount; ++i) {
         data.m_aucTrackedFigureSquares[i] = kept[i];
         node.blockedFigures[i] = kept[i];
         ++data.m_ucTrackedFigureCount;
     }
-    // 6.
+    // Reset the events.
     data.m_ucBlockedFigureEvents = 0;
     return true;
 }
@@ -269,10 +269,10 @@ bool RemoveFreedFiguresFromBlockedList(TChessboard& node)
 {
     TThreadAnalysisData& data = *node.analysisData;
     TSquareList& freed = data.m_BlockingSquares;
-    // 1.
+    // Nothing freed or tracked.
     if (freed.count == 0 || data.m_ucTrackedFigureCount == 0)
         return false;
-    // 2.
+    // Remove each freed figure.
     bool removed = false;
     for (int k = 0; k < freed.count && k < TSquareList::kCapacity; ++k) {
         const int listed = std::min<int>(data.m_ucTrackedFigureCount, 8);
@@ -288,7 +288,7 @@ bool RemoveFreedFiguresFromBlockedList(TChessboard& node)
             break;
         }
     }
-    // 3.
+    // Clear the freed list.
     freed.count = 0;
     return removed && data.m_ucTrackedFigureCount > 0;
 }
@@ -329,21 +329,21 @@ bool CanPieceReachBlackKingZone(const TChessboard& node, Square square)
 {
     const int fs = FileOf(square), rs = RankOf(square);
     const int df = node.blackKingFile - fs, dr = node.blackKingRank - rs;
-    // 1.
+    // Near squares are reached.
     if (std::abs(df) < 2 && std::abs(dr) < 2)
         return true;
     if (std::abs(df) >= 2 && std::abs(dr) >= 2)
         return false;
     const bool rook = node.squares[square] == WHITE_ROOK;
     if (std::abs(df) <= std::abs(dr)) {
-        // 2. Along the file to the rank next to the king on this side.
+        // Along the file to the rank next to the king on this side.
         const int target = node.blackKingRank - Sign(dr);
         for (int r = rs + Sign(target - rs); r != target; r += Sign(target - rs))
             if (!rook && node.squares[MakeSquare(fs, r)] != 0)
                 return false;
         return node.squares[MakeSquare(fs, target)] != WHITE_PAWN;
     }
-    // 3. Along the rank to the file next to the king.
+    // Along the rank to the file next to the king.
     const int target = node.blackKingFile - Sign(df);
     for (int f = fs + Sign(target - fs); f != target; f += Sign(target - fs))
         if (!rook && node.squares[MakeSquare(f, rs)] != 0)

@@ -380,7 +380,7 @@ void DecideFfmCustomRelaxation(TChessboard& root)
     const uint32_t set = root.heuristics;
     const uint32_t promoted = SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE;
     const int officers = root.whiteQueenCount + root.whiteRookCount + root.whiteBishopCount + root.whiteKnightCount;
-    // 1. The band case.
+    // The band case.
     if ((set & SH_DONTLETKINGOUTOFBAND) && root.BlackKingEdgeDistance() == 0 && officers <= 2 &&
         KingDistance(root.WhiteKingSquare(), root.BlackKingSquare()) <= 3) {
         SetCustom(data);
@@ -390,7 +390,7 @@ void DecideFfmCustomRelaxation(TChessboard& root)
             data.m_ucFfmCustomRelaxCount = 3;
         return;
     }
-    // 2. The pawn case: is White's promotion sure?
+    // The pawn case: is White's promotion sure?
     if (!(set & SH_DONTLETBLACKQUEENCHECKTWICE) || !(set & promoted) || CountBlackPawnsOnLowRanks(root, 1) < 3)
         return;
     if (root.IsWhiteToMove()) {

@@ -90,18 +90,18 @@ TChessboard* MakeSingleSafeReply(TChessboard& child)
 
 void DetectSeaSnake(TChessboard& node, TSeaSnakeRecord& snake, TSnakeRegionRecord& region, TSeaSnakeSquareFinder finder)
 {
-    // 1. Time, check and black mobility.
+    // Time, check and black mobility.
     snake = kNoSnake;
     if (node.halfMovesLeft < kSeaSnakeMinHalfMoves || IsCheckCode(node.whiteKingCheck) ||
         (!HasMobileBlackPawn(node) && CountMovableBlackOfficers(node) < 2))
         return;
 
-    // 2. and 3. The chain, the white king on its triangle square for the test.
+    // The chain, the white king on its triangle square for the test.
     TSquareList lists[kSeaSnakeLists];
     uint8_t steps = 0;
     ClassifySeaSnakeChain(node, snake, lists, steps, finder);
 
-    // 4. The snake piece; a white man on pendulum square 1 spoils the pendulum.
+    // The snake piece; a white man on pendulum square 1 spoils the pendulum.
     uint8_t* squares = snake.squares;
     if (squares[kSnakePendulum2] >= 64)
         return;
@@ -112,7 +112,7 @@ void DetectSeaSnake(TChessboard& node, TSeaSnakeRecord& snake, TSnakeRegionRecor
         return;
     }
 
-    // 5. The other white pieces and the region.
+    // The other white pieces and the region.
     TSquareList pawns;
     TSeaSnakeSquareMap guards;
     if (!AreOtherWhitePiecesNeutralised(node, lists[kSnakeHeld], lists[kSnakeWhiteAttackers], pawns,
@@ -209,11 +209,11 @@ bool CanWhitePawnGetActive(const TChessboard& node, Square square, bool& nearKin
     const int file = FileOf(square), front = RankOf(square) + 1;
     if (front > 7)
         return false;
-    // 1. Something to take now.
+    // Something to take now.
     for (const int f : {file - 1, file + 1})
         if (IsOnBoard(f, front) && IsBlackPiece(node.squares[MakeSquare(f, front)]))
             return true;
-    // 2. A capture square by the black king that no other white piece covers.
+    // A capture square by the black king that no other white piece covers.
     for (const int f : {file - 1, file + 1}) {
         if (!IsOnBoard(f, front) || KingDistance(f, front, node.blackKingFile, node.blackKingRank) > 1)
             continue;
@@ -223,7 +223,7 @@ bool CanWhitePawnGetActive(const TChessboard& node, Square square, bool& nearKin
             return false;
         }
     }
-    // 3. A black pawn above it on its file blocks it for good.
+    // A black pawn above it on its file blocks it for good.
     for (int r = front; r < 8; ++r)
         if (IsBlackPawnCode(node.squares[MakeSquare(file, r)]))
             return false;
@@ -267,20 +267,20 @@ bool FindSeaSnakeMoves(TChessboard& node, int count, const TMove* moves, TSeaSna
     TSquareList savedLists[kSeaSnakeKeptLists];
     bool success = false;
     for (int i = 0; i < count; ++i) {
-        // 1. A stop ends the loop; the moves kept so far stay.
+        // A stop ends the loop; the moves kept so far stay.
         if (IsStopped(node))
             break;
-        // 2. The move, not refused and not giving check.
+        // The move, not refused and not giving check.
         TMove move = moves[i];
         TChessboard& child = NextNodeSlot(node);
         if (MakeWhiteMove(child, move) == kMoveRefused || IsCheckCode(child.blackKingCheck))
             continue;
-        // 3. A snake after it.
+        // A snake after it.
         TSeaSnakeRecord snake = kNoSnake;
         detect(child, snake, data.m_SeaSnakeRegion);
         if (snake.squares[kSnakePendulum2] >= 64)
             continue;
-        // 4. The same snake as the kept moves', or a target at least as far from the king.
+        // The same snake as the kept moves', or a target at least as far from the king.
         if (success) {
             const bool same = data.m_aSeaSnakeLists[0].SameSquares(savedLists[0]) &&
                 data.m_aSeaSnakeLists[1].SameSquares(savedLists[1]) &&
@@ -292,7 +292,7 @@ bool FindSeaSnakeMoves(TChessboard& node, int count, const TMove* moves, TSeaSna
                 problem.m_setSeaSnakeMoves.clear();
             }
         }
-        // 5. Keep it.
+        // Keep it.
         InsertMoveIntoSet(problem.m_setSeaSnakeMoves, move);
         for (int k = 0; k < 4; ++k)
             data.m_aucSeaSnakeSquares[k] = snake.squares[k];

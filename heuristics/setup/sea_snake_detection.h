@@ -30,7 +30,7 @@ using TSeaSnakeSquareFinder = void (*)(TChessboard& node, TSeaSnakeRecord& recor
 void DetectSeaSnake(TChessboard& node, TSeaSnakeRecord& snake, TSnakeRegionRecord& region,
     TSeaSnakeSquareFinder finder = FindSeaSnakeSquares);
 
-// Steps 2 and 3 of DetectSeaSnake: `finder` classifies the chain, with the white king put on its
+// DetectSeaSnake's chain test: `finder` classifies the chain, with the white king put on its
 // triangle square (FindWhiteKingTriangleSquare) when White is to move and the kings stand at most
 // two squares apart; a king that gives check there goes back at once and nothing is classified
 // (`snake` and `lists` stay as they were). The node is the same afterwards.

@@ -31,7 +31,7 @@ struct TSetupRun {
     uint8_t strictCacheB = kTrialUnknown;
     uint8_t looseCacheC = kTrialUnknown;
     uint8_t bandTwoCache = kTrialUnknown;
-    // Step 6: the one black piece that avoids mate in one, when the probe listed exactly one.
+    // The one black piece that avoids mate in one, when the probe listed exactly one.
     Square loneAvoidingPiece = kNoSquare;
 };
 

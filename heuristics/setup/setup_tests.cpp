@@ -159,11 +159,11 @@ bool CollectBlockedBlackPawnsOnDiagonalWalk(const uint8_t* squares, int file, in
 {
     assert(depth >= 0 && depth < kDiagonalWalkLength);
     const auto at = [&](int f, int r) -> PieceCode { return IsOnBoard(f, r) ? squares[MakeSquare(f, r)] : 0; };
-    // 1.
+    // Note the square on the path.
     const Square here = MakeSquare(file, rank);
     path[depth] = here;
     visited.Add(here);
-    // 2.
+    // Walk the diagonals.
     for (const int df : {-1, +1})
         for (const int dr : {-1, +1}) {
             const int f = file + df, r = rank + dr;
@@ -192,6 +192,6 @@ bool CollectBlockedBlackPawnsOnDiagonalWalk(const uint8_t* squares, int file, in
                 return false;
             }
         }
-    // 3.
+    // Done.
     return true;
 }

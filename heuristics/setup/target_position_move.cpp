@@ -7,7 +7,7 @@
 bool FindMoveTowardTargetPosition(TChessboard& node, const TChessboard& target, const TSquareList& loosePawns,
     TMoveSet& moves)
 {
-    // 1.
+    // The differences to the target.
     TSquareList white{};
     TSquareList black{};
     if (CollectWhiteDifferencesToTarget(node, target, loosePawns, white) != 0 ||
@@ -16,11 +16,11 @@ bool FindMoveTowardTargetPosition(TChessboard& node, const TChessboard& target, 
     const int differences = white.count + black.count;
     if (white.count >= 2 || black.count >= 2 || differences > 1)
         return false;
-    // 2.
+    // Order White's moves toward it.
     TMove list[kMaxMoves];
     const uint8_t count = GenerateWhiteMovesBounded(node, list);
     OrderMovesTowardPosition(node, list, count, target, loosePawns);
-    // 3. and 4. The first legal move that passes the pass's test goes into the set.
+    // The first legal move that passes the pass's test goes into the set.
     const auto firstPassing = [&](auto&& passes) {
         for (uint8_t i = 0; i < count; ++i) {
             TMove move = list[i];

@@ -33,19 +33,19 @@ bool IsLineClearBetween(const TChessboard& node, Square a, Square b)
 
 bool CanWhiteBlockOrCaptureChecker(TChessboard& node)
 {
-    // 1. Double check: only the king could answer.
+    // Double check: only the king could answer.
     if (!IsCheckCode(node.whiteKingCheck) || node.whiteKingCheck == kDoubleCheck)
         return false;
     const Square checker = node.whiteKingCheck;
     const int cf = FileOf(checker), cr = RankOf(checker);
-    // 2. A capture of the checker that leaves no line to the king open.
+    // A capture of the checker that leaves no line to the king open.
     TFileRank pairs[16];
     uint64_t count = 0;
     FindWhiteAttackers(node, cf, cr, pairs, count);
     for (uint64_t i = 0; i < count; ++i)
         if (!IsWhiteMovePinned(node, MakeSquare(pairs[i].file, pairs[i].rank), checker))
             return true;
-    // 3. A piece put between the king and a line checker.
+    // A piece put between the king and a line checker.
     const int kf = node.whiteKingFile, kr = node.whiteKingRank;
     const int df = cf - kf, dr = cr - kr;
     const bool diagonal = std::abs(df) == std::abs(dr);
@@ -57,7 +57,7 @@ bool CanWhiteBlockOrCaptureChecker(TChessboard& node)
             if (FindWhitePieceEntering(node, f, r, found))
                 return true;
     }
-    // 4. En passant on a pawn that has just stepped twice to give check.
+    // En passant on a pawn that has just stepped twice to give check.
     if (cr == 4 && node.squares[checker] == BLACK_PAWN && node.lastMove.to == checker &&
         node.lastMove.from == MakeSquare(cf, 6)) {
         const Square target = MakeSquare(cf, 5);
@@ -72,7 +72,7 @@ bool CanWhiteBlockOrCaptureChecker(TChessboard& node)
 template <bool BlackReachTest>
 bool CanWhiteQueenReachSquareSafelyAs(TChessboard& node, int file, int rank)
 {
-    // 1. The only queen's square.
+    // The only queen's square.
     if (node.whiteQueenCount != 1)
         return false;
     Square queen = node.officerSquaresKept ? node.whiteQueenSquare : kNoSquare;
@@ -84,7 +84,7 @@ bool CanWhiteQueenReachSquareSafelyAs(TChessboard& node, int file, int rank)
     }
     if (queen >= 64)
         return false;
-    // 2. White's legal checking moves; only the queen's count, in list order.
+    // White's legal checking moves; only the queen's count, in list order.
     TMove moves[kMaxMoves];
     uint8_t count = GenerateWhiteCheckingMoves(node, moves);
     count = FilterLegalWhiteMoves(node, moves, count);
@@ -95,7 +95,7 @@ bool CanWhiteQueenReachSquareSafelyAs(TChessboard& node, int file, int rank)
         TMove move = moves[i];
         if (move.from != queen)
             continue;
-        // 3. Straight onto the target: the first such move decides.
+        // Straight onto the target: the first such move decides.
         if (move.to == target) {
             TChessboard& child = NextNodeSlot(node);
             if (MakeWhiteMove(child, move) == kMoveRefused || FindBlackPieceReaching(child, file, rank, &found))
@@ -103,7 +103,7 @@ bool CanWhiteQueenReachSquareSafelyAs(TChessboard& node, int file, int rank)
             return KingDistance(target, child.BlackKingSquare()) > 1 ||
                 FindWhitePieceOrKingReachingMarkPinned(child, file, rank, &found);
         }
-        // 4. A check from M with a clear line on to the target.
+        // A check from M with a clear line on to the target.
         const Square m = move.to;
         if (!IsLineClearBetween(node, m, king) || !IsLineClearBetween(node, m, target) ||
             IsWhiteMovePinned(node, queen, m))
@@ -122,7 +122,7 @@ bool CanWhiteQueenReachSquareSafelyAs(TChessboard& node, int file, int rank)
             (distance == 2 && IsKingPassCoveredByWhite(child, file, rank, FileOf(childKing), RankOf(childKing))))
             return true;
     }
-    // 5. No queen move qualifies.
+    // No queen move qualifies.
     return false;
 }
 

@@ -118,7 +118,7 @@ bool IsReplyAnsweredByContinuation(TChessboard& reply)
 
 enum class FirstMoveResult : uint8_t { Fails, Mates, MatesLonger };
 
-// Step 2 for one White move made on `child`: every Black reply is met by a mate in one or, with
+// The answer test for one White move made on `child`: every Black reply is met by a mate in one or, with
 // enough half-moves left, by a forcing continuation. No reply at all counts only as mate.
 FirstMoveResult TestFirstMove(TChessboard& child)
 {

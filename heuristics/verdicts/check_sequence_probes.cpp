@@ -38,7 +38,7 @@ Square UncoveredLinePiece(const TChessboard& node, Square from)
     return kNoSquare;
 }
 
-// Step 3.1: a black piece other than the king attacks the uncovered piece on `line` once the
+// A black piece other than the king attacks the uncovered piece on `line` once the
 // moving piece stands on its target (a pawn reaching the last rank as a queen).
 bool IsUncoveredPieceAttacked(TChessboard& node, const TMove& move, Square line)
 {
@@ -51,7 +51,7 @@ bool IsUncoveredPieceAttacked(TChessboard& node, const TMove& move, Square line)
     return attacked;
 }
 
-// Steps 3.2 and 3.3: the check can be taken by a black piece, or by the king when nothing white
+// The check can be taken by a black piece, or by the king when nothing white
 // covers the target with the mover and the king lifted.
 bool CanBlackTakeChecker(TChessboard& node, const TMove& move)
 {
@@ -73,7 +73,7 @@ bool CanBlackTakeChecker(TChessboard& node, const TMove& move)
 template <bool MateInOneFirst, bool Screens>
 bool ForcedMateByChecks(TChessboard& node, uint16_t limit)
 {
-    // 1-2. The mate in one and the budget.
+    // The mate in one and the budget.
     if constexpr (MateInOneFirst) {
         if (IsMateInOne(node))
             return true;
@@ -81,7 +81,7 @@ bool ForcedMateByChecks(TChessboard& node, uint16_t limit)
     const uint16_t budget = std::min(node.halfMovesLeft, limit);
     if (budget <= 1)
         return false;
-    // 3. White's checks in generated order.
+    // White's checks in generated order.
     TMove checks[kMaxMoves];
     const uint8_t count = GenerateWhiteCheckingMoves(node, checks);
     for (int i = 0; i < count; ++i) {
@@ -96,11 +96,11 @@ bool ForcedMateByChecks(TChessboard& node, uint16_t limit)
                 continue;
             }
         }
-        // 4. The check itself.
+        // The check itself.
         TChessboard& child = NextNodeSlot(node);
         if (MakeWhiteMove(child, move) == kMoveRefused)
             continue;
-        // 5. Black's single escape.
+        // Black's single escape.
         TMove escape{};
         const uint8_t e = IsCheckCode(child.blackKingCheck)
             ? FindSingleBlackEscapeAvoiding(child, escape, kNoSquare)
@@ -116,7 +116,7 @@ bool ForcedMateByChecks(TChessboard& node, uint16_t limit)
             ForcedMateByChecks<true, Screens>(grandchild, static_cast<uint16_t>(budget - 2)))
             return true;
     }
-    // 6. No check forces the mate.
+    // No check forces the mate.
     return false;
 }
 

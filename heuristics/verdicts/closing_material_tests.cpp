@@ -57,7 +57,7 @@ int8_t Decide(int32_t& reason, int8_t result, TClosingReason code)
 int8_t MinorPieceTests(TChessboard& node, TClosingMeasures& m, int32_t& reason)
 {
     const int wb = node.whiteBishopCount, wn = node.whiteKnightCount;
-    // 1. A single minor piece whose pawns, if any, come too late.
+    // A single minor piece whose pawns, if any, come too late.
     if (wb + wn == 1 && m.h >= 2 && (node.whitePawnCount == 0 || AreWhitePawnsTooSlow(node))) {
         if ((node.blackPawnCount == 0 || CountBlackPawnsNearBlackKing(node, m.h / 2) == 0) &&
             (node.officerSquaresKept != 0 || CountBlackOfficersAroundKing(node) == 0))
@@ -70,11 +70,11 @@ int8_t MinorPieceTests(TChessboard& node, TClosingMeasures& m, int32_t& reason)
             m.Flights() > 2)
             return Decide(reason, kVerdictHopeless, kClosingMinorOfficersFree);
     }
-    // 2. Up to two bishops and a knight: the king too far from the edge.
+    // Up to two bishops and a knight: the king too far from the edge.
     if (wb <= 2 && wn <= 1 && m.e >= m.n && !HasBlackPieceNearBlackKing(node, m.h / 2 + 1) &&
         CountWhitePawnsNearBlackKing(node, m.n + 1) == 0 && !m.PawnNearPromotion())
         return Decide(reason, kVerdictHopelessMaterial, kClosingMinorsKingOffEdge);
-    // 3. Two knights against a king nearly without men round it.
+    // Two knights against a king nearly without men round it.
     if (wb == 0 && wn == 2 && CountWhitePawnsNearBlackKing(node, m.n + 1) == 0 && !m.PawnNearPromotion() &&
         static_cast<uint8_t>(CountBlackKingNeighbours(node) + CountBlackPawnsNearKingForVerdict(node)) <= 1 &&
         m.kingDistance > m.n + 1)
@@ -97,7 +97,7 @@ int8_t PiecesOnlyTests(TChessboard& node, TClosingMeasures& m, int32_t& reason)
             return Decide(reason, kVerdictHopeless, kClosingMinorsAgainstRook);
         return kSectionPasses;
     }
-    // 2. A lone queen against a black queen that shields the far king.
+    // A lone queen against a black queen that shields the far king.
     if (node.whiteQueenCount != 1 || wn != 0 || wb != 0 || node.blackQueenCount == 0 || m.kingDistance < 4)
         return kSectionPasses;
     Square q = 0;

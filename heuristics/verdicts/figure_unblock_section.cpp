@@ -187,12 +187,12 @@ int8_t JudgeHeavyFigure(TUnblockCall& u, int i, Square s)
 {
     TChessboard& node = u.node;
     const uint8_t listed = u.Listed(i);
-    // 1-2. A corner figure that took nothing much, or a single step.
+    // A corner figure that took nothing much, or a single step.
     if (IsCornerSquare(s) && u.CapturedNothingOrPawn())
         return kNextEntry;
     if (listed >= 64 || IsNear(s, listed))
         return kNextEntry;
-    // 3. An extra figure that stood near its square before White's move.
+    // An extra figure that stood near its square before White's move.
     if (u.data.m_bExtraBlockedListFlag && u.grandparent) {
         const int extra = std::min<int>(u.data.m_ucExtraBlockedCount, 8);
         if (std::find(u.data.m_aucExtraBlockedSquares, u.data.m_aucExtraBlockedSquares + extra, listed) !=
@@ -200,17 +200,17 @@ int8_t JudgeHeavyFigure(TUnblockCall& u, int i, Square s)
             IsNear(u.grandparent->blockedFigures[i], listed))
             return kNextEntry;
     }
-    // 4. Corner battery.
+    // Corner battery.
     if (IsCornerBattery(node))
         return kNextEntry;
-    // 5. A figure White can take.
+    // A figure White can take.
     if (u.CapturedNothingOrPawn() &&
         (CanWhitePawnCaptureOn(node, FileOf(s), RankOf(s)) ||
             (WhiteAttacks(node, s) && (!BlackDefends(node, s) || CanWhiteForceSafePromotion(node, s))))) {
         u.call.MarkReply(MOVE_WHITE_MARK);
         return kNextEntry;
     }
-    // 6-8. The officer balance.
+    // The officer balance.
     const int8_t g = u.OfficerGainWithPromotion();
     bool step9 = false;
     int a = 0;
@@ -227,7 +227,7 @@ int8_t JudgeHeavyFigure(TUnblockCall& u, int i, Square s)
     }
     int8_t answer = kNextEntry;
     if (step9) {
-        // 9. The register probe where White's pieces are thin near the king.
+        // The register probe where White's pieces are thin near the king.
         if (!FewWhitePiecesNearKing(node, a) || ChecksMate(node))
             return kNextEntry;
         if (ProbeDecides(u, RunShortProbe(u, i, ShortProbeKind::Register), answer))
@@ -237,7 +237,7 @@ int8_t JudgeHeavyFigure(TUnblockCall& u, int i, Square s)
             return kNextEntry;
         return kVerdictHopeless;
     }
-    // 10. The check probe.
+    // The check probe.
     if (ChecksMate(node))
         return kNextEntry;
     if (ProbeDecides(u, RunShortProbe(u, i, ShortProbeKind::Check), answer))
@@ -283,7 +283,7 @@ int8_t ProbeThenRescue(TUnblockCall& u, uint8_t outcome)
     return ProbeDecides(u, outcome, answer) ? answer : RootOriginRescue(u);
 }
 
-// Step 14b: checks first, then the check probe.
+// Checks first, then the check probe.
 int8_t ChecksThenCheckProbe(TUnblockCall& u, int i)
 {
     if (ChecksMate(u.node))
@@ -291,7 +291,7 @@ int8_t ChecksThenCheckProbe(TUnblockCall& u, int i)
     return ProbeThenRescue(u, RunShortProbe(u, i, ShortProbeKind::Check));
 }
 
-// Step 7: the figure is the only defender of the key blocker square and stands between it and
+// The figure is the only defender of the key blocker square and stands between it and
 // the black king, where the key white figure does not reach it.
 bool ShieldsKeyBlocker(TUnblockCall& u)
 {
@@ -330,7 +330,7 @@ bool ShieldsKeyBlocker(TUnblockCall& u)
     return sole && !DoesPieceAttackSquare(node, k, u.to);
 }
 
-// Step 14a: the lifted king has at most one free inner neighbour square.
+// The lifted king has at most one free inner neighbour square.
 uint8_t CountInnerFreeKingSquares(TChessboard& node)
 {
     const ScopedEmptySquare lifted(node, node.BlackKingSquare());
@@ -350,12 +350,12 @@ int8_t JudgeMinorFigure(TUnblockCall& u, int i, Square s)
 {
     TChessboard& node = u.node;
     const PieceCode figure = node.squares[s];
-    // 1. A pawn of a weak position.
+    // A pawn of a weak position.
     if ((figure & KIND_MASK) == KIND_PAWN && u.weak)
         return kNextEntry;
-    // 2. The reply took a white officer.
+    // The reply took a white officer.
     bool c = u.CapturedWhiteOfficer();
-    // 3. The band holds while the heavy figures stay blocked.
+    // The band holds while the heavy figures stay blocked.
     if ((node.heuristics & SH_DONTLETKINGOUTOFBAND) && u.data.m_bKingBandStrict) {
         if (static_cast<int>(CountBlockedRooksAndQueens(node)) < node.blackRookCount + node.blackQueenCount)
             return kNextEntry;
@@ -365,18 +365,18 @@ int8_t JudgeMinorFigure(TUnblockCall& u, int i, Square s)
                 return kNextEntry;
         }
     }
-    // 4-5. A capture White answers anyway counts as none; the edge rule.
+    // A capture White answers anyway counts as none; the edge rule.
     if (c && (HasUnstoppableWhitePawn(node, u.to) || (u.parent && WasBlackMoveForced(*u.parent, node.lastMove))))
         c = false;
     if (!c && IsEdgeSquare(s) && !(node.heuristics & SH_SWEEPINGWHITEROOK))
         return kNextEntry;
-    // 6. A single step.
+    // A single step.
     if (u.Listed(i) >= 64 || IsNear(s, u.Listed(i)))
         return kNextEntry;
-    // 7. Key white figure exception.
+    // Key white figure exception.
     if ((node.heuristics & SH_KEYWHITEFIGURE) && ShieldsKeyBlocker(u))
         return kNextEntry;
-    // 8. Heavy-blockade release. The write to the parent's list is part of the result: later
+    // Heavy-blockade release. The write to the parent's list is part of the result: later
     // replies from the same parent no longer see the figure as listed.
     const int8_t gain = u.OfficerGain();
     if (node.whiteQueenCount != 0 && node.BlackKingEdgeDistance() == 0 && WhiteOfficers(node) >= 2 &&
@@ -386,7 +386,7 @@ int8_t JudgeMinorFigure(TUnblockCall& u, int i, Square s)
             u.parent->blockedFigures[i] = 255;
         return kNextEntry;
     }
-    // 9. A figure White can take.
+    // A figure White can take.
     const bool x = CanWhitePawnCaptureOn(node, FileOf(s), RankOf(s)) || (WhiteAttacks(node, s) && !BlackDefends(node, s));
     if (x && !c) {
         u.call.MarkReply(MOVE_WHITE_MARK);
@@ -394,10 +394,10 @@ int8_t JudgeMinorFigure(TUnblockCall& u, int i, Square s)
     }
     if (x && node.halfMovesLeft >= 2 && CanCaptureOnSquareForceMate(node, s))
         return kNextEntry;
-    // 10. Corner battery.
+    // Corner battery.
     if (IsCornerBattery(node))
         return kNextEntry;
-    // 11-12. The officer balance (signed from here on).
+    // The officer balance (signed from here on).
     const int g = u.OfficerGainWithPromotion();
     int a = -1;
     if (g >= 1) {
@@ -405,13 +405,13 @@ int8_t JudgeMinorFigure(TUnblockCall& u, int i, Square s)
         if (g >= 2 && (node.heuristics & SH_SEASNAKE))
             return kNextEntry;
     }
-    // 13. White is ahead by more than the figures and flights near the king.
+    // White is ahead by more than the figures and flights near the king.
     if (a < g && g - a - CountBlackKingFlightsLifted(node) >= 1) {
         if (!FewWhitePiecesNearKing(node, a))
             return kNextEntry;
         return ProbeThenRescue(u, MinorMateSearch(u, i));
     }
-    // 14. With a white queen.
+    // With a white queen.
     const bool far = node.BlackKingEdgeDistance() != 0;
     if (node.whiteQueenCount != 0) {
         if (g >= 1 && WhiteOfficers(node) >= 2 && CountInnerFreeKingSquares(node) <= 1 &&
@@ -421,7 +421,7 @@ int8_t JudgeMinorFigure(TUnblockCall& u, int i, Square s)
             return ChecksThenCheckProbe(u, i);
         return ProbeThenRescue(u, MinorMateSearch(u, i));
     }
-    // 15. Without one.
+    // Without one.
     if (far || !u.WhiteMoveCaptured())
         return ChecksThenCheckProbe(u, i);
     if (ChecksMate(node))
@@ -436,13 +436,13 @@ int8_t JudgeStatic(TUnblockCall& u)
         const uint8_t q = u.Listed(i);
         if (q >= 64 || u.from != q)
             continue;
-        // 1. No earlier move of the line ended on q.
+        // No earlier move of the line ended on q.
         bool earlier = false;
         for (const TChessboard* x = u.parent; x && x->parent && !earlier; x = x->parent)
             earlier = x->lastMove.to == q;
         if (earlier)
             continue;
-        // 2-3. Checks mate, or the figure went where it is safe.
+        // Checks mate, or the figure went where it is safe.
         if (IsForcedMateByChecks(u.node, kChecksBound))
             return kSectionAccepts;
         if (u.CapturedWhiteOfficer() || BlackDefends(u.node, u.to) || !WhiteAttacks(u.node, u.to))
@@ -480,7 +480,7 @@ int8_t VerdictDontLetFigureUnblock(TVerdictCall& call)
     TUnblockCall u{call, node, data, parent, parent ? parent->parent : nullptr,
         static_cast<uint8_t>(std::min<int>(data.m_ucTrackedFigureCount, 8)), node.lastMove.from, node.lastMove.to,
         parent ? parent->squares[node.lastMove.to] : PieceCode{0}, false};
-    // 1-2. The set-up's pawn case with a king short of room.
+    // The set-up's pawn case with a king short of room.
     const bool setUp = data.m_bSaveQueenRookPawnCase != 0;
     if (setUp) {
         const uint8_t flights = CountBlackKingFlightsLifted(node);
@@ -488,12 +488,12 @@ int8_t VerdictDontLetFigureUnblock(TVerdictCall& call)
             return kSectionPasses;
         u.weak = node.blackPawnCount < 5 && flights <= 1;
     }
-    // 3. White without officers needs a far advanced pawn.
+    // White without officers needs a far advanced pawn.
     if (WhiteOfficers(node) == 0) {
         const int p = static_cast<int8_t>(FindMostAdvancedWhitePawn(node));
         if (p < 32 || (p < 40 && HasBlackNonPawnLegalMove(node)))
             return kVerdictHopeless;
     }
-    // 4. The mode.
+    // The mode.
     return data.m_bFigureUnblockDynamic == 0 ? JudgeStatic(u) : JudgeTracked(u);
 }

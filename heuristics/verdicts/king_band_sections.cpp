@@ -176,7 +176,7 @@ bool IsSweepingRookDone(const TChessboard& node)
         WhiteOfficers(node) > 0;
 }
 
-// The loose band, steps A1 to A6.
+// The loose band.
 class TLooseBand {
 public:
     TLooseBand(TVerdictCall& call, TThreadAnalysisData& data) : m_call(call), m_node(call.node), m_data(data) {}
@@ -184,13 +184,13 @@ public:
     int8_t Run()
     {
         const uint8_t edge = m_node.BlackKingEdgeDistance();
-        // A1.
+        // On the edge without the sweeping rook or a key rook.
         if (edge == 0 && !(m_node.heuristics & SH_SWEEPINGWHITEROOK) && m_data.m_bKeyFigureIsRook == 0)
             return kSectionPasses;
-        // A2.
+        // The sweeping rook is done.
         if (IsSweepingRookDone(m_node))
             return kSectionPasses;
-        // A3.
+        // The relaxation by captures or a promoting pawn.
         if (!m_data.m_bBandSubbandOnly) {
             if (const int limit = m_data.m_ucBandRelaxCaptures; limit != 0) {
                 int u = BlackOfficers(m_node);
@@ -205,16 +205,16 @@ public:
             if (m_data.m_bBandRelaxOnPawn && WillWhitePawnPromote(m_node))
                 return kSectionPasses;
         }
-        // A4.
+        // No black officers one line in, unless an inner flight needs the band test.
         if (BlackOfficers(m_node) == 0 && WhiteOfficers(m_node) > 0 && OfficerSwing(m_node) > 0 && edge == 1 &&
             !InnerFlightNeedsBandTest())
             return kSectionPasses;
-        // A5 and A6.
+        // The band test.
         return BandTest();
     }
 
 private:
-    // A4: the first inner square next to the king that White does not attack sends the reply on
+    // The inner flight: the first inner square next to the king that White does not attack sends the reply on
     // to the band test unless White has the time and means to take the inner flights.
     bool InnerFlightNeedsBandTest()
     {
@@ -307,32 +307,32 @@ private:
         return kSectionPasses;
     }
 
-    // A6: the king is out of the band.
+    // The king is out of the band.
     int8_t OutVerdict()
     {
-        // C1.
+        // A king already out judges the released line.
         if (m_node.stateFlags & SF_BLACKKINGOUTOFBAND)
             return JudgeReleasedLine(m_node, m_data);
         const int delay = m_data.m_usDeferCheckMoves, limit = m_data.m_ucBandRelaxCaptures;
         if (delay == 0 || limit == 0 || m_data.m_bBandSubbandOnly) {
-            // C2.
+            // Two white officers.
             if (WhiteOfficers(m_node) >= 2) {
                 const bool straightToProbe =
                     !m_inner && CountBlackKingFlightsUpToTwo(m_node) == 2 && !CanWhiteDiscoverCheck(m_node);
                 if (!straightToProbe && IsMateInOneOrForcedByCheck(m_node))
                     return kSectionAccepts;
             }
-            // C3.
+            // Heavy pieces near a king with few flights: a short probe.
             const int near = KingsDistance(m_node) == 2 ? 1 : 0;
             if (near + m_node.whiteQueenCount + m_node.whiteRookCount > 2 && CountBlackKingFlightsUpToTwo(m_node) < 2)
                 return Decide(ShortProbe(m_node, 5, ProbeTemporaryRegisterDeep));
             return kVerdictHopeless;
         }
-        // C4.
+        // No release: hopeless.
         const bool release = !m_data.m_bSkipDeferCheck || BlackOfficers(m_node) > 0 || HasPawnNearRelease(m_node, delay);
         if (!release)
             return kVerdictHopeless;
-        // C5.
+        // The release.
         return Release(m_call, m_data);
     }
 
@@ -342,18 +342,18 @@ private:
     bool m_inner = false;
 };
 
-// The strict band, a king step: B1 to B5.
+// The strict band, a king step.
 int8_t StrictBandKingStep(TChessboard& node, const TThreadAnalysisData& data)
 {
-    // B1.
+    // Back on the root's king square.
     if (data.m_bKingBandExceptions && IsLastMoveOnRootBlackKingSquare(node))
         return kSectionPasses;
-    // B2.
+    // The capture history and the sweeping rook allow judging.
     const bool judged = (!(node.heuristics & SH_SWEEPINGWHITEROOK) || data.m_ucQuickerMateNesting == 0 ||
                             node.blackKingRank == 0 || node.whiteQueenCount == 0 || node.BlackKingEdgeDistance() > 1);
     if (!CaptureHistoryAllowsJudging(node) || !judged)
         return kSectionPasses;
-    // B3: the king left an eighth-rank square above a white pawn that only the king guarded.
+    // The king left an eighth-rank square above a white pawn that only the king guarded.
     const Square from = node.lastMove.from;
     if (RankOf(from) == 7 && node.squares[from - 8] == WHITE_PAWN &&
         !IsSquareAttackedByBlackExceptKing(node, FileOf(from), RankOf(from))) {
@@ -362,7 +362,7 @@ int8_t StrictBandKingStep(TChessboard& node, const TThreadAnalysisData& data)
         if (BlackOfficers(node) < 2 && CanWhiteAttackSquareNextMove(node, FileOf(from), RankOf(from)))
             return kSectionPasses;
     }
-    // B4: the material gate.
+    // The material gate.
     const uint8_t* gate = data.m_aucMaterialSums;
     if (static_cast<int8_t>(gate[0]) >= 1 && node.blackQueenCount + node.blackRookCount == 0 &&
         node.blackBishopCount + node.blackKnightCount <= 1 && node.whiteQueenCount + node.whiteRookCount >= gate[1] &&
@@ -371,51 +371,51 @@ int8_t StrictBandKingStep(TChessboard& node, const TThreadAnalysisData& data)
             return kSectionPasses;
         return Decide(IsMateInOne(node));
     }
-    // B5.
+    // Judge the king step.
     return JudgeKingStep(node);
 }
 
-// The strict band, another reply under ALMOST_STRICT: S1 to S6.
+// The strict band, another reply under ALMOST_STRICT.
 int8_t StrictBandOtherReply(TChessboard& node, const TThreadAnalysisData& data)
 {
     const TChessboard* root = data.m_pRootNode;
     if (!data.m_bKingBandExceptions || (root && node.BlackKingSquare() == root->BlackKingSquare()))
         return kSectionPasses;
-    // S1.
+    // White handles the black pawn's push.
     if (CanWhiteHandleBlackPawnPush(node))
         return kSectionPasses;
-    // S2.
+    // A blocked figure moved and can be won.
     if (node.heuristics & SH_DONTLETFIGUREUNBLOCK) {
         const uint8_t* listed = std::find(std::begin(node.blockedFigures), std::end(node.blockedFigures), node.lastMove.to);
         if (listed != std::end(node.blockedFigures) && CanLastMovedPieceBeWon(node))
             return kSectionPasses;
     }
-    // S3.
+    // A safe interposition.
     if (IsSafeInterposition(node))
         return kSectionPasses;
-    // S4.
+    // A mate in one.
     if (IsMateInOne(node))
         return kSectionAccepts;
-    // S5.
+    // A quicker mate with Black's officers blocked.
     const TChessboard* parent = VerdictParent(node);
     if (parent && AreBlackOfficersBlockedOrAbsent(*parent) && LookForQuickerMateDepth13(node))
         return kSectionAccepts;
-    // S6.
+    // A promotion that lets White win material.
     if (node.lastMove.Promotion() != 0 && CanWhiteWinMaterialIn3Plies(node))
         return kSectionPasses;
     return kVerdictHopeless;
 }
 
-// The loose second band, N1 to N14.
+// The loose second band.
 int8_t LooseBandTwo(TVerdictCall& call, TThreadAnalysisData& data)
 {
     TChessboard& node = call.node;
     const int kf = node.blackKingFile, kr = node.blackKingRank;
     const TChessboard* parent = VerdictParent(node);
-    // N1.
+    // Near the edge, or after a queen promotion.
     if (node.BlackKingEdgeDistance() <= 1 || (parent && parent->lastMove.Promotion() == KIND_QUEEN))
         return kSectionPasses;
-    // N2.
+    // The relaxation by captures.
     if (const int limit = data.m_ucBandRelaxCaptures; limit != 0) {
         int s = OfficerSwing(node);
         if (s == limit - 1) {
@@ -440,19 +440,19 @@ int8_t LooseBandTwo(TVerdictCall& call, TThreadAnalysisData& data)
         if (s >= limit)
             return kSectionPasses;
     }
-    // N3.
+    // A promoting pawn.
     if (data.m_bBandRelaxOnPawn && WillWhitePawnPromote(node))
         return kSectionPasses;
-    // N4.
+    // No black officers, the king on the centre ring.
     if (BlackOfficers(node) == 0 && WhiteOfficers(node) > 0 && IsCentreRingSquare(kf, kr))
         return kSectionPasses;
-    // N5.
+    // A king already out judges the released line.
     if (node.stateFlags & SF_BLACKKINGOUTOFBAND)
         return JudgeReleasedLine(node, data);
-    // N6.
+    // The corner band, the king on the centre ring.
     if (data.m_bBandInclCorner && IsCentreRingSquare(kf, kr))
         return kSectionPasses;
-    // N7.
+    // Without the long-task margin, by White's heavy pieces.
     if (!(node.stateFlags & SF_LONGTASKMARGIN)) {
         if (node.whiteQueenCount > 0) {
             if (node.whiteQueenCount + node.whiteRookCount >= 3) {
@@ -466,27 +466,27 @@ int8_t LooseBandTwo(TVerdictCall& call, TThreadAnalysisData& data)
                 return kSectionPasses;
         }
     }
-    // N8.
+    // A moved piece that can be won.
     if (!ReplyWasKingMove(node) && CanLastMovedPieceBeWon(node))
         return kSectionPasses;
-    // N9.
+    // No free square two from the king.
     if (CountFreeSquaresTwoFromBlackKingViaFlight(node) == 0)
         return kSectionPasses;
-    // N10.
+    // A mate in one.
     if (IsMateInOne(node))
         return kSectionAccepts;
-    // N11.
+    // Heavy and minor pieces with a balanced list: a short probe.
     if (node.whiteQueenCount + node.whiteRookCount >= 2 && node.whiteBishopCount + node.whiteKnightCount > 0 &&
         data.m_ucBlockedBalance == 0 && ShortProbe(node, 5, ProbeTemporaryRegisterDeep))
         return kSectionAccepts;
-    // N12.
+    // No deferral: hopeless.
     const int delay = data.m_usDeferCheckMoves;
     if (delay == 0 || data.m_ucBandRelaxCaptures == 0)
         return kVerdictHopeless;
-    // N13.
+    // No release near: hopeless.
     if (data.m_bSkipDeferCheck && BlackOfficers(node) == 0 && !HasPawnNearRelease(node, delay))
         return kVerdictHopeless;
-    // N14.
+    // The release.
     return Release(call, data);
 }
 
@@ -513,7 +513,7 @@ int8_t VerdictDontLetKingOutOfBandTwo(TVerdictCall& call)
     if (!node.analysisData)
         return kSectionPasses;
     TThreadAnalysisData& data = *node.analysisData;
-    // 1.
+    // A finished sweeping rook passes.
     if (IsSweepingRookDone(node))
         return kSectionPasses;
     if (!data.m_bKingBandUnlessOnBand)
@@ -537,7 +537,7 @@ int8_t VerdictDontLetKingOutOfBandTwo(TVerdictCall& call)
 int8_t VerdictDontLeaveMainDiagonal(TVerdictCall& call)
 {
     TChessboard& node = call.node;
-    // 1.
+    // Only under the band.
     if (!node.analysisData || !(node.heuristics & SH_DONTLETKINGOUTOFBAND))
         return kSectionPasses;
     const TThreadAnalysisData& data = *node.analysisData;
@@ -545,18 +545,18 @@ int8_t VerdictDontLeaveMainDiagonal(TVerdictCall& call)
     assert(rootSquare < 64 || rootSquare == kNoSquare);
     if (rootSquare >= 64 || !data.m_bKingBandStrict)
         return kSectionPasses;
-    // 2.
+    // Where the diagonal piece stands now.
     const uint8_t s = TraceSquareFromRoot(node, rootSquare);
     const Square king = node.BlackKingSquare();
     const Square t = node.lastMove.to;
-    // 3.
+    // Off the king's diagonal.
     if (s < 64 && !OnDiagonal(s, king)) {
         const bool winnable = CanWhitePawnCaptureOn(node, FileOf(t), RankOf(t)) ||
             (WhiteAttacks(node, t) && !BlackAttacks(node, t));
         if (!winnable)
             return Decide(IsMateInOneOrForcedByCheck(node));
     }
-    // 4.
+    // A bishop taken on the diagonal.
     const TChessboard* parent = VerdictParent(node);
     if (parent && parent->squares[t] == WHITE_BISHOP && (t == king || OnDiagonal(t, king))) {
         if (!WhiteAttacks(node, t))
@@ -565,6 +565,6 @@ int8_t VerdictDontLeaveMainDiagonal(TVerdictCall& call)
             return kSectionPasses;
         return Decide(ShortProbe(node, 3, ProbeTemporaryRegister));
     }
-    // 5.
+    // Passes.
     return kSectionPasses;
 }

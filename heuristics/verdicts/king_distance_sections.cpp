@@ -31,7 +31,7 @@ int FindBlackRook(const TChessboard& node)
     return 64;
 }
 
-// Row 11, step 2: White's queens and officers leave the distance test to run.
+// The kings-near row: White's queens and officers leave the distance test to run.
 bool NeedsKingsNear(TChessboard& node)
 {
     if (node.whiteQueenCount == 0)
@@ -46,21 +46,21 @@ bool NeedsKingsNear(TChessboard& node)
 int8_t VerdictAreKingsNear(TVerdictCall& call)
 {
     TChessboard& node = call.node;
-    // 1. The frame's gate has read the parent's last move: it was no promotion.
-    // 2. White's material.
+    // The frame's gate has read the parent's last move: it was no promotion.
+    // White's material.
     if (!NeedsKingsNear(node))
         return kSectionPasses;
-    // 3. The kings near enough for the moves left.
+    // The kings near enough for the moves left.
     const int extra = node.analysisData ? node.analysisData->m_ashQuickerMateBounds[1] : 0;
     if (KingsDistance(node) <= MovesLeft(node) + extra + 1 || CanPromoteAgainstBareKingSoon(node))
         return kSectionPasses;
-    // 4. A pawn shelter in front of a black king on the edge.
+    // A pawn shelter in front of a black king on the edge.
     const int kf = node.blackKingFile, kr = node.blackKingRank;
     if (node.BlackKingEdgeDistance() == 0 && kr >= 2 &&
         IsWhitePawnInRectangle(node, std::max(kf - 1, 0), kr < 6 ? 1 : kr - 3, std::min(kf + 1, 7), kr - 1) &&
         CollectWhiteGuardsOfBlackKingZone(node) >= 3)
         return kSectionPasses;
-    // 5. A queen against a lone rook (and pawns): -1 undecided, 0 no mate, 1 mate or other material.
+    // A queen against a lone rook (and pawns): -1 undecided, 0 no mate, 1 mate or other material.
     const bool corner = IsBlackKingInCorner(node);
     int mate = 1;
     if (node.whiteQueenCount > 0 && node.blackRookCount == 1 &&
@@ -85,7 +85,7 @@ int8_t VerdictAreKingsNear(TVerdictCall& call)
             }
         }
     }
-    // 6. The decision; a king in its corner is not asked for flights.
+    // The decision; a king in its corner is not asked for flights.
     if (mate == 0)
         return kVerdictHopeless;
     if (!corner && BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank))

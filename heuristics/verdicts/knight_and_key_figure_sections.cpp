@@ -74,16 +74,16 @@ int FirstWhiteRook(const TChessboard& node)
 int8_t LoneKnightFarAway(const TChessboard& node)
 {
     const int kf = node.blackKingFile, kr = node.blackKingRank;
-    // 1.-3.
+    // No black pawn, the king off the corner.
     if (node.blackPawnCount > 0 || ((kf == 0 || kf == 7) && (kr == 0 || kr == 7)))
         return kSectionPasses;
     if (node.BlackKingEdgeDistance() == 0 && KingsDistance(node) == 2 &&
         (kf == node.whiteKingFile || kr == node.whiteKingRank))
         return kSectionPasses;
-    // 4.
+    // A black knight against one white officer.
     if (node.blackKnightCount == 0 || WhiteOfficersOf(node) > 1)
         return kSectionPasses;
-    // 5.
+    // The knight.
     const int knight = FindFirst(node, BLACK_KNIGHT);
     if (knight >= 64)
         return kSectionPasses;
@@ -93,14 +93,14 @@ int8_t LoneKnightFarAway(const TChessboard& node)
         if (rook < 64 && (FileOf(static_cast<Square>(rook)) == nf || RankOf(static_cast<Square>(rook)) == nr))
             return kSectionPasses;
     }
-    // 6.-8.
+    // Far from the kings and the edge.
     if (std::min(std::abs(nf - kf), std::abs(nr - kr)) < kFarFromKings)
         return kSectionPasses;
     if (std::min(EdgeDistance(nf), EdgeDistance(nr)) < kFarFromEdge)
         return kSectionPasses;
     if (KingDistance(nf, nr, node.whiteKingFile, node.whiteKingRank) < kFarFromKings)
         return kSectionPasses;
-    // 9.
+    // Hopeless.
     return kVerdictHopeless;
 }
 
@@ -114,14 +114,14 @@ int8_t KeyFigureNoneRecorded(TChessboard& node)
     TChessboard* parent = node.parent;
     TChessboard* grandparent = parent ? parent->parent : nullptr;
     const Square to = node.lastMove.to;
-    // 1.
+    // A capture of the piece that just moved.
     if (!grandparent || parent->squares[to] == 0 || to != parent->lastMove.to)
         return kSectionPasses;
-    // 2.
+    // The key figure's square.
     uint8_t found[2] = {kNoSquare, 0};
     if (grandparent->heuristics & SH_KEYWHITEFIGURE)
         FindKeyWhiteFigureSquare(*grandparent, found);
-    // 3.-4.
+    // The key figure moved and is attacked.
     if (found[0] == kNoSquare || parent->lastMove.from != found[0])
         return kSectionPasses;
     if (!IsBlackPawnCode(parent->squares[node.lastMove.from]) && IsSquareAttackedByWhite(node, FileOf(to), RankOf(to)))
@@ -133,7 +133,7 @@ int8_t KeyFigureNoneRecorded(TChessboard& node)
 int8_t KeyFigureRecorded(TChessboard& node, Square k, Square b)
 {
     const Square to = node.lastMove.to;
-    // 1.-2.
+    // A capture on the key or pinned square.
     if (to == k)
         return MateCheck(node);
     if (to == b)
@@ -141,10 +141,10 @@ int8_t KeyFigureRecorded(TChessboard& node, Square k, Square b)
     // The rules below read the blocker square: without one they pass.
     if (b >= 64)
         return kSectionPasses;
-    // 3.
+    // Between the figure and the king.
     if (!IsSquareBetween(to, k, node.BlackKingSquare()) || node.squares[b] == node.squares[to])
         return kSectionPasses;
-    // 4.
+    // Black's pieces reaching the square.
     uint8_t reaching[kMaxReachEntries];
     const uint8_t n = CollectBlackPiecesAndKingReaching(node, FileOf(to), RankOf(to), reaching);
     const bool goOn = n >= 2 ||
@@ -152,10 +152,10 @@ int8_t KeyFigureRecorded(TChessboard& node, Square k, Square b)
             IsExchangeWithoutMateInOne(node, k, to, static_cast<Square>(reaching[0] & ReachSquareMask)));
     if (!goOn)
         return kSectionPasses;
-    // 5.
+    // An unguarded black piece on the pinned square.
     if (IsBlackPiece(node.squares[b]) && !IsSquareAttackedByBlack(node, FileOf(b), RankOf(b)))
         return kSectionPasses;
-    // 6.
+    // A mate accepts.
     if (IsMateInOneOrForcedByCheck(node) || IsForcedMateByChecksDepth5(node))
         return kSectionAccepts;
     return kVerdictHopeless;

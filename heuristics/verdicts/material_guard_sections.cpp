@@ -33,7 +33,7 @@ int FindFirstBlackOfficer(const TChessboard& node)
     return 64;
 }
 
-// Step 7: the short quicker-mate search. 1 mate, 0 nothing found or no search, -1 decide nothing.
+// The short quicker-mate search. 1 mate, 0 nothing found or no search, -1 decide nothing.
 int QuickerMateAfterLoss(TChessboard& node, PieceCode captured)
 {
     const int blackOfficers = BlackOfficersOf(node);
@@ -64,26 +64,26 @@ int8_t VerdictDontLetBlackQueenCheckTwice(TVerdictCall& call)
     // The frame's gate has seen White in check.
     if (node.squares[to] != BLACK_QUEEN)
         return kSectionPasses;
-    // 1. The queen checked from the square it has just left (or White was in double check).
+    // The queen checked from the square it has just left (or White was in double check).
     const TChessboard* g = VerdictGrandparent(node);
     const TChessboard* h = g ? g->parent : nullptr;
     if (!h || (g->whiteKingCheck != kDoubleCheck && g->whiteKingCheck != from))
         return kSectionPasses;
-    // 2. A one-square step onto the edge is not judged.
+    // A one-square step onto the edge is not judged.
     if (IsOnEdge(to) && KingDistance(from, to) < 2)
         return kSectionPasses;
-    // 3. A third check.
+    // A third check.
     if (node.whiteQueenCount >= 2 || KingsDistance(node) <= 2) {
         const TChessboard* i = h->parent;
         if (!i || !i->parent || !IsCheckCode(i->whiteKingCheck))
             return kSectionPasses;
     }
-    // 4.-5.
+    // The corner pattern, or a capture of the checker.
     if (IsCornerQueenPawnPattern(node) && !IsBlackQueenCheckingRepeatedly(node))
         return kSectionPasses;
     if (CanWhiteCaptureLastMovedPiece(node))
         return kSectionPasses;
-    // 6.
+    // A single queen is hopeless.
     if (node.whiteQueenCount <= 1)
         return kVerdictHopeless;
     uint8_t taker = 0;
@@ -93,7 +93,7 @@ int8_t VerdictDontLetBlackQueenCheckTwice(TVerdictCall& call)
 int8_t VerdictDontLoseAnyFigures(TVerdictCall& call)
 {
     TChessboard& node = call.node;
-    // 1. Black has just taken a white officer (the White-move screen set the bit).
+    // Black has just taken a white officer (the White-move screen set the bit).
     if (node.stateFlags & SF_OFFICERLOST)
         return BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank) ? kVerdictHopeless : kSectionPasses;
     const TChessboard* parent = VerdictParent(node);
@@ -101,11 +101,11 @@ int8_t VerdictDontLoseAnyFigures(TVerdictCall& call)
         return kSectionPasses;
     const TThreadAnalysisData& data = *node.analysisData;
     const Square to = node.lastMove.to;
-    // 2.
+    // A white piece was taken.
     const PieceCode c = parent->squares[to];
     if (!IsWhitePiece(c))
         return kSectionPasses;
-    // 3. More officers lost than tolerated.
+    // More officers lost than tolerated.
     const uint8_t option = data.m_ucLoseNoFiguresMode;
     if (option == kLoseOfficersOnly) {
         const int startPieces = node.problem ? node.problem->m_byWhitePieces : 0;
@@ -113,17 +113,17 @@ int8_t VerdictDontLoseAnyFigures(TVerdictCall& call)
         if (officers >= startPieces - data.m_bLoseNoFiguresAux - 1)
             return kSectionPasses;
     }
-    // 4.
+    // A pawn.
     if (c == WHITE_PAWN) {
         if (option == kLoseOfficersOnly)
             return kSectionPasses;
         if (option == kLosePawnsBeforePromotion && to < kFirstPawnBeforePromotionSquare)
             return kSectionPasses;
     }
-    // 5. Black takes back where White has just taken a black officer.
+    // Black takes back where White has just taken a black officer.
     if (parent->parent && IsBlackOfficer(parent->parent->squares[to]))
         return kSectionPasses;
-    // 6.-7.
+    // A mate after the loss.
     if (IsMateInOne(node))
         return kSectionAccepts;
     const int mate = QuickerMateAfterLoss(node, c);
@@ -131,7 +131,7 @@ int8_t VerdictDontLoseAnyFigures(TVerdictCall& call)
         return kSectionAccepts;
     if (mate < 0)
         return kSectionPasses;
-    // 8.
+    // A king without flights and White's material.
     const int officers = WhiteOfficersOf(node);
     if (!BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank) && officers >= 1 &&
         (node.whiteQueenCount + node.whiteRookCount != 0 || node.whiteKnightCount + node.whiteBishopCount >= 2 ||

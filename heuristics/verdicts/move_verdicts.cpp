@@ -99,7 +99,7 @@ uint8_t CountBlackMenNextToKing(const TChessboard& node) { return CountBlackKing
 template <bool Logged>
 int8_t MoveHeuristicVerdict(TChessboard& node, TMove* reply)
 {
-    // 1. The nesting counter, put back on every exit.
+    // The nesting counter, put back on every exit.
     const TVerdictNestingScope nesting(node.analysisData);
     TVerdictCall call{node, reply};
     // A deciding section: its result, and in logging mode its reason.
@@ -110,7 +110,7 @@ int8_t MoveHeuristicVerdict(TChessboard& node, TMove* reply)
         return result;
     };
 
-    // 2. The sections in their order. Row 1, then the check test of row 2, which stores nothing.
+    // The sections in their order. Row 1, then the check test of row 2, which stores nothing.
     if (node.heuristics & SH_3MOVESTOMATE) {
         if (const int8_t v = VerdictThreeMovesToMate(call); v != kSectionPasses)
             return decide(v, SH_3MOVESTOMATE);
@@ -129,13 +129,13 @@ int8_t MoveHeuristicVerdict(TChessboard& node, TMove* reply)
                 return decide(v, row.reason);
         }
     }
-    // 3. The closing material tests.
+    // The closing material tests.
     if (node.halfMovesLeft >= 1) {
         int32_t reason = 0;
         if (const int8_t v = VerdictClosingMaterialTests(call, reason); v != kSectionPasses)
             return decide(v, static_cast<uint32_t>(reason));
     }
-    // 4. Nothing decided.
+    // Nothing decided.
     return call.doubtful ? kVerdictDoubtful : kVerdictNoObjection;
 }
 

@@ -46,7 +46,7 @@ bool IsWhitePawnAt(const TChessboard& node, int file, int rank)
     return IsOnBoard(file, rank) && node.squares[MakeSquare(file, rank)] == WHITE_PAWN;
 }
 
-// Step 5: a mate in one, or a check after which every black reply is mated soon, with the king
+// A mate in one, or a check after which every black reply is mated soon, with the king
 // short of flights.
 bool HasMatingAttack(TChessboard& node)
 {
@@ -71,7 +71,7 @@ bool HasMatingAttack(TChessboard& node)
     return false;
 }
 
-// Steps 4 and 5: a white officer can go beside the pawn, and White then has a mating attack.
+// A white officer can go beside the pawn, and White then has a mating attack.
 bool OfficerTestThenMate(TChessboard& node, int f, int r)
 {
     const bool officer = (f > 0 && CanWhiteOfficerTakeOnSquare(node, f - 1, r)) ||
@@ -115,12 +115,12 @@ uint8_t CountKingStepsThroughMask(const TChessboard&, int fromFile, int fromRank
 
 bool CanWhiteHandleBlackPawnPush(TChessboard& node)
 {
-    // 1. A straight push of a black pawn.
+    // A straight push of a black pawn.
     const TMove& last = node.lastMove;
     if (node.squares[last.to] != BLACK_PAWN || FileOf(last.from) != FileOf(last.to))
         return false;
     const int f = FileOf(last.to), r = RankOf(last.to);
-    // 2. The pawn's path down to the first rank.
+    // The pawn's path down to the first rank.
     for (int d = r; d >= 0; --d) {
         if (d >= 1 && (IsWhitePawnAt(node, f - 1, d - 1) || IsWhitePawnAt(node, f + 1, d - 1))) {
             if (!IsGuardedByBlackPawn(node, f, d))
@@ -133,7 +133,7 @@ bool CanWhiteHandleBlackPawnPush(TChessboard& node)
                 return true;
         }
     }
-    // 3. The white king in time, over squares no black piece other than the king attacks.
+    // The white king in time, over squares no black piece other than the king attacks.
     const Square promotion = MakeSquare(f, 0);
     if (KingDistance(node.WhiteKingSquare(), promotion) <= r + 1) {
         uint8_t mask[64];
@@ -149,23 +149,23 @@ bool CanWhiteHandleBlackPawnPush(TChessboard& node)
         if (CountKingStepsThroughMask(node, node.whiteKingFile, node.whiteKingRank, f, 0, mask) <= r + 1)
             return true;
     }
-    // 4-5. An officer beside the pawn and a mating attack.
+    // An officer beside the pawn and a mating attack.
     return OfficerTestThenMate(node, f, r);
 }
 
 bool CanPromoteAgainstBareKingSoon(TChessboard& node)
 {
-    // 1. A pawn and two officers.
+    // A pawn and two officers.
     const int officers = node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount;
     if (node.whitePawnCount == 0 || officers < 2)
         return false;
-    // 2. A bare king already.
+    // A bare king already.
     const int blackPieces = CountBlackPieces(node);
     if (blackPieces == 0)
         return CanPromoteAgainstBareKing(node);
     if (blackPieces > 1)
         return false;
-    // 3. One black piece left: a capture of it that leaves the race won.
+    // One black piece left: a capture of it that leaves the race won.
     for (int s = 0; s < 64; ++s) {
         if (!IsWhitePiece(node.squares[s]))
             continue;

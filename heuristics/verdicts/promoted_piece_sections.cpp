@@ -86,13 +86,13 @@ int8_t PromotedQueenMoved(TVerdictCall& call, const TChessboard& parent, bool st
     TChessboard& node = call.node;
     const TThreadAnalysisData& data = *node.analysisData;
     const Square to = node.lastMove.to;
-    // 1. The queen can be taken, unless it took a rook or queen onto a king line White cannot use.
+    // The queen can be taken, unless it took a rook or queen onto a king line White cannot use.
     const PieceCode taken = parent.squares[to];
     const bool tookHeavy = IsWhitePiece(taken) && (taken & KIND_ROOK) != 0;
     const bool capturable = IsSquareAttackedByWhite(node, FileOf(to), RankOf(to)) &&
         !(tookHeavy && !IsCheckCode(parent.blackKingCheck) && IsBlackMoveToKingLineUncapturable(node));
     if (strict) {
-        // 2.
+        // A capturable queen is tolerated.
         if (capturable) {
             call.MarkReply(kReplyMarkTolerated);
             return kSectionPasses;
@@ -103,7 +103,7 @@ int8_t PromotedQueenMoved(TVerdictCall& call, const TChessboard& parent, bool st
             return kVerdictHopeless;
         return ProbeFindsMate(node) ? kSectionPasses : kVerdictHopeless;
     }
-    // 3.
+    // Few black officers.
     if (static_cast<int8_t>(BlackOfficersOf(node)) <= 1 && data.m_ucBlockedBalance >= 2)
         return kSectionPasses;
     if (capturable)
@@ -123,13 +123,13 @@ int8_t PromotedFigureMoved(TVerdictCall& call, const TChessboard& parent, bool s
 {
     TChessboard& node = call.node;
     const Square to = node.lastMove.to;
-    // 1. The figure can be taken, and took nothing or a pawn.
+    // The figure can be taken, and took nothing or a pawn.
     if (IsSquareAttackedByWhite(node, FileOf(to), RankOf(to)) && (parent.squares[to] & KIND_MASK) < KIND_BISHOP) {
         if (strict)
             call.MarkReply(kReplyMarkTolerated);
         return kSectionPasses;
     }
-    // 2.-3.
+    // A promotion still to come, or a mate.
     if (node.analysisData->m_ucPromotionLevel == 0 && HasPromotedQueenOrSafePromotion(node))
         return kSectionPasses;
     return IsMateInOne(node) ? kSectionAccepts : kVerdictHopeless;

@@ -19,15 +19,15 @@ constexpr int kMostOfficers = 4;
 int8_t VerdictRegisterReduction(TVerdictCall& call)
 {
     TChessboard& node = call.node;
-    // 1. The frame's gate has seen the bits, at least 18 half-moves left and at most three black
+    // The frame's gate has seen the bits, at least 18 half-moves left and at most three black
     // pawns; the material is tested here.
     if (node.blackPawnCount > kMostBlackPawns || WhiteOfficersOf(node) + BlackOfficersOf(node) > kMostOfficers ||
         node.whiteKnightCount > 1)
         return kSectionPasses;
-    // 2.
+    // A black pawn next to the king passes.
     if (HasBlackPawnNextToKing(node))
         return kSectionPasses;
-    // 3.-4.
+    // Whether the reduction is hopeless.
     bool hopeless;
     {
         // The reduction strips pawns and changes state flags on the node itself.

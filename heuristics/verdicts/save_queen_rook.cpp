@@ -37,19 +37,19 @@ void DropStateBit(TChessboard& node, uint32_t bit)
 int8_t CaptureMode(TVerdictCall& call, const TChessboard& parent, PieceCode c)
 {
     TChessboard& node = call.node;
-    // 1. The target: the queen while P had one, else a rook (a queen has the rook bit too).
+    // The target: the queen while P had one, else a rook (a queen has the rook bit too).
     if (c == 0)
         return kSectionPasses;
     const bool targetQueen = parent.whiteQueenCount > 0;
     const bool matches = targetQueen ? c == WHITE_QUEEN : HasRookBit(c);
-    // 2.-3. Otherwise only a bishop, where the set-up allowed it.
+    // Otherwise only a bishop, where the set-up allowed it.
     if (!matches) {
         if (c != WHITE_BISHOP || targetQueen || !node.analysisData->m_bSaveQueenRookPawnCase)
             return kSectionPasses;
         if (BlackOfficers(node) <= 1 && CountBlackKingFlightsLifted(node) < kBishopCaseFlights)
             return kSectionPasses;
     }
-    // 4.
+    // A mate or a winning recapture accepts.
     if (IsMateInOneOrForcedByCheck(node) || CanRecaptureIntoGlobalRegisterWin(node))
         return kSectionAccepts;
     return kVerdictHopeless;
@@ -61,13 +61,13 @@ int8_t Arm(TVerdictCall& call, TChessboard& parent, PieceCode c)
     TChessboard& node = call.node;
     TThreadAnalysisData& data = *node.analysisData;
     const uint16_t h = node.halfMovesLeft;
-    // 1. A recapture into a known win: the heuristic is no longer needed below P.
+    // A recapture into a known win: the heuristic is no longer needed below P.
     if (CanRecaptureIntoGlobalRegisterWin(node)) {
         parent.heuristics &= ~SH_SAVEQUEENROOK;
         parent.heuristicsKey = ComputeHeuristicsKey(parent);
         return kSectionPasses;
     }
-    // 2. Black short of moves: a deadline without a limit.
+    // Black short of moves: a deadline without a limit.
     if (CanWhiteLeaveBlackShortOfMoves(node) != 0) {
         if (!(node.stateFlags & SF_BLACKSAVEDPIECE_B)) {
             call.MarkReply(kReplyMarkArmed);
@@ -75,7 +75,7 @@ int8_t Arm(TVerdictCall& call, TChessboard& parent, PieceCode c)
         }
         return kSectionPasses;
     }
-    // 3. A pawn run sets the deadline.
+    // A pawn run sets the deadline.
     uint8_t m = WhitePawnMovesToPromotion(node, h >= kPawnRunCaptureHalfMoves);
     if (m == kNoPawnRun)
         m = KingStepThenPawnMovesToPromotion(node, node.lastMove.to);
@@ -92,7 +92,7 @@ int8_t DeadlineMode(TVerdictCall& call, TChessboard& parent, PieceCode c)
     TChessboard& node = call.node;
     const TThreadAnalysisData& data = *node.analysisData;
     const int h = node.halfMovesLeft;
-    // 1. A running deadline.
+    // A running deadline.
     if (node.stateFlags & SF_BLACKSAVEDPIECE_A) {
         const int d = data.m_usDeferCheckBound;
         if (h >= d)
@@ -104,12 +104,12 @@ int8_t DeadlineMode(TVerdictCall& call, TChessboard& parent, PieceCode c)
         DropStateBit(node, SF_BLACKSAVEDPIECE_A);
         DropStateBit(parent, SF_BLACKSAVEDPIECE_A);
     }
-    // 2. White has lost its last heavy piece, or its queen, to this reply or earlier.
+    // White has lost its last heavy piece, or its queen, to this reply or earlier.
     const bool noQueen = node.whiteQueenCount == 0;
     const bool lost = (noQueen && node.whiteRookCount == 0) || (noQueen && parent.whiteQueenCount > 0);
     if (!lost || !((HasRookBit(c) && noQueen) || (node.stateFlags & SF_BLACKSAVEDPIECE_B)))
         return kSectionPasses;
-    // 3.-6. A roomy black king, or no quick mate and some promotion chance, arms the deadline.
+    // A roomy black king, or no quick mate and some promotion chance, arms the deadline.
     if (CountBlackKingFlightsLifted(node) < kArmingFlights) {
         if (IsMateInOne(node))
             return kSectionAccepts;

@@ -31,10 +31,10 @@ int8_t VerdictSeaSnake(TVerdictCall& call)
 {
     TChessboard& node = call.node;
     const TThreadAnalysisData* data = node.analysisData;
-    // 1. Asked from inside a quicker-mate search or a short-mate probe.
+    // Asked from inside a quicker-mate search or a short-mate probe.
     if (data && (data->m_ucQuickerMateNesting != 0 || data->m_bShortMateProbe != 0))
         return kSectionAccepts;
-    // 2. A black queen that White does not attack.
+    // A black queen that White does not attack.
     const Square to = node.lastMove.to;
     if (node.squares[to] != BLACK_QUEEN || IsSquareAttackedByWhite(node, FileOf(to), RankOf(to)))
         return kSectionPasses;
@@ -50,29 +50,29 @@ int8_t VerdictSweepingWhiteRook(TVerdictCall& call)
     TChessboard& node = call.node;
     const TChessboard* parent = VerdictParent(node);
     const Square from = node.lastMove.from, t = node.lastMove.to;
-    // 1. A black bishop moving onto a square of the other colour than its king's.
+    // A black bishop moving onto a square of the other colour than its king's.
     if (!parent || parent->squares[from] != BLACK_BISHOP || SquareColour(t) == SquareColour(node.BlackKingSquare()))
         return kSectionPasses;
-    // 2. The bishop's square in the root position.
+    // The bishop's square in the root position.
     const Square sq = TraceSquareToRoot(*parent, from);
     const TChessboard* root = node.analysisData ? node.analysisData->m_pRootNode : nullptr;
     if (!root || sq >= 64)
         return kSectionPasses;
-    // 3. A promoted pawn.
+    // A promoted pawn.
     if (IsBlackPawnCode(root->squares[sq]))
         return DecideByShortProbe(node);
-    // 4. A bishop that stood orthogonally next to the black king at the root.
+    // A bishop that stood orthogonally next to the black king at the root.
     const Square rootKing = root->BlackKingSquare();
     Square c = kNoSquare;
     if (KingDistance(sq, rootKing) == 1 && (FileOf(sq) == FileOf(rootKing) || RankOf(sq) == RankOf(rootKing)))
         c = FindDiagonalSquareNextToBlackKing(*root, sq);
-    // 5.-7.
+    // On the rook's diagonals.
     if (AreOnDiagonal(sq, t))
         return kSectionPasses;
     if (c != kNoSquare && AreOnDiagonal(c, t))
         return kSectionPasses;
     if (CanWhiteOccupySquareSafely(node, FileOf(t), RankOf(t)))
         return kSectionPasses;
-    // 8.
+    // A short probe decides.
     return DecideByShortProbe(node);
 }

@@ -73,7 +73,7 @@ uint8_t IsBlackShortOfMoves(TChessboard& node)
 uint8_t CanWhiteLeaveBlackShortOfMoves(TChessboard& node)
 {
     const Square target = node.lastMove.to;
-    // 1. Black has just taken a white rook or queen: recapture.
+    // Black has just taken a white rook or queen: recapture.
     if (node.parent && target < 64 && IsWhiteRookOrQueen(node.parent->squares[target])) {
         if (IsCheckCode(node.whiteKingCheck) && node.whiteKingCheck != target)
             return 0;
@@ -94,7 +94,7 @@ uint8_t CanWhiteLeaveBlackShortOfMoves(TChessboard& node)
         }
         return 0;
     }
-    // 2. White in check: some evasion.
+    // White in check: some evasion.
     if (IsCheckCode(node.whiteKingCheck)) {
         TMove evasions[kMaxMoves];
         const uint8_t count = GenerateWhiteCheckEvasions(node, evasions);
@@ -108,7 +108,7 @@ uint8_t CanWhiteLeaveBlackShortOfMoves(TChessboard& node)
         }
         return 0;
     }
-    // 3. White passes; Black may have no move at all here.
+    // White passes; Black may have no move at all here.
     TChessboard& passed = NextNodeSlot(node);
     MakeWhiteNullMove(passed);
     const TLegalCount legal = CountBlackLegalMovesUpToThree(passed);
@@ -119,10 +119,10 @@ uint8_t CanWhiteLeaveBlackShortOfMoves(TChessboard& node)
 
 bool WasBlackMoveForced(TChessboard& node, const TMove& move)
 {
-    // 1.
+    // Not in check.
     if (IsCheckCode(node.blackKingCheck))
         return false;
-    // 2. A king step other than the move.
+    // A king step other than the move.
     const Square king = node.BlackKingSquare();
     for (int df = -1; df <= 1; ++df)
         for (int dr = -1; dr <= 1; ++dr) {
@@ -134,7 +134,7 @@ bool WasBlackMoveForced(TChessboard& node, const TMove& move)
             if (!IsSquareAttackedByWhite(node, f, r))
                 return false;
         }
-    // 3. Pawn pushes and captures, en passant included.
+    // Pawn pushes and captures, en passant included.
     if (node.blackPawnCount > 0) {
         for (Square s = 8; s < 64; ++s) {
             if (node.squares[s] != BLACK_PAWN)
@@ -159,10 +159,10 @@ bool WasBlackMoveForced(TChessboard& node, const TMove& move)
             }
         }
     }
-    // 4.
+    // No black officers.
     if (node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount == 0)
         return true;
-    // 5. Knight moves, and captures of the line pieces.
+    // Knight moves, and captures of the line pieces.
     for (Square s = 0; s < 64; ++s) {
         const PieceCode piece = node.squares[s];
         if (!IsBlackOfficer(piece))
@@ -189,13 +189,13 @@ bool WasBlackMoveForced(TChessboard& node, const TMove& move)
                     return false;
             }
     }
-    // 6.
+    // Forced.
     return true;
 }
 
 bool CanWhiteKingCloseInOnBlackKing(TChessboard& node)
 {
-    // 1.
+    // The kings three apart.
     if (KingDistance(node.whiteKingFile, node.whiteKingRank, node.blackKingFile, node.blackKingRank) != 3)
         return false;
     const Square whiteKing = node.WhiteKingSquare();
@@ -206,7 +206,7 @@ bool CanWhiteKingCloseInOnBlackKing(TChessboard& node)
             return false;
         return IsSquareAttackedByWhite(board, FileOf(from), RankOf(from));
     };
-    // 2.
+    // The white king's steps.
     for (int df = -1; df <= 1; ++df)
         for (int dr = -1; dr <= 1; ++dr) {
             const int f = node.whiteKingFile + df, r = node.whiteKingRank + dr;
@@ -215,13 +215,13 @@ bool CanWhiteKingCloseInOnBlackKing(TChessboard& node)
             const Square step = MakeSquare(f, r);
             if (KingDistance(f, r, node.blackKingFile, node.blackKingRank) != 2 || IsWhitePiece(node.squares[step]))
                 continue;
-            // 2.1
+            // Safe with the king lifted.
             {
                 ScopedEmptySquare lifted(node, whiteKing);
                 if (IsSquareAttackedByBlackExceptKing(node, f, r))
                     continue;
             }
-            // 2.2 - 2.6 The king stands on the step for the test; everything is put back.
+            // The king stands on the step for the test; everything is put back.
             TNodeRestore restore(node);
             TLiftedPiece taken;
             LiftPieceScoped(taken, node, step);
@@ -238,6 +238,6 @@ bool CanWhiteKingCloseInOnBlackKing(TChessboard& node)
             if (!BlackHasCheckingMoveFast(node))
                 return true;
         }
-    // 3.
+    // No step closes in.
     return false;
 }

@@ -75,20 +75,20 @@ int8_t ShortForm(TChessboard& node, PieceCode capturedByWhite)
 int8_t VerdictAssertBlackKingSurrounded(TVerdictCall& call)
 {
     TChessboard& node = call.node;
-    // 1. Off under FindForcedMate with its verification flag.
+    // Off under FindForcedMate with its verification flag.
     if (!node.analysisData || ((node.heuristics & SH_FINDFORCEDMATE) && node.analysisData->m_bFfmCustom != 0))
         return kSectionPasses;
     const PieceCode byWhite = CapturedBy(node.parent);  // by White's last move
     const int whiteOfficers = WhiteOfficersOf(node), blackOfficers = BlackOfficersOf(node);
 
-    // 2.
+    // The long task's short form.
     if (node.stateFlags & SF_LONGTASKMARGIN)
         return ShortForm(node, byWhite);
-    // 3. The allowance.
+    // The allowance.
     uint8_t a = kAllowance;
     if (blackOfficers == 0 && whiteOfficers >= 3)
         a = static_cast<uint8_t>(kWideAllowance + (byWhite != 0) + (KingsDistance(node) <= 3));
-    // 4. The escapes; with three or more queens over the edge half only.
+    // The escapes; with three or more queens over the edge half only.
     uint8_t e;
     if (node.whiteQueenCount <= 2) {
         e = CountBlackKingEscapesForVerdict(node, a, kEscapeModeAny);
@@ -113,10 +113,10 @@ int8_t JudgeBlackKingBreakout(TVerdictCall& call)
     const int whiteOfficers = WhiteOfficersOf(node), blackOfficers = BlackOfficersOf(node);
     const int kings = KingsDistance(node);
     const uint16_t h = node.halfMovesLeft;
-    // 5.
+    // The last-moved piece can be won.
     if (CanLastMovedPieceBeWon(node))
         return kSectionPasses;
-    // 6. Material White has just won, or a promotion.
+    // Material White has just won, or a promotion.
     const bool loneQueen = node.whiteQueenCount == 1 && whiteOfficers == 1;
     if (!(node.stateFlags & SF_MANYPIECES) && blackOfficers <= 3 && !loneQueen) {
         if (IsHeavy(byWhite))
@@ -127,18 +127,18 @@ int8_t JudgeBlackKingBreakout(TVerdictCall& call)
         if (HasPromotedQueenOrSafePromotionAtLastMove(node))
             return kSectionPasses;
     }
-    // 7.
+    // A recapture like for like.
     if (byReply != 0 && (h <= 1 || CanWhiteRecaptureLikeForLike(node)))
         return kSectionPasses;
-    // 8. A bare black king with few free squares two steps away.
+    // A bare black king with few free squares two steps away.
     if (blackOfficers == 0 && node.blackPawnCount == 0 && CountFreeSquaresTwoFromBlackKing(node) <= kFewFreeSquares)
         return kSectionPasses;
-    // 9.-11.
+    // A double check, a promotion, the white king closing in.
     if (HasDoubleCheckLeavingFewFlights(node) || HasSafeSeventhRankPromotion(node))
         return kSectionPasses;
     if (!(node.heuristics & SH_SEASNAKE) && kings == 3 && CanWhiteKingCloseInOnBlackKing(node))
         return kSectionPasses;
-    // 12. The queen approach; q stays undecided (-1) unless asked here.
+    // The queen approach; q stays undecided (-1) unless asked here.
     int q = -1;
     if (h != 1 && whiteOfficers >= 2) {
         if (node.whiteQueenCount > 0) {
@@ -155,10 +155,10 @@ int8_t JudgeBlackKingBreakout(TVerdictCall& call)
             q = 0;
         }
     }
-    // 13.
+    // A queen with many officers.
     if (node.whiteQueenCount > 0 && whiteOfficers >= 4 && (h <= 1 || HasWhiteQueenSafeCheck(node)))
         return kSectionPasses;
-    // 14. The reply took a checking knight next to the black king that White had moved from a
+    // The reply took a checking knight next to the black king that White had moved from a
     // square it did not cover.
     if (byReply == WHITE_KNIGHT && grandparent &&
         (parent->blackKingCheck == node.lastMove.to || parent->blackKingCheck == kDoubleCheck)) {
@@ -167,7 +167,7 @@ int8_t JudgeBlackKingBreakout(TVerdictCall& call)
             !IsSquareAttackedByWhite(*grandparent, FileOf(source), RankOf(source)))
             return kSectionPasses;
     }
-    // 15.
+    // Three white officers.
     if (whiteOfficers >= 3) {
         if (h <= 1)
             return kSectionPasses;
@@ -176,13 +176,13 @@ int8_t JudgeBlackKingBreakout(TVerdictCall& call)
         if (q == 1)
             return kSectionPasses;
     }
-    // 16. Three heavy pieces: the short probe decides.
+    // Three heavy pieces: the short probe decides.
     if (node.whiteQueenCount + node.whiteRookCount >= 3) {
         const bool mate =
             ShortProbe(node, kShortProbeHorizon, [](TChessboard& n) { return ProbeTemporaryRegisterAndStore(n); });
         return mate ? kSectionAccepts : kVerdictHopeless;
     }
-    // 17. A queen against a king without one: only a queen White has won in the last two moves
+    // A queen against a king without one: only a queen White has won in the last two moves
     // while in check excuses the reply.
     if (node.whiteQueenCount == 0 || node.blackQueenCount > 0)
         return kVerdictHopeless;

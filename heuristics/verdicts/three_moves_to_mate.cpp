@@ -94,11 +94,11 @@ int8_t VerdictThreeMovesToMate(TVerdictCall& call)
     const unsigned kingDistance = static_cast<unsigned>(KingsDistance(node));
     const TChessboard* r = DeepeningStartParent(node);
     if ((heavy == 0 && minor <= 2) || minor == 0) {
-        // a. A deepening that started near the root with few men on the board.
+        // A deepening that started near the root with few men on the board.
         if (r && PliesPlayed(*r) <= 5 && CountMen(node) < 8)
             return kSectionPasses;
         if (e == 0) {
-            // b. The king on the edge, against at most one white officer.
+            // The king on the edge, against at most one white officer.
             if (minor + heavy > 1 || kingDistance < n + 2 || (r && PliesPlayed(*r) <= 7) ||
                 CountBlackPiecesWithinTwoOfBlackKing(node) != 0 || HasBlackPawnAboveKing(node) ||
                 CountWhitePawnsInWideKingBox(node) != 0)
@@ -106,14 +106,14 @@ int8_t VerdictThreeMovesToMate(TVerdictCall& call)
             return node.whitePawnCount == 0 || MinWhitePawnPromotionDistance(node) > n + 1 ? kVerdictHopeless
                                                                                            : kSectionPasses;
         }
-        // c. The king off the edge, with room round it.
+        // The king off the edge, with room round it.
         if (kingDistance + e - 2 < n || CountBlackKingNeighbours(node) > 1 || CountWhitePawnsInKingBox(node) > 1 ||
             CountBlackKingFlightsLifted(node) < 5 || CountFreeSquaresTwoFromBlackKing(node) < 12)
             return kSectionPasses;
         return node.whitePawnCount == 0 || MinWhitePawnPromotionDistance(node) + 3u > n ? kVerdictHopeless
                                                                                         : kSectionPasses;
     }
-    // 2. One minor piece beside the heavy one, with few half-moves left.
+    // One minor piece beside the heavy one, with few half-moves left.
     if (minor != 1 || h >= 9)
         return kSectionPasses;
     if (static_cast<int>(kingDistance) - 2 < static_cast<int>(n) || static_cast<unsigned>(e) < n ||

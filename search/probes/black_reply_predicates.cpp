@@ -18,7 +18,7 @@
 
 uint8_t FindSingleBlackEscapeAvoiding(TChessboard& node, TMove& out, Square avoid)
 {
-    // 1. A king with flights to spare has more than one answer.
+    // A king with flights to spare has more than one answer.
     uint8_t flights;
     {
         const ScopedEmptySquare lifted(node, node.BlackKingSquare());
@@ -27,7 +27,7 @@ uint8_t FindSingleBlackEscapeAvoiding(TChessboard& node, TMove& out, Square avoi
     if (flights > (avoid == kNoSquare ? 1 : 2))
         return kSeveralEscapes;
 
-    // 2. The replies.
+    // The replies.
     const bool inCheck = IsCheckCode(node.blackKingCheck);
     TMove replies[kMaxMoves];
     uint8_t count = 0;
@@ -39,7 +39,7 @@ uint8_t FindSingleBlackEscapeAvoiding(TChessboard& node, TMove& out, Square avoi
                 count += GenerateBlackPieceMoves(node, static_cast<Square>(s), replies + count);
     }
 
-    // 3. Count the answers.
+    // Count the answers.
     const Square king = node.BlackKingSquare();
     int answers = 0;
     for (int i = 0; i < count; ++i) {
@@ -58,7 +58,7 @@ uint8_t FindSingleBlackEscapeAvoiding(TChessboard& node, TMove& out, Square avoi
             out = replies[i];
         }
     }
-    // 4. One, none or several escapes.
+    // One, none or several escapes.
     if (answers == 1)
         return kSingleEscape;
     return inCheck ? kNoEscape : kSeveralEscapes;
@@ -66,7 +66,7 @@ uint8_t FindSingleBlackEscapeAvoiding(TChessboard& node, TMove& out, Square avoi
 
 uint8_t IsBlackNearlyOutOfMoves(TChessboard& node)
 {
-    // 1. Up to three legal moves are counted.
+    // Up to three legal moves are counted.
     const bool inCheck = IsCheckCode(node.blackKingCheck);
     TMove moves[kMaxMoves];
     TMove first[2];
@@ -89,7 +89,7 @@ uint8_t IsBlackNearlyOutOfMoves(TChessboard& node)
                 return 0;
         }
     }
-    // 2-5.
+    // Count Black's moves.
     if (n == 0)
         return inCheck ? 1 : 0;
     if (n == 1)
@@ -132,14 +132,14 @@ uint8_t LiftedKingFlights(TChessboard& board)
 template <bool Logged>
 bool AssertBlackKingSurrounded(TChessboard& node)
 {
-    // 1. Mark the verdict nesting.
+    // Mark the verdict nesting.
     const VerdictNesting nesting(*node.analysisData);
-    // 2. Only a black king with room on both sides of the reply.
+    // Only a black king with room on both sides of the reply.
     if (!(node.heuristics & SH_ASSERTBLACKKINGSURROUNDED) || !node.parent)
         return false;
     if (LiftedKingFlights(node) < 5 || LiftedKingFlights(*node.parent) < 5)
         return false;
-    // 3. A short mate keeps the line.
+    // A short mate keeps the line.
     bool mate;
     if (node.halfMovesLeft <= 1)
         mate = IsMateInOne(node);
@@ -149,7 +149,7 @@ bool AssertBlackKingSurrounded(TChessboard& node)
         mate = ProbeTemporaryRegisterAndStore(CutNodeDepth(node, 3));
     if (mate)
         return false;
-    // 4. The heuristic takes the responsibility.
+    // The heuristic takes the responsibility.
     if constexpr (Logged)
         node.analysisData->m_uiResponsibleHeuristic = SH_ASSERTBLACKKINGSURROUNDED;
     return true;

@@ -14,7 +14,7 @@ constexpr uint16_t kLeafHalfMoves = 3;
 
 enum class RegisterAnswer : uint8_t { Mate, NoMate, Search };
 
-// Step 2: what the register knows of the node for `Depth` half-moves.
+// What the register knows of the node for `Depth` half-moves.
 template <uint16_t Depth, bool ForOrdering>
 RegisterAnswer AskRegister(const TChessboard& node)
 {
@@ -59,7 +59,7 @@ bool FindMateWithin(TChessboard& node)
 {
     static_assert(Depth == 5 || Depth == 7);
     const uint16_t n = node.halfMovesLeft;
-    // 1. Short nodes.
+    // Short nodes.
     if constexpr (Depth == 7) {
         if (n < 7)
             return FindMateWithin<5, ForOrdering>(node);
@@ -71,11 +71,11 @@ bool FindMateWithin(TChessboard& node)
         if (n == 4)
             return ProbeTemporaryRegister(CutNodeDepth(node, kLeafHalfMoves));
     }
-    // 2. The register.
+    // The register.
     const RegisterAnswer known = AskRegister<Depth, ForOrdering>(node);
     if (known != RegisterAnswer::Search)
         return known == RegisterAnswer::Mate;
-    // 3.-5. White's moves against every reply kept by the list builder.
+    // White's moves against every reply kept by the list builder.
     bool verdict = false;  // a white move was given up undecided: no store of "no mate"
     TMove moves[kMaxSideMoves];
     const int count = GenerateAllWhiteMoves(node, moves);
@@ -102,7 +102,7 @@ bool FindMateWithin(TChessboard& node)
         }
         if (fails || (!made && !IsCheckCode(child.blackKingCheck)))
             continue;
-        // 6. The first mating move.
+        // The first mating move.
         StoreInOwnTable(node, Depth, true);
         return true;
     }

@@ -93,7 +93,7 @@ bool SubregisterHoldsMate(const TRegister& reg, const TChessboard& node, uint16_
         it->second->LookupMateEntryBounded(a, b, node.squares, PositionHash(node.squares)) == kRegisterMate;
 }
 
-// Step 1 of the White node: the answer of the global register of the node's position type, or
+// The White node's first look-up: the answer of the global register of the node's position type, or
 // kCompactNoRegisterAnswer.
 uint8_t AskGlobalRegister(TChessboard& node)
 {
@@ -108,7 +108,7 @@ uint8_t AskGlobalRegister(TChessboard& node)
     return CompactAnswerFromGlobalRegister(*reg, node);
 }
 
-// Step 2 of the White node: the answer of the problem's temporary register, or
+// The White node's second look-up: the answer of the problem's temporary register, or
 // kCompactNoRegisterAnswer.
 uint8_t AskTemporaryRegister(TChessboard& node, uint16_t budget)
 {
@@ -131,7 +131,7 @@ uint8_t AskTemporaryRegister(TChessboard& node, uint16_t budget)
     return bandLoose ? kCompactNoRegisterAnswer : kCompactNotRefuted;
 }
 
-// Step 6.5 of the White node under SH_KEYWHITEFIGURE: a move of the key figure on `key` keeps the
+// The White node's key-figure filter under SH_KEYWHITEFIGURE: a move of the key figure on `key` keeps the
 // line it shares with the black king, or leaves it with a battery behind. Records the figure's
 // square for the reply lists when the move passes.
 bool KeepsKeyFigureLine(TChessboard& node, const TMove& move, Square key, TThreadAnalysisData& data)
@@ -191,13 +191,13 @@ uint8_t AnalyzeWhiteToMoveCompact(TChessboard& node, uint16_t budget)
     if (!open)
         return kCompactNotRefuted;
 
-    // 1 and 2. The registers.
+    // The registers.
     if (const uint8_t answer = AskGlobalRegister(node); answer != kCompactNoRegisterAnswer)
         return answer;
     if (const uint8_t answer = AskTemporaryRegister(node, a); answer != kCompactNoRegisterAnswer)
         return answer;
 
-    // 3. White's moves: the FindForcedMate candidates leave moves out from the start.
+    // White's moves: the FindForcedMate candidates leave moves out from the start.
     TMove moves[kMaxSideMoves];
     int count;
     bool pruned = false;
@@ -212,7 +212,7 @@ uint8_t AnalyzeWhiteToMoveCompact(TChessboard& node, uint16_t budget)
         pruned = true;
     }
 
-    // 4. Cycle level and key figure.
+    // Cycle level and key figure.
     uint16_t best = kNoCycle;
     bool cycle = false;
     Square key = kNoSquare;
@@ -224,11 +224,11 @@ uint8_t AnalyzeWhiteToMoveCompact(TChessboard& node, uint16_t budget)
     if (static_cast<int8_t>(data.m_ucKeyWhiteFigureSquare) >= 0)
         data.m_ucKeyFigureReplySquare = key;
 
-    // 5.
+    // No moves: refuted.
     if (count == 0)
         return kCompactRefuted;
 
-    // 6. The moves.
+    // The moves.
     TSearchControl& control = problem.m_ctl;
     const int16_t self = data.m_shThreadNumber;
     bool legal = false;
@@ -269,7 +269,7 @@ uint8_t AnalyzeWhiteToMoveCompact(TChessboard& node, uint16_t budget)
         }
     }
 
-    // 7.
+    // No legal move: refuted; keep the repetition horizon.
     if (!legal)
         return kCompactRefuted;
     if (cycle && best > h && best != kNoCycle) {
@@ -287,11 +287,11 @@ uint8_t AnalyzeBlackRepliesCompact(TChessboard& node, uint16_t budget)
     if (!open)
         return kCompactNotRefuted;
 
-    // 1. A held thread waits here; a cancelled or stopped one answers no refutation.
+    // A held thread waits here; a cancelled or stopped one answers no refutation.
     if (!WaitWhileHeld(&problem, data))
         return kCompactNotRefuted;
 
-    // 2. Replies, with a pass in one-colour play.
+    // Replies, with a pass in one-colour play.
     TMove replies[kMaxSideMoves];
     int count = GenerateAllBlackMoves(node, replies);
     const bool inCheck = IsCheckCode(node.blackKingCheck);
@@ -300,7 +300,7 @@ uint8_t AnalyzeBlackRepliesCompact(TChessboard& node, uint16_t budget)
         replies[count++] = MakeMove(0, 0);
     count = std::min(count, kMaxMoves);
 
-    // 3. The verified reply list.
+    // The verified reply list.
     if (a >= 2) {
         const int n = BuildBlackReplyListVerified(node, count, replies);
         if (n == kNodeUndecided || n == kNodeRefutedByHeuristics)
@@ -310,11 +310,11 @@ uint8_t AnalyzeBlackRepliesCompact(TChessboard& node, uint16_t budget)
         count = n;
     }
 
-    // 4. Mate or stalemate.
+    // Mate or stalemate.
     if (count == 0)
         return inCheck ? kCompactNotRefuted : kCompactRefuted;
 
-    // 5. The replies.
+    // The replies.
     const TControlReader reader{data.m_shThreadNumber, h, &data.m_ucStopState, kPausePollGeneric};
     bool legal = false;
     for (int i = 0; i < count; ++i) {
@@ -364,6 +364,6 @@ uint8_t AnalyzeBlackRepliesCompact(TChessboard& node, uint16_t budget)
         return c;
     }
 
-    // 6.
+    // No reply: refuted unless Black is in check.
     return legal || inCheck ? kCompactNotRefuted : kCompactRefuted;
 }

@@ -57,7 +57,7 @@ bool CanWhiteWinMaterial(TChessboard& board, uint8_t plies, int16_t bound, int16
         return false;
     TMove moves[kMaxSideMoves];
     if (plies & 1) {
-        // 1. White's moves: one that keeps enough of its gain wins.
+        // White's moves: one that keeps enough of its gain wins.
         const int count = GenerateAllWhiteMoves(board, moves);
         for (int i = 0; i < count; ++i) {
             TChessboard& child = NextNodeSlot(board);
@@ -74,7 +74,7 @@ bool CanWhiteWinMaterial(TChessboard& board, uint8_t plies, int16_t bound, int16
         }
         return false;
     }
-    // 2-3. Black's replies: every legal one must still lose the material.
+    // Black's replies: every legal one must still lose the material.
     const int count = GenerateAllBlackMoves(board, moves);
     bool legal = false;
     for (int i = 0; i < count; ++i) {
@@ -113,14 +113,14 @@ uint8_t CollectWhiteSafeChecksNoRepetition(TChessboard& board, TMove* out)
 
 bool CanWhiteKeepCheckingSafely(TChessboard& board, uint16_t n)
 {
-    // 1-3.
+    // Out of depth, or a mate in one near the end.
     if (n == 0 || board.halfMovesLeft == 0)
         return false;
     if (n < 3 && IsMateInOne(board))
         return true;
     if (n == 1)
         return HasWhiteSafeCheckNoRepetition(board);
-    // 4. Every black answer to the check must allow the chain to go on.
+    // Every black answer to the check must allow the chain to go on.
     TMove checks[kMaxMoves];
     const uint8_t count = CollectWhiteSafeChecksNoRepetition(board, checks);
     for (uint8_t i = 0; i < count; ++i) {
@@ -146,7 +146,7 @@ bool CanWhiteKeepCheckingSafely(TChessboard& board, uint16_t n)
             fails = made == kMoveRefuted || RepeatsEarlierPosition(w) ||
                 !CanWhiteKeepCheckingSafely(w, static_cast<uint16_t>(n - 1));
         }
-        // 5. Mate succeeds, stalemate fails.
+        // Mate succeeds, stalemate fails.
         if (!fails && (legal || IsCheckCode(v.blackKingCheck)))
             return true;
     }

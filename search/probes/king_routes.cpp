@@ -65,7 +65,7 @@ bool LookUpSuccessors(const RouteCache& routes, Square square, TSquareList& out)
     return true;
 }
 
-// Step 3 of FindKingRoute: a square of the path next to a later one but the following one means
+// FindKingRoute's detour test: a square of the path next to a later one but the following one means
 // the route could have been shorter, unless the route cache lists that square.
 bool HasDetour(const uint8_t* path, int n, const RouteCache* routes)
 {
@@ -162,7 +162,7 @@ uint8_t SearchKingRoute(TChessboard& node, uint8_t depth, uint8_t* path, Square 
     return kNone;
 }
 
-// Step 6 of FindKingRouteCached: with the white king on the start square, the first alternative
+// FindKingRouteCached's second route: with the white king on the start square, the first alternative
 // first step that is a legal king move after which Black has no checking move becomes the second
 // square of the route. The king goes back where it stood.
 void ReconsiderFirstStep(TChessboard& node, uint8_t* path, const uint8_t* map)
@@ -202,12 +202,12 @@ void ReconsiderFirstStep(TChessboard& node, uint8_t* path, const uint8_t* map)
 uint8_t FindKingRoute(const TChessboard& node, int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map,
     uint8_t* path, uint8_t depth, const RouteCache* routes, uint8_t bestLength)
 {
-    // 1. The start goes on the path.
+    // The start goes on the path.
     const Square from = MakeSquare(fromFile, fromRank), to = MakeSquare(toFile, toRank);
     path[depth] = from;
     const int n = depth + 1;
 
-    // 2. No more squares than the moves left allow, more inside a quicker-mate probe. The target
+    // No more squares than the moves left allow, more inside a quicker-mate probe. The target
     // square counts too: a route of halfMovesLeft / 2 + 2 squares would need a move too many.
     const int limit = node.halfMovesLeft / 2 + 1;
     if (n > limit) {
@@ -219,24 +219,24 @@ uint8_t FindKingRoute(const TChessboard& node, int fromFile, int fromRank, int t
     if (from == to)
         return static_cast<uint8_t>(n);
 
-    // 3. Detour cut.
+    // Detour cut.
     if (n >= 12 && HasDetour(path, n, routes))
         return kNoRoute;
 
-    // 4. The successors allowed from here.
+    // The successors allowed from here.
     TSquareList successors;
     const bool restricted = routes && LookUpSuccessors(*routes, from, successors);
 
-    // 5. Stop and pause.
+    // Stop and pause.
     if (MustEndRouteSearch(node))
         return kNoRoute;
 
-    // 6. Neighbours toward the target first; a zero sign counts as +1.
+    // Neighbours toward the target first; a zero sign counts as +1.
     const int sf = toFile < fromFile ? -1 : 1, sr = toRank < fromRank ? -1 : 1;
     const int fileOffsets[3] = {sf, 0, -sf}, rankOffsets[3] = {sr, 0, -sr};
     const bool fileOuter = toFile != fromFile;
 
-    // 7. Branch and bound.
+    // Branch and bound.
     uint8_t best = bestLength;
     uint8_t bestPath[64];
     bool improved = false;
@@ -262,7 +262,7 @@ uint8_t FindKingRoute(const TChessboard& node, int fromFile, int fromRank, int t
             }
         }
 
-    // 8. The best route found goes back into the path.
+    // The best route found goes back into the path.
     if (improved)
         std::memcpy(path, bestPath, best);
     return best;
@@ -271,14 +271,14 @@ uint8_t FindKingRoute(const TChessboard& node, int fromFile, int fromRank, int t
 uint8_t FindKingRouteCached(TChessboard& node, int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map,
     uint8_t* path, const RouteCache* routes)
 {
-    // 1. to 5. The search from the start: the first step is the plain search's first level.
+    // The search from the start: the first step is the plain search's first level.
     const uint8_t best = FindKingRoute(node, fromFile, fromRank, toFile, toRank, map, path, 0, routes, kNoRoute);
     if (best >= 128)
         return kNoRoute;
-    // 6. A longer route may take another first step.
+    // A longer route may take another first step.
     if (best > 2)
         ReconsiderFirstStep(node, path, map);
-    // 7.
+    // The route's length.
     return best;
 }
 

@@ -86,7 +86,7 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
     if (n == 0 || h == 0)
         return false;
 
-    // 1. Handed-over moves.
+    // Handed-over moves.
     TMove candidates[kMaxMoves];
     int count = -1;
     if (Kind != MateWithinMoves::FfmBounded && data.m_ucHandOverMode != 0) {
@@ -95,14 +95,14 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
         std::copy(data.m_pHandedMoves, data.m_pHandedMoves + count, candidates);
     }
 
-    // 2. Short searches.
+    // Short searches.
     if (h <= 3 || d <= 3) {
         if (std::min(h, d) != 3)
             return IsMateInOne(node);
         return IsMateInOne(node) || ProbeTemporaryRegister(h == 3 ? node : CutNodeDepth(node, 3));
     }
 
-    // 3. Register lookup.
+    // Register lookup.
     if (MayUseOwnTable(node)) {
         const int8_t r = node.problem->m_regTemporary.Lookup(static_cast<uint16_t>(std::min(h, d)), node.squares,
             node.heuristics, node.heuristicsKey);
@@ -112,10 +112,10 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
             return r > 0;
     }
 
-    // 4. Start-position tests.
+    // Start-position tests.
     const uint8_t tier = StartPositionCandidateTier(node);
 
-    // 6. A quicker mate without heuristics.
+    // A quicker mate without heuristics.
     bool repeated = false;
     if constexpr (Kind == MateWithinMoves::Plain) {
         const int probe = std::min({11, d - 2, h});
@@ -130,7 +130,7 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
         repeated = IsRepeatedInLine(node, 8);
     }
 
-    // 7. White's candidates.
+    // White's candidates.
     if (count < 0) {
         if constexpr (ChecksOnly)
             count = tier != 0 ? FfmGeneratorDispatch(node, tier, candidates, repeated)
@@ -145,7 +145,7 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
     if (count == 0)
         return false;
 
-    // 8. The move loop; a checks-only search keeps the candidates that give check.
+    // The move loop; a checks-only search keeps the candidates that give check.
     const auto keep = [](const TChessboard& child) { return !ChecksOnly || IsCheckCode(child.blackKingCheck); };
     const auto replyBudget = [&](const TChessboard& child, const TMove& move) {
         return Kind == MateWithinMoves::Plain ? static_cast<uint16_t>(n - 1) : FfmReplyBudget(node, child, move, n);

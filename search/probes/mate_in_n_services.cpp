@@ -18,16 +18,16 @@ bool IsStartPositionLessCapturedBlackPawn(const TChessboard& node)
     const TThreadAnalysisData* data = node.analysisData;
     if (data == nullptr || data->m_pRootNode == nullptr)
         return false;
-    // 1. White's one capture, none by Black.
+    // White's one capture, none by Black.
     const int white = (node.colourMode & CM_WHITECAPTURES_MASK) >> CM_WHITECAPTURES_SHIFT;
     const int black = (node.colourMode & CM_BLACKCAPTURES_MASK) >> CM_BLACKCAPTURES_SHIFT;
     if (white != 1 || black != 0)
         return false;
-    // 2. It took a black pawn on the first two ranks.
+    // It took a black pawn on the first two ranks.
     const uint8_t square = data->m_aucCaptureSquares[kWhiteCaptureSquares][0];
     if (data->m_aucCaptureSquares[kWhiteCaptureCodes][0] != BLACK_PAWN || square >= 16)
         return false;
-    // 3. Every other square as at the start.
+    // Every other square as at the start.
     const uint8_t* start = data->m_pRootNode->squares;
     for (int s = 0; s < 64; ++s)
         if (s != square && node.squares[s] != start[s])

@@ -81,7 +81,7 @@ public:
 
     MateScanResult Run()
     {
-        // Step 1: in check only the evasions count.
+        // In check only the evasions count.
         if (IsCheckCode(m_rBoard.whiteKingCheck)) {
             assert(Test != MateScanTest::Capture);
             TMove moves[kMaxMoves];
@@ -91,7 +91,7 @@ public:
                     return MateScanResult::Found;
             return MateScanResult::NotFound;
         }
-        // Step 2: the quick no-mate exits.
+        // The quick no-mate exits.
         bool pawnsOnly = false;
         const int officers = m_rBoard.whiteRookCount + m_rBoard.whiteBishopCount + m_rBoard.whiteKnightCount;
         if (m_rBoard.whiteQueenCount == 0 && (m_rBoard.stateFlags & SF_MANYPIECES) == 0 &&
@@ -114,7 +114,7 @@ public:
             if (noMate)
                 return MateScanResult::TooManyFlights;
         }
-        // Steps 3 and 4: each man's direct checks, then its discovered checks.
+        // Each man's direct checks, then its discovered checks.
         const bool found = AnyWhitePiece(m_rBoard.squares, [&](Square square, PieceCode code) {
             if (OfficerCannotMate(code, square))
                 return false;
@@ -373,14 +373,14 @@ private:
         // Black's last move was a double step that ended beside this pawn.
         const bool doubleStepBeside = r == 4 && m_rBoard.parent && last.from == last.to + 16 &&
             sq[last.to] == BLACK_PAWN && std::abs(last.to - s) == 1;
-        // 1. En passant that opens a line through the captured pawn's square.
+        // En passant that opens a line through the captured pawn's square.
         if (doubleStepBeside) {
             const int cf = FileOf(last.to);
             if ((std::abs(cf - m_nBlackKingFile) == std::abs(4 - m_nBlackKingRank) || m_nBlackKingRank == 4) &&
                 At(0, f, r, cf, 5))
                 return true;
         }
-        // 2. The king two ranks above: push, captures, en passant by direct check.
+        // The king two ranks above: push, captures, en passant by direct check.
         if (m_nBlackKingRank - r == 2) {
             if (std::abs(m_nBlackKingFile - f) == 1 && !sq[s + 8])
                 return Made(MakeMove(s, static_cast<Square>(s + 8)));
@@ -405,10 +405,10 @@ private:
             }
             return false;
         }
-        // 3. The double step.
+        // The double step.
         if (r == 1 && m_nBlackKingRank == 4 && std::abs(m_nBlackKingFile - f) == 1 && !sq[s + 8] && !sq[s + 16])
             return Made(MakeMove(s, static_cast<Square>(s + 16)));
-        // 4. Promotions: the push, then the captures to the left and to the right.
+        // Promotions: the push, then the captures to the left and to the right.
         if (r == 6) {
             if (!sq[s + 8] && Promotions(s, f))
                 return true;
@@ -602,7 +602,7 @@ private:
         return false;
     }
 
-    // Step 4: a man between a white line piece and the black king moves off the line.
+    // A man between a white line piece and the black king moves off the line.
     bool DiscoveredChecks(PieceCode code, Square s)
     {
         if (code == WHITE_QUEEN)

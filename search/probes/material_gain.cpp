@@ -9,7 +9,7 @@
 #include "heuristics/position/material_estimates.h"
 #include "heuristics/position/threat_position_tests.h"
 #include "search/probes/black_reply_walk.h"
-#include "solve/null_move_threats.h"
+#include "search/probes/null_move_threats.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

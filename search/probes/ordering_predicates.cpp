@@ -32,12 +32,12 @@ bool DoesWhitePieceImmobiliseBlackPiece(const TChessboard& node, Square square)
 bool DoesBlackMoveAbandonPromotionGuard(TChessboard& node, const TMove& move, Square pawn)
 {
     const Square p = static_cast<Square>(pawn + 8);
-    // 1. Moves onto the square, king moves and an occupied square are not asked about.
+    // Moves onto the square, king moves and an occupied square are not asked about.
     if (move.to == p || move.from == node.BlackKingSquare() || move.from == p || node.squares[p] != 0)
         return false;
     const int pf = FileOf(p), pr = RankOf(p);
     {
-        // 2-3. The mover guards p, and nothing else does, with the pawn out of the way.
+        // The mover guards p, and nothing else does, with the pawn out of the way.
         const ScopedEmptySquare lifted(node, pawn);
         if (!DoesPieceAttackSquare(node, p, move.from))
             return false;
@@ -50,7 +50,7 @@ bool DoesBlackMoveAbandonPromotionGuard(TChessboard& node, const TMove& move, Sq
         if (kingNext && !IsSquareAttackedByWhiteScan(node, pf, pr))
             return false;
     }
-    // 4. A new square off every line of the piece through p.
+    // A new square off every line of the piece through p.
     const int tf = FileOf(move.to), tr = RankOf(move.to);
     const bool onDiagonal = std::abs(tf - pf) == std::abs(tr - pr);
     const bool onFileOrRank = tf == pf || tr == 7;
@@ -70,7 +70,7 @@ bool DoesBlackMoveAbandonPromotionGuard(TChessboard& node, const TMove& move, Sq
         break;
     default: return false;
     }
-    // 5. Still on a line through p: the guard is given up when a piece stands in the way.
+    // Still on a line through p: the guard is given up when a piece stands in the way.
     const ScopedEmptySquare vacated(node, move.from);
     const int stepR = tr == 7 ? 0 : 1, stepF = (pf > tf) - (pf < tf);
     for (int f = tf + stepF, r = tr + stepR; IsOnBoard(f, r); f += stepF, r += stepR) {
@@ -84,7 +84,7 @@ bool DoesBlackMoveAbandonPromotionGuard(TChessboard& node, const TMove& move, Sq
 
 bool DoesWhiteMoveCoverSquareSafely(TChessboard& node, Square s, const TMove& move)
 {
-    // 1-4. The move itself.
+    // The move itself.
     TChessboard& child = NextNodeSlot(node);
     TMove made = move;
     if (MakeWhiteMove(child, made) == kMoveRefused)
@@ -96,7 +96,7 @@ bool DoesWhiteMoveCoverSquareSafely(TChessboard& node, Square s, const TMove& mo
     if (KingDistance(tf, tr, child.blackKingFile, child.blackKingRank) == 1 && !IsSquareAttackedByWhite(child, tf, tr))
         return false;
 
-    // 5. Every black reply.
+    // Every black reply.
     TMove replies[kMaxMoves];
     const uint8_t count = GenerateBlackCheckEvasions(child, replies);
     for (int i = 0; i < count; ++i) {

@@ -84,7 +84,7 @@ TChessboard& Relabel(TChessboard& slot, const TChessboard& source, uint16_t half
     return slot;
 }
 
-// Step 4.1: Black to move after White passed twice, i half-moves left; 1 when Black is lost.
+// Black to move after White passed twice, i half-moves left; 1 when Black is lost.
 template <typename Searches>
 int8_t ZugzwangAnswer(TChessboard& node, uint16_t i)
 {
@@ -111,7 +111,7 @@ int8_t ZugzwangAnswer(TChessboard& node, uint16_t i)
 template <typename Searches>
 bool ProbeWith(TChessboard& node, TMove* move)
 {
-    // 1. Preconditions.
+    // Preconditions.
     TThreadAnalysisData* const pData = node.analysisData;
     if (pData == nullptr || !node.officerSquaresKept || node.whiteQueenCount == 0 || node.relaxationStage == 2 ||
         IsCheckCode(node.whiteKingCheck) || node.halfMovesLeft < kLongTask || !IsQueenPinningRookOnDiagonal(node))
@@ -122,17 +122,17 @@ bool ProbeWith(TChessboard& node, TMove* move)
         CanPawnMoveReleaseBlackFigure(node))
         return false;
 
-    // 2.
+    // Probe without the reduction heuristic and without check.
     TProbeScope scope(node);
     node.heuristics &= ~SH_REDUCTIONTOGLOBREGPOS;
     node.heuristicsKey = ComputeHeuristicsKey(node);
     node.blackKingCheck = kNoCheck;
 
-    // 3.
+    // The probe depth.
     const uint16_t l = node.halfMovesLeft;
     const int n = PinnedRookProbeDepth(l);
 
-    // 4.
+    // Deepen the zugzwang answer two plies at a time.
     for (int i = 2; i <= n; i += 2) {
         const int8_t s = ZugzwangAnswer<Searches>(node, static_cast<uint16_t>(i));
         if (IsProbeStopped(node))
@@ -149,7 +149,7 @@ bool ProbeWith(TChessboard& node, TMove* move)
         if (IsProbeStopped(node) || u == kNodeMate)
             return false;
 
-        // 4.5. The queen's triangle: corner (beyond square), queen, rook squares, in record order.
+        // The queen's triangle: corner (beyond square), queen, rook squares, in record order.
         TPinnedRookProbe probe;
         std::memset(&probe, kNoEntry, sizeof(probe));
         FindQueenLinesAgainstPinnedRook(node, probe, static_cast<Square>(node.whiteQueenSquare));

@@ -88,7 +88,7 @@ void AddCapturesOrAttacks(TChessboard& node, Square target, TCandidates& candida
     candidates.AddAll(found, n);
 }
 
-// Step 2c and 2d of the White turn: the promotion area and the safe captures of black officers.
+// The White turn's promotion area and safe captures of black officers.
 void CollectRaceCandidates(TChessboard& node, TCandidates& candidates)
 {
     for (Square pawn = 48; pawn < 56; ++pawn) {
@@ -142,7 +142,7 @@ uint8_t WhiteRaceTurn(TChessboard& node, uint8_t halfMoves, TMove* out, int16_t 
 {
     if (!CanMakeMoves(node))
         return 0;
-    // Step 1: early answers.
+    // Early answers.
     if (!out && node.halfMovesLeft > 1) {
         if (balance >= kRaceWon && BlackOfficers(node) == 0)
             return 1;
@@ -195,13 +195,13 @@ uint8_t BlackRaceTurn(TChessboard& node, uint8_t halfMoves, int16_t balance)
         const int after = balance - PromotionGain(move) - CapturedValue(node, move);
         const uint8_t kind = taken & KIND_MASK;
         const bool tookOfficer = IsWhitePiece(taken) && kind != KIND_KING && kind != KIND_PAWN;
-        // Step 3: a lost officer must come back at once, or be answered by mate.
+        // A lost officer must come back at once, or be answered by mate.
         if (tookOfficer && (after < kRaceWon || BlackOfficers(child) != 0)) {
             const bool regained = halfMoves > 2 && WinsMaterialInThree(child, kRaceWon - after);
             if (!regained && !(CanMakeMoves(child) && IsMateInOne(child)))
                 return false;
         }
-        // Step 4: a quiet check against a roomy king, with no promotion in sight, is not followed.
+        // A quiet check against a roomy king, with no promotion in sight, is not followed.
         const bool skip = IsCheckCode(child.whiteKingCheck) && taken == 0 && move.score != 1 &&
             child.blackQueenCount + child.blackRookCount == 0 && CountWhiteKingFreeSquares(child) >= 4 &&
             !CanWhitePawnPromoteAgainstChecker(child, move.to) && !CanWhitePawnPushToPromotion(child, move.to);
@@ -215,7 +215,7 @@ uint8_t BlackRaceTurn(TChessboard& node, uint8_t halfMoves, int16_t balance)
 // A promotion square is safe: neither the black king nor another black piece can take there.
 bool IsSafePromotionSquare(const TChessboard& node, Square square) { return !CanBlackTakeOnSquare(node, square); }
 
-// Step 2a: some seventh-rank pawn promotes on the reply node.
+// Some seventh-rank pawn promotes on the reply node.
 bool CanSeventhRankPawnPromote(TChessboard& node)
 {
     for (Square pawn = 48; pawn < 56; ++pawn) {
@@ -260,7 +260,7 @@ bool CanSeventhRankPawnPromote(TChessboard& node)
     return false;
 }
 
-// Step 2b: White, checked by a single piece on the eighth rank, takes it with a seventh-rank pawn.
+// White, checked by a single piece on the eighth rank, takes it with a seventh-rank pawn.
 bool CanSeventhRankPawnTakeChecker(TChessboard& node)
 {
     const uint8_t checker = node.whiteKingCheck;
@@ -280,7 +280,7 @@ bool CanSeventhRankPawnTakeChecker(TChessboard& node)
     return false;
 }
 
-// Step 2c: a sixth-rank pawn runs through.
+// A sixth-rank pawn runs through.
 bool CanSixthRankPawnRun(TChessboard& node)
 {
     if (node.halfMovesLeft <= 1 || !CanMakeMoves(node))

@@ -100,7 +100,7 @@ bool ChecksAlongLine(const TChessboard& b, Square from, Square king)
     return true;
 }
 
-// Step 6 of the assessment: the black king's box of radius two holds black officers enough that
+// The assessment's crowd test: the black king's box of radius two holds black officers enough that
 // only a white queen standing close keeps the heuristic doubtful.
 bool NeedsCloseWhiteQueen(const TChessboard& root)
 {
@@ -346,15 +346,15 @@ bool ProbeMateWithQueenCheckRule(TChessboard& node)
 uint8_t AssessBlackQueenChecks(TChessboard& root)
 {
     constexpr uint8_t kDrop = 0, kKeep = 1;
-    // 1 and 2. Material.
+    // Material.
     if (root.blackQueenCount == 0)
         return kDrop;
     if (BlackOfficers(root) >= 2 && WhiteMaterial(root) > 2 * (BlackMaterial(root) - 9))
         return kDrop;
-    // 3.
+    // Short tasks keep the move.
     if (root.halfMovesLeft <= kShortTask)
         return kKeep;
-    // 4. The black king's flights, the king lifted.
+    // The black king's flights, the king lifted.
     TChessboard lifted = root;
     lifted.squares[root.BlackKingSquare()] = 0;
     const uint8_t flights = CountBlackKingFlights(lifted);
@@ -363,14 +363,14 @@ uint8_t AssessBlackQueenChecks(TChessboard& root)
     const Square queen = FirstBlackQueen(root);
     if (flights == 1 && (queen == kNoSquare || !OnOneLine(queen, root.WhiteKingSquare())))
         return kKeep;
-    // 5 and 6. The king zone.
+    // The king zone.
     if (CountWhitePiecesWithinTwoOfBlackKing(root) == 0)
         return kKeep;
     if (NeedsCloseWhiteQueen(root) && !WhiteQueenStandsClose(root))
         return kKeep;
-    // 7.
+    // White analysis keeps the move.
     if (root.problem->m_bWhiteAnalysis)
         return kKeep;
-    // 8.
+    // Run the probe.
     return RunProbe(root) ? kDrop : kKeep;
 }

@@ -50,14 +50,14 @@ Square FirstWhiteQueen(const TChessboard& node)
 
 bool WhiteTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const uint8_t (&target)[64], bool tempo)
 {
-    // 1-2.
+    // The target position reached, or the white queen to find.
     if (SameSquares(node, target))
         return true;
     const Square q = FirstWhiteQueen(node);
     if (q == kNoSquare)
         return false;
 
-    // 3. The lost tempo: White passes, and the position after the pass is the one to regain.
+    // The lost tempo: White passes, and the position after the pass is the one to regain.
     if (tempo && !IsCheckCode(node.whiteKingCheck) && IsQueenSafe(node, q)) {
         TChessboard& child = NextNodeSlot(node);
         if (MakeWhiteNullMove(child)) {
@@ -71,7 +71,7 @@ bool WhiteTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const ui
         }
     }
 
-    // 4. The queen's moves, ordered in long tasks.
+    // The queen's moves, ordered in long tasks.
     TMove moves[kMaxMoves];
     int count = GenerateWhitePieceMoves(node, q, moves);
     if (halfMoves >= kOrderedHalfMoves) {
@@ -82,17 +82,17 @@ bool WhiteTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const ui
             return true;
     }
 
-    // 5. Try each queen move.
+    // Try each queen move.
     for (int i = 0; i < count; ++i) {
         TMove move = moves[i];
         const PieceCode taken = node.squares[move.to];
         TChessboard& child = NextNodeSlot(node);
         if (MakeWhiteMove(child, move) == kMoveRefused)
             continue;
-        // a.
+        // The black queen taken safely.
         if (taken == BLACK_QUEEN && IsQueenSafe(child, move.to))
             return true;
-        // b. The last White move may still regain the position through Black's only evasion.
+        // The last White move may still regain the position through Black's only evasion.
         if (halfMoves == 1 && IsCheckCode(child.blackKingCheck) && child.halfMovesLeft >= 1) {
             TMove evasions[kMaxMoves];
             uint8_t n = GenerateBlackCheckEvasions(child, evasions);
@@ -103,7 +103,7 @@ bool WhiteTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const ui
                     return true;
             }
         }
-        // c.
+        // Go on after the move.
         TMoveEntries& line = AppendMoveEntry(tree, move);
         if (CanRegainPositionByQueenCopy(child, static_cast<int8_t>(halfMoves - 1), line, target, tempo,
                 TRegainReplies::AnyPiece))
@@ -116,11 +116,11 @@ bool WhiteTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const ui
 bool BlackTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const uint8_t (&target)[64], bool tempo,
     TRegainReplies replies)
 {
-    // 1. Nothing left to play.
+    // Nothing left to play.
     if (halfMoves == 0)
         return false;
 
-    // 2. Black's replies.
+    // Black's replies.
     TMove moves[kMaxSideMoves];
     int generated = replies == TRegainReplies::KingOnly
         ? GenerateBlackKingMoves(node, node.blackKingFile, node.blackKingRank, moves)
@@ -128,7 +128,7 @@ bool BlackTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const ui
     assert(generated <= 255);
     const uint8_t count = FilterLegalBlackMoves(node, moves, static_cast<uint8_t>(generated));
 
-    // 3. Mate and stalemate both answer the line.
+    // Mate and stalemate both answer the line.
     if (count == 0)
         return true;
     const bool forced = tempo && count == 1;
@@ -137,14 +137,14 @@ bool BlackTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const ui
     const Square king = node.BlackKingSquare();
     for (int i = 0; i < count; ++i) {
         TMove reply = moves[i];
-        // a. A piece held on the back rank by a White pawn below it.
+        // A piece held on the back rank by a White pawn below it.
         if (reply.from >= 56 && node.squares[reply.from - 8] == WHITE_PAWN)
             continue;
-        // b. Quiet pawn moves far from the king do not matter here.
+        // Quiet pawn moves far from the king do not matter here.
         if ((node.squares[reply.from] & KIND_MASK) == KIND_PAWN && !inCheck && KingDistance(reply.from, king) >= 3 &&
             KingDistance(reply.to, king) >= 3)
             continue;
-        // c.
+        // Make the reply.
         TChessboard& child = NextNodeSlot(node);
         const uint8_t made = MakeBlackMove(child, reply);
         if (made == kMoveRefused)
@@ -156,12 +156,12 @@ bool BlackTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const ui
             return false;
         if (GetMoveHeuristicVerdict(child, nullptr) != 0)
             return false;
-        // f.
+        // Skip replies mated at once.
         if (IsMateInOne(child))
             continue;
         if (halfMoves >= kQuickProbeHalfMoves && IsReplyMatedQuickly(child))
             continue;
-        // g.
+        // Go on after the reply.
         TMoveEntries& line = AppendMoveEntry(tree, reply);
         if (!CanRegainPositionByQueenCopy(child, static_cast<int8_t>(halfMoves - 1), line, target, forced,
                 TRegainReplies::AnyPiece))

@@ -10,7 +10,7 @@
 #include "search/probes/black_reply_walk.h"
 #include "search/probes/compact_mate_searches.h"
 #include "search/probes/mate_in_one.h"
-#include "solve/null_move_threats.h"
+#include "search/probes/null_move_threats.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ bool HasWhiteForcingFollowUp(TChessboard& node, uint16_t excluded, TSquareList* 
 {
     if (!node.IsWhiteToMove())
         return false;
-    // 1.-2. A quick mate, else nothing after a black capture.
+    // A quick mate, else nothing after a black capture.
     if (IsReplyMatedQuickly(node))
         return true;
     if (node.parent && node.parent->squares[node.lastMove.to] != 0)
@@ -137,7 +137,7 @@ bool HasWhiteForcingFollowUp(TChessboard& node, uint16_t excluded, TSquareList* 
     // A white move, a black reply and White's mate need three half-moves.
     if (node.halfMovesLeft < 3)
         return false;
-    // 3. White's moves.
+    // White's moves.
     bool found = false;
     TMove moves[kMaxSideMoves];
     const int count = GenerateAllWhiteMoves(node, moves);

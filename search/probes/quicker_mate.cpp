@@ -90,7 +90,7 @@ bool IsLineTestRuledOut(const TChessboard& node, const TThreadAnalysisData& data
         h <= ((node.stateFlags & kLongTaskMargin) ? 13 : 11) || (node.heuristics & SH_SWEEPINGWHITEROOK) != 0;
 }
 
-// Steps 3 to 7 of the search, inside its scope: the passes i = 1, 3, 5 ... up to min(h, limit),
+// The search inside its scope: the passes i = 1, 3, 5 ... up to min(h, limit),
 // or with `singleDepth` the last pass only. The measuring deepening (`Measured`) runs the
 // measuring node and the measuring pinned-rook probe.
 template <bool Measured>
@@ -108,7 +108,7 @@ bool RunQuickerMatePasses(TChessboard& node, uint8_t level, int limit, bool sing
     }
     // An even m only comes as 0, which runs no pass either way.
     for (int i = singleDepth ? (m | 1) : 1; i <= m; i += 2) {
-        // 6.1. The pinned-rook line test, at most once, never inside a move verdict.
+        // The pinned-rook line test, at most once, never inside a move verdict.
         if (!lineTestDone && node.officerSquaresKept && (i >= h / 3 || i >= m - 1) && data.m_ucVerdictNesting == 0) {
             --data.m_ucQuickerMateNesting;
             const bool mate =
@@ -118,17 +118,17 @@ bool RunQuickerMatePasses(TChessboard& node, uint8_t level, int limit, bool sing
                 return true;
             lineTestDone = true;
         }
-        // 6.2. The pass may change any field of the node; it gets the whole record back.
+        // The pass may change any field of the node; it gets the whole record back.
         const TChessboard saved = node;
-        // 6.3.
+        // Prepare the pass.
         BeforeQuickerMatePass(node, level, h, m, i);
-        // 6.4. The pass's repetition horizon is the node's.
+        // The pass's repetition horizon is the node's.
         data.m_ausPlyValue[i + 1] = data.m_ausPlyValue[h + 1];
-        // 6.5, 6.6.
+        // Search at the pass's depth.
         node.halfMovesLeft = static_cast<uint16_t>(i);
         const int8_t r = Measured ? AnalyzeWhiteToMoveLevel2(node, true) : AnalyzeWhiteToMove(node, true);
         node = saved;
-        // 6.7.
+        // Restore after the pass; a mate ends the passes.
         AfterQuickerMatePass(data, level, h, i);
         if (r >= kNodeMate)
             return true;
@@ -182,7 +182,7 @@ bool QuickerMateSearch(TChessboard& node, int limit, bool singleDepth = false)
     return RunQuickerMatePasses<false>(node, scope.Level(), limit, singleDepth);
 }
 
-// Step 7 of the adaptive limit: the Black queen captured by White's last move came from a Black
+// The adaptive limit's promotion test: the Black queen captured by White's last move came from a Black
 // promotion in the line.
 bool IsCapturedQueenPromoted(const TChessboard& node, const TChessboard& grandparent, Square queenSquare)
 {
@@ -237,19 +237,19 @@ int ComputeQuickerMateLimit(const TChessboard& node, uint8_t level)
     const int whiteOfficers = WhiteOfficers(node);
     auto cap = [](int& n, int k) { n = std::min(n, k); };
 
-    // 1. Start.
+    // Start.
     int n;
     if ((set & SH_SWEEPINGWHITEROOK) && node.blackKingRank != 0 && level == 1)
         n = std::min(h, 13);
     else
         n = (h >= 1 && h <= 13) ? h - 1 : 13;
 
-    // 2. Cases that search at most 11 half-moves.
+    // Cases that search at most 11 half-moves.
     if ((node.stateFlags & kManyPieces) || set == 0 || (node.whiteQueenCount >= 2 && whiteOfficers >= 3) ||
         (!(set & kConfinementHeuristics) && h < t - 4 && (node.whiteQueenCount == 0 || whiteOfficers == 1)))
         cap(n, 11);
 
-    // 3. Zugzwang and one-colour play.
+    // Zugzwang and one-colour play.
     if (set & (SH_ZUGZWANG | SH_ONECOLORPLAYPOSSIBLE | SH_SWEEPINGWHITEROOK)) {
         if ((set & SH_ONECOLORPLAYPOSSIBLE) || (node.stateFlags & kFirstWord0080)) {
             const int e = n / 2 + 3;
@@ -259,11 +259,11 @@ int ComputeQuickerMateLimit(const TChessboard& node, uint8_t level)
             cap(n, 11);
     }
 
-    // 4. Second-word cap.
+    // Second-word cap.
     if (node.stateFlags & kSecondWord0200)
         cap(n, 11);
 
-    // 5. Marked line: the candidate depth cap, or the move-pair rule under zugzwang.
+    // Marked line: the candidate depth cap, or the move-pair rule under zugzwang.
     if (node.stateFlags & kWhiteMarkedLine) {
         if (!(set & SH_ZUGZWANG))
             cap(n, data.m_usQuickerMateMoveCap);
@@ -271,11 +271,11 @@ int ComputeQuickerMateLimit(const TChessboard& node, uint8_t level)
             return kQuickerMateRefused;
     }
 
-    // 6. Many queens on a thinned board.
+    // Many queens on a thinned board.
     if (node.whiteQueenCount >= 3 && MenOnBoard(node) < 16)
         cap(n, 9);
 
-    // 7. White's last move captured the Black queen.
+    // White's last move captured the Black queen.
     const TChessboard* parent = node.parent;
     const TChessboard* grandparent = parent != nullptr ? parent->parent : nullptr;
     if (grandparent != nullptr && node.blackQueenCount == 0 &&
@@ -284,7 +284,7 @@ int ComputeQuickerMateLimit(const TChessboard& node, uint8_t level)
         (whiteOfficers == 2 || whiteOfficers == 3) && node.whiteQueenCount >= 1)
         n = CapWithParity(n + 6, h);
 
-    // 8. Promotion race: a new queen and another pawn about to promote.
+    // Promotion race: a new queen and another pawn about to promote.
     if (n <= 13 && parent != nullptr && parent->lastMove.Promotion() == KIND_QUEEN && node.whitePawnCount > 0 &&
         std::any_of(node.squares + 48, node.squares + 56, [](uint8_t c) { return c == WHITE_PAWN; })) {
         int trapped = 0;

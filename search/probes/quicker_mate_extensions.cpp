@@ -72,7 +72,7 @@ bool RecentlyCapturedQueen(const TChessboard& node)
     return false;
 }
 
-// Step 7.1: the candidate leaves Black a single legal reply, after which White mates within
+// The candidate leaves Black a single legal reply, after which White mates within
 // fifteen half-moves.
 bool ForcesSingleReplyMate(TChessboard& node, TMove move)
 {
@@ -87,7 +87,7 @@ bool ForcesSingleReplyMate(TChessboard& node, TMove move)
     return MakeBlackMove(grandchild, replies[0], true) == kMoveMade && LookForQuickerMateDepth15(grandchild);
 }
 
-// Step 7.4: the capture was possible from the root on, its target undefended there.
+// The capture was possible from the root on, its target undefended there.
 bool WasFreeCaptureSinceRoot(const TChessboard& node, const TMove& move)
 {
     const TChessboard* root = node.analysisData->m_pRootNode;
@@ -116,11 +116,11 @@ bool TryQuickerMateExtensions(TChessboard& node, int m)
 {
     const int h = node.halfMovesLeft;
     const int whiteOfficers = WhiteOfficers(node);
-    // 1. Only short remaining tasks.
+    // Only short remaining tasks.
     if (m > 13)
         return false;
 
-    // 2. Queen promotions of a seventh-rank pawn.
+    // Queen promotions of a seventh-rank pawn.
     const int men = static_cast<int>(std::count_if(node.squares, node.squares + 64, [](uint8_t c) { return c != 0; }));
     if (h >= 23 && whiteOfficers <= 2 && men > 7 &&
         std::any_of(node.squares + 48, node.squares + 64, [](uint8_t c) { return c == WHITE_PAWN; })) {
@@ -133,11 +133,11 @@ bool TryQuickerMateExtensions(TChessboard& node, int m)
             if (ForcesQuickerMateByMove(node, promotions[i]))
                 return true;
     }
-    // 3. Only a 13-ply probe in a long task.
+    // Only a 13-ply probe in a long task.
     if (m != 13 || h <= 17)
         return false;
 
-    // 4. Candidates: checks and threats, and in long tasks captures of a queen.
+    // Candidates: checks and threats, and in long tasks captures of a queen.
     TMove candidates[kMaxMoves];
     uint8_t count = CollectForcingWhiteCandidates(node, candidates);
     const bool blackPromoted = node.parent != nullptr && node.lastMove.Promotion() != 0;
@@ -152,7 +152,7 @@ bool TryQuickerMateExtensions(TChessboard& node, int m)
         }
     }
 
-    // 5. A recent queen capture allows the single-reply step.
+    // A recent queen capture allows the single-reply step.
     const bool queenCaptured = RecentlyCapturedQueen(node);
     bool singleReply = false;
     if (queenCaptured) {
@@ -166,27 +166,27 @@ bool TryQuickerMateExtensions(TChessboard& node, int m)
         (node.blackKingRank == 0 || node.blackKingRank == 7) &&
         !BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank);
 
-    // 6, 7.
+    // Each candidate.
     for (uint8_t i = 0; i < count; ++i) {
         const TMove move = candidates[i];
-        // 7.1.
+        // A forced single-reply mate.
         if (singleReply && h > 23 && !bareKingInCorner && ForcesSingleReplyMate(node, move))
             return true;
-        // 7.2. Only captures go further.
+        // Only captures go further.
         if (node.squares[move.to] == 0)
             continue;
         const bool onlyQueenTaken = node.squares[move.to] == BLACK_QUEEN && node.blackQueenCount == 1;
-        // 7.3.
+        // Make the capture.
         TChessboard& child = NextNodeSlot(node);
         TMove made = move;
         if (MakeWhiteMove(child, made) == kMoveRefused)
             continue;
         if (IsWhiteOfficer(node.squares[move.from]) && !IsSafeOn(child, move.to))
             continue;
-        // 7.4.
+        // Skip a free capture since the root.
         if (WasFreeCaptureSinceRoot(node, move))
             continue;
-        // 7.5. With few flights left the capture may take the adaptive search again.
+        // With few flights left the capture may take the adaptive search again.
         bool deeper = false;
         if (h > 21 && whiteOfficers <= 3) {
             const bool reason = onlyQueenTaken || queenCaptured || (blackPromoted && move.to == node.lastMove.to);
@@ -197,7 +197,7 @@ bool TryQuickerMateExtensions(TChessboard& node, int m)
             }
             deeper = flights <= (reason ? 1 : 0);
         }
-        // 7.6.
+        // Every reply must be answered.
         if (AllRepliesAnswered(child, deeper ? LookForQuickerMateAdaptive : LookForQuickerMateDepth13))
             return true;
     }
@@ -209,7 +209,7 @@ bool QuickerMateProbe(TChessboard& node)
     const int h = node.halfMovesLeft;
     if (h <= 10)
         return false;
-    // 2. The moves of every White rook and queen.
+    // The moves of every White rook and queen.
     TMove moves[kMaxSideMoves];
     int count = 0;
     for (Square s = 0; s < 64; ++s) {
@@ -226,7 +226,7 @@ bool QuickerMateProbe(TChessboard& node)
     for (int i = 0; i < count; ++i) {
         const int ff = FileOf(moves[i].from), fr = RankOf(moves[i].from);
         const int tf = FileOf(moves[i].to), tr = RankOf(moves[i].to);
-        // 3. Beside the king's file or rank, arriving from another line, from far enough away.
+        // Beside the king's file or rank, arriving from another line, from far enough away.
         const bool besideLine = (std::abs(tf - kf) <= 1 && ff != tf) || (std::abs(tr - kr) <= 1 && fr != tr);
         if (!besideLine || !isNear(tf, tr))
             continue;
@@ -238,7 +238,7 @@ bool QuickerMateProbe(TChessboard& node)
             continue;
         if (!IsCheckCode(child.blackKingCheck) && !ThreatensMateInThreeAfterPass(child))
             continue;
-        // 4. Every reply answered by the deeper probe.
+        // Every reply answered by the deeper probe.
         if (AllRepliesAnswered(child, LookForQuickerMateDepth9))
             return true;
     }

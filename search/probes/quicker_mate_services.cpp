@@ -14,8 +14,8 @@
 #include "heuristics/position/threat_position_tests.h"
 #include "problems/chess_problem.h"
 #include "search/probes/compact_mate_searches.h"
+#include "search/probes/null_move_threats.h"
 #include "search/probes/threat_moves.h"
-#include "solve/null_move_threats.h"
 
 bool IsMovePairInProblemRecords(const TChessboard& node)
 {

@@ -83,7 +83,7 @@ Square FindSeaSnakeKingTarget(TChessboard& node, Square s1, Square s2, const TSe
     const bool pairValid = c0 < 64 && c1 < 64 && haveSecond;
     const Square whiteKing = node.WhiteKingSquare();
 
-    // 1. Where the white king may stand.
+    // Where the white king may stand.
     uint8_t map[64];
     for (int f = 0; f < 8; ++f)
         for (int r = 0; r < 8; ++r)
@@ -104,7 +104,7 @@ Square FindSeaSnakeKingTarget(TChessboard& node, Square s1, Square s2, const TSe
                    kNoRoute) < 128;
     };
 
-    // 2. The neighbours of the snake squares.
+    // The neighbours of the snake squares.
     Square result = kNoSquare;
     for (int k = 0; k < snakeSquares; ++k) {
         const Square s = around[k];
@@ -151,7 +151,7 @@ Square FindSeaSnakeKingTarget(TChessboard& node, Square s1, Square s2, const TSe
     if (result != kNoSquare)
         return result;
 
-    // 4. Fallback: a free square next to a black piece by the black king that White attacks.
+    // Fallback: a free square next to a black piece by the black king that White attacks.
     const Square snake = node.squares[s1] != 0 || !haveSecond ? s1 : s2;
     if (node.squares[snake] == BLACK_KNIGHT)
         return kNoSquare;

@@ -91,22 +91,22 @@ uint8_t ProbeShortMate(TChessboard& node, uint16_t firstDepth, uint16_t lastDept
 {
     assert(node.analysisData && node.IsWhiteToMove());
     TThreadAnalysisData& data = *node.analysisData;
-    // 1. Inside a quicker-mate probe, and a mate in one is the ordinary search's. A node outside
+    // Inside a quicker-mate probe, and a mate in one is the ordinary search's. A node outside
     // a problem has no registers for the compact search.
     if (data.m_ucQuickerMateNesting != 0 || node.problem == nullptr)
         return 0;
     if (testMateInOne && IsMateInOne(node))
         return 0;
-    // 2.
+    // Mark the nesting.
     const TShortMateProbeNesting nesting(node);
-    // 3.
+    // Search each depth, two plies at a time.
     for (uint32_t depth = firstDepth; depth <= lastDepth; depth += 2) {
         if (depth == 6 && IsShortMateSeenCheaply(node))
             return 0;
         if (const uint8_t code = AnalyzeWhiteToMoveCompact(node, static_cast<uint16_t>(depth)); code != 0)
             return code;
     }
-    // 4.
+    // No mate.
     return 0;
 }
 
@@ -114,30 +114,30 @@ uint16_t ChooseShortMateProbeDepth(const TChessboard& node)
 {
     const int p = node.taskHalfMoves;
     const int n = node.halfMovesLeft;
-    // 1.
+    // The base depths from the task length.
     int c = p >= 15 ? 2 : 1;
     const int b = p >= 21 ? std::min((p - 15) / 2, 51) : 0;
-    // 2.
+    // A recent officer change.
     const bool recent = HasRecentOfficerChange(node);
-    // 3.
+    // Deep enough in the task keeps one step.
     if (n < p - 2 * std::max(b, c) && !(recent && n >= 7))
         c = 1;
-    // 4.
+    // The first depth.
     int depth = std::min(n - 1, 2 * c);
-    // 5.
+    // Long tasks go deeper.
     if (p >= 31) {
         if (n == p - 2)
             depth += 4;
         else if (n >= p - 6 || recent)
             depth += 2;
     }
-    // 6.
+    // Few pieces with pawns near promotion.
     const int pieces = 2 + node.whiteQueenCount + node.blackQueenCount + node.whiteRookCount + node.blackRookCount +
         node.whiteBishopCount + node.blackBishopCount + node.whiteKnightCount + node.blackKnightCount +
         node.whitePawnCount + node.blackPawnCount;
     if (depth > 6 && pieces <= 7 && CountPawnsNearPromotion(node) > 1)
         depth = 6;
-    // 7.
+    // Defence analysis caps the depth.
     if (depth > 4 && node.problem && node.problem->m_bDefenceAnalysis != 0)
         depth = 4;
     return static_cast<uint16_t>(std::max(depth, 0));
@@ -158,7 +158,7 @@ uint8_t TryShortMateProbe(TChessboard& node)
     const TGlobalRegister* loaded = GlobalRegisterManager().FindLoaded(node);
     if (loaded && loaded->IsLoaded())
         return 0;
-    // 8.
+    // Probe to the chosen depth.
     const uint16_t depth = ChooseShortMateProbeDepth(node);
     data.m_usShortMateProbeDepth = depth;
     return ProbeShortMate(node, 2, depth, 0);

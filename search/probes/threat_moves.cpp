@@ -6,9 +6,9 @@
 #include "board/make_move.h"
 #include "board/reach.h"
 #include "search/probes/black_reply_walk.h"
+#include "search/probes/null_move_threats.h"
 #include "search/probes/safe_checks.h"
 #include "search/probes/threat_scan.h"
-#include "solve/null_move_threats.h"
 
 namespace {
 

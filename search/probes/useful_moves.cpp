@@ -140,10 +140,10 @@ bool NoSafeWhiteMoveConfinesBlackKing(TChessboard& board)
 
 uint8_t CountUsefullyMobileBlackPieces(TChessboard& board)
 {
-    // 1. White passes, in check or not.
+    // White passes, in check or not.
     if (board.IsWhiteToMove())
         return CountUsefullyMobileBlackPieces(MakePassChild(board));
-    // 2. After a pass out of check, the checker counts untried and a legal move is enough.
+    // After a pass out of check, the checker counts untried and a legal move is enough.
     const bool passedInCheck =
         board.parent && board.lastMove.from == board.lastMove.to && IsCheckCode(board.parent->whiteKingCheck);
     uint8_t counted = 0;
@@ -197,7 +197,7 @@ uint8_t CountMobileWhiteOfficers(TChessboard& board, TSquareList64* list)
         }
         return counted;
     }
-    // 2. After a black pass out of check the checker counts untried.
+    // After a black pass out of check the checker counts untried.
     const bool passedInCheck =
         board.parent && board.lastMove.from == board.lastMove.to && IsCheckCode(board.parent->blackKingCheck);
     const bool hadFlight = BlackKingHasFlight(board, board.blackKingFile, board.blackKingRank);

@@ -49,7 +49,7 @@ uint8_t* KeptOfficerSquares(TChessboard& node, PieceCode code)
     }
 }
 
-// Step 2: the piece on the king's new square is taken off, its count and the kept officer
+// The piece on the king's new square is taken off, its count and the kept officer
 // squares following it.
 void TakeOffPiece(TChessboard& node, Square target)
 {
@@ -74,18 +74,18 @@ void TakeOffPiece(TChessboard& node, Square target)
     }
 }
 
-// Steps 2-8 on the node itself, Black to move; the caller restores it.
+// The test on the node itself, Black to move; the caller restores it.
 template <int Rung>
 bool AreRepliesAnsweredWithKingOn(TChessboard& node, Square target, const TSeaSnakeRecord& record,
     TSquareList* kingSquares)
 {
-    // 2-4.
+    // Put the white king on the target.
     PutWhiteKingOn(node, target);
 
-    // 5. Where the sea-snake piece stands now.
+    // Where the sea-snake piece stands now.
     const Square snake = (record.squares[0] & 0x80) ? kNoSquare : LocateSeaSnakePiece(node, record);
 
-    // 6-8.
+    // Every reply must be answered.
     const TSquareList& others = node.analysisData->m_SeaSnakeSquareList;
     TMove replies[kMaxSideMoves];
     const int count = GenerateAllBlackMoves(node, replies);

@@ -308,21 +308,21 @@ TWhiteMoveFilterSwitches RootScreenSwitches(const TThreadAnalysisData& data)
 uint32_t WhiteMoveFilterVerdict(TChessboard& node, TChessboard& child, const TWhiteMoveFilterSwitches& on)
 {
     const uint32_t set = child.heuristics;
-    // 1. Sweeping white rook.
+    // Sweeping white rook.
     if ((set & SH_SWEEPINGWHITEROOK) && (BlackOfficers(child) > 0 || WhiteOfficers(child) == 0)) {
         if (SweepingRookRefuses(node, child, on.bProbe))
             return SH_SWEEPINGWHITEROOK;
         SwitchOffSweepingRook(node, child, on.bArrivalCaptureCounts);
     }
-    // 2. Black king surrounded.
+    // Black king surrounded.
     if ((set & SH_ASSERTBLACKKINGSURROUNDED) && !((set & SH_FINDFORCEDMATE) && on.bFfmCustom) &&
         SurroundRefuses(node, child))
         return SH_ASSERTBLACKKINGSURROUNDED;
-    // 3. Main diagonal while the band is strict.
+    // Main diagonal while the band is strict.
     const uint32_t band = SH_DONTLEAVEMAINDIAGONAL | SH_DONTLETKINGOUTOFBAND;
     if ((set & band) == band && on.bKingBandStrict && BishopLeavesKingDiagonal(node, child))
         return SH_DONTLEAVEMAINDIAGONAL;
-    // 4. Tracked and promoted figures, after a marked Black move.
+    // Tracked and promoted figures, after a marked Black move.
     if (!node.parent || !(node.lastMove.flags & MOVE_WHITE_MARK))
         return 0;
     if (on.bFigures)

@@ -194,7 +194,7 @@ TEST(ComputeHeuristicsKey, FindForcedMateAndSingleQueenMate)
         uint8_t custom, preliminary, queenState;
         int32_t expected;
     };
-    // K0 = 1 (the dynamic flag) before step 6.
+    // K0 = 1 (the dynamic flag) before the parameters.
     const Case cases[] = {
         {"CheckOnlyNo", SH_FINDFORCEDMATE, 2, 0, 0, 0, 255, 128 * 1 + 4},
         {"CheckOnlyPartially", SH_FINDFORCEDMATE, 2, -1, 0, 0, 255, 2 * (8 * (8 + 2) - 1) - 28},

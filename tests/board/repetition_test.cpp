@@ -7,6 +7,7 @@
 
 #include "board/setup.h"
 #include "problems/chess_problem.h"
+#include "support/set_up_line.h"
 #include "support/test_position.h"
 
 namespace {
@@ -16,19 +17,6 @@ namespace {
 const PositionOptions kRepetitionLine{.derive = Derive::None, .problem = true, .registerHashSize = 0};
 
 using Pieces = std::initializer_list<std::string_view>;
-
-// A line whose nodes are set up as a make-move leaves them: counts and check codes derived.
-struct SetUpLine : TestPosition {
-    SetUpLine(Pieces pieces, uint16_t halfMoves)
-        : TestPosition(pieces, {.derive = Derive::SetUpClear, .halfMoves = halfMoves})
-    {}
-    TChessboard& Play(const char* from, const char* to)
-    {
-        TChessboard& child = PlayByHand(from, to);
-        SetUpPosition(child, false);
-        return child;
-    }
-};
 
 // A line built by hand under a problem whose run starts at `ceiling` half-moves.
 struct RepetitionLine : TestPosition {

@@ -9,6 +9,7 @@
 
 #include "problems/chess_problem.h"
 #include "support/board_compare.h"
+#include "support/set_up_line.h"
 #include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
 
@@ -20,22 +21,6 @@ using Pieces = std::initializer_list<std::string_view>;
 const PositionOptions kPlaced{.derive = Derive::None, .keepOfficers = false};
 // Set up by the rules, the low state flags and the heuristics cleared.
 const PositionOptions kSetUp{.derive = Derive::SetUpClear};
-
-// A line whose nodes are set up as a make-move leaves them: counts and check codes derived.
-struct SetUpLine : TestPosition {
-    SetUpLine(Pieces pieces, uint16_t halfMoves)
-        : TestPosition(pieces, {.derive = Derive::SetUpClear, .halfMoves = halfMoves})
-    {}
-    // A move by hand; `promoted` is the piece a pawn becomes.
-    TChessboard& Play(const char* from, const char* to, PieceCode promoted = 0)
-    {
-        TChessboard& child = PlayByHand(from, to);
-        if (promoted)
-            child.squares[Sq(to)] = promoted;
-        SetUpPosition(child, false);
-        return child;
-    }
-};
 
 }  // namespace
 

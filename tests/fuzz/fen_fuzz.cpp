@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "board/fen.h"
 #include "fuzz/fuzz_support.h"
-#include "problems/fen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

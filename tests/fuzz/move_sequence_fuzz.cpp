@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "board/fen.h"
 #include "board/make_move.h"
 #include "board/position_state.h"
 #include "board/setup.h"
 #include "fuzz/fuzz_support.h"
-#include "problems/fen.h"
 #include "problems/problem_texts.h"
 #include "solve/move_sequences.h"
 

@@ -9,11 +9,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "board/fen.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
 #include "board/setup.h"
 #include "fuzz/fuzz_support.h"
-#include "problems/fen.h"
 
 namespace {
 

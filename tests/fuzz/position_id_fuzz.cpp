@@ -9,8 +9,8 @@
 #include <string>
 
 #include "board/chessboard_id.h"
+#include "board/fen.h"
 #include "fuzz/fuzz_support.h"
-#include "problems/fen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

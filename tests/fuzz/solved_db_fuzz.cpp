@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "board/fen.h"
 #include "fuzz/fuzz_support.h"
-#include "problems/fen.h"
 #include "registers/chessboard_register.h"
 
 namespace {

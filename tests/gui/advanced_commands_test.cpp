@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "board/chessboard_id.h"
+#include "board/fen.h"
 #include "board/make_move.h"
 #include "gui/commands.h"
 #include "gui/dialog_fields.h"
@@ -37,11 +38,10 @@
 #include "menu_fixture.h"
 #include "modal_dialog.h"
 #include "platform/processor_affinity.h"
-#include "problems/fen.h"
-#include "support/fake_processors.h"
 #include "registers/aggregated_temporary_register.h"
 #include "registers/register_test_support.h"
 #include "registers/saved_register_files.h"
+#include "support/fake_processors.h"
 #include "support/notation.h"
 #include "support/refused_writes.h"
 #include "url_recorder.h"

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <string>
 
+#include "board/fen.h"
 #include "gui/commands.h"
 #include "shell/running_problems.h"
 #include "gui/view_state.h"
 #include "menu_fixture.h"
-#include "problems/fen.h"
 #include "problems/problem_text.h"
 #include "problems/problem_texts.h"
 

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "board/fen.h"
 #include "heuristics/heuristic_flags.h"
-#include "problems/fen.h"
 #include "problems/program_options.h"
 #include "support/scratch_dir.h"
 #include "support/test_position.h"

@@ -15,11 +15,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "board/fen.h"
 #include "board/make_move.h"
 #include "fake_folder_watch.h"
 #include "heuristics/heuristic_flags.h"
 #include "platform/atomic_file.h"
-#include "problems/fen.h"
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
 #include "support/scratch_dir.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "board/fen.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 
 namespace {
 

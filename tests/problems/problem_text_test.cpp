@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "board/fen.h"
 #include "board/setup.h"
 #include "error_of.h"
-#include "problems/fen.h"
 #include "problems/program_options.h"
 #include "problems/sort_indications.h"
 #include "problems/variant_sections.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "heuristics/moves_log.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
 #include "registers/aggregated_temporary_register.h"
-#include "search/moves_log.h"
 #include "support/scratch_dir.h"
 #include "support/test_position.h"
 

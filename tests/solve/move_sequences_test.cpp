@@ -17,8 +17,8 @@
 
 namespace {
 
-const PositionOptions kWhiteToMove{.derive = Derive::SetUp, .halfMoves = 21};
-const PositionOptions kBlackToMove{.derive = Derive::SetUp, .halfMoves = 20};
+const PositionOptions kLineWhiteToMove{.derive = Derive::SetUp, .halfMoves = 21};
+const PositionOptions kLineBlackToMove{.derive = Derive::SetUp, .halfMoves = 20};
 
 constexpr const char* kAfterOpening = "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R";
 
@@ -132,38 +132,38 @@ TEST(MakeMoveFromText, OneMoveOnTheBoard)
         const char* after;  // null: the text fails
     };
     const Case cases[] = {
-        {"PawnWithoutItsPromotion", "Ke1 Pe7 ka8", kWhiteToMove, "e7-e8", nullptr},
-        {"PromotionToAQueen", "Ke1 Pe7 ka8", kWhiteToMove, "e7-e8Q", "Ke1 Qe8 ka8"},
-        {"PolishQueenLetter", "Ke1 Pe7 ka8", kWhiteToMove, "e7-e8H", "Ke1 Qe8 ka8"},
-        {"PromotionToARookOnACapture", "Ke1 Pe7 ka8 rd8", kWhiteToMove, "e7:d8R", "Ke1 Rd8 ka8"},
-        {"PromotionToAKing", "Ke1 Pe7 ka8", kWhiteToMove, "e7-e8K", nullptr},
-        {"PromotionLetterOnAnotherMove", "Ke1 Pe2 ka8", kWhiteToMove, "e2-e4Q", nullptr},
-        {"CheckMarkBehindTheMove", "Ke1 Pe2 ka8", kWhiteToMove, "e2-e4+", "Ke1 Pe4 ka8"},
-        {"PieceMove", "Ke1 Ng1 ka8", kWhiteToMove, "Ng1-f3", "Ke1 Nf3 ka8"},
-        {"AnySeparator", "Ke1 Ng1 ka8", kWhiteToMove, "Ng1:f3", "Ke1 Nf3 ka8"},
-        {"ShortPieceMove", "Ke1 Ng1 ka8", kWhiteToMove, "Nf3", "Ke1 Nf3 ka8"},
-        {"ShortPawnMove", "Ke1 Pe2 ka8", kWhiteToMove, "e4", "Ke1 Pe4 ka8"},
-        {"PawnCaptureInShortNotation", "Ke1 Pe4 ka8 pd5", kWhiteToMove, "exd5", nullptr},
-        {"TwoKnightsReachTheTarget", "Ke2 Ng1 Ne1 ka8", kWhiteToMove, "Nf3", nullptr},
-        {"WrongPieceLetter", "Ke1 Pe2 ka8", kWhiteToMove, "Be2-e4", nullptr},
-        {"UnknownPieceLetter", "Ke1 Ng1 ka8", kWhiteToMove, "Zg1-f3", nullptr},
-        {"ThePathIsBlocked", "Ke1 Ra1 Pa2 ka8", kWhiteToMove, "Ra1-a3", nullptr},
-        {"OntoAnOwnMan", "Ke1 Ra1 Pa2 ka8", kWhiteToMove, "Ra1-a2", nullptr},
-        {"RookStepsDiagonally", "Ke1 Ra1 ka8", kWhiteToMove, "Ra1-b2", nullptr},
-        {"PawnRunsThreeSquares", "Ke1 Pe2 ka8", kWhiteToMove, "e2-e5", nullptr},
-        {"TheOtherSidesMan", "Ke1 Pe2 ka8 pa7", kWhiteToMove, "a7-a6", nullptr},
-        {"BlackToMove", "Ke1 Pe2 ka8 pa7", kBlackToMove, "a7-a6", "Ke1 Pe2 ka8 pa6"},
-        {"Castling", "Ke1 Rh1 ka8", kWhiteToMove, "0-0", "Kg1 Rf1 ka8"},
-        {"LongCastling", "Ke1 Ra1 ka8", kWhiteToMove, "0-0-0", "Kc1 Rd1 ka8"},
-        {"BlackCastling", "Ke1 ke8 ra8", kBlackToMove, "0-0-0", "Ke1 kc8 rd8"},
-        {"CastlingWithAMark", "Ke1 Rh1 ka8", kWhiteToMove, "0-0+", nullptr},
-        {"CastlingWithoutRights", "Kd1 Rh1 ka8", kWhiteToMove, "0-0", nullptr},
-        {"LeadingBlanks", "Ke1 Ng1 ka8", kWhiteToMove, "  Ng1-f3", "Ke1 Nf3 ka8"},
-        {"TooShort", "Ke1 Pe2 ka8", kWhiteToMove, "e2-e", nullptr},
-        {"PieceTooShort", "Ke1 Ng1 ka8", kWhiteToMove, "Ng1-f", nullptr},
-        {"RankOffTheBoard", "Ke1 Pe2 ka8", kWhiteToMove, "e2-e9", nullptr},
-        {"FileOffTheBoard", "Ke1 Pe2 ka8", kWhiteToMove, "i2-i4", nullptr},
-        {"IntoCheck", "Ke1 Pe2 ka8 ra1", kWhiteToMove, "e2-e4", nullptr},
+        {"PawnWithoutItsPromotion", "Ke1 Pe7 ka8", kLineWhiteToMove, "e7-e8", nullptr},
+        {"PromotionToAQueen", "Ke1 Pe7 ka8", kLineWhiteToMove, "e7-e8Q", "Ke1 Qe8 ka8"},
+        {"PolishQueenLetter", "Ke1 Pe7 ka8", kLineWhiteToMove, "e7-e8H", "Ke1 Qe8 ka8"},
+        {"PromotionToARookOnACapture", "Ke1 Pe7 ka8 rd8", kLineWhiteToMove, "e7:d8R", "Ke1 Rd8 ka8"},
+        {"PromotionToAKing", "Ke1 Pe7 ka8", kLineWhiteToMove, "e7-e8K", nullptr},
+        {"PromotionLetterOnAnotherMove", "Ke1 Pe2 ka8", kLineWhiteToMove, "e2-e4Q", nullptr},
+        {"CheckMarkBehindTheMove", "Ke1 Pe2 ka8", kLineWhiteToMove, "e2-e4+", "Ke1 Pe4 ka8"},
+        {"PieceMove", "Ke1 Ng1 ka8", kLineWhiteToMove, "Ng1-f3", "Ke1 Nf3 ka8"},
+        {"AnySeparator", "Ke1 Ng1 ka8", kLineWhiteToMove, "Ng1:f3", "Ke1 Nf3 ka8"},
+        {"ShortPieceMove", "Ke1 Ng1 ka8", kLineWhiteToMove, "Nf3", "Ke1 Nf3 ka8"},
+        {"ShortPawnMove", "Ke1 Pe2 ka8", kLineWhiteToMove, "e4", "Ke1 Pe4 ka8"},
+        {"PawnCaptureInShortNotation", "Ke1 Pe4 ka8 pd5", kLineWhiteToMove, "exd5", nullptr},
+        {"TwoKnightsReachTheTarget", "Ke2 Ng1 Ne1 ka8", kLineWhiteToMove, "Nf3", nullptr},
+        {"WrongPieceLetter", "Ke1 Pe2 ka8", kLineWhiteToMove, "Be2-e4", nullptr},
+        {"UnknownPieceLetter", "Ke1 Ng1 ka8", kLineWhiteToMove, "Zg1-f3", nullptr},
+        {"ThePathIsBlocked", "Ke1 Ra1 Pa2 ka8", kLineWhiteToMove, "Ra1-a3", nullptr},
+        {"OntoAnOwnMan", "Ke1 Ra1 Pa2 ka8", kLineWhiteToMove, "Ra1-a2", nullptr},
+        {"RookStepsDiagonally", "Ke1 Ra1 ka8", kLineWhiteToMove, "Ra1-b2", nullptr},
+        {"PawnRunsThreeSquares", "Ke1 Pe2 ka8", kLineWhiteToMove, "e2-e5", nullptr},
+        {"TheOtherSidesMan", "Ke1 Pe2 ka8 pa7", kLineWhiteToMove, "a7-a6", nullptr},
+        {"BlackToMove", "Ke1 Pe2 ka8 pa7", kLineBlackToMove, "a7-a6", "Ke1 Pe2 ka8 pa6"},
+        {"Castling", "Ke1 Rh1 ka8", kLineWhiteToMove, "0-0", "Kg1 Rf1 ka8"},
+        {"LongCastling", "Ke1 Ra1 ka8", kLineWhiteToMove, "0-0-0", "Kc1 Rd1 ka8"},
+        {"BlackCastling", "Ke1 ke8 ra8", kLineBlackToMove, "0-0-0", "Ke1 kc8 rd8"},
+        {"CastlingWithAMark", "Ke1 Rh1 ka8", kLineWhiteToMove, "0-0+", nullptr},
+        {"CastlingWithoutRights", "Kd1 Rh1 ka8", kLineWhiteToMove, "0-0", nullptr},
+        {"LeadingBlanks", "Ke1 Ng1 ka8", kLineWhiteToMove, "  Ng1-f3", "Ke1 Nf3 ka8"},
+        {"TooShort", "Ke1 Pe2 ka8", kLineWhiteToMove, "e2-e", nullptr},
+        {"PieceTooShort", "Ke1 Ng1 ka8", kLineWhiteToMove, "Ng1-f", nullptr},
+        {"RankOffTheBoard", "Ke1 Pe2 ka8", kLineWhiteToMove, "e2-e9", nullptr},
+        {"FileOffTheBoard", "Ke1 Pe2 ka8", kLineWhiteToMove, "i2-i4", nullptr},
+        {"IntoCheck", "Ke1 Pe2 ka8 ra1", kLineWhiteToMove, "e2-e4", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,7 +208,7 @@ TEST(ShortToLongNotation, RewritesShortMovesOnly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestPosition p(c.pieces, kWhiteToMove);
+        TestPosition p(c.pieces, kLineWhiteToMove);
         std::string out = "untouched";
         const bool written = ShortToLongNotation(p.Node(), out, c.token);
         EXPECT_EQ(written, c.written != nullptr);
@@ -220,7 +220,7 @@ TEST(ShortToLongNotation, MalformedShortTokensThrow)
 {
     for (const char* token : {"Q", "", "Qi9", "N3", "ef"}) {
         SCOPED_TRACE(token);
-        TestPosition p("Ke1 Qd1 ka8", kWhiteToMove);
+        TestPosition p("Ke1 Qd1 ka8", kLineWhiteToMove);
         std::string out;
         EXPECT_THROW(ShortToLongNotation(p.Node(), out, token), std::runtime_error);
     }
@@ -237,25 +237,25 @@ TEST(FindPosFrom, TheOnlySquareAManOfTheKindComesFrom)
         const char* from;  // null: "Error in FindPosFrom()"
     };
     const Case cases[] = {
-        {"KingOfTheSideToMove", "Ke1 ka8", kWhiteToMove, KIND_KING, "h5", "e1"},
-        {"KingWithColour", "Ke1 ka8", kWhiteToMove, BLACK_KING, "b8", "a8"},
-        {"WhitePawnStep", "Ke1 Pe2 ka8", kWhiteToMove, KIND_PAWN, "e3", "e2"},
-        {"WhitePawnDoubleStep", "Ke1 Pe2 ka8", kWhiteToMove, KIND_PAWN, "e4", "e2"},
-        {"WhitePawnDoubleStepBlocked", "Ke1 Pe2 Ne3 ka8", kWhiteToMove, KIND_PAWN, "e4", nullptr},
-        {"WhitePawnCapture", "Ke1 Pd3 ka8 pe4", kWhiteToMove, KIND_PAWN, "e4", "d3"},
-        {"TwoWhitePawnsCapture", "Ke1 Pd3 Pf3 ka8 pe4", kWhiteToMove, KIND_PAWN, "e4", nullptr},
-        {"BlackPawnStep", "Ke1 ka8 pe7", kBlackToMove, KIND_PAWN, "e6", "e7"},
-        {"BlackPawnDoubleStep", "Ke1 ka8 pe7", kBlackToMove, KIND_PAWN, "e5", "e7"},
-        {"BlackPawnCapture", "Ke1 Pd4 ka8 pe5", kBlackToMove, KIND_PAWN, "d4", "e5"},
-        {"BishopBehindAnotherMan", "Ke1 Bb1 Bh1 ka8 pd3", kWhiteToMove, KIND_BISHOP, "e4", "h1"},
-        {"TwoRooks", "Ke1 Ra4 Rh4 ka8", kWhiteToMove, KIND_ROOK, "d4", nullptr},
-        {"RookAndBishopOfTheQueensLines", "Ke1 Qa4 ka8", kWhiteToMove, KIND_QUEEN, "d7", "a4"},
-        {"QueenOnAFile", "Ke1 Qd1 ka8", kWhiteToMove, KIND_QUEEN, "d7", "d1"},
-        {"KnightNone", "Ke1 Nb1 ka8", kWhiteToMove, KIND_KNIGHT, "d4", nullptr},
-        {"TwoKnightsReachTheTarget", "Ke2 Ng1 Ne1 ka8", kWhiteToMove, KIND_KNIGHT, "f3", nullptr},
-        {"OneKnightReachesTheTarget", "Ke2 Ng1 Nb1 ka8", kWhiteToMove, KIND_KNIGHT, "f3", "g1"},
-        {"TheOtherColour", "Ke1 Ng1 ka8 nb1", kWhiteToMove, BLACK_KNIGHT, "c3", "b1"},
-        {"NoKind", "Ke1 ka8", kWhiteToMove, 0, "e4", nullptr},
+        {"KingOfTheSideToMove", "Ke1 ka8", kLineWhiteToMove, KIND_KING, "h5", "e1"},
+        {"KingWithColour", "Ke1 ka8", kLineWhiteToMove, BLACK_KING, "b8", "a8"},
+        {"WhitePawnStep", "Ke1 Pe2 ka8", kLineWhiteToMove, KIND_PAWN, "e3", "e2"},
+        {"WhitePawnDoubleStep", "Ke1 Pe2 ka8", kLineWhiteToMove, KIND_PAWN, "e4", "e2"},
+        {"WhitePawnDoubleStepBlocked", "Ke1 Pe2 Ne3 ka8", kLineWhiteToMove, KIND_PAWN, "e4", nullptr},
+        {"WhitePawnCapture", "Ke1 Pd3 ka8 pe4", kLineWhiteToMove, KIND_PAWN, "e4", "d3"},
+        {"TwoWhitePawnsCapture", "Ke1 Pd3 Pf3 ka8 pe4", kLineWhiteToMove, KIND_PAWN, "e4", nullptr},
+        {"BlackPawnStep", "Ke1 ka8 pe7", kLineBlackToMove, KIND_PAWN, "e6", "e7"},
+        {"BlackPawnDoubleStep", "Ke1 ka8 pe7", kLineBlackToMove, KIND_PAWN, "e5", "e7"},
+        {"BlackPawnCapture", "Ke1 Pd4 ka8 pe5", kLineBlackToMove, KIND_PAWN, "d4", "e5"},
+        {"BishopBehindAnotherMan", "Ke1 Bb1 Bh1 ka8 pd3", kLineWhiteToMove, KIND_BISHOP, "e4", "h1"},
+        {"TwoRooks", "Ke1 Ra4 Rh4 ka8", kLineWhiteToMove, KIND_ROOK, "d4", nullptr},
+        {"RookAndBishopOfTheQueensLines", "Ke1 Qa4 ka8", kLineWhiteToMove, KIND_QUEEN, "d7", "a4"},
+        {"QueenOnAFile", "Ke1 Qd1 ka8", kLineWhiteToMove, KIND_QUEEN, "d7", "d1"},
+        {"KnightNone", "Ke1 Nb1 ka8", kLineWhiteToMove, KIND_KNIGHT, "d4", nullptr},
+        {"TwoKnightsReachTheTarget", "Ke2 Ng1 Ne1 ka8", kLineWhiteToMove, KIND_KNIGHT, "f3", nullptr},
+        {"OneKnightReachesTheTarget", "Ke2 Ng1 Nb1 ka8", kLineWhiteToMove, KIND_KNIGHT, "f3", "g1"},
+        {"TheOtherColour", "Ke1 Ng1 ka8 nb1", kLineWhiteToMove, BLACK_KNIGHT, "c3", "b1"},
+        {"NoKind", "Ke1 ka8", kLineWhiteToMove, 0, "e4", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,7 +298,7 @@ TEST(FindPosFrom, EnPassantInShortNotationOnlyWhenTheDoubleStepCouldJustHaveBeen
     EXPECT_EQ(MakeMoveFromText(*afterBishop, "Pd3"), nullptr);
 
     // A position without a line: nothing can have been played.
-    TestPosition s("Ke1 Pd4 ka8 pe4", kBlackToMove);
+    TestPosition s("Ke1 Pd4 ka8 pe4", kLineBlackToMove);
     EXPECT_EQ(FindPosFromError(s.Node(), KIND_PAWN, "d3"), "Error in FindPosFrom()");
 }
 
@@ -313,23 +313,23 @@ TEST(IsPlausibleVariantMove, AStoredMoveAgainstTheBoard)
         bool plausible;
     };
     const Case cases[] = {
-        {"BishopMoveByTheQueen", "Ke1 Qc1 ka8", kWhiteToMove, MoveFromText("c1f4"), "Bc1-f4", true},
-        {"BishopMoveByTheQueenBlocked", "Ke1 Qc1 Pd2 ka8", kWhiteToMove, MoveFromText("c1f4"), "Bc1-f4", false},
-        {"BishopMoveByARook", "Ke1 Rc1 ka8", kWhiteToMove, MoveFromText("c1f4"), "Bc1-f4", false},
-        {"EmptyText", "Ke1 Pe2 ka8", kWhiteToMove, MoveFromText("e2e4"), "", false},
-        {"OneCharacterTextIsAPawn", "Ke1 Qc1 ka8", kWhiteToMove, MoveFromText("c1f4"), "Q", false},
-        {"SquareOffTheBoard", "Ke1 Qc1 ka8", kWhiteToMove, MakeMove(2, 64), "Bc1-f4", false},
-        {"UnknownLetter", "Ke1 Qc1 ka8", kWhiteToMove, MoveFromText("c1f4"), "Zc1-f4", false},
-        {"Knight", "Ke1 Ng1 ka8", kWhiteToMove, MoveFromText("g1f3"), "Ng1-f3", true},
-        {"PawnStep", "Ke1 Pe2 ka8", kWhiteToMove, MoveFromText("e2e4"), "e2-e4", true},
-        {"PawnStepBlocked", "Ke1 Pe2 Ne3 ka8", kWhiteToMove, MoveFromText("e2e4"), "e2-e4", false},
-        {"Castling", "Ke1 Rh1 ka8", kWhiteToMove, MoveFromText("e1g1"), "0-0", true},
-        {"OntoAnOwnMan", "Ke1 Rh1 Ph2 ka8", kWhiteToMove, MoveFromText("h1h2"), "Rh1-h2", false},
-        {"TheOtherSidesMan", "Ke1 Rh1 ka8 ra1", kWhiteToMove, MoveFromText("a1a5"), "Ra1-a5", false},
-        {"PinnedOffItsLine", "Ke1 Re2 ke8 re7", kWhiteToMove, MoveFromText("e2d2"), "Re2-d2", false},
-        {"PinnedAlongItsLine", "Ke1 Re2 ke8 re7", kWhiteToMove, MoveFromText("e2e5"), "Re2-e5", true},
-        {"TheKingIsNotPinned", "Ke1 ke8 re7", kWhiteToMove, MoveFromText("e1d1"), "Ke1-d1", true},
-        {"BlackToMove", "Ke1 ke8 re7", kBlackToMove, MoveFromText("e7a7"), "Re7-a7", true},
+        {"BishopMoveByTheQueen", "Ke1 Qc1 ka8", kLineWhiteToMove, MoveFromText("c1f4"), "Bc1-f4", true},
+        {"BishopMoveByTheQueenBlocked", "Ke1 Qc1 Pd2 ka8", kLineWhiteToMove, MoveFromText("c1f4"), "Bc1-f4", false},
+        {"BishopMoveByARook", "Ke1 Rc1 ka8", kLineWhiteToMove, MoveFromText("c1f4"), "Bc1-f4", false},
+        {"EmptyText", "Ke1 Pe2 ka8", kLineWhiteToMove, MoveFromText("e2e4"), "", false},
+        {"OneCharacterTextIsAPawn", "Ke1 Qc1 ka8", kLineWhiteToMove, MoveFromText("c1f4"), "Q", false},
+        {"SquareOffTheBoard", "Ke1 Qc1 ka8", kLineWhiteToMove, MakeMove(2, 64), "Bc1-f4", false},
+        {"UnknownLetter", "Ke1 Qc1 ka8", kLineWhiteToMove, MoveFromText("c1f4"), "Zc1-f4", false},
+        {"Knight", "Ke1 Ng1 ka8", kLineWhiteToMove, MoveFromText("g1f3"), "Ng1-f3", true},
+        {"PawnStep", "Ke1 Pe2 ka8", kLineWhiteToMove, MoveFromText("e2e4"), "e2-e4", true},
+        {"PawnStepBlocked", "Ke1 Pe2 Ne3 ka8", kLineWhiteToMove, MoveFromText("e2e4"), "e2-e4", false},
+        {"Castling", "Ke1 Rh1 ka8", kLineWhiteToMove, MoveFromText("e1g1"), "0-0", true},
+        {"OntoAnOwnMan", "Ke1 Rh1 Ph2 ka8", kLineWhiteToMove, MoveFromText("h1h2"), "Rh1-h2", false},
+        {"TheOtherSidesMan", "Ke1 Rh1 ka8 ra1", kLineWhiteToMove, MoveFromText("a1a5"), "Ra1-a5", false},
+        {"PinnedOffItsLine", "Ke1 Re2 ke8 re7", kLineWhiteToMove, MoveFromText("e2d2"), "Re2-d2", false},
+        {"PinnedAlongItsLine", "Ke1 Re2 ke8 re7", kLineWhiteToMove, MoveFromText("e2e5"), "Re2-e5", true},
+        {"TheKingIsNotPinned", "Ke1 ke8 re7", kLineWhiteToMove, MoveFromText("e1d1"), "Ke1-d1", true},
+        {"BlackToMove", "Ke1 ke8 re7", kLineBlackToMove, MoveFromText("e7a7"), "Re7-a7", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

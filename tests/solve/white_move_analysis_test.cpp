@@ -346,7 +346,7 @@ private:
 struct SwapAtStart {
     static inline TChessProblem* problem = nullptr;
     static inline uint8_t stateAtFirstMove = 255;
-    // Step 14 runs between the reset of the control block and the first move: the request
+    // The one-colour simplification runs between the reset of the control block and the first move: the request
     // arrives just before the first move.
     static bool RequestSwap(const TChessboard&, Square, int)
     {

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <string>
 
+#include "heuristics/moves_log.h"
 #include "problems/program_options.h"
-#include "search/moves_log.h"
 #include "support/scratch_dir.h"
 #include "threads/thread_analysis_data.h"
 

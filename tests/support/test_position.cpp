@@ -4,10 +4,10 @@
 
 #include <sstream>
 
+#include "board/fen.h"
 #include "board/make_move.h"
 #include "board/setup.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 #include "support/reference_rules.h"
 #include "threads/thread_analysis_data.h"
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/moves_log.h"
 #include "heuristics/replies/reply_fixture.h"
 #include "heuristics/replies/reply_probes.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
-#include "search/moves_log.h"
 #include "support/notation.h"
 #include "support/scratch_dir.h"
 #include "support/test_position.h"

@@ -9,10 +9,10 @@
 
 #include "board/make_move.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/moves_log.h"
 #include "heuristics/replies/black_reply_lists.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
-#include "search/moves_log.h"
 #include "support/notation.h"
 #include "support/scratch_dir.h"
 #include "support/test_position.h"

@@ -116,7 +116,7 @@ TEST(AdjustedMaterial, SecondRankPawnsThatMoveOrTake)
 
 TEST(ChooseFfmCodeWithMajorPieces, WhiteMaterialAheadAnswersAtOnce)
 {
-    // W = 4, one black pawn on the second rank; otherwise step 4 answers 1 for the lone king in
+    // W = 4, one black pawn on the second rank; otherwise the minor-piece code answers 1 for the lone king in
     // the corner.
     struct Case {
         const char* name;
@@ -184,7 +184,7 @@ TEST(ChooseFfmParameters, OfficersBelowTheRootsBlockedCountWrapRound)
 TEST(ChooseFfmParameters, TurnedBoardTestsLeaveTheNodeAlone)
 {
     // White ahead with a lone queen: the choice turns the board over to ask whether Black could
-    // mate (step 8), then finds no reason for FindForcedMate.
+    // mate (the turned-mate test), then finds no reason for FindForcedMate.
     TestPosition p("Kg1 Qd1 Pa2 Pb2 Pc2 Pf2 Pg2 Ph2 ke8 ra8 rh8 bc8 ng8 pa7 pb7 pc7 pf7 pg7 ph7", RootOptions());
     TChessboard& node = p.Node();
     node.heuristics = SH_FINDFORCEDMATE;
@@ -214,7 +214,7 @@ TEST(ChooseFfmCodeWithMinorPieces, ThreeWithoutQueenAgainstMuchMaterial)
     const Case kCases[] = {
         {"TwoRooks", "Ka1 Rc1 Rd1 kh8", 10, 23, 3},
         {"Queen", "Ka1 Qd1 kh8", 9, 23, 2},
-        // Four officers: step 3 does not answer; the black value is too high for step 5.
+        // Four officers: the material test does not answer; the black value is too high for the next one.
         {"FourOfficers", "Ka1 Rc1 Rd1 Bb1 Nb2 kh8", 16, 33, 1},
     };
     for (const Case& c : kCases) {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "board/fen.h"
 #include "board/heuristics_key.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/setup/heuristic_names.h"
 #include "heuristics/setup/prepare_heuristics.h"
 #include "platform/clock.h"
 #include "platform/gui_log.h"
-#include "problems/fen.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 #include "problems/program_options.h"

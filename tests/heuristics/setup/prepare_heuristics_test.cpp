@@ -6,11 +6,11 @@
 #include <iterator>
 #include <string>
 
+#include "board/fen.h"
 #include "board/heuristics_key.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/setup/heuristic_names.h"
 #include "heuristics/setup/reduced_setup.h"
-#include "problems/fen.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 #include "support/notation.h"

@@ -288,7 +288,7 @@ TEST(IsLoneQueenWithoutPromotion, OnlyALoneQueenAgainstTheRootsBlockedOfficers)
 
 TEST(IsKingBandTwoWanted, BlackWithoutQueenWantsTheSecondBand)
 {
-    // A white rook, few men, no white piece within three of the king: step 3 decides.
+    // A white rook, few men, no white piece within three of the king: the flights decide.
     TestPosition noQueen("Kh1 Ra1 ke5 re7 pd6", RootOptions());
     EXPECT_TRUE(IsKingBandTwoWanted(noQueen.Node()));
     // Black's queen is worth more, the king has room and one man beside it: no.

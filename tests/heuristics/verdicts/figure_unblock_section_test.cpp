@@ -64,7 +64,7 @@ TEST(VerdictDontLetFigureUnblock, Cases)
         uint32_t extra = 0;  // further bits of the node's set
     };
     const Case cases[] = {
-        // Entry step 3: White without officers.
+        // The entry's test of White without officers.
         {"NoOfficersPawnOnFourthRank", "Kg1 Pa4 kh8 pg7", "g7g6", 5, {}, true, kVerdictHopeless, false},
         {"NoOfficersPawnOnFifthBlackKingMoves", "Kg1 Pa5 kh8 pg7", "g7g6", 5, {}, true, kVerdictHopeless, false},
         {"NoOfficersPawnOnSixth", "Kg1 Pa6 kh8 pg7", "g7g6", 5, {}, true, kSectionPasses, false},

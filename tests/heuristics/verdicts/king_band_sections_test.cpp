@@ -92,12 +92,12 @@ TEST(VerdictDontLetKingOutOfBand, LooseFormCases)
         bool released;
     };
     const Case cases[] = {
-        // A1: a king on the edge without a sweeping or key rook stays in the band.
+        // A king on the edge without a sweeping or key rook stays in the band.
         {"KingOnTheEdge", "Ka1 Rh1 ke8 pb7", "b7b6", 9, 0, kSectionPasses, false},
-        // A3: White two officers up meets a limit of 2.
+        // White two officers up meets a limit of 2.
         {"OfficerSwingMeetsLimit", "Ka1 Rh1 Rg1 ke5 pb7", "b7b6", 2, 0, kSectionPasses, false},
         {"OfficerSwingShort", "Ka1 Rh1 Rg1 ke5 pb7", "b7b6", 3, 0, kSectionPasses, true},
-        // C4: with the pawn condition and no advanced white pawn there is no release.
+        // With the pawn condition and no advanced white pawn there is no release.
         {"PawnConditionUnmet", "Ka1 Rh1 ke5 pb7", "b7b6", 9, 1, kVerdictHopeless, false},
         {"PawnConditionMet", "Ka1 Rh1 Pc6 ke5 pb7", "b7b6", 9, 1, kSectionPasses, true},
     };
@@ -124,12 +124,12 @@ TEST(VerdictDontLetKingOutOfBand, StrictFormCases)
         int8_t expected;
     };
     const Case cases[] = {
-        // B5: a king step answered by a mate in one, and one without a short mate.
+        // A king step answered by a mate in one, and one without a short mate.
         {"KingStepIntoMate", "Kg6 Rb1 kh8", {"h8g8"}, 0, kSectionAccepts},
         {"KingStepNoShortMate", "Ka1 Rh1 ke5", {"e5d5"}, 0, kVerdictHopeless},
-        // B1: under ALMOST_STRICT a step back onto the root square passes.
+        // Under ALMOST_STRICT a step back onto the root square passes.
         {"BackOntoTheRootSquare", "Ka1 Rh1 ke5", {"e5d5", "h1h2", "d5e5"}, 1, kSectionPasses},
-        // S3: an interposition next to the king that nothing White has can take.
+        // An interposition next to the king that nothing White has can take.
         {"SafeInterposition", "Ka1 Rh1 ke8 bd5", {"e8e7", "h1h7", "d5f7"}, 1, kSectionPasses},
         {"QuietReplyObjects", "Ka1 Rh1 ke8 bd5", {"e8e7", "h1h2", "d5f7"}, 1, kVerdictHopeless},
         // Other replies pass without ALMOST_STRICT.
@@ -177,15 +177,15 @@ TEST(VerdictDontLetKingOutOfBandTwo, Cases)
         int8_t expected;
     };
     const Case cases[] = {
-        // N1: the loose form leaves a king one line in alone.
+        // The loose form leaves a king one line in alone.
         {"LooseKingOneLineIn", "Ka1 Rh1 kb5 pb7", {"b7b6"}, 0, kSectionPasses},
-        // K1, K5: a king step to the edge passes, one to the centre without a short mate objects.
+        // A king step to the edge passes, one to the centre without a short mate objects.
         {"StrictStepToTheEdge", "Ka1 Rh1 kb7", {"b7a8"}, 1, kSectionPasses},
         {"StrictStepToTheCentre", "Ka1 Rh1 ke5", {"e5d5", "h1h2", "d5d4"}, 1, kVerdictHopeless},
-        // O2: an interposition next to the king that nothing White has can take passes.
+        // An interposition next to the king that nothing White has can take passes.
         {"StrictSafeInterposition", "Ka1 Rh1 ke8 bd5", {"e8e7", "h1h7", "d5f7"}, 1, kSectionPasses},
         {"StrictQuietReply", "Ka1 Rh1 ke8 bd5", {"e8e7", "h1h2", "d5f7"}, 1, kVerdictHopeless},
-        // O1: a king on the edge.
+        // A king on the edge.
         {"StrictKingOnTheEdge", "Ka1 Rh1 ke8 bd5", {"d5f7"}, 1, kSectionPasses},
     };
     for (const Case& c : cases) {

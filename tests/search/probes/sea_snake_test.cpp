@@ -140,7 +140,7 @@ TEST(FindSeaSnakeKingTarget, MissingSecondSquare)
 
 TEST(FindSeaSnakeKingTarget, FallbackNextToABlackPieceByTheKing)
 {
-    // Step 2 finds nothing when no square may take the king. Then the free square next to the
+    // The first search finds nothing when no square may take the king. Then the free square next to the
     // attacked pawn on g7 (here the white king's own square) is the target, unless the snake
     // piece is a knight.
     g_log = TProbeLog{};

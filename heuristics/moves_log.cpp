@@ -1,4 +1,4 @@
-#include "search/moves_log.h"
+#include "heuristics/moves_log.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "problems/fen.h"
+#include "board/fen.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 #include "board/chessboard_id.h"
 #include "board/move_text.h"
 #include "board/setup.h"
-#include "problems/text_utils.h"
+#include "platform/text_utils.h"
 
 namespace {
 

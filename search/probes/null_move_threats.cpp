@@ -1,4 +1,4 @@
-#include "solve/null_move_threats.h"
+#include "search/probes/null_move_threats.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -89,14 +89,14 @@ template bool ThreatensMateAfterPass<ThreatTest::MateInThree>(TChessboard&);
 template <bool (*Threat)(TChessboard&)>
 bool EveryBlackMoveMetByThreat(TChessboard& node)
 {
-    // 1. A black move, White's answer and the threat's pass need three half-moves.
+    // A black move, White's answer and the threat's pass need three half-moves.
     if (node.IsWhiteToMove() || node.halfMovesLeft < 3)
         return false;
-    // 2.
+    // Generate Black's moves.
     TMove blackMoves[kMaxSideMoves];
     TMove whiteMoves[kMaxSideMoves];
     const int count = GenerateAllBlackMoves(node, blackMoves);
-    // 3. Each black move needs a white answer that threatens.
+    // Each black move needs a white answer that threatens.
     for (int i = 0; i < count; ++i) {
         TChessboard& child = NextNodeSlot(node);
         const uint8_t made = MakeBlackMove(child, blackMoves[i]);
@@ -113,7 +113,7 @@ bool EveryBlackMoveMetByThreat(TChessboard& node)
         if (!met)
             return false;
     }
-    // 4.
+    // Every black move is met.
     return true;
 }
 
@@ -127,13 +127,13 @@ template bool EveryBlackMoveMetByThreat<HasWhiteMateThreatDeepening>(TChessboard
 
 bool BlackHasLegalMoveIgnoringPawnPushes(TChessboard& node, bool pawnPushesAllowed)
 {
-    // 1. White passes, in check or not.
+    // White passes, in check or not.
     if (node.IsWhiteToMove()) {
         if (node.halfMovesLeft < 1)
             return false;
         return BlackHasLegalMoveIgnoringPawnPushes(MakePassChild(node), pawnPushesAllowed);
     }
-    // 2. After a pass out of check the checker counts untried and a legal move is enough.
+    // After a pass out of check the checker counts untried and a legal move is enough.
     const bool passedInCheck =
         node.parent && node.lastMove.from == node.lastMove.to && IsCheckCode(node.parent->whiteKingCheck);
     TMove moves[kMaxMoves];
@@ -161,26 +161,26 @@ bool BlackHasLegalMoveIgnoringPawnPushes(TChessboard& node, bool pawnPushesAllow
         if (FilterLegalBlackMoves(node, moves, count) > 0)
             return true;
     }
-    // 3.
+    // No legal move is left.
     return false;
 }
 
 bool DoesBlackPawnThreatenWhiteOfficer(TChessboard& node)
 {
-    // 1.
+    // The last move put a black pawn on the square.
     const Square t = node.lastMove.to;
     if (t >= 64 || node.squares[t] != BLACK_PAWN)
         return false;
     const int f = FileOf(t), r = RankOf(t);
     if (r < 1)
         return false;
-    // 2. An officer it attacks now.
+    // An officer it attacks now.
     if (IsWhiteOfficerOn(node, f - 1, r - 1) || IsWhiteOfficerOn(node, f + 1, r - 1))
         return true;
-    // 3.
+    // The square below must be free.
     if (r <= 1 || node.squares[MakeSquare(f, r - 1)] != 0)
         return false;
-    // 4. Can White stop the step with the king?
+    // Can White stop the step with the king?
     const Square step = MakeSquare(f, r - 1);
     const int distance = KingDistance(step, node.WhiteKingSquare());
     if (!IsSquareAttackedByBlack(node, f, r - 1) && distance <= 2) {
@@ -199,7 +199,7 @@ bool DoesBlackPawnThreatenWhiteOfficer(TChessboard& node)
             break;
         }
     }
-    // 5. An officer it attacks after the step.
+    // An officer it attacks after the step.
     return IsWhiteOfficerOn(node, f - 1, r - 2) || IsWhiteOfficerOn(node, f + 1, r - 2);
 }
 
@@ -227,19 +227,19 @@ bool CanOtherBlackPieceBarFile(const TChessboard& node, int8_t file, uint8_t ran
     const TSquareList& listed = node.analysisData->m_SeaSnakeSquareList;
     uint8_t entries[kMaxReachEntries + 1];
     for (int i = rank + 1; i <= 7; ++i) {
-        // 1. A black piece higher up the file stands in the way already.
+        // A black piece higher up the file stands in the way already.
         if (i >= rank + 2 && IsBlackPiece(node.squares[MakeSquare(file, i)]))
             return true;
-        // 2. Where White attacks the square only a legal capture counts.
+        // Where White attacks the square only a legal capture counts.
         const uint8_t count = IsSquareAttackedByWhite(node, file, i) ? CollectBlackPiecesReaching(node, file, i, entries)
                                                                      : CollectBlackPiecesAndKingReaching(node, file, i, entries);
-        // 3.
+        // Another black piece reaches the square.
         for (int e = 0; e < count; ++e) {
             const uint8_t s = entries[e] & ReachSquareMask;
             if (s != square && !listed.Contains(s))
                 return true;
         }
     }
-    // 4.
+    // Nobody bars the file.
     return false;
 }

@@ -1,4 +1,4 @@
-#include "solve/known_moves.h"
+#include "search/known_moves.h"
 
 #include <gtest/gtest.h>
 

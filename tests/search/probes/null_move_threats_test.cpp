@@ -1,4 +1,4 @@
-#include "solve/null_move_threats.h"
+#include "search/probes/null_move_threats.h"
 
 #include <gtest/gtest.h>
 
