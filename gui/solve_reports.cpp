@@ -130,7 +130,7 @@ std::string FormatSolveSeconds(uint64_t elapsedMs)
     std::string text = std::to_string(seconds);
     if (fraction != 0) {
         std::string part = std::to_string(fraction);
-        text += "." + std::string(static_cast<size_t>(digits) - part.size(), '0') + part;
+        text.append(".").append(static_cast<size_t>(digits) - part.size(), '0').append(part);
     }
     return text + " sec.";
 }
