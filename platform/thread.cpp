@@ -11,6 +11,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -197,6 +199,14 @@ std::unique_ptr<Thread> Thread::Start(std::function<void()> body, size_t stackBy
         thread->m_bJoined = true;
         return nullptr;
     }
+    return thread;
+}
+
+std::unique_ptr<Thread> StartThread(std::function<void()> body, size_t stackBytes)
+{
+    std::unique_ptr<Thread> thread = Thread::Start(std::move(body), stackBytes, kPriorityNormal);
+    if (!thread)
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     return thread;
 }
 

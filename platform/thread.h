@@ -25,6 +25,9 @@ int NiceValueForPriority(int priority);
 // The system's id of the calling thread.
 uint32_t CurrentThreadId();
 
+// The stack of a thread that does no deep search: the usual main-thread stack limit.
+constexpr size_t kDefaultStackBytes = size_t{8} << 20;
+
 // A body run on an engine thread. Threads are pooled: a body runs on an idle thread made for an
 // earlier body when one fits, so a search that starts a body per slot or move creates each
 // thread once; idle threads end after a short while.
@@ -41,6 +44,8 @@ public:
 
     // Waits until the body has returned and its captures are gone.
     void Join();
+    // Lets the body run on without anyone waiting for it: the object may go at once.
+    void Detach() { m_bJoined = true; }
     // True once the body has returned; the thread may still be finishing. Join after seeing it.
     bool HasEnded() const { return m_spState->ended.load(std::memory_order_acquire); }
     // The system's id of the thread; 0 until it has started running.
@@ -59,6 +64,10 @@ private:
     std::shared_ptr<State> m_spState;
     bool m_bJoined = false;
 };
+
+// Starts `body` as Thread::Start does at the starting thread's priority, and throws
+// std::system_error, as std::thread does, when the system refuses the thread.
+std::unique_ptr<Thread> StartThread(std::function<void()> body, size_t stackBytes = kDefaultStackBytes);
 
 // Decides whether the system is asked for a thread; tests install one that refuses, and Start
 // then fails as when the system refuses.

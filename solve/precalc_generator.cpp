@@ -1,7 +1,6 @@
 #include "solve/precalc_generator.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "globreg/register_loader.h"
 #include "packing/random_access_lzw_buffer.h"
 #include "platform/atomic_file.h"
+#include "platform/clock.h"
 #include "problems/fen.h"
 #include "problems/program_options.h"
 #include "solve/key_search.h"
@@ -26,11 +26,6 @@ namespace {
 constexpr uint32_t kLZWBlock = 16384;
 // The longest mate the check compares with the search.
 constexpr int kLongestCheckedMate = 3;
-
-double SecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // A board of the type's men and the register of its plain type (without data): what the file
 // names and the index operations need.
@@ -113,7 +108,7 @@ std::string RunError(const TPrecalcVerifyResult& run)
 
 TPrecalcGenerateResult GeneratePrecalculatedData(const std::string& typeName, unsigned threads)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const uint64_t start = platform::SteadyNanoseconds();
     TPrecalcGenerateResult result;
     TTypeSetup setup;
     if (!SetUpType(typeName, setup, result.error))
@@ -159,7 +154,7 @@ TPrecalcGenerateResult GeneratePrecalculatedData(const std::string& typeName, un
         return result;
     }
     result.ok = true;
-    result.seconds = SecondsSince(start);
+    result.seconds = platform::SecondsSince(start);
     return result;
 }
 
@@ -189,7 +184,7 @@ std::vector<std::string> MissingPrecalcTypes(const std::vector<std::string>& typ
 
 TPrecalcVerifySummary VerifyPrecalculatedType(const std::string& typeName, unsigned threads)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const uint64_t start = platform::SteadyNanoseconds();
     TPrecalcVerifySummary summary;
     TTypeSetup setup;
     if (!SetUpType(typeName, setup, summary.error))
@@ -209,13 +204,13 @@ TPrecalcVerifySummary VerifyPrecalculatedType(const std::string& typeName, unsig
     std::vector<uint8_t> data;
     if (ReadWholeFile(GetPrecalcFileName(*setup.reg, PrecalcFileKind::Plain, false, false), data))
         summary.longestMate = LongestMate(data);
-    summary.seconds = SecondsSince(start);
+    summary.seconds = platform::SecondsSince(start);
     return summary;
 }
 
 TPrecalcCheckResult CheckPrecalculatedData(const std::string& typeName, const TPrecalcCheckRequest& request)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const uint64_t start = platform::SteadyNanoseconds();
     TPrecalcCheckResult result;
     TTypeSetup setup;
     if (!SetUpType(typeName, setup, result.error))
@@ -317,6 +312,6 @@ TPrecalcCheckResult CheckPrecalculatedData(const std::string& typeName, const TP
         }
     }
     result.ok = true;
-    result.seconds = SecondsSince(start);
+    result.seconds = platform::SecondsSince(start);
     return result;
 }
