@@ -142,7 +142,7 @@ std::string StoppedSolveStatusText(const std::string& text)
     // Without keys the text is only the time, " (0.3 sec.)".
     if (text.empty() || text.front() == ' ')
         return kAnalysisStoppedText + text;
-    return std::string(kAnalysisStoppedText) + ": " + text;
+    return std::string(kAnalysisStoppedText).append(": ").append(text);
 }
 
 void ReportSolveCompleted(TChessProblem& problem, const TSolveResult& result, const TChessboard* child)
