@@ -34,8 +34,11 @@ constexpr size_t kDefaultStackBytes = size_t{8} << 20;
 class Thread {
 public:
     // Starts `body` on a thread with at least `stackBytes` of stack, at `priority`.
-    // Null when the system refuses the thread. `body` must not throw.
-    static std::unique_ptr<Thread> Start(std::function<void()> body, size_t stackBytes, int priority);
+    // Null when the system refuses the thread. `body` must not throw. Unpooled, the body gets a
+    // thread of its own that ends with it, and what the body left in thread-local storage (a TLS
+    // library's state, say) goes with it.
+    static std::unique_ptr<Thread> Start(std::function<void()> body, size_t stackBytes, int priority,
+        bool pooled = true);
 
     // Joins the body when that has not happened yet.
     ~Thread();
@@ -67,7 +70,8 @@ private:
 
 // Starts `body` as Thread::Start does at the starting thread's priority, and throws
 // std::system_error, as std::thread does, when the system refuses the thread.
-std::unique_ptr<Thread> StartThread(std::function<void()> body, size_t stackBytes = kDefaultStackBytes);
+std::unique_ptr<Thread> StartThread(std::function<void()> body, size_t stackBytes = kDefaultStackBytes,
+    bool pooled = true);
 
 // Decides whether the system is asked for a thread; tests install one that refuses, and Start
 // then fails as when the system refuses.

@@ -112,6 +112,29 @@ TEST(PlatformThread, ADetachedBodyOutlivesItsObject)
         std::this_thread::yield();
 }
 
+// An unpooled body's thread ends with it: its thread-local objects go, as a TLS library's
+// state must before the program ends.
+namespace {
+std::atomic<bool> g_bThreadLocalGone{false};
+struct TThreadLocalMark {
+    ~TThreadLocalMark() { g_bThreadLocalGone.store(true); }
+};
+}  // namespace
+
+TEST(PlatformThread, AnUnpooledBodyEndsItsThread)
+{
+    g_bThreadLocalGone.store(false);
+    auto thread = platform::StartThread(
+        [] {
+            thread_local TThreadLocalMark mark;
+            (void)mark;
+        },
+        platform::kDefaultStackBytes, false);
+    thread->Detach();
+    while (!g_bThreadLocalGone.load())
+        std::this_thread::yield();
+}
+
 TEST(PlatformThread, PrioritiesMapToNiceValues)
 {
     struct Case {
