@@ -10,13 +10,13 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "problems/chess_problem.h"
 #include "problems/epd.h"
 #include "solve/key_search.h"
@@ -57,7 +57,7 @@ std::string KeysText(const std::vector<TMove>& keys)
 {
     std::string text;
     for (const TMove& key : keys)
-        text += (text.empty() ? "" : " ") + LongAlgebraicText(key);
+        text.append(text.empty() ? "" : " ").append(LongAlgebraicText(key));
     return text;
 }
 
@@ -92,9 +92,9 @@ void BM_FindKeysOrdering(benchmark::State& state, uint8_t plainWhiteOrdering)
         ms.fill(0.0);
         for (const TOrderingTask& task : tasks) {
             const auto length = static_cast<size_t>(std::clamp(task.position.mateMoves, 0, kLongestMate));
-            const auto start = std::chrono::steady_clock::now();
+            const uint64_t start = platform::SteadyNanoseconds();
             const TKeySearchResult result = FindKeys(task.position, limits);
-            ms[length] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            ms[length] += platform::SecondsSince(start) * 1000.0;
             nodes[length] += result.nodes;
             timeouts[length] += result.timedOut ? 1 : 0;
             orderings[length] += result.orderingCalls;

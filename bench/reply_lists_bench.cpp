@@ -51,7 +51,7 @@ std::string KeysText(const std::vector<TMove>& keys)
 {
     std::string text;
     for (const TMove& k : keys)
-        text += (text.empty() ? "" : " ") + LongAlgebraicText(k);
+        text.append(text.empty() ? "" : " ").append(LongAlgebraicText(k));
     return text;
 }
 

@@ -8,12 +8,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/epd_tasks.h"
+#include "platform/clock.h"
 #include "problems/chess_problem.h"
 #include "problems/epd.h"
 #include "solve/key_search.h"
@@ -45,13 +45,13 @@ void BM_FindKeysThreads(benchmark::State& state)
     double seconds = 0.0;
     for (auto _ : state) {
         nodes = keys = 0;
-        const auto start = std::chrono::steady_clock::now();
+        const uint64_t start = platform::SteadyNanoseconds();
         for (const TKeySearchPosition& task : tasks) {
             const TKeySearchResult result = FindKeys(task, limits);
             nodes += result.nodes;
             keys += result.keys.size();
         }
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds = platform::SecondsSince(start);
     }
     SetConsoleWriter(previous);
     double& oneThread = g_adOneThreadSeconds[levels > 1 ? 1 : 0];

@@ -19,6 +19,8 @@
 #include "board/setup.h"
 #include "heuristics/ordering/king_region_cache.h"
 #include "heuristics/position/region_king_steps.h"
+#include "platform/clock.h"
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/epd.h"
 #include "search/tree_search.h"
@@ -136,29 +138,29 @@ struct TOpenRegion {
 class TStopGuard {
 public:
     TStopGuard(TChessProblem& problem, std::chrono::milliseconds limit)
-        : m_thread([this, &problem, limit] {
-              const auto end = std::chrono::steady_clock::now() + limit;
-              while (!m_bDone.load() && std::chrono::steady_clock::now() < end)
+        : m_thread(platform::StartThread([this, &problem, limit] {
+              const uint64_t end =
+                  platform::SteadyNanoseconds() + static_cast<uint64_t>(std::chrono::nanoseconds(limit).count());
+              while (!m_bDone.load() && platform::SteadyNanoseconds() < end)
                   std::this_thread::sleep_for(std::chrono::milliseconds(10));
               if (!m_bDone.load()) {
                   m_bStopped = true;
                   problem.m_ctl.StopAll();
               }
-          })
+          }))
     {}
     ~TStopGuard() { Finish(); }
     void Finish()
     {
         m_bDone = true;
-        if (m_thread.joinable())
-            m_thread.join();
+        m_thread->Join();
     }
     bool Stopped() const { return m_bStopped.load(); }
 
 private:
     std::atomic<bool> m_bDone{false};
     std::atomic<bool> m_bStopped{false};
-    std::thread m_thread;
+    std::unique_ptr<platform::Thread> m_thread;
 };
 
 constexpr std::chrono::milliseconds kWalkLimit{10000};

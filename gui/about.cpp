@@ -27,9 +27,20 @@ std::string BuildAboutText() { return BuildAboutText(__DATE__, __TIME__); }
 
 std::string BuildAboutText(const char* buildDate, const char* buildTime)
 {
-    std::string text = std::string(app::kProductName) + "\nVer. " + app::kVersion + " rev. " +
-        std::to_string(app::kRevision) + " " + std::to_string(app::kBitness) + "bit for (at least) " +
-        app::kMinimumSystem + " (" + buildDate + " " + buildTime + ")\n\n";
+    std::string text = std::string(app::kProductName)
+                           .append("\nVer. ")
+                           .append(app::kVersion)
+                           .append(" rev. ")
+                           .append(std::to_string(app::kRevision))
+                           .append(" ")
+                           .append(std::to_string(app::kBitness))
+                           .append("bit for (at least) ")
+                           .append(app::kMinimumSystem)
+                           .append(" (")
+                           .append(buildDate)
+                           .append(" ")
+                           .append(buildTime)
+                           .append(")\n\n");
     text += TextForLanguage(kContact);
     text += "\n\n";
     text += TextForLanguage(kUkrainianNote);

@@ -475,8 +475,8 @@ uint16_t ReadSeaSnakeOnlyAfterMoves(QWidget* dialog, TChessboard& node, std::vec
         const std::string quote = "\"";
         ShowHeuristicsMessage(dialog,
             TextForLanguage(("Niepoprawny ruch: " + quote + kSeaSnakeMovesLabel + quote).c_str(),
-                (std::string("Invalid move: \n") + kSeaSnakeMovesLabel + quote).c_str(),
-                (std::string("Недійсний хід: \n") + kSeaSnakeMovesLabel + quote).c_str()));
+                std::string("Invalid move: \n").append(kSeaSnakeMovesLabel).append(quote).c_str(),
+                std::string("Недійсний хід: \n").append(kSeaSnakeMovesLabel).append(quote).c_str()));
         return kMoveFieldRefused;
     }
     return static_cast<uint16_t>(moves.size());

@@ -224,9 +224,9 @@ TValueText TablebaseValueText(int h, uint16_t halfMovesLeft)
     if (h == kNoMate)
         return {"Win", kWins};
     if (h > 0)
-        return {"#" + std::to_string(h / 2 + 1), halfMovesLeft >= h ? kMateInTime : kMateTooLate};
+        return {std::string("#").append(std::to_string(h / 2 + 1)), halfMovesLeft >= h ? kMateInTime : kMateTooLate};
     if (h < 0)
-        return {"L#" + std::to_string(-h / 2 + 1), kLoses};
+        return {std::string("L#").append(std::to_string(-h / 2 + 1)), kLoses};
     return {"Draw", kDrawColour};
 }
 
@@ -237,8 +237,8 @@ TValueText PrecalcValueText(int n, uint16_t halfMovesLeft, bool blackHasMen, boo
     if (n == 0 || n == kNoMate)
         return {blackHasMen && !special ? "No #" : "Draw", kDrawColour};
     if (n > 0)
-        return {"#" + std::to_string(n), halfMovesLeft >= 2 * n - 1 ? kMateInTime : kMateTooLate};
-    return {"L#" + std::to_string(-n), kLoses};
+        return {std::string("#").append(std::to_string(n)), halfMovesLeft >= 2 * n - 1 ? kMateInTime : kMateTooLate};
+    return {std::string("L#").append(std::to_string(-n)), kLoses};
 }
 
 QRect DetailCellRect(int k)

@@ -240,9 +240,9 @@ std::string RunningThreadsText(const TChessProblem& problem)
     std::string text = std::to_string(board - problem.m_byFinishedThreads.load(std::memory_order_relaxed));
     const int deeper = problem.m_byThreads == 0 || problem.m_byThreads >= board ? board : problem.m_byThreads;
     for (int level = 1; level < problem.m_byLevels; ++level)
-        text += "*" + std::to_string(deeper);
+        text.append("*").append(std::to_string(deeper));
     if (const int extra = problem.m_usExtraThreads.load(std::memory_order_relaxed); extra > 0)
-        text += "+" + std::to_string(extra);
+        text.append("+").append(std::to_string(extra));
     return text;
 }
 

@@ -19,6 +19,7 @@
 #include "gui/window_board_view.h"
 #include "gui/window_state.h"
 #include "platform/text_utils.h"
+#include "platform/thread.h"
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
 #include "problems/variant_sections.h"
@@ -94,7 +95,7 @@ bool IsCurrent(const TChessProblem* problem)
 
 // The animation thread of a variant and what it must give back when it ends.
 struct TAnimation {
-    std::thread thread;
+    std::unique_ptr<platform::Thread> thread;
     std::atomic<bool> ended{true};
     bool finished = true;
     TChessProblem* problem = nullptr;
@@ -109,8 +110,7 @@ void FinishAnimation()
 {
     if (g_animation.finished)
         return;
-    if (g_animation.thread.joinable())
-        g_animation.thread.join();
+    g_animation.thread.reset();  // joins it
     g_animation.finished = true;
     // The problem may have left the collection meanwhile.
     const TProblemMap& problems = OpenCollection().m_mapProblems;
@@ -182,7 +182,7 @@ bool StartAnimation(const std::vector<TVariantMove>& moves)
     VariantPresentationsRunning.fetch_add(1);
     VariantAnimationState.store(1);
     RefreshMenuState();
-    g_animation.thread = std::thread([problem, moves] {
+    g_animation.thread = platform::StartThread([problem, moves] {
         try {
             AnimateMoves(problem, moves);
         } catch (...) {

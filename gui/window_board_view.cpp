@@ -6,7 +6,6 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #include "gui/busy_indicator.h"
@@ -18,6 +17,7 @@
 #include "gui/status_line.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
+#include "platform/thread.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 
@@ -117,7 +117,7 @@ TResult RunOnWorker(TResult (*body)(const TRequest&), const TRequest& request)
     TResult result{};
     std::string failure;
     std::atomic<bool> done{false};
-    std::thread worker([&] {
+    const auto worker = platform::StartThread([&] {
         try {
             result = body(request);
         } catch (const std::exception& error) {
@@ -131,7 +131,7 @@ TResult RunOnWorker(TResult (*body)(const TRequest&), const TRequest& request)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
-    worker.join();
+    worker->Join();
     if (!failure.empty())
         ShowErrorText(nullptr, failure);
     return result;

@@ -23,7 +23,7 @@ void SyncFolderOf(const std::string& path)
 {
     std::string folder = std::filesystem::path(path).parent_path().string();
     if (folder.empty())
-        folder = ".";
+        folder = std::string(".");
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -60,7 +60,7 @@ void RemoveLeftoverTemporaryFiles(const std::string& targetPath)
         return;
     fs::path folder = target.parent_path();
     if (folder.empty())
-        folder = ".";
+        folder = std::string(".");
     std::error_code error;
     fs::directory_iterator it(folder, error), end;
     for (; !error && it != end; it.increment(error)) {

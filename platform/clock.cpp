@@ -28,6 +28,12 @@ const Clock* InstallClock(const Clock* clock)
     return previous == &g_steadyClock ? nullptr : previous;
 }
 
+uint64_t SteadyNanoseconds()
+{
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
 LocalDateTime CurrentLocalDateTime()
 {
     const std::time_t now = std::time(nullptr);

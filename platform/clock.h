@@ -20,6 +20,12 @@ const Clock& CurrentClock();
 const Clock* InstallClock(const Clock* clock);
 inline uint64_t TickCount() { return CurrentClock().NowMs(); }
 
+// The steady clock itself in nanoseconds, whichever clock is installed: for how long a piece of
+// work took and for deadlines that must pass in real time.
+uint64_t SteadyNanoseconds();
+// Seconds of the steady clock since `startNs`, a value of SteadyNanoseconds.
+inline double SecondsSince(uint64_t startNs) { return static_cast<double>(SteadyNanoseconds() - startNs) * 1e-9; }
+
 // The local date as year × 10000 + month × 100 + day and the local time as
 // hour × 10000 + minute × 100 + second, both read at one moment.
 struct LocalDateTime {

@@ -120,7 +120,7 @@ std::optional<int32_t> ParseProfileInt(std::string_view text)
 IniReadStatus IniFile::Read(const std::string& path)
 {
     m_vecLines.clear();
-    m_wsLineEnd = "\n";
+    m_wsLineEnd = std::string("\n");
     m_bUtf8Mark = false;
     m_wsReadError.clear();
 
@@ -258,7 +258,7 @@ void IniFile::SetString(std::string_view section, std::string_view key, std::str
 
     const size_t header = FindSection(section);
     if (header == npos) {
-        Insert(m_vecLines.size(), "[" + std::string(section) + "]");
+        Insert(m_vecLines.size(), std::string("[").append(section).append("]"));
         Insert(m_vecLines.size(), std::string(key) + "=" + clean);
         return;
     }

@@ -11,6 +11,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -63,6 +65,7 @@ int CurrentNiceValue()
 constexpr auto kIdle = std::chrono::seconds(2);
 
 struct PooledThread {
+    bool pooled = true;  // false: the thread ends with its one body
     size_t stackBytes = 0;
     int nice = 0;                            // the thread's nice value between bodies
     std::shared_ptr<Thread::State> state;  // the body to run; null while idle
@@ -100,6 +103,14 @@ void* PooledThreadEntry(void* arg)
             setpriority(PRIO_PROCESS, static_cast<id_t>(id), state->nice);
         state->body();
         state->body = nullptr;
+        if (!self->pooled) {
+            {
+                std::lock_guard<std::mutex> ended(ends.lock);
+                state->ended.store(true, std::memory_order_release);
+            }
+            ends.ended.notify_all();
+            return nullptr;
+        }
         const int nice = CurrentNiceValue();
         lock.lock();
         self->nice = nice;
@@ -165,7 +176,7 @@ uint32_t CurrentThreadId() { return static_cast<uint32_t>(gettid()); }
 
 TThreadStartGate SetThreadStartGate(TThreadStartGate gate) { return StartGate.exchange(gate); }
 
-std::unique_ptr<Thread> Thread::Start(std::function<void()> body, size_t stackBytes, int priority)
+std::unique_ptr<Thread> Thread::Start(std::function<void()> body, size_t stackBytes, int priority, bool pooled)
 {
     std::unique_ptr<Thread> thread(new Thread);
     thread->m_spState = std::make_shared<State>();
@@ -181,7 +192,7 @@ std::unique_ptr<Thread> Thread::Start(std::function<void()> body, size_t stackBy
         return nullptr;
     }
     const size_t stack = RoundedStackSize(stackBytes);
-    if (HandToIdleThread(thread->m_spState, stack))
+    if (pooled && HandToIdleThread(thread->m_spState, stack))
         return thread;
 
     pthread_attr_t attr;
@@ -191,19 +202,28 @@ std::unique_ptr<Thread> Thread::Start(std::function<void()> body, size_t stackBy
     }
     pthread_attr_setstacksize(&attr, stack);
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    auto* pooled = new PooledThread;
-    pooled->stackBytes = stack;
-    pooled->nice = CurrentNiceValue();
-    pooled->state = thread->m_spState;
+    auto* made = new PooledThread;
+    made->pooled = pooled;
+    made->stackBytes = stack;
+    made->nice = CurrentNiceValue();
+    made->state = thread->m_spState;
     pthread_t handle;
-    const int rc = pthread_create(&handle, &attr, PooledThreadEntry, pooled);
+    const int rc = pthread_create(&handle, &attr, PooledThreadEntry, made);
     pthread_attr_destroy(&attr);
     if (rc != 0) {
-        delete pooled;
+        delete made;
         // Nothing to wait for: the body never started.
         thread->m_bJoined = true;
         return nullptr;
     }
+    return thread;
+}
+
+std::unique_ptr<Thread> StartThread(std::function<void()> body, size_t stackBytes, bool pooled)
+{
+    std::unique_ptr<Thread> thread = Thread::Start(std::move(body), stackBytes, kPriorityNormal, pooled);
+    if (!thread)
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     return thread;
 }
 

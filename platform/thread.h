@@ -27,14 +27,20 @@ int NiceValueForPriority(int priority);
 // The system's id of the calling thread.
 uint32_t CurrentThreadId();
 
+// The stack of a thread that does no deep search: the usual main-thread stack limit.
+constexpr size_t kDefaultStackBytes = size_t{8} << 20;
+
 // A body run on an engine thread. Threads are pooled: a body runs on an idle thread made for an
 // earlier body when one fits, so a search that starts a body per slot or move creates each
 // thread once; idle threads end after a short while.
 class Thread {
 public:
     // Starts `body` on a thread with at least `stackBytes` of stack, at `priority`.
-    // Null when the system refuses the thread. `body` must not throw.
-    static std::unique_ptr<Thread> Start(std::function<void()> body, size_t stackBytes, int priority);
+    // Null when the system refuses the thread. `body` must not throw. Unpooled, the body gets a
+    // thread of its own that ends with it, and what the body left in thread-local storage (a TLS
+    // library's state, say) goes with it.
+    static std::unique_ptr<Thread> Start(std::function<void()> body, size_t stackBytes, int priority,
+        bool pooled = true);
 
     // Joins the body when that has not happened yet.
     ~Thread();
@@ -43,6 +49,8 @@ public:
 
     // Waits until the body has returned and its captures are gone.
     void Join();
+    // Lets the body run on without anyone waiting for it: the object may go at once.
+    void Detach() { m_bJoined = true; }
     // True once the body has returned; the thread may still be finishing. Join after seeing it.
     bool HasEnded() const { return m_spState->ended.load(std::memory_order_acquire); }
     // The system's id of the thread; 0 until it has started running.
@@ -66,6 +74,11 @@ private:
     std::shared_ptr<State> m_spState;
     bool m_bJoined = false;
 };
+
+// Starts `body` as Thread::Start does at the starting thread's priority, and throws
+// std::system_error, as std::thread does, when the system refuses the thread.
+std::unique_ptr<Thread> StartThread(std::function<void()> body, size_t stackBytes = kDefaultStackBytes,
+    bool pooled = true);
 
 // Decides whether the system is asked for a thread; tests install one that refuses, and Start
 // then fails as when the system refuses.

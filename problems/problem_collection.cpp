@@ -48,7 +48,7 @@ void ProblemCollection::WatchFile()
     m_ftLastWrite = FileLastWriteTime(m_wsPath);
     const size_t separator = m_wsPath.find_last_of("/\\");
     if (separator == std::string::npos) {
-        m_wsFolder = ".";
+        m_wsFolder = std::string(".");
         m_wsFileName = m_wsPath;
     } else {
         m_wsFolder = m_wsPath.substr(0, separator);

@@ -389,7 +389,7 @@ private:
             if (Plain() != ":")
                 throw std::runtime_error("Colon expected after correct answer identifier.");
             ReadAnswerList(*list);
-            lexeme = "}";
+            lexeme = std::string("}");
         }
 
         // The closing bracket.

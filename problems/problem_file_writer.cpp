@@ -154,7 +154,7 @@ std::string AnswerLine(const char* keyword, const TMoveVector& moves, const TChe
         if (!first)
             line += ", ";
         first = false;
-        line += " " + AnswerMoveText(move, start);
+        line.append(" ").append(AnswerMoveText(move, start));
     }
     return line + "\n";
 }
@@ -525,7 +525,7 @@ std::string ProblemFileEntryText(const TChessProblem& p, bool withComments)
     if (!line.empty()) {
         text += "   Moves:    ";
         for (const TChessboard* node : line)
-            text += " " + LastMoveText(*node);
+            text.append(" ").append(LastMoveText(*node));
         text += "\n";
     }
     if (p.m_wFlags & PF_ANSWERGIVEN)

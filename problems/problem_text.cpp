@@ -350,7 +350,7 @@ std::string ProblemToText(const TChessboard& node, bool withVariants, bool withC
     d = FirstCharacters(d, kMaxProblemTextDescription);
 
     // The mate line, tags and variants.
-    std::string text = "#" + std::to_string(node.halfMovesLeft / 2 + 1) + "\n";
+    std::string text = std::string("#").append(std::to_string(node.halfMovesLeft / 2 + 1)).append("\n");
     if (problem && withTags)
         text += TagsSectionText(*problem);
     if (problem && withVariants && atStart) {

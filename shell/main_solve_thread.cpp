@@ -42,6 +42,7 @@ std::string NotFoundText(const TChessProblem& problem)
     const TChessboard& start = *problem.m_pStartBoard;
     std::string text = "Not found any solutions for #" + std::to_string(start.halfMovesLeft / 2 + 1);
     std::string notes;
+    notes.reserve(512);  // room for every note: GCC 12 warns falsely on the regrowth
     const TThreadAnalysisData* data = start.analysisData;
     if (data && !data->m_bLetRelaxHeuristics)
         notes += "\t* there was only one pass with heuristcs (relaxation of heuristics was switched off by user's "

@@ -132,7 +132,7 @@ std::string FormatSolveSeconds(uint64_t elapsedMs)
     std::string text = std::to_string(seconds);
     if (fraction != 0) {
         std::string part = std::to_string(fraction);
-        text += "." + std::string(static_cast<size_t>(digits) - part.size(), '0') + part;
+        text.append(".").append(static_cast<size_t>(digits) - part.size(), '0').append(part);
     }
     return text + " sec.";
 }
@@ -144,7 +144,7 @@ std::string StoppedSolveStatusText(const std::string& text)
     // Without keys the text is only the time, " (0.3 sec.)".
     if (text.empty() || text.front() == ' ')
         return kAnalysisStoppedText + text;
-    return std::string(kAnalysisStoppedText) + ": " + text;
+    return std::string(kAnalysisStoppedText).append(": ").append(text);
 }
 
 void ReportSolveCompleted(TChessProblem& problem, const TSolveResult& result, const TChessboard* child)

@@ -111,7 +111,7 @@ std::string ValueText(uint16_t halfMoves)
         return kNoMate;
     if (halfMoves == kUnknownMate)
         return "Brak danych o tej pozycji";
-    return "#" + std::to_string(halfMoves / 2 + 1);
+    return std::string("#").append(std::to_string(halfMoves / 2 + 1));
 }
 
 int CountMenBesideKings(const TChessboard& board)

@@ -1,7 +1,6 @@
 #include "solve/precalc_generator.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "globreg/register_loader.h"
 #include "packing/random_access_lzw_buffer.h"
 #include "platform/atomic_file.h"
+#include "platform/clock.h"
 #include "problems/program_options.h"
 #include "solve/key_search.h"
 #include "solve/precalc_retrograde.h"
@@ -27,11 +27,6 @@ namespace {
 constexpr uint32_t kLZWBlock = 16384;
 // The longest mate the check compares with the search.
 constexpr int kLongestCheckedMate = 3;
-
-double SecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // A board of the type's men and the register of its plain type (without data): what the file
 // names and the index operations need.
@@ -114,7 +109,7 @@ std::string RunError(const TPrecalcVerifyResult& run)
 
 TPrecalcGenerateResult GeneratePrecalculatedData(const std::string& typeName, unsigned threads)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const uint64_t start = platform::SteadyNanoseconds();
     TPrecalcGenerateResult result;
     TTypeSetup setup;
     if (!SetUpType(typeName, setup, result.error))
@@ -160,7 +155,7 @@ TPrecalcGenerateResult GeneratePrecalculatedData(const std::string& typeName, un
         return result;
     }
     result.ok = true;
-    result.seconds = SecondsSince(start);
+    result.seconds = platform::SecondsSince(start);
     return result;
 }
 
@@ -190,7 +185,7 @@ std::vector<std::string> MissingPrecalcTypes(const std::vector<std::string>& typ
 
 TPrecalcVerifySummary VerifyPrecalculatedType(const std::string& typeName, unsigned threads)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const uint64_t start = platform::SteadyNanoseconds();
     TPrecalcVerifySummary summary;
     TTypeSetup setup;
     if (!SetUpType(typeName, setup, summary.error))
@@ -210,7 +205,7 @@ TPrecalcVerifySummary VerifyPrecalculatedType(const std::string& typeName, unsig
     std::vector<uint8_t> data;
     if (ReadWholeFile(GetPrecalcFileName(*setup.reg, PrecalcFileKind::Plain, false, false), data))
         summary.longestMate = LongestMate(data);
-    summary.seconds = SecondsSince(start);
+    summary.seconds = platform::SecondsSince(start);
     return summary;
 }
 
@@ -263,7 +258,7 @@ void ComparePackedWithPlain(const TGlobalRegister& packed, const std::vector<uin
 
 TPrecalcCheckResult CheckPrecalculatedData(const std::string& typeName, const TPrecalcCheckRequest& request)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const uint64_t start = platform::SteadyNanoseconds();
     TPrecalcCheckResult result;
     TTypeSetup setup;
     if (!SetUpType(typeName, setup, result.error))
@@ -359,6 +354,6 @@ TPrecalcCheckResult CheckPrecalculatedData(const std::string& typeName, const TP
         }
     }
     result.ok = true;
-    result.seconds = SecondsSince(start);
+    result.seconds = platform::SecondsSince(start);
     return result;
 }

@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include "board/chessboard.h"
 #include "board/make_move.h"
@@ -18,6 +17,7 @@
 #include "globreg/global_register.h"
 #include "globreg/position_index.h"
 #include "globreg/precalc_file_name.h"
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
 #include "solve/precalc_verification.h"
@@ -810,12 +810,12 @@ void TGenerator::Parallel(Work&& work)
             next.store(m_layout.count);
         }
     };
-    std::vector<std::thread> pool;
+    std::vector<std::unique_ptr<platform::Thread>> pool;
     for (unsigned t = 1; t < m_threads; ++t)
-        pool.emplace_back(run, t);
+        pool.push_back(platform::StartThread([&run, t] { run(t); }));
     run(0);
-    for (std::thread& t : pool)
-        t.join();
+    for (const std::unique_ptr<platform::Thread>& t : pool)
+        t->Join();
     if (!m_error.empty())
         throw std::runtime_error(m_error);
 }

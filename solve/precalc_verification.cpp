@@ -24,6 +24,7 @@
 #include "platform/gui_notify.h"
 #include "platform/memory.h"
 #include "platform/prompt.h"
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
 #include "registers/chessboard_register.h"
@@ -528,18 +529,18 @@ TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& reques
         if (threadCount == 1) {
             work(0);
         } else {
-            std::vector<std::thread> pool;
+            std::vector<std::unique_ptr<platform::Thread>> pool;
             pool.reserve(threadCount);
             try {
                 for (size_t t = 0; t < threadCount; ++t)
-                    pool.emplace_back(work, t);
+                    pool.push_back(platform::StartThread([&work, t] { work(t); }));
             } catch (const std::system_error&) {
                 // Fewer threads than asked: the started ones share the work.
             }
             if (pool.empty())
                 work(0);
-            for (std::thread& thread : pool)
-                thread.join();
+            for (const std::unique_ptr<platform::Thread>& thread : pool)
+                thread->Join();
         }
     }
 

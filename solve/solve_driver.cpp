@@ -347,10 +347,9 @@ bool WithdrawFromTablebaseWait(TChessProblem& problem)
 
 bool WaitForProblemThreads(TChessProblem& problem, bool wait, uint64_t timeoutMs)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const uint64_t start = platform::SteadyNanoseconds();
     while (wait && problem.m_shBusyThreads.load(std::memory_order_acquire) > 0) {
-        if (problem.m_ctl.IsStopAll() ||
-            std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(timeoutMs))
+        if (problem.m_ctl.IsStopAll() || (platform::SteadyNanoseconds() - start) / 1000000 >= timeoutMs)
             break;
         std::this_thread::sleep_for(kThreadWaitPoll);
     }

@@ -6,6 +6,7 @@
 
 #include "board/chessboard.h"
 #include "platform/debug_out.h"
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
 #include "tablebase/tablebase_client.h"
@@ -154,10 +155,14 @@ bool StartTablebaseQueryThread(const TChessboard& board, TTablebaseReport report
     try {
         std::string key = TablebaseKey(board, kQueryMoveNumber);
         std::string path = StartPathOf(board);
-        std::thread([key = std::move(key), path = std::move(path), report]() mutable {
-            TakeQueryGate();
-            QueryTablebase(std::move(key), path, report);
-        }).detach();
+        // A thread of its own: the HTTP library's thread state goes when the query ends.
+        platform::StartThread(
+            [key = std::move(key), path = std::move(path), report]() mutable {
+                TakeQueryGate();
+                QueryTablebase(std::move(key), path, report);
+            },
+            platform::kDefaultStackBytes, false)
+            ->Detach();
         return true;
     } catch (const std::exception& e) {
         // No thread: the count goes back and the caller hears of it by the answer.

@@ -254,7 +254,7 @@ bool DropMinorFiguresFromBlockedList(TChessboard& node)
     std::fill(std::begin(node.blockedFigures), std::end(node.blockedFigures), kNoSquare);
     std::fill(std::begin(data.m_aucTrackedFigureSquares), std::end(data.m_aucTrackedFigureSquares), 0);
     // Put the kept figures back in order.
-    std::sort(kept, kept + keptCount);
+    std::sort(kept, kept + std::min(keptCount, 8));  // the bound shows GCC the sort stays in kept
     for (int i = 0; i < keptCount; ++i) {
         data.m_aucTrackedFigureSquares[i] = kept[i];
         node.blockedFigures[i] = kept[i];

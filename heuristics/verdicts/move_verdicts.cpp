@@ -70,7 +70,7 @@ void StoreReason(TChessboard& node, uint32_t reason)
     }
 }
 
-bool IsVerdictResult(int8_t v)
+[[maybe_unused]] bool IsVerdictResult(int8_t v)
 {
     return v == kVerdictNoObjection || v == kVerdictHopeless || v == kVerdictHopelessMaterial || v == kVerdictDoubtful;
 }

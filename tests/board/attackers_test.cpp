@@ -29,7 +29,7 @@ std::vector<std::string> EntryNames(const uint8_t* entries, uint8_t count)
     for (int i = 0; i < count; ++i) {
         std::string n = SquareName(static_cast<Square>(entries[i] & ReachSquareMask));
         if (const int marks = entries[i] & (ReachMarkPinned | ReachMarkXRay))
-            n += "+" + std::to_string(marks);
+            n.append("+").append(std::to_string(marks));
         names.push_back(n);
     }
     return names;

@@ -34,7 +34,7 @@ TEST(TChessboardId, EmptyBoardAndSingleKings)
     squares[0] = WHITE_KING;
     id.Encode(squares);
     EXPECT_EQ(id.BitCount(), 68);
-    EXPECT_EQ(ToAlphanum6(id), "1" + std::string(11, '0'));
+    EXPECT_EQ(ToAlphanum6(id), std::string("1").append(11, '0'));
     squares[0] = BLACK_KING;
     id.Encode(squares);
     EXPECT_EQ(ToAlphanum6(id)[0], '3');

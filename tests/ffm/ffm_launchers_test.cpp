@@ -45,8 +45,8 @@ TKey KeyOf(const TFfmSearchTuple& t)
 std::string NameOf(const TKey& k)
 {
     const auto [t, v, l, r, c, d] = k;
-    return "<" + std::to_string(t) + ", " + std::to_string(v) + ", " + std::to_string(l) + ", " + std::to_string(r) +
-        ", " + std::to_string(c) + ", " + std::to_string(d) + ">";
+    return std::string("<").append(std::to_string(t)) + ", " + std::to_string(v) + ", " + std::to_string(l) + ", " +
+        std::to_string(r) + ", " + std::to_string(c) + ", " + std::to_string(d) + ">";
 }
 
 std::string NameOf(const TFfmSearchTuple& t) { return NameOf(KeyOf(t)); }

@@ -232,7 +232,7 @@ TEST(FfmRootDifferential, FindForcedMateSolveFindsTheSampleKeys)
         limits.threads = 2;
         std::string found;
         for (const TMove& key : FindKeys(tasks[t], limits).keys)
-            found += (found.empty() ? "" : " ") + LongAlgebraicText(key);
+            found.append(found.empty() ? "" : " ").append(LongAlgebraicText(key));
         EXPECT_EQ(found, keys[t]);
     }
     SetConsoleWriter(previous);

@@ -26,7 +26,8 @@ PositionOptions WhiteToMove(uint16_t halfMoves) { return {.halfMoves = halfMoves
 std::vector<std::string> Appended(Source source, TChessboard& node, uint8_t count = 0, TMove* given = nullptr)
 {
     TMove list[kMaxMoves];
-    std::copy(given, given + count, list);
+    if (given)
+        std::copy(given, given + count, list);
     const TChessboard before = node;
     const uint8_t total = source(node, count, list);
     EXPECT_TRUE(SameBoardFields(before, node));

@@ -88,7 +88,7 @@ static_assert(HoldsEveryTypeTwoTuple());
 
 std::string TupleText(const TFfmSearchTuple& t)
 {
-    return "<" + std::to_string(t.FfmType) + ", " + std::to_string(t.VerifyHeuristics) + ", " +
+    return std::string("<").append(std::to_string(t.FfmType)) + ", " + std::to_string(t.VerifyHeuristics) + ", " +
         std::to_string(t.bLogMoves) + ", " + std::to_string(t.bUseTemporaryRegister) + ", " +
         std::to_string(t.bQueenMoveDepthCap) + ", " + std::to_string(t.m_shLookForQuickerMateDepth) + ">";
 }

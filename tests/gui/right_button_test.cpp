@@ -165,7 +165,7 @@ TEST_F(RightButtonTest, VariantListEndsAtItsLastId)
     TChessProblem& problem = StartOnWalk();
     TVariantHit hit;
     for (int i = 0; i < 150; ++i) {
-        const std::string name = "v" + std::to_string(1000 + i);
+        const std::string name = std::string("v").append(std::to_string(1000 + i));
         problem.m_mapLanguageTexts[name] = TProblemTexts{name, WalkMoves()};
         hit.clicked.insert(name);
     }

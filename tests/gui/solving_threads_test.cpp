@@ -44,7 +44,7 @@ protected:
 TEST_F(SolvingThreadsTest, WindowChecksTheStartBoardOfARunningSolveOnItsCopy)
 {
     MainWindow* window = Start(scratch->Write("problems.cp",
-        std::string("UTF-8\n1 #11\n{\n\tDescription: problem 1\n\tFEN: ") + kLongSearch + "\n}\n"));
+        std::string("UTF-8\n1 #11\n{\n\tDescription: problem 1\n\tFEN: ").append(kLongSearch).append("\n}\n")));
     ASSERT_NE(window, nullptr);
     RunEvents(50);
     ASSERT_FALSE(IsProblemModified());

@@ -8,8 +8,25 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+namespace {
+
+// The stack size of the calling thread; 0 when the system does not tell.
+size_t OwnStackSize()
+{
+    size_t size = 0;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        pthread_attr_getstacksize(&attr, &size);
+        pthread_attr_destroy(&attr);
+    }
+    return size;
+}
+
+}  // namespace
 
 TEST(PlatformThread, RunsTheBodyWithTheRequestedStack)
 {
@@ -18,13 +35,7 @@ TEST(PlatformThread, RunsTheBodyWithTheRequestedStack)
     std::atomic<uint32_t> id{0};
     auto thread = platform::Thread::Start(
         [&] {
-            pthread_attr_t attr;
-            if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-                size_t size = 0;
-                pthread_attr_getstacksize(&attr, &size);
-                stack.store(size);
-                pthread_attr_destroy(&attr);
-            }
+            stack.store(OwnStackSize());
             id.store(platform::CurrentThreadId());
         },
         kStack, platform::kPriorityBelowNormal);
@@ -64,6 +75,64 @@ TEST(PlatformThread, ARefusedStartGivesNullAndRunsNothing)
     ASSERT_NE(started, nullptr);
     started->Join();
     EXPECT_TRUE(ran.load());
+}
+
+// The start that throws as std::thread does: a refusal is a std::system_error and runs nothing;
+// a started body runs with the default stack.
+TEST(PlatformThread, StartThreadThrowsWhenRefused)
+{
+    const platform::TThreadStartGate previous = platform::SetThreadStartGate([](size_t) { return false; });
+    std::atomic<bool> ran{false};
+    EXPECT_THROW(platform::StartThread([&] { ran.store(true); }), std::system_error);
+    platform::SetThreadStartGate(previous);
+    EXPECT_FALSE(ran.load());
+
+    std::atomic<size_t> stack{0};
+    auto thread = platform::StartThread([&] { stack.store(OwnStackSize()); });
+    thread->Join();
+    EXPECT_GE(stack.load(), platform::kDefaultStackBytes);
+}
+
+// A detached body runs on after its object is gone.
+TEST(PlatformThread, ADetachedBodyOutlivesItsObject)
+{
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    {
+        auto thread = platform::StartThread([release, done] {
+            while (!release->load())
+                std::this_thread::yield();
+            done->store(true);
+        });
+        thread->Detach();
+    }  // no join here: the body is still waiting
+    EXPECT_FALSE(done->load());
+    release->store(true);
+    while (!done->load())
+        std::this_thread::yield();
+}
+
+// An unpooled body's thread ends with it: its thread-local objects go, as a TLS library's
+// state must before the program ends.
+namespace {
+std::atomic<bool> g_bThreadLocalGone{false};
+struct TThreadLocalMark {
+    ~TThreadLocalMark() { g_bThreadLocalGone.store(true); }
+};
+}  // namespace
+
+TEST(PlatformThread, AnUnpooledBodyEndsItsThread)
+{
+    g_bThreadLocalGone.store(false);
+    auto thread = platform::StartThread(
+        [] {
+            thread_local TThreadLocalMark mark;
+            (void)mark;
+        },
+        platform::kDefaultStackBytes, false);
+    thread->Detach();
+    while (!g_bThreadLocalGone.load())
+        std::this_thread::yield();
 }
 
 TEST(PlatformThread, PrioritiesMapToNiceValues)

@@ -37,8 +37,9 @@ std::string PiecesOf(const TChessboard& node)
     std::string text;
     for (int sq = 0; sq < 64; ++sq)
         if (node.squares[sq] != 0)
-            text += (text.empty() ? "" : " ") + std::string(1, LetterOfPieceCode[node.squares[sq]]) +
-                SquareName(static_cast<Square>(sq));
+            text.append(text.empty() ? "" : " ")
+                .append(1, LetterOfPieceCode[node.squares[sq]])
+                .append(SquareName(static_cast<Square>(sq)));
     return text;
 }
 

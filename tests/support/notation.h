@@ -33,7 +33,7 @@ inline std::vector<std::string> MoveTexts(const TMove* moves, int n)
     for (int i = 0; i < n; ++i) {
         std::string t = SquareName(moves[i].from) + SquareName(moves[i].to);
         if (moves[i].Promotion())
-            t += "=" + std::to_string(moves[i].Promotion());
+            t.append("=").append(std::to_string(moves[i].Promotion()));
         out.push_back(t);
     }
     return out;

@@ -48,7 +48,7 @@ std::vector<std::string> AnswerTexts(const TMove* moves, uint8_t n)
 {
     std::vector<std::string> texts = MoveTexts(moves, n);
     for (uint8_t i = 0; i < n; ++i)
-        texts[i] += ":" + std::to_string(moves[i].score);
+        texts[i].append(":").append(std::to_string(moves[i].score));
     return texts;
 }
 

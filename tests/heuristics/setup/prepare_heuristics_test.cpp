@@ -182,7 +182,7 @@ TEST(PrepareHeuristics, ResetsTheRelaxationPassCounterAndMarkers)
 TEST(PrepareHeuristics, RunsOnEverySampleProblem)
 {
     TProblemMap problems;
-    ReadProblemFile(std::string(BRENNACK_SAMPLE_DIR) + "/sample.cp", problems, false);
+    ReadProblemFile(std::string(BRENNACK_SAMPLE_DIR).append("/sample.cp"), problems, false);
     ASSERT_FALSE(problems.empty());
     for (const auto& [number, problem] : problems) {
         SCOPED_TRACE(number);

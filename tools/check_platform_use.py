@@ -1,0 +1,40 @@
+#!/usr/bin/env python3
+"""Checks that threads and clocks go through platform/: prints each use of std::thread,
+std::jthread or the steady clock outside it as file:line: text, and exits 1 when there is any.
+std::thread::hardware_concurrency and std::this_thread are no threads of their own and pass."""
+import os
+import re
+import sys
+
+TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CHECKED = ('board', 'search', 'solve', 'registers', 'packing', 'globreg', 'heuristics', 'threads', 'ffm',
+           'problems', 'tablebase', 'app', 'gui', 'bench')
+FORBIDDEN = re.compile(r'\bstd::(?:thread|jthread)\b(?!::hardware_concurrency)|\bsteady_clock\b')
+COMMENT = re.compile(r'//.*')
+
+
+def uses(root):
+    """Yields each forbidden use under root as file:line: text."""
+    for top in CHECKED:
+        for folder, _, files in os.walk(os.path.join(root, top)):
+            for name in sorted(n for n in files if n.endswith(('.h', '.cpp'))):
+                path = os.path.relpath(os.path.join(folder, name), root)
+                with open(os.path.join(root, path), encoding='utf-8', errors='replace') as source:
+                    for number, text in enumerate(source, 1):
+                        if FORBIDDEN.search(COMMENT.sub('', text)):
+                            yield f'{path}:{number}: {text.strip()}'
+
+
+def main():
+    found = list(uses(sys.argv[1] if len(sys.argv) > 1 else TOP))
+    for line in found:
+        print(line, '(use platform::Thread or platform/clock.h)')
+    if found:
+        print(f'{len(found)} use(s) of threads or clocks outside platform/')
+    else:
+        print('platform: every thread and clock goes through platform/')
+    return 1 if found else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
