@@ -8,7 +8,7 @@ import sys
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CHECKED = ('board', 'search', 'solve', 'registers', 'packing', 'globreg', 'heuristics', 'threads', 'ffm',
-           'problems', 'tablebase', 'app', 'gui', 'bench')
+           'problems', 'tablebase', 'shell', 'app', 'gui', 'bench')
 FORBIDDEN = re.compile(r'\bstd::(?:thread|jthread)\b(?!::hardware_concurrency)|\bsteady_clock\b')
 COMMENT = re.compile(r'//.*')
 
