@@ -54,6 +54,24 @@ uint8_t ScalingWarningDismissed = 0;
 uint32_t SchedulerMemoryShareMB = 0;
 uint64_t PrecalcMemoryQuota = 0;
 
+TSolveOptions CurrentSolveOptions()
+{
+    TSolveOptions options;
+    options.QuickMode = QuickMode;
+    options.SchedulerLevels = SchedulerLevels;
+    options.CustomScheduler = CustomScheduler;
+    options.MultithreadingLevels = MultithreadingLevels;
+    options.UseMainVariantAsSortIndications = UseMainVariantAsSortIndications;
+    options.MaxMemRatioForPrecalculatedData = MaxMemRatioForPrecalculatedData;
+    options.ClearRegisterOnStartSolving = ClearRegisterOnStartSolving;
+    options.LogMoves = LogMoves;
+    options.LichessLevels = LichessLevels;
+    options.PromptHeuristics = PromptHeuristics;
+    options.LetAnalyzeTheSameMoveInTwoThreads = LetAnalyzeTheSameMoveInTwoThreads;
+    options.TryRelaxSpecialHeuristicsLog = TryRelaxSpecialHeuristicsLog;
+    return options;
+}
+
 namespace {
 
 constexpr const char* kSection = "chess";

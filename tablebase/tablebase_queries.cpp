@@ -19,7 +19,7 @@ constexpr uint16_t kQueryMoveNumber = 64;
 
 bool IsTablebaseUseOn(const TChessboard& node)
 {
-    return LichessLevels >= 0 || (node.problem && node.problem->m_shLichessLevels > 0);
+    return NodeOptions(node).LichessLevels >= 0 || (node.problem && node.problem->m_shLichessLevels > 0);
 }
 
 // Held by the one query that runs; the others wait for it on their own threads.
@@ -69,10 +69,10 @@ void WaitForTablebaseQueriesToEnd()
         std::this_thread::yield();
 }
 
-uint8_t QueryTablebase(std::string key, const std::string& lichessPath, TTablebaseReport report)
+uint8_t QueryTablebase(std::string key, const std::string& lichessPath, TTablebaseReport report, int16_t lichessLevels)
 {
     // 1. Switched off: no report.
-    if (LichessLevels < 0) {
+    if (lichessLevels < 0) {
         ReleaseQueryCount();
         return kTablebaseQueryNoAnswer;
     }
@@ -140,13 +140,13 @@ void QueryTablebaseForNode(const TChessboard& node)
         ReleaseQueryCount();
         return;
     }
-    QueryTablebase(std::move(key), path, nullptr);
+    QueryTablebase(std::move(key), path, nullptr, NodeOptions(node).LichessLevels);
 }
 
-bool StartTablebaseQueryThread(const TChessboard& board, TTablebaseReport report)
+bool StartTablebaseQueryThread(const TChessboard& board, TTablebaseReport report, int16_t lichessLevels)
 {
     // A switched-off tablebase would end the query at once without a report.
-    if (LichessLevels < 0 || TablebaseMenCount(board) > kMaxTablebaseQueryMen)
+    if (lichessLevels < 0 || TablebaseMenCount(board) > kMaxTablebaseQueryMen)
         return false;
     // Counted at once, so that a wait for the queries sees this one; the gate is taken on the
     // query's own thread: the caller (the window) never waits for another query's answer.
@@ -154,9 +154,9 @@ bool StartTablebaseQueryThread(const TChessboard& board, TTablebaseReport report
     try {
         std::string key = TablebaseKey(board, kQueryMoveNumber);
         std::string path = StartPathOf(board);
-        std::thread([key = std::move(key), path = std::move(path), report]() mutable {
+        std::thread([key = std::move(key), path = std::move(path), report, lichessLevels]() mutable {
             TakeQueryGate();
-            QueryTablebase(std::move(key), path, report);
+            QueryTablebase(std::move(key), path, report, lichessLevels);
         }).detach();
         return true;
     } catch (const std::exception& e) {

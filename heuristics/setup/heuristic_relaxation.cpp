@@ -625,7 +625,7 @@ TLocalTimeSource InstallRelaxationLogTimeSource(TLocalTimeSource source)
 void LogRelaxationStep(const TChessboard& node, bool before)
 {
     // 1.
-    if (!TryRelaxSpecialHeuristicsLog)
+    if (!NodeOptions(node).TryRelaxSpecialHeuristicsLog)
         return;
     // 2.
     const std::lock_guard<std::mutex> lock(RelaxationLogLock);
