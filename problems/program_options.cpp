@@ -56,20 +56,12 @@ uint64_t PrecalcMemoryQuota = 0;
 
 TSolveOptions CurrentSolveOptions()
 {
-    TSolveOptions options;
-    options.QuickMode = QuickMode;
-    options.SchedulerLevels = SchedulerLevels;
-    options.CustomScheduler = CustomScheduler;
-    options.MultithreadingLevels = MultithreadingLevels;
-    options.UseMainVariantAsSortIndications = UseMainVariantAsSortIndications;
-    options.MaxMemRatioForPrecalculatedData = MaxMemRatioForPrecalculatedData;
-    options.ClearRegisterOnStartSolving = ClearRegisterOnStartSolving;
-    options.LogMoves = LogMoves;
-    options.LichessLevels = LichessLevels;
-    options.PromptHeuristics = PromptHeuristics;
-    options.LetAnalyzeTheSameMoveInTwoThreads = LetAnalyzeTheSameMoveInTwoThreads;
-    options.TryRelaxSpecialHeuristicsLog = TryRelaxSpecialHeuristicsLog;
-    return options;
+    return {.QuickMode = QuickMode, .SchedulerLevels = SchedulerLevels, .CustomScheduler = CustomScheduler,
+        .MultithreadingLevels = MultithreadingLevels, .UseMainVariantAsSortIndications = UseMainVariantAsSortIndications,
+        .MaxMemRatioForPrecalculatedData = MaxMemRatioForPrecalculatedData,
+        .ClearRegisterOnStartSolving = ClearRegisterOnStartSolving, .LogMoves = LogMoves, .LichessLevels = LichessLevels,
+        .PromptHeuristics = PromptHeuristics, .LetAnalyzeTheSameMoveInTwoThreads = LetAnalyzeTheSameMoveInTwoThreads,
+        .TryRelaxSpecialHeuristicsLog = TryRelaxSpecialHeuristicsLog};
 }
 
 namespace {

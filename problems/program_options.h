@@ -70,6 +70,8 @@ struct TSolveOptions {
     uint8_t PromptHeuristics = 0;
     uint8_t LetAnalyzeTheSameMoveInTwoThreads = 1;
     uint8_t TryRelaxSpecialHeuristicsLog = 0;
+
+    bool operator==(const TSolveOptions&) const = default;
 };
 
 // The option globals' present values. Called on the thread that writes them (the GUI thread, or

@@ -495,14 +495,6 @@ TOptionsEntries ChangedOptionsEntries()
     return entries;
 }
 
-bool SameSolveOptions(const TSolveOptions& a, const TSolveOptions& b)
-{
-    return a.QuickMode == b.QuickMode && a.SchedulerLevels == b.SchedulerLevels &&
-        a.CustomScheduler == b.CustomScheduler && a.UseMainVariantAsSortIndications == b.UseMainVariantAsSortIndications &&
-        a.MaxMemRatioForPrecalculatedData == b.MaxMemRatioForPrecalculatedData &&
-        a.ClearRegisterOnStartSolving == b.ClearRegisterOnStartSolving && a.LichessLevels == b.LichessLevels;
-}
-
 // What the root workers of the running solve read when they start.
 std::mutex WorkerOptionsLock;
 std::vector<TSolveOptions> WorkerOptions;
@@ -542,15 +534,15 @@ TEST_F(SolveCommandTest, OptionsChangedDuringASolveHoldFromTheNextSolve)
     bool threadsChanged = false;
     ASSERT_TRUE(ApplyOptionsFields(ChangedOptionsEntries(), threadsChanged, nullptr));
     const TSolveOptions after = CurrentSolveOptions();
-    ASSERT_FALSE(SameSolveOptions(after, before));
-    EXPECT_TRUE(SameSolveOptions(problem.Options(), before));
+    ASSERT_NE(after, before);
+    EXPECT_EQ(problem.Options(), before);
     // The search goes on for a while under the new globals.
     RunEvents(300);
     ExecuteCommand(142);
     ASSERT_TRUE(WaitFor(NoSolveRuns));
-    EXPECT_TRUE(SameSolveOptions(problem.Options(), before));
+    EXPECT_EQ(problem.Options(), before);
     for (const TSolveOptions& seen : TakeWorkerOptions())
-        EXPECT_TRUE(SameSolveOptions(seen, before));
+        EXPECT_EQ(seen, before);
 
     ExecuteCommand(140);
     ASSERT_TRUE(WaitFor([] { std::lock_guard lock(WorkerOptionsLock); return !WorkerOptions.empty(); }));
@@ -558,9 +550,9 @@ TEST_F(SolveCommandTest, OptionsChangedDuringASolveHoldFromTheNextSolve)
     ASSERT_TRUE(WaitFor(NoSolveRuns));
     SetRootWorkerStartGate(previous);
     ObservedProblem.store(nullptr);
-    EXPECT_TRUE(SameSolveOptions(problem.Options(), after));
+    EXPECT_EQ(problem.Options(), after);
     for (const TSolveOptions& seen : TakeWorkerOptions())
-        EXPECT_TRUE(SameSolveOptions(seen, after));
+        EXPECT_EQ(seen, after);
 }
 
 namespace {

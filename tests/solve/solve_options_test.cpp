@@ -60,56 +60,20 @@ void WriteGlobals(const TOptionGlobals& g)
 // off in both, so that no search ever asks the online service.
 TOptionGlobals StartOptions()
 {
-    TOptionGlobals g;
-    g.solve.QuickMode = 1;
-    g.solve.SchedulerLevels = 6;
-    g.solve.CustomScheduler = 1;
-    g.solve.MultithreadingLevels = 1;
-    g.solve.UseMainVariantAsSortIndications = 0;
-    g.solve.MaxMemRatioForPrecalculatedData = 20;
-    g.solve.ClearRegisterOnStartSolving = 1;
-    g.solve.LogMoves = 0;
-    g.solve.LichessLevels = -1;
-    g.solve.PromptHeuristics = 0;
-    g.solve.LetAnalyzeTheSameMoveInTwoThreads = 1;
-    g.solve.TryRelaxSpecialHeuristicsLog = 0;
-    g.precalcQuota = 1ull << 30;
-    g.tempRegRatio = 20;
-    g.threadsPerLevel = 4;
-    return g;
+    return {{.QuickMode = 1, .SchedulerLevels = 6, .CustomScheduler = 1, .MultithreadingLevels = 1,
+                .UseMainVariantAsSortIndications = 0, .MaxMemRatioForPrecalculatedData = 20,
+                .ClearRegisterOnStartSolving = 1, .LogMoves = 0, .LichessLevels = -1, .PromptHeuristics = 0,
+                .LetAnalyzeTheSameMoveInTwoThreads = 1, .TryRelaxSpecialHeuristicsLog = 0},
+        1ull << 30, 20, 4};
 }
 
 TOptionGlobals ChangedOptions()
 {
-    TOptionGlobals g;
-    g.solve.QuickMode = 0;
-    g.solve.SchedulerLevels = 3;
-    g.solve.CustomScheduler = 0;
-    g.solve.MultithreadingLevels = 2;
-    g.solve.UseMainVariantAsSortIndications = 1;
-    g.solve.MaxMemRatioForPrecalculatedData = 0;
-    g.solve.ClearRegisterOnStartSolving = 0;
-    g.solve.LogMoves = 0;
-    g.solve.LichessLevels = -2;
-    g.solve.PromptHeuristics = 1;
-    g.solve.LetAnalyzeTheSameMoveInTwoThreads = 0;
-    g.solve.TryRelaxSpecialHeuristicsLog = 0;
-    g.precalcQuota = 0;
-    g.tempRegRatio = 10;
-    g.threadsPerLevel = 2;
-    return g;
-}
-
-bool SameOptions(const TSolveOptions& a, const TSolveOptions& b)
-{
-    return a.QuickMode == b.QuickMode && a.SchedulerLevels == b.SchedulerLevels &&
-        a.CustomScheduler == b.CustomScheduler && a.MultithreadingLevels == b.MultithreadingLevels &&
-        a.UseMainVariantAsSortIndications == b.UseMainVariantAsSortIndications &&
-        a.MaxMemRatioForPrecalculatedData == b.MaxMemRatioForPrecalculatedData &&
-        a.ClearRegisterOnStartSolving == b.ClearRegisterOnStartSolving && a.LogMoves == b.LogMoves &&
-        a.LichessLevels == b.LichessLevels && a.PromptHeuristics == b.PromptHeuristics &&
-        a.LetAnalyzeTheSameMoveInTwoThreads == b.LetAnalyzeTheSameMoveInTwoThreads &&
-        a.TryRelaxSpecialHeuristicsLog == b.TryRelaxSpecialHeuristicsLog;
+    return {{.QuickMode = 0, .SchedulerLevels = 3, .CustomScheduler = 0, .MultithreadingLevels = 2,
+                .UseMainVariantAsSortIndications = 1, .MaxMemRatioForPrecalculatedData = 0,
+                .ClearRegisterOnStartSolving = 0, .LogMoves = 0, .LichessLevels = -2, .PromptHeuristics = 1,
+                .LetAnalyzeTheSameMoveInTwoThreads = 0, .TryRelaxSpecialHeuristicsLog = 0},
+        0, 10, 2};
 }
 
 // What the root workers' search saw, and the signal that the solve has begun.
@@ -201,7 +165,7 @@ TEST_F(SolveOptionsTest, RunningSolveKeepsItsCopyWhileTheOptionsChange)
     ASSERT_FALSE(seen.empty());
     EXPECT_GT(rewrites.load(), 0);
     for (const TSolveOptions& options : seen)
-        EXPECT_TRUE(SameOptions(options, StartOptions().solve));
+        EXPECT_EQ(options, StartOptions().solve);
 }
 
 TEST_F(SolveOptionsTest, NextSolveTakesTheNewOptions)
@@ -214,22 +178,22 @@ TEST_F(SolveOptionsTest, NextSolveTakesTheNewOptions)
     const std::vector<TSolveOptions> seen = Seen();
     ASSERT_FALSE(seen.empty());
     for (const TSolveOptions& options : seen)
-        EXPECT_TRUE(SameOptions(options, ChangedOptions().solve));
+        EXPECT_EQ(options, ChangedOptions().solve);
 }
 
 // A problem that no solve started reads the globals as they are; one that took its copy keeps it.
 TEST_F(SolveOptionsTest, ProblemReadsTheGlobalsUntilItTakesItsCopy)
 {
     TChessProblem problem;
-    EXPECT_TRUE(SameOptions(problem.Options(), StartOptions().solve));
+    EXPECT_EQ(problem.Options(), StartOptions().solve);
     WriteGlobals(ChangedOptions());
-    EXPECT_TRUE(SameOptions(problem.Options(), ChangedOptions().solve));
+    EXPECT_EQ(problem.Options(), ChangedOptions().solve);
     problem.TakeOptions();
     WriteGlobals(StartOptions());
-    EXPECT_TRUE(SameOptions(problem.Options(), ChangedOptions().solve));
-    EXPECT_TRUE(SameOptions(NodeOptions(*problem.m_pStartBoard), ChangedOptions().solve));
+    EXPECT_EQ(problem.Options(), ChangedOptions().solve);
+    EXPECT_EQ(NodeOptions(*problem.m_pStartBoard), ChangedOptions().solve);
     const TChessProblem copy(problem);
-    EXPECT_TRUE(SameOptions(copy.Options(), ChangedOptions().solve));
+    EXPECT_EQ(copy.Options(), ChangedOptions().solve);
 }
 
 }  // namespace
