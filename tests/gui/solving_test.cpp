@@ -40,6 +40,7 @@
 #include "search/search_control.h"
 #include "solve/first_move_runners.h"
 #include "threads/level_launcher.h"
+#include "threads/processor_count.h"
 #include "threads/root_chessboard.h"
 #include "threads/shown_moves_scope.h"
 #include "threads/thread_analysis_data.h"
