@@ -117,7 +117,7 @@ protected:
 
     static TKeySearchResult Solve()
     {
-        const TEpdProblem epd = ParseEpdLine("8/8/4R3/4R3/8/3K4/4r3/1k6 w - - dm 3; id \"rooks-three\";");
+        const TEpdProblem epd = ParseEpdLine("8/8/8/6pk/4K3/6Q1/8/8 w - - dm 4; id \"queen-pawn-four\";");
         TKeySearchPosition task;
         std::copy(std::begin(epd.squares), std::end(epd.squares), task.squares);
         task.mateMoves = epd.mateMoves;
@@ -159,7 +159,7 @@ TEST_F(SolveOptionsTest, RunningSolveKeepsItsCopyWhileTheOptionsChange)
     dialog.join();
 
     ASSERT_EQ(result.keys.size(), 1u);
-    EXPECT_EQ(LongAlgebraicText(result.keys[0]), "e5e2");
+    EXPECT_EQ(LongAlgebraicText(result.keys[0]), "e4f5");
     EXPECT_TRUE(result.quickMode);
     const std::vector<TSolveOptions> seen = Seen();
     ASSERT_FALSE(seen.empty());
