@@ -11,6 +11,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/position/single_queen_mate.h"
 #include "packing/random_access_lzw_buffer.h"
+#include "problems/chess_problem.h"
 #include "problems/program_options.h"
 #include "threads/thread_analysis_data.h"
 
@@ -156,7 +157,7 @@ void MarkGlobalRegisterCoverage(TChessboard& node, bool capturedOrPromoted, Squa
     const int men = node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount +
         node.whitePawnCount + node.blackQueenCount + node.blackRookCount + node.blackBishopCount +
         node.blackKnightCount + node.blackPawnCount;
-    const bool consult = MaxMemRatioForPrecalculatedData != 0;
+    const bool consult = NodeOptions(node).MaxMemRatioForPrecalculatedData != 0;
     const bool singleQueen = (node.heuristics & SH_SINGLEQUEENMATE) != 0;
     const bool atRoot = node.halfMovesLeft == node.taskHalfMoves;
     auto mark = [&node](bool on) {

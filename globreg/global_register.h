@@ -370,12 +370,14 @@ TGlobalRegisterManager& GlobalRegisterManager();
 // none, since the program started; every thread's together.
 uint64_t GlobalRegisterAnswers();
 
-// The default memory quota: MaxMemRatioForPrecalculatedData per cent of physical memory,
-// truncated.
+// The default memory quota: MaxMemRatioForPrecalculatedData (or `ratio`) per cent of physical
+// memory, truncated.
 uint64_t DefaultGlobalRegisterQuota();
+uint64_t DefaultGlobalRegisterQuota(uint8_t ratio);
 // A problem's quota: 0 when its flags forbid the global register (PF_NOGLOBREG), its megabyte
-// setting when that is not negative, else the default.
+// setting when that is not negative, else the default (`defaultQuota` when given).
 uint64_t GlobalRegisterQuotaForProblem(uint16_t problemFlags, int32_t megabytes);
+uint64_t GlobalRegisterQuotaForProblem(uint16_t problemFlags, int32_t megabytes, uint64_t defaultQuota);
 
 // Whether a node look-up may load a type not yet in the map: h half-moves left, m men besides
 // the kings, `bandHeuristics` when the node's set holds one of the band and surround heuristics.

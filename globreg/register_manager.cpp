@@ -72,21 +72,27 @@ bool NodeLookupMayLoad(unsigned h, unsigned m, bool bandHeuristics, bool whiteQu
     return false;
 }
 
-uint64_t DefaultGlobalRegisterQuota()
+uint64_t DefaultGlobalRegisterQuota(uint8_t ratio)
 {
     // ratio per cent without overflow for any memory size
     const uint64_t total = platform::TotalPhysicalMemory();
-    const uint64_t ratio = MaxMemRatioForPrecalculatedData;
     return total / 100 * ratio + total % 100 * ratio / 100;
 }
 
-uint64_t GlobalRegisterQuotaForProblem(uint16_t problemFlags, int32_t megabytes)
+uint64_t DefaultGlobalRegisterQuota() { return DefaultGlobalRegisterQuota(MaxMemRatioForPrecalculatedData); }
+
+uint64_t GlobalRegisterQuotaForProblem(uint16_t problemFlags, int32_t megabytes, uint64_t defaultQuota)
 {
     if (problemFlags & PF_NOGLOBREG)
         return 0;
     if (megabytes >= 0)
         return static_cast<uint64_t>(megabytes) * 1048576;
-    return DefaultGlobalRegisterQuota();
+    return defaultQuota;
+}
+
+uint64_t GlobalRegisterQuotaForProblem(uint16_t problemFlags, int32_t megabytes)
+{
+    return GlobalRegisterQuotaForProblem(problemFlags, megabytes, DefaultGlobalRegisterQuota());
 }
 
 TGlobalRegisterManager::TGlobalRegisterManager() = default;

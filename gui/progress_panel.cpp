@@ -331,7 +331,7 @@ void OnSearchProgress(TChessboard* node, uint64_t worker)
     Figures.registerElements = problem->m_regTemporary.GetElementsIn();
     Figures.percent = problem->m_fProgressPercent.load(std::memory_order_relaxed);
     Figures.positions = problem->m_ullPositionCount.load(std::memory_order_relaxed);
-    Figures.safeMode = QuickMode != 0 && problem->m_bQuickModeOff != 0;
+    Figures.safeMode = problem->Options().QuickMode != 0 && problem->m_bQuickModeOff != 0;
     Figures.defenceAnalysis = problem->m_bDefenceAnalysis != 0;
     Figures.globalRegisterBytes = GlobalRegisterMemoryInUse();
     Figures.threads = RunningThreadsText(*problem);

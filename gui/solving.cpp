@@ -174,6 +174,9 @@ void StartSolving(bool allSolutions)
         return;
     if (!shown)
         return;
+    // The run's one copy of the options, taken here on the GUI thread that writes them: the
+    // options dialog may change them while the run goes on.
+    problem->TakeOptions();
     problem->m_bAskHeuristicsOnce = askHeuristics ? 1 : 0;
     // The thread.
     if (problem->m_byType == PT_NOSTIPULATION) {
@@ -190,7 +193,7 @@ void StartSolving(bool allSolutions)
         RepaintWindow();
         problem->m_byRequestedMode = allSolutions ? RM_ALLSOLUTIONS : RM_FIRSTSOLUTION;
         problem->m_byRequestedThreads = static_cast<uint8_t>(std::min<size_t>(ThreadsPerLevel, 255));
-        if (ClearRegisterOnStartSolving) {
+        if (problem->Options().ClearRegisterOnStartSolving) {
             ClearingRegister.store(true);
             SetStatusText("Removing temporary data from memory...\n(the option to clear this data on start solving "
                           "is on)");

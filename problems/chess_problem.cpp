@@ -66,6 +66,13 @@ TChessProblem::TChessProblem()
 
 TChessProblem::TChessProblem(const TChessProblem& source) : TChessProblem(EmptyTag{}) { *this = source; }
 
+const TSolveOptions& TChessProblem::LiveOptions()
+{
+    thread_local TSolveOptions live;
+    live = CurrentSolveOptions();
+    return live;
+}
+
 TChessProblem::~TChessProblem() { Release(); }
 
 TChessProblem& TChessProblem::operator=(const TChessProblem& source)
@@ -84,8 +91,8 @@ TChessProblem& TChessProblem::operator=(const TChessProblem& source)
     m_vecAnswer = source.m_vecAnswer;
     m_vecExpectedSortWhiteMoves = source.m_vecExpectedSortWhiteMoves;
     m_wFlags = source.m_wFlags;
-    m_byLevels = source.m_byLevels;
-    m_byBoardThreads = source.m_byBoardThreads;
+    m_byLevels = source.m_byLevels.load();
+    m_byBoardThreads = source.m_byBoardThreads.load();
     m_byRequestedThreads = source.m_byRequestedThreads;
     m_byFinishedThreads.store(source.m_byFinishedThreads.load(std::memory_order_relaxed), std::memory_order_relaxed);
     m_chThreadsOption = source.m_chThreadsOption;
@@ -96,6 +103,9 @@ TChessProblem& TChessProblem::operator=(const TChessProblem& source)
     m_shLichessLevels = source.m_shLichessLevels;
     m_nGlobRegMB = source.m_nGlobRegMB;
     m_bUseMainVariantAsSortIndications = source.m_bUseMainVariantAsSortIndications;
+    // A private analysis searches with the source's options.
+    m_options = source.m_options;
+    m_bOptionsTaken = source.m_bOptionsTaken;
     m_bStopRelaxOnFirstSolution = source.m_bStopRelaxOnFirstSolution;
 
     // Always a plain start board, cloned from the source's.
@@ -289,7 +299,7 @@ TChessboard* TChessProblem::PrepareRun(uint8_t threads)
 
     // Scheduler levels: the header value, else the option (held plus one).
     m_bySchedulerLevels = m_shSchedulerLevels >= 0 ? static_cast<uint8_t>(std::min<int16_t>(m_shSchedulerLevels, 255))
-                                                   : static_cast<uint8_t>(SchedulerLevels);
+                                                   : static_cast<uint8_t>(Options().SchedulerLevels);
     if (m_bySchedulerLevels == 0)
         m_bCustomScheduler = 0;
 
@@ -318,7 +328,7 @@ TChessboard* TChessProblem::PrepareRun(uint8_t threads)
         threads = m_byRequestedThreads;
     SetProblemThreadCount(*this, threads);
     if (m_byRunMode & RM_THREADSGIVEN)
-        m_byLevels = m_chLevelsOption >= 0 ? static_cast<uint8_t>(m_chLevelsOption) : MultithreadingLevels;
+        m_byLevels = m_chLevelsOption >= 0 ? static_cast<uint8_t>(m_chLevelsOption) : Options().MultithreadingLevels;
 
     // A fresh start for the start board's thread, without the last run's worker error.
     if (m_pStartBoard && m_pStartBoard->analysisData)

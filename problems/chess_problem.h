@@ -25,6 +25,7 @@
 #include "problems/move_vector.h"
 #include "problems/pass_log.h"
 #include "problems/problem_texts.h"
+#include "problems/program_options.h"
 #include "problems/solve_slot.h"
 #include "problems/sort_indications.h"
 #include "registers/aggregated_temporary_register.h"
@@ -151,6 +152,22 @@ public:
     // Frees the start board, closes the moves log and empties every container.
     void Release();
 
+    // The options of a solve that starts now: a copy of the option globals, which the solve's
+    // search reads from here on (Options) whatever the options dialog changes meanwhile. Called
+    // where the globals are written (the GUI thread, or a console program's), before the
+    // solve's threads start; the copy stays as it is until the next solve takes its own.
+    void TakeOptions() { UseOptions(CurrentSolveOptions()); }
+    void UseOptions(const TSolveOptions& options)
+    {
+        m_options = options;
+        m_bOptionsTaken = 1;
+    }
+    // The solve's copy; before any solve took one (a search a test drives by itself), the
+    // globals' present values.
+    const TSolveOptions& Options() const { return m_bOptionsTaken ? m_options : LiveOptions(); }
+    // The globals' present values, in a copy kept by the calling thread.
+    static const TSolveOptions& LiveOptions();
+
     // Settles the run mode, the scheduler levels and the start board for a run with `threads`
     // root threads (0: none given); returns the start board.
     TChessboard* PrepareRun(uint8_t threads);
@@ -242,8 +259,9 @@ public:
     TChessboard* m_pStartBoard = nullptr;
     TChessboard* m_pCurrentBoard = nullptr;
     uint8_t m_byThreads = 1;
-    uint8_t m_byLevels = 1;
-    uint8_t m_byBoardThreads = 1;
+    // Set up and lowered by the solve while the window's paint reads them.
+    std::atomic<uint8_t> m_byLevels{1};
+    std::atomic<uint8_t> m_byBoardThreads{1};
     std::atomic<uint8_t> m_byFinishedThreads{0};
     TMoveVector m_vecAnswer;
     TMoveVector m_vecExpectedSortWhiteMoves;
@@ -365,6 +383,9 @@ public:
     // kNoWhiteOrdering leaves every list as generated.
     uint8_t m_byPlainWhiteOrdering = 0;
     uint8_t m_bUseMainVariantAsSortIndications = 0;
+    // Written only by TakeOptions before a solve's threads start; read by them without a lock.
+    TSolveOptions m_options;
+    uint8_t m_bOptionsTaken = 0;
     std::map<TMove, uint32_t, TMoveSetLess> m_mapRunMoves;
     // The sea-snake square map: the guard maps of the white pieces that the sea snake leaves free.
     TSeaSnakeSquareMap m_mapTrackedSquares;
@@ -418,6 +439,13 @@ private:
     TChessboard* m_pOwnedStartBoard = nullptr;
     bool m_bStartBoardIsRoot = false;
 };
+
+// The options a node's search reads: those of its problem (TChessProblem::Options), the
+// globals' present values for a node of no problem.
+inline const TSolveOptions& NodeOptions(const TChessboard& node)
+{
+    return node.problem ? node.problem->Options() : TChessProblem::LiveOptions();
+}
 
 // The stipulation as text: "#n", "s#n", or empty for a problem without stipulation. Throws
 // std::runtime_error for any other type.

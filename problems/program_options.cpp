@@ -54,6 +54,16 @@ uint8_t ScalingWarningDismissed = 0;
 uint32_t SchedulerMemoryShareMB = 0;
 uint64_t PrecalcMemoryQuota = 0;
 
+TSolveOptions CurrentSolveOptions()
+{
+    return {.QuickMode = QuickMode, .SchedulerLevels = SchedulerLevels, .CustomScheduler = CustomScheduler,
+        .MultithreadingLevels = MultithreadingLevels, .UseMainVariantAsSortIndications = UseMainVariantAsSortIndications,
+        .MaxMemRatioForPrecalculatedData = MaxMemRatioForPrecalculatedData,
+        .ClearRegisterOnStartSolving = ClearRegisterOnStartSolving, .LogMoves = LogMoves, .LichessLevels = LichessLevels,
+        .PromptHeuristics = PromptHeuristics, .LetAnalyzeTheSameMoveInTwoThreads = LetAnalyzeTheSameMoveInTwoThreads,
+        .TryRelaxSpecialHeuristicsLog = TryRelaxSpecialHeuristicsLog};
+}
+
 namespace {
 
 constexpr const char* kSection = "chess";

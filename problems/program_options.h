@@ -1,7 +1,8 @@
 #pragma once
 // Program-wide option values, one per key of section [chess] of options.ini in the current
-// directory. LoadOptions reads them once at start-up, before other threads run; afterwards they
-// are read without a lock. A flag holds 0 or 1.
+// directory. LoadOptions reads them once at start-up, before other threads run; afterwards the
+// GUI thread alone writes them (the options dialog), and a solve reads its own copy of those it
+// uses (TSolveOptions). A flag holds 0 or 1.
 
 #include <cstdint>
 #include <string>
@@ -49,6 +50,33 @@ extern uint8_t ScalingWarningDismissed;            // default 0
 // limit is kept by the registers: SetTempRegisterLimitMB).
 extern uint32_t SchedulerMemoryShareMB;  // 20 per cent of physical memory, in MiB
 extern uint64_t PrecalcMemoryQuota;      // MaxMemRatioForPrecalculatedData per cent, in bytes
+
+// The options a solve reads, one field per option global of the same name. A solve copies them
+// once at its start (TChessProblem::TakeOptions) and its search reads only that copy, so the
+// options dialog may change the globals meanwhile: the change holds from the next solve on.
+// The options of program-wide services (the registers, the precalculated data, the file
+// readers) and the display options are not here: the dialog does not change those while the
+// program runs, or they are read on the GUI thread only.
+struct TSolveOptions {
+    uint8_t QuickMode = 1;
+    int16_t SchedulerLevels = 6;  // held as the file's value plus 1
+    uint8_t CustomScheduler = 1;
+    uint8_t MultithreadingLevels = 1;
+    uint8_t UseMainVariantAsSortIndications = 0;
+    uint8_t MaxMemRatioForPrecalculatedData = 20;
+    uint8_t ClearRegisterOnStartSolving = 1;
+    uint8_t LogMoves = 0;
+    int16_t LichessLevels = 1;
+    uint8_t PromptHeuristics = 0;
+    uint8_t LetAnalyzeTheSameMoveInTwoThreads = 1;
+    uint8_t TryRelaxSpecialHeuristicsLog = 0;
+
+    bool operator==(const TSolveOptions&) const = default;
+};
+
+// The option globals' present values. Called on the thread that writes them (the GUI thread, or
+// a console program's own), so the copy never races with the options dialog.
+TSolveOptions CurrentSolveOptions();
 
 // The file LoadOptions, SaveOptions and WriteOption use; "options.ini" (the current directory)
 // unless set.

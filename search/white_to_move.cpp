@@ -368,7 +368,7 @@ int8_t AnalyzeSchedulerSlot(TChessboard& n)
     const bool kingBand = l >= 17 && n.taskHalfMoves - l <= 9 &&
         !((n.heuristics & SH_DONTLETKINGOUTOFBAND) && data.m_ucKingBandPass) && n.BlackKingEdgeDistance() == 0 &&
         IsKingBandPassWanted(n);
-    if (LogMoves)
+    if (NodeOptions(n).LogMoves)
         return kingBand ? AnalyzeBlackToMoveLoggedWithKingBand(n) : AnalyzeBlackToMoveLogged(n);
     return kingBand ? AnalyzeBlackToMoveWithKingBand(n) : AnalyzeBlackToMove(n);
 }

@@ -217,8 +217,10 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
             std::lock_guard guard(DisplayLock);
             PeekedThread = -1;
         }
-        problem.m_bQuickModeOff = (!QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
-        problem.m_bySchedulerLevels = static_cast<uint8_t>(std::max<int>(0, LimitByTaskLength(node, SchedulerLevels)));
+        const TSolveOptions& options = problem.Options();
+        problem.m_bQuickModeOff = (!options.QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
+        problem.m_bySchedulerLevels =
+            static_cast<uint8_t>(std::max<int>(0, LimitByTaskLength(node, options.SchedulerLevels)));
         const auto endRun = [&] {
             problem.m_regTemporary.SwapTemporaryData(own);
             problem.m_bDefenceAnalysis = 0;

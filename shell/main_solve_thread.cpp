@@ -84,11 +84,12 @@ void PrepareStartBoard(TChessProblem& problem, TChessboard*& start)
     {
         std::lock_guard guard(DisplayLock);
         TChessboard* before = problem.m_pStartBoard;
-        problem.m_bQuickModeOff = (!QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
-        problem.m_bySchedulerLevels =
-            static_cast<uint8_t>(std::min<int>(SchedulerLevels + 1, SchedulerLevelLimit(*problem.m_pStartBoard)));
-        problem.m_bCustomScheduler = CustomScheduler;
-        problem.m_byLevels = MultithreadingLevels;
+        const TSolveOptions& options = problem.Options();
+        problem.m_bQuickModeOff = (!options.QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
+        problem.m_bySchedulerLevels = static_cast<uint8_t>(
+            std::min<int>(options.SchedulerLevels + 1, SchedulerLevelLimit(*problem.m_pStartBoard)));
+        problem.m_bCustomScheduler = options.CustomScheduler;
+        problem.m_byLevels = options.MultithreadingLevels;
         start = problem.PrepareRun(problem.m_byRequestedThreads);
         if (start != before) {
             if (DisplayedBoard == before)

@@ -348,8 +348,10 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
             std::lock_guard guard(DisplayLock);
             PeekedThread = -1;
         }
-        problem.m_bQuickModeOff = (!QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
-        problem.m_bySchedulerLevels = static_cast<uint8_t>(std::max<int>(0, LimitByTaskLength(node, SchedulerLevels)));
+        const TSolveOptions& options = problem.Options();
+        problem.m_bQuickModeOff = (!options.QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
+        problem.m_bySchedulerLevels =
+            static_cast<uint8_t>(std::max<int>(0, LimitByTaskLength(node, options.SchedulerLevels)));
         problem.m_fProgressPercent.store(0.0f);
         problem.m_ullProgressCount.store(0);
         // Settle the register bit.

@@ -391,7 +391,7 @@ int8_t RunRootThreads(TChessboard& node, uint16_t plies, TSolveResult* solutions
     problem.m_ctl.ResetForRun();
     if (root.halfMovesLeft == root.taskHalfMoves)
         data.m_pRootNode = &root;
-    if (ClearRegisterOnStartSolving)
+    if (problem.Options().ClearRegisterOnStartSolving)
         reg.Clear(0);
     reg.SetHashTableSize(root.taskHalfMoves < kLongTaskHalfMoves ? kShortTaskSlots : kLongTaskSlots, true);
     problem.ClearSolutions();

@@ -5,6 +5,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/position/single_queen_mate.h"
 #include "packing/random_access_lzw_buffer.h"
+#include "problems/chess_problem.h"
 #include "problems/program_options.h"
 #include "threads/thread_analysis_data.h"
 
@@ -68,7 +69,7 @@ void SettleGlobalRegisterBit(TChessboard& node, TRegisterBitRule rule)
         return deepening ? GetGlobalSubregister(manager, node) : GetGlobalSubregisterForNode(manager, node);
     };
 
-    if (left >= kLongLine && MaxMemRatioForPrecalculatedData > 0) {
+    if (left >= kLongLine && NodeOptions(node).MaxMemRatioForPrecalculatedData > 0) {
         TGlobalRegister* reg = nullptr;
         if (CountMen(node) <= kFewMen) {
             reg = lookUp();

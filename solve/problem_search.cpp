@@ -125,27 +125,6 @@ private:
     FILE* m_pFile = nullptr;
 };
 
-// QuickMode held at 1 for a search for forced SafeMode, given back however the search ends.
-class TQuickModeHold {
-public:
-    explicit TQuickModeHold(bool hold) : m_bHeld(hold), m_ucSaved(QuickMode)
-    {
-        if (hold)
-            QuickMode = 1;
-    }
-    ~TQuickModeHold()
-    {
-        if (m_bHeld)
-            QuickMode = m_ucSaved;
-    }
-    TQuickModeHold(const TQuickModeHold&) = delete;
-    TQuickModeHold& operator=(const TQuickModeHold&) = delete;
-
-private:
-    bool m_bHeld;
-    uint8_t m_ucSaved;
-};
-
 uint8_t KingMoveMode(const TThreadAnalysisData& data)
 {
     return data.m_bKingBandStrict == 0 ? 0 : static_cast<uint8_t>(data.m_bKingBandStrict + data.m_bKingBandExceptions);
@@ -396,8 +375,11 @@ TRelaxationStep RelaxProblemHeuristics(ProblemCollection& collection, uint32_t n
 TProblemSearchResult SearchProblems(ProblemCollection& collection, const TProblemSearchCriteria& c,
     const TProblemSearchHooks& hooks)
 {
-    // Hold the quick mode.
-    const TQuickModeHold quickMode(c.m_bForcedSafeModeOnly);
+    // The options the heuristic preparations read; a search for forced SafeMode holds
+    // QuickMode at 1 in them.
+    TSolveOptions options = CurrentSolveOptions();
+    if (c.m_bForcedSafeModeOnly)
+        options.QuickMode = 1;
     // Empty the heuristics log.
     const std::string heuristicsLog = LogPath(hooks, kSearchHeuristicsLogName);
     if (FILE* file = std::fopen(heuristicsLog.c_str(), "w"))
@@ -455,6 +437,7 @@ TProblemSearchResult SearchProblems(ProblemCollection& collection, const TProble
         // Heuristics.
         std::string log;
         if (byHeuristics) {
+            problem.UseOptions(options);
             AppendLine(heuristicsLog, std::to_string(number) + "\n");
             if (place % kProgressEvery == 1 && hooks.m_fnProgress)
                 hooks.m_fnProgress(static_cast<double>(place) / static_cast<double>(total),

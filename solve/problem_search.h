@@ -90,8 +90,9 @@ struct TProblemSearchResult {
 
 // Tests every problem of `collection` in number order against `criteria`. A search by
 // heuristics (m_nHeuristic or m_bForcedSafeModeOnly) prepares each problem that passes the other
-// tests; a failure there is noted in the heuristics log and rejects that problem alone. QuickMode
-// is 1 during a search for forced SafeMode and has its old value again afterwards.
+// tests; a failure there is noted in the heuristics log and rejects that problem alone. Each
+// prepared problem takes the options as they are when the search starts (TChessProblem::
+// UseOptions), with QuickMode 1 for a search for forced SafeMode; the option itself is unchanged.
 TProblemSearchResult SearchProblems(ProblemCollection& collection, const TProblemSearchCriteria& criteria,
     const TProblemSearchHooks& hooks = {});
 

@@ -177,7 +177,7 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
     for (;;) {
         // Take a move.
         TTakenRootMove taken;
-        if (!TakeRootMove(root, passLevel, LetAnalyzeTheSameMoveInTwoThreads != 0 && !onlyFreeMoves, taken))
+        if (!TakeRootMove(root, passLevel, NodeOptions(root).LetAnalyzeTheSameMoveInTwoThreads != 0 && !onlyFreeMoves, taken))
             break;
         onlyFreeMoves = false;
         // The list does not change while the workers run.
@@ -385,7 +385,7 @@ uint32_t RootMoveWorkerThreadProc(void* parameter)
     try {
         if (const TRootMoveWorkerLoop loop = g_pfnWorkerLoop.load(std::memory_order_acquire))
             loop(entry);
-        else if (LogMoves)
+        else if (problem.Options().LogMoves)
             RootMoveWorkerLoopLogged(entry);
         else
             RootMoveWorkerLoop(entry);

@@ -482,7 +482,7 @@ uint8_t BuildStandardOrder(TChessboard& node, uint8_t count, TMove* moves, const
     TChessProblem* problem = node.problem;
     // Distances from the tablebase.
     bool distances = false;
-    const int lichess = problem && problem->m_shLichessLevels > 0 ? problem->m_shLichessLevels : LichessLevels;
+    const int lichess = problem && problem->m_shLichessLevels > 0 ? problem->m_shLichessLevels : NodeOptions(node).LichessLevels;
     if (lichess > 0 && Men(node) <= 7 && node.halfMovesLeft >= 13) {
         if (!data.m_bSearchProblemsPass)
             SettleGlobalRegisterBit(node);

@@ -53,9 +53,10 @@ bool NoMateIsPossible(const TChessboard& node)
 
 uint8_t MaterialTotal(int q, int r, int b, int n, int p) { return static_cast<uint8_t>(9 * q + 5 * r + 3 * (b + n) + p); }
 
-int LichessLevelOf(const TChessProblem* problem)
+int LichessLevelOf(const TChessboard& node)
 {
-    return problem && problem->m_shLichessLevels > 0 ? problem->m_shLichessLevels : LichessLevels;
+    const TChessProblem* problem = node.problem;
+    return problem && problem->m_shLichessLevels > 0 ? problem->m_shLichessLevels : NodeOptions(node).LichessLevels;
 }
 
 void SetHeuristicsAndKey(TChessboard& node, uint32_t set)
@@ -192,7 +193,7 @@ uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint
     if (NoMateIsPossible(node))
         return 0;
     // The tablebase stage.
-    if (LichessLevelOf(problem) > 0) {
+    if (LichessLevelOf(node) > 0) {
         SettleGlobalRegisterBit(node, TRegisterBitRule::TablebaseStage);
         if (!(node.stateFlags & SF_GLOBALREGISTER) && MenOf(node) <= 7)
             if (const std::optional<TTablebaseReply> reply = FindSavedTablebaseReply(node)) {
@@ -247,7 +248,7 @@ uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint
     // Settle the register bit.
     SettleGlobalRegisterBit(node);
     // Ask for the heuristics when wanted.
-    if (problem && (PromptHeuristics || problem->m_bAskHeuristicsOnce)) {
+    if (problem && (problem->Options().PromptHeuristics || problem->m_bAskHeuristicsOnce)) {
         problem->m_bAskHeuristicsOnce = 0;
         if (problem->m_pfnReport) {
             int answer = 0;
@@ -283,7 +284,7 @@ uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint
     if (!(node.heuristics & SH_SEASNAKE) && data.m_bSeaSnakeFound) {
         node.stateFlags |= SF_SAFEMODE;
         if (problem)
-            problem->m_bQuickModeOff.store(!QuickMode || (problem->m_wFlags & PF_SAFEMODE) ? 1 : 0);
+            problem->m_bQuickModeOff.store(!problem->Options().QuickMode || (problem->m_wFlags & PF_SAFEMODE) ? 1 : 0);
     }
     // The sea-snake order, else the standard one.
     if ((node.heuristics & SH_SEASNAKE) && !(problem && !problem->m_setSeaSnakeMoves.empty()))

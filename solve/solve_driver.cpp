@@ -122,7 +122,10 @@ int CountMen(const TChessboard& board)
         std::count_if(std::begin(board.squares), std::end(board.squares), [](uint8_t code) { return code != 0; }));
 }
 
-bool IsTablebaseUseOn(const TChessProblem& problem) { return LichessLevels >= 0 || problem.m_shLichessLevels >= 1; }
+bool IsTablebaseUseOn(const TChessProblem& problem)
+{
+    return problem.Options().LichessLevels >= 0 || problem.m_shLichessLevels >= 1;
+}
 
 TMove StoredKey(const TSolvedProblemHeader& header)
 {
@@ -214,7 +217,7 @@ uint64_t ServeLongTaskRoot(TChessProblem& problem, TChessboard& root, uint16_t h
         list.problems.push_back(&problem);
         problem.m_shBusyThreads.fetch_add(1, std::memory_order_acq_rel);
     }
-    if (StartTablebaseQueryThread(root, &OnRootTablebaseAnswer))
+    if (StartTablebaseQueryThread(root, &OnRootTablebaseAnswer, problem.Options().LichessLevels))
         WaitForProblemThreads(problem, true, kTablebaseWaitMs);
     // An answer that never came (no query, a time-out, a stop) must not touch a later run.
     WithdrawFromTablebaseWait(problem);
@@ -238,17 +241,17 @@ void SetRunSortIndications(TChessProblem& problem, TChessboard& root)
 
 using TRunner = int8_t (*)(TChessboard&, uint16_t, TSolveResult*, bool);
 
-TRunner PickRunner(bool window)
+TRunner PickRunner(bool window, bool logMoves)
 {
     if (window)
-        return LogMoves ? &RunFirstMoveThreadsLogged : &RunFirstMoveThreads;
-    return LogMoves ? &RunFirstMoveThreadsNoWindowLogged : &RunFirstMoveThreadsNoWindow;
+        return logMoves ? &RunFirstMoveThreadsLogged : &RunFirstMoveThreads;
+    return logMoves ? &RunFirstMoveThreadsNoWindowLogged : &RunFirstMoveThreadsNoWindow;
 }
 
 int8_t RunSingleThread(TChessboard& root, uint16_t halfMoves, TSolveResult& result, bool allowEarlyVerdicts,
     bool clearRegister)
 {
-    if (LogMoves)
+    if (NodeOptions(root).LogMoves)
         return AnalyseWhiteMovesLogged(root, halfMoves, &result, false, allowEarlyVerdicts, clearRegister, false, true);
     return AnalyseWhiteMoves(root, halfMoves, &result, false, allowEarlyVerdicts, clearRegister, false, true);
 }
@@ -475,6 +478,11 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     // Call set-up. The stop-requested byte is left alone: the window clears it when it
     // dispatches the solve, so a stop found set here was given for this run and stands.
     t_llLastSolveRegisterElements = 0;
+    // A console solve copies the options here; the window took its copy when it dispatched the
+    // solve, on its own thread, before it prepared the start board.
+    if (!window)
+        problem.TakeOptions();
+    const TSolveOptions& options = problem.Options();
     TCallSaves saves(problem, requiredHeuristics);
     problem.m_ctl.m_bRenegotiated.store(0, std::memory_order_relaxed);
     problem.m_ctl.ClearSteered();
@@ -493,7 +501,8 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     problem.m_regTemporary.SetHashTableSize(halfMoves < kLongTaskHalfMoves ? kShortTaskSlots : kLongTaskSlots, false);
 
     // The memory quota of the global register.
-    GlobalRegisterManager().SetMemoryQuota(GlobalRegisterQuotaForProblem(problem.m_wFlags, problem.m_nGlobRegMB));
+    GlobalRegisterManager().SetMemoryQuota(GlobalRegisterQuotaForProblem(
+        problem.m_wFlags, problem.m_nGlobRegMB, DefaultGlobalRegisterQuota(options.MaxMemRatioForPrecalculatedData)));
 
     // A problem solved only mirrored is not searched here.
     result.Clear();
@@ -510,7 +519,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
         window->Ask(WarningCaption(), "Too many problems being solved at the same time.",
             platform::PromptIcon::Information, platform::PromptButtons::Ok);
     }
-    problem.m_bQuickModeOff = (!QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
+    problem.m_bQuickModeOff = (!options.QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
     problem.m_ctl.m_bRenegotiated.store(0, std::memory_order_relaxed);
     uint8_t requestedThreads = 0;
     const uint8_t mirrored = problem.m_bMirrorRun;
@@ -541,12 +550,12 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
         ApplyGivenRootSet(*root);
         start += ServeLongTaskRoot(problem, *root, halfMoves);
         const int16_t levels =
-            problem.m_shSchedulerLevels >= 0 ? problem.m_shSchedulerLevels : static_cast<int16_t>(SchedulerLevels);
+            problem.m_shSchedulerLevels >= 0 ? problem.m_shSchedulerLevels : options.SchedulerLevels;
         problem.m_bySchedulerLevels = static_cast<uint8_t>(LimitByTaskLength(*root, levels));
         if (problem.m_bySchedulerLevels == 0)
             problem.m_bCustomScheduler = 0;
         problem.m_bUseMainVariantAsSortIndications =
-            (UseMainVariantAsSortIndications || (problem.m_wFlags & PF_USEMAINVARIANTASSORTINDICATIONS)) ? 1 : 0;
+            (options.UseMainVariantAsSortIndications || (problem.m_wFlags & PF_USEMAINVARIANTASSORTINDICATIONS)) ? 1 : 0;
         result.Clear();
         if (!regressionRunning && !problem.ConfirmUnusualPosition(window))
             return result;
@@ -573,8 +582,8 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
             problem.m_ullRelaxBaseTick = start;
             problem.m_pPauseMs = pauseMs;
             const bool single = problem.m_byThreads < 2;
-            code = single ? RunSingleThread(*root, halfMoves, result, renegotiate, ClearRegisterOnStartSolving != 0)
-                          : PickRunner(window != nullptr)(*root, halfMoves, &result, renegotiate);
+            code = single ? RunSingleThread(*root, halfMoves, result, renegotiate, options.ClearRegisterOnStartSolving != 0)
+                          : PickRunner(window != nullptr, options.LogMoves != 0)(*root, halfMoves, &result, renegotiate);
             // A runner starts with the control reset; a stop given meanwhile is raised again.
             if (problem.m_ctl.m_bStopRequested.load(std::memory_order_relaxed) != 0)
                 problem.m_ctl.StopAll();
@@ -594,7 +603,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
                     *pauseMs = 0;
                 result.Clear();
                 code = single ? RunSingleThread(*root, halfMoves, result, false, true)
-                              : PickRunner(window != nullptr)(*root, halfMoves, &result, false);
+                              : PickRunner(window != nullptr, options.LogMoves != 0)(*root, halfMoves, &result, false);
                 break;
             }
             if (pauseMs)

@@ -319,7 +319,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
     // Root node, temporary register, found moves.
     if (IsRoot(node))
         data.m_pRootNode = &node;
-    const bool clearEverything = ClearRegisterOnStartSolving != 0 && clearRegister;
+    const bool clearEverything = problem.Options().ClearRegisterOnStartSolving != 0 && clearRegister;
     if (clearEverything)
         reg.Clear(0);
     const uint32_t slots = RegisterSlots(problem, node);

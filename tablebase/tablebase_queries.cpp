@@ -20,7 +20,7 @@ constexpr uint16_t kQueryMoveNumber = 64;
 
 bool IsTablebaseUseOn(const TChessboard& node)
 {
-    return LichessLevels >= 0 || (node.problem && node.problem->m_shLichessLevels > 0);
+    return NodeOptions(node).LichessLevels >= 0 || (node.problem && node.problem->m_shLichessLevels > 0);
 }
 
 // Held by the one query that runs; the others wait for it on their own threads.
@@ -70,10 +70,10 @@ void WaitForTablebaseQueriesToEnd()
         std::this_thread::yield();
 }
 
-uint8_t QueryTablebase(std::string key, const std::string& lichessPath, TTablebaseReport report)
+uint8_t QueryTablebase(std::string key, const std::string& lichessPath, TTablebaseReport report, int16_t lichessLevels)
 {
     // Switched off: no report.
-    if (LichessLevels < 0) {
+    if (lichessLevels < 0) {
         ReleaseQueryCount();
         return kTablebaseQueryNoAnswer;
     }
@@ -141,13 +141,13 @@ void QueryTablebaseForNode(const TChessboard& node)
         ReleaseQueryCount();
         return;
     }
-    QueryTablebase(std::move(key), path, nullptr);
+    QueryTablebase(std::move(key), path, nullptr, NodeOptions(node).LichessLevels);
 }
 
-bool StartTablebaseQueryThread(const TChessboard& board, TTablebaseReport report)
+bool StartTablebaseQueryThread(const TChessboard& board, TTablebaseReport report, int16_t lichessLevels)
 {
     // A switched-off tablebase would end the query at once without a report.
-    if (LichessLevels < 0 || TablebaseMenCount(board) > kMaxTablebaseQueryMen)
+    if (lichessLevels < 0 || TablebaseMenCount(board) > kMaxTablebaseQueryMen)
         return false;
     // Counted at once, so that a wait for the queries sees this one; the gate is taken on the
     // query's own thread: the caller (the window) never waits for another query's answer.
@@ -157,9 +157,9 @@ bool StartTablebaseQueryThread(const TChessboard& board, TTablebaseReport report
         std::string path = StartPathOf(board);
         // A thread of its own: the HTTP library's thread state goes when the query ends.
         platform::StartThread(
-            [key = std::move(key), path = std::move(path), report]() mutable {
+            [key = std::move(key), path = std::move(path), report, lichessLevels]() mutable {
                 TakeQueryGate();
-                QueryTablebase(std::move(key), path, report);
+                QueryTablebase(std::move(key), path, report, lichessLevels);
             },
             platform::kDefaultStackBytes, false)
             ->Detach();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "board/types.h"
+#include "problems/program_options.h"
 #include "tablebase/saved_tablebase_data.h"
 
 struct TChessboard;
@@ -38,8 +39,11 @@ void WaitForTablebaseQueriesToEnd();
 
 // One query of `key`; the caller has counted itself into TablebaseQueriesInFlight, and the count
 // is released on every path. `lichessPath` is the file an accepted answer is appended to (empty:
-// none). `report` (when given) gets the result, except when the tablebase is switched off.
-uint8_t QueryTablebase(std::string key, const std::string& lichessPath, TTablebaseReport report);
+// none). `report` (when given) gets the result, except when the tablebase is switched off:
+// `lichessLevels` below 0 (a solve's search gives its own copy of the option; the window's calls
+// read the option on its thread).
+uint8_t QueryTablebase(
+    std::string key, const std::string& lichessPath, TTablebaseReport report, int16_t lichessLevels = LichessLevels);
 
 // A query for a search node on the calling thread (fullmove number 64 in the key); nothing when
 // the tablebase is off for the node's problem or the node has more than kMaxTablebaseQueryMen men.
@@ -48,7 +52,9 @@ void QueryTablebaseForNode(const TChessboard& node);
 // The same query on a detached thread that calls `report` once when done. The key and the file
 // path are made before the thread starts; the thread waits for the gate, the caller never does. False when no query was started (tablebase use off,
 // too many men, no thread): `report` is then never called and the count is not held.
-bool StartTablebaseQueryThread(const TChessboard& board, TTablebaseReport report);
+// `lichessLevels` as for QueryTablebase.
+bool StartTablebaseQueryThread(
+    const TChessboard& board, TTablebaseReport report, int16_t lichessLevels = LichessLevels);
 
 // One move of an answer as the search scores it.
 struct TTablebaseScoredMove {

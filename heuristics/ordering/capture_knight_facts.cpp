@@ -69,7 +69,7 @@ bool IsRootProbeWorthRunning(TChessboard& node)
 {
     const int h = node.halfMovesLeft;
     TGlobalRegisterManager& manager = GlobalRegisterManager();
-    if (h >= 11 && MaxMemRatioForPrecalculatedData != 0 &&
+    if (h >= 11 && NodeOptions(node).MaxMemRatioForPrecalculatedData != 0 &&
         (CountMenBesideKings(node) <= 5 || (node.heuristics & SH_SINGLEQUEENMATE) ||
             IsSingleQueenMatePosition(node, 0) || IsSingleQueenMatePosition(node, 1))) {
         if (TGlobalRegister* reg = GetGlobalSubregisterForNode(manager, node)) {

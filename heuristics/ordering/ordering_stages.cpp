@@ -108,7 +108,7 @@ bool EndgameDataStageApplies(const TChessboard& node)
 {
     const int played = MovesPlayed(node);
     const int own = node.problem ? node.problem->m_shLichessLevels : 0;
-    if (!(played < LichessLevels || (own > 0 && played < own)))
+    if (!(played < NodeOptions(node).LichessLevels || (own > 0 && played < own)))
         return false;
     return MenOf(node) <= 7 && node.halfMovesLeft >= 2 * played + 13;
 }
@@ -117,7 +117,7 @@ bool EndgameDataStageApplies(const TChessboard& node)
 bool MarkGlobalRegisterNode(TChessboard& node)
 {
     TGlobalRegisterManager& manager = GlobalRegisterManager();
-    if (MaxMemRatioForPrecalculatedData != 0) {
+    if (NodeOptions(node).MaxMemRatioForPrecalculatedData != 0) {
         if (TGlobalRegister* reg = GetGlobalSubregisterForNode(manager, node)) {
             node.stateFlags |= SF_GLOBALREGISTER;
             manager.StampAccess(reg, false);  // the one use the look-up took

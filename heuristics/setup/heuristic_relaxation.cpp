@@ -625,7 +625,7 @@ TLocalTimeSource InstallRelaxationLogTimeSource(TLocalTimeSource source)
 void LogRelaxationStep(const TChessboard& node, bool before)
 {
     // Only with the log on.
-    if (!TryRelaxSpecialHeuristicsLog)
+    if (!NodeOptions(node).TryRelaxSpecialHeuristicsLog)
         return;
     // Take the log lock.
     const std::lock_guard<std::mutex> lock(RelaxationLogLock);

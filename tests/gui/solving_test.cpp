@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "board/make_move.h"
@@ -26,6 +27,7 @@
 #include "gui/busy_indicator.h"
 #include "gui/commands.h"
 #include "gui/main_window.h"
+#include "gui/options_apply.h"
 #include "gui/progress_panel.h"
 #include "shell/running_problems.h"
 #include "shell/solve_reports.h"
@@ -40,6 +42,7 @@
 #include "search/search_control.h"
 #include "solve/first_move_runners.h"
 #include "threads/level_launcher.h"
+#include "threads/processor_count.h"
 #include "threads/root_chessboard.h"
 #include "threads/shown_moves_scope.h"
 #include "threads/thread_analysis_data.h"
@@ -497,6 +500,93 @@ TEST_F(SolveCommandTest, HoveredPlyOfARunningSolveShowsItsCandidates)
         else
             EXPECT_TRUE(man == BLACK_KING || man == BLACK_QUEEN) << int(move.from) << "-" << int(move.to);
     }
+}
+
+namespace {
+
+// The dialog's fields as the options stand, with every solve option the dialog edits changed.
+TOptionsEntries ChangedOptionsEntries()
+{
+    TOptionsEntries entries;
+    entries.threads = std::to_string(ThreadsPerLevel);
+    entries.levels = std::to_string(MultithreadingLevels);
+    entries.schedulerLevels = SchedulerLevels == 2 ? "3" : "2";
+    entries.tablebaseLevels = std::to_string(LichessLevels);
+    entries.tempRegRatio = std::to_string(MaxMemRatioForTempReg);
+    entries.precalcRatio = MaxMemRatioForPrecalculatedData == 0 ? "20" : "0";
+    entries.quickMode = QuickMode == 0;
+    entries.customScheduler = CustomScheduler == 0;
+    entries.mainVariantAsSortIndications = UseMainVariantAsSortIndications == 0;
+    entries.clearRegister = ClearRegisterOnStartSolving == 0;
+    entries.promptHeuristics = PromptHeuristics != 0;
+    entries.showMainVariant = ShowMainVariant != 0;
+    entries.logMoves = LogMoves != 0;
+    entries.trayNever = MinimizeToTray == 0;
+    entries.trayAlways = MinimizeToTray == 1;
+    entries.warnNone = WarnAboutSecondInstanceOfProgram == 0;
+    entries.warnBox = WarnAboutSecondInstanceOfProgram >= 2;
+    entries.manualEngineControl = EnableManualEngineControl != 0;
+    return entries;
+}
+
+// What the root workers of the running solve read when they start.
+std::mutex WorkerOptionsLock;
+std::vector<TSolveOptions> WorkerOptions;
+std::atomic<TChessProblem*> ObservedProblem{nullptr};
+
+bool NoteWorkerOptions(uint8_t)
+{
+    if (const TChessProblem* problem = ObservedProblem.load()) {
+        std::lock_guard lock(WorkerOptionsLock);
+        WorkerOptions.push_back(problem->Options());
+    }
+    return true;
+}
+
+std::vector<TSolveOptions> TakeWorkerOptions()
+{
+    std::lock_guard lock(WorkerOptionsLock);
+    return std::exchange(WorkerOptions, {});
+}
+
+}  // namespace
+
+// The options dialog's OK while a solve runs, on the GUI thread as the dialog gives it: the
+// running solve keeps the copy it took at its start, whose workers read it; the next solve takes
+// the new values.
+TEST_F(SolveCommandTest, OptionsChangedDuringASolveHoldFromTheNextSolve)
+{
+    StartWith(std::string("1 #11 THREADS 2\n{\n\tDescription: problem 1\n\tFEN: ") + kLongSearch + "\n}\n");
+    TChessProblem& problem = *CurrentProblemPtr();
+    ObservedProblem.store(&problem);
+    TakeWorkerOptions();
+    const TRootWorkerStartGate previous = SetRootWorkerStartGate(&NoteWorkerOptions);
+    const TSolveOptions before = CurrentSolveOptions();
+
+    ExecuteCommand(140);
+    ASSERT_TRUE(WaitFor([] { std::lock_guard lock(WorkerOptionsLock); return !WorkerOptions.empty(); }));
+    bool threadsChanged = false;
+    ASSERT_TRUE(ApplyOptionsFields(ChangedOptionsEntries(), threadsChanged, nullptr));
+    const TSolveOptions after = CurrentSolveOptions();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(problem.Options(), before);
+    // The search goes on for a while under the new globals.
+    RunEvents(300);
+    ExecuteCommand(142);
+    ASSERT_TRUE(WaitFor(NoSolveRuns));
+    EXPECT_EQ(problem.Options(), before);
+    for (const TSolveOptions& seen : TakeWorkerOptions())
+        EXPECT_EQ(seen, before);
+
+    ExecuteCommand(140);
+    ASSERT_TRUE(WaitFor([] { std::lock_guard lock(WorkerOptionsLock); return !WorkerOptions.empty(); }));
+    ExecuteCommand(142);
+    ASSERT_TRUE(WaitFor(NoSolveRuns));
+    SetRootWorkerStartGate(previous);
+    ObservedProblem.store(nullptr);
+    EXPECT_EQ(problem.Options(), after);
+    for (const TSolveOptions& seen : TakeWorkerOptions())
+        EXPECT_EQ(seen, after);
 }
 
 namespace {

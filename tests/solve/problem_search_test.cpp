@@ -194,7 +194,8 @@ TEST_F(ProblemSearchTest, ForcedSafeModeHoldsQuickModeAndGivesItBack)
     for (const uint32_t n : {1, 2, 4, 5, 6})
         Problem(n).m_bQuickModeOff = 0;
     std::vector<uint8_t> during;
-    m_hooks.m_fnProgress = [&during](double, uint32_t) { during.push_back(QuickMode); };
+    // The first problem is the one being prepared when the first progress comes.
+    m_hooks.m_fnProgress = [&](double, uint32_t) { during.push_back(Problem(1).Options().QuickMode); };
     TProblemSearchCriteria criteria;
     criteria.m_bForcedSafeModeOnly = true;
     const TProblemSearchResult result = Search(criteria);
