@@ -42,14 +42,6 @@ int Men(const TChessboard& n)
     return 2 + n.whiteQueenCount + n.blackQueenCount + n.whiteRookCount + n.blackRookCount + n.whiteBishopCount +
            n.blackBishopCount + n.whiteKnightCount + n.blackKnightCount + n.whitePawnCount + n.blackPawnCount;
 }
-int WhiteOfficers(const TChessboard& n)
-{
-    return n.whiteQueenCount + n.whiteRookCount + n.whiteBishopCount + n.whiteKnightCount;
-}
-int BlackOfficers(const TChessboard& n)
-{
-    return n.blackQueenCount + n.blackRookCount + n.blackBishopCount + n.blackKnightCount;
-}
 uint16_t SecondStateWord(const TChessboard& n) { return static_cast<uint16_t>(n.stateFlags >> 16); }
 
 Square WhiteKing(const TChessboard& n) { return MakeSquare(n.whiteKingFile, n.whiteKingRank); }

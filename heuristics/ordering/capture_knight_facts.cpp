@@ -24,8 +24,6 @@ constexpr uint32_t kShortTaskSlots = 0x4000;
 constexpr uint32_t kLongTaskSlots = 0x80000;
 constexpr uint16_t kLongTaskHalfMoves = 15;
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 bool IsOnBoardCoordinate(int c) { return c >= 0 && c <= 7; }
 
 int CountWhiteOfficers(const TChessboard& node)

@@ -318,8 +318,6 @@ void ApplyLoneOfficerTerms(TChessboard& child, const TFinalPassFacts& facts, int
     }
 }
 
-int EdgeDistance(int coordinate) { return std::min(coordinate, 7 - coordinate); }
-
 bool IsOnDiagonalWith(Square a, Square b) { return std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b)); }
 
 // Every square strictly between the two squares of one file or rank is empty.

@@ -23,15 +23,6 @@
 
 namespace {
 
-int WhiteOfficers(const TChessboard& b)
-{
-    return b.whiteQueenCount + b.whiteRookCount + b.whiteBishopCount + b.whiteKnightCount;
-}
-int BlackOfficers(const TChessboard& b)
-{
-    return b.blackQueenCount + b.blackRookCount + b.blackBishopCount + b.blackKnightCount;
-}
-int Sign(int v) { return (v > 0) - (v < 0); }
 int PathDistance(Square a, Square b) { return std::abs(FileOf(a) - FileOf(b)) + std::abs(RankOf(a) - RankOf(b)); }
 bool AttackedByWhite(TChessboard& b, Square s) { return IsSquareAttackedByWhite(b, FileOf(s), RankOf(s)); }
 bool AttackedByBlack(TChessboard& b, Square s) { return IsSquareAttackedByBlack(b, FileOf(s), RankOf(s)); }

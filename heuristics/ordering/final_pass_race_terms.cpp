@@ -19,16 +19,6 @@
 
 namespace {
 
-int CountOfficers(int queens, int rooks, int bishops, int knights) { return queens + rooks + bishops + knights; }
-int BlackOfficers(const TChessboard& b)
-{
-    return CountOfficers(b.blackQueenCount, b.blackRookCount, b.blackBishopCount, b.blackKnightCount);
-}
-int WhiteOfficers(const TChessboard& b)
-{
-    return CountOfficers(b.whiteQueenCount, b.whiteRookCount, b.whiteBishopCount, b.whiteKnightCount);
-}
-
 int PathDistance(Square a, Square b) { return std::abs(FileOf(a) - FileOf(b)) + std::abs(RankOf(a) - RankOf(b)); }
 
 bool AttackedByWhite(TChessboard& b, Square s) { return IsSquareAttackedByWhite(b, FileOf(s), RankOf(s)); }

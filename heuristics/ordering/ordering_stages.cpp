@@ -71,15 +71,6 @@ int MenOf(const TChessboard& node) { return TablebaseMenCount(node); }
 
 bool IsWhiteInCheck(const TChessboard& node) { return IsCheckCode(node.whiteKingCheck); }
 
-uint8_t WhiteOfficers(const TChessboard& n)
-{
-    return static_cast<uint8_t>(n.whiteQueenCount + n.whiteRookCount + n.whiteBishopCount + n.whiteKnightCount);
-}
-uint8_t BlackOfficers(const TChessboard& n)
-{
-    return static_cast<uint8_t>(n.blackQueenCount + n.blackRookCount + n.blackBishopCount + n.blackKnightCount);
-}
-
 bool ProblemRepetitionByte(const TChessboard& node)
 {
     return node.problem && node.problem->m_bQuickModeOff.load(std::memory_order_relaxed) != 0;
@@ -330,16 +321,6 @@ bool HasLostPromotionRace(TChessboard& node)
 }
 
 // ---- Node features ----
-
-int BlackMaterial(const TChessboard& n)
-{
-    return 3 * (n.blackBishopCount + n.blackKnightCount) + 5 * n.blackRookCount + n.blackPawnCount;
-}
-int WhiteMaterial(const TChessboard& n)
-{
-    return 9 * n.whiteQueenCount + 5 * n.whiteRookCount + 3 * (n.whiteBishopCount + n.whiteKnightCount) +
-        n.whitePawnCount;
-}
 
 bool IsSortIndicationNode(const TChessboard& node, int16_t depth)
 {

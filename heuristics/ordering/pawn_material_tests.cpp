@@ -35,11 +35,9 @@
 
 namespace {
 
-int Distance(int f1, int r1, int f2, int r2) { return std::max(std::abs(f1 - f2), std::abs(r1 - r2)); }
-
 int BlackKingDistance(const TChessboard& node, int file, int rank)
 {
-    return Distance(node.blackKingFile, node.blackKingRank, file, rank);
+    return KingDistance(node.blackKingFile, node.blackKingRank, file, rank);
 }
 
 bool IsInnerSquare(int file, int rank) { return file >= 1 && file <= 6 && rank >= 1 && rank <= 6; }
@@ -63,12 +61,6 @@ bool IsLineBetweenEmpty(const TChessboard& node, Square a, Square b)
 PieceCode CodeAt(const TChessboard& node, int file, int rank)
 {
     return IsOnBoard(file, rank) ? node.squares[MakeSquare(file, rank)] : PieceCode{0};
-}
-
-bool IsKnightJump(Square a, Square b)
-{
-    const int df = std::abs(FileOf(a) - FileOf(b)), dr = std::abs(RankOf(a) - RankOf(b));
-    return (df == 1 && dr == 2) || (df == 2 && dr == 1);
 }
 
 bool IsFileAheadClear(const TChessboard& node, int file, int rank)
@@ -302,7 +294,7 @@ uint8_t FindUnattackedSquareInBox(const TChessboard& node, Square a, Square b)
 bool AreWhitePiecesBelowMobile(TChessboard& node, int file, int rank)
 {
     if (rank == 0)
-        return Distance(node.whiteKingFile, node.whiteKingRank, file, 0) > 1;
+        return KingDistance(node.whiteKingFile, node.whiteKingRank, file, 0) > 1;
     for (int r = rank - 1; r >= 0; --r)
         for (int f = file - 1; f <= file + 1; ++f) {
             if (f < 0 || f > 7)

@@ -48,8 +48,6 @@ constexpr uint32_t kStateBlackImmobile = 0x4000;  // first state word 0x4000
 constexpr uint32_t kStateSignBit = 0x8000;        // first state word 0x8000: preferred moves apply
 constexpr uint32_t kStateRepetitionMark = 0x200;  // first state word 0x200: the lone rook may repeat
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 int16_t Wrap(int v) { return static_cast<int16_t>(v); }
 
 bool IsRootNode(const TChessboard& node) { return node.halfMovesLeft == node.taskHalfMoves; }

@@ -16,23 +16,9 @@ constexpr int kListedFigureCapacity = 16;
 
 bool IsBlackKingOnEdge(const TChessboard& node) { return node.BlackKingEdgeDistance() == 0; }
 
-bool IsCorner(int file, int rank) { return (file == 0 || file == 7) && (rank == 0 || rank == 7); }
-
 int WhiteOfficerCount(const TChessboard& node)
 {
     return node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount;
-}
-
-int WhiteMaterial(const TChessboard& node)
-{
-    return node.whiteQueenCount * 9 + node.whiteRookCount * 5 + (node.whiteBishopCount + node.whiteKnightCount) * 3 +
-        node.whitePawnCount;
-}
-
-int BlackMaterial(const TChessboard& node)
-{
-    return node.blackQueenCount * 9 + node.blackRookCount * 5 + (node.blackBishopCount + node.blackKnightCount) * 3 +
-        node.blackPawnCount;
 }
 
 // The black king's flights on a copy with the king (and, when asked, the white king) lifted.

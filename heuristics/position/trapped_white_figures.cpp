@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr bool IsEdgeLine(int v) { return v == 0 || v == 7; }
-
 PieceCode At(const TChessboard& node, int file, int rank) { return node.squares[MakeSquare(file, rank)]; }
 
 // The walk past closed empty squares from (file, rank) by (df, dr): the first square that is not

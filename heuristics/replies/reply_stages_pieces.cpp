@@ -27,16 +27,9 @@ constexpr int kCentreDistance[8] = {3, 2, 1, 0, 0, 1, 2, 3};
 
 int CentreDistance(Square s) { return std::max(kCentreDistance[FileOf(s)], kCentreDistance[RankOf(s)]); }
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 bool GivesCheck(const TReplyInHand& r) { return IsCheckCode(r.child->whiteKingCheck); }
 
 bool SharesFileOrRank(Square a, Square b) { return FileOf(a) == FileOf(b) || RankOf(a) == RankOf(b); }
-
-int WhiteOfficersOf(const TChessboard& b)
-{
-    return b.whiteQueenCount + b.whiteRookCount + b.whiteBishopCount + b.whiteKnightCount;
-}
 
 // Every square strictly between `from` and `to` (on one line) is empty; the walk starts at `from`.
 bool IsLineBetweenEmpty(const TChessboard& board, Square from, Square to)
@@ -376,7 +369,7 @@ void ScoreAttackOnWhiteQueen(const TReplyCall& call, TReplyInHand& r)
     // The check terms of the rook and the knight.
     if (!GivesCheck(r))
         return;
-    const bool fewOfficers = WhiteOfficersOf(child) <= 2;
+    const bool fewOfficers = WhiteOfficers(child) <= 2;
     if (r.mover == BLACK_ROOK && (df == 0 || dr == 0))
         r.coarse -= static_cast<int16_t>(fewOfficers ? 3 : 2);
     else if (r.mover == BLACK_KNIGHT && attacks && safe)

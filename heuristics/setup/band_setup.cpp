@@ -43,7 +43,6 @@ namespace {
 constexpr uint32_t kBands = SH_DONTLETKINGOUTOFBAND | SH_DONTLETKINGOUTOFBAND_TWO;
 constexpr uint32_t kHolds = kBands | SH_ASSERTBLACKKINGSURROUNDED;
 
-constexpr bool IsEdgeLine(int v) { return v == 0 || v == 7; }
 bool Has(const TSetupRun& run, uint32_t bits) { return (run.node.heuristics & bits) != 0; }
 void Rekey(TChessboard& node) { node.heuristicsKey = ComputeHeuristicsKey(node); }
 

@@ -22,8 +22,6 @@
 
 namespace {
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 Square SquareOrNone(int file, int rank) { return IsOnBoard(file, rank) ? MakeSquare(file, rank) : kNoSquare; }
 
 // Officers of White that their kind's trapped test judges trapped; queens only with `queens`.
@@ -147,7 +145,7 @@ Square FindKnightApproach(int fs, int rs, int ft, int rt)
 
 uint16_t ChooseFfmCodeWithMajorPieces(TChessboard& node, int16_t wm, int16_t bm, uint8_t flights)
 {
-    const int w = WhiteOfficersOf(node);
+    const int w = WhiteOfficers(node);
     // 1. Black pawns about to promote count twice against two or more white officers.
     int p = 0;
     for (int s = 8; s < 16; ++s)
@@ -209,7 +207,7 @@ uint16_t ChooseFfmCodeWithMajorPieces(TChessboard& node, int16_t wm, int16_t bm,
         return 1;
     // 9.
     const auto blackPawn = [](PieceCode c) { return IsBlackPawnCode(c); };
-    const int officers = w + BlackOfficersOf(node);
+    const int officers = w + BlackOfficers(node);
     const int heavy = node.whiteQueenCount + node.whiteRookCount + node.blackQueenCount + node.blackRookCount;
     if (ScoreWhitePressureOnBlackKing(node) >= 5 && CountInBlackKingBox(node, 1, blackPawn) >= 1 &&
         CountInBlackKingBox(node, 2, blackPawn) > 1 && officers >= 9 && heavy >= 5 &&
@@ -219,7 +217,7 @@ uint16_t ChooseFfmCodeWithMajorPieces(TChessboard& node, int16_t wm, int16_t bm,
             return 3;
     }
     // 10.
-    if (node.whiteKingFile <= 5 && node.whiteKingRank <= 5 && node.blackQueenCount > 0 && BlackOfficersOf(node) >= 5 &&
+    if (node.whiteKingFile <= 5 && node.whiteKingRank <= 5 && node.blackQueenCount > 0 && BlackOfficers(node) >= 5 &&
         w <= 3 && CountBlackPawnsOnSecondRank(node) >= 2 && HasWhitePawnFromB6(node) &&
         HasBlackUnanswerableCheck(node) && !HasWhiteMoveToUnattackedSquare(node))
         return kFfmCodeDeepMate;
@@ -240,7 +238,7 @@ uint8_t ChooseFfmCodeWithMinorPieces(TChessboard& node, int16_t v, int16_t w, bo
     if (pawnsAside && (!queen || CanBlackRookDefendCorner(node)) && node.whiteRookCount == 1 && minors <= 2)
         return minors + node.whiteQueenCount >= 2 || w < (5 * v) / 2 ? 2 : 4;
     // 3.
-    if (2 * v < w && WhiteOfficersOf(node) < 4)
+    if (2 * v < w && WhiteOfficers(node) < 4)
         return queen ? 2 : 3;
     // 4.
     const Square king = node.BlackKingSquare();
@@ -337,7 +335,7 @@ bool CanRookReachBlackKingLine(const TChessboard& node, Square square)
 bool CanBlackRookDefendCorner(TChessboard& node)
 {
     if (!IsBlackKingInCorner(node) || KingDistance(node.WhiteKingSquare(), node.BlackKingSquare()) <= 3 ||
-        WhiteOfficersOf(node) >= 4 || BlackOfficersOf(node) < 2 || node.blackRookCount == 0)
+        WhiteOfficers(node) >= 4 || BlackOfficers(node) < 2 || node.blackRookCount == 0)
         return false;
     for (int s = 0; s < 64; ++s)
         if (node.squares[s] == BLACK_ROOK && CanRookReachBlackKingLine(node, static_cast<Square>(s)))

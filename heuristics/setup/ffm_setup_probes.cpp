@@ -104,7 +104,7 @@ bool SearchShortMate(TChessboard& node, int16_t depth)
 
 bool WantsFfmWithOtherHeuristics(TChessboard& node, int16_t wm, int16_t bm, uint8_t flights)
 {
-    const int w = WhiteOfficersOf(node);
+    const int w = WhiteOfficers(node);
     // 1.
     if (node.BlackKingEdgeDistance() == 0 || flights > 3 || wm > bm || w - CountWhiteFiguresBlockedByOwnPawns(node) > 2)
         return false;

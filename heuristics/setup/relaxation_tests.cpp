@@ -19,8 +19,6 @@
 
 namespace {
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 PieceCode CodeAt(const TChessboard& node, int file, int rank)
 {
     return IsOnBoard(file, rank) ? node.squares[MakeSquare(file, rank)] : 0;
@@ -122,7 +120,7 @@ bool IsLoneQueenWithoutPromotion(TChessboard& node)
         return false;
     if (CanWhitePromoteSafely(node) || node.BlackKingEdgeDistance() != 0)
         return false;
-    return BlackOfficersOf(node) == node.analysisData->m_ucListedFigureCount;
+    return BlackOfficers(node) == node.analysisData->m_ucListedFigureCount;
 }
 
 bool IsKingBandTwoWanted(TChessboard& node)

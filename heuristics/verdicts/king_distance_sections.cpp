@@ -15,7 +15,6 @@
 namespace {
 
 // 0 on the a/h files and the first/eighth ranks, 3 in the middle.
-constexpr int EdgeDistance(int index) { return index < 4 ? index : 7 - index; }
 
 bool IsBlackKingInCorner(const TChessboard& node)
 {

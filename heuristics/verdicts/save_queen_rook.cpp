@@ -23,11 +23,6 @@ constexpr uint16_t kPawnRunCaptureHalfMoves = 4;
 
 bool HasRookBit(PieceCode c) { return IsWhitePiece(c) && (c & KIND_ROOK) != 0; }
 
-int BlackOfficers(const TChessboard& node)
-{
-    return node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
-}
-
 void DropStateBit(TChessboard& node, uint32_t bit)
 {
     node.stateFlags &= ~bit;

@@ -27,11 +27,6 @@ namespace {
 constexpr int kRaceWon = 4;
 constexpr uint8_t kPromotionKinds[4] = {KIND_QUEEN, KIND_ROOK, KIND_BISHOP, KIND_KNIGHT};
 
-int BlackOfficers(const TChessboard& n)
-{
-    return n.blackQueenCount + n.blackRookCount + n.blackBishopCount + n.blackKnightCount;
-}
-
 bool CanMakeMoves(const TChessboard& node) { return node.halfMovesLeft >= 1 && node.halfMovesLeft < kNodeStackSize; }
 
 // Whether White, needing `bound` more, may try the three-half-move material search: the fewer

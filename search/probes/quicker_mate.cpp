@@ -28,14 +28,6 @@ constexpr uint32_t kBandHeuristics =
     SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETKINGOUTOFBAND_TWO | SH_DONTLETKINGOUTOFBAND;
 constexpr uint32_t kConfinementHeuristics = kBandHeuristics | SH_DONTLETFIGUREUNBLOCK;
 
-int WhiteOfficers(const TChessboard& b)
-{
-    return static_cast<int8_t>(b.whiteQueenCount + b.whiteRookCount + b.whiteBishopCount + b.whiteKnightCount);
-}
-int BlackOfficers(const TChessboard& b)
-{
-    return static_cast<int8_t>(b.blackQueenCount + b.blackRookCount + b.blackBishopCount + b.blackKnightCount);
-}
 int MenOnBoard(const TChessboard& b)
 {
     return static_cast<int>(std::count_if(b.squares, b.squares + 64, [](uint8_t c) { return c != 0; }));
