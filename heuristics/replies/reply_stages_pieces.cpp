@@ -292,8 +292,9 @@ void ScoreQueen(const TReplyCall& call, TPassValues& pass, TReplyInHand& r)
 }
 
 // No white rook, at most one white minor piece, no safe square for the queen on `q` and no safe
-// promotion to fall back on.
-bool IsWhiteQueenTrapped(TChessboard& child, Square q)
+// promotion to fall back on: a loss of the queen would be decisive. Not the way-out test
+// IsWhiteQueenTrapped of the trapped-figure tests.
+bool IsWhiteQueenCaught(TChessboard& child, Square q)
 {
     return child.whiteRookCount == 0 && child.whiteBishopCount + child.whiteKnightCount <= 1 &&
         !HasWhiteQueenSafeSquare(child, q) && !CanWhitePromoteSafely(child);
@@ -363,7 +364,7 @@ void ScoreAttackOnWhiteQueen(const TReplyCall& call, TReplyInHand& r)
             r.coarse -= 1;
         else
             r.fine -= 2;
-        if (IsWhiteQueenTrapped(child, q))
+        if (IsWhiteQueenCaught(child, q))
             r.coarse -= 7;
     }
     // The check terms of the rook and the knight.
@@ -387,6 +388,6 @@ void ScoreWhiteQueenUncovered(const TReplyCall& call, TReplyInHand& r)
         return;
     if (TestDiscoveredAttackOnSquare(child, FileOf(q), RankOf(q)) == kNoSquare)
         return;
-    if (IsWhiteQueenTrapped(child, q))
+    if (IsWhiteQueenCaught(child, q))
         r.coarse -= 7;
 }
