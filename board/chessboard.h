@@ -143,3 +143,16 @@ public:
 private:
     std::string m_wsText;
 };
+
+// The exception of the position identifier and of the root-move score look-up: a fixed English
+// message. It is neither a ChessException nor a std::exception on purpose: the catch sites that
+// tell chess errors and standard errors apart see it as a third kind, and every other catch site
+// reaches its catch-all handler with it. Catch sites read Message().
+class MessageException {
+public:
+    explicit MessageException(const char* text) : m_wsText(text) {}
+    const std::string& Message() const { return m_wsText; }
+
+private:
+    std::string m_wsText;
+};
