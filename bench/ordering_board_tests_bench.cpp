@@ -10,7 +10,7 @@
 
 #include "board/chessboard.h"
 #include "board/setup.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/ordering/sweeping_rook.h"
 #include "problems/chess_problem.h"
 #include "problems/fen.h"

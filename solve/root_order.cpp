@@ -16,7 +16,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/king_box_counts.h"
 #include "heuristics/ordering/ordering_context.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/ordering/white_move_ordering.h"
 #include "heuristics/position/checking_moves.h"
 #include "heuristics/position/last_moved_piece.h"

@@ -12,7 +12,7 @@
 #include "heuristics/ordering/endgame_patterns.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/pawn_catch.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/ordering/pawn_race_tests.h"
 #include "heuristics/ordering/split_pawn_files.h"
 #include "heuristics/position/piece_lists.h"

@@ -15,7 +15,7 @@
 #include "heuristics/ordering/final_pass_terms.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/pawn_ending_data.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/ordering/pawn_race_tests.h"
 #include "heuristics/position/material_at_risk.h"
 #include "heuristics/position/piece_lists.h"

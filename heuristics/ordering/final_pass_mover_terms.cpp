@@ -11,7 +11,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/final_pass_terms.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/ordering/pawn_race_tests.h"
 #include "heuristics/ordering/preliminary_tests.h"
 #include "heuristics/position/pawn_rectangle.h"

@@ -12,7 +12,7 @@
 #include "heuristics/ordering/black_pawn_census.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/pawn_catch.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/ordering/preliminary_tests.h"
 #include "heuristics/position/square_safety_tests.h"
 #include "heuristics/position/threat_position_tests.h"

@@ -28,7 +28,7 @@
 #include "heuristics/ordering/final_pass_loop.h"
 #include "heuristics/ordering/king_box_counts.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/ordering/queen_cycle_squares.h"
 #include "heuristics/ordering/sweeping_rook.h"
 #include "heuristics/ordering/white_move_ordering.h"

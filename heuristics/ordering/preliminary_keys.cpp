@@ -17,7 +17,7 @@
 #include "board/setup.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/ordering/preliminary_tests.h"
 #include "heuristics/ordering/sweeping_rook.h"
 #include "heuristics/ordering/white_move_ordering.h"

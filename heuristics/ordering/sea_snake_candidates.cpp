@@ -18,7 +18,7 @@
 #include "board/setup.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/king_region_cache.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/ordering/region_tables.h"
 #include "heuristics/ordering/sea_snake_moves.h"
 #include "heuristics/ordering/sea_snake_scoring.h"

@@ -12,7 +12,7 @@
 #include "board/position_tests.h"
 #include "board/setup.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/reply_mate_tests.h"
 #include "heuristics/replies/black_reply_lists.h"
 #include "heuristics/setup/key_white_figure.h"

@@ -16,7 +16,7 @@
 #include "board/repetition.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/king_box_counts.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/black_mobility.h"
 #include "heuristics/position/boxed_in_white_figures.h"
 #include "heuristics/setup/setup_tests.h"

@@ -10,7 +10,7 @@
 #include "board/moves.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/black_promotion_tests.h"
 #include "heuristics/position/counter_attack_tests.h"
 #include "heuristics/position/king_escape_tests.h"

@@ -9,7 +9,7 @@
 #include "board/reach.h"
 #include "heuristics/ordering/king_box_counts.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/black_king_confinement.h"
 #include "heuristics/position/blocked_black_figures.h"
 #include "heuristics/position/king_zone_counts.h"

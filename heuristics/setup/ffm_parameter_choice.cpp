@@ -17,7 +17,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/king_box_counts.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/blocked_black_figures.h"
 #include "heuristics/position/king_zone_counts.h"
 #include "heuristics/position/piece_lists.h"

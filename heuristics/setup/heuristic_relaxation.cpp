@@ -13,7 +13,7 @@
 #include "board/pawn_race.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/black_king_surroundings.h"
 #include "heuristics/position/black_mobility.h"
 #include "heuristics/position/blocked_black_figures.h"

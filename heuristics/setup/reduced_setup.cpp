@@ -13,7 +13,7 @@
 #include "board/setup_patterns.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/king_box_counts.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/blocked_black_figures.h"
 #include "heuristics/position/king_zone_counts.h"
 #include "heuristics/position/one_colour_play.h"

@@ -9,7 +9,7 @@
 #include "board/make_move.h"
 #include "board/reach.h"
 #include "board/side_moves.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/king_zone_counts.h"
 #include "heuristics/setup/ffm_choice_terms.h"
 #include "heuristics/setup/setup_tests.h"

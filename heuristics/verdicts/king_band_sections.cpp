@@ -12,7 +12,7 @@
 #include "board/reach.h"
 #include "board/setup.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/black_king_confinement.h"
 #include "heuristics/position/capture_exchange_tests.h"
 #include "heuristics/position/king_neighbourhood_counts.h"

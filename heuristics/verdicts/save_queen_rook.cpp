@@ -2,7 +2,7 @@
 
 #include "board/heuristics_key.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/pawn_runs.h"
 #include "heuristics/position/register_reductions.h"
 #include "heuristics/verdicts/move_verdicts.h"

@@ -12,7 +12,7 @@
 #include "board/reach.h"
 #include "board/safe_arrivals.h"
 #include "board/side_moves.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/checking_moves.h"
 #include "heuristics/position/threat_position_tests.h"
 #include "heuristics/replies/reply_check_tests.h"

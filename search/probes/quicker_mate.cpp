@@ -11,7 +11,7 @@
 #include "search/probes/pinned_rook_probe.h"
 #include "search/probes/quicker_mate_extensions.h"
 #include "search/probes/quicker_mate_services.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

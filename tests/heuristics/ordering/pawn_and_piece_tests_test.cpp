@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "support/notation.h"
 #include "support/test_position.h"
 

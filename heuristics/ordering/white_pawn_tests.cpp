@@ -1,4 +1,4 @@
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 
 #include <algorithm>
 #include <cassert>
