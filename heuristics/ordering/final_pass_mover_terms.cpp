@@ -4,16 +4,17 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "board/attacks.h"
 #include "board/attackers.h"
+#include "board/attacks.h"
 #include "board/king_flights.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/black_mobility_tests.h"
 #include "heuristics/ordering/final_pass_terms.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
-#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/ordering/pawn_race_tests.h"
 #include "heuristics/ordering/preliminary_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/pawn_rectangle.h"
 #include "heuristics/position/promotion_tests.h"
 #include "heuristics/position/square_safety_tests.h"

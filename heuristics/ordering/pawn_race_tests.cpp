@@ -4,6 +4,7 @@
 
 #include "board/attacks.h"
 #include "heuristics/ordering/white_pawn_tests.h"
+#include "heuristics/ordering/white_piece_routes.h"
 #include "heuristics/replies/reply_pawn_tests.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "board/pin_lines.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/ordering/white_pawn_tests.h"
+#include "heuristics/ordering/attacked_piece_tests.h"
 #include "heuristics/position/candidate_position_tests.h"
 #include "heuristics/setup/safe_white_moves.h"
 

@@ -7,6 +7,7 @@
 #include "board/king_flights.h"
 #include "board/moves.h"
 #include "board/reach.h"
+#include "heuristics/ordering/attacked_piece_tests.h"
 #include "heuristics/ordering/king_box_counts.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/white_pawn_tests.h"

@@ -11,7 +11,7 @@
 #include "board/repetition.h"
 #include "board/side_moves.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/ordering/white_pawn_tests.h"
+#include "heuristics/ordering/attacked_piece_tests.h"
 #include "heuristics/ordering/white_move_ordering.h"
 #include "heuristics/position/blocked_black_figures.h"
 #include "heuristics/position/boxed_in_white_figures.h"

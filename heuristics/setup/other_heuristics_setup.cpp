@@ -14,6 +14,7 @@
 #include "board/moves_onto.h"
 #include "board/single_queen_preparation.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/black_mobility_tests.h"
 #include "heuristics/ordering/king_box_counts.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/white_pawn_tests.h"

@@ -12,6 +12,7 @@
 #include "board/reach.h"
 #include "board/setup_patterns.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/attacked_piece_tests.h"
 #include "heuristics/ordering/king_box_counts.h"
 #include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/blocked_black_figures.h"

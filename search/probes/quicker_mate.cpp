@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/attacked_piece_tests.h"
 #include "problems/chess_problem.h"
 #include "search/analysis_nodes.h"
 #include "search/level2_nodes.h"
@@ -11,7 +12,6 @@
 #include "search/probes/pinned_rook_probe.h"
 #include "search/probes/quicker_mate_extensions.h"
 #include "search/probes/quicker_mate_services.h"
-#include "heuristics/ordering/white_pawn_tests.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

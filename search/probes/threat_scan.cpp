@@ -2,7 +2,7 @@
 
 #include "board/king_flights.h"
 #include "board/reach.h"
-#include "heuristics/ordering/white_pawn_tests.h"
+#include "heuristics/ordering/attacked_piece_tests.h"
 #include "solve/null_move_threats.h"
 
 namespace {

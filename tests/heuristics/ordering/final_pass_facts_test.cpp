@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/black_mobility_tests.h"
 #include "heuristics/ordering/white_pawn_tests.h"
 #include "support/notation.h"
 #include "support/test_position.h"
