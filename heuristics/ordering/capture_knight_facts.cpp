@@ -26,14 +26,9 @@ constexpr uint16_t kLongTaskHalfMoves = 15;
 
 bool IsOnBoardCoordinate(int c) { return c >= 0 && c <= 7; }
 
-int CountWhiteOfficers(const TChessboard& node)
-{
-    return node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount;
-}
-
 int CountMenBesideKings(const TChessboard& node)
 {
-    return CountWhiteOfficers(node) + node.whitePawnCount + node.blackQueenCount + node.blackRookCount +
+    return WhiteOfficers(node) + node.whitePawnCount + node.blackQueenCount + node.blackRookCount +
         node.blackBishopCount + node.blackKnightCount + node.blackPawnCount;
 }
 
@@ -218,7 +213,7 @@ void SetUpCaptureKnightFacts(TChessboard& node, TFinalPassFacts& facts)
     // Step 2.
     facts.m_ucRookTarget = FindRookTargetBehindKnight(node, knight);
     // Step 3.
-    if (node.blackPawnCount != 0 || CountWhiteOfficers(node) != 1 || node.analysisData->m_bRootMateProbeOff != 0 ||
+    if (node.blackPawnCount != 0 || WhiteOfficers(node) != 1 || node.analysisData->m_bRootMateProbeOff != 0 ||
         !IsAloneAtTaskRoot(node))
         return;
     if (IsRootProbeWorthRunning(node))

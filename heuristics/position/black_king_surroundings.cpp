@@ -16,11 +16,6 @@ constexpr int kListedFigureCapacity = 16;
 
 bool IsBlackKingOnEdge(const TChessboard& node) { return node.BlackKingEdgeDistance() == 0; }
 
-int WhiteOfficerCount(const TChessboard& node)
-{
-    return node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount;
-}
-
 // The black king's flights on a copy with the king (and, when asked, the white king) lifted.
 uint8_t CountLiftedBlackKingFlights(const TChessboard& node, bool liftWhiteKing)
 {
@@ -116,7 +111,7 @@ bool IsBlackKingNearlySurrounded(const TChessboard& node)
         return false;
     // 4. Few white officers.
     const bool onEdge = IsBlackKingOnEdge(node);
-    if (WhiteOfficerCount(node) <= 2) {
+    if (WhiteOfficers(node) <= 2) {
         if (!support)
             return false;
         if (onEdge && AreInnerNeighboursBlack(node))
@@ -132,7 +127,7 @@ bool IsBlackKingNearlySurrounded(const TChessboard& node)
     if (node.whiteQueenCount + node.whiteRookCount > 1 && BlackMaterial(node) < WhiteMaterial(node))
         return false;
     // 6.
-    if (IsCorner(node.blackKingFile, node.blackKingRank) && WhiteOfficerCount(node) >= 4 &&
+    if (IsCorner(node.blackKingFile, node.blackKingRank) && WhiteOfficers(node) >= 4 &&
         HasWhiteLinePieceCuttingBlackKing(node))
         return false;
     // 7.
