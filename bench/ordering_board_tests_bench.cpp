@@ -11,8 +11,10 @@
 #include "board/chessboard.h"
 #include "board/fen.h"
 #include "board/setup.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/attacked_piece_tests.h"
+#include "heuristics/ordering/black_mobility_tests.h"
 #include "heuristics/ordering/sweeping_rook.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "problems/chess_problem.h"
 
 namespace {

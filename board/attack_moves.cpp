@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
-
 template <bool White>
 struct Side : SideTraits<White> {
     // A discovering king step lands on a square the enemy does not attack with the king lifted.

@@ -10,8 +10,6 @@
 
 namespace {
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 bool Aligned(int df, int dr) { return (df != 0 || dr != 0) && (df == 0 || dr == 0 || std::abs(df) == std::abs(dr)); }
 
 struct TDirection {

@@ -14,11 +14,6 @@ constexpr int kDiagonals[4][2] = {{+1, +1}, {+1, -1}, {-1, +1}, {-1, -1}};
 constexpr int kLines[4][2] = {{0, -1}, {0, +1}, {-1, 0}, {+1, 0}};
 constexpr int kKnightOffsets[8][2] = {{-2, -1}, {+2, -1}, {-1, -2}, {+1, -2}, {-2, +1}, {+2, +1}, {-1, +2}, {+1, +2}};
 
-inline bool IsNextTo(int kingFile, int kingRank, int file, int rank)
-{
-    return std::abs(kingFile - file) <= 1 && std::abs(kingRank - rank) <= 1;
-}
-
 template <bool White>
 uint8_t FindAttackers(const TChessboard& board, int file, int rank, TFileRank* pairs, uint64_t& count)
 {

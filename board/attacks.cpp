@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
-
 // First piece met from (file, rank) stepping by (df, dr); 0 when the edge comes first.
 inline PieceCode FirstPieceOnRay(const TChessboard& board, int file, int rank, int df, int dr)
 {
@@ -40,11 +38,6 @@ inline bool AnyLineHits(const TChessboard& board, int file, int rank, uint8_t ma
         if (RayHits(board, file, rank, d[0], d[1], mask))
             return true;
     return false;
-}
-
-inline bool IsNextTo(int kingFile, int kingRank, int file, int rank)
-{
-    return std::abs(kingFile - file) <= 1 && std::abs(kingRank - rank) <= 1;
 }
 
 inline bool KnightOnJumps(const TChessboard& board, int file, int rank, PieceCode knight)
@@ -122,8 +115,6 @@ bool LineOpenToKing(const TChessboard& board, int file, int rank, int kf, int kr
     return RayHits(board, file, rank, -sf, -sr, orthogonal ? orthogonalMask : diagonalMask);
 }
 
-inline bool IsEdge(int v) { return v == 0 || v == 7; }
-
 // Shared pin rule with the king at (kf, kr); `kingOnEdge` is the side's own knowledge of it.
 template <bool White>
 bool MovePinned(const TChessboard& board, Square from, Square to)
@@ -138,11 +129,11 @@ bool MovePinned(const TChessboard& board, Square from, Square to)
         return false;
     if ((fs - FileOf(to)) * drk == (rs - RankOf(to)) * dfk)
         return false;  // the move runs along the line
-    if (IsEdge(fs) || IsEdge(rs)) {
-        const bool kingOnEdge = White ? (IsEdge(kf) || IsEdge(kr)) : board.BlackKingEdgeDistance() == 0;
+    if (IsEdgeLine(fs) || IsEdgeLine(rs)) {
+        const bool kingOnEdge = White ? (IsEdgeLine(kf) || IsEdgeLine(kr)) : board.BlackKingEdgeDistance() == 0;
         if (!kingOnEdge)
             return false;
-        const bool shares = (IsEdge(fs) && kf == fs) || (IsEdge(rs) && kr == rs);
+        const bool shares = (IsEdgeLine(fs) && kf == fs) || (IsEdgeLine(rs) && kr == rs);
         if (!shares)
             return false;
     }

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
-
 // The two squares share a rank, file or diagonal (and differ).
 bool AreAligned(int f1, int r1, int f2, int r2)
 {

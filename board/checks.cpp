@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
-
 template <bool White>
 using Side = SideTraits<White>;
 

@@ -77,6 +77,27 @@ struct TChessboard {
 static_assert(std::is_trivially_copyable_v<TChessboard>);
 static_assert(sizeof(TChessboard) == 144, "the node record is 144 bytes");
 
+// Officers (queens, rooks, bishops, knights) of one side.
+inline int WhiteOfficers(const TChessboard& b)
+{
+    return b.whiteQueenCount + b.whiteRookCount + b.whiteBishopCount + b.whiteKnightCount;
+}
+inline int BlackOfficers(const TChessboard& b)
+{
+    return b.blackQueenCount + b.blackRookCount + b.blackBishopCount + b.blackKnightCount;
+}
+// Material of one side in pawns: queen 9, rook 5, bishop and knight 3, pawn 1.
+inline int WhiteMaterial(const TChessboard& b)
+{
+    return 9 * b.whiteQueenCount + 5 * b.whiteRookCount + 3 * (b.whiteBishopCount + b.whiteKnightCount) +
+        b.whitePawnCount;
+}
+inline int BlackMaterial(const TChessboard& b)
+{
+    return 9 * b.blackQueenCount + 5 * b.blackRookCount + 3 * (b.blackBishopCount + b.blackKnightCount) +
+        b.blackPawnCount;
+}
+
 // A board that owns its analysis data: the copy gets a clone of its own, destruction frees it.
 // It cannot move, since the analysis data points back at the board as its root node.
 class TOwnedChessboard {
@@ -118,6 +139,19 @@ public:
     explicit ChessException(std::string text) : m_wsText(std::move(text)) {}
     const std::string& Message() const { return m_wsText; }
     const char* what() const noexcept override { return m_wsText.c_str(); }
+
+private:
+    std::string m_wsText;
+};
+
+// The exception of the position identifier and of the root-move score look-up: a fixed English
+// message. It is neither a ChessException nor a std::exception on purpose: the catch sites that
+// tell chess errors and standard errors apart see it as a third kind, and every other catch site
+// reaches its catch-all handler with it. Catch sites read Message().
+class MessageException {
+public:
+    explicit MessageException(const char* text) : m_wsText(text) {}
+    const std::string& Message() const { return m_wsText; }
 
 private:
     std::string m_wsText;

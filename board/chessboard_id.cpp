@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/chessboard.h"
 #include "board/types.h"
 
 namespace {
@@ -33,7 +34,7 @@ std::string Groups(const uint8_t* bits, int count, int width, const char* alphab
                 value |= 1 << b;
         }
         if (value >= (1 << width))
-            throw std::string(error);
+            throw MessageException(error);
         out += alphabet[value];
     }
     return out;
@@ -50,7 +51,7 @@ void TChessboardId::Clear()
 void TChessboardId::AppendBit(bool bit)
 {
     if (m_shCount / 8 >= kBytes)
-        throw std::string("Exception in TChessboardId");
+        throw MessageException("Exception in TChessboardId");
     if (bit)
         m_aucBits[m_shCount / 8] |= static_cast<uint8_t>(1 << (m_shCount % 8));
     else
@@ -68,9 +69,9 @@ void TChessboardId::Encode(const uint8_t* squares)
         }
         const int code = ShortCode(squares[s]);
         if (code < 0)
-            throw std::string("Unknown figure code");
+            throw MessageException("Unknown figure code");
         if (m_shCount / 8 > kBytes - 1)
-            throw std::string("Exception in TChessboardId");
+            throw MessageException("Exception in TChessboardId");
         AppendBit(true);
         for (int b = 0; b < 4; ++b)
             AppendBit((code >> b) & 1);
@@ -82,19 +83,19 @@ uint8_t* TChessboardId::Decode(uint8_t* out) const
     int i = 0;
     for (int square = 0; square < 64; ++square) {
         if (i >= m_shCount)
-            throw std::string("Wrong chessboard id");
+            throw MessageException("Wrong chessboard id");
         if (!BitAt(m_aucBits, i)) {
             out[square] = 0;
             ++i;
             continue;
         }
         if (i + 4 >= m_shCount)
-            throw std::string("Wrong chessboard id");
+            throw MessageException("Wrong chessboard id");
         int code = 0;
         for (int b = 0; b < 4; ++b)
             code |= BitAt(m_aucBits, i + 1 + b) << b;
         if (code >= 12)
-            throw std::string("Unknown figure short code");
+            throw MessageException("Unknown figure short code");
         out[square] = kShortCodes[code];
         i += 5;
     }

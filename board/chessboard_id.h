@@ -1,6 +1,6 @@
 #pragma once
 // TChessboardId: a compact, reversible identifier of a piece placement, and the file names
-// built from its printable form. Errors are thrown as std::string messages.
+// built from its printable form. Errors are thrown as MessageException.
 
 #include <cstdint>
 #include <string>

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
-
 // Up-right, down-right, up-left, down-left; then down, up, left, right.
 constexpr int kDiagonals[4][2] = {{+1, +1}, {+1, -1}, {-1, +1}, {-1, -1}};
 constexpr int kLines[4][2] = {{0, -1}, {0, +1}, {-1, 0}, {+1, 0}};

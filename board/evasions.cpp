@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
-
 // The squares strictly between king and checker, from the king outwards, when the checker
 // stands on a king line at a distance; none for knights and adjacent checkers.
 template <typename Visit>

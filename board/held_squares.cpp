@@ -10,8 +10,6 @@
 
 namespace {
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 // A flank square is covered when it is off the board or holds a white man, or holds a black man
 // that Black defends and the line piece does not pin; an empty square is open.
 enum class Flank : uint8_t { Covered, Open };

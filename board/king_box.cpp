@@ -7,12 +7,10 @@
 
 namespace {
 
-bool IsEdge(int f, int r) { return f == 0 || f == 7 || r == 0 || r == 7; }
-bool IsCorner(int f, int r) { return (f == 0 || f == 7) && (r == 0 || r == 7); }
 // b1, a2, g1, h2, a7, b8, h7, g8.
 bool IsCornerNeighbour(int f, int r)
 {
-    return IsEdge(f, r) && !IsCorner(f, r) && (f <= 1 || f >= 6) && (r <= 1 || r >= 6);
+    return IsEdgeSquare(f, r) && !IsCorner(f, r) && (f <= 1 || f >= 6) && (r <= 1 || r >= 6);
 }
 
 bool IsWhiteRookOrQueen(PieceCode c) { return (c & WHITE_ORTHOGONAL_MASK) == WHITE_ORTHOGONAL_MASK; }
@@ -57,7 +55,7 @@ bool IsCornerFlightPattern(const uint8_t* squares, uint8_t count)
         return true;
     for (uint8_t i = 0; i < count; ++i) {
         const int f = FileOf(squares[i]), r = RankOf(squares[i]);
-        if (squares[i] != last && IsEdge(f, r) && !IsCorner(f, r) &&
+        if (squares[i] != last && IsEdgeSquare(f, r) && !IsCorner(f, r) &&
             KingDistance(f, r, FileOf(last), RankOf(last)) == 1)
             return true;
     }
@@ -112,7 +110,7 @@ uint8_t CountFreeSquaresAroundEdgeHalf(TChessboard& b, int file, int rank)
                 continue;
             if (!IsSquareAttackedByWhite(b, f, r)) {
                 ++free;
-                edge += IsEdge(f, r);
+                edge += IsEdgeSquare(f, r);
             }
         }
     }

@@ -14,15 +14,7 @@
 
 namespace {
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
-bool IsEdge(int f, int r) { return f == 0 || f == 7 || r == 0 || r == 7; }
-bool IsEdgeSquare(Square s) { return IsEdge(FileOf(s), RankOf(s)); }
-
 int WhiteHeavy(const TChessboard& b) { return b.whiteQueenCount + b.whiteRookCount; }
-int WhiteOfficers(const TChessboard& b)
-{
-    return b.whiteQueenCount + b.whiteRookCount + b.whiteBishopCount + b.whiteKnightCount;
-}
 bool BlackHasOfficers(const TChessboard& b)
 {
     return b.blackQueenCount + b.blackRookCount + b.blackBishopCount + b.blackKnightCount > 0;

@@ -18,8 +18,6 @@ constexpr int8_t kNeighbours[3][8][2] = {
 
 constexpr int kNoLimit = 8;
 
-inline bool IsEdgeSquare(int file, int rank) { return file == 0 || file == 7 || rank == 0 || rank == 7; }
-
 // Counts the flights of a king of the side standing on (file, rank) and stops as soon as the
 // count exceeds `limit`. With OneEdgeFlight only the first flight on the board's edge counts.
 template <bool White, FlightOrder Order, bool OneEdgeFlight>

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
-
 bool BlocksXray(PieceCode c) { return IsBlackPiece(c) || c == WHITE_PAWN; }
 
 // A kept officer on `piece` sees the square along its lines through at most one white piece.

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
-
 template <bool White>
 bool Pinned(const TChessboard& b, Square from, Square to)
 {

@@ -25,8 +25,6 @@ bool AnyBlackStep(const TChessboard& b, int file, int rank, const int (&steps)[N
 constexpr int kOrthogonalSteps[4][2] = {{-1, 0}, {+1, 0}, {0, -1}, {0, +1}};
 constexpr int kDiagonalSteps[4][2] = {{-1, -1}, {-1, +1}, {+1, -1}, {+1, +1}};
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
-
 enum class PathKind { None, KnightJump, Orthogonal, Diagonal };
 
 // How (to) is reached from (from) by a promoted piece, the vacated square counting as empty.

@@ -163,7 +163,7 @@ bool MinorPieceEndingRefutes(TChessboard& node, bool captured, bool whiteCapture
         const int neighbours = CountBlackKingNeighbours(node);
         if (neighbours == 0)
             return true;
-        if (!IsCornerSquare(king) && neighbours < 2 && king != MakeSquare(6, 7) && king != MakeSquare(1, 7))
+        if (!IsCorner(king) && neighbours < 2 && king != MakeSquare(6, 7) && king != MakeSquare(1, 7))
             return true;
         markEnding();
         return false;
@@ -176,7 +176,7 @@ bool MinorPieceEndingRefutes(TChessboard& node, bool captured, bool whiteCapture
         int n = CountBlackKingNeighbours(node);
         if (onEdge)
             n += 3;
-        if (IsCornerSquare(king))
+        if (IsCorner(king))
             n += 2;
         if (n < 4 || (n < 5 && KingDistance(node.WhiteKingSquare(), king) > 2))
             return true;
@@ -494,7 +494,7 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
         if constexpr (S.kingBand) {
             if (move.flags & MOVE_BLACK_MARK) {
                 if ((node.heuristics & SH_DONTLETKINGOUTOFBAND) &&
-                    (data.m_bKingBandStrict ? !IsCornerSquare(to) : !IsEdgeSquare(to)))
+                    (data.m_bKingBandStrict ? !IsCorner(to) : !IsEdgeSquare(to)))
                     node.stateFlags |= SF_BLACKKINGOUTOFBAND;
                 if ((node.heuristics & SH_DONTLETKINGOUTOFBAND_TWO) && edge > 1)
                     node.stateFlags |= SF_BLACKKINGOUTOFBAND;

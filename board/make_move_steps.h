@@ -10,11 +10,6 @@ class TThreadAnalysisData;
 
 namespace make_move {
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
-constexpr bool IsEdge(int v) { return v == 0 || v == 7; }
-constexpr bool IsCornerSquare(Square s) { return IsEdge(FileOf(s)) && IsEdge(RankOf(s)); }
-constexpr bool IsEdgeSquare(Square s) { return IsEdge(FileOf(s)) || IsEdge(RankOf(s)); }
-
 // The capture records of the thread: squares and codes of the first three captures per side.
 uint8_t* CaptureSquares(TThreadAnalysisData& data, bool white);
 uint8_t* CaptureCodes(TThreadAnalysisData& data, bool white);

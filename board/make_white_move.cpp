@@ -168,7 +168,7 @@ bool KnightsEndingStands(TChessboard& node)
     auto noFlight = [&]() { return !BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank); };
     if (officers == 0)
         return node.whiteKnightCount == 2 && IsEdgeSquare(king) && inCheck && noFlight();
-    if (IsCornerSquare(king) && (node.blackRookCount == 0 ? inCheck : noFlight()))
+    if (IsCorner(king) && (node.blackRookCount == 0 ? inCheck : noFlight()))
         return true;
     return inCheck && noFlight() && !CanCheckerBeTaken(node, node.blackKingCheck);
 }

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
-
 bool MatesThroughCopy(TChessboard& board, TMove move)
 {
     TChessboard& child = NextNodeSlot(board);

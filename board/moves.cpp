@@ -75,8 +75,6 @@ const uint8_t* QueenLineSquares = nullptr;
 
 namespace {
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 bool OnLineWith(int f1, int r1, int f2, int r2)
 {
     return f1 == f2 || r1 == r2 || std::abs(f1 - f2) == std::abs(r1 - r2);

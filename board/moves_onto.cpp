@@ -11,12 +11,8 @@
 
 namespace {
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
-
 // Captures onto the last rank list the promotions in this order.
 constexpr uint8_t kCapturePromotionOrder[4] = {KIND_QUEEN, KIND_KNIGHT, KIND_ROOK, KIND_BISHOP};
-
-inline bool IsNextTo(int f1, int r1, int f2, int r2) { return std::abs(f1 - f2) <= 1 && std::abs(r1 - r2) <= 1; }
 
 // Every square strictly between two distinct aligned squares is empty.
 bool ClearBetween(const TChessboard& b, Square from, Square to)

@@ -10,7 +10,6 @@
 
 namespace {
 
-inline bool IsNextTo(int f1, int r1, int f2, int r2) { return std::abs(f1 - f2) <= 1 && std::abs(r1 - r2) <= 1; }
 inline bool WhiteKingNextTo(const TChessboard& b, int f, int r)
 {
     return IsNextTo(b.whiteKingFile, b.whiteKingRank, f, r);
@@ -18,11 +17,6 @@ inline bool WhiteKingNextTo(const TChessboard& b, int f, int r)
 inline bool BlackKingNextTo(const TChessboard& b, int f, int r)
 {
     return IsNextTo(b.blackKingFile, b.blackKingRank, f, r);
-}
-
-int WhiteOfficers(const TChessboard& b)
-{
-    return b.whiteKnightCount + b.whiteBishopCount + b.whiteRookCount + b.whiteQueenCount;
 }
 
 // Lone-guard mode: White has a single officer, or two minor pieces and nothing heavier, or the

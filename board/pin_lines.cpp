@@ -14,8 +14,6 @@ namespace {
 
 constexpr Square A1 = 0, C1 = 2, D1 = 3, E1 = 4, F1 = 5, G1 = 6, H1 = 7;
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 bool OnDiagonal(int f1, int r1, int f2, int r2) { return std::abs(f1 - f2) == std::abs(r1 - r2); }
 
 bool Aligned(int f1, int r1, int f2, int r2) { return f1 == f2 || r1 == r2 || OnDiagonal(f1, r1, f2, r2); }

@@ -21,8 +21,6 @@ constexpr int kMaxMovesOfOneMan = 32;
 // The most pieces of one kind a board can hold.
 constexpr uint8_t kMostOfOneKind = 64;
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 }  // namespace
 
 void SetUpInitialPosition(TChessboard& board)

@@ -70,11 +70,6 @@ struct ReachSide<true> {
     static bool Pinned(const TChessboard& b, Square from, Square to) { return IsWhiteMovePinned(b, from, to); }
 };
 
-inline bool IsKnightJump(Square from, int file, int rank)
-{
-    return std::abs(FileOf(from) - file) * std::abs(RankOf(from) - rank) == 2;
-}
-
 }  // namespace
 
 template <bool White, uint8_t Options>
@@ -155,7 +150,7 @@ uint8_t ReachingPieces(const TChessboard& board, int file, int rank, uint8_t* ou
             const int kept = Side::KnightCount(board) > 1 ? 2 : 1;
             for (int i = 0; i < kept; ++i) {
                 const Square knight = board.whiteKnightSquares[i];
-                if (IsKnightJump(knight, file, rank) && offer(knight, 0))
+                if (IsKnightJump(FileOf(knight), RankOf(knight), file, rank) && offer(knight, 0))
                     return count;
             }
         } else {

@@ -4,8 +4,6 @@
 
 namespace {
 
-inline bool IsCorner(int file, int rank) { return (file == 0 || file == 7) && (rank == 0 || rank == 7); }
-
 }  // namespace
 
 bool HasFewBlackNeighbours(const TChessboard& board)

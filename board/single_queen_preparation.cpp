@@ -37,8 +37,6 @@ bool AllClosed(const TChessboard& node, const int (&squares)[4][2])
     return true;
 }
 
-bool IsCorner(uint8_t s) { return s == 0 || s == 7 || s == 56 || s == 63; }
-
 uint8_t Centrality(uint8_t s) { return std::min(kEdgeDistance[FileOf(s)], kEdgeDistance[RankOf(s)]); }
 
 // The mate code of T = (x, y): h (-1, +1) or 2 along the rank, 8v (-8, +8) or 16 along the

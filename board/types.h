@@ -29,6 +29,32 @@ constexpr int kDarkSquare = 0;
 constexpr int kLightSquare = 1;
 constexpr int SquareColour(Square s) { return (FileOf(s) + RankOf(s)) & 1; }
 
+// The sign of v: -1, 0 or +1; the step of a line from a coordinate difference.
+constexpr int Sign(int v) { return (v > 0) - (v < 0); }
+
+// Edges and corners of the board, by coordinate or square.
+constexpr bool IsEdgeLine(int coordinate) { return coordinate == 0 || coordinate == 7; }
+constexpr bool IsEdgeSquare(int file, int rank) { return IsEdgeLine(file) || IsEdgeLine(rank); }
+constexpr bool IsEdgeSquare(Square s) { return IsEdgeSquare(FileOf(s), RankOf(s)); }
+constexpr bool IsCorner(int file, int rank) { return IsEdgeLine(file) && IsEdgeLine(rank); }
+constexpr bool IsCorner(Square s) { return IsCorner(FileOf(s), RankOf(s)); }
+// Steps from a coordinate (0..7) to the nearer edge of its line: 0, 1, 2, 3, 3, 2, 1, 0.
+constexpr int EdgeDistance(int coordinate) { return coordinate < 4 ? coordinate : 7 - coordinate; }
+
+// The two squares touch or are the same square.
+constexpr bool IsNextTo(int file1, int rank1, int file2, int rank2)
+{
+    return KingDistance(file1, rank1, file2, rank2) <= 1;
+}
+// A knight jumps from one square to the other.
+constexpr bool IsKnightJump(int file1, int rank1, int file2, int rank2)
+{
+    const int df = file1 > file2 ? file1 - file2 : file2 - file1;
+    const int dr = rank1 > rank2 ? rank1 - rank2 : rank2 - rank1;
+    return df * dr == 2;
+}
+constexpr bool IsKnightJump(Square a, Square b) { return IsKnightJump(FileOf(a), RankOf(a), FileOf(b), RankOf(b)); }
+
 // Piece kinds (code & 0x1F) and colours. A queen is the bishop bit and the rook bit together.
 constexpr uint8_t KIND_KING = 1;
 constexpr uint8_t KIND_PAWN = 2;

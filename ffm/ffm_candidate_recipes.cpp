@@ -10,7 +10,7 @@
 #include "ffm/ffm_candidates.h"
 #include "ffm/ffm_forcing_moves.h"
 #include "ffm/ffm_threat_sources.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/black_mobility_tests.h"
 #include "heuristics/position/ffm_candidate_adders.h"
 #include "heuristics/position/last_moved_piece.h"
 #include "search/probes/null_move_threats.h"

@@ -71,7 +71,6 @@ bool TookQueenLastMove(const TChessboard& node)
     return (parent->parent->squares[parent->lastMove.to] & KIND_MASK) == KIND_QUEEN;
 }
 
-bool IsCorner(Square s) { return s == 0 || s == 7 || s == 56 || s == 63; }
 bool IsInnerSquare(Square s) { return FileOf(s) >= 1 && FileOf(s) <= 6 && RankOf(s) >= 1 && RankOf(s) <= 6; }
 
 // White not in check, one move pair played, and Black's king left its corner for an inner square.

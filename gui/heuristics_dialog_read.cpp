@@ -149,8 +149,6 @@ bool IsDecimalDigits(const std::string& text)
     return true;
 }
 
-int Sign(int value) { return (value > 0) - (value < 0); }
-
 // The distance of Keep king near corner: 1 to 5 squares, or 1 to 2 moves away.
 bool ReadCornerDistance(TChessboard& node, QWidget* dialog)
 {

@@ -27,6 +27,14 @@ std::string PadToTwoDigits(const std::string& text)
     return std::string(2 - text.size(), '0') + text;
 }
 
+std::string UpperLatin(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
 std::string TrimBlanks(const std::string& text)
 {
     const size_t first = text.find_first_not_of(' ');

@@ -13,6 +13,8 @@ inline std::string IntToWideString(uint32_t value) { return IntToString(value); 
 std::string IntToZeroPaddedString(uint32_t value, uint16_t width);
 // "" gives "00", one character gets one "0" in front, longer texts are returned as they are.
 std::string PadToTwoDigits(const std::string& text);
+// The text with the ASCII letters a-z upper-cased; every other byte stays.
+std::string UpperLatin(std::string text);
 // Removes leading and trailing blanks (0x20 only; tabs stay).
 std::string TrimBlanks(const std::string& text);
 // Removes leading and trailing occurrences of the character `c`.

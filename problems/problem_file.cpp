@@ -18,6 +18,7 @@
 #include "heuristics/setup/heuristic_names.h"
 #include "platform/code_page.h"
 #include "platform/text_utils.h"
+#include "problems/piece_list.h"
 #include "problems/problem_file_lexer.h"
 #include "problems/problem_file_writer.h"
 #include "problems/program_options.h"
@@ -34,14 +35,6 @@ constexpr uint16_t kNoStipulationHalfMoves = 255;
 constexpr const char* kInitialPlacement = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
 constexpr const char* kSortIndicationsPrefix = "//@SortIndications: ";
 constexpr Square kE1 = 4, kC1 = 2, kG1 = 6, kE8 = 60, kC8 = 58, kG8 = 62;
-
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -141,7 +134,7 @@ public:
         // Stipulation and header options.
         std::string lexeme = ReadStipulation();
         while (lexeme != "{" && lexeme != "//#TAGS" && lexeme != "//!VARIANTS" && !StartsWith(lexeme, "//@")) {
-            ReadHeaderOption(Upper(lexeme));
+            ReadHeaderOption(UpperLatin(lexeme));
             lexeme = Special();
         }
         // Sections, each at most once and in this order.
@@ -196,7 +189,7 @@ private:
             throw std::runtime_error("Number of moves out of range: " + count);
         SetTaskHalfMoves(static_cast<uint16_t>(halfMoves));
         for (const std::string& word : m_rDefaults[static_cast<uint32_t>(moves)]) {
-            if (Upper(word) != "ALLSOLUTIONS")
+            if (UpperLatin(word) != "ALLSOLUTIONS")
                 throw std::runtime_error("Unrecognizable option: " + word);
             m_rProblem.m_wFlags |= PF_ALLSOLUTIONS;
         }
@@ -291,7 +284,7 @@ private:
                     break;
                 setting += item;
             }
-        } else if (Upper(next) == "OFF") {
+        } else if (UpperLatin(next) == "OFF") {
             setting = "OFF";
         } else {
             throw std::runtime_error(
@@ -331,7 +324,7 @@ private:
     void ReadBody()
     {
         // Description.
-        std::string identifier = Upper(ReadIdentifier(m_rCursor));
+        std::string identifier = UpperLatin(ReadIdentifier(m_rCursor));
         if (identifier == "D" || identifier == "DESC" || identifier == "DESCRIPTION") {
             if (Plain() != ":")
                 throw std::runtime_error("Colon ':' expected after description identifier.");
@@ -339,7 +332,7 @@ private:
             const char* end = lineFeed ? lineFeed : m_rCursor + std::strlen(m_rCursor);
             m_rProblem.m_wsDescription = TrimBlanks(Decode(std::string(m_rCursor, end), m_bUtf8));
             m_rCursor = lineFeed ? lineFeed + 1 : end;
-            identifier = Upper(ReadIdentifier(m_rCursor));
+            identifier = UpperLatin(ReadIdentifier(m_rCursor));
         }
 
         // Position.
@@ -347,7 +340,7 @@ private:
         if (identifier == "W" || identifier == "WH" || identifier == "WHITE") {
             if (Plain() != ":")
                 throw std::runtime_error("Colon ':' expected after white figures identifier.");
-            lexeme = Upper(ReadPieceList(true));
+            lexeme = UpperLatin(ReadPieceList(true));
             if (lexeme != "B" && lexeme != "BL" && lexeme != "BLACK")
                 throw std::runtime_error("Black figures identifier expected (B, BL or BLACK).");
             if (Plain() != ":")
@@ -363,7 +356,7 @@ private:
         }
 
         // Game moves.
-        if (Upper(lexeme) == "MOVES") {
+        if (UpperLatin(lexeme) == "MOVES") {
             if (Plain() != ":")
                 throw std::runtime_error("Colon expected after Moves section start.");
             ReadGameMoves();
@@ -373,7 +366,7 @@ private:
         // Answer or expected order of White's first moves.
         m_rProblem.m_wFlags &= static_cast<uint16_t>(~PF_ANSWERGIVEN);
         m_rProblem.m_vecAnswer.Clear();
-        const std::string keyword = Upper(lexeme);
+        const std::string keyword = UpperLatin(lexeme);
         TMoveVector* list = nullptr;
         if (keyword == "SOLUTION" || keyword == "ANSWER" || keyword == "A") {
             m_rProblem.m_wFlags |= PF_ANSWERGIVEN;
@@ -397,33 +390,12 @@ private:
             throw std::runtime_error("Closing bracket expected.");
     }
 
-    // Answers the lexeme after the list.
+    // An empty list is allowed; answers the lexeme after the list.
     std::string ReadPieceList(bool white)
     {
         if (IsClosingBracketNext(m_rCursor))
             return Plain();
-        const char* side = white ? "White" : "Black";
-        const uint8_t colour = white ? COLOUR_WHITE : COLOUR_BLACK;
-        std::string lexeme;
-        do {
-            const std::string item = Upper(ReadIdentifier(m_rCursor));
-            uint8_t kind;
-            if (item.size() == 3)
-                kind = PieceFromLetter(item[0]);
-            else if (item.size() == 2)
-                kind = KIND_PAWN;
-            else
-                throw std::runtime_error(std::string(side) + " figure specification is invalid: " + item);
-            const Square square = SquareOf(item[item.size() - 2], item[item.size() - 1]);
-            if (square == kNoSquare)
-                throw std::runtime_error(std::string(side) + " figure position is invalid: " + item);
-            if (m_rStart.squares[square] != 0)
-                throw std::runtime_error(std::string("Field ") + static_cast<char>('a' + FileOf(square)) +
-                    static_cast<char>('1' + RankOf(square)) + " already occupied.");
-            m_rStart.squares[square] = static_cast<uint8_t>(kind | colour);
-            lexeme = Plain();
-        } while (lexeme == ",");
-        return lexeme;
+        return ::ReadPieceList(m_rCursor, m_rStart.squares, white);
     }
 
     void ReadFenCode()
@@ -479,7 +451,7 @@ private:
             if (lexeme == ",")
                 lexeme = Plain();
             TMove move{};
-            const std::string upper = Upper(lexeme);
+            const std::string upper = UpperLatin(lexeme);
             if (upper.size() <= 1) {
                 lexeme = ReadAnswerCastling(lexeme, move);
                 list.moves.push_back(move);
@@ -498,7 +470,7 @@ private:
             const std::string separator = Plain();
             if (separator != "-" && separator != ":")
                 throw std::runtime_error("Hyphen expected to separate correct answer elements");
-            const std::string to = Upper(ReadIdentifier(m_rCursor));
+            const std::string to = UpperLatin(ReadIdentifier(m_rCursor));
             move.to = to.size() == 2 || to.size() == 3 ? SquareOf(to[0], to[1]) : kNoSquare;
             if (move.to == kNoSquare)
                 throw std::runtime_error("Invalid correct answer ('to' element): " + to);
@@ -568,7 +540,7 @@ bool ParseGameMove([[maybe_unused]] const TChessboard& node, const char*& cursor
         return true;
     }
 
-    const std::string upper = Upper(lexeme);
+    const std::string upper = UpperLatin(lexeme);
     move.from = SquareOf(upper[upper.size() - 2], upper[upper.size() - 1]);
     if (move.from == kNoSquare)
         throw std::runtime_error("Invalid 'from' position: " + lexeme);
@@ -576,7 +548,7 @@ bool ParseGameMove([[maybe_unused]] const TChessboard& node, const char*& cursor
     if (separator != "-" && separator != ":")
         throw std::runtime_error("Invalid lexem encountered: " + separator);
     const std::string toLexeme = ReadLexem(p, true, false);
-    const std::string to = Upper(toLexeme);
+    const std::string to = UpperLatin(toLexeme);
     move.to = to.size() == 2 || to.size() == 3 ? SquareOf(to[0], to[1]) : kNoSquare;
     if (move.to == kNoSquare)
         throw std::runtime_error("Invalid 'to' position: " + toLexeme);

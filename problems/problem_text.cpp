@@ -12,6 +12,7 @@
 #include "board/setup.h"
 #include "platform/text_utils.h"
 #include "problems/problem_file.h"
+#include "problems/piece_list.h"
 #include "problems/problem_file_lexer.h"
 #include "problems/program_options.h"
 #include "problems/sort_indications.h"
@@ -25,14 +26,6 @@ constexpr size_t kMaxQuotedItem = 40;
 constexpr uint16_t kNoStipulationPlies = 255;
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 // An over-long item of pasted text is shown cut.
 std::string Quoted(const std::string& item)
@@ -188,7 +181,7 @@ private:
     std::string ReadBody()
     {
         std::string description;
-        std::string identifier = Upper(ReadIdentifier(m_pCursor));
+        std::string identifier = UpperLatin(ReadIdentifier(m_pCursor));
         if (identifier == "D" || identifier == "DESC" || identifier == "DESCRIPTION") {
             if (Plain() != ":")
                 throw std::runtime_error("Colon ':' expected after description identifier.");
@@ -201,7 +194,7 @@ private:
                 line.resize(cr);
             description = TrimBlanks(Utf8(line));
             m_pCursor = lineFeed + 1;
-            identifier = Upper(ReadIdentifier(m_pCursor));
+            identifier = UpperLatin(ReadIdentifier(m_pCursor));
         }
 
         std::string lexeme;
@@ -216,7 +209,7 @@ private:
                 throw std::runtime_error("White figures identifier expected (W, WH or WHITE).");
             if (Plain() != ":")
                 throw std::runtime_error("Colon ':' expected after white figures identifier.");
-            lexeme = Upper(ReadPieceList(true));
+            lexeme = UpperLatin(ReadPieceList(true));
             if (lexeme != "B" && lexeme != "BL" && lexeme != "BLACK")
                 throw std::runtime_error("Black figures identifier expected (B, BL or BLACK).");
             if (Plain() != ":")
@@ -231,30 +224,7 @@ private:
     // At least one piece; answers the lexeme after the list.
     std::string ReadPieceList(bool white)
     {
-        const char* side = white ? "White" : "Black";
-        const uint8_t colour = white ? COLOUR_WHITE : COLOUR_BLACK;
-        std::string lexeme;
-        do {
-            const std::string item = Upper(ReadIdentifier(m_pCursor));
-            uint8_t kind;
-            if (item.size() == 3)
-                kind = PieceFromLetter(item[0]);
-            else if (item.size() == 2)
-                kind = KIND_PAWN;
-            else
-                throw std::runtime_error(std::string(side) + " figure specification is invalid: " + Quoted(item));
-            const char file = item[item.size() - 2];
-            const char rank = item[item.size() - 1];
-            if (file < 'A' || file > 'H' || rank < '1' || rank > '8')
-                throw std::runtime_error(std::string(side) + " figure position is invalid: " + item);
-            const Square square = MakeSquare(file - 'A', rank - '1');
-            if (m_brdScratch.squares[square] != 0)
-                throw std::runtime_error(std::string("Field ") + static_cast<char>('a' + FileOf(square)) +
-                    static_cast<char>('1' + RankOf(square)) + " already occupied.");
-            m_brdScratch.squares[square] = static_cast<uint8_t>(kind | colour);
-            lexeme = Plain();
-        } while (lexeme == ",");
-        return lexeme;
+        return ::ReadPieceList(m_pCursor, m_brdScratch.squares, white, kMaxQuotedItem);
     }
 
     void Commit()

@@ -395,7 +395,6 @@ int8_t AnalyzeBlackNode(TChessboard& node)
 }
 
 bool IsInnerSquare(Square s) { return FileOf(s) >= 1 && FileOf(s) <= 6 && RankOf(s) >= 1 && RankOf(s) <= 6; }
-bool IsEdgeSquare(Square s) { return !IsInnerSquare(s); }
 
 }  // namespace
 

@@ -17,12 +17,6 @@ namespace {
 using TNodeRoutine = int8_t (*)(TChessboard&, bool);
 using TQuickerMateRoutine = bool (*)(TChessboard&);
 
-bool IsEdgeSquare(Square s)
-{
-    const int file = FileOf(s), rank = RankOf(s);
-    return file == 0 || file == 7 || rank == 0 || rank == 7;
-}
-
 Square FirstBlackBishopSquare(const TChessboard& node)
 {
     for (int s = 0; s < 64; ++s)

@@ -97,8 +97,8 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
         chess = true;
     } catch (const char* text) {
         error = text;
-    } catch (const std::string& text) {
-        error = text;
+    } catch (const MessageException& e) {
+        error = e.Message();
     } catch (...) {
         // Any other exception shows nothing.
         MarkProblemRunning(false, number);

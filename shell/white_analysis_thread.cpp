@@ -69,7 +69,7 @@ namespace {
 
 enum class TVerdict : uint8_t { Key0, GiveUp, Value };
 
-bool IsBoardEdge(Square s) { return make_move::IsEdgeSquare(s); }
+bool IsBoardEdge(Square s) { return IsEdgeSquare(s); }
 
 // The short-mate probe of the material rules on a position with White to move.
 bool ShortMateProbe(TChessboard& position) { return ProbeMateWithinThreeHalfMoves(position); }
@@ -116,7 +116,7 @@ TVerdict MaterialVerdict(TChessboard& p, bool captured)
         const int beside = CountBlackKingNeighbours(p);
         if (beside == 0)
             return TVerdict::Key0;
-        if (make_move::IsCornerSquare(king) || beside >= 2 || king == MakeSquare(1, 7) || king == MakeSquare(6, 7))
+        if (IsCorner(king) || beside >= 2 || king == MakeSquare(1, 7) || king == MakeSquare(6, 7))
             return TVerdict::GiveUp;
         return TVerdict::Key0;
     }
@@ -131,7 +131,7 @@ TVerdict MaterialVerdict(TChessboard& p, bool captured)
     int score = CountBlackKingNeighbours(p);
     if (edge)
         score += 3;
-    if (make_move::IsCornerSquare(king))
+    if (IsCorner(king))
         score += 2;
     const int limit = KingDistance(p.WhiteKingSquare(), king) <= 2 ? 4 : 5;
     return score < limit ? TVerdict::Key0 : TVerdict::GiveUp;

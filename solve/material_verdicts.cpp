@@ -31,8 +31,6 @@ uint8_t PatternProbe(TChessboard& board)
     return QuickMateInTwo(copy) ? 1 : 0;
 }
 
-bool IsEdge(int coordinate) { return coordinate == 0 || coordinate == 7; }
-
 }  // namespace
 
 uint8_t MaterialMateVerdict(TChessboard& board)
@@ -66,7 +64,7 @@ uint8_t MaterialMateVerdict(TChessboard& board)
             if (heavyOrPawn)
                 return kMaterialUndecided;
             if (b.blackPawnCount == 0) {
-                const bool onEdge = IsEdge(b.blackKingFile) || IsEdge(b.blackKingRank);
+                const bool onEdge = IsEdgeLine(b.blackKingFile) || IsEdgeLine(b.blackKingRank);
                 return onEdge ? MateInOneTest(board) : kMaterialCannotMate;
             }
             if (b.whiteKnightCount == 1 || b.blackQueenCount + b.blackRookCount == 0)

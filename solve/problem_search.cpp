@@ -287,8 +287,8 @@ std::string FailureText(std::exception_ptr failure)
         std::rethrow_exception(failure);
     } catch (const std::exception& e) {
         return e.what();
-    } catch (const std::string& text) {
-        return text;
+    } catch (const MessageException& e) {
+        return e.Message();
     } catch (...) {
         return "unknown exception";
     }

@@ -17,8 +17,6 @@ constexpr int kDirections[8][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {1, 1}, {-1
 
 bool OnBoard(int f, int r) { return f >= 0 && f < 8 && r >= 0 && r < 8; }
 
-bool IsEdge(Square s) { return FileOf(s) == 0 || FileOf(s) == 7 || RankOf(s) == 0 || RankOf(s) == 7; }
-
 // The rook-line squares, and for a queen also the diagonal moves, of the piece on `square`.
 int LineSquares(const TChessboard& board, Square square, bool queen)
 {
@@ -146,7 +144,7 @@ void ScoreRootCandidates(TChessboard& node, TMove* moves, uint8_t count, const T
                     --n;
                 if (n > 1 && in.blackReach <= 2 && CountWhiteReachNearBlackKing(*child) > in.whiteReach)
                     --n;
-                if (n > 1 && piece == WHITE_KNIGHT && IsEdge(m.to) && record.m_bGivesCheck &&
+                if (n > 1 && piece == WHITE_KNIGHT && IsEdgeSquare(m.to) && record.m_bGivesCheck &&
                     !record.m_bDiscoveredCheck)
                     ++n;
             }

@@ -14,10 +14,12 @@
 #include "board/movegen.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/attacked_piece_tests.h"
 #include "heuristics/ordering/king_box_counts.h"
 #include "heuristics/ordering/ordering_context.h"
-#include "heuristics/ordering/pawn_material_tests.h"
 #include "heuristics/ordering/white_move_ordering.h"
+#include "heuristics/ordering/white_pawn_tests.h"
+#include "heuristics/ordering/white_piece_routes.h"
 #include "heuristics/position/checking_moves.h"
 #include "heuristics/position/last_moved_piece.h"
 #include "heuristics/position/white_piece_moves.h"
@@ -41,14 +43,6 @@ int Men(const TChessboard& n)
 {
     return 2 + n.whiteQueenCount + n.blackQueenCount + n.whiteRookCount + n.blackRookCount + n.whiteBishopCount +
            n.blackBishopCount + n.whiteKnightCount + n.blackKnightCount + n.whitePawnCount + n.blackPawnCount;
-}
-int WhiteOfficers(const TChessboard& n)
-{
-    return n.whiteQueenCount + n.whiteRookCount + n.whiteBishopCount + n.whiteKnightCount;
-}
-int BlackOfficers(const TChessboard& n)
-{
-    return n.blackQueenCount + n.blackRookCount + n.blackBishopCount + n.blackKnightCount;
 }
 uint16_t SecondStateWord(const TChessboard& n) { return static_cast<uint16_t>(n.stateFlags >> 16); }
 

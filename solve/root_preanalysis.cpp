@@ -95,7 +95,7 @@ int32_t GetAnswerCountFromMap(const TMove& move, const TRootMoveTable& scores)
         for (const TMove& m : group)
             if (m.from == move.from && m.to == move.to && (m.flags & 0x1F) == (move.flags & 0x1F))
                 return score;
-    throw std::string("Error in GetAnswerCountFromMap!");
+    throw MessageException("Error in GetAnswerCountFromMap!");
 }
 
 uint8_t TablebaseFilterRootMoves(const TChessboard& node, TMove* moves, uint8_t count, const TTablebaseScoreMap& scores)

@@ -26,8 +26,6 @@ uint8_t KindOfText(const std::string& text)
     return text.front() >= 'a' && text.front() <= 'h' ? KIND_PAWN : kNoKind;
 }
 
-int Sign(int value) { return (value > 0) - (value < 0); }
-
 // A piece on `from` pinned against the king on `king` may only move along the line through both.
 bool KeepsPinLine(const TChessboard& board, Square king, Square from, Square to, bool white)
 {

@@ -162,7 +162,7 @@ bool MinorPieceRulesEscape(const TChessboard& board, TChessboard& child, const T
         const int beside = BlackMenBesideKing(child);
         if (beside == 0)
             return true;
-        if (make_move::IsCornerSquare(king) || beside >= 2 || king == MakeSquare(6, 7) || king == MakeSquare(1, 7))
+        if (IsCorner(king) || beside >= 2 || king == MakeSquare(6, 7) || king == MakeSquare(1, 7))
             return false;
         return true;
     }
@@ -176,7 +176,7 @@ bool MinorPieceRulesEscape(const TChessboard& board, TChessboard& child, const T
     if (child.blackPawnCount != 0)
         return false;
     int score = BlackMenBesideKing(child);
-    if (make_move::IsCornerSquare(king))
+    if (IsCorner(king))
         score += 2;
     if (edge == 0)
         score += 3;

@@ -88,14 +88,6 @@ int PieceClass(PieceCode c)
     }
 }
 
-bool IsEdgeSquare(Square s) { return FileOf(s) == 0 || FileOf(s) == 7 || RankOf(s) == 0 || RankOf(s) == 7; }
-bool IsCornerSquare(Square s) { return (FileOf(s) == 0 || FileOf(s) == 7) && (RankOf(s) == 0 || RankOf(s) == 7); }
-
-int WhiteOfficers(const TChessboard& b)
-{
-    return b.whiteQueenCount + b.whiteRookCount + b.whiteBishopCount + b.whiteKnightCount;
-}
-
 Square BlackKing(const TChessboard& b) { return b.BlackKingSquare(); }
 
 // Black can take on t: the king next to t where White does not cover it, or a piece reaching it.
@@ -398,7 +390,7 @@ void RecordEscapingReply(TCandidateWork& w, TCandidateAnalysis& record, TChessbo
     } else if (piece == BLACK_KING) {
         if (ordering)
             ++record.m_ucEscapingKingReplies;
-        if (IsEdgeSquare(to) && !IsCornerSquare(from))
+        if (IsEdgeSquare(to) && !IsCorner(from))
             ++record.m_ucKingRepliesToEdge;
     } else if (ordering) {
         if ((n.heuristics & SH_SWEEPINGWHITEROOK) && RankOf(to) == 0 && !IsBlackPawnCode(n.squares[from]) &&
@@ -498,7 +490,7 @@ void TakeBackEscape(TCandidateWork& w, TCandidateAnalysis& record, const TMove& 
     } else if (piece == BLACK_KING) {
         if (ordering)
             --record.m_ucEscapingKingReplies;
-        if (IsEdgeSquare(reply.to) && !IsCornerSquare(reply.from))
+        if (IsEdgeSquare(reply.to) && !IsCorner(reply.from))
             --record.m_ucKingRepliesToEdge;
     }
 }

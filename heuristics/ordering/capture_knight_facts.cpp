@@ -24,18 +24,11 @@ constexpr uint32_t kShortTaskSlots = 0x4000;
 constexpr uint32_t kLongTaskSlots = 0x80000;
 constexpr uint16_t kLongTaskHalfMoves = 15;
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 bool IsOnBoardCoordinate(int c) { return c >= 0 && c <= 7; }
-
-int CountWhiteOfficers(const TChessboard& node)
-{
-    return node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount;
-}
 
 int CountMenBesideKings(const TChessboard& node)
 {
-    return CountWhiteOfficers(node) + node.whitePawnCount + node.blackQueenCount + node.blackRookCount +
+    return WhiteOfficers(node) + node.whitePawnCount + node.blackQueenCount + node.blackRookCount +
         node.blackBishopCount + node.blackKnightCount + node.blackPawnCount;
 }
 
@@ -220,7 +213,7 @@ void SetUpCaptureKnightFacts(TChessboard& node, TFinalPassFacts& facts)
     // The rook's target behind it.
     facts.m_ucRookTarget = FindRookTargetBehindKnight(node, knight);
     // Only one white officer, alone at the task's root.
-    if (node.blackPawnCount != 0 || CountWhiteOfficers(node) != 1 || node.analysisData->m_bRootMateProbeOff != 0 ||
+    if (node.blackPawnCount != 0 || WhiteOfficers(node) != 1 || node.analysisData->m_bRootMateProbeOff != 0 ||
         !IsAloneAtTaskRoot(node))
         return;
     if (IsRootProbeWorthRunning(node))

@@ -12,16 +12,6 @@
 
 namespace {
 
-int WhiteOfficerCount(const TChessboard& node)
-{
-    return node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount;
-}
-
-int BlackOfficerCount(const TChessboard& node)
-{
-    return node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
-}
-
 // No black pawn stands on the white pawn's file or a neighbouring file above it, up to the
 // seventh rank.
 bool IsWhitePawnPassed(const TChessboard& node, Square pawn)
@@ -94,9 +84,9 @@ bool AreMobileBlackPawnsCatchableByQueen(TChessboard& node)
 int8_t HasBlackKingEnoughFlights(const TChessboard& node)
 {
     // A pawn ending for Black against at most two white officers, a rook or queen alone.
-    if (node.blackPawnCount == 0 || BlackOfficerCount(node) != 0)
+    if (node.blackPawnCount == 0 || BlackOfficers(node) != 0)
         return 0;
-    const int officers = WhiteOfficerCount(node);
+    const int officers = WhiteOfficers(node);
     if (officers > 2 || (officers == 2 && node.whiteRookCount + node.whiteQueenCount != 0))
         return 0;
     // A white runner: a passed pawn that promotes within the half-moves left.
@@ -136,7 +126,7 @@ bool CanWhiteWinLastBlackOfficer(TChessboard& node)
     // Black's last officer against a lone white rook or queen, or against two minor pieces.
     const int heavy = node.whiteRookCount + node.whiteQueenCount;
     const int minor = node.whiteBishopCount + node.whiteKnightCount;
-    if (BlackOfficerCount(node) != 1 || !((heavy == 1 && minor == 0) || (heavy == 0 && minor == 2)) ||
+    if (BlackOfficers(node) != 1 || !((heavy == 1 && minor == 0) || (heavy == 0 && minor == 2)) ||
         !node.IsWhiteToMove())
         return false;
     // The officer's square.
@@ -183,7 +173,7 @@ uint8_t FindRookFileBetweenSplitPawns(const TChessboard& node, const TSquareList
 {
     // A lone white rook on the first rank, the listed pawns, nothing else of note.
     const Square rook = FirstWhiteSquareOf(node, WHITE_ROOK);
-    if (node.whiteRookCount != 1 || rook == kNoSquare || rook > 7 || list.count <= 1 || BlackOfficerCount(node) != 0 ||
+    if (node.whiteRookCount != 1 || rook == kNoSquare || rook > 7 || list.count <= 1 || BlackOfficers(node) != 0 ||
         node.whiteQueenCount + node.whiteBishopCount + node.whiteKnightCount != 0)
         return 0;
     // No passed white pawn.
@@ -214,7 +204,7 @@ bool IsRookAgainstSplitPawnsPosition(const TChessboard& node)
 {
     // Rook and one pawn against pawns only.
     if (node.whitePawnCount != 1 || node.whiteRookCount != 1 ||
-        node.whiteQueenCount + node.whiteBishopCount + node.whiteKnightCount != 0 || BlackOfficerCount(node) != 0)
+        node.whiteQueenCount + node.whiteBishopCount + node.whiteKnightCount != 0 || BlackOfficers(node) != 0)
         return false;
     // The rook on its first rank.
     const Square rook = FirstWhiteSquareOf(node, WHITE_ROOK);

@@ -9,12 +9,16 @@
 #include "board/position_tests.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/attacked_piece_tests.h"
+#include "heuristics/ordering/black_mobility_tests.h"
+#include "heuristics/ordering/black_pawn_tests.h"
 #include "heuristics/ordering/endgame_patterns.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/pawn_catch.h"
-#include "heuristics/ordering/pawn_material_tests.h"
 #include "heuristics/ordering/pawn_race_tests.h"
 #include "heuristics/ordering/split_pawn_files.h"
+#include "heuristics/ordering/white_pawn_tests.h"
+#include "heuristics/ordering/white_piece_routes.h"
 #include "heuristics/position/piece_lists.h"
 #include "heuristics/replies/reply_pawn_tests.h"
 #include "search/probes/material_gain.h"
@@ -29,11 +33,6 @@ Square FindFirstPiece(const TChessboard& node, PieceCode code)
         if (node.squares[s] == code)
             return static_cast<Square>(s);
     return kNoSquare;
-}
-
-int CountWhiteOfficers(const TChessboard& node)
-{
-    return node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount;
 }
 
 // The running black pawn and whether White holds it.
@@ -111,11 +110,11 @@ void SetUpKingPawnPromotionFacts(TChessboard& node, uint8_t loneQueenClass, TFin
         (node.blackKingFile == 0 || node.blackKingFile == 7) && (node.blackKingRank == 0 || node.blackKingRank == 7);
     facts.m_ucBlackKingBand = node.BlackKingEdgeDistance();
     facts.m_ucFreestWhitePawn = FindFreestAdvancedWhitePawn(node);
-    facts.m_bTwoKnights = node.whiteKnightCount == 2 && node.whitePawnCount == 0 && CountWhiteOfficers(node) == 2 &&
+    facts.m_bTwoKnights = node.whiteKnightCount == 2 && node.whitePawnCount == 0 && WhiteOfficers(node) == 2 &&
         node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount == 0;
     facts.m_lstPromoting.Clear();
     facts.m_lstStopped.Clear();
-    if (CountWhiteOfficers(node) < 3)
+    if (WhiteOfficers(node) < 3)
         CollectPromotingBlackPawns(node, facts.m_lstPromoting, facts.m_aPromotingCodes, facts.m_lstStopped);
     else
         SplitBlackPawnsByPromotion(node, facts.m_lstPromoting, facts.m_lstStopped);
@@ -130,11 +129,6 @@ void SetUpKingPawnPromotionFacts(TChessboard& node, uint8_t loneQueenClass, TFin
 }
 
 namespace {
-
-int CountBlackOfficers(const TChessboard& node)
-{
-    return node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
-}
 
 // The freest white pawn.
 void SetUpFreestPawn(TChessboard& node, TFinalPassFacts& facts)
@@ -183,7 +177,7 @@ void SetUpPawnStops(TChessboard& node, uint8_t flightClass, TFinalPassFacts& fac
     facts.m_lstBlackPawnUnion.Merge(facts.m_lstStopped);
     facts.m_lstPawnStop.Clear();
     AppendListedAndPassedBlackPawns(node, facts.m_lstBlackPawnUnion, facts.m_lstPawnStop);
-    const bool oneOfficer = CountWhiteOfficers(node) == 1;
+    const bool oneOfficer = WhiteOfficers(node) == 1;
     if (flightClass != 0 && oneOfficer && node.blackPawnCount >= 2 &&
         CanWhiteCatchTwoBlackPawns(node, facts.m_lstPawnStop))
         facts.m_bRookVersusPawns = true;
@@ -206,10 +200,10 @@ void SetUpPawnStops(TChessboard& node, uint8_t flightClass, TFinalPassFacts& fac
 void SetUpLoneOfficer(TChessboard& node, TFinalPassFacts& facts)
 {
     facts.m_bLoneOfficerCase = false;
-    const int whiteOfficers = CountWhiteOfficers(node);
+    const int whiteOfficers = WhiteOfficers(node);
     const bool whiteMinorsOnly = node.whiteQueenCount == 0 && node.whiteRookCount == 0;
     if (node.whitePawnCount != 0 || !(whiteOfficers == 1 || (whiteOfficers == 2 && whiteMinorsOnly)) ||
-        CountBlackOfficers(node) == 0)
+        BlackOfficers(node) == 0)
         return;
     if (facts.m_bBlackKingCornered && IsBlackPieceNextToBlackKing(node))
         return;
@@ -257,7 +251,7 @@ bool SetUpEndingAndKingWalkFacts(TChessboard& node, uint8_t flightClass, TFinalP
 {
     assert(node.IsWhiteToMove());
     // The pawn ending.
-    facts.m_bPawnEnding = CountWhiteOfficers(node) == 0 && CountBlackOfficers(node) == 0;
+    facts.m_bPawnEnding = WhiteOfficers(node) == 0 && BlackOfficers(node) == 0;
     facts.m_bPawnEndingPromotion = facts.m_bSafePromotion && facts.m_bPawnEnding && HasWinningWhitePawnOnSeventh(node);
     facts.m_lstLooseBlackPawns.Clear();
     facts.m_lstLooseWhitePawns.Clear();
@@ -270,10 +264,10 @@ bool SetUpEndingAndKingWalkFacts(TChessboard& node, uint8_t flightClass, TFinalP
     // The freest pawn and the crowd round the black king.
     SetUpFreestPawn(node, facts);
     facts.m_bBlackKingCrowdSmall = node.whiteQueenCount == 0 && node.whiteRookCount == 0 &&
-        node.whiteBishopCount + node.whiteKnightCount <= 2 && CountBlackOfficers(node) > 0 &&
+        node.whiteBishopCount + node.whiteKnightCount <= 2 && BlackOfficers(node) > 0 &&
         CountBlackPiecesNextToBlackKing(node) <= 1;
-    facts.m_bLoneRookCase = node.whiteRookCount == 1 && CountWhiteOfficers(node) == 1 &&
-        CountBlackOfficers(node) == 0 && node.blackPawnCount > 0 &&
+    facts.m_bLoneRookCase = node.whiteRookCount == 1 && WhiteOfficers(node) == 1 &&
+        BlackOfficers(node) == 0 && node.blackPawnCount > 0 &&
         FindSplitBlackPawnFiles(node, facts.m_aRookCaseFiles);
 
     // The pawn stops and the lone officer.
@@ -337,7 +331,7 @@ void SetUpThreatFacts(TChessboard& node, uint8_t flightClass, TFinalPassFacts& f
 
     facts.m_ucLongWinCount =
         node.halfMovesLeft < 15 ? 0 : CollectWhiteMovesWinningRace(node, 9, facts.m_aLongWinMoves, 0);
-    const int blackOfficers = CountBlackOfficers(node);
+    const int blackOfficers = BlackOfficers(node);
     facts.m_ucWinningCaptureCount = 0;
     if (blackOfficers >= 2 || node.blackQueenCount + node.blackRookCount > 0)
         facts.m_ucWinningCaptureCount = CollectWhiteMovesWinningMaterial(node, 5, 10, 0, facts.m_aWinningCaptures);

@@ -9,14 +9,17 @@
 #include "board/reach.h"
 #include "board/repetition.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/attacked_piece_tests.h"
+#include "heuristics/ordering/black_mobility_tests.h"
 #include "heuristics/ordering/endgame_patterns.h"
 #include "heuristics/ordering/final_pass_key.h"
 #include "heuristics/ordering/final_pass_move.h"
 #include "heuristics/ordering/final_pass_terms.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/pawn_ending_data.h"
-#include "heuristics/ordering/pawn_material_tests.h"
 #include "heuristics/ordering/pawn_race_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
+#include "heuristics/ordering/white_piece_routes.h"
 #include "heuristics/position/material_at_risk.h"
 #include "heuristics/position/piece_lists.h"
 #include "heuristics/position/register_reductions.h"
@@ -317,8 +320,6 @@ void ApplyLoneOfficerTerms(TChessboard& child, const TFinalPassFacts& facts, int
             coarse -= drop;
     }
 }
-
-int EdgeDistance(int coordinate) { return std::min(coordinate, 7 - coordinate); }
 
 bool IsOnDiagonalWith(Square a, Square b) { return std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b)); }
 

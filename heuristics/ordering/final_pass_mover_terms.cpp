@@ -4,16 +4,17 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "board/attacks.h"
 #include "board/attackers.h"
+#include "board/attacks.h"
 #include "board/king_flights.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/black_mobility_tests.h"
 #include "heuristics/ordering/final_pass_terms.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
-#include "heuristics/ordering/pawn_material_tests.h"
 #include "heuristics/ordering/pawn_race_tests.h"
 #include "heuristics/ordering/preliminary_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/pawn_rectangle.h"
 #include "heuristics/position/promotion_tests.h"
 #include "heuristics/position/square_safety_tests.h"
@@ -23,15 +24,6 @@
 
 namespace {
 
-int WhiteOfficers(const TChessboard& b)
-{
-    return b.whiteQueenCount + b.whiteRookCount + b.whiteBishopCount + b.whiteKnightCount;
-}
-int BlackOfficers(const TChessboard& b)
-{
-    return b.blackQueenCount + b.blackRookCount + b.blackBishopCount + b.blackKnightCount;
-}
-int Sign(int v) { return (v > 0) - (v < 0); }
 int PathDistance(Square a, Square b) { return std::abs(FileOf(a) - FileOf(b)) + std::abs(RankOf(a) - RankOf(b)); }
 bool AttackedByWhite(TChessboard& b, Square s) { return IsSquareAttackedByWhite(b, FileOf(s), RankOf(s)); }
 bool AttackedByBlack(TChessboard& b, Square s) { return IsSquareAttackedByBlack(b, FileOf(s), RankOf(s)); }

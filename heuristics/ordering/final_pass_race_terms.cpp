@@ -9,25 +9,18 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/reach.h"
+#include "heuristics/ordering/black_mobility_tests.h"
 #include "heuristics/ordering/black_pawn_census.h"
+#include "heuristics/ordering/black_pawn_tests.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/pawn_catch.h"
-#include "heuristics/ordering/pawn_material_tests.h"
 #include "heuristics/ordering/preliminary_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
+#include "heuristics/ordering/white_piece_routes.h"
 #include "heuristics/position/square_safety_tests.h"
 #include "heuristics/position/threat_position_tests.h"
 
 namespace {
-
-int CountOfficers(int queens, int rooks, int bishops, int knights) { return queens + rooks + bishops + knights; }
-int BlackOfficers(const TChessboard& b)
-{
-    return CountOfficers(b.blackQueenCount, b.blackRookCount, b.blackBishopCount, b.blackKnightCount);
-}
-int WhiteOfficers(const TChessboard& b)
-{
-    return CountOfficers(b.whiteQueenCount, b.whiteRookCount, b.whiteBishopCount, b.whiteKnightCount);
-}
 
 int PathDistance(Square a, Square b) { return std::abs(FileOf(a) - FileOf(b)) + std::abs(RankOf(a) - RankOf(b)); }
 

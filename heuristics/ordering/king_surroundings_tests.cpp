@@ -27,10 +27,7 @@
 
 namespace {
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 // Edge distance of a file or rank index: 0, 1, 2, 3, 3, 2, 1, 0.
-int EdgeDistance(int index) { return std::min(index, 7 - index); }
 
 // Counts the squares of the box of half-width n around (file, rank), clipped, whose code passes.
 template <typename Pred>

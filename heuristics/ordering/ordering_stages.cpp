@@ -22,16 +22,19 @@
 #include "board/setup.h"
 #include "globreg/global_register.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/attacked_piece_tests.h"
+#include "heuristics/ordering/black_mobility_tests.h"
 #include "heuristics/ordering/capture_knight_facts.h"
 #include "heuristics/ordering/endgame_patterns.h"
 #include "heuristics/ordering/final_pass_facts.h"
 #include "heuristics/ordering/final_pass_loop.h"
 #include "heuristics/ordering/king_box_counts.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
-#include "heuristics/ordering/pawn_material_tests.h"
 #include "heuristics/ordering/queen_cycle_squares.h"
 #include "heuristics/ordering/sweeping_rook.h"
 #include "heuristics/ordering/white_move_ordering.h"
+#include "heuristics/ordering/white_pawn_tests.h"
+#include "heuristics/ordering/white_piece_routes.h"
 #include "heuristics/position/blocked_black_figures.h"
 #include "heuristics/position/candidate_position_tests.h"
 #include "heuristics/position/checking_moves.h"
@@ -70,15 +73,6 @@ int MovesPlayed(const TChessboard& node)
 int MenOf(const TChessboard& node) { return TablebaseMenCount(node); }
 
 bool IsWhiteInCheck(const TChessboard& node) { return IsCheckCode(node.whiteKingCheck); }
-
-uint8_t WhiteOfficers(const TChessboard& n)
-{
-    return static_cast<uint8_t>(n.whiteQueenCount + n.whiteRookCount + n.whiteBishopCount + n.whiteKnightCount);
-}
-uint8_t BlackOfficers(const TChessboard& n)
-{
-    return static_cast<uint8_t>(n.blackQueenCount + n.blackRookCount + n.blackBishopCount + n.blackKnightCount);
-}
 
 bool ProblemRepetitionByte(const TChessboard& node)
 {
@@ -330,16 +324,6 @@ bool HasLostPromotionRace(TChessboard& node)
 }
 
 // ---- Node features ----
-
-int BlackMaterial(const TChessboard& n)
-{
-    return 3 * (n.blackBishopCount + n.blackKnightCount) + 5 * n.blackRookCount + n.blackPawnCount;
-}
-int WhiteMaterial(const TChessboard& n)
-{
-    return 9 * n.whiteQueenCount + 5 * n.whiteRookCount + 3 * (n.whiteBishopCount + n.whiteKnightCount) +
-        n.whitePawnCount;
-}
 
 bool IsSortIndicationNode(const TChessboard& node, int16_t depth)
 {

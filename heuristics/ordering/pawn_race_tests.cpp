@@ -3,7 +3,8 @@
 #include <cstdlib>
 
 #include "board/attacks.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
+#include "heuristics/ordering/white_piece_routes.h"
 #include "heuristics/replies/reply_pawn_tests.h"
 
 namespace {

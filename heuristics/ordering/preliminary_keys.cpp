@@ -16,11 +16,15 @@
 #include "board/reach.h"
 #include "board/setup.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/attacked_piece_tests.h"
+#include "heuristics/ordering/black_mobility_tests.h"
+#include "heuristics/ordering/black_pawn_tests.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
-#include "heuristics/ordering/pawn_material_tests.h"
 #include "heuristics/ordering/preliminary_tests.h"
 #include "heuristics/ordering/sweeping_rook.h"
 #include "heuristics/ordering/white_move_ordering.h"
+#include "heuristics/ordering/white_pawn_tests.h"
+#include "heuristics/ordering/white_piece_routes.h"
 #include "heuristics/position/black_king_ring_counts.h"
 #include "heuristics/position/blocked_figure_ordering_tests.h"
 #include "heuristics/position/candidate_position_tests.h"
@@ -47,8 +51,6 @@ constexpr uint32_t kStateManyPieces = 0x20;       // first state word 0x20
 constexpr uint32_t kStateBlackImmobile = 0x4000;  // first state word 0x4000
 constexpr uint32_t kStateSignBit = 0x8000;        // first state word 0x8000: preferred moves apply
 constexpr uint32_t kStateRepetitionMark = 0x200;  // first state word 0x200: the lone rook may repeat
-
-int Sign(int v) { return (v > 0) - (v < 0); }
 
 int16_t Wrap(int v) { return static_cast<int16_t>(v); }
 

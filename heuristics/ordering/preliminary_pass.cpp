@@ -31,8 +31,6 @@ void PrepareCandidate(TCandidateAnalysis& rec, const TOrderingContext& ctx, cons
     rec.m_shMaterialBalance = ctx.m_shPressureScore;
 }
 
-int EdgeDistance(int v) { return v < 4 ? v : 7 - v; }
-
 }  // namespace
 
 void RemovePreliminaryBias(TMove* moves, int count)

@@ -76,8 +76,6 @@ int OrderWhiteMoves(TChessboard& node, int count, TMove* moves, int& mateProven,
 
 namespace {
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 // Walks from the black king by (df, dr) to the edge: before the blocker, empty squares and white
 // pieces are passed and a black piece of `blocker`'s kinds becomes the blocker (any other black
 // piece ends the walk); after it, the first `sought` piece answers.

@@ -61,8 +61,6 @@ bool FencesAtDistanceTwo(const TChessboard& node, Square x)
     return std::abs(xr - kr) == 2 && (xf == kf || IsPathEmpty(node, xf, xr, kf > xf ? 1 : -1, 0, std::abs(kf - xf)));
 }
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 // `target` lies on a file, rank or diagonal of `from` (and is another square).
 bool IsOnQueenLine(Square from, Square target)
 {

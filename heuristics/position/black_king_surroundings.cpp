@@ -16,25 +16,6 @@ constexpr int kListedFigureCapacity = 16;
 
 bool IsBlackKingOnEdge(const TChessboard& node) { return node.BlackKingEdgeDistance() == 0; }
 
-bool IsCorner(int file, int rank) { return (file == 0 || file == 7) && (rank == 0 || rank == 7); }
-
-int WhiteOfficerCount(const TChessboard& node)
-{
-    return node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount;
-}
-
-int WhiteMaterial(const TChessboard& node)
-{
-    return node.whiteQueenCount * 9 + node.whiteRookCount * 5 + (node.whiteBishopCount + node.whiteKnightCount) * 3 +
-        node.whitePawnCount;
-}
-
-int BlackMaterial(const TChessboard& node)
-{
-    return node.blackQueenCount * 9 + node.blackRookCount * 5 + (node.blackBishopCount + node.blackKnightCount) * 3 +
-        node.blackPawnCount;
-}
-
 // The black king's flights on a copy with the king (and, when asked, the white king) lifted.
 uint8_t CountLiftedBlackKingFlights(const TChessboard& node, bool liftWhiteKing)
 {
@@ -130,7 +111,7 @@ bool IsBlackKingNearlySurrounded(const TChessboard& node)
         return false;
     // Few white officers.
     const bool onEdge = IsBlackKingOnEdge(node);
-    if (WhiteOfficerCount(node) <= 2) {
+    if (WhiteOfficers(node) <= 2) {
         if (!support)
             return false;
         if (onEdge && AreInnerNeighboursBlack(node))
@@ -146,7 +127,7 @@ bool IsBlackKingNearlySurrounded(const TChessboard& node)
     if (node.whiteQueenCount + node.whiteRookCount > 1 && BlackMaterial(node) < WhiteMaterial(node))
         return false;
     // A cornered king cut off by a line piece: no.
-    if (IsCorner(node.blackKingFile, node.blackKingRank) && WhiteOfficerCount(node) >= 4 &&
+    if (IsCorner(node.blackKingFile, node.blackKingRank) && WhiteOfficers(node) >= 4 &&
         HasWhiteLinePieceCuttingBlackKing(node))
         return false;
     // At most two flights with the king lifted.

@@ -13,16 +13,6 @@
 
 namespace {
 
-int WhiteOfficerCount(const TChessboard& node)
-{
-    return node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount;
-}
-
-int BlackOfficerCount(const TChessboard& node)
-{
-    return node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
-}
-
 bool SharesLine(Square a, Square b)
 {
     const int df = std::abs(FileOf(a) - FileOf(b)), dr = std::abs(RankOf(a) - RankOf(b));
@@ -65,7 +55,7 @@ bool IsBlackPawnUnstoppable(const TChessboard& node, Square pawn)
     if (KingDistance(node.WhiteKingSquare(), pawn) <= 2 && node.whiteKingRank < RankOf(pawn) + 2)
         return false;
     // No white officer: unstoppable.
-    if (WhiteOfficerCount(node) == 0)
+    if (WhiteOfficers(node) == 0)
         return true;
     // No white piece reaches the promotion or the pawn.
     uint8_t found = 0;
@@ -132,10 +122,10 @@ uint8_t AssessBlackPromotionOnFile(TChessboard& node, Square promotion, uint8_t 
     const Square pawn = static_cast<Square>(promotion + 8);
     const int pf = FileOf(promotion), pr = RankOf(promotion);
     // A white piece on the promotion square that White cannot keep guarded.
-    const int officers = WhiteOfficerCount(node);
+    const int officers = WhiteOfficers(node);
     if (IsWhitePiece(node.squares[promotion]) &&
         (officers == 1 || (officers == 2 && node.whiteQueenCount + node.whiteRookCount == 0) ||
-            ((node.heuristics & SH_DONTLETKINGOUTOFBAND) && BlackOfficerCount(node) > 0 &&
+            ((node.heuristics & SH_DONTLETKINGOUTOFBAND) && BlackOfficers(node) > 0 &&
                 CountAdvancedBlackPawns(node, 1) >= 3))) {
         if (IsAttackedByBlack(node, promotion) &&
             (KingDistance(node.BlackKingSquare(), pawn) == 1 || IsAttackedByBlack(node, pawn) ||

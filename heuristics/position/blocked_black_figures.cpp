@@ -16,7 +16,7 @@
 #include "board/repetition.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/king_box_counts.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/black_mobility.h"
 #include "heuristics/position/boxed_in_white_figures.h"
 #include "heuristics/setup/setup_tests.h"
@@ -41,8 +41,6 @@ uint8_t GenerateWhiteMovesOf(const TChessboard& node, TMove* moves)
 }
 
 bool IsBelowOne(uint8_t made) { return static_cast<int8_t>(made) < 1; }
-
-bool IsCorner(int file, int rank) { return (file == 0 || file == 7) && (rank == 0 || rank == 7); }
 
 // The figure on (file, rank) stands straight next to the black king, which stands in a corner.
 bool IsBesideCorneredKing(const TChessboard& node, int file, int rank)
@@ -368,8 +366,6 @@ private:
     const uint8_t* m_pGiven;
     uint8_t m_ucGivenCount;
 };
-
-int Sign(int v) { return (v > 0) - (v < 0); }
 
 // White's lone queen against a pawn wall round the black king; a far black figure no
 // other black piece guards.

@@ -23,8 +23,6 @@ int CountFreeDiagonalNeighbours(const TChessboard& node, Square square)
     return CountDiagonalStepSquares(node.squares, square);
 }
 
-bool IsEdgeSquare(Square s) { return FileOf(s) == 0 || FileOf(s) == 7 || RankOf(s) == 0 || RankOf(s) == 7; }
-
 uint8_t TrackedCount(const TChessboard& node)
 {
     return node.analysisData ? std::min<uint8_t>(node.analysisData->m_ucTrackedFigureCount, kMaxListed) : 0;
@@ -96,7 +94,7 @@ bool DidBlackFigureLeaveEdge(TChessboard& node)
 
 bool AreBlackFiguresBlockedExceptRookAtKing(const TChessboard& node)
 {
-    if (BlackOfficersOf(node) != TrackedCount(node) + 1)
+    if (BlackOfficers(node) != TrackedCount(node) + 1)
         return false;
     for (int s = 0; s < 64; ++s) {
         const PieceCode c = node.squares[s];

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr bool IsEdgeLine(int v) { return v == 0 || v == 7; }
-
 PieceCode At(const TChessboard& node, int file, int rank) { return node.squares[MakeSquare(file, rank)]; }
 
 // The white pawn on (file, rank) can advance or take a black piece without leaving its pin line.

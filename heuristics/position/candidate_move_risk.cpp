@@ -55,7 +55,7 @@ void AssessFarMove(TChessboard& before, TCandidateAnalysis& record, const TMove&
         const bool newlyAttacked = !IsSquareAttackedByWhite(before, FileOf(j), RankOf(j)) &&
             IsSquareAttackedByWhite(after, FileOf(j), RankOf(j));
         if (KingDistance(j, king) <= 3 && newlyAttacked && WhiteMaterialOf(before) >= 20 &&
-            BlackMaterialOf(before) >= 20 && BlackOfficersOf(before) > 0) {
+            BlackMaterialOf(before) >= 20 && BlackOfficers(before) > 0) {
             int near = 0;
             for (int f = FileOf(king) - 3; f <= FileOf(king) + 3; ++f)
                 for (int r = RankOf(king) - 3; r <= RankOf(king) + 3; ++r)
@@ -99,7 +99,7 @@ void AssessCaptureNextToKing(TChessboard& before, TCandidateAnalysis& record, co
         return;
     const PieceCode mover = before.squares[move.from];
     if (before.whiteQueenCount > 0 && (mover != WHITE_QUEEN || before.whiteQueenCount >= 2) &&
-        WhiteOfficersOf(before) >= 4) {
+        WhiteOfficers(before) >= 4) {
         bool kingSquareAttacked = false;
         for (int df = -1; df <= 1 && !kingSquareAttacked; ++df)
             for (int dr = -1; dr <= 1 && !kingSquareAttacked; ++dr) {
@@ -132,7 +132,7 @@ void AssessCaptureNextToKing(TChessboard& before, TCandidateAnalysis& record, co
 void AssessPawnCaptureOpeningFile(TChessboard& before, TCandidateAnalysis& record, const TMove& move, TChessboard& after)
 {
     const Square t = move.to, king = before.BlackKingSquare();
-    if (RankOf(king) != 7 || RankOf(t) >= 6 || before.whiteRookCount == 0 || WhiteOfficersOf(before) < 3 ||
+    if (RankOf(king) != 7 || RankOf(t) >= 6 || before.whiteRookCount == 0 || WhiteOfficers(before) < 3 ||
         before.blackPawnCount == 0)
         return;
     if (!CanBlackPawnTakeOn(after, t))
@@ -280,7 +280,7 @@ bool IsSquarePoisonedForBlack(TChessboard& after, Square square)
                 continue;
             const int f = FileOf(square), r = RankOf(square);
             uint8_t found = 0;
-            answered = next.whiteQueenCount + next.whiteRookCount > 0 && WhiteOfficersOf(next) >= 4 &&
+            answered = next.whiteQueenCount + next.whiteRookCount > 0 && WhiteOfficers(next) >= 4 &&
                 (KingDistance(square, next.BlackKingSquare()) > 1 || IsSquareAttackedByWhite(next, f, r)) &&
                 !FindBlackPieceReaching(next, f, r, &found) && CountWhitePieceGuardsOfBlackKingZone(next) >= 3 &&
                 CountMobileBlackFigures(next) == 0;

@@ -21,8 +21,6 @@ bool IsBlackFigureBlocked(TChessboard& node, Square square, uint8_t kingCounts, 
 }
 namespace {
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 // The squares strictly between (f, r) and the line `stop` along one axis are empty; the walk
 // moves the rank (alongFile) or the file.
 bool RunIsEmpty(const TChessboard& node, int f, int r, int stop, bool alongFile)

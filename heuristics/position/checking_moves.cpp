@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
-
 // The rank index as the black side's telling counts it: the white side turns the board over.
 template <bool White>
 constexpr int Rel(int rank)

@@ -13,8 +13,6 @@
 
 namespace {
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 // The rook part of DoesBlackPieceApproachWhiteKing: walks along the file (or rank) towards the
 // king; true at the first square within one step of the king's rank (file), false at an
 // occupied square before it.

@@ -8,7 +8,7 @@
 #include "board/reach.h"
 #include "board/safe_capturer.h"
 #include "board/side_moves.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/threat_position_tests.h"
 #include "search/probes/mate_in_one.h"
 

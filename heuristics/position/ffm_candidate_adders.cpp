@@ -18,8 +18,6 @@ constexpr int kPromotionRank = 7;
 constexpr int kSeventhRank = 6;
 constexpr int kSixthRank = 5;
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 bool IsBlackMan(PieceCode c) { return IsBlackPiece(c) && c != BLACK_KING; }
 
 bool Holds(uint8_t count, const TMove* moves, const TMove& move)

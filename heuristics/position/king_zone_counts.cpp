@@ -12,8 +12,6 @@
 
 namespace {
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 // Walks from (file, rank) one step at a time towards `target` along one axis; true when a
 // coordinate within one of `target` is reached (before its square is looked at), false at an
 // occupied square.

@@ -36,8 +36,6 @@ void SetEnPriseMark(TChessboard& node, uint8_t square)
         node.analysisData->m_ucEnPriseMark = square;
 }
 
-bool IsEdge(Square s) { return FileOf(s) == 0 || FileOf(s) == 7 || RankOf(s) == 0 || RankOf(s) == 7; }
-
 // The index of the cheapest active entry (the first of equals); -1 when none.
 int CheapestActive(const TChessboard& board, const uint8_t* list, uint8_t count)
 {
@@ -107,9 +105,9 @@ uint8_t QueenRisk(TChessboard& node, Square t)
     const int f = FileOf(t), r = RankOf(t);
     uint8_t entries[kMaxReachEntries];
     // A promotion against a lone black officer.
-    const int whiteOfficers = WhiteOfficersOf(node);
+    const int whiteOfficers = WhiteOfficers(node);
     if (node.lastMove.Promotion() != 0 && ((node.stateFlags & SF_FEWBLACKNEIGHBOURS) || whiteOfficers >= 1) &&
-        (whiteOfficers > 1 ? 1 : 0) + node.whitePawnCount != 0 && BlackOfficersOf(node) == 1) {
+        (whiteOfficers > 1 ? 1 : 0) + node.whitePawnCount != 0 && BlackOfficers(node) == 1) {
         const uint8_t a = CollectBlackPiecesAndKingReachingWithXRayMarkPinned(node, f, r, entries);
         if (a == 0)
             return FindEnPriseLoneWhiteHeavyPiece(node);
@@ -310,7 +308,7 @@ uint8_t FindEnPriseLoneWhiteHeavyPiece(TChessboard& node)
 
 uint8_t HangingValueAfterBlackKingStep(TChessboard& node, Square square)
 {
-    if (square >= 64 || !IsEdge(square) || KingDistance(square, node.BlackKingSquare()) != 1 ||
+    if (square >= 64 || !IsEdgeSquare(square) || KingDistance(square, node.BlackKingSquare()) != 1 ||
         IsSquareAttackedByBlackPiece(node, square) || node.halfMovesLeft == 0)
         return 0;
     TChessboard& child = NextNodeSlot(node);
@@ -321,7 +319,7 @@ uint8_t HangingValueAfterBlackKingStep(TChessboard& node, Square square)
 uint8_t MaxHangingFigureNearKingOrigin(const TChessboard& node)
 {
     const Square from = node.lastMove.from, to = node.lastMove.to;
-    if (from >= 64 || to >= 64 || node.squares[to] != BLACK_KING || !IsEdge(to) || IsEdge(from))
+    if (from >= 64 || to >= 64 || node.squares[to] != BLACK_KING || !IsEdgeSquare(to) || IsEdgeSquare(from))
         return 0;
     uint8_t best = 0;
     for (int df = -1; df <= 1; ++df)

@@ -11,8 +11,6 @@
 
 namespace {
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 // A black pawn whose move may keep to a line through its king: on the king's file with the
 // square below empty, or diagonally below the king beside a line a white piece continues (or
 // with the king one file from the edge).

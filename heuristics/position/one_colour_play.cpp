@@ -15,8 +15,6 @@ constexpr int kPieceMovesRoom = 32;  // a queen's 27
 // A piece with this many moves counts as mobile.
 constexpr int kFewestMobileMoves = 5;
 
-int Sign(int x) { return (x > 0) - (x < 0); }
-
 // The knight on `knight` is the only white piece attacking (file, rank).
 bool IsSoleGuard(const TChessboard& node, Square knight, int file, int rank)
 {

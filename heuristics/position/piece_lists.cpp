@@ -5,7 +5,7 @@
 #include "board/chessboard.h"
 #include "board/reach.h"
 #include "board/setup.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/attacked_piece_tests.h"
 #include "search/probes/quicker_mate_services.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "board/pawn_race.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/single_queen_mate.h"
 
 namespace {

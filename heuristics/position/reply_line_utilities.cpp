@@ -14,10 +14,7 @@ struct TStep {
 constexpr TStep kDiagonalSteps[4] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 constexpr TStep kStraightSteps[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
-
 // 0 on the edge files and ranks, 3 in the middle.
-constexpr int EdgeDistance(int index) { return index < 4 ? index : 7 - index; }
 
 // The direction of the diagonal from `centre` to `other`: 0 the same square, +1 the a1-h8 kind,
 // -1 the a8-h1 kind, 2 on no diagonal.

@@ -44,8 +44,6 @@ constexpr uint16_t kMinRegisterTask = 10;
 constexpr uint16_t kProgressPeriod = 16;
 constexpr uint16_t kProgressPhase = 9;
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 uint8_t TargetByte(const TThreadAnalysisData& data, int index) { return data.m_uiSingleQueenMateSquares[index]; }
 
 void StoreTargetWord(TThreadAnalysisData& data, uint32_t word)

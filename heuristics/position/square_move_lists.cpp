@@ -11,8 +11,6 @@
 
 namespace {
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 // The two squares share a rank, file or diagonal and differ.
 bool AreAligned(int fa, int ra, int fb, int rb)
 {

@@ -14,11 +14,6 @@
 
 namespace {
 
-bool IsNextTo(int file, int rank, int otherFile, int otherRank)
-{
-    return KingDistance(file, rank, otherFile, otherRank) <= 1;
-}
-
 // The black king can take on the square: it stands next to it and White does not cover it.
 bool CanBlackKingTakeOn(const TChessboard& node, int file, int rank)
 {

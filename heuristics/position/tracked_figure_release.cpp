@@ -8,10 +8,6 @@
 
 namespace {
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
-bool IsKnightJump(Square a, Square b) { return std::abs(FileOf(a) - FileOf(b)) * std::abs(RankOf(a) - RankOf(b)) == 2; }
-
 // On the board and without a black piece.
 bool IsOpen(const TChessboard& node, int file, int rank)
 {

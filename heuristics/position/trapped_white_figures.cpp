@@ -8,13 +8,11 @@
 #include "board/pin_lines.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/attacked_piece_tests.h"
 #include "heuristics/position/candidate_position_tests.h"
 #include "heuristics/setup/safe_white_moves.h"
 
 namespace {
-
-constexpr bool IsEdgeLine(int v) { return v == 0 || v == 7; }
 
 PieceCode At(const TChessboard& node, int file, int rank) { return node.squares[MakeSquare(file, rank)]; }
 

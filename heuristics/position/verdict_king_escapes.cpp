@@ -11,13 +11,7 @@
 
 namespace {
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
-
 int WhiteHeavy(const TChessboard& b) { return b.whiteQueenCount + b.whiteRookCount; }
-int WhiteOfficers(const TChessboard& b)
-{
-    return b.whiteQueenCount + b.whiteRookCount + b.whiteBishopCount + b.whiteKnightCount;
-}
 
 bool CanBlackTakeOn(const TChessboard& b, Square s)
 {

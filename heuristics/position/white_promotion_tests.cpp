@@ -9,8 +9,8 @@
 #include "board/make_move.h"
 #include "board/setup.h"
 #include "board/side.h"
-#include "heuristics/ordering/pawn_material_tests.h"
 #include "heuristics/ordering/sea_snake_moves.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/square_safety_tests.h"
 #include "threads/thread_analysis_data.h"
 

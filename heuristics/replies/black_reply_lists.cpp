@@ -37,25 +37,6 @@ constexpr uint8_t kFarRepetitionScore = 0x80;  // -128 as a signed score byte
 // A stage's answer that lets the reply go on; any other answer ends the call with it.
 constexpr int kGoOn = 0;
 
-int WhiteOfficers(const TChessboard& b)
-{
-    return b.whiteQueenCount + b.whiteRookCount + b.whiteBishopCount + b.whiteKnightCount;
-}
-int BlackOfficers(const TChessboard& b)
-{
-    return b.blackQueenCount + b.blackRookCount + b.blackBishopCount + b.blackKnightCount;
-}
-int WhiteMaterial(const TChessboard& b)
-{
-    return 9 * b.whiteQueenCount + 5 * b.whiteRookCount + 3 * (b.whiteBishopCount + b.whiteKnightCount) +
-        b.whitePawnCount;
-}
-int BlackMaterial(const TChessboard& b)
-{
-    return 9 * b.blackQueenCount + 5 * b.blackRookCount + 3 * (b.blackBishopCount + b.blackKnightCount) +
-        b.blackPawnCount;
-}
-
 enum class TRepetition : uint8_t { None, AtOnce, Near, Far };
 
 template <bool Large, bool Verified, bool Logged, bool StoreRefutation>

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
-
 constexpr int kMaxTrackedFigures = 8;
 constexpr int kMaxListedFigures = 16;
 
@@ -36,8 +34,6 @@ bool IsFreeWay(const TChessboard& node, int file, int rank, int df, int dr)
     }
     return true;
 }
-
-bool IsKnightJump(Square a, Square b) { return std::abs(FileOf(a) - FileOf(b)) * std::abs(RankOf(a) - RankOf(b)) == 2; }
 
 bool HasBishopBit(PieceCode code) { return (code & KIND_BISHOP) != 0; }
 bool HasRookBit(PieceCode code) { return (code & KIND_ROOK) != 0; }

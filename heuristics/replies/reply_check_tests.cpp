@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
-
 bool IsLinePiece(PieceCode code) { return (code & (KIND_BISHOP | KIND_ROOK)) != 0; }
 
 // Some white piece can enter a square strictly between the white king and `checker`.

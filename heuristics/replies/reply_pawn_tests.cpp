@@ -16,16 +16,11 @@
 
 namespace {
 
-int WhiteOfficerCount(const TChessboard& node)
-{
-    return node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount;
-}
-
 // White is thin: one officer, two minor ones, or the king band on with a black officer and three
 // black pawns on the first three ranks.
 bool IsThinWhiteMaterial(const TChessboard& node)
 {
-    const int officers = WhiteOfficerCount(node);
+    const int officers = WhiteOfficers(node);
     if (officers == 1 || (officers == 2 && node.whiteQueenCount == 0 && node.whiteRookCount == 0))
         return true;
     if (!(node.heuristics & SH_DONTLETKINGOUTOFBAND) ||
@@ -136,7 +131,7 @@ bool WhiteTakesFirst(TChessboard& node, int file, int rank, uint8_t& answer)
     }
     // Only a lone white officer against a pawn needs a closer look.
     answer = kPawnStopped;
-    if (node.squares[pawn] != BLACK_PAWN || WhiteOfficerCount(node) != 1)
+    if (node.squares[pawn] != BLACK_PAWN || WhiteOfficers(node) != 1)
         return true;
     // A protector free to take back; the left one first.
     answer = kPawnRunsContested;

@@ -23,11 +23,6 @@ namespace {
 
 bool IsOnEdge(int v) { return v == 0 || v == 7; }
 
-int WhiteOfficersOf(const TChessboard& b)
-{
-    return b.whiteQueenCount + b.whiteRookCount + b.whiteBishopCount + b.whiteKnightCount;
-}
-
 bool IsWhiteInCheck(const TChessboard& child) { return IsCheckCode(child.whiteKingCheck); }
 
 bool HasNoHeavyPieces(const TChessboard& node)
@@ -45,7 +40,7 @@ Square CheckerSquare(const TChessboard& child, Square to)
 void LowerForSkewer(const TChessboard& child, TReplyInHand& r)
 {
     r.coarse -= 1;
-    if (WhiteOfficersOf(child) <= 2)
+    if (WhiteOfficers(child) <= 2)
         r.coarse -= 1;
 }
 
@@ -84,7 +79,7 @@ Square ScoreSkewer(const TReplyCall& call, TReplyInHand& r)
         return b;
     // Only the white king takes the undefended checker: can a black knight then hit b?
     const PieceCode skewered = node.squares[b] & KIND_MASK;
-    if (node.blackKnightCount == 0 || (skewered != KIND_ROOK && skewered != KIND_QUEEN && WhiteOfficersOf(node) > 2))
+    if (node.blackKnightCount == 0 || (skewered != KIND_ROOK && skewered != KIND_QUEEN && WhiteOfficers(node) > 2))
         return b;
     assert(child.halfMovesLeft >= 1 && child.halfMovesLeft < kNodeStackSize);
     TChessboard& copy = NextNodeSlot(child);
@@ -226,7 +221,7 @@ void ScoreChecksAndPins(const TReplyCall& call, const TPassValues& pass, TReplyI
             if (child.whiteKingCheck != to &&
                 !(KingDistance(to, node.WhiteKingSquare()) == 1 && !IsSquareAttackedByBlack(child, tf, tr))) {
                 r.discoveredCheck = true;
-                if (WhiteOfficersOf(node) <= 2) {
+                if (WhiteOfficers(node) <= 2) {
                     if (r.captured != 0)
                         r.fine -= static_cast<int16_t>(HeavyAdjustedWeight(node, r.captured));
                     const Square q = FindWhiteQueenOrRookSquare(child);

@@ -34,16 +34,7 @@ constexpr int kEdgeDistance[8] = {0, 1, 2, 3, 3, 2, 1, 0};
 // Weight of a listed black pawn by its rank index.
 constexpr int kPawnRaceWeight[8] = {0, 8, 4, 2, 2, 1, 1, 0};
 
-int WhiteOfficersOf(const TChessboard& b)
-{
-    return b.whiteQueenCount + b.whiteRookCount + b.whiteBishopCount + b.whiteKnightCount;
-}
-int BlackOfficersOf(const TChessboard& b)
-{
-    return b.blackQueenCount + b.blackRookCount + b.blackBishopCount + b.blackKnightCount;
-}
 bool HasWhiteQueenOrRook(const TChessboard& b) { return b.whiteQueenCount + b.whiteRookCount > 0; }
-bool IsCorner(int file, int rank) { return (file == 0 || file == 7) && (rank == 0 || rank == 7); }
 
 uint8_t LiftedBlackKingFlights(TChessboard& board)
 {
@@ -54,17 +45,17 @@ uint8_t LiftedBlackKingFlights(TChessboard& board)
 // White is down to one officer, or two without a queen or rook.
 bool HasSmallWhiteForce(const TChessboard& b)
 {
-    const int officers = WhiteOfficersOf(b);
+    const int officers = WhiteOfficers(b);
     return officers == 1 || (officers == 2 && !HasWhiteQueenOrRook(b));
 }
 
 // White has at most one officer, or two without a queen or rook.
-bool HasAtMostSmallWhiteForce(const TChessboard& b) { return WhiteOfficersOf(b) == 0 || HasSmallWhiteForce(b); }
+bool HasAtMostSmallWhiteForce(const TChessboard& b) { return WhiteOfficers(b) == 0 || HasSmallWhiteForce(b); }
 
 // Under SH_DONTLETKINGOUTOFBAND, Black keeps an officer and three advanced pawns.
 bool HasBandPawnMass(const TChessboard& b)
 {
-    return (b.heuristics & SH_DONTLETKINGOUTOFBAND) && BlackOfficersOf(b) >= 1 && CountAdvancedBlackPawns(b, 1) >= 3;
+    return (b.heuristics & SH_DONTLETKINGOUTOFBAND) && BlackOfficers(b) >= 1 && CountAdvancedBlackPawns(b, 1) >= 3;
 }
 
 // White copes with a promotion on the file from its second rank: an answer of 1 or 2.
@@ -132,7 +123,7 @@ void ScoreNeighbourPawn(const TReplyCall& call, TReplyInHand& r, Square n, int& 
         // A threat.
         if (!HasWhiteQueenOrRook(child))
             r.fine -= 4;
-        else if (WhiteOfficersOf(child) == 1 || HasBandPawnMass(child))
+        else if (WhiteOfficers(child) == 1 || HasBandPawnMass(child))
             r.fine -= ListHoldsLowerRank(listA, nr) ? 1 : 4;
         else
             r.fine -= 1;
@@ -252,7 +243,7 @@ int EdgeDelta(const TReplyCall& call, const TPassValues& pass, TReplyInHand& r)
         if (call.minimal)
             return 0;
         const bool close = KingDistance(child.WhiteKingSquare(), child.BlackKingSquare()) <= 3;
-        const int limit = close && WhiteOfficersOf(child) >= 2 ? 2 : 1;
+        const int limit = close && WhiteOfficers(child) >= 2 ? 2 : 1;
         if (LiftedBlackKingFlights(child) > limit)
             return 0;
     }

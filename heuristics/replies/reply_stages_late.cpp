@@ -28,8 +28,6 @@
 
 namespace {
 
-int EdgeDistance(int x) { return std::min(x, 7 - x); }
-
 bool HasNoHeavyPiecesOf(const TChessboard& b)
 {
     return b.whiteQueenCount + b.blackQueenCount + b.whiteRookCount + b.blackRookCount == 0;

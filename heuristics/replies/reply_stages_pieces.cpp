@@ -10,7 +10,7 @@
 #include "board/moves.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/black_promotion_tests.h"
 #include "heuristics/position/counter_attack_tests.h"
 #include "heuristics/position/king_escape_tests.h"
@@ -27,16 +27,9 @@ constexpr int kCentreDistance[8] = {3, 2, 1, 0, 0, 1, 2, 3};
 
 int CentreDistance(Square s) { return std::max(kCentreDistance[FileOf(s)], kCentreDistance[RankOf(s)]); }
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 bool GivesCheck(const TReplyInHand& r) { return IsCheckCode(r.child->whiteKingCheck); }
 
 bool SharesFileOrRank(Square a, Square b) { return FileOf(a) == FileOf(b) || RankOf(a) == RankOf(b); }
-
-int WhiteOfficersOf(const TChessboard& b)
-{
-    return b.whiteQueenCount + b.whiteRookCount + b.whiteBishopCount + b.whiteKnightCount;
-}
 
 // Every square strictly between `from` and `to` (on one line) is empty; the walk starts at `from`.
 bool IsLineBetweenEmpty(const TChessboard& board, Square from, Square to)
@@ -299,8 +292,9 @@ void ScoreQueen(const TReplyCall& call, TPassValues& pass, TReplyInHand& r)
 }
 
 // No white rook, at most one white minor piece, no safe square for the queen on `q` and no safe
-// promotion to fall back on.
-bool IsWhiteQueenTrapped(TChessboard& child, Square q)
+// promotion to fall back on: a loss of the queen would be decisive. Not the way-out test
+// IsWhiteQueenTrapped of the trapped-figure tests.
+bool IsWhiteQueenCaught(TChessboard& child, Square q)
 {
     return child.whiteRookCount == 0 && child.whiteBishopCount + child.whiteKnightCount <= 1 &&
         !HasWhiteQueenSafeSquare(child, q) && !CanWhitePromoteSafely(child);
@@ -370,13 +364,13 @@ void ScoreAttackOnWhiteQueen(const TReplyCall& call, TReplyInHand& r)
             r.coarse -= 1;
         else
             r.fine -= 2;
-        if (IsWhiteQueenTrapped(child, q))
+        if (IsWhiteQueenCaught(child, q))
             r.coarse -= 7;
     }
     // The check terms of the rook and the knight.
     if (!GivesCheck(r))
         return;
-    const bool fewOfficers = WhiteOfficersOf(child) <= 2;
+    const bool fewOfficers = WhiteOfficers(child) <= 2;
     if (r.mover == BLACK_ROOK && (df == 0 || dr == 0))
         r.coarse -= static_cast<int16_t>(fewOfficers ? 3 : 2);
     else if (r.mover == BLACK_KNIGHT && attacks && safe)
@@ -394,6 +388,6 @@ void ScoreWhiteQueenUncovered(const TReplyCall& call, TReplyInHand& r)
         return;
     if (TestDiscoveredAttackOnSquare(child, FileOf(q), RankOf(q)) == kNoSquare)
         return;
-    if (IsWhiteQueenTrapped(child, q))
+    if (IsWhiteQueenCaught(child, q))
         r.coarse -= 7;
 }

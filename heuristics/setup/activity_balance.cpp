@@ -64,15 +64,6 @@ uint16_t PieceReach(const TChessboard& node, int f, int r, PieceCode c)
     }
 }
 
-int WhiteOfficers(const TChessboard& n)
-{
-    return n.whiteQueenCount + n.whiteRookCount + n.whiteBishopCount + n.whiteKnightCount;
-}
-int BlackOfficers(const TChessboard& n)
-{
-    return n.blackQueenCount + n.blackRookCount + n.blackBishopCount + n.blackKnightCount;
-}
-
 uint8_t LiftedKingFlights(TChessboard& node)
 {
     const ScopedEmptySquare lifted(node, node.BlackKingSquare());

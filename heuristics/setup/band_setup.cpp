@@ -13,7 +13,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/king_box_counts.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/black_king_ring_counts.h"
 #include "heuristics/position/black_king_surroundings.h"
 #include "heuristics/position/blocked_black_figures.h"
@@ -43,7 +43,6 @@ namespace {
 constexpr uint32_t kBands = SH_DONTLETKINGOUTOFBAND | SH_DONTLETKINGOUTOFBAND_TWO;
 constexpr uint32_t kHolds = kBands | SH_ASSERTBLACKKINGSURROUNDED;
 
-constexpr bool IsEdgeLine(int v) { return v == 0 || v == 7; }
 bool Has(const TSetupRun& run, uint32_t bits) { return (run.node.heuristics & bits) != 0; }
 void Rekey(TChessboard& node) { node.heuristicsKey = ComputeHeuristicsKey(node); }
 

@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kNeighbours[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}};
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 bool IsWhiteHeavy(PieceCode c) { return c == WHITE_ROOK || c == WHITE_QUEEN; }
 
 // The squares of the white pieces of code `c`: the kept officer squares when valid, else a scan.

@@ -38,8 +38,6 @@ bool LineDirection(int fromFile, int fromRank, int toFile, int toRank, int& df, 
     return true;
 }
 
-bool IsEdgeSquare(int file, int rank) { return file == 0 || file == 7 || rank == 0 || rank == 7; }
-
 // A square on an edge shares that edge's file or rank with the king on (kingFile, kingRank).
 bool SharesEdgeLine(int file, int rank, int kingFile, int kingRank)
 {

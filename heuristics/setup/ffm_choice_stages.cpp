@@ -7,9 +7,10 @@
 #include "board/king_flights.h"
 #include "board/moves.h"
 #include "board/reach.h"
+#include "heuristics/ordering/attacked_piece_tests.h"
 #include "heuristics/ordering/king_box_counts.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/black_king_confinement.h"
 #include "heuristics/position/blocked_black_figures.h"
 #include "heuristics/position/king_zone_counts.h"
@@ -21,8 +22,6 @@
 #include "search/probes/quicker_mate_services.h"
 
 namespace {
-
-int Sign(int v) { return (v > 0) - (v < 0); }
 
 Square SquareOrNone(int file, int rank) { return IsOnBoard(file, rank) ? MakeSquare(file, rank) : kNoSquare; }
 
@@ -147,7 +146,7 @@ Square FindKnightApproach(int fs, int rs, int ft, int rt)
 
 uint16_t ChooseFfmCodeWithMajorPieces(TChessboard& node, int16_t wm, int16_t bm, uint8_t flights)
 {
-    const int w = WhiteOfficersOf(node);
+    const int w = WhiteOfficers(node);
     // Black pawns about to promote count twice against two or more white officers.
     int p = 0;
     for (int s = 8; s < 16; ++s)
@@ -209,7 +208,7 @@ uint16_t ChooseFfmCodeWithMajorPieces(TChessboard& node, int16_t wm, int16_t bm,
         return 1;
     // Crowded boards.
     const auto blackPawn = [](PieceCode c) { return IsBlackPawnCode(c); };
-    const int officers = w + BlackOfficersOf(node);
+    const int officers = w + BlackOfficers(node);
     const int heavy = node.whiteQueenCount + node.whiteRookCount + node.blackQueenCount + node.blackRookCount;
     if (ScoreWhitePressureOnBlackKing(node) >= 5 && CountInBlackKingBox(node, 1, blackPawn) >= 1 &&
         CountInBlackKingBox(node, 2, blackPawn) > 1 && officers >= 9 && heavy >= 5 &&
@@ -219,7 +218,7 @@ uint16_t ChooseFfmCodeWithMajorPieces(TChessboard& node, int16_t wm, int16_t bm,
             return 3;
     }
     // The black queen's unanswerable check.
-    if (node.whiteKingFile <= 5 && node.whiteKingRank <= 5 && node.blackQueenCount > 0 && BlackOfficersOf(node) >= 5 &&
+    if (node.whiteKingFile <= 5 && node.whiteKingRank <= 5 && node.blackQueenCount > 0 && BlackOfficers(node) >= 5 &&
         w <= 3 && CountBlackPawnsOnSecondRank(node) >= 2 && HasWhitePawnFromB6(node) &&
         HasBlackUnanswerableCheck(node) && !HasWhiteMoveToUnattackedSquare(node))
         return kFfmCodeDeepMate;
@@ -240,7 +239,7 @@ uint8_t ChooseFfmCodeWithMinorPieces(TChessboard& node, int16_t v, int16_t w, bo
     if (pawnsAside && (!queen || CanBlackRookDefendCorner(node)) && node.whiteRookCount == 1 && minors <= 2)
         return minors + node.whiteQueenCount >= 2 || w < (5 * v) / 2 ? 2 : 4;
     // Much less material.
-    if (2 * v < w && WhiteOfficersOf(node) < 4)
+    if (2 * v < w && WhiteOfficers(node) < 4)
         return queen ? 2 : 3;
     // The blocked figures attacking the king.
     const Square king = node.BlackKingSquare();
@@ -337,7 +336,7 @@ bool CanRookReachBlackKingLine(const TChessboard& node, Square square)
 bool CanBlackRookDefendCorner(TChessboard& node)
 {
     if (!IsBlackKingInCorner(node) || KingDistance(node.WhiteKingSquare(), node.BlackKingSquare()) <= 3 ||
-        WhiteOfficersOf(node) >= 4 || BlackOfficersOf(node) < 2 || node.blackRookCount == 0)
+        WhiteOfficers(node) >= 4 || BlackOfficers(node) < 2 || node.blackRookCount == 0)
         return false;
     for (int s = 0; s < 64; ++s)
         if (node.squares[s] == BLACK_ROOK && CanRookReachBlackKingLine(node, static_cast<Square>(s)))

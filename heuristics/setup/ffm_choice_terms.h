@@ -17,18 +17,10 @@ inline int16_t BlackMaterialOf(const TChessboard& node)
     return static_cast<int16_t>(9 * node.blackQueenCount + 5 * node.blackRookCount +
         3 * (node.blackBishopCount + node.blackKnightCount) + node.blackPawnCount);
 }
-inline int WhiteOfficersOf(const TChessboard& node)
-{
-    return node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount;
-}
-inline int BlackOfficersOf(const TChessboard& node)
-{
-    return node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
-}
 // All men of both sides, the two kings counted.
 inline int MenOf(const TChessboard& node)
 {
-    return 2 + WhiteOfficersOf(node) + BlackOfficersOf(node) + node.whitePawnCount + node.blackPawnCount;
+    return 2 + WhiteOfficers(node) + BlackOfficers(node) + node.whitePawnCount + node.blackPawnCount;
 }
 inline bool IsBlackKingInCorner(const TChessboard& node)
 {

@@ -15,9 +15,10 @@
 #include "board/reach.h"
 #include "board/setup.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/attacked_piece_tests.h"
 #include "heuristics/ordering/king_box_counts.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/blocked_black_figures.h"
 #include "heuristics/position/king_zone_counts.h"
 #include "heuristics/position/piece_lists.h"
@@ -137,7 +138,7 @@ uint16_t ChooseFfmParameters(TChessboard& node, int16_t wm, int16_t bm, uint8_t 
     assert(node.IsWhiteToMove());
     TThreadAnalysisData& data = *node.analysisData;
     const Square king = node.BlackKingSquare();
-    const int w = WhiteOfficersOf(node);
+    const int w = WhiteOfficers(node);
     const int men = MenOf(node);
     // The first stage's answers 1, 2, 3 and 0x302 become 3, 4, 5 and 0x502.
     if (const uint16_t c = ChooseFfmCodeWithMajorPieces(node, wm, bm, flights); c != 0)
@@ -179,7 +180,7 @@ uint16_t ChooseFfmParameters(TChessboard& node, int16_t wm, int16_t bm, uint8_t 
         }
         // An 8-bit difference on purpose: fewer officers on the board than were blocked at
         // the root wrap round to a large number and do not return here.
-        if (static_cast<uint8_t>(BlackOfficersOf(node) - data.m_ucListedFigureCount) < 3)
+        if (static_cast<uint8_t>(BlackOfficers(node) - data.m_ucListedFigureCount) < 3)
             return 0;
         // Few men.
         if (men <= 12)

@@ -11,7 +11,7 @@
 #include "board/repetition.h"
 #include "board/side_moves.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/attacked_piece_tests.h"
 #include "heuristics/ordering/white_move_ordering.h"
 #include "heuristics/position/blocked_black_figures.h"
 #include "heuristics/position/boxed_in_white_figures.h"
@@ -104,7 +104,7 @@ bool SearchShortMate(TChessboard& node, int16_t depth)
 
 bool WantsFfmWithOtherHeuristics(TChessboard& node, int16_t wm, int16_t bm, uint8_t flights)
 {
-    const int w = WhiteOfficersOf(node);
+    const int w = WhiteOfficers(node);
     // A king on the edge with few flights and less material.
     if (node.BlackKingEdgeDistance() == 0 || flights > 3 || wm > bm || w - CountWhiteFiguresBlockedByOwnPawns(node) > 2)
         return false;

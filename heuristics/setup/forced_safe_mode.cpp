@@ -25,24 +25,6 @@ namespace {
 
 constexpr int kMaxTrackedFigures = 8;
 
-int WhiteOfficers(const TChessboard& n)
-{
-    return n.whiteQueenCount + n.whiteRookCount + n.whiteBishopCount + n.whiteKnightCount;
-}
-int BlackOfficers(const TChessboard& n)
-{
-    return n.blackQueenCount + n.blackRookCount + n.blackBishopCount + n.blackKnightCount;
-}
-int Material(int queens, int rooks, int minors, int pawns) { return 9 * queens + 5 * rooks + 3 * minors + pawns; }
-int WhiteMaterial(const TChessboard& n)
-{
-    return Material(n.whiteQueenCount, n.whiteRookCount, n.whiteBishopCount + n.whiteKnightCount, n.whitePawnCount);
-}
-int BlackMaterial(const TChessboard& n)
-{
-    return Material(n.blackQueenCount, n.blackRookCount, n.blackBishopCount + n.blackKnightCount, n.blackPawnCount);
-}
-
 uint8_t Force(TChessboard& node)
 {
     node.problem->m_bQuickModeOff = 1;
@@ -198,8 +180,6 @@ bool IsBesideEdgeSquare(const TChessboard& node, int f, int r)
     const int kf = node.blackKingFile, kr = node.blackKingRank;
     return ((f == 1 || f == 6) && (kf == 0 || kf == 7)) || ((r == 1 || r == 6) && (kr == 0 || kr == 7));
 }
-
-bool IsEdgeSquare(Square s) { return FileOf(s) == 0 || FileOf(s) == 7 || RankOf(s) == 0 || RankOf(s) == 7; }
 
 // Rule 12.
 uint8_t DecideKeyFigure(TChessboard& node)

@@ -13,7 +13,7 @@
 #include "board/pawn_race.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/black_king_surroundings.h"
 #include "heuristics/position/black_mobility.h"
 #include "heuristics/position/blocked_black_figures.h"
@@ -80,12 +80,6 @@ private:
     const TChessboard& m_rNode;
 };
 
-int EdgeDistance(int index)
-{
-    static constexpr int kEdge[8] = {0, 1, 2, 3, 3, 2, 1, 0};
-    return kEdge[index & 7];
-}
-
 uint8_t LiftedBlackKingFlights(TChessboard& node)
 {
     const Square king = node.BlackKingSquare();
@@ -130,7 +124,7 @@ private:
         return answer;
     }
     int8_t AnswerS() { return Answer(m_rNode.heuristics != 0 ? 1 : 0); }
-    int WhiteOfficers() const { return WhiteOfficersOf(m_rNode); }
+    int WhiteOfficers() const { return ::WhiteOfficers(m_rNode); }
     bool BlackKingInCorner() const { return IsBlackKingInCorner(m_rNode); }
 
     int8_t PendingSwap(bool& answered);
@@ -277,7 +271,7 @@ bool TRelaxation::BandAlmostStrictWanted()
     if (node.whiteQueenCount > 0 && CollectWhiteGuardsOfBlackKingZoneNoPawns(node) >= 2 && queen != kNoSquare &&
         CountSafeChecksFrom(node, queen) >= 2)
         return true;
-    if (WhiteOfficersOf(node) + BlackOfficersOf(node) <= 3 && around == next - 2)
+    if (::WhiteOfficers(node) + BlackOfficers(node) <= 3 && around == next - 2)
         return true;
     TSquareList64 mobile;
     if (CountMobileBlackPieces(node, &mobile) == 1 && mobile.count > 0) {

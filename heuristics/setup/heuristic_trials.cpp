@@ -66,25 +66,6 @@ private:
     uint8_t m_aucDataList[8];
 };
 
-int WhiteOfficers(const TChessboard& n)
-{
-    return n.whiteQueenCount + n.whiteRookCount + n.whiteBishopCount + n.whiteKnightCount;
-}
-int BlackOfficers(const TChessboard& n)
-{
-    return n.blackQueenCount + n.blackRookCount + n.blackBishopCount + n.blackKnightCount;
-}
-int WhiteMaterial(const TChessboard& n)
-{
-    return 9 * n.whiteQueenCount + 5 * n.whiteRookCount + 3 * (n.whiteBishopCount + n.whiteKnightCount) +
-        n.whitePawnCount;
-}
-int BlackMaterial(const TChessboard& n)
-{
-    return 9 * n.blackQueenCount + 5 * n.blackRookCount + 3 * (n.blackBishopCount + n.blackKnightCount) +
-        n.blackPawnCount;
-}
-
 // Rule c's second form: with SH_DONTLETPROMOTEDQUEENMOVE and no white heavy piece, no black heavy
 // piece can move, and a black pawn on the second rank can step to a promotion square White does
 // not cover.

@@ -18,8 +18,6 @@
 
 namespace {
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 // Every square strictly between two squares on one rank or file is empty.
 bool IsStraightLineEmpty(const TChessboard& node, int f1, int r1, int f2, int r2)
 {

@@ -13,8 +13,6 @@ namespace {
 
 constexpr Square kA1 = 0, kC1 = 2, kD1 = 3, kE1 = 4, kF1 = 5, kG1 = 6, kH1 = 7;
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 bool SharesLine(int f1, int r1, int f2, int r2)
 {
     return f1 == f2 || r1 == r2 || std::abs(f1 - f2) == std::abs(r1 - r2);
@@ -43,12 +41,6 @@ bool LineAttacks(const TChessboard& node, int qf, int qr, int tf, int tr, bool s
     if (!((straight && onStraight) || (diagonal && onDiagonal)))
         return false;
     return IsBetweenEmpty(node, qf, qr, tf, tr);
-}
-
-bool IsKnightJump(int f1, int r1, int f2, int r2)
-{
-    const int df = std::abs(f1 - f2), dr = std::abs(r1 - r2);
-    return (df == 1 && dr == 2) || (df == 2 && dr == 1);
 }
 
 // The bishop, rook or queen slides from S along the given directions to a square from which it

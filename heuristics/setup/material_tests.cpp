@@ -22,18 +22,6 @@ namespace {
 
 constexpr uint8_t kEdgeDistance[8] = {0, 1, 2, 3, 3, 2, 1, 0};
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
-int WhiteOfficers(const TChessboard& n)
-{
-    return n.whiteQueenCount + n.whiteRookCount + n.whiteBishopCount + n.whiteKnightCount;
-}
-
-int BlackOfficers(const TChessboard& n)
-{
-    return n.blackQueenCount + n.blackRookCount + n.blackBishopCount + n.blackKnightCount;
-}
-
 bool IsBlackMan(PieceCode c) { return IsBlackPiece(c) && (c & KIND_MASK) != KIND_KING; }
 
 bool IsOnEdge(int file, int rank) { return file == 0 || file == 7 || rank == 0 || rank == 7; }

@@ -9,7 +9,7 @@
 #include "board/make_move.h"
 #include "board/reach.h"
 #include "board/side_moves.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/king_zone_counts.h"
 #include "heuristics/setup/ffm_choice_terms.h"
 #include "heuristics/setup/setup_tests.h"
@@ -18,8 +18,6 @@
 #include "threads/thread_analysis_data.h"
 
 namespace {
-
-int Sign(int v) { return (v > 0) - (v < 0); }
 
 PieceCode CodeAt(const TChessboard& node, int file, int rank)
 {
@@ -122,7 +120,7 @@ bool IsLoneQueenWithoutPromotion(TChessboard& node)
         return false;
     if (CanWhitePromoteSafely(node) || node.BlackKingEdgeDistance() != 0)
         return false;
-    return BlackOfficersOf(node) == node.analysisData->m_ucListedFigureCount;
+    return BlackOfficers(node) == node.analysisData->m_ucListedFigureCount;
 }
 
 bool IsKingBandTwoWanted(TChessboard& node)

@@ -13,7 +13,7 @@
 #include "board/position_tests.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/checking_moves.h"
 #include "heuristics/position/king_zone_counts.h"
 #include "heuristics/position/threat_position_tests.h"

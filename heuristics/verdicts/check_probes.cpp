@@ -41,8 +41,6 @@ Known LookUp(const TChessboard& node, uint16_t depth = kProbeHalfMoves)
     return value.MovesNoMate >= depth ? Known::NoMate : Known::Unknown;
 }
 
-bool IsCorner(Square s) { return s == 0 || s == 7 || s == 56 || s == 63; }
-
 // After White's check on `child`: the check mates, or Black's single legal reply takes nothing,
 // goes into a corner when the king moves, and is met by a mate in one. `mates` tells which.
 bool IsCheckWithForcedMate(TChessboard& child, bool& mates)

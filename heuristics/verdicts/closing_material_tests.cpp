@@ -45,8 +45,6 @@ public:
     const int h, n, kingDistance, e;
 };
 
-bool IsCornerSquare(int file, int rank) { return (file == 0 || file == 7) && (rank == 0 || rank == 7); }
-
 int8_t Decide(int32_t& reason, int8_t result, TClosingReason code)
 {
     reason = code;
@@ -66,7 +64,7 @@ int8_t MinorPieceTests(TChessboard& node, TClosingMeasures& m, int32_t& reason)
             return Decide(reason, kVerdictHopeless, kClosingMinorKingFree);
         TSquareList visited;
         if (node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount != 0 &&
-            !AreBlackOfficersBlocked(node, visited) && !IsCornerSquare(node.blackKingFile, node.blackKingRank) &&
+            !AreBlackOfficersBlocked(node, visited) && !IsCorner(node.blackKingFile, node.blackKingRank) &&
             m.Flights() > 2)
             return Decide(reason, kVerdictHopeless, kClosingMinorOfficersFree);
     }

@@ -51,18 +51,6 @@ constexpr uint16_t kChecksBound = 7;
 
 enum class ShortProbeKind : uint8_t { Check, Register, Deep };
 
-int OfficerCount(uint8_t q, uint8_t r, uint8_t b, uint8_t n) { return q + r + b + n; }
-int WhiteOfficers(const TChessboard& node)
-{
-    return OfficerCount(node.whiteQueenCount, node.whiteRookCount, node.whiteBishopCount, node.whiteKnightCount);
-}
-int BlackOfficers(const TChessboard& node)
-{
-    return OfficerCount(node.blackQueenCount, node.blackRookCount, node.blackBishopCount, node.blackKnightCount);
-}
-
-bool IsCornerSquare(Square s) { return (FileOf(s) == 0 || FileOf(s) == 7) && (RankOf(s) == 0 || RankOf(s) == 7); }
-bool IsEdgeSquare(Square s) { return FileOf(s) == 0 || FileOf(s) == 7 || RankOf(s) == 0 || RankOf(s) == 7; }
 // Squares at most one king step apart; an entry of 64 or more is near nothing.
 bool IsNear(uint8_t a, uint8_t b) { return a < 64 && b < 64 && KingDistance(a, b) <= 1; }
 
@@ -159,7 +147,7 @@ bool ProbeDecides(TUnblockCall& u, uint8_t outcome, int8_t& answer)
 bool IsCornerBattery(const TChessboard& node)
 {
     const int kf = node.blackKingFile, kr = node.blackKingRank;
-    if (!IsCornerSquare(node.BlackKingSquare()) || node.whiteRookCount + node.whiteQueenCount < 2)
+    if (!IsCorner(node.BlackKingSquare()) || node.whiteRookCount + node.whiteQueenCount < 2)
         return false;
     const int sf = kf == 0 ? 1 : -1, sr = kr == 0 ? 1 : -1;
     const int f = kf + sf, r = kr + sr;
@@ -188,7 +176,7 @@ int8_t JudgeHeavyFigure(TUnblockCall& u, int i, Square s)
     TChessboard& node = u.node;
     const uint8_t listed = u.Listed(i);
     // A corner figure that took nothing much, or a single step.
-    if (IsCornerSquare(s) && u.CapturedNothingOrPawn())
+    if (IsCorner(s) && u.CapturedNothingOrPawn())
         return kNextEntry;
     if (listed >= 64 || IsNear(s, listed))
         return kNextEntry;

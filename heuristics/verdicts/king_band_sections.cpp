@@ -12,7 +12,7 @@
 #include "board/reach.h"
 #include "board/setup.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/black_king_confinement.h"
 #include "heuristics/position/capture_exchange_tests.h"
 #include "heuristics/position/king_neighbourhood_counts.h"
@@ -36,8 +36,6 @@
 
 namespace {
 
-bool IsEdgeLine(int index) { return index == 0 || index == 7; }
-bool IsEdgeSquare(Square s) { return IsEdgeLine(FileOf(s)) || IsEdgeLine(RankOf(s)); }
 // c3, c6, f3, f6.
 bool IsCentreRingSquare(int file, int rank) { return (file == 2 || file == 5) && (rank == 2 || rank == 5); }
 bool OnDiagonal(Square a, Square b)
@@ -45,14 +43,6 @@ bool OnDiagonal(Square a, Square b)
     return std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b));
 }
 
-int WhiteOfficers(const TChessboard& n)
-{
-    return n.whiteQueenCount + n.whiteRookCount + n.whiteBishopCount + n.whiteKnightCount;
-}
-int BlackOfficers(const TChessboard& n)
-{
-    return n.blackQueenCount + n.blackRookCount + n.blackBishopCount + n.blackKnightCount;
-}
 bool WhiteAttacks(const TChessboard& n, Square s) { return IsSquareAttackedByWhite(n, FileOf(s), RankOf(s)); }
 bool BlackAttacks(const TChessboard& n, Square s) { return IsSquareAttackedByBlack(n, FileOf(s), RankOf(s)); }
 bool ReplyWasKingMove(const TChessboard& n) { return n.squares[n.lastMove.to] == BLACK_KING; }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "board/king_flights.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/king_zone_counts.h"
 #include "heuristics/position/pawn_rectangle.h"
 #include "heuristics/verdicts/move_verdicts.h"
@@ -15,7 +15,6 @@
 namespace {
 
 // 0 on the a/h files and the first/eighth ranks, 3 in the middle.
-constexpr int EdgeDistance(int index) { return index < 4 ? index : 7 - index; }
 
 bool IsBlackKingInCorner(const TChessboard& node)
 {

@@ -25,8 +25,6 @@ namespace {
 constexpr int kFarFromKings = 3;  // the lone knight's distance from both kings that White wants
 constexpr int kFarFromEdge = 2;
 
-constexpr int EdgeDistance(int index) { return index < 4 ? index : 7 - index; }
-
 // The first square from a1 that holds `code`; 64 when none does.
 int FindFirst(const TChessboard& node, PieceCode code)
 {
@@ -81,7 +79,7 @@ int8_t LoneKnightFarAway(const TChessboard& node)
         (kf == node.whiteKingFile || kr == node.whiteKingRank))
         return kSectionPasses;
     // A black knight against one white officer.
-    if (node.blackKnightCount == 0 || WhiteOfficersOf(node) > 1)
+    if (node.blackKnightCount == 0 || WhiteOfficers(node) > 1)
         return kSectionPasses;
     // The knight.
     const int knight = FindFirst(node, BLACK_KNIGHT);

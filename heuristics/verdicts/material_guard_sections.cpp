@@ -36,7 +36,7 @@ int FindFirstBlackOfficer(const TChessboard& node)
 // The short quicker-mate search. 1 mate, 0 nothing found or no search, -1 decide nothing.
 int QuickerMateAfterLoss(TChessboard& node, PieceCode captured)
 {
-    const int blackOfficers = BlackOfficersOf(node);
+    const int blackOfficers = BlackOfficers(node);
     if (captured == WHITE_PAWN) {
         if (node.whiteRookCount + node.whiteQueenCount == 0)
             return 0;
@@ -109,7 +109,7 @@ int8_t VerdictDontLoseAnyFigures(TVerdictCall& call)
     const uint8_t option = data.m_ucLoseNoFiguresMode;
     if (option == kLoseOfficersOnly) {
         const int startPieces = node.problem ? node.problem->m_byWhitePieces : 0;
-        const int officers = static_cast<int8_t>(WhiteOfficersOf(node));
+        const int officers = static_cast<int8_t>(WhiteOfficers(node));
         if (officers >= startPieces - data.m_bLoseNoFiguresAux - 1)
             return kSectionPasses;
     }
@@ -132,7 +132,7 @@ int8_t VerdictDontLoseAnyFigures(TVerdictCall& call)
     if (mate < 0)
         return kSectionPasses;
     // A king without flights and White's material.
-    const int officers = WhiteOfficersOf(node);
+    const int officers = WhiteOfficers(node);
     if (!BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank) && officers >= 1 &&
         (node.whiteQueenCount + node.whiteRookCount != 0 || node.whiteKnightCount + node.whiteBishopCount >= 2 ||
             node.whitePawnCount >= 2)) {

@@ -37,7 +37,7 @@ bool IsStrict(const TThreadAnalysisData& data)
 bool IsGuardingItsKing(const TChessboard& node)
 {
     return KingDistance(node.lastMove.to, node.BlackKingSquare()) <= 1 &&
-        static_cast<int8_t>(WhiteOfficersOf(node)) >= 2;
+        static_cast<int8_t>(WhiteOfficers(node)) >= 2;
 }
 
 // The flight test: true when the black king has room enough (two flights, or one that White
@@ -68,7 +68,7 @@ bool ProbeFindsMate(TChessboard& node)
 // The closing checks of the lenient queen procedure.
 int8_t ClosingChecks(TChessboard& node)
 {
-    const int officers = WhiteOfficersOf(node);
+    const int officers = WhiteOfficers(node);
     if (IsCheckCode(node.whiteKingCheck) || node.BlackKingEdgeDistance() != 0 || !WasQueenPromotedRecently(node) ||
         officers > kMostClosingOfficers ||
         (officers == kMostClosingOfficers && node.whiteQueenCount + node.whiteRookCount != 1) ||
@@ -104,11 +104,11 @@ int8_t PromotedQueenMoved(TVerdictCall& call, const TChessboard& parent, bool st
         return ProbeFindsMate(node) ? kSectionPasses : kVerdictHopeless;
     }
     // Few black officers.
-    if (static_cast<int8_t>(BlackOfficersOf(node)) <= 1 && data.m_ucBlockedBalance >= 2)
+    if (static_cast<int8_t>(BlackOfficers(node)) <= 1 && data.m_ucBlockedBalance >= 2)
         return kSectionPasses;
     if (capturable)
         return kSectionPasses;
-    if (WhiteOfficersOf(node) < 3 && data.m_ucPromotionLevel == 0 && HasPromotedQueenOrSafePromotion(node) &&
+    if (WhiteOfficers(node) < 3 && data.m_ucPromotionLevel == 0 && HasPromotedQueenOrSafePromotion(node) &&
         IsBlackKingHemmedIn(node))
         return kSectionPasses;
     if (IsMateInOne(node))

@@ -21,7 +21,7 @@ int8_t VerdictRegisterReduction(TVerdictCall& call)
     TChessboard& node = call.node;
     // The frame's gate has seen the bits, at least 18 half-moves left and at most three black
     // pawns; the material is tested here.
-    if (node.blackPawnCount > kMostBlackPawns || WhiteOfficersOf(node) + BlackOfficersOf(node) > kMostOfficers ||
+    if (node.blackPawnCount > kMostBlackPawns || WhiteOfficers(node) + BlackOfficers(node) > kMostOfficers ||
         node.whiteKnightCount > 1)
         return kSectionPasses;
     // A black pawn next to the king passes.

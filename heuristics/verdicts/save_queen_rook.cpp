@@ -2,7 +2,7 @@
 
 #include "board/heuristics_key.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/pawn_runs.h"
 #include "heuristics/position/register_reductions.h"
 #include "heuristics/verdicts/move_verdicts.h"
@@ -22,11 +22,6 @@ constexpr uint16_t kFfmMoves = 10;
 constexpr uint16_t kPawnRunCaptureHalfMoves = 4;
 
 bool HasRookBit(PieceCode c) { return IsWhitePiece(c) && (c & KIND_ROOK) != 0; }
-
-int BlackOfficers(const TChessboard& node)
-{
-    return node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
-}
 
 void DropStateBit(TChessboard& node, uint32_t bit)
 {

@@ -6,7 +6,7 @@
 
 #include "board/attacks.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/black_king_confinement.h"
 #include "heuristics/position/capture_exchange_tests.h"
 #include "heuristics/position/double_check_probe.h"
@@ -62,7 +62,7 @@ int8_t ShortForm(TChessboard& node, PieceCode capturedByWhite)
 {
     if (node.stateFlags & SF_BAREBLACKKING)
         return kSectionPasses;
-    const int8_t mode = node.whiteQueenCount + node.whiteRookCount != 0 && WhiteOfficersOf(node) >= 3 ? 1 : 0;
+    const int8_t mode = node.whiteQueenCount + node.whiteRookCount != 0 && WhiteOfficers(node) >= 3 ? 1 : 0;
     if (CountBlackKingEscapesForVerdict(node, kShortFormLimit, mode) <= kShortFormLimit)
         return kSectionPasses;
     if (IsHeavy(capturedByWhite) || HasDoubleCheckLeavingFewFlights(node))
@@ -79,7 +79,7 @@ int8_t VerdictAssertBlackKingSurrounded(TVerdictCall& call)
     if (!node.analysisData || ((node.heuristics & SH_FINDFORCEDMATE) && node.analysisData->m_bFfmCustom != 0))
         return kSectionPasses;
     const PieceCode byWhite = CapturedBy(node.parent);  // by White's last move
-    const int whiteOfficers = WhiteOfficersOf(node), blackOfficers = BlackOfficersOf(node);
+    const int whiteOfficers = WhiteOfficers(node), blackOfficers = BlackOfficers(node);
 
     // The long task's short form.
     if (node.stateFlags & SF_LONGTASKMARGIN)
@@ -110,7 +110,7 @@ int8_t JudgeBlackKingBreakout(TVerdictCall& call)
     const PieceCode byWhite = CapturedBy(parent);
     const PieceCode byWhiteBefore = grandparent ? CapturedBy(grandparent->parent) : 0;
     const PieceCode byReply = CapturedBy(&node);
-    const int whiteOfficers = WhiteOfficersOf(node), blackOfficers = BlackOfficersOf(node);
+    const int whiteOfficers = WhiteOfficers(node), blackOfficers = BlackOfficers(node);
     const int kings = KingsDistance(node);
     const uint16_t h = node.halfMovesLeft;
     // The last-moved piece can be won.

@@ -138,11 +138,6 @@ uint8_t CountSavingPieces(TChessboard& node, uint8_t cap)
     return count;
 }
 
-bool IsNextTo(int file, int rank, int otherFile, int otherRank)
-{
-    return std::abs(file - otherFile) <= 1 && std::abs(rank - otherRank) <= 1;
-}
-
 // A reply by the defended piece itself to `to`, made on `child`: does it keep the piece?
 bool KeepsMovedPiece(TChessboard& child, Square to)
 {

@@ -44,8 +44,6 @@ constexpr int kCandidateRepetitionPairs = 8;
 // ProbeTemporaryRegisterByPlies' answer for a doubtful entry (no mate under the heuristics).
 constexpr uint8_t kPlyProbeDoubtful = 255;
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 // A budget never reaches past the node's half-moves left.
 uint16_t CutBudget(uint16_t budget, uint16_t halfMovesLeft)
 {

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
-
 bool IsLinePiece(PieceCode c)
 {
     const uint8_t kind = c & KIND_MASK;

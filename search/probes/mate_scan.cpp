@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
 constexpr Square kE1 = 4;
 
 // Every square strictly between the two (aligned or equal) squares is empty; `vacated` counts as empty.

@@ -12,7 +12,7 @@
 #include "board/reach.h"
 #include "board/safe_arrivals.h"
 #include "board/side_moves.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/checking_moves.h"
 #include "heuristics/position/threat_position_tests.h"
 #include "heuristics/replies/reply_check_tests.h"
@@ -26,11 +26,6 @@ namespace {
 
 constexpr int kRaceWon = 4;
 constexpr uint8_t kPromotionKinds[4] = {KIND_QUEEN, KIND_ROOK, KIND_BISHOP, KIND_KNIGHT};
-
-int BlackOfficers(const TChessboard& n)
-{
-    return n.blackQueenCount + n.blackRookCount + n.blackBishopCount + n.blackKnightCount;
-}
 
 bool CanMakeMoves(const TChessboard& node) { return node.halfMovesLeft >= 1 && node.halfMovesLeft < kNodeStackSize; }
 

@@ -43,28 +43,6 @@ constexpr uint16_t kListedHalfMoves = 4;
 // Steps back through earlier queen checks that the corner pattern asks for.
 constexpr int kCornerCheckSteps = 3;
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
-int Material(int queens, int rooks, int bishops, int knights, int pawns)
-{
-    return 9 * queens + 5 * rooks + 3 * (bishops + knights) + pawns;
-}
-
-int WhiteMaterial(const TChessboard& b)
-{
-    return Material(b.whiteQueenCount, b.whiteRookCount, b.whiteBishopCount, b.whiteKnightCount, b.whitePawnCount);
-}
-
-int BlackMaterial(const TChessboard& b)
-{
-    return Material(b.blackQueenCount, b.blackRookCount, b.blackBishopCount, b.blackKnightCount, b.blackPawnCount);
-}
-
-int BlackOfficers(const TChessboard& b)
-{
-    return b.blackQueenCount + b.blackRookCount + b.blackBishopCount + b.blackKnightCount;
-}
-
 int Men(const TChessboard& b)
 {
     int men = 0;

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/attacked_piece_tests.h"
 #include "problems/chess_problem.h"
 #include "search/analysis_nodes.h"
 #include "search/level2_nodes.h"
@@ -11,7 +12,6 @@
 #include "search/probes/pinned_rook_probe.h"
 #include "search/probes/quicker_mate_extensions.h"
 #include "search/probes/quicker_mate_services.h"
-#include "heuristics/ordering/pawn_material_tests.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -28,14 +28,6 @@ constexpr uint32_t kBandHeuristics =
     SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETKINGOUTOFBAND_TWO | SH_DONTLETKINGOUTOFBAND;
 constexpr uint32_t kConfinementHeuristics = kBandHeuristics | SH_DONTLETFIGUREUNBLOCK;
 
-int WhiteOfficers(const TChessboard& b)
-{
-    return static_cast<int8_t>(b.whiteQueenCount + b.whiteRookCount + b.whiteBishopCount + b.whiteKnightCount);
-}
-int BlackOfficers(const TChessboard& b)
-{
-    return static_cast<int8_t>(b.blackQueenCount + b.blackRookCount + b.blackBishopCount + b.blackKnightCount);
-}
 int MenOnBoard(const TChessboard& b)
 {
     return static_cast<int>(std::count_if(b.squares, b.squares + 64, [](uint8_t c) { return c != 0; }));

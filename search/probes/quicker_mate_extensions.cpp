@@ -20,15 +20,6 @@ namespace {
 
 using TMateProbe = bool (*)(TChessboard&);
 
-int WhiteOfficers(const TChessboard& b)
-{
-    return b.whiteQueenCount + b.whiteRookCount + b.whiteBishopCount + b.whiteKnightCount;
-}
-int BlackOfficers(const TChessboard& b)
-{
-    return b.blackQueenCount + b.blackRookCount + b.blackBishopCount + b.blackKnightCount;
-}
-
 // The piece on `square` of the child cannot be taken there: the Black king is not beside it or
 // White covers it, and no other Black piece reaches it.
 bool IsSafeOn(const TChessboard& child, Square square)

@@ -2,27 +2,10 @@
 
 #include "board/king_flights.h"
 #include "board/reach.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/attacked_piece_tests.h"
 #include "search/probes/null_move_threats.h"
 
 namespace {
-
-int WhiteMaterial(const TChessboard& n)
-{
-    return 3 * (n.whiteKnightCount + n.whiteBishopCount) + 9 * n.whiteQueenCount + 5 * n.whiteRookCount +
-        n.whitePawnCount;
-}
-
-int BlackMaterial(const TChessboard& n)
-{
-    return 3 * (n.blackKnightCount + n.blackBishopCount) + 9 * n.blackQueenCount + 5 * n.blackRookCount +
-        n.blackPawnCount;
-}
-
-int BlackOfficers(const TChessboard& n)
-{
-    return n.blackQueenCount + n.blackRookCount + n.blackBishopCount + n.blackKnightCount;
-}
 
 // White can reach the square of some black queen of the node.
 bool CanWhiteReachBlackQueen(TChessboard& node)

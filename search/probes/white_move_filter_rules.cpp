@@ -24,18 +24,6 @@ constexpr int8_t kEscapesInCheck = -2;
 // The most rooks one side can have: two and eight promoted pawns.
 constexpr int kMostRooks = 10;
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
-int WhiteOfficers(const TChessboard& b)
-{
-    return b.whiteQueenCount + b.whiteRookCount + b.whiteBishopCount + b.whiteKnightCount;
-}
-
-int BlackOfficers(const TChessboard& b)
-{
-    return b.blackQueenCount + b.blackRookCount + b.blackBishopCount + b.blackKnightCount;
-}
-
 bool BlackPieceReaches(const TChessboard& board, Square square)
 {
     uint8_t out[kReachRoom];

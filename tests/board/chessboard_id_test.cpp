@@ -14,8 +14,8 @@ std::string Thrown(const std::function<void()>& f)
 {
     try {
         f();
-    } catch (const std::string& message) {
-        return message;
+    } catch (const MessageException& e) {
+        return e.Message();
     }
     return "";
 }

@@ -250,8 +250,6 @@ TEST(ReachFamily, VacatedWrappersEmptyOneSquareAndPutItBack)
 
 namespace {
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 // The pin rule from its definition: the piece stands on a line with its king, nothing between,
 // the move leaves the line, and beyond the piece the first man is an enemy line piece of that kind.
 bool ReferencePinned(const TChessboard& b, bool white, Square from, Square to)

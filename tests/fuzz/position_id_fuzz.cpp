@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/chessboard.h"
 #include "board/chessboard_id.h"
 #include "board/fen.h"
 #include "fuzz/fuzz_support.h"
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TChessboardId id;
     try {
         id.Encode(squares);
-    } catch (const std::string&) {
+    } catch (const MessageException&) {
         fuzz::Expect(false, "a decoded placement does not encode");
     }
     const std::string stem = id.FileStem();

@@ -207,6 +207,8 @@ TEST(ParseProblemText, RefusedTextsChangeNothing)
         {"OffTheBoard", "#2 { W: Kd9 B: Ke8 }", "White figure position is invalid: KD9"},
         {"BadWhitePieceWord", "#2 { W: Kdd1 B: Ke8 }", "White figure specification is invalid: KDD1"},
         {"BadBlackPieceWord", "#2 { W: Kd1 B: Kee8 }", "Black figure specification is invalid: KEE8"},
+        {"LongPieceWordIsCut", "#2 { W: Kd1 B: " + std::string(45, 'x') + " }",
+            "Black figure specification is invalid: XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX..."},
         {"Selfmate", "s#2 { W: Kd1 B: Ke8 }", "Invalid chessboard definition"},
         {"NoStipulation", "{ W: Kd1 B: Ke8 }", "Invalid chessboard definition"},
         {"MateInZero", "#0 { W: Kd1 B: Ke8 }", "Number of moves out of range: 0"},

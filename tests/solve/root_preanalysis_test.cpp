@@ -103,8 +103,8 @@ TEST(GetAnswerCountFromMap, FindsTheGroupOrThrows)
     try {
         GetAnswerCountFromMap(MoveFromText("c1c2"), scores);
         ADD_FAILURE() << "no exception";
-    } catch (const std::string& e) {
-        EXPECT_EQ(e, "Error in GetAnswerCountFromMap!");
+    } catch (const MessageException& e) {
+        EXPECT_EQ(e.Message(), "Error in GetAnswerCountFromMap!");
     }
 }
 

@@ -7,7 +7,8 @@
 #include <iterator>
 
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/black_mobility_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "support/notation.h"
 #include "support/test_position.h"
 #include "threads/thread_analysis_data.h"

@@ -1,10 +1,13 @@
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 
 #include <gtest/gtest.h>
 
 #include "board/heuristics_key.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/attacked_piece_tests.h"
+#include "heuristics/ordering/black_mobility_tests.h"
 #include "heuristics/ordering/board_predicates.h"
+#include "heuristics/ordering/white_piece_routes.h"
 #include "support/board_compare.h"
 #include "support/notation.h"
 #include "support/test_position.h"

@@ -2,7 +2,11 @@
 
 #include <vector>
 
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/attacked_piece_tests.h"
+#include "heuristics/ordering/black_mobility_tests.h"
+#include "heuristics/ordering/black_pawn_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
+#include "heuristics/ordering/white_piece_routes.h"
 #include "support/board_compare.h"
 #include "support/notation.h"
 #include "support/test_position.h"

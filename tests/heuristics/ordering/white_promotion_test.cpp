@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "heuristics/ordering/pawn_material_tests.h"
+#include "heuristics/ordering/white_pawn_tests.h"
 #include "support/board_compare.h"
 #include "support/notation.h"
 #include "support/test_position.h"
