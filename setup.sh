@@ -2,9 +2,11 @@
 # Shared set-up of run.sh and test.sh: installs the Debian packages the build needs.
 set -euo pipefail
 
-# clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzz harnesses.
+# clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzz harnesses;
+# clang-format checks the sources' layout in test.sh.
 BRENNACK_PACKAGES=(cmake ninja-build g++ pkg-config python3 qt6-base-dev libcurl4-openssl-dev
-    nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev)
+    nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
+    clang-format)
 
 fail() { echo "error: $*" >&2; exit 1; }
 

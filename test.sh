@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with assertions, AddressSanitizer and UBSan, runs every test;
-# then builds the test programs that start threads with ThreadSanitizer and runs them again.
+# Installs what is missing, checks the sources' layout (clang-format), builds with assertions,
+# AddressSanitizer and UBSan, runs every test; then builds the test programs that start threads
+# with ThreadSanitizer and runs them again.
 # Warnings are errors in both builds. Last, when clang is there, every fuzz harness runs for a
 # few seconds (tools/run_fuzz.sh, build/fuzz). At its end it prints each step's wall time.
 set -euo pipefail
@@ -52,6 +53,11 @@ count_cases() {
 }
 
 install_packages
+step_begin format
+# Every source keeps to .clang-format; the files that differ are named.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror ||
+    fail "sources differ from .clang-format: run clang-format -i on the files named"
+step_end
 step_begin configure
 # Line tables (-g1) are all a sanitizer report needs, and they build a third faster than -g.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \

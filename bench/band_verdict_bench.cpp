@@ -119,9 +119,11 @@ void BM_BandVerdict(benchmark::State& state, uint32_t bit)
     // Read before the counters below: storing a counter allocates.
     const uint64_t allocations = HeapAllocationCount() - allocationsBefore;
     state.counters["positions"] = static_cast<double>(table.size());
-    state.counters["objections"] = benchmark::Counter(static_cast<double>(objections) / static_cast<double>(state.iterations()));
+    state.counters["objections"] =
+        benchmark::Counter(static_cast<double>(objections) / static_cast<double>(state.iterations()));
     state.counters["allocations"] = static_cast<double>(allocations);
-    state.counters["per_call"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_call"] =
+        benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK_CAPTURE(BM_BandVerdict, band, SH_DONTLETKINGOUTOFBAND);
 BENCHMARK_CAPTURE(BM_BandVerdict, band_two, SH_DONTLETKINGOUTOFBAND_TWO);
@@ -140,7 +142,8 @@ void BM_CountBlackKingEscapesForVerdict(benchmark::State& state)
         calls += static_cast<int64_t>(table.size());
     }
     state.counters["allocations"] = static_cast<double>(HeapAllocationCount() - allocationsBefore);
-    state.counters["per_call"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_call"] =
+        benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CountBlackKingEscapesForVerdict)->Arg(0)->Arg(1)->Arg(-1);
 

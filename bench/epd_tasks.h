@@ -11,7 +11,8 @@
 #include "solve/key_search.h"
 
 // With `keys`, each task's "keys" opcode too (empty when it has none).
-inline std::vector<TKeySearchPosition> ReadEpdKeyTasks(const std::string& file, std::vector<std::string>* keys = nullptr)
+inline std::vector<TKeySearchPosition> ReadEpdKeyTasks(const std::string& file,
+    std::vector<std::string>* keys = nullptr)
 {
     std::vector<TKeySearchPosition> tasks;
     std::ifstream in(std::string(BRENNACK_SAMPLE_DIR) + "/" + file);

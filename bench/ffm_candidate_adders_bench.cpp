@@ -67,10 +67,7 @@ TTable& Table(bool inCheckOnly)
     return inCheckOnly ? *checks : *all;
 }
 
-void TimeAdder(benchmark::State& state, TTable& table, ListSource adder)
-{
-    TimeListSource(state, table.nodes, adder);
-}
+void TimeAdder(benchmark::State& state, TTable& table, ListSource adder) { TimeListSource(state, table.nodes, adder); }
 
 void BM_AddWhitePromotionMoves(benchmark::State& state) { TimeAdder(state, Table(false), AddWhitePromotionMoves); }
 BENCHMARK(BM_AddWhitePromotionMoves)->Unit(benchmark::kNanosecond);

@@ -24,12 +24,12 @@ namespace {
 
 // Black to move in each.
 constexpr std::array<const char*, 12> kBasePositions = {
-    "5k2/2P2ppp/8/4N3/8/8/5PPP/1R4K1",                // a pawn on the seventh, the back rank
-    "1r2k3/3P1P2/8/8/8/8/6PP/2R1R1K1",                // two pawns on the seventh
-    "k1b5/8/8/1N6/4b3/8/8/1R4K1",                     // a rook behind a knight on the king's file
-    "6k1/8/4N3/8/8/1B6/8/1q4K1",                      // a bishop behind a knight, a black queen to check
-    "3k4/8/2PP4/8/8/8/1r6/5K2",                       // pawns on the sixth, a rook to check
-    "5rk1/2P3pp/8/8/8/8/5PPP/2q3K1",                  // a pawn on the seventh, queen checks
+    "5k2/2P2ppp/8/4N3/8/8/5PPP/1R4K1",                 // a pawn on the seventh, the back rank
+    "1r2k3/3P1P2/8/8/8/8/6PP/2R1R1K1",                 // two pawns on the seventh
+    "k1b5/8/8/1N6/4b3/8/8/1R4K1",                      // a rook behind a knight on the king's file
+    "6k1/8/4N3/8/8/1B6/8/1q4K1",                       // a bishop behind a knight, a black queen to check
+    "3k4/8/2PP4/8/8/8/1r6/5K2",                        // pawns on the sixth, a rook to check
+    "5rk1/2P3pp/8/8/8/8/5PPP/2q3K1",                   // a pawn on the seventh, queen checks
     "r1b2rk1/ppq2ppp/2n5/3Q4/2B5/5N2/PP3PPP/R1B2RK1",  // a middlegame, officers en prise
     "2r3k1/5ppp/8/1Q6/8/4B3/1n3PPP/3R2K1",             // the queen and rook en prise
     "k7/pp3R2/8/8/4n3/8/3Q1PPP/6K1",                   // a knight forks
@@ -160,7 +160,9 @@ void BM_FfmNodeCandidates(benchmark::State& state)
     PerCall(state, table.nodes.size());
     state.counters["listed"] = static_cast<double>(listed);
 }
-BENCHMARK(BM_FfmNodeCandidates)->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0, 1}})->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_FfmNodeCandidates)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0, 1}})
+    ->Unit(benchmark::kNanosecond);
 
 // The root move of each position is its first legal White move.
 void BM_FfmRootCandidates(benchmark::State& state)
@@ -185,7 +187,9 @@ void BM_FfmRootCandidates(benchmark::State& state)
     PerCall(state, table.nodes.size());
     state.counters["listed"] = static_cast<double>(listed);
 }
-BENCHMARK(BM_FfmRootCandidates)->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0, 1}})->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_FfmRootCandidates)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0, 1}})
+    ->Unit(benchmark::kNanosecond);
 
 // Arguments: the budget (6 or 8) and the half-moves left (11, or 19 for the deeper case).
 void BM_FfmSearchForCandidates(benchmark::State& state)
@@ -208,6 +212,11 @@ void BM_FfmSearchForCandidates(benchmark::State& state)
     state.counters["nodes"] = static_cast<double>(nodes);
     state.counters["mates"] = static_cast<double>(mates);
 }
-BENCHMARK(BM_FfmSearchForCandidates)->Args({6, 11})->Args({8, 11})->Args({6, 19})->Args({8, 19})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FfmSearchForCandidates)
+    ->Args({6, 11})
+    ->Args({8, 11})
+    ->Args({6, 19})
+    ->Args({8, 19})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

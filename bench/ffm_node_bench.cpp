@@ -27,10 +27,10 @@ const int kRegistered = [] {
         for (const TFfmNodeProblem& p : kFfmNodeProblems)
             for (uint8_t type = 2; type <= 9; ++type)
                 for (const int verify : {0, 1})
-                    benchmark::RegisterBenchmark(
-                        ("BM_FfmNode/" + std::string(budget != 0 ? "unlimited/" : "exact/") + p.id + "/type" +
-                            std::to_string(type) + "/verify" + std::to_string(verify))
-                            .c_str(),
+                    benchmark::RegisterBenchmark(("BM_FfmNode/" + std::string(budget != 0 ? "unlimited/" : "exact/") +
+                                                     p.id + "/type" + std::to_string(type) + "/verify" +
+                                                     std::to_string(verify))
+                                                     .c_str(),
                         [&p, type, verify, budget](benchmark::State& s) { RunNode(s, p, type, verify, budget, 1); })
                         ->Unit(benchmark::kMillisecond)
                         ->Iterations(1);
@@ -38,8 +38,8 @@ const int kRegistered = [] {
         const TFfmNodeProblem& p = kFfmNodeProblems[i];
         for (const uint8_t type : {3, 9})
             for (const uint8_t levels : {1, 2})
-                benchmark::RegisterBenchmark(("BM_FfmNodeLevels/" + std::string(p.id) + "/type" +
-                                                 std::to_string(type) + "/levels" + std::to_string(levels))
+                benchmark::RegisterBenchmark(("BM_FfmNodeLevels/" + std::string(p.id) + "/type" + std::to_string(type) +
+                                                 "/levels" + std::to_string(levels))
                                                  .c_str(),
                     [&p, type, levels](benchmark::State& s) { RunNode(s, p, type, 0, 0, levels); })
                     ->Unit(benchmark::kMillisecond)

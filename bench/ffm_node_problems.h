@@ -48,13 +48,14 @@ constexpr std::array<TFfmEntryNode, sizeof...(T)> FfmEntryNodes(std::index_seque
     return {kFfmEntryNode<static_cast<uint8_t>(T), V>...};
 }
 // By type 0 to 9, for VerifyHeuristics 0 and 1.
-inline constexpr std::array<std::array<TFfmEntryNode, 10>, 2> kFfmEntryNodes = {
-    FfmEntryNodes<0>(std::make_index_sequence<10>()), FfmEntryNodes<1>(std::make_index_sequence<10>())};
+inline constexpr std::array<std::array<TFfmEntryNode, 10>, 2> kFfmEntryNodes = {FfmEntryNodes<0>(
+                                                                                    std::make_index_sequence<10>()),
+    FfmEntryNodes<1>(std::make_index_sequence<10>())};
 
 // Runs the entry-level node of `type` and `verify` (0 or 1) on the problem with `budget` (0: the
 // task's own length), with `levels` multithreading levels of four threads each.
-inline TFfmNodeRun RunFfmEntryNode(
-    const TFfmNodeProblem& p, uint8_t type, int verify, uint16_t budget, uint8_t levels = 1)
+inline TFfmNodeRun RunFfmEntryNode(const TFfmNodeProblem& p, uint8_t type, int verify, uint16_t budget,
+    uint8_t levels = 1)
 {
     const uint16_t task = static_cast<uint16_t>(2 * p.moves - 1);
     TRegisterBenchRoot root(p.placement, task, task);

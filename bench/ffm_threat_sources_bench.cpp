@@ -25,14 +25,14 @@ namespace {
 
 // Black to move in each.
 constexpr std::array<const char*, 8> kBasePositions = {
-    "6k1/5ppp/8/8/8/8/1R3PPP/6K1",     // the back rank
-    "7k/6pp/8/8/3r4/8/2B2PPP/R5K1",    // a rook to take, a bishop behind
-    "1k6/ppp1r3/8/3N4/8/8/8/4R1K1",    // a loose rook near the king
-    "7k/8/5K2/8/2n5/8/1N6/8",          // a knight against a cornered king
-    "6k1/5pp1/6np/8/3B4/8/5PPP/3Q2K1", // a knight near the king, queen and bishop
-    "q6k/8/8/8/8/2N5/1B3PPP/R5K1",     // a lone black queen
-    "r4rk1/5ppp/8/8/8/8/1Q3PPP/1R4K1", // heavy pieces on both sides
-    "4k3/8/4K3/8/8/8/8/R7",            // king and rook against the king
+    "6k1/5ppp/8/8/8/8/1R3PPP/6K1",      // the back rank
+    "7k/6pp/8/8/3r4/8/2B2PPP/R5K1",     // a rook to take, a bishop behind
+    "1k6/ppp1r3/8/3N4/8/8/8/4R1K1",     // a loose rook near the king
+    "7k/8/5K2/8/2n5/8/1N6/8",           // a knight against a cornered king
+    "6k1/5pp1/6np/8/3B4/8/5PPP/3Q2K1",  // a knight near the king, queen and bishop
+    "q6k/8/8/8/8/2N5/1B3PPP/R5K1",      // a lone black queen
+    "r4rk1/5ppp/8/8/8/8/1Q3PPP/1R4K1",  // heavy pieces on both sides
+    "4k3/8/4K3/8/8/8/8/R7",             // king and rook against the king
 };
 constexpr uint16_t kTask = 9;
 
@@ -83,9 +83,11 @@ BENCHMARK_CAPTURE(TimeSource, FindFfmThreats3, FindFfmThreats3)->Unit(benchmark:
 BENCHMARK_CAPTURE(TimeSource, FindFfmThreats1, FindFfmThreats1)->Unit(benchmark::kNanosecond);
 BENCHMARK_CAPTURE(TimeSource, FindFfmThreats9Verified, FindFfmThreats9Verified)->Unit(benchmark::kNanosecond);
 BENCHMARK_CAPTURE(TimeSource, AddMateThreateningCaptures, AddMateThreateningCaptures)->Unit(benchmark::kNanosecond);
-BENCHMARK_CAPTURE(TimeSource, AddMateThreateningCapturesFind, AddMateThreateningCapturesFind)->Unit(benchmark::kNanosecond);
+BENCHMARK_CAPTURE(TimeSource, AddMateThreateningCapturesFind, AddMateThreateningCapturesFind)
+    ->Unit(benchmark::kNanosecond);
 BENCHMARK_CAPTURE(TimeSource, AddMateThreateningPawnMoves, AddMateThreateningPawnMoves)->Unit(benchmark::kNanosecond);
-BENCHMARK_CAPTURE(TimeSource, AddMateThreateningBishopMoves, AddMateThreateningBishopMoves)->Unit(benchmark::kNanosecond);
+BENCHMARK_CAPTURE(TimeSource, AddMateThreateningBishopMoves, AddMateThreateningBishopMoves)
+    ->Unit(benchmark::kNanosecond);
 BENCHMARK_CAPTURE(TimeSource, AddQueenAndCheckerCaptures, AddQueenAndCheckerCaptures)->Unit(benchmark::kNanosecond);
 BENCHMARK_CAPTURE(TimeSource, AddCapturesNearBlackKing, AddCapturesNearBlackKing)->Unit(benchmark::kNanosecond);
 BENCHMARK_CAPTURE(TimeSource, AddBlackQueenCaptures, AddBlackQueenCaptures)->Unit(benchmark::kNanosecond);

@@ -14,8 +14,8 @@
 
 using ListSource = uint8_t (*)(TChessboard&, uint8_t, TMove*);
 
-inline void TimeListSource(
-    benchmark::State& state, const std::vector<std::unique_ptr<TOwnedChessboard>>& nodes, ListSource source)
+inline void TimeListSource(benchmark::State& state, const std::vector<std::unique_ptr<TOwnedChessboard>>& nodes,
+    ListSource source)
 {
     TMove list[kMaxMoves];
     uint64_t allocations = 0, added = 0;

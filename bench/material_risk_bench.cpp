@@ -40,15 +40,15 @@ void SetPerCallCounters(benchmark::State& state, uint64_t calls, uint64_t alloca
 // White to move in each.
 constexpr std::array<const char*, 10> kPlacements = {
     "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1",  // middle game
-    "r3k2r/ppp2ppp/2n5/3qp3/3P4/2N2N2/PPP2PPP/R2QR1K1",              // open centre
-    "6k1/1P3ppp/8/8/8/8/5PPP/6K1",                                   // a pawn to promote
-    "2r3k1/1P3ppp/8/8/8/8/5PPP/4R1K1",                               // promotion against a rook
-    "4k3/8/3p1n2/2p5/8/1Q6/3R4/4K3",                                 // queen and rook in front of pieces
-    "6k1/5p1p/4p1p1/3n4/8/2N5/1P3PPP/3R2K1",                         // knight against knight
-    "4k3/3p4/8/2p1P3/8/3Q4/8/4K3",                                   // pawn double steps, a lone queen
-    "7k/6pp/8/8/2b5/8/3R4/4K3",                                      // a lone rook and a black bishop
-    "4k3/8/8/3p4/2Q5/8/PP6/4K3",                                     // the lone queen hangs to a pawn
-    "4k3/8/8/2n5/R7/8/6PP/6K1",                                      // the lone rook hangs to a knight
+    "r3k2r/ppp2ppp/2n5/3qp3/3P4/2N2N2/PPP2PPP/R2QR1K1",             // open centre
+    "6k1/1P3ppp/8/8/8/8/5PPP/6K1",                                  // a pawn to promote
+    "2r3k1/1P3ppp/8/8/8/8/5PPP/4R1K1",                              // promotion against a rook
+    "4k3/8/3p1n2/2p5/8/1Q6/3R4/4K3",                                // queen and rook in front of pieces
+    "6k1/5p1p/4p1p1/3n4/8/2N5/1P3PPP/3R2K1",                        // knight against knight
+    "4k3/3p4/8/2p1P3/8/3Q4/8/4K3",                                  // pawn double steps, a lone queen
+    "7k/6pp/8/8/2b5/8/3R4/4K3",                                     // a lone rook and a black bishop
+    "4k3/8/8/3p4/2Q5/8/PP6/4K3",                                    // the lone queen hangs to a pawn
+    "4k3/8/8/2n5/R7/8/6PP/6K1",                                     // the lone rook hangs to a knight
 };
 constexpr uint16_t kTask = 11;
 

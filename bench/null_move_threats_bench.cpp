@@ -45,9 +45,9 @@ constexpr std::array<TBenchCase, 3> kForcingCases = {{
 }};
 // White to move.
 constexpr std::array<TBenchCase, 4> kChainCases = {{
-    {"1r5k/6pp/8/8/8/8/8/1RR3K1", 7},                                     // Rc8 is taken
-    {"6k1/5ppp/8/8/8/8/8/R5K1", 7},                                       // Ra8 mates
-    {"k7/p1r5/8/2Q5/8/8/8/K7", 7},                                        // queen checks
+    {"1r5k/6pp/8/8/8/8/8/1RR3K1", 7},                                    // Rc8 is taken
+    {"6k1/5ppp/8/8/8/8/8/R5K1", 7},                                      // Ra8 mates
+    {"k7/p1r5/8/2Q5/8/8/8/K7", 7},                                       // queen checks
     {"r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1", 7},  // a quiet middle game
 }};
 

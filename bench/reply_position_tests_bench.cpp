@@ -28,11 +28,11 @@ namespace {
 
 constexpr std::array<const char*, 6> kBasePositions = {
     "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1",  // a quiet middle game
-    "6k1/5ppp/8/8/8/8/5PPP/R5K1",                                  // the back rank
-    "8/8/8/8/8/2k5/1pp5/4K2R",                                     // black pawns on the second rank
-    "4k3/8/8/8/8/8/1p4p1/R3K3",                                    // two pawns about to promote
-    "r5k1/5ppp/8/3q4/8/2N5/5PPP/R2Q2K1",                           // queens and rooks
-    "7k/6pp/8/8/3n4/8/1b4PP/2R3K1",                                // minor pieces
+    "6k1/5ppp/8/8/8/8/5PPP/R5K1",                                   // the back rank
+    "8/8/8/8/8/2k5/1pp5/4K2R",                                      // black pawns on the second rank
+    "4k3/8/8/8/8/8/1p4p1/R3K3",                                     // two pawns about to promote
+    "r5k1/5ppp/8/3q4/8/2N5/5PPP/R2Q2K1",                            // queens and rooks
+    "7k/6pp/8/8/3n4/8/1b4PP/2R3K1",                                 // minor pieces
 };
 constexpr uint16_t kTask = 21;
 constexpr size_t kTableSize = 64;

@@ -90,9 +90,8 @@ BENCHMARK_CAPTURE(BM_FindShortForcedMate, stored_mate, true)->Unit(benchmark::kM
 
 void BM_FindShortForcingMate(benchmark::State& state, bool stored)
 {
-    RunProbeOverTable(state, stored, kSevenPlies, kFivePlies, [](TChessboard& node) -> uint8_t {
-        return FindShortForcingMate(node) ? kShortMateFound : 0;
-    });
+    RunProbeOverTable(state, stored, kSevenPlies, kFivePlies,
+        [](TChessboard& node) -> uint8_t { return FindShortForcingMate(node) ? kShortMateFound : 0; });
 }
 BENCHMARK_CAPTURE(BM_FindShortForcingMate, empty_register, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FindShortForcingMate, stored_mate, true)->Unit(benchmark::kMicrosecond);

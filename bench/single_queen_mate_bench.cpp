@@ -81,10 +81,7 @@ void RunSingleQueenMate(benchmark::State& state, const char* fen, uint16_t halfM
 }
 
 // Black king in the corner, White's king on g6: a search of five half-moves.
-void BM_TrySingleQueenMateInThree(benchmark::State& state)
-{
-    RunSingleQueenMate(state, "7k/8/6K1/8/8/8/8/1Q6", 5, 63);
-}
+void BM_TrySingleQueenMateInThree(benchmark::State& state) { RunSingleQueenMate(state, "7k/8/6K1/8/8/8/8/1Q6", 5, 63); }
 BENCHMARK(BM_TrySingleQueenMateInThree);
 
 // Black's king on the edge, nine half-moves: the search chooses the targets itself.

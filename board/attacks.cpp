@@ -162,7 +162,8 @@ bool IsSquareAttackedByWhite(const TChessboard& board, int file, int rank)
     if (board.whiteBishopCount > 0) {
         if (KeptOfficerAttacks(board, target, board.whiteBishopSquares[0], kLineDiagonal))
             return true;
-        if (board.whiteBishopCount == 2 && KeptOfficerAttacks(board, target, board.whiteBishopSquares[1], kLineDiagonal))
+        if (board.whiteBishopCount == 2 &&
+            KeptOfficerAttacks(board, target, board.whiteBishopSquares[1], kLineDiagonal))
             return true;
     }
     return false;

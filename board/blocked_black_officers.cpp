@@ -116,7 +116,8 @@ bool HasBlackPieceFreeStep(TChessboard& board, Square square)
     if (IsBlackPawnCode(code)) {
         if (rank == 0)
             return false;
-        if (board.squares[MakeSquare(file, rank - 1)] == 0 && !IsBlackMovePinned(board, square, MakeSquare(file, rank - 1)))
+        if (board.squares[MakeSquare(file, rank - 1)] == 0 &&
+            !IsBlackMovePinned(board, square, MakeSquare(file, rank - 1)))
             return true;
         for (int tf : {file - 1, file + 1}) {
             if (tf < 0 || tf > 7)

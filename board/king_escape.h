@@ -26,7 +26,8 @@ TEscapeFlights RecountFlightsWithoutHangingNeighbours(TChessboard& board);
 // the search unless it is harmless; every flight harmless answers 0, else `estimate` (or 0 when
 // White overwhelms a king with few squares two steps out). King on its square.
 template <bool EdgeHalf>
-uint8_t RefineEscapeFlights(TChessboard& board, const TEscapeFlights& flights, int examined, uint8_t estimate, uint8_t n);
+uint8_t RefineEscapeFlights(TChessboard& board, const TEscapeFlights& flights, int examined, uint8_t estimate,
+    uint8_t n);
 
 // Mode 0, 1 or -2 as the caller chooses. At most n means the king counts as enclosed.
 uint8_t CountBlackKingEscapes(TChessboard& board, uint8_t n, int8_t mode);

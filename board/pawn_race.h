@@ -10,7 +10,10 @@
 // run while at most `MaxFreeOfficers` black officers are not blocked.
 template <int MaxFreeOfficers>
 bool PromotesInTime(const TChessboard& board, Square square);
-inline bool CanWhitePawnPromoteInTime(const TChessboard& board, Square square) { return PromotesInTime<0>(board, square); }
+inline bool CanWhitePawnPromoteInTime(const TChessboard& board, Square square)
+{
+    return PromotesInTime<0>(board, square);
+}
 // The heuristics' form: the race against the king is run with one free black officer too.
 inline bool CanWhitePawnPromoteInTimeCopy(const TChessboard& board, Square square)
 {

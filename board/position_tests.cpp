@@ -101,8 +101,8 @@ void ScopedPieceMove::Make(TChessboard& node, Square fromSquare, Square toSquare
     placed = moved;
     const bool lastRank = (moved == WHITE_PAWN && RankOf(to) == 7) || (IsBlackPawnCode(moved) && RankOf(to) == 0);
     if (lastRank)
-        placed = static_cast<PieceCode>((moved & (COLOUR_WHITE | COLOUR_BLACK)) |
-            (promotionKind == 0 ? KIND_QUEEN : promotionKind));
+        placed = static_cast<PieceCode>(
+            (moved & (COLOUR_WHITE | COLOUR_BLACK)) | (promotionKind == 0 ? KIND_QUEEN : promotionKind));
     TLiftedPiece lifted;
     LiftPieceScoped(lifted, node, to);
     LiftPieceScoped(lifted, node, from);  // kings carry no count: only the square empties

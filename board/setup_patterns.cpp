@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 bool HasFewBlackNeighbours(const TChessboard& board)
 {

@@ -75,7 +75,7 @@ bool IsThreatStage(TChessboard& node)
         return true;
     const Square to = node.lastMove.to;
     return node.whiteKingCheck == to && node.squares[to] != BLACK_PAWN && IsLastMovedPieceEnPrise(node) &&
-           !DoAllMovesToSquareFreezeBlack(node, to);
+        !DoAllMovesToSquareFreezeBlack(node, to);
 }
 
 // White's previous move took the black queen; false without a grandparent.
@@ -94,8 +94,8 @@ bool ArePromotionsAllowed(const TChessboard& node)
 {
     constexpr int kMaxOtherOfficers = 2;
     return node.whiteQueenCount == 0 ||
-           (node.whiteQueenCount == 1 &&
-               node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount <= kMaxOtherOfficers);
+        (node.whiteQueenCount == 1 &&
+            node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount <= kMaxOtherOfficers);
 }
 
 bool IsLongTaskOpening(const TChessboard& node)
@@ -141,7 +141,7 @@ bool IsRootKingApproach(const TChessboard& node, const TMove& move)
 {
     const Square king = node.BlackKingSquare();
     return node.squares[move.from] == WHITE_KING && KingDistance(move.from, king) > 2 &&
-           KingDistance(move.to, king) == 2;
+        KingDistance(move.to, king) == 2;
 }
 
 template <uint8_t Type, bool Verified, FfmForm Form>

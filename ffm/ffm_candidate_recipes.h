@@ -39,7 +39,4 @@ using TFfmCandidateRecorder = void (*)(FfmCandidateStep step, uint8_t value);
 TFfmCandidateRecorder SetFfmCandidateRecorder(TFfmCandidateRecorder recorder);
 void RecordFfmCandidateStep(FfmCandidateStep step, uint8_t value);
 
-inline void NoteFfmCandidateStep(FfmCandidateStep step, uint8_t value = 0)
-{
-    RecordFfmCandidateStep(step, value);
-}
+inline void NoteFfmCandidateStep(FfmCandidateStep step, uint8_t value = 0) { RecordFfmCandidateStep(step, value); }

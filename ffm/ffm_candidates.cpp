@@ -14,8 +14,12 @@ uint8_t DispatchFfmGenerator(TChessboard& node, uint8_t type, TMove* list, bool 
 {
     switch (type) {
     case 0: return GenerateFfmCandidates0(node, list);
-    case 1: return Verified ? GenerateFfmCandidates1Verified(node, list, repeated) : GenerateFfmCandidates1(node, list, repeated);
-    case 2: return Verified ? GenerateFfmCandidates2Verified(node, list, repeated) : GenerateFfmCandidates2(node, list, repeated);
+    case 1:
+        return Verified ? GenerateFfmCandidates1Verified(node, list, repeated)
+                        : GenerateFfmCandidates1(node, list, repeated);
+    case 2:
+        return Verified ? GenerateFfmCandidates2Verified(node, list, repeated)
+                        : GenerateFfmCandidates2(node, list, repeated);
     case 3: return Verified ? GenerateFfmCandidates3Verified(node, list) : GenerateFfmCandidates3(node, list);
     case 4: return Verified ? GenerateFfmCandidates4Verified(node, list) : GenerateFfmCandidates4(node, list);
     case 5: return Verified ? GenerateFfmCandidates5Verified(node, list) : GenerateFfmCandidates5(node, list);

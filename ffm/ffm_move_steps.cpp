@@ -75,8 +75,8 @@ bool RegisterLoopMate(TChessboard& node, int cap)
     return true;
 }
 
-bool TryOfficerCaptureFallback(
-    const TChessboard& node, const TChessboard& child, TChessboard& g, const TMove& move, bool logged)
+bool TryOfficerCaptureFallback(const TChessboard& node, const TChessboard& child, TChessboard& g, const TMove& move,
+    bool logged)
 {
     const auto analyze = logged ? &AnalyzeWhiteToMoveLogged : &AnalyzeWhiteToMove;
     if (g.halfMovesLeft <= 1)

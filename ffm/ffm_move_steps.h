@@ -78,8 +78,8 @@ int ListBlackReplies(TChessboard& child, TMove (&replies)[kMaxSideMoves], int h,
 // searched again without the FindForcedMate heuristic (and once more without the band rules).
 // True when that proves the mate; it answers this reply only. `logged` runs the analyses that
 // write the moves log.
-bool TryOfficerCaptureFallback(
-    const TChessboard& node, const TChessboard& child, TChessboard& g, const TMove& move, bool logged = false);
+bool TryOfficerCaptureFallback(const TChessboard& node, const TChessboard& child, TChessboard& g, const TMove& move,
+    bool logged = false);
 
 // The fallback's analysis runs to the reply position's half-moves left, so it may answer only
 // where the reply search's budget (in White moves) does not cut them: else its mate could be

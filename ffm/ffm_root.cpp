@@ -32,9 +32,9 @@ using TRootGenerator = uint8_t (*)(TChessboard& node, TMove* list, TMove rootMov
 // The root generators by FfmType: the plain forms (VerifyHeuristics 0 and -1) and the verified
 // ones (VerifyHeuristics 1). Type 0 has one form for every mode.
 constexpr TRootGenerator kPlainRootGenerators[kFfmTypeCount] = {&GenerateFfmRootCandidates0,
-    &GenerateFfmRootCandidates1, &GenerateFfmRootCandidates2, &GenerateFfmRootCandidates3,
-    &GenerateFfmRootCandidates4, &GenerateFfmRootCandidates5, &GenerateFfmRootCandidates6,
-    &GenerateFfmRootCandidates7, &GenerateFfmRootCandidates8, &GenerateFfmRootCandidates9};
+    &GenerateFfmRootCandidates1, &GenerateFfmRootCandidates2, &GenerateFfmRootCandidates3, &GenerateFfmRootCandidates4,
+    &GenerateFfmRootCandidates5, &GenerateFfmRootCandidates6, &GenerateFfmRootCandidates7, &GenerateFfmRootCandidates8,
+    &GenerateFfmRootCandidates9};
 constexpr TRootGenerator kVerifiedRootGenerators[kFfmTypeCount] = {&GenerateFfmRootCandidates0,
     &GenerateFfmRootCandidates1Verified, &GenerateFfmRootCandidates2Verified, &GenerateFfmRootCandidates3Verified,
     &GenerateFfmRootCandidates4Verified, &GenerateFfmRootCandidates5Verified, &GenerateFfmRootCandidates6Verified,

@@ -59,8 +59,8 @@ bool HasSingleBlackEscapeProbedTwice(TChessboard& node)
 
 uint8_t AddRootThreatMoves(TChessboard& node, uint8_t count, TMove* list)
 {
-    return ScanThreatMoves<ThreatensMateWithSingleEscape, ThreatensMateWithSingleEscape, kRootThreatRules>(
-        node, count, list);
+    return ScanThreatMoves<ThreatensMateWithSingleEscape, ThreatensMateWithSingleEscape, kRootThreatRules>(node, count,
+        list);
 }
 
 bool ThreatensMateWithSingleEscape(TChessboard& child)

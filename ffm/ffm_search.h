@@ -19,7 +19,7 @@ template <uint8_t FfmType, int8_t VerifyHeuristics, uint8_t bLogMoves, uint8_t b
     uint8_t bQueenMoveDepthCap, int16_t m_shLookForQuickerMateDepth>
 int8_t FfmSearch(TChessboard& node, uint16_t budget);
 
-#define BRENNACK_FFM_SEARCH_EXTERN(T, V, L, R, C, D, Group, File)                                                       \
+#define BRENNACK_FFM_SEARCH_EXTERN(T, V, L, R, C, D, Group, File)                                                      \
     extern template int8_t FfmSearch<T, V, L, R, C, D>(TChessboard&, uint16_t);
 BRENNACK_FFM_SEARCH_TABLE(BRENNACK_FFM_SEARCH_EXTERN)
 #undef BRENNACK_FFM_SEARCH_EXTERN

@@ -162,8 +162,8 @@ int8_t SearchFfmCandidates(TChessboard& node, uint16_t budget, const TFfmEntry& 
             continue;
         TShownMoves shownReplies(data, child.halfMovesLeft);
         shownReplies.Show(replies, n);
-        const uint16_t childBudget = bQueenMoveDepthCap != 0 ? FfmReplyBudget(node, child, move, budget)
-                                                              : static_cast<uint16_t>(budget - 1);
+        const uint16_t childBudget =
+            bQueenMoveDepthCap != 0 ? FfmReplyBudget(node, child, move, budget) : static_cast<uint16_t>(budget - 1);
         bool made = false;
         bool refuted = false;
         for (int k = 0; k < n && !refuted; ++k) {

@@ -549,7 +549,7 @@
 
 // The explicit instantiation of one row, for the instantiation files: the node and the level
 // launcher of its own six values.
-#define BRENNACK_FFM_SEARCH_INSTANTIATE(T, V, L, R, C, D, Group, File)                                                  \
+#define BRENNACK_FFM_SEARCH_INSTANTIATE(T, V, L, R, C, D, Group, File)                                                 \
     template int8_t FfmSearch<T, V, L, R, C, D>(TChessboard&, uint16_t);                                               \
     template int8_t LaunchMultithreadingLevel<T, V, L, R, C, D>(TChessboard&, uint8_t, TMove*, uint16_t);
 
@@ -557,7 +557,7 @@
 struct TFfmSearchInstance {
     TFfmSearchTuple tuple;
     const char* group;  // the group of nodes it belongs to
-    const char* file;  // the file that instantiates it
+    const char* file;   // the file that instantiates it
 };
 
 #define BRENNACK_FFM_SEARCH_TABLE_ROW(T, V, L, R, C, D, Group, File) {{L, D, R, T, V, C}, Group, File},

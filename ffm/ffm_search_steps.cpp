@@ -32,9 +32,9 @@ constexpr int kAttackerEntries = 16;      // ListWhiteAttackers writes at most t
 constexpr uint16_t kShortProbePlies = 3;  // the register probe of a short task
 constexpr uint16_t kStartFlagsFrom = 13;  // half-moves left from which the start flags count
 constexpr int kGrandparentFromPlayed = 6;
-constexpr uint16_t kOrderingFrom = 13;    // half-moves left and cap from which the node orders
-constexpr uint16_t kHandOffFrom = 13;     // half-moves left from which a node hands off
-constexpr uint16_t kHandOffManyPieces = 11;  // the same with many pieces on the board
+constexpr uint16_t kOrderingFrom = 13;         // half-moves left and cap from which the node orders
+constexpr uint16_t kHandOffFrom = 13;          // half-moves left from which a node hands off
+constexpr uint16_t kHandOffManyPieces = 11;    // the same with many pieces on the board
 constexpr uint16_t kUnlimitedBudget = 0x4000;  // budgets from here on were never cut
 
 void RecordProbe(const TChessboard& node, FfmProbe probe, uint16_t plies)
@@ -271,8 +271,8 @@ bool MayHandOffFfmNode(const TChessboard& node, uint16_t budget, const TFfmEntry
     const uint16_t h = node.halfMovesLeft;
     const int levels = node.problem != nullptr ? int{node.problem->m_byLevels} : 0;
     return budget >= kUnlimitedBudget && (int{node.taskHalfMoves} - h) / 2 <= levels - 1 &&
-        data.m_ucQuickerMateNesting == 0 && data.m_bShortMateProbe == 0 && node.taskHalfMoves != h &&
-        !entry.handed && count >= 2 && data.m_usPinnedRookProbePly.load(std::memory_order_relaxed) == kNoProbePly &&
+        data.m_ucQuickerMateNesting == 0 && data.m_bShortMateProbe == 0 && node.taskHalfMoves != h && !entry.handed &&
+        count >= 2 && data.m_usPinnedRookProbePly.load(std::memory_order_relaxed) == kNoProbePly &&
         (node.heuristics & SH_ZUGZWANGTRIANGLES) == 0 && data.m_bInBlackReplyBuilder == 0 &&
         data.m_ucOrderingNesting == 0 &&
         (h >= kHandOffFrom || (h >= kHandOffManyPieces && (node.stateFlags & SF_MANYPIECES) != 0));

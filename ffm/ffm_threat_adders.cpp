@@ -37,8 +37,8 @@ int GenerateWhiteCapturesOfAllPieces(const TChessboard& node, TMove (&out)[kMaxS
 // The white captures onto `target`: from the kept officer squares when they are valid.
 int CollectCapturesOnto(const TChessboard& node, Square target, TMove (&out)[kMaxSideMoves])
 {
-    return node.officerSquaresKept ? CollectWhiteCapturesOnFromOfficerList(node, out, target) :
-                                     CollectWhiteCapturesOn(node, out, target);
+    return node.officerSquaresKept ? CollectWhiteCapturesOnFromOfficerList(node, out, target)
+                                   : CollectWhiteCapturesOn(node, out, target);
 }
 
 // Made in the next-ply slot; answers the child, or null when MakeWhiteMove refused the move.

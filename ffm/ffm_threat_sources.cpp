@@ -13,7 +13,8 @@ uint8_t GenerateFfmThreats1(TChessboard& node, uint8_t count, TMove* list)
 }
 uint8_t GenerateFfmThreats1Verified(TChessboard& node, uint8_t count, TMove* list)
 {
-    return ScanThreatMoves<ThreatensMateInTwoPlus, ThreatensMateInThree, VerifiedOf(kFfmThreatRules)>(node, count, list);
+    return ScanThreatMoves<ThreatensMateInTwoPlus, ThreatensMateInThree, VerifiedOf(kFfmThreatRules)>(node, count,
+        list);
 }
 uint8_t GenerateFfmThreats4(TChessboard& node, uint8_t count, TMove* list)
 {
@@ -21,7 +22,8 @@ uint8_t GenerateFfmThreats4(TChessboard& node, uint8_t count, TMove* list)
 }
 uint8_t GenerateFfmThreats4Verified(TChessboard& node, uint8_t count, TMove* list)
 {
-    return ScanThreatMoves<ThreatensMateInOnePlus, ThreatensMateInTwoPlus, VerifiedOf(kFfmThreat4Rules)>(node, count, list);
+    return ScanThreatMoves<ThreatensMateInOnePlus, ThreatensMateInTwoPlus, VerifiedOf(kFfmThreat4Rules)>(node, count,
+        list);
 }
 uint8_t GenerateFfmThreats5(TChessboard& node, uint8_t count, TMove* list)
 {
@@ -37,7 +39,8 @@ uint8_t GenerateFfmThreats7(TChessboard& node, uint8_t count, TMove* list)
 }
 uint8_t GenerateFfmThreats7Verified(TChessboard& node, uint8_t count, TMove* list)
 {
-    return ScanThreatMoves<HasWhiteMateThreatInTwo, ThreatensMateInThree, VerifiedOf(kFfmThreatRules)>(node, count, list);
+    return ScanThreatMoves<HasWhiteMateThreatInTwo, ThreatensMateInThree, VerifiedOf(kFfmThreatRules)>(node, count,
+        list);
 }
 uint8_t GenerateFfmThreats8(TChessboard& node, uint8_t count, TMove* list)
 {
@@ -53,7 +56,8 @@ uint8_t GenerateFfmThreats9(TChessboard& node, uint8_t count, TMove* list)
 }
 uint8_t GenerateFfmThreats9Verified(TChessboard& node, uint8_t count, TMove* list)
 {
-    return ScanThreatMoves<HasWhiteMateThreatDeepening, ThreatensMateInThree, VerifiedOf(kFfmThreatRules)>(node, count, list);
+    return ScanThreatMoves<HasWhiteMateThreatDeepening, ThreatensMateInThree, VerifiedOf(kFfmThreatRules)>(node, count,
+        list);
 }
 
 uint8_t FindFfmThreats3(TChessboard& node, uint8_t count, TMove* list)
@@ -62,7 +66,8 @@ uint8_t FindFfmThreats3(TChessboard& node, uint8_t count, TMove* list)
 }
 uint8_t FindFfmThreats3Verified(TChessboard& node, uint8_t count, TMove* list)
 {
-    return ScanThreatMoves<ThreatensMateInOne, ThreatensMateInTwo, FinderOf(VerifiedOf(kMateThreatRules))>(node, count, list);
+    return ScanThreatMoves<ThreatensMateInOne, ThreatensMateInTwo, FinderOf(VerifiedOf(kMateThreatRules))>(node, count,
+        list);
 }
 uint8_t FindFfmThreats1(TChessboard& node, uint8_t count, TMove* list)
 {
@@ -70,15 +75,18 @@ uint8_t FindFfmThreats1(TChessboard& node, uint8_t count, TMove* list)
 }
 uint8_t FindFfmThreats1Verified(TChessboard& node, uint8_t count, TMove* list)
 {
-    return ScanThreatMoves<ThreatensMateInTwoPlus, ThreatensMateInThree, FinderOf(VerifiedOf(kFfmThreatRules))>(node, count, list);
+    return ScanThreatMoves<ThreatensMateInTwoPlus, ThreatensMateInThree, FinderOf(VerifiedOf(kFfmThreatRules))>(node,
+        count, list);
 }
 uint8_t FindFfmThreats4(TChessboard& node, uint8_t count, TMove* list)
 {
-    return ScanThreatMoves<ThreatensMateInOnePlus, ThreatensMateInTwoPlus, FinderOf(kFfmThreat4Rules)>(node, count, list);
+    return ScanThreatMoves<ThreatensMateInOnePlus, ThreatensMateInTwoPlus, FinderOf(kFfmThreat4Rules)>(node, count,
+        list);
 }
 uint8_t FindFfmThreats4Verified(TChessboard& node, uint8_t count, TMove* list)
 {
-    return ScanThreatMoves<ThreatensMateInOnePlus, ThreatensMateInTwoPlus, FinderOf(VerifiedOf(kFfmThreat4Rules))>(node, count, list);
+    return ScanThreatMoves<ThreatensMateInOnePlus, ThreatensMateInTwoPlus, FinderOf(VerifiedOf(kFfmThreat4Rules))>(node,
+        count, list);
 }
 uint8_t FindFfmThreats5(TChessboard& node, uint8_t count, TMove* list)
 {
@@ -86,7 +94,8 @@ uint8_t FindFfmThreats5(TChessboard& node, uint8_t count, TMove* list)
 }
 uint8_t FindFfmThreats5Verified(TChessboard& node, uint8_t count, TMove* list)
 {
-    return ScanThreatMoves<ThreatensMateInTwo, HasWhiteMateThreatInTwo, FinderOf(VerifiedOf(kFfmThreatRules))>(node, count, list);
+    return ScanThreatMoves<ThreatensMateInTwo, HasWhiteMateThreatInTwo, FinderOf(VerifiedOf(kFfmThreatRules))>(node,
+        count, list);
 }
 uint8_t FindFfmThreats7(TChessboard& node, uint8_t count, TMove* list)
 {
@@ -94,7 +103,8 @@ uint8_t FindFfmThreats7(TChessboard& node, uint8_t count, TMove* list)
 }
 uint8_t FindFfmThreats7Verified(TChessboard& node, uint8_t count, TMove* list)
 {
-    return ScanThreatMoves<HasWhiteMateThreatInTwo, ThreatensMateInThree, FinderOf(VerifiedOf(kFfmThreatRules))>(node, count, list);
+    return ScanThreatMoves<HasWhiteMateThreatInTwo, ThreatensMateInThree, FinderOf(VerifiedOf(kFfmThreatRules))>(node,
+        count, list);
 }
 uint8_t FindFfmThreats8(TChessboard& node, uint8_t count, TMove* list)
 {
@@ -102,13 +112,16 @@ uint8_t FindFfmThreats8(TChessboard& node, uint8_t count, TMove* list)
 }
 uint8_t FindFfmThreats8Verified(TChessboard& node, uint8_t count, TMove* list)
 {
-    return ScanThreatMoves<ThreatensMateInThree, ThreatensMateInThree, FinderOf(VerifiedOf(kFfmThreatRules))>(node, count, list);
+    return ScanThreatMoves<ThreatensMateInThree, ThreatensMateInThree, FinderOf(VerifiedOf(kFfmThreatRules))>(node,
+        count, list);
 }
 uint8_t FindFfmThreats9(TChessboard& node, uint8_t count, TMove* list)
 {
-    return ScanThreatMoves<HasWhiteMateThreatDeepening, ThreatensMateInThree, FinderOf(kFfmThreatRules)>(node, count, list);
+    return ScanThreatMoves<HasWhiteMateThreatDeepening, ThreatensMateInThree, FinderOf(kFfmThreatRules)>(node, count,
+        list);
 }
 uint8_t FindFfmThreats9Verified(TChessboard& node, uint8_t count, TMove* list)
 {
-    return ScanThreatMoves<HasWhiteMateThreatDeepening, ThreatensMateInThree, FinderOf(VerifiedOf(kFfmThreatRules))>(node, count, list);
+    return ScanThreatMoves<HasWhiteMateThreatDeepening, ThreatensMateInThree,
+        FinderOf(VerifiedOf(kFfmThreatRules))>(node, count, list);
 }

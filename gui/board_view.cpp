@@ -16,7 +16,6 @@
 #include "gui/message_texts.h"
 #include "gui/move_panel.h"
 #include "gui/progress_panel.h"
-#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/view_layout.h"
 #include "gui/view_state.h"
@@ -24,6 +23,7 @@
 #include "problems/description_links.h"
 #include "problems/program_options.h"
 #include "search/search_control.h"
+#include "shell/running_problems.h"
 #include "solve/window_helpers.h"
 #include "threads/processor_count.h"
 

@@ -12,7 +12,6 @@
 #include "gui/main_window.h"
 #include "gui/view_state.h"
 
-
 namespace {
 
 std::mutex BusyIconLock;

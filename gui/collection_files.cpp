@@ -16,9 +16,7 @@
 #include "gui/menu_state.h"
 #include "gui/navigation.h"
 #include "gui/outside_programs.h"
-#include "shell/program_globals.h"
 #include "gui/prompt.h"
-#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/startup.h"
 #include "gui/status_line.h"
@@ -30,6 +28,8 @@
 #include "problems/problem_file.h"
 #include "problems/problem_file_writer.h"
 #include "problems/program_options.h"
+#include "shell/program_globals.h"
+#include "shell/running_problems.h"
 #include "tablebase/tablebase_queries.h"
 
 namespace {

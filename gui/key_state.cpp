@@ -28,11 +28,8 @@ protected:
         case QEvent::ShortcutOverride:
             g_modifiers.store(static_cast<int>(static_cast<QKeyEvent*>(event)->modifiers()), std::memory_order_relaxed);
             break;
-        case QEvent::ApplicationDeactivate:
-            g_modifiers.store(0, std::memory_order_relaxed);
-            break;
-        default:
-            break;
+        case QEvent::ApplicationDeactivate: g_modifiers.store(0, std::memory_order_relaxed); break;
+        default: break;
         }
         return QObject::eventFilter(watched, event);
     }

@@ -25,7 +25,6 @@
 #include "gui/navigation.h"
 #include "gui/progress_panel.h"
 #include "gui/prompt.h"
-#include "shell/regression_test.h"
 #include "gui/right_button.h"
 #include "gui/tooltips.h"
 #include "gui/tray_menu.h"
@@ -36,6 +35,7 @@
 #include "gui/window_state.h"
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
+#include "shell/regression_test.h"
 
 namespace {
 

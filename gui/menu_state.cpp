@@ -10,8 +10,6 @@
 #include "gui/language_texts.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
-#include "shell/program_globals.h"
-#include "shell/running_problems.h"
 #include "gui/startup.h"
 #include "gui/tooltips.h"
 #include "gui/view_state.h"
@@ -21,6 +19,8 @@
 #include "problems/problem_texts.h"
 #include "problems/program_options.h"
 #include "search/search_control.h"
+#include "shell/program_globals.h"
+#include "shell/running_problems.h"
 
 std::vector<uint32_t> ProblemSearchMatches;
 

@@ -16,7 +16,6 @@
 #include "gui/menu_state.h"
 #include "gui/progress_panel.h"
 #include "gui/prompt.h"
-#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/variant_clicks.h"
@@ -27,6 +26,7 @@
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
 #include "search/search_control.h"
+#include "shell/running_problems.h"
 
 std::string FindNote;
 

@@ -12,12 +12,12 @@
 #include "board/chessboard.h"
 #include "gui/menu_state.h"
 #include "gui/problem_search_dialog.h"
-#include "shell/program_globals.h"
 #include "gui/prompt.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "problems/problem_file.h"
+#include "shell/program_globals.h"
 #include "tablebase/tablebase_queries.h"
 
 namespace {

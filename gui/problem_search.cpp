@@ -6,12 +6,12 @@
 #include "gui/language_texts.h"
 #include "gui/menu_state.h"
 #include "gui/navigation.h"
-#include "shell/program_globals.h"
 #include "gui/prompt.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
+#include "shell/program_globals.h"
 
 uint32_t ProblemSearchMatchIndex = 0;
 std::vector<std::string> ProblemSearchRemarks;

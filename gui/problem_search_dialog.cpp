@@ -23,13 +23,13 @@
 #include "gui/main_window.h"
 #include "gui/menu_state.h"
 #include "gui/problem_search.h"
-#include "shell/running_problems.h"
 #include "gui/startup.h"
 #include "gui/view_state.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/setup/heuristic_names.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
+#include "shell/running_problems.h"
 
 TProblemSearchCriteria ProblemSearchCriteria;
 std::atomic<bool> ProblemSearchRunning{false};

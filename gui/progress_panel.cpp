@@ -17,7 +17,6 @@
 
 #include "gui/gui_thread.h"
 #include "gui/message_texts.h"
-#include "shell/solve_reports.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
@@ -26,6 +25,7 @@
 #include "platform/clock.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
+#include "shell/solve_reports.h"
 #include "solve/window_helpers.h"
 #include "threads/root_chessboard.h"
 #include "threads/search_progress.h"
@@ -103,7 +103,6 @@ std::string MemoryText(uint64_t elements)
 {
     return MebibytesText(static_cast<double>(elements) * 96.0 * 1.36986301369863 / (1024.0 * 1024.0));
 }
-
 
 // Copies the candidate list of line entry `entry` from the nearest node of the reporting node's
 // chain that chose among them. Runs on the reporting thread under DisplayLock.
@@ -222,7 +221,8 @@ std::vector<std::pair<std::string, QColor>> HeuristicItems(const TChessboard& no
             text += "(" + params + ")";
         QColor colour = kHeuristicBlue;
         if (ffm && inStage)
-            colour = bit == SH_FINDFORCEDMATE || bit == SH_DONTLETKINGOUTOFBAND_TWO ? kHeuristicFfmStage : kHeuristicBlue;
+            colour =
+                bit == SH_FINDFORCEDMATE || bit == SH_DONTLETKINGOUTOFBAND_TWO ? kHeuristicFfmStage : kHeuristicBlue;
         else if (ffm && !withOthers && bit != SH_FINDFORCEDMATE)
             colour = kHeuristicIdle;
         items.emplace_back(std::move(text), colour);

@@ -17,7 +17,6 @@
 #include "gui/move_panel.h"
 #include "gui/progress_panel.h"
 #include "gui/prompt.h"
-#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/variant_clicks.h"
@@ -27,6 +26,7 @@
 #include "gui/window_board_view.h"
 #include "gui/window_state.h"
 #include "problems/program_options.h"
+#include "shell/running_problems.h"
 
 std::vector<std::string> VariantListNames;
 std::vector<std::string> VariantListMoveTexts;

@@ -11,27 +11,27 @@
 #include <thread>
 #include <vector>
 
-#include "shell/black_defence_thread.h"
 #include "gui/board_mouse.h"
 #include "gui/busy_indicator.h"
 #include "gui/commands.h"
-#include "shell/engine_move_thread.h"
 #include "gui/gui_thread.h"
 #include "gui/language_texts.h"
-#include "shell/main_solve_thread.h"
 #include "gui/menu_state.h"
 #include "gui/progress_panel.h"
 #include "gui/prompt.h"
-#include "shell/running_problems.h"
 #include "gui/status_line.h"
 #include "gui/variants.h"
 #include "gui/view_state.h"
-#include "shell/white_analysis_thread.h"
 #include "gui/window_state.h"
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
 #include "search/search_control.h"
+#include "shell/black_defence_thread.h"
+#include "shell/engine_move_thread.h"
+#include "shell/main_solve_thread.h"
+#include "shell/running_problems.h"
+#include "shell/white_analysis_thread.h"
 #include "threads/processor_count.h"
 
 std::atomic<bool> ClearingRegister{false};
@@ -245,7 +245,8 @@ void ContinueMainVariantShow()
 
 const char* GlobalRegisterLoadPendingText()
 {
-    return TextForLanguage("Trwa wczytywanie rejestru globalnego z dysku. Zatrzymanie operacji może zająć parę chwil...",
+    return TextForLanguage("Trwa wczytywanie rejestru globalnego z dysku. Zatrzymanie operacji może zająć parę "
+                           "chwil...",
         "Global register load pending. Stopping may take a few seconds...",
         "Глобальне завантаження реєстру очікує. Зупинка може зайняти кілька секунд...");
 }

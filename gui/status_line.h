@@ -18,7 +18,6 @@ extern std::string StatusMessage;
 // 1 while the strip shows StatusMessage, 0 while it shows the progress of the running analysis.
 extern uint8_t StatusMessageMode;
 
-
 // From any thread: the strip shows `text` from now on (an empty text shows an empty message)
 // and forgets the line of the last progress report. It does not repaint; the caller asks for
 // that.

@@ -16,13 +16,13 @@
 #include "gui/menu_state.h"
 #include "gui/progress_panel.h"
 #include "gui/prompt.h"
-#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/window_state.h"
 #include "heuristics/setup/task_start_position.h"
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
 #include "problems/redo_moves_hook.h"
+#include "shell/running_problems.h"
 #include "tablebase/tablebase_queries.h"
 
 TViewSnapshot ViewSnapshot;

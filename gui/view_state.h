@@ -26,7 +26,6 @@
 #include "problems/sort_indications.h"
 #include "shell/program_globals.h"
 
-
 // The current problem as it was last shown or saved.
 struct TViewSnapshot {
     int8_t type = -1;  // -1 for a new problem

@@ -13,13 +13,13 @@
 #include "gui/menu_state.h"
 #include "gui/navigation.h"
 #include "gui/prompt.h"
-#include "shell/running_problems.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "platform/thread.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
+#include "shell/running_problems.h"
 
 bool StartBoardShownInLine = false;
 

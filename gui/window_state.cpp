@@ -15,7 +15,6 @@ TBoardSquares PanelHoverSquares = {};
 bool PositionDetailsTab = false;
 bool LargeProgressPanel = false;
 
-
 std::atomic<bool> PaintInProgress{false};
 bool WindowPaintedOnce = false;
 bool NonStandardScalingDetected = false;

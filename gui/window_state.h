@@ -19,10 +19,10 @@
 #include "shell/program_globals.h"
 
 // Board.
-extern bool BoardFlipped;                      // drawn from Black's side
-extern bool PositionSettingMode;               // the hand tool is on
-extern int8_t DragSourceSquare;                // -1 none
-extern int8_t DragTargetSquare;                // -1 none
+extern bool BoardFlipped;         // drawn from Black's side
+extern bool PositionSettingMode;  // the hand tool is on
+extern int8_t DragSourceSquare;   // -1 none
+extern int8_t DragTargetSquare;   // -1 none
 extern bool DragTargetIllegal;
 extern bool DragTargetIsPromotion;
 extern uint8_t SelectedPalettePiece;  // piece code chosen in the palette, 0 none
@@ -34,7 +34,6 @@ extern int16_t PanelHoverPly;     // the half-move the hovered entry shows
 extern TBoardSquares PanelHoverSquares;
 extern bool PositionDetailsTab;
 extern bool LargeProgressPanel;
-
 
 // Painting.
 extern std::atomic<bool> PaintInProgress;

@@ -30,7 +30,8 @@ constexpr int8_t kVerdictDepthEnd = -4;
 bool IsLogging(const TChessboard& node)
 {
     const TThreadAnalysisSettings* data = node.analysisData;
-    return NodeOptions(node).LogMoves != 0 && data && data->m_ucQuickerMateNesting == 0 && data->m_bMovesLogEnabled != 0;
+    return NodeOptions(node).LogMoves != 0 && data && data->m_ucQuickerMateNesting == 0 &&
+        data->m_bMovesLogEnabled != 0;
 }
 
 void WriteTabs(std::FILE* file, uint16_t ply)

@@ -67,7 +67,7 @@ constexpr auto kIdle = std::chrono::seconds(2);
 struct PooledThread {
     bool pooled = true;  // false: the thread ends with its one body
     size_t stackBytes = 0;
-    int nice = 0;                            // the thread's nice value between bodies
+    int nice = 0;                          // the thread's nice value between bodies
     std::shared_ptr<Thread::State> state;  // the body to run; null while idle
     std::condition_variable wake;
 };

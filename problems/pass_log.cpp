@@ -36,8 +36,7 @@ TPassLogScope::TPassLogScope(TPassLog& log, size_t index, uint8_t stage, uint32_
     const std::atomic<uint64_t>* nodes)
     : m_log(log), m_nIndex(index), m_ucStage(stage), m_nHeuristics(heuristics), m_ullStart(platform::TickCount()),
       m_pNodes(nodes), m_ullNodesAtStart(nodes ? nodes->load(std::memory_order_relaxed) : 0)
-{
-}
+{}
 
 TPassLogScope::~TPassLogScope()
 {

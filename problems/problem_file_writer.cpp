@@ -30,12 +30,9 @@ constexpr Square kE1 = 4, kC1 = 2, kG1 = 6;
 const char* TemplateDescription()
 {
     switch (LanguageId) {
-    case 1:
-        return "Click here to change problem description";
-    case 2:
-        return "Натисніть тут, щоб змінити опис проблеми";
-    default:
-        return "Kliknij tutaj, aby zmienić opis problemu";
+    case 1: return "Click here to change problem description";
+    case 2: return "Натисніть тут, щоб змінити опис проблеми";
+    default: return "Kliknij tutaj, aby zmienić opis problemu";
     }
 }
 // The reader sets these half-moves for a problem without stipulation and for every game line.

@@ -56,11 +56,17 @@ uint64_t PrecalcMemoryQuota = 0;
 
 TSolveOptions CurrentSolveOptions()
 {
-    return {.QuickMode = QuickMode, .SchedulerLevels = SchedulerLevels, .CustomScheduler = CustomScheduler,
-        .MultithreadingLevels = MultithreadingLevels, .UseMainVariantAsSortIndications = UseMainVariantAsSortIndications,
+    return {.QuickMode = QuickMode,
+        .SchedulerLevels = SchedulerLevels,
+        .CustomScheduler = CustomScheduler,
+        .MultithreadingLevels = MultithreadingLevels,
+        .UseMainVariantAsSortIndications = UseMainVariantAsSortIndications,
         .MaxMemRatioForPrecalculatedData = MaxMemRatioForPrecalculatedData,
-        .ClearRegisterOnStartSolving = ClearRegisterOnStartSolving, .LogMoves = LogMoves, .LichessLevels = LichessLevels,
-        .PromptHeuristics = PromptHeuristics, .LetAnalyzeTheSameMoveInTwoThreads = LetAnalyzeTheSameMoveInTwoThreads,
+        .ClearRegisterOnStartSolving = ClearRegisterOnStartSolving,
+        .LogMoves = LogMoves,
+        .LichessLevels = LichessLevels,
+        .PromptHeuristics = PromptHeuristics,
+        .LetAnalyzeTheSameMoveInTwoThreads = LetAnalyzeTheSameMoveInTwoThreads,
         .TryRelaxSpecialHeuristicsLog = TryRelaxSpecialHeuristicsLog};
 }
 

@@ -11,21 +11,21 @@ namespace platform {
 class IPrompt;
 }
 
-extern uint8_t MultithreadingLevels;             // default 1
-extern int16_t SchedulerLevels;                  // held as the file's value plus 1: default 6
-extern uint8_t CustomScheduler;                  // default 1
-extern uint8_t QuickMode;                        // default 1
-extern uint8_t UseMainVariantAsSortIndications;  // default 0
-extern uint8_t MaxMemRatioForTempReg;            // default 20 (percent of physical memory)
-extern uint8_t CheckTempRegCoherency;            // default 1
-extern uint8_t RegisterInfoLog;                  // default 0
-extern int32_t LanguageId;                       // 0 Polish, 1 English, 2 Ukrainian; default 0
-extern uint8_t MaxMemRatioForPrecalculatedData;  // default 20 (percent); 0: no global register
-extern uint8_t CommentCompatibilityMode;         // default 0
-extern uint8_t ClearRegisterOnStartSolving;      // default 1
-extern uint8_t LogMoves;                         // default 0
-extern int16_t LichessLevels;                    // default 1; negative: no online tablebase
-extern uint8_t PromptHeuristics;                 // default 0
+extern uint8_t MultithreadingLevels;               // default 1
+extern int16_t SchedulerLevels;                    // held as the file's value plus 1: default 6
+extern uint8_t CustomScheduler;                    // default 1
+extern uint8_t QuickMode;                          // default 1
+extern uint8_t UseMainVariantAsSortIndications;    // default 0
+extern uint8_t MaxMemRatioForTempReg;              // default 20 (percent of physical memory)
+extern uint8_t CheckTempRegCoherency;              // default 1
+extern uint8_t RegisterInfoLog;                    // default 0
+extern int32_t LanguageId;                         // 0 Polish, 1 English, 2 Ukrainian; default 0
+extern uint8_t MaxMemRatioForPrecalculatedData;    // default 20 (percent); 0: no global register
+extern uint8_t CommentCompatibilityMode;           // default 0
+extern uint8_t ClearRegisterOnStartSolving;        // default 1
+extern uint8_t LogMoves;                           // default 0
+extern int16_t LichessLevels;                      // default 1; negative: no online tablebase
+extern uint8_t PromptHeuristics;                   // default 0
 extern uint8_t LetAnalyzeTheSameMoveInTwoThreads;  // default 1
 
 // The code page of problem files that carry no "UTF-8" marker (an iconv name).

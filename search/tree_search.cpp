@@ -104,8 +104,8 @@ bool AskTemporaryRegister(TChessboard& node, const TThreadAnalysisData& data, in
     const bool quickerMate = data.m_ucQuickerMateNesting != 0 && data.m_ashQuickerMateBounds[1] > 0;
     if (node.problem == nullptr || !(node.halfMovesLeft >= 3 || quickerMate) || !MayUseOwnTable(node))
         return false;
-    const int8_t r = node.problem->m_regTemporary.Lookup(node.halfMovesLeft, node.squares, node.heuristics,
-        node.heuristicsKey);
+    const int8_t r =
+        node.problem->m_regTemporary.Lookup(node.halfMovesLeft, node.squares, node.heuristics, node.heuristicsKey);
     if (r == TAggregatedTemporaryChessboardRegister::kUnknown)
         return false;
     answer = r;

@@ -42,11 +42,11 @@ struct TKeySearchLimits {
 };
 
 struct TKeySearchResult {
-    std::vector<TMove> keys;       // ordered by LongAlgebraicText
-    uint64_t nodes = 0;            // the positions the analysis nodes counted
-    bool timedOut = false;         // the limit ended the search; `keys` holds those found before
-    int64_t registerElements = 0;  // the problem's temporary register after the search, all its entries
-    uint64_t orderingCalls = 0;        // calls of OrderWhiteMoves
+    std::vector<TMove> keys;            // ordered by LongAlgebraicText
+    uint64_t nodes = 0;                 // the positions the analysis nodes counted
+    bool timedOut = false;              // the limit ended the search; `keys` holds those found before
+    int64_t registerElements = 0;       // the problem's temporary register after the search, all its entries
+    uint64_t orderingCalls = 0;         // calls of OrderWhiteMoves
     uint64_t candidateEvaluations = 0;  // candidate evaluations of White moves (EvaluateCandidate)
     bool quickMode = true;              // quick mode stayed on to the end (the set-up can force safe mode)
     std::vector<TPassLogEntry> passes;  // the passes over the first moves, in the order run

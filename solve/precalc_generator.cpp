@@ -161,9 +161,9 @@ TPrecalcGenerateResult GeneratePrecalculatedData(const std::string& typeName, un
 
 const std::vector<std::string>& ThreeAndFourMenTypes()
 {
-    static const std::vector<std::string> types = {"Q", "R", "P", "QQ", "QR", "QB", "QN", "RR", "RB", "RN", "BB",
-        "BN", "Qq", "Qr", "Qb", "Qn", "Rq", "Rr", "Rb", "Rn", "QP", "RP", "BP", "NP", "Qp", "Rp", "Np", "PP", "Pq",
-        "Pr", "Pb", "Pn", "Pp"};
+    static const std::vector<std::string> types = {"Q", "R", "P", "QQ", "QR", "QB", "QN", "RR", "RB", "RN", "BB", "BN",
+        "Qq", "Qr", "Qb", "Qn", "Rq", "Rr", "Rb", "Rn", "QP", "RP", "BP", "NP", "Qp", "Rp", "Np", "PP", "Pq", "Pr",
+        "Pb", "Pn", "Pp"};
     return types;
 }
 
@@ -230,8 +230,8 @@ void ComparePackedWithPlain(const TGlobalRegister& packed, const std::vector<uin
     const uint32_t width = buffer.GetElementWidth();
     const RandomAccessLZWBuffer::TUnpackedElements all = buffer.UnpackAll();
     if (!all.m_pData || all.m_ullCount != data.size()) {
-        mismatches.push_back("packed data: " + std::to_string(all.m_ullCount) + " elements, plain: " +
-            std::to_string(data.size()));
+        mismatches.push_back(
+            "packed data: " + std::to_string(all.m_ullCount) + " elements, plain: " + std::to_string(data.size()));
         return;
     }
     for (uint64_t index = 0; index < data.size(); ++index) {

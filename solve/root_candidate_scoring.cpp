@@ -36,7 +36,8 @@ uint8_t CountReachNearBlackKing(const TChessboard& node, bool white)
         for (int r = kr - 2; r <= kr + 2; ++r) {
             if (!OnBoard(f, r) || (f == kf && r == kr))
                 continue;
-            sum += white ? CollectWhitePiecesReaching(node, f, r, found) : CollectBlackPiecesReaching(node, f, r, found);
+            sum +=
+                white ? CollectWhitePiecesReaching(node, f, r, found) : CollectBlackPiecesReaching(node, f, r, found);
         }
     return static_cast<uint8_t>(sum);
 }
@@ -150,8 +151,7 @@ void ScoreRootCandidates(TChessboard& node, TMove* moves, uint8_t count, const T
             }
         }
         // Many white pieces lose no material.
-        if (problem &&
-            (problem->m_byWhitePieces >= 7 || (problem->m_byWhitePieces == 6 && in.whiteHeavy >= 3)))
+        if (problem && (problem->m_byWhitePieces >= 7 || (problem->m_byWhitePieces == 6 && in.whiteHeavy >= 3)))
             record.m_bLosesMaterial = 0;
         // A rook or queen gaining line squares.
         if (problem && problem->m_byAllPieces >= 13 && n > 1 && (piece == WHITE_ROOK || piece == WHITE_QUEEN)) {

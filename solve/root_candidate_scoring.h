@@ -13,7 +13,7 @@
 #include "heuristics/setup/prepare_heuristics.h"
 
 // Marks set in a first move's flags byte.
-constexpr uint8_t kMoveMarkFewAnswers = 0x80;   // at most one escape, no register mate, no indication
+constexpr uint8_t kMoveMarkFewAnswers = 0x80;    // at most one escape, no register mate, no indication
 constexpr uint8_t kMoveMarkInterference = 0x40;  // an interference move whose escapes all take it
 
 // What the root pre-analysis gathers once before the scoring.
@@ -28,8 +28,8 @@ struct TRootScoringInputs {
 
 // Moves by key, in insertion order inside a key.
 struct TRootScoreMaps {
-    TRootMoveTable score;    // every candidate under its score
-    TRootMoveTable answers;  // the answer count of a candidate without check and not -1
+    TRootMoveTable score;                               // every candidate under its score
+    TRootMoveTable answers;                             // the answer count of a candidate without check and not -1
     std::map<TMove, uint8_t, TMoveSetLess> checkLevel;  // 0, 1 or 2, from the candidate record
 };
 

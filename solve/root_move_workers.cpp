@@ -177,7 +177,8 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
     for (;;) {
         // Take a move.
         TTakenRootMove taken;
-        if (!TakeRootMove(root, passLevel, NodeOptions(root).LetAnalyzeTheSameMoveInTwoThreads != 0 && !onlyFreeMoves, taken))
+        if (!TakeRootMove(root, passLevel, NodeOptions(root).LetAnalyzeTheSameMoveInTwoThreads != 0 && !onlyFreeMoves,
+                taken))
             break;
         onlyFreeMoves = false;
         // The list does not change while the workers run.

@@ -36,13 +36,12 @@
 
 namespace {
 
-
 bool IsBlack(uint8_t code) { return (code & COLOUR_BLACK) != 0; }
 
 int Men(const TChessboard& n)
 {
     return 2 + n.whiteQueenCount + n.blackQueenCount + n.whiteRookCount + n.blackRookCount + n.whiteBishopCount +
-           n.blackBishopCount + n.whiteKnightCount + n.blackKnightCount + n.whitePawnCount + n.blackPawnCount;
+        n.blackBishopCount + n.whiteKnightCount + n.blackKnightCount + n.whitePawnCount + n.blackPawnCount;
 }
 uint16_t SecondStateWord(const TChessboard& n) { return static_cast<uint16_t>(n.stateFlags >> 16); }
 
@@ -57,7 +56,7 @@ bool PawnNotPinned(TChessboard& node, Square from, Square to)
         return true;  // on no line with the king
     auto nearEdge = [](Square s, int alongFile, int alongRank) {
         return (alongFile != 0 && (FileOf(s) <= 1 || FileOf(s) >= 6)) ||
-               (alongRank != 0 && (RankOf(s) <= 1 || RankOf(s) >= 6));
+            (alongRank != 0 && (RankOf(s) <= 1 || RankOf(s) >= 6));
     };
     if (nearEdge(from, df, dr) && nearEdge(k, df, dr))
         return true;
@@ -154,8 +153,8 @@ bool PawnStepToSeventhSafe(TChessboard& node, Square from, Square s)
     TMove m = MakeMove(from, s);
     if (MakeWhiteMove(child, m) != kMoveMade)
         return false;
-    if (IsSquareAttackedByBlack(child, FileOf(t), RankOf(t)) || CanBlackAttackSquareNextMove(child, FileOf(t), RankOf(t)) ||
-        BlackHasCheckingMoveFast(child))
+    if (IsSquareAttackedByBlack(child, FileOf(t), RankOf(t)) ||
+        CanBlackAttackSquareNextMove(child, FileOf(t), RankOf(t)) || BlackHasCheckingMoveFast(child))
         return false;
     return true;
 }
@@ -182,9 +181,9 @@ Choice PawnsOnlyChoice(TChessboard& node, const TRootOrderInputs& in)
                 const Square a = static_cast<Square>(from + 8), b = static_cast<Square>(from + 16);
                 uint8_t reach[16];
                 const bool ok = IsSquareAttackedByWhite(node, FileOf(a), RankOf(a)) &&
-                                IsSquareAttackedByWhite(node, FileOf(b), RankOf(b)) &&
-                                !FindBlackPieceReachingMarkPinned(node, FileOf(a), RankOf(a), reach) &&
-                                !FindBlackPieceReachingMarkPinned(node, FileOf(b), RankOf(b), reach);
+                    IsSquareAttackedByWhite(node, FileOf(b), RankOf(b)) &&
+                    !FindBlackPieceReachingMarkPinned(node, FileOf(a), RankOf(a), reach) &&
+                    !FindBlackPieceReachingMarkPinned(node, FileOf(b), RankOf(b), reach);
                 node.squares[from] = WHITE_PAWN;
                 if (ok && PawnNotPinned(node, from, a))
                     return Choice::Material;
@@ -268,7 +267,8 @@ bool FinalTest(TChessboard& node, const TRootOrderInputs& in)
 {
     const TThreadAnalysisData& data = *node.analysisData;
     const TChessProblem* problem = node.problem;
-    if ((SecondStateWord(node) & 0x4000) || (problem && problem->m_bWhiteAnalysis) || ((node.heuristics & SH_SAVEQUEENROOK) && data.m_bSaveQueenRookFlag == 0) ||
+    if ((SecondStateWord(node) & 0x4000) || (problem && problem->m_bWhiteAnalysis) ||
+        ((node.heuristics & SH_SAVEQUEENROOK) && data.m_bSaveQueenRookFlag == 0) ||
         IsSameColourBishopsVsRookPawns(node))
         return false;
     const uint16_t word = static_cast<uint16_t>(node.stateFlags & SF_LOWER_HALF);
@@ -326,8 +326,8 @@ bool MaterialTest(TChessboard& node, const TRootOrderInputs& in)
         const int blackHeavy = node.blackRookCount + node.blackQueenCount;
         if (edge != 0 && kd > 3 && blackMinors <= 1 && blackHeavy == 0 && boxPawns == 0 && guards == 0)
             return false;
-        if (edge == 0 && node.whiteBishopCount == 0 && node.whiteKnightCount <= 1 && blackMinors == 1 && blackHeavy == 0 &&
-            kd > 4 && boxPawns == 0 && guards == 0)
+        if (edge == 0 && node.whiteBishopCount == 0 && node.whiteKnightCount <= 1 && blackMinors == 1 &&
+            blackHeavy == 0 && kd > 4 && boxPawns == 0 && guards == 0)
             return false;
         if (node.whiteBishopCount != 1)
             return FinalTest(node, in);
@@ -418,7 +418,8 @@ uint8_t CountSafeThreatMoves(TChessboard& node, uint8_t count, const TMove* move
     for (uint8_t i = 0; i < count; ++i) {
         TChessboard& child = NextNodeSlot(node);
         TMove m = moves[i];
-        if (MakeWhiteMove(child, m) != kMoveMade || IsCheckCode(child.blackKingCheck) || DoesLastMoveLoseMaterial(child))
+        if (MakeWhiteMove(child, m) != kMoveMade || IsCheckCode(child.blackKingCheck) ||
+            DoesLastMoveLoseMaterial(child))
             continue;
         if (ThreatensMateInOne(child) || ThreatensMateInTwo(child))
             ++n;
@@ -458,8 +459,8 @@ uint8_t BuildCandidateOrder(TChessboard& node, TMove* moves, const TRootOrderInp
                 m.flags |= kMoveMarkFewAnswers;
             moves[n] = m;
             const bool front = (m.flags & kMoveMarkInterference) ||
-                               (in.seaSnakeFoundNow && problem && problem->m_setSeaSnakeMoves.count(m)) ||
-                               (in.zugzwangTargets && in.zugzwangTargets->count(m));
+                (in.seaSnakeFoundNow && problem && problem->m_setSeaSnakeMoves.count(m)) ||
+                (in.zugzwangTargets && in.zugzwangTargets->count(m));
             if (front)
                 MoveToFront(moves, n);
             ++n;
@@ -470,13 +471,15 @@ uint8_t BuildCandidateOrder(TChessboard& node, TMove* moves, const TRootOrderInp
     return static_cast<uint8_t>(n);
 }
 
-uint8_t BuildStandardOrder(TChessboard& node, uint8_t count, TMove* moves, const TRootOrderInputs& in, uint8_t& solutions)
+uint8_t BuildStandardOrder(TChessboard& node, uint8_t count, TMove* moves, const TRootOrderInputs& in,
+    uint8_t& solutions)
 {
     TThreadAnalysisData& data = *node.analysisData;
     TChessProblem* problem = node.problem;
     // Distances from the tablebase.
     bool distances = false;
-    const int lichess = problem && problem->m_shLichessLevels > 0 ? problem->m_shLichessLevels : NodeOptions(node).LichessLevels;
+    const int lichess =
+        problem && problem->m_shLichessLevels > 0 ? problem->m_shLichessLevels : NodeOptions(node).LichessLevels;
     if (lichess > 0 && Men(node) <= 7 && node.halfMovesLeft >= 13) {
         if (!data.m_bSearchProblemsPass)
             SettleGlobalRegisterBit(node);
@@ -524,9 +527,8 @@ uint8_t BuildStandardOrder(TChessboard& node, uint8_t count, TMove* moves, const
     } restore{node, data, node.heuristics, node.heuristicsKey, data.m_bKingBandStrict != 0};
     if (restore.strict)
         data.m_bKingBandStrict = 0;
-    const bool smallNoHeavy = Men(node) <= 7 && node.whiteRookCount + node.whiteQueenCount + node.blackRookCount +
-                                                        node.blackQueenCount ==
-                                                    0;
+    const bool smallNoHeavy =
+        Men(node) <= 7 && node.whiteRookCount + node.whiteQueenCount + node.blackRookCount + node.blackQueenCount == 0;
     if (!smallNoHeavy)
         node.heuristics &= SH_SINGLEQUEENMATE;
     node.heuristicsKey = ComputeHeuristicsKey(node);

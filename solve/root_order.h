@@ -35,7 +35,8 @@ uint8_t OrderRootMoves(TChessboard& node, uint8_t count, TMove* moves, const TRo
 // The candidate order of the score map; answers the count.
 uint8_t BuildCandidateOrder(TChessboard& node, TMove* moves, const TRootOrderInputs& in);
 // The standard order; answers the count.
-uint8_t BuildStandardOrder(TChessboard& node, uint8_t count, TMove* moves, const TRootOrderInputs& in, uint8_t& solutions);
+uint8_t BuildStandardOrder(TChessboard& node, uint8_t count, TMove* moves, const TRootOrderInputs& in,
+    uint8_t& solutions);
 // Compares the first moves with the problem's expected order (see the .cpp); `node` null for the
 // comparison of the list as it stands.
 void CheckExpectedFirstMoveOrder(TChessProblem& problem, const TMove* moves, uint8_t count, TChessboard* node);

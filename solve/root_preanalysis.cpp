@@ -32,7 +32,7 @@ namespace {
 int MenOf(const TChessboard& n)
 {
     return 2 + n.whiteQueenCount + n.blackQueenCount + n.whiteRookCount + n.blackRookCount + n.whiteBishopCount +
-           n.blackBishopCount + n.whiteKnightCount + n.blackKnightCount + n.whitePawnCount + n.blackPawnCount;
+        n.blackBishopCount + n.whiteKnightCount + n.blackKnightCount + n.whitePawnCount + n.blackPawnCount;
 }
 
 // Black has only its king, White its king and bishops all on squares of one colour (or none).
@@ -51,7 +51,10 @@ bool NoMateIsPossible(const TChessboard& node)
     return colours != 3;
 }
 
-uint8_t MaterialTotal(int q, int r, int b, int n, int p) { return static_cast<uint8_t>(9 * q + 5 * r + 3 * (b + n) + p); }
+uint8_t MaterialTotal(int q, int r, int b, int n, int p)
+{
+    return static_cast<uint8_t>(9 * q + 5 * r + 3 * (b + n) + p);
+}
 
 int LichessLevelOf(const TChessboard& node)
 {

@@ -21,7 +21,8 @@ int32_t GetAnswerCountFromMap(const TMove& move, const TRootMoveTable& scores);
 
 // Keeps the first moves that the saved tablebase answer scores as a win within the node's
 // half-moves, a win at an unknown distance or unknown; when it scores none so, the list stays.
-uint8_t TablebaseFilterRootMoves(const TChessboard& node, TMove* moves, uint8_t count, const TTablebaseScoreMap& scores);
+uint8_t TablebaseFilterRootMoves(const TChessboard& node, TMove* moves, uint8_t count,
+    const TTablebaseScoreMap& scores);
 
 // The sea-snake region table of the king march, kept in the problem's king-region cache: with
 // the thread's snake squares set and no entry for them yet, the table marks every square Black

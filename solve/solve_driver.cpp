@@ -501,8 +501,8 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     problem.m_regTemporary.SetHashTableSize(halfMoves < kLongTaskHalfMoves ? kShortTaskSlots : kLongTaskSlots, false);
 
     // The memory quota of the global register.
-    GlobalRegisterManager().SetMemoryQuota(GlobalRegisterQuotaForProblem(
-        problem.m_wFlags, problem.m_nGlobRegMB, DefaultGlobalRegisterQuota(options.MaxMemRatioForPrecalculatedData)));
+    GlobalRegisterManager().SetMemoryQuota(GlobalRegisterQuotaForProblem(problem.m_wFlags, problem.m_nGlobRegMB,
+        DefaultGlobalRegisterQuota(options.MaxMemRatioForPrecalculatedData)));
 
     // A problem solved only mirrored is not searched here.
     result.Clear();
@@ -549,13 +549,13 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
         // The check cleared the set; a caller's own set replaces it.
         ApplyGivenRootSet(*root);
         start += ServeLongTaskRoot(problem, *root, halfMoves);
-        const int16_t levels =
-            problem.m_shSchedulerLevels >= 0 ? problem.m_shSchedulerLevels : options.SchedulerLevels;
+        const int16_t levels = problem.m_shSchedulerLevels >= 0 ? problem.m_shSchedulerLevels : options.SchedulerLevels;
         problem.m_bySchedulerLevels = static_cast<uint8_t>(LimitByTaskLength(*root, levels));
         if (problem.m_bySchedulerLevels == 0)
             problem.m_bCustomScheduler = 0;
         problem.m_bUseMainVariantAsSortIndications =
-            (options.UseMainVariantAsSortIndications || (problem.m_wFlags & PF_USEMAINVARIANTASSORTINDICATIONS)) ? 1 : 0;
+            (options.UseMainVariantAsSortIndications || (problem.m_wFlags & PF_USEMAINVARIANTASSORTINDICATIONS)) ? 1
+                                                                                                                 : 0;
         result.Clear();
         if (!regressionRunning && !problem.ConfirmUnusualPosition(window))
             return result;
@@ -582,8 +582,9 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
             problem.m_ullRelaxBaseTick = start;
             problem.m_pPauseMs = pauseMs;
             const bool single = problem.m_byThreads < 2;
-            code = single ? RunSingleThread(*root, halfMoves, result, renegotiate, options.ClearRegisterOnStartSolving != 0)
-                          : PickRunner(window != nullptr, options.LogMoves != 0)(*root, halfMoves, &result, renegotiate);
+            code = single
+                ? RunSingleThread(*root, halfMoves, result, renegotiate, options.ClearRegisterOnStartSolving != 0)
+                : PickRunner(window != nullptr, options.LogMoves != 0)(*root, halfMoves, &result, renegotiate);
             // A runner starts with the control reset; a stop given meanwhile is raised again.
             if (problem.m_ctl.m_bStopRequested.load(std::memory_order_relaxed) != 0)
                 problem.m_ctl.StopAll();

@@ -42,8 +42,8 @@ void WaitForTablebaseQueriesToEnd();
 // none). `report` (when given) gets the result, except when the tablebase is switched off:
 // `lichessLevels` below 0 (a solve's search gives its own copy of the option; the window's calls
 // read the option on its thread).
-uint8_t QueryTablebase(
-    std::string key, const std::string& lichessPath, TTablebaseReport report, int16_t lichessLevels = LichessLevels);
+uint8_t QueryTablebase(std::string key, const std::string& lichessPath, TTablebaseReport report,
+    int16_t lichessLevels = LichessLevels);
 
 // A query for a search node on the calling thread (fullmove number 64 in the key); nothing when
 // the tablebase is off for the node's problem or the node has more than kMaxTablebaseQueryMen men.
@@ -53,8 +53,8 @@ void QueryTablebaseForNode(const TChessboard& node);
 // path are made before the thread starts; the thread waits for the gate, the caller never does. False when no query was started (tablebase use off,
 // too many men, no thread): `report` is then never called and the count is not held.
 // `lichessLevels` as for QueryTablebase.
-bool StartTablebaseQueryThread(
-    const TChessboard& board, TTablebaseReport report, int16_t lichessLevels = LichessLevels);
+bool StartTablebaseQueryThread(const TChessboard& board, TTablebaseReport report,
+    int16_t lichessLevels = LichessLevels);
 
 // One move of an answer as the search scores it.
 struct TTablebaseScoredMove {

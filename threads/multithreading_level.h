@@ -8,4 +8,3 @@
 
 // The answer of a launcher that started no worker thread; the node then analyses its moves.
 constexpr int8_t kNoWorkerStarted = -128;
-

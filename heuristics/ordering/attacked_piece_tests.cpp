@@ -35,9 +35,9 @@
 #include "threads/thread_analysis_data.h"
 
 using ordering_tests::BlackKingDistance;
+using ordering_tests::GenerateAllBlackMoves;
 using ordering_tests::InCheck;
 using ordering_tests::IsLineBetweenEmpty;
-using ordering_tests::GenerateAllBlackMoves;
 
 namespace {
 

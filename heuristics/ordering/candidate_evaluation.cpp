@@ -862,7 +862,8 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
         if (ordering) {
             TChessboard* r = nullptr;
             // Single defences.
-            if (Use == CandidateUse::Preliminary && collectSingleDefences && MakeReplyOnCopy(child, r1, r) == kMoveMade) {
+            if (Use == CandidateUse::Preliminary && collectSingleDefences &&
+                MakeReplyOnCopy(child, r1, r) == kMoveMade) {
                 if (!record.m_pSingleDefences)
                     record.m_pSingleDefences = std::make_unique<TSingleDefenceList>();
                 CollectSingleDefencePositions(*r, *record.m_pSingleDefences, quick);
@@ -878,7 +879,8 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
             // Unblocking.
             if (node.squares[move.to] == 0) {
                 const uint8_t a = MakeReplyOnCopy(child, r1, r);
-                record.m_bUnblocking = a == kMoveRefuted ? 1 : (a == kMoveMade && HasLastWhiteMoveUnblockedBlackPawn(*r));
+                record.m_bUnblocking =
+                    a == kMoveRefuted ? 1 : (a == kMoveMade && HasLastWhiteMoveUnblockedBlackPawn(*r));
             }
         }
     } else if (w.escaped == 2) {

@@ -266,9 +266,8 @@ bool SetUpEndingAndKingWalkFacts(TChessboard& node, uint8_t flightClass, TFinalP
     facts.m_bBlackKingCrowdSmall = node.whiteQueenCount == 0 && node.whiteRookCount == 0 &&
         node.whiteBishopCount + node.whiteKnightCount <= 2 && BlackOfficers(node) > 0 &&
         CountBlackPiecesNextToBlackKing(node) <= 1;
-    facts.m_bLoneRookCase = node.whiteRookCount == 1 && WhiteOfficers(node) == 1 &&
-        BlackOfficers(node) == 0 && node.blackPawnCount > 0 &&
-        FindSplitBlackPawnFiles(node, facts.m_aRookCaseFiles);
+    facts.m_bLoneRookCase = node.whiteRookCount == 1 && WhiteOfficers(node) == 1 && BlackOfficers(node) == 0 &&
+        node.blackPawnCount > 0 && FindSplitBlackPawnFiles(node, facts.m_aRookCaseFiles);
 
     // The pawn stops and the lone officer.
     SetUpPawnStops(node, flightClass, facts);

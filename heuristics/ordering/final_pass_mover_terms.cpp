@@ -104,7 +104,8 @@ void ApplyRookCheckEscape(TFinalPassMove& m)
     }
     const Square s1 = MakeSquare(FileOf(checker), RankOf(to));
     const Square s2 = MakeSquare(FileOf(to), RankOf(checker));
-    const int counted = (IsRecheckSquare(m.child, checker, s1) ? 1 : 0) + (IsRecheckSquare(m.child, checker, s2) ? 1 : 0);
+    const int counted =
+        (IsRecheckSquare(m.child, checker, s1) ? 1 : 0) + (IsRecheckSquare(m.child, checker, s2) ? 1 : 0);
     if (counted == 0)
         m.fine -= 3;
     else if (counted == 2)
@@ -177,8 +178,7 @@ void ApplyKingApproachTerms(TFinalPassMove& m)
     if (facts.m_ucCheckerCode >= BLACK_ROOK) {
         a = closing;
     } else if (runningFree &&
-        (facts.m_bBlackKingCrowdSmall || m.ctx.m_cFlightClass != 0 ||
-            (facts.m_lstStopped.count != 0 && fewOfficers) ||
+        (facts.m_bBlackKingCrowdSmall || m.ctx.m_cFlightClass != 0 || (facts.m_lstStopped.count != 0 && fewOfficers) ||
             ((node.heuristics & SH_DONTLETKINGOUTOFBAND) && BlackOfficers(node) > 0 &&
                 CountAdvancedBlackPawns(node, 1) >= 3))) {
         a = closing;
@@ -349,10 +349,10 @@ void ApplyLoneQueenTerms(TFinalPassMove& m)
         return;
     const PieceCode onQ = child.squares[q];
     const bool check = IsCheckCode(child.blackKingCheck);
-    const bool queenChecks =
-        check && onQ == WHITE_QUEEN && DoesPieceAttackSquare(child, child.BlackKingSquare(), q) && IsOnLineWith(q, minor);
-    const bool aimed = (onQ == WHITE_BISHOP || onQ == WHITE_ROOK || onQ == WHITE_QUEEN) &&
-        IsWhiteLinePieceAimedAtBlackKing(child, q);
+    const bool queenChecks = check && onQ == WHITE_QUEEN && DoesPieceAttackSquare(child, child.BlackKingSquare(), q) &&
+        IsOnLineWith(q, minor);
+    const bool aimed =
+        (onQ == WHITE_BISHOP || onQ == WHITE_ROOK || onQ == WHITE_QUEEN) && IsWhiteLinePieceAimedAtBlackKing(child, q);
     if ((queenChecks || (check && AttackedByWhite(child, minor)) || aimed) && IsSafeFromBlackKing(child, q) &&
         !BlackPieceReaches(child, q) && !CanBlackSecurePiece(child, FileOf(minor), RankOf(minor)))
         m.coarse -= 5;
@@ -431,8 +431,8 @@ void ApplyPawnTerms(TFinalPassMove& m)
     if ((node.halfMovesLeft + 1) / 2 < 7 - fromRank)
         return;
     const bool oppositeBishops = (node.stateFlags & SF_OPPOSITEBISHOPS) != 0;
-    const bool out = IsAdvancedWhitePawnOutOfReach(m.child, static_cast<uint8_t>(FileOf(from)), fromRank, FileOf(to),
-        RankOf(to));
+    const bool out =
+        IsAdvancedWhitePawnOutOfReach(m.child, static_cast<uint8_t>(FileOf(from)), fromRank, FileOf(to), RankOf(to));
     if (out) {
         int g = oppositeBishops || facts.m_bPawnOutrunsKing ? -2 : -5;
         const int v = 7 - fromRank;

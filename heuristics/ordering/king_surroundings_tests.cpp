@@ -1235,7 +1235,7 @@ bool IsKingRouteSquareOpen(TChessboard& node, Square s, bool releases)
         return IsPromotionSquareContested(node, s) != 0;
     TMove guards[kMaxMoves];
     int count = Guards == KingRouteGuards::AnyGuardMove ? CollectBlackGuardMovesForSquare(node, f, r, guards)
-                                                         : CollectBlackMovesNewlyAttackingSquare(node, f, r, guards);
+                                                        : CollectBlackMovesNewlyAttackingSquare(node, f, r, guards);
     count = RemoveMovesNearSquare(guards, count, node.BlackKingSquare(), s);
     if (count == 0)
         return true;

@@ -13,10 +13,7 @@
 namespace {
 
 // The rung of the king-route test that evaluates a square at a level.
-constexpr int RouteRungOfLevel(int level)
-{
-    return level == kRegionLevelBounded ? 0 : 4 - level;
-}
+constexpr int RouteRungOfLevel(int level) { return level == kRegionLevelBounded ? 0 : 4 - level; }
 
 }  // namespace
 

@@ -36,10 +36,10 @@
 #include "threads/thread_analysis_data.h"
 
 using ordering_tests::BlackKingDistance;
-using ordering_tests::InCheck;
-using ordering_tests::IsLineBetweenEmpty;
 using ordering_tests::CodeAt;
 using ordering_tests::GenerateAllBlackMoves;
+using ordering_tests::InCheck;
+using ordering_tests::IsLineBetweenEmpty;
 
 namespace {
 

@@ -375,9 +375,8 @@ bool CanBishopApproachBlackKing(const TChessboard& node, Square square)
 
 bool IsWhiteArmyLockedByPawns(const TChessboard& node)
 {
-    if (node.blackPawnCount == 0 || node.whiteRookCount + node.whiteQueenCount + node.blackRookCount +
-                                            node.blackQueenCount !=
-                                        0)
+    if (node.blackPawnCount == 0 ||
+        node.whiteRookCount + node.whiteQueenCount + node.blackRookCount + node.blackQueenCount != 0)
         return false;
     for (int sq = 8; sq < 56; ++sq)
         if (node.squares[sq] == WHITE_PAWN && node.squares[sq + 8] == 0)

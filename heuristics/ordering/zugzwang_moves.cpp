@@ -88,8 +88,7 @@ void PromoteZugzwangTriangleMoves(TChessboard& node, uint8_t count, TMove* moves
 uint8_t CollectMovesTowardTargetPositions(TChessboard& node, TMove* moves)
 {
     // Long enough, with root-move boards.
-    if (node.halfMovesLeft < kMinTargetHalfMoves || node.problem == nullptr ||
-        !node.problem->m_pRootMoveBoards)
+    if (node.halfMovesLeft < kMinTargetHalfMoves || node.problem == nullptr || !node.problem->m_pRootMoveBoards)
         return 0;
     // The moves toward each target.
     TMoveSet set;

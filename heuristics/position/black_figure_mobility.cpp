@@ -35,7 +35,8 @@ bool IsKeptSquare(const TChessboard& node, int file, int rank)
 {
     if (!IsSquareAttackedByWhiteScan(node, file, rank))
         return true;
-    return IsSquareAttackedByBlack(node, file, rank) && IsDecisiveWhitePiece<Queen>(CheapestPieceReaching(node, file, rank));
+    return IsSquareAttackedByBlack(node, file, rank) &&
+        IsDecisiveWhitePiece<Queen>(CheapestPieceReaching(node, file, rank));
 }
 
 // The walk beyond N along (df, dr): true when it ends on a square that counts.
@@ -140,9 +141,15 @@ PieceCode CheapestPieceReaching(const TChessboard& node, int file, int rank)
     return cheapest;
 }
 
-uint8_t CountFreeBlackRookDirections(TChessboard& node, Square square) { return CountFreeDirections<false>(node, square); }
+uint8_t CountFreeBlackRookDirections(TChessboard& node, Square square)
+{
+    return CountFreeDirections<false>(node, square);
+}
 
-uint8_t CountFreeBlackQueenDirections(TChessboard& node, Square square) { return CountFreeDirections<true>(node, square); }
+uint8_t CountFreeBlackQueenDirections(TChessboard& node, Square square)
+{
+    return CountFreeDirections<true>(node, square);
+}
 
 uint8_t CountFreeRookDirectionsFrom(TChessboard& node, Square square, int excludedFileStep, int excludedRankStep)
 {

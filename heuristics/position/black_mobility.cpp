@@ -52,14 +52,10 @@ bool IsExamined(MobilityPieces pieces, PieceCode code)
 {
     const uint8_t kind = code & KIND_MASK;
     switch (pieces) {
-    case MobilityPieces::Figures:
-        return kind != KIND_KING && kind != KIND_PAWN;
-    case MobilityPieces::NonPawns:
-        return kind != KIND_PAWN;
-    case MobilityPieces::NonKing:
-        return kind != KIND_KING;
-    case MobilityPieces::All:
-        break;
+    case MobilityPieces::Figures: return kind != KIND_KING && kind != KIND_PAWN;
+    case MobilityPieces::NonPawns: return kind != KIND_PAWN;
+    case MobilityPieces::NonKing: return kind != KIND_KING;
+    case MobilityPieces::All: break;
     }
     return true;
 }
@@ -112,18 +108,17 @@ uint8_t CountBlackMobility(TChessboard& node, List* list)
     return count;
 }
 
-template uint8_t CountBlackMobility<MobilityPolicy{MobilityPieces::Figures, MobilityTest::Legal, true}, TSquareList>(
-    TChessboard&, TSquareList*);
-template uint8_t CountBlackMobility<MobilityPolicy{MobilityPieces::NonPawns, MobilityTest::Legal, true}, TSquareList>(
-    TChessboard&, TSquareList*);
+template uint8_t CountBlackMobility<MobilityPolicy{MobilityPieces::Figures, MobilityTest::Legal, true},
+    TSquareList>(TChessboard&, TSquareList*);
+template uint8_t CountBlackMobility<MobilityPolicy{MobilityPieces::NonPawns, MobilityTest::Legal, true},
+    TSquareList>(TChessboard&, TSquareList*);
 template uint8_t CountBlackMobility<MobilityPolicy{MobilityPieces::NonKing, MobilityTest::UsefulMove, true},
     TSquareList>(TChessboard&, TSquareList*);
-template uint8_t CountBlackMobility<MobilityPolicy{MobilityPieces::All, MobilityTest::Legal, false}, TSquareList64>(
-    TChessboard&, TSquareList64*);
+template uint8_t CountBlackMobility<MobilityPolicy{MobilityPieces::All, MobilityTest::Legal, false},
+    TSquareList64>(TChessboard&, TSquareList64*);
 template uint8_t CountBlackMobility<MobilityPolicy{MobilityPieces::All, MobilityTest::LegalNoPushes, false},
     TSquareList>(TChessboard&, TSquareList*);
 template uint8_t CountBlackMobility<MobilityPolicy{MobilityPieces::All, MobilityTest::UsefulMoveOrPushNoPush, false},
     TSquareList>(TChessboard&, TSquareList*);
-template uint8_t CountBlackMobility<MobilityPolicy{MobilityPieces::All, MobilityTest::UsefulMoveOrPushNoEnPrise,
-                                        false},
+template uint8_t CountBlackMobility<MobilityPolicy{MobilityPieces::All, MobilityTest::UsefulMoveOrPushNoEnPrise, false},
     TSquareList>(TChessboard&, TSquareList*);

@@ -14,10 +14,10 @@ struct TChessboard;
 enum class MobilityPieces : uint8_t { Figures, NonPawns, NonKing, All };
 // The move test used when the node did not come from a pass made in check.
 enum class MobilityTest : uint8_t {
-    Legal,                   // a legal move
-    LegalNoPushes,           // a legal move other than a pawn's push
-    UsefulMove,              // HasBlackPieceUsefulMove, all moves
-    UsefulMoveOrPushNoPush,  // HasBlackPieceUsefulMoveOrPush, a pawn's non-captures skipped
+    Legal,                      // a legal move
+    LegalNoPushes,              // a legal move other than a pawn's push
+    UsefulMove,                 // HasBlackPieceUsefulMove, all moves
+    UsefulMoveOrPushNoPush,     // HasBlackPieceUsefulMoveOrPush, a pawn's non-captures skipped
     UsefulMoveOrPushNoEnPrise,  // HasBlackPieceUsefulMoveOrPushNoEnPriseTest, all moves
 };
 
@@ -50,8 +50,8 @@ inline uint8_t HasBlackNonPawnLegalMove(TChessboard& node)
 // check), else 0.
 inline uint8_t HasBlackNonKingMoveAfterPass(TChessboard& node)
 {
-    return CountBlackMobility<MobilityPolicy{MobilityPieces::NonKing, MobilityTest::UsefulMove, true}, TSquareList>(
-        node, nullptr);
+    return CountBlackMobility<MobilityPolicy{MobilityPieces::NonKing, MobilityTest::UsefulMove, true},
+        TSquareList>(node, nullptr);
 }
 inline bool HasBlackNonKingLegalMove(TChessboard& node) { return HasBlackNonKingMoveAfterPass(node) != 0; }
 
@@ -79,6 +79,6 @@ inline uint8_t CollectBlackPiecesWithSoundMoveNoPushes(TChessboard& node, TSquar
 // Black pieces with a useful move, no en-prise test (after a pass made in check, a legal move).
 inline uint8_t CollectBlackPiecesWithSoundMove(TChessboard& node, TSquareList* list = nullptr)
 {
-    return CountBlackMobility<MobilityPolicy{MobilityPieces::All, MobilityTest::UsefulMoveOrPushNoEnPrise, false}>(
-        node, list);
+    return CountBlackMobility<MobilityPolicy{MobilityPieces::All, MobilityTest::UsefulMoveOrPushNoEnPrise, false}>(node,
+        list);
 }

@@ -19,7 +19,10 @@ bool SharesLine(Square a, Square b)
     return df == 0 || dr == 0 || df == dr;
 }
 
-bool IsAttackedByBlack(const TChessboard& node, Square s) { return IsSquareAttackedByBlack(node, FileOf(s), RankOf(s)); }
+bool IsAttackedByBlack(const TChessboard& node, Square s)
+{
+    return IsSquareAttackedByBlack(node, FileOf(s), RankOf(s));
+}
 
 }  // namespace
 

@@ -8,10 +8,10 @@
 
 // Answers of AssessBlackPromotionOnFile: callers read 1 and 2 as "White copes", 0 and
 // kPromotionNotStopped as "it does not".
-constexpr uint8_t kPromotionNoAnswer = 0;        // some promotion leaves White no answer
-constexpr uint8_t kPromotionAnswered = 1;        // White has a quiet answer to every promotion
-constexpr uint8_t kPromotionCheckAnswer = 2;     // White's common answers include a check
-constexpr uint8_t kPromotionNotStopped = 255;    // the promotion square cannot be held
+constexpr uint8_t kPromotionNoAnswer = 0;      // some promotion leaves White no answer
+constexpr uint8_t kPromotionAnswered = 1;      // White has a quiet answer to every promotion
+constexpr uint8_t kPromotionCheckAnswer = 2;   // White's common answers include a check
+constexpr uint8_t kPromotionNotStopped = 255;  // the promotion square cannot be held
 
 // The black pawns from a1 upward below square 16 (below 24 with `flag`); the scan stops at the
 // first black pawn at or above that bound.

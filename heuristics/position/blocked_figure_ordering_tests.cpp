@@ -64,7 +64,8 @@ bool HasLastWhiteMoveUnblockedBlackPawn(TChessboard& node)
     if (RankOf(from) > 5 || node.squares[from + 8] != BLACK_PAWN)
         return false;
     // Black recaptures on the from-square: no.
-    if (node.lastMove.to < 64 && CanBlackCaptureOnSquareWithoutPiece(node, FileOf(from), RankOf(from), node.lastMove.to))
+    if (node.lastMove.to < 64 &&
+        CanBlackCaptureOnSquareWithoutPiece(node, FileOf(from), RankOf(from), node.lastMove.to))
         return false;
     // The pawn stepping down onto the from-square frees a tracked figure.
     return CheckBlockedFigureMobility(node, static_cast<Square>(from + 8), from) != 0;

@@ -7,8 +7,8 @@
 #include "board/legal_filters.h"
 #include "board/make_move.h"
 #include "board/mobility.h"
-#include "board/moves_onto.h"
 #include "board/movegen.h"
+#include "board/moves_onto.h"
 #include "board/reach.h"
 #include "heuristics/ordering/candidate_evaluation.h"
 #include "heuristics/position/king_zone_counts.h"
@@ -109,7 +109,8 @@ void AssessCaptureNextToKing(TChessboard& before, TCandidateAnalysis& record, co
             }
         bool safeCheckTest = false;
         if (kingSquareAttacked) {
-            safeCheckTest = !record.m_bNearKing && KingDistance(t, king) == 1 && CollectWhiteGuardsOfBlackKingZone(after) >= 5;
+            safeCheckTest =
+                !record.m_bNearKing && KingDistance(t, king) == 1 && CollectWhiteGuardsOfBlackKingZone(after) >= 5;
         } else {
             const int file = FileOf(t);
             const int side = file > 0 && before.squares[MakeSquare(file - 1, 2)] == BLACK_PAWN ? file - 1 : file + 1;
@@ -129,7 +130,8 @@ void AssessCaptureNextToKing(TChessboard& before, TCandidateAnalysis& record, co
 
 // A piece offered to a black pawn three or four steps from a king on the eighth rank,
 // with a white rook or queen behind the pawn on its file.
-void AssessPawnCaptureOpeningFile(TChessboard& before, TCandidateAnalysis& record, const TMove& move, TChessboard& after)
+void AssessPawnCaptureOpeningFile(TChessboard& before, TCandidateAnalysis& record, const TMove& move,
+    TChessboard& after)
 {
     const Square t = move.to, king = before.BlackKingSquare();
     if (RankOf(king) != 7 || RankOf(t) >= 6 || before.whiteRookCount == 0 || WhiteOfficers(before) < 3 ||
@@ -137,8 +139,8 @@ void AssessPawnCaptureOpeningFile(TChessboard& before, TCandidateAnalysis& recor
         return;
     if (!CanBlackPawnTakeOn(after, t))
         return;
-    const Square p = FileOf(t) > 0 && after.squares[t + 7] == BLACK_PAWN ? static_cast<Square>(t + 7)
-                                                                         : static_cast<Square>(t + 9);
+    const Square p =
+        FileOf(t) > 0 && after.squares[t + 7] == BLACK_PAWN ? static_cast<Square>(t + 7) : static_cast<Square>(t + 9);
     const int file = FileOf(p);
     if (file == FileOf(king))
         return;

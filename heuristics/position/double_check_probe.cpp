@@ -3,8 +3,8 @@
 #include "board/attacks.h"
 #include "board/king_flights.h"
 #include "board/make_move.h"
-#include "board/moves.h"
 #include "board/movegen.h"
+#include "board/moves.h"
 #include "board/position_tests.h"
 
 namespace {
@@ -93,8 +93,7 @@ uint8_t GenerateBlockerMoves(const TChessboard& b, Square s, TMove* out)
 bool HasDoubleCheckLeavingFewFlights(TChessboard& node)
 {
     // Not in double check, and a white line piece.
-    if (node.whiteKingCheck == kDoubleCheck ||
-        node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount == 0)
+    if (node.whiteKingCheck == kDoubleCheck || node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount == 0)
         return false;
     // No make-move from a node without a half-move left.
     if (node.halfMovesLeft == 0 || node.halfMovesLeft >= kNodeStackSize)

@@ -24,7 +24,8 @@ int KingsApart(const TChessboard& node)
 bool IsBlackFigure(PieceCode code)
 {
     const uint8_t kind = code & KIND_MASK;
-    return IsBlackPiece(code) && (kind == KIND_BISHOP || kind == KIND_ROOK || kind == KIND_QUEEN || kind == KIND_KNIGHT);
+    return IsBlackPiece(code) &&
+        (kind == KIND_BISHOP || kind == KIND_ROOK || kind == KIND_QUEEN || kind == KIND_KNIGHT);
 }
 
 Square WhiteQueenSquare(const TChessboard& node)

@@ -181,7 +181,8 @@ bool CanBlackKnightHitSquare(TChessboard& node, Square square)
         // The check forks: the knight lands a jump from the square, where White cannot take it.
         for (uint8_t i = 0; i < count; ++i) {
             const int f = FileOf(checks[i].to), r = RankOf(checks[i].to);
-            if (std::abs(f - FileOf(square)) * std::abs(r - RankOf(square)) == 2 && !IsSquareAttackedByWhite(node, f, r))
+            if (std::abs(f - FileOf(square)) * std::abs(r - RankOf(square)) == 2 &&
+                !IsSquareAttackedByWhite(node, f, r))
                 return true;
         }
     }

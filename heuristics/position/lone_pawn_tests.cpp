@@ -7,7 +7,8 @@ bool IsLoneWhitePawnBelow(const TChessboard& node, int file, int rank)
     for (int side : {file - 1, file + 1}) {
         if (side < 0 || side > 7)
             continue;
-        if (IsWhitePiece(node.squares[MakeSquare(side, rank - 1)]) || IsBlackPiece(node.squares[MakeSquare(side, rank)]))
+        if (IsWhitePiece(node.squares[MakeSquare(side, rank - 1)]) ||
+            IsBlackPiece(node.squares[MakeSquare(side, rank)]))
             return false;
     }
     return true;

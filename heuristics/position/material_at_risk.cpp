@@ -247,8 +247,9 @@ bool CanBlackLinePieceTakeOn(const TChessboard& node, int file, int rank)
     constexpr TStep kRook[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     const TStep* steps = Kind == BlackLineKind::Queen ? kQueen : Kind == BlackLineKind::Bishop ? kBishop : kRook;
     const int count = Kind == BlackLineKind::Queen ? 8 : 4;
-    const PieceCode sought =
-        Kind == BlackLineKind::Queen ? BLACK_QUEEN : Kind == BlackLineKind::Bishop ? BLACK_BISHOP : BLACK_ROOK;
+    const PieceCode sought = Kind == BlackLineKind::Queen ? BLACK_QUEEN
+        : Kind == BlackLineKind::Bishop                   ? BLACK_BISHOP
+                                                          : BLACK_ROOK;
     const uint8_t pieces = Kind == BlackLineKind::Queen ? node.blackQueenCount
         : Kind == BlackLineKind::Bishop                 ? node.blackBishopCount
                                                         : node.blackRookCount;
@@ -351,8 +352,7 @@ uint8_t GetWhiteMaterialAtRisk(TChessboard& node, uint8_t evenExchange)
     if (IsCheckCode(checker) && checker != t) {
         if (KingDistance(t, node.BlackKingSquare()) != 1 || IsSquareAttackedByWhite(node, FileOf(t), RankOf(t)))
             return 0;
-        const bool heavy =
-            node.whiteRookCount + node.whiteQueenCount + node.blackRookCount + node.blackQueenCount != 0;
+        const bool heavy = node.whiteRookCount + node.whiteQueenCount + node.blackRookCount + node.blackQueenCount != 0;
         const uint8_t rank = PieceRank(p);
         return rank == 2 && !heavy ? 3 : rank;
     }

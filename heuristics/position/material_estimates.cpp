@@ -26,7 +26,9 @@ namespace {
 template <bool ByBlack>
 uint8_t MaxCapturablePieceValue(TChessboard& node)
 {
-    const auto take = [&](int f, int r) { return ByBlack ? CanBlackTake(node, f, r) : CanWhiteReachSquare(node, f, r); };
+    const auto take = [&](int f, int r) {
+        return ByBlack ? CanBlackTake(node, f, r) : CanWhiteReachSquare(node, f, r);
+    };
     const uint8_t kingCheck = ByBlack ? node.blackKingCheck : node.whiteKingCheck;
     uint8_t best = 0;
     if (node.IsWhiteToMove() == ByBlack || !IsCheckCode(kingCheck)) {
@@ -131,4 +133,3 @@ uint8_t MaxBlackPromotionGain(TChessboard& node)
     }
     return best;
 }
-

@@ -145,7 +145,8 @@ Square BestSafeTargetOfWhitePiece(TChessboard& node, Square square)
         // The cheapest attacker.
         int cheapest = -1;
         for (uint8_t j = 0; j < k; ++j)
-            if (entries[j] < 64 && (cheapest < 0 || PieceValue(node.squares[entries[j]]) < PieceValue(node.squares[cheapest])))
+            if (entries[j] < 64 &&
+                (cheapest < 0 || PieceValue(node.squares[entries[j]]) < PieceValue(node.squares[cheapest])))
                 cheapest = entries[j];
         if (cheapest < 0)
             continue;
@@ -182,8 +183,8 @@ uint8_t FindBlackMaterialWinningReplies(TChessboard& node, int halfMoves, int th
 int8_t EstimateMaterialSwing(TChessboard& node, uint8_t count, const uint8_t* squares, const uint8_t* flags,
     uint8_t extraOfficers)
 {
-    const bool noHeavyPieces = node.whiteRookCount + node.blackRookCount + node.whiteQueenCount +
-            node.blackQueenCount == 0 &&
+    const bool noHeavyPieces =
+        node.whiteRookCount + node.blackRookCount + node.whiteQueenCount + node.blackQueenCount == 0 &&
         extraOfficers == 0;
     const bool inCheck = IsCheckCode(node.whiteKingCheck);
     int gain = 0, loss = 0;

@@ -90,7 +90,8 @@ bool CollectMatingNetGuards(TChessboard& node, TSquareList& guards, TMove mate)
     // pieces behind the black men the mate pins join the net.
     if (child.blackKingCheck != kDoubleCheck) {
         uint8_t entries[kMaxReachEntries];
-        const uint8_t n = CollectBlackPiecesAndKingReachingWithXRayMarkPinned(child, FileOf(mate.to), RankOf(mate.to), entries);
+        const uint8_t n =
+            CollectBlackPiecesAndKingReachingWithXRayMarkPinned(child, FileOf(mate.to), RankOf(mate.to), entries);
         for (uint8_t i = 0; i < n; ++i) {
             if ((entries[i] & ReachMarkPinned) == 0)
                 continue;

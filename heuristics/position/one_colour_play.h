@@ -36,4 +36,3 @@ TKnightTargets GetKnightTargetSquares(Square knight, Square blackKing);
 // that holds no black man but a bishop and that fewer than two white pieces attack. False
 // without kept officer squares; true with no knights.
 bool DoesEveryKnightHaveUncoveredTarget(const TChessboard& node);
-

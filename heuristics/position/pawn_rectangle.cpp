@@ -26,10 +26,12 @@ bool IsWhitePawnInRectangle(const TChessboard& node, int firstFile, int firstRan
         const auto* pawn = std::find(node.squares, end, WHITE_PAWN);
         if (pawn == end)
             return false;
-        const int f = FileOf(static_cast<Square>(pawn - node.squares)), r = RankOf(static_cast<Square>(pawn - node.squares));
+        const int f = FileOf(static_cast<Square>(pawn - node.squares)),
+                  r = RankOf(static_cast<Square>(pawn - node.squares));
         return f >= firstFile && f <= lastFile && r >= firstRank && r <= lastRank;
     }
-    return IsPawnInRectangle(node, firstFile, firstRank, lastFile, lastRank, [](PieceCode c) { return c == WHITE_PAWN; });
+    return IsPawnInRectangle(node, firstFile, firstRank, lastFile, lastRank,
+        [](PieceCode c) { return c == WHITE_PAWN; });
 }
 
 bool IsBlackPawnInRectangle(const TChessboard& node, int firstFile, int firstRank, int lastFile)

@@ -15,8 +15,8 @@ constexpr uint8_t kCheckingPromotionAnswer = 2;
 // pin the pawn against its move, or give check; with too few white pieces some are marked weak.
 // Each carries its code; returns their number, smallest code first. With White in check the
 // answers are ListWhiteAnswersToBlackPromotionInCheck's. The list has room for kMaxMoves moves.
-uint8_t ListWhiteAnswersToBlackPromotion(TChessboard& node, int pawnFile, int pawnRank, int targetFile,
-    int targetRank, TMove* out);
+uint8_t ListWhiteAnswersToBlackPromotion(TChessboard& node, int pawnFile, int pawnRank, int targetFile, int targetRank,
+    TMove* out);
 // White in check: the king takes the pawn or steps onto or towards the promotion square, a piece
 // takes a single checker from where it covers the promotion square, or the king uncovers a line
 // piece onto it. Every answer has code 0.

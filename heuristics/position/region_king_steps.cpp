@@ -69,11 +69,11 @@ Square ChooseLastStep(const KingRegionEntry& entry, Square from, Square excluded
             const Square m = MakeSquare(mf, mr);
             Square o = kNoSquare;
             if (df == 0) {
-                o = FirstRegionOf(entry, {{df0 - 1, dr0}, {df0 > 0 ? mf - 1 : -1, mr}, {df0 + 1, dr0},
-                                             {df0 < 7 ? mf + 1 : 8, mr}});
+                o = FirstRegionOf(entry,
+                    {{df0 - 1, dr0}, {df0 > 0 ? mf - 1 : -1, mr}, {df0 + 1, dr0}, {df0 < 7 ? mf + 1 : 8, mr}});
             } else if (dr == 0) {
-                o = FirstRegionOf(entry, {{df0, dr0 - 1}, {mf, dr0 > 0 ? mr - 1 : -1}, {df0, dr0 + 1},
-                                             {mf, dr0 < 7 ? mr + 1 : 8}});
+                o = FirstRegionOf(entry,
+                    {{df0, dr0 - 1}, {mf, dr0 > 0 ? mr - 1 : -1}, {df0, dr0 + 1}, {mf, dr0 < 7 ? mr + 1 : 8}});
             } else {
                 o = FirstRegionOf(entry, {{df0, mr}, {mf, dr0}});
             }
@@ -132,8 +132,8 @@ uint8_t FindRegionKingStep(TChessboard& node, uint8_t depth, Square from, const 
             const bool pawnCapture = fromBlackPawn && dr == -1 && df != 0 && Signed(entry.tables.region[m]) == -1;
             if (!IsRegionSquareValue(entry.tables.region[m]) && !pawnCapture)
                 continue;
-            const Square found = FindRegionKingStep(node, static_cast<uint8_t>(depth - 1), m, entry, seen, excluded,
-                nullptr);
+            const Square found =
+                FindRegionKingStep(node, static_cast<uint8_t>(depth - 1), m, entry, seen, excluded, nullptr);
             if (found != kNoSquare) {
                 if (out)
                     *out = m;
@@ -176,8 +176,8 @@ uint8_t ChooseKingRegionStep(TChessboard& node, const KingRegionEntry* entry, ui
     uint8_t path[64];
     if (distance < 0 || Signed(first) < 0) {
         path[0] = wk;
-        const uint8_t squares =
-            FindKingRouteCached(node, FileOf(wk), RankOf(wk), FileOf(t), RankOf(t), tables.region, path, &entry->routes);
+        const uint8_t squares = FindKingRouteCached(node, FileOf(wk), RankOf(wk), FileOf(t), RankOf(t), tables.region,
+            path, &entry->routes);
         if (squares == kNoRoute)
             return MarchParity(node, targetDistance, blackOnS);
         distance = squares - 1;
@@ -242,7 +242,8 @@ uint8_t ChooseKingRegionStep(TChessboard& node, const KingRegionEntry* entry, ui
         if (routeSquares > 1 && walkFirst != routeFirst) {
             TSquareList64 fromKing{};
             fromKing.Add(wk);
-            const Square e2 = FindRegionKingStep(node, static_cast<uint8_t>(j), routeFirst, *entry, fromKing, t, nullptr);
+            const Square e2 =
+                FindRegionKingStep(node, static_cast<uint8_t>(j), routeFirst, *entry, fromKing, t, nullptr);
             if (e2 != kNoSquare && KingDistance(e2, e) > 1)
                 chosen = routeFirst;
         }

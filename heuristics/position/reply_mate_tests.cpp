@@ -57,6 +57,7 @@ bool EveryBlackReplyAllowsMateInOneScratch(TChessboard& board)
 bool AreAllBlackRepliesMatedSoon(TChessboard& board)
 {
     assert(!board.IsWhiteToMove());
-    return EveryReplyAllowsMateInOne(board, [&]() -> TChessboard& { return NextNodeSlot(board); },
+    return EveryReplyAllowsMateInOne(
+        board, [&]() -> TChessboard& { return NextNodeSlot(board); },
         [](TChessboard& child) { return ShortProbe(child, 3, ProbeTemporaryRegister); });
 }

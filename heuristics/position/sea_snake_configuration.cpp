@@ -5,8 +5,8 @@
 #include "board/attacks.h"
 #include "board/blocked_black_officers.h"
 #include "board/directions.h"
-#include "board/heuristics_key.h"
 #include "board/held_squares.h"
+#include "board/heuristics_key.h"
 #include "board/king_flights.h"
 #include "board/make_move.h"
 #include "board/position_tests.h"
@@ -160,9 +160,7 @@ bool HasBlackFigureOpenStep(const TChessboard& node, Square square)
 {
     const PieceCode code = node.squares[square];
     const int file = FileOf(square), rank = RankOf(square);
-    const auto open = [&](int f, int r) {
-        return IsOnBoard(f, r) && !IsBlackPiece(node.squares[MakeSquare(f, r)]);
-    };
+    const auto open = [&](int f, int r) { return IsOnBoard(f, r) && !IsBlackPiece(node.squares[MakeSquare(f, r)]); };
     if (code == BLACK_KNIGHT) {
         for (const auto& step : kKnightSteps)
             if (open(file + step[0], rank + step[1]))
@@ -281,8 +279,7 @@ void FindSeaSnakeSquares(TChessboard& node, TSeaSnakeRecord& record, TSquareList
                 continue;
             }
             // The white king as a further holder, for one more run.
-            if (code != BLACK_QUEEN && area.count == 1 && KingDistance(whiteKing, s) > 1 &&
-                !held.Contains(whiteKing)) {
+            if (code != BLACK_QUEEN && area.count == 1 && KingDistance(whiteKing, s) > 1 && !held.Contains(whiteKing)) {
                 held.Add(whiteKing);
                 area.count = 0;
                 const bool fits = collect(area);

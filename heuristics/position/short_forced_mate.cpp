@@ -25,7 +25,10 @@ bool IsRegisterHit(const TChessboard& node)
     return FindOwnTableEntry(node, value) && value.MovesMate >= 1 && value.MovesMate <= kShortMateHalfMoves;
 }
 
-uint8_t VerdictFigure(const TChessboard& node) { return node.analysisData ? node.analysisData->m_ucVerdictScratch : 255; }
+uint8_t VerdictFigure(const TChessboard& node)
+{
+    return node.analysisData ? node.analysisData->m_ucVerdictScratch : 255;
+}
 
 enum class ReplyOutcome : uint8_t { Mated, QuietEscape, Fails };
 
@@ -134,7 +137,10 @@ uint8_t SearchSingleReplyChecks(TChessboard& node)
     return partial ? kShortMateUndecided : kShortMateNone;
 }
 
-constexpr bool IsWithin(uint8_t a, uint8_t b, int distance) { return a < 64 && b < 64 && KingDistance(a, b) <= distance; }
+constexpr bool IsWithin(uint8_t a, uint8_t b, int distance)
+{
+    return a < 64 && b < 64 && KingDistance(a, b) <= distance;
+}
 
 }  // namespace
 

@@ -100,8 +100,8 @@ bool IsBlackPawnStuck(const TChessboard& board, int file, int rank)
 
 bool IsSingleQueenMatePosition(TChessboard& board, uint8_t variant)
 {
-    const int blackOfficers = board.blackQueenCount + board.blackRookCount + board.blackBishopCount +
-        board.blackKnightCount;
+    const int blackOfficers =
+        board.blackQueenCount + board.blackRookCount + board.blackBishopCount + board.blackKnightCount;
     if (board.halfMovesLeft < kMinSingleQueenHalfMoves || blackOfficers < 2 || board.whiteQueenCount != 1)
         return false;
     // The queen is lifted on a copy, so the node is the same afterwards whatever the answer.

@@ -99,10 +99,7 @@ bool MayAskRegister(const TChessboard& node, const TThreadAnalysisData& data)
     return node.halfMovesLeft >= 3 || Allowance(data) > 0;
 }
 
-bool MayStore(const TChessboard& node)
-{
-    return node.taskHalfMoves > 9 && MayStoreInOwnTable(node);
-}
+bool MayStore(const TChessboard& node) { return node.taskHalfMoves > 9 && MayStoreInOwnTable(node); }
 
 // Every black man's moves, or the evasions in check; never more than a move list holds.
 uint8_t GenerateBlackReplies(const TChessboard& node, TMove* out)
@@ -149,15 +146,9 @@ void SortMovesStably(TMove* moves, uint8_t count, Less less)
     }
 }
 
-void SortBySignedKey(TMove* moves, uint8_t count)
-{
-    SortMovesStably(moves, count, TMoveScoreLess{});
-}
+void SortBySignedKey(TMove* moves, uint8_t count) { SortMovesStably(moves, count, TMoveScoreLess{}); }
 
-void SortByUnsignedKey(TMove* moves, uint8_t count)
-{
-    SortMovesStably(moves, count, TMoveUnsignedScoreLess{});
-}
+void SortByUnsignedKey(TMove* moves, uint8_t count) { SortMovesStably(moves, count, TMoveUnsignedScoreLess{}); }
 
 // The corner towards which the king is driven while the targets are open; kNoSquare
 // when black holds a square near every corner.
@@ -195,8 +186,7 @@ uint8_t CornerKey(TChessboard& node, TMove move, Square corner)
         return kKeyIllegal;
     const int kf = child.blackKingFile, kr = child.blackKingRank;
     const bool nearKing = KingDistance(FileOf(move.to), RankOf(move.to), kf, kr) <= 1;
-    if (corner == kNoSquare ||
-        (nearKing && !IsSquareAttackedByWhite(child, FileOf(move.to), RankOf(move.to))))
+    if (corner == kNoSquare || (nearKing && !IsSquareAttackedByWhite(child, FileOf(move.to), RankOf(move.to))))
         return kKeyLegal;
     constexpr int kFileSteps[8] = {-1, -1, -1, 0, +1, +1, +1, 0};
     constexpr int kRankSteps[8] = {-1, 0, +1, +1, +1, 0, -1, -1};
@@ -379,14 +369,13 @@ int8_t SingleQueenWhiteNode(TChessboard& node)
         for (int i = 0; i < count; ++i) {
             if (i % sharing != share)
                 continue;
-            if (root && std::any_of(data.m_vRootSolutions.begin(), data.m_vRootSolutions.end(),
-                            [&](const TMove& m) { return m.Equals(moves[i]); }))
+            if (root && std::any_of(data.m_vRootSolutions.begin(), data.m_vRootSolutions.end(), [&](const TMove& m) {
+                    return m.Equals(moves[i]);
+                }))
                 continue;
             switch (problem.m_ctl.CheckMoveLoop(reader, moves, count, i)) {
             case TControlCheck::Go: break;
-            case TControlCheck::Reordered:
-                data.m_apPlyMoves[l].store(moves, std::memory_order_relaxed);
-                break;
+            case TControlCheck::Reordered: data.m_apPlyMoves[l].store(moves, std::memory_order_relaxed); break;
             default: return kNodeNoMate;
             }
             TChessboard& child = NextNodeSlot(node);

@@ -1,8 +1,8 @@
 #include "heuristics/position/small_board_tests.h"
 
-#include "board/chessboard.h"
 #include "board/attack_moves.h"
 #include "board/check_analyses.h"
+#include "board/chessboard.h"
 #include "board/king_lines.h"
 #include "board/legal_filters.h"
 #include "board/make_move.h"

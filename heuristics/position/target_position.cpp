@@ -175,7 +175,8 @@ bool CanWhiteForcePosition(TChessboard& node, uint8_t depth, const TChessboard& 
         // A test that lacks the half-moves to make White's move answers false.
         if (node.halfMovesLeft == 0)
             return false;
-        int count = depth > 1 && checksOnly ? GenerateWhiteCheckingMoves(node, moves) : GenerateAllWhiteMoves(node, moves);
+        int count =
+            depth > 1 && checksOnly ? GenerateWhiteCheckingMoves(node, moves) : GenerateAllWhiteMoves(node, moves);
         count = std::min(count, 255);
         OrderMovesTowardPosition(node, moves, static_cast<uint8_t>(count), target, pawnSources);
         for (int i = 0; i < count; ++i) {

@@ -31,8 +31,7 @@ bool HasTrackedFigureOpenStep(const TChessboard& node, Square recorded, Square s
 {
     const int f = FileOf(stop), r = RankOf(stop);
     switch (piece) {
-    case BLACK_BISHOP:
-        return IsOpen(node, f - fileStep, r + rankStep) || IsOpen(node, f + fileStep, r - rankStep);
+    case BLACK_BISHOP: return IsOpen(node, f - fileStep, r + rankStep) || IsOpen(node, f + fileStep, r - rankStep);
     case BLACK_ROOK:
         if (rankStep != 0) {
             if (f != 0 && IsOpen(node, f - 1, r))

@@ -70,8 +70,7 @@ bool DoesWhiteMoveGiveCheck(TChessboard& node, const TMove& move)
     case KIND_ROOK: return ChecksAlongLine(node, move, true, false) || discovered;
     // A queen leaving a line can uncover a rook or bishop behind it as any other piece can.
     case KIND_QUEEN: return ChecksAlongLine(node, move, true, true) || discovered;
-    case KIND_KNIGHT:
-        return std::abs(FileOf(t) - kf) * std::abs(RankOf(t) - kr) == 2 || discovered;
+    case KIND_KNIGHT: return std::abs(FileOf(t) - kf) * std::abs(RankOf(t) - kr) == 2 || discovered;
     default: return false;
     }
 }
@@ -117,7 +116,8 @@ bool DoesWhiteMoveRepeatOrLeaveBlackKingFree(TChessboard& node, const TMove& mov
         return false;
     // Few white officers.
     const int officers = node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount;
-    const int blackOfficers = node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
+    const int blackOfficers =
+        node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount;
     if (!(officers == 1 || (officers == 2 && node.whiteQueenCount + node.whiteRookCount == 0)) &&
         !((node.heuristics & SH_DONTLETKINGOUTOFBAND) && blackOfficers > 0 && CountAdvancedBlackPawns(node, 1) >= 3))
         return false;
@@ -162,8 +162,8 @@ bool DoesWhiteMoveRepeatOrLeaveBlackKingFree(TChessboard& node, const TMove& mov
             if (result == kMoveRefuted)
                 return true;
             TMove answers[kMaxMoves];
-            const uint8_t n =
-                ListWhiteAnswersToBlackPromotion(step, FileOf(pawn), RankOf(pawn), FileOf(target), RankOf(target), answers);
+            const uint8_t n = ListWhiteAnswersToBlackPromotion(step, FileOf(pawn), RankOf(pawn), FileOf(target),
+                RankOf(target), answers);
             if (n == 0 || (answers[0].score == 1 && answers[n - 1].score == 1))
                 return true;
         }

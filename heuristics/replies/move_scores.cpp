@@ -10,10 +10,7 @@ int SignedScore(const TMove& move) { return static_cast<int8_t>(move.score); }
 
 }  // namespace
 
-void SortMovesByScore(TMove* first, TMove* last)
-{
-    std::sort(first, last, TMoveScoreLess{});
-}
+void SortMovesByScore(TMove* first, TMove* last) { std::sort(first, last, TMoveScoreLess{}); }
 
 int CompareMoveScores(const void* a, const void* b)
 {

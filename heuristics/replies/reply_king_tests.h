@@ -40,4 +40,3 @@ uint16_t CountLosableWhiteOfficersNextToBlackKing(const TChessboard& node);
 // A black pawn within `radius` king steps of the black king that Black guarded in the parent
 // node and no longer guards here.
 bool HasBlackPawnLostDefence(const TChessboard& node, int radius);
-

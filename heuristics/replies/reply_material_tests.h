@@ -21,4 +21,3 @@ bool HasWhiteQueenSafeSquare(TChessboard& node, Square queen);
 // the queen, when a free white piece cheaper than 6 attacks it. Answers the number listed.
 uint8_t ListThreatenedBlackOfficers(const TChessboard& node, uint8_t (&squares)[kMaxThreatenedOfficers],
     uint8_t (&flags)[kMaxThreatenedOfficers]);
-

@@ -362,7 +362,8 @@ bool CanWhitePawnPromoteFromSeventh(TChessboard& board, int file, bool checkRequ
 bool CanWhitePromoteFromSeventh(TChessboard& board, bool checkRequired)
 {
     for (int file = 0; file < 8; ++file)
-        if (board.squares[MakeSquare(file, 6)] == WHITE_PAWN && CanWhitePawnPromoteFromSeventh(board, file, checkRequired))
+        if (board.squares[MakeSquare(file, 6)] == WHITE_PAWN &&
+            CanWhitePawnPromoteFromSeventh(board, file, checkRequired))
             return true;
     return false;
 }

@@ -18,8 +18,8 @@ namespace {
 // How far up a reduced-mode node looks for a recent material change.
 constexpr int kMaterialWalk = 9;
 
-constexpr uint32_t kDeepProbeMisjudged = SH_SWEEPINGWHITEROOK | SH_ONECOLORPLAYPOSSIBLE | SH_ZUGZWANGTRIANGLES |
-    SH_USEBLOCKBLACKPAWNSLEVEL | SH_SEASNAKE;
+constexpr uint32_t kDeepProbeMisjudged =
+    SH_SWEEPINGWHITEROOK | SH_ONECOLORPLAYPOSSIBLE | SH_ZUGZWANGTRIANGLES | SH_USEBLOCKBLACKPAWNSLEVEL | SH_SEASNAKE;
 
 bool IsOfficerKind(uint8_t code) { return (code & KIND_MASK) >= KIND_BISHOP; }
 
@@ -79,8 +79,7 @@ bool PassesKeptReplyProbeGuard(const TChessboard& node, bool reduced, int whiteO
         if (node.halfMovesLeft <= 11)
             return false;
         const int played = node.taskHalfMoves - node.halfMovesLeft;
-        if (played > 9 &&
-            (whiteOfficers + blackOfficers > 1 || !node.parent || !HasRecentMaterialChange(node)))
+        if (played > 9 && (whiteOfficers + blackOfficers > 1 || !node.parent || !HasRecentMaterialChange(node)))
             return false;
     }
     // Long enough, no nested probe.
@@ -154,8 +153,7 @@ bool IsReplyWorthDeepProbe(TChessboard& node, TChessboard& child, const TMove& r
     if (IsOfficerKind(node.squares[reply.to]) || reply.Promotion() != 0 || IsLastMoveToBlockedFigureSquare(child))
         return true;
     const PieceCode mover = node.squares[reply.from];
-    if (IsBlackPawnCode(mover) &&
-        TestBlackPawnPromotion(child, FileOf(reply.to), RankOf(reply.to)) != kPawnStopped)
+    if (IsBlackPawnCode(mover) && TestBlackPawnPromotion(child, FileOf(reply.to), RankOf(reply.to)) != kPawnStopped)
         return true;
     return (node.heuristics & SH_ASSERTBLACKKINGSURROUNDED) && mover == BLACK_KING &&
         CanBlackKingEscapeInSteps(child, 2, child.blackKingFile, child.blackKingRank);

@@ -64,8 +64,8 @@ struct TReplyInHand {
     int16_t coarse;
     int16_t fine;
     bool kingBand;
-    bool discoveredCheck;  // a first-pass check by a piece other than the mover
-    int8_t trackedValue;   // the blocked-figure term of the reply
+    bool discoveredCheck;      // a first-pass check by a piece other than the mover
+    int8_t trackedValue;       // the blocked-figure term of the reply
     int8_t captureWeight = 0;  // the heavy-adjusted weight of what the reply takes, 0 for none
 };
 

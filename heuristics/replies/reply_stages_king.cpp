@@ -388,7 +388,8 @@ void ScoreBlackKingReply(const TReplyCall& call, TPassValues& pass, TReplyInHand
         return;
     // The rook pawn against the king.
     if ((node.stateFlags & SF_WRONGROOKPAWN) && pass.rookPawn != kNoSquare)
-        r.coarse += static_cast<int8_t>(ScoreSquareAgainstBlackKing(child, FileOf(pass.rookPawn), RankOf(pass.rookPawn))) -
+        r.coarse +=
+            static_cast<int8_t>(ScoreSquareAgainstBlackKing(child, FileOf(pass.rookPawn), RankOf(pass.rookPawn))) -
             pass.rookPawnScore;
     // The band edge.
     const int ef = kEdgeDistance[node.blackKingFile], er = kEdgeDistance[node.blackKingRank];

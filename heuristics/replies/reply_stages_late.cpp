@@ -77,8 +77,9 @@ void ScoreControlOfFreestPawn(const TPassValues& pass, TReplyInHand& r)
     uint8_t entries[kMaxReachEntries];
     const uint8_t n = ListWhiteAttackers(child, tf, tr, entries);
     uint8_t found = 0;
-    if (n == 0 || (n == 1 && KingDistance(to, child.WhiteKingSquare()) == 1 &&
-                      FindBlackPieceOrKingReachingMarkPinned(child, tf, tr, &found)))
+    if (n == 0 ||
+        (n == 1 && KingDistance(to, child.WhiteKingSquare()) == 1 &&
+            FindBlackPieceOrKingReachingMarkPinned(child, tf, tr, &found)))
         r.fine += static_cast<int16_t>(d);
 }
 
@@ -160,13 +161,15 @@ void ScoreSoleOfficerAndMaterialSwing(const TReplyCall& call, TReplyInHand& r)
         const int w1 = RaisedWeight(node.squares[officer], HasNoHeavyPiecesOf(child) && !promotionFound);
         const uint8_t n = CollectWhitePiecesReachingWithXRay(child, f, rk, list);
         if (n == 0) {
-            if (KingDistance(s, child.WhiteKingSquare()) > 1 || FindBlackPieceOrKingReachingMarkPinned(child, f, rk, &found))
+            if (KingDistance(s, child.WhiteKingSquare()) > 1 ||
+                FindBlackPieceOrKingReachingMarkPinned(child, f, rk, &found))
                 r.coarse -= static_cast<int16_t>(w1);
             return;
         }
         const uint8_t c = CheapestPieceSquare(node, n, list);
         uint8_t defenders[kMaxReachEntries];
-        if (c == kNoSquare || node.squares[c] == WHITE_PAWN || CollectBlackPiecesAndKingReaching(child, f, rk, defenders) == 0)
+        if (c == kNoSquare || node.squares[c] == WHITE_PAWN ||
+            CollectBlackPiecesAndKingReaching(child, f, rk, defenders) == 0)
             return;
         const int w2 = RaisedWeight(node.squares[c], HasNoHeavyPiecesOf(child));
         r.coarse -= static_cast<int16_t>(std::min(w1, w2));

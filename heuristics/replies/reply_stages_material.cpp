@@ -212,7 +212,8 @@ void SaveQueenRookPawnTest(TReplyInHand& r, const bool* defended)
     if (child.heuristics & SH_SWEEPINGWHITEROOK)
         KeepWhiteRookSquares(child, attackers, n);
     uint8_t found = 0;
-    if (n > 0 && CheapestPieceSquare(child, n, attackers) != kNoSquare && !FindBlackPieceReaching(child, file, 1, &found) &&
+    if (n > 0 && CheapestPieceSquare(child, n, attackers) != kNoSquare &&
+        !FindBlackPieceReaching(child, file, 1, &found) &&
         (n > 1 || KingDistance(child.BlackKingSquare(), r.reply.to) > 1))
         return;  // the pawn is lost
     const bool guarded = defended ? *defended : IsSquareAttackedByBlack(child, file, 1);

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "board/attacks.h"
-#include "board/chessboard.h"
 #include "board/checks.h"
+#include "board/chessboard.h"
 #include "board/king_route_tests.h"
 #include "board/legal_filters.h"
 #include "board/line_helpers.h"
@@ -156,8 +156,7 @@ bool HasSafeQueenCheckControllingSquare(TChessboard& node, int file, int rank)
         if (KingDistance(king, d) <= 1 && !FindWhitePieceOrKingReachingMarkPinned(child, df, dr, &found))
             continue;
         const int distance = KingDistance(king, target);
-        if (distance > 2 ||
-            (distance == 2 && IsKingPassCoveredByWhite(child, file, rank, FileOf(king), RankOf(king))))
+        if (distance > 2 || (distance == 2 && IsKingPassCoveredByWhite(child, file, rank, FileOf(king), RankOf(king))))
             return true;
     }
     return false;

@@ -16,7 +16,10 @@ template <bool MateInOneFirst, bool Screens>
 bool ForcedMateByChecks(TChessboard& node, uint16_t limit);
 
 // Mate in one, or a chain of screened checks within the limit.
-inline bool IsForcedMateByChecks(TChessboard& node, uint16_t limit) { return ForcedMateByChecks<true, true>(node, limit); }
+inline bool IsForcedMateByChecks(TChessboard& node, uint16_t limit)
+{
+    return ForcedMateByChecks<true, true>(node, limit);
+}
 // Mate in one, or a chain of unscreened checks within the limit.
 inline bool IsForcedMateByChecksRec(TChessboard& node, uint16_t limit)
 {

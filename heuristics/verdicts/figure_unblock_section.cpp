@@ -62,11 +62,11 @@ struct TUnblockCall {
     TVerdictCall& call;
     TChessboard& node;
     TThreadAnalysisData& data;
-    TChessboard* parent;        // P, or null
-    TChessboard* grandparent;   // the node before White's move, or null
-    uint8_t count;              // blocked-figure count, at most 8 read
-    Square from, to;            // the reply
-    PieceCode captured;         // what the reply took (0 also without a parent)
+    TChessboard* parent;       // P, or null
+    TChessboard* grandparent;  // the node before White's move, or null
+    uint8_t count;             // blocked-figure count, at most 8 read
+    Square from, to;           // the reply
+    PieceCode captured;        // what the reply took (0 also without a parent)
     bool weak;
 
     bool CapturedNothingOrPawn() const { return captured == 0 || (captured & KIND_MASK) == KIND_PAWN; }
@@ -116,9 +116,8 @@ uint8_t RunShortProbe(TUnblockCall& u, int i, ShortProbeKind kind)
             return forcedMate ? FindShortForcedMateByChecks(n) : ProbeMateWithinThreePliesByCheck(n);
         });
     case ShortProbeKind::Register:
-        return ShortProbe(u.node, 3, [&](TChessboard& n) -> uint8_t {
-            return forcedMate ? FindShortForcedMate(n) : ProbeTemporaryRegister(n);
-        });
+        return ShortProbe(u.node, 3,
+            [&](TChessboard& n) -> uint8_t { return forcedMate ? FindShortForcedMate(n) : ProbeTemporaryRegister(n); });
     case ShortProbeKind::Deep:
         return ShortProbe(u.node, 5, [&](TChessboard& n) -> uint8_t {
             return forcedMate ? FindShortForcedMateDeep(n) : ProbeTemporaryRegisterDeep(n);
@@ -375,7 +374,8 @@ int8_t JudgeMinorFigure(TUnblockCall& u, int i, Square s)
         return kNextEntry;
     }
     // A figure White can take.
-    const bool x = CanWhitePawnCaptureOn(node, FileOf(s), RankOf(s)) || (WhiteAttacks(node, s) && !BlackDefends(node, s));
+    const bool x =
+        CanWhitePawnCaptureOn(node, FileOf(s), RankOf(s)) || (WhiteAttacks(node, s) && !BlackDefends(node, s));
     if (x && !c) {
         u.call.MarkReply(MOVE_WHITE_MARK);
         return kNextEntry;
@@ -448,8 +448,8 @@ int8_t JudgeTracked(TUnblockCall& u)
             continue;
         u.data.m_ucVerdictScratch = static_cast<uint8_t>(i);
         const PieceCode figure = u.node.squares[s];
-        const int8_t answer = IsBlackPiece(figure) && (figure & KIND_ROOK) ? JudgeHeavyFigure(u, i, s)
-                                                                           : JudgeMinorFigure(u, i, s);
+        const int8_t answer =
+            IsBlackPiece(figure) && (figure & KIND_ROOK) ? JudgeHeavyFigure(u, i, s) : JudgeMinorFigure(u, i, s);
         if (answer != kNextEntry)
             return answer;
     }

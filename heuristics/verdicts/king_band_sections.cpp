@@ -38,10 +38,7 @@ namespace {
 
 // c3, c6, f3, f6.
 bool IsCentreRingSquare(int file, int rank) { return (file == 2 || file == 5) && (rank == 2 || rank == 5); }
-bool OnDiagonal(Square a, Square b)
-{
-    return std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b));
-}
+bool OnDiagonal(Square a, Square b) { return std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b)); }
 
 bool WhiteAttacks(const TChessboard& n, Square s) { return IsSquareAttackedByWhite(n, FileOf(s), RankOf(s)); }
 bool BlackAttacks(const TChessboard& n, Square s) { return IsSquareAttackedByBlack(n, FileOf(s), RankOf(s)); }
@@ -246,8 +243,8 @@ private:
             const PieceCode captured = CapturedByWhiteLast(m_node);
             if (captured != 0 && !IsBlackPawnCode(captured))
                 keyRule = true;
-            else if ((m_data.m_bBandInclCorner || !(m_node.stateFlags & SF_LONGTASKMARGIN)) &&
-                (kf == 1 || kf == 6) && (kr == 1 || kr == 6)) {
+            else if ((m_data.m_bBandInclCorner || !(m_node.stateFlags & SF_LONGTASKMARGIN)) && (kf == 1 || kf == 6) &&
+                (kr == 1 || kr == 6)) {
                 m_inner = true;
                 keyRule = InnerCornerAllowed();
             }
@@ -260,7 +257,8 @@ private:
             out = true;
         }
         // Q: a lone black queen that White attacks.
-        if (m_node.blackQueenCount == 1 && m_node.blackRookCount + m_node.blackBishopCount + m_node.blackKnightCount <= 1 &&
+        if (m_node.blackQueenCount == 1 &&
+            m_node.blackRookCount + m_node.blackBishopCount + m_node.blackKnightCount <= 1 &&
             m_node.whiteQueenCount + m_node.whiteRookCount > 0) {
             for (int s = 0; s < 64; ++s)
                 if (m_node.squares[s] == BLACK_QUEEN)
@@ -319,7 +317,8 @@ private:
             return kVerdictHopeless;
         }
         // No release: hopeless.
-        const bool release = !m_data.m_bSkipDeferCheck || BlackOfficers(m_node) > 0 || HasPawnNearRelease(m_node, delay);
+        const bool release =
+            !m_data.m_bSkipDeferCheck || BlackOfficers(m_node) > 0 || HasPawnNearRelease(m_node, delay);
         if (!release)
             return kVerdictHopeless;
         // The release.
@@ -340,7 +339,7 @@ int8_t StrictBandKingStep(TChessboard& node, const TThreadAnalysisData& data)
         return kSectionPasses;
     // The capture history and the sweeping rook allow judging.
     const bool judged = (!(node.heuristics & SH_SWEEPINGWHITEROOK) || data.m_ucQuickerMateNesting == 0 ||
-                            node.blackKingRank == 0 || node.whiteQueenCount == 0 || node.BlackKingEdgeDistance() > 1);
+        node.blackKingRank == 0 || node.whiteQueenCount == 0 || node.BlackKingEdgeDistance() > 1);
     if (!CaptureHistoryAllowsJudging(node) || !judged)
         return kSectionPasses;
     // The king left an eighth-rank square above a white pawn that only the king guarded.
@@ -376,7 +375,8 @@ int8_t StrictBandOtherReply(TChessboard& node, const TThreadAnalysisData& data)
         return kSectionPasses;
     // A blocked figure moved and can be won.
     if (node.heuristics & SH_DONTLETFIGUREUNBLOCK) {
-        const uint8_t* listed = std::find(std::begin(node.blockedFigures), std::end(node.blockedFigures), node.lastMove.to);
+        const uint8_t* listed =
+            std::find(std::begin(node.blockedFigures), std::end(node.blockedFigures), node.lastMove.to);
         if (listed != std::end(node.blockedFigures) && CanLastMovedPieceBeWon(node))
             return kSectionPasses;
     }
@@ -541,8 +541,8 @@ int8_t VerdictDontLeaveMainDiagonal(TVerdictCall& call)
     const Square t = node.lastMove.to;
     // Off the king's diagonal.
     if (s < 64 && !OnDiagonal(s, king)) {
-        const bool winnable = CanWhitePawnCaptureOn(node, FileOf(t), RankOf(t)) ||
-            (WhiteAttacks(node, t) && !BlackAttacks(node, t));
+        const bool winnable =
+            CanWhitePawnCaptureOn(node, FileOf(t), RankOf(t)) || (WhiteAttacks(node, t) && !BlackAttacks(node, t));
         if (!winnable)
             return Decide(IsMateInOneOrForcedByCheck(node));
     }

@@ -36,8 +36,7 @@ bool IsStrict(const TThreadAnalysisData& data)
 // The common first test: a piece beside its king while White has two officers is not judged.
 bool IsGuardingItsKing(const TChessboard& node)
 {
-    return KingDistance(node.lastMove.to, node.BlackKingSquare()) <= 1 &&
-        static_cast<int8_t>(WhiteOfficers(node)) >= 2;
+    return KingDistance(node.lastMove.to, node.BlackKingSquare()) <= 1 && static_cast<int8_t>(WhiteOfficers(node)) >= 2;
 }
 
 // The flight test: true when the black king has room enough (two flights, or one that White

@@ -119,8 +119,8 @@ void CollectRouteCandidates(TChessboard& node, uint8_t depth, const uint8_t* pat
                     (White ? IsSquareAttackedByBlack(node, f, r) : IsSquareAttackedByWhiteScan(node, f, r)) ? 1 : 0;
             }
             if (attackCache[c] != 0 || OnPath(path, depth, c) ||
-                CanKingReachFromSquares<White>(
-                    node, path, static_cast<uint8_t>(depth - 1), c, White ? nullptr : attackCache))
+                CanKingReachFromSquares<White>(node, path, static_cast<uint8_t>(depth - 1), c,
+                    White ? nullptr : attackCache))
                 continue;
             candidates.Add(c);
         }

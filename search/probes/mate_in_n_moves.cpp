@@ -136,8 +136,9 @@ bool FindMateWithinMoves(TChessboard& node, uint16_t n)
             count = tier != 0 ? FfmGeneratorDispatch(node, tier, candidates, repeated)
                               : GenerateFfmCandidates0(node, candidates);
         else
-            count = tier != 0 ? FfmGeneratorDispatch(node, static_cast<uint8_t>(kBoundedFfmType + tier), candidates, false)
-                              : GenerateFfmCandidates3(node, candidates);
+            count = tier != 0
+                ? FfmGeneratorDispatch(node, static_cast<uint8_t>(kBoundedFfmType + tier), candidates, false)
+                : GenerateFfmCandidates3(node, candidates);
     }
     TShownMoves shown(data, static_cast<uint16_t>(h));
     if constexpr (Shows)

@@ -117,8 +117,7 @@ public:
         const bool found = AnyWhitePiece(m_rBoard.squares, [&](Square square, PieceCode code) {
             if (OfficerCannotMate(code, square))
                 return false;
-            return ((!pawnsOnly || code == WHITE_PAWN) && DirectChecks(code, square)) ||
-                DiscoveredChecks(code, square);
+            return ((!pawnsOnly || code == WHITE_PAWN) && DirectChecks(code, square)) || DiscoveredChecks(code, square);
         });
         return found ? MateScanResult::Found : MateScanResult::NotFound;
     }
@@ -155,8 +154,7 @@ private:
             const Square q = MakeSquare(f, r);
             if (IsBlackPiece(b.squares[q]))
                 continue;
-            const bool attacked =
-                kept ? ((near >> q) & 1) != 0 || IsKeptAttack(q) : IsSquareAttackedByWhite(b, f, r);
+            const bool attacked = kept ? ((near >> q) & 1) != 0 || IsKeptAttack(q) : IsSquareAttackedByWhite(b, f, r);
             assert(attacked == IsSquareAttackedByWhite(b, f, r));
             if (!attacked)
                 m_aFreeFlights[m_nFreeFlights++] = q;

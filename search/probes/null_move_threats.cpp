@@ -231,8 +231,9 @@ bool CanOtherBlackPieceBarFile(const TChessboard& node, int8_t file, uint8_t ran
         if (i >= rank + 2 && IsBlackPiece(node.squares[MakeSquare(file, i)]))
             return true;
         // Where White attacks the square only a legal capture counts.
-        const uint8_t count = IsSquareAttackedByWhite(node, file, i) ? CollectBlackPiecesReaching(node, file, i, entries)
-                                                                     : CollectBlackPiecesAndKingReaching(node, file, i, entries);
+        const uint8_t count = IsSquareAttackedByWhite(node, file, i)
+            ? CollectBlackPiecesReaching(node, file, i, entries)
+            : CollectBlackPiecesAndKingReaching(node, file, i, entries);
         // Another black piece reaches the square.
         for (int e = 0; e < count; ++e) {
             const uint8_t s = entries[e] & ReachSquareMask;

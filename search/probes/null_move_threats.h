@@ -13,13 +13,13 @@
 
 // The test a threat makes on the passed position, after the mate in one.
 enum class ThreatTest : uint8_t {
-    MateInOne,      // the mate in one only
-    ProbeInThree,   // the temporary register's probe within 3 half-moves
-    MateInTwo,      // FindMateInTwo
-    DeepestDepth9,  // LookForMateAtDepth9
-    ForcedByCheck,  // IsMateInOneOrForcedByCheck
+    MateInOne,        // the mate in one only
+    ProbeInThree,     // the temporary register's probe within 3 half-moves
+    MateInTwo,        // FindMateInTwo
+    DeepestDepth9,    // LookForMateAtDepth9
+    ForcedByCheck,    // IsMateInOneOrForcedByCheck
     ProbeDeepInFive,  // the temporary register's deep probe within 5 half-moves
-    MateInThree,    // FindMateInThree
+    MateInThree,      // FindMateInThree
 };
 
 // The family's one body. Black to move.

@@ -154,8 +154,8 @@ bool ProbeWith(TChessboard& node, TMove* move)
         std::memset(&probe, kNoEntry, sizeof(probe));
         FindQueenLinesAgainstPinnedRook(node, probe, static_cast<Square>(node.whiteQueenSquare));
         TSingleQueenPattern& pattern = data.m_SingleQueenPattern;
-        const uint8_t squares[7] = {
-            probe.beyond, probe.corner1, probe.corner2, probe.queen, probe.rook, probe.rookRank, probe.rookFile};
+        const uint8_t squares[7] = {probe.beyond, probe.corner1, probe.corner2, probe.queen, probe.rook, probe.rookRank,
+            probe.rookFile};
         std::copy(std::begin(squares), std::end(squares), pattern.squares);
         const auto mark = [&](uint8_t square) {
             node.stateFlags |= kQueenMarked;

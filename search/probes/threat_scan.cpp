@@ -37,9 +37,8 @@ bool ChoosesCaptureTest(TChessboard& node, TChessboard& child, Square target, Pi
 
 bool WinsMobileOfficerNearBlackKing(TChessboard& node, TChessboard& child, Square target, PieceCode captured)
 {
-    return KingDistance(target, node.BlackKingSquare()) <= 3 && IsBlackOfficer(captured) &&
-        BlackOfficers(node) <= 4 && !CanBlackTakeOnSquare(child, target) &&
-        !IsBlackPieceBoxedIn(node, FileOf(target), RankOf(target));
+    return KingDistance(target, node.BlackKingSquare()) <= 3 && IsBlackOfficer(captured) && BlackOfficers(node) <= 4 &&
+        !CanBlackTakeOnSquare(child, target) && !IsBlackPieceBoxedIn(node, FileOf(target), RankOf(target));
 }
 
 bool PassesSqueezeRule(TChessboard& child, Square target, PieceCode captured)

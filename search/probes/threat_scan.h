@@ -83,15 +83,13 @@ bool KeepsThreatMove(TChessboard& node, TChessboard& child, const TMove& move)
     if (Policy.singleReply && HasSingleBlackLegalMove(child))
         return true;
     if constexpr (Policy.battery != BatteryRule::None) {
-        const bool byPiece = Policy.battery == BatteryRule::ByPiece ?
-            (node.squares[move.from] & KIND_MASK) != KIND_PAWN :
-            child.squares[move.to] != WHITE_PAWN;
+        const bool byPiece = Policy.battery == BatteryRule::ByPiece ? (node.squares[move.from] & KIND_MASK) != KIND_PAWN
+                                                                    : child.squares[move.to] != WHITE_PAWN;
         if (captured != 0 && byPiece && IsOnOpenLineToBlackKing(child, move.to))
             return true;
     }
     if constexpr (Policy.boxedIn != BoxedInRule::Never) {
-        const bool applies =
-            Policy.boxedIn == BoxedInRule::Always || node.whiteQueenCount + node.whiteRookCount != 0;
+        const bool applies = Policy.boxedIn == BoxedInRule::Always || node.whiteQueenCount + node.whiteRookCount != 0;
         if (applies && WinsMobileOfficerNearBlackKing(node, child, move.to, captured))
             return true;
     }
@@ -120,7 +118,8 @@ uint8_t ScanThreatMoves(TChessboard& node, uint8_t count, TMove* list)
             continue;
         TMove move = moves[i];
         TChessboard& child = NextNodeSlot(node);
-        if (MakeWhiteMove(child, move) == kMoveRefused || !KeepsThreatMove<Standard, Capture, Policy>(node, child, moves[i]))
+        if (MakeWhiteMove(child, move) == kMoveRefused ||
+            !KeepsThreatMove<Standard, Capture, Policy>(node, child, moves[i]))
             continue;
         count = AppendToMoveList(list, count, moves[i]);
         if (Policy.stopAtFirst)

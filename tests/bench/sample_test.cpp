@@ -18,11 +18,11 @@
 
 #include "bench/ffm_node_problems.h"
 #include "bench/reference_mate.h"
+#include "globreg/precalc_file_name.h"
 #include "problems/chess_problem.h"
 #include "problems/epd.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
-#include "globreg/precalc_file_name.h"
 #include "solve/key_search.h"
 #include "solve/precalc_generator.h"
 #include "support/scratch_dir.h"
@@ -456,8 +456,9 @@ TEST(BrennackBench, ModesReportTheirPassesAndKeepTheKeys)
     ASSERT_FALSE(problems.empty());
     const TEpdProblem& p = problems.front();
     ScratchDir dir;
-    const std::string file = dir.Write("one.epd", p.position + " dm " + std::to_string(p.mateMoves) + "; id \"" +
-            p.id + "\"; keys \"" + *p.Opcode("keys") + "\";\n");
+    const std::string file = dir.Write("one.epd",
+        p.position + " dm " + std::to_string(p.mateMoves) + "; id \"" + p.id + "\"; keys \"" + *p.Opcode("keys") +
+            "\";\n");
     const std::vector<std::string> keys = Words(*p.Opcode("keys"));
     struct Mode {
         const char* arguments;
@@ -503,11 +504,11 @@ TEST(BrennackBench, ExactSearchFindsTheKeysQuickModeMisses)
     const std::string file = dir.Write("quick.epd",
         "8/8/8/8/8/6K1/3N1p2/5N1k w - - dm 8; id \"two knights\";\n"
         "8/Np1N1Kn1/1Q6/1p1k1p1n/7r/3PP1b1/2P3bq/B4R2 w - - dm 4; id \"king walk\";\n");
-    const std::vector<std::vector<std::string>> keys = {
-        {"d2b1", "d2b3", "d2c4", "d2e4", "g3f3", "g3f4", "g3g4", "g3h3", "g3h4"},
-        {"a1b2", "a1c3", "a1d4", "a1e5", "a1f6", "a1g7", "a7b5", "a7c8", "b6b5", "b6b7", "b6c5", "c2c3", "c2c4",
-            "d7b8", "d7c5", "d7e5", "d7f6", "d7f8", "e3e4", "f1b1", "f1c1", "f1d1", "f1e1", "f1f2", "f1f3", "f1f4",
-            "f1f5", "f1g1", "f1h1", "f7e7", "f7g6", "f7g8"}};
+    const std::vector<std::vector<std::string>> keys = {{"d2b1", "d2b3", "d2c4", "d2e4", "g3f3", "g3f4", "g3g4", "g3h3",
+                                                            "g3h4"},
+        {"a1b2", "a1c3", "a1d4", "a1e5", "a1f6", "a1g7", "a7b5", "a7c8", "b6b5", "b6b7", "b6c5", "c2c3", "c2c4", "d7b8",
+            "d7c5", "d7e5", "d7f6", "d7f8", "e3e4", "f1b1", "f1c1", "f1d1", "f1e1", "f1f2", "f1f3", "f1f4", "f1f5",
+            "f1g1", "f1h1", "f7e7", "f7g6", "f7g8"}};
     for (const char* mode : {"--exact", "--safe --threads 1"}) {
         SCOPED_TRACE(mode);
         const BenchRun run = RunBench(std::string(mode) + " " + file);

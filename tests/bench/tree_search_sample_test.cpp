@@ -38,8 +38,8 @@ TEST(SolveWhiteToMoveWithTree, AnswersTheSampleMatesInTwoAtDepthThree)
         const TEpdProblem epd = ParseEpdLine(line);
         // A test position takes castling from its squares and knows no en-passant field: only the
         // problems whose squares say it all are run here.
-        const bool squaresOnly = epd.squares[Sq("e1")] != WHITE_KING && epd.squares[Sq("e8")] != BLACK_KING &&
-            epd.enPassant == kNoSquare;
+        const bool squaresOnly =
+            epd.squares[Sq("e1")] != WHITE_KING && epd.squares[Sq("e8")] != BLACK_KING && epd.enPassant == kNoSquare;
         if (epd.mateMoves != 2 || !squaresOnly)
             continue;
         SCOPED_TRACE(epd.id);

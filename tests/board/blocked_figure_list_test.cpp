@@ -184,12 +184,12 @@ namespace {
 // A root of an 8-half-move task whose thread list is empty and the heuristic off.
 struct ListCase {
     const char* name;
-    bool heuristicOn;      // SH_DONTLETFIGUREUNBLOCK set before the call
-    bool belowRoot;        // asked one half-move below the root
-    bool pawnsIncluded;    // the list's pawns-included flag before the call
-    uint8_t listed;        // squares on the thread's list (and the node's) before the call
+    bool heuristicOn;    // SH_DONTLETFIGUREUNBLOCK set before the call
+    bool belowRoot;      // asked one half-move below the root
+    bool pawnsIncluded;  // the list's pawns-included flag before the call
+    uint8_t listed;      // squares on the thread's list (and the node's) before the call
     const char* square;
-    int index;             // the answer
+    int index;  // the answer
     uint8_t pawnsAfter;
 };
 

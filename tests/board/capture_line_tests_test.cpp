@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "board/attackers.h"
-#include "board/reach.h"
 #include "board/capture_line_tests.h"
+#include "board/reach.h"
 #include "support/notation.h"
 #include "support/test_position.h"
 

@@ -14,7 +14,9 @@ namespace {
 // Every piece count of the node agrees with the squares.
 bool CountsMatchSquares(const TChessboard& board)
 {
-    auto count = [&](PieceCode code) { return static_cast<uint8_t>(std::count(board.squares, board.squares + 64, code)); };
+    auto count = [&](PieceCode code) {
+        return static_cast<uint8_t>(std::count(board.squares, board.squares + 64, code));
+    };
     return board.whiteQueenCount == count(WHITE_QUEEN) && board.whiteRookCount == count(WHITE_ROOK) &&
         board.whiteBishopCount == count(WHITE_BISHOP) && board.whiteKnightCount == count(WHITE_KNIGHT) &&
         board.whitePawnCount == count(WHITE_PAWN) && board.blackQueenCount == count(BLACK_QUEEN) &&

@@ -75,8 +75,7 @@ TEST(FindEarlierEqualPosition, Table)
         {"KnightWithPawnMoves", {"Ka1", "kg8", "Nb1", "pa7"}, 9, {"b1c3", "a7a6", "c3b1", "a6a7", "b1c3"}, Edit::None,
             -1, 0, false},
         // Only Black's rights are compared: the white rook that left h1 and came back repeats.
-        {"OnlyWhiteRightsDiffer", {"Ke1", "Rh1", "kg8"}, 9, {"h1h2", "g8h8", "h2h1", "h8g8"}, Edit::None, 0, 4,
-            true},
+        {"OnlyWhiteRightsDiffer", {"Ke1", "Rh1", "kg8"}, 9, {"h1h2", "g8h8", "h2h1", "h8g8"}, Edit::None, 0, 4, true},
         // Without rooks at home the rights play no part.
         {"KingMovesWithoutRooks", {"Ka1", "ke8", "Qd1"}, 9, {"d1d2", "e8e7", "d2d1", "e7e8", "d1d2"}, Edit::None, 1, 4,
             true},

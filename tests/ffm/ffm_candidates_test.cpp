@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "board/chessboard.h"
 #include "board/checks.h"
+#include "board/chessboard.h"
 #include "board/heuristics_key.h"
 #include "board/legal_filters.h"
 #include "board/make_move.h"
@@ -98,13 +98,25 @@ struct TypeForms {
 };
 
 template <NodeGenerator G>
-uint8_t NodeOf(TChessboard& n, TMove* l, bool) { return G(n, l); }
+uint8_t NodeOf(TChessboard& n, TMove* l, bool)
+{
+    return G(n, l);
+}
 template <ThreatGenerator G>
-uint8_t NodeOf(TChessboard& n, TMove* l, bool t) { return G(n, l, t); }
+uint8_t NodeOf(TChessboard& n, TMove* l, bool t)
+{
+    return G(n, l, t);
+}
 template <NodeGenerator G>
-uint8_t ReplyOf(TChessboard& n, TMove* l, bool) { return G(n, l); }
+uint8_t ReplyOf(TChessboard& n, TMove* l, bool)
+{
+    return G(n, l);
+}
 template <ReplyFinder G>
-uint8_t ReplyOf(TChessboard& n, TMove* l, bool t) { return G(n, l, t ? 1 : 0); }
+uint8_t ReplyOf(TChessboard& n, TMove* l, bool t)
+{
+    return G(n, l, t ? 1 : 0);
+}
 uint8_t NoReply(TChessboard&, TMove*, bool) { return 0; }
 
 const TypeForms kForms[] = {
@@ -162,9 +174,8 @@ bool Within(const Moves& inner, const Moves& outer)
 
 bool SameMoves(const Moves& a, const Moves& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const TMove& x, const TMove& y) {
-        return x.Equals(y);
-    });
+    return a.size() == b.size() &&
+        std::equal(a.begin(), a.end(), b.begin(), [](const TMove& x, const TMove& y) { return x.Equals(y); });
 }
 
 Moves NodeList(const TypeForms& f, TChessboard& node, bool threats = false)
@@ -187,7 +198,10 @@ Moves LegalMoves(TChessboard& node)
     return ListOf(moves, FilterLegalWhiteMoves(node, moves, static_cast<uint8_t>(std::min(n, kMaxMoves))));
 }
 
-PositionOptions Task(uint16_t halfMoves, uint16_t task) { return {.halfMoves = halfMoves, .task = task, .problem = true}; }
+PositionOptions Task(uint16_t halfMoves, uint16_t task)
+{
+    return {.halfMoves = halfMoves, .task = task, .problem = true};
+}
 
 // A random position with White to move and `halfMoves` left, not stalemated, under `problem`;
 // null when the draw gave none.
@@ -260,7 +274,8 @@ TEST(FfmCandidateDispatch, FormFollowsTheModeFields)
             uint8_t custom;
             bool verified;
         };
-        for (const Mode m : {Mode{-1, 0, false}, Mode{0, 0, false}, Mode{-1, 1, true}, Mode{0, 1, true}, Mode{1, 0, true}}) {
+        for (const Mode m :
+            {Mode{-1, 0, false}, Mode{0, 0, false}, Mode{-1, 1, true}, Mode{0, 1, true}, Mode{1, 0, true}}) {
             for (const uint8_t preliminary : {0, 1}) {
                 TThreadAnalysisData& data = *node.analysisData;
                 data.FfmType = 4;
@@ -304,12 +319,22 @@ TEST(FfmCandidateRecipe, LongTaskOpensWithTheTypeOneScan)
         uint8_t scan;
     };
     const Case cases[] = {
-        {23, 23, 1}, {23, 21, 1}, {23, 19, 1}, {23, 17, 5}, {23, 15, 5}, {25, 21, 1}, {25, 19, 5},
-        {21, 21, 5}, {21, 19, 5}, {22, 21, 5}, {22, 17, 5},
+        {23, 23, 1},
+        {23, 21, 1},
+        {23, 19, 1},
+        {23, 17, 5},
+        {23, 15, 5},
+        {25, 21, 1},
+        {25, 19, 5},
+        {21, 21, 5},
+        {21, 19, 5},
+        {22, 21, 5},
+        {22, 17, 5},
     };
     for (const Case& c : cases) {
         for (const bool verified : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "task " << c.task << " left " << c.halfMoves << " verified " << verified);
+            SCOPED_TRACE(
+                testing::Message() << "task " << c.task << " left " << c.halfMoves << " verified " << verified);
             TestPosition p("Ke1 Nb1 ka8 pa7", Task(c.halfMoves, c.task));
             const TypeForms& f = FormsOf(5, verified);
             RecipeSteps steps;
@@ -566,17 +591,11 @@ void CheckRandomProperties(unsigned seed, int positions, int maxMen, bool roots)
 
 TEST(FfmCandidateRecipe, RandomNodeAndReplyProperties) { CheckRandomProperties(960, 300, 6, false); }
 
-TEST(FfmCandidateRecipe, RandomRootProperties)
-{
-    CheckRandomProperties(962, 300, 4, true);
-}
+TEST(FfmCandidateRecipe, RandomRootProperties) { CheckRandomProperties(962, 300, 4, true); }
 
 TEST(LongRunFfmCandidateRecipe, RandomNodeAndReplyProperties) { CheckRandomProperties(961, 3000, 12, false); }
 
-TEST(LongRunFfmCandidateRecipe, RandomRootProperties)
-{
-    CheckRandomProperties(961, 3000, 12, true);
-}
+TEST(LongRunFfmCandidateRecipe, RandomRootProperties) { CheckRandomProperties(961, 3000, 12, true); }
 
 // --- The candidate-evaluation search --------------------------------------------------------------
 
@@ -588,9 +607,9 @@ TEST(FfmSearchForCandidates, BudgetOneIsTheMateInOne)
         bool mateInOne;
     };
     const Case cases[] = {
-        {"Kf6 Rh1 kf8", true},         // Rh8 mate
-        {"Kf5 Rh1 kf8", false},        // mate in two only
-        {"Kb6 Qc1 ka8", true},         // Qc8 mate
+        {"Kf6 Rh1 kf8", true},   // Rh8 mate
+        {"Kf5 Rh1 kf8", false},  // mate in two only
+        {"Kb6 Qc1 ka8", true},   // Qc8 mate
     };
     for (const Case& c : cases) {
         for (const uint16_t h : {1, 9, 21}) {
@@ -612,7 +631,11 @@ TEST(FfmSearchForCandidates, ProbeDepthAndOrdering)
         bool orders;
     };
     const Case cases[] = {
-        {8, 21, 11, true}, {6, 21, 9, false}, {7, 13, 11, true}, {8, 11, 11, false}, {3, 9, 3, false},
+        {8, 21, 11, true},
+        {6, 21, 9, false},
+        {7, 13, 11, true},
+        {8, 11, 11, false},
+        {3, 9, 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "b " << c.budget << " h " << c.halfMoves);

@@ -32,10 +32,7 @@
 
 namespace {
 
-constexpr bool SameText(const char* a, const char* b)
-{
-    return std::string_view(a) == std::string_view(b);
-}
+constexpr bool SameText(const char* a, const char* b) { return std::string_view(a) == std::string_view(b); }
 
 constexpr int CountEntryRows()
 {
@@ -61,10 +58,7 @@ constexpr EntryNode kEntryNodes[] = {BRENNACK_FFM_SEARCH_ROWS_ENTRY(ENTRY_NODE, 
 static_assert(std::size(kEntryNodes) == 39);
 
 // The entry tuple of a type, VerifyHeuristics and quicker-mate depth.
-constexpr TFfmSearchTuple Entry(uint8_t type, int8_t verify, int16_t depth)
-{
-    return {0, depth, 1, type, verify, 0};
-}
+constexpr TFfmSearchTuple Entry(uint8_t type, int8_t verify, int16_t depth) { return {0, depth, 1, type, verify, 0}; }
 
 bool SameTuple(const TFfmSearchTuple& a, const TFfmSearchTuple& b)
 {
@@ -100,14 +94,8 @@ std::vector<TFfmSearchTuple> EntryTuples(const std::function<bool(const TFfmSear
     return out;
 }
 
-bool WithProbe(const TFfmSearchTuple& t)
-{
-    return t.m_shLookForQuickerMateDepth != -11;
-}
-bool DepthNine(const TFfmSearchTuple& t)
-{
-    return t.m_shLookForQuickerMateDepth == 9;
-}
+bool WithProbe(const TFfmSearchTuple& t) { return t.m_shLookForQuickerMateDepth != -11; }
+bool DepthNine(const TFfmSearchTuple& t) { return t.m_shLookForQuickerMateDepth == 9; }
 
 void SetFindForcedMate(TChessboard& node)
 {
@@ -221,10 +209,7 @@ int8_t ScriptBelow(const TFfmSearchTuple& tuple, TChessboard& node, uint16_t bud
     return g_fnBelow ? g_fnBelow(node, tuple) : 0;
 }
 
-int8_t NoWorker(TChessboard& /*node*/, uint8_t /*count*/, const TMove* /*moves*/)
-{
-    return kNoWorkerStarted;
-}
+int8_t NoWorker(TChessboard& /*node*/, uint8_t /*count*/, const TMove* /*moves*/) { return kNoWorkerStarted; }
 
 class EntryNodeTest : public FfmSearchTest {
 protected:
@@ -271,10 +256,7 @@ protected:
 };
 
 int g_nProgressCalls = 0;
-void CountProgress(TChessboard* /*node*/, uint64_t /*worker*/)
-{
-    ++g_nProgressCalls;
-}
+void CountProgress(TChessboard* /*node*/, uint64_t /*worker*/) { ++g_nProgressCalls; }
 
 class ProgressCounter {
 public:
@@ -326,14 +308,13 @@ TEST_F(EntryNodeTest, NodeWithoutProbeSkipsProgressAndProbes)
 // nodes and the budget 32766, whatever budget it was given.
 TEST_F(EntryNodeTest, ChildrenAndTheTypeThreeFollowUp)
 {
-    const std::vector<TFfmSearchTuple> tuples = EntryTuples([](const TFfmSearchTuple& t) {
-        return t.FfmType == 1 || t.FfmType == 2;
-    });
+    const std::vector<TFfmSearchTuple> tuples =
+        EntryTuples([](const TFfmSearchTuple& t) { return t.FfmType == 1 || t.FfmType == 2; });
     for (const TFfmSearchTuple& tuple : tuples) {
         SCOPED_TRACE(Name(tuple));
         const bool withoutProbe = tuple.m_shLookForQuickerMateDepth == -11;
-        TestPosition p(
-            "Ka1 Nh6 Pg6 kh8 pf7 pg7 ph7 pb3", {.halfMoves = 21, .task = 21, .markedLine = false, .problem = true});
+        TestPosition p("Ka1 Nh6 Pg6 kh8 pf7 pg7 ph7 pb3",
+            {.halfMoves = 21, .task = 21, .markedLine = false, .problem = true});
         TChessboard* node = &p.Node();
         for (int pair = 0; pair < 4; ++pair) {
             node = &p.PlayByHand("h6", "f7", Derive::SetUp);
@@ -491,8 +472,8 @@ TEST_F(EntryNodeTest, RegisterAfterABlackDoubleStep)
 TEST_F(EntryNodeTest, RegisterAfterALostCastlingRight)
 {
     RunRegisterCases({
-        {"RookCameBackToH1", "Ke1 Ra1 Rh1 Pa2 Ph2 kd8", {{"h1", "g1"}, {"d8", "c8"}, {"g1", "h1"}, {"c8", "d8"}}, 11,
-            0, false},
+        {"RookCameBackToH1", "Ke1 Ra1 Rh1 Pa2 Ph2 kd8", {{"h1", "g1"}, {"d8", "c8"}, {"g1", "h1"}, {"c8", "d8"}}, 11, 0,
+            false},
         {"RooksUntouched", "Ke1 Ra1 Rh1 Pa2 Ph2 kd8", {{"a2", "a3"}, {"d8", "c8"}, {"a3", "a4"}, {"c8", "d8"}}, 11, 0,
             true},
     });
@@ -518,8 +499,8 @@ TEST_F(EntryNodeTest, RegisterDoubtEndsTheNodeOnlyUnderTheEntryMark)
             // Unmarked, the node goes on to its probes or candidates; the register's doubt would
             // end it first.
             EXPECT_EQ(Search(tuple, node, 3), 0);
-            const bool went = !Events(FfmSearchEvent::Probe, &node).empty() ||
-                !Events(FfmSearchEvent::Generator, &node).empty();
+            const bool went =
+                !Events(FfmSearchEvent::Probe, &node).empty() || !Events(FfmSearchEvent::Generator, &node).empty();
             EXPECT_EQ(went, !marked);
         }
     }
@@ -535,9 +516,9 @@ struct ProbeCase {
     uint16_t halfMoves;  // of the searched node
     uint16_t task;
     uint16_t budget;
-    FfmProbe depthNine;   // the probe of the depth-9 nodes
+    FfmProbe depthNine;    // the probe of the depth-9 nodes
     FfmProbe depthEleven;  // of the depth-11 nodes
-    uint16_t plies;       // of the depth-9 nodes
+    uint16_t plies;        // of the depth-9 nodes
 };
 
 const ProbeCase kProbes[] = {

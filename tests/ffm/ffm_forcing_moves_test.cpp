@@ -26,8 +26,7 @@ TEST(GenerateFfmForcingMoves, SeventhRankPushPromotesWithFlags12)
 {
     using TGenerator = uint8_t (*)(TChessboard&, uint8_t, TMove*);
     for (const TGenerator generate : {GenerateFfmForcingMoves3, GenerateFfmForcingMoves4, GenerateFfmForcingMoves5,
-             GenerateFfmForcingMoves6, GenerateFfmForcingMoves7, GenerateFfmForcingMoves8,
-             GenerateFfmForcingMoves9}) {
+             GenerateFfmForcingMoves6, GenerateFfmForcingMoves7, GenerateFfmForcingMoves8, GenerateFfmForcingMoves9}) {
         TestPosition p("Kg6 Pb7 kh8", WhiteToMove(5));
         const TChessboard before = p.Node();
         TMove list[kMaxMoves];

@@ -329,7 +329,10 @@ TEST_F(FfmLoggedNodeTest, ShortDepthExits)
                                                                   : "other";
                 // A copy keeps the node's parent.
                 const bool copy = s.node != &node && s.parent == node.parent;
-                probes.push_back(std::string(kind) + (s.node == &node ? ": node " : copy ? ": copy " : ": elsewhere ") +
+                probes.push_back(std::string(kind) +
+                    (s.node == &node ? ": node "
+                            : copy   ? ": copy "
+                                     : ": elsewhere ") +
                     std::to_string(s.halfMovesLeft));
             }
             EXPECT_EQ(probes, c.probes);

@@ -26,8 +26,8 @@ using TSearch = int8_t (*)(TChessboard& node, uint16_t budget);
 
 // The plain node of each type and VerifyHeuristics (register on, no log, no cap, depth 9).
 template <uint8_t T>
-constexpr std::array<TSearch, 3> kPlainByVerify = {
-    &FfmSearch<T, -1, 0, 1, 0, 9>, &FfmSearch<T, 0, 0, 1, 0, 9>, &FfmSearch<T, 1, 0, 1, 0, 9>};
+constexpr std::array<TSearch, 3> kPlainByVerify = {&FfmSearch<T, -1, 0, 1, 0, 9>, &FfmSearch<T, 0, 0, 1, 0, 9>,
+    &FfmSearch<T, 1, 0, 1, 0, 9>};
 
 template <size_t... T>
 constexpr std::array<std::array<TSearch, 3>, sizeof...(T)> PlainTable(std::index_sequence<T...>)
@@ -59,8 +59,8 @@ void RunCase(uint8_t type, size_t verify, uint16_t budget, int count, uint16_t h
 // The node instances that differ from the plain one only in the moves log, or only in the
 // register.
 template <uint8_t T>
-constexpr std::array<TSearch, 3> kTwins = {
-    &FfmSearch<T, 0, 0, 1, 0, 9>, &FfmSearch<T, 0, 1, 1, 0, 9>, &FfmSearch<T, 0, 0, 0, 0, 9>};
+constexpr std::array<TSearch, 3> kTwins = {&FfmSearch<T, 0, 0, 1, 0, 9>, &FfmSearch<T, 0, 1, 1, 0, 9>,
+    &FfmSearch<T, 0, 0, 0, 0, 9>};
 template <size_t... T>
 constexpr std::array<std::array<TSearch, 3>, sizeof...(T)> TwinTable(std::index_sequence<T...>)
 {

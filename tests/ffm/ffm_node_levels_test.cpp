@@ -44,7 +44,8 @@ TEST(FfmNodeLevels, OneAndTwoLevelsAnswerAlike)
         SCOPED_TRACE(c.name);
         std::vector<int8_t> answers;
         for (const uint8_t levels : {1, 2}) {
-            TestPosition p(c.position, {.halfMoves = c.halfMoves, .task = c.task, .markedLine = false, .problem = true});
+            TestPosition p(c.position,
+                {.halfMoves = c.halfMoves, .task = c.task, .markedLine = false, .problem = true});
             p.Problem().m_byLevels = levels;
             p.Data().m_ucThreadsPerLevel = 4;
             p.Node().heuristics = SH_FINDFORCEDMATE;

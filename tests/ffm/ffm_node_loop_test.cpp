@@ -18,18 +18,18 @@
 #include "problems/chess_problem.h"
 #include "registers/register_item.h"
 #include "search/search_control.h"
-#include "threads/multithreading_level.h"
 #include "support/handed_moves.h"
 #include "support/notation.h"
 #include "support/play_move.h"
 #include "support/start_less_pawn_line.h"
 #include "support/test_position.h"
+#include "threads/multithreading_level.h"
 
 namespace {
 
 // A node search below the searched node, as the script saw it.
 struct Below {
-    TMove whiteMove;   // the White candidate above it (the last move of its parent)
+    TMove whiteMove;  // the White candidate above it (the last move of its parent)
     TFfmSearchTuple tuple;
     uint16_t budget;
     uint8_t threadType;  // the thread's FfmType while it runs
@@ -154,7 +154,8 @@ const HandOffCase kHandOffs[] = {
     {"NineLeft", kNoQuickMate, 9, 13, kFfmWorkerBudget, 3, true, 0, Marker::None, false, false},
     {"ElevenWithoutManyPieces", kNoQuickMate, 11, 15, kFfmWorkerBudget, 3, false, 0, Marker::None, false, false},
     {"ThirteenWithoutManyPieces", kNoQuickMate, 13, 17, kFfmWorkerBudget, 3, false, 0, Marker::None, false, true},
-    {"ZugzwangTriangles", kNoQuickMate, 11, 15, kFfmWorkerBudget, 3, true, SH_ZUGZWANGTRIANGLES, Marker::None, false, false},
+    {"ZugzwangTriangles", kNoQuickMate, 11, 15, kFfmWorkerBudget, 3, true, SH_ZUGZWANGTRIANGLES, Marker::None, false,
+        false},
     {"InAQuickerMateSearch", kNoQuickMate, 11, 15, kFfmWorkerBudget, 3, true, 0, Marker::QuickerMate, false, false},
     {"InAShortMateProbe", kNoQuickMate, 11, 15, kFfmWorkerBudget, 3, true, 0, Marker::ShortMate, false, false},
     {"InAPinnedRookProbe", kNoQuickMate, 11, 15, kFfmWorkerBudget, 3, true, 0, Marker::PinnedRook, false, false},
@@ -247,11 +248,12 @@ TEST_F(FfmNodeLoopTest, OrdersOnlyWithThirteenHalfMovesUnderTheCap)
         uint16_t budget;
         bool orders;
     };
-    for (const Case& c : {Case{13, 6, false}, Case{13, 7, true}, Case{11, kFfmWorkerBudget, false},
-             Case{13, kFfmWorkerBudget, true}}) {
+    for (const Case& c :
+        {Case{13, 6, false}, Case{13, 7, true}, Case{11, kFfmWorkerBudget, false}, Case{13, kFfmWorkerBudget, true}}) {
         SCOPED_TRACE(testing::Message() << c.halfMoves << " " << c.budget);
         g_nOrderings = 0;
-        TestPosition p(kNoQuickMate, {.halfMoves = c.halfMoves, .task = c.halfMoves, .markedLine = false, .problem = true});
+        TestPosition p(kNoQuickMate,
+            {.halfMoves = c.halfMoves, .task = c.halfMoves, .markedLine = false, .problem = true});
         g_pTop = &p.Node();
         g_ucTopType = 3;
         SetFindForcedMate(p.Node());
@@ -502,8 +504,8 @@ TEST_F(FfmNodeLoopTest, TypeThreeRetryRestoresTheThreadsType)
         SCOPED_TRACE(throws);
         g_vBelow.clear();
         // After the quiet Kb1 Black has one move, b3-b2, so no reply-list builder runs.
-        TestPosition p(
-            "Ka1 Nh6 Pg6 kh8 pf7 pg7 ph7 pb3", {.halfMoves = 21, .task = 21, .markedLine = false, .problem = true});
+        TestPosition p("Ka1 Nh6 Pg6 kh8 pf7 pg7 ph7 pb3",
+            {.halfMoves = 21, .task = 21, .markedLine = false, .problem = true});
         TChessboard* node = &p.Node();
         for (int pair = 0; pair < 4; ++pair) {
             node = &p.PlayByHand("h6", "f7", Derive::SetUp);
@@ -561,7 +563,8 @@ TEST_F(FfmNodeLoopTest, TypeTwoSearchAfterTheQueenWasTaken)
         SCOPED_TRACE(c.name);
         g_vBelow.clear();
         g_nGenerators = 0;
-        TestPosition p(c.position, {.halfMoves = c.halfMoves, .task = c.halfMoves, .markedLine = false, .problem = true});
+        TestPosition p(c.position,
+            {.halfMoves = c.halfMoves, .task = c.halfMoves, .markedLine = false, .problem = true});
         TChessboard* node = &p.Node();
         for (const auto& [from, to] : c.line)
             node = &p.PlayByHand(from, to, Derive::Reference);

@@ -65,7 +65,8 @@ std::vector<Entry> g_vEntries;
 void RecordEntries(const TFfmSearchRecord& r)
 {
     if (r.event == FfmSearchEvent::Entry)
-        g_vEntries.push_back({r.tuple, r.budget, r.node->halfMovesLeft, r.node->lastMove, r.node->analysisData->FfmType});
+        g_vEntries.push_back(
+            {r.tuple, r.budget, r.node->halfMovesLeft, r.node->lastMove, r.node->analysisData->FfmType});
 }
 
 bool IsRootEntry(const Entry& e) { return e.tuple.m_shLookForQuickerMateDepth == kFfmRootRecordDepth; }
@@ -453,8 +454,8 @@ TEST_F(FfmRootTest, QueenCaptureEntryStepNeedsGrandparentAndFallback)
             SCOPED_TRACE(int{type});
             g_vEntries.clear();
             const int8_t answer = type == 7 ? FfmRootAnalysis<7, 0, false>(*root, kFfmRootBudget)
-                : type == 8                  ? FfmRootAnalysis<8, 1, true>(*root, kFfmRootBudget)
-                                             : FfmRootAnalysis<9, -1, false>(*root, kFfmRootBudget);
+                : type == 8                 ? FfmRootAnalysis<8, 1, true>(*root, kFfmRootBudget)
+                                            : FfmRootAnalysis<9, -1, false>(*root, kFfmRootBudget);
             const std::vector<Entry> searched = NodeEntries();
             int steps = 0;
             for (const Entry& e : searched)

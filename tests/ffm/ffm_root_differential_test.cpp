@@ -162,7 +162,8 @@ void CheckSampleKeys(const std::vector<RootInstance>& instances)
             continue;
         const TEpdProblem epd = ParseEpdLine(line);
         const TKeySearchPosition implied = KeySearchPositionFromSquares(epd.squares, epd.mateMoves);
-        if (epd.mateMoves < 2 || epd.enPassant != kNoSquare || !std::equal(std::begin(epd.castling), std::end(epd.castling), implied.castling))
+        if (epd.mateMoves < 2 || epd.enPassant != kNoSquare ||
+            !std::equal(std::begin(epd.castling), std::end(epd.castling), implied.castling))
             continue;
         ++problems;
         SCOPED_TRACE(epd.id);

@@ -620,8 +620,7 @@ std::vector<std::string> InstantiationFileFaults(const std::string& text)
     while (std::getline(lines, line)) {
         if (line.empty() || line.starts_with("//") || line == "#include \"ffm/ffm_search_impl.h\"")
             continue;
-        if (line.starts_with("BRENNACK_FFM_SEARCH_ROWS_") &&
-            line.ends_with("(BRENNACK_FFM_SEARCH_INSTANTIATE, \"\")"))
+        if (line.starts_with("BRENNACK_FFM_SEARCH_ROWS_") && line.ends_with("(BRENNACK_FFM_SEARCH_INSTANTIATE, \"\")"))
             ++rowLists;
         else
             faults.push_back("not an instantiation line: " + line);
@@ -680,8 +679,9 @@ TEST(FfmSearchInstances, InstantiationCheckCatchesPlantedFaults)
         EXPECT_FALSE(InstantiationFileFaults(file + text).empty());
     }
     // A specialisation of something else is no fault of the check over every file.
-    EXPECT_TRUE(SecondBodyFaults("template <>\nstruct std::hash<TMove>;\nint8_t x = FfmSearch<2, 0, 0, 1, 0, 9>(n, 1);\n")
-                    .empty());
+    EXPECT_TRUE(
+        SecondBodyFaults("template <>\nstruct std::hash<TMove>;\nint8_t x = FfmSearch<2, 0, 0, 1, 0, 9>(n, 1);\n")
+            .empty());
     EXPECT_FALSE(InstantiationFileFaults(file + "int8_t Stray();\n").empty());
     EXPECT_FALSE(InstantiationFileFaults(file + file).empty());  // a second row list
 }

@@ -114,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Ffm, SqueezeRuleTest, testing::ValuesIn(kSqueezeCases),
 // Rxd5 takes a bishop safely; Nc5 can reach the black queen on a6, Nh3 cannot.
 TEST(ChoosesCaptureTest, BishopCaptureWithReachableQueenTakesTheStandardTest)
 {
-    for (const auto& [pieces, capture] : {std::pair{"Kg1 Rd1 Nc5 kh8 bd5 qa6", false},
-             std::pair{"Kg1 Rd1 Nh3 kh8 bd5 qa6", true}}) {
+    for (const auto& [pieces, capture] :
+        {std::pair{"Kg1 Rd1 Nc5 kh8 bd5 qa6", false}, std::pair{"Kg1 Rd1 Nh3 kh8 bd5 qa6", true}}) {
         TestPosition p(pieces, WhiteToMove(9));
         TChessboard& child = ChildOf(p, "d1d5");
         EXPECT_EQ(ChoosesCaptureTest(p.Node(), child, Sq("d5"), BLACK_BISHOP), capture) << pieces;
@@ -125,8 +125,8 @@ TEST(ChoosesCaptureTest, BishopCaptureWithReachableQueenTakesTheStandardTest)
 TEST(ChoosesCaptureTest, ThroughTheScanTheSpiesSeeTheChoice)
 {
     const Source scan = SpyScan<BoxedInRule::Never, false>;
-    for (const auto& [pieces, capture] : {std::pair{"Kg1 Rd1 Nc5 kh8 bd5 qa6", false},
-             std::pair{"Kg1 Rd1 Nh3 kh8 bd5 qa6", true}}) {
+    for (const auto& [pieces, capture] :
+        {std::pair{"Kg1 Rd1 Nc5 kh8 bd5 qa6", false}, std::pair{"Kg1 Rd1 Nh3 kh8 bd5 qa6", true}}) {
         TestPosition p(pieces, WhiteToMove(9));
         g_standardJudged.clear();
         g_captureJudged.clear();
@@ -218,9 +218,9 @@ TEST(SingleReplyRule, VerifiedMemberKeepsTheMoveUntested)
     EXPECT_TRUE(Judged(g_standardJudged, "f6"));
     EXPECT_TRUE(Holds(Appended(GenerateFfmThreats4Verified, p.Node()), "f5f6"));
     EXPECT_FALSE(Holds(Appended(GenerateFfmThreats4, p.Node()), "f5f6"));
-    EXPECT_TRUE(Holds(Appended(ScanThreatMoves<ThreatensMateInOne, ThreatensMateInTwo, VerifiedOf(kMateThreatRules)>,
-                          p.Node()),
-        "f5f6"));
+    EXPECT_TRUE(
+        Holds(Appended(ScanThreatMoves<ThreatensMateInOne, ThreatensMateInTwo, VerifiedOf(kMateThreatRules)>, p.Node()),
+            "f5f6"));
     EXPECT_FALSE(Holds(Appended(GenerateMateThreatMoves, p.Node()), "f5f6"));
 }
 
@@ -281,7 +281,8 @@ void PrintTo(const FinderPair& c, std::ostream* os) { *os << c.name; }
 
 const FinderPair kFinderPairs[] = {
     {"3", FindFfmThreats3, GenerateMateThreatMoves},
-    {"3Verified", FindFfmThreats3Verified, ScanThreatMoves<ThreatensMateInOne, ThreatensMateInTwo, VerifiedOf(kMateThreatRules)>},
+    {"3Verified", FindFfmThreats3Verified,
+        ScanThreatMoves<ThreatensMateInOne, ThreatensMateInTwo, VerifiedOf(kMateThreatRules)>},
     {"1", FindFfmThreats1, GenerateFfmThreats1},
     {"1Verified", FindFfmThreats1Verified, GenerateFfmThreats1Verified},
     {"4", FindFfmThreats4, GenerateFfmThreats4},
@@ -432,9 +433,9 @@ INSTANTIATE_TEST_SUITE_P(Ffm, SourcePropertyTest, testing::ValuesIn(kSources),
 TEST(MateThreateningAdders, NothingWithOneHalfMoveLeft)
 {
     TestPosition p("Kg1 Rb2 Bc1 Pa2 kh8 pg7 ph7 nb7", WhiteToMove(1));
-    for (const Source source : {AddMateThreateningCaptures, AddMateThreateningCapturesFind,
-             AddMateThreateningPawnMoves, AddMateThreateningPawnMovesFind, AddMateThreateningBishopMoves,
-             AddMateThreateningBishopMovesFind, AddQueenAndCheckerCaptures, AddQueenAndCheckerCapturesFind})
+    for (const Source source : {AddMateThreateningCaptures, AddMateThreateningCapturesFind, AddMateThreateningPawnMoves,
+             AddMateThreateningPawnMovesFind, AddMateThreateningBishopMoves, AddMateThreateningBishopMovesFind,
+             AddQueenAndCheckerCaptures, AddQueenAndCheckerCapturesFind})
         EXPECT_TRUE(Appended(source, p.Node()).empty());
 }
 

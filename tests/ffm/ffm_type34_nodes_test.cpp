@@ -287,8 +287,8 @@ protected:
     // After the quiet Kb1 Black has one move, b3-b2.
     TChessboard& RepeatedLine()
     {
-        m_pLine = std::make_unique<TestPosition>(
-            "Ka1 Nh6 Pg6 kh8 pf7 pg7 ph7 pb3", PositionOptions{.halfMoves = 21, .task = 21, .markedLine = false, .problem = true});
+        m_pLine = std::make_unique<TestPosition>("Ka1 Nh6 Pg6 kh8 pf7 pg7 ph7 pb3",
+            PositionOptions{.halfMoves = 21, .task = 21, .markedLine = false, .problem = true});
         TChessboard* node = &m_pLine->Node();
         for (int pair = 0; pair < 4; ++pair) {
             node = &m_pLine->PlayByHand("h6", "f7", Derive::SetUp);

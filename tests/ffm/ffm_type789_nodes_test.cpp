@@ -127,8 +127,8 @@ static_assert(CountRows(7, "entry level logged") == 3 && CountRows(8, "entry lev
     CountRows(9, "entry level logged") == 3);
 static_assert(CountOwnRows(7, 1, 0, 11) == 0 && CountOwnRows(8, 1, 0, 11) == 0 && CountOwnRows(9, 1, 0, 11) == 0);
 static_assert(CountOwnRows(7, 1, 0, 9) == 6 && CountOwnRows(8, 0, 1, 11) == 6 && CountOwnRows(9, 0, 0, 11) == 6);
-static_assert(DistinctType2Nodes("type 7") == 12 && DistinctType2Nodes("type 8") == 12 &&
-    DistinctType2Nodes("type 9") == 12);
+static_assert(
+    DistinctType2Nodes("type 7") == 12 && DistinctType2Nodes("type 8") == 12 && DistinctType2Nodes("type 9") == 12);
 
 std::string Name(const TFfmSearchTuple& t) { return FfmTupleText(t); }
 
@@ -147,10 +147,10 @@ struct Below {
     TFfmSearchTuple tuple;
     uint16_t budget;
     const TChessboard* node;
-    uint8_t handOverMode;    // the thread's flag as the search was entered
-    uint8_t shownCount;      // the count of the list shown at the top node's half-moves left
-    std::string move;        // the last move of its position
-    std::string whiteMove;   // the move before it
+    uint8_t handOverMode;   // the thread's flag as the search was entered
+    uint8_t shownCount;     // the count of the list shown at the top node's half-moves left
+    std::string move;       // the last move of its position
+    std::string whiteMove;  // the move before it
 };
 
 const TChessboard* g_pTop = nullptr;
@@ -217,8 +217,8 @@ protected:
     // The node of kOneReply with Rb7 handed to it.
     std::unique_ptr<TestPosition> OneReplyNode()
     {
-        auto p = std::make_unique<TestPosition>(
-            kOneReply, PositionOptions{.halfMoves = 5, .task = 11, .markedLine = false, .problem = true});
+        auto p = std::make_unique<TestPosition>(kOneReply,
+            PositionOptions{.halfMoves = 5, .task = 11, .markedLine = false, .problem = true});
         SetFindForcedMate(p->Node());
         Hand(p->Node(), {"b1b7"});
         return p;
@@ -356,7 +356,8 @@ TEST_F(FfmType789Test, TypeTwoSearchOnlyAfterTheCaptureOfAnUnpromotedQueen)
     for (const uint8_t type : kTypes) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << int{type} << " " << c.name);
-            TestPosition p(c.position, {.halfMoves = c.halfMoves, .task = c.task, .markedLine = false, .problem = true});
+            TestPosition p(c.position,
+                {.halfMoves = c.halfMoves, .task = c.task, .markedLine = false, .problem = true});
             // The trace then reaches above the task's first position too.
             p.Problem().m_bWhiteAnalysis = c.promoted ? 1 : 0;
             TChessboard* node = &p.Node();

@@ -236,8 +236,9 @@ TEST_F(RegisterLoaderTest, APlainFileOfTheWrongSizeIsNamedAndUsedWhereItReaches)
         ASSERT_TRUE(loaded);
         EXPECT_EQ(reg->IsOnDisk(), c.onDisk);
         ASSERT_EQ(prompt.shown.size(), 1u);
-        EXPECT_EQ(prompt.shown[0], std::string("Ostrzeżenie|Data file size and/or its header seems improper:\n\n") +
-                path + "\n\nFile size=" + std::to_string(data.size()) + "\nExpected file size=40960");
+        EXPECT_EQ(prompt.shown[0],
+            std::string("Ostrzeżenie|Data file size and/or its header seems improper:\n\n") + path +
+                "\n\nFile size=" + std::to_string(data.size()) + "\nExpected file size=40960");
         const std::vector<uint8_t> full = TypeData();
         for (uint64_t i : {uint64_t(1), uint64_t(777), kPositions - 4})
             EXPECT_EQ(reg->IsMateAtIndex(i), HalfMovesOfStoredMate(full[i], 1)) << i;
@@ -278,8 +279,7 @@ TEST_P(DamagedFileTest, IsRefusedOrUsedWhereItReachesWithAMessage)
     std::vector<Mutant> mutants;
     // Truncations anywhere.
     for (int i = 0; i < 12; ++i)
-        mutants.push_back(
-            {whole.substr(0, std::uniform_int_distribution<size_t>(0, whole.size() - 1)(random)), plain});
+        mutants.push_back({whole.substr(0, std::uniform_int_distribution<size_t>(0, whole.size() - 1)(random)), plain});
     // The header's length, size and flags fields.
     auto flip = [&](size_t at, uint8_t mask) {
         std::string mutant = whole;

@@ -14,8 +14,8 @@
 #include "gui/board_view.h"
 #include "gui/busy_indicator.h"
 #include "gui/commands.h"
-#include "shell/running_problems.h"
 #include "menu_fixture.h"
+#include "shell/running_problems.h"
 #include "support/notation.h"
 #include "support/recording_prompt.h"
 

@@ -11,11 +11,11 @@
 
 #include "board/fen.h"
 #include "gui/commands.h"
-#include "shell/running_problems.h"
 #include "gui/view_state.h"
 #include "menu_fixture.h"
 #include "problems/problem_text.h"
 #include "problems/problem_texts.h"
+#include "shell/running_problems.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include "globreg/global_register.h"
 #include "gui/commands.h"
 #include "gui/language_texts.h"
-#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/tooltips.h"
 #include "menu_fixture.h"
 #include "problems/program_options.h"
 #include "search/search_control.h"
+#include "shell/running_problems.h"
 #include "support/test_position.h"
 
 namespace {

@@ -17,12 +17,12 @@
 #include "gui/commands.h"
 #include "gui/main_window.h"
 #include "gui/navigation.h"
-#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
 #include "program_fixture.h"
 #include "search/search_control.h"
+#include "shell/running_problems.h"
 #include "support/test_position.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include "globreg/global_register.h"
 #include "globreg/precalc_file_name.h"
 #include "gui/main_window.h"
-#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/window_state.h"
 #include "program_fixture.h"
+#include "shell/running_problems.h"
 #include "solve/precalc_generator.h"
 
 namespace {

@@ -23,7 +23,6 @@
 #include "gui/menu_state.h"
 #include "gui/navigation.h"
 #include "gui/problem_search.h"
-#include "shell/running_problems.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
@@ -33,6 +32,7 @@
 #include "problems/problem_collection.h"
 #include "problems/program_options.h"
 #include "program_fixture.h"
+#include "shell/running_problems.h"
 
 namespace {
 

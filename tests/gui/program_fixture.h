@@ -15,11 +15,11 @@
 #include <string>
 
 #include "gui/main_window.h"
-#include "shell/program_globals.h"
 #include "gui/startup.h"
 #include "gui/status_line.h"
 #include "problems/program_options.h"
 #include "scripted_prompt.h"
+#include "shell/program_globals.h"
 #include "support/scratch_dir.h"
 #include "view_fixture.h"
 

@@ -12,12 +12,12 @@
 #include "gui/busy_indicator.h"
 #include "gui/commands.h"
 #include "gui/progress_panel.h"
-#include "shell/regression_test.h"
-#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "program_fixture.h"
+#include "shell/regression_test.h"
+#include "shell/running_problems.h"
 #include "solve/solve_driver.h"
 
 namespace {

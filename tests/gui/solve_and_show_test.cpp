@@ -6,13 +6,13 @@
 #include <string>
 
 #include "gui/commands.h"
-#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "problems/chess_problem.h"
 #include "program_fixture.h"
+#include "shell/running_problems.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "board/chessboard.h"
 #include "gui/progress_panel.h"
 #include "heuristics/heuristic_flags.h"
-#include "threads/thread_analysis_data.h"
-#include "shell/solve_reports.h"
 #include "problems/chess_problem.h"
+#include "shell/solve_reports.h"
+#include "threads/thread_analysis_data.h"
 
 namespace {
 

@@ -29,8 +29,6 @@
 #include "gui/main_window.h"
 #include "gui/options_apply.h"
 #include "gui/progress_panel.h"
-#include "shell/running_problems.h"
-#include "shell/solve_reports.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
@@ -40,6 +38,8 @@
 #include "problems/value_scope.h"
 #include "program_fixture.h"
 #include "search/search_control.h"
+#include "shell/running_problems.h"
+#include "shell/solve_reports.h"
 #include "solve/first_move_runners.h"
 #include "threads/level_launcher.h"
 #include "threads/processor_count.h"
@@ -564,7 +564,10 @@ TEST_F(SolveCommandTest, OptionsChangedDuringASolveHoldFromTheNextSolve)
     const TSolveOptions before = CurrentSolveOptions();
 
     ExecuteCommand(140);
-    ASSERT_TRUE(WaitFor([] { std::lock_guard lock(WorkerOptionsLock); return !WorkerOptions.empty(); }));
+    ASSERT_TRUE(WaitFor([] {
+        std::lock_guard lock(WorkerOptionsLock);
+        return !WorkerOptions.empty();
+    }));
     bool threadsChanged = false;
     ASSERT_TRUE(ApplyOptionsFields(ChangedOptionsEntries(), threadsChanged, nullptr));
     const TSolveOptions after = CurrentSolveOptions();
@@ -579,7 +582,10 @@ TEST_F(SolveCommandTest, OptionsChangedDuringASolveHoldFromTheNextSolve)
         EXPECT_EQ(seen, before);
 
     ExecuteCommand(140);
-    ASSERT_TRUE(WaitFor([] { std::lock_guard lock(WorkerOptionsLock); return !WorkerOptions.empty(); }));
+    ASSERT_TRUE(WaitFor([] {
+        std::lock_guard lock(WorkerOptionsLock);
+        return !WorkerOptions.empty();
+    }));
     ExecuteCommand(142);
     ASSERT_TRUE(WaitFor(NoSolveRuns));
     SetRootWorkerStartGate(previous);

@@ -16,7 +16,6 @@
 #include "gui/commands.h"
 #include "gui/gui_thread.h"
 #include "gui/main_window.h"
-#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
@@ -24,6 +23,7 @@
 #include "precalc_data.h"
 #include "program_fixture.h"
 #include "search/search_control.h"
+#include "shell/running_problems.h"
 #include "support/notation.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <QCheckBox>
 #include <QMenu>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 

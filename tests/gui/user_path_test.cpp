@@ -14,7 +14,6 @@
 
 #include "gui/collection_files.h"
 #include "gui/main_window.h"
-#include "shell/running_problems.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
@@ -22,6 +21,7 @@
 #include "problems/problem_file.h"
 #include "program_fixture.h"
 #include "scripted_chooser.h"
+#include "shell/running_problems.h"
 
 namespace {
 

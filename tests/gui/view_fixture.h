@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "board/setup.h"
-#include "shell/running_problems.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "problems/problem_collection.h"
+#include "shell/running_problems.h"
 #include "support/test_position.h"
 #include "tablebase/tablebase_queries.h"
 

@@ -203,8 +203,7 @@ TEST(PlatformThread, ThreadsAreMadeOnceAndReused)
 TEST(PlatformThread, AJoinedBodyKeepsNoCaptures)
 {
     auto shared = std::make_shared<int>(7);
-    auto thread = platform::Thread::Start([held = shared] { EXPECT_EQ(*held, 7); }, 1 << 16,
-        platform::kPriorityNormal);
+    auto thread = platform::Thread::Start([held = shared] { EXPECT_EQ(*held, 7); }, 1 << 16, platform::kPriorityNormal);
     ASSERT_NE(thread, nullptr);
     thread->Join();
     EXPECT_EQ(shared.use_count(), 1);

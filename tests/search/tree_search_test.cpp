@@ -17,10 +17,7 @@
 namespace {
 
 // Away from the root: the task is longer than the node's half-moves left.
-PositionOptions InsideTask(uint16_t halfMoves)
-{
-    return {.halfMoves = halfMoves, .task = 11, .problem = true};
-}
+PositionOptions InsideTask(uint16_t halfMoves) { return {.halfMoves = halfMoves, .task = 11, .problem = true}; }
 
 // 1. Kb6 (or Kc7) and Rh8 or Ra1 mate; no mate in one.
 constexpr const char* kMateInTwo = "Kc6 Rh1 ka8";

@@ -7,8 +7,8 @@
 #include "board/make_move.h"
 #include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
-#include "support/play_move.h"
 #include "support/notation.h"
+#include "support/play_move.h"
 #include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
 

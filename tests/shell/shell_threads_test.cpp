@@ -18,8 +18,8 @@
 #include "shell/heuristics_prompt.h"
 #include "shell/program_globals.h"
 #include "shell/running_problems.h"
-#include "shell/white_analysis_thread.h"
 #include "shell/shell_view.h"
+#include "shell/white_analysis_thread.h"
 #include "support/notation.h"
 #include "support/recording_prompt.h"
 #include "support/test_position.h"
@@ -134,8 +134,7 @@ TEST_F(ShellThreadTest, EngineMoveOfTheShownProblemIsAnimatedAndNamed)
     EngineMoveThread(played, *played.m_pStartBoard);
     const std::string animate = "animate " + std::to_string(Sq("d1")) + "-" + std::to_string(Sq("d5"));
     // The menus follow the problem's running mark, set and then ended.
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"menus", "status ...wait...", "menus", animate,
-                              "status Qd1:d5"}));
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"menus", "status ...wait...", "menus", animate, "status Qd1:d5"}));
     EXPECT_FALSE(IsProblemRunning(1, false));
     EXPECT_TRUE(view.prompt.shown.empty());
     EXPECT_EQ(EngineMoveRunning.load(), 0);

@@ -193,12 +193,12 @@ TEST(FindSafePromotion, PushesAndCapturesOnTheEighthRank)
         bool safe;
     };
     const Case cases[] = {
-        {"Kh1 Pb7 kh8", true},         // nothing guards b8
-        {"Kh1 Pb7 kc8", false},        // the king takes the new queen
-        {"Kh1 Pb7 Na6 kc8", true},     // White guards b8
-        {"Kh1 Pb7 rh8 ke1", false},    // the rook takes on b8
-        {"Kh1 Pb7 nb8 ke5", false},    // nothing to push, nothing to take
-        {"Kh1 Pb7 nc8 ke5", true},     // b8 is free to push to
+        {"Kh1 Pb7 kh8", true},           // nothing guards b8
+        {"Kh1 Pb7 kc8", false},          // the king takes the new queen
+        {"Kh1 Pb7 Na6 kc8", true},       // White guards b8
+        {"Kh1 Pb7 rh8 ke1", false},      // the rook takes on b8
+        {"Kh1 Pb7 nb8 ke5", false},      // nothing to push, nothing to take
+        {"Kh1 Pb7 nc8 ke5", true},       // b8 is free to push to
         {"Kh1 Pb7 qb8 na8 ke5", false},  // the capture on a8 is retaken by the queen
     };
     for (const Case& c : cases) {

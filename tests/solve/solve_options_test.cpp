@@ -60,19 +60,35 @@ void WriteGlobals(const TOptionGlobals& g)
 // off in both, so that no search ever asks the online service.
 TOptionGlobals StartOptions()
 {
-    return {{.QuickMode = 1, .SchedulerLevels = 6, .CustomScheduler = 1, .MultithreadingLevels = 1,
-                .UseMainVariantAsSortIndications = 0, .MaxMemRatioForPrecalculatedData = 20,
-                .ClearRegisterOnStartSolving = 1, .LogMoves = 0, .LichessLevels = -1, .PromptHeuristics = 0,
-                .LetAnalyzeTheSameMoveInTwoThreads = 1, .TryRelaxSpecialHeuristicsLog = 0},
+    return {{.QuickMode = 1,
+                .SchedulerLevels = 6,
+                .CustomScheduler = 1,
+                .MultithreadingLevels = 1,
+                .UseMainVariantAsSortIndications = 0,
+                .MaxMemRatioForPrecalculatedData = 20,
+                .ClearRegisterOnStartSolving = 1,
+                .LogMoves = 0,
+                .LichessLevels = -1,
+                .PromptHeuristics = 0,
+                .LetAnalyzeTheSameMoveInTwoThreads = 1,
+                .TryRelaxSpecialHeuristicsLog = 0},
         1ull << 30, 20, 4};
 }
 
 TOptionGlobals ChangedOptions()
 {
-    return {{.QuickMode = 0, .SchedulerLevels = 3, .CustomScheduler = 0, .MultithreadingLevels = 2,
-                .UseMainVariantAsSortIndications = 1, .MaxMemRatioForPrecalculatedData = 0,
-                .ClearRegisterOnStartSolving = 0, .LogMoves = 0, .LichessLevels = -2, .PromptHeuristics = 1,
-                .LetAnalyzeTheSameMoveInTwoThreads = 0, .TryRelaxSpecialHeuristicsLog = 0},
+    return {{.QuickMode = 0,
+                .SchedulerLevels = 3,
+                .CustomScheduler = 0,
+                .MultithreadingLevels = 2,
+                .UseMainVariantAsSortIndications = 1,
+                .MaxMemRatioForPrecalculatedData = 0,
+                .ClearRegisterOnStartSolving = 0,
+                .LogMoves = 0,
+                .LichessLevels = -2,
+                .PromptHeuristics = 1,
+                .LetAnalyzeTheSameMoveInTwoThreads = 0,
+                .TryRelaxSpecialHeuristicsLog = 0},
         0, 10, 2};
 }
 

@@ -175,8 +175,7 @@ TEST(ThreadedSolve, SchedulerLevelsKeepTheKeysOfALongMate)
 {
     const QuietConsole quiet;
     const QuickModeScope exact(0);
-    const TKeySearchPosition task =
-        TaskOf(ParseEpdLine("k7/8/8/8/8/8/8/KQ6 w - - 0 1 dm 9; id \"queen-corner\";"));
+    const TKeySearchPosition task = TaskOf(ParseEpdLine("k7/8/8/8/8/8/8/KQ6 w - - 0 1 dm 9; id \"queen-corner\";"));
     std::vector<std::string> off;
     {
         const SchedulerLevelsScope none(0);

@@ -60,10 +60,10 @@ struct TFfmDifferentialCase {
 
 struct TFfmDifferentialCounts {
     int positions = 0;
-    int answers = 0;         // answers 1
-    int bruteMates = 0;      // answers 1 the brute force confirms
-    int storesChecked = 0;   // distinct stores of at most 7 half-moves
-    int explained = 0;       // differences a make-move refusal explains
+    int answers = 0;        // answers 1
+    int bruteMates = 0;     // answers 1 the brute force confirms
+    int storesChecked = 0;  // distinct stores of at most 7 half-moves
+    int explained = 0;      // differences a make-move refusal explains
 };
 
 // Searches `count` random positions drawn from `seed` with tasks of `task` half-moves and checks

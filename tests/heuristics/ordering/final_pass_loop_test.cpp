@@ -500,9 +500,7 @@ TEST(RunFinalPassLoop, FreeKingCaptureCountsAsADiagonalStep)
         const char* move;
         int change;  // key with the bit less key without it
     } cases[] = {
-        {"e3d4", -10 - 4 * -4},
-        {"e3f4", -10 - 4 * -4},
-        {"e3e2", 7 - 4 * 3},  // a quiet step away: l = 6, m = 9
+        {"e3d4", -10 - 4 * -4}, {"e3f4", -10 - 4 * -4}, {"e3e2", 7 - 4 * 3},  // a quiet step away: l = 6, m = 9
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.move);

@@ -7,8 +7,8 @@
 #include "board/make_move.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/black_pawn_census.h"
-#include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/final_pass_loop.h"
+#include "heuristics/ordering/king_surroundings_tests.h"
 #include "support/notation.h"
 #include "support/test_position.h"
 
@@ -270,8 +270,8 @@ TEST(ApplyBlackPawnRaceTerms, OtherBlackPawnsByTheKingsPath)
         const char* other;
         int fine;
     } cases[] = {
-        {"Nearer", "Ke1 kh8 pa6 pb5", "e1d2", "a6", -2},  // 9 -> 7
-        {"Farther", "Ke1 kh8 pa6 pb5", "e1f1", "a6", 1},  // 9 -> 10
+        {"Nearer", "Ke1 kh8 pa6 pb5", "e1d2", "a6", -2},               // 9 -> 7
+        {"Farther", "Ke1 kh8 pa6 pb5", "e1f1", "a6", 1},               // 9 -> 10
         {"ContestedHalved", "Ke1 kh8 pb5 ph4 pg5", "e1f2", "h4", -1},  // 6 -> 4, halved
         {"Uncontested", "Ke1 kh8 pb5 ph4", "e1f2", "h4", -2},
     };
@@ -332,10 +332,10 @@ TEST(ApplyCommonTailTerms, TwoRooksKeepTheKingOnItsEdge)
         bool flag;
         int coarse;
     } cases[] = {
-        {"StaysOff", "Kg1 Ra1 Rb2 ke8", "a1a7", true, 0},             // Z = 0
-        {"OntoTheKingsFile", "Kg1 Ra1 Rb2 ke8", "b2e2", true, 4},     // Z = -1
+        {"StaysOff", "Kg1 Ra1 Rb2 ke8", "a1a7", true, 0},               // Z = 0
+        {"OntoTheKingsFile", "Kg1 Ra1 Rb2 ke8", "b2e2", true, 4},       // Z = -1
         {"AwayFromTheKingsFile", "Kg1 Ra1 Rf2 ke8", "f2h2", true, -4},  // Z = 1
-        {"RooksAligned", "Kg1 Ra1 Rb2 ke8", "b2b1", true, -4},        // Z = 1
+        {"RooksAligned", "Kg1 Ra1 Rb2 ke8", "b2b1", true, -4},          // Z = 1
         {"KingInTheCorner", "Kg1 Ra1 Rb2 kh8", "b2e2", true, 0},
         {"WithoutTheFlag", "Kg1 Ra1 Rb2 ke8", "b2e2", false, 0},
         {"WithAQueen", "Kg1 Qc3 Ra1 Rb2 ke8", "b2e2", true, 0},
@@ -758,8 +758,8 @@ TEST(ApplyPawnCensusTerms, LowPawnsOnlyWithoutARookStop)
     };
     for (const auto& c : cases) {
         for (const uint8_t rookStop : {uint8_t{0}, uint8_t{Sq("c1")}}) {
-            SCOPED_TRACE(testing::Message() << int{c.lost} << " " << int{c.wonLow} << " " << int{c.attackedLow}
-                                            << " stop " << int{rookStop});
+            SCOPED_TRACE(testing::Message()
+                << int{c.lost} << " " << int{c.wonLow} << " " << int{c.attackedLow} << " stop " << int{rookStop});
             TestPosition p("Kh1 Rg2 kh6 pb2 pd5", {.halfMoves = 9, .task = 9, .problem = true});
             TOrderingContext ctx;
             ctx.m_cFlightClass = 1;
@@ -800,11 +800,10 @@ TEST(ApplyPawnCensusTerms, KingNextToAPawnTheOfficerCatches)
     EXPECT_EQ(with.fine - without.fine, 29);
     EXPECT_EQ(with.coarse, without.coarse);
     // A rook move is not looked at.
-    EXPECT_EQ(Score(p.Node(), "d7c7", facts, ctx, ApplyPawnCensusTerms).fine,
-        [&] {
-            facts.m_aPawnStopMap[Sq("d4")] = 0;
-            return Score(p.Node(), "d7c7", facts, ctx, ApplyPawnCensusTerms).fine;
-        }());
+    EXPECT_EQ(Score(p.Node(), "d7c7", facts, ctx, ApplyPawnCensusTerms).fine, [&] {
+        facts.m_aPawnStopMap[Sq("d4")] = 0;
+        return Score(p.Node(), "d7c7", facts, ctx, ApplyPawnCensusTerms).fine;
+    }());
 }
 
 }  // namespace

@@ -217,8 +217,8 @@ TEST(BuildRegionSquareTable, NoTargetWritesOnlyTheTable)
 TEST(BuildRegionSquareTableWithTrackedPieces, TrackedAndRecordSquaresNeedNoRouteTest)
 {
     using TBuilder = uint8_t* (*)(TChessboard&, uint8_t*, TSeaSnakeRecord&, RouteCache&);
-    const TBuilder builders[] = {BuildRegionSquareTableWithTrackedPieces,
-        BuildRegionSquareTableWithTrackedPiecesLevel1, BuildRegionSquareTableWithTrackedPiecesLevel0};
+    const TBuilder builders[] = {BuildRegionSquareTableWithTrackedPieces, BuildRegionSquareTableWithTrackedPiecesLevel1,
+        BuildRegionSquareTableWithTrackedPiecesLevel0};
     for (const TBuilder build : builders) {
         // White pieces stand on e4 (tracked) and f2 (not tracked); a route test turns a square
         // holding a white piece down. The target e5 holds a white knight too.

@@ -14,8 +14,19 @@ TEST(GetBlackKingEdgeSide, NamesTheSideOfTheTwoOuterRings)
         const char* king;
         uint8_t expected;
     } cases[] = {
-        {"kb2", kNoAnswer}, {"kb4", 1}, {"ka4", 1}, {"kh5", 3}, {"kg5", 3}, {"kd1", 0}, {"kd2", 0},
-        {"kd8", 2}, {"ke7", 2}, {"ka8", kNoAnswer}, {"kg7", kNoAnswer}, {"kd4", kNoAnswer}, {"kc3", kNoAnswer},
+        {"kb2", kNoAnswer},
+        {"kb4", 1},
+        {"ka4", 1},
+        {"kh5", 3},
+        {"kg5", 3},
+        {"kd1", 0},
+        {"kd2", 0},
+        {"kd8", 2},
+        {"ke7", 2},
+        {"ka8", kNoAnswer},
+        {"kg7", kNoAnswer},
+        {"kd4", kNoAnswer},
+        {"kc3", kNoAnswer},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.king);
@@ -170,18 +181,18 @@ TEST(HasWhiteLinePieceCuttingBlackKing, NeedsASafeSquareOnALineNextToTheKing)
         const char* pieces;
         bool expected;
     } cases[] = {
-        {"Kh1 Rb5 ka8", true},      // already on the file next to the king
-        {"Kh1 Rh7 ka8", true},      // already on the rank next to the king
-        {"Kh1 Re5 ka8", true},      // moves along its rank onto file b
-        {"Kh1 Re5 Pc5 Pe6 ka8", false}, // its ways to file b and rank 7 are blocked
-        {"Kh1 Re4 ka8 bd6", false},     // the bishop attacks b4 and e7
-        {"Kh1 Re4 ka8 bd2", true},      // b4 attacked, e7 free
-        {"Kh1 Rb3 ka8 nc5", false}, // b3 attacked by the knight
-        {"Kh1 Rb2 ka1", false},     // next to the king and unguarded
-        {"Kc3 Rb2 ka1", true},      // next to the king and guarded by the king
-        {"Kh1 Rb2 Bd4 ka1", true},  // next to the king and guarded by a bishop
-        {"Kh1 Qe3 ka8", true},      // a queen counts
-        {"Kh1 Bb5 ka8", false},     // a bishop does not
+        {"Kh1 Rb5 ka8", true},           // already on the file next to the king
+        {"Kh1 Rh7 ka8", true},           // already on the rank next to the king
+        {"Kh1 Re5 ka8", true},           // moves along its rank onto file b
+        {"Kh1 Re5 Pc5 Pe6 ka8", false},  // its ways to file b and rank 7 are blocked
+        {"Kh1 Re4 ka8 bd6", false},      // the bishop attacks b4 and e7
+        {"Kh1 Re4 ka8 bd2", true},       // b4 attacked, e7 free
+        {"Kh1 Rb3 ka8 nc5", false},      // b3 attacked by the knight
+        {"Kh1 Rb2 ka1", false},          // next to the king and unguarded
+        {"Kc3 Rb2 ka1", true},           // next to the king and guarded by the king
+        {"Kh1 Rb2 Bd4 ka1", true},       // next to the king and guarded by a bishop
+        {"Kh1 Qe3 ka8", true},           // a queen counts
+        {"Kh1 Bb5 ka8", false},          // a bishop does not
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pieces);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "heuristics/position/blocked_black_figures.h"
 #include "support/board_compare.h"
 #include "support/notation.h"
@@ -54,7 +53,8 @@ TEST(IsWhiteBishopBlockedByOwnPawns, StuckPawnsAndEdgeWalks)
     for (const SquareCase& c : cases) {
         SCOPED_TRACE(c.name);
         TChessboard b = BoardOf(c.pieces);
-        EXPECT_EQ(AnswerKeepingBoard(b, [&](TChessboard& n) { return IsWhiteBishopBlockedByOwnPawns(n, Sq(c.square)); }),
+        EXPECT_EQ(AnswerKeepingBoard(b,
+                      [&](TChessboard& n) { return IsWhiteBishopBlockedByOwnPawns(n, Sq(c.square)); }),
             c.expected);
     }
 }
@@ -72,8 +72,8 @@ TEST(IsWhiteFigureBoxedInOrKnightStuck, KnightJumpsLeadNowhere)
     for (const SquareCase& c : cases) {
         SCOPED_TRACE(c.name);
         TChessboard b = BoardOf(c.pieces);
-        EXPECT_EQ(
-            AnswerKeepingBoard(b, [&](TChessboard& n) { return IsWhiteFigureBoxedInOrKnightStuck(n, Sq(c.square)); }),
+        EXPECT_EQ(AnswerKeepingBoard(b,
+                      [&](TChessboard& n) { return IsWhiteFigureBoxedInOrKnightStuck(n, Sq(c.square)); }),
             c.expected);
     }
 }

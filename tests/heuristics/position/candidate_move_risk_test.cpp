@@ -88,7 +88,7 @@ TEST(BlackCapturesOnSquare, Cases)
         const TChessboard before = *p.root;
         const Square s = Sq(c.square);
         const bool answer = c.test == Ask::SafeCheck ? DoBlackCapturesOnSquareAllowSafeCheck(*p.root, s)
-                                                      : IsSquarePoisonedForBlack(*p.root, s);
+                                                     : IsSquarePoisonedForBlack(*p.root, s);
         EXPECT_EQ(answer, c.expected);
         EXPECT_TRUE(SameBoardFields(*p.root, before));
     }

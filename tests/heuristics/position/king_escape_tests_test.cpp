@@ -13,7 +13,12 @@ TEST(ScoreSquareAgainstBlackKing, Cases)
         uint8_t expected;
     };
     const Case cases[] = {
-        {"ke5", "e7", 24}, {"ke5", "e5", 255}, {"ke5", "e3", 0}, {"ke5", "a3", 8}, {"kg7", "f6", 0}, {"kg7", "e6", 4},
+        {"ke5", "e7", 24},
+        {"ke5", "e5", 255},
+        {"ke5", "e3", 0},
+        {"ke5", "a3", 8},
+        {"kg7", "f6", 0},
+        {"kg7", "e6", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.king) + " " + c.square);

@@ -88,8 +88,8 @@ struct RouteCase {
     const char* pieces;
     uint16_t halfMoves;  // odd: White to move, and White passes first
     const char* square;
-    bool answer;   // with and without `reached`
-    int reached;   // what `reached` says afterwards
+    bool answer;  // with and without `reached`
+    int reached;  // what `reached` says afterwards
 };
 
 // With the king on g6 Black has only Kg8, and Ra8 mates; on f7 only Kh7, and Rh1 mates.
@@ -158,7 +158,7 @@ PositionOptions ForcingProbe(uint16_t task)
     return {.halfMoves = 7, .task = task, .problem = true, .registerHashSize = 256};
 }
 
-constexpr const char* kBareKings = "Kc3 kh8";       // no mate at all
+constexpr const char* kBareKings = "Kc3 kh8";      // no mate at all
 constexpr const char* kMateInOne = "Kg6 Ra1 kh8";  // Ra8 mates
 
 struct EntryCase {

@@ -95,9 +95,9 @@ TEST(EstimateMaterialSwing, GainAndLoss)
         int8_t expected;
     };
     const Case cases[] = {
-        {"GainBelowLoss", "Ka1 kh8 bd5 re4 pf5", {"d5", "e4"}, -1},      // gain 2, loss 3
-        {"LossWithoutGain", "Ka1 kh8 qe4 pf5", {"e4"}, -4},              // gain 0, loss 4
-        {"GainAboveLoss", "Ka1 kh8 qd5 re4 pf5", {"d5", "e4"}, 4},       // gain 4, loss 3
+        {"GainBelowLoss", "Ka1 kh8 bd5 re4 pf5", {"d5", "e4"}, -1},  // gain 2, loss 3
+        {"LossWithoutGain", "Ka1 kh8 qe4 pf5", {"e4"}, -4},          // gain 0, loss 4
+        {"GainAboveLoss", "Ka1 kh8 qd5 re4 pf5", {"d5", "e4"}, 4},   // gain 4, loss 3
         {"MinorCountsThreeWithoutHeavyPieces", "Ka1 kh8 bd5", {"d5"}, 3},
     };
     for (const Case& c : cases) {
@@ -106,6 +106,7 @@ TEST(EstimateMaterialSwing, GainAndLoss)
         uint8_t squares[8], flags[8] = {};
         for (size_t i = 0; i < c.squares.size(); ++i)
             squares[i] = Sq(c.squares[i]);
-        EXPECT_EQ(EstimateMaterialSwing(*p.root, static_cast<uint8_t>(c.squares.size()), squares, flags, 0), c.expected);
+        EXPECT_EQ(EstimateMaterialSwing(*p.root, static_cast<uint8_t>(c.squares.size()), squares, flags, 0),
+            c.expected);
     }
 }

@@ -79,7 +79,8 @@ TEST(CollectSingleDefencePositions, SkipsARookThatLostItsCastlingRight)
 // mode is. Qa4 and the Qe8 mates stand on squares of one colour, so the mode allows them.
 TEST(CollectSingleDefencePositions, SkipsOneColourPlayButNotTheSeparatedBishop)
 {
-    const uint8_t fieldsOfA4 = SquareColour(Sq("a4")) == (CM_WHITEFIELDSONLY & 1) ? CM_WHITEFIELDSONLY : CM_BLACKFIELDSONLY;
+    const uint8_t fieldsOfA4 =
+        SquareColour(Sq("a4")) == (CM_WHITEFIELDSONLY & 1) ? CM_WHITEFIELDSONLY : CM_BLACKFIELDSONLY;
     struct Case {
         const char* name;
         uint8_t mode;

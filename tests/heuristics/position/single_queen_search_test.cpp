@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "board/evasions.h"
+#include "board/make_move.h"
 #include "board/movegen.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/position/single_queen_mate.h"
-#include "board/make_move.h"
 #include "problems/chess_problem.h"
 #include "registers/register_item.h"
 #include "registers/register_probes.h"

@@ -54,17 +54,14 @@ TEST(IsSquareInBlackPawnRange, Cases)
         bool expected;
     };
     const Case cases[] = {
-        {"d4", "d5", true},   // directly in front
-        {"d6", "d5", true},   // one rank behind, pawn off its start ranks
-        {"d7", "d5", true},   // same file, two ranks behind
-        {"d7", "d2", false},  // same file, far behind near the start rank
-        {"e1", "d5", true},   // neighbouring file, well ahead
-        {"e6", "d5", true},
-        {"e8", "d5", false},
-        {"f4", "d5", true},   // two files away, ahead
-        {"f6", "d5", true},   // two files away, one rank behind
-        {"f8", "d5", false},
-        {"g2", "d5", false},  // three files away
+        {"d4", "d5", true},                                           // directly in front
+        {"d6", "d5", true},                                           // one rank behind, pawn off its start ranks
+        {"d7", "d5", true},                                           // same file, two ranks behind
+        {"d7", "d2", false},                                          // same file, far behind near the start rank
+        {"e1", "d5", true},                                           // neighbouring file, well ahead
+        {"e6", "d5", true}, {"e8", "d5", false}, {"f4", "d5", true},  // two files away, ahead
+        {"f6", "d5", true},                                           // two files away, one rank behind
+        {"f8", "d5", false}, {"g2", "d5", false},                     // three files away
         {"c3", "a2", false},  // two files, one rank behind a pawn on its second rank
     };
     for (const Case& c : cases) {
@@ -77,8 +74,8 @@ TEST(WasQueenPromotedRecently, LooksAtWhitesLastThreeMoves)
 {
     TestPosition p("Qa8 Ka1 kh8 pb6", {.halfMoves = 11});
     // The kings step to and fro: White a1-a2-a1, Black h8-g8-h8.
-    const char* const steps[8][2] = {{"a1", "a2"}, {"h8", "g8"}, {"a2", "a1"}, {"g8", "h8"},
-                                     {"a1", "a2"}, {"h8", "g8"}, {"a2", "a1"}, {"g8", "h8"}};
+    const char* const steps[8][2] = {{"a1", "a2"}, {"h8", "g8"}, {"a2", "a1"}, {"g8", "h8"}, {"a1", "a2"}, {"h8", "g8"},
+        {"a2", "a1"}, {"g8", "h8"}};
     TChessboard* line[9] = {&p.Node()};
     for (int i = 1; i < 9; ++i)
         line[i] = &p.PlayByHand(steps[i - 1][0], steps[i - 1][1]);

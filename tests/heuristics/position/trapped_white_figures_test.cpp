@@ -146,7 +146,8 @@ TEST(IsFileBelowUnobstructed, WhiteKingPawnsAndPins)
         SCOPED_TRACE(c.name);
         TChessboard b = BoardOf(c.pieces);
         const Square s = Sq(c.square);
-        EXPECT_EQ(AnswerKeepingBoard(b, [&](TChessboard& n) { return IsFileBelowUnobstructed(n, FileOf(s), RankOf(s)); }),
+        EXPECT_EQ(AnswerKeepingBoard(b,
+                      [&](TChessboard& n) { return IsFileBelowUnobstructed(n, FileOf(s), RankOf(s)); }),
             c.expected);
     }
 }

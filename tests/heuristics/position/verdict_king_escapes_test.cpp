@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "board/king_escape.h"
-#include "support/notation.h"
 #include "heuristics/position/verdict_king_escapes.h"
+#include "support/notation.h"
 #include "support/play_move.h"
 #include "support/test_position.h"
 
@@ -55,7 +55,8 @@ TEST(CountBlackKingEscapesForVerdict, RookSealsTheThreeFlightRank)
     // King d5 with the flights c6, d6, e6 and c4 (c5, e5, d4, e4 covered); the rook on b5 can
     // step up to b6 and seal the sixth rank at d6.
     TestPosition p("Kb1 Rh1 Rb5 Pc3 Pf3 kd5");
-    const uint8_t verdict = Unchanged(p.Node(), [](TChessboard& b) { return CountBlackKingEscapesForVerdict(b, 3, 0); });
+    const uint8_t verdict =
+        Unchanged(p.Node(), [](TChessboard& b) { return CountBlackKingEscapesForVerdict(b, 3, 0); });
     const uint8_t plain = Unchanged(p.Node(), [](TChessboard& b) { return CountBlackKingEscapes(b, 3, 0); });
     EXPECT_EQ(verdict, 3);
     EXPECT_NE(plain, 3);
@@ -88,7 +89,8 @@ TEST(CountBlackKingEscapesForVerdict, ModeMinusOneRefinesOnlyAfterAnInterpositio
         parent.blackKingCheck = c.checker;
         node.parent = &parent;
         node.lastMove = MakeMove(Sq("g4"), Sq(c.replyTarget));
-        EXPECT_EQ(Unchanged(node, [](TChessboard& b) { return CountBlackKingEscapesForVerdict(b, 7, -1); }), c.expected);
+        EXPECT_EQ(Unchanged(node, [](TChessboard& b) { return CountBlackKingEscapesForVerdict(b, 7, -1); }),
+            c.expected);
         node.parent = nullptr;
     }
 }

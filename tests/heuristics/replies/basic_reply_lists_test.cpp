@@ -8,10 +8,10 @@
 #include "board/evasions.h"
 #include "board/movegen.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/replies/reply_fixture.h"
 #include "heuristics/replies/reply_stages.h"
 #include "problems/chess_problem.h"
 #include "support/notation.h"
-#include "heuristics/replies/reply_fixture.h"
 #include "support/reply_stage_fixture.h"
 #include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
@@ -88,8 +88,8 @@ const NodeCase kNodes[] = {
 // Count 0 makes no move, writes nothing and returns 0 in every basic form.
 TEST(BuildBlackReplyListBasic, CountZeroWritesNothing)
 {
-    for (TBuilder build : {BuildBlackReplyListBasic, BuildBlackReplyListBasicVerified,
-             BuildBlackReplyListBasicVerifiedLogged}) {
+    for (TBuilder build :
+        {BuildBlackReplyListBasic, BuildBlackReplyListBasicVerified, BuildBlackReplyListBasicVerifiedLogged}) {
         TestPosition pos("Kh1 Rc2 ka8 pa7", BlackToMove(8));
         pos.Node().heuristics = SH_FINDFORCEDMATE | SH_SEASNAKE;
         pos.Node().heuristicsKey = 4321;

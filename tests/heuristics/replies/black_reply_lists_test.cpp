@@ -344,7 +344,7 @@ TEST(BuildBlackReplyList, NearRepetitionEndsAfterTheLoop)
     list[2].score = 33;
     EXPECT_EQ(BuildBlackReplyList(*line.node, 3, list.data()), kNodeRepetition);
     EXPECT_EQ(static_cast<int8_t>(list[0].score), -1);  // scored before the repetition: a pawn step
-    EXPECT_EQ(list[2].score, 33);  // not scored after it
+    EXPECT_EQ(list[2].score, 33);                       // not scored after it
     // Each reply's make-move clears the node's entry; the verdict raises it to the repetition.
     EXPECT_EQ(data.m_ausPlyValue[20], 23);
 }

@@ -89,7 +89,8 @@ TEST(ScoreBandNextToBlackKing, PieceLeavingTheLineInsideTheBand)
         LateStageFixture f(c.position, c.reply);
         TChessboard& node = f.pos.Node();
         node.heuristics = c.set;
-        node.stateFlags = (node.stateFlags & ~SF_BLACKKINGEDGEDISTANCE) | (c.edgeClass << SF_BLACKKINGEDGEDISTANCE_SHIFT);
+        node.stateFlags =
+            (node.stateFlags & ~SF_BLACKKINGEDGEDISTANCE) | (c.edgeClass << SF_BLACKKINGEDGEDISTANCE_SHIFT);
         ScoreBandNextToBlackKing(f.call, f.r);
         EXPECT_EQ(f.r.coarse, c.coarse);
     }

@@ -65,7 +65,8 @@ TEST(QueenMobilityTerm, DividesByFourOrSix)
     struct Case {
         int sF, sT, coarse;
     };
-    const Case cases[] = {{3, 7, -1}, {3, 6, 0}, {2, 5, -1}, {4, 10, -1}, {4, 9, -1}, {4, 8, 0}, {5, 11, -1}, {8, 2, 1}};
+    const Case cases[] = {{3, 7, -1}, {3, 6, 0}, {2, 5, -1}, {4, 10, -1}, {4, 9, -1}, {4, 8, 0}, {5, 11, -1},
+        {8, 2, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.sF << " -> " << c.sT);
         EXPECT_EQ(QueenMobilityTerm(c.sF, c.sT), c.coarse);

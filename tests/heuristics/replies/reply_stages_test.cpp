@@ -89,8 +89,9 @@ TEST(ScoreFreedPromotionSquare, PieceLeavingTheSquareBelowItsPawn)
     };
     const Case cases[] = {
         // White, with its king alone, has no answer to a2-a1: one more for the free promotion.
-        {"Kh8 kh6 ra1 pa2 pb2", "a1c1", -8}, {"Kh8 kh6 ra1 pa2 pb2", "a1b1", 0},  // it stops below the next pawn
-        {"Kh8 kh6 ra1 pb2", "a1c1", 0},                                           // no pawn above it
+        {"Kh8 kh6 ra1 pa2 pb2", "a1c1", -8},
+        {"Kh8 kh6 ra1 pa2 pb2", "a1b1", 0},  // it stops below the next pawn
+        {"Kh8 kh6 ra1 pb2", "a1c1", 0},      // no pawn above it
         // In reduced mode the promotion is not assessed: the square freed alone.
         {"Kh8 kh6 ra1 pa2 pb2", "a1c1", -7, true},
     };

@@ -163,8 +163,7 @@ namespace {
 // move, which repeats the position four half-moves back.
 struct RepeatingLine : TestPosition {
     explicit RepeatingLine(uint32_t heuristics = 0, const char* pieces = "Ka1 rh2 kh8")
-        : TestPosition(pieces,
-              {.derive = Derive::SetUpClear, .halfMoves = 9, .task = kLongTask, .problem = true})
+        : TestPosition(pieces, {.derive = Derive::SetUpClear, .halfMoves = 9, .task = kLongTask, .problem = true})
     {
         root->heuristics = heuristics;
         PlayByHand("a1", "b1", Derive::SetUp);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -116,8 +116,8 @@ TEST(PinnedRookProbeDepth, GrowsWithTheHalfMovesLeft)
         uint16_t l;
         int n;
     };
-    for (const Case c : {Case{21, 8}, Case{23, 8}, Case{24, 10}, Case{29, 10}, Case{30, 12}, Case{35, 12},
-             Case{36, 14}, Case{60, 14}}) {
+    for (const Case c : {Case{21, 8}, Case{23, 8}, Case{24, 10}, Case{29, 10}, Case{30, 12}, Case{35, 12}, Case{36, 14},
+             Case{60, 14}}) {
         SCOPED_TRACE(c.l);
         EXPECT_EQ(PinnedRookProbeDepth(c.l), c.n);
     }

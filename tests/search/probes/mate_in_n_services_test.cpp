@@ -13,10 +13,10 @@ namespace {
 // start position less the pawn.
 struct StartCase {
     const char* name;
-    const char* pawn;        // the captured pawn's square
-    bool returnRook;         // the rook goes back to b5
-    uint8_t blackCaptures;   // Black's capture counter
-    PieceCode taken;         // the piece of the first white capture record
+    const char* pawn;       // the captured pawn's square
+    bool returnRook;        // the rook goes back to b5
+    uint8_t blackCaptures;  // Black's capture counter
+    PieceCode taken;        // the piece of the first white capture record
     bool expected;
 };
 
@@ -109,8 +109,8 @@ TEST(BlackOfficerCanMove, AnswersForTheFreeOfficersOnly)
         bool expected;
     };
     const Case cases[] = {
-        {"Ka1 kc8 ph7", false},                       // no officer
-        {"Ka1 kc8 rh8 bg8 ph7 pf7 Ph6 Pf6", false},   // walled in
+        {"Ka1 kc8 ph7", false},                      // no officer
+        {"Ka1 kc8 rh8 bg8 ph7 pf7 Ph6 Pf6", false},  // walled in
         {"Ka1 kc8 rh8 bg8 ph7 pf7 Ph6 Pf6 nd4", true},
     };
     for (const Case& c : cases) {

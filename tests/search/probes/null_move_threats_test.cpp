@@ -258,10 +258,10 @@ TEST(IsBlackPawnPathClosed, FollowsTheFileAndItsCaptures)
     const Case cases[] = {
         {"Kh1 kh8 pa2 ba1", "a2", true},
         {"Kh1 kh8 pa2", "a2", false},
-        {"Ka1 kh8 pa2", "a2", true},               // the white king stops it
-        {"Kh1 ka1 pa2", "a2", false},              // its own king does not
-        {"Kh1 kh8 pa3 ba1 Nb2", "a3", false},      // takes b2, then runs down the b-file
-        {"Kh1 kh8 pa3 ba1 Nb2 nb1", "a3", true},   // the b-file is closed too
+        {"Ka1 kh8 pa2", "a2", true},              // the white king stops it
+        {"Kh1 ka1 pa2", "a2", false},             // its own king does not
+        {"Kh1 kh8 pa3 ba1 Nb2", "a3", false},     // takes b2, then runs down the b-file
+        {"Kh1 kh8 pa3 ba1 Nb2 nb1", "a3", true},  // the b-file is closed too
         {"Kh1 kh8 pa1", "a1", false},
     };
     for (const Case& c : cases) {
@@ -316,8 +316,8 @@ TEST(BlackPieceAvoidsMateInOne, CapturesOnlyIgnoresQuietMoves)
         bool expected;
     };
     const Case cases[] = {
-        {"Kb1 Rd1 kh8 pg7 ph7 ra7", false, true},   // Ra8 or Rd7 stops Rd8 mate
-        {"Kb1 Rd1 kh8 pg7 ph7 ra7", true, false},   // but it takes nothing
+        {"Kb1 Rd1 kh8 pg7 ph7 ra7", false, true},     // Ra8 or Rd7 stops Rd8 mate
+        {"Kb1 Rd1 kh8 pg7 ph7 ra7", true, false},     // but it takes nothing
         {"Kb1 Rd1 Pd7 kh8 pg7 ph7 ra7", true, true},  // Rxd7 is a capture
     };
     for (const Case& c : cases) {
