@@ -30,6 +30,7 @@
 #include "heuristics/position/single_queen_mate.h"
 #include "heuristics/position/square_move_lists.h"
 #include "heuristics/position/threat_position_tests.h"
+#include "heuristics/position/trapped_white_figures.h"
 #include "search/probes/forced_mate_in_one.h"
 #include "search/probes/ordering_predicates.h"
 #include "search/probes/quicker_mate_services.h"
@@ -54,17 +55,6 @@ bool IsFileAheadClear(const TChessboard& node, int file, int rank)
                 return false;
     }
     return true;
-}
-
-bool IsTrappedOfficer(TChessboard& node, Square square)
-{
-    switch (node.squares[square]) {
-    case WHITE_BISHOP: return IsWhiteBishopTrapped(node, square);
-    case WHITE_ROOK: return IsWhiteRookTrapped(node, square);
-    case WHITE_QUEEN: return IsWhiteQueenTrapped(node, square);
-    case WHITE_KNIGHT: return IsWhiteKnightTrapped(node, square);
-    default: return false;
-    }
 }
 
 }  // namespace
@@ -110,7 +100,7 @@ bool AreWhitePiecesBelowMobile(TChessboard& node, int file, int rank)
             bool bearsOnFile = f == file;
             for (int below = 0; below < rank && !bearsOnFile; ++below)
                 bearsOnFile = DoesPieceAttackSquare(node, MakeSquare(file, below), s);
-            if (bearsOnFile && IsTrappedOfficer(node, s))
+            if (bearsOnFile && IsWhiteFigureTrapped(node, s))
                 return false;
         }
     return true;

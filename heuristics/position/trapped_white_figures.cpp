@@ -112,17 +112,6 @@ bool IsRookWayOut(TChessboard& node, int rf, int rr, int df, int dr)
     return false;
 }
 
-bool IsWhiteFigureTrapped(TChessboard& node, Square square)
-{
-    switch (node.squares[square]) {
-    case WHITE_BISHOP: return IsWhiteBishopTrapped(node, square);
-    case WHITE_ROOK: return IsWhiteRookTrapped(node, square);
-    case WHITE_QUEEN: return IsWhiteQueenTrapped(node, square);
-    case WHITE_KNIGHT: return IsWhiteKnightTrapped(node, square);
-    default: return false;
-    }
-}
-
 // The black piece on (file, rank) stands on a line of its king, off the king's file, pinned.
 bool IsBlackPiecePinnedOffKingFile(const TChessboard& node, int file, int rank)
 {
@@ -135,6 +124,17 @@ bool IsBlackPiecePinnedOffKingFile(const TChessboard& node, int file, int rank)
 }
 
 }  // namespace
+
+bool IsWhiteFigureTrapped(TChessboard& node, Square square)
+{
+    switch (node.squares[square]) {
+    case WHITE_BISHOP: return IsWhiteBishopTrapped(node, square);
+    case WHITE_ROOK: return IsWhiteRookTrapped(node, square);
+    case WHITE_QUEEN: return IsWhiteQueenTrapped(node, square);
+    case WHITE_KNIGHT: return IsWhiteKnightTrapped(node, square);
+    default: return false;
+    }
+}
 
 bool DoesBlackPawnGuardSquare(const TChessboard& node, int pawnFile, int pawnRank, int file, int rank)
 {

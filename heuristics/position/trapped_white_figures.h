@@ -21,6 +21,8 @@ bool IsSquareClosedForWhitePiece(const TChessboard& node, int file, int rank);
 bool IsWhiteKnightTrapped(const TChessboard& node, Square square);
 // None of the eight directions gives the white queen on `square` a way out.
 bool IsWhiteQueenTrapped(TChessboard& node, Square square);
+// A white bishop, rook, queen or knight on `square` that cannot get free.
+bool IsWhiteFigureTrapped(TChessboard& node, Square square);
 // The walk of the four rook directions, left, right, down, up. The trapped test stops at closed
 // squares; with `OwnPawnsOnly` only a stuck white pawn stops the walk.
 template <bool OwnPawnsOnly>
