@@ -1,6 +1,5 @@
 #include "search/probes/mate_scan.h"
 
-#include <array>
 #include <cassert>
 #include <cstdlib>
 
@@ -41,35 +40,6 @@ bool ClearBetween(const TChessboard& b, int f1, int r1, int f2, int r2, Square v
 
 // A black man White may take: the black king never counts.
 bool IsCapturableBlack(PieceCode c) { return IsBlackPiece(c) && (c & KIND_MASK) != KIND_KING; }
-
-// By piece kind (KIND_KING ... KIND_KNIGHT) and square q: the squares from which a white man of
-// that kind attacks q, or may once its line is clear (a king also counts on q itself).
-using TCoverTable = std::array<std::array<uint64_t, 64>, KIND_KNIGHT + 1>;
-constexpr TCoverTable BuildCoverTable()
-{
-    TCoverTable table{};
-    for (int q = 0; q < 64; ++q) {
-        for (int to = 0; to < 64; ++to) {
-            const int df = FileOf(q) - FileOf(to), dr = RankOf(q) - RankOf(to);
-            const uint8_t line = LineStepTable[to][q].kind;
-            const uint64_t bit = uint64_t{1} << to;
-            if (KingDistance(static_cast<Square>(to), static_cast<Square>(q)) <= 1)
-                table[KIND_KING][q] |= bit;
-            if (dr == 1 && (df == 1 || df == -1))
-                table[KIND_PAWN][q] |= bit;
-            if (df * dr == 2 || df * dr == -2)
-                table[KIND_KNIGHT][q] |= bit;
-            if (line & kLineDiagonal)
-                table[KIND_BISHOP][q] |= bit;
-            if (line & kLineOrthogonal)
-                table[KIND_ROOK][q] |= bit;
-            if (line != 0)
-                table[KIND_QUEEN][q] |= bit;
-        }
-    }
-    return table;
-}
-inline constexpr TCoverTable CoverTable = BuildCoverTable();
 
 template <MateScanTest Test, bool Record>
 class Scan {
@@ -115,8 +85,6 @@ public:
         }
         // Each man's direct checks, then its discovered checks.
         const bool found = AnyWhitePiece(m_rBoard.squares, [&](Square square, PieceCode code) {
-            if (OfficerCannotMate(code, square))
-                return false;
             return ((!pawnsOnly || code == WHITE_PAWN) && DirectChecks(code, square)) || DiscoveredChecks(code, square);
         });
         return found ? MateScanResult::Found : MateScanResult::NotFound;
@@ -130,96 +98,33 @@ private:
     bool m_bFlightsKnown = false;
     uint8_t m_nFreeFlights = 0;
     Square m_aFreeFlights[8];
-    // The target squares of the man on m_nCoverFrom from which it may cover every free flight:
-    // the moves to the others keep one (see KeepsFreeFlight).
-    Square m_nCoverFrom = kNoSquare;
-    uint64_t m_ullCoverTargets = 0;
 
     void FindFreeFlights()
     {
         m_bFlightsKnown = true;
         const ScopedEmptySquare lifted(m_rBoard, m_rBoard.BlackKingSquare());
-        const TChessboard& b = m_rBoard;
-        // With the kept officer squares the king's and knights' attacks are one mask, the line
-        // pieces a look-up per flight.
-        const bool kept = b.officerSquaresKept && b.whiteKnightCount <= 2;
-        uint64_t near = CoverTable[KIND_KING][b.WhiteKingSquare()];
-        for (int i = 0; kept && i < b.whiteKnightCount; ++i)
-            if (b.whiteKnightSquares[i] < 64)
-                near |= CoverTable[KIND_KNIGHT][b.whiteKnightSquares[i]];
         for (const auto& d : kKingSteps) {
             const int f = m_nBlackKingFile + d[0], r = m_nBlackKingRank + d[1];
-            if (!IsOnBoard(f, r))
-                continue;
-            const Square q = MakeSquare(f, r);
-            if (IsBlackPiece(b.squares[q]))
-                continue;
-            const bool attacked = kept ? ((near >> q) & 1) != 0 || IsKeptAttack(q) : IsSquareAttackedByWhite(b, f, r);
-            assert(attacked == IsSquareAttackedByWhite(b, f, r));
-            if (!attacked)
-                m_aFreeFlights[m_nFreeFlights++] = q;
+            if (IsOnBoard(f, r) && !IsBlackPiece(m_rBoard.squares[MakeSquare(f, r)]) &&
+                !IsSquareAttackedByWhite(m_rBoard, f, r))
+                m_aFreeFlights[m_nFreeFlights++] = MakeSquare(f, r);
         }
     }
 
-    // A white pawn or kept line piece attacks the empty or black square `q`.
-    bool IsKeptAttack(Square q) const
+    // The man on `from` moving to `to` may attack `q` afterwards, or open a line to it.
+    bool MayCover(Square from, Square to, Square q) const
     {
-        const TChessboard& b = m_rBoard;
-        const int f = FileOf(q);
-        if (RankOf(q) > 1 && ((f > 0 && b.squares[q - 9] == WHITE_PAWN) || (f < 7 && b.squares[q - 7] == WHITE_PAWN)))
+        if (LineStepTable[from][q].kind != 0)
             return true;
-        // As IsSquareAttackedByWhite reads the kept squares: the second slot counts with two men.
-        auto line = [&](Square piece, uint8_t kinds) {
-            if (piece >= 64)
-                return false;
-            const TLineStep step = LineStepTable[q][piece];
-            return (step.kind & kinds) != 0 && IsOpenBetween(b.squares, q, piece, step.step);
-        };
-        if (b.whiteQueenCount > 0 && line(b.whiteQueenSquare, kLineOrthogonal | kLineDiagonal))
-            return true;
-        if (b.whiteRookCount > 0 &&
-            (line(b.whiteRookSquares[0], kLineOrthogonal) ||
-                (b.whiteRookCount == 2 && line(b.whiteRookSquares[1], kLineOrthogonal))))
-            return true;
-        return b.whiteBishopCount > 0 &&
-            (line(b.whiteBishopSquares[0], kLineDiagonal) ||
-                (b.whiteBishopCount == 2 && line(b.whiteBishopSquares[1], kLineDiagonal)));
-    }
-
-    // The squares the man on `from` may move to and afterwards attack every free flight, or open
-    // a line to it: a flight on a line through `from` may be covered by any move.
-    uint64_t CoverTargets(Square from)
-    {
-        if (from == m_nCoverFrom)
-            return m_ullCoverTargets;
-        if (!m_bFlightsKnown)
-            FindFreeFlights();
-        const uint8_t kind = m_rBoard.squares[from] & KIND_MASK;
-        uint64_t targets = ~uint64_t{0};
-        for (int i = 0; i < m_nFreeFlights; ++i)
-            if (LineStepTable[from][m_aFreeFlights[i]].kind == 0)
-                targets &= CoverTable[kind][m_aFreeFlights[i]];
-        m_nCoverFrom = from;
-        m_ullCoverTargets = targets;
-        return targets;
-    }
-
-    // The move from `from` to `to` passes KeepsFreeFlight's cover test (a shortcut for the scans
-    // that walk many targets).
-    bool MayMateOnto(Square from, Square to)
-    {
-        if constexpr (Test != MateScanTest::Mate)
-            return true;
-        return ((CoverTargets(from) >> to) & 1) != 0;
-    }
-
-    // No move of the officer on `s` can mate: each keeps a free flight. Its moves are all of the
-    // plain kind that KeepsFreeFlight judges.
-    bool OfficerCannotMate(PieceCode code, Square s)
-    {
-        if constexpr (Test != MateScanTest::Mate)
-            return false;
-        return code != WHITE_KING && code != WHITE_PAWN && CoverTargets(s) == 0;
+        const PieceCode code = m_rBoard.squares[from];
+        switch (code) {
+        case WHITE_KING: return KingDistance(to, q) <= 1;
+        case WHITE_PAWN: return RankOf(q) == RankOf(to) + 1 && std::abs(FileOf(q) - FileOf(to)) == 1;
+        case WHITE_KNIGHT: return std::abs((FileOf(q) - FileOf(to)) * (RankOf(q) - RankOf(to))) == 2;
+        case WHITE_BISHOP: return (LineStepTable[to][q].kind & kLineDiagonal) != 0;
+        case WHITE_ROOK: return (LineStepTable[to][q].kind & kLineOrthogonal) != 0;
+        default: return LineStepTable[to][q].kind != 0;
+        }
     }
 
     // The move cannot mate: a flight that White does not attack in the node stays free after
@@ -233,7 +138,12 @@ private:
         if (promotion != 0 || (code == WHITE_KING && std::abs(FileOf(to) - FileOf(from)) == 2) ||
             (code == WHITE_PAWN && FileOf(to) != FileOf(from) && m_rBoard.squares[to] == 0))
             return false;
-        return ((CoverTargets(from) >> to) & 1) == 0;
+        if (!m_bFlightsKnown)
+            FindFreeFlights();
+        for (int i = 0; i < m_nFreeFlights; ++i)
+            if (!MayCover(from, to, m_aFreeFlights[i]))
+                return true;
+        return false;
     }
 
     bool Accept(TMove move)
@@ -503,11 +413,6 @@ private:
         const uint16_t entry = QueenLineIndex[king][s];
         if (entry == kQueenLineNone)
             return false;
-        // Every target shares a line with the king and with the queen: none that may cover the
-        // free flights, nothing to walk.
-        if (Test == MateScanTest::Mate &&
-            (CoverTargets(s) & CoverTable[KIND_QUEEN][king] & CoverTable[KIND_QUEEN][s]) == 0)
-            return false;
         if (entry & kQueenLineAligned) {
             // The queen pins a lone black man against the king: take it.
             const int fs = Sign(m_nBlackKingFile - FileOf(s)), rs = Sign(m_nBlackKingRank - RankOf(s));
@@ -539,7 +444,7 @@ private:
                 dropped = true;
                 continue;
             }
-            if (MayMateOnto(s, t) && ClearBetween(m_rBoard, t, king) && Made(MakeMove(s, t)))
+            if (ClearBetween(m_rBoard, t, king) && Made(MakeMove(s, t)))
                 return true;
             if (c) {
                 dropped = true;
