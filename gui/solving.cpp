@@ -143,6 +143,17 @@ void StartSolving(bool allSolutions)
         if (StoppingProblems.numbers.count(problem->m_nNumber) != 0)
             return;
     }
+    // A thread of this problem that has unmarked it may still be at work on its line (an
+    // analysis plays its key after its end is shown): the start waits for its end, and for the
+    // board it shows, before it takes the shown board.
+    if (!IsCurrentProblemRunning() && HasLiveThreadFor(problem)) {
+        StopWaitRunning = true;
+        PumpUntil([problem] { return !HasLiveThreadFor(problem); });
+        QCoreApplication::processEvents();
+        StopWaitRunning = false;
+        if (problem != CurrentProblemPtr())
+            return;
+    }
     // Paused presentations resume.
     TChessboard* shown = DisplayedBoard;
     if (MainVariantShowState.load() == 2) {

@@ -12,7 +12,7 @@ std::recursive_mutex DisplayLock;
 TProblemMap::iterator CurrentProblem = OpenCollection().m_mapProblems.end();
 TChessboard* DisplayedBoard = nullptr;
 std::atomic<int8_t> HighlightedSquare{-1};
-int16_t PeekedThread = -1;
+std::atomic<int16_t> PeekedThread{-1};
 std::atomic<uint8_t> MainVariantShowState{0};
 std::atomic<uint8_t> VariantAnimationState{0};
 std::atomic<bool> RegressionTestRunning{false};

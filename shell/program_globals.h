@@ -55,7 +55,8 @@ extern TChessboard* DisplayedBoard;
 // The current problem; null when the collection is empty.
 TChessProblem* CurrentProblemPtr();
 extern std::atomic<int8_t> HighlightedSquare;  // -1 none; animations write it
-extern int16_t PeekedThread;                   // the progress panel's thread, -1: all threads ("A")
+// The progress panel's thread, -1: all threads ("A"); the window reads it without a lock.
+extern std::atomic<int16_t> PeekedThread;
 // The solve-and-show presentation, the variants' animation and the regression test keep the
 // Start/stop button busy.
 extern std::atomic<uint8_t> MainVariantShowState;

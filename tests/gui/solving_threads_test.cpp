@@ -1,7 +1,7 @@
 // What the solving threads and the window share, driven from both sides at once so that the
 // ThreadSanitizer run sees every path: the start board a main solve sets up and searches while
-// the window paints and checks it for changes, the shown board after a pass, and the list of
-// running problems.
+// the window paints and checks it for changes, the shown board after a pass, the list of running
+// problems, and the line an analysis still writes while the next start is asked.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "gui/commands.h"
 #include "gui/gui_thread.h"
 #include "gui/main_window.h"
+#include "gui/menu_state.h"
 #include "gui/solving.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
@@ -94,6 +95,42 @@ TEST_F(SolvingThreadsTest, PassDoneFromASolvingThreadChangesTheShownBoardOnTheWi
     EXPECT_EQ(DisplayedBoard, &child);
     QCoreApplication::processEvents();
     EXPECT_EQ(DisplayedBoard, problem.m_pStartBoard);
+}
+
+// An analysis unmarks its problem when its search ends and then plays its key on the shown
+// line, while its thread clears the peeked thread and the window refreshes its menus. A start
+// asked meanwhile waits for the thread's end and takes the board it shows then: no second
+// analysis sets up the line the first one still writes.
+TEST_F(SolvingThreadsTest, AStartWhileAnAnalysisPlaysItsKeyWaitsForItsEnd)
+{
+    MainWindow* window = Start(
+        scratch->Write("problems.cp", "UTF-8\n1 #2\n{\n\tDescription: problem 1\n\tFEN: k7/8/2K5/8/8/8/8/7R\n}\n"));
+    ASSERT_NE(window, nullptr);
+    RunEvents(50);
+    TChessProblem& problem = *CurrentProblemPtr();
+    TChessboard& afterWhite = NextNodeSlot(*problem.m_pStartBoard);
+    TMove white = MoveFromText("c6b6");
+    ASSERT_NE(MakeWhiteMoveNoKnightsCut(afterWhite, white), kMoveRefused);
+    TChessboard& shown = NextNodeSlot(afterWhite);
+    TMove black = MoveFromText("a8b8");
+    ASSERT_NE(MakeBlackMove(shown, black), kMoveRefused);
+    ShowBoardNode(&shown, false);
+    ExecuteCommand(140);
+    ASSERT_TRUE(IsCurrentProblemRunning());
+    ASSERT_TRUE(WaitFor([&] {
+        RefreshMenuState();
+        window->View()->repaint();
+        return !IsCurrentProblemRunning();
+    }));
+    ASSERT_EQ(DisplayedBoard, &shown);
+    ASSERT_NE(SolvingThreadCount(), 0u);
+    ExecuteCommand(140);
+    // The key gave mate: nothing more to analyse, and no thread was started.
+    ASSERT_NE(DisplayedBoard, nullptr);
+    EXPECT_EQ(DisplayedBoard->halfMovesLeft, 0);
+    EXPECT_FALSE(DisplayedBoard->lastMove.Differs(MoveFromText("h1h8")));
+    EXPECT_EQ(SolvingThreadCount(), 0u);
+    EXPECT_TRUE(WaitFor(NoSolveRuns));
 }
 
 // Solving threads mark and unmark their problems while the window asks which run: the list
