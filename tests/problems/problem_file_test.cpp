@@ -16,7 +16,7 @@
 namespace {
 
 constexpr const char* kKings = "{ W: Ke1 B: Ke8 }\n";
-constexpr const char* kPolishMain = "Wariant g\xC5\x82\xC3\xB3wny";
+constexpr const char* kPolishMainVariantName = "Wariant g\xC5\x82\xC3\xB3wny";
 
 class ProblemFileTest : public testing::Test {
 protected:
@@ -226,8 +226,8 @@ TEST_F(ProblemFileTest, SectionsAfterAHeaderWithoutOptions)
     EXPECT_EQ(p.m_setTags, (std::set<std::string>{"two words", "b"}));
     EXPECT_TRUE(AllTagsSet.count("two words"));
     ASSERT_EQ(p.m_mapLanguageTexts.size(), 2u);
-    ASSERT_TRUE(p.m_mapLanguageTexts.count(kPolishMain));
-    EXPECT_EQ(p.m_mapLanguageTexts.at(kPolishMain).moves[1].comment, "only");
+    ASSERT_TRUE(p.m_mapLanguageTexts.count(kPolishMainVariantName));
+    EXPECT_EQ(p.m_mapLanguageTexts.at(kPolishMainVariantName).moves[1].comment, "only");
     EXPECT_EQ(p.m_mapLanguageTexts.at("Try").moves.size(), 1u);
     ASSERT_EQ(p.m_sortIndications.size(), 2u);
     EXPECT_EQ(p.m_sortIndications.at(1)[0].checks, 1);
