@@ -93,6 +93,20 @@ void* PooledThreadEntry(void* arg)
     ThreadPool& pool = Pool();
     EndSignal& ends = Ends();
     const uint32_t id = CurrentThreadId();
+    // The end of a body, pooled or not: set under both locks, so that a waiter that has just
+    // looked cannot miss the wake; the waits for several threads are woken only when there are any.
+    auto markEnded = [&ends](Thread::State& state) {
+        bool othersWait = false;
+        {
+            std::lock_guard<std::mutex> own(state.endLock);
+            std::lock_guard<std::mutex> ended(ends.lock);
+            state.ended.store(true, std::memory_order_release);
+            othersWait = ends.waiters > 0;
+        }
+        state.endSignal.notify_all();
+        if (othersWait)
+            ends.ended.notify_all();
+    };
     std::unique_lock<std::mutex> lock(pool.lock);
     for (;;) {
         std::shared_ptr<Thread::State> state = std::move(self->state);
@@ -104,11 +118,7 @@ void* PooledThreadEntry(void* arg)
         state->body();
         state->body = nullptr;
         if (!self->pooled) {
-            {
-                std::lock_guard<std::mutex> ended(ends.lock);
-                state->ended.store(true, std::memory_order_release);
-            }
-            ends.ended.notify_all();
+            markEnded(*state);
             return nullptr;
         }
         const int nice = CurrentNiceValue();
@@ -116,17 +126,7 @@ void* PooledThreadEntry(void* arg)
         self->nice = nice;
         pool.idle.push_back(self.get());
         lock.unlock();
-        bool othersWait = false;
-        {
-            // Set under both locks: a waiter that has just looked cannot miss the wake.
-            std::lock_guard<std::mutex> own(state->endLock);
-            std::lock_guard<std::mutex> ended(ends.lock);
-            state->ended.store(true, std::memory_order_release);
-            othersWait = ends.waiters > 0;
-        }
-        state->endSignal.notify_all();
-        if (othersWait)
-            ends.ended.notify_all();
+        markEnded(*state);
         state.reset();
         lock.lock();
         if (!self->wake.wait_for(lock, kIdle, [&] { return self->state != nullptr; })) {

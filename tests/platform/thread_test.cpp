@@ -319,6 +319,27 @@ TEST(WaitForThreads, AWaitForOneThreadWakesAtItsEndWhileOthersRun)
     EXPECT_FALSE(platform::WaitForThread(threads[2], 1));
 }
 
+TEST(WaitForThreads, AWaitForOneUnpooledThreadWakesAtItsEnd)
+{
+    std::atomic<bool> release{false};
+    auto thread = platform::StartThread(
+        [&] {
+            while (!release.load())
+                std::this_thread::yield();
+        },
+        platform::kDefaultStackBytes, false);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_FALSE(platform::WaitForThread(*thread, 1));
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        release.store(true);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(platform::WaitForThread(*thread, 60000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    late.join();
+}
+
 TEST(WaitForThreads, RefusesListsItCannotWaitFor)
 {
     HeldThreads threads(1);
