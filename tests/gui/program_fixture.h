@@ -68,8 +68,9 @@ protected:
         return window;
     }
 
-    // Runs the GUI thread's events until `done` holds; false after `ms` milliseconds.
-    static bool WaitFor(const std::function<bool()>& done, int ms = 20000)
+    // Runs the GUI thread's events until `done` holds; false after `ms` milliseconds. The default
+    // leaves room for a ThreadSanitizer build on a machine busy with other tests.
+    static bool WaitFor(const std::function<bool()>& done, int ms = 60000)
     {
         QElapsedTimer timer;
         timer.start();
