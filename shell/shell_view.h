@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "board/moves.h"
+#include "shell/heuristics_prompt.h"
 
 class TChessProblem;
 struct TChessboard;
@@ -101,6 +102,39 @@ public:
     virtual void RunOnGuiThread(std::function<void()> call) = 0;
     virtual void PostToGuiThread(std::function<void()> call) = 0;
     virtual void RunOnGuiThreadAndWait(const std::function<void()>& call) = 0;
+};
+
+// No window: nothing is shown or asked, and the window's calls run on the calling thread.
+class THeadlessShellView : public IShellView {
+public:
+    void SetStatusText(const std::string&) override {}
+    void RepaintWindow() override {}
+    void RedrawProgressStrip(TChessboard*) override {}
+    void InstallProgressCallback() override {}
+    TChessboard* AnimateMoveFrom(TChessboard&, TMove, uint32_t) override { return nullptr; }
+    void ShowBoardNode(TChessboard*, bool) override {}
+    void ShowStartBoardCopy(TChessProblem&) override {}
+    void DropStartBoardCopy(TChessProblem&) override {}
+    void UpdateRedoMoves(const TMove&, int64_t) override {}
+    void ClearRedoMoves(uint32_t) override {}
+    bool IsShownStartBoard(const TChessProblem&, const TChessboard*) override { return false; }
+    void TakeBackShownLine(bool, bool) override {}
+    void GoToProblem(int64_t, bool, bool, uint8_t) override {}
+    void StartSolving(bool) override {}
+    void SetProblemTimer(uint32_t, bool) override {}
+    bool IsRegressionTestRunning(uint32_t) override { return false; }
+    void SetBusyIndicator(int8_t) override {}
+    bool ProblemTimerRunning(uint32_t) override { return false; }
+    platform::IPrompt* WindowPrompt() override { return nullptr; }
+    int RunHeuristicsDialog(TChessboard&, uint8_t, const TMove*) override { return kHeuristicsDialogFailed; }
+    std::string AskOpenFileName(const std::string&, const std::string&) override { return {}; }
+    std::string AskSaveFileName(const std::string&, const std::string&) override { return {}; }
+    bool ShowSaveTempRegisterDialog() override { return false; }
+    void RefreshMenuState() override {}
+    void ContinueMainVariantShow() override {}
+    void RunOnGuiThread(std::function<void()> call) override { call(); }
+    void PostToGuiThread(std::function<void()> call) override { call(); }
+    void RunOnGuiThreadAndWait(const std::function<void()>& call) override { call(); }
 };
 
 // The installed view, or the headless one.

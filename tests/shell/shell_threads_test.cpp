@@ -27,7 +27,7 @@
 namespace {
 
 // Keeps the view's calls as text lines; boxes go to its prompt.
-class RecordingShellView final : public IShellView {
+class RecordingShellView final : public THeadlessShellView {
 public:
     RecordingShellView() : m_previous(InstallShellView(this)) {}
     ~RecordingShellView() override { InstallShellView(m_previous); }
@@ -35,9 +35,6 @@ public:
     RecordingShellView& operator=(const RecordingShellView&) = delete;
 
     void SetStatusText(const std::string& text) override { calls.push_back("status " + text); }
-    void RepaintWindow() override {}
-    void RedrawProgressStrip(TChessboard*) override {}
-    void InstallProgressCallback() override {}
     // Shows the position after the move at once.
     TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t) override
     {
@@ -51,32 +48,13 @@ public:
         DisplayedBoard = &child;
         return &child;
     }
-    void ShowBoardNode(TChessboard*, bool) override {}
-    void ShowStartBoardCopy(TChessProblem&) override {}
-    void DropStartBoardCopy(TChessProblem&) override {}
-    void UpdateRedoMoves(const TMove&, int64_t) override {}
-    void ClearRedoMoves(uint32_t) override {}
-    bool IsShownStartBoard(const TChessProblem&, const TChessboard*) override { return false; }
-    void TakeBackShownLine(bool, bool) override {}
-    void GoToProblem(int64_t, bool, bool, uint8_t) override {}
-    void StartSolving(bool) override {}
     void SetProblemTimer(uint32_t number, bool on) override
     {
         calls.push_back("timer " + std::to_string(number) + (on ? " on" : " off"));
     }
-    bool IsRegressionTestRunning(uint32_t) override { return false; }
     void SetBusyIndicator(int8_t code) override { calls.push_back("busy " + std::to_string(code)); }
-    bool ProblemTimerRunning(uint32_t) override { return false; }
     platform::IPrompt* WindowPrompt() override { return &prompt; }
-    int RunHeuristicsDialog(TChessboard&, uint8_t, const TMove*) override { return kHeuristicsDialogFailed; }
-    std::string AskOpenFileName(const std::string&, const std::string&) override { return {}; }
-    std::string AskSaveFileName(const std::string&, const std::string&) override { return {}; }
-    bool ShowSaveTempRegisterDialog() override { return false; }
     void RefreshMenuState() override { calls.push_back("menus"); }
-    void ContinueMainVariantShow() override {}
-    void RunOnGuiThread(std::function<void()> call) override { call(); }
-    void PostToGuiThread(std::function<void()> call) override { call(); }
-    void RunOnGuiThreadAndWait(const std::function<void()>& call) override { call(); }
 
     std::vector<std::string> calls;
     RecordingPrompt prompt;
