@@ -59,9 +59,12 @@ git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror ||
     fail "sources differ from .clang-format: run clang-format -i on the files named"
 step_end
 step_begin configure
-# Line tables (-g1) are all a sanitizer report needs, and they build a third faster than -g.
+# Line tables (-g1) are all a sanitizer report needs, and they build a third faster than -g. The
+# test programs' own code builds at -O0: twice as fast to compile, and the tests run as fast, since
+# their time goes to the engine, which keeps -O1.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DBRENNACK_SANITIZE=ON -DBRENNACK_WERROR=ON || fail "configure failed"
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DBRENNACK_TEST_CXX_FLAGS=-O0 -DBRENNACK_SANITIZE=ON -DBRENNACK_WERROR=ON ||
+    fail "configure failed"
 step_end
 step_begin build
 cmake --build build/test -j "$(jobs)" || fail "build failed"
@@ -76,7 +79,7 @@ count_cases build/test "ASan+UBSan"
 step_end
 
 step_begin "TSan build"
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DBRENNACK_TEST_CXX_FLAGS=-O0 \
     -DBRENNACK_TSAN=ON -DBRENNACK_WERROR=ON -DBRENNACK_BUILD_GUI=ON -DBRENNACK_BUILD_BENCH=OFF \
     -DBRENNACK_TEST_EXCLUDE="$TSAN_EXCLUDE" || fail "ThreadSanitizer configure failed"
 known_targets=$(ninja -C build/tsan -t targets all) || fail "ThreadSanitizer configure failed"
