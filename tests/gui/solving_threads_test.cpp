@@ -116,7 +116,9 @@ TEST_F(SolvingThreadsTest, AStartWhileAnAnalysisPlaysItsKeyWaitsForItsEnd)
     ASSERT_NE(MakeBlackMove(shown, black), kMoveRefused);
     ShowBoardNode(&shown, false);
     ExecuteCommand(140);
-    ASSERT_TRUE(IsCurrentProblemRunning());
+    // The mate in one may be found before the next line runs: the thread, not the mark, shows
+    // that the analysis started. It lives on while it plays the key.
+    ASSERT_NE(SolvingThreadCount(), 0u);
     ASSERT_TRUE(WaitFor([&] {
         RefreshMenuState();
         window->View()->repaint();
