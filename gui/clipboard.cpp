@@ -29,6 +29,7 @@
 #include "problems/problem_source_text.h"
 #include "problems/problem_text.h"
 #include "problems/program_options.h"
+#include "shell/language_texts.h"
 #include "shell/running_problems.h"
 #include "solve/checkmate.h"
 #include "solve/move_sequences.h"

@@ -30,6 +30,7 @@
 #include "problems/program_options.h"
 #include "shell/program_globals.h"
 #include "shell/running_problems.h"
+#include "shell/search_matches.h"
 #include "tablebase/tablebase_queries.h"
 
 namespace {

@@ -19,10 +19,10 @@
 #include "problems/problem_texts.h"
 #include "problems/program_options.h"
 #include "search/search_control.h"
+#include "shell/language_texts.h"
 #include "shell/program_globals.h"
 #include "shell/running_problems.h"
-
-std::vector<uint32_t> ProblemSearchMatches;
+#include "shell/search_matches.h"
 
 namespace {
 

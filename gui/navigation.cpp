@@ -27,8 +27,7 @@
 #include "problems/program_options.h"
 #include "search/search_control.h"
 #include "shell/running_problems.h"
-
-std::string FindNote;
+#include "shell/search_matches.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "gui/window_state.h"
 #include "problems/problem_file.h"
 #include "shell/program_globals.h"
+#include "shell/search_matches.h"
 #include "tablebase/tablebase_queries.h"
 
 namespace {

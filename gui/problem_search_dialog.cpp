@@ -19,17 +19,17 @@
 #include "gui/clipboard.h"
 #include "gui/dialog_fields.h"
 #include "gui/edit_boxes.h"
-#include "gui/language_texts.h"
 #include "gui/main_window.h"
 #include "gui/menu_state.h"
-#include "gui/problem_search.h"
 #include "gui/startup.h"
 #include "gui/view_state.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/setup/heuristic_names.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
+#include "shell/language_texts.h"
 #include "shell/running_problems.h"
+#include "shell/search_matches.h"
 
 TProblemSearchCriteria ProblemSearchCriteria;
 std::atomic<bool> ProblemSearchRunning{false};

@@ -1,8 +1,8 @@
 #include "gui/tooltips.h"
 
 #include "gui/board_view.h"
-#include "gui/language_texts.h"
 #include "gui/view_layout.h"
+#include "shell/language_texts.h"
 
 std::array<TToolTipRecord, kMoveCellToolTips> MoveCellToolTips;
 std::array<TToolTipRecord, kControlToolTips> ControlToolTips;

@@ -12,7 +12,6 @@
 #include "gui/board_view.h"
 #include "gui/commands.h"
 #include "gui/gui_thread.h"
-#include "gui/language_texts.h"
 #include "gui/menu_state.h"
 #include "gui/progress_panel.h"
 #include "gui/prompt.h"
@@ -22,6 +21,7 @@
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
 #include "problems/redo_moves_hook.h"
+#include "shell/language_texts.h"
 #include "shell/running_problems.h"
 #include "tablebase/tablebase_queries.h"
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "gui/board_view.h"
-#include "gui/language_texts.h"
 #include "gui/solving.h"
 #include "gui/view_state.h"
 #include "menu_fixture.h"
 #include "platform/debug_out.h"
 #include "platform/process_priority.h"
 #include "platform/processor_affinity.h"
+#include "shell/language_texts.h"
 #include "shell/running_problems.h"
 #include "support/fake_processors.h"
 #include "url_recorder.h"

@@ -11,7 +11,6 @@
 
 #include "globreg/global_register.h"
 #include "gui/commands.h"
-#include "gui/language_texts.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/tooltips.h"
@@ -19,6 +18,7 @@
 #include "problems/program_options.h"
 #include "search/search_control.h"
 #include "shell/running_problems.h"
+#include "shell/search_matches.h"
 #include "support/test_position.h"
 
 namespace {

@@ -22,7 +22,6 @@
 #include "gui/dialog_fields.h"
 #include "gui/menu_state.h"
 #include "gui/navigation.h"
-#include "gui/problem_search.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
@@ -33,6 +32,7 @@
 #include "problems/program_options.h"
 #include "program_fixture.h"
 #include "shell/running_problems.h"
+#include "shell/search_matches.h"
 
 namespace {
 
