@@ -83,8 +83,8 @@ private:
 };
 
 // Places the links among `segments` (at most five) on `area`, the description's text, each as
-// wide as its text and ending at least 41 pixels before the area's right end, into
-// DescriptionLinks and DescriptionLinkTargets; plain segments only advance the position.
+// wide as its text and ending at least 41 pixels before the area's right end, into the
+// description links and their targets (TMouseState); plain segments only advance the position.
 void LayOutDescriptionLinks(const QFontMetrics& metrics, const std::vector<TLinkSegment>& segments, const QRect& area);
 
 // The height the enlarged progress panel adds (0 while it is off).

@@ -155,7 +155,7 @@ void AddKingsProblem()
     PushViewedProblem(1);
     ShowBoardNode(CurrentProblemPtr()->m_pStartBoard, false);
     ResetProblemView(false);
-    PositionSettingMode = false;
+    WindowState().board.positionSettingMode = false;
     RepaintWindow();
 }
 

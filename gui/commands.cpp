@@ -262,9 +262,9 @@ void ShowAbout()
 // Only web pages are opened: a description may name any kind of target.
 void OpenLink()
 {
-    if (LinkMenuIndex >= DescriptionLinkTargets.size())
+    if (LinkMenuIndex >= WindowState().mouse.descriptionLinkTargets.size())
         return;
-    const QUrl url(QString::fromStdString(DescriptionLinkTargets[LinkMenuIndex]), QUrl::StrictMode);
+    const QUrl url(QString::fromStdString(WindowState().mouse.descriptionLinkTargets[LinkMenuIndex]), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (url.isValid() && !url.host().isEmpty() && (scheme == "http" || scheme == "https"))
         QDesktopServices::openUrl(url);
@@ -354,7 +354,7 @@ void Dispatch(uint16_t id, uint16_t notification, QObject* control)
     case 157:
     case 673: GoToMatchingProblem(false, true); return;
     case 190:
-        BoardFlipped = !BoardFlipped;
+        WindowState().board.flipped = !WindowState().board.flipped;
         RepaintWindow();
         return;
     case 192:
@@ -388,7 +388,7 @@ void Dispatch(uint16_t id, uint16_t notification, QObject* control)
     case 255:
     case 256:
     case 257:
-        SendSearchControlRequest(static_cast<uint16_t>(PanelHoverPly), PanelHoverThread,
+        SendSearchControlRequest(static_cast<uint16_t>(WindowState().panel.hoverPly), WindowState().panel.hoverThread,
             static_cast<uint8_t>(id - 255));
         return;
     case 145:
@@ -446,7 +446,7 @@ void Dispatch(uint16_t id, uint16_t notification, QObject* control)
         return;
     case 502:
         if (auto* box = qobject_cast<QCheckBox*>(control))
-            ShowRemainingMoveCount = box->isChecked();
+            WindowState().panel.showRemainingMoveCount = box->isChecked();
         return;
     case 503:
         if (notification == kFocusLostCombo || notification == kSelectionCancelled || notification == kFocusLost)

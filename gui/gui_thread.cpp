@@ -117,9 +117,9 @@ public:
     }
     bool HoveredLineSquares(TBoardSquares& squares) override
     {
-        if (PanelHoverIndex == -1)
+        if (WindowState().panel.hoverIndex == -1)
             return false;
-        squares = PanelHoverSquares;
+        squares = WindowState().panel.hoverSquares;
         return true;
     }
     void BrowseMaxMatePositions(bool previous) override { ::BrowseMaxMatePositions(WindowBoardView(), previous); }

@@ -62,7 +62,7 @@ void RefreshMenuState()
 {
     // Only with the menus attached.
     QMenuBar* bar = ProgramMenus().mainMenu.data();
-    if (!WindowMenusAttached.load(std::memory_order_acquire) || !bar)
+    if (!WindowState().paint.menusAttached.load(std::memory_order_acquire) || !bar)
         return;
     // The language texts.
     ApplyLanguageTexts();

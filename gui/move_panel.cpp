@@ -274,7 +274,7 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
         MovePanelFigures.tabs = true;
         for (int i = 0; i < kMoveCellToolTips; ++i)
             ClearToolTipText(i);
-        if (PositionDetailsTab) {
+        if (WindowState().panel.positionDetailsTab) {
             frame.details = true;
             frame.detailCells = CollectDetails(board);
             frame.lastMoveNote = frame.detailCells.empty() && board.halfMovesLeft < 2;
@@ -469,12 +469,12 @@ bool ClickMovePanelTabs(const QPoint& point)
     if (!MovePanelFigures.tabs)
         return false;
     if (kMovesTab.contains(point)) {
-        PositionDetailsTab = false;
+        WindowState().panel.positionDetailsTab = false;
         RepaintWindow();
         return true;
     }
     if (kDetailsTab.contains(point)) {
-        PositionDetailsTab = true;
+        WindowState().panel.positionDetailsTab = true;
         RepaintWindow();
         return true;
     }
@@ -485,9 +485,10 @@ bool ClickMoveLists(const QPoint& point)
 {
     TChessProblem* problem = CurrentProblemPtr();
     TChessboard* board = DisplayedBoard;
-    if (!problem || !board || DragSourceSquare >= 0 || IsCurrentProblemRunning() || VariantAnimationState.load() != 0)
+    if (!problem || !board || WindowState().board.dragSourceSquare >= 0 || IsCurrentProblemRunning() ||
+        VariantAnimationState.load() != 0)
         return false;
-    if (PositionDetailsTab) {
+    if (WindowState().panel.positionDetailsTab) {
         for (const TPanelCell& cell : MovePanelFigures.detailCells) {
             if (!cell.rect.contains(point))
                 continue;

@@ -88,7 +88,7 @@ bool RemovePieceAt(const QPoint& point)
     if (IsCurrentProblemRunning() || IsMoveMode() || !kBoardClickArea.contains(point))
         return false;
     TChessboard* board = DisplayedBoard;
-    const int square = BoardSquareAt(point, BoardFlipped);
+    const int square = BoardSquareAt(point, WindowState().board.flipped);
     if (board && square >= 0 && board->squares[square] != 0) {
         {
             std::lock_guard guard(DisplayLock);
@@ -183,7 +183,7 @@ void OnRightButtonDown(const QPoint& point)
     if (MoveAnimationActive.load())
         return;
     // The progress area's menu.
-    if (TrackProgressHover(point) && PanelHoverIndex != -1) {
+    if (TrackProgressHover(point) && WindowState().panel.hoverIndex != -1) {
         if (QMenu* menu = ProgramMenus().progressArea.data()) {
             ApplyProgressMenuState(*menu);
             Popup(menu, point);
@@ -236,8 +236,9 @@ void OnRightButtonDown(const QPoint& point)
         return;
     }
     // The tests go on after the link menu.
-    for (size_t i = 0; i < DescriptionLinks.size(); ++i) {
-        if (!DescriptionLinks[i].isEmpty() && DescriptionLinks[i].contains(point)) {
+    for (size_t i = 0; i < WindowState().mouse.descriptionLinks.size(); ++i) {
+        if (!WindowState().mouse.descriptionLinks[i].isEmpty() &&
+            WindowState().mouse.descriptionLinks[i].contains(point)) {
             LinkMenuIndex = static_cast<uint32_t>(i);
             Popup(ProgramMenus().problemLink.data(), point);
             break;
@@ -260,7 +261,7 @@ void OnRightButtonDown(const QPoint& point)
     // The move list.
     const QRect moveList(QPoint(kMoveListLeft, kMoveListTop),
         QPoint(kMoveListRight, kMoveListTop + kMoveListRows * MovePanelFigures.rowHeight));
-    if (moveList.contains(point) && !running && !PositionDetailsTab) {
+    if (moveList.contains(point) && !running && !WindowState().panel.positionDetailsTab) {
         ChooseCommentTarget(point);
         return;
     }

@@ -181,7 +181,7 @@ void StartSolving(bool allSolutions)
         return;
     }
     // Position setting ends first; a position it refuses starts nothing.
-    if (PositionSettingMode && IsShownStartBoard(*problem, shown) && !TogglePositionSetting())
+    if (WindowState().board.positionSettingMode && IsShownStartBoard(*problem, shown) && !TogglePositionSetting())
         return;
     if (!shown)
         return;

@@ -21,7 +21,7 @@ void SetStatusText(const std::string& text)
 {
     std::lock_guard guard(DisplayLock);
     StatusMessageMode = 1;
-    PanelHoverIndex = -1;
+    WindowState().panel.hoverIndex = -1;
     PassLineHover = false;
     CurrentLine.clear();
     StatusMessage = text;

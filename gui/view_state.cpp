@@ -217,7 +217,7 @@ void SetCurrentProblem(TProblemMap::iterator entry)
 bool IsMoveMode()
 {
     const TChessProblem* problem = CurrentProblemPtr();
-    return !(PositionSettingMode && problem && IsShownStartBoard(*problem, DisplayedBoard));
+    return !(WindowState().board.positionSettingMode && problem && IsShownStartBoard(*problem, DisplayedBoard));
 }
 
 void ShowBoardNode(TChessboard* node, bool clearStartBoardPending)

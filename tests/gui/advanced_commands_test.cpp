@@ -278,12 +278,12 @@ TEST_F(AdvancedCommandsTest, PositionIdGoesToTheClipboardWithoutFenForAHoveredLi
     TBoardSquares hovered{};
     hovered[4] = WHITE_KING;
     hovered[60] = BLACK_KING;
-    PanelHoverSquares = hovered;
-    PanelHoverIndex = 0;
+    WindowState().panel.hoverSquares = hovered;
+    WindowState().panel.hoverIndex = 0;
     TChessboardId hoveredId;
     hoveredId.Encode(hovered.data());
     const std::string text = ShowPositionId();
-    PanelHoverIndex = -1;
+    WindowState().panel.hoverIndex = -1;
     const std::string hoveredName = ToAlphanum6(hoveredId);
     EXPECT_EQ(text,
         " Id: " + hoveredName + "\n Id (as a unique file name): " + hoveredName + "." +
@@ -512,12 +512,12 @@ TEST_F(OutsideProgramsTest, AHoveredPositionOpensInANewInstance)
 
     TBoardSquares hovered{};
     std::memcpy(hovered.data(), DisplayedBoard->squares, 64);
-    PanelHoverSquares = hovered;
-    PanelHoverIndex = 0;
-    PanelHoverPly = 0;
+    WindowState().panel.hoverSquares = hovered;
+    WindowState().panel.hoverIndex = 0;
+    WindowState().panel.hoverPly = 0;
     ExecuteCommand(252);
-    PanelHoverIndex = -1;
-    PanelHoverPly = -1;
+    WindowState().panel.hoverIndex = -1;
+    WindowState().panel.hoverPly = -1;
     ASSERT_EQ(g_started.size(), 1u);
     ASSERT_EQ(g_started[0].arguments.size(), 1);
     const std::string path = g_started[0].arguments[0].toStdString();

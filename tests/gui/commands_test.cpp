@@ -66,11 +66,11 @@ protected:
         InstallNavigationHook(m_previousHook);
         platform::InstallDebugSink(m_previousSink);
         MenuFixture::TearDown();
-        BoardFlipped = false;
-        ShowRemainingMoveCount = false;
+        WindowState().board.flipped = false;
+        WindowState().panel.showRemainingMoveCount = false;
         PromptHeuristicsOnce = false;
         LinkMenuIndex = 0;
-        DescriptionLinkTargets = {};
+        WindowState().mouse.descriptionLinkTargets = {};
     }
 
     MainWindow* StartActive(int count)
@@ -185,7 +185,7 @@ TEST_F(CommandsTest, MenuItemRunsItsCommand)
 {
     StartWith(3);
     Item(190)->trigger();
-    EXPECT_TRUE(BoardFlipped);
+    EXPECT_TRUE(WindowState().board.flipped);
     Item(159)->trigger();
     ASSERT_EQ(NavigationCalls().size(), 1u);
     EXPECT_EQ(NavigationCalls()[0], (NavigationCall{1, true, true, 1}));
@@ -231,10 +231,10 @@ TEST_F(CommandsTest, CommandDuringAnotherCommandsBoxIsDropped)
     CommandInBoxPrompt box;
     ExecuteCommand(185);
     ASSERT_EQ(box.Boxes().size(), 1u);
-    EXPECT_FALSE(BoardFlipped);
+    EXPECT_FALSE(WindowState().board.flipped);
     // Once the box is gone commands run again.
     ExecuteCommand(190);
-    EXPECT_TRUE(BoardFlipped);
+    EXPECT_TRUE(WindowState().board.flipped);
 }
 
 TEST_F(CommandsTest, CheckBoxSetsRemainingMoveCount)
@@ -243,9 +243,9 @@ TEST_F(CommandsTest, CheckBoxSetsRemainingMoveCount)
     QCheckBox* box = window->RemainingMovesBox();
     ASSERT_NE(box, nullptr);
     box->setChecked(true);
-    EXPECT_TRUE(ShowRemainingMoveCount);
+    EXPECT_TRUE(WindowState().panel.showRemainingMoveCount);
     box->setChecked(false);
-    EXPECT_FALSE(ShowRemainingMoveCount);
+    EXPECT_FALSE(WindowState().panel.showRemainingMoveCount);
 }
 
 TEST_F(CommandsTest, SolveAndShowStartsOnlyWithoutARunningSolve)
@@ -303,7 +303,7 @@ TEST_P(CommandLinkTest, OpensOnlyWebPages)
     const char* schemes[] = {"http", "https", "file", "ftp", "javascript"};
     for (const char* scheme : schemes)
         QDesktopServices::setUrlHandler(scheme, &recorder, "Open");
-    DescriptionLinkTargets[2] = GetParam().target;
+    WindowState().mouse.descriptionLinkTargets[2] = GetParam().target;
     LinkMenuIndex = 2;
     ExecuteCommand(320);
     // Past the five links nothing opens.

@@ -58,12 +58,12 @@ protected:
     }
     static void ResetWindowState()
     {
-        ScalingWarningShown = false;
-        NonStandardScalingDetected = false;
-        DescriptionLinks = {};
-        CursorOverLink = false;
-        MouseMoveInProgress = false;
-        ShowRemainingMoveCount = false;
+        WindowState().paint.scalingWarningShown = false;
+        WindowState().paint.nonStandardScaling = false;
+        WindowState().mouse.descriptionLinks = {};
+        WindowState().mouse.cursorOverLink = false;
+        WindowState().mouse.mouseMoveInProgress = false;
+        WindowState().panel.showRemainingMoveCount = false;
         RegressionThreadAlive = false;
         MoveCellToolTips = {};
         ControlToolTips = {};
@@ -109,7 +109,7 @@ TEST_F(MainWindowTest, HasTheViewsFixedSize)
     EXPECT_EQ(window->View()->size(), QSize(kViewWidth, kViewHeight));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     // The window follows the view when the panel grows.
-    LargeProgressPanel = true;
+    WindowState().panel.largeProgressPanel = true;
     ResizeMainWindow();
     EXPECT_EQ(window->View()->height(), kViewHeight + ProgressPanelExtraHeight());
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
@@ -123,9 +123,9 @@ TEST_F(MainWindowTest, CheckBoxSetsTheRemainingMoveCount)
     EXPECT_EQ(box, window->RemainingMovesBox());
     EXPECT_EQ(box->geometry(), QRect(610, 494, 9, 10));
     QTest::mouseClick(box, Qt::LeftButton);
-    EXPECT_TRUE(ShowRemainingMoveCount);
+    EXPECT_TRUE(WindowState().panel.showRemainingMoveCount);
     QTest::mouseClick(box, Qt::LeftButton);
-    EXPECT_FALSE(ShowRemainingMoveCount);
+    EXPECT_FALSE(WindowState().panel.showRemainingMoveCount);
     // Made once, however often it is asked for.
     window->CreateChildControls();
     EXPECT_EQ(window->findChildren<QCheckBox*>().size(), 1);
@@ -189,7 +189,7 @@ TEST_F(ScalingWarningTest, NoIsKeptInTheOptions)
     ScratchDir folder(ScratchOptions{.workingDirectory = true});
     const ValueScope dismissed(ScalingWarningDismissed, uint8_t{0});
     ScriptedPrompt prompt({platform::PromptAnswer::No});
-    NonStandardScalingDetected = true;
+    WindowState().paint.nonStandardScaling = true;
     window->View()->repaint();
     Drain();
     window->View()->repaint();
@@ -208,7 +208,7 @@ TEST_F(ScalingWarningTest, YesShowsItOncePerRun)
     ScratchDir folder(ScratchOptions{.workingDirectory = true});
     const ValueScope dismissed(ScalingWarningDismissed, uint8_t{0});
     ScriptedPrompt prompt({platform::PromptAnswer::Yes});
-    NonStandardScalingDetected = true;
+    WindowState().paint.nonStandardScaling = true;
     for (int i = 0; i < 3; ++i) {
         window->View()->repaint();
         Drain();
@@ -223,11 +223,11 @@ TEST_F(ScalingWarningTest, DismissedOrStandardShowsNothing)
     ScriptedPrompt prompt;
     {
         const ValueScope dismissed(ScalingWarningDismissed, uint8_t{1});
-        NonStandardScalingDetected = true;
+        WindowState().paint.nonStandardScaling = true;
         window->View()->repaint();
         Drain();
     }
-    NonStandardScalingDetected = false;
+    WindowState().paint.nonStandardScaling = false;
     window->View()->repaint();
     Drain();
     EXPECT_TRUE(prompt.Boxes().empty());
@@ -287,20 +287,20 @@ TEST(ToolTipAt, TestsEdgesInclusiveAndMoveCellsFirst)
 
 TEST_F(MouseMoveTest, OverALinkTheCursorIsAHand)
 {
-    DescriptionLinks[2] = QRect(QPoint(200, 8), QPoint(260, 20));
+    WindowState().mouse.descriptionLinks[2] = QRect(QPoint(200, 8), QPoint(260, 20));
     MoveMouse(QPoint(260, 20));
-    EXPECT_TRUE(CursorOverLink);
+    EXPECT_TRUE(WindowState().mouse.cursorOverLink);
     EXPECT_EQ(window->View()->cursor().shape(), Qt::PointingHandCursor);
     MoveMouse(QPoint(261, 20));
-    EXPECT_FALSE(CursorOverLink);
+    EXPECT_FALSE(WindowState().mouse.cursorOverLink);
     EXPECT_EQ(window->View()->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(MouseMoveTest, ARunningHandlerIsNotEnteredAgain)
 {
-    DescriptionLinks[0] = QRect(200, 8, 60, 12);
-    MouseMoveInProgress = true;
+    WindowState().mouse.descriptionLinks[0] = QRect(200, 8, 60, 12);
+    WindowState().mouse.mouseMoveInProgress = true;
     MoveMouse(QPoint(210, 10));
-    EXPECT_FALSE(CursorOverLink);
-    MouseMoveInProgress = false;
+    EXPECT_FALSE(WindowState().mouse.cursorOverLink);
+    WindowState().mouse.mouseMoveInProgress = false;
 }

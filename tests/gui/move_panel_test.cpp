@@ -173,10 +173,10 @@ TEST_F(MovePanelTest, ASavedTablebaseAnswerGivesTheDetails)
         std::lock_guard lock(SavedTablebaseDataLock);
         SavedTablebaseData[TablebaseKey(*problem.m_pStartBoard, 0)] = reply;
     }
-    PositionDetailsTab = true;
+    WindowState().panel.positionDetailsTab = true;
     std::lock_guard guard(DisplayLock);
     const TMovePanelFrame frame = TakeMovePanelFrame(problem, *DisplayedBoard, true, false);
-    PositionDetailsTab = false;
+    WindowState().panel.positionDetailsTab = false;
     EXPECT_TRUE(frame.tabs);
     ASSERT_TRUE(frame.details);
     ASSERT_EQ(frame.detailCells.size(), 3u);
@@ -200,10 +200,10 @@ TEST_F(MovePanelTest, NothingListedNearTheEndSaysSo)
         std::lock_guard lock(SavedTablebaseDataLock);
         SavedTablebaseData[TablebaseKey(*problem.m_pStartBoard, 0)] = reply;
     }
-    PositionDetailsTab = true;
+    WindowState().panel.positionDetailsTab = true;
     std::lock_guard guard(DisplayLock);
     const TMovePanelFrame frame = TakeMovePanelFrame(problem, *DisplayedBoard, true, false);
-    PositionDetailsTab = false;
+    WindowState().panel.positionDetailsTab = false;
     EXPECT_TRUE(frame.details);
     EXPECT_TRUE(frame.detailCells.empty());
     EXPECT_TRUE(frame.lastMoveNote);
@@ -278,10 +278,10 @@ TEST_F(MovePanelTest, PrecalculatedDataOfThePositionBringTheTabs)
         ResetView();
         AddProblem(1, c.pieces, 3);
         TChessProblem& problem = Show(1);
-        PositionDetailsTab = true;
+        WindowState().panel.positionDetailsTab = true;
         std::lock_guard guard(DisplayLock);
         const TMovePanelFrame frame = TakeMovePanelFrame(problem, *DisplayedBoard, true, false);
-        PositionDetailsTab = false;
+        WindowState().panel.positionDetailsTab = false;
         EXPECT_EQ(frame.tabs, c.tabs);
         EXPECT_EQ(frame.details, c.tabs);
         EXPECT_EQ(MovePanelFigures.tabs, c.tabs);
