@@ -47,8 +47,6 @@
 #include "threads/processor_count.h"
 #include "threads/thread_analysis_data.h"
 
-uint8_t ButtonUpDepth = 0;
-
 namespace {
 
 constexpr int kSquarePixels = 50;
@@ -628,13 +626,13 @@ bool TrackBoardDrag(const QPoint& point)
 void OnBoardButtonUp(const QPoint& point, int button)
 {
     // A release from the event loop of a box opened below does nothing.
-    if (ButtonUpDepth > 0 && ButtonUpDepth != 255)
+    if (WindowState().mouse.buttonUpDepth > 0 && WindowState().mouse.buttonUpDepth != 255)
         return;
-    const uint8_t depth = ButtonUpDepth;
-    ++ButtonUpDepth;
+    const uint8_t depth = WindowState().mouse.buttonUpDepth;
+    ++WindowState().mouse.buttonUpDepth;
     struct Restore {
         uint8_t depth;
-        ~Restore() { ButtonUpDepth = depth; }
+        ~Restore() { WindowState().mouse.buttonUpDepth = depth; }
     } restore{depth};
 
     // Where the button came up.
@@ -802,7 +800,7 @@ bool TogglePositionSetting()
     }
     // Entering.
     WindowState().board.positionSettingMode = true;
-    RedoList[problem->m_nNumber].clear();
+    ViewState().redoList[problem->m_nNumber].clear();
     if (problem->m_byType == PT_NOSTIPULATION) {
         platform::IPrompt* prompt = WindowPrompt();
         const bool ok = prompt &&

@@ -62,6 +62,3 @@ bool OpenDescriptionLink(const std::string& target);
 
 // Enters or leaves position setting; true when it was left with an accepted position.
 bool TogglePositionSetting();
-
-// The button-up handler is running (raised on entry, restored on exit).
-extern uint8_t ButtonUpDepth;

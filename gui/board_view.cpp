@@ -301,7 +301,7 @@ TViewFrame TakeViewFrame()
     frame.solving = IsCurrentProblemRunning();
     CurrentProblemSolving.store(frame.solving ? 1 : 0, std::memory_order_relaxed);
 
-    if (board && !StartBoardPending.load(std::memory_order_acquire)) {
+    if (board && !ViewState().startBoardPending.load(std::memory_order_acquire)) {
         frame.showBoard = true;
         if (WindowState().panel.hoverIndex != -1)
             frame.squares = WindowState().panel.hoverSquares;
@@ -327,8 +327,8 @@ TViewFrame TakeViewFrame()
         VariantAnimationState.load(std::memory_order_relaxed) != 0;
     const bool atStart = !board || IsShownStartBoard(*problem, board);
     frame.showMoveBack = !atStart && !presenting;
-    const auto redo = RedoList.find(problem->m_nNumber);
-    frame.showRedo = redo != RedoList.end() && !redo->second.empty() && !presenting;
+    const auto redo = ViewState().redoList.find(problem->m_nNumber);
+    frame.showRedo = redo != ViewState().redoList.end() && !redo->second.empty() && !presenting;
     frame.modified = IsProblemModified();
     frame.threadControlActive = !frame.solving && atStart && board && board->IsWhiteToMove();
     frame.showPeek = frame.solving && (problem->m_byBoardThreads > 1 || problem->m_byLevels > 1);

@@ -7,8 +7,8 @@
 //
 // A paint takes a copy of what it shows under DisplayLock and draws from the copy, so it never
 // reads a board that a solving thread changes meanwhile, and it never waits: while a starting
-// solve has not shown its first board (StartBoardPending) the board is left out, and
-// ShowBoardNode repaints once it has.
+// solve has not shown its first board (the view's startBoardPending) the board is left out,
+// and ShowBoardNode repaints once it has.
 
 #include <QFont>
 #include <QRect>

@@ -127,7 +127,7 @@ void FinishPaste(bool refit)
         ShowPrecalculatedDataInfo(WindowBoardView(), *DisplayedBoard);
     RepaintWindow();
     RefreshMenuState();
-    if (DisplayedBoard && TablebaseQueriesInFlight.load() == 0 && !ProblemListBoxOpen.load())
+    if (DisplayedBoard && TablebaseQueriesInFlight.load() == 0 && !ViewState().problemListBoxOpen.load())
         StartTablebaseQueryThread(*DisplayedBoard, &OnTablebaseAnswer);
 }
 
@@ -187,7 +187,7 @@ std::string ExceptionText(const std::exception_ptr& error)
 
 void ShowStartBoard(TChessProblem& problem)
 {
-    RedoList[problem.m_nNumber].clear();
+    ViewState().redoList[problem.m_nNumber].clear();
     ShowBoardNode(problem.m_pStartBoard, false);
 }
 
@@ -362,7 +362,7 @@ void PasteFromClipboard(TChessProblem& problem, bool mirror)
         return;
     }
     // Keep the redo list; read the clipboard.
-    const std::vector<TRedoEntry> savedRedo = RedoList[problem.m_nNumber];
+    const std::vector<TRedoEntry> savedRedo = ViewState().redoList[problem.m_nNumber];
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
     if (!data || (!data->hasText() && !data->hasImage())) {
@@ -398,7 +398,7 @@ void PasteFromClipboard(TChessProblem& problem, bool mirror)
     try {
         description = ReadTextIntoStartBoard(problem, text, extraFenInformation);
     } catch (...) {
-        RedoList[problem.m_nNumber] = savedRedo;
+        ViewState().redoList[problem.m_nNumber] = savedRedo;
         if (platform::IPrompt* prompt = WindowPrompt())
             prompt->Ask(InformationCaption(), "Operation failed:\n" + ExceptionText(std::current_exception()),
                 platform::PromptIcon::Warning, platform::PromptButtons::Ok);

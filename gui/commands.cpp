@@ -150,7 +150,7 @@ bool RunFileCommand(uint16_t id)
 
 void OpenVariantBox(uint8_t mode)
 {
-    VariantDialogMode = mode;
+    InPlaceEditors().variantDialogMode = mode;
     OpenVariantNameCombo();
 }
 
@@ -272,11 +272,11 @@ void OpenLink()
 
 void GoToHistoryEntry(int32_t step)
 {
-    const int32_t position = ViewHistoryPos + step;
-    if (ViewHistoryPos < 0 || position < 0 || position >= static_cast<int32_t>(ViewHistory.size()))
+    const int32_t position = ViewState().historyPos + step;
+    if (ViewState().historyPos < 0 || position < 0 || position >= static_cast<int32_t>(ViewState().history.size()))
         return;
-    ViewHistoryPos = position;
-    GoTo(ViewHistory[static_cast<size_t>(position)], true, false, 1);
+    ViewState().historyPos = position;
+    GoTo(ViewState().history[static_cast<size_t>(position)], true, false, 1);
 }
 
 void GoToEnd(bool last)

@@ -106,7 +106,7 @@ public:
     void ShowStartBoardCopy(TChessProblem& problem) override { ::ShowStartBoardCopy(problem); }
     void DropStartBoardCopy(TChessProblem& problem) override { ::DropStartBoardCopy(problem); }
     void UpdateRedoMoves(const TMove& move, int64_t number) override { ::UpdateRedoMoves(move, number); }
-    void ClearRedoMoves(uint32_t number) override { RedoList[number].clear(); }
+    void ClearRedoMoves(uint32_t number) override { ViewState().redoList[number].clear(); }
     bool IsShownStartBoard(const TChessProblem& problem, const TChessboard* board) override
     {
         return ::IsShownStartBoard(problem, board);

@@ -53,7 +53,7 @@ void RelabelById(QWidget* menu, std::span<const TMenuCaption> captions)
 
 void RenameMainVariants()
 {
-    RenameMainVariantForLanguage(ViewSnapshot.variants, LanguageId);
+    RenameMainVariantForLanguage(ViewState().snapshot.variants, LanguageId);
     std::lock_guard guard(DisplayLock);
     for (auto& [number, problem] : OpenCollection().m_mapProblems)
         RenameMainVariantForLanguage(problem->m_mapLanguageTexts, LanguageId);
@@ -112,7 +112,7 @@ void ApplyLanguageTexts()
     RelabelById(menus.problemLink.data(), MenuCaptions(TCaptionedMenu::ProblemLink));
     // In Polish the title stays empty: the Polish body says it all.
     for (int toolTip = 0; toolTip < kControlToolTips; ++toolTip)
-        ControlToolTips[toolTip].title = QString::fromUtf8(TextForLanguage(ToolTipTitle(toolTip)));
+        ToolTips().controls[toolTip].title = QString::fromUtf8(TextForLanguage(ToolTipTitle(toolTip)));
 }
 
 void ApplyEngineControlMenuTexts()

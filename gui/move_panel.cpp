@@ -265,7 +265,7 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
 {
     TMovePanelFrame frame;
     MovePanelFigures = TMovePanelFigures{};
-    VariantRegions.clear();
+    VariantClicks().regions.clear();
     if (!moveMode)
         return frame;
     // Details and tabs.
@@ -289,7 +289,7 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
     std::reverse(made.begin(), made.end());
     std::vector<TListedMove> redo;
     std::vector<TMove> continuation;
-    if (const auto found = RedoList.find(problem.m_nNumber); found != RedoList.end()) {
+    if (const auto found = ViewState().redoList.find(problem.m_nNumber); found != ViewState().redoList.end()) {
         continuation.reserve(found->second.size());
         for (const TRedoEntry& entry : found->second)
             continuation.push_back(entry.move);
@@ -364,7 +364,7 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
             if (branch != variants.branchOut.end() && !branch->second.empty()) {
                 frame.marks.push_back({QPoint(cell.left() - kVariantMarkLeft, top + kVariantMarkDown), kVariantMark});
                 const auto kept = variants.keepOut.find(entry.node->parent);
-                VariantRegions.push_back({cell, {NamesOf(branch->second)},
+                VariantClicks().regions.push_back({cell, {NamesOf(branch->second)},
                     kept != variants.keepOut.end() ? NamesOf(kept->second) : TVariantNames{}});
             }
         }
@@ -376,11 +376,11 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
     // The cells' tooltips; those past the list say nothing.
     for (size_t i = 0; i < static_cast<size_t>(kMoveCellToolTips); ++i) {
         if (i < frame.moves.size()) {
-            MoveCellToolTips[i].rect = frame.moves[i].rect;
-            MoveCellToolTips[i].body = toolTips[i];
+            ToolTips().moveCells[i].rect = frame.moves[i].rect;
+            ToolTips().moveCells[i].body = toolTips[i];
         } else {
             ClearToolTipText(static_cast<int>(i));
-            MoveCellToolTips[i].rect = QRect();
+            ToolTips().moveCells[i].rect = QRect();
         }
     }
     MovePanelFigures.rowHeight = rowHeight;
@@ -403,7 +403,7 @@ void ClearToolTipText(int index)
 {
     if (index < 0 || index >= kMoveCellToolTips)
         return;
-    TToolTipRecord& record = MoveCellToolTips[static_cast<size_t>(index)];
+    TToolTipRecord& record = ToolTips().moveCells[static_cast<size_t>(index)];
     if (!record.body.isEmpty())
         record.body.clear();
 }

@@ -92,9 +92,9 @@ bool ReloadProblemFile()
     }
 
     // Clear the history and the redo list.
-    ViewHistory.clear();
-    ViewHistoryPos = -1;
-    RedoList.clear();
+    ViewState().history.clear();
+    ViewState().historyPos = -1;
+    ViewState().redoList.clear();
     ProblemSearchMatches.clear();
 
     // Read the file.
@@ -115,7 +115,7 @@ bool ReloadProblemFile()
     if (error.empty()) {
         // Show the first problem.
         open.SetFileName(path);
-        TablebaseDataProblem = nullptr;
+        ViewState().tablebaseDataProblem = nullptr;
         SetCurrentProblem(open.m_mapProblems.begin());
         TChessProblem& first = *CurrentProblemPtr();
         PushViewedProblem(first.m_nNumber);
@@ -133,7 +133,7 @@ bool ReloadProblemFile()
             DisplayedBoard = shownBoard;
         }
         // Closing or leaving the problem then offers to save it.
-        ViewSnapshot.description += ' ';
+        ViewState().snapshot.description += ' ';
         Ask("An error occurred", error, platform::PromptIcon::Warning, platform::PromptButtons::Ok);
         SetStatusText("");
     }

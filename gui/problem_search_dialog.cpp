@@ -506,7 +506,7 @@ void RunProblemSearch(const TProblemSearchCriteria& criteria)
     if (const TChessProblem* shown = CurrentProblemPtr())
         hooks.m_nCurrentProblem = shown->m_nNumber;
     hooks.m_fnPrepareView = [](TChessProblem& problem, bool reset) {
-        RedoList.erase(problem.m_nNumber);
+        ViewState().redoList.erase(problem.m_nNumber);
         if (reset && CurrentProblemPtr() == &problem)
             ShowProblemCurrentBoard(problem);
     };

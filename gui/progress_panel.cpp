@@ -31,8 +31,6 @@
 #include "threads/search_progress.h"
 #include "threads/thread_analysis_data.h"
 
-bool PassLineHover = false;
-
 namespace {
 
 // The figures of the last report, under DisplayLock.
@@ -323,7 +321,7 @@ void OnSearchProgress(TChessboard* node, uint64_t worker)
 
     // The figures.
     Figures.statusText = SolutionsSoFarText(problem->m_nNumber);
-    StatusMessageMode = 0;
+    StatusLine().mode = 0;
     TRootChessboard::RebuildCurrentLine(*node);
     Candidates.entry = -1;  // a copy belongs to the line it was taken from
     Figures.heuristics = node->heuristics;
@@ -370,7 +368,7 @@ void ResetProgressPanel()
     LastReportSet = false;
     LastSeenThread = -1;
     ThreadNumbers.clear();
-    PassLineHover = false;
+    WindowState().panel.passLineHover = false;
     PassLineRect = QRect();
     CurrentLine.clear();
     Candidates.entry = -1;
@@ -401,9 +399,10 @@ void DrawProgressPanel(QPainter& painter, const QRect& strip, const QPoint& pane
     try {
         painter.save();
         // The status message alone.
-        if (StatusMessageMode) {
+        if (StatusLine().mode) {
             painter.setPen(Qt::black);
-            painter.drawText(strip, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, LocalMessageQText(StatusMessage));
+            painter.drawText(strip, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                LocalMessageQText(StatusLine().message));
             painter.restore();
             return;
         }
@@ -422,14 +421,14 @@ void DrawProgressPanel(QPainter& painter, const QRect& strip, const QPoint& pane
         // The pass line.
         const QRect passRect =
             flow.Item(LocalMessageQText(PassLineText(Figures.pass, Figures.heuristics, Figures.safeMode)), Qt::black,
-                PassLineHover ? &kHoverYellow : nullptr);
+                WindowState().panel.passLineHover ? &kHoverYellow : nullptr);
         PassLineRect = passRect.translated(-strip.topLeft());
         // The figures line.
         const std::string figures =
             FiguresLineText(Figures.registerElements, Figures.globalRegisterBytes, Figures.threads);
         flow.Item(QString::fromStdString(figures), kFiguresGrey);
         // The heuristics of the set, while the pass line is hovered.
-        if (PassLineHover)
+        if (WindowState().panel.passLineHover)
             for (const auto& [text, colour] : Figures.heuristicItems)
                 flow.Item(QString::fromStdString(text), colour);
         // The line of moves.
@@ -471,21 +470,21 @@ bool TrackProgressHover(const QPoint& point)
         std::lock_guard panelGuard(PanelLock);
         const QRect strip = ProgressStripRect(0);
         const int16_t oldIndex = WindowState().panel.hoverIndex;
-        const bool oldPass = PassLineHover;
+        const bool oldPass = WindowState().panel.passLineHover;
         if (!strip.contains(point)) {
             WindowState().panel.hoverIndex = -1;
-            PassLineHover = false;
+            WindowState().panel.passLineHover = false;
             repaint = oldPass || oldIndex != -1;
         } else {
             const QPoint relative = point - strip.topLeft();
             if (PassLineRect.contains(relative)) {
                 WindowState().panel.hoverIndex = -1;
                 if (Figures.heuristics != 0)
-                    PassLineHover = true;
-                repaint = PassLineHover != oldPass || oldIndex != -1;
+                    WindowState().panel.passLineHover = true;
+                repaint = WindowState().panel.passLineHover != oldPass || oldIndex != -1;
             } else {
                 inStrip = true;
-                PassLineHover = false;
+                WindowState().panel.passLineHover = false;
                 int16_t index = -1;
                 for (size_t i = 0; i < CurrentLine.size(); ++i) {
                     const TPanelRect& r = CurrentLine[i].m_rcPanel;

@@ -28,10 +28,11 @@
 #include "problems/program_options.h"
 #include "shell/running_problems.h"
 
-std::vector<std::string> VariantListNames;
-std::vector<std::string> VariantListMoveTexts;
-int16_t PanelHoverLevel = 0;
-bool PauseClickInProgress = false;
+TVariantListMenu& VariantListMenu()
+{
+    static TVariantListMenu menu;
+    return menu;
+}
 
 namespace {
 
@@ -75,11 +76,11 @@ void ClickStartStop()
         StartSolving(true);
         return;
     }
-    if (PauseClickInProgress)
+    if (WindowState().mouse.pauseClickInProgress)
         return;
-    PauseClickInProgress = true;
+    WindowState().mouse.pauseClickInProgress = true;
     PauseSolving(CtrlDown() && PeekedThread != -1);
-    PauseClickInProgress = false;
+    WindowState().mouse.pauseClickInProgress = false;
 }
 
 // A piece removed in position setting; false when the tests go on.
@@ -139,7 +140,7 @@ void ChooseCommentTarget(const QPoint& point)
     const size_t i = static_cast<size_t>(index);
     // The continuation.
     std::vector<TMove> continuation;
-    if (const auto found = RedoList.find(problem->m_nNumber); found != RedoList.end()) {
+    if (const auto found = ViewState().redoList.find(problem->m_nNumber); found != ViewState().redoList.end()) {
         for (const TRedoEntry& entry : found->second)
             continuation.push_back(entry.move);
     }
@@ -162,7 +163,7 @@ void ChooseCommentTarget(const QPoint& point)
                 platform::PromptIcon::Information, platform::PromptButtons::Ok);
         return;
     }
-    CommentTargetMove = target;
+    InPlaceEditors().commentTarget = target;
     Popup(ProgramMenus().moveComment.data(), point);
 }
 
@@ -285,7 +286,7 @@ void ApplyProgressMenuState(QMenu& menu)
 {
     const TChessProblem* problem = CurrentProblemPtr();
     const int levels = problem && problem->m_bySchedulerLevels > 0 ? problem->m_bySchedulerLevels - 1 : 0;
-    const bool enabled = PanelOrderItemsEnabled(PanelHoverLevel, levels, EnableManualEngineControl != 0);
+    const bool enabled = PanelOrderItemsEnabled(WindowState().panel.hoverLevel, levels, EnableManualEngineControl != 0);
     SetItemEnabled(menu, 256, enabled);
     SetItemEnabled(menu, 257, enabled);
     SetItemEnabled(menu, 255, EnableManualEngineControl != 0);
@@ -313,8 +314,8 @@ void FillVariantListMenu(QMenu& menu, int halfMove, const TVariantHit& hit)
 {
     // Clear the menu.
     menu.clear();
-    VariantListNames.clear();
-    VariantListMoveTexts.clear();
+    VariantListMenu().names.clear();
+    VariantListMenu().moveTexts.clear();
     uint16_t id = kVariantListFirstItem;
     std::map<std::string, std::string> joined;
     std::map<std::string, std::vector<std::string>> byMove;
@@ -334,8 +335,8 @@ void FillVariantListMenu(QMenu& menu, int halfMove, const TVariantHit& hit)
                 moveText = std::to_string(number) + (halfMove % 2 == 0 ? ". " : "...") +
                     found->second.moves[static_cast<size_t>(halfMove)].text;
         }
-        VariantListNames.push_back(name);
-        VariantListMoveTexts.emplace_back();
+        VariantListMenu().names.push_back(name);
+        VariantListMenu().moveTexts.emplace_back();
         const bool own = hit.clicked.contains(name);
         AddListItem(menu, id, name + " (" + moveText + ")", own);
         if (own) {
@@ -348,16 +349,16 @@ void FillVariantListMenu(QMenu& menu, int halfMove, const TVariantHit& hit)
     // The variants by move.
     if (!byMove.empty() && byMove.size() + id <= kLastVariantListItem) {
         menu.addSeparator()->setData(static_cast<int>(id));
-        VariantListNames.emplace_back();
-        VariantListMoveTexts.emplace_back();
+        VariantListMenu().names.emplace_back();
+        VariantListMenu().moveTexts.emplace_back();
         ++id;
         for (const auto& [moveText, names] : byMove) {
             for (const std::string& name : names) {
                 if (id > kLastVariantListItem)
                     break;
                 AddListItem(menu, id, moveText + " (" + name + ")", true);
-                VariantListNames.push_back(name);
-                VariantListMoveTexts.push_back(moveText);
+                VariantListMenu().names.push_back(name);
+                VariantListMenu().moveTexts.push_back(moveText);
                 ++id;
             }
         }
@@ -368,17 +369,17 @@ void RunVariantListCommand(uint16_t id)
 {
     const size_t i = static_cast<size_t>(id - kVariantListFirstItem);
     // A listed variant only.
-    if (id < kVariantListFirstItem || i >= VariantListNames.size() || VariantListNames[i].empty())
+    if (id < kVariantListFirstItem || i >= VariantListMenu().names.size() || VariantListMenu().names[i].empty())
         return;
     // The current problem.
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return;
-    const auto found = problem->m_mapLanguageTexts.find(VariantListNames[i]);
+    const auto found = problem->m_mapLanguageTexts.find(VariantListMenu().names[i]);
     if (found == problem->m_mapLanguageTexts.end())
         return;
     const TProblemTexts variant = found->second;
-    const std::string& moveText = VariantListMoveTexts[i];
+    const std::string& moveText = VariantListMenu().moveTexts[i];
     // The board stands at the variant's end.
     if (moveText.empty()) {
         ShowVariant(variant.moves, false, false, true);

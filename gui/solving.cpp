@@ -216,13 +216,13 @@ void StartSolving(bool allSolutions)
         // Busy from here on, so that a stop asked before the search begins waits for it.
         problem->m_ctl.m_bStopRequested.store(0);
         problem->m_ctl.m_bIdle.store(0, std::memory_order_release);
-        StartBoardPending.store(true);
+        ViewState().startBoardPending.store(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const bool showMode = MainVariantShowState.load() == 1;
         TChessProblem& solved = *problem;
         if (!StartSolvingThread(solved, SolveStackBytes(solved.m_shPlies, true),
                 [&solved, showMode] { MainSolveThread(solved, showMode); })) {
-            StartBoardPending.store(false);
+            ViewState().startBoardPending.store(false);
             solved.m_ctl.m_bIdle.store(1, std::memory_order_release);
             ReportThreadStartFailure(solved.m_nNumber);
         }

@@ -35,7 +35,9 @@ struct TPanelState {
     int16_t hoverIndex = -1;   // hovered entry of the progress line, -1 none
     int16_t hoverThread = -1;  // the worker thread of the hovered entry
     int16_t hoverPly = 0;      // the half-move the hovered entry shows
+    int16_t hoverLevel = 0;    // the level of the hovered line (1: the first move)
     TBoardSquares hoverSquares = {};
+    bool passLineHover = false;  // the pass line is hovered (under DisplayLock)
     bool positionDetailsTab = false;
     bool largeProgressPanel = false;
     // The check box under the progress panel: the panel shows how many moves are left.
@@ -62,6 +64,10 @@ struct TMouseState {
     std::array<std::string, 5> descriptionLinkTargets{};
     bool cursorOverLink = false;
     bool mouseMoveInProgress = false;  // the mouse-move handler runs
+    // The button-up handler is running (raised on entry, restored on exit).
+    uint8_t buttonUpDepth = 0;
+    // A right click on the Start/stop button is being turned into a pause.
+    bool pauseClickInProgress = false;
 };
 
 struct TWindowState {

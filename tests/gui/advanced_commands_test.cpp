@@ -345,7 +345,7 @@ TEST_P(TransformTest, WithMovesOnTheBoardAsksAndWorksOnTheStartPosition)
     ASSERT_FALSE(Boxes().empty());
     EXPECT_EQ(Boxes().front().text, c.question);
     EXPECT_EQ(DisplayedBoard, problem->m_pStartBoard);
-    EXPECT_EQ(RedoList[problem->m_nNumber].size(), 0u);
+    EXPECT_EQ(ViewState().redoList[problem->m_nNumber].size(), 0u);
     EXPECT_EQ(problem->m_pStartBoard->squares[0], 0);
     EXPECT_NE(problem->m_pStartBoard->squares[c.rookSquare], 0);
 }

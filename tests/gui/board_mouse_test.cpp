@@ -71,7 +71,7 @@ protected:
     void SetUp() override
     {
         ViewFixture::SetUp();
-        ButtonUpDepth = 0;
+        WindowState().mouse.buttonUpDepth = 0;
         MoveAnimationActive = false;
         StartButtonCornerFlag = false;
     }
@@ -270,13 +270,13 @@ TEST_F(BoardMouseTest, ClicksOnTheMoveListTakeBackAndRedo)
     // White's first move: one move back.
     Release(QPoint(480, 140));
     EXPECT_EQ(DisplayedBoard->halfMovesLeft, 4);
-    EXPECT_EQ(RedoList[1].size(), 1u);
+    EXPECT_EQ(ViewState().redoList[1].size(), 1u);
     paint();
     EXPECT_EQ(MovePanelFigures.redoShown, 1);
     // The move taken back, shown after it: redone.
     Release(QPoint(560, 140));
     EXPECT_EQ(DisplayedBoard->halfMovesLeft, 3);
-    EXPECT_TRUE(RedoList[1].empty());
+    EXPECT_TRUE(ViewState().redoList[1].empty());
     paint();
     // Below the last cell nothing happens.
     Release(QPoint(480, 170));
@@ -509,11 +509,11 @@ TEST_F(BoardMouseTest, ANestedReleaseDoesNothing)
 {
     Open("Ka1 kh3");
     ValueScope<size_t> threads(ThreadsPerLevel, 1);
-    ButtonUpDepth = 1;
+    WindowState().mouse.buttonUpDepth = 1;
     Release(QPoint(kHitThreadCount.center().x(), kHitThreadCount.top() + 2));
     EXPECT_EQ(ThreadsPerLevel, 1u);
-    EXPECT_EQ(ButtonUpDepth, 1);
-    ButtonUpDepth = 0;
+    EXPECT_EQ(WindowState().mouse.buttonUpDepth, 1);
+    WindowState().mouse.buttonUpDepth = 0;
 }
 
 TEST_F(BoardMouseTest, TheDescriptionsLinksAreDrawnInBlueAndRecorded)

@@ -183,11 +183,11 @@ TEST_F(BoardViewTest, APendingStartBoardIsLeftOutUntilItIsShown)
 {
     TChessProblem& problem = AddProblem(1, kKings);
     Show(1);
-    StartBoardPending = true;
+    ViewState().startBoardPending = true;
     EXPECT_TRUE(AllWhite(Shot(), QRect(0, 30, 400, 400)));
     view->show();
     ShowBoardNode(problem.m_pStartBoard, true);
-    EXPECT_FALSE(StartBoardPending);
+    EXPECT_FALSE(ViewState().startBoardPending);
     EXPECT_TRUE(Shows(Shot(), {200, 380}, 336));
 }
 
@@ -243,7 +243,7 @@ TEST_F(BoardViewTest, SaveAndRedoFollowTheProblem)
     EXPECT_TRUE(Shows(shot, {590, 90}, 377));
     EXPECT_TRUE(AllWhite(shot, QRect(427, 92, 66, 36)));
     problem.m_wsDescription = "Changed";
-    RedoList[1] = {{MakeMove(4, 12), "Ke1-e2"}};
+    ViewState().redoList[1] = {{MakeMove(4, 12), "Ke1-e2"}};
     shot = Shot();
     EXPECT_TRUE(Shows(shot, {590, 90}, 376));
     EXPECT_TRUE(Shows(shot, {463, 95}, 372));

@@ -166,10 +166,10 @@ class CommandHistoryTest : public CommandsTest, public testing::WithParamInterfa
 TEST_P(CommandHistoryTest, MovesWithinTheHistory)
 {
     MainWindow* window = StartActive(3);
-    ViewHistory = {1, 2, 3};
-    ViewHistoryPos = GetParam().from;
+    ViewState().history = {1, 2, 3};
+    ViewState().historyPos = GetParam().from;
     QTest::keyClick(window, GetParam().key, Qt::ControlModifier);
-    EXPECT_EQ(ViewHistoryPos, GetParam().to);
+    EXPECT_EQ(ViewState().historyPos, GetParam().to);
     if (GetParam().shown < 0) {
         EXPECT_TRUE(NavigationCalls().empty());
     } else {
@@ -195,7 +195,7 @@ TEST_F(CommandsTest, KeysAreOffWhileAnInPlaceBoxIsOpen)
 {
     MainWindow* window = StartActive(3);
     auto* box = new QWidget(window);
-    DescriptionEditor.widget = box;
+    InPlaceEditors().description.widget = box;
     UpdateAcceleratorState();
     QTest::keyClick(window, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(NavigationCalls().empty());

@@ -65,8 +65,8 @@ protected:
         WindowState().mouse.mouseMoveInProgress = false;
         WindowState().panel.showRemainingMoveCount = false;
         RegressionThreadAlive = false;
-        MoveCellToolTips = {};
-        ControlToolTips = {};
+        ToolTips().moveCells = {};
+        ToolTips().controls = {};
     }
     void MoveMouse(const QPoint& point) const
     {
@@ -235,8 +235,8 @@ TEST_F(ScalingWarningTest, DismissedOrStandardShowsNothing)
 
 TEST_F(WindowToolTipTest, ShowsTheTextOfTheRectangleUnderThePoint)
 {
-    ControlToolTips[TT_SAVE].body = "Zapisz";
-    ControlToolTips[TT_SAVE].title = "Save";
+    ToolTips().controls[TT_SAVE].body = "Zapisz";
+    ToolTips().controls[TT_SAVE].title = "Save";
     AskForToolTip(window->View(), QPoint(622, 125));  // the save button's corner
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), "Save\n\nZapisz");
@@ -245,14 +245,14 @@ TEST_F(WindowToolTipTest, ShowsTheTextOfTheRectangleUnderThePoint)
     EXPECT_TRUE(ToolTipHidden());
     AskForToolTip(window->View(), QPoint(622, 125));
     EXPECT_TRUE(QToolTip::isVisible());
-    ControlToolTips[TT_OPTIONS].body.clear();
+    ToolTips().controls[TT_OPTIONS].body.clear();
     AskForToolTip(window->View(), QPoint(540, 100));  // the Options button, without text
     EXPECT_TRUE(ToolTipHidden());
 }
 
 TEST_F(WindowToolTipTest, CheckBoxTipIsFoundInViewCoordinates)
 {
-    ControlToolTips[TT_REMAININGMOVESBOX].body = "Pozostałe ruchy";
+    ToolTips().controls[TT_REMAININGMOVESBOX].body = "Pozostałe ruchy";
     AskForToolTip(window->RemainingMovesBox(), QPoint(2, 2));
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), QString::fromUtf8("Pozostałe ruchy"));
@@ -262,27 +262,27 @@ TEST_F(WindowToolTipTest, CheckBoxTipIsFoundInViewCoordinates)
 
 TEST(ToolTipAt, TestsEdgesInclusiveAndMoveCellsFirst)
 {
-    MoveCellToolTips = {};
-    ControlToolTips = {};
-    ControlToolTips[TT_SAVE].rect = QRect(QPoint(590, 90), QPoint(622, 125));
-    MoveCellToolTips[3].rect = QRect(600, 100, 10, 10);
+    ToolTips().moveCells = {};
+    ToolTips().controls = {};
+    ToolTips().controls[TT_SAVE].rect = QRect(QPoint(590, 90), QPoint(622, 125));
+    ToolTips().moveCells[3].rect = QRect(600, 100, 10, 10);
     struct Case {
         QPoint point;
         const TToolTipRecord* record;
     };
     const Case cases[] = {
-        {{590, 90}, &ControlToolTips[TT_SAVE]},
-        {{622, 125}, &ControlToolTips[TT_SAVE]},
+        {{590, 90}, &ToolTips().controls[TT_SAVE]},
+        {{622, 125}, &ToolTips().controls[TT_SAVE]},
         {{623, 125}, nullptr},
         {{589, 90}, nullptr},
-        {{605, 105}, &MoveCellToolTips[3]},
+        {{605, 105}, &ToolTips().moveCells[3]},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.point.x() << "," << c.point.y());
         EXPECT_EQ(ToolTipAt(c.point), c.record);
     }
-    MoveCellToolTips = {};
-    ControlToolTips = {};
+    ToolTips().moveCells = {};
+    ToolTips().controls = {};
 }
 
 TEST_F(MouseMoveTest, OverALinkTheCursorIsAHand)

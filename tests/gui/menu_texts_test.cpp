@@ -71,7 +71,7 @@ TEST_F(MenuTextsTest, UnknownLanguageShowsEnglishAndIsStoredAsItIs)
     for (const uint16_t id : {285, 286, 287})
         EXPECT_FALSE(Checked(id)) << id;
     EXPECT_EQ(StoredLanguage(), 3);
-    EXPECT_EQ(ControlToolTips[TT_PEEKEDTHREAD].title.toStdString(),
+    EXPECT_EQ(ToolTips().controls[TT_PEEKEDTHREAD].title.toStdString(),
         "Click at the botton/top of the icon to change thread to peek (A = info from all threads)");
 }
 
@@ -80,14 +80,14 @@ TEST_F(MenuTextsTest, SwitchingToPolishRelabelsEverythingAndEmptiesTheTitles)
     WriteLanguage("1");
     StartWith(2);
     ExpectAllCaptions(1);
-    for (const TToolTipRecord& record : ControlToolTips)
+    for (const TToolTipRecord& record : ToolTips().controls)
         EXPECT_FALSE(record.title.isEmpty());
 
     ExecuteCommand(285);
     EXPECT_EQ(LanguageId, 0);
     ExpectAllCaptions(0);
     EXPECT_EQ(StoredLanguage(), 0);
-    for (const TToolTipRecord& record : ControlToolTips)
+    for (const TToolTipRecord& record : ToolTips().controls)
         EXPECT_TRUE(record.title.isEmpty());
     EXPECT_TRUE(Checked(285));
     EXPECT_FALSE(Checked(286));
@@ -112,13 +112,13 @@ TEST_F(MenuTextsTest, RefreshWithoutChangeTouchesOnlyTheLanguageChecks)
     StartWith(1);
     Item(140)->setText("changed");
     MainMenuPopup(0)->setTitle("changed");
-    ControlToolTips[TT_SAVE].title = "changed";
+    ToolTips().controls[TT_SAVE].title = "changed";
     Item(286)->setChecked(false);
     Item(287)->setChecked(true);
     RefreshMenuState();
     EXPECT_EQ(Caption(Item(140)), "changed");
     EXPECT_EQ(MainMenuPopup(0)->title().toStdString(), "changed");
-    EXPECT_EQ(ControlToolTips[TT_SAVE].title.toStdString(), "changed");
+    EXPECT_EQ(ToolTips().controls[TT_SAVE].title.toStdString(), "changed");
     EXPECT_TRUE(Checked(286));
     EXPECT_FALSE(Checked(287));
 }
@@ -150,13 +150,13 @@ TEST_F(MenuTextsTest, LanguageChangeRenamesTheMainVariants)
     StartWith(2);
     for (auto& [number, problem] : OpenCollection().m_mapProblems)
         problem->m_mapLanguageTexts[MainVariantName(1)] = TProblemTexts{};
-    ViewSnapshot.variants[MainVariantName(1)] = TProblemTexts{};
+    ViewState().snapshot.variants[MainVariantName(1)] = TProblemTexts{};
     ExecuteCommand(287);
     for (auto& [number, problem] : OpenCollection().m_mapProblems) {
         EXPECT_TRUE(problem->m_mapLanguageTexts.contains(MainVariantName(2))) << number;
         EXPECT_FALSE(problem->m_mapLanguageTexts.contains(MainVariantName(1))) << number;
     }
-    EXPECT_TRUE(ViewSnapshot.variants.contains(MainVariantName(2)));
+    EXPECT_TRUE(ViewState().snapshot.variants.contains(MainVariantName(2)));
 }
 
 // The processor items follow the machine and the process's processors.

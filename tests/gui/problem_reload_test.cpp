@@ -97,7 +97,7 @@ TEST_F(ReloadPollTest, YesReadsTheChangedFile)
     ASSERT_EQ(open.m_mapProblems.size(), 5u);
     EXPECT_EQ(CurrentProblemPtr(), open.m_mapProblems.at(1).get());
     EXPECT_EQ(DisplayedBoard, CurrentProblemPtr()->m_pStartBoard);
-    EXPECT_EQ(ViewHistory, std::vector<uint32_t>{1});
+    EXPECT_EQ(ViewState().history, std::vector<uint32_t>{1});
     EXPECT_FALSE(IsProblemModified());
     EXPECT_EQ(StatusText(), "The opened file contains 5 chess problem(s)");
     // The new file is watched: another change asks again.

@@ -330,17 +330,17 @@ TEST_F(SolveCommandTest, EmptyStatusTextStaysUntilTheNextReport)
     // A node below the root: its report starts the throttle.
     TChessboard& node = NextNodeSlot(start);
     OnSearchProgress(&node, 0);
-    EXPECT_EQ(StatusMessageMode, 0);
+    EXPECT_EQ(StatusLine().mode, 0);
     SetStatusText("");
-    EXPECT_EQ(StatusMessageMode, 1);
+    EXPECT_EQ(StatusLine().mode, 1);
     EXPECT_EQ(StatusText(), "");
     EXPECT_TRUE(CurrentLine.empty());
     // Within the throttle a report changes nothing; after it the progress shows again.
     OnSearchProgress(&node, 0);
-    EXPECT_EQ(StatusMessageMode, 1);
+    EXPECT_EQ(StatusLine().mode, 1);
     ResetProgressPanel();
     OnSearchProgress(&node, 0);
-    EXPECT_EQ(StatusMessageMode, 0);
+    EXPECT_EQ(StatusLine().mode, 0);
 }
 
 // The pass line of a report is shown in the chosen language.

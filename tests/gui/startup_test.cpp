@@ -90,7 +90,7 @@ TEST_F(StartProgramTest, EmptyFolderOpensNewDefaultFile)
     ASSERT_NE(CurrentProblemPtr(), nullptr);
     EXPECT_EQ(CurrentProblemPtr(), open.m_mapProblems.begin()->second.get());
     EXPECT_EQ(DisplayedBoard, CurrentProblemPtr()->m_pStartBoard);
-    EXPECT_EQ(ViewHistory, std::vector<uint32_t>{CurrentProblemPtr()->m_nNumber});
+    EXPECT_EQ(ViewState().history, std::vector<uint32_t>{CurrentProblemPtr()->m_nNumber});
     EXPECT_FALSE(IsProblemModified());
     EXPECT_EQ(StatusText(), "Number of chess problems in this file: " + std::to_string(open.m_mapProblems.size()));
 

@@ -30,12 +30,12 @@ protected:
         DisplayedBoard = nullptr;
         OpenCollection().m_mapProblems.clear();
         CurrentProblem = OpenCollection().m_mapProblems.end();
-        ViewSnapshot = TViewSnapshot{};
-        RedoList.clear();
-        ViewHistory.clear();
-        ViewHistoryPos = -1;
-        TablebaseDataProblem = nullptr;
-        StartBoardPending = false;
+        ViewState().snapshot = TViewSnapshot{};
+        ViewState().redoList.clear();
+        ViewState().history.clear();
+        ViewState().historyPos = -1;
+        ViewState().tablebaseDataProblem = nullptr;
+        ViewState().startBoardPending = false;
         WindowState().board.flipped = false;
         WindowState().board.positionSettingMode = false;
         WindowState().board.dragSourceSquare = -1;
