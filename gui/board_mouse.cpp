@@ -385,7 +385,7 @@ void ClickStartStop(const QPoint& point, bool middle)
         const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
         // Ctrl asks for the heuristics dialog first.
         if (modifiers & Qt::ControlModifier)
-            PromptHeuristicsOnce = true;
+            CommandState().promptHeuristicsOnce = true;
         MainVariantShowState.store(middle ? 1 : 0);
         StartSolving((modifiers & Qt::ShiftModifier) != 0);
         return;

@@ -459,8 +459,8 @@ bool RunClipboardCommand(uint16_t id)
             PasteFromClipboard(*problem, id == 134);
         return true;
     case 321:
-        if (LinkMenuIndex < WindowState().mouse.descriptionLinkTargets.size())
-            CopyTextToClipboard(WindowState().mouse.descriptionLinkTargets[LinkMenuIndex]);
+        if (CommandState().linkMenuIndex < WindowState().mouse.descriptionLinkTargets.size())
+            CopyTextToClipboard(WindowState().mouse.descriptionLinkTargets[CommandState().linkMenuIndex]);
         return true;
     default: return false;
     }

@@ -52,8 +52,11 @@
 #include "shell/tools_commands.h"
 #include "solve/verification_command.h"
 
-std::atomic<bool> PromptHeuristicsOnce = false;
-uint32_t LinkMenuIndex = 0;
+TCommandState& CommandState()
+{
+    static TCommandState state;
+    return state;
+}
 
 namespace {
 
@@ -262,9 +265,10 @@ void ShowAbout()
 // Only web pages are opened: a description may name any kind of target.
 void OpenLink()
 {
-    if (LinkMenuIndex >= WindowState().mouse.descriptionLinkTargets.size())
+    if (CommandState().linkMenuIndex >= WindowState().mouse.descriptionLinkTargets.size())
         return;
-    const QUrl url(QString::fromStdString(WindowState().mouse.descriptionLinkTargets[LinkMenuIndex]), QUrl::StrictMode);
+    const QUrl url(QString::fromStdString(WindowState().mouse.descriptionLinkTargets[CommandState().linkMenuIndex]),
+        QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (url.isValid() && !url.host().isEmpty() && (scheme == "http" || scheme == "https"))
         QDesktopServices::openUrl(url);
@@ -362,11 +366,11 @@ void Dispatch(uint16_t id, uint16_t notification, QObject* control)
     case 195:
     case 196: ChangeProblemType(id); return;
     case 197: return;
-    case 677: PromptHeuristicsOnce = true; [[fallthrough]];
+    case 677: CommandState().promptHeuristicsOnce = true; [[fallthrough]];
     case 140:
     case 152:
     case 655: StartSolving(false); return;
-    case 679: PromptHeuristicsOnce = true; [[fallthrough]];
+    case 679: CommandState().promptHeuristicsOnce = true; [[fallthrough]];
     case 141:
     case 153:
     case 675: StartSolving(true); return;

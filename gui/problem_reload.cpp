@@ -157,7 +157,7 @@ void PollOpenFileChange()
         AnimationCount.load(std::memory_order_relaxed) != 0 || RegressionTestRunning.load(std::memory_order_relaxed) ||
         RegressionThreadAlive.load(std::memory_order_relaxed) ||
         // A search by heuristics hands the events on while it walks the collection.
-        ProblemSearchRunning.load(std::memory_order_relaxed))
+        ProblemSearchState().running.load(std::memory_order_relaxed))
         return;
     ProblemCollection& open = OpenCollection();
     if (!open.m_hChange || !open.m_hChange->HasChanged())

@@ -72,7 +72,7 @@ void ClickStartStop()
 {
     if (!IsCurrentProblemRunning() && VariantAnimationState.load() == 0 && MainVariantShowState.load() == 0) {
         if (CtrlDown())
-            PromptHeuristicsOnce = true;
+            CommandState().promptHeuristicsOnce = true;
         StartSolving(true);
         return;
     }
@@ -240,7 +240,7 @@ void OnRightButtonDown(const QPoint& point)
     for (size_t i = 0; i < WindowState().mouse.descriptionLinks.size(); ++i) {
         if (!WindowState().mouse.descriptionLinks[i].isEmpty() &&
             WindowState().mouse.descriptionLinks[i].contains(point)) {
-            LinkMenuIndex = static_cast<uint32_t>(i);
+            CommandState().linkMenuIndex = static_cast<uint32_t>(i);
             Popup(ProgramMenus().problemLink.data(), point);
             break;
         }

@@ -130,7 +130,7 @@ void StartSolving(bool allSolutions)
 {
     // The window's one-shot request for the heuristics dialog belongs to this start alone: the
     // solve reads it from its problem, and a start refused below does not leave it for the next.
-    const bool askHeuristics = PromptHeuristicsOnce.exchange(false);
+    const bool askHeuristics = CommandState().promptHeuristicsOnce.exchange(false);
     if (StopWaitRunning)
         return;
     TChessProblem* problem = CurrentProblemPtr();

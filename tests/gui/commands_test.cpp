@@ -68,8 +68,8 @@ protected:
         MenuFixture::TearDown();
         WindowState().board.flipped = false;
         WindowState().panel.showRemainingMoveCount = false;
-        PromptHeuristicsOnce = false;
-        LinkMenuIndex = 0;
+        CommandState().promptHeuristicsOnce = false;
+        CommandState().linkMenuIndex = 0;
         WindowState().mouse.descriptionLinkTargets = {};
     }
 
@@ -270,7 +270,7 @@ TEST_F(CommandsTest, HeuristicsCommandsAskForTheDialog)
     // The request goes with the solve it starts: the problem carries it, the window keeps none.
     ExecuteCommand(679);
     EXPECT_EQ(problem.m_bAskHeuristicsOnce, 1);
-    EXPECT_FALSE(PromptHeuristicsOnce);
+    EXPECT_FALSE(CommandState().promptHeuristicsOnce);
     WaitForSolvingThreads();
 }
 
@@ -304,10 +304,10 @@ TEST_P(CommandLinkTest, OpensOnlyWebPages)
     for (const char* scheme : schemes)
         QDesktopServices::setUrlHandler(scheme, &recorder, "Open");
     WindowState().mouse.descriptionLinkTargets[2] = GetParam().target;
-    LinkMenuIndex = 2;
+    CommandState().linkMenuIndex = 2;
     ExecuteCommand(320);
     // Past the five links nothing opens.
-    LinkMenuIndex = 5;
+    CommandState().linkMenuIndex = 5;
     ExecuteCommand(320);
     for (const char* scheme : schemes)
         QDesktopServices::unsetUrlHandler(scheme);

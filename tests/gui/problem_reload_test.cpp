@@ -167,7 +167,7 @@ const BusyCase kBusyCases[] = {
     {"Animation", [](bool on) { AnimationCount = on ? 1 : 0; }},
     {"RegressionTest", [](bool on) { RegressionTestRunning = on; }},
     {"RegressionThread", [](bool on) { RegressionThreadAlive = on; }},
-    {"ProblemSearch", [](bool on) { ProblemSearchRunning = on; }},
+    {"ProblemSearch", [](bool on) { ProblemSearchState().running = on; }},
 };
 
 INSTANTIATE_TEST_SUITE_P(ReloadPoll, ReloadWhileBusyTest, testing::ValuesIn(kBusyCases),

@@ -224,7 +224,7 @@ TEST_P(HeuristicsKeyTest, OpensTheHeuristicsDialogAndOkSolves)
     EXPECT_EQ(CurrentProblemPtr()->m_byRequestedMode, GetParam().runMode);
     EXPECT_EQ(StatusText().find(kAnalysisStoppedText), std::string::npos) << StatusText();
     // The request served that solve alone.
-    EXPECT_FALSE(PromptHeuristicsOnce);
+    EXPECT_FALSE(CommandState().promptHeuristicsOnce);
     EXPECT_EQ(CurrentProblemPtr()->m_bAskHeuristicsOnce, 0);
 }
 
