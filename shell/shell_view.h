@@ -1,11 +1,12 @@
 #pragma once
 // What the window's solving threads and commands ask of the window: the status text and
-// repaints, the move animation and the shown board's line, the problem's timer, the busy
-// indicator, the prompts and the window's own dialogs, the navigation and the Start command,
-// and the hand-over of calls to the window's thread. The window installs its implementation;
-// while none is installed (headless runs, the bench) nothing is shown, nothing is asked, no
-// dialog opens (a file chooser answers empty, the heuristics dialog kHeuristicsDialogFailed),
-// and calls for the window's thread run at once on the calling thread.
+// repaints, the move animation and the shown board's line, the hovered progress line, the
+// problem's timer, the busy indicator, the prompts, the clipboard and the window's own dialogs,
+// the menus, the navigation and the Start command, and the hand-over of calls to the window's
+// thread. The window installs its implementation; while none is installed (headless runs, the
+// bench) nothing is shown, nothing is asked, no dialog opens (a file chooser answers empty, the
+// heuristics dialog kHeuristicsDialogFailed), no line is hovered, and calls for the window's
+// thread run at once on the calling thread.
 //
 // The threads call the view through the one-line forwarders of namespace shell below, which
 // keep the names the window's own routines have.
