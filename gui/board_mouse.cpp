@@ -47,8 +47,6 @@
 #include "threads/processor_count.h"
 #include "threads/thread_analysis_data.h"
 
-uint8_t ButtonUpDepth = 0;
-
 namespace {
 
 constexpr int kSquarePixels = 50;
@@ -112,17 +110,17 @@ void RestoreCursor()
 
 void ClearSquareMarks()
 {
-    DragSourceSquare = -1;
+    WindowState().board.dragSourceSquare = -1;
     HighlightedSquare.store(-1);
-    DragTargetSquare = -1;
-    DragTargetIllegal = false;
-    DragTargetIsPromotion = false;
+    WindowState().board.dragTargetSquare = -1;
+    WindowState().board.dragTargetIllegal = false;
+    WindowState().board.dragTargetIsPromotion = false;
 }
 
 bool OnPositionSettingBoard()
 {
     const TChessProblem* problem = CurrentProblemPtr();
-    return PositionSettingMode && problem && IsShownStartBoard(*problem, DisplayedBoard);
+    return WindowState().board.positionSettingMode && problem && IsShownStartBoard(*problem, DisplayedBoard);
 }
 
 // The piece chosen in the palette at `point`, with its colour.
@@ -130,7 +128,7 @@ void ChoosePalettePiece(const QPoint& point)
 {
     const int column = (point.x() - kPaletteLeft) / kPaletteColumnWidth;
     try {
-        SelectedPalettePiece = static_cast<uint8_t>(
+        WindowState().board.selectedPalettePiece = static_cast<uint8_t>(
             ColumnToPiece(column) | (point.y() <= kPaletteWhiteBottom ? COLOUR_WHITE : COLOUR_BLACK));
     } catch (const std::exception&) {
         // The palette's last pixels lie past its seven columns.
@@ -226,8 +224,8 @@ void MakeDraggedMove(const QPoint& point)
 {
     TChessProblem* problem = CurrentProblemPtr();
     TChessboard* board = DisplayedBoard;
-    const int source = DragSourceSquare;
-    const int target = BoardSquareAt(point, BoardFlipped);
+    const int source = WindowState().board.dragSourceSquare;
+    const int target = BoardSquareAt(point, WindowState().board.flipped);
     // Off the board or back on the source: only the marks go.
     if (!problem || !board || target < 0 || target == source || board->halfMovesLeft == 0) {
         ClearSquareMarks();
@@ -278,8 +276,8 @@ void FinishPositionSettingRelease(const QPoint& point)
     TChessboard* board = DisplayedBoard;
     if (!board)
         return;
-    const int source = DragSourceSquare;
-    const int target = BoardSquareAt(point, BoardFlipped);
+    const int source = WindowState().board.dragSourceSquare;
+    const int target = BoardSquareAt(point, WindowState().board.flipped);
     const bool solving = IsCurrentProblemRunning();
     if (target >= 0 && !solving) {
         // A piece moved.
@@ -297,10 +295,10 @@ void FinishPositionSettingRelease(const QPoint& point)
         ClearSquareMarks();
         RestoreCursor();
         if (board->squares[target] != 0) {
-            if (SelectedPalettePiece == 0)
-                SelectedPalettePiece = board->squares[target];
-        } else if (SelectedPalettePiece != 0) {
-            board->squares[target] = SelectedPalettePiece;
+            if (WindowState().board.selectedPalettePiece == 0)
+                WindowState().board.selectedPalettePiece = board->squares[target];
+        } else if (WindowState().board.selectedPalettePiece != 0) {
+            board->squares[target] = WindowState().board.selectedPalettePiece;
             RefreshPositionInfo();
         }
         RepaintWindow();
@@ -366,7 +364,7 @@ bool StepStipulation(const QRect& arrows, const QPoint& point)
     problem->m_shOriginalPlies = static_cast<int16_t>(plies);
     problem->m_pStartBoard->taskHalfMoves = static_cast<uint16_t>(plies);
     problem->m_pStartBoard->halfMovesLeft = static_cast<uint16_t>(plies);
-    if (LargeProgressPanel)
+    if (WindowState().panel.largeProgressPanel)
         ResizeForProgressPanel(false);
     RepaintWindow();
     return true;
@@ -387,7 +385,7 @@ void ClickStartStop(const QPoint& point, bool middle)
         const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
         // Ctrl asks for the heuristics dialog first.
         if (modifiers & Qt::ControlModifier)
-            PromptHeuristicsOnce = true;
+            CommandState().promptHeuristicsOnce = true;
         MainVariantShowState.store(middle ? 1 : 0);
         StartSolving((modifiers & Qt::ShiftModifier) != 0);
         return;
@@ -551,7 +549,7 @@ uint8_t ColumnToPiece(int column)
 
 uint8_t PieceToColumn()
 {
-    switch (SelectedPalettePiece & MOVE_PROMOTION_MASK) {
+    switch (WindowState().board.selectedPalettePiece & MOVE_PROMOTION_MASK) {
     case 0: return kNoPaletteColumn;
     case KIND_KING: return 0;
     case KIND_QUEEN: return 1;
@@ -573,11 +571,11 @@ void OnBoardButtonDown(const QPoint& point)
     if (!board || !CurrentProblemPtr())
         return;
     const bool solving = IsCurrentProblemRunning();
-    const int square = BoardSquareAt(point, BoardFlipped);
+    const int square = BoardSquareAt(point, WindowState().board.flipped);
     if (OnPositionSettingBoard()) {
         // Start a drag from a piece.
         if (square >= 0 && !solving && board->squares[square] != 0) {
-            DragSourceSquare = static_cast<int8_t>(square);
+            WindowState().board.dragSourceSquare = static_cast<int8_t>(square);
             HighlightedSquare.store(static_cast<int8_t>(square));
             SetDragCursor();
             RepaintWindow();
@@ -592,7 +590,7 @@ void OnBoardButtonDown(const QPoint& point)
     const uint8_t code = board->squares[square];
     if (!(board->IsWhiteToMove() ? IsWhitePiece(code) : IsBlackPiece(code)))
         return;
-    DragSourceSquare = static_cast<int8_t>(square);
+    WindowState().board.dragSourceSquare = static_cast<int8_t>(square);
     HighlightedSquare.store(static_cast<int8_t>(square));
     SetDragCursor();
     RepaintWindow();
@@ -601,23 +599,25 @@ void OnBoardButtonDown(const QPoint& point)
 bool TrackBoardDrag(const QPoint& point)
 {
     std::lock_guard guard(DisplayLock);
-    if (DragSourceSquare < 0 || !DisplayedBoard)
+    if (WindowState().board.dragSourceSquare < 0 || !DisplayedBoard)
         return false;
-    const int8_t oldTarget = DragTargetSquare;
-    const bool oldIllegal = DragTargetIllegal;
-    const bool oldPromotion = DragTargetIsPromotion;
-    const int target = BoardSquareAt(point, BoardFlipped);
-    DragTargetSquare = static_cast<int8_t>(target == DragSourceSquare ? -1 : target);
-    DragTargetIllegal = false;
-    DragTargetIsPromotion = false;
-    if (DragTargetSquare >= 0 && IsMoveMode()) {
+    const int8_t oldTarget = WindowState().board.dragTargetSquare;
+    const bool oldIllegal = WindowState().board.dragTargetIllegal;
+    const bool oldPromotion = WindowState().board.dragTargetIsPromotion;
+    const int target = BoardSquareAt(point, WindowState().board.flipped);
+    WindowState().board.dragTargetSquare =
+        static_cast<int8_t>(target == WindowState().board.dragSourceSquare ? -1 : target);
+    WindowState().board.dragTargetIllegal = false;
+    WindowState().board.dragTargetIsPromotion = false;
+    if (WindowState().board.dragTargetSquare >= 0 && IsMoveMode()) {
         TChessboard& board = *DisplayedBoard;
-        const TMove move = DraggedMove(board, DragSourceSquare, target, point);
-        DragTargetIllegal = !IsLegalMove(board, move);
-        DragTargetIsPromotion = !DragTargetIllegal && move.Promotion() != 0;
+        const TMove move = DraggedMove(board, WindowState().board.dragSourceSquare, target, point);
+        WindowState().board.dragTargetIllegal = !IsLegalMove(board, move);
+        WindowState().board.dragTargetIsPromotion = !WindowState().board.dragTargetIllegal && move.Promotion() != 0;
     }
-    const bool changed =
-        oldTarget != DragTargetSquare || oldIllegal != DragTargetIllegal || oldPromotion != DragTargetIsPromotion;
+    const bool changed = oldTarget != WindowState().board.dragTargetSquare ||
+        oldIllegal != WindowState().board.dragTargetIllegal ||
+        oldPromotion != WindowState().board.dragTargetIsPromotion;
     if (changed)
         RepaintWindow();
     return changed;
@@ -626,13 +626,13 @@ bool TrackBoardDrag(const QPoint& point)
 void OnBoardButtonUp(const QPoint& point, int button)
 {
     // A release from the event loop of a box opened below does nothing.
-    if (ButtonUpDepth > 0 && ButtonUpDepth != 255)
+    if (WindowState().mouse.buttonUpDepth > 0 && WindowState().mouse.buttonUpDepth != 255)
         return;
-    const uint8_t depth = ButtonUpDepth;
-    ++ButtonUpDepth;
+    const uint8_t depth = WindowState().mouse.buttonUpDepth;
+    ++WindowState().mouse.buttonUpDepth;
     struct Restore {
         uint8_t depth;
-        ~Restore() { ButtonUpDepth = depth; }
+        ~Restore() { WindowState().mouse.buttonUpDepth = depth; }
     } restore{depth};
 
     // Where the button came up.
@@ -662,7 +662,7 @@ void OnBoardButtonUp(const QPoint& point, int button)
     }
     ClickPeekButton(point);
     if (kHitRotate.contains(point)) {
-        BoardFlipped = !BoardFlipped;
+        WindowState().board.flipped = !WindowState().board.flipped;
         RepaintWindow();
         return;
     }
@@ -684,10 +684,10 @@ void OnBoardButtonUp(const QPoint& point, int button)
         ExecuteCommand(kCommandSelectProblem);
         return;
     }
-    for (size_t i = 0; i < DescriptionLinks.size(); ++i) {
-        if (!InPaintedArea(DescriptionLinks[i], point))
+    for (size_t i = 0; i < WindowState().mouse.descriptionLinks.size(); ++i) {
+        if (!InPaintedArea(WindowState().mouse.descriptionLinks[i], point))
             continue;
-        OpenDescriptionLink(DescriptionLinkTargets[i]);
+        OpenDescriptionLink(WindowState().mouse.descriptionLinkTargets[i]);
         return;
     }
     if (InPaintedArea(painted.description, point)) {
@@ -698,13 +698,13 @@ void OnBoardButtonUp(const QPoint& point, int button)
         ExecuteCommand(kCommandOptions);
         return;
     }
-    if (!PositionDetailsTab && ClickVariantRegion(point))
+    if (!WindowState().panel.positionDetailsTab && ClickVariantRegion(point))
         return;
     if (ClickMoveLists(point))
         return;
     {
         std::unique_lock guard(DisplayLock);
-        if (IsMoveMode() && DragSourceSquare >= 0) {
+        if (IsMoveMode() && WindowState().board.dragSourceSquare >= 0) {
             guard.unlock();
             MakeDraggedMove(point);
             return;
@@ -714,7 +714,7 @@ void OnBoardButtonUp(const QPoint& point, int button)
     // The move panel's tabs.
     ClickMovePanelTabs(point);
     // The position-setting switch.
-    if (kHitPositionSetting.contains(point) && DragSourceSquare < 0) {
+    if (kHitPositionSetting.contains(point) && WindowState().board.dragSourceSquare < 0) {
         TogglePositionSetting();
         return;
     }
@@ -744,7 +744,7 @@ void OnBoardButtonUp(const QPoint& point, int button)
         if (!onStartStop)
             return;
     }
-    if (DragSourceSquare >= 0) {
+    if (WindowState().board.dragSourceSquare >= 0) {
         ClearSquareMarks();
         RestoreCursor();
         RepaintWindow();
@@ -781,7 +781,7 @@ bool TogglePositionSetting()
     }
     // Leaving.
     if (OnPositionSettingBoard()) {
-        PositionSettingMode = false;
+        WindowState().board.positionSettingMode = false;
         ClearSquareMarks();
         RestoreCursor();
         const int32_t halfMoves = (problem->m_shPlies & 1) != 0 ? problem->m_shPlies : problem->m_shPlies - 1;
@@ -799,8 +799,8 @@ bool TogglePositionSetting()
         return accepted;
     }
     // Entering.
-    PositionSettingMode = true;
-    RedoList[problem->m_nNumber].clear();
+    WindowState().board.positionSettingMode = true;
+    ViewState().redoList[problem->m_nNumber].clear();
     if (problem->m_byType == PT_NOSTIPULATION) {
         platform::IPrompt* prompt = WindowPrompt();
         const bool ok = prompt &&

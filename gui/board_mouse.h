@@ -30,7 +30,7 @@ uint8_t PromotionAt(const QPoint& point);
 
 // The piece kind of palette column `column`; throws std::runtime_error for another column.
 uint8_t ColumnToPiece(int column);
-// The palette column of SelectedPalettePiece's kind, kNoPaletteColumn when none; throws
+// The palette column of the selected palette piece's kind, kNoPaletteColumn when none; throws
 // std::runtime_error for an unknown kind.
 uint8_t PieceToColumn();
 
@@ -62,6 +62,3 @@ bool OpenDescriptionLink(const std::string& target);
 
 // Enters or leaves position setting; true when it was left with an accepted position.
 bool TogglePositionSetting();
-
-// The button-up handler is running (raised on entry, restored on exit).
-extern uint8_t ButtonUpDepth;

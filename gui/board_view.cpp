@@ -257,9 +257,9 @@ void DrawDescriptionLinks(QPainter& painter, const QFontMetrics& metrics, const 
     for (const TLinkSegment& segment : links) {
         if (segment.m_sUrl.empty())
             continue;
-        if (link >= DescriptionLinks.size())
+        if (link >= WindowState().mouse.descriptionLinks.size())
             break;
-        const QRect area = DescriptionLinks[link++];
+        const QRect area = WindowState().mouse.descriptionLinks[link++];
         if (area.isEmpty())
             continue;
         painter.fillRect(area, Qt::white);
@@ -274,24 +274,24 @@ void DrawDescriptionLinks(QPainter& painter, const QFontMetrics& metrics, const 
 TViewFrame TakeViewFrame()
 {
     TViewFrame frame;
-    frame.menusAttached = WindowMenusAttached.load(std::memory_order_acquire);
-    frame.loadedProblems = LoadedProblemCount.load(std::memory_order_relaxed);
+    frame.menusAttached = WindowState().paint.menusAttached.load(std::memory_order_acquire);
+    frame.loadedProblems = WindowState().paint.loadedProblemCount.load(std::memory_order_relaxed);
     if (!frame.menusAttached)
         return frame;
 
     std::lock_guard guard(DisplayLock);
-    frame.flipped = BoardFlipped;
+    frame.flipped = WindowState().board.flipped;
     frame.moveMode = IsMoveMode();
     frame.threadsPerLevel = ThreadsPerLevel;
-    frame.largePanel = LargeProgressPanel;
+    frame.largePanel = WindowState().panel.largeProgressPanel;
     frame.levels = MultithreadingLevels;
     frame.processors = ProcessorCount;
     frame.peekedThread = PeekedThread;
-    frame.dragTarget = DragTargetSquare;
+    frame.dragTarget = WindowState().board.dragTargetSquare;
     frame.highlighted = HighlightedSquare.load(std::memory_order_relaxed);
-    frame.dragIllegal = DragTargetIllegal;
-    frame.dragPromotion = DragTargetIsPromotion;
-    frame.selectedPalettePiece = SelectedPalettePiece;
+    frame.dragIllegal = WindowState().board.dragTargetIllegal;
+    frame.dragPromotion = WindowState().board.dragTargetIsPromotion;
+    frame.selectedPalettePiece = WindowState().board.selectedPalettePiece;
 
     const TChessProblem* problem = CurrentProblemPtr();
     const TChessboard* board = DisplayedBoard;
@@ -301,10 +301,10 @@ TViewFrame TakeViewFrame()
     frame.solving = IsCurrentProblemRunning();
     CurrentProblemSolving.store(frame.solving ? 1 : 0, std::memory_order_relaxed);
 
-    if (board && !StartBoardPending.load(std::memory_order_acquire)) {
+    if (board && !ViewState().startBoardPending.load(std::memory_order_acquire)) {
         frame.showBoard = true;
-        if (PanelHoverIndex != -1)
-            frame.squares = PanelHoverSquares;
+        if (WindowState().panel.hoverIndex != -1)
+            frame.squares = WindowState().panel.hoverSquares;
         else
             std::memcpy(frame.squares.data(), board->squares, frame.squares.size());
     }
@@ -327,8 +327,8 @@ TViewFrame TakeViewFrame()
         VariantAnimationState.load(std::memory_order_relaxed) != 0;
     const bool atStart = !board || IsShownStartBoard(*problem, board);
     frame.showMoveBack = !atStart && !presenting;
-    const auto redo = RedoList.find(problem->m_nNumber);
-    frame.showRedo = redo != RedoList.end() && !redo->second.empty() && !presenting;
+    const auto redo = ViewState().redoList.find(problem->m_nNumber);
+    frame.showRedo = redo != ViewState().redoList.end() && !redo->second.empty() && !presenting;
     frame.modified = IsProblemModified();
     frame.threadControlActive = !frame.solving && atStart && board && board->IsWhiteToMove();
     frame.showPeek = frame.solving && (problem->m_byBoardThreads > 1 || problem->m_byLevels > 1);
@@ -414,7 +414,7 @@ void BoardView::paintEvent(QPaintEvent* /*event*/)
 
 void BoardView::PaintFrame(QPainter& painter)
 {
-    PaintInProgress.store(true, std::memory_order_relaxed);
+    WindowState().paint.inProgress.store(true, std::memory_order_relaxed);
     try {
         const TViewFrame frame = TakeViewFrame();
         painter.fillRect(rect(), kWhite);
@@ -424,7 +424,7 @@ void BoardView::PaintFrame(QPainter& painter)
         if (!frame.menusAttached) {
             painter.drawText(kInitialisationText, Qt::AlignLeft | Qt::AlignTop,
                 LocalMessageQText("Initialization... " + std::to_string(frame.loadedProblems) + "..."));
-            PaintInProgress.store(false, std::memory_order_relaxed);
+            WindowState().paint.inProgress.store(false, std::memory_order_relaxed);
             return;
         }
 
@@ -433,7 +433,7 @@ void BoardView::PaintFrame(QPainter& painter)
         if (frame.hasProblem) {
             const int titleWidth = metrics.horizontalAdvance(frame.titleText);
             if (metrics.height() > kStandardTitleHeight)
-                NonStandardScalingDetected = true;
+                WindowState().paint.nonStandardScaling = true;
             painter.drawText(QRect(kNumberLeft, 0, titleWidth + 1, kTopStripHeight), Qt::AlignLeft | Qt::AlignVCenter,
                 frame.titleText);
             const int textTop = (kTopStripHeight - metrics.height()) / 2;
@@ -446,8 +446,8 @@ void BoardView::PaintFrame(QPainter& painter)
             const int roomLeft = arrowsLeft + kArrowsWidth;
             const QRect room(roomLeft, 0, std::max(0, kNextButtonLeft - roomLeft), kTopStripHeight);
             const QString shown = EllipsizeText(metrics, frame.description, room.width());
-            DescriptionLinks = {};
-            DescriptionLinkTargets = {};
+            WindowState().mouse.descriptionLinks = {};
+            WindowState().mouse.descriptionLinkTargets = {};
             if (shown.isEmpty()) {
                 m_hitAreas.description = kEmptyDescriptionArea;
             } else {
@@ -612,27 +612,28 @@ void BoardView::PaintFrame(QPainter& painter)
         painter.drawText(kInitialisationText, Qt::AlignLeft | Qt::AlignTop, LocalMessageQText("Out of memory..."));
     }
     // The frame is painted.
-    WindowPaintedOnce = true;
-    PaintInProgress.store(false, std::memory_order_relaxed);
+    WindowState().paint.paintedOnce = true;
+    WindowState().paint.inProgress.store(false, std::memory_order_relaxed);
 }
 
 void LayOutDescriptionLinks(const QFontMetrics& metrics, const std::vector<TLinkSegment>& segments, const QRect& area)
 {
-    DescriptionLinks = {};
-    DescriptionLinkTargets = {};
+    WindowState().mouse.descriptionLinks = {};
+    WindowState().mouse.descriptionLinkTargets = {};
     // Links keep clear of the text's last pixels, where a shortened text shows "...".
     const int rightLimit = area.right() - kLinkRightMargin;
     int left = area.left();
     size_t link = 0;
     for (const TLinkSegment& segment : segments) {
-        if (link >= DescriptionLinks.size())
+        if (link >= WindowState().mouse.descriptionLinks.size())
             break;
         const int width = metrics.horizontalAdvance(QString::fromStdString(segment.m_wsText));
         if (!segment.m_sUrl.empty()) {
             const int right = std::min(left + width - 1, rightLimit);
             if (right >= left)
-                DescriptionLinks[link] = QRect(QPoint(left, area.top()), QPoint(right, area.bottom()));
-            DescriptionLinkTargets[link] = segment.m_sUrl;
+                WindowState().mouse.descriptionLinks[link] =
+                    QRect(QPoint(left, area.top()), QPoint(right, area.bottom()));
+            WindowState().mouse.descriptionLinkTargets[link] = segment.m_sUrl;
             ++link;
         }
         left += width;
@@ -641,7 +642,7 @@ void LayOutDescriptionLinks(const QFontMetrics& metrics, const std::vector<TLink
 
 int ProgressPanelExtraHeight()
 {
-    if (!LargeProgressPanel)
+    if (!WindowState().panel.largeProgressPanel)
         return 0;
     uint16_t halfMoves = 0;
     {
@@ -671,8 +672,8 @@ void ResizeMainWindow()
 bool ResizeForProgressPanel(bool toggle)
 {
     if (toggle)
-        LargeProgressPanel = !LargeProgressPanel;
-    else if (!LargeProgressPanel)
+        WindowState().panel.largeProgressPanel = !WindowState().panel.largeProgressPanel;
+    else if (!WindowState().panel.largeProgressPanel)
         return false;
     ResizeMainWindow();
     return MainView != nullptr;

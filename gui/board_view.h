@@ -7,8 +7,8 @@
 //
 // A paint takes a copy of what it shows under DisplayLock and draws from the copy, so it never
 // reads a board that a solving thread changes meanwhile, and it never waits: while a starting
-// solve has not shown its first board (StartBoardPending) the board is left out, and
-// ShowBoardNode repaints once it has.
+// solve has not shown its first board (the view's startBoardPending) the board is left out,
+// and ShowBoardNode repaints once it has.
 
 #include <QFont>
 #include <QRect>
@@ -83,8 +83,8 @@ private:
 };
 
 // Places the links among `segments` (at most five) on `area`, the description's text, each as
-// wide as its text and ending at least 41 pixels before the area's right end, into
-// DescriptionLinks and DescriptionLinkTargets; plain segments only advance the position.
+// wide as its text and ending at least 41 pixels before the area's right end, into the
+// description links and their targets (TMouseState); plain segments only advance the position.
 void LayOutDescriptionLinks(const QFontMetrics& metrics, const std::vector<TLinkSegment>& segments, const QRect& area);
 
 // The height the enlarged progress panel adds (0 while it is off).

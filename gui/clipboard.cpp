@@ -29,6 +29,7 @@
 #include "problems/problem_source_text.h"
 #include "problems/problem_text.h"
 #include "problems/program_options.h"
+#include "shell/language_texts.h"
 #include "shell/running_problems.h"
 #include "solve/checkmate.h"
 #include "solve/move_sequences.h"
@@ -126,7 +127,7 @@ void FinishPaste(bool refit)
         ShowPrecalculatedDataInfo(WindowBoardView(), *DisplayedBoard);
     RepaintWindow();
     RefreshMenuState();
-    if (DisplayedBoard && TablebaseQueriesInFlight.load() == 0 && !ProblemListBoxOpen.load())
+    if (DisplayedBoard && TablebaseQueriesInFlight.load() == 0 && !ViewState().problemListBoxOpen.load())
         StartTablebaseQueryThread(*DisplayedBoard, &OnTablebaseAnswer);
 }
 
@@ -186,7 +187,7 @@ std::string ExceptionText(const std::exception_ptr& error)
 
 void ShowStartBoard(TChessProblem& problem)
 {
-    RedoList[problem.m_nNumber].clear();
+    ViewState().redoList[problem.m_nNumber].clear();
     ShowBoardNode(problem.m_pStartBoard, false);
 }
 
@@ -242,13 +243,14 @@ std::string GetClipboardText()
 
 std::string HoveredPositionText(const TChessProblem& problem)
 {
-    if (PanelHoverIndex < 0 || PanelHoverPly < 0 || !problem.m_pStartBoard)
+    if (WindowState().panel.hoverIndex < 0 || WindowState().panel.hoverPly < 0 || !problem.m_pStartBoard)
         return std::string();
     const int total = problem.m_pStartBoard->taskHalfMoves;
-    if (PanelHoverPly + 1 > total)
+    if (WindowState().panel.hoverPly + 1 > total)
         return std::string();
-    return ProblemTextForPosition(static_cast<uint16_t>(PanelHoverPly + 1),
-        static_cast<uint16_t>(total - PanelHoverPly - 1), PanelHoverSquares, problem.m_wsDescription);
+    return ProblemTextForPosition(static_cast<uint16_t>(WindowState().panel.hoverPly + 1),
+        static_cast<uint16_t>(total - WindowState().panel.hoverPly - 1), WindowState().panel.hoverSquares,
+        problem.m_wsDescription);
 }
 
 void CopyProblemToClipboard(TChessboard* board, bool withVariants, bool withTags)
@@ -277,7 +279,7 @@ void CopyProblemToClipboard(TChessboard* board, bool withVariants, bool withTags
 
 void CopyFenToClipboard(bool placementOnly)
 {
-    if (PanelHoverIndex >= 0) {
+    if (WindowState().panel.hoverIndex >= 0) {
         if (placementOnly)
             CopyHoveredFenToClipboard();
         else
@@ -304,7 +306,7 @@ void CopyHoveredFenToClipboard()
         // The placement reads the squares alone.
         TChessboard hovered = *DisplayedBoard;
         hovered.parent = nullptr;
-        std::memcpy(hovered.squares, PanelHoverSquares.data(), PanelHoverSquares.size());
+        std::memcpy(hovered.squares, WindowState().panel.hoverSquares.data(), WindowState().panel.hoverSquares.size());
         fen = ToFENString(hovered, true);
     }
     CopyTextToClipboard(fen);
@@ -360,7 +362,7 @@ void PasteFromClipboard(TChessProblem& problem, bool mirror)
         return;
     }
     // Keep the redo list; read the clipboard.
-    const std::vector<TRedoEntry> savedRedo = RedoList[problem.m_nNumber];
+    const std::vector<TRedoEntry> savedRedo = ViewState().redoList[problem.m_nNumber];
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
     if (!data || (!data->hasText() && !data->hasImage())) {
@@ -396,7 +398,7 @@ void PasteFromClipboard(TChessProblem& problem, bool mirror)
     try {
         description = ReadTextIntoStartBoard(problem, text, extraFenInformation);
     } catch (...) {
-        RedoList[problem.m_nNumber] = savedRedo;
+        ViewState().redoList[problem.m_nNumber] = savedRedo;
         if (platform::IPrompt* prompt = WindowPrompt())
             prompt->Ask(InformationCaption(), "Operation failed:\n" + ExceptionText(std::current_exception()),
                 platform::PromptIcon::Warning, platform::PromptButtons::Ok);
@@ -435,9 +437,15 @@ bool RunClipboardCommand(uint16_t id)
 {
     switch (id) {
     case 132:
-    case 610: CopyProblemToClipboard(PanelHoverIndex >= 0 ? nullptr : DisplayedBoard, true, true); return true;
-    case 298: CopyProblemToClipboard(PanelHoverIndex >= 0 ? nullptr : DisplayedBoard, false, true); return true;
-    case 299: CopyProblemToClipboard(PanelHoverIndex >= 0 ? nullptr : DisplayedBoard, false, false); return true;
+    case 610:
+        CopyProblemToClipboard(WindowState().panel.hoverIndex >= 0 ? nullptr : DisplayedBoard, true, true);
+        return true;
+    case 298:
+        CopyProblemToClipboard(WindowState().panel.hoverIndex >= 0 ? nullptr : DisplayedBoard, false, true);
+        return true;
+    case 299:
+        CopyProblemToClipboard(WindowState().panel.hoverIndex >= 0 ? nullptr : DisplayedBoard, false, false);
+        return true;
     case 250: CopyProblemToClipboard(nullptr, true, true); return true;
     case 612: CopyFenToClipboard(true); return true;
     case 131: CopyFenToClipboard(false); return true;
@@ -451,8 +459,8 @@ bool RunClipboardCommand(uint16_t id)
             PasteFromClipboard(*problem, id == 134);
         return true;
     case 321:
-        if (LinkMenuIndex < DescriptionLinkTargets.size())
-            CopyTextToClipboard(DescriptionLinkTargets[LinkMenuIndex]);
+        if (CommandState().linkMenuIndex < WindowState().mouse.descriptionLinkTargets.size())
+            CopyTextToClipboard(WindowState().mouse.descriptionLinkTargets[CommandState().linkMenuIndex]);
         return true;
     default: return false;
     }

@@ -30,6 +30,7 @@
 #include "problems/program_options.h"
 #include "shell/program_globals.h"
 #include "shell/running_problems.h"
+#include "shell/search_matches.h"
 #include "tablebase/tablebase_queries.h"
 
 namespace {
@@ -98,7 +99,7 @@ void ClearOpenCollection()
     std::lock_guard displayGuard(DisplayLock);
     ProblemCollection& open = OpenCollection();
     DisplayedBoard = nullptr;
-    TablebaseDataProblem = nullptr;
+    ViewState().tablebaseDataProblem = nullptr;
     open.Clear();
     CurrentProblem = open.m_mapProblems.end();
 }
@@ -154,7 +155,7 @@ void AddKingsProblem()
     PushViewedProblem(1);
     ShowBoardNode(CurrentProblemPtr()->m_pStartBoard, false);
     ResetProblemView(false);
-    PositionSettingMode = false;
+    WindowState().board.positionSettingMode = false;
     RepaintWindow();
 }
 
@@ -177,9 +178,9 @@ std::unique_ptr<ProblemCollection> ReadOtherFile()
     if (path.empty())
         return nullptr;
     // Clear the redo list and the history.
-    RedoList.clear();
-    ViewHistory.clear();
-    ViewHistoryPos = -1;
+    ViewState().redoList.clear();
+    ViewState().history.clear();
+    ViewState().historyPos = -1;
     auto other = std::make_unique<ProblemCollection>();
     try {
         ReadProblemFile(path, other->m_mapProblems, false);
@@ -276,7 +277,7 @@ int8_t AskToSaveChanges()
     if (!IsProblemModified())
         return kSaveGoOn;
     bool save = false;
-    if (ProblemListBox.widget) {
+    if (InPlaceEditors().problemList.widget) {
         // Save without asking.
         save = true;
     } else if (!RegressionTestRunning.load()) {
@@ -299,7 +300,7 @@ int8_t AskToSaveChanges()
     }
     // Drop the changes.
     if (const TChessProblem* problem = CurrentProblemPtr())
-        RedoList[problem->m_nNumber].clear();
+        ViewState().redoList[problem->m_nNumber].clear();
     const bool dropped = DiscardProblemChanges();
     RepaintWindow();
     RefreshMenuState();
@@ -367,9 +368,9 @@ void OpenProblemFile(const std::string& givenPath, bool newFile)
         TProblemMap read;
         ReadProblemFile(path, read, false);
         // Clear the redo list and the history.
-        RedoList.clear();
-        ViewHistory.clear();
-        ViewHistoryPos = -1;
+        ViewState().redoList.clear();
+        ViewState().history.clear();
+        ViewState().historyPos = -1;
         // Anything the pump started has ended before the problems go.
         WaitForProblemUsersToEnd();
         replaced = true;
@@ -421,8 +422,8 @@ void RemoveProblemsFoundInFile()
         std::lock_guard displayGuard(DisplayLock);
         result = TakeOutProblemsFoundIn(open.m_mapProblems, other->m_mapProblems, CurrentNumber());
         for (const auto& [number, problem] : result.removed) {
-            if (TablebaseDataProblem == problem.get())
-                TablebaseDataProblem = nullptr;
+            if (ViewState().tablebaseDataProblem == problem.get())
+                ViewState().tablebaseDataProblem = nullptr;
         }
     }
     // Report and ask to save.

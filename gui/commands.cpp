@@ -14,7 +14,6 @@
 #include <string>
 
 #include "globreg/global_register.h"
-#include "gui/about.h"
 #include "gui/affinity_command.h"
 #include "gui/board_mouse.h"
 #include "gui/board_view.h"
@@ -22,14 +21,12 @@
 #include "gui/collection_files.h"
 #include "gui/edit_boxes.h"
 #include "gui/file_dialogs.h"
-#include "gui/language_texts.h"
 #include "gui/main_window.h"
 #include "gui/menu_state.h"
 #include "gui/menus.h"
 #include "gui/navigation.h"
 #include "gui/options_dialog.h"
 #include "gui/outside_programs.h"
-#include "gui/problem_search.h"
 #include "gui/problem_search_dialog.h"
 #include "gui/prompt.h"
 #include "gui/right_button.h"
@@ -37,7 +34,6 @@
 #include "gui/sort_indications_dialog.h"
 #include "gui/startup.h"
 #include "gui/status_line.h"
-#include "gui/tools_commands.h"
 #include "gui/variants.h"
 #include "gui/view_state.h"
 #include "gui/window_board_view.h"
@@ -45,15 +41,22 @@
 #include "platform/process_priority.h"
 #include "problems/program_options.h"
 #include "search/search_control.h"
+#include "shell/about.h"
+#include "shell/language_texts.h"
 #include "shell/position_transforms.h"
 #include "shell/program_globals.h"
 #include "shell/regression_test.h"
 #include "shell/running_problems.h"
+#include "shell/search_matches.h"
 #include "shell/tmp_register_commands.h"
+#include "shell/tools_commands.h"
 #include "solve/verification_command.h"
 
-std::atomic<bool> PromptHeuristicsOnce = false;
-uint32_t LinkMenuIndex = 0;
+TCommandState& CommandState()
+{
+    static TCommandState state;
+    return state;
+}
 
 namespace {
 
@@ -150,7 +153,7 @@ bool RunFileCommand(uint16_t id)
 
 void OpenVariantBox(uint8_t mode)
 {
-    VariantDialogMode = mode;
+    InPlaceEditors().variantDialogMode = mode;
     OpenVariantNameCombo();
 }
 
@@ -262,9 +265,10 @@ void ShowAbout()
 // Only web pages are opened: a description may name any kind of target.
 void OpenLink()
 {
-    if (LinkMenuIndex >= DescriptionLinkTargets.size())
+    if (CommandState().linkMenuIndex >= WindowState().mouse.descriptionLinkTargets.size())
         return;
-    const QUrl url(QString::fromStdString(DescriptionLinkTargets[LinkMenuIndex]), QUrl::StrictMode);
+    const QUrl url(QString::fromStdString(WindowState().mouse.descriptionLinkTargets[CommandState().linkMenuIndex]),
+        QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (url.isValid() && !url.host().isEmpty() && (scheme == "http" || scheme == "https"))
         QDesktopServices::openUrl(url);
@@ -272,11 +276,11 @@ void OpenLink()
 
 void GoToHistoryEntry(int32_t step)
 {
-    const int32_t position = ViewHistoryPos + step;
-    if (ViewHistoryPos < 0 || position < 0 || position >= static_cast<int32_t>(ViewHistory.size()))
+    const int32_t position = ViewState().historyPos + step;
+    if (ViewState().historyPos < 0 || position < 0 || position >= static_cast<int32_t>(ViewState().history.size()))
         return;
-    ViewHistoryPos = position;
-    GoTo(ViewHistory[static_cast<size_t>(position)], true, false, 1);
+    ViewState().historyPos = position;
+    GoTo(ViewState().history[static_cast<size_t>(position)], true, false, 1);
 }
 
 void GoToEnd(bool last)
@@ -354,7 +358,7 @@ void Dispatch(uint16_t id, uint16_t notification, QObject* control)
     case 157:
     case 673: GoToMatchingProblem(false, true); return;
     case 190:
-        BoardFlipped = !BoardFlipped;
+        WindowState().board.flipped = !WindowState().board.flipped;
         RepaintWindow();
         return;
     case 192:
@@ -362,11 +366,11 @@ void Dispatch(uint16_t id, uint16_t notification, QObject* control)
     case 195:
     case 196: ChangeProblemType(id); return;
     case 197: return;
-    case 677: PromptHeuristicsOnce = true; [[fallthrough]];
+    case 677: CommandState().promptHeuristicsOnce = true; [[fallthrough]];
     case 140:
     case 152:
     case 655: StartSolving(false); return;
-    case 679: PromptHeuristicsOnce = true; [[fallthrough]];
+    case 679: CommandState().promptHeuristicsOnce = true; [[fallthrough]];
     case 141:
     case 153:
     case 675: StartSolving(true); return;
@@ -388,7 +392,7 @@ void Dispatch(uint16_t id, uint16_t notification, QObject* control)
     case 255:
     case 256:
     case 257:
-        SendSearchControlRequest(static_cast<uint16_t>(PanelHoverPly), PanelHoverThread,
+        SendSearchControlRequest(static_cast<uint16_t>(WindowState().panel.hoverPly), WindowState().panel.hoverThread,
             static_cast<uint8_t>(id - 255));
         return;
     case 145:
@@ -446,7 +450,7 @@ void Dispatch(uint16_t id, uint16_t notification, QObject* control)
         return;
     case 502:
         if (auto* box = qobject_cast<QCheckBox*>(control))
-            ShowRemainingMoveCount = box->isChecked();
+            WindowState().panel.showRemainingMoveCount = box->isChecked();
         return;
     case 503:
         if (notification == kFocusLostCombo || notification == kSelectionCancelled || notification == kFocusLost)

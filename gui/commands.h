@@ -24,11 +24,16 @@ constexpr uint16_t kTextChanged = 0x300;      // an edit box's text changed
 // its own (a box, the wait for a stopping solve) is dropped.
 void ExecuteCommand(uint16_t id, uint16_t notification = 0, QObject* control = nullptr);
 
-// The next solve shows the heuristics dialog first. The White analysis raises it again before
-// each of its depths, while the window may raise it too.
-extern std::atomic<bool> PromptHeuristicsOnce;
-// Which of the description's links the link menu was opened on (0 to 4).
-extern uint32_t LinkMenuIndex;
+// What the commands keep from one call to the next.
+struct TCommandState {
+    // The next solve shows the heuristics dialog first. The White analysis raises it again before
+    // each of its depths, while the window may raise it too.
+    std::atomic<bool> promptHeuristicsOnce{false};
+    // Which of the description's links the link menu was opened on (0 to 4).
+    uint32_t linkMenuIndex = 0;
+};
+// The commands' state, one object for the program's run, made on first use.
+TCommandState& CommandState();
 
 // The accelerator keys: each runs the command of its id.
 struct TAccelerator {

@@ -3,22 +3,13 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include <algorithm>
-#include <charconv>
-#include <limits>
-
-#include "gui/language_texts.h"
 #include "gui/prompt.h"
 #include "platform/text_utils.h"
 
 namespace {
 
 constexpr int kNumberFieldCap = 254;
-constexpr size_t kNumberFieldDigits = 3;
 constexpr int kToolTipMilliseconds = 32000;
-
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -31,49 +22,6 @@ bool ReadFieldText(const QWidget* dialog, int id, int cap, std::string& text)
         return false;
     // The cap counts characters, so it is applied before the text becomes UTF-8.
     text = TrimBlanks(edit->text().left(cap).toStdString());
-    return true;
-}
-
-int64_t LeadingInteger(std::string_view text)
-{
-    size_t at = 0;
-    while (at < text.size() && IsSpace(text[at]))
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        negative = text[at] == '-';
-        ++at;
-    }
-    size_t end = at;
-    while (end < text.size() && IsDigit(text[end]))
-        ++end;
-    if (end == at)
-        return 0;
-    uint64_t magnitude = 0;
-    const auto [ptr, error] = std::from_chars(text.data() + at, text.data() + end, magnitude);
-    (void)ptr;
-    constexpr uint64_t kMaxPositive = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-    if (error == std::errc::result_out_of_range)
-        magnitude = std::numeric_limits<uint64_t>::max();
-    if (!negative)
-        return static_cast<int64_t>(std::min(magnitude, kMaxPositive));
-    if (magnitude > kMaxPositive)
-        return std::numeric_limits<int64_t>::min();
-    return -static_cast<int64_t>(magnitude);
-}
-
-bool ReadNumberField(std::string_view text, uint32_t& value)
-{
-    if (text.empty() || text.size() > kNumberFieldDigits)
-        return false;
-    for (const char c : text) {
-        if (!IsDigit(c))
-            return false;
-    }
-    uint32_t number = 0;
-    if (std::from_chars(text.data(), text.data() + text.size(), number).ec != std::errc())
-        return false;
-    value = number;
     return true;
 }
 
@@ -107,6 +55,3 @@ void DialogPrompt::Notify(const std::string& caption, const std::string& text, p
     // A note of a modal dialog waits for its Ok as well: the dialog's next step follows it.
     Ask(caption, text, icon, platform::PromptButtons::Ok);
 }
-
-const char* InformationCaption() { return TextForLanguage("Informacja", "Information", "Інформація"); }
-const char* WarningCaption() { return TextForLanguage("Ostrzeżenie", "Warning", "Увага"); }

@@ -22,11 +22,6 @@
 #include "problems/problem_texts.h"
 #include "problems/program_options.h"
 
-TInPlaceEditor VariantNameBox;
-TVariantMove* CommentTargetMove = nullptr;
-bool TagBoxRemoves = false;
-uint8_t VariantDialogMode = 0;
-
 namespace {
 
 constexpr uint16_t kDescriptionBoxId = 500;
@@ -72,11 +67,11 @@ int DescriptionRight()
 const QWidget* OpenBox(uint16_t id)
 {
     switch (id) {
-    case kDescriptionBoxId: return DescriptionEditor.widget.data();
-    case kProblemBoxId: return ProblemListBox.widget.data();
-    case kTagBoxId: return TagEditor.widget.data();
-    case kVariantBoxId: return VariantNameBox.widget.data();
-    case kCommentBoxId: return CommentEditor.widget.data();
+    case kDescriptionBoxId: return InPlaceEditors().description.widget.data();
+    case kProblemBoxId: return InPlaceEditors().problemList.widget.data();
+    case kTagBoxId: return InPlaceEditors().tag.widget.data();
+    case kVariantBoxId: return InPlaceEditors().variantName.widget.data();
+    case kCommentBoxId: return InPlaceEditors().comment.widget.data();
     default: return nullptr;
     }
 }
@@ -212,7 +207,7 @@ void OpenDescriptionEdit()
     // One editor at a time.
     TChessProblem* problem = CurrentProblemPtr();
     const BoardView* view = View();
-    if (DescriptionEditor.widget || !problem || !view)
+    if (InPlaceEditors().description.widget || !problem || !view)
         return;
     // The box's place.
     QRect rect = view->HitAreas().description;
@@ -224,18 +219,18 @@ void OpenDescriptionEdit()
     QLineEdit* box = MakeEditBox(kDescriptionBoxId, rect, problem->m_wsDescription);
     if (!box)
         return;
-    DescriptionEditor.widget = box;
-    DescriptionEditor.target = &problem->m_wsDescription;
-    DescriptionEditor.original = problem->m_wsDescription;
+    InPlaceEditors().description.widget = box;
+    InPlaceEditors().description.target = &problem->m_wsDescription;
+    InPlaceEditors().description.original = problem->m_wsDescription;
     UpdateAcceleratorState();
 }
 
 void CommitDescriptionEdit()
 {
-    const auto* box = qobject_cast<const QLineEdit*>(DescriptionEditor.widget.data());
-    if (!box || !DescriptionEditor.target)
+    const auto* box = qobject_cast<const QLineEdit*>(InPlaceEditors().description.widget.data());
+    if (!box || !InPlaceEditors().description.target)
         return;
-    *DescriptionEditor.target = box->text().toStdString();
+    *InPlaceEditors().description.target = box->text().toStdString();
     RefreshMenuState();
     RepaintWindow();
 }
@@ -262,38 +257,38 @@ void EditMoveComment()
         Inform("You can add comments only to moves that belong to a variant");
         return;
     }
-    CommentTargetMove = target;
+    InPlaceEditors().commentTarget = target;
     // Open the comment box.
     OpenCommentEdit();
 }
 
 void OpenCommentEdit()
 {
-    if (CommentEditor.widget || !CommentTargetMove)
+    if (InPlaceEditors().comment.widget || !InPlaceEditors().commentTarget)
         return;
-    QLineEdit* box = MakeEditBox(kCommentBoxId, kCommentBoxRect, CommentTargetMove->comment);
+    QLineEdit* box = MakeEditBox(kCommentBoxId, kCommentBoxRect, InPlaceEditors().commentTarget->comment);
     if (!box)
         return;
-    CommentEditor.widget = box;
-    CommentEditor.target = &CommentTargetMove->comment;
-    CommentEditor.original = CommentTargetMove->comment;
+    InPlaceEditors().comment.widget = box;
+    InPlaceEditors().comment.target = &InPlaceEditors().commentTarget->comment;
+    InPlaceEditors().comment.original = InPlaceEditors().commentTarget->comment;
     UpdateAcceleratorState();
 }
 
 void CommitCommentEdit()
 {
     // Read the box.
-    CommentRefused = false;
-    const auto* box = qobject_cast<const QLineEdit*>(CommentEditor.widget.data());
-    if (!box || !CommentEditor.target)
+    InPlaceEditors().commentRefused = false;
+    const auto* box = qobject_cast<const QLineEdit*>(InPlaceEditors().comment.widget.data());
+    if (!box || !InPlaceEditors().comment.target)
         return;
     std::string text = box->text().toStdString();
     const auto bracket = std::remove(text.begin(), text.end(), ']');
     if (bracket != text.end()) {
         text.erase(bracket, text.end());
-        CommentRefused = true;
+        InPlaceEditors().commentRefused = true;
     }
-    *CommentEditor.target = text;
+    *InPlaceEditors().comment.target = text;
     RefreshMenuState();
     RepaintWindow();
 }
@@ -301,7 +296,7 @@ void CommitCommentEdit()
 void OpenProblemCombo(bool withDescriptions)
 {
     // Save the changes; one box at a time.
-    if (AskToSaveChanges() != kSaveGoOn || ProblemListBox.widget)
+    if (AskToSaveChanges() != kSaveGoOn || InPlaceEditors().problemList.widget)
         return;
     const BoardView* view = View();
     if (!view || !CurrentProblemPtr())
@@ -329,8 +324,8 @@ void OpenProblemCombo(bool withDescriptions)
     }
     // Fill and show it.
     FillProblemCombo(*box, withDescriptions);
-    ProblemListBox.widget = box;
-    ProblemListBoxOpen.store(true);
+    InPlaceEditors().problemList.widget = box;
+    ViewState().problemListBoxOpen.store(true);
     QObject::connect(box, &QComboBox::currentIndexChanged, box,
         [box] { ExecuteCommand(kProblemBoxId, kSelectionChanged, box); });
     QObject::connect(box, &QComboBox::activated, box, [box] { ExecuteCommand(kProblemBoxId, kSelectionEndedOk, box); });
@@ -360,7 +355,7 @@ void FillProblemCombo(QComboBox& box, bool withDescriptions)
 void CommitProblemNumberEdit()
 {
     // Go to the typed number.
-    const std::string text = ComboBoxText(ProblemListBox.widget.data(), kNumberChars);
+    const std::string text = ComboBoxText(InPlaceEditors().problemList.widget.data(), kNumberChars);
     if (const std::optional<uint32_t> number = ExistingProblemNumber(text))
         GoToProblem(*number, true, true, 1);
     CloseProblemListBox();
@@ -372,7 +367,7 @@ void OnProblemComboSelect(uint16_t notification, QObject* control)
 {
     // A selection of the box.
     const auto* box = qobject_cast<const QComboBox*>(control);
-    if (!box || box != ProblemListBox.widget.data())
+    if (!box || box != InPlaceEditors().problemList.widget.data())
         return;
     const int index = box->currentIndex();
     const std::string text = index < 0 ? std::string() : box->itemText(index).left(kEntryChars).toStdString();
@@ -386,7 +381,7 @@ void OpenTagCombo(bool remove)
 {
     // One box at a time.
     const BoardView* view = View();
-    if (TagEditor.widget || !view || !CurrentProblemPtr())
+    if (InPlaceEditors().tag.widget || !view || !CurrentProblemPtr())
         return;
     const QRect rect(QPoint(kHitMoveBack.left(), kHitTag.bottom() + 5),
         QPoint(DescriptionRight(), kHitTag.bottom() + 5 + kComboHeight - 1));
@@ -394,14 +389,14 @@ void OpenTagCombo(bool remove)
     if (!box)
         return;
     // Fill it.
-    TagBoxRemoves = remove;
+    InPlaceEditors().tagBoxRemoves = remove;
     if (!FillTagCombo(*box, remove)) {
         delete box;
         Inform("No tags are assigned to this problem");
         return;
     }
     // Show it.
-    TagEditor.widget = box;
+    InPlaceEditors().tag.widget = box;
     ShowCombo(*box, remove ? "Select tag/label to remove" : "Select or enter tag/label");
     UpdateAcceleratorState();
 }
@@ -431,7 +426,7 @@ void OpenVariantNameCombo()
 {
     // One box at a time.
     const BoardView* view = View();
-    if (VariantNameBox.widget || !view || !CurrentProblemPtr())
+    if (InPlaceEditors().variantName.widget || !view || !CurrentProblemPtr())
         return;
     const QRect mark = view->HitAreas().mainVariantMark;
     const int top = (mark.isEmpty() ? kHitTag.bottom() : mark.bottom()) + 5;
@@ -441,7 +436,7 @@ void OpenVariantNameCombo()
         return;
     // Fill and show it.
     FillVariantNameCombo(*box);
-    VariantNameBox.widget = box;
+    InPlaceEditors().variantName.widget = box;
     ShowCombo(*box, "Select/enter name");
     UpdateAcceleratorState();
 }
@@ -453,10 +448,10 @@ void FillVariantNameCombo(QComboBox& box)
     if (!problem)
         return;
     const std::string main = MainVariantName(LanguageId);
-    if (VariantDialogMode == 0)
+    if (InPlaceEditors().variantDialogMode == 0)
         box.addItem(QString::fromStdString(main));
     for (const auto& [name, variant] : problem->m_mapLanguageTexts) {
-        if (VariantDialogMode == 0 && name == main)
+        if (InPlaceEditors().variantDialogMode == 0 && name == main)
             continue;
         box.addItem(QString::fromStdString(name));
     }
@@ -465,10 +460,10 @@ void FillVariantNameCombo(QComboBox& box)
 
 void CloseVariantNameBox()
 {
-    QWidget* box = VariantNameBox.widget.data();
+    QWidget* box = InPlaceEditors().variantName.widget.data();
     if (!box)
         return;
-    VariantNameBox.widget.clear();
+    InPlaceEditors().variantName.widget.clear();
     box->hide();
     box->deleteLater();
     UpdateAcceleratorState();
@@ -518,24 +513,25 @@ int ParseIntOrDefault(const std::string& text, int defaultValue)
 
 bool AcceleratorsBlockedByBoxes()
 {
-    return DescriptionEditor.widget || CommentEditor.widget || TagEditor.widget || VariantNameBox.widget;
+    return InPlaceEditors().description.widget || InPlaceEditors().comment.widget || InPlaceEditors().tag.widget ||
+        InPlaceEditors().variantName.widget;
 }
 
 bool HandleBoxKey(bool enter)
 {
-    const bool anyOpen = AcceleratorsBlockedByBoxes() || ProblemListBox.widget;
+    const bool anyOpen = AcceleratorsBlockedByBoxes() || InPlaceEditors().problemList.widget;
     if (!anyOpen)
         return false;
     if (enter) {
-        if (ProblemListBox.widget)
+        if (InPlaceEditors().problemList.widget)
             CommitProblemNumberEdit();
-        if (TagEditor.widget)
+        if (InPlaceEditors().tag.widget)
             ApplyTagBox();
-        if (VariantNameBox.widget)
+        if (InPlaceEditors().variantName.widget)
             ApplyVariantNameBox();
-        if (DescriptionEditor.widget)
+        if (InPlaceEditors().description.widget)
             CloseDescriptionEditor(false);
-        if (CommentEditor.widget)
+        if (InPlaceEditors().comment.widget)
             CloseCommentEditor(false);
         return true;
     }

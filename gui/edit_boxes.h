@@ -17,24 +17,16 @@ class QObject;
 class QWidget;
 struct TVariantMove;
 
-// The variant-name box (504); closed by CloseVariantNameBox.
-extern TInPlaceEditor VariantNameBox;
-// The stored move whose comment the comment box edits; null when none is chosen.
-extern TVariantMove* CommentTargetMove;
-// The tag box lists the problem's tags to remove (else the other known tags to add).
-extern bool TagBoxRemoves;
-// What the variant-name box is for: 0 save the moves made, 1 show, 2 animate, 3 delete.
-extern uint8_t VariantDialogMode;
-
 // The description box, placed on the description as painted.
 void OpenDescriptionEdit();
 void CommitDescriptionEdit();
 
 // Command 176: the comment of the last move made, when that move belongs to a stored variant.
 void EditMoveComment();
-// Opens the comment box on CommentTargetMove.
+// Opens the comment box on the editors' commentTarget.
 void OpenCommentEdit();
-// The box's text, without any ']', becomes the target's comment; a ']' sets CommentRefused.
+// The box's text, without any ']', becomes the target's comment; a ']' sets the editors'
+// commentRefused.
 void CommitCommentEdit();
 
 // The problem list, after the save prompt has passed.

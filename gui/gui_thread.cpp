@@ -9,8 +9,10 @@
 #include <string>
 
 #include "gui/busy_indicator.h"
+#include "gui/clipboard.h"
 #include "gui/file_dialogs.h"
 #include "gui/heuristics_dialog.h"
+#include "gui/language_texts.h"
 #include "gui/menu_state.h"
 #include "gui/navigation.h"
 #include "gui/progress_panel.h"
@@ -20,6 +22,7 @@
 #include "gui/status_line.h"
 #include "gui/view_state.h"
 #include "gui/window_board_view.h"
+#include "gui/window_state.h"
 #include "shell/heuristics_prompt.h"
 
 bool IsGuiThread()
@@ -103,7 +106,7 @@ public:
     void ShowStartBoardCopy(TChessProblem& problem) override { ::ShowStartBoardCopy(problem); }
     void DropStartBoardCopy(TChessProblem& problem) override { ::DropStartBoardCopy(problem); }
     void UpdateRedoMoves(const TMove& move, int64_t number) override { ::UpdateRedoMoves(move, number); }
-    void ClearRedoMoves(uint32_t number) override { RedoList[number].clear(); }
+    void ClearRedoMoves(uint32_t number) override { ViewState().redoList[number].clear(); }
     bool IsShownStartBoard(const TChessProblem& problem, const TChessboard* board) override
     {
         return ::IsShownStartBoard(problem, board);
@@ -112,6 +115,14 @@ public:
     {
         TakeBackAllMoves(WindowBoardView(), clearStatus, emptyRedoList);
     }
+    bool HoveredLineSquares(TBoardSquares& squares) override
+    {
+        if (WindowState().panel.hoverIndex == -1)
+            return false;
+        squares = WindowState().panel.hoverSquares;
+        return true;
+    }
+    void BrowseMaxMatePositions(bool previous) override { ::BrowseMaxMatePositions(WindowBoardView(), previous); }
     void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show) override
     {
         ::GoToProblem(target, absolute, record, show);
@@ -122,6 +133,7 @@ public:
     void SetBusyIndicator(int8_t code) override { ::SetBusyIndicator(code); }
     bool ProblemTimerRunning(uint32_t number) override { return ::ProblemTimerRunning(number); }
     platform::IPrompt* WindowPrompt() override { return ::WindowPrompt(); }
+    void CopyTextToClipboard(const std::string& text) override { ::CopyTextToClipboard(text); }
     int RunHeuristicsDialog(TChessboard& node, uint8_t moveCount, const TMove* moves) override
     {
         return ::RunHeuristicsDialog(node, moveCount, moves);
@@ -136,6 +148,7 @@ public:
     }
     bool ShowSaveTempRegisterDialog() override { return ::ShowSaveTempRegisterDialog() == kSaveDialogOk; }
     void RefreshMenuState() override { ::RefreshMenuState(); }
+    void ApplyEngineControlMenuTexts() override { ::ApplyEngineControlMenuTexts(); }
     void ContinueMainVariantShow() override { ::ContinueMainVariantShow(); }
     void RunOnGuiThread(std::function<void()> call) override { ::RunOnGuiThread(std::move(call)); }
     void PostToGuiThread(std::function<void()> call) override { ::PostToGuiThread(std::move(call)); }

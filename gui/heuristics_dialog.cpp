@@ -24,7 +24,6 @@
 #include "board/move_text.h"
 #include "gui/dialog_fields.h"
 #include "gui/heuristics_dialog_read.h"
-#include "gui/language_texts.h"
 #include "gui/main_window.h"
 #include "gui/sort_indications_dialog.h"
 #include "gui/startup.h"
@@ -34,6 +33,7 @@
 #include "heuristics/setup/sea_snake_detection.h"
 #include "platform/clock.h"
 #include "problems/chess_problem.h"
+#include "shell/language_texts.h"
 #include "solve/white_move_analysis.h"
 #include "threads/thread_analysis_data.h"
 

@@ -85,7 +85,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_pLoadingTimer, &QTimer::timeout, m_pView, [this] {
         {
             std::lock_guard guard(CollectionLock);
-            LoadedProblemCount.store(static_cast<uint32_t>(OpenCollection().m_mapProblems.size()));
+            WindowState().paint.loadedProblemCount.store(static_cast<uint32_t>(OpenCollection().m_mapProblems.size()));
         }
         m_pView->update();
     });
@@ -196,20 +196,20 @@ void MainWindow::OnViewMouseMove(const QPoint& point)
     if (TrackProgressHover(point))
         return;
     std::lock_guard guard(DisplayLock);
-    if (MouseMoveInProgress)
+    if (WindowState().mouse.mouseMoveInProgress)
         return;
-    MouseMoveInProgress = true;
+    WindowState().mouse.mouseMoveInProgress = true;
 
     bool overLink = false;
-    for (const QRect& link : DescriptionLinks)
+    for (const QRect& link : WindowState().mouse.descriptionLinks)
         overLink = overLink || link.contains(point);
-    if (overLink != CursorOverLink) {
-        CursorOverLink = overLink;
+    if (overLink != WindowState().mouse.cursorOverLink) {
+        WindowState().mouse.cursorOverLink = overLink;
         m_pView->setCursor(overLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
     TrackBoardDrag(point);
 
-    MouseMoveInProgress = false;
+    WindowState().mouse.mouseMoveInProgress = false;
 }
 
 void MainWindow::ShowToolTipAt(const QPoint& point, const QPoint& globalPoint)
@@ -226,9 +226,10 @@ void MainWindow::ShowToolTipAt(const QPoint& point, const QPoint& globalPoint)
 
 void CheckScalingWarning()
 {
-    if (!NonStandardScalingDetected || ScalingWarningShown || ScalingWarningDismissed != 0)
+    if (!WindowState().paint.nonStandardScaling || WindowState().paint.scalingWarningShown ||
+        ScalingWarningDismissed != 0)
         return;
-    ScalingWarningShown = true;
+    WindowState().paint.scalingWarningShown = true;
     // The box waits for its answer in an event loop of its own: not inside the event that found
     // the scaling (a paint, for one).
     PostToGuiThread([] {

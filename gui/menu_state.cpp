@@ -19,10 +19,10 @@
 #include "problems/problem_texts.h"
 #include "problems/program_options.h"
 #include "search/search_control.h"
+#include "shell/language_texts.h"
 #include "shell/program_globals.h"
 #include "shell/running_problems.h"
-
-std::vector<uint32_t> ProblemSearchMatches;
+#include "shell/search_matches.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ void RefreshMenuState()
 {
     // Only with the menus attached.
     QMenuBar* bar = ProgramMenus().mainMenu.data();
-    if (!WindowMenusAttached.load(std::memory_order_acquire) || !bar)
+    if (!WindowState().paint.menusAttached.load(std::memory_order_acquire) || !bar)
         return;
     // The language texts.
     ApplyLanguageTexts();
@@ -94,8 +94,8 @@ void RefreshMenuState()
     const bool atStart = IsShownStartBoard(*problem, board);
     const bool moveMade = board->halfMovesLeft != board->taskHalfMoves;
     const bool movesLeft = board->halfMovesLeft != 0;
-    const auto redo = RedoList.find(problem->m_nNumber);
-    const bool canRedo = redo != RedoList.end() && !redo->second.empty();
+    const auto redo = ViewState().redoList.find(problem->m_nNumber);
+    const bool canRedo = redo != ViewState().redoList.end() && !redo->second.empty();
     const bool hasMainVariant = problem->m_mapLanguageTexts.contains(MainVariantName(LanguageId));
     const bool hasVariants = !problem->m_mapLanguageTexts.empty();
     const bool firstProblem = CurrentProblem == OpenCollection().m_mapProblems.begin();
@@ -118,8 +118,8 @@ void RefreshMenuState()
         {{176}, !busy && moveMade},
         {{158, 157}, !ProblemSearchMatches.empty()},
         {{146}, !firstProblem},
-        {{167}, ViewHistoryPos > 0},
-        {{168}, ViewHistoryPos + 1 < static_cast<int32_t>(ViewHistory.size())},
+        {{167}, ViewState().historyPos > 0},
+        {{168}, ViewState().historyPos + 1 < static_cast<int32_t>(ViewState().history.size())},
         {{270, 271}, !solving && moveMade && animationState == 0},
         {{274, 275}, !solving && hasMainVariant && animationState == 0},
         {{278}, animationState != 0},
@@ -132,17 +132,17 @@ void RefreshMenuState()
 
     // An empty body hides the tooltip. 8. The tooltips read their records when they show, so
     // nothing needs sending.
-    ControlToolTips[TT_POSITIONMOVECOUNT].body = Body(TT_POSITIONMOVECOUNT, !solving);
-    ControlToolTips[TT_PANELSIZE].body = Body(TT_PANELSIZE, !solving);
-    ControlToolTips[TT_MOVEBACK].body = Body(TT_MOVEBACK, !atStart && !solving);
-    ControlToolTips[TT_REDO].body = Body(TT_REDO, canRedo && !solving);
-    ControlToolTips[TT_THREADCOUNT].body = Body(TT_THREADCOUNT, !solving);
-    ControlToolTips[TT_OPTIONS].body = Body(TT_OPTIONS, true);
-    ControlToolTips[TT_POSITIONSETTING].body = Body(TT_POSITIONSETTING, !solving);
-    ControlToolTips[TT_SAVE].body = Body(TT_SAVE, modified);
-    ControlToolTips[TT_PEEKEDTHREAD].body = Body(TT_PEEKEDTHREAD, solving && problem->m_byThreads >= 2);
-    ControlToolTips[TT_MAINVARIANT].body = Body(TT_MAINVARIANT, !solving);
-    ControlToolTips[TT_ADDTAG].body = TagToolTip(*problem);
+    ToolTips().controls[TT_POSITIONMOVECOUNT].body = Body(TT_POSITIONMOVECOUNT, !solving);
+    ToolTips().controls[TT_PANELSIZE].body = Body(TT_PANELSIZE, !solving);
+    ToolTips().controls[TT_MOVEBACK].body = Body(TT_MOVEBACK, !atStart && !solving);
+    ToolTips().controls[TT_REDO].body = Body(TT_REDO, canRedo && !solving);
+    ToolTips().controls[TT_THREADCOUNT].body = Body(TT_THREADCOUNT, !solving);
+    ToolTips().controls[TT_OPTIONS].body = Body(TT_OPTIONS, true);
+    ToolTips().controls[TT_POSITIONSETTING].body = Body(TT_POSITIONSETTING, !solving);
+    ToolTips().controls[TT_SAVE].body = Body(TT_SAVE, modified);
+    ToolTips().controls[TT_PEEKEDTHREAD].body = Body(TT_PEEKEDTHREAD, solving && problem->m_byThreads >= 2);
+    ToolTips().controls[TT_MAINVARIANT].body = Body(TT_MAINVARIANT, !solving);
+    ToolTips().controls[TT_ADDTAG].body = TagToolTip(*problem);
 
     // The affinity items.
     if (const std::optional<platform::AffinityMasks> masks = platform::QueryAffinityMasks()) {

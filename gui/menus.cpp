@@ -15,6 +15,7 @@
 #include "gui/language_texts.h"
 #include "platform/cpu.h"
 #include "platform/processor_affinity.h"
+#include "shell/language_texts.h"
 
 namespace {
 

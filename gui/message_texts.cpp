@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "gui/language_texts.h"
 #include "problems/program_options.h"
+#include "shell/language_texts.h"
 
 namespace {
 

@@ -265,7 +265,7 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
 {
     TMovePanelFrame frame;
     MovePanelFigures = TMovePanelFigures{};
-    VariantRegions.clear();
+    VariantClicks().regions.clear();
     if (!moveMode)
         return frame;
     // Details and tabs.
@@ -274,7 +274,7 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
         MovePanelFigures.tabs = true;
         for (int i = 0; i < kMoveCellToolTips; ++i)
             ClearToolTipText(i);
-        if (PositionDetailsTab) {
+        if (WindowState().panel.positionDetailsTab) {
             frame.details = true;
             frame.detailCells = CollectDetails(board);
             frame.lastMoveNote = frame.detailCells.empty() && board.halfMovesLeft < 2;
@@ -289,7 +289,7 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
     std::reverse(made.begin(), made.end());
     std::vector<TListedMove> redo;
     std::vector<TMove> continuation;
-    if (const auto found = RedoList.find(problem.m_nNumber); found != RedoList.end()) {
+    if (const auto found = ViewState().redoList.find(problem.m_nNumber); found != ViewState().redoList.end()) {
         continuation.reserve(found->second.size());
         for (const TRedoEntry& entry : found->second)
             continuation.push_back(entry.move);
@@ -364,7 +364,7 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
             if (branch != variants.branchOut.end() && !branch->second.empty()) {
                 frame.marks.push_back({QPoint(cell.left() - kVariantMarkLeft, top + kVariantMarkDown), kVariantMark});
                 const auto kept = variants.keepOut.find(entry.node->parent);
-                VariantRegions.push_back({cell, {NamesOf(branch->second)},
+                VariantClicks().regions.push_back({cell, {NamesOf(branch->second)},
                     kept != variants.keepOut.end() ? NamesOf(kept->second) : TVariantNames{}});
             }
         }
@@ -376,11 +376,11 @@ TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, b
     // The cells' tooltips; those past the list say nothing.
     for (size_t i = 0; i < static_cast<size_t>(kMoveCellToolTips); ++i) {
         if (i < frame.moves.size()) {
-            MoveCellToolTips[i].rect = frame.moves[i].rect;
-            MoveCellToolTips[i].body = toolTips[i];
+            ToolTips().moveCells[i].rect = frame.moves[i].rect;
+            ToolTips().moveCells[i].body = toolTips[i];
         } else {
             ClearToolTipText(static_cast<int>(i));
-            MoveCellToolTips[i].rect = QRect();
+            ToolTips().moveCells[i].rect = QRect();
         }
     }
     MovePanelFigures.rowHeight = rowHeight;
@@ -403,7 +403,7 @@ void ClearToolTipText(int index)
 {
     if (index < 0 || index >= kMoveCellToolTips)
         return;
-    TToolTipRecord& record = MoveCellToolTips[static_cast<size_t>(index)];
+    TToolTipRecord& record = ToolTips().moveCells[static_cast<size_t>(index)];
     if (!record.body.isEmpty())
         record.body.clear();
 }
@@ -469,12 +469,12 @@ bool ClickMovePanelTabs(const QPoint& point)
     if (!MovePanelFigures.tabs)
         return false;
     if (kMovesTab.contains(point)) {
-        PositionDetailsTab = false;
+        WindowState().panel.positionDetailsTab = false;
         RepaintWindow();
         return true;
     }
     if (kDetailsTab.contains(point)) {
-        PositionDetailsTab = true;
+        WindowState().panel.positionDetailsTab = true;
         RepaintWindow();
         return true;
     }
@@ -485,9 +485,10 @@ bool ClickMoveLists(const QPoint& point)
 {
     TChessProblem* problem = CurrentProblemPtr();
     TChessboard* board = DisplayedBoard;
-    if (!problem || !board || DragSourceSquare >= 0 || IsCurrentProblemRunning() || VariantAnimationState.load() != 0)
+    if (!problem || !board || WindowState().board.dragSourceSquare >= 0 || IsCurrentProblemRunning() ||
+        VariantAnimationState.load() != 0)
         return false;
-    if (PositionDetailsTab) {
+    if (WindowState().panel.positionDetailsTab) {
         for (const TPanelCell& cell : MovePanelFigures.detailCells) {
             if (!cell.rect.contains(point))
                 continue;

@@ -96,7 +96,7 @@ struct TMovePanelFigures {
 extern TMovePanelFigures MovePanelFigures;
 
 // Under DisplayLock: the panel of `board` of `problem`; records MovePanelFigures and, for the
-// moves where stored variants branch off, VariantRegions.
+// moves where stored variants branch off, the click regions (VariantClicks).
 TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, bool moveMode, bool solving);
 // Draws the move list or the details (the tabs are drawn by DrawMovePanelTabs).
 void PaintMovePanel(QPainter& painter, const TMovePanelFrame& frame);

@@ -27,8 +27,7 @@
 #include "problems/program_options.h"
 #include "search/search_control.h"
 #include "shell/running_problems.h"
-
-std::string FindNote;
+#include "shell/search_matches.h"
 
 namespace {
 
@@ -64,7 +63,7 @@ bool LeaveCurrentProblem(bool& solveContinues)
 {
     CloseDescriptionEditor(false);
     CloseCommentEditor(false);
-    PositionDetailsTab = false;
+    WindowState().panel.positionDetailsTab = false;
 
     TChessProblem* problem = CurrentProblemPtr();
     solveContinues = false;
@@ -143,7 +142,7 @@ void CreateAndShowNewProblem()
     PushViewedProblem(entry->first);
     ShowBoardNode(entry->second->m_pStartBoard, false);
     // Show it for position setting.
-    PositionSettingMode = true;
+    WindowState().board.positionSettingMode = true;
     ResetProblemView(true);
     RefitProgressPanel();
     RepaintWindow();
@@ -170,7 +169,7 @@ void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
     if (!LeaveCurrentProblem(solveContinues))
         return;
     // Leave position setting; save the changes.
-    PositionSettingMode = false;
+    WindowState().board.positionSettingMode = false;
     // A discarded new problem changed the current problem: the navigation ends there too.
     if (AskToSaveChanges() != kSaveGoOn)
         return;

@@ -3,11 +3,6 @@
 // close. GUI thread only.
 
 #include <cstdint>
-#include <string>
-
-// The find note: the status text the problem search leaves for the next move to a problem. That
-// move shows it and clears it at its end; a move that stops short keeps it.
-extern std::string FindNote;
 
 // With `absolute`, `target` is a problem number; otherwise -1 shows the previous problem and
 // any other value the next one. `record` adds the new problem to the viewing history; `show`

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "gui/dialog_fields.h"
-#include "gui/language_texts.h"
 #include "gui/main_window.h"
-#include "gui/options_apply.h"
 #include "gui/startup.h"
 #include "gui/view_state.h"
 #include "problems/program_options.h"
+#include "shell/language_texts.h"
+#include "shell/options_apply.h"
 #include "threads/processor_count.h"
 
 namespace {

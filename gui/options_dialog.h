@@ -3,7 +3,7 @@
 // window, shown in the language of LanguageId with a tooltip on every input and a live display
 // of the memory each ratio stands for. OK stores them into the running program, Save settings
 // also writes options.ini, Cancel changes nothing; nothing is stored unless every field is
-// accepted. Controls are named "c" followed by their id (gui/options_apply.h). GUI thread only.
+// accepted. Controls are named "c" followed by their id (shell/options_apply.h). GUI thread only.
 
 #include <QDialog>
 

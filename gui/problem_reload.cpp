@@ -18,6 +18,7 @@
 #include "gui/window_state.h"
 #include "problems/problem_file.h"
 #include "shell/program_globals.h"
+#include "shell/search_matches.h"
 #include "tablebase/tablebase_queries.h"
 
 namespace {
@@ -91,9 +92,9 @@ bool ReloadProblemFile()
     }
 
     // Clear the history and the redo list.
-    ViewHistory.clear();
-    ViewHistoryPos = -1;
-    RedoList.clear();
+    ViewState().history.clear();
+    ViewState().historyPos = -1;
+    ViewState().redoList.clear();
     ProblemSearchMatches.clear();
 
     // Read the file.
@@ -114,7 +115,7 @@ bool ReloadProblemFile()
     if (error.empty()) {
         // Show the first problem.
         open.SetFileName(path);
-        TablebaseDataProblem = nullptr;
+        ViewState().tablebaseDataProblem = nullptr;
         SetCurrentProblem(open.m_mapProblems.begin());
         TChessProblem& first = *CurrentProblemPtr();
         PushViewedProblem(first.m_nNumber);
@@ -132,7 +133,7 @@ bool ReloadProblemFile()
             DisplayedBoard = shownBoard;
         }
         // Closing or leaving the problem then offers to save it.
-        ViewSnapshot.description += ' ';
+        ViewState().snapshot.description += ' ';
         Ask("An error occurred", error, platform::PromptIcon::Warning, platform::PromptButtons::Ok);
         SetStatusText("");
     }
@@ -156,7 +157,7 @@ void PollOpenFileChange()
         AnimationCount.load(std::memory_order_relaxed) != 0 || RegressionTestRunning.load(std::memory_order_relaxed) ||
         RegressionThreadAlive.load(std::memory_order_relaxed) ||
         // A search by heuristics hands the events on while it walks the collection.
-        ProblemSearchRunning.load(std::memory_order_relaxed))
+        ProblemSearchState().running.load(std::memory_order_relaxed))
         return;
     ProblemCollection& open = OpenCollection();
     if (!open.m_hChange || !open.m_hChange->HasChanged())

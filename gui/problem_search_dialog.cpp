@@ -19,20 +19,23 @@
 #include "gui/clipboard.h"
 #include "gui/dialog_fields.h"
 #include "gui/edit_boxes.h"
-#include "gui/language_texts.h"
 #include "gui/main_window.h"
 #include "gui/menu_state.h"
-#include "gui/problem_search.h"
 #include "gui/startup.h"
 #include "gui/view_state.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/setup/heuristic_names.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
+#include "shell/language_texts.h"
 #include "shell/running_problems.h"
+#include "shell/search_matches.h"
 
-TProblemSearchCriteria ProblemSearchCriteria;
-std::atomic<bool> ProblemSearchRunning{false};
+TProblemSearchState& ProblemSearchState()
+{
+    static TProblemSearchState state;
+    return state;
+}
 
 namespace {
 
@@ -251,7 +254,7 @@ uint32_t HeuristicFlagOfTypedName(const std::string& text)
 ProblemSearchDialog::ProblemSearchDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName("problemSearchDialog");
-    TProblemSearchCriteria& kept = ProblemSearchCriteria;
+    TProblemSearchCriteria& kept = ProblemSearchState().criteria;
     // The fields that are not kept start afresh at every opening.
     kept.m_wsTag.clear();
     kept.m_nHeuristic = 0;
@@ -364,8 +367,8 @@ ProblemSearchDialog::~ProblemSearchDialog() = default;
 void ProblemSearchDialog::reject()
 {
     // During a search Stop only asks the search to end; the dialog closes with OK after it.
-    if (ProblemSearchRunning.load(std::memory_order_relaxed)) {
-        ProblemSearchRunning.store(false, std::memory_order_relaxed);
+    if (ProblemSearchState().running.load(std::memory_order_relaxed)) {
+        ProblemSearchState().running.store(false, std::memory_order_relaxed);
         return;
     }
     QDialog::reject();
@@ -388,9 +391,9 @@ bool ProblemSearchDialog::ReadRange(int fromId, int toId, T& from, T& to, int lo
 
 void ProblemSearchDialog::OnOk()
 {
-    if (ProblemSearchRunning.load(std::memory_order_relaxed))
+    if (ProblemSearchState().running.load(std::memory_order_relaxed))
         return;
-    TProblemSearchCriteria& kept = ProblemSearchCriteria;
+    TProblemSearchCriteria& kept = ProblemSearchState().criteria;
     auto checked = [this](int id) {
         const auto* box = findChild<const QCheckBox*>(ControlName(id));
         return box && box->isChecked();
@@ -467,10 +470,10 @@ void ProblemSearchDialog::OnOk()
         findChild<QPushButton*>(ControlName(1))->setEnabled(false);
     }
     // Run the search.
-    ProblemSearchRunning.store(true, std::memory_order_relaxed);
+    ProblemSearchState().running.store(true, std::memory_order_relaxed);
     TrimSearchTextIfFen(kept.m_wsText);
     struct TLowerFlag {
-        ~TLowerFlag() { ProblemSearchRunning.store(false, std::memory_order_relaxed); }
+        ~TLowerFlag() { ProblemSearchState().running.store(false, std::memory_order_relaxed); }
     } lower;
     RunProblemSearch(kept);
     done(kSearchDialogOk);
@@ -501,12 +504,12 @@ void ShowProblemSearchProgress(double fraction, uint32_t found)
 void RunProblemSearch(const TProblemSearchCriteria& criteria)
 {
     TProblemSearchHooks hooks;
-    hooks.m_pRunning = &ProblemSearchRunning;
+    hooks.m_pRunning = &ProblemSearchState().running;
     hooks.m_fnProgress = ShowProblemSearchProgress;
     if (const TChessProblem* shown = CurrentProblemPtr())
         hooks.m_nCurrentProblem = shown->m_nNumber;
     hooks.m_fnPrepareView = [](TChessProblem& problem, bool reset) {
-        RedoList.erase(problem.m_nNumber);
+        ViewState().redoList.erase(problem.m_nNumber);
         if (reset && CurrentProblemPtr() == &problem)
             ShowProblemCurrentBoard(problem);
     };

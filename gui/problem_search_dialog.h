@@ -15,11 +15,15 @@
 
 #include "solve/problem_search.h"
 
-// The kept criteria, program-wide; the tag, the heuristic fields and the relaxed flag are set
-// afresh at every OK.
-extern TProblemSearchCriteria ProblemSearchCriteria;
-// Set while a search runs; Stop clears it and the search then examines no further problem.
-extern std::atomic<bool> ProblemSearchRunning;
+struct TProblemSearchState {
+    // The kept criteria; the tag, the heuristic fields and the relaxed flag are set afresh at
+    // every OK.
+    TProblemSearchCriteria criteria;
+    // Set while a search runs; Stop clears it and the search then examines no further problem.
+    std::atomic<bool> running{false};
+};
+// The dialog's state, one object for the program's run, made on first use.
+TProblemSearchState& ProblemSearchState();
 
 // The dialog's results.
 constexpr int kSearchDialogOk = 1;

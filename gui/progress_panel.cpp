@@ -31,8 +31,6 @@
 #include "threads/search_progress.h"
 #include "threads/thread_analysis_data.h"
 
-bool PassLineHover = false;
-
 namespace {
 
 // The figures of the last report, under DisplayLock.
@@ -137,7 +135,7 @@ void CopyCandidates(const TChessboard& node, int16_t entry)
 // DisplayLock.
 void DrawCandidates(QPainter& painter, const QPoint& panel)
 {
-    if (PanelHoverIndex == -1 || Candidates.entry != PanelHoverIndex)
+    if (WindowState().panel.hoverIndex == -1 || Candidates.entry != WindowState().panel.hoverIndex)
         return;
     painter.fillRect(QRect(QPoint(panel.x() - 15, panel.y()), QPoint(panel.x() + 170, panel.y() + 333)), Qt::white);
     for (int j = 0; j < Candidates.count; ++j) {
@@ -323,7 +321,7 @@ void OnSearchProgress(TChessboard* node, uint64_t worker)
 
     // The figures.
     Figures.statusText = SolutionsSoFarText(problem->m_nNumber);
-    StatusMessageMode = 0;
+    StatusLine().mode = 0;
     TRootChessboard::RebuildCurrentLine(*node);
     Candidates.entry = -1;  // a copy belongs to the line it was taken from
     Figures.heuristics = node->heuristics;
@@ -339,18 +337,20 @@ void OnSearchProgress(TChessboard* node, uint64_t worker)
 
     // A hovered entry that moved or went repaints the board too.
     bool repaintWindow = firstThread;
-    if (PanelHoverIndex != -1) {
-        if (static_cast<size_t>(PanelHoverIndex) >= CurrentLine.size()) {
-            PanelHoverIndex = -1;
+    if (WindowState().panel.hoverIndex != -1) {
+        if (static_cast<size_t>(WindowState().panel.hoverIndex) >= CurrentLine.size()) {
+            WindowState().panel.hoverIndex = -1;
             repaintWindow = true;
-        } else if (std::memcmp(CurrentLine[PanelHoverIndex].m_aucSquares, PanelHoverSquares.data(), 64) != 0) {
-            std::memcpy(PanelHoverSquares.data(), CurrentLine[PanelHoverIndex].m_aucSquares, 64);
+        } else if (std::memcmp(CurrentLine[WindowState().panel.hoverIndex].m_aucSquares,
+                       WindowState().panel.hoverSquares.data(), 64) != 0) {
+            std::memcpy(WindowState().panel.hoverSquares.data(),
+                CurrentLine[WindowState().panel.hoverIndex].m_aucSquares, 64);
             repaintWindow = true;
         }
     }
     // The hovered ply's candidates, while the frames that hold them are live.
-    if (PanelHoverIndex != -1)
-        CopyCandidates(*node, PanelHoverIndex);
+    if (WindowState().panel.hoverIndex != -1)
+        CopyCandidates(*node, WindowState().panel.hoverIndex);
     guard.unlock();
     if (repaintWindow)
         RepaintWindow();
@@ -368,7 +368,7 @@ void ResetProgressPanel()
     LastReportSet = false;
     LastSeenThread = -1;
     ThreadNumbers.clear();
-    PassLineHover = false;
+    WindowState().panel.passLineHover = false;
     PassLineRect = QRect();
     CurrentLine.clear();
     Candidates.entry = -1;
@@ -399,9 +399,10 @@ void DrawProgressPanel(QPainter& painter, const QRect& strip, const QPoint& pane
     try {
         painter.save();
         // The status message alone.
-        if (StatusMessageMode) {
+        if (StatusLine().mode) {
             painter.setPen(Qt::black);
-            painter.drawText(strip, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, LocalMessageQText(StatusMessage));
+            painter.drawText(strip, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                LocalMessageQText(StatusLine().message));
             painter.restore();
             return;
         }
@@ -420,24 +421,25 @@ void DrawProgressPanel(QPainter& painter, const QRect& strip, const QPoint& pane
         // The pass line.
         const QRect passRect =
             flow.Item(LocalMessageQText(PassLineText(Figures.pass, Figures.heuristics, Figures.safeMode)), Qt::black,
-                PassLineHover ? &kHoverYellow : nullptr);
+                WindowState().panel.passLineHover ? &kHoverYellow : nullptr);
         PassLineRect = passRect.translated(-strip.topLeft());
         // The figures line.
         const std::string figures =
             FiguresLineText(Figures.registerElements, Figures.globalRegisterBytes, Figures.threads);
         flow.Item(QString::fromStdString(figures), kFiguresGrey);
         // The heuristics of the set, while the pass line is hovered.
-        if (PassLineHover)
+        if (WindowState().panel.passLineHover)
             for (const auto& [text, colour] : Figures.heuristicItems)
                 flow.Item(QString::fromStdString(text), colour);
         // The line of moves.
         for (size_t i = 0; i < CurrentLine.size(); ++i) {
             CurrentLineEntry& entry = CurrentLine[i];
             if (i % 2 == 0) {
-                const int number = ShowRemainingMoveCount ? entry.m_usMoveNumber : (entry.m_usDepth + 1) / 2;
+                const int number =
+                    WindowState().panel.showRemainingMoveCount ? entry.m_usMoveNumber : (entry.m_usDepth + 1) / 2;
                 flow.Item(QString::number(number) + ".", Qt::black);
             }
-            const bool hovered = static_cast<int>(i) == PanelHoverIndex;
+            const bool hovered = static_cast<int>(i) == WindowState().panel.hoverIndex;
             const QRect rect = flow.Item(QString::fromStdString(entry.m_strText.empty() ? "-" : entry.m_strText),
                 Qt::black, hovered ? &kHoverYellow : nullptr);
             const QRect relative = rect.translated(-strip.topLeft());
@@ -467,22 +469,22 @@ bool TrackProgressHover(const QPoint& point)
         std::lock_guard displayGuard(DisplayLock);
         std::lock_guard panelGuard(PanelLock);
         const QRect strip = ProgressStripRect(0);
-        const int16_t oldIndex = PanelHoverIndex;
-        const bool oldPass = PassLineHover;
+        const int16_t oldIndex = WindowState().panel.hoverIndex;
+        const bool oldPass = WindowState().panel.passLineHover;
         if (!strip.contains(point)) {
-            PanelHoverIndex = -1;
-            PassLineHover = false;
+            WindowState().panel.hoverIndex = -1;
+            WindowState().panel.passLineHover = false;
             repaint = oldPass || oldIndex != -1;
         } else {
             const QPoint relative = point - strip.topLeft();
             if (PassLineRect.contains(relative)) {
-                PanelHoverIndex = -1;
+                WindowState().panel.hoverIndex = -1;
                 if (Figures.heuristics != 0)
-                    PassLineHover = true;
-                repaint = PassLineHover != oldPass || oldIndex != -1;
+                    WindowState().panel.passLineHover = true;
+                repaint = WindowState().panel.passLineHover != oldPass || oldIndex != -1;
             } else {
                 inStrip = true;
-                PassLineHover = false;
+                WindowState().panel.passLineHover = false;
                 int16_t index = -1;
                 for (size_t i = 0; i < CurrentLine.size(); ++i) {
                     const TPanelRect& r = CurrentLine[i].m_rcPanel;
@@ -492,13 +494,14 @@ bool TrackProgressHover(const QPoint& point)
                     }
                 }
                 bool squaresChanged = false;
-                if (index != -1 && std::memcmp(PanelHoverSquares.data(), CurrentLine[index].m_aucSquares, 64) != 0) {
-                    std::memcpy(PanelHoverSquares.data(), CurrentLine[index].m_aucSquares, 64);
+                if (index != -1 &&
+                    std::memcmp(WindowState().panel.hoverSquares.data(), CurrentLine[index].m_aucSquares, 64) != 0) {
+                    std::memcpy(WindowState().panel.hoverSquares.data(), CurrentLine[index].m_aucSquares, 64);
                     squaresChanged = true;
                 }
                 if (index != oldIndex)
                     Candidates.entry = -1;  // the next report copies the new ply's list
-                PanelHoverIndex = index;
+                WindowState().panel.hoverIndex = index;
                 repaint = index != oldIndex || oldPass || squaresChanged;
             }
         }
@@ -606,7 +609,7 @@ bool IsRegressionTestRunning(uint32_t number)
 std::vector<TMove> HoveredCandidates()
 {
     std::lock_guard guard(DisplayLock);
-    if (PanelHoverIndex == -1 || Candidates.entry != PanelHoverIndex)
+    if (WindowState().panel.hoverIndex == -1 || Candidates.entry != WindowState().panel.hoverIndex)
         return {};
     return std::vector<TMove>(Candidates.moves, Candidates.moves + Candidates.count);
 }

@@ -31,9 +31,6 @@ constexpr uint64_t kProgressThrottleMs = 500;
 constexpr QRect kProgressStrip(QPoint(55, 470), QPoint(610, 502));
 constexpr QPoint kProgressPanelOrigin(435, 130);
 
-// The pass line is hovered (under DisplayLock).
-extern bool PassLineHover;
-
 // The search's progress callback (threads/search_progress.h): a node of a running search, or
 // none with a worker's identity when that worker ends.
 void OnSearchProgress(TChessboard* node, uint64_t worker);

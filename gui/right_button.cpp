@@ -28,10 +28,11 @@
 #include "problems/program_options.h"
 #include "shell/running_problems.h"
 
-std::vector<std::string> VariantListNames;
-std::vector<std::string> VariantListMoveTexts;
-int16_t PanelHoverLevel = 0;
-bool PauseClickInProgress = false;
+TVariantListMenu& VariantListMenu()
+{
+    static TVariantListMenu menu;
+    return menu;
+}
 
 namespace {
 
@@ -71,15 +72,15 @@ void ClickStartStop()
 {
     if (!IsCurrentProblemRunning() && VariantAnimationState.load() == 0 && MainVariantShowState.load() == 0) {
         if (CtrlDown())
-            PromptHeuristicsOnce = true;
+            CommandState().promptHeuristicsOnce = true;
         StartSolving(true);
         return;
     }
-    if (PauseClickInProgress)
+    if (WindowState().mouse.pauseClickInProgress)
         return;
-    PauseClickInProgress = true;
+    WindowState().mouse.pauseClickInProgress = true;
     PauseSolving(CtrlDown() && PeekedThread != -1);
-    PauseClickInProgress = false;
+    WindowState().mouse.pauseClickInProgress = false;
 }
 
 // A piece removed in position setting; false when the tests go on.
@@ -88,7 +89,7 @@ bool RemovePieceAt(const QPoint& point)
     if (IsCurrentProblemRunning() || IsMoveMode() || !kBoardClickArea.contains(point))
         return false;
     TChessboard* board = DisplayedBoard;
-    const int square = BoardSquareAt(point, BoardFlipped);
+    const int square = BoardSquareAt(point, WindowState().board.flipped);
     if (board && square >= 0 && board->squares[square] != 0) {
         {
             std::lock_guard guard(DisplayLock);
@@ -139,7 +140,7 @@ void ChooseCommentTarget(const QPoint& point)
     const size_t i = static_cast<size_t>(index);
     // The continuation.
     std::vector<TMove> continuation;
-    if (const auto found = RedoList.find(problem->m_nNumber); found != RedoList.end()) {
+    if (const auto found = ViewState().redoList.find(problem->m_nNumber); found != ViewState().redoList.end()) {
         for (const TRedoEntry& entry : found->second)
             continuation.push_back(entry.move);
     }
@@ -162,7 +163,7 @@ void ChooseCommentTarget(const QPoint& point)
                 platform::PromptIcon::Information, platform::PromptButtons::Ok);
         return;
     }
-    CommentTargetMove = target;
+    InPlaceEditors().commentTarget = target;
     Popup(ProgramMenus().moveComment.data(), point);
 }
 
@@ -183,7 +184,7 @@ void OnRightButtonDown(const QPoint& point)
     if (MoveAnimationActive.load())
         return;
     // The progress area's menu.
-    if (TrackProgressHover(point) && PanelHoverIndex != -1) {
+    if (TrackProgressHover(point) && WindowState().panel.hoverIndex != -1) {
         if (QMenu* menu = ProgramMenus().progressArea.data()) {
             ApplyProgressMenuState(*menu);
             Popup(menu, point);
@@ -236,9 +237,10 @@ void OnRightButtonDown(const QPoint& point)
         return;
     }
     // The tests go on after the link menu.
-    for (size_t i = 0; i < DescriptionLinks.size(); ++i) {
-        if (!DescriptionLinks[i].isEmpty() && DescriptionLinks[i].contains(point)) {
-            LinkMenuIndex = static_cast<uint32_t>(i);
+    for (size_t i = 0; i < WindowState().mouse.descriptionLinks.size(); ++i) {
+        if (!WindowState().mouse.descriptionLinks[i].isEmpty() &&
+            WindowState().mouse.descriptionLinks[i].contains(point)) {
+            CommandState().linkMenuIndex = static_cast<uint32_t>(i);
             Popup(ProgramMenus().problemLink.data(), point);
             break;
         }
@@ -260,7 +262,7 @@ void OnRightButtonDown(const QPoint& point)
     // The move list.
     const QRect moveList(QPoint(kMoveListLeft, kMoveListTop),
         QPoint(kMoveListRight, kMoveListTop + kMoveListRows * MovePanelFigures.rowHeight));
-    if (moveList.contains(point) && !running && !PositionDetailsTab) {
+    if (moveList.contains(point) && !running && !WindowState().panel.positionDetailsTab) {
         ChooseCommentTarget(point);
         return;
     }
@@ -284,7 +286,7 @@ void ApplyProgressMenuState(QMenu& menu)
 {
     const TChessProblem* problem = CurrentProblemPtr();
     const int levels = problem && problem->m_bySchedulerLevels > 0 ? problem->m_bySchedulerLevels - 1 : 0;
-    const bool enabled = PanelOrderItemsEnabled(PanelHoverLevel, levels, EnableManualEngineControl != 0);
+    const bool enabled = PanelOrderItemsEnabled(WindowState().panel.hoverLevel, levels, EnableManualEngineControl != 0);
     SetItemEnabled(menu, 256, enabled);
     SetItemEnabled(menu, 257, enabled);
     SetItemEnabled(menu, 255, EnableManualEngineControl != 0);
@@ -312,8 +314,8 @@ void FillVariantListMenu(QMenu& menu, int halfMove, const TVariantHit& hit)
 {
     // Clear the menu.
     menu.clear();
-    VariantListNames.clear();
-    VariantListMoveTexts.clear();
+    VariantListMenu().names.clear();
+    VariantListMenu().moveTexts.clear();
     uint16_t id = kVariantListFirstItem;
     std::map<std::string, std::string> joined;
     std::map<std::string, std::vector<std::string>> byMove;
@@ -333,8 +335,8 @@ void FillVariantListMenu(QMenu& menu, int halfMove, const TVariantHit& hit)
                 moveText = std::to_string(number) + (halfMove % 2 == 0 ? ". " : "...") +
                     found->second.moves[static_cast<size_t>(halfMove)].text;
         }
-        VariantListNames.push_back(name);
-        VariantListMoveTexts.emplace_back();
+        VariantListMenu().names.push_back(name);
+        VariantListMenu().moveTexts.emplace_back();
         const bool own = hit.clicked.contains(name);
         AddListItem(menu, id, name + " (" + moveText + ")", own);
         if (own) {
@@ -347,16 +349,16 @@ void FillVariantListMenu(QMenu& menu, int halfMove, const TVariantHit& hit)
     // The variants by move.
     if (!byMove.empty() && byMove.size() + id <= kLastVariantListItem) {
         menu.addSeparator()->setData(static_cast<int>(id));
-        VariantListNames.emplace_back();
-        VariantListMoveTexts.emplace_back();
+        VariantListMenu().names.emplace_back();
+        VariantListMenu().moveTexts.emplace_back();
         ++id;
         for (const auto& [moveText, names] : byMove) {
             for (const std::string& name : names) {
                 if (id > kLastVariantListItem)
                     break;
                 AddListItem(menu, id, moveText + " (" + name + ")", true);
-                VariantListNames.push_back(name);
-                VariantListMoveTexts.push_back(moveText);
+                VariantListMenu().names.push_back(name);
+                VariantListMenu().moveTexts.push_back(moveText);
                 ++id;
             }
         }
@@ -367,17 +369,17 @@ void RunVariantListCommand(uint16_t id)
 {
     const size_t i = static_cast<size_t>(id - kVariantListFirstItem);
     // A listed variant only.
-    if (id < kVariantListFirstItem || i >= VariantListNames.size() || VariantListNames[i].empty())
+    if (id < kVariantListFirstItem || i >= VariantListMenu().names.size() || VariantListMenu().names[i].empty())
         return;
     // The current problem.
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return;
-    const auto found = problem->m_mapLanguageTexts.find(VariantListNames[i]);
+    const auto found = problem->m_mapLanguageTexts.find(VariantListMenu().names[i]);
     if (found == problem->m_mapLanguageTexts.end())
         return;
     const TProblemTexts variant = found->second;
-    const std::string& moveText = VariantListMoveTexts[i];
+    const std::string& moveText = VariantListMenu().moveTexts[i];
     // The board stands at the variant's end.
     if (moveText.empty()) {
         ShowVariant(variant.moves, false, false, true);

@@ -16,12 +16,12 @@ struct TVariantHit;
 
 // The names and move texts of menu 119's items: entry i belongs to id 1900 + i; a separator has
 // an empty name, an item of the first section an empty move text.
-extern std::vector<std::string> VariantListNames;
-extern std::vector<std::string> VariantListMoveTexts;
-// The level of the hovered progress-panel line (1: the first move).
-extern int16_t PanelHoverLevel;
-// A right click on the Start/stop button is being turned into a pause.
-extern bool PauseClickInProgress;
+struct TVariantListMenu {
+    std::vector<std::string> names;
+    std::vector<std::string> moveTexts;
+};
+// The menu's items, one object for the program's run, made on first use.
+TVariantListMenu& VariantListMenu();
 
 // Right button pressed at `point` of the view.
 void OnRightButtonDown(const QPoint& point);

@@ -10,9 +10,9 @@
 #include <algorithm>
 
 #include "gui/dialog_fields.h"
-#include "gui/language_texts.h"
 #include "gui/main_window.h"
 #include "gui/startup.h"
+#include "shell/language_texts.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "gui/busy_indicator.h"
 #include "gui/commands.h"
 #include "gui/gui_thread.h"
-#include "gui/language_texts.h"
 #include "gui/menu_state.h"
 #include "gui/progress_panel.h"
 #include "gui/prompt.h"
@@ -29,6 +28,7 @@
 #include "search/search_control.h"
 #include "shell/black_defence_thread.h"
 #include "shell/engine_move_thread.h"
+#include "shell/language_texts.h"
 #include "shell/main_solve_thread.h"
 #include "shell/running_problems.h"
 #include "shell/white_analysis_thread.h"
@@ -130,7 +130,7 @@ void StartSolving(bool allSolutions)
 {
     // The window's one-shot request for the heuristics dialog belongs to this start alone: the
     // solve reads it from its problem, and a start refused below does not leave it for the next.
-    const bool askHeuristics = PromptHeuristicsOnce.exchange(false);
+    const bool askHeuristics = CommandState().promptHeuristicsOnce.exchange(false);
     if (StopWaitRunning)
         return;
     TChessProblem* problem = CurrentProblemPtr();
@@ -181,7 +181,7 @@ void StartSolving(bool allSolutions)
         return;
     }
     // Position setting ends first; a position it refuses starts nothing.
-    if (PositionSettingMode && IsShownStartBoard(*problem, shown) && !TogglePositionSetting())
+    if (WindowState().board.positionSettingMode && IsShownStartBoard(*problem, shown) && !TogglePositionSetting())
         return;
     if (!shown)
         return;
@@ -216,13 +216,13 @@ void StartSolving(bool allSolutions)
         // Busy from here on, so that a stop asked before the search begins waits for it.
         problem->m_ctl.m_bStopRequested.store(0);
         problem->m_ctl.m_bIdle.store(0, std::memory_order_release);
-        StartBoardPending.store(true);
+        ViewState().startBoardPending.store(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const bool showMode = MainVariantShowState.load() == 1;
         TChessProblem& solved = *problem;
         if (!StartSolvingThread(solved, SolveStackBytes(solved.m_shPlies, true),
                 [&solved, showMode] { MainSolveThread(solved, showMode); })) {
-            StartBoardPending.store(false);
+            ViewState().startBoardPending.store(false);
             solved.m_ctl.m_bIdle.store(1, std::memory_order_release);
             ReportThreadStartFailure(solved.m_nNumber);
         }

@@ -14,7 +14,6 @@
 #include "board/chessboard.h"
 #include "gui/dialog_fields.h"
 #include "gui/gui_thread.h"
-#include "gui/language_texts.h"
 #include "gui/main_window.h"
 #include "gui/startup.h"
 #include "platform/text_utils.h"
@@ -23,6 +22,7 @@
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
 #include "problems/sort_indications.h"
+#include "shell/language_texts.h"
 
 namespace {
 

@@ -121,7 +121,7 @@ void FinishLoading(const std::string& status, bool kingsProblem)
         if (kingsProblem) {
             ShowBoardNode(problem->m_pStartBoard, false);
             ResetProblemView(false);
-            PositionSettingMode = false;
+            WindowState().board.positionSettingMode = false;
         } else {
             PushViewedProblem(problem->m_nNumber);
             ResetProblemView(false);
@@ -135,7 +135,7 @@ void FinishLoading(const std::string& status, bool kingsProblem)
     BuildProgramMenus(window);
 
     // The first full paint records the areas the tooltips take.
-    WindowMenusAttached.store(true, std::memory_order_release);
+    WindowState().paint.menusAttached.store(true, std::memory_order_release);
     ResizeMainWindow();
     window->View()->repaint();
     // The child controls.
@@ -144,7 +144,7 @@ void FinishLoading(const std::string& status, bool kingsProblem)
     if (ShowMainVariant != 0)
         ShowStoredMainVariant(false, true, false, true);
     // The progress panel.
-    if (!LargeProgressPanel)
+    if (!WindowState().panel.largeProgressPanel)
         ResizeForProgressPanel(true);
 
     // The collection watches its file from now on.

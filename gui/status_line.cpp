@@ -14,23 +14,26 @@
 #include "gui/window_state.h"
 #include "threads/root_chessboard.h"
 
-std::string StatusMessage;
-uint8_t StatusMessageMode = 1;
+TStatusLine& StatusLine()
+{
+    static TStatusLine line;
+    return line;
+}
 
 void SetStatusText(const std::string& text)
 {
     std::lock_guard guard(DisplayLock);
-    StatusMessageMode = 1;
-    PanelHoverIndex = -1;
-    PassLineHover = false;
+    StatusLine().mode = 1;
+    WindowState().panel.hoverIndex = -1;
+    WindowState().panel.passLineHover = false;
     CurrentLine.clear();
-    StatusMessage = text;
+    StatusLine().message = text;
 }
 
 std::string StatusText()
 {
     std::lock_guard guard(DisplayLock);
-    return StatusMessage;
+    return StatusLine().message;
 }
 
 namespace {

@@ -14,9 +14,14 @@
 
 struct TChessboard;
 
-extern std::string StatusMessage;
-// 1 while the strip shows StatusMessage, 0 while it shows the progress of the running analysis.
-extern uint8_t StatusMessageMode;
+// The status strip's message, and what the strip shows.
+struct TStatusLine {
+    std::string message;
+    // 1 while the strip shows the message, 0 while it shows the progress of the running analysis.
+    uint8_t mode = 1;
+};
+// The status strip, one object for the program's run, made on first use.
+TStatusLine& StatusLine();
 
 // From any thread: the strip shows `text` from now on (an empty text shows an empty message)
 // and forgets the line of the last progress report. It does not repaint; the caller asks for

@@ -45,8 +45,12 @@ struct TToolTipRecord {
     QString body;
 };
 
-extern std::array<TToolTipRecord, kMoveCellToolTips> MoveCellToolTips;
-extern std::array<TToolTipRecord, kControlToolTips> ControlToolTips;
+struct TToolTips {
+    std::array<TToolTipRecord, kMoveCellToolTips> moveCells;
+    std::array<TToolTipRecord, kControlToolTips> controls;
+};
+// The tooltip records, one object for the program's run, made on first use.
+TToolTips& ToolTips();
 
 // Gives the control tooltips the rectangles of the fixed controls and of the last paint.
 void CreateToolTips(const TViewHitAreas& hitAreas);

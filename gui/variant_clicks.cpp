@@ -1,7 +1,10 @@
 #include "gui/variant_clicks.h"
 
-std::vector<TVariantRegion> VariantRegions;
-TVariantNames PresentedVariants;
+TVariantClicks& VariantClicks()
+{
+    static TVariantClicks clicks;
+    return clicks;
+}
 
 namespace {
 
@@ -14,8 +17,8 @@ size_t g_lastGroupSize = 0;
 
 bool HitTestVariantRegion(const QPoint& point, TVariantHit& hit)
 {
-    for (size_t i = 0; i < VariantRegions.size(); ++i) {
-        const TVariantRegion& region = VariantRegions[i];
+    for (size_t i = 0; i < VariantClicks().regions.size(); ++i) {
+        const TVariantRegion& region = VariantClicks().regions[i];
         if (!region.rect.contains(point))
             continue;
         hit = TVariantHit{};
@@ -38,13 +41,13 @@ bool HitTestVariantRegion(const QPoint& point, TVariantHit& hit)
 std::string NextUnpresentedVariant(const TVariantNames& clicked)
 {
     for (const std::string& name : clicked) {
-        if (PresentedVariants.insert(name).second)
+        if (VariantClicks().presented.insert(name).second)
             return name;
     }
     if (clicked.empty())
         return std::string();
-    PresentedVariants.clear();
-    PresentedVariants.insert(*clicked.begin());
+    VariantClicks().presented.clear();
+    VariantClicks().presented.insert(*clicked.begin());
     return *clicked.begin();
 }
 
@@ -58,13 +61,13 @@ std::string ChooseClickedVariant(const TVariantHit& hit)
     const std::string& first = *hit.clicked.begin();
     const bool hadItem = g_lastItem != -1;
     if (hadItem)
-        PresentedVariants.clear();
-    PresentedVariants.insert(first);
+        VariantClicks().presented.clear();
+    VariantClicks().presented.insert(first);
     if (!hadItem) {
         // The group's first variant outside the own set counts as presented too.
         for (const std::string& name : hit.group) {
             if (hit.clicked.count(name) == 0) {
-                PresentedVariants.insert(name);
+                VariantClicks().presented.insert(name);
                 break;
             }
         }
@@ -80,5 +83,5 @@ void ClearClickedVariantState()
     g_lastRegion = -1;
     g_lastItem = -1;
     g_lastGroupSize = 0;
-    PresentedVariants.clear();
+    VariantClicks().presented.clear();
 }

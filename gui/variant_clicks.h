@@ -20,8 +20,6 @@ struct TVariantRegion {
     std::vector<TVariantNames> entries;
     TVariantNames second;
 };
-// The rectangles the last paint registered, in order.
-extern std::vector<TVariantRegion> VariantRegions;
 
 // What a click hit: the clicked item (-1: none, the rectangle had several entries), its
 // rectangle's index, the clicked set and the group set.
@@ -34,9 +32,15 @@ struct TVariantHit {
 // The first registered rectangle holding `point`; false when none does.
 bool HitTestVariantRegion(const QPoint& point, TVariantHit& hit);
 
-// The variants presented since the item was first clicked.
-extern TVariantNames PresentedVariants;
-// The first variant of `clicked` not presented yet; when all were, PresentedVariants restarts
+// The rectangles the last paint registered, in order, and the variants presented since the
+// item was first clicked.
+struct TVariantClicks {
+    std::vector<TVariantRegion> regions;
+    TVariantNames presented;
+};
+// The click state, one object for the program's run, made on first use.
+TVariantClicks& VariantClicks();
+// The first variant of `clicked` not presented yet; when all were, the presented set restarts
 // with the first. Empty for an empty set.
 std::string NextUnpresentedVariant(const TVariantNames& clicked);
 // The variant a click on `hit` presents, remembering the click for the next one.

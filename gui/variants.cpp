@@ -81,8 +81,8 @@ private:
 // Counts a show in progress: the shown positions start no tablebase work meanwhile.
 class TShowScope {
 public:
-    TShowScope() { VariantPresentationsRunning.fetch_add(1); }
-    ~TShowScope() { VariantPresentationsRunning.fetch_sub(1); }
+    TShowScope() { ViewState().variantPresentationsRunning.fetch_add(1); }
+    ~TShowScope() { ViewState().variantPresentationsRunning.fetch_sub(1); }
     TShowScope(const TShowScope&) = delete;
     TShowScope& operator=(const TShowScope&) = delete;
 };
@@ -119,7 +119,7 @@ void FinishAnimation()
         g_animation.problem->m_pStartBoard->heuristics = g_animation.heuristics;
         g_animation.problem->m_pStartBoard->heuristicsKey = g_animation.heuristicsKey;
     }
-    VariantPresentationsRunning.fetch_sub(1);
+    ViewState().variantPresentationsRunning.fetch_sub(1);
     VariantAnimationState.store(0);
     RefreshMenuState();
     RepaintWindow();
@@ -179,7 +179,7 @@ bool StartAnimation(const std::vector<TVariantMove>& moves)
     start.heuristicsKey = 0;
     g_animation.finished = false;
     g_animation.ended.store(false);
-    VariantPresentationsRunning.fetch_add(1);
+    ViewState().variantPresentationsRunning.fetch_add(1);
     VariantAnimationState.store(1);
     RefreshMenuState();
     g_animation.thread = platform::StartThread([problem, moves] {
@@ -208,7 +208,7 @@ void DeleteVariant(TChessProblem& problem, const std::string& name)
         return;
     // The comment box may edit a move of it.
     CloseCommentEditor(false);
-    CommentTargetMove = nullptr;
+    InPlaceEditors().commentTarget = nullptr;
     problem.m_mapLanguageTexts.erase(name);
 }
 
@@ -284,8 +284,8 @@ void ShowStoredMainVariant(bool force, bool takeBackAfter, bool animate, bool cl
         return;
     if (!force) {
         const bool atStart = !problem->m_pCurrentBoard || problem->m_pCurrentBoard == problem->m_pStartBoard;
-        const auto redo = RedoList.find(problem->m_nNumber);
-        if (!atStart || (redo != RedoList.end() && !redo->second.empty()))
+        const auto redo = ViewState().redoList.find(problem->m_nNumber);
+        if (!atStart || (redo != ViewState().redoList.end() && !redo->second.empty()))
             return;
     }
     const TProblemTexts* main = problem->GetLanguageTexts();
@@ -337,7 +337,7 @@ bool StoreVariant(const TProblemTexts& variant)
         return false;
     // The comment box may edit a move of the variant replaced.
     CloseCommentEditor(false);
-    CommentTargetMove = nullptr;
+    InPlaceEditors().commentTarget = nullptr;
     problem->m_mapLanguageTexts[variant.name] = variant;
     return true;
 }
@@ -356,15 +356,15 @@ void SaveMovesAsMainVariant()
 void ApplyVariantNameBox()
 {
     TChessProblem* problem = CurrentProblemPtr();
-    if (!problem || !VariantNameBox.widget) {
+    if (!problem || !InPlaceEditors().variantName.widget) {
         CloseVariantNameBox();
         return;
     }
     // The typed name.
-    const std::string typed = ComboBoxText(VariantNameBox.widget.data(), kBoxTextChars);
+    const std::string typed = ComboBoxText(InPlaceEditors().variantName.widget.data(), kBoxTextChars);
     const std::string name = TrimBlanks(WithoutBraces(typed));
     // Act by the dialog's mode.
-    switch (VariantDialogMode) {
+    switch (InPlaceEditors().variantDialogMode) {
     case 0: {
         TProblemTexts variant;
         variant.name = name;
@@ -392,7 +392,7 @@ void ApplyVariantNameBox()
         CloseVariantNameBox();
         RepaintWindow();
         RefreshMenuState();
-        ShowVariant(moves, true, VariantDialogMode == 2, true);
+        ShowVariant(moves, true, InPlaceEditors().variantDialogMode == 2, true);
         return;
     }
     default: break;
@@ -404,24 +404,24 @@ void ApplyVariantNameBox()
 void ApplyTagBox()
 {
     TChessProblem* problem = CurrentProblemPtr();
-    if (!problem || !TagEditor.widget) {
+    if (!problem || !InPlaceEditors().tag.widget) {
         CloseTagEditor();
         return;
     }
     // The typed tag.
-    const std::string tag = ComboBoxText(TagEditor.widget.data(), kBoxTextChars);
+    const std::string tag = ComboBoxText(InPlaceEditors().tag.widget.data(), kBoxTextChars);
     if (tag.empty())
         return;
     const bool listed = AllTagsSet.contains(tag);
-    if (TagBoxRemoves && !listed) {
+    if (InPlaceEditors().tagBoxRemoves && !listed) {
         // Only a listed tag is deleted.
         Inform("Select the tag to delete from the list");
         return;
     }
-    if (!TagBoxRemoves && listed) {
+    if (!InPlaceEditors().tagBoxRemoves && listed) {
         // Add a listed tag.
         problem->m_setTags.insert(tag);
-    } else if (TagBoxRemoves) {
+    } else if (InPlaceEditors().tagBoxRemoves) {
         // Confirm the deletion.
         if (Ask("Question", "Are you sure you want to delete the following tag from this problem?\n" + tag,
                 platform::PromptIcon::Question, platform::PromptButtons::OkCancel) != platform::PromptAnswer::Ok)

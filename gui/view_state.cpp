@@ -12,7 +12,6 @@
 #include "gui/board_view.h"
 #include "gui/commands.h"
 #include "gui/gui_thread.h"
-#include "gui/language_texts.h"
 #include "gui/menu_state.h"
 #include "gui/progress_panel.h"
 #include "gui/prompt.h"
@@ -22,23 +21,23 @@
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
 #include "problems/redo_moves_hook.h"
+#include "shell/language_texts.h"
 #include "shell/running_problems.h"
 #include "tablebase/tablebase_queries.h"
 
-TViewSnapshot ViewSnapshot;
-std::map<uint32_t, std::vector<TRedoEntry>> RedoList;
-std::vector<uint32_t> ViewHistory;
-int32_t ViewHistoryPos = -1;
-const TChessProblem* TablebaseDataProblem = nullptr;
-std::atomic<int32_t> VariantPresentationsRunning{0};
-std::atomic<bool> ProblemListBoxOpen{false};
-std::atomic<bool> StartBoardPending{false};
-TInPlaceEditor DescriptionEditor;
-TInPlaceEditor CommentEditor;
-TInPlaceEditor ProblemListBox;
-TInPlaceEditor TagEditor;
-bool CommentRefused = false;
 QPointer<QWidget> MainView;
+
+TViewState& ViewState()
+{
+    static TViewState state;
+    return state;
+}
+
+TInPlaceEditors& InPlaceEditors()
+{
+    static TInPlaceEditors editors;
+    return editors;
+}
 
 namespace {
 
@@ -131,17 +130,17 @@ void DropFromHistory(uint32_t number)
 {
     int32_t removedAtOrBefore = 0;
     std::vector<uint32_t> kept;
-    kept.reserve(ViewHistory.size());
-    for (size_t i = 0; i < ViewHistory.size(); ++i) {
-        if (ViewHistory[i] == number) {
-            if (static_cast<int32_t>(i) <= ViewHistoryPos)
+    kept.reserve(ViewState().history.size());
+    for (size_t i = 0; i < ViewState().history.size(); ++i) {
+        if (ViewState().history[i] == number) {
+            if (static_cast<int32_t>(i) <= ViewState().historyPos)
                 ++removedAtOrBefore;
         } else {
-            kept.push_back(ViewHistory[i]);
+            kept.push_back(ViewState().history[i]);
         }
     }
-    ViewHistory = std::move(kept);
-    ViewHistoryPos -= removedAtOrBefore;
+    ViewState().history = std::move(kept);
+    ViewState().historyPos -= removedAtOrBefore;
 }
 
 // The box counts as closed before it goes: hiding it moves the focus, whose loss closes it too.
@@ -217,7 +216,7 @@ void SetCurrentProblem(TProblemMap::iterator entry)
 bool IsMoveMode()
 {
     const TChessProblem* problem = CurrentProblemPtr();
-    return !(PositionSettingMode && problem && IsShownStartBoard(*problem, DisplayedBoard));
+    return !(WindowState().board.positionSettingMode && problem && IsShownStartBoard(*problem, DisplayedBoard));
 }
 
 void ShowBoardNode(TChessboard* node, bool clearStartBoardPending)
@@ -233,7 +232,7 @@ void ShowBoardNode(TChessboard* node, bool clearStartBoardPending)
             if (problem && found != problems.end() && found->second.get() == problem) {
                 ShowBoardNode(node, clearStartBoardPending);
             } else if (clearStartBoardPending) {
-                StartBoardPending.store(false, std::memory_order_release);
+                ViewState().startBoardPending.store(false, std::memory_order_release);
                 RepaintWindow();
             }
         });
@@ -252,9 +251,9 @@ void ShowBoardNode(TChessboard* node, bool clearStartBoardPending)
     }
     // The saved tablebase answers are looked at when the problem changes, unless variants are
     // presented or the problem list is open.
-    const bool tablebaseWorkAllowed =
-        VariantPresentationsRunning.load(std::memory_order_relaxed) == 0 && !ProblemListBoxOpen.load();
-    const bool newTablebaseProblem = nodeProblem != TablebaseDataProblem && tablebaseWorkAllowed;
+    const bool tablebaseWorkAllowed = ViewState().variantPresentationsRunning.load(std::memory_order_relaxed) == 0 &&
+        !ViewState().problemListBoxOpen.load();
+    const bool newTablebaseProblem = nodeProblem != ViewState().tablebaseDataProblem && tablebaseWorkAllowed;
 
     // The node becomes the shown board.
     {
@@ -274,7 +273,7 @@ void ShowBoardNode(TChessboard* node, bool clearStartBoardPending)
 
     // Saved answers: cleared when nothing is solved, loaded for small start positions.
     if (newTablebaseProblem) {
-        TablebaseDataProblem = nodeProblem;
+        ViewState().tablebaseDataProblem = nodeProblem;
         if (nodeProblem && !IsProblemRunning(nodeProblem->m_nNumber, false)) {
             if (!IsAnyProblemRunning())
                 ClearSavedTablebaseData();
@@ -286,7 +285,7 @@ void ShowBoardNode(TChessboard* node, bool clearStartBoardPending)
 
     // The solving thread's first board ends the wait of the painting.
     if (clearStartBoardPending) {
-        StartBoardPending.store(false, std::memory_order_release);
+        ViewState().startBoardPending.store(false, std::memory_order_release);
         RepaintWindow();
     }
 
@@ -301,28 +300,28 @@ void ShowBoardNode(TChessboard* node, bool clearStartBoardPending)
 void ResetProblemView(bool newProblem)
 {
     if (newProblem) {
-        ViewSnapshot.type = -1;
-        ViewSnapshot.moves = 0;
-        ViewSnapshot.description = "New Problem";
-        ViewSnapshot.newProblem = 1;
-        ViewSnapshot.tags.clear();
-        ViewSnapshot.variants.clear();
-        ViewSnapshot.sortIndications.clear();
+        ViewState().snapshot.type = -1;
+        ViewState().snapshot.moves = 0;
+        ViewState().snapshot.description = "New Problem";
+        ViewState().snapshot.newProblem = 1;
+        ViewState().snapshot.tags.clear();
+        ViewState().snapshot.variants.clear();
+        ViewState().snapshot.sortIndications.clear();
         return;
     }
     const TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return;
-    ViewSnapshot.newProblem = 0;
-    ViewSnapshot.type = static_cast<int8_t>(problem->m_byType);
-    ViewSnapshot.moves = MovesOf(*problem);
-    ViewSnapshot.description = problem->m_wsDescription;
-    StartSquaresOf(*problem, ViewSnapshot.startSquares);
-    ViewSnapshot.tags = problem->m_setTags;
-    ViewSnapshot.variants = problem->m_mapLanguageTexts;
-    ViewSnapshot.sortIndications = problem->m_sortIndications;
+    ViewState().snapshot.newProblem = 0;
+    ViewState().snapshot.type = static_cast<int8_t>(problem->m_byType);
+    ViewState().snapshot.moves = MovesOf(*problem);
+    ViewState().snapshot.description = problem->m_wsDescription;
+    StartSquaresOf(*problem, ViewState().snapshot.startSquares);
+    ViewState().snapshot.tags = problem->m_setTags;
+    ViewState().snapshot.variants = problem->m_mapLanguageTexts;
+    ViewState().snapshot.sortIndications = problem->m_sortIndications;
     if (problem->m_byType == PT_NOSTIPULATION && problem->m_pCurrentBoard)
-        ViewSnapshot.currentSquares = SquaresOf(*problem->m_pCurrentBoard);
+        ViewState().snapshot.currentSquares = SquaresOf(*problem->m_pCurrentBoard);
 }
 
 bool IsProblemModified()
@@ -330,7 +329,7 @@ bool IsProblemModified()
     const TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return false;
-    const TViewSnapshot& snap = ViewSnapshot;
+    const TViewSnapshot& snap = ViewState().snapshot;
     if (MovesOf(*problem) != snap.moves)
         return true;
     if (static_cast<int>(problem->m_byType) != snap.type)
@@ -356,7 +355,7 @@ bool DiscardProblemChanges()
     if (!problem)
         return false;
 
-    if (ViewSnapshot.newProblem) {
+    if (ViewState().snapshot.newProblem) {
         CloseDescriptionEditor(false);
         const uint32_t number = problem->m_nNumber;
         DropFromHistory(number);
@@ -366,14 +365,14 @@ bool DiscardProblemChanges()
         {
             std::lock_guard collectionGuard(CollectionLock);
             std::lock_guard displayGuard(DisplayLock);
-            if (TablebaseDataProblem == problem)
-                TablebaseDataProblem = nullptr;
+            if (ViewState().tablebaseDataProblem == problem)
+                ViewState().tablebaseDataProblem = nullptr;
             DisplayedBoard = nullptr;
             ProblemCollection& collection = OpenCollection();
             collection.m_mapProblems.erase(CurrentProblem);
             CurrentProblem = collection.m_mapProblems.begin();
         }
-        RedoList.erase(number);
+        ViewState().redoList.erase(number);
         if (TChessProblem* first = CurrentProblemPtr()) {
             ShowProblemBoard(*first);
             ResetProblemView(false);
@@ -384,7 +383,7 @@ bool DiscardProblemChanges()
         return true;
     }
 
-    const TViewSnapshot& snap = ViewSnapshot;
+    const TViewSnapshot& snap = ViewState().snapshot;
     const int16_t plies = snap.type == PT_NOSTIPULATION ? static_cast<int16_t>(kMoveListHalfMoves)
                                                         : static_cast<int16_t>(snap.moves * 2 - 1);
     problem->m_shPlies = static_cast<uint16_t>(plies);
@@ -419,8 +418,8 @@ void UpdateRedoMoves(const TMove& move, int64_t problemNumber)
             return;
         problemNumber = problem->m_nNumber;
     }
-    const auto found = RedoList.find(static_cast<uint32_t>(problemNumber));
-    if (found == RedoList.end() || found->second.empty())
+    const auto found = ViewState().redoList.find(static_cast<uint32_t>(problemNumber));
+    if (found == ViewState().redoList.end() || found->second.empty())
         return;
     std::vector<TRedoEntry>& redo = found->second;
     if (redo.back().move.Equals(move))
@@ -432,10 +431,10 @@ void UpdateRedoMoves(const TMove& move, int64_t problemNumber)
 int32_t PushViewedProblem(uint32_t number)
 {
     // Entries after the position go; a position past the end pads the history with zeros.
-    ViewHistory.resize(static_cast<size_t>(ViewHistoryPos + 1), 0);
-    ViewHistory.push_back(number);
-    ViewHistoryPos = static_cast<int32_t>(ViewHistory.size() - 1);
-    return ViewHistoryPos;
+    ViewState().history.resize(static_cast<size_t>(ViewState().historyPos + 1), 0);
+    ViewState().history.push_back(number);
+    ViewState().historyPos = static_cast<int32_t>(ViewState().history.size() - 1);
+    return ViewState().historyPos;
 }
 
 uint32_t HighestProblemNumber()
@@ -498,25 +497,25 @@ void OnTablebaseAnswer(const std::string& key, int8_t result)
 
 void CloseDescriptionEditor(bool cancel)
 {
-    if (!DescriptionEditor.widget)
+    if (!InPlaceEditors().description.widget)
         return;
-    if (cancel && DescriptionEditor.target)
-        *DescriptionEditor.target = DescriptionEditor.original;
-    CloseEditorWidget(DescriptionEditor);
-    DescriptionEditor.target = nullptr;
+    if (cancel && InPlaceEditors().description.target)
+        *InPlaceEditors().description.target = InPlaceEditors().description.original;
+    CloseEditorWidget(InPlaceEditors().description);
+    InPlaceEditors().description.target = nullptr;
     RepaintWindow();
 }
 
 void CloseCommentEditor(bool cancel)
 {
-    if (!CommentEditor.widget)
+    if (!InPlaceEditors().comment.widget)
         return;
-    if (cancel && CommentEditor.target)
-        *CommentEditor.target = CommentEditor.original;
-    const bool bracket = CommentRefused;
-    CommentRefused = false;
-    CloseEditorWidget(CommentEditor);
-    CommentEditor.target = nullptr;
+    if (cancel && InPlaceEditors().comment.target)
+        *InPlaceEditors().comment.target = InPlaceEditors().comment.original;
+    const bool bracket = InPlaceEditors().commentRefused;
+    InPlaceEditors().commentRefused = false;
+    CloseEditorWidget(InPlaceEditors().comment);
+    InPlaceEditors().comment.target = nullptr;
     if (bracket) {
         if (platform::IPrompt* prompt = WindowPrompt())
             prompt->Ask("Information", "Komentarze nie mogą zawierać znaku ']'", platform::PromptIcon::Information,
@@ -527,19 +526,19 @@ void CloseCommentEditor(bool cancel)
 
 void CloseProblemListBox()
 {
-    if (!ProblemListBox.widget)
+    if (!InPlaceEditors().problemList.widget)
         return;
-    CloseEditorWidget(ProblemListBox);
-    ProblemListBoxOpen.store(false);
+    CloseEditorWidget(InPlaceEditors().problemList);
+    ViewState().problemListBoxOpen.store(false);
     ShowBoardNode(DisplayedBoard, false);
     RepaintWindow();
 }
 
 void CloseTagEditor()
 {
-    if (!TagEditor.widget)
+    if (!InPlaceEditors().tag.widget)
         return;
-    CloseEditorWidget(TagEditor);
+    CloseEditorWidget(InPlaceEditors().tag);
     RepaintWindow();
 }
 

@@ -26,7 +26,7 @@
 #include "problems/sort_indications.h"
 #include "shell/program_globals.h"
 
-// The current problem as it was last shown or saved.
+// A problem as it was last shown or saved.
 struct TViewSnapshot {
     int8_t type = -1;  // -1 for a new problem
     uint16_t moves = 0;
@@ -38,28 +38,36 @@ struct TViewSnapshot {
     TSortIndicationMap sortIndications;
     uint8_t newProblem = 0;
 };
-extern TViewSnapshot ViewSnapshot;
 
 // A move taken back, with its text, that can be made again.
 struct TRedoEntry {
     TMove move;
     std::string text;
 };
-// Per problem number: the moves taken back, the next one to redo last.
-extern std::map<uint32_t, std::vector<TRedoEntry>> RedoList;
 
-// The problems viewed, by number, and the position in that list (-1 while empty).
-extern std::vector<uint32_t> ViewHistory;
-extern int32_t ViewHistoryPos;
-
-// The problem whose saved tablebase answers were last loaded.
-extern const TChessProblem* TablebaseDataProblem;
-// While variants are presented or the problem list is open, no tablebase work starts.
-extern std::atomic<int32_t> VariantPresentationsRunning;
-extern std::atomic<bool> ProblemListBoxOpen;
-// Set by the solve dispatcher before a solving thread starts, cleared when that thread shows
-// its first board; the painting leaves the board out meanwhile.
-extern std::atomic<bool> StartBoardPending;
+// The view of the shown problem.
+struct TViewState {
+    // The current problem as it was last shown or saved.
+    TViewSnapshot snapshot;
+    // Per problem number: the moves taken back, the next one to redo last.
+    std::map<uint32_t, std::vector<TRedoEntry>> redoList;
+    // The problems viewed, by number, and the position in that list (-1 while empty).
+    std::vector<uint32_t> history;
+    int32_t historyPos = -1;
+    // The problem whose saved tablebase answers were last loaded.
+    const TChessProblem* tablebaseDataProblem = nullptr;
+    // While variants are presented or the problem list is open, no tablebase work starts.
+    std::atomic<int32_t> variantPresentationsRunning{0};
+    std::atomic<bool> problemListBoxOpen{false};
+    // Set by the solve dispatcher before a solving thread starts, cleared when that thread shows
+    // its first board; the painting leaves the board out meanwhile.
+    std::atomic<bool> startBoardPending{false};
+    // Set when a take-back returned to the start board: the window then treats the start board
+    // as a position of a line. A new problem from the initial position clears it.
+    bool startBoardShownInLine = false;
+};
+// The view, one object for the program's run, made on first use.
+TViewState& ViewState();
 
 // Shows the problem's current board, or its start board checked for its task.
 void ShowProblemCurrentBoard(TChessProblem& problem);
@@ -117,14 +125,26 @@ struct TInPlaceEditor {
     std::string* target = nullptr;
     std::string original;
 };
-extern TInPlaceEditor DescriptionEditor;
-extern TInPlaceEditor CommentEditor;
-extern TInPlaceEditor ProblemListBox;
-extern TInPlaceEditor TagEditor;
+struct TInPlaceEditors {
+    TInPlaceEditor description;
+    TInPlaceEditor comment;
+    TInPlaceEditor problemList;
+    TInPlaceEditor tag;
+    // The variant-name box (504); closed by CloseVariantNameBox (gui/edit_boxes.h).
+    TInPlaceEditor variantName;
+    // The stored move whose comment the comment box edits; null when none is chosen.
+    TVariantMove* commentTarget = nullptr;
+    // The tag box lists the problem's tags to remove (else the other known tags to add).
+    bool tagBoxRemoves = false;
+    // What the variant-name box is for: 0 save the moves made, 1 show, 2 animate, 3 delete.
+    uint8_t variantDialogMode = 0;
+    // Set when a typed comment held ']', which the comment then lost; closing the comment editor
+    // tells the user so and clears it.
+    bool commentRefused = false;
+};
+// The editors, one object for the program's run, made on first use.
+TInPlaceEditors& InPlaceEditors();
 void CloseDescriptionEditor(bool cancel);
-// Set when a typed comment held ']', which the comment then lost; closing the comment editor
-// tells the user so and clears it.
-extern bool CommentRefused;
 void CloseCommentEditor(bool cancel);
 // Shows the displayed board again.
 void CloseProblemListBox();

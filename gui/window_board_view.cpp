@@ -21,8 +21,6 @@
 #include "problems/problem_file.h"
 #include "shell/running_problems.h"
 
-bool StartBoardShownInLine = false;
-
 namespace {
 
 // A turn of the wheel steps this many moves; a notch is this many eighths of a degree.
@@ -42,7 +40,7 @@ public:
     void SetStatusText(const std::string& text) override { ::SetStatusText(text); }
     void Repaint() override { RepaintWindow(); }
     void RefreshMenus() override { RefreshMenuState(); }
-    void SetStartBoardShownInLine(bool on) override { StartBoardShownInLine = on; }
+    void SetStartBoardShownInLine(bool on) override { ViewState().startBoardShownInLine = on; }
     platform::IPrompt* Prompt() override { return WindowPrompt(); }
 
     size_t RedoCount() override
@@ -59,7 +57,7 @@ public:
     void PushRedoMove(const TMoveText& entry) override
     {
         if (const TChessProblem* problem = CurrentProblemPtr())
-            RedoList[problem->m_nNumber].push_back(TRedoEntry{entry.move, entry.text});
+            ViewState().redoList[problem->m_nNumber].push_back(TRedoEntry{entry.move, entry.text});
     }
     void PopRedoMove() override
     {
@@ -69,7 +67,7 @@ public:
     void ClearRedoMoves() override
     {
         if (const TChessProblem* problem = CurrentProblemPtr())
-            RedoList.erase(problem->m_nNumber);
+            ViewState().redoList.erase(problem->m_nNumber);
     }
 
     void CloseInPlaceEditors() override
@@ -102,8 +100,8 @@ private:
         const TChessProblem* problem = CurrentProblemPtr();
         if (!problem)
             return nullptr;
-        const auto found = RedoList.find(problem->m_nNumber);
-        return found == RedoList.end() ? nullptr : &found->second;
+        const auto found = ViewState().redoList.find(problem->m_nNumber);
+        return found == ViewState().redoList.end() ? nullptr : &found->second;
     }
 
     TMoveText m_next;

@@ -5,10 +5,6 @@
 #include "solve/precalc_commands.h"
 #include "solve/precalc_verification.h"
 
-// Set when a take-back returned to the start board: the window then treats the start board as a
-// position of a line. A new problem from the initial position clears it.
-extern bool StartBoardShownInLine;
-
 // The view over the window's state.
 IBoardView& WindowBoardView();
 

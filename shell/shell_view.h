@@ -1,15 +1,17 @@
 #pragma once
 // What the window's solving threads and commands ask of the window: the status text and
-// repaints, the move animation and the shown board's line, the problem's timer, the busy
-// indicator, the prompts and the window's own dialogs, the navigation and the Start command,
-// and the hand-over of calls to the window's thread. The window installs its implementation;
-// while none is installed (headless runs, the bench) nothing is shown, nothing is asked, no
-// dialog opens (a file chooser answers empty, the heuristics dialog kHeuristicsDialogFailed),
-// and calls for the window's thread run at once on the calling thread.
+// repaints, the move animation and the shown board's line, the hovered progress line, the
+// problem's timer, the busy indicator, the prompts, the clipboard and the window's own dialogs,
+// the menus, the navigation and the Start command, and the hand-over of calls to the window's
+// thread. The window installs its implementation; while none is installed (headless runs, the
+// bench) nothing is shown, nothing is asked, no dialog opens (a file chooser answers empty, the
+// heuristics dialog kHeuristicsDialogFailed), no line is hovered, and calls for the window's
+// thread run at once on the calling thread.
 //
 // The threads call the view through the one-line forwarders of namespace shell below, which
 // keep the names the window's own routines have.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -63,6 +65,12 @@ public:
     // Takes back every move of the shown board's line (TakeBackAllMoves of
     // solve/precalc_commands.h on the window's board view).
     virtual void TakeBackShownLine(bool clearStatus, bool emptyRedoList) = 0;
+    // The square codes (a TBoardSquares) of the position of the progress line under the mouse;
+    // false when no line is hovered. The caller holds DisplayLock.
+    virtual bool HoveredLineSquares(std::array<uint8_t, 64>& squares) = 0;
+    // Browses the longest mates of the shown position's type (BrowseMaxMatePositions of
+    // solve/precalc_commands.h on the window's board view).
+    virtual void BrowseMaxMatePositions(bool previous) = 0;
     // Shows problem `target` (a number when `absolute`, else a step), recorded in the history
     // when `record`; `show` as the navigation takes it.
     virtual void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show) = 0;
@@ -84,6 +92,9 @@ public:
     // (window's thread): one of the kHeuristicsDialog answers of shell/heuristics_prompt.h.
     virtual int RunHeuristicsDialog(TChessboard& node, uint8_t moveCount, const TMove* moves) = 0;
 
+    // Puts `text` on the clipboard; a box says so when there is no clipboard.
+    virtual void CopyTextToClipboard(const std::string& text) = 0;
+
     // The window's file choosers for `extension`, offering `suggestedPath`: an existing file to
     // open, a file to save (no question before overwriting); empty on cancel.
     virtual std::string AskOpenFileName(const std::string& extension, const std::string& suggestedPath) = 0;
@@ -94,6 +105,9 @@ public:
 
     // Sets the menus' states from the program's state (window's thread).
     virtual void RefreshMenuState() = 0;
+    // Relabels the engine-steering items and enables them as EnableManualEngineControl says
+    // (window's thread).
+    virtual void ApplyEngineControlMenuTexts() = 0;
     // The next analysis of the solve-and-show mode (window's thread).
     virtual void ContinueMainVariantShow() = 0;
 
@@ -119,6 +133,8 @@ public:
     void ClearRedoMoves(uint32_t) override {}
     bool IsShownStartBoard(const TChessProblem&, const TChessboard*) override { return false; }
     void TakeBackShownLine(bool, bool) override {}
+    bool HoveredLineSquares(std::array<uint8_t, 64>&) override { return false; }
+    void BrowseMaxMatePositions(bool) override {}
     void GoToProblem(int64_t, bool, bool, uint8_t) override {}
     void StartSolving(bool) override {}
     void SetProblemTimer(uint32_t, bool) override {}
@@ -126,11 +142,13 @@ public:
     void SetBusyIndicator(int8_t) override {}
     bool ProblemTimerRunning(uint32_t) override { return false; }
     platform::IPrompt* WindowPrompt() override { return nullptr; }
+    void CopyTextToClipboard(const std::string&) override {}
     int RunHeuristicsDialog(TChessboard&, uint8_t, const TMove*) override { return kHeuristicsDialogFailed; }
     std::string AskOpenFileName(const std::string&, const std::string&) override { return {}; }
     std::string AskSaveFileName(const std::string&, const std::string&) override { return {}; }
     bool ShowSaveTempRegisterDialog() override { return false; }
     void RefreshMenuState() override {}
+    void ApplyEngineControlMenuTexts() override {}
     void ContinueMainVariantShow() override {}
     void RunOnGuiThread(std::function<void()> call) override { call(); }
     void PostToGuiThread(std::function<void()> call) override { call(); }
@@ -164,6 +182,8 @@ inline void TakeBackShownLine(bool clearStatus, bool emptyRedoList)
 {
     ShellView().TakeBackShownLine(clearStatus, emptyRedoList);
 }
+inline bool HoveredLineSquares(std::array<uint8_t, 64>& squares) { return ShellView().HoveredLineSquares(squares); }
+inline void BrowseMaxMatePositions(bool previous) { ShellView().BrowseMaxMatePositions(previous); }
 inline void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
 {
     ShellView().GoToProblem(target, absolute, record, show);
@@ -174,6 +194,7 @@ inline void SetProblemTimer(uint32_t number, bool on) { ShellView().SetProblemTi
 inline bool IsRegressionTestRunning(uint32_t number) { return ShellView().IsRegressionTestRunning(number); }
 inline void SetBusyIndicator(int8_t code) { ShellView().SetBusyIndicator(code); }
 inline platform::IPrompt* WindowPrompt() { return ShellView().WindowPrompt(); }
+inline void CopyTextToClipboard(const std::string& text) { ShellView().CopyTextToClipboard(text); }
 inline std::string AskOpenFileName(const std::string& extension, const std::string& suggestedPath)
 {
     return ShellView().AskOpenFileName(extension, suggestedPath);
@@ -184,6 +205,7 @@ inline std::string AskSaveFileName(const std::string& extension, const std::stri
 }
 inline bool ShowSaveTempRegisterDialog() { return ShellView().ShowSaveTempRegisterDialog(); }
 inline void RefreshMenuState() { ShellView().RefreshMenuState(); }
+inline void ApplyEngineControlMenuTexts() { ShellView().ApplyEngineControlMenuTexts(); }
 inline void ContinueMainVariantShow() { ShellView().ContinueMainVariantShow(); }
 inline void RunOnGuiThread(std::function<void()> call) { ShellView().RunOnGuiThread(std::move(call)); }
 inline void PostToGuiThread(std::function<void()> call) { ShellView().PostToGuiThread(std::move(call)); }

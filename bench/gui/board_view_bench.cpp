@@ -39,7 +39,7 @@ void ShowBenchProblem()
     SetCurrentProblem(problems.find(1));
     ShowBoardNode(CurrentProblemPtr()->m_pStartBoard, false);
     ResetProblemView(false);
-    WindowMenusAttached = true;
+    WindowState().paint.menusAttached = true;
 }
 
 void BM_PaintBoardView(benchmark::State& state)

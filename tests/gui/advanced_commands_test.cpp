@@ -29,7 +29,6 @@
 #include "gui/menus.h"
 #include "gui/outside_programs.h"
 #include "gui/save_register_dialog.h"
-#include "gui/tools_commands.h"
 #include "gui/tray_menu.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
@@ -41,6 +40,7 @@
 #include "registers/saved_register_files.h"
 #include "shell/running_problems.h"
 #include "shell/tmp_register_commands.h"
+#include "shell/tools_commands.h"
 #include "support/fake_processors.h"
 #include "support/notation.h"
 #include "support/refused_writes.h"
@@ -278,12 +278,12 @@ TEST_F(AdvancedCommandsTest, PositionIdGoesToTheClipboardWithoutFenForAHoveredLi
     TBoardSquares hovered{};
     hovered[4] = WHITE_KING;
     hovered[60] = BLACK_KING;
-    PanelHoverSquares = hovered;
-    PanelHoverIndex = 0;
+    WindowState().panel.hoverSquares = hovered;
+    WindowState().panel.hoverIndex = 0;
     TChessboardId hoveredId;
     hoveredId.Encode(hovered.data());
     const std::string text = ShowPositionId();
-    PanelHoverIndex = -1;
+    WindowState().panel.hoverIndex = -1;
     const std::string hoveredName = ToAlphanum6(hoveredId);
     EXPECT_EQ(text,
         " Id: " + hoveredName + "\n Id (as a unique file name): " + hoveredName + "." +
@@ -345,7 +345,7 @@ TEST_P(TransformTest, WithMovesOnTheBoardAsksAndWorksOnTheStartPosition)
     ASSERT_FALSE(Boxes().empty());
     EXPECT_EQ(Boxes().front().text, c.question);
     EXPECT_EQ(DisplayedBoard, problem->m_pStartBoard);
-    EXPECT_EQ(RedoList[problem->m_nNumber].size(), 0u);
+    EXPECT_EQ(ViewState().redoList[problem->m_nNumber].size(), 0u);
     EXPECT_EQ(problem->m_pStartBoard->squares[0], 0);
     EXPECT_NE(problem->m_pStartBoard->squares[c.rookSquare], 0);
 }
@@ -512,12 +512,12 @@ TEST_F(OutsideProgramsTest, AHoveredPositionOpensInANewInstance)
 
     TBoardSquares hovered{};
     std::memcpy(hovered.data(), DisplayedBoard->squares, 64);
-    PanelHoverSquares = hovered;
-    PanelHoverIndex = 0;
-    PanelHoverPly = 0;
+    WindowState().panel.hoverSquares = hovered;
+    WindowState().panel.hoverIndex = 0;
+    WindowState().panel.hoverPly = 0;
     ExecuteCommand(252);
-    PanelHoverIndex = -1;
-    PanelHoverPly = -1;
+    WindowState().panel.hoverIndex = -1;
+    WindowState().panel.hoverPly = -1;
     ASSERT_EQ(g_started.size(), 1u);
     ASSERT_EQ(g_started[0].arguments.size(), 1);
     const std::string path = g_started[0].arguments[0].toStdString();

@@ -325,14 +325,14 @@ TEST_F(AnalysisThreadTest, EveryWhiteDepthAsksForHeuristicsAgainAndDecidesTheReg
     TChessboard& node = *problem.m_pStartBoard;
     const TWhiteDepthStart start{node.stateFlags | SF_GLOBALREGISTER, 9, true};
     problem.m_bWhiteAnalysisNoProgress = 1;
-    PromptHeuristicsOnce = false;
+    CommandState().promptHeuristicsOnce = false;
     problem.m_bAskHeuristicsOnce = 0;
     node.analysisData->m_ucRelaxLogValue = 3;
     PrepareWhiteAnalysisDepth(problem, node, 5, start);
     EXPECT_EQ(node.halfMovesLeft, 5);
     EXPECT_EQ(node.taskHalfMoves, 5);
     // The problem carries the request; the window's flag stays for the next start.
-    EXPECT_FALSE(PromptHeuristicsOnce);
+    EXPECT_FALSE(CommandState().promptHeuristicsOnce);
     EXPECT_EQ(problem.m_bAskHeuristicsOnce, 1);
     EXPECT_EQ(node.analysisData->m_ucRelaxLogValue, 0);
     // No register is loaded: the flag of the start's state word is taken back.
@@ -343,10 +343,10 @@ TEST_F(AnalysisThreadTest, EveryWhiteDepthAsksForHeuristicsAgainAndDecidesTheReg
     EXPECT_EQ(problem.m_bWhiteAnalysisNoProgress, 0);
 
     // Not asked for at the start: no depth asks.
-    PromptHeuristicsOnce = false;
+    CommandState().promptHeuristicsOnce = false;
     problem.m_bAskHeuristicsOnce = 0;
     PrepareWhiteAnalysisDepth(problem, node, 3, {node.stateFlags, 9, false});
-    EXPECT_FALSE(PromptHeuristicsOnce);
+    EXPECT_FALSE(CommandState().promptHeuristicsOnce);
     EXPECT_EQ(problem.m_bAskHeuristicsOnce, 0);
 }
 

@@ -27,14 +27,14 @@ protected:
     void SetUp() override
     {
         MenuFixture::SetUp();
-        StartBoardShownInLine = false;
+        ViewState().startBoardShownInLine = false;
         m_window = StartWith(2);
         ASSERT_NE(CurrentProblemPtr(), nullptr);
         ASSERT_EQ(DisplayedBoard, CurrentProblemPtr()->m_pStartBoard);
     }
     void TearDown() override
     {
-        StartBoardShownInLine = false;
+        ViewState().startBoardShownInLine = false;
         MenuFixture::TearDown();
     }
 
@@ -60,8 +60,8 @@ protected:
     }
     static size_t RedoCount()
     {
-        const auto found = RedoList.find(1);
-        return found == RedoList.end() ? 0 : found->second.size();
+        const auto found = ViewState().redoList.find(1);
+        return found == ViewState().redoList.end() ? 0 : found->second.size();
     }
 
     MainWindow* m_window = nullptr;
@@ -73,7 +73,7 @@ TEST_F(BoardCommandsTest, MoveBackAndRedoWalkTheShownLine)
     Play({"a1a7"});
     ExecuteCommand(150);
     EXPECT_EQ(DisplayedBoard, start);
-    EXPECT_TRUE(StartBoardShownInLine);
+    EXPECT_TRUE(ViewState().startBoardShownInLine);
     EXPECT_EQ(RedoCount(), 1u);
 
     ExecuteCommand(151);

@@ -71,7 +71,7 @@ protected:
     void SetUp() override
     {
         ViewFixture::SetUp();
-        ButtonUpDepth = 0;
+        WindowState().mouse.buttonUpDepth = 0;
         MoveAnimationActive = false;
         StartButtonCornerFlag = false;
     }
@@ -79,8 +79,8 @@ protected:
     {
         MainView.clear();
         window.reset();
-        DescriptionLinks = {};
-        DescriptionLinkTargets = {};
+        WindowState().mouse.descriptionLinks = {};
+        WindowState().mouse.descriptionLinkTargets = {};
         ViewFixture::TearDown();
     }
     void Open(const PositionText& pieces, int moves = 2, uint8_t type = PT_DIRECTMATE)
@@ -144,16 +144,17 @@ TEST(PaletteColumns, PiecesBothWaysAndTheirErrors)
     for (int column = 0; column < 7; ++column) {
         SCOPED_TRACE(column);
         EXPECT_EQ(ColumnToPiece(column), kinds[column]);
-        ValueScope<uint8_t> chosen(SelectedPalettePiece, static_cast<uint8_t>(kinds[column] | COLOUR_BLACK));
+        ValueScope<uint8_t> chosen(WindowState().board.selectedPalettePiece,
+            static_cast<uint8_t>(kinds[column] | COLOUR_BLACK));
         EXPECT_EQ(PieceToColumn(), column == 6 ? 5 : column);
     }
     EXPECT_THROW(ColumnToPiece(7), std::runtime_error);
     EXPECT_THROW(ColumnToPiece(-1), std::runtime_error);
     {
-        ValueScope<uint8_t> none(SelectedPalettePiece, 0);
+        ValueScope<uint8_t> none(WindowState().board.selectedPalettePiece, 0);
         EXPECT_EQ(PieceToColumn(), kNoPaletteColumn);
     }
-    ValueScope<uint8_t> unknown(SelectedPalettePiece, static_cast<uint8_t>(COLOUR_WHITE | 3));
+    ValueScope<uint8_t> unknown(WindowState().board.selectedPalettePiece, static_cast<uint8_t>(COLOUR_WHITE | 3));
     try {
         PieceToColumn();
         ADD_FAILURE() << "no exception";
@@ -198,12 +199,12 @@ TEST_F(BoardMouseTest, APawnPromotesByTheQuarterOfItsRelease)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ShowBoardNode(problem.m_pStartBoard, false);
-        BoardFlipped = c.flipped;
+        WindowState().board.flipped = c.flipped;
         Drag(CellCentre(b7, c.flipped), c.release);
         ASSERT_NE(DisplayedBoard, problem.m_pStartBoard);
         EXPECT_EQ(DisplayedBoard->squares[b8], c.piece);
         EXPECT_EQ(DisplayedBoard->squares[b7], 0);
-        EXPECT_EQ(DragSourceSquare, -1);
+        EXPECT_EQ(WindowState().board.dragSourceSquare, -1);
         EXPECT_EQ(HighlightedSquare.load(), -1);
     }
 }
@@ -214,11 +215,11 @@ TEST_F(BoardMouseTest, AReleaseOnTheSourceSquareMakesNoMove)
     TChessboard* start = DisplayedBoard;
     const QPoint a1 = CellCentre(MakeSquare(0, 0), false);
     Press(a1);
-    EXPECT_EQ(DragSourceSquare, MakeSquare(0, 0));
+    EXPECT_EQ(WindowState().board.dragSourceSquare, MakeSquare(0, 0));
     EXPECT_EQ(HighlightedSquare.load(), MakeSquare(0, 0));
     Release(a1 + QPoint(5, 5));
     EXPECT_EQ(DisplayedBoard, start);
-    EXPECT_EQ(DragSourceSquare, -1);
+    EXPECT_EQ(WindowState().board.dragSourceSquare, -1);
     EXPECT_EQ(HighlightedSquare.load(), -1);
 }
 
@@ -227,14 +228,14 @@ TEST_F(BoardMouseTest, OnlyTheSideToMoveIsPickedUpAndIllegalMovesAreDropped)
     Open("Ka1 Pb7 kh3");
     TChessboard* start = DisplayedBoard;
     Press(CellCentre(MakeSquare(7, 2), false));  // the Black king
-    EXPECT_EQ(DragSourceSquare, -1);
+    EXPECT_EQ(WindowState().board.dragSourceSquare, -1);
     Release(CellCentre(MakeSquare(7, 3), false));
     Drag(CellCentre(MakeSquare(0, 0), false), CellCentre(MakeSquare(0, 3), false));  // Ka1-a4
     EXPECT_EQ(DisplayedBoard, start);
     EXPECT_EQ(HighlightedSquare.load(), -1);
     MoveAnimationActive = true;
     Press(CellCentre(MakeSquare(0, 0), false));
-    EXPECT_EQ(DragSourceSquare, -1);
+    EXPECT_EQ(WindowState().board.dragSourceSquare, -1);
 }
 
 TEST_F(BoardMouseTest, AMoveToAMateInOneSaysSoAndFillsTheLine)
@@ -269,13 +270,13 @@ TEST_F(BoardMouseTest, ClicksOnTheMoveListTakeBackAndRedo)
     // White's first move: one move back.
     Release(QPoint(480, 140));
     EXPECT_EQ(DisplayedBoard->halfMovesLeft, 4);
-    EXPECT_EQ(RedoList[1].size(), 1u);
+    EXPECT_EQ(ViewState().redoList[1].size(), 1u);
     paint();
     EXPECT_EQ(MovePanelFigures.redoShown, 1);
     // The move taken back, shown after it: redone.
     Release(QPoint(560, 140));
     EXPECT_EQ(DisplayedBoard->halfMovesLeft, 3);
-    EXPECT_TRUE(RedoList[1].empty());
+    EXPECT_TRUE(ViewState().redoList[1].empty());
     paint();
     // Below the last cell nothing happens.
     Release(QPoint(480, 170));
@@ -311,19 +312,19 @@ TEST_F(BoardMouseTest, TheDragShowsItsTargetOnTheScreen)
         SCOPED_TRACE(c.name);
         Press(CellCentre(c.source, false));
         Move(CellCentre(c.target, false));
-        EXPECT_EQ(DragTargetSquare, c.target);
+        EXPECT_EQ(WindowState().board.dragTargetSquare, c.target);
         const QImage shot = Shot();
         const QPoint cell = CellCentre(c.target, false) - QPoint(25, 25);
         for (int inset = 0; inset < 3; ++inset)
             EXPECT_EQ(shot.pixelColor(cell + QPoint(inset, 25)), c.colour);
         EXPECT_NE(shot.pixelColor(cell + QPoint(3, 25)), c.colour);
         Release(QPoint(620, 300));  // off the board: the drag ends
-        EXPECT_EQ(DragTargetSquare, -1);
+        EXPECT_EQ(WindowState().board.dragTargetSquare, -1);
     }
     // Over a free last-rank square the promotion chooser stands there.
     Press(CellCentre(MakeSquare(1, 6), false));
     Move(QPoint(60, 40));
-    EXPECT_TRUE(DragTargetIsPromotion);
+    EXPECT_TRUE(WindowState().board.dragTargetIsPromotion);
     const QImage shot = Shot();
     EXPECT_EQ(shot.copy(51, 31, 48, 48),
         BoardBitmap(kBitmapPromotionWhite).toImage().convertToFormat(QImage::Format_RGB32).copy(1, 1, 48, 48));
@@ -336,7 +337,7 @@ TEST_F(BoardMouseTest, PositionSettingMovesRemovesAndPlacesPieces)
     TChessProblem& problem = *CurrentProblemPtr();
     TChessboard& start = *problem.m_pStartBoard;
     EXPECT_FALSE(TogglePositionSetting());
-    EXPECT_TRUE(PositionSettingMode);
+    EXPECT_TRUE(WindowState().board.positionSettingMode);
     EXPECT_FALSE(IsMoveMode());
     const int a1 = MakeSquare(0, 0);
     const int b6 = MakeSquare(1, 5);
@@ -360,14 +361,14 @@ TEST_F(BoardMouseTest, PositionSettingMovesRemovesAndPlacesPieces)
     // A Black rook from the palette (column 2, lower row) onto an empty square.
     Press(QPoint(430 + 2 * 32 + 5, 80));
     Release(QPoint(430 + 2 * 32 + 5, 80));
-    EXPECT_EQ(SelectedPalettePiece, BLACK_ROOK);
+    EXPECT_EQ(WindowState().board.selectedPalettePiece, BLACK_ROOK);
     Press(CellCentre(d4, false));
     Release(CellCentre(d4, false));
     EXPECT_EQ(start.squares[d4], BLACK_ROOK);
 
     ScriptedPrompt prompt;
     EXPECT_TRUE(TogglePositionSetting());
-    EXPECT_FALSE(PositionSettingMode);
+    EXPECT_FALSE(WindowState().board.positionSettingMode);
     EXPECT_TRUE(prompt.Boxes().empty());
 }
 
@@ -377,7 +378,7 @@ TEST_F(BoardMouseTest, LeavingWithTwoWhiteKingsShowsTheErrorAndStillLeaves)
     TogglePositionSetting();
     ScriptedPrompt prompt;
     EXPECT_FALSE(TogglePositionSetting());
-    EXPECT_FALSE(PositionSettingMode);
+    EXPECT_FALSE(WindowState().board.positionSettingMode);
     ASSERT_EQ(prompt.Boxes().size(), 1u);
     EXPECT_EQ(prompt.Boxes()[0].icon, platform::PromptIcon::Warning);
     EXPECT_FALSE(prompt.Boxes()[0].text.empty());
@@ -390,7 +391,7 @@ TEST_F(BoardMouseTest, StartingWithAnInvalidPositionInPositionSettingStartsNothi
     ScriptedPrompt prompt;
     StartSolving(false);
     EXPECT_FALSE(IsCurrentProblemRunning());
-    EXPECT_FALSE(PositionSettingMode);
+    EXPECT_FALSE(WindowState().board.positionSettingMode);
 }
 
 TEST_F(BoardMouseTest, TheHandToolIsRefusedDuringASolve)
@@ -400,7 +401,7 @@ TEST_F(BoardMouseTest, TheHandToolIsRefusedDuringASolve)
     ScriptedPrompt prompt;
     EXPECT_TRUE(TogglePositionSetting());
     SetCurrentProblemRunning(false);
-    EXPECT_FALSE(PositionSettingMode);
+    EXPECT_FALSE(WindowState().board.positionSettingMode);
     ASSERT_EQ(prompt.Boxes().size(), 1u);
     EXPECT_EQ(prompt.Boxes()[0].text, "The tool is unavailable when engine is analysing a position");
 }
@@ -482,10 +483,10 @@ TEST_F(BoardMouseTest, StartInPositionSettingEndsItAndSolves)
 {
     Open("Ka1 Rb2 kh8");
     TogglePositionSetting();
-    ASSERT_TRUE(PositionSettingMode);
+    ASSERT_TRUE(WindowState().board.positionSettingMode);
     ScriptedPrompt prompt;
     Release(QPoint(30, 480));
-    EXPECT_FALSE(PositionSettingMode);
+    EXPECT_FALSE(WindowState().board.positionSettingMode);
     EXPECT_TRUE(IsCurrentProblemRunning() || SolvingThreadCount() != 0);
     WaitForSolvingThreads();
     EXPECT_FALSE(IsCurrentProblemRunning());
@@ -508,11 +509,11 @@ TEST_F(BoardMouseTest, ANestedReleaseDoesNothing)
 {
     Open("Ka1 kh3");
     ValueScope<size_t> threads(ThreadsPerLevel, 1);
-    ButtonUpDepth = 1;
+    WindowState().mouse.buttonUpDepth = 1;
     Release(QPoint(kHitThreadCount.center().x(), kHitThreadCount.top() + 2));
     EXPECT_EQ(ThreadsPerLevel, 1u);
-    EXPECT_EQ(ButtonUpDepth, 1);
-    ButtonUpDepth = 0;
+    EXPECT_EQ(WindowState().mouse.buttonUpDepth, 1);
+    WindowState().mouse.buttonUpDepth = 0;
 }
 
 TEST_F(BoardMouseTest, TheDescriptionsLinksAreDrawnInBlueAndRecorded)
@@ -520,11 +521,11 @@ TEST_F(BoardMouseTest, TheDescriptionsLinksAreDrawnInBlueAndRecorded)
     Open("Ka1 kh3");
     CurrentProblemPtr()->m_wsDescription = "Source: P1097852";
     const QImage shot = Shot();
-    ASSERT_FALSE(DescriptionLinks[0].isEmpty());
-    EXPECT_TRUE(DescriptionLinks[1].isEmpty());
-    EXPECT_NE(DescriptionLinkTargets[0].find("PROBID='P1097852'"), std::string::npos);
+    ASSERT_FALSE(WindowState().mouse.descriptionLinks[0].isEmpty());
+    EXPECT_TRUE(WindowState().mouse.descriptionLinks[1].isEmpty());
+    EXPECT_NE(WindowState().mouse.descriptionLinkTargets[0].find("PROBID='P1097852'"), std::string::npos);
     // The underline runs the link's width in blue.
-    const QRect link = DescriptionLinks[0];
+    const QRect link = WindowState().mouse.descriptionLinks[0];
     int blue = 0;
     for (int y = link.top(); y <= link.bottom(); ++y)
         blue += shot.pixelColor(link.center().x(), y) == QColor(0, 0, 255) ? 1 : 0;
@@ -553,20 +554,20 @@ TEST(LayOutDescriptionLinks, LinksSitAfterTheTextInFrontOfThem)
     const QRect area(QPoint(100, 5), QPoint(500, 20));
     LayOutDescriptionLinks(metrics, segments, area);
     const int first = 100 + metrics.horizontalAdvance("Source: ");
-    EXPECT_EQ(DescriptionLinks[0].left(), first);
-    EXPECT_EQ(DescriptionLinks[0].width(), metrics.horizontalAdvance("P12"));
-    EXPECT_EQ(DescriptionLinks[0].top(), 5);
-    EXPECT_EQ(DescriptionLinks[0].bottom(), 20);
-    EXPECT_EQ(DescriptionLinks[1].left(),
+    EXPECT_EQ(WindowState().mouse.descriptionLinks[0].left(), first);
+    EXPECT_EQ(WindowState().mouse.descriptionLinks[0].width(), metrics.horizontalAdvance("P12"));
+    EXPECT_EQ(WindowState().mouse.descriptionLinks[0].top(), 5);
+    EXPECT_EQ(WindowState().mouse.descriptionLinks[0].bottom(), 20);
+    EXPECT_EQ(WindowState().mouse.descriptionLinks[1].left(),
         first + metrics.horizontalAdvance("P12") + metrics.horizontalAdvance(" and "));
-    EXPECT_EQ(DescriptionLinkTargets[1], "http://b/");
-    EXPECT_TRUE(DescriptionLinks[2].isEmpty());
+    EXPECT_EQ(WindowState().mouse.descriptionLinkTargets[1], "http://b/");
+    EXPECT_TRUE(WindowState().mouse.descriptionLinks[2].isEmpty());
 
     // A link reaching the area's end is cut 41 pixels short of it.
     LayOutDescriptionLinks(metrics, {{std::string(200, 'x'), "http://c/"}}, area);
-    EXPECT_EQ(DescriptionLinks[0].right(), 500 - 41);
-    DescriptionLinks = {};
-    DescriptionLinkTargets = {};
+    EXPECT_EQ(WindowState().mouse.descriptionLinks[0].right(), 500 - 41);
+    WindowState().mouse.descriptionLinks = {};
+    WindowState().mouse.descriptionLinkTargets = {};
 }
 
 TEST_F(BoardMouseTest, AClickOnADescriptionLinkOpensItsAddress)
@@ -574,12 +575,13 @@ TEST_F(BoardMouseTest, AClickOnADescriptionLinkOpensItsAddress)
     Open("Ka1 kh3");
     CurrentProblemPtr()->m_wsDescription = "Source: P1097852";
     Shot();
-    ASSERT_FALSE(DescriptionLinks[0].isEmpty());
+    ASSERT_FALSE(WindowState().mouse.descriptionLinks[0].isEmpty());
     UrlCatcher catcher;
     // The plain text before the link opens nothing.
-    Release(QPoint(DescriptionLinks[0].left() - 3, DescriptionLinks[0].center().y()));
+    Release(QPoint(WindowState().mouse.descriptionLinks[0].left() - 3,
+        WindowState().mouse.descriptionLinks[0].center().y()));
     EXPECT_TRUE(catcher.opened.empty());
-    Release(DescriptionLinks[0].center());
+    Release(WindowState().mouse.descriptionLinks[0].center());
     ASSERT_EQ(catcher.opened.size(), 1u);
     EXPECT_EQ(catcher.opened[0].scheme(), "https");
     EXPECT_TRUE(catcher.opened[0].query(QUrl::FullyDecoded).endsWith("PROBID='P1097852'"))
@@ -687,17 +689,17 @@ TEST_F(BoardMouseTest, TheRotateAndPanelSizeButtons)
 {
     Open("Ka1 kh3");
     Release(kHitRotate.center());
-    EXPECT_TRUE(BoardFlipped);
+    EXPECT_TRUE(WindowState().board.flipped);
     // Drawn from Black's side: a1 sits at the top right.
-    EXPECT_EQ(BoardSquareAt(QPoint(375, 55), BoardFlipped), MakeSquare(0, 0));
+    EXPECT_EQ(BoardSquareAt(QPoint(375, 55), WindowState().board.flipped), MakeSquare(0, 0));
     Release(kHitRotate.center());
-    EXPECT_FALSE(BoardFlipped);
+    EXPECT_FALSE(WindowState().board.flipped);
     const int height = View()->height();
     Release(kHitPanelSize.center());
-    EXPECT_TRUE(LargeProgressPanel);
+    EXPECT_TRUE(WindowState().panel.largeProgressPanel);
     EXPECT_GT(View()->height(), height);
     Release(kHitPanelSize.center());
-    EXPECT_FALSE(LargeProgressPanel);
+    EXPECT_FALSE(WindowState().panel.largeProgressPanel);
     EXPECT_EQ(View()->height(), height);
     // Their tooltip and their neighbours keep apart.
     EXPECT_FALSE(kHitRotate.intersects(kHitSave));
@@ -727,7 +729,7 @@ TEST_F(BoardMouseTest, AClickOnALegalMoveOfTheDetailsMakesIt)
     Open("Ka1 Qb2 kh8", 1);
     TChessProblem& problem = *CurrentProblemPtr();
     SaveTablebaseAnswer(*problem.m_pStartBoard, {{MakeSquare(0, 0), MakeSquare(0, 1)}});
-    PositionDetailsTab = true;
+    WindowState().panel.positionDetailsTab = true;
     const auto paint = [] {
         std::lock_guard guard(DisplayLock);
         return TakeMovePanelFrame(*CurrentProblemPtr(), *DisplayedBoard, true, false);
@@ -747,7 +749,7 @@ TEST_F(BoardMouseTest, AClickOnALegalMoveOfTheDetailsMakesIt)
     Release(last.detailCells[0].rect.center());
     EXPECT_EQ(DisplayedBoard, shown);
     EXPECT_EQ(StatusText(), "No more moves can be made because of stipulation #1");
-    PositionDetailsTab = false;
+    WindowState().panel.positionDetailsTab = false;
     ClearSavedTablebaseData();
 }
 

@@ -86,7 +86,7 @@ TEST_F(BoardViewTest, AFlippedBoardTurnsSquaresAndStrips)
 {
     AddProblem(1, "Ke1 Ra1 ke8 rh8");
     Show(1);
-    BoardFlipped = true;
+    WindowState().board.flipped = true;
     const QImage shot = Shot();
     EXPECT_TRUE(Shows(shot, {350, 30}, 344));  // a1: white rook, dark square
     EXPECT_TRUE(Shows(shot, {0, 380}, 331));   // h8: black rook, dark square
@@ -183,11 +183,11 @@ TEST_F(BoardViewTest, APendingStartBoardIsLeftOutUntilItIsShown)
 {
     TChessProblem& problem = AddProblem(1, kKings);
     Show(1);
-    StartBoardPending = true;
+    ViewState().startBoardPending = true;
     EXPECT_TRUE(AllWhite(Shot(), QRect(0, 30, 400, 400)));
     view->show();
     ShowBoardNode(problem.m_pStartBoard, true);
-    EXPECT_FALSE(StartBoardPending);
+    EXPECT_FALSE(ViewState().startBoardPending);
     EXPECT_TRUE(Shows(Shot(), {200, 380}, 336));
 }
 
@@ -212,9 +212,9 @@ TEST_F(BoardViewTest, TargetFramesAndThePromotionChooser)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DragTargetSquare = MakeSquare(4, 3);
-        DragTargetIllegal = c.illegal;
-        PositionSettingMode = c.positionSetting;
+        WindowState().board.dragTargetSquare = MakeSquare(4, 3);
+        WindowState().board.dragTargetIllegal = c.illegal;
+        WindowState().board.positionSettingMode = c.positionSetting;
         const QImage shot = Shot();
         // Three pixels wide on every edge, nothing inside.
         for (int inset = 0; inset < 3; ++inset) {
@@ -225,10 +225,10 @@ TEST_F(BoardViewTest, TargetFramesAndThePromotionChooser)
         }
         EXPECT_NE(shot.pixelColor(e4 + QPoint(3, 25)), c.colour);
     }
-    PositionSettingMode = false;
-    DragTargetSquare = MakeSquare(3, 7);  // d8
-    DragTargetIllegal = false;
-    DragTargetIsPromotion = true;
+    WindowState().board.positionSettingMode = false;
+    WindowState().board.dragTargetSquare = MakeSquare(3, 7);  // d8
+    WindowState().board.dragTargetIllegal = false;
+    WindowState().board.dragTargetIsPromotion = true;
     const QImage shot = Shot();
     EXPECT_EQ(shot.copy(151, 31, 48, 48), Bitmap(351).copy(1, 1, 48, 48));
     EXPECT_EQ(shot.pixelColor(150, 30), green);
@@ -243,7 +243,7 @@ TEST_F(BoardViewTest, SaveAndRedoFollowTheProblem)
     EXPECT_TRUE(Shows(shot, {590, 90}, 377));
     EXPECT_TRUE(AllWhite(shot, QRect(427, 92, 66, 36)));
     problem.m_wsDescription = "Changed";
-    RedoList[1] = {{MakeMove(4, 12), "Ke1-e2"}};
+    ViewState().redoList[1] = {{MakeMove(4, 12), "Ke1-e2"}};
     shot = Shot();
     EXPECT_TRUE(Shows(shot, {590, 90}, 376));
     EXPECT_TRUE(Shows(shot, {463, 95}, 372));
@@ -270,8 +270,8 @@ TEST_F(BoardViewTest, PaletteInMoveModeAndInPositionSetting)
     Show(1);
     EXPECT_TRUE(Shows(Shot(), {430, 30}, 353));
     EXPECT_TRUE(Shows(Shot(), {400, 430}, 362));
-    PositionSettingMode = true;
-    SelectedPalettePiece = BLACK_ROOK;
+    WindowState().board.positionSettingMode = true;
+    WindowState().board.selectedPalettePiece = BLACK_ROOK;
     const QImage shot = Shot();
     EXPECT_TRUE(Shows(shot, {400, 430}, 361));
     // The rook's column 2 of Black's row: x 494 to 526, y 57 to 85, two pixels wide.
@@ -334,8 +334,8 @@ TEST_F(BoardViewTest, BeforeTheMenusOnlyTheLoadersCount)
 {
     AddProblem(1, kKings);
     Show(1);
-    WindowMenusAttached = false;
-    LoadedProblemCount = 12;
+    WindowState().paint.menusAttached = false;
+    WindowState().paint.loadedProblemCount = 12;
     const QImage shot = Shot();
     EXPECT_TRUE(AllWhite(shot, QRect(0, 30, 640, 480)));
     EXPECT_FALSE(AllWhite(shot, QRect(5, 5, 200, 25)));

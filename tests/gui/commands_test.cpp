@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "gui/board_view.h"
-#include "gui/language_texts.h"
 #include "gui/solving.h"
 #include "gui/view_state.h"
 #include "menu_fixture.h"
 #include "platform/debug_out.h"
 #include "platform/process_priority.h"
 #include "platform/processor_affinity.h"
+#include "shell/language_texts.h"
 #include "shell/running_problems.h"
 #include "support/fake_processors.h"
 #include "url_recorder.h"
@@ -66,11 +66,11 @@ protected:
         InstallNavigationHook(m_previousHook);
         platform::InstallDebugSink(m_previousSink);
         MenuFixture::TearDown();
-        BoardFlipped = false;
-        ShowRemainingMoveCount = false;
-        PromptHeuristicsOnce = false;
-        LinkMenuIndex = 0;
-        DescriptionLinkTargets = {};
+        WindowState().board.flipped = false;
+        WindowState().panel.showRemainingMoveCount = false;
+        CommandState().promptHeuristicsOnce = false;
+        CommandState().linkMenuIndex = 0;
+        WindowState().mouse.descriptionLinkTargets = {};
     }
 
     MainWindow* StartActive(int count)
@@ -166,10 +166,10 @@ class CommandHistoryTest : public CommandsTest, public testing::WithParamInterfa
 TEST_P(CommandHistoryTest, MovesWithinTheHistory)
 {
     MainWindow* window = StartActive(3);
-    ViewHistory = {1, 2, 3};
-    ViewHistoryPos = GetParam().from;
+    ViewState().history = {1, 2, 3};
+    ViewState().historyPos = GetParam().from;
     QTest::keyClick(window, GetParam().key, Qt::ControlModifier);
-    EXPECT_EQ(ViewHistoryPos, GetParam().to);
+    EXPECT_EQ(ViewState().historyPos, GetParam().to);
     if (GetParam().shown < 0) {
         EXPECT_TRUE(NavigationCalls().empty());
     } else {
@@ -185,7 +185,7 @@ TEST_F(CommandsTest, MenuItemRunsItsCommand)
 {
     StartWith(3);
     Item(190)->trigger();
-    EXPECT_TRUE(BoardFlipped);
+    EXPECT_TRUE(WindowState().board.flipped);
     Item(159)->trigger();
     ASSERT_EQ(NavigationCalls().size(), 1u);
     EXPECT_EQ(NavigationCalls()[0], (NavigationCall{1, true, true, 1}));
@@ -195,7 +195,7 @@ TEST_F(CommandsTest, KeysAreOffWhileAnInPlaceBoxIsOpen)
 {
     MainWindow* window = StartActive(3);
     auto* box = new QWidget(window);
-    DescriptionEditor.widget = box;
+    InPlaceEditors().description.widget = box;
     UpdateAcceleratorState();
     QTest::keyClick(window, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(NavigationCalls().empty());
@@ -231,10 +231,10 @@ TEST_F(CommandsTest, CommandDuringAnotherCommandsBoxIsDropped)
     CommandInBoxPrompt box;
     ExecuteCommand(185);
     ASSERT_EQ(box.Boxes().size(), 1u);
-    EXPECT_FALSE(BoardFlipped);
+    EXPECT_FALSE(WindowState().board.flipped);
     // Once the box is gone commands run again.
     ExecuteCommand(190);
-    EXPECT_TRUE(BoardFlipped);
+    EXPECT_TRUE(WindowState().board.flipped);
 }
 
 TEST_F(CommandsTest, CheckBoxSetsRemainingMoveCount)
@@ -243,9 +243,9 @@ TEST_F(CommandsTest, CheckBoxSetsRemainingMoveCount)
     QCheckBox* box = window->RemainingMovesBox();
     ASSERT_NE(box, nullptr);
     box->setChecked(true);
-    EXPECT_TRUE(ShowRemainingMoveCount);
+    EXPECT_TRUE(WindowState().panel.showRemainingMoveCount);
     box->setChecked(false);
-    EXPECT_FALSE(ShowRemainingMoveCount);
+    EXPECT_FALSE(WindowState().panel.showRemainingMoveCount);
 }
 
 TEST_F(CommandsTest, SolveAndShowStartsOnlyWithoutARunningSolve)
@@ -270,7 +270,7 @@ TEST_F(CommandsTest, HeuristicsCommandsAskForTheDialog)
     // The request goes with the solve it starts: the problem carries it, the window keeps none.
     ExecuteCommand(679);
     EXPECT_EQ(problem.m_bAskHeuristicsOnce, 1);
-    EXPECT_FALSE(PromptHeuristicsOnce);
+    EXPECT_FALSE(CommandState().promptHeuristicsOnce);
     WaitForSolvingThreads();
 }
 
@@ -303,11 +303,11 @@ TEST_P(CommandLinkTest, OpensOnlyWebPages)
     const char* schemes[] = {"http", "https", "file", "ftp", "javascript"};
     for (const char* scheme : schemes)
         QDesktopServices::setUrlHandler(scheme, &recorder, "Open");
-    DescriptionLinkTargets[2] = GetParam().target;
-    LinkMenuIndex = 2;
+    WindowState().mouse.descriptionLinkTargets[2] = GetParam().target;
+    CommandState().linkMenuIndex = 2;
     ExecuteCommand(320);
     // Past the five links nothing opens.
-    LinkMenuIndex = 5;
+    CommandState().linkMenuIndex = 5;
     ExecuteCommand(320);
     for (const char* scheme : schemes)
         QDesktopServices::unsetUrlHandler(scheme);

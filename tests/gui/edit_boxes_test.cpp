@@ -39,7 +39,7 @@ protected:
     void TearDown() override
     {
         InstallNavigationHook(nullptr);
-        CommentTargetMove = nullptr;
+        InPlaceEditors().commentTarget = nullptr;
         ProgramFixture::TearDown();
     }
 
@@ -74,7 +74,7 @@ TEST_F(EditBoxesTest, AcceleratorsReachTheCommentBoxAsOrdinaryKeys)
 {
     StartActive(3);
     InstallNavigationHook(&RecordNavigation);
-    CommentTargetMove = &VariantMove();
+    InPlaceEditors().commentTarget = &VariantMove();
     OpenCommentEdit();
     auto* box = Box<QLineEdit>(505);
     ASSERT_NE(box, nullptr);
@@ -109,7 +109,7 @@ TEST_F(EditBoxesTest, EscapeInTheDescriptionBoxRestoresTheText)
     EXPECT_EQ(CurrentProblemPtr()->m_wsDescription, "problem 1xyz");
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_EQ(CurrentProblemPtr()->m_wsDescription, "problem 1");
-    EXPECT_TRUE(DescriptionEditor.widget.isNull());
+    EXPECT_TRUE(InPlaceEditors().description.widget.isNull());
 }
 
 TEST_F(EditBoxesTest, EnterKeepsTheTypedDescription)
@@ -122,7 +122,7 @@ TEST_F(EditBoxesTest, EnterKeepsTheTypedDescription)
     QTest::keyClicks(box, "new");
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(CurrentProblemPtr()->m_wsDescription, "new");
-    EXPECT_TRUE(DescriptionEditor.widget.isNull());
+    EXPECT_TRUE(InPlaceEditors().description.widget.isNull());
     EXPECT_TRUE(IsProblemModified());
 }
 
@@ -130,7 +130,7 @@ TEST_F(EditBoxesTest, CommentLosesItsBracketAndTheUserIsToldWhenTheBoxCloses)
 {
     StartActive(1);
     TVariantMove& move = VariantMove();
-    CommentTargetMove = &move;
+    InPlaceEditors().commentTarget = &move;
     OpenCommentEdit();
     auto* box = Box<QLineEdit>(505);
     ASSERT_NE(box, nullptr);
@@ -148,7 +148,7 @@ TEST_F(EditBoxesTest, EscapeInTheCommentBoxRestoresTheComment)
 {
     StartActive(1);
     TVariantMove& move = VariantMove();
-    CommentTargetMove = &move;
+    InPlaceEditors().commentTarget = &move;
     OpenCommentEdit();
     auto* box = Box<QLineEdit>(505);
     ASSERT_NE(box, nullptr);
@@ -169,7 +169,7 @@ TEST_F(EditBoxesTest, CommentOnAMoveOutsideEveryVariantIsRefused)
     EditMoveComment();
     ASSERT_EQ(prompt->Boxes().size(), 1u);
     EXPECT_EQ(prompt->Boxes()[0].text, "You can add comments only to moves that belong to a variant");
-    EXPECT_TRUE(CommentEditor.widget.isNull());
+    EXPECT_TRUE(InPlaceEditors().comment.widget.isNull());
 }
 
 struct NumberCase {
@@ -195,8 +195,8 @@ TEST_P(ProblemNumberTest, EnterGoesOnlyToAProblemThatExists)
     box->setEditText(GetParam().typed);
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(CurrentProblemPtr()->m_nNumber, GetParam().shown);
-    EXPECT_TRUE(ProblemListBox.widget.isNull());
-    EXPECT_FALSE(ProblemListBoxOpen.load());
+    EXPECT_TRUE(InPlaceEditors().problemList.widget.isNull());
+    EXPECT_FALSE(ViewState().problemListBoxOpen.load());
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, ProblemNumberTest, testing::ValuesIn(kNumberCases),
@@ -222,7 +222,7 @@ TEST_F(EditBoxesTest, RemovingATagWithoutTagsSaysSo)
     OpenTagCombo(true);
     ASSERT_EQ(prompt->Boxes().size(), 1u);
     EXPECT_EQ(prompt->Boxes()[0].text, "No tags are assigned to this problem");
-    EXPECT_TRUE(TagEditor.widget.isNull());
+    EXPECT_TRUE(InPlaceEditors().tag.widget.isNull());
 }
 
 TEST_F(EditBoxesTest, ThreadsHelpShowsItsText)

@@ -32,7 +32,6 @@
 #include "gui/commands.h"
 #include "gui/edit_boxes.h"
 #include "gui/heuristics_dialog.h"
-#include "gui/language_texts.h"
 #include "gui/main_window.h"
 #include "gui/menu_state.h"
 #include "gui/options_dialog.h"

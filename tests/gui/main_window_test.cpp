@@ -58,15 +58,15 @@ protected:
     }
     static void ResetWindowState()
     {
-        ScalingWarningShown = false;
-        NonStandardScalingDetected = false;
-        DescriptionLinks = {};
-        CursorOverLink = false;
-        MouseMoveInProgress = false;
-        ShowRemainingMoveCount = false;
+        WindowState().paint.scalingWarningShown = false;
+        WindowState().paint.nonStandardScaling = false;
+        WindowState().mouse.descriptionLinks = {};
+        WindowState().mouse.cursorOverLink = false;
+        WindowState().mouse.mouseMoveInProgress = false;
+        WindowState().panel.showRemainingMoveCount = false;
         RegressionThreadAlive = false;
-        MoveCellToolTips = {};
-        ControlToolTips = {};
+        ToolTips().moveCells = {};
+        ToolTips().controls = {};
     }
     void MoveMouse(const QPoint& point) const
     {
@@ -109,7 +109,7 @@ TEST_F(MainWindowTest, HasTheViewsFixedSize)
     EXPECT_EQ(window->View()->size(), QSize(kViewWidth, kViewHeight));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     // The window follows the view when the panel grows.
-    LargeProgressPanel = true;
+    WindowState().panel.largeProgressPanel = true;
     ResizeMainWindow();
     EXPECT_EQ(window->View()->height(), kViewHeight + ProgressPanelExtraHeight());
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
@@ -123,9 +123,9 @@ TEST_F(MainWindowTest, CheckBoxSetsTheRemainingMoveCount)
     EXPECT_EQ(box, window->RemainingMovesBox());
     EXPECT_EQ(box->geometry(), QRect(610, 494, 9, 10));
     QTest::mouseClick(box, Qt::LeftButton);
-    EXPECT_TRUE(ShowRemainingMoveCount);
+    EXPECT_TRUE(WindowState().panel.showRemainingMoveCount);
     QTest::mouseClick(box, Qt::LeftButton);
-    EXPECT_FALSE(ShowRemainingMoveCount);
+    EXPECT_FALSE(WindowState().panel.showRemainingMoveCount);
     // Made once, however often it is asked for.
     window->CreateChildControls();
     EXPECT_EQ(window->findChildren<QCheckBox*>().size(), 1);
@@ -189,7 +189,7 @@ TEST_F(ScalingWarningTest, NoIsKeptInTheOptions)
     ScratchDir folder(ScratchOptions{.workingDirectory = true});
     const ValueScope dismissed(ScalingWarningDismissed, uint8_t{0});
     ScriptedPrompt prompt({platform::PromptAnswer::No});
-    NonStandardScalingDetected = true;
+    WindowState().paint.nonStandardScaling = true;
     window->View()->repaint();
     Drain();
     window->View()->repaint();
@@ -208,7 +208,7 @@ TEST_F(ScalingWarningTest, YesShowsItOncePerRun)
     ScratchDir folder(ScratchOptions{.workingDirectory = true});
     const ValueScope dismissed(ScalingWarningDismissed, uint8_t{0});
     ScriptedPrompt prompt({platform::PromptAnswer::Yes});
-    NonStandardScalingDetected = true;
+    WindowState().paint.nonStandardScaling = true;
     for (int i = 0; i < 3; ++i) {
         window->View()->repaint();
         Drain();
@@ -223,11 +223,11 @@ TEST_F(ScalingWarningTest, DismissedOrStandardShowsNothing)
     ScriptedPrompt prompt;
     {
         const ValueScope dismissed(ScalingWarningDismissed, uint8_t{1});
-        NonStandardScalingDetected = true;
+        WindowState().paint.nonStandardScaling = true;
         window->View()->repaint();
         Drain();
     }
-    NonStandardScalingDetected = false;
+    WindowState().paint.nonStandardScaling = false;
     window->View()->repaint();
     Drain();
     EXPECT_TRUE(prompt.Boxes().empty());
@@ -235,8 +235,8 @@ TEST_F(ScalingWarningTest, DismissedOrStandardShowsNothing)
 
 TEST_F(WindowToolTipTest, ShowsTheTextOfTheRectangleUnderThePoint)
 {
-    ControlToolTips[TT_SAVE].body = "Zapisz";
-    ControlToolTips[TT_SAVE].title = "Save";
+    ToolTips().controls[TT_SAVE].body = "Zapisz";
+    ToolTips().controls[TT_SAVE].title = "Save";
     AskForToolTip(window->View(), QPoint(622, 125));  // the save button's corner
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), "Save\n\nZapisz");
@@ -245,14 +245,14 @@ TEST_F(WindowToolTipTest, ShowsTheTextOfTheRectangleUnderThePoint)
     EXPECT_TRUE(ToolTipHidden());
     AskForToolTip(window->View(), QPoint(622, 125));
     EXPECT_TRUE(QToolTip::isVisible());
-    ControlToolTips[TT_OPTIONS].body.clear();
+    ToolTips().controls[TT_OPTIONS].body.clear();
     AskForToolTip(window->View(), QPoint(540, 100));  // the Options button, without text
     EXPECT_TRUE(ToolTipHidden());
 }
 
 TEST_F(WindowToolTipTest, CheckBoxTipIsFoundInViewCoordinates)
 {
-    ControlToolTips[TT_REMAININGMOVESBOX].body = "Pozostałe ruchy";
+    ToolTips().controls[TT_REMAININGMOVESBOX].body = "Pozostałe ruchy";
     AskForToolTip(window->RemainingMovesBox(), QPoint(2, 2));
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), QString::fromUtf8("Pozostałe ruchy"));
@@ -262,45 +262,45 @@ TEST_F(WindowToolTipTest, CheckBoxTipIsFoundInViewCoordinates)
 
 TEST(ToolTipAt, TestsEdgesInclusiveAndMoveCellsFirst)
 {
-    MoveCellToolTips = {};
-    ControlToolTips = {};
-    ControlToolTips[TT_SAVE].rect = QRect(QPoint(590, 90), QPoint(622, 125));
-    MoveCellToolTips[3].rect = QRect(600, 100, 10, 10);
+    ToolTips().moveCells = {};
+    ToolTips().controls = {};
+    ToolTips().controls[TT_SAVE].rect = QRect(QPoint(590, 90), QPoint(622, 125));
+    ToolTips().moveCells[3].rect = QRect(600, 100, 10, 10);
     struct Case {
         QPoint point;
         const TToolTipRecord* record;
     };
     const Case cases[] = {
-        {{590, 90}, &ControlToolTips[TT_SAVE]},
-        {{622, 125}, &ControlToolTips[TT_SAVE]},
+        {{590, 90}, &ToolTips().controls[TT_SAVE]},
+        {{622, 125}, &ToolTips().controls[TT_SAVE]},
         {{623, 125}, nullptr},
         {{589, 90}, nullptr},
-        {{605, 105}, &MoveCellToolTips[3]},
+        {{605, 105}, &ToolTips().moveCells[3]},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.point.x() << "," << c.point.y());
         EXPECT_EQ(ToolTipAt(c.point), c.record);
     }
-    MoveCellToolTips = {};
-    ControlToolTips = {};
+    ToolTips().moveCells = {};
+    ToolTips().controls = {};
 }
 
 TEST_F(MouseMoveTest, OverALinkTheCursorIsAHand)
 {
-    DescriptionLinks[2] = QRect(QPoint(200, 8), QPoint(260, 20));
+    WindowState().mouse.descriptionLinks[2] = QRect(QPoint(200, 8), QPoint(260, 20));
     MoveMouse(QPoint(260, 20));
-    EXPECT_TRUE(CursorOverLink);
+    EXPECT_TRUE(WindowState().mouse.cursorOverLink);
     EXPECT_EQ(window->View()->cursor().shape(), Qt::PointingHandCursor);
     MoveMouse(QPoint(261, 20));
-    EXPECT_FALSE(CursorOverLink);
+    EXPECT_FALSE(WindowState().mouse.cursorOverLink);
     EXPECT_EQ(window->View()->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(MouseMoveTest, ARunningHandlerIsNotEnteredAgain)
 {
-    DescriptionLinks[0] = QRect(200, 8, 60, 12);
-    MouseMoveInProgress = true;
+    WindowState().mouse.descriptionLinks[0] = QRect(200, 8, 60, 12);
+    WindowState().mouse.mouseMoveInProgress = true;
     MoveMouse(QPoint(210, 10));
-    EXPECT_FALSE(CursorOverLink);
-    MouseMoveInProgress = false;
+    EXPECT_FALSE(WindowState().mouse.cursorOverLink);
+    WindowState().mouse.mouseMoveInProgress = false;
 }

@@ -11,6 +11,7 @@
 #include "gui/menus.h"
 #include "platform/ini_file.h"
 #include "program_fixture.h"
+#include "shell/search_matches.h"
 
 class MenuFixture : public ProgramFixture {
 protected:

@@ -11,7 +11,6 @@
 
 #include "globreg/global_register.h"
 #include "gui/commands.h"
-#include "gui/language_texts.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/tooltips.h"
@@ -19,6 +18,7 @@
 #include "problems/program_options.h"
 #include "search/search_control.h"
 #include "shell/running_problems.h"
+#include "shell/search_matches.h"
 #include "support/test_position.h"
 
 namespace {
@@ -130,10 +130,10 @@ TEST_F(MenuStateTest, PreviousProblemIsGreyedOnlyOnTheFirst)
 TEST_F(MenuStateTest, HistoryAndFindItemsFollowTheirLists)
 {
     StartOnFirst();
-    ViewHistory = {1, 2, 3};
+    ViewState().history = {1, 2, 3};
     const std::tuple<int32_t, bool, bool> cases[] = {{0, false, true}, {1, true, true}, {2, true, false}};
     for (const auto& [position, back, forward] : cases) {
-        ViewHistoryPos = position;
+        ViewState().historyPos = position;
         RefreshMenuState();
         EXPECT_EQ(Enabled(167), back) << position;
         EXPECT_EQ(Enabled(168), forward) << position;
@@ -160,26 +160,26 @@ TEST_F(MenuStateTest, TypeItemsAreCheckedByTypeAndSelfmateStaysDisabled)
 TEST_F(MenuStateTest, TagTooltipNamesTheTags)
 {
     TChessProblem& problem = StartOnFirst();
-    EXPECT_EQ(ControlToolTips[TT_ADDTAG].body.toStdString(), "Tags");
+    EXPECT_EQ(ToolTips().controls[TT_ADDTAG].body.toStdString(), "Tags");
     problem.m_setTags = {"miniature", "Bristol"};
     RefreshMenuState();
-    EXPECT_EQ(ControlToolTips[TT_ADDTAG].body.toStdString(), "Tags: Bristol, miniature");
+    EXPECT_EQ(ToolTips().controls[TT_ADDTAG].body.toStdString(), "Tags: Bristol, miniature");
     // The title is English, the body of the other tooltips Polish.
-    EXPECT_EQ(ControlToolTips[TT_OPTIONS].title.toStdString(), "Program options");
-    EXPECT_EQ(ControlToolTips[TT_OPTIONS].body.toStdString(), "Opcje programu");
+    EXPECT_EQ(ToolTips().controls[TT_OPTIONS].title.toStdString(), "Program options");
+    EXPECT_EQ(ToolTips().controls[TT_OPTIONS].body.toStdString(), "Opcje programu");
 }
 
 TEST_F(MenuStateTest, TooltipBodiesHideWhileSolving)
 {
     TChessProblem& problem = StartOnFirst();
-    EXPECT_FALSE(ControlToolTips[TT_THREADCOUNT].body.isEmpty());
-    EXPECT_TRUE(ControlToolTips[TT_MOVEBACK].body.isEmpty());  // at the start board
-    EXPECT_TRUE(ControlToolTips[TT_SAVE].body.isEmpty());      // nothing changed
+    EXPECT_FALSE(ToolTips().controls[TT_THREADCOUNT].body.isEmpty());
+    EXPECT_TRUE(ToolTips().controls[TT_MOVEBACK].body.isEmpty());  // at the start board
+    EXPECT_TRUE(ToolTips().controls[TT_SAVE].body.isEmpty());      // nothing changed
     RunningProblems.numbers.insert(problem.m_nNumber);
     RefreshMenuState();
     for (const int toolTip : {TT_POSITIONMOVECOUNT, TT_PANELSIZE, TT_THREADCOUNT, TT_POSITIONSETTING, TT_MAINVARIANT})
-        EXPECT_TRUE(ControlToolTips[toolTip].body.isEmpty()) << toolTip;
-    EXPECT_FALSE(ControlToolTips[TT_OPTIONS].body.isEmpty());
+        EXPECT_TRUE(ToolTips().controls[toolTip].body.isEmpty()) << toolTip;
+    EXPECT_FALSE(ToolTips().controls[TT_OPTIONS].body.isEmpty());
 }
 
 // While a global-register load holds the stop up, the status line says so (in the chosen

@@ -1,4 +1,5 @@
 #include "gui/language_texts.h"
+#include "shell/language_texts.h"
 
 #include <QMenu>
 
@@ -6,7 +7,6 @@
 
 #include <string>
 
-#include "gui/about.h"
 #include "gui/commands.h"
 #include "gui/tooltips.h"
 #include "menu_fixture.h"
@@ -60,16 +60,6 @@ int StoredLanguage()
 
 }  // namespace
 
-TEST(TextForLanguage, PicksByLanguageId)
-{
-    const std::pair<int32_t, std::string> cases[] = {{0, "pl"}, {1, "en"}, {2, "uk"}, {3, "en"}, {-1, "en"}};
-    for (const auto& [language, text] : cases) {
-        LanguageId = language;
-        EXPECT_EQ(TextForLanguage("pl", "en", "uk"), text) << language;
-    }
-    LanguageId = 0;
-}
-
 TEST_F(MenuTextsTest, UnknownLanguageShowsEnglishAndIsStoredAsItIs)
 {
     WriteLanguage("3");
@@ -81,7 +71,7 @@ TEST_F(MenuTextsTest, UnknownLanguageShowsEnglishAndIsStoredAsItIs)
     for (const uint16_t id : {285, 286, 287})
         EXPECT_FALSE(Checked(id)) << id;
     EXPECT_EQ(StoredLanguage(), 3);
-    EXPECT_EQ(ControlToolTips[TT_PEEKEDTHREAD].title.toStdString(),
+    EXPECT_EQ(ToolTips().controls[TT_PEEKEDTHREAD].title.toStdString(),
         "Click at the botton/top of the icon to change thread to peek (A = info from all threads)");
 }
 
@@ -90,14 +80,14 @@ TEST_F(MenuTextsTest, SwitchingToPolishRelabelsEverythingAndEmptiesTheTitles)
     WriteLanguage("1");
     StartWith(2);
     ExpectAllCaptions(1);
-    for (const TToolTipRecord& record : ControlToolTips)
+    for (const TToolTipRecord& record : ToolTips().controls)
         EXPECT_FALSE(record.title.isEmpty());
 
     ExecuteCommand(285);
     EXPECT_EQ(LanguageId, 0);
     ExpectAllCaptions(0);
     EXPECT_EQ(StoredLanguage(), 0);
-    for (const TToolTipRecord& record : ControlToolTips)
+    for (const TToolTipRecord& record : ToolTips().controls)
         EXPECT_TRUE(record.title.isEmpty());
     EXPECT_TRUE(Checked(285));
     EXPECT_FALSE(Checked(286));
@@ -122,13 +112,13 @@ TEST_F(MenuTextsTest, RefreshWithoutChangeTouchesOnlyTheLanguageChecks)
     StartWith(1);
     Item(140)->setText("changed");
     MainMenuPopup(0)->setTitle("changed");
-    ControlToolTips[TT_SAVE].title = "changed";
+    ToolTips().controls[TT_SAVE].title = "changed";
     Item(286)->setChecked(false);
     Item(287)->setChecked(true);
     RefreshMenuState();
     EXPECT_EQ(Caption(Item(140)), "changed");
     EXPECT_EQ(MainMenuPopup(0)->title().toStdString(), "changed");
-    EXPECT_EQ(ControlToolTips[TT_SAVE].title.toStdString(), "changed");
+    EXPECT_EQ(ToolTips().controls[TT_SAVE].title.toStdString(), "changed");
     EXPECT_TRUE(Checked(286));
     EXPECT_FALSE(Checked(287));
 }
@@ -160,13 +150,13 @@ TEST_F(MenuTextsTest, LanguageChangeRenamesTheMainVariants)
     StartWith(2);
     for (auto& [number, problem] : OpenCollection().m_mapProblems)
         problem->m_mapLanguageTexts[MainVariantName(1)] = TProblemTexts{};
-    ViewSnapshot.variants[MainVariantName(1)] = TProblemTexts{};
+    ViewState().snapshot.variants[MainVariantName(1)] = TProblemTexts{};
     ExecuteCommand(287);
     for (auto& [number, problem] : OpenCollection().m_mapProblems) {
         EXPECT_TRUE(problem->m_mapLanguageTexts.contains(MainVariantName(2))) << number;
         EXPECT_FALSE(problem->m_mapLanguageTexts.contains(MainVariantName(1))) << number;
     }
-    EXPECT_TRUE(ViewSnapshot.variants.contains(MainVariantName(2)));
+    EXPECT_TRUE(ViewState().snapshot.variants.contains(MainVariantName(2)));
 }
 
 // The processor items follow the machine and the process's processors.
@@ -225,23 +215,6 @@ TEST_F(MenuTextsTest, HelpMenuEndsWithTheGameFromTheInitialPosition)
     ASSERT_FALSE(help.isEmpty());
     EXPECT_EQ(CommandIdOf(help.back()), 166);
     EXPECT_FALSE(Item(140)->icon().isNull());
-}
-
-TEST(BuildAboutText, VersionLineIsTheSameInEveryLanguage)
-{
-    for (const int32_t language : {0, 1, 2, 7}) {
-        LanguageId = language;
-        const std::string text = BuildAboutText("Feb 18 2024", "13:14:13");
-        EXPECT_EQ(text.rfind(
-                      "Brennack\nVer. 6.4 rev. 948 64bit for (at least) Linux with Qt 6 (Feb 18 2024 13:14:13)\n\n", 0),
-            0u)
-            << language;
-        EXPECT_TRUE(text.ends_with(" Korvel")) << language;
-    }
-    LanguageId = 1;
-    EXPECT_NE(BuildAboutText().find("From version 3.0, support for the Ukrainian language has been added"),
-        std::string::npos);
-    LanguageId = 0;
 }
 
 TEST_F(MenuTextsTest, AboutBoxInEveryLanguage)

@@ -129,7 +129,7 @@ TEST_F(MovePanelTest, RowsShrinkFromTwentyFiveHalfMoves)
     TChessProblem& problem = Show(1);
     for (const int count : {24, 25}) {
         SCOPED_TRACE(count);
-        std::vector<TRedoEntry>& redo = RedoList[problem.m_nNumber];
+        std::vector<TRedoEntry>& redo = ViewState().redoList[problem.m_nNumber];
         redo.clear();
         for (int i = 0; i < count; ++i)
             redo.push_back({MakeMove(MakeSquare(0, 0), MakeSquare(0, 1)), "Ka2"});
@@ -144,11 +144,11 @@ TEST_F(MovePanelTest, RowsShrinkFromTwentyFiveHalfMoves)
         EXPECT_EQ(frame.moves[0].colour, QColor(186, 186, 186));
         EXPECT_EQ(frame.mainVariantMark, 359);
         // Each listed cell has its tooltip; none beyond the list.
-        EXPECT_EQ(MoveCellToolTips[0].rect, frame.moves[0].rect);
-        EXPECT_FALSE(MoveCellToolTips[static_cast<size_t>(count) - 1].body.isEmpty());
-        EXPECT_TRUE(MoveCellToolTips[static_cast<size_t>(count)].body.isEmpty());
+        EXPECT_EQ(ToolTips().moveCells[0].rect, frame.moves[0].rect);
+        EXPECT_FALSE(ToolTips().moveCells[static_cast<size_t>(count) - 1].body.isEmpty());
+        EXPECT_TRUE(ToolTips().moveCells[static_cast<size_t>(count)].body.isEmpty());
     }
-    MoveCellToolTips = {};
+    ToolTips().moveCells = {};
 }
 
 TEST_F(MovePanelTest, ASavedTablebaseAnswerGivesTheDetails)
@@ -173,10 +173,10 @@ TEST_F(MovePanelTest, ASavedTablebaseAnswerGivesTheDetails)
         std::lock_guard lock(SavedTablebaseDataLock);
         SavedTablebaseData[TablebaseKey(*problem.m_pStartBoard, 0)] = reply;
     }
-    PositionDetailsTab = true;
+    WindowState().panel.positionDetailsTab = true;
     std::lock_guard guard(DisplayLock);
     const TMovePanelFrame frame = TakeMovePanelFrame(problem, *DisplayedBoard, true, false);
-    PositionDetailsTab = false;
+    WindowState().panel.positionDetailsTab = false;
     EXPECT_TRUE(frame.tabs);
     ASSERT_TRUE(frame.details);
     ASSERT_EQ(frame.detailCells.size(), 3u);
@@ -200,10 +200,10 @@ TEST_F(MovePanelTest, NothingListedNearTheEndSaysSo)
         std::lock_guard lock(SavedTablebaseDataLock);
         SavedTablebaseData[TablebaseKey(*problem.m_pStartBoard, 0)] = reply;
     }
-    PositionDetailsTab = true;
+    WindowState().panel.positionDetailsTab = true;
     std::lock_guard guard(DisplayLock);
     const TMovePanelFrame frame = TakeMovePanelFrame(problem, *DisplayedBoard, true, false);
-    PositionDetailsTab = false;
+    WindowState().panel.positionDetailsTab = false;
     EXPECT_TRUE(frame.details);
     EXPECT_TRUE(frame.detailCells.empty());
     EXPECT_TRUE(frame.lastMoveNote);
@@ -232,14 +232,14 @@ TEST_F(MovePanelTest, CommentsAndBranchingVariantsMarkTheirMoves)
     EXPECT_EQ(frame.marks[0].at, QPoint(cell.left() - 18, cell.top() + 5));
     EXPECT_EQ(frame.marks[1].bitmap, kVariantMark);
     EXPECT_EQ(frame.marks[1].at, QPoint(cell.left() - 14, cell.top() + 2));
-    EXPECT_EQ(MoveCellToolTips[0].body, "Quiet");
-    EXPECT_NE(MoveCellToolTips[1].body, "Quiet");
-    EXPECT_FALSE(MoveCellToolTips[1].body.isEmpty());
+    EXPECT_EQ(ToolTips().moveCells[0].body, "Quiet");
+    EXPECT_NE(ToolTips().moveCells[1].body, "Quiet");
+    EXPECT_FALSE(ToolTips().moveCells[1].body.isEmpty());
     // The cell presents the variant that leaves; the group is every variant that got there.
-    ASSERT_EQ(VariantRegions.size(), 1u);
-    EXPECT_EQ(VariantRegions[0].rect, cell);
-    EXPECT_EQ(VariantRegions[0].entries, std::vector<TVariantNames>{TVariantNames{"Side"}});
-    EXPECT_EQ(VariantRegions[0].second, (TVariantNames{main, "Side"}));
+    ASSERT_EQ(VariantClicks().regions.size(), 1u);
+    EXPECT_EQ(VariantClicks().regions[0].rect, cell);
+    EXPECT_EQ(VariantClicks().regions[0].entries, std::vector<TVariantNames>{TVariantNames{"Side"}});
+    EXPECT_EQ(VariantClicks().regions[0].second, (TVariantNames{main, "Side"}));
     // The marks are drawn.
     QImage image(640, 510, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -256,8 +256,8 @@ TEST_F(MovePanelTest, CommentsAndBranchingVariantsMarkTheirMoves)
     }
     ASSERT_EQ(comment.size(), QSize(18, 15));
     EXPECT_EQ(image.copy(QRect(frame.marks[0].at, QSize(4, 15))), comment.copy(0, 0, 4, 15));
-    MoveCellToolTips = {};
-    VariantRegions.clear();
+    ToolTips().moveCells = {};
+    VariantClicks().regions.clear();
 }
 
 TEST_F(MovePanelTest, PrecalculatedDataOfThePositionBringTheTabs)
@@ -278,10 +278,10 @@ TEST_F(MovePanelTest, PrecalculatedDataOfThePositionBringTheTabs)
         ResetView();
         AddProblem(1, c.pieces, 3);
         TChessProblem& problem = Show(1);
-        PositionDetailsTab = true;
+        WindowState().panel.positionDetailsTab = true;
         std::lock_guard guard(DisplayLock);
         const TMovePanelFrame frame = TakeMovePanelFrame(problem, *DisplayedBoard, true, false);
-        PositionDetailsTab = false;
+        WindowState().panel.positionDetailsTab = false;
         EXPECT_EQ(frame.tabs, c.tabs);
         EXPECT_EQ(frame.details, c.tabs);
         EXPECT_EQ(MovePanelFigures.tabs, c.tabs);

@@ -93,7 +93,7 @@ TEST_F(NavigationTest, NextFromTheLastOffersANewProblem)
     const TChessboard& start = *CurrentProblemPtr()->m_pStartBoard;
     EXPECT_EQ(start.squares[MakeSquare(4, 0)], WHITE_KING);
     EXPECT_EQ(start.squares[MakeSquare(4, 7)], BLACK_KING);
-    EXPECT_TRUE(PositionSettingMode);
+    EXPECT_TRUE(WindowState().board.positionSettingMode);
 }
 
 TEST_F(NavigationTest, ANumberNoProblemHasChangesNothing)

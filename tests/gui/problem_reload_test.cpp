@@ -97,7 +97,7 @@ TEST_F(ReloadPollTest, YesReadsTheChangedFile)
     ASSERT_EQ(open.m_mapProblems.size(), 5u);
     EXPECT_EQ(CurrentProblemPtr(), open.m_mapProblems.at(1).get());
     EXPECT_EQ(DisplayedBoard, CurrentProblemPtr()->m_pStartBoard);
-    EXPECT_EQ(ViewHistory, std::vector<uint32_t>{1});
+    EXPECT_EQ(ViewState().history, std::vector<uint32_t>{1});
     EXPECT_FALSE(IsProblemModified());
     EXPECT_EQ(StatusText(), "The opened file contains 5 chess problem(s)");
     // The new file is watched: another change asks again.
@@ -167,7 +167,7 @@ const BusyCase kBusyCases[] = {
     {"Animation", [](bool on) { AnimationCount = on ? 1 : 0; }},
     {"RegressionTest", [](bool on) { RegressionTestRunning = on; }},
     {"RegressionThread", [](bool on) { RegressionThreadAlive = on; }},
-    {"ProblemSearch", [](bool on) { ProblemSearchRunning = on; }},
+    {"ProblemSearch", [](bool on) { ProblemSearchState().running = on; }},
 };
 
 INSTANTIATE_TEST_SUITE_P(ReloadPoll, ReloadWhileBusyTest, testing::ValuesIn(kBusyCases),

@@ -22,7 +22,6 @@
 #include "gui/dialog_fields.h"
 #include "gui/menu_state.h"
 #include "gui/navigation.h"
-#include "gui/problem_search.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
@@ -33,6 +32,7 @@
 #include "problems/program_options.h"
 #include "program_fixture.h"
 #include "shell/running_problems.h"
+#include "shell/search_matches.h"
 
 namespace {
 
@@ -48,13 +48,13 @@ protected:
         m_nLanguage = LanguageId;
         LanguageId = 1;
         m_ucQuickMode = QuickMode;
-        ProblemSearchCriteria = {};
+        ProblemSearchState().criteria = {};
         ProblemSearchMatches.clear();
         ProblemSearchRemarks.clear();
     }
     void TearDown() override
     {
-        ProblemSearchCriteria = {};
+        ProblemSearchState().criteria = {};
         ProblemSearchMatches.clear();
         ProblemSearchRemarks.clear();
         FindNote.clear();
@@ -161,7 +161,7 @@ TEST_F(SearchDialogTest, UntouchedOkSearchesEverything)
     EXPECT_EQ(dialog.result(), kSearchDialogOk);
     EXPECT_EQ(ProblemSearchMatches, AllNumbers());
     EXPECT_TRUE(ProblemSearchRemarks.empty());
-    EXPECT_FALSE(ProblemSearchRunning.load());
+    EXPECT_FALSE(ProblemSearchState().running.load());
     std::string log;
     for (uint32_t n = 1; n <= 17; ++n)
         log += std::to_string(n) + "\n";
@@ -261,7 +261,7 @@ TEST_F(SearchDialogTest, TypedHeuristicNameAsksAndSearchesByItsFlag)
     ProblemSearchDialog dialog;
     dialog.findChild<QComboBox*>(ControlName(845))->setEditText("SH_KEYLINE");
     Click(&dialog, 1);
-    EXPECT_EQ(ProblemSearchCriteria.m_nHeuristic, 0x1000u);
+    EXPECT_EQ(ProblemSearchState().criteria.m_nHeuristic, 0x1000u);
     ASSERT_EQ(prompt->Boxes().size(), 1u);
     EXPECT_EQ(prompt->Boxes()[0].caption, "Question");
     EXPECT_EQ(prompt->Boxes()[0].text,
@@ -317,7 +317,7 @@ TEST_F(SearchDialogTest, StopDuringASearchByHeuristicsPublishesTheMatchesSoFar)
     EXPECT_EQ(dialog.findChild<QLabel*>(ControlName(850))->text().toStdString(), "Problems found: 0...\n5.9%");
     EXPECT_FALSE(dialog.findChild<QPushButton*>(ControlName(1))->isEnabled());
     EXPECT_EQ(QuickMode, 0);
-    EXPECT_FALSE(ProblemSearchRunning.load());
+    EXPECT_FALSE(ProblemSearchState().running.load());
 }
 
 TEST_F(SearchDialogTest, FindCommandShowsTheFirstMatch)

@@ -9,13 +9,13 @@
 #include "gui/commands.h"
 #include "gui/menu_state.h"
 #include "gui/navigation.h"
-#include "gui/problem_search.h"
 #include "gui/status_line.h"
 #include "gui/window_state.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "problems/program_options.h"
 #include "program_fixture.h"
+#include "shell/search_matches.h"
 
 namespace {
 

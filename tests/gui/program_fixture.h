@@ -43,12 +43,12 @@ protected:
 
     static void ResetProgramState()
     {
-        WindowMenusAttached = false;
-        LoadedProblemCount = 0;
+        WindowState().paint.menusAttached = false;
+        WindowState().paint.loadedProblemCount = 0;
         SetStatusText("");
         // The warning depends on the fonts of the machine that runs the tests.
-        ScalingWarningShown = true;
-        NonStandardScalingDetected = false;
+        WindowState().paint.scalingWarningShown = true;
+        WindowState().paint.nonStandardScaling = false;
         MainSolveRunning = false;
         WhiteAnalysisThreadCount = 0;
         BlackDefenceThreadCount = 0;

@@ -103,7 +103,7 @@ TEST_F(RightButtonTest, ProgressMenuGreysTheOrderItemsWithoutManualControl)
     StartOnWalk();
     QMenu* menu = ProgramMenus().progressArea.data();
     ASSERT_NE(menu, nullptr);
-    PanelHoverLevel = 2;
+    WindowState().panel.hoverLevel = 2;
     EnableManualEngineControl = 0;
     ApplyProgressMenuState(*menu);
     EXPECT_FALSE(ItemEnabled(menu, 256));
@@ -113,7 +113,7 @@ TEST_F(RightButtonTest, ProgressMenuGreysTheOrderItemsWithoutManualControl)
     ApplyProgressMenuState(*menu);
     EXPECT_TRUE(ItemEnabled(menu, 256));
     EXPECT_TRUE(ItemEnabled(menu, 257));
-    PanelHoverLevel = 0;
+    WindowState().panel.hoverLevel = 0;
 }
 
 TEST_F(RightButtonTest, MoveBackWithFewerThanTenMovesStopsAtTheStart)
@@ -123,7 +123,7 @@ TEST_F(RightButtonTest, MoveBackWithFewerThanTenMovesStopsAtTheStart)
     ASSERT_EQ(MovesMade(), 6);
     OnRightButtonDown(kHitMoveBack.center());
     EXPECT_EQ(DisplayedBoard, problem.m_pStartBoard);
-    EXPECT_EQ(RedoList[1].size(), 6u);
+    EXPECT_EQ(ViewState().redoList[1].size(), 6u);
     // The redo button makes them again, at most ten.
     OnRightButtonDown(kHitRedo.center());
     EXPECT_EQ(MovesMade(), 6);
@@ -137,7 +137,7 @@ TEST_F(RightButtonTest, MoveOutsideEveryVariantCannotBeCommented)
     ASSERT_NE(MakeWhiteMoveQuickGui(child, move), 0);
     ShowBoardNode(&child, false);
     Repaint();
-    VariantRegions.clear();
+    VariantClicks().regions.clear();
     OnRightButtonDown(QPoint(kMoveListLeft + 20, kMoveListTop + 2));
     ASSERT_EQ(prompt->Boxes().size(), 1u);
     EXPECT_EQ(prompt->Boxes()[0].text, "You can add comments only to moves that belong to a variant");
@@ -152,12 +152,12 @@ TEST_F(RightButtonTest, MoveOfTheMainVariantOpensTheCommentMenu)
     main.moves = WalkMoves();
     ASSERT_TRUE(ShowVariant(main.moves, false, false, true));
     Repaint();
-    VariantRegions.clear();
+    VariantClicks().regions.clear();
     // Black's first move: row 0, second column.
     OnRightButtonDown(QPoint(kMoveListLeft + 80 + 20, kMoveListTop + 2));
     ASSERT_EQ(OpenedMenus().size(), 1u);
     EXPECT_EQ(OpenedMenus()[0], ProgramMenus().moveComment.data());
-    EXPECT_EQ(CommentTargetMove, &problem.m_mapLanguageTexts.at(MainVariantName(LanguageId)).moves[1]);
+    EXPECT_EQ(InPlaceEditors().commentTarget, &problem.m_mapLanguageTexts.at(MainVariantName(LanguageId)).moves[1]);
 }
 
 TEST_F(RightButtonTest, VariantListEndsAtItsLastId)
@@ -177,7 +177,7 @@ TEST_F(RightButtonTest, VariantListEndsAtItsLastId)
         last = std::max<uint16_t>(last, static_cast<uint16_t>(action->data().toInt()));
     EXPECT_EQ(last, 1999);
     EXPECT_EQ(menu->actions().size(), 100);
-    EXPECT_EQ(VariantListNames.size(), 100u);
+    EXPECT_EQ(VariantListMenu().names.size(), 100u);
 }
 
 TEST_F(RightButtonTest, SecondSectionLeavesTheBoardAfterTheChosenMove)
@@ -199,7 +199,7 @@ TEST_F(RightButtonTest, SecondSectionLeavesTheBoardAfterTheChosenMove)
     EXPECT_FALSE(menu->actions()[1]->isEnabled());
     menu->actions()[3]->trigger();
     EXPECT_EQ(MovesMade(), 6);
-    ASSERT_EQ(VariantListMoveTexts.size(), 4u);
+    ASSERT_EQ(VariantListMenu().moveTexts.size(), 4u);
 
     // Black's second move: four half-moves made.
     FillVariantListMenu(*menu, 3, hit);

@@ -27,7 +27,6 @@
 #include "gui/busy_indicator.h"
 #include "gui/commands.h"
 #include "gui/main_window.h"
-#include "gui/options_apply.h"
 #include "gui/progress_panel.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
@@ -38,6 +37,7 @@
 #include "problems/value_scope.h"
 #include "program_fixture.h"
 #include "search/search_control.h"
+#include "shell/options_apply.h"
 #include "shell/running_problems.h"
 #include "shell/solve_reports.h"
 #include "solve/first_move_runners.h"
@@ -224,7 +224,7 @@ TEST_P(HeuristicsKeyTest, OpensTheHeuristicsDialogAndOkSolves)
     EXPECT_EQ(CurrentProblemPtr()->m_byRequestedMode, GetParam().runMode);
     EXPECT_EQ(StatusText().find(kAnalysisStoppedText), std::string::npos) << StatusText();
     // The request served that solve alone.
-    EXPECT_FALSE(PromptHeuristicsOnce);
+    EXPECT_FALSE(CommandState().promptHeuristicsOnce);
     EXPECT_EQ(CurrentProblemPtr()->m_bAskHeuristicsOnce, 0);
 }
 
@@ -330,17 +330,17 @@ TEST_F(SolveCommandTest, EmptyStatusTextStaysUntilTheNextReport)
     // A node below the root: its report starts the throttle.
     TChessboard& node = NextNodeSlot(start);
     OnSearchProgress(&node, 0);
-    EXPECT_EQ(StatusMessageMode, 0);
+    EXPECT_EQ(StatusLine().mode, 0);
     SetStatusText("");
-    EXPECT_EQ(StatusMessageMode, 1);
+    EXPECT_EQ(StatusLine().mode, 1);
     EXPECT_EQ(StatusText(), "");
     EXPECT_TRUE(CurrentLine.empty());
     // Within the throttle a report changes nothing; after it the progress shows again.
     OnSearchProgress(&node, 0);
-    EXPECT_EQ(StatusMessageMode, 1);
+    EXPECT_EQ(StatusLine().mode, 1);
     ResetProgressPanel();
     OnSearchProgress(&node, 0);
-    EXPECT_EQ(StatusMessageMode, 0);
+    EXPECT_EQ(StatusLine().mode, 0);
 }
 
 // The pass line of a report is shown in the chosen language.
@@ -403,7 +403,7 @@ TEST_F(SolveCommandTest, HoveredPlyShowsTheCandidatesOfALiveNodeOnly)
         ASSERT_FALSE(CurrentLine.empty());
         {
             std::lock_guard guard(DisplayLock);
-            PanelHoverIndex = 0;
+            WindowState().panel.hoverIndex = 0;
         }
         EXPECT_TRUE(HoveredCandidates().empty());  // nothing until a report copies them
         ResetProgressPanel();
@@ -416,12 +416,12 @@ TEST_F(SolveCommandTest, HoveredPlyShowsTheCandidatesOfALiveNodeOnly)
     ResetProgressPanel();
     {
         std::lock_guard guard(DisplayLock);
-        PanelHoverIndex = 0;
+        WindowState().panel.hoverIndex = 0;
     }
     OnSearchProgress(&node, 0);
     EXPECT_TRUE(HoveredCandidates().empty());
     std::lock_guard guard(DisplayLock);
-    PanelHoverIndex = -1;
+    WindowState().panel.hoverIndex = -1;
 }
 
 // A failed level worker turns the completion report into the error report with its message.
@@ -476,20 +476,21 @@ TEST_F(SolveCommandTest, HoveredPlyOfARunningSolveShowsItsCandidates)
     // copy are read under one lock: a report rebuilds both.
     const bool copied = WaitFor([&] {
         std::lock_guard guard(DisplayLock);
-        if (PanelHoverIndex == -1 && CurrentLine.size() >= 2)
-            PanelHoverIndex = static_cast<int16_t>(CurrentLine.size() - 1);
-        if (PanelHoverIndex < 1 || static_cast<size_t>(PanelHoverIndex) >= CurrentLine.size())
+        if (WindowState().panel.hoverIndex == -1 && CurrentLine.size() >= 2)
+            WindowState().panel.hoverIndex = static_cast<int16_t>(CurrentLine.size() - 1);
+        if (WindowState().panel.hoverIndex < 1 ||
+            static_cast<size_t>(WindowState().panel.hoverIndex) >= CurrentLine.size())
             return false;
         candidates = HoveredCandidates();
-        std::memcpy(before.data(), CurrentLine[PanelHoverIndex - 1].m_aucSquares, 64);
-        whiteMoved = CurrentLine[PanelHoverIndex].m_usDepth % 2 == 1;
+        std::memcpy(before.data(), CurrentLine[WindowState().panel.hoverIndex - 1].m_aucSquares, 64);
+        whiteMoved = CurrentLine[WindowState().panel.hoverIndex].m_usDepth % 2 == 1;
         return !candidates.empty();
     });
     ExecuteCommand(142);
     ASSERT_TRUE(WaitFor(NoSolveRuns));
     {
         std::lock_guard guard(DisplayLock);
-        PanelHoverIndex = -1;
+        WindowState().panel.hoverIndex = -1;
     }
     ASSERT_TRUE(copied) << "no report copied the hovered ply's candidates; " << StatusText();
     for (const TMove& move : candidates) {

@@ -90,13 +90,13 @@ TEST_F(StartProgramTest, EmptyFolderOpensNewDefaultFile)
     ASSERT_NE(CurrentProblemPtr(), nullptr);
     EXPECT_EQ(CurrentProblemPtr(), open.m_mapProblems.begin()->second.get());
     EXPECT_EQ(DisplayedBoard, CurrentProblemPtr()->m_pStartBoard);
-    EXPECT_EQ(ViewHistory, std::vector<uint32_t>{CurrentProblemPtr()->m_nNumber});
+    EXPECT_EQ(ViewState().history, std::vector<uint32_t>{CurrentProblemPtr()->m_nNumber});
     EXPECT_FALSE(IsProblemModified());
     EXPECT_EQ(StatusText(), "Number of chess problems in this file: " + std::to_string(open.m_mapProblems.size()));
 
     // Full width, with the large progress panel on; the child controls exist and the file is polled.
-    EXPECT_TRUE(WindowMenusAttached.load());
-    EXPECT_TRUE(LargeProgressPanel);
+    EXPECT_TRUE(WindowState().paint.menusAttached.load());
+    EXPECT_TRUE(WindowState().panel.largeProgressPanel);
     EXPECT_EQ(window->View()->size(), QSize(640, 510 + ProgressPanelExtraHeight()));
     ASSERT_NE(window->RemainingMovesBox(), nullptr);
     const auto* pollTimer = window->findChild<QTimer*>("filePollTimer");
@@ -206,7 +206,7 @@ TEST_P(StartWithBadFileTest, ShowsOneErrorThenTheTwoKingsWithoutFile)
     EXPECT_EQ(DisplayedBoard, problem->m_pStartBoard);
     EXPECT_TRUE(open.m_wsPath.empty());
     EXPECT_FALSE(IsProblemModified());
-    EXPECT_TRUE(WindowMenusAttached.load());
+    EXPECT_TRUE(WindowState().paint.menusAttached.load());
 }
 
 const BadFileCase kBadFileCases[] = {

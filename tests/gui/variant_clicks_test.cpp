@@ -10,13 +10,13 @@ protected:
     void TearDown() override
     {
         ClearClickedVariantState();
-        VariantRegions.clear();
+        VariantClicks().regions.clear();
     }
 };
 
 TEST_F(VariantClicksTest, TheFirstRectangleHoldingThePointAnswers)
 {
-    VariantRegions = {
+    VariantClicks().regions = {
         {QRect(0, 0, 10, 10), {{"a", "b"}}, {"a", "b", "c"}},
         {QRect(0, 0, 20, 20), {{"x"}, {"y"}}, {"z"}},
     };
@@ -36,24 +36,24 @@ TEST_F(VariantClicksTest, TheFirstRectangleHoldingThePointAnswers)
 
 TEST_F(VariantClicksTest, RepeatedClicksShowTheItemsVariantsInTurn)
 {
-    VariantRegions = {{QRect(0, 0, 10, 10), {{"a", "b", "c"}}, {"a", "b", "c", "d"}}};
+    VariantClicks().regions = {{QRect(0, 0, 10, 10), {{"a", "b", "c"}}, {"a", "b", "c", "d"}}};
     TVariantHit hit;
     ASSERT_TRUE(HitTestVariantRegion(QPoint(1, 1), hit));
     // The first click of all also counts the group's first variant outside the own set.
     EXPECT_EQ(ChooseClickedVariant(hit), "a");
-    EXPECT_EQ(PresentedVariants, (TVariantNames{"a", "d"}));
+    EXPECT_EQ(VariantClicks().presented, (TVariantNames{"a", "d"}));
     EXPECT_EQ(ChooseClickedVariant(hit), "b");
     EXPECT_EQ(ChooseClickedVariant(hit), "c");
     // All shown: the round starts again.
     EXPECT_EQ(ChooseClickedVariant(hit), "a");
-    EXPECT_EQ(PresentedVariants, (TVariantNames{"a"}));
+    EXPECT_EQ(VariantClicks().presented, (TVariantNames{"a"}));
     ClearClickedVariantState();
-    EXPECT_TRUE(PresentedVariants.empty());
+    EXPECT_TRUE(VariantClicks().presented.empty());
 }
 
 TEST(NextUnpresentedVariant, EmptySetGivesNothing)
 {
-    PresentedVariants.clear();
+    VariantClicks().presented.clear();
     EXPECT_EQ(NextUnpresentedVariant({}), "");
 }
 

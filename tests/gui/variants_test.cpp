@@ -37,7 +37,7 @@ class VariantsTest : public ProgramFixture {
 protected:
     void TearDown() override
     {
-        VariantDialogMode = 0;
+        InPlaceEditors().variantDialogMode = 0;
         ProgramFixture::TearDown();
     }
     TChessProblem& StartOnWalk()
@@ -54,9 +54,9 @@ protected:
     }
     static void TypeInVariantBox(uint8_t mode, const char* text)
     {
-        VariantDialogMode = mode;
+        InPlaceEditors().variantDialogMode = mode;
         OpenVariantNameCombo();
-        auto* box = qobject_cast<QComboBox*>(VariantNameBox.widget.data());
+        auto* box = qobject_cast<QComboBox*>(InPlaceEditors().variantName.widget.data());
         ASSERT_NE(box, nullptr);
         box->setEditText(text);
         ApplyVariantNameBox();
@@ -74,7 +74,7 @@ TEST_F(VariantsTest, ShownVariantIsReplayedByRedoMoveByMove)
     const std::vector<TVariantMove> moves = WalkMoves();
     ASSERT_TRUE(ShowVariant(moves, true, false, true));
     EXPECT_EQ(DisplayedBoard, &start);
-    ASSERT_EQ(RedoList[1].size(), moves.size());
+    ASSERT_EQ(ViewState().redoList[1].size(), moves.size());
     EXPECT_EQ(start.heuristics, 0x1234u);
     EXPECT_EQ(start.heuristicsKey, 77);
     for (const TVariantMove& move : moves) {
@@ -85,7 +85,7 @@ TEST_F(VariantsTest, ShownVariantIsReplayedByRedoMoveByMove)
         EXPECT_NE(DisplayedBoard->squares[move.move.to], 0);
         EXPECT_EQ(DisplayedBoard->squares[move.move.from], 0);
     }
-    EXPECT_TRUE(RedoList[1].empty());
+    EXPECT_TRUE(ViewState().redoList[1].empty());
 }
 
 TEST_F(VariantsTest, AnInvalidMoveEndsTheShowAtTheStart)
@@ -105,7 +105,7 @@ TEST_F(VariantsTest, MainVariantOfAnotherLanguageShowsNothing)
     AddVariant(problem, MainVariantName(LanguageId == 1 ? 0 : 1), WalkMoves());
     ShowStoredMainVariant(true, true, false, true);
     EXPECT_EQ(DisplayedBoard, problem.m_pStartBoard);
-    EXPECT_TRUE(RedoList[1].empty());
+    EXPECT_TRUE(ViewState().redoList[1].empty());
 }
 
 TEST_F(VariantsTest, SavingUnderAnExistingNameAsksAndNoKeepsTheBoxOpen)
@@ -118,12 +118,12 @@ TEST_F(VariantsTest, SavingUnderAnExistingNameAsksAndNoKeepsTheBoxOpen)
     TypeInVariantBox(0, " walk ");
     ASSERT_EQ(prompt->Boxes().size(), 1u);
     EXPECT_EQ(prompt->Boxes()[0].text, "Variant \"walk\" already exists. Do you want to overwrite it?\n");
-    EXPECT_FALSE(VariantNameBox.widget.isNull());
+    EXPECT_FALSE(InPlaceEditors().variantName.widget.isNull());
     // Another name is stored, with the line's moves.
-    auto* box = qobject_cast<QComboBox*>(VariantNameBox.widget.data());
+    auto* box = qobject_cast<QComboBox*>(InPlaceEditors().variantName.widget.data());
     box->setEditText("{second}");
     ApplyVariantNameBox();
-    EXPECT_TRUE(VariantNameBox.widget.isNull());
+    EXPECT_TRUE(InPlaceEditors().variantName.widget.isNull());
     ASSERT_TRUE(problem.m_mapLanguageTexts.contains("second"));
     const auto& stored = problem.m_mapLanguageTexts.at("second").moves;
     ASSERT_EQ(stored.size(), 6u);
@@ -158,7 +158,7 @@ TEST_F(VariantsTest, DeletingFindsTheNameWithOrWithoutBraces)
     EXPECT_EQ(prompt->Boxes()[0].text, "Do you really want to delete variant \"plain\"?");
     TypeInVariantBox(3, "none");
     EXPECT_EQ(prompt->Boxes().back().text, "An error occurred");
-    EXPECT_TRUE(VariantNameBox.widget.isNull());
+    EXPECT_TRUE(InPlaceEditors().variantName.widget.isNull());
 }
 
 TEST_F(VariantsTest, RemovingTheLastUseOfATagForgetsIt)
@@ -169,11 +169,11 @@ TEST_F(VariantsTest, RemovingTheLastUseOfATagForgetsIt)
     AllTagsSet.insert({"shared", "own"});
     for (const char* tag : {"own", "shared"}) {
         OpenTagCombo(true);
-        auto* box = qobject_cast<QComboBox*>(TagEditor.widget.data());
+        auto* box = qobject_cast<QComboBox*>(InPlaceEditors().tag.widget.data());
         ASSERT_NE(box, nullptr);
         box->setEditText(tag);
         ApplyTagBox();
-        EXPECT_TRUE(TagEditor.widget.isNull());
+        EXPECT_TRUE(InPlaceEditors().tag.widget.isNull());
     }
     EXPECT_TRUE(problem.m_setTags.empty());
     EXPECT_FALSE(AllTagsSet.contains("own"));
@@ -187,12 +187,12 @@ TEST_F(VariantsTest, NewTagAsksAndCancelKeepsTheBoxOpen)
     prompt.reset();
     prompt = std::make_unique<ScriptedPrompt>(std::deque<platform::PromptAnswer>{platform::PromptAnswer::Cancel});
     OpenTagCombo(false);
-    auto* box = qobject_cast<QComboBox*>(TagEditor.widget.data());
+    auto* box = qobject_cast<QComboBox*>(InPlaceEditors().tag.widget.data());
     ASSERT_NE(box, nullptr);
     box->setEditText("fresh");
     ApplyTagBox();
     EXPECT_EQ(prompt->Boxes().back().text, "Are you sure you want to create a new tag:\nfresh");
-    EXPECT_FALSE(TagEditor.widget.isNull());
+    EXPECT_FALSE(InPlaceEditors().tag.widget.isNull());
     ApplyTagBox();  // Ok this time
     EXPECT_TRUE(problem.m_setTags.contains("fresh"));
     EXPECT_TRUE(AllTagsSet.contains("fresh"));

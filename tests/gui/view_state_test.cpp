@@ -52,18 +52,18 @@ TEST_F(ViewHistoryTest, GoingBackAndViewingAnotherCutsTheHistory)
     EXPECT_EQ(PushViewedProblem(3), 0);
     EXPECT_EQ(PushViewedProblem(7), 1);
     EXPECT_EQ(PushViewedProblem(9), 2);
-    ViewHistoryPos -= 2;  // "previously viewed" twice
+    ViewState().historyPos -= 2;  // "previously viewed" twice
     EXPECT_EQ(PushViewedProblem(12), 1);
-    EXPECT_EQ(ViewHistory, (std::vector<uint32_t>{3, 12}));
-    EXPECT_EQ(ViewHistoryPos, 1);
+    EXPECT_EQ(ViewState().history, (std::vector<uint32_t>{3, 12}));
+    EXPECT_EQ(ViewState().historyPos, 1);
 }
 
 TEST_F(ViewHistoryTest, APositionPastTheEndPadsWithZeros)
 {
     PushViewedProblem(3);
-    ViewHistoryPos = 2;
+    ViewState().historyPos = 2;
     EXPECT_EQ(PushViewedProblem(5), 3);
-    EXPECT_EQ(ViewHistory, (std::vector<uint32_t>{3, 0, 0, 5}));
+    EXPECT_EQ(ViewState().history, (std::vector<uint32_t>{3, 0, 0, 5}));
 }
 
 TEST_F(ViewHistoryTest, HighestProblemNumber)
@@ -143,7 +143,7 @@ TEST_F(DiscardProblemChangesTest, RestoresTheSnapshot)
     problem.m_wsDescription = "Kings";
     problem.m_setTags = {"t"};
     Show(1);
-    const TViewSnapshot before = ViewSnapshot;
+    const TViewSnapshot before = ViewState().snapshot;
 
     problem.m_wsDescription = "Edited";
     problem.m_shPlies = 7;
@@ -162,7 +162,7 @@ TEST_F(DiscardProblemChangesTest, RestoresTheSnapshot)
     EXPECT_EQ(problem.m_pStartBoard->taskHalfMoves, 5);
     EXPECT_EQ(problem.m_pStartBoard->whitePawnCount, 0);  // the set-up ran again
     EXPECT_EQ(DisplayedBoard, problem.m_pStartBoard);
-    EXPECT_EQ(ViewSnapshot.tags, before.tags);
+    EXPECT_EQ(ViewState().snapshot.tags, before.tags);
 }
 
 TEST_F(DiscardProblemChangesTest, ANewProblemIsDeletedAndTheFirstShown)
@@ -172,10 +172,10 @@ TEST_F(DiscardProblemChangesTest, ANewProblemIsDeletedAndTheFirstShown)
     AddProblem(5, kKings);
     for (const uint32_t number : {2u, 5u, 4u, 5u})
         PushViewedProblem(number);
-    ViewHistoryPos = 2;  // on 4: one 5 before it
+    ViewState().historyPos = 2;  // on 4: one 5 before it
     Show(5);
     ResetProblemView(true);
-    RedoList[5].push_back({MakeMove(12, 28), "e2-e4"});
+    ViewState().redoList[5].push_back({MakeMove(12, 28), "e2-e4"});
 
     EXPECT_TRUE(DiscardProblemChanges());
     EXPECT_EQ(OpenCollection().m_mapProblems.count(5), 0u);
@@ -183,10 +183,10 @@ TEST_F(DiscardProblemChangesTest, ANewProblemIsDeletedAndTheFirstShown)
     EXPECT_EQ(CurrentProblemPtr()->m_nNumber, 2u);
     EXPECT_EQ(DisplayedBoard, CurrentProblemPtr()->m_pStartBoard);
     EXPECT_FALSE(IsProblemModified());
-    EXPECT_EQ(RedoList.count(5), 0u);
+    EXPECT_EQ(ViewState().redoList.count(5), 0u);
     // 5 left the history, the position stayed on 4, and 2 was viewed after it.
-    EXPECT_EQ(ViewHistory, (std::vector<uint32_t>{2, 4, 2}));
-    EXPECT_EQ(ViewHistoryPos, 2);
+    EXPECT_EQ(ViewState().history, (std::vector<uint32_t>{2, 4, 2}));
+    EXPECT_EQ(ViewState().historyPos, 2);
 }
 
 TEST_F(DiscardProblemChangesTest, TheLastNewProblemLeavesAnEmptyCollection)
@@ -217,9 +217,9 @@ TEST_F(RedoMovesTest, TheRedoneMoveLeavesTheListAnyOtherEmptiesIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RedoList[1] = {{first, "Ke1-e2"}, {second, "Ke2-e3"}};
+        ViewState().redoList[1] = {{first, "Ke1-e2"}, {second, "Ke2-e3"}};
         UpdateRedoMoves(c.made, -1);
-        EXPECT_EQ(RedoList[1].size(), c.left);
+        EXPECT_EQ(ViewState().redoList[1].size(), c.left);
     }
 }
 
@@ -229,16 +229,16 @@ TEST_F(RedoMovesTest, TheCoreReachesItThroughItsHook)
     AddProblem(2, kKings);
     Show(1);
     InstallViewStateHooks();
-    RedoList[2] = {{MakeMove(4, 12), "Ke1-e2"}};
-    RedoList[1] = {{MakeMove(4, 12), "Ke1-e2"}};
+    ViewState().redoList[2] = {{MakeMove(4, 12), "Ke1-e2"}};
+    ViewState().redoList[1] = {{MakeMove(4, 12), "Ke1-e2"}};
     NotifyRedoMoves(MakeMove(4, 12), 2);
-    EXPECT_TRUE(RedoList[2].empty());
-    EXPECT_EQ(RedoList[1].size(), 1u);
+    EXPECT_TRUE(ViewState().redoList[2].empty());
+    EXPECT_EQ(ViewState().redoList[1].size(), 1u);
     // From another thread the change waits for the GUI thread.
     std::thread([] { NotifyRedoMoves(MakeMove(4, 5), -1); }).join();
-    EXPECT_EQ(RedoList[1].size(), 1u);
+    EXPECT_EQ(ViewState().redoList[1].size(), 1u);
     Drain();
-    EXPECT_TRUE(RedoList[1].empty());
+    EXPECT_TRUE(ViewState().redoList[1].empty());
     g_pfnUpdateRedoMoves.store(nullptr);
 }
 
@@ -270,13 +270,13 @@ TEST_F(ShowBoardNodeTest, ASolvingThreadsCallRunsOnTheGuiThread)
 {
     TChessProblem& problem = AddProblem(1, kKings);
     SetCurrentProblem(OpenCollection().m_mapProblems.find(1));
-    StartBoardPending = true;
+    ViewState().startBoardPending = true;
     std::thread([&] { ShowBoardNode(problem.m_pStartBoard, true); }).join();
     EXPECT_EQ(DisplayedBoard, nullptr);
-    EXPECT_TRUE(StartBoardPending);
+    EXPECT_TRUE(ViewState().startBoardPending);
     Drain();
     EXPECT_EQ(DisplayedBoard, problem.m_pStartBoard);
-    EXPECT_FALSE(StartBoardPending);
+    EXPECT_FALSE(ViewState().startBoardPending);
 }
 
 TEST_F(ShowBoardNodeTest, AQueuedCallForAProblemThatLeftIsDropped)
@@ -285,7 +285,7 @@ TEST_F(ShowBoardNodeTest, AQueuedCallForAProblemThatLeftIsDropped)
     AddProblem(2, kKings);
     Show(2);
     TChessboard* gone = problem.m_pStartBoard;
-    StartBoardPending = true;
+    ViewState().startBoardPending = true;
     std::thread([&] { ShowBoardNode(gone, true); }).join();
     {
         std::lock_guard guard(DisplayLock);
@@ -293,7 +293,7 @@ TEST_F(ShowBoardNodeTest, AQueuedCallForAProblemThatLeftIsDropped)
     }
     Drain();
     EXPECT_NE(DisplayedBoard, gone);
-    EXPECT_FALSE(StartBoardPending);  // the painting does not wait for it
+    EXPECT_FALSE(ViewState().startBoardPending);  // the painting does not wait for it
 }
 
 TEST_F(ViewCallbacksTest, PassDoneShowsTheCurrentProblemsStartBoard)
@@ -416,12 +416,12 @@ TEST_F(InPlaceEditorsTest, CancelRestoresTheTextCloseKeepsIt)
     for (const bool cancel : {false, true}) {
         SCOPED_TRACE(cancel);
         std::string description = "typed";
-        DescriptionEditor.widget = new QLineEdit;
-        DescriptionEditor.target = &description;
-        DescriptionEditor.original = "before";
+        InPlaceEditors().description.widget = new QLineEdit;
+        InPlaceEditors().description.target = &description;
+        InPlaceEditors().description.original = "before";
         CloseDescriptionEditor(cancel);
         EXPECT_EQ(description, cancel ? "before" : "typed");
-        EXPECT_TRUE(DescriptionEditor.widget.isNull());
+        EXPECT_TRUE(InPlaceEditors().description.widget.isNull());
         Drain();
     }
 }
@@ -431,10 +431,10 @@ TEST_F(InPlaceEditorsTest, ACommentWithABracketIsNoted)
     ScriptedPrompt prompt;
     // The commit took the bracket out and noted it.
     std::string comment = "see [1";
-    CommentRefused = true;
-    CommentEditor.widget = new QLineEdit;
-    CommentEditor.target = &comment;
-    CommentEditor.original = "";
+    InPlaceEditors().commentRefused = true;
+    InPlaceEditors().comment.widget = new QLineEdit;
+    InPlaceEditors().comment.target = &comment;
+    InPlaceEditors().comment.original = "";
     CloseCommentEditor(false);
     const auto boxes = prompt.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -449,11 +449,11 @@ TEST_F(InPlaceEditorsTest, ClosingTheProblemListShowsTheBoardAgain)
 {
     AddProblem(1, kKings);
     Show(1);
-    ProblemListBox.widget = new QWidget;
-    ProblemListBoxOpen = true;
+    InPlaceEditors().problemList.widget = new QWidget;
+    ViewState().problemListBoxOpen = true;
     CloseProblemListBox();
-    EXPECT_FALSE(ProblemListBoxOpen);
-    EXPECT_TRUE(ProblemListBox.widget.isNull());
+    EXPECT_FALSE(ViewState().problemListBoxOpen);
+    EXPECT_TRUE(InPlaceEditors().problemList.widget.isNull());
     EXPECT_EQ(DisplayedBoard, CurrentProblemPtr()->m_pStartBoard);
     Drain();
 }

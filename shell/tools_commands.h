@@ -1,6 +1,6 @@
 #pragma once
 // Tools of the Advanced menu that work on the shown position: its identifier, the longest-mate
-// browse guard and the heuristics doubt test. GUI thread only.
+// browse guard and the heuristics doubt test. The window's thread only.
 
 #include <string>
 

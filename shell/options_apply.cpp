@@ -1,16 +1,17 @@
-#include "gui/options_apply.h"
+#include "shell/options_apply.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
 
-#include "gui/dialog_fields.h"
-#include "gui/language_texts.h"
 #include "platform/memory.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
 #include "registers/chessboard_register.h"
+#include "shell/language_texts.h"
+#include "shell/number_fields.h"
+#include "shell/shell_view.h"
 #include "tablebase/tablebase_client.h"
 #include "threads/processor_count.h"
 #include "threads/processor_rule.h"
@@ -183,7 +184,7 @@ bool ApplyOptionsFields(const TOptionsEntries& entries, bool& threadSettingsChan
         if (manual != 0 && prompt)
             prompt->Ask(WarningCaption(), TextForLanguage(kManualControlText), platform::PromptIcon::Warning,
                 platform::PromptButtons::Ok);
-        ApplyEngineControlMenuTexts();
+        shell::ApplyEngineControlMenuTexts();
     }
     // The modes and flags.
     QuickMode = entries.quickMode ? 1 : 0;

@@ -1,7 +1,7 @@
-#include "gui/about.h"
+#include "shell/about.h"
 
-#include "app/version.h"
-#include "gui/language_texts.h"
+#include "shell/language_texts.h"
+#include "shell/version.h"
 
 namespace {
 

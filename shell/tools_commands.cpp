@@ -1,26 +1,23 @@
-#include "gui/tools_commands.h"
+#include "shell/tools_commands.h"
 
 #include <mutex>
 
 #include "board/chessboard_id.h"
 #include "board/fen.h"
-#include "gui/clipboard.h"
-#include "gui/language_texts.h"
-#include "gui/prompt.h"
-#include "gui/view_state.h"
-#include "gui/window_board_view.h"
-#include "gui/window_state.h"
 #include "heuristics/setup/heuristic_names.h"
 #include "heuristics/verdicts/move_verdicts.h"
+#include "platform/prompt.h"
 #include "problems/chess_problem.h"
 #include "search/white_move_filters.h"
-#include "solve/precalc_commands.h"
+#include "shell/language_texts.h"
+#include "shell/program_globals.h"
+#include "shell/shell_view.h"
 
 namespace {
 
 void Inform(const std::string& caption, const std::string& text)
 {
-    if (platform::IPrompt* prompt = WindowPrompt())
+    if (platform::IPrompt* prompt = shell::WindowPrompt())
         prompt->Ask(caption, text, platform::PromptIcon::Information, platform::PromptButtons::Ok);
 }
 
@@ -31,12 +28,13 @@ std::string ShowPositionId()
     std::string text;
     {
         std::lock_guard guard(DisplayLock);
-        const bool hovered = PanelHoverIndex != -1;
+        TBoardSquares hoveredSquares{};
+        const bool hovered = shell::HoveredLineSquares(hoveredSquares);
         if (!hovered && !DisplayedBoard)
             return text;
         // The position's id.
         TChessboardId id;
-        id.Encode(hovered ? PanelHoverSquares.data() : DisplayedBoard->squares);
+        id.Encode(hovered ? hoveredSquares.data() : DisplayedBoard->squares);
         const std::string name = ToAlphanum6(id);
         // The text.
         text = " Id: " + name +
@@ -48,7 +46,7 @@ std::string ShowPositionId()
             text += "\n FEN code: " + ToFENString(*DisplayedBoard, true);
     }
     // Copy and show it.
-    CopyTextToClipboard(text);
+    shell::CopyTextToClipboard(text);
     Inform("Information", text);
     return text;
 }
@@ -61,7 +59,7 @@ void FindLongestMateOfType(bool previous)
         Inform("Information", "This functionality is available only at the starting position of a problem.");
         return;
     }
-    BrowseMaxMatePositions(WindowBoardView(), previous);
+    shell::BrowseMaxMatePositions(previous);
 }
 
 void ShowHeuristicDoubt()

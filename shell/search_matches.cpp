@@ -1,20 +1,18 @@
-#include "gui/problem_search.h"
+#include "shell/search_matches.h"
 
 #include <algorithm>
-#include <mutex>
 
-#include "gui/language_texts.h"
-#include "gui/menu_state.h"
-#include "gui/navigation.h"
-#include "gui/prompt.h"
-#include "gui/view_state.h"
-#include "gui/window_state.h"
+#include "platform/prompt.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
+#include "shell/language_texts.h"
 #include "shell/program_globals.h"
+#include "shell/shell_view.h"
 
+std::vector<uint32_t> ProblemSearchMatches;
 uint32_t ProblemSearchMatchIndex = 0;
 std::vector<std::string> ProblemSearchRemarks;
+std::string FindNote;
 
 namespace {
 
@@ -68,7 +66,7 @@ bool GoToMatchingProblem(bool first, bool previous)
             for (const std::string& line : ProblemSearchRemarks)
                 text += line + "\n";
         }
-        if (platform::IPrompt* prompt = WindowPrompt())
+        if (platform::IPrompt* prompt = shell::WindowPrompt())
             prompt->Ask(TextForLanguage("Informacja", "Information", "Інформація"), text,
                 platform::PromptIcon::Information, platform::PromptButtons::Ok);
         return false;
@@ -83,6 +81,6 @@ bool GoToMatchingProblem(bool first, bool previous)
         ProblemSearchMatchIndex = static_cast<uint32_t>(target);
         FindNote = "Problem " + std::to_string(target + 1) + " of " + std::to_string(count) + " that match criteria";
     }
-    GoToProblem(ProblemSearchMatches[target], true, true, 0);
+    shell::GoToProblem(ProblemSearchMatches[target], true, true, 0);
     return true;
 }
