@@ -12,11 +12,15 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace platform {
 namespace {
+
+static_assert(std::is_integral_v<pthread_t> && sizeof(pthread_t) <= sizeof(uintptr_t),
+    "Thread keeps an unpooled thread's handle as an integer");
 
 // Sanitizers grow every frame (red zones, shadow bookkeeping), and unoptimised builds keep every
 // local in its own slot: those builds give each thread this many times the stack asked for.
@@ -201,7 +205,9 @@ std::unique_ptr<Thread> Thread::Start(std::function<void()> body, size_t stackBy
         return nullptr;
     }
     pthread_attr_setstacksize(&attr, stack);
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    // A pooled thread outlives its bodies and is never joined; an unpooled one is, by Join.
+    if (pooled)
+        pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     auto* made = new PooledThread;
     made->pooled = pooled;
     made->stackBytes = stack;
@@ -215,6 +221,10 @@ std::unique_ptr<Thread> Thread::Start(std::function<void()> body, size_t stackBy
         // Nothing to wait for: the body never started.
         thread->m_bJoined = true;
         return nullptr;
+    }
+    if (!pooled) {
+        thread->m_bOwnThread = true;
+        thread->m_hOwnThread = static_cast<uintptr_t>(handle);
     }
     return thread;
 }
@@ -233,8 +243,21 @@ void Thread::Join()
 {
     if (m_bJoined)
         return;
+    m_bJoined = true;
+    // The thread of an unpooled body ends with it: its end is the thread's, thread-local objects
+    // included.
+    if (m_bOwnThread) {
+        pthread_join(static_cast<pthread_t>(m_hOwnThread), nullptr);
+        return;
+    }
     // The pooled thread lives on; joining is waiting for the end of this body.
     WaitForThread(*this, kWaitForever);
+}
+
+void Thread::Detach()
+{
+    if (!m_bJoined && m_bOwnThread)
+        pthread_detach(static_cast<pthread_t>(m_hOwnThread));
     m_bJoined = true;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <utility>
 
 namespace platform {
 
@@ -38,7 +39,7 @@ public:
     // Starts `body` on a thread with at least `stackBytes` of stack, at `priority`.
     // Null when the system refuses the thread. `body` must not throw. Unpooled, the body gets a
     // thread of its own that ends with it, and what the body left in thread-local storage (a TLS
-    // library's state, say) goes with it.
+    // library's state, say) goes with it: a join waits for that too, as std::thread's does.
     static std::unique_ptr<Thread> Start(std::function<void()> body, size_t stackBytes, int priority,
         bool pooled = true);
 
@@ -47,10 +48,11 @@ public:
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
 
-    // Waits until the body has returned and its captures are gone.
+    // Waits until the body has returned and its captures are gone; for an unpooled body, until
+    // its thread has ended.
     void Join();
     // Lets the body run on without anyone waiting for it: the object may go at once.
-    void Detach() { m_bJoined = true; }
+    void Detach();
     // True once the body has returned; the thread may still be finishing. Join after seeing it.
     bool HasEnded() const { return m_spState->ended.load(std::memory_order_acquire); }
     // The system's id of the thread; 0 until it has started running.
@@ -73,12 +75,21 @@ private:
 
     std::shared_ptr<State> m_spState;
     bool m_bJoined = false;
+    bool m_bOwnThread = false;  // unpooled: m_hOwnThread is the system's handle, joined once
+    uintptr_t m_hOwnThread = 0;
 };
 
 // Starts `body` as Thread::Start does at the starting thread's priority, and throws
 // std::system_error, as std::thread does, when the system refuses the thread.
 std::unique_ptr<Thread> StartThread(std::function<void()> body, size_t stackBytes = kDefaultStackBytes,
     bool pooled = true);
+// Starts `body` as StartThread does on a thread of its own that ends with it, as std::thread
+// does: nothing the body leaves in thread-local storage reaches a later body, and a join waits
+// for the thread's end.
+inline std::unique_ptr<Thread> StartOwnThread(std::function<void()> body)
+{
+    return StartThread(std::move(body), kDefaultStackBytes, false);
+}
 
 // Decides whether the system is asked for a thread; tests install one that refuses, and Start
 // then fails as when the system refuses.

@@ -19,7 +19,9 @@
 #include "board/repetition.h"
 #include "ffm/ffm_search.h"
 #include "heuristics/heuristic_flags.h"
+#include "platform/clock.h"
 #include "platform/spin_flag.h"
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "search/search_control.h"
 #include "support/ffm_search_harness.h"
@@ -780,12 +782,12 @@ TEST_F(EntryNodeTest, HeldNodeWaitsAndLeavesAnotherThreadsRequest)
         };
         std::atomic<bool> done{false};
         int8_t result = -1;
-        std::thread worker([&] {
+        auto worker = platform::StartOwnThread([&] {
             result = Search(tuple, node, kFfmWorkerBudget);
             done = true;
         });
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (searched.load() == 0 && std::chrono::steady_clock::now() < until)
+        const uint64_t started = platform::SteadyNanoseconds();
+        while (searched.load() == 0 && platform::SecondsSince(started) < 30)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_FALSE(done.load());
@@ -794,7 +796,7 @@ TEST_F(EntryNodeTest, HeldNodeWaitsAndLeavesAnotherThreadsRequest)
         if (p.Data().m_aucPlyMoveCount[9].load(std::memory_order_acquire) == 3)
             shown = MoveTexts(p.Data().m_apPlyMoves[9].load(std::memory_order_acquire), 3);
         p.Data().m_ucStopState.store(0);
-        worker.join();
+        worker->Join();
         const std::vector<std::string> order = {"d4c4", "d4d5", "d4e4"};
         EXPECT_EQ(shown, order);
         EXPECT_EQ(result, 0);
@@ -816,7 +818,7 @@ TEST_F(EntryNodeTest, StopPostedDuringTheWithdrawalStays)
         p.Data().m_shThreadNumber = 2;
         Hand(p.Node(), {"b1b8", "b1h1"});
         TSearchControl& control = p.Problem().m_ctl;
-        std::thread stopper;
+        std::unique_ptr<platform::Thread> stopper;
         g_fnBelow = [&](TChessboard&, const TFfmSearchTuple&) -> int8_t {
             if (g_vBelow.size() == 1) {
                 control.SendRequest(3, 2, RQ_SKIP);
@@ -824,7 +826,7 @@ TEST_F(EntryNodeTest, StopPostedDuringTheWithdrawalStays)
                 uint8_t expected = 0;
                 while (!control.m_bSpin.compare_exchange_weak(expected, 1))
                     expected = 0;
-                stopper = std::thread([&] {
+                stopper = platform::StartOwnThread([&] {
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
                     control.m_shThread.store(kAllThreads);
                     control.m_byState.store(CS_STOP);
@@ -834,7 +836,8 @@ TEST_F(EntryNodeTest, StopPostedDuringTheWithdrawalStays)
             return 0;
         };
         EXPECT_EQ(Search(tuple, p.Node(), kFfmWorkerBudget), 0);
-        stopper.join();
+        ASSERT_NE(stopper, nullptr);
+        stopper->Join();
         EXPECT_EQ(g_vBelow.size(), 1u);  // the stop ends the node before its next candidate
         EXPECT_EQ(control.State(), CS_STOP);
         EXPECT_EQ(control.Thread(), kAllThreads);

@@ -28,6 +28,7 @@
 #include "ffm/ffm_search.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/moves_log.h"
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
 #include "search/search_control.h"
@@ -730,7 +731,7 @@ TEST_F(FfmTypeTwoNodeTest, HeldThreadWaitsWhileARequestForAnotherIsPending)
             return 0;
         };
         std::atomic<int> result{-1};
-        std::thread worker([&] { result = n.search(node, kFfmWorkerBudget); });
+        auto worker = platform::StartOwnThread([&] { result = n.search(node, kFfmWorkerBudget); });
         for (int wait = 0; wait < 500 && !held; ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
@@ -738,7 +739,7 @@ TEST_F(FfmTypeTwoNodeTest, HeldThreadWaitsWhileARequestForAnotherIsPending)
         EXPECT_EQ(result.load(), -1);
         EXPECT_EQ(control.State(), CS_REQUEST);
         data.m_ucStopState.store(2);
-        worker.join();
+        worker->Join();
         EXPECT_EQ(result.load(), 0);
         EXPECT_EQ(MovesBelow(), std::vector<std::string>{"b1b8"});  // the second candidate never ran
         EXPECT_EQ(control.State(), CS_REQUEST);

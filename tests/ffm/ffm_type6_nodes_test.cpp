@@ -17,6 +17,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/setup/heuristic_names.h"
 #include "platform/spin_flag.h"
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "search/search_control.h"
 #include "support/ffm_moves_log_capture.h"
@@ -136,11 +137,11 @@ protected:
         int ready, const std::function<void()>& meanwhile)
     {
         int8_t result = -1;
-        std::thread worker([&] { result = row.search(node, kFfmWorkerBudget); });
+        auto worker = platform::StartOwnThread([&] { result = row.search(node, kFfmWorkerBudget); });
         while (step.load() != ready)
             std::this_thread::yield();
         meanwhile();
-        worker.join();
+        worker->Join();
         return result;
     }
 

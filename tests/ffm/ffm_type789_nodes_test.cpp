@@ -28,6 +28,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/moves_log.h"
 #include "platform/spin_flag.h"
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
 #include "search/search_control.h"
@@ -495,11 +496,11 @@ TEST_F(FfmType789Test, StopPostedDuringTheWithdrawalStays)
         const std::unique_ptr<TestPosition> line = OneReplyNode();
         TestPosition& p = *line;
         TSearchControl& control = p.Problem().m_ctl;
-        std::thread stopper;
+        std::unique_ptr<platform::Thread> stopper;
         g_fnBelow = [&](TChessboard&, const TFfmSearchTuple&) -> int8_t {
             control.SendRequest(4, kAllThreads, RQ_SKIP);
             platform::AcquireSpinFlag(control.m_bSpin);
-            stopper = std::thread([&control] {
+            stopper = platform::StartOwnThread([&control] {
                 // Long enough for the node to pass the unlocked test and wait for the flag.
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 control.m_shThread.store(kAllThreads, std::memory_order_relaxed);
@@ -509,7 +510,8 @@ TEST_F(FfmType789Test, StopPostedDuringTheWithdrawalStays)
             return 1;
         };
         EXPECT_EQ(Run(Tuple(type, 1, 0, 1, 0, 11), p.Node(), kOneReplyBudget), 1);
-        stopper.join();
+        ASSERT_NE(stopper, nullptr);
+        stopper->Join();
         EXPECT_EQ(control.State(), CS_STOP);
         EXPECT_EQ(control.Thread(), kAllThreads);
         EXPECT_EQ(control.m_bSpin.load(), 0);

@@ -8,7 +8,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "board/chessboard.h"
@@ -17,6 +16,7 @@
 #include "packing/random_access_lzw_buffer.h"
 #include "platform/debug_out.h"
 #include "platform/gui_notify.h"
+#include "platform/thread.h"
 #include "support/scratch_dir.h"
 #include "support/test_position.h"
 
@@ -466,7 +466,7 @@ TEST(TGlobalRegister, EntriesAreReadWhileTheyAreWritten)
         reg.SetSummaryMode(summary);
         reg.SetElementWidth(2);
         reg.AttachData(AllocateZeroedHeapBuffer(bytes), bytes);
-        std::thread writer([&reg] {
+        auto writer = platform::StartOwnThread([&reg] {
             for (uint64_t i = 1; i < 4000; ++i)
                 reg.SetMateByIndex(i, 3);
         });
@@ -476,7 +476,7 @@ TEST(TGlobalRegister, EntriesAreReadWhileTheyAreWritten)
             EXPECT_TRUE(v == 0 || v == (summary ? 3 : 5)) << i << " " << v;
             seen += v != 0 ? 1 : 0;
         }
-        writer.join();
+        writer->Join();
         for (uint64_t i = 1; i < 4000; ++i)
             ASSERT_EQ(reg.IsMateAtIndex(i), summary ? 3 : 5) << i;
         (void)seen;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "globreg/register_loader.h"
 #include "platform/clock.h"
 #include "platform/memory.h"
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
 #include "support/scratch_dir.h"
@@ -51,10 +53,10 @@ TEST(TGlobalRegisterManager, TwoThreadsAskingForANewTypeShareOneLoad)
     const TChessboard board = BoardOf("Ka1 Qb3 kh8");
 
     TGlobalRegister* got[2] = {nullptr, nullptr};
-    std::thread first([&] { got[0] = GetGlobalSubregister(manager, board); });
-    std::thread second([&] { got[1] = GetGlobalSubregister(manager, board); });
-    first.join();
-    second.join();
+    auto first = platform::StartOwnThread([&] { got[0] = GetGlobalSubregister(manager, board); });
+    auto second = platform::StartOwnThread([&] { got[1] = GetGlobalSubregister(manager, board); });
+    first->Join();
+    second->Join();
 
     EXPECT_EQ(loader.calls.load(), 1);
     ASSERT_NE(got[0], nullptr);
@@ -79,16 +81,16 @@ TEST(TGlobalRegisterManager, ThreadsRacingAQuickLoadShareOneRegister)
         manager.SetLoader(loader.Loader());
         std::atomic<bool> go{false};
         TGlobalRegister* got[kThreads] = {};
-        std::vector<std::thread> threads;
+        std::vector<std::unique_ptr<platform::Thread>> threads;
         for (int i = 0; i < kThreads; ++i)
-            threads.emplace_back([&, i] {
+            threads.push_back(platform::StartOwnThread([&, i] {
                 while (!go.load())
                     std::this_thread::yield();
                 got[i] = GetGlobalSubregister(manager, board);
-            });
+            }));
         go.store(true);
-        for (auto& t : threads)
-            t.join();
+        for (const auto& t : threads)
+            t->Join();
         ASSERT_EQ(loader.calls.load(), 1) << "round " << round;
         for (TGlobalRegister* reg : got) {
             ASSERT_EQ(reg, got[0]) << "round " << round;

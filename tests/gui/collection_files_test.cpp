@@ -14,6 +14,7 @@
 
 #include "gui/file_dialogs.h"
 #include "gui/window_state.h"
+#include "platform/thread.h"
 #include "problems/problem_file.h"
 #include "program_fixture.h"
 #include "scripted_chooser.h"
@@ -285,7 +286,7 @@ TEST_F(CollectionFilesTest, OpenWaitsForTheThreadsThatStillUseProblems)
     // A thread that still runs: the file is read only after it has ended.
     RegressionThreadAlive = true;
     std::atomic<bool> ended{false};
-    std::thread worker([&ended] {
+    auto worker = platform::StartOwnThread([&ended] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ended = true;
         RegressionThreadAlive = false;
@@ -295,7 +296,7 @@ TEST_F(CollectionFilesTest, OpenWaitsForTheThreadsThatStillUseProblems)
     // The question comes first; the check runs in the wait's event loop once the file is read.
     OpenProblemFile(next, false);
     endedWhenRead = ended.load();
-    worker.join();
+    worker->Join();
     ASSERT_FALSE(Texts().empty());
     EXPECT_EQ(Texts()[0], "All pending threads of mate search will be stopped.\nDo you want to continue?");
     EXPECT_TRUE(endedWhenRead);

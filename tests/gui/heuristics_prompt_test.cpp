@@ -20,6 +20,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "modal_dialog.h"
 #include "platform/clock.h"
+#include "platform/thread.h"
 #include "problems/program_options.h"
 #include "scripted_prompt.h"
 #include "view_fixture.h"
@@ -161,14 +162,14 @@ TEST_F(HeuristicsPromptTest, ASolvingThreadWaitsForTheDialogOnTheGuiThread)
     bool dialogOnGuiThread = false;
     const bool driven = DriveModal(
         [&] {
-            std::thread solving([&] {
+            auto solving = platform::StartOwnThread([&] {
                 const THeuristicsPromptRequest request{&node, 0, nullptr, &answer};
                 HeuristicsPromptReport(&problem, &request);
                 done = true;
             });
             while (!done)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            solving.join();
+            solving->Join();
         },
         [&](QWidget* d) {
             dialogOnGuiThread = d->thread() == QCoreApplication::instance()->thread();
@@ -195,11 +196,11 @@ TEST_F(HeuristicsPromptTest, ASecondPromptWaitsForTheOpenDialog)
     TChessboard& other = *AddProblem(2, {"Kg1", "Rb1", "kh8"}).m_pStartBoard;
     HeuristicsDialogOpen.store(true);
     std::atomic<int> answer = 0;
-    std::thread second([&] { answer = HeuristicsPromptCallback(other, 0, nullptr); });
+    auto second = platform::StartOwnThread([&] { answer = HeuristicsPromptCallback(other, 0, nullptr); });
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     EXPECT_EQ(answer.load(), 0);
     HeuristicsDialogOpen.store(false);
-    second.join();
+    second->Join();
     EXPECT_EQ(answer.load(), 1);
     EXPECT_FALSE(HeuristicsDialogOpen.load());
 }

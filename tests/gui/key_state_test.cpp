@@ -6,16 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
-
 #include "gui/key_state.h"
 #include "platform/prompt.h"
+#include "platform/thread.h"
 
 namespace {
 
 bool HeldOnAnotherThread()
 {
-    return std::async(std::launch::async, [] { return platform::IsCtrlShiftDown(); }).get();
+    bool held = false;
+    platform::StartOwnThread([&held] { held = platform::IsCtrlShiftDown(); })->Join();
+    return held;
 }
 
 TEST(KeyState, AnEngineThreadSeesCtrlShiftWhileTheyAreHeld)

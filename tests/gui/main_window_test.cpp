@@ -19,6 +19,7 @@
 #include "gui/board_view.h"
 #include "gui/tooltips.h"
 #include "gui/window_state.h"
+#include "platform/thread.h"
 #include "problems/program_options.h"
 #include "problems/value_scope.h"
 #include "scripted_prompt.h"
@@ -136,7 +137,7 @@ TEST_F(MainWindowTest, ClosingWaitsForTheRegressionThread)
     RegressionTestRunning = true;
     RegressionThreadAlive = true;
     std::atomic<bool> ended{false};
-    std::thread regression([&] {
+    auto regression = platform::StartOwnThread([&] {
         // The test's end is seen before the thread leaves its body.
         while (RegressionTestRunning)
             std::this_thread::yield();
@@ -147,7 +148,7 @@ TEST_F(MainWindowTest, ClosingWaitsForTheRegressionThread)
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(ended.load());
     EXPECT_FALSE(window->isVisible());
-    regression.join();
+    regression->Join();
 }
 
 TEST(ShouldMinimizeToTray, FollowsTheSettingAndCtrl)

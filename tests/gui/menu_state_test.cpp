@@ -15,6 +15,7 @@
 #include "gui/status_line.h"
 #include "gui/tooltips.h"
 #include "menu_fixture.h"
+#include "platform/thread.h"
 #include "problems/program_options.h"
 #include "search/search_control.h"
 #include "shell/running_problems.h"
@@ -196,12 +197,12 @@ TEST_F(MenuStateTest, StopShowsThatAGlobalRegisterLoadIsPending)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return false;
     });
-    std::thread loader([&] { GetGlobalSubregister(manager, BoardOf("Ka1 Qb3 kh8")); });
+    auto loader = platform::StartOwnThread([&] { GetGlobalSubregister(manager, BoardOf("Ka1 Qb3 kh8")); });
     while (manager.CountPendingLoads() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const std::string expected = "Global register load pending. Stopping may take a few seconds...";
     std::atomic<bool> seen{false};
-    std::thread watcher([&] {
+    auto watcher = platform::StartOwnThread([&] {
         for (int i = 0; i < 20000 && !seen.load(); ++i) {
             seen.store(StatusText() == expected);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -209,9 +210,9 @@ TEST_F(MenuStateTest, StopShowsThatAGlobalRegisterLoadIsPending)
         problem.m_ctl.m_bIdle.store(1);
     });
     ExecuteCommand(142);
-    watcher.join();
+    watcher->Join();
     release.store(true);
-    loader.join();
+    loader->Join();
     manager.SetLoader(nullptr);
     manager.UnloadAll();
     EXPECT_TRUE(seen.load());

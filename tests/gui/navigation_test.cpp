@@ -20,6 +20,7 @@
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
+#include "platform/thread.h"
 #include "program_fixture.h"
 #include "search/search_control.h"
 #include "shell/running_problems.h"
@@ -179,7 +180,7 @@ TEST_F(NavigationTest, ANewProblemDiscardedWhileSolvedIsStoppedFirst)
     std::atomic<bool> stopSeen{false};
     std::atomic<bool> searchLeft{false};
     TSearchControl& control = fresh.m_ctl;
-    std::thread worker([&control, &stopSeen, &searchLeft] {
+    auto worker = platform::StartOwnThread([&control, &stopSeen, &searchLeft] {
         for (int i = 0; i < 1000 && !control.IsStopAll(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         stopSeen = control.IsStopAll();
@@ -190,7 +191,7 @@ TEST_F(NavigationTest, ANewProblemDiscardedWhileSolvedIsStoppedFirst)
     EXPECT_TRUE(DiscardProblemChanges());
     // The problem went only after its search had been stopped and had left.
     EXPECT_TRUE(searchLeft.load());
-    worker.join();
+    worker->Join();
     EXPECT_TRUE(stopSeen.load());
     EXPECT_EQ(OpenCollection().m_mapProblems.count(2), 0u);
     SetCurrentProblemRunning(false);

@@ -9,6 +9,7 @@
 
 #include "gui/problem_search_dialog.h"
 #include "gui/window_state.h"
+#include "platform/thread.h"
 #include "program_fixture.h"
 #include "tablebase/tablebase_queries.h"
 
@@ -182,7 +183,7 @@ TEST_F(ReloadTest, OldProblemsOutliveTheTablebaseQueries)
     TablebaseQueriesInFlight.fetch_add(1);
     std::atomic<bool> ended{false};
     std::atomic<uint32_t> seen{0};
-    std::thread query([&] {
+    auto query = platform::StartOwnThread([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         seen = oldSecond->m_nNumber;
         ended = true;
@@ -190,7 +191,7 @@ TEST_F(ReloadTest, OldProblemsOutliveTheTablebaseQueries)
     });
     EXPECT_TRUE(ReloadProblemFile());
     EXPECT_TRUE(ended.load());
-    query.join();
+    query->Join();
     EXPECT_EQ(seen.load(), 2u);
     EXPECT_EQ(OpenCollection().m_mapProblems.size(), 4u);
 }

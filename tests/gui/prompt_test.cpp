@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
 
 #include "gui/message_texts.h"
+#include "platform/thread.h"
 #include "problems/program_options.h"
 #include "problems/value_scope.h"
 
@@ -188,7 +188,7 @@ TEST(GuiPrompt, AnotherThreadWaitsForTheBoxOnTheGuiThread)
     AnswerBox(seen, QMessageBox::No);
     std::atomic<bool> done{false};
     platform::PromptAnswer answer = platform::PromptAnswer::Ok;
-    std::thread worker([&] {
+    auto worker = platform::StartOwnThread([&] {
         answer =
             prompt.Ask("Information", "Out of memory.", platform::PromptIcon::Warning, platform::PromptButtons::YesNo);
         done = true;
@@ -196,7 +196,7 @@ TEST(GuiPrompt, AnotherThreadWaitsForTheBoxOnTheGuiThread)
     // The worker's question needs the GUI thread's event loop.
     for (int i = 0; i < 1000 && !done; ++i)
         QTest::qWait(5);
-    worker.join();
+    worker->Join();
     EXPECT_EQ(answer, platform::PromptAnswer::No);
     EXPECT_EQ(seen.boxes, 1);
     EXPECT_EQ(seen.text, "Out of memory.");
@@ -206,7 +206,9 @@ TEST(GuiPrompt, AnotherThreadWaitsForTheBoxOnTheGuiThread)
 TEST(GuiPrompt, ANoteReturnsAtOnceAndShowsItsBoxLater)
 {
     GuiPrompt prompt;
-    std::thread([&] { prompt.Notify("Information", "Saved.", platform::PromptIcon::Information); }).join();
+    platform::StartOwnThread([&] {
+        prompt.Notify("Information", "Saved.", platform::PromptIcon::Information);
+    })->Join();
     EXPECT_EQ(FindBox("noteBox"), nullptr);
     QMessageBox* box = nullptr;
     for (int i = 0; i < 100 && !box; ++i) {

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <thread>
 
+#include "platform/thread.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -91,7 +91,7 @@ TEST(QtFolderWatch, MadeAndDroppedOnAnotherThread)
     folder.Write("a.cp", "1 #2\n");
     std::unique_ptr<platform::IFolderWatch> watch;
     std::atomic<bool> made{false};
-    std::thread loader([&] {
+    auto loader = platform::StartOwnThread([&] {
         watch = MakeQtFolderWatch(folder.Path());
         made = true;
     });
@@ -100,11 +100,11 @@ TEST(QtFolderWatch, MadeAndDroppedOnAnotherThread)
     timer.start();
     while (!made && timer.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    loader.join();
+    loader->Join();
     ASSERT_NE(watch, nullptr);
     std::ofstream(folder.File("a.cp"), std::ios::app) << "x\n";
     EXPECT_TRUE(ReportsChange(*watch));
-    std::thread([&] { watch.reset(); }).join();
+    platform::StartOwnThread([&] { watch.reset(); })->Join();
     RunEvents(50);
 }
 

@@ -18,7 +18,6 @@
 #include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -308,12 +307,12 @@ TEST_F(SolveCommandTest, BusyIconsFollowTheSolvesAndPauses)
 
 TEST_F(SolveCommandTest, BusyIconsFromWorkerThreadsArriveInOrder)
 {
-    std::thread worker([] {
+    auto worker = platform::StartOwnThread([] {
         SetBusyIndicator(kBusySolveStarts);
         SetBusyIndicator(kBusySolveEnds);
         SetBusyIndicator(kBusySolveStarts);
     });
-    worker.join();
+    worker->Join();
     RunEvents(20);
     EXPECT_EQ(ShownBusyIcons().large, kIconBusyLarge);
     EXPECT_TRUE(ShownBusyIcons().animating);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "platform/prompt.h"
+#include "platform/thread.h"
 #include "precalc_data.h"
 #include "program_fixture.h"
 #include "search/search_control.h"
@@ -79,7 +81,7 @@ TEST_F(SolvingThreadsTest, PassDoneFromASolvingThreadChangesTheShownBoardOnTheWi
         DisplayedBoard = &child;
     }
     std::atomic<bool> done{false};
-    std::thread solving([&] {
+    auto solving = platform::StartOwnThread([&] {
         for (int i = 0; i < 50; ++i)
             OnProblemPassDone(&problem, nullptr);
         done = true;
@@ -90,7 +92,7 @@ TEST_F(SolvingThreadsTest, PassDoneFromASolvingThreadChangesTheShownBoardOnTheWi
     do
         kings += DisplayedBoard->squares[Sq("a8")] == BLACK_KING;
     while (!done);
-    solving.join();
+    solving->Join();
     EXPECT_GT(kings, 0);
     EXPECT_EQ(DisplayedBoard, &child);
     QCoreApplication::processEvents();
@@ -142,23 +144,23 @@ TEST_F(SolvingThreadsTest, RunningListWrittenBySolvingThreadsWhileTheWindowReads
     AddProblem(1, "Kc6 Rh1 ka8", 2);
     Show(1);
     std::atomic<int> finished{0};
-    std::vector<std::thread> solving;
+    std::vector<std::unique_ptr<platform::Thread>> solving;
     for (uint32_t number = 1; number <= 4; ++number)
-        solving.emplace_back([&finished, number] {
+        solving.push_back(platform::StartOwnThread([&finished, number] {
             for (int i = 0; i < 200; ++i) {
                 MarkProblemRunning(true, number);
                 MarkProblemRunning(false, number);
             }
             ++finished;
-        });
+        }));
     while (finished < 4) {
         IsProblemRunning(1, false);
         IsAnyProblemRunning();
         IsCurrentProblemRunning();
         QCoreApplication::processEvents();
     }
-    for (std::thread& t : solving)
-        t.join();
+    for (const auto& t : solving)
+        t->Join();
     QCoreApplication::processEvents();
     EXPECT_FALSE(IsAnyProblemRunning());
     EXPECT_FALSE(IsCurrentProblemRunning());

@@ -8,12 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
-#include <thread>
 
 #include "gui/commands.h"
 #include "gui/dialog_fields.h"
 #include "modal_dialog.h"
+#include "platform/thread.h"
 #include "problems/program_options.h"
 #include "problems/sort_indications.h"
 #include "scripted_prompt.h"
@@ -184,10 +185,10 @@ TEST_F(SortIndicationsDialogTest, AnotherThreadWaitsForTheDialogOnTheGuiThread)
     std::atomic<bool> returned = false;
     bool onGuiThread = false;
     bool callerWaited = false;
-    std::thread caller;
+    std::unique_ptr<platform::Thread> caller;
     const bool driven = DriveModal(
         [&] {
-            caller = std::thread([&] {
+            caller = platform::StartOwnThread([&] {
                 ShowSortIndicationsDialog(*problem.m_pStartBoard);
                 returned = true;
             });
@@ -195,7 +196,7 @@ TEST_F(SortIndicationsDialogTest, AnotherThreadWaitsForTheDialogOnTheGuiThread)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
                 QThread::msleep(1);
             }
-            caller.join();
+            caller->Join();
         },
         [&](QWidget* dialog) {
             onGuiThread =

@@ -17,6 +17,7 @@
 
 #include "gui/board_view.h"
 #include "platform/instance_lock.h"
+#include "platform/thread.h"
 #include "problems/problem_collection.h"
 #include "program_fixture.h"
 #include "support/fake_processors.h"
@@ -160,7 +161,7 @@ TEST_F(StartProgramTest, EveryThreadRunsBelowNormal)
     // A thread that runs before the start-up is lowered too.
     std::atomic<bool> release{false};
     std::atomic<int> tid{0};
-    std::thread early([&] {
+    auto early = platform::StartOwnThread([&] {
         tid = static_cast<int>(gettid());
         while (!release)
             std::this_thread::yield();
@@ -172,7 +173,7 @@ TEST_F(StartProgramTest, EveryThreadRunsBelowNormal)
     EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), 10);
     EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(tid.load())), 10);
     release = true;
-    early.join();
+    early->Join();
 }
 
 // A file named on the command line that cannot be read.

@@ -10,8 +10,8 @@
 
 #include <cstring>
 #include <functional>
-#include <thread>
 
+#include "platform/thread.h"
 #include "problems/redo_moves_hook.h"
 #include "scripted_prompt.h"
 #include "view_fixture.h"
@@ -235,7 +235,7 @@ TEST_F(RedoMovesTest, TheCoreReachesItThroughItsHook)
     EXPECT_TRUE(ViewState().redoList[2].empty());
     EXPECT_EQ(ViewState().redoList[1].size(), 1u);
     // From another thread the change waits for the GUI thread.
-    std::thread([] { NotifyRedoMoves(MakeMove(4, 5), -1); }).join();
+    platform::StartOwnThread([] { NotifyRedoMoves(MakeMove(4, 5), -1); })->Join();
     EXPECT_EQ(ViewState().redoList[1].size(), 1u);
     Drain();
     EXPECT_TRUE(ViewState().redoList[1].empty());
@@ -271,7 +271,7 @@ TEST_F(ShowBoardNodeTest, ASolvingThreadsCallRunsOnTheGuiThread)
     TChessProblem& problem = AddProblem(1, kKings);
     SetCurrentProblem(OpenCollection().m_mapProblems.find(1));
     ViewState().startBoardPending = true;
-    std::thread([&] { ShowBoardNode(problem.m_pStartBoard, true); }).join();
+    platform::StartOwnThread([&] { ShowBoardNode(problem.m_pStartBoard, true); })->Join();
     EXPECT_EQ(DisplayedBoard, nullptr);
     EXPECT_TRUE(ViewState().startBoardPending);
     Drain();
@@ -286,7 +286,7 @@ TEST_F(ShowBoardNodeTest, AQueuedCallForAProblemThatLeftIsDropped)
     Show(2);
     TChessboard* gone = problem.m_pStartBoard;
     ViewState().startBoardPending = true;
-    std::thread([&] { ShowBoardNode(gone, true); }).join();
+    platform::StartOwnThread([&] { ShowBoardNode(gone, true); })->Join();
     {
         std::lock_guard guard(DisplayLock);
         OpenCollection().m_mapProblems.erase(1);
@@ -305,17 +305,17 @@ TEST_F(ViewCallbacksTest, PassDoneShowsTheCurrentProblemsStartBoard)
     DisplayedBoard = &child;
     // The solving thread does not wait for the GUI thread, which joins it here without running
     // its events.
-    std::thread([&] { OnProblemPassDone(&other, nullptr); }).join();
+    platform::StartOwnThread([&] { OnProblemPassDone(&other, nullptr); })->Join();
     Drain();
     EXPECT_EQ(DisplayedBoard, &child);
-    std::thread([&] { OnProblemPassDone(&problem, nullptr); }).join();
+    platform::StartOwnThread([&] { OnProblemPassDone(&problem, nullptr); })->Join();
     EXPECT_EQ(DisplayedBoard, &child);
     Drain();
     EXPECT_EQ(DisplayedBoard, problem.m_pStartBoard);
     // While a main solve works on the start board, a new pass shows its copy.
     DisplayedBoard = &child;
     ShowStartBoardCopy(problem);
-    std::thread([&] { OnProblemPassDone(&problem, nullptr); }).join();
+    platform::StartOwnThread([&] { OnProblemPassDone(&problem, nullptr); })->Join();
     Drain();
     EXPECT_EQ(DisplayedBoard, ShownStartBoard(problem));
     EXPECT_NE(DisplayedBoard, problem.m_pStartBoard);
@@ -390,7 +390,7 @@ TEST_F(ViewCallbacksTest, ATablebaseAnswerForTheShownPositionRepaints)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int before = counter.paints;
-        std::thread([&] { OnTablebaseAnswer(c.key, c.result); }).join();
+        platform::StartOwnThread([&] { OnTablebaseAnswer(c.key, c.result); })->Join();
         Drain();
         EXPECT_EQ(counter.paints > before, c.repaint);
     }

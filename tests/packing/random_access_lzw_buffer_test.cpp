@@ -7,10 +7,10 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "packing/packing_test_data.h"
+#include "platform/thread.h"
 #include "support/scratch_dir.h"
 
 using namespace RandomAccessLZWBuffer;
@@ -366,16 +366,16 @@ TEST(CRandomAccessLZWBuffer, ThreadsReadingOneBlockEachGetTheirValues)
         Reader16x16384 reader(false);
         ASSERT_TRUE(reader.LoadPackedFile(path, keepOpen));
         std::atomic<int> wrong{0};
-        std::vector<std::thread> threads;
+        std::vector<std::unique_ptr<platform::Thread>> threads;
         for (int t = 0; t < 12; ++t) {
-            threads.emplace_back([&, t] {
+            threads.push_back(platform::StartOwnThread([&, t] {
                 for (uint64_t i = 16384 + t * 37; i < 16384 + 4000; i += 331)
                     if (reader.Get(i, false) != data[i])
                         wrong.fetch_add(1);
-            });
+            }));
         }
-        for (std::thread& th : threads)
-            th.join();
+        for (const auto& th : threads)
+            th->Join();
         EXPECT_EQ(wrong.load(), 0);
     }
 }

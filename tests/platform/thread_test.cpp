@@ -135,6 +135,32 @@ TEST(PlatformThread, AnUnpooledBodyEndsItsThread)
         std::this_thread::yield();
 }
 
+// A join of a thread of its own waits for the thread's end, as std::thread's does: its
+// thread-local objects are gone when the join returns, however long they take to go.
+namespace {
+std::atomic<bool> g_bSlowThreadLocalGone{false};
+struct TSlowThreadLocalMark {
+    ~TSlowThreadLocalMark()
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        g_bSlowThreadLocalGone.store(true);
+    }
+};
+}  // namespace
+
+TEST(PlatformThread, AJoinOfAnOwnThreadWaitsForItsThreadLocalObjects)
+{
+    g_bSlowThreadLocalGone.store(false);
+    auto thread = platform::StartOwnThread([] {
+        thread_local TSlowThreadLocalMark mark;
+        (void)mark;
+    });
+    thread->Join();
+    EXPECT_TRUE(g_bSlowThreadLocalGone.load());
+    EXPECT_TRUE(thread->HasEnded());
+    thread->Join();  // a second join returns at once
+}
+
 TEST(PlatformThread, PrioritiesMapToNiceValues)
 {
     struct Case {

@@ -20,6 +20,7 @@
 #include "fake_folder_watch.h"
 #include "heuristics/heuristic_flags.h"
 #include "platform/atomic_file.h"
+#include "platform/clock.h"
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
 #include "support/scratch_dir.h"
@@ -640,10 +641,10 @@ TEST_F(ProblemFileWriterTest, KilledSaveLeavesTheOldOrTheNewFile)
         return status;
     };
     // The length of a whole save, fork and exit included.
-    const auto started = std::chrono::steady_clock::now();
+    const uint64_t started = platform::SteadyNanoseconds();
     ASSERT_EQ(save(false, -1), 0);
-    const long saveMicroseconds = std::max<long>(1,
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count());
+    const long saveMicroseconds =
+        std::max<long>(1, static_cast<long>((platform::SteadyNanoseconds() - started) / 1000));
 
     auto leftovers = [&] {
         int n = 0;

@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <random>
-#include <thread>
 #include <vector>
 
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "registers/aggregated_temporary_register.h"
 #include "registers/register_test_support.h"
@@ -22,11 +23,11 @@ constexpr uint32_t kPositions = 4000;
 
 void RunThreads(const std::function<void(int)>& body)
 {
-    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<platform::Thread>> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back(body, t);
-    for (auto& thread : threads)
-        thread.join();
+        threads.push_back(platform::StartOwnThread([&body, t] { body(t); }));
+    for (const auto& thread : threads)
+        thread->Join();
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "packing/lz4_packers.h"
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "registers/aggregated_temporary_register.h"
 #include "registers/register_test_support.h"
@@ -352,7 +352,7 @@ TEST(SavedRegisterFiles, SavingWhileASearchInsertsIsSafe)
     constexpr uint16_t kLevel = 3;
     constexpr uint32_t kSets = 50;
     std::atomic<bool> stop{false};
-    std::thread inserter([&] {
+    auto inserter = platform::StartOwnThread([&] {
         for (uint32_t i = 0; !stop.load(); ++i) {
             f.reg.InsertIntoSubregisterEx(kLevel, NumberedPosition(i).data(), i % kSets, 0, true);
             if (i % kSets == kSets - 1)
@@ -362,13 +362,13 @@ TEST(SavedRegisterFiles, SavingWhileASearchInsertsIsSafe)
     // Stops the inserter also when a failed assertion or an exception ends the test early.
     struct StopAndJoin {
         std::atomic<bool>& flag;
-        std::thread& thread;
+        platform::Thread& thread;
         ~StopAndJoin()
         {
             flag = true;
-            thread.join();
+            thread.Join();
         }
-    } stopAndJoin{stop, inserter};
+    } stopAndJoin{stop, *inserter};
     // Position n went into the sub-register of heuristic set n % 50 as a no-mate entry at level 3.
     auto isInserted = [&](int64_t key, uint16_t mate, uint16_t noMate, const TSquares& squares) {
         const uint32_t n = static_cast<uint32_t>(squares[0] | squares[1] << 8 | squares[2] << 16) |

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/gui_notify.h"
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
 #include "registers/aggregated_temporary_register.h"
@@ -146,14 +147,14 @@ public:
         captions.push_back(caption);
         texts.push_back(text);
         std::atomic<bool> done{false};
-        std::thread reader([&] {
+        auto reader = platform::StartOwnThread([&] {
             m_reg.LookupMateEntry(5, kA.data(), kHashA);
             done = true;
         });
         for (int i = 0; i < 200 && !done; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         lookupWhileNotifying = done;
-        reader.join();
+        reader->Join();
     }
     std::vector<std::string> captions, texts;
     bool lookupWhileNotifying = false;

@@ -14,6 +14,7 @@
 #include "board/move_text.h"
 #include "board/movegen.h"
 #include "heuristics/heuristic_flags.h"
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "registers/aggregated_temporary_register.h"
 #include "search/level2_nodes.h"
@@ -451,11 +452,11 @@ TEST(BlackReplyLoopLevel2, HoldWaitsAndStopEndsTheLoop)
         std::atomic<uint8_t>& mark = p.Node().analysisData->m_ucStopState;
         mark.store(1);
         std::atomic<int> answer{99};
-        std::thread worker([&] { answer.store(BlackReplyLoopLevel2(p.Node())); });
+        auto worker = platform::StartOwnThread([&] { answer.store(BlackReplyLoopLevel2(p.Node())); });
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         EXPECT_EQ(answer.load(), 99);
         mark.store(0);
-        worker.join();
+        worker->Join();
         EXPECT_EQ(answer.load(), 1);
     }
     for (const bool cancel : {false, true}) {

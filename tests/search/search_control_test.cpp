@@ -4,13 +4,14 @@
 
 #include <atomic>
 #include <chrono>
-#include <future>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "globreg/global_register.h"
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "support/fake_processors.h"
 #include "support/test_position.h"
@@ -53,16 +54,15 @@ struct CheckResult {
 CheckResult CheckWithin(TSearchControl& ctl, const TControlReader& reader, std::vector<TMove>& moves, int i,
     std::chrono::milliseconds limit = std::chrono::seconds(5))
 {
-    auto done = std::async(std::launch::async, [&] {
-        const TControlCheck check = ctl.CheckMoveLoop(reader, moves.data(), static_cast<int>(moves.size()), i);
-        return check;
-    });
+    TControlCheck check{};
+    const auto done = platform::StartOwnThread(
+        [&] { check = ctl.CheckMoveLoop(reader, moves.data(), static_cast<int>(moves.size()), i); });
     bool hung = false;
-    if (done.wait_for(limit) != std::future_status::ready) {
+    if (!platform::WaitForThread(*done, limit.count())) {
         hung = true;
         ctl.StopAll();
     }
-    const TControlCheck check = done.get();
+    done->Join();
     return {check, i, hung};
 }
 
@@ -263,9 +263,9 @@ TEST(SearchCommands, StopSolvingTellsOfAPendingGlobalRegisterLoad)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return false;
         });
-        std::thread loader;
+        std::unique_ptr<platform::Thread> loader;
         if (pending) {
-            loader = std::thread([&] { GetGlobalSubregister(manager, BoardOf("Ka1 Qb3 kh8")); });
+            loader = platform::StartOwnThread([&] { GetGlobalSubregister(manager, BoardOf("Ka1 Qb3 kh8")); });
             while (manager.CountPendingLoads() == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -275,8 +275,8 @@ TEST(SearchCommands, StopSolvingTellsOfAPendingGlobalRegisterLoad)
         StopSolving(problem, {}, [&] { ++notices; });
         EXPECT_EQ(notices, pending ? 1 : 0);
         release.store(true);
-        if (loader.joinable())
-            loader.join();
+        if (loader)
+            loader->Join();
         manager.SetLoader(nullptr);
         manager.UnloadAll();
     }
@@ -332,10 +332,10 @@ TEST(RaiseOwnStop, WaitsForAnotherThreadsOwnStopToEnd)
     TOwnedChessboard node;
     node->analysisData->m_shThreadNumber = 5;
     std::atomic<bool> raised{false};
-    std::thread worker([&] { raised.store(RaiseOwnStop(problem, *node->analysisData)); });
+    auto worker = platform::StartOwnThread([&] { raised.store(RaiseOwnStop(problem, *node->analysisData)); });
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     problem.m_ctl.WithdrawOwnStop(2);
-    worker.join();
+    worker->Join();
     EXPECT_TRUE(raised.load());
     EXPECT_TRUE(problem.m_ctl.IsStopFor(5));
 }
@@ -352,7 +352,7 @@ TEST(TSearchControl, ConcurrentWritersLeaveAConsistentBlock)
     std::atomic<bool> done{false};
     std::atomic<int> violations{0};
 
-    std::thread checker([&] {
+    auto checker = platform::StartOwnThread([&] {
         while (!done.load()) {
             const bool stopSeenBefore = stopped.load();
             const TSearchControlState s = ctl.Snapshot();
@@ -366,9 +366,9 @@ TEST(TSearchControl, ConcurrentWritersLeaveAConsistentBlock)
         }
     });
 
-    std::vector<std::thread> writers;
+    std::vector<std::unique_ptr<platform::Thread>> writers;
     for (int w = 0; w < 4; ++w)
-        writers.emplace_back([&, w] {
+        writers.push_back(platform::StartOwnThread([&, w] {
             std::mt19937 random(static_cast<unsigned>(w));
             for (int i = 0; i < 4000; ++i) {
                 const int16_t thread = static_cast<int16_t>(random() % 8);
@@ -389,11 +389,11 @@ TEST(TSearchControl, ConcurrentWritersLeaveAConsistentBlock)
                     stopped.store(true);
                 }
             }
-        });
-    for (auto& t : writers)
-        t.join();
+        }));
+    for (const auto& t : writers)
+        t->Join();
     done.store(true);
-    checker.join();
+    checker->Join();
 
     EXPECT_EQ(violations.load(), 0);
     EXPECT_EQ(ctl.m_bSpin.load(), 0);
@@ -542,7 +542,7 @@ TEST(TSearchControl, CheckMoveLoopWaitsOutAPause)
         std::vector<TMove> moves = Numbered(3);
         std::atomic<bool> returned{false};
         TControlCheck check = TControlCheck::Go;
-        std::thread loop([&] {
+        auto loop = platform::StartOwnThread([&] {
             int i = 1;
             check = ctl.CheckMoveLoop(r.reader, moves.data(), 3, i);
             returned.store(true);
@@ -555,7 +555,7 @@ TEST(TSearchControl, CheckMoveLoopWaitsOutAPause)
         case End::StopMine: ctl.RaiseState(CS_STOP, 3); break;
         case End::Cancel: r.mark.store(kCancelMark); break;
         }
-        loop.join();
+        loop->Join();
         EXPECT_EQ(check, c.check);
     }
 }
@@ -585,7 +585,7 @@ TEST(TSearchControl, HeldReaderWaitsForItsMark)
         std::vector<TMove> moves = Numbered(3);
         std::atomic<bool> returned{false};
         TControlCheck check = TControlCheck::Stopped;
-        std::thread loop([&] {
+        auto loop = platform::StartOwnThread([&] {
             int i = 1;
             check = ctl.CheckMoveLoop(r.reader, moves.data(), 3, i);
             returned.store(true);
@@ -594,7 +594,7 @@ TEST(TSearchControl, HeldReaderWaitsForItsMark)
         EXPECT_FALSE(returned.load());
         EXPECT_EQ(ctl.State(), requested == 3 ? CS_RUN : CS_REQUEST);
         r.mark.store(0);
-        loop.join();
+        loop->Join();
         EXPECT_EQ(check, requested == 3 ? TControlCheck::Reordered : TControlCheck::Go);
     }
 }
@@ -614,7 +614,7 @@ TEST(TSearchControl, RestoredPauseIsWaitedOutUnlessTheLoopGoesOnAtOnce)
         std::atomic<bool> returned{false};
         TControlCheck check = TControlCheck::Stopped;
         int i = 1;
-        std::thread loop([&] {
+        auto loop = platform::StartOwnThread([&] {
             check = ctl.CheckMoveLoop(r.reader, moves.data(), 3, i);
             returned.store(true);
         });
@@ -623,7 +623,7 @@ TEST(TSearchControl, RestoredPauseIsWaitedOutUnlessTheLoopGoesOnAtOnce)
         EXPECT_EQ(ctl.State(), CS_PAUSE);
         EXPECT_EQ(ctl.Thread(), 3);
         ctl.SetState(CS_RUN, kAllThreads);
-        loop.join();
+        loop->Join();
         EXPECT_EQ(check, TControlCheck::Reordered);
         EXPECT_EQ(i, 0);
         EXPECT_EQ(Numbers(moves), (std::vector<int>{2, 3, 1}));
@@ -694,10 +694,10 @@ TEST(TSearchControl, WithdrawRequest)
         ASSERT_TRUE(ctl.RaiseState(CS_STOP, 4));
         std::atomic<uint8_t> mark{0};
         std::atomic<bool> withdrawn{false};
-        std::thread loop([&] { withdrawn.store(ctl.WithdrawRequest(3, mark)); });
+        auto loop = platform::StartOwnThread([&] { withdrawn.store(ctl.WithdrawRequest(3, mark)); });
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ctl.WithdrawOwnStop(4);
-        loop.join();
+        loop->Join();
         EXPECT_TRUE(withdrawn.load());
     }
 }
@@ -729,10 +729,10 @@ TEST(TSearchControl, WaitWhileHeld)
     TSearchControl ctl;
     std::atomic<uint8_t> mark{kHoldMark};
     std::atomic<bool> goesOn{false};
-    std::thread node([&] { goesOn.store(ctl.WaitWhileHeld(3, mark)); });
+    auto node = platform::StartOwnThread([&] { goesOn.store(ctl.WaitWhileHeld(3, mark)); });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(goesOn.load());
     mark.store(0);
-    node.join();
+    node->Join();
     EXPECT_TRUE(goesOn.load());
 }

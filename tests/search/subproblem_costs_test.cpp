@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "support/test_position.h"
 
@@ -127,9 +128,9 @@ TEST(StoreSubproblemCost, EightThreadsStoreAndLookUpAtOnce)
     constexpr int kThreads = 8;
     constexpr int kBoards = 200;
     problem.m_ullNodeCount = 1000;
-    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<platform::Thread>> threads;
     for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
+        threads.push_back(platform::StartOwnThread([&, t] {
             TChessboard board = *position.root;
             for (int i = 0; i < kBoards; ++i) {
                 board.squares[40] = static_cast<uint8_t>(i);
@@ -139,10 +140,10 @@ TEST(StoreSubproblemCost, EightThreadsStoreAndLookUpAtOnce)
                 LookupSubproblemCost(problem, 5, board, (t + 1) % 2, i % 3);
                 LookupSubproblemCostCounted(problem, 5, board, t % 2, 7);
             }
-        });
+        }));
     }
-    for (auto& thread : threads)
-        thread.join();
+    for (const auto& thread : threads)
+        thread->Join();
     uint64_t found = 0;
     TChessboard board = *position.root;
     for (int t = 0; t < kThreads; ++t)

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "board/move_tree.h"
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "search/search_control.h"
 #include "support/notation.h"
@@ -75,14 +76,14 @@ TEST(SolveWhiteToMoveWithTree, PauseHoldsTheSearchUntilResumed)
     ASSERT_TRUE(ctl.SetState(CS_PAUSE, kAllThreads));
     std::atomic<bool> done{false};
     std::atomic<int> result{-1};
-    std::thread worker([&] {
+    auto worker = platform::StartOwnThread([&] {
         result = SolveWhiteToMoveWithTree(p.Node(), 3, nullptr, false, nullptr);
         done = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     EXPECT_FALSE(done.load());
     ASSERT_TRUE(ctl.SetState(CS_RUN, kAllThreads));
-    worker.join();
+    worker->Join();
     EXPECT_EQ(result.load(), 1);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "heuristics/heuristic_flags.h"
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "registers/register_probes.h"
 #include "search/analysis_nodes.h"
@@ -249,11 +250,11 @@ TEST(AnalyzeWhiteToMove, RootMoveStopListStopsOwnThread)
         // Thread 5 holds its own stop; thread 3 must wait and then leave by its stop byte.
         ASSERT_TRUE(w.Problem().RaiseControlState(CS_STOP, 5));
         std::atomic<int> answer{99};
-        std::thread worker([&] { answer.store(AnalyzeWhiteToMove(w.Node(), true)); });
+        auto worker = platform::StartOwnThread([&] { answer.store(AnalyzeWhiteToMove(w.Node(), true)); });
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_EQ(answer.load(), 99);
         data.m_ucStopState.store(kCancelMark);
-        worker.join();
+        worker->Join();
         EXPECT_EQ(answer.load(), 0);
         EXPECT_EQ(data.m_bOwnStopRaised, 0);
     }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "heuristics/setup/task_start_position.h"
+#include "platform/clock.h"
 #include "problems/chess_problem.h"
 #include "search/search_control.h"
 #include "solve/root_move_entry.h"
@@ -49,9 +50,9 @@ inline std::unique_ptr<TChessProblem> Problem(const PositionText& text, uint16_t
 // Whether a stop of every thread comes within `limit`.
 inline bool WaitForStopAll(const TChessProblem& problem, std::chrono::milliseconds limit = std::chrono::seconds(20))
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
+    const uint64_t start = platform::SteadyNanoseconds();
     while (!problem.m_ctl.IsStopAll()) {
-        if (std::chrono::steady_clock::now() >= end)
+        if (platform::SecondsSince(start) >= std::chrono::duration<double>(limit).count())
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

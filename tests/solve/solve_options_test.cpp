@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/epd.h"
 #include "problems/program_options.h"
@@ -160,7 +161,7 @@ TEST_F(SolveOptionsTest, RunningSolveKeepsItsCopyWhileTheOptionsChange)
     // the solve has ended: any read of a global by the search would race with it.
     std::atomic<bool> solved{false};
     std::atomic<int> rewrites{0};
-    std::thread dialog([&] {
+    auto dialog = platform::StartOwnThread([&] {
         while (!g_searchRuns.load(std::memory_order_acquire) && !solved.load(std::memory_order_acquire))
             std::this_thread::yield();
         bool changed = false;
@@ -172,7 +173,7 @@ TEST_F(SolveOptionsTest, RunningSolveKeepsItsCopyWhileTheOptionsChange)
     });
     const TKeySearchResult result = Solve();
     solved.store(true, std::memory_order_release);
-    dialog.join();
+    dialog->Join();
 
     ASSERT_EQ(result.keys.size(), 1u);
     EXPECT_EQ(LongAlgebraicText(result.keys[0]), "e4f5");

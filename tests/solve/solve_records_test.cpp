@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
 #include "search/search_control.h"
@@ -313,10 +314,10 @@ TEST(RegressionLog, RotationGivesUpAfterFourAttempts)
     std::filesystem::create_directory("RegressionTest.log.BAK");
     scratch.Write("RegressionTest.log.BAK/kept", "x");
     AppendRegressionLog("old\n");
-    const auto start = std::chrono::steady_clock::now();
+    const uint64_t start = platform::SteadyNanoseconds();
     RotateRegressionLog();
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(300));
+    const uint64_t waitedNs = platform::SteadyNanoseconds() - start;
+    EXPECT_GE(waitedNs, uint64_t{300'000'000});
     AppendRegressionLog("new\n");
     EXPECT_EQ(FileBytes("RegressionTest.log"), "old\nnew\n");
 }

@@ -9,10 +9,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/thread.h"
 
 class LocalHttpServer {
 public:
@@ -33,14 +36,14 @@ public:
         socklen_t length = sizeof(address);
         getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
         m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { Serve(); });
+        m_thread = platform::StartOwnThread([this] { Serve(); });
     }
     ~LocalHttpServer()
     {
         m_stop = true;
         shutdown(m_listen, SHUT_RDWR);
         close(m_listen);
-        m_thread.join();
+        m_thread->Join();
     }
 
     std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
@@ -124,5 +127,5 @@ private:
     std::atomic<int> m_requests{0};
     mutable std::mutex m_cs;
     std::string m_lastRequest;
-    std::thread m_thread;
+    std::unique_ptr<platform::Thread> m_thread;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 #include "tablebase/local_http_server.h"
 
 TEST(String2Field, ReadsFileLetterAndRankDigit)
@@ -238,9 +239,9 @@ TEST_F(TablebaseHttp, RefusesHostileAnswersWithAReason)
         LocalHttpServer server(c.status, c.chunks, c.mode);
         SetTablebaseBaseUrl(server.BaseUrl());
         std::string text, reason;
-        const auto start = std::chrono::steady_clock::now();
+        const uint64_t start = platform::SteadyNanoseconds();
         const TTablebaseReply r = ParseTablebaseReply("8/8/8/8/8/8/8/K1k5_w_-_-_0_64", &text, &reason);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_LT(platform::SecondsSince(start), 10.0);
         EXPECT_EQ(r.moveCount, -1);
         EXPECT_FALSE(IsValidTablebaseReply(r, false));
         EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;

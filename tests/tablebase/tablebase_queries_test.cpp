@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/thread.h"
 #include "problems/program_options.h"
 #include "support/scratch_dir.h"
 #include "support/test_position.h"
@@ -178,7 +180,7 @@ TEST_F(TablebaseQueriesTest, ThreadQueryStartsWithoutWaitingForTheRunningOne)
     while (g_requests.load() == 0)
         std::this_thread::yield();
     std::atomic<bool> started{false};
-    std::thread watcher([&started] {
+    auto watcher = platform::StartOwnThread([&started] {
         for (int i = 0; i < 1000 && !started.load(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         g_holdRequest = false;
@@ -189,7 +191,7 @@ TEST_F(TablebaseQueriesTest, ThreadQueryStartsWithoutWaitingForTheRunningOne)
     EXPECT_TRUE(stillHeld) << "the start waited for the running query";
     EXPECT_EQ(g_requests.load(), 1);
     EXPECT_EQ(TablebaseQueriesInFlight.load(), 2u);
-    watcher.join();
+    watcher->Join();
     WaitForTablebaseQueriesToEnd();
     while (g_reports.load() < 2)
         std::this_thread::yield();
@@ -204,13 +206,13 @@ TEST_F(TablebaseQueriesTest, ConcurrentQueriesRunOneAtATime)
     for (const char* text : positions)
         nodes.push_back(
             std::make_unique<TestPosition>(text, PositionOptions{.halfMoves = 5, .task = 5, .problem = true}));
-    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<platform::Thread>> threads;
     for (int round = 0; round < 3; ++round) {
         for (auto& node : nodes)
-            threads.emplace_back([&node] { QueryTablebaseForNode(node->Node()); });
+            threads.push_back(platform::StartOwnThread([&node] { QueryTablebaseForNode(node->Node()); }));
     }
-    for (std::thread& t : threads)
-        t.join();
+    for (const auto& t : threads)
+        t->Join();
     EXPECT_EQ(g_requests.load(), 4);
     EXPECT_EQ(g_mostConcurrent.load(), 1);
     EXPECT_EQ(TablebaseQueriesInFlight.load(), 0u);

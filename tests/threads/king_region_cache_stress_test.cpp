@@ -5,11 +5,12 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "heuristics/ordering/king_region_cache.h"
+#include "platform/thread.h"
 #include "support/test_position.h"
 
 namespace {
@@ -57,9 +58,9 @@ TEST(KingRegionCacheStress, ThreadsShareEntriesOfOverlappingKeys)
 {
     KingRegionCache cache;
     std::atomic<int> broken{0}, found{0};
-    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<platform::Thread>> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
+        threads.push_back(platform::StartOwnThread([&, t] {
             // Each thread's king stands elsewhere; the key leaves the king out, so the keys of the
             // threads with the same men agree. Threads 0 and 2 add a black pawn: a second key. The
             // two threads of a key stand on different islands.
@@ -101,9 +102,9 @@ TEST(KingRegionCacheStress, ThreadsShareEntriesOfOverlappingKeys)
                 if (!successors.Contains(Sq("b1")))
                     ++broken;
             }
-        });
-    for (std::thread& thread : threads)
-        thread.join();
+        }));
+    for (const auto& thread : threads)
+        thread->Join();
     EXPECT_EQ(broken.load(), 0);
     EXPECT_GT(found.load(), 0);
     EXPECT_EQ(cache.EntryCount(), 2u);

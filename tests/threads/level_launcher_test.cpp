@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "level_support.h"
+#include "platform/thread.h"
 #include "search/generic_levels.h"
 #include "threads/root_chessboard.h"
 #include "threads/search_progress.h"
@@ -252,12 +253,12 @@ TEST_F(LaunchLevelTest, AStopForTheCallerIsHandedDownAndBack)
     g_aScript[0].act = Act::WaitForStop;
     g_aScript[1].act = Act::WaitForStop;
     LevelCaller caller(2, 21, 19, 1);
-    std::thread stopper([&] {
+    auto stopper = platform::StartOwnThread([&] {
         WaitUntil([] { return g_nWaiting.load() == 2; });
         caller.problem.RaiseControlState(CS_STOP, 1);
     });
     EXPECT_EQ(Launch(caller, 2), 0);
-    stopper.join();
+    stopper->Join();
     EXPECT_EQ(g_vStopOrder, (std::vector<int>{0, 1}));
     EXPECT_EQ(caller.Control().State(), CS_STOP);
     EXPECT_EQ(caller.Control().Thread(), 1);
@@ -268,12 +269,12 @@ TEST_F(LaunchLevelTest, AStopForEveryThreadIsLeftToTheWorkers)
     g_aScript[0].act = Act::WaitForStop;
     g_aScript[1].answer = -1;
     LevelCaller caller(2);
-    std::thread stopper([&] {
+    auto stopper = platform::StartOwnThread([&] {
         WaitUntil([] { return g_nWaiting.load() == 1; });
         caller.Control().StopAll();
     });
     EXPECT_EQ(Launch(caller, 2), -1);
-    stopper.join();
+    stopper->Join();
     EXPECT_EQ(caller.Control().Thread(), kAllThreads);
 }
 
@@ -407,12 +408,12 @@ TEST_F(LaunchLevelTest, AStopFromAboveEndsALevelThatIsStoppingItsWorkers)
         LevelCaller caller(3);
         const std::vector<TMove> moves = NumberedMoves(2);
         std::atomic<int8_t> result{-2};
-        std::thread upper(
+        auto upper = platform::StartOwnThread(
             [&] { result = LaunchLevel<SearchThreadSlot>(*caller.node, 2, moves.data(), {}, &UpperProc); });
         const bool ended = WaitUntil([&] { return result.load() != -2; }, std::chrono::seconds(1));
         if (!ended)
             caller.Control().StopAll();  // let the threads go before failing
-        upper.join();
+        upper->Join();
         ASSERT_TRUE(ended);
         EXPECT_EQ(result.load(), 1);
         EXPECT_EQ(caller.Control().State(), CS_RUN);

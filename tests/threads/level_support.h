@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "board/chessboard.h"
+#include "platform/clock.h"
 #include "problems/chess_problem.h"
 #include "search/search_control.h"
 #include "threads/thread_analysis_data.h"
@@ -39,9 +40,9 @@ struct LevelCaller {
 template <class Done>
 bool WaitUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(5))
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
+    const uint64_t start = platform::SteadyNanoseconds();
     while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
+        if (platform::SecondsSince(start) > std::chrono::duration<double>(limit).count())
             return false;
         std::this_thread::yield();
     }

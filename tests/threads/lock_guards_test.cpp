@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/thread.h"
 
 TEST(TCriticalSectionLock, UnlockOnAFreeGuardDoesNothing)
 {
@@ -43,11 +46,11 @@ TEST(TCriticalSectionLock, LeavesTheSectionWhenAnExceptionPasses)
         throw 1;
     } catch (int) {
     }
-    std::thread other([&] {
+    auto other = platform::StartOwnThread([&] {
         EXPECT_TRUE(section.try_lock());
         section.unlock();
     });
-    other.join();
+    other->Join();
 }
 
 TEST(TAtomicCountGuard, DestroyedBeforeAcquireLeavesTheCounter)
@@ -72,9 +75,9 @@ TEST(TAtomicCountGuard, HoldersExcludeEachOther)
     int inside = 0;
     int maxInside = 0;
     long total = 0;
-    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<platform::Thread>> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
+        threads.push_back(platform::StartOwnThread([&] {
             for (int i = 0; i < 2000; ++i) {
                 TAtomicCountGuard guard(&counter);
                 guard.Acquire();
@@ -83,9 +86,9 @@ TEST(TAtomicCountGuard, HoldersExcludeEachOther)
                 ++total;
                 --inside;
             }
-        });
-    for (auto& t : threads)
-        t.join();
+        }));
+    for (const auto& t : threads)
+        t->Join();
     EXPECT_EQ(maxInside, 1);
     EXPECT_EQ(total, 8000);
     EXPECT_EQ(counter.load(), 0);
@@ -99,7 +102,7 @@ TEST(TAtomicCountGuard, ContenderThatLosesBacksOutAndWaits)
     TAtomicCountGuard holder(&counter);
     holder.Acquire();
     std::atomic<bool> acquired{false};
-    std::thread contender([&] {
+    auto contender = platform::StartOwnThread([&] {
         TAtomicCountGuard guard(&counter);
         guard.Acquire();
         acquired.store(true);
@@ -108,7 +111,7 @@ TEST(TAtomicCountGuard, ContenderThatLosesBacksOutAndWaits)
     EXPECT_FALSE(acquired.load());
     EXPECT_EQ(counter.load(), 1);
     holder.Release();
-    contender.join();
+    contender->Join();
     EXPECT_TRUE(acquired.load());
     EXPECT_EQ(counter.load(), 0);
 }

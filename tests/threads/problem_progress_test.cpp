@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 
 namespace {
@@ -73,14 +77,14 @@ TEST(IncrementProgress, ConcurrentCallsCountEveryAnalysis)
 {
     TChessProblem problem;
     SetUpRun(problem, 200, 1);
-    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<platform::Thread>> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
+        threads.push_back(platform::StartOwnThread([&] {
             for (int i = 0; i < 50; ++i)
                 problem.IncrementProgress();
-        });
-    for (auto& t : threads)
-        t.join();
+        }));
+    for (const auto& t : threads)
+        t->Join();
     EXPECT_EQ(problem.m_ullProgressCount.load(), 200u);
     // The last store may come from any worker; the final call sees every increment but the
     // percentage is that of whichever exchange came last.
@@ -105,14 +109,14 @@ TEST(AddHeuristicSet, ConcurrentWorkersReachingOneConfigurationAddOnePass)
 {
     TChessProblem problem;
     problem.m_ullProgressTotal.store(1);
-    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<platform::Thread>> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
+        threads.push_back(platform::StartOwnThread([&] {
             for (uint32_t i = 0; i < 100; ++i)
                 problem.AddHeuristicSet(0x80, i % 10);
-        });
-    for (auto& t : threads)
-        t.join();
+        }));
+    for (const auto& t : threads)
+        t->Join();
     EXPECT_EQ(problem.m_ullProgressTotal.load(), 11u);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "search/search_control.h"
 #include "threads/thread_analysis_data.h"
@@ -309,18 +310,20 @@ TEST_F(SchedulerLevelTest, NoStartAtTheThreadLimitAndNoLockTaken)
     SetSchedulerThreadLimit(5);
     // Another thread holds the scheduler lock: a start that took it would block.
     std::promise<void> taken, release;
-    std::thread holder([&] {
+    auto holder = platform::StartOwnThread([&] {
         std::lock_guard<std::recursive_mutex> lock(SchedulerLock());
         taken.set_value();
         release.get_future().wait();
     });
     taken.get_future().wait();
-    auto start = std::async(std::launch::async, [&] { return level.StartSlotThread(child, 0, 1); });
-    const bool returned = start.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    platform::Thread* started = nullptr;
+    const auto start = platform::StartOwnThread([&] { started = level.StartSlotThread(child, 0, 1); });
+    const bool returned = platform::WaitForThread(*start, 5000);
     release.set_value();
-    holder.join();
+    holder->Join();
     EXPECT_TRUE(returned);
-    EXPECT_EQ(start.get(), nullptr);
+    start->Join();
+    EXPECT_EQ(started, nullptr);
     EXPECT_EQ(level.Running(), 0);
     EXPECT_EQ(level.AnalysedNode(0), nullptr);
     SchedulerThreadCount() -= 5;
@@ -421,8 +424,8 @@ TEST_F(SchedulerLevelTest, SteeringRequestAtASliceEnd)
     EXPECT_EQ(Stop(level->AnalysedNode(0)), kCancelMark);
     EXPECT_EQ(m_problem.m_ctl.State(), CS_RUN);
     EXPECT_EQ(level->WaitForSlotResult(0), kSlotSteered);
-    auto destroyed = std::async(std::launch::async, [&] { level.reset(); });
-    EXPECT_EQ(destroyed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const auto destroyed = platform::StartOwnThread([&] { level.reset(); });
+    EXPECT_TRUE(platform::WaitForThread(*destroyed, 10000));
 }
 
 TEST_F(SchedulerLevelTest, ActiveTimeLeavesPausesOut)

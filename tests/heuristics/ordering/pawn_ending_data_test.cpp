@@ -11,6 +11,7 @@
 #include "board/make_move.h"
 #include "globreg/global_register.h"
 #include "packing/heap_buffer.h"
+#include "platform/thread.h"
 #include "support/test_position.h"
 
 namespace {
@@ -167,10 +168,10 @@ TEST_F(GetNoMovePrecalcMateLengthTest, TwoThreadsLoadOnce)
     ASSERT_NE(covering, nullptr);
     manager.StampAccess(covering, false);
     uint16_t lengths[2] = {0, 0};
-    std::thread a([&] { lengths[0] = GetNoMovePrecalcMateLength(first.Node()); });
-    std::thread b([&] { lengths[1] = GetNoMovePrecalcMateLength(second.Node()); });
-    a.join();
-    b.join();
+    auto a = platform::StartOwnThread([&] { lengths[0] = GetNoMovePrecalcMateLength(first.Node()); });
+    auto b = platform::StartOwnThread([&] { lengths[1] = GetNoMovePrecalcMateLength(second.Node()); });
+    a->Join();
+    b->Join();
     EXPECT_EQ(LoaderCalls.load(), 1);
     EXPECT_EQ(lengths[0], 5);
     EXPECT_EQ(lengths[1], 5);

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "search/position_count.h"
 #include "search/probes/pinned_rook_probe.h"
@@ -90,22 +92,22 @@ TEST(DeepenForQuickerMate, OtherThreadsCountsSurvive)
     TChessProblem& problem = p.Problem();
     std::atomic<bool> stop{false};
     std::atomic<uint64_t> added{0};
-    std::vector<std::thread> others;
+    std::vector<std::unique_ptr<platform::Thread>> others;
     for (int t = 0; t < 2; ++t)
-        others.emplace_back([&] {
+        others.push_back(platform::StartOwnThread([&] {
             while (!stop.load()) {
                 problem.m_ullPositionCount.fetch_add(1);
                 problem.m_ullNodeCount.fetch_add(1);
                 added.fetch_add(1);
             }
-        });
+        }));
     while (added.load() < 100)
         std::this_thread::yield();
     for (int k = 0; k < 50; ++k)
         EXPECT_TRUE(DeepenForQuickerMate(p.Node()));
     stop = true;
-    for (auto& t : others)
-        t.join();
+    for (const auto& t : others)
+        t->Join();
     EXPECT_EQ(problem.m_ullPositionCount.load(), added.load());
     EXPECT_EQ(problem.m_ullNodeCount.load(), added.load());
 }

@@ -7,13 +7,14 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
-#include <future>
 #include <memory>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/clock.h"
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "search/search_control.h"
 #include "support/board_compare.h"
@@ -180,14 +181,14 @@ TEST(FindKingRoute, LooksTheRouteCacheUpUnderItsSharedLock)
     // A writer holds the cache: the search waits for it.
     routes.lock.LockWrite();
     std::atomic<int> length{-1};
-    std::thread reader([&] {
+    auto reader = platform::StartOwnThread([&] {
         uint8_t path[64];
         length = Route(b, "d4", "d6", map.squares, path, &routes);
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(length.load(), -1);
     routes.lock.UnlockWrite();
-    reader.join();
+    reader->Join();
     EXPECT_EQ(length.load(), 5);
     // Other readers do not hold it up, and no hold is left behind.
     routes.lock.LockRead();
@@ -417,24 +418,24 @@ TEST(FindKingRoute, WaitsWhilePausedAndGoesOnWhenResumed)
     ASSERT_TRUE(b.problem.m_ctl.SetState(CS_PAUSE, ControlledBoard::kThread));
     std::atomic<bool> done{false};
     std::atomic<int> result{-1};
-    const auto start = std::chrono::steady_clock::now();
-    std::thread worker([&] {
+    const uint64_t start = platform::SteadyNanoseconds();
+    auto worker = platform::StartOwnThread([&] {
         result = b.KingRoute();
         done = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     EXPECT_FALSE(done.load());
     ASSERT_TRUE(b.problem.m_ctl.SetState(CS_RUN, kAllThreads));
-    worker.join();
+    worker->Join();
     EXPECT_EQ(result.load(), 8);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_GE(platform::SteadyNanoseconds() - start, uint64_t{250'000'000});
 
     // A stop during the pause ends it with no route.
     ASSERT_TRUE(b.problem.m_ctl.SetState(CS_PAUSE, kAllThreads));
-    std::thread stopped([&] { result = b.KingRoute(); });
+    auto stopped = platform::StartOwnThread([&] { result = b.KingRoute(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
     b.problem.m_ctl.StopAll();
-    stopped.join();
+    stopped->Join();
     EXPECT_EQ(result.load(), kNoRoute);
 }
 
@@ -470,19 +471,23 @@ TEST(FindKingRouteCached, PauseForAnotherThreadDoesNotHoldTheSearch)
 {
     ControlledBoard b;
     ASSERT_TRUE(b.problem.m_ctl.SetState(CS_PAUSE, 6));
-    auto result = std::async(std::launch::async, [&] { return b.CachedRoute(); });
-    const bool finished = result.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    uint8_t route = 0;
+    const auto search = platform::StartOwnThread([&] { route = b.CachedRoute(); });
+    const bool finished = platform::WaitForThread(*search, 2000);
     // Let a wrongly held search end before the verdict.
     b.problem.m_ctl.SetState(CS_RUN, kAllThreads);
     EXPECT_TRUE(finished);
-    EXPECT_EQ(result.get(), 8);
+    search->Join();
+    EXPECT_EQ(route, 8);
 
     // A pause for this thread holds it until the resume.
     ASSERT_TRUE(b.problem.m_ctl.SetState(CS_PAUSE, ControlledBoard::kThread));
-    auto held = std::async(std::launch::async, [&] { return b.CachedRoute(); });
-    EXPECT_EQ(held.wait_for(std::chrono::milliseconds(250)), std::future_status::timeout);
+    uint8_t heldRoute = 0;
+    const auto held = platform::StartOwnThread([&] { heldRoute = b.CachedRoute(); });
+    EXPECT_FALSE(platform::WaitForThread(*held, 250));
     ASSERT_TRUE(b.problem.m_ctl.SetState(CS_RUN, kAllThreads));
-    EXPECT_EQ(held.get(), 8);
+    held->Join();
+    EXPECT_EQ(heldRoute, 8);
 }
 
 TEST(FindKingRouteCached, CacheEntryOfTheStartRestrictsTheFirstStep)
@@ -594,7 +599,7 @@ TEST(FindKingRouteCached, ReadersShareTheCacheWithAWriter)
     RouteCache routes;
     routes.successors[Sq("d4")].Add(Sq("d5"));
     std::atomic<bool> stop{false};
-    std::thread writer([&] {
+    auto writer = platform::StartOwnThread([&] {
         for (int i = 0; !stop.load(); ++i) {
             TRegisterWriteGuard exclusive(routes.lock);
             TSquareList& entry = routes.successors[Sq("d4")];
@@ -606,20 +611,20 @@ TEST(FindKingRouteCached, ReadersShareTheCacheWithAWriter)
     for (int t = 0; t < 3; ++t)
         positions.push_back(
             std::make_unique<TestPosition>(PositionText{"Ka1", "kh8"}, PositionOptions{.halfMoves = 21}));
-    std::vector<std::thread> readers;
+    std::vector<std::unique_ptr<platform::Thread>> readers;
     std::atomic<int> bad{0};
     for (int t = 0; t < 3; ++t)
-        readers.emplace_back([&, t] {
+        readers.push_back(platform::StartOwnThread([&, t] {
             const OpenMap map;
             for (int i = 0; i < 50; ++i) {
                 uint8_t path[64];
                 if (CachedRoute(*positions[t]->root, "d4", "d6", map.squares, path, &routes) != 3)
                     ++bad;
             }
-        });
-    for (std::thread& r : readers)
-        r.join();
+        }));
+    for (const auto& r : readers)
+        r->Join();
     stop = true;
-    writer.join();
+    writer->Join();
     EXPECT_EQ(bad.load(), 0);
 }

@@ -16,6 +16,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "threads/thread_analysis_data.h"
 
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "registers/aggregated_temporary_register.h"
 #include "registers/register_probes.h"
@@ -373,7 +374,7 @@ TEST(FfmSearchForMoveLimitControl, HeldThreadLeavesAnotherThreadsRequest)
     p.Data().m_ucStopState = kHoldMark;
     std::atomic<bool> returned{false};
     int8_t answer = -1;
-    std::thread search([&] {
+    auto search = platform::StartOwnThread([&] {
         answer = FfmSearchForMoveLimit(p.Node(), 3);
         returned.store(true);
     });
@@ -382,7 +383,7 @@ TEST(FfmSearchForMoveLimitControl, HeldThreadLeavesAnotherThreadsRequest)
     EXPECT_EQ(control.State(), CS_REQUEST);
     EXPECT_EQ(control.Thread(), other);
     p.Data().m_ucStopState = kCancelMark;
-    search.join();
+    search->Join();
     EXPECT_EQ(answer, 0);
     EXPECT_EQ(control.State(), CS_REQUEST);
     EXPECT_EQ(control.Thread(), other);

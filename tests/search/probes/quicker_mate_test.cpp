@@ -9,6 +9,7 @@
 
 #include "board/make_move.h"
 #include "heuristics/heuristic_flags.h"
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "search/analysis_nodes.h"
 #include "search/brute_force_mate.h"
@@ -277,7 +278,7 @@ TEST(QuickerMatePositionCount, OtherThreadsCountsSurviveTheExit)
     std::atomic<bool> stop{false};
     std::atomic<uint64_t> added{0};
     const uint64_t before = p.Problem().m_ullPositionCount.load();
-    std::thread other([&] {
+    auto other = platform::StartOwnThread([&] {
         while (!stop.load()) {
             p.Problem().m_ullPositionCount.fetch_add(1);
             added.fetch_add(1);
@@ -288,7 +289,7 @@ TEST(QuickerMatePositionCount, OtherThreadsCountsSurviveTheExit)
     for (int k = 0; k < 50; ++k)
         LookForQuickerMateDepth19(p.Node());
     stop = true;
-    other.join();
+    other->Join();
     EXPECT_GE(p.Problem().m_ullPositionCount.load(), before + added.load());
 }
 
