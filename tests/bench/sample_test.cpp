@@ -34,6 +34,7 @@ const std::string kSampleCp = std::string(BRENNACK_SAMPLE_DIR) + "/sample.cp";
 const std::string kSampleSignature = std::string(BRENNACK_SAMPLE_DIR) + "/sample.signature";
 const std::string kFfmNodeSignature = std::string(BRENNACK_SAMPLE_DIR) + "/ffm_node.signature";
 const std::string kThreadsEpd = std::string(BRENNACK_SAMPLE_DIR) + "/threads.epd";
+const std::string kThreadEndingsEpd = std::string(BRENNACK_SAMPLE_DIR) + "/threads_endings.epd";
 const std::string kVerdictEpd = std::string(BRENNACK_SAMPLE_DIR) + "/verdict.epd";
 const std::string kRepliesEpd = std::string(BRENNACK_SAMPLE_DIR) + "/replies.epd";
 
@@ -156,22 +157,30 @@ TEST(ReplyListProblems, StoredKeysAreThoseOfTheReferenceSearch)
     ExpectMatesInThreeToFiveWithReferenceKeys(SampleProblems(kRepliesEpd));
 }
 
-// The thread benchmark's problems: their keys take the reference search minutes, so they were
-// checked once; here only what the timing script relies on.
-TEST(ThreadProblems, AreDirectMatesInThreeToFiveMovesWithKeys)
+// What the thread timing script relies on in a problem file: at least `count` problems with ids
+// of their own, mates in `fewest` to `most` moves, each with its keys.
+void ExpectTimingProblemsWithKeys(const std::string& file, size_t count, int fewest, int most)
 {
-    const std::vector<TEpdProblem> problems = SampleProblems(kThreadsEpd);
-    EXPECT_GE(problems.size(), 10u);
+    const std::vector<TEpdProblem> problems = SampleProblems(file);
+    EXPECT_GE(problems.size(), count);
     std::set<std::string> ids;
     for (const TEpdProblem& p : problems) {
         SCOPED_TRACE(p.id);
         EXPECT_TRUE(ids.insert(p.id).second);
-        EXPECT_GE(p.mateMoves, 3);
-        EXPECT_LE(p.mateMoves, 5);
+        EXPECT_GE(p.mateMoves, fewest);
+        EXPECT_LE(p.mateMoves, most);
         ASSERT_NE(p.Opcode("keys"), nullptr);
         EXPECT_FALSE(Words(*p.Opcode("keys")).empty());
     }
 }
+
+// The thread benchmark's problems: their keys take the reference search minutes, so they were
+// checked once.
+TEST(ThreadProblems, AreDirectMatesInThreeToFiveMovesWithKeys) { ExpectTimingProblemsWithKeys(kThreadsEpd, 10, 3, 5); }
+
+// The long endings of the thread timing: their keys were checked once against the precalculated
+// data (a solve takes up to minutes).
+TEST(ThreadEndingProblems, AreLongDirectMatesWithKeys) { ExpectTimingProblemsWithKeys(kThreadEndingsEpd, 3, 10, 16); }
 
 TEST(BrennackBench, PrintsTheStoredKeysOfTheSampleFile)
 {
