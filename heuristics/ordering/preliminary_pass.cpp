@@ -6,6 +6,7 @@
 #include "board/make_move.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/line_assessment.h"
+#include "heuristics/ordering/preliminary_indications.h"
 #include "heuristics/ordering/preliminary_keys.h"
 #include "heuristics/position/long_diagonals.h"
 #include "threads/thread_analysis_data.h"
