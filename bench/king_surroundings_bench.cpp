@@ -13,7 +13,10 @@
 #include "board/fen.h"
 #include "board/moves.h"
 #include "board/setup.h"
+#include "heuristics/ordering/black_king_routes.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
+#include "heuristics/ordering/line_assessment.h"
+#include "heuristics/ordering/white_king_routes.h"
 #include "heuristics/ordering/white_move_ordering.h"
 #include "threads/thread_analysis_data.h"
 

@@ -4,7 +4,7 @@
 
 #include "board/reach.h"
 #include "heuristics/ordering/candidate_evaluation.h"
-#include "heuristics/ordering/preliminary_keys.h"
+#include "heuristics/ordering/preliminary_indications.h"
 #include "heuristics/position/piece_lists.h"
 #include "problems/chess_problem.h"
 #include "problems/sort_indications.h"

@@ -14,6 +14,7 @@
 #include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/ordering/pawn_race_tests.h"
 #include "heuristics/ordering/preliminary_tests.h"
+#include "heuristics/ordering/white_king_routes.h"
 #include "heuristics/ordering/white_pawn_tests.h"
 #include "heuristics/position/pawn_rectangle.h"
 #include "heuristics/position/promotion_tests.h"

@@ -33,14 +33,6 @@ struct TPreliminaryMove {
 // How a visit ends.
 enum class PreliminaryVisit : uint8_t { Next, Restart };
 
-// The key-figure test: a move of the key figure that leaves its line to the black king without a
-// battery behind it and without a sort indication that allows it.
-bool IsKeyFigureMoveRefused(TChessboard& node, const TOrderingContext& ctx, const TMove& move);
-// The first sort indication of the depth (then of depth 0) that matches the move made on `child`;
-// null when none.
-const TSortIndication* FindMatchingSortIndication(const TChessboard& node, const TChessboard& child, const TMove& move,
-    int16_t depth);
-
 // Capture class (none 0, pawn 1, minor piece 2 or 3 without queens and rooks, rook 3, queen 4,
 // king 5); the mover's value is PieceValue.
 uint8_t PreliminaryCaptureClass(const TChessboard& node, PieceCode captured);

@@ -5,7 +5,8 @@
 
 #include "board/make_move.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/ordering/king_surroundings_tests.h"
+#include "heuristics/ordering/line_assessment.h"
+#include "heuristics/ordering/preliminary_indications.h"
 #include "heuristics/ordering/preliminary_keys.h"
 #include "heuristics/position/long_diagonals.h"
 #include "threads/thread_analysis_data.h"
@@ -20,6 +21,8 @@ uint8_t WhiteWasInCheckArgument(const TChessboard& node, const TOrderingContext&
 {
     return IsWhiteInCheck(node) && !ctx.m_bWhiteInCheckCapture ? 1 : 0;
 }
+
+void SwapMoves(TMove* a, TMove* b) { std::swap(*a, *b); }
 
 // The candidate record as the pass fills it before each evaluation.
 void PrepareCandidate(TCandidateAnalysis& rec, const TOrderingContext& ctx, const TMove& move)

@@ -21,7 +21,6 @@
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/ordering/board_test_helpers.h"
-#include "heuristics/ordering/king_surroundings_tests.h"
 #include "heuristics/position/checking_moves.h"
 #include "heuristics/position/filter_tests.h"
 #include "heuristics/position/last_moved_piece.h"

@@ -12,7 +12,7 @@
 #include "board/moves.h"
 #include "board/reach.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/ordering/king_surroundings_tests.h"
+#include "heuristics/ordering/pawn_path_tests.h"
 #include "heuristics/position/checking_moves.h"
 #include "heuristics/position/threat_position_tests.h"
 #include "search/probes/black_saving_moves.h"

@@ -2,7 +2,7 @@
 
 #include "board/attack_sets.h"
 #include "board/moves.h"
-#include "heuristics/ordering/king_surroundings_tests.h"
+#include "heuristics/ordering/black_piece_steps.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

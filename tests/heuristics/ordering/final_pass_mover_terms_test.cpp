@@ -6,9 +6,9 @@
 
 #include "board/make_move.h"
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/black_king_routes.h"
 #include "heuristics/ordering/black_pawn_census.h"
 #include "heuristics/ordering/final_pass_loop.h"
-#include "heuristics/ordering/king_surroundings_tests.h"
 #include "support/notation.h"
 #include "support/test_position.h"
 

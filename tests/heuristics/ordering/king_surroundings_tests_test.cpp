@@ -1,4 +1,15 @@
+#include "heuristics/ordering/black_guard_moves.h"
+#include "heuristics/ordering/black_king_routes.h"
+#include "heuristics/ordering/black_piece_steps.h"
+#include "heuristics/ordering/checker_finders.h"
+#include "heuristics/ordering/king_line_tests.h"
 #include "heuristics/ordering/king_surroundings_tests.h"
+#include "heuristics/ordering/line_assessment.h"
+#include "heuristics/ordering/officer_win_tests.h"
+#include "heuristics/ordering/pawn_path_tests.h"
+#include "heuristics/ordering/piece_finders.h"
+#include "heuristics/ordering/tracked_figure_tests.h"
+#include "heuristics/ordering/white_king_routes.h"
 
 #include <cstring>
 

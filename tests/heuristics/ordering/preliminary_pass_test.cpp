@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "heuristics/heuristic_flags.h"
+#include "heuristics/ordering/preliminary_indications.h"
 #include "heuristics/ordering/preliminary_keys.h"
 #include "heuristics/ordering/white_move_ordering.h"
 #include "heuristics/position/white_piece_moves.h"
