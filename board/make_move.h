@@ -81,6 +81,11 @@ inline uint8_t MakeBlackMoveForRegister(TChessboard& node, TMove& move, bool ski
     return MakeBlackMoveAs<BlackMoveKind::ForRegister>(node, move, skip);
 }
 
+// A quiet step of Black's king (no capture, no castling, not the null move) that MakeBlackMove
+// refuses because the king would stand attacked, told on the node before any copy is made: the
+// attack test of the made move, with the king lifted from its square. False for every other move.
+bool IsBlackKingStepIntoAttack(TChessboard& node, const TMove& move);
+
 // The minor-piece endings of the register look-ups' Black move on the position after it: true when the
 // minor-piece ending refutes White's line there.
 bool MinorEndingRefutesForRegister(TChessboard& node, bool captured, bool whiteCapturedBefore);

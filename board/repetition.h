@@ -44,6 +44,25 @@ inline uint8_t BlackCastlingRights(const TChessboard& node) { return CastlingRig
 // and Black castling rights, the same side to move, four or more half-moves up, with neither a
 // pawn move nor a capture in between. The first such position, whether it counts or not.
 TEarlierPosition FindEarlierEqualPosition(const TChessboard& from);
+// FindEarlierEqualPosition for the positions one move after one node, with the walk above the
+// node done once: the positions the walk reaches there that differ from the node on at most four
+// squares (no move changes more, castling moves king and rook), and whether the move into the
+// node was reversible. The node's line must not change while the walk is in use.
+class TRepetitionWalkAfter {
+public:
+    explicit TRepetitionWalkAfter(const TChessboard& node);
+    // The answer of FindEarlierEqualPosition(child) for a child made from the node.
+    TEarlierPosition Find(const TChessboard& child) const;
+
+private:
+    static constexpr int kMostCandidates = 16;
+    const TChessboard& m_rNode;
+    bool m_bNodeReversible = false;
+    bool m_bOverflow = false;  // more candidates than kept: every child takes the plain walk
+    uint8_t m_ucCount = 0;
+    TEarlierPosition m_aCandidates[kMostCandidates];
+};
+
 // An earlier position found for `from` counts for repetitions: the same parity of half-moves
 // left, not 0, and within the problem's repetition ceiling (m_shOriginalPlies).
 bool CountsForRepetition(const TChessboard& earlier, const TChessboard& from);
