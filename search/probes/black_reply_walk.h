@@ -35,6 +35,8 @@ ReplyWalk WalkBlackReplies(TChessboard& node, bool& replied, Visit&& visit, Scre
         if (decision == ReplyScreen::Skip)
             continue;
         TMove move = moves[i];
+        if (IsBlackKingStepIntoAttack(node, move))
+            continue;  // refused as make-move would refuse it, without the copy
         TChessboard& child = NextNodeSlot(node);
         const uint8_t made = MakeBlackMove(child, move);
         if (made == kMoveRefused)
