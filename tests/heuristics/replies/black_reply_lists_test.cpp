@@ -427,7 +427,8 @@ TEST(BuildBlackReplyList, RepetitionOfATaskOf599HalfMovesStaysInsideTheNodeStack
 
 // The king steps into attack are dropped as make-move drops them, and every other reply keeps
 // the score it gets in the list without those steps; the large forms deep in a long task, where
-// the stages that need 14 or more half-moves run, and the basic form.
+// the stages that need 14 or more half-moves run, and the basic form. No reply refutes White's
+// move at once (White keeps a rook), so every list is sorted and cut.
 TEST(BuildBlackReplyList, KingStepsIntoAttackAreDroppedAndTheOtherScoresStay)
 {
     struct Case {
@@ -436,8 +437,8 @@ TEST(BuildBlackReplyList, KingStepsIntoAttackAreDroppedAndTheOtherScoresStay)
         uint16_t halfMoves;
     };
     const Case cases[] = {
-        {"QueenBesideTheKing", "Ka1 Qd5 ke6 pa7", 16},
-        {"RookCheckAlongTheRank", "Kh1 Ra6 Bb1 ke6 nc7 pg7", 20},
+        {"QueenTwoSquaresOff", "Ka1 Qd4 Rh1 ke6 pa7", 16},
+        {"RookCheckAlongTheRank", "Kh1 Ra6 Rb2 ke6 nc7 pg7", 20},
         {"KingsOppositeWithABishop", "Ke4 Bg4 Rh1 ke6 pb7 nb8", 24},
         {"PinnedDefender", "Kh1 Qe1 Rf1 ke7 be6 ph7", 14},
     };
