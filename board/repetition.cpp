@@ -1,6 +1,8 @@
 #include "board/repetition.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <cstring>
 
 #include "board/movegen.h"
@@ -63,14 +65,24 @@ TEarlierPosition FindEarlierEqualPosition(const TChessboard& from)
 
 namespace {
 
-// `a` and `b` differ on more than `most` squares.
-bool DifferOnMoreThan(const uint8_t* a, const uint8_t* b, int most)
+// The squares on which `a` and `b` differ, ascending, when they are 4 at most; -1 when more.
+int ListDifferingSquares(const uint8_t* a, const uint8_t* b, uint8_t (&out)[4])
 {
-    int differing = 0;
-    for (int s = 0; s < 64; ++s)
-        if (a[s] != b[s] && ++differing > most)
-            return true;
-    return false;
+    int count = 0;
+    for (int w = 0; w < 64; w += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + w, 8);
+        std::memcpy(&y, b + w, 8);
+        if (x == y)
+            continue;
+        for (int s = w; s < w + 8; ++s)
+            if (a[s] != b[s]) {
+                if (count == 4)
+                    return -1;
+                out[count++] = static_cast<uint8_t>(s);
+            }
+    }
+    return count;
 }
 
 }  // namespace
@@ -88,13 +100,16 @@ TRepetitionWalkAfter::TRepetitionWalkAfter(const TChessboard& node) : m_rNode(no
         *node.parent,
         [](const TChessboard& later, const TChessboard& middle) { return IsReversible(later) && IsReversible(middle); },
         [this, &node](const TChessboard& earlier, uint16_t links) {
-            if (DifferOnMoreThan(node.squares, earlier.squares, 4))
-                return false;
+            TCandidate c{{&earlier, static_cast<uint16_t>(links + 2)}, 0, {}};
+            const int count = ListDifferingSquares(node.squares, earlier.squares, c.squares);
+            if (count <= 0)
+                return false;  // no move leads back to the node's own squares
             if (m_ucCount == kMostCandidates) {
                 m_bOverflow = true;
                 return true;  // the walk ends; Find walks in full
             }
-            m_aCandidates[m_ucCount++] = {&earlier, static_cast<uint16_t>(links + 2)};
+            c.count = static_cast<uint8_t>(count);
+            m_aCandidates[m_ucCount++] = c;
             return false;
         });
 }
@@ -105,13 +120,19 @@ TEarlierPosition TRepetitionWalkAfter::Find(const TChessboard& child) const
     if (m_bOverflow)
         return FindEarlierEqualPosition(child);
     TEarlierPosition found{nullptr, 0};
-    if (m_bNodeReversible && IsReversible(child))
+    if (m_bNodeReversible && IsReversible(child)) {
+        // The squares the move changed: from and to, and the rook's two of a castling king.
+        const Square from = child.lastMove.from, to = child.lastMove.to;
+        const bool castling = (child.squares[to] & KIND_MASK) == KIND_KING && std::abs(FileOf(to) - FileOf(from)) == 2;
+        const Square low = std::min(from, to), high = std::max(from, to);
         for (uint8_t i = 0; i < m_ucCount && !found.earlier; ++i) {
-            const TChessboard& earlier = *m_aCandidates[i].earlier;
-            if (std::memcmp(child.squares, earlier.squares, 64) == 0 &&
-                BlackCastlingRights(earlier) == BlackCastlingRights(child))
-                found = m_aCandidates[i];
+            const TCandidate& c = m_aCandidates[i];
+            const bool mayMatch = castling ? c.count == 4 : c.count == 2 && c.squares[0] == low && c.squares[1] == high;
+            if (mayMatch && std::memcmp(child.squares, c.position.earlier->squares, 64) == 0 &&
+                BlackCastlingRights(*c.position.earlier) == BlackCastlingRights(child))
+                found = c.position;
         }
+    }
     assert(found.earlier == FindEarlierEqualPosition(child).earlier &&
         found.links == FindEarlierEqualPosition(child).links);
     return found;

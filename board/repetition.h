@@ -45,9 +45,10 @@ inline uint8_t BlackCastlingRights(const TChessboard& node) { return CastlingRig
 // pawn move nor a capture in between. The first such position, whether it counts or not.
 TEarlierPosition FindEarlierEqualPosition(const TChessboard& from);
 // FindEarlierEqualPosition for the positions one move after one node, with the walk above the
-// node done once: the positions the walk reaches there that differ from the node on at most four
-// squares (no move changes more, castling moves king and rook), and whether the move into the
-// node was reversible. The node's line must not change while the walk is in use.
+// node done once. It keeps the positions the walk reaches there that differ from the node on at
+// most four squares, with those squares: a move changes two (from and to), castling four, so a
+// child can equal only a kept position that differs on the squares its move changed. The node's
+// line must not change while the walk is in use.
 class TRepetitionWalkAfter {
 public:
     explicit TRepetitionWalkAfter(const TChessboard& node);
@@ -55,12 +56,17 @@ public:
     TEarlierPosition Find(const TChessboard& child) const;
 
 private:
+    struct TCandidate {
+        TEarlierPosition position;
+        uint8_t count;       // the squares on which it differs from the node, 1 to 4
+        uint8_t squares[4];  // ascending
+    };
     static constexpr int kMostCandidates = 16;
     const TChessboard& m_rNode;
     bool m_bNodeReversible = false;
     bool m_bOverflow = false;  // more candidates than kept: every child takes the plain walk
     uint8_t m_ucCount = 0;
-    TEarlierPosition m_aCandidates[kMostCandidates];
+    TCandidate m_aCandidates[kMostCandidates];
 };
 
 // An earlier position found for `from` counts for repetitions: the same parity of half-moves

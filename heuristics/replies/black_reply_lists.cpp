@@ -308,8 +308,10 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::ScoreReply(int 
     TReplyInHand r{i, m_pList[i], node.squares[m_pList[i].from],
         static_cast<uint8_t>(node.squares[m_pList[i].to] & 0x1F), nullptr, 0, 0, false, false, 0};
 
-    // A king step into attack is refused as make-move would refuse it, without the copy.
-    if (IsBlackKingStepIntoAttack(node, r.reply)) {
+    // A king step into attack is refused as make-move would refuse it, without the copy; make-move
+    // leaves out the king test of a step found safe.
+    const BlackKingStep step = TestBlackKingStep(node, r.reply);
+    if (step == BlackKingStep::IntoAttack) {
         m_pList[i].score = kDroppedMoveScore;
         return kGoOn;
     }
@@ -318,7 +320,7 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::ScoreReply(int 
     TChessboard& child = NextNodeSlot(node);
     r.child = &child;
     TMove made = r.reply;
-    const uint8_t answer = MakeBlackMove(child, made, false);
+    const uint8_t answer = MakeBlackMove(child, made, step == BlackKingStep::Safe);
     if (answer == kMoveRefused) {
         m_pList[i].score = kDroppedMoveScore;
         return kGoOn;

@@ -867,8 +867,9 @@ TEST(MakeMove, AgreesWithThePlainRulesOnRandomLines)
 
 namespace {
 
-// The answer of IsBlackKingStepIntoAttack is make-move's refusal of the same quiet king step, and
-// false for every other move; the node is left as it was.
+// TestBlackKingStep tells make-move's refusal of the same quiet king step, Other for every other
+// move, and leaves the node as it was; a step it finds safe is made with the king test left out
+// as without.
 bool AgreesWithMakeBlackMove(TChessboard& node, const TMove& move)
 {
     const PieceCode piece = node.squares[move.from];
@@ -876,16 +877,30 @@ bool AgreesWithMakeBlackMove(TChessboard& node, const TMove& move)
     const bool quietStep = piece == BLACK_KING && move.from != move.to && node.squares[move.to] == 0 && !castling;
     TChessboard& child = NextNodeSlot(node);
     TMove made = move;
-    const bool refused = MakeBlackMove(child, made) == kMoveRefused;
+    const uint8_t answer = MakeBlackMove(child, made);
+    const TChessboard tested = child;
     uint8_t before[64];
     std::memcpy(before, node.squares, 64);
-    const bool answer = IsBlackKingStepIntoAttack(node, move);
-    return answer == (quietStep && refused) && std::memcmp(before, node.squares, 64) == 0;
+    const BlackKingStep step = TestBlackKingStep(node, move);
+    if (std::memcmp(before, node.squares, 64) != 0)
+        return false;
+    if (!quietStep)
+        return step == BlackKingStep::Other;
+    if (step != (answer == kMoveRefused ? BlackKingStep::IntoAttack : BlackKingStep::Safe))
+        return false;
+    if (step == BlackKingStep::IntoAttack)
+        return true;
+    TChessboard& skipped = NextNodeSlot(node);
+    made = move;
+    return MakeBlackMove(skipped, made, true) == answer && std::memcmp(skipped.squares, tested.squares, 64) == 0 &&
+        skipped.stateFlags == tested.stateFlags && skipped.heuristics == tested.heuristics &&
+        skipped.heuristicsKey == tested.heuristicsKey && skipped.whiteKingCheck == tested.whiteKingCheck &&
+        skipped.halfMovesLeft == tested.halfMovesLeft;
 }
 
 }  // namespace
 
-TEST(IsBlackKingStepIntoAttack, AnswersAsMakeBlackMove)
+TEST(TestBlackKingStep, AnswersAsMakeBlackMove)
 {
     struct Case {
         const char* name;
@@ -917,13 +932,13 @@ TEST(IsBlackKingStepIntoAttack, AnswersAsMakeBlackMove)
         SCOPED_TRACE(c.name);
         TestPosition p(c.pieces, {.halfMoves = 8});
         const TMove move = MoveFromText(c.move);
-        EXPECT_EQ(IsBlackKingStepIntoAttack(*p.root, move), c.intoAttack);
+        EXPECT_EQ(TestBlackKingStep(*p.root, move) == BlackKingStep::IntoAttack, c.intoAttack);
         EXPECT_TRUE(AgreesWithMakeBlackMove(*p.root, move));
     }
 }
 
 // Every generated Black move of random lines (checks, pins, castling rooks, en passant).
-TEST(IsBlackKingStepIntoAttack, AgreesWithMakeBlackMoveOnRandomLines)
+TEST(TestBlackKingStep, AgreesWithMakeBlackMoveOnRandomLines)
 {
     std::mt19937 rng(20261219);
     int steps = 0;
@@ -937,7 +952,7 @@ TEST(IsBlackKingStepIntoAttack, AgreesWithMakeBlackMoveOnRandomLines)
         for (int i = 0; i < count; ++i) {
             SCOPED_TRACE(MoveTexts(&moves[i], 1)[0]);
             ASSERT_TRUE(AgreesWithMakeBlackMove(node, moves[i]));
-            steps += IsBlackKingStepIntoAttack(node, moves[i]);
+            steps += TestBlackKingStep(node, moves[i]) == BlackKingStep::IntoAttack;
         }
     }
     EXPECT_GT(steps, 100);

@@ -453,7 +453,7 @@ TEST(BuildBlackReplyList, KingStepsIntoAttackAreDroppedAndTheOtherScoresStay)
             const int count = GenerateAllBlackMoves(node, moves);
             std::vector<TMove> full(moves, moves + count), others;
             for (const TMove& m : full)
-                if (!IsBlackKingStepIntoAttack(node, m))
+                if (TestBlackKingStep(node, m) != BlackKingStep::IntoAttack)
                     others.push_back(m);
             ASSERT_LT(others.size(), full.size());
             const int kept = build(node, count, full.data());
