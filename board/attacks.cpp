@@ -1,6 +1,5 @@
 #include "board/attacks.h"
 
-#include <array>
 #include <cstdlib>
 
 #include "board/line_steps.h"
@@ -25,52 +24,20 @@ inline bool RayHits(const TChessboard& board, int file, int rank, int df, int dr
 constexpr int kScanDiagonals[4][2] = {{+1, +1}, {-1, +1}, {+1, -1}, {-1, -1}};
 constexpr int kScanLines[4][2] = {{0, -1}, {0, +1}, {-1, 0}, {+1, 0}};
 
-// The squares of each ray from each square, nearest first: the four scan diagonals, then the
-// four scan lines.
-struct TRay {
-    uint8_t count;
-    uint8_t squares[7];
-};
-using TSquareRays = std::array<TRay, 8>;
-
-constexpr std::array<TSquareRays, 64> BuildRayTable()
-{
-    std::array<TSquareRays, 64> table{};
-    for (int s = 0; s < 64; ++s)
-        for (int d = 0; d < 8; ++d) {
-            const int df = d < 4 ? kScanDiagonals[d][0] : kScanLines[d - 4][0];
-            const int dr = d < 4 ? kScanDiagonals[d][1] : kScanLines[d - 4][1];
-            TRay& ray = table[s][d];
-            for (int f = (s & 7) + df, r = (s >> 3) + dr; f >= 0 && f < 8 && r >= 0 && r < 8; f += df, r += dr)
-                ray.squares[ray.count++] = static_cast<uint8_t>(r * 8 + f);
-        }
-    return table;
-}
-constexpr std::array<TSquareRays, 64> kRayTable = BuildRayTable();
-
-// The first piece met on rays `first` to `first` + 3 of `square` carries the mask's bits.
-inline bool AnyRayHits(const TChessboard& board, Square square, int first, uint8_t mask)
-{
-    for (int d = first; d < first + 4; ++d) {
-        const TRay& ray = kRayTable[square][d];
-        for (int i = 0; i < ray.count; ++i)
-            if (const PieceCode c = board.squares[ray.squares[i]]) {
-                if ((c & mask) == mask)
-                    return true;
-                break;
-            }
-    }
-    return false;
-}
-
 inline bool AnyDiagonalHits(const TChessboard& board, int file, int rank, uint8_t mask)
 {
-    return AnyRayHits(board, MakeSquare(file, rank), 0, mask);
+    for (const auto& d : kScanDiagonals)
+        if (RayHits(board, file, rank, d[0], d[1], mask))
+            return true;
+    return false;
 }
 
 inline bool AnyLineHits(const TChessboard& board, int file, int rank, uint8_t mask)
 {
-    return AnyRayHits(board, MakeSquare(file, rank), 4, mask);
+    for (const auto& d : kScanLines)
+        if (RayHits(board, file, rank, d[0], d[1], mask))
+            return true;
+    return false;
 }
 
 inline bool KnightOnJumps(const TChessboard& board, int file, int rank, PieceCode knight)
