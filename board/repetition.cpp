@@ -1,8 +1,6 @@
 #include "board/repetition.h"
 
-#include <algorithm>
 #include <cassert>
-#include <cstdlib>
 #include <cstring>
 
 #include "board/movegen.h"
@@ -63,30 +61,6 @@ TEarlierPosition FindEarlierEqualPosition(const TChessboard& from)
         });
 }
 
-namespace {
-
-// The squares on which `a` and `b` differ, ascending, when they are 4 at most; -1 when more.
-int ListDifferingSquares(const uint8_t* a, const uint8_t* b, uint8_t (&out)[4])
-{
-    int count = 0;
-    for (int w = 0; w < 64; w += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a + w, 8);
-        std::memcpy(&y, b + w, 8);
-        if (x == y)
-            continue;
-        for (int s = w; s < w + 8; ++s)
-            if (a[s] != b[s]) {
-                if (count == 4)
-                    return -1;
-                out[count++] = static_cast<uint8_t>(s);
-            }
-    }
-    return count;
-}
-
-}  // namespace
-
 TRepetitionWalkAfter::TRepetitionWalkAfter(const TChessboard& node) : m_rNode(node)
 {
     // A child's walk takes its first step through the node and its parent (compared with
@@ -99,17 +73,12 @@ TRepetitionWalkAfter::TRepetitionWalkAfter(const TChessboard& node) : m_rNode(no
     WalkLineInPairs(
         *node.parent,
         [](const TChessboard& later, const TChessboard& middle) { return IsReversible(later) && IsReversible(middle); },
-        [this, &node](const TChessboard& earlier, uint16_t links) {
-            TCandidate c{{&earlier, static_cast<uint16_t>(links + 2)}, 0, {}};
-            const int count = ListDifferingSquares(node.squares, earlier.squares, c.squares);
-            if (count <= 0)
-                return false;  // no move leads back to the node's own squares
-            if (m_ucCount == kMostCandidates) {
+        [this](const TChessboard& earlier, uint16_t links) {
+            if (m_ucCount == kMostPositions) {
                 m_bOverflow = true;
                 return true;  // the walk ends; Find walks in full
             }
-            c.count = static_cast<uint8_t>(count);
-            m_aCandidates[m_ucCount++] = c;
+            m_aPositions[m_ucCount++] = {&earlier, static_cast<uint16_t>(links + 2)};
             return false;
         });
 }
@@ -121,16 +90,14 @@ TEarlierPosition TRepetitionWalkAfter::Find(const TChessboard& child) const
         return FindEarlierEqualPosition(child);
     TEarlierPosition found{nullptr, 0};
     if (m_bNodeReversible && IsReversible(child)) {
-        // The squares the move changed: from and to, and the rook's two of a castling king.
         const Square from = child.lastMove.from, to = child.lastMove.to;
-        const bool castling = (child.squares[to] & KIND_MASK) == KIND_KING && std::abs(FileOf(to) - FileOf(from)) == 2;
-        const Square low = std::min(from, to), high = std::max(from, to);
+        const PieceCode moved = child.squares[to];
         for (uint8_t i = 0; i < m_ucCount && !found.earlier; ++i) {
-            const TCandidate& c = m_aCandidates[i];
-            const bool mayMatch = castling ? c.count == 4 : c.count == 2 && c.squares[0] == low && c.squares[1] == high;
-            if (mayMatch && std::memcmp(child.squares, c.position.earlier->squares, 64) == 0 &&
-                BlackCastlingRights(*c.position.earlier) == BlackCastlingRights(child))
-                found = c.position;
+            const TChessboard& earlier = *m_aPositions[i].earlier;
+            if (earlier.squares[to] == moved && earlier.squares[from] == 0 &&
+                std::memcmp(child.squares, earlier.squares, 64) == 0 &&
+                BlackCastlingRights(earlier) == BlackCastlingRights(child))
+                found = m_aPositions[i];
         }
     }
     assert(found.earlier == FindEarlierEqualPosition(child).earlier &&

@@ -45,10 +45,10 @@ inline uint8_t BlackCastlingRights(const TChessboard& node) { return CastlingRig
 // pawn move nor a capture in between. The first such position, whether it counts or not.
 TEarlierPosition FindEarlierEqualPosition(const TChessboard& from);
 // FindEarlierEqualPosition for the positions one move after one node, with the walk above the
-// node done once. It keeps the positions the walk reaches there that differ from the node on at
-// most four squares, with those squares: a move changes two (from and to), castling four, so a
-// child can equal only a kept position that differs on the squares its move changed. The node's
-// line must not change while the walk is in use.
+// node done once: the positions it reaches there, in walk order, and whether the move into the
+// node was reversible. A child is compared in full only with the positions that hold its moved
+// man on its to-square and nothing on its from-square. The node's line must not change while the
+// walk is in use.
 class TRepetitionWalkAfter {
 public:
     explicit TRepetitionWalkAfter(const TChessboard& node);
@@ -56,17 +56,12 @@ public:
     TEarlierPosition Find(const TChessboard& child) const;
 
 private:
-    struct TCandidate {
-        TEarlierPosition position;
-        uint8_t count;       // the squares on which it differs from the node, 1 to 4
-        uint8_t squares[4];  // ascending
-    };
-    static constexpr int kMostCandidates = 16;
+    static constexpr int kMostPositions = 32;
     const TChessboard& m_rNode;
     bool m_bNodeReversible = false;
-    bool m_bOverflow = false;  // more candidates than kept: every child takes the plain walk
+    bool m_bOverflow = false;  // more positions than kept: every child takes the plain walk
     uint8_t m_ucCount = 0;
-    TCandidate m_aCandidates[kMostCandidates];
+    TEarlierPosition m_aPositions[kMostPositions];
 };
 
 // An earlier position found for `from` counts for repetitions: the same parity of half-moves
