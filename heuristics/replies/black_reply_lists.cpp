@@ -310,7 +310,7 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::ScoreReply(int 
 
     // A king step into attack is refused as make-move would refuse it, without the copy; make-move
     // leaves out the king test of a step found safe.
-    const BlackKingStep step = TestBlackKingStep(node, r.reply);
+    const BlackKingStep step = r.mover == BLACK_KING ? TestBlackKingStep(node, r.reply) : BlackKingStep::Other;
     if (step == BlackKingStep::IntoAttack) {
         m_pList[i].score = kDroppedMoveScore;
         return kGoOn;

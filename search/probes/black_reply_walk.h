@@ -36,7 +36,8 @@ ReplyWalk WalkBlackReplies(TChessboard& node, bool& replied, Visit&& visit, Scre
             continue;
         TMove move = moves[i];
         // A king step into attack is refused as make-move would refuse it, without the copy.
-        const BlackKingStep step = TestBlackKingStep(node, move);
+        const BlackKingStep step =
+            node.squares[move.from] == BLACK_KING ? TestBlackKingStep(node, move) : BlackKingStep::Other;
         if (step == BlackKingStep::IntoAttack)
             continue;
         TChessboard& child = NextNodeSlot(node);
