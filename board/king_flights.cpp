@@ -19,7 +19,9 @@ constexpr int8_t kNeighbours[3][8][2] = {
 constexpr int kNoLimit = 8;
 
 // Counts the flights of a king of the side standing on (file, rank) and stops as soon as the
-// count exceeds `limit`. With OneEdgeFlight only the first flight on the board's edge counts.
+// count exceeds `limit`, or (below kNoLimit) as soon as the neighbours left cannot take it past
+// `limit`: a bounded count only tells whether it exceeds the bound. With OneEdgeFlight only the
+// first flight on the board's edge counts.
 template <bool White, FlightOrder Order, bool OneEdgeFlight>
 uint8_t CountFlights(const TChessboard& board, int file, int rank, int limit)
 {
@@ -27,8 +29,10 @@ uint8_t CountFlights(const TChessboard& board, int file, int rank, int limit)
     constexpr uint8_t kOwnColour = White ? COLOUR_WHITE : COLOUR_BLACK;
     uint8_t count = 0;
     bool edgeCounted = false;
-    for (const auto& offset : kNeighbours[Order]) {
-        const int f = file + offset[0], r = rank + offset[1];
+    for (int i = 0; i < 8; ++i) {
+        if (limit < kNoLimit && count + (8 - i) <= limit)
+            break;
+        const int f = file + kNeighbours[Order][i][0], r = rank + kNeighbours[Order][i][1];
         if (!IsOnBoard(f, r) || (board.squares[MakeSquare(f, r)] & kOwnColour))
             continue;
         if constexpr (OneEdgeFlight) {

@@ -37,6 +37,30 @@ constexpr std::array<std::array<TLineStep, 64>, 64> BuildLineStepTable()
 }
 inline constexpr std::array<std::array<TLineStep, 64>, 64> LineStepTable = BuildLineStepTable();
 
+// The squares of each ray from each square, nearest first: the four diagonals, then the four
+// ranks and files, as RayTable[square][kFirstDiagonalRay + i] and [kFirstStraightRay + i].
+struct TRay {
+    uint8_t count;
+    uint8_t squares[7];
+};
+inline constexpr int kFirstDiagonalRay = 0;
+inline constexpr int kFirstStraightRay = 4;
+
+constexpr std::array<std::array<TRay, 8>, 64> BuildRayTable()
+{
+    constexpr int steps[8][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    std::array<std::array<TRay, 8>, 64> table{};
+    for (int s = 0; s < 64; ++s)
+        for (int d = 0; d < 8; ++d) {
+            TRay& ray = table[s][d];
+            for (int f = (s & 7) + steps[d][0], r = (s >> 3) + steps[d][1]; f >= 0 && f < 8 && r >= 0 && r < 8;
+                 f += steps[d][0], r += steps[d][1])
+                ray.squares[ray.count++] = static_cast<uint8_t>(8 * r + f);
+        }
+    return table;
+}
+inline constexpr std::array<std::array<TRay, 8>, 64> RayTable = BuildRayTable();
+
 // `from` and `to` share a line (see LineStepTable) and every square strictly between is empty.
 inline bool IsOpenBetween(const uint8_t* squares, Square from, Square to, int step)
 {

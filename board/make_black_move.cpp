@@ -587,6 +587,20 @@ template uint8_t MakeBlackMoveAs<BlackMoveKind::NoMinorPieceCuts>(TChessboard&, 
 template uint8_t MakeBlackMoveAs<BlackMoveKind::Replay>(TChessboard&, TMove&, bool);
 template uint8_t MakeBlackMoveAs<BlackMoveKind::ForRegister>(TChessboard&, TMove&, bool);
 
+BlackKingStep TestBlackKingStep(TChessboard& node, const TMove& move)
+{
+    const Square from = move.from, to = move.to;
+    if (from == to || node.squares[from] != BLACK_KING || node.squares[to] != 0)
+        return BlackKingStep::Other;
+    // Castling moves a rook too, which may shield the king's new square.
+    if (FileOf(from) == 4 && std::abs(FileOf(to) - 4) > 1)
+        return BlackKingStep::Other;
+    // The square left behind no longer blocks a line through it; the king's own new square is
+    // not read by the test.
+    const ScopedEmptySquare lifted(node, from);
+    return IsSquareAttackedByWhite(node, FileOf(to), RankOf(to)) ? BlackKingStep::IntoAttack : BlackKingStep::Safe;
+}
+
 bool MinorEndingRefutesForRegister(TChessboard& node, bool captured, bool whiteCapturedBefore)
 {
     return MinorPieceEndingRefutes<MinorCut::ForRegister>(node, captured, whiteCapturedBefore);

@@ -81,6 +81,16 @@ inline uint8_t MakeBlackMoveForRegister(TChessboard& node, TMove& move, bool ski
     return MakeBlackMoveAs<BlackMoveKind::ForRegister>(node, move, skip);
 }
 
+// Make-move's king test of a quiet step of Black's king (no capture, no castling, not the null
+// move), told on the node before any copy is made: the attack test of the made move, with the king
+// lifted from its square.
+enum class BlackKingStep : uint8_t {
+    Other,       // not a quiet king step: make-move decides
+    IntoAttack,  // make-move refuses it
+    Safe,        // make-move's own king test may be left out (its `skip`)
+};
+BlackKingStep TestBlackKingStep(TChessboard& node, const TMove& move);
+
 // The minor-piece endings of the register look-ups' Black move on the position after it: true when the
 // minor-piece ending refutes White's line there.
 bool MinorEndingRefutesForRegister(TChessboard& node, bool captured, bool whiteCapturedBefore);

@@ -1,5 +1,6 @@
 #include "board/repetition.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "board/movegen.h"
@@ -58,6 +59,50 @@ TEarlierPosition FindEarlierEqualPosition(const TChessboard& from)
             return links >= 4 && std::memcmp(from.squares, earlier.squares, 64) == 0 &&
                 BlackCastlingRights(earlier) == BlackCastlingRights(from);
         });
+}
+
+TRepetitionWalkAfter::TRepetitionWalkAfter(const TChessboard& node) : m_rNode(node)
+{
+    // A child's walk takes its first step through the node and its parent (compared with
+    // nothing), then goes on as a walk from the node's parent with two links more.
+    if (!node.parent)
+        return;
+    m_bNodeReversible = IsReversible(node);
+    if (!m_bNodeReversible)
+        return;
+    WalkLineInPairs(
+        *node.parent,
+        [](const TChessboard& later, const TChessboard& middle) { return IsReversible(later) && IsReversible(middle); },
+        [this](const TChessboard& earlier, uint16_t links) {
+            if (m_ucCount == kMostPositions) {
+                m_bOverflow = true;
+                return true;  // the walk ends; Find walks in full
+            }
+            m_aPositions[m_ucCount++] = {&earlier, static_cast<uint16_t>(links + 2)};
+            return false;
+        });
+}
+
+TEarlierPosition TRepetitionWalkAfter::Find(const TChessboard& child) const
+{
+    assert(child.parent == &m_rNode);
+    if (m_bOverflow)
+        return FindEarlierEqualPosition(child);
+    TEarlierPosition found{nullptr, 0};
+    if (m_bNodeReversible && IsReversible(child)) {
+        const Square from = child.lastMove.from, to = child.lastMove.to;
+        const PieceCode moved = child.squares[to];
+        for (uint8_t i = 0; i < m_ucCount && !found.earlier; ++i) {
+            const TChessboard& earlier = *m_aPositions[i].earlier;
+            if (earlier.squares[to] == moved && earlier.squares[from] == 0 &&
+                std::memcmp(child.squares, earlier.squares, 64) == 0 &&
+                BlackCastlingRights(earlier) == BlackCastlingRights(child))
+                found = m_aPositions[i];
+        }
+    }
+    assert(found.earlier == FindEarlierEqualPosition(child).earlier &&
+        found.links == FindEarlierEqualPosition(child).links);
+    return found;
 }
 
 bool CountsForRepetition(const TChessboard& earlier, const TChessboard& from)

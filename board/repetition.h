@@ -44,6 +44,26 @@ inline uint8_t BlackCastlingRights(const TChessboard& node) { return CastlingRig
 // and Black castling rights, the same side to move, four or more half-moves up, with neither a
 // pawn move nor a capture in between. The first such position, whether it counts or not.
 TEarlierPosition FindEarlierEqualPosition(const TChessboard& from);
+// FindEarlierEqualPosition for the positions one move after one node, with the walk above the
+// node done once: the positions it reaches there, in walk order, and whether the move into the
+// node was reversible. A child is compared in full only with the positions that hold its moved
+// man on its to-square and nothing on its from-square. The node's line must not change while the
+// walk is in use.
+class TRepetitionWalkAfter {
+public:
+    explicit TRepetitionWalkAfter(const TChessboard& node);
+    // The answer of FindEarlierEqualPosition(child) for a child made from the node.
+    TEarlierPosition Find(const TChessboard& child) const;
+
+private:
+    static constexpr int kMostPositions = 32;
+    const TChessboard& m_rNode;
+    bool m_bNodeReversible = false;
+    bool m_bOverflow = false;  // more positions than kept: every child takes the plain walk
+    uint8_t m_ucCount = 0;
+    TEarlierPosition m_aPositions[kMostPositions];
+};
+
 // An earlier position found for `from` counts for repetitions: the same parity of half-moves
 // left, not 0, and within the problem's repetition ceiling (m_shOriginalPlies).
 bool CountsForRepetition(const TChessboard& earlier, const TChessboard& from);

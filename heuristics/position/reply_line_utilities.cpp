@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "board/line_steps.h"
 #include "heuristics/replies/move_scores.h"
 
 namespace {
@@ -10,9 +11,6 @@ struct TStep {
     int df;
     int dr;
 };
-
-constexpr TStep kDiagonalSteps[4] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-constexpr TStep kStraightSteps[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
 // 0 on the edge files and ranks, 3 in the middle.
 
@@ -81,12 +79,12 @@ Square FindWhiteQueenOrRookSquare(const TChessboard& node)
 template <bool Diagonal>
 uint8_t CountBlackLineMoves(const TChessboard& node, Square square)
 {
-    const TStep* steps = Diagonal ? kDiagonalSteps : kStraightSteps;
+    const int first = Diagonal ? kFirstDiagonalRay : kFirstStraightRay;
     uint8_t moves = 0;
-    for (int d = 0; d < 4; ++d) {
-        for (int f = FileOf(square) + steps[d].df, r = RankOf(square) + steps[d].dr; IsOnBoard(f, r);
-             f += steps[d].df, r += steps[d].dr) {
-            const PieceCode c = node.squares[MakeSquare(f, r)];
+    for (int d = first; d < first + 4; ++d) {
+        const TRay& ray = RayTable[square][d];
+        for (int i = 0; i < ray.count; ++i) {
+            const PieceCode c = node.squares[ray.squares[i]];
             if (c == 0) {
                 ++moves;
                 continue;

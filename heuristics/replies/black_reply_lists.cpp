@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "board/attacks.h"
 #include "board/heuristics_key.h"
@@ -134,6 +135,8 @@ private:
     TReplyCall m_call;
     // Per pass.
     TPassValues m_pass;
+    // The repetition walk above the node, made at the first reply that needs it.
+    std::optional<TRepetitionWalkAfter> m_walk;
 };
 
 template <bool Large, bool Verified, bool Logged, bool StoreRefutation>
@@ -305,12 +308,19 @@ int TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::ScoreReply(int 
     TReplyInHand r{i, m_pList[i], node.squares[m_pList[i].from],
         static_cast<uint8_t>(node.squares[m_pList[i].to] & 0x1F), nullptr, 0, 0, false, false, 0};
 
+    // A king step into attack is refused as make-move would refuse it, without the copy; make-move
+    // leaves out the king test of a step found safe.
+    const BlackKingStep step = r.mover == BLACK_KING ? TestBlackKingStep(node, r.reply) : BlackKingStep::Other;
+    if (step == BlackKingStep::IntoAttack) {
+        m_pList[i].score = kDroppedMoveScore;
+        return kGoOn;
+    }
     // The reply is made on the child; make-move overwrites the score byte of what it is handed.
     assert(node.halfMovesLeft >= 1 && node.halfMovesLeft < kNodeStackSize);
     TChessboard& child = NextNodeSlot(node);
     r.child = &child;
     TMove made = r.reply;
-    const uint8_t answer = MakeBlackMove(child, made, false);
+    const uint8_t answer = MakeBlackMove(child, made, step == BlackKingStep::Safe);
     if (answer == kMoveRefused) {
         m_pList[i].score = kDroppedMoveScore;
         return kGoOn;
@@ -395,8 +405,11 @@ TRepetition TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::Repetit
     const uint16_t h = m_rNode.halfMovesLeft;
     if (!quickMode && h <= 13)
         return TRepetition::None;
-    // The same squares and castling rights four or more quiet half-moves up, within the task.
-    const TEarlierPosition found = FindEarlierEqualPosition(child);
+    // The same squares and castling rights four or more quiet half-moves up, within the task;
+    // the walk above the node is shared by its replies.
+    if (!m_walk)
+        m_walk.emplace(m_rNode);
+    const TEarlierPosition found = m_walk->Find(child);
     if (!found.earlier || !CountsForRepetition(*found.earlier, child))
         return TRepetition::None;
     const uint16_t hY = found.earlier->halfMovesLeft;

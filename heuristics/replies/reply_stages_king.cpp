@@ -244,7 +244,7 @@ int EdgeDelta(const TReplyCall& call, const TPassValues& pass, TReplyInHand& r)
             return 0;
         const bool close = KingDistance(child.WhiteKingSquare(), child.BlackKingSquare()) <= 3;
         const int limit = close && WhiteOfficers(child) >= 2 ? 2 : 1;
-        if (LiftedBlackKingFlights(child) > limit)
+        if (BlackKingHasMoreFlightsThan(child, static_cast<uint8_t>(limit)))
             return 0;
     }
     // A long task.
@@ -302,7 +302,7 @@ void ScoreForcedMateChecks(const TReplyCall& call, const TPassValues& pass, TRep
             r.coarse = static_cast<int16_t>(base - (CanWhitePawnCheckBlackKing(child) ? 1 : 3));
         } else {
             int add = s;
-            if (!HasWhiteQueenOrRook(child) && LiftedBlackKingFlights(child) > pass.blackKingFlights)
+            if (!HasWhiteQueenOrRook(child) && BlackKingHasMoreFlightsThan(child, pass.blackKingFlights))
                 add = s / 2;
             r.coarse = static_cast<int16_t>(base + add);
             data.m_ucHandedMoveCount = s;

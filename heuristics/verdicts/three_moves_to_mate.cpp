@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/attacks.h"
+#include "board/king_flights.h"
 #include "board/setup_patterns.h"
 #include "heuristics/ordering/king_box_counts.h"
 #include "heuristics/position/black_king_ring_counts.h"
@@ -63,9 +64,10 @@ bool IsRoomyKingWithFiveHalfMovesLeft(TChessboard& node, TChessboard& parent, in
         return false;
     if (HasWhitePawnNearPromotion(node))
         return false;
-    const uint8_t f = CountBlackKingFlightsLifted(node);
-    const bool roomy = heavy == 0 ? f >= (e == 1 ? 6 : 5) : f >= (e == 1 ? 7 : 6);
-    return roomy && CountBlackKingFlightsLifted(parent) >= (heavy == 0 ? 5 : 6);
+    // The flights are counted only up to the number that decides.
+    const uint8_t needed = heavy == 0 ? (e == 1 ? 6 : 5) : (e == 1 ? 7 : 6);
+    return BlackKingHasMoreFlightsThan(node, static_cast<uint8_t>(needed - 1)) &&
+        BlackKingHasMoreFlightsThan(parent, heavy == 0 ? 4 : 5);
 }
 
 }  // namespace
@@ -108,7 +110,7 @@ int8_t VerdictThreeMovesToMate(TVerdictCall& call)
         }
         // The king off the edge, with room round it.
         if (kingDistance + e - 2 < n || CountBlackKingNeighbours(node) > 1 || CountWhitePawnsInKingBox(node) > 1 ||
-            CountBlackKingFlightsLifted(node) < 5 || CountFreeSquaresTwoFromBlackKing(node) < 12)
+            !BlackKingHasMoreFlightsThan(node, 4) || CountFreeSquaresTwoFromBlackKing(node) < 12)
             return kSectionPasses;
         return node.whitePawnCount == 0 || MinWhitePawnPromotionDistance(node) + 3u > n ? kVerdictHopeless
                                                                                         : kSectionPasses;

@@ -35,8 +35,13 @@ ReplyWalk WalkBlackReplies(TChessboard& node, bool& replied, Visit&& visit, Scre
         if (decision == ReplyScreen::Skip)
             continue;
         TMove move = moves[i];
+        // A king step into attack is refused as make-move would refuse it, without the copy.
+        const BlackKingStep step =
+            node.squares[move.from] == BLACK_KING ? TestBlackKingStep(node, move) : BlackKingStep::Other;
+        if (step == BlackKingStep::IntoAttack)
+            continue;
         TChessboard& child = NextNodeSlot(node);
-        const uint8_t made = MakeBlackMove(child, move);
+        const uint8_t made = MakeBlackMove(child, move, step == BlackKingStep::Safe);
         if (made == kMoveRefused)
             continue;
         if (made == kMoveRefuted)

@@ -862,3 +862,98 @@ TEST(MakeMove, AgreesWithThePlainRulesOnRandomLines)
 }
 
 }  // namespace
+
+// --- The king-step test before the copy ------------------------------------------------------
+
+namespace {
+
+// TestBlackKingStep tells make-move's refusal of the same quiet king step, Other for every other
+// move, and leaves the node as it was; a step it finds safe is made with the king test left out
+// as without.
+bool AgreesWithMakeBlackMove(TChessboard& node, const TMove& move)
+{
+    const PieceCode piece = node.squares[move.from];
+    const bool castling = FileOf(move.from) == 4 && std::abs(FileOf(move.to) - 4) > 1;
+    const bool quietStep = piece == BLACK_KING && move.from != move.to && node.squares[move.to] == 0 && !castling;
+    TChessboard& child = NextNodeSlot(node);
+    TMove made = move;
+    const uint8_t answer = MakeBlackMove(child, made);
+    const TChessboard tested = child;
+    uint8_t before[64];
+    std::memcpy(before, node.squares, 64);
+    const BlackKingStep step = TestBlackKingStep(node, move);
+    if (std::memcmp(before, node.squares, 64) != 0)
+        return false;
+    if (!quietStep)
+        return step == BlackKingStep::Other;
+    if (step != (answer == kMoveRefused ? BlackKingStep::IntoAttack : BlackKingStep::Safe))
+        return false;
+    if (step == BlackKingStep::IntoAttack)
+        return true;
+    TChessboard& skipped = NextNodeSlot(node);
+    made = move;
+    return MakeBlackMove(skipped, made, true) == answer && std::memcmp(skipped.squares, tested.squares, 64) == 0 &&
+        skipped.stateFlags == tested.stateFlags && skipped.heuristics == tested.heuristics &&
+        skipped.heuristicsKey == tested.heuristicsKey && skipped.whiteKingCheck == tested.whiteKingCheck &&
+        skipped.halfMovesLeft == tested.halfMovesLeft;
+}
+
+}  // namespace
+
+TEST(TestBlackKingStep, AnswersAsMakeBlackMove)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        const char* move;
+        bool intoAttack;
+    };
+    const Case cases[] = {
+        {"NextToTheWhiteKing", "Kd4 ke6", "e6e5", true},
+        {"AwayFromTheWhiteKing", "Kd4 ke6", "e6f6", false},
+        {"OntoAPawnsDiagonal", "Kh1 Pd4 ke6", "e6e5", true},
+        {"OntoAKnightsJump", "Kh1 Nf3 ke6", "e6e5", true},
+        // The king's own square shields nothing once it has left it.
+        {"AlongTheCheckingRank", "Kh1 Ra6 ke6", "e6f6", true},
+        {"AlongTheCheckingDiagonal", "Kh1 Bb3 ke6", "e6f7", true},
+        {"OutOfTheCheckingLine", "Kh1 Ra6 ke6", "e6e5", false},
+        // A black man between keeps the line shut.
+        {"BehindItsOwnRook", "Kh1 Ra6 rc6 ke6", "e6d6", false},
+        {"KeptQueenOnTheFile", "Kh1 Qf1 ke6", "e6f6", true},
+        {"ShieldedByItsPinnedKnight", "Kh1 Re1 ne5 ke6", "e6e7", false},
+        // Captures and castling go through make-move: never answered here.
+        {"CaptureOfAGuardedRook", "Kh1 Rd6 Pe5 ke6", "e6d6", false},
+        {"CaptureOfAFreeRook", "Kh1 Rd6 ke6", "e6d6", false},
+        {"CastlingThroughAttack", "Kh1 Rf1 ke8 rh8", "e8g8", false},
+        {"CastlingIntoAttack", "Kh1 Rg1 ke8 rh8", "e8g8", false},
+        {"PawnMove", "Kh1 Ra5 ke6 pb5", "b5b4", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = 8});
+        const TMove move = MoveFromText(c.move);
+        EXPECT_EQ(TestBlackKingStep(*p.root, move) == BlackKingStep::IntoAttack, c.intoAttack);
+        EXPECT_TRUE(AgreesWithMakeBlackMove(*p.root, move));
+    }
+}
+
+// Every generated Black move of random lines (checks, pins, castling rooks, en passant).
+TEST(TestBlackKingStep, AgreesWithMakeBlackMoveOnRandomLines)
+{
+    std::mt19937 rng(20261219);
+    int steps = 0;
+    for (int trial = 0; trial < 1500; ++trial) {
+        std::unique_ptr<TestPosition> line = RandomLine(rng, false, 14);
+        if (!line)
+            continue;
+        TChessboard& node = *line->last;
+        TMove moves[kMaxSideMoves];
+        const int count = GenerateAllBlackMoves(node, moves);
+        for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE(MoveTexts(&moves[i], 1)[0]);
+            ASSERT_TRUE(AgreesWithMakeBlackMove(node, moves[i]));
+            steps += TestBlackKingStep(node, moves[i]) == BlackKingStep::IntoAttack;
+        }
+    }
+    EXPECT_GT(steps, 100);
+}

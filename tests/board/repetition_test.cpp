@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -95,6 +96,11 @@ TEST(FindEarlierEqualPosition, Table)
         if (found.earlier) {
             EXPECT_EQ(CountsForRepetition(*found.earlier, last), c.repeats);
         }
+        // The walk shared by the children of the node before answers the same.
+        const TRepetitionWalkAfter walk(*last.parent);
+        const TEarlierPosition shared = walk.Find(last);
+        EXPECT_EQ(shared.earlier, found.earlier);
+        EXPECT_EQ(shared.links, found.links);
         EXPECT_EQ(RepeatsEarlierPosition(last), c.repeats);
         // The hand-back names the repeated position's half-moves left, and only on a repetition.
         uint16_t earlierHalfMovesLeft = 0xBEEF;
@@ -287,4 +293,54 @@ TEST(RepetitionHorizon, ExactModeDependsOnTheHalfMovesLeft)
         const TChessboard& child = line.Play("d1", "d5");
         EXPECT_EQ(RepetitionHorizon(*node, child, c.deepening), c.dropped ? rootHalfMoves - 1 : 0);
     }
+}
+
+// The shared walk against the plain one for every reply of a long shuffle, on every node of the
+// line: more earlier positions than the walk keeps, replies that repeat at once, castling kings,
+// pawn moves that end the walk, and replies that leave the line's squares.
+TEST(TRepetitionWalkAfter, AnswersAsFindEarlierEqualPositionForEveryReply)
+{
+    TestPosition line({"Ka1", "ke8", "rh8", "Qd1", "pa7"},
+        {.derive = Derive::None,
+            .halfMoves = 81,
+            .task = 81,
+            .problem = true,
+            .registerHashSize = 0,
+            .originalPlies = 81});
+    const char* shuffle[][2] = {{"d1", "d5"}, {"h8", "h7"}, {"d5", "d1"}, {"h7", "h8"}};
+    std::vector<TChessboard*> nodes{line.root.get()};
+    for (int i = 0; i < 72; ++i)
+        nodes.push_back(&line.PlayByHand(shuffle[i % 4][0], shuffle[i % 4][1]));
+    int repeated = 0;
+    for (TChessboard* node : nodes) {
+        if (node->IsWhiteToMove())
+            continue;
+        const TRepetitionWalkAfter walk(*node);
+        // Black's replies by hand: the rook back and forth, the king out, castling, a pawn move.
+        const char* replies[][2] = {{"h8", "h7"}, {"h7", "h8"}, {"e8", "e7"}, {"e8", "g8"}, {"a7", "a6"}};
+        for (const auto& reply : replies) {
+            if (!IsBlackPiece(node->squares[Sq(reply[0])]) || node->squares[Sq(reply[1])] != 0)
+                continue;
+            SCOPED_TRACE(std::to_string(node->halfMovesLeft) + " " + reply[0] + reply[1]);
+            // Beside the line: the node slot below the node holds the line's next node.
+            TChessboard child = *node;
+            child.parent = node;
+            child.squares[Sq(reply[1])] = child.squares[Sq(reply[0])];
+            child.squares[Sq(reply[0])] = 0;
+            if (reply[1][0] == 'g') {
+                if (child.squares[Sq("h8")] != BLACK_ROOK)
+                    continue;
+                child.squares[Sq("f8")] = BLACK_ROOK;  // the rook of castling
+                child.squares[Sq("h8")] = 0;
+            }
+            child.lastMove = MakeMove(Sq(reply[0]), Sq(reply[1]));
+            child.halfMovesLeft = static_cast<uint16_t>(node->halfMovesLeft - 1);
+            const TEarlierPosition plain = FindEarlierEqualPosition(child);
+            const TEarlierPosition shared = walk.Find(child);
+            EXPECT_EQ(shared.earlier, plain.earlier);
+            EXPECT_EQ(shared.links, plain.links);
+            repeated += plain.earlier != nullptr;
+        }
+    }
+    EXPECT_GT(repeated, 20);
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "board/heuristics_key.h"
+#include "board/make_move.h"
+#include "board/side_moves.h"
 #include "heuristics/heuristic_flags.h"
 #include "support/notation.h"
 #include "support/test_position.h"
@@ -421,4 +423,56 @@ TEST(BuildBlackReplyList, RepetitionOfATaskOf599HalfMovesStaysInsideTheNodeStack
     EXPECT_EQ(Kept(list, 2), (std::vector<std::string>{"g8h8", "b7b6"}));
     EXPECT_EQ(static_cast<int8_t>(list[0].score), -7);
     EXPECT_EQ(static_cast<int8_t>(list[1].score), -1);  // a pawn step far from the first rank
+}
+
+// The king steps into attack are dropped as make-move drops them, and every other reply keeps
+// the score it gets in the list without those steps; the large forms deep in a long task, where
+// the stages that need 14 or more half-moves run, and the basic form. No reply refutes White's
+// move at once (White keeps a rook), so every list is sorted and cut.
+TEST(BuildBlackReplyList, KingStepsIntoAttackAreDroppedAndTheOtherScoresStay)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint16_t halfMoves;
+    };
+    const Case cases[] = {
+        {"QueenTwoSquaresOff", "Ka1 Qd4 Rh1 ke6 pa7", 16},
+        {"RookCheckAlongTheRank", "Kh1 Ra6 Rb2 ke6 nc7 pg7", 20},
+        {"KingsOppositeWithABishop", "Ke4 Bg4 Rh1 ke6 pb7 nb8", 24},
+        {"PinnedDefender", "Kh1 Qe1 Rf1 ke7 be6 ph7", 14},
+    };
+    using Builder = int (*)(TChessboard&, int, TMove*);
+    const Builder builders[] = {BuildBlackReplyList, BuildBlackReplyListVerified, BuildBlackReplyListBasic};
+    for (const Case& c : cases) {
+        for (const Builder build : builders) {
+            SCOPED_TRACE(c.name);
+            TestPosition pos(c.pieces, BlackToMove(c.halfMoves));
+            TChessboard& node = pos.Node();
+            TMove moves[kMaxSideMoves];
+            const int count = GenerateAllBlackMoves(node, moves);
+            std::vector<TMove> full(moves, moves + count), others;
+            for (const TMove& m : full)
+                if (TestBlackKingStep(node, m) != BlackKingStep::IntoAttack)
+                    others.push_back(m);
+            ASSERT_LT(others.size(), full.size());
+            const int kept = build(node, count, full.data());
+            const int keptOthers = build(node, static_cast<int>(others.size()), others.data());
+            ASSERT_GT(kept, 0);
+            ASSERT_EQ(kept, keptOthers);
+            for (int i = kept; i < count; ++i)
+                EXPECT_EQ(full[i].score, kDroppedMoveScore);
+            // The same moves with the same scores; equal scores may come in either order.
+            auto scored = [](const std::vector<TMove>& list, int n) {
+                std::vector<std::string> texts = MoveTexts(list.data(), n);
+                for (int i = 0; i < n; ++i)
+                    texts[i] += " " + std::to_string(static_cast<int8_t>(list[i].score));
+                std::sort(texts.begin(), texts.end());
+                return texts;
+            };
+            EXPECT_EQ(scored(full, kept), scored(others, kept));
+            for (int i = 1; i < kept; ++i)
+                EXPECT_LE(static_cast<int8_t>(full[i - 1].score), static_cast<int8_t>(full[i].score));
+        }
+    }
 }
