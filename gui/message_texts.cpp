@@ -612,7 +612,7 @@ std::string UncoveredMessageText(const std::string& english)
     for (const TLanguageText* phrase : PhrasesLongestFirst()) {
         const std::string_view text = phrase->english;
         for (size_t at = rest.find(text); at != std::string::npos; at = rest.find(text, at))
-            rest.replace(at, text.size(), " ");
+            rest.replace(at, text.size(), 1, ' ');
     }
     return rest;
 }

@@ -466,7 +466,7 @@ TEST(BuildBlackReplyList, KingStepsIntoAttackAreDroppedAndTheOtherScoresStay)
             auto scored = [](const std::vector<TMove>& list, int n) {
                 std::vector<std::string> texts = MoveTexts(list.data(), n);
                 for (int i = 0; i < n; ++i)
-                    texts[i] += " " + std::to_string(static_cast<int8_t>(list[i].score));
+                    texts[i].append(" ").append(std::to_string(static_cast<int8_t>(list[i].score)));
                 std::sort(texts.begin(), texts.end());
                 return texts;
             };
