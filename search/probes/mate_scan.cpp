@@ -125,13 +125,14 @@ private:
         return ClearBetween(MakeSquare(f1, r1), MakeSquare(f2, r2), vacated);
     }
 
-    // White's attacks on `zone`, from the squares alone, over `occupied`; with a move given, the
-    // man on `from` stands on `to` instead.
+    // White's attacks on `zone`, from the squares alone, over `occupied`, with the black king's
+    // square lifted as the attack tests lift it; with a move given, the man on `from` stands on
+    // `to` instead.
     uint64_t ZoneAttacks(uint64_t zone, uint64_t occupied, Square from = kNoSquare, Square to = kNoSquare) const
     {
         const Square whiteKing = m_rBoard.WhiteKingSquare();
         uint64_t attacked = SquareMasks.king[whiteKing == from ? to : whiteKing];
-        for (uint64_t white = m_Masks.white; white; white &= white - 1) {
+        for (uint64_t white = m_Masks.white & ~SquareBit(m_rBoard.BlackKingSquare()); white; white &= white - 1) {
             const Square at = static_cast<Square>(std::countr_zero(white));
             const PieceCode code = m_rBoard.squares[at];
             const Square s = at == from ? to : at;
@@ -156,6 +157,21 @@ private:
         const Square king = m_rBoard.BlackKingSquare();
         const uint64_t zone = SquareMasks.king[king] & ~m_Masks.black;
         m_ullFreeFlights = zone & ~ZoneAttacks(zone, m_Masks.occupied & ~SquareBit(king));
+        assert(m_ullFreeFlights == FreeFlightsByRays());
+    }
+
+    // The same flights by the ray scans of the attack test, for the debug check.
+    uint64_t FreeFlightsByRays()
+    {
+        const ScopedEmptySquare lifted(m_rBoard, m_rBoard.BlackKingSquare());
+        uint64_t flights = 0;
+        for (const auto& d : kKingSteps) {
+            const int f = m_nBlackKingFile + d[0], r = m_nBlackKingRank + d[1];
+            if (IsOnBoard(f, r) && !IsBlackPiece(m_rBoard.squares[MakeSquare(f, r)]) &&
+                !IsSquareAttackedByWhiteScan(m_rBoard, f, r))
+                flights |= SquareBit(MakeSquare(f, r));
+        }
+        return flights;
     }
 
     // After the plain move from `from` to `to` the black king has a step that White does not
