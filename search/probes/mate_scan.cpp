@@ -1,9 +1,11 @@
 #include "search/probes/mate_scan.h"
 
+#include <bit>
 #include <cassert>
 #include <cstdlib>
 
 #include "board/attacks.h"
+#include "board/bitboards.h"
 #include "board/checks.h"
 #include "board/directions.h"
 #include "board/evasions.h"
@@ -20,22 +22,18 @@ namespace {
 
 constexpr Square kE1 = 4;
 
-// Every square strictly between the two (aligned or equal) squares is empty; `vacated` counts as empty.
-bool ClearBetween(const TChessboard& b, Square a, Square c, Square vacated = kNoSquare)
+// What a white man of this code standing on `to` may attack, or may once its lines are clear;
+// a king also counts on `to` itself.
+uint64_t CoverMask(PieceCode code, Square to)
 {
-    const int step = LineStepTable[a][c].step;
-    assert(step != 0 || a == c);
-    if (vacated == kNoSquare)
-        return IsOpenBetween(b.squares, a, c, step);
-    for (int s = a + step; s != c; s += step)
-        if (s != vacated && b.squares[s] != 0)
-            return false;
-    return true;
-}
-
-bool ClearBetween(const TChessboard& b, int f1, int r1, int f2, int r2, Square vacated = kNoSquare)
-{
-    return ClearBetween(b, MakeSquare(f1, r1), MakeSquare(f2, r2), vacated);
+    switch (code) {
+    case WHITE_KING: return SquareMasks.king[to] | SquareBit(to);
+    case WHITE_PAWN: return SquareMasks.whitePawn[to];
+    case WHITE_KNIGHT: return SquareMasks.knight[to];
+    case WHITE_BISHOP: return SquareMasks.diagonal[to];
+    case WHITE_ROOK: return SquareMasks.orthogonal[to];
+    default: return LineMask(to);
+    }
 }
 
 // A black man White may take: the black king never counts.
@@ -50,6 +48,9 @@ public:
 
     MateScanResult Run()
     {
+        // Read from the node itself; the tests below restore every square they touch, so the
+        // masks hold for the whole scan.
+        m_Masks = ReadBoardMasks(m_rBoard.squares);
         // In check only the evasions count.
         if (IsCheckCode(m_rBoard.whiteKingCheck)) {
             assert(Test != MateScanTest::Capture);
@@ -83,53 +84,117 @@ public:
             if (noMate)
                 return MateScanResult::TooManyFlights;
         }
-        // Each man's direct checks, then its discovered checks.
-        const bool found = AnyWhitePiece(m_rBoard.squares, [&](Square square, PieceCode code) {
-            return ((!pawnsOnly || code == WHITE_PAWN) && DirectChecks(code, square)) || DiscoveredChecks(code, square);
-        });
-        return found ? MateScanResult::Found : MateScanResult::NotFound;
+        // Each man's direct checks, then its discovered checks, from a1 to h8.
+        for (uint64_t white = m_Masks.white; white; white &= white - 1) {
+            const Square square = static_cast<Square>(std::countr_zero(white));
+            const PieceCode code = m_rBoard.squares[square];
+            if (OfficerCannotMate(code, square))
+                continue;
+            if (((!pawnsOnly || code == WHITE_PAWN) && DirectChecks(code, square)) || DiscoveredChecks(code, square))
+                return MateScanResult::Found;
+        }
+        return MateScanResult::NotFound;
     }
 
 private:
     TChessboard& m_rBoard;
     const int m_nBlackKingFile, m_nBlackKingRank;
+    TBoardMasks m_Masks;
     // The black king's flights in the node that White does not attack even with the king lifted;
     // found at the first candidate that asks.
     bool m_bFlightsKnown = false;
-    uint8_t m_nFreeFlights = 0;
-    Square m_aFreeFlights[8];
+    uint64_t m_ullFreeFlights = 0;
+    // The target squares of the man on m_nCoverFrom from which it may cover every free flight:
+    // its moves to the others keep one (see KeepsFreeFlight).
+    Square m_nCoverFrom = kNoSquare;
+    uint64_t m_ullCoverTargets = 0;
 
+    // Every square strictly between the two (aligned or equal) squares is empty; `vacated`
+    // counts as empty.
+    bool ClearBetween(Square a, Square c, Square vacated = kNoSquare) const
+    {
+        assert(LineStepTable[a][c].step != 0 || a == c);
+        uint64_t occupied = m_Masks.occupied;
+        if (vacated != kNoSquare)
+            occupied &= ~SquareBit(vacated);
+        return (BetweenMask(a, c) & occupied) == 0;
+    }
+
+    bool ClearBetween(int f1, int r1, int f2, int r2, Square vacated = kNoSquare) const
+    {
+        return ClearBetween(MakeSquare(f1, r1), MakeSquare(f2, r2), vacated);
+    }
+
+    // White's attacks on `zone`, from the squares alone, over `occupied`, with the black king's
+    // square lifted as the attack tests lift it; with a move given, the man on `from` stands on
+    // `to` instead.
+    uint64_t ZoneAttacks(uint64_t zone, uint64_t occupied, Square from = kNoSquare, Square to = kNoSquare) const
+    {
+        const Square whiteKing = m_rBoard.WhiteKingSquare();
+        uint64_t attacked = SquareMasks.king[whiteKing == from ? to : whiteKing];
+        for (uint64_t white = m_Masks.white & ~SquareBit(m_rBoard.BlackKingSquare()); white; white &= white - 1) {
+            const Square at = static_cast<Square>(std::countr_zero(white));
+            const PieceCode code = m_rBoard.squares[at];
+            const Square s = at == from ? to : at;
+            if (code == WHITE_PAWN) {
+                attacked |= SquareMasks.whitePawn[s];
+            } else if (code == WHITE_KNIGHT) {
+                attacked |= SquareMasks.knight[s];
+            } else {
+                const uint8_t kinds = (IsWhiteDiagonalPiece(code) ? kLineDiagonal : 0) |
+                    (IsWhiteOrthogonalPiece(code) ? kLineOrthogonal : 0);
+                if (kinds != 0 && (LineMask(s) & zone) != 0)
+                    attacked |= LineAttacks(s, kinds, occupied, zone);
+            }
+        }
+        return attacked;
+    }
+
+    // The king's neighbours that White does not attack with the king lifted.
     void FindFreeFlights()
     {
         m_bFlightsKnown = true;
+        const Square king = m_rBoard.BlackKingSquare();
+        const uint64_t zone = SquareMasks.king[king] & ~m_Masks.black;
+        m_ullFreeFlights = zone & ~ZoneAttacks(zone, m_Masks.occupied & ~SquareBit(king));
+        assert(m_ullFreeFlights == FreeFlightsByRays());
+    }
+
+    // The same flights by the ray scans of the attack test, for the debug check.
+    uint64_t FreeFlightsByRays()
+    {
         const ScopedEmptySquare lifted(m_rBoard, m_rBoard.BlackKingSquare());
+        uint64_t flights = 0;
         for (const auto& d : kKingSteps) {
             const int f = m_nBlackKingFile + d[0], r = m_nBlackKingRank + d[1];
             if (IsOnBoard(f, r) && !IsBlackPiece(m_rBoard.squares[MakeSquare(f, r)]) &&
-                !IsSquareAttackedByWhite(m_rBoard, f, r))
-                m_aFreeFlights[m_nFreeFlights++] = MakeSquare(f, r);
+                !IsSquareAttackedByWhiteScan(m_rBoard, f, r))
+                flights |= SquareBit(MakeSquare(f, r));
         }
+        return flights;
     }
 
-    // The man on `from` moving to `to` may attack `q` afterwards, or open a line to it.
-    bool MayCover(Square from, Square to, Square q) const
+    // After the plain move from `from` to `to` the black king has a step that White does not
+    // attack, the king lifted as the mate test lifts it: the move cannot mate.
+    bool LeavesEscape(Square from, Square to) const
     {
-        if (LineStepTable[from][q].kind != 0)
-            return true;
-        const PieceCode code = m_rBoard.squares[from];
-        switch (code) {
-        case WHITE_KING: return KingDistance(to, q) <= 1;
-        case WHITE_PAWN: return RankOf(q) == RankOf(to) + 1 && std::abs(FileOf(q) - FileOf(to)) == 1;
-        case WHITE_KNIGHT: return std::abs((FileOf(q) - FileOf(to)) * (RankOf(q) - RankOf(to))) == 2;
-        case WHITE_BISHOP: return (LineStepTable[to][q].kind & kLineDiagonal) != 0;
-        case WHITE_ROOK: return (LineStepTable[to][q].kind & kLineOrthogonal) != 0;
-        default: return LineStepTable[to][q].kind != 0;
-        }
+        const Square king = m_rBoard.BlackKingSquare();
+        const uint64_t zone = SquareMasks.king[king] & ~(m_Masks.black & ~SquareBit(to));
+        const uint64_t occupied = ((m_Masks.occupied & ~SquareBit(from)) | SquareBit(to)) & ~SquareBit(king);
+        return (zone & ~ZoneAttacks(zone, occupied, from, to)) != 0;
+    }
+
+    uint64_t FreeFlights()
+    {
+        if (!m_bFlightsKnown)
+            FindFreeFlights();
+        return m_ullFreeFlights;
     }
 
     // The move cannot mate: a flight that White does not attack in the node stays free after
-    // it. A move changes White's attacks only through the man it moves and the line it leaves;
-    // promotions, castling and en passant are left to the full test.
+    // it (a move changes White's attacks only through the man it moves and the line it leaves),
+    // or the king has another step after it. Promotions, castling and en passant are left to the
+    // full test.
     bool KeepsFreeFlight(Square from, Square to, uint8_t promotion)
     {
         if constexpr (Test != MateScanTest::Mate)
@@ -138,12 +203,31 @@ private:
         if (promotion != 0 || (code == WHITE_KING && std::abs(FileOf(to) - FileOf(from)) == 2) ||
             (code == WHITE_PAWN && FileOf(to) != FileOf(from) && m_rBoard.squares[to] == 0))
             return false;
-        if (!m_bFlightsKnown)
-            FindFreeFlights();
-        for (int i = 0; i < m_nFreeFlights; ++i)
-            if (!MayCover(from, to, m_aFreeFlights[i]))
-                return true;
-        return false;
+        return (FreeFlights() & ~LineMask(from) & ~CoverMask(code, to)) != 0 || LeavesEscape(from, to);
+    }
+
+    // The squares the officer on `from` may move to and afterwards attack every free flight off
+    // the lines through `from` (CoverMask is symmetric for officers).
+    uint64_t CoverTargets(Square from)
+    {
+        if (from == m_nCoverFrom)
+            return m_ullCoverTargets;
+        const PieceCode code = m_rBoard.squares[from];
+        uint64_t targets = ~uint64_t{0};
+        for (uint64_t flights = FreeFlights() & ~LineMask(from); flights; flights &= flights - 1)
+            targets &= CoverMask(code, static_cast<Square>(std::countr_zero(flights)));
+        m_nCoverFrom = from;
+        m_ullCoverTargets = targets;
+        return targets;
+    }
+
+    // No move of the officer on `s` can mate: each keeps a free flight. Its moves are all of the
+    // plain kind that KeepsFreeFlight judges.
+    bool OfficerCannotMate(PieceCode code, Square s)
+    {
+        if constexpr (Test != MateScanTest::Mate)
+            return false;
+        return code != WHITE_KING && code != WHITE_PAWN && CoverTargets(s) == 0;
     }
 
     bool Accept(TMove move)
@@ -264,11 +348,11 @@ private:
             return false;
         const uint8_t* sq = m_rBoard.squares;
         if (sq[7] == WHITE_ROOK && !sq[5] && !sq[6] && m_nBlackKingFile == 5 && m_nBlackKingRank > 0 &&
-            ClearBetween(m_rBoard, 5, 0, m_nBlackKingFile, m_nBlackKingRank) && HasCastlingRight(m_rBoard, kE1, 7) &&
+            ClearBetween(5, 0, m_nBlackKingFile, m_nBlackKingRank) && HasCastlingRight(m_rBoard, kE1, 7) &&
             !IsSquareAttackedByBlack(m_rBoard, 6, 0) && !IsSquareAttackedByBlack(m_rBoard, 5, 0) && Castling(6))
             return true;
         return sq[0] == WHITE_ROOK && !sq[1] && !sq[2] && !sq[3] && m_nBlackKingFile == 3 && m_nBlackKingRank > 0 &&
-            ClearBetween(m_rBoard, 3, 0, m_nBlackKingFile, m_nBlackKingRank) && HasCastlingRight(m_rBoard, kE1, 0) &&
+            ClearBetween(3, 0, m_nBlackKingFile, m_nBlackKingRank) && HasCastlingRight(m_rBoard, kE1, 0) &&
             !IsSquareAttackedByBlack(m_rBoard, 3, 0) && !IsSquareAttackedByBlack(m_rBoard, 2, 0) && Castling(2);
     }
 
@@ -333,9 +417,9 @@ private:
     {
         const Square to = MakeSquare(pf, 7);
         const bool rookLine = (m_nBlackKingRank == 7 || m_nBlackKingFile == pf) &&
-            ClearBetween(m_rBoard, pf, 7, m_nBlackKingFile, m_nBlackKingRank, s);
+            ClearBetween(pf, 7, m_nBlackKingFile, m_nBlackKingRank, s);
         const bool bishopLine = std::abs(m_nBlackKingFile - pf) == std::abs(m_nBlackKingRank - 7) &&
-            ClearBetween(m_rBoard, pf, 7, m_nBlackKingFile, m_nBlackKingRank, s);
+            ClearBetween(pf, 7, m_nBlackKingFile, m_nBlackKingRank, s);
         if ((rookLine || bishopLine) && Promoting(MakeMove(s, to, KIND_QUEEN)))
             return true;
         if (rookLine && Promoting(MakeMove(s, to, KIND_ROOK)))
@@ -367,7 +451,7 @@ private:
         for (int x = f + fs, y = r + rs; IsOnBoard(x, y); x += fs, y += rs) {
             const PieceCode c = m_rBoard.squares[MakeSquare(x, y)];
             if (std::abs(x - m_nBlackKingFile) == std::abs(y - m_nBlackKingRank))
-                return !IsWhitePiece(c) && ClearBetween(m_rBoard, x, y, m_nBlackKingFile, m_nBlackKingRank) &&
+                return !IsWhitePiece(c) && ClearBetween(x, y, m_nBlackKingFile, m_nBlackKingRank) &&
                     At(WHITE_BISHOP, f, r, x, y);
             if (c)
                 return false;
@@ -384,7 +468,7 @@ private:
             const PieceCode c = m_rBoard.squares[MakeSquare(x, y)];
             if (!c)
                 continue;
-            return IsCapturableBlack(c) && ClearBetween(m_rBoard, x, y, m_nBlackKingFile, m_nBlackKingRank) &&
+            return IsCapturableBlack(c) && ClearBetween(x, y, m_nBlackKingFile, m_nBlackKingRank) &&
                 At(code, f, r, x, y);
         }
         return false;
@@ -396,13 +480,13 @@ private:
         if (f == m_nBlackKingFile || r == m_nBlackKingRank)
             return CaptureOnLine(WHITE_ROOK, s);
         // (f, the king's rank) along the rook's file, then (the king's file, r) along its rank.
-        if (ClearBetween(m_rBoard, f, r, f, m_nBlackKingRank) &&
-            ClearBetween(m_rBoard, f, m_nBlackKingRank, m_nBlackKingFile, m_nBlackKingRank) &&
+        if (ClearBetween(f, r, f, m_nBlackKingRank) &&
+            ClearBetween(f, m_nBlackKingRank, m_nBlackKingFile, m_nBlackKingRank) &&
             !IsWhitePiece(m_rBoard.squares[MakeSquare(f, m_nBlackKingRank)]) &&
             At(WHITE_ROOK, f, r, f, m_nBlackKingRank))
             return true;
-        return ClearBetween(m_rBoard, f, r, m_nBlackKingFile, r) &&
-            ClearBetween(m_rBoard, m_nBlackKingFile, r, m_nBlackKingFile, m_nBlackKingRank) &&
+        return ClearBetween(f, r, m_nBlackKingFile, r) &&
+            ClearBetween(m_nBlackKingFile, r, m_nBlackKingFile, m_nBlackKingRank) &&
             !IsWhitePiece(m_rBoard.squares[MakeSquare(m_nBlackKingFile, r)]) &&
             At(WHITE_ROOK, f, r, m_nBlackKingFile, r);
     }
@@ -413,19 +497,17 @@ private:
         const uint16_t entry = QueenLineIndex[king][s];
         if (entry == kQueenLineNone)
             return false;
+        // Every target shares a line with the king and with the queen: none may cover the free
+        // flights, so nothing needs walking.
+        const uint64_t targets = Test == MateScanTest::Mate ? CoverTargets(s) : ~uint64_t{0};
+        if (Test == MateScanTest::Mate && (targets & LineMask(king) & LineMask(s)) == 0)
+            return false;
         if (entry & kQueenLineAligned) {
             // The queen pins a lone black man against the king: take it.
-            const int fs = Sign(m_nBlackKingFile - FileOf(s)), rs = Sign(m_nBlackKingRank - RankOf(s));
-            int occupied = 0;
-            Square only = kNoSquare;
-            for (int x = FileOf(s) + fs, y = RankOf(s) + rs; x != m_nBlackKingFile || y != m_nBlackKingRank;
-                 x += fs, y += rs) {
-                if (m_rBoard.squares[MakeSquare(x, y)]) {
-                    ++occupied;
-                    only = MakeSquare(x, y);
-                }
-            }
-            if (occupied == 1 && IsCapturableBlack(m_rBoard.squares[only]) && Made(MakeMove(s, only)))
+            const uint64_t between = BetweenMask(s, king) & m_Masks.occupied;
+            const Square only = static_cast<Square>(std::countr_zero(between));
+            if (between != 0 && (between & (between - 1)) == 0 && IsCapturableBlack(m_rBoard.squares[only]) &&
+                Made(MakeMove(s, only)))
                 return true;
         }
         const uint8_t* list = QueenLineSquares + (entry & ~kQueenLineAligned);
@@ -440,11 +522,11 @@ private:
             if (dropped)
                 continue;
             const PieceCode c = m_rBoard.squares[t];
-            if (IsWhitePiece(c) || !ClearBetween(m_rBoard, t, reference)) {
+            if (IsWhitePiece(c) || !ClearBetween(t, reference)) {
                 dropped = true;
                 continue;
             }
-            if (ClearBetween(m_rBoard, t, king) && Made(MakeMove(s, t)))
+            if ((targets & SquareBit(t)) != 0 && ClearBetween(t, king) && Made(MakeMove(s, t)))
                 return true;
             if (c) {
                 dropped = true;
@@ -519,12 +601,12 @@ private:
         } else if (!diagonal || code == WHITE_BISHOP || m_rBoard.whiteBishopCount + m_rBoard.whiteQueenCount == 0) {
             return false;
         }
-        if (!ClearBetween(m_rBoard, f, r, m_nBlackKingFile, m_nBlackKingRank))
+        if (!ClearBetween(f, r, m_nBlackKingFile, m_nBlackKingRank))
             return false;
-        const int fs = Sign(df), rs = Sign(dr);
-        PieceCode behind = 0;
-        for (int x = f + fs, y = r + rs; IsOnBoard(x, y) && !behind; x += fs, y += rs)
-            behind = m_rBoard.squares[MakeSquare(x, y)];
+        // The first man beyond the piece, away from the king.
+        const int away = RayOfStep(LineStepTable[m_rBoard.BlackKingSquare()][s].step);
+        const Square beyond = FirstOnRay(away, s, m_Masks.occupied);
+        const PieceCode behind = beyond == kNoSquare ? 0 : m_rBoard.squares[beyond];
         if (!(straight ? IsWhiteOrthogonalPiece(behind) : IsWhiteDiagonalPiece(behind)))
             return false;
         TMove moves[kMaxMoves];

@@ -12,6 +12,10 @@
 //   Capture   direct checks must mate; promotions, discovered checks, en passant and castling
 //             may also force mate after every reply.
 // With `Record` the first accepted move is written to the thread's recorded move.
+//
+// For the Mate test a candidate is made only when it may take every flight the black king has:
+// the flights, and the king's steps after the candidate, are read from square masks of the
+// scanned board itself (board/bitboards.h), so the answers are those of making every candidate.
 
 #include <cstdint>
 
