@@ -1,4 +1,4 @@
-#include "problems/heuristic_names.h"
+#include "heuristics/setup/heuristic_names.h"
 
 #include <cctype>
 #include <stdexcept>
