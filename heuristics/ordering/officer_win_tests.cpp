@@ -8,6 +8,7 @@
 #include "board/legal_filters.h"
 #include "board/make_move.h"
 #include "board/reach.h"
+#include "heuristics/ordering/pawn_race_tests.h"
 #include "search/probes/ordering_predicates.h"
 
 bool CanWhiteWinBlackOfficer(const TChessboard& node)
@@ -62,28 +63,6 @@ bool HasSafeCapturingCheck(TChessboard& node, Square square)
     return false;
 }
 
-namespace {
-
-// A black pawn diagonally above `square` that may capture onto it by the pin rule; looked for
-// below the seventh rank and only while Black has pawns.
-bool HasGuardingBlackPawn(const TChessboard& node, Square square)
-{
-    const int f = FileOf(square), r = RankOf(square);
-    if (r >= 6 || node.blackPawnCount == 0)
-        return false;
-    for (int df = -1; df <= 1; df += 2) {
-        const int pf = f + df;
-        if (pf < 0 || pf > 7)
-            continue;
-        const Square pawn = MakeSquare(pf, r + 1);
-        if (IsBlackPawnCode(node.squares[pawn]) && !IsBlackMovePinned(node, pawn, square))
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 uint8_t CanWhiteWinLoneOfficerFirst(TChessboard& node, const TMove& move)
 {
     const Square a = move.to;
@@ -105,7 +84,7 @@ uint8_t CanWhiteWinLoneOfficerFirst(TChessboard& node, const TMove& move)
     for (Square s = 0; s < 64 && o == kNoSquare; ++s)
         if (IsBlackOfficer(node.squares[s]))
             o = s;
-    if (o == kNoSquare || HasGuardingBlackPawn(node, o))
+    if (o == kNoSquare || CanBlackPawnTake(node, o))
         return 0;
     // Its white attackers.
     uint8_t attackers[kMaxReachEntries];

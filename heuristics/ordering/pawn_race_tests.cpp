@@ -11,6 +11,8 @@ namespace {
 
 constexpr uint8_t kNoPawnBit = 0x80;
 
+}  // namespace
+
 // A black pawn diagonally above `square` may take the piece there (left first).
 bool CanBlackPawnTake(const TChessboard& node, Square square)
 {
@@ -26,8 +28,6 @@ bool CanBlackPawnTake(const TChessboard& node, Square square)
     }
     return false;
 }
-
-}  // namespace
 
 uint8_t CanWhiteKnightStopBlackPawn(Square knight, Square pawn)
 {

@@ -10,6 +10,10 @@
 
 // The knight on `knight` covers the way down of the black pawn on `pawn`, stands in it, or can
 // take the pawn: 1, else 0. Geometry only.
+// A black pawn diagonally above `square` may take the piece there: below the seventh rank, by
+// the pin rule.
+bool CanBlackPawnTake(const TChessboard& node, Square square);
+
 uint8_t CanWhiteKnightStopBlackPawn(Square knight, Square pawn);
 
 // The white knight on `knight` against black pawns: 0 when it can be taken (by a black pawn, by a
