@@ -22,7 +22,7 @@ int16_t SchedulerLevels = 6;
 uint8_t CustomScheduler = 1;
 uint8_t QuickMode = 1;
 uint8_t UseMainVariantAsSortIndications = 0;
-uint8_t MaxMemRatioForTempReg = 20;
+std::atomic<uint8_t> MaxMemRatioForTempReg = 20;
 uint8_t CheckTempRegCoherency = 1;
 uint8_t RegisterInfoLog = 0;
 int32_t LanguageId = 0;
@@ -43,8 +43,8 @@ uint8_t ShowMainVariant = 1;
 uint8_t TryRelaxSpecialHeuristicsLog = 0;
 uint8_t MinimizeToTray = 2;
 uint8_t AskForGlobalRegisterRecompression = 0;
-uint8_t UseDataPackedForRandomAccess = 2;
-uint8_t GlobalRegisterForceDiskAccess = 1;
+std::atomic<uint8_t> UseDataPackedForRandomAccess = 2;
+std::atomic<uint8_t> GlobalRegisterForceDiskAccess = 1;
 std::string PrecalcPath;
 uint8_t AskIfSaveAfterDecompressAllToMem = 0;
 uint8_t LogToFileTmpRegLoad = 1;
@@ -52,7 +52,7 @@ uint8_t EnableManualEngineControl = 0;
 uint8_t ScalingWarningDismissed = 0;
 
 uint32_t SchedulerMemoryShareMB = 0;
-uint64_t PrecalcMemoryQuota = 0;
+std::atomic<uint64_t> PrecalcMemoryQuota = 0;
 
 TSolveOptions CurrentSolveOptions()
 {

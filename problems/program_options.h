@@ -2,8 +2,10 @@
 // Program-wide option values, one per key of section [chess] of options.ini in the current
 // directory. LoadOptions reads them once at start-up, before other threads run; afterwards the
 // GUI thread alone writes them (the options dialog), and a solve reads its own copy of those it
-// uses (TSolveOptions). A flag holds 0 or 1.
+// uses (TSolveOptions). A flag holds 0 or 1. The atomic ones are also set for the length of a
+// precalculation or verification run on its worker while the window reads them.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -11,45 +13,45 @@ namespace platform {
 class IPrompt;
 }
 
-extern uint8_t MultithreadingLevels;               // default 1
-extern int16_t SchedulerLevels;                    // held as the file's value plus 1: default 6
-extern uint8_t CustomScheduler;                    // default 1
-extern uint8_t QuickMode;                          // default 1
-extern uint8_t UseMainVariantAsSortIndications;    // default 0
-extern uint8_t MaxMemRatioForTempReg;              // default 20 (percent of physical memory)
-extern uint8_t CheckTempRegCoherency;              // default 1
-extern uint8_t RegisterInfoLog;                    // default 0
-extern int32_t LanguageId;                         // 0 Polish, 1 English, 2 Ukrainian; default 0
-extern uint8_t MaxMemRatioForPrecalculatedData;    // default 20 (percent); 0: no global register
-extern uint8_t CommentCompatibilityMode;           // default 0
-extern uint8_t ClearRegisterOnStartSolving;        // default 1
-extern uint8_t LogMoves;                           // default 0
-extern int16_t LichessLevels;                      // default 1; negative: no online tablebase
-extern uint8_t PromptHeuristics;                   // default 0
-extern uint8_t LetAnalyzeTheSameMoveInTwoThreads;  // default 1
+extern uint8_t MultithreadingLevels;                // default 1
+extern int16_t SchedulerLevels;                     // held as the file's value plus 1: default 6
+extern uint8_t CustomScheduler;                     // default 1
+extern uint8_t QuickMode;                           // default 1
+extern uint8_t UseMainVariantAsSortIndications;     // default 0
+extern std::atomic<uint8_t> MaxMemRatioForTempReg;  // default 20 (percent of physical memory)
+extern uint8_t CheckTempRegCoherency;               // default 1
+extern uint8_t RegisterInfoLog;                     // default 0
+extern int32_t LanguageId;                          // 0 Polish, 1 English, 2 Ukrainian; default 0
+extern uint8_t MaxMemRatioForPrecalculatedData;     // default 20 (percent); 0: no global register
+extern uint8_t CommentCompatibilityMode;            // default 0
+extern uint8_t ClearRegisterOnStartSolving;         // default 1
+extern uint8_t LogMoves;                            // default 0
+extern int16_t LichessLevels;                       // default 1; negative: no online tablebase
+extern uint8_t PromptHeuristics;                    // default 0
+extern uint8_t LetAnalyzeTheSameMoveInTwoThreads;   // default 1
 
 // The code page of problem files that carry no "UTF-8" marker (an iconv name).
 extern std::string LegacyCodePage;  // default "CP1250"
 
-extern uint8_t WarningOnLichessDataRepetition;     // default 0
-extern int16_t ObserverLevels;                     // default 0; shown by the options dialog only
-extern uint8_t WarnAboutSecondInstanceOfProgram;   // 0 none, 1 status line, 2 and above a box; default 2
-extern uint8_t ShowMainVariant;                    // default 1
-extern uint8_t TryRelaxSpecialHeuristicsLog;       // default 0
-extern uint8_t MinimizeToTray;                     // 0 never, 1 always, other: with Ctrl; default 2
-extern uint8_t AskForGlobalRegisterRecompression;  // default 0; never above the next
-extern uint8_t UseDataPackedForRandomAccess;       // default 2
-extern uint8_t GlobalRegisterForceDiskAccess;      // default 1
-extern std::string PrecalcPath;                    // default empty; at most 254 characters
-extern uint8_t AskIfSaveAfterDecompressAllToMem;   // default 0
-extern uint8_t LogToFileTmpRegLoad;                // default 1
-extern uint8_t EnableManualEngineControl;          // default 0
-extern uint8_t ScalingWarningDismissed;            // default 0
+extern uint8_t WarningOnLichessDataRepetition;              // default 0
+extern int16_t ObserverLevels;                              // default 0; shown by the options dialog only
+extern uint8_t WarnAboutSecondInstanceOfProgram;            // 0 none, 1 status line, 2 and above a box; default 2
+extern uint8_t ShowMainVariant;                             // default 1
+extern uint8_t TryRelaxSpecialHeuristicsLog;                // default 0
+extern uint8_t MinimizeToTray;                              // 0 never, 1 always, other: with Ctrl; default 2
+extern uint8_t AskForGlobalRegisterRecompression;           // default 0; never above the next
+extern std::atomic<uint8_t> UseDataPackedForRandomAccess;   // default 2
+extern std::atomic<uint8_t> GlobalRegisterForceDiskAccess;  // default 1
+extern std::string PrecalcPath;                             // default empty; at most 254 characters
+extern uint8_t AskIfSaveAfterDecompressAllToMem;            // default 0
+extern uint8_t LogToFileTmpRegLoad;                         // default 1
+extern uint8_t EnableManualEngineControl;                   // default 0
+extern uint8_t ScalingWarningDismissed;                     // default 0
 
 // Limits derived from the physical memory when the options are loaded (the temporary-register
 // limit is kept by the registers: SetTempRegisterLimitMB).
-extern uint32_t SchedulerMemoryShareMB;  // 20 per cent of physical memory, in MiB
-extern uint64_t PrecalcMemoryQuota;      // MaxMemRatioForPrecalculatedData per cent, in bytes
+extern uint32_t SchedulerMemoryShareMB;           // 20 per cent of physical memory, in MiB
+extern std::atomic<uint64_t> PrecalcMemoryQuota;  // MaxMemRatioForPrecalculatedData per cent, in bytes
 
 // The options a solve reads, one field per option global of the same name. A solve copies them
 // once at its start (TChessProblem::TakeOptions) and its search reads only that copy, so the

@@ -106,7 +106,7 @@ public:
         const uint64_t quota = total / 10 * 9 + total % 10 * 9 / 10;
         m_rManager.SetMemoryQuota(quota);
         PrecalcMemoryQuota = quota;
-        MaxMemRatioForTempReg = std::min(MaxMemRatioForTempReg, kMostTempRegRatio);
+        MaxMemRatioForTempReg = std::min(MaxMemRatioForTempReg.load(), kMostTempRegRatio);
         const uint64_t megabytes = (total >> 20) * MaxMemRatioForTempReg / 100;
         SetTempRegisterLimitMB(static_cast<uint32_t>(std::min<uint64_t>(megabytes, UINT32_MAX)));
         m_bLimitsChanged = true;
@@ -126,7 +126,8 @@ private:
 };
 
 // An option that slows the run down. False ends the command.
-bool AcceptSlowOption(uint8_t& option, bool quiet, const char* polish, const char* english, const char* ukrainian)
+bool AcceptSlowOption(std::atomic<uint8_t>& option, bool quiet, const char* polish, const char* english,
+    const char* ukrainian)
 {
     if (option == 0)
         return true;
