@@ -249,6 +249,7 @@ constexpr TLanguageText kPhrases[] = {
     {"Niepoprawna klauzula 'default'.", "Incorrect 'default' clause.", "Неправильна умова 'default'."},
     {"Błąd w klauzuli 'default'.", "Error in 'default' clause.", "Помилка в умові 'default'."},
     {"Błąd odczytu problemu %d: ", "Error parsing problem %d: ", "Помилка розбору задачі %d: "},
+    {"Błąd w ParseSetOfFields: ", "Error in ParseSetOfFields: ", "Помилка в ParseSetOfFields: "},
     {"Nie można przydzielić pamięci\npodczas wczytywania pliku ", "Cannot allocate memory\nwhen loading file ",
         "Не вдалося виділити пам'ять\nпід час завантаження файлу "},
     {"\npodczas wczytywania pliku ", "\nwhen loading file ", "\nпід час завантаження файлу "},

@@ -24,7 +24,7 @@
 #include "gui/startup.h"
 #include "gui/view_state.h"
 #include "heuristics/heuristic_flags.h"
-#include "heuristics/setup/heuristic_names.h"
+#include "problems/heuristic_names.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 #include "shell/language_texts.h"

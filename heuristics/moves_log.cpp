@@ -6,8 +6,8 @@
 
 #include "board/chessboard_id.h"
 #include "board/move_text.h"
-#include "heuristics/setup/heuristic_names.h"
 #include "problems/chess_problem.h"
+#include "problems/heuristic_names.h"
 #include "problems/program_options.h"
 #include "threads/thread_analysis_data.h"
 

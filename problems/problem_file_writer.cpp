@@ -12,10 +12,10 @@
 
 #include "board/fen.h"
 #include "board/move_text.h"
-#include "heuristics/setup/heuristic_names.h"
 #include "platform/atomic_file.h"
 #include "platform/backup_copy.h"
 #include "platform/text_utils.h"
+#include "problems/heuristic_names.h"
 #include "problems/problem_file.h"
 #include "problems/problem_file_lexer.h"
 #include "problems/program_options.h"

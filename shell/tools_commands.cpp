@@ -4,10 +4,10 @@
 
 #include "board/chessboard_id.h"
 #include "board/fen.h"
-#include "heuristics/setup/heuristic_names.h"
 #include "heuristics/verdicts/move_verdicts.h"
 #include "platform/prompt.h"
 #include "problems/chess_problem.h"
+#include "problems/heuristic_names.h"
 #include "search/white_move_filters.h"
 #include "shell/language_texts.h"
 #include "shell/program_globals.h"

@@ -18,10 +18,10 @@
 
 #include "board/fen.h"
 #include "globreg/global_register.h"
-#include "heuristics/setup/heuristic_names.h"
 #include "platform/clock.h"
 #include "problems/chess_problem.h"
 #include "problems/epd.h"
+#include "problems/heuristic_names.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 #include "problems/problem_file_lexer.h"

@@ -11,7 +11,6 @@
 #include "heuristics/setup/band_setup.h"
 #include "heuristics/setup/board_patterns.h"
 #include "heuristics/setup/forced_safe_mode.h"
-#include "heuristics/setup/heuristic_names.h"
 #include "heuristics/setup/heuristic_trials.h"
 #include "heuristics/setup/king_confinement.h"
 #include "heuristics/setup/material_tests.h"
@@ -21,6 +20,7 @@
 #include "heuristics/setup/safe_white_moves.h"
 #include "heuristics/setup/setup_run.h"
 #include "problems/chess_problem.h"
+#include "problems/heuristic_names.h"
 #include "search/probes/queen_check_probe.h"
 #include "threads/thread_analysis_data.h"
 

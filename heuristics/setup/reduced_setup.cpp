@@ -21,10 +21,10 @@
 #include "heuristics/position/promotion_tests.h"
 #include "heuristics/position/square_safety_tests.h"
 #include "heuristics/setup/activity_balance.h"
-#include "heuristics/setup/heuristic_names.h"
 #include "heuristics/setup/material_tests.h"
 #include "heuristics/setup/setup_tests.h"
 #include "problems/chess_problem.h"
+#include "problems/heuristic_names.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "board/moves.h"
 #include "fuzz/fuzz_support.h"
-#include "heuristics/setup/heuristic_names.h"
 #include "problems/chess_problem.h"
+#include "problems/heuristic_names.h"
 #include "problems/problem_file.h"
 
 namespace {

@@ -161,6 +161,8 @@ TEST(LocalMessageText, PutsKnownSentencesAndPhrasesInTheLanguage)
         {0, "Analysis stopped by user: Qd1-d6 (1.50 sec.)", "Analiza zatrzymana przez użytkownika: Qd1-d6 (1.50 sek.)"},
         // A sentence around a number keeps the number.
         {0, "Error parsing problem 12: Hyphen expected.", "Błąd odczytu problemu 12: Oczekiwano łącznika."},
+        {2, "Error parsing problem 4: Error in ParseSetOfFields: z9",
+            "Помилка розбору задачі 4: Помилка в ParseSetOfFields: z9"},
         {2, "Problem 7 cannot be written: Invalid UTF-8 text.",
             "Задачу 7 не можна записати: Неправильний текст UTF-8."},
         {0, "Search for solution is pending for 2 problem(s).\nAre you sure you want to quit?",

@@ -1,4 +1,4 @@
-#include "heuristics/setup/heuristic_names.h"
+#include "problems/heuristic_names.h"
 
 #include <functional>
 #include <stdexcept>

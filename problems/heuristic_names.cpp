@@ -1,4 +1,4 @@
-#include "heuristics/setup/heuristic_names.h"
+#include "problems/heuristic_names.h"
 
 #include <cctype>
 #include <stdexcept>
@@ -102,9 +102,9 @@ bool IsSeparator(std::string_view text, size_t p, size_t& width)
     return false;
 }
 
-[[noreturn]] void ThrowParseError(std::string_view text)
+[[noreturn]] void ThrowParseError(std::string_view fields)
 {
-    throw std::runtime_error(kParseSetOfFieldsError + std::string(text));
+    throw std::runtime_error(kParseSetOfFieldsError + std::string(fields));
 }
 
 // Heuristics that settings may switch on only with a parameter the search can use.
