@@ -77,6 +77,15 @@ int MostGainOfAnyMove(const TChessboard& node)
     return most;
 }
 
+// The most White can still win on any line from the node: every black piece but the king, and
+// each white pawn promoted. A black promotion costs White what it adds to Black's material, and a
+// black capture only costs, so no line of the search reaches more.
+template <MaterialGainKind Kind>
+int MaterialCeiling(const TChessboard& node)
+{
+    return BlackMaterial(node) + node.whitePawnCount * (PieceValue(WHITE_QUEEN) - kRules<Kind>.promotionDeduction);
+}
+
 template <MaterialGainKind Kind>
 bool Accepts(TChessboard& child, int netGain)
 {
@@ -102,6 +111,9 @@ int WhiteTurn(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t balan
         return 0;
     if (halfMoves == 1 && balance + MostGainOfAnyMove<Kind>(node) < bound)
         return 0;
+    // With the bound out of reach only a mate wins; three half-moves from the end that is a mate
+    // at once, which needs a checking move.
+    const bool mateOnly = halfMoves == 3 && balance + MaterialCeiling<Kind>(node) < bound;
     TMove moves[kMaxSideMoves];
     const int count = GenerateAllWhiteMoves(node, moves);
     int wins = 0;
@@ -113,6 +125,8 @@ int WhiteTurn(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t balan
             continue;
         TChessboard& child = NextNodeSlot(node);
         if (MakeWhiteMove(child, move) == kMoveRefused)
+            continue;
+        if (mateOnly && !IsCheckCode(child.blackKingCheck))
             continue;
         const uint8_t promotion = move.Promotion();
         const int gain =

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "search/probes/forcing_searches.h"
 #include "support/board_compare.h"
+#include "support/brute_force_mate.h"
 #include "support/test_position.h"
 
 namespace {
@@ -74,6 +78,11 @@ const GainCase kGainCases[] = {
     {"CollectAcceptsTenWithoutOfficers", "Kg1 Rd1 kh8 qd5", 9, 1, 10, 1, Instance::Collect, true},
     {"PlainRefusesWhileOfficersRemain", "Kg1 Rd1 kh8 qd5 na8", 9, 1, 9, 0, Instance::Plain, false},
     {"PlainAcceptsWithoutOfficers", "Kg1 Rd1 kh8 qd5", 9, 1, 9, 0, Instance::Plain, true},
+    // Three half-moves from the end a quiet move still wins what it takes or promotes to.
+    {"QuietPromotionThreeHalfMovesOut", "Kh1 Pa7 kh6", 9, 3, 8, 0, Instance::Collect, true},
+    {"QuietPromotionThreeHalfMovesOutNotNine", "Kh1 Pa7 kh6", 9, 3, 9, 0, Instance::Collect, false},
+    {"QuietCaptureThreeHalfMovesOut", "Kg1 Rd1 kh8 nd5", 9, 3, 3, 0, Instance::Strict, true},
+    {"QuietCaptureThreeHalfMovesOutNotFour", "Kg1 Rd1 kh8 nd5", 9, 3, 4, 0, Instance::Strict, false},
     // Black to move without a half-move left: nothing is searched.
     {"NoHalfMoveLeft", "Kh5 Rd1 Na6 Pb7 kc8", 0, 2, -5, 0, Instance::Strict, false},
 };
@@ -125,6 +134,46 @@ TEST(CollectWhiteMovesWinningMaterial, ListsEveryWinningMoveInOrder)
     EXPECT_EQ(list[0].to, Sq("d5"));
     EXPECT_EQ(list[1].to, Sq("d5"));
     EXPECT_EQ(CollectWhiteMovesWinningMaterial(*p.root, 1, 9, 0), 1);
+}
+
+// Against a bare king and without white pawns no material can be won: the winning moves are the
+// mates within the searched half-moves, quiet keys of a mate in two among them.
+TEST(CollectWhiteMovesWinningMaterial, AgainstABareKingListsTheMates)
+{
+    std::mt19937 rng(20261220);
+    int positions = 0, mates[2] = {0, 0};
+    for (int i = 0; i < 6000 && positions < 400; ++i) {
+        auto line = RandomLine(rng, true, 4);
+        if (!line)
+            continue;
+        TChessboard& node = *line->last;
+        if (BlackMaterial(node) != 0 || node.whitePawnCount != 0 || IsCheckCode(node.whiteKingCheck))
+            continue;
+        ++positions;
+        for (int depth = 0; depth < 2; ++depth) {
+            const uint8_t halfMoves = depth == 0 ? 3 : 5;
+            SCOPED_TRACE(testing::Message() << "case " << i << ", " << int{halfMoves} << " half-moves");
+            std::vector<std::pair<Square, Square>> expected;
+            TMove moves[kMaxSideMoves];
+            const int count = GenerateAllWhiteMoves(node, moves);
+            for (int m = 0; m < count; ++m) {
+                TChessboard& child = NextNodeSlot(node);
+                if (MakeWhiteMove(child, moves[m]) != kMoveRefused &&
+                    BlackIsMatedWith<SearchMakers>(child, halfMoves - 3))
+                    expected.push_back({moves[m].from, moves[m].to});
+            }
+            mates[depth] += expected.empty() ? 0 : 1;
+            TMove list[kMaxMoves];
+            const int found = CollectWhiteMovesWinningMaterial(node, halfMoves, 1, 0, list);
+            std::vector<std::pair<Square, Square>> answered;
+            for (int m = 0; m < found; ++m)
+                answered.push_back({list[m].from, list[m].to});
+            EXPECT_EQ(answered, expected);
+        }
+    }
+    EXPECT_GT(positions, 100);
+    EXPECT_GT(mates[0], 3);
+    EXPECT_GT(mates[1], mates[0]);
 }
 
 bool g_accept = true;
