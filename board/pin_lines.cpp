@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr Square A1 = 0, C1 = 2, D1 = 3, E1 = 4, F1 = 5, G1 = 6, H1 = 7;
+constexpr Square A1 = 0, C1 = 2, E1 = 4, G1 = 6, H1 = 7;
 
 bool OnDiagonal(int f1, int r1, int f2, int r2) { return std::abs(f1 - f2) == std::abs(r1 - r2); }
 

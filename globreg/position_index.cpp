@@ -15,7 +15,6 @@ namespace {
 constexpr size_t kMaxTypeLetters = 8;
 constexpr uint64_t kClassesNoPawns = 10;
 constexpr uint64_t kClassesWithPawns = 32;
-constexpr uint64_t kPawnSquares = 48;
 constexpr Square kFirstPawnSquare = 8;
 constexpr Square kLastPawnSquare = 55;
 

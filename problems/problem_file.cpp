@@ -32,7 +32,6 @@ std::recursive_mutex CollectionLock;
 namespace {
 
 constexpr uint16_t kNoStipulationHalfMoves = 255;
-constexpr const char* kInitialPlacement = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
 constexpr const char* kSortIndicationsPrefix = "//@SortIndications: ";
 constexpr Square kE1 = 4, kC1 = 2, kG1 = 6, kE8 = 60, kC8 = 58, kG8 = 62;
 

@@ -2,10 +2,14 @@
 
 #include <charconv>
 // GCC 12 warns falsely inside <regex> (std::function moves in the automaton) when optimising.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #include "board/fen.h"
 #include "problems/chess_problem.h"

@@ -23,7 +23,6 @@ namespace {
 constexpr const char* kSortIndicationsPrefix = "//@SortIndications: ";
 // A refused item is quoted in its message with at most this many bytes.
 constexpr size_t kMaxQuotedItem = 40;
-constexpr uint16_t kNoStipulationPlies = 255;
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 

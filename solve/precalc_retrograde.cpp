@@ -331,7 +331,7 @@ bool MayRefuteAfterCapture(const TPos& p)
 
 class TGenerator {
 public:
-    TGenerator(const TChessboard& board, unsigned threads) : m_board(board)
+    TGenerator(const TChessboard& board, unsigned threads)
     {
         m_reg = std::make_unique<TGlobalRegister>(PieceCountKey(board));
         if (!FillLayout(*m_reg, m_layout))
@@ -347,7 +347,6 @@ public:
     std::vector<uint8_t> Run();
 
 private:
-    const TChessboard& m_board;
     TChessProblem m_problem;
     std::unique_ptr<TGlobalRegister> m_reg;
     TLayout m_layout;

@@ -26,7 +26,7 @@
 
 #include "board/chessboard.h"
 
-struct TThreadAnalysisData;
+class TThreadAnalysisData;
 
 // The frame of every builder call, from entry to its last return (an exception included): marks
 // the thread as inside a builder (the node pointer names the outermost one) and gives the re-entry

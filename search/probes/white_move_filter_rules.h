@@ -18,7 +18,7 @@ struct TWhiteMoveFilterSwitches {
     bool bArrivalCaptureCounts = true;
 };
 
-struct TThreadAnalysisData;
+class TThreadAnalysisData;
 
 // The flags of the generic White node: the king-band pass marker, the figure-tracking setting
 // (which also governs the officer-lost mark) and the first reply-list marker.
