@@ -1,19 +1,81 @@
 #include "threads/thread_analysis_data.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
 std::atomic<TNodeAllocationGate> g_allocationGate{nullptr};
 
+// Freed blocks of one size, kept for reuse up to a bound; never destroyed, so that a record
+// freed while the program exits still finds it.
+class TBlockCache {
+public:
+    explicit TBlockCache(size_t keep) : m_uKeep(keep) {}
+
+    void* Take()
+    {
+        std::lock_guard<std::mutex> lock(m_csFree);
+        if (m_vFree.empty())
+            return nullptr;
+        void* block = m_vFree.back();
+        m_vFree.pop_back();
+        return block;
+    }
+    // False when the cache is full: the caller frees the block.
+    bool Keep(void* block)
+    {
+        std::lock_guard<std::mutex> lock(m_csFree);
+        if (m_vFree.size() >= m_uKeep)
+            return false;
+        m_vFree.push_back(block);
+        return true;
+    }
+
+private:
+    std::mutex m_csFree;
+    std::vector<void*> m_vFree;
+    const size_t m_uKeep;
+};
+
+// Enough for the clones of a few deep levels of several threads at once.
+constexpr size_t kKeptBlocks = 192;
+
+TBlockCache& NodeStacks()
+{
+    static TBlockCache* const cache = new TBlockCache(kKeptBlocks);
+    return *cache;
+}
+
+TBlockCache& DataRecords()
+{
+    static TBlockCache* const cache = new TBlockCache(kKeptBlocks);
+    return *cache;
+}
+
+static_assert(std::is_trivially_copyable_v<TChessboard> && std::is_trivially_destructible_v<TChessboard>,
+    "node stacks are copied and kept as raw memory");
+
+// A node stack, from the cache when it has one, without its entries set.
 TChessboard* AllocateNodes(size_t count)
 {
     const TNodeAllocationGate gate = g_allocationGate.load(std::memory_order_acquire);
     if (gate && !gate(count))
         return nullptr;
+    if (count == static_cast<size_t>(kNodeStackSize))
+        if (void* kept = NodeStacks().Take())
+            return static_cast<TChessboard*>(kept);
     return new (std::nothrow) TChessboard[count];
+}
+
+void FreeNodes(TChessboard* nodes, size_t count)
+{
+    if (nodes && !(count == static_cast<size_t>(kNodeStackSize) && NodeStacks().Keep(nodes)))
+        delete[] nodes;
 }
 
 template <typename T>
@@ -70,7 +132,9 @@ void TThreadAnalysisSettings::AddRootSolution(const TMove& move)
     AddMoveIfAbsent(m_vRootSolutions, m_bUniqueRootSolutions != 0, move);
 }
 
-TThreadAnalysisData::TThreadAnalysisData(TChessboard* owner)
+TThreadAnalysisData::TThreadAnalysisData(TChessboard* owner) : TThreadAnalysisData(owner, TZeroedStack::Yes) {}
+
+TThreadAnalysisData::TThreadAnalysisData(TChessboard* owner, TZeroedStack zeroed)
 {
     m_pOwnerNode = owner;
     m_pRootNode = owner;
@@ -79,24 +143,40 @@ TThreadAnalysisData::TThreadAnalysisData(TChessboard* owner)
         throw std::runtime_error("Cannot allocate memory");
     m_pSpareNodes = AllocateNodes(kSpareNodes);
     if (!m_pSpareNodes) {
-        delete[] m_pNodeStack;
+        FreeNodes(m_pNodeStack, kNodeStackSize);
         m_pNodeStack = nullptr;
         throw std::runtime_error("Cannot allocate memory");
     }
-    std::memset(static_cast<void*>(m_pNodeStack), 0, sizeof(TChessboard) * kNodeStackSize);
+    if (zeroed == TZeroedStack::Yes)
+        std::memset(static_cast<void*>(m_pNodeStack), 0, sizeof(TChessboard) * kNodeStackSize);
 }
 
 TThreadAnalysisData::~TThreadAnalysisData()
 {
-    delete[] m_pNodeStack;
+    FreeNodes(m_pNodeStack, kNodeStackSize);
     m_pNodeStack = nullptr;
-    delete[] m_pSpareNodes;
+    FreeNodes(m_pSpareNodes, kSpareNodes);
     m_pSpareNodes = nullptr;
+}
+
+void* TThreadAnalysisData::operator new(size_t bytes)
+{
+    if (bytes == sizeof(TThreadAnalysisData))
+        if (void* kept = DataRecords().Take())
+            return kept;
+    return ::operator new(bytes);
+}
+
+void TThreadAnalysisData::operator delete(void* record) noexcept
+{
+    if (record && !DataRecords().Keep(record))
+        ::operator delete(record);
 }
 
 TThreadAnalysisData* TThreadAnalysisData::Clone(TChessboard* node) const
 {
-    std::unique_ptr<TThreadAnalysisData> copy(new TThreadAnalysisData(node));
+    // The whole stack is copied over: no zeroing first.
+    std::unique_ptr<TThreadAnalysisData> copy(new TThreadAnalysisData(node, TZeroedStack::No));
     std::memcpy(static_cast<void*>(copy->m_pNodeStack), m_pNodeStack, sizeof(TChessboard) * kNodeStackSize);
     for (int i = 0; i < kNodeStackSize; ++i)
         copy->m_pNodeStack[i].analysisData = copy.get();

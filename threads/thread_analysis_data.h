@@ -414,6 +414,10 @@ public:
     // nothing stays allocated then.
     explicit TThreadAnalysisData(TChessboard* owner);
     ~TThreadAnalysisData();
+    // Freed records are kept for the next ones: a scheduler level makes and frees one per White
+    // move, and fresh memory costs a page fault per page.
+    static void* operator new(size_t bytes);
+    static void operator delete(void* record) noexcept;
     TThreadAnalysisData(const TThreadAnalysisData&) = delete;
     TThreadAnalysisData& operator=(const TThreadAnalysisData&) = delete;
 
@@ -441,6 +445,11 @@ public:
 
     TChessboard* m_pNodeStack = nullptr;   // kNodeStackSize entries
     TChessboard* m_pSpareNodes = nullptr;  // kSpareNodes entries
+
+private:
+    enum class TZeroedStack : bool { No, Yes };
+    // The stack's entries are left as the allocation gives them when `zeroed` is No.
+    TThreadAnalysisData(TChessboard* owner, TZeroedStack zeroed);
 };
 
 // The level registered under the smallest key above `level`, or null. The caller holds

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -152,6 +154,42 @@ TEST(TThreadAnalysisData, CloneRelinksItsStackAndKeepsParentLinksIntoTheSource)
     EXPECT_EQ(again->m_pNodeStack[4].parent, &s.m_pNodeStack[5]);
     EXPECT_EQ(again->m_pNodeStack[4].analysisData, again.get());
     EXPECT_EQ(again->m_pOwnerNode, &second);
+}
+
+// Freed records and stacks are reused: what a freed one held never shows in the next.
+TEST(TThreadAnalysisData, ReusedMemoryHoldsNothingOfItsLastUse)
+{
+    TOwnedChessboard source;
+    TThreadAnalysisData& s = Data(source);
+    s.m_pNodeStack[5] = Node(source);
+    s.m_pNodeStack[5].halfMovesLeft = 5;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // Scribble over a clone's and a fresh record's stacks, then free both.
+        for (int kind = 0; kind < 2; ++kind) {
+            TChessboard worker(false);
+            std::unique_ptr<TThreadAnalysisData> used(kind == 0 ? s.Clone(&worker) : new TThreadAnalysisData(&worker));
+            std::memset(static_cast<void*>(used->m_pNodeStack), 0x5A, sizeof(TChessboard) * kNodeStackSize);
+            used->m_shThreadNumber = 99;
+            used->m_aucPlyMoveIndex[3].store(17);
+        }
+        TChessboard fresh(false), worker(false);
+        std::unique_ptr<TThreadAnalysisData> blank(new TThreadAnalysisData(&fresh));
+        const auto* bytes = reinterpret_cast<const unsigned char*>(blank->m_pNodeStack);
+        for (size_t i = 0; i < sizeof(TChessboard) * kNodeStackSize; ++i)
+            ASSERT_EQ(bytes[i], 0) << i;
+        EXPECT_EQ(blank->m_shThreadNumber, TThreadAnalysisData(&fresh).m_shThreadNumber);
+        EXPECT_EQ(blank->m_aucPlyMoveIndex[3].load(), kNoMoveIndex);
+
+        std::unique_ptr<TThreadAnalysisData> clone(s.Clone(&worker));
+        for (int i = 0; i < kNodeStackSize; ++i) {
+            TChessboard expected = s.m_pNodeStack[i];
+            expected.analysisData = clone.get();
+            ASSERT_EQ(std::memcmp(&clone->m_pNodeStack[i], &expected, sizeof expected), 0) << i;
+        }
+        EXPECT_EQ(clone->m_shThreadNumber, s.m_shThreadNumber);
+        EXPECT_EQ(clone->m_aucPlyMoveIndex[3].load(), s.m_aucPlyMoveIndex[3].load());
+    }
 }
 
 TEST(TThreadAnalysisData, FailedAllocationThrowsAndLeavesNothing)
