@@ -7,10 +7,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "platform/process_priority.h"
 
 namespace {
 
@@ -377,4 +381,114 @@ TEST(WaitForThreads, RefusesListsItCannotWaitFor)
     EXPECT_EQ(platform::WaitForThreads(list, false, 0), platform::kWaitTimedOut);
     list.back() = nullptr;
     EXPECT_EQ(platform::WaitForThreads(list, true, platform::kWaitForever), platform::kWaitFailed);
+}
+
+namespace {
+
+// Whether a thread of this process may lower its nice value again: a helper thread raises its
+// own to 19 and tries to go back.
+bool CanLowerNiceValues()
+{
+    bool lowered = false;
+    std::thread probe([&] {
+        const id_t self = static_cast<id_t>(platform::CurrentThreadId());
+        const int own = getpriority(PRIO_PROCESS, self);
+        lowered = own < 19 && setpriority(PRIO_PROCESS, self, 19) == 0 && setpriority(PRIO_PROCESS, self, own) == 0;
+    });
+    probe.join();
+    return lowered;
+}
+
+// Stack sizes no other test asks for, one per test, so that the pool's choice among idle
+// threads of a size is the test's own.
+constexpr size_t OwnStack(int test) { return (size_t{1} << 16) + static_cast<size_t>(test) * 8192 + 123; }
+
+}  // namespace
+
+// A thread left at a high nice value by one body takes a body asking for a lower one where the
+// system lets it lower its value, and runs it at that value; elsewhere the body gets a thread
+// that can take it.
+TEST(PlatformThread, AThreadOfHigherNiceValueTakesALowerOneWhereAllowed)
+{
+    const size_t kOwnStack = OwnStack(1);
+    const int callerNice = getpriority(PRIO_PROCESS, static_cast<id_t>(platform::CurrentThreadId()));
+    const bool canLower = CanLowerNiceValues();
+    const RunFacts idle = RunOnce(kOwnStack, platform::kPriorityIdle);
+    EXPECT_EQ(idle.nice, 19);
+    const RunFacts below = RunOnce(kOwnStack, platform::kPriorityBelowNormal);
+    EXPECT_GE(below.stack, kOwnStack);
+    if (canLower) {
+        EXPECT_EQ(below.id, idle.id);
+        EXPECT_EQ(below.nice, platform::NiceValueForPriority(platform::kPriorityBelowNormal));
+    } else {
+        EXPECT_NE(below.id, idle.id);
+        EXPECT_EQ(below.nice, std::max(callerNice, platform::NiceValueForPriority(platform::kPriorityBelowNormal)));
+    }
+    // The normal priority is the starter's own value.
+    const RunFacts normal = RunOnce(kOwnStack, platform::kPriorityNormal);
+    EXPECT_EQ(normal.nice, callerNice);
+}
+
+// Setting the process's nice value moves every idle thread: a body asking for the value an idle
+// thread had before still gets it, and a normal body the starter's new one.
+TEST(PlatformThread, BodiesSeeTheProcessNiceValueSetMeanwhile)
+{
+    const size_t kOwnStack = OwnStack(2);
+    const int callerNice = getpriority(PRIO_PROCESS, static_cast<id_t>(platform::CurrentThreadId()));
+    const bool canLower = CanLowerNiceValues();
+    const int below = platform::NiceValueForPriority(platform::kPriorityBelowNormal);
+    const RunFacts before = RunOnce(kOwnStack, platform::kPriorityBelowNormal);
+    EXPECT_EQ(before.nice, std::max(callerNice, below));
+
+    const int raised = std::max(10, callerNice);
+    platform::SetProcessNiceValue(raised);
+    const RunFacts after = RunOnce(kOwnStack, platform::kPriorityBelowNormal);
+    EXPECT_EQ(after.nice, canLower ? below : raised);
+    const RunFacts normal = RunOnce(kOwnStack, platform::kPriorityNormal);
+    EXPECT_EQ(normal.nice, raised);
+    platform::SetProcessNiceValue(callerNice);
+}
+
+// The ends of bodies that return at once race with the waits for them: the waiter counts
+// itself as an end publishes its flag. No wait may miss an end, for one thread, for all of
+// several or for any of them.
+TEST(WaitForThreads, NoWaitMissesAnEndThatRacesWithIt)
+{
+    constexpr int kRounds = 300;
+    // A missed wake shows only as a wait that lasts until its time-out, far beyond any end.
+    constexpr int64_t kLongMs = 15000;
+    constexpr auto kMissed = std::chrono::seconds(10);
+    for (int round = 0; round < kRounds; ++round) {
+        std::unique_ptr<platform::Thread> threads[3];
+        const platform::Thread* list[3];
+        for (int i = 0; i < 3; ++i) {
+            threads[i] = platform::Thread::Start([] {}, 1 << 16, platform::kPriorityNormal);
+            ASSERT_NE(threads[i], nullptr);
+            list[i] = threads[i].get();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        switch (round % 3) {
+        case 0: ASSERT_TRUE(platform::WaitForThread(*threads[0], kLongMs)) << round; break;
+        case 1: ASSERT_EQ(platform::WaitForThreads(list, true, kLongMs), 0) << round; break;
+        default: ASSERT_NE(platform::WaitForThreads(list, false, kLongMs), platform::kWaitTimedOut) << round; break;
+        }
+        ASSERT_LT(std::chrono::steady_clock::now() - start, kMissed) << round;
+        EXPECT_EQ(platform::WaitForThreads(list, true, kLongMs), 0) << round;
+    }
+}
+
+// A thread idle for a while ends; a later body still starts, on a new thread.
+TEST(PlatformThread, AnIdleThreadEndsAndALaterBodyStillRuns)
+{
+    const size_t kOwnStack = OwnStack(3);
+    const RunFacts first = RunOnce(kOwnStack, platform::kPriorityNormal);
+    const std::string task = "/proc/self/task/" + std::to_string(first.id);
+    // An idle thread ends after 2 s; give it ten times that.
+    for (int i = 0; i < 400 && std::filesystem::exists(task); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(std::filesystem::exists(task));
+    const RunFacts later = RunOnce(kOwnStack, platform::kPriorityNormal);
+    EXPECT_NE(later.id, 0u);
+    EXPECT_NE(later.id, first.id);
+    EXPECT_GE(later.stack, kOwnStack);
 }
