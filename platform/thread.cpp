@@ -32,16 +32,16 @@ constexpr size_t kStackFactor = 2;
 constexpr size_t kStackFactor = 1;
 #endif
 
-// The lock and condition variable of every thread's end, for the waits on several threads;
-// never destroyed, so a thread that ends while the program exits still finds them. `waiters`
-// counts those waits: an end takes the lock and wakes them only when there are any. It is
-// raised under the lock before the waiter looks, and an end reads it after publishing its flag,
-// both sequentially consistent, so that either the waiter sees the flag or the end sees the
-// waiter.
+// The lock and condition variable of the waits on several threads; never destroyed, so a
+// thread that ends while the program exits still finds them. Such a wait counts itself in each
+// of its threads (Thread::State::groupWaiters), and an end takes the lock and wakes the waits
+// only when its own count is not 0: the ends of the threads no such wait is for (most bodies)
+// never touch the lock. A count is raised under the lock before the waiter looks, and an end
+// reads it after publishing its flag, both sequentially consistent, so that either the waiter
+// sees the flag or the end sees the waiter.
 struct EndSignal {
     std::mutex lock;
     std::condition_variable ended;
-    std::atomic<int> waiters{0};
 };
 
 EndSignal& Ends()
@@ -152,8 +152,8 @@ ThreadPool& Pool()
     return *pool;
 }
 
-// The end of a body, pooled or not: its flag, then the wakes of the waits that are under way
-// (see EndSignal). The waiter holds the lock from raising its count to its sleep, so taking
+// The end of a body, pooled or not: its flag, then the wakes of the waits for it that are under
+// way (see EndSignal). The waiter holds the lock from raising its count to its sleep, so taking
 // the lock once before the wake is enough for it not to miss the wake.
 void MarkEnded(Thread::State& state)
 {
@@ -164,8 +164,8 @@ void MarkEnded(Thread::State& state)
         }
         state.endSignal.notify_all();
     }
-    EndSignal& ends = Ends();
-    if (ends.waiters.load(std::memory_order_seq_cst) > 0) {
+    if (state.groupWaiters.load(std::memory_order_seq_cst) > 0) {
+        EndSignal& ends = Ends();
         {
             std::lock_guard<std::mutex> ended(ends.lock);
         }
@@ -428,18 +428,18 @@ void Thread::Detach()
 namespace {
 
 // Sleeps on `signal` under `lock` (held) until `ready`, for at most timeoutMs (> 0, or
-// kWaitForever: no limit), counted in `waiters` meanwhile; the count is raised before the first look (see
-// EndSignal).
-template <class Ready>
-void WaitCounted(std::unique_lock<std::mutex>& lock, std::condition_variable& signal, std::atomic<int>& waiters,
-    int64_t timeoutMs, Ready ready)
+// kWaitForever: no limit), counted meanwhile by `count` (+1, then -1): the count is raised before
+// the first look (see EndSignal).
+template <class Count, class Ready>
+void WaitCounted(std::unique_lock<std::mutex>& lock, std::condition_variable& signal, Count count, int64_t timeoutMs,
+    Ready ready)
 {
-    waiters.fetch_add(1, std::memory_order_seq_cst);
+    count(1);
     if (timeoutMs < 0)
         signal.wait(lock, ready);
     else
         signal.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
-    waiters.fetch_sub(1, std::memory_order_seq_cst);
+    count(-1);
 }
 
 }  // namespace
@@ -449,7 +449,7 @@ int WaitForThreads(std::span<const Thread* const> threads, bool all, int64_t tim
     if (threads.empty() || threads.size() > kMaxWaitThreads ||
         std::any_of(threads.begin(), threads.end(), [](const Thread* t) { return t == nullptr; }))
         return kWaitFailed;
-    // Sequentially consistent, as the count of waiters is (see EndSignal).
+    // Sequentially consistent, as the counts of waiters are (see EndSignal).
     auto ended = [](const Thread* t) { return t->m_spState->ended.load(std::memory_order_seq_cst); };
     // The answer once the threads have ended as asked: 0 for all, else the lowest ended index.
     auto answer = [&]() -> int {
@@ -468,12 +468,18 @@ int WaitForThreads(std::span<const Thread* const> threads, bool all, int64_t tim
         // A wait for one thread sleeps on that thread's own signal.
         Thread::State& state = *threads[0]->m_spState;
         std::unique_lock<std::mutex> lock(state.endLock);
-        WaitCounted(lock, state.endSignal, state.waiters, timeoutMs, ready);
+        WaitCounted(
+            lock, state.endSignal, [&](int step) { state.waiters.fetch_add(step, std::memory_order_seq_cst); },
+            timeoutMs, ready);
         return result;
     }
     EndSignal& ends = Ends();
     std::unique_lock<std::mutex> lock(ends.lock);
-    WaitCounted(lock, ends.ended, ends.waiters, timeoutMs, ready);
+    auto count = [&](int step) {
+        for (const Thread* t : threads)
+            t->m_spState->groupWaiters.fetch_add(step, std::memory_order_seq_cst);
+    };
+    WaitCounted(lock, ends.ended, count, timeoutMs, ready);
     return result;
 }
 
