@@ -1,12 +1,16 @@
 #include "platform/thread.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -438,7 +442,7 @@ TEST(PlatformThread, BodiesSeeTheProcessNiceValueSetMeanwhile)
     const bool canLower = CanLowerNiceValues();
     const int below = platform::NiceValueForPriority(platform::kPriorityBelowNormal);
     const RunFacts before = RunOnce(kOwnStack, platform::kPriorityBelowNormal);
-    EXPECT_EQ(before.nice, std::max(callerNice, below));
+    EXPECT_EQ(before.nice, canLower ? below : std::max(callerNice, below));
 
     const int raised = std::max(10, callerNice);
     platform::SetProcessNiceValue(raised);
@@ -491,4 +495,52 @@ TEST(PlatformThread, AnIdleThreadEndsAndALaterBodyStillRuns)
     EXPECT_NE(later.id, 0u);
     EXPECT_NE(later.id, first.id);
     EXPECT_GE(later.stack, kOwnStack);
+}
+
+namespace {
+
+// Takes from this thread the capability to lower nice values, and from the process the room
+// RLIMIT_NICE gives: threads this one starts from now on have neither.
+bool GiveUpLoweringNiceValues()
+{
+    const rlimit none{0, 0};
+    if (setrlimit(RLIMIT_NICE, &none) != 0)
+        return false;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    data[CAP_TO_INDEX(CAP_SYS_NICE)].effective &= ~CAP_TO_MASK(CAP_SYS_NICE);
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+// The exit code of a run of bodies where no thread may lower its nice value: 0 when each got a
+// thread that could take its value.
+int RunWithoutLoweringNiceValues()
+{
+    if (!GiveUpLoweringNiceValues() || CanLowerNiceValues())
+        return 2;
+    const size_t stack = OwnStack(4);
+    const int callerNice = getpriority(PRIO_PROCESS, static_cast<id_t>(platform::CurrentThreadId()));
+    const RunFacts idle = RunOnce(stack, platform::kPriorityIdle);
+    const RunFacts below = RunOnce(stack, platform::kPriorityBelowNormal);
+    const RunFacts normal = RunOnce(stack, platform::kPriorityNormal);
+    if (idle.nice != 19)
+        return 3;
+    if (below.id == idle.id || below.nice != std::max(callerNice, 5))
+        return 4;
+    if (normal.id == idle.id || normal.nice != callerNice || (callerNice < 5 && normal.id == below.id))
+        return 5;
+    return 0;
+}
+
+}  // namespace
+
+// Where no thread may lower its nice value, a thread left at a higher value than a body asks
+// for does not take it: the body gets a new thread at the starter's value. Run in a process of
+// its own, which gives up the right.
+TEST(PlatformThread, WithoutTheRightToLowerNiceValuesABodyGetsAThreadThatCanTakeIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(RunWithoutLoweringNiceValues()), testing::ExitedWithCode(0), "");
 }
