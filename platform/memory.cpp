@@ -8,13 +8,21 @@
 namespace platform {
 namespace {
 
-uint64_t SystemPhysicalMemory()
+uint64_t ReadPhysicalMemory()
 {
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGE_SIZE);
     if (pages <= 0 || pageSize <= 0)
         return 0;
     return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+}
+
+// Read once: the system counts the pages with a call that costs microseconds, and the search
+// asks for the figure at every slot thread it starts.
+uint64_t SystemPhysicalMemory()
+{
+    static const uint64_t bytes = ReadPhysicalMemory();
+    return bytes;
 }
 
 // The second number of /proc/self/statm is the resident page count.

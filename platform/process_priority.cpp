@@ -8,9 +8,12 @@
 #include <string>
 #include <system_error>
 
-namespace platform {
+#include "platform/thread.h"
 
-bool SetProcessNiceValue(int nice)
+namespace platform {
+namespace {
+
+bool SetEveryThreadsNiceValue(int nice)
 {
     // Every task of the process is listed under /proc/self/task by its thread id.
     std::error_code error;
@@ -28,6 +31,16 @@ bool SetProcessNiceValue(int nice)
         if (setpriority(PRIO_PROCESS, static_cast<id_t>(id), nice) != 0 && errno != ESRCH)
             all = false;
     }
+    return all;
+}
+
+}  // namespace
+
+bool SetProcessNiceValue(int nice)
+{
+    const bool all = SetEveryThreadsNiceValue(nice);
+    // The pool keeps its threads' values: they are read again.
+    NoteProcessNiceValueSet();
     return all;
 }
 

@@ -64,9 +64,12 @@ public:
         std::atomic<uint32_t> id{0};
         std::atomic<bool> ended{false};
         // The end of this body alone: a wait for one thread sleeps here and is not woken by
-        // the ends of all the others.
+        // the ends of all the others. `waiters` counts those waits, `groupWaiters` the waits
+        // for several threads this one is among; the end wakes only the kinds that are counted.
         std::mutex endLock;
         std::condition_variable endSignal;
+        std::atomic<int> waiters{0};
+        std::atomic<int> groupWaiters{0};
     };
 
 private:
@@ -91,17 +94,23 @@ inline std::unique_ptr<Thread> StartOwnThread(std::function<void()> body)
     return StartThread(std::move(body), kDefaultStackBytes, false);
 }
 
+// Tells the pool that the nice value of every thread of the process was set: the values it keeps
+// for its threads and their starters are read from the system again.
+void NoteProcessNiceValueSet();
+
 // Decides whether the system is asked for a thread; tests install one that refuses, and Start
 // then fails as when the system refuses.
 using TThreadStartGate = bool (*)(size_t stackBytes);
 // Installs `gate` (null: every thread is asked for); returns the previous gate.
 TThreadStartGate SetThreadStartGate(TThreadStartGate gate);
 
-// Waits on the ends of threads. A thread's end is its "ended" flag, set as its last act under
-// its own lock and one program-wide lock. A wait for one thread sleeps on that thread's own
-// condition variable; a wait for several on the program-wide one, which every end wakes while
-// such a wait is under way (a waiter looks at the threads it waits for, so a wake for another
-// thread only costs it a look).
+// Waits on the ends of threads. A thread's end is its "ended" flag, set as its last act. A wait
+// for one thread sleeps on that thread's own condition variable; a wait for several on a
+// program-wide one, which the end of any thread such a wait is for wakes (a waiter looks at the
+// threads it waits for, so a wake for another wait's thread only costs it a look). A waiter
+// counts itself in each of its threads under the lock before it looks, and an end looks at its
+// counts after setting its flag: an end takes a lock and wakes only when a wait for it is
+// counted, and no wait misses an end.
 constexpr size_t kMaxWaitThreads = 64;
 constexpr int64_t kWaitForever = -1;
 constexpr int kWaitTimedOut = -1;

@@ -1,16 +1,24 @@
 #include "platform/thread.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "platform/process_priority.h"
 
 namespace {
 
@@ -377,4 +385,162 @@ TEST(WaitForThreads, RefusesListsItCannotWaitFor)
     EXPECT_EQ(platform::WaitForThreads(list, false, 0), platform::kWaitTimedOut);
     list.back() = nullptr;
     EXPECT_EQ(platform::WaitForThreads(list, true, platform::kWaitForever), platform::kWaitFailed);
+}
+
+namespace {
+
+// Whether a thread of this process may lower its nice value again: a helper thread raises its
+// own to 19 and tries to go back.
+bool CanLowerNiceValues()
+{
+    bool lowered = false;
+    std::thread probe([&] {
+        const id_t self = static_cast<id_t>(platform::CurrentThreadId());
+        const int own = getpriority(PRIO_PROCESS, self);
+        lowered = own < 19 && setpriority(PRIO_PROCESS, self, 19) == 0 && setpriority(PRIO_PROCESS, self, own) == 0;
+    });
+    probe.join();
+    return lowered;
+}
+
+// Stack sizes no other test asks for, one per test, so that the pool's choice among idle
+// threads of a size is the test's own.
+constexpr size_t OwnStack(int test) { return (size_t{1} << 16) + static_cast<size_t>(test) * 8192 + 123; }
+
+}  // namespace
+
+// A thread left at a high nice value by one body takes a body asking for a lower one where the
+// system lets it lower its value, and runs it at that value; elsewhere the body gets a thread
+// that can take it.
+TEST(PlatformThread, AThreadOfHigherNiceValueTakesALowerOneWhereAllowed)
+{
+    const size_t kOwnStack = OwnStack(1);
+    const int callerNice = getpriority(PRIO_PROCESS, static_cast<id_t>(platform::CurrentThreadId()));
+    const bool canLower = CanLowerNiceValues();
+    const RunFacts idle = RunOnce(kOwnStack, platform::kPriorityIdle);
+    EXPECT_EQ(idle.nice, 19);
+    const RunFacts below = RunOnce(kOwnStack, platform::kPriorityBelowNormal);
+    EXPECT_GE(below.stack, kOwnStack);
+    if (canLower) {
+        EXPECT_EQ(below.id, idle.id);
+        EXPECT_EQ(below.nice, platform::NiceValueForPriority(platform::kPriorityBelowNormal));
+    } else {
+        EXPECT_NE(below.id, idle.id);
+        EXPECT_EQ(below.nice, std::max(callerNice, platform::NiceValueForPriority(platform::kPriorityBelowNormal)));
+    }
+    // The normal priority is the starter's own value.
+    const RunFacts normal = RunOnce(kOwnStack, platform::kPriorityNormal);
+    EXPECT_EQ(normal.nice, callerNice);
+}
+
+// Setting the process's nice value moves every idle thread: a body asking for the value an idle
+// thread had before still gets it, and a normal body the starter's new one.
+TEST(PlatformThread, BodiesSeeTheProcessNiceValueSetMeanwhile)
+{
+    const size_t kOwnStack = OwnStack(2);
+    const int callerNice = getpriority(PRIO_PROCESS, static_cast<id_t>(platform::CurrentThreadId()));
+    const bool canLower = CanLowerNiceValues();
+    const int below = platform::NiceValueForPriority(platform::kPriorityBelowNormal);
+    const RunFacts before = RunOnce(kOwnStack, platform::kPriorityBelowNormal);
+    EXPECT_EQ(before.nice, canLower ? below : std::max(callerNice, below));
+
+    const int raised = std::max(10, callerNice);
+    platform::SetProcessNiceValue(raised);
+    const RunFacts after = RunOnce(kOwnStack, platform::kPriorityBelowNormal);
+    EXPECT_EQ(after.nice, canLower ? below : raised);
+    const RunFacts normal = RunOnce(kOwnStack, platform::kPriorityNormal);
+    EXPECT_EQ(normal.nice, raised);
+    platform::SetProcessNiceValue(callerNice);
+}
+
+// The ends of bodies that return at once race with the waits for them: the waiter counts
+// itself as an end publishes its flag. No wait may miss an end, for one thread, for all of
+// several or for any of them.
+TEST(WaitForThreads, NoWaitMissesAnEndThatRacesWithIt)
+{
+    constexpr int kRounds = 300;
+    // A missed wake shows only as a wait that lasts until its time-out, far beyond any end.
+    constexpr int64_t kLongMs = 15000;
+    constexpr auto kMissed = std::chrono::seconds(10);
+    for (int round = 0; round < kRounds; ++round) {
+        std::unique_ptr<platform::Thread> threads[3];
+        const platform::Thread* list[3];
+        for (int i = 0; i < 3; ++i) {
+            threads[i] = platform::Thread::Start([] {}, 1 << 16, platform::kPriorityNormal);
+            ASSERT_NE(threads[i], nullptr);
+            list[i] = threads[i].get();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        switch (round % 3) {
+        case 0: ASSERT_TRUE(platform::WaitForThread(*threads[0], kLongMs)) << round; break;
+        case 1: ASSERT_EQ(platform::WaitForThreads(list, true, kLongMs), 0) << round; break;
+        default: ASSERT_NE(platform::WaitForThreads(list, false, kLongMs), platform::kWaitTimedOut) << round; break;
+        }
+        ASSERT_LT(std::chrono::steady_clock::now() - start, kMissed) << round;
+        EXPECT_EQ(platform::WaitForThreads(list, true, kLongMs), 0) << round;
+    }
+}
+
+// A thread idle for a while ends; a later body still starts, on a new thread.
+TEST(PlatformThread, AnIdleThreadEndsAndALaterBodyStillRuns)
+{
+    const size_t kOwnStack = OwnStack(3);
+    const RunFacts first = RunOnce(kOwnStack, platform::kPriorityNormal);
+    const std::string task = "/proc/self/task/" + std::to_string(first.id);
+    // An idle thread ends after 2 s; give it ten times that.
+    for (int i = 0; i < 400 && std::filesystem::exists(task); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(std::filesystem::exists(task));
+    const RunFacts later = RunOnce(kOwnStack, platform::kPriorityNormal);
+    EXPECT_NE(later.id, 0u);
+    EXPECT_NE(later.id, first.id);
+    EXPECT_GE(later.stack, kOwnStack);
+}
+
+namespace {
+
+// Takes from this thread the capability to lower nice values, and from the process the room
+// RLIMIT_NICE gives: threads this one starts from now on have neither.
+bool GiveUpLoweringNiceValues()
+{
+    const rlimit none{0, 0};
+    if (setrlimit(RLIMIT_NICE, &none) != 0)
+        return false;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    data[CAP_TO_INDEX(CAP_SYS_NICE)].effective &= ~CAP_TO_MASK(CAP_SYS_NICE);
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+// The exit code of a run of bodies where no thread may lower its nice value: 0 when each got a
+// thread that could take its value.
+int RunWithoutLoweringNiceValues()
+{
+    if (!GiveUpLoweringNiceValues() || CanLowerNiceValues())
+        return 2;
+    const size_t stack = OwnStack(4);
+    const int callerNice = getpriority(PRIO_PROCESS, static_cast<id_t>(platform::CurrentThreadId()));
+    const RunFacts idle = RunOnce(stack, platform::kPriorityIdle);
+    const RunFacts below = RunOnce(stack, platform::kPriorityBelowNormal);
+    const RunFacts normal = RunOnce(stack, platform::kPriorityNormal);
+    if (idle.nice != 19)
+        return 3;
+    if (below.id == idle.id || below.nice != std::max(callerNice, 5))
+        return 4;
+    if (normal.id == idle.id || normal.nice != callerNice || (callerNice < 5 && normal.id == below.id))
+        return 5;
+    return 0;
+}
+
+}  // namespace
+
+// Where no thread may lower its nice value, a thread left at a higher value than a body asks
+// for does not take it: the body gets a new thread at the starter's value. Run in a process of
+// its own, which gives up the right.
+TEST(PlatformThread, WithoutTheRightToLowerNiceValuesABodyGetsAThreadThatCanTakeIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(RunWithoutLoweringNiceValues()), testing::ExitedWithCode(0), "");
 }
