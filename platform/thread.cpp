@@ -1,6 +1,7 @@
 #include "platform/thread.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -134,10 +135,12 @@ struct PooledThread {
     // while it runs a body, read by starters under the pool's lock while it is idle.
     int nice = 0;
     uint32_t niceEpoch = 0;
-    // The body handed over, under `lock`; null while idle.
+    // The body handed over, under `lock`; null while idle. `handed` tells a spinning thread that
+    // one is there.
     std::mutex lock;
     std::condition_variable wake;
     std::shared_ptr<Thread::State> state;
+    std::atomic<bool> handed{false};
 };
 
 struct ThreadPool {
@@ -190,9 +193,38 @@ void TakeNiceValue(PooledThread& self, int nice)
     OwnNice = {epoch, self.nice};
 }
 
+// Before a thread sleeps on a handover it looks a few times, yielding the processor between the
+// looks: a wake after a sleep costs far more than a short body or a quick next start. Only where
+// the process may run on more than one processor: on one, the awaited thread needs that one.
+constexpr int kSpinLooks = 100;
+
+bool SpinWaitsPay()
+{
+    static const bool pays = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 1;
+    }();
+    return pays;
+}
+
+template <typename Done>
+bool SpinBriefly(Done done)
+{
+    if (!SpinWaitsPay())
+        return done();
+    for (int look = 0; look < kSpinLooks; ++look) {
+        if (done())
+            return true;
+        sched_yield();
+    }
+    return done();
+}
+
 // Waits for the next body; false when none came within kIdle and the thread has left the pool.
 bool WaitForBody(PooledThread& self, std::shared_ptr<Thread::State>& state)
 {
+    SpinBriefly([&] { return self.handed.load(std::memory_order_acquire); });
     std::unique_lock<std::mutex> lock(self.lock);
     while (!self.state) {
         if (self.wake.wait_for(lock, kIdle, [&] { return self.state != nullptr; }))
@@ -213,6 +245,7 @@ bool WaitForBody(PooledThread& self, std::shared_ptr<Thread::State>& state)
         lock.lock();
     }
     state = std::move(self.state);
+    self.handed.store(false, std::memory_order_relaxed);
     return true;
 }
 
@@ -287,6 +320,7 @@ bool HandToIdleThread(const std::shared_ptr<Thread::State>& state, size_t stackB
     {
         std::lock_guard<std::mutex> lock(thread->lock);
         thread->state = state;
+        thread->handed.store(true, std::memory_order_release);
     }
     thread->wake.notify_one();
     return true;
@@ -465,7 +499,10 @@ int WaitForThreads(std::span<const Thread* const> threads, bool all, int64_t tim
         return result;
     auto ready = [&] { return (result = answer()) != kWaitTimedOut; };
     if (threads.size() == 1) {
-        // A wait for one thread sleeps on that thread's own signal.
+        // A wait for one thread sleeps on that thread's own signal, after a short look: most
+        // bodies waited for end soon.
+        if (SpinBriefly([&] { return ended(threads[0]); }))
+            return 0;
         Thread::State& state = *threads[0]->m_spState;
         std::unique_lock<std::mutex> lock(state.endLock);
         WaitCounted(
