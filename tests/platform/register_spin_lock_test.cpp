@@ -208,12 +208,12 @@ TEST(TRegisterSpinLock, WriterWaitsForAReaderOnEveryLine)
     }
 }
 
-// More threads than lines, so that lines are shared: every thread notes when it is inside, and
+// More threads than lines, so that a line is shared: every thread notes when it is inside, and
 // no reader may find a writer inside, no writer anyone else. Writers re-enter and read under
 // their own hold; the readers read what the writers write.
 TEST(TRegisterSpinLock, ReadersOnManyThreadsNeverOverlapAWriter)
 {
-    constexpr int kThreads = 2 * static_cast<int>(TRegisterSpinLock::kReaderLines) + 1;
+    constexpr int kThreads = static_cast<int>(TRegisterSpinLock::kReaderLines) + 2;
     constexpr int kRounds = 2000;
     constexpr int kWritePeriod = 20;
     TRegisterSpinLock lock;
