@@ -16,57 +16,48 @@ TRegisterSpinLock& SharedLock()
     return lock;
 }
 
-// A short piece of work inside the hold, so that holds do not collapse into back-to-back
+// One hold with a short piece of work inside, so that holds do not collapse into back-to-back
 // atomics the compiler could merge.
-inline void TouchInside(uint64_t& value)
+template <typename Guard>
+inline void Hold(uint64_t& value)
 {
+    Guard guard(SharedLock());
     ++value;
     benchmark::DoNotOptimize(value);
 }
 
-void BM_RegisterLockShared(benchmark::State& state)
+template <typename Guard>
+void BM_RegisterLockHolds(benchmark::State& state)
 {
-    TRegisterSpinLock& lock = SharedLock();
     uint64_t value = 0;
-    for (auto _ : state) {
-        lock.LockRead();
-        TouchInside(value);
-        lock.UnlockRead();
-    }
+    for (auto _ : state)
+        Hold<Guard>(value);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RegisterLockShared)->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
-
-void BM_RegisterLockExclusive(benchmark::State& state)
-{
-    TRegisterSpinLock& lock = SharedLock();
-    uint64_t value = 0;
-    for (auto _ : state) {
-        lock.LockWrite();
-        TouchInside(value);
-        lock.UnlockWrite();
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_RegisterLockExclusive)->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_RegisterLockHolds, TRegisterReadGuard)
+    ->Threads(1)
+    ->Threads(2)
+    ->Threads(4)
+    ->Threads(8)
+    ->UseRealTime();
+BENCHMARK_TEMPLATE(BM_RegisterLockHolds, TRegisterWriteGuard)
+    ->Threads(1)
+    ->Threads(2)
+    ->Threads(4)
+    ->Threads(8)
+    ->UseRealTime();
 
 // Each thread takes the lock exclusively once per 21 holds; the threads' writes are staggered.
 void BM_RegisterLockOneWritePer20Reads(benchmark::State& state)
 {
     constexpr uint32_t kPeriod = 21;
-    TRegisterSpinLock& lock = SharedLock();
     uint64_t value = 0;
     uint32_t k = static_cast<uint32_t>(state.thread_index()) * 5 % kPeriod;
     for (auto _ : state) {
-        if (k == 0) {
-            lock.LockWrite();
-            TouchInside(value);
-            lock.UnlockWrite();
-        } else {
-            lock.LockRead();
-            TouchInside(value);
-            lock.UnlockRead();
-        }
+        if (k == 0)
+            Hold<TRegisterWriteGuard>(value);
+        else
+            Hold<TRegisterReadGuard>(value);
         k = k + 1 == kPeriod ? 0 : k + 1;
     }
     state.SetItemsProcessed(state.iterations());
