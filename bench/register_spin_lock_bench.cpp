@@ -16,7 +16,7 @@ TRegisterSpinLock& SharedLock()
     return lock;
 }
 
-// One hold with a short piece of work inside, so that holds do not collapse into back-to-back
+// One hold with a little work inside, so that holds do not collapse into back-to-back
 // atomics the compiler could merge.
 template <typename Guard>
 inline void Hold(uint64_t& value)
