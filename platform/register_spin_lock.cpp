@@ -44,8 +44,11 @@ void WaitWhile(Condition condition)
 
 }  // namespace
 
-// The sequentially consistent order of the exclusive flag and the reader count is what keeps a
-// writer and a reader from both entering: each changes its own counter, then reads the other's.
+// Both sides change their own counter, then read the other's, all in the single sequentially
+// consistent order: either a reader's increment comes before the writer's read of that line (the
+// writer waits for it), or the writer's exchange comes before the reader's read of the flag (the
+// reader backs out). So a line once seen at 0 after the exchange needs no second look: a later
+// increment on it is the owner's own or a reader's that backs out.
 void TRegisterSpinLock::LockWrite()
 {
     const uint32_t me = CurrentOwnerId();
@@ -62,7 +65,10 @@ void TRegisterSpinLock::LockWrite()
         SpinStep(checks);
     }
     m_nWaitingWriters.fetch_add(1);
-    WaitWhile([this] { return m_nReaders.load() > 0; });
+    checks = 0;
+    for (const TReaderLine& line : m_aReaders)
+        while (line.count.load() > 0)
+            SpinStep(checks);
     m_nWaitingWriters.fetch_sub(1);
 }
 
@@ -79,22 +85,23 @@ void TRegisterSpinLock::UnlockWrite()
 void TRegisterSpinLock::LockRead()
 {
     const uint32_t me = CurrentOwnerId();
+    std::atomic<int32_t>& readers = m_aReaders[me % kReaderLines].count;
     if (!(m_nExclusive.load() != 0 && m_uiOwner.load() == me)) {
         WaitWhile([this] { return m_nWaitingWriters.load() > 0; });
         WaitWhile([this] { return m_nExclusive.load() > 0; });
     }
     for (;;) {
-        m_nReaders.fetch_add(1);
+        readers.fetch_add(1);
         if (m_nExclusive.load() == 0 || m_uiOwner.load() == me)
             return;
         // A writer took the flag between the wait and the increment: let it drain the readers.
-        m_nReaders.fetch_sub(1);
+        readers.fetch_sub(1);
         while (m_nExclusive.load() != 0)
             std::this_thread::yield();
     }
 }
 
-void TRegisterSpinLock::UnlockRead() { m_nReaders.fetch_sub(1); }
+void TRegisterSpinLock::UnlockRead() { m_aReaders[CurrentOwnerId() % kReaderLines].count.fetch_sub(1); }
 
 bool TRegisterSpinLock::IsWriteLockedByCurrentThread() const
 {

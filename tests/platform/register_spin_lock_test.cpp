@@ -179,3 +179,83 @@ TEST(TRegisterSpinLock, WritersExcludeReadersAndEachOther)
     EXPECT_EQ(a, b);
     EXPECT_EQ(a, 6L * kRounds / 3);
 }
+
+// Each round a new thread reads, so the readers' owner ids follow each other and their counts
+// land on every line in turn; the writer must not enter before the reader lets go.
+TEST(TRegisterSpinLock, WriterWaitsForAReaderOnEveryLine)
+{
+    constexpr auto kReaderHold = 20ms;
+    TRegisterSpinLock lock;
+    // Takes this thread's owner id before the readers take theirs.
+    ASSERT_FALSE(lock.IsWriteLockedByCurrentThread());
+    for (uint32_t round = 0; round < 2 * TRegisterSpinLock::kReaderLines; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::atomic<bool> holding{false};
+        std::atomic<bool> releasing{false};
+        std::thread reader([&] {
+            TRegisterReadGuard guard(lock);
+            holding = true;
+            std::this_thread::sleep_for(kReaderHold);
+            releasing = true;
+        });
+        while (!holding)
+            std::this_thread::yield();
+        {
+            TRegisterWriteGuard guard(lock);
+            EXPECT_TRUE(releasing);
+        }
+        reader.join();
+    }
+}
+
+// More threads than lines, so that a line is shared: every thread notes when it is inside, and
+// no reader may find a writer inside, no writer anyone else. Writers re-enter and read under
+// their own hold; the readers read what the writers write.
+TEST(TRegisterSpinLock, ReadersOnManyThreadsNeverOverlapAWriter)
+{
+    constexpr int kThreads = static_cast<int>(TRegisterSpinLock::kReaderLines) + 2;
+    constexpr int kRounds = 2000;
+    constexpr int kWritePeriod = 20;
+    TRegisterSpinLock lock;
+    std::atomic<int> readersInside{0};
+    std::atomic<int> writersInside{0};
+    std::atomic<long> overlaps{0};
+    long written = 0;
+    std::atomic<long> oddSeen{0};
+    std::atomic<int> started{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            // All start together, so that the holds interleave.
+            ++started;
+            while (started < kThreads)
+                std::this_thread::yield();
+            for (int i = 0; i < kRounds; ++i) {
+                if ((i + t) % kWritePeriod == 0) {
+                    TRegisterWriteGuard outer(lock);
+                    if (writersInside.fetch_add(1) != 0 || readersInside.load() != 0)
+                        ++overlaps;
+                    ++written;
+                    {
+                        TRegisterWriteGuard inner(lock);
+                        TRegisterReadGuard own(lock);
+                        ++written;
+                    }
+                    writersInside.fetch_sub(1);
+                } else {
+                    TRegisterReadGuard guard(lock);
+                    readersInside.fetch_add(1);
+                    if (writersInside.load() != 0)
+                        ++overlaps;
+                    if (written % 2 != 0)
+                        ++oddSeen;
+                    readersInside.fetch_sub(1);
+                }
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(oddSeen.load(), 0);
+    EXPECT_EQ(written, 2L * kThreads * kRounds / kWritePeriod);
+}
