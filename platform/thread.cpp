@@ -198,14 +198,13 @@ void TakeNiceValue(PooledThread& self, int nice)
 // the process may run on more than one processor: on one, the awaited thread needs that one.
 constexpr int kSpinLooks = 100;
 
+// Asked each time: the program may narrow its processors while it runs, and the question costs
+// less than one look.
 bool SpinWaitsPay()
 {
-    static const bool pays = [] {
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 1;
-    }();
-    return pays;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 1;
 }
 
 template <typename Done>
