@@ -128,7 +128,7 @@ void FinishPaste(bool refit)
     RepaintWindow();
     RefreshMenuState();
     if (DisplayedBoard && TablebaseQueriesInFlight.load() == 0 && !ViewState().problemListBoxOpen.load())
-        StartTablebaseQueryThread(*DisplayedBoard, &OnTablebaseAnswer);
+        StartTablebaseQueryOfShownBoard(*DisplayedBoard);
 }
 
 // The end of a text paste into the start board; answers the description a problem text gave

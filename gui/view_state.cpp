@@ -294,7 +294,15 @@ void ShowBoardNode(TChessboard* node, bool clearStartBoardPending)
 
     // The tablebase is asked about the node itself.
     if (node && tablebaseWorkAllowed)
-        StartTablebaseQueryThread(*node, &OnTablebaseAnswer);
+        StartTablebaseQueryOfShownBoard(*node);
+}
+
+bool StartTablebaseQueryOfShownBoard(const TChessboard& node)
+{
+    TBoardSquares start;
+    if (node.problem && StartSquaresOf(*node.problem, start))
+        return StartTablebaseQueryThread(node, &OnTablebaseAnswer, LichessLevels, start.data());
+    return StartTablebaseQueryThread(node, &OnTablebaseAnswer);
 }
 
 void ResetProblemView(bool newProblem)

@@ -81,6 +81,9 @@ void ShowStartBoardCopy(TChessProblem& problem);
 void DropStartBoardCopy(TChessProblem& problem);
 // The board the window shows for `problem`'s start board: the copy while there is one.
 const TChessboard* ShownStartBoard(const TChessProblem& problem);
+// Asks the tablebase about a shown board; the answer is saved with its problem's start position
+// as the window sees it (during a main solve its copy's squares). False when no query started.
+bool StartTablebaseQueryOfShownBoard(const TChessboard& node);
 // Whether `board` is `problem`'s start board or the copy shown for it.
 bool IsShownStartBoard(const TChessProblem& problem, const TChessboard* board);
 // Makes `entry` the current problem (under DisplayLock).

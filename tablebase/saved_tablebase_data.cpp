@@ -109,12 +109,14 @@ std::string TablebaseKey(const TChessboard& node, uint16_t moveNumber)
     return key;
 }
 
-std::string LichessPathOf(const TChessboard& startBoard)
+std::string LichessPathOf(const uint8_t* startSquares)
 {
     TChessboardId id;
-    id.Encode(startBoard.squares);
+    id.Encode(startSquares);
     return id.LichessPath();
 }
+
+std::string LichessPathOf(const TChessboard& startBoard) { return LichessPathOf(startBoard.squares); }
 
 TSavedTablebaseMap::iterator FindSavedTablebaseEntry(const std::string& key, TSavedTablebaseMap& map)
 {

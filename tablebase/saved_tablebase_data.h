@@ -52,6 +52,8 @@ public:
 std::string TablebaseKey(const TChessboard& node, uint16_t moveNumber);
 // The .lichess file of a start position.
 std::string LichessPathOf(const TChessboard& startBoard);
+// The same for the start position's 64 squares.
+std::string LichessPathOf(const uint8_t* startSquares);
 
 // The entry that names the same position as `key`, or end(); the caller holds the lock.
 TSavedTablebaseMap::iterator FindSavedTablebaseEntry(const std::string& key, TSavedTablebaseMap& map);

@@ -43,8 +43,10 @@ void ReleaseQueryCount()
     TablebaseQueriesInFlight.fetch_sub(1, std::memory_order_acq_rel);
 }
 
-std::string StartPathOf(const TChessboard& node)
+std::string StartPathOf(const TChessboard& node, const uint8_t* startSquares)
 {
+    if (startSquares)
+        return LichessPathOf(startSquares);
     const TChessboard* start = node.problem ? node.problem->GetStartBoard() : nullptr;
     return start ? LichessPathOf(*start) : std::string();
 }
@@ -136,7 +138,7 @@ void QueryTablebaseForNode(const TChessboard& node)
     std::string key, path;
     try {
         key = TablebaseKey(node, kQueryMoveNumber);
-        path = StartPathOf(node);
+        path = StartPathOf(node, nullptr);
     } catch (...) {
         ReleaseQueryCount();
         return;
@@ -144,7 +146,8 @@ void QueryTablebaseForNode(const TChessboard& node)
     QueryTablebase(std::move(key), path, nullptr, NodeOptions(node).LichessLevels);
 }
 
-bool StartTablebaseQueryThread(const TChessboard& board, TTablebaseReport report, int16_t lichessLevels)
+bool StartTablebaseQueryThread(const TChessboard& board, TTablebaseReport report, int16_t lichessLevels,
+    const uint8_t* startSquares)
 {
     // A switched-off tablebase would end the query at once without a report.
     if (lichessLevels < 0 || TablebaseMenCount(board) > kMaxTablebaseQueryMen)
@@ -154,7 +157,7 @@ bool StartTablebaseQueryThread(const TChessboard& board, TTablebaseReport report
     TablebaseQueriesInFlight.fetch_add(1, std::memory_order_acq_rel);
     try {
         std::string key = TablebaseKey(board, kQueryMoveNumber);
-        std::string path = StartPathOf(board);
+        std::string path = StartPathOf(board, startSquares);
         // A thread of its own: the HTTP library's thread state goes when the query ends.
         platform::StartThread(
             [key = std::move(key), path = std::move(path), report, lichessLevels]() mutable {

@@ -53,8 +53,10 @@ void QueryTablebaseForNode(const TChessboard& node);
 // path are made before the thread starts; the thread waits for the gate, the caller never does. False when no query was started (tablebase use off,
 // too many men, no thread): `report` is then never called and the count is not held.
 // `lichessLevels` as for QueryTablebase.
-bool StartTablebaseQueryThread(const TChessboard& board, TTablebaseReport report,
-    int16_t lichessLevels = LichessLevels);
+// `startSquares`: the start position whose saved answers the answer joins; null for the
+// problem's start board, which the caller then must not share with a running solve.
+bool StartTablebaseQueryThread(const TChessboard& board, TTablebaseReport report, int16_t lichessLevels = LichessLevels,
+    const uint8_t* startSquares = nullptr);
 
 // One move of an answer as the search scores it.
 struct TTablebaseScoredMove {
