@@ -358,9 +358,13 @@ platform::Thread* TSchedulerLevel::StartSlotThread(TChessboard& callerNode, uint
     // The process-wide limit, read without the lock.
     if (SchedulerThreadCount().load(std::memory_order_relaxed) >= SchedulerThreadLimit())
         return nullptr;
+    // The slot node is made before the scheduler lock: the clone reads only the owner's own data,
+    // and under the lock it held every other start of the process for the length of a copy.
+    TThreadAnalysisData& owner = DataOf(callerNode);
+    TChessboard* start = owner.m_pOwnerNode ? owner.m_pOwnerNode : &callerNode;
+    std::unique_ptr<TChessboard, TSlotNodeDeleter> made(CreateSlotNode(*start, slot == 0));
     // Wait while the level is busy, paused or its owner held.
     std::unique_lock<std::recursive_mutex> scheduler(SchedulerLock());
-    TThreadAnalysisData& owner = DataOf(callerNode);
     for (;;) {
         if (m_bClosing.load(std::memory_order_acquire))
             return nullptr;
@@ -389,12 +393,14 @@ platform::Thread* TSchedulerLevel::StartSlotThread(TChessboard& callerNode, uint
                 m_ucCheckRun = static_cast<uint8_t>(slot + 1);
         }
     }
-    // The slot node, the analysed node in its clone's stack.
-    TChessboard* start = owner.m_pOwnerNode ? owner.m_pOwnerNode : &callerNode;
-    m_apSlotNode[slot].reset(CreateSlotNode(*start, slot == 0));
+    // The slot node, the analysed node in its clone's stack. The owner's stop marks are taken
+    // again: a hold or stop may have come and gone since the copy.
+    m_apSlotNode[slot] = std::move(made);
     if (!m_apSlotNode[slot])
         return nullptr;
     TThreadAnalysisData& clone = DataOf(*m_apSlotNode[slot]);
+    clone.m_ucStopState.store(owner.m_ucStopState.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    clone.m_ucCancelCount.store(owner.m_ucCancelCount.load(std::memory_order_relaxed), std::memory_order_relaxed);
     clone.m_usSlotLevelPly = m_usHalfMovesLeft;
     m_apAnalysedNode[slot] = &clone.m_pNodeStack[callerNode.halfMovesLeft + 1];
     m_apCallerData[slot] = callerNode.analysisData;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -328,6 +329,68 @@ TEST_F(SchedulerLevelTest, NoStartAtTheThreadLimitAndNoLockTaken)
     EXPECT_EQ(level.AnalysedNode(0), nullptr);
     SchedulerThreadCount() -= 5;
     ResetSchedulerThreadLimit();
+}
+
+// The slot's copy of the owner is made outside the scheduler lock: a start whose level cannot
+// take the lock yet has already made it (the copy clears the owner's tables above its start node).
+TEST_F(SchedulerLevelTest, TheSlotCopyIsMadeWithoutTheSchedulerLock)
+{
+    TChessboard& node = OwnerNode(NodeAtK(0));
+    TestLevel level(node, nullptr, 0);
+    level.SetSlotAnalysis([](TChessboard&) -> int8_t { return kNodeNoMate; });
+    TChessboard& child = Child(node);
+    std::atomic<uint8_t>& above = node.analysisData->m_aucPlyMoveCount[node.halfMovesLeft + 1];
+    above.store(9);
+    std::promise<void> taken, release;
+    auto holder = platform::StartOwnThread([&] {
+        std::lock_guard<std::recursive_mutex> lock(SchedulerLock());
+        taken.set_value();
+        release.get_future().wait();
+    });
+    taken.get_future().wait();
+    platform::Thread* started = nullptr;
+    const auto start = platform::StartOwnThread([&] { started = level.StartSlotThread(child, 0, 1); });
+    // The fixture's clock is fake: at most about 10 s of looks.
+    for (int look = 0; look < 10000 && above.load() != 0; ++look)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(above.load(), 0);
+    EXPECT_FALSE(start->HasEnded());
+    release.set_value();
+    holder->Join();
+    start->Join();
+    ASSERT_NE(started, nullptr);
+    int8_t r = kSlotNoResult;
+    while ((r = level.WaitForSlotResult(0)) == kSlotNoResult) {
+    }
+    EXPECT_EQ(r, kNodeNoMate);
+}
+
+// A start that waits while its owner is held copies the owner before the wait: the slot still
+// runs unheld once the owner is let go.
+TEST_F(SchedulerLevelTest, ASlotStartedAfterItsOwnersHoldRunsUnheld)
+{
+    TChessboard& node = OwnerNode(NodeAtK(0));
+    TestLevel level(node, nullptr, 0);
+    static std::atomic<int> seenStop;
+    seenStop.store(-1);
+    level.SetSlotAnalysis([](TChessboard& n) -> int8_t {
+        seenStop.store(n.analysisData->m_ucStopState.load());
+        return kNodeNoMate;
+    });
+    TChessboard& child = Child(node);
+    node.analysisData->m_ucStopState.store(kHoldMark);
+    platform::Thread* started = nullptr;
+    const auto start = platform::StartOwnThread([&] { started = level.StartSlotThread(child, 0, 1); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(start->HasEnded());
+    node.analysisData->m_ucStopState.store(0);
+    start->Join();
+    ASSERT_NE(started, nullptr);
+    int8_t r = kSlotNoResult;
+    while ((r = level.WaitForSlotResult(0)) == kSlotNoResult) {
+    }
+    EXPECT_EQ(r, kNodeNoMate);
+    EXPECT_EQ(seenStop.load(), 0);
 }
 
 // Slot threads that finish: results, the mate mark, the ply value; the level goes at once.
