@@ -56,9 +56,6 @@ constexpr int kPaletteLeft = 430;
 constexpr int kPaletteColumnWidth = 32;
 constexpr uint16_t kThreatPlies = 7;
 // The temporary register's size for the look-up after a move, by the task's half-moves.
-constexpr uint16_t kLongTaskHalfMoves = 15;
-constexpr uint32_t kShortTaskSlots = 16384;
-constexpr uint32_t kLongTaskSlots = 524288;
 // The temporary register is asked for a mate within this many half-moves, then for the shortest.
 constexpr uint16_t kAnyMateHalfMoves = 601;
 constexpr uint16_t kShortestMateFrom = 599;
@@ -180,7 +177,7 @@ int TemporaryRegisterMate(TChessProblem& problem, const TChessboard& node)
 {
     TAggregatedTemporaryChessboardRegister& reg = problem.m_regTemporary;
     const uint16_t taskHalfMoves = problem.m_pStartBoard ? problem.m_pStartBoard->taskHalfMoves : 0;
-    const uint32_t tableSlots = taskHalfMoves < kLongTaskHalfMoves ? kShortTaskSlots : kLongTaskSlots;
+    const uint32_t tableSlots = TAggregatedTemporaryChessboardRegister::SlotsForTask(taskHalfMoves);
     if (reg.HashTableSize() != tableSlots)
         reg.SetHashTableSize(tableSlots, true);
     if (reg.Lookup(kAnyMateHalfMoves, node.squares, node.heuristics, node.heuristicsKey) !=

@@ -42,6 +42,14 @@ public:
     // Empties every sub-register whose protect count is 0; answers the entries removed.
     uint32_t RemoveAllDoubtful() override;
 
+    // The own table's slot count for a task of `taskHalfMoves` half-moves: a long task gets the
+    // large table.
+    static constexpr uint16_t kLongTaskHalfMoves = 15;
+    static constexpr uint32_t SlotsForTask(uint16_t taskHalfMoves)
+    {
+        return taskHalfMoves < kLongTaskHalfMoves ? 0x4000 : 0x80000;
+    }
+
     // The subproblem key of a heuristic set and its parameters key.
     static int64_t SubproblemKey(uint32_t heuristicSet, int32_t parametersKey)
     {

@@ -36,9 +36,6 @@ std::atomic<uint32_t> g_nConsoleSeconds{0};
 namespace {
 
 // Slots of the temporary register's hash table: long tasks get 32 times those of short ones.
-constexpr uint16_t kLongTaskHalfMoves = 15;
-constexpr uint32_t kShortTaskSlots = 16384;
-constexpr uint32_t kLongTaskSlots = 524288;
 // Tasks of more half-moves than these get the pre-analysis and the pre-passes, may ask for
 // another thread count, and get the pinned-rook probe.
 constexpr uint16_t kPreAnalysisHalfMoves = 3;
@@ -393,7 +390,7 @@ int8_t RunRootThreads(TChessboard& node, uint16_t plies, TSolveResult* solutions
         data.m_pRootNode = &root;
     if (problem.Options().ClearRegisterOnStartSolving)
         reg.Clear(0);
-    reg.SetHashTableSize(root.taskHalfMoves < kLongTaskHalfMoves ? kShortTaskSlots : kLongTaskSlots, true);
+    reg.SetHashTableSize(TAggregatedTemporaryChessboardRegister::SlotsForTask(root.taskHalfMoves), true);
     problem.ClearSolutions();
     ReinsertKeptPositions(problem);
     data.m_bRelaxationDone = 0;

@@ -27,9 +27,6 @@
 
 namespace {
 
-constexpr uint16_t kLongTaskHalfMoves = 15;
-constexpr uint32_t kShortTaskSlots = 0x4000;
-constexpr uint32_t kLongTaskSlots = 0x80000;
 constexpr uint16_t kPreAnalysisHalfMoves = 3;
 constexpr uint32_t kProgressEvery = 10;
 
@@ -318,8 +315,8 @@ TProblemHeuristics PrepareProblemHeuristics(ProblemCollection& collection, uint3
     if (!IsCheckCode(start.blackKingCheck)) {
         // Reset the control and size the register.
         problem->m_ctl.ResetForRun();
-        problem->m_regTemporary.SetHashTableSize(start.taskHalfMoves < kLongTaskHalfMoves ? kShortTaskSlots
-                                                                                          : kLongTaskSlots,
+        problem->m_regTemporary.SetHashTableSize(TAggregatedTemporaryChessboardRegister::SlotsForTask(
+                                                     start.taskHalfMoves),
             true);
         problem->ClearSolutions();
         problem->m_pCurrentBoard = problem->m_pStartBoard;

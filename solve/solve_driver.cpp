@@ -81,8 +81,6 @@ private:
 };
 
 constexpr uint16_t kLongTaskHalfMoves = 15;
-constexpr uint32_t kShortTaskSlots = 0x4000;
-constexpr uint32_t kLongTaskSlots = 0x80000;
 constexpr uint8_t kMaxRootThreads = 64;
 // Men (kings included) up to which a long task's root is asked of the tablebase.
 constexpr int kTablebaseMen = 7;
@@ -498,7 +496,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     // The deepest node-stack slot a task uses is its own half-move count.
     if (halfMoves < 1 || halfMoves > kMaxHalfMoves)
         throw ChessException("The task is too long: at most " + std::to_string(kMaxHalfMoves) + " half-moves.");
-    problem.m_regTemporary.SetHashTableSize(halfMoves < kLongTaskHalfMoves ? kShortTaskSlots : kLongTaskSlots, false);
+    problem.m_regTemporary.SetHashTableSize(TAggregatedTemporaryChessboardRegister::SlotsForTask(halfMoves), false);
 
     // The memory quota of the global register.
     GlobalRegisterManager().SetMemoryQuota(GlobalRegisterQuotaForProblem(problem.m_wFlags, problem.m_nGlobRegMB,

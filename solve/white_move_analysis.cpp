@@ -48,9 +48,6 @@
 namespace {
 
 // Slots of the temporary register's hash table: long tasks get 32 times those of short ones.
-constexpr uint16_t kLongTaskHalfMoves = 15;
-constexpr uint32_t kShortTaskSlots = 16384;
-constexpr uint32_t kLongTaskSlots = 524288;
 // The first-move flag that the root pre-analysis sets on interference moves.
 constexpr uint8_t kInterferenceMark = 0x40;
 constexpr int kMostPerPiece = 32;  // a queen's 27, a pawn's 12 promotions, a king's 10
@@ -83,7 +80,7 @@ uint32_t RegisterSlots(const TChessProblem& problem, const TChessboard& node)
 {
     const TChessboard* root = problem.GetStartBoard();
     const uint16_t task = root ? root->taskHalfMoves : node.taskHalfMoves;
-    return task < kLongTaskHalfMoves ? kShortTaskSlots : kLongTaskSlots;
+    return TAggregatedTemporaryChessboardRegister::SlotsForTask(task);
 }
 
 // The whole node as it was before the one-colour simplification, written back when the

@@ -20,9 +20,6 @@
 namespace {
 
 constexpr int8_t kClearSubregisters = -1;  // the temporary register's sub-registers only
-constexpr uint32_t kShortTaskSlots = 0x4000;
-constexpr uint32_t kLongTaskSlots = 0x80000;
-constexpr uint16_t kLongTaskHalfMoves = 15;
 
 bool IsOnBoardCoordinate(int c) { return c >= 0 && c <= 7; }
 
@@ -147,7 +144,7 @@ void RunRootMateProbe(TChessboard& node, TFinalPassFacts& facts)
             break;
         }
         problem.m_regTemporary.Clear(kClearSubregisters);
-        problem.m_regTemporary.SetHashTableSize(startHalfMoves < kLongTaskHalfMoves ? kShortTaskSlots : kLongTaskSlots,
+        problem.m_regTemporary.SetHashTableSize(TAggregatedTemporaryChessboardRegister::SlotsForTask(startHalfMoves),
             true);
     }
     data.m_usQuickerMateMoveCap = savedDepth;
