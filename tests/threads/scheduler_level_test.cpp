@@ -94,6 +94,33 @@ protected:
     std::vector<std::unique_ptr<TOwnedChessboard>> m_slotBoards;
 };
 
+// Another thread holds the scheduler lock from construction until Release.
+class SchedulerLockHeldElsewhere {
+public:
+    SchedulerLockHeldElsewhere()
+    {
+        m_pHolder = platform::StartOwnThread([this] {
+            std::lock_guard<std::recursive_mutex> lock(SchedulerLock());
+            m_taken.set_value();
+            m_release.get_future().wait();
+        });
+        m_taken.get_future().wait();
+    }
+    ~SchedulerLockHeldElsewhere() { Release(); }
+    void Release()
+    {
+        if (!m_pHolder)
+            return;
+        m_release.set_value();
+        m_pHolder->Join();
+        m_pHolder.reset();
+    }
+
+private:
+    std::promise<void> m_taken, m_release;
+    std::unique_ptr<platform::Thread> m_pHolder;
+};
+
 // Half-moves left of a node at level index k + 6 (k = 0 the deepest scheduler level).
 uint16_t NodeAtK(int k) { return static_cast<uint16_t>(kPlies - 2 * (k + 6)); }
 
@@ -310,18 +337,11 @@ TEST_F(SchedulerLevelTest, NoStartAtTheThreadLimitAndNoLockTaken)
     SchedulerThreadCount() += 5;
     SetSchedulerThreadLimit(5);
     // Another thread holds the scheduler lock: a start that took it would block.
-    std::promise<void> taken, release;
-    auto holder = platform::StartOwnThread([&] {
-        std::lock_guard<std::recursive_mutex> lock(SchedulerLock());
-        taken.set_value();
-        release.get_future().wait();
-    });
-    taken.get_future().wait();
+    SchedulerLockHeldElsewhere holder;
     platform::Thread* started = nullptr;
     const auto start = platform::StartOwnThread([&] { started = level.StartSlotThread(child, 0, 1); });
     const bool returned = platform::WaitForThread(*start, 5000);
-    release.set_value();
-    holder->Join();
+    holder.Release();
     EXPECT_TRUE(returned);
     start->Join();
     EXPECT_EQ(started, nullptr);
@@ -341,13 +361,7 @@ TEST_F(SchedulerLevelTest, TheSlotCopyIsMadeWithoutTheSchedulerLock)
     TChessboard& child = Child(node);
     std::atomic<uint8_t>& above = node.analysisData->m_aucPlyMoveCount[node.halfMovesLeft + 1];
     above.store(9);
-    std::promise<void> taken, release;
-    auto holder = platform::StartOwnThread([&] {
-        std::lock_guard<std::recursive_mutex> lock(SchedulerLock());
-        taken.set_value();
-        release.get_future().wait();
-    });
-    taken.get_future().wait();
+    SchedulerLockHeldElsewhere holder;
     platform::Thread* started = nullptr;
     const auto start = platform::StartOwnThread([&] { started = level.StartSlotThread(child, 0, 1); });
     // The fixture's clock is fake: at most about 10 s of looks.
@@ -355,8 +369,7 @@ TEST_F(SchedulerLevelTest, TheSlotCopyIsMadeWithoutTheSchedulerLock)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(above.load(), 0);
     EXPECT_FALSE(start->HasEnded());
-    release.set_value();
-    holder->Join();
+    holder.Release();
     start->Join();
     ASSERT_NE(started, nullptr);
     int8_t r = kSlotNoResult;
