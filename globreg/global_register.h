@@ -346,6 +346,8 @@ public:
 private:
     uint64_t MemoryUsedLocked(uint64_t key) const;
     bool IsPending(uint64_t key);
+    // After every change of m_mapRegisters, under the register lock.
+    static void NoteMapChanged();
     void DropDamaged(TGlobalRegister* reg);
     bool AnyUseLocked() const;
 

@@ -95,7 +95,26 @@ uint64_t GlobalRegisterQuotaForProblem(uint16_t problemFlags, int32_t megabytes)
     return GlobalRegisterQuotaForProblem(problemFlags, megabytes, DefaultGlobalRegisterQuota());
 }
 
-TGlobalRegisterManager::TGlobalRegisterManager() = default;
+namespace {
+
+// Moves on with every change of any manager's register map, and with every new manager: a
+// thread's kept answer below holds while the count stands.
+std::atomic<uint64_t> g_ullMapChanges{1};
+
+// The last IsLoadedPlainInMemory answer of this thread.
+struct TLoadedPlainAnswer {
+    const TGlobalRegisterManager* manager = nullptr;
+    uint64_t changes = 0;
+    uint64_t key = 0;
+    bool loadedPlain = false;
+};
+thread_local TLoadedPlainAnswer t_lastLoadedPlain;
+
+}  // namespace
+
+TGlobalRegisterManager::TGlobalRegisterManager() { NoteMapChanged(); }
+
+void TGlobalRegisterManager::NoteMapChanged() { g_ullMapChanges.fetch_add(1, std::memory_order_acq_rel); }
 
 TGlobalRegisterManager::~TGlobalRegisterManager()
 {
@@ -189,6 +208,7 @@ TGlobalRegister* TGlobalRegisterManager::Lookup(const TChessboard& board, Regist
         {
             std::lock_guard<std::recursive_mutex> guard(m_csRegister);
             m_mapRegisters[key] = reg;
+            NoteMapChanged();
         }
         std::lock_guard<std::mutex> pending(m_csPending);
         m_mapPending.erase(key);
@@ -250,12 +270,22 @@ TGlobalRegister* TGlobalRegisterManager::FindLoaded(const TChessboard& board)
 
 bool TGlobalRegisterManager::IsLoadedPlainInMemory(const TChessboard& board)
 {
+    // Asked at every move of a search: the thread's last answer stands while no map changed, so
+    // that the threads do not all queue for the register lock.
+    const uint64_t key = PieceCountKey(board);
+    TLoadedPlainAnswer& last = t_lastLoadedPlain;
+    if (last.manager == this && last.key == key && last.changes == g_ullMapChanges.load(std::memory_order_acquire))
+        return last.loadedPlain;
     std::lock_guard<std::recursive_mutex> guard(m_csRegister);
-    const auto it = m_mapRegisters.find(PieceCountKey(board));
-    if (it == m_mapRegisters.end() || !it->second)
-        return false;
-    const TGlobalRegister& reg = *it->second;
-    return reg.IsLoaded() && !reg.IsOnDisk() && !reg.IsRandomAccessPacked();
+    const uint64_t changes = g_ullMapChanges.load(std::memory_order_acquire);
+    const auto it = m_mapRegisters.find(key);
+    bool loadedPlain = false;
+    if (it != m_mapRegisters.end() && it->second) {
+        const TGlobalRegister& reg = *it->second;
+        loadedPlain = reg.IsLoaded() && !reg.IsOnDisk() && !reg.IsRandomAccessPacked();
+    }
+    last = {this, changes, key, loadedPlain};
+    return loadedPlain;
 }
 
 bool TGlobalRegisterManager::AddUse(TGlobalRegister* reg)
@@ -311,6 +341,7 @@ void TGlobalRegisterManager::DropDamaged(TGlobalRegister* reg)
     for (auto& [key, mapped] : m_mapRegisters)
         if (mapped == reg)
             mapped = nullptr;
+    NoteMapChanged();
     delete reg;
 }
 
@@ -327,6 +358,7 @@ void TGlobalRegisterManager::ReleaseGlobalSubregister(const TChessboard& board)
         reg = it->second;
         // Out of the map first: the wait below holds no register lock, and no look-up finds it.
         m_mapRegisters.erase(it);
+        NoteMapChanged();
     }
     if (reg)
         RemoveWhenUnused(reg, false);
@@ -349,6 +381,7 @@ void TGlobalRegisterManager::RemoveWhenUnused(TGlobalRegister* reg, bool)
     std::lock_guard<std::recursive_mutex> guard(m_csRegister);
     for (auto it = m_mapRegisters.begin(); it != m_mapRegisters.end();)
         it = it->second == reg ? m_mapRegisters.erase(it) : std::next(it);
+    NoteMapChanged();
     delete reg;
 }
 
@@ -384,6 +417,7 @@ bool TGlobalRegisterManager::UnloadAll(bool keepUsed)
             delete reg;
         m_mapRegisters.clear();
         m_mapUses.clear();
+        NoteMapChanged();
         return true;
     }
     for (auto it = m_mapRegisters.begin(); it != m_mapRegisters.end();) {
@@ -398,6 +432,7 @@ bool TGlobalRegisterManager::UnloadAll(bool keepUsed)
         delete reg;
         it = m_mapRegisters.erase(it);
     }
+    NoteMapChanged();
     return true;
 }
 

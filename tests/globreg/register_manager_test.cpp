@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "board/chessboard.h"
@@ -347,6 +350,44 @@ TEST(TGlobalRegisterManager, PlainInMemoryIsAnsweredWithoutHandingOutTheRegister
     manager.StampAccess(reg, false);
     EXPECT_TRUE(manager.UnloadAll());
     EXPECT_FALSE(manager.IsLoadedPlainInMemory(board));
+}
+
+// The answer is asked at every move and kept by each thread between changes: every change of
+// the map, by any thread and of a new manager in the same place, shows in the next answer.
+TEST(TGlobalRegisterManager, APlainInMemoryAnswerFollowsEveryChangeOfTheMap)
+{
+    auto plain = [](TGlobalRegisterManager&, TGlobalRegister& reg, bool, bool) {
+        reg.AttachData(AllocateZeroedHeapBuffer(kThreeManBytes), kThreeManBytes);
+        return true;
+    };
+    const TChessboard board = BoardOf("Ka1 Qb3 kh8");
+    std::optional<TGlobalRegisterManager> manager(std::in_place);
+    manager->SetLoader(plain);
+    auto load = [&] {
+        TGlobalRegister* reg = GetGlobalSubregister(*manager, board);
+        ASSERT_NE(reg, nullptr);
+        manager->StampAccess(reg, false);
+        EXPECT_TRUE(manager->IsLoadedPlainInMemory(board));
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> removals = {
+        {"released", [&] { manager->ReleaseGlobalSubregister(board); }},
+        {"unloaded, keeping used ones", [&] { EXPECT_TRUE(manager->UnloadAll(true)); }},
+        {"unloaded", [&] { EXPECT_TRUE(manager->UnloadAll()); }},
+        {"unloaded by another thread",
+            [&] { platform::StartOwnThread([&] { EXPECT_TRUE(manager->UnloadAll()); })->Join(); }},
+        {"a new manager in its place",
+            [&] {
+                manager.reset();
+                manager.emplace();
+                manager->SetLoader(plain);
+            }},
+    };
+    for (const auto& [name, remove] : removals) {
+        SCOPED_TRACE(name);
+        load();
+        remove();
+        EXPECT_FALSE(manager->IsLoadedPlainInMemory(board));
+    }
 }
 
 TEST(TGlobalRegisterManager, UsesAreCountedWhileBusy)
