@@ -101,14 +101,40 @@ namespace {
 // thread's kept answer below holds while the count stands.
 std::atomic<uint64_t> g_ullMapChanges{1};
 
-// The last IsLoadedPlainInMemory answer of this thread.
-struct TLoadedPlainAnswer {
-    const TGlobalRegisterManager* manager = nullptr;
-    uint64_t changes = 0;
-    uint64_t key = 0;
-    bool loadedPlain = false;
+// A thread's last few answers of one question about a manager's map, good while the count of
+// changes stands.
+class TKeptMapAnswers {
+public:
+    const bool* Find(const TGlobalRegisterManager* manager, uint64_t key) const
+    {
+        const uint64_t changes = g_ullMapChanges.load(std::memory_order_acquire);
+        for (const TEntry& entry : m_aEntries)
+            if (entry.manager == manager && entry.key == key && entry.changes == changes)
+                return &entry.answer;
+        return nullptr;
+    }
+    // `changes` as read under the register lock, before the map was asked.
+    void Keep(const TGlobalRegisterManager* manager, uint64_t changes, uint64_t key, bool answer)
+    {
+        m_aEntries[m_uNext++ % kEntries] = {manager, changes, key, answer};
+    }
+
+private:
+    static constexpr unsigned kEntries = 4;
+    struct TEntry {
+        const TGlobalRegisterManager* manager = nullptr;
+        uint64_t changes = 0;
+        uint64_t key = 0;
+        bool answer = false;
+    };
+    TEntry m_aEntries[kEntries];
+    unsigned m_uNext = 0;
 };
-thread_local TLoadedPlainAnswer t_lastLoadedPlain;
+
+// IsLoadedPlainInMemory's answers, and the keys Lookup found with a null register (a load that
+// failed): both are asked at nearly every move.
+thread_local TKeptMapAnswers t_loadedPlain;
+thread_local TKeptMapAnswers t_nullEntries;
 
 }  // namespace
 
@@ -152,11 +178,18 @@ TGlobalRegister* TGlobalRegisterManager::Lookup(const TChessboard& board, Regist
     enum class Found { Absent, Null, Register };
     TGlobalRegister* hit = nullptr;
     auto find = [&]() {
+        if (t_nullEntries.Find(this, key))
+            return Found::Null;
         std::lock_guard<std::recursive_mutex> guard(m_csRegister);
+        const uint64_t changes = g_ullMapChanges.load(std::memory_order_acquire);
         const auto it = m_mapRegisters.find(key);
         if (it == m_mapRegisters.end())
             return Found::Absent;
-        if (!it->second || !AddUse(it->second))
+        if (!it->second) {
+            t_nullEntries.Keep(this, changes, key, true);
+            return Found::Null;
+        }
+        if (!AddUse(it->second))
             return Found::Null;
         hit = it->second;
         return Found::Register;
@@ -273,9 +306,8 @@ bool TGlobalRegisterManager::IsLoadedPlainInMemory(const TChessboard& board)
     // Asked at every move of a search: the thread's last answer stands while no map changed, so
     // that the threads do not all queue for the register lock.
     const uint64_t key = PieceCountKey(board);
-    TLoadedPlainAnswer& last = t_lastLoadedPlain;
-    if (last.manager == this && last.key == key && last.changes == g_ullMapChanges.load(std::memory_order_acquire))
-        return last.loadedPlain;
+    if (const bool* kept = t_loadedPlain.Find(this, key))
+        return *kept;
     std::lock_guard<std::recursive_mutex> guard(m_csRegister);
     const uint64_t changes = g_ullMapChanges.load(std::memory_order_acquire);
     const auto it = m_mapRegisters.find(key);
@@ -284,7 +316,7 @@ bool TGlobalRegisterManager::IsLoadedPlainInMemory(const TChessboard& board)
         const TGlobalRegister& reg = *it->second;
         loadedPlain = reg.IsLoaded() && !reg.IsOnDisk() && !reg.IsRandomAccessPacked();
     }
-    last = {this, changes, key, loadedPlain};
+    t_loadedPlain.Keep(this, changes, key, loadedPlain);
     return loadedPlain;
 }
 

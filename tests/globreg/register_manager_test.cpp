@@ -390,6 +390,31 @@ TEST(TGlobalRegisterManager, APlainInMemoryAnswerFollowsEveryChangeOfTheMap)
     }
 }
 
+// A failed load leaves a null register, which later look-ups answer without a load; once the map
+// changes, a look-up loads again.
+TEST(TGlobalRegisterManager, AFailedLoadIsAnsweredUntilTheMapChanges)
+{
+    TGlobalRegisterManager manager;
+    int loads = 0;
+    bool succeed = false;
+    manager.SetLoader([&](TGlobalRegisterManager&, TGlobalRegister& reg, bool, bool) {
+        ++loads;
+        if (succeed)
+            reg.AttachData(AllocateZeroedHeapBuffer(kThreeManBytes), kThreeManBytes);
+        return succeed;
+    });
+    const TChessboard board = BoardOf("Ka1 Qb3 kh8");
+    EXPECT_EQ(GetGlobalSubregister(manager, board), nullptr);
+    EXPECT_EQ(GetGlobalSubregister(manager, board), nullptr);
+    EXPECT_EQ(loads, 1);
+    succeed = true;
+    platform::StartOwnThread([&] { EXPECT_TRUE(manager.UnloadAll()); })->Join();
+    TGlobalRegister* reg = GetGlobalSubregister(manager, board);
+    ASSERT_NE(reg, nullptr);
+    EXPECT_EQ(loads, 2);
+    manager.StampAccess(reg, false);
+}
+
 TEST(TGlobalRegisterManager, UsesAreCountedWhileBusy)
 {
     TGlobalRegisterManager manager;
