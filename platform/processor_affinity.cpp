@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/thread.h"
+
 namespace platform {
 namespace {
 
@@ -74,7 +76,10 @@ AffinitySource InstallAffinitySource(AffinitySource source)
 bool ApplyProcessAffinity(uint64_t mask)
 {
     const AffinitySink sink = g_sink.load(std::memory_order_acquire);
-    return sink ? sink(mask) : SystemApply(mask);
+    const bool applied = sink ? sink(mask) : SystemApply(mask);
+    // The waits keep whether they may look before they sleep: they ask again.
+    NoteProcessAffinitySet();
+    return applied;
 }
 
 AffinitySink InstallAffinitySink(AffinitySink sink) { return g_sink.exchange(sink, std::memory_order_acq_rel); }

@@ -198,13 +198,29 @@ void TakeNiceValue(PooledThread& self, int nice)
 // the process may run on more than one processor: on one, the awaited thread needs that one.
 constexpr int kSpinLooks = 100;
 
-// Asked each time: the program may narrow its processors while it runs, and the question costs
-// less than one look.
+// The answer is kept per thread: the system's question takes a lock of the task and showed in
+// the profiles of many threads. The program's own change of its processors moves the epoch on;
+// a change from outside is seen at the latest kSpinAnswerLooks waits later.
+constexpr uint32_t kSpinAnswerLooks = 1024;
+std::atomic<uint32_t> AffinityEpoch{1};
+
+struct KnownSpinAnswer {
+    uint32_t epoch = 0;  // 0: never asked
+    uint32_t uses = 0;
+    bool several = false;
+};
+thread_local KnownSpinAnswer OwnSpinAnswer;
+
 bool SpinWaitsPay()
 {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 1;
+    KnownSpinAnswer& known = OwnSpinAnswer;
+    const uint32_t epoch = AffinityEpoch.load(std::memory_order_acquire);
+    if (known.epoch != epoch || ++known.uses >= kSpinAnswerLooks) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        known = {epoch, 0, sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 1};
+    }
+    return known.several;
 }
 
 template <typename Done>
@@ -363,6 +379,10 @@ int NiceValueForPriority(int priority)
 uint32_t CurrentThreadId() { return static_cast<uint32_t>(gettid()); }
 
 void NoteProcessNiceValueSet() { NiceEpoch.fetch_add(1, std::memory_order_acq_rel); }
+
+void NoteProcessAffinitySet() { AffinityEpoch.fetch_add(1, std::memory_order_acq_rel); }
+
+bool WaitsLookBeforeSleeping() { return SpinWaitsPay(); }
 
 TThreadStartGate SetThreadStartGate(TThreadStartGate gate) { return StartGate.exchange(gate); }
 

@@ -97,6 +97,11 @@ inline std::unique_ptr<Thread> StartOwnThread(std::function<void()> body)
 // Tells the pool that the nice value of every thread of the process was set: the values it keeps
 // for its threads and their starters are read from the system again.
 void NoteProcessNiceValueSet();
+// Tells the pool that the processors of the process were set: whether a wait looks a few times
+// before it sleeps (only where the process may run on more than one) is asked again.
+void NoteProcessAffinitySet();
+// Whether a wait of the calling thread looks a few times, yielding, before it sleeps.
+bool WaitsLookBeforeSleeping();
 
 // Decides whether the system is asked for a thread; tests install one that refuses, and Start
 // then fails as when the system refuses.

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <thread>
 
+#include "platform/thread.h"
+
 namespace {
 
 std::optional<platform::AffinityMasks> Unreadable() { return std::nullopt; }
@@ -59,8 +61,12 @@ TEST(ApplyProcessAffinity, ReachesEveryThreadAndRefusesAnEmptyMask)
     EXPECT_FALSE(platform::ApplyProcessAffinity(0));
     EXPECT_EQ(platform::QueryAffinityMasks()->process, original);
 
+    const bool looked = platform::WaitsLookBeforeSleeping();
+    EXPECT_EQ(looked, std::popcount(original) > 1);
     ASSERT_TRUE(platform::ApplyProcessAffinity(lowest));
     EXPECT_EQ(platform::QueryAffinityMasks()->process, lowest);
+    // On one processor a wait sleeps at once, from the next wait on.
+    EXPECT_FALSE(platform::WaitsLookBeforeSleeping());
     cpu_set_t set;
     CPU_ZERO(&set);
     ASSERT_EQ(sched_getaffinity(tid, sizeof set, &set), 0);
@@ -70,6 +76,7 @@ TEST(ApplyProcessAffinity, ReachesEveryThreadAndRefusesAnEmptyMask)
     CPU_ZERO(&set);
     ASSERT_EQ(sched_getaffinity(tid, sizeof set, &set), 0);
     EXPECT_EQ(static_cast<uint64_t>(CPU_COUNT(&set)), static_cast<uint64_t>(std::popcount(original)));
+    EXPECT_EQ(platform::WaitsLookBeforeSleeping(), looked);
     done = true;
     other.join();
 }
