@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "board/checks.h"
+#include "board/evasions.h"
 #include "board/make_move.h"
 #include "board/side_moves.h"
 #include "heuristics/position/last_moved_piece.h"
@@ -101,6 +103,25 @@ bool Accepts(TChessboard& child, int netGain)
 template <MaterialGainKind Kind>
 bool BlackTurn(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t balance);
 
+// Some White move mates at once. With the bound out of reach three half-moves from the end this
+// is the whole answer: no line below reaches the bound, so a checking move wins exactly when Black
+// has no legal reply.
+bool MatesAtOnce(TChessboard& node)
+{
+    // Black's reply needs a half-move left.
+    if (node.halfMovesLeft < 2)
+        return false;
+    TMove checks[kMaxMoves];
+    const int count = GenerateWhiteCheckingMoves(node, checks);
+    for (int i = 0; i < count; ++i) {
+        TChessboard& child = NextNodeSlot(node);
+        if (MakeWhiteMove(child, checks[i]) != kMoveRefused && IsCheckCode(child.blackKingCheck) &&
+            !BlackHasLegalMove(child))
+            return true;
+    }
+    return false;
+}
+
 // White's turn. With `out` every winning move is written; otherwise the first one answers 1.
 template <MaterialGainKind Kind>
 int WhiteTurn(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t balance, TMove* out)
@@ -114,6 +135,8 @@ int WhiteTurn(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t balan
     // With the bound out of reach only a mate wins; three half-moves from the end that is a mate
     // at once, which needs a checking move.
     const bool mateOnly = halfMoves == 3 && balance + MaterialCeiling<Kind>(node) < bound;
+    if (mateOnly && !out)
+        return MatesAtOnce(node) ? 1 : 0;
     TMove moves[kMaxSideMoves];
     const int count = GenerateAllWhiteMoves(node, moves);
     int wins = 0;

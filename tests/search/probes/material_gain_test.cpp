@@ -85,6 +85,9 @@ const GainCase kGainCases[] = {
     {"QuietCaptureThreeHalfMovesOutNotFour", "Kg1 Rd1 kh8 nd5", 9, 3, 4, 0, Instance::Strict, false},
     // Black to move without a half-move left: nothing is searched.
     {"NoHalfMoveLeft", "Kh5 Rd1 Na6 Pb7 kc8", 0, 2, -5, 0, Instance::Strict, false},
+    // With the bound out of reach Qa8 mates; without a half-move for Black's reply nothing wins.
+    {"OutOfReachMateWins", "Kg6 Qa1 kh8", 3, 3, 100, 0, Instance::Collect, true},
+    {"OutOfReachMateNeedsAReplyHalfMove", "Kg6 Qa1 kh8", 1, 3, 100, 0, Instance::Strict, false},
 };
 
 class MaterialGainTest : public testing::TestWithParam<GainCase> {};
@@ -172,6 +175,33 @@ TEST(CollectWhiteMovesWinningMaterial, AgainstABareKingListsTheMates)
         }
     }
     EXPECT_GT(positions, 100);
+    EXPECT_GT(mates[0], 3);
+    EXPECT_GT(mates[1], mates[0]);
+}
+
+// With the bound out of every line's reach only mates win, in every instance and in any position:
+// White in check, castling and en passant included.
+TEST(SearchMaterialGain, WithTheBoundOutOfReachOnlyMatesWin)
+{
+    std::mt19937 rng(20261221);
+    int positions = 0, mates[2] = {0, 0};
+    for (int i = 0; i < 4000 && positions < 300; ++i) {
+        auto line = RandomLine(rng, true, 8);
+        if (!line)
+            continue;
+        TChessboard& node = *line->last;
+        ++positions;
+        for (int depth = 0; depth < 2; ++depth) {
+            const uint8_t halfMoves = depth == 0 ? 3 : 5;
+            SCOPED_TRACE(testing::Message() << "case " << i << ", " << int{halfMoves} << " half-moves");
+            // The last half-move is Black's, which must find no legal reply.
+            const bool mate = WhiteMatesWith<SearchMakers>(node, halfMoves - 2);
+            mates[depth] += mate ? 1 : 0;
+            for (const Instance instance : {Instance::Callback, Instance::Strict, Instance::Collect})
+                EXPECT_EQ(Search(instance, node, halfMoves, 1000, 0), mate) << static_cast<int>(instance);
+        }
+    }
+    EXPECT_GT(positions, 200);
     EXPECT_GT(mates[0], 3);
     EXPECT_GT(mates[1], mates[0]);
 }
