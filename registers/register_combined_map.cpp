@@ -137,16 +137,14 @@ TRegisterItemValue* TRegisterCombinedMap::Insert(const TChessboardRegisterItem& 
     TRegisterItemValue value)
 {
     uint64_t& word = m_pSlots[slot];
-    if (word == 0) {
-        auto vector = std::make_unique<TVector>();
-        vector->reserve(kVectorSlotItems);
-        word = reinterpret_cast<uint64_t>(vector.release());
-    }
+    if (word == 0)
+        word = reinterpret_cast<uint64_t>(new TVector);
     if (!(word & kMapBit)) {
         TVector& vector = *VectorOf(word);
-        if (vector.size() < kVectorSlotItems) {
-            vector.push_back(TRegisterVectorItem{key, value});  // within the reserved room
-            return &vector.back().value;
+        if (vector.count < kVectorSlotItems) {
+            TRegisterVectorItem& item = vector.items[vector.count++];
+            item = TRegisterVectorItem{key, value};
+            return &item.value;
         }
         ConvertSlotToTree(slot);
     }
@@ -180,9 +178,10 @@ uint32_t TRegisterCombinedMap::RemoveNMoversInSlot(uint16_t m, uint16_t n, uint3
         return static_cast<uint32_t>(before - tree.size());
     }
     TVector& vector = *VectorOf(word);
-    const size_t before = vector.size();
-    std::erase_if(vector, [m, n](const TRegisterVectorItem& item) { return Matches(item.value, m, n); });
-    return static_cast<uint32_t>(before - vector.size());
+    const uint32_t before = vector.count;
+    const auto matches = [m, n](const TRegisterVectorItem& item) { return Matches(item.value, m, n); };
+    vector.count = static_cast<uint32_t>(std::remove_if(vector.begin(), vector.end(), matches) - vector.begin());
+    return before - vector.count;
 }
 
 uint32_t TRegisterCombinedMap::RemoveNMovers(uint16_t m, uint16_t n)

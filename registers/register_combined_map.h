@@ -14,16 +14,26 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
-#include <vector>
 
 #include "registers/register_item.h"
 
 class TRegisterCombinedMap {
 public:
-    using TVector = std::vector<TRegisterVectorItem>;
-    using TTree = std::map<TChessboardRegisterItem, TRegisterItemValue, TRegisterKeyLess>;
-
     static constexpr uint32_t kVectorSlotItems = 8;
+
+    // A vector slot's container: the count and room for eight items in one block, so that a
+    // lookup reaches the items without a further pointer.
+    struct TVector {
+        uint32_t count = 0;
+        TRegisterVectorItem items[kVectorSlotItems];
+
+        size_t size() const { return count; }
+        const TRegisterVectorItem* begin() const { return items; }
+        const TRegisterVectorItem* end() const { return items + count; }
+        TRegisterVectorItem* begin() { return items; }
+        TRegisterVectorItem* end() { return items + count; }
+    };
+    using TTree = std::map<TChessboardRegisterItem, TRegisterItemValue, TRegisterKeyLess>;
 
     TRegisterCombinedMap() = default;
     ~TRegisterCombinedMap() { Free(); }
