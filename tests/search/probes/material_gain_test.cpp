@@ -206,6 +206,31 @@ TEST(SearchMaterialGain, WithTheBoundOutOfReachOnlyMatesWin)
     EXPECT_GT(mates[1], mates[0]);
 }
 
+// On the last half-move the answer without a list is whether the list has a move, in any position:
+// captures, promotions, en passant and check evasions among them.
+TEST(CollectWhiteMovesWinningMaterial, AnswersAsItsListOnTheLastHalfMove)
+{
+    std::mt19937 rng(20261222);
+    int positions = 0, wins = 0;
+    for (int i = 0; i < 3000 && positions < 400; ++i) {
+        auto line = RandomLine(rng, true);
+        if (!line)
+            continue;
+        TChessboard& node = *line->last;
+        ++positions;
+        for (const int16_t bound : {1, 3, 5, 8, 9, 11})
+            for (const int16_t balance : {-2, 0, 2}) {
+                SCOPED_TRACE(testing::Message() << "case " << i << ", bound " << bound << ", balance " << balance);
+                TMove list[kMaxMoves];
+                const int listed = CollectWhiteMovesWinningMaterial(node, 1, bound, balance, list);
+                EXPECT_EQ(CollectWhiteMovesWinningMaterial(node, 1, bound, balance), listed != 0 ? 1 : 0);
+                wins += listed != 0 ? 1 : 0;
+            }
+    }
+    EXPECT_GT(positions, 300);
+    EXPECT_GT(wins, 100);
+}
+
 bool g_accept = true;
 int g_asked = 0;
 bool TestAcceptance(TChessboard&)
