@@ -175,6 +175,8 @@ void TAggregatedTemporaryChessboardRegister::ExchangeTemporaryData(TAggregatedTe
     m_mapProtect.swap(other.m_mapProtect);
     m_mapSubregisters.swap(other.m_mapSubregisters);
     m_mapTable.Swap(other.m_mapTable);
+    NoteSlotCount();
+    other.NoteSlotCount();
     ExchangeAtomic(m_nSubregisterTotal, other.m_nSubregisterTotal);
     ExchangeAtomic(m_nTableCount, other.m_nTableCount);
     // The sub-registers log and evict through the register that now holds them.
@@ -201,8 +203,8 @@ void TAggregatedTemporaryChessboardRegister::SwapWith(TAggregatedTemporaryChessb
     TAggregatedTemporaryChessboardRegister& high = this < &other ? other : *this;
     TRegisterWriteGuard lowRegister(low.m_csRegister);
     TRegisterWriteGuard highRegister(high.m_csRegister);
-    TRegisterWriteGuard lowTable(low.m_csTable);
-    TRegisterWriteGuard highTable(high.m_csTable);
+    const TWholeTableGuard<true> lowTable(low);
+    const TWholeTableGuard<true> highTable(high);
     if (whole)
         TChessboardRegister<bool>::Swap(other);
     ExchangeTemporaryData(other);

@@ -124,7 +124,7 @@ bool SaveTableLevel(const TRegisterCombinedMap& table, Sink& sink, uint16_t n)
 template <typename Register, typename Sink>
 bool SaveLockedTable(const Register& reg, Sink& sink, uint16_t n)
 {
-    TRegisterReadGuard guard(reg.TableLock());
+    const typename Register::template TWholeTableGuard<false> guard(reg);
     return SaveTableLevel(reg.Table(), sink, n);
 }
 

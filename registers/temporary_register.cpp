@@ -40,7 +40,8 @@ template <int N>
 template <typename Answer>
 uint8_t TTemporaryChessboardRegister<N>::LookupWith(const uint8_t* squares, uint32_t hash, Answer answer) const
 {
-    TRegisterReadGuard guard(m_csTable);
+    TRegisterReadGuard guard;
+    LockSlotStripe(guard, hash);
     if (!m_mapTable.HasArray())
         return kRegisterUnknown;
     const TRegisterItemValue* value = m_mapTable.Find(MakeRegisterItem(squares), m_mapTable.SlotOf(hash));
@@ -112,7 +113,8 @@ uint8_t TTemporaryChessboardRegister<N>::LookupEntry(uint16_t p, const uint8_t* 
 template <int N>
 bool TTemporaryChessboardRegister<N>::FindEntry(const uint8_t* squares, uint32_t hash, TRegisterItemValue& value) const
 {
-    TRegisterReadGuard guard(m_csTable);
+    TRegisterReadGuard guard;
+    LockSlotStripe(guard, hash);
     if (!m_mapTable.HasArray())
         return false;
     const TRegisterItemValue* found = m_mapTable.Find(MakeRegisterItem(squares), m_mapTable.SlotOf(hash));
@@ -142,7 +144,8 @@ TRegisterInsertOutcome TTemporaryChessboardRegister<N>::InsertItem(uint16_t p, c
     bool report = false;
     TRegisterItemValue reported{};
     {
-        TRegisterWriteGuard guard(m_csTable);
+        TRegisterWriteGuard guard;
+        LockSlotStripe(guard, hash);
         if (!m_mapTable.HasArray())
             return Outcome::Unchanged;  // not sized yet: nothing can be stored
         const uint32_t slot = m_mapTable.SlotOf(hash);
@@ -225,8 +228,9 @@ void TTemporaryChessboardRegister<N>::Clear(bool keepArray, std::atomic<int32_t>
 {
     // The register lock first, as everywhere; the owner may hold it already.
     TRegisterWriteGuard registerGuard(m_csRegister);
-    TRegisterWriteGuard tableGuard(m_csTable);
+    const TWholeTableGuard<true> tableGuard(*this);
     m_mapTable.Clear(keepArray, &m_nTableCount, second, quiet);
+    NoteSlotCount();
     ClearDepthMapsLocked();
     m_nTableCount.store(0, std::memory_order_relaxed);
     AllowCoherenceReport();
@@ -235,8 +239,9 @@ void TTemporaryChessboardRegister<N>::Clear(bool keepArray, std::atomic<int32_t>
 template <int N>
 uint64_t TTemporaryChessboardRegister<N>::ResizeTable(uint32_t slots, bool keep)
 {
-    TRegisterWriteGuard guard(m_csTable);
+    const TWholeTableGuard<true> guard(*this);
     const uint64_t freed = m_mapTable.Resize(slots, keep);
+    NoteSlotCount();
     m_nTableCount.fetch_sub(static_cast<int32_t>(freed), std::memory_order_relaxed);
     return freed;
 }
@@ -244,7 +249,7 @@ uint64_t TTemporaryChessboardRegister<N>::ResizeTable(uint32_t slots, bool keep)
 template <int N>
 uint32_t TTemporaryChessboardRegister<N>::RemoveNMoversFromTable(uint16_t m, uint16_t n)
 {
-    TRegisterWriteGuard guard(m_csTable);
+    const TWholeTableGuard<true> guard(*this);
     const uint32_t removed = m_mapTable.RemoveNMovers(m, n);
     m_nTableCount.fetch_sub(static_cast<int32_t>(removed), std::memory_order_relaxed);
     return removed;

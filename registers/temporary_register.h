@@ -4,10 +4,13 @@
 // <0> is the base of the aggregated register, whose table holds what the search proved without
 // heuristic pruning; <1> is a sub-register holding what was found under one heuristic set.
 //
-// Locks: the register lock (of the base) before the table lock, always. Lookups hold the table
-// lock shared, inserts, clears and removals exclusively. The table count is atomic, so it can be
-// read without a lock. Callers of the inserts hold no lock of the register: a failed insert
-// evicts, and the eviction takes the register lock exclusively.
+// Locks: the register lock (of the base) before the table lock, always. The table lock is split
+// into stripes: a slot's items are guarded by the stripe of its index, so that lookups and inserts
+// on different stripes do not wait for each other. Lookups hold their slot's stripe shared,
+// inserts exclusively; clears, resizes, removals and walks hold every stripe, taken in index
+// order, and nothing holds one stripe while it takes another. The table count is atomic, so it
+// can be read without a lock. Callers of the inserts hold no lock of the register: a failed
+// insert evicts, and the eviction takes the register lock exclusively.
 
 #include <atomic>
 #include <cstdint>
@@ -76,9 +79,33 @@ public:
     uint32_t RemoveNMoversFromTable(uint16_t m, uint16_t n);
 
     int32_t GetTableCount() const { return m_nTableCount.load(std::memory_order_relaxed); }
-    // The table and its lock, for walks from outside (saving); hold the lock shared meanwhile.
+
+    // Stripes of the table lock; below this many slots every slot is guarded by stripe 0.
+    static constexpr uint32_t kTableStripes = 16;
+
+    // Every stripe of the table lock, in index order, until destroyed.
+    template <bool Exclusive>
+    class TWholeTableGuard {
+    public:
+        explicit TWholeTableGuard(const TTemporaryChessboardRegister& reg) : m_rStripes(reg.m_acsTable)
+        {
+            for (TRegisterSpinLock& stripe : m_rStripes)
+                Exclusive ? stripe.LockWrite() : stripe.LockRead();
+        }
+        ~TWholeTableGuard()
+        {
+            for (uint32_t i = kTableStripes; i-- > 0;)
+                Exclusive ? m_rStripes[i].UnlockWrite() : m_rStripes[i].UnlockRead();
+        }
+        TWholeTableGuard(const TWholeTableGuard&) = delete;
+        TWholeTableGuard& operator=(const TWholeTableGuard&) = delete;
+
+    private:
+        TRegisterSpinLock (&m_rStripes)[kTableStripes];
+    };
+
+    // The table, for walks from outside (saving); hold a TWholeTableGuard<false> meanwhile.
     const TRegisterCombinedMap& Table() const { return m_mapTable; }
-    TRegisterSpinLock& TableLock() const { return m_csTable; }
     // A new solve may report an incoherent insert again (one report per solve).
     void AllowCoherenceReport() { m_bCoherenceReported.store(0, std::memory_order_relaxed); }
 
@@ -93,9 +120,30 @@ protected:
     template <typename Answer>
     uint8_t LookupWith(const uint8_t* squares, uint32_t hash, Answer answer) const;
 
+    // The stripe that guards the slot of `hash` at the current slot count.
+    uint32_t StripeOf(uint32_t hash) const
+    {
+        return m_uiStripedSlots.load(std::memory_order_acquire) < kTableStripes ? 0 : hash & (kTableStripes - 1);
+    }
+    // Takes the stripe of the hash's slot into `guard`; the slot count cannot change while it is
+    // held, so a count changed before the stripe was had is seen and the right stripe taken.
+    template <typename Guard>
+    void LockSlotStripe(Guard& guard, uint32_t hash) const
+    {
+        for (;;) {
+            const uint32_t stripe = StripeOf(hash);
+            guard.Lock(m_acsTable[stripe]);
+            if (StripeOf(hash) == stripe)
+                return;
+        }
+    }
+    // The table's slot count as the stripes read it, set with every stripe held.
+    void NoteSlotCount() { m_uiStripedSlots.store(m_mapTable.SlotCount(), std::memory_order_release); }
+
     TRegisterCombinedMap m_mapTable;
     std::atomic<int32_t> m_nTableCount{0};
-    mutable TRegisterSpinLock m_csTable;
+    mutable TRegisterSpinLock m_acsTable[kTableStripes];
+    std::atomic<uint32_t> m_uiStripedSlots{0};
     std::atomic<uint8_t> m_bCoherenceReported{0};
 };
 

@@ -84,6 +84,32 @@ TEST(RegisterStress, InsertsLookupsEvictionsAndClearsTogether)
     EXPECT_GT(answers.load(), 0);
 }
 
+// The table's lock stripes guard slots: while one thread switches the slot count between fewer
+// slots than stripes and many, the others insert into and look up the same slots. At rest the
+// count matches the table.
+TEST(RegisterStress, TableStripesHoldWhileTheSlotCountChanges)
+{
+    TChessProblem problem;
+    TRegister& reg = problem.m_regTemporary;
+    reg.SetHashTableSize(4, true);
+    reg.SetCapacity(1000000);
+    RunThreads([&](int t) {
+        std::mt19937 rng(777u + static_cast<unsigned>(t));
+        for (int i = 0; i < kOperations / 2; ++i) {
+            if (t == 0 && i % 400 == 0) {
+                reg.SetHashTableSize((i / 400) % 2 != 0 ? 4 : 1024, true);
+                continue;
+            }
+            const TSquares position = NumberedPosition(rng() % kPositions);
+            if (rng() % 3 != 0)
+                reg.Insert(5, position.data(), true);
+            else
+                reg.Lookup(5, position.data(), 0, 0);
+        }
+    });
+    EXPECT_EQ(static_cast<uint64_t>(reg.GetTableCount()), reg.Table().CountItems());
+}
+
 // Concurrent inserts of mate and defence entries with lookups by other threads: the insert holds
 // the register lock exclusively and never takes it twice. The entries follow one truth, so no
 // answer may contradict it.
