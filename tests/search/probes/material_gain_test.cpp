@@ -139,20 +139,35 @@ TEST(CollectWhiteMovesWinningMaterial, ListsEveryWinningMoveInOrder)
     EXPECT_EQ(CollectWhiteMovesWinningMaterial(*p.root, 1, 9, 0), 1);
 }
 
+// Random White-to-move nodes of up to `maxMen` men besides the kings, `wanted` of them that
+// `take` accepts (out of at most `draws` draws), each handed to `visit` with its draw number;
+// answers how many were visited.
+template <typename Take, typename Visit>
+int VisitRandomWhiteNodes(unsigned seed, int draws, int wanted, int maxMen, Take take, Visit visit)
+{
+    std::mt19937 rng(seed);
+    int visited = 0;
+    for (int i = 0; i < draws && visited < wanted; ++i) {
+        auto line = RandomLine(rng, true, maxMen);
+        if (!line || !take(*line->last))
+            continue;
+        ++visited;
+        visit(*line->last, i);
+    }
+    return visited;
+}
+
+bool AnyNode(const TChessboard&) { return true; }
+
 // Against a bare king and without white pawns no material can be won: the winning moves are the
 // mates within the searched half-moves, quiet keys of a mate in two among them.
 TEST(CollectWhiteMovesWinningMaterial, AgainstABareKingListsTheMates)
 {
-    std::mt19937 rng(20261220);
-    int positions = 0, mates[2] = {0, 0};
-    for (int i = 0; i < 6000 && positions < 400; ++i) {
-        auto line = RandomLine(rng, true, 4);
-        if (!line)
-            continue;
-        TChessboard& node = *line->last;
-        if (BlackMaterial(node) != 0 || node.whitePawnCount != 0 || IsCheckCode(node.whiteKingCheck))
-            continue;
-        ++positions;
+    int mates[2] = {0, 0};
+    const auto bare = [](const TChessboard& node) {
+        return BlackMaterial(node) == 0 && node.whitePawnCount == 0 && !IsCheckCode(node.whiteKingCheck);
+    };
+    const int positions = VisitRandomWhiteNodes(20261220, 6000, 400, 4, bare, [&](TChessboard& node, int i) {
         for (int depth = 0; depth < 2; ++depth) {
             const uint8_t halfMoves = depth == 0 ? 3 : 5;
             SCOPED_TRACE(testing::Message() << "case " << i << ", " << int{halfMoves} << " half-moves");
@@ -173,7 +188,7 @@ TEST(CollectWhiteMovesWinningMaterial, AgainstABareKingListsTheMates)
                 answered.push_back({list[m].from, list[m].to});
             EXPECT_EQ(answered, expected);
         }
-    }
+    });
     EXPECT_GT(positions, 100);
     EXPECT_GT(mates[0], 3);
     EXPECT_GT(mates[1], mates[0]);
@@ -183,14 +198,8 @@ TEST(CollectWhiteMovesWinningMaterial, AgainstABareKingListsTheMates)
 // White in check, castling and en passant included.
 TEST(SearchMaterialGain, WithTheBoundOutOfReachOnlyMatesWin)
 {
-    std::mt19937 rng(20261221);
-    int positions = 0, mates[2] = {0, 0};
-    for (int i = 0; i < 4000 && positions < 300; ++i) {
-        auto line = RandomLine(rng, true, 8);
-        if (!line)
-            continue;
-        TChessboard& node = *line->last;
-        ++positions;
+    int mates[2] = {0, 0};
+    const int positions = VisitRandomWhiteNodes(20261221, 4000, 300, 8, AnyNode, [&](TChessboard& node, int i) {
         for (int depth = 0; depth < 2; ++depth) {
             const uint8_t halfMoves = depth == 0 ? 3 : 5;
             SCOPED_TRACE(testing::Message() << "case " << i << ", " << int{halfMoves} << " half-moves");
@@ -200,7 +209,7 @@ TEST(SearchMaterialGain, WithTheBoundOutOfReachOnlyMatesWin)
             for (const Instance instance : {Instance::Callback, Instance::Strict, Instance::Collect})
                 EXPECT_EQ(Search(instance, node, halfMoves, 1000, 0), mate) << static_cast<int>(instance);
         }
-    }
+    });
     EXPECT_GT(positions, 200);
     EXPECT_GT(mates[0], 3);
     EXPECT_GT(mates[1], mates[0]);
@@ -210,14 +219,8 @@ TEST(SearchMaterialGain, WithTheBoundOutOfReachOnlyMatesWin)
 // captures, promotions, en passant and check evasions among them.
 TEST(CollectWhiteMovesWinningMaterial, AnswersAsItsListOnTheLastHalfMove)
 {
-    std::mt19937 rng(20261222);
-    int positions = 0, wins = 0;
-    for (int i = 0; i < 3000 && positions < 400; ++i) {
-        auto line = RandomLine(rng, true);
-        if (!line)
-            continue;
-        TChessboard& node = *line->last;
-        ++positions;
+    int wins = 0;
+    const int positions = VisitRandomWhiteNodes(20261222, 3000, 400, 12, AnyNode, [&](TChessboard& node, int i) {
         for (const int16_t bound : {1, 3, 5, 8, 9, 11})
             for (const int16_t balance : {-2, 0, 2}) {
                 SCOPED_TRACE(testing::Message() << "case " << i << ", bound " << bound << ", balance " << balance);
@@ -226,7 +229,7 @@ TEST(CollectWhiteMovesWinningMaterial, AnswersAsItsListOnTheLastHalfMove)
                 EXPECT_EQ(CollectWhiteMovesWinningMaterial(node, 1, bound, balance), listed != 0 ? 1 : 0);
                 wins += listed != 0 ? 1 : 0;
             }
-    }
+    });
     EXPECT_GT(positions, 300);
     EXPECT_GT(wins, 100);
 }
