@@ -30,3 +30,23 @@ int GenerateSideMoves(const TChessboard& board, TMove (&out)[kMaxSideMoves])
 
 template int GenerateSideMoves<true>(const TChessboard&, TMove (&)[kMaxSideMoves]);
 template int GenerateSideMoves<false>(const TChessboard&, TMove (&)[kMaxSideMoves]);
+
+template <bool QuietPromotions>
+int GenerateWhiteCaptures(const TChessboard& board, TMove (&out)[kMaxSideMoves])
+{
+    int n = 0;
+    for (int s = 0; s < 64; ++s) {
+        const PieceCode c = board.squares[s];
+        if (!IsWhitePiece(c))
+            continue;
+        assert(n + kMostPerMan <= kMaxSideMoves);
+        const Square square = static_cast<Square>(s);
+        n += QuietPromotions && c == WHITE_PAWN && RankOf(square) == 6
+            ? GenerateWhitePawnMoves(board, FileOf(square), 6, out + n)
+            : GenerateWhitePieceCaptures(board, square, out + n);
+    }
+    return n;
+}
+
+template int GenerateWhiteCaptures<false>(const TChessboard&, TMove (&)[kMaxSideMoves]);
+template int GenerateWhiteCaptures<true>(const TChessboard&, TMove (&)[kMaxSideMoves]);

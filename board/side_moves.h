@@ -19,3 +19,20 @@ inline int GenerateAllBlackMoves(const TChessboard& board, TMove (&out)[kMaxSide
 {
     return GenerateSideMoves<false>(board, out);
 }
+
+// White's captures: those of each white man from a1 upward, as GenerateWhitePieceCaptures lists
+// them (with White in check, a pawn's only where they resolve it). With `QuietPromotions` a pawn
+// on the seventh rank gives all its moves, so that its promotions by a push are there too.
+// Pseudo-legal; returns the number written.
+template <bool QuietPromotions>
+int GenerateWhiteCaptures(const TChessboard& board, TMove (&out)[kMaxSideMoves]);
+
+inline int GenerateAllWhiteCaptures(const TChessboard& board, TMove (&out)[kMaxSideMoves])
+{
+    return GenerateWhiteCaptures<false>(board, out);
+}
+// The captures and the promotions: every White move that can gain material at once.
+inline int GenerateWhiteGainingMoves(const TChessboard& board, TMove (&out)[kMaxSideMoves])
+{
+    return GenerateWhiteCaptures<true>(board, out);
+}

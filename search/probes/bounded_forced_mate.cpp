@@ -96,10 +96,7 @@ template <int Rung>
 bool WinsByCapture(TChessboard& node, TSquareList* kingSquares, const TSeaSnakeRecord& record)
 {
     TMove captures[kMaxSideMoves];
-    int count = 0;
-    for (int s = 0; s < 64; ++s)
-        if (IsWhitePiece(node.squares[s]))
-            count += GenerateWhitePieceCaptures(node, static_cast<Square>(s), captures + count);
+    const int count = GenerateAllWhiteCaptures(node, captures);
     for (int i = 0; i < count; ++i) {
         TMove move = captures[i];
         const PieceCode taken = node.squares[move.to];

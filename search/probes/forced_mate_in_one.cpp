@@ -71,10 +71,7 @@ bool IsMateInOneOrForcedByCapture(TChessboard& board)
         return false;
     // The capture stage: every white capture, a1 to h8, in one list.
     TMove moves[kMaxSideMoves];
-    int count = 0;
-    for (int s = 0; s < 64; ++s)
-        if (IsWhitePiece(board.squares[s]))
-            count += GenerateWhitePieceCaptures(board, static_cast<Square>(s), moves + count);
+    const int count = GenerateAllWhiteCaptures(board, moves);
     for (int i = 0; i < count; ++i) {
         const PieceCode moved = board.squares[moves[i].from];
         TChessboard& child = NextNodeSlot(board);

@@ -6,7 +6,6 @@
 #include "board/checks.h"
 #include "board/evasions.h"
 #include "board/make_move.h"
-#include "board/movegen.h"
 #include "board/side_moves.h"
 #include "heuristics/position/last_moved_piece.h"
 #include "heuristics/position/material_estimates.h"
@@ -104,23 +103,6 @@ bool Accepts(TChessboard& child, int netGain)
 template <MaterialGainKind Kind>
 bool BlackTurn(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t balance);
 
-// White's captures, en-passant captures and promotions, pseudo-legal: make-move refuses those that
-// leave the king in check.
-int GenerateGainingWhiteMoves(const TChessboard& node, TMove (&out)[kMaxSideMoves])
-{
-    int count = 0;
-    for (int s = 0; s < 64; ++s) {
-        const PieceCode code = node.squares[s];
-        if (!IsWhitePiece(code))
-            continue;
-        const Square square = static_cast<Square>(s);
-        count += code == WHITE_PAWN && RankOf(square) == 6
-            ? GenerateWhitePawnMoves(node, FileOf(square), 6, out + count)
-            : GenerateWhitePieceCaptures(node, square, out + count);
-    }
-    return count;
-}
-
 // Some White move mates at once. With the bound out of reach three half-moves from the end this
 // is the whole answer: no line below reaches the bound, so a checking move wins exactly when Black
 // has no legal reply.
@@ -158,7 +140,7 @@ int WhiteTurn(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t balan
     // On the last half-move below the bound only a capture or a promotion can reach it; without a
     // list to write, their order does not matter.
     TMove moves[kMaxSideMoves];
-    const int count = halfMoves == 1 && !out && balance < bound ? GenerateGainingWhiteMoves(node, moves)
+    const int count = halfMoves == 1 && !out && balance < bound ? GenerateWhiteGainingMoves(node, moves)
                                                                 : GenerateAllWhiteMoves(node, moves);
     int wins = 0;
     for (int i = 0; i < count; ++i) {

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "board/side_moves.h"
+#include "support/random_positions.h"
 #include "support/test_position.h"
 
 namespace {
@@ -135,4 +140,49 @@ TEST(GenerateWhitePieceCaptures, CapturesOnlyInFixedOrder)
     EXPECT_EQ(MoveTexts(moves, GenerateWhitePieceCaptures(*p.root, Sq("d4"), moves)), (V{"d4f6"}));
     EXPECT_EQ(MoveTexts(moves, GenerateWhitePieceCaptures(*p.root, Sq("g1"), moves)), (V{"g1h3"}));
     EXPECT_EQ(MoveTexts(moves, GenerateWhitePieceCaptures(*p.root, Sq("a1"), moves)), (V{}));
+}
+
+// Out of check the side's capture lists are the gaining moves among all of its moves: the
+// captures and en-passant captures, and with the quiet promotions also every promotion.
+TEST(GenerateWhiteCaptures, AreTheGainingMovesAmongAllMoves)
+{
+    using TKey = std::tuple<int, int, int>;
+    const auto keys = [](const TMove* moves, int count) {
+        std::vector<TKey> out;
+        for (int i = 0; i < count; ++i)
+            out.emplace_back(moves[i].from, moves[i].to, moves[i].Promotion());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    std::mt19937 rng(20261223);
+    int positions = 0, enPassant = 0, promotions = 0;
+    for (int i = 0; i < 4000 && positions < 500; ++i) {
+        auto line = RandomLine(rng, true);
+        if (!line || IsCheckCode(line->last->whiteKingCheck))
+            continue;
+        const TChessboard& node = *line->last;
+        ++positions;
+        TMove all[kMaxSideMoves];
+        const int count = GenerateAllWhiteMoves(node, all);
+        TMove captures[kMaxSideMoves], gaining[kMaxSideMoves];
+        int expectedCaptures = 0, expectedGaining = 0;
+        TMove wantCaptures[kMaxSideMoves], wantGaining[kMaxSideMoves];
+        for (int m = 0; m < count; ++m) {
+            const bool pawn = node.squares[all[m].from] == WHITE_PAWN;
+            const bool sideways = pawn && FileOf(all[m].from) != FileOf(all[m].to);
+            const bool capture = IsBlackPiece(node.squares[all[m].to]) || sideways;
+            enPassant += sideways && node.squares[all[m].to] == 0 ? 1 : 0;
+            promotions += all[m].Promotion() != 0 ? 1 : 0;
+            if (capture)
+                wantCaptures[expectedCaptures++] = all[m];
+            if (capture || all[m].Promotion() != 0)
+                wantGaining[expectedGaining++] = all[m];
+        }
+        SCOPED_TRACE(testing::Message() << "case " << i);
+        EXPECT_EQ(keys(captures, GenerateAllWhiteCaptures(node, captures)), keys(wantCaptures, expectedCaptures));
+        EXPECT_EQ(keys(gaining, GenerateWhiteGainingMoves(node, gaining)), keys(wantGaining, expectedGaining));
+    }
+    EXPECT_GT(positions, 300);
+    EXPECT_GT(enPassant, 0);
+    EXPECT_GT(promotions, 20);
 }
