@@ -1,6 +1,7 @@
 #include "board/side_moves.h"
 
 #include <cassert>
+#include <utility>
 
 #include "board/evasions.h"
 #include "board/movegen.h"
@@ -50,3 +51,12 @@ int GenerateWhiteCaptures(const TChessboard& board, TMove (&out)[kMaxSideMoves])
 
 template int GenerateWhiteCaptures<false>(const TChessboard&, TMove (&)[kMaxSideMoves]);
 template int GenerateWhiteCaptures<true>(const TChessboard&, TMove (&)[kMaxSideMoves]);
+
+int PutGainingMovesFirst(const TChessboard& board, TMove* moves, int count)
+{
+    int front = 0;
+    for (int i = 0; i < count; ++i)
+        if (board.squares[moves[i].to] != 0 || moves[i].Promotion() != 0)
+            std::swap(moves[i], moves[front++]);
+    return front;
+}

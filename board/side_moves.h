@@ -36,3 +36,7 @@ inline int GenerateWhiteGainingMoves(const TChessboard& board, TMove (&out)[kMax
 {
     return GenerateWhiteCaptures<true>(board, out);
 }
+
+// Moves that take a man or promote (en passant aside) to the front, the others after them; the
+// order within each group is not kept. For searches that only ask whether some move succeeds.
+int PutGainingMovesFirst(const TChessboard& board, TMove* moves, int count);

@@ -13,20 +13,26 @@ enum class ReplyWalk : uint8_t {
     Stopped,  // the visitor ended the walk
 };
 
+// The order of the walk: as generated, or captures and promotions first (for a walk whose answer
+// does not depend on the order).
+enum class ReplyOrder : uint8_t { Generated, GainsFirst };
+
 // What a walk does with a reply before it is made.
 enum class ReplyScreen : uint8_t { Make, Skip, Stop };
 
 inline ReplyScreen MakeEveryReply(const TMove&) { return ReplyScreen::Make; }
 
-// Black's moves on `node` (check evasions in check), in order. `screen(move)` decides first:
+// Black's moves on `node` (check evasions in check), in the walk's order. `screen(move)` decides first:
 // skip the move, or end the walk (Stopped). The others are made in the next-ply slot; refused
 // moves are skipped. `visit(child, move)` sees each made reply and returns false to stop.
 // `replied` tells whether any reply was legal. The caller sees to a half-move for the replies.
-template <typename Visit, typename Screen = ReplyScreen (*)(const TMove&)>
+template <ReplyOrder Order = ReplyOrder::Generated, typename Visit, typename Screen = ReplyScreen (*)(const TMove&)>
 ReplyWalk WalkBlackReplies(TChessboard& node, bool& replied, Visit&& visit, Screen&& screen = MakeEveryReply)
 {
     TMove moves[kMaxSideMoves];
     const int count = GenerateAllBlackMoves(node, moves);
+    if constexpr (Order == ReplyOrder::GainsFirst)
+        PutGainingMovesFirst(node, moves, count);
     replied = false;
     for (int i = 0; i < count; ++i) {
         const ReplyScreen decision = screen(moves[i]);

@@ -142,6 +142,9 @@ int WhiteTurn(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t balan
     TMove moves[kMaxSideMoves];
     const int count = halfMoves == 1 && !out && balance < bound ? GenerateWhiteGainingMoves(node, moves)
                                                                 : GenerateAllWhiteMoves(node, moves);
+    // Without a list the first win answers: the moves that gain at once are tried first.
+    if (!out && halfMoves > 1)
+        PutGainingMovesFirst(node, moves, count);
     int wins = 0;
     for (int i = 0; i < count; ++i) {
         TMove move = moves[i];
@@ -175,7 +178,8 @@ int WhiteTurn(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t balan
     return wins;
 }
 
-// Black's turn: true when every legal reply still lets White reach the bound.
+// Black's turn: true when every legal reply still lets White reach the bound. The first reply that
+// holds answers, so Black's captures and promotions are tried first.
 template <MaterialGainKind Kind>
 bool BlackTurn(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t balance)
 {
@@ -183,11 +187,12 @@ bool BlackTurn(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t bala
     if (node.halfMovesLeft < 1 || node.halfMovesLeft >= kNodeStackSize)
         return false;
     bool replied = false;
-    const ReplyWalk walk = WalkBlackReplies(node, replied, [&](TChessboard& child, const TMove& move) {
-        const int cost = BlackReplyGain(node, move, kRules<Kind>.seventhRankPawn);
-        return WhiteTurn<Kind>(child, static_cast<uint8_t>(halfMoves - 1), bound, static_cast<int16_t>(balance - cost),
-                   nullptr) != 0;
-    });
+    const ReplyWalk walk =
+        WalkBlackReplies<ReplyOrder::GainsFirst>(node, replied, [&](TChessboard& child, const TMove& move) {
+            const int cost = BlackReplyGain(node, move, kRules<Kind>.seventhRankPawn);
+            return WhiteTurn<Kind>(child, static_cast<uint8_t>(halfMoves - 1), bound,
+                       static_cast<int16_t>(balance - cost), nullptr) != 0;
+        });
     if (walk != ReplyWalk::Done)
         return false;
     // No legal reply: mate wins, stalemate does not.
@@ -225,15 +230,16 @@ bool AreAllBlackRepliesLosing(TChessboard& node, uint8_t halfMoves)
     if (node.halfMovesLeft < 1 || node.halfMovesLeft >= kNodeStackSize)
         return false;
     bool replied = false;
-    const ReplyWalk walk = WalkBlackReplies(node, replied, [&](TChessboard& child, const TMove& move) {
-        const int16_t bound =
-            static_cast<int16_t>(BlackReplyGain(node, move, kRules<MaterialGainKind::Strict>.seventhRankPawn) + 2);
-        if (CanWhiteWinMaterialCopy2(child, halfMoves, bound, 0))
-            return true;
-        return node.halfMovesLeft > halfMoves + 4 && IsLastMovedPieceEnPrise(child) &&
-            (IsCheckCode(child.whiteKingCheck) || DoesBlackPieceAttackWhiteFigure(child, move.to)) &&
-            CanWhiteWinMaterialCopy2(child, static_cast<uint8_t>(halfMoves + 2), bound, 0);
-    });
+    const ReplyWalk walk =
+        WalkBlackReplies<ReplyOrder::GainsFirst>(node, replied, [&](TChessboard& child, const TMove& move) {
+            const int16_t bound =
+                static_cast<int16_t>(BlackReplyGain(node, move, kRules<MaterialGainKind::Strict>.seventhRankPawn) + 2);
+            if (CanWhiteWinMaterialCopy2(child, halfMoves, bound, 0))
+                return true;
+            return node.halfMovesLeft > halfMoves + 4 && IsLastMovedPieceEnPrise(child) &&
+                (IsCheckCode(child.whiteKingCheck) || DoesBlackPieceAttackWhiteFigure(child, move.to)) &&
+                CanWhiteWinMaterialCopy2(child, static_cast<uint8_t>(halfMoves + 2), bound, 0);
+        });
     if (walk != ReplyWalk::Done)
         return false;
     return replied || IsCheckCode(node.blackKingCheck);

@@ -186,3 +186,44 @@ TEST(GenerateWhiteCaptures, AreTheGainingMovesAmongAllMoves)
     EXPECT_GT(enPassant, 0);
     EXPECT_GT(promotions, 20);
 }
+
+// The gaining moves go to the front: the same moves, those that take a man or promote before all
+// others, and their number answered; for both sides, in check or not.
+TEST(PutGainingMovesFirst, KeepsEveryMoveAndFrontsTheGains)
+{
+    using TKey = std::tuple<int, int, int>;
+    const auto keys = [](const TMove* moves, int count) {
+        std::vector<TKey> out;
+        for (int i = 0; i < count; ++i)
+            out.emplace_back(moves[i].from, moves[i].to, moves[i].Promotion());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    std::mt19937 rng(20261224);
+    int positions = 0, mixed = 0;
+    for (int i = 0; i < 3000 && positions < 400; ++i) {
+        auto line = RandomLine(rng, i % 2 == 0);
+        if (!line)
+            continue;
+        const TChessboard& node = *line->last;
+        ++positions;
+        TMove moves[kMaxSideMoves];
+        const int count =
+            node.IsWhiteToMove() ? GenerateAllWhiteMoves(node, moves) : GenerateAllBlackMoves(node, moves);
+        TMove before[kMaxSideMoves];
+        std::copy(moves, moves + count, before);
+        const int front = PutGainingMovesFirst(node, moves, count);
+        SCOPED_TRACE(testing::Message() << "case " << i);
+        EXPECT_EQ(keys(moves, count), keys(before, count));
+        int gains = 0;
+        for (int m = 0; m < count; ++m) {
+            const bool gain = node.squares[moves[m].to] != 0 || moves[m].Promotion() != 0;
+            gains += gain ? 1 : 0;
+            EXPECT_EQ(gain, m < front) << m;
+        }
+        EXPECT_EQ(front, gains);
+        mixed += front > 0 && front < count ? 1 : 0;
+    }
+    EXPECT_GT(positions, 300);
+    EXPECT_GT(mixed, 100);
+}

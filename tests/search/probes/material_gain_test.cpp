@@ -234,6 +234,26 @@ TEST(CollectWhiteMovesWinningMaterial, AnswersAsItsListOnTheLastHalfMove)
     EXPECT_GT(wins, 100);
 }
 
+// With half-moves to spare the answer without a list (where the gaining moves are tried first) is
+// still whether the list, made in move order, has a move.
+TEST(CollectWhiteMovesWinningMaterial, AnswersAsItsListWithHalfMovesToSpare)
+{
+    int wins = 0;
+    const int positions = VisitRandomWhiteNodes(20261225, 3000, 150, 6, AnyNode, [&](TChessboard& node, int i) {
+        for (const uint8_t halfMoves : {3, 5})
+            for (const int16_t bound : {1, 3, 5}) {
+                SCOPED_TRACE(
+                    testing::Message() << "case " << i << ", " << int{halfMoves} << " half-moves, bound " << bound);
+                TMove list[kMaxMoves];
+                const int listed = CollectWhiteMovesWinningMaterial(node, halfMoves, bound, 0, list);
+                EXPECT_EQ(CollectWhiteMovesWinningMaterial(node, halfMoves, bound, 0), listed != 0 ? 1 : 0);
+                wins += listed != 0 ? 1 : 0;
+            }
+    });
+    EXPECT_GT(positions, 100);
+    EXPECT_GT(wins, 50);
+}
+
 bool g_accept = true;
 int g_asked = 0;
 bool TestAcceptance(TChessboard&)
