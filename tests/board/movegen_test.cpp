@@ -24,6 +24,16 @@ V Moves(const TChessboard& b, const char* square, bool white)
     return MoveTexts(moves, n);
 }
 
+// The moves as (from, to, promotion), sorted: equal for the same moves in any order.
+std::vector<std::tuple<int, int, int>> MoveKeys(const TMove* moves, int count)
+{
+    std::vector<std::tuple<int, int, int>> out;
+    for (int m = 0; m < count; ++m)
+        out.emplace_back(moves[m].from, moves[m].to, moves[m].Promotion());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 }  // namespace
 
 TEST(GenerateBlackPieceMoves, PawnPromotesByPushThenCapture)
@@ -146,14 +156,6 @@ TEST(GenerateWhitePieceCaptures, CapturesOnlyInFixedOrder)
 // captures and en-passant captures, and with the quiet promotions also every promotion.
 TEST(GenerateWhiteCaptures, AreTheGainingMovesAmongAllMoves)
 {
-    using TKey = std::tuple<int, int, int>;
-    const auto keys = [](const TMove* moves, int count) {
-        std::vector<TKey> out;
-        for (int i = 0; i < count; ++i)
-            out.emplace_back(moves[i].from, moves[i].to, moves[i].Promotion());
-        std::sort(out.begin(), out.end());
-        return out;
-    };
     std::mt19937 rng(20261223);
     int positions = 0, enPassant = 0, promotions = 0;
     for (int i = 0; i < 4000 && positions < 500; ++i) {
@@ -179,8 +181,9 @@ TEST(GenerateWhiteCaptures, AreTheGainingMovesAmongAllMoves)
                 wantGaining[expectedGaining++] = all[m];
         }
         SCOPED_TRACE(testing::Message() << "case " << i);
-        EXPECT_EQ(keys(captures, GenerateAllWhiteCaptures(node, captures)), keys(wantCaptures, expectedCaptures));
-        EXPECT_EQ(keys(gaining, GenerateWhiteGainingMoves(node, gaining)), keys(wantGaining, expectedGaining));
+        EXPECT_EQ(MoveKeys(captures, GenerateAllWhiteCaptures(node, captures)),
+            MoveKeys(wantCaptures, expectedCaptures));
+        EXPECT_EQ(MoveKeys(gaining, GenerateWhiteGainingMoves(node, gaining)), MoveKeys(wantGaining, expectedGaining));
     }
     EXPECT_GT(positions, 300);
     EXPECT_GT(enPassant, 0);
@@ -191,14 +194,6 @@ TEST(GenerateWhiteCaptures, AreTheGainingMovesAmongAllMoves)
 // others, and their number answered; for both sides, in check or not.
 TEST(PutGainingMovesFirst, KeepsEveryMoveAndFrontsTheGains)
 {
-    using TKey = std::tuple<int, int, int>;
-    const auto keys = [](const TMove* moves, int count) {
-        std::vector<TKey> out;
-        for (int i = 0; i < count; ++i)
-            out.emplace_back(moves[i].from, moves[i].to, moves[i].Promotion());
-        std::sort(out.begin(), out.end());
-        return out;
-    };
     std::mt19937 rng(20261224);
     int positions = 0, mixed = 0;
     for (int i = 0; i < 3000 && positions < 400; ++i) {
@@ -214,7 +209,7 @@ TEST(PutGainingMovesFirst, KeepsEveryMoveAndFrontsTheGains)
         std::copy(moves, moves + count, before);
         const int front = PutGainingMovesFirst(node, moves, count);
         SCOPED_TRACE(testing::Message() << "case " << i);
-        EXPECT_EQ(keys(moves, count), keys(before, count));
+        EXPECT_EQ(MoveKeys(moves, count), MoveKeys(before, count));
         int gains = 0;
         for (int m = 0; m < count; ++m) {
             const bool gain = node.squares[moves[m].to] != 0 || moves[m].Promotion() != 0;
