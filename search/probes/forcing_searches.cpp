@@ -18,27 +18,9 @@
 #include "heuristics/verdicts/move_verdicts.h"
 #include "search/probes/compact_mate_searches.h"
 #include "search/probes/mate_in_one.h"
+#include "search/probes/material_gain.h"
 #include "search/probes/safe_checks.h"
 #include "search/probes/short_mate_probes.h"
-
-namespace {
-
-// What the move just made on `child` won: the piece its parent held on the target, plus a
-// promotion's gain.
-int16_t MaterialGain(const TChessboard& child, const TMove& move)
-{
-    int16_t gain = PieceValue(child.parent->squares[move.to]);
-    if (move.Promotion() != 0)
-        gain = static_cast<int16_t>(gain + PieceValue(move.Promotion()) - 1);
-    return gain;
-}
-
-bool HasBlackOfficer(const TChessboard& board)
-{
-    return board.blackQueenCount + board.blackRookCount + board.blackBishopCount + board.blackKnightCount > 0;
-}
-
-}  // namespace
 
 bool IsCheckingPieceSafe(const TChessboard& child, Square to)
 {
@@ -52,45 +34,7 @@ bool IsCheckingPieceSafe(const TChessboard& child, Square to)
 
 bool CanWhiteWinMaterial(TChessboard& board, uint8_t plies, int16_t bound, int16_t gain)
 {
-    // Every level makes a move, which needs a half-move left.
-    if (plies == 0 || board.halfMovesLeft == 0)
-        return false;
-    TMove moves[kMaxSideMoves];
-    if (plies & 1) {
-        // White's moves: one that keeps enough of its gain wins.
-        const int count = GenerateAllWhiteMoves(board, moves);
-        for (int i = 0; i < count; ++i) {
-            TChessboard& child = NextNodeSlot(board);
-            if (MakeWhiteMove(child, moves[i]) == kMoveRefused)
-                continue;
-            const int16_t total = static_cast<int16_t>(gain + MaterialGain(child, moves[i]));
-            if (total >= bound) {
-                const int back = std::max(MaxBlackPromotionGain(child), MaxCapturableWhitePieceValue(child));
-                if (total - back >= bound && !HasBlackOfficer(child))
-                    return true;
-            }
-            if (plies > 1 && CanWhiteWinMaterial(child, static_cast<uint8_t>(plies - 1), bound, total))
-                return true;
-        }
-        return false;
-    }
-    // Black's replies: every legal one must still lose the material.
-    const int count = GenerateAllBlackMoves(board, moves);
-    bool legal = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard& child = NextNodeSlot(board);
-        const uint8_t made = MakeBlackMove(child, moves[i]);
-        if (made == kMoveRefused)
-            continue;
-        if (made == kMoveRefuted)
-            return false;
-        legal = true;
-        const int16_t left = static_cast<int16_t>(gain - MaterialGain(child, moves[i]));
-        if (!CanWhiteWinMaterial(child, static_cast<uint8_t>(plies - 1), bound, left))
-            return false;
-    }
-    // No legal reply: mate wins, stalemate does not.
-    return legal || IsCheckCode(board.blackKingCheck);
+    return SearchMaterialGain<MaterialGainKind::Plain>(board, plies, bound, gain, nullptr) != 0;
 }
 
 uint8_t CollectWhiteSafeChecksNoRepetition(TChessboard& board, TMove* out)

@@ -10,7 +10,8 @@
 // Can White win material within `plies` half-moves (odd: White to move) against every defence?
 // `bound` is the gain White must reach, `gain` what it has won so far. A white move succeeds
 // when its gain, less what Black can win back at once (a promotion or a capture), still reaches
-// the bound and Black has no officer left; or when the search one half-move deeper succeeds.
+// the bound and Black has no officer left; or when the search one half-move deeper succeeds. A
+// pawn taken en passant counts nothing. The plain instance of SearchMaterialGain.
 bool CanWhiteWinMaterial(TChessboard& board, uint8_t plies, int16_t bound, int16_t gain);
 
 // White's checks (in the order of the checking-move generator) that are legal, repeat no earlier

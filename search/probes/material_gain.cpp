@@ -19,12 +19,14 @@ namespace {
 struct TMaterialRules {
     int promotionDeduction;
     int seventhRankPawn;
+    int enPassantPawn;
 };
 
 template <MaterialGainKind Kind>
-constexpr TMaterialRules kRules = Kind == MaterialGainKind::Callback ? TMaterialRules{2, 2}
-    : Kind == MaterialGainKind::Strict                               ? TMaterialRules{3, 3}
-                                                                     : TMaterialRules{1, 1};
+constexpr TMaterialRules kRules = Kind == MaterialGainKind::Callback ? TMaterialRules{2, 2, 1}
+    : Kind == MaterialGainKind::Strict                               ? TMaterialRules{3, 3, 1}
+    : Kind == MaterialGainKind::Collect                              ? TMaterialRules{1, 1, 1}
+                                                                     : TMaterialRules{1, 1, 0};
 
 constexpr bool IsWhiteSeventhRank(Square square) { return square >= 48 && square < 56; }
 
@@ -33,14 +35,25 @@ bool HasBlackOfficer(const TChessboard& node)
     return node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount != 0;
 }
 
-// The value of the piece a just-made move took: the piece on its to-square before the move, a
-// pawn for an en-passant capture (the make-move marks it with score 1).
-int CapturedValue(const TChessboard& node, const TMove& made)
+// The value of the piece a just-made move took: the piece on its to-square before the move,
+// `enPassantPawn` for an en-passant capture (the make-move marks it with score 1).
+int CapturedValue(const TChessboard& node, const TMove& made, int enPassantPawn)
 {
     const PieceCode taken = node.squares[made.to];
     if (taken == 0)
-        return made.score == 1 ? 1 : 0;
+        return made.score == 1 ? enPassantPawn : 0;
     return PieceValue(taken);
+}
+
+// What Black's reply costs White: the piece taken (a White pawn on a seventh-rank square counts
+// `seventhRankPawn`) plus the promotion's value less 1.
+int ReplyCost(const TChessboard& node, const TMove& move, int seventhRankPawn, int enPassantPawn)
+{
+    int taken = CapturedValue(node, move, enPassantPawn);
+    if (node.squares[move.to] == WHITE_PAWN && IsWhiteSeventhRank(move.to))
+        taken = seventhRankPawn;
+    const uint8_t promotion = move.Promotion();
+    return taken + (promotion ? PieceValue(promotion) - 1 : 0);
 }
 
 // Before the move is made: at least what it can take and promote to (an en-passant capture is a
@@ -93,6 +106,8 @@ bool Accepts(TChessboard& child, int netGain)
 {
     if constexpr (Kind == MaterialGainKind::Collect)
         return !HasBlackOfficer(child) || netGain >= 11;
+    else if constexpr (Kind == MaterialGainKind::Plain)
+        return !HasBlackOfficer(child);
     else if constexpr (Kind == MaterialGainKind::Callback) {
         const auto accept = child.analysisData->m_pfnMaterialAcceptance;
         return accept == nullptr || accept(child);
@@ -158,8 +173,8 @@ int WhiteTurn(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t balan
         if (mateOnly && !IsCheckCode(child.blackKingCheck))
             continue;
         const uint8_t promotion = move.Promotion();
-        const int gain =
-            CapturedValue(node, move) + (promotion ? PieceValue(promotion) - kRules<Kind>.promotionDeduction : 0);
+        const int gain = CapturedValue(node, move, kRules<Kind>.enPassantPawn) +
+            (promotion ? PieceValue(promotion) - kRules<Kind>.promotionDeduction : 0);
         const int reached = balance + gain;
         bool won = false;
         if (reached >= bound) {
@@ -189,7 +204,7 @@ bool BlackTurn(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t bala
     bool replied = false;
     const ReplyWalk walk =
         WalkBlackReplies<ReplyOrder::GainsFirst>(node, replied, [&](TChessboard& child, const TMove& move) {
-            const int cost = BlackReplyGain(node, move, kRules<Kind>.seventhRankPawn);
+            const int cost = ReplyCost(node, move, kRules<Kind>.seventhRankPawn, kRules<Kind>.enPassantPawn);
             return WhiteTurn<Kind>(child, static_cast<uint8_t>(halfMoves - 1), bound,
                        static_cast<int16_t>(balance - cost), nullptr) != 0;
         });
@@ -203,11 +218,7 @@ bool BlackTurn(TChessboard& node, uint8_t halfMoves, int16_t bound, int16_t bala
 
 int BlackReplyGain(const TChessboard& node, const TMove& move, int seventhRankPawn)
 {
-    int taken = CapturedValue(node, move);
-    if (node.squares[move.to] == WHITE_PAWN && IsWhiteSeventhRank(move.to))
-        taken = seventhRankPawn;
-    const uint8_t promotion = move.Promotion();
-    return taken + (promotion ? PieceValue(promotion) - 1 : 0);
+    return ReplyCost(node, move, seventhRankPawn, 1);
 }
 
 template <MaterialGainKind Kind>
@@ -223,6 +234,7 @@ int SearchMaterialGain(TChessboard& node, uint8_t halfMoves, int16_t bound, int1
 template int SearchMaterialGain<MaterialGainKind::Callback>(TChessboard&, uint8_t, int16_t, int16_t, TMove*);
 template int SearchMaterialGain<MaterialGainKind::Strict>(TChessboard&, uint8_t, int16_t, int16_t, TMove*);
 template int SearchMaterialGain<MaterialGainKind::Collect>(TChessboard&, uint8_t, int16_t, int16_t, TMove*);
+template int SearchMaterialGain<MaterialGainKind::Plain>(TChessboard&, uint8_t, int16_t, int16_t, TMove*);
 
 bool AreAllBlackRepliesLosing(TChessboard& node, uint8_t halfMoves)
 {

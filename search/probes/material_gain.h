@@ -8,9 +8,9 @@
 // immediate counter-gain (a capture or a promotion) still leaves B and the instance accepts the
 // child; otherwise the search goes on below it. Piece values: pawn 1, knight and bishop 3,
 // rook 5, queen 9. The instances differ in what a White promotion earns (value less a
-// deduction), what a White pawn taken on its seventh rank costs, and when a win is accepted.
-// The plain instance (deduction 1, pawn 1, Black without officers) is CanWhiteWinMaterial of
-// board/forcing_searches.h.
+// deduction), what a White pawn taken on its seventh rank costs, what a pawn taken en passant
+// counts, and when a win is accepted. The plain instance is CanWhiteWinMaterial of
+// search/probes/forcing_searches.h.
 //
 // A line that would need more half-moves than the node has left is not searched: false. The
 // node is unchanged; the next-ply slots below it are overwritten.
@@ -23,6 +23,7 @@ enum class MaterialGainKind : uint8_t {
     Callback,  // deduction 2, seventh-rank pawn 2; accepted when the thread's callback agrees
     Strict,    // deduction 3, seventh-rank pawn 3; always accepted
     Collect,   // deduction 1, seventh-rank pawn 1; accepted without black officers or at 11
+    Plain,     // deduction 1, seventh-rank pawn 1, en passant 0; accepted without black officers
 };
 
 // The one body. With `out` (Collect at the top only) every winning White move is written in

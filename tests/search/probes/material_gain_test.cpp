@@ -280,6 +280,17 @@ TEST(CanWhiteWinMaterialCopy, AsksTheThreadsAcceptanceCallback)
     EXPECT_EQ(g_asked, 0);
 }
 
+// A pawn taken en passant counts one in the instances of this search, nothing in the plain one.
+TEST(SearchMaterialGain, EnPassantCountsAPawnButInThePlainInstance)
+{
+    TestPosition p({"Kh1", "Pe5", "kh8", "pd7"}, {.halfMoves = 10});
+    TChessboard& node = p.PlayByHand("d7", "d5");
+    ASSERT_TRUE(node.IsWhiteToMove());
+    for (const Instance instance : {Instance::Callback, Instance::Strict, Instance::Collect})
+        EXPECT_TRUE(Search(instance, node, 1, 1, 0)) << static_cast<int>(instance);
+    EXPECT_FALSE(Search(Instance::Plain, node, 1, 1, 0));
+}
+
 struct LosingCase {
     const char* name;
     const char* pieces;
