@@ -22,9 +22,9 @@ enum class ReplyScreen : uint8_t { Make, Skip, Stop };
 
 inline ReplyScreen MakeEveryReply(const TMove&) { return ReplyScreen::Make; }
 
-// Black's moves on `node` (check evasions in check), in the walk's order. `screen(move)` decides first:
-// skip the move, or end the walk (Stopped). The others are made in the next-ply slot; refused
-// moves are skipped. `visit(child, move)` sees each made reply and returns false to stop.
+// Black's moves on `node` (check evasions in check), in the walk's order. `screen(move)` decides
+// first: skip the move, or end the walk (Stopped). The others are made in the next-ply slot;
+// refused moves are skipped. `visit(child, move)` sees each made reply and returns false to stop.
 // `replied` tells whether any reply was legal. The caller sees to a half-move for the replies.
 template <ReplyOrder Order = ReplyOrder::Generated, typename Visit, typename Screen = ReplyScreen (*)(const TMove&)>
 ReplyWalk WalkBlackReplies(TChessboard& node, bool& replied, Visit&& visit, Screen&& screen = MakeEveryReply)
