@@ -192,16 +192,25 @@ uint8_t CountBlackPawnsOnLowRanks(const TChessboard& node, uint8_t n)
     return static_cast<uint8_t>(count);
 }
 
-uint8_t CountFreeSquaresTwoFromBlackKing(TChessboard& node)
+// The squares at king distance 2, by files then ranks.
+constexpr int kRingTwoSquares = 16;
+constexpr int8_t kRingTwo[kRingTwoSquares][2] = {{-2, -2}, {-2, -1}, {-2, 0}, {-2, 1}, {-2, 2}, {-1, -2}, {-1, 2},
+    {0, -2}, {0, 2}, {1, -2}, {1, 2}, {2, -2}, {2, -1}, {2, 0}, {2, 1}, {2, 2}};
+
+uint8_t CountFreeSquaresTwoFromBlackKing(TChessboard& node, uint8_t limit)
 {
     const int kf = node.blackKingFile, kr = node.blackKingRank;
     const ScopedEmptySquare lifted(node, node.BlackKingSquare());
+    const bool bounded = limit < kRingTwoSquares;
     uint8_t count = 0;
-    for (int f = kf - 2; f <= kf + 2; ++f)
-        for (int r = kr - 2; r <= kr + 2; ++r)
-            if (IsOnBoard(f, r) && KingDistance(f, r, kf, kr) == 2 && !IsBlackPiece(node.squares[MakeSquare(f, r)]) &&
-                !IsSquareAttackedByWhite(node, f, r))
-                ++count;
+    for (int i = 0; i < kRingTwoSquares; ++i) {
+        if (bounded && count + (kRingTwoSquares - i) <= limit)
+            break;
+        const int f = kf + kRingTwo[i][0], r = kr + kRingTwo[i][1];
+        if (IsOnBoard(f, r) && !IsBlackPiece(node.squares[MakeSquare(f, r)]) && !IsSquareAttackedByWhite(node, f, r) &&
+            ++count > limit)
+            break;
+    }
     return count;
 }
 

@@ -74,8 +74,9 @@ bool IsBlackPieceInRangeOfBlackKing(TChessboard& node, int file, int rank);
 // The white piece on (file, rank) stands close enough to act near the black king.
 bool IsWhitePieceInRangeOfBlackKing(TChessboard& node, int file, int rank);
 // Squares at king distance exactly 2 from the black king that hold no black piece and that White
-// does not attack, the king lifted for the count.
-uint8_t CountFreeSquaresTwoFromBlackKing(TChessboard& node);
+// does not attack, the king lifted for the count. Below 16, `limit` bounds the count: it stops
+// once it exceeds `limit` or the squares left cannot take it past, and then only tells which.
+uint8_t CountFreeSquaresTwoFromBlackKing(TChessboard& node, uint8_t limit = 16);
 // Black officers on the board less those the blocked-figure search listed at the root.
 uint8_t CountUnlistedBlackOfficers(const TChessboard& node);
 // Black pawns hold at least three of d4, e4, d5, e5 (with three, also two of c4, c5, f4, f5).

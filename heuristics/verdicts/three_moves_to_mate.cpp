@@ -55,6 +55,12 @@ uint8_t CountBlackMenInBoxWithoutKing(TChessboard& node)
     return count;
 }
 
+// Some of the squares two steps from the black king lie off the board.
+bool IsRingTwoCutByEdge(const TChessboard& node)
+{
+    return node.blackKingFile < 2 || node.blackKingFile > 5 || node.blackKingRank < 2 || node.blackKingRank > 5;
+}
+
 // Part one: five half-moves left and a black king with many flights, also before Black's reply.
 bool IsRoomyKingWithFiveHalfMovesLeft(TChessboard& node, TChessboard& parent, int heavy, int e)
 {
@@ -108,9 +114,11 @@ int8_t VerdictThreeMovesToMate(TVerdictCall& call)
             return node.whitePawnCount == 0 || MinWhitePawnPromotionDistance(node) > n + 1 ? kVerdictHopeless
                                                                                            : kSectionPasses;
         }
-        // The king off the edge, with room round it.
-        if (kingDistance + e - 2 < n || CountBlackKingNeighbours(node) > 1 || CountWhitePawnsInKingBox(node) > 1 ||
-            !BlackKingHasMoreFlightsThan(node, 4) || CountFreeSquaresTwoFromBlackKing(node) < 12)
+        // The king off the edge, with room round it: at least 12 free squares two steps away,
+        // which a king one step from the edge never has (five of the 16 lie off the board).
+        if (kingDistance + e - 2 < n || IsRingTwoCutByEdge(node) || CountBlackKingNeighbours(node) > 1 ||
+            CountWhitePawnsInKingBox(node) > 1 || !BlackKingHasMoreFlightsThan(node, 4) ||
+            CountFreeSquaresTwoFromBlackKing(node, 11) <= 11)
             return kSectionPasses;
         return node.whitePawnCount == 0 || MinWhitePawnPromotionDistance(node) + 3u > n ? kVerdictHopeless
                                                                                         : kSectionPasses;

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+#include <string>
+
 #include "board/setup.h"
 #include "heuristics/position/king_zone_counts.h"
+#include "support/random_board.h"
 #include "support/test_position.h"
 
 TEST(KingZoneCounts, BoxesAreClippedToTheBoard)
@@ -146,4 +151,26 @@ TEST(KingZoneCounts, FlightsStandingAndLifted)
     EXPECT_EQ(DoesRookLineReachBlackKingZone(p.Node(), Sq("f6")), 1);
     // From a5 along the rank: b5 and c5 are empty up to the file next to the king.
     EXPECT_EQ(DoesRookLineReachBlackKingZone(p.Node(), Sq("a5")), 1);
+}
+
+TEST(KingZoneCounts, BoundedRingCountTellsWhetherTheFullCountExceedsItsLimit)
+{
+    std::mt19937 rng(2719);
+    for (int position = 0; position < 300; ++position) {
+        SCOPED_TRACE("position " + std::to_string(position));
+        TChessboard b = RandomBoard(rng);
+        const TChessboard before = b;
+        const int full = CountFreeSquaresTwoFromBlackKing(b);
+        // Within a step of the edge at least five of the ring's squares lie off the board.
+        const int kf = b.blackKingFile, kr = b.blackKingRank;
+        if (kf < 2 || kf > 5 || kr < 2 || kr > 5) {
+            EXPECT_LE(full, 11);
+        }
+        for (int limit = 0; limit < 16; ++limit) {
+            const int bounded = CountFreeSquaresTwoFromBlackKing(b, static_cast<uint8_t>(limit));
+            EXPECT_EQ(bounded > limit, full > limit) << "limit " << limit;
+            EXPECT_LE(bounded, full) << "limit " << limit;
+        }
+        EXPECT_EQ(std::memcmp(&b, &before, sizeof b), 0) << "the board was changed";
+    }
 }
