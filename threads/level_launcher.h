@@ -8,8 +8,8 @@
 //                     to one of its workers after a mate.
 // The launcher deals the moves round-robin, gives every worker a node and a clone of the calling
 // thread's data, starts one thread per share, waits and merges, and passes stops down. It
-// returns only after every worker it started has ended. There is no pool: each launch creates
-// its threads and clones.
+// returns only after every worker it started has ended. Each launch makes its clones; the
+// threads come from the engine's thread pool (platform::Thread).
 //
 // A slot's state is written only by atomic exchange. A worker writes its value and result before
 // its last exchange (release); the launcher reads them after it has seen state 0 (acquire) or
