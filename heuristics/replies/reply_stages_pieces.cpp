@@ -338,23 +338,24 @@ void ScoreAttackOnWhiteQueen(const TReplyCall& call, TReplyInHand& r)
     TChessboard& child = *r.child;
     const Square to = r.reply.to, q = child.whiteQueenSquare;
     const int tf = FileOf(to), tr = RankOf(to), df = std::abs(FileOf(q) - tf), dr = std::abs(RankOf(q) - tr);
+    // Whether the attacker stands safe matters only when it attacks.
     bool attacks = false, safe = false;
     switch (r.mover) {
     case BLACK_ROOK:
         attacks = (df == 0 || dr == 0) && IsLineBetweenEmpty(child, to, q);
-        safe = IsSquareAttackedByBlack(child, tf, tr);
+        safe = attacks && IsSquareAttackedByBlack(child, tf, tr);
         break;
     case BLACK_BISHOP:
         attacks = df == dr && IsLineBetweenEmpty(child, to, q);
-        safe = IsSquareAttackedByBlack(child, tf, tr);
+        safe = attacks && IsSquareAttackedByBlack(child, tf, tr);
         break;
     case BLACK_KNIGHT:
         attacks = df * dr == 2;
-        safe = !IsSquareAttackedByWhite(child, tf, tr);
+        safe = attacks && !IsSquareAttackedByWhite(child, tf, tr);
         break;
     case BLACK_PAWN:
         attacks = tr == RankOf(q) + 1 && df == 1;
-        safe = IsSquareAttackedByBlack(child, tf, tr);
+        safe = attacks && IsSquareAttackedByBlack(child, tf, tr);
         break;
     default: break;
     }
