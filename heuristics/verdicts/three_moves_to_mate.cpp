@@ -58,7 +58,7 @@ uint8_t CountBlackMenInBoxWithoutKing(TChessboard& node)
 // Some of the squares two steps from the black king lie off the board.
 bool IsRingTwoCutByEdge(const TChessboard& node)
 {
-    return node.blackKingFile < 2 || node.blackKingFile > 5 || node.blackKingRank < 2 || node.blackKingRank > 5;
+    return std::min(EdgeDistance(node.blackKingFile), EdgeDistance(node.blackKingRank)) < 2;
 }
 
 // Part one: five half-moves left and a black king with many flights, also before Black's reply.
