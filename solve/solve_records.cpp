@@ -129,8 +129,11 @@ void WriteSolveResultLine(TChessProblem& problem, const TSolveResult& result, ui
     } else {
         // The solution moves.
         std::string moves;
-        for (const TMove& move : result.moves)
-            moves += (moves.empty() ? "" : ", ") + SolutionMoveText(move, squares);
+        for (const TMove& move : result.moves) {
+            if (!moves.empty())
+                moves += ", ";
+            moves += SolutionMoveText(move, squares);
+        }
         if (result.Empty())
             moves = "No solution";
         line = threads + " Prob.#" + std::to_string(problem.GetId()) + marker + " " + moves + " (" + msec + " msec).\n";

@@ -415,8 +415,11 @@ std::string UncoveredWords(const std::string& text)
         size_t end = i;
         while (end < rest.size() && std::isalpha(static_cast<unsigned char>(rest[end])))
             ++end;
-        if (end - i >= 3 && !kNames.count(rest.substr(i, end - i)))
-            words += (words.empty() ? "" : " ") + rest.substr(i, end - i);
+        if (end - i >= 3 && !kNames.count(rest.substr(i, end - i))) {
+            if (!words.empty())
+                words += ' ';
+            words += rest.substr(i, end - i);
+        }
         i = end == i ? i + 1 : end;
     }
     return words;
