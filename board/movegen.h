@@ -8,11 +8,14 @@
 //
 // Every generator writes from, to and flags of its moves consecutively into `out`, leaves the
 // score byte alone and returns how many it wrote. A promotion is four moves: queen, rook,
-// bishop, knight. Callers give room for 27 moves (a queen) per piece.
+// bishop, knight. Callers give room for kMostPerMan moves per piece.
 
 #include <cstdint>
 
 #include "board/chessboard.h"
+
+// The most moves one man has: a queen in the centre.
+constexpr int kMostPerMan = 27;
 
 uint8_t GenerateBlackPieceMoves(const TChessboard& board, Square square, TMove* out);
 uint8_t GenerateWhitePieceMoves(const TChessboard& board, Square square, TMove* out);

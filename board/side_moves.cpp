@@ -1,16 +1,12 @@
 #include "board/side_moves.h"
 
+#include <bit>
 #include <cassert>
 #include <utility>
 
+#include "board/bitboards.h"
 #include "board/evasions.h"
 #include "board/movegen.h"
-
-namespace {
-
-constexpr int kMostPerMan = 27;  // a queen in the centre
-
-}  // namespace
 
 template <bool White>
 int GenerateSideMoves(const TChessboard& board, TMove (&out)[kMaxSideMoves])
@@ -18,12 +14,10 @@ int GenerateSideMoves(const TChessboard& board, TMove (&out)[kMaxSideMoves])
     if (IsCheckCode(White ? board.whiteKingCheck : board.blackKingCheck))
         return White ? GenerateWhiteCheckEvasions(board, out) : GenerateBlackCheckEvasions(board, out);
     int n = 0;
-    for (int s = 0; s < 64; ++s) {
-        const PieceCode c = board.squares[s];
-        if (!(White ? IsWhitePiece(c) : IsBlackPiece(c)))
-            continue;
+    const TBoardMasks masks = ReadBoardMasks(board.squares);
+    for (uint64_t men = White ? masks.white : masks.black; men != 0; men &= men - 1) {
         assert(n + kMostPerMan <= kMaxSideMoves);
-        const Square square = static_cast<Square>(s);
+        const auto square = static_cast<Square>(std::countr_zero(men));
         n += White ? GenerateWhitePieceMoves(board, square, out + n) : GenerateBlackPieceMoves(board, square, out + n);
     }
     return n;
@@ -36,12 +30,10 @@ template <bool QuietPromotions>
 int GenerateWhiteCaptures(const TChessboard& board, TMove (&out)[kMaxSideMoves])
 {
     int n = 0;
-    for (int s = 0; s < 64; ++s) {
-        const PieceCode c = board.squares[s];
-        if (!IsWhitePiece(c))
-            continue;
+    for (uint64_t men = ReadBoardMasks(board.squares).white; men != 0; men &= men - 1) {
         assert(n + kMostPerMan <= kMaxSideMoves);
-        const Square square = static_cast<Square>(s);
+        const auto square = static_cast<Square>(std::countr_zero(men));
+        const PieceCode c = board.squares[square];
         n += QuietPromotions && c == WHITE_PAWN && RankOf(square) == 6
             ? GenerateWhitePawnMoves(board, FileOf(square), 6, out + n)
             : GenerateWhitePieceCaptures(board, square, out + n);

@@ -20,7 +20,6 @@ constexpr uint16_t kAdderHalfMoves = 2;
 constexpr uint16_t kLastMoveCaptureHalfMoves = 5;
 // Room for the moves of one pawn: three targets with four promotion kinds each.
 constexpr int kPawnMoves = 12;
-constexpr int kMostPerMan = 27;  // a queen in the centre
 
 // The captures of every white piece from a1 upward.
 int GenerateWhiteCapturesOfAllPieces(const TChessboard& node, TMove (&out)[kMaxSideMoves])

@@ -2,9 +2,11 @@
 #include "threads/shown_moves_scope.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdlib>
 
+#include "board/bitboards.h"
 #include "board/evasions.h"
 #include "board/heuristics_key.h"
 #include "board/king_flights.h"
@@ -28,9 +30,6 @@
 #include "threads/thread_analysis_data.h"
 
 namespace {
-
-// The most moves one black man has: a queen in the centre.
-constexpr int kMostPerMan = 27;
 
 // Answers the node gives when its loop cannot go on.
 enum class Flow { Go, AnswerNoMate };
@@ -72,6 +71,8 @@ Flow ServeControlRequests(TChessboard& node, TThreadAnalysisData& data, TMove* l
 // files may hold far more men than a game can.
 int AppendPieceMoves(const TChessboard& node, Square square, TMove* list, int count)
 {
+    if (count + kMostPerMan <= kMaxMoves)
+        return count + GenerateBlackPieceMoves(node, square, list + count);
     TMove moves[kMostPerMan];
     const int n = GenerateBlackPieceMoves(node, square, moves);
     if (count + n > kMaxMoves)
@@ -97,23 +98,24 @@ int GenerateAllReplies(const TChessboard& node, TMove* list)
     if (IsCheckCode(node.blackKingCheck))
         return GenerateBlackCheckEvasions(node, list);
     int count = 0;
-    for (int s = 0; s < 64; ++s)
-        if (IsBlackPiece(node.squares[s]))
-            count = AppendPieceMoves(node, static_cast<Square>(s), list, count);
+    for (uint64_t men = ReadBoardMasks(node.squares).black; men != 0; men &= men - 1)
+        count = AppendPieceMoves(node, static_cast<Square>(std::countr_zero(men)), list, count);
     return count;
 }
 
 // The moves of the next black man from `cursor` that has any; the cursor moves behind it.
 int GenerateNextPieceReplies(const TChessboard& node, TMove* list, int& cursor)
 {
-    while (cursor < 64) {
-        const Square s = static_cast<Square>(cursor++);
-        if (IsBlackPiece(node.squares[s])) {
-            const int count = AppendPieceMoves(node, s, list, 0);
-            if (count > 0)
-                return count;
-        }
+    if (cursor >= 64)
+        return 0;
+    for (uint64_t men = ReadBoardMasks(node.squares).black & (~uint64_t{0} << cursor); men != 0; men &= men - 1) {
+        const auto s = static_cast<Square>(std::countr_zero(men));
+        cursor = s + 1;
+        const int count = AppendPieceMoves(node, s, list, 0);
+        if (count > 0)
+            return count;
     }
+    cursor = 64;
     return 0;
 }
 

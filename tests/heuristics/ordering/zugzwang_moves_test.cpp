@@ -116,7 +116,7 @@ TEST(PromoteZugzwangTriangleMoves, HigherIndexEndsFirst)
         SCOPED_TRACE(c.name);
         TestPosition p("Ka1 Qd4 kh8 rg8", {.halfMoves = 9, .problem = true});
         SetTriangle(p.Data(), "d1", "e3", "f4", "d4");
-        TMove list[3];
+        TMove list[kMaxMoves];
         const auto n = static_cast<uint8_t>(c.list.size());
         for (uint8_t i = 0; i < n; ++i)
             list[i] = MoveFromText(c.list[i]);
