@@ -142,7 +142,7 @@ bool TSearchControl::WithdrawRequest(int16_t thread, const std::atomic<uint8_t>&
     return true;
 }
 
-TControlCheck TSearchControl::CheckMoveLoop(const TControlReader& reader, TMove* moves, int count, int& i)
+TControlCheck TSearchControl::ServeMoveLoop(const TControlReader& reader, TMove* moves, int count, int& i)
 {
     bool reordered = false;
     for (;;) {

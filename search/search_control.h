@@ -129,10 +129,17 @@ public:
     // Rule 3, the withdrawal: puts the saved pair back, yielding and retrying while a stop is in
     // force; false when that stop is for `thread` or `holdMark` reaches kCancelMark.
     bool WithdrawRequest(int16_t thread, const std::atomic<uint8_t>& holdMark);
+    // CheckMoveLoop once something may be in force.
+    TControlCheck ServeMoveLoop(const TControlReader& reader, TMove* moves, int count, int& i);
     // Rule 2: the check before move i of a loop, and once after its last move (i = count).
     // Waits out pauses, carries out and withdraws a request at or below the reader's level, and
-    // answers how the loop goes on.
-    TControlCheck CheckMoveLoop(const TControlReader& reader, TMove* moves, int count, int& i);
+    // answers how the loop goes on. Nothing in force, the usual case, is answered without a call.
+    TControlCheck CheckMoveLoop(const TControlReader& reader, TMove* moves, int count, int& i)
+    {
+        if (State() == CS_RUN && (!reader.waitWhileHeld || reader.holdMark->load(std::memory_order_relaxed) == 0))
+            return TControlCheck::Go;
+        return ServeMoveLoop(reader, moves, count, i);
+    }
 
     // Lock-free reads for the move loops.
     uint8_t State() const { return m_byState.load(std::memory_order_acquire); }
