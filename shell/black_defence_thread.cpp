@@ -236,8 +236,12 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
         // Only a steering request during this search may keep its answer out of the register.
         problem.m_ctl.ResetForRun();
         problem.m_ctl.ClearSteered();
-        node.relaxationStage = 1;
-        SetUpPosition(node, true);
+        {
+            // The node is the shown board: the window paints it under the display lock.
+            std::lock_guard guard(DisplayLock);
+            node.relaxationStage = 1;
+            SetUpPosition(node, true);
+        }
         // A repetition ends the run.
         if (IsDefenceRepetition(node, problem.m_shOriginalPlies)) {
             MarkProblemRunning(false, number);
