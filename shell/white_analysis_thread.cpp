@@ -366,12 +366,8 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
         const int16_t s =
             problem.m_regTemporary.LookupShortestMate(n, node.squares, node.heuristics, node.heuristicsKey);
         // Set the position up for the first stage.
-        {
-            // The node is the shown board: the window paints it under the display lock.
-            std::lock_guard guard(DisplayLock);
-            node.relaxationStage = 1;
-            SetUpPosition(node, false);
-        }
+        node.relaxationStage = 1;
+        SetUpPosition(node, false);
         TChessboard* const lineRoot = FirstNodeOfLine(node);
         node.analysisData->m_pRootNode = lineRoot;
         const std::vector<uint16_t> plan =
