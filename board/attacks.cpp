@@ -20,24 +20,29 @@ inline bool RayHits(const TChessboard& board, int file, int rank, int df, int dr
     return (FirstPieceOnRay(board, file, rank, df, dr) & mask) == mask;
 }
 
-// Diagonals up-right, up-left, down-right, down-left; then lines down, up, left, right.
-constexpr int kScanDiagonals[4][2] = {{+1, +1}, {-1, +1}, {+1, -1}, {-1, -1}};
-constexpr int kScanLines[4][2] = {{0, -1}, {0, +1}, {-1, 0}, {+1, 0}};
+// The first man on one of the four rays carries every bit of `mask`.
+inline bool AnyRayHits(const uint8_t* squares, const TRay* rays, uint8_t mask)
+{
+    for (int d = 0; d < 4; ++d) {
+        const TRay& ray = rays[d];
+        for (int i = 0; i < ray.count; ++i)
+            if (const PieceCode c = squares[ray.squares[i]]) {
+                if ((c & mask) == mask)
+                    return true;
+                break;
+            }
+    }
+    return false;
+}
 
 inline bool AnyDiagonalHits(const TChessboard& board, int file, int rank, uint8_t mask)
 {
-    for (const auto& d : kScanDiagonals)
-        if (RayHits(board, file, rank, d[0], d[1], mask))
-            return true;
-    return false;
+    return AnyRayHits(board.squares, &RayTable[MakeSquare(file, rank)][kFirstDiagonalRay], mask);
 }
 
 inline bool AnyLineHits(const TChessboard& board, int file, int rank, uint8_t mask)
 {
-    for (const auto& d : kScanLines)
-        if (RayHits(board, file, rank, d[0], d[1], mask))
-            return true;
-    return false;
+    return AnyRayHits(board.squares, &RayTable[MakeSquare(file, rank)][kFirstStraightRay], mask);
 }
 
 inline bool KnightOnJumps(const TChessboard& board, int file, int rank, PieceCode knight)
