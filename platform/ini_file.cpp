@@ -187,7 +187,10 @@ IniReadStatus IniFile::Read(const std::string& path)
         } else {
             const bool crlf = feed > 0 && text[feed - 1] == '\r';
             line.text = text.substr(0, crlf ? feed - 1 : feed);
-            line.end = crlf ? "\r\n" : "\n";
+            if (crlf)
+                line.end = "\r\n";
+            else
+                line.end = "\n";
             text.remove_prefix(feed + 1);
             if (!endSeen) {
                 m_wsLineEnd = line.end;
