@@ -329,6 +329,7 @@ void OnRootTablebaseAnswer(const std::string& key, int8_t /*result*/)
         if (root && ToFENString(*root, true).starts_with(placement)) {
             problem->m_shBusyThreads.fetch_sub(1, std::memory_order_acq_rel);
             list.problems.erase(it);
+            list.answered.notify_all();
             return;
         }
     }
@@ -349,10 +350,12 @@ bool WithdrawFromTablebaseWait(TChessProblem& problem)
 bool WaitForProblemThreads(TChessProblem& problem, bool wait, uint64_t timeoutMs)
 {
     const uint64_t start = platform::SteadyNanoseconds();
+    TTablebaseWaitList& list = TablebaseWaitList();
+    std::unique_lock lock(list.cs);
     while (wait && problem.m_shBusyThreads.load(std::memory_order_acquire) > 0) {
         if (problem.m_ctl.IsStopAll() || (platform::SteadyNanoseconds() - start) / 1000000 >= timeoutMs)
             break;
-        std::this_thread::sleep_for(kThreadWaitPoll);
+        list.answered.wait_for(lock, kThreadWaitPoll);
     }
     return problem.m_shBusyThreads.load(std::memory_order_acquire) == 0;
 }

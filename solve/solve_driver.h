@@ -2,6 +2,7 @@
 // The per-problem solve driver: one call solves one problem from its start position.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -102,6 +103,7 @@ void ReleaseSolveSlot(TSolveSlotPool& pool, TChessProblem& problem);
 struct TTablebaseWaitList {
     std::mutex cs;
     std::deque<TChessProblem*> problems;
+    std::condition_variable answered;  // notified under `cs` when a listed problem's count is lowered
 };
 TTablebaseWaitList& TablebaseWaitList();
 // The completion of a root query: the first listed problem whose root position's placement
@@ -111,8 +113,9 @@ void OnRootTablebaseAnswer(const std::string& key, int8_t result);
 // lowered here).
 bool WithdrawFromTablebaseWait(TChessProblem& problem);
 
-// While the problem's running-thread count is above 0 and `wait` is set, sleeps 50 ms; also
-// ends at a stop of every thread and after `timeoutMs`. Answers whether the count is 0.
+// While the problem's running-thread count is above 0 and `wait` is set, sleeps 50 ms at a time,
+// woken early by an answer of the wait list; also ends at a stop of every thread and after
+// `timeoutMs`. Answers whether the count is 0.
 bool WaitForProblemThreads(TChessProblem& problem, bool wait, uint64_t timeoutMs);
 
 // The sort indications of the main variant: "1.Qd1-h5+; 2.…" for White's moves up to the

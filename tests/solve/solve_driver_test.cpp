@@ -11,6 +11,7 @@
 #include "heuristics/setup/task_start_position.h"
 #include "platform/memory.h"
 #include "platform/prompt.h"
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
 #include "support/console_capture.h"
@@ -403,6 +404,21 @@ TEST(WaitForProblemThreads, EndsOnAStopAndOnItsTimeOut)
     EXPECT_FALSE(WaitForProblemThreads(*problem, true, 60000));
     problem->m_shBusyThreads.store(0);
     EXPECT_TRUE(WaitForProblemThreads(*problem, true, 60000));
+}
+
+TEST(WaitForProblemThreads, EndsWithTheAnswerFromTheQueryThread)
+{
+    auto problem = MateProblem("7k/8/6K1/8/8/8/8/Q7 w - -", 8);
+    problem->m_shBusyThreads.store(1);
+    {
+        std::lock_guard lock(TablebaseWaitList().cs);
+        TablebaseWaitList().problems.push_back(problem.get());
+    }
+    const auto answer = platform::StartThread([] { OnRootTablebaseAnswer("7k/8/6K1/8/8/8/8/Q7_w_-_-_0_64", 1); });
+    EXPECT_TRUE(WaitForProblemThreads(*problem, true, 60000));
+    answer->Join();
+    EXPECT_EQ(problem->m_shBusyThreads.load(), 0);
+    EXPECT_FALSE(WithdrawFromTablebaseWait(*problem));
 }
 
 TEST(SetProblemThreadCount, KeepsTheCountWithinOneToSixtyFour)
