@@ -21,10 +21,8 @@ namespace {
 constexpr uint16_t kShortProbeHalfMoves = 3;
 constexpr uint16_t kDeepProbeHalfMoves = 5;
 constexpr uint16_t kForcingProbeHalfMoves = 7;
-constexpr uint16_t kRegisterTaskMinimum = 10;
-constexpr int kMaxKingMoves = 10;  // eight steps and two castlings
-constexpr int kMaxPieceMoves =
-    28;  // a queen's moves, the most of one piece  // tasks of 9 half-moves or fewer stay out
+constexpr int kMaxKingMoves = 10;   // eight steps and two castlings
+constexpr int kMaxPieceMoves = 28;  // a queen's moves, the most of one piece
 
 // The opponent's last move was a double step beside a pawn of the side to move, which may take
 // en passant: the side's king is not in check or is checked by that very pawn.

@@ -12,6 +12,11 @@
 
 struct TRegisterItemValue;
 
+// The shortest task, in half-moves, whose positions the own table takes and answers: from a
+// mate in three on, so that what the root's pre-analysis and the first pass prove is there for
+// the later passes.
+constexpr uint16_t kRegisterTaskMinimum = 5;
+
 // Answers of ProbeTemporaryRegisterByPlies.
 constexpr uint8_t kPlyProbeNoMate = 0;
 constexpr uint8_t kPlyProbeMate = 1;
@@ -23,8 +28,8 @@ bool IsRegisterSafe(const TChessboard& node);
 // The one register guard: register-safe, and a one-colour mode of 0 or the separated black
 // bishop, whether the node has a parent or not.
 bool IsRegisterEligible(const TChessboard& node);
-// The node may be looked up in the own table: it has a problem, its task has more than 9
-// half-moves, it is register-safe and plays without a one-colour restriction (or with the
+// The node may be looked up in the own table: it has a problem, its task has at least
+// kRegisterTaskMinimum half-moves, it is register-safe and plays without a one-colour restriction (or with the
 // separated black bishop).
 bool MayUseOwnTable(const TChessboard& node);
 // The node may be looked up in the register at all: MayUseOwnTable, and more than 2 half-moves
@@ -34,7 +39,7 @@ bool MayLookUpOwnTable(const TChessboard& node);
 // may not use the table.
 bool FindOwnTableEntry(const TChessboard& node, TRegisterItemValue& value);
 // Stores mate (or no mate) within `halfMoves` for the node in the own table when the storing
-// rule allows it: task above 9 half-moves, at least 3 left, no stop or steering request for this
+// rule allows it: task of kRegisterTaskMinimum half-moves or more, at least 3 left, no stop or steering request for this
 // thread, no steering request in the present solve at all, thread not cancelled, register-safe,
 // colour mode 0 or 3, and room in the register (after one eviction when it is full; a register
 // of capacity 0 is never written nor evicted). Answers whether the rule allowed the store, also

@@ -26,7 +26,6 @@ namespace {
 
 constexpr uint16_t kOrderingDepth = 11;  // below it (away from the root) the generated order stays
 constexpr uint16_t kShortMateCap = 7;    // the longest shorter mate tried first at Black nodes
-constexpr uint16_t kRegisterTaskMinimumPlies = 10;
 
 bool IsRoot(const TChessboard& node) { return node.halfMovesLeft == node.taskHalfMoves; }
 
@@ -272,7 +271,7 @@ int8_t SolveBlackToMoveWithTree(TChessboard& node, uint16_t depth, bool verify, 
 
 void StoreTreeSearchResult(TChessboard& node, uint16_t depth, uint8_t result)
 {
-    if (node.problem == nullptr || node.taskHalfMoves < kRegisterTaskMinimumPlies || !MayStoreInOwnTable(node))
+    if (node.problem == nullptr || node.taskHalfMoves < kRegisterTaskMinimum || !MayStoreInOwnTable(node))
         return;
     const TThreadAnalysisData& data = *node.analysisData;
     if (result == kTreeResultMate) {

@@ -25,9 +25,9 @@ constexpr int kMaxContinuationReplies = 2;  // more replies are allowed only out
 
 enum class Known : uint8_t { Mate, NoMate, Unknown };
 
-// The register's answer for the node and a probe of `depth` half-moves: only for tasks above 9
-// half-moves, with at least three half-moves left or inside a quicker-mate search that has used
-// additional moves.
+// The register's answer for the node and a probe of `depth` half-moves: only for tasks of
+// kRegisterTaskMinimum half-moves and more, with at least three half-moves left or inside a
+// quicker-mate search that has used additional moves.
 Known LookUp(const TChessboard& node, uint16_t depth = kProbeHalfMoves)
 {
     const TThreadAnalysisData& data = *node.analysisData;

@@ -65,9 +65,10 @@ TEST(FindShortForcedMate, StoresNoMateWithinThree)
     EXPECT_EQ(checks.Problem().m_regTemporary.GetElementsIn(), 0u);
 }
 
-TEST(FindShortForcedMate, ShortTaskNeitherLooksUpNorStores)
+// A mate in two stays out of the register.
+TEST(FindShortForcedMate, MateInTwoTaskNeitherLooksUpNorStores)
 {
-    TestPosition p(kEveryMoveFails, Probe(9));
+    TestPosition p(kEveryMoveFails, Probe(3));
     p.Problem().m_regTemporary.Insert(3, p.Node().squares, true);
     EXPECT_EQ(FindShortForcedMate(p.Node()), kShortMateNone);
     EXPECT_EQ(p.Stored().MovesNoMate, 0);

@@ -97,14 +97,18 @@ TEST(FindMateInTwo, AnswersFromStoredCountsWithinItsDepth)
     }
 }
 
-TEST(FindMateInTwo, ShortTasksNeitherLookUpNorStore)
+// The shortest task the register takes already looks up and stores.
+TEST(FindMateInTwo, TheShortestRegisterTaskLooksUpAndStores)
 {
-    ProblemPosition p("Kf6 Rb1 kh8", 9, 9);
-    p.Register().Insert(5, p.Node().squares, false);
-    const int64_t count = p.Register().GetElementsIn();
+    ProblemPosition planted("Kf6 Rb1 kh8", 5, kRegisterTaskMinimum);
+    planted.Register().Insert(5, planted.Node().squares, false);
+    // The planted entry answers, so the mate is not searched for.
+    EXPECT_FALSE(FindMateInTwo(planted.Node()));
+    ProblemPosition p("Kf6 Rb1 kh8", 5, kRegisterTaskMinimum);
     EXPECT_TRUE(FindMateInTwo(p.Node()));
-    EXPECT_FALSE(FindMateInTwo(ProblemPosition("Kc3 Rb1 kh8", 9, 9).Node()));
-    EXPECT_EQ(p.Register().GetElementsIn(), count);
+    TRegisterItemValue stored{};
+    ASSERT_TRUE(FindOwnTableEntry(p.Node(), stored));
+    EXPECT_EQ(stored.MovesMate, 5);
 }
 
 TEST(FindMateInTwo, CutShortSearchesAnswerButStoreNothing)
