@@ -29,8 +29,8 @@ bool IsRegisterSafe(const TChessboard& node);
 // bishop, whether the node has a parent or not.
 bool IsRegisterEligible(const TChessboard& node);
 // The node may be looked up in the own table: it has a problem, its task has at least
-// kRegisterTaskMinimum half-moves, it is register-safe and plays without a one-colour restriction (or with the
-// separated black bishop).
+// kRegisterTaskMinimum half-moves, it is register-safe and plays without a one-colour
+// restriction (or with the separated black bishop).
 bool MayUseOwnTable(const TChessboard& node);
 // The node may be looked up in the register at all: MayUseOwnTable, and more than 2 half-moves
 // left unless a quicker-mate search runs with additional moves counted.
@@ -39,11 +39,11 @@ bool MayLookUpOwnTable(const TChessboard& node);
 // may not use the table.
 bool FindOwnTableEntry(const TChessboard& node, TRegisterItemValue& value);
 // Stores mate (or no mate) within `halfMoves` for the node in the own table when the storing
-// rule allows it: task of kRegisterTaskMinimum half-moves or more, at least 3 left, no stop or steering request for this
-// thread, no steering request in the present solve at all, thread not cancelled, register-safe,
-// colour mode 0 or 3, and room in the register (after one eviction when it is full; a register
-// of capacity 0 is never written nor evicted). Answers whether the rule allowed the store, also
-// when the register stayed full and nothing was stored.
+// rule allows it: task of kRegisterTaskMinimum half-moves or more, at least 3 left, no stop or
+// steering request for this thread, no steering request in the present solve at all, thread not
+// cancelled, register-safe, colour mode 0 or 3, and room in the register (after one eviction when
+// it is full; a register of capacity 0 is never written nor evicted). Answers whether the rule
+// allowed the store, also when the register stayed full and nothing was stored.
 bool StoreInOwnTable(TChessboard& node, uint16_t halfMoves, bool mate);
 // The storing rule of StoreInOwnTable without the room test.
 bool MayStoreInOwnTable(const TChessboard& node);
