@@ -100,6 +100,9 @@ TEST(PieceCountKey, Examples)
         {"FiveMen", {"Ke1", "ke8", "Qd1", "Ra1", "Bc1", "Nb1", "pa7"},
             ((((1ull * 16 + 2) * 16 + 3) * 16 + 4) * 16 + 10) * 2},
         {"SixMen", {"Ke1", "ke8", "Qd1", "Ra1", "Bc1", "Nb1", "Pa2", "pa7"}, 0},
+        {"PairsOfAKind", {"Ke1", "ke8", "Ra1", "Rh1", "pa7", "pb7"}, 0x22aa * 2},
+        {"FivePawns", {"Ke1", "ke8", "Pa2", "Pb2", "Pc2", "Pd2", "Pe2"}, 0x55555ull * 2},
+        {"FiveBlackMenAfterAQueen", {"Ke1", "ke8", "Qd1", "nb8", "nc8", "pa7", "pb7"}, 0x199aa * 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
