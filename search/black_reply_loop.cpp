@@ -291,7 +291,7 @@ int TReplyLoop<Measured, Logged>::SettleReply(TChessboard& child, MoveStatsScope
     const bool special = (child.heuristics & SH_ZUGZWANGTRIANGLES) || (child.colourMode & CM_ONECOLOUR_MASK);
     bool analyse = m_usHalfMoves == 2;
     // The temporary register.
-    if (!analyse && child.taskHalfMoves >= kRegisterTaskMinimum && IsRegisterEligible(child) && m_pProblem) {
+    if (!analyse && m_pProblem && MayUseOwnTable(child)) {
         TRegister& reg = m_pProblem->m_regTemporary;
         const int8_t r = reg.Lookup(child.halfMovesLeft, child.squares, child.heuristics, child.heuristicsKey);
         if (r == TRegister::kNoMate || r == TRegister::kDoubtful) {

@@ -192,8 +192,7 @@ int8_t AskTemporaryRegister(TChessboard& child, const TThreadAnalysisData& data)
 {
     TChessProblem* problem = child.problem;
     const bool probeWithBound = data.m_ucQuickerMateNesting != 0 && data.m_ashQuickerMateBounds[1] > 0;
-    if (!problem || child.taskHalfMoves < kRegisterTaskMinimum || !(child.halfMovesLeft >= 3 || probeWithBound) ||
-        !IsRegisterEligible(child))
+    if (!MayUseOwnTable(child) || !(child.halfMovesLeft >= 3 || probeWithBound))
         return TAggregatedTemporaryChessboardRegister::kUnknown;
     using TRegister = TAggregatedTemporaryChessboardRegister;
     const int8_t a =

@@ -271,7 +271,7 @@ int8_t SolveBlackToMoveWithTree(TChessboard& node, uint16_t depth, bool verify, 
 
 void StoreTreeSearchResult(TChessboard& node, uint16_t depth, uint8_t result)
 {
-    if (node.problem == nullptr || node.taskHalfMoves < kRegisterTaskMinimum || !MayStoreInOwnTable(node))
+    if (!MayStoreInOwnTable(node))
         return;
     const TThreadAnalysisData& data = *node.analysisData;
     if (result == kTreeResultMate) {
