@@ -178,6 +178,7 @@ TChessProblem& TChessProblem::operator=(const TChessProblem& source)
     m_nRequiredHeuristics = source.m_nRequiredHeuristics;
     m_bRootSetGiven = source.m_bRootSetGiven;
     m_nGivenRootSet = source.m_nGivenRootSet;
+    m_bPassWithoutHeuristicsOnly = source.m_bPassWithoutHeuristicsOnly;
     m_bFirstSolutionFound.store(source.m_bFirstSolutionFound.load(std::memory_order_relaxed),
         std::memory_order_relaxed);
 

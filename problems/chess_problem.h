@@ -338,6 +338,8 @@ public:
     // chooses at the root, also when that set is empty.
     uint8_t m_bRootSetGiven = 0;
     uint32_t m_nGivenRootSet = 0;
+    // The first moves go straight to the pass without heuristics (the bench solver's exact search).
+    uint8_t m_bPassWithoutHeuristicsOnly = 0;
     // The passes of the last solve over the first moves.
     TPassLog m_passLog;
     // Material of the start position, set when the task's start position is checked.

@@ -475,6 +475,8 @@ int8_t RunRootThreads(TChessboard& node, uint16_t plies, TSolveResult* solutions
     // Run the workers on the moves.
     if (count == 0 || problem.m_ctl.State() >= CS_STOP)
         return 0;
+    if (problem.m_bPassWithoutHeuristicsOnly)
+        root.relaxationStage = 2;
     return RunWorkers<Window, Logged>(root, moves, count, solutions);
 }
 

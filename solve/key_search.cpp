@@ -174,6 +174,7 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
         problem.m_wFlags |= PF_SAFEMODE;
     problem.m_bRootSetGiven = limits.exact || limits.heuristics != 0 ? 1 : 0;
     problem.m_nGivenRootSet = limits.exact ? 0 : limits.heuristics;
+    problem.m_bPassWithoutHeuristicsOnly = limits.exact ? 1 : 0;
     first.taskHalfMoves = taskHalfMoves;
     first.halfMovesLeft = static_cast<uint16_t>(taskHalfMoves + (doubleStep ? 1 : 0));
 

@@ -430,7 +430,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
     PublishFirstMoves(data, plies, moves, count);
     if (!laterPosition)
         problem.m_byProgressFactor.store(count, std::memory_order_relaxed);
-    node.relaxationStage = clearEverything ? 1 : 0;
+    node.relaxationStage = problem.m_bPassWithoutHeuristicsOnly ? 2 : clearEverything ? 1 : 0;
 
     // Passes.
     int8_t result = kNodeNoMate;

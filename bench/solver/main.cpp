@@ -53,7 +53,8 @@ constexpr const char* kUsage =
     "  --precalc DIR    read precalculated data from DIR too, as from the Precalc folder of the\n"
     "                   current folder (which is always read)\n"
     "  --safe           safe mode: quick mode off, as the option QuickMode = 0 gives\n"
-    "  --exact          safe mode and no heuristics at the root: the search that misses no key\n"
+    "  --exact          safe mode, no heuristics at the root and only the pass without them: the\n"
+    "                   search that misses no key\n"
     "Each line tells the passes run (stage 0 quick, 1 with heuristics, 2 without; their time) and\n"
     "whether quick mode was on (\"quick\").\n"
     "The exit status is 1 when any problem or file gave an error, 2 for a bad command line.\n";

@@ -461,7 +461,8 @@ std::vector<std::vector<std::string>> PassSets(const nlohmann::json& line)
 }
 
 // The modes of the line: the set-up's choice, a set of the caller's own in its place, safe mode,
-// and the exact search, each with the stored keys; the passes and quick mode as they ran.
+// and the exact search (the pass without heuristics alone), each with the stored keys; the passes
+// and quick mode as they ran.
 TEST(BrennackBench, ModesReportTheirPassesAndKeepTheKeys)
 {
     const std::vector<TEpdProblem> problems = SampleProblems(kThreadsEpd);
@@ -500,6 +501,9 @@ TEST(BrennackBench, ModesReportTheirPassesAndKeepTheKeys)
         if (std::string(mode.arguments).find("--exact") != std::string::npos) {
             for (const std::vector<std::string>& set : sets)
                 EXPECT_TRUE(set.empty());
+            // Only the pass without heuristics, which asks no move verdict.
+            for (const nlohmann::json& pass : line.at("passes"))
+                EXPECT_EQ(pass.at("stage").get<int>(), 2) << line.dump();
         }
         if (std::string(mode.arguments) == "--heuristics SH_KEYLINE") {
             EXPECT_EQ(sets.front(), std::vector<std::string>{"SH_KEYLINE"});
