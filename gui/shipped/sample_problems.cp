@@ -20,8 +20,8 @@ UTF-8
 }
 4 #2
 {
-	Description: Back-rank mate
-	FEN: 3r2k1/5ppp/8/8/8/8/5PPP/3QR1K1
+	Description: Back-rank mate: the queen is given up on d8 and the rook mates on e8
+	FEN: 3r2k1/2b2ppp/8/8/8/8/5PPP/3QR1K1
 	Answer:  Qd1:d8
 }
 5 #2
@@ -51,12 +51,12 @@ UTF-8
 9 #3
 {
 	Description: Philidor's legacy, from the double check
-	FEN: 4rbk1/5Npp/8/3Q4/8/8/6PP/6K1
+	FEN: 5rk1/5Npp/8/3Q4/8/8/6PP/6K1
 	Answer:  Nf7-h6
 }
 10 #4
 {
 	Description: Philidor's legacy: check, double check, queen sacrifice, smothered mate
-	FEN: 4rb1k/6pp/8/3Q2N1/8/8/6PP/6K1
+	FEN: 5r1k/6pp/8/3Q2N1/8/8/6PP/6K1
 	Answer:  Ng5-f7
 }

@@ -1,6 +1,6 @@
-// The files the menus open ship inside the program: the sample compositions, whose keys the
-// engine finds, the readme and the quick-start picture, all put into the working folder when
-// they are missing there.
+// The files the menus open ship inside the program: the sample compositions, each a sound mate
+// whose key the engine finds, the readme and the quick-start picture, all put into the working
+// folder when they are missing there.
 
 #include <QFile>
 #include <QImage>
@@ -59,22 +59,34 @@ TEST_F(ShippedFilesTest, SampleCompositionsOpenInAFolderWithoutThem)
     EXPECT_TRUE(prompt->Boxes().empty());
 }
 
-// Every sample is a direct mate whose answer is exactly the set of keys the engine finds.
-TEST_F(ShippedFilesTest, EverySampleKeyIsTheEngines)
+// Every sample is a sound direct mate in n: its answer is its one key, found by the window's solve
+// and by the exact search, which misses no first move that mates within n, and no first move
+// mates in n - 1.
+TEST_F(ShippedFilesTest, EverySampleIsSoundWithTheAnswerAsItsOneKey)
 {
     const std::string path = scratch->Write("samples.cp", ResourceText("sample_problems.cp"));
     TProblemMap problems;
     ReadProblemFile(path, problems, false);
     ASSERT_GE(problems.size(), 8u);
+    TKeySearchLimits exact;
+    exact.exact = true;
     for (const auto& [number, problem] : problems) {
         SCOPED_TRACE(number);
         ASSERT_EQ(problem->m_byType, PT_DIRECTMATE);
         ASSERT_NE(problem->m_wFlags & PF_ANSWERGIVEN, 0);
+        const std::vector<std::string> answer = SortedTexts(problem->m_vecAnswer.moves);
+        EXPECT_EQ(answer.size(), 1u);
         const int moves = (problem->m_shPlies + 1) / 2;
-        const TKeySearchResult found =
-            FindKeys(KeySearchPositionFromSquares(problem->m_pStartBoard->squares, moves), TKeySearchLimits{});
-        EXPECT_EQ(SortedTexts(found.keys), SortedTexts(problem->m_vecAnswer.moves));
-        EXPECT_EQ(found.keys.size(), 1u);
+        auto keys = [&](int mateMoves, const TKeySearchLimits& limits) {
+            return SortedTexts(
+                FindKeys(KeySearchPositionFromSquares(problem->m_pStartBoard->squares, mateMoves), limits).keys);
+        };
+        EXPECT_EQ(keys(moves, TKeySearchLimits{}), answer);
+        EXPECT_EQ(keys(moves, exact), answer);
+        // A mate in one has no shorter mate to rule out.
+        if (moves > 1) {
+            EXPECT_EQ(keys(moves - 1, exact), std::vector<std::string>{}) << "mates in " << moves - 1;
+        }
     }
 }
 
