@@ -119,6 +119,67 @@ bool FindGeneratedMove(const TChessboard& node, bool white, TMove& move)
     return true;
 }
 
+// "0-0" or "0-0-0" of an answer list, always from e1; answers the lexeme after it.
+std::string ReadAnswerCastling(const char*& cursor, const std::string& lexeme, TMove& move)
+{
+    if (lexeme != "0")
+        throw std::runtime_error("Invalid correct answer ('from' element): " + lexeme);
+    if (ReadLexem(cursor, true, false) != "-")
+        throw std::runtime_error("Hyphen expected to separate correct answer elements");
+    std::string next = ReadLexem(cursor, true, false);
+    if (next != "0")
+        throw std::runtime_error("Invalid correct answer: " + next);
+    next = ReadLexem(cursor, true, false);
+    if (next != "-") {
+        move = MakeMove(kE1, kG1);
+        return next;
+    }
+    next = ReadIdentifier(cursor);
+    if (next != "0")
+        throw std::runtime_error("Invalid correct answer: " + next);
+    move = MakeMove(kE1, kC1);
+    return ReadLexem(cursor, true, false);
+}
+
+// An answer list, one round per move until the "}" of the body.
+void ReadAnswerList(const char*& cursor, TMoveVector& list)
+{
+    auto plain = [&cursor] { return ReadLexem(cursor, true, false); };
+    std::string lexeme = plain();
+    while (lexeme != "}") {
+        if (lexeme == ",")
+            lexeme = plain();
+        TMove move{};
+        const std::string upper = UpperLatin(lexeme);
+        if (upper.size() <= 1) {
+            lexeme = ReadAnswerCastling(cursor, lexeme, move);
+            list.moves.push_back(move);
+            if (lexeme != "}" && lexeme != ",")
+                throw std::runtime_error(
+                    "Comma should separate various solutions of the problem, but encountered: " + lexeme);
+            if (lexeme == ",")
+                lexeme = plain();
+            continue;
+        }
+        // Answer squares index the start board: squares off the board are refused.
+        const std::string from = upper.size() > 2 ? upper.substr(1) : upper;
+        move.from = from.size() == 2 ? SquareOf(from[0], from[1]) : kNoSquare;
+        if (move.from == kNoSquare)
+            throw std::runtime_error("Invalid correct answer ('from' element): " + lexeme);
+        const std::string separator = plain();
+        if (separator != "-" && separator != ":")
+            throw std::runtime_error("Hyphen expected to separate correct answer elements");
+        const std::string to = UpperLatin(ReadIdentifier(cursor));
+        move.to = to.size() == 2 || to.size() == 3 ? SquareOf(to[0], to[1]) : kNoSquare;
+        if (move.to == kNoSquare)
+            throw std::runtime_error("Invalid correct answer ('to' element): " + to);
+        if (to.size() == 3)
+            move.flags = PieceFromLetter(to[2]);
+        list.moves.push_back(move);
+        lexeme = plain();
+    }
+}
+
 // One entry of a file; the methods follow the steps of the grammar.
 class TEntryReader {
 public:
@@ -365,22 +426,12 @@ private:
         // Answer or expected order of White's first moves.
         m_rProblem.m_wFlags &= static_cast<uint16_t>(~PF_ANSWERGIVEN);
         m_rProblem.m_vecAnswer.Clear();
-        const std::string keyword = UpperLatin(lexeme);
-        TMoveVector* list = nullptr;
-        if (keyword == "SOLUTION" || keyword == "ANSWER" || keyword == "A") {
-            m_rProblem.m_wFlags |= PF_ANSWERGIVEN;
-            list = &m_rProblem.m_vecAnswer;
-        } else if (keyword == "EXPECTEDSORTWHITEMOVES" || keyword == "SWM") {
-            m_rProblem.m_wFlags |= PF_EXPECTEDSORTWHITEMOVES;
-            list = &m_rProblem.m_vecExpectedSortWhiteMoves;
-        } else if (keyword == "EXPECTEDSORTWHITEMOVESONLY") {
-            m_rProblem.m_wFlags |= PF_EXPECTEDSORTWHITEMOVES | PF_EXPECTEDSORTWHITEMOVESONLY;
-            list = &m_rProblem.m_vecExpectedSortWhiteMoves;
-        }
-        if (list) {
-            if (Plain() != ":")
-                throw std::runtime_error("Colon expected after correct answer identifier.");
-            ReadAnswerList(*list);
+        TAnswerSection answer;
+        if (ReadAnswerSection(lexeme, m_rCursor, answer)) {
+            m_rProblem.m_wFlags |= answer.flags;
+            TMoveVector& list =
+                (answer.flags & PF_ANSWERGIVEN) != 0 ? m_rProblem.m_vecAnswer : m_rProblem.m_vecExpectedSortWhiteMoves;
+            list.moves.insert(list.moves.end(), answer.moves.moves.begin(), answer.moves.moves.end());
             lexeme = std::string("}");
         }
 
@@ -442,66 +493,6 @@ private:
         m_rProblem.m_pCurrentBoard = node;
     }
 
-    // One round per move until the "}" of the body.
-    void ReadAnswerList(TMoveVector& list)
-    {
-        std::string lexeme = Plain();
-        while (lexeme != "}") {
-            if (lexeme == ",")
-                lexeme = Plain();
-            TMove move{};
-            const std::string upper = UpperLatin(lexeme);
-            if (upper.size() <= 1) {
-                lexeme = ReadAnswerCastling(lexeme, move);
-                list.moves.push_back(move);
-                if (lexeme != "}" && lexeme != ",")
-                    throw std::runtime_error(
-                        "Comma should separate various solutions of the problem, but encountered: " + lexeme);
-                if (lexeme == ",")
-                    lexeme = Plain();
-                continue;
-            }
-            // Answer squares index the start board: squares off the board are refused.
-            const std::string from = upper.size() > 2 ? upper.substr(1) : upper;
-            move.from = from.size() == 2 ? SquareOf(from[0], from[1]) : kNoSquare;
-            if (move.from == kNoSquare)
-                throw std::runtime_error("Invalid correct answer ('from' element): " + lexeme);
-            const std::string separator = Plain();
-            if (separator != "-" && separator != ":")
-                throw std::runtime_error("Hyphen expected to separate correct answer elements");
-            const std::string to = UpperLatin(ReadIdentifier(m_rCursor));
-            move.to = to.size() == 2 || to.size() == 3 ? SquareOf(to[0], to[1]) : kNoSquare;
-            if (move.to == kNoSquare)
-                throw std::runtime_error("Invalid correct answer ('to' element): " + to);
-            if (to.size() == 3)
-                move.flags = PieceFromLetter(to[2]);
-            list.moves.push_back(move);
-            lexeme = Plain();
-        }
-    }
-
-    // "0-0" or "0-0-0", always from e1; answers the lexeme after it.
-    std::string ReadAnswerCastling(const std::string& lexeme, TMove& move)
-    {
-        if (lexeme != "0")
-            throw std::runtime_error("Invalid correct answer ('from' element): " + lexeme);
-        if (Plain() != "-")
-            throw std::runtime_error("Hyphen expected to separate correct answer elements");
-        std::string next = Plain();
-        if (next != "0")
-            throw std::runtime_error("Invalid correct answer: " + next);
-        next = Plain();
-        if (next != "-") {
-            move = MakeMove(kE1, kG1);
-            return next;
-        }
-        next = ReadIdentifier(m_rCursor);
-        if (next != "0")
-            throw std::runtime_error("Invalid correct answer: " + next);
-        move = MakeMove(kE1, kC1);
-        return Plain();
-    }
-
     TChessProblem& m_rProblem;
     const char*& m_rCursor;
     bool m_bUtf8;
@@ -510,6 +501,23 @@ private:
 };
 
 }  // namespace
+
+bool ReadAnswerSection(const std::string& lexeme, const char*& cursor, TAnswerSection& section)
+{
+    const std::string keyword = UpperLatin(lexeme);
+    if (keyword == "SOLUTION" || keyword == "ANSWER" || keyword == "A")
+        section.flags = PF_ANSWERGIVEN;
+    else if (keyword == "EXPECTEDSORTWHITEMOVES" || keyword == "SWM")
+        section.flags = PF_EXPECTEDSORTWHITEMOVES;
+    else if (keyword == "EXPECTEDSORTWHITEMOVESONLY")
+        section.flags = PF_EXPECTEDSORTWHITEMOVES | PF_EXPECTEDSORTWHITEMOVESONLY;
+    else
+        return false;
+    if (ReadLexem(cursor, true, false) != ":")
+        throw std::runtime_error("Colon expected after correct answer identifier.");
+    ReadAnswerList(cursor, section.moves);
+    return true;
+}
 
 bool ParseGameMove([[maybe_unused]] const TChessboard& node, const char*& cursor, TMove& move, bool whiteToMove)
 {

@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 
+#include "problems/move_vector.h"
 #include "problems/problem_collection.h"
 
 // Option words of the default clauses by move count.
@@ -42,6 +43,18 @@ bool ParseDefaultClause(const char*& cursor, TDefaultsMap& defaults);
 
 // Reads one entry into `problem` and returns the cursor after its "}".
 const char* ParseProblemFileEntry(TChessProblem& problem, const char* cursor, bool utf8, TDefaultsMap& defaults);
+
+// The answer section of an entry body, or the expected order of White's first moves: the flags
+// its keyword sets (PF_ANSWERGIVEN, or PF_EXPECTEDSORTWHITEMOVES with or without
+// PF_EXPECTEDSORTWHITEMOVESONLY) and its moves.
+struct TAnswerSection {
+    uint16_t flags = 0;
+    TMoveVector moves;
+};
+
+// When `lexeme` is an answer keyword (any case), reads its ":" and its moves up to the "}" of
+// the body, which it consumes, into `section` and answers true; otherwise false, nothing read.
+bool ReadAnswerSection(const std::string& lexeme, const char*& cursor, TAnswerSection& section);
 
 // Reads one move of a game-move list; false at the end of the list, the cursor unchanged.
 // Castling is e1-g1 / e1-c1 for White and e8-g8 / e8-c8 for Black.

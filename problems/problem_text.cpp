@@ -215,6 +215,9 @@ private:
                 throw std::runtime_error("Colon expected after black figures identifier.");
             lexeme = ReadPieceList(false);
         }
+        // An answer, as a problem file's entry carries it, ends the body.
+        if (ReadAnswerSection(lexeme, m_pCursor, m_answer))
+            lexeme = "}";
         if (lexeme != "}")
             throw std::runtime_error("Closing bracket expected.");
         return description;
@@ -236,6 +239,15 @@ private:
         m_pProblem->m_setTags = std::move(m_setTags);
         m_pProblem->m_mapLanguageTexts = std::move(m_mapVariants);
         m_pProblem->m_sortIndications = std::move(m_sortIndications);
+        // An answer of the text replaces the problem's answer of its kind.
+        if (m_answer.flags & PF_ANSWERGIVEN) {
+            m_pProblem->m_wFlags |= PF_ANSWERGIVEN;
+            m_pProblem->m_vecAnswer.moves = std::move(m_answer.moves.moves);
+        } else if (m_answer.flags != 0) {
+            m_pProblem->m_wFlags =
+                static_cast<uint16_t>((m_pProblem->m_wFlags & ~PF_EXPECTEDSORTWHITEMOVESONLY) | m_answer.flags);
+            m_pProblem->m_vecExpectedSortWhiteMoves.moves = std::move(m_answer.moves.moves);
+        }
         // The problem keeps its type; its half-moves become those of the text.
         m_pProblem->SetMateMoves(m_rStart.taskHalfMoves / 2 + 1);
         m_pProblem->m_regSolved.LoadSolvedProblem(m_rStart.squares);
@@ -249,6 +261,7 @@ private:
     std::set<std::string> m_setTags;
     TVariantMap m_mapVariants;
     TSortIndicationMap m_sortIndications;
+    TAnswerSection m_answer;
 };
 
 constexpr Square kA1 = 0, kE1 = 4, kH1 = 7, kA8 = 56, kE8 = 60, kH8 = 63;

@@ -7,6 +7,7 @@
 //   //#TAGS ... //!VARIANTS ...         optional tags, variants and sort indications
 //   {  Description: After 1* move(s): text
 //     FEN: 4k3/8/8/8/8/8/8/3QK3
+//     Answer: Qd1-d8                    optional, as in a problem-file entry (read, not written)
 //   }
 //
 // Pasted text is outside input: it is read with the bounded lexer of the problem files, and a
@@ -32,9 +33,10 @@ std::string ProblemTextForPosition(uint16_t played, uint16_t remaining, const TB
     const std::string& description);
 
 // Reads one problem text into the start board `start` and, when the board belongs to a problem,
-// into its tags, variants and sort indications; answers the text's description (empty when it
-// gives none). Throws std::runtime_error or ChessException with the reason; the board and the
-// problem are then as before the call. Only "#n" with 1 <= 2n - 1 <= 599 is accepted.
+// into its tags, variants and sort indications, and its answer or expected order of White's first
+// moves when the text gives one; answers the text's description (empty when it gives none).
+// Throws std::runtime_error or ChessException with the reason; the board and the problem are
+// then as before the call. Only "#n" with 1 <= 2n - 1 <= 599 is accepted.
 std::string ParseProblemText(TChessboard& start, const std::string& text);
 
 // "Invalid chessboard definition" in the language of LanguageId.

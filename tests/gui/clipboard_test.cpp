@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,29 @@ TEST_F(ClipboardTest, NumberedProblemTextAndDatabaseText)
     EXPECT_EQ(problem.m_wsDescription, "John Smith, 1985, Y1234");
     EXPECT_EQ(problem.m_shPlies, 3);
     EXPECT_EQ(Placement(*problem.m_pStartBoard), "4k3/8/4K3/8/8/8/8/7R");
+}
+
+// The program's own copy with the answer line of a problem-file entry added pastes back with
+// Ctrl+V into a new problem, answer included.
+TEST_F(ClipboardTest, ProblemTextWithAnAnswerLinePastes)
+{
+    MainWindow* window = StartWith(1);
+    QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+    std::string text = Clipboard();
+    ASSERT_EQ(text.substr(text.size() - 2), "\n}") << text;
+    text.insert(text.size() - 1, "  Answer: Ra1-a8\n");
+
+    QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+    TChessProblem& problem = *CurrentProblemPtr();
+    ASSERT_NE(problem.m_nNumber, 1u);
+    SetClipboard(text);
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    EXPECT_EQ(Placement(*problem.m_pStartBoard), "6k1/5ppp/8/8/8/8/8/R5K1");
+    EXPECT_EQ(problem.m_wsDescription, "problem 1");
+    EXPECT_NE(problem.m_wFlags & PF_ANSWERGIVEN, 0);
+    ASSERT_EQ(problem.m_vecAnswer.moves.size(), 1u);
+    EXPECT_TRUE(problem.m_vecAnswer.moves[0].Equals(MakeMove(0, 56)));
 }
 
 TEST_F(ClipboardTest, MirroredPasteMirrorsBoardAndDescription)

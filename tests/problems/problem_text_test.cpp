@@ -39,6 +39,8 @@ struct TProblemState {
     std::set<std::string> tags;
     size_t variants;
     std::string sortIndications;
+    uint16_t flags;
+    size_t answer;
     bool operator==(const TProblemState&) const = default;
 };
 TProblemState StateOf(const TChessProblem& problem)
@@ -51,6 +53,8 @@ TProblemState StateOf(const TChessProblem& problem)
     state.tags = problem.m_setTags;
     state.variants = problem.m_mapLanguageTexts.size();
     state.sortIndications = SortIndicationsMapToText(problem.m_sortIndications);
+    state.flags = problem.m_wFlags;
+    state.answer = problem.m_vecAnswer.moves.size();
     return state;
 }
 
@@ -63,6 +67,8 @@ std::unique_ptr<TChessProblem> RichProblem()
     ParseVariantText(variant, "{Main variant} Ra1-a8[the key] g8-h7", true);
     problem->m_mapLanguageTexts[variant.name] = variant;
     ParseSortIndicationsText(problem->m_sortIndications, "1.Ra1-a8+");
+    problem->m_wFlags = PF_ANSWERGIVEN;
+    problem->m_vecAnswer.moves = {MakeMove(0, 56)};
     return problem;
 }
 
@@ -171,6 +177,42 @@ TEST(ParseProblemText, ReadsBackWhatTheWriterWrote)
     EXPECT_EQ(target.m_pStartBoard->WhiteKingSquare(), 6);
 }
 
+// A problem-file entry's answer section ends the body: the answer, or the expected order of
+// White's first moves, goes to the problem.
+TEST(ParseProblemText, AnswerSectionOfAFileEntryIsRead)
+{
+    struct Case {
+        const char* name;
+        const char* body;
+        uint16_t flags;
+        bool answer;  // false: the expected order
+        size_t moves;
+    };
+    const Case cases[] = {
+        {"Answer", "  Answer: Ra1-a8\n", PF_ANSWERGIVEN, true, 1},
+        {"SolutionWithCastling", "  solution: Ra1:a8, 0-0 ", PF_ANSWERGIVEN, true, 2},
+        {"A", "A: Ra1-a8 Ra1-a7", PF_ANSWERGIVEN, true, 2},
+        {"ExpectedOrder", "SWM: Ra1-a8", PF_EXPECTEDSORTWHITEMOVES, false, 1},
+        {"ExpectedOrderOnly", "ExpectedSortWhiteMovesOnly: Ra1-a8",
+            PF_EXPECTEDSORTWHITEMOVES | PF_EXPECTEDSORTWHITEMOVESONLY, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = ProblemWith(kMateInTwo);
+        std::string text = ProblemToText(*source->m_pStartBoard, true, true, true);
+        // The writer's text, with the section before its closing bracket.
+        text.insert(text.size() - 1, c.body);
+        TChessProblem target;
+        EXPECT_EQ(ParseProblemText(*target.m_pStartBoard, text), "Back rank");
+        EXPECT_EQ(ToFENString(*target.m_pStartBoard, true), kMateInTwo);
+        EXPECT_EQ(target.m_wFlags, c.flags);
+        const TMoveVector& list = c.answer ? target.m_vecAnswer : target.m_vecExpectedSortWhiteMoves;
+        ASSERT_EQ(list.moves.size(), c.moves);
+        EXPECT_EQ(list.moves[0].from, 0);
+        EXPECT_EQ(list.moves[0].to, 56);
+    }
+}
+
 TEST(ParseProblemText, PieceListsAndPlainBodies)
 {
     struct Case {
@@ -216,6 +258,9 @@ TEST(ParseProblemText, RefusedTextsChangeNothing)
         {"Overflow", "#99999999999999999999999 { W: Kd1 B: Ke8 }", nullptr},
         {"NoBracket", "#2 W: Kd1 B: Ke8 }", "Opening bracket expected."},
         {"NoClosingBracket", "#2 { W: Kd1 B: Ke8 Moves", "Closing bracket expected."},
+        {"AnswerWithoutColon", "#2 { W: Kd1 B: Ke8 Answer Kd1-d2 }", "Colon expected after correct answer identifier."},
+        {"BadAnswerMove", "#2 { W: Kd1 B: Ke8 Answer: Kd1+d2 }", "Hyphen expected to separate correct answer elements"},
+        {"AnswerWithoutBracket", "#2 { W: Kd1 B: Ke8 Answer: Kd1-d2", nullptr},
         {"NoWhite", "#2 { X: Kd1 B: Ke8 }", "White figures identifier expected (W, WH or WHITE)."},
         {"NoWhiteColon", "#2 { W Kd1 B: Ke8 }", "Colon ':' expected after white figures identifier."},
         {"NoBlack", "#2 { W: Kd1 X: Ke8 }", "Black figures identifier expected (B, BL or BLACK)."},
