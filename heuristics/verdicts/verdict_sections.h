@@ -12,7 +12,7 @@
 int8_t VerdictCheckTest(TVerdictCall& call);
 // SH_3MOVESTOMATE: the mate distance of the line against the moves left.
 int8_t VerdictThreeMovesToMate(TVerdictCall& call);
-// SH_SAVEQUEEN/ROOK: the deadline for taking Black's queen or rook.
+// SH_SAVEQUEEN/ROOK: Black taking White's queen or rook, and the deadline for a new queen after it.
 int8_t VerdictSaveQueenRook(TVerdictCall& call);
 // SH_DONTLETFIGUREUNBLOCK: blocked black figures that a reply sets free.
 int8_t VerdictDontLetFigureUnblock(TVerdictCall& call);
