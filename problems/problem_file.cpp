@@ -15,14 +15,12 @@
 #include "board/move_text.h"
 #include "board/movegen.h"
 #include "board/setup.h"
-#include "platform/code_page.h"
 #include "platform/text_utils.h"
 #include "problems/heuristic_names.h"
 #include "problems/piece_list.h"
 #include "problems/problem_file_lexer.h"
 #include "problems/problem_file_writer.h"
 #include "problems/program_options.h"
-#include "problems/sort_indications.h"
 #include "problems/variant_sections.h"
 #include "threads/thread_analysis_data.h"
 
@@ -32,7 +30,6 @@ std::recursive_mutex CollectionLock;
 namespace {
 
 constexpr uint16_t kNoStipulationHalfMoves = 255;
-constexpr const char* kSortIndicationsPrefix = "//@SortIndications: ";
 constexpr Square kE1 = 4, kC1 = 2, kG1 = 6, kE8 = 60, kC8 = 58, kG8 = 62;
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
@@ -55,16 +52,6 @@ Square SquareOf(char file, char rank)
     if (file < 'A' || file > 'H' || rank < '1' || rank > '8')
         return kNoSquare;
     return MakeSquare(file - 'A', rank - '1');
-}
-
-// Texts kept as such are UTF-8 in memory.
-std::string Decode(const std::string& raw, bool utf8)
-{
-    if (!utf8)
-        return platform::LegacyToUtf8(raw, LegacyCodePage);
-    if (!IsValidUtf8(raw))
-        throw std::runtime_error("Invalid UTF-8 text.");
-    return raw;
 }
 
 // The text as it arrives from a file opened in text mode: CR LF become LF, and it ends at the
@@ -197,15 +184,9 @@ public:
             ReadHeaderOption(UpperLatin(lexeme));
             lexeme = Special();
         }
-        // Sections, each at most once and in this order.
-        if (lexeme == "//#TAGS")
-            lexeme = ReadTags();
-        if (lexeme == "//!VARIANTS")
-            lexeme = ReadVariants();
-        if (StartsWith(lexeme, kSortIndicationsPrefix)) {
-            ParseSortIndicationsText(m_rProblem.m_sortIndications, lexeme.substr(std::strlen(kSortIndicationsPrefix)));
-            lexeme = Special();
-        }
+        // Sections, each at most once and in this order; every tag read counts among all tags at once.
+        lexeme = ReadEntrySections(m_rCursor, lexeme, m_bUtf8,
+            {m_rProblem.m_setTags, m_rProblem.m_mapLanguageTexts, m_rProblem.m_sortIndications, &AllTagsSet});
         // Body.
         if (lexeme != "{")
             throw std::runtime_error("Opening bracket expected.");
@@ -352,35 +333,6 @@ private:
         }
     }
 
-    std::string ReadTags()
-    {
-        for (;;) {
-            const std::string lexeme = Special();
-            if (lexeme.size() < 3 || !StartsWith(lexeme, "//#"))
-                return lexeme;
-            const std::string tag = Decode(lexeme.substr(3), m_bUtf8);
-            m_rProblem.m_setTags.insert(tag);
-            AllTagsSet.insert(tag);
-        }
-    }
-
-    std::string ReadVariants()
-    {
-        std::string lexeme;
-        for (;;) {
-            lexeme = Special();
-            if (lexeme.size() < 3 || !StartsWith(lexeme, "//!") || lexeme == "//!ENDVARIANTS")
-                break;
-            TProblemTexts variant;
-            ParseVariantText(variant, Decode(lexeme.substr(3), m_bUtf8), true);
-            const std::string name = variant.name;
-            m_rProblem.m_mapLanguageTexts[name] = std::move(variant);
-        }
-        if (lexeme == "//!ENDVARIANTS")
-            lexeme = Special();
-        return lexeme;
-    }
-
     void ReadBody()
     {
         // Description.
@@ -390,7 +342,7 @@ private:
                 throw std::runtime_error("Colon ':' expected after description identifier.");
             const char* lineFeed = std::strchr(m_rCursor, '\n');
             const char* end = lineFeed ? lineFeed : m_rCursor + std::strlen(m_rCursor);
-            m_rProblem.m_wsDescription = TrimBlanks(Decode(std::string(m_rCursor, end), m_bUtf8));
+            m_rProblem.m_wsDescription = TrimBlanks(DecodeKeptText(std::string(m_rCursor, end), m_bUtf8));
             m_rCursor = lineFeed ? lineFeed + 1 : end;
             identifier = UpperLatin(ReadIdentifier(m_rCursor));
         }

@@ -511,7 +511,7 @@ std::string ProblemFileEntryText(const TChessProblem& p, bool withComments)
         text += "//!ENDVARIANTS\n";
     }
     if (!p.m_sortIndications.empty())
-        text += "//@SortIndications: " + SortIndicationsMapToText(p.m_sortIndications) + "\n";
+        text += kSortIndicationsPrefix + SortIndicationsMapToText(p.m_sortIndications) + "\n";
 
     // Body. The game moves come before the answer, as the reader expects them.
     text += "{\n";

@@ -20,11 +20,8 @@
 
 namespace {
 
-constexpr const char* kSortIndicationsPrefix = "//@SortIndications: ";
 // A refused item is quoted in its message with at most this many bytes.
 constexpr size_t kMaxQuotedItem = 40;
-
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 // An over-long item of pasted text is shown cut.
 std::string Quoted(const std::string& item)
@@ -118,16 +115,8 @@ public:
 
         // Tags, variants and sort indications, only for a board with a problem.
         std::string lexeme = Special();
-        if (m_pProblem) {
-            if (lexeme == "//#TAGS")
-                lexeme = ReadTags();
-            if (lexeme == "//!VARIANTS")
-                lexeme = ReadVariants();
-            if (StartsWith(lexeme, kSortIndicationsPrefix)) {
-                ParseSortIndicationsText(m_sortIndications, lexeme.substr(std::strlen(kSortIndicationsPrefix)));
-                lexeme = Special();
-            }
-        }
+        if (m_pProblem)
+            lexeme = ReadEntrySections(m_pCursor, lexeme, true, {m_setTags, m_mapVariants, m_sortIndications});
         // The opening bracket.
         if (lexeme != "{")
             throw std::runtime_error("Opening bracket expected.");
@@ -143,40 +132,6 @@ private:
     std::string Special() { return ReadLexem(m_pCursor, true, m_pProblem != nullptr); }
     std::string Plain() { return ReadLexem(m_pCursor, true, false); }
 
-    static std::string Utf8(std::string text)
-    {
-        if (!IsValidUtf8(text))
-            throw std::runtime_error("Invalid UTF-8 text.");
-        return text;
-    }
-
-    std::string ReadTags()
-    {
-        for (;;) {
-            const std::string lexeme = Special();
-            if (!StartsWith(lexeme, "//#"))
-                return lexeme;
-            m_setTags.insert(Utf8(lexeme.substr(3)));
-        }
-    }
-
-    std::string ReadVariants()
-    {
-        std::string lexeme;
-        for (;;) {
-            lexeme = Special();
-            if (lexeme.size() < 3 || !StartsWith(lexeme, "//!") || lexeme == "//!ENDVARIANTS")
-                break;
-            TProblemTexts variant;
-            ParseVariantText(variant, Utf8(lexeme.substr(3)), true);
-            const std::string name = variant.name;
-            m_mapVariants[name] = std::move(variant);
-        }
-        if (lexeme == "//!ENDVARIANTS")
-            lexeme = Special();
-        return lexeme;
-    }
-
     std::string ReadBody()
     {
         std::string description;
@@ -191,7 +146,7 @@ private:
             const size_t cr = line.find('\r');
             if (cr != std::string::npos)
                 line.resize(cr);
-            description = TrimBlanks(Utf8(line));
+            description = TrimBlanks(DecodeKeptText(line, true));
             m_pCursor = lineFeed + 1;
             identifier = UpperLatin(ReadIdentifier(m_pCursor));
         }

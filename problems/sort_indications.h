@@ -29,6 +29,9 @@ static_assert(offsetof(TSortIndication, moveNumber) == 6 && offsetof(TSortIndica
 
 using TSortIndicationMap = std::map<int16_t, std::vector<TSortIndication>>;
 
+// The start of the line of a problem file or text that carries a problem's indications.
+constexpr const char* kSortIndicationsPrefix = "//@SortIndications: ";
+
 // Same number of entries and, entry by entry in key order, the same number of equal records.
 // The keys themselves are not compared.
 bool SortIndicationsEqual(const TSortIndicationMap& a, const TSortIndicationMap& b);

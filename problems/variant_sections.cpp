@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "board/move_text.h"
+#include "platform/code_page.h"
+#include "platform/text_utils.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_file_lexer.h"
 #include "problems/program_options.h"
@@ -110,4 +112,44 @@ std::string TagsSectionText(const TChessProblem& problem)
     for (const std::string& tag : problem.m_setTags)
         text += "//#" + tag + "\n";
     return text;
+}
+
+std::string DecodeKeptText(const std::string& raw, bool utf8)
+{
+    if (!utf8)
+        return platform::LegacyToUtf8(raw, LegacyCodePage);
+    if (!IsValidUtf8(raw))
+        throw std::runtime_error("Invalid UTF-8 text.");
+    return raw;
+}
+
+std::string ReadEntrySections(const char*& cursor, std::string lexeme, bool utf8, const TEntrySections& into)
+{
+    auto next = [&cursor] { return ReadLexem(cursor, true, true); };
+    // Tags.
+    if (lexeme == "//#TAGS") {
+        for (lexeme = next(); lexeme.starts_with("//#"); lexeme = next()) {
+            const std::string tag = DecodeKeptText(lexeme.substr(3), utf8);
+            into.tags.insert(tag);
+            if (into.allTags)
+                into.allTags->insert(tag);
+        }
+    }
+    // Variants.
+    if (lexeme == "//!VARIANTS") {
+        for (lexeme = next(); lexeme.starts_with("//!") && lexeme != "//!ENDVARIANTS"; lexeme = next()) {
+            TProblemTexts variant;
+            ParseVariantText(variant, DecodeKeptText(lexeme.substr(3), utf8), true);
+            const std::string name = variant.name;
+            into.variants[name] = std::move(variant);
+        }
+        if (lexeme == "//!ENDVARIANTS")
+            lexeme = next();
+    }
+    // Sort indications.
+    if (lexeme.starts_with(kSortIndicationsPrefix)) {
+        ParseSortIndicationsText(into.sortIndications, lexeme.substr(std::strlen(kSortIndicationsPrefix)));
+        lexeme = next();
+    }
+    return lexeme;
 }
