@@ -266,11 +266,14 @@ void StopSolving()
 {
     if (StopWaitRunning)
         return;
-    // A presentation ends. A paused animation is let run, so that it sees the request.
+    // A presentation ends. A paused animation is let run, so that it sees the request; without an
+    // animation there is nobody to see it, and the state stays off.
     if (MainVariantShowState.load() != 0 || VariantAnimationState.load() != 0) {
         MainVariantShowState.store(0);
-        VariantStopRequested.store(1);
-        VariantAnimationState.store(1);
+        if (VariantAnimationState.load() != 0) {
+            VariantStopRequested.store(1);
+            VariantAnimationState.store(1);
+        }
         SetStatusText("");
         RefreshMenuState();
         RepaintWindow();

@@ -353,7 +353,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
         // Report.
         if (IsProblemShown(problem)) {
             if (IsEmptyMove(defence)) {
-                MainVariantShowState.store(0);
+                EndMainVariantShow(problem);
                 ShowThreadBox("Information", "No valid move found", platform::PromptIcon::Information);
                 problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
                 RepaintWindow();
@@ -378,6 +378,8 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
             RepaintWindow();
             TChessboard* after = AnimateMoveFrom(node, defence, KeyAnimationMs());
             if (after && IsDefenceRepetition(*after, problem.m_shOriginalPlies)) {
+                // The analysis stops here, and the show with it.
+                EndMainVariantShow(problem);
                 SetStatusText("Position repetition");
                 RepaintWindow();
                 ShowThreadBox("Information",
@@ -385,14 +387,11 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
                     "assumed to prevent possibility of mate within the required stipulation and program stops "
                     "analysis in such case.",
                     platform::PromptIcon::Information);
-            } else if (MainVariantShowState.load() == 1 && IsProblemShown(problem)) {
-                if (after && after->halfMovesLeft != 0) {
-                    problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
-                    RepaintWindow();
-                    PostToGuiThread([] { ContinueMainVariantShow(); });
-                    return;
-                }
-                MainVariantShowState.store(0);
+            } else if (MainVariantShowGoesOn(problem, after)) {
+                problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
+                RepaintWindow();
+                PostToGuiThread([] { ContinueMainVariantShow(); });
+                return;
             }
         } else if (!IsEmptyMove(defence)) {
             TChessboard& child = NextNodeSlot(node);

@@ -87,7 +87,8 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
             ShowThreadBox("Move made on chessboard of problem no " + std::to_string(number),
                 FormatMove(move, squares[move.from], squares[move.to] != 0), platform::PromptIcon::Information);
         }
-        // Done: the status and a repaint.
+        // Done: the status and a repaint. A solve-and-show of the engine's move ends with it.
+        EndMainVariantShow(problem);
         EngineMoveRunning.store(0);
         SetStatusText(moves.Empty() ? std::string() : PlayedMoveText(moves.moves.front()));
         RepaintWindow();
@@ -102,10 +103,12 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
     } catch (...) {
         // Any other exception shows nothing.
         MarkProblemRunning(false, number);
+        EndMainVariantShow(problem);
         EngineMoveRunning.store(0);
         return;
     }
     MarkProblemRunning(false, number);
+    EndMainVariantShow(problem);
     EngineMoveRunning.store(0);
     ReportEngineMoveError(problem, number, error, chess);
 }

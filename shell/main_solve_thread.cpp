@@ -64,6 +64,7 @@ void UnmarkProblem(uint32_t number) { MarkProblemRunning(false, number); }
 // is shown, else the box naming the problem.
 void EndWithError(TChessProblem& problem, const std::string& message)
 {
+    EndMainVariantShow(problem);
     SetStatusText("");
     UnmarkProblem(problem.m_nNumber);
     if (IsProblemShown(problem)) {
@@ -117,6 +118,21 @@ bool IsProblemShown(const TChessProblem& problem)
     return CurrentProblemPtr() == &problem;
 }
 
+bool MainVariantShowGoesOn(const TChessProblem& problem, const TChessboard* after)
+{
+    const uint8_t state = MainVariantShowState.load();
+    if (state == 0 || !IsProblemShown(problem))
+        return false;
+    if (after && after->halfMovesLeft != 0)
+        return state == 1;
+    MainVariantShowState.store(0);
+    RepaintWindow();
+    RunOnGuiThread([] { RefreshMenuState(); });
+    return false;
+}
+
+void EndMainVariantShow(const TChessProblem& problem) { MainVariantShowGoesOn(problem, nullptr); }
+
 void ShowThreadBox(const std::string& caption, const std::string& text, platform::PromptIcon icon)
 {
     if (platform::IPrompt* prompt = WindowPrompt())
@@ -140,6 +156,7 @@ std::string CurrentExceptionText()
 
 void ReportAnalysisError(TChessProblem& problem, const std::string& message)
 {
+    EndMainVariantShow(problem);
     if (IsProblemShown(problem)) {
         RepaintWindow();
         ShowThreadBox("An error occurred", message, platform::PromptIcon::Warning);
@@ -275,18 +292,16 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
                     from = problem.m_pCurrentBoard;
             }
             TChessboard* after = AnimateMoveFrom(*from, result.moves.front(), KeyAnimationMs());
-            if (showMode && MainVariantShowState.load() == 1 && IsProblemShown(problem)) {
-                if (after && after->halfMovesLeft != 0) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                    PostToGuiThread([] { ContinueMainVariantShow(); });
-                } else {
-                    MainVariantShowState.store(0);
-                    RepaintWindow();
-                }
+            if (showMode && MainVariantShowGoesOn(problem, after)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                PostToGuiThread([] { ContinueMainVariantShow(); });
             }
-        } else if (!stopped && !regression) {
-            // No solution.
-            ShowInfoBox("Mate search result", NotFoundText(problem));
+        } else {
+            // No solution: nothing to show.
+            if (showMode)
+                EndMainVariantShow(problem);
+            if (!stopped && !regression)
+                ShowInfoBox("Mate search result", NotFoundText(problem));
         }
     } else {
         // Another problem is shown: the key goes to the problem's own line, and a box says so.

@@ -10,6 +10,7 @@
 #include "platform/prompt.h"
 
 class TChessProblem;
+struct TChessboard;
 
 // The thread's body; `problem` is its argument and is not read from any global. `showMode`:
 // the solve-and-show mode was on when the solve was asked for.
@@ -20,6 +21,15 @@ uint32_t KeyAnimationMs();
 
 // Whether `problem` is the one the window shows.
 bool IsProblemShown(const TChessProblem& problem);
+
+// The solve-and-show mode after a step of the shown `problem` that left the board at `after`
+// (none: the step played no move): true when the show goes on from there, as it does while the
+// mode runs and the position has half-moves left. Otherwise the mode ends, and the menus and the
+// START button follow; a paused mode whose position has moves left waits for Resume. A problem
+// that is no longer shown leaves the mode alone.
+bool MainVariantShowGoesOn(const TChessProblem& problem, const TChessboard* after);
+// Ends the solve-and-show mode of the shown `problem`: a step found nothing to play or failed.
+void EndMainVariantShow(const TChessProblem& problem);
 
 // A box with one OK button through the window's prompt.
 void ShowThreadBox(const std::string& caption, const std::string& text, platform::PromptIcon icon);

@@ -308,15 +308,10 @@ void PlayKey(TChessProblem& problem, TChessboard& shown, TChessboard& node, cons
     int8_t to = static_cast<int8_t>(key.to);
     HighlightedSquare.compare_exchange_strong(to, -1);
     RepaintWindow();
-    if (MainVariantShowState.load() == 1 && IsProblemShown(problem)) {
-        if (made && child.halfMovesLeft != 0) {
-            problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            PostToGuiThread([] { ContinueMainVariantShow(); });
-        } else {
-            MainVariantShowState.store(0);
-            RepaintWindow();
-        }
+    if (MainVariantShowGoesOn(problem, made ? &child : nullptr)) {
+        problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        PostToGuiThread([] { ContinueMainVariantShow(); });
     }
 }
 
@@ -517,10 +512,13 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
             RepaintWindow();
             if (!keys.empty()) {
                 PlayKey(problem, shown, node, keys.front());
-            } else if (!stopped) {
-                ShowThreadBox("Result of analysis",
-                    WhiteAnalysisNoSolutionText(longer, node.analysisData->m_bRunPass2 == 0),
-                    platform::PromptIcon::Information);
+            } else {
+                // No key: nothing to show.
+                EndMainVariantShow(problem);
+                if (!stopped)
+                    ShowThreadBox("Result of analysis",
+                        WhiteAnalysisNoSolutionText(longer, node.analysisData->m_bRunPass2 == 0),
+                        platform::PromptIcon::Information);
             }
         } else {
             MarkProblemRunning(false, number);

@@ -1,22 +1,32 @@
 // The solve-and-show mode: the key, Black's defence and the mate are played in turn, each
 // analysis thread handing over to the next through the window's queued StartSolving.
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "board/fen.h"
 #include "gui/commands.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
+#include "menu_fixture.h"
 #include "problems/chess_problem.h"
-#include "program_fixture.h"
+#include "shell/engine_move_thread.h"
 #include "shell/running_problems.h"
 
 namespace {
 
-class SolveAndShowTest : public ProgramFixture {};
+class SolveAndShowTest : public MenuFixture {
+protected:
+    static bool NoSolveRuns() { return !IsAnyProblemRunning() && SolvingThreadCount() == 0; }
+};
 
 bool NothingRuns()
 {
@@ -43,4 +53,81 @@ TEST_F(SolveAndShowTest, MateInTwoIsPlayedToTheMate)
     EXPECT_EQ(problem.m_pStartBoard->halfMovesLeft, 3);
     EXPECT_EQ(WhiteAnalysisThreadCount.load(), 0);
     EXPECT_EQ(BlackDefenceThreadCount.load(), 0);
+}
+
+// Alt+F5 where the show has no next step: no mate in the stated moves at the start (the main
+// solve) or after moves (White's analysis), and the one move of the engine for a problem without
+// stipulation. A box says why where there is one, and after it the window is free again: no
+// presentation, START shown, a paste taken.
+TEST_F(SolveAndShowTest, ShowWithoutANextStepEnds)
+{
+    const struct {
+        const char* name;
+        const char* fen;    // pasted into a new problem; null: the first, problem 1 without stipulation
+        const char* moves;  // pasted after the position; empty: none
+        const char* box;    // null: no box
+    } cases[] = {
+        {"EngineMove", nullptr, "", nullptr},
+        {"StartPosition", "7k/8/5K2/8/8/8/8/7N w - - 0 1", "", "Not found any solutions for #2"},
+        {"AfterMoves", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "1. Kg1-f1 h7-h6", "No solution found"},
+    };
+    MainWindow* window = Start(scratch->Write("problems.cp", "1\n{\n\tFEN: 7k/8/5K2/8/8/8/8/7N\n}\n"));
+    RunEvents(50);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fen) {
+            QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+            QGuiApplication::clipboard()->setText(c.fen);
+            QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+            ASSERT_EQ(ToFENString(*CurrentProblemPtr()->m_pStartBoard, false).substr(0, std::strlen(c.fen)), c.fen);
+        }
+        TChessProblem& problem = *CurrentProblemPtr();
+        if (*c.moves != '\0') {
+            QGuiApplication::clipboard()->setText(c.moves);
+            QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+            ASSERT_NE(DisplayedBoard, problem.m_pStartBoard);
+        }
+        const size_t boxes = prompt->Boxes().size() + (c.box ? 1 : 0);
+
+        QTest::keyClick(window, Qt::Key_F5, Qt::AltModifier);
+        ASSERT_TRUE(WaitFor([&] {
+            return prompt->Boxes().size() >= boxes && NoSolveRuns() && AnimationCount.load() == 0 &&
+                EngineMoveRunning.load() == 0;
+        }));
+        RunEvents(200);
+        ASSERT_EQ(prompt->Boxes().size(), boxes);
+        if (c.box) {
+            EXPECT_EQ(prompt->Boxes().back().text.rfind(c.box, 0), 0u) << prompt->Boxes().back().text;
+        }
+        EXPECT_EQ(MainVariantShowState.load(), 0);
+        EXPECT_FALSE(Enabled(142));
+        EXPECT_TRUE(Enabled(164));
+
+        QGuiApplication::clipboard()->setText("7k/8/5K2/8/8/8/8/6QN w - - 0 1");
+        QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(prompt->Boxes().size(), boxes);
+        EXPECT_EQ(ToFENString(*problem.m_pStartBoard, true), "7k/8/5K2/8/8/8/8/6QN");
+    }
+}
+
+// Stop during the show ends it, and leaves no presentation behind that would refuse edits.
+TEST_F(SolveAndShowTest, StopEndsTheShowAndFreesTheWindow)
+{
+    MainWindow* window = Start(scratch->Write("problems.cp", Collection(1)));
+    RunEvents(50);
+    TChessProblem& problem = *CurrentProblemPtr();
+    QTest::keyClick(window, Qt::Key_F5, Qt::AltModifier);
+    ASSERT_EQ(MainVariantShowState.load(), 1);
+    ExecuteCommand(142);
+    ASSERT_TRUE(WaitFor([] { return NoSolveRuns() && AnimationCount.load() == 0; }));
+    RunEvents(200);
+    EXPECT_EQ(MainVariantShowState.load(), 0);
+    EXPECT_EQ(VariantAnimationState.load(), 0);
+    EXPECT_FALSE(Enabled(142));
+
+    const size_t boxes = prompt->Boxes().size();
+    QGuiApplication::clipboard()->setText("7k/8/5K2/8/8/8/8/6QN w - - 0 1");
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(prompt->Boxes().size(), boxes);
+    EXPECT_EQ(ToFENString(*problem.m_pStartBoard, true), "7k/8/5K2/8/8/8/8/6QN");
 }
