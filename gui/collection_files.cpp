@@ -172,7 +172,7 @@ std::unique_ptr<ProblemCollection> ReadOtherFile()
     // The problems about to move are used by no thread any more.
     WaitForProblemUsersToEnd();
     // Save the changes; choose the file.
-    if (AskToSaveChanges() != kSaveGoOn)
+    if (AskToSaveChanges() == kSaveStop)
         return nullptr;
     const std::string path = AskOpenFileName("cp");
     if (path.empty())
@@ -344,7 +344,7 @@ void OpenProblemFile(const std::string& givenPath, bool newFile)
     }
     WaitForProblemUsersToEnd();
     // Save the changes.
-    if (AskToSaveChanges() != kSaveGoOn)
+    if (AskToSaveChanges() == kSaveStop)
         return;
     // Choose the file.
     std::string path = givenPath;

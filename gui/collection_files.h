@@ -12,8 +12,8 @@
 constexpr int8_t kSaveGoOn = 0;      // nothing to save, saved, or the edits were discarded
 constexpr int8_t kSaveStop = 1;      // the user cancelled, or saving failed
 constexpr int8_t kSaveDropped = -1;  // a discarded new problem was dropped: the current problem changed
-// Asks whether to save the current problem's changes. Callers stop on any answer but kSaveGoOn,
-// except the closing program, which stops only on kSaveStop.
+// Asks whether to save the current problem's changes. Callers stop only on kSaveStop: after Yes
+// or No the command that asked goes on, after kSaveDropped from the problem now shown.
 int8_t AskToSaveChanges();
 
 // Writes the open collection to its file (asking for a name when it has none), after the

@@ -296,7 +296,7 @@ void CommitCommentEdit()
 void OpenProblemCombo(bool withDescriptions)
 {
     // Save the changes; one box at a time.
-    if (AskToSaveChanges() != kSaveGoOn || InPlaceEditors().problemList.widget)
+    if (AskToSaveChanges() == kSaveStop || InPlaceEditors().problemList.widget)
         return;
     const BoardView* view = View();
     if (!view || !CurrentProblemPtr())

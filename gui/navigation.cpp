@@ -170,16 +170,18 @@ void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
         return;
     // Leave position setting; save the changes.
     WindowState().board.positionSettingMode = false;
-    // A discarded new problem changed the current problem: the navigation ends there too.
-    if (AskToSaveChanges() != kSaveGoOn)
+    const uint32_t left = problem->m_nNumber;
+    if (AskToSaveChanges() == kSaveStop)
         return;
     // Wait for the animation.
     WaitForAnimation();
-    // The save prompt may have deleted a new problem and shown the first one.
+    // The save prompt may have dropped a new problem and shown the first one: the neighbours are
+    // those of the problem left.
     problem = CurrentProblemPtr();
     if (!problem)
         return;
-    auto current = problems.find(problem->m_nNumber);
+    const auto before = problems.lower_bound(left);
+    const auto after = problems.upper_bound(left);
 
     if (absolute) {
         // Find the target.
@@ -191,11 +193,16 @@ void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
         }
     } else if (target == -1) {
         // Previous: the list wraps.
-        const auto previous = current == problems.begin() ? std::prev(problems.end()) : std::prev(current);
+        const auto previous = before == problems.begin() ? std::prev(problems.end()) : std::prev(before);
         MakeCurrent(previous, record);
     } else {
-        const auto next = std::next(current);
+        const auto next = after;
         if (next == problems.end()) {
+            // The dropped new problem was the last: the question comes on the last problem.
+            if (problem->m_nNumber != left) {
+                MakeCurrent(std::prev(problems.end()), record);
+                ShowProblemCurrentBoard(*CurrentProblemPtr());
+            }
             platform::PromptAnswer answer = platform::PromptAnswer::No;
             if (platform::IPrompt* prompt = WindowPrompt())
                 answer = prompt->Ask("Question", "This is the last problem.\nDo you want to create a new one?",
@@ -230,7 +237,7 @@ void NewProblem()
     if (CurrentProblemPtr() && !LeaveCurrentProblem(solveContinues))
         return;
     // Save the changes; create the problem.
-    if (AskToSaveChanges() != kSaveGoOn)
+    if (AskToSaveChanges() == kSaveStop)
         return;
     CreateAndShowNewProblem();
 }

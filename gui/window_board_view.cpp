@@ -76,7 +76,7 @@ public:
         CloseCommentEditor(false);
         CloseTagEditor();
     }
-    bool AskToSaveChanges() override { return ::AskToSaveChanges() == kSaveGoOn; }
+    bool AskToSaveChanges() override { return ::AskToSaveChanges() != kSaveStop; }
     uint32_t HighestProblemNumber() override { return ::HighestProblemNumber(); }
     bool InsertProblem(std::unique_ptr<TChessProblem> problem) override
     {

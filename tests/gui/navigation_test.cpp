@@ -3,25 +3,33 @@
 // problem has, and closing while a solve runs.
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
 
 #include "globreg/global_register.h"
+#include "gui/collection_files.h"
 #include "gui/commands.h"
 #include "gui/main_window.h"
+#include "gui/menus.h"
 #include "gui/navigation.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
 #include "platform/thread.h"
 #include "program_fixture.h"
+#include "scripted_chooser.h"
 #include "search/search_control.h"
 #include "shell/running_problems.h"
 #include "support/test_position.h"
@@ -226,3 +234,76 @@ TEST_F(NavigationTest, LeavingAProblemUnloadsTheGlobalRegistersOnlyWhenNothingIs
 }
 
 }  // namespace
+
+namespace {
+
+// A command that asks to save a new, never-saved problem, and what it did after No.
+struct DroppedNewProblemCase {
+    const char* name;
+    std::function<void(MainWindow*)> command;
+    std::function<void()> expectDone;
+};
+
+void PrintTo(const DroppedNewProblemCase& row, std::ostream* out) { *out << row.name; }
+
+void Key(MainWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(window, key, modifiers);
+}
+void Menu(uint16_t id)
+{
+    QAction* action = FindMenuAction(ProgramMenus().mainMenu.data(), id);
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+}
+
+const DroppedNewProblemCase kDroppedNewProblemCases[] = {
+    {"OpenDefaultFile", [](MainWindow*) { Menu(120); },
+        [] { EXPECT_EQ(OpenCollection().m_wsPath, DefaultProblemFilePath()); }},
+    {"CtrlO", [](MainWindow* w) { Key(w, Qt::Key_O, Qt::ControlModifier); },
+        [] { EXPECT_EQ(std::filesystem::path(OpenCollection().m_wsPath).filename(), "other.cp"); }},
+    {"PlayAgainstTheEngine", [](MainWindow*) { Menu(166); },
+        [] {
+            ASSERT_NE(CurrentProblemPtr(), nullptr);
+            EXPECT_EQ(CurrentProblemPtr()->m_byType, PT_NOSTIPULATION);
+            EXPECT_EQ(CurrentProblemPtr()->m_nNumber, 4u);
+        }},
+    {"CtrlG", [](MainWindow* w) { Key(w, Qt::Key_G, Qt::ControlModifier); },
+        [] { EXPECT_NE(InPlaceEditors().problemList.widget, nullptr); }},
+    {"CtrlN", [](MainWindow* w) { Key(w, Qt::Key_N, Qt::ControlModifier); },
+        [] {
+            ASSERT_NE(CurrentProblemPtr(), nullptr);
+            EXPECT_EQ(CurrentProblemPtr()->m_nNumber, 4u);
+            EXPECT_EQ(CurrentProblemPtr()->m_pStartBoard->squares[MakeSquare(6, 0)], 0);
+        }},
+    {"Previous", [](MainWindow* w) { Key(w, Qt::Key_Left); }, [] { EXPECT_EQ(CurrentProblemPtr()->m_nNumber, 3u); }},
+    // From the last place the next problem is a new one: the question comes, and No (the
+    // script's end) stays on the last problem.
+    {"Next", [](MainWindow* w) { Key(w, Qt::Key_Right); }, [] { EXPECT_EQ(CurrentProblemPtr()->m_nNumber, 3u); }},
+};
+
+class DroppedNewProblemTest : public NavigationTest, public testing::WithParamInterface<DroppedNewProblemCase> {};
+
+}  // namespace
+
+// No to the save question of a new problem drops it, and the command that asked goes on.
+TEST_P(DroppedNewProblemTest, CommandGoesOnAfterNo)
+{
+    MainWindow* window = StartOn(3, {PromptAnswer::No, PromptAnswer::No});
+    scratch->Write("myChessProblems.cp", "UTF-8\n7 #2\n{\n\tFEN: 6k1/5ppp/8/8/8/8/8/R5K1\n}\n");
+    ScriptedChooser chooser({scratch->Write("other.cp", "UTF-8\n8 #2\n{\n\tFEN: 6k1/5ppp/8/8/8/8/8/R5K1\n}\n")});
+    Key(window, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(Shown(), 4u);
+    QGuiApplication::clipboard()->setText("7k/8/5K2/8/8/8/8/6QN w - - 0 1");
+    Key(window, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(IsProblemModified());
+    ASSERT_TRUE(prompt->Boxes().empty());
+
+    GetParam().command(window);
+    ASSERT_FALSE(prompt->Boxes().empty());
+    EXPECT_EQ(prompt->Boxes()[0].text, "There are changes in the current problem.\nDo you want to save them?");
+    GetParam().expectDone();
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DroppedNewProblemTest, testing::ValuesIn(kDroppedNewProblemCases),
+    [](const testing::TestParamInfo<DroppedNewProblemCase>& row) { return std::string(row.param.name); });
