@@ -19,6 +19,21 @@ struct TCastlingRights {
     bool whiteKing = false, whiteQueen = false, blackKing = false, blackQueen = false;
 };
 
+// Field `index` (0 the placement) of a FEN text trimmed of outer blanks; fields are separated by
+// runs of blanks. Empty when the text has fewer fields.
+std::string FenField(const std::string& trimmed, int index)
+{
+    size_t pos = 0;
+    for (int field = 0;; ++field) {
+        const size_t end = std::min(trimmed.find(' ', pos), trimmed.size());
+        if (field == index)
+            return trimmed.substr(pos, end - pos);
+        pos = trimmed.find_first_not_of(' ', end);
+        if (pos == std::string::npos)
+            return std::string();
+    }
+}
+
 const TChessboard& LineStart(const TChessboard& node)
 {
     const TChessboard* n = &node;
@@ -202,6 +217,8 @@ bool ParseFENPlacement(const std::string& placement, uint8_t (&squares)[64])
     return true;
 }
 
+bool FenGivesBlackToMove(const std::string& text) { return FenField(TrimBlanks(text), 1) == "b"; }
+
 bool ParseFEN(TChessboard& board, const std::string& text, bool& castlingMismatch, bool& enPassantGiven)
 {
     castlingMismatch = false;
@@ -216,22 +233,9 @@ bool ParseFEN(TChessboard& board, const std::string& text, bool& castlingMismatc
         givenQ = trimmed.find('Q', blank) != std::string::npos;
         givenk = trimmed.find('k', blank) != std::string::npos;
         givenq = trimmed.find('q', blank) != std::string::npos;
-        size_t pos = blank;
-        auto skipBlanks = [&] {
-            while (pos < trimmed.size() && trimmed[pos] == ' ')
-                ++pos;
-        };
-        auto skipField = [&] {
-            while (pos < trimmed.size() && trimmed[pos] != ' ')
-                ++pos;
-        };
-        skipBlanks();
-        skipField();  // side to move, not used
-        skipBlanks();
-        skipField();  // castling
-        skipBlanks();
-        if (pos < trimmed.size())
-            enPassantGiven = trimmed[pos] != '-';
+        // The side to move is not read here (FenGivesBlackToMove).
+        const std::string enPassant = FenField(trimmed, 3);
+        enPassantGiven = !enPassant.empty() && enPassant[0] != '-';
     }
 
     // Parse into a scratch board, so a refused text leaves the board as it was.

@@ -24,6 +24,9 @@ std::string ToFENString(const TChessboard& node, bool placementOnly);
 // position allows a castling right the text did not give; `enPassantGiven` that the text has an
 // en-passant field other than "-".
 bool ParseFEN(TChessboard& board, const std::string& text, bool& castlingMismatch, bool& enPassantGiven);
+// The side-to-move field of a FEN text is "b". ParseFEN does not read it: a board's side to move
+// follows from its half-moves left.
+bool FenGivesBlackToMove(const std::string& text);
 // The placement field alone: eight ranks of eight files, 8 down to 1. False on any error.
 bool ParseFENPlacement(const std::string& placement, uint8_t (&squares)[64]);
 // True when ParseFEN accepts the text; tried on a scratch board.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,10 @@ std::string ReadTextIntoStartBoard(TChessProblem& problem, const std::string& te
 {
     TChessboard& start = *problem.m_pStartBoard;
     std::lock_guard guard(DisplayLock);
+    // The start board has White to move: a FEN with Black to move would be solved as another
+    // problem.
+    if (FenGivesBlackToMove(text) && IsValidFEN(text))
+        throw std::runtime_error(TextForLanguage(kBlackToMoveFenText));
     bool castlingMismatch = false, enPassantGiven = false;
     if (ParseFEN(start, text, castlingMismatch, enPassantGiven)) {
         extraFenInformation = castlingMismatch || enPassantGiven;

@@ -352,6 +352,9 @@ constexpr TToolTipTexts kToolTipTexts[kToolTipTextCount] = {
 const TLanguageText kProblemTypeMenuTitle{"Typ problemu", "Problem type", "Тип задачі"};
 const TLanguageText kAffinityMenuTitle{"Przypisanie do &procesorów", "Processor &affinity", "Прив'язка до &процесорів"};
 const TLanguageText kTagsText{"Tagi", "Tags", "Теги"};
+const TLanguageText kBlackToMoveFenText{"Kod FEN podaje ruch czarnych, a zadanie zaczyna się ruchem białych.",
+    "The FEN code gives Black to move, but a problem starts with White to move.",
+    "Код FEN задає хід чорних, а задача починається ходом білих."};
 const TLanguageText kAboutCaption{"O programie", "About", "Про програму"};
 const TLanguageText
     kPriorityRefusedText{"System nie pozwolił podnieść priorytetu programu (potrzebne są uprawnienia administratora).",

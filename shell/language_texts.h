@@ -53,6 +53,8 @@ extern const TLanguageText kTagsText;
 // Message captions and texts of the commands.
 extern const TLanguageText kAboutCaption;
 extern const TLanguageText kPriorityRefusedText;
+// A pasted FEN with Black to move: a problem starts with White to move.
+extern const TLanguageText kBlackToMoveFenText;
 // The "Information" and "Warning" captions of the boxes in the language of LanguageId.
 const char* InformationCaption();
 const char* WarningCaption();

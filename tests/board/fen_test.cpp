@@ -109,6 +109,27 @@ TEST(ParseFEN, ReadsTheFieldsAndTheFlags)
     EXPECT_EQ(board->squares[Sq("e2")], 0);
 }
 
+TEST(FenGivesBlackToMove, ReadsTheSecondField)
+{
+    const struct {
+        const char* text;
+        bool black;
+    } cases[] = {
+        {"R5k1/8/5K2/8/8/8/1r6/1R6 b - - 0 1", true},
+        {"  R5k1/8/5K2/8/8/8/1r6/1R6   b   -  ", true},
+        {"R5k1/8/5K2/8/8/8/1r6/1R6 w - - 0 1", false},
+        {"R5k1/8/5K2/8/8/8/1r6/1R6", false},
+        {"R5k1/8/5K2/8/8/8/1r6/1R6 ", false},
+        {"R5k1/8/5K2/8/8/8/1r6/1R6 bw - -", false},
+        {"b", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FenGivesBlackToMove(c.text), c.black);
+    }
+}
+
 TEST(ParseFEN, PolishLettersInEitherCase)
 {
     TOwnedChessboard english, polish;

@@ -169,6 +169,37 @@ TEST_F(ClipboardTest, RefusedTextsLeaveBoardTagsAndVariants)
     }
 }
 
+// A FEN with Black to move is refused with a box in the user's language; with White to move the
+// same position pastes.
+TEST_F(ClipboardTest, BlackToMoveFenIsRefused)
+{
+    MainWindow* window = StartWith(1);
+    TChessProblem& problem = *CurrentProblemPtr();
+    const std::string before = Placement(*problem.m_pStartBoard);
+    const struct {
+        int32_t language;
+        const char* text;
+    } cases[] = {
+        {0, "Operation failed:\nKod FEN podaje ruch czarnych, a zadanie zaczyna się ruchem białych."},
+        {1, "Operation failed:\nThe FEN code gives Black to move, but a problem starts with White to move."},
+        {2, "Operation failed:\nКод FEN задає хід чорних, а задача починається ходом білих."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        LanguageId = c.language;
+        const size_t boxes = prompt->Boxes().size();
+        SetClipboard("R5k1/8/5K2/8/8/8/1r6/1R6 b - - 0 1");
+        QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(prompt->Boxes().size(), boxes + 1);
+        EXPECT_EQ(prompt->Boxes().back().text, c.text);
+        EXPECT_EQ(Placement(*problem.m_pStartBoard), before);
+    }
+    SetClipboard("R5k1/8/5K2/8/8/8/1r6/1R6 w - - 0 1");
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Placement(*problem.m_pStartBoard), "R5k1/8/5K2/8/8/8/1r6/1R6");
+    EXPECT_EQ(prompt->Boxes().size(), 3u);
+}
+
 TEST_F(ClipboardTest, NumberedProblemTextAndDatabaseText)
 {
     TChessProblem& problem = StartOne();
