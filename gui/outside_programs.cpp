@@ -12,11 +12,13 @@
 #include <mutex>
 
 #include "gui/clipboard.h"
+#include "gui/prompt.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_file_writer.h"
 #include "problems/program_options.h"
+#include "shell/language_texts.h"
 
 namespace {
 
@@ -24,9 +26,18 @@ TProcessStarter g_starter = nullptr;
 
 QString WorkingFolder() { return QString::fromStdString(std::filesystem::current_path().string()); }
 
+// Opens the file in the desktop's default application; when nothing opens it (no file opener on
+// the desktop, or no file), a box names the file, so that the user can open it himself.
 bool OpenWorkingFolderFile(const char* name)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(ShippedFilePath(name))));
+    const std::string path = ShippedFilePath(name);
+    if (QFileInfo::exists(QString::fromStdString(path)) &&
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))))
+        return true;
+    if (platform::IPrompt* prompt = WindowPrompt())
+        prompt->Ask(WarningCaption(), std::string(TextForLanguage(kFileNotShownText)) + "\n" + path,
+            platform::PromptIcon::Warning, platform::PromptButtons::Ok);
+    return false;
 }
 
 }  // namespace

@@ -11,9 +11,10 @@
 // picture ship inside the program: when the working folder has no such file, the program's own
 // copy is put there first (writable, so the user's edits of the sample collection can be saved).
 std::string ShippedFilePath(const char* name);
-// 198: help.png of the working folder; false when nothing could open it.
+// 198: help.png of the working folder; false when nothing could open it, which a box tells with
+// the file's path.
 bool OpenQuickStartImage();
-// 187: readme.txt of the working folder.
+// 187: readme.txt of the working folder, the same way.
 bool OpenReadme();
 // Starts this program again in the working folder with `path` as its only argument.
 bool StartNewInstance(const std::string& path);

@@ -355,6 +355,9 @@ const TLanguageText kTagsText{"Tagi", "Tags", "Теги"};
 const TLanguageText kBlackToMoveFenText{"Kod FEN podaje ruch czarnych, a zadanie zaczyna się ruchem białych.",
     "The FEN code gives Black to move, but a problem starts with White to move.",
     "Код FEN задає хід чорних, а задача починається ходом білих."};
+const TLanguageText kFileNotShownText{"Nie udało się otworzyć pliku: nie znaleziono programu, który go pokaże.",
+    "The file could not be opened: no program to show it was found.",
+    "Не вдалося відкрити файл: не знайдено програми, яка його покаже."};
 const TLanguageText kAboutCaption{"O programie", "About", "Про програму"};
 const TLanguageText
     kPriorityRefusedText{"System nie pozwolił podnieść priorytetu programu (potrzebne są uprawnienia administratora).",

@@ -55,6 +55,8 @@ extern const TLanguageText kAboutCaption;
 extern const TLanguageText kPriorityRefusedText;
 // A pasted FEN with Black to move: a problem starts with White to move.
 extern const TLanguageText kBlackToMoveFenText;
+// Help > Open readme.txt or Open manual found nothing to show the file with; its path follows.
+extern const TLanguageText kFileNotShownText;
 // The "Information" and "Warning" captions of the boxes in the language of LanguageId.
 const char* InformationCaption();
 const char* WarningCaption();

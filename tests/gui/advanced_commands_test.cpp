@@ -543,4 +543,32 @@ TEST_F(OutsideProgramsTest, HelpAndReadmeOpenInTheDefaultApplications)
     EXPECT_TRUE(g_started.empty());
 }
 
+// Without a program that opens files (the offscreen desktop has none), Help > Open readme.txt and
+// Help > Open manual say so, naming the file, in the user's language.
+TEST_F(OutsideProgramsTest, HelpAndReadmeWithoutAFileOpenerSaySoWithThePath)
+{
+    Begin(1);
+    const std::string folder = std::filesystem::current_path().string();
+    const struct {
+        int32_t language;
+        uint16_t item;
+        std::string text;
+    } cases[] = {
+        {1, 187, "The file could not be opened: no program to show it was found.\n" + folder + "/readme.txt"},
+        {1, 198, "The file could not be opened: no program to show it was found.\n" + folder + "/help.png"},
+        {0, 187, "Nie udało się otworzyć pliku: nie znaleziono programu, który go pokaże.\n" + folder + "/readme.txt"},
+        {2, 198, "Не вдалося відкрити файл: не знайдено програми, яка його покаже.\n" + folder + "/help.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        LanguageId = c.language;
+        const size_t boxes = Boxes().size();
+        Item(c.item)->trigger();
+        ASSERT_EQ(Boxes().size(), boxes + 1);
+        EXPECT_EQ(Boxes().back().text, c.text);
+        EXPECT_EQ(Boxes().back().icon, platform::PromptIcon::Warning);
+    }
+    EXPECT_TRUE(g_started.empty());
+}
+
 }  // namespace
