@@ -343,6 +343,12 @@ constexpr TLanguageText kPhrases[] = {
         "Регресійні тести зазвичай тривають довго (крім того, зазвичай потребують чимало попередньо обчислених "
         "даних/даних Налимова на диску)\n\nРезультати тесту буде записано у файл RegressionTest.log\n\nРозв'язати "
         "також усі дзеркальні позиції (крім позицій з можливістю рокіровки)?"},
+    {"Test regresyjny zakończony. Jego wyniki są w pliku:\n",
+        "Regression test completed. Its results are in the file:\n",
+        "Регресійний тест завершено. Його результати у файлі:\n"},
+    {"Test regresyjny zatrzymany. Dotychczasowe wyniki są w pliku:\n",
+        "Regression test stopped. Its results so far are in the file:\n",
+        "Регресійний тест зупинено. Отримані досі результати у файлі:\n"},
     // The clipboard, the files and the program's settings.
     {"Uwaga: w pozycji lustrzanej zmieniły się możliwości roszady",
         "Note: in the mirror position possibilities of castling are changed",

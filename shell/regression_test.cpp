@@ -34,6 +34,8 @@ std::unique_ptr<platform::Thread> RegressionThread;
 namespace {
 
 constexpr int32_t kQuickSolveSeconds = 64;
+constexpr const char* kRegressionTestCompletedText = "Regression test completed. Its results are in the file:\n";
+constexpr const char* kRegressionTestStoppedText = "Regression test stopped. Its results so far are in the file:\n";
 constexpr size_t kRegressionStack = 1048576;
 // Positions with at most this many men (kings included) have tablebase answers.
 constexpr int kTablebaseMen = 7;
@@ -342,12 +344,19 @@ void auxMate(bool mirrorRuns, bool quick)
     std::optional<uint32_t> number;
     while (TestRuns() && (number = NextProblemNumber(number)))
         TestProblem(*number, mirrorRuns);
-    // The test has ended.
-    RegressionTestRunning.store(false);
-    RunOnGuiThreadAndWait([] {
+    // The test has ended: the window says so and names the log. A test that ran to its end also
+    // tells it in a box; one that was stopped (the Stop command, another file, the closing
+    // window) only in the status line.
+    const bool completed = RegressionTestRunning.exchange(false);
+    const std::string text =
+        std::string(completed ? kRegressionTestCompletedText : kRegressionTestStoppedText) + RegressionLogPath();
+    RunOnGuiThreadAndWait([&text] {
+        SetStatusText(text);
         RefreshMenuState();
         RepaintWindow();
     });
+    if (platform::IPrompt* prompt = WindowPrompt(); prompt && completed)
+        prompt->Ask("Information", text, platform::PromptIcon::Information, platform::PromptButtons::Ok);
     SolveTimeLimitSeconds.store(limit);
     RegressionThreadAlive.store(alive, std::memory_order_release);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "board/move_text.h"
@@ -170,6 +172,13 @@ void AppendRegressionLog(const std::string& line)
         return;
     std::fputs(line.c_str(), file);
     std::fclose(file);
+}
+
+std::string RegressionLogPath()
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? std::string(kRegressionLog) : (folder / kRegressionLog).string();
 }
 
 void RotateRegressionLog()

@@ -57,6 +57,8 @@ bool SameMoveSet(const TMoveVector& found, const TMoveVector& expected);
 
 // Appends `line` to RegressionTest.log; a log that cannot be opened loses the line.
 void AppendRegressionLog(const std::string& line);
+// The full path of RegressionTest.log, as the window names it to the user.
+std::string RegressionLogPath();
 
 // Renames RegressionTest.log to RegressionTest.log.BAK, so that a regression test starts a
 // fresh log. Tries up to four times, waiting 0, 100 and 200 ms before the second, third and fourth

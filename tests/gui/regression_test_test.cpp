@@ -11,8 +11,10 @@
 #include "board/types.h"
 #include "gui/busy_indicator.h"
 #include "gui/commands.h"
+#include "gui/message_texts.h"
 #include "gui/progress_panel.h"
 #include "gui/solving.h"
+#include "gui/status_line.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "program_fixture.h"
@@ -179,6 +181,46 @@ TEST_F(RegressionTestTest, ASecondStartIsRefusedAndTheOldLogIsKept)
     JoinRegressionThread();
     EXPECT_EQ(ScratchDir::Read(scratch->File("RegressionTest.log.BAK")), "old log\n");
     EXPECT_EQ(Count(Log(), "old log"), 0u);
+}
+
+// At its end the window says that the test has ended and names its log, in a box and in the
+// status line, which then shows no mirrored run's key beside the board shown again.
+TEST_F(RegressionTestTest, TheEndIsToldWithTheLogsPath)
+{
+    StartWith(Entry(1, "") + Entry(2, ""));
+    Run(184, PromptAnswer::Yes);
+    const std::string text =
+        "Regression test completed. Its results are in the file:\n" + scratch->File("RegressionTest.log");
+    ASSERT_FALSE(prompt->Boxes().empty());
+    EXPECT_EQ(prompt->Boxes().back().caption, "Information");
+    EXPECT_EQ(prompt->Boxes().back().text, text);
+    EXPECT_EQ(StatusText(), text);
+    EXPECT_EQ(Count(Log(), "Prob.#2 M1 "), 1u) << Log();
+    const struct {
+        int32_t language;
+        const char* first;
+    } wordings[] = {{0, "Test regresyjny zakończony. Jego wyniki są w pliku:\n"},
+        {2, "Регресійний тест завершено. Його результати у файлі:\n"}};
+    for (const auto& w : wordings) {
+        LanguageId = w.language;
+        EXPECT_EQ(LocalMessageText(text), w.first + scratch->File("RegressionTest.log"));
+    }
+    LanguageId = 0;
+}
+
+// A test the user stops says so in the status line only.
+TEST_F(RegressionTestTest, AStoppedTestSaysSoInTheStatusLine)
+{
+    StartWith(Entry(1, "") + Entry(2, ""));
+    Script({PromptAnswer::No});
+    ExecuteCommand(184);
+    ASSERT_TRUE(WaitFor([] { return RegressionThreadAlive.load(); }));
+    ExecuteCommand(142);
+    ASSERT_TRUE(WaitFor(Ended, 120000));
+    JoinRegressionThread();
+    EXPECT_EQ(StatusText(),
+        "Regression test stopped. Its results so far are in the file:\n" + scratch->File("RegressionTest.log"));
+    EXPECT_EQ(prompt->Boxes().size(), 1u);
 }
 
 TEST_F(RegressionTestTest, CancelStartsNothing)
