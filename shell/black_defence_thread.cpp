@@ -387,7 +387,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
                     "assumed to prevent possibility of mate within the required stipulation and program stops "
                     "analysis in such case.",
                     platform::PromptIcon::Information);
-            } else if (MainVariantShowGoesOn(problem, after)) {
+            } else if (MainVariantShowGoesOn(problem, after, false)) {
                 problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
                 RepaintWindow();
                 PostToGuiThread([] { ContinueMainVariantShow(); });

@@ -118,12 +118,12 @@ bool IsProblemShown(const TChessProblem& problem)
     return CurrentProblemPtr() == &problem;
 }
 
-bool MainVariantShowGoesOn(const TChessProblem& problem, const TChessboard* after)
+bool MainVariantShowGoesOn(const TChessProblem& problem, const TChessboard* after, bool mate)
 {
     const uint8_t state = MainVariantShowState.load();
     if (state == 0 || !IsProblemShown(problem))
         return false;
-    if (after && after->halfMovesLeft != 0)
+    if (after && after->halfMovesLeft != 0 && !mate)
         return state == 1;
     MainVariantShowState.store(0);
     RepaintWindow();
@@ -131,7 +131,7 @@ bool MainVariantShowGoesOn(const TChessProblem& problem, const TChessboard* afte
     return false;
 }
 
-void EndMainVariantShow(const TChessProblem& problem) { MainVariantShowGoesOn(problem, nullptr); }
+void EndMainVariantShow(const TChessProblem& problem) { MainVariantShowGoesOn(problem, nullptr, false); }
 
 void ShowThreadBox(const std::string& caption, const std::string& text, platform::PromptIcon icon)
 {
@@ -270,6 +270,9 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
                     allSolutions);
             SetStatusText(stopped ? StoppedSolveStatusText(text) : text);
         }
+        // Whether the key ends the line, asked while the problem is still marked: the window tests
+        // mates on its shown board only when nothing runs.
+        const bool keyMates = !result.Empty() && SolutionMateMark(start, result.moves.front()) != 0;
         // Unmark the problem.
         UnmarkProblem(number);
         RepaintWindow();
@@ -292,7 +295,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
                     from = problem.m_pCurrentBoard;
             }
             TChessboard* after = AnimateMoveFrom(*from, result.moves.front(), KeyAnimationMs());
-            if (showMode && MainVariantShowGoesOn(problem, after)) {
+            if (showMode && MainVariantShowGoesOn(problem, after, keyMates)) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 PostToGuiThread([] { ContinueMainVariantShow(); });
             }

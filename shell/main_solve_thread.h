@@ -23,11 +23,12 @@ uint32_t KeyAnimationMs();
 bool IsProblemShown(const TChessProblem& problem);
 
 // The solve-and-show mode after a step of the shown `problem` that left the board at `after`
-// (none: the step played no move): true when the show goes on from there, as it does while the
-// mode runs and the position has half-moves left. Otherwise the mode ends, and the menus and the
-// START button follow; a paused mode whose position has moves left waits for Resume. A problem
+// (none: the step played no move); `mate`: the move played mates. True when the show goes on from
+// there, as it does while the mode runs and the line has not ended: the position has half-moves
+// left and is no mate (a problem may mate sooner than stated). Otherwise the mode ends, and the
+// menus and the START button follow; a paused mode whose line goes on waits for Resume. A problem
 // that is no longer shown leaves the mode alone.
-bool MainVariantShowGoesOn(const TChessProblem& problem, const TChessboard* after);
+bool MainVariantShowGoesOn(const TChessProblem& problem, const TChessboard* after, bool mate);
 // Ends the solve-and-show mode of the shown `problem`: a step found nothing to play or failed.
 void EndMainVariantShow(const TChessProblem& problem);
 

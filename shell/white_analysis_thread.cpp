@@ -283,9 +283,10 @@ int MateMoves(const TChessProblem& problem, uint16_t key, uint16_t n)
     return (start + key - n + 1) / 2;
 }
 
-// Plays the key on the board in the thread itself and hands over in the solve-and-show mode.
-// The child is made from the searched copy `node` and hangs below the shown board.
-void PlayKey(TChessProblem& problem, TChessboard& shown, TChessboard& node, const TMove& key)
+// Plays the key on the board in the thread itself and hands over in the solve-and-show mode,
+// unless the key mates (`keyMates`). The child is made from the searched copy `node` and hangs
+// below the shown board.
+void PlayKey(TChessProblem& problem, TChessboard& shown, TChessboard& node, const TMove& key, bool keyMates)
 {
     const uint32_t pause = KeyAnimationMs();
     MoveAnimationActive.store(true);
@@ -308,7 +309,7 @@ void PlayKey(TChessProblem& problem, TChessboard& shown, TChessboard& node, cons
     int8_t to = static_cast<int8_t>(key.to);
     HighlightedSquare.compare_exchange_strong(to, -1);
     RepaintWindow();
-    if (MainVariantShowGoesOn(problem, made ? &child : nullptr)) {
+    if (MainVariantShowGoesOn(problem, made ? &child : nullptr, keyMates)) {
         problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         PostToGuiThread([] { ContinueMainVariantShow(); });
@@ -504,6 +505,9 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
                     (keys.empty() ? std::string() : text) + " (" + FormatSolveSeconds(elapsed) + ")" + threat));
             else
                 SetStatusText(text + " (" + FormatSolveSeconds(elapsed) + ")" + threat);
+            // Whether the key ends the line, asked while the problem is still marked: the window
+            // tests mates on its shown board only when nothing runs.
+            const bool keyMates = !keys.empty() && SolutionMateMark(node, keys.front()) != 0;
             MarkProblemRunning(false, number);
             // Store: not an answer a steering request may have cut short.
             if (!fromRegister && MayStoreAnalysisResult(problem) && n >= 13 && AreCastlingAndEnPassantImpossible(node))
@@ -511,7 +515,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
                     true);
             RepaintWindow();
             if (!keys.empty()) {
-                PlayKey(problem, shown, node, keys.front());
+                PlayKey(problem, shown, node, keys.front(), keyMates);
             } else {
                 // No key: nothing to show.
                 EndMainVariantShow(problem);

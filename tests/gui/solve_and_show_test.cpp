@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "board/fen.h"
 #include "gui/commands.h"
@@ -20,6 +21,7 @@
 #include "problems/chess_problem.h"
 #include "shell/engine_move_thread.h"
 #include "shell/running_problems.h"
+#include "solve/checkmate.h"
 
 namespace {
 
@@ -131,3 +133,43 @@ TEST_F(SolveAndShowTest, StopEndsTheShowAndFreesTheWindow)
     EXPECT_EQ(prompt->Boxes().size(), boxes);
     EXPECT_EQ(ToFENString(*problem.m_pStartBoard, true), "7k/8/5K2/8/8/8/8/6QN");
 }
+
+// A problem that mates sooner than stated: the show plays the line to its mate and ends there,
+// without a false "No valid move found". The mate comes with the key (the main solve) or with
+// White's second move (White's analysis after Black's defence).
+namespace {
+
+struct EarlierMateCase {
+    const char* name;
+    const char* entry;
+    uint16_t halfMovesLeft;  // on the mated board
+};
+void PrintTo(const EarlierMateCase& row, std::ostream* out) { *out << row.name; }
+const EarlierMateCase kEarlierMateCases[] = {
+    {"KeyMates", "1 #2\n{\n\tFEN: 6k1/5ppp/8/8/8/8/8/R5K1\n}\n", 2},
+    {"SecondMoveMates", "1 #3\n{\n\tFEN: 1K2k2r/8/8/8/N1Q5/8/8/3Q4\n}\n", 2},
+};
+class EarlierMateTest : public SolveAndShowTest, public testing::WithParamInterface<EarlierMateCase> {};
+
+}  // namespace
+
+TEST_P(EarlierMateTest, EndsTheShowAtTheMate)
+{
+    MainWindow* window = Start(scratch->Write("problems.cp", GetParam().entry));
+    RunEvents(50);
+    QTest::keyClick(window, Qt::Key_F5, Qt::AltModifier);
+    ASSERT_TRUE(WaitFor(NothingRuns, 60000));
+    RunEvents(200);
+    EXPECT_EQ(MainVariantShowState.load(), 0);
+    std::vector<std::string> texts;
+    for (const ScriptedPrompt::Box& box : prompt->Boxes())
+        texts.push_back(box.text);
+    EXPECT_EQ(texts, std::vector<std::string>{});
+    ASSERT_NE(DisplayedBoard, nullptr);
+    EXPECT_EQ(DisplayedBoard->halfMovesLeft, GetParam().halfMovesLeft);
+    EXPECT_EQ(IsCheckmate(*DisplayedBoard, false), kCheckmate);
+    EXPECT_TRUE(Enabled(164));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, EarlierMateTest, testing::ValuesIn(kEarlierMateCases),
+    [](const testing::TestParamInfo<EarlierMateCase>& row) { return std::string(row.param.name); });
