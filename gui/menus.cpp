@@ -266,7 +266,8 @@ void BuildProgramMenus(QMainWindow* window)
     g_menus.mainMenu = bar;
 
     // The help menu's game item.
-    AddItem(help, kGameFromInitialPositionItem, kGameFromInitialPositionCaption);
+    AddItem(help, kGameFromInitialPositionItem,
+        MenuCaption(TCaptionedMenu::Main, kGameFromInitialPositionItem)->polish);
     // The affinity menu.
     if (QMenu* affinity = AffinityMenu())
         FillAffinityMenu(affinity);

@@ -214,6 +214,9 @@ constexpr TMenuCaption kMainCaptions[] = {
     {187, {"&Otwórz readme.txt", "&Open readme.txt", "&Відкрити readme.txt"}},
     {185, {"&O programie", "&About", "&Про програму"}},
     {165, {"&Wątki...", "&Threads...", "&Потоки..."}},
+    {166,
+        {"Graj z silnikiem od pozycji wyjściowej", "Play against the engine from the initial position",
+            "Грати з рушієм з початкової позиції"}},
 };
 
 constexpr TLanguageText kMainTitles[] = {

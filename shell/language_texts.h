@@ -38,7 +38,6 @@ constexpr const char* kLanguageMenuTitle = "&Language/Język/Mова";
 constexpr const char* kPolishItemCaption = "&Polski";
 constexpr const char* kEnglishItemCaption = "&English";
 constexpr const char* kUkrainianItemCaption = "Українськ&а";
-constexpr const char* kGameFromInitialPositionCaption = "Play against the engine from the initial position";
 constexpr const char* kProcessorItemPrefix = "Procesor ";
 
 // The control tooltips: the body, always Polish, and the title in the three languages (the

@@ -215,6 +215,16 @@ TEST_F(MenuTextsTest, HelpMenuEndsWithTheGameFromTheInitialPosition)
     ASSERT_FALSE(help.isEmpty());
     EXPECT_EQ(CommandIdOf(help.back()), 166);
     EXPECT_FALSE(Item(140)->icon().isNull());
+    // Its caption follows the language chosen in the Language menu.
+    const struct {
+        uint16_t item;
+        const char* caption;
+    } languages[] = {{287, "Грати з рушієм з початкової позиції"},
+        {286, "Play against the engine from the initial position"}, {285, "Graj z silnikiem od pozycji wyjściowej"}};
+    for (const auto& language : languages) {
+        Item(language.item)->trigger();
+        EXPECT_EQ(Caption(help.back()), language.caption);
+    }
 }
 
 TEST_F(MenuTextsTest, AboutBoxInEveryLanguage)
