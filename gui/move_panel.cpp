@@ -1,5 +1,6 @@
 #include "gui/move_panel.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "problems/chess_problem.h"
 #include "problems/problem_texts.h"
 #include "registers/tablebase_moves.h"
+#include "shell/language_texts.h"
 #include "shell/running_problems.h"
 #include "solve/checkmate.h"
 #include "solve/precalc_commands.h"
@@ -45,6 +47,31 @@ const QColor kChosenTab(62, 175, 247);
 const QColor kOtherTab(160, 173, 184);
 const QColor kChosenTabText(247, 176, 62);
 const QColor kOtherTabText(184, 174, 160);
+// A tab's caption keeps this many pixels off its frame, and is wrapped at its blanks.
+constexpr int kTabCaptionMargin = 3;
+constexpr int kTabCaptionFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip;
+// The smallest font a caption is made smaller to, in points or, for a font sized in pixels, in
+// pixels.
+constexpr qreal kSmallestCaptionPoints = 6;
+constexpr int kSmallestCaptionPixels = 8;
+
+// `font`, made smaller step by step until `text`, wrapped, fits `room`.
+QFont FittingFont(QFont font, const QRect& room, const QString& text)
+{
+    for (;;) {
+        if (room.contains(QFontMetrics(font).boundingRect(room, kTabCaptionFlags, text)))
+            return font;
+        if (font.pointSizeF() > 0) {
+            if (font.pointSizeF() <= kSmallestCaptionPoints)
+                return font;
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        } else {
+            if (font.pixelSize() <= kSmallestCaptionPixels)
+                return font;
+            font.setPixelSize(font.pixelSize() - 1);
+        }
+    }
+}
 const QColor kMainVariantMove(0, 64, 0);
 const QColor kOtherVariantMove(0, 0, 64);
 const QColor kMainVariantRedo(166, 240, 166);
@@ -416,12 +443,27 @@ void DrawTabFrame(QPainter& painter, const QRect& rect, const QColor& colour)
     painter.drawLine(rect.topRight(), rect.bottomRight());
 }
 
+QString MovePanelTabCaption(int tab)
+{
+    static constexpr TLanguageText kCaptions[2] = {
+        {"Dotychczasowe ruchy", "Moves made so far", "Зроблені ходи"},
+        {"Szczegóły pozycji", "Position details", "Подробиці позиції"},
+    };
+    return QString::fromUtf8(TextForLanguage(kCaptions[tab == 1 ? 1 : 0]));
+}
+
+QRect MovePanelTabCaptionRoom(int tab)
+{
+    return (tab == 1 ? kDetailsTab : kMovesTab)
+        .adjusted(kTabCaptionMargin, kTabCaptionMargin, -kTabCaptionMargin, -kTabCaptionMargin);
+}
+
 void DrawMovePanelTabs(QPainter& painter, bool detailsChosen)
 {
     painter.save();
     painter.fillRect(kTabsArea, Qt::white);
     const QRect tabs[2] = {kMovesTab, kDetailsTab};
-    const char* const texts[2] = {"Moves made so far", "Position details"};
+    const QFont font = painter.font();
     for (int i = 0; i < 2; ++i) {
         const bool chosen = (i == 1) == detailsChosen;
         if (chosen) {
@@ -430,8 +472,12 @@ void DrawMovePanelTabs(QPainter& painter, bool detailsChosen)
             painter.setPen(kOtherTab);
             painter.drawRect(tabs[i].adjusted(0, 0, -1, -1));
         }
+        // The caption keeps off the frame: a font too large for the tab is made smaller.
+        const QRect room = MovePanelTabCaptionRoom(i);
+        const QString caption = MovePanelTabCaption(i);
+        painter.setFont(FittingFont(font, room, caption));
         painter.setPen(chosen ? kChosenTabText : kOtherTabText);
-        painter.drawText(tabs[i].adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, texts[i]);
+        painter.drawText(room, kTabCaptionFlags, caption);
     }
     painter.restore();
 }

@@ -100,7 +100,12 @@ extern TMovePanelFigures MovePanelFigures;
 TMovePanelFrame TakeMovePanelFrame(TChessProblem& problem, TChessboard& board, bool moveMode, bool solving);
 // Draws the move list or the details (the tabs are drawn by DrawMovePanelTabs).
 void PaintMovePanel(QPainter& painter, const TMovePanelFrame& frame);
+// The tabs, each with its caption inside its frame.
 void DrawMovePanelTabs(QPainter& painter, bool detailsChosen);
+// The caption of tab 0 ("Moves made so far") or 1 ("Position details") in the user's language,
+// and the room inside the tab's frame it is drawn in (the font is made smaller to fit it).
+QString MovePanelTabCaption(int tab);
+QRect MovePanelTabCaptionRoom(int tab);
 // The top, left and right edges of `rect` in `colour`.
 void DrawTabFrame(QPainter& painter, const QRect& rect, const QColor& colour);
 

@@ -34,11 +34,13 @@
 #include "gui/heuristics_dialog.h"
 #include "gui/main_window.h"
 #include "gui/menu_state.h"
+#include "gui/move_panel.h"
 #include "gui/options_dialog.h"
 #include "gui/problem_search_dialog.h"
 #include "gui/save_register_dialog.h"
 #include "gui/sort_indications_dialog.h"
 #include "gui/view_layout.h"
+#include "precalc_data.h"
 #include "problems/program_options.h"
 #include "program_fixture.h"
 
@@ -301,6 +303,51 @@ TEST_P(LayoutTest, SmallButtonGlyphsStayInsideTheirFrames)
         }
         EXPECT_GT(glyph, 0);
     }
+}
+
+// The tabs of the panel beside the board (shown for a position with precalculated data) carry
+// their captions in the user's language, whole and off their frames, in the window's font and in
+// a larger one (a desktop with larger fonts).
+TEST_P(LayoutTest, MovePanelTabCaptionsStayInsideTheirTabs)
+{
+    const char* const captions[3][2] = {{"Dotychczasowe ruchy", "Szczegóły pozycji"},
+        {"Moves made so far", "Position details"}, {"Зроблені ходи", "Подробиці позиції"}};
+    PrecalcData data;
+    MainWindow* window = Start(scratch->Write("problems.cp", "UTF-8\n" + ProblemEntry(1, "8/8/8/7k/8/8/1R6/K7")));
+    // The start reads the language of options.ini.
+    LanguageId = GetParam().id;
+    for (int tab = 0; tab < 2; ++tab)
+        EXPECT_EQ(MovePanelTabCaption(tab).toStdString(), captions[GetParam().id][tab]);
+    QWidget* view = window->View();
+    const QFont font = view->font();
+    for (const qreal scale : {1.0, 1.3}) {
+        SCOPED_TRACE(scale);
+        QFont scaled = font;
+        scaled.setPointSizeF(font.pointSizeF() * scale);
+        view->setFont(scaled);
+        QApplication::processEvents();
+        const QImage shown = view->grab().toImage();
+        ASSERT_FALSE(shown.isNull());
+        for (int tab = 0; tab < 2; ++tab) {
+            SCOPED_TRACE(tab);
+            const QRect frame = tab == 0 ? kMovesTab : kDetailsTab;
+            // The caption keeps two pixels off the frame; the room below the tab stays empty.
+            const QRect room = frame.adjusted(2, 2, -2, -2);
+            int ink = 0;
+            for (int y = frame.top(); y <= frame.bottom() + 7; ++y) {
+                for (int x = frame.left(); x <= frame.right(); ++x) {
+                    const bool onFrame =
+                        x == frame.left() || x == frame.right() || y == frame.top() || y == frame.bottom();
+                    if (onFrame || shown.pixelColor(x, y).lightness() > 235)
+                        continue;
+                    ++ink;
+                    EXPECT_TRUE(room.contains(x, y)) << "caption reaches " << x << "," << y;
+                }
+            }
+            EXPECT_GT(ink, 20);
+        }
+    }
+    view->setFont(font);
 }
 
 TEST_P(LayoutTest, ProblemNumberBoxShowsTheLargestNumber)
