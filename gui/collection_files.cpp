@@ -396,7 +396,9 @@ void OpenProblemFile(const std::string& givenPath, bool newFile)
         else
             SetWindowTitleForFile(open.m_wsPath);
         ShowWarning("An error occurred", error);
+        // The status line still shows "Opening file...": it is painted again.
         SetStatusText("Error opening file");
+        RepaintWindow();
     }
     // An empty file gets the kings' problem.
     if (open.m_mapProblems.empty())

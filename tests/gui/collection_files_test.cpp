@@ -1,5 +1,9 @@
 #include "gui/collection_files.h"
 
+#include <QEvent>
+#include <QTest>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,6 +17,8 @@
 #include <thread>
 
 #include "gui/file_dialogs.h"
+#include "gui/status_line.h"
+#include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "platform/thread.h"
 #include "problems/problem_file.h"
@@ -358,6 +364,45 @@ TEST_P(FailedOpenTest, KeepsTheOpenCollection)
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailedOpenTest, testing::ValuesIn(kFailedOpenCases),
     [](const testing::TestParamInfo<FailedOpenCase>& row) { return std::string(row.param.name); });
+
+// Records the paint events of a widget with the number of boxes shown before each.
+class PaintRecorder : public QObject {
+public:
+    PaintRecorder(QWidget* widget, const ScriptedPrompt& prompt) : m_prompt(prompt)
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            boxesAtPaint.push_back(m_prompt.Boxes().size());
+        return false;
+    }
+    std::vector<size_t> boxesAtPaint;
+
+private:
+    const ScriptedPrompt& m_prompt;
+};
+
+// After Ctrl+O on a file that cannot be read, the window is painted again with the status
+// "Error opening file" instead of the "Opening file..." shown while it was read.
+TEST_F(CollectionFilesTest, FailedOpenPaintsTheErrorStatus)
+{
+    StartOn(Distinct(2), 1);
+    QWidget* view = MainView.data();
+    ASSERT_NE(view, nullptr);
+    ScriptedChooser chooser({scratch->Write("damaged.cp", "UTF-8\n1 #2\n{\n\tFEN: 8/8/8\n")});
+    RunEvents(50);
+    PaintRecorder paints(view, *prompt);
+    QTest::keyClick(ProgramMainWindow(), Qt::Key_O, Qt::ControlModifier);
+    RunEvents(200);
+    ASSERT_EQ(prompt->Boxes().size(), 1u);
+    EXPECT_EQ(prompt->Boxes()[0].caption, "An error occurred");
+    EXPECT_EQ(StatusText(), "Error opening file");
+    ASSERT_FALSE(paints.boxesAtPaint.empty());
+    EXPECT_EQ(paints.boxesAtPaint.back(), 1u);
+    view->removeEventFilter(&paints);
+}
 
 // With no collection open, a file that cannot be read leaves one new problem and no file.
 TEST_F(CollectionFilesTest, FailedOpenOfNoCollectionLeavesOneNewProblemWithoutPath)
