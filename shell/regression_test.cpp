@@ -388,11 +388,18 @@ void StartRegressionTest(bool quick)
     RotateRegressionLog();
     // The test runs.
     RegressionTestRunning.store(true);
-    // Start the thread.
+    // Start the thread. It counts as alive from here, not only from its first step: a window that
+    // closed in between would join it while its last call to the window waits for that window.
     const bool mirrorRuns = answer == platform::PromptAnswer::Yes;
-    RegressionThread = platform::Thread::Start([mirrorRuns, quick] { auxMate(mirrorRuns, quick); }, kRegressionStack,
-        platform::kPriorityNormal);
+    RegressionThreadAlive.store(true);
+    RegressionThread = platform::Thread::Start(
+        [mirrorRuns, quick] {
+            auxMate(mirrorRuns, quick);
+            RegressionThreadAlive.store(false, std::memory_order_release);
+        },
+        kRegressionStack, platform::kPriorityNormal);
     if (!RegressionThread) {
+        RegressionThreadAlive.store(false);
         RegressionTestRunning.store(false);
         RefreshMenuState();
     }

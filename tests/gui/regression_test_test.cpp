@@ -223,6 +223,22 @@ TEST_F(RegressionTestTest, AStoppedTestSaysSoInTheStatusLine)
     EXPECT_EQ(prompt->Boxes().size(), 1u);
 }
 
+// The thread counts as alive as soon as the command has started it, so a window closed at once
+// waits for it instead of joining a thread whose last call waits for the window.
+TEST_F(RegressionTestTest, ClosingRightAfterTheStartWaitsForTheThread)
+{
+    MainWindow* window = Start(scratch->Write("problems.cp", "UTF-8\n" + Entry(1, "") + Entry(2, "")));
+    RunEvents(50);
+    Script({PromptAnswer::No});
+    ExecuteCommand(184);
+    EXPECT_TRUE(RegressionThreadAlive.load());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(RegressionThreadAlive.load());
+    EXPECT_FALSE(RegressionTestRunning.load());
+    EXPECT_EQ(RegressionThread, nullptr);
+}
+
 TEST_F(RegressionTestTest, CancelStartsNothing)
 {
     StartWith(Entry(1, ""));
