@@ -12,10 +12,9 @@
 
 struct TRegisterItemValue;
 
-// The shortest task, in half-moves, whose positions the own table takes and answers: from a
-// mate in three on, so that what the root's pre-analysis and the first pass prove is there for
-// the later passes.
-constexpr uint16_t kRegisterTaskMinimum = 5;
+// The shortest task, in half-moves, whose positions the register takes and answers: more than
+// 9, so from a mate in six on. Every guard of the register tests this one bound.
+constexpr uint16_t kRegisterTaskMinimum = 10;
 
 // Answers of ProbeTemporaryRegisterByPlies.
 constexpr uint8_t kPlyProbeNoMate = 0;

@@ -272,8 +272,8 @@ TMove ChooseBlackDefence(TChessboard& node, platform::IPrompt* window)
                 } else if (d >= 5) {
                     child.halfMovesLeft = d;
                     remove = AnalyzeWhiteToMove(child, true) == kNodeMate;
-                } else if (problem && node.taskHalfMoves >= 10 && (child.halfMovesLeft >= 3 || quickerMate) &&
-                    IsRegisterEligible(child)) {
+                } else if (problem && node.taskHalfMoves >= kRegisterTaskMinimum &&
+                    (child.halfMovesLeft >= 3 || quickerMate) && IsRegisterEligible(child)) {
                     // The register pass.
                     int8_t answer = TAggregatedTemporaryChessboardRegister::kUnknown;
                     if (quickerMate)

@@ -68,7 +68,6 @@ constexpr uint16_t kHeavyRootTask = 23;
 constexpr uint16_t kLongNode = 62;
 constexpr uint16_t kSafeCaptureNode = 13;
 constexpr uint16_t kTempoRaiseNode = 17;
-constexpr uint16_t kRegisterRoot = 10;
 constexpr uint16_t kFfmLongNode = 30;
 constexpr uint8_t kManyOfficers = 11;
 constexpr uint8_t kManyMenBesidesKings = 10;
@@ -781,7 +780,7 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
         bool mated = false;
         bool decided = false;
         // The root candidates ask it only in a later-position analysis.
-        if (problem && (ordering || problem->m_bWhiteAnalysis != 0) && node.taskHalfMoves >= kRegisterRoot &&
+        if (problem && (ordering || problem->m_bWhiteAnalysis != 0) &&
             (r.halfMovesLeft >= 3 || (data.m_ucQuickerMateNesting != 0 && data.m_ashQuickerMateBounds[1] > 0)) &&
             MayUseOwnTable(r) &&
             problem->m_regTemporary.Lookup(r.halfMovesLeft, r.squares, r.heuristics, r.heuristicsKey) ==

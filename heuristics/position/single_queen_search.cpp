@@ -40,7 +40,6 @@ constexpr int kWrongSide = 15;
 // FilterSingleQueenMateBlackReplies: the key of a reply not made.
 constexpr uint8_t kKeyUnplayed = 255;
 constexpr uint16_t kMinFilterHalfMoves = 4;
-constexpr uint16_t kMinRegisterTask = 10;
 constexpr uint16_t kProgressPeriod = 16;
 constexpr uint16_t kProgressPhase = 9;
 
@@ -94,12 +93,10 @@ bool AskGlobalRegister(TChessboard& node, TThreadAnalysisData& data, int8_t& ans
 // The temporary register may be asked first and written when the search ends.
 bool MayAskRegister(const TChessboard& node, const TThreadAnalysisData& data)
 {
-    if (node.taskHalfMoves < kMinRegisterTask || AtTaskRoot(node) || !MayUseOwnTable(node))
+    if (AtTaskRoot(node) || !MayUseOwnTable(node))
         return false;
     return node.halfMovesLeft >= 3 || Allowance(data) > 0;
 }
-
-bool MayStore(const TChessboard& node) { return node.taskHalfMoves > 9 && MayStoreInOwnTable(node); }
 
 // Every black man's moves, or the evasions in check; never more than a move list holds.
 uint8_t GenerateBlackReplies(const TChessboard& node, TMove* out)
@@ -386,7 +383,7 @@ int8_t SingleQueenWhiteNode(TChessboard& node)
             data.m_aucPlyMoveIndexShown[l].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
             const int8_t r = TrySingleQueenMateBlackReplies(child);
             if (r == kNodeMate) {
-                if (MayStore(node)) {
+                if (MayStoreInOwnTable(node)) {
                     const int16_t c = Allowance(data);
                     const uint16_t length = data.m_bQuickerMateCap && c > 0 ? static_cast<uint16_t>(l + 2 * c) : l;
                     StoreInOwnTable(node, length, true);
@@ -417,11 +414,11 @@ int8_t SingleQueenWhiteNode(TChessboard& node)
     if constexpr (Recursive) {
         // No move mated: store the answer.
         if (doubtful) {
-            if ((node.heuristics != 0 || !problem.m_bDefenceAnalysis) && MayStore(node))
+            if ((node.heuristics != 0 || !problem.m_bDefenceAnalysis) && MayStoreInOwnTable(node))
                 problem.m_regTemporary.InsertIntoSubregister(l, node.squares, node.heuristics, node.heuristicsKey);
             return kNodeUndecided;
         }
-        if (MayStore(node))
+        if (MayStoreInOwnTable(node))
             StoreInOwnTable(node, l, false);
         return kNodeNoMate;
     }

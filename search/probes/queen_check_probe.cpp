@@ -35,8 +35,6 @@ constexpr int kFewMen = 6;
 constexpr uint32_t kProbeSlots = 0x4000;
 constexpr uint32_t kProbeSlotsLongTask = 0x80000;
 constexpr uint16_t kLongRootTask = 15;
-// The register is looked up only in tasks longer than this.
-constexpr uint16_t kRegisterTask = 9;
 // A Black node with fewer replies, or fewer half-moves, does without the reply-list builder.
 constexpr int kListedReplies = 3;
 constexpr uint16_t kListedHalfMoves = 4;
@@ -167,7 +165,7 @@ bool ProbeWhiteNode(TChessboard& node)
     const TThreadAnalysisData& data = *node.analysisData;
     const uint16_t h = node.halfMovesLeft;
     const bool extraMoves = data.m_ucQuickerMateNesting != 0 && data.m_ashQuickerMateBounds[1] > 0;
-    if (node.taskHalfMoves > kRegisterTask && (h > 2 || extraMoves) && MayUseOwnTable(node)) {
+    if ((h > 2 || extraMoves) && MayUseOwnTable(node)) {
         const int8_t r = node.problem->m_regTemporary.Lookup(h, node.squares, node.heuristics, node.heuristicsKey);
         if (r == TRegister::kMate)
             return true;
@@ -198,8 +196,7 @@ TReplyAnswer AnswerReply(TChessboard& node, TChessboard& child)
     const TThreadAnalysisData& data = *node.analysisData;
     const uint16_t left = child.halfMovesLeft;
     const bool extraMoves = data.m_ucQuickerMateNesting != 0 && data.m_ashQuickerMateBounds[1] > 0;
-    if (node.halfMovesLeft > 2 && child.taskHalfMoves > kRegisterTask && (left > 2 || extraMoves) &&
-        MayUseOwnTable(child)) {
+    if (node.halfMovesLeft > 2 && (left > 2 || extraMoves) && MayUseOwnTable(child)) {
         const int8_t r =
             child.problem->m_regTemporary.Lookup(left, child.squares, child.heuristics, child.heuristicsKey);
         if (r == TRegister::kMate)

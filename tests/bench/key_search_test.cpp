@@ -318,11 +318,11 @@ TEST(FindKeys, AgreesWithTheReferenceOnRandomTasks)
 }  // namespace
 
 // The count of the temporary register's entries is read before the solve empties the register:
-// a mate in six stores positions, a mate in two none.
+// a task of more than nine half-moves stores positions, a shorter one none.
 TEST(FindKeys, ReportsTheRegisterEntriesOfTheSearch)
 {
     const TKeySearchResult longer = FindKeys(EngineTask("8/8/8/k7/8/1K6/1Q6/8 w - -", 6), {});
     EXPECT_GT(longer.registerElements, 0);
-    const TKeySearchResult shorter = FindKeys(EngineTask("8/8/8/k7/8/1K6/1Q6/8 w - -", 2), {});
+    const TKeySearchResult shorter = FindKeys(EngineTask("8/8/8/k7/8/1K6/1Q6/8 w - -", 3), {});
     EXPECT_EQ(shorter.registerElements, 0);
 }

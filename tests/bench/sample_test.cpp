@@ -196,15 +196,12 @@ TEST(BrennackBench, PrintsTheStoredKeysOfTheSampleFile)
         EXPECT_EQ(line.value("n", 0), problems[i].mateMoves);
         EXPECT_EQ(KeysOf(line), Words(*problems[i].Opcode("keys")));
         EXPECT_TRUE(line.at("ms").is_number_unsigned());
-        // The temporary register's entries after the search.
+        // The temporary register's entries after the search (tasks this short store none).
         EXPECT_TRUE(line.at("register").is_number_integer());
         // The root of a mate in one settles its first moves without a White node to count them;
-        // so does the verdict's closing material test for the lone bishop, which cannot mate. From
-        // a mate in three on, the replies may all be answered by the register entries of the
-        // root's pre-analysis, which then hold at least one position.
+        // so does the verdict's closing material test for the lone bishop, which cannot mate.
         if (problems[i].mateMoves > 1 && problems[i].id != "lone-bishop") {
-            const bool registerAnswered = problems[i].mateMoves >= 3 && line.at("register").get<int64_t>() > 0;
-            EXPECT_TRUE(line.at("nodes").get<uint64_t>() > 0u || registerAnswered);
+            EXPECT_GT(line.at("nodes").get<uint64_t>(), 0u);
         }
         EXPECT_FALSE(line.contains("timeout"));
         EXPECT_FALSE(line.contains("error"));

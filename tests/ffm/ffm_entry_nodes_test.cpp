@@ -23,8 +23,6 @@
 #include "platform/spin_flag.h"
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
-#include "registers/register_item.h"
-#include "registers/register_probes.h"
 #include "search/search_control.h"
 #include "support/ffm_search_harness.h"
 #include "support/handed_moves.h"
@@ -346,8 +344,7 @@ TEST_F(EntryNodeTest, ChildrenAndTheTypeThreeFollowUp)
 
 // Types 7 to 9 after White took the black queen, with the fallback on: the type-2 depth-11 node
 // runs on the node itself with its budget; its mate ends the node without candidates and without
-// a mate in the register. The depth-11 probe before it may store its no mate within the 7
-// half-moves left (a knight cannot mate), and nothing else is stored.
+// a register entry.
 TEST_F(EntryNodeTest, TypeTwoSearchAfterTheQueenWasTaken)
 {
     for (const TFfmSearchTuple& tuple : EntryTuples([](const TFfmSearchTuple& t) { return t.FfmType >= 7; })) {
@@ -371,10 +368,7 @@ TEST_F(EntryNodeTest, TypeTwoSearchAfterTheQueenWasTaken)
             EXPECT_EQ(Events(FfmSearchEvent::Generator, &node).size(), answer == 1 ? 0u : 1u);
             if (answer == 1) {
                 EXPECT_TRUE(Events(FfmSearchEvent::Store).empty());
-                TRegisterItemValue stored{0, 0};
-                const bool found = FindOwnTableEntry(node, stored);
-                EXPECT_EQ(stored.MovesMate, 0);
-                EXPECT_EQ(p.Problem().m_regTemporary.GetElementsIn(), storedBefore + (found ? 1u : 0u));
+                EXPECT_EQ(p.Problem().m_regTemporary.GetElementsIn(), storedBefore);
             }
         }
     }
@@ -600,35 +594,17 @@ TEST_F(EntryNodeTest, ProbeMateIsStoredWithTheAdditionalMoves)
     }
 }
 
-// A mate is stored from a task of kRegisterTaskMinimum half-moves on, at its root as deeper in a
-// longer task. The root of a mate in two, the one node of a shorter task with the 3 half-moves
-// left that a store needs, answers by the short task's probe, which stores nothing there; in the
-// shortest task the register takes, the same probe stores its mate within 3 (the node stores its
-// mate itself only with more than 3 half-moves left).
-TEST_F(EntryNodeTest, MateIsStoredFromTheShortestTaskTheRegisterTakes)
+// A mate in a problem of 9 half-moves is answered, never stored; in one of 11 it is stored.
+TEST_F(EntryNodeTest, MateOfANineHalfMoveTaskIsNotStored)
 {
-    struct Case {
-        const char* name;
-        uint16_t halfMoves;
-        uint16_t task;
-        bool nodeStores;  // the node's own store
-        bool stored;      // the register holds a mate for the node
-    };
-    const Case cases[] = {
-        {"RootOfAMateInTwo", 3, kRegisterTaskMinimum - 2, false, false},
-        {"ThreeLeftInTheShortestTask", 3, kRegisterTaskMinimum, false, true},
-        {"RootOfTheShortestTask", kRegisterTaskMinimum, kRegisterTaskMinimum, true, true},
-        {"TaskOfNine", 9, 9, true, true},
-        {"TaskOfEleven", 9, 11, true, true},
-    };
     for (const TFfmSearchTuple& tuple : {Entry(1, 1, 9), Entry(3, 0, 11), Entry(8, -1, 11)}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(Name(tuple) + " " + c.name);
+        for (const uint16_t task : {9, 11}) {
+            SCOPED_TRACE(Name(tuple) + " task " + std::to_string(task));
             g_vSeen.clear();
-            TestPosition p(kMateInTwo, {.halfMoves = c.halfMoves, .task = c.task, .problem = true});
+            TestPosition p(kMateInTwo, {.halfMoves = 9, .task = task, .problem = true});
             EXPECT_EQ(Search(tuple, p.Node(), kFfmWorkerBudget), 1);
-            EXPECT_EQ(Events(FfmSearchEvent::Store).size(), c.nodeStores ? 1u : 0u);
-            EXPECT_EQ(p.Stored().MovesMate != 0, c.stored);
+            EXPECT_EQ(Events(FfmSearchEvent::Store).size(), task == 9 ? 0u : 1u);
+            EXPECT_EQ(p.Stored().MovesMate != 0, task != 9);
         }
     }
 }

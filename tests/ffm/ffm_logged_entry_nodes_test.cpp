@@ -416,9 +416,8 @@ TEST_F(FfmLoggedNodeTest, EmptyListIsDoubtfulForTheFindForcedMateHeuristic)
 }
 
 // A candidate whose replies are all answered: the record of plies left (plus the additional
-// moves) and "mate" on the child at the candidate's move number; a node under WhiteFieldsOnly is
-// never recorded. Every task whose node two half-moves below the root searches its candidates
-// (5 half-moves left, a task of 7) is long enough for the register.
+// moves) and "mate" on the child at the candidate's move number; a task of 9 half-moves, or a
+// node under WhiteFieldsOnly, is never recorded.
 TEST_F(FfmLoggedNodeTest, MatingCandidateRecordsAndWritesMateOnTheChild)
 {
     struct Case {
@@ -431,8 +430,7 @@ TEST_F(FfmLoggedNodeTest, MatingCandidateRecordsAndWritesMateOnTheChild)
     };
     const Case cases[] = {
         {"TaskOfEleven", 11, 0, 2, 0, 9},
-        {"TaskOfNine", 9, 0, 0, 0, 7},
-        {"TaskOfSeven", 7, 0, 0, 0, 5},
+        {"TaskOfNine", 9, 0, 0, 0, 0},
         {"AdditionalMovesTwo", 11, 1, 2, 0, 13},
         // A refused record changes neither the answer nor the line.
         {"WhiteFieldsOnly", 11, 0, 0, CM_WHITEFIELDSONLY, 0},

@@ -5,7 +5,6 @@
 #include "board/heuristics_key.h"
 #include "heuristics/heuristic_flags.h"
 #include "registers/register_item.h"
-#include "registers/register_probes.h"
 #include "support/play_move.h"
 #include "support/test_position.h"
 
@@ -24,8 +23,6 @@ int RejectAll(TChessboard& /*child*/, int /*count*/, TMove* /*replies*/) { retur
 
 }  // namespace
 
-// A long task is one of kRegisterTaskMinimum half-moves or more: a mate in two's root, with the
-// 3 half-moves left a registration needs, is not registered.
 TEST(FfmMoveSteps, RegistrationNeedsALongTaskRoomAndAnEligibleNode)
 {
     struct Case {
@@ -37,9 +34,7 @@ TEST(FfmMoveSteps, RegistrationNeedsALongTaskRoomAndAnEligibleNode)
     const Case cases[] = {
         {"Stored", 3, 11, 3},
         {"CappedByTheBudget", 9, 11, 5},
-        {"ShortTask", 3, kRegisterTaskMinimum - 2, 0},
-        {"ShortestLongTask", 3, kRegisterTaskMinimum, 3},
-        {"TaskOfNine", 7, 9, 5},
+        {"ShortTask", 7, 9, 0},
         {"OneHalfMoveLeft", 1, 11, 0},
     };
     for (const Case& c : cases) {

@@ -22,7 +22,6 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/moves_log.h"
 #include "problems/program_options.h"
-#include "registers/register_probes.h"
 #include "support/ffm_search_harness.h"
 #include "support/scratch_dir.h"
 #include "support/start_less_pawn_line.h"
@@ -158,35 +157,14 @@ TEST_F(FfmSearchTest, RegisterEntryDecidesForTheLengthAsked)
     }
 }
 
-// A registered mate of 5 half-moves answers the node with the register parameter in every task of
-// kRegisterTaskMinimum half-moves or more, and never without the parameter.
 TEST_F(FfmSearchTest, RegisterIsLeftAloneWithoutItsParameterOrForAShortTask)
 {
-    struct Case {
-        const char* name;
-        uint16_t halfMoves;
-        uint16_t task;
-    };
-    const Case cases[] = {
-        {"TaskOfEleven", 7, 11},
-        {"TaskOfNine", 7, 9},
-        {"RootOfTheShortestTask", kRegisterTaskMinimum, kRegisterTaskMinimum},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestPosition p(kNoMate, {.halfMoves = c.halfMoves, .task = c.task, .problem = true});
+    for (const uint16_t task : {11, 9}) {
+        SCOPED_TRACE(task);
+        TestPosition p(kNoMate, {.halfMoves = 7, .task = task, .problem = true});
         p.Problem().m_regTemporary.Insert(5, p.Node().squares, true);
         EXPECT_EQ((FfmSearch<0, 0, 0, 0, 0, 9>(p.Node(), 3)), 0);
-        EXPECT_EQ((FfmSearch<0, 0, 0, 1, 0, 9>(p.Node(), 3)), 1);
-    }
-    // A shorter task reaches the register only at the root of a mate in two, where the short
-    // task's probe answers: it reads a registered mate of 3 half-moves in the shortest task the
-    // register takes, and leaves it alone in the mate in two.
-    for (const uint16_t task : {uint16_t{kRegisterTaskMinimum - 2}, kRegisterTaskMinimum}) {
-        SCOPED_TRACE(task);
-        TestPosition p(kNoMate, {.halfMoves = 3, .task = task, .problem = true});
-        p.Problem().m_regTemporary.Insert(3, p.Node().squares, true);
-        EXPECT_EQ((FfmSearch<0, 0, 0, 1, 0, 9>(p.Node(), 3)), task >= kRegisterTaskMinimum ? 1 : 0);
+        EXPECT_EQ((FfmSearch<0, 0, 0, 1, 0, 9>(p.Node(), 3)), task > 9 ? 1 : 0);
     }
 }
 
@@ -289,36 +267,22 @@ TEST_F(FfmSearchTest, ProbeStoreAddsTheAdditionalMoves)
     }
 }
 
-// Without the register parameter a probe's mate is not stored. With it the mate is stored in
-// every task that runs the probe: the probe runs with 5 half-moves left and more, so in tasks of
-// kRegisterTaskMinimum half-moves and more only (a shorter task has 3 half-moves left at its
-// root, which the short task answers).
-TEST_F(FfmSearchTest, ProbeStoreIsLeftOutOnlyWithoutTheRegister)
+TEST_F(FfmSearchTest, ProbeStoreIsLeftOutWithoutTheRegisterOrForAShortTask)
 {
     struct Case {
         const char* name;
-        uint16_t halfMoves;
         uint16_t task;
         bool registerOn;
     };
-    const Case cases[] = {
-        {"NoRegister", 9, 13, false},
-        {"NoRegisterInTheShortestTask", kRegisterTaskMinimum, kRegisterTaskMinimum, false},
-        {"TaskOfNine", 9, 9, true},
-        {"ShortestTaskTheRegisterTakes", kRegisterTaskMinimum, kRegisterTaskMinimum, true},
-    };
+    const Case cases[] = {{"NoRegister", 13, false}, {"TaskOfNine", 9, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_vSeen.clear();
-        TestPosition p(kMateInTwo, {.halfMoves = c.halfMoves, .task = c.task, .problem = true});
+        TestPosition p(kMateInTwo, {.halfMoves = 9, .task = c.task, .problem = true});
         const int8_t result = c.registerOn ? FfmSearch<0, 0, 0, 1, 0, 9>(p.Node(), kFfmWorkerBudget)
                                            : FfmSearch<0, 0, 0, 0, 0, 9>(p.Node(), kFfmWorkerBudget);
         EXPECT_EQ(result, 1);
-        const std::vector<Seen> stores = Events(FfmSearchEvent::Store);
-        ASSERT_EQ(stores.size(), c.registerOn ? 1u : 0u);
-        if (c.registerOn) {
-            EXPECT_EQ(stores[0].plies, c.halfMoves);
-        }
+        EXPECT_TRUE(Events(FfmSearchEvent::Store).empty());
     }
 }
 

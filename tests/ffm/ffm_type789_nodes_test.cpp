@@ -31,7 +31,6 @@
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
-#include "registers/register_probes.h"
 #include "search/search_control.h"
 #include "support/ffm_node_instances.h"
 #include "support/ffm_search_harness.h"
@@ -567,52 +566,24 @@ TEST_F(FfmType789Test, ServesASteeringRequestOnItsList)
     }
 }
 
-// From a task of kRegisterTaskMinimum half-moves on the node uses the register: a registered mate
-// answers it before any probe, and its own mate is stored. A shorter task reaches the register
-// only at the root of a mate in two, the one node with the 3 half-moves left a store needs, where
-// the short task's probe answers: it neither reads a registered mate nor stores its own there, and
-// does both in the shortest task the register takes.
-TEST_F(FfmType789Test, RegisterOnlyForTasksOfTheRegisterMinimumOrMore)
+// A task of 9 half-moves keeps the node away from the register: no lookup, no store; from 10
+// both are made.
+TEST_F(FfmType789Test, RegisterOnlyForTasksOfTenHalfMovesOrMore)
 {
-    struct Case {
-        const char* name;
-        uint16_t halfMoves;
-        uint16_t task;
-    };
-    const Case cases[] = {
-        {"TaskOfNine", 7, 9},
-        {"TaskOfTen", 7, 10},
-        {"RootOfTheShortestTask", kRegisterTaskMinimum, kRegisterTaskMinimum},
-    };
     for (const uint8_t type : kTypes) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << int{type} << " " << c.name);
+        for (const uint16_t task : {9, 10}) {
+            SCOPED_TRACE(testing::Message() << int{type} << " task " << task);
             {
-                TestPosition p(kNoMate, {.halfMoves = c.halfMoves, .task = c.task, .problem = true});
+                TestPosition p(kNoMate, {.halfMoves = 7, .task = task, .problem = true});
                 p.Problem().m_regTemporary.Insert(5, p.Node().squares, true);
-                EXPECT_EQ(Run(Tuple(type, 0, 0, 1, 0, 9), p.Node(), 3), 1);
-                EXPECT_TRUE(Events(FfmSearchEvent::Probe).empty());
+                EXPECT_EQ(Run(Tuple(type, 0, 0, 1, 0, 9), p.Node(), 3), task >= 10 ? 1 : 0);
+                EXPECT_EQ(Events(FfmSearchEvent::Probe).empty(), task >= 10);
             }
             {
-                TestPosition p(kMateInTwo, {.halfMoves = c.halfMoves, .task = c.task, .problem = true});
+                TestPosition p(kMateInTwo, {.halfMoves = 7, .task = task, .problem = true});
                 EXPECT_EQ(Run(Tuple(type, 0, 0, 1, 0, 9), p.Node(), kFfmWorkerBudget), 1);
-                EXPECT_EQ(Events(FfmSearchEvent::Store).size(), 1u);
-                EXPECT_NE(p.Stored().MovesMate, 0);  // the probe's own store is shorter
-            }
-        }
-        for (const uint16_t task : {uint16_t{kRegisterTaskMinimum - 2}, kRegisterTaskMinimum}) {
-            SCOPED_TRACE(testing::Message() << int{type} << " three left, task " << task);
-            const bool used = task >= kRegisterTaskMinimum;
-            {
-                TestPosition p(kNoMate, {.halfMoves = 3, .task = task, .problem = true});
-                p.Problem().m_regTemporary.Insert(3, p.Node().squares, true);
-                EXPECT_EQ(Run(Tuple(type, 0, 0, 1, 0, 9), p.Node(), 3), used ? 1 : 0);
-            }
-            {
-                TestPosition p(kMateInTwo, {.halfMoves = 3, .task = task, .problem = true});
-                EXPECT_EQ(Run(Tuple(type, 0, 0, 1, 0, 9), p.Node(), kFfmWorkerBudget), 1);
-                EXPECT_TRUE(Events(FfmSearchEvent::Store).empty());  // the probe stores by itself
-                EXPECT_EQ(p.Stored().MovesMate != 0, used);
+                EXPECT_EQ(Events(FfmSearchEvent::Store).size(), task >= 10 ? 1u : 0u);
+                EXPECT_EQ(p.Stored().MovesMate != 0, task >= 10);  // the probe's own store is shorter
             }
         }
     }

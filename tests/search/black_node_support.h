@@ -7,12 +7,10 @@
 
 #include "board/make_move.h"
 #include "board/side_moves.h"
-#include "registers/register_probes.h"
 #include "search/brute_force_mate.h"
 #include "support/test_position.h"
 
-// Task lengths of the fixtures; both use the register, which takes tasks of
-// kRegisterTaskMinimum half-moves and more.
+// Task lengths: the register is used only above 9 half-moves.
 constexpr uint16_t kShortTask = 9;
 constexpr uint16_t kLongTask = 11;
 

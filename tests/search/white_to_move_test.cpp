@@ -18,8 +18,7 @@
 
 namespace {
 
-// A mate in two stays out of the register, a mate in six uses it.
-constexpr uint16_t kShortTask = kRegisterTaskMinimum - 2;
+constexpr uint16_t kShortTask = 9;
 constexpr uint16_t kLongTask = 11;
 
 // A White-to-move node set up by the rules, `halfMoves` left in a task of `task` half-moves, under
@@ -72,8 +71,8 @@ TEST(AnalyzeWhiteToMove, OneHalfMoveCountsOnceAndAnswersMateInOne)
     }
 }
 
-// A mate in two neither reads nor writes the temporary register; longer tasks answer from it
-// and store their verdicts.
+// Tasks of 9 half-moves or fewer neither read nor write the temporary register; longer ones
+// answer from it and store their verdicts.
 TEST(AnalyzeWhiteToMove, ShortTasksNeverTouchTheRegister)
 {
     const std::initializer_list<std::string_view> luft = {"Ka1", "Re1", "kh8", "pg6", "ph7"};

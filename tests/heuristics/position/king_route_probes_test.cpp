@@ -179,8 +179,8 @@ const EntryCase kEntryCases[] = {
     // Not a hit: the search decides.
     {"MateWithinEightSearches", kBareKings, 11, 8, true, false},
     {"NoMateWithinSixSearches", kMateInOne, 11, 6, false, true},
-    // A mate in four, the node at its root, is looked up too.
-    {"MateInFourTaskLooksUp", kBareKings, 7, 5, true, true},
+    // A task of 9 half-moves is never looked up.
+    {"ShortTaskSearches", kBareKings, 9, 5, true, false},
     {"NoEntryMate", kMateInOne, 11, 0, false, true},
     {"NoEntryNoMate", kBareKings, 11, 0, false, false},
 };
@@ -212,9 +212,9 @@ TEST(FindShortForcingMate, StoresWhatItFound)
         EXPECT_EQ(p.Stored().MovesNoMate, 3);
     }
     {
-        // A mate in four, the node at its root, stores as well.
-        TestPosition p(kMateInOne, ForcingProbe(7));
+        // A task of 9 half-moves stores nothing.
+        TestPosition p(kMateInOne, ForcingProbe(9));
         EXPECT_TRUE(FindShortForcingMate(p.Node()));
-        EXPECT_EQ(p.Stored().MovesMate, 3);
+        EXPECT_EQ(p.Stored().MovesMate, 0);
     }
 }

@@ -65,10 +65,9 @@ TEST(FindShortForcedMate, StoresNoMateWithinThree)
     EXPECT_EQ(checks.Problem().m_regTemporary.GetElementsIn(), 0u);
 }
 
-// A mate in two stays out of the register.
-TEST(FindShortForcedMate, MateInTwoTaskNeitherLooksUpNorStores)
+TEST(FindShortForcedMate, ShortTaskNeitherLooksUpNorStores)
 {
-    TestPosition p(kEveryMoveFails, Probe(3));
+    TestPosition p(kEveryMoveFails, Probe(9));
     p.Problem().m_regTemporary.Insert(3, p.Node().squares, true);
     EXPECT_EQ(FindShortForcedMate(p.Node()), kShortMateNone);
     EXPECT_EQ(p.Stored().MovesNoMate, 0);

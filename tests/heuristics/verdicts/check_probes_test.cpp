@@ -47,8 +47,8 @@ TEST(ProbeTemporaryRegisterAndStore, StoresTheMateItProves)
     TestPosition corner(kCornerReply, kWithRegister);
     EXPECT_TRUE(ProbeTemporaryRegisterAndStore(corner.Node()));
     EXPECT_EQ(corner.Stored().MovesMate, 3);
-    // A mate in two neither looks up nor stores.
-    TestPosition shortTask(kCornerReply, {.halfMoves = 3, .problem = true});
+    // A task of nine half-moves neither looks up nor stores.
+    TestPosition shortTask(kCornerReply, {.halfMoves = 9, .problem = true});
     EXPECT_TRUE(ProbeTemporaryRegisterAndStore(shortTask.Node()));
     EXPECT_EQ(shortTask.Stored().MovesMate, 0);
 }

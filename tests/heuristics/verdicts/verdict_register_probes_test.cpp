@@ -5,7 +5,6 @@
 #include "board/heuristics_key.h"
 #include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
-#include "registers/register_probes.h"
 #include "support/board_compare.h"
 #include "support/test_position.h"
 
@@ -19,13 +18,13 @@ void StoreMate(TestPosition& p, const TChessboard& node)
 
 }  // namespace
 
-TEST(IsMateInTemporaryRegister, OnlyTasksFromAMateInThreeLookUp)
+TEST(IsMateInTemporaryRegister, OnlyTasksAboveNineHalfMovesLookUp)
 {
-    for (const uint16_t task : {3, 5, 9, 11}) {
+    for (const uint16_t task : {9, 11}) {
         SCOPED_TRACE(task);
         TestPosition p("Kb3 Ra8 kb1", {.halfMoves = task, .problem = true});
         StoreMate(p, p.Node());
-        EXPECT_EQ(IsMateInTemporaryRegister(p.Node()), task >= kRegisterTaskMinimum);
+        EXPECT_EQ(IsMateInTemporaryRegister(p.Node()), task > 9);
     }
     // A stored absence of a mate, and no entry at all, answer false.
     TestPosition none("Kb3 Ra8 kb1", {.halfMoves = 11, .problem = true});

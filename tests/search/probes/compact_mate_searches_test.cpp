@@ -97,18 +97,14 @@ TEST(FindMateInTwo, AnswersFromStoredCountsWithinItsDepth)
     }
 }
 
-// The shortest task the register takes already looks up and stores.
-TEST(FindMateInTwo, TheShortestRegisterTaskLooksUpAndStores)
+TEST(FindMateInTwo, ShortTasksNeitherLookUpNorStore)
 {
-    ProblemPosition planted("Kf6 Rb1 kh8", 5, kRegisterTaskMinimum);
-    planted.Register().Insert(5, planted.Node().squares, false);
-    // The planted entry answers, so the mate is not searched for.
-    EXPECT_FALSE(FindMateInTwo(planted.Node()));
-    ProblemPosition p("Kf6 Rb1 kh8", 5, kRegisterTaskMinimum);
+    ProblemPosition p("Kf6 Rb1 kh8", 9, 9);
+    p.Register().Insert(5, p.Node().squares, false);
+    const int64_t count = p.Register().GetElementsIn();
     EXPECT_TRUE(FindMateInTwo(p.Node()));
-    TRegisterItemValue stored{};
-    ASSERT_TRUE(FindOwnTableEntry(p.Node(), stored));
-    EXPECT_EQ(stored.MovesMate, 5);
+    EXPECT_FALSE(FindMateInTwo(ProblemPosition("Kc3 Rb1 kh8", 9, 9).Node()));
+    EXPECT_EQ(p.Register().GetElementsIn(), count);
 }
 
 TEST(FindMateInTwo, CutShortSearchesAnswerButStoreNothing)

@@ -151,10 +151,8 @@ const NoLookupCase kNoLookupCases[] = {
     {"StalemateIsNoSuccess", "Kf7 Pg5 kh8", 3, 11, false, {0, 3}},
     // The search reached further, but the failure is stored as within 3.
     {"FailureStoredAsThree", "Kc3 Rb1 kh8", 7, 11, false, {0, 3}},
-    // A mate in two stays out of the register.
-    {"MateInTwoTaskStoresNothing", "Kf6 Rb1 kh8", 3, 3, true, {0, 0}},
-    {"MateInTwoTaskStoresNoFailure", "Kc3 Rb1 kh8", 3, 3, false, {0, 0}},
-    {"MateInThreeTaskStores", "Kf6 Rb1 kh8", 5, kRegisterTaskMinimum, true, {3, 0}},
+    {"ShortTaskStoresNothing", "Kf6 Rb1 kh8", 7, 9, true, {0, 0}},
+    {"ShortTaskStoresNoFailure", "Kc3 Rb1 kh8", 7, 9, false, {0, 0}},
     {"OneHalfMoveIsMateInOne", "Kg6 Rb1 kh8", 1, 11, true, {0, 0}},
     // Mates in three whose second move is a forcing capture or a check with many replies; the
     // store says 7 half-moves.
