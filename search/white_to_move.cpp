@@ -573,291 +573,291 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
     int repetitions = 0;
     bool endOfList = false;
     for (;;) {
-        if (endOfList) {
-            // End of the list.
-            if ((problem.m_ctl.State() >= CS_REQUEST && problem.m_ctl.IsFor(self)) ||
-                data.m_ucStopState.load(std::memory_order_relaxed) >= kCancelMark)
-                return kNodeNoMate;
-            // The result line, when it differs from the answer.
-            [[maybe_unused]] std::optional<int8_t> logged;
-            if (problem.m_bQuickModeOff) {
-                if (h[l + 1] > l) {
-                    h[l + 1] = std::max(h[l + 1], h[l]);
-                    answer = kNodeRepetition;
-                } else if (src.doubts == 0 && h[l + 1] == 0) {
-                    if (!src.handed && StoreInOwnTable(node, l, false))
-                        costs.Record(node, 0, 0);
-                    answer = kNodeNoMate;
-                } else {
-                    if (!src.handed) {
-                        // A no-mate bounded by a repetition keeps no cost.
-                        if (node.heuristics != 0) {
-                            if (StoreDoubtfulNoMate(node))
-                                costs.Record(node, node.heuristics, node.heuristicsKey);
-                        } else if (src.doubts == 0) {
-                            StoreInOwnTable(node, l, false);
-                        }
+        while (!endOfList) {
+            // Multithreading level.
+            const int played = node.taskHalfMoves - l;
+            if (HasLauncher(Kind) && played / 2 <= problem.m_byLevels - 1 && l != node.taskHalfMoves && !probe &&
+                !data.m_bShortMateProbe && data.m_usPinnedRookProbePly.load(std::memory_order_relaxed) == kNoProbePly &&
+                !data.m_bInBlackReplyBuilder && !data.m_ucOrderingNesting && !src.handed && src.count >= 2 &&
+                !src.incremental && !(node.heuristics & SH_ZUGZWANGTRIANGLES) && !problem.m_bDefenceAnalysis &&
+                !problem.m_bWhiteAnalysis && (l >= 13 || (l >= 11 && (node.stateFlags & SF_MANYPIECES)))) {
+                const int8_t r = LaunchLevel<Kind>(node, src.count, src.moves, useRegister);
+                if (r == kNodeRepetition) {
+                    h[l + 1] = h[l];
+                    return kNodeRepetition;
+                }
+                if (r != kNoWorkerStarted)
+                    return r;
+            }
+
+            // Scheduler level.
+            std::unique_ptr<TSchedulerLevel> level;
+            if (!Level2 && WantsSchedulerLevel(node, data, src)) {
+                if (!AwaitSchedulerLevel(node, data))
+                    return kNodeNoMate;
+                const int s = problem.m_bySchedulerLevels;
+                const bool limited = played > 2 * (problem.m_byLevels + s) - 2 && src.slotLimit >= 2;
+                bool cancelled = false;
+                if constexpr (ThreadLevel) {
+                    // A level that cannot be had is done without.
+                    try {
+                        level = OpenSchedulerLevel(node, src.slotLimit, limited, &AnalyzeSchedulerSlot, cancelled);
+                    } catch (...) {
+                        level.reset();
                     }
-                    answer = src.doubts != 0 || node.heuristics != 0 ? kNodeUndecided : kNodeNoMate;
-                    logged = kNodeUndecided;
-                }
-            } else {
-                if (repetitions != 0) {
-                    answer = kNodeRepetition;
-                    // The thread-level node also counts the pass before the heuristics.
-                    if (ThreadLevel ? node.relaxationStage <= 1 : node.relaxationStage == 1)
-                        ++src.doubts;
-                    h[l + 1] = std::max(h[l + 1], h[l]);
                 } else {
-                    answer = src.doubts != 0 ? kNodeUndecided : kNodeNoMate;
+                    level = OpenSchedulerLevel(node, src.slotLimit, limited, &AnalyzeSchedulerSlot, cancelled);
                 }
+                if (cancelled)
+                    return kNodeNoMate;
+            }
+            // The first move's level was given up: its slot alone is awaited, later moves run here.
+            bool levelForFirstMoveOnly = false;
+            bool startFailed = false;
+
+            // Mate with `move`: the node's answer.
+            auto mate = [&](const TMove& move, TChessboard& child) {
+                costs.DropWorkBeforeMatingMove();
+                if (node.heuristics & SH_ZUGZWANGTRIANGLES)
+                    data.m_LevelMove = move;
+                if (node.lastMove.Promotion() != 0)
+                    data.m_bPromotedCapture = move.to == node.lastMove.to;
+                const uint16_t length = data.m_bQuickerMateCap ? static_cast<uint16_t>(l + 2 * extra) : l;
+                if (StoreInOwnTable(node, length, true))
+                    costs.Record(node, 0, 0);
+                if constexpr (Logged)
+                    LogResult(child, kNodeMate);
+                if constexpr (ThreadLevel)
+                    data.m_RecordedMove = move;
+                level.reset();
+                return kNodeMate;
+            };
+            // A slot's answer, awaited: true when it (or the level's mate mark) mates.
+            auto slotAnswer = [&](int8_t r, uint16_t slot, TMove*& mating) {
+                const uint8_t m = level->MateSlot();
+                if (m != 0 && r != kNodeMate) {
+                    mating = &src.moves[m - 1];
+                    return true;
+                }
+                if (IsRepetitionAnswer(r)) {
+                    if (m == 0)
+                        h[l] = std::max(h[l], level->SlotPlyValue(static_cast<uint8_t>(slot)));
+                    h[l + 1] = std::max(h[l + 1], h[l]);
+                    ++repetitions;
+                } else if (r == kNodeUndecided) {
+                    ++src.doubts;
+                } else if (r >= kNodeMate) {
+                    mating = &src.moves[slot];
+                    return true;
+                }
+                return false;
+            };
+            // Waits on the slots NextSlotToAwait names until it names none; false, with `out` set,
+            // when the node answers.
+            auto awaitSlots = [&](bool checkBudget, TChessboard& child, int8_t& out) {
+                for (;;) {
+                    if (IsCancelled(node, data)) {
+                        out = kNodeNoMate;
+                        return false;
+                    }
+                    const uint16_t s = level->NextSlotToAwait(checkBudget);
+                    if (s == kNoSlotToAwait)
+                        return true;
+                    TMove* mating = nullptr;
+                    if (slotAnswer(level->WaitForSlotResult(static_cast<uint8_t>(s)), s, mating)) {
+                        out = mate(*mating, child);
+                        return false;
+                    }
+                }
+            };
+
+            // Move loop.
+            data.m_aucPlyMoveCount[l].store(src.count, std::memory_order_relaxed);
+            data.m_apPlyMoves[l].store(src.moves, std::memory_order_relaxed);
+            for (int i = 0; i <= src.count; ++i) {
+                // After the last move only a steering request for this level is served here, without
+                // reordering: left pending, it would be carried out by a node above.
+                if (i == src.count && !IsSteeringAtLevel(problem.m_ctl, self, l))
+                    break;
+                costs.StampMoveStart();
+                // Control requests.
+                if (const std::optional<int8_t> control = ServeControl(node, data, src.moves, src.count, i))
+                    return *control;
+                if (i == src.count)
+                    break;
+                TMove& move = src.moves[i];
+                // Receding king.
+                if (node.relaxationStage == 1 && (node.heuristics & SH_DONTRECEDEBLACKKING) &&
+                    RecedesFromBlackKing(node, move)) {
+                    ++src.doubts;
+                    continue;
+                }
+                // Child.
+                TChessboard& child = NextNodeSlot(node);
+                if (MakeWhiteMove(child, move) == kMoveRefused)
+                    continue;
+                // Repetition.
+                const uint16_t repeated = RepetitionHorizon(node, child, probe);
+                if constexpr (Logged)
+                    LogMove(child, move, true);
+                if (repeated != 0) {
+                    h[l + 1] = std::max(h[l + 1], repeated);
+                    ++repetitions;
+                    if constexpr (Logged)
+                        LogResult(child, kNodeRepetition);
+                    continue;
+                }
+                // Heuristic filters.
+                if (const uint32_t pruned = FilterWhiteMove(node, child)) {
+                    ++src.doubts;
+                    if constexpr (Logged) {
+                        data.m_uiResponsibleHeuristic = pruned;
+                        LogResult(child, kNodeUndecided);
+                    }
+                    continue;
+                }
+                // Dispatch: to a slot thread of the level, else in place.
+                const auto index = static_cast<uint8_t>(i);
+                if (level && !levelForFirstMoveOnly) {
+                    const int32_t running = level->FindLowestRunningSlot();
+                    data.m_aucPlyMoveIndex[l].store(index, std::memory_order_relaxed);
+                    data.m_aucPlyMoveIndexShown[l].store(running >= 0 ? static_cast<uint8_t>(running) : index,
+                        std::memory_order_relaxed);
+                    bool started = false;
+                    for (int failures = 0; !started;) {
+                        started = level->StartSlotThread(child, index, src.count) != nullptr;
+                        if (started)
+                            break;
+                        if (level->CheckStopRequest())
+                            return kNodeNoMate;
+                        if (++failures > 3)
+                            break;
+                        problem.m_regTemporary.EmptySomeDataWhenRegisterFull(true);
+                    }
+                    if (started || level->IsBusy()) {
+                        int8_t r = kSlotNoResult;
+                        if (started) {
+                            r = level->WaitForSlotResult(index);
+                            if (i == 0 && problem.m_bNoSchedulerLevels.load(std::memory_order_relaxed))
+                                levelForFirstMoveOnly = true;
+                        } else {
+                            // No thread now: await running slots, then come back to this move.
+                            startFailed = true;
+                            --i;
+                        }
+                        if (r != kSlotNoResult) {
+                            if (IsRepetitionAnswer(r))
+                                h[l] = std::max(h[l], level->SlotPlyValue(index));
+                            TMove* mating = nullptr;
+                            if (slotAnswer(r, index, mating))
+                                return mate(*mating, child);
+                            continue;
+                        }
+                        if (levelForFirstMoveOnly) {
+                            while (r == kSlotNoResult) {
+                                if (IsCancelled(node, data))
+                                    return kNodeNoMate;
+                                r = level->WaitForSlotResult(index);
+                            }
+                            TMove* mating = nullptr;
+                            if (slotAnswer(r, index, mating))
+                                return mate(*mating, child);
+                            continue;
+                        }
+                        int8_t out = kNodeNoMate;
+                        if (!awaitSlots(i + 1 < src.count && !startFailed, child, out))
+                            return out;
+                        continue;
+                    }
+                    // The fourth start failed while the level is not busy: this move runs here.
+                }
+                data.m_aucPlyMoveIndex[l].store(index, std::memory_order_relaxed);
+                data.m_aucPlyMoveIndexShown[l].store(index, std::memory_order_relaxed);
+                const bool kingBand = WantsKingBand(node, data) && IsKingBandPassWanted(child);
+                const int8_t r = AnswerBlack<Kind>(child, kingBand);
+                // The child's answer.
+                if (r == kNodeUndecided) {
+                    ++src.doubts;
+                } else if (IsRepetitionAnswer(r)) {
+                    h[l + 1] = std::max(h[l + 1], h[l]);
+                    ++repetitions;
+                } else if (r >= kNodeMate) {
+                    return mate(move, child);
+                }
+            }
+
+            // Pending slots, then the level goes.
+            if (level) {
+                int8_t out = kNodeNoMate;
+                if (!awaitSlots(false, data.ChildSlot(l), out))
+                    return out;
+                level.reset();
+            }
+
+            // Next round: more moves of an incremental generation, or the end of the list.
+            src.count = 0;
+            if (src.generate)
+                src.generate = GenerateNextWhitePieceMoves(node, src.moves, src.count, src.cursor);
+            else
+                endOfList = true;
+        }
+
+        // End of the list.
+        if ((problem.m_ctl.State() >= CS_REQUEST && problem.m_ctl.IsFor(self)) ||
+            data.m_ucStopState.load(std::memory_order_relaxed) >= kCancelMark)
+            return kNodeNoMate;
+        // The result line, when it differs from the answer.
+        [[maybe_unused]] std::optional<int8_t> logged;
+        if (problem.m_bQuickModeOff) {
+            if (h[l + 1] > l) {
+                h[l + 1] = std::max(h[l + 1], h[l]);
+                answer = kNodeRepetition;
+            } else if (src.doubts == 0 && h[l + 1] == 0) {
+                if (!src.handed && StoreInOwnTable(node, l, false))
+                    costs.Record(node, 0, 0);
+                answer = kNodeNoMate;
+            } else {
                 if (!src.handed) {
-                    if (src.doubts != 0) {
+                    // A no-mate bounded by a repetition keeps no cost.
+                    if (node.heuristics != 0) {
                         if (StoreDoubtfulNoMate(node))
                             costs.Record(node, node.heuristics, node.heuristicsKey);
-                    } else if (StoreInOwnTable(node, l, false)) {
-                        costs.Record(node, 0, 0);
+                    } else if (src.doubts == 0) {
+                        StoreInOwnTable(node, l, false);
                     }
                 }
-                if (src.secondPass && (node.heuristics & SH_DONTLETFIGUREUNBLOCK)) {
-                    src.secondPass = 0;
-                    SetNodeHeuristics(node, node.heuristics & ~SH_DONTLETFIGUREUNBLOCK);
-                    src.count = src.orderedCount;
-                    endOfList = false;
-                    continue;
-                }
+                answer = src.doubts != 0 || node.heuristics != 0 ? kNodeUndecided : kNodeNoMate;
+                logged = kNodeUndecided;
             }
-            if constexpr (Logged)
-                LogResult(node, logged.value_or(answer));
-            return answer;
-        }
-
-        // Multithreading level.
-        const int played = node.taskHalfMoves - l;
-        if (HasLauncher(Kind) && played / 2 <= problem.m_byLevels - 1 && l != node.taskHalfMoves && !probe &&
-            !data.m_bShortMateProbe && data.m_usPinnedRookProbePly.load(std::memory_order_relaxed) == kNoProbePly &&
-            !data.m_bInBlackReplyBuilder && !data.m_ucOrderingNesting && !src.handed && src.count >= 2 &&
-            !src.incremental && !(node.heuristics & SH_ZUGZWANGTRIANGLES) && !problem.m_bDefenceAnalysis &&
-            !problem.m_bWhiteAnalysis && (l >= 13 || (l >= 11 && (node.stateFlags & SF_MANYPIECES)))) {
-            const int8_t r = LaunchLevel<Kind>(node, src.count, src.moves, useRegister);
-            if (r == kNodeRepetition) {
-                h[l + 1] = h[l];
-                return kNodeRepetition;
-            }
-            if (r != kNoWorkerStarted)
-                return r;
-        }
-
-        // Scheduler level.
-        std::unique_ptr<TSchedulerLevel> level;
-        if (!Level2 && WantsSchedulerLevel(node, data, src)) {
-            if (!AwaitSchedulerLevel(node, data))
-                return kNodeNoMate;
-            const int s = problem.m_bySchedulerLevels;
-            const bool limited = played > 2 * (problem.m_byLevels + s) - 2 && src.slotLimit >= 2;
-            bool cancelled = false;
-            if constexpr (ThreadLevel) {
-                // A level that cannot be had is done without.
-                try {
-                    level = OpenSchedulerLevel(node, src.slotLimit, limited, &AnalyzeSchedulerSlot, cancelled);
-                } catch (...) {
-                    level.reset();
-                }
+        } else {
+            if (repetitions != 0) {
+                answer = kNodeRepetition;
+                // The thread-level node also counts the pass before the heuristics.
+                if (ThreadLevel ? node.relaxationStage <= 1 : node.relaxationStage == 1)
+                    ++src.doubts;
+                h[l + 1] = std::max(h[l + 1], h[l]);
             } else {
-                level = OpenSchedulerLevel(node, src.slotLimit, limited, &AnalyzeSchedulerSlot, cancelled);
+                answer = src.doubts != 0 ? kNodeUndecided : kNodeNoMate;
             }
-            if (cancelled)
-                return kNodeNoMate;
-        }
-        // The first move's level was given up: its slot alone is awaited, later moves run here.
-        bool levelForFirstMoveOnly = false;
-        bool startFailed = false;
-
-        // Mate with `move`: the node's answer.
-        auto mate = [&](const TMove& move, TChessboard& child) {
-            costs.DropWorkBeforeMatingMove();
-            if (node.heuristics & SH_ZUGZWANGTRIANGLES)
-                data.m_LevelMove = move;
-            if (node.lastMove.Promotion() != 0)
-                data.m_bPromotedCapture = move.to == node.lastMove.to;
-            const uint16_t length = data.m_bQuickerMateCap ? static_cast<uint16_t>(l + 2 * extra) : l;
-            if (StoreInOwnTable(node, length, true))
-                costs.Record(node, 0, 0);
-            if constexpr (Logged)
-                LogResult(child, kNodeMate);
-            if constexpr (ThreadLevel)
-                data.m_RecordedMove = move;
-            level.reset();
-            return kNodeMate;
-        };
-        // A slot's answer, awaited: true when it (or the level's mate mark) mates.
-        auto slotAnswer = [&](int8_t r, uint16_t slot, TMove*& mating) {
-            const uint8_t m = level->MateSlot();
-            if (m != 0 && r != kNodeMate) {
-                mating = &src.moves[m - 1];
-                return true;
-            }
-            if (IsRepetitionAnswer(r)) {
-                if (m == 0)
-                    h[l] = std::max(h[l], level->SlotPlyValue(static_cast<uint8_t>(slot)));
-                h[l + 1] = std::max(h[l + 1], h[l]);
-                ++repetitions;
-            } else if (r == kNodeUndecided) {
-                ++src.doubts;
-            } else if (r >= kNodeMate) {
-                mating = &src.moves[slot];
-                return true;
-            }
-            return false;
-        };
-        // Waits on the slots NextSlotToAwait names until it names none; false, with `out` set,
-        // when the node answers.
-        auto awaitSlots = [&](bool checkBudget, TChessboard& child, int8_t& out) {
-            for (;;) {
-                if (IsCancelled(node, data)) {
-                    out = kNodeNoMate;
-                    return false;
-                }
-                const uint16_t s = level->NextSlotToAwait(checkBudget);
-                if (s == kNoSlotToAwait)
-                    return true;
-                TMove* mating = nullptr;
-                if (slotAnswer(level->WaitForSlotResult(static_cast<uint8_t>(s)), s, mating)) {
-                    out = mate(*mating, child);
-                    return false;
+            if (!src.handed) {
+                if (src.doubts != 0) {
+                    if (StoreDoubtfulNoMate(node))
+                        costs.Record(node, node.heuristics, node.heuristicsKey);
+                } else if (StoreInOwnTable(node, l, false)) {
+                    costs.Record(node, 0, 0);
                 }
             }
-        };
-
-        // Move loop.
-        data.m_aucPlyMoveCount[l].store(src.count, std::memory_order_relaxed);
-        data.m_apPlyMoves[l].store(src.moves, std::memory_order_relaxed);
-        for (int i = 0; i <= src.count; ++i) {
-            // After the last move only a steering request for this level is served here, without
-            // reordering: left pending, it would be carried out by a node above.
-            if (i == src.count && !IsSteeringAtLevel(problem.m_ctl, self, l))
-                break;
-            costs.StampMoveStart();
-            // Control requests.
-            if (const std::optional<int8_t> control = ServeControl(node, data, src.moves, src.count, i))
-                return *control;
-            if (i == src.count)
-                break;
-            TMove& move = src.moves[i];
-            // Receding king.
-            if (node.relaxationStage == 1 && (node.heuristics & SH_DONTRECEDEBLACKKING) &&
-                RecedesFromBlackKing(node, move)) {
-                ++src.doubts;
+            if (src.secondPass && (node.heuristics & SH_DONTLETFIGUREUNBLOCK)) {
+                src.secondPass = 0;
+                SetNodeHeuristics(node, node.heuristics & ~SH_DONTLETFIGUREUNBLOCK);
+                src.count = src.orderedCount;
+                endOfList = false;
                 continue;
-            }
-            // Child.
-            TChessboard& child = NextNodeSlot(node);
-            if (MakeWhiteMove(child, move) == kMoveRefused)
-                continue;
-            // Repetition.
-            const uint16_t repeated = RepetitionHorizon(node, child, probe);
-            if constexpr (Logged)
-                LogMove(child, move, true);
-            if (repeated != 0) {
-                h[l + 1] = std::max(h[l + 1], repeated);
-                ++repetitions;
-                if constexpr (Logged)
-                    LogResult(child, kNodeRepetition);
-                continue;
-            }
-            // Heuristic filters.
-            if (const uint32_t pruned = FilterWhiteMove(node, child)) {
-                ++src.doubts;
-                if constexpr (Logged) {
-                    data.m_uiResponsibleHeuristic = pruned;
-                    LogResult(child, kNodeUndecided);
-                }
-                continue;
-            }
-            // Dispatch: to a slot thread of the level, else in place.
-            const auto index = static_cast<uint8_t>(i);
-            if (level && !levelForFirstMoveOnly) {
-                const int32_t running = level->FindLowestRunningSlot();
-                data.m_aucPlyMoveIndex[l].store(index, std::memory_order_relaxed);
-                data.m_aucPlyMoveIndexShown[l].store(running >= 0 ? static_cast<uint8_t>(running) : index,
-                    std::memory_order_relaxed);
-                bool started = false;
-                for (int failures = 0; !started;) {
-                    started = level->StartSlotThread(child, index, src.count) != nullptr;
-                    if (started)
-                        break;
-                    if (level->CheckStopRequest())
-                        return kNodeNoMate;
-                    if (++failures > 3)
-                        break;
-                    problem.m_regTemporary.EmptySomeDataWhenRegisterFull(true);
-                }
-                if (started || level->IsBusy()) {
-                    int8_t r = kSlotNoResult;
-                    if (started) {
-                        r = level->WaitForSlotResult(index);
-                        if (i == 0 && problem.m_bNoSchedulerLevels.load(std::memory_order_relaxed))
-                            levelForFirstMoveOnly = true;
-                    } else {
-                        // No thread now: await running slots, then come back to this move.
-                        startFailed = true;
-                        --i;
-                    }
-                    if (r != kSlotNoResult) {
-                        if (IsRepetitionAnswer(r))
-                            h[l] = std::max(h[l], level->SlotPlyValue(index));
-                        TMove* mating = nullptr;
-                        if (slotAnswer(r, index, mating))
-                            return mate(*mating, child);
-                        continue;
-                    }
-                    if (levelForFirstMoveOnly) {
-                        while (r == kSlotNoResult) {
-                            if (IsCancelled(node, data))
-                                return kNodeNoMate;
-                            r = level->WaitForSlotResult(index);
-                        }
-                        TMove* mating = nullptr;
-                        if (slotAnswer(r, index, mating))
-                            return mate(*mating, child);
-                        continue;
-                    }
-                    int8_t out = kNodeNoMate;
-                    if (!awaitSlots(i + 1 < src.count && !startFailed, child, out))
-                        return out;
-                    continue;
-                }
-                // The fourth start failed while the level is not busy: this move runs here.
-            }
-            data.m_aucPlyMoveIndex[l].store(index, std::memory_order_relaxed);
-            data.m_aucPlyMoveIndexShown[l].store(index, std::memory_order_relaxed);
-            const bool kingBand = WantsKingBand(node, data) && IsKingBandPassWanted(child);
-            const int8_t r = AnswerBlack<Kind>(child, kingBand);
-            // The child's answer.
-            if (r == kNodeUndecided) {
-                ++src.doubts;
-            } else if (IsRepetitionAnswer(r)) {
-                h[l + 1] = std::max(h[l + 1], h[l]);
-                ++repetitions;
-            } else if (r >= kNodeMate) {
-                return mate(move, child);
             }
         }
-
-        // Pending slots, then the level goes.
-        if (level) {
-            int8_t out = kNodeNoMate;
-            if (!awaitSlots(false, data.ChildSlot(l), out))
-                return out;
-            level.reset();
-        }
-
-        // Next round: more moves of an incremental generation, or the end of the list.
-        src.count = 0;
-        if (src.generate)
-            src.generate = GenerateNextWhitePieceMoves(node, src.moves, src.count, src.cursor);
-        else
-            endOfList = true;
+        if constexpr (Logged)
+            LogResult(node, logged.value_or(answer));
+        return answer;
     }
 }
 
