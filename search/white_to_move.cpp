@@ -280,6 +280,12 @@ ListOutcome ObtainFirstList(TChessboard& node, TThreadAnalysisData& data, TMoveS
     return GenerateOrdinary(node, data, src);
 }
 
+// The problem's no-scheduler flag or the thread's mark keeps scheduler levels out.
+bool AreSchedulerLevelsBarred(const TChessProblem& problem, const TThreadAnalysisData& data)
+{
+    return problem.m_bNoSchedulerLevels.load(std::memory_order_relaxed) || data.m_bNoSchedulerMark;
+}
+
 // The conditions for a scheduler level.
 bool WantsSchedulerLevel(const TChessboard& node, const TThreadAnalysisData& data, const TMoveSource& src)
 {
@@ -293,7 +299,7 @@ bool WantsSchedulerLevel(const TChessboard& node, const TThreadAnalysisData& dat
         return false;
     if (!(played <= 2 * (levels + s) - 2 || (problem.m_bCustomScheduler && src.slotLimit >= 2)))
         return false;
-    if (data.m_ucQuickerMateNesting != 0 || problem.m_bNoSchedulerLevels.load(std::memory_order_relaxed))
+    if (data.m_ucQuickerMateNesting != 0 || AreSchedulerLevelsBarred(problem, data))
         return false;
     return !(node.heuristics & SH_SINGLEQUEENMATE) || problem.m_bQuickModeOff;
 }
@@ -738,7 +744,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
                         int8_t r = kSlotNoResult;
                         if (started) {
                             r = level->WaitForSlotResult(index);
-                            if (i == 0 && problem.m_bNoSchedulerLevels.load(std::memory_order_relaxed))
+                            if (i == 0 && AreSchedulerLevelsBarred(problem, data))
                                 levelForFirstMoveOnly = true;
                         } else {
                             // No thread now: await running slots, then come back to this move.

@@ -262,6 +262,9 @@ struct TThreadAnalysisBlock {
     TThreadAnalysisSettings* m_pParentSettings = nullptr;
     TChessboard* m_pParentNodeStack = nullptr;
     uint8_t m_bFirstSlot = 0;
+    // The thread's own no-scheduler mark: while it is set, the thread's nodes open no scheduler
+    // level, and a level that finds it set once its first move is answered takes no more moves.
+    uint8_t m_bNoSchedulerMark = 0;
     uint8_t m_ucRelaxLogValue = 0;
     uint8_t m_bFiguresBlockedAtStart = 0;
     uint8_t m_ucEnPriseMark = 0;

@@ -224,6 +224,53 @@ TEST(AnalyzeWhiteToMove, SteeringReordersTheInterruptedMove)
     }
 }
 
+// A node deep enough for a scheduler level (17 half-moves left, one White move below the single
+// multithreading level) hands its moves to slot threads unless the problem's no-scheduler flag or
+// the thread's own mark is set. The first White node at 9 half-moves left tells which thread data
+// searches below it, and stops the search.
+struct SlotRecorder {
+    static inline std::atomic<int> reports{0};
+    static inline std::atomic<bool> ownThread{false};
+    static inline TThreadAnalysisData* owner = nullptr;
+    static inline TChessProblem* problem = nullptr;
+    static void OnProgress(TChessboard* node, uint64_t)
+    {
+        if (reports.fetch_add(1) == 0)
+            ownThread = node->analysisData == owner;
+        problem->m_ctl.StopAll();
+    }
+};
+
+TEST(AnalyzeWhiteToMove, NoSchedulerFlagOrThreadMarkKeepsTheMovesInTheThread)
+{
+    struct Case {
+        const char* name;
+        uint8_t problemFlag;
+        uint8_t threadMark;
+        bool ownThread;
+    };
+    const Case cases[] = {
+        {"SlotThreads", 0, 0, false},
+        {"ProblemFlag", 1, 0, true},
+        {"ThreadMark", 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition w({"Kc1", "Rh2", "ke5", "pe6"}, WhiteNode(17, 19));
+        w.Problem().m_bySchedulerLevels = 6;
+        w.Problem().m_bNoSchedulerLevels = c.problemFlag;
+        w.Data().m_bNoSchedulerMark = c.threadMark;
+        SlotRecorder::reports = 0;
+        SlotRecorder::owner = &w.Data();
+        SlotRecorder::problem = &w.Problem();
+        g_pfnSearchProgress.store(&SlotRecorder::OnProgress);
+        EXPECT_EQ(AnalyzeWhiteToMove(w.Node(), true), 0);
+        g_pfnSearchProgress.store(nullptr);
+        ASSERT_GT(SlotRecorder::reports.load(), 0);
+        EXPECT_EQ(SlotRecorder::ownThread.load(), c.ownThread);
+    }
+}
+
 // The root-move stop list: a node whose thread analyses a listed root move raises a stop for its
 // own thread and answers 0; while another thread's own stop stands it waits (yielding) and
 // leaves when its stop byte is raised.
