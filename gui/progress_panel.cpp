@@ -37,6 +37,7 @@ namespace {
 struct TProgressFigures {
     std::string statusText;
     int pass = 0;
+    uint8_t subPass = 0;  // the relaxation steps of the reporting thread's root move
     uint32_t heuristics = 0;
     uint64_t registerElements = 0;
     float percent = 0.0f;
@@ -254,9 +255,11 @@ std::string FiguresLineText(uint64_t registerElements, uint64_t globalRegisterBy
     return figures;
 }
 
-std::string PassLineText(int pass, uint32_t heuristics, bool safeMode)
+std::string PassLineText(int pass, uint8_t subPass, uint32_t heuristics, bool safeMode)
 {
     std::string text = "Pass " + std::to_string(pass);
+    if (pass < 2 && subPass != 0)
+        text += static_cast<char>('a' + subPass);
     if (heuristics != 0) {
         char set[32];
         std::snprintf(set, sizeof set, " SH(%xh)", heuristics);
@@ -271,7 +274,7 @@ std::string PassLineText(int pass, uint32_t heuristics, bool safeMode)
 std::string ProgressPassLineText()
 {
     std::lock_guard guard(DisplayLock);
-    return LocalMessageText(PassLineText(Figures.pass, Figures.heuristics, Figures.safeMode));
+    return LocalMessageText(PassLineText(Figures.pass, Figures.subPass, Figures.heuristics, Figures.safeMode));
 }
 
 std::string ProgressFiguresText()
@@ -326,6 +329,7 @@ void OnSearchProgress(TChessboard* node, uint64_t worker)
     Candidates.entry = -1;  // a copy belongs to the line it was taken from
     Figures.heuristics = node->heuristics;
     Figures.pass = node->relaxationStage;
+    Figures.subPass = node->analysisData ? node->analysisData->m_ucRelaxLogValue : 0;
     Figures.registerElements = problem->m_regTemporary.GetElementsIn();
     Figures.percent = problem->m_fProgressPercent.load(std::memory_order_relaxed);
     Figures.positions = problem->m_ullPositionCount.load(std::memory_order_relaxed);
@@ -419,9 +423,9 @@ void DrawProgressPanel(QPainter& painter, const QRect& strip, const QPoint& pane
                 flow.MoveTo(QPoint(strip.left(), bound.bottom() + 1));
         }
         // The pass line.
-        const QRect passRect =
-            flow.Item(LocalMessageQText(PassLineText(Figures.pass, Figures.heuristics, Figures.safeMode)), Qt::black,
-                WindowState().panel.passLineHover ? &kHoverYellow : nullptr);
+        const QRect passRect = flow.Item(LocalMessageQText(PassLineText(Figures.pass, Figures.subPass,
+                                             Figures.heuristics, Figures.safeMode)),
+            Qt::black, WindowState().panel.passLineHover ? &kHoverYellow : nullptr);
         PassLineRect = passRect.translated(-strip.topLeft());
         // The figures line.
         const std::string figures =

@@ -67,10 +67,11 @@ std::string RunningThreadsText(const TChessProblem& problem);
 // register's when it holds data, " Thrds=" and `threads` when not empty; memory as "%dMB" below
 // 1000 MiB, else "%0.1fGB".
 std::string FiguresLineText(uint64_t registerElements, uint64_t globalRegisterBytes, const std::string& threads);
-// The pass line, built in English: "Pass " and the pass number, " SH(" and the heuristic set in
-// lower-case hexadecimal and "h)" when the set is not 0, a blank, then "Safe mode ON " in safe
+// The pass line, built in English: "Pass " and the pass number; below pass 2 a sub-pass other
+// than 0 as the letter that many places after "a" ("Pass 1c" for 2); " SH(" and the heuristic set
+// in lower-case hexadecimal and "h)" when the set is not 0, a blank, then "Safe mode ON " in safe
 // mode.
-std::string PassLineText(int pass, uint32_t heuristics, bool safeMode);
+std::string PassLineText(int pass, uint8_t subPass, uint32_t heuristics, bool safeMode);
 // The pass line of the last report as the strip shows it, in the current language.
 std::string ProgressPassLineText();
 // The figures line of the last report.

@@ -342,7 +342,8 @@ TEST_F(SolveCommandTest, EmptyStatusTextStaysUntilTheNextReport)
     EXPECT_EQ(StatusLine().mode, 0);
 }
 
-// The pass line of a report is shown in the chosen language.
+// The pass line of a report is shown in the chosen language, with the reporting thread's
+// sub-pass as a letter while the pass number is below 2.
 TEST_F(SolveCommandTest, ThePassLineSpeaksTheChosenLanguage)
 {
     AddProblem(1, "Ke1 Qd1 ke8", 2);
@@ -350,26 +351,44 @@ TEST_F(SolveCommandTest, ThePassLineSpeaksTheChosenLanguage)
     TChessboard& start = *problem.m_pStartBoard;
     start.problem = &problem;
     TChessboard& node = NextNodeSlot(start);
-    node.relaxationStage = 3;
     node.heuristics = 0x1f;
     const ValueScope<uint8_t> quick(QuickMode, 1);
-    problem.m_bQuickModeOff = 1;
-    OnSearchProgress(&node, 0);
-    problem.m_bQuickModeOff = 0;
     struct Case {
-        int32_t language;
-        const char* shown;
+        uint8_t pass;
+        uint8_t subPass;
+        const char* shown[3];
     };
     const Case cases[] = {
-        {0, "Przebieg 3 SH(1fh) Tryb bezpieczny WŁ. "},
-        {1, "Pass 3 SH(1fh) Safe mode ON "},
-        {2, "Прохід 3 SH(1fh) Безпечний режим УВІМК. "},
+        {3, 2,
+            {"Przebieg 3 SH(1fh) Tryb bezpieczny WŁ. ", "Pass 3 SH(1fh) Safe mode ON ",
+                "Прохід 3 SH(1fh) Безпечний режим УВІМК. "}},
+        {1, 2,
+            {"Przebieg 1c SH(1fh) Tryb bezpieczny WŁ. ", "Pass 1c SH(1fh) Safe mode ON ",
+                "Прохід 1c SH(1fh) Безпечний режим УВІМК. "}},
+        {1, 0,
+            {"Przebieg 1 SH(1fh) Tryb bezpieczny WŁ. ", "Pass 1 SH(1fh) Safe mode ON ",
+                "Прохід 1 SH(1fh) Безпечний режим УВІМК. "}},
+        {0, 1,
+            {"Przebieg 0b SH(1fh) Tryb bezpieczny WŁ. ", "Pass 0b SH(1fh) Safe mode ON ",
+                "Прохід 0b SH(1fh) Безпечний режим УВІМК. "}},
     };
     for (const Case& c : cases) {
-        const ValueScope<int32_t> language(LanguageId, c.language);
-        EXPECT_EQ(ProgressPassLineText(), c.shown);
+        ResetProgressPanel();
+        node.relaxationStage = c.pass;
+        node.analysisData->m_ucRelaxLogValue = c.subPass;
+        problem.m_bQuickModeOff = 1;
+        OnSearchProgress(&node, 0);
+        problem.m_bQuickModeOff = 0;
+        for (int32_t language = 0; language < 3; ++language) {
+            SCOPED_TRACE(testing::Message()
+                << "pass " << int{c.pass} << " sub-pass " << int{c.subPass} << " language " << language);
+            const ValueScope<int32_t> shown(LanguageId, language);
+            EXPECT_EQ(ProgressPassLineText(), c.shown[language]);
+        }
     }
-    EXPECT_EQ(PassLineText(0, 0, false), "Pass 0 ");
+    node.analysisData->m_ucRelaxLogValue = 0;
+    EXPECT_EQ(PassLineText(0, 0, 0, false), "Pass 0 ");
+    EXPECT_EQ(PassLineText(2, 3, 0, false), "Pass 2 ");
     ResetProgressPanel();
 }
 
