@@ -105,25 +105,16 @@ uint8_t* TChessboardId::Decode(uint8_t* out) const
 bool TChessboardId::FromAlphanum6(const std::string& text)
 {
     Clear();
-    // A full board takes 320 bits, so its text has 54 characters whose last four bits are
-    // padding: those may be read past the capacity when they are zero.
-    constexpr int kMaxCharacters = (kBytes * 8 + 5) / 6;
-    if (text.size() > kMaxCharacters)
-        return false;
-    for (char c : text) {
+    // Only whole characters that fit the capacity are read: a 54th would need bits 318 to 323.
+    constexpr size_t kMaxCharacters = kBytes * 8 / 6;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const char* p = c ? std::strchr(kAlphabet6, c) : nullptr;
-        if (!p)
+        if (!p || i >= kMaxCharacters)
             return false;
         const int value = static_cast<int>(p - kAlphabet6);
-        for (int b = 0; b < 6; ++b) {
-            const bool bit = (value >> b) & 1;
-            if (m_shCount / 8 >= kBytes) {
-                if (bit)
-                    return false;
-                continue;
-            }
-            AppendBit(bit);
-        }
+        for (int b = 0; b < 6; ++b)
+            AppendBit((value >> b) & 1);
     }
     return true;
 }

@@ -16,8 +16,9 @@ public:
     // The placement back; throws "Wrong chessboard id" when the bits end inside it.
     uint8_t* Decode(uint8_t* out) const;
     void AppendBit(bool bit);
-    // The id back from its six-bit text; false for a character outside the alphabet or a text
-    // longer than the id holds.
+    // The id back from its six-bit text; false for a character outside the alphabet or a text of
+    // more than 53 characters (the text of a full board, 54 characters, is one of them). A false
+    // answer leaves the characters read before it in the id.
     bool FromAlphanum6(const std::string& text);
 
     std::string CspdbPath() const;

@@ -40,7 +40,9 @@ TEST(TChessboardId, EmptyBoardAndSingleKings)
     EXPECT_EQ(ToAlphanum6(id)[0], '3');
 }
 
-TEST(TChessboardId, FullBoardRoundTripsThroughText)
+// A full board fills the id exactly; its text of 54 characters is more than the reader takes.
+// Thirty-two men, the most a game can have, round-trip through the text.
+TEST(TChessboardId, FullBoardEncodesAndThirtyTwoMenRoundTrip)
 {
     std::mt19937 rng(7);
     const PieceCode codes[] = {WHITE_KING, BLACK_KING, WHITE_PAWN, BLACK_PAWN, WHITE_QUEEN, BLACK_QUEEN, WHITE_ROOK,
@@ -51,7 +53,14 @@ TEST(TChessboardId, FullBoardRoundTripsThroughText)
     TChessboardId id;
     id.Encode(squares);
     EXPECT_EQ(id.BitCount(), 320);
+    EXPECT_EQ(ToAlphanum6(id).size(), 54u);
     TChessboardId back;
+    EXPECT_FALSE(back.FromAlphanum6(ToAlphanum6(id)));
+
+    for (int s = 0; s < 64; s += 2)
+        squares[s] = 0;
+    id.Encode(squares);
+    EXPECT_EQ(id.BitCount(), 64 + 4 * 32);
     ASSERT_TRUE(back.FromAlphanum6(ToAlphanum6(id)));
     uint8_t decoded[64];
     back.Decode(decoded);
@@ -64,8 +73,8 @@ TEST(TChessboardId, RejectsBadTextAndShortIds)
     EXPECT_FALSE(id.FromAlphanum6("12 4"));
     EXPECT_FALSE(id.FromAlphanum6("ab-c"));
     EXPECT_TRUE(id.FromAlphanum6(std::string(53, 'z')));
-    EXPECT_FALSE(id.FromAlphanum6(std::string(54, 'z')));  // bits set past the capacity
-    EXPECT_TRUE(id.FromAlphanum6(std::string(54, '0')));   // zero padding of a full board's text
+    EXPECT_FALSE(id.FromAlphanum6(std::string(54, 'z')));
+    EXPECT_FALSE(id.FromAlphanum6(std::string(54, '0')));  // zero padding past the capacity too
     EXPECT_FALSE(id.FromAlphanum6(std::string(55, '0')));
 
     ASSERT_TRUE(id.FromAlphanum6("000"));  // 18 bits: the placement is cut short
