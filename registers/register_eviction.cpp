@@ -75,7 +75,8 @@ void TAggregatedTemporaryChessboardRegister::EmptySomeDataWhenRegisterFull(bool 
                 subregister->SetShortEntriesAllowed(false);
         }
     }
-    // Then pair by pair of half-move counts, until enough is free.
+    // Then pair by pair of half-move counts, until enough is free. Evicting the last pair counts
+    // as a failure, whatever it freed: nothing is left to evict after it.
     for (uint16_t i = 5; i <= kLastEvictedHalfMoves; i += 2) {
         if (enough && MemoryAvailable())
             break;
@@ -85,9 +86,9 @@ void TAggregatedTemporaryChessboardRegister::EmptySomeDataWhenRegisterFull(bool 
                            : removed > std::max(capacity / 25, kEnoughRemoved);
         if (FreeRoom() >= capacity / 5)
             enough = true;
+        if (i == kLastEvictedHalfMoves)
+            WriteRegisterInfoLog("!!!! EmptySomeDataWhenRegisterFull failed.", 0, 0);
     }
-    if (!enough)
-        WriteRegisterInfoLog("!!!! EmptySomeDataWhenRegisterFull failed.", 0, 0);
     // Log the eviction and its time.
     WriteRegisterInfoLog("EmptySomeDataWhenRegisterFull complete", 0, 0);
     m_llLastEvictionTick.store(static_cast<int64_t>(platform::TickCount()), std::memory_order_relaxed);

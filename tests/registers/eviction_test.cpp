@@ -149,6 +149,39 @@ TEST(EmptySomeDataWhenRegisterFull, ASecondEvictionWithin16MsRemovesNothingButLo
     EXPECT_EQ(f.reg.GetTableCount(), 0);
 }
 
+// The walk that evicts the last pair of half-move counts (255 and 254) logs a failure, also when
+// that pair made the room; a walk that has room before it logs none.
+TEST(EmptySomeDataWhenRegisterFull, EvictingTheLastPairLogsAFailure)
+{
+    struct Case {
+        const char* name;
+        uint16_t halfMoves;
+        bool failed;
+        int32_t kept;
+    };
+    const Case cases[] = {
+        {"RoomBeforeTheLastPair", 253, false, 0},
+        {"RoomFromTheLastPair", 254, true, 0},
+        {"NoRoomAtAll", 301, true, 8},
+    };
+    const std::string failed = "!!!! EmptySomeDataWhenRegisterFull failed., msg params: 0, 0\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir scratch(kWorkingFolder);
+        OptionScope<uint8_t> log(RegisterInfoLog, 1);
+        Fixture f;
+        f.reg.SetCapacity(8);
+        for (uint32_t n = 0; n < 8; ++n)
+            f.reg.Insert(c.halfMoves, NumberedPosition(n).data(), true);
+        f.Later();
+        f.reg.EmptySomeDataWhenRegisterFull(false);
+        EXPECT_EQ(f.reg.GetTableCount(), c.kept);
+        const std::string text = ReadFile("registerInfo.log");
+        EXPECT_EQ(text.find(failed) != std::string::npos, c.failed);
+        EXPECT_NE(text.find("EmptySomeDataWhenRegisterFull complete, msg params: 0, 0\n"), std::string::npos);
+    }
+}
+
 TEST(EmptySomeDataWhenRegisterFull, WithCheckFullAQuarterFreeIsEnough)
 {
     struct Case {
