@@ -63,6 +63,8 @@ bool IsExhaustiveRun(const TChessProblem& problem)
 void RecordSolvedProblem(TChessProblem& problem, const TSolveResult& result, int8_t runnerCode, bool storedResultUsed,
     uint64_t elapsedMs)
 {
+    // A steered run may have skipped a reply, so its key may be false, and a later solve of the
+    // task would take it from the record instead of searching.
     if (runnerCode == kRunRefused || storedResultUsed || result.steered)
         return;
     const uint8_t mode = SolveMode(problem);
