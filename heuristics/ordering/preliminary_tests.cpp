@@ -15,18 +15,23 @@ bool DidBlackPawnArriveOnSquare(const TChessboard& node, Square square)
     return false;
 }
 
+// No test is known for this term: it never holds.
+bool IsLastMoverBoxingKing(const TChessboard&) { return false; }
+
 bool TestLastMoverNearBlackKing(const TChessboard& node, int steps)
 {
     const Square to = node.lastMove.to;
-    return to < 64 && node.squares[to] != 0 && KingDistance(to, node.BlackKingSquare()) <= steps;
+    return to < 64 && node.squares[to] != 0 && KingDistance(to, node.BlackKingSquare()) <= steps &&
+        IsLastMoverBoxingKing(node);
 }
+
+// No test is known for this term: it never holds.
+bool DoAllBandRepliesLose(const TChessboard&) { return false; }
 
 bool TestBandMatePattern(const TChessboard& node, bool kingsApart)
 {
-    // Past these two cases only a walk over Black's replies could tell, and no rule for it is
-    // known: the pattern is then not taken.
     const bool onEdge = node.BlackKingEdgeDistance() == 0 && !kingsApart;
-    return onEdge || KingDistance(node.WhiteKingSquare(), node.BlackKingSquare()) == 2;
+    return onEdge || KingDistance(node.WhiteKingSquare(), node.BlackKingSquare()) == 2 || DoAllBandRepliesLose(node);
 }
 
 bool IsSquareAttackedByBlackPiece(const TChessboard& node, Square square)

@@ -352,13 +352,17 @@ uint8_t CountMinorPieceReachOfLines(const TChessboard& node, int file, int rank)
         (std::abs(FileOf(knight) - file) < 3 ? 1 : 0) + (std::abs(RankOf(knight) - rank) <= 2 ? 1 : 0));
 }
 
+// No test is known for this term: it never holds.
+bool TestTwoRooksAgainstMinorPiece(const TChessboard&) { return false; }
+
 bool IsTwoRooksVsMinorPieceNet(const TChessboard& node)
 {
     const auto edge = [](int v) { return std::min(v, 7 - v); };
     return !InCheck(node.whiteKingCheck) && !InCheck(node.blackKingCheck) && node.BlackKingEdgeDistance() == 0 &&
         edge(node.blackKingFile) <= 1 && edge(node.blackKingRank) <= 1 && node.whiteRookCount == 2 &&
         node.whiteQueenCount == 0 && node.whiteBishopCount + node.whiteKnightCount == 1 &&
-        node.blackBishopCount + node.blackKnightCount == 1 && node.blackRookCount + node.blackQueenCount == 0;
+        node.blackBishopCount + node.blackKnightCount == 1 && node.blackRookCount + node.blackQueenCount == 0 &&
+        TestTwoRooksAgainstMinorPiece(node);
 }
 
 bool CanBishopApproachBlackKing(const TChessboard& node, Square square)

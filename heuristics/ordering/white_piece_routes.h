@@ -37,8 +37,10 @@ bool HasBishopStepNearBlackKing(const TChessboard& node, Square square);
 // by its pins.
 bool HasOpenInnerDiagonalStep(const TChessboard& node, Square square);
 
+// The pattern of White's two rooks against the black king and Black's minor piece.
+bool TestTwoRooksAgainstMinorPiece(const TChessboard& node);
 // White's two rooks and one minor piece against the black king in a corner region and Black's one
-// minor piece, nobody in check.
+// minor piece, nobody in check, in the pattern of TestTwoRooksAgainstMinorPiece.
 bool IsTwoRooksVsMinorPieceNet(const TChessboard& node);
 // The edge rank (0 or 7) onto which a white rook beside the black king can drop to close the net,
 // writing the rook's square into `rookRecord`; the black king's rank when Black's minor piece

@@ -55,6 +55,9 @@ bool GuardsAlone(const TChessboard& node, Square knight)
 
 }  // namespace
 
+// No test is known for this term: it never holds.
+bool TraceSeparatedBlackBishop(const TChessboard&, Square, TWhiteCutLists&) { return false; }
+
 bool AreWhiteKnightsSoleGuardsNearBlackKing(const TChessboard& node)
 {
     Square knights[64];

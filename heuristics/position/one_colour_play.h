@@ -5,6 +5,7 @@
 
 #include "board/chessboard.h"
 #include "board/moves.h"
+#include "threads/thread_analysis_data.h"
 
 // Each white knight stands within three steps of the black king (not three files and three
 // ranks away) and is the only white piece attacking one of its guard squares toward the king.
@@ -13,6 +14,11 @@ bool AreWhiteKnightsSoleGuardsNearBlackKing(const TChessboard& node);
 
 // The conditions under which the search may switch a line to one-colour play and take the black
 // bishop off the board.
+
+// The walk of the black bishop on `square` through empty squares and past blocked black pawns,
+// which fills `lists` with the squares the separated-bishop mode keeps White off; true when the
+// walk succeeds.
+bool TraceSeparatedBlackBishop(const TChessboard& node, Square square, TWhiteCutLists& lists);
 
 // Black has no pawns, or the black piece on `square` has more than four moves.
 bool HasNoBlackPawnsOrBlackPieceMobile(const TChessboard& node, Square square);

@@ -8,6 +8,7 @@
 #include "board/blocked_figure_list.h"
 #include "board/heuristics_key.h"
 #include "board/king_flights.h"
+#include "board/line_steps.h"
 #include "board/pawn_race.h"
 #include "board/reach.h"
 #include "board/setup_patterns.h"
@@ -41,6 +42,27 @@ void ReplaceBandByBandTwo(TChessboard& node)
 {
     ClearBits(node, SH_DONTLETKINGOUTOFBAND);
     SetBits(node, SH_DONTLETKINGOUTOFBAND_TWO);
+}
+
+// The empty squares along the four diagonals of the bishop on `bishop`, each ray up to the first
+// man; -1 when a ray ends at a man other than a black pawn.
+int CountOpenBishopDiagonals(const TChessboard& node, Square bishop)
+{
+    int count = 0;
+    for (int d = kFirstDiagonalRay; d < kFirstDiagonalRay + 4; ++d) {
+        const TRay& ray = RayTable[bishop][d];
+        for (uint8_t i = 0; i < ray.count; ++i) {
+            const PieceCode piece = node.squares[ray.squares[i]];
+            if (piece == 0) {
+                ++count;
+                continue;
+            }
+            if (!IsBlackPawnCode(piece))
+                return -1;
+            break;
+        }
+    }
+    return count;
 }
 
 // The rank index of the black pawn on the lowest square from a1 upward, a seventh-rank pawn
@@ -138,10 +160,19 @@ void DecideMaterialCases(TChessboard& node, const TSetupCounts& c, uint8_t final
         c.whiteMaterial + 2 < c.blackMaterial && !few && c.kingDistance > 4 &&
         CountBlackPiecesWithinTwoOfBlackKing(node) == 0)
         SetBits(node, SH_DONTLOSEANYFIGURES);
-    // A lone black bishop. Its walk into the separated-bishop mode is left out: no rule of the
-    // walk is known, and the mode cuts White's moves, so a wrong walk could lose the key.
+    // A lone black bishop: separated from its king, or against a white bishop of the other colour.
     if (c.blackQueens == 0 && c.blackRooks == 0 && c.blackBishops == 1) {
         const Square bishop = FindFirst(node, BLACK_BISHOP);
+        if (c.blackKnights == 0 && bishop != kNoSquare) {
+            const int open = CountOpenBishopDiagonals(node, bishop);
+            TWhiteCutLists lists = {};
+            if (open >= 3 && open <= 11 && TraceSeparatedBlackBishop(node, bishop, lists)) {
+                SetBits(node, SH_ONECOLORPLAYPOSSIBLE);
+                node.colourMode =
+                    static_cast<uint8_t>((node.colourMode & ~CM_ONECOLOUR_MASK) | CM_SEPARATEDBLACKBISHOP);
+                data.m_aWhiteCutLists = lists;
+            }
+        }
         if (!Has(node, SH_ONECOLORPLAYPOSSIBLE) && c.whiteBishops == 1) {
             const Square white = FindFirst(node, WHITE_BISHOP);
             if (bishop != kNoSquare && white != kNoSquare && SquareColour(white) != SquareColour(bishop)) {

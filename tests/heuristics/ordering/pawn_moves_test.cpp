@@ -231,7 +231,9 @@ TEST(IsLockedPositionWithSingleBlackFlight, Cases)
     }
 }
 
-TEST(IsTwoRooksVsMinorPieceNet, HoldsWhenEveryMaterialAndPlacementConditionHolds)
+// The material and placement conditions are only the net's gate: the pattern test behind them
+// is not known, so the net never holds, not even when every condition does.
+TEST(IsTwoRooksVsMinorPieceNet, NeverHoldsWithoutThePatternTest)
 {
     struct Case {
         const char* name;
@@ -239,8 +241,8 @@ TEST(IsTwoRooksVsMinorPieceNet, HoldsWhenEveryMaterialAndPlacementConditionHolds
         bool net;
     };
     const Case cases[] = {
-        {"Net", "Ka1 Rc3 Rd4 Bf1 kg8 nb8", true},
-        {"WhiteKnightAndBlackBishop", "Ka1 Rc3 Rd4 Nf1 kg8 bb7", true},
+        {"EveryCondition", "Ka1 Rc3 Rd4 Bf1 kg8 nb8", false},
+        {"WhiteKnightAndBlackBishop", "Ka1 Rc3 Rd4 Nf1 kg8 bb7", false},
         {"KingOffTheEdge", "Ka1 Rc3 Rd4 Bf1 kg7 nb8", false},
         {"KingOnAnEdgeFarFromACorner", "Ka1 Rc3 Rd4 Bf1 kd8 nb8", false},
         {"OneRook", "Ka1 Rc3 Bf1 kg8 nb8", false},

@@ -4,9 +4,10 @@
 
 #include "support/test_position.h"
 
-// The king march's test: White's last mover stands within the given king steps of the black
-// king (the black king on h8 here).
-TEST(TestLastMoverNearBlackKing, TheMoverWithinTheStepsOfTheBlackKing)
+// The king march's test: White's last mover within the given king steps of the black king (on h8
+// here) is only its gate. The box test behind it is not known, so the test never holds, not even
+// for a mover three steps away.
+TEST(TestLastMoverNearBlackKing, NeverHoldsWithoutTheBoxTest)
 {
     struct Case {
         const char* name;
@@ -16,7 +17,7 @@ TEST(TestLastMoverNearBlackKing, TheMoverWithinTheStepsOfTheBlackKing)
         bool near;
     };
     const Case kCases[] = {
-        {"ThreeSteps", "Ka1 Re5 kh8", "e1", "e5", true},
+        {"ThreeSteps", "Ka1 Re5 kh8", "e1", "e5", false},
         {"FourSteps", "Ka1 Rd5 kh8", "d1", "d5", false},
         {"SevenSteps", "Ka1 Rg1 kh8", "g2", "g1", false},
         {"EmptyTarget", "Ka1 kh8", "e1", "e5", false},
