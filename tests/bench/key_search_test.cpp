@@ -10,6 +10,7 @@
 #include "bench/random_tasks.h"
 #include "bench/reference_mate.h"
 #include "platform/clock.h"
+#include "registers/register_probes.h"
 
 namespace {
 
@@ -318,11 +319,18 @@ TEST(FindKeys, AgreesWithTheReferenceOnRandomTasks)
 }  // namespace
 
 // The count of the temporary register's entries is read before the solve empties the register:
-// a task of more than nine half-moves stores positions, a shorter one none.
+// the shortest mate whose task (2n - 1 half-moves) the register takes stores positions, the
+// longest one below it and a mate in two or three none.
 TEST(FindKeys, ReportsTheRegisterEntriesOfTheSearch)
 {
-    const TKeySearchResult longer = FindKeys(EngineTask("8/8/8/k7/8/1K6/1Q6/8 w - -", 6), {});
+    // A mate in kLongestShortMate moves is a task of 2n - 1 < kRegisterTaskMinimum half-moves, one
+    // move more reaches the bound.
+    constexpr int kLongestShortMate = kRegisterTaskMinimum / 2;
+    const TKeySearchResult longer = FindKeys(EngineTask("8/8/8/k7/8/1K6/1Q6/8 w - -", kLongestShortMate + 1), {});
     EXPECT_GT(longer.registerElements, 0);
-    const TKeySearchResult shorter = FindKeys(EngineTask("8/8/8/k7/8/1K6/1Q6/8 w - -", 3), {});
-    EXPECT_EQ(shorter.registerElements, 0);
+    for (const int moves : {2, 3, kLongestShortMate}) {
+        SCOPED_TRACE(moves);
+        const TKeySearchResult shorter = FindKeys(EngineTask("8/8/8/k7/8/1K6/1Q6/8 w - -", moves), {});
+        EXPECT_EQ(shorter.registerElements, 0);
+    }
 }

@@ -23,6 +23,7 @@
 #include "problems/epd.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
+#include "registers/register_probes.h"
 #include "solve/key_search.h"
 #include "solve/precalc_generator.h"
 #include "support/scratch_dir.h"
@@ -196,12 +197,20 @@ TEST(BrennackBench, PrintsTheStoredKeysOfTheSampleFile)
         EXPECT_EQ(line.value("n", 0), problems[i].mateMoves);
         EXPECT_EQ(KeysOf(line), Words(*problems[i].Opcode("keys")));
         EXPECT_TRUE(line.at("ms").is_number_unsigned());
-        // The temporary register's entries after the search (tasks this short store none).
-        EXPECT_TRUE(line.at("register").is_number_integer());
+        // The temporary register's entries after the search: none in a task shorter than the
+        // register takes.
+        ASSERT_TRUE(line.at("register").is_number_integer());
+        const int64_t registered = line.at("register").get<int64_t>();
+        const bool registerTask = 2 * problems[i].mateMoves - 1 >= kRegisterTaskMinimum;
+        if (!registerTask) {
+            EXPECT_EQ(registered, 0);
+        }
         // The root of a mate in one settles its first moves without a White node to count them;
-        // so does the verdict's closing material test for the lone bishop, which cannot mate.
+        // so does the verdict's closing material test for the lone bishop, which cannot mate. In a
+        // task the register takes, the replies may all be answered by the register entries of the
+        // root's pre-analysis, which then hold at least one position.
         if (problems[i].mateMoves > 1 && problems[i].id != "lone-bishop") {
-            EXPECT_GT(line.at("nodes").get<uint64_t>(), 0u);
+            EXPECT_TRUE(line.at("nodes").get<uint64_t>() > 0u || (registerTask && registered > 0));
         }
         EXPECT_FALSE(line.contains("timeout"));
         EXPECT_FALSE(line.contains("error"));

@@ -23,6 +23,8 @@
 #include "platform/spin_flag.h"
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
+#include "registers/register_item.h"
+#include "registers/register_probes.h"
 #include "search/search_control.h"
 #include "support/ffm_search_harness.h"
 #include "support/handed_moves.h"
@@ -344,13 +346,16 @@ TEST_F(EntryNodeTest, ChildrenAndTheTypeThreeFollowUp)
 
 // Types 7 to 9 after White took the black queen, with the fallback on: the type-2 depth-11 node
 // runs on the node itself with its budget; its mate ends the node without candidates and without
-// a register entry.
+// a mate in the register. In the shortest task the register takes, the depth-11 probe before it
+// stores its no mate within the 7 half-moves left (a knight cannot mate), and nothing else is
+// stored; a shorter task stores nothing at all.
 TEST_F(EntryNodeTest, TypeTwoSearchAfterTheQueenWasTaken)
 {
     for (const TFfmSearchTuple& tuple : EntryTuples([](const TFfmSearchTuple& t) { return t.FfmType >= 7; })) {
-        for (const int8_t answer : {1, 0}) {
-            SCOPED_TRACE(Name(tuple) + " answer " + std::to_string(answer));
-            TestPosition p("Ka1 Nc3 kh8 qd5", {.halfMoves = 9, .task = 9, .markedLine = false, .problem = true});
+        for (const auto& [task, answer] : {std::pair<uint16_t, int8_t>{kRegisterTaskMinimum - 1, 1},
+                 {kRegisterTaskMinimum - 1, 0}, {kRegisterTaskMinimum, 1}, {kRegisterTaskMinimum, 0}}) {
+            SCOPED_TRACE(Name(tuple) + " task " + std::to_string(task) + " answer " + std::to_string(answer));
+            TestPosition p("Ka1 Nc3 kh8 qd5", {.halfMoves = 9, .task = task, .markedLine = false, .problem = true});
             p.PlayByHand("c3", "d5", Derive::Reference);
             TChessboard& node = p.PlayByHand("h8", "g8", Derive::Reference);
             Top(node, tuple);
@@ -368,7 +373,12 @@ TEST_F(EntryNodeTest, TypeTwoSearchAfterTheQueenWasTaken)
             EXPECT_EQ(Events(FfmSearchEvent::Generator, &node).size(), answer == 1 ? 0u : 1u);
             if (answer == 1) {
                 EXPECT_TRUE(Events(FfmSearchEvent::Store).empty());
-                EXPECT_EQ(p.Problem().m_regTemporary.GetElementsIn(), storedBefore);
+                TRegisterItemValue stored{0, 0};
+                const bool found = FindOwnTableEntry(node, stored);
+                EXPECT_EQ(found, task >= kRegisterTaskMinimum);
+                EXPECT_EQ(stored.MovesMate, 0);
+                EXPECT_EQ(stored.MovesNoMate, found ? 7 : 0);
+                EXPECT_EQ(p.Problem().m_regTemporary.GetElementsIn(), storedBefore + (found ? 1u : 0u));
             }
         }
     }
@@ -594,17 +604,36 @@ TEST_F(EntryNodeTest, ProbeMateIsStoredWithTheAdditionalMoves)
     }
 }
 
-// A mate in a problem of 9 half-moves is answered, never stored; in one of 11 it is stored.
-TEST_F(EntryNodeTest, MateOfANineHalfMoveTaskIsNotStored)
+// A mate is stored from a task of kRegisterTaskMinimum half-moves on, at 9 half-moves left as
+// deeper in a longer task; a shorter task answers it and stores nothing. With the 3 half-moves
+// left that a store needs, the node answers by the short task's probe, which stores its mate
+// within 3 in the shortest task the register takes and nothing in a shorter one (the node stores
+// its mate itself only with more than 3 half-moves left).
+TEST_F(EntryNodeTest, MateIsStoredFromTheShortestTaskTheRegisterTakes)
 {
+    struct Case {
+        const char* name;
+        uint16_t halfMoves;
+        uint16_t task;
+        bool nodeStores;  // the node's own store
+        bool stored;      // the register holds a mate for the node
+    };
+    const Case cases[] = {
+        {"RootOfAMateInTwo", 3, 3, false, false},
+        {"ThreeLeftInTheLongestShortTask", 3, kRegisterTaskMinimum - 1, false, false},
+        {"ThreeLeftInTheShortestTask", 3, kRegisterTaskMinimum, false, true},
+        {"NineLeftInTheLongestShortTask", 9, kRegisterTaskMinimum - 1, false, false},
+        {"NineLeftInTheShortestTask", 9, kRegisterTaskMinimum, true, true},
+        {"TaskOfEleven", 9, 11, true, true},
+    };
     for (const TFfmSearchTuple& tuple : {Entry(1, 1, 9), Entry(3, 0, 11), Entry(8, -1, 11)}) {
-        for (const uint16_t task : {9, 11}) {
-            SCOPED_TRACE(Name(tuple) + " task " + std::to_string(task));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Name(tuple) + " " + c.name);
             g_vSeen.clear();
-            TestPosition p(kMateInTwo, {.halfMoves = 9, .task = task, .problem = true});
+            TestPosition p(kMateInTwo, {.halfMoves = c.halfMoves, .task = c.task, .problem = true});
             EXPECT_EQ(Search(tuple, p.Node(), kFfmWorkerBudget), 1);
-            EXPECT_EQ(Events(FfmSearchEvent::Store).size(), task == 9 ? 0u : 1u);
-            EXPECT_EQ(p.Stored().MovesMate != 0, task != 9);
+            EXPECT_EQ(Events(FfmSearchEvent::Store).size(), c.nodeStores ? 1u : 0u);
+            EXPECT_EQ(p.Stored().MovesMate != 0, c.stored);
         }
     }
 }

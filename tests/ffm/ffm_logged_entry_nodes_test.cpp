@@ -28,6 +28,7 @@
 #include "problems/epd.h"
 #include "problems/program_options.h"
 #include "registers/register_item.h"
+#include "registers/register_probes.h"
 #include "search/search_control.h"
 #include "support/ffm_search_harness.h"
 #include "support/notation.h"
@@ -416,12 +417,15 @@ TEST_F(FfmLoggedNodeTest, EmptyListIsDoubtfulForTheFindForcedMateHeuristic)
 }
 
 // A candidate whose replies are all answered: the record of plies left (plus the additional
-// moves) and "mate" on the child at the candidate's move number; a task of 9 half-moves, or a
-// node under WhiteFieldsOnly, is never recorded.
+// moves) and "mate" on the child at the candidate's move number; a node in a task shorter than
+// kRegisterTaskMinimum half-moves, or under WhiteFieldsOnly, is never recorded. A node three
+// half-moves into its task (White to move in a task of even length) has its move numbered as
+// Black's, one level deeper.
 TEST_F(FfmLoggedNodeTest, MatingCandidateRecordsAndWritesMateOnTheChild)
 {
     struct Case {
         const char* name;
+        uint16_t halfMoves;  // at the root, two half-moves above the node
         uint16_t task;
         uint8_t flag;
         int16_t count;
@@ -429,17 +433,19 @@ TEST_F(FfmLoggedNodeTest, MatingCandidateRecordsAndWritesMateOnTheChild)
         uint16_t stored;
     };
     const Case cases[] = {
-        {"TaskOfEleven", 11, 0, 2, 0, 9},
-        {"TaskOfNine", 9, 0, 0, 0, 0},
-        {"AdditionalMovesTwo", 11, 1, 2, 0, 13},
+        {"TaskOfEleven", 11, 11, 0, 2, 0, 9},
+        {"ShortestTaskTheRegisterTakes", 9, kRegisterTaskMinimum, 0, 0, 0, 7},
+        {"LongestShortTask", 9, kRegisterTaskMinimum - 1, 0, 0, 0, 0},
+        {"TaskOfSeven", 7, 7, 0, 0, 0, 0},
+        {"AdditionalMovesTwo", 11, 11, 1, 2, 0, 13},
         // A refused record changes neither the answer nor the line.
-        {"WhiteFieldsOnly", 11, 0, 0, CM_WHITEFIELDSONLY, 0},
-        {"SeparatedBlackBishop", 11, 0, 0, CM_SEPARATEDBLACKBISHOP, 9},
+        {"WhiteFieldsOnly", 11, 11, 0, 0, CM_WHITEFIELDSONLY, 0},
+        {"SeparatedBlackBishop", 11, 11, 0, 0, CM_SEPARATEDBLACKBISHOP, 9},
     };
     for (const LoggedNode& n : kLoggedNodes) {
         for (const Case& c : cases) {
             SCOPED_TRACE(TupleText(n.tuple) + " " + c.name);
-            TestPosition p(kRoot, {.halfMoves = c.task, .task = c.task, .markedLine = false, .problem = true});
+            TestPosition p(kRoot, {.halfMoves = c.halfMoves, .task = c.task, .markedLine = false, .problem = true});
             TChessboard* node = NodeTwoBelow(p);
             ASSERT_NE(node, nullptr);
             node->colourMode = static_cast<uint8_t>((node->colourMode & ~CM_ONECOLOUR_MASK) | c.colourMode);
@@ -455,8 +461,10 @@ TEST_F(FfmLoggedNodeTest, MatingCandidateRecordsAndWritesMateOnTheChild)
             EXPECT_EQ(StoredMate(p, *node), c.stored);
             const std::vector<std::string> lines = TakeLog(p);
             ASSERT_FALSE(lines.empty());
-            EXPECT_EQ(lines.back(), "\t\t\t2.mate");
-            EXPECT_TRUE(lines.front().starts_with("\t\t\t2.Qd1-h5 ")) << lines.front();
+            const bool threeIn = c.task - c.halfMoves == 1;
+            EXPECT_EQ(lines.back(), threeIn ? "\t\t\t\t2 ...mate" : "\t\t\t2.mate");
+            EXPECT_TRUE(lines.front().starts_with(threeIn ? "\t\t\t\t2 ... Qd1-h5 " : "\t\t\t2.Qd1-h5 "))
+                << lines.front();
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "board/heuristics_key.h"
 #include "heuristics/heuristic_flags.h"
 #include "registers/register_item.h"
+#include "registers/register_probes.h"
 #include "support/play_move.h"
 #include "support/test_position.h"
 
@@ -23,6 +24,8 @@ int RejectAll(TChessboard& /*child*/, int /*count*/, TMove* /*replies*/) { retur
 
 }  // namespace
 
+// A long task is one of kRegisterTaskMinimum half-moves or more: in a shorter one a node is not
+// registered, whatever it has left.
 TEST(FfmMoveSteps, RegistrationNeedsALongTaskRoomAndAnEligibleNode)
 {
     struct Case {
@@ -34,7 +37,10 @@ TEST(FfmMoveSteps, RegistrationNeedsALongTaskRoomAndAnEligibleNode)
     const Case cases[] = {
         {"Stored", 3, 11, 3},
         {"CappedByTheBudget", 9, 11, 5},
-        {"ShortTask", 7, 9, 0},
+        {"ShortTask", 7, kRegisterTaskMinimum - 1, 0},
+        {"ShortTaskThreeLeft", 3, kRegisterTaskMinimum - 1, 0},
+        {"ShortestLongTask", 7, kRegisterTaskMinimum, 5},
+        {"ShortestLongTaskThreeLeft", 3, kRegisterTaskMinimum, 3},
         {"OneHalfMoveLeft", 1, 11, 0},
     };
     for (const Case& c : cases) {

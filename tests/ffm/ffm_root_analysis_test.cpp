@@ -15,6 +15,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/moves_log.h"
 #include "problems/program_options.h"
+#include "registers/register_probes.h"
 #include "search/search_control.h"
 #include "support/brute_force_mate.h"
 #include "support/play_move.h"
@@ -233,27 +234,33 @@ TEST_F(FfmRootTest, TypeZeroSkipsAQuietPresetMove)
 }
 
 // A stalemating preset move fails; a mating one answers 1 and the root is stored with its
-// half-moves when the task is long enough.
+// half-moves when the task is long enough: kRegisterTaskMinimum half-moves or more, with 3 half-moves
+// left as with 9.
 TEST_F(FfmRootTest, TypeThreeStalemateFailsAndMateIsStored)
 {
     struct Case {
         const char* name;
         const char* preset;
+        uint16_t halfMoves;
         uint16_t task;
         int16_t allowance;  // the quicker-mate deepening's extra moves, 0 when none
         int8_t answer;
         uint16_t stored;
     };
     const Case cases[] = {
-        {"Stalemate", "g1g6", 11, 0, 0, 0},
-        {"Mate", "g1g7", 11, 0, 1, 5},
-        {"MateInAShortTask", "g1g7", 9, 0, 1, 0},
+        {"Stalemate", "g1g6", 5, 11, 0, 0, 0},
+        {"Mate", "g1g7", 5, 11, 0, 1, 5},
+        {"MateInAShortTask", "g1g7", 5, kRegisterTaskMinimum - 1, 0, 1, 0},
+        {"MateThreeLeftInAShortTask", "g1g7", 3, kRegisterTaskMinimum - 1, 0, 1, 0},
+        {"MateThreeLeftInTheShortestLongTask", "g1g7", 3, kRegisterTaskMinimum, 0, 1, 3},
+        {"MateFiveLeftInTheShortestLongTask", "g1g7", 5, kRegisterTaskMinimum, 0, 1, 5},
+        {"MateNineLeftInTheShortestLongTask", "g1g7", 9, kRegisterTaskMinimum, 0, 1, 9},
         // The cap 2 * 0x7FFF - 1 plus the allowance would wrap in 16 bits; h + 2 * 4 is stored.
-        {"MateWithAllowance", "g1g7", 11, 4, 1, 13},
+        {"MateWithAllowance", "g1g7", 5, 11, 4, 1, 13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestPosition p("Kf7 Qg1 kh8", {.halfMoves = 5, .task = c.task, .markedLine = false, .problem = true});
+        TestPosition p("Kf7 Qg1 kh8", {.halfMoves = c.halfMoves, .task = c.task, .markedLine = false, .problem = true});
         PrepareHanded(p, c.preset);
         p.Data().m_bQuickerMateCap = c.allowance != 0;
         p.Data().m_ashQuickerMateBounds[1] = c.allowance;

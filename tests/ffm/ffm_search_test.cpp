@@ -22,6 +22,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/moves_log.h"
 #include "problems/program_options.h"
+#include "registers/register_probes.h"
 #include "support/ffm_search_harness.h"
 #include "support/scratch_dir.h"
 #include "support/start_less_pawn_line.h"
@@ -157,14 +158,39 @@ TEST_F(FfmSearchTest, RegisterEntryDecidesForTheLengthAsked)
     }
 }
 
+// A registered mate of 5 half-moves answers the node with the register parameter in every task of
+// kRegisterTaskMinimum half-moves or more, and never without the parameter or in a shorter task.
 TEST_F(FfmSearchTest, RegisterIsLeftAloneWithoutItsParameterOrForAShortTask)
 {
-    for (const uint16_t task : {11, 9}) {
-        SCOPED_TRACE(task);
-        TestPosition p(kNoMate, {.halfMoves = 7, .task = task, .problem = true});
+    struct Case {
+        const char* name;
+        uint16_t halfMoves;
+        uint16_t task;
+        bool used;
+    };
+    const Case cases[] = {
+        {"TaskOfEleven", 7, 11, true},
+        {"ShortestTaskTheRegisterTakes", 7, kRegisterTaskMinimum, true},
+        {"NineLeftInTheShortestTask", 9, kRegisterTaskMinimum, true},
+        {"LongestShortTask", 7, kRegisterTaskMinimum - 1, false},
+        {"NineLeftInTheLongestShortTask", 9, kRegisterTaskMinimum - 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(kNoMate, {.halfMoves = c.halfMoves, .task = c.task, .problem = true});
         p.Problem().m_regTemporary.Insert(5, p.Node().squares, true);
         EXPECT_EQ((FfmSearch<0, 0, 0, 0, 0, 9>(p.Node(), 3)), 0);
-        EXPECT_EQ((FfmSearch<0, 0, 0, 1, 0, 9>(p.Node(), 3)), task > 9 ? 1 : 0);
+        EXPECT_EQ((FfmSearch<0, 0, 0, 1, 0, 9>(p.Node(), 3)), c.used ? 1 : 0);
+    }
+    // With the 3 half-moves left that a look-up needs, the short task's probe answers: it reads a
+    // registered mate of 3 half-moves in the shortest task the register takes, and leaves it alone
+    // in a shorter one.
+    for (const auto& [task, used] :
+        {std::pair<uint16_t, bool>{kRegisterTaskMinimum - 1, false}, {kRegisterTaskMinimum, true}}) {
+        SCOPED_TRACE(task);
+        TestPosition p(kNoMate, {.halfMoves = 3, .task = task, .problem = true});
+        p.Problem().m_regTemporary.Insert(3, p.Node().squares, true);
+        EXPECT_EQ((FfmSearch<0, 0, 0, 1, 0, 9>(p.Node(), 3)), used ? 1 : 0);
     }
 }
 
@@ -267,14 +293,24 @@ TEST_F(FfmSearchTest, ProbeStoreAddsTheAdditionalMoves)
     }
 }
 
+// Without the register parameter a probe's mate is not stored. With it the mate is stored, with
+// the half-moves left, in every task of kRegisterTaskMinimum half-moves or more, and in no
+// shorter task.
 TEST_F(FfmSearchTest, ProbeStoreIsLeftOutWithoutTheRegisterOrForAShortTask)
 {
     struct Case {
         const char* name;
         uint16_t task;
         bool registerOn;
+        bool stored;
     };
-    const Case cases[] = {{"NoRegister", 13, false}, {"TaskOfNine", 9, true}};
+    const Case cases[] = {
+        {"NoRegister", 13, false, false},
+        {"NoRegisterInTheShortestTask", kRegisterTaskMinimum, false, false},
+        {"LongestShortTask", kRegisterTaskMinimum - 1, true, false},
+        {"ShortestTaskTheRegisterTakes", kRegisterTaskMinimum, true, true},
+        {"TaskOfThirteen", 13, true, true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_vSeen.clear();
@@ -282,7 +318,11 @@ TEST_F(FfmSearchTest, ProbeStoreIsLeftOutWithoutTheRegisterOrForAShortTask)
         const int8_t result = c.registerOn ? FfmSearch<0, 0, 0, 1, 0, 9>(p.Node(), kFfmWorkerBudget)
                                            : FfmSearch<0, 0, 0, 0, 0, 9>(p.Node(), kFfmWorkerBudget);
         EXPECT_EQ(result, 1);
-        EXPECT_TRUE(Events(FfmSearchEvent::Store).empty());
+        const std::vector<Seen> stores = Events(FfmSearchEvent::Store);
+        ASSERT_EQ(stores.size(), c.stored ? 1u : 0u);
+        if (c.stored) {
+            EXPECT_EQ(stores[0].plies, 9);
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
 #include "problems/epd.h"
+#include "registers/register_probes.h"
 #include "search/search_control.h"
 #include "support/ffm_moves_log_capture.h"
 #include "support/ffm_node_instances.h"
@@ -279,8 +280,8 @@ constexpr const char* kNoQuickMate = "Kd4 Rb1 kh8 ra7";  // two rook checks, eac
 
 // The stores of a node's mate: min(half-moves left, limit) plus twice the additional moves while
 // their mark is set; the limit is the probe's count after a probe mate, the bound at the mate
-// exit (the nodes below answer mate; the position has no quicker mate). A task of 9 half-moves
-// stores nothing. Only the mate exit writes a result line.
+// exit (the nodes below answer mate; the position has no quicker mate). A task shorter than
+// kRegisterTaskMinimum half-moves stores nothing. Only the mate exit writes a result line.
 struct StoreCase {
     const char* name;
     const char* position;
@@ -304,7 +305,9 @@ const StoreCase kStores[] = {
     {"ProbeDepthFiveTwoAdditionalMoves", kMateInTwo, 7, 13, 4, 2, 0, 0, 9},
     {"DepthElevenProbeNineLeft", kMateInTwo, 9, 13, kFfmWorkerBudget, 0, 0, 11, 9},
     {"DepthElevenProbeThirteenLeft", kMateInTwo, 13, 13, kFfmWorkerBudget, 0, 0, 11, 11},
-    {"TaskOfNine", kMateInTwo, 9, 9, kFfmWorkerBudget, 0, 0, 0, 0},
+    {"LongestShortTask", kMateInTwo, 9, kRegisterTaskMinimum - 1, kFfmWorkerBudget, 0, 0, 0, 0},
+    {"ShortestTaskTheRegisterTakes", kMateInTwo, 9, kRegisterTaskMinimum, kFfmWorkerBudget, 0, 0, 0, 9},
+    {"SevenLeftInTheShortestTask", kMateInTwo, 7, kRegisterTaskMinimum, kFfmWorkerBudget, 0, 0, 0, 7},
     {"TaskOfEleven", kMateInTwo, 9, 11, kFfmWorkerBudget, 0, 0, 0, 9},
 };
 

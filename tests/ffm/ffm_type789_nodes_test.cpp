@@ -31,6 +31,7 @@
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
+#include "registers/register_probes.h"
 #include "search/search_control.h"
 #include "support/ffm_node_instances.h"
 #include "support/ffm_search_harness.h"
@@ -566,24 +567,55 @@ TEST_F(FfmType789Test, ServesASteeringRequestOnItsList)
     }
 }
 
-// A task of 9 half-moves keeps the node away from the register: no lookup, no store; from 10
-// both are made.
-TEST_F(FfmType789Test, RegisterOnlyForTasksOfTenHalfMovesOrMore)
+// From a task of kRegisterTaskMinimum half-moves on the node uses the register: a registered mate
+// answers it before any probe, and its own mate is stored. A shorter task keeps the node away from
+// the register: the probe runs, and nothing is stored. With 3 half-moves left, the least a store
+// needs, the short task's probe answers: it reads a registered mate and stores its own in the
+// shortest task the register takes, and does neither in a shorter one.
+TEST_F(FfmType789Test, RegisterOnlyForTasksOfTheRegisterMinimumOrMore)
 {
+    struct Case {
+        const char* name;
+        uint16_t halfMoves;
+        uint16_t task;
+        bool used;
+    };
+    const Case cases[] = {
+        {"LongestShortTask", 7, kRegisterTaskMinimum - 1, false},
+        {"NineLeftInTheLongestShortTask", 9, kRegisterTaskMinimum - 1, false},
+        {"ShortestTaskTheRegisterTakes", 7, kRegisterTaskMinimum, true},
+        {"NineLeftInTheShortestTask", 9, kRegisterTaskMinimum, true},
+        {"TaskOfEleven", 7, 11, true},
+    };
     for (const uint8_t type : kTypes) {
-        for (const uint16_t task : {9, 10}) {
-            SCOPED_TRACE(testing::Message() << int{type} << " task " << task);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << int{type} << " " << c.name);
             {
-                TestPosition p(kNoMate, {.halfMoves = 7, .task = task, .problem = true});
+                TestPosition p(kNoMate, {.halfMoves = c.halfMoves, .task = c.task, .problem = true});
                 p.Problem().m_regTemporary.Insert(5, p.Node().squares, true);
-                EXPECT_EQ(Run(Tuple(type, 0, 0, 1, 0, 9), p.Node(), 3), task >= 10 ? 1 : 0);
-                EXPECT_EQ(Events(FfmSearchEvent::Probe).empty(), task >= 10);
+                EXPECT_EQ(Run(Tuple(type, 0, 0, 1, 0, 9), p.Node(), 3), c.used ? 1 : 0);
+                EXPECT_EQ(Events(FfmSearchEvent::Probe).empty(), c.used);
             }
             {
-                TestPosition p(kMateInTwo, {.halfMoves = 7, .task = task, .problem = true});
+                TestPosition p(kMateInTwo, {.halfMoves = c.halfMoves, .task = c.task, .problem = true});
                 EXPECT_EQ(Run(Tuple(type, 0, 0, 1, 0, 9), p.Node(), kFfmWorkerBudget), 1);
-                EXPECT_EQ(Events(FfmSearchEvent::Store).size(), task >= 10 ? 1u : 0u);
-                EXPECT_EQ(p.Stored().MovesMate != 0, task >= 10);  // the probe's own store is shorter
+                EXPECT_EQ(Events(FfmSearchEvent::Store).size(), c.used ? 1u : 0u);
+                EXPECT_EQ(p.Stored().MovesMate != 0, c.used);  // the probe's own store is shorter
+            }
+        }
+        for (const auto& [task, used] :
+            {std::pair<uint16_t, bool>{kRegisterTaskMinimum - 1, false}, {kRegisterTaskMinimum, true}}) {
+            SCOPED_TRACE(testing::Message() << int{type} << " three left, task " << task);
+            {
+                TestPosition p(kNoMate, {.halfMoves = 3, .task = task, .problem = true});
+                p.Problem().m_regTemporary.Insert(3, p.Node().squares, true);
+                EXPECT_EQ(Run(Tuple(type, 0, 0, 1, 0, 9), p.Node(), 3), used ? 1 : 0);
+            }
+            {
+                TestPosition p(kMateInTwo, {.halfMoves = 3, .task = task, .problem = true});
+                EXPECT_EQ(Run(Tuple(type, 0, 0, 1, 0, 9), p.Node(), kFfmWorkerBudget), 1);
+                EXPECT_TRUE(Events(FfmSearchEvent::Store).empty());  // the probe stores by itself
+                EXPECT_EQ(p.Stored().MovesMate != 0, used);
             }
         }
     }

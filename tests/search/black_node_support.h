@@ -7,11 +7,13 @@
 
 #include "board/make_move.h"
 #include "board/side_moves.h"
+#include "registers/register_probes.h"
 #include "search/brute_force_mate.h"
 #include "support/test_position.h"
 
-// Task lengths: the register is used only above 9 half-moves.
-constexpr uint16_t kShortTask = 9;
+// Task lengths of the fixtures: the longest task the register refuses, and one it takes (it takes
+// tasks of kRegisterTaskMinimum half-moves and more).
+constexpr uint16_t kShortTask = kRegisterTaskMinimum - 1;
 constexpr uint16_t kLongTask = 11;
 
 // A Black-to-move node under a problem with a small temporary register, which the node may use;

@@ -90,7 +90,10 @@ const RegisterCase kRegisterCases[] = {
     // The knights keep the verdict off the lone rook: its closing material tests and the
     // SH_3MOVESTOMATE section, whose rule for one minor piece would judge the line hopeless.
     {"MateSparesTheSearch", "Ka1 Rb1 Ng1 Nh1 ke5", Stored::Mate, kLongTask, 1},
-    // Short tasks never consult the register.
+    // The shortest task the register takes: its replies have three half-moves left.
+    {"ShortestTaskTakesNoMate", "Kf6 Ra1 kh8", Stored::NoMate, kRegisterTaskMinimum, 0},
+    {"ShortestTaskTakesMate", "Ka1 Rb1 Ng1 Nh1 ke5", Stored::Mate, kRegisterTaskMinimum, 1},
+    // Shorter tasks never consult the register.
     {"ShortTaskIgnoresNoMate", "Kf6 Ra1 kh8", Stored::NoMate, kShortTask, 1},
     {"ShortTaskIgnoresMate", "Ka1 Rb1 Ng1 Nh1 ke5", Stored::Mate, kShortTask, 0},
 };

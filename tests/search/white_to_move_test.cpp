@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr uint16_t kShortTask = 9;
+// The longest task the register refuses, and one it takes.
+constexpr uint16_t kShortTask = kRegisterTaskMinimum - 1;
 constexpr uint16_t kLongTask = 11;
 
 // A White-to-move node set up by the rules, `halfMoves` left in a task of `task` half-moves, under
@@ -71,8 +72,8 @@ TEST(AnalyzeWhiteToMove, OneHalfMoveCountsOnceAndAnswersMateInOne)
     }
 }
 
-// Tasks of 9 half-moves or fewer neither read nor write the temporary register; longer ones
-// answer from it and store their verdicts.
+// Tasks shorter than kRegisterTaskMinimum half-moves neither read nor write the temporary
+// register; from the shortest task it takes on they answer from it and store their verdicts.
 TEST(AnalyzeWhiteToMove, ShortTasksNeverTouchTheRegister)
 {
     const std::initializer_list<std::string_view> luft = {"Ka1", "Re1", "kh8", "pg6", "ph7"};
@@ -83,13 +84,19 @@ TEST(AnalyzeWhiteToMove, ShortTasksNeverTouchTheRegister)
         const int64_t planted = w.Problem().m_regTemporary.GetElementsIn();
         EXPECT_EQ(AnalyzeWhiteToMove(w.Node(), true), BruteWhiteMates(w.Node(), 3) ? 1 : 0);
         EXPECT_EQ(w.Problem().m_regTemporary.GetElementsIn(), planted);
+        EXPECT_EQ(w.Stored().MovesNoMate, 0);
+        // Nor does the node store its own verdict.
+        TestPosition fresh(luft, WhiteNode(3, kShortTask));
+        AnalyzeWhiteToMove(fresh.Node(), false);
+        EXPECT_EQ(fresh.Problem().m_regTemporary.GetElementsIn(), 0);
     }
-    {
-        TestPosition w(luft, WhiteNode(3, kLongTask));
+    for (const uint16_t task : {kRegisterTaskMinimum, kLongTask}) {
+        SCOPED_TRACE(task);
+        TestPosition w(luft, WhiteNode(3, task));
         w.Problem().m_regTemporary.Insert(3, w.Node().squares, true);
         EXPECT_EQ(AnalyzeWhiteToMove(w.Node(), true), 1);
         // Without the look-up the node searches and stores its own verdict.
-        TestPosition fresh(luft, WhiteNode(3, kLongTask));
+        TestPosition fresh(luft, WhiteNode(3, task));
         const int8_t answer = AnalyzeWhiteToMove(fresh.Node(), false);
         EXPECT_EQ(answer, BruteWhiteMates(fresh.Node(), 3) ? 1 : 0);
         TRegisterItemValue stored{};

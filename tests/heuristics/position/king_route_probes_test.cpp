@@ -5,6 +5,7 @@
 #include <string>
 
 #include "heuristics/position/sea_snake_configuration.h"
+#include "registers/register_probes.h"
 #include "support/board_compare.h"
 #include "support/test_position.h"
 
@@ -179,8 +180,11 @@ const EntryCase kEntryCases[] = {
     // Not a hit: the search decides.
     {"MateWithinEightSearches", kBareKings, 11, 8, true, false},
     {"NoMateWithinSixSearches", kMateInOne, 11, 6, false, true},
-    // A task of 9 half-moves is never looked up.
-    {"ShortTaskSearches", kBareKings, 9, 5, true, false},
+    // A task shorter than the register's minimum is never looked up; the shortest it takes is.
+    {"ShortTaskSearches", kBareKings, kRegisterTaskMinimum - 1, 5, true, false},
+    {"ShortTaskSearchesPastANoMate", kMateInOne, kRegisterTaskMinimum - 1, 7, false, true},
+    {"ShortestRegisterTaskLooksUp", kBareKings, kRegisterTaskMinimum, 5, true, true},
+    {"ShortestRegisterTaskLooksUpANoMate", kMateInOne, kRegisterTaskMinimum, 7, false, false},
     {"NoEntryMate", kMateInOne, 11, 0, false, true},
     {"NoEntryNoMate", kBareKings, 11, 0, false, false},
 };
@@ -212,9 +216,18 @@ TEST(FindShortForcingMate, StoresWhatItFound)
         EXPECT_EQ(p.Stored().MovesNoMate, 3);
     }
     {
-        // A task of 9 half-moves stores nothing.
-        TestPosition p(kMateInOne, ForcingProbe(9));
+        // The shortest task the register takes stores as well.
+        TestPosition p(kMateInOne, ForcingProbe(kRegisterTaskMinimum));
+        EXPECT_TRUE(FindShortForcingMate(p.Node()));
+        EXPECT_EQ(p.Stored().MovesMate, 3);
+    }
+    {
+        // A shorter task stores nothing, neither a mate nor its absence.
+        TestPosition p(kMateInOne, ForcingProbe(kRegisterTaskMinimum - 1));
         EXPECT_TRUE(FindShortForcingMate(p.Node()));
         EXPECT_EQ(p.Stored().MovesMate, 0);
+        TestPosition bare(kBareKings, ForcingProbe(kRegisterTaskMinimum - 1));
+        EXPECT_FALSE(FindShortForcingMate(bare.Node()));
+        EXPECT_EQ(bare.Stored().MovesNoMate, 0);
     }
 }

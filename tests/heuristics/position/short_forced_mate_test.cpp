@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "registers/aggregated_temporary_register.h"
+#include "registers/register_probes.h"
 #include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
 
@@ -65,13 +66,32 @@ TEST(FindShortForcedMate, StoresNoMateWithinThree)
     EXPECT_EQ(checks.Problem().m_regTemporary.GetElementsIn(), 0u);
 }
 
+// A task shorter than kRegisterTaskMinimum half-moves neither reads a planted mate nor stores its
+// own answer; the shortest task the register takes does both.
 TEST(FindShortForcedMate, ShortTaskNeitherLooksUpNorStores)
 {
-    TestPosition p(kEveryMoveFails, Probe(9));
-    p.Problem().m_regTemporary.Insert(3, p.Node().squares, true);
-    EXPECT_EQ(FindShortForcedMate(p.Node()), kShortMateNone);
-    EXPECT_EQ(p.Stored().MovesNoMate, 0);
-    EXPECT_EQ(p.Problem().m_regTemporary.GetElementsIn(), 1u);
+    struct Case {
+        const char* name;
+        uint16_t task;
+        uint8_t planted;  // the answer with a planted mate within 3
+        uint16_t noMate;  // the stored absence of a mate without it
+    };
+    const Case cases[] = {
+        {"LongestShortTask", kRegisterTaskMinimum - 1, kShortMateNone, 0},
+        {"ShortestTaskTheRegisterTakes", kRegisterTaskMinimum, kShortMateFound, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(kEveryMoveFails, Probe(c.task));
+        p.Problem().m_regTemporary.Insert(3, p.Node().squares, true);
+        EXPECT_EQ(FindShortForcedMate(p.Node()), c.planted);
+        EXPECT_EQ(p.Stored().MovesNoMate, 0);
+        EXPECT_EQ(p.Problem().m_regTemporary.GetElementsIn(), 1u);
+        TestPosition fresh(kEveryMoveFails, Probe(c.task));
+        EXPECT_EQ(FindShortForcedMate(fresh.Node()), kShortMateNone);
+        EXPECT_EQ(fresh.Stored().MovesNoMate, c.noMate);
+        EXPECT_EQ(fresh.Problem().m_regTemporary.GetElementsIn(), c.noMate != 0 ? 1u : 0u);
+    }
 }
 
 TEST(FindShortForcedMate, StoresNothingWhileTheThreadIsStopped)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "problems/chess_problem.h"
+#include "registers/register_probes.h"
 #include "support/test_position.h"
 
 namespace {
@@ -42,15 +43,31 @@ TEST(ProbeMateWithinThreePliesByCheck, StoppedThreadAnswersButStoresNothing)
     EXPECT_EQ(corner.Stored().MovesNoMate, 0);
 }
 
+// The proven mate is stored from a task of kRegisterTaskMinimum half-moves on; a shorter task
+// neither looks up nor stores.
 TEST(ProbeTemporaryRegisterAndStore, StoresTheMateItProves)
 {
-    TestPosition corner(kCornerReply, kWithRegister);
-    EXPECT_TRUE(ProbeTemporaryRegisterAndStore(corner.Node()));
-    EXPECT_EQ(corner.Stored().MovesMate, 3);
-    // A task of nine half-moves neither looks up nor stores.
-    TestPosition shortTask(kCornerReply, {.halfMoves = 9, .problem = true});
-    EXPECT_TRUE(ProbeTemporaryRegisterAndStore(shortTask.Node()));
-    EXPECT_EQ(shortTask.Stored().MovesMate, 0);
+    struct Case {
+        const char* name;
+        uint16_t halfMoves;
+        uint16_t task;
+        uint16_t stored;
+    };
+    const Case cases[] = {
+        {"TaskOfEleven", 11, 11, 3},
+        {"ShortestTaskTheRegisterTakes", 9, kRegisterTaskMinimum, 3},
+        {"LongestShortTask", 9, kRegisterTaskMinimum - 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition corner(kCornerReply, {.halfMoves = c.halfMoves, .task = c.task, .problem = true});
+        EXPECT_TRUE(ProbeTemporaryRegisterAndStore(corner.Node()));
+        EXPECT_EQ(corner.Stored().MovesMate, c.stored);
+        // A planted absence of a mate within 3 answers before the probe where it is looked up.
+        TestPosition planted(kCornerReply, {.halfMoves = c.halfMoves, .task = c.task, .problem = true});
+        planted.Problem().m_regTemporary.Insert(3, planted.Node().squares, false);
+        EXPECT_EQ(ProbeTemporaryRegisterAndStore(planted.Node()), c.stored == 0);
+    }
 }
 
 TEST(CheckProbes, RegisterAnswersFirst)

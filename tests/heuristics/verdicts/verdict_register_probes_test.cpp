@@ -5,6 +5,7 @@
 #include "board/heuristics_key.h"
 #include "heuristics/heuristic_flags.h"
 #include "problems/chess_problem.h"
+#include "registers/register_probes.h"
 #include "support/board_compare.h"
 #include "support/test_position.h"
 
@@ -18,13 +19,27 @@ void StoreMate(TestPosition& p, const TChessboard& node)
 
 }  // namespace
 
-TEST(IsMateInTemporaryRegister, OnlyTasksAboveNineHalfMovesLookUp)
+// Only a task of kRegisterTaskMinimum half-moves or more looks up its stored mate.
+TEST(IsMateInTemporaryRegister, OnlyTasksTheRegisterTakesLookUp)
 {
-    for (const uint16_t task : {9, 11}) {
-        SCOPED_TRACE(task);
-        TestPosition p("Kb3 Ra8 kb1", {.halfMoves = task, .problem = true});
+    struct Case {
+        uint16_t halfMoves;
+        uint16_t task;
+        bool lookedUp;
+    };
+    const Case cases[] = {
+        {3, 3, false},
+        {5, 5, false},
+        {9, kRegisterTaskMinimum - 1, false},
+        {9, kRegisterTaskMinimum, true},
+        {5, kRegisterTaskMinimum, true},
+        {11, 11, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.halfMoves << " of " << c.task);
+        TestPosition p("Kb3 Ra8 kb1", {.halfMoves = c.halfMoves, .task = c.task, .problem = true});
         StoreMate(p, p.Node());
-        EXPECT_EQ(IsMateInTemporaryRegister(p.Node()), task > 9);
+        EXPECT_EQ(IsMateInTemporaryRegister(p.Node()), c.lookedUp);
     }
     // A stored absence of a mate, and no entry at all, answer false.
     TestPosition none("Kb3 Ra8 kb1", {.halfMoves = 11, .problem = true});

@@ -97,14 +97,34 @@ TEST(FindMateInTwo, AnswersFromStoredCountsWithinItsDepth)
     }
 }
 
+// A task shorter than kRegisterTaskMinimum half-moves reads no planted entry and stores nothing.
 TEST(FindMateInTwo, ShortTasksNeitherLookUpNorStore)
 {
-    ProblemPosition p("Kf6 Rb1 kh8", 9, 9);
+    ProblemPosition p("Kf6 Rb1 kh8", 9, kRegisterTaskMinimum - 1);
     p.Register().Insert(5, p.Node().squares, false);
     const int64_t count = p.Register().GetElementsIn();
     EXPECT_TRUE(FindMateInTwo(p.Node()));
-    EXPECT_FALSE(FindMateInTwo(ProblemPosition("Kc3 Rb1 kh8", 9, 9).Node()));
+    ProblemPosition none("Kc3 Rb1 kh8", 9, kRegisterTaskMinimum - 1);
+    EXPECT_FALSE(FindMateInTwo(none.Node()));
     EXPECT_EQ(p.Register().GetElementsIn(), count);
+    EXPECT_EQ(none.Register().GetElementsIn(), 0);
+}
+
+// The shortest task the register takes already looks up and stores.
+TEST(FindMateInTwo, TheShortestRegisterTaskLooksUpAndStores)
+{
+    ProblemPosition planted("Kf6 Rb1 kh8", 9, kRegisterTaskMinimum);
+    planted.Register().Insert(5, planted.Node().squares, false);
+    // The planted entry answers, so the mate is not searched for.
+    EXPECT_FALSE(FindMateInTwo(planted.Node()));
+    ProblemPosition p("Kf6 Rb1 kh8", 9, kRegisterTaskMinimum);
+    EXPECT_TRUE(FindMateInTwo(p.Node()));
+    TRegisterItemValue stored{};
+    ASSERT_TRUE(FindOwnTableEntry(p.Node(), stored));
+    EXPECT_EQ(stored.MovesMate, 5);
+    ProblemPosition none("Kc3 Rb1 kh8", 9, kRegisterTaskMinimum);
+    EXPECT_FALSE(FindMateInTwo(none.Node()));
+    EXPECT_EQ(none.Stored().MovesNoMate, 5);
 }
 
 TEST(FindMateInTwo, CutShortSearchesAnswerButStoreNothing)
@@ -192,7 +212,7 @@ TEST(CompactMateSearches, AgreeWithBruteForceSearch)
 {
     int mates = 0;
     ForRandomMatePositions(20261216, 120, [&](TChessboard& node, int tried) {
-        for (const uint16_t task : {uint16_t{9}, kLongTask}) {
+        for (const uint16_t task : {uint16_t{kRegisterTaskMinimum - 1}, kLongTask}) {
             TChessProblem problem;
             problem.m_regTemporary.SetHashTableSize(1024, false);
             problem.m_regTemporary.SetCapacity(1u << 20);

@@ -12,6 +12,7 @@
 #include "problems/chess_problem.h"
 #include "registers/aggregated_temporary_register.h"
 #include "registers/register_item.h"
+#include "registers/register_probes.h"
 #include "search/search_control.h"
 #include "support/play_move.h"
 #include "support/test_position.h"
@@ -92,7 +93,8 @@ TEST(AnalyzeWhiteToMoveCompact, StoresTheUnrefutedPositionUnderTheInsertGuards)
     };
     const Case cases[] = {
         {"Stored", kLongTask, false, false, true},
-        {"TaskTooShort", 9, false, false, false},
+        {"ShortestTaskTheRegisterTakes", kRegisterTaskMinimum, false, false, true},
+        {"TaskTooShort", kRegisterTaskMinimum - 1, false, false, false},
         {"WritesBlocked", kLongTask, false, true, false},
     };
     for (const Case& c : cases) {

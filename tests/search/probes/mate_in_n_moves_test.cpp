@@ -144,17 +144,38 @@ TEST(FfmSearchForMoveLimit, DoubtDecidesOnlyUnderFindForcedMate)
     }
 }
 
-// The node leaves the reply tables of the ply below alone, and a short task registers nothing.
+// The node leaves the reply tables of the ply below alone, and a short task registers nothing:
+// a task shorter than kRegisterTaskMinimum half-moves stores no mate, while from a task of
+// kRegisterTaskMinimum half-moves on the mate is stored within the node's cap (or the probe's 3).
 TEST(FfmSearchForMoveLimit, PublishesNoRepliesAndShortTaskStoresNothing)
 {
-    TestPosition p("Kf5 Rb1 kg8", {.halfMoves = 9, .task = 9, .markedLine = false, .problem = true});
-    TThreadAnalysisData& data = p.Data();
-    data.m_aucPlyMoveCount[8] = 77;
-    data.m_aucPlyMoveIndex[8] = 66;
-    EXPECT_EQ(FfmSearchForMoveLimit(p.Node(), 3), 1);
-    EXPECT_EQ(data.m_aucPlyMoveCount[8].load(), 77);
-    EXPECT_EQ(data.m_aucPlyMoveIndex[8].load(), 66);
-    EXPECT_EQ(p.Stored().MovesMate, 0);
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint16_t halfMoves;
+        uint16_t task;
+        uint16_t stored;
+    };
+    const Case cases[] = {
+        {"LongestShortTask", "Kf5 Rb1 kg8", 9, kRegisterTaskMinimum - 1, 0},
+        {"ThreeLeftInTheLongestShortTask", "Kf6 Rb1 kh8", 3, kRegisterTaskMinimum - 1, 0},
+        {"RootOfAMateInTwo", "Kf6 Rb1 kh8", 3, 3, 0},
+        {"NineLeftInTheShortestTask", "Kf5 Rb1 kg8", 9, kRegisterTaskMinimum, 5},
+        {"ThreeLeftInTheShortestTask", "Kf6 Rb1 kh8", 3, kRegisterTaskMinimum, 3},
+        {"TaskOfEleven", "Kf5 Rb1 kg8", 9, kLongTask, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = c.halfMoves, .task = c.task, .markedLine = false, .problem = true});
+        TThreadAnalysisData& data = p.Data();
+        const uint16_t below = c.halfMoves - 1;
+        data.m_aucPlyMoveCount[below] = 77;
+        data.m_aucPlyMoveIndex[below] = 66;
+        EXPECT_EQ(FfmSearchForMoveLimit(p.Node(), 3), 1);
+        EXPECT_EQ(data.m_aucPlyMoveCount[below].load(), 77);
+        EXPECT_EQ(data.m_aucPlyMoveIndex[below].load(), 66);
+        EXPECT_EQ(p.Stored().MovesMate, c.stored);
+    }
 }
 
 // Rxb8 takes the black queen. After one king move the reply search fails and the officer-capture

@@ -151,8 +151,13 @@ const NoLookupCase kNoLookupCases[] = {
     {"StalemateIsNoSuccess", "Kf7 Pg5 kh8", 3, 11, false, {0, 3}},
     // The search reached further, but the failure is stored as within 3.
     {"FailureStoredAsThree", "Kc3 Rb1 kh8", 7, 11, false, {0, 3}},
-    {"ShortTaskStoresNothing", "Kf6 Rb1 kh8", 7, 9, true, {0, 0}},
-    {"ShortTaskStoresNoFailure", "Kc3 Rb1 kh8", 7, 9, false, {0, 0}},
+    // A task shorter than the register's minimum stores nothing; the shortest it takes stores.
+    {"ShortTaskStoresNothing", "Kf6 Rb1 kh8", 7, kRegisterTaskMinimum - 1, true, {0, 0}},
+    {"ShortTaskStoresNoFailure", "Kc3 Rb1 kh8", 7, kRegisterTaskMinimum - 1, false, {0, 0}},
+    {"MateInTwoTaskStoresNothing", "Kf6 Rb1 kh8", 3, 3, true, {0, 0}},
+    {"MateInTwoTaskStoresNoFailure", "Kc3 Rb1 kh8", 3, 3, false, {0, 0}},
+    {"ShortestRegisterTaskStores", "Kf6 Rb1 kh8", 7, kRegisterTaskMinimum, true, {3, 0}},
+    {"ShortestRegisterTaskStoresNoFailure", "Kc3 Rb1 kh8", 7, kRegisterTaskMinimum, false, {0, 3}},
     {"OneHalfMoveIsMateInOne", "Kg6 Rb1 kh8", 1, 11, true, {0, 0}},
     // Mates in three whose second move is a forcing capture or a check with many replies; the
     // store says 7 half-moves.
