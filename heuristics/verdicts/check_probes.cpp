@@ -19,7 +19,6 @@ namespace {
 
 constexpr uint16_t kProbeHalfMoves = 3;
 constexpr uint16_t kFivePlyHalfMoves = 5;
-constexpr uint16_t kLookupTaskMinimum = 10;
 constexpr int kFilterLimit = 255;           // the legality filter counts in a byte
 constexpr int kMaxContinuationReplies = 2;  // more replies are allowed only out of check
 
@@ -34,7 +33,7 @@ Known LookUp(const TChessboard& node, uint16_t depth = kProbeHalfMoves)
     const bool deepEnough = node.halfMovesLeft >= kProbeHalfMoves ||
         (data.m_ucQuickerMateNesting != 0 && data.m_ashQuickerMateBounds[1] > 0);
     TRegisterItemValue value{0, 0};
-    if (node.taskHalfMoves < kLookupTaskMinimum || !deepEnough || !FindOwnTableEntry(node, value))
+    if (node.taskHalfMoves < kRegisterTaskMinimum || !deepEnough || !FindOwnTableEntry(node, value))
         return Known::Unknown;
     if (value.MovesMate >= 1 && value.MovesMate <= depth)
         return Known::Mate;
