@@ -5,6 +5,7 @@
 
 #include "board/attacks.h"
 #include "board/movegen.h"
+#include "board/position_state.h"
 #include "heuristics/heuristic_flags.h"
 #include "threads/thread_analysis_data.h"
 
@@ -151,6 +152,14 @@ uint8_t FilterWhiteMovesByPin(TChessboard& board, TMove* moves, uint8_t count)
     if (board.heuristics & SH_SINGLEQUEENMATE)
         return Filter<true>(board, moves, count);
     return Filter<true, true>(board, moves, count);
+}
+
+bool IsLegalGeneratedMove(TChessboard& board, const TMove& move)
+{
+    if (!IsGeneratedMove(board, move))
+        return false;
+    TMove trial = move;
+    return board.IsWhiteToMove() ? Filter<true>(board, &trial, 1) == 1 : Filter<false>(board, &trial, 1) == 1;
 }
 
 bool DoesBlackEnPassantExposeKing(const TChessboard& board, Square from, Square to)

@@ -14,6 +14,9 @@ uint8_t FilterLegalWhiteMoves(TChessboard& board, TMove* moves, uint8_t count);
 // The pin test alone (FilterLegalWhiteMoves under SH_SINGLEQUEENMATE).
 uint8_t FilterWhiteMovesByPin(TChessboard& board, TMove* moves, uint8_t count);
 
+// The side to move generates the move (IsGeneratedMove) and the filter of its side keeps it.
+bool IsLegalGeneratedMove(TChessboard& board, const TMove& move);
+
 // An en-passant capture that removes two pawns from one line at once and so opens it to the king.
 bool DoesBlackEnPassantExposeKing(const TChessboard& board, Square from, Square to);
 bool DoesWhiteEnPassantExposeKing(const TChessboard& board, Square from, Square to);

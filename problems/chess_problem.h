@@ -340,6 +340,10 @@ public:
     uint32_t m_nGivenRootSet = 0;
     // The first moves go straight to the pass without heuristics (the bench solver's exact search).
     uint8_t m_bPassWithoutHeuristicsOnly = 0;
+    // The root pre-analysis removed first moves by the saved tablebase answer in this run; the
+    // solve driver then turns the cut off for a run over every first move when none mated.
+    uint8_t m_bRootTablebaseCut = 0;
+    uint8_t m_bRootTablebaseCutOff = 0;
     // The passes of the last solve over the first moves.
     TPassLog m_passLog;
     // Material of the start position, set when the task's start position is checked.

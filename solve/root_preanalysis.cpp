@@ -107,11 +107,13 @@ uint8_t TablebaseFilterRootMoves(const TChessboard& node, TMove* moves, uint8_t 
     for (const auto& [s, group] : scores)
         if (s == kTablebaseWinUnknownDistance || s == -32768 || (s > 0 && s <= node.halfMovesLeft))
             keep.insert(group.begin(), group.end());
-    if (keep.empty())
-        return count;
-    const TMove* end = std::stable_partition(moves, moves + count, [&](const TMove& m) {
+    const auto kept = [&](const TMove& m) {
         return keep.count(TTablebaseScoredMove{m.from, m.to, m.Promotion(), 0}) != 0;
-    });
+    };
+    // An answer that names none of the list's moves removes nothing: the list must not empty.
+    if (std::none_of(moves, moves + count, kept))
+        return count;
+    const TMove* end = std::stable_partition(moves, moves + count, kept);
     return static_cast<uint8_t>(end - moves);
 }
 
@@ -198,11 +200,16 @@ uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint
     // The tablebase stage.
     if (LichessLevelOf(node) > 0) {
         SettleGlobalRegisterBit(node, TRegisterBitRule::TablebaseStage);
-        if (!(node.stateFlags & SF_GLOBALREGISTER) && MenOf(node) <= 7)
+        const bool cutOff = problem && problem->m_bRootTablebaseCutOff;
+        if (!(node.stateFlags & SF_GLOBALREGISTER) && MenOf(node) <= 7 && !cutOff)
             if (const std::optional<TTablebaseReply> reply = FindSavedTablebaseReply(node)) {
                 TTablebaseScoreMap scores;
-                if (TablebaseMovesByScore(&*reply, scores, node))
-                    count = TablebaseFilterRootMoves(node, moves, count, scores);
+                if (TablebaseMovesByScore(&*reply, scores, node)) {
+                    const uint8_t kept = TablebaseFilterRootMoves(node, moves, count, scores);
+                    if (problem && kept < count)
+                        problem->m_bRootTablebaseCut = 1;
+                    count = kept;
+                }
             }
     }
     // The order's material inputs.

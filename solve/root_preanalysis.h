@@ -20,7 +20,8 @@ bool ApplyGivenRootSet(TChessboard& node);
 int32_t GetAnswerCountFromMap(const TMove& move, const TRootMoveTable& scores);
 
 // Keeps the first moves that the saved tablebase answer scores as a win within the node's
-// half-moves, a win at an unknown distance or unknown; when it scores none so, the list stays.
+// half-moves, a win at an unknown distance or unknown; when it scores none of the listed moves
+// so, the list stays.
 uint8_t TablebaseFilterRootMoves(const TChessboard& node, TMove* moves, uint8_t count,
     const TTablebaseScoreMap& scores);
 

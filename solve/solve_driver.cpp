@@ -17,6 +17,7 @@
 #include "heuristics/setup/heuristic_relaxation.h"
 #include "heuristics/setup/task_start_position.h"
 #include "platform/clock.h"
+#include "platform/debug_out.h"
 #include "platform/prompt.h"
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
@@ -558,6 +559,8 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
             (options.UseMainVariantAsSortIndications || (problem.m_wFlags & PF_USEMAINVARIANTASSORTINDICATIONS)) ? 1
                                                                                                                  : 0;
         result.Clear();
+        problem.m_bRootTablebaseCut = 0;
+        problem.m_bRootTablebaseCutOff = 0;
         if (!regressionRunning && !problem.ConfirmUnusualPosition(window))
             return result;
 
@@ -622,6 +625,17 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
                 *pauseMs = 0;
             again = true;
             break;
+        }
+        // Claimed mates of a saved tablebase answer that the search disproved do not make the
+        // answer: the search over every first move does.
+        if (!again && problem.m_bRootTablebaseCut && code >= 0 && result.Empty() && !problem.m_ctl.IsStopAll()) {
+            platform::DebugOut("The tablebase answer's mates at the root were not found: every first move is searched");
+            problem.m_bRootTablebaseCutOff = 1;
+            result.Clear();
+            code = problem.m_byThreads < 2
+                ? RunSingleThread(*root, halfMoves, result, false, true)
+                : PickRunner(window != nullptr, options.LogMoves != 0)(*root, halfMoves, &result, false);
+            problem.m_bRootTablebaseCutOff = 0;
         }
         if (!again)
             break;

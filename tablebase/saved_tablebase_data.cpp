@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "board/chessboard.h"
 #include "board/chessboard_id.h"
 #include "board/fen.h"
+#include "board/legal_filters.h"
 #include "globreg/register_file_support.h"
 #include "platform/atomic_file.h"
 #include "platform/instance_lock.h"
@@ -118,6 +120,46 @@ std::string LichessPathOf(const uint8_t* startSquares)
 
 std::string LichessPathOf(const TChessboard& startBoard) { return LichessPathOf(startBoard.squares); }
 
+bool IsTablebaseReplyOfPosition(const std::string& key, const TTablebaseReply& reply)
+{
+    std::string fen = key;
+    std::replace(fen.begin(), fen.end(), '_', ' ');
+    TChessboard board(false);
+    bool castlingMismatch = false, enPassantGiven = false;
+    try {
+        if (!ParseFEN(board, fen, castlingMismatch, enPassantGiven))
+            return false;
+    } catch (...) {
+        return false;
+    }
+    // The board takes the side to move from its half-moves and en passant from its line: a line
+    // of one double step leads to the key's en-passant square.
+    std::istringstream fields(fen);
+    std::string placement, side, castling, enPassant;
+    fields >> placement >> side >> castling >> enPassant;
+    if (side != "w" && side != "b")
+        return false;
+    const bool white = side == "w";
+    board.halfMovesLeft = white ? 1 : 2;
+    TChessboard beforeStep = board;
+    if (enPassantGiven && enPassant.size() == 2 && enPassant[0] >= 'a' && enPassant[0] <= 'h' &&
+        enPassant[1] == (white ? '6' : '3')) {
+        const int passed = MakeSquare(enPassant[0] - 'a', enPassant[1] - '1');
+        const int landed = white ? passed - 8 : passed + 8;
+        const int left = white ? passed + 8 : passed - 8;
+        const PieceCode pawn = white ? BLACK_PAWN : WHITE_PAWN;
+        if (board.squares[landed] == pawn && board.squares[passed] == 0 && board.squares[left] == 0) {
+            beforeStep.squares[landed] = 0;
+            beforeStep.squares[left] = pawn;
+            board.parent = &beforeStep;
+            board.lastMove = MakeMove(static_cast<Square>(left), static_cast<Square>(landed));
+        }
+    }
+    return std::all_of(reply.moves.begin(), reply.moves.end(), [&](const TTablebaseMove& m) {
+        return m.from < 64 && m.to < 64 && IsLegalGeneratedMove(board, MakeMove(m.from, m.to, m.promotion));
+    });
+}
+
 TSavedTablebaseMap::iterator FindSavedTablebaseEntry(const std::string& key, TSavedTablebaseMap& map)
 {
     const size_t cut = key.rfind('_');
@@ -223,7 +265,6 @@ bool LoadTablebaseData(const std::string& path, platform::IPrompt* prompt)
         std::FILE* file = std::fopen(path.c_str(), "rb");
         if (file) {
             opened = true;
-            TOwnedChessboard scratch;
             std::vector<uint8_t> buffer(kLoadWindow + kLoadSlack);
             size_t end = std::fread(buffer.data(), 1, kLoadWindow, file);
             bool atEof = end < kLoadWindow;
@@ -257,15 +298,6 @@ bool LoadTablebaseData(const std::string& path, platform::IPrompt* prompt)
                     break;
                 }
                 std::string key(reinterpret_cast<const char*>(record + 2), keyLength);
-                std::string fen = key;
-                std::replace(fen.begin(), fen.end(), '_', ' ');
-                bool castlingMismatch = false, enPassantGiven = false;
-                bool parsed = false;
-                try {
-                    parsed = ParseFEN(*scratch, fen, castlingMismatch, enPassantGiven);
-                } catch (...) {
-                    parsed = false;
-                }
                 const uint8_t* head = record + 2 + keyLength;
                 TTablebaseReply reply;
                 reply.result = static_cast<int8_t>(head[0]);
@@ -277,7 +309,7 @@ bool LoadTablebaseData(const std::string& path, platform::IPrompt* prompt)
                     if (count > 0)
                         std::memcpy(reply.moves.data(), head + 6, 8 * count);
                 }
-                if (!parsed || !IsValidTablebaseReply(reply, true)) {
+                if (!IsValidTablebaseReply(reply, true) || !IsTablebaseReplyOfPosition(key, reply)) {
                     damaged = true;
                     break;
                 }

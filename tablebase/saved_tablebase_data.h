@@ -55,6 +55,10 @@ std::string LichessPathOf(const TChessboard& startBoard);
 // The same for the start position's 64 squares.
 std::string LichessPathOf(const uint8_t* startSquares);
 
+// Whether `key` reads as a FEN and every move of `reply` is a legal move of the side to move in
+// its position, en passant as the key's en-passant square allows it.
+bool IsTablebaseReplyOfPosition(const std::string& key, const TTablebaseReply& reply);
+
 // The entry that names the same position as `key`, or end(); the caller holds the lock.
 TSavedTablebaseMap::iterator FindSavedTablebaseEntry(const std::string& key, TSavedTablebaseMap& map);
 // A copy of the saved answer for the node's position, taken under the lock.
@@ -77,8 +81,9 @@ bool SaveTablebaseData(const std::string& key, const TTablebaseReply& reply, con
 bool SaveTablebaseData(const std::string& key, const TTablebaseReply& reply, const TChessboard& startBoard);
 
 // Merges the records of the file at `path` into the store; true when read to its end. A missing
-// file answers false quietly; a damaged record (unreadable key, a value out of range, a
-// truncated tail) stops the load with "Error reading file <path>", the records before it kept.
+// file answers false quietly; a damaged record (unreadable key, a value out of range, a move not
+// legal in the key's position, a truncated tail) stops the load with "Error reading file <path>",
+// the records before it kept.
 // With WarningOnLichessDataRepetition on, a key already in the store gives a warning that says
 // whether both answers are the same. Messages go to `prompt`, or the program's prompt when null.
 bool LoadTablebaseData(const std::string& path, platform::IPrompt* prompt = nullptr);

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tablebase/saved_tablebase_data.h"
+
 namespace {
 
 using nlohmann::json;
@@ -397,5 +399,13 @@ TTablebaseReply ParseTablebaseReply(const std::string& key, std::string* text, s
             *reason = fetch.reason;
         return FailedReply();
     }
-    return ParseTablebaseReplyText(fetch.body, reason);
+    TTablebaseReply reply = ParseTablebaseReplyText(fetch.body, reason);
+    // An answer for another position (a move that is not legal here) is refused whole.
+    if (reply.moveCount > 0 && !IsTablebaseReplyOfPosition(key, reply)) {
+        reply.moveCount = -1;
+        reply.moves.clear();
+        if (reason)
+            *reason = "a move is not legal in the position";
+    }
+    return reply;
 }

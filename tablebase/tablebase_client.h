@@ -67,6 +67,7 @@ uint8_t ParseDtzValue(int64_t value);
 // kMaxTablebaseMoves moves) gives count -1. `reason` (when given) gets why; empty when read.
 TTablebaseReply ParseTablebaseReplyText(const std::string& body, std::string* reason = nullptr);
 
-// Asks the service about `key` (the FEN with '_' for blanks) and reads the answer. `text` gets
-// the body, `reason` why the answer could not be had or read (empty when it was).
+// Asks the service about `key` (the FEN with '_' for blanks) and reads the answer; a move that is
+// not legal in the key's position gives count -1. `text` gets the body, `reason` why the answer
+// could not be had or read (empty when it was).
 TTablebaseReply ParseTablebaseReply(const std::string& key, std::string* text = nullptr, std::string* reason = nullptr);

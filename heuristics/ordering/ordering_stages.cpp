@@ -755,6 +755,9 @@ bool RunEndgameDataStage(TChessboard& node, TOrderingContext& ctx, TMove* moves,
         node.analysisData && node.analysisData->m_bSearchProblemsPass && node.halfMovesLeft == node.taskHalfMoves;
     if (!preparation && MarkGlobalRegisterNode(node))
         return false;
+    // The solve's run over every first move takes no saved answer for the root.
+    if (IsRoot(node) && node.problem && node.problem->m_bRootTablebaseCutOff)
+        return false;
     // The tablebase reply.
     QueryTablebaseForNode(node);
     const std::optional<TTablebaseReply> reply = FindSavedTablebaseReply(node);

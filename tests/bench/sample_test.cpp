@@ -13,11 +13,13 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "bench/ffm_node_problems.h"
 #include "bench/reference_mate.h"
+#include "board/fen.h"
 #include "globreg/precalc_file_name.h"
 #include "problems/chess_problem.h"
 #include "problems/epd.h"
@@ -27,6 +29,8 @@
 #include "solve/key_search.h"
 #include "solve/precalc_generator.h"
 #include "support/scratch_dir.h"
+#include "tablebase/saved_tablebase_data.h"
+#include "tablebase/tablebase_client.h"
 
 namespace {
 
@@ -583,6 +587,64 @@ TEST(BrennackBench, ReadsThePrecalculatedDataOfTheGivenFolder)
 }
 
 }  // namespace
+
+// A bad record in the .lichess file of the problem's start position (the folder the bench runs
+// in keeps its saved tablebase answers) changes no key: a record with moves of another position
+// is refused at the load, and a win the search disproves leaves the answer to the search over
+// every first move.
+TEST(BrennackBench, ABadSavedTablebaseAnswerLeavesTheKeys)
+{
+    // The mate in twelve: a win in 23 half-moves by moves of another position. The mate in eight:
+    // a win at an unknown distance by a king move that mates in no eight.
+    const struct {
+        const char* name;
+        const char* fen;
+        int mateMoves;
+        std::vector<const char*> moves;
+        int16_t dtm;
+        const char* options;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"MovesOfAnotherPosition", "6k1/8/8/8/8/8/3R4/K7 w - -", 12, {"h1h8", "e6e7"}, -22, "--first", {"d2d7"}},
+        {"WinTheSearchDisproves", "7k/8/8/8/3K4/8/8/R7 w - -", 8, {"d4c3"}, kTablebaseUnknownDtm, "",
+            {"a1a7", "a1g1", "d4d5", "d4e4", "d4e5"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir({.workingDirectory = true});
+        const std::string file = dir.Write("task.epd",
+            std::string(c.fen) + " dm " + std::to_string(c.mateMoves) + "; id \"" + c.name + "\";\n");
+        TTablebaseReply reply;
+        reply.result = 1;
+        reply.dtm = static_cast<int16_t>(2 * c.mateMoves - 1);
+        reply.dtz = 1;
+        for (const char* uci : c.moves) {
+            TTablebaseMove m{};
+            m.from = String2Field(std::string_view(uci).substr(0, 2));
+            m.to = String2Field(std::string_view(uci).substr(2, 2));
+            m.result = -1;
+            m.SetDtm(c.dtm);
+            m.dtz = 1;
+            reply.moves.push_back(m);
+        }
+        reply.moveCount = static_cast<int16_t>(reply.moves.size());
+        std::string key = std::string(c.fen) + " 0 1";
+        std::replace(key.begin(), key.end(), ' ', '_');
+        const std::vector<uint8_t> record = TablebaseRecordBytes(key, reply);
+        TOwnedChessboard start;
+        bool castlingMismatch = false, enPassantGiven = false;
+        ASSERT_TRUE(ParseFEN(*start, c.fen, castlingMismatch, enPassantGiven));
+        ASSERT_FALSE(record.empty());
+        std::filesystem::create_directory(dir.File("SavedTmpSyzygyData"));
+        dir.Write(LichessPathOf(*start), std::string(record.begin(), record.end()));
+
+        const BenchRun run = RunBench(std::string(c.options) + " --threads 1 " + file);
+        EXPECT_EQ(run.status, 0);
+        ASSERT_EQ(run.lines.size(), 1u) << run.raw;
+        EXPECT_EQ(KeysOf(run.lines[0]), c.keys) << run.raw;
+        EXPECT_FALSE(run.lines[0].contains("timeout")) << run.raw;
+    }
+}
 
 // The FindForcedMate entry nodes of types 2 to 9, VerifyHeuristics 0 and 1, on the mates in three
 // and four of the node bench, each with the budget of its own length: the total of their node

@@ -134,6 +134,24 @@ TEST(TablebaseFilterRootMoves, DropsDrawsUnlessEveryMoveIsADraw)
     EXPECT_EQ(MoveTexts(draws, 2), (std::vector<std::string>{"b1b7", "c6c7"}));
 }
 
+// A saved answer that scores only moves the list does not hold (an answer for another position)
+// must not empty the root.
+TEST(TablebaseFilterRootMoves, AnswerNamingNoListedMoveLeavesTheList)
+{
+    TestPosition p("Kc6 Rb1 ka8", RootOf(9));
+    TMove moves[] = {MoveFromText("b1b7"), MoveFromText("b1b8"), MoveFromText("c6c7")};
+    TTablebaseScoreMap scores;
+    scores[5] = {Scored("h1h8"), Scored("e6e7")};
+    scores[0] = {Scored("b1b7")};
+    EXPECT_EQ(TablebaseFilterRootMoves(p.Node(), moves, 3, scores), 3);
+    EXPECT_EQ(MoveTexts(moves, 3), (std::vector<std::string>{"b1b7", "b1b8", "c6c7"}));
+
+    // One listed move among them is kept alone.
+    scores[5].insert(Scored("b1b8"));
+    EXPECT_EQ(TablebaseFilterRootMoves(p.Node(), moves, 3, scores), 1);
+    EXPECT_EQ(MoveTexts(moves, 1), (std::vector<std::string>{"b1b8"}));
+}
+
 TEST(TrustCandidateOrder, ShortTasksAlwaysTrustTheCandidates)
 {
     TestPosition p("Kc6 Rb1 Rb2 Bd3 Nf3 ka8 pa7 qh8 rh7", RootOf(11));

@@ -17,6 +17,7 @@
 #include "support/console_capture.h"
 #include "support/notation.h"
 #include "support/test_position.h"
+#include "tablebase/saved_tablebase_data.h"
 #include "threads/search_progress.h"
 
 namespace {
@@ -373,6 +374,42 @@ TEST(SolveProblem, RootTablebaseQueryThatNeverAnswersLeavesNothingBehind)
     EXPECT_EQ(problem->m_shBusyThreads.load(), 0);
     std::lock_guard lock(TablebaseWaitList().cs);
     EXPECT_TRUE(TablebaseWaitList().problems.empty());
+}
+
+// A saved tablebase answer whose claimed mate the search disproves: the search over every first
+// move answers, as it does without the saved answer.
+TEST(SolveProblem, TablebaseMateTheSearchDisprovesLeavesTheAnswerToTheSearch)
+{
+    ConsoleCapture console;
+    // Rb1-b2 mates in no three moves; the answer says it wins, at a distance it does not know.
+    TTablebaseReply wrong;
+    wrong.result = 1;
+    wrong.dtm = kTablebaseUnknownDtm;
+    wrong.dtz = 1;
+    TTablebaseMove move{};
+    move.from = Sq("b1");
+    move.to = Sq("b2");
+    move.result = -1;
+    move.SetDtm(kTablebaseUnknownDtm);
+    move.dtz = 1;
+    wrong.moves.push_back(move);
+    wrong.moveCount = 1;
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "with the answer" : "without it");
+        ClearSavedTablebaseData();
+        if (saved) {
+            std::lock_guard lock(SavedTablebaseDataLock);
+            SavedTablebaseData["6k1/8/8/4K3/8/8/8/1R6_w_-_-_0_1"] = wrong;
+        }
+        auto problem = MateProblem("6k1/8/8/4K3/8/8/8/1R6 w - -", 3);
+        problem->m_shLichessLevels = 1;
+        TSolveResult result;
+        Solve(*problem, result);
+        EXPECT_EQ(Texts(result), std::vector<std::string>{"e5f6"});
+        EXPECT_EQ(problem->m_bRootTablebaseCut, saved ? 1 : 0);
+        EXPECT_EQ(problem->m_bRootTablebaseCutOff, 0);
+    }
+    ClearSavedTablebaseData();
 }
 
 TEST(OnRootTablebaseAnswer, LowersOnlyTheProblemWhosePositionItAnswers)

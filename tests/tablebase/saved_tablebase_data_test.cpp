@@ -1,16 +1,19 @@
 #include "tablebase/saved_tablebase_data.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "board/types.h"
 #include "platform/instance_lock.h"
 #include "platform/prompt.h"
 #include "problems/program_options.h"
 #include "problems/value_scope.h"
 #include "support/refused_writes.h"
 #include "support/scratch_dir.h"
+#include "tablebase/tablebase_client.h"
 
 namespace {
 
@@ -135,20 +138,23 @@ TEST_F(SavedTablebaseDataTest, SavedRecordsLoadBackAndTheLaterWins)
 
 TEST_F(SavedTablebaseDataTest, DamagedRecordStopsTheLoadAndKeepsWhatCameBefore)
 {
-    const auto record = [](const std::string& key, int8_t result) {
-        std::vector<uint8_t> r = TablebaseRecordBytes(key, ReplyWithMoves(1, 5, {{12, 20}}));
+    // Each record with one move of its position: e2e3 in A, e8e7 in B, a1a2 in C.
+    const auto record = [](const std::string& key, int8_t result, uint8_t from, uint8_t to) {
+        std::vector<uint8_t> r = TablebaseRecordBytes(key, ReplyWithMoves(1, 5, {{from, to}}));
         r[2 + key.size()] = static_cast<uint8_t>(result);
         return std::string(r.begin(), r.end());
     };
-    const std::string whole = record(kKeyA, 1);
-    const std::string tail = record(kKeyC, 1);
+    const std::string whole = record(kKeyA, 1, 12, 20);
+    const std::string tail = record(kKeyC, 1, 0, 8);
     const struct {
         const char* name;
         std::string bytes;
         bool cLoaded;
     } cases[] = {
-        {"ResultFive", whole + record(kKeyB, 5) + tail, false},
-        {"BadKey", whole + record("not_a_fen_at_all", 1) + tail, false},
+        {"ResultFive", whole + record(kKeyB, 5, 60, 52) + tail, false},
+        {"BadKey", whole + record("not_a_fen_at_all", 1, 60, 52) + tail, false},
+        // A move of another position: the answer cannot be this position's.
+        {"MoveNotInThePosition", whole + record(kKeyB, 1, 12, 20) + tail, false},
         {"HalfRecord", whole + tail.substr(0, tail.size() / 2), false},
         {"OneByte", whole + std::string(1, '\x05'), false},
     };
@@ -165,13 +171,55 @@ TEST_F(SavedTablebaseDataTest, DamagedRecordStopsTheLoadAndKeepsWhatCameBefore)
     }
 }
 
+// Every move of an answer is a legal move of the side to move in the key's position, en passant
+// only onto the key's en-passant square.
+TEST(IsTablebaseReplyOfPosition, AcceptsOnlyLegalMovesOfTheSideToMove)
+{
+    const struct {
+        const char* name;
+        const char* key;
+        std::vector<const char*> moves;
+        bool accepted;
+    } cases[] = {
+        {"QueenMoves", "4k3/8/8/8/8/8/8/3QK3_w_-_-_0_64", {"d1d7", "d1h5", "e1f2"}, true},
+        {"NoMoves", "4k3/8/8/8/8/8/8/3QK3_w_-_-_0_64", {}, true},
+        {"EmptyFromSquare", "4k3/8/8/8/8/8/8/3QK3_w_-_-_0_64", {"d1d7", "h1h8"}, false},
+        {"OtherSidesMan", "4k3/8/8/8/8/8/8/3QK3_w_-_-_0_64", {"e8e7"}, false},
+        {"BlackToMove", "4k3/8/8/8/8/8/8/3QK3_b_-_-_0_64", {"e8f7", "e8e7"}, true},
+        {"IntoCheck", "4k3/8/8/8/8/8/8/3QK3_b_-_-_0_64", {"e8d8"}, false},
+        {"Promotion", "8/4P3/8/8/8/8/k7/4K3_w_-_-_0_64", {"e7e8q", "e7e8n"}, true},
+        {"PromotionWithoutPiece", "8/4P3/8/8/8/8/k7/4K3_w_-_-_0_64", {"e7e8"}, false},
+        {"EnPassantGiven", "4k3/8/8/3pP3/8/8/8/4K3_w_-_d6_0_64", {"e5d6"}, true},
+        {"EnPassantNotGiven", "4k3/8/8/3pP3/8/8/8/4K3_w_-_-_0_64", {"e5d6"}, false},
+        {"BlackEnPassant", "4k3/8/8/8/3pP3/8/8/4K3_b_-_e3_0_64", {"d4e3"}, true},
+        {"NoSideToMove", "4k3/8/8/8/8/8/8/3QK3", {"d1d7"}, false},
+        {"NotAFen", "not_a_fen_at_all", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTablebaseReply reply;
+        for (const char* uci : c.moves) {
+            TTablebaseMove m{};
+            m.from = String2Field(std::string_view(uci).substr(0, 2));
+            m.to = String2Field(std::string_view(uci).substr(2, 2));
+            if (std::string_view(uci).size() == 5)
+                m.promotion = uci[4] == 'q' ? KIND_QUEEN : KIND_KNIGHT;
+            reply.moves.push_back(m);
+        }
+        reply.moveCount = static_cast<int16_t>(reply.moves.size());
+        EXPECT_EQ(IsTablebaseReplyOfPosition(c.key, reply), c.accepted);
+    }
+}
+
 TEST_F(SavedTablebaseDataTest, LoadsManyRecordsAcrossReadWindows)
 {
     // Records of 20 moves, 200 of them: the file spans several read windows and records straddle
-    // their edges.
+    // their edges. The moves: 17 of the queen on d1 and three of the king on e1.
     std::vector<std::pair<uint8_t, uint8_t>> squares;
-    for (uint8_t i = 0; i < 20; ++i)
-        squares.emplace_back(i, static_cast<uint8_t>(i + 8));
+    for (const uint8_t to : {11, 19, 27, 35, 43, 51, 59, 2, 1, 0, 10, 17, 24, 12, 21, 30, 39})
+        squares.emplace_back(3, to);
+    for (const uint8_t to : {5, 12, 13})
+        squares.emplace_back(4, to);
     std::string bytes;
     for (int i = 1; i <= 200; ++i) {
         const std::string key = "4k3/8/8/8/8/8/8/3QK3_w_-_-_" + std::to_string(i) + "_1";

@@ -210,13 +210,13 @@ TEST_F(TablebaseHttp, JoinsABodySplitOverSeveralReads)
     LocalHttpServer server(200, {body.substr(0, 10), body.substr(10, 30), body.substr(40)});
     SetTablebaseBaseUrl(server.BaseUrl());
     std::string text, reason;
-    const TTablebaseReply r = ParseTablebaseReply("4k3/4P3/8/8/8/8/8/4K3_w_-_-_0_64", &text, &reason);
+    const TTablebaseReply r = ParseTablebaseReply("3k4/4P3/8/8/8/8/8/4K3_w_-_-_0_64", &text, &reason);
     EXPECT_EQ(text, body);
     EXPECT_EQ(reason, "");
     EXPECT_EQ(r.result, 1);
     ASSERT_EQ(r.moveCount, 1);
     EXPECT_EQ(r.moves[0].to, 60);
-    EXPECT_EQ(server.LastRequest(), "GET /standard?fen=4k3%2F4P3%2F8%2F8%2F8%2F8%2F8%2F4K3_w_-_-_0_64 HTTP/1.1");
+    EXPECT_EQ(server.LastRequest(), "GET /standard?fen=3k4%2F4P3%2F8%2F8%2F8%2F8%2F8%2F4K3_w_-_-_0_64 HTTP/1.1");
 }
 
 TEST_F(TablebaseHttp, RefusesHostileAnswersWithAReason)
