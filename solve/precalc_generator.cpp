@@ -123,9 +123,6 @@ TPrecalcGenerateResult GeneratePrecalculatedData(const std::string& typeName, un
     const std::filesystem::path packedPath = GetPrecalcFileName(probe, PrecalcFileKind::PackedLzw, false, false);
     std::error_code ignored;
     std::filesystem::create_directories(dataPath.parent_path(), ignored);
-    std::filesystem::remove(packedPath, ignored);
-    std::filesystem::remove(GetPrecalcFileName(probe, PrecalcFileKind::PackedLz4, false, false), ignored);
-    std::filesystem::remove(GetMaxMateIndexesFileName(probe), ignored);
     TRetrogradeResult generated;
     {
         TBusyMark busy(result.typeName);
@@ -146,11 +143,16 @@ TPrecalcGenerateResult GeneratePrecalculatedData(const std::string& typeName, un
             return result;
         }
     }
+    // The files derived from the old data go only now: until the new plain file was there, they
+    // were the type's data. The packed file is replaced whole below.
+    std::filesystem::remove(GetPrecalcFileName(probe, PrecalcFileKind::PackedLz4, false, false), ignored);
+    std::filesystem::remove(GetMaxMateIndexesFileName(probe), ignored);
 
-    // The packed version.
+    // The packed version; an old one that cannot be replaced goes, so that the new plain file is read.
     result.longestMate = LongestMate(data);
     auto writer = std::make_unique<RandomAccessLZWBuffer::CRandomAccessLZWBuffer<uint8_t, kLZWBlock, 1, false>>();
     if (!writer->PackElements(data.size(), data.data()) || !writer->SaveImage(packedPath.string(), true, 0)) {
+        std::filesystem::remove(packedPath, ignored);
         result.error = "cannot write " + packedPath.string();
         return result;
     }

@@ -13,7 +13,9 @@
 #include "globreg/globreg_test_support.h"
 #include "globreg/precalc_file_name.h"
 #include "globreg/register_loader.h"
+#include "platform/atomic_file.h"
 #include "problems/program_options.h"
+#include "support/refused_writes.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -201,6 +203,30 @@ TEST_F(PrecalcGenerationTest, CheckNamesAnIndexWherePackedAndPlainDiffer)
     const TPrecalcCheckResult checked = CheckPrecalculatedData("Q", sample);
     ASSERT_TRUE(checked.ok) << checked.error;
     EXPECT_TRUE(checked.mismatches.empty()) << testing::PrintToString(checked.mismatches);
+}
+
+// Fails the writes of every commit after the first.
+int g_nCommits = 0;
+void RefuseLaterCommits(std::FILE* file)
+{
+    if (++g_nCommits > 1)
+        RefuseWrites(file);
+}
+
+// A packed file that cannot be replaced (a full disk after the plain file was written) goes, so
+// that the new plain file is read rather than the old packed data.
+TEST_F(PrecalcGenerationTest, PackedFileThatCannotBeReplacedGoes)
+{
+    std::filesystem::create_directory(m_scratch.File("Precalc"));
+    m_scratch.Write("Precalc/R.precalc.packed.lzw", "old packed data");
+    g_nCommits = 0;
+    const platform::AtomicFileCommitHook previous = platform::InstallAtomicFileCommitHook(&RefuseLaterCommits);
+    const TPrecalcGenerateResult generated = GeneratePrecalculatedData("R");
+    platform::InstallAtomicFileCommitHook(previous);
+    EXPECT_FALSE(generated.ok);
+    EXPECT_NE(generated.error.find("R.precalc.packed.lzw"), std::string::npos) << generated.error;
+    EXPECT_EQ(ScratchDir::Read(m_scratch.File("Precalc/R.precalc")).size(), 40960u);
+    EXPECT_FALSE(std::filesystem::exists(m_scratch.File("Precalc/R.precalc.packed.lzw")));
 }
 
 TEST_F(PrecalcGenerationTest, RefusesNamesItCannotGenerate)

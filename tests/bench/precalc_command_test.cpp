@@ -1,0 +1,83 @@
+// brennack-precalc run as a user runs it, each run a child process of its own.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+// Runs brennack-precalc with `arguments`, its output thrown away, and kills it after `delay`
+// microseconds (a negative delay lets it end). Answers the wait status.
+int RunPrecalc(const std::vector<std::string>& arguments, long delay)
+{
+    // The argument vector is made before the fork: the child only duplicates and executes.
+    std::vector<std::string> words{BRENNACK_PRECALC_EXE};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execv(BRENNACK_PRECALC_EXE, argv.data());
+        _exit(127);
+    }
+    if (delay >= 0) {
+        timespec pause{delay / 1000000, (delay % 1000000) * 1000};
+        nanosleep(&pause, nullptr);
+        kill(child, SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+// A regeneration over good data killed at any moment leaves the type its packed file, the old one
+// or the new one (the same bytes), and its plain file whole: the kills are spread over a whole run.
+TEST(BrennackPrecalc, KilledGenerateLeavesThePackedFile)
+{
+    ScratchDir dir;
+    const std::vector<std::string> generate{"--dir", dir.Path(), "--threads", "2", "generate", "R"};
+    const uint64_t started = platform::SteadyNanoseconds();
+    const int first = RunPrecalc(generate, -1);
+    ASSERT_TRUE(WIFEXITED(first) && WEXITSTATUS(first) == 0);
+    const long runMicroseconds = std::max<long>(1, static_cast<long>((platform::SteadyNanoseconds() - started) / 1000));
+    const std::string plainPath = dir.File("Precalc/R.precalc");
+    const std::string packedPath = plainPath + ".packed.lzw";
+    const std::string plain = ScratchDir::Read(plainPath);
+    const std::string packed = ScratchDir::Read(packedPath);
+    ASSERT_EQ(plain.size(), 40960u);
+    ASSERT_FALSE(packed.empty());
+
+    constexpr int kKills = 24;
+    int killed = 0;
+    for (int i = 0; i < kKills; ++i) {
+        SCOPED_TRACE("kill " + std::to_string(i));
+        const int status = RunPrecalc(generate, runMicroseconds * i / kKills);
+        killed += WIFSIGNALED(status) ? 1 : 0;
+        if (!std::filesystem::exists(packedPath)) {
+            ADD_FAILURE() << "no packed file";
+            continue;
+        }
+        EXPECT_EQ(ScratchDir::Read(packedPath), packed);
+        EXPECT_EQ(ScratchDir::Read(plainPath), plain);
+    }
+    // Most kills fall inside a run.
+    EXPECT_GT(killed, kKills / 2);
+}
+
+}  // namespace
