@@ -462,7 +462,10 @@ void OptionsDialog::OnSaveSettings()
     if (threadSettingsChanged)
         prompt.Ask(InformationCaption(), TextForLanguage(kThreadSettingsNotSavedText),
             platform::PromptIcon::Information, platform::PromptButtons::Ok);
-    SaveOptions();
+    // The settings stay in use; the file keeps its old content when it cannot be written.
+    if (!SaveOptions())
+        prompt.Ask(WarningCaption(), FileNotWrittenText(OptionsFilePath()), platform::PromptIcon::Warning,
+            platform::PromptButtons::Ok);
     accept();
     RepaintWindow();
 }

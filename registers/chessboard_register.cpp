@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -67,6 +68,13 @@ bool ReplaceFile(const std::string& path, Write write)
 }
 
 bool IsPolish() { return LanguageId == 0; }
+
+// The folder the file would be in exists.
+bool IsFolderOfFile(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_directory(std::filesystem::path(path).parent_path(), error);
+}
 
 const char* ContradictionText(bool defence)
 {
@@ -223,12 +231,12 @@ uint8_t TChessboardRegister<TResult>::LookupDefence(uint16_t p, const uint8_t* s
 // second time deadlocks once a writer waits in between.
 template <typename TResult>
 template <bool Defence>
-void TChessboardRegister<TResult>::InsertEntry(uint16_t p, const uint8_t* squares, bool result, const TMove* move,
+bool TChessboardRegister<TResult>::InsertEntry(uint16_t p, const uint8_t* squares, bool result, const TMove* move,
     bool save)
 {
     // Short entries.
     if (!ShortEntriesAllowed() && p <= 3)
-        return;
+        return true;
     // Room: the owner's count (this register's when it has none) against its capacity.
     TAggregatedTemporaryChessboardRegister* target = EvictionTarget();
     const TChessboardRegister<bool>* counted = target ? static_cast<const TChessboardRegister<bool>*>(target) : this;
@@ -236,7 +244,7 @@ void TChessboardRegister<TResult>::InsertEntry(uint16_t p, const uint8_t* square
         if (target)
             target->EmptySomeDataWhenRegisterFull(false);
         if (counted->GetElementsIn() >= counted->GetCapacity())
-            return;
+            return true;
     }
     TRegisterWriteGuard guard(m_csRegister);
     try {
@@ -245,7 +253,7 @@ void TChessboardRegister<TResult>::InsertEntry(uint16_t p, const uint8_t* square
         if (known != kSolvedUnknown) {
             if (known != (result ? kSolvedYes : kSolvedNo))
                 throw std::runtime_error(ContradictionText(Defence));
-            return;
+            return true;
         }
         TInfo info{};
         info.halfMoves = p;
@@ -273,8 +281,11 @@ void TChessboardRegister<TResult>::InsertEntry(uint16_t p, const uint8_t* square
                 it = it->second.empty() ? m_mapDepths.erase(it) : std::next(it);
             }
         }
-        if (save)
-            SaveSolvedProblemLocked();
+        // A register without files, or without the database's folder (the database is off), has
+        // nothing to write; a file cut at the record limit is written all the same.
+        bool complete = true;
+        if (save && !m_bNoFiles && IsFolderOfFile(m_wsCspdbPath))
+            return WriteSolvedPositionsLocked(complete);
     } catch (const std::bad_alloc&) {
         if constexpr (Defence)
             throw;
@@ -283,19 +294,20 @@ void TChessboardRegister<TResult>::InsertEntry(uint16_t p, const uint8_t* square
         if (target)
             target->EmptySomeDataWhenRegisterFull(false);
     }
+    return true;
 }
 
 template <typename TResult>
-void TChessboardRegister<TResult>::Insert(uint16_t p, const uint8_t* squares, bool result, const TMove* move, bool save)
+bool TChessboardRegister<TResult>::Insert(uint16_t p, const uint8_t* squares, bool result, const TMove* move, bool save)
 {
-    InsertEntry<false>(p, squares, result, move, save);
+    return InsertEntry<false>(p, squares, result, move, save);
 }
 
 template <typename TResult>
-void TChessboardRegister<TResult>::InsertDefence(uint16_t p, const uint8_t* squares, bool result, const TMove* move,
+bool TChessboardRegister<TResult>::InsertDefence(uint16_t p, const uint8_t* squares, bool result, const TMove* move,
     bool save)
 {
-    InsertEntry<true>(p, squares, result, move, save);
+    return InsertEntry<true>(p, squares, result, move, save);
 }
 
 template <typename TResult>
@@ -428,10 +440,17 @@ bool TChessboardRegister<TResult>::ReadSolvedProblemHeader()
 template <typename TResult>
 bool TChessboardRegister<TResult>::SaveSolvedProblemLocked()
 {
+    bool complete = true;
+    return WriteSolvedPositionsLocked(complete) && complete;
+}
+
+template <typename TResult>
+bool TChessboardRegister<TResult>::WriteSolvedPositionsLocked(bool& complete)
+{
     if (m_bNoFiles)
         return false;
-    bool complete = true;
-    const bool written = ReplaceFile(m_wsCspdbPath, [&](std::FILE* file) {
+    complete = true;
+    return ReplaceFile(m_wsCspdbPath, [&](std::FILE* file) {
         uint32_t records = 0;
         for (const auto& [d, entries] : m_mapDepths)
             for (const auto& [key, info] : entries) {
@@ -450,7 +469,6 @@ bool TChessboardRegister<TResult>::SaveSolvedProblemLocked()
         complete = records < kMaxSolvedPositionRecords;
         return true;
     });
-    return written && complete;
 }
 
 template <typename TResult>

@@ -118,10 +118,10 @@ public:
 
     // Stores that White mates (result) or does not mate within p half-moves, with the proving
     // move, and saves the .cspdb file when `save`. Throws std::runtime_error when a stored entry
-    // says the opposite.
-    void Insert(uint16_t p, const uint8_t* squares, bool result, const TMove* move, bool save);
+    // says the opposite. False only when the save could not write the file (the old one stays).
+    bool Insert(uint16_t p, const uint8_t* squares, bool result, const TMove* move, bool save);
     // The same for Black to move: the defence holds (result) or fails within p half-moves.
-    void InsertDefence(uint16_t p, const uint8_t* squares, bool result, const TMove* move, bool save);
+    bool InsertDefence(uint16_t p, const uint8_t* squares, bool result, const TMove* move, bool save);
     // kSolvedYes (with the proving move), kSolvedNo, or kSolvedUnknown.
     uint8_t LookupMate(uint16_t p, const uint8_t* squares, TMove* move) const;
     uint8_t LookupDefence(uint16_t p, const uint8_t* squares, TMove* move) const;
@@ -199,10 +199,13 @@ protected:
 
 private:
     template <bool Defence>
-    void InsertEntry(uint16_t p, const uint8_t* squares, bool result, const TMove* move, bool save);
+    bool InsertEntry(uint16_t p, const uint8_t* squares, bool result, const TMove* move, bool save);
     template <bool Defence>
     uint8_t LookupLocked(uint16_t p, const TChessboardRegisterItem& key, TMove* move) const;
     bool SaveSolvedProblemLocked();
+    // Writes the .cspdb file, at most kMaxSolvedPositionRecords records; false when it could not
+    // be written. `complete` tells whether every entry went in.
+    bool WriteSolvedPositionsLocked(bool& complete);
     void LoadPositionsFile();
 };
 

@@ -341,7 +341,8 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
             // Store.
             if (!fromRegister && MayStoreAnalysisResult(problem) && n > 12 && AreCastlingAndEnPassantImpossible(node) &&
                 !IsEmptyMove(defence))
-                problem.m_regSolved.InsertDefence(n, node.squares, r == 0, &defence, true);
+                ReportSolvedPositionsSave(problem.m_regSolved.CspdbPath(),
+                    problem.m_regSolved.InsertDefence(n, node.squares, r == 0, &defence, true));
             for (const TMoveText& entry : equivalent.m_vecMoves)
                 equivalentTexts.push_back(entry.text);
         } else if (!best.empty()) {

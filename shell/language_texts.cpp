@@ -366,6 +366,9 @@ const TLanguageText
     kPriorityRefusedText{"System nie pozwolił podnieść priorytetu programu (potrzebne są uprawnienia administratora).",
         "The system refused to raise the program's priority (it needs administrator rights).",
         "Система не дозволила підвищити пріоритет програми (потрібні права адміністратора)."};
+const TLanguageText kFileNotWrittenText{"Błąd zapisu do pliku ", "Error writing to file ", "Помилка запису у файл "};
+const TLanguageText kOldFileKeptText{"Poprzednia wersja pliku pozostała bez zmian.",
+    "The previous version of the file is kept.", "Попередня версія файлу залишилася без змін."};
 
 const char* TextForLanguage(const char* polish, const char* english, const char* ukrainian)
 {
@@ -408,6 +411,11 @@ std::span<const TLanguageText> MainMenuTitles() { return kMainTitles; }
 const char* ToolTipBody(int toolTip) { return kToolTipTexts[toolTip].body; }
 
 const TLanguageText& ToolTipTitle(int toolTip) { return kToolTipTexts[toolTip].title; }
+
+std::string FileNotWrittenText(const std::string& path)
+{
+    return TextForLanguage(kFileNotWrittenText) + path + "\n\n" + TextForLanguage(kOldFileKeptText);
+}
 
 const char* InformationCaption() { return TextForLanguage("Informacja", "Information", "Інформація"); }
 const char* WarningCaption() { return TextForLanguage("Ostrzeżenie", "Warning", "Увага"); }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 struct TLanguageText {
     const char* polish;
@@ -56,6 +57,11 @@ extern const TLanguageText kPriorityRefusedText;
 extern const TLanguageText kBlackToMoveFenText;
 // Help > Open readme.txt or Open manual found nothing to show the file with; its path follows.
 extern const TLanguageText kFileNotShownText;
+// A save that failed: the first text goes before the file's path, the second after it.
+extern const TLanguageText kFileNotWrittenText;
+extern const TLanguageText kOldFileKeptText;
+// "Error writing to file <path>" and that the old file is kept, in the language of LanguageId.
+std::string FileNotWrittenText(const std::string& path);
 // The "Information" and "Warning" captions of the boxes in the language of LanguageId.
 const char* InformationCaption();
 const char* WarningCaption();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "problems/problem_log.h"
 #include "problems/program_options.h"
 #include "shell/heuristics_prompt.h"
+#include "shell/language_texts.h"
 #include "shell/program_globals.h"
 #include "shell/running_problems.h"
 #include "shell/shell_view.h"
@@ -137,6 +139,23 @@ void ShowThreadBox(const std::string& caption, const std::string& text, platform
 {
     if (platform::IPrompt* prompt = WindowPrompt())
         prompt->Ask(caption, text, icon, platform::PromptButtons::Ok);
+}
+
+void ReportSolvedPositionsSave(const std::string& path, bool saved)
+{
+    // The path whose save failed last: its box is not shown again until a save of it works.
+    static std::mutex failingLock;
+    static std::string failingPath;
+    {
+        std::lock_guard guard(failingLock);
+        if (saved || failingPath == path) {
+            if (saved && failingPath == path)
+                failingPath.clear();
+            return;
+        }
+        failingPath = path;
+    }
+    ShowThreadBox(WarningCaption(), FileNotWrittenText(path), platform::PromptIcon::Warning);
 }
 
 std::string CurrentExceptionText()

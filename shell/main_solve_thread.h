@@ -35,6 +35,10 @@ void EndMainVariantShow(const TChessProblem& problem);
 // A box with one OK button through the window's prompt.
 void ShowThreadBox(const std::string& caption, const std::string& text, platform::PromptIcon icon);
 
+// How a save of the solved positions' file at `path` went: a failure is told in one box, in the
+// program's language, and not again while that file keeps failing.
+void ReportSolvedPositionsSave(const std::string& path, bool saved);
+
 // The text of the exception being handled; call only inside a catch block.
 std::string CurrentExceptionText();
 // An analysis of the shown position failed: a box while its problem is shown, else the box

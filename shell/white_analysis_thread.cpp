@@ -511,8 +511,9 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
             MarkProblemRunning(false, number);
             // Store: not an answer a steering request may have cut short.
             if (!fromRegister && MayStoreAnalysisResult(problem) && n >= 13 && AreCastlingAndEnPassantImpossible(node))
-                problem.m_regSolved.Insert(n, node.squares, !keys.empty(), keys.empty() ? nullptr : &keys.front(),
-                    true);
+                ReportSolvedPositionsSave(problem.m_regSolved.CspdbPath(),
+                    problem.m_regSolved.Insert(n, node.squares, !keys.empty(), keys.empty() ? nullptr : &keys.front(),
+                        true));
             RepaintWindow();
             if (!keys.empty()) {
                 PlayKey(problem, shown, node, keys.front(), keyMates);

@@ -25,7 +25,9 @@
 #include "problems/program_options.h"
 #include "registers/chessboard_register.h"
 #include "scripted_prompt.h"
+#include "shell/language_texts.h"
 #include "shell/options_apply.h"
+#include "support/refused_writes.h"
 #include "support/scratch_dir.h"
 #include "threads/processor_count.h"
 #include "view_fixture.h"
@@ -603,6 +605,30 @@ TEST_F(OptionsDialogTest, SaveSettingsWithUnchangedThreadsWritesWithoutANote)
     ASSERT_EQ(ini.Read(folder.File("options.ini")), platform::IniReadStatus::Read);
     // Scheduler off is written as -1.
     EXPECT_EQ(ini.GetString("chess", "SchedulerLevels").value_or(""), "-1");
+}
+
+// A save that cannot write options.ini (a full disk) is told once, in the program's language;
+// the file keeps its old content and the settings stay in use.
+TEST_F(OptionsDialogTest, SaveSettingsThatCannotWriteTellsItAndKeepsTheFile)
+{
+    ScratchDir folder(ScratchOptions{.workingDirectory = true});
+    const std::string old = "[chess]\nUseMainVariantAsSortIndications=0\n";
+    folder.Write("options.ini", old);
+    ScriptedPrompt prompt;
+    OptionsDialog dialog;
+    Button(&dialog, OC_MAINVARIANTSORT)->setChecked(true);
+    {
+        FailingCommits full;
+        Button(&dialog, OC_SAVESETTINGS)->click();
+    }
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    std::vector<std::string> texts;
+    for (const ScriptedPrompt::Box& box : prompt.Boxes())
+        texts.push_back(box.text);
+    ASSERT_EQ(texts, std::vector<std::string>{FileNotWrittenText(OptionsFilePath())});
+    EXPECT_EQ(texts[0].rfind("Error writing to file options.ini", 0), 0u) << texts[0];
+    EXPECT_EQ(ScratchDir::Read(folder.File("options.ini")), old);
+    EXPECT_EQ(UseMainVariantAsSortIndications, 1);
 }
 
 TEST_F(OptionsDialogTest, ARefusedSaveWritesNothing)

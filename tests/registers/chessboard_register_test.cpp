@@ -267,6 +267,39 @@ TEST(TChessboardRegister, AFailedSaveKeepsTheSavedFilesInPlace)
     EXPECT_EQ(ReadFile(paths.cspdb + ".BAK"), positions);
 }
 
+// An insert that saves answers whether the file was written: a failed write (a full disk) leaves
+// the old file and answers false; without the database folder or without files there is nothing
+// to write.
+TEST(TChessboardRegister, AnInsertAnswersWhetherItsSaveWroteTheFile)
+{
+    {
+        ScratchDir scratch(kWorkingFolderWithDB);
+        const Paths paths = PathsOf(kStart);
+        TChessboardRegister<bool> reg;
+        reg.LoadSolvedProblem(kStart.data());
+        EXPECT_TRUE(reg.Insert(7, kA.data(), true, &kMove, true));
+        const std::string positions = ReadFile(paths.cspdb);
+        ASSERT_EQ(positions.size(), 76u);
+        {
+            FailingCommits full;
+            EXPECT_FALSE(reg.Insert(5, kB.data(), true, &kMove, true));
+            EXPECT_FALSE(reg.InsertDefence(6, kB.data(), true, &kMove, true));
+            EXPECT_TRUE(reg.Insert(9, kStart.data(), false, nullptr, false));
+        }
+        EXPECT_EQ(ReadFile(paths.cspdb), positions);
+        EXPECT_TRUE(reg.Insert(11, NumberedPosition(0).data(), false, nullptr, true));
+        EXPECT_EQ(ReadFile(paths.cspdb).size(), 5u * 76);
+    }
+    ScratchDir scratch(kWorkingFolder);
+    TChessboardRegister<bool> noFolder;
+    noFolder.LoadSolvedProblem(kStart.data());
+    EXPECT_TRUE(noFolder.Insert(7, kA.data(), true, &kMove, true));
+    TChessboardRegister<bool> fileless;
+    fileless.SetFileless(true);
+    fileless.LoadSolvedProblem(kStart.data());
+    EXPECT_TRUE(fileless.Insert(7, kA.data(), true, &kMove, true));
+}
+
 TEST(TChessboardRegister, TheSameStartPositionIsLoadedOnce)
 {
     ScratchDir scratch(kWorkingFolderWithDB);

@@ -13,15 +13,21 @@
 #include "board/setup.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
+#include "problems/program_options.h"
+#include "problems/value_scope.h"
+#include "registers/chessboard_register.h"
 #include "shell/black_defence_thread.h"
 #include "shell/engine_move_thread.h"
 #include "shell/heuristics_prompt.h"
+#include "shell/main_solve_thread.h"
 #include "shell/program_globals.h"
 #include "shell/running_problems.h"
 #include "shell/shell_view.h"
 #include "shell/white_analysis_thread.h"
 #include "support/notation.h"
 #include "support/recording_prompt.h"
+#include "support/refused_writes.h"
+#include "support/scratch_dir.h"
 #include "support/test_position.h"
 
 namespace {
@@ -169,6 +175,68 @@ TEST_F(ShellThreadTest, WhiteAnalysisNamesTheShortestMate)
     EXPECT_NE(status->find(" sec.)"), std::string::npos) << *status;
     EXPECT_EQ(WhiteAnalysisThreadCount.load(), 0);
     EXPECT_FALSE(IsProblemRunning(1, false));
+}
+
+// A store in the solved positions whose save cannot write the file (a full disk) is told in a
+// box, in the program's language; the file keeps its old content.
+TEST_F(ShellThreadTest, WhiteAnalysisTellsAFailedSaveOfTheSolvedPositions)
+{
+    ScratchDir folder({.workingDirectory = true, .solvedProblemsDB = true});
+    // A lone king mates nobody: a long task the analysis settles without a search.
+    TChessProblem& problem = AddProblem("Kh1 ka8", PT_DIRECTMATE, true);
+    TChessboard& start = *problem.m_pStartBoard;
+    problem.m_shPlies = 13;
+    problem.m_shOriginalPlies = 13;
+    start.halfMovesLeft = 13;
+    start.taskHalfMoves = 13;
+    problem.m_regSolved.LoadSolvedProblem(start.squares);
+    const std::string path = problem.m_regSolved.CspdbPath();
+    ASSERT_TRUE(problem.m_regSolved.SaveSolvedProblem());
+    const std::string before = ScratchDir::Read(path);
+    {
+        ValueScope<int32_t> polish(LanguageId, 0);
+        FailingCommits full;
+        WhiteMoveAnalysisThread(problem, start, false);
+    }
+    EXPECT_EQ(problem.m_regSolved.LookupMate(13, start.squares, nullptr), kSolvedNo);
+    const std::string box =
+        "Ostrzeżenie|Błąd zapisu do pliku " + path + "\n\nPoprzednia wersja pliku pozostała bez zmian.";
+    EXPECT_EQ(std::count(view.prompt.shown.begin(), view.prompt.shown.end(), box), 1)
+        << testing::PrintToString(view.prompt.shown);
+    EXPECT_EQ(ScratchDir::Read(path), before);
+    ReportSolvedPositionsSave(path, true);
+}
+
+// A failed save of the solved positions is told once for its file, until a save of it works
+// again; another file's failure is told too.
+TEST_F(ShellThreadTest, ReportSolvedPositionsSaveTellsEachFailingFileOnce)
+{
+    const struct {
+        const char* path;
+        bool saved;
+        bool told;
+    } steps[] = {
+        {"a.cspdb", true, false},
+        {"a.cspdb", false, true},
+        {"a.cspdb", false, false},
+        {"b.cspdb", false, true},
+        {"b.cspdb", true, false},
+        {"b.cspdb", false, true},
+        {"b.cspdb", true, false},
+    };
+    ValueScope<int32_t> english(LanguageId, 1);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.path) + (step.saved ? " saved" : " failed"));
+        view.prompt.shown.clear();
+        ReportSolvedPositionsSave(step.path, step.saved);
+        if (step.told) {
+            EXPECT_EQ(view.prompt.shown,
+                std::vector<std::string>{"Warning|Error writing to file " + std::string(step.path) +
+                    "\n\nThe previous version of the file is kept."});
+        } else {
+            EXPECT_TRUE(view.prompt.shown.empty());
+        }
+    }
 }
 
 // Without a window the heuristics prompt shows no dialog: it answers that none could be shown
