@@ -104,7 +104,8 @@ bool ReadResult(const json& object, int8_t& result, std::string& why)
     return true;
 }
 
-// A "dtm" value: null unknown, an integer truncated to 16 bits.
+// A "dtm" value: null unknown, else an integer of -32767 to 32767. A larger distance is refused
+// as out of range: cut to 16 bits it would read as another distance (-32768 as unknown).
 bool ReadDtm(const json& object, int16_t& dtm, std::string& why)
 {
     const auto it = object.find("dtm");
@@ -118,6 +119,14 @@ bool ReadDtm(const json& object, int16_t& dtm, std::string& why)
     }
     if (!it->is_number_integer()) {
         why = "\"dtm\" is not a number";
+        return false;
+    }
+    constexpr int64_t kLongestDtm = 32767;
+    const bool inRange = it->is_number_unsigned()
+        ? it->get<uint64_t>() <= kLongestDtm
+        : it->get<int64_t>() >= -kLongestDtm && it->get<int64_t>() <= kLongestDtm;
+    if (!inRange) {
+        why = "\"dtm\" out of range";
         return false;
     }
     dtm = static_cast<int16_t>(it->get<int64_t>());

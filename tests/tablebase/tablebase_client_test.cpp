@@ -68,7 +68,15 @@ const HeadCase kHeadCases[] = {
     {"MaybeWin", R"({"category":"maybe-win","dtm":null,"moves":[]})", -2, -32768, 255, 0},
     {"DtzLarge", R"({"wdl":2,"dtm":1,"dtz":300,"moves":[]})", 1, 1, 254, 0},
     {"DtzVeryNegative", R"({"wdl":2,"dtm":1,"dtz":-300,"moves":[]})", 1, 1, 255, 0},
-    {"DtmTruncated", R"({"wdl":0,"dtm":65537,"moves":[]})", 0, 1, 255, 0},
+    // A distance beyond 16 bits is refused, never cut to another one.
+    {"DtmLongest", R"({"wdl":1,"dtm":32767,"moves":[]})", 1, 32767, 255, 0},
+    {"DtmLongestLoss", R"({"wdl":-1,"dtm":-32767,"moves":[]})", -1, -32767, 255, 0},
+    {"DtmBeyond16Bits", R"({"wdl":0,"dtm":65537,"moves":[]})", -2, -32768, 255, -1},
+    {"DtmJustBeyond", R"({"wdl":1,"dtm":32768,"moves":[]})", -2, -32768, 255, -1},
+    {"DtmUnknownValue", R"({"wdl":-1,"dtm":-32768,"moves":[]})", -2, -32768, 255, -1},
+    {"DtmLowestInt64", R"({"wdl":-1,"dtm":-9223372036854775808,"moves":[]})", -2, -32768, 255, -1},
+    {"DtmAboveInt64Max", R"({"wdl":1,"dtm":18446744073709551615,"moves":[]})", -2, -32768, 255, -1},
+    {"MoveDtmBeyond16Bits", R"({"wdl":1,"dtm":3,"moves":[{"uci":"a1a2","wdl":-1,"dtm":-65539}]})", 1, 3, 255, -1},
     {"MovesWithoutUci", R"({"wdl":0,"dtm":0,"moves":[{"dtm":3},{}]})", 0, 0, 255, 0},
     {"NoMoves", R"({"wdl":1,"dtm":9})", 1, 9, 255, -1},
     // A key the top level lacks is not taken from a move.
