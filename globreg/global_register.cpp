@@ -321,6 +321,21 @@ uint16_t TGlobalRegister::IsMateAtIndex(uint64_t index) const
     throw std::runtime_error("Unknown random access buffer in TGlobalRegister::IsMateByIndex()");
 }
 
+bool TGlobalRegister::HoldsEveryPosition() const
+{
+    if (m_ucStorageKind != kStoragePlain || m_bSummaryMode)
+        return true;
+    const uint64_t needed = m_ullPositionCount * m_ucElementWidth;
+    if (!m_pDataFile)
+        return m_pData && m_ullDataBytes >= needed;
+    // Every read of the file seeks first: its end is asked under their lock.
+    std::lock_guard<std::mutex> guard(PrecalcDiskReadLock());
+    if (std::fseek(m_pDataFile.get(), 0, SEEK_END) != 0)
+        return false;
+    const long end = std::ftell(m_pDataFile.get());
+    return end >= 0 && static_cast<uint64_t>(end) >= needed;
+}
+
 uint16_t TGlobalRegister::ReadFromDisk(uint64_t index) const
 {
     const size_t width = m_ucElementWidth;

@@ -148,6 +148,10 @@ public:
     // A damaged block was met in the packed buffer; the register answers unknown from then on
     // for that block's positions.
     bool IsDamaged() const { return m_bDamaged.load(std::memory_order_relaxed); }
+    // The data reach every position of the type: packed data and the summary form always, plain
+    // data when their bytes, in memory or in the data file, hold the element width times the
+    // position count (a cut file answers unknown past its end).
+    bool HoldsEveryPosition() const;
 
     // Puts the position of a plain type's index on the board: the men and kings as the index
     // operations place them, the piece counts, and each White officer in the kept officer squares

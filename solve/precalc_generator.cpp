@@ -177,8 +177,13 @@ std::vector<std::string> MissingPrecalcTypes(const std::vector<std::string>& typ
         std::string error;
         if (!SetUpType(name, setup, error))
             continue;
-        std::error_code ignored;
-        if (!std::filesystem::exists(GetPrecalcFileName(*setup.reg, PrecalcFileKind::Plain, false, false), ignored) &&
+        // A plain file counts only with one byte for each position, as the generator writes it:
+        // a cut copy is no data.
+        std::error_code sizeError, ignored;
+        const uintmax_t size =
+            std::filesystem::file_size(GetPrecalcFileName(*setup.reg, PrecalcFileKind::Plain, false, false), sizeError);
+        const bool plain = !sizeError && size >= setup.reg->GetPositionCount();
+        if (!plain &&
             !std::filesystem::exists(GetPrecalcFileName(*setup.reg, PrecalcFileKind::PackedLzw, false, false), ignored))
             missing.push_back(name);
     }

@@ -26,8 +26,9 @@ struct TPrecalcGenerateResult {
 // promotions lead into (B, N and the lone minor pieces against a man never mate by force).
 const std::vector<std::string>& ThreeAndFourMenTypes();
 
-// The types of the list that have neither a plain nor a packed data file in the start-up
-// directory's Precalc folder, in the list's order.
+// The types of the list that have neither a whole plain data file (one byte for each position;
+// a shorter one is a cut copy) nor a packed data file in the start-up directory's Precalc
+// folder, in the list's order.
 std::vector<std::string> MissingPrecalcTypes(const std::vector<std::string>& types);
 
 // Generates the plain data file of the type (a name like "Q" or "RPr") where the start-up

@@ -632,15 +632,19 @@ TPrecalcWalkResult VerifyAllPrecalculatedData(const TPrecalcWalkRequest& request
                 if (!BuildTypeScratchBoard(name, *scratch))
                     continue;
                 TGlobalRegister* reg = GetGlobalSubregisterForTest(manager, *scratch);
-                if (!reg) {
+                // A data file too short for the type's positions (a cut copy) is no data.
+                const bool whole = reg && reg->HoldsEveryPosition();
+                if (reg) {
+                    manager.StampAccess(reg, false);
+                    manager.RemoveWhenUnused(reg, false);
+                }
+                if (!whole) {
                     if (!IsPositionTypeExempt(name))
                         group.names.push_back(name);
                     continue;
                 }
                 if (request.verify && !verifying && name == startName)
                     verifying = true;
-                manager.StampAccess(reg, false);
-                manager.RemoveWhenUnused(reg, false);
                 if (!verifying)
                     continue;
                 WriteGuiLog(("Starting verification of precalculated data for position type " + name).c_str());

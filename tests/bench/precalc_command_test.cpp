@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -78,6 +79,37 @@ TEST(BrennackPrecalc, KilledGenerateLeavesThePackedFile)
     }
     // Most kills fall inside a run.
     EXPECT_GT(killed, kKills / 2);
+}
+
+// The standard output of brennack-precalc run with `arguments` to its end.
+std::string PrecalcOutput(const std::string& arguments)
+{
+    const std::string command = std::string(BRENNACK_PRECALC_EXE) + " " + arguments + " 2>/dev/null";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        ADD_FAILURE() << "cannot run " << command;
+        return output;
+    }
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    pclose(pipe);
+    return output;
+}
+
+// A data file shorter than its type's positions (a cut copy) is listed as missing, as verify
+// refuses it; the whole file is not.
+TEST(BrennackPrecalc, MissingListsACutDataFile)
+{
+    ScratchDir dir;
+    const int generated = RunPrecalc({"--dir", dir.Path(), "--threads", "2", "generate", "R"}, -1);
+    ASSERT_TRUE(WIFEXITED(generated) && WEXITSTATUS(generated) == 0);
+    std::filesystem::remove(dir.File("Precalc/R.precalc.packed.lzw"));
+    const std::string missing = "missing --dir " + dir.Path();
+    EXPECT_EQ(PrecalcOutput(missing).rfind("3 men without pawns: Q\n", 0), 0u);
+    std::filesystem::resize_file(dir.File("Precalc/R.precalc"), 100);
+    EXPECT_EQ(PrecalcOutput(missing).rfind("3 men without pawns: Q; R\n", 0), 0u);
 }
 
 }  // namespace

@@ -140,19 +140,24 @@ TEST_F(PrecalcGenerationTest, LoneBishopNeverMates)
     EXPECT_TRUE(std::filesystem::exists(m_scratch.File("Precalc/B.precalc.packed.lzw")));
 }
 
-TEST_F(PrecalcGenerationTest, MissingTypesAreThoseWithoutAnyDataFile)
+// A type has data with a whole plain file (one byte for each of its positions) or a packed file;
+// a cut plain file (an interrupted copy) is no data.
+TEST_F(PrecalcGenerationTest, MissingTypesAreThoseWithoutAWholeDataFile)
 {
     const std::vector<std::string>& all = ThreeAndFourMenTypes();
     ASSERT_EQ(all.size(), 33u);
     EXPECT_EQ(MissingPrecalcTypes(all), all);
     std::filesystem::create_directory(m_scratch.File("Precalc"));
-    m_scratch.Write("Precalc/Q.precalc", "");
+    m_scratch.Write("Precalc/Q.precalc", std::string(40960, '\0'));
+    m_scratch.Write("Precalc/R.precalc", std::string(40959, '\0'));
+    m_scratch.Write("Precalc/P.precalc", "");
     m_scratch.Write("Precalc/Pq_.precalc.packed.lzw", "");
     const std::vector<std::string> missing = MissingPrecalcTypes(all);
     EXPECT_EQ(missing.size(), 31u);
     EXPECT_EQ(std::count(missing.begin(), missing.end(), "Q"), 0);
     EXPECT_EQ(std::count(missing.begin(), missing.end(), "Pq"), 0);
     EXPECT_EQ(missing.front(), "R");
+    EXPECT_EQ(std::count(missing.begin(), missing.end(), "P"), 1);
 }
 
 TEST_F(PrecalcGenerationTest, EveryTypeOfTheListComesAfterTheTypesItLeadsInto)

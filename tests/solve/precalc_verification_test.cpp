@@ -315,6 +315,8 @@ TEST(VerifyAllPrecalculatedData, ListsMissingTypesButNotExemptOnes)
     SetPrecalcStartupDirectory(scratch.Path());
     std::filesystem::create_directory(scratch.File("Precalc"));
     scratch.Write("Precalc/Q.precalc", std::string(kKqkPositions, '\0'));
+    // A cut copy of R's data is no data.
+    scratch.Write("Precalc/R.precalc", std::string(100, '\0'));
     GlobalRegisterManager().UnloadAll(false);
     TPrecalcWalkRequest request;
     request.askAfterGroups = false;
@@ -325,7 +327,7 @@ TEST(VerifyAllPrecalculatedData, ListsMissingTypesButNotExemptOnes)
     ASSERT_EQ(walk.missing.size(), 10u);
     EXPECT_EQ(walk.missing[0].men, 3);
     EXPECT_FALSE(walk.missing[0].pawns);
-    // Q has data; B and N are never listed.
+    // Q has data, R only a cut file; B and N are never listed.
     EXPECT_EQ(walk.missing[0].names, (std::vector<std::string>{"R"}));
     EXPECT_EQ(walk.missing[5].names, (std::vector<std::string>{"P"}));
     const std::vector<std::string>& four = walk.missing[1].names;
