@@ -76,6 +76,16 @@ std::string TrimWideChar(const std::string& text, char32_t c)
     return text.substr(begin, end - begin);
 }
 
+std::string QuotedInput(std::string_view text)
+{
+    if (text.size() <= kMaxQuotedInput)
+        return std::string(text);
+    size_t end = kMaxQuotedInput;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end)) + "...";
+}
+
 bool IsValidUtf8(std::string_view text)
 {
     size_t i = 0;

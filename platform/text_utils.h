@@ -2,6 +2,7 @@
 // Small text, number and file helpers. Text is UTF-8 throughout, so the conversions between
 // narrow and wide text of the Windows program have no counterpart here.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,6 +25,12 @@ std::string Utf8Encode(char32_t c);
 // The text is well-formed UTF-8: no stray or missing continuation bytes, no overlong forms,
 // no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);
+
+// The most bytes of outside input that a message quotes.
+constexpr size_t kMaxQuotedInput = 40;
+// Outside input as a message quotes it: whole up to kMaxQuotedInput bytes, else its first bytes
+// up to that many (a UTF-8 sequence is never cut) followed by "...".
+std::string QuotedInput(std::string_view text);
 
 // The size of a file; -1 when it cannot be opened or sized (a folder included).
 int64_t GetFileSize64(const std::string& path);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "board/fen.h"
+#include "platform/text_utils.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void ReadCastling(const std::string& field, bool (&castling)[4])
         while (index < 4 && kLetters[index] != c)
             ++index;
         if (index == 4 || castling[index])
-            throw std::runtime_error("bad castling field: " + field);
+            throw std::runtime_error("bad castling field: " + QuotedInput(field));
         castling[index] = true;
     }
 }
@@ -54,9 +55,10 @@ Square ReadEnPassant(const std::string& field)
     if (field == "-")
         return kNoSquare;
     if (field.size() != 2 || field[0] < 'a' || field[0] > 'h' || field[1] < '1' || field[1] > '8')
-        throw std::runtime_error("bad en-passant field: " + field);
+        throw std::runtime_error("bad en-passant field: " + QuotedInput(field));
     if (field[1] != '6')
-        throw std::runtime_error("en-passant square " + field + " is not on the sixth rank (White to move)");
+        throw std::runtime_error(
+            "en-passant square " + QuotedInput(field) + " is not on the sixth rank (White to move)");
     return MakeSquare(field[0] - 'a', field[1] - '1');
 }
 
@@ -67,7 +69,7 @@ std::string ReadOperands(const std::string& text, size_t& pos, const std::string
     for (;;) {
         SkipBlanks(text, pos);
         if (pos >= text.size())
-            throw std::runtime_error("opcode " + opcode + " is not ended by ';'");
+            throw std::runtime_error("opcode " + QuotedInput(opcode) + " is not ended by ';'");
         if (text[pos] == ';') {
             ++pos;
             return operands;
@@ -77,7 +79,7 @@ std::string ReadOperands(const std::string& text, size_t& pos, const std::string
         if (text[pos] == '"') {
             const size_t close = text.find('"', pos + 1);
             if (close == std::string::npos)
-                throw std::runtime_error("unclosed quote in opcode " + opcode);
+                throw std::runtime_error("unclosed quote in opcode " + QuotedInput(opcode));
             operands += text.substr(pos + 1, close - pos - 1);
             pos = close + 1;
         } else {
@@ -89,10 +91,11 @@ std::string ReadOperands(const std::string& text, size_t& pos, const std::string
 int ReadMateMoves(const std::string& operand)
 {
     if (!IsNumber(operand) || operand.size() > 4)
-        throw std::runtime_error("bad dm operand: " + operand);
+        throw std::runtime_error("bad dm operand: " + QuotedInput(operand));
     const int moves = std::stoi(operand);
     if (moves < 1 || moves > kMaxEpdMateMoves)
-        throw std::runtime_error("dm " + operand + " is out of range 1 to " + std::to_string(kMaxEpdMateMoves));
+        throw std::runtime_error(
+            "dm " + QuotedInput(operand) + " is out of range 1 to " + std::to_string(kMaxEpdMateMoves));
     return moves;
 }
 
@@ -125,10 +128,10 @@ TEpdProblem ParseEpdLine(const std::string& line)
     }
     problem.position = fields[0] + " " + fields[1] + " " + fields[2] + " " + fields[3];
     if (!ParseFENPlacement(fields[0], problem.squares))
-        throw std::runtime_error("bad placement field: " + fields[0]);
+        throw std::runtime_error("bad placement field: " + QuotedInput(fields[0]));
     if (fields[1] != "w")
         throw std::runtime_error(fields[1] == "b" ? "Black to move: a direct mate needs White to move"
-                                                  : "bad side-to-move field: " + fields[1]);
+                                                  : "bad side-to-move field: " + QuotedInput(fields[1]));
     ReadCastling(fields[2], problem.castling);
     problem.enPassant = ReadEnPassant(fields[3]);
 
@@ -138,7 +141,7 @@ TEpdProblem ParseEpdLine(const std::string& line)
     if (IsNumber(halfMoveClock)) {
         const std::string moveNumber = NextField(line, afterFields);
         if (!IsNumber(moveNumber))
-            throw std::runtime_error("a half-move clock without a move number: " + halfMoveClock);
+            throw std::runtime_error("a half-move clock without a move number: " + QuotedInput(halfMoveClock));
         pos = afterFields;
     }
 
@@ -148,7 +151,7 @@ TEpdProblem ParseEpdLine(const std::string& line)
             break;
         const std::string opcode = NextField(line, pos);
         if (opcode.empty() || !std::isalpha(static_cast<unsigned char>(opcode[0])))
-            throw std::runtime_error("bad opcode: " + (opcode.empty() ? std::string(";") : opcode));
+            throw std::runtime_error("bad opcode: " + (opcode.empty() ? std::string(";") : QuotedInput(opcode)));
         problem.opcodes.emplace_back(opcode, ReadOperands(line, pos, opcode));
     }
 

@@ -7,6 +7,7 @@
 #include "board/chessboard.h"
 #include "board/heuristics_key.h"
 #include "heuristics/heuristic_flags.h"
+#include "platform/text_utils.h"
 #include "problems/chess_problem.h"
 #include "tablebase/tablebase_client.h"
 #include "threads/thread_analysis_data.h"
@@ -104,7 +105,7 @@ bool IsSeparator(std::string_view text, size_t p, size_t& width)
 
 [[noreturn]] void ThrowParseError(std::string_view fields)
 {
-    throw std::runtime_error(kParseSetOfFieldsError + std::string(fields));
+    throw std::runtime_error(kParseSetOfFieldsError + QuotedInput(fields));
 }
 
 // Heuristics that settings may switch on only with a parameter the search can use.

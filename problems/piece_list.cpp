@@ -7,7 +7,7 @@
 #include "platform/text_utils.h"
 #include "problems/problem_file_lexer.h"
 
-std::string ReadPieceList(const char*& cursor, uint8_t (&squares)[64], bool white, size_t maxShownItem)
+std::string ReadPieceList(const char*& cursor, uint8_t (&squares)[64], bool white)
 {
     const char* side = white ? "White" : "Black";
     const uint8_t colour = white ? COLOUR_WHITE : COLOUR_BLACK;
@@ -20,8 +20,7 @@ std::string ReadPieceList(const char*& cursor, uint8_t (&squares)[64], bool whit
         else if (item.size() == 2)
             kind = KIND_PAWN;
         else
-            throw std::runtime_error(std::string(side) + " figure specification is invalid: " +
-                (item.size() <= maxShownItem ? item : item.substr(0, maxShownItem) + "..."));
+            throw std::runtime_error(std::string(side) + " figure specification is invalid: " + QuotedInput(item));
         const char file = item[item.size() - 2];
         const char rank = item[item.size() - 1];
         if (file < 'A' || file > 'H' || rank < '1' || rank > '8')

@@ -111,7 +111,7 @@ std::string ReadIdentifier(const char*& cursor)
     const char* p = cursor;
     const std::string lexeme = ReadLexem(p, true, false);
     if (lexeme.empty() || !IsLexAlnum(lexeme[0]))
-        throw std::runtime_error("Alphanumeric identifier expected. Found: " + lexeme);
+        throw std::runtime_error("Alphanumeric identifier expected. Found: " + QuotedInput(lexeme));
     cursor = p;
     return lexeme;
 }

@@ -20,15 +20,6 @@
 
 namespace {
 
-// A refused item is quoted in its message with at most this many bytes.
-constexpr size_t kMaxQuotedItem = 40;
-
-// An over-long item of pasted text is shown cut.
-std::string Quoted(const std::string& item)
-{
-    return item.size() <= kMaxQuotedItem ? item : item.substr(0, kMaxQuotedItem) + "...";
-}
-
 // The decimal number of `digits` (decimal digits only); false when empty or when it overflows.
 bool ReadDecimal(std::string_view digits, uint64_t& value)
 {
@@ -108,7 +99,7 @@ public:
             moves = UINT64_MAX;
         // The node stack holds 599 half-moves: a longer task, or a mate in 0, is refused.
         if (moves < 1 || moves > (kMaxTaskHalfMoves + 1) / 2)
-            throw std::runtime_error("Number of moves out of range: " + Quoted(count));
+            throw std::runtime_error("Number of moves out of range: " + QuotedInput(count));
         const auto halfMoves = static_cast<uint16_t>(2 * moves - 1);
         m_brdScratch.taskHalfMoves = halfMoves;
         m_brdScratch.halfMovesLeft = halfMoves;
@@ -179,10 +170,7 @@ private:
     }
 
     // At least one piece; answers the lexeme after the list.
-    std::string ReadPieceList(bool white)
-    {
-        return ::ReadPieceList(m_pCursor, m_brdScratch.squares, white, kMaxQuotedItem);
-    }
+    std::string ReadPieceList(bool white) { return ::ReadPieceList(m_pCursor, m_brdScratch.squares, white); }
 
     void Commit()
     {

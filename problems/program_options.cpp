@@ -12,6 +12,7 @@
 #include "platform/ini_file.h"
 #include "platform/memory.h"
 #include "platform/prompt.h"
+#include "platform/text_utils.h"
 #include "problems/description_links.h"
 #include "registers/chessboard_register.h"
 #include "threads/processor_count.h"
@@ -75,8 +76,6 @@ namespace {
 constexpr const char* kSection = "chess";
 // The longest precalculated-data path kept, in characters.
 constexpr size_t kMaxPrecalcPathCharacters = 254;
-// Longer values are shortened in the notes.
-constexpr size_t kMaxEchoedValue = 40;
 
 std::string g_optionsPath = "options.ini";
 std::mutex g_fileMutex;  // one read-modify-write of the file at a time
@@ -116,10 +115,7 @@ public:
 
     void AddNote(const char* key, std::string_view read, int32_t used)
     {
-        std::string shown(read.substr(0, kMaxEchoedValue));
-        if (read.size() > kMaxEchoedValue)
-            shown += "...";
-        m_vecNotes.push_back(std::string(key) + ": \"" + shown + "\" replaced by " + std::to_string(used));
+        m_vecNotes.push_back(std::string(key) + ": \"" + QuotedInput(read) + "\" replaced by " + std::to_string(used));
     }
     const std::vector<std::string>& Notes() const { return m_vecNotes; }
 

@@ -23,7 +23,10 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-[[noreturn]] void Fail(const std::string& text) { throw std::runtime_error(std::string(kInvalid) + ": " + text); }
+[[noreturn]] void Fail(const std::string& text)
+{
+    throw std::runtime_error(std::string(kInvalid) + ": " + QuotedInput(text));
+}
 
 // A file letter a-h (either case) and a rank digit 1-8 at `at`; squares off the board fail.
 uint8_t SquareAt(const std::string& rest, size_t at, const std::string& text)

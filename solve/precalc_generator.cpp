@@ -17,6 +17,7 @@
 #include "packing/random_access_lzw_buffer.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
+#include "platform/text_utils.h"
 #include "problems/program_options.h"
 #include "solve/key_search.h"
 #include "solve/precalc_retrograde.h"
@@ -39,7 +40,7 @@ bool SetUpType(const std::string& name, TTypeSetup& setup, std::string& error)
 {
     if (name.empty() || name.size() > kMostGeneratedLetters ||
         name.find_first_not_of("QRBNPqrbnp") != std::string::npos) {
-        error = "not a plain type of three to five men: \"" + name + "\"";
+        error = "not a plain type of three to five men: \"" + QuotedInput(name) + "\"";
         return false;
     }
     if (!BuildTypeScratchBoard(name, *setup.board)) {

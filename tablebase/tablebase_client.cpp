@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/text_utils.h"
 #include "tablebase/saved_tablebase_data.h"
 
 namespace {
@@ -168,7 +169,7 @@ bool ReadMove(const json& element, TTablebaseMove& move, bool& skipped, std::str
     }
     const std::string& text = uci->get_ref<const std::string&>();
     if (text.size() != 4 && text.size() != 5) {
-        why = "bad move text \"" + text + "\"";
+        why = "bad move text \"" + QuotedInput(text) + "\"";
         return false;
     }
     move = TTablebaseMove{};
@@ -185,7 +186,7 @@ bool ReadMove(const json& element, TTablebaseMove& move, bool& skipped, std::str
         case 'r': move.promotion = 8; break;
         case 'b': move.promotion = 4; break;
         case 'n': move.promotion = 16; break;
-        default: why = "bad promotion in \"" + text + "\""; return false;
+        default: why = "bad promotion in \"" + QuotedInput(text) + "\""; return false;
         }
     }
     int16_t dtm = kTablebaseUnknownDtm;
@@ -208,7 +209,7 @@ uint8_t String2Field(std::string_view text)
         if (file >= 0 && digit >= '1' && digit <= '8')
             return static_cast<uint8_t>((digit - '1') * 8 + file);
     }
-    throw std::runtime_error("Error in String2Field() " + std::string(text));
+    throw std::runtime_error("Error in String2Field() " + QuotedInput(text));
 }
 
 TTablebaseFetch OfflineTablebaseTransport(const std::string&, long, long, size_t)

@@ -91,6 +91,35 @@ TEST_P(ParseEpdLineBad, ThrowsItsText)
 INSTANTIATE_TEST_SUITE_P(Bench, ParseEpdLineBad, testing::ValuesIn(kBadLines),
     [](const auto& test) { return std::string(test.param.name); });
 
+// A field of 10 MB is quoted with its first 40 bytes, wherever it stands.
+TEST(ParseEpdLine, QuotesAtMostAShortPrefixOfABadField)
+{
+    const std::string big(10u << 20, '9');
+    const std::string shown = std::string(40, '9') + "...";
+    const struct {
+        const char* name;
+        std::string line;
+        std::string error;
+    } cases[] = {
+        {"Placement", big + " w - - dm 1;", "bad placement field: " + shown},
+        {"Side", "8/8/8/8/8/8/8/K1k5 " + big + " - - dm 1;", "bad side-to-move field: " + shown},
+        {"Castling", "8/8/8/8/8/8/8/K1k5 w " + big + " - dm 1;", "bad castling field: " + shown},
+        {"EnPassant", "8/8/8/8/8/8/8/K1k5 w - " + big + " dm 1;", "bad en-passant field: " + shown},
+        {"DmOperand", "8/8/8/8/8/8/8/K1k5 w - - dm " + big + ";", "bad dm operand: " + shown},
+        {"Opcode", "8/8/8/8/8/8/8/K1k5 w - - dm 1; " + big, "bad opcode: " + shown},
+        {"Clock", "8/8/8/8/8/8/8/K1k5 w - - " + big + " dm 1;", "a half-move clock without a move number: " + shown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ParseEpdLine(c.line);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), c.error);
+        }
+    }
+}
+
 TEST(IsEpdSkipLine, SkipsBlankAndCommentLines)
 {
     EXPECT_TRUE(IsEpdSkipLine(""));

@@ -49,6 +49,30 @@ TEST(IsValidUtf8, AcceptsWellFormedTextOnly)
     }
 }
 
+TEST(QuotedInput, KeepsShortTextAndCutsLongTextAtACharacter)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        std::string quoted;
+    } cases[] = {
+        {"Empty", "", ""},
+        {"Forty", std::string(40, 'a'), std::string(40, 'a')},
+        {"FortyOne", std::string(41, 'a'), std::string(40, 'a') + "..."},
+        {"HundredMegabytes", std::string(100u << 20, 'b'), std::string(40, 'b') + "..."},
+        // "ł" takes bytes 39 and 40: it is left out whole.
+        {"TwoByteCharacterAtTheCut", std::string(39, 'c') + "\xC5\x82" + "dd", std::string(39, 'c') + "..."},
+        {"TwoByteCharacterBeforeTheCut", std::string(38, 'c') + "\xC5\x82" + "dd",
+            std::string(38, 'c') + "\xC5\x82..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string quoted = QuotedInput(c.text);
+        EXPECT_EQ(quoted, c.quoted);
+        EXPECT_TRUE(IsValidUtf8(quoted));
+    }
+}
+
 TEST(LegacyToUtf8, DecodesWindows1250)
 {
     EXPECT_EQ(platform::LegacyToUtf8("za\xBF\xF3\xB3\xE6 g\xEAsi\xB9 ja\x9C\xF1", "CP1250"),

@@ -16,11 +16,11 @@ struct PieceListRead {
     std::string rest;  // the text after that lexeme
 };
 
-PieceListRead Read(const std::string& text, uint8_t (&squares)[64], bool white, size_t maxShownItem = std::string::npos)
+PieceListRead Read(const std::string& text, uint8_t (&squares)[64], bool white)
 {
     const char* cursor = text.c_str();
     PieceListRead read;
-    read.next = ReadPieceList(cursor, squares, white, maxShownItem);
+    read.next = ReadPieceList(cursor, squares, white);
     read.rest = cursor;
     return read;
 }
@@ -71,14 +71,14 @@ TEST(ReadPieceList, RefusesBadItemsWithTheSideInTheMessage)
     }
 }
 
-TEST(ReadPieceList, CutsALongItemInItsMessageOnlyWhenAsked)
+// The message quotes at most 40 bytes of an item, also of a file's 100 MB one.
+TEST(ReadPieceList, CutsALongItemInItsMessage)
 {
-    const std::string item(50, 'a');
     uint8_t squares[64] = {};
-    EXPECT_EQ(ErrorOf([&] { Read(item + " }", squares, true); }),
-        "White figure specification is invalid: " + std::string(50, 'A'));
-    EXPECT_EQ(ErrorOf([&] { Read(item + " }", squares, true, 40); }),
+    EXPECT_EQ(ErrorOf([&] { Read(std::string(50, 'a') + " }", squares, true); }),
         "White figure specification is invalid: " + std::string(40, 'A') + "...");
-    EXPECT_EQ(ErrorOf([&] { Read(std::string(40, 'b') + " }", squares, false, 40); }),
+    EXPECT_EQ(ErrorOf([&] { Read(std::string(100u << 20, 'a') + " }", squares, true); }),
+        "White figure specification is invalid: " + std::string(40, 'A') + "...");
+    EXPECT_EQ(ErrorOf([&] { Read(std::string(40, 'b') + " }", squares, false); }),
         "Black figure specification is invalid: " + std::string(40, 'B'));
 }

@@ -258,7 +258,7 @@ TEST_F(ProblemFileTest, BodyForms)
         {"5 #2 { W: Ke1 B: Kee8 }", "Error parsing problem 5: Black figure specification is invalid: KEE8"},
         {"5 #2 { W: Ke1 B: Kxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxe8 }",
             "Error parsing problem 5: Black figure specification is invalid: "
-            "KXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXE8"},
+            "KXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX..."},
         {"5 #2 { W: Xe1 B: Ke8 }", "Error parsing problem 5: Unknown figure letter: X"},
         {"5 #2 { X: Ke1 }", "Error parsing problem 5: White figures identifier expected (W, WH or WHITE)."},
         {"5 #2 { Desc Ke1 }", "Error parsing problem 5: Colon ':' expected after description identifier."},

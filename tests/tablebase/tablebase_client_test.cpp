@@ -23,6 +23,13 @@ TEST(String2Field, ReadsFileLetterAndRankDigit)
             EXPECT_EQ(std::string(e.what()), std::string("Error in String2Field() ") + bad);
         }
     }
+    // The rest of a long text is quoted with its first 40 bytes.
+    try {
+        String2Field("z9" + std::string(1u << 20, 'x'));
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Error in String2Field() z9" + std::string(38, 'x') + "...");
+    }
 }
 
 TEST(ParseDtzValue, KeepsSmallValuesAndCapsTheRest)
