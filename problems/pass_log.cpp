@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/clock.h"
+#include "threads/thread_analysis_data.h"
 
 void TPassLog::Clear()
 {
@@ -33,14 +34,15 @@ std::vector<TPassLogEntry> TPassLog::Entries() const
 }
 
 TPassLogScope::TPassLogScope(TPassLog& log, size_t index, uint8_t stage, uint32_t heuristics,
-    const std::atomic<uint64_t>* nodes)
+    const TThreadAnalysisSettings* counts)
     : m_log(log), m_nIndex(index), m_ucStage(stage), m_nHeuristics(heuristics), m_ullStart(platform::TickCount()),
-      m_pNodes(nodes), m_ullNodesAtStart(nodes ? nodes->load(std::memory_order_relaxed) : 0)
+      m_pCounts(counts), m_ullNodesAtStart(counts ? counts->PositionsCountedWithHelpers() : 0)
 {}
 
 TPassLogScope::~TPassLogScope()
 {
     const uint64_t now = platform::TickCount();
-    const uint64_t nodes = m_pNodes ? m_pNodes->load(std::memory_order_relaxed) - m_ullNodesAtStart : 0;
+    // The thread's own count never falls within the scope: the difference is never negative.
+    const uint64_t nodes = m_pCounts ? m_pCounts->PositionsCountedWithHelpers() - m_ullNodesAtStart : 0;
     m_log.Add(m_nIndex, m_ucStage, m_nHeuristics, now > m_ullStart ? now - m_ullStart : 0, m_nMoves, nodes);
 }

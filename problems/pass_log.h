@@ -3,20 +3,23 @@
 // (0 the quick pass, 1 a pass with heuristics, 2 the pass without), the root's heuristic set and
 // the milliseconds its first-move analyses took and the positions they counted. Root workers add
 // their analyses of one pass into the same entry, so with several threads a pass's time is the
-// sum over the threads (its positions may include other threads' work meanwhile).
+// sum over the threads. An analysis counts the positions of its own thread and of the helper
+// threads it started, never another root worker's: the shared counter, which other threads'
+// quicker-mate searches lower meanwhile, is not read.
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
+
+class TThreadAnalysisSettings;
 
 struct TPassLogEntry {
     uint8_t stage = 0;
     uint32_t heuristics = 0;
     uint64_t ms = 0;
     uint32_t moves = 0;  // open first moves taken up in the pass (a heuristic may skip them)
-    uint64_t nodes = 0;  // positions counted meanwhile
+    uint64_t nodes = 0;  // positions the analyses counted
 };
 
 class TPassLog {
@@ -38,9 +41,10 @@ private:
 // Times one analysis of a pass and adds it to the log as it ends, however it ends.
 class TPassLogScope {
 public:
-    // `nodes`, when given, is the problem's position counter.
+    // `counts`, when given, is the analysing thread's data, whose positions (its helpers'
+    // included) the analysis counts; the scope ends on that thread.
     TPassLogScope(TPassLog& log, size_t index, uint8_t stage, uint32_t heuristics,
-        const std::atomic<uint64_t>* nodes = nullptr);
+        const TThreadAnalysisSettings* counts = nullptr);
     ~TPassLogScope();
     TPassLogScope(const TPassLogScope&) = delete;
     TPassLogScope& operator=(const TPassLogScope&) = delete;
@@ -54,6 +58,6 @@ private:
     uint32_t m_nHeuristics;
     uint32_t m_nMoves = 0;
     uint64_t m_ullStart;
-    const std::atomic<uint64_t>* m_pNodes;
+    const TThreadAnalysisSettings* m_pCounts;
     uint64_t m_ullNodesAtStart;
 };

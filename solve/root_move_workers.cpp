@@ -230,8 +230,7 @@ int8_t WorkerLoop(TRootMoveEntry& entry)
         if (ServeWorkerControl(problem, data) == TWorkerControl::Stop)
             break;
         // The move's analysis in the problem's pass log, however it ends.
-        TPassLogScope logged(problem.m_passLog, passLevel, node.relaxationStage, node.heuristics,
-            &problem.m_ullPositionCount);
+        TPassLogScope logged(problem.m_passLog, passLevel, node.relaxationStage, node.heuristics, &data);
         logged.CountMove();
 
         bool mates = false;

@@ -473,7 +473,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
         // The root's passes go into the problem's log, however the pass ends.
         std::optional<TPassLogScope> logged;
         if (IsRoot(node) && !laterPosition)
-            logged.emplace(problem.m_passLog, passesRun++, pass, node.heuristics, &problem.m_ullPositionCount);
+            logged.emplace(problem.m_passLog, passesRun++, pass, node.heuristics, &data);
 
         // The open moves in list order.
         for (int k = 0; k < count; ++k) {

@@ -412,6 +412,7 @@ uint32_t RunLevelWorker(TSlot& slot, TLevelSearch<TSlot> search)
             static_cast<int>(slot.m_dwThreadId));
         platform::DebugOut(line);
     }
+    data.HandPositionsToParent();
     slot.m_cResult = result;
     slot.m_cState.exchange(kSlotDone, std::memory_order_acq_rel);
     return 1;

@@ -451,6 +451,7 @@ void SchedulerLevelThreadProc(TSchedulerSlotStart* start)
     clone.m_pRootNode = root;
     // The analysis.
     const int8_t result = level.m_pfnSlotAnalysis ? level.m_pfnSlotAnalysis(n) : 0;
+    clone.HandPositionsToParent();
     const bool ownStopRaised = clone.m_bOwnStopRaised != 0;
     // The ply value and the finished flag before the result: the owner that sees the result
     // (acquire) sees them too.

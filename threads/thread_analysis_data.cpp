@@ -209,7 +209,9 @@ TThreadAnalysisSettings& TThreadAnalysisData::CopySettings(TThreadAnalysisSettin
     // back); any other handle arrives unowned. An owned file that would be lost is closed.
     FILE* const previousLog = destination.m_pMovesLog;
     const bool ownedPrevious = destination.m_bOwnsMovesLog;
+    const uint64_t ownPositions = destination.m_ullCountedPositions;
     static_cast<TThreadAnalysisBlock&>(destination) = static_cast<const TThreadAnalysisBlock&>(source);
+    destination.m_ullCountedPositions = ownPositions;
     destination.m_bOwnsMovesLog = ownedPrevious && previousLog == destination.m_pMovesLog;
     if (ownedPrevious && previousLog && previousLog != destination.m_pMovesLog)
         std::fclose(previousLog);
@@ -233,6 +235,15 @@ TThreadAnalysisSettings& TThreadAnalysisData::CopySettings(TThreadAnalysisSettin
         CopyAtomicTable(&destination.m_pRootMovePasses, &source.m_pRootMovePasses, 1);
     }
     return destination;
+}
+
+void TThreadAnalysisSettings::HandPositionsToParent()
+{
+    // Handed once: what went to the parent is no longer this record's.
+    const uint64_t counted = m_ullCountedPositions + m_ullHelperPositions.exchange(0, std::memory_order_acq_rel);
+    m_ullCountedPositions = 0;
+    if (m_pParentSettings && counted != 0)
+        m_pParentSettings->m_ullHelperPositions.fetch_add(counted, std::memory_order_release);
 }
 
 void TThreadAnalysisData::DestroyMembers(TThreadAnalysisSettings& settings)

@@ -178,7 +178,8 @@ struct TThreadAnalysisBlock {
     // the step's depth, written before each step.
     uint16_t m_usTreeStepStart = 0;
     uint16_t m_usTreeStepDepth = 0;
-    // Positions this thread added to the problem's position counter; only differences count.
+    // Positions this thread added to the problem's position counter; only differences count. It
+    // is the record's own: a clone starts from 0 and putting settings back keeps it.
     uint64_t m_ullCountedPositions = 0;
     // What this thread added to (or took off) the problem's proof-size counter, modulo 2^64.
     uint64_t m_ullCountedProofSize = 0;
@@ -390,6 +391,18 @@ public:
     std::atomic<std::vector<uint8_t>*> m_pRootMoveStates{nullptr};
     std::atomic<std::vector<uint8_t>*> m_pRootMoveThreads{nullptr};
     std::atomic<std::vector<uint8_t>*> m_pRootMovePasses{nullptr};
+    // What the helper threads this thread started (level workers, scheduler slots) counted, their
+    // own helpers' included: each adds its count once, as it ends.
+    std::atomic<uint64_t> m_ullHelperPositions{0};
+
+    // The positions this thread and its ended helpers counted. It never falls while the thread
+    // searches: a quicker-mate search takes back only what its own thread counted within it.
+    uint64_t PositionsCountedWithHelpers() const
+    {
+        return m_ullCountedPositions + m_ullHelperPositions.load(std::memory_order_acquire);
+    }
+    // The end of a helper thread: what it counted goes to the thread that started it.
+    void HandPositionsToParent();
 
     // The moves log is this record's own: it opened the file and closes it.
     bool OwnsMovesLog() const { return m_bOwnsMovesLog; }

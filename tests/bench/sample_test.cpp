@@ -588,6 +588,30 @@ TEST(BrennackBench, ReadsThePrecalculatedDataOfTheGivenFolder)
 
 }  // namespace
 
+// With eight root threads, whose quicker-mate searches take positions back while other threads'
+// analyses run, each pass counts its analyses' own positions: the passes add up to at most the
+// solve's total, and no pass wraps below zero.
+TEST(BrennackBench, PassNodesOfEightThreadsAddUpToAtMostTheTotal)
+{
+    ScratchDir dir;
+    const std::string file =
+        dir.Write("three.epd", "8/n4B2/1p5q/2PNNp1p/1bRPkp1K/rr5n/1p1P1P1B/6Qb w - - dm 3; id \"three\";\n");
+    for (int run = 0; run < 5; ++run) {
+        SCOPED_TRACE(run);
+        const BenchRun bench = RunBench("--threads 8 " + file);
+        ASSERT_EQ(bench.lines.size(), 1u) << bench.raw;
+        EXPECT_EQ(KeysOf(bench.lines[0]), std::vector<std::string>{"g1g8"});
+        const uint64_t total = bench.lines[0].at("nodes").get<uint64_t>();
+        uint64_t passes = 0;
+        for (const nlohmann::json& pass : bench.lines[0].at("passes")) {
+            const uint64_t nodes = pass.at("nodes").get<uint64_t>();
+            EXPECT_LE(nodes, total) << bench.raw;
+            passes += std::min(nodes, total);
+        }
+        EXPECT_LE(passes, total) << bench.raw;
+    }
+}
+
 // A bad record in the .lichess file of the problem's start position (the folder the bench runs
 // in keeps its saved tablebase answers) changes no key: a record with moves of another position
 // is refused at the load, and a win the search disproves leaves the answer to the search over
