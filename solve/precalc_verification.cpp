@@ -162,24 +162,6 @@ bool HasBytes(const std::filesystem::path& path)
     return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > 0 && !error;
 }
 
-// The indexes that begin a line of the first-pass log (lines of at most 1023
-// characters, the decimal number before the first comma, numbers below the count only).
-bool ReadSecondPassIndexes(std::FILE* log, uint64_t positions, std::vector<bool>& bits)
-{
-    char line[kLogLineLength + 1];
-    while (std::fgets(line, sizeof line, log)) {
-        const char* comma = std::strchr(line, ',');
-        if (!comma)
-            continue;
-        uint64_t index = 0;
-        const auto [end, error] = std::from_chars(line, comma, index);
-        if (error != std::errc() || end != comma || index >= positions)
-            continue;
-        bits[index] = true;
-    }
-    return true;
-}
-
 // Writes m as the data file's entry of `index`; false when the seek or the write fails.
 bool WriteEntry(std::FILE* file, uint64_t index, bool wide, uint32_t m, bool& seekFailed)
 {
@@ -205,6 +187,22 @@ std::string FormatCounts(const char* format, double percent, uint64_t faults, ui
 }
 
 }  // namespace
+
+bool ReadSecondPassIndexes(std::FILE* log, uint64_t positions, std::vector<bool>& bits)
+{
+    char line[kLogLineLength + 1];
+    while (std::fgets(line, sizeof line, log)) {
+        const char* comma = std::strchr(line, ',');
+        if (!comma)
+            continue;
+        uint64_t index = 0;
+        const auto [end, error] = std::from_chars(line, comma, index);
+        if (error != std::errc() || end != comma || index >= positions)
+            continue;
+        bits[index] = true;
+    }
+    return true;
+}
 
 TSlotBoards::TSlotBoards(size_t count, const TChessboard& displayed, TChessProblem& problem)
 {

@@ -120,6 +120,11 @@ private:
 // recomputation throws.
 void VerifyPrecalculatedPosition(VerificationContext& context, uint64_t index, TChessboard& slot);
 
+// The second pass's indexes from a first-pass failure log: each line (read in pieces of at most
+// 1023 characters) that begins with a decimal number below `positions` followed by a comma sets
+// that entry of `bits`, which holds `positions` entries. Other lines are skipped.
+bool ReadSecondPassIndexes(std::FILE* log, uint64_t positions, std::vector<bool>& bits);
+
 // Verifies the precalculated data of the request's board's type. Runs on the
 // calling thread; the options and memory limits it changes are restored on every way out.
 TPrecalcVerifyResult VerifyPrecalculatedData(const TPrecalcVerifyRequest& request);

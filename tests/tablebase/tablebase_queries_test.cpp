@@ -118,31 +118,36 @@ TEST_F(TablebaseQueriesTest, RefusedAnswerKeepsThePositionAsked)
 }
 
 // An answer that names moves the position does not have is another position's: it is refused
-// whole, stored nowhere, and the position stays asked.
+// whole, stored nowhere, and the position stays asked. The same answer with the position's own
+// moves is taken.
 TEST_F(TablebaseQueriesTest, AnswerWithAMoveNotLegalInThePositionIsRefused)
 {
-    ScratchDir dir;
-    const std::string path = dir.File("r.lichess");
+    const struct {
+        const char* name;
+        const char* moves;
+        uint8_t result;
+        int16_t count;
+    } cases[] = {
+        {"OtherPosition", R"({"uci":"h1h8","wdl":-2,"dtm":-22},{"uci":"e6e7","wdl":-2,"dtm":-22})",
+            kTablebaseQueryNoAnswer, -1},
+        {"OwnMoves", R"({"uci":"d2d7","wdl":-2,"dtm":-22},{"uci":"a1b1","wdl":-2,"dtm":-24})", kTablebaseQueryAnswered,
+            2},
+    };
     const std::string key = "6k1/8/8/8/8/8/3R4/K7_w_-_-_0_64";
-    g_body = R"({"wdl":2,"dtm":23,"dtz":1,"moves":[{"uci":"h1h8","wdl":-2,"dtm":-22,"dtz":1},)"
-             R"({"uci":"e6e7","wdl":-2,"dtm":-22,"dtz":1}]})";
-    TablebaseQueriesInFlight = 1;
-    EXPECT_EQ(QueryTablebase(key, path, nullptr), kTablebaseQueryNoAnswer);
-    const auto placeholder = FindSavedTablebaseReply(key);
-    ASSERT_TRUE(placeholder.has_value());
-    EXPECT_EQ(placeholder->moveCount, -1);
-    EXPECT_FALSE(std::filesystem::exists(path));
-
-    // The same answer with the position's own moves is taken.
-    ClearSavedTablebaseData();
-    g_body = R"({"wdl":2,"dtm":23,"dtz":1,"moves":[{"uci":"d2d7","wdl":-2,"dtm":-22,"dtz":1},)"
-             R"({"uci":"a1b1","wdl":-2,"dtm":-24,"dtz":1}]})";
-    TablebaseQueriesInFlight = 1;
-    EXPECT_EQ(QueryTablebase(key, path, nullptr), kTablebaseQueryAnswered);
-    const auto answered = FindSavedTablebaseReply(key);
-    ASSERT_TRUE(answered.has_value());
-    EXPECT_EQ(answered->moveCount, 2);
-    EXPECT_EQ(TablebaseQueriesInFlight.load(), 0u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::string path = dir.File("r.lichess");
+        ClearSavedTablebaseData();
+        g_body = std::string(R"({"wdl":2,"dtm":23,"dtz":1,"moves":[)") + c.moves + "]}";
+        TablebaseQueriesInFlight = 1;
+        EXPECT_EQ(QueryTablebase(key, path, nullptr), c.result);
+        EXPECT_EQ(TablebaseQueriesInFlight.load(), 0u);
+        const auto stored = FindSavedTablebaseReply(key);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->moveCount, c.count);
+        EXPECT_EQ(std::filesystem::exists(path), c.count >= 0);
+    }
 }
 
 TEST_F(TablebaseQueriesTest, NodeQueriesAskAtMostSevenMen)

@@ -1,0 +1,7 @@
+myChessProblems
+//#TAGS
+//#miniatura
+//#³adny
+//#œwietny
+not a tag
+//#after the list
