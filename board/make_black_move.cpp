@@ -65,8 +65,6 @@ constexpr TBlackSteps BlackStepsOf(BlackMoveKind kind)
     return {};
 }
 
-constexpr uint8_t kEdgeDistance[8] = {0, 1, 2, 3, 3, 2, 1, 0};
-
 void RecomputeKey(TChessboard& node) { node.heuristicsKey = ComputeHeuristicsKey(node); }
 
 Square FirstOf(const TChessboard& node, PieceCode code)
@@ -480,7 +478,7 @@ uint8_t MakeBlackMoveAs(TChessboard& node, TMove& move, bool skip)
 
     if (kingMove) {
         // The king's square and edge distance.
-        const uint32_t edge = std::min(kEdgeDistance[FileOf(to)], kEdgeDistance[RankOf(to)]);
+        const uint32_t edge = std::min(EdgeDistance(FileOf(to)), EdgeDistance(RankOf(to)));
         node.stateFlags = (node.stateFlags & ~SF_BLACKKINGEDGEDISTANCE) | (edge << SF_BLACKKINGEDGEDISTANCE_SHIFT);
         // The king may not step into attack.
         if (!skip && IsSquareAttackedByWhite(node, FileOf(to), RankOf(to)))

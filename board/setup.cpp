@@ -19,8 +19,6 @@ constexpr const char* kPawnOnEdgeRank = "Pawns cannot occupy 1st nor 8th line of
 constexpr const char* kIllegalKings = "Illegal number of kings.";
 constexpr const char* kBothKingsAttacked = "Both kings attacked.";
 
-constexpr uint8_t kEdgeDistance[8] = {0, 1, 2, 3, 3, 2, 1, 0};
-
 constexpr Square A1 = 0, E1 = 4, H1 = 7, A8 = 56, E8 = 60, H8 = 63;
 
 // Records a white officer while the kept squares are valid; `count` already includes it.
@@ -108,7 +106,7 @@ const char* SetUp(TChessboard& board, bool clearState)
 
     board.whiteKingCheck = FindBlackAttackers(board, board.whiteKingFile, board.whiteKingRank);
     board.blackKingCheck = FindWhiteAttackers(board, board.blackKingFile, board.blackKingRank);
-    const uint32_t edge = std::min(kEdgeDistance[board.blackKingFile], kEdgeDistance[board.blackKingRank]);
+    const uint32_t edge = std::min(EdgeDistance(board.blackKingFile), EdgeDistance(board.blackKingRank));
     board.stateFlags = (board.stateFlags & ~SF_BLACKKINGEDGEDISTANCE) | (edge << SF_BLACKKINGEDGEDISTANCE_SHIFT);
     board.colourMode &= static_cast<uint8_t>(~(CM_BLACKCAPTURES_MASK | CM_WHITECAPTURES_MASK));
 

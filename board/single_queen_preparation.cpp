@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint8_t kEdgeDistance[8] = {0, 1, 2, 3, 3, 2, 1, 0};
-
 bool Contains(const uint8_t* squares, uint8_t count, uint8_t square)
 {
     return std::find(squares, squares + count, square) != squares + count;
@@ -37,7 +35,10 @@ bool AllClosed(const TChessboard& node, const int (&squares)[4][2])
     return true;
 }
 
-uint8_t Centrality(uint8_t s) { return std::min(kEdgeDistance[FileOf(s)], kEdgeDistance[RankOf(s)]); }
+uint8_t Centrality(uint8_t s)
+{
+    return static_cast<uint8_t>(std::min(EdgeDistance(FileOf(s)), EdgeDistance(RankOf(s))));
+}
 
 // The mate code of T = (x, y): h (-1, +1) or 2 along the rank, 8v (-8, +8) or 16 along the
 // file; 0 when none.

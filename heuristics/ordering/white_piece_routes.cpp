@@ -357,9 +357,8 @@ bool TestTwoRooksAgainstMinorPiece(const TChessboard&) { return false; }
 
 bool IsTwoRooksVsMinorPieceNet(const TChessboard& node)
 {
-    const auto edge = [](int v) { return std::min(v, 7 - v); };
     return !InCheck(node.whiteKingCheck) && !InCheck(node.blackKingCheck) && node.BlackKingEdgeDistance() == 0 &&
-        edge(node.blackKingFile) <= 1 && edge(node.blackKingRank) <= 1 && node.whiteRookCount == 2 &&
+        EdgeDistance(node.blackKingFile) <= 1 && EdgeDistance(node.blackKingRank) <= 1 && node.whiteRookCount == 2 &&
         node.whiteQueenCount == 0 && node.whiteBishopCount + node.whiteKnightCount == 1 &&
         node.blackBishopCount + node.blackKnightCount == 1 && node.blackRookCount + node.blackQueenCount == 0 &&
         TestTwoRooksAgainstMinorPiece(node);

@@ -9,8 +9,6 @@ namespace {
 
 enum class PawnStep : uint8_t { Push, CaptureLeft, CaptureRight };
 
-bool IsOnEdge(int file, int rank) { return file == 0 || file == 7 || rank == 0 || rank == 7; }
-
 // The pin test of a black pawn's step, skipped where no pin can forbid it: off the king's lines,
 // on an edge the king does not share, or moving along the pin line itself.
 bool IsBlackPawnStepPinned(const TChessboard& node, int file, int rank, PawnStep step)
@@ -19,8 +17,8 @@ bool IsBlackPawnStepPinned(const TChessboard& node, int file, int rank, PawnStep
     const int df = file - kf, dr = rank - kr;
     if (!(df == 0 || dr == 0 || df == dr || df == -dr))
         return false;
-    if (IsOnEdge(file, rank)) {
-        if (!IsOnEdge(kf, kr))
+    if (IsEdgeSquare(file, rank)) {
+        if (!IsEdgeSquare(kf, kr))
             return false;
         const bool sharedFile = (file == 0 || file == 7) && kf == file;
         const bool sharedRank = (rank == 0 || rank == 7) && kr == rank;

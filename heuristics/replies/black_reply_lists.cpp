@@ -221,8 +221,7 @@ void TReplyListBuilder<Large, Verified, Logged, StoreRefutation>::StartPass()
     // The edge value.
     const int edgeClass =
         static_cast<int>((node.stateFlags & SF_BLACKKINGEDGEDISTANCE) >> SF_BLACKKINGEDGEDISTANCE_SHIFT);
-    const auto onEdge = [](int v) { return v == 0 || v == 7; };
-    const bool corner = onEdge(node.blackKingFile) && onEdge(node.blackKingRank);
+    const bool corner = IsCorner(node.blackKingFile, node.blackKingRank);
     if (edgeClass != 0)
         p.edgeValue = static_cast<int8_t>(1 - edgeClass);
     else if (node.stateFlags & SF_FEWBLACKNEIGHBOURS)

@@ -21,8 +21,6 @@
 
 namespace {
 
-bool IsOnEdge(int v) { return v == 0 || v == 7; }
-
 bool IsWhiteInCheck(const TChessboard& child) { return IsCheckCode(child.whiteKingCheck); }
 
 bool HasNoHeavyPieces(const TChessboard& node)
@@ -130,7 +128,7 @@ void ScoreCorneredWhiteKingApproach(const TReplyCall& call, TReplyInHand& r)
 {
     TChessboard& node = *call.node;
     TChessboard& child = *r.child;
-    if (call.minimal || call.reduced || !(IsOnEdge(node.whiteKingFile) || IsOnEdge(node.whiteKingRank)))
+    if (call.minimal || call.reduced || !IsEdgeSquare(node.whiteKingFile, node.whiteKingRank))
         return;
     const int tf = FileOf(r.reply.to), tr = RankOf(r.reply.to);
     if (DoesBlackPieceApproachWhiteKing(child, tf, tr) && CountWhiteKingFlights(child) <= 1 &&

@@ -29,8 +29,6 @@
 
 namespace {
 
-// Distance of a file or rank index from the edge.
-constexpr int kEdgeDistance[8] = {0, 1, 2, 3, 3, 2, 1, 0};
 // Weight of a listed black pawn by its rank index.
 constexpr int kPawnRaceWeight[8] = {0, 8, 4, 2, 2, 1, 1, 0};
 
@@ -392,12 +390,12 @@ void ScoreBlackKingReply(const TReplyCall& call, TPassValues& pass, TReplyInHand
             static_cast<int8_t>(ScoreSquareAgainstBlackKing(child, FileOf(pass.rookPawn), RankOf(pass.rookPawn))) -
             pass.rookPawnScore;
     // The band edge.
-    const int ef = kEdgeDistance[node.blackKingFile], er = kEdgeDistance[node.blackKingRank];
+    const int ef = EdgeDistance(node.blackKingFile), er = EdgeDistance(node.blackKingRank);
     if (set & SH_DONTLETKINGOUTOFBAND) {
         if (child.BlackKingEdgeDistance() != 0)
             r.fine -= 4 + ef + er;
     } else if (set & SH_DONTLETKINGOUTOFBAND_TWO) {
-        if (std::min(ef, er) < std::min(kEdgeDistance[child.blackKingFile], kEdgeDistance[child.blackKingRank]))
+        if (std::min(ef, er) < std::min(EdgeDistance(child.blackKingFile), EdgeDistance(child.blackKingRank)))
             r.fine -= 2 + ef + er;
     }
     // Flights.

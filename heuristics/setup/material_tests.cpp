@@ -20,11 +20,7 @@
 
 namespace {
 
-constexpr uint8_t kEdgeDistance[8] = {0, 1, 2, 3, 3, 2, 1, 0};
-
 bool IsBlackMan(PieceCode c) { return IsBlackPiece(c) && (c & KIND_MASK) != KIND_KING; }
-
-bool IsOnEdge(int file, int rank) { return file == 0 || file == 7 || rank == 0 || rank == 7; }
 
 bool IsKingInCorner(const TChessboard& n)
 {
@@ -91,7 +87,7 @@ bool IsBlackPawnPinned(const TChessboard& n, int file, int rank)
         return false;
     if (!IsLineOpenToBlackKing(n, file, rank))
         return false;
-    return !IsOnEdge(file, rank) || (n.BlackKingEdgeDistance() == 0 && ShareEdgeLine(file, rank, kf, kr));
+    return !IsEdgeSquare(file, rank) || (n.BlackKingEdgeDistance() == 0 && ShareEdgeLine(file, rank, kf, kr));
 }
 
 // A neighbouring black pawn is held on its square by the pin to its king.
@@ -100,7 +96,7 @@ bool IsNeighbourPawnHeld(const TChessboard& n, int file, int rank, int side)
     const int kf = n.blackKingFile, kr = n.blackKingRank;
     if (!(file == kf || rank == kr || std::abs(file - kf) == std::abs(rank - kr)))
         return false;
-    if (IsOnEdge(file, rank) && !(n.BlackKingEdgeDistance() == 0 && ShareEdgeLine(file, rank, kf, kr)))
+    if (IsEdgeSquare(file, rank) && !(n.BlackKingEdgeDistance() == 0 && ShareEdgeLine(file, rank, kf, kr)))
         return false;
     if (side < 0 ? file + rank == kf + kr : file - rank == kf - kr)
         return false;
@@ -267,7 +263,7 @@ int8_t ComputeKeepKingNearCornerLimit(const TChessboard& node)
 {
     if (!IsSameColourBishopsVsRookPawns(node))
         return 0;
-    const int s = kEdgeDistance[node.blackKingFile] + kEdgeDistance[node.blackKingRank];
+    const int s = EdgeDistance(node.blackKingFile) + EdgeDistance(node.blackKingRank);
     return static_cast<int8_t>(s == 3 ? 3 : s + 1);
 }
 
@@ -412,7 +408,7 @@ int8_t IsLoneQueenPawnWallPattern(TChessboard& node)
 bool IsInnerCornerSquareFree(const TChessboard& node)
 {
     const int kf = node.blackKingFile, kr = node.blackKingRank;
-    if (node.BlackKingEdgeDistance() != 0 || std::max(kEdgeDistance[kf], kEdgeDistance[kr]) > 2)
+    if (node.BlackKingEdgeDistance() != 0 || std::max(EdgeDistance(kf), EdgeDistance(kr)) > 2)
         return false;
     const int f = kf <= 3 ? 1 : 6;
     const int r = kr <= 3 ? 1 : 6;

@@ -22,8 +22,6 @@ constexpr uint8_t kLoseOfficersOnly = 0;
 constexpr uint8_t kLosePawnsBeforePromotion = 2;
 constexpr Square kFirstPawnBeforePromotionSquare = 40;  // a6
 
-bool IsOnEdge(Square s) { return FileOf(s) == 0 || FileOf(s) == 7 || RankOf(s) == 0 || RankOf(s) == 7; }
-
 // The first black bishop, rook, queen or knight from a1; 64 when there is none.
 int FindFirstBlackOfficer(const TChessboard& node)
 {
@@ -70,7 +68,7 @@ int8_t VerdictDontLetBlackQueenCheckTwice(TVerdictCall& call)
     if (!h || (g->whiteKingCheck != kDoubleCheck && g->whiteKingCheck != from))
         return kSectionPasses;
     // A one-square step onto the edge is not judged.
-    if (IsOnEdge(to) && KingDistance(from, to) < 2)
+    if (IsEdgeSquare(to) && KingDistance(from, to) < 2)
         return kSectionPasses;
     // A third check.
     if (node.whiteQueenCount >= 2 || KingsDistance(node) <= 2) {

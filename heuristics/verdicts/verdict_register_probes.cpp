@@ -6,12 +6,6 @@
 #include "registers/register_probes.h"
 #include "search/probes/quicker_mate.h"
 
-namespace {
-
-constexpr uint8_t kEdgeDistance[8] = {0, 1, 2, 3, 3, 2, 1, 0};
-
-}  // namespace
-
 bool IsMateInTemporaryRegister(const TChessboard& node)
 {
     if (!node.analysisData || !MayLookUpOwnTable(node))
@@ -25,7 +19,7 @@ bool IsBlackKingNearBandEdge(const TChessboard& node)
 {
     if (node.BlackKingEdgeDistance() == 0)
         return true;
-    return std::max(kEdgeDistance[node.blackKingFile & 7], kEdgeDistance[node.blackKingRank & 7]) == 1;
+    return std::max(EdgeDistance(node.blackKingFile & 7), EdgeDistance(node.blackKingRank & 7)) == 1;
 }
 
 template <int Depth>
