@@ -105,20 +105,14 @@ void PutPiece(TChessboard& board, Square square, PieceCode code)
 
 void RebuildWhitePieceSquares(TChessboard& board)
 {
-    auto lowestFrom = [&](PieceCode code, int start) -> uint8_t {
-        for (int s = start; s < 64; ++s)
-            if (board.squares[s] == code)
-                return static_cast<uint8_t>(s);
-        return kNoSquare;
-    };
     if (board.whiteQueenCount != 0)
-        board.whiteQueenSquare = lowestFrom(WHITE_QUEEN, 0);
+        board.whiteQueenSquare = FirstSquareOf(board, WHITE_QUEEN);
     auto rebuild = [&](PieceCode code, uint8_t count, uint8_t* slots) {
         if (count == 0)
             return;
-        slots[0] = lowestFrom(code, 0);
+        slots[0] = FirstSquareOf(board, code);
         if (count > 1)
-            slots[1] = slots[0] == kNoSquare ? kNoSquare : lowestFrom(code, slots[0] + 1);
+            slots[1] = slots[0] == kNoSquare ? kNoSquare : FirstSquareOf(board, code, slots[0] + 1);
     };
     rebuild(WHITE_ROOK, board.whiteRookCount, board.whiteRookSquares);
     rebuild(WHITE_BISHOP, board.whiteBishopCount, board.whiteBishopSquares);

@@ -77,6 +77,23 @@ struct TChessboard {
 static_assert(std::is_trivially_copyable_v<TChessboard>);
 static_assert(sizeof(TChessboard) == 144, "the node record is 144 bytes");
 
+// The first square from `from` upward (a1 = 0 first) that holds `code`; kNoSquare when none does.
+inline Square FirstSquareOf(const TChessboard& b, PieceCode code, int from = 0)
+{
+    for (int s = from; s < 64; ++s)
+        if (b.squares[s] == code)
+            return static_cast<Square>(s);
+    return kNoSquare;
+}
+// The white queen's square: the kept square while it still holds the queen, else the first white
+// queen from a1; kNoSquare when there is none.
+inline Square WhiteQueenSquare(const TChessboard& b)
+{
+    if (b.officerSquaresKept && b.whiteQueenSquare < 64 && b.squares[b.whiteQueenSquare] == WHITE_QUEEN)
+        return b.whiteQueenSquare;
+    return FirstSquareOf(b, WHITE_QUEEN);
+}
+
 // Officers (queens, rooks, bishops, knights) of one side.
 inline int WhiteOfficers(const TChessboard& b)
 {

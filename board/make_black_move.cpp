@@ -67,14 +67,6 @@ constexpr TBlackSteps BlackStepsOf(BlackMoveKind kind)
 
 void RecomputeKey(TChessboard& node) { node.heuristicsKey = ComputeHeuristicsKey(node); }
 
-Square FirstOf(const TChessboard& node, PieceCode code)
-{
-    for (int s = 0; s < 64; ++s)
-        if (node.squares[s] == code)
-            return static_cast<Square>(s);
-    return kNoSquare;
-}
-
 // The slot of the blocked-figure list holding `square` takes `replacement`; false when none
 // holds it.
 bool ReplaceBlockedFigure(TChessboard& node, Square square, Square replacement)
@@ -190,7 +182,7 @@ bool WrongRookPawnRefutes(TChessboard& node)
         node.whiteQueenCount == 0;
     if (!(node.stateFlags & SF_WRONGROOKPAWN)) {
         if (loneBishop && node.whitePawnCount >= 1 && AreWhitePawnsOnOneRookFile(node)) {
-            const Square pawn = FirstOf(node, WHITE_PAWN), bishop = FirstOf(node, WHITE_BISHOP);
+            const Square pawn = FirstSquareOf(node, WHITE_PAWN), bishop = FirstSquareOf(node, WHITE_BISHOP);
             // An a-pawn with a bishop on dark squares, or an h-pawn with one on light squares.
             if (pawn != kNoSquare && bishop != kNoSquare &&
                 ((FileOf(pawn) == 0 && SquareColour(bishop) == 0) || (FileOf(pawn) == 7 && SquareColour(bishop) == 1)))
@@ -270,7 +262,7 @@ void SingleQueenStep(TChessboard& node, bool capturedOrPromoted, Square captureS
     // The pattern holds only without the minor piece: keep the queen and the piece instead.
     node.heuristics &= ~SH_SINGLEQUEENMATE;
     node.stateFlags |= SF_SINGLEQUEENDROPPED;
-    const Square queen = FirstOf(node, WHITE_QUEEN);
+    const Square queen = FirstSquareOf(node, WHITE_QUEEN);
     if ((queen != kNoSquare && IsSafeFromBlackPawns(node, queen)) || IsSafeFromBlackPawns(node, liftedSquare)) {
         node.heuristics |= SH_DONTLOSEANYFIGURES;
         RecomputeKey(node);

@@ -57,14 +57,6 @@ bool IsListed(const uint8_t* list, uint8_t count, Square square)
     return false;
 }
 
-Square FirstOf(const TChessboard& node, PieceCode code)
-{
-    for (int s = 0; s < 64; ++s)
-        if (node.squares[s] == code)
-            return static_cast<Square>(s);
-    return kNoSquare;
-}
-
 void RecomputeKey(TChessboard& node) { node.heuristicsKey = ComputeHeuristicsKey(node); }
 
 // The kept square of a white officer follows it: the slot holding `from` (else slot 1).
@@ -123,7 +115,7 @@ void UpdateWrongRookPawn(TChessboard& node, bool pawnCapture, Square to)
     if (node.whiteBishopCount != 1 || node.whiteRookCount != 0 || node.whiteKnightCount != 0 ||
         node.whiteQueenCount != 0)
         return;
-    const Square bishop = FirstOf(node, WHITE_BISHOP);
+    const Square bishop = FirstSquareOf(node, WHITE_BISHOP);
     if (bishop == kNoSquare)
         return;
     // The promotion square of a rook file: a8 is light (colour 1), h8 dark (colour 0).
@@ -132,7 +124,7 @@ void UpdateWrongRookPawn(TChessboard& node, bool pawnCapture, Square to)
     if (pawnCapture) {
         wrong = (tf == 0 || tf == 7) && SquareColour(bishop) != promotionColour(tf);
     } else if (node.whitePawnCount > 0) {
-        const Square pawn = FirstOf(node, WHITE_PAWN);
+        const Square pawn = FirstSquareOf(node, WHITE_PAWN);
         wrong = pawn != kNoSquare && SquareColour(bishop) != promotionColour(FileOf(pawn));
     }
     if (wrong && AreWhitePawnsOnOneRookFile(node))
@@ -314,7 +306,7 @@ uint8_t MakeWhiteMoveAs(TChessboard& node, TMove& move)
     // SeparatedBlackBishop takes the first black bishop off at the task's first move.
     if constexpr (S.bishopRemoval) {
         if (mode == CM_SEPARATEDBLACKBISHOP && node.halfMovesLeft == node.taskHalfMoves) {
-            const Square bishop = FirstOf(node, BLACK_BISHOP);
+            const Square bishop = FirstSquareOf(node, BLACK_BISHOP);
             if (bishop != kNoSquare) {
                 node.squares[bishop] = 0;
                 --node.blackBishopCount;

@@ -2,21 +2,9 @@
 
 #include <cstdlib>
 
-namespace {
-
-Square FirstPiece(const TChessboard& board, PieceCode code)
-{
-    for (int s = 0; s < 64; ++s)
-        if (board.squares[s] == code)
-            return static_cast<Square>(s);
-    return kNoSquare;
-}
-
-}  // namespace
-
 bool IsLonePawnEndingDrawnForBlack(const TChessboard& board)
 {
-    const Square pawn = FirstPiece(board, WHITE_PAWN);
+    const Square pawn = FirstSquareOf(board, WHITE_PAWN);
     if (pawn == kNoSquare)
         return false;
     const int pf = FileOf(pawn), pr = RankOf(pawn);
@@ -46,7 +34,7 @@ bool IsLonePawnEndingDrawnForBlack(const TChessboard& board)
 
 bool IsRookPawnWithWrongBishopDrawn(const TChessboard& board)
 {
-    const Square pawn = FirstPiece(board, WHITE_PAWN);
+    const Square pawn = FirstSquareOf(board, WHITE_PAWN);
     if (pawn == kNoSquare)
         return false;
     const int pf = FileOf(pawn), pr = RankOf(pawn);
@@ -56,7 +44,7 @@ bool IsRookPawnWithWrongBishopDrawn(const TChessboard& board)
     if (std::abs(kf - pf) > 1 || kr <= pr)
         return false;
     // The first kept bishop square; without kept squares the board is read.
-    const Square bishop = board.officerSquaresKept ? board.whiteBishopSquares[0] : FirstPiece(board, WHITE_BISHOP);
+    const Square bishop = board.officerSquaresKept ? board.whiteBishopSquares[0] : FirstSquareOf(board, WHITE_BISHOP);
     if (bishop == kNoSquare || ((SquareColour(bishop) ^ (pf - 1)) & 1) == 0)
         return false;  // the bishop controls the promotion corner
     const Square king = board.BlackKingSquare();

@@ -17,14 +17,6 @@ namespace {
 using TNodeRoutine = int8_t (*)(TChessboard&, bool);
 using TQuickerMateRoutine = bool (*)(TChessboard&);
 
-Square FirstBlackBishopSquare(const TChessboard& node)
-{
-    for (int s = 0; s < 64; ++s)
-        if (node.squares[s] == BLACK_BISHOP)
-            return static_cast<Square>(s);
-    return kNoSquare;
-}
-
 // The rerun's node routine, with the set, key, band flag and nesting counter handed back on
 // every exit.
 template <TNodeRoutine Node>
@@ -99,7 +91,7 @@ bool CanRetryWithKingBandHeuristic(TChessboard& node)
     // A black bishop runs on the other colour than White's; without a white bishop there is
     // no colour to differ from.
     if (node.blackBishopCount == 1) {
-        const Square black = FirstBlackBishopSquare(node);
+        const Square black = FirstSquareOf(node, BLACK_BISHOP);
         if (node.whiteBishopCount == 0 || black == kNoSquare ||
             SquareColour(black) == SquareColour(node.whiteBishopSquares[0]))
             return false;

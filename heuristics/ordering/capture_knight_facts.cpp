@@ -29,19 +29,11 @@ int CountMenBesideKings(const TChessboard& node)
         node.blackBishopCount + node.blackKnightCount + node.blackPawnCount;
 }
 
-Square FindFirstPiece(const TChessboard& node, PieceCode code)
-{
-    for (int s = 0; s < 64; ++s)
-        if (node.squares[s] == code)
-            return static_cast<Square>(s);
-    return kNoSquare;
-}
-
 Square FindFirstWhiteRook(const TChessboard& node)
 {
     if (node.officerSquaresKept)
         return node.whiteRookSquares[0];
-    return FindFirstPiece(node, WHITE_ROOK);
+    return FirstSquareOf(node, WHITE_ROOK);
 }
 
 // The probe clears the problem's temporary register, which the other search threads of the
@@ -200,7 +192,7 @@ void SetUpCaptureKnightFacts(TChessboard& node, TFinalPassFacts& facts)
         node.analysisData->m_bCaptureKnightAux != 0)
         return;
     // The black knight.
-    const Square knight = FindFirstPiece(node, BLACK_KNIGHT);
+    const Square knight = FirstSquareOf(node, BLACK_KNIGHT);
     if (knight == kNoSquare)
         return;
     facts.m_ucKnightSquare = knight;

@@ -31,10 +31,7 @@ Square FirstWhiteSquareOf(const TChessboard& node, PieceCode code)
         return node.whiteRookCount != 0 ? node.whiteRookSquares[0] : kNoSquare;
     if (node.officerSquaresKept && code == WHITE_QUEEN)
         return node.whiteQueenCount != 0 ? node.whiteQueenSquare : kNoSquare;
-    for (Square s = 0; s < 64; ++s)
-        if (node.squares[s] == code)
-            return s;
-    return kNoSquare;
+    return FirstSquareOf(node, code);
 }
 
 // For each file the black pawn nearest the first rank, in square order; answers their number.

@@ -32,14 +32,6 @@
 
 namespace {
 
-Square FindFirstPiece(const TChessboard& node, PieceCode code)
-{
-    for (int s = 0; s < 64; ++s)
-        if (node.squares[s] == code)
-            return static_cast<Square>(s);
-    return kNoSquare;
-}
-
 // The running black pawn and whether White holds it.
 void SetUpRunningPawn(TChessboard& node, TFinalPassFacts& facts)
 {
@@ -103,9 +95,9 @@ void SetUpKingPawnPromotionFacts(TChessboard& node, uint8_t loneQueenClass, TFin
         }
         facts.m_ucLoneMinor = kNoSquare;
         if (node.blackKnightCount > 0)
-            facts.m_ucLoneMinor = FindFirstPiece(node, BLACK_KNIGHT);
+            facts.m_ucLoneMinor = FirstSquareOf(node, BLACK_KNIGHT);
         else if (node.blackBishopCount > 0)
-            facts.m_ucLoneMinor = FindFirstPiece(node, BLACK_BISHOP);
+            facts.m_ucLoneMinor = FirstSquareOf(node, BLACK_BISHOP);
         facts.m_bLoneMinorUndefended = facts.m_ucLoneMinor != kNoSquare &&
             !IsSquareAttackedByBlack(node, FileOf(facts.m_ucLoneMinor), RankOf(facts.m_ucLoneMinor));
     }

@@ -19,10 +19,7 @@ uint8_t FindWhiteBishopSquare(const TChessboard& node)
         return kNoSquare;
     if (node.officerSquaresKept)
         return node.whiteBishopSquares[0];
-    for (Square s = 0; s < 64; ++s)
-        if (node.squares[s] == WHITE_BISHOP)
-            return s;
-    return kNoSquare;
+    return FirstSquareOf(node, WHITE_BISHOP);
 }
 
 uint8_t FindFirstBlackOfficerSquare(const TChessboard& node)
@@ -31,10 +28,7 @@ uint8_t FindFirstBlackOfficerSquare(const TChessboard& node)
         : node.blackKnightCount                  ? BLACK_KNIGHT
         : node.blackRookCount                    ? BLACK_ROOK
                                                  : BLACK_QUEEN;
-    for (Square s = 0; s < 64; ++s)
-        if (node.squares[s] == code)
-            return s;
-    return kNoSquare;
+    return FirstSquareOf(node, code);
 }
 
 uint8_t FindFirstWhiteOfficer(const TChessboard& node)

@@ -30,10 +30,7 @@ Square FirstWhiteRook(const TChessboard& node)
         return kNoSquare;
     if (node.officerSquaresKept)
         return node.whiteRookSquares[0];
-    for (Square s = 0; s < 64; ++s)
-        if (node.squares[s] == WHITE_ROOK)
-            return s;
-    return kNoSquare;
+    return FirstSquareOf(node, WHITE_ROOK);
 }
 
 // The first black pawn from `start` upward other than `other`; 255 when none.

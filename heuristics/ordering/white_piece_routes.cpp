@@ -318,10 +318,7 @@ Square FindFirstWhiteMinor(const TChessboard& node, PieceCode code)
             return kNoSquare;
         return bishop ? node.whiteBishopSquares[0] : node.whiteKnightSquares[0];
     }
-    for (Square s = 0; s < 64; ++s)
-        if (node.squares[s] == code)
-            return s;
-    return kNoSquare;
+    return FirstSquareOf(node, code);
 }
 
 // (file, rank) is an empty square reached from the bishop over empty diagonal squares.

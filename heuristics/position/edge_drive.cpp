@@ -28,16 +28,6 @@ bool IsBlackFigure(PieceCode code)
         (kind == KIND_BISHOP || kind == KIND_ROOK || kind == KIND_QUEEN || kind == KIND_KNIGHT);
 }
 
-Square WhiteQueenSquare(const TChessboard& node)
-{
-    if (node.officerSquaresKept && node.whiteQueenSquare < 64 && node.squares[node.whiteQueenSquare] == WHITE_QUEEN)
-        return node.whiteQueenSquare;
-    for (int s = 0; s < 64; ++s)
-        if (node.squares[s] == WHITE_QUEEN)
-            return static_cast<Square>(s);
-    return kNoSquare;
-}
-
 // The move won a black figure and the white queen stands where Black cannot take it, or where
 // it is guarded or out of the black king's reach.
 bool IsFigureWonWithSafeQueen(const TChessboard& child)

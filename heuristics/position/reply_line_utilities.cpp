@@ -70,10 +70,7 @@ Square FindWhiteQueenOrRookSquare(const TChessboard& node)
     const PieceCode wanted = node.whiteQueenCount > 0 ? WHITE_QUEEN : node.whiteRookCount > 0 ? WHITE_ROOK : 0;
     if (wanted == 0)
         return kNoSquare;
-    for (int s = 0; s < 64; ++s)
-        if (node.squares[s] == wanted)
-            return static_cast<Square>(s);
-    return kNoSquare;
+    return FirstSquareOf(node, wanted);
 }
 
 template <bool Diagonal>

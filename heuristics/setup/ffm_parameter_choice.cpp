@@ -54,10 +54,7 @@ Square FindWhiteQueen(const TChessboard& node)
 {
     if (node.officerSquaresKept)
         return node.whiteQueenSquare;
-    for (int s = 0; s < 64; ++s)
-        if (node.squares[s] == WHITE_QUEEN)
-            return static_cast<Square>(s);
-    return kNoSquare;
+    return FirstSquareOf(node, WHITE_QUEEN);
 }
 
 uint8_t FlightsOfLiftedKing(TChessboard& node)

@@ -90,15 +90,6 @@ uint8_t LiftedBlackKingFlights(TChessboard& node)
     return flights;
 }
 
-// The first square from a1 upward holding `code`; kNoSquare when none.
-Square FirstSquareOf(const TChessboard& node, PieceCode code)
-{
-    for (int s = 0; s < 64; ++s)
-        if (node.squares[s] == code)
-            return static_cast<Square>(s);
-    return kNoSquare;
-}
-
 // Squares next to the black king: 8 in the middle of the board, 5 on an edge, 3 in a corner.
 int SquaresNextToBlackKing(const TChessboard& node)
 {

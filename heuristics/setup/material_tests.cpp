@@ -40,15 +40,6 @@ int CountBlackMenNextToKing(const TChessboard& n)
     return count;
 }
 
-// The first square from a1 holding `code`; 255 when none.
-uint8_t FirstSquareOf(const TChessboard& n, PieceCode code)
-{
-    for (int s = 0; s < 64; ++s)
-        if (n.squares[s] == code)
-            return static_cast<uint8_t>(s);
-    return kNoSquare;
-}
-
 // Exactly one man stands strictly between the two aligned squares; its code, else 0.
 PieceCode SoleManBetween(const TChessboard& n, int f1, int r1, int f2, int r2)
 {

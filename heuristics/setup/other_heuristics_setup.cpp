@@ -57,14 +57,6 @@ bool IsBlackKingInCorner(const TChessboard& node)
     return (node.blackKingFile == 0 || node.blackKingFile == 7) && (node.blackKingRank == 0 || node.blackKingRank == 7);
 }
 
-Square FindFirst(const TChessboard& node, PieceCode code)
-{
-    for (int s = 0; s < 64; ++s)
-        if (node.squares[s] == code)
-            return static_cast<Square>(s);
-    return kNoSquare;
-}
-
 void RaiseSafeMode(TChessboard& node)
 {
     if (node.problem)
@@ -136,7 +128,7 @@ bool QueenFormApplies(TSetupRun& run)
     if (IsBlackKingInCorner(node) && c.whiteBishops + c.whiteKnights > 0) {
         if (node.blackKingRank != 0 || c.whiteKnights != 0 || c.whiteBishops != 1)
             return false;
-        const Square bishop = FindFirst(node, WHITE_BISHOP);
+        const Square bishop = FirstSquareOf(node, WHITE_BISHOP);
         if (bishop != kNoSquare && SquareColour(bishop) == SquareColour(node.BlackKingSquare()) && c.flights == 0)
             return false;
     }

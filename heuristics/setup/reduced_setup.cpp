@@ -93,14 +93,6 @@ int CountWonBlackOfficers(const TChessboard& node)
     return 0;
 }
 
-Square FindFirst(const TChessboard& node, PieceCode code)
-{
-    for (int s = 0; s < 64; ++s)
-        if (node.squares[s] == code)
-            return static_cast<Square>(s);
-    return kNoSquare;
-}
-
 // The material cases. `rookAloneCase` tells the band-two step that the lone rook case applied.
 void DecideMaterialCases(TChessboard& node, const TSetupCounts& c, uint8_t finalMode, bool few, uint16_t& word,
     bool& rookAloneCase)
@@ -162,7 +154,7 @@ void DecideMaterialCases(TChessboard& node, const TSetupCounts& c, uint8_t final
         SetBits(node, SH_DONTLOSEANYFIGURES);
     // A lone black bishop: separated from its king, or against a white bishop of the other colour.
     if (c.blackQueens == 0 && c.blackRooks == 0 && c.blackBishops == 1) {
-        const Square bishop = FindFirst(node, BLACK_BISHOP);
+        const Square bishop = FirstSquareOf(node, BLACK_BISHOP);
         if (c.blackKnights == 0 && bishop != kNoSquare) {
             const int open = CountOpenBishopDiagonals(node, bishop);
             TWhiteCutLists lists = {};
@@ -174,7 +166,7 @@ void DecideMaterialCases(TChessboard& node, const TSetupCounts& c, uint8_t final
             }
         }
         if (!Has(node, SH_ONECOLORPLAYPOSSIBLE) && c.whiteBishops == 1) {
-            const Square white = FindFirst(node, WHITE_BISHOP);
+            const Square white = FirstSquareOf(node, WHITE_BISHOP);
             if (bishop != kNoSquare && white != kNoSquare && SquareColour(white) != SquareColour(bishop)) {
                 word |= SF_OPPOSITEBISHOPS;
                 if (c.whiteHeavy == 0 && c.blackKnights == 0)

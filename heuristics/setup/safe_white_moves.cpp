@@ -326,16 +326,6 @@ bool EveryBlackMoveKeepsPromotion(TChessboard& root)
     return made;
 }
 
-Square FindWhiteQueen(const TChessboard& node)
-{
-    if (node.officerSquaresKept && node.whiteQueenSquare < 64 && node.squares[node.whiteQueenSquare] == WHITE_QUEEN)
-        return node.whiteQueenSquare;
-    for (int s = 0; s < 64; ++s)
-        if (node.squares[s] == WHITE_QUEEN)
-            return static_cast<Square>(s);
-    return kNoSquare;
-}
-
 // The black king has at most one flight and White's single queen, if any, is attacked by a
 // black piece and has no safe move.
 bool FlightTestAllowsCustom(TChessboard& root)
@@ -348,7 +338,7 @@ bool FlightTestAllowsCustom(TChessboard& root)
     if (flights > 1 || root.whiteQueenCount >= 2)
         return false;
     if (root.whiteQueenCount == 1) {
-        const Square queen = FindWhiteQueen(root);
+        const Square queen = WhiteQueenSquare(root);
         if (queen == kNoSquare || !IsSquareAttackedByBlackExceptKing(root, FileOf(queen), RankOf(queen)) ||
             HasSafeMoveForWhitePiece(root, queen))
             return false;

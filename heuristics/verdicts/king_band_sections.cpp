@@ -260,9 +260,9 @@ private:
         if (m_node.blackQueenCount == 1 &&
             m_node.blackRookCount + m_node.blackBishopCount + m_node.blackKnightCount <= 1 &&
             m_node.whiteQueenCount + m_node.whiteRookCount > 0) {
-            for (int s = 0; s < 64; ++s)
-                if (m_node.squares[s] == BLACK_QUEEN)
-                    return WhiteAttacks(m_node, static_cast<Square>(s)) ? kSectionPasses : OutVerdict();
+            const Square queen = FirstSquareOf(m_node, BLACK_QUEEN);
+            if (queen != kNoSquare)
+                return WhiteAttacks(m_node, queen) ? kSectionPasses : OutVerdict();
         }
         return OutVerdict();
     }

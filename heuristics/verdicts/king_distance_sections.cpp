@@ -21,15 +21,6 @@ bool IsBlackKingInCorner(const TChessboard& node)
     return (node.blackKingFile == 0 || node.blackKingFile == 7) && (node.blackKingRank == 0 || node.blackKingRank == 7);
 }
 
-// The first black rook from a1; 64 when there is none.
-int FindBlackRook(const TChessboard& node)
-{
-    for (int s = 0; s < 64; ++s)
-        if (node.squares[s] == BLACK_ROOK)
-            return s;
-    return 64;
-}
-
 // The kings-near row: White's queens and officers leave the distance test to run.
 bool NeedsKingsNear(TChessboard& node)
 {
@@ -75,8 +66,8 @@ int8_t VerdictAreKingsNear(TVerdictCall& call)
             }
         }
         if (!decided) {
-            const int rook = FindBlackRook(node);
-            if (rook < 64 && KingDistance(static_cast<Square>(rook), node.BlackKingSquare()) <= 1) {
+            const Square rook = FirstSquareOf(node, BLACK_ROOK);
+            if (rook != kNoSquare && KingDistance(rook, node.BlackKingSquare()) <= 1) {
                 if (mate == 1)
                     return kSectionAccepts;
                 if (mate == -1)

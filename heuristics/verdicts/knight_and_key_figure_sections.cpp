@@ -25,15 +25,6 @@ namespace {
 constexpr int kFarFromKings = 3;  // the lone knight's distance from both kings that White wants
 constexpr int kFarFromEdge = 2;
 
-// The first square from a1 that holds `code`; 64 when none does.
-int FindFirst(const TChessboard& node, PieceCode code)
-{
-    for (int s = 0; s < 64; ++s)
-        if (node.squares[s] == code)
-            return s;
-    return 64;
-}
-
 bool IsInBlockedFigureList(const TChessboard& node, Square square)
 {
     return std::find(std::begin(node.blockedFigures), std::end(node.blockedFigures), square) !=
@@ -60,12 +51,12 @@ int8_t KnightChangedHalf(TChessboard& node)
 }
 
 // The first white rook: the kept square while the kept squares are valid (a stale entry can name
-// a square the rook has left), otherwise the first from a1; 64 when there is none.
-int FirstWhiteRook(const TChessboard& node)
+// a square the rook has left), otherwise the first from a1; kNoSquare when there is none.
+Square FirstWhiteRook(const TChessboard& node)
 {
     if (node.officerSquaresKept)
-        return node.whiteRookSquares[0] < 64 ? node.whiteRookSquares[0] : 64;
-    return FindFirst(node, WHITE_ROOK);
+        return node.whiteRookSquares[0] < 64 ? node.whiteRookSquares[0] : kNoSquare;
+    return FirstSquareOf(node, WHITE_ROOK);
 }
 
 // Lone-knight mode: a lone black knight far from both kings and away from the edges.
@@ -82,13 +73,13 @@ int8_t LoneKnightFarAway(const TChessboard& node)
     if (node.blackKnightCount == 0 || WhiteOfficers(node) > 1)
         return kSectionPasses;
     // The knight.
-    const int knight = FindFirst(node, BLACK_KNIGHT);
-    if (knight >= 64)
+    const Square knight = FirstSquareOf(node, BLACK_KNIGHT);
+    if (knight == kNoSquare)
         return kSectionPasses;
-    const int nf = FileOf(static_cast<Square>(knight)), nr = RankOf(static_cast<Square>(knight));
+    const int nf = FileOf(knight), nr = RankOf(knight);
     if (node.whiteRookCount > 0) {
-        const int rook = FirstWhiteRook(node);
-        if (rook < 64 && (FileOf(static_cast<Square>(rook)) == nf || RankOf(static_cast<Square>(rook)) == nr))
+        const Square rook = FirstWhiteRook(node);
+        if (rook != kNoSquare && (FileOf(rook) == nf || RankOf(rook) == nr))
             return kSectionPasses;
     }
     // Far from the kings and the edge.

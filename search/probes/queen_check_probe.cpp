@@ -49,14 +49,6 @@ int Men(const TChessboard& b)
     return men;
 }
 
-Square FirstBlackQueen(const TChessboard& b)
-{
-    for (int s = 0; s < 64; ++s)
-        if (b.squares[s] == BLACK_QUEEN)
-            return static_cast<Square>(s);
-    return kNoSquare;
-}
-
 // `a` and `b` share a file, a rank or a diagonal.
 bool OnOneLine(Square a, Square b)
 {
@@ -335,7 +327,7 @@ uint8_t AssessBlackQueenChecks(TChessboard& root)
     const uint8_t flights = CountBlackKingFlights(lifted);
     if (flights >= 2)
         return kKeep;
-    const Square queen = FirstBlackQueen(root);
+    const Square queen = FirstSquareOf(root, BLACK_QUEEN);
     if (flights == 1 && (queen == kNoSquare || !OnOneLine(queen, root.WhiteKingSquare())))
         return kKeep;
     // The king zone.

@@ -40,20 +40,12 @@ bool IsQueenSafe(const TChessboard& node, Square q)
     return !FindBlackPieceReaching(node, FileOf(q), RankOf(q), &reacher);
 }
 
-Square FirstWhiteQueen(const TChessboard& node)
-{
-    for (int s = 0; s < 64; ++s)
-        if (node.squares[s] == WHITE_QUEEN)
-            return static_cast<Square>(s);
-    return kNoSquare;
-}
-
 bool WhiteTurn(TChessboard& node, int8_t halfMoves, TMoveEntries& tree, const uint8_t (&target)[64], bool tempo)
 {
     // The target position reached, or the white queen to find.
     if (SameSquares(node, target))
         return true;
-    const Square q = FirstWhiteQueen(node);
+    const Square q = FirstSquareOf(node, WHITE_QUEEN);
     if (q == kNoSquare)
         return false;
 

@@ -134,9 +134,8 @@ bool TryQuickerMateExtensions(TChessboard& node, int m)
     const bool blackPromoted = node.parent != nullptr && node.lastMove.Promotion() != 0;
     if (h > 21) {
         if (node.blackQueenCount == 1) {
-            const Square queen =
-                static_cast<Square>(std::find(node.squares, node.squares + 64, BLACK_QUEEN) - node.squares);
-            if (queen < 64)
+            const Square queen = FirstSquareOf(node, BLACK_QUEEN);
+            if (queen != kNoSquare)
                 count = AddWhiteCapturesOnSquare(node, queen, count, candidates);
         } else if (node.blackQueenCount == 0 && blackPromoted) {
             count = AddWhiteCapturesOnSquare(node, node.lastMove.to, count, candidates);

@@ -86,6 +86,31 @@ TEST(RebuildWhitePieceSquares, TakesTheLowestSquaresInOrder)
     EXPECT_EQ(board.officerSquaresKept, 1);
 }
 
+TEST(FirstSquareOf, AnswersTheLowestSquareFromTheStartSquare)
+{
+    const TChessboard board = BoardOf({"Ke1", "kg8", "Ph3", "Pc2", "Pa7", "qd8"});
+    EXPECT_EQ(FirstSquareOf(board, WHITE_PAWN), Sq("c2"));
+    EXPECT_EQ(FirstSquareOf(board, WHITE_PAWN, Sq("c2") + 1), Sq("h3"));
+    EXPECT_EQ(FirstSquareOf(board, WHITE_PAWN, Sq("a7")), Sq("a7"));
+    EXPECT_EQ(FirstSquareOf(board, WHITE_PAWN, Sq("a7") + 1), kNoSquare);
+    EXPECT_EQ(FirstSquareOf(board, BLACK_QUEEN), Sq("d8"));
+    EXPECT_EQ(FirstSquareOf(board, WHITE_QUEEN), kNoSquare);
+    EXPECT_EQ(FirstSquareOf(board, WHITE_KING, 64), kNoSquare);
+}
+
+TEST(WhiteQueenSquare, TrustsTheKeptSquareOnlyWhileTheQueenStandsOnIt)
+{
+    TChessboard board = BoardOf({"Ke1", "kg8", "Qd1"});
+    ASSERT_EQ(board.officerSquaresKept, 1);
+    EXPECT_EQ(WhiteQueenSquare(board), Sq("d1"));
+    // The queen moved by hand: the kept square is stale and the board answers.
+    board.squares[Sq("d1")] = 0;
+    board.squares[Sq("a4")] = WHITE_QUEEN;
+    EXPECT_EQ(WhiteQueenSquare(board), Sq("a4"));
+    board.squares[Sq("a4")] = 0;
+    EXPECT_EQ(WhiteQueenSquare(board), kNoSquare);
+}
+
 TEST(PieceCountKey, Examples)
 {
     struct Case {
