@@ -10,7 +10,6 @@
 #include "globreg/global_register.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/moves_log.h"
-#include "heuristics/position/one_colour_play.h"
 #include "heuristics/position/single_queen_mate.h"
 #include "heuristics/position/tracked_figures_boxed_in.h"
 #include "heuristics/replies/black_reply_lists.h"
@@ -19,6 +18,7 @@
 #include "registers/register_probes.h"
 #include "search/king_band_pass.h"
 #include "search/level2_nodes.h"
+#include "search/one_colour_switch.h"
 #include "search/search_control.h"
 #include "search/subproblem_costs.h"
 #include "threads/shown_moves_scope.h"
@@ -38,51 +38,6 @@ uint64_t CostCounter(const TChessProblem* problem)
 
 bool IsPromotion(const TMove& move) { return move.Promotion() != 0; }
 bool SameSquares(const TMove& a, const TMove& b) { return a.from == b.from && a.to == b.to; }
-
-Square FindPiece(const TChessboard& node, PieceCode code)
-{
-    for (Square s = 0; s < 64; ++s)
-        if (node.squares[s] == code)
-            return s;
-    return kNoSquare;
-}
-
-// The one-colour switch of a child: with one bishop a side on squares of opposite colours and
-// nothing else that could cross over, play goes on without the black bishop on the White
-// bishop's colour.
-void SwitchToOneColourPlay(TChessboard& child)
-{
-    if ((child.heuristics & SH_ONECOLORPLAYPOSSIBLE) == 0 || !child.officerSquaresKept ||
-        (child.colourMode & CM_ONECOLOUR_MASK) != 0 || child.halfMovesLeft == child.taskHalfMoves ||
-        child.halfMovesLeft < 13)
-        return;
-    if (child.whiteQueenCount || child.blackQueenCount || child.whiteRookCount || child.blackRookCount ||
-        child.blackKnightCount || child.whiteBishopCount != 1 || child.blackBishopCount != 1)
-        return;
-    const int c = SquareColour(child.whiteBishopSquares[0]);
-    const Square blackBishop = FindPiece(child, BLACK_BISHOP);
-    if (blackBishop == kNoSquare || SquareColour(blackBishop) == c)
-        return;
-    if ((child.heuristics & SH_DONTLETFIGUREUNBLOCK) &&
-        std::find(std::begin(child.blockedFigures), std::end(child.blockedFigures), blackBishop) !=
-            std::end(child.blockedFigures))
-        return;
-    if (!HasNoBlackPawnsOrBlackPieceMobile(child, blackBishop) ||
-        !IsBishopSquareHarmlessForOneColourPlay(child, blackBishop) || SquareColour(child.WhiteKingSquare()) != c ||
-        !DoesEveryKnightHaveUncoveredTarget(child) || !ArePawnsFixedForOneColourPlay(child, static_cast<uint8_t>(c)))
-        return;
-    if (child.whiteKnightCount) {
-        if (SquareColour(child.whiteKnightSquares[0]) != c ||
-            (child.whiteKnightCount >= 2 && SquareColour(child.whiteKnightSquares[1]) != c) ||
-            !AreWhiteKnightsSoleGuardsNearBlackKing(child))
-            return;
-    }
-    child.colourMode = static_cast<uint8_t>(
-        (child.colourMode & ~CM_ONECOLOUR_MASK) | (c == 1 ? CM_WHITEFIELDSONLY : CM_BLACKFIELDSONLY));
-    child.heuristicsKey = ComputeHeuristicsKey(child);
-    child.squares[blackBishop] = 0;
-    --child.blackBishopCount;
-}
 
 enum class TControl : uint8_t {
     Go,
@@ -415,7 +370,7 @@ int8_t TReplyLoop<Measured, Logged>::Run()
                 child.heuristicsKey = ComputeHeuristicsKey(child);
             }
             if (m_rNode.relaxationStage == 1)
-                SwitchToOneColourPlay(child);
+                SwitchToOneColourPlay(child, TKnightColourRule::KeptKnightSquares);
             const int settled = SettleReply(child, scope, reply);
             if (settled == kKnownMated)
                 continue;

@@ -16,7 +16,6 @@
 #include "globreg/global_register.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/moves_log.h"
-#include "heuristics/position/one_colour_play.h"
 #include "heuristics/position/single_queen_mate.h"
 #include "heuristics/position/tracked_figures_boxed_in.h"
 #include "heuristics/replies/black_reply_lists.h"
@@ -24,6 +23,7 @@
 #include "registers/aggregated_temporary_register.h"
 #include "registers/register_probes.h"
 #include "search/king_band_pass.h"
+#include "search/one_colour_switch.h"
 #include "search/probes/quicker_mate.h"
 #include "search/search_control.h"
 #include "search/subproblem_costs.h"
@@ -128,61 +128,6 @@ int8_t PassOnRepetition(TThreadAnalysisData& data, uint16_t level, int8_t verdic
         return verdict;
     }
     return fallback;
-}
-
-Square FindPiece(const TChessboard& board, PieceCode code)
-{
-    for (int s = 0; s < 64; ++s)
-        if (board.squares[s] == code)
-            return static_cast<Square>(s);
-    return kNoSquare;
-}
-
-bool IsBlockedFigure(const TChessboard& board, Square square)
-{
-    return std::find(std::begin(board.blockedFigures), std::end(board.blockedFigures), square) !=
-        std::end(board.blockedFigures);
-}
-
-bool AreWhiteKnightsOnColour(const TChessboard& board, int colour)
-{
-    for (int s = 0; s < 64; ++s)
-        if (board.squares[s] == WHITE_KNIGHT && SquareColour(static_cast<Square>(s)) != colour)
-            return false;
-    return true;
-}
-
-// With opposite-coloured bishops alone (plus pawns and white knights) deep in a long
-// line, the child may go over to one-colour play on the white bishop's colour; the black bishop
-// then leaves the child's board.
-void TrySwitchToOneColourPlay(TChessboard& child)
-{
-    if (!(child.heuristics & SH_ONECOLORPLAYPOSSIBLE) || !child.officerSquaresKept ||
-        (child.colourMode & CM_ONECOLOUR_MASK) != 0 || child.halfMovesLeft == child.taskHalfMoves ||
-        child.halfMovesLeft <= 12)
-        return;
-    if (child.whiteQueenCount || child.blackQueenCount || child.whiteRookCount || child.blackRookCount ||
-        child.blackKnightCount || child.whiteBishopCount != 1 || child.blackBishopCount != 1)
-        return;
-    const Square whiteBishop = child.whiteBishopSquares[0];
-    const Square blackBishop = FindPiece(child, BLACK_BISHOP);
-    if (whiteBishop >= 64 || blackBishop == kNoSquare || SquareColour(whiteBishop) == SquareColour(blackBishop))
-        return;
-    const int colour = SquareColour(whiteBishop);
-    if ((child.heuristics & SH_DONTLETFIGUREUNBLOCK) && IsBlockedFigure(child, blackBishop))
-        return;
-    if (!HasNoBlackPawnsOrBlackPieceMobile(child, blackBishop) ||
-        !IsBishopSquareHarmlessForOneColourPlay(child, blackBishop) ||
-        SquareColour(child.WhiteKingSquare()) != colour || !DoesEveryKnightHaveUncoveredTarget(child) ||
-        !ArePawnsFixedForOneColourPlay(child, static_cast<uint8_t>(colour)) ||
-        !AreWhiteKnightsOnColour(child, colour) ||
-        (child.whiteKnightCount > 0 && !AreWhiteKnightsSoleGuardsNearBlackKing(child)))
-        return;
-    child.colourMode = static_cast<uint8_t>(
-        (child.colourMode & ~CM_ONECOLOUR_MASK) | (colour == kLightSquare ? CM_WHITEFIELDSONLY : CM_BLACKFIELDSONLY));
-    child.heuristicsKey = ComputeHeuristicsKey(child);
-    child.squares[blackBishop] = 0;
-    --child.blackBishopCount;
 }
 
 // The temporary register's answer for a reply: kNodeMate the reply is mated, kNodeNoMate or kNodeUndecided the
@@ -362,7 +307,7 @@ int8_t AnalyzeBlackNode(TChessboard& node)
             }
             // One-colour play in the relaxation stage.
             if (node.relaxationStage == 1)
-                TrySwitchToOneColourPlay(child);
+                SwitchToOneColourPlay(child, TKnightColourRule::EveryKnightOnBoard);
             // Register answers.
             bool mated = false;
             if (level >= 3) {
@@ -437,7 +382,7 @@ bool IsKingBandPassWanted(TChessboard& node)
     if (!(loneBishop || noMinor) || node.whiteBishopCount > 1 || !node.officerSquaresKept)
         return false;
     if (loneBishop && node.whiteBishopCount == 1) {
-        const Square blackBishop = FindPiece(node, BLACK_BISHOP);
+        const Square blackBishop = FirstSquareOf(node, BLACK_BISHOP);
         const Square whiteBishop = node.whiteBishopSquares[0];
         if (whiteBishop >= 64 || SquareColour(blackBishop) == SquareColour(whiteBishop))
             return false;

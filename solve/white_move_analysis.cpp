@@ -19,7 +19,6 @@
 #include "heuristics/ordering/board_predicates.h"
 #include "heuristics/ordering/zugzwang_moves.h"
 #include "heuristics/position/loop_node_tests.h"
-#include "heuristics/position/one_colour_play.h"
 #include "heuristics/position/single_queen_mate.h"
 #include "heuristics/position/white_piece_moves.h"
 #include "heuristics/setup/ffm_parameter_choice.h"
@@ -32,6 +31,7 @@
 #include "registers/register_probes.h"
 #include "registers/temporary_register.h"
 #include "search/analysis_nodes.h"
+#include "search/one_colour_switch.h"
 #include "search/probes/compact_mate_searches.h"
 #include "search/probes/mate_in_one.h"
 #include "search/probes/pinned_rook_probe.h"
@@ -176,54 +176,25 @@ bool QuickTestMates(TChessboard& child)
     return legal || IsCheckCode(child.blackKingCheck);
 }
 
-// The position tests of the one-colour simplification, in the order of the tests of one-colour play.
-bool PassesOneColourTests(const TChessboard& node, Square blackBishop, int colour)
+// The position tests of the one-colour simplification, or the tests a test installed.
+bool RunOneColourTests(const TChessboard& node, Square blackBishop, int colour)
 {
     if (const TOneColourTests tests = g_pfnOneColourTests.load(std::memory_order_relaxed))
         return tests(node, blackBishop, colour);
-    if (!HasNoBlackPawnsOrBlackPieceMobile(node, blackBishop) ||
-        !IsBishopSquareHarmlessForOneColourPlay(node, blackBishop) || SquareColour(node.WhiteKingSquare()) != colour ||
-        !DoesEveryKnightHaveUncoveredTarget(node) || !ArePawnsFixedForOneColourPlay(node, static_cast<uint8_t>(colour)))
-        return false;
-    if (node.whiteKnightCount == 0)
-        return true;
-    if (node.whiteKnightCount > 2)
-        return false;
-    for (int k = 0; k < node.whiteKnightCount; ++k)
-        if (SquareColour(node.whiteKnightSquares[k]) != colour)
-            return false;
-    return AreWhiteKnightsSoleGuardsNearBlackKing(node);
+    return PassesOneColourTests(node, blackBishop, colour, TKnightColourRule::AtMostTwoKnights);
 }
 
 }  // namespace
 
 bool SimplifyToOneColour(TChessboard& node)
 {
-    if (IsRoot(node) || node.halfMovesLeft <= 12 || !(node.heuristics & SH_ONECOLORPLAYPOSSIBLE) ||
-        !node.officerSquaresKept || (node.colourMode & CM_ONECOLOUR_MASK) != 0)
+    const Square blackBishop = OneColourBlackBishop(node);
+    if (blackBishop == kNoSquare)
         return false;
-    if (node.whiteQueenCount || node.blackQueenCount || node.whiteRookCount || node.blackRookCount ||
-        node.blackKnightCount || node.whiteBishopCount != 1 || node.blackBishopCount != 1)
+    const int colour = SquareColour(node.whiteBishopSquares[0]);
+    if (!RunOneColourTests(node, blackBishop, colour))
         return false;
-    const Square whiteBishop = node.whiteBishopSquares[0];
-    const Square* found = std::find(node.squares, node.squares + 64, BLACK_BISHOP);
-    if (whiteBishop >= 64 || found == node.squares + 64)
-        return false;
-    const Square blackBishop = static_cast<Square>(found - node.squares);
-    const int colour = SquareColour(whiteBishop);
-    if (SquareColour(blackBishop) == colour)
-        return false;
-    if ((node.heuristics & SH_DONTLETFIGUREUNBLOCK) &&
-        std::find(std::begin(node.blockedFigures), std::end(node.blockedFigures), blackBishop) !=
-            std::end(node.blockedFigures))
-        return false;
-    if (!PassesOneColourTests(node, blackBishop, colour))
-        return false;
-    node.colourMode = static_cast<uint8_t>(
-        (node.colourMode & ~CM_ONECOLOUR_MASK) | (colour == kLightSquare ? CM_WHITEFIELDSONLY : CM_BLACKFIELDSONLY));
-    node.heuristicsKey = ComputeHeuristicsKey(node);
-    node.squares[blackBishop] = 0;
-    --node.blackBishopCount;
+    EnterOneColourPlay(node, blackBishop, colour);
     return true;
 }
 
