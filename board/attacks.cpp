@@ -298,8 +298,7 @@ bool IsSquareBetween(Square square, Square end1, Square end2)
         return ar == br && strictlyBetween(af, bf, cf);
     if (bf == cf)
         return af == bf && strictlyBetween(ar, br, cr);
-    auto diagonal = [](int f1, int r1, int f2, int r2) { return std::abs(f1 - f2) == std::abs(r1 - r2); };
-    return diagonal(af, ar, bf, br) && diagonal(af, ar, cf, cr) && diagonal(bf, br, cf, cr) &&
+    return IsSameDiagonal(af, ar, bf, br) && IsSameDiagonal(af, ar, cf, cr) && IsSameDiagonal(bf, br, cf, cr) &&
         strictlyBetween(af, bf, cf);
 }
 

@@ -25,9 +25,6 @@ bool PathClear(const TChessboard& b, int f1, int r1, int f2, int r2, Square vaca
     return true;
 }
 
-inline bool OnDiagonal(int f1, int r1, int f2, int r2) { return std::abs(f1 - f2) == std::abs(r1 - r2); }
-inline bool OnLine(int f1, int r1, int f2, int r2) { return f1 == f2 || r1 == r2 || OnDiagonal(f1, r1, f2, r2); }
-
 // The last move was the enemy pawn's double step onto (file, rank).
 template <bool White>
 bool EnemyDoubleStepOnto(const TChessboard& b, int file, int rank)
@@ -48,7 +45,7 @@ uint8_t KingDiscoveryMoves(const TChessboard& b, int file, int rank, TMove* out)
         const int f = file + s[0], r = rank + s[1];
         if (!IsOnBoard(f, r) || (b.squares[MakeSquare(f, r)] & S::kOwn))
             continue;
-        if (orthogonal ? (f == kf || r == kr) : OnDiagonal(f, r, kf, kr))
+        if (orthogonal ? (f == kf || r == kr) : IsSameDiagonal(f, r, kf, kr))
             continue;  // the step keeps the king on the line
         n = EmitMove(out, n, from, MakeSquare(f, r));
     }
@@ -84,7 +81,7 @@ uint8_t PawnDiscoveryMoves(const TChessboard& b, int file, int rank, TMove* out)
     for (int f : {file - 1, file + 1}) {
         if (f < 0 || f > 7)
             continue;
-        if (diagonalLine && OnDiagonal(f, ahead, kf, kr))
+        if (diagonalLine && IsSameDiagonal(f, ahead, kf, kr))
             continue;  // stays on the line
         const Square to = MakeSquare(f, ahead);
         if (b.squares[to] & S::kEnemy)
@@ -126,7 +123,7 @@ uint8_t PawnDirectChecks(const TChessboard& b, int f, int r, TMove* out)
         for (int uf : {f - 1, f + 1}) {
             if (uf < 0 || uf > 7 || !EnemyDoubleStepOnto<White>(b, uf, r))
                 continue;
-            if (!(kr == r || OnDiagonal(uf, r, kf, kr)))
+            if (!(kr == r || IsSameDiagonal(uf, r, kf, kr)))
                 continue;
             const int sf = Sign(uf - kf), sr = Sign(r - kr);
             if (sf == 0 && sr == 0)
@@ -181,7 +178,7 @@ uint8_t PawnDirectChecks(const TChessboard& b, int f, int r, TMove* out)
             } else if (tf == kf && PathClear(b, kf, kr, tf, last, from)) {
                 n = EmitMove(out, n, from, to, KIND_QUEEN);
                 n = EmitMove(out, n, from, to, KIND_ROOK);
-            } else if (OnDiagonal(tf, last, kf, kr) && PathClear(b, tf, last, kf, kr, from)) {
+            } else if (IsSameDiagonal(tf, last, kf, kr) && PathClear(b, tf, last, kf, kr, from)) {
                 n = EmitMove(out, n, from, to, KIND_QUEEN);
                 n = EmitMove(out, n, from, to, KIND_BISHOP);
             }
@@ -215,7 +212,7 @@ uint8_t BishopDirectChecks(const TChessboard& b, int f, int r, TMove* out)
     const int kf = S::EnemyKingFile(b), kr = S::EnemyKingRank(b);
     if (((f + r) & 1) != ((kf + kr) & 1))
         return 0;
-    if (OnDiagonal(f, r, kf, kr))
+    if (IsSameDiagonal(f, r, kf, kr))
         return CaptureTowardsKing<White>(b, f, r, kf, kr, out, 0);
     uint8_t n = 0;
     int rays[2][2];
@@ -231,7 +228,7 @@ uint8_t BishopDirectChecks(const TChessboard& b, int f, int r, TMove* out)
             const PieceCode c = b.squares[MakeSquare(x, y)];
             if (c & S::kOwn)
                 break;
-            if (OnDiagonal(x, y, kf, kr)) {
+            if (IsSameDiagonal(x, y, kf, kr)) {
                 if (PathClear(b, x, y, kf, kr))
                     n = EmitMove(out, n, MakeSquare(f, r), MakeSquare(x, y));
                 break;
@@ -274,7 +271,7 @@ uint8_t QueenDirectChecks(const TChessboard& b, int f, int r, TMove* out)
             const PieceCode c = b.squares[MakeSquare(x, y)];
             if ((c & S::kOwn) || (x == kf && y == kr))
                 break;
-            if (OnLine(x, y, kf, kr) && PathClear(b, x, y, kf, kr))
+            if (IsSameLine(x, y, kf, kr) && PathClear(b, x, y, kf, kr))
                 n = EmitMove(out, n, MakeSquare(f, r), MakeSquare(x, y));
             if (c)
                 break;
@@ -347,7 +344,7 @@ uint8_t DiscoveredChecks(const TChessboard& b, int f, int r, PieceCode code, TMo
 {
     using S = Side<White>;
     const int kf = S::EnemyKingFile(b), kr = S::EnemyKingRank(b);
-    if (!OnLine(f, r, kf, kr) || (f == kf && r == kr) || !PathClear(b, f, r, kf, kr))
+    if (!IsSameLine(f, r, kf, kr) || (f == kf && r == kr) || !PathClear(b, f, r, kf, kr))
         return 0;
     const bool orthogonal = f == kf || r == kr;
     const uint8_t mask = orthogonal ? S::kOrthogonalMask : S::kDiagonalMask;

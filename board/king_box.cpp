@@ -13,20 +13,18 @@ bool IsCornerNeighbour(int f, int r)
     return IsEdgeSquare(f, r) && !IsCorner(f, r) && (f <= 1 || f >= 6) && (r <= 1 || r >= 6);
 }
 
-bool IsWhiteRookOrQueen(PieceCode c) { return (c & WHITE_ORTHOGONAL_MASK) == WHITE_ORTHOGONAL_MASK; }
-
 // Walks from (f, r) by (df, dr); the first occupied square decides. `stop`: nothing found.
 int FirstOnWalk(const TChessboard& b, int f, int r, int df, int dr)
 {
     for (f += df, r += dr; IsOnBoard(f, r); f += df, r += dr)
         if (const PieceCode c = b.squares[MakeSquare(f, r)])
-            return IsWhiteRookOrQueen(c) ? 1 : 0;
+            return IsWhiteOrthogonalPiece(c) ? 1 : 0;
     return -1;
 }
 
 bool LineCovered(const TChessboard& b, int f, int r, int df, int dr)
 {
-    if (IsWhiteRookOrQueen(b.squares[MakeSquare(f, r)]))
+    if (IsWhiteOrthogonalPiece(b.squares[MakeSquare(f, r)]))
         return true;
     if (FirstOnWalk(b, f, r, df, dr) == 1)
         return true;

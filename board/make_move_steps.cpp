@@ -196,16 +196,10 @@ void MarkGlobalRegisterCoverage(TChessboard& node, bool capturedOrPromoted, Squa
     auto frameBroken = [&]() {
         if (atRoot)
             return false;
-        auto listed = [](const uint8_t* list, uint8_t count, Square s) {
-            for (int i = 0; i < count && i < 64; ++i)
-                if (list[i] == s)
-                    return true;
-            return false;
-        };
         return node.whiteQueenCount == 0 ||
             (captureSquare != kNoSquare &&
-                listed(data.m_aucSingleQueenMateList1, data.m_ucSingleQueenMateCount1, captureSquare) &&
-                !listed(data.m_aucSingleQueenMateList2, data.m_ucSingleQueenMateCount2, captureSquare));
+                IsSquareListed(data.m_aucSingleQueenMateList1, data.m_ucSingleQueenMateCount1, captureSquare) &&
+                !IsSquareListed(data.m_aucSingleQueenMateList2, data.m_ucSingleQueenMateCount2, captureSquare));
     };
     // Only a register already loaded in memory, plain, covers the node.
     auto fallback = [&]() {

@@ -49,14 +49,6 @@ constexpr TWhiteSteps WhiteStepsOf(WhiteMoveKind kind)
     return {};
 }
 
-bool IsListed(const uint8_t* list, uint8_t count, Square square)
-{
-    for (int i = 0; i < count && i < 64; ++i)
-        if (list[i] == square)
-            return true;
-    return false;
-}
-
 void RecomputeKey(TChessboard& node) { node.heuristicsKey = ComputeHeuristicsKey(node); }
 
 // The kept square of a white officer follows it: the slot holding `from` (else slot 1).
@@ -363,7 +355,7 @@ uint8_t MakeWhiteMoveAs(TChessboard& node, TMove& move)
     // SH_SINGLEQUEENMATE keeps the king on the squares of its first list.
     if constexpr (S.singleQueenKing) {
         if (kingMove && (node.heuristics & SH_SINGLEQUEENMATE) &&
-            IsListed(data.m_aucSingleQueenMateList1, data.m_ucSingleQueenMateCount1, from))
+            IsSquareListed(data.m_aucSingleQueenMateList1, data.m_ucSingleQueenMateCount1, from))
             return kMoveRefused;
     }
 

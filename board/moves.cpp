@@ -75,11 +75,6 @@ const uint8_t* QueenLineSquares = nullptr;
 
 namespace {
 
-bool OnLineWith(int f1, int r1, int f2, int r2)
-{
-    return f1 == f2 || r1 == r2 || std::abs(f1 - f2) == std::abs(r1 - r2);
-}
-
 struct QueenLineTableInit {
     QueenLineTableInit() { BuildQueenLineTable(); }
 } g_queenLineTableInit;
@@ -101,7 +96,7 @@ void BuildQueenLineTable()
                 QueenLineIndex[k][q] = kQueenLineNone;
                 continue;
             }
-            const bool aligned = OnLineWith(qf, qr, kf, kr);
+            const bool aligned = IsSameLine(qf, qr, kf, kr);
             const int df = Sign(kf - qf), dr = Sign(kr - qr);
             const size_t offset = scratch.size();
             scratch.push_back(0);
@@ -114,7 +109,7 @@ void BuildQueenLineTable()
                         continue;
                     bool first = true;
                     for (int f = qf + sf, r = qr + sr; IsOnBoard(f, r); f += sf, r += sr) {
-                        if (!OnLineWith(f, r, kf, kr))
+                        if (!IsSameLine(f, r, kf, kr))
                             continue;
                         scratch.push_back(static_cast<uint8_t>(MakeSquare(f, r) + (first ? 64 : 0)));
                         first = false;

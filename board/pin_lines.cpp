@@ -14,10 +14,6 @@ namespace {
 
 constexpr Square A1 = 0, C1 = 2, E1 = 4, G1 = 6, H1 = 7;
 
-bool OnDiagonal(int f1, int r1, int f2, int r2) { return std::abs(f1 - f2) == std::abs(r1 - r2); }
-
-bool Aligned(int f1, int r1, int f2, int r2) { return f1 == f2 || r1 == r2 || OnDiagonal(f1, r1, f2, r2); }
-
 // Every square strictly between two aligned squares is empty.
 bool IsBetweenEmpty(const TChessboard& node, int f1, int r1, int f2, int r2)
 {
@@ -42,7 +38,7 @@ bool ReachesAlong(const TChessboard& node, Square from, Square to, bool straight
         return false;
     const int ff = FileOf(from), fr = RankOf(from), tf = FileOf(to), tr = RankOf(to);
     const bool isStraight = ff == tf || fr == tr;
-    const bool isDiagonal = OnDiagonal(ff, fr, tf, tr);
+    const bool isDiagonal = IsSameDiagonal(ff, fr, tf, tr);
     if (!((straight && isStraight) || (diagonal && isDiagonal)))
         return false;
     return IsBetweenEmpty(node, ff, fr, tf, tr);
@@ -110,7 +106,7 @@ uint8_t WalkPinLine(const TChessboard& node, const TLinePieces& pieces, TMove* o
                     const int tf = FileOf(moves[i].to), tr = RankOf(moves[i].to);
                     bool staysOnLine;
                     if (diagonalCase)
-                        staysOnLine = OnDiagonal(tf, tr, kf, kr) && OnDiagonal(tf, tr, f, r);
+                        staysOnLine = IsSameDiagonal(tf, tr, kf, kr) && IsSameDiagonal(tf, tr, f, r);
                     else
                         staysOnLine = file == kf ? tf == kf : tr == kr;
                     if (!staysOnLine)
@@ -172,7 +168,7 @@ uint8_t CollectPinMoves(const TChessboard& node, TMove* out, int file, int rank)
     const int kf = node.blackKingFile, kr = node.blackKingRank;
     const PieceCode piece = node.squares[MakeSquare(file, rank)];
     uint8_t n = 0;
-    if (file != kf && rank != kr && OnDiagonal(file, rank, kf, kr) && !IsBlackDiagonalPiece(piece) &&
+    if (file != kf && rank != kr && IsSameDiagonal(file, rank, kf, kr) && !IsBlackDiagonalPiece(piece) &&
         node.whiteBishopCount + node.whiteQueenCount > 0 && IsBetweenEmpty(node, file, rank, kf, kr))
         n = WalkPinLine(node, pieces, out, n, file, rank, true);
     if ((file == kf) != (rank == kr) && !IsBlackOrthogonalPiece(piece) &&
@@ -206,7 +202,7 @@ bool IsSquareCoveredByWhiteKnight(const TChessboard& node, int file, int rank)
         const Square k = jumps.squares[i];
         if (node.squares[k] != WHITE_KNIGHT)
             continue;
-        if (!Aligned(FileOf(k), RankOf(k), node.whiteKingFile, node.whiteKingRank) ||
+        if (!IsSameLine(FileOf(k), RankOf(k), node.whiteKingFile, node.whiteKingRank) ||
             !IsLineOpenToWhiteKing(node, FileOf(k), RankOf(k)))
             return true;
     }

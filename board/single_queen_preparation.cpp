@@ -8,11 +8,6 @@
 
 namespace {
 
-bool Contains(const uint8_t* squares, uint8_t count, uint8_t square)
-{
-    return std::find(squares, squares + count, square) != squares + count;
-}
-
 // On the board, no black piece but the black king, and attacked by nothing or by the white
 // queen alone.
 bool IsOpen(const TChessboard& node, int file, int rank)
@@ -92,7 +87,7 @@ void BuildSingleQueenMateLists(const TChessboard& node, uint8_t* frame, uint8_t&
         const int file = FileOf(s), rank = RankOf(s);
         bool fixed = true;
         for (int r = rank - 1; r >= 1 && fixed; --r)
-            fixed = Contains(frame, frameCount, MakeSquare(file, r));
+            fixed = IsSquareListed(frame, frameCount, MakeSquare(file, r));
         if (!fixed)
             continue;
         frame[frameCount++] = static_cast<uint8_t>(s);

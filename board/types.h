@@ -41,6 +41,40 @@ constexpr bool IsCorner(Square s) { return IsCorner(FileOf(s), RankOf(s)); }
 // Steps from a coordinate (0..7) to the nearer edge of its line: 0, 1, 2, 3, 3, 2, 1, 0.
 constexpr int EdgeDistance(int coordinate) { return coordinate < 4 ? coordinate : 7 - coordinate; }
 
+// The two squares share a diagonal, a file or a rank, or any of these lines (a square shares
+// its own lines). The (file, rank) forms take any ints.
+constexpr bool IsSameDiagonal(int file1, int rank1, int file2, int rank2)
+{
+    const int df = file1 > file2 ? file1 - file2 : file2 - file1;
+    const int dr = rank1 > rank2 ? rank1 - rank2 : rank2 - rank1;
+    return df == dr;
+}
+constexpr bool IsSameDiagonal(Square a, Square b) { return IsSameDiagonal(FileOf(a), RankOf(a), FileOf(b), RankOf(b)); }
+constexpr bool IsSameFileOrRank(Square a, Square b) { return FileOf(a) == FileOf(b) || RankOf(a) == RankOf(b); }
+constexpr bool IsSameLine(int file1, int rank1, int file2, int rank2)
+{
+    return file1 == file2 || rank1 == rank2 || IsSameDiagonal(file1, rank1, file2, rank2);
+}
+constexpr bool IsSameLine(Square a, Square b) { return IsSameLine(FileOf(a), RankOf(a), FileOf(b), RankOf(b)); }
+// The square lies on a1-h8 or h1-a8.
+constexpr bool IsOnLongDiagonal(Square s) { return FileOf(s) == RankOf(s) || FileOf(s) + RankOf(s) == 7; }
+// Steps from one square to the other along files and ranks only: the file and the rank distance
+// added.
+constexpr int TaxicabDistance(Square a, Square b)
+{
+    const int df = FileOf(a) > FileOf(b) ? FileOf(a) - FileOf(b) : FileOf(b) - FileOf(a);
+    const int dr = RankOf(a) > RankOf(b) ? RankOf(a) - RankOf(b) : RankOf(b) - RankOf(a);
+    return df + dr;
+}
+// The square is one of the first `count` entries of `list`; a list holds 64 squares at most.
+constexpr bool IsSquareListed(const uint8_t* list, int count, Square square)
+{
+    for (int i = 0; i < count && i < 64; ++i)
+        if (list[i] == square)
+            return true;
+    return false;
+}
+
 // The two squares touch or are the same square.
 constexpr bool IsNextTo(int file1, int rank1, int file2, int rank2)
 {
@@ -98,6 +132,12 @@ constexpr bool IsOfficer(PieceCode c)
 // A white, respectively black, bishop, rook, queen or knight.
 constexpr bool IsWhiteOfficer(PieceCode c) { return IsWhitePiece(c) && IsOfficer(c); }
 constexpr bool IsBlackOfficer(PieceCode c) { return IsBlackPiece(c) && IsOfficer(c); }
+// A black man other than the king.
+constexpr bool IsBlackMan(PieceCode c) { return IsBlackPiece(c) && c != BLACK_KING; }
+// A piece of either colour that moves along diagonals (bishop, queen), respectively along files
+// and ranks (rook, queen).
+constexpr bool IsDiagonalMover(PieceCode c) { return (c & KIND_BISHOP) != 0; }
+constexpr bool IsOrthogonalMover(PieceCode c) { return (c & KIND_ROOK) != 0; }
 // A black pawn by mask: BLACK_PAWN and the fixed BLACK_PAWN_FIXED alike. Tests that must skip
 // the fixed pawn compare with BLACK_PAWN exactly.
 constexpr bool IsBlackPawnCode(PieceCode c) { return IsBlackPiece(c) && (c & KIND_MASK) == KIND_PAWN; }
@@ -236,6 +276,15 @@ struct TMove {
     bool Differs(const TMove& other) const { return !Equals(other); }
 };
 static_assert(sizeof(TMove) == 4);
+
+// Some of the first `count` moves of `list` is `move` (TMove::Equals: squares and promotion kind).
+inline bool IsMoveListed(const TMove* list, int count, const TMove& move)
+{
+    for (int i = 0; i < count; ++i)
+        if (list[i].Equals(move))
+            return true;
+    return false;
+}
 
 // A square as a (file, rank) byte pair, as the attacker, entering and interposer lists give them.
 struct TFileRank {

@@ -71,14 +71,12 @@ bool TookQueenLastMove(const TChessboard& node)
     return (parent->parent->squares[parent->lastMove.to] & KIND_MASK) == KIND_QUEEN;
 }
 
-bool IsInnerSquare(Square s) { return FileOf(s) >= 1 && FileOf(s) <= 6 && RankOf(s) >= 1 && RankOf(s) <= 6; }
-
 // White not in check, one move pair played, and Black's king left its corner for an inner square.
 bool KingLeftCorner(const TChessboard& node)
 {
     const TMove& last = node.lastMove;
     return node.whiteKingCheck == kNoCheck && node.halfMovesLeft + 2 == node.taskHalfMoves &&
-        node.squares[last.to] == BLACK_KING && IsCorner(last.from) && IsInnerSquare(last.to);
+        node.squares[last.to] == BLACK_KING && IsCorner(last.from) && !IsEdgeSquare(last.to);
 }
 
 }  // namespace

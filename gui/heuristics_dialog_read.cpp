@@ -134,11 +134,6 @@ void SetBit(TChessboard& node, uint32_t bit, bool on)
 
 bool IsBlackPieceOn(const TChessboard& node, uint8_t square) { return IsBlackPiece(node.squares[square]); }
 
-bool IsOnLongDiagonal(uint8_t square)
-{
-    return FileOf(square) == RankOf(square) || FileOf(square) + RankOf(square) == 7;
-}
-
 bool IsDecimalDigits(const std::string& text)
 {
     if (text.empty())

@@ -340,8 +340,6 @@ int8_t AnalyzeBlackNode(TChessboard& node)
     return inCheck ? kNodeMate : kNodeNoMate;
 }
 
-bool IsInnerSquare(Square s) { return FileOf(s) >= 1 && FileOf(s) <= 6 && RankOf(s) >= 1 && RankOf(s) <= 6; }
-
 }  // namespace
 
 int8_t AnalyzeBlackToMove(TChessboard& node) { return AnalyzeBlackNode<false>(node); }
@@ -360,7 +358,7 @@ bool IsKingBandPassWanted(TChessboard& node)
         return false;
     const TMove blackMove = p->lastMove;
     const Square blackKing = node.BlackKingSquare();
-    if (blackMove.to != blackKing || !IsInnerSquare(blackMove.from))
+    if (blackMove.to != blackKing || IsEdgeSquare(blackMove.from))
         return false;
 
     // The white king stepped to the first rank under a black pawn, now in opposition at distance two.

@@ -39,14 +39,6 @@ Square CaptureSquare(const TChessboard& node)
     return static_cast<Square>(IsWhitePiece(node.squares[last.to]) ? last.to - 8 : last.to + 8);
 }
 
-bool IsListed(const uint8_t* list, uint8_t count, Square square)
-{
-    for (int i = 0; i < count && i < 64; ++i)
-        if (list[i] == square)
-            return true;
-    return false;
-}
-
 void MarkGlobalRegister(TChessboard& node, bool on)
 {
     if (on)
@@ -86,8 +78,9 @@ void SettleGlobalRegisterBit(TChessboard& node, TRegisterBitRule rule)
                 if (!root &&
                     (node.whiteQueenCount == 0 ||
                         (captured != kNoSquare &&
-                            IsListed(data.m_aucSingleQueenMateList1, data.m_ucSingleQueenMateCount1, captured) &&
-                            !IsListed(data.m_aucSingleQueenMateList2, data.m_ucSingleQueenMateCount2, captured)))) {
+                            IsSquareListed(data.m_aucSingleQueenMateList1, data.m_ucSingleQueenMateCount1, captured) &&
+                            !IsSquareListed(data.m_aucSingleQueenMateList2, data.m_ucSingleQueenMateCount2,
+                                captured)))) {
                     MarkGlobalRegister(node, false);
                     return;
                 }

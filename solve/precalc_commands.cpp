@@ -136,14 +136,6 @@ Square CaptureSquare(const TChessboard& board)
     return static_cast<Square>(IsWhitePiece(board.squares[last.to]) ? last.to - 8 : last.to + 8);
 }
 
-bool IsListed(const uint8_t* list, uint8_t count, Square square)
-{
-    for (int i = 0; i < count && i < 64; ++i)
-        if (list[i] == square)
-            return true;
-    return false;
-}
-
 // Whether a position of more than five men besides the kings has a type worth looking up: one
 // the single-queen mate set up, or one that suits that mate at the start of the problem or right
 // after a capture or a promotion, unless the capture broke the frame of that mate.
@@ -162,8 +154,8 @@ bool ManyMenTypeWorthLookingUp(TChessboard& board, bool atStart)
         return false;
     if (captured != kNoSquare && board.analysisData) {
         const TThreadAnalysisData& data = *board.analysisData;
-        if (IsListed(data.m_aucSingleQueenMateList1, data.m_ucSingleQueenMateCount1, captured) &&
-            !IsListed(data.m_aucSingleQueenMateList2, data.m_ucSingleQueenMateCount2, captured))
+        if (IsSquareListed(data.m_aucSingleQueenMateList1, data.m_ucSingleQueenMateCount1, captured) &&
+            !IsSquareListed(data.m_aucSingleQueenMateList2, data.m_ucSingleQueenMateCount2, captured))
             return false;
     }
     return true;

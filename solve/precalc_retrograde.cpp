@@ -83,9 +83,6 @@ const TTables& Tables()
     return tables;
 }
 
-bool Orthogonal(int a, int b) { return a != b && (FileOf(a) == FileOf(b) || RankOf(a) == RankOf(b)); }
-bool Diagonal(int a, int b) { return a != b && std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b)); }
-
 // A position: man 0 the White king, man 1 the Black king, then the type's men in letter order.
 struct TPos {
     uint8_t n = 0;
@@ -127,9 +124,9 @@ bool Attacks(const TPos& p, int i, int s)
         const int dr = IsWhitePiece(c) ? 1 : -1;
         return RankOf(s) - RankOf(from) == dr && std::abs(FileOf(s) - FileOf(from)) == 1;
     }
-    case KIND_ROOK: return Orthogonal(from, s) && !(t.between[from][s] & p.occ);
-    case KIND_BISHOP: return Diagonal(from, s) && !(t.between[from][s] & p.occ);
-    case KIND_QUEEN: return (Orthogonal(from, s) || Diagonal(from, s)) && !(t.between[from][s] & p.occ);
+    case KIND_ROOK: return from != s && IsSameFileOrRank(from, s) && !(t.between[from][s] & p.occ);
+    case KIND_BISHOP: return from != s && IsSameDiagonal(from, s) && !(t.between[from][s] & p.occ);
+    case KIND_QUEEN: return from != s && IsSameLine(from, s) && !(t.between[from][s] & p.occ);
     default: return false;
     }
 }

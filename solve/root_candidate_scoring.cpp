@@ -15,8 +15,6 @@ namespace {
 constexpr int kReachRoom = 64;
 constexpr int kDirections[8][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
 
-bool OnBoard(int f, int r) { return f >= 0 && f < 8 && r >= 0 && r < 8; }
-
 // The rook-line squares, and for a queen also the diagonal moves, of the piece on `square`.
 int LineSquares(const TChessboard& board, Square square, bool queen)
 {
@@ -34,7 +32,7 @@ uint8_t CountReachNearBlackKing(const TChessboard& node, bool white)
     int sum = 0;
     for (int f = kf - 2; f <= kf + 2; ++f)
         for (int r = kr - 2; r <= kr + 2; ++r) {
-            if (!OnBoard(f, r) || (f == kf && r == kr))
+            if (!IsOnBoard(f, r) || (f == kf && r == kr))
                 continue;
             sum +=
                 white ? CollectWhitePiecesReaching(node, f, r, found) : CollectBlackPiecesReaching(node, f, r, found);
@@ -46,7 +44,7 @@ int CountRookLineSquares(const TChessboard& node, Square square)
 {
     int count = 0;
     for (int d = 0; d < 4; ++d) {
-        for (int f = FileOf(square) + kDirections[d][0], r = RankOf(square) + kDirections[d][1]; OnBoard(f, r);
+        for (int f = FileOf(square) + kDirections[d][0], r = RankOf(square) + kDirections[d][1]; IsOnBoard(f, r);
              f += kDirections[d][0], r += kDirections[d][1]) {
             const PieceCode c = node.squares[MakeSquare(f, r)];
             if (c != 0) {
@@ -69,10 +67,10 @@ bool IsCrossedByBlackLines(const TChessboard& node, const TMove& move)
     for (int d = 0; d < 8; ++d) {
         const int df = kDirections[d][0], dr = kDirections[d][1];
         // The line must go on past the square on the other side.
-        if (!OnBoard(FileOf(to) - df, RankOf(to) - dr))
+        if (!IsOnBoard(FileOf(to) - df, RankOf(to) - dr))
             continue;
         const bool diagonal = df != 0 && dr != 0;
-        for (int f = FileOf(to) + df, r = RankOf(to) + dr; OnBoard(f, r); f += df, r += dr) {
+        for (int f = FileOf(to) + df, r = RankOf(to) + dr; IsOnBoard(f, r); f += df, r += dr) {
             const PieceCode c = node.squares[MakeSquare(f, r)];
             if (c == 0)
                 continue;

@@ -36,8 +36,6 @@
 
 namespace {
 
-bool IsBlack(uint8_t code) { return (code & COLOUR_BLACK) != 0; }
-
 int Men(const TChessboard& n)
 {
     return 2 + n.whiteQueenCount + n.blackQueenCount + n.whiteRookCount + n.blackRookCount + n.whiteBishopCount +
@@ -115,7 +113,7 @@ bool TryPromotionWays(TChessboard& node, Square from, bool onlyCaptureOf, Square
         if (onlyCaptureOf && to != checker)
             continue;
         const uint8_t code = node.squares[to];
-        if (code != 0 && IsBlack(code) && code != BLACK_KING)
+        if (code != 0 && IsBlackPiece(code) && code != BLACK_KING)
             safe = IsPromotionSafe(node, from, to, true);
     }
     node.squares[from] = saved;
@@ -192,7 +190,7 @@ Choice PawnsOnlyChoice(TChessboard& node, const TRootOrderInputs& in)
                 if (f + d < 0 || f + d > 7)
                     continue;
                 const Square s = static_cast<Square>(from + 8 + d);
-                if (node.squares[s] != 0 && IsBlack(node.squares[s]) && node.squares[s + 8] == 0 &&
+                if (node.squares[s] != 0 && IsBlackPiece(node.squares[s]) && node.squares[s + 8] == 0 &&
                     PawnStepToSeventhSafe(node, from, s))
                     return Choice::Material;
             }
@@ -210,7 +208,7 @@ Choice PawnsOnlyChoice(TChessboard& node, const TRootOrderInputs& in)
         n = GenerateBlackCheckEvasions(node, replies);
     } else {
         for (int sq = 0; sq < 64 && n < kMaxMoves - 32; ++sq)
-            if (node.squares[sq] != 0 && IsBlack(node.squares[sq]))
+            if (node.squares[sq] != 0 && IsBlackPiece(node.squares[sq]))
                 n = static_cast<uint8_t>(n + GenerateBlackPieceMoves(node, static_cast<Square>(sq), replies + n));
     }
     int legal = 0;
@@ -242,7 +240,7 @@ int BlackGuards(const TChessboard& n)
             const int f = n.blackKingFile + df, r = n.blackKingRank + dr;
             if ((df || dr) && f >= 0 && f < 8 && r >= 0 && r < 8) {
                 const uint8_t code = n.squares[MakeSquare(f, r)];
-                c += code != 0 && IsBlack(code) ? 1 : 0;
+                c += code != 0 && IsBlackPiece(code) ? 1 : 0;
             }
         }
     return c;

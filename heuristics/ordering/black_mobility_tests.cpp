@@ -175,7 +175,6 @@ bool IsLockedPositionWithSingleBlackFlight(TChessboard& node)
         node.whiteRookCount + node.whiteQueenCount + node.blackRookCount + node.blackQueenCount != 0)
         return false;
     const auto whitePawn = [](PieceCode c) { return c == WHITE_PAWN; };
-    const auto blackMan = [](PieceCode c) { return IsBlackPiece(c) && c != BLACK_KING; };
     for (Square s = 0; s < 64; ++s) {
         const int f = FileOf(s), r = RankOf(s);
         switch (node.squares[s]) {
@@ -200,7 +199,7 @@ bool IsLockedPositionWithSingleBlackFlight(TChessboard& node)
                 return false;
             break;
         case BLACK_BISHOP:
-            if (!AllAroundHold(node, f, r, false, blackMan))
+            if (!AllAroundHold(node, f, r, false, IsBlackMan))
                 return false;
             break;
         default: break;

@@ -75,8 +75,6 @@ namespace {
 
 constexpr uint32_t kPreferredMovesBit = 0x8000;  // the sign bit of the first state word
 
-bool IsRookOrQueen(PieceCode code) { return code == WHITE_ROOK || code == WHITE_QUEEN; }
-
 bool IsCaptureKnightActive(const TChessboard& node)
 {
     return (node.heuristics & SH_CAPTUREKNIGHT) && node.blackKnightCount != 0 && node.analysisData &&
@@ -204,7 +202,7 @@ void ApplyExchangeBalance(TChessboard& node, const TChessboard& child, const TFi
             child.blackRookCount + child.blackQueenCount ==
         0;
     if (bareKing) {
-        const bool lineMover = IsRookOrQueen(mover);
+        const bool lineMover = IsWhiteOrthogonalPiece(mover);
         const int heavy = child.whiteRookCount + child.whiteQueenCount - (lineMover ? 1 : 0);
         const int minors = child.whiteKnightCount + child.whiteBishopCount - (lineMover ? 0 : 1);
         const bool bishops = node.whiteBishopCount != (mover == WHITE_BISHOP ? 1 : 0);
@@ -326,8 +324,6 @@ void ApplyLoneOfficerTerms(TChessboard& child, const TFinalPassFacts& facts, int
     }
 }
 
-bool IsOnDiagonalWith(Square a, Square b) { return std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b)); }
-
 // Every square strictly between the two squares of one file or rank is empty.
 bool IsLineBetweenEmpty(const TChessboard& node, Square a, Square b)
 {
@@ -437,8 +433,8 @@ void ApplyDiagonalTerms(TFinalPassMove& m)
         return;
     }
     const Square king = node.BlackKingSquare();
-    if ((facts.m_bBlackKingCornered || facts.m_ucBlackKingBand == 0) && IsOnDiagonalWith(from, king)) {
-        if (IsOnDiagonalWith(to, king))
+    if ((facts.m_bBlackKingCornered || facts.m_ucBlackKingBand == 0) && IsSameDiagonal(from, king)) {
+        if (IsSameDiagonal(to, king))
             m.coarse += 1;
         else
             m.coarse += facts.m_bBlackKingCornered ? 5 : 3;
@@ -498,24 +494,16 @@ void ApplyAllMoverTerms(TFinalPassMove& m)
     }
 }
 
-bool ContainsMove(const TMove* moves, int count, const TMove& move)
-{
-    for (int i = 0; i < count; ++i)
-        if (moves[i].Equals(move))
-            return true;
-    return false;
-}
-
 // The winning lists of the set-up, the follow-up of a queen promotion, and a white officer left
 // to be taken.
 void ApplyEndgameTerms(const TChessboard& node, TChessboard& child, const TOrderingContext& ctx,
     const TFinalPassFacts& facts, const TMove& move, uint8_t risk, int v, int& coarse)
 {
-    if (ContainsMove(facts.m_aLongWinMoves, facts.m_ucLongWinCount, move))
+    if (IsMoveListed(facts.m_aLongWinMoves, facts.m_ucLongWinCount, move))
         coarse -= 5;
-    if (ContainsMove(facts.m_aWinningCaptures, facts.m_ucWinningCaptureCount, move))
+    if (IsMoveListed(facts.m_aWinningCaptures, facts.m_ucWinningCaptureCount, move))
         coarse += v - risk - 9;
-    if (ContainsMove(facts.m_aBareKingCaptures, facts.m_ucBareKingCaptureCount, move))
+    if (IsMoveListed(facts.m_aBareKingCaptures, facts.m_ucBareKingCaptureCount, move))
         coarse -= 2;
     if (move.Promotion() != KIND_QUEEN) {
         if (node.parent && node.parent->lastMove.Promotion() == KIND_QUEEN) {

@@ -25,7 +25,6 @@
 
 namespace {
 
-int PathDistance(Square a, Square b) { return std::abs(FileOf(a) - FileOf(b)) + std::abs(RankOf(a) - RankOf(b)); }
 bool AttackedByWhite(TChessboard& b, Square s) { return IsSquareAttackedByWhite(b, FileOf(s), RankOf(s)); }
 bool AttackedByBlack(TChessboard& b, Square s) { return IsSquareAttackedByBlack(b, FileOf(s), RankOf(s)); }
 bool BlackPieceReaches(const TChessboard& b, Square s)
@@ -145,7 +144,7 @@ void ApplyKingApproachTerms(TFinalPassMove& m)
     const Square to = m.move.to;
     const Square bk = node.BlackKingSquare();
     int l = KingDistance(to, bk);
-    int pm = PathDistance(to, bk);
+    int pm = TaxicabDistance(to, bk);
     const int D = facts.m_ucKingDistance;
     const int P = facts.m_ucKingPathLength;
     // A free capture counts as a diagonal step towards the black king.

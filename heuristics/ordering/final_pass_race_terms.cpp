@@ -27,8 +27,6 @@
 
 namespace {
 
-int PathDistance(Square a, Square b) { return std::abs(FileOf(a) - FileOf(b)) + std::abs(RankOf(a) - RankOf(b)); }
-
 bool AttackedByWhite(TChessboard& b, Square s) { return IsSquareAttackedByWhite(b, FileOf(s), RankOf(s)); }
 bool AttackedByBlack(TChessboard& b, Square s) { return IsSquareAttackedByBlack(b, FileOf(s), RankOf(s)); }
 
@@ -325,7 +323,7 @@ bool ApplyBlackPawnRaceTerms(TFinalPassMove& m)
             return true;
         for (int i = 0; i < facts.m_lstStopped.count; ++i) {
             const Square s = facts.m_lstStopped.squares[i] & ReachSquareMask;
-            const int d = PathDistance(child.WhiteKingSquare(), s) - PathDistance(m.node.WhiteKingSquare(), s);
+            const int d = TaxicabDistance(child.WhiteKingSquare(), s) - TaxicabDistance(m.node.WhiteKingSquare(), s);
             const bool contested = s < 48 && child.blackPawnCount != 0 && CanBlackPawnCaptureFromAbove(child, s);
             m.fine += contested ? d / 2 : d;
         }

@@ -55,14 +55,6 @@ int CountMen(const TChessboard& b)
         b.blackQueenCount + b.blackRookCount + b.blackBishopCount + b.blackKnightCount + b.blackPawnCount;
 }
 
-bool IsInList(const uint8_t* list, uint8_t count, Square square)
-{
-    for (int i = 0; i < count && i < 64; ++i)
-        if (list[i] == square)
-            return true;
-    return false;
-}
-
 // Whether a global register covers the child's position type, which
 // SF_GLOBALREGISTER then marks. The use the look-up takes is released once.
 bool IsChildCovered(TChessboard& child, const TMove& move, bool capture)
@@ -81,8 +73,9 @@ bool IsChildCovered(TChessboard& child, const TMove& move, bool capture)
         if (covered && !root) {
             if (child.whiteQueenCount == 0)
                 covered = false;
-            else if (capture && IsInList(data.m_aucSingleQueenMateList1, data.m_ucSingleQueenMateCount1, move.to) &&
-                !IsInList(data.m_aucSingleQueenMateList2, data.m_ucSingleQueenMateCount2, move.to))
+            else if (capture &&
+                IsSquareListed(data.m_aucSingleQueenMateList1, data.m_ucSingleQueenMateCount1, move.to) &&
+                !IsSquareListed(data.m_aucSingleQueenMateList2, data.m_ucSingleQueenMateCount2, move.to))
                 covered = false;
         }
     }

@@ -75,13 +75,6 @@ bool CanLineBeCleared(const TChessboard& node, Square a, Square b)
     return a == b || CanLineBetweenSquaresBeCleared(node, FileOf(a), RankOf(a), FileOf(b), RankOf(b));
 }
 
-bool ShareLine(Square a, Square b) { return FileOf(a) == FileOf(b) || RankOf(a) == RankOf(b); }
-
-bool ShareDiagonal(Square a, Square b)
-{
-    return a != b && std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b));
-}
-
 // The corner square lets the rook go from `from` to `to` in two straight moves.
 bool IsSafeCorner(const TChessboard& node, Square from, Square corner, Square to)
 {
@@ -94,7 +87,7 @@ bool IsSafeCorner(const TChessboard& node, Square from, Square corner, Square to
 bool CanWhiteRookReachSquare(const TChessboard& node, Square rook, int file, int rank, int mode)
 {
     const Square target = MakeSquare(file, rank);
-    if (rook == target || (ShareLine(rook, target) && CanLineBeCleared(node, rook, target)))
+    if (rook == target || (IsSameFileOrRank(rook, target) && CanLineBeCleared(node, rook, target)))
         return true;
     if (mode == 1)
         return false;
@@ -106,7 +99,7 @@ bool CanWhiteRookReachSquare(const TChessboard& node, Square rook, int file, int
 bool CanWhiteBishopReachSquare(const TChessboard& node, Square bishop, int file, int rank, int mode)
 {
     const Square target = MakeSquare(file, rank);
-    if (bishop == target || (ShareDiagonal(bishop, target) && CanLineBeCleared(node, bishop, target)))
+    if (bishop == target || (IsSameDiagonal(bishop, target) && CanLineBeCleared(node, bishop, target)))
         return true;
     if (mode == 1)
         return false;
@@ -117,7 +110,8 @@ bool CanWhiteBishopReachSquare(const TChessboard& node, Square bishop, int file,
                 const PieceCode code = node.squares[w];
                 if (IsWhitePiece(code))
                     break;
-                if (ShareDiagonal(w, target) && IsOpenBetween(node, w, target) && !IsSquareAttackedByBlack(node, f, r))
+                if (w != target && IsSameDiagonal(w, target) && IsOpenBetween(node, w, target) &&
+                    !IsSquareAttackedByBlack(node, f, r))
                     return true;
                 if (code != 0)
                     break;
@@ -147,8 +141,7 @@ bool CanWhiteOfficerReachFileBelow(const TChessboard& node, Square target)
                 break;
             case WHITE_QUEEN:
                 if (!IsSquareAttackedByBlack(node, tf, tr - j) &&
-                    (j >= 1 || p == target ||
-                        ((ShareLine(p, target) || ShareDiagonal(p, target)) && CanLineBeCleared(node, p, target))))
+                    (j >= 1 || p == target || (IsSameLine(p, target) && CanLineBeCleared(node, p, target))))
                     return true;
                 break;
             default:  // knight

@@ -61,13 +61,6 @@ bool FencesAtDistanceTwo(const TChessboard& node, Square x)
     return std::abs(xr - kr) == 2 && (xf == kf || IsPathEmpty(node, xf, xr, kf > xf ? 1 : -1, 0, std::abs(kf - xf)));
 }
 
-// `target` lies on a file, rank or diagonal of `from` (and is another square).
-bool IsOnQueenLine(Square from, Square target)
-{
-    const int df = FileOf(target) - FileOf(from), dr = RankOf(target) - RankOf(from);
-    return (df != 0 || dr != 0) && (df == 0 || dr == 0 || std::abs(df) == std::abs(dr));
-}
-
 // The squares strictly between `from` and `to` (on one line) are empty.
 bool IsLineBetweenEmpty(const TChessboard& node, Square from, Square to)
 {
@@ -152,7 +145,7 @@ bool CanQueenReachGuardedSquareNextToBlackKing(TChessboard& node, Square square)
         // Only the capture of a checker next to the black king.
         const Square checker = check;
         if (KingDistance(FileOf(checker), RankOf(checker), node.blackKingFile, node.blackKingRank) != 1 ||
-            !IsOnQueenLine(square, checker))
+            (checker == square || !IsSameLine(square, checker)))
             return false;
         if (IsWhiteMovePinned(node, square, checker) || !IsLineBetweenEmpty(node, square, checker))
             return false;
@@ -164,7 +157,7 @@ bool CanQueenReachGuardedSquareNextToBlackKing(TChessboard& node, Square square)
             if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
                 continue;
             const Square next = MakeSquare(f, r);
-            if (IsWhitePiece(node.squares[next]) || !IsOnQueenLine(square, next) ||
+            if (IsWhitePiece(node.squares[next]) || next == square || !IsSameLine(square, next) ||
                 IsWhiteMovePinned(node, square, next) || !IsLineBetweenEmpty(node, square, next))
                 continue;
             if (IsQueenSquareGuarded(node, square, next))

@@ -13,12 +13,6 @@
 
 namespace {
 
-bool SharesLine(Square a, Square b)
-{
-    const int df = std::abs(FileOf(a) - FileOf(b)), dr = std::abs(RankOf(a) - RankOf(b));
-    return df == 0 || dr == 0 || df == dr;
-}
-
 bool IsAttackedByBlack(const TChessboard& node, Square s)
 {
     return IsSquareAttackedByBlack(node, FileOf(s), RankOf(s));
@@ -95,14 +89,14 @@ bool CanBlackPawnPromoteUnhindered(TChessboard& node, Square pawn)
     }
     const Square king = node.WhiteKingSquare();
     // The promotion on the white king's line is hindered.
-    if (SharesLine(promotion, king))
+    if (IsSameLine(promotion, king))
         return false;
     // The white king next to an unguarded pawn.
     if (KingDistance(king, pawn) == 1 && !IsAttackedByBlack(node, pawn))
         return false;
     // The piece that just moved.
     const Square last = node.lastMove.to;
-    if (!SharesLine(last, promotion))
+    if (!IsSameLine(last, promotion))
         return false;
     if (KingDistance(last, promotion) <= 1) {
         const ScopedEmptySquare lifted(node, pawn);

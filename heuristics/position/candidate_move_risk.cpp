@@ -22,8 +22,6 @@ namespace {
 
 constexpr int kFarFromKing = 5;
 
-int DistanceSum(Square a, Square b) { return std::abs(FileOf(a) - FileOf(b)) + std::abs(RankOf(a) - RankOf(b)); }
-
 bool IsBlackFigure(PieceCode c) { return IsBlackPiece(c) && c > BLACK_PAWN; }
 
 // Black figures (not king or pawns) that can move: 0, 1 or 2 (stops at two).
@@ -85,7 +83,8 @@ void AssessFarMove(TChessboard& before, TCandidateAnalysis& record, const TMove&
             ++active;
             attacker = attackers[i];
         }
-    if (active == 1 && after.squares[attacker] != BLACK_KING && DistanceSum(attacker, king) < DistanceSum(t, king))
+    if (active == 1 && after.squares[attacker] != BLACK_KING &&
+        TaxicabDistance(attacker, king) < TaxicabDistance(t, king))
         SetCompensation(record);
 }
 

@@ -14,8 +14,6 @@
 
 namespace {
 
-bool IsInnerSquare(Square s) { return FileOf(s) >= 1 && FileOf(s) <= 6 && RankOf(s) >= 1 && RankOf(s) <= 6; }
-
 int KingsApart(const TChessboard& node)
 {
     return KingDistance(node.whiteKingFile, node.whiteKingRank, node.blackKingFile, node.blackKingRank);
@@ -74,7 +72,7 @@ bool CanWhiteDriveBlackKingToEdge(TChessboard& node, uint8_t depth, bool nearKin
             return false;
         const int count = GenerateBlackPieceMoves(node, node.BlackKingSquare(), moves);
         for (int i = 0; i < count; ++i) {
-            if (!IsInnerSquare(moves[i].to))
+            if (IsEdgeSquare(moves[i].to))
                 continue;
             if (node.halfMovesLeft == 0)
                 return false;

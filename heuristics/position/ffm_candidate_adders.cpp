@@ -18,16 +18,6 @@ constexpr int kPromotionRank = 7;
 constexpr int kSeventhRank = 6;
 constexpr int kSixthRank = 5;
 
-bool IsBlackMan(PieceCode c) { return IsBlackPiece(c) && c != BLACK_KING; }
-
-bool Holds(uint8_t count, const TMove* moves, const TMove& move)
-{
-    for (uint8_t i = 0; i < count; ++i)
-        if (moves[i].Equals(move))
-            return true;
-    return false;
-}
-
 // The pawn steps from (file, rank) one rank up: the push when the square is empty, then the
 // captures toward the a-file and the h-file of black men other than the king. Calls
 // visit(toFile) in that order until it answers true; answers whether it did.
@@ -61,7 +51,7 @@ bool AnswersCheck(const TChessboard& node, Square target)
 
 uint8_t AppendCandidateIfAbsent(uint8_t count, TMove* moves, const TMove& move)
 {
-    if (Holds(count, moves, move))
+    if (IsMoveListed(moves, count, move))
         return count;
     if (count >= kMaxMoves)
         throw ChessException("move list overflow");
@@ -203,7 +193,7 @@ uint8_t AddCheckOrPromotionEvasions(TChessboard& node, uint8_t count, TMove* mov
     const uint8_t n = GenerateWhiteCheckEvasions(node, evasions);
     const uint8_t held = count;
     for (uint8_t i = 0; i < n; ++i) {
-        if (Holds(held, moves, evasions[i]))
+        if (IsMoveListed(moves, held, evasions[i]))
             continue;
         TChessboard& child = NextNodeSlot(node);
         TMove evasion = evasions[i];

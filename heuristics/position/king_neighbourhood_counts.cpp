@@ -8,8 +8,6 @@
 
 namespace {
 
-int StepSign(int v) { return (v > 0) - (v < 0); }
-
 struct TKingBox {
     int firstFile, lastFile, firstRank, lastRank;
 };
@@ -39,7 +37,7 @@ bool DiagonalWalkReachesKing(const TChessboard& node, int f, int r)
     const int df = std::abs(f - kf), dr = std::abs(r - kr);
     if (std::abs(df - dr) > 2)
         return false;
-    const int sf = StepSign(kf - f), sr = StepSign(kr - r);
+    const int sf = Sign(kf - f), sr = Sign(kr - r);
     for (int x = f + sf, y = r + sr; IsOnBoard(x, y); x += sf, y += sr) {
         if (KingDistance(x, y, kf, kr) <= 1)
             return true;
@@ -70,16 +68,16 @@ bool RookBears(const TChessboard& node, int f, int r)
     if (std::max(df, dr) <= 1)
         return true;
     if (df <= 1)
-        return StraightWalkReaches(node, f, r, 0, StepSign(kr - r), [&](int, int y) { return std::abs(y - kr) <= 1; });
+        return StraightWalkReaches(node, f, r, 0, Sign(kr - r), [&](int, int y) { return std::abs(y - kr) <= 1; });
     if (dr <= 1)
-        return StraightWalkReaches(node, f, r, StepSign(kf - f), 0, [&](int x, int) { return std::abs(x - kf) <= 1; });
+        return StraightWalkReaches(node, f, r, Sign(kf - f), 0, [&](int x, int) { return std::abs(x - kf) <= 1; });
     return false;
 }
 
 // The squares strictly between `from` and `stop` along one line are all empty.
 bool LineEmptyBetween(const TChessboard& node, int f, int r, int stopFile, int stopRank)
 {
-    const int sf = StepSign(stopFile - f), sr = StepSign(stopRank - r);
+    const int sf = Sign(stopFile - f), sr = Sign(stopRank - r);
     for (int x = f + sf, y = r + sr; IsOnBoard(x, y) && (x != stopFile || y != stopRank); x += sf, y += sr)
         if (node.squares[MakeSquare(x, y)] != 0)
             return false;
@@ -93,9 +91,9 @@ bool QueenBears(const TChessboard& node, int f, int r)
     if (std::max(df, dr) <= 2)
         return true;
     // Up to the square next to the king's rank (file) on the queen's side.
-    if (df <= 1 && LineEmptyBetween(node, f, r, f, kr + StepSign(r - kr)))
+    if (df <= 1 && LineEmptyBetween(node, f, r, f, kr + Sign(r - kr)))
         return true;
-    if (dr <= 1 && LineEmptyBetween(node, f, r, kf + StepSign(f - kf), r))
+    if (dr <= 1 && LineEmptyBetween(node, f, r, kf + Sign(f - kf), r))
         return true;
     return DiagonalWalkReachesKing(node, f, r);
 }

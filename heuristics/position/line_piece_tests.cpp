@@ -14,8 +14,6 @@ namespace {
 
 constexpr uint8_t kReplyRefutes = 9;
 
-bool IsWhiteLinePieceOnStraight(PieceCode code) { return code == WHITE_ROOK || code == WHITE_QUEEN; }
-
 // Along one line through (along, across) = the square: the squares between it and the king's
 // neighbour on the line are empty, and a white rook or queen stands somewhere beyond it.
 // `at(along)` reads the line's square at that coordinate.
@@ -27,7 +25,7 @@ bool IsBackedAlongLine(int along, int kingAlong, At at)
         if (at(c) != 0)
             return false;
     for (int c = along + step; c >= 0 && c < 8; c += step)
-        if (IsWhiteLinePieceOnStraight(at(c)))
+        if (IsWhiteOrthogonalPiece(at(c)))
             return true;
     return false;
 }

@@ -5,18 +5,10 @@
 
 namespace {
 
-// Per rank, bit f set when file f lies on a1-h8 or h1-a8.
-constexpr std::array<uint8_t, 8> kLongDiagonalMask = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
 // A file or rank 0..7 mapped to the centre of a 3 x 3 box that stays on the board.
 constexpr std::array<uint8_t, 8> kInnerLine = {1, 1, 2, 3, 4, 5, 6, 6};
 
 }  // namespace
-
-bool IsOnLongDiagonal(Square square)
-{
-    assert(square < 64);
-    return (kLongDiagonalMask[RankOf(square)] >> FileOf(square) & 1) != 0;
-}
 
 uint8_t FindBlackPieceOnLongDiagonal(const TChessboard& node, Square square)
 {
@@ -34,12 +26,4 @@ uint8_t ClampToInnerLine(uint8_t line)
 {
     assert(line < 8);
     return kInnerLine[line & 7];
-}
-
-bool ListContainsMove(int count, const TMove* moves, const TMove& move)
-{
-    for (int i = 0; i < count; ++i)
-        if (moves[i].Equals(move))
-            return true;
-    return false;
 }

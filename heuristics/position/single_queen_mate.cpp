@@ -51,17 +51,13 @@ namespace {
 
 constexpr uint16_t kMinSingleQueenHalfMoves = 8;
 
-bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-
-bool IsBlackNonKing(PieceCode c) { return IsBlackPiece(c) && c != BLACK_KING; }
-
 // Every on-board step of the table from (file, rank) lands on a black piece other than the king.
 template <size_t N>
 bool AllStepsOnBlackMen(const TChessboard& board, int file, int rank, const int (&steps)[N][2])
 {
     for (const auto& step : steps) {
         const int f = file + step[0], r = rank + step[1];
-        if (OnBoard(f, r) && !IsBlackNonKing(board.squares[MakeSquare(f, r)]))
+        if (IsOnBoard(f, r) && !IsBlackMan(board.squares[MakeSquare(f, r)]))
             return false;
     }
     return true;
@@ -91,7 +87,7 @@ bool IsBlackPawnStuck(const TChessboard& board, int file, int rank)
     if (below == 0 || below == BLACK_KING)
         return false;
     for (const int df : {-1, +1})
-        if (OnBoard(file + df, rank - 1) && IsWhitePiece(board.squares[MakeSquare(file + df, rank - 1)]))
+        if (IsOnBoard(file + df, rank - 1) && IsWhitePiece(board.squares[MakeSquare(file + df, rank - 1)]))
             return false;
     return true;
 }
@@ -191,7 +187,7 @@ bool AreAllBlackPawnsBlocked(const TChessboard& board)
             return false;
         if (r > 1) {
             for (const int df : {-1, +1})
-                if (OnBoard(f + df, r - 1) && board.squares[MakeSquare(f + df, r - 1)] == WHITE_PAWN)
+                if (IsOnBoard(f + df, r - 1) && board.squares[MakeSquare(f + df, r - 1)] == WHITE_PAWN)
                     return false;
         }
     }

@@ -12,9 +12,6 @@ namespace {
 
 constexpr int kMaxListed = 8;
 
-bool HasBishopBit(PieceCode c) { return (c & KIND_BISHOP) != 0; }
-bool HasRookBit(PieceCode c) { return (c & KIND_ROOK) != 0; }
-
 uint8_t TrackedCount(const TChessboard& node)
 {
     return node.analysisData ? std::min<uint8_t>(node.analysisData->m_ucTrackedFigureCount, kMaxListed) : 0;
@@ -119,8 +116,8 @@ bool AreBlockedFiguresStillBoxedIn(TChessboard& node)
         const PieceCode piece = node.squares[s];
         const int d = std::abs(to - s);
         beside = piece != BLACK_KNIGHT &&
-            (piece == BLACK_QUEEN || (HasRookBit(piece) && (d == 8 || d == 1)) ||
-                (HasBishopBit(piece) && (d == 7 || d == 9)));
+            (piece == BLACK_QUEEN || (IsOrthogonalMover(piece) && (d == 8 || d == 1)) ||
+                (IsDiagonalMover(piece) && (d == 7 || d == 9)));
     }
     if (!beside)
         return false;
@@ -150,10 +147,10 @@ bool MovedBlackFigureHasSafeSquare(TChessboard& node, const TMove& reply)
         for (int i = 0; i < jumps.count; ++i)
             if (!IsBlackPiece(node.squares[jumps.squares[i]]) && ++open >= 2)
                 return false;
-    } else if (IsBlackPiece(piece) && (HasRookBit(piece) || HasBishopBit(piece))) {
-        if (HasRookBit(piece) && AddOpenLines(node, s, kStraight, open))
+    } else if (IsBlackPiece(piece) && (IsOrthogonalMover(piece) || IsDiagonalMover(piece))) {
+        if (IsOrthogonalMover(piece) && AddOpenLines(node, s, kStraight, open))
             return false;
-        if (HasBishopBit(piece) && AddOpenLines(node, s, kDiagonal, open))
+        if (IsDiagonalMover(piece) && AddOpenLines(node, s, kDiagonal, open))
             return false;
     }
     // Nothing worth a minor piece was taken: a white pawn below or an undefended attacked square.
@@ -166,9 +163,9 @@ bool MovedBlackFigureHasSafeSquare(TChessboard& node, const TMove& reply)
             return false;
     }
     // A square on its lines to go on to.
-    if (HasRookBit(piece) && HasSafeSquareAlong(node, s, reply.from, kStraight))
+    if (IsOrthogonalMover(piece) && HasSafeSquareAlong(node, s, reply.from, kStraight))
         return true;
-    return HasBishopBit(piece) && HasSafeSquareAlong(node, s, reply.from, kDiagonal);
+    return IsDiagonalMover(piece) && HasSafeSquareAlong(node, s, reply.from, kDiagonal);
 }
 
 bool DoesBlockedFigureAttackSquare(const TChessboard& node, Square square)

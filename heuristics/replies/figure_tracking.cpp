@@ -35,9 +35,6 @@ bool IsFreeWay(const TChessboard& node, int file, int rank, int df, int dr)
     return true;
 }
 
-bool HasBishopBit(PieceCode code) { return (code & KIND_BISHOP) != 0; }
-bool HasRookBit(PieceCode code) { return (code & KIND_ROOK) != 0; }
-
 // Every square strictly between the two (on a common line) is empty.
 bool IsEmptyBetween(const TChessboard& node, Square a, Square b)
 {
@@ -53,8 +50,6 @@ bool IsDiagonalPair(Square a, Square b)
     const int df = std::abs(FileOf(a) - FileOf(b)), dr = std::abs(RankOf(a) - RankOf(b));
     return df == dr && df != 0;
 }
-
-bool IsStraightPair(Square a, Square b) { return a != b && (FileOf(a) == FileOf(b) || RankOf(a) == RankOf(b)); }
 
 // A square on the board without a black piece.
 bool IsOpenSquare(const TChessboard& node, int file, int rank)
@@ -211,8 +206,8 @@ uint8_t CheckBlockedFigureMobility(const TChessboard& node, Square from, Square 
         if (perNode && current != origin) {
             if (d > 2)
                 continue;
-            const bool alongDiagonal = HasBishopBit(piece) && IsDiagonalPair(current, from);
-            const bool alongLine = HasRookBit(piece) && IsStraightPair(current, from);
+            const bool alongDiagonal = IsDiagonalMover(piece) && IsDiagonalPair(current, from);
+            const bool alongLine = IsOrthogonalMover(piece) && current != from && IsSameFileOrRank(current, from);
             if ((alongDiagonal || alongLine) && IsEmptyBetween(node, current, from) &&
                 (std::abs(FileOf(to) - FileOf(current)) > std::abs(FileOf(from) - FileOf(current)) ||
                     std::abs(RankOf(to) - RankOf(current)) > std::abs(RankOf(from) - RankOf(current))))
@@ -228,8 +223,8 @@ uint8_t CheckBlockedFigureMobility(const TChessboard& node, Square from, Square 
         // With the per-node list, a reply from two squares out on its line.
         if (!perNode || d != 2)
             continue;
-        if ((HasBishopBit(piece) && IsDiagonalPair(origin, from)) ||
-            (HasRookBit(piece) && IsStraightPair(origin, from))) {
+        if ((IsDiagonalMover(piece) && IsDiagonalPair(origin, from)) ||
+            (IsOrthogonalMover(piece) && origin != from && IsSameFileOrRank(origin, from))) {
             const Square mid = MakeSquare((FileOf(origin) + FileOf(from)) / 2, (RankOf(origin) + RankOf(from)) / 2);
             if (node.squares[mid] == 0 && to != mid)
                 return 2;
@@ -296,7 +291,8 @@ uint8_t CheckListedFigureMobility(const TChessboard& node, Square from, Square t
         // With the per-node list, a reply from two steps out on its line.
         if (perNode && d == 2) {
             const bool diagonal = (piece == BLACK_BISHOP || piece == BLACK_QUEEN) && IsDiagonalPair(g, from);
-            const bool straight = (piece == BLACK_ROOK || piece == BLACK_QUEEN) && IsStraightPair(g, from);
+            const bool straight =
+                (piece == BLACK_ROOK || piece == BLACK_QUEEN) && g != from && IsSameFileOrRank(g, from);
             const Square mid = static_cast<Square>((from + g) / 2);
             if ((diagonal || straight) && node.squares[mid] == 0 && mid != to)
                 return 2;

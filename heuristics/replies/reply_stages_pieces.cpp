@@ -29,8 +29,6 @@ int CentreDistance(Square s) { return std::max(kCentreDistance[FileOf(s)], kCent
 
 bool GivesCheck(const TReplyInHand& r) { return IsCheckCode(r.child->whiteKingCheck); }
 
-bool SharesFileOrRank(Square a, Square b) { return FileOf(a) == FileOf(b) || RankOf(a) == RankOf(b); }
-
 // Every square strictly between `from` and `to` (on one line) is empty; the walk starts at `from`.
 bool IsLineBetweenEmpty(const TChessboard& board, Square from, Square to)
 {
@@ -230,9 +228,9 @@ void ScoreRook(const TReplyCall& call, TPassValues& pass, TReplyInHand& r)
         cached = static_cast<uint8_t>(CountBlackStraightMoves(node, from) + 1);
     r.fine -= static_cast<int16_t>((CountBlackStraightMoves(child, to) - (cached - 1)) / 4);
     const Square wk = node.WhiteKingSquare();
-    if (SharesFileOrRank(from, wk))
+    if (IsSameFileOrRank(from, wk))
         r.fine += 1;
-    if (SharesFileOrRank(to, wk))
+    if (IsSameFileOrRank(to, wk))
         r.fine -= 1;
     if (RookLineHitsUndefendedWhiteMinor(child, to))
         r.fine -= 1;

@@ -101,12 +101,6 @@ uint8_t GradeBestSafeCapture(TChessboard& node, uint8_t extra)
 
 namespace {
 
-bool SharesLine(Square a, Square b)
-{
-    const int df = FileOf(a) - FileOf(b), dr = RankOf(a) - RankOf(b);
-    return (df != 0 || dr != 0) && (df == 0 || dr == 0 || std::abs(df) == std::abs(dr));
-}
-
 // The squares strictly between a and b, which share a line, are empty.
 bool InnerSquaresEmpty(const TChessboard& board, Square a, Square b)
 {
@@ -145,8 +139,9 @@ bool HasSafeQueenCheckControllingSquare(TChessboard& node, int file, int rank)
                 return false;
             return KingDistance(king, target) > 1 || FindWhitePieceOrKingReachingMarkPinned(child, file, rank, &found);
         }
-        if (!SharesLine(d, king) || !SharesLine(target, d) || !InnerSquaresEmpty(node, target, d) ||
-            !InnerSquaresEmpty(node, king, d) || IsWhiteMovePinned(node, queen, d))
+        if (d == king || !IsSameLine(d, king) || target == d || !IsSameLine(target, d) ||
+            !InnerSquaresEmpty(node, target, d) || !InnerSquaresEmpty(node, king, d) ||
+            IsWhiteMovePinned(node, queen, d))
             continue;
         TChessboard& child = NextNodeSlot(node);
         TMove made = checks[i];

@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kNeighbours[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}};
 
-bool IsWhiteHeavy(PieceCode c) { return c == WHITE_ROOK || c == WHITE_QUEEN; }
-
 // The squares of the white pieces of code `c`: the kept officer squares when valid, else a scan.
 int GatherWhiteSquares(const TChessboard& node, PieceCode c, uint8_t* out)
 {
@@ -154,7 +152,8 @@ void CollectWhiteGuardsOfKingSquares(const TChessboard& node, TSquareList& out)
             if (attackers[i] >= 64)
                 continue;
             const PieceCode c = node.squares[attackers[i]];
-            const bool kept = Kinds == GuardKinds::AllButPawns ? c != WHITE_PAWN : c == WHITE_BISHOP || IsWhiteHeavy(c);
+            const bool kept =
+                Kinds == GuardKinds::AllButPawns ? c != WHITE_PAWN : c == WHITE_BISHOP || IsWhiteOrthogonalPiece(c);
             if (kept)
                 out.Add(attackers[i]);
         }

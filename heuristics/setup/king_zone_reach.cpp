@@ -13,11 +13,6 @@ namespace {
 
 constexpr Square kA1 = 0, kC1 = 2, kD1 = 3, kE1 = 4, kF1 = 5, kG1 = 6, kH1 = 7;
 
-bool SharesLine(int f1, int r1, int f2, int r2)
-{
-    return f1 == f2 || r1 == r2 || std::abs(f1 - f2) == std::abs(r1 - r2);
-}
-
 // Every square strictly between two squares on one line is empty.
 bool IsBetweenEmpty(const TChessboard& node, int f1, int r1, int f2, int r2)
 {
@@ -242,7 +237,7 @@ bool UncoversAttack(TChessboard& node, Square s, int tf, int tr)
 {
     const int sf = FileOf(s), sr = RankOf(s);
     const PieceCode piece = node.squares[s];
-    if (piece == WHITE_QUEEN || (sf == tf && sr == tr) || !SharesLine(sf, sr, tf, tr) ||
+    if (piece == WHITE_QUEEN || (sf == tf && sr == tr) || !IsSameLine(sf, sr, tf, tr) ||
         !IsBetweenEmpty(node, sf, sr, tf, tr))
         return false;
     const int awayF = Sign(sf - tf), awayR = Sign(sr - tr);

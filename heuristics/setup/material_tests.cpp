@@ -20,8 +20,6 @@
 
 namespace {
 
-bool IsBlackMan(PieceCode c) { return IsBlackPiece(c) && (c & KIND_MASK) != KIND_KING; }
-
 bool IsKingInCorner(const TChessboard& n)
 {
     return (n.blackKingFile == 0 || n.blackKingFile == 7) && (n.blackKingRank == 0 || n.blackKingRank == 7);

@@ -63,11 +63,6 @@ void RaiseSafeMode(TChessboard& node)
         node.problem->m_bQuickModeOff = 1;
 }
 
-bool IsOnDiagonalThrough(int file, int rank, int otherFile, int otherRank)
-{
-    return std::abs(file - otherFile) == std::abs(rank - otherRank);
-}
-
 // The white bishop that takes on q along the black king's diagonal, when no
 // capture on q lets Black go on. Answers its square, or kNoSquare.
 Square FindMainDiagonalBishop(TChessboard& node, Square q)
@@ -82,8 +77,7 @@ Square FindMainDiagonalBishop(TChessboard& node, Square q)
     for (uint8_t i = 0; i < count; ++i) {
         const Square from = captures[i].from;
         if (bishop == kNoSquare && node.squares[from] == WHITE_BISHOP &&
-            IsOnDiagonalThrough(FileOf(from), RankOf(from), qf, qr) &&
-            IsOnDiagonalThrough(FileOf(from), RankOf(from), kf, kr))
+            IsSameDiagonal(FileOf(from), RankOf(from), qf, qr) && IsSameDiagonal(FileOf(from), RankOf(from), kf, kr))
             bishop = from;
         TChessboard& child = NextNodeSlot(node);
         if (MakeWhiteMove(child, captures[i]) == kMoveRefused)
@@ -177,7 +171,7 @@ void MainDiagonalStep(TSetupRun& run)
     const int qf = FileOf(q), qr = RankOf(q);
     const PieceCode piece = node.squares[q];
     if ((qf != qr && qf + qr != 7) || (piece != BLACK_BISHOP && piece != BLACK_QUEEN) || !IsBlackKingInCorner(node) ||
-        !IsOnDiagonalThrough(qf, qr, node.blackKingFile, node.blackKingRank))
+        !IsSameDiagonal(qf, qr, node.blackKingFile, node.blackKingRank))
         return;
     if (FindMainDiagonalBishop(node, q) == kNoSquare)
         return;

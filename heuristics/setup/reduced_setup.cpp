@@ -258,8 +258,6 @@ void DecideKingsNear(TChessboard& node, const TSetupCounts& c, uint8_t finalMode
     SetBits(node, SH_AREKINGSNEAR);
 }
 
-bool IsOnLongDiagonal(Square s) { return FileOf(s) == RankOf(s) || FileOf(s) + RankOf(s) == 7; }
-
 // White pawns in the 5 x 5 box of the black king; a lower rank bound of 2 is taken as 1.
 int CountWhitePawnsAroundBlackKing(const TChessboard& node)
 {

@@ -13,8 +13,6 @@
 
 namespace {
 
-int StepSign(int v) { return (v > 0) - (v < 0); }
-
 // The squares strictly between the two on one rank, file or diagonal are empty; false when the
 // squares share no line.
 bool IsLineClearBetween(const TChessboard& node, Square a, Square b)
@@ -22,7 +20,7 @@ bool IsLineClearBetween(const TChessboard& node, Square a, Square b)
     const int df = FileOf(b) - FileOf(a), dr = RankOf(b) - RankOf(a);
     if (a == b || !(df == 0 || dr == 0 || std::abs(df) == std::abs(dr)))
         return false;
-    const int sf = StepSign(df), sr = StepSign(dr);
+    const int sf = Sign(df), sr = Sign(dr);
     for (int f = FileOf(a) + sf, r = RankOf(a) + sr; f != FileOf(b) || r != RankOf(b); f += sf, r += sr)
         if (node.squares[MakeSquare(f, r)] != 0)
             return false;
@@ -51,7 +49,7 @@ bool CanWhiteBlockOrCaptureChecker(TChessboard& node)
     const bool diagonal = std::abs(df) == std::abs(dr);
     const bool straight = (df == 0 || dr == 0) && (std::abs(df) > 1 || std::abs(dr) > 1);
     if (diagonal || straight) {
-        const int sf = StepSign(df), sr = StepSign(dr);
+        const int sf = Sign(df), sr = Sign(dr);
         TFileRank found[1];
         for (int f = kf + sf, r = kr + sr; f != cf || r != cr; f += sf, r += sr)
             if (FindWhitePieceEntering(node, f, r, found))

@@ -38,7 +38,6 @@ namespace {
 
 // c3, c6, f3, f6.
 bool IsCentreRingSquare(int file, int rank) { return (file == 2 || file == 5) && (rank == 2 || rank == 5); }
-bool OnDiagonal(Square a, Square b) { return std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b)); }
 
 bool WhiteAttacks(const TChessboard& n, Square s) { return IsSquareAttackedByWhite(n, FileOf(s), RankOf(s)); }
 bool BlackAttacks(const TChessboard& n, Square s) { return IsSquareAttackedByBlack(n, FileOf(s), RankOf(s)); }
@@ -540,7 +539,7 @@ int8_t VerdictDontLeaveMainDiagonal(TVerdictCall& call)
     const Square king = node.BlackKingSquare();
     const Square t = node.lastMove.to;
     // Off the king's diagonal.
-    if (s < 64 && !OnDiagonal(s, king)) {
+    if (s < 64 && !IsSameDiagonal(s, king)) {
         const bool winnable =
             CanWhitePawnCaptureOn(node, FileOf(t), RankOf(t)) || (WhiteAttacks(node, t) && !BlackAttacks(node, t));
         if (!winnable)
@@ -548,7 +547,7 @@ int8_t VerdictDontLeaveMainDiagonal(TVerdictCall& call)
     }
     // A bishop taken on the diagonal.
     const TChessboard* parent = VerdictParent(node);
-    if (parent && parent->squares[t] == WHITE_BISHOP && (t == king || OnDiagonal(t, king))) {
+    if (parent && parent->squares[t] == WHITE_BISHOP && (t == king || IsSameDiagonal(t, king))) {
         if (!WhiteAttacks(node, t))
             return kVerdictHopeless;
         if (t == s)

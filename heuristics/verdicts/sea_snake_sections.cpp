@@ -23,8 +23,6 @@ int8_t DecideByShortProbe(TChessboard& node)
     return mate ? kSectionAccepts : kVerdictHopeless;
 }
 
-bool AreOnDiagonal(Square a, Square b) { return std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b)); }
-
 }  // namespace
 
 int8_t VerdictSeaSnake(TVerdictCall& call)
@@ -67,9 +65,9 @@ int8_t VerdictSweepingWhiteRook(TVerdictCall& call)
     if (KingDistance(sq, rootKing) == 1 && (FileOf(sq) == FileOf(rootKing) || RankOf(sq) == RankOf(rootKing)))
         c = FindDiagonalSquareNextToBlackKing(*root, sq);
     // On the rook's diagonals.
-    if (AreOnDiagonal(sq, t))
+    if (IsSameDiagonal(sq, t))
         return kSectionPasses;
-    if (c != kNoSquare && AreOnDiagonal(c, t))
+    if (c != kNoSquare && IsSameDiagonal(c, t))
         return kSectionPasses;
     if (CanWhiteOccupySquareSafely(node, FileOf(t), RankOf(t)))
         return kSectionPasses;

@@ -52,8 +52,6 @@ bool IsTwoPawnMovesOnEdge(TChessboard& node, const TLegalCount& legal)
         !BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank);
 }
 
-bool IsWhiteRookOrQueen(PieceCode code) { return (code & WHITE_ORTHOGONAL_MASK) == WHITE_ORTHOGONAL_MASK; }
-
 // A black move other than `given` that the pin rule allows.
 bool IsOtherUnpinnedMove(const TChessboard& node, Square from, Square to, const TMove& given)
 {
@@ -74,7 +72,7 @@ uint8_t CanWhiteLeaveBlackShortOfMoves(TChessboard& node)
 {
     const Square target = node.lastMove.to;
     // Black has just taken a white rook or queen: recapture.
-    if (node.parent && target < 64 && IsWhiteRookOrQueen(node.parent->squares[target])) {
+    if (node.parent && target < 64 && IsWhiteOrthogonalPiece(node.parent->squares[target])) {
         if (IsCheckCode(node.whiteKingCheck) && node.whiteKingCheck != target)
             return 0;
         uint8_t takers[kMaxReachEntries];

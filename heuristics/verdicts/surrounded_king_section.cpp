@@ -40,7 +40,6 @@ PieceCode CapturedBy(const TChessboard* node)
     return node && node->parent ? node->parent->squares[node->lastMove.to] : 0;
 }
 
-bool IsHeavy(PieceCode c) { return (c & KIND_ROOK) != 0; }
 bool IsQueenCode(PieceCode c) { return (c & KIND_QUEEN) == KIND_QUEEN; }
 
 // A white queen can reach a guarded square next to the black king: the kept queen square, or
@@ -65,7 +64,7 @@ int8_t ShortForm(TChessboard& node, PieceCode capturedByWhite)
     const int8_t mode = node.whiteQueenCount + node.whiteRookCount != 0 && WhiteOfficers(node) >= 3 ? 1 : 0;
     if (CountBlackKingEscapesForVerdict(node, kShortFormLimit, mode) <= kShortFormLimit)
         return kSectionPasses;
-    if (IsHeavy(capturedByWhite) || HasDoubleCheckLeavingFewFlights(node))
+    if (IsOrthogonalMover(capturedByWhite) || HasDoubleCheckLeavingFewFlights(node))
         return kSectionPasses;
     return kVerdictHopeless;
 }
@@ -119,7 +118,7 @@ int8_t JudgeBlackKingBreakout(TVerdictCall& call)
     // Material White has just won, or a promotion.
     const bool loneQueen = node.whiteQueenCount == 1 && whiteOfficers == 1;
     if (!(node.stateFlags & SF_MANYPIECES) && blackOfficers <= 3 && !loneQueen) {
-        if (IsHeavy(byWhite))
+        if (IsOrthogonalMover(byWhite))
             return kSectionPasses;
         const uint8_t kind = byWhite & KIND_MASK;
         if ((kind == KIND_BISHOP || kind == KIND_KNIGHT) && IsOfficer(byWhiteBefore))

@@ -20,11 +20,6 @@ namespace {
 
 constexpr auto kPausePoll = std::chrono::milliseconds(100);
 
-inline bool OnPath(const uint8_t* path, int count, Square s)
-{
-    return std::find(path, path + count, s) != path + count;
-}
-
 inline int16_t ThreadNumber(const TChessboard& node)
 {
     return node.analysisData ? node.analysisData->m_shThreadNumber : 0;
@@ -89,7 +84,7 @@ bool IsGuardedByPawnOffPath(const TChessboard& node, Square s, const uint8_t* pa
         const Square pawn = MakeSquare(pf, r);
         // A pawn that may not advance still captures.
         const PieceCode c = node.squares[pawn];
-        if ((c == BLACK_PAWN || c == BLACK_PAWN_FIXED) && !OnPath(path, n, pawn))
+        if ((c == BLACK_PAWN || c == BLACK_PAWN_FIXED) && !IsSquareListed(path, n, pawn))
             return true;
     }
     return false;
@@ -118,7 +113,7 @@ void CollectRouteCandidates(TChessboard& node, uint8_t depth, const uint8_t* pat
                 attackCache[c] =
                     (White ? IsSquareAttackedByBlack(node, f, r) : IsSquareAttackedByWhiteScan(node, f, r)) ? 1 : 0;
             }
-            if (attackCache[c] != 0 || OnPath(path, depth, c) ||
+            if (attackCache[c] != 0 || IsSquareListed(path, depth, c) ||
                 CanKingReachFromSquares<White>(node, path, static_cast<uint8_t>(depth - 1), c,
                     White ? nullptr : attackCache))
                 continue;
@@ -251,7 +246,7 @@ uint8_t FindKingRoute(const TChessboard& node, int fromFile, int fromRank, int t
             if (best != kNoRoute && n + KingDistance(c, to) > best)
                 continue;
             if ((restricted && !successors.Contains(c)) || map[c] == kRouteClosed ||
-                (map[c] == kRouteAfterPawns && IsGuardedByPawnOffPath(node, c, path, n)) || OnPath(path, n, c))
+                (map[c] == kRouteAfterPawns && IsGuardedByPawnOffPath(node, c, path, n)) || IsSquareListed(path, n, c))
                 continue;
             const uint8_t length =
                 FindKingRoute(node, f, r, toFile, toRank, map, path, static_cast<uint8_t>(n), routes, best);

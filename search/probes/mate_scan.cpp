@@ -36,9 +36,6 @@ uint64_t CoverMask(PieceCode code, Square to)
     }
 }
 
-// A black man White may take: the black king never counts.
-bool IsCapturableBlack(PieceCode c) { return IsBlackPiece(c) && (c & KIND_MASK) != KIND_KING; }
-
 template <MateScanTest Test, bool Record>
 class Scan {
 public:
@@ -376,14 +373,14 @@ private:
             if (std::abs(m_nBlackKingFile - f) == 1 && !sq[s + 8])
                 return Made(MakeMove(s, static_cast<Square>(s + 8)));
             if (m_nBlackKingFile == f) {
-                if (f > 0 && IsCapturableBlack(sq[s + 7]) && Made(MakeMove(s, static_cast<Square>(s + 7))))
+                if (f > 0 && IsBlackMan(sq[s + 7]) && Made(MakeMove(s, static_cast<Square>(s + 7))))
                     return true;
-                if (f < 7 && IsCapturableBlack(sq[s + 9]) && Made(MakeMove(s, static_cast<Square>(s + 9))))
+                if (f < 7 && IsBlackMan(sq[s + 9]) && Made(MakeMove(s, static_cast<Square>(s + 9))))
                     return true;
             }
             if (std::abs(m_nBlackKingFile - f) == 2) {
                 const int mf = (m_nBlackKingFile + f) / 2;
-                if (IsCapturableBlack(sq[MakeSquare(mf, r + 1)]) && At(0, f, r, mf, r + 1))
+                if (IsBlackMan(sq[MakeSquare(mf, r + 1)]) && At(0, f, r, mf, r + 1))
                     return true;
             }
             if (doubleStepBeside) {
@@ -403,9 +400,9 @@ private:
         if (r == 6) {
             if (!sq[s + 8] && Promotions(s, f))
                 return true;
-            if (f > 0 && IsCapturableBlack(sq[s + 7]) && Promotions(s, f - 1))
+            if (f > 0 && IsBlackMan(sq[s + 7]) && Promotions(s, f - 1))
                 return true;
-            if (f < 7 && IsCapturableBlack(sq[s + 9]) && Promotions(s, f + 1))
+            if (f < 7 && IsBlackMan(sq[s + 9]) && Promotions(s, f + 1))
                 return true;
         }
         return false;
@@ -468,8 +465,7 @@ private:
             const PieceCode c = m_rBoard.squares[MakeSquare(x, y)];
             if (!c)
                 continue;
-            return IsCapturableBlack(c) && ClearBetween(x, y, m_nBlackKingFile, m_nBlackKingRank) &&
-                At(code, f, r, x, y);
+            return IsBlackMan(c) && ClearBetween(x, y, m_nBlackKingFile, m_nBlackKingRank) && At(code, f, r, x, y);
         }
         return false;
     }
@@ -506,7 +502,7 @@ private:
             // The queen pins a lone black man against the king: take it.
             const uint64_t between = BetweenMask(s, king) & m_Masks.occupied;
             const Square only = static_cast<Square>(std::countr_zero(between));
-            if (between != 0 && (between & (between - 1)) == 0 && IsCapturableBlack(m_rBoard.squares[only]) &&
+            if (between != 0 && (between & (between - 1)) == 0 && IsBlackMan(m_rBoard.squares[only]) &&
                 Made(MakeMove(s, only)))
                 return true;
         }

@@ -49,17 +49,10 @@ int Men(const TChessboard& b)
     return men;
 }
 
-// `a` and `b` share a file, a rank or a diagonal.
-bool OnOneLine(Square a, Square b)
-{
-    const int df = std::abs(FileOf(a) - FileOf(b)), dr = std::abs(RankOf(a) - RankOf(b));
-    return df == 0 || dr == 0 || df == dr;
-}
-
 // From `from` a line piece checks the king on `king`: one line, nothing between on the board.
 bool ChecksAlongLine(const TChessboard& b, Square from, Square king)
 {
-    if (from == king || !OnOneLine(from, king))
+    if (from == king || !IsSameLine(from, king))
         return false;
     const int df = Sign(FileOf(king) - FileOf(from)), dr = Sign(RankOf(king) - RankOf(from));
     for (int f = FileOf(from) + df, r = RankOf(from) + dr; MakeSquare(f, r) != king; f += df, r += dr)
@@ -328,7 +321,7 @@ uint8_t AssessBlackQueenChecks(TChessboard& root)
     if (flights >= 2)
         return kKeep;
     const Square queen = FirstSquareOf(root, BLACK_QUEEN);
-    if (flights == 1 && (queen == kNoSquare || !OnOneLine(queen, root.WhiteKingSquare())))
+    if (flights == 1 && (queen == kNoSquare || !IsSameLine(queen, root.WhiteKingSquare())))
         return kKeep;
     // The king zone.
     if (CountWhitePiecesWithinTwoOfBlackKing(root) == 0)

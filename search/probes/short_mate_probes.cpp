@@ -47,12 +47,6 @@ bool IsShortMateSeenCheaply(TChessboard& node)
     return ProbeTemporaryRegister(CutNodeDepth(node, 3));
 }
 
-bool IsOfficerKind(PieceCode code)
-{
-    const uint8_t kind = code & KIND_MASK;
-    return kind == KIND_BISHOP || kind == KIND_ROOK || kind == KIND_QUEEN || kind == KIND_KNIGHT;
-}
-
 // At most one officer left on the board, and one of the last nine moves of the line (not past
 // the root) promoted to or took a bishop, rook, queen or knight.
 bool HasRecentOfficerChange(const TChessboard& node)
@@ -65,9 +59,9 @@ bool HasRecentOfficerChange(const TChessboard& node)
     const TChessboard* n = &node;
     for (int i = 0; i < 9 && n->parent != nullptr && n != root; ++i, n = n->parent) {
         const TMove& move = n->lastMove;
-        if (move.Promotion() != 0 && IsOfficerKind(n->squares[move.to]))
+        if (move.Promotion() != 0 && IsOfficer(n->squares[move.to]))
             return true;
-        if (IsOfficerKind(n->parent->squares[move.to]))
+        if (IsOfficer(n->parent->squares[move.to]))
             return true;
     }
     return false;

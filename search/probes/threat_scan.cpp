@@ -18,14 +18,6 @@ bool CanWhiteReachBlackQueen(TChessboard& node)
 
 }  // namespace
 
-bool IsMoveListed(const TMove* list, uint8_t count, const TMove& move)
-{
-    for (uint8_t i = 0; i < count; ++i)
-        if (list[i].Equals(move))
-            return true;
-    return false;
-}
-
 bool ChoosesCaptureTest(TChessboard& node, TChessboard& child, Square target, PieceCode captured)
 {
     if (captured == 0 || node.whiteQueenCount + node.whiteRookCount == 0 || BlackOfficers(node) > 4)

@@ -50,9 +50,6 @@ inline uint8_t AppendToMoveList(TMove* list, uint8_t count, const TMove& move)
     return AppendWithinRoom(list, count, kMaxMoves - count, move);
 }
 
-// Some of the first `count` entries equals `move` (from, to and promotion kind).
-bool IsMoveListed(const TMove* list, uint8_t count, const TMove& move);
-
 // The piece a White move takes: what stood on its target square in the node (0 for en passant).
 inline PieceCode CapturedByMove(const TChessboard& node, const TMove& move) { return node.squares[move.to]; }
 

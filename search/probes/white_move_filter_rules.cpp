@@ -60,11 +60,6 @@ bool OnEdgeLineOfBlackKing(const TChessboard& b, Square s)
     return (FileOf(s) == kf && (kf == 0 || kf == 7)) || (RankOf(s) == kr && (kr == 0 || kr == 7));
 }
 
-bool OnDiagonalThrough(Square s, Square king)
-{
-    return std::abs(FileOf(s) - FileOf(king)) == std::abs(RankOf(s) - RankOf(king));
-}
-
 // The squares strictly between a and c on one line are empty.
 bool EmptyBetween(const TChessboard& b, Square a, Square c)
 {
@@ -238,7 +233,7 @@ bool SurroundRefuses(TChessboard& node, TChessboard& child)
 bool BishopLeavesKingDiagonal(const TChessboard& node, const TChessboard& child)
 {
     const Square from = child.lastMove.from, to = child.lastMove.to, king = child.BlackKingSquare();
-    return node.squares[from] == WHITE_BISHOP && OnDiagonalThrough(from, king) && !OnDiagonalThrough(to, king);
+    return node.squares[from] == WHITE_BISHOP && IsSameDiagonal(from, king) && !IsSameDiagonal(to, king);
 }
 
 // Filter 4: the tracked figures and promoted pieces; the heuristic bit that refuses the move, or 0.

@@ -7,15 +7,6 @@
 #include "support/notation.h"
 #include "support/test_position.h"
 
-TEST(IsOnLongDiagonal, HoldsForBothLongDiagonalsOnly)
-{
-    for (int s = 0; s < 64; ++s) {
-        SCOPED_TRACE(s);
-        const int f = FileOf(static_cast<Square>(s)), r = RankOf(static_cast<Square>(s));
-        EXPECT_EQ(IsOnLongDiagonal(static_cast<Square>(s)), f == r || f + r == 7);
-    }
-}
-
 TEST(FindBlackPieceOnLongDiagonal, ScansTheDiagonalOfTheSquareUpward)
 {
     struct Case {
@@ -44,19 +35,6 @@ TEST(ClampToInnerLine, KeepsTheBoxOnTheBoard)
     const uint8_t expected[8] = {1, 1, 2, 3, 4, 5, 6, 6};
     for (uint8_t v = 0; v < 8; ++v)
         EXPECT_EQ(ClampToInnerLine(v), expected[v]) << int{v};
-}
-
-TEST(ListContainsMove, MatchesSquaresAndPromotionKindOnly)
-{
-    const TMove list[] = {MakeMove(Sq("a7"), Sq("a8"), KIND_KNIGHT), MakeMove(Sq("e2"), Sq("e4"), 0, 200)};
-    EXPECT_TRUE(ListContainsMove(2, list, MakeMove(Sq("a7"), Sq("a8"), KIND_KNIGHT)));
-    EXPECT_FALSE(ListContainsMove(2, list, MakeMove(Sq("a7"), Sq("a8"), KIND_QUEEN)));
-    // Scores and marks do not count.
-    EXPECT_TRUE(ListContainsMove(2, list, MakeMove(Sq("e2"), Sq("e4"), MOVE_WHITE_MARK, 3)));
-    EXPECT_FALSE(ListContainsMove(2, list, MakeMove(Sq("e4"), Sq("e2"))));
-    // Only the first `count` entries are read.
-    EXPECT_FALSE(ListContainsMove(1, list, MakeMove(Sq("e2"), Sq("e4"))));
-    EXPECT_FALSE(ListContainsMove(0, list, MakeMove(Sq("a7"), Sq("a8"), KIND_KNIGHT)));
 }
 
 TEST(HasKingBandHeuristic, TheSurroundedHeuristicCountsOnlyWhenAsked)
