@@ -59,14 +59,6 @@ bool IsBetweenEmpty(const uint8_t* squares, Square a, Square b)
     return true;
 }
 
-bool IsOtherBlackOn(const TChessboard& board, int f, int r)
-{
-    if (!IsOnBoard(f, r))
-        return true;
-    const PieceCode code = board.squares[MakeSquare(f, r)];
-    return IsBlackPiece(code) && code != BLACK_KING;
-}
-
 }  // namespace
 
 void CollectSquaresAttackedByPiece(const TChessboard& board, Square square, TSquareList& list)
@@ -222,12 +214,12 @@ bool AreBlackOfficersBoxedIn(const TChessboard& board, TSquareList& visited)
         case BLACK_BISHOP:
             for (const int df : {-1, 1})
                 for (const int dr : {-1, 1})
-                    if (!IsOtherBlackOn(board, f + df, r + dr))
+                    if (!IsShutForBlack(board, f + df, r + dr))
                         return false;
             break;
         case BLACK_ROOK:
             for (const TDirection d : {TDirection{0, -1}, TDirection{0, 1}, TDirection{-1, 0}, TDirection{1, 0}})
-                if (!IsOtherBlackOn(board, f + d.df, r + d.dr))
+                if (!IsShutForBlack(board, f + d.df, r + d.dr))
                     return false;
             break;
         case BLACK_QUEEN: {
@@ -239,7 +231,7 @@ bool AreBlackOfficersBoxedIn(const TChessboard& board, TSquareList& visited)
         case BLACK_KNIGHT: {
             const TKnightJumps& jumps = KnightJumpTable[s];
             for (int i = 0; i < jumps.count; ++i)
-                if (!IsOtherBlackOn(board, FileOf(jumps.squares[i]), RankOf(jumps.squares[i])))
+                if (!IsShutForBlack(board, FileOf(jumps.squares[i]), RankOf(jumps.squares[i])))
                     return false;
             lineOfficer = false;
             break;

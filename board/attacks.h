@@ -60,6 +60,20 @@ bool IsSquareAttackedByWhite(const TChessboard& board, int file, int rank);
 // The same answer, always by scanning the rays (never through the kept officer squares).
 bool IsSquareAttackedByWhiteScan(const TChessboard& board, int file, int rank);
 bool IsSquareAttackedByBlack(const TChessboard& board, int file, int rank);
+// The same by square.
+inline bool IsSquareAttackedByWhite(const TChessboard& board, Square s)
+{
+    return IsSquareAttackedByWhite(board, FileOf(s), RankOf(s));
+}
+inline bool IsSquareAttackedByBlack(const TChessboard& board, Square s)
+{
+    return IsSquareAttackedByBlack(board, FileOf(s), RankOf(s));
+}
+// (file, rank) is attacked by the side that is not `white`'s.
+inline bool IsSquareAttackedByEnemyOf(const TChessboard& board, bool white, int file, int rank)
+{
+    return white ? IsSquareAttackedByBlack(board, file, rank) : IsSquareAttackedByWhite(board, file, rank);
+}
 bool IsSquareAttackedByBlackExceptKing(const TChessboard& board, int file, int rank);
 bool IsSquareAttackedByBlackIgnoring(TChessboard& board, int file, int rank, Square ignored);
 bool IsSquareAttackedByBlackExceptKingIgnoring(TChessboard& board, int file, int rank, Square ignored);
@@ -93,6 +107,11 @@ bool CanWhitePawnCaptureOn(const TChessboard& board, int file, int rank);
 bool IsSquareBetween(Square square, Square end1, Square end2);
 // Every square strictly between two aligned, distinct squares is empty.
 bool IsPathBetweenEmpty(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
+// The same by square; the squares between two aligned squares are the same both ways.
+inline bool IsPathBetweenEmpty(const TChessboard& board, Square from, Square to)
+{
+    return IsPathBetweenEmpty(board, FileOf(from), RankOf(from), FileOf(to), RankOf(to));
+}
 // With `code` placed on `square`, every square strictly between (from) and (to) is empty.
 // The square is emptied afterwards. The end squares must be aligned and distinct.
 bool IsPathClearWithPieceOn(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank, PieceCode code,

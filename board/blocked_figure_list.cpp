@@ -17,8 +17,6 @@ constexpr uint8_t kNotCounted = 255;
 
 uint8_t ClampedCount(uint8_t count) { return count < kListSize ? count : kListSize; }
 
-bool IsRootNode(const TChessboard& node) { return node.halfMovesLeft == node.taskHalfMoves; }
-
 bool IsMinorFigure(PieceCode code) { return code == BLACK_BISHOP || code == BLACK_KNIGHT; }
 
 // The squares of the line's first position: the thread's root, else the top of the line.
@@ -72,7 +70,7 @@ void SetBlockedFigureList(TChessboard& node, uint8_t count, const uint8_t* squar
 void ApplyBlockedFigureList(TChessboard& node)
 {
     TThreadAnalysisData& data = *node.analysisData;
-    const bool atRoot = IsRootNode(node);
+    const bool atRoot = IsTaskRoot(node);
     // Copy the thread's list.
     node.heuristics |= SH_DONTLETFIGUREUNBLOCK;
     std::memset(node.blockedFigures, kNoSquare, sizeof node.blockedFigures);
@@ -126,7 +124,7 @@ int AddBlockedFigureSquare(TChessboard& node, uint8_t square)
     if (square >= 64)
         return -1;
     TThreadAnalysisData& data = *node.analysisData;
-    const bool atRoot = IsRootNode(node);
+    const bool atRoot = IsTaskRoot(node);
     const bool pawn = node.squares[square] == BLACK_PAWN || CameFromBlackPawn(node, square);
     // A square listed already is refused; the first use below the root starts the list here.
     if (node.heuristics & SH_DONTLETFIGUREUNBLOCK) {
@@ -259,7 +257,7 @@ uint8_t CountBlockedBlackFigures(const TChessboard& node)
     // 255 means not counted yet: nothing is known to be blocked.
     const uint8_t raw = data.m_aucBlockedBlackCounts[static_cast<int>(Kind)];
     const uint8_t stored = raw == kNotCounted ? 0 : raw;
-    if (IsRootNode(node) || stored == 0)
+    if (IsTaskRoot(node) || stored == 0)
         return stored;
     const uint8_t* rootSquares = RootSquares(node);
     const uint8_t count = ClampedCount(data.m_ucTrackedFigureCount);

@@ -94,6 +94,73 @@ inline Square WhiteQueenSquare(const TChessboard& b)
     return FirstSquareOf(b, WHITE_QUEEN);
 }
 
+// The node stands at the root of its line: all of the task's half-moves are left.
+inline bool IsTaskRoot(const TChessboard& b) { return b.halfMovesLeft == b.taskHalfMoves; }
+// The king of one side is in check.
+inline bool IsWhiteInCheck(const TChessboard& b) { return IsCheckCode(b.whiteKingCheck); }
+inline bool IsBlackInCheck(const TChessboard& b) { return IsCheckCode(b.blackKingCheck); }
+// The node's heuristic set holds any of the SH_ bits of `bits`.
+inline bool HasHeuristic(const TChessboard& b, uint32_t bits) { return (b.heuristics & bits) != 0; }
+
+// The code on (file, rank), any ints; 0 off the board.
+inline PieceCode CodeAt(const TChessboard& b, int file, int rank)
+{
+    return IsOnBoard(file, rank) ? b.squares[MakeSquare(file, rank)] : PieceCode{0};
+}
+// A white pawn, respectively a black pawn (fixed or not), stands on (file, rank), any ints.
+inline bool IsWhitePawnOn(const TChessboard& b, int file, int rank) { return CodeAt(b, file, rank) == WHITE_PAWN; }
+inline bool IsBlackPawnOn(const TChessboard& b, int file, int rank) { return IsBlackPawnCode(CodeAt(b, file, rank)); }
+// A black man may step onto (file, rank): the square is on the board and holds no black piece.
+inline bool CanBlackEnter(const TChessboard& b, int file, int rank)
+{
+    return IsOnBoard(file, rank) && !IsBlackPiece(b.squares[MakeSquare(file, rank)]);
+}
+// (file, rank) is shut for a black man: off the board, or another black man than the king stands
+// there.
+inline bool IsShutForBlack(const TChessboard& b, int file, int rank)
+{
+    return !IsOnBoard(file, rank) || IsBlackMan(b.squares[MakeSquare(file, rank)]);
+}
+
+// King steps between the kings, and from the black king to a square.
+inline int KingsDistance(const TChessboard& b)
+{
+    return KingDistance(b.whiteKingFile, b.whiteKingRank, b.blackKingFile, b.blackKingRank);
+}
+inline int BlackKingDistance(const TChessboard& b, int file, int rank)
+{
+    return KingDistance(b.blackKingFile, b.blackKingRank, file, rank);
+}
+inline int BlackKingDistance(const TChessboard& b, Square s) { return BlackKingDistance(b, FileOf(s), RankOf(s)); }
+inline bool IsBlackKingInCorner(const TChessboard& b) { return IsCorner(b.blackKingFile, b.blackKingRank); }
+
+// The node `steps` moves up its line (0: the node itself); null when the line is shorter.
+inline const TChessboard* AncestorOf(const TChessboard& b, int steps)
+{
+    const TChessboard* node = &b;
+    for (int i = 0; i < steps && node; ++i)
+        node = node->parent;
+    return node;
+}
+// A move of the line, the node's own last move included, ended on `square`.
+inline bool IsLineMoveTarget(const TChessboard& b, Square square)
+{
+    for (const TChessboard* node = &b; node->parent; node = node->parent)
+        if (node->lastMove.to == square)
+            return true;
+    return false;
+}
+// The kept squares of a white rook, bishop or knight code; null for any other code.
+inline uint8_t* KeptSquaresOf(TChessboard& b, PieceCode code)
+{
+    switch (code) {
+    case WHITE_ROOK: return b.whiteRookSquares;
+    case WHITE_BISHOP: return b.whiteBishopSquares;
+    case WHITE_KNIGHT: return b.whiteKnightSquares;
+    default: return nullptr;
+    }
+}
+
 // Officers (queens, rooks, bishops, knights) of one side.
 inline int WhiteOfficers(const TChessboard& b)
 {
@@ -102,6 +169,28 @@ inline int WhiteOfficers(const TChessboard& b)
 inline int BlackOfficers(const TChessboard& b)
 {
     return b.blackQueenCount + b.blackRookCount + b.blackBishopCount + b.blackKnightCount;
+}
+// Queens and rooks of White; neither side has a queen or a rook.
+inline int WhiteHeavyPieces(const TChessboard& b) { return b.whiteQueenCount + b.whiteRookCount; }
+inline bool HasNoHeavyPieces(const TChessboard& b)
+{
+    return WhiteHeavyPieces(b) + b.blackQueenCount + b.blackRookCount == 0;
+}
+// The men of both sides by their counts, the kings left out.
+inline int MenBesideKings(const TChessboard& b)
+{
+    return b.whiteQueenCount + b.whiteRookCount + b.whiteBishopCount + b.whiteKnightCount + b.whitePawnCount +
+        b.blackQueenCount + b.blackRookCount + b.blackBishopCount + b.blackKnightCount + b.blackPawnCount;
+}
+// All men of both sides by their counts, the two kings counted.
+inline int MenOnBoard(const TChessboard& b) { return 2 + MenBesideKings(b); }
+// The occupied squares, the kings' included.
+inline int CountOccupiedSquares(const TChessboard& b)
+{
+    int men = 0;
+    for (const PieceCode c : b.squares)
+        men += c != 0;
+    return men;
 }
 // Material of one side in pawns: queen 9, rook 5, bishop and knight 3, pawn 1.
 inline int WhiteMaterial(const TChessboard& b)

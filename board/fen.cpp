@@ -42,15 +42,6 @@ const TChessboard& LineStart(const TChessboard& node)
     return *n;
 }
 
-// Whether a move of the line (every node's last move up to the start board) ended on `square`.
-bool LineMoveEndedOn(const TChessboard& node, Square square)
-{
-    for (const TChessboard* n = &node; n->parent; n = n->parent)
-        if (n->lastMove.to == square)
-            return true;
-    return false;
-}
-
 // One side's rights: its king at home in the node and in the start board and never moved onto
 // there; per wing, the rook at home in both and never moved onto there.
 void SideRights(const TChessboard& node, Square king, PieceCode kingCode, Square kingRook, Square queenRook,
@@ -62,10 +53,10 @@ void SideRights(const TChessboard& node, Square king, PieceCode kingCode, Square
         return;
     if (node.squares[kingRook] != rookCode && node.squares[queenRook] != rookCode)
         return;
-    if (LineMoveEndedOn(node, king))
+    if (IsLineMoveTarget(node, king))
         return;
     auto wing = [&](Square rook) {
-        return node.squares[rook] == rookCode && start.squares[rook] == rookCode && !LineMoveEndedOn(node, rook);
+        return node.squares[rook] == rookCode && start.squares[rook] == rookCode && !IsLineMoveTarget(node, rook);
     };
     kingSide = wing(kingRook);
     queenSide = wing(queenRook);

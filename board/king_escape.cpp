@@ -14,7 +14,6 @@
 
 namespace {
 
-int WhiteHeavy(const TChessboard& b) { return b.whiteQueenCount + b.whiteRookCount; }
 bool BlackHasOfficers(const TChessboard& b)
 {
     return b.blackQueenCount + b.blackRookCount + b.blackBishopCount + b.blackKnightCount > 0;
@@ -77,7 +76,7 @@ bool IsFourFlightWallClosed(TChessboard& b, const TEscapeFlights& l, bool (*seal
         return true;
     if (sealsLine && sealsLine(b, m, d))
         return true;
-    return b.whiteQueenCount && WhiteHeavy(b) >= 2 && !CanBlackOfficerReachKingBox(b);
+    return b.whiteQueenCount && WhiteHeavyPieces(b) >= 2 && !CanBlackOfficerReachKingBox(b);
 }
 
 namespace {
@@ -124,7 +123,7 @@ uint8_t CountEscapes(TChessboard& b, uint8_t n, int8_t mode)
     };
     if (c <= n)
         return done(c);
-    if (c == 4 && n == 3 && WhiteHeavy(b) >= 1 && IsFourFlightWallClosed(b, l, nullptr))
+    if (c == 4 && n == 3 && WhiteHeavyPieces(b) >= 1 && IsFourFlightWallClosed(b, l, nullptr))
         return done(3);
 
     l = RecountFlightsWithoutHangingNeighbours(b);
@@ -136,10 +135,10 @@ uint8_t CountEscapes(TChessboard& b, uint8_t n, int8_t mode)
         const int k = c - n;
         if (k >= 3)
             return c;
-        if (k == 1 && !(WhiteOfficers(b) >= 3 || WhiteHeavy(b) >= 2))
+        if (k == 1 && !(WhiteOfficers(b) >= 3 || WhiteHeavyPieces(b) >= 2))
             return c;
         if (k == 2) {
-            if (WhiteOfficers(b) <= 2 && WhiteHeavy(b) < 2)
+            if (WhiteOfficers(b) <= 2 && WhiteHeavyPieces(b) < 2)
                 return c;
             TSquareList guards{};
             if (CollectBlackGuardsOfKingZone(b, guards))
@@ -203,10 +202,10 @@ uint8_t RefineEscapeFlights(TChessboard& b, const TEscapeFlights& l, int examine
             continue;
         const bool harmless = t == n + 1 &&
             ((b.whiteQueenCount && IsQueenInDoubleGuardNearSquare(b, FileOf(f), RankOf(f))) ||
-                (IsEdgeSquare(f) && WhiteHeavy(b) >= 1 && WhiteOfficers(b) >= 3 && !BlackHasOfficers(b)));
+                (IsEdgeSquare(f) && WhiteHeavyPieces(b) >= 1 && WhiteOfficers(b) >= 3 && !BlackHasOfficers(b)));
         if (harmless)
             continue;
-        const bool overwhelming = WhiteHeavy(b) >= 3 && b.whiteBishopCount + b.whiteKnightCount >= 3 &&
+        const bool overwhelming = WhiteHeavyPieces(b) >= 3 && b.whiteBishopCount + b.whiteKnightCount >= 3 &&
             CountFreeSquaresTwoFromBlackKingUpTo3(b) < 3;
         return overwhelming ? 0 : c;
     }

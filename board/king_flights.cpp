@@ -56,6 +56,12 @@ uint8_t CountBlackKingFlights(const TChessboard& board)
     return CountFlights<false, ByFiles, false>(board, board.blackKingFile, board.blackKingRank, kNoLimit);
 }
 
+uint8_t LiftedBlackKingFlights(TChessboard& board)
+{
+    const ScopedEmptySquare lifted(board, board.BlackKingSquare());
+    return CountBlackKingFlights(board);
+}
+
 uint8_t CountWhiteKingFlights(const TChessboard& board)
 {
     return CountFlights<true, Ring, false>(board, board.whiteKingFile, board.whiteKingRank, kNoLimit);

@@ -14,6 +14,8 @@
 // Black flights of the black king, the king left standing. Callers that want it lifted empty its
 // square around the call themselves.
 uint8_t CountBlackKingFlights(const TChessboard& board);
+// The same with the black king lifted off its square.
+uint8_t LiftedBlackKingFlights(TChessboard& board);
 // White flights of the white king, the king left standing.
 uint8_t CountWhiteKingFlights(const TChessboard& board);
 bool WhiteKingHasFlight(const TChessboard& board);

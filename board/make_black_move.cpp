@@ -65,8 +65,6 @@ constexpr TBlackSteps BlackStepsOf(BlackMoveKind kind)
     return {};
 }
 
-void RecomputeKey(TChessboard& node) { node.heuristicsKey = ComputeHeuristicsKey(node); }
-
 // The slot of the blocked-figure list holding `square` takes `replacement`; false when none
 // holds it.
 bool ReplaceBlockedFigure(TChessboard& node, Square square, Square replacement)

@@ -49,8 +49,6 @@ constexpr TWhiteSteps WhiteStepsOf(WhiteMoveKind kind)
     return {};
 }
 
-void RecomputeKey(TChessboard& node) { node.heuristicsKey = ComputeHeuristicsKey(node); }
-
 // The kept square of a white officer follows it: the slot holding `from` (else slot 1).
 void MoveOfficerSquare(TChessboard& node, PieceCode piece, Square from, Square to)
 {

@@ -359,15 +359,13 @@ TMove ParseMoveText(TChessboard& board, const std::string& input)
         const bool kingSide = FileOf(move.to) == 6;
         const Square rook = MakeSquare(kingSide ? 7 : 0, home);
         const PieceCode rookCode = white ? WHITE_ROOK : BLACK_ROOK;
-        auto attacked = [&](int f) {
-            return white ? IsSquareAttackedByBlack(board, f, home) : IsSquareAttackedByWhite(board, f, home);
-        };
         // The squares between king and rook must be empty too: castling never jumps a piece.
         bool between = true;
         for (int f = kingSide ? 5 : 1; f <= (kingSide ? 6 : 3); ++f)
             between &= board.squares[MakeSquare(f, home)] == 0;
-        if (board.squares[rook] != rookCode || !between || !HasCastlingRight(board, move.from, rook) || attacked(4) ||
-            attacked(kingSide ? 5 : 3))
+        if (board.squares[rook] != rookCode || !between || !HasCastlingRight(board, move.from, rook) ||
+            IsSquareAttackedByEnemyOf(board, white, 4, home) ||
+            IsSquareAttackedByEnemyOf(board, white, kingSide ? 5 : 3, home))
             throw ChessException("Illegal move");
     }
 

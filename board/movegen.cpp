@@ -167,9 +167,7 @@ bool CanCastle(const TChessboard& board, bool white, bool kingSide)
     if ((white ? board.whiteKingCheck : board.blackKingCheck) != kNoCheck)
         return false;
     // The attack tests come last, after the cheap square and history tests.
-    auto attacked = [&](int f) {
-        return white ? IsSquareAttackedByBlack(board, f, home) : IsSquareAttackedByWhite(board, f, home);
-    };
+    auto attacked = [&](int f) { return IsSquareAttackedByEnemyOf(board, white, f, home); };
     return kingSide ? !attacked(5) && !attacked(6) : !attacked(3) && !attacked(2);
 }
 

@@ -41,6 +41,14 @@ struct TSquareListN {
                 return true;
         return false;
     }
+    // Some entry, as it stands (marks included), is on a rank below `rank`.
+    bool HasRankBelow(int rank) const
+    {
+        for (int i = 0; i < count; ++i)
+            if (RankOf(squares[i]) < rank)
+                return true;
+        return false;
+    }
     // The entry holding the square, appended when absent; null when absent and the list is full.
     uint8_t* Add(uint8_t square)
     {

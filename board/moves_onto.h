@@ -18,6 +18,12 @@ uint8_t CollectWhiteCapturesOn(const TChessboard& board, TMove* moves, Square t)
 // The same moves from the kept officer squares, which must be valid (officerSquaresKept):
 // pawns, en passant, knights, the queen, rooks, bishops, the king.
 uint8_t CollectWhiteCapturesOnFromOfficerList(const TChessboard& board, TMove* moves, Square t);
+// The one of the two that fits the node: from the kept officer squares while they are valid.
+inline uint8_t CollectWhiteCapturesOnKeptOrScan(const TChessboard& board, TMove* moves, Square t)
+{
+    return board.officerSquaresKept ? CollectWhiteCapturesOnFromOfficerList(board, moves, t)
+                                    : CollectWhiteCapturesOn(board, moves, t);
+}
 
 // The legal white moves onto `square` (empty, or holding a black piece), White's check state
 // respected: in double check, or when the square neither holds the single checker nor lies between

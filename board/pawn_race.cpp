@@ -21,11 +21,6 @@ bool CanPromoteOnto(const TChessboard& board, int file, bool byCapture)
     return !IsSquareAttackedByBlack(board, file, 7);
 }
 
-int WhiteOfficerCount(const TChessboard& b)
-{
-    return b.whiteQueenCount + b.whiteRookCount + b.whiteBishopCount + b.whiteKnightCount;
-}
-
 }  // namespace
 
 template <int MaxFreeOfficers>
@@ -49,7 +44,7 @@ bool PromotesInTime(const TChessboard& board, Square square)
         if (kr < r) {
             if (7 - r <= whiteMoves)
                 return true;
-        } else if (WhiteOfficerCount(board) >= 1 &&
+        } else if (WhiteOfficers(board) >= 1 &&
             KingDistance(board.whiteKingFile, board.whiteKingRank, f, r) < ((board.halfMovesLeft + 1) & ~1) / 3) {
             const int moves = kingAhead ? (board.halfMovesLeft + 1) / 4 : whiteMoves;
             if (7 - r <= moves)
@@ -64,7 +59,7 @@ bool PromotesInTime(const TChessboard& board, Square square)
             return false;
         if (!IsWhitePawnObstructed(board, f, r))
             return true;
-        if (WhiteOfficerCount(board) <= 1 || board.blackKnightCount > 0 || r < t + 2)
+        if (WhiteOfficers(board) <= 1 || board.blackKnightCount > 0 || r < t + 2)
             return false;
         if (f >= 2 && f <= 5 && CountBlackPawnsAhead(board, f, r) <= 1)
             return true;

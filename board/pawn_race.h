@@ -15,6 +15,14 @@ inline bool CanWhitePawnPromoteInTime(const TChessboard& board, Square square)
     return PromotesInTime<0>(board, square);
 }
 // The heuristics' form: the race against the king is run with one free black officer too.
+// Some white pawn promotes in time (CanWhitePawnPromoteInTime).
+inline bool AnyWhitePawnPromotesInTime(const TChessboard& board)
+{
+    for (int s = 0; s < 64; ++s)
+        if (board.squares[s] == WHITE_PAWN && CanWhitePawnPromoteInTime(board, static_cast<Square>(s)))
+            return true;
+    return false;
+}
 inline bool CanWhitePawnPromoteInTimeCopy(const TChessboard& board, Square square)
 {
     return PromotesInTime<1>(board, square);

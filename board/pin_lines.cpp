@@ -14,16 +14,6 @@ namespace {
 
 constexpr Square A1 = 0, C1 = 2, E1 = 4, G1 = 6, H1 = 7;
 
-// Every square strictly between two aligned squares is empty.
-bool IsBetweenEmpty(const TChessboard& node, int f1, int r1, int f2, int r2)
-{
-    const int sf = Sign(f2 - f1), sr = Sign(r2 - r1);
-    for (int f = f1 + sf, r = r1 + sr; f != f2 || r != r2; f += sf, r += sr)
-        if (node.squares[MakeSquare(f, r)] != 0)
-            return false;
-    return true;
-}
-
 // Appends a move while the list has room; a board with more men than a game allows could
 // otherwise overrun it.
 uint8_t Push(TMove* out, uint8_t n, Square from, Square to, uint8_t flags = 0)
@@ -41,7 +31,7 @@ bool ReachesAlong(const TChessboard& node, Square from, Square to, bool straight
     const bool isDiagonal = IsSameDiagonal(ff, fr, tf, tr);
     if (!((straight && isStraight) || (diagonal && isDiagonal)))
         return false;
-    return IsBetweenEmpty(node, ff, fr, tf, tr);
+    return IsPathBetweenEmpty(node, ff, fr, tf, tr);
 }
 
 // White's rooks, bishops and queens in square order, from the kept officer squares or a scan.
@@ -147,10 +137,10 @@ uint8_t AddCastlingOntoLine(const TChessboard& node, TMove* out, uint8_t n, int 
     const bool firstRank = kr == 0 && rank == 0;
     const bool dFile = rookA1 && kf == 3 && file == 3 && kr > rank && piece != BLACK_PAWN;
     const bool fFile = rookH1 && kf == 5 && file == 5 && kr > rank && piece != BLACK_PAWN;
-    if (!(firstRank || dFile || fFile) || (kf == file && kr == rank) || !IsBetweenEmpty(node, kf, kr, file, rank))
+    if (!(firstRank || dFile || fFile) || (kf == file && kr == rank) || !IsPathBetweenEmpty(node, kf, kr, file, rank))
         return n;
     // The rook lands on d1 or f1; the file above it up to X must be open.
-    auto fileOpenTo = [&](int rookFile) { return rank == 0 || IsBetweenEmpty(node, rookFile, 0, file, rank); };
+    auto fileOpenTo = [&](int rookFile) { return rank == 0 || IsPathBetweenEmpty(node, rookFile, 0, file, rank); };
     if ((firstRank || dFile) && rookA1 && HasCastlingRight(node, E1, A1) && fileOpenTo(3) &&
         !IsSquareAttackedByBlack(node, 3, 0) && !IsSquareAttackedByBlack(node, 2, 0))
         n = Push(out, n, E1, C1);
@@ -169,10 +159,10 @@ uint8_t CollectPinMoves(const TChessboard& node, TMove* out, int file, int rank)
     const PieceCode piece = node.squares[MakeSquare(file, rank)];
     uint8_t n = 0;
     if (file != kf && rank != kr && IsSameDiagonal(file, rank, kf, kr) && !IsBlackDiagonalPiece(piece) &&
-        node.whiteBishopCount + node.whiteQueenCount > 0 && IsBetweenEmpty(node, file, rank, kf, kr))
+        node.whiteBishopCount + node.whiteQueenCount > 0 && IsPathBetweenEmpty(node, file, rank, kf, kr))
         n = WalkPinLine(node, pieces, out, n, file, rank, true);
     if ((file == kf) != (rank == kr) && !IsBlackOrthogonalPiece(piece) &&
-        node.whiteRookCount + node.whiteQueenCount > 0 && IsBetweenEmpty(node, file, rank, kf, kr) &&
+        node.whiteRookCount + node.whiteQueenCount > 0 && IsPathBetweenEmpty(node, file, rank, kf, kr) &&
         !(piece == BLACK_PAWN && file == kf && !IsBlackPawnBlockedWithCapture(node, file, rank)))
         n = WalkPinLine(node, pieces, out, n, file, rank, false);
     return AddCastlingOntoLine(node, out, n, file, rank);

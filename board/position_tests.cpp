@@ -24,16 +24,6 @@ uint8_t* CountOf(TChessboard& board, PieceCode code)
     }
 }
 
-uint8_t* KeptSlotsOf(TChessboard& board, PieceCode code)
-{
-    switch (code) {
-    case WHITE_ROOK: return board.whiteRookSquares;
-    case WHITE_BISHOP: return board.whiteBishopSquares;
-    case WHITE_KNIGHT: return board.whiteKnightSquares;
-    default: return nullptr;
-    }
-}
-
 template <bool White>
 bool IsPinnedWithSquareVacated(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank, Square vacated)
 {
@@ -59,7 +49,7 @@ void LiftPieceScoped(TLiftedPiece& record, TChessboard& board, Square square)
     if (!count)
         return;
     // PutPiece later appends the piece after the remaining kept square.
-    if (uint8_t* slots = KeptSlotsOf(board, code); slots && *count >= 2 && slots[0] == square)
+    if (uint8_t* slots = KeptSquaresOf(board, code); slots && *count >= 2 && slots[0] == square)
         slots[0] = slots[1];
     --*count;
 }

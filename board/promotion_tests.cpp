@@ -26,15 +26,6 @@ bool AreWhitePawnsTooSlow(const TChessboard& board)
     return true;
 }
 
-namespace {
-
-bool IsBlackPawnOn(const TChessboard& board, int file, int rank)
-{
-    return file >= 0 && file < 8 && (board.squares[MakeSquare(file, rank)] & 0xDF) == BLACK_PAWN;
-}
-
-}  // namespace
-
 uint8_t CountBlackPawnsAhead(const TChessboard& board, int file, int rank)
 {
     uint8_t count = 0;

@@ -268,6 +268,8 @@ struct TMove {
     uint8_t score;
 
     uint8_t Promotion() const { return flags & MOVE_PROMOTION_MASK; }
+    // The score read as a signed byte, as the orderings that keep negative keys use it.
+    int8_t SignedScore() const { return static_cast<int8_t>(score); }
     // Same move: from, to and promotion kind agree; marks and score do not count.
     bool Equals(const TMove& other) const
     {

@@ -61,8 +61,6 @@ bool HasFewFlights(TChessboard& node)
     return CountBlackKingFlights(node) <= kMaxFewFlights;
 }
 
-bool IsWhiteInCheck(const TChessboard& node) { return IsCheckCode(node.whiteKingCheck); }
-
 // White in check, and the check is worth the mate-threat scan: no parent, no check at White's
 // previous turn (a missing grandparent counts so), or a checker that just moved, is no pawn, is
 // en prise and does not freeze Black by being taken.

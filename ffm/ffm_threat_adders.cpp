@@ -33,26 +33,12 @@ int GenerateWhiteCapturesOfAllPieces(const TChessboard& node, TMove (&out)[kMaxS
     return n;
 }
 
-// The white captures onto `target`: from the kept officer squares when they are valid.
-int CollectCapturesOnto(const TChessboard& node, Square target, TMove (&out)[kMaxSideMoves])
-{
-    return node.officerSquaresKept ? CollectWhiteCapturesOnFromOfficerList(node, out, target)
-                                   : CollectWhiteCapturesOn(node, out, target);
-}
-
 // Made in the next-ply slot; answers the child, or null when MakeWhiteMove refused the move.
 TChessboard* MadeChild(TChessboard& node, const TMove& move)
 {
     TMove made = move;
     TChessboard& child = NextNodeSlot(node);
     return MakeWhiteMove(child, made) == kMoveRefused ? nullptr : &child;
-}
-
-bool GivesCheck(const TChessboard& child) { return IsCheckCode(child.blackKingCheck); }
-
-bool IsAttackedByBlack(const TChessboard& child, Square square)
-{
-    return IsSquareAttackedByBlack(child, FileOf(square), RankOf(square));
 }
 
 template <bool StopAtFirst>
@@ -67,9 +53,9 @@ uint8_t AddMateThreateningCapturesAs(TChessboard& node, uint8_t count, TMove* li
         if (IsMoveListed(list, given, moves[i]))
             continue;
         TChessboard* child = MadeChild(node, moves[i]);
-        if (!child || GivesCheck(*child))
+        if (!child || IsBlackInCheck(*child))
             continue;
-        if (child->squares[moves[i].to] != WHITE_PAWN && IsAttackedByBlack(*child, moves[i].to))
+        if (child->squares[moves[i].to] != WHITE_PAWN && IsSquareAttackedByBlack(*child, moves[i].to))
             continue;
         if (!ThreatensMateInOne(*child))
             continue;
@@ -121,7 +107,8 @@ uint8_t AddMateThreateningBishopMovesAs(TChessboard& node, uint8_t count, TMove*
                 continue;
             // No duplicate test: a listed bishop move that threatens mate comes again.
             TChessboard* child = MadeChild(node, moves[i]);
-            if (!child || GivesCheck(*child) || IsAttackedByBlack(*child, moves[i].to) || !ThreatensMateInOne(*child))
+            if (!child || IsBlackInCheck(*child) || IsSquareAttackedByBlack(*child, moves[i].to) ||
+                !ThreatensMateInOne(*child))
                 continue;
             count = AppendToMoveList(list, count, moves[i]);
             if (StopAtFirst)
@@ -148,7 +135,7 @@ uint8_t AddQueenAndCheckerCapturesAs(TChessboard& node, uint8_t count, TMove* li
         if (IsMoveListed(list, given, moves[i]))
             continue;
         TChessboard* child = MadeChild(node, moves[i]);
-        if (!child || GivesCheck(*child))
+        if (!child || IsBlackInCheck(*child))
             continue;
         count = AppendToMoveList(list, count, moves[i]);
         if (StopAtFirst)
@@ -213,7 +200,7 @@ uint8_t AddCapturesNearBlackKing(TChessboard& node, uint8_t count, TMove* list)
             if (!IsBlackPieceInRangeOfBlackKing(node, file, rank) || IsSquareAttackedByBlack(node, file, rank))
                 continue;
             TMove captures[kMaxSideMoves];
-            const int collected = CollectCapturesOnto(node, target, captures);
+            const int collected = CollectWhiteCapturesOnKeptOrScan(node, captures, target);
             for (int i = 0; i < collected; ++i) {
                 if (lastMoveSquare) {
                     TChessboard* child = MadeChild(node, captures[i]);
@@ -236,7 +223,7 @@ uint8_t AddBlackQueenCaptures(TChessboard& node, uint8_t count, TMove* list)
             continue;
         const uint8_t given = count;
         TMove captures[kMaxSideMoves];
-        const int collected = CollectCapturesOnto(node, static_cast<Square>(s), captures);
+        const int collected = CollectWhiteCapturesOnKeptOrScan(node, captures, static_cast<Square>(s));
         for (int i = 0; i < collected; ++i)
             if (!IsMoveListed(list, given, captures[i]))
                 count = AppendToMoveList(list, count, captures[i]);

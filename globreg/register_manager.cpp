@@ -33,13 +33,6 @@ constexpr int kEvictionPasses = 3;
 constexpr uint32_t kBandHeuristics =
     SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETFIGUREUNBLOCK | SH_DONTLETKINGOUTOFBAND | SH_DONTLETKINGOUTOFBAND_TWO;
 
-int MenBesidesKings(const TChessboard& board)
-{
-    return board.whiteQueenCount + board.whiteRookCount + board.whiteBishopCount + board.whiteKnightCount +
-        board.whitePawnCount + board.blackQueenCount + board.blackRookCount + board.blackBishopCount +
-        board.blackKnightCount + board.blackPawnCount;
-}
-
 // The thread runs a quicker-mate probe with additional moves.
 bool InProbe(const TChessboard& board)
 {
@@ -172,7 +165,7 @@ TGlobalRegister* TGlobalRegisterManager::Lookup(const TChessboard& board, Regist
     if (key == 0)
         return nullptr;
     const bool fixed = byType && lists.fixedCount != 0;
-    const int men = MenBesidesKings(board);
+    const int men = MenBesideKings(board);
 
     // A hit: one map search under the register lock, one under the use lock.
     enum class Found { Absent, Null, Register };

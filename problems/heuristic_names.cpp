@@ -126,29 +126,23 @@ bool HasValidSettingsParameter(uint32_t bit, const TChessProblem& problem, const
     }
 }
 
-void SetHeuristics(TChessboard& node, uint32_t set)
-{
-    node.heuristics = set;
-    node.heuristicsKey = ComputeHeuristicsKey(node);
-}
-
 void ApplySetting(const TChessProblem& problem, TChessboard& node, uint32_t bit, const std::string& text)
 {
     TThreadAnalysisData& d = *node.analysisData;
     if (EqualsIgnoringCase(text, "OFF") || !HasValidSettingsParameter(bit, problem, d)) {
-        SetHeuristics(node, node.heuristics & ~bit);
+        SetNodeHeuristics(node, node.heuristics & ~bit);
         return;
     }
-    SetHeuristics(node, node.heuristics | bit);
+    SetNodeHeuristics(node, node.heuristics | bit);
     switch (bit) {
     case SH_DONTLETKINGOUTOFBAND:
-        SetHeuristics(node, node.heuristics & ~(SH_DONTLETKINGOUTOFBAND_TWO | SH_ASSERTBLACKKINGSURROUNDED));
+        SetNodeHeuristics(node, node.heuristics & ~(SH_DONTLETKINGOUTOFBAND_TWO | SH_ASSERTBLACKKINGSURROUNDED));
         break;
     case SH_DONTLETKINGOUTOFBAND_TWO:
-        SetHeuristics(node, node.heuristics & ~(SH_DONTLETKINGOUTOFBAND | SH_ASSERTBLACKKINGSURROUNDED));
+        SetNodeHeuristics(node, node.heuristics & ~(SH_DONTLETKINGOUTOFBAND | SH_ASSERTBLACKKINGSURROUNDED));
         break;
     case SH_ASSERTBLACKKINGSURROUNDED:
-        SetHeuristics(node, node.heuristics & ~(SH_DONTLETKINGOUTOFBAND | SH_DONTLETKINGOUTOFBAND_TWO));
+        SetNodeHeuristics(node, node.heuristics & ~(SH_DONTLETKINGOUTOFBAND | SH_DONTLETKINGOUTOFBAND_TWO));
         break;
     case SH_DONTLETFIGUREUNBLOCK: {
         TSquareList64 squares = ParseSetOfFields(text);

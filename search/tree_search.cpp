@@ -27,8 +27,6 @@ namespace {
 constexpr uint16_t kOrderingDepth = 11;  // below it (away from the root) the generated order stays
 constexpr uint16_t kShortMateCap = 7;    // the longest shorter mate tried first at Black nodes
 
-bool IsRoot(const TChessboard& node) { return node.halfMovesLeft == node.taskHalfMoves; }
-
 // Publishes the ply's move list for the progress panel while the loop runs; on exit the count
 // goes first, then the pointer, so that a reader never pairs a count with a dead list.
 class TPublishedPly {
@@ -142,7 +140,7 @@ int8_t SolveWhiteToMoveWithTree(TChessboard& node, uint16_t depth, TMove* out, b
 {
     TThreadAnalysisData& data = *node.analysisData;
     // Register look-ups, away from the root.
-    if (!IsRoot(node)) {
+    if (!IsTaskRoot(node)) {
         int8_t answer = kNodeNoMate;
         if (AskGlobalRegister(node, answer) || AskTemporaryRegister(node, data, answer)) {
             if (answer == kNodeMate && tree)
@@ -158,7 +156,7 @@ int8_t SolveWhiteToMoveWithTree(TChessboard& node, uint16_t depth, TMove* out, b
     // Moves and their order.
     TMove moves[kMaxSideMoves];
     int count = GenerateAllWhiteMoves(node, moves);
-    if (IsRoot(node)) {
+    if (IsTaskRoot(node)) {
         const uint32_t knightBit = node.heuristics & SH_CAPTUREKNIGHT;
         node.heuristics &= ~SH_CAPTUREKNIGHT;
         int mateProven = 0;

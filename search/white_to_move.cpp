@@ -53,12 +53,6 @@ constexpr uint16_t kGlobalUnknown = 0xFFFF;
 constexpr int kGlobalLookBack = 13;
 constexpr auto kLevelWaitLook = std::chrono::milliseconds(10);
 
-void SetNodeHeuristics(TChessboard& node, uint32_t set)
-{
-    node.heuristics = set;
-    node.heuristicsKey = ComputeHeuristicsKey(node);
-}
-
 // Within the last 13 half-moves of the line some move promoted or took an officer.
 bool PromotionOrOfficerCaptureLately(const TChessboard& node)
 {

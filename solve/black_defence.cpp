@@ -154,7 +154,7 @@ TMove AnalyseBlackReplyStep(TChessboard& node, uint16_t depth, const TMove* refe
             // Note the reply with its solutions.
             const size_t n = solutions.Size();
             TMoveTextEntry entry(TMoveText{moves[i], text}, 0);
-            if (reference && n == 1 && SameMoveText(solutions.moves[0], *reference)) {
+            if (reference && n == 1 && solutions.moves[0].Equals(*reference)) {
                 entry.flag = 1;
                 ++referenceHits;
             }

@@ -18,13 +18,6 @@ constexpr int kShortestLine = 3;
 constexpr int kShortestLineWithoutQueen = 5;
 constexpr int kFewMen = 5;
 
-int CountMen(const TChessboard& node)
-{
-    return node.whiteQueenCount + node.whiteRookCount + node.whiteBishopCount + node.whiteKnightCount +
-        node.whitePawnCount + node.blackQueenCount + node.blackRookCount + node.blackBishopCount +
-        node.blackKnightCount + node.blackPawnCount;
-}
-
 // The square of the man the node's last move took; kNoSquare when it took nothing.
 Square CaptureSquare(const TChessboard& node)
 {
@@ -63,7 +56,7 @@ void SettleGlobalRegisterBit(TChessboard& node, TRegisterBitRule rule)
 
     if (left >= kLongLine && NodeOptions(node).MaxMemRatioForPrecalculatedData > 0) {
         TGlobalRegister* reg = nullptr;
-        if (CountMen(node) <= kFewMen) {
+        if (MenBesideKings(node) <= kFewMen) {
             reg = lookUp();
         } else {
             const Square captured = CaptureSquare(node);

@@ -114,13 +114,6 @@ std::string ValueText(uint16_t halfMoves)
     return std::string("#").append(std::to_string(halfMoves / 2 + 1));
 }
 
-int CountMenBesideKings(const TChessboard& board)
-{
-    return board.whiteQueenCount + board.whiteRookCount + board.whiteBishopCount + board.whiteKnightCount +
-        board.whitePawnCount + board.blackQueenCount + board.blackRookCount + board.blackBishopCount +
-        board.blackKnightCount + board.blackPawnCount;
-}
-
 // The square of the man the board's last move took; kNoSquare when it took nothing or the board
 // starts its line.
 Square CaptureSquare(const TChessboard& board)
@@ -379,7 +372,7 @@ void ShowPrecalculatedDataInfo(IBoardView& view, TChessboard& board)
         view.SetStatusText("Odczyt danych prekalkulowanych dla tego typu pozycji...");
         view.Repaint();
         const bool atStart = IsStartBoard(board.problem, &board) || !board.parent;
-        const bool lookUp = CountMenBesideKings(board) <= kFewMen || ManyMenTypeWorthLookingUp(board, atStart);
+        const bool lookUp = MenBesideKings(board) <= kFewMen || ManyMenTypeWorthLookingUp(board, atStart);
         TGlobalRegisterManager& manager = view.Registers();
         TGlobalRegisterUse use(manager, lookUp ? GetGlobalSubregister(manager, board) : nullptr);
         if (use.Get()) {

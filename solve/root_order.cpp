@@ -36,11 +36,6 @@
 
 namespace {
 
-int Men(const TChessboard& n)
-{
-    return 2 + n.whiteQueenCount + n.blackQueenCount + n.whiteRookCount + n.blackRookCount + n.whiteBishopCount +
-        n.blackBishopCount + n.whiteKnightCount + n.blackKnightCount + n.whitePawnCount + n.blackPawnCount;
-}
 uint16_t SecondStateWord(const TChessboard& n) { return static_cast<uint16_t>(n.stateFlags >> 16); }
 
 Square WhiteKing(const TChessboard& n) { return MakeSquare(n.whiteKingFile, n.whiteKingRank); }
@@ -138,8 +133,6 @@ Square SingleChecker(const TChessboard& node)
     return count == 1 ? found : kNoSquare;
 }
 
-bool WhiteInCheck(const TChessboard& node) { return IsCheckCode(node.whiteKingCheck); }
-
 enum class Choice { Candidate, Standard, Material };
 
 bool PawnStepToSeventhSafe(TChessboard& node, Square from, Square s)
@@ -163,7 +156,7 @@ Choice PawnsOnlyChoice(TChessboard& node, const TRootOrderInputs& in)
     if (node.halfMovesLeft % 2 == 1) {
         if (in.safePromotion)
             return Choice::Material;
-        if (WhiteInCheck(node))
+        if (IsWhiteInCheck(node))
             return HasUnstoppableWhitePawnOnSeventh(node) ? Choice::Material : Choice::Standard;
         for (int sq = MakeSquare(0, 5); sq < 64; ++sq) {
             if (node.squares[sq] != WHITE_PAWN)
@@ -227,11 +220,6 @@ Choice PawnsOnlyChoice(TChessboard& node, const TRootOrderInputs& in)
     return legal > 0 ? Choice::Material : Choice::Standard;
 }
 
-int KingsDistance(const TChessboard& n)
-{
-    return std::max(std::abs(n.whiteKingFile - n.blackKingFile), std::abs(n.whiteKingRank - n.blackKingRank));
-}
-
 int BlackGuards(const TChessboard& n)
 {
     int c = 0;
@@ -253,11 +241,6 @@ int Flights(TChessboard& n)
     const int c = CountBlackKingFlights(n);
     n.squares[bk] = BLACK_KING;
     return c;
-}
-
-bool BlackKingInCorner(const TChessboard& n)
-{
-    return (n.blackKingFile == 0 || n.blackKingFile == 7) && (n.blackKingRank == 0 || n.blackKingRank == 7);
 }
 
 // The choice's final test.
@@ -282,7 +265,7 @@ bool FinalTest(TChessboard& node, const TRootOrderInputs& in)
             return true;
     }
     if ((((node.heuristics & SH_DONTLETKINGOUTOFBAND) && data.m_bKingBandStrict) || data.m_bKingBandExceptions) &&
-        !BlackKingInCorner(node))
+        !IsBlackKingInCorner(node))
         return true;
     return false;
 }
@@ -392,7 +375,7 @@ void ApplySortIndications(TChessboard& node, TMove* moves, int n, const TRootOrd
 
 bool FindSafePromotion(TChessboard& node)
 {
-    if (!WhiteInCheck(node)) {
+    if (!IsWhiteInCheck(node)) {
         for (int sq = MakeSquare(0, 6); sq <= MakeSquare(7, 6); ++sq)
             if (node.squares[sq] == WHITE_PAWN && TryPromotionWays(node, static_cast<Square>(sq), false, kNoSquare))
                 return true;
@@ -431,7 +414,7 @@ bool TrustCandidateOrder(TChessboard& node, const TRootOrderInputs& in)
     if (node.halfMovesLeft < 13)
         return true;
     // Few men or capture heuristics do not.
-    if (Men(node) <= 5 || (node.heuristics & (SH_CAPTUREKNIGHT | SH_SWEEPINGWHITEROOK)))
+    if (MenOnBoard(node) <= 5 || (node.heuristics & (SH_CAPTUREKNIGHT | SH_SWEEPINGWHITEROOK)))
         return false;
     // Without white officers the pawn choice.
     if (WhiteOfficers(node) == 0) {
@@ -478,7 +461,7 @@ uint8_t BuildStandardOrder(TChessboard& node, uint8_t count, TMove* moves, const
     bool distances = false;
     const int lichess =
         problem && problem->m_shLichessLevels > 0 ? problem->m_shLichessLevels : NodeOptions(node).LichessLevels;
-    if (lichess > 0 && Men(node) <= 7 && node.halfMovesLeft >= 13) {
+    if (lichess > 0 && MenOnBoard(node) <= 7 && node.halfMovesLeft >= 13) {
         if (!data.m_bSearchProblemsPass)
             SettleGlobalRegisterBit(node);
         if (!(node.stateFlags & SF_GLOBALREGISTER)) {
@@ -525,8 +508,8 @@ uint8_t BuildStandardOrder(TChessboard& node, uint8_t count, TMove* moves, const
     } restore{node, data, node.heuristics, node.heuristicsKey, data.m_bKingBandStrict != 0};
     if (restore.strict)
         data.m_bKingBandStrict = 0;
-    const bool smallNoHeavy =
-        Men(node) <= 7 && node.whiteRookCount + node.whiteQueenCount + node.blackRookCount + node.blackQueenCount == 0;
+    const bool smallNoHeavy = MenOnBoard(node) <= 7 &&
+        node.whiteRookCount + node.whiteQueenCount + node.blackRookCount + node.blackQueenCount == 0;
     if (!smallNoHeavy)
         node.heuristics &= SH_SINGLEQUEENMATE;
     node.heuristicsKey = ComputeHeuristicsKey(node);

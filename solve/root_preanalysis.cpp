@@ -29,12 +29,6 @@
 
 namespace {
 
-int MenOf(const TChessboard& n)
-{
-    return 2 + n.whiteQueenCount + n.blackQueenCount + n.whiteRookCount + n.blackRookCount + n.whiteBishopCount +
-        n.blackBishopCount + n.whiteKnightCount + n.blackKnightCount + n.whitePawnCount + n.blackPawnCount;
-}
-
 // Black has only its king, White its king and bishops all on squares of one colour (or none).
 bool NoMateIsPossible(const TChessboard& node)
 {
@@ -60,12 +54,6 @@ int LichessLevelOf(const TChessboard& node)
 {
     const TChessProblem* problem = node.problem;
     return problem && problem->m_shLichessLevels > 0 ? problem->m_shLichessLevels : NodeOptions(node).LichessLevels;
-}
-
-void SetHeuristicsAndKey(TChessboard& node, uint32_t set)
-{
-    node.heuristics = set;
-    node.heuristicsKey = ComputeHeuristicsKey(node);
 }
 
 // The sea-snake order: the candidates of GenerateWhiteCandidates first, every other move after them.
@@ -201,7 +189,7 @@ uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint
     if (LichessLevelOf(node) > 0) {
         SettleGlobalRegisterBit(node, TRegisterBitRule::TablebaseStage);
         const bool cutOff = problem && problem->m_bRootTablebaseCutOff;
-        if (!(node.stateFlags & SF_GLOBALREGISTER) && MenOf(node) <= 7 && !cutOff)
+        if (!(node.stateFlags & SF_GLOBALREGISTER) && MenOnBoard(node) <= 7 && !cutOff)
             if (const std::optional<TTablebaseReply> reply = FindSavedTablebaseReply(node)) {
                 TTablebaseScoreMap scores;
                 if (TablebaseMovesByScore(&*reply, scores, node)) {
@@ -283,11 +271,11 @@ uint8_t PreAnalyseRootMoves(TChessboard& node, uint8_t count, TMove* moves, uint
     bool seaSnakeNow = false;
     if (!(node.heuristics & SH_SEASNAKE) && data.m_bSeaSnakeSelected && node.halfMovesLeft >= 15 &&
         (FindSeaSnakeMoves(node, count, moves) || FindSeaSnakeMovesInTwo(node))) {
-        SetHeuristicsAndKey(node, node.heuristics | SH_SEASNAKE);
+        SetNodeHeuristics(node, node.heuristics | SH_SEASNAKE);
         if (node.heuristics & SH_KEYWHITEFIGURE)
-            SetHeuristicsAndKey(node, node.heuristics & ~SH_KEYWHITEFIGURE);
+            SetNodeHeuristics(node, node.heuristics & ~SH_KEYWHITEFIGURE);
         if (node.heuristics & SH_FINDFORCEDMATE)
-            SetHeuristicsAndKey(node, node.heuristics & ~SH_FINDFORCEDMATE);
+            SetNodeHeuristics(node, node.heuristics & ~SH_FINDFORCEDMATE);
         node.heuristicsKey = ComputeHeuristicsKey(node);
         seaSnakeNow = true;
     }

@@ -115,12 +115,6 @@ std::string RenegotiationQuestion(int threads)
 
 bool IsAllSolutionsMode(const TChessProblem& problem) { return (problem.m_byRunMode & RM_ALLSOLUTIONS) != 0; }
 
-int CountMen(const TChessboard& board)
-{
-    return static_cast<int>(
-        std::count_if(std::begin(board.squares), std::end(board.squares), [](uint8_t code) { return code != 0; }));
-}
-
 bool IsTablebaseUseOn(const TChessProblem& problem)
 {
     return problem.Options().LichessLevels >= 0 || problem.m_shLichessLevels >= 1;
@@ -203,7 +197,7 @@ private:
 // tablebase, whose answer is waited for. Answers the time spent waiting.
 uint64_t ServeLongTaskRoot(TChessProblem& problem, TChessboard& root, uint16_t halfMoves)
 {
-    if (halfMoves < kLongTaskHalfMoves || CountMen(root) > kTablebaseMen)
+    if (halfMoves < kLongTaskHalfMoves || CountOccupiedSquares(root) > kTablebaseMen)
         return 0;
     SettleGlobalRegisterBit(root);
     if ((root.stateFlags & SF_GLOBALREGISTER) || !IsTablebaseUseOn(problem))

@@ -59,13 +59,6 @@ constexpr uint32_t kBandHeuristics = SH_DONTLETKINGOUTOFBAND | SH_ASSERTBLACKKIN
 
 std::atomic<TOneColourTests> g_pfnOneColourTests{nullptr};
 
-void SetHeuristics(TChessboard& node, uint32_t set)
-{
-    node.heuristics = set;
-    node.heuristicsKey = ComputeHeuristicsKey(node);
-}
-
-bool IsRoot(const TChessboard& node) { return node.halfMovesLeft == node.taskHalfMoves; }
 bool StopsAtFirstSolution(const TChessProblem& problem) { return (problem.m_byRunMode & RM_FIRSTSOLUTION) != 0; }
 bool SearchesAllSolutions(const TChessProblem& problem) { return (problem.m_byRunMode & RM_ALLSOLUTIONS) != 0; }
 
@@ -285,7 +278,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
     const TMovesLogScope<Logged> movesLog(data);
 
     // Root node, temporary register, found moves.
-    if (IsRoot(node))
+    if (IsTaskRoot(node))
         data.m_pRootNode = &node;
     const bool clearEverything = problem.Options().ClearRegisterOnStartSolving != 0 && clearRegister;
     if (clearEverything)
@@ -317,7 +310,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
 
     // The root's pre-analysis and the searches that precede the passes.
     const bool laterPosition = problem.m_bWhiteAnalysis != 0;
-    if (plies > 3 && IsRoot(node)) {
+    if (plies > 3 && IsTaskRoot(node)) {
         // Pre-analyse the root moves.
         uint8_t mates = 0;
         count = PreAnalyseRootMoves(node, count, moves, mates);
@@ -443,7 +436,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
         const uint8_t pass = node.relaxationStage;
         // The root's passes go into the problem's log, however the pass ends.
         std::optional<TPassLogScope> logged;
-        if (IsRoot(node) && !laterPosition)
+        if (IsTaskRoot(node) && !laterPosition)
             logged.emplace(problem.m_passLog, passesRun++, pass, node.heuristics, &data);
 
         // The open moves in list order.
@@ -505,7 +498,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
             if (outcome == TMoveOutcome::Mates) {
                 status[k] = kFirstMoveMates;
                 result = kNodeMate;
-                if (pass >= 1 && IsRoot(node))
+                if (pass >= 1 && IsTaskRoot(node))
                     problem.RememberSolvingHeuristics(node);
                 if (solutions) {
                     solutions->Add(move);
@@ -601,7 +594,7 @@ bool ApplyPreliminaryFfmSet(TChessboard& node)
     if (!data.m_bFfmPreliminaryPass || !(node.heuristics & SH_FINDFORCEDMATE))
         return false;
     data.m_uiHeuristicsBeforePass = node.heuristics;
-    SetHeuristics(node, (node.heuristics & ~kBandHeuristics) | SH_DONTLETKINGOUTOFBAND_TWO);
+    SetNodeHeuristics(node, (node.heuristics & ~kBandHeuristics) | SH_DONTLETKINGOUTOFBAND_TWO);
     return true;
 }
 
@@ -637,7 +630,7 @@ bool TrySingleQueenMateAtRoot(TChessboard& node, TMoveVector* solutions, bool re
         if (data.m_bSingleQueenMoreTargets)
             break;
     }
-    SetHeuristics(node, before & ~SH_SINGLEQUEENMATE);
+    SetNodeHeuristics(node, before & ~SH_SINGLEQUEENMATE);
     return false;
 }
 

@@ -24,7 +24,7 @@
 void TMoveTextList::Add(const TMoveText& entry)
 {
     if (m_bNoDuplicates && std::any_of(m_vecMoves.begin(), m_vecMoves.end(), [&entry](const TMoveText& held) {
-            return SameMoveText(held.move, entry.move);
+            return held.move.Equals(entry.move);
         }))
         return;
     m_vecMoves.push_back(entry);
@@ -42,9 +42,8 @@ void TMoveTextEntry::Swap(TMoveTextEntry& other)
 std::vector<TMoveTextEntry>::iterator FindMoveTextEntry(std::vector<TMoveTextEntry>::iterator first,
     std::vector<TMoveTextEntry>::iterator last, const TMoveTextEntry& entry)
 {
-    return std::find_if(first, last, [&entry](const TMoveTextEntry& held) {
-        return SameMoveText(held.move, entry.move) && held.flag == entry.flag;
-    });
+    return std::find_if(first, last,
+        [&entry](const TMoveTextEntry& held) { return held.move.Equals(entry.move) && held.flag == entry.flag; });
 }
 
 bool ProbeMateWithinThreeHalfMoves(TChessboard& node)

@@ -17,7 +17,6 @@ constexpr TMove kEmptyMove = {0, 0, 0, 0};
 inline bool IsEmptyMove(const TMove& move) { return move.from == 0 && move.to == 0 && move.flags == 0; }
 
 // Same from, to and low five flag bits (the promotion kind).
-inline bool SameMoveText(const TMove& a, const TMove& b) { return a.Equals(b); }
 
 // A move with its long text (LastMoveText of the position after it).
 struct TMoveText {

@@ -53,13 +53,6 @@ std::string StartPathOf(const TChessboard& node, const uint8_t* startSquares)
 
 }  // namespace
 
-int TablebaseMenCount(const TChessboard& node)
-{
-    return 2 + node.whiteQueenCount + node.blackQueenCount + node.whiteRookCount + node.blackRookCount +
-        node.whiteBishopCount + node.blackBishopCount + node.whiteKnightCount + node.blackKnightCount +
-        node.whitePawnCount + node.blackPawnCount;
-}
-
 void EnterTablebaseQueryGate()
 {
     TablebaseQueriesInFlight.fetch_add(1, std::memory_order_acq_rel);
@@ -132,7 +125,7 @@ uint8_t QueryTablebase(std::string key, const std::string& lichessPath, TTableba
 
 void QueryTablebaseForNode(const TChessboard& node)
 {
-    if (!IsTablebaseUseOn(node) || TablebaseMenCount(node) > kMaxTablebaseQueryMen)
+    if (!IsTablebaseUseOn(node) || MenOnBoard(node) > kMaxTablebaseQueryMen)
         return;
     EnterTablebaseQueryGate();
     std::string key, path;
@@ -150,7 +143,7 @@ bool StartTablebaseQueryThread(const TChessboard& board, TTablebaseReport report
     const uint8_t* startSquares)
 {
     // A switched-off tablebase would end the query at once without a report.
-    if (lichessLevels < 0 || TablebaseMenCount(board) > kMaxTablebaseQueryMen)
+    if (lichessLevels < 0 || MenOnBoard(board) > kMaxTablebaseQueryMen)
         return false;
     // Counted at once, so that a wait for the queries sees this one; the gate is taken on the
     // query's own thread: the caller (the window) never waits for another query's answer.

@@ -28,9 +28,8 @@ constexpr uint8_t kTablebaseQueryKnown = 2;     // the position was in the store
 // until it reads 0.
 extern std::atomic<uint32_t> TablebaseQueriesInFlight;
 
-// Men of a node, both kings included; only positions of at most kMaxTablebaseQueryMen are asked.
+// Only positions of at most this many men (MenOnBoard, both kings included) are asked.
 constexpr int kMaxTablebaseQueryMen = 7;
-int TablebaseMenCount(const TChessboard& node);
 
 // Counts the caller in and takes the one-query gate, yielding while another query holds it.
 void EnterTablebaseQueryGate();

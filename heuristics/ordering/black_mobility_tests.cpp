@@ -33,7 +33,6 @@
 #include "search/probes/quicker_mate_services.h"
 #include "threads/thread_analysis_data.h"
 
-using ordering_tests::CodeAt;
 using ordering_tests::InCheck;
 
 namespace {

@@ -8,11 +8,6 @@
 
 namespace {
 
-bool IsNextToBlackKing(const TChessboard& node, Square s)
-{
-    return KingDistance(node.blackKingFile, node.blackKingRank, FileOf(s), RankOf(s)) <= 1;
-}
-
 // A black pawn diagonally above the pawn on s that may capture onto s; looked for below rank 7.
 bool HasGuardingBlackPawn(const TChessboard& node, Square s)
 {
@@ -142,7 +137,7 @@ uint8_t CountAttackedBlackPawns(TChessboard& node, TBlackPawnCensus& census)
             else if (j >= 2)
                 canWin = true;
             else
-                canWin = !IsNextToBlackKing(node, s) &&
+                canWin = BlackKingDistance(node, s) > 1 &&
                     DoesWhiteMoveStopBlackPromotions(node, entries[0] & ReachSquareMask, s);
             if (canWin) {
                 ++census.won;
@@ -158,7 +153,7 @@ uint8_t CountAttackedBlackPawns(TChessboard& node, TBlackPawnCensus& census)
         // The white king's distances to unguarded pawns.
         const int d = KingDistance(wkf, wkr, f, r);
         if (!guarded) {
-            if (d < census.kingReach && !IsNextToBlackKing(node, s))
+            if (d < census.kingReach && BlackKingDistance(node, s) > 1)
                 census.kingReach = static_cast<uint8_t>(d);
             if (d < census.kingReachAny)
                 census.kingReachAny = static_cast<uint8_t>(d);

@@ -35,9 +35,6 @@
 #include "search/probes/quicker_mate_services.h"
 #include "threads/thread_analysis_data.h"
 
-using ordering_tests::BlackKingDistance;
-using ordering_tests::CodeAt;
-
 namespace {
 
 // A white pawn on the files and ranks of the box, both ends included.

@@ -15,7 +15,6 @@ bool IsOpenForBlack(const TChessboard& node, int f, int r) { return !IsBlackPiec
 bool CanBlackPieceMoveQuick(TChessboard& node, int file, int rank)
 {
     const PieceCode c = node.squares[MakeSquare(file, rank)];
-    auto open = [&node](int f, int r) { return IsOnBoard(f, r) && IsOpenForBlack(node, f, r); };
     switch (c) {
     case BLACK_KING: return BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank);
     case BLACK_PAWN: {
@@ -34,14 +33,15 @@ bool CanBlackPieceMoveQuick(TChessboard& node, int file, int rank)
         return false;
     }
     case BLACK_BISHOP:
-        return open(file - 1, rank - 1) || open(file - 1, rank + 1) || open(file + 1, rank - 1) ||
-            open(file + 1, rank + 1);
+        return CanBlackEnter(node, file - 1, rank - 1) || CanBlackEnter(node, file - 1, rank + 1) ||
+            CanBlackEnter(node, file + 1, rank - 1) || CanBlackEnter(node, file + 1, rank + 1);
     case BLACK_ROOK:
-        return open(file - 1, rank) || open(file + 1, rank) || open(file, rank - 1) || open(file, rank + 1);
+        return CanBlackEnter(node, file - 1, rank) || CanBlackEnter(node, file + 1, rank) ||
+            CanBlackEnter(node, file, rank - 1) || CanBlackEnter(node, file, rank + 1);
     case BLACK_QUEEN:
         for (int df = -1; df <= 1; ++df)
             for (int dr = -1; dr <= 1; ++dr)
-                if ((df != 0 || dr != 0) && open(file + df, rank + dr))
+                if ((df != 0 || dr != 0) && CanBlackEnter(node, file + df, rank + dr))
                     return true;
         return false;
     case BLACK_KNIGHT: {
@@ -60,7 +60,6 @@ bool CanBlackPieceStepNextToKing(const TChessboard& node, int file, int rank)
     const PieceCode c = node.squares[MakeSquare(file, rank)];
     const int bf = node.blackKingFile, br = node.blackKingRank;
     const int df = std::abs(file - bf), dr = std::abs(rank - br);
-    auto open = [&node](int f, int r) { return IsOnBoard(f, r) && IsOpenForBlack(node, f, r); };
     if (c == BLACK_KNIGHT) {
         if (std::max(df, dr) > 3 || (df > 2 && dr > 2))
             return false;
@@ -90,7 +89,7 @@ bool CanBlackPieceStepNextToKing(const TChessboard& node, int file, int rank)
     };
     if (kind & KIND_ROOK) {
         if (df <= 1) {
-            if (dr <= 1 && (df == 0 || dr == 0 || open(file, br) || open(bf, rank)))
+            if (dr <= 1 && (df == 0 || dr == 0 || CanBlackEnter(node, file, br) || CanBlackEnter(node, bf, rank)))
                 return true;
             if (walk(0, Sign(br - rank), true))
                 return true;
@@ -104,13 +103,13 @@ bool CanBlackPieceStepNextToKing(const TChessboard& node, int file, int rank)
         if (dr > 2)
             return false;
         const int d = Sign(br - rank);
-        return open(file - 1, rank + d) || open(file + 1, rank + d);
+        return CanBlackEnter(node, file - 1, rank + d) || CanBlackEnter(node, file + 1, rank + d);
     }
     if (dr == 0) {
         if (df > 2)
             return false;
         const int e = Sign(bf - file);
-        return open(file + e, rank - 1) || open(file + e, rank + 1);
+        return CanBlackEnter(node, file + e, rank - 1) || CanBlackEnter(node, file + e, rank + 1);
     }
     const int sf = Sign(bf - file), sr = Sign(br - rank);
     for (int f = file + sf, r = rank + sr; IsOnBoard(f, r); f += sf, r += sr) {

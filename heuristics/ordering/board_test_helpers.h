@@ -17,11 +17,6 @@
 
 namespace ordering_tests {
 
-inline int BlackKingDistance(const TChessboard& node, int file, int rank)
-{
-    return KingDistance(node.blackKingFile, node.blackKingRank, file, rank);
-}
-
 inline bool InCheck(uint8_t code) { return IsCheckCode(code); }
 
 // True when the squares strictly between a and b on their common line are empty; false when
@@ -36,11 +31,6 @@ inline bool IsLineBetweenEmpty(const TChessboard& node, Square a, Square b)
         if (node.squares[MakeSquare(f, r)] != 0)
             return false;
     return true;
-}
-
-inline PieceCode CodeAt(const TChessboard& node, int file, int rank)
-{
-    return IsOnBoard(file, rank) ? node.squares[MakeSquare(file, rank)] : PieceCode{0};
 }
 
 inline uint8_t GenerateAllBlackMoves(TChessboard& node, TMove* out)

@@ -324,17 +324,6 @@ void ApplyLoneOfficerTerms(TChessboard& child, const TFinalPassFacts& facts, int
     }
 }
 
-// Every square strictly between the two squares of one file or rank is empty.
-bool IsLineBetweenEmpty(const TChessboard& node, Square a, Square b)
-{
-    const int df = (FileOf(b) > FileOf(a)) - (FileOf(b) < FileOf(a));
-    const int dr = (RankOf(b) > RankOf(a)) - (RankOf(b) < RankOf(a));
-    for (int f = FileOf(a) + df, r = RankOf(a) + dr; f != FileOf(b) || r != RankOf(b); f += df, r += dr)
-        if (node.squares[MakeSquare(f, r)] != 0)
-            return false;
-    return true;
-}
-
 // The capture of a black rook or queen that checks the white king from beside the black king.
 void ApplyCheckerCaptureTerms(TChessboard& node, const TMove& move, PieceCode mover, int& fine, int& coarse)
 {
@@ -373,7 +362,7 @@ void ApplyRookQueenTerms(TChessboard& node, TChessboard& child, const TOrderingC
             coarse -= 3;
             approach = false;
         } else if ((FileOf(to) == FileOf(knight) || RankOf(to) == RankOf(knight)) &&
-            IsLineBetweenEmpty(node, to, knight)) {
+            IsPathBetweenEmpty(node, to, knight)) {
             coarse -= IsCheckCode(child.blackKingCheck) ? 2 : 1;
             approach = false;
         }

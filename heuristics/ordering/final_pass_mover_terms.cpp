@@ -25,8 +25,6 @@
 
 namespace {
 
-bool AttackedByWhite(TChessboard& b, Square s) { return IsSquareAttackedByWhite(b, FileOf(s), RankOf(s)); }
-bool AttackedByBlack(TChessboard& b, Square s) { return IsSquareAttackedByBlack(b, FileOf(s), RankOf(s)); }
 bool BlackPieceReaches(const TChessboard& b, Square s)
 {
     uint8_t out[kMaxReachEntries];
@@ -35,7 +33,7 @@ bool BlackPieceReaches(const TChessboard& b, Square s)
 // Two king steps from the black king, or covered by White: a square the black king cannot simply take.
 bool IsSafeFromBlackKing(TChessboard& b, Square s)
 {
-    return KingDistance(s, b.BlackKingSquare()) >= 2 || AttackedByWhite(b, s);
+    return KingDistance(s, b.BlackKingSquare()) >= 2 || IsSquareAttackedByWhite(b, s);
 }
 bool IsOnLineWith(Square a, Square b)
 {
@@ -259,11 +257,11 @@ void ApplySeventhRankFreestTerms(TFinalPassMove& m)
         const int covered = facts.m_bPromotionSquareCovered ? 1 : 0;
         const PieceCode lifted = child.squares[fp];
         child.squares[fp] = 0;
-        if (AttackedByWhite(child, promo))
+        if (IsSquareAttackedByWhite(child, promo))
             m.coarse -= 1 - covered;
         else
             m.coarse += covered;
-        const bool promoAttacked = AttackedByBlack(child, promo);
+        const bool promoAttacked = IsSquareAttackedByBlack(child, promo);
         child.squares[fp] = lifted;
         if (!facts.m_bFreestAttackedByBlack && from != fp && !promoAttacked) {
             // The first black piece the reachability search met on the promotion square.
@@ -273,7 +271,7 @@ void ApplySeventhRankFreestTerms(TFinalPassMove& m)
             const uint8_t n = CollectBlackPiecesAndKingReaching(node, FileOf(promo), RankOf(promo), reaching);
             node.squares[fp] = pawn;
             const Square first = n != 0 ? static_cast<Square>(reaching[0] & ReachSquareMask) : kNoSquare;
-            if (to == first || AttackedByWhite(child, to))
+            if (to == first || IsSquareAttackedByWhite(child, to))
                 m.coarse -= 2;
         }
     }
@@ -298,9 +296,9 @@ void ApplyLonePawnTerms(TFinalPassMove& m)
         return;
     const bool mover = m.move.from == pawn;
     const Square q = mover ? m.move.to : pawn;
-    if (AttackedByWhite(m.child, q))
+    if (IsSquareAttackedByWhite(m.child, q))
         m.coarse -= 3;
-    if (!AttackedByBlack(m.child, q))
+    if (!IsSquareAttackedByBlack(m.child, q))
         m.coarse -= mover ? 4 : 1;
 }
 
@@ -353,7 +351,7 @@ void ApplyLoneQueenTerms(TFinalPassMove& m)
         IsOnLineWith(q, minor);
     const bool aimed =
         (onQ == WHITE_BISHOP || onQ == WHITE_ROOK || onQ == WHITE_QUEEN) && IsWhiteLinePieceAimedAtBlackKing(child, q);
-    if ((queenChecks || (check && AttackedByWhite(child, minor)) || aimed) && IsSafeFromBlackKing(child, q) &&
+    if ((queenChecks || (check && IsSquareAttackedByWhite(child, minor)) || aimed) && IsSafeFromBlackKing(child, q) &&
         !BlackPieceReaches(child, q) && !CanBlackSecurePiece(child, FileOf(minor), RankOf(minor)))
         m.coarse -= 5;
 }

@@ -27,9 +27,6 @@
 
 namespace {
 
-bool AttackedByWhite(TChessboard& b, Square s) { return IsSquareAttackedByWhite(b, FileOf(s), RankOf(s)); }
-bool AttackedByBlack(TChessboard& b, Square s) { return IsSquareAttackedByBlack(b, FileOf(s), RankOf(s)); }
-
 // Every square strictly between two squares of one line is empty, `skip1` and `skip2` counting as
 // empty. Squares on no common line answer false.
 bool IsLineClearBetween(const TChessboard& b, Square a, Square z, Square skip1, Square skip2)
@@ -57,7 +54,7 @@ void RewardPromotionSquareCheck(TFinalPassMove& m, Square p)
     if (c == kDoubleCheck)
         c = GetCheckerOfBlackKing(child);
     if (c < 64) {
-        if (KingDistance(c, king) <= 1 && !AttackedByWhite(child, c))
+        if (KingDistance(c, king) <= 1 && !IsSquareAttackedByWhite(child, c))
             return;
         uint8_t reaching[kMaxReachEntries];
         if (FindBlackPieceReaching(child, FileOf(c), RankOf(c), reaching))
@@ -151,7 +148,7 @@ bool ApplySecondRankHold(TFinalPassMove& m, Square p)
     for (int s = p + 1; s < 24; ++s)
         if (IsBlackPawnCode(child.squares[s]))
             return false;
-    if (AttackedByWhite(child, p) && KingDistance(p, child.BlackKingSquare()) >= 3 &&
+    if (IsSquareAttackedByWhite(child, p) && KingDistance(p, child.BlackKingSquare()) >= 3 &&
         !IsSquareAttackedByBlackPiece(child, p) && !CanBlackAttackSquareNextMove(child, pf, 1))
         m.coarse -= 2;
     return false;
@@ -311,7 +308,7 @@ bool ApplyBlackPawnRaceTerms(TFinalPassMove& m)
         ApplyCaptureThreats(m, p);
         const Square front = static_cast<Square>(p - 8);
         if (facts.m_bNoOfficerReachesFile && KingDistance(child.WhiteKingSquare(), front) <= 1 &&
-            !AttackedByBlack(child, front)) {
+            !IsSquareAttackedByBlack(child, front)) {
             bool below = false;
             for (const int f : {FileOf(p) - 1, FileOf(p) + 1})
                 if (f >= 0 && f <= 7 && IsWhitePiece(m.node.squares[MakeSquare(f, RankOf(p) - 1)]))

@@ -11,24 +11,10 @@
 using ordering_tests::AreAligned;
 using ordering_tests::FirstPieceOnRay;
 
-namespace {
-
-// Every square strictly between two aligned squares is empty.
-bool IsOpenBetween(const TChessboard& node, Square a, Square b)
-{
-    const int df = Sign(FileOf(b) - FileOf(a)), dr = Sign(RankOf(b) - RankOf(a));
-    for (int f = FileOf(a) + df, r = RankOf(a) + dr; MakeSquare(f, r) != b; f += df, r += dr)
-        if (node.squares[MakeSquare(f, r)] != 0)
-            return false;
-    return true;
-}
-
-}  // namespace
-
 uint8_t IsBlackLinePieceBehindSquare(const TChessboard& node, const TMove& move, Square square)
 {
     const Square t = move.to;
-    if (!AreAligned(t, square) || !IsOpenBetween(node, t, square))
+    if (!AreAligned(t, square) || !IsPathBetweenEmpty(node, t, square))
         return 0;
     const int df = Sign(FileOf(square) - FileOf(t)), dr = Sign(RankOf(square) - RankOf(t));
     const PieceCode c = FirstPieceOnRay(node, FileOf(square), RankOf(square), df, dr);
@@ -112,8 +98,8 @@ uint8_t CanWhiteRookCheckOnKingFile(const TChessboard& node)
     if (rr == br)
         return 0;
     const Square c = MakeSquare(bf, rr);
-    const bool fileOpen = std::abs(rr - br) <= 1 || IsOpenBetween(node, c, node.BlackKingSquare());
-    const bool rankOpen = std::abs(rf - bf) <= 1 || IsOpenBetween(node, rook, c);
+    const bool fileOpen = std::abs(rr - br) <= 1 || IsPathBetweenEmpty(node, c, node.BlackKingSquare());
+    const bool rankOpen = std::abs(rf - bf) <= 1 || IsPathBetweenEmpty(node, rook, c);
     return fileOpen && rankOpen && !IsSquareAttackedByBlack(node, bf, rr) ? 1 : 0;
 }
 
@@ -122,7 +108,7 @@ uint8_t IsStoredWhiteMovePlayable(const TChessboard& node, const TMove& move)
     const PieceCode piece = node.squares[move.from];
     if (!IsWhitePiece(piece) || IsWhitePiece(node.squares[move.to]))
         return 0;
-    if (AreAligned(move.from, move.to) && !IsOpenBetween(node, move.from, move.to))
+    if (AreAligned(move.from, move.to) && !IsPathBetweenEmpty(node, move.from, move.to))
         return 0;
     if (piece == WHITE_KING)
         return IsSquareAttackedByBlack(node, FileOf(move.to), RankOf(move.to)) ? 0 : 1;

@@ -75,10 +75,6 @@ int MovesPlayed(const TChessboard& node)
     return (static_cast<int32_t>(node.taskHalfMoves) - static_cast<int32_t>(node.halfMovesLeft)) >> 1;
 }
 
-int MenOf(const TChessboard& node) { return TablebaseMenCount(node); }
-
-bool IsWhiteInCheck(const TChessboard& node) { return IsCheckCode(node.whiteKingCheck); }
-
 bool ProblemRepetitionByte(const TChessboard& node)
 {
     return node.problem && node.problem->m_bQuickModeOff.load(std::memory_order_relaxed) != 0;
@@ -109,7 +105,7 @@ bool EndgameDataStageApplies(const TChessboard& node)
     const int own = node.problem ? node.problem->m_shLichessLevels : 0;
     if (!(played < NodeOptions(node).LichessLevels || (own > 0 && played < own)))
         return false;
-    return MenOf(node) <= 7 && node.halfMovesLeft >= 2 * played + 13;
+    return MenOnBoard(node) <= 7 && node.halfMovesLeft >= 2 * played + 13;
 }
 
 // The global register marks the node. True when it holds the node's type.
@@ -297,7 +293,7 @@ bool HasLostPromotionRace(TChessboard& node)
     if (c1 == 0 && c2 == 0)
         return false;
     // Material gate.
-    const int pieces = MenOf(node) - 2;
+    const int pieces = MenOnBoard(node) - 2;
     if (pieces > 5) {
         const bool officerTaken = (c1 & KIND_MASK) >= KIND_BISHOP || (c2 & KIND_MASK) >= KIND_BISHOP;
         const bool heavy = node.whiteQueenCount + node.whiteRookCount + node.blackQueenCount + node.blackRookCount;

@@ -17,11 +17,6 @@ namespace {
 // Room for one piece's moves: a queen's 27, a pawn's promotions.
 constexpr int kPieceMoves = 32;
 
-bool IsNextToBlackKing(const TChessboard& node, Square s)
-{
-    return KingDistance(node.blackKingFile, node.blackKingRank, FileOf(s), RankOf(s)) <= 1;
-}
-
 // Every square strictly between two aligned squares is empty.
 bool IsLineClear(const TChessboard& node, Square a, Square b)
 {
@@ -44,7 +39,7 @@ bool IsCaptureSafe(const TChessboard& node, Square target)
     const int f = FileOf(target), r = RankOf(target);
     if (IsSquareAttackedByBlackExceptKing(node, f, r))
         return false;
-    if (!IsNextToBlackKing(node, target))
+    if (BlackKingDistance(node, target) > 1)
         return true;
     uint8_t entries[kMaxReachEntries];
     return ListWhiteAttackers(node, f, r, entries) > 1;
@@ -72,7 +67,7 @@ bool TryWhiteMoves(TChessboard& node, Square target, Square piece, uint8_t halfM
             continue;
         if (moves[i].to == target) {
             uint8_t found;
-            if ((!IsNextToBlackKing(*child, target) ||
+            if ((BlackKingDistance(*child, target) > 1 ||
                     IsSquareAttackedByWhite(*child, FileOf(target), RankOf(target))) &&
                 !FindBlackPieceReaching(*child, FileOf(target), RankOf(target), &found))
                 return true;

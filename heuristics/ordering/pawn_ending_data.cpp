@@ -49,12 +49,6 @@ TGlobalRegister* ObtainNoMoveRegister(uint64_t key)
     return NoMoveRegister.load(std::memory_order_acquire);
 }
 
-int CountMen(const TChessboard& b)
-{
-    return b.whiteQueenCount + b.whiteRookCount + b.whiteBishopCount + b.whiteKnightCount + b.whitePawnCount +
-        b.blackQueenCount + b.blackRookCount + b.blackBishopCount + b.blackKnightCount + b.blackPawnCount;
-}
-
 // Whether a global register covers the child's position type, which
 // SF_GLOBALREGISTER then marks. The use the look-up takes is released once.
 bool IsChildCovered(TChessboard& child, const TMove& move, bool capture)
@@ -62,7 +56,7 @@ bool IsChildCovered(TChessboard& child, const TMove& move, bool capture)
     TThreadAnalysisData& data = *child.analysisData;
     const bool root = child.halfMovesLeft == child.taskHalfMoves;
     bool covered = true;
-    if (CountMen(child) >= 6) {
+    if (MenBesideKings(child) >= 6) {
         if (!(child.heuristics & SH_SINGLEQUEENMATE)) {
             const bool promotion = (move.flags & 0x1F) != 0;
             if (!root && !capture && !promotion)

@@ -188,7 +188,7 @@ TVisit::Flow TVisit::BaseScore()
         }
         m_Pm.m_bSingleReply = true;
         const TThreadAnalysisData* data = node.analysisData;
-        if ((node.heuristics & SH_FINDFORCEDMATE) && data && data->FfmType < 4 && !IsRootNode(node) &&
+        if ((node.heuristics & SH_FINDFORCEDMATE) && data && data->FfmType < 4 && !IsTaskRoot(node) &&
             node.whiteRookCount >= 2)
             m_Pm.m_ucBlackMoveProbe = ProbeAfterBlackMove(Child(), m_rRec.m_LastEscape);
     }

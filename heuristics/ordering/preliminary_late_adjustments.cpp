@@ -197,7 +197,7 @@ PreliminaryVisit TVisit::LateAdjustments()
         }
     }
     // SH_KEEPKINGNEARCORNER.
-    if (((node.heuristics & SH_KEEPKINGNEARCORNER) || IsRootNode(node)) && IsSameColourBishopsVsRookPawns(node) &&
+    if (((node.heuristics & SH_KEEPKINGNEARCORNER) || IsTaskRoot(node)) && IsSameColourBishopsVsRookPawns(node) &&
         m_rCtx.m_ucFirstBlackPawnSquare < 64 && MoverIs(WHITE_BISHOP)) {
         const int file = FileOf(m_rCtx.m_ucFirstBlackPawnSquare);
         uint8_t out[64];

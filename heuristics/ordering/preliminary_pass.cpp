@@ -13,10 +13,6 @@
 
 namespace {
 
-bool IsRootNode(const TChessboard& node) { return node.halfMovesLeft == node.taskHalfMoves; }
-
-bool IsWhiteInCheck(const TChessboard& node) { return IsCheckCode(node.whiteKingCheck); }
-
 uint8_t WhiteWasInCheckArgument(const TChessboard& node, const TOrderingContext& ctx)
 {
     return IsWhiteInCheck(node) && !ctx.m_bWhiteInCheckCapture ? 1 : 0;
@@ -161,7 +157,7 @@ int RunPreliminaryPass(TChessboard& node, TOrderingContext& ctx, TMove* moves, u
             TMove& move = moves[i];
             // Key-figure test.
             if (IsKeyFigureMoveRefused(node, ctx, move)) {
-                if (IsRootNode(node)) {
+                if (IsTaskRoot(node)) {
                     move.score = kDroppedMoveScore;
                 } else {
                     move.score = kPreliminaryDropped;

@@ -18,10 +18,6 @@ constexpr uint32_t kStateRepetitionMark = 0x200;  // first state word 0x200: the
 
 inline int16_t Wrap(int v) { return static_cast<int16_t>(v); }
 
-inline bool IsRootNode(const TChessboard& node) { return node.halfMovesLeft == node.taskHalfMoves; }
-
-inline bool IsWhiteInCheck(const TChessboard& node) { return IsCheckCode(node.whiteKingCheck); }
-
 inline uint8_t KindOf(PieceCode c) { return c & KIND_MASK; }
 
 // A square S is safe in P: two or more steps from P's black king or attacked by White, and no

@@ -70,11 +70,6 @@ int AppendTo(TMove* out, int n, const TMove* from, int count)
     return n;
 }
 
-bool HoldsBlackPawn(const TChessboard& node, int file, int rank)
-{
-    return IsOnBoard(file, rank) && IsBlackPawnCode(node.squares[MakeSquare(file, rank)]);
-}
-
 void DropSeaSnake(TChessboard& node)
 {
     node.heuristics &= ~SH_SEASNAKE;
@@ -93,12 +88,6 @@ void FallBack(TChessboard& node, uint8_t* out, TMove* moves)
 {
     DropSeaSnake(node);
     SetResult(out, GenerateWhiteMovesBounded(node, moves), 0);
-}
-
-int WriteCapturesOn(const TChessboard& node, TMove* moves, Square square)
-{
-    return node.officerSquaresKept ? CollectWhiteCapturesOnFromOfficerList(node, moves, square)
-                                   : CollectWhiteCapturesOn(node, moves, square);
 }
 
 // The mate the generator proved itself: the recorded mating move, mate flag 1.
@@ -258,7 +247,7 @@ bool TCandidateGenerator::AnswerEscape()
         return true;
     }
     DropSeaSnake(m_rNode);
-    SetResult(m_pOut, WriteCapturesOn(m_rNode, m_pMoves, m_T), 0);
+    SetResult(m_pOut, CollectWhiteCapturesOnKeptOrScan(m_rNode, m_pMoves, m_T), 0);
     return true;
 }
 
@@ -276,7 +265,7 @@ bool TCandidateGenerator::AnswerFreePiece()
     const Square from = m_rNode.lastMove.from;
     if (!m_rNode.parent || !IsSquare(from) || !IsSquare(m_T) || !m_rData.m_SeaSnakeSquareList.Contains(from))
         return false;
-    const int c = WriteCapturesOn(m_rNode, m_pMoves, m_T);
+    const int c = CollectWhiteCapturesOnKeptOrScan(m_rNode, m_pMoves, m_T);
     if (c == 0) {
         FallBack(m_rNode, m_pOut, m_pMoves);
         return true;
@@ -405,7 +394,7 @@ bool TCandidateGenerator::WatchedPawns()
             continue;
         bool attacked = false;
         for (const int df : {-1, 1}) {
-            if (!HoldsBlackPawn(node, f + df, r + 1))
+            if (!IsBlackPawnOn(node, f + df, r + 1))
                 continue;
             const Square bp = MakeSquare(f + df, r + 1);
             if (!IsBlackPawnPinnedOffLine(node, bp, pushes[i].from)) {
@@ -438,7 +427,7 @@ bool TCandidateGenerator::CaptureSnakePiece()
     if (kept.count == 0)
         return false;
     TMove captures[kMaxMoves];
-    const int c = WriteCapturesOn(node, captures, m_snake);
+    const int c = CollectWhiteCapturesOnKeptOrScan(node, captures, m_snake);
     int k = 0;
     for (int i = 0; i < c; ++i) {
         if (!kept.Contains(captures[i].from))
@@ -774,7 +763,7 @@ int CopyEarlyPushes(TMove* out, const TMove* pushes, int pushCount, const TMove*
 
 int GenerateWhiteCapturesOfMovedPiece(const TChessboard& node, Square square, TMove* out)
 {
-    return WriteCapturesOn(node, out, square);
+    return CollectWhiteCapturesOnKeptOrScan(node, out, square);
 }
 
 bool IsPawnPathContested(const TChessboard& node, int file, int rank, Square square)

@@ -52,11 +52,6 @@ const TSquareList& SnakeList(const TChessboard& node, int which)
     return node.analysisData ? node.analysisData->m_aSeaSnakeLists[which] : kEmpty;
 }
 
-bool HoldsBlackPawn(const TChessboard& node, int file, int rank)
-{
-    return IsOnBoard(file, rank) && IsBlackPawnCode(node.squares[MakeSquare(file, rank)]);
-}
-
 // The piece on `square` may not leave the line through its own king (one pin rule: the move test
 // with a target off that line).
 bool IsHeldByPin(const TChessboard& node, Square square, bool white)
@@ -321,10 +316,10 @@ uint8_t ClassifyPawnCapture(TChessboard& node, int file, int rank, int toFile, i
 {
     const Square target = MakeSquare(toFile, toRank);
     auto freeRecapturer = [&](int f) {
-        return HoldsBlackPawn(node, f, toRank + 1) && !IsBlackMovePinned(node, MakeSquare(f, toRank + 1), target);
+        return IsBlackPawnOn(node, f, toRank + 1) && !IsBlackMovePinned(node, MakeSquare(f, toRank + 1), target);
     };
     // A black pawn right in front of the capturing pawn.
-    if (HoldsBlackPawn(node, file, toRank)) {
+    if (IsBlackPawnOn(node, file, toRank)) {
         const bool recapturable =
             toRank < 6 && node.blackPawnCount > 0 && (freeRecapturer(toFile - 1) || freeRecapturer(toFile + 1));
         bool tolerated = false;
@@ -348,20 +343,20 @@ uint8_t ClassifyPawnCapture(TChessboard& node, int file, int rank, int toFile, i
     const TSquareList& levers = SnakeList(node, kSnakeLevers);
     if (toRank < 7)
         for (const int f : {toFile - 1, toFile + 1})
-            if (HoldsBlackPawn(node, f, toRank + 1) && levers.Contains(MakeSquare(f, toRank + 1)))
+            if (IsBlackPawnOn(node, f, toRank + 1) && levers.Contains(MakeSquare(f, toRank + 1)))
                 return kPawnCaptureRefused;
     for (int r = rank - 1; r >= 1; --r)
         if (node.squares[MakeSquare(file, r)] == WHITE_PAWN)
             return kPawnCaptureLever;
     auto anotherBlackPawnOnFile = [&](int f) {
         for (int r = 1; r <= 6; ++r)
-            if (r != toRank + 1 && HoldsBlackPawn(node, f, r))
+            if (r != toRank + 1 && IsBlackPawnOn(node, f, r))
                 return true;
         return false;
     };
-    if (HoldsBlackPawn(node, toFile - 1, toRank + 1) && anotherBlackPawnOnFile(toFile - 1))
+    if (IsBlackPawnOn(node, toFile - 1, toRank + 1) && anotherBlackPawnOnFile(toFile - 1))
         return kPawnCaptureRefused;
-    if (toFile == 7 || !HoldsBlackPawn(node, toFile + 1, toRank + 1))
+    if (toFile == 7 || !IsBlackPawnOn(node, toFile + 1, toRank + 1))
         return kPawnCaptureLever;
     return anotherBlackPawnOnFile(toFile + 1) ? kPawnCaptureRefused : kPawnCaptureLever;
 }
@@ -411,7 +406,7 @@ void ScorePawnCaptureMoves(TChessboard& node, TMove* moves, int count)
         if (f < 0 || f > 7)
             return false;
         for (int r = 1; r <= 6; ++r)
-            if (HoldsBlackPawn(node, f, r))
+            if (IsBlackPawnOn(node, f, r))
                 return true;
         return false;
     };
@@ -433,7 +428,7 @@ void ScorePawnCaptureMoves(TChessboard& node, TMove* moves, int count)
         if (tr < 6 && child.blackPawnCount > 0) {
             isProtected = true;
             for (const int f : {tf - 1, tf + 1})
-                if (HoldsBlackPawn(child, f, tr + 1) && !IsBlackMovePinned(child, MakeSquare(f, tr + 1), moves[i].to))
+                if (IsBlackPawnOn(child, f, tr + 1) && !IsBlackMovePinned(child, MakeSquare(f, tr + 1), moves[i].to))
                     isProtected = false;
         }
         int key = isProtected ? 0 : -10;
@@ -474,7 +469,7 @@ int AppendSnakePawnPushes(TChessboard& node, const TSquareList& pawns, Square sn
             bool step = true;
             if (r < 6)
                 for (const int bx : {f - 1, f + 1}) {
-                    if (!HoldsBlackPawn(node, bx, r + 2))
+                    if (!IsBlackPawnOn(node, bx, r + 2))
                         continue;
                     bool whitePawnBelow = false;
                     for (int k = r + 1; k >= 1 && !whitePawnBelow; --k)
@@ -518,8 +513,8 @@ int AppendSnakePawnPushes(TChessboard& node, const TSquareList& pawns, Square sn
         // The double step.
         const Square far = MakeSquare(f, 3);
         if (r == 1 && node.squares[front] == 0 && node.squares[far] == 0 && !blocked.Contains(far) &&
-            !HoldsBlackPawn(node, f - 1, 3) && !HoldsBlackPawn(node, f + 1, 3) && !HoldsBlackPawn(node, f - 1, 4) &&
-            !HoldsBlackPawn(node, f + 1, 4) && !IsWhiteMovePinned(node, from, far) &&
+            !IsBlackPawnOn(node, f - 1, 3) && !IsBlackPawnOn(node, f + 1, 3) && !IsBlackPawnOn(node, f - 1, 4) &&
+            !IsBlackPawnOn(node, f + 1, 4) && !IsWhiteMovePinned(node, from, far) &&
             !CanSnakePieceCheckAfterPawnMove(node, f, 1, f, 3, snake, seen, region, s2))
             Append(out, written, kMaxMoves, MakeMove(from, far));
     }

@@ -45,7 +45,6 @@ int RegionValue(const uint8_t* table, Square square)
 }
 
 int ClampKey(int key) { return std::clamp(key, -128, 127); }
-int8_t KeyOf(const TMove& m) { return static_cast<int8_t>(m.score); }
 void SetKey(TMove& m, int key) { m.score = static_cast<uint8_t>(static_cast<int8_t>(ClampKey(key))); }
 
 // Lowers (delta -1) or raises the count of a black piece's kind.
@@ -607,7 +606,7 @@ int ScoreSeaSnakeMovesAs(TChessboard& node, int count, TMove* moves, Square king
         }
 
         SetKey(m, key);
-        smallest = std::min(smallest, static_cast<int>(KeyOf(m)));
+        smallest = std::min(smallest, static_cast<int>(m.SignedScore()));
     }
 
     // A capture of a black pawn by a piece other than the king goes before everything.
@@ -623,15 +622,15 @@ int ScoreSeaSnakeMovesAs(TChessboard& node, int count, TMove* moves, Square king
     // Sort; a leading run of equal keys is split by Black's checking replies.
     const TMoveScoreLess bySignedKey;
     std::stable_sort(moves, moves + count, bySignedKey);
-    if (count >= 2 && KeyOf(moves[0]) == KeyOf(moves[1]) && node.analysisData) {
+    if (count >= 2 && moves[0].SignedScore() == moves[1].SignedScore() && node.analysisData) {
         int run = 1;
-        while (run < count && KeyOf(moves[run]) == KeyOf(moves[0]))
+        while (run < count && moves[run].SignedScore() == moves[0].SignedScore())
             ++run;
         for (int i = 0; i < run; ++i) {
             TChessboard& child = NextNodeSlot(node);
             TMove made = moves[i];
             if (MakeWhiteMove(child, made) != kMoveRefused && BlackHasCheckingMoveFast(child))
-                SetKey(moves[i], KeyOf(moves[i]) + 1);
+                SetKey(moves[i], moves[i].SignedScore() + 1);
         }
         std::stable_sort(moves, moves + run, bySignedKey);
     }

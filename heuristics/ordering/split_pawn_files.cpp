@@ -4,23 +4,14 @@
 
 namespace {
 
-bool HasBlackPawn(const TChessboard& node, int file, int rank)
-{
-    return IsOnBoard(file, rank) && IsBlackPawnCode(node.squares[MakeSquare(file, rank)]);
-}
-bool HasWhitePawn(const TChessboard& node, int file, int rank)
-{
-    return IsOnBoard(file, rank) && node.squares[MakeSquare(file, rank)] == WHITE_PAWN;
-}
-
 // No black pawn on file g below rank t or without a white pawn right under it, and no white pawn
 // on (g, 1) or (g, 2).
 bool IsNeighbourFileQuiet(const TChessboard& node, int g, int t)
 {
     for (int i = 0; i <= 6; ++i)
-        if (HasBlackPawn(node, g, i) && (i < t || !HasWhitePawn(node, g, i - 1)))
+        if (IsBlackPawnOn(node, g, i) && (i < t || !IsWhitePawnOn(node, g, i - 1)))
             return false;
-    return !HasWhitePawn(node, g, 1) && !HasWhitePawn(node, g, 2);
+    return !IsWhitePawnOn(node, g, 1) && !IsWhitePawnOn(node, g, 2);
 }
 
 bool AreNeighbourFilesQuiet(const TChessboard& node, int file, int t)
@@ -35,9 +26,9 @@ bool HasDoubledPair(const TChessboard& node, int x)
 {
     int m = 1;
     while (m <= 4) {
-        if (HasBlackPawn(node, x, m)) {
-            if (HasBlackPawn(node, x, m + 1) ||
-                (node.squares[MakeSquare(x, m + 1)] == 0 && HasBlackPawn(node, x, m + 2)))
+        if (IsBlackPawnOn(node, x, m)) {
+            if (IsBlackPawnOn(node, x, m + 1) ||
+                (node.squares[MakeSquare(x, m + 1)] == 0 && IsBlackPawnOn(node, x, m + 2)))
                 return true;
             m += 1;
         } else {
@@ -72,8 +63,8 @@ bool FindSplitBlackPawnFiles(const TChessboard& node, uint8_t* files)
         if (second >= 24)
             return false;
         const int f = FileOf(second), r = RankOf(second);
-        if (HasWhitePawn(node, f, r - 1) || (f > 0 && HasWhitePawn(node, f - 1, r - 1)) ||
-            (f < 7 && HasWhitePawn(node, f + 1, r - 1)))
+        if (IsWhitePawnOn(node, f, r - 1) || (f > 0 && IsWhitePawnOn(node, f - 1, r - 1)) ||
+            (f < 7 && IsWhitePawnOn(node, f + 1, r - 1)))
             return false;
     }
     // The black king above the white one.
@@ -89,7 +80,7 @@ bool FindSplitBlackPawnFiles(const TChessboard& node, uint8_t* files)
     if (a < 0)
         return false;
     // The pair's file and its neighbours quiet.
-    if (!HasBlackPawn(node, a, 2) && !HasBlackPawn(node, a, 3))
+    if (!IsBlackPawnOn(node, a, 2) && !IsBlackPawnOn(node, a, 3))
         return false;
     if (!AreNeighbourFilesQuiet(node, a, 5))
         return false;
@@ -97,7 +88,7 @@ bool FindSplitBlackPawnFiles(const TChessboard& node, uint8_t* files)
     int b = -1, rankOfB = 0;
     for (int i = 0; i < pawns.count; ++i) {
         const Square s = pawns.squares[i];
-        if (FileOf(s) != a && !HasWhitePawn(node, FileOf(s), RankOf(s) - 1)) {
+        if (FileOf(s) != a && !IsWhitePawnOn(node, FileOf(s), RankOf(s) - 1)) {
             b = FileOf(s);
             rankOfB = RankOf(s);
             break;

@@ -36,8 +36,6 @@
 #include "search/probes/quicker_mate_services.h"
 #include "threads/thread_analysis_data.h"
 
-using ordering_tests::BlackKingDistance;
-using ordering_tests::CodeAt;
 using ordering_tests::GenerateAllBlackMoves;
 using ordering_tests::InCheck;
 using ordering_tests::IsLineBetweenEmpty;

@@ -14,8 +14,6 @@ namespace {
 
 constexpr uint8_t kMinTargetHalfMoves = 14;
 
-bool SameMoveKey(const TMove& a, const TMove& b) { return a.Equals(b); }
-
 // The target position of a record as a board: the node's fields with the record's men.
 void BoardOfRecord(const TChessboard& node, const TRootMoveBoard& record, TChessboard& target)
 {
@@ -76,7 +74,7 @@ void PromoteZugzwangTriangleMoves(TChessboard& node, uint8_t count, TMove* moves
     const uint8_t n = GetZugzwangTriangleQueenMoves(node, triangle);
     for (uint8_t i = 1; i < count; ++i) {
         for (uint8_t t = 0; t < n; ++t) {
-            if (!SameMoveKey(moves[i], triangle[t]))
+            if (moves[i].Differs(triangle[t]))
                 continue;
             const TMove found = moves[i];
             std::copy_backward(moves, moves + i, moves + i + 1);

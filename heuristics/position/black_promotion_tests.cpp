@@ -11,14 +11,7 @@
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/position/promotion_answers.h"
 
-namespace {
-
-bool IsAttackedByBlack(const TChessboard& node, Square s)
-{
-    return IsSquareAttackedByBlack(node, FileOf(s), RankOf(s));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 uint8_t CountAdvancedBlackPawns(const TChessboard& node, uint8_t flag)
 {
@@ -92,7 +85,7 @@ bool CanBlackPawnPromoteUnhindered(TChessboard& node, Square pawn)
     if (IsSameLine(promotion, king))
         return false;
     // The white king next to an unguarded pawn.
-    if (KingDistance(king, pawn) == 1 && !IsAttackedByBlack(node, pawn))
+    if (KingDistance(king, pawn) == 1 && !IsSquareAttackedByBlack(node, pawn))
         return false;
     // The piece that just moved.
     const Square last = node.lastMove.to;
@@ -100,7 +93,7 @@ bool CanBlackPawnPromoteUnhindered(TChessboard& node, Square pawn)
         return false;
     if (KingDistance(last, promotion) <= 1) {
         const ScopedEmptySquare lifted(node, pawn);
-        if (!IsAttackedByBlack(node, promotion))
+        if (!IsSquareAttackedByBlack(node, promotion))
             return false;
     }
     // The white king far from the promotion square.
@@ -109,7 +102,7 @@ bool CanBlackPawnPromoteUnhindered(TChessboard& node, Square pawn)
     TSquareList common;
     ListCommonNeighbours(king, promotion, common);
     for (int i = 0; i < common.count; ++i)
-        if (!IsAttackedByBlack(node, common.squares[i]))
+        if (!IsSquareAttackedByBlack(node, common.squares[i]))
             return false;
     return true;
 }
@@ -124,8 +117,8 @@ uint8_t AssessBlackPromotionOnFile(TChessboard& node, Square promotion, uint8_t 
         (officers == 1 || (officers == 2 && node.whiteQueenCount + node.whiteRookCount == 0) ||
             ((node.heuristics & SH_DONTLETKINGOUTOFBAND) && BlackOfficers(node) > 0 &&
                 CountAdvancedBlackPawns(node, 1) >= 3))) {
-        if (IsAttackedByBlack(node, promotion) &&
-            (KingDistance(node.BlackKingSquare(), pawn) == 1 || IsAttackedByBlack(node, pawn) ||
+        if (IsSquareAttackedByBlack(node, promotion) &&
+            (KingDistance(node.BlackKingSquare(), pawn) == 1 || IsSquareAttackedByBlack(node, pawn) ||
                 !IsSquareAttackedByWhite(node, FileOf(pawn), RankOf(pawn)))) {
             TMove moves[kMaxMoves];
             const uint8_t n = CollectWhiteMovesAttackingSquare(node, pf, pr, moves);

@@ -8,15 +8,13 @@
 
 namespace {
 
-PieceCode At(const TChessboard& node, int file, int rank) { return node.squares[MakeSquare(file, rank)]; }
-
 // The white pawn on (file, rank) can advance or take a black piece without leaving its pin line.
 bool CanWhitePawnMove(const TChessboard& node, int file, int rank)
 {
-    if (rank < 7 && (At(node, file, rank + 1) & KIND_MASK) != KIND_PAWN)
+    if (rank < 7 && (CodeAt(node, file, rank + 1) & KIND_MASK) != KIND_PAWN)
         return true;
     for (int tf : {file - 1, file + 1})
-        if (rank < 7 && tf >= 0 && tf < 8 && IsBlackPiece(At(node, tf, rank + 1)) &&
+        if (rank < 7 && tf >= 0 && tf < 8 && IsBlackPiece(CodeAt(node, tf, rank + 1)) &&
             !IsWhiteMovePinned(node, MakeSquare(file, rank), MakeSquare(tf, rank + 1)))
             return true;
     return false;
@@ -129,7 +127,7 @@ uint8_t CountWhiteFiguresBlockedByOwnPawns(TChessboard& node)
 bool IsSupportedBlackPawnBlockedOnSecondRank(const TChessboard& node)
 {
     for (int file = 0; file < 8; ++file)
-        if (IsBlackPawnCode(At(node, file, 1)) && IsWhiteOfficer(At(node, file, 0)) &&
+        if (IsBlackPawnCode(CodeAt(node, file, 1)) && IsWhiteOfficer(CodeAt(node, file, 0)) &&
             IsSquareGuardedByBlackPawn(node, file, 1))
             return true;
     return false;

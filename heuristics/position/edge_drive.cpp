@@ -14,11 +14,6 @@
 
 namespace {
 
-int KingsApart(const TChessboard& node)
-{
-    return KingDistance(node.whiteKingFile, node.whiteKingRank, node.blackKingFile, node.blackKingRank);
-}
-
 bool IsBlackFigure(PieceCode code)
 {
     const uint8_t kind = code & KIND_MASK;
@@ -86,7 +81,7 @@ bool CanWhiteDriveBlackKingToEdge(TChessboard& node, uint8_t depth, bool nearKin
         return true;
     }
     // Already on the edge.
-    if (node.BlackKingEdgeDistance() == 0 && (!nearKings || KingsApart(node) == 2))
+    if (node.BlackKingEdgeDistance() == 0 && (!nearKings || KingsDistance(node) == 2))
         return true;
     // A capture with a safe queen, or a check whose replies are all answered.
     if (node.halfMovesLeft == 0)
@@ -121,7 +116,7 @@ bool CanWhiteDriveBlackKingToEdgeAfterReplies(TChessboard& node, uint8_t depth, 
         if (result == kMoveRefuted)
             return false;
         made = true;
-        if (child.BlackKingEdgeDistance() == 0 && (!nearKings || KingsApart(child) <= 2))
+        if (child.BlackKingEdgeDistance() == 0 && (!nearKings || KingsDistance(child) <= 2))
             continue;
         const bool answered =
             depth > 1 ? CanWhiteDriveBlackKingToEdge(child, depth - 1, nearKings) : IsAnsweredOnLastMove(child);

@@ -12,11 +12,6 @@
 
 namespace {
 
-PieceCode At(const TChessboard& node, int file, int rank)
-{
-    return IsOnBoard(file, rank) ? node.squares[MakeSquare(file, rank)] : 0;
-}
-
 bool IsClosedForBlackKing(const TChessboard& node, int file, int rank)
 {
     return !IsOnBoard(file, rank) || IsBlackPiece(node.squares[MakeSquare(file, rank)]) ||
@@ -86,14 +81,14 @@ bool IsBlackKingEnclosedOnOneSide(const TChessboard& node)
 uint8_t MatchWhitePawnWedge(const TChessboard& node)
 {
     const int kf = node.blackKingFile, kr = node.blackKingRank;
-    if (kr < 2 || kr > 5 || At(node, kf, kr - 1) != WHITE_PAWN)
+    if (kr < 2 || kr > 5 || CodeAt(node, kf, kr - 1) != WHITE_PAWN)
         return 0;
     bool backed = false;
     for (int df : {-1, 1}) {
-        const PieceCode behind = At(node, kf + df, kr - 2);
+        const PieceCode behind = CodeAt(node, kf + df, kr - 2);
         backed = backed || behind == WHITE_PAWN || behind == WHITE_KING;
     }
-    const bool beside = At(node, kf - 1, kr) == BLACK_PAWN || At(node, kf + 1, kr) == BLACK_PAWN;
+    const bool beside = CodeAt(node, kf - 1, kr) == BLACK_PAWN || CodeAt(node, kf + 1, kr) == BLACK_PAWN;
     return backed && beside ? 1 : 0;
 }
 
@@ -103,9 +98,9 @@ bool HasProtectedWhitePawnNextToBlackKing(const TChessboard& node)
     for (int df = -1; df <= 1; ++df)
         for (int dr = -1; dr <= 1; ++dr) {
             const int f = kf + df, r = kr + dr;
-            if ((df == 0 && dr == 0) || r < 2 || At(node, f, r) != WHITE_PAWN)
+            if ((df == 0 && dr == 0) || r < 2 || CodeAt(node, f, r) != WHITE_PAWN)
                 continue;
-            if (At(node, f - 1, r - 1) == WHITE_PAWN || At(node, f + 1, r - 1) == WHITE_PAWN)
+            if (CodeAt(node, f - 1, r - 1) == WHITE_PAWN || CodeAt(node, f + 1, r - 1) == WHITE_PAWN)
                 return true;
         }
     return false;

@@ -83,15 +83,6 @@ bool IsLinePieceInRange(const TChessboard& node, int file, int rank, uint8_t kin
     return IsDiagonalWalkInRange(node, file, rank);
 }
 
-// The `steps - 1` squares after (file, rank) along one rank or file are empty.
-bool IsAxisClear(const TChessboard& node, int file, int rank, int fileStep, int rankStep, int steps)
-{
-    for (int i = 1; i < steps; ++i)
-        if (node.squares[MakeSquare(file + i * fileStep, rank + i * rankStep)] != 0)
-            return false;
-    return true;
-}
-
 }  // namespace
 
 template <int Radius>
@@ -415,9 +406,9 @@ uint8_t CountWhiteRooksCuttingOffBlackKing(TChessboard& node)
             if (b != kNoSquare)
                 node.squares[b] = 0;
             if (std::abs(x - kf) <= 1)
-                passes = IsAxisClear(node, x, y, 0, Sign(kr - y), std::abs(kr - y));
+                passes = IsPathBetweenEmpty(node, x, y, x, kr);
             if (!passes && std::abs(y - kr) <= 1)
-                passes = IsAxisClear(node, x, y, Sign(kf - x), 0, std::abs(kf - x));
+                passes = IsPathBetweenEmpty(node, x, y, kf, y);
             if (b != kNoSquare)
                 node.squares[b] = savedB;
             if (w != kNoSquare)

@@ -68,12 +68,6 @@ bool HasWhiteLinePieceBehindSquare(const TChessboard& node, int file, int rank, 
 
 namespace {
 
-// Every square strictly between a and b (aligned, or equal) is empty.
-bool IsOpenBetween(const TChessboard& node, Square a, Square b)
-{
-    return a == b || IsPathBetweenEmpty(node, FileOf(a), RankOf(a), FileOf(b), RankOf(b));
-}
-
 // With AlongFile the line is the target's file: `line` is a file and `along` a rank; else the
 // other way round.
 template <bool AlongFile>
@@ -109,7 +103,7 @@ bool CanControlSquareAlongLine(const TChessboard& node, int file, int rank, Squa
             !FindBlackPieceReaching(node, FileOf(between), RankOf(between), reach);
     }
     const Square straight = At<AlongFile>(tLine, pAlong);
-    if (IsOpenBetween(node, piece, straight) && IsOpenBetween(node, straight, target) &&
+    if (IsPathBetweenEmpty(node, piece, straight) && IsPathBetweenEmpty(node, straight, target) &&
         !IsWhitePiece(node.squares[straight]) && !IsWhiteMovePinned(node, piece, straight) &&
         !FindBlackPieceReaching(node, FileOf(straight), RankOf(straight), reach))
         return true;
@@ -119,8 +113,8 @@ bool CanControlSquareAlongLine(const TChessboard& node, int file, int rank, Squa
         if (landing < 0 || landing > 7)
             continue;
         const Square l = At<AlongFile>(tLine, landing);
-        answer = IsOpenBetween(node, piece, l) && IsOpenBetween(node, l, target) && !IsWhitePiece(node.squares[l]) &&
-            !FindBlackPieceOrKingReaching(node, FileOf(l), RankOf(l), reach);
+        answer = IsPathBetweenEmpty(node, piece, l) && IsPathBetweenEmpty(node, l, target) &&
+            !IsWhitePiece(node.squares[l]) && !FindBlackPieceOrKingReaching(node, FileOf(l), RankOf(l), reach);
         if (answer)
             return true;
     }

@@ -20,22 +20,12 @@
 
 namespace {
 
-bool IsNextToBlackKing(const TChessboard& node, int file, int rank)
-{
-    return KingDistance(file, rank, node.blackKingFile, node.blackKingRank) == 1;
-}
-
-bool IsWhitePawnOn(const TChessboard& node, int file, int rank)
-{
-    return IsOnBoard(file, rank) && node.squares[MakeSquare(file, rank)] == WHITE_PAWN;
-}
-
 // Black can win the piece on (file, rank): the king next to it with the square uncovered, or a
 // black piece other than the king.
 bool CanBlackWinOn(const TChessboard& node, int file, int rank)
 {
     uint8_t found = 0;
-    if (IsNextToBlackKing(node, file, rank) && !IsSquareAttackedByWhite(node, file, rank))
+    if (BlackKingDistance(node, file, rank) == 1 && !IsSquareAttackedByWhite(node, file, rank))
         return true;
     return FindBlackPieceReaching(node, file, rank, &found);
 }
@@ -136,7 +126,7 @@ bool CanBlackStopPawnOnSquare(TChessboard& node, Square pawn)
         LiftPieceScoped(lifted, node, support);
         otherGuard = FindWhitePieceOrKingReachingMarkPinned(node, file, rank + 1, reach);
     }
-    if (!otherGuard && IsNextToBlackKing(node, supportFile, rank)) {
+    if (!otherGuard && BlackKingDistance(node, supportFile, rank) == 1) {
         ScopedEmptySquare king(node, node.BlackKingSquare());
         if (!IsSquareAttackedByWhiteScan(node, supportFile, rank))
             return true;
@@ -176,7 +166,7 @@ bool CanBlackTakeOnSquareAfterAnyWhiteMove(TChessboard& node, Square square)
         if (MakeWhiteMove(child, move) == kMoveRefused)
             continue;
         uint8_t found = 0;
-        const bool kingTakes = IsNextToBlackKing(child, file, rank) && !IsSquareAttackedByWhite(child, file, rank);
+        const bool kingTakes = BlackKingDistance(child, file, rank) == 1 && !IsSquareAttackedByWhite(child, file, rank);
         if (!kingTakes && !FindBlackPieceReaching(child, file, rank, &found))
             return false;
     }
@@ -272,7 +262,7 @@ uint8_t WhitePawnMovesToPromotion(TChessboard& node, bool captures)
                 ScopedEmptySquare lifted(board, pawn);
                 if (!IsSquareAttackedByBlack(board, file + side, 7))
                     return 1;
-                if (IsNextToBlackKing(board, file + side, 7) && IsSquareAttackedByWhiteScan(board, file + side, 7))
+                if (BlackKingDistance(board, file + side, 7) == 1 && IsSquareAttackedByWhiteScan(board, file + side, 7))
                     return 1;
             }
         }
@@ -308,7 +298,7 @@ uint8_t WhitePawnMovesToPromotion(TChessboard& node, bool captures)
             if (!IsBlackPiece(board.squares[target]))
                 continue;
             uint8_t found = 0;
-            if ((IsNextToBlackKing(board, file + side, rank + 1) &&
+            if ((BlackKingDistance(board, file + side, rank + 1) == 1 &&
                     !IsSquareAttackedByWhite(board, file + side, rank + 1)) ||
                 FindBlackPieceReaching(board, file + side, rank + 1, &found))
                 continue;

@@ -23,12 +23,6 @@ constexpr int kMaxKingSteps = 8;
 // How a listed answer meets the promotion; the weak test differs for each.
 enum class AnswerKind : uint8_t { Lands, Attacks, Pins, Checks };
 
-// Black, king included: the legality of white king steps.
-bool BlackAttacks(const TChessboard& node, Square square)
-{
-    return IsSquareAttackedByBlack(node, FileOf(square), RankOf(square));
-}
-
 // Black's men other than the king: the weak tests judge the black king on its own, against
 // White's cover of the square.
 bool BlackMenAttack(const TChessboard& node, Square square)
@@ -155,7 +149,7 @@ int ClassifyWhiteMoveLegality(const TChessboard& node, const TMove& move)
     if (mover == WHITE_KING) {
         if (fileShift >= 2)
             return -1;  // castling
-        return BlackAttacks(node, move.to) ? 0 : 1;
+        return IsSquareAttackedByBlack(node, move.to) ? 0 : 1;
     }
     if ((mover & KIND_MASK) == KIND_PAWN && fileShift != 0 && node.squares[move.to] == 0)
         return -1;  // en passant
@@ -263,7 +257,7 @@ uint8_t ListWhiteAnswersToBlackPromotionInCheck(TChessboard& node, int pawnFile,
     // The king takes the pawn.
     if (KingDistance(king, pawn) == 1) {
         const ScopedEmptySquare lifted(node, king);
-        if (!BlackAttacks(node, pawn))
+        if (!IsSquareAttackedByBlack(node, pawn))
             add(king, pawn);
     }
     // The king steps onto the promotion square, or next to it from two steps away.
@@ -272,7 +266,7 @@ uint8_t ListWhiteAnswersToBlackPromotionInCheck(TChessboard& node, int pawnFile,
         bool free = false;
         {
             const ScopedEmptySquare lifted(node, king);
-            free = !BlackAttacks(node, promotion);
+            free = !IsSquareAttackedByBlack(node, promotion);
         }
         if (free) {
             TChessboard& child = NextNodeSlot(node);
@@ -288,10 +282,10 @@ uint8_t ListWhiteAnswersToBlackPromotionInCheck(TChessboard& node, int pawnFile,
             if (IsWhitePiece(node.squares[middle]))
                 continue;
             const ScopedEmptySquare lifted(node, king);
-            if (BlackAttacks(node, middle))
+            if (IsSquareAttackedByBlack(node, middle))
                 continue;
             const ScopedEmptySquare emptied(node, pawn);
-            if (!BlackAttacks(node, promotion) && !IsNextToBlackKing(node, promotion))
+            if (!IsSquareAttackedByBlack(node, promotion) && !IsNextToBlackKing(node, promotion))
                 add(king, middle);
         }
     }

@@ -12,16 +12,11 @@ namespace {
 constexpr uint16_t kMinPatternHalfMoves = 8;
 constexpr int kMinPatternBlackOfficers = 2;
 
-bool HasBlackFigure(const TChessboard& node)
-{
-    return node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount != 0;
-}
-
 // A white pawn that the lone black king cannot catch, with no black man ahead of it on its file
 // or the files beside it.
 bool CanWhitePawnOutrunBareKing(const TChessboard& node)
 {
-    if (HasBlackFigure(node))
+    if (BlackOfficers(node) != 0)
         return false;
     for (Square s = 0; s < 64; ++s) {
         if (node.squares[s] != WHITE_PAWN)

@@ -30,14 +30,6 @@ constexpr int kPawnKeepDistance = 2;
 
 using TRegister = TAggregatedTemporaryChessboardRegister;
 
-uint8_t CountMen(const TChessboard& node)
-{
-    uint8_t men = 0;
-    for (const PieceCode c : node.squares)
-        men = static_cast<uint8_t>(men + (c != 0));
-    return men;
-}
-
 // Gives the register's use back on every exit.
 class TRegisterRelease {
 public:
@@ -67,7 +59,7 @@ Known AskGlobalRegister(const TChessboard& r)
     } else {
         const TThreadAnalysisData* data = r.analysisData;
         const TChessboard* marked = data ? data->m_pBlackReplyBuilderNode : nullptr;
-        if (CountMen(r) <= kReplyLookupMenLimit && data && data->m_bInBlackReplyBuilder && marked &&
+        if (CountOccupiedSquares(r) <= kReplyLookupMenLimit && data && data->m_bInBlackReplyBuilder && marked &&
             marked->halfMovesLeft >= kReentryNodeMinimum)
             reg = GetGlobalSubregister(manager, r);
     }
@@ -186,7 +178,7 @@ int8_t AreAllBlackRepliesRegisterWins(TChessboard& node)
 
 bool CanRecaptureIntoGlobalRegisterWin(TChessboard& node)
 {
-    if (node.halfMovesLeft == 1 || CountMen(node) > kRecaptureMenLimit)
+    if (node.halfMovesLeft == 1 || CountOccupiedSquares(node) > kRecaptureMenLimit)
         return false;
     TMove moves[kMaxMoves];
     // The routine the search uses for White's moves onto one square: in check from elsewhere
@@ -231,7 +223,7 @@ bool IsGlobalRegisterReductionHopeless(TChessboard& node)
     };
     // Positions of more men only in the single-queen mate.
     const TChessboard* parent = node.parent;
-    if (CountMen(node) - 2 > kReducedMenLimit) {
+    if (CountOccupiedSquares(node) - 2 > kReducedMenLimit) {
         const bool captureOrPromotion =
             parent && (parent->squares[node.lastMove.to] != 0 || node.lastMove.Promotion() != 0);
         if (!(node.heuristics & SH_SINGLEQUEENMATE) &&

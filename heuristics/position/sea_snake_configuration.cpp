@@ -160,10 +160,9 @@ bool HasBlackFigureOpenStep(const TChessboard& node, Square square)
 {
     const PieceCode code = node.squares[square];
     const int file = FileOf(square), rank = RankOf(square);
-    const auto open = [&](int f, int r) { return IsOnBoard(f, r) && !IsBlackPiece(node.squares[MakeSquare(f, r)]); };
     if (code == BLACK_KNIGHT) {
         for (const auto& step : kKnightSteps)
-            if (open(file + step[0], rank + step[1]))
+            if (CanBlackEnter(node, file + step[0], rank + step[1]))
                 return true;
         return false;
     }
@@ -171,11 +170,11 @@ bool HasBlackFigureOpenStep(const TChessboard& node, Square square)
         return false;
     if (code & KIND_BISHOP)
         for (const auto& d : kBishopDirections)
-            if (open(file + d[0], rank + d[1]))
+            if (CanBlackEnter(node, file + d[0], rank + d[1]))
                 return true;
     if (code & KIND_ROOK)
         for (const auto& d : kRookDirections)
-            if (open(file + d[0], rank + d[1]))
+            if (CanBlackEnter(node, file + d[0], rank + d[1]))
                 return true;
     return false;
 }

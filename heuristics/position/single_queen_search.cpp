@@ -51,10 +51,6 @@ void StoreTargetWord(TThreadAnalysisData& data, uint32_t word)
         data.m_uiSingleQueenMateSquares[i] = static_cast<uint8_t>(word >> (8 * i));
 }
 
-bool AtTaskRoot(const TChessboard& node) { return node.halfMovesLeft == node.taskHalfMoves; }
-
-void Rekey(TChessboard& node) { node.heuristicsKey = ComputeHeuristicsKey(node); }
-
 // The allowance of the quicker-mate deepening: additional moves counted, and how many.
 int16_t Allowance(const TThreadAnalysisData& data)
 {
@@ -93,7 +89,7 @@ bool AskGlobalRegister(TChessboard& node, TThreadAnalysisData& data, int8_t& ans
 // The temporary register may be asked first and written when the search ends.
 bool MayAskRegister(const TChessboard& node, const TThreadAnalysisData& data)
 {
-    if (AtTaskRoot(node) || !MayUseOwnTable(node))
+    if (IsTaskRoot(node) || !MayUseOwnTable(node))
         return false;
     return node.halfMovesLeft >= 3 || Allowance(data) > 0;
 }
@@ -281,7 +277,7 @@ int8_t SingleQueenWhiteNode(TChessboard& node)
     TThreadAnalysisData& data = *node.analysisData;
     TChessProblem& problem = *node.problem;
     const uint16_t l = node.halfMovesLeft;
-    const bool root = AtTaskRoot(node);
+    const bool root = IsTaskRoot(node);
 
     // Global register.
     int8_t answer = kNodeNoMate;
@@ -303,17 +299,17 @@ int8_t SingleQueenWhiteNode(TChessboard& node)
             bool doubtful = false;
             for (uint8_t i = 0; i < kTargets && TargetByte(data, i) != kNoSingleQueenTarget; ++i) {
                 data.m_ucSingleQueenMateStep = i;
-                Rekey(node);
+                RecomputeKey(node);
                 const int8_t r = CallOwnKind(node, Recursive);
                 if (r == kNodeMate) {
                     ResetSingleQueenMateRecord(data);
-                    Rekey(node);
+                    RecomputeKey(node);
                     return kNodeMate;
                 }
                 doubtful |= r < 0;
             }
             ResetSingleQueenMateRecord(data);
-            Rekey(node);
+            RecomputeKey(node);
             return doubtful ? kNodeUndecided : kNodeNoMate;
         }
     }
@@ -404,7 +400,7 @@ int8_t SingleQueenWhiteNode(TChessboard& node)
             TargetByte(data, index + 1) == kNoSingleQueenTarget)
             break;
         data.m_ucSingleQueenMateStep = static_cast<uint8_t>(index + 1);
-        Rekey(node);
+        RecomputeKey(node);
     }
     if (root) {
         if (!data.m_vRootSolutions.empty())

@@ -18,11 +18,6 @@ bool AreAligned(int fa, int ra, int fb, int rb)
     return (df | dr) != 0 && (df == 0 || dr == 0 || df == dr);
 }
 
-bool IsOpenBetween(const TChessboard& node, Square a, Square b)
-{
-    return IsPathBetweenEmpty(node, FileOf(a), RankOf(a), FileOf(b), RankOf(b));
-}
-
 // A line piece of `code` moves along the line from a to b by its kind.
 bool MovesAlong(PieceCode code, Square a, Square b)
 {
@@ -333,7 +328,7 @@ namespace {
 // retake there.
 bool IsSafeQueenCapture(TChessboard& node, Square queen, Square target)
 {
-    return MovesAlong(WHITE_QUEEN, queen, target) && IsOpenBetween(node, queen, target) &&
+    return MovesAlong(WHITE_QUEEN, queen, target) && IsPathBetweenEmpty(node, queen, target) &&
         !IsWhiteMovePinned(node, queen, target) && !CanBlackRecaptureOn(node, FileOf(target), RankOf(target), queen);
 }
 
@@ -358,7 +353,7 @@ Square FindSafeQueenCheckingCaptureWith(TChessboard& node)
         if (checker >= 64)
             return kNoSquare;
         for (int i = 0; i < count; ++i)
-            if (MovesAlong(WHITE_QUEEN, queens[i], king) && IsOpenBetween(node, queens[i], king) &&
+            if (MovesAlong(WHITE_QUEEN, queens[i], king) && IsPathBetweenEmpty(node, queens[i], king) &&
                 IsSafeQueenCapture(node, queens[i], checker))
                 return checker;
         return kNoSquare;

@@ -86,8 +86,6 @@ bool PassesDistanceRule(const TChessboard& node, const TSquareList& sources, Squ
     return KingDistance(FileOf(s), RankOf(s), node.blackKingFile, node.blackKingRank) > 2;
 }
 
-bool IsBlackInCheck(const TChessboard& node) { return IsCheckCode(node.blackKingCheck); }
-
 }  // namespace
 
 uint8_t CollectWhiteDifferencesToTarget(const TChessboard& node, const TChessboard& target,

@@ -152,7 +152,6 @@ bool HasSingleBlackLegalMove(TChessboard& node)
 bool IsBlackPieceBoxedIn(const TChessboard& node, int file, int rank)
 {
     const PieceCode piece = node.squares[MakeSquare(file, rank)];
-    const auto open = [&](int f, int r) { return IsOnBoard(f, r) && !IsBlackPiece(node.squares[MakeSquare(f, r)]); };
     if (piece == BLACK_KNIGHT) {
         for (const Square to : KnightJumpTable[MakeSquare(file, rank)].squares)
             if (!IsBlackPiece(node.squares[to]))
@@ -168,11 +167,12 @@ bool IsBlackPieceBoxedIn(const TChessboard& node, int file, int rank)
         return true;
     }
     if (piece & KIND_ROOK)
-        if (open(file - 1, rank) || open(file + 1, rank) || open(file, rank - 1) || open(file, rank + 1))
+        if (CanBlackEnter(node, file - 1, rank) || CanBlackEnter(node, file + 1, rank) ||
+            CanBlackEnter(node, file, rank - 1) || CanBlackEnter(node, file, rank + 1))
             return false;
     if (piece & KIND_BISHOP)
-        if (open(file - 1, rank - 1) || open(file - 1, rank + 1) || open(file + 1, rank - 1) ||
-            open(file + 1, rank + 1))
+        if (CanBlackEnter(node, file - 1, rank - 1) || CanBlackEnter(node, file - 1, rank + 1) ||
+            CanBlackEnter(node, file + 1, rank - 1) || CanBlackEnter(node, file + 1, rank + 1))
             return false;
     return true;
 }

@@ -8,12 +8,6 @@
 
 namespace {
 
-// On the board and without a black piece.
-bool IsOpen(const TChessboard& node, int file, int rank)
-{
-    return IsOnBoard(file, rank) && !IsBlackPiece(node.squares[MakeSquare(file, rank)]);
-}
-
 // The piece moves along the line from s to d.
 bool IsOnPieceLine(PieceCode piece, Square s, Square d)
 {
@@ -31,16 +25,17 @@ bool HasTrackedFigureOpenStep(const TChessboard& node, Square recorded, Square s
 {
     const int f = FileOf(stop), r = RankOf(stop);
     switch (piece) {
-    case BLACK_BISHOP: return IsOpen(node, f - fileStep, r + rankStep) || IsOpen(node, f + fileStep, r - rankStep);
+    case BLACK_BISHOP:
+        return CanBlackEnter(node, f - fileStep, r + rankStep) || CanBlackEnter(node, f + fileStep, r - rankStep);
     case BLACK_ROOK:
         if (rankStep != 0) {
-            if (f != 0 && IsOpen(node, f - 1, r))
+            if (f != 0 && CanBlackEnter(node, f - 1, r))
                 return true;
-            return f != 7 && IsOpen(node, f + 1, r);
+            return f != 7 && CanBlackEnter(node, f + 1, r);
         }
-        if (r != 0 && IsOpen(node, f, r - 1))
+        if (r != 0 && CanBlackEnter(node, f, r - 1))
             return true;
-        return r != 7 && IsOpen(node, f, r + 1);
+        return r != 7 && CanBlackEnter(node, f, r + 1);
     case BLACK_QUEEN:
         for (int df = -1; df <= 1; ++df)
             for (int dr = -1; dr <= 1; ++dr) {
@@ -48,7 +43,7 @@ bool HasTrackedFigureOpenStep(const TChessboard& node, Square recorded, Square s
                     continue;
                 const Square n = MakeSquare(f + df, r + dr);
                 if (IsBlackPiece(node.squares[n])) {
-                    if (IsOpen(node, f + 2 * df, r + 2 * dr))
+                    if (CanBlackEnter(node, f + 2 * df, r + 2 * dr))
                         return true;
                 } else if (KingDistance(n, recorded) > 1) {
                     return true;

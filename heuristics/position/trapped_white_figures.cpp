@@ -14,14 +14,12 @@
 
 namespace {
 
-PieceCode At(const TChessboard& node, int file, int rank) { return node.squares[MakeSquare(file, rank)]; }
-
 // The walk past closed empty squares from (file, rank) by (df, dr): the first square that is not
 // closed frees the piece when it is empty, black, or white and able to get free.
 bool IsWayOutPastClosedSquares(TChessboard& node, int file, int rank, int df, int dr)
 {
     for (int f = file + df, r = rank + dr; IsOnBoard(f, r); f += df, r += dr) {
-        const PieceCode c = At(node, f, r);
+        const PieceCode c = CodeAt(node, f, r);
         if (IsSquareClosedForWhitePiece(node, f, r)) {
             if (c != 0)
                 return false;
@@ -48,7 +46,7 @@ bool IsQueenWayOut(TChessboard& node, int qf, int qr, int df, int dr)
         const int tf = nf + (fileEdge ? -df : df), tr = nr + (rankEdge ? -dr : dr);
         return !IsSquareClosedForWhitePiece(node, tf, tr);
     }
-    if (At(node, nf, nr) != 0)
+    if (CodeAt(node, nf, nr) != 0)
         return false;
     return IsWayOutPastClosedSquares(node, nf, nr, df, dr);
 }
@@ -66,8 +64,8 @@ bool CanBlackRetakeOn(const TChessboard& node, int file, int rank)
 // The black pawns guarding (file, rank) hold: two of them, or one White cannot challenge.
 bool IsPawnGuardSolid(const TChessboard& node, int file, int rank)
 {
-    const bool left = file > 0 && IsBlackPawnCode(At(node, file - 1, rank + 1));
-    const bool right = file < 7 && IsBlackPawnCode(At(node, file + 1, rank + 1));
+    const bool left = file > 0 && IsBlackPawnCode(CodeAt(node, file - 1, rank + 1));
+    const bool right = file < 7 && IsBlackPawnCode(CodeAt(node, file + 1, rank + 1));
     if (left && right)
         return true;
     if (left && IsSquareAttackedByBlackPawnUncovered(node, file - 1, rank + 1))
@@ -79,7 +77,7 @@ bool IsPawnGuardSolid(const TChessboard& node, int file, int rank)
 // shuts the rook's way; any other square at the end of the walk frees it.
 bool IsRookWalkEndFree(const TChessboard& node, int file, int rank)
 {
-    if (At(node, file, rank) != WHITE_KING || rank != 0 || !IsBlackPawnCode(At(node, file, rank + 1)))
+    if (CodeAt(node, file, rank) != WHITE_KING || rank != 0 || !IsBlackPawnCode(CodeAt(node, file, rank + 1)))
         return true;
     uint8_t piece = 0;
     return !IsSquareAttackedByBlack(node, file, rank + 1) || FindWhitePieceReaching(node, file, rank + 1, &piece);
@@ -91,7 +89,7 @@ template <bool OwnPawnsOnly>
 bool IsRookWayOut(TChessboard& node, int rf, int rr, int df, int dr)
 {
     for (int f = rf + df, r = rr + dr; IsOnBoard(f, r); f += df, r += dr) {
-        const PieceCode c = At(node, f, r);
+        const PieceCode c = CodeAt(node, f, r);
         if constexpr (OwnPawnsOnly) {
             if (IsStuckWhitePawn(node, f, r))
                 return false;
@@ -138,7 +136,7 @@ bool IsWhiteFigureTrapped(TChessboard& node, Square square)
 
 bool DoesBlackPawnGuardSquare(const TChessboard& node, int pawnFile, int pawnRank, int file, int rank)
 {
-    if (!IsOnBoard(pawnFile, pawnRank) || !IsBlackPawnCode(At(node, pawnFile, pawnRank)))
+    if (!IsOnBoard(pawnFile, pawnRank) || !IsBlackPawnCode(CodeAt(node, pawnFile, pawnRank)))
         return false;
     return !IsBlackMovePinned(node, MakeSquare(pawnFile, pawnRank), MakeSquare(file, rank));
 }
@@ -153,17 +151,17 @@ bool IsSquareGuardedByBlackPawn(const TChessboard& node, int file, int rank)
 
 bool IsStuckWhitePawn(const TChessboard& node, int file, int rank)
 {
-    if (At(node, file, rank) != WHITE_PAWN || rank == 7 || !IsBlackPiece(At(node, file, rank + 1)))
+    if (CodeAt(node, file, rank) != WHITE_PAWN || rank == 7 || !IsBlackPiece(CodeAt(node, file, rank + 1)))
         return false;
-    return !(file > 0 && IsBlackPiece(At(node, file - 1, rank + 1))) &&
-        !(file < 7 && IsBlackPiece(At(node, file + 1, rank + 1)));
+    return !(file > 0 && IsBlackPiece(CodeAt(node, file - 1, rank + 1))) &&
+        !(file < 7 && IsBlackPiece(CodeAt(node, file + 1, rank + 1)));
 }
 
 bool IsSquareClosedForWhitePiece(const TChessboard& node, int file, int rank)
 {
     if (IsStuckWhitePawn(node, file, rank))
         return true;
-    if (IsBlackOfficer(At(node, file, rank)))
+    if (IsBlackOfficer(CodeAt(node, file, rank)))
         return false;
     return IsSquareGuardedByBlackPawn(node, file, rank);
 }
@@ -207,7 +205,7 @@ template bool IsWhiteRookShutIn<true>(TChessboard&, Square);
 bool CanWhitePieceGetFree(TChessboard& node, int file, int rank)
 {
     // A black pawn in front stays only while the black figures that hold it cannot move.
-    if (rank < 6 && IsBlackPawnCode(At(node, file, rank + 1))) {
+    if (rank < 6 && IsBlackPawnCode(CodeAt(node, file, rank + 1))) {
         const Square pawn = MakeSquare(file, rank + 1);
         if ((node.heuristics & SH_DONTLETFIGUREUNBLOCK) != 0 && DoesBlockedFigureAttackSquare(node, pawn))
             return false;
@@ -229,7 +227,7 @@ bool IsSquareAttackedByBlackPawnUncovered(const TChessboard& node, int file, int
 {
     bool guarded = IsSquareGuardedByBlackPawn(node, file, rank);
     for (int bf : {file - 1, file + 1})
-        guarded = guarded || (IsOnBoard(bf, rank - 1) && At(node, bf, rank - 1) == BLACK_BISHOP);
+        guarded = guarded || (IsOnBoard(bf, rank - 1) && CodeAt(node, bf, rank - 1) == BLACK_BISHOP);
     if (!guarded)
         return false;
     return !CanWhitePawnCaptureOn(node, file, rank) && !IsSquareCoveredByWhiteBishop(node, file, rank) &&

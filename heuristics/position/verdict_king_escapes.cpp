@@ -11,8 +11,6 @@
 
 namespace {
 
-int WhiteHeavy(const TChessboard& b) { return b.whiteQueenCount + b.whiteRookCount; }
-
 bool CanBlackTakeOn(const TChessboard& b, Square s)
 {
     uint8_t entry;
@@ -141,14 +139,14 @@ bool HasHeavyPieceTwoLinesIn(const TChessboard& b)
 bool ShouldRefine(const TChessboard& b)
 {
     const uint8_t edge = b.BlackKingEdgeDistance();
-    if (WhiteHeavy(b) >= 2 && IsBlackKingFencedAtDistanceTwo(b))
+    if (WhiteHeavyPieces(b) >= 2 && IsBlackKingFencedAtDistanceTwo(b))
         return true;
     if (b.whiteQueenCount && (edge <= 1 || KingDistance(b.WhiteKingSquare(), b.BlackKingSquare()) == 2) &&
         WhiteOfficers(b) >= 2)
         return true;
     if (HasSafeRookCheck(b))
         return true;
-    if (edge == 1 && WhiteHeavy(b) > 0 && WhiteOfficers(b) >= 2 && HasHeavyPieceTwoLinesIn(b))
+    if (edge == 1 && WhiteHeavyPieces(b) > 0 && WhiteOfficers(b) >= 2 && HasHeavyPieceTwoLinesIn(b))
         return true;
     // White's previous move checked and Black interposed.
     const TChessboard* parent = b.parent;
@@ -177,7 +175,7 @@ uint8_t CountBlackKingEscapesForVerdictAs(TChessboard& b, uint8_t limit, int8_t 
         return e;
     }
     // A closed four-flight wall.
-    if (e == 4 && limit == 3 && WhiteHeavy(b) > 0 && IsFourFlightWallClosed(b, l, SealsThreeFlightLine)) {
+    if (e == 4 && limit == 3 && WhiteHeavyPieces(b) > 0 && IsFourFlightWallClosed(b, l, SealsThreeFlightLine)) {
         b.squares[king] = BLACK_KING;
         return 3;
     }

@@ -19,25 +19,9 @@ namespace {
 constexpr Square kFirstSeventhRankSquare = 48;
 constexpr Square kLastSeventhRankSquare = 55;
 
-bool HasBlackFigure(const TChessboard& node)
-{
-    return node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount != 0;
-}
-
-bool IsBlackPawnOn(const TChessboard& node, int file, int rank)
+bool IsFreeBlackPawnOn(const TChessboard& node, int file, int rank)
 {
     return IsOnBoard(file, rank) && node.squares[MakeSquare(file, rank)] == BLACK_PAWN;
-}
-
-// Every square strictly between the two, which share a line, is empty.
-bool IsLineEmptyBetween(const TChessboard& node, Square a, Square b)
-{
-    const int sf = (FileOf(b) > FileOf(a)) - (FileOf(b) < FileOf(a));
-    const int sr = (RankOf(b) > RankOf(a)) - (RankOf(b) < RankOf(a));
-    for (int f = FileOf(a) + sf, r = RankOf(a) + sr; f != FileOf(b) || r != RankOf(b); f += sf, r += sr)
-        if (node.squares[MakeSquare(f, r)] != 0)
-            return false;
-    return true;
 }
 
 // The black line piece on `from` takes the pawn on `pawn` along one of its lines.
@@ -45,7 +29,7 @@ bool CanLinePieceTake(const TChessboard& node, Square from, Square pawn, bool di
 {
     const int df = std::abs(FileOf(pawn) - FileOf(from)), dr = std::abs(RankOf(pawn) - RankOf(from));
     const bool onLine = (diagonal && df == dr) || (straight && (df == 0 || dr == 0));
-    return onLine && IsLineEmptyBetween(node, from, pawn) && !IsBlackMovePinned(node, from, pawn);
+    return onLine && IsPathBetweenEmpty(node, from, pawn) && !IsBlackMovePinned(node, from, pawn);
 }
 
 bool HasWhitePawnOnSeventh(const TChessboard& node)
@@ -66,7 +50,7 @@ bool IsPawnPathClear(const TChessboard& node, Square pawn)
             return false;
         // A black pawn beside a square guards the square below it: from the second square on,
         // a square of the path.
-        if (r > RankOf(pawn) + 1 && (IsBlackPawnOn(node, f - 1, r) || IsBlackPawnOn(node, f + 1, r)))
+        if (r > RankOf(pawn) + 1 && (IsFreeBlackPawnOn(node, f - 1, r) || IsFreeBlackPawnOn(node, f + 1, r)))
             return false;
     }
     return true;
@@ -81,7 +65,7 @@ bool IsWhitePawnOnSeventhUnstoppable(const TChessboard& node, Square pawn)
     if (KingDistance(pf, pr, node.blackKingFile, node.blackKingRank) <= 2 && node.blackKingRank > pr - 2)
         return false;
     // Only pawns besides the king.
-    if (!HasBlackFigure(node))
+    if (BlackOfficers(node) == 0)
         return true;
     // A black figure guarding the pawn or its promotion square. Black's nearest knight could be
     // looked up here as well, but the answer would not depend on it, so it is left out.
@@ -212,8 +196,8 @@ uint16_t MinWhitePawnPromotionDistance(const TChessboard& node)
         const int first = std::min(r + 1, 6);
         bool ahead = false, beside = false;
         for (int rank = first; rank <= 6; ++rank) {
-            ahead = ahead || IsBlackPawnOn(node, f, rank);
-            beside = beside || IsBlackPawnOn(node, f - 1, rank) || IsBlackPawnOn(node, f + 1, rank);
+            ahead = ahead || IsFreeBlackPawnOn(node, f, rank);
+            beside = beside || IsFreeBlackPawnOn(node, f - 1, rank) || IsFreeBlackPawnOn(node, f + 1, rank);
         }
         // A pawn blocked on its file with nothing to take beside its path must go round.
         if (ahead && !beside)

@@ -51,18 +51,12 @@ bool IsDiagonalPair(Square a, Square b)
     return df == dr && df != 0;
 }
 
-// A square on the board without a black piece.
-bool IsOpenSquare(const TChessboard& node, int file, int rank)
-{
-    return IsOnBoard(file, rank) && !IsBlackPiece(node.squares[MakeSquare(file, rank)]);
-}
-
 // The square beyond `near` on the line from `far` through it decides: 2 when it is on the board
 // and holds no black piece, else 1.
 uint8_t BeyondCode(const TChessboard& node, Square far, Square near)
 {
     const int f = 2 * FileOf(near) - FileOf(far), r = 2 * RankOf(near) - RankOf(far);
-    return IsOpenSquare(node, f, r) ? 2 : 1;
+    return CanBlackEnter(node, f, r) ? 2 : 1;
 }
 
 // The unblocking test for the tracked entry now on `current` with start square
@@ -98,7 +92,7 @@ bool DoesReplyFreeTrackedFigure(const TChessboard& node, Square current, Square 
     }
     // The square beyond the target.
     const int tf = FileOf(target), tr = RankOf(target);
-    if (IsOpenSquare(node, tf + sf, tr + sr))
+    if (CanBlackEnter(node, tf + sf, tr + sr))
         return true;
     // The squares around Z; line pieces try all eight, the others the diagonal four.
     const int zf = tf - sr, zr = tr + sr;
@@ -108,7 +102,7 @@ bool DoesReplyFreeTrackedFigure(const TChessboard& node, Square current, Square 
             if ((ddf == 0 && ddr == 0) || (!allEight && (ddf == 0 || ddr == 0)))
                 continue;
             const int f = zf + ddf, r = zr + ddr;
-            if (IsOpenSquare(node, f, r) && MakeSquare(f, r) != current)
+            if (CanBlackEnter(node, f, r) && MakeSquare(f, r) != current)
                 return true;
         }
     return false;

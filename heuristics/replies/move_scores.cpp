@@ -4,15 +4,11 @@
 
 #include "board/move_orders.h"
 
-namespace {
-
-int SignedScore(const TMove& move) { return static_cast<int8_t>(move.score); }
-
-}  // namespace
+namespace {}  // namespace
 
 void SortMovesByScore(TMove* first, TMove* last) { std::sort(first, last, TMoveScoreLess{}); }
 
 int CompareMoveScores(const void* a, const void* b)
 {
-    return SignedScore(*static_cast<const TMove*>(a)) - SignedScore(*static_cast<const TMove*>(b));
+    return static_cast<const TMove*>(a)->SignedScore() - static_cast<const TMove*>(b)->SignedScore();
 }

@@ -21,13 +21,6 @@
 
 namespace {
 
-bool IsWhiteInCheck(const TChessboard& child) { return IsCheckCode(child.whiteKingCheck); }
-
-bool HasNoHeavyPieces(const TChessboard& node)
-{
-    return node.whiteQueenCount + node.blackQueenCount + node.whiteRookCount + node.blackRookCount == 0;
-}
-
 // The checking piece's square: the to-square in a double check.
 Square CheckerSquare(const TChessboard& child, Square to)
 {

@@ -24,13 +24,6 @@ namespace {
 
 uint8_t PromotionKind(const TMove& m) { return m.flags & KIND_MASK; }
 
-// The black king's flights with the king lifted.
-uint8_t LiftedBlackKingFlights(TChessboard& board)
-{
-    const ScopedEmptySquare lifted(board, board.BlackKingSquare());
-    return CountBlackKingFlights(board);
-}
-
 // The king band's take-back: a white capture on the to-square that takes the king's gain back.
 bool CanWhiteUndoBandGain(const TReplyCall& call, TReplyInHand& r, const uint8_t* attackers, uint8_t n)
 {
@@ -48,17 +41,6 @@ bool CanWhiteUndoBandGain(const TReplyCall& call, TReplyInHand& r, const uint8_t
             return true;
     }
     return false;
-}
-
-// Every square strictly between two squares on one rank or file is empty.
-bool IsStraightPathEmpty(const TChessboard& node, Square a, Square b)
-{
-    const int df = (FileOf(b) > FileOf(a)) - (FileOf(b) < FileOf(a));
-    const int dr = (RankOf(b) > RankOf(a)) - (RankOf(b) < RankOf(a));
-    for (int f = FileOf(a) + df, rk = RankOf(a) + dr; f != FileOf(b) || rk != RankOf(b); f += df, rk += dr)
-        if (node.squares[MakeSquare(f, rk)] != 0)
-            return false;
-    return true;
 }
 
 }  // namespace
@@ -257,7 +239,7 @@ void ScoreSweepingWhiteRook(const TReplyCall& call, TReplyInHand& r)
     if (r.mover == BLACK_KING)
         return;
     const Square king = node.BlackKingSquare();
-    if ((FileOf(to) == FileOf(king) || RankOf(to) == RankOf(king)) && IsStraightPathEmpty(node, to, king))
+    if ((FileOf(to) == FileOf(king) || RankOf(to) == RankOf(king)) && IsPathBetweenEmpty(node, to, king))
         r.coarse += 3;
 }
 

@@ -32,19 +32,11 @@ namespace {
 // Weight of a listed black pawn by its rank index.
 constexpr int kPawnRaceWeight[8] = {0, 8, 4, 2, 2, 1, 1, 0};
 
-bool HasWhiteQueenOrRook(const TChessboard& b) { return b.whiteQueenCount + b.whiteRookCount > 0; }
-
-uint8_t LiftedBlackKingFlights(TChessboard& board)
-{
-    const ScopedEmptySquare lifted(board, board.BlackKingSquare());
-    return CountBlackKingFlights(board);
-}
-
 // White is down to one officer, or two without a queen or rook.
 bool HasSmallWhiteForce(const TChessboard& b)
 {
     const int officers = WhiteOfficers(b);
-    return officers == 1 || (officers == 2 && !HasWhiteQueenOrRook(b));
+    return officers == 1 || (officers == 2 && WhiteHeavyPieces(b) == 0);
 }
 
 // White has at most one officer, or two without a queen or rook.
@@ -60,14 +52,6 @@ bool HasBandPawnMass(const TChessboard& b)
 bool WhiteCopesWithPromotion(TChessboard& child, int file)
 {
     return static_cast<int8_t>(AssessBlackPromotionOnFile(child, MakeSquare(file, 0), 1)) >= 1;
-}
-
-bool ListHoldsLowerRank(const TSquareList& list, int rank)
-{
-    for (int i = 0; i < list.count; ++i)
-        if (RankOf(list.squares[i]) < rank)
-            return true;
-    return false;
 }
 
 void TakeBackEdgeDelta(TReplyInHand& r, int& appliedEdge)
@@ -89,7 +73,7 @@ void ScoreNeighbourPawn(const TReplyCall& call, TReplyInHand& r, Square n, int& 
     if (listA.Contains(n)) {
         // No threat.
         if (!threat) {
-            r.fine += HasWhiteQueenOrRook(child) ? 1 : 4;
+            r.fine += WhiteHeavyPieces(child) > 0 ? 1 : 4;
             return;
         }
         const bool pinnedBefore = IsBlackMovePinned(node, n, n - 8);
@@ -119,10 +103,10 @@ void ScoreNeighbourPawn(const TReplyCall& call, TReplyInHand& r, Square n, int& 
     }
     if (threat) {
         // A threat.
-        if (!HasWhiteQueenOrRook(child))
+        if (WhiteHeavyPieces(child) == 0)
             r.fine -= 4;
         else if (WhiteOfficers(child) == 1 || HasBandPawnMass(child))
-            r.fine -= ListHoldsLowerRank(listA, nr) ? 1 : 4;
+            r.fine -= listA.HasRankBelow(nr) ? 1 : 4;
         else
             r.fine -= 1;
         if (secondRank && !WhiteCopesWithPromotion(child, nf)) {
@@ -218,7 +202,7 @@ void ScorePawnRace(const TReplyCall& call, TReplyInHand& r)
     if (listA.count != 0) {
         const TRaceSums a0 = RaceSums(listA, before), a1 = RaceSums(listA, after);
         const int dd = a1.dist - a0.dist, df = a1.front - a0.front, da = a1.adj - a0.adj;
-        if (!HasWhiteQueenOrRook(node))
+        if (WhiteHeavyPieces(node) == 0)
             r.fine += dd / 16 - df / 8 - da / 8;
         else
             r.fine += dd / 8 - df / 4 - da / 4;
@@ -300,7 +284,7 @@ void ScoreForcedMateChecks(const TReplyCall& call, const TPassValues& pass, TRep
             r.coarse = static_cast<int16_t>(base - (CanWhitePawnCheckBlackKing(child) ? 1 : 3));
         } else {
             int add = s;
-            if (!HasWhiteQueenOrRook(child) && BlackKingHasMoreFlightsThan(child, pass.blackKingFlights))
+            if (WhiteHeavyPieces(child) == 0 && BlackKingHasMoreFlightsThan(child, pass.blackKingFlights))
                 add = s / 2;
             r.coarse = static_cast<int16_t>(base + add);
             data.m_ucHandedMoveCount = s;
@@ -404,7 +388,7 @@ void ScoreBlackKingReply(const TReplyCall& call, TPassValues& pass, TReplyInHand
         if (f >= pass.blackKingFlights || (r.captured == 0 && !IsCheckCode(child.whiteKingCheck)))
             r.fine += 2 * (pass.blackKingFlights - f);
     }
-    if ((node.stateFlags & SF_BAREBLACKKING) && node.whitePawnCount == 1 && !HasWhiteQueenOrRook(node)) {
+    if ((node.stateFlags & SF_BAREBLACKKING) && node.whitePawnCount == 1 && WhiteHeavyPieces(node) == 0) {
         // The lone white pawn.
         Square p = 0;
         while (p < 63 && node.squares[p] != WHITE_PAWN)

@@ -28,11 +28,6 @@
 
 namespace {
 
-bool HasNoHeavyPiecesOf(const TChessboard& b)
-{
-    return b.whiteQueenCount + b.blackQueenCount + b.whiteRookCount + b.blackRookCount == 0;
-}
-
 // The weight with a minor piece counted 3 when `raised` holds.
 int RaisedWeight(uint8_t code, bool raised)
 {
@@ -158,7 +153,7 @@ void ScoreSoleOfficerAndMaterialSwing(const TReplyCall& call, TReplyInHand& r)
         const Square officer = call.setup.soleOfficer;
         const Square s = r.reply.from == officer ? r.reply.to : officer;
         const int f = FileOf(s), rk = RankOf(s);
-        const int w1 = RaisedWeight(node.squares[officer], HasNoHeavyPiecesOf(child) && !promotionFound);
+        const int w1 = RaisedWeight(node.squares[officer], HasNoHeavyPieces(child) && !promotionFound);
         const uint8_t n = CollectWhitePiecesReachingWithXRay(child, f, rk, list);
         if (n == 0) {
             if (KingDistance(s, child.WhiteKingSquare()) > 1 ||
@@ -171,7 +166,7 @@ void ScoreSoleOfficerAndMaterialSwing(const TReplyCall& call, TReplyInHand& r)
         if (c == kNoSquare || node.squares[c] == WHITE_PAWN ||
             CollectBlackPiecesAndKingReaching(child, f, rk, defenders) == 0)
             return;
-        const int w2 = RaisedWeight(node.squares[c], HasNoHeavyPiecesOf(child));
+        const int w2 = RaisedWeight(node.squares[c], HasNoHeavyPieces(child));
         r.coarse -= static_cast<int16_t>(std::min(w1, w2));
         return;
     }

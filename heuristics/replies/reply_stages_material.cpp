@@ -21,8 +21,6 @@
 
 namespace {
 
-bool HasWhiteQueenOrRook(const TChessboard& b) { return b.whiteQueenCount + b.whiteRookCount > 0; }
-
 // The promotion scan's answer for one reply, asked at most once.
 enum class TScan : uint8_t { Untested, NoneFound, Found };
 
@@ -122,7 +120,7 @@ void TCaptureScoring::PawnCapture()
     const int toRank = RankOf(to);
     if (toRank == 6) {
         if (CanWhitePawnPromoteFromSeventh(m_rNode, FileOf(to), false)) {
-            if (!HasWhiteQueenOrRook(m_rChild))
+            if (WhiteHeavyPieces(m_rChild) == 0)
                 m_r.fine -= 10;
             else if (m_rChild.whiteQueenCount == 0)
                 m_r.fine -= 6;
@@ -173,7 +171,7 @@ void TCaptureScoring::FlightSquares()
     const TChessboard& node = m_rNode;
     TChessboard& child = m_rChild;
     if (m_call.reduced || !(node.stateFlags & SF_LONGTASKMARGIN) || node.BlackKingEdgeDistance() != 0 ||
-        child.BlackKingEdgeDistance() != 0 || (HasWhiteQueenOrRook(child) && m_r.captureWeight < 3))
+        child.BlackKingEdgeDistance() != 0 || (WhiteHeavyPieces(child) > 0 && m_r.captureWeight < 3))
         return;
     uint8_t flights;
     {
@@ -191,14 +189,6 @@ PieceCode FirstPieceBelow(const TChessboard& board, int file, int rank)
         if (const PieceCode code = board.squares[MakeSquare(file, r)]; code != 0)
             return code;
     return 0;
-}
-
-bool ListHoldsLowerRank(const TSquareList& list, int rank)
-{
-    for (int i = 0; i < list.count; ++i)
-        if (RankOf(list.squares[i]) < rank)
-            return true;
-    return false;
 }
 
 // The pawn replies' last test: a pawn on the second rank that White cannot win, whose promotion
@@ -250,7 +240,7 @@ void ScorePawnAdvance(const TReplyCall& call, TReplyInHand& r)
     // A long task's listed pawns.
     if (node.stateFlags & SF_LONGTASKMARGIN) {
         if (!call.reduced && setup.pawnListFlag &&
-            (ListHoldsLowerRank(setup.listA, toRank) || ListHoldsLowerRank(setup.listB, toRank)))
+            (setup.listA.HasRankBelow(toRank) || setup.listB.HasRankBelow(toRank)))
             r.fine -= 3;
         else
             r.coarse -= 1;

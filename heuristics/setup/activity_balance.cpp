@@ -24,11 +24,6 @@ constexpr int kKnightJumps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1
 constexpr int kRookRays[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 constexpr int kBishopRays[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
 
-bool NextToBlackKing(const TChessboard& node, int f, int r)
-{
-    return KingDistance(f, r, node.blackKingFile, node.blackKingRank) == 1;
-}
-
 template <bool White>
 bool IsOwn(PieceCode c)
 {
@@ -44,7 +39,7 @@ uint16_t CountKnightReach(const TChessboard& node, int file, int rank)
         if (!IsOnBoard(f, r))
             continue;
         score += IsOwn<White>(node.squares[MakeSquare(f, r)]) ? 0 : 1;
-        score += NextToBlackKing(node, f, r) ? 1 : 0;
+        score += BlackKingDistance(node, f, r) == 1 ? 1 : 0;
     }
     return score;
 }
@@ -62,12 +57,6 @@ uint16_t PieceReach(const TChessboard& node, int f, int r, PieceCode c)
     case KIND_KNIGHT: return CountKnightReach<White>(node, f, r);
     default: return 0;
     }
-}
-
-uint8_t LiftedKingFlights(TChessboard& node)
-{
-    const ScopedEmptySquare lifted(node, node.BlackKingSquare());
-    return CountBlackKingFlights(node);
 }
 
 // A black piece of this worth standing on (file, rank) is lost there: White attacks the square
@@ -173,7 +162,7 @@ uint16_t CountLineReach(const TChessboard& node, int file, int rank)
         for (int f = file + ray[0], r = rank + ray[1]; IsOnBoard(f, r); f += ray[0], r += ray[1]) {
             const PieceCode c = node.squares[MakeSquare(f, r)];
             score += IsOwn<White>(c) ? 0 : 1;
-            score += NextToBlackKing(node, f, r) ? 1 : 0;
+            score += BlackKingDistance(node, f, r) == 1 ? 1 : 0;
             if (c != 0)
                 break;
         }
@@ -217,7 +206,7 @@ uint16_t ScoreBlackActivity(TChessboard& node)
         // A king on the eighth rank behind a white pawn counts nothing.
         if (r == 7 && node.squares[MakeSquare(f, 6)] == WHITE_PAWN)
             continue;
-        score += LiftedKingFlights(node);
+        score += LiftedBlackKingFlights(node);
     }
     return score;
 }
@@ -288,7 +277,7 @@ TChessboard* FindForcedExchangeLine(TChessboard& node)
     if (count != 1)
         return nullptr;
     // A trapped figure by a king without flights.
-    const uint8_t flights = LiftedKingFlights(node);
+    const uint8_t flights = LiftedBlackKingFlights(node);
     if (KingDistance(x, node.BlackKingSquare()) == 1 && flights == 0)
         return nullptr;
     // Not the key figure nor a seventh-rank pawn.
@@ -306,7 +295,7 @@ TChessboard* FindForcedExchangeLine(TChessboard& node)
     const bool attackerInRange = !kingTakes && IsWhitePieceInRangeOfBlackKing(node, FileOf(a), RankOf(a));
     TChessboard& child = NextNodeSlot(node);
     TMove capture = MakeMove(a, x);
-    if (MakeWhiteMove(child, capture) != kMoveMade || LiftedKingFlights(child) > flights)
+    if (MakeWhiteMove(child, capture) != kMoveMade || LiftedBlackKingFlights(child) > flights)
         return nullptr;
     // The reach kept after the capture.
     if (kingTakes && kingsTwoApart && KingDistance(child.WhiteKingSquare(), child.BlackKingSquare()) > 2)
@@ -332,7 +321,7 @@ TChessboard* FindForcedExchangeLine(TChessboard& node)
     const uint8_t promotion = IsBlackPawnCode(child.squares[taker]) && RankOf(target) == 0 ? KIND_QUEEN : 0;
     TChessboard& grandchild = NextNodeSlot(child);
     TMove recapture = MakeMove(taker, target, promotion);
-    if (MakeBlackMove(grandchild, recapture) == kMoveRefused || LiftedKingFlights(grandchild) > flights)
+    if (MakeBlackMove(grandchild, recapture) == kMoveRefused || LiftedBlackKingFlights(grandchild) > flights)
         return nullptr;
     return &grandchild;
 }
@@ -340,5 +329,5 @@ TChessboard* FindForcedExchangeLine(TChessboard& node)
 uint8_t CountFlightsAfterForcedExchange(TChessboard& node)
 {
     TChessboard* after = FindForcedExchangeLine(node);
-    return after ? LiftedKingFlights(*after) : kNoSquare;
+    return after ? LiftedBlackKingFlights(*after) : kNoSquare;
 }

@@ -44,27 +44,20 @@ constexpr uint32_t kBands = SH_DONTLETKINGOUTOFBAND | SH_DONTLETKINGOUTOFBAND_TW
 constexpr uint32_t kHolds = kBands | SH_ASSERTBLACKKINGSURROUNDED;
 
 bool Has(const TSetupRun& run, uint32_t bits) { return (run.node.heuristics & bits) != 0; }
-void Rekey(TChessboard& node) { node.heuristicsKey = ComputeHeuristicsKey(node); }
 
-TThreadAnalysisData& Data(TSetupRun& run) { return *run.node.analysisData; }
 bool IsBandSet(const TSetupRun& run) { return Has(run, SH_DONTLETKINGOUTOFBAND); }
-bool IsBandStrict(TSetupRun& run) { return IsBandSet(run) && Data(run).m_bKingBandStrict == 1; }
+bool IsBandStrict(TSetupRun& run) { return IsBandSet(run) && run.Data().m_bKingBandStrict == 1; }
 
 void SetBits(TSetupRun& run, uint32_t bits)
 {
     run.node.heuristics |= bits;
-    Rekey(run.node);
+    RecomputeKey(run.node);
 }
 
 void ClearBits(TSetupRun& run, uint32_t bits)
 {
     run.node.heuristics &= ~bits;
-    Rekey(run.node);
-}
-
-bool IsBlackKingInCorner(const TChessboard& node)
-{
-    return IsEdgeLine(node.blackKingFile) && IsEdgeLine(node.blackKingRank);
+    RecomputeKey(run.node);
 }
 
 bool HasZugzwangPositions(const TChessboard& node)
@@ -94,7 +87,7 @@ int CountBlackMenNextToKing(const TChessboard& node)
 // for almost-strict 0, cache B for 1.
 bool TrialCachedStrictness(TSetupRun& run)
 {
-    const uint8_t almost = Data(run).m_bKingBandExceptions;
+    const uint8_t almost = run.Data().m_bKingBandExceptions;
     uint8_t& cache = almost ? run.strictCacheB : run.strictCacheA;
     return TrialBandStrictnessCached(run.node, 1, almost, cache, &run.cache);
 }
@@ -119,11 +112,11 @@ bool StrictBandAtDepthSix(TSetupRun& run)
         !TrialStrictBandAtDepthSix(node, &run.cache))
         return false;
     SetBits(run, SH_DONTLETKINGOUTOFBAND);
-    Data(run).m_bKingBandStrict = 1;
-    Data(run).m_bKingBandExceptions = 1;
+    run.Data().m_bKingBandStrict = 1;
+    run.Data().m_bKingBandExceptions = 1;
     run.bandOpen = false;
     if (flights > 0)
-        Data(run).m_bBandToSurroundedAllowed = 1;
+        run.Data().m_bBandToSurroundedAllowed = 1;
     if (flights > 1)
         ClearBits(run, SH_ASSERTBLACKKINGSURROUNDED);
     return true;
@@ -182,7 +175,7 @@ void BandOfBlockedBlack(TSetupRun& run)
 {
     TChessboard& node = run.node;
     const TSetupCounts& c = run.counts;
-    TThreadAnalysisData& data = Data(run);
+    TThreadAnalysisData& data = run.Data();
     if (!IsBandSet(run) && c.flights <= 1) {
         if (c.whiteQueens >= 2)
             SetKingBand(run);
@@ -215,7 +208,7 @@ void DecideEdgeBandStrictness(TSetupRun& run)
 {
     TChessboard& node = run.node;
     const TSetupCounts& c = run.counts;
-    TThreadAnalysisData& data = Data(run);
+    TThreadAnalysisData& data = run.Data();
     const int e = IsBlackFigureEnPrise(node, 0) + 2;
     if (!IsBlackKingInCorner(node) && !run.promotes && c.whiteHeavy == 0 && CountUnlistedBlackOfficers(node) >= e &&
         CountBlackPiecesAvoidingMateInOne(node) >= e && !HasZugzwangPositions(node)) {
@@ -329,7 +322,7 @@ bool SurroundEdgeKing(TSetupRun& run)
 {
     TChessboard& node = run.node;
     const TSetupCounts& c = run.counts;
-    TThreadAnalysisData& data = Data(run);
+    TThreadAnalysisData& data = run.Data();
     if (c.whiteOfficers <= 2) {
         if (c.whiteHeavy < 2)
             return false;
@@ -417,7 +410,7 @@ bool BandTwoBesideSurround(TSetupRun& run)
 {
     TChessboard& node = run.node;
     const TSetupCounts& c = run.counts;
-    TThreadAnalysisData& data = Data(run);
+    TThreadAnalysisData& data = run.Data();
     const int8_t r = IsLoneQueenPawnWallPattern(node);
     const uint8_t corner = data.m_bBandInclCorner;
     if (r == 0) {
@@ -442,7 +435,7 @@ bool BandTwoBesideSurround(TSetupRun& run)
 bool TrialLooseBand(TSetupRun& run)
 {
     TChessboard& node = run.node;
-    TThreadAnalysisData& data = Data(run);
+    TThreadAnalysisData& data = run.Data();
     bool passed = false;
     if (run.counts.edgeClass == 0) {
         uint8_t& cache = data.m_bKingBandExceptions ? run.strictCacheB : run.looseCacheC;
@@ -462,14 +455,14 @@ void SetKingBand(TSetupRun& run)
     run.node.heuristics = (run.node.heuristics | SH_DONTLETKINGOUTOFBAND) & ~SH_ASSERTBLACKKINGSURROUNDED;
     run.node.analysisData->m_bKingBandStrict = 1;
     run.bandOpen = false;
-    Rekey(run.node);
+    RecomputeKey(run.node);
 }
 
 void SurroundBlackKing(TSetupRun& run, bool bandTwoToo)
 {
     const uint32_t gone = bandTwoToo ? kBands : SH_DONTLETKINGOUTOFBAND;
     run.node.heuristics = (run.node.heuristics & ~gone) | SH_ASSERTBLACKKINGSURROUNDED;
-    Rekey(run.node);
+    RecomputeKey(run.node);
 }
 
 // White's few pawns march before the lone heavy piece does anything: nothing of White may be lost,
@@ -492,7 +485,7 @@ static void PawnsBeforePromotion(TSetupRun& run)
     run.pawnsBeforePromotion = true;
     if (node.problem)
         node.problem->m_bQuickModeOff = 1;
-    Rekey(node);
+    RecomputeKey(node);
 }
 
 // 19, before the key is recomputed.
@@ -518,7 +511,7 @@ static void DecideBand(TSetupRun& run)
 void BandStep(TSetupRun& run)
 {
     DecideBand(run);
-    Rekey(run.node);
+    RecomputeKey(run.node);
 }
 
 void FiguresStep(TSetupRun& run)
@@ -535,7 +528,7 @@ void SurroundCandidatesStep(TSetupRun& run)
     const TSetupCounts& c = run.counts;
     if (run.bandOpen)
         run.bandOpen = IsBandStillOpen(run);
-    if (c.whiteMaterial > c.blackMaterial + 1 || c.flights > 4 || Data(run).m_ucMovableBlackMen <= 1 ||
+    if (c.whiteMaterial > c.blackMaterial + 1 || c.flights > 4 || run.Data().m_ucMovableBlackMen <= 1 ||
         CountBlackRooksNearWhiteKing(node) >= 2)
         return;
     if (c.edgeClass >= 1) {
@@ -548,14 +541,14 @@ void SurroundCandidatesStep(TSetupRun& run)
     }
     if (run.bandOpen && c.flights <= 3 && !IsBlackKingWalledIn(node) && SurroundEdgeKing(run))
         SurroundBlackKing(run, true);
-    Rekey(node);
+    RecomputeKey(node);
 }
 
 void SurroundWithoutBandStep(TSetupRun& run)
 {
     if (!Has(run, kBands) && run.counts.flights <= 1) {
         run.node.heuristics |= SH_ASSERTBLACKKINGSURROUNDED;
-        Rekey(run.node);
+        RecomputeKey(run.node);
     }
 }
 
@@ -571,8 +564,8 @@ void KeyFigureStep(TSetupRun& run)
     run.strictCacheA = kTrialUnknown;
     if (TrialCachedStrictness(run))
         return;
-    Data(run).m_bKingBandStrict = 0;
-    Rekey(node);
+    run.Data().m_bKingBandStrict = 0;
+    RecomputeKey(node);
     if (c.edgeClass == 0)
         return;
     ClearBits(run, SH_DONTLETKINGOUTOFBAND);
@@ -598,7 +591,7 @@ void KeyRookOnEdgeStep(TSetupRun& run)
     }
     if (Has(run, SH_ASSERTBLACKKINGSURROUNDED))
         node.heuristics &= ~SH_DONTRECEDEBLACKKING;
-    Rekey(node);
+    RecomputeKey(node);
 }
 
 void CrowdedEdgeKingStep(TSetupRun& run)
@@ -611,17 +604,17 @@ void CrowdedEdgeKingStep(TSetupRun& run)
     if (c.whiteOfficers - lightKey < 4 || c.flights > 2 || !run.bandOpen || IsSoleBlackHeavyPieceWithKingStuck(node))
         return;
     if (CountBlackPiecesWithinTwoOfBlackKing(node) == 0 && CollectWhiteGuardsOfBlackKingZoneNoPawns(node) >= 3)
-        Data(run).m_bKingBandStrict = 0;
+        run.Data().m_bKingBandStrict = 0;
     else
         SurroundBlackKing(run);
-    Rekey(node);
+    RecomputeKey(node);
 }
 
 void SurroundWithoutFlightsStep(TSetupRun& run)
 {
     if (run.counts.flights == 0 && run.counts.whiteHeavy < 3 && !Has(run, kBands)) {
         run.node.heuristics |= SH_ASSERTBLACKKINGSURROUNDED;
-        Rekey(run.node);
+        RecomputeKey(run.node);
     }
 }
 
@@ -629,7 +622,7 @@ void DoubleCheckSurroundStep(TSetupRun& run)
 {
     if (!Has(run, kHolds) && HasConfiningDoubleCheck(run.node)) {
         run.node.heuristics |= SH_ASSERTBLACKKINGSURROUNDED;
-        Rekey(run.node);
+        RecomputeKey(run.node);
     }
 }
 
@@ -646,12 +639,12 @@ void BandTwoStep(TSetupRun& run)
             BandTwoBesideSurround(run);
         }
     }
-    if (c.flights <= 1 && IsBandSet(run) && Data(run).m_bKingBandStrict == 0 && c.whiteOfficers >= 2 &&
+    if (c.flights <= 1 && IsBandSet(run) && run.Data().m_bKingBandStrict == 0 && c.whiteOfficers >= 2 &&
         c.kingDistance <= 3 && CountWhitePawnsInWideKingBox(node) >= 3 && CountBlackPawnsNextToKing(node) >= 2 &&
         TrialBandHeuristicCached(node, 0x40, run.bandTwoCache, &run.cache)) {
         node.heuristics = (node.heuristics & ~SH_DONTLETKINGOUTOFBAND) | SH_DONTLETKINGOUTOFBAND_TWO;
     }
-    Rekey(node);
+    RecomputeKey(node);
 }
 
 // A lone free black queen against White's minor pieces: the band gives way after a capture.
@@ -667,11 +660,11 @@ void QueenRelaxationStep(TSetupRun& run)
         if (node.squares[s] != BLACK_QUEEN)
             continue;
         if (!IsSquareAttackedByWhite(node, FileOf(static_cast<Square>(s)), RankOf(static_cast<Square>(s)))) {
-            TThreadAnalysisData& data = Data(run);
+            TThreadAnalysisData& data = run.Data();
             data.m_ucBandRelaxCaptures = 1;
             data.m_usDeferCheckMoves = 0;
             data.m_bBandSubbandOnly = 0;
-            Rekey(node);
+            RecomputeKey(node);
         }
         return;
     }
@@ -679,7 +672,7 @@ void QueenRelaxationStep(TSetupRun& run)
 
 void StrictnessStep(TSetupRun& run)
 {
-    TThreadAnalysisData& data = Data(run);
+    TThreadAnalysisData& data = run.Data();
     const bool edge = run.counts.edgeClass == 0;
     if (IsBandStrict(run) && !TrialCachedStrictness(run)) {
         data.m_bKingBandStrict = 0;
@@ -700,14 +693,14 @@ void StrictnessStep(TSetupRun& run)
         }
         break;
     }
-    Rekey(run.node);
+    RecomputeKey(run.node);
 }
 
 void SurroundManyOfficersStep(TSetupRun& run)
 {
     if (!Has(run, kBands) && run.counts.flights <= 2 && !run.pawnsBeforePromotion && run.counts.whiteOfficers > 2) {
         run.node.heuristics |= SH_ASSERTBLACKKINGSURROUNDED;
-        Rekey(run.node);
+        RecomputeKey(run.node);
     }
 }
 
@@ -739,5 +732,5 @@ void KingNearCornerStep(TSetupRun& run)
         ~(kBands | SH_DONTLETPROMOTEDFIGUREMOVE | SH_ASSERTBLACKKINGSURROUNDED);
     if (run.counts.whiteBishops >= 4)
         node.heuristics |= SH_ASSERTBLACKKINGSURROUNDED;
-    Rekey(node);
+    RecomputeKey(node);
 }

@@ -186,7 +186,7 @@ uint16_t ChooseFfmCodeWithMajorPieces(TChessboard& node, int16_t wm, int16_t bm,
     // A queen, the king off the corners.
     bool stepSix = flights >= 1;
     if (flights == 0) {
-        if (wm <= bm && w > 3 && node.blackQueenCount == 0 && MenOf(node) > 21)
+        if (wm <= bm && w > 3 && node.blackQueenCount == 0 && MenOnBoard(node) > 21)
             return 1;
     } else if (flights >= 2) {
         const int heavy = node.whiteQueenCount + node.whiteRookCount - CountTrappedWhiteRooks(node);

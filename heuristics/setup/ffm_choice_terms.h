@@ -17,15 +17,6 @@ inline int16_t BlackMaterialOf(const TChessboard& node)
     return static_cast<int16_t>(9 * node.blackQueenCount + 5 * node.blackRookCount +
         3 * (node.blackBishopCount + node.blackKnightCount) + node.blackPawnCount);
 }
-// All men of both sides, the two kings counted.
-inline int MenOf(const TChessboard& node)
-{
-    return 2 + WhiteOfficers(node) + BlackOfficers(node) + node.whitePawnCount + node.blackPawnCount;
-}
-inline bool IsBlackKingInCorner(const TChessboard& node)
-{
-    return (node.blackKingFile == 0 || node.blackKingFile == 7) && (node.blackKingRank == 0 || node.blackKingRank == 7);
-}
 
 // Squares of the box of radius `radius` round the black king (clipped to the board, the king's
 // own square left out) whose piece code passes `test`.

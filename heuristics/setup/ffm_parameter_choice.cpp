@@ -57,12 +57,6 @@ Square FindWhiteQueen(const TChessboard& node)
     return FirstSquareOf(node, WHITE_QUEEN);
 }
 
-uint8_t FlightsOfLiftedKing(TChessboard& node)
-{
-    const ScopedEmptySquare lifted(node, node.BlackKingSquare());
-    return CountBlackKingFlights(node);
-}
-
 // The position turned over (board mirrored, colours swapped) as a White-to-move copy in the
 // node's child slot; null when there is no room or the turned position cannot be set up. The
 // slot sits at the node's half-move count, so the copy counts two less: its own trial moves then
@@ -136,7 +130,7 @@ uint16_t ChooseFfmParameters(TChessboard& node, int16_t wm, int16_t bm, uint8_t 
     TThreadAnalysisData& data = *node.analysisData;
     const Square king = node.BlackKingSquare();
     const int w = WhiteOfficers(node);
-    const int men = MenOf(node);
+    const int men = MenOnBoard(node);
     // The first stage's answers 1, 2, 3 and 0x302 become 3, 4, 5 and 0x502.
     if (const uint16_t c = ChooseFfmCodeWithMajorPieces(node, wm, bm, flights); c != 0)
         return static_cast<uint16_t>(c < 256 ? c + 2 : c + 512);
@@ -186,7 +180,7 @@ uint16_t ChooseFfmParameters(TChessboard& node, int16_t wm, int16_t bm, uint8_t 
         if (CountBlackMenNearBlackKing(node, 2) == 0 && w <= 2)
             return 0;
         // A crowded king with few flights.
-        if (CountBlackMenNearBlackKing(node, 1) > 3 && wm < (4 * bm) / 3 && FlightsOfLiftedKing(node) <= 1) {
+        if (CountBlackMenNearBlackKing(node, 1) > 3 && wm < (4 * bm) / 3 && LiftedBlackKingFlights(node) <= 1) {
             TSquareList blackReach;
             if (CollectBlackPiecesReachingKingBox(node, blackReach) > CollectWhiteGuardsOfBlackKingZone(node))
                 return 2;
@@ -356,7 +350,7 @@ bool IsRookIneffective(TChessboard& node, Square square)
     if (IsRookOutOfPlay(node, square))
         return true;
     // Long tasks and few men keep it.
-    if ((node.stateFlags & SF_LONGTASKMARGIN) || MenOf(node) < kMenForCrowdedKing)
+    if ((node.stateFlags & SF_LONGTASKMARGIN) || MenOnBoard(node) < kMenForCrowdedKing)
         return false;
     // A crowded king.
     const uint8_t near = CountOccupiedAroundBlackKing(node, 1);

@@ -58,13 +58,6 @@ void RemoveSquare(TSquareList64& list, Square s)
     }
 }
 
-// Flights of the black king lifted off its square.
-uint8_t LiftedKingFlights(TChessboard& node)
-{
-    const ScopedEmptySquare lifted(node, node.BlackKingSquare());
-    return CountBlackKingFlights(node);
-}
-
 // Rule 2: the sea snake needs Black's pawns to have no spare tempo.
 uint8_t DecideSeaSnake(TChessboard& node)
 {
@@ -168,7 +161,7 @@ uint8_t DecideFewMovers(TChessboard& node, const TSquareList& lb, const TSquareL
     }
     // Only the kings move, with many officers.
     if (lw.count == 1 && n.squares[lw.squares[0]] == WHITE_KING && lb.count == 1 &&
-        n.squares[lb.squares[0]] == BLACK_KING && LiftedKingFlights(node) == 1 && WhiteOfficers(n) >= 3 &&
+        n.squares[lb.squares[0]] == BLACK_KING && LiftedBlackKingFlights(node) == 1 && WhiteOfficers(n) >= 3 &&
         BlackOfficers(n) >= 3)
         return Force(node);
     return kGoOnWithRuleNine;
@@ -363,7 +356,7 @@ uint8_t ShouldForceSafeMode(TChessboard& node, uint8_t snakeAsked, HeuristicTria
     if (mb == 1 && node.squares[lb.squares[0]] == BLACK_KING) {
         TSquareList onCaptures, movable;
         if (ListMobileBlackMenOnCaptures(node, onCaptures) == 1 && CountBlackMenMovableOnCaptures(node, movable) >= 2 &&
-            LiftedKingFlights(node) == 1 && WhiteOfficers(node) < 3 && !DetectSingleQueenMate(node))
+            LiftedBlackKingFlights(node) == 1 && WhiteOfficers(node) < 3 && !DetectSingleQueenMate(node))
             return Force(node);
     }
     // Many tracked figures against heavy pieces.

@@ -80,16 +80,6 @@ private:
     const TChessboard& m_rNode;
 };
 
-uint8_t LiftedBlackKingFlights(TChessboard& node)
-{
-    const Square king = node.BlackKingSquare();
-    const PieceCode code = node.squares[king];
-    node.squares[king] = 0;
-    const uint8_t flights = CountBlackKingFlights(node);
-    node.squares[king] = code;
-    return flights;
-}
-
 // Squares next to the black king: 8 in the middle of the board, 5 on an edge, 3 in a corner.
 int SquaresNextToBlackKing(const TChessboard& node)
 {
@@ -362,7 +352,7 @@ int8_t TRelaxation::RemoveBand()
         }
     }
     // The surround instead of band two.
-    if (!Has(SH_DONTLETKINGOUTOFBAND_TWO) && w >= 2 && flights <= 2 && MenOf(node) > 4) {
+    if (!Has(SH_DONTLETKINGOUTOFBAND_TWO) && w >= 2 && flights <= 2 && MenOnBoard(node) > 4) {
         if (w >= 3 || node.whiteQueenCount > 0 || node.whiteRookCount > 0) {
             Add(SH_ASSERTBLACKKINGSURROUNDED);
         } else if (!(KingDistance(node.WhiteKingSquare(), node.BlackKingSquare()) > 2 ||

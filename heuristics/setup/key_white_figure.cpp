@@ -18,16 +18,6 @@
 
 namespace {
 
-// Every square strictly between two squares on one rank or file is empty.
-bool IsStraightLineEmpty(const TChessboard& node, int f1, int r1, int f2, int r2)
-{
-    const int df = Sign(f2 - f1), dr = Sign(r2 - r1);
-    for (int f = f1 + df, r = r1 + dr; f != f2 || r != r2; f += df, r += dr)
-        if (node.squares[MakeSquare(f, r)] != 0)
-            return false;
-    return true;
-}
-
 // Walks from the white line piece on `from` towards the black king over the squares between
 // them: empty squares and the white king are passed, one white knight may stand before the black
 // figure, then exactly one black knight or `figure` must follow and nothing else up to the king.
@@ -62,7 +52,7 @@ bool IsCornerOpen(const TChessboard& node, int rf, int rr, int cf, int cr, int t
 {
     if (IsWhitePiece(node.squares[MakeSquare(cf, cr)]))
         return false;
-    return IsStraightLineEmpty(node, rf, rr, cf, cr) && IsStraightLineEmpty(node, cf, cr, tf, tr) &&
+    return IsPathBetweenEmpty(node, rf, rr, cf, cr) && IsPathBetweenEmpty(node, cf, cr, tf, tr) &&
         !IsSquareAttackedByBlack(node, cf, cr);
 }
 
@@ -175,7 +165,7 @@ bool CountHeavyPiecesBearingOnSquare(const TChessboard& node, int file, int rank
         if (node.squares[s] != WHITE_ROOK)
             continue;
         const int rf = FileOf(static_cast<Square>(s)), rr = RankOf(static_cast<Square>(s));
-        if ((rf == file || rr == rank) && IsStraightLineEmpty(node, rf, rr, file, rank))
+        if ((rf == file || rr == rank) && IsPathBetweenEmpty(node, rf, rr, file, rank))
             ++bearing;
         else if (rf != file && rr != rank &&
             (IsCornerOpen(node, rf, rr, rf, rank, file, rank) || IsCornerOpen(node, rf, rr, file, rr, file, rank)))

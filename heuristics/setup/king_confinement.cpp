@@ -118,19 +118,13 @@ int CollectBlockers(const TChessboard& node, Blocker* out)
     return n;
 }
 
-uint8_t LiftedKingFlights(TChessboard& board)
-{
-    const ScopedEmptySquare lifted(board, board.BlackKingSquare());
-    return CountBlackKingFlights(board);
-}
-
 // The candidate checks with the king, and every step it can take, confined.
 bool ConfinesKing(TChessboard& node, TMove move)
 {
     TChessboard& child = NextNodeSlot(node);
     if (MakeWhiteMove(child, move) == kMoveRefused || child.blackKingCheck != kDoubleCheck)
         return false;
-    if (LiftedKingFlights(child) >= kConfinedFlights)
+    if (LiftedBlackKingFlights(child) >= kConfinedFlights)
         return false;
     const Square king = node.BlackKingSquare();
     for (const auto& d : kDirections) {
@@ -140,7 +134,7 @@ bool ConfinesKing(TChessboard& node, TMove move)
             continue;
         TChessboard& grandchild = NextNodeSlot(child);
         TMove step = MakeMove(king, MakeSquare(f, r));
-        if (MakeBlackMove(grandchild, step) != kMoveRefused && LiftedKingFlights(grandchild) >= kConfinedFlights)
+        if (MakeBlackMove(grandchild, step) != kMoveRefused && LiftedBlackKingFlights(grandchild) >= kConfinedFlights)
             return false;
     }
     return true;

@@ -13,16 +13,6 @@ namespace {
 
 constexpr Square kA1 = 0, kC1 = 2, kD1 = 3, kE1 = 4, kF1 = 5, kG1 = 6, kH1 = 7;
 
-// Every square strictly between two squares on one line is empty.
-bool IsBetweenEmpty(const TChessboard& node, int f1, int r1, int f2, int r2)
-{
-    const int df = Sign(f2 - f1), dr = Sign(r2 - r1);
-    for (int f = f1 + df, r = r1 + dr; f != f2 || r != r2; f += df, r += dr)
-        if (node.squares[MakeSquare(f, r)] != 0)
-            return false;
-    return true;
-}
-
 // The pin rule for a move of a white piece other than the king.
 bool MayMove(const TChessboard& node, Square from, Square to) { return !IsWhiteMovePinned(node, from, to); }
 
@@ -35,7 +25,7 @@ bool LineAttacks(const TChessboard& node, int qf, int qr, int tf, int tr, bool s
     const bool onDiagonal = std::abs(qf - tf) == std::abs(qr - tr);
     if (!((straight && onStraight) || (diagonal && onDiagonal)))
         return false;
-    return IsBetweenEmpty(node, qf, qr, tf, tr);
+    return IsPathBetweenEmpty(node, qf, qr, tf, tr);
 }
 
 // The bishop, rook or queen slides from S along the given directions to a square from which it
@@ -85,8 +75,8 @@ bool RookReaches(const TChessboard& node, Square s, int tf, int tr)
     const int corners[2][2] = {{tf, sr}, {sf, tr}};
     for (const auto& corner : corners) {
         const Square c = MakeSquare(corner[0], corner[1]);
-        if (IsWhitePiece(node.squares[c]) || !IsBetweenEmpty(node, sf, sr, corner[0], corner[1]) ||
-            !IsBetweenEmpty(node, corner[0], corner[1], tf, tr))
+        if (IsWhitePiece(node.squares[c]) || !IsPathBetweenEmpty(node, sf, sr, corner[0], corner[1]) ||
+            !IsPathBetweenEmpty(node, corner[0], corner[1], tf, tr))
             continue;
         if (MayMove(node, s, c))
             return true;
@@ -156,15 +146,6 @@ const TChessboard* StartBoard(const TChessboard& node)
     return node.analysisData ? node.analysisData->m_pRootNode : nullptr;
 }
 
-// Some move of the line, the node's own included, ended on the square.
-bool LineMoveEndedOn(const TChessboard& node, Square square)
-{
-    for (const TChessboard* n = &node; n->parent; n = n->parent)
-        if (n->lastMove.to == square)
-            return true;
-    return false;
-}
-
 // From the rook's square after castling, step towards T along the first rank or up the f- or
 // d-file over empty squares (e1 emptied).
 bool CastledRookReaches(TChessboard& node, int rookFile, int tf, int tr)
@@ -172,7 +153,7 @@ bool CastledRookReaches(TChessboard& node, int rookFile, int tf, int tr)
     if (tr != 0 && tf != rookFile)
         return false;
     const ScopedEmptySquare king(node, kE1);
-    return IsBetweenEmpty(node, rookFile, 0, tf, tr);
+    return IsPathBetweenEmpty(node, rookFile, 0, tf, tr);
 }
 
 bool CastlingReaches(TChessboard& node, int tf, int tr)
@@ -180,15 +161,15 @@ bool CastlingReaches(TChessboard& node, int tf, int tr)
     if (node.WhiteKingSquare() != kE1 || IsCheckCode(node.whiteKingCheck))
         return false;
     const TChessboard* start = StartBoard(node);
-    if (!start || start->squares[kE1] != node.squares[kE1] || LineMoveEndedOn(node, kE1))
+    if (!start || start->squares[kE1] != node.squares[kE1] || IsLineMoveTarget(node, kE1))
         return false;
     if ((tr == 0 || tf == 5) && node.squares[kH1] == WHITE_ROOK && node.squares[kF1] == 0 && node.squares[kG1] == 0 &&
-        start->squares[kH1] == WHITE_ROOK && !LineMoveEndedOn(node, kH1) && !IsSquareAttackedByBlack(node, 5, 0) &&
+        start->squares[kH1] == WHITE_ROOK && !IsLineMoveTarget(node, kH1) && !IsSquareAttackedByBlack(node, 5, 0) &&
         !IsSquareAttackedByBlack(node, 6, 0) && CastledRookReaches(node, 5, tf, tr))
         return true;
     if ((tr == 0 || tf == 3) && node.squares[kA1] == WHITE_ROOK && node.squares[1] == 0 && node.squares[kC1] == 0 &&
         node.squares[kD1] == 0 && !IsSquareAttackedByBlack(node, 3, 0) && !IsSquareAttackedByBlack(node, 2, 0) &&
-        start->squares[kA1] == node.squares[kA1] && !LineMoveEndedOn(node, kA1) && CastledRookReaches(node, 3, tf, tr))
+        start->squares[kA1] == node.squares[kA1] && !IsLineMoveTarget(node, kA1) && CastledRookReaches(node, 3, tf, tr))
         return true;
     return false;
 }
@@ -238,7 +219,7 @@ bool UncoversAttack(TChessboard& node, Square s, int tf, int tr)
     const int sf = FileOf(s), sr = RankOf(s);
     const PieceCode piece = node.squares[s];
     if (piece == WHITE_QUEEN || (sf == tf && sr == tr) || !IsSameLine(sf, sr, tf, tr) ||
-        !IsBetweenEmpty(node, sf, sr, tf, tr))
+        !IsPathBetweenEmpty(node, sf, sr, tf, tr))
         return false;
     const int awayF = Sign(sf - tf), awayR = Sign(sr - tr);
     const bool straight = sf == tf || sr == tr;

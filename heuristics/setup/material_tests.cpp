@@ -20,11 +20,6 @@
 
 namespace {
 
-bool IsKingInCorner(const TChessboard& n)
-{
-    return (n.blackKingFile == 0 || n.blackKingFile == 7) && (n.blackKingRank == 0 || n.blackKingRank == 7);
-}
-
 // Black men on the squares next to the black king.
 int CountBlackMenNextToKing(const TChessboard& n)
 {
@@ -56,14 +51,6 @@ PieceCode SoleManBetween(const TChessboard& n, int f1, int r1, int f2, int r2)
 bool ShareEdgeLine(int f1, int r1, int f2, int r2)
 {
     return (f1 == f2 && (f1 == 0 || f1 == 7)) || (r1 == r2 && (r1 == 0 || r1 == 7));
-}
-
-bool AnyWhitePawnPromotesInTime(const TChessboard& n)
-{
-    for (int s = 0; s < 64; ++s)
-        if (n.squares[s] == WHITE_PAWN && CanWhitePawnPromoteInTime(n, static_cast<Square>(s)))
-            return true;
-    return false;
 }
 
 // The pawn can be pinned to its king so that a push would expose the king.
@@ -467,7 +454,7 @@ uint8_t CountTrackedFiguresOfKind(const TChessboard& node, PieceCode code)
 bool CountBlackKingNeighbourMen(const TChessboard& node)
 {
     const int b = CountBlackMenNextToKing(node);
-    if (IsKingInCorner(node))
+    if (IsBlackKingInCorner(node))
         return b == 0;
     return node.BlackKingEdgeDistance() == 0 ? b < 2 : b < 4;
 }
@@ -475,7 +462,7 @@ bool CountBlackKingNeighbourMen(const TChessboard& node)
 bool IsBlackKingWalledIn(const TChessboard& node)
 {
     const int b = CountBlackMenNextToKing(node);
-    if (IsKingInCorner(node))
+    if (IsBlackKingInCorner(node))
         return b == 3;
     return b == (node.BlackKingEdgeDistance() == 0 ? 5 : 8);
 }

@@ -43,18 +43,11 @@ namespace {
 
 constexpr uint32_t kPromoted = SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE;
 
-bool Has(const TChessboard& node, uint32_t bits) { return (node.heuristics & bits) != 0; }
-void Rekey(TChessboard& node) { node.heuristicsKey = ComputeHeuristicsKey(node); }
-
 // The promoted-piece bit the trials take first.
 uint32_t PromotedBit(const TChessboard& node)
 {
-    return Has(node, SH_DONTLETPROMOTEDFIGUREMOVE) ? SH_DONTLETPROMOTEDFIGUREMOVE : SH_DONTLETPROMOTEDQUEENMOVE;
-}
-
-bool IsBlackKingInCorner(const TChessboard& node)
-{
-    return (node.blackKingFile == 0 || node.blackKingFile == 7) && (node.blackKingRank == 0 || node.blackKingRank == 7);
+    return HasHeuristic(node, SH_DONTLETPROMOTEDFIGUREMOVE) ? SH_DONTLETPROMOTEDFIGUREMOVE
+                                                            : SH_DONTLETPROMOTEDQUEENMOVE;
 }
 
 void RaiseSafeMode(TChessboard& node)
@@ -154,7 +147,7 @@ bool StoreSeaSnake(TChessboard& node, const TSeaSnakeRecord& snake)
     for (int k = 0; k < 4; ++k)
         data.m_aucSeaSnakeSquares[k] = snake.squares[k];
     data.m_ucSeaSnakeExtra = snake.pieceCode;
-    Rekey(node);
+    RecomputeKey(node);
     return true;
 }
 
@@ -178,7 +171,7 @@ void MainDiagonalStep(TSetupRun& run)
     node.heuristics |= SH_DONTLEAVEMAINDIAGONAL;
     node.analysisData->m_ucDiagonalPieceSquare = q;
     RaiseSafeMode(node);
-    Rekey(node);
+    RecomputeKey(node);
 }
 
 void SeaSnakeStep(TSetupRun& run)
@@ -201,7 +194,7 @@ void SingleQueenMateStep(TSetupRun& run)
     const bool loneQueen = c.whiteOfficers == 1 && c.whiteQueens == 1;
     if (c.blackOfficers == 0 && c.blackPawns > 0 && (loneQueen || (c.whiteOfficers == 0 && run.promotes)))
         run.singleQueen = IsMateSquareFarFromWhiteKing(node, FindSingleQueenMateSquares(node));
-    Rekey(node);
+    RecomputeKey(node);
 }
 
 void FindForcedMateStep(TSetupRun& run)
@@ -238,10 +231,10 @@ void FindForcedMateStep(TSetupRun& run)
         }
     }
     data.m_bFfmPreliminaryPass = 0;
-    if (Has(node, SH_FINDFORCEDMATE) && data.FfmWithOtherHeuristics == -1 && node.halfMovesLeft >= 61 &&
+    if (HasHeuristic(node, SH_FINDFORCEDMATE) && data.FfmWithOtherHeuristics == -1 && node.halfMovesLeft >= 61 &&
         c.edgeClass <= 1)
         data.m_bFfmPreliminaryPass = 1;
-    Rekey(node);
+    RecomputeKey(node);
 }
 
 void SaveQueenRookStep(TSetupRun& run)
@@ -256,7 +249,7 @@ void SaveQueenRookStep(TSetupRun& run)
         save = true;
     if (save) {
         node.heuristics |= SH_SAVEQUEENROOK;
-        Rekey(node);
+        RecomputeKey(node);
     }
 }
 
@@ -272,7 +265,7 @@ void PromotedPiecesStep(TSetupRun& run)
         node.heuristics |= SH_DONTLETPROMOTEDFIGUREMOVE;
     else
         node.heuristics |= SH_DONTLETPROMOTEDQUEENMOVE;
-    Rekey(node);
+    RecomputeKey(node);
 }
 
 void BlackKingRecedeStep(TSetupRun& run)
@@ -282,7 +275,7 @@ void BlackKingRecedeStep(TSetupRun& run)
     if (c.whiteHeavy == 0 && c.blackQueens == 0 && c.blackRooks == 0 && !HasPromotingWhitePawn(node) &&
         c.kingDistance == 2 && c.edgeClass != 0 && CountWhitePawnsInKingBox(node) <= 3 && !run.few) {
         node.heuristics |= SH_DONTRECEDEBLACKKING;
-        Rekey(node);
+        RecomputeKey(node);
     }
 }
 
@@ -293,17 +286,17 @@ void QueenChecksStep(TSetupRun& run)
     const TThreadAnalysisData& data = *node.analysisData;
     if (node.blackQueenCount > data.m_aucBlockedBlackCounts[0])
         node.heuristics |= SH_DONTLETBLACKQUEENCHECKTWICE;
-    if (node.blackQueenCount > 0 && Has(node, SH_DONTLETBLACKQUEENCHECKTWICE) && node.IsWhiteToMove() &&
+    if (node.blackQueenCount > 0 && HasHeuristic(node, SH_DONTLETBLACKQUEENCHECKTWICE) && node.IsWhiteToMove() &&
         AssessBlackQueenChecks(node) == 0)
         node.heuristics &= ~SH_DONTLETBLACKQUEENCHECKTWICE;
-    Rekey(node);
+    RecomputeKey(node);
 }
 
 void KeyFigureListStep(TSetupRun& run)
 {
     TChessboard& node = run.node;
     const TSetupCounts& c = run.counts;
-    if (!Has(node, SH_KEYWHITEFIGURE))
+    if (!HasHeuristic(node, SH_KEYWHITEFIGURE))
         return;
     uint8_t list[kMaxBlockedFigures];
     const uint8_t n = std::min<uint8_t>(FindBlockedBlackFigures(node, list, 0), kMaxBlockedFigures);
@@ -315,14 +308,14 @@ void SingleQueenKingsNearStep(TSetupRun& run)
 {
     if (run.singleQueen) {
         run.node.heuristics &= ~SH_AREKINGSNEAR;
-        Rekey(run.node);
+        RecomputeKey(run.node);
     }
 }
 
 void SeaSnakeOnRequestStep(TSetupRun& run)
 {
     TChessboard& node = run.node;
-    if (Has(node, SH_SEASNAKE) || node.analysisData->m_bSeaSnakeSelected != 1)
+    if (HasHeuristic(node, SH_SEASNAKE) || node.analysisData->m_bSeaSnakeSelected != 1)
         return;
     TMove moves[kMaxMoves];
     const int count = ListWhiteMovesBounded(node, moves);
@@ -334,7 +327,7 @@ void SeaSnakeOnRequestStep(TSetupRun& run)
 
 void PruneTrackedStep(TSetupRun& run)
 {
-    if (Has(run.node, SH_DONTLETFIGUREUNBLOCK))
+    if (HasHeuristic(run.node, SH_DONTLETFIGUREUNBLOCK))
         PruneTrackedFigures(run.node, kAllTrackedFigures, &run.cache);
 }
 
@@ -342,51 +335,51 @@ void SeaSnakeConsequencesStep(TSetupRun& run)
 {
     TChessboard& node = run.node;
     TThreadAnalysisData& data = *node.analysisData;
-    if (!Has(node, SH_SEASNAKE) && !run.seaSnakeFound)
+    if (!HasHeuristic(node, SH_SEASNAKE) && !run.seaSnakeFound)
         return;
-    if (Has(node, SH_DONTLETKINGOUTOFBAND) && data.m_bKingBandStrict && run.counts.edgeClass == 0)
+    if (HasHeuristic(node, SH_DONTLETKINGOUTOFBAND) && data.m_bKingBandStrict && run.counts.edgeClass == 0)
         data.m_bKingBandStrict = 0;
     node.heuristics &= ~SH_FINDFORCEDMATE;
-    const bool held = Has(node, SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETKINGOUTOFBAND_TWO) ||
-        (Has(node, SH_DONTLETKINGOUTOFBAND) && data.m_bKingBandStrict && data.m_bKingBandExceptions);
+    const bool held = HasHeuristic(node, SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETKINGOUTOFBAND_TWO) ||
+        (HasHeuristic(node, SH_DONTLETKINGOUTOFBAND) && data.m_bKingBandStrict && data.m_bKingBandExceptions);
     if (held && !BlackKingHasFlight(node, node.blackKingFile, node.blackKingRank)) {
         node.heuristics &= ~(SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETKINGOUTOFBAND_TWO);
         node.heuristics |= SH_DONTLETKINGOUTOFBAND;
         data.m_bKingBandStrict = 1;
         data.m_bKingBandExceptions = 0;
     }
-    Rekey(node);
+    RecomputeKey(node);
 }
 
 void ExclusionStep(TSetupRun& run)
 {
     TChessboard& node = run.node;
-    if (Has(node, SH_DONTLOSEANYFIGURES))
+    if (HasHeuristic(node, SH_DONTLOSEANYFIGURES))
         node.heuristics &= ~SH_SAVEQUEENROOK;
     if ((node.heuristics & kPromoted) == kPromoted)
         node.heuristics &= ~SH_DONTLETPROMOTEDQUEENMOVE;
-    Rekey(node);
+    RecomputeKey(node);
 }
 
 void PromotedPieceTrialStep(TSetupRun& run)
 {
     TChessboard& node = run.node;
     TThreadAnalysisData& data = *node.analysisData;
-    while (Has(node, kPromoted)) {
+    while (HasHeuristic(node, kPromoted)) {
         const uint32_t extra = run.counts.blackOfficers > 0 ? (node.heuristics & SH_DONTLETKINGOUTOFBAND) : 0;
         const uint8_t result = TrialHeuristicSetTwoStep(node, PromotedBit(node), extra, &run.cache);
         if (result == 0) {
             node.heuristics &= ~kPromoted;
-            Rekey(node);
+            RecomputeKey(node);
             break;
         }
         if (result != kTrialBothFail)
             break;
-        if (!(Has(node, SH_DONTLETKINGOUTOFBAND) && data.m_bKingBandStrict && run.counts.edgeClass == 0))
+        if (!(HasHeuristic(node, SH_DONTLETKINGOUTOFBAND) && data.m_bKingBandStrict && run.counts.edgeClass == 0))
             break;
         data.m_bKingBandStrict = 0;
         data.m_bKingBandExceptions = 0;
-        Rekey(node);
+        RecomputeKey(node);
     }
 }
 
@@ -397,7 +390,7 @@ void ZugzwangStep(TSetupRun& run)
     TChessProblem* problem = run.node.problem;
     if (problem && problem->m_pRootMoveBoards && !problem->m_pRootMoveBoards->empty()) {
         run.node.heuristics |= SH_ZUGZWANG;
-        Rekey(run.node);
+        RecomputeKey(run.node);
     }
 }
 
@@ -406,13 +399,15 @@ void MarkersStep(TSetupRun& run)
     TChessboard& node = run.node;
     TThreadAnalysisData& data = *node.analysisData;
     const TSetupCounts& c = run.counts;
-    if (Has(node, SH_DONTLETFIGUREUNBLOCK) && IsLoneQueenPawnWallPattern(node) == 0) {
-        const bool strictBand = Has(node, SH_DONTLETKINGOUTOFBAND) && data.m_bKingBandStrict;
-        const bool held = Has(node, SH_ASSERTBLACKKINGSURROUNDED) || (strictBand && data.m_bBandToSurroundedAllowed);
+    if (HasHeuristic(node, SH_DONTLETFIGUREUNBLOCK) && IsLoneQueenPawnWallPattern(node) == 0) {
+        const bool strictBand = HasHeuristic(node, SH_DONTLETKINGOUTOFBAND) && data.m_bKingBandStrict;
+        const bool held =
+            HasHeuristic(node, SH_ASSERTBLACKKINGSURROUNDED) || (strictBand && data.m_bBandToSurroundedAllowed);
         if ((c.whiteOfficers > 1 && held) || c.whiteMaterial > c.blackMaterial)
             data.m_bBlockedFiguresFound = 1;
     }
-    if (Has(node, SH_DONTLETPROMOTEDQUEENMOVE) && (IsWhiteActivityDominant(node) || MatesInTwoWithoutBlackRunner(node)))
+    if (HasHeuristic(node, SH_DONTLETPROMOTEDQUEENMOVE) &&
+        (IsWhiteActivityDominant(node) || MatesInTwoWithoutBlackRunner(node)))
         data.m_bPromotedQueenRelaxable = 1;
 }
 
@@ -420,16 +415,17 @@ void PromotedPieceQueenChecksStep(TSetupRun& run)
 {
     TChessboard& node = run.node;
     const TSetupCounts& c = run.counts;
-    if (Has(node, SH_DONTLETPROMOTEDFIGUREMOVE) && c.whiteOfficers == 1 && c.whiteKnights == 1 && c.whitePawns == 0) {
+    if (HasHeuristic(node, SH_DONTLETPROMOTEDFIGUREMOVE) && c.whiteOfficers == 1 && c.whiteKnights == 1 &&
+        c.whitePawns == 0) {
         node.heuristics &= ~SH_DONTLETPROMOTEDFIGUREMOVE;
         node.heuristics |= SH_DONTLETPROMOTEDQUEENMOVE;
     }
-    if (Has(node, SH_DONTLETPROMOTEDQUEENMOVE) && CountAdvancedBlackPawns(node, 0) >= 5 &&
+    if (HasHeuristic(node, SH_DONTLETPROMOTEDQUEENMOVE) && CountAdvancedBlackPawns(node, 0) >= 5 &&
         (c.whiteQueens > 0 || WillWhitePawnPromote(node))) {
         node.heuristics &= ~SH_DONTLETPROMOTEDQUEENMOVE;
         node.heuristics |= SH_DONTLETBLACKQUEENCHECKTWICE;
     }
-    Rekey(node);
+    RecomputeKey(node);
 }
 
 void MainDiagonalExclusionStep(TSetupRun& run)
@@ -437,12 +433,12 @@ void MainDiagonalExclusionStep(TSetupRun& run)
     TChessboard& node = run.node;
     const TThreadAnalysisData& data = *node.analysisData;
     const uint8_t diagonal = data.m_ucDiagonalPieceSquare, key = data.m_ucKeyWhiteFigureSquare;
-    if (Has(node, SH_DONTLEAVEMAINDIAGONAL) && diagonal < 64 && Has(node, SH_KEYWHITEFIGURE) && key < 64 &&
-        std::abs(FileOf(key) - FileOf(diagonal)) == std::abs(RankOf(key) - RankOf(diagonal)))
+    if (HasHeuristic(node, SH_DONTLEAVEMAINDIAGONAL) && diagonal < 64 && HasHeuristic(node, SH_KEYWHITEFIGURE) &&
+        key < 64 && std::abs(FileOf(key) - FileOf(diagonal)) == std::abs(RankOf(key) - RankOf(diagonal)))
         node.heuristics &= ~SH_KEYWHITEFIGURE;
-    if (Has(node, SH_SINGLEQUEENMATE))
+    if (HasHeuristic(node, SH_SINGLEQUEENMATE))
         node.heuristics &= ~(SH_FINDFORCEDMATE | SH_REDUCTIONTOGLOBREGPOS);
-    Rekey(node);
+    RecomputeKey(node);
 }
 
 void SweepingRookStep(TSetupRun& run)
@@ -452,14 +448,14 @@ void SweepingRookStep(TSetupRun& run)
         return;
     node.heuristics |= SH_SWEEPINGWHITEROOK;
     const uint8_t key = node.analysisData->m_ucKeyWhiteFigureSquare;
-    if (Has(node, SH_KEYWHITEFIGURE) && key < 64 && node.squares[key] == WHITE_ROOK &&
+    if (HasHeuristic(node, SH_KEYWHITEFIGURE) && key < 64 && node.squares[key] == WHITE_ROOK &&
         (node.whiteRookCount == 1 || RankOf(key) == 0)) {
         if (IsRookSweepUnfinished(node))
             node.heuristics &= ~SH_KEYWHITEFIGURE;
         else
             node.heuristics &= ~SH_SWEEPINGWHITEROOK;
     }
-    Rekey(node);
+    RecomputeKey(node);
 }
 
 // The second byte of the safe-mode decision asks for the sea-snake rules: they apply when the
@@ -469,12 +465,12 @@ void SafeModeStep(TSetupRun& run)
     TChessboard& node = run.node;
     if (!node.problem || node.problem->m_bQuickModeOff)
         return;
-    const bool bandBefore = Has(node, SH_DONTLETKINGOUTOFBAND);
+    const bool bandBefore = HasHeuristic(node, SH_DONTLETKINGOUTOFBAND);
     ShouldForceSafeMode(node, run.seaSnakeFound ? 1 : 0, &run.cache);
-    if (!bandBefore && Has(node, SH_DONTLETKINGOUTOFBAND) && Has(node, kPromoted) &&
+    if (!bandBefore && HasHeuristic(node, SH_DONTLETKINGOUTOFBAND) && HasHeuristic(node, kPromoted) &&
         !TrialHeuristicSet(node, PromotedBit(node) | SH_DONTLETKINGOUTOFBAND, &run.cache, 0))
         node.heuristics &= ~kPromoted;
-    Rekey(node);
+    RecomputeKey(node);
 }
 
 void BishopPawnCaseStep(TSetupRun& run)
@@ -482,11 +478,11 @@ void BishopPawnCaseStep(TSetupRun& run)
     TChessboard& node = run.node;
     TThreadAnalysisData& data = *node.analysisData;
     data.m_bSaveQueenRookPawnCase = AreBlackPawnAdvancesCoveredByBishops(node) ? 1 : 0;
-    if (!data.m_bSaveQueenRookPawnCase || Has(node, SH_SAVEQUEENROOK))
+    if (!data.m_bSaveQueenRookPawnCase || HasHeuristic(node, SH_SAVEQUEENROOK))
         return;
     node.heuristics |= SH_SAVEQUEENROOK;
     data.m_bSaveQueenRookFlag = 0;
-    Rekey(node);
+    RecomputeKey(node);
     AddAllBlackFiguresAsBlocked(node);
     AddAllBlackPawnsAsBlocked(node);
 }
@@ -495,13 +491,13 @@ void TrackedListMarkersStep(TSetupRun& run)
 {
     TChessboard& node = run.node;
     TThreadAnalysisData& data = *node.analysisData;
-    if (!Has(node, SH_DONTLETFIGUREUNBLOCK))
+    if (!HasHeuristic(node, SH_DONTLETFIGUREUNBLOCK))
         return;
     if (CountBlackPawnsOnTrackedSquares(node) != 0)
         data.m_bTrackedBlackPawn = 1;
     data.m_bTrackedAtRoot = 1;
     data.m_usTrackedListPly = node.halfMovesLeft;
-    Rekey(node);
+    RecomputeKey(node);
 }
 
 void ForcedExchangeStep(TSetupRun& run)
@@ -514,11 +510,11 @@ void ForcedExchangeStep(TSetupRun& run)
     // else writes them, and keep nothing.
     const Square recapture = exchange->lastMove.to;
     const Square capture = exchange->parent ? exchange->parent->lastMove.to : kNoSquare;
-    if (!Has(node, SH_KEYWHITEFIGURE)) {
+    if (!HasHeuristic(node, SH_KEYWHITEFIGURE)) {
         DetectKeyWhiteFigure(*exchange);
-        if (Has(*exchange, SH_KEYWHITEFIGURE) && capture != node.analysisData->m_ucKeyWhiteFigureSquare) {
+        if (HasHeuristic(*exchange, SH_KEYWHITEFIGURE) && capture != node.analysisData->m_ucKeyWhiteFigureSquare) {
             node.heuristics |= SH_KEYWHITEFIGURE;
-            Rekey(node);
+            RecomputeKey(node);
         }
     }
     uint8_t list[kMaxBlockedFigures];
@@ -526,7 +522,7 @@ void ForcedExchangeStep(TSetupRun& run)
     if (n == 0)
         return;
     n = static_cast<uint8_t>(std::remove(list, list + n, recapture) - list);
-    if (Has(node, SH_DONTLETFIGUREUNBLOCK)) {
+    if (HasHeuristic(node, SH_DONTLETFIGUREUNBLOCK)) {
         // A refused square (full list, listed already) leaves the others to be tried.
         for (uint8_t i = 0; i < n; ++i)
             AddBlockedFigure(node, list[i]);
@@ -538,9 +534,9 @@ void ForcedExchangeStep(TSetupRun& run)
 void AllFiguresBlockedStep(TSetupRun& run)
 {
     TChessboard& node = run.node;
-    if (!Has(node, SH_KEYWHITEFIGURE) || !Has(node, SH_DONTLETFIGUREUNBLOCK) || Has(node, SH_SEASNAKE) ||
-        run.seaSnakeFound || run.counts.whiteOfficers <= 1 || HasUsefulWhiteOfficerMove(node) != 0 ||
-        CountBlackPiecesAvoidingMateInOneCapped(node) <= 1)
+    if (!HasHeuristic(node, SH_KEYWHITEFIGURE) || !HasHeuristic(node, SH_DONTLETFIGUREUNBLOCK) ||
+        HasHeuristic(node, SH_SEASNAKE) || run.seaSnakeFound || run.counts.whiteOfficers <= 1 ||
+        HasUsefulWhiteOfficerMove(node) != 0 || CountBlackPiecesAvoidingMateInOneCapped(node) <= 1)
         return;
     AddAllBlackFiguresAsBlocked(node);
     PruneTrackedFigures(node, kAllTrackedFigures, &run.cache);

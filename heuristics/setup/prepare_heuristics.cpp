@@ -26,21 +26,18 @@
 
 namespace {
 
-TThreadAnalysisData& Data(TSetupRun& run) { return *run.node.analysisData; }
-void Rekey(TChessboard& node) { node.heuristicsKey = ComputeHeuristicsKey(node); }
-
 void ApplySettings(TChessboard& node)
 {
     if (node.problem)
         ApplyHeuristicSettings(*node.problem, node);
-    Rekey(node);
+    RecomputeKey(node);
 }
 
 // Reset of the parameters, markers and per-run sets. Parameters not named keep their values:
 // the heuristics dialog and earlier set-ups wrote them.
 void ResetStep(TSetupRun& run)
 {
-    TThreadAnalysisData& data = Data(run);
+    TThreadAnalysisData& data = run.Data();
     data.m_pRootNode = &run.node;
     TThreadAnalysisData::ResetPerPlyTables(data);
     data.m_usSpareLevel = kNoSpareLevel;
@@ -88,7 +85,7 @@ void PromotionStep(TSetupRun& run) { run.promotes = WillWhitePawnPromote(run.nod
 // The counts of all later steps; the lost white queen lowers White's.
 void CountStep(TSetupRun& run)
 {
-    TThreadAnalysisData& data = Data(run);
+    TThreadAnalysisData& data = run.Data();
     const TChessboard& node = run.node;
     data.m_aucMaterialSums[0] = static_cast<uint8_t>(node.blackQueenCount + node.blackRookCount);
     data.m_aucMaterialSums[1] = static_cast<uint8_t>(node.whiteQueenCount + node.whiteRookCount);
@@ -102,25 +99,25 @@ void CountStep(TSetupRun& run)
 void FreshSetStep(TSetupRun& run)
 {
     run.node.heuristics = ClassifyReductionToGlobRegPos(run.node) ? SH_REDUCTIONTOGLOBREGPOS : 0;
-    Rekey(run.node);
+    RecomputeKey(run.node);
 }
 
 // The flights were counted with the counts; the mobile black men and the wrong rook pawn.
 void MobilityStep(TSetupRun& run)
 {
-    Data(run).m_ucMovableBlackMen = CountMovableBlackMen(run.node, 1);
+    run.Data().m_ucMovableBlackMen = CountMovableBlackMen(run.node, 1);
     MarkWrongBishopRookPawn(run.node, run.counts.whitePieces);
 }
 
 // The material step.
 void MaterialStep(TSetupRun& run)
 {
-    TThreadAnalysisData& data = Data(run);
+    TThreadAnalysisData& data = run.Data();
     data.m_ausPreparationValues[kWhiteMaterialValue] = static_cast<uint16_t>(run.counts.whiteMaterial);
     data.m_ausPreparationValues[kBlackMaterialValue] = static_cast<uint16_t>(run.counts.blackMaterial);
     data.m_ausPreparationValues[kSeventhRankPawnsValue] = CountWhitePawnsOnSeventhRank(run.node);
     run.node.heuristics |= SH_3MOVESTOMATE;
-    Rekey(run.node);
+    RecomputeKey(run.node);
 }
 
 // The lone-bishop step.
@@ -146,7 +143,7 @@ void SmallPositionStep(TSetupRun& run)
     if (node.blackQueenCount > 0 && (node.heuristics & SH_DONTLETBLACKQUEENCHECKTWICE) && node.IsWhiteToMove() &&
         AssessBlackQueenChecks(node) == 0)
         node.heuristics &= ~SH_DONTLETBLACKQUEENCHECKTWICE;
-    Rekey(node);
+    RecomputeKey(node);
     ApplySettings(node);
     run.finished = true;
 }
@@ -180,7 +177,7 @@ void BlockedListStep(TSetupRun& run)
 {
     TChessboard& node = run.node;
     const TSetupCounts& c = run.counts;
-    const TThreadAnalysisData& data = Data(run);
+    const TThreadAnalysisData& data = run.Data();
     if (!(node.heuristics & SH_DONTLETFIGUREUNBLOCK) && node.halfMovesLeft >= 7 &&
         (c.whiteHeavy <= 2 || c.blackMaterial > 2 * c.whiteMaterial / 3) &&
         (data.m_ucTrackedFigureCount > 0 || data.m_ucExtraBlockedCount > 0))
@@ -215,7 +212,7 @@ void EarlyMovesStep(TSetupRun& run)
 // The immobile-Black step.
 void ImmobileBlackStep(TSetupRun& run)
 {
-    if (Data(run).m_ucMovableBlackMen == 0 && run.counts.whiteOfficers >= 2 && run.counts.whiteHeavy > 0)
+    if (run.Data().m_ucMovableBlackMen == 0 && run.counts.whiteOfficers >= 2 && run.counts.whiteHeavy > 0)
         run.word |= SF_BLACKMENIMMOBILE;
 }
 
@@ -229,7 +226,7 @@ void KingMarchStep(TSetupRun& run)
 // The custom FindForcedMate relaxation.
 void FfmRelaxationStep(TSetupRun& run)
 {
-    const TThreadAnalysisData& data = Data(run);
+    const TThreadAnalysisData& data = run.Data();
     if ((run.node.heuristics & SH_FINDFORCEDMATE) && data.FfmWithOtherHeuristics != 1 &&
         data.m_bFfmPreliminaryPass == 0)
         DecideFfmCustomRelaxation(run.node);
@@ -240,7 +237,7 @@ void FfmRelaxationStep(TSetupRun& run)
 void RegisterStep(TSetupRun& run)
 {
     TChessboard& node = run.node;
-    Rekey(node);
+    RecomputeKey(node);
     TChessProblem* problem = node.problem;
     if (!problem)
         return;
@@ -261,7 +258,7 @@ void RegisterStep(TSetupRun& run)
 // The final step: rekey.
 void FinalStep(TSetupRun& run)
 {
-    Rekey(run.node);
+    RecomputeKey(run.node);
     if (run.entryGlobalRegister)
         run.word |= SF_GLOBALREGISTER;
 }

@@ -35,8 +35,6 @@ constexpr int kMaxTrackedFigures = 8;
 
 void SetBits(TChessboard& node, uint32_t bits) { node.heuristics |= bits; }
 void ClearBits(TChessboard& node, uint32_t bits) { node.heuristics &= ~bits; }
-bool Has(const TChessboard& node, uint32_t bit) { return (node.heuristics & bit) != 0; }
-void Rekey(TChessboard& node) { node.heuristicsKey = ComputeHeuristicsKey(node); }
 
 void ReplaceBandByBandTwo(TChessboard& node)
 {
@@ -123,7 +121,7 @@ void DecideMaterialCases(TChessboard& node, const TSetupCounts& c, uint8_t final
             c.blackKnights == 1) {
             SetBits(node, SH_CAPTUREKNIGHT);
             data.m_bCaptureKnightStep = 0;
-            if (c.edgeClass == 0 && Has(node, SH_DONTLETKINGOUTOFBAND))
+            if (c.edgeClass == 0 && HasHeuristic(node, SH_DONTLETKINGOUTOFBAND))
                 ReplaceBandByBandTwo(node);
             data.m_ucBandRelaxCaptures = 1;
             data.m_usDeferCheckMoves = 2;
@@ -165,7 +163,7 @@ void DecideMaterialCases(TChessboard& node, const TSetupCounts& c, uint8_t final
                 data.m_aWhiteCutLists = lists;
             }
         }
-        if (!Has(node, SH_ONECOLORPLAYPOSSIBLE) && c.whiteBishops == 1) {
+        if (!HasHeuristic(node, SH_ONECOLORPLAYPOSSIBLE) && c.whiteBishops == 1) {
             const Square white = FirstSquareOf(node, WHITE_BISHOP);
             if (bishop != kNoSquare && white != kNoSquare && SquareColour(white) != SquareColour(bishop)) {
                 word |= SF_OPPOSITEBISHOPS;
@@ -225,19 +223,19 @@ bool LooseBandTrialPasses(TChessboard& node, HeuristicTrialCache* cache)
     const uint8_t strict = data.m_bKingBandStrict, almost = data.m_bKingBandExceptions;
     data.m_bKingBandStrict = 0;
     data.m_bKingBandExceptions = 0;
-    Rekey(node);
+    RecomputeKey(node);
     bool passed = false;
     try {
         passed = TrialHeuristicSet(node, SH_DONTLETKINGOUTOFBAND, cache, 0);
     } catch (...) {
         data.m_bKingBandStrict = strict;
         data.m_bKingBandExceptions = almost;
-        Rekey(node);
+        RecomputeKey(node);
         throw;
     }
     data.m_bKingBandStrict = strict;
     data.m_bKingBandExceptions = almost;
-    Rekey(node);
+    RecomputeKey(node);
     return passed;
 }
 
@@ -270,14 +268,6 @@ int CountWhitePawnsAroundBlackKing(const TChessboard& node)
         for (int r = low; r <= high; ++r)
             count += node.squares[MakeSquare(f, r)] == WHITE_PAWN;
     return count;
-}
-
-bool AnyWhitePawnPromotesInTime(const TChessboard& node)
-{
-    for (int s = 0; s < 64; ++s)
-        if (node.squares[s] == WHITE_PAWN && CanWhitePawnPromoteInTime(node, static_cast<Square>(s)))
-            return true;
-    return false;
 }
 
 // A black pawn next to the white king that Black does not defend with the white king lifted.
@@ -391,7 +381,7 @@ void TrackBlackOfficersAgainstKnights(TChessboard& node)
 {
     TThreadAnalysisData& data = *node.analysisData;
     ClearBits(node, kBands);
-    const bool listed = Has(node, SH_DONTLETFIGUREUNBLOCK);
+    const bool listed = HasHeuristic(node, SH_DONTLETFIGUREUNBLOCK);
     bool first = true;
     for (int s = 0; s < 64 && data.m_ucTrackedFigureCount < kMaxTrackedFigures; ++s) {
         if (!IsBlackOfficer(node.squares[s]))
@@ -424,45 +414,45 @@ void TryBand(TChessboard& node, HeuristicTrialCache* cache)
 {
     TThreadAnalysisData& data = *node.analysisData;
     const uint32_t promoted = node.heuristics & SH_DONTLETPROMOTEDQUEENMOVE;
-    Rekey(node);
+    RecomputeKey(node);
     if (TrialHeuristicSet(node, SH_DONTLETKINGOUTOFBAND | promoted, cache, 0))
         return;
     if (data.m_bKingBandExceptions == 0) {
         data.m_bKingBandExceptions = 1;
-        Rekey(node);
+        RecomputeKey(node);
         if (TrialHeuristicSet(node, SH_DONTLETKINGOUTOFBAND | promoted, cache, 0))
             return;
         data.m_bKingBandExceptions = 0;
-        Rekey(node);
+        RecomputeKey(node);
     }
     data.m_bBandTrialFailed = 1;
     if (data.m_bKingBandStrict == 1) {
         data.m_bKingBandStrict = 0;
-        Rekey(node);
+        RecomputeKey(node);
         if (TrialHeuristicSet(node, SH_DONTLETKINGOUTOFBAND, cache, 0))
             return;
     }
     ClearBits(node, SH_DONTLETKINGOUTOFBAND);
-    Rekey(node);
+    RecomputeKey(node);
     const uint32_t set = node.heuristics;
     const uint8_t mode = node.colourMode;
     node.heuristics = SH_DONTLETKINGOUTOFBAND_TWO;
     node.colourMode = static_cast<uint8_t>(mode & ~CM_ONECOLOUR_MASK);
-    Rekey(node);
+    RecomputeKey(node);
     bool passed = false;
     try {
         passed = ProbeHeuristicSetForMate(node, cache, 0);
     } catch (...) {
         node.heuristics = set;
         node.colourMode = mode;
-        Rekey(node);
+        RecomputeKey(node);
         throw;
     }
     node.heuristics = set;
     node.colourMode = mode;
     if (passed)
         SetBits(node, SH_DONTLETKINGOUTOFBAND_TWO);
-    Rekey(node);
+    RecomputeKey(node);
 }
 
 }  // namespace
@@ -558,10 +548,11 @@ uint16_t PrepareHeuristicsReduced(TChessboard& node, uint8_t finalMode, uint8_t 
             data.m_bReducedMaterialMarker = 1;
     }
     // The surround drops the receding rule.
-    if (Has(node, SH_ASSERTBLACKKINGSURROUNDED))
+    if (HasHeuristic(node, SH_ASSERTBLACKKINGSURROUNDED))
         ClearBits(node, SH_DONTRECEDEBLACKKING);
     // The band becomes band two.
-    if ((rookAloneCase || Has(node, SH_CAPTUREKNIGHT)) && c.blackPawns == 0 && Has(node, SH_DONTLETKINGOUTOFBAND))
+    if ((rookAloneCase || HasHeuristic(node, SH_CAPTUREKNIGHT)) && c.blackPawns == 0 &&
+        HasHeuristic(node, SH_DONTLETKINGOUTOFBAND))
         ReplaceBandByBandTwo(node);
     // No pawns and few officers: kings near.
     if (c.whitePawns + c.blackPawns == 0 && c.whiteOfficers <= 2 && c.whiteQueens == 0) {
@@ -569,32 +560,33 @@ uint16_t PrepareHeuristicsReduced(TChessboard& node, uint8_t finalMode, uint8_t 
         SetBits(node, SH_AREKINGSNEAR);
     }
     // A rook against little: save queen and rook.
-    if (Has(node, SH_DONTLOSEANYFIGURES) && c.whiteRooks > 0 && c.blackPawns + c.blackOfficers <= 1) {
+    if (HasHeuristic(node, SH_DONTLOSEANYFIGURES) && c.whiteRooks > 0 && c.blackPawns + c.blackOfficers <= 1) {
         ClearBits(node, SH_DONTLOSEANYFIGURES);
         SetBits(node, SH_SAVEQUEENROOK);
     }
     // The final mode's edge class.
     if (finalMode) {
-        if (c.edgeClass == 1 && !Has(node, kBands | SH_ASSERTBLACKKINGSURROUNDED) &&
+        if (c.edgeClass == 1 && !HasHeuristic(node, kBands | SH_ASSERTBLACKKINGSURROUNDED) &&
             (c.whiteHeavy > 0 || c.whiteKnights >= 2))
             SetBits(node, SH_DONTLETKINGOUTOFBAND_TWO);
-        if (Has(node, SH_DONTLETPROMOTEDQUEENMOVE) && IsWhiteActivityDominant(node))
+        if (HasHeuristic(node, SH_DONTLETPROMOTEDQUEENMOVE) && IsWhiteActivityDominant(node))
             data.m_bPromotedQueenRelaxable = 1;
     }
     // Two knights track the black officers.
     if (c.whiteKnights == 2 && c.whiteOfficers == 2 && c.whitePawns == 0)
         TrackBlackOfficersAgainstKnights(node);
     // Long tasks try the band.
-    if (node.taskHalfMoves > 23 && Has(node, SH_DONTLETKINGOUTOFBAND))
+    if (node.taskHalfMoves > 23 && HasHeuristic(node, SH_DONTLETKINGOUTOFBAND))
         TryBand(node, cache);
     // A strong White frees the promoted queen.
-    if (Has(node, SH_DONTLETPROMOTEDQUEENMOVE) && Has(node, SH_DONTLETKINGOUTOFBAND | SH_ASSERTBLACKKINGSURROUNDED) &&
-        c.whiteQueens > 0 && c.whiteMaterial >= 3 * c.blackMaterial / 2)
+    if (HasHeuristic(node, SH_DONTLETPROMOTEDQUEENMOVE) &&
+        HasHeuristic(node, SH_DONTLETKINGOUTOFBAND | SH_ASSERTBLACKKINGSURROUNDED) && c.whiteQueens > 0 &&
+        c.whiteMaterial >= 3 * c.blackMaterial / 2)
         ClearBits(node, SH_DONTLETPROMOTEDQUEENMOVE);
-    if (Has(node, SH_DONTLETPROMOTEDQUEENMOVE) && Has(node, SH_DONTLETPROMOTEDFIGUREMOVE))
+    if (HasHeuristic(node, SH_DONTLETPROMOTEDQUEENMOVE) && HasHeuristic(node, SH_DONTLETPROMOTEDFIGUREMOVE))
         ClearBits(node, SH_DONTLETPROMOTEDQUEENMOVE);
     // Rekey and apply the settings.
-    Rekey(node);
+    RecomputeKey(node);
     if (node.problem)
         ApplyHeuristicSettings(*node.problem, node);
     return static_cast<uint16_t>(word | (entryGlobalRegister ? SF_GLOBALREGISTER : 0));

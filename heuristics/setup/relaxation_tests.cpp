@@ -19,11 +19,6 @@
 
 namespace {
 
-PieceCode CodeAt(const TChessboard& node, int file, int rank)
-{
-    return IsOnBoard(file, rank) ? node.squares[MakeSquare(file, rank)] : 0;
-}
-
 // A square of the band corner test: a black pawn held by a white pawn below it, with no white
 // piece diagonally below and no black man beside it; or a square a white pawn can take on.
 bool IsCornerSquareHeld(const TChessboard& node, int file, int rank)

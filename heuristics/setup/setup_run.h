@@ -7,6 +7,7 @@
 #include "heuristics/setup/heuristic_trials.h"
 #include "heuristics/setup/prepare_heuristics.h"
 #include "heuristics/setup/reduced_setup.h"
+#include "threads/thread_analysis_data.h"
 
 struct TSetupRun {
     TChessboard& node;
@@ -33,6 +34,8 @@ struct TSetupRun {
     uint8_t bandTwoCache = kTrialUnknown;
     // The one black piece that avoids mate in one, when the probe listed exactly one.
     Square loneAvoidingPiece = kNoSquare;
+
+    TThreadAnalysisData& Data() const { return *node.analysisData; }
 };
 
 using TSetupStep = void (*)(TSetupRun& run);

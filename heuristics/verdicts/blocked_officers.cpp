@@ -6,19 +6,10 @@
 
 namespace {
 
-// Off the board counts as shut; on it a black man other than the king must stand.
-bool IsShutBy(const TChessboard& node, int file, int rank)
-{
-    if (!IsOnBoard(file, rank))
-        return true;
-    const PieceCode code = node.squares[MakeSquare(file, rank)];
-    return IsBlackPiece(code) && code != BLACK_KING;
-}
-
 bool AreStepsShut(const TChessboard& node, int file, int rank, const int (*steps)[2], int count)
 {
     for (int i = 0; i < count; ++i)
-        if (!IsShutBy(node, file + steps[i][1], rank + steps[i][0]))
+        if (!IsShutForBlack(node, file + steps[i][1], rank + steps[i][0]))
             return false;
     return true;
 }

@@ -54,9 +54,6 @@ enum class ShortProbeKind : uint8_t { Check, Register, Deep };
 // Squares at most one king step apart; an entry of 64 or more is near nothing.
 bool IsNear(uint8_t a, uint8_t b) { return a < 64 && b < 64 && KingDistance(a, b) <= 1; }
 
-bool WhiteAttacks(const TChessboard& node, Square s) { return IsSquareAttackedByWhite(node, FileOf(s), RankOf(s)); }
-bool BlackDefends(const TChessboard& node, Square s) { return IsSquareAttackedByBlack(node, FileOf(s), RankOf(s)); }
-
 // What one verdict call of the section knows.
 struct TUnblockCall {
     TVerdictCall& call;
@@ -193,7 +190,8 @@ int8_t JudgeHeavyFigure(TUnblockCall& u, int i, Square s)
     // A figure White can take.
     if (u.CapturedNothingOrPawn() &&
         (CanWhitePawnCaptureOn(node, FileOf(s), RankOf(s)) ||
-            (WhiteAttacks(node, s) && (!BlackDefends(node, s) || CanWhiteForceSafePromotion(node, s))))) {
+            (IsSquareAttackedByWhite(node, s) &&
+                (!IsSquareAttackedByBlack(node, s) || CanWhiteForceSafePromotion(node, s))))) {
         u.call.MarkReply(MOVE_WHITE_MARK);
         return kNextEntry;
     }
@@ -374,8 +372,8 @@ int8_t JudgeMinorFigure(TUnblockCall& u, int i, Square s)
         return kNextEntry;
     }
     // A figure White can take.
-    const bool x =
-        CanWhitePawnCaptureOn(node, FileOf(s), RankOf(s)) || (WhiteAttacks(node, s) && !BlackDefends(node, s));
+    const bool x = CanWhitePawnCaptureOn(node, FileOf(s), RankOf(s)) ||
+        (IsSquareAttackedByWhite(node, s) && !IsSquareAttackedByBlack(node, s));
     if (x && !c) {
         u.call.MarkReply(MOVE_WHITE_MARK);
         return kNextEntry;
@@ -433,7 +431,7 @@ int8_t JudgeStatic(TUnblockCall& u)
         // Checks mate, or the figure went where it is safe.
         if (IsForcedMateByChecks(u.node, kChecksBound))
             return kSectionAccepts;
-        if (u.CapturedWhiteOfficer() || BlackDefends(u.node, u.to) || !WhiteAttacks(u.node, u.to))
+        if (u.CapturedWhiteOfficer() || IsSquareAttackedByBlack(u.node, u.to) || !IsSquareAttackedByWhite(u.node, u.to))
             return kVerdictHopeless;
     }
     return kSectionPasses;

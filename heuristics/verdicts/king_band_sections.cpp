@@ -39,8 +39,6 @@ namespace {
 // c3, c6, f3, f6.
 bool IsCentreRingSquare(int file, int rank) { return (file == 2 || file == 5) && (rank == 2 || rank == 5); }
 
-bool WhiteAttacks(const TChessboard& n, Square s) { return IsSquareAttackedByWhite(n, FileOf(s), RankOf(s)); }
-bool BlackAttacks(const TChessboard& n, Square s) { return IsSquareAttackedByBlack(n, FileOf(s), RankOf(s)); }
 bool ReplyWasKingMove(const TChessboard& n) { return n.squares[n.lastMove.to] == BLACK_KING; }
 
 // White's pieces less Black's, each measured against the start position (kings cancel out).
@@ -62,15 +60,6 @@ PieceCode CapturedByWhiteLast(const TChessboard& n)
     return IsBlackPiece(c) ? c : 0;
 }
 
-// The ancestor `steps` nodes up; null where the line is shorter.
-const TChessboard* Ancestor(const TChessboard& n, int steps)
-{
-    const TChessboard* a = &n;
-    for (int i = 0; i < steps && a; ++i)
-        a = a->parent;
-    return a;
-}
-
 // The capture rule of a king step: White's last move took nothing; or it took a pawn that stood
 // there two moves earlier too; or Black's previous reply, more than two half-moves in, took
 // something. An absent ancestor makes its test false.
@@ -80,13 +69,13 @@ bool CaptureHistoryAllowsJudging(const TChessboard& n)
     if (captured == 0)
         return true;
     if (IsBlackPawnCode(captured)) {
-        const TChessboard* ggg = Ancestor(n, 4);
+        const TChessboard* ggg = AncestorOf(n, 4);
         if (ggg && IsBlackPawnCode(ggg->squares[n.parent->lastMove.to]))
             return true;
     }
     if (n.taskHalfMoves - n.halfMovesLeft > 2) {
-        const TChessboard* grand = Ancestor(n, 2);
-        const TChessboard* greatGrand = Ancestor(n, 3);
+        const TChessboard* grand = AncestorOf(n, 2);
+        const TChessboard* greatGrand = AncestorOf(n, 3);
         if (grand && greatGrand && IsWhitePiece(greatGrand->squares[grand->lastMove.to]))
             return true;
     }
@@ -181,7 +170,8 @@ public:
             if (const int limit = m_data.m_ucBandRelaxCaptures; limit != 0) {
                 int u = BlackOfficers(m_node);
                 const Square to = m_node.lastMove.to;
-                if (m_node.lastMove.Promotion() != 0 && WhiteAttacks(m_node, to) && !BlackAttacks(m_node, to))
+                if (m_node.lastMove.Promotion() != 0 && IsSquareAttackedByWhite(m_node, to) &&
+                    !IsSquareAttackedByBlack(m_node, to))
                     --u;
                 const TChessProblem* p = m_node.problem;
                 const int startWhite = p ? p->m_byWhitePieces : 0, startBlack = p ? p->m_byBlackPieces : 0;
@@ -210,7 +200,7 @@ private:
                 if ((!df && !dr) || f < 1 || f > 6 || r < 1 || r > 6)
                     continue;
                 const Square s = MakeSquare(f, r);
-                if (IsBlackPiece(m_node.squares[s]) || WhiteAttacks(m_node, s))
+                if (IsBlackPiece(m_node.squares[s]) || IsSquareAttackedByWhite(m_node, s))
                     continue;
                 return m_node.halfMovesLeft < 7 || WhiteOfficers(m_node) < 2 || !CanWhiteTakeInnerFlights(m_node);
             }
@@ -261,7 +251,7 @@ private:
             m_node.whiteQueenCount + m_node.whiteRookCount > 0) {
             const Square queen = FirstSquareOf(m_node, BLACK_QUEEN);
             if (queen != kNoSquare)
-                return WhiteAttacks(m_node, queen) ? kSectionPasses : OutVerdict();
+                return IsSquareAttackedByWhite(m_node, queen) ? kSectionPasses : OutVerdict();
         }
         return OutVerdict();
     }
@@ -345,7 +335,7 @@ int8_t StrictBandKingStep(TChessboard& node, const TThreadAnalysisData& data)
     const Square from = node.lastMove.from;
     if (RankOf(from) == 7 && node.squares[from - 8] == WHITE_PAWN &&
         !IsSquareAttackedByBlackExceptKing(node, FileOf(from), RankOf(from))) {
-        if (WhiteAttacks(node, from))
+        if (IsSquareAttackedByWhite(node, from))
             return kSectionPasses;
         if (BlackOfficers(node) < 2 && CanWhiteAttackSquareNextMove(node, FileOf(from), RankOf(from)))
             return kSectionPasses;
@@ -415,11 +405,11 @@ int8_t LooseBandTwo(TVerdictCall& call, TThreadAnalysisData& data)
             else if (node.lastMove.Promotion() != 0)
                 q = node.lastMove.to;
             if (q < 64) {
-                if (!WhiteAttacks(node, q)) {
+                if (!IsSquareAttackedByWhite(node, q)) {
                     if (blackOfficers == 1 && node.whiteQueenCount == 1 &&
                         CanWhiteQueenReachSquareSafelyForVerdict(node, FileOf(q), RankOf(q)))
                         ++s;
-                } else if (!BlackAttacks(node, q)) {
+                } else if (!IsSquareAttackedByBlack(node, q)) {
                     ++s;
                 }
             }
@@ -540,15 +530,15 @@ int8_t VerdictDontLeaveMainDiagonal(TVerdictCall& call)
     const Square t = node.lastMove.to;
     // Off the king's diagonal.
     if (s < 64 && !IsSameDiagonal(s, king)) {
-        const bool winnable =
-            CanWhitePawnCaptureOn(node, FileOf(t), RankOf(t)) || (WhiteAttacks(node, t) && !BlackAttacks(node, t));
+        const bool winnable = CanWhitePawnCaptureOn(node, FileOf(t), RankOf(t)) ||
+            (IsSquareAttackedByWhite(node, t) && !IsSquareAttackedByBlack(node, t));
         if (!winnable)
             return Decide(IsMateInOneOrForcedByCheck(node));
     }
     // A bishop taken on the diagonal.
     const TChessboard* parent = VerdictParent(node);
     if (parent && parent->squares[t] == WHITE_BISHOP && (t == king || IsSameDiagonal(t, king))) {
-        if (!WhiteAttacks(node, t))
+        if (!IsSquareAttackedByWhite(node, t))
             return kVerdictHopeless;
         if (t == s)
             return kSectionPasses;

@@ -16,11 +16,6 @@ namespace {
 
 // 0 on the a/h files and the first/eighth ranks, 3 in the middle.
 
-bool IsBlackKingInCorner(const TChessboard& node)
-{
-    return (node.blackKingFile == 0 || node.blackKingFile == 7) && (node.blackKingRank == 0 || node.blackKingRank == 7);
-}
-
 // The kings-near row: White's queens and officers leave the distance test to run.
 bool NeedsKingsNear(TChessboard& node)
 {

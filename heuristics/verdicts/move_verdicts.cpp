@@ -17,9 +17,6 @@ bool NoGate(const TChessboard&) { return true; }
 // Rows 5 and 6: Black has promoted in this line.
 bool BlackHasPromoted(const TChessboard& node) { return (node.stateFlags & SF_BLACKPROMOTIONS) != 0; }
 
-// Row 9: White is in check.
-bool WhiteInCheck(const TChessboard& node) { return IsCheckCode(node.whiteKingCheck); }
-
 // Row 11: White's last move, the parent's, was no promotion; without a parent the row passes.
 bool WhiteDidNotPromote(const TChessboard& node)
 {
@@ -45,7 +42,8 @@ constexpr TSectionRow kSectionRows[] = {
     {SH_DONTLETPROMOTEDFIGUREMOVE, SH_DONTLETPROMOTEDFIGUREMOVE, BlackHasPromoted, VerdictDontLetPromotedFigureMove},
     {SH_KEYLINE, SH_KEYLINE, NoGate, VerdictKeyLine},
     {SH_KEYDIAGONAL, SH_KEYDIAGONAL, NoGate, VerdictKeyDiagonal},
-    {SH_DONTLETBLACKQUEENCHECKTWICE, SH_DONTLETBLACKQUEENCHECKTWICE, WhiteInCheck, VerdictDontLetBlackQueenCheckTwice},
+    {SH_DONTLETBLACKQUEENCHECKTWICE, SH_DONTLETBLACKQUEENCHECKTWICE, IsWhiteInCheck,
+        VerdictDontLetBlackQueenCheckTwice},
     {SH_DONTLOSEANYFIGURES, SH_DONTLOSEANYFIGURES, NoGate, VerdictDontLoseAnyFigures},
     {SH_AREKINGSNEAR, SH_AREKINGSNEAR, WhiteDidNotPromote, VerdictAreKingsNear},
     {SH_KEEPKINGNEARCORNER, SH_KEEPKINGNEARCORNER, NoGate, VerdictKeepKingNearCorner},

@@ -41,11 +41,6 @@ bool IsGuardedByBlackPawn(const TChessboard& node, int file, int rank)
     return IsFreeBlackPawn(node, file - 1, rank + 1) || IsFreeBlackPawn(node, file + 1, rank + 1);
 }
 
-bool IsWhitePawnAt(const TChessboard& node, int file, int rank)
-{
-    return IsOnBoard(file, rank) && node.squares[MakeSquare(file, rank)] == WHITE_PAWN;
-}
-
 // A mate in one, or a check after which every black reply is mated soon, with the king
 // short of flights.
 bool HasMatingAttack(TChessboard& node)
@@ -122,7 +117,7 @@ bool CanWhiteHandleBlackPawnPush(TChessboard& node)
     const int f = FileOf(last.to), r = RankOf(last.to);
     // The pawn's path down to the first rank.
     for (int d = r; d >= 0; --d) {
-        if (d >= 1 && (IsWhitePawnAt(node, f - 1, d - 1) || IsWhitePawnAt(node, f + 1, d - 1))) {
+        if (d >= 1 && (IsWhitePawnOn(node, f - 1, d - 1) || IsWhitePawnOn(node, f + 1, d - 1))) {
             if (!IsGuardedByBlackPawn(node, f, d))
                 return true;
             return OfficerTestThenMate(node, f, r);

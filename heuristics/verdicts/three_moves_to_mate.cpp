@@ -25,14 +25,6 @@ const TChessboard* DeepeningStartParent(const TChessboard& node)
 // Half-moves played from the root down to R, as an unsigned difference.
 unsigned PliesPlayed(const TChessboard& r) { return static_cast<uint16_t>(r.taskHalfMoves - r.halfMovesLeft); }
 
-uint8_t CountMen(const TChessboard& node)
-{
-    uint8_t men = 0;
-    for (const PieceCode c : node.squares)
-        men = static_cast<uint8_t>(men + (c != 0));
-    return men;
-}
-
 // A black pawn on the black king's file above it, up to the seventh rank.
 bool HasBlackPawnAboveKing(const TChessboard& node)
 {
@@ -103,7 +95,7 @@ int8_t VerdictThreeMovesToMate(TVerdictCall& call)
     const TChessboard* r = DeepeningStartParent(node);
     if ((heavy == 0 && minor <= 2) || minor == 0) {
         // A deepening that started near the root with few men on the board.
-        if (r && PliesPlayed(*r) <= 5 && CountMen(node) < 8)
+        if (r && PliesPlayed(*r) <= 5 && CountOccupiedSquares(node) < 8)
             return kSectionPasses;
         if (e == 0) {
             // The king on the edge, against at most one white officer.

@@ -59,11 +59,6 @@ inline const TChessboard* VerdictGrandparent(const TChessboard& node)
 
 // Moves left: (h + 1) / 2 for h half-moves left.
 inline int MovesLeft(const TChessboard& node) { return (node.halfMovesLeft + 1) / 2; }
-// The king distance between the two kings.
-inline int KingsDistance(const TChessboard& node)
-{
-    return KingDistance(node.whiteKingFile, node.whiteKingRank, node.blackKingFile, node.blackKingRank);
-}
 // The black king's flights counted with its square emptied, so that squares behind it on a white
 // line count as attacked; the king goes back afterwards.
 uint8_t CountBlackKingFlightsLifted(TChessboard& node);

@@ -122,12 +122,6 @@ private:
     TThreadAnalysisData& m_rData;
 };
 
-uint8_t LiftedKingFlights(TChessboard& board)
-{
-    const ScopedEmptySquare lifted(board, board.BlackKingSquare());
-    return CountBlackKingFlights(board);
-}
-
 // The assertion's one body; the logged form records the heuristic as the responsible one.
 template <bool Logged>
 bool AssertBlackKingSurrounded(TChessboard& node)
@@ -137,7 +131,7 @@ bool AssertBlackKingSurrounded(TChessboard& node)
     // Only a black king with room on both sides of the reply.
     if (!(node.heuristics & SH_ASSERTBLACKKINGSURROUNDED) || !node.parent)
         return false;
-    if (LiftedKingFlights(node) < 5 || LiftedKingFlights(*node.parent) < 5)
+    if (LiftedBlackKingFlights(node) < 5 || LiftedBlackKingFlights(*node.parent) < 5)
         return false;
     // A short mate keeps the line.
     bool mate;

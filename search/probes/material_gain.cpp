@@ -30,11 +30,6 @@ constexpr TMaterialRules kRules = Kind == MaterialGainKind::Callback ? TMaterial
 
 constexpr bool IsWhiteSeventhRank(Square square) { return square >= 48 && square < 56; }
 
-bool HasBlackOfficer(const TChessboard& node)
-{
-    return node.blackQueenCount + node.blackRookCount + node.blackBishopCount + node.blackKnightCount != 0;
-}
-
 // The value of the piece a just-made move took: the piece on its to-square before the move,
 // `enPassantPawn` for an en-passant capture (the make-move marks it with score 1).
 int CapturedValue(const TChessboard& node, const TMove& made, int enPassantPawn)
@@ -105,9 +100,9 @@ template <MaterialGainKind Kind>
 bool Accepts(TChessboard& child, int netGain)
 {
     if constexpr (Kind == MaterialGainKind::Collect)
-        return !HasBlackOfficer(child) || netGain >= 11;
+        return BlackOfficers(child) == 0 || netGain >= 11;
     else if constexpr (Kind == MaterialGainKind::Plain)
-        return !HasBlackOfficer(child);
+        return BlackOfficers(child) == 0;
     else if constexpr (Kind == MaterialGainKind::Callback) {
         const auto accept = child.analysisData->m_pfnMaterialAcceptance;
         return accept == nullptr || accept(child);

@@ -41,14 +41,6 @@ constexpr uint16_t kListedHalfMoves = 4;
 // Steps back through earlier queen checks that the corner pattern asks for.
 constexpr int kCornerCheckSteps = 3;
 
-int Men(const TChessboard& b)
-{
-    int men = 0;
-    for (const uint8_t code : b.squares)
-        men += code != 0;
-    return men;
-}
-
 // From `from` a line piece checks the king on `king`: one line, nothing between on the board.
 bool ChecksAlongLine(const TChessboard& b, Square from, Square king)
 {
@@ -86,15 +78,6 @@ bool WhiteQueenStandsClose(const TChessboard& root)
     return false;
 }
 
-// The node `steps` links above `node`, or null.
-const TChessboard* Above(const TChessboard& node, int steps)
-{
-    const TChessboard* k = &node;
-    for (int i = 0; i < steps && k; ++i)
-        k = k->parent;
-    return k;
-}
-
 // Rule (c): in the corner pattern the queen must have been checking from the same squares for
 // three moves.
 bool CornerPatternChecksRepeat(TChessboard& made)
@@ -105,7 +88,7 @@ bool CornerPatternChecksRepeat(TChessboard& made)
         return false;
     const TChessboard* k = &made;
     for (int step = 0; step < kCornerCheckSteps; ++step) {
-        const TChessboard* up = Above(*k, 2);
+        const TChessboard* up = AncestorOf(*k, 2);
         if (made.squares[k->lastMove.to] != BLACK_QUEEN || !up || !up->parent)
             return false;
         if (up->whiteKingCheck != k->lastMove.from && up->whiteKingCheck != kDoubleCheck)
@@ -122,7 +105,7 @@ bool MayPassOverSecondQueenCheck(TChessboard& made, const TMove& reply)
     // (a) With queens to spare or the kings close, White must have been in check four
     // half-moves up as well.
     if (made.whiteQueenCount >= 2 || KingDistance(made.WhiteKingSquare(), made.BlackKingSquare()) <= 2) {
-        const TChessboard* four = Above(made, 4);
+        const TChessboard* four = AncestorOf(made, 4);
         if (!four || !IsCheckCode(four->whiteKingCheck) || !four->parent)
             return false;
     }
@@ -276,7 +259,7 @@ bool RunProbe(TChessboard& root)
     probe.m_pOwner = &problem;
     probe.SetCapacity(problem.m_regTemporary.GetCapacity());
     probe.SetHashTableSize(problem.m_shPlies < kLongRootTask ? kProbeSlots : kProbeSlotsLongTask, true);
-    const uint16_t depth = Men(root) <= kFewMen ? kProbeDepthFewMen : kProbeDepth;
+    const uint16_t depth = CountOccupiedSquares(root) <= kFewMen ? kProbeDepthFewMen : kProbeDepth;
     TProbeScope scope(problem, data, probe);
     TChessboard& node = data.ChildSlot(static_cast<uint16_t>(depth + 1));
     node = root;

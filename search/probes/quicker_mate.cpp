@@ -28,11 +28,6 @@ constexpr uint32_t kBandHeuristics =
     SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETKINGOUTOFBAND_TWO | SH_DONTLETKINGOUTOFBAND;
 constexpr uint32_t kConfinementHeuristics = kBandHeuristics | SH_DONTLETFIGUREUNBLOCK;
 
-int MenOnBoard(const TChessboard& b)
-{
-    return static_cast<int>(std::count_if(b.squares, b.squares + 64, [](uint8_t c) { return c != 0; }));
-}
-
 // Entry and exit of one quicker-mate search. The constructor raises the nesting counter and reads
 // what the exit restores; the destructor restores it on every way out, exceptions included. The
 // measuring deepening (`Measured`) also takes back its changes of the proof-size counter.
@@ -264,7 +259,7 @@ int ComputeQuickerMateLimit(const TChessboard& node, uint8_t level)
     }
 
     // Many queens on a thinned board.
-    if (node.whiteQueenCount >= 3 && MenOnBoard(node) < 16)
+    if (node.whiteQueenCount >= 3 && CountOccupiedSquares(node) < 16)
         cap(n, 9);
 
     // White's last move captured the Black queen.

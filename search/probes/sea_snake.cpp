@@ -63,11 +63,6 @@ private:
     uint8_t m_aucBlocked[8];
 };
 
-inline bool AttackedByBlack(const TChessboard& board, Square s)
-{
-    return IsSquareAttackedByBlack(board, FileOf(s), RankOf(s));
-}
-
 }  // namespace
 
 const TSeaSnakeProbes kSearchSeaSnakeProbes = {&CanKingTakeSquareBySearch, &IsKingPlacementWonBySearch};
@@ -115,13 +110,13 @@ Square FindSeaSnakeKingTarget(TChessboard& node, Square s1, Square s2, const TSe
             const PieceCode code = node.squares[n];
             if (IsWhitePiece(code) && code != WHITE_KING)
                 continue;
-            if (AttackedByBlack(node, n)) {
+            if (IsSquareAttackedByBlack(node, n)) {
                 // It counts only when attacked because of where the snake piece stands.
                 if (n == away)
                     continue;
                 if (pairValid && (onC0 || onC1)) {
                     ScopedSnakeMove moved(node, onC0 ? c0 : c1, onC0 ? c1 : c0, false);
-                    if (AttackedByBlack(node, n))
+                    if (IsSquareAttackedByBlack(node, n))
                         continue;
                 }
                 if (!IsBlackPiece(code) || code == BLACK_PAWN) {
@@ -167,7 +162,7 @@ Square FindSeaSnakeKingTarget(TChessboard& node, Square s1, Square s2, const TSe
             const int besideCount = Neighbours(piece, beside);
             for (int j = 0; j < besideCount; ++j) {
                 const Square l = beside[j];
-                if ((node.squares[l] != 0 && node.squares[l] != WHITE_KING) || AttackedByBlack(node, l))
+                if ((node.squares[l] != 0 && node.squares[l] != WHITE_KING) || IsSquareAttackedByBlack(node, l))
                     continue;
                 if (l == whiteKing || routeTo(l))
                     return l;

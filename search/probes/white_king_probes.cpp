@@ -39,16 +39,6 @@ uint8_t* CountOfKind(TChessboard& node, PieceCode code)
     }
 }
 
-uint8_t* KeptOfficerSquares(TChessboard& node, PieceCode code)
-{
-    switch (code) {
-    case WHITE_ROOK: return node.whiteRookSquares;
-    case WHITE_BISHOP: return node.whiteBishopSquares;
-    case WHITE_KNIGHT: return node.whiteKnightSquares;
-    default: return nullptr;
-    }
-}
-
 // The piece on the king's new square is taken off, its count and the kept officer
 // squares following it.
 void TakeOffPiece(TChessboard& node, Square target)
@@ -58,7 +48,7 @@ void TakeOffPiece(TChessboard& node, Square target)
         return;
     node.squares[target] = 0;
     if (uint8_t* count = CountOfKind(node, code)) {
-        uint8_t* kept = KeptOfficerSquares(node, code);
+        uint8_t* kept = KeptSquaresOf(node, code);
         if (kept && *count > 1 && node.officerSquaresKept && kept[0] == target)
             kept[0] = kept[1];
         --*count;

@@ -30,11 +30,6 @@ bool BlackPieceReaches(const TChessboard& board, Square square)
     return FindBlackPieceReaching(board, FileOf(square), RankOf(square), out);
 }
 
-bool WhiteCovers(const TChessboard& board, Square square)
-{
-    return IsSquareAttackedByWhite(board, FileOf(square), RankOf(square));
-}
-
 // The first black pawn from a1 upward; kNoSquare when there is none.
 Square FirstBlackPawn(const TChessboard& board)
 {
@@ -105,7 +100,7 @@ bool SweepingRookRefuses(TChessboard& node, TChessboard& child, bool probe)
     }
     if (BlackPieceReaches(child, to))
         return true;
-    if (KingDistance(to, child.BlackKingSquare()) == 1 && !WhiteCovers(child, to))
+    if (KingDistance(to, child.BlackKingSquare()) == 1 && !IsSquareAttackedByWhite(child, to))
         return true;
     if (IsBlackPawnCode(captured) && pawn != kNoSquare && RankOf(pawn) <= 1) {
         // A copy, so the thread's node slots stay as the caller left them. Black is not in
@@ -129,7 +124,8 @@ void SwitchOffSweepingRook(TChessboard& node, TChessboard& child, bool arrivalCa
     const bool rankOk = RankOf(to) != 0 ||
         (node.parent && (to != node.lastMove.to || (arrivalCaptureCounts && node.lastMove.Promotion() == 0)));
     if (rankOk && BlackKingHasFlight(child, child.blackKingFile, child.blackKingRank) &&
-        (KingDistance(to, child.BlackKingSquare()) > 1 || WhiteCovers(child, to)) && !BlackPieceReaches(child, to))
+        (KingDistance(to, child.BlackKingSquare()) > 1 || IsSquareAttackedByWhite(child, to)) &&
+        !BlackPieceReaches(child, to))
         child.heuristics &= ~SH_SWEEPINGWHITEROOK;
 }
 

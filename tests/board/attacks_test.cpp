@@ -213,6 +213,29 @@ TEST(CanWhitePawnCaptureOn, PinnedPawnsCannotLeaveTheLine)
     EXPECT_FALSE(CanWhitePawnCaptureOn(low, 2, 1));
 }
 
+TEST(IsSquareAttackedBy, BySquareAndByTheEnemyOfASide)
+{
+    const TChessboard board = BoardOf({"Ke1", "Rd1", "ke8", "bb5"});
+    EXPECT_TRUE(IsSquareAttackedByWhite(board, Sq("d7")));
+    EXPECT_FALSE(IsSquareAttackedByWhite(board, Sq("c7")));
+    EXPECT_TRUE(IsSquareAttackedByBlack(board, Sq("c4")));
+    EXPECT_FALSE(IsSquareAttackedByBlack(board, Sq("c5")));
+    EXPECT_TRUE(IsSquareAttackedByEnemyOf(board, true, 2, 3));    // c4 by Black
+    EXPECT_FALSE(IsSquareAttackedByEnemyOf(board, false, 2, 3));  // c4 by White
+    EXPECT_TRUE(IsSquareAttackedByEnemyOf(board, false, 3, 6));   // d7 by White
+}
+
+TEST(IsPathBetweenEmpty, BySquareEitherWay)
+{
+    const TChessboard board = BoardOf({"Ke1", "Rd1", "Nd4", "ke8"});
+    EXPECT_FALSE(IsPathBetweenEmpty(board, Sq("d1"), Sq("d8")));
+    EXPECT_FALSE(IsPathBetweenEmpty(board, Sq("d8"), Sq("d1")));
+    EXPECT_TRUE(IsPathBetweenEmpty(board, Sq("d1"), Sq("d4")));
+    EXPECT_TRUE(IsPathBetweenEmpty(board, Sq("b1"), Sq("h7")));
+    EXPECT_FALSE(IsPathBetweenEmpty(board, Sq("a1"), Sq("h8")));
+    EXPECT_TRUE(IsPathBetweenEmpty(board, Sq("d4"), Sq("d4")));
+}
+
 TEST(IsSquareBetween, Examples)
 {
     EXPECT_TRUE(IsSquareBetween(Sq("d4"), Sq("a1"), Sq("h8")));

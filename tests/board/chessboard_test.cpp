@@ -111,6 +111,87 @@ TEST(WhiteQueenSquare, TrustsTheKeptSquareOnlyWhileTheQueenStandsOnIt)
     EXPECT_EQ(WhiteQueenSquare(board), kNoSquare);
 }
 
+TEST(NodeHelpers, SquaresOfAPosition)
+{
+    TChessboard board = BoardOf({"Ke1", "Qd1", "Rh1", "Pa2", "kh8", "ra8", "pb7", "nb8"});
+    board.squares[Sq("c7")] = BLACK_PAWN_FIXED;
+    struct Case {
+        int file, rank;
+        PieceCode code;
+        bool whitePawn, blackPawn, blackEnters, shutForBlack;
+        int fromBlackKing;
+    };
+    const Case cases[] = {
+        {0, 1, WHITE_PAWN, true, false, true, false, 7},        // a2
+        {1, 6, BLACK_PAWN, false, true, false, true, 6},        // b7
+        {2, 6, BLACK_PAWN_FIXED, false, true, false, true, 5},  // c7
+        {7, 7, BLACK_KING, false, false, false, false, 0},      // h8
+        {4, 4, 0, false, false, true, false, 3},                // e5
+        {-1, 3, 0, false, false, false, true, 8},               // off the board
+        {3, 8, 0, false, false, false, true, 4},                // off the board
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file << "," << c.rank);
+        EXPECT_EQ(CodeAt(board, c.file, c.rank), c.code);
+        EXPECT_EQ(IsWhitePawnOn(board, c.file, c.rank), c.whitePawn);
+        EXPECT_EQ(IsBlackPawnOn(board, c.file, c.rank), c.blackPawn);
+        EXPECT_EQ(CanBlackEnter(board, c.file, c.rank), c.blackEnters);
+        EXPECT_EQ(IsShutForBlack(board, c.file, c.rank), c.shutForBlack);
+        EXPECT_EQ(BlackKingDistance(board, c.file, c.rank), c.fromBlackKing);
+    }
+    EXPECT_EQ(BlackKingDistance(board, Sq("f6")), 2);
+    EXPECT_EQ(KingsDistance(board), 7);
+    EXPECT_TRUE(IsBlackKingInCorner(board));
+    EXPECT_EQ(WhiteHeavyPieces(board), 2);
+    EXPECT_FALSE(HasNoHeavyPieces(board));
+    EXPECT_EQ(MenBesideKings(board), 6);
+    EXPECT_EQ(MenOnBoard(board), 8);
+    // The fixed pawn on c7 was put down by hand: it has no count.
+    EXPECT_EQ(CountOccupiedSquares(board), 9);
+    EXPECT_EQ(KeptSquaresOf(board, WHITE_ROOK), board.whiteRookSquares);
+    EXPECT_EQ(KeptSquaresOf(board, WHITE_QUEEN), nullptr);
+    EXPECT_TRUE(HasNoHeavyPieces(BoardOf({"Ke1", "Bc1", "ke8", "nb8"})));
+}
+
+TEST(NodeHelpers, StateOfTheNode)
+{
+    TChessboard board = BoardOf({"Ke1", "ke8"}, {.halfMoves = 5, .task = 7});
+    EXPECT_FALSE(IsTaskRoot(board));
+    board.halfMovesLeft = 7;
+    EXPECT_TRUE(IsTaskRoot(board));
+    board.whiteKingCheck = kNoCheck;
+    board.blackKingCheck = Sq("e2");
+    EXPECT_FALSE(IsWhiteInCheck(board));
+    EXPECT_TRUE(IsBlackInCheck(board));
+    board.whiteKingCheck = kDoubleCheck;
+    EXPECT_TRUE(IsWhiteInCheck(board));
+    board.heuristics = 0x5;
+    EXPECT_TRUE(HasHeuristic(board, 0x4));
+    EXPECT_TRUE(HasHeuristic(board, 0x6));
+    EXPECT_FALSE(HasHeuristic(board, 0x2));
+}
+
+// A line of three nodes by hand: the root, then moves onto e4 and d5.
+TEST(NodeHelpers, LineAboveTheNode)
+{
+    TChessboard root = BoardOf({"Ke1", "ke8"});
+    root.parent = nullptr;
+    root.lastMove = MakeMove(Sq("a1"), Sq("c3"));  // the root's last move is none of the line's
+    TChessboard child = root;
+    child.parent = &root;
+    child.lastMove = MakeMove(Sq("e2"), Sq("e4"));
+    TChessboard grandchild = child;
+    grandchild.parent = &child;
+    grandchild.lastMove = MakeMove(Sq("d7"), Sq("d5"));
+    EXPECT_EQ(AncestorOf(grandchild, 0), &grandchild);
+    EXPECT_EQ(AncestorOf(grandchild, 2), &root);
+    EXPECT_EQ(AncestorOf(grandchild, 3), nullptr);
+    EXPECT_TRUE(IsLineMoveTarget(grandchild, Sq("d5")));
+    EXPECT_TRUE(IsLineMoveTarget(grandchild, Sq("e4")));
+    EXPECT_FALSE(IsLineMoveTarget(grandchild, Sq("c3")));
+    EXPECT_FALSE(IsLineMoveTarget(child, Sq("d5")));
+}
+
 TEST(PieceCountKey, Examples)
 {
     struct Case {

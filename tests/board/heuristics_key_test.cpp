@@ -35,6 +35,20 @@ TEST(ComputeHeuristicsKey, EmptySetIsZeroWhateverTheParameters)
     EXPECT_EQ(b.Key(), 0);
 }
 
+TEST(SetNodeHeuristics, StoresTheSetAndItsKey)
+{
+    KeyBoard b;
+    b.data().m_bFigureUnblockDynamic = 0;
+    SetNodeHeuristics(*b.board, SH_ZUGZWANG);
+    EXPECT_EQ(b.board->heuristics, SH_ZUGZWANG);
+    EXPECT_EQ(b.board->heuristicsKey, b.Key());
+    b.board->heuristicsKey = 12345;
+    RecomputeKey(*b.board);
+    EXPECT_EQ(b.board->heuristicsKey, b.Key());
+    SetNodeHeuristics(*b.board, 0);
+    EXPECT_EQ(b.board->heuristicsKey, 0);
+}
+
 TEST(ComputeHeuristicsKey, HeuristicsWithoutParametersGiveTheDynamicFlag)
 {
     for (uint8_t dynamic : {0, 1}) {

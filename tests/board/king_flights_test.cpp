@@ -156,6 +156,16 @@ TChessboard Emptied(TChessboard b, Square s)
 
 }  // namespace
 
+// The rook on a8 checks along the rank: with the king standing f8 is free, with it lifted the
+// rook reaches f8 through the king's square. The board comes back as it was.
+TEST(LiftedBlackKingFlights, LetsLinePiecesThroughTheKingsSquare)
+{
+    TChessboard board = BoardOf({"Ke1", "Ra8", "ke8"});
+    EXPECT_EQ(CountBlackKingFlights(board), 4);
+    EXPECT_EQ(LiftedBlackKingFlights(board), 3);
+    EXPECT_EQ(board.squares[Sq("e8")], BLACK_KING);
+}
+
 TEST(KingFlights, AgreeWithTheDefinitionOnRandomPositions)
 {
     std::mt19937 rng(7151);

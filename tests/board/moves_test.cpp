@@ -94,6 +94,19 @@ TEST(TSquareList, AddAndMergeStopAtCapacity)
     EXPECT_EQ(partial.squares[0], 100);
 }
 
+TEST(TSquareList, HasRankBelowReadsTheEntriesAsTheyStand)
+{
+    TSquareList list;
+    list.Add(Sq("c5"));
+    list.Add(Sq("h7"));
+    EXPECT_TRUE(list.HasRankBelow(5));
+    EXPECT_FALSE(list.HasRankBelow(4));
+    TSquareList marked;
+    marked.Add(static_cast<uint8_t>(Sq("a1") + 64));  // a mark above the square: rank 8
+    EXPECT_FALSE(marked.HasRankBelow(8));
+    EXPECT_TRUE(marked.HasRankBelow(9));
+}
+
 TEST(KeepWhiteRookSquares, KeepsOnlyRooksInOrder)
 {
     TChessboard board = BoardOf({"Ra1", "Bc1", "Rh8"}, {.derive = Derive::None, .keepOfficers = false});

@@ -44,6 +44,13 @@ TEST(CanWhitePawnPromoteInTime, Cases)
     }
 }
 
+TEST(AnyWhitePawnPromotesInTime, AsksEveryWhitePawn)
+{
+    EXPECT_TRUE(AnyWhitePawnPromotesInTime(BoardOf({"Ke1", "ka1", "Pb2", "Pg7", "qb1"}, kNineHalfMoves)));
+    EXPECT_FALSE(AnyWhitePawnPromotesInTime(BoardOf({"Ke1", "ka1", "Pb2", "Pg7", "qb3"}, kNineHalfMoves)));
+    EXPECT_FALSE(AnyWhitePawnPromotesInTime(BoardOf({"Ke1", "ka1", "qb1"}, kNineHalfMoves)));
+}
+
 TEST(CanBlackPawnReach, WalksDownAndCapturesOnlyWhitePieces)
 {
     struct Case {

@@ -203,6 +203,13 @@ TEST(SquareLines, AgreeWithTheFormerLocalForms)
         }
 }
 
+TEST(TMove, SignedScoreReadsTheScoreAsASignedByte)
+{
+    EXPECT_EQ(MakeMove(1, 2, 0, 5).SignedScore(), 5);
+    EXPECT_EQ(MakeMove(1, 2, 0, 200).SignedScore(), -56);
+    EXPECT_EQ(MakeMove(1, 2, 0, 255).SignedScore(), -1);
+}
+
 TEST(IsSquareListed, ReadsTheFirstEntriesOnly)
 {
     uint8_t list[70] = {};
