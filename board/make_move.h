@@ -104,6 +104,19 @@ TChessboard& NextNodeSlot(TChessboard& node);
 // the kept squares stay valid.
 void CountWhitePromotion(TChessboard& node, const TMove& move);
 void CountBlackPromotion(TChessboard& node, const TMove& move);
+// The square of the man the node's last move took (the pawn beside it after an en-passant
+// capture, which the score byte marks); kNoSquare when it took nothing or the node has no parent.
+inline Square CaptureSquare(const TChessboard& node)
+{
+    if (!node.parent)
+        return kNoSquare;
+    const TMove& last = node.lastMove;
+    if (node.parent->squares[last.to] != 0)
+        return last.to;
+    if (last.score != 1 || (node.squares[last.to] & KIND_MASK) != KIND_PAWN)
+        return kNoSquare;
+    return static_cast<Square>(IsWhitePiece(node.squares[last.to]) ? last.to - 8 : last.to + 8);
+}
 
 // On a White-to-move node: the white checking moves after which every black reply either is
 // refused or takes Black's last move back, and that return repeats no earlier position (a check

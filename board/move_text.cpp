@@ -117,6 +117,11 @@ std::string FormatMove(const TMove& move, PieceCode mover, bool capture)
     return std::string(text, length);
 }
 
+std::string SquareText(Square square)
+{
+    return {static_cast<char>('a' + FileOf(square)), static_cast<char>('1' + RankOf(square))};
+}
+
 std::string MoveToText(const TMove& move, const uint8_t* squares)
 {
     std::string text;

@@ -17,6 +17,8 @@ size_t FormatMoveInto(char* out, size_t size, const TMove& move, PieceCode mover
 // The same with the facts taken from the squares before the move; without squares no piece
 // letter and "-" as separator.
 std::string MoveToText(const TMove& move, const uint8_t* squares = nullptr);
+// The square's name, "e4".
+std::string SquareText(Square square);
 // Long text of the node's last move.
 std::string LastMoveText(const TChessboard& node);
 // Short algebraic text of the node's last move (Nbd2, ed5, e8Q); empty without a parent.

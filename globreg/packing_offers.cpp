@@ -28,11 +28,10 @@ constexpr uint32_t kLongestRun = kLastRunCode - (kFirstRunCode - 1);
 constexpr uint32_t kLZWWriterBlock = 16384;
 
 using globreg::ByLanguage;
+using globreg::ErrorCaption;
 using globreg::FilePointer;
 using globreg::InformationCaption;
 using globreg::QuestionCaption;
-
-const char* ErrorCaption() { return ByLanguage("Błąd", "Error", "Помилка"); }
 
 bool AskYes(const std::string& text)
 {

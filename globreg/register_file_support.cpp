@@ -10,6 +10,7 @@ const char* ByLanguage(const char* polish, const char* english, const char* ukra
 }
 
 const char* QuestionCaption() { return ByLanguage("Pytanie", "Question", "Питання"); }
+const char* ErrorCaption() { return ByLanguage("Błąd", "Error", "Помилка"); }
 
 const char* InformationCaption() { return ByLanguage("Informacja", "Information", "Інформація"); }
 

@@ -15,6 +15,7 @@ using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
 // The text for the program's language: Polish, Ukrainian, else English.
 const char* ByLanguage(const char* polish, const char* english, const char* ukrainian);
 const char* QuestionCaption();
+const char* ErrorCaption();
 const char* InformationCaption();
 
 }  // namespace globreg

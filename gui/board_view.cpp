@@ -640,6 +640,14 @@ void LayOutDescriptionLinks(const QFontMetrics& metrics, const std::vector<TLink
     }
 }
 
+const BoardView* MainBoardView() { return qobject_cast<const BoardView*>(MainView.data()); }
+
+void RepaintMainViewNow()
+{
+    if (QWidget* view = MainView.data())
+        view->repaint();
+}
+
 int ProgressPanelExtraHeight()
 {
     if (!WindowState().panel.largeProgressPanel)

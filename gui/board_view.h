@@ -87,6 +87,11 @@ private:
 // description links and their targets (TMouseState); plain segments only advance the position.
 void LayOutDescriptionLinks(const QFontMetrics& metrics, const std::vector<TLinkSegment>& segments, const QRect& area);
 
+// The main view as the board view it is; null while there is none.
+const BoardView* MainBoardView();
+// Repaints the main view at once; GUI thread only.
+void RepaintMainViewNow();
+
 // The height the enlarged progress panel adds (0 while it is off).
 int ProgressPanelExtraHeight();
 // Gives the main view (and the window around it) its size for the progress panel's state,

@@ -10,6 +10,7 @@
 
 #include "board/chessboard.h"
 #include "board/setup.h"
+#include "gui/board_view.h"
 #include "gui/edit_boxes.h"
 #include "gui/file_dialogs.h"
 #include "gui/main_window.h"
@@ -40,25 +41,12 @@ constexpr const char* kStopThreadsQuestion =
     "All pending threads of mate search will be stopped.\nDo you want to continue?";
 constexpr int kStopPollMs = 100;
 
-platform::PromptAnswer Ask(const std::string& caption, const std::string& text, platform::PromptIcon icon,
-    platform::PromptButtons buttons)
-{
-    platform::IPrompt* prompt = WindowPrompt();
-    return prompt ? prompt->Ask(caption, text, icon, buttons) : platform::PromptAnswer::Cancel;
-}
-
 void ShowWarning(const std::string& caption, const std::string& text)
 {
-    Ask(caption, text, platform::PromptIcon::Warning, platform::PromptButtons::Ok);
+    AskWindowPrompt(caption, text, platform::PromptIcon::Warning, platform::PromptButtons::Ok);
 }
 
 void PumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); }
-
-void RepaintNow()
-{
-    if (QWidget* view = MainView.data())
-        view->repaint();
-}
 
 size_t RunningProblemCount()
 {
@@ -164,8 +152,8 @@ std::unique_ptr<ProblemCollection> ReadOtherFile()
 {
     // Running problems stop first.
     if (RunningProblemCount() != 0) {
-        if (Ask("Question", kStopThreadsQuestion, platform::PromptIcon::Question, platform::PromptButtons::YesNo) !=
-            platform::PromptAnswer::Yes)
+        if (AskWindowPrompt("Question", kStopThreadsQuestion, platform::PromptIcon::Question,
+                platform::PromptButtons::YesNo) != platform::PromptAnswer::Yes)
             return nullptr;
         RegressionTestRunning.store(false);
     }
@@ -283,7 +271,7 @@ int8_t AskToSaveChanges()
     } else if (!RegressionTestRunning.load()) {
         // Ask.
         const platform::PromptAnswer answer =
-            Ask("Question", "There are changes in the current problem.\nDo you want to save them?",
+            AskWindowPrompt("Question", "There are changes in the current problem.\nDo you want to save them?",
                 platform::PromptIcon::Question, platform::PromptButtons::YesNoCancel);
         if (answer == platform::PromptAnswer::Cancel)
             return kSaveStop;
@@ -314,7 +302,7 @@ bool SaveProblemFile()
         if (const TChessProblem* problem = CurrentProblemPtr()) {
             const std::string entry = ProblemListEntryText(problem->m_nNumber);
             if (!entry.empty() &&
-                Ask("Question",
+                AskWindowPrompt("Question",
                     "The same position already exists in this file as the following problem:\n" + entry +
                         "\n\nDo you want to save changes anyway?",
                     platform::PromptIcon::Question, platform::PromptButtons::YesNo) == platform::PromptAnswer::No)
@@ -333,8 +321,8 @@ void OpenProblemFile(const std::string& givenPath, bool newFile)
 {
     // Running problems stop first.
     if (RunningProblemCount() != 0 || RegressionTestRunning.load() || RegressionThreadAlive.load()) {
-        if (Ask("Question", kStopThreadsQuestion, platform::PromptIcon::Question, platform::PromptButtons::YesNo) !=
-            platform::PromptAnswer::Yes)
+        if (AskWindowPrompt("Question", kStopThreadsQuestion, platform::PromptIcon::Question,
+                platform::PromptButtons::YesNo) != platform::PromptAnswer::Yes)
             return;
         RegressionTestRunning.store(false);
         while (RegressionThreadAlive.load(std::memory_order_acquire)) {
@@ -362,7 +350,7 @@ void OpenProblemFile(const std::string& givenPath, bool newFile)
         // Tell that the file opens.
         SetWindowTitleForFile(std::string());
         SetStatusText("Opening file...");
-        RepaintNow();
+        RepaintMainViewNow();
         PumpEvents();
         // The file is read aside: one that cannot be read leaves the open collection as it was.
         TProblemMap read;
@@ -432,9 +420,9 @@ void RemoveProblemsFoundInFile()
     const std::string text = RemoveResultText(result);
     bool save = false;
     if (result.removed.empty())
-        Ask("Information", text, platform::PromptIcon::Information, platform::PromptButtons::Ok);
+        AskWindowPrompt("Information", text, platform::PromptIcon::Information, platform::PromptButtons::Ok);
     else
-        save = Ask("Question", text, platform::PromptIcon::Question, platform::PromptButtons::YesNo) ==
+        save = AskWindowPrompt("Question", text, platform::PromptIcon::Question, platform::PromptButtons::YesNo) ==
             platform::PromptAnswer::Yes;
     // Save or keep.
     if (save) {
@@ -470,9 +458,9 @@ void AppendProblemsFromFile()
     const std::string text = AppendResultText(result);
     bool save = false;
     if (result.appended.empty())
-        Ask("Information", text, platform::PromptIcon::Information, platform::PromptButtons::Ok);
+        AskWindowPrompt("Information", text, platform::PromptIcon::Information, platform::PromptButtons::Ok);
     else
-        save = Ask("Question", text, platform::PromptIcon::Question, platform::PromptButtons::YesNo) ==
+        save = AskWindowPrompt("Question", text, platform::PromptIcon::Question, platform::PromptButtons::YesNo) ==
             platform::PromptAnswer::Yes;
     // Save or keep.
     if (save) {

@@ -54,11 +54,9 @@ void Inform(const std::string& text)
         prompt->Ask("Information", text, platform::PromptIcon::Information, platform::PromptButtons::Ok);
 }
 
-const BoardView* View() { return qobject_cast<const BoardView*>(MainView.data()); }
-
 int DescriptionRight()
 {
-    const BoardView* view = View();
+    const BoardView* view = MainBoardView();
     const int right = view ? view->HitAreas().description.right() : kViewRight;
     return right > kHitMoveBack.left() ? right : kViewRight;
 }
@@ -206,7 +204,7 @@ void OpenDescriptionEdit()
 {
     // One editor at a time.
     TChessProblem* problem = CurrentProblemPtr();
-    const BoardView* view = View();
+    const BoardView* view = MainBoardView();
     if (InPlaceEditors().description.widget || !problem || !view)
         return;
     // The box's place.
@@ -298,7 +296,7 @@ void OpenProblemCombo(bool withDescriptions)
     // Save the changes; one box at a time.
     if (AskToSaveChanges() == kSaveStop || InPlaceEditors().problemList.widget)
         return;
-    const BoardView* view = View();
+    const BoardView* view = MainBoardView();
     if (!view || !CurrentProblemPtr())
         return;
     // The box's width.
@@ -380,7 +378,7 @@ void OnProblemComboSelect(uint16_t notification, QObject* control)
 void OpenTagCombo(bool remove)
 {
     // One box at a time.
-    const BoardView* view = View();
+    const BoardView* view = MainBoardView();
     if (InPlaceEditors().tag.widget || !view || !CurrentProblemPtr())
         return;
     const QRect rect(QPoint(kHitMoveBack.left(), kHitTag.bottom() + 5),
@@ -425,7 +423,7 @@ bool FillTagCombo(QComboBox& box, bool remove)
 void OpenVariantNameCombo()
 {
     // One box at a time.
-    const BoardView* view = View();
+    const BoardView* view = MainBoardView();
     if (InPlaceEditors().variantName.widget || !view || !CurrentProblemPtr())
         return;
     const QRect mark = view->HitAreas().mainVariantMark;

@@ -531,11 +531,6 @@ std::string MoveListText(const TChessboard& node, const Moves& moves)
     return text;
 }
 
-std::string LowerCaseSquare(uint8_t square)
-{
-    return {static_cast<char>('a' + FileOf(square)), static_cast<char>('1' + RankOf(square))};
-}
-
 // The sea-snake fields: approach, turn back, pendulum 1 and pendulum 2.
 void ShowSeaSnakeSquares(QWidget* dialog, const TThreadAnalysisData& data)
 {
@@ -635,7 +630,7 @@ void FillHeuristicsDialog(QWidget* dialog, TChessboard& node, uint8_t moveCount,
                 break;
             if (!squares.empty())
                 squares += ", ";
-            squares += LowerCaseSquare(square);
+            squares += SquareText(square);
         }
         SetText(dialog, 1172, squares);
     }

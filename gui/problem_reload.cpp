@@ -10,6 +10,7 @@
 #include <string>
 
 #include "board/chessboard.h"
+#include "gui/board_view.h"
 #include "gui/menu_state.h"
 #include "gui/problem_search_dialog.h"
 #include "gui/prompt.h"
@@ -54,26 +55,13 @@ void WaitForTablebaseQueries()
     }
 }
 
-platform::PromptAnswer Ask(const char* caption, const std::string& text, platform::PromptIcon icon,
-    platform::PromptButtons buttons)
-{
-    platform::IPrompt* prompt = WindowPrompt();
-    return prompt ? prompt->Ask(caption, text, icon, buttons) : platform::PromptAnswer::Cancel;
-}
-
-void RepaintNow()
-{
-    if (QWidget* view = MainView.data())
-        view->repaint();
-}
-
 }  // namespace
 
 bool ReloadProblemFile()
 {
     // Tell that the file opens.
     SetStatusText("Opening file...");
-    RepaintNow();
+    RepaintMainViewNow();
 
     // The whole collection goes aside; the view shows nothing meanwhile.
     ProblemCollection& open = OpenCollection();
@@ -134,7 +122,7 @@ bool ReloadProblemFile()
         }
         // Closing or leaving the problem then offers to save it.
         ViewState().snapshot.description += ' ';
-        Ask("An error occurred", error, platform::PromptIcon::Warning, platform::PromptButtons::Ok);
+        AskWindowPrompt("An error occurred", error, platform::PromptIcon::Warning, platform::PromptButtons::Ok);
         SetStatusText("");
     }
     RepaintWindow();
@@ -172,9 +160,10 @@ void PollOpenFileChange()
 
     polling = true;
     if (IsProblemModified()) {
-        Ask("Information", kChangedWithEditsText, platform::PromptIcon::Warning, platform::PromptButtons::Ok);
-    } else if (Ask("Question", kReloadQuestionText, platform::PromptIcon::Question, platform::PromptButtons::YesNo) ==
-        platform::PromptAnswer::Yes) {
+        AskWindowPrompt("Information", kChangedWithEditsText, platform::PromptIcon::Warning,
+            platform::PromptButtons::Ok);
+    } else if (AskWindowPrompt("Question", kReloadQuestionText, platform::PromptIcon::Question,
+                   platform::PromptButtons::YesNo) == platform::PromptAnswer::Yes) {
         ReloadProblemFile();
     }
     polling = false;

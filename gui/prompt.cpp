@@ -118,3 +118,10 @@ platform::IPrompt* InstallWindowPrompt(platform::IPrompt* prompt)
 {
     return g_windowPrompt.exchange(prompt, std::memory_order_acq_rel);
 }
+
+platform::PromptAnswer AskWindowPrompt(const std::string& caption, const std::string& text, platform::PromptIcon icon,
+    platform::PromptButtons buttons)
+{
+    platform::IPrompt* prompt = WindowPrompt();
+    return prompt ? prompt->Ask(caption, text, icon, buttons) : platform::PromptAnswer::Cancel;
+}

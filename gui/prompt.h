@@ -37,3 +37,6 @@ private:
 platform::IPrompt* WindowPrompt();
 // Installs `prompt` (null: none) and returns the previous one.
 platform::IPrompt* InstallWindowPrompt(platform::IPrompt* prompt);
+// Asks through the window's prompt; Cancel while none is installed.
+platform::PromptAnswer AskWindowPrompt(const std::string& caption, const std::string& text, platform::PromptIcon icon,
+    platform::PromptButtons buttons);

@@ -65,8 +65,6 @@ void SetItemEnabled(QMenu& menu, uint16_t id, bool enabled)
 
 bool CtrlDown() { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
 
-const BoardView* View() { return qobject_cast<const BoardView*>(MainView.data()); }
-
 // All solutions when idle, otherwise a pause.
 void ClickStartStop()
 {
@@ -191,7 +189,7 @@ void OnRightButtonDown(const QPoint& point)
         }
         return;
     }
-    const BoardView* view = View();
+    const BoardView* view = MainBoardView();
     const TViewHitAreas areas = view ? view->HitAreas() : TViewHitAreas{};
     const bool running = IsCurrentProblemRunning();
     // The problem number.

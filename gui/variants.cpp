@@ -33,16 +33,9 @@ namespace {
 constexpr int kBoxTextChars = 511;
 constexpr int kPausePollMs = 100;
 
-platform::PromptAnswer Ask(const std::string& caption, const std::string& text, platform::PromptIcon icon,
-    platform::PromptButtons buttons)
-{
-    platform::IPrompt* prompt = WindowPrompt();
-    return prompt ? prompt->Ask(caption, text, icon, buttons) : platform::PromptAnswer::Cancel;
-}
-
 void Inform(const std::string& text)
 {
-    Ask("Information", text, platform::PromptIcon::Information, platform::PromptButtons::Ok);
+    AskWindowPrompt("Information", text, platform::PromptIcon::Information, platform::PromptButtons::Ok);
 }
 
 std::string InvalidMoveText(const TVariantMove& move)
@@ -203,8 +196,8 @@ TProblemTexts* FindVariant(TChessProblem& problem, const std::string& name)
 // The variant named `name` goes, after the question.
 void DeleteVariant(TChessProblem& problem, const std::string& name)
 {
-    if (Ask("Question", "Do you really want to delete variant \"" + name + "\"?", platform::PromptIcon::Question,
-            platform::PromptButtons::YesNo) != platform::PromptAnswer::Yes)
+    if (AskWindowPrompt("Question", "Do you really want to delete variant \"" + name + "\"?",
+            platform::PromptIcon::Question, platform::PromptButtons::YesNo) != platform::PromptAnswer::Yes)
         return;
     // The comment box may edit a move of it.
     CloseCommentEditor(false);
@@ -332,7 +325,7 @@ bool StoreVariant(const TProblemTexts& variant)
     if (!problem)
         return false;
     if (problem->m_mapLanguageTexts.contains(variant.name) &&
-        Ask("Question", "Variant \"" + variant.name + "\" already exists. Do you want to overwrite it?\n",
+        AskWindowPrompt("Question", "Variant \"" + variant.name + "\" already exists. Do you want to overwrite it?\n",
             platform::PromptIcon::Question, platform::PromptButtons::YesNo) != platform::PromptAnswer::Yes)
         return false;
     // The comment box may edit a move of the variant replaced.
@@ -423,7 +416,7 @@ void ApplyTagBox()
         problem->m_setTags.insert(tag);
     } else if (InPlaceEditors().tagBoxRemoves) {
         // Confirm the deletion.
-        if (Ask("Question", "Are you sure you want to delete the following tag from this problem?\n" + tag,
+        if (AskWindowPrompt("Question", "Are you sure you want to delete the following tag from this problem?\n" + tag,
                 platform::PromptIcon::Question, platform::PromptButtons::OkCancel) != platform::PromptAnswer::Ok)
             return;
         problem->m_setTags.erase(tag);
@@ -434,8 +427,8 @@ void ApplyTagBox()
             AllTagsSet.erase(tag);
     } else {
         // Confirm a new tag.
-        if (Ask("Question", "Are you sure you want to create a new tag:\n" + tag, platform::PromptIcon::Question,
-                platform::PromptButtons::OkCancel) != platform::PromptAnswer::Ok)
+        if (AskWindowPrompt("Question", "Are you sure you want to create a new tag:\n" + tag,
+                platform::PromptIcon::Question, platform::PromptButtons::OkCancel) != platform::PromptAnswer::Ok)
             return;
         problem->m_setTags.insert(tag);
         AllTagsSet.insert(tag);

@@ -89,8 +89,6 @@ bool StartSquaresOf(const TChessProblem& problem, TBoardSquares& squares)
     return true;
 }
 
-uint16_t MovesOf(const TChessProblem& problem) { return static_cast<uint16_t>((problem.m_shPlies + 1) / 2); }
-
 bool VariantsEqual(const TVariantMap& a, const TVariantMap& b)
 {
     auto left = a.begin();
@@ -322,7 +320,7 @@ void ResetProblemView(bool newProblem)
         return;
     ViewState().snapshot.newProblem = 0;
     ViewState().snapshot.type = static_cast<int8_t>(problem->m_byType);
-    ViewState().snapshot.moves = MovesOf(*problem);
+    ViewState().snapshot.moves = problem->GetMoveCount();
     ViewState().snapshot.description = problem->m_wsDescription;
     StartSquaresOf(*problem, ViewState().snapshot.startSquares);
     ViewState().snapshot.tags = problem->m_setTags;
@@ -338,7 +336,7 @@ bool IsProblemModified()
     if (!problem)
         return false;
     const TViewSnapshot& snap = ViewState().snapshot;
-    if (MovesOf(*problem) != snap.moves)
+    if (problem->GetMoveCount() != snap.moves)
         return true;
     if (static_cast<int>(problem->m_byType) != snap.type)
         return true;

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/atomic_file.h"
+#include "platform/text_utils.h"
 
 namespace platform {
 
@@ -38,8 +39,6 @@ std::string_view Trim(std::string_view text)
         text.remove_suffix(1);
     return text;
 }
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameName(std::string_view a, std::string_view b)
 {

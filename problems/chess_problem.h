@@ -183,6 +183,8 @@ public:
     uint8_t GetType() const { return m_byType; }
     uint32_t GetId() const { return m_nNumber; }
     uint16_t GetFlags() const { return m_wFlags; }
+    // The task's length in moves: its half-moves rounded up to whole moves.
+    uint16_t GetMoveCount() const { return static_cast<uint16_t>((m_shPlies + 1) / 2); }
     uint8_t GetBoardThreads() const { return m_byBoardThreads; }
     TChessboard* GetCurrentBoard() const { return m_pCurrentBoard; }
     TChessboard* GetStartBoard() const { return m_pStartBoard; }

@@ -55,8 +55,6 @@ TBoardSquares StartSquaresOf(const TChessProblem& problem)
     return squares;
 }
 
-uint16_t MoveCountOf(const TChessProblem& problem) { return static_cast<uint16_t>((problem.m_shPlies + 1) / 2); }
-
 TRemoveResult TakeOutProblemsFoundIn(TProblemMap& open, const TProblemMap& other, std::optional<uint32_t> keep)
 {
     TRemoveResult result;
@@ -102,8 +100,8 @@ TAppendResult MoveInNewProblems(TProblemMap& open, TProblemMap& other)
         }
         const TBoardSquares squares = StartSquaresOf(*problem);
         if (const std::optional<uint32_t> match = index.First(squares)) {
-            const uint16_t ours = MoveCountOf(*open.at(*match));
-            const uint16_t theirs = MoveCountOf(*problem);
+            const uint16_t ours = open.at(*match)->GetMoveCount();
+            const uint16_t theirs = problem->GetMoveCount();
             if (ours != theirs)
                 result.differingMoves[*match] = {ours, theirs};
             ++entry;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/text_utils.h"
+
 const std::array<const char*, 6> kDefaultSourceLinkHosts = {"pdb.dieschwalbe.de", "www.chessproblems.ca",
     "www.bstephen.me.uk", "www.yacpdb.org", "www.chesspuzzles.example", "www.superproblem.ru"};
 std::array<std::string, 6> SourceLinkHosts = {kDefaultSourceLinkHosts[0], kDefaultSourceLinkHosts[1],
@@ -14,10 +16,6 @@ constexpr size_t kYacpdbLength = 7;
 
 // The markers in the order they are tried; the earliest occurrence wins.
 constexpr std::array<const char*, 8> kMarkers = {kYacpdbMarker, "P", "A", "M", "Y", "HTTP", "G", "S"};
-
-bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A character that may stand inside a web link.
 bool IsLinkCharacter(char c) { return IsAsciiAlnum(c) || std::strchr("!#$%&'()*+-./=?_", c) != nullptr; }
@@ -43,7 +41,7 @@ bool IsAcceptableAt(const std::string& upper, size_t at, const std::string& mark
             ++after;
         return upper.compare(after, 3, "://") == 0;
     }
-    if (after >= upper.size() || !IsDigit(upper[after]))
+    if (after >= upper.size() || !IsAsciiDigit(upper[after]))
         return false;
     if (marker.size() == 1)
         return description[at] == marker[0];
@@ -102,7 +100,7 @@ TSourceCode ReadSourceCode(const std::string& upper, size_t position)
         return code;
     }
     at += upper.compare(position, 2, "YA") == 0 ? kYacpdbLength : 1;
-    while (at < upper.size() && IsDigit(upper[at])) {
+    while (at < upper.size() && IsAsciiDigit(upper[at])) {
         code.m_sDigits.push_back(upper[at]);
         code.m_uValue = code.m_uValue * 10 + static_cast<uint64_t>(upper[at] - '0');
         ++at;

@@ -11,9 +11,7 @@ constexpr const char* kUnexpectedEnd = "Unexpected end of file.";
 constexpr const char* kUnclosedComment = "Unexpected end of file before comment closed.";
 constexpr const char* kSortIndicationsLine = "//@SortIndications";
 
-bool IsIdentifierChar(char c) { return IsLexAlnum(c) || c == '^' || c == '_'; }
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsIdentifierChar(char c) { return IsAsciiAlnum(c) || c == '^' || c == '_'; }
 
 bool StartsWithIgnoringCase(const char* text, const char* prefix)
 {
@@ -26,8 +24,6 @@ bool StartsWithIgnoringCase(const char* text, const char* prefix)
 }  // namespace
 
 bool IsLexBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '\xA0'; }
-
-bool IsLexAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 std::string NextLexem(const char*& cursor, bool throwAtEnd, bool specialLines)
 {
@@ -43,7 +39,7 @@ std::string NextLexem(const char*& cursor, bool throwAtEnd, bool specialLines)
         }
 
         // An identifier.
-        if (IsLexAlnum(*p)) {
+        if (IsAsciiAlnum(*p)) {
             const char* start = p;
             while (IsIdentifierChar(*p))
                 ++p;
@@ -110,7 +106,7 @@ std::string ReadIdentifier(const char*& cursor)
 {
     const char* p = cursor;
     const std::string lexeme = ReadLexem(p, true, false);
-    if (lexeme.empty() || !IsLexAlnum(lexeme[0]))
+    if (lexeme.empty() || !IsAsciiAlnum(lexeme[0]))
         throw std::runtime_error("Alphanumeric identifier expected. Found: " + QuotedInput(lexeme));
     cursor = p;
     return lexeme;
@@ -118,7 +114,7 @@ std::string ReadIdentifier(const char*& cursor)
 
 std::string ReadWord(const char*& cursor)
 {
-    auto isWordChar = [](char c) { return IsLexAlnum(c) || c == '/'; };
+    auto isWordChar = [](char c) { return IsAsciiAlnum(c) || c == '/'; };
     const char* p = cursor;
     while (IsLexBlank(*p))
         ++p;

@@ -15,7 +15,6 @@
 // Blanks: tab, line feed, carriage return, space and the byte 0xA0.
 bool IsLexBlank(char c);
 // ASCII letters and digits only; bytes 0x80 and above are neither.
-bool IsLexAlnum(char c);
 
 // The next lexeme: an identifier (letters, digits, "^" and "_", starting with a letter or
 // digit), a special line without its line feed, or any other single byte. At the end of the

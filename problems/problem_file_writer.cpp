@@ -42,12 +42,7 @@ constexpr uint16_t kKnownFlags = PF_NOMIRROR | PF_ALLSOLUTIONS | PF_ANSWERGIVEN 
     PF_EXPECTEDSORTWHITEMOVESONLY | PF_GUICHECKBESTDEFENCE | PF_GUICHECK | PF_REQUIRESSYZYGY |
     PF_ALLSOLUTIONSREQUIRESSYZYGY;
 
-std::string Format(const char* format, long long value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
+std::string Format(const char* format, long long value) { return FormatShort(format, value); }
 
 std::string WithCrLf(const std::string& text)
 {
@@ -247,14 +242,6 @@ bool ReadsBackAsVariantMove(const TVariantMove& move, bool white)
     } catch (const std::exception&) {
         return false;
     }
-}
-
-bool IsMainVariantName(const std::string& name)
-{
-    for (const char* main : MainVariantNames)
-        if (name == main)
-            return true;
-    return false;
 }
 
 void CheckHeader(const TChessProblem& p)

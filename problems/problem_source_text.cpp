@@ -12,6 +12,7 @@
 #endif
 
 #include "board/fen.h"
+#include "platform/text_utils.h"
 #include "problems/chess_problem.h"
 
 namespace {
@@ -42,9 +43,6 @@ constexpr const char* kPrizeTags[] = {"1st prize", "2nd prize", "3rd prize"};
 constexpr int32_t kFirstYear = 1000;
 constexpr int32_t kYearsEnd = 3000;
 
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 std::string Trim(const std::string& text, const char* characters)
 {
     const size_t first = text.find_first_not_of(characters);
@@ -57,7 +55,7 @@ std::string Trim(const std::string& text, const char* characters)
 int64_t NumberAt(const std::string& text, size_t at)
 {
     size_t end = at;
-    while (end < text.size() && IsDigit(text[end]))
+    while (end < text.size() && IsAsciiDigit(text[end]))
         ++end;
     if (end == at)
         return -1;
@@ -117,7 +115,7 @@ bool ReadYearOrAuthors(const std::string& line, bool pRecord, TProblemSourceReco
         return false;
     for (std::string& piece : pieces)
         piece = Trim(piece, " ");
-    if ((!pieces[0].empty() && IsDigit(pieces[0][0])) || (!pieces[1].empty() && IsDigit(pieces[1][0])))
+    if ((!pieces[0].empty() && IsAsciiDigit(pieces[0][0])) || (!pieces[1].empty() && IsAsciiDigit(pieces[1][0])))
         return false;
     // Surname, comma, forenames becomes forenames, blank, surname.
     AddAuthor(record.authors, pieces[1] + " " + pieces[0]);
@@ -137,7 +135,7 @@ TProblemSourceRecord ParseProblemSourceText(const std::string& text)
         // Award.
         bool award = false;
         for (const TAwardPrefix& entry : kAwardPrefixes) {
-            if (StartsWith(line, entry.prefix)) {
+            if (HasPrefix(line, entry.prefix)) {
                 record.place = entry.place;
                 award = true;
                 break;
@@ -158,7 +156,7 @@ TProblemSourceRecord ParseProblemSourceText(const std::string& text)
             }
         }
         // Stipulation; a number out of range, or one that overflows, is none.
-        if (StartsWith(line, "#")) {
+        if (HasPrefix(line, "#")) {
             const int64_t n = NumberAt(line, 1);
             if (n >= 1 && n <= kMaxSourceMoves) {
                 record.moves = static_cast<int32_t>(n);
@@ -218,11 +216,11 @@ std::string SourceCodeFromFirstLine(const std::string& line)
     if (words.empty())
         return std::string();
     const std::string& w = words.back();
-    const size_t p = StartsWith(w, "P") ? 1 : 0;
+    const size_t p = HasPrefix(w, "P") ? 1 : 0;
     if (w.size() <= p)
         return std::string();
     for (size_t i = p; i < w.size(); ++i)
-        if (!IsDigit(w[i]))
+        if (!IsAsciiDigit(w[i]))
             return std::string();
     return p == 1 ? w : "Y" + w;
 }

@@ -214,3 +214,11 @@ bool TChessProblem::IsLineMainVariant() const
     }
     return true;
 }
+
+bool IsMainVariantName(const std::string& name)
+{
+    for (const char* main : MainVariantNames)
+        if (name == main)
+            return true;
+    return false;
+}

@@ -40,6 +40,8 @@ using TVariantRefs = std::vector<const TProblemTexts*>;
 extern const char* const MainVariantNames[3];
 // The main-variant name of a language; any value but 0, 1 and 2 selects English.
 const char* MainVariantName(int languageId);
+// The name is the main variant's in one of the languages.
+bool IsMainVariantName(const std::string& name);
 
 // The number of the variant's moves that the line from the start board to `node` and then the
 // displayed continuation (the next move last) play in order.

@@ -142,9 +142,6 @@ std::string CutCharacters(const std::string& text, size_t characters)
     return text;
 }
 
-// ratio per cent of `total`, without overflow for any total.
-uint64_t PercentOf(uint64_t total, uint64_t ratio) { return total / 100 * ratio + total % 100 * ratio / 100; }
-
 // Levels beyond the options dialog's 1 to 64, or whose thread tree would not fit, are cut. A
 // machine that the processor rule covers gets its levels from the rule, so only smaller ones
 // are checked against the threads per level.
@@ -175,6 +172,8 @@ bool WriteKeys(const std::vector<std::pair<const char*, std::string>>& values)
 }
 
 }  // namespace
+
+uint64_t PercentOf(uint64_t total, uint64_t ratio) { return total / 100 * ratio + total % 100 * ratio / 100; }
 
 void SetOptionsFilePath(const std::string& path)
 {

@@ -80,6 +80,9 @@ struct TSolveOptions {
 // a console program's own), so the copy never races with the options dialog.
 TSolveOptions CurrentSolveOptions();
 
+// `ratio` per cent of `total`, without overflow for any total.
+uint64_t PercentOf(uint64_t total, uint64_t ratio);
+
 // The file LoadOptions, SaveOptions and WriteOption use; "options.ini" (the current directory)
 // unless set.
 void SetOptionsFilePath(const std::string& path);

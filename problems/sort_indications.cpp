@@ -19,9 +19,6 @@ constexpr uint8_t kShortCastlingTo = 6;  // g1
 constexpr int16_t kMaxMoveNumber = INT16_MAX;
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 [[noreturn]] void Fail(const std::string& text)
 {
@@ -31,7 +28,7 @@ char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' +
 // A file letter a-h (either case) and a rank digit 1-8 at `at`; squares off the board fail.
 uint8_t SquareAt(const std::string& rest, size_t at, const std::string& text)
 {
-    const char file = Lower(rest[at]);
+    const char file = LowerAscii(rest[at]);
     const char rank = rest[at + 1];
     if (file < 'a' || file > 'h' || rank < '1' || rank > '8')
         Fail(text);
@@ -87,7 +84,7 @@ void ParseSortIndications(TSortIndication& indication, const std::string& text)
     const size_t dot = rest.find('.');
     if (dot != std::string::npos) {
         int number = 0;
-        for (size_t i = 0; i < dot && IsDigit(rest[i]); ++i)
+        for (size_t i = 0; i < dot && IsAsciiDigit(rest[i]); ++i)
             number = std::min<int>(number * 10 + (rest[i] - '0'), kMaxMoveNumber);
         result.moveNumber = static_cast<int16_t>(number);
         rest.erase(0, dot + 1);
@@ -95,7 +92,7 @@ void ParseSortIndications(TSortIndication& indication, const std::string& text)
 
     // Spaces, then a piece letter unless a digit follows the letter.
     rest = rest.substr(std::min(rest.find_first_not_of(' '), rest.size()));
-    if (rest.size() >= 1 && IsLetter(rest[0]) && !(rest.size() >= 2 && IsDigit(rest[1]))) {
+    if (rest.size() >= 1 && IsLetter(rest[0]) && !(rest.size() >= 2 && IsAsciiDigit(rest[1]))) {
         result.piece = static_cast<uint8_t>(PieceFromLetter(rest[0]) | COLOUR_WHITE);
         rest.erase(0, 1);
     }

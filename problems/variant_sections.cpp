@@ -15,14 +15,6 @@ namespace {
 
 constexpr const char* kFileMainVariantName = "Main variant";
 
-bool IsMainVariantName(const std::string& name)
-{
-    for (const char* main : MainVariantNames)
-        if (name == main)
-            return true;
-    return false;
-}
-
 }  // namespace
 
 void ParseVariantText(TProblemTexts& variant, const std::string& text, bool localise)
@@ -55,7 +47,7 @@ void ParseVariantText(TProblemTexts& variant, const std::string& text, bool loca
 bool ReadVariantMoveToken(const char*& cursor, std::string& token, std::string& comment)
 {
     const char* p = cursor;
-    while (*p != 0 && *p != '\n' && !IsLexAlnum(*p))
+    while (*p != 0 && *p != '\n' && !IsAsciiAlnum(*p))
         ++p;
     if (*p == 0 || *p == '\n')
         return false;

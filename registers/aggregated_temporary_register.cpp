@@ -10,12 +10,6 @@ namespace {
 // The first eviction is never skipped by the rule that keeps evictions 16 ms apart.
 constexpr int64_t kInitialEvictionAgeMs = 100;
 
-template <typename T>
-void ExchangeAtomic(std::atomic<T>& a, std::atomic<T>& b)
-{
-    b.store(a.exchange(b.load(std::memory_order_relaxed), std::memory_order_relaxed), std::memory_order_relaxed);
-}
-
 }  // namespace
 
 TAggregatedTemporaryChessboardRegister::TAggregatedTemporaryChessboardRegister()
@@ -177,8 +171,8 @@ void TAggregatedTemporaryChessboardRegister::ExchangeTemporaryData(TAggregatedTe
     m_mapTable.Swap(other.m_mapTable);
     NoteSlotCount();
     other.NoteSlotCount();
-    ExchangeAtomic(m_nSubregisterTotal, other.m_nSubregisterTotal);
-    ExchangeAtomic(m_nTableCount, other.m_nTableCount);
+    SwapAtomics(m_nSubregisterTotal, other.m_nSubregisterTotal);
+    SwapAtomics(m_nTableCount, other.m_nTableCount);
     // The sub-registers log and evict through the register that now holds them.
     AdoptSubregisters();
     other.AdoptSubregisters();
@@ -209,8 +203,8 @@ void TAggregatedTemporaryChessboardRegister::SwapWith(TAggregatedTemporaryChessb
         TChessboardRegister<bool>::Swap(other);
     ExchangeTemporaryData(other);
     if (whole) {
-        ExchangeAtomic(m_llLastEvictionTick, other.m_llLastEvictionTick);
-        ExchangeAtomic(m_nSubregisterSlots, other.m_nSubregisterSlots);
+        SwapAtomics(m_llLastEvictionTick, other.m_llLastEvictionTick);
+        SwapAtomics(m_nSubregisterSlots, other.m_nSubregisterSlots);
         std::swap(m_pOwner, other.m_pOwner);
     }
 }

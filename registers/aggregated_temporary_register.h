@@ -55,6 +55,9 @@ public:
     {
         return static_cast<int64_t>(parametersKey) * 4294967296LL + heuristicSet;
     }
+    // The two halves of a subproblem key.
+    static uint32_t HeuristicSetOfKey(int64_t key) { return static_cast<uint32_t>(static_cast<uint64_t>(key)); }
+    static int32_t ParametersKeyOfKey(int64_t key) { return static_cast<int32_t>(key >> 32); }
 
     // kMate, kNoMate, kDoubtful or kUnknown for p half-moves under the node's heuristics.
     int8_t Lookup(uint16_t p, const uint8_t* squares, uint32_t heuristicSet, int32_t parametersKey);

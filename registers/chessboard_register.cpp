@@ -97,12 +97,6 @@ private:
     uint8_t m_ucValue;
 };
 
-template <typename T>
-void SwapAtomic(std::atomic<T>& a, std::atomic<T>& b)
-{
-    b.store(a.exchange(b.load(std::memory_order_relaxed), std::memory_order_relaxed), std::memory_order_relaxed);
-}
-
 }  // namespace
 
 uint32_t ComputeTempRegisterLimitMB(uint8_t ratioPercent)
@@ -536,17 +530,17 @@ void TChessboardRegister<TResult>::Swap(TChessboardRegister& other)
     std::swap(m_aucStartSquares, other.m_aucStartSquares);
     std::swap(m_bPruning, other.m_bPruning);
     std::swap(m_bNoFiles, other.m_bNoFiles);
-    SwapAtomic(m_bShortEntries, other.m_bShortEntries);
+    SwapAtomics(m_bShortEntries, other.m_bShortEntries);
     std::swap(m_idStart, other.m_idStart);
     m_hdrSolved.Swap(other.m_hdrSolved);
     m_vecSolutionMoves.swap(other.m_vecSolutionMoves);
     m_wsCspdbPath.swap(other.m_wsCspdbPath);
     m_wsCpdbPath.swap(other.m_wsCpdbPath);
-    SwapAtomic(m_nElementsIn, other.m_nElementsIn);
-    SwapAtomic(m_nDoubtfulElementsIn, other.m_nDoubtfulElementsIn);
-    SwapAtomic(m_ullMemoryLimit, other.m_ullMemoryLimit);
-    SwapAtomic(m_ullUsableMemory, other.m_ullUsableMemory);
-    SwapAtomic(m_uiCapacity, other.m_uiCapacity);
+    SwapAtomics(m_nElementsIn, other.m_nElementsIn);
+    SwapAtomics(m_nDoubtfulElementsIn, other.m_nDoubtfulElementsIn);
+    SwapAtomics(m_ullMemoryLimit, other.m_ullMemoryLimit);
+    SwapAtomics(m_ullUsableMemory, other.m_ullUsableMemory);
+    SwapAtomics(m_uiCapacity, other.m_uiCapacity);
     std::swap(m_pOwnerRegister, other.m_pOwnerRegister);
 }
 

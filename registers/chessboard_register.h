@@ -27,6 +27,14 @@
 
 class TAggregatedTemporaryChessboardRegister;
 
+// Exchanges the values of two atomics, each access relaxed: for the swap of two registers that no
+// other thread uses meanwhile.
+template <typename T>
+void SwapAtomics(std::atomic<T>& a, std::atomic<T>& b)
+{
+    b.store(a.exchange(b.load(std::memory_order_relaxed), std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
 // The program's version number, written into solved-position entries and problem records.
 constexpr uint16_t ProgramVersion = 948;
 // Records a .cspdb file holds at most (13797 × 76 = 1048572 bytes).

@@ -38,9 +38,6 @@ bool MemoryAvailable()
     return true;
 }
 
-uint32_t KeyHeuristicSet(int64_t key) { return static_cast<uint32_t>(key); }
-int32_t KeyParameters(int64_t key) { return static_cast<int32_t>(key >> 32); }
-
 }  // namespace
 
 int64_t TAggregatedTemporaryChessboardRegister::FreeRoom() const
@@ -148,7 +145,7 @@ uint32_t TAggregatedTemporaryChessboardRegister::RemoveAllDoubtful()
     uint32_t removed = 0;
     for (const auto& [key, protect] : m_mapProtect)
         if (protect == 0)
-            removed += RemoveDoubtful(KeyHeuristicSet(key), KeyParameters(key));
+            removed += RemoveDoubtful(HeuristicSetOfKey(key), ParametersKeyOfKey(key));
     return removed;
 }
 

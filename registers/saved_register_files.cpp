@@ -47,10 +47,6 @@ void EncodeItem(uint8_t (&out)[kTmpRegItemBytes], const TChessboardRegisterItem&
     std::memcpy(out + 4, key.squares, 64);
 }
 
-// The two halves of a subproblem key: the heuristic set (low 32 bits) and the parameters key.
-uint32_t HeuristicSetOf(int64_t key) { return static_cast<uint32_t>(static_cast<uint64_t>(key)); }
-int32_t ParametersKeyOf(int64_t key) { return static_cast<int32_t>(key >> 32); }
-
 // The budget rule after an item: no further item fits once written >= budget - 67.
 bool RoomForAnother(uint64_t written, uint64_t budget) { return written + (kTmpRegItemBytes - 1) < budget; }
 
@@ -220,8 +216,8 @@ void TAggregatedTemporaryChessboardRegister::LoadItem(const uint8_t* record, int
     const uint8_t* squares = record + 4;
     if (ContainsUnknownPiece(squares))
         failure = true;
-    const uint32_t heuristicSet = HeuristicSetOf(key);
-    const int32_t parametersKey = ParametersKeyOf(key);
+    const uint32_t heuristicSet = HeuristicSetOfKey(key);
+    const int32_t parametersKey = ParametersKeyOfKey(key);
     auto store = [&](uint16_t p, bool isMate) {
         if (key != 0) {
             InsertIntoSubregisterEx(p, squares, heuristicSet, parametersKey, !isMate);

@@ -4,12 +4,13 @@
 #include <charconv>
 #include <limits>
 
+#include "platform/text_utils.h"
+
 namespace {
 
 constexpr size_t kNumberFieldDigits = 3;
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -24,7 +25,7 @@ int64_t LeadingInteger(std::string_view text)
         ++at;
     }
     size_t end = at;
-    while (end < text.size() && IsDigit(text[end]))
+    while (end < text.size() && IsAsciiDigit(text[end]))
         ++end;
     if (end == at)
         return 0;
@@ -46,7 +47,7 @@ bool ReadNumberField(std::string_view text, uint32_t& value)
     if (text.empty() || text.size() > kNumberFieldDigits)
         return false;
     for (const char c : text) {
-        if (!IsDigit(c))
+        if (!IsAsciiDigit(c))
             return false;
     }
     uint32_t number = 0;

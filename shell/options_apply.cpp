@@ -83,9 +83,6 @@ struct TStoredOptions {
     }
 };
 
-// `percent` per cent of `total`, without overflow for any total.
-uint64_t PercentOf(uint64_t total, uint64_t percent) { return total / 100 * percent + total % 100 * percent / 100; }
-
 void Tell(platform::IPrompt* prompt, const char* caption, const std::string& text)
 {
     if (prompt)

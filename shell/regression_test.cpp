@@ -52,18 +52,11 @@ void SettleWhile(const std::function<bool()>& busy)
         SleepMs(15);
 }
 
-bool AnyRunningProblem()
-{
-    std::lock_guard guard(RunningProblemsLock);
-    TRegisterReadGuard read(RunningProblems.lock);
-    return !RunningProblems.numbers.empty();
-}
-
 // Every solving, analysing and animating thread of the run has ended.
 bool RunIdle()
 {
     return !MainSolveRunning.load() && BlackDefenceThreadCount.load() == 0 && WhiteAnalysisThreadCount.load() == 0 &&
-        AnimationCount.load() == 0 && !AnyRunningProblem();
+        AnimationCount.load() == 0 && !IsAnyProblemRunning();
 }
 
 TChessProblem* FindProblem(uint32_t number)

@@ -51,15 +51,6 @@ constexpr int64_t kConsoleSliceMs = 1000;
 
 std::atomic<TRootWorkerStartGate> g_pfnStartGate{nullptr};
 
-bool StopsAtFirstSolution(const TChessProblem& problem) { return (problem.m_byRunMode & RM_FIRSTSOLUTION) != 0; }
-
-// STOPONDUAL with two solutions, STOPON3SOL with three.
-bool IsSolutionCountFinal(const TChessProblem& problem, const TSolveResult* solutions)
-{
-    const size_t found = solutions ? solutions->Size() : 0;
-    return ((problem.GetFlags() & PF_STOPONDUAL) && found >= 2) || ((problem.GetFlags() & PF_STOPON3SOL) && found >= 3);
-}
-
 // "<problem>... <seconds> sec(s)..." on standard error; each line raises the seconds counter.
 void WriteSecondsLine()
 {

@@ -1,6 +1,7 @@
 #include "solve/global_register_bit.h"
 
 #include "board/chessboard.h"
+#include "board/make_move.h"
 #include "globreg/global_register.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/position/single_queen_mate.h"
@@ -17,20 +18,6 @@ constexpr int kFileRegisterLine = 13;
 constexpr int kShortestLine = 3;
 constexpr int kShortestLineWithoutQueen = 5;
 constexpr int kFewMen = 5;
-
-// The square of the man the node's last move took; kNoSquare when it took nothing.
-Square CaptureSquare(const TChessboard& node)
-{
-    if (!node.parent)
-        return kNoSquare;
-    const TMove& last = node.lastMove;
-    if (node.parent->squares[last.to] != 0)
-        return last.to;
-    // After a make-move the score byte marks an en-passant capture.
-    if (last.score != 1 || (node.squares[last.to] & KIND_MASK) != KIND_PAWN)
-        return kNoSquare;
-    return static_cast<Square>(IsWhitePiece(node.squares[last.to]) ? last.to - 8 : last.to + 8);
-}
 
 void MarkGlobalRegister(TChessboard& node, bool on)
 {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "board/make_move.h"
+#include "board/move_text.h"
 #include "board/setup.h"
 #include "board/side_moves.h"
 #include "platform/clock.h"
@@ -31,11 +32,6 @@ constexpr int kMaxKeySearchThreads = 64;
 bool KingAndRookAtHome(const uint8_t* squares, int right)
 {
     return squares[kKingHome[right]] == kKingCode[right] && squares[kRookHome[right]] == kRookCode[right];
-}
-
-std::string SquareText(Square square)
-{
-    return {static_cast<char>('a' + FileOf(square)), static_cast<char>('1' + RankOf(square))};
 }
 
 // Raises the stop of the problem and of its thread once the deadline has passed, and again

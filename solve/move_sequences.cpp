@@ -33,11 +33,6 @@ Square SquareOfText(char file, char rank)
     return MakeSquare(file - 'a', rank - '1');
 }
 
-std::string SquareText(Square square)
-{
-    return {static_cast<char>('a' + FileOf(square)), static_cast<char>('1' + RankOf(square))};
-}
-
 // `from` and `to` share a rank, file or diagonal.
 bool AreAligned(Square from, Square to)
 {

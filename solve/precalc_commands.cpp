@@ -114,21 +114,6 @@ std::string ValueText(uint16_t halfMoves)
     return std::string("#").append(std::to_string(halfMoves / 2 + 1));
 }
 
-// The square of the man the board's last move took; kNoSquare when it took nothing or the board
-// starts its line.
-Square CaptureSquare(const TChessboard& board)
-{
-    if (!board.parent)
-        return kNoSquare;
-    const TMove& last = board.lastMove;
-    if (board.parent->squares[last.to] != 0)
-        return last.to;
-    // After a make-move the score byte marks an en-passant capture.
-    if (last.score != 1 || (board.squares[last.to] & KIND_MASK) != KIND_PAWN)
-        return kNoSquare;
-    return static_cast<Square>(IsWhitePiece(board.squares[last.to]) ? last.to - 8 : last.to + 8);
-}
-
 // Whether a position of more than five men besides the kings has a type worth looking up: one
 // the single-queen mate set up, or one that suits that mate at the start of the problem or right
 // after a capture or a promotion, unless the capture broke the frame of that mate.

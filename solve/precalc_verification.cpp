@@ -33,6 +33,7 @@
 #include "threads/thread_analysis_data.h"
 
 using globreg::ByLanguage;
+using globreg::ErrorCaption;
 using globreg::InformationCaption;
 using globreg::QuestionCaption;
 
@@ -54,8 +55,6 @@ constexpr size_t kLogLineLength = 1023;
 constexpr uint32_t kLongestOneByteMate = 254;
 constexpr const char* kBreakLoop = "Break loop";
 constexpr const char* kTooManyThreads = "Too many threads spawned by concurrency::parallel_for...";
-
-const char* ErrorCaption() { return ByLanguage("Błąd", "Error", "Помилка"); }
 
 void Tell(bool quiet, const char* caption, const std::string& text, platform::PromptIcon icon)
 {

@@ -17,6 +17,7 @@
 #include "heuristics/setup/heuristic_relaxation.h"
 #include "heuristics/setup/setup_tests.h"
 #include "platform/clock.h"
+#include "platform/text_utils.h"
 #include "problems/chess_problem.h"
 #include "problems/heuristic_names.h"
 #include "problems/problem_collection.h"
@@ -155,7 +156,7 @@ struct TTextCriterion {
             }
         }
         if (!c.m_bCaseSensitive)
-            m_wsUpper = UpperCaseLatinLetters(c.m_wsText);
+            m_wsUpper = UpperLatin(c.m_wsText);
     }
 
     bool Matches(const TProblemSearchCriteria& c, const TChessProblem& problem) const
@@ -167,7 +168,7 @@ struct TTextCriterion {
             return std::memcmp(start.squares, m_aucSquares, 64) == 0;
         if (c.m_bCaseSensitive)
             return problem.m_wsDescription.find(c.m_wsText) != std::string::npos;
-        return UpperCaseLatinLetters(problem.m_wsDescription).find(m_wsUpper) != std::string::npos;
+        return UpperLatin(problem.m_wsDescription).find(m_wsUpper) != std::string::npos;
     }
 };
 
@@ -292,14 +293,6 @@ std::string FailureText(std::exception_ptr failure)
 }
 
 }  // namespace
-
-std::string UpperCaseLatinLetters(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 TProblemHeuristics PrepareProblemHeuristics(ProblemCollection& collection, uint32_t number, int8_t& ffmMode,
     uint8_t& kingMoveMode, bool clearRegisters, const TProblemSearchHooks& hooks)

@@ -106,6 +106,3 @@ TProblemHeuristics PrepareProblemHeuristics(ProblemCollection& collection, uint3
 // Takes one relaxation step on the problem's start position; {0, false} and `ffmMode` untouched
 // when there is no such problem or no step was taken.
 TRelaxationStep RelaxProblemHeuristics(ProblemCollection& collection, uint32_t number, int8_t& ffmMode);
-
-// The letters a to z upper-cased; every other byte stays.
-std::string UpperCaseLatinLetters(std::string text);

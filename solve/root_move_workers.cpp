@@ -41,8 +41,6 @@ constexpr std::chrono::milliseconds kWorkerPoll{100};
 
 std::atomic<TRootMoveWorkerLoop> g_pfnWorkerLoop{nullptr};
 
-bool StopsAtFirstSolution(const TChessProblem& problem) { return (problem.m_byRunMode & RM_FIRSTSOLUTION) != 0; }
-
 // Counts one start of a first move under the node's (key, set) pair.
 void CountHeuristicSetUse(TChessProblem& problem, const TChessboard& node)
 {
@@ -77,16 +75,6 @@ void GiveBack(TRootChessboard& root, int index, const TChessboard& node)
 {
     WriteVerdict(root, index,
         node.relaxationStage >= 2 ? static_cast<uint8_t>(kNodeNoMate) : static_cast<uint8_t>(kNodeUndecided));
-}
-
-// The move under analysis, for the forced-mate roots and the nodes' solution-slot check, and its
-// index for the progress display.
-void RecordRootMove(TThreadAnalysisData& data, const TMove& move, int index, uint16_t level)
-{
-    data.m_RootMove = move;
-    data.m_FfmPresetMove = move;
-    data.m_aucPlyMoveIndex[level].store(static_cast<uint8_t>(index), std::memory_order_relaxed);
-    data.m_aucPlyMoveIndexShown[level].store(static_cast<uint8_t>(index), std::memory_order_relaxed);
 }
 
 // The sea-snake synchronisation: waits while an open first move has had fewer passes, unless a

@@ -6,6 +6,7 @@
 
 #include "board/move_text.h"
 #include "problems/chess_problem.h"
+#include "problems/move_vector.h"
 
 namespace {
 
@@ -47,6 +48,15 @@ void TChessProblem::AddSolutionMove(const TMove& move)
     const size_t found = m_vecSolutions.Size();
     if (((m_wFlags & PF_STOPONDUAL) && found >= 2) || ((m_wFlags & PF_STOPON3SOL) && found >= 3))
         m_ctl.StopAll();
+}
+
+bool StopsAtFirstSolution(const TChessProblem& problem) { return (problem.m_byRunMode & RM_FIRSTSOLUTION) != 0; }
+bool SearchesAllSolutions(const TChessProblem& problem) { return (problem.m_byRunMode & RM_ALLSOLUTIONS) != 0; }
+
+bool IsSolutionCountFinal(const TChessProblem& problem, const TMoveVector* solutions)
+{
+    const size_t found = solutions ? solutions->Size() : 0;
+    return ((problem.GetFlags() & PF_STOPONDUAL) && found >= 2) || ((problem.GetFlags() & PF_STOPON3SOL) && found >= 3);
 }
 
 const char* SolutionDisplayText(const TChessProblem& problem)

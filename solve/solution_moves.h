@@ -7,6 +7,13 @@
 #include "board/chessboard.h"
 
 class TChessProblem;
+struct TMoveVector;
+
+// The problem's run mode stops at the first solution, respectively searches them all.
+bool StopsAtFirstSolution(const TChessProblem& problem);
+bool SearchesAllSolutions(const TChessProblem& problem);
+// STOPONDUAL with two solutions found, STOPON3SOL with three: the problem wants no more.
+bool IsSolutionCountFinal(const TChessProblem& problem, const TMoveVector* solutions);
 
 // The display text passed with a report: the problem's description, null when it has none.
 const char* SolutionDisplayText(const TChessProblem& problem);

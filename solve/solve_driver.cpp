@@ -30,6 +30,7 @@
 #include "solve/first_move_runners.h"
 #include "solve/global_register_bit.h"
 #include "solve/root_preanalysis.h"
+#include "solve/solution_moves.h"
 #include "solve/solve_records.h"
 #include "solve/white_move_analysis.h"
 #include "tablebase/tablebase_queries.h"
@@ -112,8 +113,6 @@ std::string RenegotiationQuestion(int threads)
     default: return "Engine wants to force a different number of threads (" + n + "). Do you accept it?";
     }
 }
-
-bool IsAllSolutionsMode(const TChessProblem& problem) { return (problem.m_byRunMode & RM_ALLSOLUTIONS) != 0; }
 
 bool IsTablebaseUseOn(const TChessProblem& problem)
 {
@@ -511,7 +510,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     }
 
     // Run set-up.
-    if (IsAllSolutionsMode(problem) && !AcquireSolveSlot(SolveSlotPool(), problem) && window) {
+    if (SearchesAllSolutions(problem) && !AcquireSolveSlot(SolveSlotPool(), problem) && window) {
         window->Ask(WarningCaption(), "Too many problems being solved at the same time.",
             platform::PromptIcon::Information, platform::PromptButtons::Ok);
     }

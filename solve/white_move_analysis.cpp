@@ -59,16 +59,6 @@ constexpr uint32_t kBandHeuristics = SH_DONTLETKINGOUTOFBAND | SH_ASSERTBLACKKIN
 
 std::atomic<TOneColourTests> g_pfnOneColourTests{nullptr};
 
-bool StopsAtFirstSolution(const TChessProblem& problem) { return (problem.m_byRunMode & RM_FIRSTSOLUTION) != 0; }
-bool SearchesAllSolutions(const TChessProblem& problem) { return (problem.m_byRunMode & RM_ALLSOLUTIONS) != 0; }
-
-// STOPONDUAL with two solutions, STOPON3SOL with three.
-bool IsSolutionCountFinal(const TChessProblem& problem, const TMoveVector* solutions)
-{
-    const size_t found = solutions ? solutions->Size() : 0;
-    return ((problem.GetFlags() & PF_STOPONDUAL) && found >= 2) || ((problem.GetFlags() & PF_STOPON3SOL) && found >= 3);
-}
-
 uint32_t RegisterSlots(const TChessProblem& problem, const TChessboard& node)
 {
     const TChessboard* root = problem.GetStartBoard();
@@ -179,6 +169,14 @@ bool RunOneColourTests(const TChessboard& node, Square blackBishop, int colour)
 
 }  // namespace
 
+void RecordRootMove(TThreadAnalysisData& data, const TMove& move, int index, uint16_t level)
+{
+    data.m_RootMove = move;
+    data.m_FfmPresetMove = move;
+    data.m_aucPlyMoveIndex[level].store(static_cast<uint8_t>(index), std::memory_order_relaxed);
+    data.m_aucPlyMoveIndexShown[level].store(static_cast<uint8_t>(index), std::memory_order_relaxed);
+}
+
 bool SimplifyToOneColour(TChessboard& node)
 {
     const Square blackBishop = OneColourBlackBishop(node);
@@ -192,16 +190,6 @@ bool SimplifyToOneColour(TChessboard& node)
 }
 
 namespace {
-
-// The first move under analysis, for the forced-mate roots and the nodes' solution-slot check,
-// and its index for the progress display.
-void RecordRootMove(TThreadAnalysisData& data, const TMove& move, int k, uint16_t plies)
-{
-    data.m_RootMove = move;
-    data.m_FfmPresetMove = move;
-    data.m_aucPlyMoveIndex[plies].store(static_cast<uint8_t>(k), std::memory_order_relaxed);
-    data.m_aucPlyMoveIndexShown[plies].store(static_cast<uint8_t>(k), std::memory_order_relaxed);
-}
 
 void PublishFirstMoves(TThreadAnalysisData& data, uint16_t plies, const TMove* moves, uint8_t count)
 {

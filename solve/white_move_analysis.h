@@ -69,6 +69,9 @@ bool ApplyPreliminaryFfmSet(TChessboard& node);
 // SH_SINGLEQUEENMATE alone); otherwise the set held before, without SH_SINGLEQUEENMATE, comes
 // back and the answer is false.
 bool TrySingleQueenMateAtRoot(TChessboard& node, TMoveVector* solutions, bool removeDoubtfulAfterEachTarget = false);
+// Records the first move under analysis in the thread's data, for the forced-mate roots and the
+// nodes' solution-slot test, and its index in the list at `level` for the progress display.
+void RecordRootMove(TThreadAnalysisData& data, const TMove& move, int index, uint16_t level);
 // The one-colour simplification: with one bishop a side on squares of opposite colours and
 // nothing else that could cross over, a long line below the task's start goes on in one-colour
 // play on the white bishop's colour, without the black bishop (mode bits, key, bishop and its

@@ -14,6 +14,7 @@
 #include "board/setup.h"
 #include "globreg/global_register.h"
 #include "heuristics/heuristic_flags.h"
+#include "platform/text_utils.h"
 #include "problems/chess_problem.h"
 #include "search/probes/quicker_mate.h"
 #include "threads/thread_analysis_data.h"
@@ -30,18 +31,10 @@ bool MightCastle(const TChessboard& board, int rank, PieceCode king, PieceCode r
 
 Square MirroredSquare(uint8_t square) { return square < 64 ? static_cast<Square>(square ^ 7) : square; }
 
-std::string Formatted(const char* format, double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
+std::string Formatted(const char* format, double value) { return FormatShort(format, value); }
 std::string Formatted(const char* format, uint64_t value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, format, static_cast<unsigned long long>(value));
-    return text;
+    return FormatShort(format, static_cast<unsigned long long>(value));
 }
 
 bool InsideQuickerMate(const TChessboard& node)

@@ -27,6 +27,25 @@ TEST(TextHelpers, NumbersAndTrimming)
         "a");
 }
 
+TEST(TextHelpers, AsciiClassesCaseAndPrefixes)
+{
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        SCOPED_TRACE(c);
+        EXPECT_EQ(IsAsciiDigit(ch), c >= '0' && c <= '9');
+        EXPECT_EQ(IsAsciiAlnum(ch), (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+        EXPECT_EQ(LowerAscii(ch), c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : ch);
+    }
+    EXPECT_TRUE(HasPrefix("Forsyth", "Fors"));
+    EXPECT_TRUE(HasPrefix("Forsyth", ""));
+    EXPECT_FALSE(HasPrefix("For", "Fors"));
+    EXPECT_FALSE(HasPrefix("xForsyth", "Fors"));
+    EXPECT_EQ(UpperLatin("mate żółw 1a"), "MATE żółW 1A");
+    EXPECT_EQ(FormatShort("%5.1f", 2.25), "  2.2");
+    EXPECT_EQ(FormatShort("%lld", -7LL), "-7");
+    EXPECT_EQ(FormatShort("%040d", 1).size(), 31u);
+}
+
 TEST(IsValidUtf8, AcceptsWellFormedTextOnly)
 {
     struct Case {

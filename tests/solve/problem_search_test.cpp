@@ -364,6 +364,4 @@ TEST_F(ManyProblemsTest, SearchThatFailsLeavesThePreviousLog)
     EXPECT_EQ(QuickMode, 0);
 }
 
-TEST(UpperCaseLatinLetters, ChangesOnlyAToZ) { EXPECT_EQ(UpperCaseLatinLetters("mate żółw 1a"), "MATE żółW 1A"); }
-
 }  // namespace
