@@ -177,19 +177,6 @@ std::string ReadTextIntoStartBoard(TChessProblem& problem, const std::string& te
     }
 }
 
-std::string ExceptionText(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ChessException& e) {
-        return e.Message();
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return std::string();
-    }
-}
-
 void ShowStartBoard(TChessProblem& problem)
 {
     ViewState().redoList[problem.m_nNumber].clear();
@@ -405,7 +392,7 @@ void PasteFromClipboard(TChessProblem& problem, bool mirror)
     } catch (...) {
         ViewState().redoList[problem.m_nNumber] = savedRedo;
         if (platform::IPrompt* prompt = WindowPrompt())
-            prompt->Ask(InformationCaption(), "Operation failed:\n" + ExceptionText(std::current_exception()),
+            prompt->Ask(InformationCaption(), "Operation failed:\n" + CaughtErrorText(std::current_exception(), ""),
                 platform::PromptIcon::Warning, platform::PromptButtons::Ok);
         RepaintWindow();
         return;

@@ -55,20 +55,6 @@ size_t RunningProblemCount()
     return RunningProblems.numbers.size();
 }
 
-// The message of an error caught while reading a file.
-std::string ErrorText(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ChessException& e) {
-        return e.Message();
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "Unknown error";
-    }
-}
-
 // The boxes edit texts of the shown problem: they close before problems move or go.
 void CloseEveryBox()
 {
@@ -173,7 +159,7 @@ std::unique_ptr<ProblemCollection> ReadOtherFile()
     try {
         ReadProblemFile(path, other->m_mapProblems, false);
     } catch (...) {
-        ShowWarning("An error occurred", ErrorText(std::current_exception()));
+        ShowWarning("An error occurred", CaughtErrorText(std::current_exception(), "Unknown error"));
         return nullptr;
     }
     return other;
@@ -378,7 +364,7 @@ void OpenProblemFile(const std::string& givenPath, bool newFile)
         SetStatusText("The opened file contains " + std::to_string(open.m_mapProblems.size()) + " chess problem(s)");
         RepaintWindow();
     } catch (...) {
-        const std::string error = ErrorText(std::current_exception());
+        const std::string error = CaughtErrorText(std::current_exception(), "Unknown error");
         if (replaced)
             ClearOpenCollection();
         else

@@ -449,6 +449,19 @@ uint32_t HighestProblemNumber()
     return problems.empty() ? UINT32_MAX : problems.rbegin()->first;
 }
 
+std::string CaughtErrorText(const std::exception_ptr& error, const char* unknown)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ChessException& e) {
+        return e.Message();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return unknown;
+    }
+}
+
 void ShowErrorText(platform::IPrompt* prompt, const std::string& text)
 {
     if (!prompt)

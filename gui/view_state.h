@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <set>
 #include <string>
@@ -113,6 +114,8 @@ int32_t PushViewedProblem(uint32_t number);
 uint32_t HighestProblemNumber();
 // A warning box with the caption "Error" through `prompt` (none: the window's prompt).
 void ShowErrorText(platform::IPrompt* prompt, const std::string& text);
+// The message of a caught error: a ChessException's, else a standard exception's, else `unknown`.
+std::string CaughtErrorText(const std::exception_ptr& error, const char* unknown);
 
 // The problem's pass-done callback: a new pass shows the problem's start board again. From a
 // thread other than the GUI thread the shown board changes in a queued call; it does not wait.

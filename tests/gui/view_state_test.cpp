@@ -10,7 +10,9 @@
 
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 
+#include "board/chessboard.h"
 #include "platform/thread.h"
 #include "problems/redo_moves_hook.h"
 #include "scripted_prompt.h"
@@ -46,6 +48,21 @@ void Drain()
 }
 
 }  // namespace
+
+TEST(CaughtErrorText, ChessStandardAndUnknownErrors)
+{
+    const auto caught = [](auto throwing) {
+        try {
+            throwing();
+        } catch (...) {
+            return std::current_exception();
+        }
+        return std::exception_ptr();
+    };
+    EXPECT_EQ(CaughtErrorText(caught([] { throw ChessException("Illegal move"); }), "?"), "Illegal move");
+    EXPECT_EQ(CaughtErrorText(caught([] { throw std::runtime_error("disk full"); }), "?"), "disk full");
+    EXPECT_EQ(CaughtErrorText(caught([] { throw 7; }), "Unknown error"), "Unknown error");
+}
 
 TEST_F(ViewHistoryTest, GoingBackAndViewingAnotherCutsTheHistory)
 {
