@@ -32,8 +32,6 @@ namespace {
 constexpr uint16_t kNoStipulationHalfMoves = 255;
 constexpr Square kE1 = 4, kC1 = 2, kG1 = 6, kE8 = 60, kC8 = 58, kG8 = 62;
 
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
 // The leading decimal digits of the text, held at `limit`; 0 when it starts otherwise.
 uint64_t LeadingNumber(const std::string& text, uint64_t limit)
 {
@@ -180,7 +178,7 @@ public:
         m_rProblem.m_nNumber = static_cast<uint32_t>(LeadingNumber(ReadIdentifier(m_rCursor), UINT32_MAX));
         // Stipulation and header options.
         std::string lexeme = ReadStipulation();
-        while (lexeme != "{" && lexeme != "//#TAGS" && lexeme != "//!VARIANTS" && !StartsWith(lexeme, "//@")) {
+        while (lexeme != "{" && lexeme != "//#TAGS" && lexeme != "//!VARIANTS" && !HasPrefix(lexeme, "//@")) {
             ReadHeaderOption(UpperLatin(lexeme));
             lexeme = Special();
         }
@@ -521,7 +519,7 @@ bool ParseDefaultClause(const char*& cursor, TDefaultsMap& defaults)
 {
     const char* p = cursor;
     const std::string lexeme = ReadLexem(p, true, true);
-    if (!StartsWith(lexeme, "//!default"))
+    if (!HasPrefix(lexeme, "//!default"))
         return false;
     const std::vector<std::string> pieces = SplitAtSpaces(lexeme);
     if (pieces.size() != 3)

@@ -209,15 +209,6 @@ private:
 
 constexpr Square kA1 = 0, kE1 = 4, kH1 = 7, kA8 = 56, kE8 = 60, kH8 = 63;
 
-// Some move of the line up to `node` ended on `square`.
-bool LineMoveEndedOn(const TChessboard& node, Square square)
-{
-    for (const TChessboard* n = &node; n->parent; n = n->parent)
-        if (n->lastMove.to == square)
-            return true;
-    return false;
-}
-
 bool CastlingRightsDiffer(const TChessboard& node, const TChessboard& root, bool white)
 {
     const PieceCode king = white ? WHITE_KING : BLACK_KING;
@@ -235,7 +226,7 @@ bool CastlingRightsDiffer(const TChessboard& node, const TChessboard& root, bool
         const uint8_t value = side == 0 ? 2 : 1;
         suggested |= value;
         if (root.squares[kingSquare] == king && root.squares[rookSquare] == rook &&
-            !LineMoveEndedOn(node, kingSquare) && !LineMoveEndedOn(node, rookSquare))
+            !IsLineMoveTarget(node, kingSquare) && !IsLineMoveTarget(node, rookSquare))
             kept |= value;
     }
     return suggested != kept;
