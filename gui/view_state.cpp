@@ -217,6 +217,14 @@ bool IsMoveMode()
     return !(WindowState().board.positionSettingMode && problem && IsShownStartBoard(*problem, DisplayedBoard));
 }
 
+namespace {
+
+// The node's problem is passed in: a posted call must not read it from a start board that the
+// solve writes meanwhile.
+void ShowBoardNodeOf(TChessboard* node, TChessProblem* nodeProblem, bool clearStartBoardPending);
+
+}  // namespace
+
 void ShowBoardNode(TChessboard* node, bool clearStartBoardPending)
 {
     if (!IsGuiThread()) {
@@ -228,7 +236,7 @@ void ShowBoardNode(TChessboard* node, bool clearStartBoardPending)
             const TProblemMap& problems = OpenCollection().m_mapProblems;
             const auto found = problems.find(number);
             if (problem && found != problems.end() && found->second.get() == problem) {
-                ShowBoardNode(node, clearStartBoardPending);
+                ShowBoardNodeOf(node, problem, clearStartBoardPending);
             } else if (clearStartBoardPending) {
                 ViewState().startBoardPending.store(false, std::memory_order_release);
                 RepaintWindow();
@@ -236,8 +244,13 @@ void ShowBoardNode(TChessboard* node, bool clearStartBoardPending)
         });
         return;
     }
+    ShowBoardNodeOf(node, node ? node->problem : nullptr, clearStartBoardPending);
+}
 
-    TChessProblem* nodeProblem = node ? node->problem : nullptr;
+namespace {
+
+void ShowBoardNodeOf(TChessboard* node, TChessProblem* nodeProblem, bool clearStartBoardPending)
+{
     // A start board that a main solve works on is shown by its copy; the problem's current board
     // stays the start board itself.
     TChessboard* current = node;
@@ -294,6 +307,8 @@ void ShowBoardNode(TChessboard* node, bool clearStartBoardPending)
     if (node && tablebaseWorkAllowed)
         StartTablebaseQueryOfShownBoard(*node);
 }
+
+}  // namespace
 
 bool StartTablebaseQueryOfShownBoard(const TChessboard& node)
 {
