@@ -94,6 +94,28 @@ bool LeaveCurrentProblem(bool& solveContinues)
     return true;
 }
 
+// Once the window has left it, the problem `number` gives back the analysis data its showing
+// made, unless its solve goes on or a line of moves lives there. It is looked up by number: the
+// save prompt may have dropped it.
+class TReleaseLeftProblem {
+public:
+    explicit TReleaseLeftProblem(uint32_t number) : m_nNumber(number) {}
+    ~TReleaseLeftProblem()
+    {
+        const TProblemMap& problems = OpenCollection().m_mapProblems;
+        const auto found = problems.find(m_nNumber);
+        if (found == problems.end() || found->second.get() == CurrentProblemPtr() || IsProblemRunning(m_nNumber, false))
+            return;
+        DropStartBoardCopy(*found->second);
+        found->second->ReleaseAnalysisData();
+    }
+    TReleaseLeftProblem(const TReleaseLeftProblem&) = delete;
+    TReleaseLeftProblem& operator=(const TReleaseLeftProblem&) = delete;
+
+private:
+    uint32_t m_nNumber;
+};
+
 void WaitForAnimation()
 {
     while (MoveAnimationActive.load()) {
@@ -173,6 +195,7 @@ void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
     const uint32_t left = problem->m_nNumber;
     if (AskToSaveChanges() == kSaveStop)
         return;
+    const TReleaseLeftProblem release(left);
     // Wait for the animation.
     WaitForAnimation();
     // The save prompt may have dropped a new problem and shown the first one: the neighbours are
@@ -236,9 +259,12 @@ void NewProblem()
     bool solveContinues = false;
     if (CurrentProblemPtr() && !LeaveCurrentProblem(solveContinues))
         return;
+    const TChessProblem* problem = CurrentProblemPtr();
+    const uint32_t left = problem ? problem->m_nNumber : 0;
     // Save the changes; create the problem.
     if (AskToSaveChanges() == kSaveStop)
         return;
+    const TReleaseLeftProblem release(left);
     CreateAndShowNewProblem();
 }
 

@@ -189,6 +189,8 @@ void StartSolving(bool allSolutions)
     // options dialog may change them while the run goes on.
     problem->TakeOptions();
     problem->m_bAskHeuristicsOnce = askHeuristics ? 1 : 0;
+    // The shown board has its data already; the threads never make them.
+    problem->PrepareAnalysisData();
     // The thread.
     if (problem->m_byType == PT_NOSTIPULATION) {
         // The engine works on this problem and this board, whatever the window shows later.

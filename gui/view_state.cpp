@@ -110,7 +110,7 @@ void ShowProblemBoard(TChessProblem& problem)
 {
     TChessboard* board = problem.m_pCurrentBoard;
     if (!board || board == problem.m_pStartBoard) {
-        board = problem.m_pStartBoard;
+        board = problem.PrepareAnalysisData();
         // A main solve sets the board up itself; its copy is shown meanwhile.
         if (board && !StartBoardCopyOf(&problem)) {
             try {
@@ -266,6 +266,9 @@ void ShowBoardNodeOf(TChessboard* node, TChessProblem* nodeProblem, bool clearSt
         !ViewState().problemListBoxOpen.load();
     const bool newTablebaseProblem = nodeProblem != ViewState().tablebaseDataProblem && tablebaseWorkAllowed;
 
+    // The shown problem is the one the window analyses: its start board gets its analysis data.
+    if (nodeProblem && node == nodeProblem->m_pStartBoard)
+        nodeProblem->PrepareAnalysisData();
     // The node becomes the shown board.
     {
         std::lock_guard guard(DisplayLock);

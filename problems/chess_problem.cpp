@@ -28,8 +28,8 @@ TChessboard* NewStartBoard(uint8_t rootThreads, bool& isRoot)
 {
     isRoot = rootThreads >= 2;
     if (isRoot)
-        return new TRootChessboard(rootThreads, ClampProcessorCount(GetLogicalProcessorCount(false, true)));
-    return new TChessboard(true);
+        return new TRootChessboard(rootThreads, ClampProcessorCount(GetLogicalProcessorCount(false, true)), false);
+    return new TChessboard(false);
 }
 
 }  // namespace
@@ -44,11 +44,11 @@ TChessProblem::TChessProblem()
     if (processors > 1) {
         const uint8_t threads = static_cast<uint8_t>(std::min<size_t>(processors, 255));
         m_byBoardThreads = m_byThreads = threads;
-        AdoptStartBoard(new TRootChessboard(threads, ClampProcessorCount(processors)), true);
+        AdoptStartBoard(new TRootChessboard(threads, ClampProcessorCount(processors), false), true);
         m_byRunMode = RM_FIRSTSOLUTION | RM_THREADSGIVEN;
     } else {
         m_byBoardThreads = m_byThreads = 1;
-        AdoptStartBoard(new TChessboard(true), false);
+        AdoptStartBoard(new TChessboard(false), false);
         m_byRunMode = RM_FIRSTSOLUTION;
     }
     m_byLevels = MultithreadingLevels;
@@ -108,10 +108,15 @@ TChessProblem& TChessProblem::operator=(const TChessProblem& source)
     m_bOptionsTaken = source.m_bOptionsTaken;
     m_bStopRelaxOnFirstSolution = source.m_bStopRelaxOnFirstSolution;
 
-    // Always a plain start board, cloned from the source's.
+    // Always a plain start board, cloned from the source's; analysis data of its own either way.
     if (source.m_pStartBoard) {
         std::unique_ptr<TChessboard> board(new TChessboard);
-        board->CopyFrom(*source.m_pStartBoard);
+        if (source.m_pStartBoard->analysisData) {
+            board->CopyFrom(*source.m_pStartBoard);
+        } else {
+            *board = *source.m_pStartBoard;
+            board->analysisData = new TThreadAnalysisData(board.get());
+        }
         board->problem = this;
         board->parent = nullptr;
         AdoptStartBoard(board.release(), false);
@@ -250,6 +255,28 @@ void TChessProblem::AdoptStartBoard(TChessboard* board, bool isRoot)
     m_pStartBoard = board;
 }
 
+TChessboard* TChessProblem::PrepareAnalysisData()
+{
+    if (m_pStartBoard && m_pStartBoard == m_pOwnedStartBoard && !m_pStartBoard->analysisData)
+        m_pStartBoard->analysisData = new TThreadAnalysisData(m_pStartBoard);
+    return m_pStartBoard;
+}
+
+bool TChessProblem::ReleaseAnalysisData()
+{
+    if (!m_pOwnedStartBoard || !m_pOwnedStartBoard->analysisData)
+        return true;
+    // The shown line of moves lives in the node stack; a main solve or a tablebase query may
+    // still read the board.
+    if ((m_pCurrentBoard && m_pCurrentBoard != m_pOwnedStartBoard) ||
+        m_ctl.m_bIdle.load(std::memory_order_acquire) == 0 || m_shBusyThreads.load(std::memory_order_acquire) != 0)
+        return false;
+    // The remembered position after the key was a node slot.
+    m_pSolutionTree = nullptr;
+    m_pOwnedStartBoard->ReleaseAnalysisData();
+    return true;
+}
+
 void TChessProblem::DestroyStartBoard()
 {
     if (m_pOwnedStartBoard) {
@@ -332,7 +359,7 @@ TChessboard* TChessProblem::PrepareRun(uint8_t threads)
         m_byLevels = m_chLevelsOption >= 0 ? static_cast<uint8_t>(m_chLevelsOption) : Options().MultithreadingLevels;
 
     // A fresh start for the start board's thread, without the last run's worker error.
-    if (m_pStartBoard && m_pStartBoard->analysisData)
+    if (PrepareAnalysisData() && m_pStartBoard->analysisData)
         m_pStartBoard->analysisData->m_ucStopState.store(0, std::memory_order_relaxed);
     {
         std::lock_guard<std::mutex> lock(m_cs);

@@ -211,6 +211,16 @@ public:
     void StoreSubproblemCost(uint16_t halfMovesLeft, const TChessboard& node, uint32_t heuristicSet,
         int32_t parametersKey, uint64_t stamp);
 
+    // A problem's boards get their analysis data (the node stack below the start board and the
+    // search settings) when they are first analysed: a solve, a move on the board, a check of the
+    // position. Gives the start board its data when it has none; returns the start board.
+    TChessboard* PrepareAnalysisData();
+    // Frees the start board's data again, and forgets the solution tree that lived in it, unless
+    // the current board is a line of moves in the node stack, or a main solve or a tablebase
+    // query of the problem runs. The caller makes sure no other search of the problem runs.
+    // False when the data was kept.
+    bool ReleaseAnalysisData();
+
     // Replaces the start board by a new one of the kind `rootThreads` asks for (a root board
     // for 2 or more, else a plain board), keeping the 64 squares; the old board is destroyed.
     void RebuildStartBoard(uint8_t rootThreads);

@@ -415,7 +415,9 @@ private:
     void ReadGameMoves()
     {
         SetTaskHalfMoves(kNoStipulationHalfMoves);
-        // The moves are played from the position given before them.
+        // The moves are played from the position given before them, in the start board's node
+        // stack.
+        m_rProblem.PrepareAnalysisData();
         const bool settled = TrySetUpPosition(m_rStart, true);
         TChessboard* node = &m_rStart;
         bool refused = !settled;

@@ -147,7 +147,7 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
     problem.SetMateMoves(position.mateMoves);
     problem.m_regSolved.SetFileless(true);
     problem.m_regTemporary.SetCapacity(1u << 20);
-    TChessboard& first = *problem.m_pStartBoard;
+    TChessboard& first = *problem.PrepareAnalysisData();
     std::copy(std::begin(position.squares), std::end(position.squares), first.squares);
     const bool doubleStep = position.enPassant != kNoSquare;
     Square origin = kNoSquare;

@@ -301,7 +301,7 @@ TProblemHeuristics PrepareProblemHeuristics(ProblemCollection& collection, uint3
     TChessProblem* problem = FindProblem(collection, number);
     if (!problem)
         return {};
-    TChessboard& start = *problem->m_pStartBoard;
+    TChessboard& start = *problem->PrepareAnalysisData();
     TThreadAnalysisData& data = *start.analysisData;
     // The window's redo moves (and, for the shown problem, its board) follow the reset below.
     TProblemHeuristics result;
@@ -433,6 +433,16 @@ TProblemSearchResult SearchProblems(ProblemCollection& collection, const TProble
                 hooks.m_fnProgress(static_cast<double>(place) / static_cast<double>(total),
                     static_cast<uint32_t>(result.m_vecMatches.size()));
             bool passes = false;
+            // A problem the window does not show gives its analysis data back after its test.
+            struct TRelease {
+                TChessProblem& problem;
+                bool shown;
+                ~TRelease()
+                {
+                    if (!shown)
+                        problem.ReleaseAnalysisData();
+                }
+            } release{problem, hooks.m_nCurrentProblem == number};
             try {
                 passes = PassesHeuristics(collection, problem, c, hooks, log);
             } catch (...) {

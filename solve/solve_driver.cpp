@@ -538,7 +538,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
         g_nConsoleSeconds.store(0, std::memory_order_relaxed);
         saves.MarkBusy();
         problem.m_byFinishedThreads.store(0, std::memory_order_relaxed);
-        root = problem.GetStartBoard();
+        root = problem.PrepareAnalysisData();
         root->analysisData->m_pRootNode = root;
         CheckTaskStartPosition(*root, halfMoves, true);
         // The check cleared the set; a caller's own set replaces it.

@@ -92,8 +92,8 @@ private:
 
 }  // namespace
 
-TRootChessboard::TRootChessboard(uint16_t threadCount, uint16_t processorCount)
-    : TChessboard(true), m_shThreadCount(static_cast<int16_t>(threadCount)), m_usProcessorCount(processorCount)
+TRootChessboard::TRootChessboard(uint16_t threadCount, uint16_t processorCount, bool withOwnData)
+    : TChessboard(withOwnData), m_shThreadCount(static_cast<int16_t>(threadCount)), m_usProcessorCount(processorCount)
 {}
 
 TRootChessboard::~TRootChessboard() { ReleaseAnalysisData(); }

@@ -46,9 +46,11 @@ extern std::vector<CurrentLineEntry> CurrentLine;
 
 class TRootChessboard : public TChessboard {
 public:
-    // A root for `threadCount` root workers. The board part owns new analysis data, like a
-    // board built with its own data; the caller points it at the problem.
-    TRootChessboard(uint16_t threadCount, uint16_t processorCount);
+    // A root for `threadCount` root workers. With `withOwnData` the board part gets new analysis
+    // data, like a board built with its own data; without, a problem gives it its data when it is
+    // first analysed (TChessProblem::PrepareAnalysisData). The board owns them either way; the
+    // caller points it at the problem.
+    TRootChessboard(uint16_t threadCount, uint16_t processorCount, bool withOwnData);
     ~TRootChessboard();
     TRootChessboard(const TRootChessboard&) = delete;
     TRootChessboard& operator=(const TRootChessboard&) = delete;

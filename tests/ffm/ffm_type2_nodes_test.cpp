@@ -249,7 +249,7 @@ TEST(FfmTypeTwoReach, ASolveEntersOnlyTheTwelveInstances)
                     problem->SetMateMoves(task.mateMoves);
                     problem->m_regSolved.SetFileless(true);
                     problem->m_regTemporary.SetCapacity(1u << 20);
-                    TChessboard& start = *problem->m_pStartBoard;
+                    TChessboard& start = *problem->PrepareAnalysisData();
                     std::copy(std::begin(task.squares), std::end(task.squares), start.squares);
                     start.analysisData->FfmType = type;
                     start.analysisData->FfmWithOtherHeuristics = mode;

@@ -322,7 +322,7 @@ TEST(WhiteAnalysisNoSolutionText, NamesLongerMatesAndTheSwitchedOffPass)
 TEST_F(AnalysisThreadTest, EveryWhiteDepthAsksForHeuristicsAgainAndDecidesTheRegisterFlag)
 {
     TChessProblem& problem = AddProblem(1, "Kc6 Rh1 ka8", 5);
-    TChessboard& node = *problem.m_pStartBoard;
+    TChessboard& node = *problem.PrepareAnalysisData();
     const TWhiteDepthStart start{node.stateFlags | SF_GLOBALREGISTER, 9, true};
     problem.m_bWhiteAnalysisNoProgress = 1;
     CommandState().promptHeuristicsOnce = false;

@@ -46,7 +46,7 @@ protected:
     static TChessboard& Root(const PositionText& pieces, int moves = 3)
     {
         static uint32_t number = 0;
-        return *AddProblem(++number, pieces, moves).m_pStartBoard;
+        return *AddProblem(++number, pieces, moves).PrepareAnalysisData();
     }
     static TThreadAnalysisData& Data(TChessboard& node) { return *node.analysisData; }
 

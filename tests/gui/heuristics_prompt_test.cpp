@@ -60,7 +60,7 @@ protected:
 
 TEST_F(HeuristicsPromptTest, OkKeepsTheChoiceForTheRestOfTheSolve)
 {
-    TChessboard& node = *AddProblem(1, {"Kg1", "Ra1", "Rb1", "kh8"}).m_pStartBoard;
+    TChessboard& node = *AddProblem(1, {"Kg1", "Ra1", "Rb1", "kh8"}).PrepareAnalysisData();
     bool opened = false;
     EXPECT_EQ(Prompt(
                   node,
@@ -95,7 +95,7 @@ TEST_F(HeuristicsPromptTest, OkKeepsTheChoiceForTheRestOfTheSolve)
 
 TEST_F(HeuristicsPromptTest, CancelEscapeAndTheCloseBoxAnswerTwoAndKeepNothing)
 {
-    TChessboard& node = *AddProblem(1, {"Kg1", "Ra1", "kh8"}).m_pStartBoard;
+    TChessboard& node = *AddProblem(1, {"Kg1", "Ra1", "kh8"}).PrepareAnalysisData();
     const std::function<void(QWidget*)> ways[] = {
         [](QWidget* d) { Click(d, 2); },
         [](QWidget* d) {
@@ -116,7 +116,7 @@ TEST_F(HeuristicsPromptTest, CancelEscapeAndTheCloseBoxAnswerTwoAndKeepNothing)
 TEST_F(HeuristicsPromptTest, TheDialogTimeIsNotSolvingTime)
 {
     TChessProblem& problem = AddProblem(7, {"Kg1", "Ra1", "kh8"});
-    TChessboard& node = *problem.m_pStartBoard;
+    TChessboard& node = *problem.PrepareAnalysisData();
     uint64_t paused = 100;
     problem.m_pPauseMs = &paused;
     platform::FakeClock clock(5000);
@@ -156,7 +156,7 @@ TEST_F(HeuristicsPromptTest, TheDialogTimeIsNotSolvingTime)
 TEST_F(HeuristicsPromptTest, ASolvingThreadWaitsForTheDialogOnTheGuiThread)
 {
     TChessProblem& problem = AddProblem(1, {"Kg1", "Ra1", "kh8"});
-    TChessboard& node = *problem.m_pStartBoard;
+    TChessboard& node = *problem.PrepareAnalysisData();
     int answer = 0;
     std::atomic<bool> done = false;
     bool dialogOnGuiThread = false;
@@ -186,14 +186,14 @@ TEST_F(HeuristicsPromptTest, ASolvingThreadWaitsForTheDialogOnTheGuiThread)
 // from the first dialog answers it without a dialog of its own.
 TEST_F(HeuristicsPromptTest, ASecondPromptWaitsForTheOpenDialog)
 {
-    TChessboard& node = *AddProblem(1, {"Kg1", "Ra1", "kh8"}).m_pStartBoard;
+    TChessboard& node = *AddProblem(1, {"Kg1", "Ra1", "kh8"}).PrepareAnalysisData();
     ASSERT_EQ(Prompt(node,
                   [](QWidget* d) {
                       SetDlgCheck(d, 1060, true);
                       Click(d, 1);
                   }),
         1);
-    TChessboard& other = *AddProblem(2, {"Kg1", "Rb1", "kh8"}).m_pStartBoard;
+    TChessboard& other = *AddProblem(2, {"Kg1", "Rb1", "kh8"}).PrepareAnalysisData();
     HeuristicsDialogOpen.store(true);
     std::atomic<int> answer = 0;
     auto second = platform::StartOwnThread([&] { answer = HeuristicsPromptCallback(other, 0, nullptr); });

@@ -366,7 +366,7 @@ TEST_P(LayoutTest, ProblemNumberBoxShowsTheLargestNumber)
 TEST_P(LayoutTest, HeuristicsDialog)
 {
     TChessProblem& problem = AddProblem(1, "Kc6 Rb1 Bd3 ka8 pa7", 3);
-    HeuristicsDialog dialog(*problem.m_pStartBoard, 0, nullptr);
+    HeuristicsDialog dialog(*problem.PrepareAnalysisData(), 0, nullptr);
     EXPECT_EQ(Joined(ShownFaults(dialog)), "");
 }
 

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "board/make_move.h"
+#include "board/setup.h"
 #include "heuristics/heuristic_flags.h"
 #include "problems/program_options.h"
 #include "support/fake_processors.h"
@@ -54,6 +56,9 @@ TEST(TChessProblem, NewProblemOnSeveralProcessorsHasARootBoard)
     EXPECT_EQ(start->problem, &problem);
     EXPECT_EQ(start->halfMovesLeft, 5);
     EXPECT_EQ(start->taskHalfMoves, 5);
+    // The data come with the first analysis.
+    EXPECT_EQ(start->analysisData, nullptr);
+    EXPECT_EQ(problem.PrepareAnalysisData(), start);
     EXPECT_EQ(start->analysisData->m_pOwnerNode, start);
     EXPECT_EQ(problem.GetCurrentBoard(), start);
     EXPECT_EQ(problem.m_regTemporary.m_pOwner, &problem);
@@ -76,7 +81,9 @@ TEST(TChessProblem, NewProblemOnOneProcessorHasAPlainBoard)
     EXPECT_EQ(problem.m_byThreads, 1);
     EXPECT_EQ(problem.GetRootBoard(), nullptr);
     ASSERT_NE(problem.GetStartBoard(), nullptr);
-    EXPECT_NE(problem.GetStartBoard()->analysisData, nullptr);
+    EXPECT_EQ(problem.GetStartBoard()->analysisData, nullptr);
+    ASSERT_NE(problem.PrepareAnalysisData()->analysisData, nullptr);
+    EXPECT_EQ(problem.GetStartBoard()->analysisData->m_pOwnerNode, problem.GetStartBoard());
 }
 
 TEST(TChessProblem, ChangeMoveCountClampsAndTheStartBoardFollows)
@@ -163,7 +170,7 @@ TEST(TChessProblem, PrepareRunRebuildsTheStartBoardForTheThreadCount)
 {
     FakeProcessors fake(kSeveral);
     TChessProblem problem;
-    PlacePieces(*problem.GetStartBoard(), {"Ke1", "ke8", "Qd1"});
+    PlacePieces(*problem.PrepareAnalysisData(), {"Ke1", "ke8", "Qd1"});
     problem.m_pSolutionTree = &problem.GetStartBoard()->analysisData->m_pNodeStack[4];
     problem.m_chThreadsOption = 1;
     problem.m_chLevelsOption = 3;
@@ -194,7 +201,7 @@ TEST(TChessProblem, PrepareRunClearsTheStartThreadsStopState)
 {
     FakeProcessors fake(kSingle);
     TChessProblem problem;
-    problem.GetStartBoard()->analysisData->m_ucStopState.store(2);
+    problem.PrepareAnalysisData()->analysisData->m_ucStopState.store(2);
     problem.PrepareRun(0);
     EXPECT_EQ(problem.GetStartBoard()->analysisData->m_ucStopState.load(), 0);
 }
@@ -230,7 +237,7 @@ TEST(TChessProblem, CopyIsAPrivateProblemWithAPlainBoard)
     source.m_ullPositionCount.store(99);
     PlacePieces(*source.GetStartBoard(), {"Ke1", "ke8"});
     source.GetStartBoard()->taskHalfMoves = 17;
-    source.GetStartBoard()->analysisData->m_shThreadNumber = 5;
+    source.PrepareAnalysisData()->analysisData->m_shThreadNumber = 5;
 
     TChessProblem copy(source);
     EXPECT_EQ(copy.m_nNumber, 17u);
@@ -259,6 +266,57 @@ TEST(TChessProblem, CopyIsAPrivateProblemWithAPlainBoard)
     source.GetStartBoard()->taskHalfMoves = 5;
     copy = source;
     EXPECT_EQ(copy.m_regTemporary.HashTableSize(), 0x4000u);
+}
+
+// A problem that was never analysed costs no node stack; its data go again when it is released,
+// unless a line of moves or a search still uses them.
+TEST(TChessProblem, AnalysisDataComeWithTheFirstRunAndGoWhenReleased)
+{
+    for (const platform::ProcessorCounts processors : {kSingle, kSeveral}) {
+        SCOPED_TRACE(processors.logical);
+        FakeProcessors fake(processors);
+        TChessProblem problem;
+        PlacePieces(*problem.GetStartBoard(), {"Ke1", "ke8", "Ra1"});
+        EXPECT_EQ(problem.GetStartBoard()->analysisData, nullptr);
+        // A copy for an analysis has data of its own; the source still has none.
+        {
+            const TChessProblem copy(problem);
+            ASSERT_NE(copy.GetStartBoard()->analysisData, nullptr);
+            EXPECT_EQ(copy.GetStartBoard()->analysisData->m_pOwnerNode, copy.GetStartBoard());
+            EXPECT_EQ(problem.GetStartBoard()->analysisData, nullptr);
+        }
+        TChessboard* start = problem.PrepareRun(0);
+        ASSERT_NE(start->analysisData, nullptr);
+        EXPECT_EQ(start->analysisData->m_pOwnerNode, start);
+
+        // The solution tree lived in the freed stack.
+        problem.m_pSolutionTree = &start->analysisData->m_pNodeStack[2];
+        EXPECT_TRUE(problem.ReleaseAnalysisData());
+        EXPECT_EQ(start->analysisData, nullptr);
+        EXPECT_EQ(problem.m_pSolutionTree, nullptr);
+        EXPECT_TRUE(problem.ReleaseAnalysisData());
+
+        // A shown line of moves keeps them.
+        ASSERT_EQ(problem.PrepareAnalysisData(), start);
+        start->halfMovesLeft = start->taskHalfMoves = 3;
+        ASSERT_TRUE(TrySetUpPosition(*start, true));
+        TChessboard& child = NextNodeSlot(*start);
+        TMove move = MakeMove(Sq("a1"), Sq("a2"));
+        ASSERT_EQ(MakeWhiteMove(child, move), kMoveMade);
+        problem.m_pCurrentBoard = &child;
+        EXPECT_FALSE(problem.ReleaseAnalysisData());
+        problem.m_pCurrentBoard = start;
+        // So do a main solve and a tablebase query.
+        problem.m_ctl.m_bIdle.store(0);
+        EXPECT_FALSE(problem.ReleaseAnalysisData());
+        problem.m_ctl.m_bIdle.store(1);
+        problem.m_shBusyThreads.store(1);
+        EXPECT_FALSE(problem.ReleaseAnalysisData());
+        problem.m_shBusyThreads.store(0);
+        EXPECT_NE(start->analysisData, nullptr);
+        EXPECT_TRUE(problem.ReleaseAnalysisData());
+        EXPECT_EQ(start->analysisData, nullptr);
+    }
 }
 
 TEST(TChessProblem, ReleaseCanBeCalledTwice)
@@ -310,7 +368,7 @@ TEST(AnalyseWhiteMovesOnCopy, AnswersTheCopysSetAndLeavesTheSourceAlone)
 {
     FakeProcessors fake(kSingle);
     TChessProblem problem;
-    TChessboard* start = problem.GetStartBoard();
+    TChessboard* start = problem.PrepareAnalysisData();
     start->heuristics = SH_KEYWHITEFIGURE | SH_DONTLETKINGOUTOFBAND;
     start->analysisData->m_ucKeyWhiteFigureSquare = 3;
     TKeyFigureRecord record;

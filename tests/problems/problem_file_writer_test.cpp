@@ -218,6 +218,7 @@ namespace {
 // A hand-made node after the current one, made the current one.
 TChessboard& AddGameMove(TChessProblem& p, const char* from, const char* to)
 {
+    p.PrepareAnalysisData();
     TChessboard& child = NextNodeSlot(*p.m_pCurrentBoard);
     child.lastMove = MakeMove(Sq(from), Sq(to));
     child.squares[Sq(to)] = child.squares[Sq(from)];

@@ -24,6 +24,7 @@ TProblemTexts Variant(const char* text)
 // Appends a move to the line of `problem` by hand and makes its node the current one.
 TChessboard& PlayOn(TChessProblem& problem, const char* from, const char* to)
 {
+    problem.PrepareAnalysisData();
     TChessboard& parent = *problem.m_pCurrentBoard;
     TChessboard& child = parent.analysisData->ChildSlot(parent.halfMovesLeft);
     child = parent;

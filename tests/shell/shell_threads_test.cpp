@@ -86,7 +86,8 @@ protected:
         DisplayedBoard = nullptr;
     }
 
-    // A problem of the open collection, shown when `shown`.
+    // A problem of the open collection, shown when `shown`, with the analysis data the window
+    // gives the problem it starts a thread for.
     static TChessProblem& AddProblem(const PositionText& pieces, uint8_t type, bool shown)
     {
         auto problem = std::make_unique<TChessProblem>();
@@ -94,7 +95,7 @@ protected:
         problem->m_byType = type;
         problem->m_shPlies = 3;
         problem->m_shOriginalPlies = 3;
-        TChessboard& start = *problem->m_pStartBoard;
+        TChessboard& start = *problem->PrepareAnalysisData();
         PlacePieces(start, pieces);
         start.halfMovesLeft = 3;
         start.taskHalfMoves = 3;

@@ -107,9 +107,10 @@ private:
 
 // A problem whose start board holds `pieces` with `halfMoves` left, shown in the view.
 struct ShownProblem {
+    // A shown problem has the analysis data that showing gives it.
     ShownProblem(FakeView& view, const char* pieces, uint16_t halfMoves)
     {
-        TChessboard& start = *problem.m_pStartBoard;
+        TChessboard& start = *problem.PrepareAnalysisData();
         PlacePieces(start, pieces);
         start.halfMovesLeft = halfMoves;
         start.taskHalfMoves = halfMoves;

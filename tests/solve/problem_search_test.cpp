@@ -55,7 +55,7 @@ protected:
         TChessProblem& problem = Problem(number);
         problem.m_bWhiteAnalysis = 1;
         problem.m_bSnapshotApplied = 1;
-        return *problem.GetStartBoard();
+        return *problem.PrepareAnalysisData();
     }
     TProblemSearchResult Search(const TProblemSearchCriteria& criteria)
     {

@@ -7,7 +7,7 @@
 
 TEST(TRootMoveEntry, WorkerNodeIsACopyWithItsOwnClone)
 {
-    TRootChessboard root(2, 2);
+    TRootChessboard root(2, 2, true);
     root.halfMovesLeft = root.taskHalfMoves = 7;
     root.analysisData->m_pNodeStack[3].halfMovesLeft = 2;
     TRootMoveEntry entry(root);

@@ -67,7 +67,7 @@ class TakeRootMoveTest : public testing::TestWithParam<TakeCase> {};
 TEST_P(TakeRootMoveTest, Takes)
 {
     const TakeCase& c = GetParam();
-    TRootChessboard root(2, 2);
+    TRootChessboard root(2, 2, true);
     FillTable(root, c.states, c.passes, c.inWork);
     TTakenRootMove taken;
     const bool any = TakeRootMove(root, c.passLevel, c.share, taken);
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(RootMoves, TakeRootMoveTest, testing::ValuesIn(kTakeCas
 
 TEST(TakeRootMove, TwoWorkersNeverHoldOneMoveWithoutSharing)
 {
-    TRootChessboard root(4, 4);
+    TRootChessboard root(4, 4, true);
     FillTable(root, std::vector<uint8_t>(6, kOpen), std::vector<uint8_t>(6, 0), std::vector<uint8_t>(6, 0));
     std::atomic<int> shared{0};
     std::atomic<int> takes{0};

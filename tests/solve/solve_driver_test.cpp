@@ -484,7 +484,7 @@ TEST(IntegerPower, Values)
 TEST(BuildSortIndicationsFromMainVariant, NumbersWhitesMovesUpToTheFirstMoveThatCannotBeMade)
 {
     auto problem = MateProblem(kMateInTwo, 3);
-    TChessboard& root = *problem->GetStartBoard();
+    TChessboard& root = *problem->PrepareAnalysisData();
     CheckTaskStartPosition(root, 5, true);
     TProblemTexts texts;
     auto add = [&](const char* from, const char* to) { texts.moves.push_back({MakeMove(Sq(from), Sq(to)), "", ""}); };

@@ -177,7 +177,7 @@ TEST(IsExhaustiveRun, ThePassWithoutHeuristicsRanToItsEnd)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TChessProblem problem;
-        TChessboard& root = *problem.GetStartBoard();
+        TChessboard& root = *problem.PrepareAnalysisData();
         root.heuristics = c.heuristics;
         root.relaxationStage = c.stage;
         root.analysisData->m_bRunPass2 = c.runPass2;

@@ -12,7 +12,7 @@ struct OpenMove {
 
 uint8_t MinOpenPassCountOf(std::initializer_list<OpenMove> moves)
 {
-    TRootChessboard root(4, 4);
+    TRootChessboard root(4, 4, true);
     for (const OpenMove& m : moves) {
         root.m_vRootMoves.Add(MakeMove(12, 28));
         root.m_vMoveStates.push_back(m.state);
@@ -26,7 +26,7 @@ uint8_t MinOpenPassCountOf(std::initializer_list<OpenMove> moves)
 
 TEST(TRootChessboard, NewRootOwnsItsDataAndHasEmptyLists)
 {
-    TRootChessboard root(6, 4);
+    TRootChessboard root(6, 4, true);
     ASSERT_NE(root.analysisData, nullptr);
     EXPECT_EQ(root.analysisData->m_pOwnerNode, &root);
     EXPECT_EQ(root.analysisData->m_pRootNode, &root);
@@ -36,11 +36,14 @@ TEST(TRootChessboard, NewRootOwnsItsDataAndHasEmptyLists)
     EXPECT_TRUE(root.m_vMoveStates.empty());
     EXPECT_TRUE(root.m_vWorkers.empty());
     EXPECT_EQ(root.stateFlags, SF_WHITEMARKEDLINE);
+    // A problem's root waits for its first analysis.
+    const TRootChessboard bare(6, 4, false);
+    EXPECT_EQ(bare.analysisData, nullptr);
 }
 
 TEST(TRootChessboard, SetThreadCountKeepsThePreviousCountSignExtended)
 {
-    TRootChessboard root(6, 4);
+    TRootChessboard root(6, 4, true);
     root.SetThreadCount(3);
     EXPECT_EQ(root.m_shThreadCount, 3);
     EXPECT_EQ(root.m_uiPreviousThreadCount, 6u);
