@@ -22,7 +22,6 @@
 #include "problems/chess_problem.h"
 #include "problems/epd.h"
 #include "problems/heuristic_names.h"
-#include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 #include "problems/problem_file_lexer.h"
 #include "problems/program_options.h"
@@ -37,7 +36,8 @@ constexpr const char* kUsage =
     "usage: brennack-bench [--first] [--timeout-ms N] [--threads N] [--scheduler-levels N] [--no-verdict]\n"
     "                      [--plain-replies] [--heuristics NAMES] [--safe] [--exact] [--precalc DIR] FILE...\n"
     "Finds every key of the direct mates in each FILE and prints one JSON object per problem.\n"
-    "A FILE ending in .cp is read as a problem collection (its direct-mate entries, numbered);\n"
+    "A FILE ending in .cp is read as a problem collection, entry by entry: its direct mates are\n"
+    "  solved (the entry number as id), every other entry is skipped with a line on stderr;\n"
     "any other FILE holds EPD lines: <placement> w <castling> <ep> dm <n>; id \"<name>\";\n"
     "  and optionally sh \"NAMES\"; with the problem's own root heuristic set\n"
     "  --first          stop each problem at its first key\n"
@@ -234,23 +234,45 @@ std::string PositionFields(const TChessboard& board, const TKeySearchPosition& p
     return ToFENString(board, true) + " w " + (castling.empty() ? "-" : castling) + " -";
 }
 
-// Reads a .cp file entry by entry with the collection reader's own entry parser. The whole-file
-// reader is not used: it reports every entry read on standard output, which carries the JSON
-// lines here. Entries read before a faulty one are kept; the reader's message is answered.
-std::string ReadCollection(const std::string& path, TProblemMap& problems)
+// Why a collection entry is not solved here; null for a direct mate. An entry with game moves
+// (a Moves: section) is a game whatever its header says: its task counters are the game's 255.
+const char* SkipReason(const TChessProblem& problem)
+{
+    if (!problem.GetStartBoard())
+        return "it has no position";
+    switch (problem.GetType()) {
+    case PT_DIRECTMATE: break;
+    case PT_SELFMATE: return "it is a selfmate";
+    default: return "it has no stipulation";
+    }
+    if (problem.GetCurrentBoard() != problem.GetStartBoard())
+        return "it holds game moves";
+    return nullptr;
+}
+
+// Reads a .cp file entry by entry with the collection reader's own entry parser and solves each
+// direct mate as soon as it is read, so that one entry is held at a time; the other entries are
+// skipped with a line on standard error. The whole-file reader is not used: it reports every entry
+// read on standard output, which carries the JSON lines here. The entries before a faulty one are
+// solved; the reader's message ends the file.
+bool RunCollection(const std::string& path, const TKeySearchLimits& limits)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in || IsFolder(path))
-        return "Error opening file: " + path;
+    if (!in || IsFolder(path)) {
+        Print({{"file", path}, {"error", "Error opening file: " + path}});
+        return false;
+    }
     std::string text;
     try {
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } catch (const std::exception&) {
-        return "Error reading file: " + path;
+        Print({{"file", path}, {"error", "Error reading file: " + path}});
+        return false;
     }
     text.resize(std::min(text.size(), text.find('\0')));
     for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
         text.erase(at, 1);
+    bool ok = true;
     try {
         const char* cursor = text.c_str();
         while (*cursor == ' ' || *cursor == '\t')
@@ -261,35 +283,19 @@ std::string ReadCollection(const std::string& path, TProblemMap& problems)
         while (ParseDefaultClause(cursor, defaults)) {
         }
         for (const char* ahead = cursor; !ReadLexem(ahead, false, false).empty(); ahead = cursor) {
-            auto problem = std::make_unique<TChessProblem>();
-            cursor = ParseProblemFileEntry(*problem, cursor, utf8, defaults);
-            const uint32_t number = problem->m_nNumber;
-            problems[number] = std::move(problem);
+            TChessProblem problem;
+            cursor = ParseProblemFileEntry(problem, cursor, utf8, defaults);
+            const std::string number = std::to_string(problem.m_nNumber);
+            if (const char* reason = SkipReason(problem)) {
+                std::cerr << path << ": entry " << number << " skipped: " << reason << ", not a direct mate\n";
+                continue;
+            }
+            const TChessboard& start = *problem.GetStartBoard();
+            const TKeySearchPosition position = KeySearchPositionFromSquares(start.squares, problem.GetMoveCount());
+            ok = SolveAndPrint({{"id", number}, {"fen", PositionFields(start, position)}}, position, limits) && ok;
         }
     } catch (const std::exception& e) {
-        return std::string(e.what()) + "\nwhen loading file " + path;
-    }
-    return {};
-}
-
-bool RunCollection(const std::string& path, const TKeySearchLimits& limits)
-{
-    TProblemMap problems;
-    // The entries read before a faulty one are solved all the same.
-    const std::string readError = ReadCollection(path, problems);
-    bool ok = true;
-    for (const auto& [number, problem] : problems) {
-        if (!problem || problem->GetType() != PT_DIRECTMATE || !problem->GetStartBoard())
-            continue;
-        const TChessboard& start = *problem->GetStartBoard();
-        const int moves = (problem->m_shPlies + 1) / 2;
-        const TKeySearchPosition position = KeySearchPositionFromSquares(start.squares, moves);
-        ok = SolveAndPrint({{"id", std::to_string(number)}, {"fen", PositionFields(start, position)}}, position,
-                 limits) &&
-            ok;
-    }
-    if (!readError.empty()) {
-        Print({{"file", path}, {"error", readError}});
+        Print({{"file", path}, {"error", std::string(e.what()) + "\nwhen loading file " + path}});
         ok = false;
     }
     return ok;

@@ -1,8 +1,11 @@
 // The sample problems: their stored keys against the reference mate search, and brennack-bench
 // run on them as a user runs it.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -69,11 +72,12 @@ struct BenchRun {
     std::string raw;
 };
 
-// Runs brennack-bench with the arguments; every line it prints must be one JSON object.
-BenchRun RunBench(const std::string& arguments)
+// Runs brennack-bench with the arguments; every line it prints must be one JSON object. Its
+// standard error goes to the file `errors`.
+BenchRun RunBench(const std::string& arguments, const std::string& errors = "/dev/null")
 {
     BenchRun run;
-    const std::string command = std::string(BRENNACK_BENCH_EXE) + " " + arguments + " 2>/dev/null";
+    const std::string command = std::string(BRENNACK_BENCH_EXE) + " " + arguments + " 2>" + errors;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
         ADD_FAILURE() << "cannot run " << command;
@@ -91,6 +95,30 @@ BenchRun RunBench(const std::string& arguments)
         run.lines.push_back(object);
     }
     return run;
+}
+
+// The peak resident memory of one brennack-bench run over `file` with one root thread, in KB. Freed
+// memory leaves a sanitizer build's quarantine at once, so that only what the run holds counts.
+long PeakKilobytesOfBench(const std::string& file)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) {
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+        }
+        setenv("ASAN_OPTIONS", "quarantine_size_mb=0:detect_leaks=0", 1);
+        execl(BRENNACK_BENCH_EXE, BRENNACK_BENCH_EXE, "--threads", "1", file.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (child < 0)
+        return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
 }
 
 std::vector<std::string> KeysOf(const nlohmann::json& object)
@@ -309,6 +337,49 @@ TEST(BrennackBench, SolvesTheDirectMatesOfACollection)
     }
     EXPECT_EQ(run.lines.size(), directMates);
     EXPECT_GE(directMates, 5u);
+}
+
+// Only the direct mates of a collection are solved, in the order of the file; each other entry
+// is named on standard error.
+TEST(BrennackBench, SkipsTheEntriesOfACollectionThatAreNoDirectMates)
+{
+    ScratchDir dir;
+    const std::string file = dir.Write("mixed.cp",
+        "UTF-8\n"
+        "7 #1 { FEN: 6k1/5ppp/8/8/8/8/8/R5K1 }\n"
+        "2 s#2 { FEN: 6k1/5ppp/8/8/8/8/8/R5K1 }\n"
+        "3 { FEN: 6k1/5ppp/8/8/8/8/8/R5K1 }\n"
+        "4 #2 { FEN: 4k3/8/8/8/8/8/8/R3K3 Moves: Ra1-a2 Ke8-f7 }\n"
+        "5 #1 { FEN: k7/6P1/K7/3p4/8/8/8/8 }\n");
+    const std::string errors = dir.File("errors.txt");
+    const BenchRun run = RunBench("--threads 1 " + file, errors);
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 2u) << run.raw;
+    EXPECT_EQ(run.lines[0].value("id", ""), "7");
+    EXPECT_EQ(KeysOf(run.lines[0]), std::vector<std::string>{"a1a8"});
+    EXPECT_EQ(run.lines[1].value("id", ""), "5");
+    EXPECT_EQ(KeysOf(run.lines[1]), (std::vector<std::string>{"g7g8q", "g7g8r"}));
+    EXPECT_EQ(ScratchDir::Read(errors),
+        file + ": entry 2 skipped: it is a selfmate, not a direct mate\n" + file +
+            ": entry 3 skipped: it has no stipulation, not a direct mate\n" + file +
+            ": entry 4 skipped: it holds game moves, not a direct mate\n");
+}
+
+// A collection is solved entry by entry: ten times the entries take no more memory.
+TEST(BrennackBench, MemoryOfACollectionStaysFlatInItsEntries)
+{
+    ScratchDir dir;
+    auto collection = [&dir](int entries) {
+        std::string text = "UTF-8\n";
+        for (int i = 1; i <= entries; ++i)
+            text += std::to_string(i) + " #1 { FEN: 6k1/5ppp/8/8/8/8/8/R5K1 }\n";
+        return dir.Write(std::to_string(entries) + ".cp", text);
+    };
+    const long small = PeakKilobytesOfBench(collection(100));
+    const long large = PeakKilobytesOfBench(collection(1000));
+    ASSERT_GT(small, 0);
+    // Each entry held to the end costs at least 20 KB: 900 of them 18 MB.
+    EXPECT_LT(large - small, 8 * 1024) << small << " KB for 100 entries, " << large << " KB for 1000";
 }
 
 TEST(BrennackBench, ReportsABadLineAndGoesOn)
