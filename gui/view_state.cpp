@@ -110,9 +110,10 @@ void ShowProblemBoard(TChessProblem& problem)
 {
     TChessboard* board = problem.m_pCurrentBoard;
     if (!board || board == problem.m_pStartBoard) {
-        board = problem.PrepareAnalysisData();
+        board = problem.m_pStartBoard;
         // A main solve sets the board up itself; its copy is shown meanwhile.
         if (board && !StartBoardCopyOf(&problem)) {
+            problem.PrepareAnalysisData();
             try {
                 CheckTaskStartPosition(*board, board->taskHalfMoves, true);
             } catch (const std::exception&) {
@@ -266,12 +267,13 @@ void ShowBoardNodeOf(TChessboard* node, TChessProblem* nodeProblem, bool clearSt
         !ViewState().problemListBoxOpen.load();
     const bool newTablebaseProblem = nodeProblem != ViewState().tablebaseDataProblem && tablebaseWorkAllowed;
 
-    // The shown problem is the one the window analyses: its start board gets its analysis data.
-    if (nodeProblem && node == nodeProblem->m_pStartBoard)
-        nodeProblem->PrepareAnalysisData();
     // The node becomes the shown board.
     {
         std::lock_guard guard(DisplayLock);
+        // The shown problem is the one the window analyses: its start board gets its analysis data
+        // (a main solve's board, shown by its copy, has them already).
+        if (nodeProblem && node == nodeProblem->m_pStartBoard)
+            nodeProblem->PrepareAnalysisData();
         DisplayedBoard = node;
         if (TChessProblem* shown = CurrentProblemPtr()) {
             // A node of another problem (a private copy of an analysis) never becomes the

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "board/make_move.h"
 #include "globreg/global_register.h"
 #include "gui/collection_files.h"
 #include "gui/commands.h"
@@ -118,6 +119,44 @@ TEST_F(NavigationTest, ANumberNoProblemHasChangesNothing)
     }
     GoToProblem(2, true, true, 1);
     EXPECT_EQ(Shown(), 2u);
+}
+
+// Only the problem the window shows holds the node stack of an analysis: the problem left gives
+// it back, unless its line of moves lives there.
+TEST_F(NavigationTest, OnlyTheShownProblemHoldsAnalysisData)
+{
+    MainWindow* window = StartOn(3);
+    auto hasData = [](uint32_t number) {
+        return OpenCollection().m_mapProblems.at(number)->m_pStartBoard->analysisData != nullptr;
+    };
+    ASSERT_EQ(Shown(), 1u);
+    EXPECT_TRUE(hasData(1));
+    EXPECT_FALSE(hasData(2));
+    EXPECT_FALSE(hasData(3));
+    QTest::keyClick(window, Qt::Key_Right);
+    ASSERT_EQ(Shown(), 2u);
+    EXPECT_FALSE(hasData(1));
+    EXPECT_TRUE(hasData(2));
+    // A move played on problem 2 is shown again when the window comes back to it.
+    TChessProblem& played = *CurrentProblemPtr();
+    TChessboard& child = NextNodeSlot(*played.m_pStartBoard);
+    TMove move = MakeMove(Sq("a1"), Sq("a2"));
+    ASSERT_NE(MakeWhiteMoveQuickGui(child, move), 0);
+    ShowBoardNode(&child, false);
+    QTest::keyClick(window, Qt::Key_Right);
+    ASSERT_EQ(Shown(), 3u);
+    EXPECT_TRUE(hasData(2));
+    EXPECT_TRUE(hasData(3));
+    QTest::keyClick(window, Qt::Key_Left);
+    ASSERT_EQ(Shown(), 2u);
+    EXPECT_EQ(DisplayedBoard, &child);
+    EXPECT_FALSE(hasData(3));
+    // A solve gives the problem its data again; it is solved and shown again like any other.
+    QTest::keyClick(window, Qt::Key_Left);
+    ASSERT_EQ(Shown(), 1u);
+    ExecuteCommand(140);
+    ASSERT_TRUE(WaitFor(NoThreads, 120000));
+    EXPECT_TRUE(hasData(1));
 }
 
 TEST_F(NavigationTest, LeavingARunningSolveWithNoLetsItEndInTheBackground)
