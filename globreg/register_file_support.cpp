@@ -11,6 +11,7 @@ const char* ByLanguage(const char* polish, const char* english, const char* ukra
 
 const char* QuestionCaption() { return ByLanguage("Pytanie", "Question", "Питання"); }
 const char* ErrorCaption() { return ByLanguage("Błąd", "Error", "Помилка"); }
+const char* WarningCaption() { return ByLanguage("Ostrzeżenie", "Warning", "Увага"); }
 
 const char* InformationCaption() { return ByLanguage("Informacja", "Information", "Інформація"); }
 

@@ -16,6 +16,7 @@ using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
 const char* ByLanguage(const char* polish, const char* english, const char* ukrainian);
 const char* QuestionCaption();
 const char* ErrorCaption();
+const char* WarningCaption();
 const char* InformationCaption();
 
 }  // namespace globreg

@@ -42,8 +42,7 @@ using globreg::ByLanguage;
 using globreg::FilePointer;
 using globreg::InformationCaption;
 using globreg::QuestionCaption;
-
-const char* WarningCaption() { return ByLanguage("Ostrzeżenie", "Warning", "Увага"); }
+using globreg::WarningCaption;
 
 // A damaged file is named and not used.
 void ReportDamaged(const std::string& path, const std::string& reason)

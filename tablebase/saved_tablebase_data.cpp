@@ -120,7 +120,7 @@ std::string LichessPathOf(const uint8_t* startSquares)
 
 std::string LichessPathOf(const TChessboard& startBoard) { return LichessPathOf(startBoard.squares); }
 
-bool IsTablebaseReplyOfPosition(const std::string& key, const TTablebaseReply& reply)
+TablebaseReplyFit FitOfTablebaseReply(const std::string& key, const TTablebaseReply& reply)
 {
     std::string fen = key;
     std::replace(fen.begin(), fen.end(), '_', ' ');
@@ -128,9 +128,9 @@ bool IsTablebaseReplyOfPosition(const std::string& key, const TTablebaseReply& r
     bool castlingMismatch = false, enPassantGiven = false;
     try {
         if (!ParseFEN(board, fen, castlingMismatch, enPassantGiven))
-            return false;
+            return TablebaseReplyFit::NoPosition;
     } catch (...) {
-        return false;
+        return TablebaseReplyFit::NoPosition;
     }
     // The board takes the side to move from its half-moves and en passant from its line: a line
     // of one double step leads to the key's en-passant square.
@@ -138,7 +138,7 @@ bool IsTablebaseReplyOfPosition(const std::string& key, const TTablebaseReply& r
     std::string placement, side, castling, enPassant;
     fields >> placement >> side >> castling >> enPassant;
     if (side != "w" && side != "b")
-        return false;
+        return TablebaseReplyFit::NoPosition;
     const bool white = side == "w";
     board.halfMovesLeft = white ? 1 : 2;
     TChessboard beforeStep = board;
@@ -155,9 +155,10 @@ bool IsTablebaseReplyOfPosition(const std::string& key, const TTablebaseReply& r
             board.lastMove = MakeMove(static_cast<Square>(left), static_cast<Square>(landed));
         }
     }
-    return std::all_of(reply.moves.begin(), reply.moves.end(), [&](const TTablebaseMove& m) {
+    const bool legal = std::all_of(reply.moves.begin(), reply.moves.end(), [&](const TTablebaseMove& m) {
         return m.from < 64 && m.to < 64 && IsLegalGeneratedMove(board, MakeMove(m.from, m.to, m.promotion));
     });
+    return legal ? TablebaseReplyFit::Fits : TablebaseReplyFit::MoveNotLegal;
 }
 
 TSavedTablebaseMap::iterator FindSavedTablebaseEntry(const std::string& key, TSavedTablebaseMap& map)
@@ -270,6 +271,7 @@ bool LoadTablebaseData(const std::string& path, platform::IPrompt* prompt)
             bool atEof = end < kLoadWindow;
             size_t pos = 0;
             bool damaged = false;
+            bool skippedRecord = false;
             std::unique_lock storeLock(SavedTablebaseDataLock);
             while (!damaged) {
                 // Refill in place while the longest record might not fit in what is left.
@@ -309,9 +311,18 @@ bool LoadTablebaseData(const std::string& path, platform::IPrompt* prompt)
                     if (count > 0)
                         std::memcpy(reply.moves.data(), head + 6, 8 * count);
                 }
-                if (!IsValidTablebaseReply(reply, true) || !IsTablebaseReplyOfPosition(key, reply)) {
+                const TablebaseReplyFit fit = IsValidTablebaseReply(reply, true) ? FitOfTablebaseReply(key, reply)
+                                                                                 : TablebaseReplyFit::NoPosition;
+                if (fit == TablebaseReplyFit::NoPosition) {
                     damaged = true;
                     break;
+                }
+                if (fit == TablebaseReplyFit::MoveNotLegal) {
+                    // The record is whole, so the ones behind it still read; the file is not
+                    // rewritten without it.
+                    skippedRecord = true;
+                    pos += size;
+                    continue;
                 }
                 const auto existing = SavedTablebaseData.find(key);
                 if (WarningOnLichessDataRepetition && existing != SavedTablebaseData.end()) {
@@ -326,6 +337,15 @@ bool LoadTablebaseData(const std::string& path, platform::IPrompt* prompt)
             }
             storeLock.unlock();
             std::fclose(file);
+            if (skippedRecord)
+                messages.push_back({globreg::WarningCaption(),
+                    globreg::ByLanguage("Pominięto zapisaną odpowiedź, której ruchy nie są dozwolone w jej pozycji,\n"
+                                        "podczas odczytu pliku ",
+                        "Skipped a saved answer whose moves are not legal in its position\nwhile reading file ",
+                        "Пропущено збережену відповідь, ходи якої недопустимі в її позиції,\n"
+                        "під час читання файлу ") +
+                        path,
+                    platform::PromptIcon::Warning});
             if (damaged)
                 messages.push_back({"Error", "Error reading file " + path, platform::PromptIcon::Information});
         }

@@ -55,9 +55,15 @@ std::string LichessPathOf(const TChessboard& startBoard);
 // The same for the start position's 64 squares.
 std::string LichessPathOf(const uint8_t* startSquares);
 
-// Whether `key` reads as a FEN and every move of `reply` is a legal move of the side to move in
-// its position, en passant as the key's en-passant square allows it.
-bool IsTablebaseReplyOfPosition(const std::string& key, const TTablebaseReply& reply);
+// How an answer fits the position of its key: the key does not read as a FEN, a move is not a
+// legal move of the side to move there (en passant as the key's en-passant square allows it), or
+// every move is.
+enum class TablebaseReplyFit : uint8_t { NoPosition, MoveNotLegal, Fits };
+TablebaseReplyFit FitOfTablebaseReply(const std::string& key, const TTablebaseReply& reply);
+inline bool IsTablebaseReplyOfPosition(const std::string& key, const TTablebaseReply& reply)
+{
+    return FitOfTablebaseReply(key, reply) == TablebaseReplyFit::Fits;
+}
 
 // The entry that names the same position as `key`, or end(); the caller holds the lock.
 TSavedTablebaseMap::iterator FindSavedTablebaseEntry(const std::string& key, TSavedTablebaseMap& map);
@@ -81,9 +87,10 @@ bool SaveTablebaseData(const std::string& key, const TTablebaseReply& reply, con
 bool SaveTablebaseData(const std::string& key, const TTablebaseReply& reply, const TChessboard& startBoard);
 
 // Merges the records of the file at `path` into the store; true when read to its end. A missing
-// file answers false quietly; a damaged record (unreadable key, a value out of range, a move not
-// legal in the key's position, a truncated tail) stops the load with "Error reading file <path>",
-// the records before it kept.
+// file answers false quietly; a damaged record (unreadable key, a value out of range, a truncated
+// tail) stops the load with "Error reading file <path>", the records before it kept. A whole
+// record whose moves are not legal in its key's position is left out and the load goes on; one
+// message per load names the file, which stays as it is.
 // With WarningOnLichessDataRepetition on, a key already in the store gives a warning that says
 // whether both answers are the same. Messages go to `prompt`, or the program's prompt when null.
 bool LoadTablebaseData(const std::string& path, platform::IPrompt* prompt = nullptr);

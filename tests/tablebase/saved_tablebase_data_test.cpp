@@ -136,27 +136,34 @@ TEST_F(SavedTablebaseDataTest, SavedRecordsLoadBackAndTheLaterWins)
     EXPECT_NE(prompt.texts[1].find("Both entries are the same"), std::string::npos);
 }
 
+namespace {
+
+// The bytes of a record of the one move `from`-`to`, its result byte set to `result`. The moves of
+// the positions: e2e3 in A, e8e7 in B, a1a2 in C.
+std::string OneMoveRecord(const std::string& key, int8_t result, uint8_t from, uint8_t to)
+{
+    std::vector<uint8_t> r = TablebaseRecordBytes(key, ReplyWithMoves(1, 5, {{from, to}}));
+    r[2 + key.size()] = static_cast<uint8_t>(result);
+    return std::string(r.begin(), r.end());
+}
+
+}  // namespace
+
 TEST_F(SavedTablebaseDataTest, DamagedRecordStopsTheLoadAndKeepsWhatCameBefore)
 {
-    // Each record with one move of its position: e2e3 in A, e8e7 in B, a1a2 in C.
-    const auto record = [](const std::string& key, int8_t result, uint8_t from, uint8_t to) {
-        std::vector<uint8_t> r = TablebaseRecordBytes(key, ReplyWithMoves(1, 5, {{from, to}}));
-        r[2 + key.size()] = static_cast<uint8_t>(result);
-        return std::string(r.begin(), r.end());
-    };
-    const std::string whole = record(kKeyA, 1, 12, 20);
-    const std::string tail = record(kKeyC, 1, 0, 8);
+    const std::string whole = OneMoveRecord(kKeyA, 1, 12, 20);
+    const std::string tail = OneMoveRecord(kKeyC, 1, 0, 8);
+    std::string countsDisagree = OneMoveRecord(kKeyB, 1, 60, 52);
+    countsDisagree[6 + kKeyB.size()] = 2;  // the 16-bit count says two moves, byte 1 one
     const struct {
         const char* name;
         std::string bytes;
-        bool cLoaded;
     } cases[] = {
-        {"ResultFive", whole + record(kKeyB, 5, 60, 52) + tail, false},
-        {"BadKey", whole + record("not_a_fen_at_all", 1, 60, 52) + tail, false},
-        // A move of another position: the answer cannot be this position's.
-        {"MoveNotInThePosition", whole + record(kKeyB, 1, 12, 20) + tail, false},
-        {"HalfRecord", whole + tail.substr(0, tail.size() / 2), false},
-        {"OneByte", whole + std::string(1, '\x05'), false},
+        {"ResultFive", whole + OneMoveRecord(kKeyB, 5, 60, 52) + tail},
+        {"BadKey", whole + OneMoveRecord("not_a_fen_at_all", 1, 60, 52) + tail},
+        {"CountsDisagree", whole + countsDisagree + tail},
+        {"HalfRecord", whole + tail.substr(0, tail.size() / 2)},
+        {"OneByte", whole + std::string(1, '\x05')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,29 +178,70 @@ TEST_F(SavedTablebaseDataTest, DamagedRecordStopsTheLoadAndKeepsWhatCameBefore)
     }
 }
 
-// Every move of an answer is a legal move of the side to move in the key's position, en passant
-// only onto the key's en-passant square.
-TEST(IsTablebaseReplyOfPosition, AcceptsOnlyLegalMovesOfTheSideToMove)
+// A record whose moves are not legal in its position is whole: it is left out, the records
+// behind it load, the answers the program appended afterwards among them, and each load says so
+// once. The file stays as it was.
+TEST_F(SavedTablebaseDataTest, RecordWithMovesNotOfItsPositionIsSkipped)
 {
+    ValueScope<int32_t> english(LanguageId, 1);
+    // e2e3 is no move of B's position.
+    const std::string notOfB = OneMoveRecord(kKeyB, 1, 12, 20);
+    const std::string path =
+        dir.Write("skip.lichess", OneMoveRecord(kKeyA, 1, 12, 20) + notOfB + OneMoveRecord(kKeyC, 1, 0, 8) + notOfB);
+    ASSERT_TRUE(SaveTablebaseData(kKeyB, ReplyWithMoves(0, 0, {{60, 52}}), path, &prompt));
+    const std::string before = ScratchDir::Read(path);
+    const std::string told = "Warning|Skipped a saved answer whose moves are not legal in its position\n"
+                             "while reading file " +
+        path;
+    for (int load = 1; load <= 2; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        ClearSavedTablebaseData();
+        prompt.texts.clear();
+        EXPECT_TRUE(LoadTablebaseData(path, &prompt));
+        EXPECT_TRUE(FindSavedTablebaseReply(kKeyA).has_value());
+        EXPECT_TRUE(FindSavedTablebaseReply(kKeyC).has_value());
+        const auto b = FindSavedTablebaseReply(kKeyB);
+        ASSERT_TRUE(b.has_value());
+        EXPECT_EQ(b->result, 0);
+        EXPECT_EQ(prompt.texts, std::vector<std::string>{told});
+        EXPECT_EQ(ScratchDir::Read(path), before);
+    }
+    // A torn tail behind a skipped record still stops the load.
+    ClearSavedTablebaseData();
+    prompt.texts.clear();
+    const std::string torn = dir.Write("torn.lichess", notOfB + OneMoveRecord(kKeyC, 1, 0, 8).substr(0, 10));
+    EXPECT_FALSE(LoadTablebaseData(torn, &prompt));
+    EXPECT_FALSE(FindSavedTablebaseReply(kKeyC).has_value());
+    ASSERT_EQ(prompt.texts.size(), 2u);
+    EXPECT_EQ(prompt.texts[1], "Error|Error reading file " + torn);
+}
+
+// Every move of an answer is a legal move of the side to move in the key's position, en passant
+// only onto the key's en-passant square; a key that names no position is told apart.
+TEST(FitOfTablebaseReply, AcceptsOnlyLegalMovesOfTheSideToMove)
+{
+    constexpr TablebaseReplyFit kFits = TablebaseReplyFit::Fits;
+    constexpr TablebaseReplyFit kNotLegal = TablebaseReplyFit::MoveNotLegal;
+    constexpr TablebaseReplyFit kNoPosition = TablebaseReplyFit::NoPosition;
     const struct {
         const char* name;
         const char* key;
         std::vector<const char*> moves;
-        bool accepted;
+        TablebaseReplyFit fit;
     } cases[] = {
-        {"QueenMoves", "4k3/8/8/8/8/8/8/3QK3_w_-_-_0_64", {"d1d7", "d1h5", "e1f2"}, true},
-        {"NoMoves", "4k3/8/8/8/8/8/8/3QK3_w_-_-_0_64", {}, true},
-        {"EmptyFromSquare", "4k3/8/8/8/8/8/8/3QK3_w_-_-_0_64", {"d1d7", "h1h8"}, false},
-        {"OtherSidesMan", "4k3/8/8/8/8/8/8/3QK3_w_-_-_0_64", {"e8e7"}, false},
-        {"BlackToMove", "4k3/8/8/8/8/8/8/3QK3_b_-_-_0_64", {"e8f7", "e8e7"}, true},
-        {"IntoCheck", "4k3/8/8/8/8/8/8/3QK3_b_-_-_0_64", {"e8d8"}, false},
-        {"Promotion", "8/4P3/8/8/8/8/k7/4K3_w_-_-_0_64", {"e7e8q", "e7e8n"}, true},
-        {"PromotionWithoutPiece", "8/4P3/8/8/8/8/k7/4K3_w_-_-_0_64", {"e7e8"}, false},
-        {"EnPassantGiven", "4k3/8/8/3pP3/8/8/8/4K3_w_-_d6_0_64", {"e5d6"}, true},
-        {"EnPassantNotGiven", "4k3/8/8/3pP3/8/8/8/4K3_w_-_-_0_64", {"e5d6"}, false},
-        {"BlackEnPassant", "4k3/8/8/8/3pP3/8/8/4K3_b_-_e3_0_64", {"d4e3"}, true},
-        {"NoSideToMove", "4k3/8/8/8/8/8/8/3QK3", {"d1d7"}, false},
-        {"NotAFen", "not_a_fen_at_all", {}, false},
+        {"QueenMoves", "4k3/8/8/8/8/8/8/3QK3_w_-_-_0_64", {"d1d7", "d1h5", "e1f2"}, kFits},
+        {"NoMoves", "4k3/8/8/8/8/8/8/3QK3_w_-_-_0_64", {}, kFits},
+        {"EmptyFromSquare", "4k3/8/8/8/8/8/8/3QK3_w_-_-_0_64", {"d1d7", "h1h8"}, kNotLegal},
+        {"OtherSidesMan", "4k3/8/8/8/8/8/8/3QK3_w_-_-_0_64", {"e8e7"}, kNotLegal},
+        {"BlackToMove", "4k3/8/8/8/8/8/8/3QK3_b_-_-_0_64", {"e8f7", "e8e7"}, kFits},
+        {"IntoCheck", "4k3/8/8/8/8/8/8/3QK3_b_-_-_0_64", {"e8d8"}, kNotLegal},
+        {"Promotion", "8/4P3/8/8/8/8/k7/4K3_w_-_-_0_64", {"e7e8q", "e7e8n"}, kFits},
+        {"PromotionWithoutPiece", "8/4P3/8/8/8/8/k7/4K3_w_-_-_0_64", {"e7e8"}, kNotLegal},
+        {"EnPassantGiven", "4k3/8/8/3pP3/8/8/8/4K3_w_-_d6_0_64", {"e5d6"}, kFits},
+        {"EnPassantNotGiven", "4k3/8/8/3pP3/8/8/8/4K3_w_-_-_0_64", {"e5d6"}, kNotLegal},
+        {"BlackEnPassant", "4k3/8/8/8/3pP3/8/8/4K3_b_-_e3_0_64", {"d4e3"}, kFits},
+        {"NoSideToMove", "4k3/8/8/8/8/8/8/3QK3", {"d1d7"}, kNoPosition},
+        {"NotAFen", "not_a_fen_at_all", {}, kNoPosition},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,7 +255,8 @@ TEST(IsTablebaseReplyOfPosition, AcceptsOnlyLegalMovesOfTheSideToMove)
             reply.moves.push_back(m);
         }
         reply.moveCount = static_cast<int16_t>(reply.moves.size());
-        EXPECT_EQ(IsTablebaseReplyOfPosition(c.key, reply), c.accepted);
+        EXPECT_EQ(FitOfTablebaseReply(c.key, reply), c.fit);
+        EXPECT_EQ(IsTablebaseReplyOfPosition(c.key, reply), c.fit == kFits);
     }
 }
 
