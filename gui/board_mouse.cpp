@@ -1,6 +1,5 @@
 #include "gui/board_mouse.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QUrl>
@@ -25,6 +24,7 @@
 #include "gui/menu_state.h"
 #include "gui/move_panel.h"
 #include "gui/navigation.h"
+#include "gui/outside_programs.h"
 #include "gui/prompt.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
@@ -761,7 +761,7 @@ bool OpenDescriptionLink(const std::string& target)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != "http" && scheme != "https"))
         return false;
-    return QDesktopServices::openUrl(url);
+    return OpenWebPage(url);
 }
 
 bool TogglePositionSetting()

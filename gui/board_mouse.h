@@ -57,7 +57,7 @@ bool TrackBoardDrag(const QPoint& point);
 void OnBoardButtonUp(const QPoint& point, int button);
 
 // Opens a description link's target; only http and https addresses are opened. True when it
-// was handed to the system.
+// was handed to the system; a box tells when no browser could be started.
 bool OpenDescriptionLink(const std::string& target);
 
 // Enters or leaves position setting; true when it was left with an accepted position.

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QUrl>
 #include <QWidget>
@@ -271,7 +270,7 @@ void OpenLink()
         QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (url.isValid() && !url.host().isEmpty() && (scheme == "http" || scheme == "https"))
-        QDesktopServices::openUrl(url);
+        OpenWebPage(url);
 }
 
 void GoToHistoryEntry(int32_t step)

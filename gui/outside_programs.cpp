@@ -26,18 +26,24 @@ TProcessStarter g_starter = nullptr;
 
 QString WorkingFolder() { return QString::fromStdString(std::filesystem::current_path().string()); }
 
-// Opens the file in the desktop's default application; when nothing opens it (no file opener on
-// the desktop, or no file), a box names the file, so that the user can open it himself.
+// Opens `url` in the desktop's default application; when nothing opens it, a box tells `text`
+// and names what was to be opened (`shown`), so that the user can open it himself.
+bool OpenOrTell(const QUrl& url, const TLanguageText& text, const std::string& shown)
+{
+    if (url.isValid() && QDesktopServices::openUrl(url))
+        return true;
+    if (platform::IPrompt* prompt = WindowPrompt())
+        prompt->Ask(WarningCaption(), std::string(TextForLanguage(text)) + "\n" + shown, platform::PromptIcon::Warning,
+            platform::PromptButtons::Ok);
+    return false;
+}
+
+// No file opener on the desktop and no file are told alike.
 bool OpenWorkingFolderFile(const char* name)
 {
     const std::string path = ShippedFilePath(name);
-    if (QFileInfo::exists(QString::fromStdString(path)) &&
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))))
-        return true;
-    if (platform::IPrompt* prompt = WindowPrompt())
-        prompt->Ask(WarningCaption(), std::string(TextForLanguage(kFileNotShownText)) + "\n" + path,
-            platform::PromptIcon::Warning, platform::PromptButtons::Ok);
-    return false;
+    const QString file = QString::fromStdString(path);
+    return OpenOrTell(QFileInfo::exists(file) ? QUrl::fromLocalFile(file) : QUrl(), kFileNotShownText, path);
 }
 
 }  // namespace
@@ -58,6 +64,8 @@ std::string ShippedFilePath(const char* name)
 bool OpenQuickStartImage() { return OpenWorkingFolderFile("help.png"); }
 
 bool OpenReadme() { return OpenWorkingFolderFile("readme.txt"); }
+
+bool OpenWebPage(const QUrl& url) { return OpenOrTell(url, kPageNotShownText, url.toString().toStdString()); }
 
 bool StartNewInstance(const std::string& path)
 {

@@ -1,9 +1,11 @@
 #pragma once
-// Commands that hand work to other programs: the quick-start picture and the readme in the
-// desktop's default applications, and a second instance of this program on a problem file. No
-// program is started through a shell or looked up on the search path. GUI thread only.
+// Commands that hand work to other programs: the quick-start picture, the readme and the pages
+// of description links in the desktop's default applications, and a second instance of this
+// program on a problem file. No program is started through a shell or looked up on the search
+// path. GUI thread only.
 
 #include <QStringList>
+#include <QUrl>
 
 #include <string>
 
@@ -16,6 +18,9 @@ std::string ShippedFilePath(const char* name);
 bool OpenQuickStartImage();
 // 187: readme.txt of the working folder, the same way.
 bool OpenReadme();
+// A web page in the default browser; false when no browser could be started, which a box tells
+// with the page's address.
+bool OpenWebPage(const QUrl& url);
 // Starts this program again in the working folder with `path` as its only argument.
 bool StartNewInstance(const std::string& path);
 // 252: the hovered progress-line position as problem 1 of a new file under ./tmp, opened in a

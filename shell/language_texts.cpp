@@ -361,6 +361,9 @@ const TLanguageText kBlackToMoveFenText{"Kod FEN podaje ruch czarnych, a zadanie
 const TLanguageText kFileNotShownText{"Nie udało się otworzyć pliku: nie znaleziono programu, który go pokaże.",
     "The file could not be opened: no program to show it was found.",
     "Не вдалося відкрити файл: не знайдено програми, яка його покаже."};
+const TLanguageText kPageNotShownText{"Nie udało się otworzyć strony: nie udało się uruchomić przeglądarki.",
+    "The page could not be opened: no browser could be started.",
+    "Не вдалося відкрити сторінку: не вдалося запустити браузер."};
 const TLanguageText kAboutCaption{"O programie", "About", "Про програму"};
 const TLanguageText
     kPriorityRefusedText{"System nie pozwolił podnieść priorytetu programu (potrzebne są uprawnienia administratora).",

@@ -57,6 +57,8 @@ extern const TLanguageText kPriorityRefusedText;
 extern const TLanguageText kBlackToMoveFenText;
 // Help > Open readme.txt or Open manual found nothing to show the file with; its path follows.
 extern const TLanguageText kFileNotShownText;
+// A link of the description found no browser to open its page with; its address follows.
+extern const TLanguageText kPageNotShownText;
 // A save that failed: the first text goes before the file's path, the second after it.
 extern const TLanguageText kFileNotWrittenText;
 extern const TLanguageText kOldFileKeptText;

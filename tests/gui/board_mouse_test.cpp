@@ -588,6 +588,23 @@ TEST_F(BoardMouseTest, AClickOnADescriptionLinkOpensItsAddress)
         << catcher.opened[0].toString().toStdString();
 }
 
+// Without a browser (the offscreen desktop has none) a box says so with the page's address.
+TEST_F(BoardMouseTest, AClickOnALinkWithoutABrowserSaysSoWithTheAddress)
+{
+    ValueScope<int32_t> english(LanguageId, 1);
+    Open("Ka1 kh3");
+    CurrentProblemPtr()->m_wsDescription = "Source: P1097852";
+    Shot();
+    ASSERT_FALSE(WindowState().mouse.descriptionLinks[0].isEmpty());
+    const std::string address = WindowState().mouse.descriptionLinkTargets[0];
+    ScriptedPrompt prompt;
+    Release(WindowState().mouse.descriptionLinks[0].center());
+    ASSERT_EQ(prompt.Boxes().size(), 1u);
+    EXPECT_EQ(prompt.Boxes()[0].caption, "Warning");
+    EXPECT_EQ(prompt.Boxes()[0].text, "The page could not be opened: no browser could be started.\n" + address);
+    EXPECT_EQ(prompt.Boxes()[0].icon, platform::PromptIcon::Warning);
+}
+
 TEST_F(BoardMouseTest, AfterBlacksReplyThePrecalculatedDataGiveTheStatus)
 {
     PrecalcData data;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "gui/view_layout.h"
 #include "gui/window_board_view.h"
 #include "problems/program_options.h"
+#include "problems/value_scope.h"
 #include "program_fixture.h"
 
 namespace {
@@ -96,6 +98,30 @@ TEST(PanelOrderItemsEnabled, FollowsLevelSchedulerAndManualControl)
         SCOPED_TRACE(testing::Message() << c.level << " " << c.schedulerLevels << " " << c.manual);
         EXPECT_EQ(PanelOrderItemsEnabled(c.level, c.schedulerLevels, c.manual), c.enabled);
     }
+}
+
+// "Open page in default browser" of a link's menu, without a browser (the offscreen desktop has
+// none): a box says so with the page's address, in the program's language.
+TEST_F(RightButtonTest, LinkPageWithoutABrowserSaysSoWithTheAddress)
+{
+    Start(
+        scratch->Write("link.cp", "UTF-8\n1 #2\n{\n\tDescription: Source: P1097852\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n"));
+    ValueScope<int32_t> polish(LanguageId, 0);
+    Repaint();
+    const QRect link = WindowState().mouse.descriptionLinks[0];
+    ASSERT_FALSE(link.isEmpty());
+    QTest::mousePress(ProgramMainWindow()->View(), Qt::RightButton, Qt::NoModifier, link.center());
+    ASSERT_EQ(OpenedMenus().size(), 1u);
+    ASSERT_EQ(OpenedMenus()[0], ProgramMenus().problemLink.data());
+    QAction* open = FindMenuAction(OpenedMenus()[0], 320);
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    ASSERT_EQ(prompt->Boxes().size(), 1u);
+    EXPECT_EQ(prompt->Boxes()[0].caption, "Ostrzeżenie");
+    EXPECT_EQ(prompt->Boxes()[0].text,
+        "Nie udało się otworzyć strony: nie udało się uruchomić przeglądarki.\n" +
+            WindowState().mouse.descriptionLinkTargets[0]);
+    EXPECT_EQ(prompt->Boxes()[0].icon, platform::PromptIcon::Warning);
 }
 
 TEST_F(RightButtonTest, ProgressMenuGreysTheOrderItemsWithoutManualControl)
