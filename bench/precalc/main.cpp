@@ -10,6 +10,7 @@
 #include "globreg/global_register.h"
 #include "globreg/precalc_file_name.h"
 #include "platform/gui_log.h"
+#include "platform/text_utils.h"
 #include "solve/precalc_generator.h"
 #include "solve/precalc_verification.h"
 #include "threads/console_output.h"
@@ -109,7 +110,7 @@ int main(int argc, char** argv)
         if (options.command == "generate") {
             const TPrecalcGenerateResult r = GeneratePrecalculatedData(type, options.threads);
             if (!r.ok) {
-                std::printf("%s: generation failed: %s\n", type.c_str(), r.error.c_str());
+                std::printf("%s: generation failed: %s\n", QuotedInput(type).c_str(), r.error.c_str());
                 ok = false;
                 continue;
             }
@@ -118,7 +119,7 @@ int main(int argc, char** argv)
         } else if (options.command == "verify") {
             const TPrecalcVerifySummary r = VerifyPrecalculatedType(type, options.threads);
             if (!r.ok) {
-                std::printf("%s: verification failed: %s\n", type.c_str(), r.error.c_str());
+                std::printf("%s: verification failed: %s\n", QuotedInput(type).c_str(), r.error.c_str());
                 ok = false;
                 continue;
             }
@@ -129,7 +130,7 @@ int main(int argc, char** argv)
         } else {
             const TPrecalcCheckResult r = CheckPrecalculatedData(type, TPrecalcCheckRequest{});
             if (!r.ok) {
-                std::printf("%s: check failed: %s\n", type.c_str(), r.error.c_str());
+                std::printf("%s: check failed: %s\n", QuotedInput(type).c_str(), r.error.c_str());
                 ok = false;
                 continue;
             }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/text_utils.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -110,6 +111,25 @@ TEST(BrennackPrecalc, MissingListsACutDataFile)
     EXPECT_EQ(PrecalcOutput(missing).rfind("3 men without pawns: Q\n", 0), 0u);
     std::filesystem::resize_file(dir.File("Precalc/R.precalc"), 100);
     EXPECT_EQ(PrecalcOutput(missing).rfind("3 men without pawns: Q; R\n", 0), 0u);
+}
+
+// A type name too long for any type is quoted by its first letters, in each command's error line.
+TEST(BrennackPrecalc, OverLongTypeNameIsQuotedShort)
+{
+    ScratchDir dir;
+    const std::string name(100000, 'Q');
+    const std::string quoted = std::string(kMaxQuotedInput, 'Q') + "...";
+    const struct {
+        const char* command;
+        const char* failure;
+    } cases[] = {{"generate", "generation failed"}, {"verify", "verification failed"}, {"check", "check failed"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string line = PrecalcOutput("--dir " + dir.Path() + " " + c.command + " " + name);
+        // The whole line on a failure would be the name again.
+        EXPECT_TRUE(line == quoted + ": " + c.failure + ": not a plain type of three to five men: \"" + quoted + "\"\n")
+            << line.size() << " bytes: " << line.substr(0, 120);
+    }
 }
 
 }  // namespace
