@@ -114,9 +114,13 @@ private:
             box = box->parentWidget();
         if (!box)
             return;
-        // The focus may have moved inside the box (a combo box and its edit field).
-        if (const QWidget* focus = QApplication::focusWidget(); focus && (focus == box || box->isAncestorOf(focus)))
-            return;
+        // The focus may have moved inside the box (a combo box and its edit field), or into a
+        // window the box owns: a combo box's opened list is a popup window of its own, which
+        // isAncestorOf does not look into.
+        for (const QWidget* focus = QApplication::focusWidget(); focus; focus = focus->parentWidget()) {
+            if (focus == box)
+                return;
+        }
         // A box on its way out (hidden, deleted later) may still lose the focus to its successor.
         const uint16_t id = static_cast<uint16_t>(box->property("controlId").toInt());
         if (id != 0 && box == OpenBox(id))

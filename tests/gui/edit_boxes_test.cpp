@@ -1,7 +1,10 @@
 #include "gui/edit_boxes.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -201,6 +204,36 @@ TEST_P(ProblemNumberTest, EnterGoesOnlyToAProblemThatExists)
 
 INSTANTIATE_TEST_SUITE_P(Numbers, ProblemNumberTest, testing::ValuesIn(kNumberCases),
     [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(EditBoxesTest, ProblemListOpensOnItsArrowAndAPickGoesThere)
+{
+    StartActive(400);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    const QPointer<QComboBox> box = Box<QComboBox>(501);
+    ASSERT_NE(box, nullptr);
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = true;
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+    // The clicks go to the window under the pointer, as the mouse's do. A click on the field keeps
+    // the box; one on the arrow opens its list.
+    const auto click = [](QWidget* widget, const QPoint& point) {
+        QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, {}, widget->mapTo(widget->window(), point));
+    };
+    click(box, field.center());
+    ASSERT_TRUE(box && InPlaceEditors().problemList.widget == box);
+    click(box, arrow.center());
+    ASSERT_TRUE(box && InPlaceEditors().problemList.widget == box);
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(CurrentProblemPtr()->m_nNumber, 1u);
+    // A pick in the list goes to the problem and closes the box.
+    click(list->viewport(), list->visualRect(box->model()->index(4, 0)).center());
+    EXPECT_EQ(CurrentProblemPtr()->m_nNumber, 5u);
+    EXPECT_TRUE(InPlaceEditors().problemList.widget.isNull());
+    EXPECT_FALSE(ViewState().problemListBoxOpen.load());
+}
 
 TEST_F(EditBoxesTest, ProblemListCutsLongDescriptions)
 {
