@@ -5,9 +5,11 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "gui/board_view.h"
 #include "gui/collection_files.h"
@@ -158,12 +160,43 @@ QLineEdit* MakeEditBox(uint16_t id, const QRect& rect, const std::string& text)
     return box;
 }
 
-QComboBox* MakeComboBox(uint16_t id, const QRect& rect)
+// The problem list. Qt emits activated also for a step through the closed box (the arrow keys,
+// the wheel), where the box stays open; only a pick in the opened list is the final choice.
+class TProblemListBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    // Whether the choice just taken was picked in the opened list.
+    bool TakeListPick() { return std::exchange(m_bListShown, false); }
+    void showPopup() override
+    {
+        m_bListShown = true;
+        QComboBox::showPopup();
+    }
+
+protected:
+    // The box gets the keys and the wheel only while its list is closed.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        m_bListShown = false;
+        QComboBox::keyPressEvent(event);
+    }
+    void wheelEvent(QWheelEvent* event) override
+    {
+        m_bListShown = false;
+        QComboBox::wheelEvent(event);
+    }
+
+private:
+    bool m_bListShown = false;
+};
+
+template <class Box = QComboBox>
+Box* MakeComboBox(uint16_t id, const QRect& rect)
 {
     QWidget* view = MainView.data();
     if (!view)
         return nullptr;
-    auto* box = new QComboBox(view);
+    auto* box = new Box(view);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setGeometry(rect);
@@ -315,7 +348,7 @@ void OpenProblemCombo(bool withDescriptions)
         const int right = button.width() < width ? button.left() + width : button.right();
         rect = QRect(QPoint(button.left(), button.top() + 2), QPoint(right, button.top() + 2 + kComboHeight));
     }
-    QComboBox* box = MakeComboBox(kProblemBoxId, rect);
+    TProblemListBox* box = MakeComboBox<TProblemListBox>(kProblemBoxId, rect);
     if (!box)
         return;
     // The width above counts narrow system digits: the box grows until the largest number shows.
@@ -330,7 +363,10 @@ void OpenProblemCombo(bool withDescriptions)
     ViewState().problemListBoxOpen.store(true);
     QObject::connect(box, &QComboBox::currentIndexChanged, box,
         [box] { ExecuteCommand(kProblemBoxId, kSelectionChanged, box); });
-    QObject::connect(box, &QComboBox::activated, box, [box] { ExecuteCommand(kProblemBoxId, kSelectionEndedOk, box); });
+    QObject::connect(box, &QComboBox::activated, box, [box] {
+        if (box->TakeListPick())
+            ExecuteCommand(kProblemBoxId, kSelectionEndedOk, box);
+    });
     box->show();
     box->setFocus();
     UpdateAcceleratorState();

@@ -35,7 +35,8 @@ void FillProblemCombo(QComboBox& box, bool withDescriptions);
 // Enter in the problem list: goes to the typed number when a problem has it, then closes the
 // problem list, the tag box and the variant-name box.
 void CommitProblemNumberEdit();
-// A choice in the problem list (kSelectionChanged or kSelectionEndedOk, which also closes it).
+// A choice in the problem list: kSelectionChanged, or kSelectionEndedOk for a pick in the opened
+// list, which also closes it.
 void OnProblemComboSelect(uint16_t notification, QObject* control);
 
 void OpenTagCombo(bool remove);

@@ -1,6 +1,7 @@
 #include "gui/edit_boxes.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -203,6 +204,50 @@ TEST_P(ProblemNumberTest, EnterGoesOnlyToAProblemThatExists)
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, ProblemNumberTest, testing::ValuesIn(kNumberCases),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// Keys pressed where the focus is, as the keyboard sends them, after Ctrl+Shift+G on problem 1.
+struct ListKeysCase {
+    const char* name;
+    std::vector<Qt::Key> keys;
+    uint32_t shown;
+    bool open;
+};
+const ListKeysCase kListKeysCases[] = {
+    {"DownGoesOnAndKeepsTheList", {Qt::Key_Down}, 2, true},
+    {"UpGoesBack", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, 2, true},
+    {"EnterTakesTheWalkedNumber", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, 4, false},
+    {"EscapeClosesOnTheWalkedProblem", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Escape}, 3, false},
+    // F4 opens the list, whose own keys pick or close it.
+    {"PickInTheOpenedListCloses", {Qt::Key_F4, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, 3, false},
+    {"StepAfterTheListClosedKeepsTheList", {Qt::Key_F4, Qt::Key_Escape, Qt::Key_Down}, 2, true},
+};
+class ProblemListKeysTest : public EditBoxesTest, public testing::WithParamInterface<ListKeysCase> {};
+
+TEST_P(ProblemListKeysTest, WalkTheList)
+{
+    StartActive(400);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    const QPointer<QComboBox> box = Box<QComboBox>(501);
+    ASSERT_NE(box, nullptr);
+    for (const Qt::Key key : GetParam().keys) {
+        // A key with nowhere to go would stop the test program.
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(static_cast<QWidget*>(nullptr), key);
+    }
+    EXPECT_EQ(CurrentProblemPtr()->m_nNumber, GetParam().shown);
+    EXPECT_EQ(ViewState().problemListBoxOpen.load(), GetParam().open);
+    if (GetParam().open) {
+        ASSERT_FALSE(box.isNull());
+        EXPECT_EQ(InPlaceEditors().problemList.widget.data(), box.data());
+        EXPECT_EQ(QApplication::focusWidget(), box.data());
+    } else {
+        EXPECT_TRUE(InPlaceEditors().problemList.widget.isNull());
+    }
+    EXPECT_EQ(DisplayedBoard->problem, CurrentProblemPtr());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ProblemListKeysTest, testing::ValuesIn(kListKeysCases),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(EditBoxesTest, ProblemListOpensOnItsArrowAndAPickGoesThere)
