@@ -68,8 +68,9 @@ bool LeaveCurrentProblem(bool& solveContinues)
     TChessProblem* problem = CurrentProblemPtr();
     solveContinues = false;
     if (problem && IsCurrentProblemRunning()) {
+        // While the problem list is open nothing is asked: the solve goes on as after No.
         platform::PromptAnswer answer = platform::PromptAnswer::No;
-        if (platform::IPrompt* prompt = WindowPrompt())
+        if (platform::IPrompt* prompt = WindowPrompt(); prompt && !ViewState().problemListBoxOpen.load())
             answer =
                 prompt->Ask("Navigation between problems", "Search for mate pending. Do you want to stop this task?",
                     platform::PromptIcon::Question, platform::PromptButtons::YesNoCancel);

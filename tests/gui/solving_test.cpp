@@ -1,10 +1,12 @@
 // The window's solve commands on a worker thread: F5 and Shift+F5, the reports of a finished
-// solve, the refusal of a second solve, stop, pause and the busy indicator, the stack sizes and
-// the steering of the first move.
+// solve, the refusal of a second solve, stop, pause and the busy indicator, the stack sizes, the
+// steering of the first move and a solve that goes on while the problem list is walked.
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -519,6 +521,39 @@ TEST_F(SolveCommandTest, HoveredPlyOfARunningSolveShowsItsCandidates)
         else
             EXPECT_TRUE(man == BLACK_KING || man == BLACK_QUEEN) << int(move.from) << "-" << int(move.to);
     }
+}
+
+// Ctrl+Shift+G and Down during a solve of problem 1, keys sent where the focus is: each step
+// goes to its problem without the question of leaving a running solve, the problem list keeps
+// the focus, and the solve goes on in the background.
+TEST_F(SolveCommandTest, WalkingTheProblemListLeavesTheSolveRunning)
+{
+    MainWindow* window = StartWith(std::string("1 #11\n{\n\tDescription: problem 1\n\tFEN: ") + kLongSearch + "\n}\n" +
+        ProblemEntry(2, kMateInTwo) + ProblemEntry(3, kMateInTwo));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    TChessProblem& solved = *CurrentProblemPtr();
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_F5);
+    ASSERT_TRUE(IsCurrentProblemRunning());
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    const QPointer<QComboBox> box = qobject_cast<QComboBox*>(InPlaceEditors().problemList.widget.data());
+    ASSERT_NE(box, nullptr);
+    for (const uint32_t number : {2u, 3u}) {
+        SCOPED_TRACE(number);
+        // A key with nowhere to go would stop the test program.
+        ASSERT_EQ(QApplication::focusWidget(), box.data());
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Down);
+        EXPECT_EQ(CurrentProblemPtr()->m_nNumber, number);
+        EXPECT_TRUE(prompt->Boxes().empty()) << prompt->Boxes()[0].text;
+        ASSERT_FALSE(box.isNull());
+        EXPECT_EQ(InPlaceEditors().problemList.widget.data(), box.data());
+        EXPECT_TRUE(IsProblemRunning(1, false));
+        EXPECT_FALSE(solved.m_ctl.IsStopAll());
+    }
+    // The solve ends only when stopped.
+    solved.m_ctl.m_bStopRequested.store(1);
+    solved.m_ctl.StopAll();
+    ASSERT_TRUE(WaitFor(NoSolveRuns));
 }
 
 namespace {
