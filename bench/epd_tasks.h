@@ -1,5 +1,6 @@
 #pragma once
-// The key-search tasks of an EPD file under bench/problems.
+// The key-search tasks of an EPD file under bench/problems, and keys as its "keys" opcode writes
+// them.
 
 #include <algorithm>
 #include <fstream>
@@ -30,4 +31,13 @@ inline std::vector<TKeySearchPosition> ReadEpdKeyTasks(const std::string& file,
             keys->push_back(epd.Opcode("keys") ? *epd.Opcode("keys") : std::string());
     }
     return tasks;
+}
+
+// The keys as the "keys" opcode writes them: long algebraic texts with single blanks.
+inline std::string KeysText(const std::vector<TMove>& keys)
+{
+    std::string text;
+    for (const TMove& key : keys)
+        text.append(text.empty() ? "" : " ").append(LongAlgebraicText(key));
+    return text;
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/epd_tasks.h"
 #include "platform/clock.h"
 #include "problems/chess_problem.h"
 #include "problems/epd.h"
@@ -51,14 +52,6 @@ std::vector<TOrderingTask> OrderingTasks()
         tasks.push_back(task);
     }
     return tasks;
-}
-
-std::string KeysText(const std::vector<TMove>& keys)
-{
-    std::string text;
-    for (const TMove& key : keys)
-        text.append(text.empty() ? "" : " ").append(LongAlgebraicText(key));
-    return text;
 }
 
 uint64_t TimeoutMs()

@@ -46,15 +46,6 @@ std::vector<TKeySearchPosition> ReplyListTasks()
     return tasks;
 }
 
-// The keys as the "keys" opcode writes them.
-std::string KeysText(const std::vector<TMove>& keys)
-{
-    std::string text;
-    for (const TMove& k : keys)
-        text.append(text.empty() ? "" : " ").append(LongAlgebraicText(k));
-    return text;
-}
-
 // With `stored`, a task whose keys differ from its stored ones ends the run with an error.
 void RunFindKeys(benchmark::State& state, const std::vector<TKeySearchPosition>& tasks, const TKeySearchLimits& limits,
     const std::vector<std::string>* stored = nullptr)
