@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/table_timing.h"
 #include "board/chessboard.h"
 #include "board/fen.h"
 #include "board/moves.h"
@@ -93,27 +94,15 @@ std::vector<std::unique_ptr<TBenchNode>> MakeNodes()
     return nodes;
 }
 
-// Runs `ask` once per position per iteration.
-template <typename Ask>
-void TimeOverTable(benchmark::State& state, Ask ask)
-{
-    const auto nodes = MakeNodes();
-    for (auto _ : state)
-        for (const auto& n : nodes)
-            benchmark::DoNotOptimize(ask(*n));
-    state.counters["per_call"] = benchmark::Counter(static_cast<double>(nodes.size()),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 void BM_SumWhiteReachAroundBlackKing(benchmark::State& state)
 {
-    TimeOverTable(state, [](TBenchNode& n) { return SumWhiteReachAroundBlackKing(*n.board); });
+    TimeOverTable(state, MakeNodes(), [](TBenchNode& n) { return SumWhiteReachAroundBlackKing(*n.board); });
 }
 BENCHMARK(BM_SumWhiteReachAroundBlackKing);
 
 void BM_FindKeyWhiteFigureSquare(benchmark::State& state)
 {
-    TimeOverTable(state, [](TBenchNode& n) {
+    TimeOverTable(state, MakeNodes(), [](TBenchNode& n) {
         uint8_t out[2];
         return FindKeyWhiteFigureSquare(*n.board, out)[0];
     });
@@ -123,7 +112,7 @@ BENCHMARK(BM_FindKeyWhiteFigureSquare);
 void BM_AssessLinesThroughSquare(benchmark::State& state)
 {
     // The square below the black king, or above it on the first rank.
-    TimeOverTable(state, [](TBenchNode& n) {
+    TimeOverTable(state, MakeNodes(), [](TBenchNode& n) {
         TChessboard& node = *n.board;
         const int rank = node.blackKingRank > 0 ? node.blackKingRank - 1 : 1;
         return AssessLinesThroughSquare(node, node.blackKingFile, rank);
@@ -133,13 +122,13 @@ BENCHMARK(BM_AssessLinesThroughSquare);
 
 void BM_FindWhiteKingRouteToBlackKing(benchmark::State& state)
 {
-    TimeOverTable(state, [](TBenchNode& n) { return FindWhiteKingRouteToBlackKing(*n.board); });
+    TimeOverTable(state, MakeNodes(), [](TBenchNode& n) { return FindWhiteKingRouteToBlackKing(*n.board); });
 }
 BENCHMARK(BM_FindWhiteKingRouteToBlackKing);
 
 void BM_FindWhiteKingApproachRoute(benchmark::State& state)
 {
-    TimeOverTable(state, [](TBenchNode& n) {
+    TimeOverTable(state, MakeNodes(), [](TBenchNode& n) {
         uint8_t out[2];
         return FindWhiteKingApproachRoute(*n.board, out)[1];
     });
@@ -148,7 +137,7 @@ BENCHMARK(BM_FindWhiteKingApproachRoute);
 
 void BM_RateBlackKingPawnRoutes(benchmark::State& state)
 {
-    TimeOverTable(state, [](TBenchNode& n) { return RateBlackKingPawnRoutes(*n.board, n.pawns); });
+    TimeOverTable(state, MakeNodes(), [](TBenchNode& n) { return RateBlackKingPawnRoutes(*n.board, n.pawns); });
 }
 BENCHMARK(BM_RateBlackKingPawnRoutes);
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/table_timing.h"
 #include "board/chessboard.h"
 #include "board/fen.h"
 #include "board/setup.h"
@@ -97,21 +98,9 @@ std::vector<std::unique_ptr<TBenchNode>> MakeNodes()
     return nodes;
 }
 
-// Runs `ask` once per position per iteration.
-template <typename Ask>
-void TimeOverTable(benchmark::State& state, Ask ask)
-{
-    const auto nodes = MakeNodes();
-    for (auto _ : state)
-        for (const auto& n : nodes)
-            benchmark::DoNotOptimize(ask(*n));
-    state.counters["per_call"] = benchmark::Counter(static_cast<double>(nodes.size()),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 void BM_TestBlackPawnPromotion(benchmark::State& state)
 {
-    TimeOverTable(state, [](TBenchNode& n) {
+    TimeOverTable(state, MakeNodes(), [](TBenchNode& n) {
         const Square s = n.pawn != kNoSquare ? n.pawn : n.board->BlackKingSquare();
         return TestBlackPawnPromotion(*n.board, FileOf(s), RankOf(s));
     });
@@ -120,19 +109,19 @@ BENCHMARK(BM_TestBlackPawnPromotion);
 
 void BM_CountBlackKingStepsToCentre(benchmark::State& state)
 {
-    TimeOverTable(state, [](TBenchNode& n) { return CountBlackKingStepsToCentre(*n.board); });
+    TimeOverTable(state, MakeNodes(), [](TBenchNode& n) { return CountBlackKingStepsToCentre(*n.board); });
 }
 BENCHMARK(BM_CountBlackKingStepsToCentre);
 
 void BM_CanWhiteEscapeCheck(benchmark::State& state)
 {
-    TimeOverTable(state, [](TBenchNode& n) { return CanWhiteEscapeCheck(*n.board); });
+    TimeOverTable(state, MakeNodes(), [](TBenchNode& n) { return CanWhiteEscapeCheck(*n.board); });
 }
 BENCHMARK(BM_CanWhiteEscapeCheck);
 
 void BM_CheckBlockedFigureMobility(benchmark::State& state)
 {
-    TimeOverTable(state, [](TBenchNode& n) { return CheckBlockedFigureMobility(*n.board, n.from, n.to); });
+    TimeOverTable(state, MakeNodes(), [](TBenchNode& n) { return CheckBlockedFigureMobility(*n.board, n.from, n.to); });
 }
 BENCHMARK(BM_CheckBlockedFigureMobility);
 
