@@ -32,12 +32,11 @@ inline void SetUpBenchRoot(TChessboard& root, TChessProblem& problem, const char
     root.relaxationStage = 1;
 }
 
-// A bench root with its own analysis data under a problem of its own, with a temporary register
-// of 64 Ki hash entries and room for 1 Mi entries.
-struct TRegisterBenchRoot {
-    TRegisterBenchRoot(const char* placement, uint16_t task, uint16_t halfMoves)
+// A problem of the bench's own with a temporary register of 64 Ki hash entries and room for 1 Mi
+// entries.
+struct TRegisterBenchProblem {
+    TRegisterBenchProblem()
     {
-        SetUpBenchRoot(*root, *problem, placement, task, halfMoves);
         problem->m_regTemporary.SetHashTableSize(1u << 16, false);
         problem->m_regTemporary.SetCapacity(1u << 20);
     }
@@ -48,7 +47,16 @@ struct TRegisterBenchRoot {
     }
     uint64_t Positions() const { return problem->m_ullPositionCount.load(); }
 
-    std::unique_ptr<TChessProblem> problem = std::make_unique<TChessProblem>();  // outlives the root
+    std::unique_ptr<TChessProblem> problem = std::make_unique<TChessProblem>();
+};
+
+// A bench root with its own analysis data under such a problem (a base, so it outlives the root).
+struct TRegisterBenchRoot : TRegisterBenchProblem {
+    TRegisterBenchRoot(const char* placement, uint16_t task, uint16_t halfMoves)
+    {
+        SetUpBenchRoot(*root, *problem, placement, task, halfMoves);
+    }
+
     TOwnedChessboard root;
 };
 

@@ -15,10 +15,8 @@
 #include "bench/allocation_count.h"
 #include "bench/bench_roots.h"
 #include "board/chessboard.h"
-#include "board/fen.h"
 #include "board/legal_filters.h"
 #include "board/movegen.h"
-#include "board/setup.h"
 #include "heuristics/ordering/candidate_evaluation.h"
 #include "problems/chess_problem.h"
 #include "registers/aggregated_temporary_register.h"
@@ -82,36 +80,13 @@ constexpr std::array<TCandidateBenchCase, 22> kCases = {{
 }};
 // clang-format on
 
-// A root with its own analysis data under a problem of its own.
-struct TBenchRoot {
-    TBenchRoot(const TCandidateBenchCase& c)
+// A root with its own analysis data under a problem of its own, and White's legal moves there.
+struct TBenchRoot : TRegisterBenchRoot {
+    TBenchRoot(const TCandidateBenchCase& c) : TRegisterBenchRoot(c.placement, c.task, c.halfMoves)
     {
-        uint8_t squares[64];
-        ParseFENPlacement(c.placement, squares);
-        for (int s = 0; s < 64; ++s)
-            if (squares[s])
-                PutPiece(*root, static_cast<Square>(s), squares[s]);
-        SetUpPosition(*root, true);
-        problem->m_regTemporary.SetHashTableSize(1u << 16, false);
-        problem->m_regTemporary.SetCapacity(1u << 20);
-        problem->m_shOriginalPlies = static_cast<int16_t>(c.task);
-        problem->m_shPlies = c.task;
-        root->problem = problem.get();
-        root->taskHalfMoves = c.task;
-        root->halfMovesLeft = c.halfMoves;
-        root->heuristics = 0;
-        root->heuristicsKey = 0;
-        root->relaxationStage = 1;
         count = ListLegalWhiteMoves(*root, moves.data());
     }
-    void ClearRegister()
-    {
-        problem->m_regTemporary.Clear(1, true);
-        problem->m_regTemporary.Clear(-1, true);
-    }
 
-    std::unique_ptr<TChessProblem> problem = std::make_unique<TChessProblem>();  // outlives the root
-    TOwnedChessboard root;
     std::array<TMove, kMaxMoves> moves{};
     uint8_t count = 0;
 };

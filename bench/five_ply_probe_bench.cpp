@@ -36,18 +36,8 @@ constexpr uint16_t kTask = 11;
 constexpr uint16_t kFivePlies = 5;
 
 // A root with its own analysis data under a problem of its own.
-struct TBenchRoot {
-    explicit TBenchRoot(const char* placement)
-    {
-        SetUpBenchRoot(*root, *problem, placement, kTask, kTask);
-        problem->m_regTemporary.SetHashTableSize(1u << 16, false);
-        problem->m_regTemporary.SetCapacity(1u << 20);
-    }
-    void ClearRegister()
-    {
-        problem->m_regTemporary.Clear(1, true);
-        problem->m_regTemporary.Clear(-1, true);
-    }
+struct TBenchRoot : TRegisterBenchRoot {
+    explicit TBenchRoot(const char* placement) : TRegisterBenchRoot(placement, kTask, kTask) {}
     // The register decides the five-ply probe of the root without a move.
     bool Answered() const
     {
@@ -56,9 +46,6 @@ struct TBenchRoot {
             return false;
         return (value.MovesMate >= 1 && value.MovesMate <= kFivePlies) || value.MovesNoMate >= kFivePlies;
     }
-
-    std::unique_ptr<TChessProblem> problem = std::make_unique<TChessProblem>();  // outlives the root
-    TOwnedChessboard root;
 };
 
 void BM_ProbeMateWithinFivePlies(benchmark::State& state, bool filled)

@@ -32,26 +32,12 @@ constexpr uint16_t kTask = 29;
 constexpr std::array<uint32_t, 3> kTrialSets = {SH_DONTLETKINGOUTOFBAND, SH_DONTLETKINGOUTOFBAND_TWO,
     SH_DONTLETKINGOUTOFBAND | SH_DONTLETPROMOTEDQUEENMOVE};
 
-// A root with its own analysis data under a problem of its own.
-struct TTrialRoot {
-    explicit TTrialRoot(const char* placement)
-    {
-        SetUpBenchRoot(*root, *problem, placement, kTask, kTask);
-        problem->m_regTemporary.SetHashTableSize(1u << 16, false);
-        problem->m_regTemporary.SetCapacity(1u << 20);
-    }
-    uint64_t Positions() const { return problem->m_ullPositionCount.load(); }
-
-    std::unique_ptr<TChessProblem> problem = std::make_unique<TChessProblem>();  // outlives the root
-    TOwnedChessboard root;
-};
-
 void BM_ProbeHeuristicSetForMate(benchmark::State& state)
 {
     const auto depth = static_cast<uint8_t>(state.range(0));
-    std::array<std::unique_ptr<TTrialRoot>, kPositions.size()> roots;
+    std::array<std::unique_ptr<TRegisterBenchRoot>, kPositions.size()> roots;
     for (size_t i = 0; i < kPositions.size(); ++i)
-        roots[i] = std::make_unique<TTrialRoot>(kPositions[i]);
+        roots[i] = std::make_unique<TRegisterBenchRoot>(kPositions[i], kTask, kTask);
     uint64_t nodes = 0;
     for (auto _ : state) {
         nodes = 0;
@@ -68,9 +54,9 @@ BENCHMARK(BM_ProbeHeuristicSetForMate)->Arg(4)->Arg(6)->Arg(10)->Unit(benchmark:
 // Each root's trial sets twice at the chosen depth, the second round from the cache.
 void BM_TrialHeuristicSetCached(benchmark::State& state)
 {
-    std::array<std::unique_ptr<TTrialRoot>, kPositions.size()> roots;
+    std::array<std::unique_ptr<TRegisterBenchRoot>, kPositions.size()> roots;
     for (size_t i = 0; i < kPositions.size(); ++i)
-        roots[i] = std::make_unique<TTrialRoot>(kPositions[i]);
+        roots[i] = std::make_unique<TRegisterBenchRoot>(kPositions[i], kTask, kTask);
     uint64_t requests = 0, entries = 0;
     for (auto _ : state) {
         requests = entries = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "allocation_count.h"
+#include "bench/bench_roots.h"
 #include "board/chessboard.h"
 #include "board/fen.h"
 #include "board/make_move.h"
@@ -38,22 +39,12 @@ constexpr uint16_t kTask = 21;
 constexpr size_t kTableSize = 64;
 
 // One problem for every table position: the registers and the position counter.
-struct TBenchProblem {
+struct TBenchProblem : TRegisterBenchProblem {
     TBenchProblem()
     {
-        problem->m_regTemporary.SetHashTableSize(1u << 16, false);
-        problem->m_regTemporary.SetCapacity(1u << 20);
         problem->m_shOriginalPlies = kTask;
         problem->m_shPlies = kTask;
     }
-    void ClearRegister()
-    {
-        problem->m_regTemporary.Clear(1, true);
-        problem->m_regTemporary.Clear(-1, true);
-    }
-    uint64_t Positions() const { return problem->m_ullPositionCount.load(); }
-
-    std::unique_ptr<TChessProblem> problem = std::make_unique<TChessProblem>();
 };
 
 TBenchProblem& Problem()

@@ -34,31 +34,14 @@ constexpr uint16_t kThreePlies = 3;
 constexpr uint16_t kSevenPlies = 7;
 constexpr uint16_t kFivePlies = 5;
 
-struct TProbeRoot {
-    TProbeRoot(const char* placement, uint16_t halfMoves)
-    {
-        SetUpBenchRoot(*root, *problem, placement, kTask, halfMoves);
-        problem->m_regTemporary.SetHashTableSize(1u << 16, false);
-        problem->m_regTemporary.SetCapacity(1u << 20);
-    }
-    void ClearRegister()
-    {
-        problem->m_regTemporary.Clear(1, true);
-        problem->m_regTemporary.Clear(-1, true);
-    }
-
-    std::unique_ptr<TChessProblem> problem = std::make_unique<TChessProblem>();  // outlives the root
-    TOwnedChessboard root;
-};
-
 // Runs `probe` over the table, `halfMoves` left, each position stored as a mate within
 // `storedLength` half-moves when `stored`; `probe` answers 1 for a mate, 2 for undecided.
 template <typename TProbe>
 void RunProbeOverTable(benchmark::State& state, bool stored, uint16_t halfMoves, uint16_t storedLength, TProbe probe)
 {
-    std::array<std::unique_ptr<TProbeRoot>, kPositions.size()> roots;
+    std::array<std::unique_ptr<TRegisterBenchRoot>, kPositions.size()> roots;
     for (size_t i = 0; i < kPositions.size(); ++i) {
-        roots[i] = std::make_unique<TProbeRoot>(kPositions[i], halfMoves);
+        roots[i] = std::make_unique<TRegisterBenchRoot>(kPositions[i], kTask, halfMoves);
         if (stored)
             roots[i]->problem->m_regTemporary.Insert(storedLength, roots[i]->root->squares, true);
     }
