@@ -6,22 +6,11 @@
 #include "board/attacks.h"
 #include "board/movegen.h"
 #include "board/position_state.h"
+#include "board/side.h"
 #include "heuristics/heuristic_flags.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
-
-template <bool White>
-bool Pinned(const TChessboard& b, Square from, Square to)
-{
-    return White ? IsWhiteMovePinned(b, from, to) : IsBlackMovePinned(b, from, to);
-}
-
-template <bool White>
-bool AttackedByEnemy(const TChessboard& b, int file, int rank)
-{
-    return White ? IsSquareAttackedByBlack(b, file, rank) : IsSquareAttackedByWhite(b, file, rank);
-}
 
 template <bool White>
 bool EnPassantExposesKing(const TChessboard& b, Square from, Square to)
@@ -85,15 +74,15 @@ bool IsLegal(TChessboard& b, const TMove& m)
         if (piece == king) {
             const int step = FileOf(m.to) - FileOf(m.from);
             if (std::abs(step) <= 1)
-                return !AttackedByEnemy<White>(b, tf, tr) && !IsOnSingleQueenMateList<White>(b, m.from);
+                return !SideTraits<White>::EnemyAttacks(b, tf, tr) && !IsOnSingleQueenMateList<White>(b, m.from);
             // Castling: no square of the king's path attacked, the rights intact.
             const int dir = Sign(step);
             for (int f = tf; f != FileOf(m.from); f -= dir)
-                if (AttackedByEnemy<White>(b, f, tr))
+                if (SideTraits<White>::EnemyAttacks(b, f, tr))
                     return false;
             return HasCastlingRight(b, m.from, MakeSquare(tf == 6 ? 7 : 0, tr));
         }
-        if (Pinned<White>(b, m.from, m.to))
+        if (SideTraits<White>::MovePinned(b, m.from, m.to))
             return false;
         if (piece == pawn && FileOf(m.from) != tf && !(b.squares[m.to] & enemy))
             return !EnPassantExposesKing<White>(b, m.from, m.to);
@@ -106,7 +95,7 @@ bool IsLegal(TChessboard& b, const TMove& m)
         b.squares[m.from] = king;
         return !attacked;
     }
-    if (checker == kDoubleCheck || Pinned<White>(b, m.from, m.to))
+    if (checker == kDoubleCheck || SideTraits<White>::MovePinned(b, m.from, m.to))
         return false;
     const Square kingSquare = White ? b.WhiteKingSquare() : b.BlackKingSquare();
     if (m.to == checker || IsSquareBetween(m.to, checker, kingSquare))
@@ -127,7 +116,8 @@ uint8_t Filter(TChessboard& b, TMove* moves, uint8_t count)
     TMove kept[256];
     uint8_t n = 0;
     for (uint8_t i = 0; i < count; ++i) {
-        const bool keep = PinOnly ? !Pinned<White>(b, moves[i].from, moves[i].to) : IsLegal<White>(b, moves[i]);
+        const bool keep =
+            PinOnly ? !SideTraits<White>::MovePinned(b, moves[i].from, moves[i].to) : IsLegal<White>(b, moves[i]);
         if (keep)
             kept[n++] = moves[i];
     }
