@@ -129,24 +129,6 @@ bool AreAligned(Square a, Square b)
     return a != b && (df == 0 || dr == 0 || df == dr || df == -dr);
 }
 
-// Puts a lifted piece back when it goes out of scope.
-class LiftedPiece {
-public:
-    LiftedPiece(TChessboard& board, Square square)
-        : m_rBoard(board), m_ucSquare(square), m_ucSaved(board.squares[square])
-    {
-        board.squares[square] = 0;
-    }
-    ~LiftedPiece() { m_rBoard.squares[m_ucSquare] = m_ucSaved; }
-    LiftedPiece(const LiftedPiece&) = delete;
-    LiftedPiece& operator=(const LiftedPiece&) = delete;
-
-private:
-    TChessboard& m_rBoard;
-    Square m_ucSquare;
-    PieceCode m_ucSaved;
-};
-
 // A capture by the seventh-rank pawn on s onto t promotes safely (the threat's promotion tests):
 // Black cannot take on t, and the capture is not pinned; or a second white pawn also covers t
 // and at most one black piece (x-rays included) reaches it. The pawn on s is lifted by the caller.
@@ -160,7 +142,7 @@ bool PromotingCaptureHolds(TChessboard& c, Square s, Square t, Square secondPawn
     }
     if (!CanWhitePawnCaptureOn(c, FileOf(t), RankOf(t)))
         return false;
-    LiftedPiece second(c, secondPawn);
+    ScopedEmptySquare second(c, secondPawn);
     uint8_t reaching[32];
     return CollectBlackPiecesAndKingReachingWithXRay(c, FileOf(t), RankOf(t), reaching) <= 1;
 }
@@ -169,7 +151,7 @@ bool PromotingCaptureHolds(TChessboard& c, Square s, Square t, Square secondPawn
 bool CanPromoteByCapture(TChessboard& c, Square s)
 {
     const PieceCode pawn = c.squares[s];
-    LiftedPiece lifted(c, s);
+    ScopedEmptySquare lifted(c, s);
     const int f = FileOf(s);
     if (f >= 1 && IsBlackPiece(c.squares[s + 7]) && PromotingCaptureHolds(c, s, s + 7, s - 2, pawn))
         return true;
@@ -183,7 +165,7 @@ bool CanTakeCheckerAndPromote(TChessboard& c, Square s, uint8_t k)
     if (k < 56 || k == kDoubleCheck || !((k == s + 7 && f >= 1) || (k == s + 9 && f <= 6)))
         return false;
     {
-        LiftedPiece lifted(c, s);
+        ScopedEmptySquare lifted(c, s);
         if (BlackCanTakeOn(c, k))
             return false;
     }
@@ -197,7 +179,7 @@ bool QualifiesForPromotion(TChessboard& c, Square s, uint8_t whiteCheck)
     if (c.squares[s + 8] == 0) {
         bool free;
         {
-            LiftedPiece lifted(c, s);
+            ScopedEmptySquare lifted(c, s);
             free = !BlackCanTakeOn(c, static_cast<Square>(s + 8));
         }
         if (free && !IsWhiteMovePinned(c, s, static_cast<Square>(s + 8)))
@@ -325,7 +307,7 @@ bool FirstRankRookWins(TChessboard& r, Square to)
         }
     if (q == kNoSquare || RankOf(q) != 0 || q == to || !IsPathEmpty(r, q, to) || IsWhiteMovePinned(r, q, to))
         return false;
-    LiftedPiece rook(r, q);
+    ScopedEmptySquare rook(r, q);
     uint8_t found[32];
     if (FindBlackPieceReaching(r, FileOf(to), RankOf(to), found))
         return false;
@@ -584,7 +566,7 @@ uint16_t ChooseProbeDepth(const TChessboard& node, TChessboard& child, const TMo
                 !IsSquareAttackedByBlackExceptKingIgnoring(child, FileOf(q), RankOf(q), p)) &&
             (KingDistance(bk, q) > 1 || WhiteAttacksWithSquareLifted(child, q, p)) && AreAligned(q, bk);
         if (checkingPromotion) {
-            LiftedPiece pawn(child, p);
+            ScopedEmptySquare pawn(child, p);
             checkingPromotion = IsPathEmpty(child, q, bk);
         }
     }
