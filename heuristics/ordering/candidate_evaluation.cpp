@@ -204,23 +204,6 @@ bool IsSamePosition(const TChessboard& a, const TChessboard& b)
 
 int OriginalPlies(const TChessboard& node) { return node.problem ? node.problem->m_shOriginalPlies : 0; }
 
-// Releases a global sub-register on every path.
-class SubregisterUse {
-public:
-    SubregisterUse(TGlobalRegisterManager& manager, TGlobalRegister* reg) : m_rManager(manager), m_pRegister(reg) {}
-    ~SubregisterUse()
-    {
-        if (m_pRegister)
-            m_rManager.StampAccess(m_pRegister, false);
-    }
-    SubregisterUse(const SubregisterUse&) = delete;
-    SubregisterUse& operator=(const SubregisterUse&) = delete;
-
-private:
-    TGlobalRegisterManager& m_rManager;
-    TGlobalRegister* m_pRegister;
-};
-
 // A copy of `reply` node with `halfMoves` left standing in its place (same parent) in the slot
 // below it, carrying the node's repetition-table entry.
 TChessboard& ProbeCopy(TChessboard& reply, uint16_t halfMoves)
@@ -732,7 +715,7 @@ uint16_t EvaluateCandidate(TChessboard& node, TCandidateAnalysis& record, uint8_
             TGlobalRegisterManager& manager = GlobalRegisterManager();
             TGlobalRegister* reg = GetGlobalSubregisterForNode(manager, r);
             if (reg) {
-                const SubregisterUse use(manager, reg);
+                const TGlobalRegisterUse use(manager, reg);
                 const int16_t v = static_cast<int16_t>(reg->IsMateByIndex(r));
                 if (v == 0 || v > static_cast<int>(node.halfMovesLeft)) {
                     if (ordering)

@@ -30,23 +30,6 @@ constexpr int kPawnKeepDistance = 2;
 
 using TRegister = TAggregatedTemporaryChessboardRegister;
 
-// Gives the register's use back on every exit.
-class TRegisterRelease {
-public:
-    TRegisterRelease(TGlobalRegisterManager& manager, TGlobalRegister* reg) : m_rManager(manager), m_pRegister(reg) {}
-    ~TRegisterRelease()
-    {
-        if (m_pRegister)
-            m_rManager.StampAccess(m_pRegister, false);
-    }
-    TRegisterRelease(const TRegisterRelease&) = delete;
-    TRegisterRelease& operator=(const TRegisterRelease&) = delete;
-
-private:
-    TGlobalRegisterManager& m_rManager;
-    TGlobalRegister* m_pRegister;
-};
-
 enum class Known : uint8_t { Win, NotWin, Unknown };
 
 // The global register's answer for the reply position R (White to move).
@@ -63,7 +46,7 @@ Known AskGlobalRegister(const TChessboard& r)
             marked->halfMovesLeft >= kReentryNodeMinimum)
             reg = GetGlobalSubregister(manager, r);
     }
-    const TRegisterRelease release(manager, reg);
+    const TGlobalRegisterUse release(manager, reg);
     if (!reg || !AreCastlingAndEnPassantImpossible(r))
         return Known::Unknown;
     const uint16_t v = reg->IsMateByIndex(r);
@@ -249,7 +232,7 @@ bool IsGlobalRegisterReductionHopeless(TChessboard& node)
     TGlobalRegister* reg = GetGlobalSubregister(manager, node);
     if (!reg)
         return refuse();
-    const TRegisterRelease release(manager, reg);
+    const TGlobalRegisterUse release(manager, reg);
     node.stateFlags |= SF_GLOBALREGISTER;
     // An unknown value is no answer.
     if (!AreCastlingAndEnPassantImpossible(node))
