@@ -20,6 +20,7 @@
 #include "packing/heap_buffer.h"
 #include "packing/random_access_lzw_buffer.h"
 #include "platform/atomic_file.h"
+#include "problems/chess_problem.h"
 
 namespace {
 
@@ -32,11 +33,6 @@ constexpr size_t kScanPieceBytes = 0x40000;
 constexpr uint32_t kLargestEightfoldLimit = 0x1FFFFFFF;
 
 using globreg::FilePointer;
-
-using BoardSquares = std::array<uint8_t, 64>;
-struct BoardSquaresLess {
-    bool operator()(const BoardSquares& a, const BoardSquares& b) const { return BoardKeyLess(a.data(), b.data()); }
-};
 
 // A value of the disk or memory scan that stands for a position: index 0 is the flags byte, and
 // the all-ones value (two-byte values above kLargestStoredMate) is unknown.
@@ -84,7 +80,7 @@ public:
                 IndexToPositionWithPawns(m_rRegister, index, m_board);
             else
                 IndexToPositionNoPawns(m_rRegister, index, m_board);
-            BoardSquares squares;
+            TBoardSquares squares;
             std::memcpy(squares.data(), m_board.squares, squares.size());
             if (!m_setSeen.insert(squares).second)
                 return true;
@@ -99,7 +95,7 @@ private:
     uint32_t m_uiLimit;
     bool m_bFilter;
     TChessboard m_board;
-    std::set<BoardSquares, BoardSquaresLess> m_setSeen;
+    std::set<TBoardSquares, TBoardSquaresLess> m_setSeen;
 };
 
 // The data kept on disk, read whole under the disk lock. Candidates are capped while scanning.
