@@ -114,7 +114,7 @@ public:
 
     // Entries counted against the capacity: the mate entries here; the tables in the temporary
     // registers.
-    virtual int64_t GetElementsIn() const { return m_nElementsIn.load(std::memory_order_relaxed); }
+    virtual int64_t GetElementsIn() const { return DepthEntryCount(); }
     virtual int64_t GetDoubtfulElementsIn() const { return m_nDoubtfulElementsIn.load(std::memory_order_relaxed); }
     virtual uint32_t RemoveAllDoubtful() { return 0; }
 

@@ -38,7 +38,7 @@ public:
 
     TTemporaryChessboardRegister();
 
-    int64_t GetElementsIn() const override { return m_nTableCount.load(std::memory_order_relaxed); }
+    int64_t GetElementsIn() const override { return GetTableCount(); }
     uint32_t RemoveAllDoubtful() override { return 0; }
 
     // Table lookups. Each takes the position's PositionHash, computed once by the caller.
