@@ -20,6 +20,7 @@
 #include "search/probes/mate_in_one.h"
 #include "search/search_control.h"
 #include "threads/search_progress.h"
+#include "threads/shown_moves_scope.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -32,14 +33,9 @@ constexpr uint16_t kShortMateCap = 7;    // the longest shorter mate tried first
 class TPublishedPly {
 public:
     TPublishedPly(TThreadAnalysisData& data, uint16_t level, const TMove* moves, int count)
-        : m_rData(data), m_usLevel(level)
+        : m_rData(data), m_usLevel(level), m_shown(data, level)
     {
         Publish(moves, count);
-    }
-    ~TPublishedPly()
-    {
-        m_rData.m_aucPlyMoveCount[m_usLevel].store(0, std::memory_order_relaxed);
-        m_rData.m_apPlyMoves[m_usLevel].store(nullptr, std::memory_order_release);
     }
     TPublishedPly(const TPublishedPly&) = delete;
     TPublishedPly& operator=(const TPublishedPly&) = delete;
@@ -54,6 +50,7 @@ public:
 private:
     TThreadAnalysisData& m_rData;
     uint16_t m_usLevel;
+    const TShownMovesScope m_shown;  // clears the entry on exit
 };
 
 // The wait before move `i`: pauses are slept out, a steering request at this level reorders the
